@@ -1,0 +1,109 @@
+// Wires the engine and the game together and reads the command line.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "engine/app/MainLoop.hpp"
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/World.hpp"
+
+namespace {
+constexpr const char* kUsage =
+    "usage: burrowmere [options]\n"
+    "  --headless          run without a window or audio device\n"
+    "  --steps N           stop after N fixed steps\n"
+    "  --seed N            seed of the run\n"
+    "  --data DIR          game data folder\n"
+    "  --user-dir DIR      folder for saves, preferences and the log\n"
+    "  --screenshot FILE   write a PNG of the frame after --steps (default 1) and exit\n"
+    "  --help              this text\n";
+
+struct Options {
+    engine::LoopOptions loop;
+    bool hasSeed = false;
+    int seed = 0;
+};
+
+bool ParseInt(std::string_view text, long long& out)
+{
+    auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+// Answers -1 to go on, or an exit code.
+int Parse(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "burrowmere: %.*s needs a value\n", static_cast<int>(a.size()), a.data());
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        long long n = 0;
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (a == "--headless") {
+            o.loop.headless = true;
+        } else if (a == "--steps") {
+            if (!value(v)) return 2;
+            if (!ParseInt(v, n) || n < 0) {
+                std::fprintf(stderr, "burrowmere: --steps wants a whole number >= 0, not '%.*s'\n", static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+            o.loop.maxFixedSteps = n;
+        } else if (a == "--seed") {
+            if (!value(v)) return 2;
+            if (!ParseInt(v, n) || n < INT32_MIN || n > INT32_MAX) {
+                std::fprintf(stderr, "burrowmere: --seed wants a 32-bit whole number, not '%.*s'\n", static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+            o.hasSeed = true;
+            o.seed = static_cast<int>(n);
+        } else if (a == "--data") {
+            if (!value(v)) return 2;
+            engine::Paths::SetDataPath(std::string(v));
+        } else if (a == "--user-dir") {
+            if (!value(v)) return 2;
+            engine::Paths::SetPersistentDataPath(std::string(v));
+        } else if (a == "--screenshot") {
+            if (!value(v)) return 2;
+            o.loop.screenshot = std::string(v);
+        } else {
+            std::fprintf(stderr, "burrowmere: unknown option '%.*s' (try --help)\n", static_cast<int>(a.size()), a.data());
+            return 2;
+        }
+    }
+    return -1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (int code = Parse(argc, argv, options); code >= 0) return code;
+    if (!options.loop.screenshot.empty() && options.loop.maxFixedSteps < 0) options.loop.maxFixedSteps = 1;
+
+    std::error_code ec;
+    if (!std::filesystem::is_directory(engine::Paths::DataPath(), ec)) {
+        std::fprintf(stderr, "burrowmere: data folder '%s' is not readable\n", engine::Paths::DataPath().c_str());
+        return 2;
+    }
+    engine::Files::EnsureDirectory(engine::Paths::PersistentDataPath());
+    engine::Log::OpenFile((engine::Paths::PersistentDataPath() / "burrowmere.log").string());
+
+    engine::World world;
+    if (options.hasSeed) engine::Random::InitState(options.seed);
+    int code = engine::RunMainLoop(world, options.loop);
+    std::printf("ran %llu fixed steps\n", static_cast<unsigned long long>(world.TimeNow().fixedStepCount));
+    return code;
+}

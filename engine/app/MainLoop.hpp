@@ -1,0 +1,23 @@
+#pragma once
+// Runs the world: in a window (SDL2 + OpenGL 3.3) or headless.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+class World;
+
+struct LoopOptions {
+    bool headless = false;         // no window, no audio device; frames of one fixed step each
+    int64_t maxFixedSteps = -1;    // stop after this many fixed steps (-1: run until quit)
+    std::filesystem::path screenshot;   // write a PNG of the last frame and stop
+    std::string windowTitle = "Burrowmere";
+    int windowWidth = 1280;
+    int windowHeight = 720;
+};
+
+// Answers the process exit code (0 on a clean quit).
+int RunMainLoop(World& world, const LoopOptions& options);
+
+} // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+// Editor-bound event lists: a component exposes an EventList; a template (or a data file)
+// binds it to named operations of other components, with no argument or one.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/core/Object.hpp"
+
+namespace engine {
+
+using EventArg = std::variant<std::monostate, bool, int, float, std::string, Handle<SceneObject>>;
+using Operation = std::function<void(Component& target, const EventArg& arg)>;
+
+// Named operations of component types, so data can bind "HardDirt.OnDig".
+namespace Operations {
+void Register(std::string typeName, std::string opName, Operation op);
+const Operation* Find(std::string_view typeName, std::string_view opName);
+} // namespace Operations
+
+class EventList {
+public:
+    // A persistent binding to a component's named operation.
+    bool Bind(Component& target, std::string_view opName, EventArg arg = {});
+    // A binding to any callable (code-built templates).
+    void Add(std::function<void()> fn);
+    // Runtime listeners with removal.
+    uint64_t AddListener(std::function<void()> fn);
+    void RemoveListener(uint64_t token);
+    void Clear();
+    int Count() const { return static_cast<int>(m_Bindings.size()); }
+    // Calls every binding in order; gone targets are skipped.
+    void Invoke() const;
+
+private:
+    struct Binding {
+        Handle<Component> target;
+        const Operation* op = nullptr;
+        EventArg arg;
+        std::function<void()> fn;
+        uint64_t token = 0;
+    };
+    std::vector<Binding> m_Bindings;
+    uint64_t m_NextToken = 0;
+};
+
+// An event list whose invocations carry one argument of type T.
+template <class T>
+class EventListOf {
+public:
+    void Add(std::function<void(T)> fn) { m_Fns.push_back(std::move(fn)); }
+    void Clear() { m_Fns.clear(); }
+    int Count() const { return static_cast<int>(m_Fns.size()); }
+    void Invoke(T value) const
+    {
+        auto copy = m_Fns;
+        for (auto& f : copy) f(value);
+    }
+
+private:
+    std::vector<std::function<void(T)>> m_Fns;
+};
+
+} // namespace engine

@@ -1,0 +1,451 @@
+#include "engine/core/Object.hpp"
+
+#include <cxxabi.h>
+#include <typeinfo>
+
+#include "engine/core/WorldImpl.hpp"
+
+namespace engine {
+
+uint64_t Object::NextInstanceId()
+{
+    static uint64_t s_Next = 0;
+    return ++s_Next;
+}
+
+// ---------------------------------------------------------------- Component
+
+Component::~Component() = default;
+
+const std::string& Component::Name() const
+{
+    static const std::string empty;
+    return m_Object ? m_Object->Name() : empty;
+}
+
+std::string Component::TypeName() const
+{
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string out = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    if (out.rfind("engine::", 0) == 0) out = out.substr(8);
+    return out;
+}
+
+void Component::SetEnabled(bool enabled)
+{
+    if (m_Enabled == enabled) return;
+    m_Enabled = enabled;
+    if (!m_Object || !m_Object->ActiveInHierarchy() || m_Destroying) return;
+    World::Impl& w = World::Get().Internal();
+    if (enabled) {
+        w.ActivateComponent(*this);
+    } else {
+        w.DeactivateComponent(*this);
+    }
+}
+
+bool Component::IsActiveAndEnabled() const
+{
+    return m_Enabled && m_Object && m_Object->ActiveInHierarchy() && !m_Destroying;
+}
+
+RoutineHandle Component::StartRoutine(Routine routine)
+{
+    if (!routine.IsValid()) return {};
+    if (!m_Object || !m_Object->ActiveInHierarchy() || m_Destroying) {
+        Log::Error("routine of " + TypeName() + " could not be started because the object '" + Name() +
+                   "' is inactive");
+        return {};
+    }
+    return World::Get().Internal().Start(*this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineHandle handle)
+{
+    if (!handle) return;
+    World::Impl& w = World::Get().Internal();
+    if (RoutineRecord* r = w.FindRoutine(handle.id)) {
+        if (r->ownerRaw == this) w.StopRecord(*r);
+    }
+}
+
+void Component::StopAllRoutines()
+{
+    if (m_RunningRoutines == 0) return;
+    World::Get().Internal().StopRoutinesOf(*this);
+}
+
+bool Component::IsRunning(RoutineHandle handle) const
+{
+    if (!handle || !World::Current()) return false;
+    RoutineRecord* r = World::Get().Internal().FindRoutine(handle.id);
+    return r && !r->dead && !r->stopped;
+}
+
+namespace {
+Routine InvokeAfter(float seconds, std::function<void()> fn)
+{
+    co_await WaitSeconds(seconds);
+    fn();
+}
+} // namespace
+
+void Component::Invoke(std::string name, float delaySeconds, std::function<void()> fn)
+{
+    if (!m_Object || !m_Object->ActiveInHierarchy() || m_Destroying) {
+        Log::Error("delayed call '" + name + "' of " + TypeName() + " refused: object '" + Name() + "' is inactive");
+        return;
+    }
+    World::Get().Internal().Start(*this, InvokeAfter(delaySeconds, std::move(fn)), std::move(name));
+}
+
+void Component::CancelInvoke(std::string_view name)
+{
+    if (m_RunningRoutines == 0) return;
+    World::Impl& w = World::Get().Internal();
+    for (auto& r : w.routines) {
+        if (r->ownerRaw == this && !r->dead && !r->invokeName.empty() && r->invokeName == name) w.StopRecord(*r);
+    }
+}
+
+void Component::CancelAllInvokes()
+{
+    if (m_RunningRoutines == 0) return;
+    World::Impl& w = World::Get().Internal();
+    for (auto& r : w.routines) {
+        if (r->ownerRaw == this && !r->dead && !r->invokeName.empty()) w.StopRecord(*r);
+    }
+}
+
+bool Component::IsInvoking(std::string_view name) const
+{
+    if (m_RunningRoutines == 0) return false;
+    for (auto& r : World::Get().Internal().routines) {
+        if (r->ownerRaw == this && !r->dead && !r->stopped && r->invokeName == name) return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- SceneObject
+
+SceneObject::SceneObject(std::string name) : m_Name(std::move(name)) {}
+
+SceneObject::~SceneObject()
+{
+    // Children first, then components, so that no component outlives its object's children.
+    m_Children.clear();
+    m_Components.clear();
+}
+
+Scene* SceneObject::GetScene() const
+{
+    const SceneObject* o = this;
+    while (o->m_Parent) o = o->m_Parent;
+    return o->m_Scene;
+}
+
+SceneObject& SceneObject::Root()
+{
+    SceneObject* o = this;
+    while (o->m_Parent) o = o->m_Parent;
+    return *o;
+}
+
+SceneObject* SceneObject::Child(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_Children.size())) return nullptr;
+    return m_Children[static_cast<size_t>(index)].get();
+}
+
+namespace {
+std::vector<std::unique_ptr<SceneObject>>* Siblings(SceneObject& o, SceneObject* parent, Scene* scene);
+} // namespace
+
+
+namespace {
+std::vector<std::unique_ptr<SceneObject>>* Siblings(SceneObject& o, SceneObject* parent, Scene* scene)
+{
+    if (parent) return &SceneObjectAccess::ChildrenOf(*parent);
+    if (scene) return &SceneObjectAccess::RootsOf(*scene);
+    (void)o;
+    return nullptr;
+}
+} // namespace
+
+int SceneObject::SiblingIndex() const
+{
+    auto* list = Siblings(const_cast<SceneObject&>(*this), m_Parent, m_Scene);
+    if (!list) return 0;
+    for (size_t i = 0; i < list->size(); ++i) {
+        if ((*list)[i].get() == this) return static_cast<int>(i);
+    }
+    return 0;
+}
+
+void SceneObject::SetSiblingIndex(int index)
+{
+    auto* list = Siblings(*this, m_Parent, m_Scene);
+    if (!list || list->empty()) return;
+    int current = SiblingIndex();
+    index = math::Clamp(index, 0, static_cast<int>(list->size()) - 1);
+    if (index == current) return;
+    auto self = std::move((*list)[static_cast<size_t>(current)]);
+    list->erase(list->begin() + current);
+    list->insert(list->begin() + index, std::move(self));
+}
+
+std::unique_ptr<SceneObject> SceneObject::DetachFromParent()
+{
+    auto* list = Siblings(*this, m_Parent, m_Scene);
+    std::unique_ptr<SceneObject> self;
+    if (list) {
+        for (size_t i = 0; i < list->size(); ++i) {
+            if ((*list)[i].get() == this) {
+                self = std::move((*list)[i]);
+                list->erase(list->begin() + static_cast<long>(i));
+                break;
+            }
+        }
+    }
+    m_Parent = nullptr;
+    m_Scene = nullptr;
+    return self;
+}
+
+void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays)
+{
+    if (parent == m_Parent && (parent || m_Scene)) return;
+    if (parent && (parent == this || parent->IsChildOf(this))) {
+        Log::Error("cannot parent '" + m_Name + "' under its own descendant '" + parent->Name() + "'");
+        return;
+    }
+    Vec3 worldPos = Position();
+    float worldRot = Rotation();
+    Vec3 worldScale = LossyScale();
+    Scene* scene = GetScene();
+    std::unique_ptr<SceneObject> self = DetachFromParent();
+    if (!self) return;   // not owned by a parent or a scene (under construction): nothing to move
+    if (parent) {
+        m_Parent = parent;
+        parent->m_Children.push_back(std::move(self));
+    } else {
+        Scene* target = scene ? scene : &World::Get().ActiveScene();
+        m_Scene = target;
+        target->m_Roots.push_back(std::move(self));
+    }
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        Vec3 parentScale = m_Parent ? m_Parent->LossyScale() : Vec3{1, 1, 1};
+        auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
+        m_LocalScale = {div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y), div(worldScale.z, parentScale.z)};
+    }
+    bool parentActive = m_Parent ? m_Parent->m_ActiveInHierarchy : (m_Scene && m_Scene->IsLoaded());
+    UpdateHierarchyActive(parentActive);
+}
+
+SceneObject* SceneObject::FindChild(std::string_view exactName) const
+{
+    for (const auto& c : m_Children) {
+        if (c->m_Name == exactName) return c.get();
+    }
+    return nullptr;
+}
+
+SceneObject* SceneObject::FindChildWithPrefix(std::string_view prefix) const
+{
+    for (const auto& c : m_Children) {
+        if (c->m_Name.rfind(prefix, 0) == 0) return c.get();
+    }
+    return nullptr;
+}
+
+SceneObject* SceneObject::FindInDescendants(std::string_view exactName) const
+{
+    for (const auto& c : m_Children) {
+        if (c->m_Name == exactName) return c.get();
+        if (SceneObject* f = c->FindInDescendants(exactName)) return f;
+    }
+    return nullptr;
+}
+
+bool SceneObject::IsChildOf(const SceneObject* ancestor) const
+{
+    for (const SceneObject* p = m_Parent; p; p = p->m_Parent) {
+        if (p == ancestor) return true;
+    }
+    return false;
+}
+
+SceneObject& SceneObject::CreateChild(std::string name)
+{
+    auto child = std::make_unique<SceneObject>(std::move(name));
+    SceneObject& ref = *child;
+    child->m_Parent = this;
+    m_Children.push_back(std::move(child));
+    ref.UpdateHierarchyActive(m_ActiveInHierarchy);
+    return ref;
+}
+
+void SceneObject::BeginConstruction()
+{
+    m_UnderConstruction = true;
+    UpdateHierarchyActive(false);
+}
+
+void SceneObject::EndConstruction()
+{
+    m_UnderConstruction = false;
+    bool parentActive = m_Parent ? m_Parent->m_ActiveInHierarchy : (m_Scene && m_Scene->IsLoaded());
+    UpdateHierarchyActive(parentActive);
+}
+
+void SceneObject::SetActive(bool active)
+{
+    if (m_ActiveSelf == active) return;
+    m_ActiveSelf = active;
+    bool parentActive = m_Parent ? m_Parent->m_ActiveInHierarchy
+                                 : (m_Scene && m_Scene->IsLoaded() && !m_UnderConstruction);
+    UpdateHierarchyActive(parentActive);
+}
+
+void SceneObject::UpdateHierarchyActive(bool parentActive)
+{
+    bool now = parentActive && m_ActiveSelf && !m_UnderConstruction && !m_Destroying;
+    if (now == m_ActiveInHierarchy) return;
+    m_ActiveInHierarchy = now;
+    World* world = World::Current();
+    if (now) {
+        if (world) {
+            World::Impl& w = world->Internal();
+            for (size_t i = 0; i < m_Components.size(); ++i) {
+                Component* c = m_Components[i].get();
+                if (!c->m_Destroying && m_ActiveInHierarchy) w.ActivateComponent(*c);
+            }
+        }
+        for (size_t i = 0; i < m_Children.size(); ++i) m_Children[i]->UpdateHierarchyActive(m_ActiveInHierarchy);
+    } else {
+        if (world) {
+            World::Impl& w = world->Internal();
+            for (size_t i = 0; i < m_Components.size(); ++i) {
+                Component* c = m_Components[i].get();
+                w.DeactivateComponent(*c);
+                if (c->m_RunningRoutines > 0) w.StopRoutinesOf(*c);
+            }
+            world->NotifyDeactivated(*this);
+        }
+        for (size_t i = 0; i < m_Children.size(); ++i) m_Children[i]->UpdateHierarchyActive(false);
+    }
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+// Only components that override a step go into that step's list (g++ resolves the bound
+// member pointer to the final overrider).
+static bool Overrides(Component& c, void (Component::*hook)())
+{
+    using Fn = void (*)(Component*);
+    static Component s_Plain;
+    return reinterpret_cast<Fn>(c.*hook) != reinterpret_cast<Fn>(s_Plain.*hook);
+}
+#pragma GCC diagnostic pop
+
+void SceneObject::AttachComponent(std::unique_ptr<Component> c)
+{
+    Component& ref = *c;
+    ref.m_Object = this;
+    ref.m_WantsUpdate = Overrides(ref, &Component::OnUpdate);
+    ref.m_WantsFixedUpdate = Overrides(ref, &Component::OnFixedUpdate);
+    ref.m_WantsLateUpdate = Overrides(ref, &Component::OnLateUpdate);
+    ref.m_Order = ref.ExecutionOrder();
+    World* world = World::Current();
+    ref.m_Seq = world ? ++world->Internal().nextSeq : 0;
+    m_Components.push_back(std::move(c));
+    if (m_ActiveInHierarchy && world) world->Internal().ActivateComponent(ref);
+}
+
+// ---------------------------------------------------------------- Transform
+
+namespace {
+Vec2 Rotate(Vec2 v, float degrees)
+{
+    if (degrees == 0.0f) return v;
+    float r = degrees * math::kDeg2Rad;
+    float c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+} // namespace
+
+Vec3 SceneObject::TransformPoint(Vec3 local) const
+{
+    Vec3 scale = LossyScale();
+    Vec2 scaled{local.x * scale.x, local.y * scale.y};
+    Vec2 r = Rotate(scaled, Rotation());
+    Vec3 pos = Position();
+    return {pos.x + r.x, pos.y + r.y, pos.z + local.z * scale.z};
+}
+
+Vec3 SceneObject::InverseTransformPoint(Vec3 world) const
+{
+    Vec3 pos = Position();
+    Vec2 d = Rotate({world.x - pos.x, world.y - pos.y}, -Rotation());
+    Vec3 scale = LossyScale();
+    auto div = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
+    return {div(d.x, scale.x), div(d.y, scale.y), div(world.z - pos.z, scale.z)};
+}
+
+Vec3 SceneObject::Position() const
+{
+    return m_Parent ? m_Parent->TransformPoint(m_LocalPosition) : m_LocalPosition;
+}
+
+void SceneObject::SetPosition(Vec3 p)
+{
+    m_LocalPosition = m_Parent ? m_Parent->InverseTransformPoint(p) : p;
+}
+
+float SceneObject::Rotation() const
+{
+    return m_Parent ? m_Parent->Rotation() + m_LocalRotation : m_LocalRotation;
+}
+
+void SceneObject::SetRotation(float degrees)
+{
+    m_LocalRotation = m_Parent ? degrees - m_Parent->Rotation() : degrees;
+}
+
+Vec3 SceneObject::LossyScale() const
+{
+    if (!m_Parent) return m_LocalScale;
+    Vec3 p = m_Parent->LossyScale();
+    return {p.x * m_LocalScale.x, p.y * m_LocalScale.y, p.z * m_LocalScale.z};
+}
+
+// ---------------------------------------------------------------- Destruction
+
+void Destroy(SceneObject* object)
+{
+    if (!object || object->m_Destroying) return;
+    World* world = World::Current();
+    if (!world) return;
+    world->Internal().destroyObjects.push_back(Handle<SceneObject>(object));
+}
+
+void Destroy(Component* component)
+{
+    if (!component || component->m_Destroying) return;
+    World* world = World::Current();
+    if (!world) return;
+    world->Internal().destroyComponents.push_back(Handle<Component>(component));
+}
+
+void DestroyImmediate(SceneObject* object)
+{
+    if (!object) return;
+    World::Get().DestroyObjectNow(*object);
+}
+
+} // namespace engine

@@ -1,0 +1,349 @@
+#pragma once
+// Scene objects, their transforms and components, and handles that test as gone once destroyed.
+//
+// Life cycle of a component: created -> OnAwake (first time its object is active in the hierarchy)
+// -> OnEnable (inside instantiation when active) -> OnStart (once, before its first step)
+// -> OnFixedUpdate / OnUpdate / OnLateUpdate -> OnDisable -> OnDestroy (end of the frame).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+
+namespace engine {
+
+class SceneObject;
+class Component;
+class Scene;
+class World;
+class Routine;
+class Collider;
+struct Collision;
+
+// Base of everything a handle can point at.
+class Object {
+public:
+    Object() = default;
+    virtual ~Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    uint64_t InstanceId() const { return m_InstanceId; }
+    // Shared with handles; expires when the object is deleted.
+    const std::shared_ptr<const int>& AliveToken() const { return m_Alive; }
+
+protected:
+    uint64_t m_InstanceId = NextInstanceId();
+
+private:
+    static uint64_t NextInstanceId();
+    std::shared_ptr<const int> m_Alive = std::make_shared<const int>(0);
+};
+
+// A weak reference: tests false once the target has been destroyed (end of the frame of Destroy).
+template <class T>
+class Handle {
+public:
+    Handle() = default;
+    Handle(std::nullptr_t) {}
+    Handle(T* p) : m_Ptr(p)
+    {
+        if (p) m_Alive = p->AliveToken();
+    }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Handle(const Handle<U>& o) : m_Ptr(o.m_Ptr), m_Alive(o.m_Alive)
+    {
+    }
+
+    T* Get() const { return m_Alive.expired() ? nullptr : m_Ptr; }
+    explicit operator bool() const { return Get() != nullptr; }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    void Reset() { m_Ptr = nullptr; m_Alive.reset(); }
+    // Identity, not liveness: two handles to the same dead object stay equal.
+    bool operator==(const Handle& o) const { return m_Ptr == o.m_Ptr; }
+    bool operator==(const T* p) const { return Get() == p; }
+    // Raw pointer even after death (for identity comparisons and removal from lists).
+    T* Raw() const { return m_Ptr; }
+
+private:
+    template <class U>
+    friend class Handle;
+    T* m_Ptr = nullptr;
+    std::weak_ptr<const int> m_Alive;
+};
+
+template <class T>
+Handle<T> MakeHandle(T* p) { return Handle<T>(p); }
+
+// Opaque identifier of a running routine, for StopRoutine.
+struct RoutineHandle {
+    uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    bool operator==(const RoutineHandle&) const = default;
+};
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    SceneObject& GetObject() const { return *m_Object; }
+    SceneObject* GetObjectPtr() const { return m_Object; }
+    const std::string& Name() const;
+    // Demangled class name, for logs and named operations.
+    std::string TypeName() const;
+
+    bool IsEnabled() const { return m_Enabled; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+    bool IsDestroyed() const { return m_Destroying; }
+
+    // Runs the routine at once up to its first wait; it then resumes as its waits say.
+    // Refused (logged, empty handle) while the object is inactive. Stops when the object is
+    // deactivated or destroyed, not when this component is only disabled.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+    bool IsRunning(RoutineHandle handle) const;
+
+    // Delayed calls by name (scaled seconds), cancelled by name or with the object's routines.
+    void Invoke(std::string name, float delaySeconds, std::function<void()> fn);
+    void CancelInvoke(std::string_view name);
+    void CancelAllInvokes();
+    bool IsInvoking(std::string_view name) const;
+
+    // Lower values step first; ties keep creation order.
+    virtual int ExecutionOrder() const { return 0; }
+
+protected:
+    virtual void OnAwake() {}
+    virtual void OnEnable() {}
+    virtual void OnStart() {}
+    virtual void OnUpdate() {}
+    virtual void OnFixedUpdate() {}
+    virtual void OnLateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+public:
+    // Physics notices (sent by the physics module to every component of both objects).
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*c*/) {}
+    virtual void OnCollisionStay(const Collision& /*c*/) {}
+    virtual void OnCollisionExit(const Collision& /*c*/) {}
+
+private:
+    friend class SceneObject;
+    friend class World;
+    friend struct ComponentAccess;
+    friend void Destroy(SceneObject*);
+    friend void Destroy(Component*);
+
+    SceneObject* m_Object = nullptr;
+    uint64_t m_Seq = 0;
+    int m_Order = 0;
+    int m_RunningRoutines = 0;
+    bool m_Enabled = true;
+    bool m_Awoken = false;
+    bool m_Started = false;
+    bool m_EnabledCalled = false;   // OnEnable ran and OnDisable has not yet
+    bool m_Destroying = false;
+    bool m_WantsUpdate = false;
+    bool m_WantsFixedUpdate = false;
+    bool m_WantsLateUpdate = false;
+    bool m_InStartQueue = false;
+};
+
+class SceneObject : public Object {
+public:
+    explicit SceneObject(std::string name = "GameObject");
+    ~SceneObject() override;
+
+    const std::string& Name() const { return m_Name; }
+    void SetName(std::string name) { m_Name = std::move(name); }
+    const std::string& Tag() const { return m_Tag; }
+    void SetTag(std::string tag) { m_Tag = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return m_Tag == tag; }
+    int Layer() const { return m_Layer; }
+    void SetLayer(int layer) { m_Layer = layer; }
+    // The template this object was built from (empty for objects made in code).
+    const std::string& TemplateName() const { return m_TemplateName; }
+    void SetTemplateName(std::string name) { m_TemplateName = std::move(name); }
+
+    // Active flags.
+    bool ActiveSelf() const { return m_ActiveSelf; }
+    bool ActiveInHierarchy() const { return m_ActiveInHierarchy; }
+    void SetActive(bool active);
+    bool IsDestroyed() const { return m_Destroying; }
+
+    // Hierarchy.
+    SceneObject* Parent() const { return m_Parent; }
+    Scene* GetScene() const;
+    SceneObject& Root();
+    int ChildCount() const { return static_cast<int>(m_Children.size()); }
+    SceneObject* Child(int index) const;
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    // Reparents; keeps the world position when worldPositionStays. nullptr moves it to its scene's roots.
+    void SetParent(SceneObject* parent, bool worldPositionStays = true);
+    SceneObject* FindChild(std::string_view exactName) const;
+    SceneObject* FindChildWithPrefix(std::string_view prefix) const;
+    // Depth-first search of the whole subtree by exact name.
+    SceneObject* FindInDescendants(std::string_view exactName) const;
+    bool IsChildOf(const SceneObject* ancestor) const;
+    // Makes a new, empty child object (active, at the parent's position).
+    SceneObject& CreateChild(std::string name);
+
+    // Transform. Positions keep a z for ordering; rotation is about z in degrees.
+    Vec3 LocalPosition() const { return m_LocalPosition; }
+    void SetLocalPosition(Vec3 p) { m_LocalPosition = p; }
+    void SetLocalPosition(Vec2 p) { m_LocalPosition = {p.x, p.y, m_LocalPosition.z}; }
+    Vec3 Position() const;
+    void SetPosition(Vec3 p);
+    void SetPosition(Vec2 p) { SetPosition(Vec3{p.x, p.y, Position().z}); }
+    Vec2 Position2D() const { return Position().XY(); }
+    float LocalRotation() const { return m_LocalRotation; }
+    void SetLocalRotation(float degrees) { m_LocalRotation = degrees; }
+    float Rotation() const;
+    void SetRotation(float degrees);
+    Vec3 LocalScale() const { return m_LocalScale; }
+    void SetLocalScale(Vec3 s) { m_LocalScale = s; }
+    void SetLocalScale(Vec2 s) { m_LocalScale = {s.x, s.y, m_LocalScale.z}; }
+    Vec3 LossyScale() const;
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    void Translate(Vec3 delta) { SetPosition(Position() + delta); }
+
+    // Components.
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args)
+    {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        AttachComponent(std::move(c));
+        return ref;
+    }
+
+    template <class T>
+    T* GetComponent() const
+    {
+        for (const auto& c : m_Components) {
+            if (c->m_Destroying) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const
+    {
+        std::vector<T*> out;
+        for (const auto& c : m_Components) {
+            if (c->m_Destroying) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+        return out;
+    }
+    // This object first, then its parents.
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const
+    {
+        for (const SceneObject* o = this; o; o = o->m_Parent) {
+            if (!includeInactive && !o->m_ActiveInHierarchy) continue;
+            if (T* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    // This object first, then its subtree depth first.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const
+    {
+        if (!includeInactive && !m_ActiveInHierarchy) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (const auto& child : m_Children) {
+            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const
+    {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return m_Components; }
+    const std::vector<std::unique_ptr<SceneObject>>& Children() const { return m_Children; }
+
+    // True until the builder of a template finishes; life-cycle calls wait until then.
+    bool IsUnderConstruction() const { return m_UnderConstruction; }
+    void BeginConstruction();
+    void EndConstruction();
+
+private:
+    friend class World;
+    friend class Scene;
+    friend class Component;
+    friend struct SceneObjectAccess;
+    friend void Destroy(SceneObject*);
+    friend void Destroy(Component*);
+
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const
+    {
+        if (!includeInactive && !m_ActiveInHierarchy) return;
+        for (const auto& c : m_Components) {
+            if (c->m_Destroying) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+        for (const auto& child : m_Children) child->template CollectInChildren<T>(out, includeInactive);
+    }
+
+    void AttachComponent(std::unique_ptr<Component> c);
+    void UpdateHierarchyActive(bool parentActive);
+    bool IsLive() const;   // attached to a loaded scene and not under construction
+    std::unique_ptr<SceneObject> DetachFromParent();
+
+    std::string m_Name;
+    std::string m_Tag = "Untagged";
+    std::string m_TemplateName;
+    int m_Layer = 0;
+    bool m_ActiveSelf = true;
+    bool m_ActiveInHierarchy = false;   // true once attached to a loaded scene
+    bool m_Destroying = false;
+    bool m_UnderConstruction = false;
+    Scene* m_Scene = nullptr;
+    SceneObject* m_Parent = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> m_Children;
+    std::vector<std::unique_ptr<Component>> m_Components;
+
+    Vec3 m_LocalPosition;
+    float m_LocalRotation = 0.0f;
+    Vec3 m_LocalScale{1.0f, 1.0f, 1.0f};
+};
+
+// Deferred destruction (end of the frame) of an object with its subtree, or of one component.
+void Destroy(SceneObject* object);
+void Destroy(Component* component);
+// Destroys at once; only for tools and tests, never inside a step of the object itself.
+void DestroyImmediate(SceneObject* object);
+
+// Thrown by engine calls that the game treats as errors (a missing template name, ...);
+// the engine logs it with the object's name where it catches it and goes on.
+class EngineError : public std::exception {
+public:
+    explicit EngineError(std::string message) : m_Message(std::move(message)) {}
+    const char* what() const noexcept override { return m_Message.c_str(); }
+
+private:
+    std::string m_Message;
+};
+
+} // namespace engine

@@ -1,0 +1,132 @@
+#include "engine/core/Templates.hpp"
+
+#include <map>
+
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/World.hpp"
+
+namespace engine {
+namespace {
+struct TemplateEntry {
+    TemplateBuilder builder;
+    Value defaults;
+    Value merged;
+    bool loaded = false;
+};
+std::map<std::string, TemplateEntry, std::less<>>& Registry()
+{
+    static std::map<std::string, TemplateEntry, std::less<>> r;
+    return r;
+}
+
+Value Merge(const Value& base, const Value& over)
+{
+    if (!base.IsObject() || !over.IsObject()) return over.IsNull() ? base : over;
+    Value out = base;
+    for (const auto& [k, v] : over.Members()) out.Set(k, Merge(base[k], v));
+    return out;
+}
+} // namespace
+
+void Templates::Register(std::string name, TemplateBuilder builder, Value defaults)
+{
+    TemplateEntry& e = Registry()[std::move(name)];
+    e.builder = std::move(builder);
+    e.defaults = std::move(defaults);
+    e.loaded = false;
+}
+
+bool Templates::Has(std::string_view name) { return Registry().find(name) != Registry().end(); }
+
+std::vector<std::string> Templates::Names()
+{
+    std::vector<std::string> out;
+    for (const auto& [k, v] : Registry()) out.push_back(k);
+    return out;
+}
+
+const Value& Templates::Values(std::string_view name)
+{
+    static const Value none;
+    auto it = Registry().find(name);
+    if (it == Registry().end()) return none;
+    TemplateEntry& e = it->second;
+    if (!e.loaded) {
+        e.loaded = true;
+        e.merged = e.defaults;
+        if (auto path = Paths::SafeJoin(Paths::DataPath() / "templates", std::string(name) + ".json")) {
+            if (auto text = Files::ReadText(*path)) {
+                std::string err;
+                if (auto v = Value::Parse(*text, &err)) {
+                    e.merged = Merge(e.defaults, *v);
+                } else {
+                    Log::Error("template values '" + path->string() + "' are malformed (" + err +
+                               "); using the built-in values");
+                }
+            }
+        }
+    }
+    return e.merged;
+}
+
+void Templates::ReloadValues()
+{
+    for (auto& [k, e] : Registry()) e.loaded = false;
+}
+
+namespace {
+SceneObject* Build(std::string_view name, Vec3 position, SceneObject* parent, bool throwIfMissing)
+{
+    auto it = Registry().find(name);
+    if (it == Registry().end()) {
+        std::string msg = "template '" + std::string(name) + "' is not registered";
+        if (throwIfMissing) throw EngineError(msg);
+        Log::Error(msg);
+        return nullptr;
+    }
+    World& world = World::Get();
+    const Value& values = Templates::Values(name);
+    SceneObject& obj = world.CreateObject(std::string(name) + "(Clone)", parent);
+    // Hold life-cycle calls until the builder has finished the whole object.
+    obj.SetTemplateName(std::string(name));
+    obj.BeginConstruction();
+    try {
+        it->second.builder(obj, values);
+    } catch (...) {
+        DestroyImmediate(&obj);
+        throw;
+    }
+    obj.SetPosition(position);
+    if (const Value* a = values.Find("active")) obj.SetActive(a->AsBool(true));
+    obj.EndConstruction();
+    return &obj;
+}
+} // namespace
+
+SceneObject& Templates::Instantiate(std::string_view name, Vec3 position, SceneObject* parent)
+{
+    return *Build(name, position, parent, true);
+}
+
+SceneObject* Templates::TryInstantiate(std::string_view name, Vec3 position, SceneObject* parent)
+{
+    try {
+        return Build(name, position, parent, false);
+    } catch (const std::exception& e) {
+        Log::Error("instantiating '" + std::string(name) + "' failed: " + e.what());
+        return nullptr;
+    }
+}
+
+SceneObject* Templates::Clone(const SceneObject& object, Vec3 position, SceneObject* parent)
+{
+    if (object.TemplateName().empty()) {
+        Log::Error("object '" + object.Name() + "' was not built from a template and cannot be cloned");
+        return nullptr;
+    }
+    return TryInstantiate(object.TemplateName(), position, parent);
+}
+
+} // namespace engine

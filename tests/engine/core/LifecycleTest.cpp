@@ -1,0 +1,169 @@
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "engine/testing/WorldTest.hpp"
+
+using namespace engine;
+
+namespace {
+std::vector<std::string> g_Trace;
+
+class Tracer : public Component {
+public:
+    explicit Tracer(std::string tag = "T") : m_Tag(std::move(tag)) {}
+    std::string m_Tag;
+    bool throwInUpdate = false;
+
+protected:
+    void OnAwake() override { g_Trace.push_back(m_Tag + ".awake"); }
+    void OnEnable() override { g_Trace.push_back(m_Tag + ".enable"); }
+    void OnStart() override { g_Trace.push_back(m_Tag + ".start"); }
+    void OnUpdate() override
+    {
+        g_Trace.push_back(m_Tag + ".update");
+        if (throwInUpdate) throw EngineError("boom");
+    }
+    void OnFixedUpdate() override { g_Trace.push_back(m_Tag + ".fixed"); }
+    void OnLateUpdate() override { g_Trace.push_back(m_Tag + ".late"); }
+    void OnDisable() override { g_Trace.push_back(m_Tag + ".disable"); }
+    void OnDestroy() override { g_Trace.push_back(m_Tag + ".destroy"); }
+};
+
+class Ordered : public Component {
+public:
+    Ordered(std::string tag, int order) : m_Tag(std::move(tag)), m_Order(order) {}
+    int ExecutionOrder() const override { return m_Order; }
+    std::string m_Tag;
+    int m_Order;
+
+protected:
+    void OnFixedUpdate() override { g_Trace.push_back(m_Tag); }
+};
+
+class LifecycleTest : public test::WorldTest {
+protected:
+    void SetUp() override { g_Trace.clear(); }
+};
+} // namespace
+
+TEST_F(LifecycleTest, EnableRunsInsideInstantiationAndStartWaitsForTheFirstStep)
+{
+    Templates::Register("TracerThing", [](SceneObject& root, const Value&) {
+        root.AddComponent<Tracer>("A");
+        root.CreateChild("child").AddComponent<Tracer>("B");
+    });
+    SceneObject& obj = Templates::Instantiate("TracerThing", {1, 2, 0});
+    EXPECT_EQ(obj.Name(), "TracerThing(Clone)");
+    EXPECT_EQ(obj.Position().XY(), Vec2(1, 2));
+    EXPECT_EQ(g_Trace, (std::vector<std::string>{"A.awake", "A.enable", "B.awake", "B.enable"}));
+    g_Trace.clear();
+    StepFixed(1);
+    EXPECT_EQ(g_Trace, (std::vector<std::string>{"A.start", "B.start", "A.fixed", "B.fixed", "A.update", "B.update",
+                                                 "A.late", "B.late"}));
+}
+
+TEST_F(LifecycleTest, StartOnlyAfterFirstActivation)
+{
+    SceneObject& obj = world.CreateObject("sleeper");
+    obj.SetActive(false);
+    obj.AddComponent<Tracer>("S");
+    StepFixed(3);
+    EXPECT_TRUE(g_Trace.empty());
+    obj.SetActive(true);
+    EXPECT_EQ(g_Trace, (std::vector<std::string>{"S.awake", "S.enable"}));
+    StepFixed(1);
+    EXPECT_EQ(g_Trace[2], "S.start");
+    obj.SetActive(false);
+    obj.SetActive(true);
+    StepFixed(1);
+    EXPECT_EQ(std::count(g_Trace.begin(), g_Trace.end(), "S.start"), 1);
+    EXPECT_EQ(std::count(g_Trace.begin(), g_Trace.end(), "S.awake"), 1);
+}
+
+TEST_F(LifecycleTest, DisabledComponentIsAwokenButNotEnabledOrStepped)
+{
+    SceneObject& obj = world.CreateObject("o");
+    obj.SetActive(false);
+    Tracer& t = obj.AddComponent<Tracer>("D");
+    t.SetEnabled(false);
+    obj.SetActive(true);
+    StepFixed(2);
+    EXPECT_EQ(g_Trace, (std::vector<std::string>{"D.awake"}));
+}
+
+TEST_F(LifecycleTest, DestructionIsDeferredAndHandlesGoStale)
+{
+    SceneObject& obj = world.CreateObject("victim");
+    Tracer& t = obj.AddComponent<Tracer>("V");
+    obj.CreateChild("kid");
+    Handle<SceneObject> h(&obj);
+    Handle<Tracer> ht(&t);
+    StepFixed(1);
+    g_Trace.clear();
+    Destroy(&obj);
+    EXPECT_TRUE(h);   // still there until the end of the frame
+    StepFixed(1);
+    EXPECT_FALSE(h);
+    EXPECT_FALSE(ht);
+    EXPECT_EQ(world.Find("victim"), nullptr);
+    ASSERT_GE(g_Trace.size(), 2u);
+    EXPECT_EQ(g_Trace[g_Trace.size() - 2], "V.disable");
+    EXPECT_EQ(g_Trace.back(), "V.destroy");
+}
+
+TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedAndTheLoopGoesOn)
+{
+    SceneObject& a = world.CreateObject("thrower");
+    a.AddComponent<Tracer>("X").throwInUpdate = true;
+    world.CreateObject("other").AddComponent<Tracer>("Y");
+    LogCapture log;
+    StepFixed(1);
+    EXPECT_TRUE(log.Contains(LogLevel::ERROR, "'thrower': boom"));
+    EXPECT_NE(std::find(g_Trace.begin(), g_Trace.end(), "Y.update"), g_Trace.end());
+}
+
+TEST_F(LifecycleTest, ExecutionOrderThenCreationOrder)
+{
+    SceneObject& o = world.CreateObject("o");
+    o.AddComponent<Ordered>("late", 10);
+    o.AddComponent<Ordered>("first", -5);
+    o.AddComponent<Ordered>("a", 0);
+    o.AddComponent<Ordered>("b", 0);
+    StepFixed(1);
+    EXPECT_EQ(g_Trace, (std::vector<std::string>{"first", "a", "b", "late"}));
+}
+
+TEST_F(LifecycleTest, ReparentKeepsWorldPositionAndHierarchyQueries)
+{
+    SceneObject& parent = world.CreateObject("parent");
+    parent.SetPosition(Vec2{10, 0});
+    parent.SetLocalScale(Vec2{2, 2});
+    SceneObject& obj = world.CreateObject("obj");
+    obj.SetPosition(Vec2{14, 4});
+    obj.SetParent(&parent);
+    EXPECT_EQ(obj.Position().XY(), Vec2(14, 4));
+    EXPECT_EQ(obj.LocalPosition().XY(), Vec2(2, 2));
+    EXPECT_EQ(obj.SiblingIndex(), 0);
+    parent.CreateChild("Tombola");
+    parent.CreateChild("Tomb stone");
+    EXPECT_EQ(parent.FindChild("Tombola")->SiblingIndex(), 1);
+    EXPECT_EQ(parent.FindChildWithPrefix("Tomb")->Name(), "Tombola");
+    obj.AddComponent<Tracer>("P");
+    parent.SetActive(false);
+    EXPECT_EQ(parent.GetComponentInChildren<Tracer>(), nullptr);
+    EXPECT_NE(parent.GetComponentInChildren<Tracer>(true), nullptr);
+    EXPECT_EQ(parent.GetComponentsInChildren<Tracer>(true).size(), 1u);
+    EXPECT_NE(obj.GetComponentInParent<Tracer>(true), nullptr);
+}
+
+TEST_F(LifecycleTest, MissingTemplateIsAnErrorThatNamesIt)
+{
+    EXPECT_THROW(Templates::Instantiate("No Such Thing"), EngineError);
+    LogCapture log;
+    EXPECT_EQ(Templates::TryInstantiate("No Such Thing"), nullptr);
+    EXPECT_TRUE(log.Contains("'No Such Thing'"));
+}

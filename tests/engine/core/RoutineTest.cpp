@@ -1,0 +1,197 @@
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/testing/WorldTest.hpp"
+
+using namespace engine;
+
+namespace {
+std::vector<std::string> g_Log;
+
+class Host : public Component {
+public:
+    Routine Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            g_Log.push_back("f" + std::to_string(Time::FrameCount()));
+            co_await NextFrame();
+        }
+        g_Log.push_back("done");
+    }
+    Routine Fixed(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            co_await NextFixedStep();
+            g_Log.push_back("s" + std::to_string(Time::FixedStepCount()));
+        }
+    }
+    Routine Seconds(float s, bool real)
+    {
+        if (real) {
+            co_await WaitRealSeconds(s);
+        } else {
+            co_await WaitSeconds(s);
+        }
+        g_Log.push_back("after " + std::to_string(Time::FrameCount()));
+    }
+    Routine EndFrame()
+    {
+        co_await EndOfFrame();
+        g_Log.push_back("eof " + std::to_string(Time::FrameCount()));
+    }
+    Routine Until(bool* flag)
+    {
+        co_await WaitUntil([flag] { return *flag; });
+        g_Log.push_back("until " + std::to_string(Time::FrameCount()));
+    }
+    Routine Inner()
+    {
+        g_Log.push_back("inner start");
+        co_await NextFrame();
+        g_Log.push_back("inner end");
+    }
+    Routine Outer()
+    {
+        g_Log.push_back("outer start");
+        co_await Inner();
+        g_Log.push_back("outer end " + std::to_string(Time::FrameCount()));
+    }
+    Routine Thrower()
+    {
+        co_await NextFrame();
+        throw EngineError("routine broke");
+    }
+};
+
+struct Countdown : CustomWait {
+    int left = 2;
+    bool KeepWaiting() override { return left-- > 0; }
+};
+
+class RoutineTest : public test::WorldTest {
+protected:
+    void SetUp() override { g_Log.clear(); }
+    SceneObject& obj = world.CreateObject("host");
+    Host& host = obj.AddComponent<Host>();
+};
+} // namespace
+
+TEST_F(RoutineTest, RunsAtOnceThenOncePerFrame)
+{
+    RoutineHandle h = host.StartRoutine(host.Frames(2));
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"f0"}));
+    StepFixed(1);
+    StepFixed(1);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"f0", "f1", "done"}));
+    EXPECT_FALSE(host.IsRunning(h));
+}
+
+TEST_F(RoutineTest, FixedStepWaitsResumeOncePerStepAndSeveralPerLongFrame)
+{
+    host.StartRoutine(host.Fixed(3));
+    RunFrame(0.06);   // three fixed steps in one frame
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"s1", "s2", "s3"}));
+}
+
+TEST_F(RoutineTest, ScaledSecondsStopAtTimeScaleZeroRealSecondsGoOn)
+{
+    host.StartRoutine(host.Seconds(0.1f, false));
+    host.StartRoutine(host.Seconds(0.1f, true));
+    Time::SetTimeScale(0.0);
+    env.RunFrames(10, 0.02);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"after 5"}));
+    EXPECT_EQ(Time::FixedStepCount(), 0u);
+    Time::SetTimeScale(1.0);
+    env.RunFrames(5, 0.02);
+    EXPECT_EQ(g_Log.size(), 2u);
+    EXPECT_EQ(g_Log[1], "after 15");
+}
+
+TEST_F(RoutineTest, EndOfFrameUntilAndCustomWaits)
+{
+    host.StartRoutine(host.EndFrame());
+    bool flag = false;
+    host.StartRoutine(host.Until(&flag));
+    StepFixed(1);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"eof 1"}));
+    flag = true;
+    StepFixed(1);
+    EXPECT_EQ(g_Log.back(), "until 2");
+
+    Countdown wait;
+    bool resumed = false;
+    struct Local {
+        static Routine Run(Countdown& w, bool& r)
+        {
+            co_await WaitCustom(w);
+            r = true;
+        }
+    };
+    host.StartRoutine(Local::Run(wait, resumed));
+    StepFixed(2);
+    EXPECT_FALSE(resumed);
+    StepFixed(1);
+    EXPECT_TRUE(resumed);
+}
+
+TEST_F(RoutineTest, NestedRoutineResumesItsCallerWhenItEnds)
+{
+    host.StartRoutine(host.Outer());
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"outer start", "inner start"}));
+    StepFixed(1);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"outer start", "inner start", "inner end", "outer end 1"}));
+}
+
+TEST_F(RoutineTest, MoveNextHonoursNesting)
+{
+    Routine r = host.Outer();
+    EXPECT_TRUE(r.MoveNext());
+    EXPECT_EQ(g_Log.size(), 2u);
+    EXPECT_FALSE(r.MoveNext());
+    EXPECT_EQ(g_Log.back(), "outer end 0");
+}
+
+TEST_F(RoutineTest, StopRules)
+{
+    RoutineHandle a = host.StartRoutine(host.Frames(100));
+    host.StopRoutine(a);
+    EXPECT_FALSE(host.IsRunning(a));
+
+    RoutineHandle b = host.StartRoutine(host.Frames(100));
+    host.SetEnabled(false);   // disabling the component does not stop its routines
+    StepFixed(1);
+    EXPECT_TRUE(host.IsRunning(b));
+    obj.SetActive(false);     // deactivating the object does
+    EXPECT_FALSE(host.IsRunning(b));
+
+    LogCapture log;
+    EXPECT_FALSE(host.StartRoutine(host.Frames(1)));   // refused on an inactive object
+    EXPECT_TRUE(log.Contains("inactive"));
+}
+
+TEST_F(RoutineTest, DestroyStopsRoutinesAndThrownErrorsAreLogged)
+{
+    LogCapture log;
+    host.StartRoutine(host.Thrower());
+    StepFixed(1);
+    EXPECT_TRUE(log.Contains("routine broke"));
+    RoutineHandle h = host.StartRoutine(host.Frames(100));
+    Destroy(&obj);
+    StepFixed(2);
+    EXPECT_EQ(world.Find("host"), nullptr);
+    (void)h;
+}
+
+TEST_F(RoutineTest, DelayedCallsByNameWithCancel)
+{
+    int calls = 0;
+    host.Invoke("Ping", 0.05f, [&] { ++calls; });
+    host.Invoke("Pong", 0.05f, [&] { calls += 10; });
+    EXPECT_TRUE(host.IsInvoking("Ping"));
+    host.CancelInvoke("Pong");
+    StepFixed(5);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(host.IsInvoking("Ping"));
+}
