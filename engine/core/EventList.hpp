@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class Value;
+
 using EventArg = std::variant<std::monostate, bool, int, float, std::string, Handle<SceneObject>>;
 using Operation = std::function<void(Component& target, const EventArg& arg)>;
 
@@ -45,6 +47,19 @@ private:
     std::vector<Binding> m_Bindings;
     uint64_t m_NextToken = 0;
 };
+
+// Event lists reachable by name, so that data files can bind them:
+//   "bindings": [{"from": "Hitbox:Destructible.onHit", "to": ":HardDirt.OnDig", "arg": 2}]
+// An endpoint is "childPath:Type.member": the path ("a/b", empty for the root) names the object under
+// the template's root, Type the component's class name.
+namespace EventLists {
+using Accessor = std::function<EventList*(Component&)>;
+void Register(std::string typeName, std::string listName, Accessor accessor);
+EventList* Find(Component& component, std::string_view listName);
+// Applies every binding of the array; a binding that does not resolve is logged naming it and skipped.
+// Answers how many were bound.
+int BindFromData(SceneObject& root, const Value& bindings, std::string_view sourceName);
+} // namespace EventLists
 
 // An event list whose invocations carry one argument of type T.
 template <class T>

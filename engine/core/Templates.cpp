@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/core/EventList.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Object.hpp"
@@ -98,6 +99,7 @@ SceneObject* Build(std::string_view name, Vec3 position, SceneObject* parent, bo
         DestroyImmediate(&obj);
         throw;
     }
+    if (const Value* b = values.Find("bindings")) EventLists::BindFromData(obj, *b, "template '" + std::string(name) + "'");
     obj.SetPosition(position);
     if (const Value* a = values.Find("active")) obj.SetActive(a->AsBool(true));
     obj.EndConstruction();

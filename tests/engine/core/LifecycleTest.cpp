@@ -167,3 +167,41 @@ TEST_F(LifecycleTest, MissingTemplateIsAnErrorThatNamesIt)
     EXPECT_EQ(Templates::TryInstantiate("No Such Thing"), nullptr);
     EXPECT_TRUE(log.Contains("'No Such Thing'"));
 }
+
+#include "engine/core/EventList.hpp"
+
+namespace {
+class Bell : public Component {
+public:
+    EventList onRing;
+};
+class Counter : public Component {
+public:
+    int total = 0;
+};
+} // namespace
+
+TEST_F(LifecycleTest, DataBindsEventListsToNamedOperations)
+{
+    EventLists::Register("(anonymous namespace)::Bell", "onRing", [](Component& c) { return &static_cast<Bell&>(c).onRing; });
+    Operations::Register("(anonymous namespace)::Counter", "Add", [](Component& c, const EventArg& arg) {
+        static_cast<Counter&>(c).total += std::holds_alternative<int>(arg) ? std::get<int>(arg) : 1;
+    });
+    SceneObject& root = world.CreateObject("door");
+    Bell& bell = root.CreateChild("Hitbox").AddComponent<Bell>();
+    Counter& counter = root.AddComponent<Counter>();
+    auto bindings = Value::Parse(R"([
+        {"from": "Hitbox:(anonymous namespace)::Bell.onRing", "to": ":(anonymous namespace)::Counter.Add", "arg": 5},
+        {"from": "Hitbox:(anonymous namespace)::Bell.onRing", "to": ":(anonymous namespace)::Counter.Add"},
+        {"from": "Nope:(anonymous namespace)::Bell.onRing", "to": ":(anonymous namespace)::Counter.Add"},
+        {"from": "Hitbox:(anonymous namespace)::Bell.onRing", "to": ":(anonymous namespace)::Counter.Missing"}])");
+    LogCapture log;
+    EXPECT_EQ(EventLists::BindFromData(root, *bindings, "door.json"), 2);
+    EXPECT_TRUE(log.Contains("door.json: binding 2 \"from\" 'Nope"));
+    EXPECT_TRUE(log.Contains("no operation 'Missing'"));
+    bell.onRing.Invoke();
+    EXPECT_EQ(counter.total, 6);
+    Destroy(&counter);
+    StepFixed(1);
+    bell.onRing.Invoke();   // a gone target is skipped
+}
