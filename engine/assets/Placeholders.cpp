@@ -1,0 +1,184 @@
+#include "engine/assets/Placeholders.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace engine::Placeholders {
+namespace {
+constexpr int kDirtSize = 256;
+constexpr int kWallSize = 128;
+constexpr int kNoiseCell = 16;   // dirt lumps; divides the texture size so the noise wraps
+
+// 3x5 digit glyphs, one row per 3 bits (top row first).
+constexpr uint8_t kDigits[10][5] = {
+    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+};
+
+uint32_t Hash(std::string_view s)
+{
+    uint32_t h = 2166136261u;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return h;
+}
+
+uint32_t Mix(uint32_t x)
+{
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+
+Color Shade(Color c, float f) { return {math::Clamp01(c.r * f), math::Clamp01(c.g * f), math::Clamp01(c.b * f), c.a}; }
+
+Color HsvToRgb(float h, float s, float v)
+{
+    float c = v * s;
+    float hp = std::fmod(h, 1.0f) * 6.0f;
+    float x = c * (1.0f - std::fabs(std::fmod(hp, 2.0f) - 1.0f));
+    float r = 0, g = 0, b = 0;
+    if (hp < 1) { r = c; g = x; }
+    else if (hp < 2) { r = x; g = c; }
+    else if (hp < 3) { g = c; b = x; }
+    else if (hp < 4) { g = x; b = c; }
+    else if (hp < 5) { r = x; b = c; }
+    else { r = c; b = x; }
+    float m = v - c;
+    return {r + m, g + m, b + m, 1.0f};
+}
+
+float Lattice(int x, int y, int period, uint32_t seed)
+{
+    x = ((x % period) + period) % period;
+    y = ((y % period) + period) % period;
+    return (Mix(static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^ seed) & 0xffff) / 65535.0f;
+}
+
+// Value noise whose lattice wraps every `period` cells, so the texture tiles.
+float TilingNoise(int px, int py, int cell, int period, uint32_t seed)
+{
+    float fx = static_cast<float>(px) / cell, fy = static_cast<float>(py) / cell;
+    int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+    float tx = fx - x0, ty = fy - y0;
+    tx = tx * tx * (3 - 2 * tx);
+    ty = ty * ty * (3 - 2 * ty);
+    float a = Lattice(x0, y0, period, seed), b = Lattice(x0 + 1, y0, period, seed);
+    float c = Lattice(x0, y0 + 1, period, seed), d = Lattice(x0 + 1, y0 + 1, period, seed);
+    return math::LerpUnclamped(math::LerpUnclamped(a, b, tx), math::LerpUnclamped(c, d, tx), ty);
+}
+} // namespace
+
+Color ColorFor(std::string_view name)
+{
+    uint32_t h = Mix(Hash(name));
+    float hue = (h & 0xffff) / 65536.0f;
+    float sat = 0.45f + ((h >> 16) & 0xff) / 255.0f * 0.4f;
+    float val = 0.65f + ((h >> 24) & 0xff) / 255.0f * 0.3f;
+    return HsvToRgb(hue, sat, val);
+}
+
+void DrawNumber(Image& image, int value, int x, int y, int scale, Color color)
+{
+    std::string digits = std::to_string(std::max(0, value));
+    for (char ch : digits) {
+        const uint8_t* glyph = kDigits[ch - '0'];
+        for (int row = 0; row < 5; ++row)
+            for (int col = 0; col < 3; ++col)
+                if (glyph[row] & (4 >> col))
+                    for (int sy = 0; sy < scale; ++sy)
+                        for (int sx = 0; sx < scale; ++sx) image.SetPixel(x + col * scale + sx, y + row * scale + sy, color);
+        x += 4 * scale;
+    }
+}
+
+Image MakeImage(std::string_view name, const PlaceholderDesc& desc, int frameIndex)
+{
+    Image img;
+    img.width = std::max(1, desc.width);
+    img.height = std::max(1, desc.height);
+    Color base = desc.hasColor ? desc.color : ColorFor(name);
+    img.Fill(base);
+    uint32_t h = Hash(name);
+    int pattern = static_cast<int>(h % 4);
+    int step = 2 + static_cast<int>((h >> 4) % 3);
+    Color dark = Shade(base, 0.7f);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            bool mark = false;
+            switch (pattern) {
+            case 0: mark = ((x + y) / step) % 2 == 0; break;          // diagonal stripes
+            case 1: mark = ((x / step) + (y / step)) % 2 == 0; break; // checks
+            case 2: mark = (y / step) % 2 == 0; break;                // rows
+            default: mark = (x % (step * 2) == 0) && (y % (step * 2) == 0); break;   // dots
+            }
+            if (mark) img.SetPixel(x, y, dark);
+            if (x == 0 || y == 0 || x == img.width - 1 || y == img.height - 1) img.SetPixel(x, y, Shade(base, 0.45f));
+        }
+    if (frameIndex >= 0) {
+        int digits = static_cast<int>(std::to_string(frameIndex).size());
+        int scale = std::max(1, std::min(img.width / (digits * 4 + 1), img.height / 7));
+        scale = std::min(scale, 4);
+        Color ink = (base.r + base.g + base.b) > 1.5f ? Color::Black() : Color::White();
+        DrawNumber(img, frameIndex, 1, 1, scale, ink);
+    }
+    return img;
+}
+
+SpritePtr MakeSprite(std::string_view name, const PlaceholderDesc& desc, int frameIndex)
+{
+    std::string spriteName(name);
+    if (frameIndex >= 0) spriteName += "_" + std::to_string(frameIndex);
+    auto tex = Texture::FromImage(MakeImage(name, desc, frameIndex), spriteName);
+    tex->SetWrap(TextureWrap::CLAMP);
+    return Sprite::Create(tex, desc.pivot, desc.pixelsPerUnit, spriteName);
+}
+
+TexturePtr MakeDirtTexture(int variant)
+{
+    Image img;
+    img.width = img.height = kDirtSize;
+    img.rgba.resize(static_cast<size_t>(kDirtSize) * kDirtSize * 4);
+    Color base = Shade(Color::FromBytes(120, 72, 40), 1.0f - 0.12f * (variant % 4));
+    uint32_t seed = 0x9e3779b9u * static_cast<uint32_t>(variant + 1);
+    for (int y = 0; y < kDirtSize; ++y)
+        for (int x = 0; x < kDirtSize; ++x) {
+            float n = TilingNoise(x, y, kNoiseCell, kDirtSize / kNoiseCell, seed);
+            float grain = (Mix(static_cast<uint32_t>(x * kDirtSize + y) ^ seed) & 0xff) / 255.0f;
+            float f = 0.75f + 0.35f * n + (grain > 0.93f ? -0.2f : 0.0f);
+            img.SetPixel(x, y, Shade(base, f));
+        }
+    auto t = Texture::FromImage(img, "dirt_" + std::to_string(variant));
+    t->SetWrap(TextureWrap::REPEAT);
+    return t;
+}
+
+TexturePtr MakeWallTexture(int variant)
+{
+    constexpr int kBrickW = 32, kBrickH = 16;
+    Image img;
+    img.width = img.height = kWallSize;
+    img.rgba.resize(static_cast<size_t>(kWallSize) * kWallSize * 4);
+    Color base = Shade(Color::FromBytes(110, 110, 125), 1.0f - 0.1f * (variant % 4));
+    Color mortar = Shade(base, 0.5f);
+    for (int y = 0; y < kWallSize; ++y)
+        for (int x = 0; x < kWallSize; ++x) {
+            int row = y / kBrickH;
+            int bx = (x + (row % 2) * (kBrickW / 2)) % kWallSize;
+            bool joint = (y % kBrickH == 0) || (bx % kBrickW == 0);
+            int brick = (bx / kBrickW) + row * 8;
+            float tone = 0.85f + 0.2f * ((Mix(static_cast<uint32_t>(brick) ^ static_cast<uint32_t>(variant)) & 0xff) / 255.0f);
+            img.SetPixel(x, y, joint ? mortar : Shade(base, tone));
+        }
+    auto t = Texture::FromImage(img, "wall_" + std::to_string(variant));
+    t->SetWrap(TextureWrap::REPEAT);
+    return t;
+}
+
+} // namespace engine::Placeholders

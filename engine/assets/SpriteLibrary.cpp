@@ -1,0 +1,199 @@
+#include "engine/assets/SpriteLibrary.hpp"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "engine/assets/Placeholders.hpp"
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Value.hpp"
+#include "engine/render/ImageIo.hpp"
+
+namespace engine::SpriteLibrary {
+namespace {
+struct State {
+    std::recursive_mutex mutex;
+    std::map<std::string, SpritePtr, std::less<>> sprites;
+    std::map<std::string, PlaceholderDesc, std::less<>> descs;
+    bool scanned = false;
+};
+State& S()
+{
+    static State s;
+    return s;
+}
+
+std::filesystem::path ArtDir() { return Paths::DataPath() / "art"; }
+
+bool ParseHexColor(const std::string& s, Color& out)
+{
+    if (s.size() != 7 || s[0] != '#') return false;
+    unsigned v = 0;
+    for (size_t i = 1; i < 7; ++i) {
+        char c = s[i];
+        int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+        if (d < 0) return false;
+        v = v * 16 + static_cast<unsigned>(d);
+    }
+    out = Color::FromBytes((v >> 16) & 255, (v >> 8) & 255, v & 255);
+    return true;
+}
+
+PlaceholderDesc ReadDesc(const Value& v, const std::string& source)
+{
+    PlaceholderDesc d;
+    const Value& size = v["size"];
+    if (size.IsArray() && size.Size() == 2) {
+        d.width = std::clamp(size[0].AsInt(16), 1, 4096);
+        d.height = std::clamp(size[1].AsInt(16), 1, 4096);
+    }
+    const Value& pivot = v["pivot"];
+    if (pivot.IsArray() && pivot.Size() == 2) d.pivot = {pivot[0].AsFloat(0.5f), pivot[1].AsFloat(0.5f)};
+    d.pixelsPerUnit = v["ppu"].AsFloat(1.0f);
+    if (d.pixelsPerUnit <= 0.0f) d.pixelsPerUnit = 1.0f;
+    if (v.Has("color")) {
+        d.hasColor = ParseHexColor(v["color"].AsString(), d.color);
+        if (!d.hasColor) Log::Warning("sprite description '" + source + "': colour should be \"#rrggbb\"; using the name's colour");
+    }
+    return d;
+}
+
+int LoadAtlasFrom(const std::filesystem::path& json, const Value& doc, const std::string& atlasName);
+
+// Reads data/art/*.json once: atlases register their sprites, other files describe placeholders.
+void Scan()
+{
+    if (S().scanned) return;
+    S().scanned = true;
+    for (const auto& path : Files::List(ArtDir(), ".json", true)) {
+        auto text = Files::ReadText(path);
+        std::string error;
+        auto doc = text ? Value::Parse(*text, &error) : std::nullopt;
+        std::string rel = std::filesystem::relative(path, ArtDir()).replace_extension().generic_string();
+        if (!doc || !doc->IsObject()) {
+            Log::Error("sprite description '" + path.string() + "' is not valid JSON (" + error + "); using a plain placeholder");
+            continue;
+        }
+        if (doc->Has("sprites")) LoadAtlasFrom(path, *doc, rel);
+        else S().descs[rel] = ReadDesc(*doc, path.string());
+    }
+}
+
+SpritePtr LoadPngSprite(const std::filesystem::path& png, const std::string& name, const PlaceholderDesc& desc)
+{
+    std::string error;
+    auto img = ImageIo::LoadPng(png, &error);
+    if (!img) {
+        Log::Error("sprite '" + png.string() + "' cannot be read (" + error + "); drawing a placeholder");
+        return nullptr;
+    }
+    auto tex = Texture::FromImage(*img, name);
+    tex->SetWrap(TextureWrap::CLAMP);
+    return Sprite::Create(tex, desc.pivot, desc.pixelsPerUnit, name);
+}
+
+int LoadAtlasFrom(const std::filesystem::path& json, const Value& doc, const std::string& atlasName)
+{
+    std::filesystem::path png = json;
+    png.replace_extension(".png");
+    std::string error;
+    auto img = ImageIo::LoadPng(png, &error);
+    if (!img) {
+        Log::Error("atlas '" + png.string() + "' cannot be read (" + error + "); its sprites are placeholders");
+        return 0;
+    }
+    auto tex = Texture::FromImage(*img, atlasName);
+    tex->SetWrap(TextureWrap::CLAMP);
+    int count = 0;
+    const Value& list = doc["sprites"];
+    for (size_t i = 0; i < list.Size(); ++i) {
+        const Value& s = list[i];
+        const std::string& name = s["name"].AsString();
+        const Value& r = s["rect"];
+        if (name.empty() || !r.IsArray() || r.Size() != 4) {
+            Log::Error("atlas '" + json.string() + "': entry " + std::to_string(i) + " needs a name and a rect [x,y,w,h]; skipped");
+            continue;
+        }
+        float x = r[0].AsFloat(), yTop = r[1].AsFloat(), w = r[2].AsFloat(), h = r[3].AsFloat();
+        if (w <= 0 || h <= 0 || x < 0 || yTop < 0 || x + w > img->width || yTop + h > img->height) {
+            Log::Error("atlas '" + json.string() + "': sprite '" + name + "' lies outside the image; skipped");
+            continue;
+        }
+        Vec2 pivot{0.5f, 0.5f};
+        if (s["pivot"].IsArray() && s["pivot"].Size() == 2) pivot = {s["pivot"][0].AsFloat(0.5f), s["pivot"][1].AsFloat(0.5f)};
+        Rect rect{x, img->height - yTop - h, w, h};
+        S().sprites[name] = Sprite::Create(tex, rect, pivot, s["ppu"].AsFloat(doc["ppu"].AsFloat(1.0f)), name);
+        ++count;
+    }
+    return count;
+}
+} // namespace
+
+SpritePtr Get(std::string_view name)
+{
+    std::lock_guard lock(S().mutex);
+    Scan();
+    auto it = S().descs.find(name);
+    return Get(name, it != S().descs.end() ? it->second : PlaceholderDesc{});
+}
+
+SpritePtr Get(std::string_view name, const PlaceholderDesc& placeholder)
+{
+    std::lock_guard lock(S().mutex);
+    Scan();
+    if (auto it = S().sprites.find(name); it != S().sprites.end()) return it->second;
+    PlaceholderDesc desc = placeholder;
+    if (auto it = S().descs.find(name); it != S().descs.end()) desc = it->second;
+    SpritePtr sprite;
+    if (auto path = Paths::SafeJoin(ArtDir(), std::string(name) + ".png")) {
+        std::error_code ec;
+        if (std::filesystem::exists(*path, ec)) sprite = LoadPngSprite(*path, std::string(name), desc);
+    } else {
+        Log::Error("sprite name '" + std::string(name) + "' is not a safe path; drawing a placeholder");
+    }
+    if (!sprite) sprite = Placeholders::MakeSprite(name, desc);
+    S().sprites[std::string(name)] = sprite;
+    return sprite;
+}
+
+void Register(std::string name, SpritePtr sprite)
+{
+    std::lock_guard lock(S().mutex);
+    S().sprites[std::move(name)] = std::move(sprite);
+}
+
+bool Has(std::string_view name)
+{
+    std::lock_guard lock(S().mutex);
+    Scan();
+    if (S().sprites.count(name) || S().descs.count(name)) return true;
+    auto path = Paths::SafeJoin(ArtDir(), std::string(name) + ".png");
+    std::error_code ec;
+    return path && std::filesystem::exists(*path, ec);
+}
+
+int LoadAtlas(std::string_view atlasName)
+{
+    std::lock_guard lock(S().mutex);
+    auto json = Paths::SafeJoin(ArtDir(), std::string(atlasName) + ".json");
+    if (!json) return 0;
+    auto text = Files::ReadText(*json);
+    std::string error;
+    auto doc = text ? Value::Parse(*text, &error) : std::nullopt;
+    if (!doc || !doc->IsObject()) {
+        Log::Error("atlas '" + json->string() + "' is missing or not valid JSON" + (error.empty() ? "" : " (" + error + ")"));
+        return 0;
+    }
+    return LoadAtlasFrom(*json, *doc, std::string(atlasName));
+}
+
+void Clear()
+{
+    std::lock_guard lock(S().mutex);
+    S().sprites.clear();
+    S().descs.clear();
+    S().scanned = false;
+}
+
+} // namespace engine::SpriteLibrary

@@ -1,0 +1,36 @@
+#pragma once
+// Sprites by name. A name resolves, in order, to: a registered sprite; a region of an atlas
+// (data/art/<atlas>.json listing regions of <atlas>.png); data/art/<name>.png; a placeholder
+// generated from data/art/<name>.json ({"size":[w,h],"pivot":[x,y],"color":"#rrggbb","ppu":1})
+// or from defaults. A missing or corrupt file is logged naming it and replaced by a placeholder.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+#include "engine/render/Sprite.hpp"
+
+namespace engine {
+
+struct PlaceholderDesc {
+    int width = 16;
+    int height = 16;
+    Vec2 pivot{0.5f, 0.5f};
+    float pixelsPerUnit = 1.0f;
+    bool hasColor = false;   // otherwise a colour derived from the name
+    Color color;
+};
+
+namespace SpriteLibrary {
+SpritePtr Get(std::string_view name);
+// As Get, with the placeholder description used when no art exists.
+SpritePtr Get(std::string_view name, const PlaceholderDesc& placeholder);
+void Register(std::string name, SpritePtr sprite);
+bool Has(std::string_view name);   // registered or loadable from data/art
+// Loads an atlas: PNG plus a JSON of regions {"sprites":[{"name":..,"rect":[x,y,w,h],"pivot":[..]}]}
+// (rect y from the image's top). Answers the sprites added.
+int LoadAtlas(std::string_view atlasName);
+void Clear();
+} // namespace SpriteLibrary
+
+} // namespace engine

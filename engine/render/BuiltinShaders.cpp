@@ -1,0 +1,7 @@
+#include "engine/render/ShaderSources.hpp"
+
+namespace engine::ShaderRegistry {
+
+Sources BuiltinSources(std::string_view) { return {}; }
+
+} // namespace engine::ShaderRegistry

@@ -1,0 +1,90 @@
+#include "engine/render/Camera.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/World.hpp"
+
+namespace engine {
+
+float Camera::Aspect() const
+{
+    float w = m_ScreenSize.x * m_Viewport.width;
+    float h = m_ScreenSize.y * m_Viewport.height;
+    return h > 0.0f ? w / h : 1.0f;
+}
+
+Vec2 Camera::ViewCenter() const
+{
+    Vec2 p = GetObjectPtr() ? GetObject().Position2D() : Vec2{};
+    // nearbyint rounds halves to even under the default rounding mode.
+    if (m_PixelSnap) p = {std::nearbyint(p.x), std::nearbyint(p.y)};
+    return p;
+}
+
+Rect Camera::ViewRect() const
+{
+    Vec2 c = ViewCenter();
+    Vec2 h = HalfExtents();
+    return {c.x - h.x, c.y - h.y, 2 * h.x, 2 * h.y};
+}
+
+Rect Camera::PixelRect() const
+{
+    return {m_Viewport.x * m_ScreenSize.x, m_Viewport.y * m_ScreenSize.y, m_Viewport.width * m_ScreenSize.x,
+            m_Viewport.height * m_ScreenSize.y};
+}
+
+Vec2 Camera::WorldToViewportPoint(Vec2 world) const
+{
+    Rect v = ViewRect();
+    if (v.width == 0.0f || v.height == 0.0f) return {};
+    float x = (world.x - v.x) / v.width;
+    if (m_MirrorX) x = 1.0f - x;
+    return {x, (world.y - v.y) / v.height};
+}
+
+Vec2 Camera::ViewportToWorldPoint(Vec2 viewport) const
+{
+    Rect v = ViewRect();
+    float x = m_MirrorX ? 1.0f - viewport.x : viewport.x;
+    return {v.x + x * v.width, v.y + viewport.y * v.height};
+}
+
+Vec2 Camera::WorldToScreenPoint(Vec2 world) const
+{
+    Vec2 vp = WorldToViewportPoint(world);
+    Rect px = PixelRect();
+    return {px.x + vp.x * px.width, px.y + vp.y * px.height};
+}
+
+Vec2 Camera::ScreenToWorldPoint(Vec2 screen) const
+{
+    Rect px = PixelRect();
+    if (px.width == 0.0f || px.height == 0.0f) return {};
+    return ViewportToWorldPoint({(screen.x - px.x) / px.width, (screen.y - px.y) / px.height});
+}
+
+void Camera::AddFullScreenPass(MaterialPtr material)
+{
+    if (material) m_Passes.push_back(std::move(material));
+}
+
+void Camera::RemoveFullScreenPass(const MaterialPtr& material)
+{
+    std::erase(m_Passes, material);
+}
+
+Camera* Camera::Main()
+{
+    World* w = World::Current();
+    if (!w) return nullptr;
+    Camera* best = nullptr;
+    for (Camera* c : w->FindComponents<Camera>()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        if (!best || c->Depth() < best->Depth()) best = c;
+    }
+    return best;
+}
+
+} // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+// Orthographic camera: a half height in world units, a normalised viewport rectangle (letterbox),
+// a background colour and whole-pixel snapping. Looks down +z; larger z is farther away.
+#include <vector>
+
+#include "engine/core/Math.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/render/Material.hpp"
+
+namespace engine {
+
+class Camera : public Component {
+public:
+    // Half the view height in world units.
+    float OrthographicSize() const { return m_OrthographicSize; }
+    void SetOrthographicSize(float halfHeight) { m_OrthographicSize = halfHeight; }
+    // Normalised rectangle of the screen drawn into (0,0,1,1 = full screen); the rest is black.
+    Rect ViewportRect() const { return m_Viewport; }
+    void SetViewportRect(Rect r) { m_Viewport = r; }
+    Color BackgroundColor() const { return m_Background; }
+    void SetBackgroundColor(Color c) { m_Background = c; }
+    // Rounds the drawn position to whole pixels of art (halves to even).
+    bool PixelSnap() const { return m_PixelSnap; }
+    void SetPixelSnap(bool snap) { m_PixelSnap = snap; }
+    // Mirrors the projection horizontally (culling is not used, so nothing else changes).
+    bool MirrorX() const { return m_MirrorX; }
+    void SetMirrorX(bool mirror) { m_MirrorX = mirror; }
+    // Cameras draw in ascending depth; the main camera is the enabled one with the lowest depth.
+    float Depth() const { return m_Depth; }
+    void SetDepth(float d) { m_Depth = d; }
+
+    // Screen size in pixels the camera last drew to (the backbuffer or the offscreen target).
+    Vec2 ScreenSize() const { return m_ScreenSize; }
+    void SetScreenSize(Vec2 pixels) { m_ScreenSize = pixels; }
+    // Viewport aspect (width / height) and the half extents in world units.
+    float Aspect() const;
+    Vec2 HalfExtents() const { return {m_OrthographicSize * Aspect(), m_OrthographicSize}; }
+    // The centre actually drawn (snapped when pixel snap is on).
+    Vec2 ViewCenter() const;
+    Rect ViewRect() const;   // world rectangle in view
+
+    // Conversions. Screen points are pixels, origin bottom-left; viewport points are 0..1 of the viewport.
+    Vec2 WorldToViewportPoint(Vec2 world) const;
+    Vec2 ViewportToWorldPoint(Vec2 viewport) const;
+    Vec2 WorldToScreenPoint(Vec2 world) const;
+    Vec2 ScreenToWorldPoint(Vec2 screen) const;
+    // Pixel rectangle of the viewport on the screen.
+    Rect PixelRect() const;
+
+    // Full-screen passes drawn after the world of this camera, in order (source -> destination).
+    void AddFullScreenPass(MaterialPtr material);
+    void RemoveFullScreenPass(const MaterialPtr& material);
+    const std::vector<MaterialPtr>& FullScreenPasses() const { return m_Passes; }
+
+    // Enabled camera with the lowest depth in the current world, or nullptr.
+    static Camera* Main();
+
+private:
+    float m_OrthographicSize = 90.0f;
+    Rect m_Viewport{0, 0, 1, 1};
+    Color m_Background = Color::Black();
+    bool m_PixelSnap = true;
+    bool m_MirrorX = false;
+    float m_Depth = 0.0f;
+    Vec2 m_ScreenSize{1280, 720};
+    std::vector<MaterialPtr> m_Passes;
+};
+
+} // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// The screen-space layer drawn after the world. UI code registers a canvas layer with the render
+// system and, each frame, submits textured quads and triangles in screen pixels (origin bottom-left).
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/Texture.hpp"
+
+namespace engine {
+
+struct CanvasVertex {
+    Vec2 position;   // screen pixels, origin bottom-left
+    Vec2 uv;         // v up
+    Color color = Color::White();
+};
+
+class CanvasPainter {
+public:
+    // Screen size in pixels of the target being drawn.
+    Vec2 ScreenSize() const { return m_ScreenSize; }
+    // texture may be null (a solid colour); material null means the default sprite material.
+    void DrawQuad(const TexturePtr& texture, Rect screenRect, Rect uvRect, Color color,
+                  const MaterialPtr& material = nullptr);
+    void DrawTriangles(const TexturePtr& texture, const std::vector<CanvasVertex>& vertices,
+                       const std::vector<uint32_t>& indices, const MaterialPtr& material = nullptr);
+    // Clip rectangles (screen pixels) nest: each push intersects with the current one.
+    void PushClip(Rect screenRect);
+    void PopClip();
+
+    struct Item {
+        TexturePtr texture;
+        MaterialPtr material;
+        std::vector<CanvasVertex> vertices;
+        std::vector<uint32_t> indices;
+        bool hasClip = false;
+        Rect clip;
+    };
+    // Internals read by the render system.
+    std::vector<Item>& Items() { return m_Items; }
+    void Reset(Vec2 screenSize);
+
+private:
+    Vec2 m_ScreenSize;
+    std::vector<Item> m_Items;
+    std::vector<Rect> m_Clips;
+};
+
+class ICanvasLayer {
+public:
+    virtual ~ICanvasLayer() = default;
+    // Lower orders draw first (below).
+    virtual int CanvasOrder() const { return 0; }
+    virtual void DrawCanvas(CanvasPainter& painter) = 0;
+};
+
+} // namespace engine

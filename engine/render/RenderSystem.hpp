@@ -1,0 +1,69 @@
+#pragma once
+// The world's renderer: each frame (OnRender) gathers cameras, sprites, meshes and masks into a draw
+// list; with a GL context attached it submits it. Headless worlds build the list and stop there; a
+// screenshot renders the list offscreen.
+#include <memory>
+#include <vector>
+
+#include "engine/core/World.hpp"
+#include "engine/render/Canvas.hpp"
+#include "engine/render/DrawList.hpp"
+#include "engine/render/Texture.hpp"
+
+namespace engine {
+
+struct RenderStats {
+    int drawCalls = 0;
+    int sprites = 0;
+    int meshes = 0;
+    int batches = 0;
+};
+
+class RenderSystem : public IWorldSystem {
+public:
+    RenderSystem();
+    ~RenderSystem() override;
+
+    // The world's render system, added on first request.
+    static RenderSystem& For(World& world);
+
+    void OnRender() override;
+
+    // Size of the target the next frame is drawn to (the window's drawable size), in pixels.
+    void SetTargetSize(int width, int height);
+    int TargetWidth() const { return m_Width; }
+    int TargetHeight() const { return m_Height; }
+
+    // GL: call with a current OpenGL 3.3 core context (engine/app does this). Answers false and
+    // stays headless when the context is unusable.
+    bool AttachGl();
+    void DetachGl();
+    bool HasGl() const;
+
+    // Builds the draw list for the world as it stands (OnRender calls this).
+    void BuildDrawList();
+    const DrawList& LastDrawList() const { return m_List; }
+    const RenderStats& Stats() const { return m_Stats; }
+
+    // Draws the last draw list into an offscreen target of the given size and reads it back.
+    // Needs GL; answers an empty image (logged) without it.
+    Image RenderOffscreen(int width, int height);
+    // Submits the last draw list to the current framebuffer (the window).
+    void Submit();
+
+    void AddCanvasLayer(ICanvasLayer* layer);
+    void RemoveCanvasLayer(ICanvasLayer* layer);
+
+    struct Gl;
+
+private:
+    int m_Width = 1280;
+    int m_Height = 720;
+    DrawList m_List;
+    RenderStats m_Stats;
+    std::vector<ICanvasLayer*> m_CanvasLayers;
+    CanvasPainter m_Painter;
+    std::unique_ptr<Gl> m_Gl;
+};
+
+} // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// Base of the components that draw in the world (sprites, meshes): sorting, material, mask interaction.
+#include <string>
+#include <string_view>
+
+#include "engine/core/Math.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/SortingLayers.hpp"
+
+namespace engine {
+
+enum class MaskInteraction { NONE, VISIBLE_INSIDE_MASK, VISIBLE_OUTSIDE_MASK };
+
+class Renderer : public Component {
+public:
+    // Sorting: layer order first, then order in layer, then larger z behind, then creation order.
+    const std::string& SortingLayerName() const { return m_Sorting.layer; }
+    void SetSortingLayerName(std::string_view name) { m_Sorting.layer = std::string(name); }
+    int SortingLayerOrder() const { return SortingLayers::Order(m_Sorting.layer); }
+    int SortingOrder() const { return m_Sorting.order; }
+    void SetSortingOrder(int order) { m_Sorting.order = order; }
+    const SortingKey& Sorting() const { return m_Sorting; }
+
+    // The shared material (the default sprite material unless set). Changes show on every user.
+    const MaterialPtr& SharedMaterial() const;
+    void SetSharedMaterial(MaterialPtr material);
+    // This renderer's own instance: copied from the shared material on first call, then kept.
+    const MaterialPtr& GetMaterial();
+    bool HasOwnMaterial() const { return m_OwnMaterial; }
+
+    MaskInteraction GetMaskInteraction() const { return m_MaskInteraction; }
+    void SetMaskInteraction(MaskInteraction m) { m_MaskInteraction = m; }
+
+    // World-space bounds of what it draws (empty when nothing).
+    virtual Rect Bounds() const = 0;
+
+private:
+    SortingKey m_Sorting;
+    MaterialPtr m_Material;
+    bool m_OwnMaterial = false;
+    MaskInteraction m_MaskInteraction = MaskInteraction::NONE;
+};
+
+} // namespace engine

@@ -1,0 +1,21 @@
+#include "engine/render/SpriteRenderer.hpp"
+
+#include "engine/render/WorldBounds.hpp"
+
+namespace engine {
+
+Vec2 SpriteRenderer::Size() const
+{
+    if (m_DrawMode == SpriteDrawMode::TILED) return m_TiledSize;
+    return m_Sprite ? m_Sprite->Size() : Vec2{};
+}
+
+Rect SpriteRenderer::Bounds() const
+{
+    if (!m_Sprite || !GetObjectPtr()) return {};
+    Vec2 size = Size();
+    Rect local{-m_Sprite->pivot.x * size.x, -m_Sprite->pivot.y * size.y, size.x, size.y};
+    return TransformedBounds(GetObject(), local);
+}
+
+} // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+// Draws a sprite at its object's transform, tinted by a colour.
+#include "engine/render/Renderer.hpp"
+#include "engine/render/Sprite.hpp"
+
+namespace engine {
+
+enum class SpriteDrawMode { SIMPLE, TILED };
+
+class SpriteRenderer : public Renderer {
+public:
+    SpriteRenderer() = default;
+    explicit SpriteRenderer(SpritePtr sprite) : m_Sprite(std::move(sprite)) {}
+
+    const SpritePtr& GetSprite() const { return m_Sprite; }
+    void SetSprite(SpritePtr sprite) { m_Sprite = std::move(sprite); }
+    // Multiplies the texture colour; alpha fades it.
+    Color GetColor() const { return m_Color; }
+    void SetColor(Color c) { m_Color = c; }
+    bool FlipX() const { return m_FlipX; }
+    void SetFlipX(bool flip) { m_FlipX = flip; }
+    bool FlipY() const { return m_FlipY; }
+    void SetFlipY(bool flip) { m_FlipY = flip; }
+
+    // TILED repeats the sprite over Size() (world units) from the pivot, as a wall drawn 16 w by 16 h.
+    SpriteDrawMode DrawMode() const { return m_DrawMode; }
+    void SetDrawMode(SpriteDrawMode mode) { m_DrawMode = mode; }
+    // The drawn size in world units: the sprite's own size in SIMPLE mode.
+    Vec2 Size() const;
+    void SetSize(Vec2 size) { m_TiledSize = size; }
+
+    Rect Bounds() const override;
+
+private:
+    SpritePtr m_Sprite;
+    Color m_Color = Color::White();
+    bool m_FlipX = false;
+    bool m_FlipY = false;
+    SpriteDrawMode m_DrawMode = SpriteDrawMode::SIMPLE;
+    Vec2 m_TiledSize;
+};
+
+} // namespace engine

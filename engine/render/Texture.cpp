@@ -1,0 +1,89 @@
+#include "engine/render/Texture.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+namespace {
+std::atomic<uint64_t> s_NextTextureId{0};
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(math::Clamp01(v) * 255.0f)); }
+} // namespace
+
+Color Image::PixelAt(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width || y >= height) return Color::Clear();
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    return Color::FromBytes(p[0], p[1], p[2], p[3]);
+}
+
+void Image::SetPixel(int x, int y, Color c)
+{
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    p[0] = ToByte(c.r);
+    p[1] = ToByte(c.g);
+    p[2] = ToByte(c.b);
+    p[3] = ToByte(c.a);
+}
+
+void Image::Fill(Color c)
+{
+    rgba.resize(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0) * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) SetPixel(x, y, c);
+}
+
+std::shared_ptr<Texture> Texture::Create(int width, int height, TextureFormat format)
+{
+    if (width <= 0 || height <= 0) return nullptr;
+    std::shared_ptr<Texture> t(new Texture());
+    t->m_Id = ++s_NextTextureId;
+    t->m_Width = width;
+    t->m_Height = height;
+    t->m_Format = format;
+    t->m_Pixels.assign(static_cast<size_t>(width) * height * t->BytesPerPixel(), 0);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::FromImage(const Image& image, std::string name)
+{
+    auto t = Create(image.width, image.height);
+    if (!t) return nullptr;
+    t->SetPixels(image.rgba.data(), image.rgba.size());
+    t->m_Name = std::move(name);
+    return t;
+}
+
+void Texture::SetPixels(const uint8_t* data, size_t size)
+{
+    size_t n = std::min(size, m_Pixels.size());
+    if (data && n) std::memcpy(m_Pixels.data(), data, n);
+    ++m_Version;
+}
+
+Color Texture::Sample(Vec2 uv) const
+{
+    auto wrap = [this](float t, int size) {
+        float p = t * size;
+        int i = static_cast<int>(std::floor(p));
+        if (m_Wrap == TextureWrap::REPEAT) {
+            i %= size;
+            if (i < 0) i += size;
+        } else {
+            i = math::Clamp(i, 0, size - 1);
+        }
+        return i;
+    };
+    int x = wrap(uv.x, m_Width);
+    int yUp = wrap(uv.y, m_Height);
+    int y = m_Height - 1 - yUp;
+    size_t idx = static_cast<size_t>(y) * m_Width + x;
+    if (m_Format == TextureFormat::ALPHA8) return {1, 1, 1, m_Pixels[idx] / 255.0f};
+    const uint8_t* p = &m_Pixels[idx * 4];
+    return Color::FromBytes(p[0], p[1], p[2], p[3]);
+}
+
+} // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+// CPU-side textures and images. The renderer uploads a texture on first use and again whenever its
+// version changes; no GL type appears here.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+
+namespace engine {
+
+// 8-bit RGBA pixels, row 0 at the top (the PNG order).
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    bool IsEmpty() const { return width <= 0 || height <= 0; }
+    Color PixelAt(int x, int y) const;   // x right, y down from the top; clear outside
+    void SetPixel(int x, int y, Color c);
+    void Fill(Color c);
+};
+
+enum class TextureFilter { POINT, BILINEAR };
+enum class TextureWrap { CLAMP, REPEAT };
+// ALPHA8 samples as white with the stored alpha (glyph coverage).
+enum class TextureFormat { RGBA8, ALPHA8 };
+
+class Texture {
+public:
+    // Answers nullptr for an empty size.
+    static std::shared_ptr<Texture> Create(int width, int height, TextureFormat format = TextureFormat::RGBA8);
+    static std::shared_ptr<Texture> FromImage(const Image& image, std::string name = {});
+
+    uint64_t Id() const { return m_Id; }
+    const std::string& Name() const { return m_Name; }
+    void SetName(std::string name) { m_Name = std::move(name); }
+    int Width() const { return m_Width; }
+    int Height() const { return m_Height; }
+    TextureFormat Format() const { return m_Format; }
+    int BytesPerPixel() const { return m_Format == TextureFormat::RGBA8 ? 4 : 1; }
+
+    // Pixel art defaults to point filtering; wrap defaults to repeat so world-space UVs tile.
+    TextureFilter Filter() const { return m_Filter; }
+    void SetFilter(TextureFilter f) { m_Filter = f; ++m_Version; }
+    TextureWrap Wrap() const { return m_Wrap; }
+    void SetWrap(TextureWrap w) { m_Wrap = w; ++m_Version; }
+
+    // Rows top to bottom; SetPixels copies width*height*BytesPerPixel bytes.
+    const std::vector<uint8_t>& Pixels() const { return m_Pixels; }
+    std::vector<uint8_t>& MutablePixels() { ++m_Version; return m_Pixels; }
+    void SetPixels(const uint8_t* data, size_t size);
+    // Bumped on every change, so the renderer knows to upload again.
+    uint64_t Version() const { return m_Version; }
+    void MarkChanged() { ++m_Version; }
+
+    // Colour at normalised coordinates (u right, v up, as in UVs), honouring the wrap mode; point sampled.
+    Color Sample(Vec2 uv) const;
+
+private:
+    Texture() = default;
+    uint64_t m_Id = 0;
+    std::string m_Name;
+    int m_Width = 0;
+    int m_Height = 0;
+    TextureFormat m_Format = TextureFormat::RGBA8;
+    TextureFilter m_Filter = TextureFilter::POINT;
+    TextureWrap m_Wrap = TextureWrap::REPEAT;
+    std::vector<uint8_t> m_Pixels;
+    uint64_t m_Version = 1;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+} // namespace engine
