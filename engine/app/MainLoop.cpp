@@ -1,11 +1,16 @@
 #include "engine/app/MainLoop.hpp"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <thread>
 
+#include "engine/app/GlWindow.hpp"
 #include "engine/app/SdlEventHub.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "engine/render/ImageIo.hpp"
+#include "engine/render/RenderSystem.hpp"
 
 namespace engine {
 namespace {
@@ -14,11 +19,48 @@ bool StepLimitReached(const World& world, const LoopOptions& o)
     return o.maxFixedSteps >= 0 && static_cast<int64_t>(world.TimeNow().fixedStepCount) >= o.maxFixedSteps;
 }
 
+// Renders the last frame offscreen at the configured window size and writes it as a PNG.
+int WriteScreenshot(RenderSystem& renderer, const LoopOptions& o)
+{
+    Image image = renderer.RenderOffscreen(o.windowWidth, o.windowHeight);
+    std::string error;
+    if (image.IsEmpty() || !ImageIo::WritePng(o.screenshot, image, &error)) {
+        Log::Error("screenshot '" + o.screenshot.string() + "' could not be written" + (error.empty() ? "" : ": " + error));
+        return 1;
+    }
+    Log::Info("screenshot written to '" + o.screenshot.string() + "'");
+    return 0;
+}
+
 int RunHeadless(World& world, const LoopOptions& o)
 {
+    RenderSystem& renderer = RenderSystem::For(world);
+    renderer.SetTargetSize(o.windowWidth, o.windowHeight);
+    // A screenshot needs GL even headless: a hidden window gives the context.
+    std::unique_ptr<GlWindow> hidden;
+    if (!o.screenshot.empty()) {
+        GlWindowOptions wo;
+        wo.title = o.windowTitle;
+        wo.width = o.windowWidth;
+        wo.height = o.windowHeight;
+        wo.hidden = true;
+        hidden = GlWindow::Create(wo);
+        if (!hidden || !renderer.AttachGl()) {
+            Log::Error("a screenshot needs an OpenGL 3.3 display (run under xvfb-run without one)");
+            hidden.reset();
+            return 1;
+        }
+    }
     const double dt = world.Config().fixedDeltaSeconds;
     while (!world.QuitRequested() && !StepLimitReached(world, o)) world.RunFrame(dt);
-    return 0;
+    int code = 0;
+    if (hidden) {
+        code = WriteScreenshot(renderer, o);
+        renderer.DetachGl();
+        hidden.reset();
+        SDL_Quit();
+    }
+    return code;
 }
 
 int RunWindowed(World& world, const LoopOptions& o)
@@ -27,25 +69,18 @@ int RunWindowed(World& world, const LoopOptions& o)
         Log::Error(std::string("SDL could not start: ") + SDL_GetError());
         return 1;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_Window* window = SDL_CreateWindow(o.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          o.windowWidth, o.windowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    GlWindowOptions wo;
+    wo.title = o.windowTitle;
+    wo.width = o.windowWidth;
+    wo.height = o.windowHeight;
+    wo.vSync = world.Config().vSyncCount > 0;
+    std::unique_ptr<GlWindow> window = GlWindow::Create(wo);
     if (!window) {
-        Log::Error(std::string("could not open the window: ") + SDL_GetError());
         SDL_Quit();
         return 1;
     }
-    SDL_GLContext gl = SDL_GL_CreateContext(window);
-    if (!gl) {
-        Log::Error(std::string("could not create an OpenGL 3.3 context: ") + SDL_GetError());
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-        return 1;
-    }
-    SDL_GL_SetSwapInterval(world.Config().vSyncCount > 0 ? 1 : 0);
+    RenderSystem& renderer = RenderSystem::For(world);
+    if (!renderer.AttachGl()) Log::Error("the renderer could not start on this OpenGL context; the window stays black");
     world.SetRealTimeSource([] { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); });
 
     using Clock = std::chrono::steady_clock;
@@ -60,21 +95,26 @@ int RunWindowed(World& world, const LoopOptions& o)
             }
             sdl::Dispatch(ev);
         }
+        int w = 0, h = 0;
+        window->DrawableSize(w, h);
+        renderer.SetTargetSize(w, h);
         auto now = Clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         world.RunFrame(dt);
-        SDL_GL_SwapWindow(window);
+        renderer.Submit();
+        window->Swap();
         if (world.Config().vSyncCount <= 0 && world.Config().targetFrameRate > 0) {
             auto frameEnd = now + std::chrono::duration<double>(1.0 / world.Config().targetFrameRate);
             std::this_thread::sleep_until(frameEnd);
         }
     }
+    int code = o.screenshot.empty() ? 0 : WriteScreenshot(renderer, o);
     world.Quitting().Invoke();
-    SDL_GL_DeleteContext(gl);
-    SDL_DestroyWindow(window);
+    renderer.DetachGl();
+    window.reset();
     SDL_Quit();
-    return 0;
+    return code;
 }
 } // namespace
 

@@ -22,6 +22,7 @@ struct DrawBatch {
     TexturePtr texture;          // null: white
     MaterialPtr material;        // never null
     StencilMode stencil = StencilMode::NONE;
+    uint32_t stencilBits = 0;    // masks written (WRITE_MASK) or tested (INSIDE, OUTSIDE), one bit each
     float alphaCutoff = 0.0f;    // for mask writes
     bool screenSpace = false;    // canvas layer
     bool hasClip = false;

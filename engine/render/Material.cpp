@@ -60,6 +60,9 @@ std::deque<Entry> BuiltIns()
                                  Prop("_DarkenIntensity", PropertyType::FLOAT, 0.0f),
                                  Prop("_Brightness", PropertyType::FLOAT, 1.0f)},
         true);
+    add(Shaders::kPostProcess, {Prop("_Weight", PropertyType::FLOAT, 0.0f), Prop("_HueShift", PropertyType::FLOAT, 0.0f),
+                                Prop("_Saturation", PropertyType::FLOAT, 0.0f)},
+        true);
     add(Shaders::kGreyscale, {Prop("_MainTex", PropertyType::TEXTURE, TexturePtr{}),
                               Prop("_Intensity", PropertyType::FLOAT, 1.0f)});
     return out;

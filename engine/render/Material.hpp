@@ -31,6 +31,8 @@ constexpr std::string_view kIris = "Screen/Iris";
 constexpr std::string_view kScreenEffect = "Screen/Effect";
 // Greyscale ("_Intensity" blends towards grey).
 constexpr std::string_view kGreyscale = "Sprites/Greyscale";
+// The post-processing stand-in: "_Weight", "_HueShift" (degrees), "_Saturation".
+constexpr std::string_view kPostProcess = "Screen/PostProcess";
 constexpr int kPaletteSize = 20;
 } // namespace Shaders
 

@@ -26,6 +26,8 @@ public:
 
     // The world's render system, added on first request.
     static RenderSystem& For(World& world);
+    // The world whose objects it draws (the current world when never set).
+    void SetWorld(World* world) { m_World = world; }
 
     void OnRender() override;
 
@@ -57,6 +59,7 @@ public:
     struct Gl;
 
 private:
+    World* m_World = nullptr;
     int m_Width = 1280;
     int m_Height = 720;
     DrawList m_List;
