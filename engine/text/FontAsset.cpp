@@ -1,0 +1,181 @@
+#include "engine/text/FontAsset.hpp"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Log.hpp"
+
+namespace engine {
+
+namespace {
+FT_Library FreeType()
+{
+    static FT_Library s_Library = [] {
+        FT_Library lib = nullptr;
+        if (FT_Init_FreeType(&lib) != 0) {
+            Log::Error("FreeType could not start; text will not be drawn");
+            return static_cast<FT_Library>(nullptr);
+        }
+        return lib;
+    }();
+    return s_Library;
+}
+
+std::string CodepointName(char32_t cp)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
+    return buf;
+}
+} // namespace
+
+struct SizedFont::Impl {
+    FT_Face face = nullptr;
+    hb_font_t* font = nullptr;
+    hb_buffer_t* buffer = nullptr;
+};
+
+SizedFont::SizedFont(FontAsset& asset, int pixelSize) : m_Impl(std::make_unique<Impl>()), m_Asset(&asset), m_PixelSize(pixelSize)
+{
+    m_Atlas.SetPointFilter(asset.PointFilter());
+    if (FT_New_Memory_Face(FreeType(), asset.m_Bytes.data(), static_cast<FT_Long>(asset.m_Bytes.size()), 0, &m_Impl->face) != 0) {
+        m_Impl->face = nullptr;
+        return;
+    }
+    FT_Face face = m_Impl->face;
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0 && face->num_fixed_sizes > 0) {
+        FT_Select_Size(face, 0);   // bitmap-only fonts
+    }
+    m_Metrics.ascender = static_cast<float>(face->size->metrics.ascender) / 64.0f;
+    m_Metrics.descender = static_cast<float>(face->size->metrics.descender) / 64.0f;
+    m_Metrics.lineHeight = static_cast<float>(face->size->metrics.height) / 64.0f;
+    if (m_Metrics.lineHeight <= 0.0f) m_Metrics.lineHeight = static_cast<float>(pixelSize) * 1.2f;
+    m_Impl->font = hb_ft_font_create_referenced(face);
+    hb_ft_font_set_load_flags(m_Impl->font, FT_LOAD_DEFAULT);
+    m_Impl->buffer = hb_buffer_create();
+}
+
+SizedFont::~SizedFont()
+{
+    if (m_Impl->buffer) hb_buffer_destroy(m_Impl->buffer);
+    if (m_Impl->font) hb_font_destroy(m_Impl->font);   // drops the face reference it holds
+    if (m_Impl->face) FT_Done_Face(m_Impl->face);
+}
+
+const GlyphBitmap& SizedFont::Glyph(uint32_t glyphIndex)
+{
+    auto it = m_Glyphs.find(glyphIndex);
+    if (it != m_Glyphs.end()) return it->second;
+    GlyphBitmap g;
+    FT_Face face = m_Impl->face;
+    if (face && FT_Load_Glyph(face, glyphIndex, FT_LOAD_DEFAULT) == 0 && FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+        const FT_Bitmap& bm = face->glyph->bitmap;
+        g.bearingX = static_cast<float>(face->glyph->bitmap_left);
+        g.bearingY = static_cast<float>(face->glyph->bitmap_top);
+        if (bm.width > 0 && bm.rows > 0) {
+            if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
+                g.region = m_Atlas.Add(static_cast<int>(bm.width), static_cast<int>(bm.rows), bm.buffer, bm.pitch);
+            } else if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
+                std::vector<uint8_t> expanded(static_cast<size_t>(bm.width) * bm.rows);
+                for (unsigned y = 0; y < bm.rows; ++y) {
+                    for (unsigned x = 0; x < bm.width; ++x) {
+                        const uint8_t byte = bm.buffer[y * bm.pitch + (x >> 3)];
+                        expanded[y * bm.width + x] = (byte & (0x80 >> (x & 7))) ? 255 : 0;
+                    }
+                }
+                g.region = m_Atlas.Add(static_cast<int>(bm.width), static_cast<int>(bm.rows), expanded.data(), static_cast<int>(bm.width));
+            }
+        }
+    }
+    return m_Glyphs.emplace(glyphIndex, g).first->second;
+}
+
+std::vector<ShapedGlyph> SizedFont::Shape(const std::u32string& text, size_t start, size_t length, bool rightToLeft)
+{
+    std::vector<ShapedGlyph> out;
+    if (!m_Impl->font || length == 0) return out;
+    hb_buffer_t* buf = m_Impl->buffer;
+    hb_buffer_reset(buf);
+    hb_buffer_add_utf32(buf, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(text.size()), static_cast<unsigned>(start),
+                        static_cast<int>(length));
+    hb_buffer_set_direction(buf, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_guess_segment_properties(buf);
+    hb_shape(m_Impl->font, buf, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+    out.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+        ShapedGlyph g;
+        g.glyphIndex = info[i].codepoint;
+        g.cluster = info[i].cluster;
+        g.advanceX = static_cast<float>(pos[i].x_advance) / 64.0f;
+        g.offsetX = static_cast<float>(pos[i].x_offset) / 64.0f;
+        g.offsetY = static_cast<float>(pos[i].y_offset) / 64.0f;
+        out.push_back(g);
+    }
+    return out;
+}
+
+FontAsset::FontAsset(std::string name, std::string path) : m_Name(std::move(name)), m_Path(std::move(path))
+{
+    std::ifstream in(m_Path, std::ios::binary);
+    if (!in) {
+        Log::Error("Font \"" + m_Name + "\": cannot open " + m_Path);
+        return;
+    }
+    m_Bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    FT_Library lib = FreeType();
+    FT_Face face = nullptr;
+    if (!lib || m_Bytes.empty() || FT_New_Memory_Face(lib, m_Bytes.data(), static_cast<FT_Long>(m_Bytes.size()), 0, &face) != 0) {
+        Log::Error("Font \"" + m_Name + "\": " + m_Path + " is not a readable font file");
+        m_Bytes.clear();
+        return;
+    }
+    m_Face = face;
+}
+
+FontAsset::~FontAsset()
+{
+    m_Sizes.clear();
+    if (m_Face) FT_Done_Face(static_cast<FT_Face>(m_Face));
+}
+
+bool FontAsset::HasGlyph(char32_t codepoint) const
+{
+    return m_Face && FT_Get_Char_Index(static_cast<FT_Face>(m_Face), codepoint) != 0;
+}
+
+SizedFont* FontAsset::AtSize(int pixelSize)
+{
+    if (!m_Face) return nullptr;
+    if (pixelSize < 1) pixelSize = 1;
+    auto it = m_Sizes.find(pixelSize);
+    if (it != m_Sizes.end()) return it->second.get();
+    auto sized = std::unique_ptr<SizedFont>(new SizedFont(*this, pixelSize));
+    if (!sized->m_Impl->face) return nullptr;
+    SizedFont* raw = sized.get();
+    m_Sizes.emplace(pixelSize, std::move(sized));
+    return raw;
+}
+
+void FontAsset::SetPointFilter(bool point)
+{
+    m_PointFilter = point;
+    for (auto& [size, sized] : m_Sizes) sized->Atlas().SetPointFilter(point);
+}
+
+void FontAsset::ReportMissing(char32_t codepoint)
+{
+    if (m_ReportedMissing.insert(codepoint).second) {
+        Log::Warning("Font \"" + m_Name + "\" and its fallbacks have no glyph for " + CodepointName(codepoint));
+    }
+}
+
+} // namespace engine

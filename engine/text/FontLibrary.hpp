@@ -1,0 +1,57 @@
+#pragma once
+// The game's fonts by name and their fallback tables per language, read from data/fonts/fonts.json.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/text/FontAsset.hpp"
+
+namespace engine {
+
+class FontLibrary {
+public:
+    // The shared library, loaded from the data folder on first use.
+    static FontLibrary& Get();
+    // Drops every font and table (tests; the next Get() loads again).
+    static void ResetShared();
+
+    // Reads a font table file; false (logged) when it is missing or malformed, keeping what was there.
+    bool Load(const std::filesystem::path& file);
+    // Parses a font table from text; `baseDir` resolves relative font paths.
+    bool LoadFromText(std::string_view json, const std::filesystem::path& baseDir, std::string_view sourceName);
+
+    // A font by name; an unknown name or a font whose files are all missing logs once
+    // and gives the default font. nullptr only when no font could be loaded at all.
+    FontAsset* Find(std::string_view name);
+    FontAsset* Default();
+    const std::string& DefaultName() const { return m_DefaultName; }
+    bool Has(std::string_view name) const { return m_Entries.count(std::string(name)) != 0; }
+
+    // Fallback fonts for a term-table language name ("Japanese", "Korean", ...); the "default"
+    // table for names without one of their own.
+    std::vector<FontAsset*> FallbackTable(std::string_view languageName);
+    // Gives every loaded font (and fonts loaded later) the language's fallback table.
+    void ApplyLanguage(std::string_view languageName);
+    const std::string& Language() const { return m_Language; }
+
+private:
+    struct Entry {
+        std::vector<std::string> files;
+        bool pointFilter = false;
+        std::unique_ptr<FontAsset> asset;
+        bool tried = false;
+        bool failed = false;
+    };
+    FontAsset* LoadEntry(const std::string& name, Entry& entry);
+
+    std::map<std::string, Entry, std::less<>> m_Entries;
+    std::map<std::string, std::vector<std::string>, std::less<>> m_Fallbacks;
+    std::map<std::string, bool, std::less<>> m_ReportedUnknown;
+    std::string m_DefaultName;
+    std::string m_Language = "English";
+};
+
+} // namespace engine

@@ -1,0 +1,149 @@
+#include "engine/text/RichText.hpp"
+
+#include <cctype>
+
+namespace engine {
+
+namespace {
+constexpr char32_t kReplacement = 0xFFFD;
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string Lower(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+} // namespace
+
+std::u32string DecodeUtf8(std::string_view s)
+{
+    std::u32string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto b0 = static_cast<unsigned char>(s[i]);
+        int len = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || i + len > s.size()) {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        char32_t cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
+        bool ok = true;
+        for (int k = 1; k < len; ++k) {
+            const auto b = static_cast<unsigned char>(s[i + k]);
+            if ((b & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<size_t>(len);
+    }
+    return out;
+}
+
+std::string EncodeUtf8(std::u32string_view text)
+{
+    std::string out;
+    for (char32_t cp : text) {
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+bool ParseHexColor(std::string_view text, Color& out)
+{
+    if (!text.empty() && text.front() == '#') text.remove_prefix(1);
+    if (text.size() != 6 && text.size() != 8) return false;
+    int bytes[4] = {0, 0, 0, 255};
+    for (size_t i = 0; i < text.size(); i += 2) {
+        const int hi = HexDigit(text[i]);
+        const int lo = HexDigit(text[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        bytes[i / 2] = hi * 16 + lo;
+    }
+    out = Color::FromBytes(static_cast<uint8_t>(bytes[0]), static_cast<uint8_t>(bytes[1]), static_cast<uint8_t>(bytes[2]),
+                           static_cast<uint8_t>(bytes[3]));
+    return true;
+}
+
+ParsedRichText ParseRichText(std::string_view utf8, Color baseColor)
+{
+    ParsedRichText out;
+    std::vector<Color> stack;
+    auto current = [&] { return stack.empty() ? baseColor : stack.back(); };
+    auto emit = [&](std::string_view chunk) {
+        for (char32_t cp : DecodeUtf8(chunk)) {
+            out.text.push_back(cp);
+            out.colors.push_back(current());
+            out.tinted.push_back(!stack.empty());
+        }
+    };
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const size_t open = utf8.find('<', i);
+        if (open == std::string_view::npos) {
+            emit(utf8.substr(i));
+            break;
+        }
+        const size_t close = utf8.find('>', open + 1);
+        if (close == std::string_view::npos) {   // a lone "<" is a character
+            emit(utf8.substr(i));
+            break;
+        }
+        emit(utf8.substr(i, open - i));
+        const std::string_view body = utf8.substr(open + 1, close - open - 1);
+        const std::string tag = Lower(body);
+        Color c;
+        if (tag.rfind("color=", 0) == 0) {
+            std::string_view value = body.substr(6);
+            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')) value = value.substr(1, value.size() - 2);
+            if (ParseHexColor(value, c)) {
+                c.a *= baseColor.a;
+                stack.push_back(c);
+            }
+        } else if (!tag.empty() && tag.front() == '#' && ParseHexColor(body, c)) {
+            c.a *= baseColor.a;
+            stack.push_back(c);
+        } else if (tag == "/color" || tag == "/#") {
+            if (!stack.empty()) stack.pop_back();
+        } else if (tag == "br" || tag == "br/" || tag == "br /") {
+            out.text.push_back(U'\n');
+            out.colors.push_back(current());
+            out.tinted.push_back(!stack.empty());
+        }
+        i = close + 1;
+    }
+    return out;
+}
+
+} // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+// Rich-text markup: <color=#RRGGBB> (or #RRGGBBAA) ... </color>, the short form <#RRGGBB>,
+// and <br> for a line break. Every other "<...>" tag produces no characters.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+
+namespace engine {
+
+struct ParsedRichText {
+    std::u32string text;          // the characters left once tags are gone
+    std::vector<Color> colors;    // one per character
+    std::vector<bool> tinted;     // true where a colour tag set the colour
+};
+
+ParsedRichText ParseRichText(std::string_view utf8, Color baseColor);
+
+// UTF-8 helpers; malformed bytes decode as U+FFFD.
+std::u32string DecodeUtf8(std::string_view utf8);
+std::string EncodeUtf8(std::u32string_view text);
+// "#RRGGBB" or "#RRGGBBAA" (the hash optional); false for anything else.
+bool ParseHexColor(std::string_view text, Color& out);
+
+} // namespace engine

@@ -1,0 +1,179 @@
+#include "engine/ui/TextLabel.hpp"
+
+#include <map>
+
+#include "engine/text/FontLibrary.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/RectTransform.hpp"
+
+namespace engine {
+
+namespace {
+float CanvasScaleOf(const SceneObject& obj)
+{
+    for (const SceneObject* o = &obj; o; o = o->Parent()) {
+        if (const Canvas* c = o->GetComponent<Canvas>()) return c->ScaleFactor();
+    }
+    return 1.0f;
+}
+} // namespace
+
+void TextLabel::SetText(std::string text)
+{
+    if (text == m_Text) return;
+    m_Text = std::move(text);
+    m_Dirty = true;
+}
+
+void TextLabel::SetFont(std::string name)
+{
+    m_FontName = std::move(name);
+    m_Dirty = true;
+}
+
+void TextLabel::SetFontSize(float size)
+{
+    m_FontSize = size;
+    m_Dirty = true;
+}
+
+void TextLabel::SetAlignment(HorizontalAlignment h, VerticalAlignment v)
+{
+    m_Horizontal = h;
+    m_Vertical = v;
+    m_Dirty = true;
+}
+
+void TextLabel::SetAlignmentCode(int code)
+{
+    if (code < -1 || code > 1) return;
+    const HorizontalAlignment h[] = {HorizontalAlignment::LEFT, HorizontalAlignment::CENTER, HorizontalAlignment::RIGHT};
+    SetAlignment(h[code + 1], VerticalAlignment::MIDDLE);
+}
+
+void TextLabel::SetRightToLeft(bool rtl)
+{
+    m_RightToLeft = rtl;
+    m_Dirty = true;
+}
+
+void TextLabel::SetMaxVisibleCharacters(int count)
+{
+    if (count == m_MaxVisibleCharacters) return;
+    m_MaxVisibleCharacters = count;
+    m_Dirty = true;
+}
+
+void TextLabel::SetMaxVisibleLines(int lines)
+{
+    m_MaxVisibleLines = lines;
+    m_Dirty = true;
+}
+
+void TextLabel::SetWordWrap(bool wrap)
+{
+    m_WordWrap = wrap;
+    m_Dirty = true;
+}
+
+void TextLabel::SetLineSpacing(float spacing)
+{
+    m_LineSpacing = spacing;
+    m_Dirty = true;
+}
+
+TextSettings TextLabel::CurrentSettings() const
+{
+    TextSettings s;
+    s.text = m_Text;
+    FontLibrary& lib = FontLibrary::Get();
+    s.font = m_FontName.empty() ? lib.Default() : lib.Find(m_FontName);
+    s.fontSize = m_FontSize;
+    s.pixelsPerUnit = CanvasScaleOf(GetObject()) * std::max(0.01f, std::abs(GetObject().LossyScale().y));
+    s.color = GetColor();
+    s.horizontal = m_Horizontal;
+    s.vertical = m_Vertical;
+    if (auto* rt = GetObject().GetComponent<RectTransform>()) s.rect = rt->LocalRect();
+    s.wordWrap = m_WordWrap;
+    s.rightToLeft = m_RightToLeft;
+    s.maxVisibleCharacters = m_MaxVisibleCharacters;
+    s.maxVisibleLines = m_MaxVisibleLines;
+    s.lineSpacing = m_LineSpacing;
+    return s;
+}
+
+bool TextLabel::NeedsLayout() const
+{
+    if (m_Dirty) return true;
+    const auto* rt = GetObject().GetComponent<RectTransform>();
+    const Rect r = rt ? rt->LocalRect() : Rect{};
+    return !(r == m_LaidOutRect) || CanvasScaleOf(GetObject()) != m_LaidOutScale || !(GetColor() == m_LaidOutColor);
+}
+
+void TextLabel::ForceMeshUpdate()
+{
+    const TextSettings s = CurrentSettings();
+    m_Info = LayoutText(s);
+    m_LaidOutRect = s.rect;
+    m_LaidOutScale = CanvasScaleOf(GetObject());
+    m_LaidOutColor = GetColor();
+    m_Dirty = false;
+    ++m_LayoutCount;
+}
+
+const TextInfo& TextLabel::GetTextInfo()
+{
+    if (NeedsLayout()) ForceMeshUpdate();
+    return m_Info;
+}
+
+TextInfo& TextLabel::MutableTextInfo()
+{
+    if (NeedsLayout()) ForceMeshUpdate();
+    return m_Info;
+}
+
+TexturePtr TextLabel::PageTexture(const GlyphAtlasPage& page)
+{
+    struct Uploaded {
+        TexturePtr texture;
+        uint64_t version = 0;
+    };
+    static std::map<uint64_t, Uploaded> s_Pages;
+    Uploaded& u = s_Pages[page.id];
+    if (!u.texture) {
+        u.texture = Texture::Create(page.width, page.height, TextureFormat::ALPHA8);
+        if (!u.texture) return nullptr;
+        u.texture->SetWrap(TextureWrap::CLAMP);
+        u.texture->SetName("glyph atlas page");
+    }
+    if (u.version != page.version) {
+        u.texture->SetPixels(page.alpha.data(), page.alpha.size());
+        u.texture->SetFilter(page.pointFilter ? TextureFilter::POINT : TextureFilter::BILINEAR);
+        u.version = page.version;
+    }
+    return u.texture;
+}
+
+void TextLabel::PopulateMesh(std::vector<UiMeshPart>& out)
+{
+    const TextInfo& info = GetTextInfo();
+    for (const TextSubMesh& mesh : info.subMeshes) {
+        if (!mesh.page || mesh.vertices.empty()) continue;
+        UiMeshPart part;
+        part.texture = PageTexture(*mesh.page);
+        part.vertices.reserve(mesh.vertices.size());
+        for (size_t i = 0; i + 3 < mesh.vertices.size(); i += 4) {
+            const auto base = static_cast<uint32_t>(part.vertices.size());
+            for (size_t k = 0; k < 4; ++k) {
+                const TextVertex& v = mesh.vertices[i + k];
+                // Atlas rows run top-down; canvas uvs run bottom-up.
+                part.vertices.push_back({v.position.XY(), {v.uv.x, 1.0f - v.uv.y}, v.color});
+            }
+            for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) part.indices.push_back(base + k);
+        }
+        out.push_back(std::move(part));
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "engine/text/RichText.hpp"
+
+using namespace engine;
+
+namespace {
+std::string Plain(const ParsedRichText& p) { return EncodeUtf8(p.text); }
+} // namespace
+
+TEST(RichText, TagsProduceNoCharactersAndColourTagsTint)
+{
+    const Color base = Color::White();
+    struct Case {
+        const char* markup;
+        const char* plain;
+    } cases[] = {
+        {"plain", "plain"},
+        {"<color=#FB4A04>hot</color> dirt", "hot dirt"},
+        {"<b>bold</b> <sprite=1>!", "bold !"},
+        {"<j>ji</j><w>wa</w><l>lo</l>", "jiwalo"},
+        {"a<br>b", "a\nb"},
+        {"<#FFDC00>quest</color>", "quest"},
+        {"1 < 2", "1 < 2"},             // a lone "<" stays
+        {"x <y> z", "x  z"},            // any bracket pair is a tag
+        {"<color=#12>bad</color>", "bad"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Plain(ParseRichText(c.markup, base)), c.plain) << c.markup;
+    }
+}
+
+TEST(RichText, ColourStackReturnsToTheLabelColour)
+{
+    const Color base{0.5f, 0.5f, 0.5f, 0.5f};
+    ParsedRichText p = ParseRichText("a<color=#FF0000>b<color=#00FF00>c</color>d</color>e", base);
+    ASSERT_EQ(Plain(p), "abcde");
+    EXPECT_EQ(p.colors[0], base);
+    EXPECT_EQ(p.colors[1].r, 1.0f);
+    EXPECT_EQ(p.colors[1].a, 0.5f);   // the label's alpha still applies
+    EXPECT_EQ(p.colors[2].g, 1.0f);
+    EXPECT_EQ(p.colors[3].r, 1.0f);
+    EXPECT_EQ(p.colors[4], base);
+    EXPECT_FALSE(p.tinted[0]);
+    EXPECT_TRUE(p.tinted[2]);
+    // A stray closer does nothing.
+    EXPECT_EQ(ParseRichText("</color>x", base).colors[0], base);
+}
+
+TEST(RichText, Utf8RoundTripAndMalformedBytes)
+{
+    const std::string text = "Çğ Привет 日本語 한국어 مرحبا";
+    EXPECT_EQ(EncodeUtf8(DecodeUtf8(text)), text);
+    EXPECT_EQ(DecodeUtf8("a\xFF" "b"), U"a\uFFFDb");
+    EXPECT_EQ(DecodeUtf8("\xE3\x81"), U"\uFFFD\uFFFD");   // cut short
+    Color c;
+    EXPECT_TRUE(ParseHexColor("#58A2FF80", c));
+    EXPECT_NEAR(c.a, 128 / 255.0f, 1e-6f);
+    EXPECT_FALSE(ParseHexColor("#GG0000", c));
+}

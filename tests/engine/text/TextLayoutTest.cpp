@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/text/FontLibrary.hpp"
+#include "engine/text/RichText.hpp"
+#include "engine/text/TextLayout.hpp"
+
+using namespace engine;
+
+namespace {
+
+class TextLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Library.Load(Paths::DataPath() / "fonts" / "fonts.json"));
+        m_Font = m_Library.Find("Sans");
+        if (!m_Font || m_Font->Name() != "Sans") GTEST_SKIP() << "the Latin font is not installed (run tools/setup.sh)";
+    }
+
+    TextInfo Layout(const std::string& text, float width = 0.0f)
+    {
+        TextSettings s;
+        s.text = text;
+        s.font = m_Font;
+        s.fontSize = 20.0f;
+        s.rect = {0, -100, width, 100};
+        return LayoutText(s);
+    }
+
+    static int QuadCount(const TextInfo& info)
+    {
+        int n = 0;
+        for (const TextSubMesh& m : info.subMeshes) n += static_cast<int>(m.vertices.size()) / 4;
+        return n;
+    }
+
+    FontLibrary m_Library;
+    FontAsset* m_Font = nullptr;
+};
+
+TEST_F(TextLayoutTest, AdvancesMoveThePenAndMatchTheShaper)
+{
+    TextInfo info = Layout("iW i");
+    ASSERT_EQ(info.characterCount, 4);
+    const auto& c = info.characters;
+    EXPECT_FLOAT_EQ(c[0].originX, 0.0f);
+    EXPECT_FLOAT_EQ(c[1].originX, c[0].originX + c[0].advance);
+    EXPECT_FLOAT_EQ(c[2].originX, c[1].originX + c[1].advance);
+    EXPECT_LT(c[0].advance, c[1].advance);   // i is narrower than W
+    EXPECT_FLOAT_EQ(c[3].advance, c[0].advance);
+    EXPECT_FALSE(c[2].isVisible);           // a space draws nothing
+    EXPECT_EQ(QuadCount(info), 3);
+    EXPECT_NEAR(info.preferredWidth, c[3].originX + c[3].advance, 1e-3f);
+
+    // The shaper and the font's own scale agree: 20 units of "W" at twice the raster scale.
+    TextSettings s;
+    s.text = "iW i";
+    s.font = m_Font;
+    s.fontSize = 20.0f;
+    s.pixelsPerUnit = 2.0f;
+    TextInfo sharp = LayoutText(s);
+    EXPECT_NEAR(sharp.characters[1].advance, c[1].advance, 0.6f);
+}
+
+TEST_F(TextLayoutTest, CharacterInfoPointsAtItsOwnQuad)
+{
+    TextInfo info = Layout("<color=#FB4A04>AB</color>C");
+    ASSERT_EQ(info.characterCount, 3);
+    for (const TextCharacterInfo& ch : info.characters) {
+        ASSERT_TRUE(ch.isVisible);
+        ASSERT_GE(ch.subMeshIndex, 0);
+        const TextSubMesh& mesh = info.subMeshes[ch.subMeshIndex];
+        ASSERT_EQ(ch.vertexIndex % 4, 0);
+        ASSERT_LE(ch.vertexIndex + 4, static_cast<int>(mesh.vertices.size()));
+        const TextVertex* v = &mesh.vertices[ch.vertexIndex];
+        // bottom-left, top-left, top-right, bottom-right, inside the character's pen box
+        EXPECT_LT(v[0].position.y, v[1].position.y);
+        EXPECT_LT(v[1].position.x, v[2].position.x);
+        EXPECT_GE(v[0].position.x, ch.originX - 2.0f);
+        EXPECT_EQ(v[0].color, ch.color);
+    }
+    EXPECT_NEAR(info.characters[0].color.r, 0xFB / 255.0f, 1e-6f);
+    EXPECT_NEAR(info.characters[1].color.g, 0x4A / 255.0f, 1e-6f);
+    EXPECT_EQ(info.characters[2].color, Color::White());
+    // The glyph bitmap behind the quad has ink.
+    const TextVertex* v = &info.subMeshes[0].vertices[0];
+    const GlyphAtlasPage& page = *info.subMeshes[0].page;
+    int ink = 0;
+    const int x0 = static_cast<int>(v[1].uv.x * page.width), x1 = static_cast<int>(v[2].uv.x * page.width);
+    const int y0 = static_cast<int>(v[1].uv.y * page.height), y1 = static_cast<int>(v[0].uv.y * page.height);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) ink += page.alpha[y * page.width + x] > 128;
+    EXPECT_GT(ink, 10);
+}
+
+TEST_F(TextLayoutTest, MaxVisibleCharactersHidesTheRestButKeepsTheirLayout)
+{
+    TextSettings s;
+    s.text = "<color=#FF0000>ab</color>cd";
+    s.font = m_Font;
+    s.fontSize = 20.0f;
+    for (int limit : {0, 1, 3, 1000, 99999}) {
+        s.maxVisibleCharacters = limit;
+        TextInfo info = LayoutText(s);
+        const int expected = std::min(limit, 4);
+        EXPECT_EQ(QuadCount(info), expected) << limit;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(info.characters[i].isVisible, i < expected) << limit << " " << i;
+        EXPECT_EQ(info.characterCount, 4);   // still laid out
+        EXPECT_GT(info.characters[3].originX, info.characters[2].originX);
+    }
+}
+
+TEST_F(TextLayoutTest, RightToLeftRunsReadFromTheRight)
+{
+    // "salam" in Arabic: its first letter ends up rightmost.
+    TextSettings s;
+    s.text = "سلام";
+    s.font = m_Font;
+    s.fontSize = 20.0f;
+    s.rightToLeft = true;
+    TextInfo info = LayoutText(s);
+    ASSERT_EQ(info.characterCount, 4);
+    EXPECT_GT(info.characters[0].originX, info.characters[1].originX);
+    EXPECT_GT(info.characters[1].originX, info.characters[3].originX);
+
+    // Latin words and numbers inside right-to-left text keep their own order; the runs do not.
+    s.text = "ab 12 جج";
+    info = LayoutText(s);
+    const auto& c = info.characters;
+    EXPECT_LT(c[0].originX, c[1].originX);   // "ab" still reads left to right
+    EXPECT_LT(c[3].originX, c[4].originX);   // so does "12"
+    EXPECT_GT(c[0].originX, c[3].originX);   // but "ab" stands right of "12"
+    EXPECT_GT(c[3].originX, c[6].originX);   // and the Arabic word is leftmost
+    EXPECT_GT(c[6].originX, c[7].originX);
+
+    // Without the flag the same line reads left to right, except for the Arabic word itself.
+    s.rightToLeft = false;
+    info = LayoutText(s);
+    EXPECT_LT(info.characters[0].originX, info.characters[3].originX);
+    EXPECT_LT(info.characters[3].originX, info.characters[6].originX);
+    EXPECT_GT(info.characters[6].originX, info.characters[7].originX);
+}
+
+TEST_F(TextLayoutTest, ArabicLettersJoin)
+{
+    FontAsset* arabic = m_Library.Find("Arabic");
+    ASSERT_NE(arabic, nullptr);
+    SizedFont* f = arabic->AtSize(20);
+    ASSERT_NE(f, nullptr);
+    // Beh alone and beh at the start of a word are different glyphs.
+    auto alone = f->Shape(U"ب", 0, 1, true);
+    auto joined = f->Shape(U"بب", 0, 2, true);
+    ASSERT_EQ(alone.size(), 1u);
+    ASSERT_EQ(joined.size(), 2u);
+    // Right-to-left output is in visual order: the word's first letter comes last.
+    EXPECT_EQ(joined[1].cluster, 0u);
+    EXPECT_NE(joined[1].glyphIndex, alone[0].glyphIndex);
+}
+
+TEST_F(TextLayoutTest, FallbackFontsDrawOtherScriptsAndMissingGlyphsLogOnce)
+{
+    LogCapture log;
+    for (const char* text : {"Привет Çağ", "日本語", "한국어", "简体中文", "繁體中文", "مرحبا"}) {
+        TextInfo info = Layout(text);
+        int visible = 0;
+        for (const TextCharacterInfo& ch : info.characters) visible += ch.isVisible;
+        EXPECT_GT(visible, 0) << text;
+        EXPECT_EQ(QuadCount(info), visible) << text;
+    }
+    EXPECT_EQ(log.Count("no glyph"), 0);
+    // Korean and Japanese come from the fallback font: a page of another atlas.
+    TextInfo mixed = Layout("A한");
+    ASSERT_EQ(mixed.subMeshes.size(), 2u);
+    EXPECT_NE(mixed.characters[0].subMeshIndex, mixed.characters[1].subMeshIndex);
+
+    const std::string missing = EncodeUtf8(U"a\U0010FFFD");
+    Layout(missing);
+    Layout(missing);
+    EXPECT_EQ(log.Count("no glyph for U+10FFFD"), 1);
+}
+
+TEST_F(TextLayoutTest, WrapsAtSpacesAndLimitsLines)
+{
+    TextInfo one = Layout("dig dig dig dig");
+    EXPECT_EQ(one.lineCount, 1);
+    const float wordWidth = one.characters[4].originX - one.characters[0].originX;
+    TextInfo wrapped = Layout("dig dig dig dig", wordWidth * 2.0f - 1.0f);
+    EXPECT_EQ(wrapped.lineCount, 2);   // two words and their space fit a line
+    EXPECT_EQ(wrapped.characters[8].lineNumber, 1);
+    EXPECT_FLOAT_EQ(wrapped.characters[8].originX, 0.0f);
+    EXPECT_LT(wrapped.characters[8].baseline, wrapped.characters[0].baseline);
+
+    TextInfo breaks = Layout("a\nb<br>c");
+    EXPECT_EQ(breaks.lineCount, 3);
+    EXPECT_EQ(breaks.characters[4].lineNumber, 2);
+
+    TextSettings s;
+    s.text = "one\ntwo\nthree\nfour";
+    s.font = m_Font;
+    s.maxVisibleLines = 3;
+    TextInfo limited = LayoutText(s);
+    EXPECT_EQ(limited.lineCount, 4);
+    EXPECT_FALSE(limited.characters.back().isVisible);
+    EXPECT_TRUE(limited.characters[8].isVisible);
+
+    // CJK text breaks between characters.
+    TextInfo cjk = Layout("日本語日本語", 50.0f);
+    EXPECT_GT(cjk.lineCount, 1);
+}
+
+TEST_F(TextLayoutTest, AlignmentPlacesLinesInTheBox)
+{
+    TextSettings s;
+    s.text = "gold";
+    s.font = m_Font;
+    s.fontSize = 20.0f;
+    s.rect = {-100, -20, 200, 40};
+    s.horizontal = HorizontalAlignment::LEFT;
+    const float left = LayoutText(s).characters[0].originX;
+    s.horizontal = HorizontalAlignment::CENTER;
+    TextInfo centre = LayoutText(s);
+    s.horizontal = HorizontalAlignment::RIGHT;
+    TextInfo right = LayoutText(s);
+    const float width = centre.lines[0].width;
+    EXPECT_FLOAT_EQ(left, -100.0f);
+    EXPECT_NEAR(centre.characters[0].originX, -width / 2, 1e-3f);
+    EXPECT_NEAR(right.characters[0].originX, 100.0f - width, 1e-3f);
+    s.vertical = VerticalAlignment::MIDDLE;
+    TextInfo middle = LayoutText(s);
+    EXPECT_NEAR(middle.bounds.Center().y, 0.0f, 5.0f);
+}
+
+TEST(FontLibraryTest, MissingFilesAndMalformedTablesFallBack)
+{
+    LogCapture log;
+    FontLibrary lib;
+    EXPECT_FALSE(lib.LoadFromText("{ not json", ".", "broken.json"));
+    EXPECT_TRUE(log.Contains(LogLevel::ERROR, "broken.json"));
+    EXPECT_EQ(lib.Default(), nullptr);   // nothing known: no font, no crash
+    TextSettings s;
+    s.text = "x";
+    s.font = lib.Find("Sans");
+    EXPECT_EQ(LayoutText(s).characterCount, 1);
+
+    const std::string table = R"({"default": "Sans",
+        "fonts": {"Sans": ["/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"],
+                  "Gone": ["/nonexistent/Gone.ttf"]},
+        "fallbacks": {"default": ["Gone"], "Japanese": ["Sans"]}})";
+    ASSERT_TRUE(lib.LoadFromText(table, ".", "fonts.json"));
+    FontAsset* sans = lib.Find("Sans");
+    if (!sans) GTEST_SKIP() << "the Latin font is not installed";
+    EXPECT_EQ(lib.Find("Gone"), sans);
+    EXPECT_TRUE(log.Contains(LogLevel::ERROR, "/nonexistent/Gone.ttf"));
+    EXPECT_EQ(lib.Find("Nope"), sans);
+    EXPECT_TRUE(log.Contains("Unknown font \"Nope\""));
+    EXPECT_TRUE(lib.FallbackTable("Korean").empty());          // the default table, whose font is gone
+    lib.ApplyLanguage("Japanese");
+    EXPECT_TRUE(sans->FallbackTable().empty());                // never its own fallback
+}
+
+} // namespace
