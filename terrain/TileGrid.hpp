@@ -1,0 +1,148 @@
+#pragma once
+// The cell model of one level: what wall, dirt, water or solid object sits in each 8 x 8 cell, a set
+// of property bits per cell, and links to the same layer's grid of the levels above and below, so
+// that a look-up leaving the level through its top or bottom edge continues there.
+// Column x counts right from the level's left edge, row y counts down from its top edge.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+#include "engine/core/Object.hpp"
+#include "foundation/Int2.hpp"
+
+class AutoTile;
+class DiggableTile;
+class Level;
+class PortalEnd;
+class WaterEffect;
+class WaterOverlay;
+class WaterTile;
+
+class TileGrid : public engine::Component {
+public:
+    static constexpr int kCellSize = 8;   // world units
+    static constexpr int m_ActivateBuildStepValue = 10;
+    static constexpr int m_DeactivateBuildStepValue = 6;
+
+    enum PropertyFlags : uint32_t {
+        BLOCKS_WATER = 1u,
+        DESTROYS_WATER = 2u,
+        SNAKE_BODY = 4u,
+        STOP_SCREW_PLATFORM = 8u,
+        BACKGROUND_DECO = 16u,
+        REED_ON_TOP = 32u,
+        TINKERPLATFORM = 64u,
+        PORTAL = 128u,
+        BEHIND_PORTAL = 256u,
+        PORTAL_WALL = 512u,
+        NO_DECORATION = 1024u,
+        DIRT_DESTRUCTOR = 2048u,
+        GRUB = 4096u,
+        TOD_PLATFORM = 8192u,
+        STOP_BADGER = 16384u,
+        STOP_TRASHGOON_SPAWNING = 32768u,
+        STOP_GHOST_CAST = 65536u,
+        TILEABLE_SPIKE = 131072u,
+        PORTAL_END = 262144u,
+        BLOCKS_MOLE_THIEF = 524288u,
+        GENIE_BOSS_CLOUD_PLATFORM = 1048576u,
+    };
+
+    // One cell. Look-ups hand out copies; changes go through the grid.
+    struct TILE {
+        AutoTile* m_AutoTile = nullptr;
+        DiggableTile* m_DiggableTile = nullptr;
+        WaterTile* m_WaterTile = nullptr;
+        WaterOverlay* m_WaterOverlay = nullptr;
+        WaterEffect* m_WaterEffect = nullptr;
+        engine::SceneObject* m_Go = nullptr;
+        PortalEnd* m_PortalLiquid = nullptr;
+        uint32_t m_Properties = 0;
+        int m_DirtPathValue = 0;
+        int m_FillWaterValue = 0;
+        bool m_HasWaterTile = false;
+    };
+
+    // Coordinate conversions, level-local (callers subtract the level's position first).
+    // Both coordinates truncate toward zero.
+    static Int2 GridPositionFromPosition(engine::Vec2 pos);
+    // As above, but rows above the level's top edge are -1, -2, ...
+    static Int2 GridPositionFromPositionAllowNegative(engine::Vec2 pos);
+    static engine::Vec2 TopLeftAtGridPosition(Int2 gridPosition);
+
+    // Sizes the grid to w x h empty cells (replacing any earlier cells).
+    void CreateGrid(int w, int h);
+    int Width() const { return m_Width; }
+    int Height() const { return m_Height; }
+    bool IsInside(int xT, int yT) const { return xT >= 0 && xT < m_Width && yT >= 0 && yT < m_Height; }
+
+    // Look-ups. "Chained" ones continue one level up or down through the vertical neighbours;
+    // a column outside this grid is never looked up in a neighbour.
+    std::optional<TILE> GetTile(int xT, int yT, bool& outsideTile) const;
+    // Chained; an empty cell where there is none.
+    TILE GetTile(int xT, int yT) const;
+    AutoTile* GetAutoTile(int xT, int yT) const;
+    AutoTile* GetAutoTile(int xT, int yT, bool& outsideTile) const;
+    AutoTile* GetAutoTileWithinLevel(int xT, int yT) const;
+    DiggableTile* GetDiggableTile(int xT, int yT, bool withinLevelOnly) const;
+    engine::SceneObject* GetGenericTile(int xT, int yT) const;
+    bool IsSolidTile(int xT, int yT) const;
+    PortalEnd* GetPortalEnd(int xT, int yT) const;
+    // True when the flag is set, and true where there is no cell: nothing outside may be assumed free.
+    bool GetProperty(int xT, int yT, uint32_t property) const;
+    bool GetProperties(int xT, int yT, uint32_t properties) const;
+    bool GetPropertyWithinLevel(int xT, int yT, uint32_t property) const;
+    bool GetPropertiesWithinLevel(int xT, int yT, uint32_t properties) const;
+    uint32_t GetPropertyValue(int xT, int yT) const;
+
+    // The four dirt tiles of one editor tile of the level's front grid: top-left, top-right,
+    // bottom-right, bottom-left; none where the cell has no dirt or a triangle.
+    static void GetSmallDiggableTiles(const TileGrid& frontGrid, int xEditorTile, int yEditorTile,
+                                      DiggableTile* (&tiles)[4]);
+
+    // Changes. Positions outside the own cells change nothing (and are caller errors for the adds).
+    void AddTile(AutoTile* autoTile, int xT, int yT, bool addToList);
+    void AddDiggableTile(DiggableTile* diggableTile, int xT, int yT, bool addToList);
+    void AddGenericTile(engine::SceneObject* go, int xT, int yT);
+    void RemoveTile(int xT, int yT);
+    void RemoveGenericTile(int xT, int yT);
+    // Clears the cell only; the tile stays in the dirt list.
+    void RemoveDiggableTile(int xT, int yT);
+    void SetProperty(int xT, int yT, uint32_t property);
+    void SetProperties(int xT, int yT, uint32_t properties);
+    void RemoveProperty(int xT, int yT, uint32_t property);
+    void RemoveProperties(int xT, int yT, uint32_t properties);
+    void SetPortalEnd(int xT, int yT, PortalEnd* portalEnd);
+    void SetAddedLayer(int xT, int yT);
+
+    void SetLevel(Level* level) { m_Level = level; }
+    Level* GetLevel() const { return m_Level; }
+    bool Activated() const { return m_Activated; }
+
+    int m_Width = 0;
+    int m_Height = 0;
+    Level* m_Level = nullptr;
+    std::vector<AutoTile*> m_AutoTiles;
+    std::vector<DiggableTile*> m_DiggableTiles;
+    std::vector<WaterTile*> m_WaterTiles;
+    std::vector<WaterEffect*> m_WaterEffects;
+    std::vector<AutoTile*> m_TopBorderTiles;
+    TileGrid* m_PreviousVerticalGrid = nullptr;   // same layer, level directly above
+    TileGrid* m_NextVerticalGrid = nullptr;       // same layer, level directly below
+    bool m_Activated = false;
+    bool m_FirstActivationIsComplete = false;
+    int m_DelayedDeactivationTimer = 0;
+
+protected:
+    void OnDestroy() override;
+
+private:
+    const TILE* CellAt(int xT, int yT) const { return &m_Grid[static_cast<size_t>(yT) * m_Width + xT]; }
+    TILE* CellAt(int xT, int yT) { return &m_Grid[static_cast<size_t>(yT) * m_Width + xT]; }
+    // The chained cell, or nullptr; sets outsideTile as the look-up rules say.
+    const TILE* ChainedCell(int xT, int yT, bool& outsideTile) const;
+    int ShiftTo(const TileGrid& neighbour) const;
+
+    std::vector<TILE> m_Grid;   // row-major, m_Width x m_Height
+};

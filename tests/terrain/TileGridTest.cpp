@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/World.hpp"
+#include "engine/testing/WorldTest.hpp"
+#include "terrain/AutoTile.hpp"
+#include "terrain/DiggableTile.hpp"
+#include "terrain/TileGrid.hpp"
+
+namespace {
+
+constexpr uint32_t kAllFlags = 0x1FFFFFu;
+
+class TileGridTest : public engine::test::WorldTest {
+protected:
+    // A grid on its own level object, whose top-left corner stands at (x, y).
+    TileGrid& MakeGrid(int w, int h, float x = 0.0f, float y = 0.0f)
+    {
+        engine::SceneObject& obj = world.CreateObject("Level");
+        obj.SetPosition(engine::Vec3{x, y, 0.0f});
+        TileGrid& grid = obj.AddComponent<TileGrid>();
+        grid.CreateGrid(w, h);
+        return grid;
+    }
+    static void Chain(TileGrid& upper, TileGrid& lower)
+    {
+        upper.m_NextVerticalGrid = &lower;
+        lower.m_PreviousVerticalGrid = &upper;
+    }
+};
+
+TEST_F(TileGridTest, TopOfStageReportsOutsideAndEveryPropertySet)
+{
+    TileGrid& grid = MakeGrid(20, 20);
+    bool outside = false;
+    EXPECT_FALSE(grid.GetTile(3, -1, outside).has_value());
+    EXPECT_TRUE(outside);
+    EXPECT_EQ(grid.GetAutoTile(3, -1), nullptr);
+    EXPECT_FALSE(grid.IsSolidTile(3, -1));
+    for (uint32_t bit = 1; bit <= TileGrid::GENIE_BOSS_CLOUD_PLATFORM; bit <<= 1) {
+        EXPECT_TRUE(grid.GetProperty(3, -1, bit)) << bit;
+    }
+    EXPECT_TRUE(grid.GetProperties(3, -1, kAllFlags));
+    EXPECT_EQ(grid.GetPropertyValue(3, -1), 0u);
+}
+
+TEST_F(TileGridTest, ColumnsOutsideAreNeverLookedUpInANeighbour)
+{
+    TileGrid& upper = MakeGrid(40, 20, -64.0f, 160.0f);   // wider and shifted left: covers x = -1
+    TileGrid& grid = MakeGrid(20, 20);
+    Chain(upper, grid);
+    AutoTile wall;
+    upper.AddTile(&wall, 7, 19, true);   // would be (-1, -1) through the shift of 8 columns
+    upper.AddTile(&wall, 28, 19, true);  // would be (20, -1)
+
+    const std::pair<int, int> cells[] = {{-1, 5}, {20, -1}, {-1, -1}};
+    for (auto [x, y] : cells) {
+        SCOPED_TRACE(testing::Message() << x << "," << y);
+        bool outside = false;
+        EXPECT_FALSE(grid.GetTile(x, y, outside).has_value());
+        EXPECT_TRUE(outside);
+        EXPECT_EQ(grid.GetAutoTile(x, y), nullptr);
+    }
+}
+
+TEST_F(TileGridTest, ChainReachesOneLevelOnly)
+{
+    TileGrid& upper = MakeGrid(20, 20, 0.0f, 160.0f);
+    TileGrid& grid = MakeGrid(20, 20);
+    Chain(upper, grid);
+    AutoTile wall;
+    upper.AddTile(&wall, 4, 19, true);
+    upper.SetProperty(4, 0, TileGrid::GRUB);
+
+    bool outside = true;
+    ASSERT_TRUE(grid.GetTile(4, -1, outside).has_value());
+    EXPECT_FALSE(outside);
+    EXPECT_EQ(grid.GetAutoTile(4, -1), &wall);
+    EXPECT_TRUE(grid.IsSolidTile(4, -1));
+    EXPECT_TRUE(grid.GetProperty(4, -20, TileGrid::GRUB));
+    EXPECT_FALSE(grid.GetProperty(4, -20, TileGrid::PORTAL));
+
+    EXPECT_FALSE(grid.GetTile(4, -21, outside).has_value());
+    EXPECT_FALSE(outside);
+    EXPECT_TRUE(grid.GetProperty(4, -21, TileGrid::BLOCKS_WATER));
+}
+
+TEST_F(TileGridTest, LowerLevelPlacedFurtherRightShiftsColumns)
+{
+    TileGrid& upper = MakeGrid(20, 10);
+    TileGrid& lower = MakeGrid(20, 10, 32.0f, -80.0f);
+    Chain(upper, lower);
+    AutoTile wall;
+    lower.AddTile(&wall, 1, 0, true);
+    EXPECT_EQ(upper.GetAutoTile(5, 10), &wall);
+    EXPECT_EQ(lower.GetAutoTile(1, -10), nullptr);   // row -10 is row 0 of the upper grid, column -3: outside
+    bool outside = false;
+    EXPECT_EQ(upper.GetAutoTile(2, 10, outside), nullptr);   // column -2 of the lower grid
+    EXPECT_TRUE(outside);
+    EXPECT_FALSE(upper.GetTile(5, 20, outside).has_value());
+    EXPECT_FALSE(outside);
+}
+
+TEST_F(TileGridTest, DiggableLookUpWithinLevelOrChained)
+{
+    TileGrid& upper = MakeGrid(10, 10, 0.0f, 80.0f);
+    TileGrid& grid = MakeGrid(10, 10);
+    Chain(upper, grid);
+    DiggableTile dirt;
+    upper.AddDiggableTile(&dirt, 3, 9, true);
+    EXPECT_EQ(grid.GetDiggableTile(-1, 3, true), nullptr);
+    EXPECT_EQ(grid.GetDiggableTile(3, -1, true), nullptr);
+    EXPECT_EQ(grid.GetDiggableTile(3, -1, false), &dirt);
+}
+
+TEST_F(TileGridTest, PropertyWritesStayInsideTheOwnCells)
+{
+    TileGrid& upper = MakeGrid(10, 10, 0.0f, 80.0f);
+    TileGrid& grid = MakeGrid(10, 10);
+    Chain(upper, grid);
+    grid.SetProperty(3, -1, TileGrid::PORTAL);
+    grid.SetProperties(3, 10, kAllFlags);
+    grid.SetProperty(-1, 0, TileGrid::PORTAL);
+    EXPECT_EQ(upper.GetPropertyValue(3, 9), 0u);
+    EXPECT_FALSE(grid.GetProperty(3, -1, TileGrid::PORTAL));
+
+    grid.SetProperties(2, 2, TileGrid::GRUB | TileGrid::PORTAL);
+    EXPECT_TRUE(grid.GetPropertiesWithinLevel(2, 2, TileGrid::PORTAL | TileGrid::SNAKE_BODY));
+    grid.RemoveProperty(2, 2, TileGrid::GRUB);
+    EXPECT_EQ(grid.GetPropertyValue(2, 2), static_cast<uint32_t>(TileGrid::PORTAL));
+    grid.RemoveProperties(2, 2, kAllFlags);
+    EXPECT_FALSE(grid.GetPropertyWithinLevel(2, 2, TileGrid::PORTAL));
+
+    TileGrid& empty = MakeGrid(0, 0);
+    empty.RemoveProperties(0, 0, kAllFlags);   // before any cells exist: nothing happens
+    EXPECT_EQ(empty.GetPropertyValue(0, 0), 0u);
+}
+
+TEST_F(TileGridTest, RemoveTileClearsWallAndListOnceAndIgnoresOutside)
+{
+    TileGrid& grid = MakeGrid(4, 4);
+    AutoTile block;
+    grid.AddTile(&block, 0, 0, true);
+    grid.AddTile(&block, 1, 0, false);
+    grid.AddTile(&block, 0, 1, false);
+    grid.AddTile(&block, 1, 1, false);
+    AutoTile other;
+    grid.AddTile(&other, 2, 0, true);
+
+    grid.RemoveTile(-1, 0);
+    grid.RemoveTile(4, 0);
+    grid.RemoveTile(0, -1);
+    grid.RemoveTile(0, 4);
+    grid.RemoveTile(0, 100000);
+    EXPECT_EQ(grid.m_AutoTiles.size(), 2u);
+
+    for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) grid.RemoveTile(x, y);
+    ASSERT_EQ(grid.m_AutoTiles.size(), 1u);
+    EXPECT_EQ(grid.m_AutoTiles[0], &other);
+    EXPECT_EQ(grid.GetAutoTileWithinLevel(1, 1), nullptr);
+}
+
+TEST_F(TileGridTest, RemoveDiggableTileKeepsTheList)
+{
+    TileGrid& grid = MakeGrid(4, 4);
+    DiggableTile dirt;
+    grid.AddDiggableTile(&dirt, 1, 1, true);
+    grid.RemoveDiggableTile(1, 1);
+    EXPECT_EQ(grid.GetDiggableTile(1, 1, true), nullptr);
+    EXPECT_EQ(grid.m_DiggableTiles.size(), 1u);
+}
+
+#ifdef NDEBUG
+TEST_F(TileGridTest, WritesOutsideTheGridDoNothingInReleaseBuilds)
+{
+    TileGrid& grid = MakeGrid(4, 4);
+    AutoTile wall;
+    DiggableTile dirt;
+    engine::SceneObject& go = world.CreateObject("Solid");
+    grid.AddTile(&wall, 4, 0, true);
+    grid.AddDiggableTile(&dirt, 0, -1, true);
+    grid.AddGenericTile(&go, -1, -1);
+    grid.RemoveGenericTile(99, 99);
+    grid.RemoveDiggableTile(-5, 2);
+    grid.SetPortalEnd(0, 4, nullptr);
+    EXPECT_TRUE(grid.m_AutoTiles.empty());
+    EXPECT_TRUE(grid.m_DiggableTiles.empty());
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) EXPECT_FALSE(grid.IsSolidTile(x, y));
+    }
+}
+#endif
+
+TEST_F(TileGridTest, SmallDiggableTilesOfAnEditorTile)
+{
+    TileGrid& grid = MakeGrid(6, 6);
+    DiggableTile tl, tr, br, triangle;
+    triangle.m_IsTriangle = true;
+    grid.AddDiggableTile(&tl, 2, 2, true);
+    grid.AddDiggableTile(&tr, 3, 2, false);
+    grid.AddDiggableTile(&br, 3, 3, false);
+    grid.AddDiggableTile(&triangle, 2, 3, false);
+    DiggableTile* tiles[4] = {};
+    TileGrid::GetSmallDiggableTiles(grid, 1, 1, tiles);
+    EXPECT_EQ(tiles[0], &tl);
+    EXPECT_EQ(tiles[1], &tr);
+    EXPECT_EQ(tiles[2], &br);
+    EXPECT_EQ(tiles[3], nullptr);
+}
+
+TEST(TileGridPositionTest, ConversionsTruncateTowardZero)
+{
+    struct Case { engine::Vec2 pos; Int2 grid; Int2 allowNegative; };
+    const Case kCases[] = {
+        {{-4, 0}, {0, 0}, {0, 0}},
+        {{4, -8}, {0, 1}, {0, 1}},
+        {{4, 4}, {0, 0}, {0, -1}},
+        {{4, 8}, {0, -1}, {0, -2}},
+        {{17, -23.9f}, {2, 2}, {2, 2}},
+        {{-9, 0.5f}, {-1, 0}, {-1, -1}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.pos.x << "," << c.pos.y);
+        EXPECT_EQ(TileGrid::GridPositionFromPosition(c.pos), c.grid);
+        EXPECT_EQ(TileGrid::GridPositionFromPositionAllowNegative(c.pos), c.allowNegative);
+    }
+    EXPECT_EQ(TileGrid::TopLeftAtGridPosition({3, 2}), (engine::Vec2{24, -16}));
+}
+
+TEST_F(TileGridTest, AddedLayerMarksTheWallFound)
+{
+    TileGrid& grid = MakeGrid(4, 4);
+    AutoTile wall;
+    grid.AddTile(&wall, 1, 1, true);
+    grid.SetAddedLayer(0, 0);
+    EXPECT_FALSE(wall.m_HasExtraLayerTile);
+    grid.SetAddedLayer(1, 1);
+    EXPECT_TRUE(wall.m_HasExtraLayerTile);
+}
+
+} // namespace
