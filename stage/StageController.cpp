@@ -1,0 +1,147 @@
+#include "stage/StageController.hpp"
+
+#include <algorithm>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "foundation/Reset.hpp"
+#include "foundation/TemporaryAssetLoader.hpp"
+#include "foundation/ThemeCatalogue.hpp"
+
+using THEME_ID = StageController::THEME_ID;
+
+const std::array<StageController::TIER, 5> StageController::Tiers = {{
+    {{THEME_ID::MUSHROOM}},
+    {{THEME_ID::SMELT_WORKS, THEME_ID::WATER}},
+    {{THEME_ID::HIVE, THEME_ID::MAGIC_LANDFILL}},
+    {{THEME_ID::DK_CASTLE}},
+    {{THEME_ID::CHRYSTAL_CORE}},
+}};
+
+void StageController::RegisterTemplate()
+{
+    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<StageController>();
+    });
+}
+
+void StageController::OnAwake()
+{
+    s_instance = this;
+    StageLink::SetCurrent(this);
+}
+
+void StageController::OnDestroy()
+{
+    if (s_instance == this) s_instance = nullptr;
+    StageLink::ClearCurrent(this);
+}
+
+void StageController::OnUpdate()
+{
+    if (!m_IsPaused) ApplyTimeScaleRule();
+}
+
+void StageController::OnFixedUpdate() { ++m_Timer; }
+
+void StageController::ApplyTimeScaleRule()
+{
+    // A frozen world runs no fixed steps; the last released freeze lets the game speed back in.
+    if (!m_FreezeList.empty()) {
+        engine::Time::SetTimeScale(0.0);
+    } else if (engine::Time::TimeScale() <= 0.0) {
+        engine::Time::SetTimeScale(StageLink::GameSpeed());
+    }
+}
+
+int StageController::GetTier(THEME_ID theme) const
+{
+    for (size_t i = 0; i < Tiers.size(); ++i) {
+        const auto& themes = Tiers[i].themes;
+        if (std::find(themes.begin(), themes.end(), theme) != themes.end()) return static_cast<int>(i);
+    }
+    return 0;
+}
+
+THEME_ID StageController::GetRandomNextTheme(THEME_ID theme) const
+{
+    const size_t next = std::min(static_cast<size_t>(GetTier(theme)) + 1, Tiers.size() - 1);
+    const auto& themes = Tiers[next].themes;
+    return themes[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(themes.size())))];
+}
+
+std::vector<THEME_ID> StageController::GetThemesForTier(int tier)
+{
+    if (tier < 1 || tier > static_cast<int>(Tiers.size())) return {};
+    return Tiers[static_cast<size_t>(tier - 1)].themes;
+}
+
+int StageController::GetTierForTheme(THEME_ID theme)
+{
+    switch (theme) {
+    case THEME_ID::MUSHROOM: return 1;
+    case THEME_ID::SMELT_WORKS:
+    case THEME_ID::WATER: return 2;
+    case THEME_ID::HIVE:
+    case THEME_ID::MAGIC_LANDFILL: return 3;
+    case THEME_ID::DK_CASTLE: return 4;
+    case THEME_ID::CHRYSTAL_CORE: return 5;
+    }
+    return 1;
+}
+
+void StageController::AddContinuousResetObject(engine::SceneObject& object)
+{
+    for (const auto& h : m_ResetContinuousObjects) {
+        if (h.Raw() == &object) return;
+    }
+    m_ResetContinuousObjects.emplace_back(&object);
+}
+
+void StageController::RemoveContinuousResetObject(engine::SceneObject& object)
+{
+    std::erase_if(m_ResetContinuousObjects, [&](const auto& h) { return h.Raw() == &object; });
+}
+
+template <class Fn>
+void StageController::ForEachContinuousReset(Fn&& fn)
+{
+    std::erase_if(m_ResetContinuousObjects, [](const auto& h) { return !h || h->IsDestroyed(); });
+    // A copy: a reset may destroy or register objects.
+    const auto objects = m_ResetContinuousObjects;
+    for (const auto& h : objects) {
+        if (engine::SceneObject* obj = h.Get()) {
+            if (Reset* r = obj->GetComponent<Reset>()) fn(*r);
+        }
+    }
+}
+
+void StageController::ResetContinuousObjects()
+{
+    ForEachContinuousReset([](Reset& r) { r.DoReset(); });
+}
+
+void StageController::DeactivateContinuousObjects()
+{
+    ForEachContinuousReset([](Reset& r) { r.OnDeactivate(); });
+}
+
+void StageController::ReactivateContinuousObjects(int enemyLogicDelay)
+{
+    ForEachContinuousReset([enemyLogicDelay](Reset& r) { r.OnReactivate(enemyLogicDelay); });
+}
+
+void StageController::UnloadBundles()
+{
+    using ASSET_ID = TemporaryAssetLoader::ASSET_ID;
+    if (Stage != 0) {
+        TemporaryAssetLoader::UnloadAsset(ASSET_ID::OVERWORLD);
+        TemporaryAssetLoader::UnloadAsset(ASSET_ID::OVERWORLD_CREDITS_CUTSCENE);
+    }
+    for (int t = 0; t < kThemeCount; ++t) {
+        if (static_cast<THEME_ID>(t) == Theme) continue;
+        TemporaryAssetLoader::UnloadAsset(ThemeCatalogue::GetAssetIDFromThemeID(t));
+    }
+}

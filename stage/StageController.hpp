@@ -1,0 +1,177 @@
+#pragma once
+// The one scene component that runs a stage: the overworld (stage 0) or a run stage. Its static
+// fields are the run's memory across scenes; the instance holds the stage's levels, heroes,
+// named freezes and registries. Behaviour is added stage feature by stage feature.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Event.hpp"
+#include "engine/core/Object.hpp"
+#include "foundation/DestroyMeEvents.hpp"
+#include "foundation/StageLink.hpp"
+#include "foundation/ThemeId.hpp"
+#include "foundation/ThemeTileSet.hpp"
+#include "foundation/TimeScaleBypass.hpp"
+
+class Level;
+class Player;
+class CameraController;
+class Enemy;
+
+class StageController : public engine::Component, public IStageLink {
+public:
+    using THEME_ID = ::ThemeId;
+    using THEME_TILE_SET = ::ThemeTileSet;
+    enum class FORCE_FADE_OUT_STATE : int32_t { NONE = 0, OUT = 1, IN = 2 };
+    enum class OBJECT_PAIR_TYPE : int32_t { LOCK = 0, NEST = 1, BOMB = 2 };
+
+    struct TIER {
+        std::vector<THEME_ID> themes;
+    };
+    struct OBJECT_PAIR_MATCH {
+        engine::Handle<engine::SceneObject> objectToMatch;
+        bool matched = false;
+        bool hasBeenMatched = false;
+        bool veravaPathLock = false;
+    };
+
+    // Tags, layers and object names used across gameplay code.
+    static constexpr std::string_view BOP_ATTACK = "bop attack";
+    static constexpr std::string_view VAZOVI_SIDE_ATTACK = "vazovi side attack";
+    static constexpr std::string_view VAZOVI_DOWN_ATTACK = "vazovi down attack";
+    static constexpr std::string_view VAZOVI_AIR_ATTACK = "vazovi air attack";
+    static constexpr std::string_view VAZOVI_AIR_ATTACK_SIDE = "vazovi air attack side";
+    static constexpr std::string_view LAVA_TILE = "lava_tile";
+    static constexpr std::string_view BLACK_ZIROVE_BOSS_LAVA_TILE = "black_zirove_boss_lava_tile";
+    static constexpr std::string_view PLAYER = "Player";
+    static constexpr std::string_view KILL = "kill";
+    static constexpr std::string_view KILL_PLAYER = "kill player";
+    static constexpr std::string_view KILL_ENEMIES = "kill enemies";
+    static constexpr std::string_view KILL_ALL = "kill all";
+    static constexpr std::string_view DEADLY = "deadly";
+    static constexpr std::string_view DEADLY_PROTECTED = "deadly protected";
+    static constexpr std::string_view DESTRUCTIBLE = "destructible";
+    static constexpr std::string_view DIRT = "dirt";
+    static constexpr std::string_view PROJECTILE = "projectile";
+    static constexpr std::string_view COFFER = "coffer";
+    static constexpr std::string_view UNTAGGED = "Untagged";
+    static constexpr std::string_view PORTAL = "portal";
+    static constexpr std::string_view INSIDE_SHELL = "inside shell";
+    static constexpr std::string_view DEFAULT = "Default";
+    static constexpr std::string_view EFFECTS = "Effects";
+    static constexpr std::string_view DEBRIS_FOREGROUND = "Debris foreground";
+    static constexpr std::string_view SPIKES = "Spike";
+    static constexpr std::string_view DOORS = "Doors";
+    static constexpr std::string_view BOSS_DEFEAT_SEQUENCE = "Boss Defeat Sequence";
+
+    static constexpr std::string_view kTemplateName = "Stage Controller";
+    static constexpr int32_t kStartHealth = 8;   // four pips
+
+    // Registers the "Stage Controller" template.
+    static void RegisterTemplate();
+
+    // Static run state, kept across scene loads.
+    static inline bool TwoPlayersActive = false;
+    static inline bool BigRidurDisabled = false;
+    static inline int32_t Stage = 0;   // 0 is the overworld
+    static inline bool inTitleScreen = true;
+    static inline int32_t GoldInRun = 0;
+    static inline int32_t totalGold = 0;
+    static inline int32_t health = kStartHealth;
+    static inline bool m_PlayerUsedVialOfRevival = false;
+    static inline bool lvl1JewelCollected = false;
+    static inline bool lvl2JewelCollected = false;
+    static inline bool lvl3JewelCollected = false;
+    static inline bool lvl4JewelCollected = false;
+    static inline bool lvl5JewelCollected = false;
+    static inline bool lvl6JewelCollected = false;
+    static inline std::string version = "1";
+    static inline THEME_ID& Theme = StageLink::Theme();
+    static const std::array<TIER, 5> Tiers;
+    static inline bool BuildAllAtOnce = true;
+    static inline int32_t TotalGemsCollectedInRun = 0;
+    static inline bool ApplicationIsShuttingDown = false;
+    static inline bool DEBUG_BOSS = false;
+    static inline int32_t DataCollectCount = 0;
+    static inline engine::Event<> OnReadyForNextSceneAction;
+    static inline std::vector<std::string> SignSymbolIDsToUnlock;
+    static inline engine::Event<float> OnDKCastleShakeEvent;
+    static inline engine::Event<DestroyMeEvents::DESTROY_EVENT_TYPE>& OnDestroyElementEvent =
+        DestroyMeEvents::OnDestroyElementEvent();
+
+    static StageController* Instance() { return s_instance; }
+    static int32_t goldInRun() { return GoldInRun; }
+    static int32_t Health() { return health; }
+    // Negative values are stored as 0.
+    static void SetHealth(int32_t value) { health = value < 0 ? 0 : value; }
+
+    // Tiers: the zero-based index of the first tier listing the theme (0 when none does).
+    int GetTier(THEME_ID theme) const;
+    // The tier after the theme's (the last when none follows), then one of its themes (one draw).
+    THEME_ID GetRandomNextTheme(THEME_ID theme) const;
+    // Tier number counted from 1; an empty list outside 1 to 5.
+    static std::vector<THEME_ID> GetThemesForTier(int tier);
+    static int GetTierForTheme(THEME_ID theme);
+
+    // Continuous objects (Reset objects under no level).
+    void ResetContinuousObjects();
+    void DeactivateContinuousObjects();
+    void ReactivateContinuousObjects(int enemyLogicDelay);
+
+    // Releases the temporary assets the current stage no longer needs (end of every fade).
+    void UnloadBundles();
+
+    int32_t Timer() const { return m_Timer; }
+
+    // IStageLink
+    TimeScaleBypass::FreezeList& FreezeList() override { return m_FreezeList; }
+    bool IsPaused() const override { return m_IsPaused; }
+    void AddContinuousResetObject(engine::SceneObject& object) override;
+    void RemoveContinuousResetObject(engine::SceneObject& object) override;
+
+    // Instance state.
+    Player* m_Player = nullptr;
+    Player* m_Player2 = nullptr;
+    CameraController* m_Camera = nullptr;
+    Level* m_CurrentLevel = nullptr;
+    std::vector<Level*> levels;
+    std::vector<engine::Handle<engine::SceneObject>> m_ResetContinuousObjects;
+    bool DEBUG_FLIGHT_MODE = false;
+    bool m_PauseDisabled = false;
+    bool m_IsPaused = false;
+    bool m_TimeScaleIsTemporary = false;
+    float m_LastTimeScale = 1.0f;
+    int32_t m_TotalGearsCollectedInStage = 0;
+    TimeScaleBypass::FreezeList m_FreezeList;
+    int32_t m_Timer = 0;
+    std::vector<Enemy*> m_EnemyList;
+    int32_t m_TotalPlacedGemsValue = 0;
+    int32_t m_DamageTakenInStage = 0;
+    int32_t m_GemsCollectedInStage = 0;
+    int32_t m_DirtSpikeTimer = 0;
+    std::vector<OBJECT_PAIR_MATCH> KeyLockMatches;
+    std::vector<OBJECT_PAIR_MATCH> EggNestMatches;
+    std::vector<OBJECT_PAIR_MATCH> BombWallMatches;
+    bool movingToNextStage = false;
+    int32_t TotalVazoviSwings = 0;
+    int32_t TotalSecretsLeft = 0;
+    int32_t NumberOfKeysCreated = 0;
+    int32_t NumberOfEggsCreated = 0;
+    int32_t NumberOfBombsCreated = 0;
+
+protected:
+    void OnAwake() override;
+    void OnUpdate() override;
+    void OnFixedUpdate() override;
+    void OnDestroy() override;
+
+private:
+    void ApplyTimeScaleRule();
+    template <class Fn>
+    void ForEachContinuousReset(Fn&& fn);
+
+    static inline StageController* s_instance = nullptr;
+};
