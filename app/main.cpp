@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/demo/DemoScene.hpp"
 #include "engine/app/MainLoop.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
@@ -103,6 +104,8 @@ int main(int argc, char** argv)
 
     engine::World world;
     if (options.hasSeed) engine::Random::InitState(options.seed);
+    RegisterDemoScene();   // shown until the game's own scenes exist
+    world.LoadScene(std::string(kDemoSceneName));
     int code = engine::RunMainLoop(world, options.loop);
     std::printf("ran %llu fixed steps\n", static_cast<unsigned long long>(world.TimeNow().fixedStepCount));
     return code;

@@ -323,10 +323,11 @@ Image RenderSystem::RenderOffscreen(int width, int height)
         Log::Error("an offscreen render needs an OpenGL context; none is attached");
         return {};
     }
-    if (width != m_List.targetWidth || height != m_List.targetHeight) {
-        SetTargetSize(width, height);
-        BuildDrawList();
-    }
+    // Rebuilt so that it shows the world as it stands now (objects made after the last frame included).
+    int oldW = m_Width, oldH = m_Height;
+    SetTargetSize(width, height);
+    BuildDrawList();
+    SetTargetSize(oldW, oldH);
     m_Gl->Draw(m_List);
     return m_Gl->ReadBack(m_List.targetWidth, m_List.targetHeight);
 }

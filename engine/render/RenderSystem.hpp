@@ -47,8 +47,8 @@ public:
     const DrawList& LastDrawList() const { return m_List; }
     const RenderStats& Stats() const { return m_Stats; }
 
-    // Draws the last draw list into an offscreen target of the given size and reads it back.
-    // Needs GL; answers an empty image (logged) without it.
+    // Builds the draw list for a target of the given size, draws it offscreen and reads it back
+    // (row 0 at the top). Needs GL; answers an empty image (logged) without it.
     Image RenderOffscreen(int width, int height);
     // Submits the last draw list to the current framebuffer (the window).
     void Submit();
