@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "UiTestHelpers.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/text/FontLibrary.hpp"
+#include "engine/ui/TextLabel.hpp"
+
+using namespace engine;
+using engine::test::UiTest;
+
+namespace {
+
+class TextLabelTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        FontAsset* f = FontLibrary::Get().Default();
+        if (!f || f->Name() != "Sans") GTEST_SKIP() << "fonts are not installed (run tools/setup.sh)";
+        RectTransform& rt = Box(*canvasObject, "label", {0, 0, 200, 40});
+        label = &rt.GetObject().AddComponent<TextLabel>();
+        label->SetFontSize(20);
+    }
+    TextLabel* label = nullptr;
+};
+
+TEST_F(TextLabelTest, LaysOutOnlyWhenSomethingChanged)
+{
+    label->SetText("gems 12");
+    EXPECT_EQ(label->CharacterCount(), 7);
+    const int layouts = label->LayoutCount();
+    label->SetText("gems 12");
+    label->GetTextInfo();
+    canvas->CollectDrawItems();
+    EXPECT_EQ(label->LayoutCount(), layouts);
+    label->SetMaxVisibleCharacters(3);
+    label->GetTextInfo();
+    EXPECT_EQ(label->LayoutCount(), layouts + 1);
+    label->GetRect().SetSizeDelta({300, 40});   // a new box lays out again
+    label->GetTextInfo();
+    EXPECT_EQ(label->LayoutCount(), layouts + 2);
+}
+
+TEST_F(TextLabelTest, MovedVerticesAreDrawnUntilTheNextLayout)
+{
+    label->SetText("<w>ab</w>");
+    TextInfo& info = label->MutableTextInfo();
+    ASSERT_EQ(info.characterCount, 2);   // effect tags produce no characters
+    const TextCharacterInfo ch = info.characters[1];
+    ASSERT_TRUE(ch.isVisible);
+    const float rest = info.subMeshes[ch.subMeshIndex].vertices[ch.vertexIndex].position.y;
+    for (int k = 0; k < 4; ++k) info.subMeshes[ch.subMeshIndex].vertices[ch.vertexIndex + k].position.y += 5.0f;
+    auto items = canvas->CollectDrawItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_NEAR(items[0].vertices[4].position.y, rest + 5.0f, 1e-4f);   // second quad
+    EXPECT_EQ(items[0].texture->Format(), TextureFormat::ALPHA8);
+    label->ForceMeshUpdate();
+    EXPECT_NEAR(label->GetTextInfo().subMeshes[ch.subMeshIndex].vertices[ch.vertexIndex].position.y, rest, 1e-4f);
+}
+
+TEST_F(TextLabelTest, AlignmentCodesAndRightToLeft)
+{
+    label->SetText("ab");
+    label->SetAlignmentCode(1);
+    EXPECT_EQ(label->GetHorizontalAlignment(), HorizontalAlignment::RIGHT);
+    EXPECT_EQ(label->GetVerticalAlignment(), VerticalAlignment::MIDDLE);
+    const TextInfo& info = label->GetTextInfo();
+    EXPECT_NEAR(info.characters[1].originX + info.characters[1].advance, 200.0f, 0.01f);   // the box's right edge
+    label->SetAlignmentCode(5);   // not a code: unchanged
+    EXPECT_EQ(label->GetHorizontalAlignment(), HorizontalAlignment::RIGHT);
+    label->SetAlignmentCode(-1);
+    EXPECT_EQ(label->GetHorizontalAlignment(), HorizontalAlignment::LEFT);
+
+    label->SetText("مرحبا");
+    label->SetRightToLeft(true);
+    const TextInfo& rtl = label->GetTextInfo();
+    EXPECT_GT(rtl.characters[0].originX, rtl.characters[4].originX);
+}
+
+TEST_F(TextLabelTest, VisibleCharacterLimitsAndCanvasScale)
+{
+    label->SetText("<color=#FB4A04>Loading</color>");
+    for (int limit : {0, 1000, 99999}) {
+        label->SetMaxVisibleCharacters(limit);
+        int visible = 0;
+        for (const TextCharacterInfo& ch : label->GetTextInfo().characters) visible += ch.isVisible;
+        EXPECT_EQ(visible, limit == 0 ? 0 : 7) << limit;
+    }
+    const float width = label->PreferredWidth();
+    canvas->SetScaleFactor(2.0f);   // sharper glyphs, same layout in canvas units
+    EXPECT_NEAR(label->PreferredWidth(), width, width * 0.03f);   // hinting differs a little
+    auto items = canvas->CollectDrawItems();
+    ASSERT_FALSE(items.empty());
+    EXPECT_NEAR(items[0].vertices[0].color.r, 0xFB / 255.0f, 1e-5f);
+}
+
+TEST_F(TextLabelTest, UnknownFontFallsBackToTheDefault)
+{
+    LogCapture log;
+    label->SetFont("No Such Font");
+    label->SetText("still drawn");
+    EXPECT_GT(label->RenderedWidth(), 0.0f);
+    EXPECT_TRUE(log.Contains(LogLevel::ERROR, "No Such Font"));
+}
+
+} // namespace
