@@ -1,0 +1,43 @@
+#pragma once
+// Decoding of the level chunk text: cells of a layer ("Name**+:3"), point lists ("[2,5]>[2,9]")
+// and the decimal numbers of attributes. Pure functions; the importer applies the results.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/Int2.hpp"
+
+struct ChunkCell {
+    std::string name;
+    int rotation = 0;    // degrees, counter-clockwise positive; each star a quarter turn clockwise
+    bool flip = false;
+    int count = 1;       // positions filled; 0 or less fills none
+};
+
+namespace ChunkFormat {
+
+// The largest "w" or "h" a chunk may declare, in editor tiles.
+inline constexpr int kMaxRoomSide = 1024;
+
+// A decimal integer with an optional sign and nothing else (no blanks); nullopt otherwise or on overflow.
+std::optional<int> ParseInt(std::string_view text);
+// Rotation for n trailing stars: 0, -90, 180, 90, then 90 x n from four stars on.
+int RotationFromStars(int stars);
+// One cell as written; nullopt when its repeat count is not a number.
+std::optional<ChunkCell> ParseCell(std::string_view text);
+
+using CellVisitor = std::function<void(int x, int y, const ChunkCell& cell)>;
+// Walks a layer's cell list row by row across a room w x h editor tiles, calling visit for every
+// non-empty cell ("-" takes its position and builds nothing). Problems (a malformed count, a list
+// longer than w x h) are logged once with the file and layer names and the rest of the list is
+// skipped. Answers false when something was wrong.
+bool ReadCellList(std::string_view text, int w, int h, std::string_view fileName, std::string_view layerName,
+                  const CellVisitor& visit);
+
+// Points "[x,y]" joined by ">", in editor tiles. Blanks around a number are ignored; a point whose
+// numbers do not read is logged and dropped.
+std::vector<Int2> ParsePointList(std::string_view text, std::string_view fileName = {});
+
+} // namespace ChunkFormat

@@ -1,0 +1,63 @@
+#include "levelgen/ILevelContext.hpp"
+
+#include <array>
+#include <string>
+
+#include "engine/core/Files.hpp"
+#include "terrain/AutoTilingSet.hpp"
+#include "terrain/DiggableTileSet.hpp"
+
+namespace {
+constexpr int kWallSetsPerTheme = 5;
+constexpr int kDirtSetsPerTheme = 3;
+constexpr int kBackWallSet = 2;    // back walls and the decision room's extra side walls
+constexpr int kSideWallSet = 4;
+} // namespace
+
+struct DefaultLevelContext::Sets {
+    std::array<std::array<AutoTilingSet, kWallSetsPerTheme>, kThemeCount> walls;
+    std::array<std::array<DiggableTileSet, kDirtSetsPerTheme>, kThemeCount> dirt;
+};
+
+DefaultLevelContext::DefaultLevelContext() : m_Sets(std::make_unique<Sets>())
+{
+    for (int t = 0; t < kThemeCount; ++t) {
+        for (int i = 0; i < kWallSetsPerTheme; ++i) {
+            AutoTilingSet& set = m_Sets->walls[t][i];
+            set.m_Name = "theme " + std::to_string(t) + " walls " + std::to_string(i);
+            set.m_Id = t * kWallSetsPerTheme + i;
+            set.m_FrontLayer = i != kBackWallSet && i != kSideWallSet;
+        }
+        for (int i = 0; i < kDirtSetsPerTheme; ++i) {
+            m_Sets->dirt[t][i].m_Name = "theme " + std::to_string(t) + " dirt " + std::to_string(i);
+        }
+    }
+    // Castle back decoration walls draw behind the room.
+    m_Sets->walls[static_cast<int>(ThemeId::DK_CASTLE)][3].m_FrontLayer = false;
+}
+
+DefaultLevelContext::~DefaultLevelContext() = default;
+
+const AutoTilingSet* DefaultLevelContext::GetThemeWallSet(ThemeId theme, int index)
+{
+    const int t = static_cast<int>(theme);
+    if (t < 0 || t >= kThemeCount || index < 0 || index >= kWallSetsPerTheme) return nullptr;
+    return &m_Sets->walls[t][index];
+}
+
+const DiggableTileSet* DefaultLevelContext::GetThemeDirtSet(ThemeId theme, int index)
+{
+    const int t = static_cast<int>(theme);
+    if (t < 0 || t >= kThemeCount || index < 0 || index >= kDirtSetsPerTheme) return nullptr;
+    return &m_Sets->dirt[t][index];
+}
+
+std::filesystem::path DefaultLevelContext::LocalTestFolder() const
+{
+    return engine::Paths::DataPath() / "levels" / "vertical_test";
+}
+
+std::filesystem::path DefaultLevelContext::LocalLevelsFolder() const
+{
+    return engine::Paths::DataPath() / "levels";
+}

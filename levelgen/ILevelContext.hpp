@@ -1,0 +1,64 @@
+#pragma once
+// What a level needs of the stage around it while it is read and built: the theme and stage, the
+// theme's tile sets, the developer switches and folders, and the drawing of merged wall groups.
+// The stage controller fills this in; until it does, DefaultLevelContext stands in.
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/Math.hpp"
+#include "foundation/ThemeId.hpp"
+
+class AutoTilingSet;
+class DiggableTileSet;
+class Level;
+
+class ILevelContext {
+public:
+    virtual ~ILevelContext() = default;
+
+    virtual ThemeId Theme() const = 0;
+    virtual int Stage() const = 0;
+    virtual bool IsEditorMode() const { return false; }
+    virtual bool LevelsFromLocalFolder() const { return false; }
+
+    // Entry `index` of the theme's wall or dirt sets; nullptr when the theme has no such entry.
+    virtual const AutoTilingSet* GetThemeWallSet(ThemeId theme, int index) = 0;
+    virtual const DiggableTileSet* GetThemeDirtSet(ThemeId theme, int index) = 0;
+    // The genie boss room's own wall set, or nullptr.
+    virtual const AutoTilingSet* GetGenieBossWallSet() { return nullptr; }
+
+    // Developer folders of chunk files; each is a fixed root under which room names are joined.
+    virtual std::filesystem::path LocalTestFolder() const = 0;
+    virtual std::filesystem::path LocalLevelsFolder() const = 0;
+
+    // Whether the possible side exit at this index of the room's list may be the room's side exit
+    // (simple-crack and bombable-wall rooms are choosy).
+    virtual bool SideExitCandidatePasses(Level& level, int candidateIndex) { return true; }
+
+    // Draws one merged wall group of a built room (rect in grid cells of the room).
+    virtual void BuildMergedTileGroup(Level& level, const engine::Rect& rect, const AutoTilingSet& tileSet) {}
+};
+
+// Theme and stage as given, placeholder wall and dirt sets for every theme (no looks), and the
+// developer folders under the game's data folder.
+class DefaultLevelContext : public ILevelContext {
+public:
+    DefaultLevelContext();
+    ~DefaultLevelContext() override;
+
+    ThemeId Theme() const override { return m_Theme; }
+    int Stage() const override { return m_Stage; }
+    bool IsEditorMode() const override { return m_EditorMode; }
+    const AutoTilingSet* GetThemeWallSet(ThemeId theme, int index) override;
+    const DiggableTileSet* GetThemeDirtSet(ThemeId theme, int index) override;
+    std::filesystem::path LocalTestFolder() const override;
+    std::filesystem::path LocalLevelsFolder() const override;
+
+    ThemeId m_Theme = ThemeId::MUSHROOM;
+    int m_Stage = 1;
+    bool m_EditorMode = false;
+
+private:
+    struct Sets;
+    std::unique_ptr<Sets> m_Sets;
+};

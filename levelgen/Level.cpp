@@ -1,0 +1,218 @@
+#include "levelgen/Level.hpp"
+
+#include <algorithm>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "levelgen/ILevelContext.hpp"
+#include "terrain/AutoTile.hpp"
+#include "terrain/AutoTilingSet.hpp"
+#include "terrain/DiggableTile.hpp"
+#include "terrain/DiggableTileSet.hpp"
+#include "terrain/TileGrid.hpp"
+
+namespace {
+
+// Depths of the big dirt tiles; the magic set draws one step deeper.
+constexpr float kDirtDepth = 1.0f;
+constexpr float kMagicDirtDepth = 2.0f;
+
+DefaultLevelContext& DefaultContext()
+{
+    static DefaultLevelContext s_Default;
+    return s_Default;
+}
+
+ILevelContext* s_Context = nullptr;
+
+} // namespace
+
+engine::Event<Level&, Int2, const std::string&> Level::OnEditorParameterEvent;
+
+Level::Level() = default;
+Level::~Level() = default;
+
+ILevelContext& Level::Context() { return s_Context ? *s_Context : DefaultContext(); }
+
+void Level::SetContext(ILevelContext* context) { s_Context = context; }
+
+void Level::OnAwake()
+{
+    if (m_Awoken) return;
+    m_Awoken = true;
+    // Saved before the room's own draws, so a rebuild replays the same room.
+    m_RandomState = engine::Random::GetState();
+    m_RandomizedSet = engine::Random::Range(0, 2);
+}
+
+void Level::OnDestroy()
+{
+    m_DiggableTilesForInitialBorders.clear();
+    m_PathObjects.clear();
+    m_Mushdooms.clear();
+    m_ConnectionObjects.clear();
+}
+
+void Level::CreateGrid(int x, int y)
+{
+    m_Width = x;
+    m_Height = y;
+    if (!m_TileGrid) m_TileGrid = &GetObject().AddComponent<TileGrid>();
+    if (!m_TileGrid_back) m_TileGrid_back = &GetObject().AddComponent<TileGrid>();
+    m_TileGrid->CreateGrid(2 * x, 2 * y);
+    m_TileGrid->SetLevel(this);
+    m_TileGrid_back->CreateGrid(2 * x, 2 * y);
+    m_TileGrid_back->SetLevel(this);
+}
+
+const AutoTilingSet* Level::GetAutoTileSet(int index) const
+{
+    ILevelContext& context = Context();
+    switch (m_SpecialType) {
+    case SpecialRoomType::MAGIC_BAG:
+        if (index == kFrontWallSet) return context.GetThemeWallSet(ThemeId::MAGIC_LANDFILL, 3);
+        if (index == kBackWallSet) return context.GetThemeWallSet(ThemeId::MAGIC_LANDFILL, 4);
+        break;
+    case SpecialRoomType::GENIE_BOSS:
+        if (index == kFrontWallSet) return context.GetGenieBossWallSet();
+        break;
+    case SpecialRoomType::TOMB_ROOM:
+    case SpecialRoomType::ENDLESS_TOWER:
+        if (index == kFrontWallSet) return context.GetThemeWallSet(ThemeId::CHRYSTAL_CORE, 3);
+        if (index == kBackWallSet) return context.GetThemeWallSet(ThemeId::CHRYSTAL_CORE, 4);
+        return nullptr;
+    default: break;
+    }
+    return context.GetThemeWallSet(context.Theme(), index);
+}
+
+const DiggableTileSet* Level::GetDiggableTileSet() const
+{
+    ILevelContext& context = Context();
+    if (m_SpecialType == SpecialRoomType::CRYSTAL_CORE || m_SpecialType == SpecialRoomType::CRYSTAL_CORE_END) {
+        return context.GetThemeDirtSet(ThemeId::CHRYSTAL_CORE, 1);
+    }
+    return context.GetThemeDirtSet(context.Theme(), 0);
+}
+
+AutoTile& Level::NewAutoTile()
+{
+    m_OwnedAutoTiles.push_back(std::make_unique<AutoTile>());
+    return *m_OwnedAutoTiles.back();
+}
+
+DiggableTile& Level::NewDiggableTile()
+{
+    m_OwnedDiggableTiles.push_back(std::make_unique<DiggableTile>());
+    return *m_OwnedDiggableTiles.back();
+}
+
+void Level::AddMergedTileGroup(const engine::Rect& rect, const AutoTilingSet* tileset, bool addTilesToGrid,
+                               bool waterColumns, bool isEntrancePlate)
+{
+    if (!tileset) return;
+    m_MergedTileGroups.push_back({rect, tileset});
+    if (!addTilesToGrid) return;
+    TileGrid* grid = tileset->m_FrontLayer ? m_TileGrid : m_TileGrid_back;
+    if (!grid) return;
+
+    const int x0 = static_cast<int>(rect.x);
+    const int y0 = static_cast<int>(rect.y);
+    const int x1 = x0 + static_cast<int>(rect.width);
+    const int y1 = y0 + static_cast<int>(rect.height);
+    bool clipped = false;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (!grid->IsInside(x, y)) {
+                clipped = true;
+                continue;
+            }
+            if (isEntrancePlate && grid->GetAutoTileWithinLevel(x, y)) continue;
+            AutoTile& tile = NewAutoTile();
+            tile.Init(tileset, grid, this, x, y, false);
+            tile.m_BelongsToGroup = true;
+            grid->AddTile(&tile, x, y, x % 2 == 0 && y % 2 == 0);
+            if (waterColumns) grid->SetProperty(x, y, TileGrid::BACKGROUND_DECO);
+        }
+    }
+    if (clipped) {
+        engine::Log::Warning("level chunk '" + m_SourceName + "': merged rectangle at (" + std::to_string(x0) + ", " +
+                             std::to_string(y0) + ") size " + std::to_string(x1 - x0) + " x " +
+                             std::to_string(y1 - y0) + " reaches outside the room; those cells left empty");
+    }
+}
+
+std::vector<DiggableTile*> Level::BuildDiggableTile(int xT, int yT, bool indestructible, bool isFromHardDirt)
+{
+    const int x = xT / 2;
+    const int y = yT / 2;
+    m_StoredTiles.push_back({"t", "Tile_dig", x, y, 0, false});
+    std::vector<DiggableTile*> tiles;
+    if (!m_TileGrid || !m_TileGrid->IsInside(2 * x + 1, 2 * y + 1) || x < 0 || y < 0) return tiles;
+    const DiggableTileSet* set = GetDiggableTileSet();
+    const Int2 cells[4] = {{2 * x, 2 * y}, {2 * x + 1, 2 * y}, {2 * x + 1, 2 * y + 1}, {2 * x, 2 * y + 1}};
+    for (int i = 0; i < 4; ++i) {
+        DiggableTile& tile = NewDiggableTile();
+        tile.Init(set, m_TileGrid, cells[i].x, cells[i].y);
+        tile.m_Indestructible = indestructible;
+        tile.m_IsHardDirt = isFromHardDirt;
+        m_TileGrid->AddDiggableTile(&tile, cells[i].x, cells[i].y, i == 0);
+        m_DiggableTilesForInitialBorders.push_back(&tile);
+        tiles.push_back(&tile);
+    }
+    return tiles;
+}
+
+bool Level::BuildNextStep(bool allAtOnce)
+{
+    const size_t batch = kBuildStepTiles + (allAtOnce ? kBuildAllAtOnceExtraTiles : 0);
+    const size_t begin = std::min(static_cast<size_t>(buildIndex), m_StoredTiles.size());
+    const size_t end = std::min(begin + batch, m_StoredTiles.size());
+    for (size_t i = begin; i < end; ++i) BuildStoredTile(m_StoredTiles[i]);
+    buildIndex = static_cast<int>(end);
+    if (end < m_StoredTiles.size()) return false;
+
+    if (!m_BuildComplete) {
+        m_BuildComplete = true;
+        for (const MERGED_TILE_GROUP& group : m_MergedTileGroups) {
+            Context().BuildMergedTileGroup(*this, group.rect, *group.tileset);
+        }
+    }
+    return true;
+}
+
+void Level::BuildStoredTile(const STORED_TILE& tile)
+{
+    if (!m_TileGrid) return;
+    const int cx = 2 * tile.xT;
+    const int cy = 2 * tile.yT;
+    if (tile.name.starts_with("Tile_dig")) {
+        DiggableTile* dirt = m_TileGrid->GetDiggableTile(cx, cy, true);
+        const DiggableTileSet* set = dirt ? dirt->m_DiggableTileSet : nullptr;
+        if (!set || set->m_BigTileTemplate.empty() || !engine::Templates::Has(set->m_BigTileTemplate)) return;
+        engine::SceneObject* big = engine::Templates::TryInstantiate(set->m_BigTileTemplate, {}, &GetObject());
+        if (!big) return;
+        big->SetLocalPosition(engine::Vec3{16.0f * tile.xT + 8.0f, -16.0f * tile.yT - 8.0f,
+                                           set->m_IsMagic ? kMagicDirtDepth : kDirtDepth});
+        big->SetActive(false);
+        for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}}) {
+            if (DiggableTile* part = m_TileGrid->GetDiggableTile(cx + dx, cy + dy, true)) part->m_BigTileObject = big;
+        }
+        return;
+    }
+    if (tile.name == "Tile_destructible" || tile.name == "Tile_16_2") {
+        AutoTile* wall = m_TileGrid->GetAutoTileWithinLevel(cx, cy);
+        const AutoTilingSet* set = GetAutoTileSet(tile.name == "Tile_16_2" ? kSecondFrontWallSet : kFrontWallSet);
+        if (!wall || !set || set->m_TileTemplate.empty() || !engine::Templates::Has(set->m_TileTemplate)) return;
+        engine::SceneObject* look = engine::Templates::TryInstantiate(set->m_TileTemplate, {}, &GetObject());
+        if (!look) return;
+        wall->AttachPrefab(look);
+        look->SetActive(false);
+    }
+}
+
+void Level::LogMissingTemplate(const std::string& name)
+{
+    if (!m_MissingTemplates.insert(name).second) return;
+    engine::Log::Info("level chunk '" + m_SourceName + "': nothing builds cell \"" + name + "\" yet; skipped");
+}

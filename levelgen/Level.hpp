@@ -1,0 +1,152 @@
+#pragma once
+// One room of a stage (or of the hub): owns a front and a back tile grid, the wall and dirt tiles
+// entered in them, the objects built from its level chunk file, and the room's identity.
+// The importer reads the chunk into it; BuildNextStep then makes the visible dirt and wall objects
+// in batches.
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Event.hpp"
+#include "engine/core/Math.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/Random.hpp"
+#include "foundation/Int2.hpp"
+#include "levelgen/SpecialRoomType.hpp"
+
+class AutoTile;
+class AutoTilingSet;
+class DiggableTile;
+class DiggableTileSet;
+class ILevelContext;
+class IPathFollower;
+class ObjectImporter;
+class TileGrid;
+
+class Level : public engine::Component {
+public:
+    // A chunk cell whose visible object is made later, step by step.
+    struct STORED_TILE {
+        std::string layer;
+        std::string name;
+        int xT = 0;   // editor tiles, as placed
+        int yT = 0;
+        int rotation = 0;
+        bool flippedX = false;
+    };
+    // A possible side exit after the room's choice; the room exit code turns these into exits.
+    struct SIDE_EXIT_CHOICE {
+        STORED_TILE cell;
+        bool isExtraSideExitToDelete = false;
+    };
+    struct MERGED_TILE_GROUP {
+        engine::Rect rect;   // grid cells of the room: x, y (top row), width, height
+        const AutoTilingSet* tileset = nullptr;
+    };
+
+    // Wall set indices a level asks for.
+    static constexpr int kFrontWallSet = 0;
+    static constexpr int kSecondFrontWallSet = 1;   // "Tile_16_2"
+    static constexpr int kBackWallSet = 2;
+
+    static constexpr int kBuildStepTiles = 100;
+    static constexpr int kBuildAllAtOnceExtraTiles = 2000;
+
+    Level();
+    ~Level() override;
+
+    // The stage's services for every level. Never null: a default stands in until the stage sets one.
+    static ILevelContext& Context();
+    // Passing nullptr restores the default. The caller keeps the context alive while it is set.
+    static void SetContext(ILevelContext* context);
+
+    // Raised for every parameter cell ("Editor_slow", ...) with the room, its editor tile and the name.
+    static engine::Event<Level&, Int2, const std::string&> OnEditorParameterEvent;
+
+    // Sizes both grids to 2x by 2y cells (x, y in editor tiles).
+    void CreateGrid(int x, int y);
+    const AutoTilingSet* GetAutoTileSet(int index) const;
+    const DiggableTileSet* GetDiggableTileSet() const;
+    int GetObjectPositionId(int xT, int yT) const { return xT + yT * m_Width; }
+
+    // Builds one chunk cell (x, y as placed); answers the object made, or nullptr.
+    engine::SceneObject* CreateObject(std::string_view layer, const std::string& name, int xT, int yT, int rotation,
+                                      bool flippedX);
+    // Places the template for a cell name on editor tile (xT, yT); nullptr when there is none.
+    engine::SceneObject* InstantiateObjectAtGridPosition(const std::string& name, int xT, int yT,
+                                                         bool flippedXInEditor, int rotation);
+    // Records a merged wall group and, with addTilesToGrid, fills its cells with wall tiles.
+    void AddMergedTileGroup(const engine::Rect& rect, const AutoTilingSet* tileset, bool addTilesToGrid,
+                            bool waterColumns, bool isEntrancePlate);
+    // The four dirt tiles of the editor tile holding grid cell (xT, yT), stored for a later build.
+    std::vector<DiggableTile*> BuildDiggableTile(int xT, int yT, bool indestructible, bool isFromHardDirt);
+    // Builds the next batch of stored tiles; true once the room is fully built.
+    bool BuildNextStep(bool allAtOnce);
+
+    TileGrid* FrontGrid() const { return m_TileGrid; }
+    TileGrid* BackGrid() const { return m_TileGrid_back; }
+
+    // Identity and placement.
+    int m_Width = 0;    // editor tiles
+    int m_Height = 0;
+    bool m_FlippedX = false;
+    std::string m_LevelName;
+    int m_LevelIndex = 0;
+    int m_ProgressionValue = 0;
+    bool m_IsTutorialChunk = false;
+    bool m_IsSideRoom = false;
+    SpecialRoomType m_SpecialType = SpecialRoomType::NONE;
+    bool m_ForcedSimpleCrack = false;
+    bool m_ForceTinyExitForRegularShrunkLevel = false;
+    bool m_ReducedGems = false;
+    int m_GroupID = 0;
+    engine::RandomState m_RandomState;
+    int m_RandomizedSet = 0;   // 0 or 1: which of the A/B switch variants this room builds
+    bool m_Activated = true;
+
+    // Grids and building.
+    TileGrid* m_TileGrid = nullptr;
+    TileGrid* m_TileGrid_back = nullptr;
+    std::vector<STORED_TILE> m_StoredTiles;
+    int buildIndex = 0;
+    std::vector<DiggableTile*> m_DiggableTilesForInitialBorders;
+    std::vector<MERGED_TILE_GROUP> m_MergedTileGroups;
+    bool m_MergedTilesInXml = false;
+    std::vector<int> m_DontInstantiateAtXY;
+
+    // Filled while the cells are built.
+    std::vector<IPathFollower*> m_PathObjects;
+    std::vector<IPathFollower*> m_Mushdooms;
+    std::vector<ObjectImporter*> m_ConnectionObjects;
+    std::vector<STORED_TILE> m_PossibleSideExits;
+    std::vector<SIDE_EXIT_CHOICE> m_SideExitChoices;
+    bool m_HasAnyForcedOpenExit = false;
+    int m_ContinuousThreat1Value = 0;
+    int m_ContinuousThreat2Value = 0;
+    bool m_NoEvent = false;
+
+    // Where the log lines of this room's import point (the chunk file's name).
+    std::string m_SourceName;
+
+protected:
+    void OnAwake() override;
+    void OnDestroy() override;
+
+private:
+    AutoTile& NewAutoTile();
+    DiggableTile& NewDiggableTile();
+    void BuildDirtCell(const std::string& name, int x, int y, bool inGameFlip, std::string_view layer);
+    void BuildWallCell(const std::string& name, int x, int y, std::string_view layer);
+    void AddWallBlock(TileGrid& grid, const AutoTilingSet* tileSet, int x, int y, bool breakable);
+    void BuildStoredTile(const STORED_TILE& tile);
+    void LogMissingTemplate(const std::string& name);
+
+    // The walls and dirt entered in the grids belong to the room.
+    std::vector<std::unique_ptr<AutoTile>> m_OwnedAutoTiles;
+    std::vector<std::unique_ptr<DiggableTile>> m_OwnedDiggableTiles;
+    std::set<std::string, std::less<>> m_MissingTemplates;
+    bool m_Awoken = false;
+    bool m_BuildComplete = false;
+};

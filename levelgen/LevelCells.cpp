@@ -1,0 +1,254 @@
+// Level::CreateObject: what one chunk cell builds in its room.
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "levelgen/ILevelContext.hpp"
+#include "levelgen/Level.hpp"
+#include "terrain/AutoTile.hpp"
+#include "terrain/AutoTilingSet.hpp"
+#include "terrain/DiggableTile.hpp"
+#include "terrain/DiggableTileSet.hpp"
+#include "terrain/ObjectImporter.hpp"
+#include "terrain/TileGrid.hpp"
+
+namespace {
+
+constexpr std::string_view kNoGhostCast = "Editor_no_ghost_cast";
+constexpr std::string_view kNoBadger = "Editor_no_badger";
+constexpr std::string_view kCoalLump = "Coal_lump";
+constexpr std::string_view kCoalLumpForced = "Coal_lump_forced";
+constexpr int kCoalLumpOdds = 11;          // one real coal lump in eleven, pebbles otherwise
+constexpr int kTriggerSuffixLength = 10;   // "M_platform..._trig..." names the template without it
+
+constexpr std::array<std::string_view, 8> kParameterPrefixes = {
+    "Editor_short", "Editor_x_short", "Editor_long", "Editor_rotate",
+    "Editor_slow", "Editor_fast", "Editor_on_off_1", "Editor_on_off_2",
+};
+
+// Room exits are built by the room exit code; until then these cells are recorded nowhere.
+constexpr std::array<std::string_view, 9> kExitNames = {
+    "entrance_bottom_24", "entrance_bottom_5", "entrance_side_24", "entrance_side_5", "exit_bottom_24",
+    "exit_bottom_5", "exit_side_24", "exit_side_5", "exit_side_5_open",
+};
+
+bool IsParameterCell(std::string_view name)
+{
+    return std::any_of(kParameterPrefixes.begin(), kParameterPrefixes.end(),
+                       [&](std::string_view p) { return name.starts_with(p); });
+}
+
+bool Contains(std::string_view name, std::string_view word) { return name.find(word) != std::string_view::npos; }
+
+} // namespace
+
+engine::SceneObject* Level::CreateObject(std::string_view layer, const std::string& name, int xT, int yT,
+                                         int rotation, bool flippedX)
+{
+    // Blocking: markers on "f2" keep later layers (but the wall layers) off their tile.
+    const bool wallLayer = layer == "b" || layer == "t";
+    if (!wallLayer && name != kNoGhostCast &&
+        std::find(m_DontInstantiateAtXY.begin(), m_DontInstantiateAtXY.end(), GetObjectPositionId(xT, yT)) !=
+            m_DontInstantiateAtXY.end()) {
+        return nullptr;
+    }
+
+    // Mirror correction.
+    const bool inGameFlip = m_FlippedX ? !flippedX : flippedX;
+    if (m_FlippedX && (rotation == 90 || rotation == -90)) rotation = -rotation;
+
+    if (name.starts_with("Tile_dig")) {
+        BuildDirtCell(name, xT, yT, inGameFlip, layer);
+        return nullptr;
+    }
+    if (name.starts_with("Tile_16") || name == "Tile_destructible") {
+        BuildWallCell(name, xT, yT, layer);
+        return nullptr;
+    }
+
+    // Exits.
+    if (name == "exit_side_5_random" || name == "exit_side_5_bombable") {
+        if (layer != "f2") m_PossibleSideExits.push_back({std::string(layer), name, xT, yT, rotation, m_FlippedX});
+        return nullptr;
+    }
+    if (std::find(kExitNames.begin(), kExitNames.end(), name) != kExitNames.end()) {
+        if (name == "exit_side_5_open" && layer != "f2") {
+            m_HasAnyForcedOpenExit = true;
+            m_ForceTinyExitForRegularShrunkLevel = false;
+        }
+        LogMissingTemplate(name);
+        return nullptr;
+    }
+
+    // Markers.
+    const int positionId = GetObjectPositionId(xT, yT);
+    auto block = [&] { m_DontInstantiateAtXY.push_back(positionId); };
+    if (name == "Editor_1_10") {
+        if (engine::Random::Range(0, 10) != 0) block();
+        return nullptr;
+    }
+    if (name == "Editor_1_3") {
+        if (engine::Random::Range(0, 3) != 0) block();
+        return nullptr;
+    }
+    if (name == "Editor_50_percent") {
+        if (engine::Random::Range(0, 2) != 0) block();
+        return nullptr;
+    }
+    if (name == "Editor_A_switch") {
+        if (m_RandomizedSet == 1) block();
+        return nullptr;
+    }
+    if (name == "Editor_B_switch") {
+        if (m_RandomizedSet == 0) block();
+        return nullptr;
+    }
+    if (name == "Editor_spawner") {
+        ++m_ContinuousThreat1Value;
+        return nullptr;
+    }
+    if (name == "Editor_spore_forced") {
+        ++m_ContinuousThreat2Value;
+        return nullptr;
+    }
+    if (name == "Editor_no_event") {
+        m_NoEvent = true;
+        return nullptr;
+    }
+    if (name == kNoBadger || name == kNoGhostCast) {
+        const uint32_t flag = name == kNoBadger ? TileGrid::STOP_BADGER : TileGrid::STOP_GHOST_CAST;
+        if (m_TileGrid) {
+            for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+                m_TileGrid->SetProperty(2 * xT + dx, 2 * yT + dy, flag);
+            }
+        }
+        return nullptr;
+    }
+
+    if (IsParameterCell(name)) {
+        OnEditorParameterEvent.Invoke(*this, Int2{xT, yT}, name);
+        return nullptr;
+    }
+
+    engine::SceneObject* object = InstantiateObjectAtGridPosition(name, xT, yT, flippedX, rotation);
+    if (!object) {
+        LogMissingTemplate(name);
+        return nullptr;
+    }
+    if (ObjectImporter* importer = object->GetComponent<ObjectImporter>()) {
+        importer->ApplyInitData({name, this, xT, yT, rotation, flippedX});
+        if (importer->m_HasConnection) m_ConnectionObjects.push_back(importer);
+    }
+    return object;
+}
+
+engine::SceneObject* Level::InstantiateObjectAtGridPosition(const std::string& name, int xT, int yT,
+                                                            bool flippedXInEditor, int rotation)
+{
+    std::string templateName = name;
+    if (name.starts_with("M_platform") && Contains(name, "trig") &&
+        name.size() > static_cast<size_t>(kTriggerSuffixLength)) {
+        const std::string base = name.substr(0, name.size() - kTriggerSuffixLength);
+        if (engine::Templates::Has(base)) templateName = base;
+    } else if (name.starts_with(kCoalLump)) {
+        if (name == kCoalLumpForced || engine::Random::Range(0, kCoalLumpOdds) == 0) {
+            templateName = std::string(kCoalLump);
+        } else {
+            templateName = "coal_pebble " + std::to_string(engine::Random::Range(1, 4));
+        }
+    }
+    if (!engine::Templates::Has(templateName)) return nullptr;
+
+    engine::SceneObject* object = nullptr;
+    try {
+        object = &engine::Templates::Instantiate(templateName, {}, &GetObject());
+    } catch (const engine::EngineError& e) {
+        engine::Log::Error("level chunk '" + m_SourceName + "': template \"" + templateName +
+                           "\" failed to build: " + e.what());
+        return nullptr;
+    }
+
+    const ObjectImporter* importer = object->GetComponent<ObjectImporter>();
+    const int placedX = m_FlippedX ? xT + 1 : xT;
+    bool mirrored = false;
+    engine::Vec3 position{16.0f * placedX, -16.0f * yT, 0.0f};
+    if (importer) {
+        position = importer->Position(placedX, yT, m_FlippedX, flippedXInEditor, mirrored);
+        if (importer->m_ForceZValue) position.z = importer->m_ZValue;
+    }
+    object->SetLocalPosition(position);
+    const engine::Vec3 scale = object->LocalScale();
+    object->SetLocalScale(engine::Vec3{mirrored ? -1.0f : 1.0f, scale.y, scale.z});
+    if (importer && importer->m_AllowRotation) object->SetLocalRotation(static_cast<float>(rotation));
+    return object;
+}
+
+void Level::BuildDirtCell(const std::string& name, int x, int y, bool inGameFlip, std::string_view layer)
+{
+    if (name == "Tile_dig_A" && m_RandomizedSet == 1) return;
+    if (name == "Tile_dig_B" && m_RandomizedSet == 0) return;
+    if (!m_TileGrid || x < 0 || y < 0 || !m_TileGrid->IsInside(2 * x + 1, 2 * y + 1)) return;
+
+    m_StoredTiles.push_back({std::string(layer), name, x, y, 0, inGameFlip});
+    ILevelContext& context = Context();
+    const DiggableTileSet* set = nullptr;
+    if (Contains(name, "coal")) {
+        set = context.GetThemeDirtSet(ThemeId::SMELT_WORKS, 1);
+    } else if (Contains(name, "ash")) {
+        set = context.GetThemeDirtSet(ThemeId::SMELT_WORKS, 2);
+    } else if (Contains(name, "spike")) {
+        set = context.GetThemeDirtSet(ThemeId::HIVE, 1);
+    } else if (Contains(name, "magicdirt")) {
+        set = context.GetThemeDirtSet(ThemeId::MAGIC_LANDFILL, 1);
+    } else {
+        set = GetDiggableTileSet();
+    }
+    const Int2 cells[4] = {{2 * x, 2 * y}, {2 * x + 1, 2 * y}, {2 * x + 1, 2 * y + 1}, {2 * x, 2 * y + 1}};
+    for (int i = 0; i < 4; ++i) {
+        DiggableTile& tile = NewDiggableTile();
+        tile.Init(set, m_TileGrid, cells[i].x, cells[i].y);
+        m_TileGrid->AddDiggableTile(&tile, cells[i].x, cells[i].y, i == 0);
+        m_DiggableTilesForInitialBorders.push_back(&tile);
+    }
+}
+
+void Level::BuildWallCell(const std::string& name, int x, int y, std::string_view layer)
+{
+    if (!m_TileGrid || !m_TileGrid_back) return;
+    const ThemeId theme = Context().Theme();
+    if (name == "Tile_destructible" || name == "Tile_16_2") {
+        AddWallBlock(*m_TileGrid, GetAutoTileSet(name == "Tile_16_2" ? kSecondFrontWallSet : kFrontWallSet), x, y, true);
+        m_StoredTiles.push_back({std::string(layer), name, x, y, 0, false});
+        return;
+    }
+    if (name == "Tile_16_Back") {
+        AddWallBlock(*m_TileGrid_back, GetAutoTileSet(kBackWallSet), x, y, false);
+        return;
+    }
+    if (name == "Tile_16_Back_deco") {
+        if (theme == ThemeId::WATER) {
+            m_TileGrid_back->SetProperty(2 * x, 2 * y, TileGrid::BACKGROUND_DECO);
+            if (!m_MergedTilesInXml) AddWallBlock(*m_TileGrid_back, GetAutoTileSet(kBackWallSet), x, y, false);
+        } else if (theme == ThemeId::DK_CASTLE) {
+            AddWallBlock(*m_TileGrid_back, Context().GetThemeWallSet(ThemeId::DK_CASTLE, 3), x, y, false);
+        } else {
+            AddWallBlock(*m_TileGrid, GetAutoTileSet(kFrontWallSet), x, y, false);
+        }
+        return;
+    }
+    AddWallBlock(*m_TileGrid, GetAutoTileSet(kFrontWallSet), x, y, false);
+}
+
+void Level::AddWallBlock(TileGrid& grid, const AutoTilingSet* tileSet, int x, int y, bool breakable)
+{
+    if (x < 0 || y < 0 || !grid.IsInside(2 * x + 1, 2 * y + 1)) return;
+    AutoTile& tile = NewAutoTile();
+    tile.Init(tileSet, &grid, this, 2 * x, 2 * y, breakable);
+    grid.AddTile(&tile, 2 * x, 2 * y, true);
+    grid.AddTile(&tile, 2 * x + 1, 2 * y, false);
+    grid.AddTile(&tile, 2 * x, 2 * y + 1, false);
+    grid.AddTile(&tile, 2 * x + 1, 2 * y + 1, false);
+}

@@ -1,0 +1,287 @@
+#include "levelgen/LevelImporter.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Xml.hpp"
+#include "levelgen/ChunkFormat.hpp"
+#include "levelgen/ILevelContext.hpp"
+#include "levelgen/Level.hpp"
+#include "terrain/IPathFollower.hpp"
+#include "terrain/ObjectImporter.hpp"
+
+namespace {
+
+constexpr std::string_view kMazeMarker = "theme_path_of_dead";
+constexpr std::string_view kSideExitLoopWarning =
+    "exit loop: exit with simple crack could not be found for BLUEPRINT_MUSHROOM or ARMOURER_AMBUSH";
+
+bool IsMergedTilesElement(std::string_view name)
+{
+    return name == "merged_tiles" || name == "merged_tiles_back" || name == "merged_tiles_back_2";
+}
+
+bool IsSecondPassLayer(std::string_view name)
+{
+    return name == "b" || name == "b2" || name == "t" || name == "g" || name == "h" || name == "i" || name == "a" ||
+           name == "f";
+}
+
+engine::XmlNode FindFirstElement(const engine::XmlNode& node, std::string_view name)
+{
+    if (!node) return {};
+    if (node.Name() == name) return node;
+    for (const engine::XmlNode& child : node.Children()) {
+        if (engine::XmlNode found = FindFirstElement(child, name)) return found;
+    }
+    return {};
+}
+
+std::string Prefix(std::string_view fileName) { return "level chunk '" + std::string(fileName) + "': "; }
+
+// Reads the named integer attributes of an element; logs the first missing or non-numeric one.
+template <size_t N>
+bool ReadInts(const engine::XmlNode& element, const std::string_view (&names)[N], int (&values)[N],
+              std::string_view fileName)
+{
+    for (size_t i = 0; i < N; ++i) {
+        const std::optional<std::string_view> text = element.Attribute(names[i]);
+        const std::optional<int> value = text ? ChunkFormat::ParseInt(*text) : std::nullopt;
+        if (!value) {
+            engine::Log::Warning(Prefix(fileName) + "\"" + std::string(element.Name()) + "\" has " +
+                                 (text ? "a non-numeric" : "no") + " \"" + std::string(names[i]) +
+                                 "\"; element skipped");
+            return false;
+        }
+        values[i] = *value;
+    }
+    return true;
+}
+
+} // namespace
+
+bool LevelImporter::ReadLevelXml(std::string_view text, Level& level, bool levelFlippedX, std::string_view fileName)
+{
+    engine::XmlDocument document;
+    std::string error;
+    if (!document.Parse(text, &error)) {
+        engine::Log::Error(Prefix(fileName) + "not readable as XML (" + error + "); room left empty");
+        return false;
+    }
+    return ProcessXmlDocument(document, text, &level, levelFlippedX, nullptr, fileName);
+}
+
+std::optional<std::filesystem::path> LevelImporter::ChunkPath(std::string_view chunkName,
+                                                              bool fromLocalEditorModeTestFolder)
+{
+    std::string name(chunkName);
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (name.empty() || name.find("..") != std::string::npos) {
+        engine::Log::Error("level chunk name '" + std::string(chunkName) + "' refused: it may not be empty or hold \"..\"");
+        return std::nullopt;
+    }
+    ILevelContext& context = Level::Context();
+    std::filesystem::path root;
+    if (fromLocalEditorModeTestFolder) {
+        root = context.LocalTestFolder();
+    } else if (context.LevelsFromLocalFolder()) {
+        root = context.LocalLevelsFolder();
+    } else {
+        root = engine::Paths::DataPath() / "levels";
+    }
+    std::optional<std::filesystem::path> path = engine::Paths::SafeJoin(root, name + ".xml");
+    if (!path) {
+        engine::Log::Error("level chunk name '" + std::string(chunkName) + "' refused: it must stay inside " +
+                           root.string());
+    }
+    return path;
+}
+
+bool LevelImporter::ReadLevelByName(std::string_view chunkName, Level& level, bool levelFlippedX,
+                                    bool fromLocalEditorModeTestFolder)
+{
+    const std::optional<std::filesystem::path> path = ChunkPath(chunkName, fromLocalEditorModeTestFolder);
+    if (!path) return false;
+    const std::optional<std::string> text = engine::Files::ReadText(*path);
+    if (!text) {
+        engine::Log::Error(Prefix(chunkName) + "no file at " + path->string() + "; room left empty");
+        return false;
+    }
+    return ReadLevelXml(*text, level, levelFlippedX, chunkName);
+}
+
+bool LevelImporter::ProcessXmlDocument(const engine::XmlDocument& document, std::string_view documentText,
+                                       Level* level, bool levelFlippedX, IStoredLevel* storedLevel,
+                                       std::string_view fileName)
+{
+    if (level) {
+        level->m_SourceName = std::string(fileName);
+        if (Level::Context().IsEditorMode() && documentText.find(kMazeMarker) != std::string_view::npos) {
+            level->m_SpecialType = SpecialRoomType::MAZE_NORMAL;
+        }
+    }
+    const engine::XmlNode root = FindFirstElement(document.Root(), "level");
+    if (!root) {
+        engine::Log::Error(Prefix(fileName) + "holds no \"level\" element; room left empty");
+        return false;
+    }
+
+    WIDTH = 0;
+    HEIGHT = 0;
+    for (std::string_view attribute : {std::string_view("w"), std::string_view("h")}) {
+        const std::optional<std::string_view> text = root.Attribute(attribute);
+        const std::optional<int> value = text ? ChunkFormat::ParseInt(*text) : std::nullopt;
+        if (!value || *value <= 0 || *value > ChunkFormat::kMaxRoomSide) {
+            engine::Log::Error(Prefix(fileName) + "\"" + std::string(attribute) + "\" is " +
+                               (text ? "\"" + std::string(*text) + "\"" : std::string("missing")) +
+                               ", expected a size from 1 to " + std::to_string(ChunkFormat::kMaxRoomSide) +
+                               "; room left empty");
+            return false;
+        }
+        (attribute == "w" ? WIDTH : HEIGHT) = *value;
+    }
+    if (level) {
+        level->m_FlippedX = levelFlippedX;
+        level->CreateGrid(WIDTH, HEIGHT);
+    }
+
+    const std::vector<engine::XmlNode> children = root.Children();
+    // First pass: "f2" before everything, so its markers can block later layers. A merged-tile
+    // element seen on the way turns off single wall cells from then on.
+    for (const engine::XmlNode& child : children) {
+        const std::string_view name = child.Name();
+        if (name == "f2") {
+            if (level) ReadLayerXml(name, child.Text(), level, levelFlippedX, nullptr, fileName);
+        } else if (IsMergedTilesElement(name) && level) {
+            level->m_MergedTilesInXml = true;
+        }
+    }
+
+    for (const engine::XmlNode& child : children) {
+        const std::string_view name = child.Name();
+        if (IsSecondPassLayer(name)) {
+            ReadLayerXml(name, child.Text(), level, levelFlippedX, storedLevel, fileName);
+            if (name == "f" && level && !level->m_PossibleSideExits.empty()) ChooseSideExit(*level);
+        } else if (!level) {
+            continue;
+        } else if (IsMergedTilesElement(name)) {
+            ReadMergedTiles(child, *level, levelFlippedX, fileName);
+        } else if (name == "path") {
+            ReadPath(child, *level, levelFlippedX, fileName);
+        } else if (name == "conn") {
+            ReadConnection(child, *level, levelFlippedX, fileName);
+        }
+    }
+    return true;
+}
+
+void LevelImporter::ReadLayerXml(std::string_view layerName, std::string_view text, Level* level, bool levelFlippedX,
+                                 IStoredLevel* storedLevel, std::string_view fileName)
+{
+    const std::string layer(layerName);
+    ChunkFormat::ReadCellList(text, WIDTH, HEIGHT, fileName, layerName, [&](int x, int y, const ChunkCell& cell) {
+        if (!level) {
+            if (storedLevel) storedLevel->AddStoredObject(layer, cell.name, x, y, cell.rotation, cell.flip);
+            return;
+        }
+        if (level->m_MergedTilesInXml &&
+            (cell.name == "Tile_16" || cell.name == "Tile_16_Back" || cell.name == "Tile_16_Back_deco")) {
+            return;   // the merged rectangles build these walls
+        }
+        const int placedX = levelFlippedX ? WIDTH - 1 - x : x;
+        level->CreateObject(layer, cell.name, placedX, y, cell.rotation, cell.flip);
+    });
+}
+
+void LevelImporter::ReadMergedTiles(const engine::XmlNode& element, Level& level, bool levelFlippedX,
+                                    std::string_view fileName)
+{
+    const std::string_view name = element.Name();
+    ILevelContext& context = Level::Context();
+    const AutoTilingSet* tileSet = nullptr;
+    bool waterColumns = false;
+    if (name == "merged_tiles") {
+        tileSet = level.GetAutoTileSet(Level::kFrontWallSet);
+    } else if (name == "merged_tiles_back") {
+        tileSet = level.GetAutoTileSet(Level::kBackWallSet);
+    } else {
+        const ThemeId theme = context.Theme();
+        if (theme == ThemeId::DK_CASTLE) {
+            tileSet = context.GetThemeWallSet(ThemeId::DK_CASTLE, 3);
+        } else if (theme == ThemeId::WATER) {
+            tileSet = context.GetThemeWallSet(ThemeId::WATER, 2);
+            waterColumns = true;
+        } else {
+            return;   // second back walls exist in the water and castle themes only
+        }
+    }
+    static constexpr std::string_view kRectAttributes[] = {"x", "y", "width", "height"};
+    for (const engine::XmlNode& rect : element.Children("rect")) {
+        int v[4] = {};
+        if (!ReadInts(rect, kRectAttributes, v, fileName)) continue;
+        int x = v[0];
+        if (levelFlippedX) x = 2 * WIDTH - x - v[2];
+        level.AddMergedTileGroup(engine::Rect{static_cast<float>(x), static_cast<float>(v[1]),
+                                              static_cast<float>(v[2]), static_cast<float>(v[3])},
+                                 tileSet, true, waterColumns, false);
+    }
+}
+
+void LevelImporter::ReadPath(const engine::XmlNode& element, Level& level, bool levelFlippedX,
+                             std::string_view fileName)
+{
+    static constexpr std::string_view kPathAttributes[] = {"x", "y"};
+    int v[2] = {};
+    if (!ReadInts(element, kPathAttributes, v, fileName)) return;
+    const Int2 tile{levelFlippedX ? level.m_Width - 1 - v[0] : v[0], v[1]};
+    const std::vector<Int2> points = ChunkFormat::ParsePointList(element.AttributeOr("pts", ""), fileName);
+    for (std::vector<IPathFollower*>* list : {&level.m_Mushdooms, &level.m_PathObjects}) {
+        for (IPathFollower* follower : *list) {
+            if (!follower || follower->PathEditorTile() != tile) continue;
+            for (Int2 point : points) follower->AddPathPoint(point);
+        }
+    }
+}
+
+void LevelImporter::ReadConnection(const engine::XmlNode& element, Level& level, bool levelFlippedX,
+                                   std::string_view fileName)
+{
+    static constexpr std::string_view kConnAttributes[] = {"sx", "sy", "mx", "my"};
+    int v[4] = {};
+    if (!ReadInts(element, kConnAttributes, v, fileName)) return;
+    if (levelFlippedX) {
+        v[0] = level.m_Width - 1 - v[0];
+        v[2] = level.m_Width - 1 - v[2];
+    }
+    // Copy: a connect handler may build objects that join the list.
+    const std::vector<ObjectImporter*> objects = level.m_ConnectionObjects;
+    for (ObjectImporter* a : objects) {
+        if (!a || a->m_InitData.xEditorTile != v[0] || a->m_InitData.yEditorTile != v[1]) continue;
+        for (ObjectImporter* b : objects) {
+            if (!b || b == a || b->m_InitData.xEditorTile != v[2] || b->m_InitData.yEditorTile != v[3]) continue;
+            b->m_ConnectObjectEvent.Invoke(a->GetObject());
+        }
+    }
+}
+
+void LevelImporter::ChooseSideExit(Level& level)
+{
+    ILevelContext& context = Level::Context();
+    const int count = static_cast<int>(level.m_PossibleSideExits.size());
+    int chosen = 0;
+    bool found = false;
+    for (int draw = 0; draw < kMaxSideExitDraws && !found; ++draw) {
+        chosen = engine::Random::Range(0, count);
+        found = context.SideExitCandidatePasses(level, chosen);
+    }
+    if (!found) engine::Log::Warning(kSideExitLoopWarning);
+
+    level.m_SideExitChoices.clear();
+    for (int i = 0; i < count; ++i) {
+        const bool extra = i != chosen || level.m_HasAnyForcedOpenExit;
+        level.m_SideExitChoices.push_back({level.m_PossibleSideExits[i], extra});
+    }
+}

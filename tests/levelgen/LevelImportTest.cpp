@@ -1,0 +1,479 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/Xml.hpp"
+#include "engine/testing/WorldTest.hpp"
+#include "levelgen/ILevelContext.hpp"
+#include "levelgen/Level.hpp"
+#include "levelgen/LevelImporter.hpp"
+#include "terrain/AutoTile.hpp"
+#include "terrain/DiggableTile.hpp"
+#include "terrain/DiggableTileSet.hpp"
+#include "terrain/IPathFollower.hpp"
+#include "terrain/ObjectImporter.hpp"
+#include "terrain/TileGrid.hpp"
+
+namespace {
+
+// Follows a path; takes its editor tile from its placement data and joins its room's path list.
+class PathRecorder : public engine::Component, public IPathFollower {
+public:
+    Int2 PathEditorTile() const override { return m_Tile; }
+    void AddPathPoint(Int2 point) override { m_Points.push_back(point); }
+    Int2 m_Tile;
+    std::vector<Int2> m_Points;
+};
+
+// Records the placed tiles of the objects connected to it.
+class ConnectionRecorder : public engine::Component {
+public:
+    std::vector<Int2> m_ConnectedFrom;
+};
+
+void RegisterTestTemplates()
+{
+    engine::Templates::Register("LevelTest_path", [](engine::SceneObject& root, const engine::Value&) {
+        ObjectImporter& importer = root.AddComponent<ObjectImporter>();
+        PathRecorder* recorder = &root.AddComponent<PathRecorder>();
+        importer.m_InitEvent.Add([recorder](const ObjectImporter::INIT_DATA& data) {
+            recorder->m_Tile = {data.xEditorTile, data.yEditorTile};
+            data.level->m_PathObjects.push_back(recorder);
+        });
+    });
+    engine::Templates::Register("LevelTest_conn", [](engine::SceneObject& root, const engine::Value&) {
+        ObjectImporter& importer = root.AddComponent<ObjectImporter>();
+        importer.m_HasConnection = true;
+        ConnectionRecorder* recorder = &root.AddComponent<ConnectionRecorder>();
+        importer.m_ConnectObjectEvent.Add([recorder](engine::SceneObject& other) {
+            const ObjectImporter* from = other.GetComponent<ObjectImporter>();
+            recorder->m_ConnectedFrom.push_back({from->m_InitData.xEditorTile, from->m_InitData.yEditorTile});
+        });
+    });
+    engine::Templates::Register("LevelTest_offset", [](engine::SceneObject& root, const engine::Value&) {
+        ObjectImporter& importer = root.AddComponent<ObjectImporter>();
+        importer.m_EditorToGamePositionOffset = {4.0f, -8.0f, 0.0f};
+        importer.m_AllowFlipX = true;
+        importer.m_AllowRotation = true;
+    });
+    engine::Templates::Register("LevelTest_bigdirt", [](engine::SceneObject&, const engine::Value&) {});
+}
+
+// The stage as the tests want it: a theme, dirt with a look, and a count of drawn merged groups.
+class TestContext : public DefaultLevelContext {
+public:
+    TestContext()
+    {
+        m_Dirt.m_Name = "test dirt";
+        m_Dirt.m_BigTileTemplate = "LevelTest_bigdirt";
+    }
+    const DiggableTileSet* GetThemeDirtSet(ThemeId theme, int index) override { return &m_Dirt; }
+    bool SideExitCandidatePasses(Level& level, int candidateIndex) override
+    {
+        return m_RefuseSideExits ? false : DefaultLevelContext::SideExitCandidatePasses(level, candidateIndex);
+    }
+    void BuildMergedTileGroup(Level&, const engine::Rect&, const AutoTilingSet&) override { ++m_GroupsDrawn; }
+
+    DiggableTileSet m_Dirt;
+    bool m_RefuseSideExits = false;
+    int m_GroupsDrawn = 0;
+};
+
+class LevelImportTest : public engine::test::WorldTest {
+protected:
+    static void SetUpTestSuite() { RegisterTestTemplates(); }
+    void SetUp() override { Level::SetContext(&context); }
+    void TearDown() override { Level::SetContext(nullptr); }
+
+    Level& NewLevel()
+    {
+        Level& level = world.CreateObject("Level test(0)").AddComponent<Level>();
+        level.m_RandomizedSet = 0;
+        return level;
+    }
+    bool Import(Level& level, std::string_view xml, bool mirrored = false)
+    {
+        return importer.ReadLevelXml(xml, level, mirrored, "test_room.xml");
+    }
+    static std::vector<engine::SceneObject*> ChildrenFrom(const Level& level, std::string_view templateName)
+    {
+        std::vector<engine::SceneObject*> out;
+        for (const auto& child : level.GetObject().Children()) {
+            if (child->TemplateName() == templateName) out.push_back(child.get());
+        }
+        return out;
+    }
+
+    TestContext context;
+    LevelImporter& importer = world.CreateObject("Stage").AddComponent<LevelImporter>();
+};
+
+TEST_F(LevelImportTest, CellsBuildWallsAndDirtInBothGrids)
+{
+    Level& level = NewLevel();
+    ASSERT_TRUE(Import(level, R"(<level w="3" h="2">
+        <t>Tile_16,Tile_dig,Tile_destructible,-,Tile_16_2,-</t>
+        <b>Tile_16_Back:6</b>
+    </level>)"));
+    EXPECT_EQ(importer.WIDTH, 3);
+    EXPECT_EQ(importer.HEIGHT, 2);
+    TileGrid& front = *level.FrontGrid();
+    TileGrid& back = *level.BackGrid();
+    EXPECT_EQ(front.Width(), 6);
+    EXPECT_EQ(front.Height(), 4);
+
+    AutoTile* wall = front.GetAutoTile(0, 0);
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(front.GetAutoTile(1, 1), wall);
+    EXPECT_FALSE(wall->m_Breakable);
+    EXPECT_TRUE(front.GetAutoTile(4, 0)->m_Breakable);
+    EXPECT_TRUE(front.GetAutoTile(3, 3)->m_Breakable);
+    EXPECT_EQ(front.m_AutoTiles.size(), 3u);   // one list entry per block
+
+    DiggableTile* dirt[4] = {};
+    TileGrid::GetSmallDiggableTiles(front, 1, 0, dirt);
+    for (DiggableTile* d : dirt) EXPECT_NE(d, nullptr);
+    EXPECT_EQ(front.m_DiggableTiles.size(), 1u);
+    EXPECT_EQ(level.m_DiggableTilesForInitialBorders.size(), 4u);
+
+    EXPECT_EQ(back.m_AutoTiles.size(), 6u);
+    EXPECT_EQ(front.GetAutoTile(0, 2), nullptr);
+    ASSERT_EQ(level.m_StoredTiles.size(), 3u);   // the dirt and the two breakable walls
+    EXPECT_EQ(level.m_StoredTiles[0].name, "Tile_dig");
+    EXPECT_EQ(level.m_StoredTiles[0].layer, "t");
+    EXPECT_EQ(level.m_StoredTiles[2].name, "Tile_16_2");
+}
+
+TEST_F(LevelImportTest, MirroredRoomMirrorsCellsRectanglesAndConnections)
+{
+    const char* kRoom = R"(<level w="10" h="2">
+        <g>-:2,LevelTest_conn,-:4,LevelTest_conn,-:2,-:10</g>
+        <t>Tile_dig,-:9,Tile_16:10</t>
+        <merged_tiles><rect x="4" y="0" width="6" height="2"/></merged_tiles>
+        <conn sx="2" sy="0" mx="7" my="0"/>
+    </level>)";
+    for (bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "mirrored" : "as written");
+        Level& level = NewLevel();
+        ASSERT_TRUE(Import(level, kRoom, mirrored));
+        TileGrid& front = *level.FrontGrid();
+
+        EXPECT_NE(front.GetDiggableTile(mirrored ? 18 : 0, 0, true), nullptr);
+        const int rectX = mirrored ? 10 : 4;
+        for (int x = 0; x < 20; ++x) {
+            const bool inRect = x >= rectX && x < rectX + 6;
+            AutoTile* wall = front.GetAutoTileWithinLevel(x, 1);
+            EXPECT_EQ(wall != nullptr, inRect) << x;   // row 1's single walls give way to the rectangle
+            if (wall) {
+                EXPECT_TRUE(wall->m_BelongsToGroup);
+            }
+        }
+        ASSERT_EQ(level.m_MergedTileGroups.size(), 1u);
+        EXPECT_EQ(level.m_MergedTileGroups[0].rect.x, static_cast<float>(rectX));
+
+        // The object written at x = 2 is connected to the one written at x = 7.
+        const int fromX = mirrored ? 7 : 2;
+        const int toX = mirrored ? 2 : 7;
+        int receivers = 0;
+        for (engine::SceneObject* obj : ChildrenFrom(level, "LevelTest_conn")) {
+            const ObjectImporter* data = obj->GetComponent<ObjectImporter>();
+            const auto& from = obj->GetComponent<ConnectionRecorder>()->m_ConnectedFrom;
+            if (data->m_InitData.xEditorTile == toX) {
+                ++receivers;
+                EXPECT_EQ(from, (std::vector<Int2>{{fromX, 0}}));
+            } else {
+                EXPECT_TRUE(from.empty());
+            }
+        }
+        EXPECT_EQ(receivers, 1);
+        engine::DestroyImmediate(&level.GetObject());
+    }
+}
+
+TEST_F(LevelImportTest, MirroredObjectAnchorsFromItsTileRightEdge)
+{
+    Level& level = NewLevel();
+    ASSERT_TRUE(Import(level, R"(<level w="10" h="1"><g>-:2,LevelTest_offset***,-:7</g></level>)", true));
+    const std::vector<engine::SceneObject*> placed = ChildrenFrom(level, "LevelTest_offset");
+    ASSERT_EQ(placed.size(), 1u);
+    const ObjectImporter* importerData = placed[0]->GetComponent<ObjectImporter>();
+    EXPECT_EQ(importerData->m_InitData.xEditorTile, 7);
+    EXPECT_EQ(importerData->m_InitData.rotation, -90);   // +90 and -90 swap in a mirrored room
+    EXPECT_FALSE(importerData->m_InitData.flippedInEditor);
+    EXPECT_EQ(placed[0]->LocalPosition(), (engine::Vec3{124.0f, -8.0f, 0.0f}));
+    EXPECT_EQ(placed[0]->LocalScale().x, -1.0f);
+    EXPECT_EQ(placed[0]->LocalRotation(), -90.0f);
+}
+
+TEST_F(LevelImportTest, ObjectPositionFollowsFlipRules)
+{
+    ObjectImporter& importerData = world.CreateObject("Object").AddComponent<ObjectImporter>();
+    importerData.m_EditorToGamePositionOffset = {4.0f, 6.0f, 0.0f};
+    bool flipped = true;
+    // Neither flip allowed: mirrored rooms use the pivot correction.
+    importerData.m_LocalXPivotPoint = 3.0f;
+    EXPECT_EQ(importerData.Position(2, 1, false, true, flipped), (engine::Vec3{36.0f, -10.0f, 0.0f}));
+    EXPECT_FALSE(flipped);
+    EXPECT_EQ(importerData.Position(3, 1, true, false, flipped), (engine::Vec3{50.0f, -10.0f, 0.0f}));
+
+    // Random flip, unmirrored room: the draw decides.
+    importerData.m_RandomFlipX = true;
+    for (int seed : {1, 2, 3, 4, 5, 6}) {
+        engine::Random::InitState(seed);
+        const bool drawnFlip = engine::Random::Range(0, 2) == 0;
+        engine::Random::InitState(seed);
+        const engine::Vec3 p = importerData.Position(2, 0, false, false, flipped);
+        EXPECT_EQ(flipped, drawnFlip);
+        EXPECT_EQ(p.x, drawnFlip ? 32.0f - 4.0f + 16.0f : 32.0f + 4.0f);
+    }
+
+    // A flip converted into a rotation only changes the placement data.
+    importerData.m_ConvertFlipIntoRotation = true;
+    const int kRotations[][2] = {{0, 180}, {180, 0}, {90, -90}, {-90, 90}, {360, 360}};
+    for (auto [given, reported] : kRotations) {
+        importerData.ApplyInitData({"Thing", nullptr, 1, 2, given, true});
+        EXPECT_EQ(importerData.m_InitData.rotation, reported);
+        EXPECT_FALSE(importerData.m_InitData.flippedInEditor);
+    }
+    importerData.ApplyInitData({"Thing", nullptr, 1, 2, 90, false});
+    EXPECT_EQ(importerData.m_InitData.rotation, 90);
+}
+
+TEST_F(LevelImportTest, PathReachesOnlyObjectsOfEarlierLayers)
+{
+    const char* kRoom = R"(<level w="4" h="1">
+        <path x="1" y="0" pts="[1,0]>[3,0]"/>
+        <g>-,LevelTest_path,-:2</g>
+        <path x="1" y="0" pts="[ 1,0]>[2, 0]"/>
+        <path x="1" pts="[0,0]"/>
+    </level>)";
+    for (bool mirrored : {false, true}) {
+        Level& level = NewLevel();
+        engine::LogCapture log;
+        ASSERT_TRUE(Import(level, kRoom, mirrored));
+        const std::vector<engine::SceneObject*> placed = ChildrenFrom(level, "LevelTest_path");
+        ASSERT_EQ(placed.size(), 1u);
+        const PathRecorder* recorder = placed[0]->GetComponent<PathRecorder>();
+        EXPECT_EQ(recorder->m_Tile, (Int2{mirrored ? 2 : 1, 0}));
+        EXPECT_EQ(recorder->m_Points, (std::vector<Int2>{{1, 0}, {2, 0}}));   // points stay unmirrored
+        EXPECT_EQ(log.Count("level chunk 'test_room.xml': \"path\" has no \"y\"; element skipped"), 1);
+        engine::DestroyImmediate(&level.GetObject());
+    }
+}
+
+TEST_F(LevelImportTest, MergedTilesSkipSingleWallsReadAfterTheirElement)
+{
+    Level& level = NewLevel();
+    ASSERT_TRUE(Import(level, R"(<level w="3" h="1">
+        <f2>Tile_16,-,-</f2>
+        <merged_tiles_back/>
+        <f2>-,Tile_16,-</f2>
+        <t>-,-,Tile_16</t>
+        <b>Tile_16_Back:3</b>
+    </level>)"));
+    EXPECT_TRUE(level.m_MergedTilesInXml);
+    const TileGrid& front = *level.FrontGrid();
+    EXPECT_NE(front.GetAutoTile(0, 0), nullptr);   // read before the flag was set
+    EXPECT_EQ(front.GetAutoTile(2, 0), nullptr);
+    EXPECT_EQ(front.GetAutoTile(4, 0), nullptr);
+    EXPECT_TRUE(level.BackGrid()->m_AutoTiles.empty());
+}
+
+TEST_F(LevelImportTest, UnknownCellsAreSkippedWithOneLinePerName)
+{
+    Level& level = NewLevel();
+    engine::LogCapture log;
+    ASSERT_TRUE(Import(level, R"(<level w="4" h="1"><g>Nope_thing:3,Nope_other</g><h>Nope_thing:4</h></level>)"));
+    EXPECT_EQ(log.Count("level chunk 'test_room.xml': nothing builds cell \"Nope_thing\""), 1);
+    EXPECT_EQ(log.Count("level chunk 'test_room.xml': nothing builds cell \"Nope_other\""), 1);
+    EXPECT_EQ(level.GetObject().ChildCount(), 0);
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 0);
+}
+
+TEST_F(LevelImportTest, SwitchMarkersBlockLaterLayersButNotWallLayers)
+{
+    Level& level = NewLevel();
+    level.m_RandomizedSet = 0;
+    ASSERT_TRUE(Import(level, R"(<level w="2" h="1">
+        <f2>Editor_A_switch,Editor_B_switch</f2>
+        <t>Tile_dig:2</t>
+        <g>LevelTest_conn:2</g>
+    </level>)"));
+    EXPECT_EQ(level.m_DontInstantiateAtXY, std::vector<int>{1});
+    EXPECT_EQ(level.m_StoredTiles.size(), 2u);
+    const std::vector<engine::SceneObject*> placed = ChildrenFrom(level, "LevelTest_conn");
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0]->GetComponent<ObjectImporter>()->m_InitData.xEditorTile, 0);
+}
+
+TEST_F(LevelImportTest, ParameterCellsReachTheirTileThroughTheLevelEvent)
+{
+    Level& level = NewLevel();
+    std::vector<std::pair<Int2, std::string>> seen;
+    engine::ScopedEventHandler<Level&, Int2, const std::string&> handler(
+        Level::OnEditorParameterEvent, [&](Level& l, Int2 tile, const std::string& name) {
+            EXPECT_EQ(&l, &level);
+            seen.push_back({tile, name});
+        });
+    ASSERT_TRUE(Import(level, R"(<level w="3" h="1"><a>-,Editor_slow,Editor_rotate_clockwise_fast</a></level>)", true));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], (std::pair<Int2, std::string>{{1, 0}, "Editor_slow"}));
+    EXPECT_EQ(seen[1], (std::pair<Int2, std::string>{{0, 0}, "Editor_rotate_clockwise_fast"}));
+}
+
+TEST_F(LevelImportTest, OneSideExitIsChosenAfterTheFrontLayer)
+{
+    for (bool forcedOpen : {false, true}) {
+        Level& level = NewLevel();
+        const std::string room = std::string(R"(<level w="4" h="1"><f>exit_side_5_random,exit_side_5_bombable,exit_side_5_random,)") +
+                                 (forcedOpen ? "exit_side_5_open" : "-") + "</f></level>";
+        ASSERT_TRUE(Import(level, room));
+        ASSERT_EQ(level.m_SideExitChoices.size(), 3u);
+        int kept = 0;
+        for (const Level::SIDE_EXIT_CHOICE& choice : level.m_SideExitChoices) kept += choice.isExtraSideExitToDelete ? 0 : 1;
+        EXPECT_EQ(kept, forcedOpen ? 0 : 1);
+        engine::DestroyImmediate(&level.GetObject());
+    }
+
+    context.m_RefuseSideExits = true;
+    Level& level = NewLevel();
+    engine::LogCapture log;
+    engine::RandomDrawRecorder draws;
+    ASSERT_TRUE(Import(level, R"(<level w="2" h="1"><f>exit_side_5_random:2</f></level>)"));
+    EXPECT_EQ(draws.Count(), LevelImporter::kMaxSideExitDraws);
+    EXPECT_EQ(log.Count("exit loop: exit with simple crack could not be found for BLUEPRINT_MUSHROOM or ARMOURER_AMBUSH"), 1);
+    EXPECT_EQ(level.m_SideExitChoices.size(), 2u);
+}
+
+TEST_F(LevelImportTest, MalformedFilesAreReportedWithTheirName)
+{
+    struct Case { const char* xml; const char* logged; };
+    const Case kCases[] = {
+        {R"(<level h="2"/>)", "\"w\" is missing"},
+        {R"(<level w="ten" h="2"/>)", "\"w\" is \"ten\""},
+        {R"(<level w="2" h="0"/>)", "\"h\" is \"0\""},
+        {R"(<level w="2" h="999999"/>)", "\"h\" is \"999999\""},
+        {R"(<room w="2" h="2"/>)", "holds no \"level\" element"},
+        {R"(<level w="2" h=)", "not readable as XML"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.xml);
+        Level& level = NewLevel();
+        engine::LogCapture log;
+        EXPECT_FALSE(Import(level, c.xml));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, std::string("level chunk 'test_room.xml': ") + c.logged));
+        EXPECT_EQ(level.FrontGrid(), nullptr);
+        engine::DestroyImmediate(&level.GetObject());
+    }
+}
+
+TEST_F(LevelImportTest, BrokenElementsAreSkippedAndTheRestIsRead)
+{
+    Level& level = NewLevel();
+    engine::LogCapture log;
+    ASSERT_TRUE(Import(level, R"(<level w="4" h="2">
+        <t>Tile_dig:2,Tile_dig:x,Tile_dig:5</t>
+        <g>Tile_16:999999999</g>
+        <merged_tiles>
+            <rect x="a" y="0" width="2" height="2"/>
+            <rect x="6" y="0" width="4" height="2"/>
+            <rect x="0" y="2" width="2" height="2"/>
+        </merged_tiles>
+        <conn sx="1" sy="0" mx="2"/>
+    </level>)"));
+    const TileGrid& front = *level.FrontGrid();
+    EXPECT_EQ(level.m_StoredTiles.size(), 2u);
+    EXPECT_EQ(front.m_AutoTiles.size(), 2u);   // the clipped rectangle's cells inside the room, even cells listed
+    EXPECT_NE(front.GetAutoTileWithinLevel(7, 1), nullptr);
+    EXPECT_NE(front.GetAutoTileWithinLevel(1, 3), nullptr);
+    EXPECT_EQ(log.Count("has cell \"Tile_dig:x\" with a count that is not a number"), 1);
+    EXPECT_EQ(log.Count("layer \"g\" runs past its 4 x 2 tiles"), 1);
+    EXPECT_EQ(log.Count("\"rect\" has a non-numeric \"x\"; element skipped"), 1);
+    EXPECT_EQ(log.Count("reaches outside the room"), 1);
+    EXPECT_EQ(log.Count("\"conn\" has no \"my\"; element skipped"), 1);
+}
+
+TEST_F(LevelImportTest, StoredTilesBuildInBatches)
+{
+    const char* kRoom = R"(<level w="25" h="10"><t>Tile_dig:250</t><merged_tiles><rect x="0" y="0" width="2" height="2"/></merged_tiles></level>)";
+    Level& stepped = NewLevel();
+    ASSERT_TRUE(Import(stepped, kRoom));
+    ASSERT_EQ(stepped.m_StoredTiles.size(), 250u);
+    EXPECT_FALSE(stepped.BuildNextStep(false));
+    EXPECT_EQ(stepped.buildIndex, 100);
+    EXPECT_FALSE(stepped.BuildNextStep(false));
+    EXPECT_EQ(stepped.buildIndex, 200);
+    EXPECT_EQ(context.m_GroupsDrawn, 0);
+    EXPECT_TRUE(stepped.BuildNextStep(false));
+    EXPECT_EQ(stepped.buildIndex, 250);
+    EXPECT_EQ(context.m_GroupsDrawn, 1);
+    EXPECT_TRUE(stepped.BuildNextStep(false));
+    EXPECT_EQ(context.m_GroupsDrawn, 1);   // a built room is not drawn twice
+
+    const std::vector<engine::SceneObject*> bigTiles = ChildrenFrom(stepped, "LevelTest_bigdirt");
+    ASSERT_EQ(bigTiles.size(), 250u);
+    EXPECT_FALSE(bigTiles[0]->ActiveSelf());
+    EXPECT_EQ(bigTiles[26]->LocalPosition(), (engine::Vec3{24.0f, -24.0f, 1.0f}));
+    EXPECT_EQ(stepped.FrontGrid()->GetDiggableTile(3, 3, true)->m_BigTileObject.Get(), bigTiles[26]);
+
+    Level& atOnce = NewLevel();
+    ASSERT_TRUE(Import(atOnce, kRoom));
+    EXPECT_TRUE(atOnce.BuildNextStep(true));
+    EXPECT_EQ(atOnce.buildIndex, 250);
+}
+
+TEST_F(LevelImportTest, HardDirtIsStoredAndEnteredInTheGrid)
+{
+    Level& level = NewLevel();
+    ASSERT_TRUE(Import(level, R"(<level w="3" h="3"></level>)"));
+    const std::vector<DiggableTile*> tiles = level.BuildDiggableTile(3, 5, true, true);
+    ASSERT_EQ(tiles.size(), 4u);
+    EXPECT_EQ(level.FrontGrid()->GetDiggableTile(2, 4, true), tiles[0]);
+    EXPECT_EQ(level.FrontGrid()->GetDiggableTile(2, 5, true), tiles[3]);
+    EXPECT_TRUE(tiles[2]->m_IsHardDirt && tiles[2]->m_Indestructible);
+    ASSERT_EQ(level.m_StoredTiles.size(), 1u);
+    EXPECT_EQ(level.m_StoredTiles[0].xT, 1);
+    EXPECT_EQ(level.m_StoredTiles[0].yT, 2);
+}
+
+TEST_F(LevelImportTest, ChunkNamesStayInsideTheirFolder)
+{
+    const std::filesystem::path levels = engine::Paths::DataPath() / "levels";
+    EXPECT_EQ(LevelImporter::ChunkPath("mushroom/room_1", false), levels / "mushroom" / "room_1.xml");
+    EXPECT_EQ(LevelImporter::ChunkPath("room_2", true), context.LocalTestFolder() / "room_2.xml");
+    for (const char* bad : {"../secret", "mushroom/../../etc/passwd", "/etc/passwd", "a..b", "", "..\\up"}) {
+        SCOPED_TRACE(bad);
+        engine::LogCapture log;
+        EXPECT_FALSE(LevelImporter::ChunkPath(bad, false).has_value());
+        EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "refused"));
+    }
+    Level& level = NewLevel();
+    engine::LogCapture log;
+    EXPECT_FALSE(importer.ReadLevelByName("no_such_room_anywhere", level, false, false));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "level chunk 'no_such_room_anywhere': no file at"));
+}
+
+TEST_F(LevelImportTest, StoredLevelReceivesSecondPassCellsUnmirrored)
+{
+    struct Recorder : IStoredLevel {
+        void AddStoredObject(std::string_view layer, const std::string& name, int xT, int yT, int rotation,
+                             bool flippedX) override
+        {
+            cells.push_back(std::string(layer) + " " + name + " " + std::to_string(xT) + "," + std::to_string(yT) +
+                            " " + std::to_string(rotation) + (flippedX ? " flip" : ""));
+        }
+        std::vector<std::string> cells;
+    } stored;
+    engine::XmlDocument document;
+    const char* kRoom = R"(<level w="2" h="1"><f2>Gem,-</f2><merged_tiles><rect x="0" y="0" width="9" height="9"/></merged_tiles><t>-,Tile_16*+</t><conn sx="0" sy="0" mx="1" my="0"/></level>)";
+    ASSERT_TRUE(document.Parse(kRoom));
+    EXPECT_TRUE(importer.ProcessXmlDocument(document, kRoom, nullptr, true, &stored, "tower.xml"));
+    EXPECT_EQ(stored.cells, std::vector<std::string>{"t Tile_16 1,0 -90 flip"});
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/testing/WorldTest.hpp"
+#include "levelgen/Level.hpp"
+#include "levelgen/LevelImporter.hpp"
+#include "levelgen/RoomDump.hpp"
+
+namespace {
+
+const std::filesystem::path kGoldenDir = std::filesystem::path(BM_LEVELGEN_TEST_DIR) / "golden";
+
+std::filesystem::path Room(std::string_view name)
+{
+    return engine::Paths::DataPath() / "levels" / "test_rooms" / name;
+}
+
+TEST(RoomDumpTest, DumpsMatchTheGoldenFiles)
+{
+    struct Case { const char* room; bool mirror; const char* golden; };
+    const Case kCases[] = {
+        {"small_cave.xml", false, "small_cave.txt"},
+        {"small_cave.xml", true, "small_cave_mirrored.txt"},
+        {"merged_hall.xml", false, "merged_hall.txt"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.golden);
+        std::ostringstream out;
+        EXPECT_EQ(DumpRoomCommand(Room(c.room), c.mirror, out), 0);
+        const std::optional<std::string> golden = engine::Files::ReadText(kGoldenDir / c.golden);
+        ASSERT_TRUE(golden.has_value());
+        EXPECT_EQ(out.str(), *golden);
+    }
+    EXPECT_EQ(engine::World::Current(), nullptr);   // the command leaves no world behind
+}
+
+TEST(RoomDumpTest, MissingAndMalformedFilesFailWithAMessage)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bm_room_dump_test";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(engine::Files::WriteAtomic(dir / "broken.xml", std::string_view("<level w=\"3\" h=\"x\"/>")));
+    ASSERT_TRUE(engine::Files::WriteAtomic(dir / "not_xml.xml", std::string_view("<level w=")));
+
+    struct Case { std::filesystem::path file; const char* logged; };
+    const Case kCases[] = {
+        {dir / "missing.xml", "cannot read room file"},
+        {dir / "broken.xml", "is not a readable level chunk"},
+        {dir / "not_xml.xml", "is not a readable level chunk"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.file.string());
+        engine::LogCapture log;
+        std::ostringstream out;
+        EXPECT_EQ(DumpRoomCommand(c.file, false, out), 1);
+        EXPECT_TRUE(out.str().empty());
+        EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, c.logged));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, c.file.filename().string()));
+    }
+    std::filesystem::remove_all(dir);
+}
+
+class ShippedRoomsTest : public engine::test::WorldTest {};
+
+TEST_F(ShippedRoomsTest, EveryShippedRoomLoadsWithoutWarnings)
+{
+    const std::vector<std::filesystem::path> files =
+        engine::Files::List(engine::Paths::DataPath() / "levels", ".xml", true);
+    ASSERT_FALSE(files.empty());
+    LevelImporter& importer = world.CreateObject("Stage").AddComponent<LevelImporter>();
+    for (const std::filesystem::path& file : files) {
+        SCOPED_TRACE(file.string());
+        for (bool mirror : {false, true}) {
+            Level& level = world.CreateObject("Level").AddComponent<Level>();
+            engine::LogCapture log;
+            const std::optional<std::string> text = engine::Files::ReadText(file);
+            ASSERT_TRUE(text.has_value());
+            EXPECT_TRUE(importer.ReadLevelXml(*text, level, mirror, file.filename().string()));
+            while (!level.BuildNextStep(true)) {
+            }
+            EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 0);
+            engine::DestroyImmediate(&level.GetObject());
+        }
+    }
+}
+
+} // namespace
