@@ -110,10 +110,29 @@ bool TextLabel::NeedsLayout() const
     return !(r == m_LaidOutRect) || CanvasScaleOf(GetObject()) != m_LaidOutScale || !(GetColor() == m_LaidOutColor);
 }
 
+namespace {
+bool SameLayout(const TextSettings& a, const TextSettings& b)
+{
+    return a.text == b.text && a.font == b.font && a.fontSize == b.fontSize && a.pixelsPerUnit == b.pixelsPerUnit &&
+           a.color == b.color && a.horizontal == b.horizontal && a.vertical == b.vertical && a.rect == b.rect &&
+           a.wordWrap == b.wordWrap && a.rightToLeft == b.rightToLeft && a.maxVisibleCharacters == b.maxVisibleCharacters &&
+           a.maxVisibleLines == b.maxVisibleLines && a.lineSpacing == b.lineSpacing && a.characterSpacing == b.characterSpacing;
+}
+} // namespace
+
 void TextLabel::ForceMeshUpdate()
 {
     const TextSettings s = CurrentSettings();
-    m_Info = LayoutText(s);
+    // Effects re-lay out every frame to get their rest positions back: reuse the last layout then.
+    if (m_HasRest && SameLayout(s, m_RestSettings)) {
+        m_Info = m_Rest;
+    } else {
+        m_Info = LayoutText(s);
+        m_Rest = m_Info;
+        m_RestSettings = s;
+        m_HasRest = true;
+        ++m_ShapeCount;
+    }
     m_LaidOutRect = s.rect;
     m_LaidOutScale = CanvasScaleOf(GetObject());
     m_LaidOutColor = GetColor();

@@ -48,8 +48,10 @@ public:
     float PreferredWidth() { return GetTextInfo().preferredWidth; }
     float PreferredHeight() { return GetTextInfo().preferredHeight; }
     Rect TextBounds() { return GetTextInfo().bounds; }
-    // Counts layouts (tests check that nothing re-lays out needlessly).
+    // Counts layouts, and of those the ones that shaped the text anew (a forced layout of an
+    // unchanged label only restores the rest positions).
     int LayoutCount() const { return m_LayoutCount; }
+    int ShapeCount() const { return m_ShapeCount; }
 
     void PopulateMesh(std::vector<UiMeshPart>& out) override;
 
@@ -77,6 +79,10 @@ private:
     float m_LaidOutScale = 0.0f;
     Color m_LaidOutColor;
     int m_LayoutCount = 0;
+    int m_ShapeCount = 0;
+    TextInfo m_Rest;
+    TextSettings m_RestSettings;
+    bool m_HasRest = false;
 };
 
 } // namespace engine

@@ -264,3 +264,37 @@ TEST(FontLibraryTest, MissingFilesAndMalformedTablesFallBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FontLibraryTest, LanguagesSwitchTheFallbackTables)
+{
+    FontLibrary lib;
+    ASSERT_TRUE(lib.Load(Paths::DataPath() / "fonts" / "fonts.json"));
+    FontAsset* sans = lib.Find("Sans");
+    FontAsset* cjk = lib.Find("CJK");
+    FontAsset* arabic = lib.Find("Arabic");
+    if (!sans || !cjk || !arabic || sans->Name() != "Sans" || cjk->Name() != "CJK" || arabic->Name() != "Arabic")
+        GTEST_SKIP() << "fonts are not installed (run tools/setup.sh)";
+    struct Case {
+        const char* language;
+        FontAsset* first;
+    } cases[] = {
+        {"Japanese", cjk}, {"Korean", cjk}, {"Simplified Chinese", cjk}, {"Traditional Chinese", cjk},
+        {"Arabic", arabic}, {"English", arabic}, {"Russian", arabic}, {"Turkish", arabic}, {"Dutch", arabic},
+    };
+    for (const Case& c : cases) {
+        lib.ApplyLanguage(c.language);
+        ASSERT_FALSE(sans->FallbackTable().empty()) << c.language;
+        EXPECT_EQ(sans->FallbackTable().front(), c.first) << c.language;
+        EXPECT_EQ(lib.Language(), c.language);
+    }
+    // Every script of the game has glyphs in the table.
+    for (char32_t cp : {U'Ç', U'ğ', U'Ж', U'あ', U'ア', U'한', U'简', U'體', U'ب'}) {
+        bool found = sans->HasGlyph(cp);
+        for (FontAsset* f : sans->FallbackTable()) found = found || f->HasGlyph(cp);
+        EXPECT_TRUE(found) << static_cast<uint32_t>(cp);
+    }
+}
+
+} // namespace

@@ -54,8 +54,13 @@ TEST_F(TextLabelTest, MovedVerticesAreDrawnUntilTheNextLayout)
     ASSERT_EQ(items.size(), 1u);
     EXPECT_NEAR(items[0].vertices[4].position.y, rest + 5.0f, 1e-4f);   // second quad
     EXPECT_EQ(items[0].texture->Format(), TextureFormat::ALPHA8);
+    const int shaped = label->ShapeCount();
     label->ForceMeshUpdate();
     EXPECT_NEAR(label->GetTextInfo().subMeshes[ch.subMeshIndex].vertices[ch.vertexIndex].position.y, rest, 1e-4f);
+    EXPECT_EQ(label->ShapeCount(), shaped);   // nothing changed: the rest positions come back without shaping
+    label->SetText("<w>ac</w>");
+    label->ForceMeshUpdate();
+    EXPECT_EQ(label->ShapeCount(), shaped + 1);
 }
 
 TEST_F(TextLabelTest, AlignmentCodesAndRightToLeft)
