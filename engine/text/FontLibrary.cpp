@@ -64,6 +64,11 @@ bool FontLibrary::LoadFromText(std::string_view text, const std::filesystem::pat
             addFile(files);
         }
         if (value.is_object() && value.value("pointFilter", false)) entry.pointFilter = true;
+        // Labels hold glyphs of loaded fonts: a second table cannot swap those out from under them.
+        if (auto it = m_Entries.find(name); it != m_Entries.end() && it->second.asset) {
+            Log::Warning("Font \"" + name + "\" is already in use; " + std::string(sourceName) + " cannot replace it");
+            continue;
+        }
         m_Entries[name] = std::move(entry);
     }
     if (root.contains("fallbacks") && root["fallbacks"].is_object()) {

@@ -103,6 +103,7 @@ TextInfo LayoutText(const TextSettings& s)
         info.characters[i].character = parsed.text[i];
         info.characters[i].color = parsed.colors[i];
     }
+    if (parsed.text.empty()) return info;   // no characters, no lines
     FontAsset* primary = s.font;
     if (!primary || !primary->IsValid()) {
         info.lineCount = info.characterCount > 0 ? 1 : 0;

@@ -195,6 +195,8 @@ TEST_F(TextLayoutTest, WrapsAtSpacesAndLimitsLines)
     EXPECT_FLOAT_EQ(wrapped.characters[8].originX, 0.0f);
     EXPECT_LT(wrapped.characters[8].baseline, wrapped.characters[0].baseline);
 
+    EXPECT_EQ(Layout("").lineCount, 0);
+    EXPECT_EQ(Layout("<color=#FFFFFF></color>").characterCount, 0);
     TextInfo breaks = Layout("a\nb<br>c");
     EXPECT_EQ(breaks.lineCount, 3);
     EXPECT_EQ(breaks.characters[4].lineNumber, 2);
@@ -261,6 +263,31 @@ TEST(FontLibraryTest, MissingFilesAndMalformedTablesFallBack)
     EXPECT_TRUE(lib.FallbackTable("Korean").empty());          // the default table, whose font is gone
     lib.ApplyLanguage("Japanese");
     EXPECT_TRUE(sans->FallbackTable().empty());                // never its own fallback
+
+    // A font in use keeps its glyphs when another table names it again.
+    ASSERT_TRUE(lib.LoadFromText(R"({"fonts": {"Sans": ["/nonexistent/Other.ttf"]}})", ".", "more.json"));
+    EXPECT_EQ(lib.Find("Sans"), sans);
+    EXPECT_TRUE(log.Contains(LogLevel::WARNING, "cannot replace"));
+}
+
+TEST(FontLibraryTest, PixelFontsSampleWithPointFiltering)
+{
+    FontLibrary lib;
+    ASSERT_TRUE(lib.LoadFromText(R"({"fonts": {"Pixel": {"files": ["/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"], "pointFilter": true},
+                                               "Smooth": ["/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"]}})", ".", "pixel.json"));
+    FontAsset* pixel = lib.Find("Pixel");
+    if (!pixel || pixel->Name() != "Pixel") GTEST_SKIP() << "the mono font is not installed";
+    TextSettings s;
+    s.text = "12";
+    s.font = pixel;
+    TextInfo info = LayoutText(s);
+    ASSERT_FALSE(info.subMeshes.empty());
+    EXPECT_TRUE(info.subMeshes[0].page->pointFilter);
+    s.font = lib.Find("Smooth");
+    EXPECT_FALSE(LayoutText(s).subMeshes[0].page->pointFilter);
+    // Switching a font later reaches the pages it already has.
+    s.font->SetPointFilter(true);
+    EXPECT_TRUE(LayoutText(s).subMeshes[0].page->pointFilter);
 }
 
 } // namespace

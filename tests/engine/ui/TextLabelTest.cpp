@@ -54,6 +54,7 @@ TEST_F(TextLabelTest, MovedVerticesAreDrawnUntilTheNextLayout)
     ASSERT_EQ(items.size(), 1u);
     EXPECT_NEAR(items[0].vertices[4].position.y, rest + 5.0f, 1e-4f);   // second quad
     EXPECT_EQ(items[0].texture->Format(), TextureFormat::ALPHA8);
+    EXPECT_EQ(items[0].texture->Filter(), TextureFilter::BILINEAR);   // only pixel fonts sample by point
     const int shaped = label->ShapeCount();
     label->ForceMeshUpdate();
     EXPECT_NEAR(label->GetTextInfo().subMeshes[ch.subMeshIndex].vertices[ch.vertexIndex].position.y, rest, 1e-4f);
