@@ -129,6 +129,7 @@ void SaveManager::LoadFile()
     auto bytes = engine::Files::ReadBytes(file);
     if (!bytes) {
         engine::Log::Error("save file '" + file.string() + "' could not be read; starting with an empty store");
+        s_OnLoadFail.Invoke();
         return;
     }
     Table table;
@@ -141,6 +142,7 @@ void SaveManager::LoadFile()
         engine::Log::Error("save file '" + file.string() + "' " + problem + "; kept the " + std::to_string(pairsRead) +
                            " pairs read before it" +
                            (copy.empty() ? std::string(", and could not keep a copy") : ", copy kept as '" + copy.string() + "'"));
+        s_OnLoadFail.Invoke();
     }
 }
 
@@ -290,6 +292,10 @@ void SaveManager::DeleteKey(std::string_view key, int targetSlot)
 
 bool SaveManager::GetBitValue(std::string_view baseKey, int bitIndex)
 {
+    if (bitIndex < 0) {
+        engine::Log::Error("save: bit " + std::to_string(bitIndex) + " of \"" + std::string(baseKey) + "\" does not exist; read as off");
+        return false;
+    }
     const std::string key = std::string(baseKey) + " " + std::to_string(bitIndex / 32);
     const auto word = static_cast<uint32_t>(GetInt(key, 0, 0));
     return (word & (1u << (bitIndex % 32))) != 0;
@@ -297,6 +303,10 @@ bool SaveManager::GetBitValue(std::string_view baseKey, int bitIndex)
 
 void SaveManager::SetBitValue(std::string_view baseKey, int bitIndex, bool isOn, int targetSlot)
 {
+    if (bitIndex < 0) {
+        engine::Log::Error("save: bit " + std::to_string(bitIndex) + " of \"" + std::string(baseKey) + "\" does not exist; nothing stored");
+        return;
+    }
     const std::string key = std::string(baseKey) + " " + std::to_string(bitIndex / 32);
     auto word = static_cast<uint32_t>(GetInt(key, 0, targetSlot));
     const uint32_t mask = 1u << (bitIndex % 32);

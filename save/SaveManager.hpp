@@ -75,6 +75,7 @@ public:
 
     static FileStatusEvent& OnSaveStart() { return s_OnSaveStart; }
     static FileStatusEvent& OnSaveComplete() { return s_OnSaveComplete; }
+    // Raised when the file was there but could not be read whole.
     static FileStatusEvent& OnLoadFail() { return s_OnLoadFail; }
 
     // "Absent gives the default, text that is not a 32-bit decimal number gives 0."

@@ -105,6 +105,12 @@ TEST_F(SaveTest, BitThirtyOneIsTheLowestInteger)
     EXPECT_EQ(*Stored("slot 1 FEATS 1"), "32");
     SaveManager::SetBitValue("FEATS", 31, false);
     EXPECT_EQ(*Stored("slot 1 FEATS 0"), "0");
+
+    engine::LogCapture log;
+    SaveManager::SetBitValue("FEATS", -1, true);
+    EXPECT_FALSE(SaveManager::GetBitValue("FEATS", -1));
+    EXPECT_EQ(log.Count("does not exist"), 2);
+    EXPECT_EQ(*Stored("slot 1 FEATS 0"), "0");
 }
 
 TEST_F(SaveTest, ShorterWriteLeavesNoOldBytes)
@@ -227,7 +233,10 @@ TEST_F(SaveTest, DamagedFilesLoadWhatTheyCanAndAreKeptAside)
         WriteSaveFile(c.bytes);
 
         engine::LogCapture log;
+        int loadFails = 0;
+        SaveManager::OnLoadFail().Add([&] { ++loadFails; });
         SaveManager::Initialize();
+        EXPECT_EQ(loadFails, 1);
         if (c.pairs >= 2) {
             EXPECT_EQ(SaveManager::GetInt("gold", 0), 250);
             EXPECT_EQ(SaveManager::GetString("name"), "Delvar");
