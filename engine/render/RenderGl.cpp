@@ -274,6 +274,8 @@ struct RenderSystem::Gl::Impl {
             float m[9] = {view[0], view[3], 0, view[1], view[4], 0, view[2], view[5], 1};
             glUniformMatrix3fv(p->Loc("u_View"), 1, GL_FALSE, m);
             glUniform1f(p->Loc("u_AlphaCutoff"), b.stencil == StencilMode::WRITE_MASK ? b.alphaCutoff : 0.0f);
+            // A material drawn through the fallback shader may not declare the tint.
+            glUniform4f(p->Loc("_Color"), 1, 1, 1, 1);
             ApplyMaterial(*p, *b.material, TextureFor(b.texture));
             SetStencil(b);
             if (b.hasClip) {

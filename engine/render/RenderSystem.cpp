@@ -95,10 +95,10 @@ TexturePtr TextureFor(const Material& m, const TexturePtr& own)
     return own;
 }
 
-void EmitSprite(Builder& b, SpriteRenderer& r, StencilMode stencil, uint32_t bits)
+bool EmitSprite(Builder& b, SpriteRenderer& r, StencilMode stencil, uint32_t bits)
 {
     const SpritePtr& sprite = r.GetSprite();
-    if (!sprite) return;
+    if (!sprite) return false;
     const MaterialPtr& mat = r.SharedMaterial();
     DrawBatch& batch = b.BatchFor(TextureFor(*mat, sprite->texture), mat, stencil, bits, false, false, {});
     ++batch.itemCount;
@@ -118,7 +118,7 @@ void EmitSprite(Builder& b, SpriteRenderer& r, StencilMode stencil, uint32_t bit
     };
     if (r.DrawMode() == SpriteDrawMode::SIMPLE || tile.x <= 0 || tile.y <= 0) {
         emit({origin.x, origin.y, size.x, size.y}, uv0, uv1);
-        return;
+        return true;
     }
     int nx = static_cast<int>(std::ceil(size.x / tile.x - 1e-4f));
     int ny = static_cast<int>(std::ceil(size.y / tile.y - 1e-4f));
@@ -129,12 +129,13 @@ void EmitSprite(Builder& b, SpriteRenderer& r, StencilMode stencil, uint32_t bit
             Vec2 c{uv0.x + (uv1.x - uv0.x) * (w / tile.x), uv0.y + (uv1.y - uv0.y) * (h / tile.y)};
             emit({origin.x + x * tile.x, origin.y + y * tile.y, w, h}, uv0, c);
         }
+    return true;
 }
 
-void EmitMesh(Builder& b, MeshRenderer& r, StencilMode stencil, uint32_t bits)
+bool EmitMesh(Builder& b, MeshRenderer& r, StencilMode stencil, uint32_t bits)
 {
     const MeshPtr& mesh = r.GetMesh();
-    if (!mesh || mesh->Vertices().empty() || mesh->Triangles().empty()) return;
+    if (!mesh || mesh->Vertices().empty() || mesh->Triangles().empty()) return false;
     const MaterialPtr& mat = r.SharedMaterial();
     DrawBatch& batch = b.BatchFor(TextureFor(*mat, r.GetTexture()), mat, stencil, bits, false, false, {});
     ++batch.itemCount;
@@ -158,6 +159,7 @@ void EmitMesh(Builder& b, MeshRenderer& r, StencilMode stencil, uint32_t bits)
         for (int k = 0; k < 3; ++k) list.indices.push_back(base + static_cast<uint32_t>(tris[i + k]));
         batch.indexCount += 3;
     }
+    return true;
 }
 } // namespace
 
@@ -271,11 +273,9 @@ void RenderSystem::BuildDrawList()
             }
             if (stencil == StencilMode::INSIDE && bits == 0) continue;
             if (auto* sr = dynamic_cast<SpriteRenderer*>(&r)) {
-                EmitSprite(b, *sr, stencil, bits);
-                ++m_Stats.sprites;
+                if (EmitSprite(b, *sr, stencil, bits)) ++m_Stats.sprites;
             } else if (auto* mr = dynamic_cast<MeshRenderer*>(&r)) {
-                EmitMesh(b, *mr, stencil, bits);
-                ++m_Stats.meshes;
+                if (EmitMesh(b, *mr, stencil, bits)) ++m_Stats.meshes;
             }
         }
         b.Break();

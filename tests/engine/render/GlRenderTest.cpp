@@ -1,0 +1,232 @@
+// Renders through OpenGL into an offscreen target and checks pixels. Needs a display (CI runs these
+// under xvfb-run); without one they skip.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "GlTestSupport.hpp"
+#include "app/demo/DemoScene.hpp"
+#include "engine/assets/Placeholders.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/PostProcessVolume.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/render/SpriteMask.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/testing/WorldTest.hpp"
+
+using namespace engine;
+
+namespace {
+constexpr int kShotW = 1280;
+constexpr int kShotH = 720;
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb At(const Image& img, int x, int row)
+{
+    Color c = img.PixelAt(x, row);
+    return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+            static_cast<int>(std::lround(c.b * 255))};
+}
+
+Rgb ToRgb(Color c)
+{
+    return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+            static_cast<int>(std::lround(c.b * 255))};
+}
+
+::testing::AssertionResult Near(Rgb got, Rgb want, int tolerance = 3)
+{
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance && std::abs(got.b - want.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << "), want (" << want.r
+                                         << "," << want.g << "," << want.b << ")";
+}
+
+SpritePtr White(int w, int h)
+{
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.Fill(Color::White());
+    return Sprite::Create(Texture::FromImage(img));
+}
+
+class GlRenderTest : public test::WorldTest {
+protected:
+    void SetUp() override
+    {
+        if (!test::EnsureGlContext()) GTEST_SKIP() << "no display with OpenGL 3.3";
+        renderer = &RenderSystem::For(world);
+        ASSERT_TRUE(renderer->AttachGl());
+    }
+    void TearDown() override
+    {
+        if (renderer) renderer->DetachGl();
+    }
+
+    // A camera where one world unit is one pixel of a 64 x 64 target, looking at the origin.
+    Camera& SmallCamera()
+    {
+        SceneObject& o = world.CreateObject("Main Camera");
+        auto& cam = o.AddComponent<Camera>();
+        cam.SetOrthographicSize(32);
+        cam.SetBackgroundColor({0, 0, 0.5f});
+        return cam;
+    }
+    SpriteRenderer& Square(Vec2 at, int size, Color c)
+    {
+        SceneObject& o = world.CreateObject("Square");
+        o.SetPosition(Vec3{at, 0});
+        auto& sr = o.AddComponent<SpriteRenderer>(White(size, size));
+        sr.SetColor(c);
+        return sr;
+    }
+    // Pixel of a world point in a top-down image of the camera's target.
+    static Rgb WorldPixel(const Image& img, const Camera& cam, Vec2 world)
+    {
+        Vec2 s = cam.WorldToScreenPoint(world);
+        return At(img, static_cast<int>(std::floor(s.x)), img.height - 1 - static_cast<int>(std::floor(s.y)));
+    }
+
+    RenderSystem* renderer = nullptr;
+};
+} // namespace
+
+TEST_F(GlRenderTest, DemoSceneDrawsLayersTintMaskSeamlessDirtAndIris)
+{
+    RegisterDemoScene();
+    world.LoadScene(std::string(kDemoSceneName));
+    StepFixed(2);
+    Image img = renderer->RenderOffscreen(kShotW, kShotH);
+    ASSERT_EQ(img.width, kShotW);
+    ASSERT_EQ(img.height, kShotH);
+    Camera* cam = Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    auto px = [&](Vec2 w) { return WorldPixel(img, *cam, w); };
+
+    // Order: "Effects" over "Default" over "Background", although made the other way round.
+    EXPECT_TRUE(Near(px({-52, 44}), {0, 255, 0})) << "all three overlap";
+    EXPECT_TRUE(Near(px({-58, 44}), {0, 0, 255})) << "red and blue overlap";
+    EXPECT_TRUE(Near(px({-66, 34}), {255, 0, 0})) << "red alone";
+    // Tint multiplies; the flash goes half-way to white.
+    EXPECT_TRUE(Near(px(DemoLayout::kTintCenter), {255, 128, 0}));
+    EXPECT_TRUE(Near(px(DemoLayout::kFlashCenter), {255, 128, 128}));
+    // Recolour: red became blue, green stayed.
+    Vec2 rc = DemoLayout::kRecolourCenter;
+    EXPECT_TRUE(Near(px({rc.x - 6, rc.y}), {0, 0, 255}));
+    EXPECT_TRUE(Near(px({rc.x + 6, rc.y}), {0, 255, 0}));
+    // Mask: visible inside the disc only.
+    Rgb bg = ToRgb(DemoLayout::kBackground);
+    Vec2 mc = DemoLayout::kMaskCenter;
+    EXPECT_TRUE(Near(px(mc), {255, 0, 255}));
+    EXPECT_TRUE(Near(px({mc.x + 13, mc.y + 13}), bg)) << "inside the square, outside the disc";
+    EXPECT_TRUE(Near(px({mc.x, mc.y - 14}), bg));
+    // Seamless tiling: both cells show the dirt texture at its world position, across u = 0.
+    TexturePtr dirt = Placeholders::MakeDirtTexture(0);
+    for (float x : {-20.5f, -2.5f, -1.5f, -0.5f, 0.5f, 1.5f, 2.5f, 20.5f}) {
+        for (float y : {-60.5f, -50.5f}) {
+            SCOPED_TRACE(testing::Message() << "dirt at " << x << "," << y);
+            EXPECT_TRUE(Near(px({x, y}), ToRgb(dirt->Sample({x / 256.0f, y / 256.0f})), 1));
+        }
+    }
+    // Iris: black at the corners, the scene inside.
+    EXPECT_TRUE(Near(At(img, 2, 2), {0, 0, 0}));
+    EXPECT_TRUE(Near(At(img, kShotW - 3, kShotH - 3), {0, 0, 0}));
+    EXPECT_TRUE(Near(At(img, 640, 330), bg));
+    EXPECT_TRUE(Near(At(img, 640 + 330, 360), bg)) << "just inside the circle";
+    EXPECT_TRUE(Near(At(img, 640 + 350, 360), {0, 0, 0})) << "just outside the circle";
+}
+
+TEST_F(GlRenderTest, LetterboxViewportLeavesBarsBlack)
+{
+    Camera& cam = SmallCamera();
+    cam.SetViewportRect({0.25f, 0.0f, 0.5f, 1.0f});
+    Image img = renderer->RenderOffscreen(64, 64);
+    ASSERT_FALSE(img.IsEmpty());
+    EXPECT_TRUE(Near(At(img, 4, 32), {0, 0, 0}));
+    EXPECT_TRUE(Near(At(img, 32, 32), {0, 0, 128}));
+    EXPECT_TRUE(Near(At(img, 60, 32), {0, 0, 0}));
+}
+
+TEST_F(GlRenderTest, MaskInteractionsInsideAndOutside)
+{
+    Camera& cam = SmallCamera();
+    SceneObject& maskObj = world.CreateObject("Mask");
+    maskObj.SetPosition(Vec2{-8, 0});
+    maskObj.AddComponent<SpriteMask>(White(8, 8));
+    auto& inside = Square({-8, 0}, 4, {1, 0, 0});
+    inside.SetMaskInteraction(MaskInteraction::VISIBLE_INSIDE_MASK);
+    auto& outside = Square({0, 0}, 40, {0, 1, 0});
+    outside.SetSortingOrder(-1);
+    outside.SetMaskInteraction(MaskInteraction::VISIBLE_OUTSIDE_MASK);
+    auto& unmasked = Square({-8, 10}, 4, {1, 1, 1});
+    unmasked.SetMaskInteraction(MaskInteraction::VISIBLE_INSIDE_MASK);
+    unmasked.GetObject().SetPosition(Vec2{-8, 4});   // half over the mask's top edge
+    Image img = renderer->RenderOffscreen(64, 64);
+    Rgb bg{0, 0, 128};
+    EXPECT_TRUE(Near(WorldPixel(img, cam, {-8.5f, 0.5f}), {255, 0, 0})) << "red inside the mask";
+    EXPECT_TRUE(Near(WorldPixel(img, cam, {-11.5f, 3.5f}), bg)) << "green is hidden inside the mask";
+    EXPECT_TRUE(Near(WorldPixel(img, cam, {-15.5f, 0.5f}), {0, 255, 0})) << "green shows outside";
+    EXPECT_TRUE(Near(WorldPixel(img, cam, {15.5f, 0.5f}), {0, 255, 0}));
+    EXPECT_TRUE(Near(WorldPixel(img, cam, {-8.5f, 3.5f}), {255, 255, 255})) << "white inside the mask";
+    EXPECT_TRUE(Near(WorldPixel(img, cam, {-8.5f, 5.5f}), {0, 255, 0})) << "white past the mask edge is cut";
+}
+
+TEST_F(GlRenderTest, BrokenShaderFallsBackToDefaultAndLogs)
+{
+    ShaderInfo info;
+    info.name = "Test/Broken";
+    info.properties = {{"_MainTex", PropertyType::TEXTURE, TexturePtr{}}};
+    ShaderRegistry::Register(info, "#version 330 core\nvoid main() { gl_Position = vec4(0); }\n",
+                             "#version 330 core\nthis is not glsl\n");
+    Camera& cam = SmallCamera();
+    auto& sr = Square({0, 0}, 10, {1, 1, 0});
+    sr.SetSharedMaterial(Material::Create("Test/Broken"));
+    LogCapture log;
+    Image img = renderer->RenderOffscreen(64, 64);
+    EXPECT_TRUE(log.Contains(LogLevel::ERROR, "Test/Broken"));
+    EXPECT_TRUE(Near(WorldPixel(img, cam, {0.5f, 0.5f}), {255, 255, 0}));
+}
+
+TEST_F(GlRenderTest, FullScreenPassesAndPostProcessChangeTheFrame)
+{
+    Camera& cam = SmallCamera();
+    Square({0, 0}, 64, {1, 0, 0});
+    auto effect = Material::Create(Shaders::kScreenEffect);
+    effect->SetFloat("_Brightness", 0.5f);
+    cam.AddFullScreenPass(effect);
+    Image img = renderer->RenderOffscreen(64, 64);
+    EXPECT_TRUE(Near(At(img, 32, 32), {128, 0, 0}));
+
+    cam.RemoveFullScreenPass(effect);
+    auto& volume = world.CreateObject("Volume").AddComponent<PostProcessVolume>();
+    volume.SetWeight(1.0f);
+    volume.SetHueShiftDegrees(120.0f);
+    img = renderer->RenderOffscreen(64, 64);
+    Rgb shifted = At(img, 32, 32);
+    EXPECT_GT(shifted.g, 200);
+    EXPECT_LT(shifted.r, 40);
+}
+
+namespace {
+struct QuadLayer : ICanvasLayer {
+    void DrawCanvas(CanvasPainter& p) override { p.DrawQuad(nullptr, {0, 0, 16, 16}, {0, 0, 1, 1}, {1, 1, 1}); }
+};
+} // namespace
+
+TEST_F(GlRenderTest, CanvasDrawsOverTheWorldInScreenPixels)
+{
+    SmallCamera();
+    Square({0, 0}, 64, {1, 0, 0});
+    QuadLayer layer;
+    renderer->AddCanvasLayer(&layer);
+    Image img = renderer->RenderOffscreen(64, 64);
+    renderer->RemoveCanvasLayer(&layer);
+    EXPECT_TRUE(Near(At(img, 4, 60), {255, 255, 255})) << "bottom-left corner of the screen";
+    EXPECT_TRUE(Near(At(img, 32, 32), {255, 0, 0}));
+}
