@@ -1,0 +1,1202 @@
+#include "engine/physics/Physics.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/PhysicsImpl.hpp"
+#include "engine/physics/PlatformEffector.hpp"
+
+namespace engine {
+namespace {
+constexpr float kMaxQueryDistance = 100000.0f;   // world units; stands in for "unlimited"
+constexpr float kTouchTolerance = 0.005f;        // metres; resting contacts sit about this deep
+} // namespace
+
+// ---------------------------------------------------------------- helpers
+
+bool IsFinite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+std::string DescribeObject(const Component& c)
+{
+    return c.TypeName() + " on '" + c.Name() + "'";
+}
+
+Collider* ColliderOf(const b2Fixture* f) { return reinterpret_cast<Collider*>(const_cast<b2Fixture*>(f)->GetUserData().pointer); }
+
+bool ShapesOverlap(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b2Transform& xb, float tolerance)
+{
+    b2DistanceInput in;
+    in.proxyA.Set(&a, 0);
+    in.proxyB.Set(&b, 0);
+    if (a.GetType() != b2Shape::e_circle) in.proxyA.m_radius = 0.0f;
+    if (b.GetType() != b2Shape::e_circle) in.proxyB.m_radius = 0.0f;
+    in.transformA = xa;
+    in.transformB = xb;
+    in.useRadii = true;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput out;
+    b2Distance(&out, &cache, &in);
+    return out.distance <= tolerance;
+}
+
+bool RayHit::IsTrigger() const { return collider && collider->IsTrigger(); }
+
+// ---------------------------------------------------------------- contact filter and one-way platforms
+
+bool ContactFilterImpl::ShouldCollide(b2Fixture* a, b2Fixture* b)
+{
+    // Triggers are found by our own overlap pass, so the solver never sees them.
+    if (a->IsSensor() || b->IsSensor()) return false;
+    Collider* ca = ColliderOf(a);
+    Collider* cb = ColliderOf(b);
+    if (!ca || !cb) return false;
+    return Layers::Collides(ca->State()->cachedLayer, cb->State()->cachedLayer);
+}
+
+void ContactListenerImpl::PreSolve(b2Contact* contact, const b2Manifold*)
+{
+    if (m_Impl.passingThrough.count(contact)) {
+        contact->SetEnabled(false);
+        return;
+    }
+    Collider* ca = ColliderOf(contact->GetFixtureA());
+    Collider* cb = ColliderOf(contact->GetFixtureB());
+    if (!ca || !cb) return;
+    const bool aOneWay = ca->HasOneWayEffector();
+    const bool bOneWay = cb->HasOneWayEffector();
+    if (aOneWay == bOneWay) return;
+    Collider& platform = aOneWay ? *ca : *cb;
+    Collider& other = aOneWay ? *cb : *ca;
+    auto* effector = platform.GetObject().GetComponent<PlatformEffector>();
+    if (!effector || !effector->ColliderMask().Contains(other.State()->cachedLayer)) return;
+    b2WorldManifold wm;
+    contact->GetWorldManifold(&wm);
+    // Normal from the platform towards the other body.
+    b2Vec2 n = aOneWay ? wm.normal : -wm.normal;
+    if (!PlatformHolds(Vec2{n.x, n.y}, platform.GetObject().Rotation() + effector->RotationalOffset(),
+                       effector->SurfaceArc())) {
+        m_Impl.passingThrough.insert(contact);
+        contact->SetEnabled(false);
+    }
+}
+
+void ContactListenerImpl::EndContact(b2Contact* contact) { m_Impl.passingThrough.erase(contact); }
+
+// ---------------------------------------------------------------- Impl
+
+Physics::Impl::Impl(const PhysicsConfig& cfg) : config(cfg)
+{
+    upm = cfg.unitsPerMetre > 0.0f ? cfg.unitsPerMetre : 16.0f;
+    invUpm = 1.0f / upm;
+    world = std::make_unique<b2World>(ToB2(cfg.gravity));
+    listener = std::make_unique<ContactListenerImpl>(*this);
+    world->SetContactFilter(&filter);
+    world->SetContactListener(listener.get());
+    matrixVersion = Layers::MatrixVersion();
+}
+
+Physics::Impl::~Impl()
+{
+    // Colliders and bodies outliving the world forget it.
+    for (Collider* c : colliders) {
+        ColliderState* s = c->State();
+        s->registered = false;
+        s->body = nullptr;
+        s->fixtures.clear();
+        s->triggerProxies.clear();
+    }
+    for (auto& r : bodies) {
+        if (r->rigidbody) PhysicsAccess::ClearRecord(*r->rigidbody);
+    }
+    world->SetContactListener(nullptr);
+    passingThrough.clear();
+}
+
+BodyRecord& Physics::Impl::CreateRecord(SceneObject& object, Rigidbody* rb)
+{
+    auto rec = std::make_unique<BodyRecord>();
+    rec->impl = this;
+    rec->object = &object;
+    rec->rigidbody = rb;
+    b2BodyDef def;
+    def.position = ToB2(object.Position2D());
+    def.angle = object.Rotation() * math::kDeg2Rad;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(rec.get());
+    if (rb) {
+        switch (rb->Type()) {
+        case BodyType::DYNAMIC: def.type = b2_dynamicBody; break;
+        case BodyType::KINEMATIC: def.type = b2_kinematicBody; break;
+        case BodyType::STATIC: def.type = b2_staticBody; break;
+        }
+        def.linearVelocity = ToB2(PhysicsAccess::StoredVelocity(*rb));
+        def.angularVelocity = PhysicsAccess::StoredAngular(*rb) * math::kDeg2Rad;
+        def.gravityScale = rb->GravityScale();
+        def.linearDamping = rb->Drag();
+        def.angularDamping = rb->AngularDrag();
+        def.fixedRotation = rb->FreezeRotation();
+        def.bullet = rb->CollisionDetectionMode() == CollisionDetection::CONTINUOUS;
+        def.enabled = rb->IsSimulated() && rb->IsActiveAndEnabled();
+    } else {
+        def.type = b2_staticBody;
+    }
+    rec->body = world->CreateBody(&def);
+    rec->syncedPos = object.Position2D();
+    rec->syncedRot = object.Rotation();
+    rec->index = bodies.size();
+    BodyRecord& ref = *rec;
+    bodies.push_back(std::move(rec));
+    if (rb) ApplyMass(ref);
+    return ref;
+}
+
+void Physics::Impl::DestroyRecord(BodyRecord& record)
+{
+    auto attached = record.colliders;
+    for (Collider* c : attached) Detach(*c);
+    if (!record.rigidbody) holders.erase(record.object);
+    world->DestroyBody(record.body);
+    size_t i = record.index;
+    if (i + 1 != bodies.size()) {
+        std::swap(bodies[i], bodies.back());
+        bodies[i]->index = i;
+    }
+    bodies.pop_back();
+}
+
+BodyRecord& Physics::Impl::HolderFor(SceneObject& object)
+{
+    auto it = holders.find(&object);
+    if (it != holders.end()) return *it->second;
+    BodyRecord& r = CreateRecord(object, nullptr);
+    holders[&object] = &r;
+    return r;
+}
+
+void Physics::Impl::ApplyMass(BodyRecord& record)
+{
+    b2Body* body = record.body;
+    if (!record.rigidbody || body->GetType() != b2_dynamicBody) return;
+    const float mass = record.rigidbody->Mass();
+    b2MassData md;
+    body->ResetMassData();
+    body->GetMassData(&md);
+    const float c2 = b2Dot(md.center, md.center);
+    if (md.mass > 0.0f) {
+        const float centerI = md.I - md.mass * c2;
+        md.I = centerI * (mass / md.mass) + mass * c2;
+    } else {
+        md.center.SetZero();
+        md.I = mass * 0.1f;
+    }
+    md.mass = mass;
+    body->SetMassData(&md);
+}
+
+void Physics::Impl::TeleportToObject(BodyRecord& r)
+{
+    Vec2 pos = r.object->Position2D();
+    float rot = r.object->Rotation();
+    r.body->SetTransform(ToB2(pos), rot * math::kDeg2Rad);
+    r.syncedPos = pos;
+    r.syncedRot = rot;
+    if (r.IsStatic()) {
+        for (Collider* c : r.colliders) MoveTriggerProxies(*c);
+    } else {
+        r.body->SetAwake(true);
+    }
+}
+
+namespace {
+Rigidbody* FindRigidbodyFor(const Collider& c)
+{
+    for (SceneObject* o = c.GetObjectPtr(); o; o = o->Parent()) {
+        for (const auto& comp : o->Components()) {
+            if (comp->IsDestroyed()) continue;
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) return rb;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+void Physics::Impl::Register(Collider& c)
+{
+    ColliderState* s = c.State();
+    if (s->registered) return;
+    s->registered = true;
+    s->index = colliders.size();
+    colliders.push_back(&c);
+    Attach(c);
+}
+
+void Physics::Impl::Unregister(Collider& c, bool sendExits)
+{
+    ColliderState* s = c.State();
+    if (!s->registered) return;
+    Detach(c);
+    s->registered = false;
+    size_t i = s->index;
+    if (i + 1 != colliders.size()) {
+        std::swap(colliders[i], colliders.back());
+        colliders[i]->State()->index = i;
+    }
+    colliders.pop_back();
+    RemovePairsOf(c, sendExits);
+}
+
+void Physics::Impl::Attach(Collider& c)
+{
+    ColliderState* s = c.State();
+    Rigidbody* rb = FindRigidbodyFor(c);
+    BodyRecord* rec = rb ? rb->EnsureRecord() : nullptr;
+    if (!rec) rec = &HolderFor(c.GetObject());
+    s->body = rec;
+    rec->colliders.push_back(&c);
+    BuildFixtures(c);
+}
+
+void Physics::Impl::Detach(Collider& c)
+{
+    ColliderState* s = c.State();
+    if (!s->body) return;
+    DestroyFixtures(c);
+    BodyRecord* rec = s->body;
+    s->body = nullptr;
+    std::erase(rec->colliders, &c);
+    if (!rec->rigidbody && rec->colliders.empty()) DestroyRecord(*rec);
+}
+
+void Physics::Impl::CacheCollider(Collider& c)
+{
+    ColliderState* s = c.State();
+    SceneObject& o = c.GetObject();
+    s->cachedLayer = o.Layer();
+    s->cachedScale = o.LossyScale();
+    s->cachedParent = o.Parent();
+    if (s->body && s->body->object != &o) {
+        s->cachedRelPos = s->body->object->InverseTransformPoint(o.Position()).XY();
+        s->cachedRelRot = o.Rotation() - s->body->object->Rotation();
+    }
+}
+
+void Physics::Impl::BuildFixtures(Collider& c)
+{
+    ColliderState* s = c.State();
+    BodyRecord& rec = *s->body;
+    CacheCollider(c);
+    ShapeBuilder builder(c, rec, upm);
+    bool ok = c.BuildShapes(builder) && !builder.Failed();
+    if (ok && builder.Shapes().empty()) ok = false;
+    if (ok) {
+        PhysicsMaterial mat = c.EffectiveMaterial();
+        for (auto& shape : builder.Shapes()) {
+            b2FixtureDef def;
+            def.shape = shape.get();
+            def.density = 1.0f;
+            def.friction = mat.friction;
+            def.restitution = mat.bounciness;
+            def.restitutionThreshold = 1.0f;
+            def.isSensor = c.IsTrigger();
+            def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+            s->fixtures.push_back(rec.body->CreateFixture(&def));
+        }
+        if (c.IsTrigger() && rec.IsStatic()) {
+            for (b2Fixture* f : s->fixtures) {
+                b2AABB box;
+                f->GetShape()->ComputeAABB(&box, rec.body->GetTransform(), 0);
+                s->triggerProxies.push_back(staticTriggers.CreateProxy(box, f));
+            }
+        }
+    }
+    ApplyMass(rec);
+    if (!rec.IsStatic()) rec.body->SetAwake(true);
+}
+
+void Physics::Impl::DestroyFixtures(Collider& c)
+{
+    ColliderState* s = c.State();
+    for (int proxy : s->triggerProxies) staticTriggers.DestroyProxy(proxy);
+    s->triggerProxies.clear();
+    if (s->body) {
+        for (b2Fixture* f : s->fixtures) s->body->body->DestroyFixture(f);
+        ApplyMass(*s->body);
+    }
+    s->fixtures.clear();
+}
+
+void Physics::Impl::MoveTriggerProxies(Collider& c)
+{
+    ColliderState* s = c.State();
+    if (s->triggerProxies.empty()) return;
+    const b2Transform& xf = s->body->body->GetTransform();
+    for (size_t i = 0; i < s->triggerProxies.size(); ++i) {
+        b2AABB box;
+        s->fixtures[i]->GetShape()->ComputeAABB(&box, xf, 0);
+        staticTriggers.DestroyProxy(s->triggerProxies[i]);
+        s->triggerProxies[i] = staticTriggers.CreateProxy(box, s->fixtures[i]);
+    }
+}
+
+void Physics::Impl::ReattachSubtree(SceneObject& root)
+{
+    for (Collider* c : root.GetComponentsInChildren<Collider>(false)) {
+        ColliderState* s = c->State();
+        if (!s || !s->registered) continue;
+        Rigidbody* rb = FindRigidbodyFor(*c);
+        BodyRecord* want = rb ? rb->Record() : nullptr;
+        if (want && s->body == want) continue;
+        if (!want && s->body && !s->body->rigidbody) continue;
+        Detach(*c);
+        Attach(*c);
+    }
+}
+
+// ---------------------------------------------------------------- step
+
+void Physics::Impl::SyncIn(float dt)
+{
+    if (matrixVersion != Layers::MatrixVersion()) {
+        matrixVersion = Layers::MatrixVersion();
+        for (Collider* c : colliders) {
+            for (b2Fixture* f : c->State()->fixtures) f->Refilter();
+        }
+    }
+    // Colliders: layer, scale and placement changes made by code.
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        Collider& c = *colliders[i];
+        ColliderState* s = c.State();
+        SceneObject& o = c.GetObject();
+        if (o.Parent() != s->cachedParent) {
+            s->cachedParent = o.Parent();
+            Detach(c);
+            Attach(c);
+            continue;
+        }
+        bool rebuild = !(o.LossyScale() == s->cachedScale);
+        if (!rebuild && s->body && s->body->object != &o) {
+            Vec2 rel = s->body->object->InverseTransformPoint(o.Position()).XY();
+            float rot = o.Rotation() - s->body->object->Rotation();
+            rebuild = !(rel == s->cachedRelPos) || rot != s->cachedRelRot;
+        }
+        if (rebuild) {
+            DestroyFixtures(c);
+            BuildFixtures(c);
+        }
+        if (o.Layer() != s->cachedLayer) {
+            s->cachedLayer = o.Layer();
+            for (b2Fixture* f : s->fixtures) f->Refilter();
+        }
+    }
+    // Bodies moved from code, pending moves, frozen axes.
+    for (auto& rp : bodies) {
+        BodyRecord& r = *rp;
+        b2Body* b = r.body;
+        if (r.object->Position2D() != r.syncedPos || r.object->Rotation() != r.syncedRot) TeleportToObject(r);
+        if (!b->IsEnabled() || r.IsStatic()) continue;
+        if (r.hasMove || r.hasMoveRot) {
+            r.savedVelocity = b->GetLinearVelocity();
+            r.savedAngular = b->GetAngularVelocity();
+            if (r.hasMove) b->SetLinearVelocity((1.0f / dt) * (ToB2(r.moveTarget) - b->GetPosition()));
+            if (r.hasMoveRot) b->SetAngularVelocity((r.moveRotTarget * math::kDeg2Rad - b->GetAngle()) / dt);
+            b->SetAwake(true);
+        }
+        if (r.rigidbody) {
+            RigidbodyConstraints k = r.rigidbody->Constraints();
+            b2Vec2 v = b->GetLinearVelocity();
+            if (HasFlag(k, RigidbodyConstraints::FREEZE_POSITION_X)) v.x = 0.0f;
+            if (HasFlag(k, RigidbodyConstraints::FREEZE_POSITION_Y)) v.y = 0.0f;
+            b->SetLinearVelocity(v);
+        }
+        r.preStepPos = b->GetPosition();
+    }
+}
+
+void Physics::Impl::SyncOut()
+{
+    for (auto& rp : bodies) {
+        BodyRecord& r = *rp;
+        b2Body* b = r.body;
+        if (!b->IsEnabled() || r.IsStatic()) continue;
+        if (r.hasMove || r.hasMoveRot) {
+            if (b->GetType() == b2_kinematicBody) {
+                b2Vec2 p = r.hasMove ? ToB2(r.moveTarget) : b->GetPosition();
+                float a = r.hasMoveRot ? r.moveRotTarget * math::kDeg2Rad : b->GetAngle();
+                b->SetTransform(p, a);
+            }
+            if (r.hasMove) b->SetLinearVelocity(r.savedVelocity);
+            if (r.hasMoveRot) b->SetAngularVelocity(r.savedAngular);
+            r.hasMove = r.hasMoveRot = false;
+        }
+        if (r.rigidbody) {
+            RigidbodyConstraints k = r.rigidbody->Constraints();
+            const bool fx = HasFlag(k, RigidbodyConstraints::FREEZE_POSITION_X);
+            const bool fy = HasFlag(k, RigidbodyConstraints::FREEZE_POSITION_Y);
+            if (fx || fy) {
+                b2Vec2 p = b->GetPosition();
+                b2Vec2 v = b->GetLinearVelocity();
+                if (fx) { p.x = r.preStepPos.x; v.x = 0.0f; }
+                if (fy) { p.y = r.preStepPos.y; v.y = 0.0f; }
+                b->SetTransform(p, b->GetAngle());
+                b->SetLinearVelocity(v);
+            }
+        }
+        if (!b->IsAwake() && r.object->Position2D() == r.syncedPos) continue;
+        r.object->SetPosition(FromB2(b->GetPosition()));
+        if (!b->IsFixedRotation() || r.object->Rotation() != r.syncedRot) {
+            r.object->SetRotation(b->GetAngle() * math::kRad2Deg);
+        }
+        r.syncedPos = r.object->Position2D();
+        r.syncedRot = r.object->Rotation();
+    }
+}
+
+namespace {
+struct AabbCollect : b2QueryCallback {
+    std::vector<b2Fixture*>* out = nullptr;
+    bool ReportFixture(b2Fixture* f) override
+    {
+        out->push_back(f);
+        return true;
+    }
+};
+
+struct TreeCollect {
+    const b2DynamicTree* tree = nullptr;
+    std::vector<b2Fixture*>* out = nullptr;
+    bool QueryCallback(int32 proxy)
+    {
+        out->push_back(static_cast<b2Fixture*>(tree->GetUserData(proxy)));
+        return true;
+    }
+};
+
+bool InWorld(const b2Fixture* f)
+{
+    return f->GetBody()->IsEnabled();
+}
+
+PairKey KeyOf(const Collider& x, const Collider& y, bool trigger)
+{
+    uint64_t a = x.InstanceId(), b = y.InstanceId();
+    return a < b ? PairKey{a, b, trigger} : PairKey{b, a, trigger};
+}
+} // namespace
+
+void Physics::Impl::CollectPairs(std::map<PairKey, RawContact>& out)
+{
+    // Solid contacts from the solver.
+    for (b2Contact* k = world->GetContactList(); k; k = k->GetNext()) {
+        if (!k->IsTouching() || !k->IsEnabled()) continue;
+        b2Fixture* fa = k->GetFixtureA();
+        b2Fixture* fb = k->GetFixtureB();
+        if (!InWorld(fa) || !InWorld(fb)) continue;
+        Collider* ca = ColliderOf(fa);
+        Collider* cb = ColliderOf(fb);
+        if (!ca || !cb || ca == cb) continue;
+        PairKey key = KeyOf(*ca, *cb, false);
+        RawContact& raw = out[key];
+        b2WorldManifold wm;
+        k->GetWorldManifold(&wm);
+        const bool flip = ca->InstanceId() > cb->InstanceId();
+        if (raw.count == 0) raw.normal = flip ? -wm.normal : wm.normal;
+        for (int i = 0; i < k->GetManifold()->pointCount && raw.count < Collision::kMaxContacts; ++i) {
+            raw.points[raw.count] = wm.points[i];
+            raw.separations[raw.count] = wm.separations[i];
+            ++raw.count;
+        }
+    }
+
+    // Triggers: each needs a moving side.
+    std::vector<b2Fixture*> found;
+    AabbCollect worldCollect;
+    worldCollect.out = &found;
+    TreeCollect treeCollect{&staticTriggers, &found};
+    auto consider = [&](b2Fixture* f, b2Fixture* g) {
+        if (f->GetBody() == g->GetBody() || !InWorld(g)) return;
+        if (!f->IsSensor() && !g->IsSensor()) return;
+        Collider* cf = ColliderOf(f);
+        Collider* cg = ColliderOf(g);
+        if (!cf || !cg || cf == cg) return;
+        if (!Layers::Collides(cf->State()->cachedLayer, cg->State()->cachedLayer)) return;
+        PairKey key = KeyOf(*cf, *cg, true);
+        if (out.count(key)) return;
+        if (!ShapesOverlap(*f->GetShape(), f->GetBody()->GetTransform(), *g->GetShape(), g->GetBody()->GetTransform()))
+            return;
+        out[key] = RawContact{};
+    };
+    for (auto& rp : bodies) {
+        b2Body* b = rp->body;
+        if (!b->IsEnabled() || b->GetType() == b2_staticBody) continue;
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            b2AABB box;
+            f->GetShape()->ComputeAABB(&box, b->GetTransform(), 0);
+            found.clear();
+            if (f->IsSensor()) {
+                world->QueryAABB(&worldCollect, box);
+            } else {
+                staticTriggers.Query(&treeCollect, box);
+            }
+            for (b2Fixture* g : found) consider(f, g);
+        }
+    }
+}
+
+void Physics::Impl::RemovePairsOf(Collider& c, bool sendExits)
+{
+    const uint64_t id = c.InstanceId();
+    std::vector<std::pair<PairKey, PairState>> gone;
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        if (it->first.lo == id || it->first.hi == id) {
+            gone.emplace_back(it->first, std::move(it->second));
+            it = pairs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!sendExits) return;
+    for (auto& [key, st] : gone) {
+        if (!st.entered) continue;
+        Collider* a = st.a.Get();
+        Collider* b = st.b.Get();
+        if (!a || !b) continue;
+        Deliver(*a, *b, key.trigger, NoticeKind::EXIT, nullptr, true);
+        if (st.a.Get() && st.b.Get()) Deliver(*b, *a, key.trigger, NoticeKind::EXIT, nullptr, false);
+    }
+}
+
+void Physics::Impl::Deliver(Collider& own, Collider& other, bool trigger, NoticeKind kind, const RawContact* raw,
+                            bool ownIsA)
+{
+    Handle<Collider> ownH(&own), otherH(&other);
+    SceneObject* targets[2] = {own.GetObjectPtr(), nullptr};
+    if (Rigidbody* rb = own.AttachedRigidbody(); rb && rb->GetObjectPtr() != targets[0]) targets[1] = rb->GetObjectPtr();
+
+    Collision col;
+    if (!trigger) {
+        col.collider = &other;
+        col.ownCollider = &own;
+        col.object = other.GetObjectPtr();
+        col.rigidbody = other.AttachedRigidbody();
+        col.ownRigidbody = own.AttachedRigidbody();
+        Vec2 vo = col.rigidbody ? col.rigidbody->Velocity() : Vec2{};
+        Vec2 vs = col.ownRigidbody ? col.ownRigidbody->Velocity() : Vec2{};
+        col.relativeVelocity = vo - vs;
+        if (raw && kind != NoticeKind::EXIT) {
+            col.contactCount = raw->count;
+            b2Vec2 n = ownIsA ? -raw->normal : raw->normal;
+            for (int i = 0; i < raw->count; ++i) {
+                col.contacts[i].point = FromB2(raw->points[i]);
+                col.contacts[i].normal = Vec2{n.x, n.y};
+                col.contacts[i].separation = raw->separations[i] * upm;
+            }
+        }
+    }
+
+    for (SceneObject* target : targets) {
+        if (!target) continue;
+        if (!target->ActiveInHierarchy() || target->IsDestroyed()) continue;
+        std::vector<Handle<Component>> comps;
+        comps.reserve(target->Components().size());
+        for (const auto& comp : target->Components()) comps.emplace_back(comp.get());
+        for (Handle<Component>& h : comps) {
+            Component* comp = h.Get();
+            if (!comp || comp->IsDestroyed() || !ownH || !otherH) continue;
+            if (!target->ActiveInHierarchy()) break;
+            try {
+                if (trigger) {
+                    switch (kind) {
+                    case NoticeKind::ENTER: comp->OnTriggerEnter(other); break;
+                    case NoticeKind::STAY: comp->OnTriggerStay(other); break;
+                    case NoticeKind::EXIT: comp->OnTriggerExit(other); break;
+                    }
+                } else {
+                    switch (kind) {
+                    case NoticeKind::ENTER: comp->OnCollisionEnter(col); break;
+                    case NoticeKind::STAY: comp->OnCollisionStay(col); break;
+                    case NoticeKind::EXIT: comp->OnCollisionExit(col); break;
+                    }
+                }
+            } catch (const std::exception& e) {
+                Log::Error("exception in a physics notice of " + DescribeObject(*comp) + ": " + e.what());
+            }
+        }
+    }
+}
+
+void Physics::Impl::Dispatch()
+{
+    std::map<PairKey, RawContact> now;
+    CollectPairs(now);
+
+    struct Pending {
+        PairKey key;
+        NoticeKind kind;
+        PairState exited;   // for exits only
+    };
+    std::vector<Pending> exits, enters, stays;
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        if (!now.count(it->first)) {
+            exits.push_back({it->first, NoticeKind::EXIT, std::move(it->second)});
+            it = pairs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& [key, raw] : now) {
+        auto it = pairs.find(key);
+        if (it == pairs.end()) {
+            pairs.emplace(key, PairState{});
+            enters.push_back({key, NoticeKind::ENTER, {}});
+        } else {
+            stays.push_back({key, NoticeKind::STAY, {}});
+        }
+        pairs[key].contact = raw;
+    }
+    // Fill the handles of new pairs (ids are known, pointers come from the registered list).
+    if (!enters.empty()) {
+        std::unordered_map<uint64_t, Collider*> byId;
+        byId.reserve(colliders.size());
+        for (Collider* c : colliders) byId[c->InstanceId()] = c;
+        for (Pending& p : enters) {
+            PairState& st = pairs[p.key];
+            st.a = Handle<Collider>(byId[p.key.lo]);
+            st.b = Handle<Collider>(byId[p.key.hi]);
+        }
+    }
+
+    dispatching = true;
+    for (Pending& p : exits) {
+        if (!p.exited.entered) continue;
+        Collider* a = p.exited.a.Get();
+        Collider* b = p.exited.b.Get();
+        if (!a || !b) continue;
+        Deliver(*a, *b, p.key.trigger, NoticeKind::EXIT, nullptr, true);
+        if ((a = p.exited.a.Get()) && (b = p.exited.b.Get())) Deliver(*b, *a, p.key.trigger, NoticeKind::EXIT, nullptr, false);
+    }
+    auto deliverBoth = [&](const Pending& p) {
+        auto it = pairs.find(p.key);
+        if (it == pairs.end()) return;
+        Collider* a = it->second.a.Get();
+        Collider* b = it->second.b.Get();
+        if (!a || !b || !a->IsInWorld() || !b->IsInWorld()) return;
+        if (p.kind == NoticeKind::ENTER) it->second.entered = true;
+        RawContact raw = it->second.contact;
+        Deliver(*a, *b, p.key.trigger, p.kind, &raw, true);
+        it = pairs.find(p.key);
+        if (it == pairs.end()) return;
+        a = it->second.a.Get();
+        b = it->second.b.Get();
+        if (!a || !b) return;
+        Deliver(*b, *a, p.key.trigger, p.kind, &raw, false);
+    };
+    for (Pending& p : enters) deliverBoth(p);
+    for (Pending& p : stays) {
+        auto it = pairs.find(p.key);
+        if (it != pairs.end() && !it->second.entered) continue;
+        deliverBoth(p);
+    }
+    dispatching = false;
+}
+
+// ---------------------------------------------------------------- queries
+
+bool Physics::Impl::Accepts(const b2Fixture* f, const QueryFilter& qf) const
+{
+    if (!InWorld(f)) return false;
+    if (f->IsSensor() && !qf.includeTriggers) return false;
+    const Collider* c = ColliderOf(f);
+    return c && qf.layers.Contains(c->GetObject().Layer());
+}
+
+RayHit Physics::Impl::MakeHit(Collider& c) const
+{
+    RayHit h;
+    h.collider = &c;
+    h.object = c.GetObjectPtr();
+    h.rigidbody = c.AttachedRigidbody();
+    return h;
+}
+
+void Physics::Impl::OverlapShape(const b2Shape& shape, const b2Transform& xf, const QueryFilter& qf,
+                                 std::vector<Collider*>& out) const
+{
+    b2AABB box;
+    shape.ComputeAABB(&box, xf, 0);
+    std::vector<b2Fixture*> found;
+    AabbCollect collect;
+    collect.out = &found;
+    world->QueryAABB(&collect, box);
+    for (b2Fixture* f : found) {
+        if (!Accepts(f, qf)) continue;
+        Collider* c = ColliderOf(f);
+        if (std::find(out.begin(), out.end(), c) != out.end()) continue;
+        if (ShapesOverlap(shape, xf, *f->GetShape(), f->GetBody()->GetTransform())) out.push_back(c);
+    }
+    std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->InstanceId() < b->InstanceId(); });
+}
+
+namespace {
+struct RayCollect : b2RayCastCallback {
+    std::vector<std::pair<b2Fixture*, b2RayCastOutput>> hits;
+    float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2& normal, float fraction) override
+    {
+        b2RayCastOutput o;
+        o.normal = normal;
+        o.fraction = fraction;
+        hits.emplace_back(f, o);
+        return 1.0f;
+    }
+};
+
+void SortHits(std::vector<RayHit>& hits)
+{
+    std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) {
+        if (a.fraction != b.fraction) return a.fraction < b.fraction;
+        return a.collider->InstanceId() < b.collider->InstanceId();
+    });
+}
+
+// Keeps the nearest hit per collider.
+void AddHit(std::vector<RayHit>& out, const RayHit& h)
+{
+    for (RayHit& e : out) {
+        if (e.collider == h.collider) {
+            if (h.fraction < e.fraction) e = h;
+            return;
+        }
+    }
+    out.push_back(h);
+}
+} // namespace
+
+void Physics::Impl::RayAll(Vec2 origin, Vec2 dir, float distance, const QueryFilter& qf,
+                           std::vector<RayHit>& out) const
+{
+    out.clear();
+    if (!IsFinite(origin) || !IsFinite(dir) || std::isnan(distance) || dir.SqrLength() < 1e-12f) {
+        Log::Warning("ray cast with a zero or invalid direction, origin or length; no hits");
+        return;
+    }
+    if (distance < 0.0f) distance = 0.0f;
+    distance = std::min(distance, kMaxQueryDistance);
+    Vec2 d = dir.Normalized();
+    Vec2 end = origin + d * distance;
+    b2Vec2 p1 = ToB2(origin);
+    // Starting inside a collider hits it at the origin.
+    {
+        b2AABB box;
+        box.lowerBound = p1 - b2Vec2(1e-4f, 1e-4f);
+        box.upperBound = p1 + b2Vec2(1e-4f, 1e-4f);
+        std::vector<b2Fixture*> found;
+        AabbCollect collect;
+        collect.out = &found;
+        world->QueryAABB(&collect, box);
+        for (b2Fixture* f : found) {
+            if (!Accepts(f, qf) || !f->TestPoint(p1)) continue;
+            RayHit h = MakeHit(*ColliderOf(f));
+            h.point = h.centroid = origin;
+            h.normal = -d;
+            AddHit(out, h);
+        }
+    }
+    if (distance > 0.0f) {
+        RayCollect rc;
+        world->RayCast(&rc, p1, ToB2(end));
+        for (auto& [f, o] : rc.hits) {
+            if (!Accepts(f, qf)) continue;
+            RayHit h = MakeHit(*ColliderOf(f));
+            h.fraction = o.fraction;
+            h.distance = o.fraction * distance;
+            h.point = h.centroid = origin + d * h.distance;
+            h.normal = Vec2{o.normal.x, o.normal.y};
+            AddHit(out, h);
+        }
+    }
+    SortHits(out);
+}
+
+void Physics::Impl::CastAll(const b2Shape& shape, const b2Transform& xf, Vec2 dir, float distance,
+                            const QueryFilter& qf, std::vector<RayHit>& out) const
+{
+    out.clear();
+    if (!IsFinite(dir) || std::isnan(distance) || (distance > 0.0f && dir.SqrLength() < 1e-12f)) {
+        Log::Warning("shape cast with a zero or invalid direction or length; no hits");
+        return;
+    }
+    if (distance < 0.0f) distance = 0.0f;
+    distance = std::min(distance, kMaxQueryDistance);
+    Vec2 d = dir.Normalized();
+    b2Vec2 t = ToB2(d * distance);
+    b2AABB a0, a1, box;
+    shape.ComputeAABB(&a0, xf, 0);
+    b2Transform xf1(xf.p + t, xf.q);
+    shape.ComputeAABB(&a1, xf1, 0);
+    box.Combine(a0, a1);
+    std::vector<b2Fixture*> found;
+    AabbCollect collect;
+    collect.out = &found;
+    world->QueryAABB(&collect, box);
+    Vec2 center = FromB2(xf.p);
+    for (b2Fixture* f : found) {
+        if (!Accepts(f, qf)) continue;
+        const b2Transform& fx = f->GetBody()->GetTransform();
+        RayHit h = MakeHit(*ColliderOf(f));
+        if (ShapesOverlap(shape, xf, *f->GetShape(), fx)) {
+            h.point = h.centroid = center;
+            h.normal = -d;
+            AddHit(out, h);
+            continue;
+        }
+        if (distance <= 0.0f) continue;
+        b2ShapeCastInput in;
+        in.proxyA.Set(f->GetShape(), 0);
+        in.proxyB.Set(&shape, 0);
+        if (f->GetShape()->GetType() != b2Shape::e_circle) in.proxyA.m_radius = 0.0f;
+        if (shape.GetType() != b2Shape::e_circle) in.proxyB.m_radius = 0.0f;
+        in.transformA = fx;
+        in.transformB = xf;
+        in.translationB = t;
+        b2ShapeCastOutput o;
+        if (!b2ShapeCast(&o, &in) || o.lambda > 1.0f) continue;
+        // The cast stops a skin short of the surface; close the gap along the direction.
+        b2DistanceInput di;
+        di.proxyA = in.proxyA;
+        di.proxyB = in.proxyB;
+        di.transformA = fx;
+        di.transformB = b2Transform(xf.p + o.lambda * t, xf.q);
+        di.useRadii = false;
+        b2SimplexCache cache;
+        cache.count = 0;
+        b2DistanceOutput dout;
+        b2Distance(&dout, &cache, &di);
+        const float rA = in.proxyA.m_radius, rB = in.proxyB.m_radius;
+        b2Vec2 surfaceA = dout.pointA;
+        if (dout.distance > b2_epsilon) {
+            b2Vec2 u = dout.pointB - dout.pointA;
+            u.Normalize();
+            surfaceA += rA * u;
+        }
+        const b2Vec2 n = o.normal;
+        const float along = std::fabs(n.x * d.x + n.y * d.y);
+        const float gapMetres = std::max(dout.distance - rA - rB, 0.0f);
+        const float gap = along > 1e-3f ? gapMetres / along : 0.0f;
+        h.distance = std::min(o.lambda * distance + gap * upm, distance);
+        h.fraction = distance > 0.0f ? h.distance / distance : 0.0f;
+        h.point = FromB2(surfaceA);
+        h.normal = Vec2{n.x, n.y};
+        h.centroid = center + d * h.distance;
+        AddHit(out, h);
+    }
+    SortHits(out);
+}
+
+// ---------------------------------------------------------------- Physics
+
+Physics::Physics(PhysicsConfig config) : m_Config(config), m_Impl(std::make_unique<Impl>(config)) {}
+
+Physics::~Physics() = default;
+
+Physics& Physics::Of(World& world)
+{
+    if (Physics* p = world.GetSystem<Physics>()) return *p;
+    return world.AddSystem<Physics>();
+}
+
+Physics& Physics::Get() { return Of(World::Get()); }
+
+Vec2 Physics::Gravity() const { return m_Config.gravity; }
+
+void Physics::SetGravity(Vec2 gravity)
+{
+    if (!IsFinite(gravity)) {
+        Log::Error("physics gravity must be finite; kept the old value");
+        return;
+    }
+    m_Config.gravity = gravity;
+    m_Impl->world->SetGravity(m_Impl->ToB2(gravity));
+    for (auto& r : m_Impl->bodies) r->body->SetAwake(r->body->GetType() == b2_dynamicBody);
+}
+
+void Physics::SyncTransforms()
+{
+    for (auto& r : m_Impl->bodies) {
+        if (r->object->Position2D() != r->syncedPos || r->object->Rotation() != r->syncedRot) m_Impl->TeleportToObject(*r);
+    }
+}
+
+void Physics::OnPhysicsStep(double dt)
+{
+    Impl& m = *m_Impl;
+    const float step = static_cast<float>(dt);
+    if (!(step > 0.0f)) return;
+    m.lastDt = step;
+    m.SyncIn(step);
+    m.world->Step(step, m_Config.velocityIterations, m_Config.positionIterations);
+    m.SyncOut();
+    // Refresh the contacts at the final positions, so notices describe where bodies are now.
+    m.world->Step(0.0f, m_Config.velocityIterations, m_Config.positionIterations);
+}
+
+void Physics::OnAfterPhysics() { m_Impl->Dispatch(); }
+
+void Physics::OnObjectDestroyed(SceneObject& object)
+{
+    auto it = m_Impl->holders.find(&object);
+    if (it != m_Impl->holders.end()) m_Impl->DestroyRecord(*it->second);
+}
+
+// Rays and lines
+
+std::optional<RayHit> Physics::RayCast(Vec2 origin, Vec2 direction, float distance, const QueryFilter& filter) const
+{
+    std::vector<RayHit> all;
+    m_Impl->RayAll(origin, direction, distance, filter, all);
+    if (all.empty()) return std::nullopt;
+    return all.front();
+}
+
+std::vector<RayHit> Physics::RayCastAll(Vec2 origin, Vec2 direction, float distance, const QueryFilter& filter) const
+{
+    std::vector<RayHit> all;
+    m_Impl->RayAll(origin, direction, distance, filter, all);
+    return all;
+}
+
+namespace {
+template <class T>
+int CopyOut(const std::vector<T>& all, std::span<T> results)
+{
+    size_t n = std::min(all.size(), results.size());
+    std::copy_n(all.begin(), n, results.begin());
+    return static_cast<int>(n);
+}
+} // namespace
+
+int Physics::RayCast(Vec2 origin, Vec2 direction, float distance, const QueryFilter& filter,
+                     std::span<RayHit> results) const
+{
+    return CopyOut(RayCastAll(origin, direction, distance, filter), results);
+}
+
+std::optional<RayHit> Physics::LineCast(Vec2 from, Vec2 to, const QueryFilter& filter) const
+{
+    auto all = LineCastAll(from, to, filter);
+    if (all.empty()) return std::nullopt;
+    return all.front();
+}
+
+std::vector<RayHit> Physics::LineCastAll(Vec2 from, Vec2 to, const QueryFilter& filter) const
+{
+    Vec2 d = to - from;
+    float len = d.Length();
+    if (len < 1e-6f) return OverlapPointAll(from, filter).empty() ? std::vector<RayHit>{} : [&] {
+        std::vector<RayHit> out;
+        for (Collider* c : OverlapPointAll(from, filter)) {
+            RayHit h = m_Impl->MakeHit(*c);
+            h.point = h.centroid = from;
+            out.push_back(h);
+        }
+        return out;
+    }();
+    return RayCastAll(from, d, len, filter);
+}
+
+int Physics::LineCast(Vec2 from, Vec2 to, const QueryFilter& filter, std::span<RayHit> results) const
+{
+    return CopyOut(LineCastAll(from, to, filter), results);
+}
+
+// Shape casts
+
+namespace {
+b2PolygonShape BoxShape(Vec2 size, float invUpm)
+{
+    b2PolygonShape s;
+    s.SetAsBox(std::max(size.x * 0.5f * invUpm, 1e-4f), std::max(size.y * 0.5f * invUpm, 1e-4f));
+    return s;
+}
+bool ValidBox(Vec2 center, Vec2 size)
+{
+    if (!IsFinite(center) || !IsFinite(size) || size.x < 0.0f || size.y < 0.0f) {
+        Log::Warning("physics query with an invalid box; no results");
+        return false;
+    }
+    return true;
+}
+bool ValidCircle(Vec2 center, float radius)
+{
+    if (!IsFinite(center) || !std::isfinite(radius) || radius < 0.0f) {
+        Log::Warning("physics query with an invalid circle; no results");
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+std::vector<RayHit> Physics::BoxCastAll(Vec2 center, Vec2 size, float angle, Vec2 direction, float distance,
+                                        const QueryFilter& filter) const
+{
+    std::vector<RayHit> out;
+    if (!ValidBox(center, size)) return out;
+    b2PolygonShape s = BoxShape(size, m_Impl->invUpm);
+    b2Transform xf(m_Impl->ToB2(center), b2Rot(angle * math::kDeg2Rad));
+    m_Impl->CastAll(s, xf, direction, distance, filter, out);
+    return out;
+}
+
+std::optional<RayHit> Physics::BoxCast(Vec2 center, Vec2 size, float angle, Vec2 direction, float distance,
+                                       const QueryFilter& filter) const
+{
+    auto all = BoxCastAll(center, size, angle, direction, distance, filter);
+    if (all.empty()) return std::nullopt;
+    return all.front();
+}
+
+int Physics::BoxCast(Vec2 center, Vec2 size, float angle, Vec2 direction, float distance, const QueryFilter& filter,
+                     std::span<RayHit> results) const
+{
+    return CopyOut(BoxCastAll(center, size, angle, direction, distance, filter), results);
+}
+
+std::vector<RayHit> Physics::CircleCastAll(Vec2 center, float radius, Vec2 direction, float distance,
+                                           const QueryFilter& filter) const
+{
+    std::vector<RayHit> out;
+    if (!ValidCircle(center, radius)) return out;
+    b2CircleShape s;
+    s.m_radius = std::max(radius * m_Impl->invUpm, 1e-5f);
+    b2Transform xf(m_Impl->ToB2(center), b2Rot(0.0f));
+    m_Impl->CastAll(s, xf, direction, distance, filter, out);
+    return out;
+}
+
+std::optional<RayHit> Physics::CircleCast(Vec2 center, float radius, Vec2 direction, float distance,
+                                          const QueryFilter& filter) const
+{
+    auto all = CircleCastAll(center, radius, direction, distance, filter);
+    if (all.empty()) return std::nullopt;
+    return all.front();
+}
+
+int Physics::CircleCast(Vec2 center, float radius, Vec2 direction, float distance, const QueryFilter& filter,
+                        std::span<RayHit> results) const
+{
+    return CopyOut(CircleCastAll(center, radius, direction, distance, filter), results);
+}
+
+// Overlaps
+
+std::vector<Collider*> Physics::OverlapCircleAll(Vec2 center, float radius, const QueryFilter& filter) const
+{
+    std::vector<Collider*> out;
+    if (!ValidCircle(center, radius)) return out;
+    b2CircleShape s;
+    s.m_radius = std::max(radius * m_Impl->invUpm, 1e-5f);
+    m_Impl->OverlapShape(s, b2Transform(m_Impl->ToB2(center), b2Rot(0.0f)), filter, out);
+    return out;
+}
+
+Collider* Physics::OverlapCircle(Vec2 center, float radius, const QueryFilter& filter) const
+{
+    auto all = OverlapCircleAll(center, radius, filter);
+    return all.empty() ? nullptr : all.front();
+}
+
+int Physics::OverlapCircle(Vec2 center, float radius, const QueryFilter& filter, std::span<Collider*> results) const
+{
+    return CopyOut(OverlapCircleAll(center, radius, filter), results);
+}
+
+std::vector<Collider*> Physics::OverlapBoxAll(Vec2 center, Vec2 size, float angle, const QueryFilter& filter) const
+{
+    std::vector<Collider*> out;
+    if (!ValidBox(center, size)) return out;
+    b2PolygonShape s = BoxShape(size, m_Impl->invUpm);
+    m_Impl->OverlapShape(s, b2Transform(m_Impl->ToB2(center), b2Rot(angle * math::kDeg2Rad)), filter, out);
+    return out;
+}
+
+Collider* Physics::OverlapBox(Vec2 center, Vec2 size, float angle, const QueryFilter& filter) const
+{
+    auto all = OverlapBoxAll(center, size, angle, filter);
+    return all.empty() ? nullptr : all.front();
+}
+
+int Physics::OverlapBox(Vec2 center, Vec2 size, float angle, const QueryFilter& filter,
+                        std::span<Collider*> results) const
+{
+    return CopyOut(OverlapBoxAll(center, size, angle, filter), results);
+}
+
+std::vector<Collider*> Physics::OverlapAreaAll(Vec2 a, Vec2 b, const QueryFilter& filter) const
+{
+    Vec2 lo{std::min(a.x, b.x), std::min(a.y, b.y)};
+    Vec2 hi{std::max(a.x, b.x), std::max(a.y, b.y)};
+    return OverlapBoxAll((lo + hi) * 0.5f, hi - lo, 0.0f, filter);
+}
+
+Collider* Physics::OverlapArea(Vec2 a, Vec2 b, const QueryFilter& filter) const
+{
+    auto all = OverlapAreaAll(a, b, filter);
+    return all.empty() ? nullptr : all.front();
+}
+
+int Physics::OverlapArea(Vec2 a, Vec2 b, const QueryFilter& filter, std::span<Collider*> results) const
+{
+    return CopyOut(OverlapAreaAll(a, b, filter), results);
+}
+
+std::vector<Collider*> Physics::OverlapPointAll(Vec2 point, const QueryFilter& filter) const
+{
+    std::vector<Collider*> out;
+    if (!IsFinite(point)) {
+        Log::Warning("physics point query with a NaN point; no results");
+        return out;
+    }
+    b2Vec2 p = m_Impl->ToB2(point);
+    b2AABB box;
+    box.lowerBound = p - b2Vec2(1e-4f, 1e-4f);
+    box.upperBound = p + b2Vec2(1e-4f, 1e-4f);
+    std::vector<b2Fixture*> found;
+    AabbCollect collect;
+    collect.out = &found;
+    m_Impl->world->QueryAABB(&collect, box);
+    for (b2Fixture* f : found) {
+        if (!m_Impl->Accepts(f, filter) || !f->TestPoint(p)) continue;
+        Collider* c = ColliderOf(f);
+        if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    }
+    std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->InstanceId() < b->InstanceId(); });
+    return out;
+}
+
+Collider* Physics::OverlapPoint(Vec2 point, const QueryFilter& filter) const
+{
+    auto all = OverlapPointAll(point, filter);
+    return all.empty() ? nullptr : all.front();
+}
+
+int Physics::OverlapPoint(Vec2 point, const QueryFilter& filter, std::span<Collider*> results) const
+{
+    return CopyOut(OverlapPointAll(point, filter), results);
+}
+
+bool Physics::IsTouching(const Collider& a, const Collider& b) const
+{
+    ColliderState* sa = a.State();
+    ColliderState* sb = b.State();
+    if (!sa || !sb || !sa->registered || !sb->registered || &a == &b) return false;
+    for (b2Fixture* fa : sa->fixtures) {
+        if (!InWorld(fa)) return false;
+        for (b2Fixture* fb : sb->fixtures) {
+            if (!InWorld(fb)) return false;
+            if (ShapesOverlap(*fa->GetShape(), fa->GetBody()->GetTransform(), *fb->GetShape(),
+                              fb->GetBody()->GetTransform(), kTouchTolerance))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace engine

@@ -1,0 +1,206 @@
+#pragma once
+// Private to engine_physics: the Box2D world behind Physics and the records it keeps.
+#include <box2d/box2d.h>
+#include <box2d/b2_distance.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Log.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Collision.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/physics/Rigidbody.hpp"
+
+namespace engine {
+
+struct BodyRecord {
+    Physics::Impl* impl = nullptr;
+    SceneObject* object = nullptr;
+    Rigidbody* rigidbody = nullptr;   // null: the static holder of an object's plain colliders
+    b2Body* body = nullptr;
+    std::vector<Collider*> colliders;
+    size_t index = 0;
+    Vec2 syncedPos;
+    float syncedRot = 0.0f;
+    // Pending physics moves and what to restore after them.
+    bool hasMove = false;
+    bool hasMoveRot = false;
+    Vec2 moveTarget;
+    float moveRotTarget = 0.0f;
+    b2Vec2 savedVelocity{0.0f, 0.0f};
+    float savedAngular = 0.0f;
+    b2Vec2 preStepPos{0.0f, 0.0f};
+
+    bool IsStatic() const { return body->GetType() == b2_staticBody; }
+};
+
+struct ColliderState {
+    BodyRecord* body = nullptr;
+    std::vector<b2Fixture*> fixtures;
+    std::vector<int> triggerProxies;   // in the static-trigger tree
+    size_t index = 0;
+    bool registered = false;
+    int cachedLayer = 0;
+    Vec3 cachedScale;
+    Vec2 cachedRelPos;
+    float cachedRelRot = 0.0f;
+    SceneObject* cachedParent = nullptr;
+};
+
+// Turns a collider's shapes, given in its object's space, into Box2D shapes in its body's space.
+class ShapeBuilder {
+public:
+    ShapeBuilder(const Collider& collider, const BodyRecord& body, float unitsPerMetre);
+    void AddBox(Vec2 center, Vec2 size);
+    void AddCircle(Vec2 center, float radius);
+    // Convex, at most eight points.
+    void AddConvex(const Vec2* points, int count);
+    void AddEdge(Vec2 a, Vec2 b);
+    // Refuses the whole collider with a log line naming it.
+    void Refuse(const std::string& why);
+
+    bool Failed() const { return m_Failed; }
+    std::vector<std::unique_ptr<b2Shape>>& Shapes() { return m_Shapes; }
+    float ScaleX() const { return m_Scale.x; }
+    float ScaleY() const { return m_Scale.y; }
+
+private:
+    b2Vec2 ToBody(Vec2 local) const;
+    const Collider& m_Collider;
+    std::vector<std::unique_ptr<b2Shape>> m_Shapes;
+    Vec2 m_Pos;
+    float m_Cos = 1.0f, m_Sin = 0.0f;
+    Vec2 m_Scale{1.0f, 1.0f};
+    Vec2 m_BodyPos;
+    float m_BodyCos = 1.0f, m_BodySin = 0.0f;
+    float m_InvUnits = 1.0f;
+    bool m_Failed = false;
+};
+
+struct PairKey {
+    uint64_t lo = 0;
+    uint64_t hi = 0;
+    bool trigger = false;
+    auto operator<=>(const PairKey&) const = default;
+};
+
+struct RawContact {
+    int count = 0;
+    b2Vec2 points[2];
+    float separations[2] = {0.0f, 0.0f};
+    b2Vec2 normal{0.0f, 0.0f};   // from the lower-id collider towards the higher-id one
+};
+
+struct PairState {
+    Handle<Collider> a;   // lower instance id
+    Handle<Collider> b;
+    bool entered = false;
+    RawContact contact;
+};
+
+enum class NoticeKind { ENTER, STAY, EXIT };
+
+class ContactFilterImpl : public b2ContactFilter {
+public:
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+};
+
+class ContactListenerImpl : public b2ContactListener {
+public:
+    explicit ContactListenerImpl(Physics::Impl& impl) : m_Impl(impl) {}
+    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+    void EndContact(b2Contact* contact) override;
+
+private:
+    Physics::Impl& m_Impl;
+};
+
+struct Physics::Impl {
+    explicit Impl(const PhysicsConfig& config);
+    ~Impl();
+
+    float upm = 16.0f;
+    float invUpm = 1.0f / 16.0f;
+    PhysicsConfig config;
+    std::unique_ptr<b2World> world;
+    ContactFilterImpl filter;
+    std::unique_ptr<ContactListenerImpl> listener;
+    std::vector<std::unique_ptr<BodyRecord>> bodies;
+    std::unordered_map<SceneObject*, BodyRecord*> holders;
+    std::vector<Collider*> colliders;
+    b2DynamicTree staticTriggers;
+    std::set<b2Contact*> passingThrough;   // one-way contacts let through until they end
+    std::map<PairKey, PairState> pairs;
+    uint64_t matrixVersion = 0;
+    float lastDt = 0.02f;
+    bool dispatching = false;
+
+    b2Vec2 ToB2(Vec2 v) const { return {v.x * invUpm, v.y * invUpm}; }
+    Vec2 FromB2(b2Vec2 v) const { return {v.x * upm, v.y * upm}; }
+
+    // Bodies
+    BodyRecord& CreateRecord(SceneObject& object, Rigidbody* rb);
+    void DestroyRecord(BodyRecord& record);
+    BodyRecord& HolderFor(SceneObject& object);
+    void ApplyMass(BodyRecord& record);
+    void TeleportToObject(BodyRecord& record);
+
+    // Colliders
+    void Register(Collider& c);
+    void Unregister(Collider& c, bool sendExits);
+    void Attach(Collider& c);
+    void Detach(Collider& c);
+    void BuildFixtures(Collider& c);
+    void DestroyFixtures(Collider& c);
+    void ReattachSubtree(SceneObject& root);
+    void CacheCollider(Collider& c);
+    void MoveTriggerProxies(Collider& c);
+
+    // Step
+    void SyncIn(float dt);
+    void SyncOut();
+    void CollectPairs(std::map<PairKey, RawContact>& out);
+    void Dispatch();
+    void RemovePairsOf(Collider& c, bool sendExits);
+    void Deliver(Collider& own, Collider& other, bool trigger, NoticeKind kind, const RawContact* raw, bool ownIsA);
+
+    // Queries
+    bool Accepts(const b2Fixture* f, const QueryFilter& filter) const;
+    void OverlapShape(const b2Shape& shape, const b2Transform& xf, const QueryFilter& filter,
+                      std::vector<Collider*>& out) const;
+    void RayAll(Vec2 origin, Vec2 dir, float distance, const QueryFilter& filter, std::vector<RayHit>& out) const;
+    void CastAll(const b2Shape& shape, const b2Transform& xf, Vec2 dir, float distance, const QueryFilter& filter,
+                 std::vector<RayHit>& out) const;
+    RayHit MakeHit(Collider& c) const;
+};
+
+// Reaches the stored values of a Rigidbody that has no body yet.
+struct PhysicsAccess {
+    static void ClearRecord(Rigidbody& rb) { rb.m_Record = nullptr; }
+    static Vec2 StoredVelocity(const Rigidbody& rb) { return rb.m_Velocity; }
+    static float StoredAngular(const Rigidbody& rb) { return rb.m_AngularVelocity; }
+};
+
+// Whether a one-way platform holds a contact whose normal (platform towards the other body) is n.
+inline bool PlatformHolds(Vec2 n, float surfaceDegrees, float arcDegrees)
+{
+    const float a = surfaceDegrees * math::kDeg2Rad;
+    const Vec2 up{-std::sin(a), std::cos(a)};
+    const float cosLimit = std::cos(0.5f * arcDegrees * math::kDeg2Rad);
+    return Vec2::Dot(n.Normalized(), up) >= cosLimit - 1e-4f;
+}
+
+// Exact overlap of two shapes (the polygon skin left out); tolerance in metres.
+bool ShapesOverlap(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b2Transform& xb,
+                   float tolerance = 1e-5f);
+Collider* ColliderOf(const b2Fixture* f);
+bool IsFinite(Vec2 v);
+std::string DescribeObject(const Component& c);
+
+} // namespace engine

@@ -1,0 +1,286 @@
+#include <cmath>
+
+#include "PhysicsTestSupport.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/physics/PlatformEffector.hpp"
+
+namespace engine::test {
+namespace {
+
+constexpr float kDt = 0.02f;
+
+TEST_F(PhysicsTest, GravityScale120LandsAtTheStepTheFormulaPredicts)
+{
+    // Ground top at y = 0; the falling box's bottom starts 94 units above it.
+    StaticBox("ground", {0.0f, -8.0f}, {64.0f, 16.0f});
+    Rigidbody& body = DynamicBox("hero", {0.0f, 94.0f + 8.0f}, {16.0f, 16.0f}, 120.0f);
+    auto& rec = body.GetObject().AddComponent<Recorder>();
+
+    // Semi-implicit Euler: after n steps the body has fallen g dt² n (n + 1) / 2.
+    const double g = 9.81 * 120.0;
+    int predicted = 0;
+    for (int n = 1; n < 100 && predicted == 0; ++n) {
+        if (g * kDt * kDt * n * (n + 1) / 2.0 >= 94.0) predicted = n;
+    }
+    ASSERT_EQ(predicted, 20);
+
+    StepFixed(predicted - 1);
+    EXPECT_EQ(rec.Count("CollisionEnter"), 0);
+    EXPECT_NEAR(body.Velocity().y, -g * kDt * (predicted - 1), 0.05);
+    EXPECT_NEAR(body.GetObject().Position2D().y, 102.0 - g * kDt * kDt * (predicted - 1) * predicted / 2.0, 0.01);
+
+    StepFixed(1);
+    ASSERT_EQ(rec.Count("CollisionEnter"), 1);
+    EXPECT_EQ(rec.First("CollisionEnter")->step, static_cast<uint64_t>(predicted));
+    StepFixed(30);
+    EXPECT_NEAR(body.GetObject().Position2D().y, 8.0f, 0.5f);
+    EXPECT_EQ(rec.Count("CollisionExit"), 0);
+    EXPECT_GT(rec.Count("CollisionStay"), 25);
+}
+
+TEST_F(PhysicsTest, TriggerEnterStayExitCountsOverAScriptedPass)
+{
+    auto& zone = StaticBox("zone", {0.0f, 0.0f}, {32.0f, 32.0f});
+    zone.SetTrigger(true);
+    auto& zoneRec = zone.GetObject().AddComponent<Recorder>();
+
+    // A kinematic mover 8 wide at x = -61 + 2n after n steps: it overlaps for n = 21..40.
+    Rigidbody& mover = DynamicBox("mover", {-61.0f, 0.0f}, {8.0f, 8.0f});
+    mover.SetKinematic(true);
+    mover.SetVelocity({100.0f, 0.0f});
+    auto& moverRec = mover.GetObject().AddComponent<Recorder>();
+
+    StepFixed(60);
+    for (Recorder* r : {&zoneRec, &moverRec}) {
+        EXPECT_EQ(r->Count("TriggerEnter"), 1);
+        EXPECT_EQ(r->Count("TriggerStay"), 19);
+        EXPECT_EQ(r->Count("TriggerExit"), 1);
+        EXPECT_EQ(r->Count("CollisionEnter"), 0);
+        ASSERT_NE(r->First("TriggerEnter"), nullptr);
+        EXPECT_EQ(r->First("TriggerEnter")->step, 21u);
+        EXPECT_EQ(r->First("TriggerExit")->step, 41u);
+    }
+    EXPECT_EQ(zoneRec.First("TriggerEnter")->other, "mover");
+    EXPECT_EQ(moverRec.First("TriggerEnter")->other, "zone");
+    EXPECT_NEAR(mover.GetObject().Position2D().x, -61.0f + 120.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, CollisionNoticesNameTheOwnColliderThatTouched)
+{
+    StaticBox("ground", {0.0f, -8.0f}, {200.0f, 16.0f});
+    SceneObject& hero = world.CreateObject("hero");
+    hero.SetPosition(Vec2{0.0f, 40.0f});
+    auto& rb = hero.AddComponent<Rigidbody>();
+    rb.SetGravityScale(50.0f);
+    rb.SetFreezeRotation(true);
+    auto& head = hero.AddComponent<CircleCollider>();
+    head.SetRadius(6.0f);
+    head.SetOffset({0.0f, 10.0f});
+    SceneObject& feetObj = hero.CreateChild("feet");
+    feetObj.SetLocalPosition(Vec2{0.0f, -6.0f});
+    auto& feet = feetObj.AddComponent<BoxCollider>();
+    feet.SetSize({10.0f, 4.0f});
+    auto& heroRec = hero.AddComponent<Recorder>();
+    auto& feetRec = feetObj.AddComponent<Recorder>();
+    auto& groundRec = world.Find("ground")->AddComponent<Recorder>();
+
+    StepFixed(80);
+    const Notice* enter = heroRec.First("CollisionEnter");
+    ASSERT_NE(enter, nullptr);
+    EXPECT_EQ(enter->ownCollider, &feet);
+    EXPECT_EQ(enter->other, "ground");
+    EXPECT_GE(enter->contacts, 1);
+    EXPECT_NEAR(enter->normal.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(enter->normal.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(enter->point.y, 0.0f, 0.5f);
+    // The child with the collider hears it too; the ground sees the normal the other way.
+    ASSERT_NE(feetRec.First("CollisionEnter"), nullptr);
+    const Notice* g = groundRec.First("CollisionEnter");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->otherCollider, &feet);
+    EXPECT_NEAR(g->normal.y, -1.0f, 1e-4f);
+    // Feet rest on the ground: the child collider moved with the body.
+    EXPECT_NEAR(feetObj.Position2D().y, 2.0f, 0.5f);
+    EXPECT_EQ(heroRec.Count("CollisionExit"), 0);
+}
+
+TEST_F(PhysicsTest, LayerMatrixKeepsTwoLayersApart)
+{
+    const int player = Layers::NameToLayer("Player");
+    const int enemy = Layers::NameToLayer("enemy");
+    const int invincible = Layers::NameToLayer("Invincible");
+    ASSERT_GE(player, 0);
+    ASSERT_GE(enemy, 0);
+    EXPECT_EQ(Layers::NameToLayer("no such layer"), -1);
+    EXPECT_FALSE(Layers::Collides(invincible, enemy));
+    EXPECT_TRUE(Layers::Collides(player, enemy));
+    {
+        LogCapture log;
+        LayerMask m = Layers::GetMask({"Player", "enemy", "no such layer"});
+        EXPECT_EQ(m.value, (1u << player) | (1u << enemy));
+        EXPECT_TRUE(log.Contains(LogLevel::WARNING, "no such layer"));
+    }
+
+    struct Case { int fallerLayer; bool apart; };
+    const Case kCases[] = {{player, false}, {invincible, true}};
+    Layers::SetCollides(player, Layers::NameToLayer("Spike"), false);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.fallerLayer);
+        auto& floor = StaticBox("enemy floor", {0.0f, -8.0f}, {64.0f, 16.0f}, enemy);
+        Rigidbody& faller = DynamicBox("faller", {0.0f, 20.0f}, {8.0f, 8.0f}, 20.0f, c.fallerLayer);
+        auto& rec = faller.GetObject().AddComponent<Recorder>();
+        StepFixed(60);
+        if (c.apart) {
+            EXPECT_LT(faller.GetObject().Position2D().y, -30.0f);
+            EXPECT_EQ(rec.Count("CollisionEnter"), 0);
+        } else {
+            EXPECT_NEAR(faller.GetObject().Position2D().y, 4.0f, 0.5f);
+            EXPECT_EQ(rec.Count("CollisionEnter"), 1);
+        }
+        DestroyImmediate(&floor.GetObject());
+        DestroyImmediate(&faller.GetObject());
+    }
+
+    // Switching the layer of a resting body at run time lets it drop.
+    StaticBox("enemy floor", {0.0f, -8.0f}, {64.0f, 16.0f}, enemy);
+    Rigidbody& faller = DynamicBox("faller", {0.0f, 20.0f}, {8.0f, 8.0f}, 20.0f, player);
+    StepFixed(60);
+    EXPECT_NEAR(faller.GetObject().Position2D().y, 4.0f, 0.5f);
+    faller.GetObject().SetLayer(invincible);
+    StepFixed(30);
+    EXPECT_LT(faller.GetObject().Position2D().y, -10.0f);
+}
+
+TEST_F(PhysicsTest, OneWayPlatformLetsABodyUpThroughAndHoldsItFromAbove)
+{
+    auto& plat = StaticBox("platform", {0.0f, 0.0f}, {48.0f, 8.0f});
+    plat.SetUsedByEffector(true);
+    plat.GetObject().AddComponent<PlatformEffector>();
+    EXPECT_TRUE(plat.HasOneWayEffector());
+
+    Rigidbody& body = DynamicBox("jumper", {0.0f, -30.0f}, {8.0f, 8.0f}, 0.0f);
+    body.SetFreezeRotation(true);
+    body.SetVelocity({0.0f, 300.0f});
+    StepFixed(12);   // 72 units up: through the platform
+    EXPECT_GT(body.GetObject().Position2D().y, 20.0f);
+    EXPECT_GT(body.Velocity().y, 299.0f);
+
+    body.SetGravityScale(60.0f);
+    body.SetVelocity({0.0f, 0.0f});
+    StepFixed(60);
+    EXPECT_NEAR(body.GetObject().Position2D().y, 8.0f, 0.5f);   // resting on the top at y = 4
+
+    // The same platform without the effector blocks from below.
+    plat.SetUsedByEffector(false);
+    Rigidbody& second = DynamicBox("blocked", {20.0f, -30.0f}, {8.0f, 8.0f}, 0.0f);
+    second.SetVelocity({0.0f, 300.0f});
+    StepFixed(12);
+    EXPECT_LT(second.GetObject().Position2D().y, -7.0f);
+}
+
+TEST_F(PhysicsTest, KinematicMoversAndBodySettings)
+{
+    // MovePosition reaches its target in one step and leaves the velocity alone.
+    SceneObject& lift = world.CreateObject("lift");
+    lift.AddComponent<BoxCollider>().SetSize({16.0f, 16.0f});
+    auto& rb = lift.AddComponent<Rigidbody>();
+    rb.SetKinematic(true);
+    rb.MovePosition({10.0f, 5.0f});
+    StepFixed(1);
+    EXPECT_NEAR(lift.Position2D().x, 10.0f, 1e-4f);
+    EXPECT_NEAR(lift.Position2D().y, 5.0f, 1e-4f);
+    EXPECT_NEAR(rb.Velocity().x, 0.0f, 1e-4f);
+    // Kinematic bodies ignore gravity but move by their velocity; switching keeps it.
+    rb.SetVelocity({50.0f, 0.0f});
+    StepFixed(5);
+    EXPECT_NEAR(lift.Position2D().x, 15.0f, 1e-3f);
+    rb.SetKinematic(false);
+    EXPECT_NEAR(rb.Velocity().x, 50.0f, 1e-3f);
+
+    // Frozen x: gravity pulls it down, sideways speed is dropped.
+    Rigidbody& frozen = DynamicBox("frozen", {100.0f, 100.0f}, {8.0f, 8.0f}, 10.0f);
+    frozen.SetConstraints(RigidbodyConstraints::FREEZE_POSITION_X | RigidbodyConstraints::FREEZE_ROTATION);
+    frozen.SetVelocity({80.0f, 0.0f});
+    StepFixed(10);
+    EXPECT_NEAR(frozen.GetObject().Position2D().x, 100.0f, 1e-4f);
+    EXPECT_LT(frozen.GetObject().Position2D().y, 99.0f);
+
+    // Moving the object from code moves the body at the next step.
+    frozen.GetObject().SetPosition(Vec2{200.0f, 0.0f});
+    frozen.SetGravityScale(0.0f);
+    frozen.SetVelocity({0.0f, 0.0f});
+    StepFixed(1);
+    EXPECT_NEAR(frozen.Position().x, 200.0f, 1e-3f);
+    EXPECT_EQ(physics().OverlapPoint({200.0f, 0.0f}), frozen.GetObject().GetComponent<BoxCollider>());
+
+    // A body that is not simulated is out of queries and contacts.
+    frozen.SetSimulated(false);
+    EXPECT_EQ(physics().OverlapPoint({200.0f, 0.0f}), nullptr);
+    frozen.SetSimulated(true);
+    EXPECT_NE(physics().OverlapPoint({200.0f, 0.0f}), nullptr);
+
+    // Gravity as the world reads it.
+    EXPECT_FLOAT_EQ(physics().Gravity().y, -9.81f);
+}
+
+TEST_F(PhysicsTest, BouncyMaterialBounces)
+{
+    StaticBox("ground", {0.0f, -8.0f}, {64.0f, 16.0f});
+    Rigidbody& ball = DynamicBox("ball", {0.0f, 40.0f}, {8.0f, 8.0f}, 50.0f);
+    ball.SetFreezeRotation(true);
+    auto bouncy = std::make_shared<PhysicsMaterial>(PhysicsMaterial{0.0f, 1.0f});
+    ball.GetObject().GetComponent<BoxCollider>()->SetSharedMaterial(bouncy);
+    bool wentUp = false;
+    for (int i = 0; i < 60 && !wentUp; ++i) {
+        StepFixed(1);
+        wentUp = ball.Velocity().y > 100.0f;
+    }
+    EXPECT_TRUE(wentUp);
+}
+
+std::vector<float> RunPile(PhysicsTest& t, World& world, HeadlessWorld& env, std::vector<std::string>& notices)
+{
+    (void)t;
+    auto& ground = world.CreateObject("ground");
+    ground.SetPosition(Vec2{0.0f, -8.0f});
+    ground.AddComponent<BoxCollider>().SetSize({400.0f, 16.0f});
+    std::vector<Rigidbody*> bodies;
+    std::vector<Recorder*> recs;
+    for (int i = 0; i < 30; ++i) {
+        auto& o = world.CreateObject("box" + std::to_string(i));
+        o.SetPosition(Vec2{static_cast<float>((i % 6) * 9 - 25) + 0.3f * i, 20.0f + 10.0f * (i / 6)});
+        o.SetRotation(3.0f * i);
+        o.AddComponent<BoxCollider>().SetSize({8.0f, 8.0f});
+        auto& rb = o.AddComponent<Rigidbody>();
+        rb.SetGravityScale(40.0f);
+        auto& rec = o.AddComponent<Recorder>();
+        rec.react = [&notices, name = o.Name()](const Notice& n) {
+            notices.push_back(name + " " + n.kind + " " + n.other + " " + std::to_string(n.step));
+        };
+        bodies.push_back(&rb);
+        recs.push_back(&rec);
+    }
+    env.StepFixed(150);
+    for (Recorder* r : recs) r->react = nullptr;   // the log outlives this run's world
+    std::vector<float> out;
+    for (Rigidbody* rb : bodies) {
+        out.push_back(rb->GetObject().Position2D().x);
+        out.push_back(rb->GetObject().Position2D().y);
+        out.push_back(rb->GetObject().Rotation());
+    }
+    return out;
+}
+
+TEST_F(PhysicsTest, SameInputsGiveTheSameRun)
+{
+    std::vector<std::string> first, second;
+    std::vector<float> a = RunPile(*this, world, env, first);
+    HeadlessWorld other;
+    std::vector<float> b = RunPile(*this, other.GetWorld(), other, second);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(first, second);
+    EXPECT_FALSE(first.empty());
+}
+
+} // namespace
+} // namespace engine::test

@@ -1,0 +1,218 @@
+#include <algorithm>
+#include <array>
+
+#include "PhysicsTestSupport.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/physics/EdgeCollider.hpp"
+#include "engine/physics/PolygonCollider.hpp"
+
+namespace engine::test {
+namespace {
+
+// A row of shapes on the x axis and one above the first:
+//   A box 16 at (0,0) "Solid", B box 16 at (40,0) Default, T trigger circle r 8 at (80,0),
+//   C circle r 8 at (0,40) "Spike".
+class QueryTest : public PhysicsTest {
+protected:
+    void SetUp() override
+    {
+        PhysicsTest::SetUp();
+        solid = Layers::NameToLayer("Solid");
+        spike = Layers::NameToLayer("Spike");
+        StaticBox("A", {0.0f, 0.0f}, {16.0f, 16.0f}, solid);
+        StaticBox("B", {40.0f, 0.0f}, {16.0f, 16.0f});
+        auto& t = world.CreateObject("T");
+        t.SetPosition(Vec2{80.0f, 0.0f});
+        auto& tc = t.AddComponent<CircleCollider>();
+        tc.SetRadius(8.0f);
+        tc.SetTrigger(true);
+        auto& c = world.CreateObject("C");
+        c.SetPosition(Vec2{0.0f, 40.0f});
+        c.SetLayer(spike);
+        c.AddComponent<CircleCollider>().SetRadius(8.0f);
+    }
+
+    static std::string Names(const std::vector<Collider*>& cs)
+    {
+        std::string s;
+        for (Collider* c : cs) s += c->Name();
+        return s;
+    }
+    static std::string Names(const std::vector<RayHit>& hs)
+    {
+        std::string s;
+        for (const RayHit& h : hs) s += h.object->Name();
+        return s;
+    }
+
+    int solid = 0;
+    int spike = 0;
+};
+
+TEST_F(QueryTest, RayAndLineCastsReturnHitsInOrder)
+{
+    Physics& p = physics();
+    const QueryFilter all{};
+    const QueryFilter solidOnly = QueryFilter::Solid(LayerMask::Everything());
+
+    auto first = p.RayCast({-50.0f, 0.0f}, {1.0f, 0.0f}, 200.0f, all);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->object->Name(), "A");
+    EXPECT_NEAR(first->point.x, -8.0f, 1e-3f);
+    EXPECT_NEAR(first->normal.x, -1.0f, 1e-4f);
+    EXPECT_NEAR(first->distance, 42.0f, 1e-3f);
+    EXPECT_NEAR(first->fraction, 42.0f / 200.0f, 1e-5f);
+
+    EXPECT_EQ(Names(p.RayCastAll({-50.0f, 0.0f}, {1.0f, 0.0f}, 200.0f, all)), "ABT");
+    EXPECT_EQ(Names(p.RayCastAll({-50.0f, 0.0f}, {1.0f, 0.0f}, 200.0f, solidOnly)), "AB");
+    EXPECT_EQ(Names(p.RayCastAll({-50.0f, 0.0f}, {1.0f, 0.0f}, 200.0f, QueryFilter{~LayerMask::Of(solid), true})), "BT");
+    EXPECT_EQ(Names(p.RayCastAll({-50.0f, 0.0f}, {1.0f, 0.0f}, 60.0f, all)), "A");   // B starts at 82 along
+
+    std::array<RayHit, 2> buf;
+    EXPECT_EQ(p.RayCast({-50.0f, 0.0f}, {1.0f, 0.0f}, 200.0f, all, buf), 2);
+    EXPECT_EQ(buf[0].object->Name(), "A");
+    EXPECT_EQ(buf[1].object->Name(), "B");
+    std::array<RayHit, 1> one;
+    EXPECT_EQ(p.RayCast({0.0f, 100.0f}, {0.0f, -1.0f}, 30.0f, all, one), 0);   // stops short of C
+    EXPECT_EQ(p.RayCast({0.0f, 100.0f}, {0.0f, -1.0f}, 300.0f, all, one), 1);
+    EXPECT_EQ(one[0].object->Name(), "C");
+    EXPECT_NEAR(one[0].point.y, 48.0f, 1e-3f);
+    EXPECT_TRUE(!one[0].IsTrigger());
+
+    // Starting inside a collider hits it where the ray starts.
+    auto inside = p.RayCast({2.0f, 2.0f}, {1.0f, 0.0f}, 100.0f, all);
+    ASSERT_TRUE(inside.has_value());
+    EXPECT_EQ(inside->object->Name(), "A");
+    EXPECT_EQ(inside->distance, 0.0f);
+
+    EXPECT_EQ(Names(p.LineCastAll({-50.0f, 0.0f}, {100.0f, 0.0f}, all)), "ABT");
+    auto line = p.LineCast({100.0f, 0.0f}, {20.0f, 0.0f}, solidOnly);
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(line->object->Name(), "B");
+    EXPECT_NEAR(line->point.x, 48.0f, 1e-3f);
+    EXPECT_EQ(p.LineCast({-50.0f, 0.0f}, {100.0f, 0.0f}, solidOnly, buf), 2);
+    EXPECT_FALSE(p.LineCast({-50.0f, 20.0f}, {100.0f, 20.0f}, all).has_value());
+}
+
+TEST_F(QueryTest, OverlapsReturnTheExpectedCollidersAndCounts)
+{
+    Physics& p = physics();
+    struct Case {
+        const char* what;
+        std::vector<Collider*> got;
+        const char* expected;
+    };
+    const QueryFilter all{};
+    const QueryFilter solidOnly = QueryFilter::Solid(LayerMask::Everything());
+    const Case kCases[] = {
+        {"circle between A and B", p.OverlapCircleAll({20.0f, 0.0f}, 13.0f, all), "AB"},
+        {"circle too small", p.OverlapCircleAll({20.0f, 0.0f}, 11.0f, all), ""},
+        {"circle on trigger", p.OverlapCircleAll({70.0f, 0.0f}, 3.0f, all), "T"},
+        {"circle on trigger, no triggers", p.OverlapCircleAll({70.0f, 0.0f}, 3.0f, solidOnly), ""},
+        {"circle, Spike only", p.OverlapCircleAll({0.0f, 20.0f}, 20.0f, QueryFilter{LayerMask::Of(spike), true}), "C"},
+        {"circle, A and C", p.OverlapCircleAll({0.0f, 20.0f}, 20.0f, all), "AC"},
+        {"box wide", p.OverlapBoxAll({20.0f, 0.0f}, {30.0f, 4.0f}, 0.0f, all), "AB"},
+        {"box turned upright", p.OverlapBoxAll({20.0f, 0.0f}, {30.0f, 4.0f}, 90.0f, all), ""},
+        {"box 15 inside a cell", p.OverlapBoxAll({40.0f, 0.0f}, {15.0f, 15.0f}, 0.0f, all), "B"},
+        {"area over everything", p.OverlapAreaAll({100.0f, 60.0f}, {-20.0f, -20.0f}, all), "ABTC"},
+        {"area, no triggers", p.OverlapAreaAll({-20.0f, -20.0f}, {100.0f, 60.0f}, solidOnly), "ABC"},
+        {"point in A", p.OverlapPointAll({0.0f, 0.0f}, all), "A"},
+        {"point in T", p.OverlapPointAll({80.0f, 0.0f}, all), "T"},
+        {"point in T, no triggers", p.OverlapPointAll({80.0f, 0.0f}, solidOnly), ""},
+        {"point in the gap", p.OverlapPointAll({20.0f, 0.0f}, all), ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Names(c.got), c.expected);
+    }
+
+    // Fixed buffers: the count is capped and the buffer keeps the oldest colliders.
+    std::array<Collider*, 2> buf{};
+    EXPECT_EQ(p.OverlapArea({-20.0f, -20.0f}, {100.0f, 60.0f}, all, buf), 2);
+    EXPECT_EQ(buf[0]->Name(), "A");
+    EXPECT_EQ(buf[1]->Name(), "B");
+    EXPECT_EQ(p.OverlapCircle({20.0f, 0.0f}, 13.0f, all, std::span<Collider*>(buf.data(), 1)), 1);
+    EXPECT_EQ(p.OverlapBox({20.0f, 0.0f}, {30.0f, 4.0f}, 0.0f, all, buf), 2);
+    EXPECT_EQ(p.OverlapPoint({80.0f, 0.0f}, solidOnly, buf), 0);
+    EXPECT_EQ(p.OverlapCircle({0.0f, 20.0f}, 20.0f, QueryFilter{LayerMask::Of(spike), true}), world.Find("C")->GetComponent<Collider>());
+    EXPECT_EQ(p.OverlapPoint({200.0f, 0.0f}), nullptr);
+
+    // A collider's own overlap test and touching.
+    Collider* a = world.Find("A")->GetComponent<Collider>();
+    Collider* b = world.Find("B")->GetComponent<Collider>();
+    EXPECT_TRUE(a->OverlapPoint({7.0f, 7.0f}));
+    EXPECT_FALSE(a->OverlapPoint({9.0f, 0.0f}));
+    EXPECT_FALSE(p.IsTouching(*a, *b));
+    Rect bounds = b->Bounds();
+    EXPECT_NEAR(bounds.x, 32.0f, 1e-3f);
+    EXPECT_NEAR(bounds.width, 16.0f, 1e-3f);
+    world.Find("B")->SetPosition(Vec2{16.0f, 0.0f});
+    p.SyncTransforms();
+    EXPECT_TRUE(p.IsTouching(*a, *b));
+    EXPECT_EQ(Names(a->Overlap(all)), "B");
+}
+
+TEST_F(QueryTest, ShapeCastsFindTheNearestSurface)
+{
+    Physics& p = physics();
+    const QueryFilter all{};
+    auto box = p.BoxCast({0.0f, 100.0f}, {8.0f, 8.0f}, 0.0f, {0.0f, -1.0f}, 200.0f, all);
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->object->Name(), "C");
+    EXPECT_NEAR(box->distance, 100.0f - 4.0f - 48.0f, 0.01f);
+    EXPECT_NEAR(box->point.y, 48.0f, 0.01f);
+    EXPECT_NEAR(box->normal.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(box->centroid.y, 52.0f, 0.01f);
+    EXPECT_EQ(Names(p.BoxCastAll({0.0f, 100.0f}, {8.0f, 8.0f}, 0.0f, {0.0f, -1.0f}, 200.0f, all)), "CA");
+    std::array<RayHit, 8> buf;
+    EXPECT_EQ(p.BoxCast({0.0f, 100.0f}, {8.0f, 8.0f}, 0.0f, {0.0f, -1.0f}, 60.0f, all, buf), 1);
+
+    // Distance 0: what the box overlaps where it stands.
+    EXPECT_EQ(p.BoxCast({4.0f, 4.0f}, {2.0f, 2.0f}, 0.0f, {1.0f, 0.0f}, 0.0f, all, buf), 1);
+    EXPECT_EQ(buf[0].object->Name(), "A");
+    EXPECT_EQ(p.BoxCast({20.0f, 0.0f}, {2.0f, 2.0f}, 0.0f, {1.0f, 0.0f}, 0.0f, all, buf), 0);
+
+    auto circle = p.CircleCast({-60.0f, 0.0f}, 4.0f, {1.0f, 0.0f}, 300.0f, QueryFilter::Solid(LayerMask::Everything()));
+    ASSERT_TRUE(circle.has_value());
+    EXPECT_EQ(circle->object->Name(), "A");
+    EXPECT_NEAR(circle->distance, 60.0f - 8.0f - 4.0f, 0.01f);
+    EXPECT_NEAR(circle->point.x, -8.0f, 0.01f);
+    EXPECT_NEAR(circle->normal.x, -1.0f, 1e-3f);
+    EXPECT_EQ(Names(p.CircleCastAll({-60.0f, 0.0f}, 4.0f, {1.0f, 0.0f}, 300.0f, all)), "ABT");
+    EXPECT_EQ(Names(p.CircleCastAll({-60.0f, 0.0f}, 4.0f, {1.0f, 0.0f}, 300.0f, QueryFilter::Solid(LayerMask::Everything()))), "AB");
+}
+
+TEST_F(QueryTest, PolygonEdgeAndSizeChangesAreQueried)
+{
+    Physics& p = physics();
+    // An L-shaped (concave) polygon: the notch stays empty.
+    auto& l = world.CreateObject("L");
+    l.SetPosition(Vec2{0.0f, -100.0f});
+    l.AddComponent<PolygonCollider>().SetPoints({{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}});
+    EXPECT_EQ(p.OverlapPoint({5.0f, -85.0f}), l.GetComponent<Collider>());
+    EXPECT_EQ(p.OverlapPoint({15.0f, -95.0f}), l.GetComponent<Collider>());
+    EXPECT_EQ(p.OverlapPoint({15.0f, -85.0f}), nullptr);
+
+    auto& e = world.CreateObject("E");
+    e.SetPosition(Vec2{0.0f, -200.0f});
+    e.AddComponent<EdgeCollider>().SetPoints({{-50, 0}, {0, 10}, {50, 0}});
+    auto hit = p.RayCast({0.0f, -150.0f}, {0.0f, -1.0f}, 100.0f);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object, &e);
+    EXPECT_NEAR(hit->point.y, -190.0f, 1e-3f);
+
+    // Resizing and offsetting a box at run time moves what queries see.
+    auto* a = world.Find("A")->GetComponent<BoxCollider>();
+    a->SetSize({32.0f, 32.0f});
+    a->SetOffset({8.0f, -8.0f});
+    EXPECT_EQ(p.OverlapPoint({23.0f, -23.0f}), a);
+    EXPECT_EQ(p.OverlapPoint({-7.0f, 7.0f}), a);
+    a->SetEnabled(false);
+    EXPECT_EQ(p.OverlapPoint({0.0f, 0.0f}), nullptr);
+    EXPECT_EQ(a->Bounds().width, 0.0f);
+    a->SetEnabled(true);
+    EXPECT_EQ(p.OverlapPoint({0.0f, 0.0f}), a);
+}
+
+} // namespace
+} // namespace engine::test
