@@ -6,6 +6,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "engine/ui/UiImage.hpp"
 
 namespace {
 std::function<bool(const engine::SceneObject&)>& LevelObjectTest()
@@ -56,7 +57,7 @@ void Animated::FindRenderers()
 {
     if (!GetObjectPtr()) return;
     if (!m_Sr) m_Sr = GetObject().GetComponent<engine::SpriteRenderer>();
-    if (!m_Image) m_Image = GetObject().GetComponent<IAnimatedImage>();
+    if (!m_Image) m_Image = GetObject().GetComponent<engine::UiImage>();
 }
 
 void Animated::Initialise()
@@ -94,7 +95,7 @@ void Animated::ShowSprite(int index, bool onBoth)
     if (!rec || index < 0 || index >= rec->FrameCount()) return;
     const engine::SpritePtr& sprite = rec->sprites[static_cast<size_t>(index)];
     if (m_Sr) m_Sr->SetSprite(sprite);
-    if (m_Image && (onBoth || !m_Sr)) m_Image->SetAnimatedSprite(sprite);
+    if (m_Image && (onBoth || !m_Sr)) m_Image->SetSprite(sprite);
 }
 
 void Animated::PlayAnimation(std::string_view name, bool restart)

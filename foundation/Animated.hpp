@@ -20,15 +20,9 @@
 
 namespace engine {
 class SpriteRenderer;
+class UiImage;
 struct AnimationClip;
 }
-
-// A UI image an Animated can show frames on (the interface layer implements it).
-class IAnimatedImage {
-public:
-    virtual ~IAnimatedImage() = default;
-    virtual void SetAnimatedSprite(const engine::SpritePtr& sprite) = 0;
-};
 
 class Animated : public engine::Component {
 public:
@@ -75,7 +69,6 @@ public:
     void SetPoolObject(bool pooled) { m_PoolObject = pooled; }
     bool IsPoolObject() const { return m_PoolObject; }
     void SetIgnoreGameSpeed(bool ignore) { m_IgnoreGameSpeed = ignore; }
-    void SetImage(IAnimatedImage* image) { m_Image = image; }
 
     void Initialise();
     bool Initialised() const { return m_Initialised; }
@@ -99,6 +92,7 @@ public:
     void SetCurrentFrame(int frame, float forceFrameCouneTime = -1.0f);
     void UpdateFrameInstantly();
     engine::SpriteRenderer* GetSpriteRenderer() const { return m_Sr; }
+    engine::UiImage* GetImage() const { return m_Image; }
 
     void SetState(int id, bool additive = false);
     // Stopping the unique state is refused with a warning.
@@ -161,7 +155,7 @@ private:
 
     // Links
     engine::SpriteRenderer* m_Sr = nullptr;
-    IAnimatedImage* m_Image = nullptr;
+    engine::UiImage* m_Image = nullptr;
 
     // Authored
     std::vector<AnimationPtr> m_Animations;

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/core/Routine.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/StoppableCoroutine.hpp"
+
 namespace {
 constexpr int kIntMin = std::numeric_limits<int32_t>::min();
 }
@@ -139,3 +143,15 @@ engine::Vec3 Extensions::GetRandomPointInside(const Bounds& bounds)
 float Extensions::TotalTime(const AnimationCurve& curve) { return curve.Key(curve.Length() - 1).time; }
 
 float Extensions::EvaluateNormalized(const AnimationCurve& curve, float t) { return curve.Evaluate(TotalTime(curve) * t); }
+
+void Extensions::SetAlpha(engine::SpriteRenderer& renderer, float a)
+{
+    engine::Color c = renderer.GetColor();
+    c.a = a;
+    renderer.SetColor(c);
+}
+
+std::shared_ptr<StoppableCoroutine> Extensions::StartCoroutineEx(engine::Component& component, engine::Routine routine)
+{
+    return StartStoppableRoutine(component, std::move(routine));
+}

@@ -6,6 +6,7 @@
 #include <concepts>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -16,6 +17,13 @@
 #include "foundation/AnimationCurve.hpp"
 #include "foundation/Int2.hpp"
 #include "foundation/Utilities.hpp"
+
+namespace engine {
+class SpriteRenderer;
+class Component;
+class Routine;
+}
+class StoppableCoroutine;
 
 class Extensions {
 public:
@@ -63,6 +71,11 @@ public:
     // The time of the last key; std::out_of_range without keys.
     static float TotalTime(const AnimationCurve& curve);
     static float EvaluateNormalized(const AnimationCurve& curve, float t);
+    // Keeps red, green and blue.
+    static void SetAlpha(engine::SpriteRenderer& renderer, float a);
+
+    // Starts routine on component as a routine that can be stopped from outside.
+    static std::shared_ptr<StoppableCoroutine> StartCoroutineEx(engine::Component& component, engine::Routine routine);
 
     // Tower-of-dusk platforms: any record with float x, y and width (the level's TOD_PLATFORM).
     static constexpr float kTodLeftSideMaxX = 2.0f;

@@ -64,6 +64,15 @@ public:
     static engine::SceneObject* GetChild(const engine::SceneObject& tr, std::string_view name);
     static std::vector<engine::SceneObject*> GetChildStartingWithName(const engine::SceneObject& tr, std::string_view name);
 
+    // Every value of a contiguous enumeration from first to last, ascending (C++ cannot list them itself).
+    template <class E>
+    static std::vector<E> GetEnumValues(E first, E last)
+    {
+        std::vector<E> out;
+        for (auto v = static_cast<long long>(first); v <= static_cast<long long>(last); ++v) out.push_back(static_cast<E>(v));
+        return out;
+    }
+
     // Waits afterTime seconds of scaled game time, then calls callback once.
     static engine::Routine InvokeAfter(std::function<void()> callback, float afterTime);
     // Meant to be stepped by hand once per fixed step: yields until the summed step lengths
