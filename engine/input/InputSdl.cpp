@@ -1,0 +1,254 @@
+// SDL2 glue of the input system: events from the window loop, controllers, rumble, cursor.
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "engine/app/SdlEventHub.hpp"
+#include "engine/input/InputSystemImpl.hpp"
+
+namespace engine {
+namespace {
+KeyCode FromSdlKey(SDL_Keycode k)
+{
+    if (k >= 32 && k <= 126) {
+        if (k >= 'A' && k <= 'Z') k += 'a' - 'A';
+        return static_cast<KeyCode>(k);
+    }
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    if (k >= SDLK_F13 && k <= SDLK_F15) return static_cast<KeyCode>(static_cast<int>(KeyCode::F13) + (k - SDLK_F13));
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::KEYPAD1) + (k - SDLK_KP_1));
+    switch (k) {
+    case SDLK_BACKSPACE: return KeyCode::BACKSPACE;
+    case SDLK_TAB: return KeyCode::TAB;
+    case SDLK_CLEAR: return KeyCode::CLEAR;
+    case SDLK_RETURN: return KeyCode::RETURN;
+    case SDLK_PAUSE: return KeyCode::PAUSE;
+    case SDLK_ESCAPE: return KeyCode::ESCAPE;
+    case SDLK_DELETE: return KeyCode::DELETE;
+    case SDLK_KP_0: return KeyCode::KEYPAD0;
+    case SDLK_KP_PERIOD: return KeyCode::KEYPAD_PERIOD;
+    case SDLK_KP_DIVIDE: return KeyCode::KEYPAD_DIVIDE;
+    case SDLK_KP_MULTIPLY: return KeyCode::KEYPAD_MULTIPLY;
+    case SDLK_KP_MINUS: return KeyCode::KEYPAD_MINUS;
+    case SDLK_KP_PLUS: return KeyCode::KEYPAD_PLUS;
+    case SDLK_KP_ENTER: return KeyCode::KEYPAD_ENTER;
+    case SDLK_KP_EQUALS: return KeyCode::KEYPAD_EQUALS;
+    case SDLK_UP: return KeyCode::UP_ARROW;
+    case SDLK_DOWN: return KeyCode::DOWN_ARROW;
+    case SDLK_RIGHT: return KeyCode::RIGHT_ARROW;
+    case SDLK_LEFT: return KeyCode::LEFT_ARROW;
+    case SDLK_INSERT: return KeyCode::INSERT;
+    case SDLK_HOME: return KeyCode::HOME;
+    case SDLK_END: return KeyCode::END;
+    case SDLK_PAGEUP: return KeyCode::PAGE_UP;
+    case SDLK_PAGEDOWN: return KeyCode::PAGE_DOWN;
+    case SDLK_NUMLOCKCLEAR: return KeyCode::NUMLOCK;
+    case SDLK_CAPSLOCK: return KeyCode::CAPS_LOCK;
+    case SDLK_SCROLLLOCK: return KeyCode::SCROLL_LOCK;
+    case SDLK_RSHIFT: return KeyCode::RIGHT_SHIFT;
+    case SDLK_LSHIFT: return KeyCode::LEFT_SHIFT;
+    case SDLK_RCTRL: return KeyCode::RIGHT_CONTROL;
+    case SDLK_LCTRL: return KeyCode::LEFT_CONTROL;
+    case SDLK_RALT: return KeyCode::RIGHT_ALT;
+    case SDLK_LALT: return KeyCode::LEFT_ALT;
+    case SDLK_RGUI: return KeyCode::RIGHT_COMMAND;
+    case SDLK_LGUI: return KeyCode::LEFT_COMMAND;
+    case SDLK_MODE: return KeyCode::ALT_GR;
+    case SDLK_HELP: return KeyCode::HELP;
+    case SDLK_PRINTSCREEN: return KeyCode::PRINT;
+    case SDLK_SYSREQ: return KeyCode::SYS_REQ;
+    case SDLK_MENU:
+    case SDLK_APPLICATION: return KeyCode::MENU;
+    default: return KeyCode::NONE;
+    }
+}
+
+int FromSdlButton(uint8_t b)
+{
+    switch (b) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    case SDL_BUTTON_X1: return 3;
+    case SDL_BUTTON_X2: return 4;
+    default: return -1;
+    }
+}
+
+int FromSdlControllerButton(uint8_t b)
+{
+    using E = GamepadElement;
+    switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return static_cast<int>(E::ACTION_BOTTOM);
+    case SDL_CONTROLLER_BUTTON_B: return static_cast<int>(E::ACTION_RIGHT);
+    case SDL_CONTROLLER_BUTTON_X: return static_cast<int>(E::ACTION_LEFT);
+    case SDL_CONTROLLER_BUTTON_Y: return static_cast<int>(E::ACTION_TOP);
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return static_cast<int>(E::LEFT_SHOULDER);
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return static_cast<int>(E::RIGHT_SHOULDER);
+    case SDL_CONTROLLER_BUTTON_BACK: return static_cast<int>(E::BACK);
+    case SDL_CONTROLLER_BUTTON_START: return static_cast<int>(E::START);
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return static_cast<int>(E::LEFT_STICK_BUTTON);
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return static_cast<int>(E::RIGHT_STICK_BUTTON);
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return static_cast<int>(E::DPAD_UP);
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return static_cast<int>(E::DPAD_RIGHT);
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return static_cast<int>(E::DPAD_DOWN);
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return static_cast<int>(E::DPAD_LEFT);
+    case SDL_CONTROLLER_BUTTON_GUIDE: return static_cast<int>(E::GUIDE);
+    default: return -1;
+    }
+}
+
+std::string GuidText(SDL_JoystickGUID guid)
+{
+    char out[37];
+    const uint8_t* d = guid.data;
+    std::snprintf(out, sizeof out, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", d[0], d[1], d[2],
+                  d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10], d[11], d[12], d[13], d[14], d[15]);
+    return out;
+}
+
+bool WindowSize(uint32_t windowId, int& w, int& h)
+{
+    SDL_Window* win = SDL_GetWindowFromID(windowId);
+    if (!win) return false;
+    SDL_GetWindowSize(win, &w, &h);
+    return w > 0 && h > 0;
+}
+} // namespace
+
+uint64_t InputSdlBridge::Listen(InputSystem& system)
+{
+    return sdl::AddEventListener([&system](const SDL_Event& e) { Handle(system, &e); });
+}
+
+void InputSdlBridge::Unlisten(uint64_t token) { sdl::RemoveEventListener(token); }
+
+void InputSdlBridge::Handle(InputSystem& s, const void* raw)
+{
+    const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    InputSystem::Impl& im = *s.m_Impl;
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        KeyCode k = FromSdlKey(e.key.keysym.sym);
+        if (k == KeyCode::NONE) break;
+        if (e.type == SDL_KEYDOWN) s.PressKey(k);
+        else s.ReleaseKey(k);
+        break;
+    }
+    case SDL_TEXTINPUT: s.TypeText(e.text.text); break;
+    case SDL_MOUSEMOTION: {
+        int w = 0, h = 0;
+        if (WindowSize(e.motion.windowID, w, h)) s.SetScreenSize(w, h);
+        s.MoveMouse({static_cast<float>(e.motion.x), static_cast<float>(s.ScreenHeight() - e.motion.y)});
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        int b = FromSdlButton(e.button.button);
+        if (b < 0) break;
+        s.MoveMouse({static_cast<float>(e.button.x), static_cast<float>(s.ScreenHeight() - e.button.y)});
+        if (e.type == SDL_MOUSEBUTTONDOWN) s.PressMouseButton(b);
+        else s.ReleaseMouseButton(b);
+        break;
+    }
+    case SDL_MOUSEWHEEL: s.ScrollMouse(static_cast<float>(e.wheel.y)); break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        Vec2 p{e.tfinger.x * static_cast<float>(s.ScreenWidth()), (1.0f - e.tfinger.y) * static_cast<float>(s.ScreenHeight())};
+        if (e.type == SDL_FINGERDOWN) s.TouchDown(e.tfinger.fingerId, p);
+        else if (e.type == SDL_FINGERMOTION) s.TouchMove(e.tfinger.fingerId, p);
+        else s.TouchUp(e.tfinger.fingerId, p);
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+            int w = 0, h = 0;
+            if (WindowSize(e.window.windowID, w, h)) s.SetScreenSize(w, h);
+        }
+        break;
+    case SDL_CONTROLLERDEVICEADDED: {
+        SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
+        if (!c) break;
+        SDL_Joystick* js = SDL_GameControllerGetJoystick(c);
+        const SDL_JoystickID instance = SDL_JoystickInstanceID(js);
+        if (im.sdlToJoystick.count(instance)) {
+            SDL_GameControllerClose(c);   // already known (SDL reports pads present at start-up again)
+            break;
+        }
+        auto j = std::make_unique<Joystick>();
+        const char* name = SDL_GameControllerName(c);
+        j->m_Name = name ? name : "Controller";
+        j->m_HardwareGuid = GuidText(SDL_JoystickGetGUID(js));
+        j->m_Device = c;
+        im.sdlToJoystick[instance] = s.m_NextJoystickId;
+        s.ConnectJoystick(std::move(j));
+        break;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+        auto it = im.sdlToJoystick.find(e.cdevice.which);
+        if (it == im.sdlToJoystick.end()) break;
+        const int id = it->second;
+        im.sdlToJoystick.erase(it);
+        s.RemoveJoystick(id);
+        break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        auto it = im.sdlToJoystick.find(e.cbutton.which);
+        const int element = FromSdlControllerButton(e.cbutton.button);
+        if (it == im.sdlToJoystick.end() || element < 0) break;
+        s.SetJoystickButton(it->second, element, e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+        auto it = im.sdlToJoystick.find(e.caxis.which);
+        if (it == im.sdlToJoystick.end()) break;
+        float v = static_cast<float>(e.caxis.value) / 32767.0f;
+        int element = -1;
+        using E = GamepadElement;
+        switch (e.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: element = static_cast<int>(E::LEFT_STICK_X); break;
+        case SDL_CONTROLLER_AXIS_LEFTY: element = static_cast<int>(E::LEFT_STICK_Y); v = -v; break;   // up is positive
+        case SDL_CONTROLLER_AXIS_RIGHTX: element = static_cast<int>(E::RIGHT_STICK_X); break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: element = static_cast<int>(E::RIGHT_STICK_Y); v = -v; break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: element = static_cast<int>(E::LEFT_TRIGGER); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: element = static_cast<int>(E::RIGHT_TRIGGER); break;
+        default: break;
+        }
+        if (element >= 0) s.SetJoystickAxis(it->second, element, v);
+        break;
+    }
+    default: break;
+    }
+}
+
+void InputSdlBridge::Rumble(void* device, const std::array<float, 4>& motors, uint32_t milliseconds)
+{
+    if (!device || !SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
+    auto* c = static_cast<SDL_GameController*>(device);
+    auto level = [](float v) { return static_cast<Uint16>(v * 65535.0f); };
+    SDL_GameControllerRumble(c, level(motors[0]), level(motors[1]), milliseconds);
+    SDL_GameControllerRumbleTriggers(c, level(motors[2]), level(motors[3]), milliseconds);
+}
+
+void InputSdlBridge::CloseDevice(void* device)
+{
+    if (device && SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_GameControllerClose(static_cast<SDL_GameController*>(device));
+}
+
+void InputSdlBridge::ShowCursor(bool visible)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void InputSdlBridge::TextInput(bool on)
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
+}
+
+} // namespace engine
