@@ -4,6 +4,9 @@
 #include <string>
 
 #include "engine/core/Files.hpp"
+#include "engine/core/Templates.hpp"
+#include "foundation/AssetCatalogue.hpp"
+#include "foundation/ThemeTileSet.hpp"
 #include "terrain/AutoTilingSet.hpp"
 #include "terrain/DiggableTileSet.hpp"
 
@@ -60,4 +63,34 @@ std::filesystem::path DefaultLevelContext::LocalTestFolder() const
 std::filesystem::path DefaultLevelContext::LocalLevelsFolder() const
 {
     return engine::Paths::DataPath() / "levels";
+}
+
+const ThemeTileSet* ILevelContext::GetThemeTileSet(ThemeId theme) const
+{
+    const AssetCatalogue* catalogue = AssetCatalogue::Instance();
+    const int t = static_cast<int>(theme);
+    if (!catalogue || t < 0 || t >= kThemeCount) return nullptr;
+    const ThemeTileSet& set = catalogue->m_ThemeTileSets[t];
+    return set.filled ? &set : nullptr;
+}
+
+std::vector<std::string> ILevelContext::GemTemplates() const
+{
+    std::vector<std::string> out;
+    if (const AssetCatalogue* catalogue = AssetCatalogue::Instance()) {
+        for (const std::string& gem : catalogue->m_Gems_prefabs) {
+            if (!gem.empty()) out.push_back(gem);
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> ILevelContext::FindObjectTemplate(std::string_view name) const
+{
+    if (const AssetCatalogue* catalogue = AssetCatalogue::Instance(); catalogue && catalogue->HasObject(name)) {
+        const std::string& entry = catalogue->GetObject(name);
+        if (engine::Templates::Has(entry)) return entry;
+    }
+    if (engine::Templates::Has(name)) return std::string(name);
+    return std::nullopt;
 }

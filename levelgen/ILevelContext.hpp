@@ -4,6 +4,10 @@
 // The stage controller fills this in; until it does, DefaultLevelContext stands in.
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Math.hpp"
 #include "foundation/ThemeId.hpp"
@@ -11,6 +15,7 @@
 class AutoTilingSet;
 class DiggableTileSet;
 class Level;
+struct ThemeTileSet;
 
 class ILevelContext {
 public:
@@ -26,6 +31,15 @@ public:
     virtual const DiggableTileSet* GetThemeDirtSet(ThemeId theme, int index) = 0;
     // The genie boss room's own wall set, or nullptr.
     virtual const AutoTilingSet* GetGenieBossWallSet() { return nullptr; }
+
+    // The theme's art record (arrow signs, pebbles and stones), or nullptr. By default the asset
+    // catalogue's, once it exists.
+    virtual const ThemeTileSet* GetThemeTileSet(ThemeId theme) const;
+    // The gem templates, in the catalogue's order.
+    virtual std::vector<std::string> GemTemplates() const;
+    // The template an object name of the catalogue stands for: the catalogue's entry, else a
+    // template registered under that very name; nullopt when there is neither.
+    virtual std::optional<std::string> FindObjectTemplate(std::string_view name) const;
 
     // Developer folders of chunk files; each is a fixed root under which room names are joined.
     virtual std::filesystem::path LocalTestFolder() const = 0;

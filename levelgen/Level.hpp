@@ -4,6 +4,7 @@
 // The importer reads the chunk into it; BuildNextStep then makes the visible dirt and wall objects
 // in batches.
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -127,6 +128,8 @@ public:
     int m_ContinuousThreat2Value = 0;
     bool m_NoEvent = false;
 
+    // The chunk text a developer room was read from, kept so the room can be rebuilt from it.
+    std::string m_TextAsset;
     // Where the log lines of this room's import point (the chunk file's name).
     std::string m_SourceName;
 
@@ -142,6 +145,8 @@ private:
     void AddWallBlock(TileGrid& grid, const AutoTilingSet* tileSet, int x, int y, bool breakable);
     void BuildStoredTile(const STORED_TILE& tile);
     void LogMissingTemplate(const std::string& name);
+    // The template a cell name builds, after the random and theme variants; nullopt when none.
+    std::optional<std::string> ChooseTemplate(const std::string& name) const;
 
     // The walls and dirt entered in the grids belong to the room.
     std::vector<std::unique_ptr<AutoTile>> m_OwnedAutoTiles;

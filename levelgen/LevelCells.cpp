@@ -1,11 +1,14 @@
 // Level::CreateObject: what one chunk cell builds in its room.
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <vector>
 #include <string_view>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "foundation/ThemeTileSet.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
 #include "terrain/AutoTile.hpp"
@@ -145,22 +148,70 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
     return object;
 }
 
+namespace {
+
+// A uniform draw from a template list; nullopt for an empty list (no draw made).
+std::optional<std::string> DrawFrom(const std::vector<std::string>& list)
+{
+    if (list.empty()) return std::nullopt;
+    return list[engine::Random::Range(0, static_cast<int>(list.size()))];
+}
+
+} // namespace
+
+std::optional<std::string> Level::ChooseTemplate(const std::string& name) const
+{
+    ILevelContext& context = Context();
+    const ThemeId theme = context.Theme();
+    const ThemeTileSet* themeSet = context.GetThemeTileSet(theme);
+    std::optional<std::string> chosen;
+    if (name == "Sign_mushroom") {
+        if (themeSet) chosen = DrawFrom(themeSet->m_ArrowSigns);
+    } else if (name.starts_with("M_platform") && Contains(name, "trig")) {
+        if (name.size() > static_cast<size_t>(kTriggerSuffixLength)) {
+            const std::string base = name.substr(0, name.size() - kTriggerSuffixLength);
+            if (context.FindObjectTemplate(base)) chosen = base;
+        }
+    } else if (name.starts_with("Stone")) {
+        if (themeSet) {
+            const bool second = theme == ThemeId::CHRYSTAL_CORE || m_SpecialType == SpecialRoomType::TOMB_ROOM ||
+                                m_SpecialType == SpecialRoomType::ENDLESS_TOWER;
+            const DirtObjects& objects = second ? themeSet->m_DirtObjects_2 : themeSet->m_DirtObjects;
+            const int d = engine::Random::Range(0, 11);
+            if (d == 0) {
+                chosen = DrawFrom(objects.stones);
+            } else if (d == 1) {
+                chosen = DrawFrom(objects.objects.empty() ? objects.pebbles : objects.objects);
+            } else {
+                chosen = DrawFrom(objects.pebbles);
+            }
+        }
+    } else if (name.starts_with(kCoalLump)) {
+        if (name == kCoalLumpForced || engine::Random::Range(0, kCoalLumpOdds) == 0) {
+            chosen = std::string(kCoalLump);
+        } else {
+            chosen = "coal_pebble " + std::to_string(engine::Random::Range(1, 4));
+        }
+    } else if (name.starts_with("Gem") && !Contains(name, "conveyor")) {
+        for (const std::string& gem : context.GemTemplates()) {
+            if (Contains(name, gem)) {
+                chosen = gem;
+                break;
+            }
+        }
+    }
+    if (chosen) {
+        if (std::optional<std::string> found = context.FindObjectTemplate(*chosen)) return found;
+    }
+    return context.FindObjectTemplate(name);
+}
+
 engine::SceneObject* Level::InstantiateObjectAtGridPosition(const std::string& name, int xT, int yT,
                                                             bool flippedXInEditor, int rotation)
 {
-    std::string templateName = name;
-    if (name.starts_with("M_platform") && Contains(name, "trig") &&
-        name.size() > static_cast<size_t>(kTriggerSuffixLength)) {
-        const std::string base = name.substr(0, name.size() - kTriggerSuffixLength);
-        if (engine::Templates::Has(base)) templateName = base;
-    } else if (name.starts_with(kCoalLump)) {
-        if (name == kCoalLumpForced || engine::Random::Range(0, kCoalLumpOdds) == 0) {
-            templateName = std::string(kCoalLump);
-        } else {
-            templateName = "coal_pebble " + std::to_string(engine::Random::Range(1, 4));
-        }
-    }
-    if (!engine::Templates::Has(templateName)) return nullptr;
+    const std::optional<std::string> chosen = ChooseTemplate(name);
+    if (!chosen) return nullptr;
+    const std::string& templateName = *chosen;
 
     engine::SceneObject* object = nullptr;
     try {

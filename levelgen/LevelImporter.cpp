@@ -110,6 +110,7 @@ bool LevelImporter::ReadLevelByName(std::string_view chunkName, Level& level, bo
         engine::Log::Error(Prefix(chunkName) + "no file at " + path->string() + "; room left empty");
         return false;
     }
+    if (fromLocalEditorModeTestFolder && Level::Context().IsEditorMode()) level.m_TextAsset = *text;
     return ReadLevelXml(*text, level, levelFlippedX, chunkName);
 }
 

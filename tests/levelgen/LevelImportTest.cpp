@@ -9,6 +9,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/core/Xml.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "foundation/ThemeTileSet.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelImporter.hpp"
@@ -61,7 +62,12 @@ void RegisterTestTemplates()
         importer.m_AllowFlipX = true;
         importer.m_AllowRotation = true;
     });
-    engine::Templates::Register("LevelTest_bigdirt", [](engine::SceneObject&, const engine::Value&) {});
+    for (const char* plain : {"LevelTest_bigdirt", "LevelTest_pebble", "LevelTest_stone", "LevelTest_sign",
+                              "Coal_lump", "coal_pebble 1", "coal_pebble 2", "coal_pebble 3", "Gem_new1", "Gem_big_1"}) {
+        engine::Templates::Register(plain, [](engine::SceneObject& root, const engine::Value&) {
+            root.AddComponent<ObjectImporter>();
+        });
+    }
 }
 
 // The stage as the tests want it: a theme, dirt with a look, and a count of drawn merged groups.
@@ -78,8 +84,11 @@ public:
         return m_RefuseSideExits ? false : DefaultLevelContext::SideExitCandidatePasses(level, candidateIndex);
     }
     void BuildMergedTileGroup(Level&, const engine::Rect&, const AutoTilingSet&) override { ++m_GroupsDrawn; }
+    const ThemeTileSet* GetThemeTileSet(ThemeId) const override { return &m_ThemeSet; }
+    std::vector<std::string> GemTemplates() const override { return {"Gem_new1", "Gem_big_1"}; }
 
     DiggableTileSet m_Dirt;
+    ThemeTileSet m_ThemeSet;
     bool m_RefuseSideExits = false;
     int m_GroupsDrawn = 0;
 };
@@ -293,6 +302,34 @@ TEST_F(LevelImportTest, UnknownCellsAreSkippedWithOneLinePerName)
     EXPECT_EQ(log.Count("level chunk 'test_room.xml': nothing builds cell \"Nope_other\""), 1);
     EXPECT_EQ(level.GetObject().ChildCount(), 0);
     EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 0);
+}
+
+TEST_F(LevelImportTest, CellNamesChooseTheirVariants)
+{
+    context.m_ThemeSet.m_ArrowSigns = {"LevelTest_sign"};
+    context.m_ThemeSet.m_DirtObjects.pebbles = {"LevelTest_pebble"};
+    context.m_ThemeSet.m_DirtObjects.stones = {"LevelTest_stone"};
+
+    Level& level = NewLevel();
+    ASSERT_TRUE(Import(level, R"(<level w="6" h="1"><g>Coal_lump_forced:3,Sign_mushroom,Gem_big_1_reward,Gem_conveyor_big_1</g></level>)"));
+    EXPECT_EQ(ChildrenFrom(level, "Coal_lump").size(), 3u);
+    EXPECT_EQ(ChildrenFrom(level, "LevelTest_sign").size(), 1u);
+    const std::vector<engine::SceneObject*> gems = ChildrenFrom(level, "Gem_big_1");
+    ASSERT_EQ(gems.size(), 1u);   // the conveyor gem is no gem
+    EXPECT_EQ(gems[0]->GetComponent<ObjectImporter>()->m_InitData.name, "Gem_big_1_reward");
+    EXPECT_TRUE(ChildrenFrom(level, "Gem_new1").empty());
+    engine::DestroyImmediate(&level.GetObject());
+
+    // A theme without dirt objects gives a pebble on a draw of 1.
+    int seed = 1;
+    for (;; ++seed) {
+        engine::Random::InitState(seed);
+        if (engine::Random::Range(0, 11) == 1) break;
+    }
+    Level& stones = NewLevel();
+    engine::Random::InitState(seed);
+    ASSERT_TRUE(Import(stones, R"(<level w="1" h="1"><g>Stone_any</g></level>)"));
+    EXPECT_EQ(ChildrenFrom(stones, "LevelTest_pebble").size(), 1u);
 }
 
 TEST_F(LevelImportTest, SwitchMarkersBlockLaterLayersButNotWallLayers)
