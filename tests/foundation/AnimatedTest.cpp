@@ -293,3 +293,28 @@ TEST_F(AnimatedTest, SwapAnimationReplacesTheListedRecordOnly)
     EXPECT_EQ(anim->GetAnimation("walk")->sprites[0]->name, "walk0");
     EXPECT_EQ(anim->AnimationSwaps()[0].original_save->sprites.size(), 2u);
 }
+
+TEST_F(AnimatedTest, AdditiveStatesReuseTheLastFreedPlaceInTheWalk)
+{
+    Make({Anim("idle", 1, 10.0f)});
+    for (int id : {1, 2, 3}) anim->SetState(id, true);
+    anim->StopState(2);
+    anim->SetState(4, true);   // takes the place of 2
+    for (int id : {1, 3, 4}) anim->SetStateTimerDelegate(id, 1, [this, id] { Log("s" + std::to_string(id)); });
+    Step(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"s1@1", "s4@1", "s3@1"}));
+    std::vector<int> ids;
+    for (const auto& s : anim->CurrentAdditiveStates()) ids.push_back(s.id);
+    EXPECT_EQ(ids, (std::vector<int>{1, 4, 3}));
+}
+
+TEST_F(AnimatedTest, RecordsFromTheAnimationLibrary)
+{
+    Make({});
+    Animated::ANIMATION& a = anim->AddAnimationFromLibrary("test_unknown_clip");
+    EXPECT_EQ(a.name, "test_unknown_clip");
+    EXPECT_EQ(a.FrameCount(), 4);   // a placeholder clip
+    EXPECT_EQ(anim->GetCurrentAnimation(), "test_unknown_clip");
+    Step(1);
+    EXPECT_EQ(sr.GetSprite(), a.sprites[0]);
+}
