@@ -122,6 +122,7 @@ bool TemporaryAssetLoader::LoadAssetTable(const std::filesystem::path& file)
                              ", newer than " + std::to_string(kAssetTableVersion) + "; reading what is known");
     }
     const engine::Value& assets = (*doc)["assets"];
+    std::vector<ASSET_ID> seen;
     for (size_t i = 0; i < assets.Size(); ++i) {
         const engine::Value& e = assets[i];
         const std::string idName = e["id"].AsString();
@@ -137,13 +138,12 @@ bool TemporaryAssetLoader::LoadAssetTable(const std::filesystem::path& file)
                                address + "', expected a relative path under the data folder; skipped");
             continue;
         }
-        const bool listed = std::any_of(m_Assets.begin(), m_Assets.end(),
-                                        [&](const TempAssetWrapper& w) { return w.id == *id; });
-        if (listed) {
+        if (std::find(seen.begin(), seen.end(), *id) != seen.end()) {
             engine::Log::Error("temporary asset table '" + source + "': asset " + idName +
                                " is listed twice; the first address is kept");
             continue;
         }
+        seen.push_back(*id);
         AddAsset(*id, address);
     }
     return true;
