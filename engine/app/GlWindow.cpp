@@ -84,3 +84,10 @@ void GlWindow::Swap() { SDL_GL_SwapWindow(m_Impl->window); }
 void GlWindow::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(m_Impl->window, &width, &height); }
 
 } // namespace engine
+
+// The GL driver and the desktop bus keep allocations for the life of the process; they are not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\n"
+           "leak:libX11.so\nleak:libxcb.so\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:kms_swrast_dri.so\n";
+}

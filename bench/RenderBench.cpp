@@ -1,0 +1,84 @@
+// A frame of 5,000 sprites in 4 materials: building the draw list, and drawing it offscreen when a
+// display is available. Reports the draw calls per frame.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/app/GlWindow.hpp"
+#include "engine/assets/Placeholders.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/testing/HeadlessWorld.hpp"
+
+using namespace engine;
+
+namespace {
+constexpr int kSprites = 5000;
+constexpr int kMaterials = 4;
+
+void BuildScene(World& world)
+{
+    SortingLayers::Define({"Background", "Default", "Effects"});
+    auto& cam = world.CreateObject("Main Camera").AddComponent<Camera>();
+    cam.SetOrthographicSize(90);
+    std::vector<SpritePtr> sprites;
+    std::vector<MaterialPtr> materials;
+    const std::string_view shaders[kMaterials] = {Shaders::kSpriteDefault, Shaders::kTintFlash, Shaders::kRecolour,
+                                                  Shaders::kGreyscale};
+    for (int m = 0; m < kMaterials; ++m) {
+        PlaceholderDesc d;
+        sprites.push_back(Placeholders::MakeSprite("bench sprite " + std::to_string(m), d));
+        materials.push_back(Material::Create(shaders[m]));
+    }
+    for (int i = 0; i < kSprites; ++i) {
+        SceneObject& o = world.CreateObject("s");
+        o.SetPosition(Vec2{static_cast<float>(i % 100) * 3.2f - 160, static_cast<float>(i / 100) * 3.6f - 90});
+        int m = i % kMaterials;
+        auto& sr = o.AddComponent<SpriteRenderer>(sprites[m]);
+        sr.SetSharedMaterial(materials[m]);
+        sr.SetSortingOrder(m);   // each material on its own order: one draw each
+    }
+}
+
+void BM_BuildDrawList5000Sprites(benchmark::State& state)
+{
+    test::HeadlessWorld env;
+    BuildScene(env.GetWorld());
+    RenderSystem& r = RenderSystem::For(env.GetWorld());
+    for (auto _ : state) {
+        r.BuildDrawList();
+        benchmark::DoNotOptimize(r.LastDrawList().vertices.data());
+    }
+    state.counters["draw_calls"] = r.Stats().drawCalls;
+    state.counters["sprites"] = r.Stats().sprites;
+}
+BENCHMARK(BM_BuildDrawList5000Sprites)->Unit(benchmark::kMillisecond);
+
+void BM_RenderOffscreen5000Sprites(benchmark::State& state)
+{
+    static GlWindow* s_Window = [] {
+        GlWindowOptions o;
+        o.hidden = true;
+        return GlWindow::DisplayAvailable() ? GlWindow::Create(o).release() : nullptr;
+    }();
+    if (!s_Window) {
+        state.SkipWithError("no display with OpenGL 3.3 (run under xvfb-run)");
+        return;
+    }
+    test::HeadlessWorld env;
+    BuildScene(env.GetWorld());
+    RenderSystem& r = RenderSystem::For(env.GetWorld());
+    if (!r.AttachGl()) {
+        state.SkipWithError("OpenGL 3.3 unavailable");
+        return;
+    }
+    for (auto _ : state) {
+        Image img = r.RenderOffscreen(1280, 720);
+        benchmark::DoNotOptimize(img.rgba.data());
+    }
+    state.counters["draw_calls"] = r.Stats().drawCalls;
+    r.DetachGl();
+}
+BENCHMARK(BM_RenderOffscreen5000Sprites)->Unit(benchmark::kMillisecond);
+} // namespace
