@@ -79,6 +79,12 @@ void EventSystem::Process()
         }
         Update(it->second, s);
     }
+    if (m_Typing) {
+        const TypingFrame typing = m_Typing();
+        for (int i = 0; i < typing.backspaces; ++i) Backspace();
+        if (!typing.text.empty()) TypeText(typing.text);
+        if (typing.submit) Submit();
+    }
 }
 
 void EventSystem::UpdateHover(Tracked& t, SceneObject* hit)
@@ -168,7 +174,11 @@ void EventSystem::Forget(SceneObject& obj)
         }
         if (t.data.pointerEnter && (t.data.pointerEnter == &obj || t.data.pointerEnter->IsChildOf(&obj))) t.data.pointerEnter = nullptr;
     }
-    if (gone(m_Selected)) m_Selected.Reset();
+    if (gone(m_Selected)) {
+        m_Selected.Reset();
+        if (m_WasTyping && m_TypingFocus) m_TypingFocus(false);
+        m_WasTyping = false;
+    }
 }
 
 void EventSystem::OnObjectDeactivated(SceneObject& obj) { Forget(obj); }
@@ -179,6 +189,9 @@ void EventSystem::SetSelected(SceneObject* obj)
     SceneObject* previous = m_Selected.Get();
     m_Selected = obj;
     if (previous && previous != obj) Send<ITextInputTarget>(previous, [](ITextInputTarget& x) { x.OnFocusLost(); });
+    const bool typing = obj && FindHandler<ITextInputTarget>(obj) == obj;
+    if (m_TypingFocus && typing != m_WasTyping) m_TypingFocus(typing);
+    m_WasTyping = typing;
 }
 
 void EventSystem::TypeText(const std::string& utf8)

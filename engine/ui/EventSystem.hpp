@@ -30,6 +30,13 @@ public:
     virtual void OnFocusLost() {}
 };
 
+// Typing gathered over one frame for the focused element.
+struct TypingFrame {
+    std::string text;      // UTF-8
+    int backspaces = 0;
+    bool submit = false;
+};
+
 class EventSystem : public IWorldSystem {
 public:
     static constexpr float kDragThresholdPixels = 10.0f;
@@ -40,6 +47,10 @@ public:
     // Pointers read at the start of each frame; when unset, the states given with SetPointer are used.
     void SetPointerSource(std::function<std::vector<PointerState>()> source) { m_Source = std::move(source); }
     void SetPointer(PointerState state) { m_Manual[state.id] = state; }
+    // Typing read each frame and sent to the focused element.
+    void SetTypingSource(std::function<TypingFrame()> source) { m_Typing = std::move(source); }
+    // Told true when a text target takes focus and false when none has it (to switch platform text input).
+    void SetTypingFocusListener(std::function<void(bool)> listener) { m_TypingFocus = std::move(listener); }
     void RemovePointer(int id) { m_Manual.erase(id); }
 
     // Runs one round of hit tests and notifications (each frame start calls it).
@@ -73,9 +84,12 @@ private:
     void Forget(SceneObject& obj);
 
     std::function<std::vector<PointerState>()> m_Source;
+    std::function<TypingFrame()> m_Typing;
+    std::function<void(bool)> m_TypingFocus;
     std::map<int, PointerState> m_Manual;
     std::map<int, Tracked> m_Pointers;
     Handle<SceneObject> m_Selected;
+    bool m_WasTyping = false;
 };
 
 } // namespace engine

@@ -2,13 +2,6 @@
 
 #include "engine/app/GlWindow.hpp"
 
-// The GL driver and the desktop bus keep allocations for the life of the process; they are not ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\n"
-           "leak:libX11.so\nleak:libxcb.so\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:kms_swrast_dri.so\n";
-}
-
 namespace engine::test {
 
 bool EnsureUiGlContext()
