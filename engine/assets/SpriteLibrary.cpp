@@ -16,6 +16,7 @@ struct State {
     std::recursive_mutex mutex;
     std::map<std::string, SpritePtr, std::less<>> sprites;
     std::map<std::string, PlaceholderDesc, std::less<>> descs;
+    std::map<std::string, TexturePtr, std::less<>> textures;
     bool scanned = false;
 };
 State& S()
@@ -188,9 +189,36 @@ int LoadAtlas(std::string_view atlasName)
     return LoadAtlasFrom(*json, *doc, std::string(atlasName));
 }
 
+TexturePtr GetTexture(std::string_view name)
+{
+    std::lock_guard lock(S().mutex);
+    if (auto it = S().textures.find(name); it != S().textures.end()) return it->second;
+    TexturePtr tex;
+    auto path = Paths::SafeJoin(ArtDir(), std::string(name) + ".png");
+    std::error_code ec;
+    if (path && std::filesystem::exists(*path, ec)) {
+        std::string error;
+        if (auto img = ImageIo::LoadPng(*path, &error)) tex = Texture::FromImage(*img, std::string(name));
+        else Log::Error("texture '" + path->string() + "' cannot be read (" + error + "); generating one in its place");
+    }
+    if (!tex) {
+        int variant = 0;
+        size_t digits = name.find_last_not_of("0123456789");
+        if (digits != std::string_view::npos && digits + 1 < name.size() && name.size() - digits <= 4)
+            variant = std::stoi(std::string(name.substr(digits + 1)));
+        if (name.starts_with("dirt")) tex = Placeholders::MakeDirtTexture(variant);
+        else if (name.starts_with("wall")) tex = Placeholders::MakeWallTexture(variant);
+        else tex = Texture::FromImage(Placeholders::MakeImage(name, PlaceholderDesc{}), std::string(name));
+    }
+    tex->SetWrap(TextureWrap::REPEAT);
+    S().textures[std::string(name)] = tex;
+    return tex;
+}
+
 void Clear()
 {
     std::lock_guard lock(S().mutex);
+    S().textures.clear();
     S().sprites.clear();
     S().descs.clear();
     S().scanned = false;

@@ -30,6 +30,10 @@ bool Has(std::string_view name);   // registered or loadable from data/art
 // Loads an atlas: PNG plus a JSON of regions {"sprites":[{"name":..,"rect":[x,y,w,h],"pivot":[..]}]}
 // (rect y from the image's top). Answers the sprites added.
 int LoadAtlas(std::string_view atlasName);
+// A tiling texture by name: data/art/<name>.png when present (repeat-wrapped), else generated:
+// "dirt..." the 256-unit dirt texture, "wall..." the 128-unit wall texture (a trailing number picks
+// the variant, as in "dirt_2"), anything else a placeholder. Made once per name.
+TexturePtr GetTexture(std::string_view name);
 void Clear();
 } // namespace SpriteLibrary
 

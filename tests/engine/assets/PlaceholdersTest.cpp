@@ -58,6 +58,18 @@ TEST(PlaceholdersTest, DirtAndWallTexturesTileWithoutASeam)
     EXPECT_NE(Placeholders::MakeDirtTexture(0)->Pixels(), Placeholders::MakeDirtTexture(1)->Pixels());
 }
 
+TEST(PlaceholdersTest, TexturesByNameAreGeneratedPerKind)
+{
+    SpriteLibrary::Clear();
+    TexturePtr dirt = SpriteLibrary::GetTexture("dirt_1");
+    EXPECT_EQ(dirt->Width(), 256);
+    EXPECT_EQ(dirt->Pixels(), Placeholders::MakeDirtTexture(1)->Pixels());
+    EXPECT_EQ(SpriteLibrary::GetTexture("wall_castle")->Width(), 128);
+    EXPECT_EQ(SpriteLibrary::GetTexture("dirt_1"), dirt) << "made once";
+    EXPECT_EQ(SpriteLibrary::GetTexture("water")->Wrap(), TextureWrap::REPEAT);
+    SpriteLibrary::Clear();
+}
+
 TEST(TextureTest, SampleWrapsOrClamps)
 {
     auto t = Texture::Create(2, 2);
