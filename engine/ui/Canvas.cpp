@@ -74,10 +74,26 @@ Vec2 Canvas::ScreenSize() const
 
 Vec2 Canvas::Size() const { return ScreenSize() / m_ScaleFactor; }
 
+namespace {
+std::vector<Canvas*>& EnabledList()
+{
+    static std::vector<Canvas*> s_Enabled;
+    return s_Enabled;
+}
+} // namespace
+
+const std::vector<Canvas*>& Canvas::Enabled() { return EnabledList(); }
+
 void Canvas::OnAwake() { RectOf(GetObject()); }
+
+void Canvas::OnDestroy() { std::erase(EnabledList(), this); }
+
+// Also here: a world torn down may delete objects without disabling them first.
+Canvas::~Canvas() { std::erase(EnabledList(), this); }
 
 void Canvas::OnEnable()
 {
+    if (std::find(EnabledList().begin(), EnabledList().end(), this) == EnabledList().end()) EnabledList().push_back(this);
     if (World* world = World::Current()) {
         RenderSystem::For(*world).AddCanvasLayer(this);
         m_Registered = true;
@@ -86,6 +102,7 @@ void Canvas::OnEnable()
 
 void Canvas::OnDisable()
 {
+    std::erase(EnabledList(), this);
     if (!m_Registered) return;
     if (World* world = World::Current()) {
         if (auto* rs = world->GetSystem<RenderSystem>()) rs->RemoveCanvasLayer(this);

@@ -24,6 +24,7 @@ struct UiDrawItem {
 
 class Canvas : public Component, public ICanvasLayer {
 public:
+    ~Canvas() override;
     // Pixels of the screen the canvas covers; by default the render target's size.
     Vec2 ScreenSize() const;
     void SetScreenSize(Vec2 pixels) { m_ScreenSize = pixels; m_HasScreenSize = true; }
@@ -44,6 +45,9 @@ public:
     // Pointer targets under a screen point, topmost first.
     std::vector<Graphic*> Raycast(Vec2 screenPoint);
 
+    // Enabled canvases of every world, in the order they were enabled.
+    static const std::vector<Canvas*>& Enabled();
+
     int CanvasOrder() const override { return m_SortingOrder; }
     void DrawCanvas(CanvasPainter& painter) override;
 
@@ -51,6 +55,7 @@ protected:
     void OnAwake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     Vec2 m_ScreenSize{1280, 720};

@@ -40,9 +40,7 @@ EventSystem& EventSystem::For(World& world)
 
 SceneObject* EventSystem::RaycastTop(Vec2 screen) const
 {
-    World* world = World::Current();
-    if (!world) return nullptr;
-    std::vector<Canvas*> canvases = world->FindComponents<Canvas>();
+    std::vector<Canvas*> canvases = Canvas::Enabled();
     std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->SortingOrder() > b->SortingOrder(); });
     for (Canvas* c : canvases) {
         if (!c->IsActiveAndEnabled()) continue;
