@@ -37,8 +37,8 @@ ShapeBuilder::ShapeBuilder(const Collider& collider, const BodyRecord& body, flo
     m_Sin = std::sin(rot);
     Vec3 s = o.LossyScale();
     m_Scale = {s.x, s.y};
-    m_BodyPos = body.object->Position2D();
-    const float brot = body.object->Rotation() * math::kDeg2Rad;
+    m_BodyPos = body.object ? body.object->Position2D() : Vec2{};
+    const float brot = body.object ? body.object->Rotation() * math::kDeg2Rad : 0.0f;
     m_BodyCos = std::cos(brot);
     m_BodySin = std::sin(brot);
 }
@@ -263,13 +263,13 @@ std::vector<Collider*> Collider::Overlap(const QueryFilter& filter) const
     std::vector<Collider*> out;
     if (!IsInWorld()) return out;
     Physics::Impl& impl = *m_State->body->impl;
-    const b2Body* own = m_State->body->body;
+    const b2Body* own = m_State->body->body;   // fixtures are placed relative to it
     std::vector<Collider*> part;
     for (b2Fixture* f : m_State->fixtures) {
         part.clear();
         impl.OverlapShape(*f->GetShape(), own->GetTransform(), filter, part);
         for (Collider* c : part) {
-            if (c->State()->body && c->State()->body->body == own) continue;
+            if (c == this || SameBody(*m_State, *c->State())) continue;
             if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
         }
     }

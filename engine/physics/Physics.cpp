@@ -96,6 +96,24 @@ Physics::Impl::Impl(const PhysicsConfig& cfg) : config(cfg)
     matrixVersion = Layers::MatrixVersion();
 }
 
+BodyRecord& Physics::Impl::GroundFor(SceneObject& object)
+{
+    // Colliders without a body share a static body at the origin per root object (a level chunk),
+    // so thousands of tiles neither cost a body each in every solver pass nor share one huge list.
+    SceneObject* root = &object.Root();
+    auto it = grounds.find(root);
+    if (it != grounds.end()) return *it->second;
+    auto rec = std::make_unique<BodyRecord>();
+    rec->impl = this;
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(rec.get());
+    rec->body = world->CreateBody(&def);
+    BodyRecord& ref = *rec;
+    grounds.emplace(root, std::move(rec));
+    return ref;
+}
+
 Physics::Impl::~Impl()
 {
     // Colliders and bodies outliving the world forget it.
@@ -109,6 +127,7 @@ Physics::Impl::~Impl()
     for (auto& r : bodies) {
         if (r->rigidbody) PhysicsAccess::ClearRecord(*r->rigidbody);
     }
+    for (auto& [root, rec] : grounds) rec->colliders.clear();
     world->SetContactListener(nullptr);
     passingThrough.clear();
 }
@@ -154,7 +173,6 @@ void Physics::Impl::DestroyRecord(BodyRecord& record)
 {
     auto attached = record.colliders;
     for (Collider* c : attached) Detach(*c);
-    if (!record.rigidbody) holders.erase(record.object);
     world->DestroyBody(record.body);
     size_t i = record.index;
     if (i + 1 != bodies.size()) {
@@ -164,13 +182,20 @@ void Physics::Impl::DestroyRecord(BodyRecord& record)
     bodies.pop_back();
 }
 
-BodyRecord& Physics::Impl::HolderFor(SceneObject& object)
+void RelativePose(const SceneObject& o, const BodyRecord& body, Vec2& pos, float& rot)
 {
-    auto it = holders.find(&object);
-    if (it != holders.end()) return *it->second;
-    BodyRecord& r = CreateRecord(object, nullptr);
-    holders[&object] = &r;
-    return r;
+    if (!body.object) {
+        pos = o.Position2D();
+        rot = o.Rotation();
+        return;
+    }
+    pos = body.object->InverseTransformPoint(o.Position()).XY();
+    rot = o.Rotation() - body.object->Rotation();
+}
+
+bool SameBody(const ColliderState& a, const ColliderState& b)
+{
+    return a.body && a.body == b.body && a.body->rigidbody;
 }
 
 void Physics::Impl::ApplyMass(BodyRecord& record)
@@ -250,7 +275,7 @@ void Physics::Impl::Attach(Collider& c)
     ColliderState* s = c.State();
     Rigidbody* rb = FindRigidbodyFor(c);
     BodyRecord* rec = rb ? rb->EnsureRecord() : nullptr;
-    if (!rec) rec = &HolderFor(c.GetObject());
+    if (!rec) rec = &GroundFor(c.GetObject());
     s->body = rec;
     rec->colliders.push_back(&c);
     BuildFixtures(c);
@@ -264,7 +289,6 @@ void Physics::Impl::Detach(Collider& c)
     BodyRecord* rec = s->body;
     s->body = nullptr;
     std::erase(rec->colliders, &c);
-    if (!rec->rigidbody && rec->colliders.empty()) DestroyRecord(*rec);
 }
 
 void Physics::Impl::CacheCollider(Collider& c)
@@ -274,10 +298,7 @@ void Physics::Impl::CacheCollider(Collider& c)
     s->cachedLayer = o.Layer();
     s->cachedScale = o.LossyScale();
     s->cachedParent = o.Parent();
-    if (s->body && s->body->object != &o) {
-        s->cachedRelPos = s->body->object->InverseTransformPoint(o.Position()).XY();
-        s->cachedRelRot = o.Rotation() - s->body->object->Rotation();
-    }
+    if (s->body && s->body->object != &o) RelativePose(o, *s->body, s->cachedRelPos, s->cachedRelRot);
 }
 
 void Physics::Impl::BuildFixtures(Collider& c)
@@ -346,7 +367,7 @@ void Physics::Impl::ReattachSubtree(SceneObject& root)
         Rigidbody* rb = FindRigidbodyFor(*c);
         BodyRecord* want = rb ? rb->Record() : nullptr;
         if (want && s->body == want) continue;
-        if (!want && s->body && !s->body->rigidbody) continue;
+        if (!want && !s->body->object) continue;
         Detach(*c);
         Attach(*c);
     }
@@ -354,7 +375,7 @@ void Physics::Impl::ReattachSubtree(SceneObject& root)
 
 // ---------------------------------------------------------------- step
 
-void Physics::Impl::SyncIn(float dt)
+void Physics::Impl::SyncColliders()
 {
     if (matrixVersion != Layers::MatrixVersion()) {
         matrixVersion = Layers::MatrixVersion();
@@ -375,8 +396,9 @@ void Physics::Impl::SyncIn(float dt)
         }
         bool rebuild = !(o.LossyScale() == s->cachedScale);
         if (!rebuild && s->body && s->body->object != &o) {
-            Vec2 rel = s->body->object->InverseTransformPoint(o.Position()).XY();
-            float rot = o.Rotation() - s->body->object->Rotation();
+            Vec2 rel;
+            float rot = 0.0f;
+            RelativePose(o, *s->body, rel, rot);
             rebuild = !(rel == s->cachedRelPos) || rot != s->cachedRelRot;
         }
         if (rebuild) {
@@ -388,6 +410,11 @@ void Physics::Impl::SyncIn(float dt)
             for (b2Fixture* f : s->fixtures) f->Refilter();
         }
     }
+}
+
+void Physics::Impl::SyncIn(float dt)
+{
+    SyncColliders();
     // Bodies moved from code, pending moves, frozen axes.
     for (auto& rp : bodies) {
         BodyRecord& r = *rp;
@@ -402,11 +429,16 @@ void Physics::Impl::SyncIn(float dt)
             b->SetAwake(true);
         }
         if (r.rigidbody) {
+            // Only touch the velocity of frozen bodies: setting it wakes a body up.
             RigidbodyConstraints k = r.rigidbody->Constraints();
-            b2Vec2 v = b->GetLinearVelocity();
-            if (HasFlag(k, RigidbodyConstraints::FREEZE_POSITION_X)) v.x = 0.0f;
-            if (HasFlag(k, RigidbodyConstraints::FREEZE_POSITION_Y)) v.y = 0.0f;
-            b->SetLinearVelocity(v);
+            const bool fx = HasFlag(k, RigidbodyConstraints::FREEZE_POSITION_X);
+            const bool fy = HasFlag(k, RigidbodyConstraints::FREEZE_POSITION_Y);
+            if ((fx || fy) && b->IsAwake()) {
+                b2Vec2 v = b->GetLinearVelocity();
+                if (fx) v.x = 0.0f;
+                if (fy) v.y = 0.0f;
+                b->SetLinearVelocity(v);
+            }
         }
         r.preStepPos = b->GetPosition();
     }
@@ -432,7 +464,7 @@ void Physics::Impl::SyncOut()
             RigidbodyConstraints k = r.rigidbody->Constraints();
             const bool fx = HasFlag(k, RigidbodyConstraints::FREEZE_POSITION_X);
             const bool fy = HasFlag(k, RigidbodyConstraints::FREEZE_POSITION_Y);
-            if (fx || fy) {
+            if ((fx || fy) && b->IsAwake()) {
                 b2Vec2 p = b->GetPosition();
                 b2Vec2 v = b->GetLinearVelocity();
                 if (fx) { p.x = r.preStepPos.x; v.x = 0.0f; }
@@ -483,8 +515,9 @@ PairKey KeyOf(const Collider& x, const Collider& y, bool trigger)
 }
 } // namespace
 
-void Physics::Impl::CollectPairs(std::map<PairKey, RawContact>& out)
+void Physics::Impl::CollectPairs(std::vector<PairFound>& out)
 {
+    out.clear();
     // Solid contacts from the solver.
     for (b2Contact* k = world->GetContactList(); k; k = k->GetNext()) {
         if (!k->IsTouching() || !k->IsEnabled()) continue;
@@ -494,21 +527,24 @@ void Physics::Impl::CollectPairs(std::map<PairKey, RawContact>& out)
         Collider* ca = ColliderOf(fa);
         Collider* cb = ColliderOf(fb);
         if (!ca || !cb || ca == cb) continue;
-        PairKey key = KeyOf(*ca, *cb, false);
-        RawContact& raw = out[key];
+        const bool flip = ca->InstanceId() > cb->InstanceId();
+        PairFound pf;
+        pf.key = KeyOf(*ca, *cb, false);
+        pf.a = flip ? cb : ca;
+        pf.b = flip ? ca : cb;
         b2WorldManifold wm;
         k->GetWorldManifold(&wm);
-        const bool flip = ca->InstanceId() > cb->InstanceId();
-        if (raw.count == 0) raw.normal = flip ? -wm.normal : wm.normal;
-        for (int i = 0; i < k->GetManifold()->pointCount && raw.count < Collision::kMaxContacts; ++i) {
-            raw.points[raw.count] = wm.points[i];
-            raw.separations[raw.count] = wm.separations[i];
-            ++raw.count;
+        pf.raw.normal = flip ? -wm.normal : wm.normal;
+        for (int i = 0; i < k->GetManifold()->pointCount && i < Collision::kMaxContacts; ++i) {
+            pf.raw.points[i] = wm.points[i];
+            pf.raw.separations[i] = wm.separations[i];
+            ++pf.raw.count;
         }
+        out.push_back(pf);
     }
 
-    // Triggers: each needs a moving side.
-    std::vector<b2Fixture*> found;
+    // Triggers: each pair needs a moving side.
+    std::vector<b2Fixture*>& found = scratchFixtures;
     AabbCollect worldCollect;
     worldCollect.out = &found;
     TreeCollect treeCollect{&staticTriggers, &found};
@@ -519,11 +555,14 @@ void Physics::Impl::CollectPairs(std::map<PairKey, RawContact>& out)
         Collider* cg = ColliderOf(g);
         if (!cf || !cg || cf == cg) return;
         if (!Layers::Collides(cf->State()->cachedLayer, cg->State()->cachedLayer)) return;
-        PairKey key = KeyOf(*cf, *cg, true);
-        if (out.count(key)) return;
         if (!ShapesOverlap(*f->GetShape(), f->GetBody()->GetTransform(), *g->GetShape(), g->GetBody()->GetTransform()))
             return;
-        out[key] = RawContact{};
+        const bool flip = cf->InstanceId() > cg->InstanceId();
+        PairFound pf;
+        pf.key = KeyOf(*cf, *cg, true);
+        pf.a = flip ? cg : cf;
+        pf.b = flip ? cf : cg;
+        out.push_back(pf);
     };
     for (auto& rp : bodies) {
         b2Body* b = rp->body;
@@ -540,16 +579,37 @@ void Physics::Impl::CollectPairs(std::map<PairKey, RawContact>& out)
             for (b2Fixture* g : found) consider(f, g);
         }
     }
+
+    // One entry per collider pair: several fixtures of one collider share their contact points.
+    std::stable_sort(out.begin(), out.end(), [](const PairFound& x, const PairFound& y) { return x.key < y.key; });
+    size_t w = 0;
+    for (size_t r = 0; r < out.size(); ++r) {
+        if (w > 0 && out[w - 1].key == out[r].key) {
+            RawContact& into = out[w - 1].raw;
+            const RawContact& from = out[r].raw;
+            for (int i = 0; i < from.count && into.count < Collision::kMaxContacts; ++i) {
+                into.points[into.count] = from.points[i];
+                into.separations[into.count] = from.separations[i];
+                ++into.count;
+            }
+            continue;
+        }
+        out[w++] = out[r];
+    }
+    out.resize(w);
 }
 
 void Physics::Impl::RemovePairsOf(Collider& c, bool sendExits)
 {
+    if (c.State()->pairCount == 0) return;
     const uint64_t id = c.InstanceId();
     std::vector<std::pair<PairKey, PairState>> gone;
     for (auto it = pairs.begin(); it != pairs.end();) {
         if (it->first.lo == id || it->first.hi == id) {
+            CountPair(it->second, -1);
             gone.emplace_back(it->first, std::move(it->second));
             it = pairs.erase(it);
+            ++pairsEpoch;
         } else {
             ++it;
         }
@@ -563,6 +623,13 @@ void Physics::Impl::RemovePairsOf(Collider& c, bool sendExits)
         Deliver(*a, *b, key.trigger, NoticeKind::EXIT, nullptr, true);
         if (st.a.Get() && st.b.Get()) Deliver(*b, *a, key.trigger, NoticeKind::EXIT, nullptr, false);
     }
+}
+
+void Physics::Impl::CountPair(PairState& st, int delta)
+{
+    // Raw pointers: a collider leaves every pair before it is deleted.
+    st.a.Raw()->State()->pairCount += delta;
+    st.b.Raw()->State()->pairCount += delta;
 }
 
 void Physics::Impl::Deliver(Collider& own, Collider& other, bool trigger, NoticeKind kind, const RawContact* raw,
@@ -593,16 +660,14 @@ void Physics::Impl::Deliver(Collider& own, Collider& other, bool trigger, Notice
         }
     }
 
-    for (SceneObject* target : targets) {
-        if (!target) continue;
-        if (!target->ActiveInHierarchy() || target->IsDestroyed()) continue;
-        std::vector<Handle<Component>> comps;
-        comps.reserve(target->Components().size());
-        for (const auto& comp : target->Components()) comps.emplace_back(comp.get());
-        for (Handle<Component>& h : comps) {
-            Component* comp = h.Get();
-            if (!comp || comp->IsDestroyed() || !ownH || !otherH) continue;
-            if (!target->ActiveInHierarchy()) break;
+    for (SceneObject* targetRaw : targets) {
+        if (!targetRaw) continue;
+        Handle<SceneObject> target(targetRaw);
+        // Components added by a notice hear the next one; Destroy is deferred, so indices hold.
+        for (size_t i = 0; target && i < target->Components().size(); ++i) {
+            if (!target->ActiveInHierarchy() || target->IsDestroyed() || !ownH || !otherH) break;
+            Component* comp = target->Components()[i].get();
+            if (comp->IsDestroyed()) continue;
             try {
                 if (trigger) {
                     switch (kind) {
@@ -626,77 +691,71 @@ void Physics::Impl::Deliver(Collider& own, Collider& other, bool trigger, Notice
 
 void Physics::Impl::Dispatch()
 {
-    std::map<PairKey, RawContact> now;
+    std::vector<PairFound> now;
     CollectPairs(now);
 
     struct Pending {
         PairKey key;
-        NoticeKind kind;
-        PairState exited;   // for exits only
+        PairState* state;     // valid while no pair has been removed since
+        PairState exited;     // exits only
     };
     std::vector<Pending> exits, enters, stays;
-    for (auto it = pairs.begin(); it != pairs.end();) {
-        if (!now.count(it->first)) {
-            exits.push_back({it->first, NoticeKind::EXIT, std::move(it->second)});
+    // Both lists are sorted by key: one merge tells enters, stays and exits apart.
+    auto it = pairs.begin();
+    size_t i = 0;
+    while (it != pairs.end() || i < now.size()) {
+        if (i == now.size() || (it != pairs.end() && it->first < now[i].key)) {
+            CountPair(it->second, -1);
+            if (it->second.entered) exits.push_back({it->first, nullptr, std::move(it->second)});
             it = pairs.erase(it);
+        } else if (it == pairs.end() || now[i].key < it->first) {
+            auto ins = pairs.emplace_hint(it, now[i].key, PairState{});
+            ins->second.a = Handle<Collider>(now[i].a);
+            ins->second.b = Handle<Collider>(now[i].b);
+            ins->second.contact = now[i].raw;
+            CountPair(ins->second, 1);
+            enters.push_back({now[i].key, &ins->second, {}});
+            ++i;
         } else {
+            it->second.contact = now[i].raw;
+            // A pair whose enter could not go out yet tries again.
+            (it->second.entered ? stays : enters).push_back({it->first, &it->second, {}});
             ++it;
+            ++i;
         }
     }
-    for (auto& [key, raw] : now) {
-        auto it = pairs.find(key);
-        if (it == pairs.end()) {
-            pairs.emplace(key, PairState{});
-            enters.push_back({key, NoticeKind::ENTER, {}});
-        } else {
-            stays.push_back({key, NoticeKind::STAY, {}});
-        }
-        pairs[key].contact = raw;
-    }
-    // Fill the handles of new pairs (ids are known, pointers come from the registered list).
-    if (!enters.empty()) {
-        std::unordered_map<uint64_t, Collider*> byId;
-        byId.reserve(colliders.size());
-        for (Collider* c : colliders) byId[c->InstanceId()] = c;
-        for (Pending& p : enters) {
-            PairState& st = pairs[p.key];
-            st.a = Handle<Collider>(byId[p.key.lo]);
-            st.b = Handle<Collider>(byId[p.key.hi]);
-        }
-    }
+    ++pairsEpoch;
+    const uint64_t epoch = pairsEpoch;
 
-    dispatching = true;
     for (Pending& p : exits) {
-        if (!p.exited.entered) continue;
         Collider* a = p.exited.a.Get();
         Collider* b = p.exited.b.Get();
         if (!a || !b) continue;
         Deliver(*a, *b, p.key.trigger, NoticeKind::EXIT, nullptr, true);
         if ((a = p.exited.a.Get()) && (b = p.exited.b.Get())) Deliver(*b, *a, p.key.trigger, NoticeKind::EXIT, nullptr, false);
     }
-    auto deliverBoth = [&](const Pending& p) {
-        auto it = pairs.find(p.key);
-        if (it == pairs.end()) return;
-        Collider* a = it->second.a.Get();
-        Collider* b = it->second.b.Get();
-        if (!a || !b || !a->IsInWorld() || !b->IsInWorld()) return;
-        if (p.kind == NoticeKind::ENTER) it->second.entered = true;
-        RawContact raw = it->second.contact;
-        Deliver(*a, *b, p.key.trigger, p.kind, &raw, true);
-        it = pairs.find(p.key);
-        if (it == pairs.end()) return;
-        a = it->second.a.Get();
-        b = it->second.b.Get();
-        if (!a || !b) return;
-        Deliver(*b, *a, p.key.trigger, p.kind, &raw, false);
+    auto lookup = [&](const Pending& p) -> PairState* {
+        if (pairsEpoch == epoch) return p.state;
+        auto f = pairs.find(p.key);
+        return f == pairs.end() ? nullptr : &f->second;
     };
-    for (Pending& p : enters) deliverBoth(p);
-    for (Pending& p : stays) {
-        auto it = pairs.find(p.key);
-        if (it != pairs.end() && !it->second.entered) continue;
-        deliverBoth(p);
-    }
-    dispatching = false;
+    auto deliverBoth = [&](const Pending& p, NoticeKind kind) {
+        PairState* st = lookup(p);
+        if (!st) return;
+        Collider* a = st->a.Get();
+        Collider* b = st->b.Get();
+        if (!a || !b || !a->IsInWorld() || !b->IsInWorld()) return;
+        if (kind == NoticeKind::ENTER) st->entered = true;
+        RawContact raw = st->contact;
+        Deliver(*a, *b, p.key.trigger, kind, &raw, true);
+        if (!(st = lookup(p))) return;
+        a = st->a.Get();
+        b = st->b.Get();
+        if (!a || !b) return;
+        Deliver(*b, *a, p.key.trigger, kind, &raw, false);
+    };
+    for (Pending& p : enters) deliverBoth(p, NoticeKind::ENTER);
+    for (Pending& p : stays) deliverBoth(p, NoticeKind::STAY);
 }
 
 // ---------------------------------------------------------------- queries
@@ -920,6 +979,7 @@ void Physics::SetGravity(Vec2 gravity)
 
 void Physics::SyncTransforms()
 {
+    m_Impl->SyncColliders();
     for (auto& r : m_Impl->bodies) {
         if (r->object->Position2D() != r->syncedPos || r->object->Rotation() != r->syncedRot) m_Impl->TeleportToObject(*r);
     }
@@ -942,8 +1002,18 @@ void Physics::OnAfterPhysics() { m_Impl->Dispatch(); }
 
 void Physics::OnObjectDestroyed(SceneObject& object)
 {
-    auto it = m_Impl->holders.find(&object);
-    if (it != m_Impl->holders.end()) m_Impl->DestroyRecord(*it->second);
+    Impl& m = *m_Impl;
+    auto it = m.grounds.find(&object);
+    if (it == m.grounds.end()) return;
+    std::unique_ptr<BodyRecord> rec = std::move(it->second);
+    m.grounds.erase(it);
+    // Colliders moved under another root since they joined stay in the world.
+    std::vector<Collider*> left = rec->colliders;
+    for (Collider* c : left) m.Detach(*c);
+    m.world->DestroyBody(rec->body);
+    for (Collider* c : left) {
+        if (c->State()->registered) m.Attach(*c);
+    }
 }
 
 // Rays and lines

@@ -21,7 +21,7 @@ namespace engine {
 
 struct BodyRecord {
     Physics::Impl* impl = nullptr;
-    SceneObject* object = nullptr;
+    SceneObject* object = nullptr;    // null for the shared static body
     Rigidbody* rigidbody = nullptr;   // null: the static holder of an object's plain colliders
     b2Body* body = nullptr;
     std::vector<Collider*> colliders;
@@ -45,6 +45,7 @@ struct ColliderState {
     std::vector<b2Fixture*> fixtures;
     std::vector<int> triggerProxies;   // in the static-trigger tree
     size_t index = 0;
+    int pairCount = 0;   // pairs this collider is part of
     bool registered = false;
     int cachedLayer = 0;
     Vec3 cachedScale;
@@ -104,6 +105,13 @@ struct PairState {
     RawContact contact;
 };
 
+struct PairFound {
+    PairKey key;
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    RawContact raw;
+};
+
 enum class NoticeKind { ENTER, STAY, EXIT };
 
 class ContactFilterImpl : public b2ContactFilter {
@@ -132,14 +140,15 @@ struct Physics::Impl {
     ContactFilterImpl filter;
     std::unique_ptr<ContactListenerImpl> listener;
     std::vector<std::unique_ptr<BodyRecord>> bodies;
-    std::unordered_map<SceneObject*, BodyRecord*> holders;
+    std::unordered_map<SceneObject*, std::unique_ptr<BodyRecord>> grounds;   // by root object
     std::vector<Collider*> colliders;
     b2DynamicTree staticTriggers;
     std::set<b2Contact*> passingThrough;   // one-way contacts let through until they end
     std::map<PairKey, PairState> pairs;
     uint64_t matrixVersion = 0;
     float lastDt = 0.02f;
-    bool dispatching = false;
+    uint64_t pairsEpoch = 0;   // bumped whenever pairs are removed
+    std::vector<b2Fixture*> scratchFixtures;
 
     b2Vec2 ToB2(Vec2 v) const { return {v.x * invUpm, v.y * invUpm}; }
     Vec2 FromB2(b2Vec2 v) const { return {v.x * upm, v.y * upm}; }
@@ -147,7 +156,7 @@ struct Physics::Impl {
     // Bodies
     BodyRecord& CreateRecord(SceneObject& object, Rigidbody* rb);
     void DestroyRecord(BodyRecord& record);
-    BodyRecord& HolderFor(SceneObject& object);
+    BodyRecord& GroundFor(SceneObject& object);
     void ApplyMass(BodyRecord& record);
     void TeleportToObject(BodyRecord& record);
 
@@ -163,11 +172,13 @@ struct Physics::Impl {
     void MoveTriggerProxies(Collider& c);
 
     // Step
+    void SyncColliders();
     void SyncIn(float dt);
     void SyncOut();
-    void CollectPairs(std::map<PairKey, RawContact>& out);
+    void CollectPairs(std::vector<PairFound>& out);
     void Dispatch();
     void RemovePairsOf(Collider& c, bool sendExits);
+    void CountPair(PairState& st, int delta);
     void Deliver(Collider& own, Collider& other, bool trigger, NoticeKind kind, const RawContact* raw, bool ownIsA);
 
     // Queries
@@ -197,6 +208,10 @@ inline bool PlatformHolds(Vec2 n, float surfaceDegrees, float arcDegrees)
 }
 
 // Exact overlap of two shapes (the polygon skin left out); tolerance in metres.
+// A collider's pose relative to its body (world pose on the shared static body).
+void RelativePose(const SceneObject& o, const BodyRecord& body, Vec2& pos, float& rot);
+// Colliders on one rigid body never touch each other.
+bool SameBody(const ColliderState& a, const ColliderState& b);
 bool ShapesOverlap(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b2Transform& xb,
                    float tolerance = 1e-5f);
 Collider* ColliderOf(const b2Fixture* f);
