@@ -6,6 +6,8 @@
 #include "engine/core/Files.hpp"
 #include "engine/core/Templates.hpp"
 #include "foundation/AssetCatalogue.hpp"
+#include "foundation/ObjectPool.hpp"
+#include "levelgen/Level.hpp"
 #include "foundation/ThemeTileSet.hpp"
 #include "terrain/AutoTilingSet.hpp"
 #include "terrain/DiggableTileSet.hpp"
@@ -15,6 +17,7 @@ constexpr int kWallSetsPerTheme = 5;
 constexpr int kDirtSetsPerTheme = 3;
 constexpr int kBackWallSet = 2;    // back walls and the decision room's extra side walls
 constexpr int kSideWallSet = 4;
+constexpr std::string_view kSporePoolName = "spore";
 } // namespace
 
 struct DefaultLevelContext::Sets {
@@ -57,7 +60,14 @@ const DiggableTileSet* DefaultLevelContext::GetThemeDirtSet(ThemeId theme, int i
 
 std::filesystem::path DefaultLevelContext::LocalTestFolder() const
 {
-    return engine::Paths::DataPath() / "levels" / "vertical_test";
+    const std::filesystem::path levels = LocalLevelsFolder();
+    switch (m_EditorRoomType) {
+    case 0: return levels / "vertical_test";
+    case 1: return levels / "horizontal_test";
+    case 2: return levels / "boss_test";
+    case 3: return levels / "genie_levels" / "boss_alt";
+    default: return levels;
+    }
 }
 
 std::filesystem::path DefaultLevelContext::LocalLevelsFolder() const
@@ -93,4 +103,11 @@ std::optional<std::string> ILevelContext::FindObjectTemplate(std::string_view na
     }
     if (engine::Templates::Has(name)) return std::string(name);
     return std::nullopt;
+}
+
+void ILevelContext::CreateSpore(Level& level, int variant)
+{
+    ObjectPool* pool = ObjectPool::Instance();
+    if (!pool || pool->objNames.find(kSporePoolName) == pool->objNames.end()) return;
+    pool->Create(kSporePoolName, variant, {}, &level.GetObject());
 }

@@ -49,6 +49,12 @@ public:
     // (simple-crack and bombable-wall rooms are choosy).
     virtual bool SideExitCandidatePasses(Level& level, int candidateIndex) { return true; }
 
+    // Takes one spore of the variant (0 to 3) under the room; it finds its own place there.
+    // By default from the shared object pool, when it holds spores.
+    virtual void CreateSpore(Level& level, int variant);
+    // Hands the room's share of dirt border objects to the stage's border pool.
+    virtual void AddDirtBorderObjects(Level& level, int count) {}
+
     // Draws one merged wall group of a built room (rect in grid cells of the room).
     virtual void BuildMergedTileGroup(Level& level, const engine::Rect& rect, const AutoTilingSet& tileSet) {}
 };
@@ -71,6 +77,7 @@ public:
     ThemeId m_Theme = ThemeId::MUSHROOM;
     int m_Stage = 1;
     bool m_EditorMode = false;
+    int m_EditorRoomType = 0;   // the developer setting "editor room type": which test folder
 
 private:
     struct Sets;

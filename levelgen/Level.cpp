@@ -13,6 +13,25 @@
 
 namespace {
 
+// Spores of mushroom rooms.
+constexpr int kMinSpores = 15;
+constexpr int kMaxSpores = 34;
+constexpr int kSporeVariants = 4;
+
+// Dirt border objects: a flat share for ordinary rooms, one per so many tiles in big ones.
+constexpr int kDirtBorderObjects = 30;
+constexpr int kDirtBorderLargeRoomTiles = 690;
+constexpr int kDirtTilesPerBorderObject = 23;
+
+// Room dressing objects and where they stand in the room.
+constexpr std::string_view kBossRoomSign = "sign_boss_room";
+constexpr engine::Vec3 kBossRoomSignPosition{96.0f, -150.0f, 0.0f};
+constexpr std::string_view kPostBossRoom = "post_boss_room";
+constexpr std::string_view kTombRoomBackground = "Tomb_room_background";
+constexpr engine::Vec3 kTombRoomBackgroundPosition{267.0f, -392.0f, 0.0f};
+constexpr std::string_view kVaultRoomBackground = "vault_room_background";
+constexpr engine::Vec3 kVaultRoomBackgroundPosition{344.0f, 0.0f, 0.0f};
+
 // Depths of the big dirt tiles; the magic set draws one step deeper.
 constexpr float kDirtDepth = 1.0f;
 constexpr float kMagicDirtDepth = 2.0f;
@@ -43,6 +62,39 @@ void Level::OnAwake()
     // Saved before the room's own draws, so a rebuild replays the same room.
     m_RandomState = engine::Random::GetState();
     m_RandomizedSet = engine::Random::Range(0, 2);
+}
+
+void Level::OnStart()
+{
+    if (m_SpecialType == SpecialRoomType::BOSS_CONNECTION ||
+        m_LevelName.find("boss_connect") != std::string::npos) {
+        AddRoomObject(kBossRoomSign, kBossRoomSignPosition);
+    }
+    Context().AddDirtBorderObjects(*this, DirtBorderPoolSize(static_cast<int>(m_DiggableTilesForInitialBorders.size())));
+}
+
+int Level::DirtBorderPoolSize(int initialBorderTiles)
+{
+    return initialBorderTiles < kDirtBorderLargeRoomTiles ? kDirtBorderObjects
+                                                           : initialBorderTiles / kDirtTilesPerBorderObject;
+}
+
+void Level::CreateSpores()
+{
+    const int count = engine::Random::Range(kMinSpores, kMaxSpores + 1);
+    for (int i = 0; i < count; ++i) Context().CreateSpore(*this, engine::Random::Range(0, kSporeVariants));
+}
+
+void Level::AddRoomObject(std::string_view name, engine::Vec3 localPosition)
+{
+    const std::optional<std::string> templateName = Context().FindObjectTemplate(name);
+    if (!templateName) {
+        LogMissingTemplate(std::string(name));
+        return;
+    }
+    if (engine::SceneObject* object = engine::Templates::TryInstantiate(*templateName, {}, &GetObject())) {
+        object->SetLocalPosition(localPosition);
+    }
 }
 
 void Level::OnDestroy()
@@ -174,8 +226,18 @@ bool Level::BuildNextStep(bool allAtOnce)
 
     if (!m_BuildComplete) {
         m_BuildComplete = true;
+        ILevelContext& context = Context();
+        if (context.Theme() == ThemeId::MUSHROOM && context.Stage() > 0 && m_SpecialType != SpecialRoomType::GENIE_BOSS) {
+            CreateSpores();
+        }
+        switch (m_SpecialType) {
+        case SpecialRoomType::POST_BOSS: AddRoomObject(kPostBossRoom, {}); break;
+        case SpecialRoomType::TOMB_ROOM: AddRoomObject(kTombRoomBackground, kTombRoomBackgroundPosition); break;
+        case SpecialRoomType::VAULT: AddRoomObject(kVaultRoomBackground, kVaultRoomBackgroundPosition); break;
+        default: break;
+        }
         for (const MERGED_TILE_GROUP& group : m_MergedTileGroups) {
-            Context().BuildMergedTileGroup(*this, group.rect, *group.tileset);
+            context.BuildMergedTileGroup(*this, group.rect, *group.tileset);
         }
     }
     return true;

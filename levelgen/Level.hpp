@@ -85,6 +85,10 @@ public:
     std::vector<DiggableTile*> BuildDiggableTile(int xT, int yT, bool indestructible, bool isFromHardDirt);
     // Builds the next batch of stored tiles; true once the room is fully built.
     bool BuildNextStep(bool allAtOnce);
+    // Draws how many spores the room gets and takes each with a drawn variant.
+    void CreateSpores();
+    // The dirt border objects a room with that many initial-border dirt tiles adds to the stage's pool.
+    static int DirtBorderPoolSize(int initialBorderTiles);
 
     TileGrid* FrontGrid() const { return m_TileGrid; }
     TileGrid* BackGrid() const { return m_TileGrid_back; }
@@ -135,6 +139,7 @@ public:
 
 protected:
     void OnAwake() override;
+    void OnStart() override;
     void OnDestroy() override;
 
 private:
@@ -144,6 +149,7 @@ private:
     void BuildWallCell(const std::string& name, int x, int y, std::string_view layer);
     void AddWallBlock(TileGrid& grid, const AutoTilingSet* tileSet, int x, int y, bool breakable);
     void BuildStoredTile(const STORED_TILE& tile);
+    void AddRoomObject(std::string_view name, engine::Vec3 localPosition);
     void LogMissingTemplate(const std::string& name);
     // The template a cell name builds, after the random and theme variants; nullopt when none.
     std::optional<std::string> ChooseTemplate(const std::string& name) const;

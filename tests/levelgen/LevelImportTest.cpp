@@ -63,7 +63,8 @@ void RegisterTestTemplates()
         importer.m_AllowRotation = true;
     });
     for (const char* plain : {"LevelTest_bigdirt", "LevelTest_pebble", "LevelTest_stone", "LevelTest_sign",
-                              "Coal_lump", "coal_pebble 1", "coal_pebble 2", "coal_pebble 3", "Gem_new1", "Gem_big_1"}) {
+                              "Coal_lump", "coal_pebble 1", "coal_pebble 2", "coal_pebble 3", "Gem_new1", "Gem_big_1", "sign_boss_room",
+                              "Tomb_room_background"}) {
         engine::Templates::Register(plain, [](engine::SceneObject& root, const engine::Value&) {
             root.AddComponent<ObjectImporter>();
         });
@@ -84,6 +85,10 @@ public:
         return m_RefuseSideExits ? false : DefaultLevelContext::SideExitCandidatePasses(level, candidateIndex);
     }
     void BuildMergedTileGroup(Level&, const engine::Rect&, const AutoTilingSet&) override { ++m_GroupsDrawn; }
+    void CreateSpore(Level&, int variant) override { m_SporeVariants.push_back(variant); }
+    void AddDirtBorderObjects(Level&, int count) override { m_BorderObjects += count; }
+    std::vector<int> m_SporeVariants;
+    int m_BorderObjects = 0;
     const ThemeTileSet* GetThemeTileSet(ThemeId) const override { return &m_ThemeSet; }
     std::vector<std::string> GemTemplates() const override { return {"Gem_new1", "Gem_big_1"}; }
 
@@ -462,6 +467,50 @@ TEST_F(LevelImportTest, StoredTilesBuildInBatches)
     ASSERT_TRUE(Import(atOnce, kRoom));
     EXPECT_TRUE(atOnce.BuildNextStep(true));
     EXPECT_EQ(atOnce.buildIndex, 250);
+}
+
+TEST_F(LevelImportTest, BuiltRoomsGetSporesAndTheirDressing)
+{
+    Level& mushroomRoom = NewLevel();
+    ASSERT_TRUE(Import(mushroomRoom, R"(<level w="1" h="1"></level>)"));
+    {
+        engine::RandomDrawRecorder draws;
+        EXPECT_TRUE(mushroomRoom.BuildNextStep(false));
+        const int spores = static_cast<int>(context.m_SporeVariants.size());
+        EXPECT_GE(spores, 15);
+        EXPECT_LE(spores, 34);
+        EXPECT_EQ(draws.Count(), 1 + spores);
+        for (int variant : context.m_SporeVariants) EXPECT_TRUE(variant >= 0 && variant < 4);
+    }
+
+    context.m_SporeVariants.clear();
+    context.m_Stage = 0;   // the hub has no spores
+    Level& tomb = NewLevel();
+    tomb.m_SpecialType = SpecialRoomType::TOMB_ROOM;
+    ASSERT_TRUE(Import(tomb, R"(<level w="1" h="1"></level>)"));
+    EXPECT_TRUE(tomb.BuildNextStep(false));
+    EXPECT_TRUE(context.m_SporeVariants.empty());
+    const std::vector<engine::SceneObject*> background = ChildrenFrom(tomb, "Tomb_room_background");
+    ASSERT_EQ(background.size(), 1u);
+    EXPECT_EQ(background[0]->LocalPosition(), (engine::Vec3{267.0f, -392.0f, 0.0f}));
+}
+
+TEST_F(LevelImportTest, FirstUpdateAddsBossSignAndDirtBorders)
+{
+    EXPECT_EQ(Level::DirtBorderPoolSize(0), 30);
+    EXPECT_EQ(Level::DirtBorderPoolSize(689), 30);
+    EXPECT_EQ(Level::DirtBorderPoolSize(700), 30);
+    EXPECT_EQ(Level::DirtBorderPoolSize(2300), 100);
+
+    Level& level = NewLevel();
+    level.m_LevelName = "mushroom_boss_connect_2";
+    ASSERT_TRUE(Import(level, R"(<level w="2" h="1"><t>Tile_dig:2</t></level>)"));
+    EXPECT_TRUE(ChildrenFrom(level, "sign_boss_room").empty());
+    StepFixed(1);
+    const std::vector<engine::SceneObject*> sign = ChildrenFrom(level, "sign_boss_room");
+    ASSERT_EQ(sign.size(), 1u);
+    EXPECT_EQ(sign[0]->LocalPosition(), (engine::Vec3{96.0f, -150.0f, 0.0f}));
+    EXPECT_EQ(context.m_BorderObjects, 30);
 }
 
 TEST_F(LevelImportTest, HardDirtIsStoredAndEnteredInTheGrid)
