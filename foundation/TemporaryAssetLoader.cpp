@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/assets/Assets.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Value.hpp"
@@ -84,6 +85,7 @@ void TemporaryAssetLoader::OnAwake()
     }
     s_Instance = this;
     if (!GetObject().Parent()) engine::World::Get().DontDestroyOnLoad(GetObject());
+    LoadAssetTable(engine::Paths::DataPath() / kAssetTablePath);
 }
 
 void TemporaryAssetLoader::OnDestroy()
@@ -97,7 +99,12 @@ void TemporaryAssetLoader::OnUpdate()
     std::vector<std::shared_ptr<LoadHandle>> pending = std::move(m_Pending);
     m_Pending.clear();
     for (auto& h : pending) {
-        if (h->m_Valid && !h->m_Done) Finish(*h);
+        if (!h->m_Valid || h->m_Done) continue;
+        if (h->m_ReadDone && !h->m_ReadDone()) {
+            m_Pending.push_back(h);   // still reading in the background
+            continue;
+        }
+        Finish(*h);
     }
 }
 
@@ -200,6 +207,18 @@ void TemporaryAssetLoader::Load(TempAssetWrapper& w, std::type_index type, Asset
     h->m_Path = Resolve(w.reference);
     h->m_Type = type;
     h->m_Reader = std::move(reader);
+    const std::filesystem::path path = h->m_Path;
+    engine::AssetHandle<void> read = engine::Assets::LoadAsync([path](std::function<void(float)>) -> std::shared_ptr<void> {
+        std::optional<std::string> text = engine::Files::ReadText(path);
+        return text ? std::make_shared<std::string>(std::move(*text)) : nullptr;
+    });
+    h->m_ReadDone = [read] { return read.IsDone(); };
+    h->m_ReadProgress = [read] { return read.Progress(); };
+    h->m_WaitForText = [read]() -> std::optional<std::string> {
+        std::shared_ptr<const void> r = read.WaitForCompletion();
+        if (!r) return std::nullopt;
+        return *std::static_pointer_cast<const std::string>(r);
+    };
     w.handle = h;
     m_Pending.push_back(std::move(h));
 }
@@ -208,13 +227,18 @@ void TemporaryAssetLoader::Finish(LoadHandle& h)
 {
     h.m_Done = true;
     try {
-        h.m_Result = h.m_Reader ? h.m_Reader(h.m_Path) : nullptr;
+        const std::optional<std::string> text =
+            h.m_WaitForText ? h.m_WaitForText() : engine::Files::ReadText(h.m_Path);
+        h.m_Result = h.m_Reader ? h.m_Reader(text, h.m_Path) : nullptr;
     } catch (const std::exception& e) {
         engine::Log::Error("temporary asset " + h.m_Name + " ('" + h.m_Path.string() + "') threw while loading: " +
                            e.what());
         h.m_Result = nullptr;
     }
     h.m_Reader = nullptr;
+    h.m_ReadDone = nullptr;
+    h.m_ReadProgress = nullptr;
+    h.m_WaitForText = nullptr;
     if (!h.m_Result) {
         engine::Log::Error("temporary asset " + h.m_Name + " failed to load from '" + h.m_Path.string() +
                            "'; its users get none");
@@ -280,6 +304,9 @@ void TemporaryAssetLoader::UnloadAsset(ASSET_ID id)
     w->handle->m_Valid = false;
     w->handle->m_Result = nullptr;
     w->handle->m_Reader = nullptr;
+    w->handle->m_ReadDone = nullptr;
+    w->handle->m_ReadProgress = nullptr;
+    w->handle->m_WaitForText = nullptr;
     std::erase(s_Instance->m_Pending, w->handle);
     w->handle = nullptr;
 }

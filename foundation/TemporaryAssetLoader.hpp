@@ -2,8 +2,9 @@
 // Content loaded by address only while the stage flow needs it: overworld and cutscene scenes,
 // fly-bys, credits, extra cutscene objects and the theme catalogues of every bundle.
 //
-// Each identifier has one load handle at a time. A load started with LoadAssetAsync finishes in
-// the loader's next rendered frame; GetAsset waits for it at once. Every LoadAssetAsync is one
+// Each identifier has one load handle at a time. LoadAssetAsync reads the file in the engine's
+// background loader; the loader's first rendered frame after the read builds the asset, so a
+// handle turns done only on the main thread. GetAsset waits for the read at once. Every LoadAssetAsync is one
 // user of the asset and is paired with one UnloadAsset: the asset is released when its last user
 // lets go (GetAsset only reads and never becomes a user). Released assets that a caller still
 // holds stay valid for that caller; the next request loads the asset again.
@@ -49,8 +50,11 @@ public:
     static std::string_view AssetIdName(ASSET_ID id);
     static std::optional<ASSET_ID> AssetIdFromName(std::string_view name);
 
-    // Reads an asset of one type from its file; answers nullptr (after logging why) on failure.
-    using AssetReader = std::function<std::shared_ptr<const void>(const std::filesystem::path&)>;
+    // Builds an asset of one type from its file's text (nullopt: unreadable); answers nullptr
+    // (after logging why) on failure. Asset types provide
+    //   static std::shared_ptr<T> FromFileText(const std::optional<std::string>&, const std::filesystem::path&).
+    using AssetReader =
+        std::function<std::shared_ptr<const void>(const std::optional<std::string>&, const std::filesystem::path&)>;
 
     // One load of one asset: valid until released, done once the load has finished (with or
     // without a result).
@@ -59,7 +63,7 @@ public:
         bool IsValid() const { return m_Valid; }
         bool IsDone() const { return m_Done; }
         bool Succeeded() const { return m_Done && m_Result != nullptr; }
-        float PercentComplete() const { return m_Done ? 1.0f : 0.0f; }
+        float PercentComplete() const { return m_Done ? 1.0f : (m_ReadProgress ? m_ReadProgress() * 0.99f : 0.0f); }
         // The result as T; nullptr when not done, failed, or of another type (logged).
         template <class T>
         std::shared_ptr<const T> Result() const
@@ -75,6 +79,10 @@ public:
         std::filesystem::path m_Path;
         std::type_index m_Type = std::type_index(typeid(void));
         AssetReader m_Reader;
+        // The background file read (engine asset loader), reached through closures.
+        std::function<bool()> m_ReadDone;
+        std::function<float()> m_ReadProgress;
+        std::function<std::optional<std::string>()> m_WaitForText;
         std::shared_ptr<const void> m_Result;
         bool m_Valid = true;
         bool m_Done = false;
@@ -88,7 +96,7 @@ public:
         int users = 0;
     };
 
-    // The authored id -> address table of the game.
+    // The authored id -> address table of the game, read when the loader is created.
     static constexpr std::string_view kAssetTablePath = "catalogues/temporary_assets.json";
 
     // The loader in use; nullptr when none exists.
@@ -129,9 +137,9 @@ protected:
 
 private:
     template <class T>
-    static std::shared_ptr<const void> ReadAs(const std::filesystem::path& path)
+    static std::shared_ptr<const void> ReadAs(const std::optional<std::string>& text, const std::filesystem::path& path)
     {
-        return T::LoadAsset(path);
+        return T::FromFileText(text, path);
     }
     static std::shared_ptr<LoadHandle> LoadAsync(ASSET_ID id, bool log, std::type_index type, AssetReader reader);
     static std::shared_ptr<LoadHandle> Get(ASSET_ID id, bool log, std::type_index type, AssetReader reader);

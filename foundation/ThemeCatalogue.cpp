@@ -54,7 +54,12 @@ TemporaryAssetLoader::ASSET_ID ThemeCatalogue::GetAssetIDFromThemeID(int themeID
 
 std::shared_ptr<ThemeCatalogue> ThemeCatalogue::LoadAsset(const std::filesystem::path& path)
 {
-    std::optional<std::string> text = engine::Files::ReadText(path);
+    return FromFileText(engine::Files::ReadText(path), path);
+}
+
+std::shared_ptr<ThemeCatalogue> ThemeCatalogue::FromFileText(const std::optional<std::string>& text,
+                                                             const std::filesystem::path& path)
+{
     if (!text) {
         engine::Log::Error("catalogue '" + path.string() + "' cannot be read");
         return nullptr;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,9 @@ public:
 
     // Reads and checks a catalogue file; nullptr (logged) when it cannot be used at all.
     static std::shared_ptr<ThemeCatalogue> LoadAsset(const std::filesystem::path& path);
+    // The same from a file's text already read (nullopt: the file could not be read).
+    static std::shared_ptr<ThemeCatalogue> FromFileText(const std::optional<std::string>& text,
+                                                        const std::filesystem::path& path);
     static std::shared_ptr<ThemeCatalogue> FromJson(std::string_view text, std::string_view source);
 
     // Logs one warning per template the catalogue names that is not registered; answers them.

@@ -1,4 +1,5 @@
 #include "CatalogueFixture.hpp"
+#include "engine/assets/Assets.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "foundation/ThemeCatalogue.hpp"
@@ -33,6 +34,8 @@ TEST_F(TemporaryAssetLoaderTest, AsyncLoadFinishesNextFrameAndRepeatsOnlyLog)
     EXPECT_EQ(TemporaryAssetLoader::LoadAssetAsync<ThemeCatalogue>(ASSET_ID::BUNDLE_SHARED), h);
     EXPECT_TRUE(log.Contains(Green("Asset BUNDLE_SHARED was already loading.")));
 
+    engine::Assets::WaitAll();
+    EXPECT_FALSE(h->IsDone());   // read in the background, built in the loader's next frame
     RunFrame(0.02);
     EXPECT_TRUE(h->IsDone());
     EXPECT_TRUE(h->Succeeded());

@@ -1,5 +1,6 @@
 #include <fstream>
 
+#include "engine/assets/Assets.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
@@ -162,6 +163,7 @@ TEST_F(StageControllerTest, UnloadBundlesReleasesOtherThemesCataloguesOnly)
         loader.AddAsset(id, path);
         TemporaryAssetLoader::LoadAssetAsync<ThemeCatalogue>(id);
     }
+    engine::Assets::WaitAll();
     RunFrame(0.02);
     StageController::Theme = THEME_ID::HIVE;
     StageController::Stage = 2;
