@@ -1,5 +1,6 @@
 #include "engine/text/RichText.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 namespace engine {
@@ -96,7 +97,7 @@ bool ParseHexColor(std::string_view text, Color& out)
     return true;
 }
 
-ParsedRichText ParseRichText(std::string_view utf8, Color baseColor)
+ParsedRichText ParseRichText(std::string_view utf8, Color baseColor, int spriteCount)
 {
     ParsedRichText out;
     std::vector<Color> stack;
@@ -106,6 +107,7 @@ ParsedRichText ParseRichText(std::string_view utf8, Color baseColor)
             out.text.push_back(cp);
             out.colors.push_back(current());
             out.tinted.push_back(!stack.empty());
+            out.sprites.push_back(-1);
         }
     };
     size_t i = 0;
@@ -140,6 +142,18 @@ ParsedRichText ParseRichText(std::string_view utf8, Color baseColor)
             out.text.push_back(U'\n');
             out.colors.push_back(current());
             out.tinted.push_back(!stack.empty());
+            out.sprites.push_back(-1);
+        } else if (tag.rfind("sprite=", 0) == 0 || tag.rfind("sprite index=", 0) == 0) {
+            const std::string number = tag.substr(tag.find('=') + 1);
+            int index = -1;
+            if (!number.empty() && number.size() < 6 && std::all_of(number.begin(), number.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+                index = std::stoi(number);
+            if (index >= 0 && index < spriteCount) {
+                out.text.push_back(kInlineSpriteCharacter);
+                out.colors.push_back(stack.empty() ? Color{1, 1, 1, baseColor.a} : current());   // pictures keep their colours
+                out.tinted.push_back(!stack.empty());
+                out.sprites.push_back(index);
+            }
         }
         i = close + 1;
     }

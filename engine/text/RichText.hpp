@@ -1,6 +1,7 @@
 #pragma once
 // Rich-text markup: <color=#RRGGBB> (or #RRGGBBAA) ... </color>, the short form <#RRGGBB>,
-// and <br> for a line break. Every other "<...>" tag produces no characters.
+// <br> for a line break, and <sprite=N> (or <sprite index=N>) for picture N of the label's sprite
+// table, one character U+FFFC when the table has it. Every other "<...>" tag produces no characters.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,9 +14,12 @@ struct ParsedRichText {
     std::u32string text;          // the characters left once tags are gone
     std::vector<Color> colors;    // one per character
     std::vector<bool> tinted;     // true where a colour tag set the colour
+    std::vector<int> sprites;     // the inline picture of each character, -1 for text
 };
 
-ParsedRichText ParseRichText(std::string_view utf8, Color baseColor);
+constexpr char32_t kInlineSpriteCharacter = 0xFFFC;
+
+ParsedRichText ParseRichText(std::string_view utf8, Color baseColor, int spriteCount = 0);
 
 // UTF-8 helpers; malformed bytes decode as U+FFFD.
 std::u32string DecodeUtf8(std::string_view utf8);

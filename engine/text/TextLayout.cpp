@@ -26,7 +26,7 @@ bool IsNeutral(char32_t c)
 {
     if (IsSpace(c)) return true;
     if (c < 0x80) return !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c));
-    return (c >= 0x2000 && c <= 0x206F) || (c >= 0x3000 && c <= 0x303F);
+    return (c >= 0x2000 && c <= 0x206F) || (c >= 0x3000 && c <= 0x303F) || c == kInlineSpriteCharacter;
 }
 // Characters a font need not have: never reported as missing, never drawn.
 bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || c == 0xFEFF; }
@@ -46,6 +46,7 @@ struct Placed {
 
 FontAsset* PickFont(FontAsset* primary, char32_t cp, FontAsset* previous)
 {
+    if (cp == kInlineSpriteCharacter) return previous ? previous : primary;   // a picture, not a glyph
     if (previous && IsNeutral(cp) && previous->HasGlyph(cp)) return previous;
     if (primary->HasGlyph(cp)) return primary;
     for (FontAsset* f : primary->FallbackTable()) {
@@ -95,7 +96,7 @@ std::vector<int> ResolveLevels(const std::u32string& p, bool rtlBase)
 TextInfo LayoutText(const TextSettings& s)
 {
     TextInfo info;
-    ParsedRichText parsed = ParseRichText(s.text, s.color);
+    ParsedRichText parsed = ParseRichText(s.text, s.color, static_cast<int>(s.sprites.size()));
     info.text = parsed.text;
     info.characterCount = static_cast<int>(parsed.text.size());
     info.characters.resize(parsed.text.size());
@@ -171,6 +172,8 @@ TextInfo LayoutText(const TextSettings& s)
         }
         for (size_t i = 0; i < p.size(); ++i) {
             if (IsControl(p[i])) para.advance[i] = 0.0f;
+            const int sprite = parsed.sprites[para.start + i];
+            if (sprite >= 0) para.advance[i] = s.fontSize * s.sprites[static_cast<size_t>(sprite)].aspect;
             para.advance[i] += s.characterSpacing;
         }
 
@@ -203,7 +206,7 @@ TextInfo LayoutText(const TextSettings& s)
     if (s.vertical == VerticalAlignment::BOTTOM) top = s.rect.y + blockHeight;
     info.preferredHeight = static_cast<float>(info.lineCount) * lineHeight;
 
-    std::map<const GlyphAtlasPage*, int> subMeshOf;
+    std::map<const void*, int> subMeshOf;   // by atlas page or inline picture
     float minX = std::numeric_limits<float>::max(), minY = minX, maxX = -minX, maxY = -minX;
 
     for (size_t li = 0; li < lines.size(); ++li) {
@@ -270,7 +273,9 @@ TextInfo LayoutText(const TextSettings& s)
                 const size_t local = g.cluster;
                 const size_t ci = para.start + local;
                 TextCharacterInfo& ch = info.characters[ci];
-                const float adv = g.advanceX * unit + (seen[local - ls] ? 0.0f : s.characterSpacing);
+                const int sprite = parsed.sprites[ci];
+                float adv = g.advanceX * unit + (seen[local - ls] ? 0.0f : s.characterSpacing);
+                if (sprite >= 0) adv = seen[local - ls] ? 0.0f : para.advance[local];
                 if (!seen[local - ls]) {
                     ch.originX = x;
                     ch.advance = para.advance[local];
@@ -281,7 +286,25 @@ TextInfo LayoutText(const TextSettings& s)
                 seen[local - ls] = true;
                 const bool hidden = IsControl(ch.character) || IsSpace(ch.character) || !lineShown ||
                                     static_cast<int>(ci) >= s.maxVisibleCharacters;
-                if (!hidden) {
+                if (!hidden && sprite >= 0 && firstGlyph) {
+                    const InlineSprite& pic = s.sprites[static_cast<size_t>(sprite)];
+                    auto [it, added] = subMeshOf.emplace(pic.image, static_cast<int>(info.subMeshes.size()));
+                    if (added) info.subMeshes.push_back({nullptr, pic.image, {}});
+                    TextSubMesh& mesh = info.subMeshes[it->second];
+                    const float x0 = x, x1 = x + para.advance[local] - s.characterSpacing;
+                    const float y0 = lineInfo.baseline + metrics.descender * unit, y1 = y0 + s.fontSize;
+                    ch.isVisible = true;
+                    ch.subMeshIndex = it->second;
+                    ch.vertexIndex = static_cast<int>(mesh.vertices.size());
+                    mesh.vertices.push_back({{x0, y0, 0.0f}, {pic.uvMin.x, pic.uvMin.y}, ch.color});
+                    mesh.vertices.push_back({{x0, y1, 0.0f}, {pic.uvMin.x, pic.uvMax.y}, ch.color});
+                    mesh.vertices.push_back({{x1, y1, 0.0f}, {pic.uvMax.x, pic.uvMax.y}, ch.color});
+                    mesh.vertices.push_back({{x1, y0, 0.0f}, {pic.uvMax.x, pic.uvMin.y}, ch.color});
+                    minX = std::min(minX, x0);
+                    maxX = std::max(maxX, x1);
+                    minY = std::min(minY, y0);
+                    maxY = std::max(maxY, y1);
+                } else if (!hidden && sprite < 0) {
                     const GlyphBitmap& bm = pg.font->Glyph(g.glyphIndex);
                     if (bm.region.page >= 0) {
                         const GlyphAtlasPage& page = pg.font->Atlas().Page(bm.region.page);

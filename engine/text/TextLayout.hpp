@@ -20,10 +20,19 @@ struct TextVertex {
     Color color;
 };
 
-// Quads drawn from one atlas page: four vertices per glyph, in the order bottom-left,
-// top-left, top-right, bottom-right.
+// A picture placed inline by a sprite tag; `image` is the caller's handle for its texture.
+struct InlineSprite {
+    const void* image = nullptr;
+    Vec2 uvMin;              // the picture's corners in its texture, v up
+    Vec2 uvMax{1, 1};
+    float aspect = 1.0f;     // width over height
+};
+
+// Quads drawn from one atlas page (or one inline picture): four vertices per glyph, in the order
+// bottom-left, top-left, top-right, bottom-right.
 struct TextSubMesh {
     const GlyphAtlasPage* page = nullptr;
+    const void* image = nullptr;   // inline pictures: uvs are the picture's own, v up
     std::vector<TextVertex> vertices;
 };
 
@@ -76,6 +85,7 @@ struct TextSettings {
     int maxVisibleLines = 0;          // 0: no limit
     float lineSpacing = 0.0f;         // extra units between lines
     float characterSpacing = 0.0f;    // extra units after each character
+    std::vector<InlineSprite> sprites; // pictures for <sprite=N>, one font size tall
 };
 
 TextInfo LayoutText(const TextSettings& settings);

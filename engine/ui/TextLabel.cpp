@@ -82,6 +82,13 @@ void TextLabel::SetLineSpacing(float spacing)
     m_Dirty = true;
 }
 
+void TextLabel::SetSpriteTable(std::vector<SpritePtr> sprites)
+{
+    m_Sprites = std::move(sprites);
+    m_Dirty = true;
+    m_HasRest = false;
+}
+
 TextSettings TextLabel::CurrentSettings() const
 {
     TextSettings s;
@@ -99,6 +106,16 @@ TextSettings TextLabel::CurrentSettings() const
     s.maxVisibleCharacters = m_MaxVisibleCharacters;
     s.maxVisibleLines = m_MaxVisibleLines;
     s.lineSpacing = m_LineSpacing;
+    for (const SpritePtr& sp : m_Sprites) {
+        InlineSprite pic;
+        if (sp) {
+            pic.image = sp.get();
+            pic.uvMin = sp->UvMin();
+            pic.uvMax = sp->UvMax();
+            pic.aspect = sp->rect.height > 0.0f ? sp->rect.width / sp->rect.height : 1.0f;
+        }
+        s.sprites.push_back(pic);
+    }
     return s;
 }
 
@@ -116,7 +133,8 @@ bool SameLayout(const TextSettings& a, const TextSettings& b)
     return a.text == b.text && a.font == b.font && a.fontSize == b.fontSize && a.pixelsPerUnit == b.pixelsPerUnit &&
            a.color == b.color && a.horizontal == b.horizontal && a.vertical == b.vertical && a.rect == b.rect &&
            a.wordWrap == b.wordWrap && a.rightToLeft == b.rightToLeft && a.maxVisibleCharacters == b.maxVisibleCharacters &&
-           a.maxVisibleLines == b.maxVisibleLines && a.lineSpacing == b.lineSpacing && a.characterSpacing == b.characterSpacing;
+           a.maxVisibleLines == b.maxVisibleLines && a.lineSpacing == b.lineSpacing && a.characterSpacing == b.characterSpacing &&
+           a.sprites.size() == b.sprites.size();   // the table itself resets the cache when set
 }
 } // namespace
 
@@ -178,16 +196,23 @@ void TextLabel::PopulateMesh(std::vector<UiMeshPart>& out)
 {
     const TextInfo& info = GetTextInfo();
     for (const TextSubMesh& mesh : info.subMeshes) {
-        if (!mesh.page || mesh.vertices.empty()) continue;
+        if ((!mesh.page && !mesh.image) || mesh.vertices.empty()) continue;
         UiMeshPart part;
-        part.texture = PageTexture(*mesh.page);
+        const bool picture = mesh.image != nullptr;
+        if (picture) {
+            for (const SpritePtr& sp : m_Sprites) {
+                if (sp.get() == mesh.image) part.texture = sp->texture;
+            }
+        } else {
+            part.texture = PageTexture(*mesh.page);
+        }
         part.vertices.reserve(mesh.vertices.size());
         for (size_t i = 0; i + 3 < mesh.vertices.size(); i += 4) {
             const auto base = static_cast<uint32_t>(part.vertices.size());
             for (size_t k = 0; k < 4; ++k) {
                 const TextVertex& v = mesh.vertices[i + k];
                 // Atlas rows run top-down; canvas uvs run bottom-up.
-                part.vertices.push_back({v.position.XY(), {v.uv.x, 1.0f - v.uv.y}, v.color});
+                part.vertices.push_back({v.position.XY(), {v.uv.x, picture ? v.uv.y : 1.0f - v.uv.y}, v.color});
             }
             for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) part.indices.push_back(base + k);
         }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/render/Sprite.hpp"
 #include "engine/text/TextLayout.hpp"
 #include "engine/ui/Graphic.hpp"
 
@@ -35,6 +36,9 @@ public:
     void SetWordWrap(bool wrap);
     float LineSpacing() const { return m_LineSpacing; }
     void SetLineSpacing(float spacing);
+    // Pictures for <sprite=N> tags, drawn one font size tall; a tag beyond the table shows nothing.
+    void SetSpriteTable(std::vector<SpritePtr> sprites);
+    const std::vector<SpritePtr>& SpriteTable() const { return m_Sprites; }
 
     // Lays the text out now, which also puts every vertex back at its rest position.
     void ForceMeshUpdate();
@@ -72,6 +76,7 @@ private:
     int m_MaxVisibleLines = 0;
     bool m_WordWrap = true;
     float m_LineSpacing = 0.0f;
+    std::vector<SpritePtr> m_Sprites;
 
     TextInfo m_Info;
     bool m_Dirty = true;

@@ -47,6 +47,14 @@ TEST(RichText, ColourStackReturnsToTheLabelColour)
     EXPECT_EQ(ParseRichText("</color>x", base).colors[0], base);
 }
 
+TEST(RichText, SpriteTagsBecomeOneCharacterWhenThePictureExists)
+{
+    ParsedRichText p = ParseRichText("<sprite=1>-7<sprite=2><sprite index=0><sprite=x>", Color::White(), 2);
+    EXPECT_EQ(p.text, (std::u32string{kInlineSpriteCharacter, U'-', U'7', kInlineSpriteCharacter}));
+    EXPECT_EQ(p.sprites, (std::vector<int>{1, -1, -1, 0}));
+    EXPECT_EQ(ParseRichText("<sprite=1>a", Color::White()).text, U"a");   // no table: no picture
+}
+
 TEST(RichText, Utf8RoundTripAndMalformedBytes)
 {
     const std::string text = "Çğ Привет 日本語 한국어 مرحبا";

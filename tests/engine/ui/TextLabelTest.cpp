@@ -100,6 +100,26 @@ TEST_F(TextLabelTest, VisibleCharacterLimitsAndCanvasScale)
     EXPECT_NEAR(items[0].vertices[0].color.r, 0xFB / 255.0f, 1e-5f);
 }
 
+TEST_F(TextLabelTest, SpriteTagsPlacePicturesInline)
+{
+    auto tex = Texture::Create(16, 8);
+    label->SetSpriteTable({nullptr, Sprite::Create(tex, {0.5f, 0.5f}, 1.0f, "gem")});
+    label->SetText("<sprite=1>-42 <sprite index=7>x");   // picture 7 does not exist: no character
+    const TextInfo& info = label->GetTextInfo();
+    ASSERT_EQ(info.characterCount, 6);
+    const TextCharacterInfo& pic = info.characters[0];
+    ASSERT_TRUE(pic.isVisible);
+    EXPECT_FLOAT_EQ(pic.advance, 40.0f);   // two to one, one font size (20) tall
+    EXPECT_NEAR(info.characters[1].originX, 40.0f, 1e-3f);
+    EXPECT_EQ(info.subMeshes[pic.subMeshIndex].image, label->SpriteTable()[1].get());
+    auto items = canvas->CollectDrawItems();
+    bool drawnWithItsTexture = false;
+    for (const UiDrawItem& item : items) drawnWithItsTexture = drawnWithItsTexture || item.texture == tex;
+    EXPECT_TRUE(drawnWithItsTexture);
+    label->SetMaxVisibleCharacters(0);
+    EXPECT_FALSE(label->GetTextInfo().characters[0].isVisible);
+}
+
 TEST_F(TextLabelTest, UnknownFontFallsBackToTheDefault)
 {
     LogCapture log;
