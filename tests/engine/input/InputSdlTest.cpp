@@ -1,0 +1,109 @@
+// The SDL side of the input system, on SDL's dummy video driver and a virtual game controller.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/app/SdlEventHub.hpp"
+#include "engine/input/InputSystem.hpp"
+#include "engine/testing/WorldTest.hpp"
+
+namespace engine {
+namespace {
+
+class InputSdlTest : public test::WorldTest {
+protected:
+    void SetUp() override
+    {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) GTEST_SKIP() << SDL_GetError();
+        input = &world.AddSystem<InputSystem>();
+    }
+    void TearDown() override { SDL_Quit(); }
+
+    // What the window loop does each frame.
+    void Pump()
+    {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) sdl::Dispatch(e);
+    }
+    void PushKey(SDL_Keycode key, bool down, bool repeat = false)
+    {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = key;
+        e.key.repeat = repeat ? 1 : 0;
+        SDL_PushEvent(&e);
+    }
+
+    InputSystem* input = nullptr;
+};
+
+TEST_F(InputSdlTest, KeysMouseAndTextArriveThroughTheEventHub)
+{
+    PushKey(SDLK_RETURN, true);
+    PushKey(SDLK_a, true);
+    PushKey(SDLK_KP_ENTER, true);
+    PushKey(SDLK_UP, true);
+    PushKey(SDLK_UP, true, true);   // key repeat is not a new press
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -1;
+    SDL_PushEvent(&wheel);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "é");
+    SDL_PushEvent(&text);
+    Pump();
+    StepFixed(1);
+    EXPECT_TRUE(input->GetKeyDown(KeyCode::RETURN));
+    EXPECT_TRUE(input->GetKeyDown(KeyCode::A));
+    EXPECT_TRUE(input->GetKeyDown(KeyCode::KEYPAD_ENTER));
+    EXPECT_TRUE(input->GetPlayer("Player0")->GetButtonDown("up"));
+    EXPECT_FLOAT_EQ(input->MouseWheelDelta(), -1.0f);
+    EXPECT_EQ(input->TypedText(), "é");
+    PushKey(SDLK_a, false);
+    Pump();
+    StepFixed(1);
+    EXPECT_TRUE(input->GetKeyUp(KeyCode::A));
+    EXPECT_TRUE(input->GetKey(KeyCode::UP_ARROW));
+}
+
+TEST_F(InputSdlTest, VirtualControllerPlugsInDrivesActionsAndUnplugs)
+{
+    int connected = 0, disconnected = 0;
+    input->ControllerConnected().Add([&](const Joystick&) { ++connected; });
+    input->ControllerDisconnected().Add([&](const Joystick&) { ++disconnected; });
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (device < 0) GTEST_SKIP() << SDL_GetError();
+    Pump();
+    StepFixed(1);
+    if (connected == 0) {
+        SDL_JoystickDetachVirtual(device);
+        GTEST_SKIP() << "no controller mapping for virtual joysticks";
+    }
+    ASSERT_EQ(input->JoystickCount(), 1);
+    EXPECT_EQ(input->GetJoystickAt(0)->HardwareGuid().size(), 36u);
+    SDL_Joystick* js = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+    ASSERT_NE(js, nullptr);
+    SDL_JoystickSetVirtualButton(js, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualAxis(js, SDL_CONTROLLER_AXIS_LEFTY, -32767);   // pushed up
+    SDL_JoystickUpdate();
+    Pump();
+    StepFixed(1);
+    InputPlayer& p = *input->GetPlayer("Player0");
+    EXPECT_TRUE(p.GetButtonDown("jump"));
+    EXPECT_TRUE(p.GetButton("up"));
+    p.SetVibration(0, 0.5f, 0.1f);   // the virtual pad accepts rumble; the state is ours
+    EXPECT_FLOAT_EQ(input->GetJoystickAt(0)->MotorLevel(0), 0.5f);
+    SDL_JoystickDetachVirtual(device);
+    Pump();
+    StepFixed(1);
+    EXPECT_EQ(disconnected, 1);
+    EXPECT_EQ(input->JoystickCount(), 0);
+    EXPECT_FALSE(p.GetButton("jump"));
+}
+
+} // namespace
+} // namespace engine
