@@ -189,6 +189,23 @@ void RelativePose(const SceneObject& o, const BodyRecord& body, Vec2& pos, float
         rot = o.Rotation();
         return;
     }
+    // Composed from the local transforms up to the body's object, so a body that moves does not
+    // make its child colliders look moved through rounding.
+    Vec2 p = o.LocalPosition().XY();
+    float r = o.LocalRotation();
+    for (const SceneObject* up = o.Parent(); up; up = up->Parent()) {
+        if (up == body.object) {
+            pos = p;
+            rot = r;
+            return;
+        }
+        const Vec3 sc = up->LocalScale();
+        const float a = up->LocalRotation() * math::kDeg2Rad;
+        const float c = std::cos(a), sn = std::sin(a);
+        const Vec2 q{p.x * sc.x, p.y * sc.y};
+        p = up->LocalPosition().XY() + Vec2{q.x * c - q.y * sn, q.x * sn + q.y * c};
+        r += up->LocalRotation();
+    }
     pos = body.object->InverseTransformPoint(o.Position()).XY();
     rot = o.Rotation() - body.object->Rotation();
 }
@@ -336,6 +353,7 @@ void Physics::Impl::BuildFixtures(Collider& c)
 
 void Physics::Impl::DestroyFixtures(Collider& c)
 {
+    if (!c.State()->fixtures.empty()) ++rebuilds;
     ColliderState* s = c.State();
     for (int proxy : s->triggerProxies) staticTriggers.DestroyProxy(proxy);
     s->triggerProxies.clear();
@@ -975,6 +993,17 @@ void Physics::SetGravity(Vec2 gravity)
     m_Config.gravity = gravity;
     m_Impl->world->SetGravity(m_Impl->ToB2(gravity));
     for (auto& r : m_Impl->bodies) r->body->SetAwake(r->body->GetType() == b2_dynamicBody);
+}
+
+PhysicsStats Physics::Stats() const
+{
+    PhysicsStats st;
+    st.bodies = static_cast<int>(m_Impl->bodies.size());
+    st.colliders = static_cast<int>(m_Impl->colliders.size());
+    st.pairs = static_cast<int>(m_Impl->pairs.size());
+    for (auto& r : m_Impl->bodies) st.awakeBodies += r->body->IsEnabled() && r->body->IsAwake() && !r->IsStatic();
+    st.fixtureRebuilds = m_Impl->rebuilds;
+    return st;
 }
 
 void Physics::SyncTransforms()

@@ -28,6 +28,15 @@ struct PhysicsConfig {
     int positionIterations = 3;
 };
 
+// Counts for tests and benchmarks.
+struct PhysicsStats {
+    int bodies = 0;          // rigid bodies
+    int awakeBodies = 0;
+    int colliders = 0;       // in the world
+    int pairs = 0;           // touching collider pairs (trigger and solid)
+    uint64_t fixtureRebuilds = 0;
+};
+
 class Physics : public IWorldSystem {
 public:
     explicit Physics(PhysicsConfig config = {});
@@ -81,6 +90,8 @@ public:
     int OverlapPoint(Vec2 point, const QueryFilter& filter, std::span<Collider*> results) const;
 
     bool IsTouching(const Collider& a, const Collider& b) const;
+
+    PhysicsStats Stats() const;
 
     // Reads every object transform into its body now (normally done at the start of each step).
     void SyncTransforms();

@@ -147,6 +147,7 @@ struct Physics::Impl {
     std::map<PairKey, PairState> pairs;
     uint64_t matrixVersion = 0;
     float lastDt = 0.02f;
+    uint64_t rebuilds = 0;
     uint64_t pairsEpoch = 0;   // bumped whenever pairs are removed
     std::vector<b2Fixture*> scratchFixtures;
 

@@ -102,6 +102,17 @@ TEST_F(PhysicsTest, CollisionNoticesNameTheOwnColliderThatTouched)
     // Feet rest on the ground: the child collider moved with the body.
     EXPECT_NEAR(feetObj.Position2D().y, 2.0f, 0.5f);
     EXPECT_EQ(heroRec.Count("CollisionExit"), 0);
+    // A moving, turning body does not rebuild its child colliders every step.
+    rb.SetKinematic(true);
+    rb.SetFreezeRotation(false);
+    rb.SetRotation(33.0f);
+    StepFixed(1);
+    const uint64_t rebuilds = physics().Stats().fixtureRebuilds;
+    rb.SetVelocity({40.0f, 13.0f});
+    rb.SetAngularVelocity(47.0f);
+    StepFixed(20);
+    EXPECT_EQ(physics().Stats().fixtureRebuilds, rebuilds);
+    EXPECT_NEAR(hero.Rotation(), 33.0f + 47.0f * 0.4f, 0.01f);
 }
 
 TEST_F(PhysicsTest, LayerMatrixKeepsTwoLayersApart)
