@@ -61,7 +61,11 @@ std::shared_ptr<AssetCatalogue> AssetCatalogue::LoadAsset(const std::filesystem:
 void AssetCatalogue::Initialise()
 {
     if (s_Instance) return;
-    s_Instance = shared_from_this();
+    s_Instance = weak_from_this().lock();
+    if (!s_Instance) {
+        engine::Log::Error("asset catalogue: only a loaded catalogue can be initialised");
+        return;
+    }
     AddRunToUsedChunks(true);
     m_AssetCatalogue.push_back(AssetDataCategory{std::string(CATEGORY_OBJECTS), {}});
     m_AssetCatalogue.push_back(AssetDataCategory{std::string(CATEGORY_ENEMIES), {}});

@@ -58,6 +58,7 @@ public:
     // its dirt and wall sets.
     static engine::Event<ThemeTileSet&>& PrepareThemeTileSet();
 
+    // Only a catalogue owned by a shared_ptr (as LoadAsset makes it) can become the instance.
     void Initialise();
     // Refills everything from the four catalogues of the theme; rebuilds even for the same theme.
     void UpdateForTheme(ThemeId theme);

@@ -48,7 +48,6 @@ engine::Event<CharacterCatalogue&>& CharacterCatalogue::Initialised()
 std::shared_ptr<CharacterCatalogue> CharacterCatalogue::LoadAsset(const std::filesystem::path& path)
 {
     auto c = std::make_shared<CharacterCatalogue>();
-    c->m_Self = c;
     const std::string source = path.string();
     std::optional<std::string> text = engine::Files::ReadText(path);
     if (!text) {
@@ -87,7 +86,7 @@ void CharacterCatalogue::Initialise()
         engine::Log::Error("Cutscene Catalogue already exists!");
         return;
     }
-    s_Instance = m_Self.lock();
+    s_Instance = weak_from_this().lock();
     if (!s_Instance) {
         engine::Log::Error("character catalogue: only a loaded catalogue can be initialised");
         return;

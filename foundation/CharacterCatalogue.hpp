@@ -11,7 +11,7 @@
 
 #include "engine/core/Event.hpp"
 
-class CharacterCatalogue {
+class CharacterCatalogue : public std::enable_shared_from_this<CharacterCatalogue> {
 public:
     enum class CHARACTER_ID : int32_t {
         DELVAR, RAVADA_VUZAZI, SPORE_ZIROVE, TINKER_ZIROVE, AQUA_MOLE_ZIROVE, SCRAP_ZIROVE, HIVE_ZIROVE,
@@ -56,7 +56,8 @@ public:
     // The save conversion of met characters (a later folder) subscribes here.
     static engine::Event<CharacterCatalogue&>& Initialised();
 
-    // Refused with a logged error when an instance exists.
+    // Refused with a logged error when an instance exists. Only a catalogue owned by a
+    // shared_ptr (as LoadAsset makes it) can become the instance.
     void Initialise();
     // The first entry with the id; nullptr (logged) when the table has none.
     const CharacterData* GetCharacterData(CHARACTER_ID id) const;
@@ -67,6 +68,4 @@ public:
 private:
     static inline std::shared_ptr<CharacterCatalogue> s_Instance;
     std::vector<CharacterData> characterData;
-    // Enables shared ownership from Initialise without inheriting enable_shared_from_this twice.
-    std::weak_ptr<CharacterCatalogue> m_Self;
 };

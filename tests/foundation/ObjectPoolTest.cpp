@@ -1,6 +1,7 @@
 #include <map>
 
 #include "CatalogueFixture.hpp"
+#include "engine/assets/Assets.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "foundation/ObjectPool.hpp"
@@ -178,7 +179,15 @@ TEST_F(ObjectPoolTest, TunnelThemeSwitchSwapsThemePoolsKeepsSharedAndDropsAddedC
     ASSERT_TRUE(added);
     EXPECT_EQ(added->Name(), "death puff0(added)");
 
-    // The tunnel's order once the next theme's catalogue is loaded.
+    // The tunnel starts the next theme's catalogue and waits for it.
+    const ASSET_ID next = ThemeCatalogue::GetAssetIDFromThemeID(ThemeId::HIVE);
+    ASSERT_NE(TemporaryAssetLoader::LoadAssetAsync<ThemeCatalogue>(next), nullptr);
+    for (int frame = 0; frame < 100 && !TemporaryAssetLoader::IsAssetLoaded(next); ++frame) {
+        engine::Assets::WaitAll();
+        RunFrame(0.02);
+    }
+    ASSERT_TRUE(TemporaryAssetLoader::IsAssetLoaded(next));
+    // Then, in this order:
     AssetCatalogue::Instance()->UpdateForTheme(ThemeId::HIVE);
     pool->ResetPoolForSceneChange(ThemeId::HIVE, false, false);
     EXPECT_EQ(pool->objNames.count("dirt particle0"), 0u);   // old theme's pool gone
