@@ -116,8 +116,36 @@ bool WindowSize(uint32_t windowId, int& w, int& h)
 }
 } // namespace
 
+void InputSdlBridge::OpenController(InputSystem& s, int deviceIndex)
+{
+    if (!SDL_IsGameController(deviceIndex)) return;
+    const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (s.m_Impl->sdlToJoystick.count(instance)) return;   // SDL reports pads present at start-up again
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) return;
+    SDL_Joystick* js = SDL_GameControllerGetJoystick(c);
+    auto j = std::make_unique<Joystick>();
+    const char* name = SDL_GameControllerName(c);
+    j->m_Name = name ? name : "Controller";
+    j->m_HardwareGuid = GuidText(SDL_JoystickGetGUID(js));
+    j->m_Device = c;
+    s.m_Impl->sdlToJoystick[SDL_JoystickInstanceID(js)] = s.m_NextJoystickId;
+    s.ConnectJoystick(std::move(j));
+}
+
 uint64_t InputSdlBridge::Listen(InputSystem& system)
 {
+    // Pads plugged in before this system existed, and the window already open.
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(system, i);
+    }
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_Window* w = SDL_GL_GetCurrentWindow()) {
+            int width = 0, height = 0;
+            SDL_GetWindowSize(w, &width, &height);
+            system.SetScreenSize(width, height);
+        }
+    }
     return sdl::AddEventListener([&system](const SDL_Event& e) { Handle(system, &e); });
 }
 
@@ -169,24 +197,7 @@ void InputSdlBridge::Handle(InputSystem& s, const void* raw)
             if (WindowSize(e.window.windowID, w, h)) s.SetScreenSize(w, h);
         }
         break;
-    case SDL_CONTROLLERDEVICEADDED: {
-        SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
-        if (!c) break;
-        SDL_Joystick* js = SDL_GameControllerGetJoystick(c);
-        const SDL_JoystickID instance = SDL_JoystickInstanceID(js);
-        if (im.sdlToJoystick.count(instance)) {
-            SDL_GameControllerClose(c);   // already known (SDL reports pads present at start-up again)
-            break;
-        }
-        auto j = std::make_unique<Joystick>();
-        const char* name = SDL_GameControllerName(c);
-        j->m_Name = name ? name : "Controller";
-        j->m_HardwareGuid = GuidText(SDL_JoystickGetGUID(js));
-        j->m_Device = c;
-        im.sdlToJoystick[instance] = s.m_NextJoystickId;
-        s.ConnectJoystick(std::move(j));
-        break;
-    }
+    case SDL_CONTROLLERDEVICEADDED: OpenController(s, e.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED: {
         auto it = im.sdlToJoystick.find(e.cdevice.which);
         if (it == im.sdlToJoystick.end()) break;

@@ -105,5 +105,21 @@ TEST_F(InputSdlTest, VirtualControllerPlugsInDrivesActionsAndUnplugs)
     EXPECT_FALSE(p.GetButton("jump"));
 }
 
+TEST_F(InputSdlTest, ControllersPluggedInBeforeTheSystemExistsAreFound)
+{
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (device < 0 || !SDL_IsGameController(device)) GTEST_SKIP() << "no virtual game controller";
+    test::HeadlessWorld other;
+    InputSystem& late = other.GetWorld().AddSystem<InputSystem>();
+    EXPECT_EQ(late.JoystickCount(), 1);
+    Pump();   // the added notice SDL still sends is not a second pad
+    EXPECT_EQ(late.JoystickCount(), 1);
+    EXPECT_EQ(input->JoystickCount(), 1);
+    SDL_JoystickDetachVirtual(device);
+    Pump();
+    EXPECT_EQ(late.JoystickCount(), 0);
+}
+
 } // namespace
 } // namespace engine
