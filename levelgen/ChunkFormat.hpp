@@ -18,8 +18,9 @@ struct ChunkCell {
 
 namespace ChunkFormat {
 
-// The largest "w" or "h" a chunk may declare, in editor tiles.
-inline constexpr int kMaxRoomSide = 1024;
+// The largest "w" or "h" a chunk may declare, in editor tiles; rooms are a few dozen tiles, and a
+// broken size must not make the grids eat the memory.
+inline constexpr int kMaxRoomSide = 256;
 
 // A decimal integer with an optional sign and nothing else (no blanks); nullopt otherwise or on overflow.
 std::optional<int> ParseInt(std::string_view text);

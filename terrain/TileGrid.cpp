@@ -135,13 +135,11 @@ bool TileGrid::GetProperties(int xT, int yT, uint32_t properties) const
 
 bool TileGrid::GetPropertyWithinLevel(int xT, int yT, uint32_t property) const
 {
-    BM_ASSERT(IsInside(xT, yT));
     return IsInside(xT, yT) && (CellAt(xT, yT)->m_Properties & property) != 0;
 }
 
 bool TileGrid::GetPropertiesWithinLevel(int xT, int yT, uint32_t properties) const
 {
-    BM_ASSERT(IsInside(xT, yT));
     return IsInside(xT, yT) && (CellAt(xT, yT)->m_Properties & properties) != 0;
 }
 

@@ -400,6 +400,7 @@ TEST_F(LevelImportTest, MalformedFilesAreReportedWithTheirName)
         {R"(<level w="ten" h="2"/>)", "\"w\" is \"ten\""},
         {R"(<level w="2" h="0"/>)", "\"h\" is \"0\""},
         {R"(<level w="2" h="999999"/>)", "\"h\" is \"999999\""},
+        {R"(<level w="257" h="2"/>)", "\"w\" is \"257\""},
         {R"(<room w="2" h="2"/>)", "holds no \"level\" element"},
         {R"(<level w="2" h=)", "not readable as XML"},
     };
