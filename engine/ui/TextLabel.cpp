@@ -96,7 +96,8 @@ TextSettings TextLabel::CurrentSettings() const
     FontLibrary& lib = FontLibrary::Get();
     s.font = m_FontName.empty() ? lib.Default() : lib.Find(m_FontName);
     s.fontSize = m_FontSize;
-    s.pixelsPerUnit = CanvasScaleOf(GetObject()) * std::max(0.01f, std::abs(GetObject().LossyScale().y));
+    // Only the canvas scale picks the raster size: scale animations would otherwise make an atlas per frame.
+    s.pixelsPerUnit = CanvasScaleOf(GetObject());
     s.color = GetColor();
     s.horizontal = m_Horizontal;
     s.vertical = m_Vertical;

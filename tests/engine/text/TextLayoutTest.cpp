@@ -325,3 +325,45 @@ TEST(FontLibraryTest, LanguagesSwitchTheFallbackTables)
 }
 
 } // namespace
+
+namespace {
+
+// Markup pieces that have broken text layouts before: cut tags, mixed scripts, marks, controls.
+TEST_F(TextLayoutTest, OddTextNeverBreaksTheLayout)
+{
+    const char* pieces[] = {"<", ">", "<color=#FF0000>", "</color>", "<br>", "\n", " ", "\t", "a", "W", "1", "سلام", "ب",
+                            "\xD9\x8B", "日本", "한", "\xE2\x80\x8F", "\xEF\xBB\xBF", "\xFF", "\xE3\x81", "<sprite=0>", "<#00FF00>", "é", "🙂"};
+    uint32_t seed = 12345;
+    auto next = [&] { seed = seed * 1664525u + 1013904223u; return seed >> 8; };
+    for (int round = 0; round < 150; ++round) {
+        std::string text;
+        const int count = static_cast<int>(next() % 24);
+        for (int i = 0; i < count; ++i) text += pieces[next() % std::size(pieces)];
+        TextSettings s;
+        s.text = text;
+        s.font = m_Font;
+        s.fontSize = static_cast<float>(next() % 40) - 2.0f;   // includes zero and negative sizes
+        s.rect = {0, 0, static_cast<float>(next() % 120), 50};
+        s.rightToLeft = (next() & 1) != 0;
+        s.maxVisibleCharacters = static_cast<int>(next() % 30);
+        s.maxVisibleLines = static_cast<int>(next() % 3);
+        s.horizontal = static_cast<HorizontalAlignment>(next() % 3);
+        TextInfo info = LayoutText(s);
+        ASSERT_EQ(info.characterCount, static_cast<int>(info.characters.size())) << text;
+        for (const TextCharacterInfo& ch : info.characters) {
+            if (!ch.isVisible) continue;
+            ASSERT_GE(ch.subMeshIndex, 0);
+            ASSERT_LT(ch.subMeshIndex, static_cast<int>(info.subMeshes.size()));
+            ASSERT_LE(ch.vertexIndex + 4, static_cast<int>(info.subMeshes[ch.subMeshIndex].vertices.size()));
+        }
+    }
+    // A glyph bigger than an atlas page is cut to the page, not written past it.
+    TextSettings huge;
+    huge.text = "W";
+    huge.font = m_Font;
+    huge.fontSize = 1500.0f;
+    TextInfo info = LayoutText(huge);
+    ASSERT_EQ(info.subMeshes.size(), 1u);
+}
+
+} // namespace
