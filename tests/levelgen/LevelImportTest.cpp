@@ -298,6 +298,48 @@ TEST_F(LevelImportTest, MergedTilesSkipSingleWallsReadAfterTheirElement)
     EXPECT_TRUE(level.BackGrid()->m_AutoTiles.empty());
 }
 
+TEST_F(LevelImportTest, BackDecorationAndSecondBackWallsFollowTheTheme)
+{
+    const char* kRoom = R"(<level w="2" h="1">
+        <b>Tile_16_Back_deco,Tile_16_Back</b>
+        <merged_tiles_back_2><rect x="0" y="1" width="4" height="1"/></merged_tiles_back_2>
+    </level>)";
+    struct Case { ThemeId theme; bool decoOnBack; bool decoFlag; bool secondBackWalls; };
+    const Case kCases[] = {
+        {ThemeId::WATER, true, true, true},
+        {ThemeId::DK_CASTLE, true, false, true},
+        {ThemeId::HIVE, false, false, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(static_cast<int>(c.theme));
+        context.m_Theme = c.theme;
+        Level& level = NewLevel();
+        ASSERT_TRUE(Import(level, kRoom));
+        const TileGrid& front = *level.FrontGrid();
+        const TileGrid& back = *level.BackGrid();
+        // With merged rectangles in the file, the single back walls are left to them.
+        EXPECT_EQ(back.GetAutoTileWithinLevel(2, 0), nullptr);
+        EXPECT_EQ(back.GetAutoTileWithinLevel(0, 0), nullptr);
+        EXPECT_EQ(front.GetAutoTileWithinLevel(0, 0), nullptr);
+        EXPECT_EQ(back.GetAutoTileWithinLevel(3, 1) != nullptr, c.secondBackWalls);
+        EXPECT_EQ(back.GetPropertyValue(3, 1) == TileGrid::BACKGROUND_DECO, c.theme == ThemeId::WATER);
+        EXPECT_EQ(level.m_MergedTileGroups.size(), c.secondBackWalls ? 1u : 0u);
+        engine::DestroyImmediate(&level.GetObject());
+    }
+
+    // Without merged rectangles the decoration cell builds by theme.
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(static_cast<int>(c.theme));
+        context.m_Theme = c.theme;
+        Level& level = NewLevel();
+        ASSERT_TRUE(Import(level, R"(<level w="1" h="1"><b>Tile_16_Back_deco</b></level>)"));
+        EXPECT_EQ(level.BackGrid()->GetAutoTileWithinLevel(1, 1) != nullptr, c.decoOnBack);
+        EXPECT_EQ(level.FrontGrid()->GetAutoTileWithinLevel(1, 1) != nullptr, !c.decoOnBack);
+        EXPECT_EQ(level.BackGrid()->GetPropertyValue(0, 0) == TileGrid::BACKGROUND_DECO, c.decoFlag);
+        engine::DestroyImmediate(&level.GetObject());
+    }
+}
+
 TEST_F(LevelImportTest, UnknownCellsAreSkippedWithOneLinePerName)
 {
     Level& level = NewLevel();
