@@ -29,7 +29,11 @@ bool IsNeutral(char32_t c)
     return (c >= 0x2000 && c <= 0x206F) || (c >= 0x3000 && c <= 0x303F) || c == kInlineSpriteCharacter;
 }
 // Characters a font need not have: never reported as missing, never drawn.
-bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || c == 0xFEFF; }
+bool IsControl(char32_t c)
+{
+    return c < 0x20 || c == 0x7F || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
+           c == 0xFEFF;
+}
 
 struct Run {
     size_t start = 0;
