@@ -100,6 +100,11 @@ ControllerMap* InputPlayer::MapForJoystick(int joystickId)
     return nullptr;
 }
 
+void InputPlayer::SetAllMapsEnabled(bool enabled)
+{
+    for (auto& m : m_Maps) m->SetEnabled(enabled);
+}
+
 std::vector<const Joystick*> InputPlayer::Joysticks() const
 {
     std::vector<const Joystick*> out;

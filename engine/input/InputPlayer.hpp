@@ -51,6 +51,8 @@ public:
     ControllerMap* FindMap(int id);
     std::vector<ControllerMap*> JoystickMaps();
     ControllerMap* MapForJoystick(int joystickId);
+    // Switches every map of the player (keyboard and joysticks) on or off at once.
+    void SetAllMapsEnabled(bool enabled);
 
     // Joysticks assigned to this player, in connection order.
     std::vector<const Joystick*> Joysticks() const;

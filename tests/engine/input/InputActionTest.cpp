@@ -130,6 +130,15 @@ TEST_F(InputActionTest, DisabledMapStopsItsBindings)
     player.KeyboardMap()->SetEnabled(true);
     StepFixed(1);
     EXPECT_TRUE(player.GetButton("jump"));
+    int pad = input.AddVirtualJoystick("Pad", "03000000-5e04-0000-8e02-000000000000");
+    env.At(5, [&] { input.SetJoystickButton(pad, static_cast<int>(GamepadElement::ACTION_LEFT), true); });
+    player.SetAllMapsEnabled(false);
+    StepFixed(1);
+    EXPECT_FALSE(player.GetButton("jump"));
+    EXPECT_FALSE(player.GetButton("attack"));
+    player.SetAllMapsEnabled(true);
+    StepFixed(1);
+    EXPECT_TRUE(player.GetButton("attack"));
 }
 
 TEST_F(InputActionTest, UnknownActionReadsFalseAndLogsOnce)
