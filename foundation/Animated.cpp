@@ -383,8 +383,7 @@ void Animated::FixedUpdateStep(float deltaTime)
                     return;
                 }
                 if (!rec->nextAnimation.empty()) {
-                    const std::string next = rec->nextAnimation;
-                    PlayAnimation(next, true);
+                    PlayAnimation(rec->nextAnimation, true);   // rec keeps the name alive
                 } else if (!rec->loop && rec->FrameCount() > 0) {
                     m_CurrentFrame = rec->FrameCount() - 1;
                     ShowSprite(m_CurrentFrame, false);

@@ -4,6 +4,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "engine/ui/UiImage.hpp"
 #include "foundation/Animated.hpp"
 
 using engine::SpritePtr;
@@ -317,4 +318,20 @@ TEST_F(AnimatedTest, RecordsFromTheAnimationLibrary)
     EXPECT_EQ(anim->GetCurrentAnimation(), "test_unknown_clip");
     Step(1);
     EXPECT_EQ(sr.GetSprite(), a.sprites[0]);
+}
+
+TEST_F(AnimatedTest, InterfaceImagesShowFramesWithoutASpriteRenderer)
+{
+    auto& icon = world.CreateObject("icon");
+    auto& image = icon.AddComponent<engine::UiImage>();
+    auto& a = icon.AddComponent<Animated>(std::vector<Animated::ANIMATION>{Anim("spin", 4, 10.0f, false)});
+    EXPECT_EQ(a.GetImage(), &image);
+    EXPECT_EQ(a.GetSpriteRenderer(), nullptr);
+    a.PlayAnimation("spin", true);
+    EXPECT_EQ(image.GetSprite()->name, "spin0");
+    StepFixed(7);
+    EXPECT_EQ(image.GetSprite()->name, "spin1");
+    StepFixed(20);
+    EXPECT_EQ(image.GetSprite()->name, "spin3");
+    EXPECT_TRUE(a.Stopped());
 }
