@@ -68,6 +68,8 @@ std::vector<UiAnimationClip> UiAnimationClip::ParseJson(std::string_view text, s
             clip.name = jc.value("name", "");
             clip.length = jc.value("length", 0.0f);
             clip.loop = jc.value("loop", false);
+            // Authored frames count at the clip's sample rate.
+            const float sampleRate = std::max(1.0f, jc.value("sampleRate", 60.0f));
             for (const auto& jcv : jc.value("curves", nlohmann::json::array())) {
                 UiCurve curve;
                 curve.path = jcv.value("path", "");
@@ -81,7 +83,7 @@ std::vector<UiAnimationClip> UiAnimationClip::ParseJson(std::string_view text, s
             }
             for (const auto& je : jc.value("events", nlohmann::json::array())) {
                 UiAnimationEvent e;
-                e.time = je.value("time", 0.0f);
+                e.time = je.contains("frame") ? je["frame"].get<float>() / sampleRate : je.value("time", 0.0f);
                 e.function = je.value("function", "");
                 if (je.contains("arg")) {
                     const auto& a = je["arg"];

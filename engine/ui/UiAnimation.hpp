@@ -48,7 +48,8 @@ struct UiAnimationClip {
 
     float Length() const;
     // Reads clips from a JSON file: {"clips": [{"name", "length", "loop", "curves": [{"path",
-    // "property", "stepped", "keys": [[t, v], ...]}], "events": [{"time", "function", "arg"}]}]}.
+    // "property", "stepped", "keys": [[t, v], ...]}], "events": [{"time" (or "frame" at the clip's
+    // "sampleRate", 60 by default), "function", "arg"}]}]}.
     // A malformed file logs its name and gives no clips.
     static std::vector<UiAnimationClip> LoadFile(const std::filesystem::path& file);
     static std::vector<UiAnimationClip> ParseJson(std::string_view json, std::string_view sourceName);

@@ -133,6 +133,9 @@ TEST_F(UiAnimationTest, ClipsLoadFromDataAndBadFilesAreReported)
     EXPECT_FLOAT_EQ(clips[0].curves[0].keys[0].time, 0.0f);   // keys sorted
     EXPECT_FLOAT_EQ(clips[0].curves[0].Evaluate(0.25f), 0.25f);
     ASSERT_TRUE(std::holds_alternative<int>(clips[0].events[0].arg));
+    auto framed = UiAnimationClip::ParseJson(R"({"clips": [{"name": "f", "sampleRate": 12, "events": [{"frame": 6, "function": "Done"}]}]})", "f.json");
+    ASSERT_EQ(framed.size(), 1u);
+    EXPECT_FLOAT_EQ(framed[0].events[0].time, 0.5f);
 
     LogCapture log;
     EXPECT_TRUE(UiAnimationClip::ParseJson("{\"clips\": [{\"curves\": [{\"keys\": [[\"a\", 1]]}]}]}", "bad.json").empty());
