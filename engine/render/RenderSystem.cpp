@@ -104,15 +104,15 @@ bool EmitSprite(Builder& b, SpriteRenderer& r, StencilMode stencil, uint32_t bit
     ++batch.itemCount;
     const SceneObject& o = r.GetObject();
     Vec2 uv0 = sprite->UvMin(), uv1 = sprite->UvMax();
-    if (r.FlipX()) std::swap(uv0.x, uv1.x);
-    if (r.FlipY()) std::swap(uv0.y, uv1.y);
+    // Flips mirror the quad about the pivot, so a flipped sprite keeps its pivot in place.
+    const float fx = r.FlipX() ? -1.0f : 1.0f, fy = r.FlipY() ? -1.0f : 1.0f;
     Vec2 size = r.Size();
     Vec2 tile = sprite->Size();
     Vec2 origin{-sprite->pivot.x * size.x, -sprite->pivot.y * size.y};
     auto emit = [&](Rect local, Vec2 a, Vec2 c) {
         Vec2 corners[4] = {local.Min(), {local.x + local.width, local.y}, {local.x, local.y + local.height}, local.Max()};
         Vec2 pos[4];
-        for (int i = 0; i < 4; ++i) pos[i] = o.TransformPoint(Vec3{corners[i], 0.0f}).XY();
+        for (int i = 0; i < 4; ++i) pos[i] = o.TransformPoint(Vec3{corners[i].x * fx, corners[i].y * fy, 0.0f}).XY();
         Vec2 uv[4] = {{a.x, a.y}, {c.x, a.y}, {a.x, c.y}, {c.x, c.y}};
         b.Quad(batch, pos, uv, r.GetColor());
     };

@@ -114,8 +114,9 @@ TEST_F(DrawListTest, FlipAndTiledDrawModeChangeTheQuads)
     StepFixed(1);
     const DrawList& list = renderer->LastDrawList();
     ASSERT_EQ(list.vertices.size(), 4u);
-    EXPECT_EQ(list.vertices[0].position, Vec2(0, 0));
-    EXPECT_EQ(list.vertices[0].uv, Vec2(1, 0)) << "bottom-left takes the right edge's u";
+    EXPECT_EQ(list.vertices[1].position, Vec2(-8, 0)) << "mirrored about the pivot";
+    EXPECT_EQ(list.vertices[1].uv, Vec2(1, 0));
+    EXPECT_EQ(sr.Bounds(), (Rect{-8, 0, 8, 4}));
     sr.SetFlipX(false);
     sr.SetDrawMode(SpriteDrawMode::TILED);
     sr.SetSize({20, 4});   // two and a half tiles
