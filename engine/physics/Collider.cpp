@@ -41,6 +41,8 @@ ShapeBuilder::ShapeBuilder(const Collider& collider, const BodyRecord& body, flo
     const float brot = body.object ? body.object->Rotation() * math::kDeg2Rad : 0.0f;
     m_BodyCos = std::cos(brot);
     m_BodySin = std::sin(brot);
+    if (!IsFinite(m_Pos) || !std::isfinite(rot) || !IsFinite(m_BodyPos) || !std::isfinite(brot))
+        Refuse("its object is placed at a position or rotation that is not a number");
 }
 
 b2Vec2 ShapeBuilder::ToBody(Vec2 local) const
@@ -52,12 +54,13 @@ b2Vec2 ShapeBuilder::ToBody(Vec2 local) const
 
 void ShapeBuilder::Refuse(const std::string& why)
 {
-    Log::Error(DescribeObject(m_Collider) + ": " + why + "; left out of the physics world");
+    if (m_Refusal.empty()) m_Refusal = DescribeObject(m_Collider) + ": " + why + "; left out of the physics world";
     m_Failed = true;
 }
 
 void ShapeBuilder::AddBox(Vec2 center, Vec2 size)
 {
+    if (m_Failed) return;
     const float hx = std::fabs(size.x * m_Scale.x) * 0.5f * m_InvUnits;
     const float hy = std::fabs(size.y * m_Scale.y) * 0.5f * m_InvUnits;
     if (!std::isfinite(hx) || !std::isfinite(hy) || !IsFinite(center)) {
@@ -76,6 +79,7 @@ void ShapeBuilder::AddBox(Vec2 center, Vec2 size)
 
 void ShapeBuilder::AddCircle(Vec2 center, float radius)
 {
+    if (m_Failed) return;
     const float r = radius * std::fmax(std::fabs(m_Scale.x), std::fabs(m_Scale.y)) * m_InvUnits;
     if (!std::isfinite(r) || !IsFinite(center)) {
         Refuse("circle is not a number");
@@ -90,6 +94,7 @@ void ShapeBuilder::AddCircle(Vec2 center, float radius)
 
 void ShapeBuilder::AddConvex(const Vec2* points, int count)
 {
+    if (m_Failed) return;
     if (count < 3 || count > b2_maxPolygonVertices) {
         Refuse("convex piece with " + std::to_string(count) + " points");
         return;
@@ -117,6 +122,7 @@ void ShapeBuilder::AddConvex(const Vec2* points, int count)
 
 void ShapeBuilder::AddEdge(Vec2 a, Vec2 b)
 {
+    if (m_Failed) return;
     if (!IsFinite(a) || !IsFinite(b)) {
         Refuse("edge point is not a number");
         return;

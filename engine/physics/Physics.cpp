@@ -9,7 +9,8 @@
 namespace engine {
 namespace {
 constexpr float kMaxQueryDistance = 100000.0f;   // world units; stands in for "unlimited"
-constexpr float kTouchTolerance = 0.005f;        // metres; resting contacts sit about this deep
+// Metres: resting polygons keep their skins (twice b2_polygonRadius) less the slop between them.
+constexpr float kTouchTolerance = 0.03f;
 } // namespace
 
 // ---------------------------------------------------------------- helpers
@@ -139,8 +140,12 @@ BodyRecord& Physics::Impl::CreateRecord(SceneObject& object, Rigidbody* rb)
     rec->object = &object;
     rec->rigidbody = rb;
     b2BodyDef def;
-    def.position = ToB2(object.Position2D());
-    def.angle = object.Rotation() * math::kDeg2Rad;
+    if (IsFinite(object.Position2D()) && std::isfinite(object.Rotation())) {
+        def.position = ToB2(object.Position2D());
+        def.angle = object.Rotation() * math::kDeg2Rad;
+    } else {
+        Log::Error("object '" + object.Name() + "' has a position or rotation that is not a number; its body starts at the origin");
+    }
     def.userData.pointer = reinterpret_cast<uintptr_t>(rec.get());
     if (rb) {
         switch (rb->Type()) {
@@ -219,19 +224,33 @@ void Physics::Impl::ApplyMass(BodyRecord& record)
 {
     b2Body* body = record.body;
     if (!record.rigidbody || body->GetType() != b2_dynamicBody) return;
-    const float mass = record.rigidbody->Mass();
+    // The mass is the body's own; the shapes only give its centre and how it spreads. Fixtures
+    // carry no density, so Box2D never derives (and checks) an inertia of its own.
+    const double mass = record.rigidbody->Mass();
+    double area = 0.0, cx = 0.0, cy = 0.0, iOrigin = 0.0;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        b2MassData part;
+        f->GetShape()->ComputeMass(&part, 1.0f);
+        area += part.mass;
+        cx += static_cast<double>(part.mass) * part.center.x;
+        cy += static_cast<double>(part.mass) * part.center.y;
+        iOrigin += part.I;
+    }
     b2MassData md;
-    body->ResetMassData();
-    body->GetMassData(&md);
-    const float c2 = b2Dot(md.center, md.center);
-    if (md.mass > 0.0f) {
-        const float centerI = md.I - md.mass * c2;
-        md.I = centerI * (mass / md.mass) + mass * c2;
+    md.mass = static_cast<float>(mass);
+    if (area > 0.0) {
+        cx /= area;
+        cy /= area;
+        const double centerI = (iOrigin - area * (cx * cx + cy * cy)) * (mass / area);
+        md.center.Set(static_cast<float>(cx), static_cast<float>(cy));
+        md.I = static_cast<float>(centerI + mass * (cx * cx + cy * cy));
+        // Box2D subtracts the offset term again in float; when that would not stay positive the
+        // body cannot turn rather than trip its check.
+        if (!(centerI > 0.0) || !(md.I - md.mass * b2Dot(md.center, md.center) > 0.0f)) md.I = 0.0f;
     } else {
         md.center.SetZero();
-        md.I = mass * 0.1f;
+        md.I = md.mass * 0.01f;
     }
-    md.mass = mass;
     body->SetMassData(&md);
 }
 
@@ -239,6 +258,16 @@ void Physics::Impl::TeleportToObject(BodyRecord& r)
 {
     Vec2 pos = r.object->Position2D();
     float rot = r.object->Rotation();
+    if (!IsFinite(pos) || !std::isfinite(rot)) {
+        if (!r.badPoseLogged) {
+            Log::Error("object '" + r.object->Name() + "' has a position or rotation that is not a number; its body stays where it was");
+            r.badPoseLogged = true;
+        }
+        r.syncedPos = pos;
+        r.syncedRot = rot;
+        return;
+    }
+    r.badPoseLogged = false;
     r.body->SetTransform(ToB2(pos), rot * math::kDeg2Rad);
     r.syncedPos = pos;
     r.syncedRot = rot;
@@ -325,13 +354,18 @@ void Physics::Impl::BuildFixtures(Collider& c)
     CacheCollider(c);
     ShapeBuilder builder(c, rec, upm);
     bool ok = c.BuildShapes(builder) && !builder.Failed();
+    // A refusal is logged once, not on every rebuild that meets the same problem.
+    if (builder.Refusal() != s->lastRefusal) {
+        if (!builder.Refusal().empty()) Log::Error(builder.Refusal());
+        s->lastRefusal = builder.Refusal();
+    }
     if (ok && builder.Shapes().empty()) ok = false;
     if (ok) {
         PhysicsMaterial mat = c.EffectiveMaterial();
         for (auto& shape : builder.Shapes()) {
             b2FixtureDef def;
             def.shape = shape.get();
-            def.density = 1.0f;
+            def.density = 0.0f;
             def.friction = mat.friction;
             def.restitution = mat.bounciness;
             def.restitutionThreshold = 1.0f;
@@ -877,7 +911,7 @@ void Physics::Impl::RayAll(Vec2 origin, Vec2 dir, float distance, const QueryFil
             AddHit(out, h);
         }
     }
-    if (distance > 0.0f) {
+    if (distance * invUpm > 1e-6f) {
         RayCollect rc;
         world->RayCast(&rc, p1, ToB2(end));
         for (auto& [f, o] : rc.hits) {
@@ -1115,9 +1149,9 @@ b2PolygonShape BoxShape(Vec2 size, float invUpm)
     s.SetAsBox(std::max(size.x * 0.5f * invUpm, 1e-4f), std::max(size.y * 0.5f * invUpm, 1e-4f));
     return s;
 }
-bool ValidBox(Vec2 center, Vec2 size)
+bool ValidBox(Vec2 center, Vec2 size, float angle)
 {
-    if (!IsFinite(center) || !IsFinite(size) || size.x < 0.0f || size.y < 0.0f) {
+    if (!std::isfinite(angle) || !IsFinite(center) || !IsFinite(size) || size.x < 0.0f || size.y < 0.0f || size.x > 1e6f || size.y > 1e6f) {
         Log::Warning("physics query with an invalid box; no results");
         return false;
     }
@@ -1125,7 +1159,7 @@ bool ValidBox(Vec2 center, Vec2 size)
 }
 bool ValidCircle(Vec2 center, float radius)
 {
-    if (!IsFinite(center) || !std::isfinite(radius) || radius < 0.0f) {
+    if (!IsFinite(center) || !std::isfinite(radius) || radius < 0.0f || radius > 1e6f) {
         Log::Warning("physics query with an invalid circle; no results");
         return false;
     }
@@ -1137,7 +1171,7 @@ std::vector<RayHit> Physics::BoxCastAll(Vec2 center, Vec2 size, float angle, Vec
                                         const QueryFilter& filter) const
 {
     std::vector<RayHit> out;
-    if (!ValidBox(center, size)) return out;
+    if (!ValidBox(center, size, angle)) return out;
     b2PolygonShape s = BoxShape(size, m_Impl->invUpm);
     b2Transform xf(m_Impl->ToB2(center), b2Rot(angle * math::kDeg2Rad));
     m_Impl->CastAll(s, xf, direction, distance, filter, out);
@@ -1210,7 +1244,7 @@ int Physics::OverlapCircle(Vec2 center, float radius, const QueryFilter& filter,
 std::vector<Collider*> Physics::OverlapBoxAll(Vec2 center, Vec2 size, float angle, const QueryFilter& filter) const
 {
     std::vector<Collider*> out;
-    if (!ValidBox(center, size)) return out;
+    if (!ValidBox(center, size, angle)) return out;
     b2PolygonShape s = BoxShape(size, m_Impl->invUpm);
     m_Impl->OverlapShape(s, b2Transform(m_Impl->ToB2(center), b2Rot(angle * math::kDeg2Rad)), filter, out);
     return out;

@@ -36,6 +36,7 @@ struct BodyRecord {
     b2Vec2 savedVelocity{0.0f, 0.0f};
     float savedAngular = 0.0f;
     b2Vec2 preStepPos{0.0f, 0.0f};
+    bool badPoseLogged = false;
 
     bool IsStatic() const { return body->GetType() == b2_staticBody; }
 };
@@ -46,6 +47,7 @@ struct ColliderState {
     std::vector<int> triggerProxies;   // in the static-trigger tree
     size_t index = 0;
     int pairCount = 0;   // pairs this collider is part of
+    std::string lastRefusal;
     bool registered = false;
     int cachedLayer = 0;
     Vec3 cachedScale;
@@ -67,6 +69,7 @@ public:
     void Refuse(const std::string& why);
 
     bool Failed() const { return m_Failed; }
+    const std::string& Refusal() const { return m_Refusal; }
     std::vector<std::unique_ptr<b2Shape>>& Shapes() { return m_Shapes; }
     float ScaleX() const { return m_Scale.x; }
     float ScaleY() const { return m_Scale.y; }
@@ -81,6 +84,7 @@ private:
     Vec2 m_BodyPos;
     float m_BodyCos = 1.0f, m_BodySin = 0.0f;
     float m_InvUnits = 1.0f;
+    std::string m_Refusal;
     bool m_Failed = false;
 };
 

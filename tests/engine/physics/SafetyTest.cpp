@@ -155,3 +155,69 @@ TEST_F(PhysicsTest, AddingABodyLaterAndRemovingItKeepsCollidersInTheWorld)
 
 } // namespace
 } // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST_F(PhysicsTest, RemovingOrRetypingAColliderEndsItsContacts)
+{
+    auto& ground = StaticBox("ground", {0.0f, -8.0f}, {64.0f, 16.0f});
+    auto& groundRec = ground.GetObject().AddComponent<Recorder>();
+    Rigidbody& crate = DynamicBox("crate", {0.0f, 10.0f}, {8.0f, 8.0f}, 30.0f);
+    StepFixed(40);
+    ASSERT_EQ(groundRec.Count("CollisionEnter"), 1);
+
+    // A collider turned into a trigger stops colliding and starts triggering.
+    crate.GetObject().GetComponent<BoxCollider>()->SetTrigger(true);
+    StepFixed(1);
+    EXPECT_EQ(groundRec.Count("CollisionExit"), 1);
+    StepFixed(3);   // resting bodies keep a skin's width apart; sinking in takes a few steps
+    EXPECT_EQ(groundRec.Count("TriggerEnter"), 1);
+    crate.GetObject().GetComponent<BoxCollider>()->SetTrigger(false);
+    crate.SetPosition({0.0f, 4.0f});
+    StepFixed(5);
+    EXPECT_EQ(groundRec.Count("TriggerExit"), 1);
+    EXPECT_EQ(groundRec.Count("CollisionEnter"), 2);
+
+    // Destroying the crate's collider ends the contact at the end of the frame; the crate falls.
+    Destroy(crate.GetObject().GetComponent<BoxCollider>());
+    StepFixed(1);
+    EXPECT_EQ(groundRec.Count("CollisionExit"), 2);
+    const float y = crate.GetObject().Position2D().y;
+    StepFixed(10);
+    EXPECT_LT(crate.GetObject().Position2D().y, y - 5.0f);
+
+    // A new collider added at run time lands the next body.
+    Rigidbody& other = DynamicBox("other", {20.0f, 10.0f}, {8.0f, 8.0f}, 30.0f);
+    auto& extra = other.GetObject().AddComponent<CircleCollider>();
+    extra.SetRadius(3.0f);
+    extra.SetOffset({0.0f, -8.0f});
+    StepFixed(40);
+    EXPECT_NEAR(other.GetObject().Position2D().y, 11.0f, 0.5f);   // the circle, 3 below the box, stands on the ground
+}
+
+TEST_F(PhysicsTest, ObjectsPlacedAtNaNAndFarChildCollidersDoNotCrash)
+{
+    LogCapture log;
+    Rigidbody& body = DynamicBox("lost", {0.0f, 0.0f}, {8.0f, 8.0f});
+    body.GetObject().SetPosition(Vec2{std::numeric_limits<float>::quiet_NaN(), 0.0f});
+    auto& plain = StaticBox("plain", {0.0f, 0.0f}, {8.0f, 8.0f});
+    plain.GetObject().SetPosition(Vec2{0.0f, std::numeric_limits<float>::infinity()});
+    StepFixed(5);
+    EXPECT_EQ(log.Count("'lost'"), 1);
+    EXPECT_EQ(log.Count("'plain'"), 1);
+    EXPECT_FALSE(plain.IsInWorld());
+
+    // A tiny circle far from its body's origin: the inertia stays valid.
+    SceneObject& big = world.CreateObject("far body");
+    auto& rb = big.AddComponent<Rigidbody>();
+    SceneObject& child = big.CreateChild("far child");
+    child.SetLocalPosition(Vec2{90000.0f, 0.0f});
+    child.AddComponent<CircleCollider>().SetRadius(0.05f);
+    rb.SetAngularVelocity(90.0f);
+    StepFixed(3);
+    EXPECT_TRUE(std::isfinite(big.Rotation()));
+}
+
+} // namespace
+} // namespace engine::test
