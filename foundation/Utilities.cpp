@@ -1,13 +1,12 @@
 #include "foundation/Utilities.hpp"
 
-#include <utf8proc.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 #include "engine/core/Object.hpp"
 #include "engine/core/World.hpp"
+#include "engine/loc/Localization.hpp"
 
 namespace {
 constexpr std::string_view kFullWidthDigits[10] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
@@ -105,15 +104,7 @@ std::string Utilities::NumberText(float f)
 
 std::string Utilities::ToFullWidthNumbers(float f) { return ToFullWidthNumbers(NumberText(f)); }
 
-std::string Utilities::ToHalfWidth(std::string_view fullWidth)
-{
-    std::string input(fullWidth);
-    utf8proc_uint8_t* mapped = utf8proc_NFKC(reinterpret_cast<const utf8proc_uint8_t*>(input.c_str()));
-    if (!mapped) return input;   // not valid UTF-8: leave the text as it is
-    std::string out(reinterpret_cast<const char*>(mapped));
-    std::free(mapped);
-    return out;
-}
+std::string Utilities::ToHalfWidth(std::string_view fullWidth) { return engine::Localization::NormalizeNfkc(fullWidth); }
 
 std::string Utilities::ReverseString(std::string_view str)
 {
@@ -138,10 +129,11 @@ std::string Utilities::TranslateAndReplaceKey(std::string_view term, const std::
                                               std::string_view replacingStr, std::string_view colorHex)
 {
     const TermSource& terms = Terms();
-    std::string text = terms.translate ? terms.translate(term) : std::string(term);
-    const bool rightToLeft = terms.isRightToLeft && terms.isRightToLeft();
+    std::string text = terms.translate ? terms.translate(term) : engine::Localization::Translate(term);
+    const bool rightToLeft = terms.isRightToLeft ? terms.isRightToLeft() : engine::Localization::IsRightToLeft();
+    const std::string language = terms.currentLanguage ? terms.currentLanguage() : engine::Localization::CurrentLanguage();
     std::string replacing(replacingStr);
-    if (terms.currentLanguage && terms.currentLanguage() == kJapanese) replacing = ToFullWidthNumbers(replacing);
+    if (language == kJapanese) replacing = ToFullWidthNumbers(replacing);
     if (rightToLeft) replacing = ReverseString(replacing);
     if (!colorHex.empty()) replacing = "<color=" + std::string(colorHex) + ">" + replacing + "<color=#FFFFFF>";
     for (const std::string& key : possibleKeys) {
@@ -198,3 +190,9 @@ engine::Routine Utilities::WaitForSecondsCor(float seconds)
 }
 
 bool Utilities::MoveNextCoroutine(engine::Routine& routine) { return routine.MoveNext(); }
+
+engine::Routine Utilities::Nested(engine::Routine inner)
+{
+    co_await engine::NextFrame();
+    co_await inner;
+}

@@ -43,8 +43,8 @@ public:
     // Characters in reverse order (by code point; UTF-8 in and out).
     static std::string ReverseString(std::string_view str);
 
-    // The localisation service the term functions use. Until one is installed a term translates
-    // to itself, the language is "English" and the layout is left to right.
+    // Overrides of the engine's localisation for the term functions (tests, tools); each one left
+    // empty falls back to engine::Localization.
     struct TermSource {
         std::function<std::string(std::string_view term)> translate;   // with the right-to-left fix applied
         std::function<std::string()> currentLanguage;
@@ -79,7 +79,10 @@ public:
     // (single precision) reach seconds.
     static engine::Routine WaitForSecondsCor(float seconds);
     // Steps a routine by hand, innermost nested routine first; true while it still runs.
+    // A plain `co_await Inner()` runs Inner's first part in the same step as the awaiting one;
+    // `co_await Nested(Inner())` first hands the step back, so Inner starts on the next step.
     static bool MoveNextCoroutine(engine::Routine& routine);
+    static engine::Routine Nested(engine::Routine inner);
 
     // Default text of a number the way the game prints it (shortest form that reads back the same).
     static std::string NumberText(float f);

@@ -140,6 +140,21 @@ TEST_F(UtilitiesWorldTest, RoutinesWaitAndNest)
     EXPECT_FALSE(Utilities::MoveNextCoroutine(r));
     EXPECT_EQ(trace.back(), 4);
 
+    // Nested hands the step back first: the inner routine starts on the next step.
+    trace.clear();
+    auto deferred = [&]() -> engine::Routine {
+        trace.push_back(0);
+        co_await Utilities::Nested(inner());
+        trace.push_back(3);
+    };
+    engine::Routine d = deferred();
+    EXPECT_TRUE(Utilities::MoveNextCoroutine(d));
+    EXPECT_EQ(trace, (std::vector<int>{0}));
+    EXPECT_TRUE(Utilities::MoveNextCoroutine(d));
+    EXPECT_EQ(trace, (std::vector<int>{0, 1}));
+    EXPECT_FALSE(Utilities::MoveNextCoroutine(d));
+    EXPECT_EQ(trace, (std::vector<int>{0, 1, 2, 3}));
+
     auto& host = world.CreateObject("host");
     struct Host : engine::Component {};
     auto& c = host.AddComponent<Host>();
