@@ -45,7 +45,7 @@ bool RaycastCollider::Accept(const engine::RayHit& hit) const
 void RaycastCollider::UpdateCollisions(engine::Vec2 velocity, engine::LayerMask collisionMask)
 {
     UpdateRaycastOrigins();
-    m_Collisions.Reset();
+    collisions.Reset();
     engine::Physics& physics = engine::Physics::Get();
     const engine::QueryFilter filter{collisionMask, true};
 
@@ -58,10 +58,10 @@ void RaycastCollider::UpdateCollisions(engine::Vec2 velocity, engine::LayerMask 
             const std::optional<engine::RayHit> hit = physics.RayCast(origin, {dirX, 0.0f}, rayLength, filter);
             if (!hit || !Accept(*hit)) continue;
             rayLength = hit->distance;
-            m_Collisions.left = dirX < 0.0f;
-            m_Collisions.right = velocity.x >= 0.0f;
-            m_Collisions.leftHit = dirX < 0.0f ? *hit : engine::RayHit{};
-            m_Collisions.rightHit = dirX > 0.0f ? *hit : engine::RayHit{};
+            collisions.left = dirX < 0.0f;
+            collisions.right = velocity.x >= 0.0f;
+            collisions.leftHit = dirX < 0.0f ? *hit : engine::RayHit{};
+            collisions.rightHit = dirX > 0.0f ? *hit : engine::RayHit{};
         }
     }
 
@@ -74,10 +74,10 @@ void RaycastCollider::UpdateCollisions(engine::Vec2 velocity, engine::LayerMask 
             const std::optional<engine::RayHit> hit = physics.RayCast(origin, {0.0f, dirY}, rayLength, filter);
             if (!hit || !Accept(*hit)) continue;
             rayLength = hit->distance;
-            m_Collisions.below = dirY < 0.0f;
-            m_Collisions.above = velocity.y >= 0.0f;
-            m_Collisions.belowHit = dirY < 0.0f ? *hit : engine::RayHit{};
-            m_Collisions.aboveHit = dirY > 0.0f ? *hit : engine::RayHit{};
+            collisions.below = dirY < 0.0f;
+            collisions.above = velocity.y >= 0.0f;
+            collisions.belowHit = dirY < 0.0f ? *hit : engine::RayHit{};
+            collisions.aboveHit = dirY > 0.0f ? *hit : engine::RayHit{};
         }
     }
 }

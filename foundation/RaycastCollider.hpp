@@ -32,6 +32,7 @@ public:
     int verticalRayCount = 10;
     bool ignoreTriggers = false;
     std::function<bool(const engine::RayHit&)> raycastFilter = DefaultRaycastFilter;
+    CollisionInfo collisions;   // the answer of the last UpdateCollisions
 
     // Raises the ray counts to at least 2 and spaces the rays over the shrunk box. Runs on start;
     // later size changes are not picked up.
@@ -42,7 +43,6 @@ public:
     bool IsInsideCollisions(engine::LayerMask collisionMask, engine::RayHit& hit) const;
     static bool DefaultRaycastFilter(const engine::RayHit&) { return true; }
 
-    const CollisionInfo& collisions() const { return m_Collisions; }
     float HorizontalRaySpacing() const { return m_HorizontalRaySpacing; }
     float VerticalRaySpacing() const { return m_VerticalRaySpacing; }
     const RaycastOrigins& Origins() const { return m_RaycastOrigins; }
@@ -58,7 +58,6 @@ private:
     float m_HorizontalRaySpacing = 0.0f;
     float m_VerticalRaySpacing = 0.0f;
     RaycastOrigins m_RaycastOrigins;
-    CollisionInfo m_Collisions;
 };
 
 } // namespace Generic

@@ -59,7 +59,7 @@ TEST_F(RaycastColliderTest, NearestAcceptedHitWinsAndShortensLaterRays)
     auto& near = Wall({7, 8}, {4, 2});    // 1 unit from the fourth
     auto& beyond = Wall({8, 16}, {4, 2}); // 2 units from the fifth: past the shortened length
     rc->UpdateCollisions({5, 0}, walls);
-    const auto& c = rc->collisions();
+    const auto& c = rc->collisions;
     EXPECT_TRUE(c.right);
     EXPECT_FALSE(c.left);
     EXPECT_EQ(c.rightHit.collider, &near);
@@ -69,10 +69,10 @@ TEST_F(RaycastColliderTest, NearestAcceptedHitWinsAndShortensLaterRays)
     // A refused hit leaves the flags alone and does not shorten the rays.
     rc->raycastFilter = [&](const engine::RayHit& h) { return h.collider != &near; };
     rc->UpdateCollisions({5, 0}, walls);
-    EXPECT_EQ(rc->collisions().rightHit.collider, &beyond);
+    EXPECT_EQ(rc->collisions.rightHit.collider, &beyond);
     rc->raycastFilter = [](const engine::RayHit&) { return false; };
     rc->UpdateCollisions({5, 0}, walls);
-    EXPECT_FALSE(rc->collisions().right);
+    EXPECT_FALSE(rc->collisions.right);
     (void)far;
 }
 
@@ -80,18 +80,18 @@ TEST_F(RaycastColliderTest, VerticalPassAndStillVelocity)
 {
     auto& floor = Wall({0, -20}, {40, 4});   // top at -18: 2 below the shrunk bottom
     rc->UpdateCollisions({0, -4}, walls);
-    EXPECT_TRUE(rc->collisions().below);
-    EXPECT_FALSE(rc->collisions().above);
-    EXPECT_EQ(rc->collisions().belowHit.collider, &floor);
-    EXPECT_NEAR(rc->collisions().belowHit.distance, 2.0f, 1e-3);
+    EXPECT_TRUE(rc->collisions.below);
+    EXPECT_FALSE(rc->collisions.above);
+    EXPECT_EQ(rc->collisions.belowHit.collider, &floor);
+    EXPECT_NEAR(rc->collisions.belowHit.distance, 2.0f, 1e-3);
 
     rc->UpdateCollisions({0, -0.5f}, walls);   // the ray reaches only 1.5
-    EXPECT_FALSE(rc->collisions().below);
+    EXPECT_FALSE(rc->collisions.below);
 
     rc->UpdateCollisions({0, -4}, walls);
     rc->UpdateCollisions({0, 0}, walls);
-    EXPECT_FALSE(rc->collisions().below);
-    EXPECT_EQ(rc->collisions().belowHit.collider, nullptr);
+    EXPECT_FALSE(rc->collisions.below);
+    EXPECT_EQ(rc->collisions.belowHit.collider, nullptr);
 }
 
 TEST_F(RaycastColliderTest, TriggersPassedOverOnlyWhenAsked)
@@ -99,10 +99,10 @@ TEST_F(RaycastColliderTest, TriggersPassedOverOnlyWhenAsked)
     auto& trigger = Wall({7, 0}, {4, 40});
     trigger.SetTrigger(true);
     rc->UpdateCollisions({5, 0}, walls);
-    EXPECT_TRUE(rc->collisions().right);
+    EXPECT_TRUE(rc->collisions.right);
     rc->ignoreTriggers = true;
     rc->UpdateCollisions({5, 0}, walls);
-    EXPECT_FALSE(rc->collisions().right);
+    EXPECT_FALSE(rc->collisions.right);
 }
 
 TEST_F(RaycastColliderTest, InsideCollisionsIsABoxOverlapWhereItStands)
