@@ -230,3 +230,31 @@ TEST_F(GlRenderTest, CanvasDrawsOverTheWorldInScreenPixels)
     EXPECT_TRUE(Near(At(img, 4, 60), {255, 255, 255})) << "bottom-left corner of the screen";
     EXPECT_TRUE(Near(At(img, 32, 32), {255, 0, 0}));
 }
+
+TEST_F(GlRenderTest, TextureScrollAndSubstitutionOnAMesh)
+{
+    Camera& cam = SmallCamera();
+    // Left half red, right half green; the substitute is all white.
+    auto tex = Texture::Create(2, 1);
+    const uint8_t px[8] = {255, 0, 0, 255, 0, 255, 0, 255};
+    tex->SetPixels(px, sizeof px);
+    auto sub = Texture::Create(1, 1);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    sub->SetPixels(white, sizeof white);
+    auto mat = Material::Create(Shaders::kTextureScroll);
+    mat->SetTexture("_MainTex", tex);
+    mat->SetTexture("_SubTex", sub);
+    SceneObject& o = world.CreateObject("Scroller");
+    auto& mr = o.AddComponent<MeshRenderer>(Mesh::CreateQuad({-16, -16, 32, 32}));
+    mr.SetSharedMaterial(mat);
+    Image img = renderer->RenderOffscreen(64, 64);
+    EXPECT_TRUE(Near(WorldPixel(img, cam, {-8.5f, 0.5f}), {255, 0, 0}));
+    EXPECT_TRUE(Near(WorldPixel(img, cam, {8.5f, 0.5f}), {0, 255, 0}));
+    mat->SetVector("_Offset", {0.5f, 0});
+    img = renderer->RenderOffscreen(64, 64);
+    EXPECT_TRUE(Near(WorldPixel(img, cam, {-8.5f, 0.5f}), {0, 255, 0})) << "scrolled by half, repeat-wrapped";
+    EXPECT_TRUE(Near(WorldPixel(img, cam, {8.5f, 0.5f}), {255, 0, 0}));
+    mat->SetInt("_Substitution", 1);
+    img = renderer->RenderOffscreen(64, 64);
+    EXPECT_TRUE(Near(WorldPixel(img, cam, {8.5f, 0.5f}), {255, 255, 255}));
+}
