@@ -1,6 +1,7 @@
 // Wires the engine and the game together and reads the command line.
 #include <charconv>
 #include <cstdio>
+#include <iostream>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -11,6 +12,12 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
+#include "foundation/DestroyMeEvents.hpp"
+#include "foundation/ObjectPool.hpp"
+#include "foundation/SoundManager.hpp"
+#include "levelgen/RoomDump.hpp"
+#include "save/SaveManager.hpp"
+#include "stage/StageController.hpp"
 
 namespace {
 constexpr const char* kUsage =
@@ -21,12 +28,16 @@ constexpr const char* kUsage =
     "  --data DIR          game data folder\n"
     "  --user-dir DIR      folder for saves, preferences and the log\n"
     "  --screenshot FILE   write a PNG of the frame after --steps (default 1) and exit\n"
+    "  --dump-room FILE    print a level chunk's front and back grids as text and exit\n"
+    "  --mirror            with --dump-room: read the chunk mirrored\n"
     "  --help              this text\n";
 
 struct Options {
     engine::LoopOptions loop;
     bool hasSeed = false;
     int seed = 0;
+    std::string dumpRoom;
+    bool mirror = false;
 };
 
 bool ParseInt(std::string_view text, long long& out)
@@ -76,6 +87,11 @@ int Parse(int argc, char** argv, Options& o)
         } else if (a == "--user-dir") {
             if (!value(v)) return 2;
             engine::Paths::SetPersistentDataPath(std::string(v));
+        } else if (a == "--dump-room") {
+            if (!value(v)) return 2;
+            o.dumpRoom = std::string(v);
+        } else if (a == "--mirror") {
+            o.mirror = true;
         } else if (a == "--screenshot") {
             if (!value(v)) return 2;
             o.loop.screenshot = std::string(v);
@@ -85,6 +101,14 @@ int Parse(int argc, char** argv, Options& o)
         }
     }
     return -1;
+}
+// Every template and named operation the game registers in code.
+void RegisterGame()
+{
+    SoundManager::RegisterTemplate();
+    ObjectPool::RegisterTemplate();
+    StageController::RegisterTemplate();
+    DestroyMeEvents::RegisterOperations();
 }
 } // namespace
 
@@ -99,11 +123,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "burrowmere: data folder '%s' is not readable\n", engine::Paths::DataPath().c_str());
         return 2;
     }
+    if (!options.dumpRoom.empty()) return DumpRoomCommand(options.dumpRoom, options.mirror, std::cout);
     engine::Files::EnsureDirectory(engine::Paths::PersistentDataPath());
     engine::Log::OpenFile((engine::Paths::PersistentDataPath() / "burrowmere.log").string());
 
     engine::World world;
     if (options.hasSeed) engine::Random::InitState(options.seed);
+    SaveManager::Initialize();   // until the boot scene does it
+    RegisterGame();
     RegisterDemoScene();   // shown until the game's own scenes exist
     world.LoadScene(std::string(kDemoSceneName));
     int code = engine::RunMainLoop(world, options.loop);

@@ -8,6 +8,7 @@
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "foundation/SettingsLink.hpp"
 #include "save/SaveBuffer.hpp"
 #include "save/SaveDataConversion.hpp"
 #include "save/Utf16.hpp"
@@ -71,6 +72,10 @@ void SaveManager::Initialize()
 
     SaveDataConversion::ConvertSingleBoolsDataAllSlots();
     SaveDataConversion::ConvertRawDataAllSlots();
+
+    // Foundation code (the sound service, the volume binders) reads its settings through this link.
+    SettingsLink::Install({[](std::string_view key, int def) { return GetInt(key, def); },
+                           [](std::string_view key, int value) { SetInt(key, value); }, [] { Save(); }});
 }
 
 bool SaveManager::IsInitialised() { return s_Initialised; }
