@@ -1,6 +1,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <tuple>
 
 #include "engine/audio/AudioClip.hpp"
 #include "engine/audio/SoundLibrary.hpp"
@@ -70,6 +72,16 @@ TEST(AudioClipTest, TonesFollowTheirDescription)
     EXPECT_NEAR(flips, 100, 2);
     t.lengthSeconds = 1e6f;
     EXPECT_LE(AudioClip::Synthesize("huge", t, 8000)->LengthSeconds(), 10.0);
+}
+
+TEST(AudioClipTest, GeneratedTonesDifferForEveryKey)
+{
+    std::set<std::tuple<int, float, float, float>> seen;
+    for (int i = 0; i < 2000; ++i) {
+        ToneDescription t = PlaceholderToneFor("sound key " + std::to_string(i));
+        EXPECT_TRUE(seen.emplace(static_cast<int>(t.waveform), t.pitchHz, t.pitchEndHz, t.lengthSeconds).second) << i;
+    }
+    EXPECT_GT(PlaceholderToneFor("chaser_onscreen_LOOP").lengthSeconds, 1.0f);
 }
 
 class SoundLibraryTest : public test::WorldTest {
