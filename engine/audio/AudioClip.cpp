@@ -163,12 +163,12 @@ ToneDescription PlaceholderToneFor(std::string_view key)
                            key.starts_with("bgm");
     static constexpr Waveform kWaves[] = {Waveform::SINE, Waveform::SQUARE, Waveform::TRIANGLE, Waveform::SAW};
     t.waveform = kWaves[h % 4];
-    // Semitones from A3 up four octaves;
-    // a fine detune of up to a third of a semitone keeps two keys on the same note apart.
+    // A note from A3 up four octaves, detuned by up to a third of a semitone so that two keys on the
+    // same note still differ.
     const int semitone = static_cast<int>((h >> 8) % 48);
     const double detune = static_cast<double>((h >> 32) % 1000) / 1000.0 / 3.0;
     t.pitchHz = static_cast<float>(220.0 * std::pow(2.0, (semitone + detune) / 12.0));
-    const int sweep = static_cast<int>((h >> 16) % 5) - 2;   // -2..2 octaves/4
+    const int sweep = static_cast<int>((h >> 16) % 5) - 2;   // a sweep of up to half an octave either way
     t.pitchEndHz = sweep == 0 ? 0.0f : static_cast<float>(t.pitchHz * std::pow(2.0, sweep / 4.0));
     t.lengthSeconds = longSound ? 2.0f : 0.08f + static_cast<float>((h >> 24) % 5) * 0.04f;
     t.volume = 0.35f;
