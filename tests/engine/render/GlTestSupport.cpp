@@ -10,7 +10,6 @@ bool EnsureGlContext()
 {
     // Kept for the whole run: closing it would unload the driver before the leak check reads its frames.
     static GlWindow* s_Window = [] {
-        if (!GlWindow::DisplayAvailable()) return static_cast<GlWindow*>(nullptr);
         GlWindowOptions o;
         o.hidden = true;
         o.width = 64;
