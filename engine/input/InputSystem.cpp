@@ -186,6 +186,14 @@ void InputSystem::TouchUp(int64_t fingerId, Vec2 pixels, bool canceled)
     m_Impl->touchEvents.push_back({fingerId, canceled ? Impl::TouchEventKind::CANCEL : Impl::TouchEventKind::UP, pixels});
 }
 
+const Touch& InputSystem::GetTouch(int index) const
+{
+    static const Touch kNoTouch{-1, TouchPhase::ENDED, {}};
+    BM_ASSERT(index >= 0 && index < TouchCount());
+    if (index < 0 || index >= TouchCount()) return kNoTouch;
+    return m_Touches[static_cast<size_t>(index)];
+}
+
 void InputSystem::SetScreenSize(int width, int height)
 {
     if (width > 0) m_ScreenWidth = width;

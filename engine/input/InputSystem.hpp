@@ -88,7 +88,8 @@ public:
 
     // Touches of this frame; ended touches stay for the frame in which they ended.
     int TouchCount() const { return static_cast<int>(m_Touches.size()); }
-    const Touch& GetTouch(int index) const { return m_Touches.at(static_cast<size_t>(index)); }
+    // An index outside 0..TouchCount()-1 answers an ended touch with finger id -1.
+    const Touch& GetTouch(int index) const;
     int ScreenWidth() const { return m_ScreenWidth; }
     int ScreenHeight() const { return m_ScreenHeight; }
 
