@@ -5,6 +5,7 @@
 
 #include "engine/assets/AnimationLibrary.hpp"
 #include "engine/assets/Placeholders.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
@@ -25,6 +26,8 @@ constexpr std::string_view kMaskedTemplate = "demo_masked";
 constexpr std::string_view kDirtTemplate = "demo_dirt_cells";
 constexpr std::string_view kWalkerTemplate = "demo_walker";
 constexpr std::string_view kWalkAnimation = "demo_walk";
+constexpr std::string_view kCrateTemplate = "demo_crate";
+constexpr std::string_view kCrateSprite = "demo_crate";   // a placeholder described in data/art
 constexpr int kWalkFramesPerStep = 5;   // fixed steps per animation frame at 10 frames per second
 
 SpritePtr SolidSprite(int w, int h)
@@ -156,6 +159,10 @@ void RegisterTemplates()
         }
     });
 
+    Templates::Register(std::string(kCrateTemplate), [](SceneObject& root, const Value&) {
+        root.AddComponent<SpriteRenderer>(SpriteLibrary::Get(kCrateSprite)).SetSortingLayerName("Doors");
+    });
+
     Templates::Register(std::string(kWalkerTemplate), [](SceneObject& root, const Value&) {
         AnimationClipPtr clip = AnimationLibrary::FindOrPlaceholder(kWalkAnimation, 8, 10.0f);
         auto& sr = root.AddComponent<SpriteRenderer>(clip->FrameCount() > 0 ? clip->frames[0] : nullptr);
@@ -197,6 +204,7 @@ void BuildScene(Scene& scene)
     Templates::Instantiate(kMaskedTemplate, Vec3{DemoLayout::kMaskCenter, 0});
     Templates::Instantiate(kDirtTemplate, Vec3{0, 0, 5});
     Templates::Instantiate(kWalkerTemplate, Vec3{DemoLayout::kWalkerCenter, 0});
+    Templates::Instantiate(kCrateTemplate, Vec3{DemoLayout::kCrateCenter, 0});
 }
 } // namespace
 

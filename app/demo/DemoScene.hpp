@@ -35,6 +35,8 @@ constexpr float kMaskRadius = 12.0f;
 constexpr float kMaskedSquareSize = 30.0f;
 // Two dirt cells meeting at x = 0, where the dirt texture's u wraps from 1 to 0.
 constexpr engine::Rect kMeshArea{-30, -65, 60, 20};
+// A placeholder sprite generated from its description in data/art.
+constexpr engine::Vec2 kCrateCenter{0, -20};
 // The placeholder animation.
 constexpr engine::Vec2 kWalkerCenter{40, -20};
 // The iris: radius as a fraction of the screen height, centred.

@@ -50,7 +50,7 @@ private:
 class ICanvasLayer {
 public:
     virtual ~ICanvasLayer() = default;
-    // Lower orders draw first (below).
+    // Lower orders draw first (below). Remove a layer from the render system before it is destroyed.
     virtual int CanvasOrder() const { return 0; }
     virtual void DrawCanvas(CanvasPainter& painter) = 0;
 };

@@ -134,6 +134,9 @@ TEST_F(GlRenderTest, DemoSceneDrawsLayersTintMaskSeamlessDirtAndIris)
             EXPECT_TRUE(Near(px({x, y}), ToRgb(dirt->Sample({x / 256.0f, y / 256.0f})), 1));
         }
     }
+    // Placeholder art draws in its described colour (or the darker pattern over it).
+    Rgb crate = px({DemoLayout::kCrateCenter.x + 2.5f, DemoLayout::kCrateCenter.y + 2.5f});
+    EXPECT_TRUE(Near(crate, {192, 128, 64}) || Near(crate, {134, 90, 45})) << crate.r << "," << crate.g << "," << crate.b;
     // Iris: black at the corners, the scene inside.
     EXPECT_TRUE(Near(At(img, 2, 2), {0, 0, 0}));
     EXPECT_TRUE(Near(At(img, kShotW - 3, kShotH - 3), {0, 0, 0}));
