@@ -58,6 +58,7 @@ struct Stage {
             b.AddComponent<Counter>();
         }
         world->RunFrame(0.0);
+        physics->SyncTransforms();   // builds the new colliders, as the level's first step would
     }
 
     void Step()

@@ -160,7 +160,7 @@ void Collider::OnDestroy() {}
 void Collider::Rebuild()
 {
     ColliderState* s = m_State.get();
-    if (!s->registered || !s->body) return;
+    if (!s->registered || !s->body) return;   // not built yet: the build reads the new values
     Physics::Impl& impl = *s->body->impl;
     impl.DestroyFixtures(*this);
     impl.BuildFixtures(*this);
@@ -225,12 +225,22 @@ int Collider::Layer() const { return GetObject().Layer(); }
 
 Rigidbody* Collider::AttachedRigidbody() const
 {
+    FlushPending();
     if (m_State->body) return m_State->body->rigidbody;
     return GetObject().GetComponentInParent<Rigidbody>(true);
 }
 
+void Collider::FlushPending() const
+{
+    if (m_State->pendingAttach) {
+        World* w = World::Current();
+        if (Physics* p = w ? w->GetSystem<Physics>() : nullptr) p->Internal().FlushPending();
+    }
+}
+
 bool Collider::IsInWorld() const
 {
+    FlushPending();
     const ColliderState* s = m_State.get();
     return s->registered && s->body && !s->fixtures.empty() && s->body->body->IsEnabled();
 }

@@ -74,6 +74,8 @@ protected:
 
 private:
     friend class Physics;
+    // Builds colliders added since the last step or query.
+    void FlushPending() const;
     std::unique_ptr<ColliderState> m_State;
     std::shared_ptr<PhysicsMaterial> m_Material;
     Vec2 m_Offset;

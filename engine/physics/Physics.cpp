@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/physics/PhysicsImpl.hpp"
@@ -8,6 +9,7 @@
 
 namespace engine {
 namespace {
+constexpr float kGroundCellUnits = 128.0f;       // area of one shared static body
 constexpr float kMaxQueryDistance = 100000.0f;   // world units; stands in for "unlimited"
 // Metres: resting polygons keep their skins (twice b2_polygonRadius) less the slop between them.
 constexpr float kTouchTolerance = 0.03f;
@@ -99,10 +101,15 @@ Physics::Impl::Impl(const PhysicsConfig& cfg) : config(cfg)
 
 BodyRecord& Physics::Impl::GroundFor(SceneObject& object)
 {
-    // Colliders without a body share a static body at the origin per root object (a level chunk),
-    // so thousands of tiles neither cost a body each in every solver pass nor share one huge list.
-    SceneObject* root = &object.Root();
-    auto it = grounds.find(root);
+    // Colliders without a body share static bodies at the origin, one per root object (a level
+    // chunk) and area, so thousands of tiles neither cost a body each in every solver pass nor
+    // share one long fixture list that every dug-out tile would walk.
+    Vec2 p = object.Position2D();
+    auto cell = [](float v) {
+        return std::isfinite(v) ? static_cast<int>(std::floor(math::Clamp(v / kGroundCellUnits, -1e8f, 1e8f))) : 0;
+    };
+    GroundKey key{&object.Root(), cell(p.x), cell(p.y)};
+    auto it = grounds.find(key);
     if (it != grounds.end()) return *it->second;
     auto rec = std::make_unique<BodyRecord>();
     rec->impl = this;
@@ -111,7 +118,7 @@ BodyRecord& Physics::Impl::GroundFor(SceneObject& object)
     def.userData.pointer = reinterpret_cast<uintptr_t>(rec.get());
     rec->body = world->CreateBody(&def);
     BodyRecord& ref = *rec;
-    grounds.emplace(root, std::move(rec));
+    grounds.emplace(key, std::move(rec));
     return ref;
 }
 
@@ -298,13 +305,33 @@ void Physics::Impl::Register(Collider& c)
     s->registered = true;
     s->index = colliders.size();
     colliders.push_back(&c);
-    Attach(c);
+    // Built at the next step or query: a collider is usually sized right after it is added, and
+    // building it twice would make Box2D drop a fresh proxy from its move buffer, a linear search.
+    s->pendingAttach = true;
+    pending.push_back(&c);
+}
+
+void Physics::Impl::FlushPending()
+{
+    if (pending.empty()) return;
+    std::vector<Collider*> now;
+    now.swap(pending);
+    for (Collider* c : now) {
+        ColliderState* s = c->State();
+        if (!s->registered || !s->pendingAttach) continue;
+        s->pendingAttach = false;
+        Attach(*c);
+    }
 }
 
 void Physics::Impl::Unregister(Collider& c, bool sendExits)
 {
     ColliderState* s = c.State();
     if (!s->registered) return;
+    if (s->pendingAttach) {
+        s->pendingAttach = false;
+        std::erase(pending, &c);
+    }
     Detach(c);
     s->registered = false;
     size_t i = s->index;
@@ -415,7 +442,7 @@ void Physics::Impl::ReattachSubtree(SceneObject& root)
 {
     for (Collider* c : root.GetComponentsInChildren<Collider>(false)) {
         ColliderState* s = c->State();
-        if (!s || !s->registered) continue;
+        if (!s || !s->registered || s->pendingAttach) continue;
         Rigidbody* rb = FindRigidbodyFor(*c);
         BodyRecord* want = rb ? rb->Record() : nullptr;
         if (want && s->body == want) continue;
@@ -429,6 +456,7 @@ void Physics::Impl::ReattachSubtree(SceneObject& root)
 
 void Physics::Impl::SyncColliders()
 {
+    FlushPending();
     if (matrixVersion != Layers::MatrixVersion()) {
         matrixVersion = Layers::MatrixVersion();
         for (Collider* c : colliders) {
@@ -454,8 +482,13 @@ void Physics::Impl::SyncColliders()
             rebuild = !(rel == s->cachedRelPos) || rot != s->cachedRelRot;
         }
         if (rebuild) {
-            DestroyFixtures(c);
-            BuildFixtures(c);
+            if (s->body && !s->body->object) {
+                Detach(c);
+                Attach(c);
+            } else {
+                DestroyFixtures(c);
+                BuildFixtures(c);
+            }
         }
         if (o.Layer() != s->cachedLayer) {
             s->cachedLayer = o.Layer();
@@ -830,8 +863,9 @@ RayHit Physics::Impl::MakeHit(Collider& c) const
 }
 
 void Physics::Impl::OverlapShape(const b2Shape& shape, const b2Transform& xf, const QueryFilter& qf,
-                                 std::vector<Collider*>& out) const
+                                 std::vector<Collider*>& out)
 {
+    FlushPending();
     b2AABB box;
     shape.ComputeAABB(&box, xf, 0);
     std::vector<b2Fixture*> found;
@@ -882,8 +916,9 @@ void AddHit(std::vector<RayHit>& out, const RayHit& h)
 } // namespace
 
 void Physics::Impl::RayAll(Vec2 origin, Vec2 dir, float distance, const QueryFilter& qf,
-                           std::vector<RayHit>& out) const
+                           std::vector<RayHit>& out)
 {
+    FlushPending();
     out.clear();
     if (!IsFinite(origin) || !IsFinite(dir) || std::isnan(distance) || dir.SqrLength() < 1e-12f) {
         Log::Warning("ray cast with a zero or invalid direction, origin or length; no hits");
@@ -928,8 +963,9 @@ void Physics::Impl::RayAll(Vec2 origin, Vec2 dir, float distance, const QueryFil
 }
 
 void Physics::Impl::CastAll(const b2Shape& shape, const b2Transform& xf, Vec2 dir, float distance,
-                            const QueryFilter& qf, std::vector<RayHit>& out) const
+                            const QueryFilter& qf, std::vector<RayHit>& out)
 {
+    FlushPending();
     out.clear();
     if (!IsFinite(dir) || std::isnan(distance) || (distance > 0.0f && dir.SqrLength() < 1e-12f)) {
         Log::Warning("shape cast with a zero or invalid direction or length; no hits");
@@ -1031,6 +1067,7 @@ void Physics::SetGravity(Vec2 gravity)
 
 PhysicsStats Physics::Stats() const
 {
+    m_Impl->FlushPending();
     PhysicsStats st;
     st.bodies = static_cast<int>(m_Impl->bodies.size());
     st.colliders = static_cast<int>(m_Impl->colliders.size());
@@ -1066,16 +1103,18 @@ void Physics::OnAfterPhysics() { m_Impl->Dispatch(); }
 void Physics::OnObjectDestroyed(SceneObject& object)
 {
     Impl& m = *m_Impl;
-    auto it = m.grounds.find(&object);
-    if (it == m.grounds.end()) return;
-    std::unique_ptr<BodyRecord> rec = std::move(it->second);
-    m.grounds.erase(it);
-    // Colliders moved under another root since they joined stay in the world.
-    std::vector<Collider*> left = rec->colliders;
-    for (Collider* c : left) m.Detach(*c);
-    m.world->DestroyBody(rec->body);
-    for (Collider* c : left) {
-        if (c->State()->registered) m.Attach(*c);
+    auto it = m.grounds.lower_bound(GroundKey{&object, INT_MIN, INT_MIN});
+    while (it != m.grounds.end() && it->first.root == &object) {
+        std::unique_ptr<BodyRecord> rec = std::move(it->second);
+        it = m.grounds.erase(it);
+        // Colliders moved under another root since they joined stay in the world.
+        std::vector<Collider*> left = rec->colliders;
+        for (Collider* c : left) m.Detach(*c);
+        m.world->DestroyBody(rec->body);
+        for (Collider* c : left) {
+            if (c->State()->registered) m.Attach(*c);
+        }
+        it = m.grounds.lower_bound(GroundKey{&object, INT_MIN, INT_MIN});
     }
 }
 
@@ -1287,6 +1326,7 @@ std::vector<Collider*> Physics::OverlapPointAll(Vec2 point, const QueryFilter& f
         Log::Warning("physics point query with a NaN point; no results");
         return out;
     }
+    m_Impl->FlushPending();
     b2Vec2 p = m_Impl->ToB2(point);
     b2AABB box;
     box.lowerBound = p - b2Vec2(1e-4f, 1e-4f);
@@ -1317,6 +1357,7 @@ int Physics::OverlapPoint(Vec2 point, const QueryFilter& filter, std::span<Colli
 
 bool Physics::IsTouching(const Collider& a, const Collider& b) const
 {
+    m_Impl->FlushPending();
     ColliderState* sa = a.State();
     ColliderState* sb = b.State();
     if (!sa || !sb || !sa->registered || !sb->registered || &a == &b) return false;

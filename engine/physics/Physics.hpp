@@ -5,6 +5,9 @@
 // follow their bodies, then trigger and collision notices go out in a stable order (exits, then
 // enters, then stays, each sorted by collider creation). Stay is sent every step after enter.
 //
+// Polygons carry Box2D's skin (0.16 world units), so resting boxes keep about a quarter unit apart;
+// overlap and point queries test the shapes as authored, without the skin.
+//
 // Queries see the state after the last step plus any collider added or body teleported since.
 // Every query takes a layer mask and whether triggers count; "All" forms return every result,
 // buffer forms fill the caller's span and return how many they wrote (nearest or oldest first).

@@ -25,6 +25,7 @@ struct BodyRecord {
     Rigidbody* rigidbody = nullptr;   // null: the static holder of an object's plain colliders
     b2Body* body = nullptr;
     std::vector<Collider*> colliders;
+    std::vector<Collider*> pending;   // registered, fixtures not built yet
     size_t index = 0;
     Vec2 syncedPos;
     float syncedRot = 0.0f;
@@ -49,6 +50,7 @@ struct ColliderState {
     int pairCount = 0;   // pairs this collider is part of
     std::string lastRefusal;
     bool registered = false;
+    bool pendingAttach = false;
     int cachedLayer = 0;
     Vec3 cachedScale;
     Vec2 cachedRelPos;
@@ -86,6 +88,13 @@ private:
     float m_InvUnits = 1.0f;
     std::string m_Refusal;
     bool m_Failed = false;
+};
+
+struct GroundKey {
+    const SceneObject* root = nullptr;
+    int cellX = 0;
+    int cellY = 0;
+    auto operator<=>(const GroundKey&) const = default;
 };
 
 struct PairKey {
@@ -144,8 +153,9 @@ struct Physics::Impl {
     ContactFilterImpl filter;
     std::unique_ptr<ContactListenerImpl> listener;
     std::vector<std::unique_ptr<BodyRecord>> bodies;
-    std::unordered_map<SceneObject*, std::unique_ptr<BodyRecord>> grounds;   // by root object
+    std::map<GroundKey, std::unique_ptr<BodyRecord>> grounds;
     std::vector<Collider*> colliders;
+    std::vector<Collider*> pending;   // registered, fixtures not built yet
     b2DynamicTree staticTriggers;
     std::set<b2Contact*> passingThrough;   // one-way contacts let through until they end
     std::map<PairKey, PairState> pairs;
@@ -167,6 +177,7 @@ struct Physics::Impl {
 
     // Colliders
     void Register(Collider& c);
+    void FlushPending();
     void Unregister(Collider& c, bool sendExits);
     void Attach(Collider& c);
     void Detach(Collider& c);
@@ -189,10 +200,10 @@ struct Physics::Impl {
     // Queries
     bool Accepts(const b2Fixture* f, const QueryFilter& filter) const;
     void OverlapShape(const b2Shape& shape, const b2Transform& xf, const QueryFilter& filter,
-                      std::vector<Collider*>& out) const;
-    void RayAll(Vec2 origin, Vec2 dir, float distance, const QueryFilter& filter, std::vector<RayHit>& out) const;
+                      std::vector<Collider*>& out);
+    void RayAll(Vec2 origin, Vec2 dir, float distance, const QueryFilter& filter, std::vector<RayHit>& out);
     void CastAll(const b2Shape& shape, const b2Transform& xf, Vec2 dir, float distance, const QueryFilter& filter,
-                 std::vector<RayHit>& out) const;
+                 std::vector<RayHit>& out);
     RayHit MakeHit(Collider& c) const;
 };
 

@@ -312,6 +312,7 @@ void Rigidbody::SetSharedMaterial(std::shared_ptr<PhysicsMaterial> material)
 std::vector<Collider*> Rigidbody::AttachedColliders() const
 {
     if (!m_Record) return {};
+    m_Record->impl->FlushPending();
     return m_Record->colliders;
 }
 

@@ -204,9 +204,13 @@ TEST_F(PhysicsTest, ObjectsPlacedAtNaNAndFarChildCollidersDoNotCrash)
     auto& plain = StaticBox("plain", {0.0f, 0.0f}, {8.0f, 8.0f});
     plain.GetObject().SetPosition(Vec2{0.0f, std::numeric_limits<float>::infinity()});
     StepFixed(5);
-    EXPECT_EQ(log.Count("'lost'"), 1);
+    EXPECT_EQ(log.Count("object 'lost' has a position"), 1);
     EXPECT_EQ(log.Count("'plain'"), 1);
     EXPECT_FALSE(plain.IsInWorld());
+    // Said once, not every step.
+    const int lines = static_cast<int>(log.Lines().size());
+    StepFixed(5);
+    EXPECT_EQ(static_cast<int>(log.Lines().size()), lines);
 
     // A tiny circle far from its body's origin: the inertia stays valid.
     SceneObject& big = world.CreateObject("far body");
