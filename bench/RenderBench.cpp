@@ -60,7 +60,7 @@ void BM_RenderOffscreen5000Sprites(benchmark::State& state)
     static GlWindow* s_Window = [] {
         GlWindowOptions o;
         o.hidden = true;
-        return GlWindow::DisplayAvailable() ? GlWindow::Create(o).release() : nullptr;
+        return GlWindow::Create(o).release();
     }();
     if (!s_Window) {
         state.SkipWithError("no display with OpenGL 3.3 (run under xvfb-run)");

@@ -21,11 +21,9 @@ bool StepLimitReached(const World& world, const LoopOptions& o)
 
 // A screenshot run ends the process right after; closing the window would unload the GL driver,
 // whose leftovers the leak checker could then no longer attribute.
-void KeepOpenUntilExit(std::unique_ptr<GlWindow> window)
-{
-    static GlWindow* volatile s_KeptOpen = nullptr;
-    s_KeptOpen = window.release();
-}
+GlWindow* volatile s_KeptOpen = nullptr;   // volatile: a pointer the leak checker can still see
+
+void KeepOpenUntilExit(std::unique_ptr<GlWindow> window) { s_KeptOpen = window.release(); }
 
 // Renders the last frame offscreen at the configured window size and writes it as a PNG.
 int WriteScreenshot(RenderSystem& renderer, const LoopOptions& o)

@@ -134,7 +134,7 @@ Image MakeImage(std::string_view name, const PlaceholderDesc& desc, int frameInd
 SpritePtr MakeSprite(std::string_view name, const PlaceholderDesc& desc, int frameIndex)
 {
     std::string spriteName(name);
-    if (frameIndex >= 0) spriteName += "_" + std::to_string(frameIndex);
+    if (frameIndex >= 0) spriteName.append(1, '_').append(std::to_string(frameIndex));
     auto tex = Texture::FromImage(MakeImage(name, desc, frameIndex), spriteName);
     tex->SetWrap(TextureWrap::CLAMP);
     return Sprite::Create(tex, desc.pivot, desc.pixelsPerUnit, spriteName);
