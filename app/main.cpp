@@ -12,9 +12,11 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
+#include "foundation/Animated.hpp"
 #include "foundation/DestroyMeEvents.hpp"
 #include "foundation/ObjectPool.hpp"
 #include "foundation/SoundManager.hpp"
+#include "levelgen/Level.hpp"
 #include "levelgen/RoomDump.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
@@ -109,6 +111,7 @@ void RegisterGame()
     ObjectPool::RegisterTemplate();
     StageController::RegisterTemplate();
     DestroyMeEvents::RegisterOperations();
+    Animated::SetLevelObjectTest([](const engine::SceneObject& o) { return o.GetComponent<Level>() != nullptr; });
 }
 } // namespace
 

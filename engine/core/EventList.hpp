@@ -65,17 +65,31 @@ int BindFromData(SceneObject& root, const Value& bindings, std::string_view sour
 template <class T>
 class EventListOf {
 public:
-    void Add(std::function<void(T)> fn) { m_Fns.push_back(std::move(fn)); }
+    // Answers a token for RemoveListener.
+    uint64_t Add(std::function<void(T)> fn)
+    {
+        m_Fns.push_back({++m_NextToken, std::move(fn)});
+        return m_NextToken;
+    }
+    void RemoveListener(uint64_t token)
+    {
+        std::erase_if(m_Fns, [token](const Entry& e) { return e.token == token; });
+    }
     void Clear() { m_Fns.clear(); }
     int Count() const { return static_cast<int>(m_Fns.size()); }
     void Invoke(T value) const
     {
-        auto copy = m_Fns;
-        for (auto& f : copy) f(value);
+        auto copy = m_Fns;   // a listener may change the list
+        for (auto& e : copy) e.fn(value);
     }
 
 private:
-    std::vector<std::function<void(T)>> m_Fns;
+    struct Entry {
+        uint64_t token;
+        std::function<void(T)> fn;
+    };
+    std::vector<Entry> m_Fns;
+    uint64_t m_NextToken = 0;
 };
 
 } // namespace engine
