@@ -224,6 +224,27 @@ inline bool PlatformHolds(Vec2 n, float surfaceDegrees, float arcDegrees)
 }
 
 // Exact overlap of two shapes (the polygon skin left out); tolerance in metres.
+struct AabbCollect : b2QueryCallback {
+    std::vector<b2Fixture*>* out = nullptr;
+    bool ReportFixture(b2Fixture* f) override
+    {
+        out->push_back(f);
+        return true;
+    }
+};
+
+struct TreeCollect {
+    const b2DynamicTree* tree = nullptr;
+    std::vector<b2Fixture*>* out = nullptr;
+    bool QueryCallback(int32 proxy)
+    {
+        out->push_back(static_cast<b2Fixture*>(tree->GetUserData(proxy)));
+        return true;
+    }
+};
+
+inline bool InWorld(const b2Fixture* f) { return f->GetBody()->IsEnabled(); }
+
 // A collider's pose relative to its body (world pose on the shared static body).
 void RelativePose(const SceneObject& o, const BodyRecord& body, Vec2& pos, float& rot);
 // Colliders on one rigid body never touch each other.
