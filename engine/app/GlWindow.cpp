@@ -27,10 +27,7 @@ bool StartVideo()
     return true;
 }
 
-void StopVideo()
-{
-    if (--s_VideoUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-}
+void StopVideo() { --s_VideoUsers; }
 } // namespace
 
 bool GlWindow::DisplayAvailable()
@@ -43,6 +40,10 @@ bool GlWindow::DisplayAvailable()
 std::unique_ptr<GlWindow> GlWindow::Create(const GlWindowOptions& o)
 {
     if (!StartVideo()) return nullptr;
+    // An extra hold on the GL library, never let go: unloading the driver before exit gains nothing
+    // and hides its leftovers from the leak checker.
+    static const bool s_GlLibraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)s_GlLibraryHeld;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -76,7 +77,7 @@ GlWindow::~GlWindow()
     if (!m_Impl) return;
     SDL_GL_DeleteContext(m_Impl->gl);
     SDL_DestroyWindow(m_Impl->window);
-    StopVideo();
+    // The video subsystem stays up until exit, for the same reason.
 }
 
 void GlWindow::Swap() { SDL_GL_SwapWindow(m_Impl->window); }

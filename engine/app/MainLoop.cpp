@@ -19,12 +19,6 @@ bool StepLimitReached(const World& world, const LoopOptions& o)
     return o.maxFixedSteps >= 0 && static_cast<int64_t>(world.TimeNow().fixedStepCount) >= o.maxFixedSteps;
 }
 
-// A screenshot run ends the process right after; closing the window would unload the GL driver,
-// whose leftovers the leak checker could then no longer attribute.
-GlWindow* volatile s_KeptOpen = nullptr;   // volatile: a pointer the leak checker can still see
-
-void KeepOpenUntilExit(std::unique_ptr<GlWindow> window) { s_KeptOpen = window.release(); }
-
 // Renders the last frame offscreen at the configured window size and writes it as a PNG.
 int WriteScreenshot(RenderSystem& renderer, const LoopOptions& o)
 {
@@ -63,7 +57,7 @@ int RunHeadless(World& world, const LoopOptions& o)
     if (hidden) {
         code = WriteScreenshot(renderer, o);
         renderer.DetachGl();
-        KeepOpenUntilExit(std::move(hidden));
+        hidden.reset();
     }
     return code;
 }
@@ -117,12 +111,7 @@ int RunWindowed(World& world, const LoopOptions& o)
     int code = o.screenshot.empty() ? 0 : WriteScreenshot(renderer, o);
     world.Quitting().Invoke();
     renderer.DetachGl();
-    if (!o.screenshot.empty()) {
-        KeepOpenUntilExit(std::move(window));
-        return code;
-    }
-    window.reset();
-    SDL_Quit();
+    window.reset();   // restores the desktop's display mode; SDL itself is left to the process exit
     return code;
 }
 } // namespace
