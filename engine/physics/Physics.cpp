@@ -1,6 +1,5 @@
-#include "engine/physics/Physics.hpp"
-
 // The physics world: bodies and colliders kept in step with their objects, and the notices.
+#include "engine/physics/Physics.hpp"
 
 #include <algorithm>
 #include <climits>

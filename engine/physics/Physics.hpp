@@ -4,6 +4,9 @@
 // Each fixed step: bodies moved from code are read from their objects, the world steps, objects
 // follow their bodies, then trigger and collision notices go out in a stable order (exits, then
 // enters, then stays, each sorted by collider creation). Stay is sent every step after enter.
+// A notice goes to every component (enabled or not) of the collider's object and, when the body
+// is on a parent, of the body's object; inactive and destroyed objects hear nothing. A collider
+// that is disabled, deactivated or destroyed sends its exits at once.
 //
 // Polygons carry Box2D's skin (0.16 world units), so resting boxes keep about a quarter unit apart;
 // overlap and point queries test the shapes as authored, without the skin.
