@@ -5,11 +5,16 @@
 #include "engine/core/EventList.hpp"
 #include "engine/core/Object.hpp"
 
+#include <string>
+
 namespace engine {
 class Collider;
 class Rigidbody;
 struct PhysicsMaterial;
+class UiAnimator;
 } // namespace engine
+
+class Animated;
 
 // Relays trigger contacts of the object's collider to event lists, with the other collider.
 class TriggerEventRelay : public engine::Component {
@@ -42,4 +47,55 @@ protected:
 
 private:
     std::shared_ptr<engine::PhysicsMaterial> m_PhysicsMaterialStore;
+};
+
+// Restarts the animator's current state from its start whenever the object is enabled.
+class PlayOnEnable : public engine::Component {
+public:
+    engine::Handle<engine::UiAnimator> animator;   // the object's own when not set
+
+protected:
+    void OnEnable() override;
+};
+
+// Holds (freeze) or switches off the animator while the object is disabled.
+class StopOnDisable : public engine::Component {
+public:
+    bool freeze = false;
+    engine::Handle<engine::UiAnimator> animator;   // the object's own when not set
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+// Plays an animation, a trigger, a sound and a pooled particle when the hero strikes the object.
+class PlayAnimOnPlayerHit : public engine::Component {
+public:
+    // What the hit pipeline reports of one hit.
+    struct HitInfo {
+        bool byPlayer = false;   // the hero struck it
+        bool bopped = false;     // a bounce on top
+    };
+
+    std::string particleName;            // pool entry; empty: none
+    float particleRange = 16.0f;
+    engine::Handle<engine::SceneObject> particleOrigin;
+    std::string sfxName;                 // sound key; empty: none
+    engine::Handle<Animated> animated;
+    std::string animName = "hit";
+    engine::Handle<engine::UiAnimator> animator;
+    std::string triggerName = "hit";
+
+    void OnHitByPlayer(const HitInfo& hit);
+};
+
+// In the magic landfill, decorations standing in a portal switch themselves off.
+class DeactivateInPortal : public engine::Component {
+public:
+    void CheckInPortal();
+
+protected:
+    void OnAwake() override { CheckInPortal(); }
+    void OnEnable() override { CheckInPortal(); }
 };

@@ -23,6 +23,8 @@ public:
     virtual int SpecialRoomType() const = 0;
     // The level of the grid directly below this one, or nullptr.
     virtual ILevelLink* LevelBelow() const = 0;
+    // True when the world point lies inside one of the level's portals.
+    virtual bool IsPointInPortal(engine::Vec2 /*worldPoint*/) const { return false; }
 };
 
 // Implemented by the stage controller of the current stage scene.
