@@ -286,10 +286,10 @@ std::vector<Collider*> Collider::Overlap(const QueryFilter& filter) const
         impl.OverlapShape(*f->GetShape(), own->GetTransform(), filter, part);
         for (Collider* c : part) {
             if (c == this || SameBody(*m_State, *c->State())) continue;
-            if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+            out.push_back(c);
         }
     }
-    std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->InstanceId() < b->InstanceId(); });
+    SortUnique(out);
     return out;
 }
 

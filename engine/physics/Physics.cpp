@@ -2,6 +2,7 @@
 #include "engine/physics/Physics.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 
@@ -24,21 +25,107 @@ std::string DescribeObject(const Component& c)
 
 Collider* ColliderOf(const b2Fixture* f) { return reinterpret_cast<Collider*>(const_cast<b2Fixture*>(f)->GetUserData().pointer); }
 
+namespace {
+// World-space outline of a polygon or edge (the skin left out), or a circle's centre and radius.
+struct Outline {
+    b2Vec2 v[b2_maxPolygonVertices];
+    int count = 0;
+    float radius = 0.0f;   // circles only
+};
+
+Outline OutlineOf(const b2Shape& shape, const b2Transform& xf)
+{
+    Outline o;
+    switch (shape.GetType()) {
+    case b2Shape::e_circle: {
+        const auto& c = static_cast<const b2CircleShape&>(shape);
+        o.v[0] = b2Mul(xf, c.m_p);
+        o.count = 1;
+        o.radius = c.m_radius;
+        break;
+    }
+    case b2Shape::e_edge: {
+        const auto& e = static_cast<const b2EdgeShape&>(shape);
+        o.v[0] = b2Mul(xf, e.m_vertex1);
+        o.v[1] = b2Mul(xf, e.m_vertex2);
+        o.count = 2;
+        break;
+    }
+    case b2Shape::e_polygon: {
+        const auto& p = static_cast<const b2PolygonShape&>(shape);
+        for (int i = 0; i < p.m_count; ++i) o.v[i] = b2Mul(xf, p.m_vertices[i]);
+        o.count = p.m_count;
+        break;
+    }
+    default: break;
+    }
+    return o;
+}
+
+// Separating axes: the edge normals of both outlines.
+bool Separated(const Outline& a, const Outline& b, float tolerance)
+{
+    for (const Outline* s : {&a, &b}) {
+        for (int i = 0; i < s->count; ++i) {
+            b2Vec2 edge = s->v[(i + 1) % s->count] - s->v[i];
+            b2Vec2 axis(edge.y, -edge.x);
+            if (axis.LengthSquared() < 1e-20f) continue;
+            axis.Normalize();
+            float minA = FLT_MAX, maxA = -FLT_MAX, minB = FLT_MAX, maxB = -FLT_MAX;
+            for (int k = 0; k < a.count; ++k) {
+                const float d = b2Dot(axis, a.v[k]);
+                minA = std::min(minA, d);
+                maxA = std::max(maxA, d);
+            }
+            for (int k = 0; k < b.count; ++k) {
+                const float d = b2Dot(axis, b.v[k]);
+                minB = std::min(minB, d);
+                maxB = std::max(maxB, d);
+            }
+            if (maxA + tolerance < minB || maxB + tolerance < minA) return true;
+        }
+    }
+    return false;
+}
+
+float SegmentDistance(b2Vec2 p, b2Vec2 a, b2Vec2 b)
+{
+    b2Vec2 ab = b - a;
+    const float len2 = ab.LengthSquared();
+    float t = len2 > 0.0f ? b2Dot(p - a, ab) / len2 : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    return b2Distance(p, a + t * ab);
+}
+
+bool CircleTouches(b2Vec2 c, float r, const Outline& o, float tolerance)
+{
+    if (o.count >= 3) {
+        bool inside = true;
+        for (int i = 0; i < o.count && inside; ++i) {
+            b2Vec2 e = o.v[(i + 1) % o.count] - o.v[i];
+            inside = b2Cross(e, c - o.v[i]) >= 0.0f;   // Box2D keeps polygons counter-clockwise
+        }
+        if (inside) return true;
+    }
+    float best = FLT_MAX;
+    for (int i = 0; i < o.count; ++i) best = std::min(best, SegmentDistance(c, o.v[i], o.v[(i + 1) % o.count]));
+    return best <= r + tolerance;
+}
+} // namespace
+
 bool ShapesOverlap(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b2Transform& xb, float tolerance)
 {
-    b2DistanceInput in;
-    in.proxyA.Set(&a, 0);
-    in.proxyB.Set(&b, 0);
-    if (a.GetType() != b2Shape::e_circle) in.proxyA.m_radius = 0.0f;
-    if (b.GetType() != b2Shape::e_circle) in.proxyB.m_radius = 0.0f;
-    in.transformA = xa;
-    in.transformB = xb;
-    in.useRadii = true;
-    b2SimplexCache cache;
-    cache.count = 0;
-    b2DistanceOutput out;
-    b2Distance(&out, &cache, &in);
-    return out.distance <= tolerance;
+    // Separating axes rather than GJK: a box wholly inside another on its diagonal can stop GJK
+    // on a tie and read as apart.
+    const Outline oa = OutlineOf(a, xa);
+    const Outline ob = OutlineOf(b, xb);
+    if (oa.count == 0 || ob.count == 0) return false;
+    const bool ca = a.GetType() == b2Shape::e_circle;
+    const bool cb = b.GetType() == b2Shape::e_circle;
+    if (ca && cb) return b2Distance(oa.v[0], ob.v[0]) <= oa.radius + ob.radius + tolerance;
+    if (ca) return CircleTouches(oa.v[0], oa.radius, ob, tolerance);
+    if (cb) return CircleTouches(ob.v[0], ob.radius, oa, tolerance);
+    return !Separated(oa, ob, tolerance);
 }
 
 bool RayHit::IsTrigger() const { return collider && collider->IsTrigger(); }

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 #include <box2d/b2_distance.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -242,6 +243,13 @@ struct TreeCollect {
         return true;
     }
 };
+
+// Oldest collider first, each once (a collider may have several fixtures).
+inline void SortUnique(std::vector<Collider*>& v)
+{
+    std::sort(v.begin(), v.end(), [](Collider* a, Collider* b) { return a->InstanceId() < b->InstanceId(); });
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+}
 
 inline bool InWorld(const b2Fixture* f) { return f->GetBody()->IsEnabled(); }
 

@@ -43,11 +43,9 @@ void Physics::Impl::OverlapShape(const b2Shape& shape, const b2Transform& xf, co
     world->QueryAABB(&collect, box);
     for (b2Fixture* f : found) {
         if (!Accepts(f, qf)) continue;
-        Collider* c = ColliderOf(f);
-        if (std::find(out.begin(), out.end(), c) != out.end()) continue;
-        if (ShapesOverlap(shape, xf, *f->GetShape(), f->GetBody()->GetTransform())) out.push_back(c);
+        if (ShapesOverlap(shape, xf, *f->GetShape(), f->GetBody()->GetTransform())) out.push_back(ColliderOf(f));
     }
-    std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->InstanceId() < b->InstanceId(); });
+    SortUnique(out);
 }
 
 namespace {
@@ -428,10 +426,9 @@ std::vector<Collider*> Physics::OverlapPointAll(Vec2 point, const QueryFilter& f
     m_Impl->world->QueryAABB(&collect, box);
     for (b2Fixture* f : found) {
         if (!m_Impl->Accepts(f, filter) || !f->TestPoint(p)) continue;
-        Collider* c = ColliderOf(f);
-        if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+        out.push_back(ColliderOf(f));
     }
-    std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->InstanceId() < b->InstanceId(); });
+    SortUnique(out);
     return out;
 }
 

@@ -216,3 +216,40 @@ TEST_F(QueryTest, PolygonEdgeAndSizeChangesAreQueried)
 
 } // namespace
 } // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST_F(PhysicsTest, LargeOverlapsFillABigBufferOldestFirst)
+{
+    // A 30 × 30 block of 8-unit tiles under one level object, as a stage chunk is built.
+    SceneObject& level = world.CreateObject("level");
+    level.SetPosition(Vec2{1000.0f, 1000.0f});
+    std::vector<Collider*> tiles;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            SceneObject& t = world.CreateObject("tile", &level);
+            t.SetLocalPosition(Vec2{x * 8.0f + 4.0f, y * 8.0f + 4.0f});
+            auto& box = t.AddComponent<BoxCollider>();
+            box.SetSize({8.0f, 8.0f});
+            tiles.push_back(&box);
+        }
+    }
+    std::vector<Collider*> buffer(800, nullptr);
+    const QueryFilter all{};
+    EXPECT_EQ(physics().OverlapBox({1120.0f, 1120.0f}, {236.0f, 236.0f}, 0.0f, all, buffer), 800);
+    EXPECT_EQ(buffer.front(), tiles.front());
+    EXPECT_EQ(buffer.back(), tiles[799]);
+    EXPECT_EQ(physics().OverlapBoxAll({1120.0f, 1120.0f}, {236.0f, 236.0f}, 0.0f, all).size(), 900u);
+
+    // Digging one out: it is gone from queries at once, the neighbours stay.
+    Destroy(tiles[0]);
+    StepFixed(1);
+    EXPECT_EQ(physics().OverlapPoint({1004.0f, 1004.0f}), nullptr);
+    EXPECT_EQ(physics().OverlapPoint({1012.0f, 1004.0f}), tiles[1]);
+    DestroyImmediate(&level);
+    EXPECT_TRUE(physics().OverlapBoxAll({1120.0f, 1120.0f}, {236.0f, 236.0f}, 0.0f, all).empty());
+}
+
+} // namespace
+} // namespace engine::test
