@@ -218,7 +218,7 @@ bool Collider::HasOneWayEffector() const
 {
     if (!m_UsedByEffector) return false;
     auto* e = GetObject().GetComponent<PlatformEffector>();
-    return e && e->IsEnabled() && e->UseOneWay();
+    return e && e->IsEnabled() && e->UsesOneWay();
 }
 
 int Collider::Layer() const { return GetObject().Layer(); }

@@ -42,7 +42,7 @@ public:
     void RefreshMaterial();
 
     // One-way behaviour comes from a PlatformEffector on the same object.
-    bool UsedByEffector() const { return m_UsedByEffector; }
+    bool IsUsedByEffector() const { return m_UsedByEffector; }
     void SetUsedByEffector(bool used);
     bool HasOneWayEffector() const;
 

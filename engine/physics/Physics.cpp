@@ -250,7 +250,7 @@ BodyRecord& Physics::Impl::CreateRecord(SceneObject& object, Rigidbody* rb)
         def.gravityScale = rb->GravityScale();
         def.linearDamping = rb->Drag();
         def.angularDamping = rb->AngularDrag();
-        def.fixedRotation = rb->FreezeRotation();
+        def.fixedRotation = rb->IsRotationFrozen();
         def.bullet = rb->CollisionDetectionMode() == CollisionDetection::CONTINUOUS;
         def.enabled = rb->IsSimulated() && rb->IsActiveAndEnabled();
     } else {

@@ -8,7 +8,7 @@ namespace engine {
 
 class PlatformEffector : public Component {
 public:
-    bool UseOneWay() const { return m_UseOneWay; }
+    bool UsesOneWay() const { return m_UseOneWay; }
     void SetUseOneWay(bool oneWay) { m_UseOneWay = oneWay; }
     // Degrees; 0 keeps the surface facing up (turned with the object).
     float RotationalOffset() const { return m_RotationalOffset; }

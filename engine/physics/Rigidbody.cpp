@@ -203,7 +203,7 @@ void Rigidbody::SetConstraints(RigidbodyConstraints constraints)
 {
     m_Constraints = constraints;
     if (m_Record) {
-        m_Record->body->SetFixedRotation(FreezeRotation());
+        m_Record->body->SetFixedRotation(IsRotationFrozen());
         m_Record->impl->ApplyMass(*m_Record);
         m_Record->body->SetAwake(true);
     }

@@ -69,7 +69,7 @@ public:
 
     RigidbodyConstraints Constraints() const { return m_Constraints; }
     void SetConstraints(RigidbodyConstraints constraints);
-    bool FreezeRotation() const { return HasFlag(m_Constraints, RigidbodyConstraints::FREEZE_ROTATION); }
+    bool IsRotationFrozen() const { return HasFlag(m_Constraints, RigidbodyConstraints::FREEZE_ROTATION); }
     void SetFreezeRotation(bool freeze);
 
     // A body that is not simulated takes no part in contacts, triggers or queries.
