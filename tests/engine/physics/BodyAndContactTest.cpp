@@ -36,6 +36,12 @@ TEST_F(PhysicsTest, GravityScale120LandsAtTheStepTheFormulaPredicts)
     EXPECT_NEAR(body.GetObject().Position2D().y, 8.0f, 0.5f);
     EXPECT_EQ(rec.Count("CollisionExit"), 0);
     EXPECT_GT(rec.Count("CollisionStay"), 25);
+    // Once it has settled and gone to sleep, stay still comes every step.
+    StepFixed(60);
+    EXPECT_FALSE(body.IsAwake());
+    const int stays = rec.Count("CollisionStay");
+    StepFixed(10);
+    EXPECT_EQ(rec.Count("CollisionStay"), stays + 10);
 }
 
 TEST_F(PhysicsTest, TriggerEnterStayExitCountsOverAScriptedPass)

@@ -3,6 +3,7 @@
 
 #include "PhysicsTestSupport.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/physics/CapsuleCollider.hpp"
 #include "engine/physics/EdgeCollider.hpp"
 #include "engine/physics/PolygonCollider.hpp"
 
@@ -200,6 +201,17 @@ TEST_F(QueryTest, PolygonEdgeAndSizeChangesAreQueried)
     ASSERT_TRUE(hit.has_value());
     EXPECT_EQ(hit->object, &e);
     EXPECT_NEAR(hit->point.y, -190.0f, 1e-3f);
+
+    // A capsule is a box with round caps: its top is inside, the box corner is not.
+    auto& cap = world.CreateObject("capsule");
+    cap.SetPosition(Vec2{0.0f, -300.0f});
+    auto& capsule = cap.AddComponent<CapsuleCollider>();
+    capsule.SetSize({8.0f, 20.0f});
+    EXPECT_EQ(capsule.Shape(), ColliderShape::CAPSULE);
+    EXPECT_EQ(p.OverlapPoint({0.0f, -290.5f}), &capsule);
+    EXPECT_EQ(p.OverlapPoint({3.8f, -290.2f}), nullptr);
+    EXPECT_EQ(p.OverlapPoint({3.8f, -300.0f}), &capsule);
+    EXPECT_NEAR(capsule.Bounds().height, 20.0f, 1e-3f);
 
     // Resizing and offsetting a box at run time moves what queries see.
     auto* a = world.Find("A")->GetComponent<BoxCollider>();
