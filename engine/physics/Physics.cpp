@@ -449,14 +449,70 @@ void Physics::Impl::Detach(Collider& c)
     std::erase(rec->colliders, &c);
 }
 
+namespace {
+// World placement of an object composed from local transforms, the same way every time, so that
+// comparing it with the cached one tells a move from code without rounding noise.
+struct Pose {
+    Vec2 pos;
+    float rot = 0.0f;
+    Vec2 scale{1.0f, 1.0f};
+};
+
+Pose Compose(const Pose& parent, const SceneObject& o)
+{
+    const Vec3 lp = o.LocalPosition();
+    const Vec3 ls = o.LocalScale();
+    Pose out;
+    out.scale = {parent.scale.x * ls.x, parent.scale.y * ls.y};
+    out.rot = parent.rot + o.LocalRotation();
+    const Vec2 q{lp.x * parent.scale.x, lp.y * parent.scale.y};
+    if (parent.rot == 0.0f) {
+        out.pos = parent.pos + q;
+    } else {
+        const float a = parent.rot * math::kDeg2Rad;
+        const float c = std::cos(a), sn = std::sin(a);
+        out.pos = parent.pos + Vec2{q.x * c - q.y * sn, q.x * sn + q.y * c};
+    }
+    return out;
+}
+
+Pose WorldPoseOf(const SceneObject& o)
+{
+    return Compose(o.Parent() ? WorldPoseOf(*o.Parent()) : Pose{}, o);
+}
+
+// Tiles of one level sit next to each other in the collider list: remember the last parent.
+struct PoseMemo {
+    const SceneObject* parent = nullptr;
+    Pose pose;
+
+    Pose Of(const SceneObject& o)
+    {
+        const SceneObject* p = o.Parent();
+        if (!p) return Compose(Pose{}, o);
+        if (p != parent) {
+            parent = p;
+            pose = WorldPoseOf(*p);
+        }
+        return Compose(pose, o);
+    }
+};
+} // namespace
+
 void Physics::Impl::CacheCollider(Collider& c)
 {
     ColliderState* s = c.State();
     SceneObject& o = c.GetObject();
+    const Pose wp = WorldPoseOf(o);
     s->cachedLayer = o.Layer();
-    s->cachedScale = o.LossyScale();
+    s->cachedScale = wp.scale;
     s->cachedParent = o.Parent();
-    if (s->body && s->body->object != &o) RelativePose(o, *s->body, s->cachedRelPos, s->cachedRelRot);
+    if (s->body && !s->body->object) {
+        s->cachedRelPos = wp.pos;
+        s->cachedRelRot = wp.rot;
+    } else if (s->body && s->body->object != &o) {
+        RelativePose(o, *s->body, s->cachedRelPos, s->cachedRelRot);
+    }
 }
 
 void Physics::Impl::BuildFixtures(Collider& c)
@@ -549,6 +605,7 @@ void Physics::Impl::SyncColliders()
         }
     }
     // Colliders: layer, scale and placement changes made by code.
+    PoseMemo memo;
     for (size_t i = 0; i < colliders.size(); ++i) {
         Collider& c = *colliders[i];
         ColliderState* s = c.State();
@@ -559,8 +616,11 @@ void Physics::Impl::SyncColliders()
             Attach(c);
             continue;
         }
-        bool rebuild = !(o.LossyScale() == s->cachedScale);
-        if (!rebuild && s->body && s->body->object != &o) {
+        const Pose wp = memo.Of(o);
+        bool rebuild = !(wp.scale == s->cachedScale);
+        if (!rebuild && s->body && !s->body->object) {
+            rebuild = !(wp.pos == s->cachedRelPos) || wp.rot != s->cachedRelRot;
+        } else if (!rebuild && s->body && s->body->object != &o) {
             Vec2 rel;
             float rot = 0.0f;
             RelativePose(o, *s->body, rel, rot);

@@ -53,7 +53,7 @@ struct ColliderState {
     bool registered = false;
     bool pendingAttach = false;
     int cachedLayer = 0;
-    Vec3 cachedScale;
+    Vec2 cachedScale;
     Vec2 cachedRelPos;
     float cachedRelRot = 0.0f;
     SceneObject* cachedParent = nullptr;
