@@ -8,6 +8,8 @@
 
 #include "app/demo/DemoScene.hpp"
 #include "engine/app/MainLoop.hpp"
+#include "engine/audio/AudioSystem.hpp"
+#include "engine/input/InputSystem.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -131,6 +133,10 @@ int main(int argc, char** argv)
     engine::Log::OpenFile((engine::Paths::PersistentDataPath() / "burrowmere.log").string());
 
     engine::World world;
+    world.AddSystem<engine::InputSystem>();
+    engine::AudioConfig audio;
+    audio.useDevice = !options.loop.headless;
+    world.AddSystem<engine::AudioSystem>(audio);
     if (options.hasSeed) engine::Random::InitState(options.seed);
     SaveManager::Initialize();   // until the boot scene does it
     RegisterGame();

@@ -1,5 +1,7 @@
 #include "app/demo/DemoScene.hpp"
 
+#include "app/demo/DemoControls.hpp"
+
 #include <cmath>
 #include <string>
 
@@ -203,7 +205,7 @@ void BuildScene(Scene& scene)
     Templates::Instantiate(kRecolourTemplate, Vec3{DemoLayout::kRecolourCenter, 0});
     Templates::Instantiate(kMaskedTemplate, Vec3{DemoLayout::kMaskCenter, 0});
     Templates::Instantiate(kDirtTemplate, Vec3{0, 0, 5});
-    Templates::Instantiate(kWalkerTemplate, Vec3{DemoLayout::kWalkerCenter, 0});
+    AddDemoControls(Templates::Instantiate(kWalkerTemplate, Vec3{DemoLayout::kWalkerCenter, 0}));
     Templates::Instantiate(kCrateTemplate, Vec3{DemoLayout::kCrateCenter, 0});
 }
 } // namespace

@@ -222,4 +222,12 @@ void AudioSystem::OnLateFrame()
     }
 }
 
+AudioSource* AudioSystem::FindSource(std::string_view name) const
+{
+    for (const auto& s : m_Sources) {
+        if (s->Name() == name) return s.get();
+    }
+    return nullptr;
+}
+
 } // namespace engine

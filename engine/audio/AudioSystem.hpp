@@ -104,6 +104,8 @@ public:
     static AudioSystem* Current();
 
     AudioSource& CreateSource(std::string name = {});
+    // The first source with the name, or nullptr (tools and tests).
+    AudioSource* FindSource(std::string_view name) const;
     void DestroySource(AudioSource& source);
 
     // Mixer parameters "MusicVolume" and "EffectsVolume" in dB, clamped to -80..20.
