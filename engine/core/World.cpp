@@ -285,8 +285,7 @@ void World::NotifyDeactivated(SceneObject& object)
 
 void World::RunFrame(double frameSeconds)
 {
-    World* previous = s_Current;
-    s_Current = this;
+    s_Current = this;   // the world that runs a frame is the one game code talks to
     TimeState& t = m_Time;
     if (frameSeconds < 0.0) frameSeconds = 0.0;
     double frame = frameSeconds > m_Config.maxFrameSeconds ? m_Config.maxFrameSeconds : frameSeconds;
@@ -333,8 +332,6 @@ void World::RunFrame(double frameSeconds)
     ProcessDestroys();
     ProcessSceneLoads();
     ProcessDestroys();
-    s_Current = previous ? previous : this;
-    if (previous != this) s_Current = this;
 }
 
 void World::FixedStep()
