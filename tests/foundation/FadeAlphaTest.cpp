@@ -126,3 +126,15 @@ TEST(EndOfAnimationFlickerTest, ZeroFlickersEndAtOnce)
     flicker.OnAnimEnd();
     EXPECT_FALSE(obj.ActiveSelf());
 }
+
+TEST(AlphaControlTest, SetsItsAlphaOnTheOwnSpriteWhenEnabled)
+{
+    engine::test::HeadlessWorld env;
+    engine::SceneObject& ghost = env.GetWorld().CreateObject("ghost");
+    ghost.SetActive(false);
+    auto& sr = ghost.AddComponent<engine::SpriteRenderer>();
+    sr.SetColor(engine::Color{0.5f, 0.25f, 1.0f, 1.0f});
+    ghost.AddComponent<AlphaControl>();
+    ghost.SetActive(true);
+    EXPECT_EQ(sr.GetColor(), (engine::Color{0.5f, 0.25f, 1.0f, 0.3f}));
+}
