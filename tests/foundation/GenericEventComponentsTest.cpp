@@ -138,3 +138,53 @@ TEST_F(GenericEventComponentsTest, MarkerSpriteIsHiddenWhenPlaying)
     marker.SetActive(true);
     EXPECT_FALSE(sr.IsEnabled());
 }
+
+#include "engine/ui/UiAnimation.hpp"
+
+namespace {
+engine::UiAnimator& AnimatorWithLoop(engine::SceneObject& o)
+{
+    auto& a = o.AddComponent<engine::UiAnimator>();
+    engine::UiAnimationClip clip;
+    clip.name = "sway";
+    clip.length = 10.0f;
+    a.AddState(clip);
+    a.Play("sway");
+    return a;
+}
+} // namespace
+
+TEST_F(GenericEventComponentsTest, StopOnDisableFreezesOrRestartsTheAnimator)
+{
+    engine::SceneObject& frozen = world.CreateObject("frozen");
+    auto& a = AnimatorWithLoop(frozen);
+    frozen.AddComponent<StopOnDisable>().freeze = true;
+    a.Step(2.0f);
+    frozen.SetActive(false);
+    EXPECT_FLOAT_EQ(a.Speed(), 0.0f);   // holds its pose
+    frozen.SetActive(true);
+    EXPECT_FLOAT_EQ(a.Speed(), 1.0f);
+    EXPECT_NEAR(a.NormalizedTime(), 0.2f, 1e-5);   // resumes where it stopped
+
+    engine::SceneObject& plain = world.CreateObject("plain");
+    auto& b = AnimatorWithLoop(plain);
+    plain.AddComponent<StopOnDisable>();
+    b.Step(3.0f);
+    plain.SetActive(false);
+    EXPECT_FALSE(b.IsEnabled());
+    plain.SetActive(true);
+    EXPECT_TRUE(b.IsEnabled());
+    EXPECT_NEAR(b.NormalizedTime(), 0.0f, 1e-6);   // restarted
+}
+
+TEST_F(GenericEventComponentsTest, PlayOnEnableRestartsTheCurrentState)
+{
+    engine::SceneObject& o = world.CreateObject("banner");
+    auto& a = AnimatorWithLoop(o);
+    o.AddComponent<PlayOnEnable>();
+    a.Step(4.0f);
+    o.SetActive(false);
+    o.SetActive(true);
+    EXPECT_NEAR(a.NormalizedTime(), 0.0f, 1e-6);
+    EXPECT_EQ(a.CurrentStateName(), "sway");
+}
