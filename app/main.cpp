@@ -10,6 +10,8 @@
 #include "engine/app/MainLoop.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/input/InputSystem.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/InputBridge.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -133,7 +135,8 @@ int main(int argc, char** argv)
     engine::Log::OpenFile((engine::Paths::PersistentDataPath() / "burrowmere.log").string());
 
     engine::World world;
-    world.AddSystem<engine::InputSystem>();
+    engine::InputSystem& input = world.AddSystem<engine::InputSystem>();
+    engine::ConnectInput(engine::EventSystem::For(world), input);   // pointers and typing reach the UI
     engine::AudioConfig audio;
     audio.useDevice = !options.loop.headless;
     world.AddSystem<engine::AudioSystem>(audio);
