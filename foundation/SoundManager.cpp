@@ -276,6 +276,16 @@ bool SoundManager::IsSoundPlaying(std::string_view clipName) const
     return i >= 0 && m_AudioSources[static_cast<size_t>(i)]->IsPlaying();
 }
 
+namespace {
+void StartScriptedFade(SoundManager::SourceData& d, float targetVolume, bool stopSoundOnFadeOut)
+{
+    d.targetVolume = targetVolume;
+    d.fadeVolumeSpeed = kScriptedFadeSpeed;
+    d.fadeVolume = true;
+    d.stopSoundOnFadeOut = stopSoundOnFadeOut;
+}
+} // namespace
+
 void SoundManager::FadeSound(std::string_view clipName, float targetVolume, bool stopSoundOnFadeOut)
 {
     const auto* clips = FindSoundClips(clipName);
@@ -295,11 +305,7 @@ void SoundManager::FadeSound(std::string_view clipName, float targetVolume, bool
             if (found) break;
         }
     }
-    if (!found) return;
-    found->targetVolume = targetVolume;
-    found->fadeVolumeSpeed = kScriptedFadeSpeed;
-    found->fadeVolume = true;
-    found->stopSoundOnFadeOut = stopSoundOnFadeOut;
+    if (found) StartScriptedFade(*found, targetVolume, stopSoundOnFadeOut);
 }
 
 void SoundManager::FadeSound(const AudioClipPtr& clip, float targetVolume, bool stopSoundOnFadeOut)
@@ -312,11 +318,7 @@ void SoundManager::FadeSound(const AudioClipPtr& clip, float targetVolume, bool 
     for (int i = 0; i < MAX_CUTSCENE_SOUNDS && !found; ++i) {
         if (m_CutsceneAudioSources[static_cast<size_t>(i)]->Clip() == clip) found = &m_SourceDatas[static_cast<size_t>(MAX_SOUNDS + i)];
     }
-    if (!found) return;
-    found->targetVolume = targetVolume;
-    found->fadeVolumeSpeed = kScriptedFadeSpeed;
-    found->fadeVolume = true;
-    found->stopSoundOnFadeOut = stopSoundOnFadeOut;
+    if (found) StartScriptedFade(*found, targetVolume, stopSoundOnFadeOut);
 }
 
 void SoundManager::FadeOutSound(std::string_view clipName, bool stopSoundOnFadeOut)
@@ -409,11 +411,7 @@ void SoundManager::StopAllCutsceneSounds()
 void SoundManager::FadeOutAllCutsceneSounds()
 {
     for (SourceData& d : m_SourceDatas) {
-        if (!d.HasFlag(SourceData::FROM_CUTSCENE)) continue;
-        d.fadeVolume = true;
-        d.stopSoundOnFadeOut = true;
-        d.targetVolume = 0.0f;
-        d.fadeVolumeSpeed = kScriptedFadeSpeed;
+        if (d.HasFlag(SourceData::FROM_CUTSCENE)) StartScriptedFade(d, 0.0f, true);
     }
 }
 

@@ -129,7 +129,8 @@ JoystickElementPress MakePress(const Joystick& j, int element, int side)
 }
 } // namespace
 
-std::optional<JoystickElementPress> InputPlayer::FirstJoystickElementDown() const
+template <class Pred>
+std::optional<JoystickElementPress> InputPlayer::FirstJoystickElement(Pred pred) const
 {
     if (m_JoystickIds.empty()) return std::nullopt;
     const int id = m_JoystickIds.front();
@@ -138,25 +139,20 @@ std::optional<JoystickElementPress> InputPlayer::FirstJoystickElementDown() cons
     if (!j || it == m_System.m_Impl->joystickEdges.end()) return std::nullopt;
     for (int e = 0; e < kGamepadElementCount; ++e) {
         for (int side = 0; side < 2; ++side) {
-            if (it->second[static_cast<size_t>(e) * 2 + static_cast<size_t>(side)].WentDown()) return MakePress(*j, e, side);
+            if (pred(it->second[static_cast<size_t>(e) * 2 + static_cast<size_t>(side)])) return MakePress(*j, e, side);
         }
     }
     return std::nullopt;
 }
 
+std::optional<JoystickElementPress> InputPlayer::FirstJoystickElementDown() const
+{
+    return FirstJoystickElement([](const auto& edge) { return edge.WentDown(); });
+}
+
 std::optional<JoystickElementPress> InputPlayer::FirstJoystickElementHeld() const
 {
-    if (m_JoystickIds.empty()) return std::nullopt;
-    const int id = m_JoystickIds.front();
-    const Joystick* j = m_System.FindJoystick(id);
-    auto it = m_System.m_Impl->joystickEdges.find(id);
-    if (!j || it == m_System.m_Impl->joystickEdges.end()) return std::nullopt;
-    for (int e = 0; e < kGamepadElementCount; ++e) {
-        for (int side = 0; side < 2; ++side) {
-            if (it->second[static_cast<size_t>(e) * 2 + static_cast<size_t>(side)].held) return MakePress(*j, e, side);
-        }
-    }
-    return std::nullopt;
+    return FirstJoystickElement([](const auto& edge) { return edge.held; });
 }
 
 void InputPlayer::SetVibration(int motor, float level, float durationSeconds)

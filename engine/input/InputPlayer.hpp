@@ -66,6 +66,8 @@ public:
     void StopVibration();
 
 private:
+    template <class Pred>
+    std::optional<JoystickElementPress> FirstJoystickElement(Pred pred) const;
     friend class InputSystem;
     struct ActionState {
         InputEdge edge;
