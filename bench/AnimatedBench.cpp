@@ -6,7 +6,7 @@
 
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
-#include "foundation/Animated.hpp"
+#include "foundation/anim/Animated.hpp"
 
 namespace {
 Animated::ANIMATION Anim(const char* name, int frames)

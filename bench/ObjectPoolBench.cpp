@@ -7,9 +7,9 @@
 
 #include "engine/core/Templates.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
-#include "foundation/AssetCatalogue.hpp"
-#include "foundation/ObjectPool.hpp"
-#include "foundation/TemporaryAssetLoader.hpp"
+#include "foundation/assets/AssetCatalogue.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/assets/TemporaryAssetLoader.hpp"
 
 namespace {
 using ASSET_ID = TemporaryAssetLoader::ASSET_ID;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/Int2.hpp"
+#include "foundation/util/Int2.hpp"
 
 struct ChunkCell {
     std::string name;

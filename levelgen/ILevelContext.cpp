@@ -5,10 +5,10 @@
 
 #include "engine/core/Files.hpp"
 #include "engine/core/Templates.hpp"
-#include "foundation/AssetCatalogue.hpp"
-#include "foundation/ObjectPool.hpp"
+#include "foundation/assets/AssetCatalogue.hpp"
+#include "foundation/assets/ObjectPool.hpp"
 #include "levelgen/Level.hpp"
-#include "foundation/ThemeTileSet.hpp"
+#include "foundation/assets/ThemeTileSet.hpp"
 #include "terrain/AutoTilingSet.hpp"
 #include "terrain/DiggableTileSet.hpp"
 

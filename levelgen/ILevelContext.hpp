@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/Math.hpp"
-#include "foundation/ThemeId.hpp"
+#include "foundation/assets/ThemeId.hpp"
 
 class AutoTilingSet;
 class DiggableTileSet;

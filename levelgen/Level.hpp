@@ -14,7 +14,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Random.hpp"
-#include "foundation/Int2.hpp"
+#include "foundation/util/Int2.hpp"
 #include "levelgen/SpecialRoomType.hpp"
 
 class AutoTile;

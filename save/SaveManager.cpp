@@ -8,7 +8,7 @@
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
-#include "foundation/SettingsLink.hpp"
+#include "foundation/links/SettingsLink.hpp"
 #include "save/SaveBuffer.hpp"
 #include "save/SaveDataConversion.hpp"
 #include "save/Utf16.hpp"

@@ -6,9 +6,9 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
-#include "foundation/Reset.hpp"
-#include "foundation/TemporaryAssetLoader.hpp"
-#include "foundation/ThemeCatalogue.hpp"
+#include "foundation/util/Reset.hpp"
+#include "foundation/assets/TemporaryAssetLoader.hpp"
+#include "foundation/assets/ThemeCatalogue.hpp"
 
 using THEME_ID = StageController::THEME_ID;
 

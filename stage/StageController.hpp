@@ -10,11 +10,11 @@
 
 #include "engine/core/Event.hpp"
 #include "engine/core/Object.hpp"
-#include "foundation/DestroyMeEvents.hpp"
-#include "foundation/StageLink.hpp"
-#include "foundation/ThemeId.hpp"
-#include "foundation/ThemeTileSet.hpp"
-#include "foundation/TimeScaleBypass.hpp"
+#include "foundation/util/DestroyMeEvents.hpp"
+#include "foundation/links/StageLink.hpp"
+#include "foundation/assets/ThemeId.hpp"
+#include "foundation/assets/ThemeTileSet.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
 
 class Level;
 class Player;

@@ -1,7 +1,7 @@
 #pragma once
 // An object that follows a point path read from its room's chunk file (path objects, worm enemies).
 // The level hands it the points of the "path" element that names its editor tile.
-#include "foundation/Int2.hpp"
+#include "foundation/util/Int2.hpp"
 
 class IPathFollower {
 public:

@@ -9,7 +9,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
-#include "foundation/Int2.hpp"
+#include "foundation/util/Int2.hpp"
 
 class AutoTile;
 class DiggableTile;

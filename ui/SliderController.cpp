@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/Slider.hpp"
-#include "foundation/SoundManager.hpp"
+#include "foundation/sound/SoundManager.hpp"
 
 namespace {
 constexpr float kChangeVolume = 0.3f;

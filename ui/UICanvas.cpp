@@ -4,7 +4,7 @@
 #include "engine/core/World.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Toggle.hpp"
-#include "foundation/SoundManager.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "save/SaveManager.hpp"
 #include "ui/SliderController.hpp"
 

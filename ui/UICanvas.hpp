@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Object.hpp"
-#include "foundation/VolumeCanvasLink.hpp"
+#include "foundation/links/VolumeCanvasLink.hpp"
 
 namespace engine {
 class Slider;

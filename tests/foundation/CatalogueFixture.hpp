@@ -6,10 +6,10 @@
 
 #include "engine/core/Templates.hpp"
 #include "engine/testing/WorldTest.hpp"
-#include "foundation/AssetCatalogue.hpp"
-#include "foundation/CharacterCatalogue.hpp"
-#include "foundation/StageLink.hpp"
-#include "foundation/TemporaryAssetLoader.hpp"
+#include "foundation/assets/AssetCatalogue.hpp"
+#include "foundation/assets/CharacterCatalogue.hpp"
+#include "foundation/links/StageLink.hpp"
+#include "foundation/assets/TemporaryAssetLoader.hpp"
 
 namespace catalogue_test {
 

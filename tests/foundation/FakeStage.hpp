@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/Object.hpp"
-#include "foundation/Reset.hpp"
-#include "foundation/StageLink.hpp"
+#include "foundation/util/Reset.hpp"
+#include "foundation/links/StageLink.hpp"
 
 namespace stage_test {
 

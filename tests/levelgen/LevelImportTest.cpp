@@ -9,7 +9,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/core/Xml.hpp"
 #include "engine/testing/WorldTest.hpp"
-#include "foundation/ThemeTileSet.hpp"
+#include "foundation/assets/ThemeTileSet.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelImporter.hpp"

@@ -5,10 +5,10 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "engine/testing/WorldTest.hpp"
-#include "foundation/Reset.hpp"
-#include "foundation/TemporaryAssetLoader.hpp"
-#include "foundation/ThemeCatalogue.hpp"
-#include "foundation/TimeScaleBypass.hpp"
+#include "foundation/util/Reset.hpp"
+#include "foundation/assets/TemporaryAssetLoader.hpp"
+#include "foundation/assets/ThemeCatalogue.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
 #include "stage/StageController.hpp"
 
 using engine::Vec3;
