@@ -167,6 +167,7 @@ void InputSdlBridge::Handle(InputSystem& s, const void* raw)
     }
     case SDL_TEXTINPUT: s.TypeText(e.text.text); break;
     case SDL_MOUSEMOTION: {
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;   // SDL's copy of a finger: the touch itself counts
         int w = 0, h = 0;
         if (WindowSize(e.motion.windowID, w, h)) s.SetScreenSize(w, h);
         s.MoveMouse({static_cast<float>(e.motion.x), static_cast<float>(s.ScreenHeight() - e.motion.y)});
@@ -174,6 +175,7 @@ void InputSdlBridge::Handle(InputSystem& s, const void* raw)
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
         int b = FromSdlButton(e.button.button);
         if (b < 0) break;
         s.MoveMouse({static_cast<float>(e.button.x), static_cast<float>(s.ScreenHeight() - e.button.y)});
@@ -181,10 +183,13 @@ void InputSdlBridge::Handle(InputSystem& s, const void* raw)
         else s.ReleaseMouseButton(b);
         break;
     }
-    case SDL_MOUSEWHEEL: s.ScrollMouse(static_cast<float>(e.wheel.y)); break;
+    case SDL_MOUSEWHEEL:
+        if (e.wheel.which != SDL_TOUCH_MOUSEID) s.ScrollMouse(static_cast<float>(e.wheel.y));
+        break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;   // a finger SDL made from the mouse
         Vec2 p{e.tfinger.x * static_cast<float>(s.ScreenWidth()), (1.0f - e.tfinger.y) * static_cast<float>(s.ScreenHeight())};
         if (e.type == SDL_FINGERDOWN) s.TouchDown(e.tfinger.fingerId, p);
         else if (e.type == SDL_FINGERMOTION) s.TouchMove(e.tfinger.fingerId, p);

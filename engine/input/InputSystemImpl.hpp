@@ -49,6 +49,7 @@ struct InputSystem::Impl {
     uint64_t sdlListener = 0;
     std::unordered_map<int32_t, int> sdlToJoystick;   // SDL instance id -> our joystick id
     std::vector<std::string> unknownActionsLogged;
+    bool touchRangeLogged = false;
 };
 
 // SDL glue (InputSdl.cpp); no-ops when SDL never started.

@@ -69,6 +69,54 @@ TEST_F(InputSdlTest, KeysMouseAndTextArriveThroughTheEventHub)
     EXPECT_TRUE(input->GetKey(KeyCode::UP_ARROW));
 }
 
+// SDL mirrors touches as mouse events and the mouse as touches; each press must count once.
+TEST_F(InputSdlTest, SyntheticMouseAndTouchCopiesAreFiltered)
+{
+    auto finger = [](Uint32 type, SDL_TouchID touch, SDL_FingerID id) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = touch;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = 0.25f;
+        e.tfinger.y = 0.5f;
+        return e;
+    };
+    auto button = [](Uint32 type, Uint32 mouse) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.which = mouse;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 320;
+        e.button.y = 360;
+        return e;
+    };
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.which = SDL_TOUCH_MOUSEID;
+    motion.motion.x = 5;
+    motion.motion.y = 5;
+    input->MoveMouse({100, 100});
+    // A finger tap, and the mouse copy SDL makes of it.
+    sdl::Dispatch(finger(SDL_FINGERDOWN, 1, 5));
+    sdl::Dispatch(button(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID));
+    sdl::Dispatch(motion);
+    StepFixed(1);
+    EXPECT_EQ(input->TouchCount(), 1);
+    EXPECT_FALSE(input->GetMouseButtonDown(0));
+    EXPECT_FALSE(input->GetMouseButton(0));
+    EXPECT_EQ(input->MousePosition(), (Vec2{100, 100}));
+    sdl::Dispatch(finger(SDL_FINGERUP, 1, 5));
+    sdl::Dispatch(button(SDL_MOUSEBUTTONUP, SDL_TOUCH_MOUSEID));
+    StepFixed(2);
+    EXPECT_EQ(input->TouchCount(), 0);
+    // A mouse click, and the touch copy SDL makes of it.
+    sdl::Dispatch(button(SDL_MOUSEBUTTONDOWN, 0));
+    sdl::Dispatch(finger(SDL_FINGERDOWN, SDL_MOUSE_TOUCHID, 0));
+    StepFixed(1);
+    EXPECT_TRUE(input->GetMouseButtonDown(0));
+    EXPECT_EQ(input->TouchCount(), 0);
+}
+
 TEST_F(InputSdlTest, VirtualControllerPlugsInDrivesActionsAndUnplugs)
 {
     int connected = 0, disconnected = 0;
