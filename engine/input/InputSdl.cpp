@@ -1,7 +1,9 @@
 // SDL2 glue of the input system: events from the window loop, controllers, rumble, cursor.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "engine/app/SdlEventHub.hpp"
 #include "engine/input/InputSystemImpl.hpp"
@@ -201,6 +203,7 @@ void InputSdlBridge::Handle(InputSystem& s, const void* raw)
             int w = 0, h = 0;
             if (WindowSize(e.window.windowID, w, h)) s.SetScreenSize(w, h);
         }
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything(s);
         break;
     case SDL_CONTROLLERDEVICEADDED: OpenController(s, e.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED: {
@@ -238,6 +241,32 @@ void InputSdlBridge::Handle(InputSystem& s, const void* raw)
         break;
     }
     default: break;
+    }
+}
+
+// Keys and buttons let go in another window never send their release here: let go of them all.
+void InputSdlBridge::ReleaseEverything(InputSystem& s)
+{
+    InputSystem::Impl& im = *s.m_Impl;
+    auto lastState = [](const std::vector<InputSystem::Impl::ButtonEvent>& queue, int64_t key, bool held) {
+        for (const auto& ev : queue) {
+            if (ev.key == key) held = ev.down;
+        }
+        return held;
+    };
+    std::vector<int64_t> keys;
+    for (const auto& [code, edge] : im.keys) {
+        if (code < static_cast<int32_t>(KeyCode::MOUSE0) || code > static_cast<int32_t>(KeyCode::MOUSE6)) keys.push_back(code);
+    }
+    for (const auto& ev : im.keyEvents) keys.push_back(ev.key);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    for (int64_t key : keys) {
+        auto it = im.keys.find(static_cast<int32_t>(key));
+        if (lastState(im.keyEvents, key, it != im.keys.end() && it->second.held)) s.ReleaseKey(static_cast<KeyCode>(key));
+    }
+    for (int b = 0; b < static_cast<int>(im.mouse.size()); ++b) {
+        if (lastState(im.mouseEvents, b, im.mouse[static_cast<size_t>(b)].held)) s.ReleaseMouseButton(b);
     }
 }
 

@@ -57,6 +57,7 @@ struct InputSdlBridge {
     static uint64_t Listen(InputSystem& system);
     static void Handle(InputSystem& system, const void* sdlEvent);
     static void OpenController(InputSystem& system, int deviceIndex);
+    static void ReleaseEverything(InputSystem& system);
     static void Unlisten(uint64_t token);
     static void Rumble(void* device, const std::array<float, 4>& motors, uint32_t milliseconds);
     static void CloseDevice(void* device);

@@ -117,6 +117,33 @@ TEST_F(InputSdlTest, SyntheticMouseAndTouchCopiesAreFiltered)
     EXPECT_EQ(input->TouchCount(), 0);
 }
 
+TEST_F(InputSdlTest, LosingFocusLetsGoOfHeldKeysAndButtons)
+{
+    PushKey(SDLK_z, true);
+    PushKey(SDLK_LEFT, true);
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&click);
+    Pump();
+    StepFixed(1);
+    ASSERT_TRUE(input->GetKey(KeyCode::Z));
+    ASSERT_TRUE(input->GetMouseButton(0));
+    PushKey(SDLK_x, true);   // pressed in the frame the window loses focus
+    Pump();
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    sdl::Dispatch(focus);
+    StepFixed(2);
+    EXPECT_FALSE(input->GetKey(KeyCode::Z));
+    EXPECT_FALSE(input->GetKey(KeyCode::LEFT_ARROW));
+    EXPECT_FALSE(input->GetKey(KeyCode::X));
+    EXPECT_FALSE(input->GetMouseButton(0));
+    EXPECT_FALSE(input->GetPlayer("Player0")->GetButton("jump"));
+    EXPECT_FALSE(input->AnyKey());
+}
+
 TEST_F(InputSdlTest, VirtualControllerPlugsInDrivesActionsAndUnplugs)
 {
     int connected = 0, disconnected = 0;
