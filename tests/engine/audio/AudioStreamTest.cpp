@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/audio/SoundLibrary.hpp"
 #include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "engine/audio/OggFixture.hpp"
 
@@ -123,6 +124,33 @@ TEST_F(AudioStreamTest, NullBackendStreamsEndLoopSeekAndPause)
     env.RunFrames(50, 0.02);
     EXPECT_TRUE(once.IsPlaying());
     EXPECT_NEAR(once.Time(), 1.0, 0.01);
+}
+
+// A long file cut short still opens as a stream and plays up to the cut; junk falls back to silence.
+TEST_F(AudioStreamTest, CutOrBrokenLongFilesPlayWhatTheyHaveOrSilence)
+{
+    if (!test::WriteOgg(folder, "bgm_cut", 12.0)) GTEST_SKIP() << "oggenc (vorbis-tools) is not installed";
+    auto bytes = Files::ReadBytes(folder / "bgm_cut.ogg");
+    ASSERT_TRUE(bytes.has_value());
+    bytes->resize(bytes->size() / 2);
+    ASSERT_TRUE(Files::WriteAtomic(folder / "bgm_cut.ogg", std::string(bytes->begin(), bytes->end())));
+    std::vector<uint8_t> junk(bytes->begin(), bytes->begin() + 200);
+    for (size_t i = 60; i < junk.size(); ++i) junk[i] = static_cast<uint8_t>(i * 7);
+    ASSERT_TRUE(Files::WriteAtomic(folder / "bgm_junk.ogg", std::string(junk.begin(), junk.end())));
+
+    LogCapture log;
+    SoundLibrary library(folder);
+    auto cut = library.Get("bgm_cut");
+    auto broken = library.Get("bgm_junk");
+    EXPECT_LT(cut->LengthSeconds(), 12.0);
+    EXPECT_EQ(log.Count("bgm_cut"), 0);
+    EXPECT_EQ(log.Count("bgm_junk"), 1);
+    EXPECT_FALSE(broken->IsStreamed());   // the silent stand-in
+    AudioSource& music = audio.CreateSource("music");
+    music.SetClip(cut);
+    music.Play();
+    env.RunFrames(700, 0.02);   // past the end of what is left
+    EXPECT_FALSE(music.IsPlaying());
 }
 
 } // namespace
