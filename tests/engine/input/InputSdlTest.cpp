@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/app/SdlEventHub.hpp"
 #include "engine/input/InputSystem.hpp"
@@ -142,6 +144,22 @@ TEST_F(InputSdlTest, LosingFocusLetsGoOfHeldKeysAndButtons)
     EXPECT_FALSE(input->GetMouseButton(0));
     EXPECT_FALSE(input->GetPlayer("Player0")->GetButton("jump"));
     EXPECT_FALSE(input->AnyKey());
+}
+
+TEST(SdlEventHubTest, AListenerRemovedDuringADispatchIsNotCalled)
+{
+    std::vector<std::string> calls;
+    uint64_t second = 0;
+    const uint64_t first = sdl::AddEventListener([&](const SDL_Event&) {
+        calls.push_back("first");
+        sdl::RemoveEventListener(second);   // say, the system behind it was ended by this event
+    });
+    second = sdl::AddEventListener([&](const SDL_Event&) { calls.push_back("second"); });
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    sdl::Dispatch(e);
+    sdl::RemoveEventListener(first);
+    EXPECT_EQ(calls, std::vector<std::string>{"first"});
 }
 
 TEST_F(InputSdlTest, VirtualControllerPlugsInDrivesActionsAndUnplugs)
