@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "OggFixture.hpp"
 #include "engine/audio/AudioStream.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/audio/SoundLibrary.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/testing/WorldTest.hpp"
-#include "engine/audio/OggFixture.hpp"
 
 namespace engine {
 namespace {

@@ -2,10 +2,10 @@
 #include <AL/al.h>
 #include <cstdlib>
 
+#include "OggFixture.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/testing/WorldTest.hpp"
-#include "engine/audio/OggFixture.hpp"
 
 namespace engine {
 namespace {
