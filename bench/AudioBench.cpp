@@ -23,12 +23,24 @@ constexpr int kTrackSeconds = 180;
 void PutU32(std::ofstream& f, uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); }
 void PutU16(std::ofstream& f, uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); }
 
+// Removes the track's folder when the program ends.
+struct TempFolder {
+    std::filesystem::path path;
+    ~TempFolder()
+    {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
 // The track's folder, or empty when no encoder is installed.
 std::filesystem::path MakeTrack()
 {
+    static TempFolder temp;
     static const std::filesystem::path folder = [] {
         const auto dir = std::filesystem::temp_directory_path() / ("bm_audio_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
+        temp.path = dir;
         const auto wav = dir / "track.wav";
         {
             std::ofstream f(wav, std::ios::binary);
@@ -70,9 +82,6 @@ std::filesystem::path MakeTrack()
     return folder;
 }
 
-// Decoded audio the process holds now.
-int64_t DecodedBytes(const engine::AudioClip&) { return engine::AudioClip::DecodedBytesInMemory(); }
-
 void BM_PlayThreeMinuteOggTrack(benchmark::State& state)
 {
     const auto folder = MakeTrack();
@@ -84,6 +93,7 @@ void BM_PlayThreeMinuteOggTrack(benchmark::State& state)
     for (auto _ : state) {
         engine::test::HeadlessWorld env;
         auto& audio = env.GetWorld().AddSystem<engine::AudioSystem>();
+        const int64_t before = engine::AudioClip::DecodedBytesInMemory();
         engine::SoundLibrary library(folder);
         auto clip = library.Get("bgm_track");
         engine::AudioSource& music = audio.CreateSource("music");
@@ -93,10 +103,11 @@ void BM_PlayThreeMinuteOggTrack(benchmark::State& state)
         music.Play();
         for (int frame = 0; frame < 60 * 20; ++frame) {   // twenty seconds at 60 frames a second
             env.RunFrame(1.0 / 60.0);
-            peak = std::max(peak, DecodedBytes(*clip));
+            peak = std::max(peak, engine::AudioClip::DecodedBytesInMemory() - before);
         }
         benchmark::DoNotOptimize(music.Time());
     }
+    // Decoded audio held at the peak: whole clips plus queued stream chunks.
     state.counters["decoded_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_PlayThreeMinuteOggTrack)->Unit(benchmark::kMillisecond)->Iterations(3);
