@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl-mesa0
   fonts-dejavu-core fonts-wqy-microhei fonts-kacst-one
+  vorbis-tools
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

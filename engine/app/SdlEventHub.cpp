@@ -1,5 +1,6 @@
 #include "engine/app/SdlEventHub.hpp"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -30,8 +31,18 @@ void RemoveEventListener(uint64_t token)
 
 void Dispatch(const SDL_Event& event)
 {
-    auto copy = Listeners();
-    for (auto& e : copy) e.fn(event);
+    // A listener may add or remove listeners (a system made or ended by an event): one removed during
+    // this dispatch is not called any more, since what it captured may be gone; one added waits.
+    std::vector<uint64_t> tokens;
+    tokens.reserve(Listeners().size());
+    for (const Entry& e : Listeners()) tokens.push_back(e.token);
+    for (uint64_t token : tokens) {
+        auto& l = Listeners();
+        auto it = std::find_if(l.begin(), l.end(), [token](const Entry& e) { return e.token == token; });
+        if (it == l.end()) continue;
+        EventListener fn = it->fn;   // the vector may change under the call
+        fn(event);
+    }
 }
 
 } // namespace engine::sdl

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -9,12 +10,15 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
+#include "engine/audio/AudioStream.hpp"
 #include "engine/core/Log.hpp"
 
 namespace engine {
 namespace {
 constexpr double kMaxToneSeconds = 10.0;   // a typo in a tone file must not allocate minutes of audio
 constexpr double kFadeSeconds = 0.005;     // ramps at both ends keep the tone free of clicks
+
+std::atomic<int64_t> s_DecodedBytes{0};
 
 uint32_t ReadU32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -34,9 +38,19 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
     : m_Name(std::move(name)), m_SampleRate(sampleRate > 0 ? sampleRate : 44100), m_Channels(channels > 0 ? channels : 1),
       m_Samples(std::move(samples))
 {
+    CountDecodedBytes(static_cast<int64_t>(m_Samples.size() * sizeof(int16_t)));
 }
 
-int64_t AudioClip::FrameCount() const { return static_cast<int64_t>(m_Samples.size()) / m_Channels; }
+AudioClip::~AudioClip() { CountDecodedBytes(-static_cast<int64_t>(m_Samples.size() * sizeof(int16_t))); }
+
+void CountDecodedBytes(int64_t delta) { s_DecodedBytes += delta; }
+
+int64_t AudioClip::DecodedBytesInMemory() { return s_DecodedBytes.load(); }
+
+int64_t AudioClip::FrameCount() const
+{
+    return IsStreamed() ? m_StreamFrames : static_cast<int64_t>(m_Samples.size()) / m_Channels;
+}
 
 double AudioClip::LengthSeconds() const { return static_cast<double>(FrameCount()) / m_SampleRate; }
 
@@ -100,6 +114,114 @@ std::shared_ptr<AudioClip> AudioClip::DecodeOgg(std::string name, std::span<cons
     std::vector<int16_t> samples(out, out + static_cast<size_t>(frames) * static_cast<size_t>(channels));
     std::free(out);
     return std::make_shared<AudioClip>(std::move(name), rate, channels, std::move(samples));
+}
+
+std::shared_ptr<AudioClip> AudioClip::StreamOgg(std::string name, std::vector<uint8_t> bytes)
+{
+    int error = 0;
+    stb_vorbis* v = bytes.size() > static_cast<size_t>(INT32_MAX)
+                        ? nullptr
+                        : stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr);
+    const stb_vorbis_info info = v ? stb_vorbis_get_info(v) : stb_vorbis_info{};
+    const int64_t frames = v ? stb_vorbis_stream_length_in_samples(v) : 0;
+    if (v) stb_vorbis_close(v);
+    if (!v || info.channels < 1 || info.channels > 2 || info.sample_rate == 0 || frames <= 0) {
+        Log::Error("sound '" + name + "': not a readable Ogg Vorbis file; playing silence instead");
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>(std::move(name), static_cast<int>(info.sample_rate), info.channels, std::vector<int16_t>{});
+    clip->m_Encoded = std::move(bytes);
+    clip->m_StreamFrames = frames;
+    return clip;
+}
+
+// Streams --------------------------------------------------------------------------------------------
+
+struct AudioStream::Decoder {
+    stb_vorbis* vorbis = nullptr;
+};
+
+std::unique_ptr<AudioStream> AudioStream::Open(std::shared_ptr<const AudioClip> clip)
+{
+    if (!clip || !clip->IsStreamed()) return nullptr;
+    const auto& bytes = clip->EncodedBytes();
+    int error = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr);
+    if (!v) {
+        Log::Error("sound '" + clip->Name() + "': the stream could not be opened; playing silence instead");
+        return nullptr;
+    }
+    std::unique_ptr<AudioStream> s(new AudioStream());
+    s->m_Clip = std::move(clip);
+    s->m_Decoder = new Decoder{v};
+    return s;
+}
+
+AudioStream::~AudioStream()
+{
+    if (m_Decoder) stb_vorbis_close(m_Decoder->vorbis);
+    delete m_Decoder;
+}
+
+int AudioStream::Read(int16_t* out, int frames, bool loop)
+{
+    const int channels = m_Clip->Channels();
+    int written = 0;
+    bool wrapped = false;
+    while (written < frames) {
+        const int got = stb_vorbis_get_samples_short_interleaved(m_Decoder->vorbis, channels, out + static_cast<size_t>(written) * channels,
+                                                                 (frames - written) * channels);
+        written += got;
+        m_Position += got;
+        if (got > 0) {
+            wrapped = false;
+            continue;
+        }
+        // The end: a loop goes on from the start inside the same chunk, so the seam has no gap.
+        m_Position = m_Clip->FrameCount();
+        if (!loop || wrapped) break;
+        wrapped = true;   // a stream that yields nothing even from its start ends here
+        Seek(0);
+    }
+    return written;
+}
+
+void AudioStream::Seek(int64_t frame)
+{
+    frame = std::clamp<int64_t>(frame, 0, m_Clip->FrameCount());
+    if (frame == 0) stb_vorbis_seek_start(m_Decoder->vorbis);
+    else stb_vorbis_seek(m_Decoder->vorbis, static_cast<unsigned int>(frame));
+    m_Position = frame;
+}
+
+StreamChunk::StreamChunk(StreamChunk&& other) noexcept
+    : startFrame(other.startFrame), frames(other.frames), samples(std::move(other.samples))
+{
+    other.samples.clear();
+}
+
+StreamChunk& StreamChunk::operator=(StreamChunk&& other) noexcept
+{
+    if (this == &other) return *this;
+    CountDecodedBytes(-Bytes());
+    startFrame = other.startFrame;
+    frames = other.frames;
+    samples = std::move(other.samples);
+    other.samples.clear();
+    return *this;
+}
+
+StreamChunk StreamChunk::Decode(AudioStream& stream, bool loop)
+{
+    StreamChunk c;
+    const int64_t length = stream.Clip().FrameCount();
+    c.startFrame = length > 0 ? stream.Position() % length : 0;
+    c.samples.resize(static_cast<size_t>(kStreamChunkFrames) * static_cast<size_t>(stream.Clip().Channels()));
+    c.frames = stream.Read(c.samples.data(), kStreamChunkFrames, loop);
+    c.samples.resize(static_cast<size_t>(c.frames) * static_cast<size_t>(stream.Clip().Channels()));
+    c.samples.shrink_to_fit();
+    CountDecodedBytes(c.Bytes());
+    return c;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Synthesize(std::string name, const ToneDescription& tone, int sampleRate)

@@ -1,11 +1,17 @@
-// OpenAL Soft back end: one AL source per voice, one buffer per clip, EFX low-pass where offered.
+// OpenAL Soft back end: one AL source per voice, one buffer per decoded clip (shared by the voices
+// playing it, freed with the last one), a few queued buffers per voice for streamed clips, and the
+// EFX low-pass where offered.
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/efx.h>
 
+#include <array>
+#include <cmath>
+#include <deque>
 #include <map>
 
 #include "engine/audio/AudioBackend.hpp"
+#include "engine/audio/AudioStream.hpp"
 #include "engine/core/Log.hpp"
 
 namespace engine {
@@ -36,7 +42,6 @@ public:
     {
         for (auto& [id, v] : m_Voices) Release(v);
         m_Voices.clear();
-        for (auto& [clip, b] : m_Buffers) alDeleteBuffers(1, &b.buffer);
         if (m_Context) {
             alcMakeContextCurrent(nullptr);
             alcDestroyContext(m_Context);
@@ -58,7 +63,7 @@ public:
             m_GenFilters(1, &v.filter);
             m_Filteri(v.filter, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
         }
-        m_Voices[voice] = v;
+        m_Voices[voice] = std::move(v);
     }
 
     void DestroyVoice(int voice) override
@@ -71,34 +76,109 @@ public:
 
     void SetClip(int voice, const std::shared_ptr<const AudioClip>& clip) override
     {
-        ALuint s = Source(voice);
-        alSourceStop(s);
-        alSourcei(s, AL_BUFFER, clip ? static_cast<ALint>(BufferFor(clip)) : 0);
+        auto it = m_Voices.find(voice);
+        if (it == m_Voices.end()) return;
+        Voice& v = it->second;
+        alSourceStop(v.source);
+        Unqueue(v);
+        alSourcei(v.source, AL_BUFFER, 0);
+        DropClip(v);
+        v.stream.reset();
+        v.playing = false;
+        if (!clip) return;
+        v.clip = clip;
+        if (clip->IsStreamed()) {
+            v.stream = AudioStream::Open(clip);
+            if (!v.stream) return;
+            if (v.streamBuffers[0] == 0) alGenBuffers(kStreamChunks, v.streamBuffers.data());
+            alSourcei(v.source, AL_LOOPING, AL_FALSE);   // the stream loops itself
+            Prime(v, 0);
+            return;
+        }
+        alSourcei(v.source, AL_BUFFER, static_cast<ALint>(BufferFor(clip)));
+        alSourcei(v.source, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
     }
 
     void SetGain(int voice, float gain) override { alSourcef(Source(voice), AL_GAIN, gain); }
     void SetPitch(int voice, float pitch) override { alSourcef(Source(voice), AL_PITCH, pitch); }
-    void SetLoop(int voice, bool loop) override { alSourcei(Source(voice), AL_LOOPING, loop ? AL_TRUE : AL_FALSE); }
-    void Play(int voice) override { alSourcePlay(Source(voice)); }
-    void Pause(int voice) override { alSourcePause(Source(voice)); }
+    void SetLoop(int voice, bool loop) override
+    {
+        auto it = m_Voices.find(voice);
+        if (it == m_Voices.end()) return;
+        Voice& v = it->second;
+        v.loop = loop;
+        if (!v.stream) {
+            alSourcei(v.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        } else if (loop && v.stream->AtEnd()) {
+            Prime(v, FrameNow(v));   // the tail was read as an ending
+        }
+    }
+    void Play(int voice) override
+    {
+        auto it = m_Voices.find(voice);
+        if (it == m_Voices.end()) return;
+        Voice& v = it->second;
+        if (v.stream) {
+            if (v.queued.empty()) Prime(v, 0);
+            v.playing = true;
+        }
+        alSourcePlay(v.source);
+    }
+    void Pause(int voice) override
+    {
+        auto it = m_Voices.find(voice);
+        if (it == m_Voices.end()) return;
+        it->second.playing = false;
+        alSourcePause(it->second.source);
+    }
     void Stop(int voice) override
     {
-        alSourceStop(Source(voice));
-        alSourceRewind(Source(voice));
+        auto it = m_Voices.find(voice);
+        if (it == m_Voices.end()) return;
+        Voice& v = it->second;
+        v.playing = false;
+        alSourceStop(v.source);
+        alSourceRewind(v.source);
+        if (v.stream) Prime(v, 0);
     }
     bool IsPlaying(int voice) const override
     {
+        auto it = m_Voices.find(voice);
+        if (it == m_Voices.end()) return false;
+        if (it->second.stream) return it->second.playing;   // through a brief underrun too
         ALint state = AL_STOPPED;
-        alGetSourcei(Source(voice), AL_SOURCE_STATE, &state);
+        alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
         return state == AL_PLAYING;
     }
     double Offset(int voice) const override
     {
+        auto it = m_Voices.find(voice);
+        if (it == m_Voices.end()) return 0.0;
+        const Voice& v = it->second;
+        if (v.stream) return static_cast<double>(FrameNow(v)) / v.stream->Clip().SampleRate();
         ALfloat seconds = 0.0f;
-        alGetSourcef(Source(voice), AL_SEC_OFFSET, &seconds);
+        alGetSourcef(v.source, AL_SEC_OFFSET, &seconds);
         return seconds;
     }
-    void SetOffset(int voice, double seconds) override { alSourcef(Source(voice), AL_SEC_OFFSET, static_cast<ALfloat>(seconds)); }
+    void SetOffset(int voice, double seconds) override
+    {
+        auto it = m_Voices.find(voice);
+        if (it == m_Voices.end()) return;
+        Voice& v = it->second;
+        if (!v.stream) {
+            alSourcef(v.source, AL_SEC_OFFSET, static_cast<ALfloat>(seconds));
+            return;
+        }
+        ALint state = AL_STOPPED;
+        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+        alSourceStop(v.source);
+        Prime(v, static_cast<int64_t>(seconds * v.stream->Clip().SampleRate()));
+        if (state == AL_PLAYING) alSourcePlay(v.source);
+        if (state == AL_PAUSED) {
+            alSourcePlay(v.source);   // a paused source keeps its queue position only from a pause
+            alSourcePause(v.source);
+        }
+    }
 
     void SetLowPass(int voice, float gainHf) override
     {
@@ -113,17 +193,118 @@ public:
         alSourcei(it->second.source, AL_DIRECT_FILTER, static_cast<ALint>(it->second.filter));
     }
 
-    void Update(double) override {}
+    void Update(double) override
+    {
+        for (auto& [id, v] : m_Voices) {
+            if (v.stream) Refill(v);
+        }
+    }
 
 private:
+    struct Queued {
+        ALuint buffer = 0;
+        int64_t startFrame = 0;
+        int frames = 0;
+        int64_t bytes = 0;
+    };
     struct Voice {
         ALuint source = 0;
         ALuint filter = 0;
+        bool loop = false;
+        std::shared_ptr<const AudioClip> clip;   // keeps its shared buffer's key alive
+        // Streams.
+        std::unique_ptr<AudioStream> stream;
+        std::array<ALuint, kStreamChunks> streamBuffers{};
+        std::deque<Queued> queued;   // in play order
+        bool playing = false;        // wanted: an underrun restarts the source
     };
     struct Buffer {
         ALuint buffer = 0;
-        std::shared_ptr<const AudioClip> clip;   // keeps the key stable while the buffer lives
+        int users = 0;   // voices holding the clip; the buffer goes with the last
     };
+
+    static void CountQueued(const Voice& v, int sign)
+    {
+        for (const Queued& q : v.queued) CountDecodedBytes(sign * q.bytes);
+    }
+
+    // Takes every buffer off the source, played or not.
+    void Unqueue(Voice& v)
+    {
+        if (v.queued.empty()) return;
+        alSourceStop(v.source);
+        alSourcei(v.source, AL_BUFFER, 0);   // detaches the whole queue of a stopped source
+        CountQueued(v, -1);
+        v.queued.clear();
+    }
+
+    bool QueueChunk(Voice& v, ALuint buffer)
+    {
+        StreamChunk c = StreamChunk::Decode(*v.stream, v.loop);
+        if (c.frames == 0) return false;
+        const AudioClip& clip = v.stream->Clip();
+        alBufferData(buffer, clip.Channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, c.samples.data(),
+                     static_cast<ALsizei>(c.Bytes()), clip.SampleRate());
+        alSourceQueueBuffers(v.source, 1, &buffer);
+        v.queued.push_back({buffer, c.startFrame, c.frames, c.Bytes()});
+        CountDecodedBytes(c.Bytes());   // the device's copy, held while queued
+        return true;
+    }
+
+    void Prime(Voice& v, int64_t frame)
+    {
+        Unqueue(v);
+        v.stream->Seek(frame);
+        for (ALuint b : v.streamBuffers) {
+            if (!QueueChunk(v, b)) break;
+        }
+    }
+
+    void Refill(Voice& v)
+    {
+        ALint processed = 0;
+        alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
+        for (; processed > 0 && !v.queued.empty(); --processed) {
+            ALuint b = v.queued.front().buffer;
+            alSourceUnqueueBuffers(v.source, 1, &b);
+            CountDecodedBytes(-v.queued.front().bytes);
+            v.queued.pop_front();
+            QueueChunk(v, b);
+        }
+        if (!v.playing) return;
+        ALint state = AL_STOPPED;
+        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING || state == AL_PAUSED) return;
+        if (v.queued.empty()) {   // the end of a clip that does not loop
+            v.playing = false;
+            Prime(v, 0);
+        } else {
+            alSourcePlay(v.source);   // ran dry during a long frame: go on from what is queued
+        }
+    }
+
+    int64_t FrameNow(const Voice& v) const
+    {
+        if (v.queued.empty()) return v.stream->AtEnd() ? 0 : v.stream->Position();
+        // Counted from the first buffer still queued, played or not; the chunks follow each other
+        // around the loop point, so the clip frame is that buffer's start plus the offset, wrapped.
+        ALint sample = 0;
+        alGetSourcei(v.source, AL_SAMPLE_OFFSET, &sample);
+        const int64_t frame = v.queued.front().startFrame + sample;
+        const int64_t length = v.stream->Clip().FrameCount();
+        return length > 0 ? frame % length : 0;
+    }
+
+    void DropClip(Voice& v)
+    {
+        if (!v.clip) return;
+        auto it = m_Buffers.find(v.clip.get());
+        if (it != m_Buffers.end() && --it->second.users <= 0) {
+            alDeleteBuffers(1, &it->second.buffer);
+            m_Buffers.erase(it);
+        }
+        v.clip.reset();
+    }
 
     ALuint Source(int voice) const
     {
@@ -134,9 +315,12 @@ private:
     ALuint BufferFor(const std::shared_ptr<const AudioClip>& clip)
     {
         auto it = m_Buffers.find(clip.get());
-        if (it != m_Buffers.end()) return it->second.buffer;
+        if (it != m_Buffers.end()) {
+            ++it->second.users;
+            return it->second.buffer;
+        }
         Buffer b;
-        b.clip = clip;
+        b.users = 1;
         alGenBuffers(1, &b.buffer);
         const auto& samples = clip->Samples();
         alBufferData(b.buffer, clip->Channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples.data(),
@@ -148,8 +332,11 @@ private:
     void Release(Voice& v)
     {
         alSourceStop(v.source);
+        Unqueue(v);
         alSourcei(v.source, AL_BUFFER, 0);
         alDeleteSources(1, &v.source);
+        DropClip(v);
+        if (v.streamBuffers[0] != 0) alDeleteBuffers(kStreamChunks, v.streamBuffers.data());
         if (v.filter && m_DeleteFilters) m_DeleteFilters(1, &v.filter);
     }
 

@@ -9,6 +9,15 @@ namespace engine {
 namespace {
 constexpr std::string_view kDescriptionFile = "placeholders.json";
 constexpr int kDescriptionVersion = 1;
+// Ogg files longer than this (music, ambience loops) are streamed; shorter ones are decoded whole.
+constexpr double kStreamOverSeconds = 10.0;
+
+std::shared_ptr<AudioClip> ReadOgg(const std::string& name, std::vector<uint8_t> bytes)
+{
+    auto streamed = AudioClip::StreamOgg(name, bytes);
+    if (!streamed || streamed->LengthSeconds() > kStreamOverSeconds) return streamed;
+    return AudioClip::DecodeOgg(name, bytes);
+}
 } // namespace
 
 SoundLibrary::SoundLibrary(std::filesystem::path folder) : m_Folder(std::move(folder)) {}
@@ -98,7 +107,10 @@ bool SoundLibrary::HasData(std::string_view key)
 
 std::shared_ptr<const AudioClip> SoundLibrary::Get(std::string_view key)
 {
-    if (auto it = m_Clips.find(key); it != m_Clips.end()) return it->second;
+    if (auto it = m_Clips.find(key); it != m_Clips.end()) {
+        if (auto clip = it->second.lock()) return clip;
+        m_Clips.erase(it);
+    }
     std::shared_ptr<const AudioClip> clip;
     const std::string name(key);
     for (const char* ext : {".wav", ".ogg"}) {
@@ -112,7 +124,7 @@ std::shared_ptr<const AudioClip> SoundLibrary::Get(std::string_view key)
             break;
         }
         auto decoded = std::string_view(ext) == ".wav" ? AudioClip::DecodeWav(path->string(), *bytes)
-                                                       : AudioClip::DecodeOgg(path->string(), *bytes);
+                                                       : ReadOgg(path->string(), std::move(*bytes));
         clip = decoded ? std::shared_ptr<const AudioClip>(decoded) : AudioClip::Silence(name);
         break;
     }
@@ -120,8 +132,15 @@ std::shared_ptr<const AudioClip> SoundLibrary::Get(std::string_view key)
         const ToneDescription* tone = FindTone(key);
         clip = AudioClip::Synthesize(name, tone ? *tone : PlaceholderToneFor(key));
     }
-    m_Clips.emplace(name, clip);
+    m_Clips[name] = clip;
     return clip;
+}
+
+int SoundLibrary::LiveClipCount() const
+{
+    int n = 0;
+    for (const auto& [key, clip] : m_Clips) n += clip.expired() ? 0 : 1;
+    return n;
 }
 
 } // namespace engine

@@ -17,8 +17,11 @@ public:
     // folder: by default Paths::DataPath() / "sounds", read at the first look-up.
     explicit SoundLibrary(std::filesystem::path folder = {});
 
-    // Never null. Cached for the library's life.
+    // Never null. Long Ogg files come back streamed. A clip is shared while anyone (a sound table, a
+    // source) holds it; once the last owner lets go it is freed, and a later Get reads it again.
     std::shared_ptr<const AudioClip> Get(std::string_view key);
+    // Clips held by someone right now.
+    int LiveClipCount() const;
     // A file or a placeholder description exists for the key (callers that log missing keys ask this).
     bool HasData(std::string_view key);
     // The description placeholders.json gives the key, if any.
@@ -34,7 +37,7 @@ private:
     std::filesystem::path m_Folder;
     bool m_DescriptionsRead = false;
     std::map<std::string, ToneDescription, std::less<>> m_Tones;
-    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> m_Clips;
+    std::map<std::string, std::weak_ptr<const AudioClip>, std::less<>> m_Clips;
 };
 
 } // namespace engine

@@ -4,17 +4,25 @@
 
 namespace engine {
 
-void InputEdge::Set(bool nowHeld, uint64_t frame, uint64_t nextFixedStep)
+void InputEdge::Set(bool nowHeld, uint64_t frame, uint64_t nextFixedStep, bool frozen)
 {
     if (nowHeld == held) return;
     held = nowHeld;
     if (nowHeld) {
         downFrame = frame;
-        downFixedStep = nextFixedStep;
-    } else {
-        upFrame = frame;
-        upFixedStep = nextFixedStep;
+        downFixedStep = frozen ? 0 : nextFixedStep;
+        heldFromFixedStep = nextFixedStep;
+        return;
     }
+    upFrame = frame;
+    const bool seenHeld = nextFixedStep > heldFromFixedStep;
+    if (!seenHeld && (frozen || downFixedStep == 0)) {
+        // Pressed and released while no fixed step ran and time stood still: fixed-step code sees nothing.
+        downFixedStep = 0;
+        upFixedStep = 0;
+        return;
+    }
+    upFixedStep = nextFixedStep;
 }
 
 bool InputEdge::WentDown() const

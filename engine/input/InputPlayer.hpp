@@ -45,7 +45,8 @@ public:
     bool GetAnyButton() const;
     bool GetAnyButtonDown() const;
 
-    // Maps: the keyboard map is id 0; joystick maps are made when a controller connects.
+    // Maps: the keyboard map is id 0; joystick maps are made when a controller connects. An unplugged
+    // controller's map leaves Maps() and comes back, rebinds and all, when a pad with its GUID connects.
     std::vector<ControllerMap*> Maps();
     ControllerMap* KeyboardMap();
     ControllerMap* FindMap(int id);
@@ -81,6 +82,8 @@ private:
     int m_Id = 0;
     std::string m_Name;
     std::vector<std::unique_ptr<ControllerMap>> m_Maps;
+    // Maps of unplugged controllers, kept with their rebinds until a pad with the same GUID returns.
+    std::vector<std::unique_ptr<ControllerMap>> m_UnpluggedMaps;
     std::vector<int> m_JoystickIds;
     std::vector<ActionState> m_Actions;   // indexed by action id
     int m_NextMapId = 1;

@@ -1,7 +1,9 @@
 // SDL2 glue of the input system: events from the window loop, controllers, rumble, cursor.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "engine/app/SdlEventHub.hpp"
 #include "engine/input/InputSystemImpl.hpp"
@@ -167,6 +169,7 @@ void InputSdlBridge::Handle(InputSystem& s, const void* raw)
     }
     case SDL_TEXTINPUT: s.TypeText(e.text.text); break;
     case SDL_MOUSEMOTION: {
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;   // SDL's copy of a finger: the touch itself counts
         int w = 0, h = 0;
         if (WindowSize(e.motion.windowID, w, h)) s.SetScreenSize(w, h);
         s.MoveMouse({static_cast<float>(e.motion.x), static_cast<float>(s.ScreenHeight() - e.motion.y)});
@@ -174,6 +177,7 @@ void InputSdlBridge::Handle(InputSystem& s, const void* raw)
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
         int b = FromSdlButton(e.button.button);
         if (b < 0) break;
         s.MoveMouse({static_cast<float>(e.button.x), static_cast<float>(s.ScreenHeight() - e.button.y)});
@@ -181,10 +185,13 @@ void InputSdlBridge::Handle(InputSystem& s, const void* raw)
         else s.ReleaseMouseButton(b);
         break;
     }
-    case SDL_MOUSEWHEEL: s.ScrollMouse(static_cast<float>(e.wheel.y)); break;
+    case SDL_MOUSEWHEEL:
+        if (e.wheel.which != SDL_TOUCH_MOUSEID) s.ScrollMouse(static_cast<float>(e.wheel.y));
+        break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;   // a finger SDL made from the mouse
         Vec2 p{e.tfinger.x * static_cast<float>(s.ScreenWidth()), (1.0f - e.tfinger.y) * static_cast<float>(s.ScreenHeight())};
         if (e.type == SDL_FINGERDOWN) s.TouchDown(e.tfinger.fingerId, p);
         else if (e.type == SDL_FINGERMOTION) s.TouchMove(e.tfinger.fingerId, p);
@@ -196,6 +203,7 @@ void InputSdlBridge::Handle(InputSystem& s, const void* raw)
             int w = 0, h = 0;
             if (WindowSize(e.window.windowID, w, h)) s.SetScreenSize(w, h);
         }
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything(s);
         break;
     case SDL_CONTROLLERDEVICEADDED: OpenController(s, e.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED: {
@@ -233,6 +241,32 @@ void InputSdlBridge::Handle(InputSystem& s, const void* raw)
         break;
     }
     default: break;
+    }
+}
+
+// Keys and buttons let go in another window never send their release here: let go of them all.
+void InputSdlBridge::ReleaseEverything(InputSystem& s)
+{
+    InputSystem::Impl& im = *s.m_Impl;
+    auto lastState = [](const std::vector<InputSystem::Impl::ButtonEvent>& queue, int64_t key, bool held) {
+        for (const auto& ev : queue) {
+            if (ev.key == key) held = ev.down;
+        }
+        return held;
+    };
+    std::vector<int64_t> keys;
+    for (const auto& [code, edge] : im.keys) {
+        if (code < static_cast<int32_t>(KeyCode::MOUSE0) || code > static_cast<int32_t>(KeyCode::MOUSE6)) keys.push_back(code);
+    }
+    for (const auto& ev : im.keyEvents) keys.push_back(ev.key);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    for (int64_t key : keys) {
+        auto it = im.keys.find(static_cast<int32_t>(key));
+        if (lastState(im.keyEvents, key, it != im.keys.end() && it->second.held)) s.ReleaseKey(static_cast<KeyCode>(key));
+    }
+    for (int b = 0; b < static_cast<int>(im.mouse.size()); ++b) {
+        if (lastState(im.mouseEvents, b, im.mouse[static_cast<size_t>(b)].held)) s.ReleaseMouseButton(b);
     }
 }
 

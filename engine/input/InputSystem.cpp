@@ -189,8 +189,15 @@ void InputSystem::TouchUp(int64_t fingerId, Vec2 pixels, bool canceled)
 const Touch& InputSystem::GetTouch(int index) const
 {
     static const Touch kNoTouch{-1, TouchPhase::ENDED, {}};
-    BM_ASSERT(index >= 0 && index < TouchCount());
-    if (index < 0 || index >= TouchCount()) return kNoTouch;
+    if (index < 0 || index >= TouchCount()) {
+        // Touches come and go between frames, so a stale index is a caller's slip, not a crash.
+        if (!m_Impl->touchRangeLogged) {
+            m_Impl->touchRangeLogged = true;
+            Log::Error("input: touch " + std::to_string(index) + " asked for with " + std::to_string(TouchCount()) +
+                       " touches; answering an ended touch");
+        }
+        return kNoTouch;
+    }
     return m_Touches[static_cast<size_t>(index)];
 }
 
@@ -248,13 +255,26 @@ void InputSystem::ConnectJoystick(std::unique_ptr<Joystick> joystick)
     Joystick& j = *joystick;
     m_Joysticks.push_back(std::move(joystick));
     m_Impl->joystickEdges[j.Id()] = {};
-    InputPlayer& owner = *m_Players.front();
-    owner.m_JoystickIds.push_back(j.Id());
-    auto map = std::make_unique<ControllerMap>(MapKind::JOYSTICK, owner.m_NextMapId++);
+    // A pad plugged in again gets back the map (and player) it had; a new one starts from the defaults.
+    InputPlayer* owner = m_Players.front().get();
+    std::unique_ptr<ControllerMap> map;
+    for (auto& p : m_Players) {
+        auto saved = std::find_if(p->m_UnpluggedMaps.begin(), p->m_UnpluggedMaps.end(),
+                                  [&](const auto& m) { return m->HardwareGuid() == j.HardwareGuid(); });
+        if (saved == p->m_UnpluggedMaps.end()) continue;
+        owner = p.get();
+        map = std::move(*saved);
+        p->m_UnpluggedMaps.erase(saved);
+        break;
+    }
+    if (!map) {
+        map = std::make_unique<ControllerMap>(MapKind::JOYSTICK, owner->m_NextMapId++);
+        map->SetHardwareGuid(j.HardwareGuid());
+        for (const InputBinding& b : m_Config.joystickDefaults) map->CreateBinding(b);
+    }
     map->SetJoystickId(j.Id());
-    map->SetHardwareGuid(j.HardwareGuid());
-    for (const InputBinding& b : m_Config.joystickDefaults) map->CreateBinding(b);
-    owner.m_Maps.push_back(std::move(map));
+    owner->m_JoystickIds.push_back(j.Id());
+    owner->m_Maps.push_back(std::move(map));
     Log::Info("controller connected: " + j.Name() + " (" + j.HardwareGuid() + ")");
     m_Connected.Invoke(j);
 }
@@ -267,7 +287,12 @@ void InputSystem::RemoveJoystick(int joystickId)
     m_Disconnected.Invoke(**it);
     for (auto& p : m_Players) {
         std::erase(p->m_JoystickIds, joystickId);
-        std::erase_if(p->m_Maps, [&](const auto& m) { return m->Kind() == MapKind::JOYSTICK && m->JoystickId() == joystickId; });
+        auto map = std::find_if(p->m_Maps.begin(), p->m_Maps.end(),
+                                [&](const auto& m) { return m->Kind() == MapKind::JOYSTICK && m->JoystickId() == joystickId; });
+        if (map == p->m_Maps.end()) continue;
+        (*map)->SetJoystickId(-1);
+        p->m_UnpluggedMaps.push_back(std::move(*map));
+        p->m_Maps.erase(map);
     }
     if ((*it)->m_Device) InputSdlBridge::CloseDevice((*it)->m_Device);
     m_Impl->joystickEdges.erase(joystickId);
@@ -351,6 +376,7 @@ void InputSystem::Latch()
     Impl& im = *m_Impl;
     const uint64_t frame = Time::FrameCount();
     const uint64_t nextFixed = Time::FixedStepCount() + 1;
+    const bool frozen = !(Time::TimeScale() > 0.0);
 
     m_TypedText = std::move(im.pendingText);
     im.pendingText.clear();
@@ -386,17 +412,17 @@ void InputSystem::Latch()
     // Keys and mouse buttons (the buttons also answer as the keys Mouse0..Mouse6).
     ApplyButtons(im.keyEvents, [&](int64_t key, bool down) {
         InputEdge& edge = im.keys[static_cast<int32_t>(key)];
-        if (down && !edge.held) im.anyKeyDown.Pulse(frame, nextFixed);
-        edge.Set(down, frame, nextFixed);
+        if (down && !edge.held) im.anyKeyDown.Pulse(frame, nextFixed, frozen);
+        edge.Set(down, frame, nextFixed, frozen);
     });
     ApplyButtons(im.mouseEvents, [&](int64_t button, bool down) {
-        if (down && !im.mouse[static_cast<size_t>(button)].held) im.anyKeyDown.Pulse(frame, nextFixed);
-        im.mouse[static_cast<size_t>(button)].Set(down, frame, nextFixed);
-        im.keys[static_cast<int32_t>(KeyCode::MOUSE0) + static_cast<int32_t>(button)].Set(down, frame, nextFixed);
+        if (down && !im.mouse[static_cast<size_t>(button)].held) im.anyKeyDown.Pulse(frame, nextFixed, frozen);
+        im.mouse[static_cast<size_t>(button)].Set(down, frame, nextFixed, frozen);
+        im.keys[static_cast<int32_t>(KeyCode::MOUSE0) + static_cast<int32_t>(button)].Set(down, frame, nextFixed, frozen);
     });
     bool anyKey = false;
     for (const auto& [code, edge] : im.keys) anyKey = anyKey || edge.held;
-    im.anyKey.Set(anyKey, frame, nextFixed);
+    im.anyKey.Set(anyKey, frame, nextFixed, frozen);
 
     // Joysticks.
     ApplyButtons(im.joystickButtonEvents, [&](int64_t key, bool down) {
@@ -413,8 +439,8 @@ void InputSystem::Latch()
         auto& edges = im.joystickEdges[j->Id()];
         for (int e = 0; e < kGamepadElementCount; ++e) {
             const float v = j->m_Values[static_cast<size_t>(e)];
-            edges[static_cast<size_t>(e) * 2].Set(v >= threshold, frame, nextFixed);
-            edges[static_cast<size_t>(e) * 2 + 1].Set(v <= -threshold, frame, nextFixed);
+            edges[static_cast<size_t>(e) * 2].Set(v >= threshold, frame, nextFixed, frozen);
+            edges[static_cast<size_t>(e) * 2 + 1].Set(v <= -threshold, frame, nextFixed, frozen);
         }
         // Timed vibration runs on unscaled time, so a paused game still stops it.
         bool changed = false;
@@ -441,7 +467,7 @@ void InputSystem::Latch()
         holds = down ? holds + 1 : std::max(0, holds - 1);
     });
 
-    UpdatePlayers(frame, nextFixed);
+    UpdatePlayers(frame, nextFixed, frozen);
 }
 
 bool InputSystem::BindingHeld(const ControllerMap& map, const InputBinding& b, float& value) const
@@ -470,7 +496,7 @@ bool InputSystem::BindingHeld(const ControllerMap& map, const InputBinding& b, f
     return false;
 }
 
-void InputSystem::UpdatePlayers(uint64_t frame, uint64_t nextFixed)
+void InputSystem::UpdatePlayers(uint64_t frame, uint64_t nextFixed, bool frozen)
 {
     for (auto& p : m_Players) {
         std::vector<bool> held(p->m_Actions.size(), false);
@@ -499,7 +525,7 @@ void InputSystem::UpdatePlayers(uint64_t frame, uint64_t nextFixed)
                 any = true;
                 if (std::fabs(values[a]) < 1.0f) values[a] = 1.0f;
             }
-            s.edge.Set(held[a], frame, nextFixed);
+            s.edge.Set(held[a], frame, nextFixed, frozen);
             s.value = values[a];
         }
         // Unbound controller buttons count too ("press any button").
@@ -515,7 +541,7 @@ void InputSystem::UpdatePlayers(uint64_t frame, uint64_t nextFixed)
             }
         }
         p->m_Any.held = any;
-        if (anyDown) p->m_Any.Pulse(frame, nextFixed);
+        if (anyDown) p->m_Any.Pulse(frame, nextFixed, frozen);
     }
 }
 

@@ -135,7 +135,7 @@ private:
     friend struct InputSdlBridge;
 
     void Latch();
-    void UpdatePlayers(uint64_t frame, uint64_t nextFixed);
+    void UpdatePlayers(uint64_t frame, uint64_t nextFixed, bool frozen);
     bool BindingHeld(const ControllerMap& map, const InputBinding& b, float& value) const;
     void ApplyRumble(Joystick& joystick);
     Joystick* MutableJoystick(int joystickId);

@@ -49,6 +49,7 @@ struct InputSystem::Impl {
     uint64_t sdlListener = 0;
     std::unordered_map<int32_t, int> sdlToJoystick;   // SDL instance id -> our joystick id
     std::vector<std::string> unknownActionsLogged;
+    bool touchRangeLogged = false;
 };
 
 // SDL glue (InputSdl.cpp); no-ops when SDL never started.
@@ -56,6 +57,7 @@ struct InputSdlBridge {
     static uint64_t Listen(InputSystem& system);
     static void Handle(InputSystem& system, const void* sdlEvent);
     static void OpenController(InputSystem& system, int deviceIndex);
+    static void ReleaseEverything(InputSystem& system);
     static void Unlisten(uint64_t token);
     static void Rumble(void* device, const std::array<float, 4>& motors, uint32_t milliseconds);
     static void CloseDevice(void* device);

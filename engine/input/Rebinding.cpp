@@ -16,6 +16,13 @@ void LimitDuplicates(ControllerMap& map, int actionId, int maxBindings, Same isC
     }
     if (map.Kind() == MapKind::KEYBOARD) map.DeleteBindingsWhere([](const InputBinding& b) { return b.actionId == -1; });
 }
+
+// Mouse buttons click the menu that runs the capture; a key without a symbol has no name to save.
+bool IsCapturable(KeyCode key)
+{
+    const auto code = static_cast<int32_t>(key);
+    return key != KeyCode::NONE && (code < static_cast<int32_t>(KeyCode::MOUSE0) || code > static_cast<int32_t>(KeyCode::MOUSE6));
+}
 } // namespace
 
 int ActionHoldingKey(const ControllerMap& keyboard, KeyCode key, int ignoredActionId)
@@ -84,7 +91,7 @@ CaptureStatus KeyCapture::Step(const InputSystem& input, double realSeconds)
     }
     if (input.AnyKeyDown()) {
         for (KeyCode key : AllKeyCodes()) {
-            if (!input.GetKeyDown(key)) continue;
+            if (!input.GetKeyDown(key) || !IsCapturable(key)) continue;
             if (input.GetKeyDown(m_Options.cancelKey)) return m_Status = CaptureStatus::CANCELED;
             if (std::find(m_Options.excluded.begin(), m_Options.excluded.end(), key) != m_Options.excluded.end()) continue;
             if (int other = ActionHoldingKey(m_Map, key, m_Options.actionId); other >= 0) {

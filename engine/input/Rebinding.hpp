@@ -34,9 +34,9 @@ bool BindElement(ControllerMap& joystick, std::string_view elementName, int acti
 enum class CaptureStatus { WAITING, DONE, CANCELED };
 
 // Keyboard capture, stepped once per rendered frame. The frame it starts in is skipped (the press
-// that opened it is not taken). Keys that went down are handled in ascending code order: the cancel key
-// ends it; excluded keys are skipped; a key that is another action's first key is reported to
-// onConflict and skipped; others are bound. The first binding replaces the action's keys, a second
+// that opened it is not taken). Mouse buttons and keys without a symbol are ignored. Keys that went
+// down are handled in ascending code order: the cancel key ends it; excluded keys are skipped; a key
+// that is another action's first key is reported to onConflict and skipped; others are bound. The first binding replaces the action's keys, a second
 // joins them and ends the capture; one binding ends it once secondKeySeconds of real time have passed.
 class KeyCapture {
 public:

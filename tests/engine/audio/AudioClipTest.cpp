@@ -124,6 +124,27 @@ TEST_F(SoundLibraryTest, FilesThenDescriptionsThenGeneratedTones)
     EXPECT_GT(lib.Get("../escape")->FrameCount(), 0);   // refused as a path, still a tone
 }
 
+// A clip lives as long as its owners (sound tables, sources) hold it, not as long as the library.
+TEST_F(SoundLibraryTest, ClipsAreFreedWhenTheirLastOwnerLetsGo)
+{
+    Files::EnsureDirectory(folder);
+    const auto wav = MakeWav(1, 22050, std::vector<int16_t>(22050, 1000));
+    ASSERT_TRUE(Files::WriteAtomic(folder / "hit.wav", std::string(wav.begin(), wav.end())));
+    SoundLibrary library(folder);
+    const int64_t before = AudioClip::DecodedBytesInMemory();
+    auto owner = library.Get("hit");
+    std::weak_ptr<const AudioClip> watch = owner;
+    EXPECT_EQ(library.Get("hit"), owner);   // shared while held
+    EXPECT_EQ(library.LiveClipCount(), 1);
+    EXPECT_EQ(AudioClip::DecodedBytesInMemory() - before, 22050 * 2);
+    owner.reset();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(library.LiveClipCount(), 0);
+    EXPECT_EQ(AudioClip::DecodedBytesInMemory(), before);
+    auto again = library.Get("hit");   // read again on the next use
+    EXPECT_EQ(again->FrameCount(), 22050);
+}
+
 TEST_F(SoundLibraryTest, MalformedDescriptionFileIsLoggedAndIgnored)
 {
     Write("placeholders.json", "{ not json");

@@ -1,3 +1,5 @@
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/input/InputScript.hpp"
@@ -103,6 +105,69 @@ TEST_F(InputActionTest, FixedStepsSeeEachPressExactlyOnceAtAnyFrameRate)
             EXPECT_NE(probe.fixedDowns[0], probe.fixedDowns[1]);
         }
     }
+}
+
+// A frozen game's pop-up closes on jump; the hero, stepping only in fixed steps, must not jump.
+class FreezePopUp : public Component {
+public:
+    bool open = true;
+    uint64_t closedFrame = 0;
+
+protected:
+    void OnUpdate() override
+    {
+        if (!open || !InputSystem::Current()->GetPlayer("Player0")->GetButtonDown("jump")) return;
+        open = false;
+        closedFrame = Time::FrameCount();
+        Time::SetTimeScale(1.0);
+    }
+};
+
+class FixedProbe : public Component {
+public:
+    std::vector<std::string> seen;   // "down jump", "up attack"... with the step number
+
+protected:
+    void OnFixedUpdate() override
+    {
+        InputPlayer* p = InputSystem::Current()->GetPlayer("Player0");
+        auto note = [&](std::string what, std::string_view name) {
+            what.append(name).append(" ").append(std::to_string(Time::FixedStepCount()));
+            seen.push_back(std::move(what));
+        };
+        for (std::string_view action : {"jump", "attack"}) {
+            if (p->GetButtonDown(action)) note("down ", action);
+            if (p->GetButtonUp(action)) note("up ", action);
+        }
+        if (InputSystem::Current()->GetKeyDown(KeyCode::Z)) note("key down ", "Z");
+        if (InputSystem::Current()->GetKeyUp(KeyCode::Z)) note("key up ", "Z");
+    }
+};
+
+TEST_F(InputActionTest, PressesMadeWhileFrozenNeverReachFixedStepsAsEdges)
+{
+    auto& popUp = world.CreateObject("pop-up").AddComponent<FreezePopUp>();
+    auto& hero = world.CreateObject("hero").AddComponent<FixedProbe>();
+    StepFixed(2);
+    Time::SetTimeScale(0.0);
+    const uint64_t steps = Time::FixedStepCount();
+    const uint64_t f = Time::FrameCount();
+    script.PressAction(f + 2, "attack");   // held through the freeze and after it
+    script.PressKey(f + 3, KeyCode::Z);    // jump: closes the pop-up, which unfreezes
+    script.ReleaseKey(f + 4, KeyCode::Z);
+    env.RunFrames(8, 0.02);
+    EXPECT_EQ(popUp.closedFrame, f + 3);
+    EXPECT_EQ(probe.frameDowns, (std::vector<uint64_t>{f + 3}));   // frame code still sees the press
+    EXPECT_EQ(probe.frameUps, (std::vector<uint64_t>{f + 4}));
+    EXPECT_GT(Time::FixedStepCount(), steps + 3);
+    EXPECT_TRUE(player.GetButton("attack"));
+    EXPECT_EQ(hero.seen, std::vector<std::string>{});
+    EXPECT_TRUE(probe.fixedDowns.empty());
+    // Released after the steps resumed: fixed-step code, which saw it held, sees it go up.
+    script.ReleaseAction(Time::FrameCount() + 1, "attack");
+    StepFixed(1);
+    ASSERT_EQ(hero.seen.size(), 1u);
+    EXPECT_EQ(hero.seen[0], "up attack " + std::to_string(Time::FixedStepCount()));
 }
 
 TEST_F(InputActionTest, AnyButtonCountsBoundKeysScriptedActionsAndPadButtons)

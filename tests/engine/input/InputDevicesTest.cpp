@@ -68,6 +68,43 @@ TEST_F(InputDevicesTest, ControllerHotPlugMakesAndRemovesItsMapWithNotices)
     EXPECT_EQ(notices, (std::vector<std::string>{"in Pad maps 1", "out Pad"}));
 }
 
+TEST_F(InputDevicesTest, RebindsSurviveUnplugAndComeBackWithTheSameGuid)
+{
+    const std::string otherGuid = "03000000-4c05-0000-cc09-000000000000";
+    int pad = input.AddVirtualJoystick("Pad", kGuid);
+    ControllerMap* map = player.MapForJoystick(pad);
+    ASSERT_NE(map, nullptr);
+    const int mapId = map->Id();
+    map->FirstWithElementName("A")->actionId = input.ActionId("attack");
+    input.RemoveJoystick(pad);
+    EXPECT_TRUE(player.JoystickMaps().empty());
+    int other = input.AddVirtualJoystick("Other pad", otherGuid);   // a different pad gets the defaults
+    EXPECT_EQ(input.ActionName(player.MapForJoystick(other)->FirstWithElementName("A")->actionId), "jump");
+    int again = input.AddVirtualJoystick("Pad", kGuid);
+    ControllerMap* back = player.MapForJoystick(again);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Id(), mapId);
+    EXPECT_EQ(back->JoystickId(), again);
+    EXPECT_EQ(input.ActionName(back->FirstWithElementName("A")->actionId), "attack");
+    EXPECT_EQ(player.JoystickMaps().size(), 2u);
+    env.At(1, [&] { input.SetJoystickButton(again, static_cast<int>(GamepadElement::ACTION_BOTTOM), true); });
+    StepFixed(1);
+    EXPECT_TRUE(player.GetButtonDown("attack"));
+    EXPECT_FALSE(player.GetButton("jump"));
+}
+
+TEST_F(InputDevicesTest, TouchOutOfRangeAnswersAnEndedTouchAndLogsOnce)
+{
+    LogCapture log;
+    for (int index : {0, -1, 3}) {
+        const Touch& t = input.GetTouch(index);
+        EXPECT_EQ(t.fingerId, -1);
+        EXPECT_EQ(t.phase, TouchPhase::ENDED);
+    }
+    EXPECT_EQ(log.CountAtLeast(LogLevel::ERROR), 1);
+    EXPECT_EQ(log.Count("touch"), 1);
+}
+
 TEST_F(InputDevicesTest, FirstElementDownNamesTheAxisSide)
 {
     int pad = input.AddVirtualJoystick("Pad", kGuid);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/app/SdlEventHub.hpp"
 #include "engine/input/InputSystem.hpp"
@@ -67,6 +69,97 @@ TEST_F(InputSdlTest, KeysMouseAndTextArriveThroughTheEventHub)
     StepFixed(1);
     EXPECT_TRUE(input->GetKeyUp(KeyCode::A));
     EXPECT_TRUE(input->GetKey(KeyCode::UP_ARROW));
+}
+
+// SDL mirrors touches as mouse events and the mouse as touches; each press must count once.
+TEST_F(InputSdlTest, SyntheticMouseAndTouchCopiesAreFiltered)
+{
+    auto finger = [](Uint32 type, SDL_TouchID touch, SDL_FingerID id) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = touch;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = 0.25f;
+        e.tfinger.y = 0.5f;
+        return e;
+    };
+    auto button = [](Uint32 type, Uint32 mouse) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.which = mouse;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 320;
+        e.button.y = 360;
+        return e;
+    };
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.which = SDL_TOUCH_MOUSEID;
+    motion.motion.x = 5;
+    motion.motion.y = 5;
+    input->MoveMouse({100, 100});
+    // A finger tap, and the mouse copy SDL makes of it.
+    sdl::Dispatch(finger(SDL_FINGERDOWN, 1, 5));
+    sdl::Dispatch(button(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID));
+    sdl::Dispatch(motion);
+    StepFixed(1);
+    EXPECT_EQ(input->TouchCount(), 1);
+    EXPECT_FALSE(input->GetMouseButtonDown(0));
+    EXPECT_FALSE(input->GetMouseButton(0));
+    EXPECT_EQ(input->MousePosition(), (Vec2{100, 100}));
+    sdl::Dispatch(finger(SDL_FINGERUP, 1, 5));
+    sdl::Dispatch(button(SDL_MOUSEBUTTONUP, SDL_TOUCH_MOUSEID));
+    StepFixed(2);
+    EXPECT_EQ(input->TouchCount(), 0);
+    // A mouse click, and the touch copy SDL makes of it.
+    sdl::Dispatch(button(SDL_MOUSEBUTTONDOWN, 0));
+    sdl::Dispatch(finger(SDL_FINGERDOWN, SDL_MOUSE_TOUCHID, 0));
+    StepFixed(1);
+    EXPECT_TRUE(input->GetMouseButtonDown(0));
+    EXPECT_EQ(input->TouchCount(), 0);
+}
+
+TEST_F(InputSdlTest, LosingFocusLetsGoOfHeldKeysAndButtons)
+{
+    PushKey(SDLK_z, true);
+    PushKey(SDLK_LEFT, true);
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&click);
+    Pump();
+    StepFixed(1);
+    ASSERT_TRUE(input->GetKey(KeyCode::Z));
+    ASSERT_TRUE(input->GetMouseButton(0));
+    PushKey(SDLK_x, true);   // pressed in the frame the window loses focus
+    Pump();
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    sdl::Dispatch(focus);
+    StepFixed(2);
+    EXPECT_FALSE(input->GetKey(KeyCode::Z));
+    EXPECT_FALSE(input->GetKey(KeyCode::LEFT_ARROW));
+    EXPECT_FALSE(input->GetKey(KeyCode::X));
+    EXPECT_FALSE(input->GetMouseButton(0));
+    EXPECT_FALSE(input->GetPlayer("Player0")->GetButton("jump"));
+    EXPECT_FALSE(input->AnyKey());
+}
+
+TEST(SdlEventHubTest, AListenerRemovedDuringADispatchIsNotCalled)
+{
+    std::vector<std::string> calls;
+    uint64_t second = 0;
+    const uint64_t first = sdl::AddEventListener([&](const SDL_Event&) {
+        calls.push_back("first");
+        sdl::RemoveEventListener(second);   // say, the system behind it was ended by this event
+    });
+    second = sdl::AddEventListener([&](const SDL_Event&) { calls.push_back("second"); });
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    sdl::Dispatch(e);
+    sdl::RemoveEventListener(first);
+    EXPECT_EQ(calls, std::vector<std::string>{"first"});
 }
 
 TEST_F(InputSdlTest, VirtualControllerPlugsInDrivesActionsAndUnplugs)

@@ -75,6 +75,22 @@ TEST_F(RebindingTest, EscapeCancelsAndKeepsWhatWasBound)
     EXPECT_EQ(Rebinding::KeysForAction(keyboard, kFire), (std::vector<KeyCode>{KeyCode::C}));
 }
 
+TEST_F(RebindingTest, CaptureIgnoresMouseButtonsAndKeysWithoutASymbol)
+{
+    auto capture = MakeCapture(kFire);
+    env.At(3, [&] { input.PressMouseButton(0); });   // the click on the menu entry
+    env.At(4, [&] { input.PressKey(KeyCode::NONE); });
+    env.At(5, [&] { input.ReleaseMouseButton(0); input.PressMouseButton(1); });
+    script.TapKey(8, KeyCode::G);
+    const int end = Run(capture, 30);
+    EXPECT_GT(end, 8);   // ended by the second-key window after G, the only key taken
+    EXPECT_LE(end, 8 + 11);
+    EXPECT_EQ(Rebinding::KeysForAction(keyboard, kFire), (std::vector<KeyCode>{KeyCode::G}));
+    EXPECT_EQ(keyboard.FirstWithKey(KeyCode::MOUSE0), nullptr);
+    EXPECT_EQ(keyboard.FirstWithKey(KeyCode::MOUSE1), nullptr);
+    EXPECT_EQ(keyboard.FirstWithKey(KeyCode::NONE), nullptr);
+}
+
 TEST_F(RebindingTest, SecondKeyOfAnotherActionIsNoConflictAndIsTakenOver)
 {
     EXPECT_EQ(Rebinding::ActionHoldingKey(keyboard, KeyCode::SPACE, -1), -1);   // jump's second key
