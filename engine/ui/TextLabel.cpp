@@ -1,5 +1,6 @@
 #include "engine/ui/TextLabel.hpp"
 
+#include <limits>
 #include <map>
 
 #include "engine/text/FontLibrary.hpp"
@@ -59,9 +60,7 @@ void TextLabel::SetRightToLeft(bool rtl)
 
 void TextLabel::SetMaxVisibleCharacters(int count)
 {
-    if (count == m_MaxVisibleCharacters) return;
-    m_MaxVisibleCharacters = count;
-    m_Dirty = true;
+    m_MaxVisibleCharacters = count;   // vertex colours only: see GetTextInfo
 }
 
 void TextLabel::SetMaxVisibleLines(int lines)
@@ -104,7 +103,8 @@ TextSettings TextLabel::CurrentSettings() const
     if (auto* rt = GetObject().GetComponent<RectTransform>()) s.rect = rt->LocalRect();
     s.wordWrap = m_WordWrap;
     s.rightToLeft = m_RightToLeft;
-    s.maxVisibleCharacters = m_MaxVisibleCharacters;
+    // Laid out whole: the visible-character limit and the colour touch vertex colours only.
+    s.maxVisibleCharacters = std::numeric_limits<int>::max();
     s.maxVisibleLines = m_MaxVisibleLines;
     s.lineSpacing = m_LineSpacing;
     for (const SpritePtr& sp : m_Sprites) {
@@ -125,16 +125,27 @@ bool TextLabel::NeedsLayout() const
     if (m_Dirty) return true;
     const auto* rt = GetObject().GetComponent<RectTransform>();
     const Rect r = rt ? rt->LocalRect() : Rect{};
-    return !(r == m_LaidOutRect) || CanvasScaleOf(GetObject()) != m_LaidOutScale || !(GetColor() == m_LaidOutColor);
+    return !(r == m_LaidOutRect) || CanvasScaleOf(GetObject()) != m_LaidOutScale || FontLibrary::Get().Generation() != m_LaidOutFonts;
+}
+
+bool TextLabel::NeedsAppearance() const
+{
+    return !(GetColor() == m_LaidOutColor) || m_MaxVisibleCharacters != m_LaidOutLimit;
+}
+
+void TextLabel::ApplyAppearance()
+{
+    m_LaidOutColor = GetColor();
+    m_LaidOutLimit = m_MaxVisibleCharacters;
+    ApplyTextAppearance(m_Info, m_Rest, m_LaidOutColor, m_LaidOutLimit);
 }
 
 namespace {
 bool SameLayout(const TextSettings& a, const TextSettings& b)
 {
     return a.text == b.text && a.font == b.font && a.fontSize == b.fontSize && a.pixelsPerUnit == b.pixelsPerUnit &&
-           a.color == b.color && a.horizontal == b.horizontal && a.vertical == b.vertical && a.rect == b.rect &&
-           a.wordWrap == b.wordWrap && a.rightToLeft == b.rightToLeft && a.maxVisibleCharacters == b.maxVisibleCharacters &&
-           a.maxVisibleLines == b.maxVisibleLines && a.lineSpacing == b.lineSpacing && a.characterSpacing == b.characterSpacing &&
+           a.horizontal == b.horizontal && a.vertical == b.vertical && a.rect == b.rect &&
+           a.wordWrap == b.wordWrap && a.rightToLeft == b.rightToLeft && a.maxVisibleLines == b.maxVisibleLines && a.lineSpacing == b.lineSpacing && a.characterSpacing == b.characterSpacing &&
            a.sprites.size() == b.sprites.size();   // the table itself resets the cache when set
 }
 } // namespace
@@ -143,7 +154,8 @@ void TextLabel::ForceMeshUpdate()
 {
     const TextSettings s = CurrentSettings();
     // Effects re-lay out every frame to get their rest positions back: reuse the last layout then.
-    if (m_HasRest && SameLayout(s, m_RestSettings)) {
+    const uint64_t fonts = FontLibrary::Get().Generation();
+    if (m_HasRest && SameLayout(s, m_RestSettings) && fonts == m_LaidOutFonts) {
         m_Info = m_Rest;
     } else {
         m_Info = LayoutText(s);
@@ -154,20 +166,31 @@ void TextLabel::ForceMeshUpdate()
     }
     m_LaidOutRect = s.rect;
     m_LaidOutScale = CanvasScaleOf(GetObject());
-    m_LaidOutColor = GetColor();
+    m_LaidOutFonts = fonts;
     m_Dirty = false;
+    ApplyAppearance();
     ++m_LayoutCount;
+}
+
+void TextLabel::Refresh()
+{
+    if (NeedsLayout()) {
+        ForceMeshUpdate();
+    } else if (NeedsAppearance()) {
+        ApplyAppearance();
+        ++m_LayoutCount;
+    }
 }
 
 const TextInfo& TextLabel::GetTextInfo()
 {
-    if (NeedsLayout()) ForceMeshUpdate();
+    Refresh();
     return m_Info;
 }
 
 TextInfo& TextLabel::MutableTextInfo()
 {
-    if (NeedsLayout()) ForceMeshUpdate();
+    Refresh();
     return m_Info;
 }
 
@@ -209,6 +232,8 @@ void TextLabel::PopulateMesh(std::vector<UiMeshPart>& out)
         }
         part.vertices.reserve(mesh.vertices.size());
         for (size_t i = 0; i + 3 < mesh.vertices.size(); i += 4) {
+            const size_t quad = i / 4;
+            if (quad < mesh.quadCharacters.size() && !info.characters[static_cast<size_t>(mesh.quadCharacters[quad])].isVisible) continue;
             const auto base = static_cast<uint32_t>(part.vertices.size());
             for (size_t k = 0; k < 4; ++k) {
                 const TextVertex& v = mesh.vertices[i + k];

@@ -2,6 +2,7 @@
 
 #include "UiTestHelpers.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/loc/Localization.hpp"
 #include "engine/text/FontLibrary.hpp"
 #include "engine/ui/TextLabel.hpp"
 
@@ -127,6 +128,82 @@ TEST_F(TextLabelTest, UnknownFontFallsBackToTheDefault)
     label->SetText("still drawn");
     EXPECT_GT(label->RenderedWidth(), 0.0f);
     EXPECT_TRUE(log.Contains(LogLevel::ERROR, "No Such Font"));
+}
+
+// Fading and typewriter reveals touch vertex colours only: no new shaping, same quads.
+TEST_F(TextLabelTest, ColourAndRevealChangesOnlyRecolourTheVertices)
+{
+    label->SetText("<color=#FF000080>gem</color>s and <sprite=0>");
+    label->SetSpriteTable({Sprite::Create(Texture::Create(8, 8), {0.5f, 0.5f}, 1.0f, "gem")});
+    label->SetColor({0.2f, 0.4f, 0.6f, 1.0f});
+    const TextInfo& first = label->GetTextInfo();
+    const int shaped = label->ShapeCount();
+    const Vec3 restPosition = first.subMeshes[first.characters[3].subMeshIndex].vertices[first.characters[3].vertexIndex].position;
+    for (float alpha : {0.75f, 0.5f, 0.0f, 1.0f}) {
+        label->SetAlpha(alpha);
+        const TextInfo& info = label->GetTextInfo();
+        const TextCharacterInfo& tinted = info.characters[0];
+        const TextCharacterInfo& plain = info.characters[3];
+        const TextCharacterInfo& picture = info.characters[9];
+        EXPECT_NEAR(info.subMeshes[tinted.subMeshIndex].vertices[tinted.vertexIndex].color.a, 0x80 / 255.0f * alpha, 1e-5f);
+        EXPECT_EQ(info.subMeshes[tinted.subMeshIndex].vertices[tinted.vertexIndex].color.r, 1.0f);
+        const Color c = info.subMeshes[plain.subMeshIndex].vertices[plain.vertexIndex].color;
+        EXPECT_EQ(c, (Color{0.2f, 0.4f, 0.6f, alpha}));
+        EXPECT_EQ(plain.color, c);
+        EXPECT_EQ(info.subMeshes[picture.subMeshIndex].vertices[picture.vertexIndex].color, (Color{1, 1, 1, alpha}));
+        EXPECT_EQ(info.subMeshes[plain.subMeshIndex].vertices[plain.vertexIndex].position, restPosition);
+    }
+    for (int shown : {0, 3, 6, 99999}) {
+        label->SetMaxVisibleCharacters(shown);
+        const TextInfo& info = label->GetTextInfo();
+        int visible = 0, drawnQuads = 0;
+        for (const TextCharacterInfo& ch : info.characters) visible += ch.isVisible;
+        std::vector<UiMeshPart> parts;
+        label->PopulateMesh(parts);
+        for (const UiMeshPart& part : parts) drawnQuads += static_cast<int>(part.vertices.size()) / 4;
+        const int expected = shown == 0 ? 0 : shown == 3 ? 3 : shown == 6 ? 5 : 8;   // spaces draw nothing
+        EXPECT_EQ(visible, expected) << shown;
+        EXPECT_EQ(drawnQuads, expected) << shown;
+    }
+    EXPECT_EQ(label->ShapeCount(), shaped);
+}
+
+class TextLabelLanguageTest : public TextLabelTest {
+protected:
+    void TearDown() override
+    {
+        Localization::SetCurrentLanguage("English");
+        TextLabelTest::TearDown();
+    }
+};
+
+// The font table follows the language: Japanese text takes the Japanese font when it is installed.
+TEST_F(TextLabelLanguageTest, JapaneseTextUsesTheJapaneseFont)
+{
+    FontLibrary& lib = FontLibrary::Get();
+    FontAsset* japanese = lib.Find("Japanese");
+    FontAsset* cjk = lib.Find("CJK");
+    if (!japanese || japanese->Name() != "Japanese" || !cjk || cjk->Name() != "CJK")
+        GTEST_SKIP() << "the Japanese font is not installed (run tools/setup.sh)";
+    label->SetText("今日は");
+    auto fontOf = [&](const TextInfo& info, int character) -> const FontAsset* {
+        const GlyphAtlasPage* page = info.subMeshes[info.characters[character].subMeshIndex].page;
+        for (FontAsset* f : {japanese, cjk}) {
+            SizedFont* sized = f->AtSize(20);
+            for (int i = 0; sized && i < sized->Atlas().PageCount(); ++i) {
+                if (&sized->Atlas().Page(i) == page) return f;
+            }
+        }
+        return nullptr;
+    };
+    EXPECT_EQ(fontOf(label->GetTextInfo(), 0), cjk);
+    ASSERT_TRUE(Localization::SetCurrentLanguage("Japanese"));
+    EXPECT_EQ(lib.Language(), "Japanese");
+    ASSERT_FALSE(lib.Default()->FallbackTable().empty());
+    EXPECT_EQ(lib.Default()->FallbackTable().front(), japanese);
+    EXPECT_EQ(fontOf(label->GetTextInfo(), 0), japanese);   // laid out again with the new table
+    ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
+    EXPECT_EQ(fontOf(label->GetTextInfo(), 2), cjk);
 }
 
 } // namespace
