@@ -199,6 +199,7 @@ TexturePtr TextLabel::PageTexture(const GlyphAtlasPage& page)
     struct Uploaded {
         TexturePtr texture;
         uint64_t version = 0;
+        size_t regions = 0;   // glyph blocks copied so far
     };
     static std::map<uint64_t, Uploaded> s_Pages;
     Uploaded& u = s_Pages[page.id];
@@ -207,10 +208,17 @@ TexturePtr TextLabel::PageTexture(const GlyphAtlasPage& page)
         if (!u.texture) return nullptr;
         u.texture->SetWrap(TextureWrap::CLAMP);
         u.texture->SetName("glyph atlas page");
+        u.texture->SetPixels(page.alpha.data(), page.alpha.size());
+        u.regions = page.regions.size();
     }
     if (u.version != page.version) {
-        u.texture->SetPixels(page.alpha.data(), page.alpha.size());
-        u.texture->SetFilter(page.pointFilter ? TextureFilter::POINT : TextureFilter::BILINEAR);
+        // New glyphs copy (and upload) only their own blocks, not the whole page.
+        for (; u.regions < page.regions.size(); ++u.regions) {
+            const AtlasRegion& r = page.regions[u.regions];
+            u.texture->SetRegion(r.x, r.y, r.width, r.height, &page.alpha[static_cast<size_t>(r.y) * page.width + r.x], page.width);
+        }
+        const TextureFilter filter = page.pointFilter ? TextureFilter::POINT : TextureFilter::BILINEAR;
+        if (u.texture->Filter() != filter) u.texture->SetFilter(filter);
         u.version = page.version;
     }
     return u.texture;

@@ -168,6 +168,38 @@ TEST_F(TextLabelTest, ColourAndRevealChangesOnlyRecolourTheVertices)
     EXPECT_EQ(label->ShapeCount(), shaped);
 }
 
+// A glyph new to a page copies just its own block into the page's texture, and only that block is
+// marked for upload.
+TEST_F(TextLabelTest, NewGlyphsChangeOnlyTheirBlockOfThePage)
+{
+    label->SetText("a");
+    const TextInfo& info = label->GetTextInfo();
+    const GlyphAtlasPage& page = *info.subMeshes[0].page;
+    TexturePtr texture = TextLabel::PageTexture(page);
+    ASSERT_TRUE(texture);
+    const uint64_t uploaded = texture->Version();   // as if the renderer had sent it
+    texture->ClearChangedRegion();
+    label->SetText("a\u00DF");   // a glyph this page does not have yet
+    const TextInfo& more = label->GetTextInfo();
+    ASSERT_EQ(more.subMeshes[0].page, &page);
+    EXPECT_EQ(TextLabel::PageTexture(page), texture);
+    EXPECT_TRUE(texture->HasOnlyRegionChanges(uploaded));
+    const AtlasRegion& added = page.regions.back();
+    const Rect changed = texture->ChangedRegion();
+    EXPECT_EQ(changed, (Rect{static_cast<float>(added.x), static_cast<float>(added.y), static_cast<float>(added.width),
+                             static_cast<float>(added.height)}));
+    for (int y = added.y; y < added.y + added.height; ++y) {
+        for (int x = added.x; x < added.x + added.width; ++x) {
+            const size_t i = static_cast<size_t>(y) * page.width + x;
+            ASSERT_EQ(texture->Pixels()[i], page.alpha[i]);
+        }
+    }
+    // Anything else (a filter change) still sends the whole page.
+    texture->SetFilter(TextureFilter::POINT);
+    EXPECT_FALSE(texture->HasOnlyRegionChanges(uploaded));
+    texture->SetFilter(TextureFilter::BILINEAR);   // the page is shared with other labels
+}
+
 class TextLabelLanguageTest : public TextLabelTest {
 protected:
     void TearDown() override
