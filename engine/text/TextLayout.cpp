@@ -144,6 +144,7 @@ TextInfo LayoutText(const TextSettings& s)
     const int pixelSize = std::max(1, static_cast<int>(std::lround(s.fontSize * s.pixelsPerUnit)));
     SizedFont* primarySized = primary->AtSize(pixelSize);
     if (!primarySized) return info;
+    const float devicePixel = 1.0f / std::max(s.pixelsPerUnit, 1e-3f);   // local units
     auto pixelsFor = [&](float size) { return std::max(1, static_cast<int>(std::lround(size * s.pixelsPerUnit))); };
 
     struct LineRange {
@@ -393,10 +394,11 @@ TextInfo LayoutText(const TextSettings& s)
                         auto [it, added] = subMeshOf.emplace(&page, static_cast<int>(info.subMeshes.size()));
                         if (added) info.subMeshes.push_back({&page, nullptr, {}, {}});
                         TextSubMesh& mesh = info.subMeshes[it->second];
-                        const float x0 = SnapToPixel(x + (g.offsetX + bm.bearingX) * unit, unit);
-                        const float y1 = SnapToPixel(lineInfo.baseline + (g.offsetY + bm.bearingY) * unit, unit);
-                        const float x1 = x0 + static_cast<float>(bm.region.width) * unit;
-                        const float y0 = y1 - static_cast<float>(bm.region.height) * unit;
+                        // One bitmap pixel per device pixel, on whole device pixels.
+                        const float x0 = SnapToPixel(x + (g.offsetX + bm.bearingX) * unit, devicePixel);
+                        const float y1 = SnapToPixel(lineInfo.baseline + (g.offsetY + bm.bearingY) * unit, devicePixel);
+                        const float x1 = x0 + static_cast<float>(bm.region.width) * devicePixel;
+                        const float y0 = y1 - static_cast<float>(bm.region.height) * devicePixel;
                         const float u0 = static_cast<float>(bm.region.x) / static_cast<float>(page.width);
                         const float u1 = static_cast<float>(bm.region.x + bm.region.width) / static_cast<float>(page.width);
                         const float v0 = static_cast<float>(bm.region.y) / static_cast<float>(page.height);

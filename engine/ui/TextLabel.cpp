@@ -231,6 +231,7 @@ void TextLabel::PopulateMesh(std::vector<UiMeshPart>& out)
         if ((!mesh.page && !mesh.image) || mesh.vertices.empty()) continue;
         UiMeshPart part;
         const bool picture = mesh.image != nullptr;
+        part.snapToPixels = !picture;
         if (picture) {
             for (const SpritePtr& sp : m_Sprites) {
                 if (sp.get() == mesh.image) part.texture = sp->texture;
