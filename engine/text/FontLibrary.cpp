@@ -113,7 +113,8 @@ FontAsset* FontLibrary::LoadEntry(const std::string& name, Entry& entry)
         FontAsset* loaded = entry.asset.get();
         if (auto bold = m_Entries.find(name + " Bold"); bold != m_Entries.end() && &bold->second != &entry) {
             FontAsset* boldFace = LoadEntry(bold->first, bold->second);
-            if (boldFace && boldFace != loaded) loaded->SetBoldFace(boldFace);
+            // A bold entry that fell back to the regular file is no bold face: embolden instead.
+            if (boldFace && boldFace != loaded && boldFace->Path() != loaded->Path()) loaded->SetBoldFace(boldFace);
         }
         return loaded;
     }

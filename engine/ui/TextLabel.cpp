@@ -28,18 +28,21 @@ void TextLabel::SetText(std::string text)
 
 void TextLabel::SetFont(std::string name)
 {
+    if (name == m_FontName) return;
     m_FontName = std::move(name);
     m_Dirty = true;
 }
 
 void TextLabel::SetFontSize(float size)
 {
+    if (size == m_FontSize) return;
     m_FontSize = size;
     m_Dirty = true;
 }
 
 void TextLabel::SetAlignment(HorizontalAlignment h, VerticalAlignment v)
 {
+    if (h == m_Horizontal && v == m_Vertical) return;
     m_Horizontal = h;
     m_Vertical = v;
     m_Dirty = true;
@@ -54,6 +57,7 @@ void TextLabel::SetAlignmentCode(int code)
 
 void TextLabel::SetRightToLeft(bool rtl)
 {
+    if (rtl == m_RightToLeft) return;
     m_RightToLeft = rtl;
     m_Dirty = true;
 }
@@ -65,18 +69,21 @@ void TextLabel::SetMaxVisibleCharacters(int count)
 
 void TextLabel::SetMaxVisibleLines(int lines)
 {
+    if (lines == m_MaxVisibleLines) return;
     m_MaxVisibleLines = lines;
     m_Dirty = true;
 }
 
 void TextLabel::SetWordWrap(bool wrap)
 {
+    if (wrap == m_WordWrap) return;
     m_WordWrap = wrap;
     m_Dirty = true;
 }
 
 void TextLabel::SetLineSpacing(float spacing)
 {
+    if (spacing == m_LineSpacing) return;
     m_LineSpacing = spacing;
     m_Dirty = true;
 }

@@ -473,6 +473,14 @@ TEST_F(TextLayoutTest, BoldTagsUseTheBoldFaceOrEmbolden)
     EXPECT_GT(quadWidth(boldMesh, synthetic.characters[1].vertexIndex), quadWidth(plainMesh, synthetic.characters[0].vertexIndex));
     ASSERT_NE(mono->AtSize(48, true), nullptr);
     EXPECT_TRUE(mono->AtSize(48, true)->IsSyntheticBold());
+
+    // A bold entry whose own file is missing falls back to the regular file: that is no bold face.
+    FontLibrary lib;
+    ASSERT_TRUE(lib.LoadFromText(R"({"fonts": {"Plain": ["/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"],
+        "Plain Bold": ["/nonexistent/PlainBold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"]}})", ".", "bold.json"));
+    FontAsset* plain = lib.Find("Plain");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->BoldFace(), nullptr);
 }
 
 } // namespace

@@ -200,6 +200,30 @@ TEST_F(TextLabelTest, NewGlyphsChangeOnlyTheirBlockOfThePage)
     texture->SetFilter(TextureFilter::BILINEAR);   // the page is shared with other labels
 }
 
+// Widgets and animations set the same values every frame: that must not lay the text out again
+// (which would also put moved vertices back).
+TEST_F(TextLabelTest, SettingUnchangedValuesKeepsTheLayout)
+{
+    label->SetText("<w>wobble</w>");
+    label->SetAlignment(HorizontalAlignment::CENTER, VerticalAlignment::MIDDLE);
+    label->SetLineSpacing(2.0f);
+    label->GetTextInfo();
+    const int layouts = label->LayoutCount();
+    for (int frame = 0; frame < 3; ++frame) {
+        label->SetText("<w>wobble</w>");
+        label->SetFont("");
+        label->SetFontSize(20);
+        label->SetAlignment(HorizontalAlignment::CENTER, VerticalAlignment::MIDDLE);
+        label->SetRightToLeft(false);
+        label->SetMaxVisibleLines(0);
+        label->SetWordWrap(true);
+        label->SetLineSpacing(2.0f);
+        label->SetMaxVisibleCharacters(99999);
+        label->GetTextInfo();
+    }
+    EXPECT_EQ(label->LayoutCount(), layouts);
+}
+
 class TextLabelLanguageTest : public TextLabelTest {
 protected:
     void TearDown() override
