@@ -455,6 +455,8 @@ void ApplyTextAppearance(TextInfo& info, const TextInfo& drawn, Color color, int
         }
         ch.isVisible = drawn.characters[i].isVisible && static_cast<int>(i) < maxVisibleCharacters;
     }
+    // The drawn bounds cover the visible quads only.
+    float minX = std::numeric_limits<float>::max(), minY = minX, maxX = -minX, maxY = -minX;
     for (TextSubMesh& mesh : info.subMeshes) {
         const size_t quads = std::min(mesh.quadCharacters.size(), mesh.vertices.size() / 4);
         for (size_t q = 0; q < quads; ++q) {
@@ -462,9 +464,19 @@ void ApplyTextAppearance(TextInfo& info, const TextInfo& drawn, Color color, int
             if (ci >= count) continue;
             Color c = info.characters[ci].color;
             if (!info.characters[ci].isVisible) c.a = 0.0f;
-            for (size_t k = 0; k < 4; ++k) mesh.vertices[q * 4 + k].color = c;
+            for (size_t k = 0; k < 4; ++k) {
+                TextVertex& v = mesh.vertices[q * 4 + k];
+                v.color = c;
+                if (!info.characters[ci].isVisible) continue;
+                minX = std::min(minX, v.position.x);
+                maxX = std::max(maxX, v.position.x);
+                minY = std::min(minY, v.position.y);
+                maxY = std::max(maxY, v.position.y);
+            }
         }
     }
+    info.bounds = minX <= maxX ? Rect{minX, minY, maxX - minX, maxY - minY} : Rect{};
+    info.renderedWidth = minX <= maxX ? maxX - minX : 0.0f;
 }
 
 } // namespace engine

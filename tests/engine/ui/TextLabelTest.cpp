@@ -153,6 +153,7 @@ TEST_F(TextLabelTest, ColourAndRevealChangesOnlyRecolourTheVertices)
         EXPECT_EQ(info.subMeshes[picture.subMeshIndex].vertices[picture.vertexIndex].color, (Color{1, 1, 1, alpha}));
         EXPECT_EQ(info.subMeshes[plain.subMeshIndex].vertices[plain.vertexIndex].position, restPosition);
     }
+    std::vector<float> widths;
     for (int shown : {0, 3, 6, 99999}) {
         label->SetMaxVisibleCharacters(shown);
         const TextInfo& info = label->GetTextInfo();
@@ -164,7 +165,12 @@ TEST_F(TextLabelTest, ColourAndRevealChangesOnlyRecolourTheVertices)
         const int expected = shown == 0 ? 0 : shown == 3 ? 3 : shown == 6 ? 5 : 8;   // spaces draw nothing
         EXPECT_EQ(visible, expected) << shown;
         EXPECT_EQ(drawnQuads, expected) << shown;
+        widths.push_back(label->RenderedWidth());   // of what is drawn
     }
+    EXPECT_EQ(widths[0], 0.0f);
+    EXPECT_GT(widths[1], 0.0f);
+    EXPECT_LT(widths[1], widths[2]);
+    EXPECT_LT(widths[2], widths[3]);
     EXPECT_EQ(label->ShapeCount(), shaped);
 }
 
