@@ -7,7 +7,7 @@ PACKAGES=(
   libpugixml-dev nlohmann-json3-dev libutf8proc-dev libstb-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl-mesa0
-  fonts-dejavu-core fonts-wqy-microhei fonts-kacst-one
+  fonts-dejavu-core fonts-wqy-microhei fonts-kacst-one fonts-ipafont-gothic
   vorbis-tools
 )
 missing=()

@@ -39,6 +39,27 @@ void CanvasPainter::DrawTriangles(const TexturePtr& texture, const std::vector<C
     m_Items.push_back(std::move(item));
 }
 
+void CanvasPainter::DrawTriangles(const TexturePtr& texture, std::vector<CanvasVertex>&& vertices, std::vector<uint32_t>&& indices,
+                                  const MaterialPtr& material)
+{
+    const bool valid = indices.size() % 3 == 0 &&
+                       std::all_of(indices.begin(), indices.end(), [&](uint32_t i) { return i < vertices.size(); });
+    if (!valid) {
+        DrawTriangles(texture, vertices, indices, material);   // drops the broken triangles
+        return;
+    }
+    Item item;
+    item.texture = texture;
+    item.material = material;
+    item.vertices = std::move(vertices);
+    item.indices = std::move(indices);
+    if (!m_Clips.empty()) {
+        item.hasClip = true;
+        item.clip = m_Clips.back();
+    }
+    m_Items.push_back(std::move(item));
+}
+
 void CanvasPainter::PushClip(Rect r)
 {
     if (!m_Clips.empty()) {

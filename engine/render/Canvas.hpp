@@ -25,6 +25,9 @@ public:
                   const MaterialPtr& material = nullptr);
     void DrawTriangles(const TexturePtr& texture, const std::vector<CanvasVertex>& vertices,
                        const std::vector<uint32_t>& indices, const MaterialPtr& material = nullptr);
+    // The same, taking the vertices and indices over instead of copying them.
+    void DrawTriangles(const TexturePtr& texture, std::vector<CanvasVertex>&& vertices, std::vector<uint32_t>&& indices,
+                       const MaterialPtr& material = nullptr);
     // Clip rectangles (screen pixels) nest: each push intersects with the current one.
     void PushClip(Rect screenRect);
     void PopClip();

@@ -153,9 +153,29 @@ struct RenderSystem::Gl::Impl {
         if (!t) return white;
         GlTexture& e = textures[t->Id()];
         if (!e.id) glGenTextures(1, &e.id);
+        if (e.version != t->Version() && e.version != 0 && t->HasOnlyRegionChanges(e.version)) {
+            // Only blocks changed (a new glyph): send just their rows, bottom first like the rest.
+            e.version = t->Version();
+            glBindTexture(GL_TEXTURE_2D, e.id);
+            const Rect r = t->ChangedRegion();
+            const int bpp = t->BytesPerPixel();
+            const int x = static_cast<int>(r.x), w = static_cast<int>(r.width), h = static_cast<int>(r.height);
+            const int top = static_cast<int>(r.y);
+            std::vector<uint8_t> rows(static_cast<size_t>(w) * h * bpp);
+            for (int k = 0; k < h; ++k) {
+                const int srcRow = top + h - 1 - k;
+                std::copy_n(t->Pixels().data() + (static_cast<size_t>(srcRow) * t->Width() + x) * bpp, static_cast<size_t>(w) * bpp,
+                            rows.data() + static_cast<size_t>(k) * w * bpp);
+            }
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            const GLenum format = t->Format() == TextureFormat::ALPHA8 ? GL_RED : GL_RGBA;
+            glTexSubImage2D(GL_TEXTURE_2D, 0, x, t->Height() - top - h, w, h, format, GL_UNSIGNED_BYTE, rows.data());
+            t->ClearChangedRegion();
+        }
         if (e.version != t->Version()) {
             e.version = t->Version();
             e.owner = t;
+            t->ClearChangedRegion();
             glBindTexture(GL_TEXTURE_2D, e.id);
             int bpp = t->BytesPerPixel();
             // Rows are stored top first; GL wants the bottom first so that v points up.

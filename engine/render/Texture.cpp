@@ -61,6 +61,29 @@ void Texture::SetPixels(const uint8_t* data, size_t size)
 {
     size_t n = std::min(size, m_Pixels.size());
     if (data && n) std::memcpy(m_Pixels.data(), data, n);
+    Touch();
+}
+
+void Texture::SetRegion(int x, int y, int width, int height, const uint8_t* data, int pitch)
+{
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(m_Width, x + width), y1 = std::min(m_Height, y + height);
+    if (!data || x1 <= x0 || y1 <= y0) return;
+    const int bpp = BytesPerPixel();
+    for (int row = y0; row < y1; ++row) {
+        std::memcpy(&m_Pixels[(static_cast<size_t>(row) * m_Width + x0) * bpp],
+                    data + static_cast<ptrdiff_t>(row - y) * pitch + static_cast<ptrdiff_t>(x0 - x) * bpp,
+                    static_cast<size_t>(x1 - x0) * bpp);
+    }
+    const Rect block{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
+    if (m_Changed.width <= 0) {
+        m_Changed = block;
+    } else {
+        const float cx0 = std::min(m_Changed.x, block.x), cy0 = std::min(m_Changed.y, block.y);
+        const float cx1 = std::max(m_Changed.x + m_Changed.width, block.x + block.width);
+        const float cy1 = std::max(m_Changed.y + m_Changed.height, block.y + block.height);
+        m_Changed = {cx0, cy0, cx1 - cx0, cy1 - cy0};
+    }
     ++m_Version;
 }
 

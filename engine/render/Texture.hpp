@@ -43,17 +43,26 @@ public:
 
     // Pixel art defaults to point filtering; wrap defaults to repeat so world-space UVs tile.
     TextureFilter Filter() const { return m_Filter; }
-    void SetFilter(TextureFilter f) { m_Filter = f; ++m_Version; }
+    void SetFilter(TextureFilter f) { m_Filter = f; Touch(); }
     TextureWrap Wrap() const { return m_Wrap; }
-    void SetWrap(TextureWrap w) { m_Wrap = w; ++m_Version; }
+    void SetWrap(TextureWrap w) { m_Wrap = w; Touch(); }
 
     // Rows top to bottom; SetPixels copies width*height*BytesPerPixel bytes.
     const std::vector<uint8_t>& Pixels() const { return m_Pixels; }
-    std::vector<uint8_t>& MutablePixels() { ++m_Version; return m_Pixels; }
+    std::vector<uint8_t>& MutablePixels() { Touch(); return m_Pixels; }
     void SetPixels(const uint8_t* data, size_t size);
     // Bumped on every change, so the renderer knows to upload again.
     uint64_t Version() const { return m_Version; }
-    void MarkChanged() { ++m_Version; }
+    void MarkChanged() { Touch(); }
+
+    // Copies a width x height block (rows of `pitch` bytes, top first) to x, y (from the top) and
+    // marks only that block changed, so the renderer can send just the block.
+    void SetRegion(int x, int y, int width, int height, const uint8_t* data, int pitch);
+    // Renderer side: the blocks changed since the last ClearChangedRegion, valid when nothing else
+    // changed after `uploadedVersion`.
+    bool HasOnlyRegionChanges(uint64_t uploadedVersion) const { return uploadedVersion >= m_WholeVersion && m_Changed.width > 0; }
+    Rect ChangedRegion() const { return m_Changed; }   // pixels, y from the top
+    void ClearChangedRegion() { m_Changed = {}; }
 
     // Colour at normalised coordinates (u right, v up, as in UVs), honouring the wrap mode; point sampled.
     Color Sample(Vec2 uv) const;
@@ -69,6 +78,10 @@ private:
     TextureWrap m_Wrap = TextureWrap::REPEAT;
     std::vector<uint8_t> m_Pixels;
     uint64_t m_Version = 1;
+    uint64_t m_WholeVersion = 1;   // the version of the last change that was not a SetRegion
+    Rect m_Changed;
+
+    void Touch() { m_WholeVersion = ++m_Version; }
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -2,9 +2,12 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
 #include <hb-ft.h>
 #include <hb.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -41,7 +44,8 @@ struct SizedFont::Impl {
     hb_buffer_t* buffer = nullptr;
 };
 
-SizedFont::SizedFont(FontAsset& asset, int pixelSize) : m_Impl(std::make_unique<Impl>()), m_Asset(&asset), m_PixelSize(pixelSize)
+SizedFont::SizedFont(FontAsset& asset, int pixelSize, bool syntheticBold)
+    : m_Impl(std::make_unique<Impl>()), m_Asset(&asset), m_PixelSize(pixelSize), m_SyntheticBold(syntheticBold)
 {
     m_Atlas.SetPointFilter(asset.PointFilter());
     if (FT_New_Memory_Face(FreeType(), asset.m_Bytes.data(), static_cast<FT_Long>(asset.m_Bytes.size()), 0, &m_Impl->face) != 0) {
@@ -56,6 +60,8 @@ SizedFont::SizedFont(FontAsset& asset, int pixelSize) : m_Impl(std::make_unique<
     m_Metrics.descender = static_cast<float>(face->size->metrics.descender) / 64.0f;
     m_Metrics.lineHeight = static_cast<float>(face->size->metrics.height) / 64.0f;
     if (m_Metrics.lineHeight <= 0.0f) m_Metrics.lineHeight = static_cast<float>(pixelSize) * 1.2f;
+    // FreeType's emboldening widens each glyph by about a 24th of the size.
+    if (m_SyntheticBold) m_BoldExtraAdvance = std::max(1.0f, std::round(static_cast<float>(pixelSize) / 24.0f));
     m_Impl->font = hb_ft_font_create_referenced(face);
     hb_ft_font_set_load_flags(m_Impl->font, FT_LOAD_DEFAULT);
     m_Impl->buffer = hb_buffer_create();
@@ -74,7 +80,9 @@ const GlyphBitmap& SizedFont::Glyph(uint32_t glyphIndex)
     if (it != m_Glyphs.end()) return it->second;
     GlyphBitmap g;
     FT_Face face = m_Impl->face;
-    if (face && FT_Load_Glyph(face, glyphIndex, FT_LOAD_DEFAULT) == 0 && FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+    const bool loaded = face && FT_Load_Glyph(face, glyphIndex, FT_LOAD_DEFAULT) == 0;
+    if (loaded && m_SyntheticBold) FT_GlyphSlot_Embolden(face->glyph);
+    if (loaded && FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
         const FT_Bitmap& bm = face->glyph->bitmap;
         g.bearingX = static_cast<float>(face->glyph->bitmap_left);
         g.bearingY = static_cast<float>(face->glyph->bitmap_top);
@@ -115,7 +123,7 @@ std::vector<ShapedGlyph> SizedFont::Shape(const std::u32string& text, size_t sta
         ShapedGlyph g;
         g.glyphIndex = info[i].codepoint;
         g.cluster = info[i].cluster;
-        g.advanceX = static_cast<float>(pos[i].x_advance) / 64.0f;
+        g.advanceX = static_cast<float>(pos[i].x_advance) / 64.0f + (pos[i].x_advance != 0 ? m_BoldExtraAdvance : 0.0f);
         g.offsetX = static_cast<float>(pos[i].x_offset) / 64.0f;
         g.offsetY = static_cast<float>(pos[i].y_offset) / 64.0f;
         out.push_back(g);
@@ -152,16 +160,16 @@ bool FontAsset::HasGlyph(char32_t codepoint) const
     return m_Face && FT_Get_Char_Index(static_cast<FT_Face>(m_Face), codepoint) != 0;
 }
 
-SizedFont* FontAsset::AtSize(int pixelSize)
+SizedFont* FontAsset::AtSize(int pixelSize, bool syntheticBold)
 {
     if (!m_Face) return nullptr;
     if (pixelSize < 1) pixelSize = 1;
-    auto it = m_Sizes.find(pixelSize);
+    auto it = m_Sizes.find({pixelSize, syntheticBold});
     if (it != m_Sizes.end()) return it->second.get();
-    auto sized = std::unique_ptr<SizedFont>(new SizedFont(*this, pixelSize));
+    auto sized = std::unique_ptr<SizedFont>(new SizedFont(*this, pixelSize, syntheticBold));
     if (!sized->m_Impl->face) return nullptr;
     SizedFont* raw = sized.get();
-    m_Sizes.emplace(pixelSize, std::move(sized));
+    m_Sizes.emplace(std::make_pair(pixelSize, syntheticBold), std::move(sized));
     return raw;
 }
 

@@ -42,6 +42,8 @@ public:
     SizedFont& operator=(const SizedFont&) = delete;
 
     int PixelSize() const { return m_PixelSize; }
+    // Drawn emboldened through FreeType: the family has no bold face of its own.
+    bool IsSyntheticBold() const { return m_SyntheticBold; }
     const FontMetrics& Metrics() const { return m_Metrics; }
     FontAsset& Asset() const { return *m_Asset; }
     // Rasterises on first use.
@@ -52,12 +54,14 @@ public:
 
 private:
     friend class FontAsset;
-    SizedFont(FontAsset& asset, int pixelSize);
+    SizedFont(FontAsset& asset, int pixelSize, bool syntheticBold);
 
     struct Impl;
     std::unique_ptr<Impl> m_Impl;
     FontAsset* m_Asset = nullptr;
     int m_PixelSize = 0;
+    bool m_SyntheticBold = false;
+    float m_BoldExtraAdvance = 0.0f;   // pixels an emboldened glyph grows by
     FontMetrics m_Metrics;
     GlyphAtlas m_Atlas;
     std::map<uint32_t, GlyphBitmap> m_Glyphs;
@@ -75,7 +79,11 @@ public:
     const std::string& Path() const { return m_Path; }
     bool IsValid() const { return m_Face != nullptr; }
     bool HasGlyph(char32_t codepoint) const;
-    SizedFont* AtSize(int pixelSize);
+    SizedFont* AtSize(int pixelSize, bool syntheticBold = false);
+
+    // The family's bold face, when the font table has one ("Name Bold").
+    FontAsset* BoldFace() const { return m_BoldFace; }
+    void SetBoldFace(FontAsset* bold) { m_BoldFace = bold; }
 
     // Fonts tried in order for characters this one lacks.
     const std::vector<FontAsset*>& FallbackTable() const { return m_Fallbacks; }
@@ -95,7 +103,8 @@ private:
     std::vector<unsigned char> m_Bytes;
     void* m_Face = nullptr;   // FreeType face used for coverage queries
     std::vector<FontAsset*> m_Fallbacks;
-    std::map<int, std::unique_ptr<SizedFont>> m_Sizes;
+    FontAsset* m_BoldFace = nullptr;
+    std::map<std::pair<int, bool>, std::unique_ptr<SizedFont>> m_Sizes;   // by pixel size and synthetic bold
     std::set<char32_t> m_ReportedMissing;
     bool m_PointFilter = false;
 };

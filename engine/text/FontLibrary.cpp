@@ -7,6 +7,7 @@
 
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/loc/Localization.hpp"
 
 namespace engine {
 
@@ -14,6 +15,7 @@ namespace {
 constexpr std::string_view kDefaultTable = "default";
 std::unique_ptr<FontLibrary>& Shared()
 {
+    Localization::LanguageChanged();   // made first so it outlives the library's handler on it
     static std::unique_ptr<FontLibrary> s_Library;
     return s_Library;
 }
@@ -25,6 +27,10 @@ FontLibrary& FontLibrary::Get()
     if (!lib) {
         lib = std::make_unique<FontLibrary>();
         lib->Load(Paths::DataPath() / "fonts" / "fonts.json");
+        lib->ApplyLanguage(Localization::CurrentLanguage());
+        FontLibrary* raw = lib.get();
+        lib->m_LanguageHandler = ScopedEventHandler<>(Localization::LanguageChanged(),
+                                                      [raw] { raw->ApplyLanguage(Localization::CurrentLanguage()); });
     }
     return *lib;
 }
@@ -104,7 +110,13 @@ FontAsset* FontLibrary::LoadEntry(const std::string& name, Entry& entry)
             if (f != entry.asset.get()) table.push_back(f);
         }
         entry.asset->SetFallbackTable(std::move(table));
-        return entry.asset.get();
+        FontAsset* loaded = entry.asset.get();
+        if (auto bold = m_Entries.find(name + " Bold"); bold != m_Entries.end() && &bold->second != &entry) {
+            FontAsset* boldFace = LoadEntry(bold->first, bold->second);
+            // A bold entry that fell back to the regular file is no bold face: embolden instead.
+            if (boldFace && boldFace != loaded && boldFace->Path() != loaded->Path()) loaded->SetBoldFace(boldFace);
+        }
+        return loaded;
     }
     std::string list;
     for (const std::string& f : entry.files) list += (list.empty() ? "" : ", ") + f;
@@ -156,7 +168,9 @@ std::vector<FontAsset*> FontLibrary::FallbackTable(std::string_view languageName
 
 void FontLibrary::ApplyLanguage(std::string_view languageName)
 {
+    static uint64_t s_Generations = 0;   // never repeats, even across libraries
     m_Language = std::string(languageName);
+    m_Generation = ++s_Generations;
     std::vector<FontAsset*> table = FallbackTable(languageName);
     for (auto& [name, entry] : m_Entries) {
         if (!entry.asset) continue;

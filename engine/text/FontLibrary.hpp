@@ -7,13 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Event.hpp"
 #include "engine/text/FontAsset.hpp"
 
 namespace engine {
 
 class FontLibrary {
 public:
-    // The shared library, loaded from the data folder on first use.
+    // The shared library, loaded from the data folder on first use; it follows the current language.
     static FontLibrary& Get();
     // Drops every font and table (tests; the next Get() loads again).
     static void ResetShared();
@@ -36,6 +37,8 @@ public:
     // Gives every loaded font (and fonts loaded later) the language's fallback table.
     void ApplyLanguage(std::string_view languageName);
     const std::string& Language() const { return m_Language; }
+    // Bumped whenever fallback tables change, so laid-out text knows to pick its fonts again.
+    uint64_t Generation() const { return m_Generation; }
 
 private:
     struct Entry {
@@ -52,6 +55,8 @@ private:
     std::map<std::string, bool, std::less<>> m_ReportedUnknown;
     std::string m_DefaultName;
     std::string m_Language = "English";
+    uint64_t m_Generation = 0;
+    ScopedEventHandler<> m_LanguageHandler;
 };
 
 } // namespace engine

@@ -65,6 +65,7 @@ AtlasRegion GlyphAtlas::Add(int width, int height, const uint8_t* pixels, int pi
         std::memcpy(&page.alpha[static_cast<size_t>(r.y + row) * page.width + r.x], pixels + static_cast<ptrdiff_t>(row) * pitch,
                     static_cast<size_t>(width));
     }
+    page.regions.push_back(r);
     ++page.version;
     m_ShelfX += width + kPadding;
     m_ShelfHeight = std::max(m_ShelfHeight, height);

@@ -13,6 +13,8 @@ struct GlyphAtlasPage {
     std::vector<uint8_t> alpha;
     // Bumped whenever pixels change, so the renderer knows to upload again.
     uint64_t version = 0;
+    // Every glyph block placed, in order, so an uploader sends only the ones it has not seen.
+    std::vector<struct AtlasRegion> regions;
     // Pixel fonts sample with nearest-neighbour filtering to stay crisp.
     bool pointFilter = false;
     uint64_t id = 0;

@@ -97,18 +97,53 @@ bool ParseHexColor(std::string_view text, Color& out)
     return true;
 }
 
-ParsedRichText ParseRichText(std::string_view utf8, Color baseColor, int spriteCount)
+namespace {
+// "<size=N>" in units, or "N%" of the label's size; false for anything else.
+bool ParseSize(std::string_view value, float baseSize, float& out)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')) value = value.substr(1, value.size() - 2);
+    const bool percent = !value.empty() && value.back() == '%';
+    if (percent) value.remove_suffix(1);
+    if (value.empty() || value.size() > 8) return false;
+    float number = 0.0f, scale = 0.0f;
+    for (char ch : value) {
+        if (ch == '.' && scale == 0.0f) {
+            scale = 0.1f;
+        } else if (ch >= '0' && ch <= '9') {
+            if (scale == 0.0f) {
+                number = number * 10.0f + static_cast<float>(ch - '0');
+            } else {
+                number += scale * static_cast<float>(ch - '0');
+                scale *= 0.1f;
+            }
+        } else {
+            return false;
+        }
+    }
+    out = percent ? baseSize * number / 100.0f : number;
+    return out > 0.0f;
+}
+} // namespace
+
+ParsedRichText ParseRichText(std::string_view utf8, Color baseColor, int spriteCount, float baseSize)
 {
     ParsedRichText out;
-    std::vector<Color> stack;
+    std::vector<Color> stack;        // tag colours, the label's alpha applied
+    std::vector<Color> tintStack;    // the same, as written
+    std::vector<float> sizeStack;
+    int boldDepth = 0;
     auto current = [&] { return stack.empty() ? baseColor : stack.back(); };
+    auto push = [&](char32_t cp, Color color, int sprite) {
+        out.text.push_back(cp);
+        out.colors.push_back(color);
+        out.tinted.push_back(!stack.empty());
+        out.sprites.push_back(sprite);
+        out.tints.push_back(tintStack.empty() ? Color::White() : tintStack.back());
+        out.bold.push_back(boldDepth > 0);
+        out.sizes.push_back(sizeStack.empty() ? baseSize : sizeStack.back());
+    };
     auto emit = [&](std::string_view chunk) {
-        for (char32_t cp : DecodeUtf8(chunk)) {
-            out.text.push_back(cp);
-            out.colors.push_back(current());
-            out.tinted.push_back(!stack.empty());
-            out.sprites.push_back(-1);
-        }
+        for (char32_t cp : DecodeUtf8(chunk)) push(cp, current(), -1);
     };
     size_t i = 0;
     while (i < utf8.size()) {
@@ -130,29 +165,36 @@ ParsedRichText ParseRichText(std::string_view utf8, Color baseColor, int spriteC
             std::string_view value = body.substr(6);
             if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')) value = value.substr(1, value.size() - 2);
             if (ParseHexColor(value, c)) {
+                tintStack.push_back(c);
                 c.a *= baseColor.a;
                 stack.push_back(c);
             }
         } else if (!tag.empty() && tag.front() == '#' && ParseHexColor(body, c)) {
+            tintStack.push_back(c);
             c.a *= baseColor.a;
             stack.push_back(c);
         } else if (tag == "/color" || tag == "/#") {
             if (!stack.empty()) stack.pop_back();
+            if (!tintStack.empty()) tintStack.pop_back();
+        } else if (tag == "b") {
+            ++boldDepth;
+        } else if (tag == "/b") {
+            boldDepth = std::max(0, boldDepth - 1);
+        } else if (tag.rfind("size=", 0) == 0) {
+            float size = 0.0f;
+            // A size that does not read keeps the current one, so its closing tag still pairs up.
+            sizeStack.push_back(ParseSize(tag.substr(5), baseSize, size) ? size : (sizeStack.empty() ? baseSize : sizeStack.back()));
+        } else if (tag == "/size") {
+            if (!sizeStack.empty()) sizeStack.pop_back();
         } else if (tag == "br" || tag == "br/" || tag == "br /") {
-            out.text.push_back(U'\n');
-            out.colors.push_back(current());
-            out.tinted.push_back(!stack.empty());
-            out.sprites.push_back(-1);
+            push(U'\n', current(), -1);
         } else if (tag.rfind("sprite=", 0) == 0 || tag.rfind("sprite index=", 0) == 0) {
             const std::string number = tag.substr(tag.find('=') + 1);
             int index = -1;
             if (!number.empty() && number.size() < 6 && std::all_of(number.begin(), number.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
                 index = std::stoi(number);
             if (index >= 0 && index < spriteCount) {
-                out.text.push_back(kInlineSpriteCharacter);
-                out.colors.push_back(stack.empty() ? Color{1, 1, 1, baseColor.a} : current());   // pictures keep their colours
-                out.tinted.push_back(!stack.empty());
-                out.sprites.push_back(index);
+                push(kInlineSpriteCharacter, stack.empty() ? Color{1, 1, 1, baseColor.a} : current(), index);   // pictures keep their colours
             }
         }
         i = close + 1;

@@ -34,6 +34,7 @@ struct TextSubMesh {
     const GlyphAtlasPage* page = nullptr;
     const void* image = nullptr;   // inline pictures: uvs are the picture's own, v up
     std::vector<TextVertex> vertices;
+    std::vector<int> quadCharacters;   // the character each quad draws
 };
 
 struct TextCharacterInfo {
@@ -48,6 +49,12 @@ struct TextCharacterInfo {
     Vec2 bottomLeft;
     Vec2 topRight;
     Color color;
+    // What the markup gave it, so colours can change without a new layout.
+    Color tint;                // the colour tag's colour, where tinted
+    bool tinted = false;
+    bool isPicture = false;
+    bool isBold = false;
+    float size = 0.0f;         // units per em
 };
 
 struct TextLineInfo {
@@ -89,5 +96,10 @@ struct TextSettings {
 };
 
 TextInfo LayoutText(const TextSettings& settings);
+
+// Gives a laid-out text a new label colour and visible-character limit by vertex colours alone:
+// characters past the limit turn transparent and not visible. Characters are visible again only when
+// `drawn` (the same layout before any limit) says they drew a quad.
+void ApplyTextAppearance(TextInfo& info, const TextInfo& drawn, Color color, int maxVisibleCharacters);
 
 } // namespace engine

@@ -50,13 +50,79 @@ void Walk(SceneObject& obj, WalkState state, float scale, Fn&& fn)
     for (int i = 0; i < obj.ChildCount(); ++i) Walk(*obj.Child(i), state, scale, fn);
 }
 
-void RebuildLayouts(SceneObject& obj)
+bool Overlap(Rect a, Rect b)
 {
-    if (!obj.ActiveSelf()) return;
-    for (LayoutGroup* l : obj.GetComponents<LayoutGroup>()) {
-        if (l->IsEnabled()) l->Rebuild();
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// One mesh part of one graphic, placed on the screen.
+struct Element {
+    size_t part = 0;
+    RectTransform::Frame frame;
+    float alpha = 1.0f;
+    bool snap = false;
+    bool hasClip = false;
+    Rect clip;
+    Rect bounds;   // screen pixels
+    const Graphic* source = nullptr;
+    const Material* material = nullptr;
+    int depth = 0;
+    int group = 0;   // first element of its depth with the same texture, material and clip
+};
+
+bool SameBatch(const Element& a, const Element& b, const std::vector<UiMeshPart>& parts)
+{
+    return parts[a.part].texture == parts[b.part].texture && a.material == b.material && a.hasClip == b.hasClip &&
+           (!a.hasClip || a.clip == b.clip);
+}
+
+// Elements that overlap nothing drawn by another batch may move next to their batch mates: each
+// element sits one level above the highest overlapping element it cannot share a batch with. A
+// coarse grid keeps the overlap search local.
+void AssignDepths(std::vector<Element>& elements, const std::vector<UiMeshPart>& parts, Vec2 screen)
+{
+    constexpr float kCell = 64.0f;
+    const int columns = std::max(1, static_cast<int>(std::ceil(screen.x / kCell)));
+    const int rows = std::max(1, static_cast<int>(std::ceil(screen.y / kCell)));
+    std::vector<std::vector<int>> cells(static_cast<size_t>(columns * rows));
+    std::vector<int> seen(elements.size(), -1);
+    auto cellRange = [&](Rect r, int& x0, int& y0, int& x1, int& y1) {
+        x0 = std::clamp(static_cast<int>(std::floor(r.x / kCell)), 0, columns - 1);
+        y0 = std::clamp(static_cast<int>(std::floor(r.y / kCell)), 0, rows - 1);
+        x1 = std::clamp(static_cast<int>(std::floor((r.x + r.width) / kCell)), 0, columns - 1);
+        y1 = std::clamp(static_cast<int>(std::floor((r.y + r.height) / kCell)), 0, rows - 1);
+    };
+    for (size_t i = 0; i < elements.size(); ++i) {
+        Element& e = elements[i];
+        int x0, y0, x1, y1;
+        cellRange(e.bounds, x0, y0, x1, y1);
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                std::vector<int>& cell = cells[static_cast<size_t>(y * columns + x)];
+                for (int j : cell) {
+                    if (seen[static_cast<size_t>(j)] == static_cast<int>(i)) continue;
+                    seen[static_cast<size_t>(j)] = static_cast<int>(i);
+                    const Element& other = elements[static_cast<size_t>(j)];
+                    if (!Overlap(e.bounds, other.bounds)) continue;
+                    e.depth = std::max(e.depth, other.depth + (SameBatch(e, other, parts) ? 0 : 1));
+                }
+                cell.push_back(static_cast<int>(i));
+            }
+        }
     }
-    for (int i = 0; i < obj.ChildCount(); ++i) RebuildLayouts(*obj.Child(i));
+    // Group by depth, then by batch in the order batches first appear, keeping the drawing order inside.
+    std::vector<size_t> firsts;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        Element& e = elements[i];
+        e.group = static_cast<int>(i);
+        for (size_t f : firsts) {
+            if (elements[f].depth == e.depth && SameBatch(elements[f], e, parts)) {
+                e.group = static_cast<int>(f);
+                break;
+            }
+        }
+        if (e.group == static_cast<int>(i)) firsts.push_back(i);
+    }
 }
 
 } // namespace
@@ -115,38 +181,96 @@ void Canvas::Refresh()
     if (auto* scaler = GetObject().GetComponent<CanvasScaler>(); scaler && scaler->IsEnabled()) {
         SetScaleFactor(scaler->ComputeScaleFactor(ScreenSize()));
     }
-    RebuildLayouts(GetObject());
+    // Only the layout groups of this canvas whose boxes or children changed, outer ones first.
+    std::vector<std::pair<int, LayoutGroup*>> layouts;
+    for (LayoutGroup* l : LayoutGroup::Enabled()) {
+        if (!l->IsEnabled() || !l->GetObject().ActiveInHierarchy()) continue;
+        int depth = 0;
+        const SceneObject* o = &l->GetObject();
+        while (o && !o->GetComponent<Canvas>()) {
+            o = o->Parent();
+            ++depth;
+        }
+        if (o == &GetObject()) layouts.emplace_back(depth, l);
+    }
+    std::stable_sort(layouts.begin(), layouts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [depth, l] : layouts) l->RebuildIfChanged();
 }
 
 std::vector<UiDrawItem> Canvas::CollectDrawItems()
 {
     Refresh();
-    std::vector<UiDrawItem> items;
     const float scale = m_ScaleFactor;
     std::vector<UiMeshPart> parts;
+    std::vector<Element> elements;
     Walk(GetObject(), {}, scale, [&](Graphic& g, const WalkState& state) {
         if (state.alpha <= 0.0f) return;
-        parts.clear();
+        const size_t first = parts.size();
         g.PopulateMesh(parts);
         const RectTransform::Frame f = g.GetRect().CanvasFrame();
-        for (UiMeshPart& part : parts) {
+        for (size_t p = first; p < parts.size(); ++p) {
+            const UiMeshPart& part = parts[p];
             if (part.vertices.empty()) continue;
-            UiDrawItem item;
-            item.texture = part.texture;
-            item.material = g.GetMaterial();
-            item.hasClip = state.hasClip;
-            item.clip = state.clip;
-            item.source = &g;
-            item.indices = std::move(part.indices);
-            item.vertices.reserve(part.vertices.size());
-            for (const UiVertex& v : part.vertices) {
-                Color c = v.color;
-                c.a *= state.alpha;
-                item.vertices.push_back({f.Apply(v.position) * scale, v.uv, c});
+            Element e;
+            e.part = p;
+            e.frame = f;
+            e.alpha = state.alpha;
+            e.snap = part.snapToPixels;
+            if (e.snap) {
+                // Text keeps its glyphs on whole pixels: its origin moves to the nearest one.
+                const Vec2 origin = f.origin * scale;
+                e.frame.origin = Vec2{std::round(origin.x), std::round(origin.y)} / scale;
             }
-            items.push_back(std::move(item));
+            e.hasClip = state.hasClip;
+            e.clip = state.clip;
+            e.source = &g;
+            e.material = g.GetMaterial().get();
+            Vec2 lo = part.vertices[0].position, hi = lo;
+            for (const UiVertex& v : part.vertices) {
+                lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y)};
+                hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y)};
+            }
+            const Vec2 a = e.frame.Apply(lo) * scale, b = e.frame.Apply(hi) * scale;
+            e.bounds = {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+            elements.push_back(e);
         }
     });
+    AssignDepths(elements, parts, ScreenSize());
+    std::vector<size_t> order(elements.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const Element& ea = elements[a];
+        const Element& eb = elements[b];
+        return ea.depth != eb.depth ? ea.depth < eb.depth : ea.group < eb.group;
+    });
+
+    // One copy: each part's vertices go straight into its batch, in screen pixels.
+    std::vector<UiDrawItem> items;
+    const Element* batchOf = nullptr;
+    for (size_t index : order) {
+        const Element& e = elements[index];
+        UiMeshPart& part = parts[e.part];
+        if (!batchOf || !SameBatch(*batchOf, e, parts)) {
+            UiDrawItem item;
+            item.texture = part.texture;
+            item.material = e.source->GetMaterial();
+            item.hasClip = e.hasClip;
+            item.clip = e.clip;
+            item.source = e.source;
+            items.push_back(std::move(item));
+            batchOf = &e;
+        }
+        UiDrawItem& item = items.back();
+        const auto base = static_cast<uint32_t>(item.vertices.size());
+        for (const UiVertex& v : part.vertices) {
+            Color c = v.color;
+            c.a *= e.alpha;
+            item.vertices.push_back({e.frame.Apply(v.position) * scale, v.uv, c});
+        }
+        for (uint32_t i : part.indices) {
+            if (i < part.vertices.size()) item.indices.push_back(base + i);
+        }
+    }
     return items;
 }
 
@@ -170,7 +294,7 @@ void Canvas::DrawCanvas(CanvasPainter& painter)
     if (!m_HasScreenSize) m_ScreenSize = painter.ScreenSize();
     for (UiDrawItem& item : CollectDrawItems()) {
         if (item.hasClip) painter.PushClip(item.clip);
-        painter.DrawTriangles(item.texture, item.vertices, item.indices, item.material);
+        painter.DrawTriangles(item.texture, std::move(item.vertices), std::move(item.indices), item.material);
         if (item.hasClip) painter.PopClip();
     }
 }

@@ -11,7 +11,8 @@ namespace engine {
 
 class Graphic;
 
-// One batch of what a canvas draws, already in screen pixels.
+// One batch of what a canvas draws, already in screen pixels: graphics that share a texture, a
+// material and a clip, drawn together where nothing of another batch lies between them.
 struct UiDrawItem {
     TexturePtr texture;
     MaterialPtr material;
@@ -19,7 +20,7 @@ struct UiDrawItem {
     std::vector<uint32_t> indices;
     bool hasClip = false;
     Rect clip;   // screen pixels
-    const Graphic* source = nullptr;
+    const Graphic* source = nullptr;   // the batch's first graphic
 };
 
 class Canvas : public Component, public ICanvasLayer {
@@ -38,7 +39,7 @@ public:
     Vec2 ScreenToCanvas(Vec2 screen) const { return screen / m_ScaleFactor; }
     Vec2 CanvasToScreen(Vec2 canvas) const { return canvas * m_ScaleFactor; }
 
-    // Applies the scaler and lays out layout groups (drawing and pointer hits do this first).
+    // Applies the scaler and lays out the layout groups that changed (drawing and pointer hits do this first).
     void Refresh();
     // What would be drawn, bottom first.
     std::vector<UiDrawItem> CollectDrawItems();

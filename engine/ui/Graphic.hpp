@@ -23,6 +23,7 @@ struct UiMeshPart {
     TexturePtr texture;   // null: solid colour
     std::vector<UiVertex> vertices;
     std::vector<uint32_t> indices;
+    bool snapToPixels = false;   // text: the canvas puts its origin on a whole pixel
 
     void AddQuad(Rect rect, Vec2 uvMin, Vec2 uvMax, Color color);
 };

@@ -7,8 +7,53 @@
 
 namespace engine {
 
+namespace {
+std::vector<LayoutGroup*>& EnabledList()
+{
+    static std::vector<LayoutGroup*> s_Enabled;
+    return s_Enabled;
+}
+} // namespace
+
+const std::vector<LayoutGroup*>& LayoutGroup::Enabled() { return EnabledList(); }
+
+void LayoutGroup::OnEnable()
+{
+    if (std::find(EnabledList().begin(), EnabledList().end(), this) == EnabledList().end()) EnabledList().push_back(this);
+    m_HasLayout = false;
+}
+
+void LayoutGroup::OnDisable() { std::erase(EnabledList(), this); }
+void LayoutGroup::OnDestroy() { std::erase(EnabledList(), this); }
+// Also here: a world torn down may delete objects without disabling them first.
+LayoutGroup::~LayoutGroup() { std::erase(EnabledList(), this); }
+
+void LayoutGroup::ReadState(std::vector<ChildState>& out) const
+{
+    out.clear();
+    auto* self = GetObject().GetComponent<RectTransform>();
+    // The box itself first, then every active child.
+    out.push_back({0, self ? self->LocalRect() : Rect{}, {}, {}, {}, {}});
+    for (int i = 0; i < GetObject().ChildCount(); ++i) {
+        SceneObject* c = GetObject().Child(i);
+        if (!c->ActiveSelf()) continue;
+        if (auto* rt = c->GetComponent<RectTransform>()) {
+            out.push_back({c->InstanceId(), rt->LocalRect(), rt->Pivot(), rt->AnchoredPosition(), rt->AnchorMin(), rt->AnchorMax()});
+        }
+    }
+}
+
+bool LayoutGroup::RebuildIfChanged()
+{
+    ReadState(m_Scratch);
+    if (m_HasLayout && m_Scratch == m_LaidOut) return false;
+    Rebuild();
+    return true;
+}
+
 void LayoutGroup::Rebuild()
 {
+    ++m_RebuildCount;
     auto* self = GetObject().GetComponent<RectTransform>();
     if (!self) return;
     const Rect area = self->LocalRect();
@@ -51,6 +96,8 @@ void LayoutGroup::Rebuild()
         }
         rt->SetAnchoredPosition({minX - area.x + pivot.x * r.width, minY - area.y + pivot.y * r.height});
     }
+    ReadState(m_LaidOut);
+    m_HasLayout = true;
 }
 
 } // namespace engine

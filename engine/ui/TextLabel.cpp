@@ -1,5 +1,6 @@
 #include "engine/ui/TextLabel.hpp"
 
+#include <limits>
 #include <map>
 
 #include "engine/text/FontLibrary.hpp"
@@ -27,18 +28,21 @@ void TextLabel::SetText(std::string text)
 
 void TextLabel::SetFont(std::string name)
 {
+    if (name == m_FontName) return;
     m_FontName = std::move(name);
     m_Dirty = true;
 }
 
 void TextLabel::SetFontSize(float size)
 {
+    if (size == m_FontSize) return;
     m_FontSize = size;
     m_Dirty = true;
 }
 
 void TextLabel::SetAlignment(HorizontalAlignment h, VerticalAlignment v)
 {
+    if (h == m_Horizontal && v == m_Vertical) return;
     m_Horizontal = h;
     m_Vertical = v;
     m_Dirty = true;
@@ -53,31 +57,33 @@ void TextLabel::SetAlignmentCode(int code)
 
 void TextLabel::SetRightToLeft(bool rtl)
 {
+    if (rtl == m_RightToLeft) return;
     m_RightToLeft = rtl;
     m_Dirty = true;
 }
 
 void TextLabel::SetMaxVisibleCharacters(int count)
 {
-    if (count == m_MaxVisibleCharacters) return;
-    m_MaxVisibleCharacters = count;
-    m_Dirty = true;
+    m_MaxVisibleCharacters = count;   // vertex colours only: see GetTextInfo
 }
 
 void TextLabel::SetMaxVisibleLines(int lines)
 {
+    if (lines == m_MaxVisibleLines) return;
     m_MaxVisibleLines = lines;
     m_Dirty = true;
 }
 
 void TextLabel::SetWordWrap(bool wrap)
 {
+    if (wrap == m_WordWrap) return;
     m_WordWrap = wrap;
     m_Dirty = true;
 }
 
 void TextLabel::SetLineSpacing(float spacing)
 {
+    if (spacing == m_LineSpacing) return;
     m_LineSpacing = spacing;
     m_Dirty = true;
 }
@@ -104,7 +110,8 @@ TextSettings TextLabel::CurrentSettings() const
     if (auto* rt = GetObject().GetComponent<RectTransform>()) s.rect = rt->LocalRect();
     s.wordWrap = m_WordWrap;
     s.rightToLeft = m_RightToLeft;
-    s.maxVisibleCharacters = m_MaxVisibleCharacters;
+    // Laid out whole: the visible-character limit and the colour touch vertex colours only.
+    s.maxVisibleCharacters = std::numeric_limits<int>::max();
     s.maxVisibleLines = m_MaxVisibleLines;
     s.lineSpacing = m_LineSpacing;
     for (const SpritePtr& sp : m_Sprites) {
@@ -125,16 +132,27 @@ bool TextLabel::NeedsLayout() const
     if (m_Dirty) return true;
     const auto* rt = GetObject().GetComponent<RectTransform>();
     const Rect r = rt ? rt->LocalRect() : Rect{};
-    return !(r == m_LaidOutRect) || CanvasScaleOf(GetObject()) != m_LaidOutScale || !(GetColor() == m_LaidOutColor);
+    return !(r == m_LaidOutRect) || CanvasScaleOf(GetObject()) != m_LaidOutScale || FontLibrary::Get().Generation() != m_LaidOutFonts;
+}
+
+bool TextLabel::NeedsAppearance() const
+{
+    return !(GetColor() == m_LaidOutColor) || m_MaxVisibleCharacters != m_LaidOutLimit;
+}
+
+void TextLabel::ApplyAppearance()
+{
+    m_LaidOutColor = GetColor();
+    m_LaidOutLimit = m_MaxVisibleCharacters;
+    ApplyTextAppearance(m_Info, m_Rest, m_LaidOutColor, m_LaidOutLimit);
 }
 
 namespace {
 bool SameLayout(const TextSettings& a, const TextSettings& b)
 {
     return a.text == b.text && a.font == b.font && a.fontSize == b.fontSize && a.pixelsPerUnit == b.pixelsPerUnit &&
-           a.color == b.color && a.horizontal == b.horizontal && a.vertical == b.vertical && a.rect == b.rect &&
-           a.wordWrap == b.wordWrap && a.rightToLeft == b.rightToLeft && a.maxVisibleCharacters == b.maxVisibleCharacters &&
-           a.maxVisibleLines == b.maxVisibleLines && a.lineSpacing == b.lineSpacing && a.characterSpacing == b.characterSpacing &&
+           a.horizontal == b.horizontal && a.vertical == b.vertical && a.rect == b.rect &&
+           a.wordWrap == b.wordWrap && a.rightToLeft == b.rightToLeft && a.maxVisibleLines == b.maxVisibleLines && a.lineSpacing == b.lineSpacing && a.characterSpacing == b.characterSpacing &&
            a.sprites.size() == b.sprites.size();   // the table itself resets the cache when set
 }
 } // namespace
@@ -143,7 +161,8 @@ void TextLabel::ForceMeshUpdate()
 {
     const TextSettings s = CurrentSettings();
     // Effects re-lay out every frame to get their rest positions back: reuse the last layout then.
-    if (m_HasRest && SameLayout(s, m_RestSettings)) {
+    const uint64_t fonts = FontLibrary::Get().Generation();
+    if (m_HasRest && SameLayout(s, m_RestSettings) && fonts == m_LaidOutFonts) {
         m_Info = m_Rest;
     } else {
         m_Info = LayoutText(s);
@@ -154,20 +173,31 @@ void TextLabel::ForceMeshUpdate()
     }
     m_LaidOutRect = s.rect;
     m_LaidOutScale = CanvasScaleOf(GetObject());
-    m_LaidOutColor = GetColor();
+    m_LaidOutFonts = fonts;
     m_Dirty = false;
+    ApplyAppearance();
     ++m_LayoutCount;
+}
+
+void TextLabel::Refresh()
+{
+    if (NeedsLayout()) {
+        ForceMeshUpdate();
+    } else if (NeedsAppearance()) {
+        ApplyAppearance();
+        ++m_LayoutCount;
+    }
 }
 
 const TextInfo& TextLabel::GetTextInfo()
 {
-    if (NeedsLayout()) ForceMeshUpdate();
+    Refresh();
     return m_Info;
 }
 
 TextInfo& TextLabel::MutableTextInfo()
 {
-    if (NeedsLayout()) ForceMeshUpdate();
+    Refresh();
     return m_Info;
 }
 
@@ -176,6 +206,7 @@ TexturePtr TextLabel::PageTexture(const GlyphAtlasPage& page)
     struct Uploaded {
         TexturePtr texture;
         uint64_t version = 0;
+        size_t regions = 0;   // glyph blocks copied so far
     };
     static std::map<uint64_t, Uploaded> s_Pages;
     Uploaded& u = s_Pages[page.id];
@@ -184,10 +215,17 @@ TexturePtr TextLabel::PageTexture(const GlyphAtlasPage& page)
         if (!u.texture) return nullptr;
         u.texture->SetWrap(TextureWrap::CLAMP);
         u.texture->SetName("glyph atlas page");
+        u.texture->SetPixels(page.alpha.data(), page.alpha.size());
+        u.regions = page.regions.size();
     }
     if (u.version != page.version) {
-        u.texture->SetPixels(page.alpha.data(), page.alpha.size());
-        u.texture->SetFilter(page.pointFilter ? TextureFilter::POINT : TextureFilter::BILINEAR);
+        // New glyphs copy (and upload) only their own blocks, not the whole page.
+        for (; u.regions < page.regions.size(); ++u.regions) {
+            const AtlasRegion& r = page.regions[u.regions];
+            u.texture->SetRegion(r.x, r.y, r.width, r.height, &page.alpha[static_cast<size_t>(r.y) * page.width + r.x], page.width);
+        }
+        const TextureFilter filter = page.pointFilter ? TextureFilter::POINT : TextureFilter::BILINEAR;
+        if (u.texture->Filter() != filter) u.texture->SetFilter(filter);
         u.version = page.version;
     }
     return u.texture;
@@ -200,6 +238,7 @@ void TextLabel::PopulateMesh(std::vector<UiMeshPart>& out)
         if ((!mesh.page && !mesh.image) || mesh.vertices.empty()) continue;
         UiMeshPart part;
         const bool picture = mesh.image != nullptr;
+        part.snapToPixels = !picture;
         if (picture) {
             for (const SpritePtr& sp : m_Sprites) {
                 if (sp.get() == mesh.image) part.texture = sp->texture;
@@ -209,6 +248,8 @@ void TextLabel::PopulateMesh(std::vector<UiMeshPart>& out)
         }
         part.vertices.reserve(mesh.vertices.size());
         for (size_t i = 0; i + 3 < mesh.vertices.size(); i += 4) {
+            const size_t quad = i / 4;
+            if (quad < mesh.quadCharacters.size() && !info.characters[static_cast<size_t>(mesh.quadCharacters[quad])].isVisible) continue;
             const auto base = static_cast<uint32_t>(part.vertices.size());
             for (size_t k = 0; k < 4; ++k) {
                 const TextVertex& v = mesh.vertices[i + k];

@@ -53,7 +53,8 @@ public:
     float PreferredHeight() { return GetTextInfo().preferredHeight; }
     Rect TextBounds() { return GetTextInfo().bounds; }
     // Counts layouts, and of those the ones that shaped the text anew (a forced layout of an
-    // unchanged label only restores the rest positions).
+    // unchanged label only restores the rest positions; a colour or visible-character change only
+    // recolours the vertices).
     int LayoutCount() const { return m_LayoutCount; }
     int ShapeCount() const { return m_ShapeCount; }
 
@@ -65,6 +66,9 @@ public:
 private:
     TextSettings CurrentSettings() const;
     bool NeedsLayout() const;
+    bool NeedsAppearance() const;
+    void ApplyAppearance();
+    void Refresh();
 
     std::string m_Text;
     std::string m_FontName;
@@ -83,6 +87,8 @@ private:
     Rect m_LaidOutRect;
     float m_LaidOutScale = 0.0f;
     Color m_LaidOutColor;
+    int m_LaidOutLimit = 0;
+    uint64_t m_LaidOutFonts = 0;
     int m_LayoutCount = 0;
     int m_ShapeCount = 0;
     TextInfo m_Rest;

@@ -66,3 +66,16 @@ TEST(RichText, Utf8RoundTripAndMalformedBytes)
     EXPECT_NEAR(c.a, 128 / 255.0f, 1e-6f);
     EXPECT_FALSE(ParseHexColor("#GG0000", c));
 }
+
+TEST(RichText, BoldAndSizeTagsNestWithColour)
+{
+    ParsedRichText p = ParseRichText("a<b>b<size=40>c<color=#FF0000>d</b>e</color></size><size=150%>f</size><size=x>g</size>h",
+                                     Color::White(), 0, 20.0f);
+    ASSERT_EQ(Plain(p), "abcdefgh");
+    EXPECT_EQ(p.bold, (std::vector<bool>{false, true, true, true, false, false, false, false}));
+    EXPECT_EQ(p.sizes, (std::vector<float>{20, 20, 40, 40, 40, 30, 20, 20}));   // a size that does not read keeps the size
+    EXPECT_TRUE(p.tinted[3]);
+    EXPECT_TRUE(p.tinted[4]);
+    EXPECT_FALSE(p.tinted[5]);
+    EXPECT_EQ(ParseRichText("</b></size>x", Color::White(), 0, 20.0f).sizes[0], 20.0f);   // stray closers do nothing
+}

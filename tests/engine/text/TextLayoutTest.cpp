@@ -303,11 +303,15 @@ TEST(FontLibraryTest, LanguagesSwitchTheFallbackTables)
     FontAsset* arabic = lib.Find("Arabic");
     if (!sans || !cjk || !arabic || sans->Name() != "Sans" || cjk->Name() != "CJK" || arabic->Name() != "Arabic")
         GTEST_SKIP() << "fonts are not installed (run tools/setup.sh)";
+    // Japanese takes a font that draws Japanese forms when one is installed; the shared CJK font
+    // draws Chinese ones.
+    FontAsset* japanese = lib.Find("Japanese");
+    if (!japanese || japanese->Name() != "Japanese") japanese = cjk;
     struct Case {
         const char* language;
         FontAsset* first;
     } cases[] = {
-        {"Japanese", cjk}, {"Korean", cjk}, {"Simplified Chinese", cjk}, {"Traditional Chinese", cjk},
+        {"Japanese", japanese}, {"Korean", cjk}, {"Simplified Chinese", cjk}, {"Traditional Chinese", cjk},
         {"Arabic", arabic}, {"English", arabic}, {"Russian", arabic}, {"Turkish", arabic}, {"Dutch", arabic},
     };
     for (const Case& c : cases) {
@@ -364,6 +368,119 @@ TEST_F(TextLayoutTest, OddTextNeverBreaksTheLayout)
     huge.fontSize = 1500.0f;
     TextInfo info = LayoutText(huge);
     ASSERT_EQ(info.subMeshes.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Lines never start with closing marks nor end with opening brackets: the character next to the mark
+// moves with it.
+TEST_F(TextLayoutTest, JapaneseLinesKeepPunctuationWithItsNeighbour)
+{
+    const float em = Layout("日").characters[0].advance;
+    struct Case {
+        const char* text;
+        int fit;                  // characters a line has room for
+        std::vector<int> starts;  // first character of each line
+    } cases[] = {
+        {"日本語です。", 5, {0, 4}},          // the stop would open line two: "す" comes along
+        {"今日は「晴れ」です", 3, {0, 3, 5, 8}},   // "」" never starts a line: "れ" comes along
+        {"今日「晴れ」", 3, {0, 2, 4}},          // "「" never ends one: it moves down
+        {"あいう、えお", 3, {0, 2, 5}},
+        {"ああああっ", 4, {0, 3}},            // small kana stay with the one before
+        {"日本語日本語", 3, {0, 3}},           // plain breaks between characters stay as they were
+        {"！！！！", 2, {0, 2}},               // nothing else to break at: still two per line
+    };
+    for (const Case& c : cases) {
+        const TextInfo info = Layout(c.text, em * static_cast<float>(c.fit) + 0.5f);
+        std::vector<int> starts;
+        for (const TextLineInfo& line : info.lines) starts.push_back(line.firstCharacter);
+        EXPECT_EQ(starts, c.starts) << c.text;
+    }
+}
+
+// Glyph quads sit on whole device pixels wherever the box starts, so small text stays crisp.
+TEST_F(TextLayoutTest, GlyphQuadsSnapToWholePixels)
+{
+    for (float scale : {1.0f, 2.0f}) {
+        TextSettings s;
+        s.text = "Gem pouch 12, lamp oil";
+        s.font = m_Font;
+        s.fontSize = 13.0f;
+        s.pixelsPerUnit = scale;
+        s.rect = {0.37f, -20.3f, 0.0f, 40.0f};
+        s.horizontal = HorizontalAlignment::LEFT;
+        const TextInfo info = LayoutText(s);
+        ASSERT_FALSE(info.subMeshes.empty());
+        for (const TextSubMesh& m : info.subMeshes) {
+            for (const TextVertex& v : m.vertices) {
+                const float px = v.position.x * scale, py = v.position.y * scale;
+                EXPECT_NEAR(px, std::round(px), 1e-3f) << scale;
+                EXPECT_NEAR(py, std::round(py), 1e-3f) << scale;
+            }
+        }
+    }
+}
+
+TEST_F(TextLayoutTest, SizeTagsScaleTheirCharactersAndTheirLine)
+{
+    const TextInfo plain = Layout("ab");
+    const TextInfo big = Layout("a<size=40>b</size>");
+    const TextInfo half = Layout("a<size=50%>b</size>");
+    EXPECT_NEAR(big.characters[1].advance, plain.characters[1].advance * 2.0f, plain.characters[1].advance * 0.1f);
+    EXPECT_NEAR(half.characters[1].advance, plain.characters[1].advance * 0.5f, plain.characters[1].advance * 0.15f);
+    EXPECT_FLOAT_EQ(big.characters[0].advance, plain.characters[0].advance);   // untouched outside the tag
+    EXPECT_NEAR(big.preferredHeight, plain.preferredHeight * 2.0f, 1.0f);       // the line grows with its largest text
+    EXPECT_GT(big.characters[1].topRight.y - big.characters[1].bottomLeft.y,
+              1.8f * (plain.characters[1].topRight.y - plain.characters[1].bottomLeft.y));
+    // Both characters still share the baseline.
+    EXPECT_FLOAT_EQ(big.characters[0].baseline, big.characters[1].baseline);
+    // Only the sized line is taller.
+    const TextInfo lines = Layout("a\n<size=40>b</size>\nc");
+    EXPECT_NEAR(lines.preferredHeight, plain.preferredHeight * 4.0f, 2.0f);
+}
+
+TEST_F(TextLayoutTest, BoldTagsUseTheBoldFaceOrEmbolden)
+{
+    FontAsset* bold = m_Library.Find("Sans Bold");
+    if (!bold || bold->Path().find("Bold") == std::string::npos) GTEST_SKIP() << "the bold Latin font is not installed";
+    ASSERT_EQ(m_Font->BoldFace(), bold);
+    const TextInfo info = Layout("m<b>m</b><color=#FF0000><b>m</b></color>m");
+    ASSERT_EQ(info.characterCount, 4);
+    const TextCharacterInfo& regular = info.characters[0];
+    const TextCharacterInfo& boldChar = info.characters[1];
+    EXPECT_GT(boldChar.advance, regular.advance);
+    EXPECT_NE(info.subMeshes[regular.subMeshIndex].page, info.subMeshes[boldChar.subMeshIndex].page);   // another face's atlas
+    EXPECT_TRUE(info.characters[2].isBold);
+    EXPECT_EQ(info.characters[2].color.r, 1.0f);
+    EXPECT_EQ(info.characters[2].color.g, 0.0f);   // nests with colour tags
+    EXPECT_FALSE(info.characters[3].isBold);
+    EXPECT_FLOAT_EQ(info.characters[3].advance, regular.advance);
+
+    // A family without a bold face is emboldened: wider glyphs from its own face.
+    FontAsset* mono = m_Library.Find("Mono");
+    if (!mono || mono->Name() != "Mono") GTEST_SKIP() << "the mono font is not installed";
+    ASSERT_EQ(mono->BoldFace(), nullptr);
+    TextSettings s;
+    s.font = mono;
+    s.fontSize = 48.0f;
+    s.text = "l<b>l</b>";
+    const TextInfo synthetic = LayoutText(s);
+    const TextSubMesh& plainMesh = synthetic.subMeshes[synthetic.characters[0].subMeshIndex];
+    const TextSubMesh& boldMesh = synthetic.subMeshes[synthetic.characters[1].subMeshIndex];
+    auto quadWidth = [](const TextSubMesh& m, int v) { return m.vertices[v + 2].position.x - m.vertices[v].position.x; };
+    EXPECT_GT(quadWidth(boldMesh, synthetic.characters[1].vertexIndex), quadWidth(plainMesh, synthetic.characters[0].vertexIndex));
+    ASSERT_NE(mono->AtSize(48, true), nullptr);
+    EXPECT_TRUE(mono->AtSize(48, true)->IsSyntheticBold());
+
+    // A bold entry whose own file is missing falls back to the regular file: that is no bold face.
+    FontLibrary lib;
+    ASSERT_TRUE(lib.LoadFromText(R"({"fonts": {"Plain": ["/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"],
+        "Plain Bold": ["/nonexistent/PlainBold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"]}})", ".", "bold.json"));
+    FontAsset* plain = lib.Find("Plain");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->BoldFace(), nullptr);
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "UiTestHelpers.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/LayoutGroup.hpp"
+#include "engine/ui/TextLabel.hpp"
 
 using namespace engine;
 using engine::test::UiTest;
@@ -156,6 +160,104 @@ TEST_F(UiTest, LayoutGroupAlignsItsChildrenAsABlock)
     layout.SetChildAlignment(ChildAlignment::UPPER_LEFT);
     canvas->Refresh();
     ExpectRect(b.CanvasRect(), {0, 20, 30, 20}, "b alone");
+}
+
+} // namespace
+
+namespace {
+
+// Images from one atlas and labels of one font draw as one batch each wherever nothing of another
+// batch lies between them; overlapping elements keep their drawing order.
+TEST_F(UiTest, GraphicsThatShareATextureBatchUnlessSomethingLiesBetween)
+{
+    auto atlas = Texture::Create(64, 64);
+    auto other = Texture::Create(8, 8);
+    auto icon = [&](float cell) { return Sprite::Create(atlas, Rect{cell, cell, 16, 16}, {0.5f, 0.5f}); };
+    // Four rows of an icon and a label beside it.
+    for (int row = 0; row < 4; ++row) {
+        const float y = 10.0f + static_cast<float>(row) * 30.0f;
+        ImageBox(*canvasObject, "icon", {10, y, 16, 16}).SetSprite(icon(static_cast<float>(row) * 16.0f));
+        ImageBox(*canvasObject, "label stand-in", {40, y, 100, 16}).SetSprite(Sprite::Create(other));
+    }
+    auto items = canvas->CollectDrawItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].texture, atlas);
+    EXPECT_EQ(items[0].vertices.size(), 16u);
+    EXPECT_EQ(items[0].indices.size(), 24u);
+    EXPECT_EQ(items[1].texture, other);
+    EXPECT_EQ(items[0].vertices[4].position, (Vec2{10, 40}));   // the second icon, drawn in its own place
+
+    // An atlas image over the first row's stand-in must come after it: a third batch.
+    ImageBox(*canvasObject, "badge", {130, 12, 16, 16}).SetSprite(icon(0));
+    items = canvas->CollectDrawItems();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].texture, atlas);
+    EXPECT_EQ(items[1].texture, other);
+    EXPECT_EQ(items[2].texture, atlas);
+    EXPECT_EQ(items[2].vertices.size(), 4u);
+
+    // A solid box under everything breaks nothing: it draws first, the rest as before.
+    SceneObject& back = ImageBox(*canvasObject, "backdrop", {0, 0, 400, 300}).GetObject();
+    back.SetSiblingIndex(0);
+    items = canvas->CollectDrawItems();
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[0].texture, nullptr);
+    EXPECT_EQ(items[1].texture, atlas);
+}
+
+// The canvas lays its layout groups out again only when a box or a child changed, not for every
+// draw and pointer hit.
+TEST_F(UiTest, LayoutGroupsRebuildOnlyWhenSomethingChanged)
+{
+    RectTransform& row = Box(*canvasObject, "row", {0, 0, 100, 40});
+    auto& layout = row.GetObject().AddComponent<LayoutGroup>();
+    RectTransform& a = Box(row.GetObject(), "a", {0, 0, 20, 10});
+    a.GetObject().AddComponent<UiImage>();
+    canvas->CollectDrawItems();
+    const int built = layout.RebuildCount();
+    EXPECT_GE(built, 1);
+    for (int i = 0; i < 3; ++i) {
+        canvas->CollectDrawItems();
+        events->RaycastTop({5, 35});
+    }
+    EXPECT_EQ(layout.RebuildCount(), built);
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    } changes[] = {
+        {"child size", [&] { a.SetSizeDelta({30, 10}); }},
+        {"new child", [&] { Box(row.GetObject(), "b", {0, 0, 10, 10}); }},
+        {"child hidden", [&] { a.GetObject().SetActive(false); }},
+        {"box size", [&] { row.SetSizeDelta({120, 40}); }},
+        {"setting", [&] { layout.SetSpacing(4); }},
+        {"child moved by hand", [&] { row.GetObject().FindChild("b")->GetComponent<RectTransform>()->SetAnchoredPosition({50, 50}); }},
+    };
+    int expected = built;
+    for (const Change& c : changes) {
+        c.apply();
+        canvas->CollectDrawItems();
+        canvas->CollectDrawItems();
+        EXPECT_EQ(layout.RebuildCount(), ++expected) << c.what;
+    }
+    ExpectRect(row.GetObject().FindChild("b")->GetComponent<RectTransform>()->CanvasRect(), {0, 30, 10, 10}, "b laid out again");
+}
+
+// Text sits on whole screen pixels even when its box does not.
+TEST_F(UiTest, TextOriginsSnapToWholePixels)
+{
+    canvas->SetScaleFactor(1.5f);
+    SceneObject& o = Box(*canvasObject, "label", {10.3f, 20.45f, 120, 30}).GetObject();
+    auto& label = o.AddComponent<TextLabel>();
+    label.SetFontSize(13);
+    label.SetText("Lamp oil 3");
+    auto items = canvas->CollectDrawItems();
+    if (items.empty()) GTEST_SKIP() << "fonts are not installed (run tools/setup.sh)";
+    for (const UiDrawItem& item : items) {
+        for (const CanvasVertex& v : item.vertices) {
+            EXPECT_NEAR(v.position.x, std::round(v.position.x), 1e-3f);
+            EXPECT_NEAR(v.position.y, std::round(v.position.y), 1e-3f);
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "UiTestHelpers.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/loc/Localization.hpp"
 #include "engine/text/FontLibrary.hpp"
 #include "engine/ui/TextLabel.hpp"
 
@@ -127,6 +128,144 @@ TEST_F(TextLabelTest, UnknownFontFallsBackToTheDefault)
     label->SetText("still drawn");
     EXPECT_GT(label->RenderedWidth(), 0.0f);
     EXPECT_TRUE(log.Contains(LogLevel::ERROR, "No Such Font"));
+}
+
+// Fading and typewriter reveals touch vertex colours only: no new shaping, same quads.
+TEST_F(TextLabelTest, ColourAndRevealChangesOnlyRecolourTheVertices)
+{
+    label->SetText("<color=#FF000080>gem</color>s and <sprite=0>");
+    label->SetSpriteTable({Sprite::Create(Texture::Create(8, 8), {0.5f, 0.5f}, 1.0f, "gem")});
+    label->SetColor({0.2f, 0.4f, 0.6f, 1.0f});
+    const TextInfo& first = label->GetTextInfo();
+    const int shaped = label->ShapeCount();
+    const Vec3 restPosition = first.subMeshes[first.characters[3].subMeshIndex].vertices[first.characters[3].vertexIndex].position;
+    for (float alpha : {0.75f, 0.5f, 0.0f, 1.0f}) {
+        label->SetAlpha(alpha);
+        const TextInfo& info = label->GetTextInfo();
+        const TextCharacterInfo& tinted = info.characters[0];
+        const TextCharacterInfo& plain = info.characters[3];
+        const TextCharacterInfo& picture = info.characters[9];
+        EXPECT_NEAR(info.subMeshes[tinted.subMeshIndex].vertices[tinted.vertexIndex].color.a, 0x80 / 255.0f * alpha, 1e-5f);
+        EXPECT_EQ(info.subMeshes[tinted.subMeshIndex].vertices[tinted.vertexIndex].color.r, 1.0f);
+        const Color c = info.subMeshes[plain.subMeshIndex].vertices[plain.vertexIndex].color;
+        EXPECT_EQ(c, (Color{0.2f, 0.4f, 0.6f, alpha}));
+        EXPECT_EQ(plain.color, c);
+        EXPECT_EQ(info.subMeshes[picture.subMeshIndex].vertices[picture.vertexIndex].color, (Color{1, 1, 1, alpha}));
+        EXPECT_EQ(info.subMeshes[plain.subMeshIndex].vertices[plain.vertexIndex].position, restPosition);
+    }
+    std::vector<float> widths;
+    for (int shown : {0, 3, 6, 99999}) {
+        label->SetMaxVisibleCharacters(shown);
+        const TextInfo& info = label->GetTextInfo();
+        int visible = 0, drawnQuads = 0;
+        for (const TextCharacterInfo& ch : info.characters) visible += ch.isVisible;
+        std::vector<UiMeshPart> parts;
+        label->PopulateMesh(parts);
+        for (const UiMeshPart& part : parts) drawnQuads += static_cast<int>(part.vertices.size()) / 4;
+        const int expected = shown == 0 ? 0 : shown == 3 ? 3 : shown == 6 ? 5 : 8;   // spaces draw nothing
+        EXPECT_EQ(visible, expected) << shown;
+        EXPECT_EQ(drawnQuads, expected) << shown;
+        widths.push_back(label->RenderedWidth());   // of what is drawn
+    }
+    EXPECT_EQ(widths[0], 0.0f);
+    EXPECT_GT(widths[1], 0.0f);
+    EXPECT_LT(widths[1], widths[2]);
+    EXPECT_LT(widths[2], widths[3]);
+    EXPECT_EQ(label->ShapeCount(), shaped);
+}
+
+// A glyph new to a page copies just its own block into the page's texture, and only that block is
+// marked for upload.
+TEST_F(TextLabelTest, NewGlyphsChangeOnlyTheirBlockOfThePage)
+{
+    label->SetText("a");
+    const TextInfo& info = label->GetTextInfo();
+    const GlyphAtlasPage& page = *info.subMeshes[0].page;
+    TexturePtr texture = TextLabel::PageTexture(page);
+    ASSERT_TRUE(texture);
+    const uint64_t uploaded = texture->Version();   // as if the renderer had sent it
+    texture->ClearChangedRegion();
+    label->SetText("a\u00DF");   // a glyph this page does not have yet
+    const TextInfo& more = label->GetTextInfo();
+    ASSERT_EQ(more.subMeshes[0].page, &page);
+    EXPECT_EQ(TextLabel::PageTexture(page), texture);
+    EXPECT_TRUE(texture->HasOnlyRegionChanges(uploaded));
+    const AtlasRegion& added = page.regions.back();
+    const Rect changed = texture->ChangedRegion();
+    EXPECT_EQ(changed, (Rect{static_cast<float>(added.x), static_cast<float>(added.y), static_cast<float>(added.width),
+                             static_cast<float>(added.height)}));
+    for (int y = added.y; y < added.y + added.height; ++y) {
+        for (int x = added.x; x < added.x + added.width; ++x) {
+            const size_t i = static_cast<size_t>(y) * page.width + x;
+            ASSERT_EQ(texture->Pixels()[i], page.alpha[i]);
+        }
+    }
+    // Anything else (a filter change) still sends the whole page.
+    texture->SetFilter(TextureFilter::POINT);
+    EXPECT_FALSE(texture->HasOnlyRegionChanges(uploaded));
+    texture->SetFilter(TextureFilter::BILINEAR);   // the page is shared with other labels
+}
+
+// Widgets and animations set the same values every frame: that must not lay the text out again
+// (which would also put moved vertices back).
+TEST_F(TextLabelTest, SettingUnchangedValuesKeepsTheLayout)
+{
+    label->SetText("<w>wobble</w>");
+    label->SetAlignment(HorizontalAlignment::CENTER, VerticalAlignment::MIDDLE);
+    label->SetLineSpacing(2.0f);
+    label->GetTextInfo();
+    const int layouts = label->LayoutCount();
+    for (int frame = 0; frame < 3; ++frame) {
+        label->SetText("<w>wobble</w>");
+        label->SetFont("");
+        label->SetFontSize(20);
+        label->SetAlignment(HorizontalAlignment::CENTER, VerticalAlignment::MIDDLE);
+        label->SetRightToLeft(false);
+        label->SetMaxVisibleLines(0);
+        label->SetWordWrap(true);
+        label->SetLineSpacing(2.0f);
+        label->SetMaxVisibleCharacters(99999);
+        label->GetTextInfo();
+    }
+    EXPECT_EQ(label->LayoutCount(), layouts);
+}
+
+class TextLabelLanguageTest : public TextLabelTest {
+protected:
+    void TearDown() override
+    {
+        Localization::SetCurrentLanguage("English");
+        TextLabelTest::TearDown();
+    }
+};
+
+// The font table follows the language: Japanese text takes the Japanese font when it is installed.
+TEST_F(TextLabelLanguageTest, JapaneseTextUsesTheJapaneseFont)
+{
+    FontLibrary& lib = FontLibrary::Get();
+    FontAsset* japanese = lib.Find("Japanese");
+    FontAsset* cjk = lib.Find("CJK");
+    if (!japanese || japanese->Name() != "Japanese" || !cjk || cjk->Name() != "CJK")
+        GTEST_SKIP() << "the Japanese font is not installed (run tools/setup.sh)";
+    label->SetText("今日は");
+    auto fontOf = [&](const TextInfo& info, int character) -> const FontAsset* {
+        const GlyphAtlasPage* page = info.subMeshes[info.characters[character].subMeshIndex].page;
+        for (FontAsset* f : {japanese, cjk}) {
+            SizedFont* sized = f->AtSize(20);
+            for (int i = 0; sized && i < sized->Atlas().PageCount(); ++i) {
+                if (&sized->Atlas().Page(i) == page) return f;
+            }
+        }
+        return nullptr;
+    };
+    EXPECT_EQ(fontOf(label->GetTextInfo(), 0), cjk);
+    ASSERT_TRUE(Localization::SetCurrentLanguage("Japanese"));
+    EXPECT_EQ(lib.Language(), "Japanese");
+    ASSERT_FALSE(lib.Default()->FallbackTable().empty());
+    EXPECT_EQ(lib.Default()->FallbackTable().front(), japanese);
+    EXPECT_EQ(fontOf(label->GetTextInfo(), 0), japanese);   // laid out again with the new table
+    ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
+    EXPECT_EQ(fontOf(label->GetTextInfo(), 2), cjk);
 }
 
 } // namespace
