@@ -174,8 +174,8 @@ std::optional<std::string> Level::ChooseTemplate(const std::string& name) const
         }
     } else if (name.starts_with("Stone")) {
         if (themeSet) {
-            const bool second = theme == ThemeId::CHRYSTAL_CORE || m_SpecialType == SpecialRoomType::TOMB_ROOM ||
-                                m_SpecialType == SpecialRoomType::ENDLESS_TOWER;
+            const bool second = theme == ThemeId::CHRYSTAL_CORE || m_SpecialType == ::SpecialRoomType::TOMB_ROOM ||
+                                m_SpecialType == ::SpecialRoomType::ENDLESS_TOWER;
             const DirtObjects& objects = second ? themeSet->m_DirtObjects_2 : themeSet->m_DirtObjects;
             const int d = engine::Random::Range(0, 11);
             if (d == 0) {

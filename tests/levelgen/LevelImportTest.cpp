@@ -9,6 +9,8 @@
 #include "engine/core/Templates.hpp"
 #include "engine/core/Xml.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "foundation/links/StageLink.hpp"
+#include "foundation/util/Reset.hpp"
 #include "foundation/assets/ThemeTileSet.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
@@ -529,7 +531,7 @@ TEST_F(LevelImportTest, BuiltRoomsGetSporesAndTheirDressing)
     context.m_SporeVariants.clear();
     context.m_Stage = 0;   // the hub has no spores
     Level& tomb = NewLevel();
-    tomb.m_SpecialType = SpecialRoomType::TOMB_ROOM;
+    tomb.m_SpecialType = ::SpecialRoomType::TOMB_ROOM;
     ASSERT_TRUE(Import(tomb, R"(<level w="1" h="1"></level>)"));
     EXPECT_TRUE(tomb.BuildNextStep(false));
     EXPECT_TRUE(context.m_SporeVariants.empty());
@@ -606,3 +608,76 @@ TEST_F(LevelImportTest, StoredLevelReceivesSecondPassCellsUnmirrored)
 }
 
 } // namespace
+
+namespace {
+class ContinuousList : public IStageLink {
+public:
+    ContinuousList() { StageLink::SetCurrent(this); }
+    ~ContinuousList() override { StageLink::ClearCurrent(this); }
+    TimeScaleBypass::FreezeList& FreezeList() override { return freezes; }
+    bool IsPaused() const override { return false; }
+    void AddContinuousResetObject(engine::SceneObject& o) override { objects.push_back(&o); }
+    void RemoveContinuousResetObject(engine::SceneObject& o) override { std::erase(objects, &o); }
+
+    TimeScaleBypass::FreezeList freezes;
+    std::vector<engine::SceneObject*> objects;
+};
+} // namespace
+
+TEST_F(LevelImportTest, ResetObjectsInABuiltRoomJoinTheRoomNotTheStage)
+{
+    ContinuousList stage;
+    Level& level = NewLevel();
+    level.m_SpecialType = ::SpecialRoomType::DECISION_ROOM;
+    ASSERT_TRUE(Import(level, R"(<level w="3" h="1"><g>Gem_new1,-,Gem_big_1</g></level>)"));
+    std::vector<engine::SceneObject*> built = ChildrenFrom(level, "Gem_new1");
+    ASSERT_EQ(built.size(), 1u);
+    engine::SceneObject& gem = *built[0];
+    ::Reset& reset = gem.AddComponent<::Reset>();
+    int resets = 0;
+    int deactivations = 0;
+    int reactivations = 0;
+    reset.m_ResetEvent.AddListener([&] { ++resets; });
+    reset.m_DeactivateEvent.AddListener([&] { ++deactivations; });
+    reset.m_ReactivateEvent.AddListener([&] { ++reactivations; });
+    engine::SceneObject& loose = world.CreateObject("loose");
+    loose.AddComponent<::Reset>();
+    RunFrame(0.02);
+
+    EXPECT_EQ(reset.GetLevel(), static_cast<ILevelLink*>(&level));
+    ASSERT_EQ(level.m_ResetObjects.size(), 1u);
+    EXPECT_EQ(level.m_ResetObjects[0].Get(), &gem);
+    EXPECT_EQ(stage.objects, std::vector<engine::SceneObject*>{&loose});
+    EXPECT_EQ(level.SpecialRoomType(), 1);
+
+    const engine::Vec3 start = gem.Position();
+    gem.SetPosition(start + engine::Vec3{40.0f, 0.0f, 0.0f});
+    level.Reset();
+    EXPECT_EQ(gem.Position(), start);
+    EXPECT_EQ(resets, 1);
+    level.Deactivate();
+    EXPECT_FALSE(level.m_Activated);
+    level.Activate(20);
+    EXPECT_TRUE(level.m_Activated);
+    EXPECT_EQ(deactivations, 1);
+    EXPECT_EQ(reactivations, 1);
+
+    engine::Destroy(&gem);
+    RunFrame(0.02);
+    EXPECT_TRUE(level.m_ResetObjects.empty());
+    level.Reset();
+    EXPECT_EQ(resets, 1);
+}
+
+TEST_F(LevelImportTest, LevelBelowFollowsTheFrontGrid)
+{
+    Level& upper = NewLevel();
+    Level& lower = NewLevel();
+    ASSERT_TRUE(Import(upper, R"(<level w="1" h="1"><g>-</g></level>)"));
+    ASSERT_TRUE(Import(lower, R"(<level w="1" h="1"><g>-</g></level>)"));
+    EXPECT_EQ(upper.LevelBelow(), nullptr);
+    upper.FrontGrid()->m_NextVerticalGrid = lower.FrontGrid();
+    lower.FrontGrid()->m_PreviousVerticalGrid = upper.FrontGrid();
+    EXPECT_EQ(upper.LevelBelow(), static_cast<ILevelLink*>(&lower));
+    EXPECT_EQ(lower.LevelBelow(), nullptr);
+}
