@@ -187,7 +187,10 @@ std::optional<std::string> Level::ChooseTemplate(const std::string& name) const
             }
         }
     } else if (name.starts_with(kCoalLump)) {
-        if (name == kCoalLumpForced || engine::Random::Range(0, kCoalLumpOdds) == 0) {
+        // The draw comes first, so a forced lump still takes its draw and the rooms after it
+        // see the same numbers as with any other lump.
+        const bool drawnLump = engine::Random::Range(0, kCoalLumpOdds) == 0;
+        if (drawnLump || name == kCoalLumpForced) {
             chosen = std::string(kCoalLump);
         } else {
             chosen = "coal_pebble " + std::to_string(engine::Random::Range(1, 4));
