@@ -122,12 +122,26 @@ void SaveManager::LoadFile()
     const bool dirExists = fs::is_directory(dir, ec);
     if (!dirExists) engine::Files::EnsureDirectory(dir);
     // A file that cannot even be looked at counts as there: it may hold the player's progress.
-    const bool fileExists = fs::status(file, ec).type() != fs::file_type::not_found;
+    bool fileExists = fs::status(file, ec).type() != fs::file_type::not_found;
     engine::Log::Info(std::string("directory exists: ") + TrueFalse(dirExists));
     engine::Log::Info(std::string("file exists: ") + TrueFalse(fileExists));
 
     fs::path tmp = file;
     tmp += kTempSuffix;
+    if (!fileExists && fs::is_regular_file(tmp, ec)) {
+        // The very first save stopped just before its rename: a whole temporary file is that save.
+        std::string problem;
+        Table table;
+        auto bytes = ReadSaveBytes(tmp, problem);
+        if (bytes && DecodeFile(*bytes, table, problem)) {
+            fs::rename(tmp, file, ec);
+            if (!ec) {
+                fileExists = true;
+                engine::Log::Warning("save file: the first save did not finish its last step; '" + tmp.string() +
+                                     "' is complete and becomes the save file");
+            }
+        }
+    }
     if (fs::exists(tmp, ec)) {
         engine::Log::Warning("save file: '" + tmp.string() + "' is left from a save that did not finish; the last complete save is used");
         fs::remove(tmp, ec);

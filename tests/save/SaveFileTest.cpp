@@ -217,6 +217,40 @@ TEST_F(SaveTest, CrashBeforeRenameKeepsTheLastCompleteSave)
     }
 }
 
+TEST_F(SaveTest, FirstSaveStoppedBeforeItsRenameIsKeptWhenWhole)
+{
+    SaveManager::Table first;
+    first["slot 1 gold"] = "12";
+    const auto whole = SaveManager::EncodeFile(first);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> tmpBytes;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"written whole", whole, true},
+        {"cut short", std::vector<uint8_t>(whole.begin(), whole.end() - 2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        fs::remove_all(SaveManager::GetUserSavePath());
+        fs::create_directories(SaveManager::GetUserSavePath());
+        fs::path tmp = SaveFile();
+        tmp += ".tmp";
+        ASSERT_TRUE(engine::Files::WriteAtomic(tmp.string() + "x", c.tmpBytes));
+        fs::rename(tmp.string() + "x", tmp);
+
+        SaveManager::Initialize();
+        EXPECT_FALSE(fs::exists(tmp));
+        EXPECT_EQ(SaveManager::GetInt("gold", -1), c.kept ? 12 : -1);
+        EXPECT_EQ(fs::exists(SaveFile()), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(SaveFileBytes(), whole);
+        }
+    }
+}
+
 TEST_F(SaveTest, FileThatCannotBeReadIsNeverWrittenOver)
 {
     // A directory stands where the file should be; nothing can be read or copied from it.
