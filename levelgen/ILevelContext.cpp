@@ -97,17 +97,19 @@ std::vector<std::string> ILevelContext::GemTemplates() const
 
 std::optional<std::string> ILevelContext::FindObjectTemplate(std::string_view name) const
 {
+    // Only what the theme's catalogues hold: a template that is registered but not catalogued
+    // belongs to no theme and is not placed.
     if (const AssetCatalogue* catalogue = AssetCatalogue::Instance(); catalogue && catalogue->HasObject(name)) {
         const std::string& entry = catalogue->GetObject(name);
         if (engine::Templates::Has(entry)) return entry;
     }
-    if (engine::Templates::Has(name)) return std::string(name);
     return std::nullopt;
 }
 
 void ILevelContext::CreateSpore(Level& level, int variant)
 {
     ObjectPool* pool = ObjectPool::Instance();
-    if (!pool || pool->objNames.find(kSporePoolName) == pool->objNames.end()) return;
+    // Pools are built per variant ("spore0"...); the entry itself is known by its name.
+    if (!pool || pool->objTotals.find(kSporePoolName) == pool->objTotals.end()) return;
     pool->Create(kSporePoolName, variant, {}, &level.GetObject());
 }

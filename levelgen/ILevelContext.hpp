@@ -37,8 +37,8 @@ public:
     virtual const ThemeTileSet* GetThemeTileSet(ThemeId theme) const;
     // The gem templates, in the catalogue's order.
     virtual std::vector<std::string> GemTemplates() const;
-    // The template an object name of the catalogue stands for: the catalogue's entry, else a
-    // template registered under that very name; nullopt when there is neither.
+    // The template an object name of the catalogue stands for: the asset catalogue's entry;
+    // nullopt when the catalogue lacks the name (or there is no catalogue).
     virtual std::optional<std::string> FindObjectTemplate(std::string_view name) const;
 
     // Developer folders of chunk files; each is a fixed root under which room names are joined.

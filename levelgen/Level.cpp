@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
+#include "foundation/util/Reset.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "terrain/AutoTile.hpp"
 #include "terrain/AutoTilingSet.hpp"
@@ -66,11 +67,57 @@ void Level::OnAwake()
 
 void Level::OnStart()
 {
-    if (m_SpecialType == SpecialRoomType::BOSS_CONNECTION ||
+    if (m_SpecialType == ::SpecialRoomType::BOSS_CONNECTION ||
         m_LevelName.find("boss_connect") != std::string::npos) {
         AddRoomObject(kBossRoomSign, kBossRoomSignPosition);
     }
     Context().AddDirtBorderObjects(*this, DirtBorderPoolSize(static_cast<int>(m_DiggableTilesForInitialBorders.size())));
+}
+
+void Level::AddResetObject(engine::SceneObject& object)
+{
+    for (const auto& h : m_ResetObjects) {
+        if (h.Get() == &object) return;
+    }
+    m_ResetObjects.emplace_back(&object);
+}
+
+void Level::RemoveResetObject(engine::SceneObject& object)
+{
+    std::erase_if(m_ResetObjects, [&](const engine::Handle<engine::SceneObject>& h) { return !h || h.Get() == &object; });
+}
+
+ILevelLink* Level::LevelBelow() const
+{
+    const TileGrid* below = m_TileGrid ? m_TileGrid->m_NextVerticalGrid : nullptr;
+    return below ? below->GetLevel() : nullptr;
+}
+
+std::vector<::Reset*> Level::LiveResets()
+{
+    std::erase_if(m_ResetObjects, [](const engine::Handle<engine::SceneObject>& h) { return !h || h->IsDestroyed(); });
+    std::vector<::Reset*> out;
+    for (const auto& h : m_ResetObjects) {
+        if (::Reset* r = h->GetComponent<::Reset>()) out.push_back(r);
+    }
+    return out;
+}
+
+void Level::Reset()
+{
+    for (::Reset* r : LiveResets()) r->DoReset();
+}
+
+void Level::Deactivate()
+{
+    for (::Reset* r : LiveResets()) r->OnDeactivate();
+    m_Activated = false;
+}
+
+void Level::Activate(int enemyLogicDelay)
+{
+    for (::Reset* r : LiveResets()) r->OnReactivate(enemyLogicDelay);
+    m_Activated = true;
 }
 
 int Level::DirtBorderPoolSize(int initialBorderTiles)
@@ -121,15 +168,15 @@ const AutoTilingSet* Level::GetAutoTileSet(int index) const
 {
     ILevelContext& context = Context();
     switch (m_SpecialType) {
-    case SpecialRoomType::MAGIC_BAG:
+    case ::SpecialRoomType::MAGIC_BAG:
         if (index == kFrontWallSet) return context.GetThemeWallSet(ThemeId::MAGIC_LANDFILL, 3);
         if (index == kBackWallSet) return context.GetThemeWallSet(ThemeId::MAGIC_LANDFILL, 4);
         break;
-    case SpecialRoomType::GENIE_BOSS:
+    case ::SpecialRoomType::GENIE_BOSS:
         if (index == kFrontWallSet) return context.GetGenieBossWallSet();
         break;
-    case SpecialRoomType::TOMB_ROOM:
-    case SpecialRoomType::ENDLESS_TOWER:
+    case ::SpecialRoomType::TOMB_ROOM:
+    case ::SpecialRoomType::ENDLESS_TOWER:
         if (index == kFrontWallSet) return context.GetThemeWallSet(ThemeId::CHRYSTAL_CORE, 3);
         if (index == kBackWallSet) return context.GetThemeWallSet(ThemeId::CHRYSTAL_CORE, 4);
         return nullptr;
@@ -141,7 +188,7 @@ const AutoTilingSet* Level::GetAutoTileSet(int index) const
 const DiggableTileSet* Level::GetDiggableTileSet() const
 {
     ILevelContext& context = Context();
-    if (m_SpecialType == SpecialRoomType::CRYSTAL_CORE || m_SpecialType == SpecialRoomType::CRYSTAL_CORE_END) {
+    if (m_SpecialType == ::SpecialRoomType::CRYSTAL_CORE || m_SpecialType == ::SpecialRoomType::CRYSTAL_CORE_END) {
         return context.GetThemeDirtSet(ThemeId::CHRYSTAL_CORE, 1);
     }
     return context.GetThemeDirtSet(context.Theme(), 0);
@@ -227,13 +274,13 @@ bool Level::BuildNextStep(bool allAtOnce)
     if (!m_BuildComplete) {
         m_BuildComplete = true;
         ILevelContext& context = Context();
-        if (context.Theme() == ThemeId::MUSHROOM && context.Stage() > 0 && m_SpecialType != SpecialRoomType::GENIE_BOSS) {
+        if (context.Theme() == ThemeId::MUSHROOM && context.Stage() > 0 && m_SpecialType != ::SpecialRoomType::GENIE_BOSS) {
             CreateSpores();
         }
         switch (m_SpecialType) {
-        case SpecialRoomType::POST_BOSS: AddRoomObject(kPostBossRoom, {}); break;
-        case SpecialRoomType::TOMB_ROOM: AddRoomObject(kTombRoomBackground, kTombRoomBackgroundPosition); break;
-        case SpecialRoomType::VAULT: AddRoomObject(kVaultRoomBackground, kVaultRoomBackgroundPosition); break;
+        case ::SpecialRoomType::POST_BOSS: AddRoomObject(kPostBossRoom, {}); break;
+        case ::SpecialRoomType::TOMB_ROOM: AddRoomObject(kTombRoomBackground, kTombRoomBackgroundPosition); break;
+        case ::SpecialRoomType::VAULT: AddRoomObject(kVaultRoomBackground, kVaultRoomBackgroundPosition); break;
         default: break;
         }
         for (const MERGED_TILE_GROUP& group : m_MergedTileGroups) {

@@ -14,6 +14,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Random.hpp"
+#include "foundation/links/StageLink.hpp"
 #include "foundation/util/Int2.hpp"
 #include "levelgen/SpecialRoomType.hpp"
 
@@ -24,9 +25,10 @@ class DiggableTileSet;
 class ILevelContext;
 class IPathFollower;
 class ObjectImporter;
+class Reset;
 class TileGrid;
 
-class Level : public engine::Component {
+class Level : public engine::Component, public ILevelLink {
 public:
     // A chunk cell whose visible object is made later, step by step.
     struct STORED_TILE {
@@ -90,6 +92,18 @@ public:
     // The dirt border objects a room with that many initial-border dirt tiles adds to the stage's pool.
     static int DirtBorderPoolSize(int initialBorderTiles);
 
+    // What the resettable objects and the removal events ask of their level.
+    void AddResetObject(engine::SceneObject& object) override;
+    void RemoveResetObject(engine::SceneObject& object) override;
+    int SpecialRoomType() const override { return static_cast<int>(m_SpecialType); }
+    // The level of the front grid directly below, or nullptr.
+    ILevelLink* LevelBelow() const override;
+    // Each walks the reset list in order, dropping destroyed entries first. Deactivate and
+    // Activate also set m_Activated; Reset leaves it alone.
+    void Reset();
+    void Deactivate();
+    void Activate(int enemyLogicDelay);
+
     TileGrid* FrontGrid() const { return m_TileGrid; }
     TileGrid* BackGrid() const { return m_TileGrid_back; }
 
@@ -102,7 +116,7 @@ public:
     int m_ProgressionValue = 0;
     bool m_IsTutorialChunk = false;
     bool m_IsSideRoom = false;
-    SpecialRoomType m_SpecialType = SpecialRoomType::NONE;
+    ::SpecialRoomType m_SpecialType = ::SpecialRoomType::NONE;
     bool m_ForcedSimpleCrack = false;
     bool m_ForceTinyExitForRegularShrunkLevel = false;
     bool m_ReducedGems = false;
@@ -110,6 +124,8 @@ public:
     engine::RandomState m_RandomState;
     int m_RandomizedSet = 0;   // 0 or 1: which of the A/B switch variants this room builds
     bool m_Activated = true;
+    // Objects whose Reset component this level resets, deactivates and reactivates; each joins when it starts.
+    std::vector<engine::Handle<engine::SceneObject>> m_ResetObjects;
 
     // Grids and building.
     TileGrid* m_TileGrid = nullptr;
@@ -151,6 +167,8 @@ private:
     void BuildStoredTile(const STORED_TILE& tile);
     void AddRoomObject(std::string_view name, engine::Vec3 localPosition);
     void LogMissingTemplate(const std::string& name);
+    // The Reset components of the live reset objects, in list order, after dropping the dead ones.
+    std::vector<::Reset*> LiveResets();
     // The template a cell name builds, after the random and theme variants; nullopt when none.
     std::optional<std::string> ChooseTemplate(const std::string& name) const;
 

@@ -174,8 +174,8 @@ std::optional<std::string> Level::ChooseTemplate(const std::string& name) const
         }
     } else if (name.starts_with("Stone")) {
         if (themeSet) {
-            const bool second = theme == ThemeId::CHRYSTAL_CORE || m_SpecialType == SpecialRoomType::TOMB_ROOM ||
-                                m_SpecialType == SpecialRoomType::ENDLESS_TOWER;
+            const bool second = theme == ThemeId::CHRYSTAL_CORE || m_SpecialType == ::SpecialRoomType::TOMB_ROOM ||
+                                m_SpecialType == ::SpecialRoomType::ENDLESS_TOWER;
             const DirtObjects& objects = second ? themeSet->m_DirtObjects_2 : themeSet->m_DirtObjects;
             const int d = engine::Random::Range(0, 11);
             if (d == 0) {
@@ -187,7 +187,10 @@ std::optional<std::string> Level::ChooseTemplate(const std::string& name) const
             }
         }
     } else if (name.starts_with(kCoalLump)) {
-        if (name == kCoalLumpForced || engine::Random::Range(0, kCoalLumpOdds) == 0) {
+        // The draw comes first, so a forced lump still takes its draw and the rooms after it
+        // see the same numbers as with any other lump.
+        const bool drawnLump = engine::Random::Range(0, kCoalLumpOdds) == 0;
+        if (drawnLump || name == kCoalLumpForced) {
             chosen = std::string(kCoalLump);
         } else {
             chosen = "coal_pebble " + std::to_string(engine::Random::Range(1, 4));

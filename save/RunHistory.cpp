@@ -75,13 +75,17 @@ void RunHistory::Migrate()
     uint32_t previous = 0;
     bool hasCurrent = false;
     bool hasPrevious = false;
+    const std::string prevFlagsKey = std::string(kPreviousPrefix) + std::string(kFlagsKey);
     for (const auto& [flag, name] : kFlags) {
         const std::string prevName = std::string(kPreviousPrefix) + std::string(name);
-        if (SaveManager::HasKey(name)) {
+        // The old NONE key is never deleted, so it alone must not replace flags stored since the
+        // first migration: it counts only while there is no flags key yet.
+        const bool none = flag == FLAG::NONE;
+        if (SaveManager::HasKey(name) && (!none || !SaveManager::HasKey(kFlagsKey))) {
             hasCurrent = true;
             if (SaveManager::GetInt(name, 0) == 1) current |= static_cast<uint32_t>(flag);
         }
-        if (SaveManager::HasKey(prevName)) {
+        if (SaveManager::HasKey(prevName) && (!none || !SaveManager::HasKey(prevFlagsKey))) {
             hasPrevious = true;
             if (SaveManager::GetInt(prevName, 0) == 1) previous |= static_cast<uint32_t>(flag);
         }
@@ -93,7 +97,7 @@ void RunHistory::Migrate()
         }
     }
     if (hasPrevious) {
-        SaveManager::SetInt(std::string(kPreviousPrefix) + std::string(kFlagsKey), static_cast<int32_t>(previous));
+        SaveManager::SetInt(prevFlagsKey, static_cast<int32_t>(previous));
         for (const auto& [flag, name] : kFlags) {
             if (flag != FLAG::NONE) SaveManager::DeleteKey(std::string(kPreviousPrefix) + std::string(name));
         }

@@ -3,6 +3,10 @@
 #include <array>
 #include <utility>
 
+#include <vector>
+
+#include "engine/core/Event.hpp"
+#include "foundation/assets/CharacterCatalogue.hpp"
 #include "save/SaveManager.hpp"
 
 namespace {
@@ -48,7 +52,50 @@ constexpr std::string_view kDroppedHubKeys[] = {
 constexpr std::string_view kOldGuildRewardKey = "guild reward positions 0";
 constexpr int kVersionThatKeptGuildRewards = 5;
 constexpr int kFeatCompletePercent = 100;
+
+engine::ScopedEventHandler<CharacterCatalogue&>& CatalogueHandler()
+{
+    static engine::ScopedEventHandler<CharacterCatalogue&> handler;
+    return handler;
+}
+
+void ConvertCatalogueCharacters(const CharacterCatalogue& catalogue)
+{
+    std::vector<SaveDataConversion::Character> characters;
+    for (const CharacterCatalogue::CharacterData& d : catalogue.Characters()) {
+        characters.push_back({static_cast<int>(d.ID()), std::string(CharacterCatalogue::CharacterIdName(d.ID()))});
+    }
+    SaveDataConversion::ConvertNPCsMetDataAllSlots(characters);
+}
 } // namespace
+
+void SaveDataConversion::ResetForTests()
+{
+    s_TotalConversions = 0;
+    s_PassesRun = 0;
+    s_KeysDeleted = 0;
+    CatalogueHandler().Reset();
+}
+
+void SaveDataConversion::ConnectCharacterCatalogue()
+{
+    CatalogueHandler() = engine::ScopedEventHandler<CharacterCatalogue&>(
+        CharacterCatalogue::Initialised(), [](CharacterCatalogue& catalogue) { ConvertCatalogueCharacters(catalogue); });
+    if (const CharacterCatalogue* catalogue = CharacterCatalogue::Instance()) ConvertCatalogueCharacters(*catalogue);
+}
+
+bool SaveDataConversion::BeginPass(Pass pass)
+{
+    if (s_PassesRun & pass) return false;
+    s_PassesRun = static_cast<uint8_t>(s_PassesRun | pass);
+    return true;
+}
+
+void SaveDataConversion::SaveIfConverted(int keysDeletedBefore)
+{
+    // Every conversion deletes the old key it read, so an unchanged count means nothing changed.
+    if (s_KeysDeleted != keysDeletedBefore) SaveManager::Save();
+}
 
 bool SaveDataConversion::IsCurrent() { return SaveManager::GetIntWithoutSlot(SAVEDATA_VERSION, 0) == CurrentVersion; }
 
@@ -69,11 +116,16 @@ void SaveDataConversion::CheckForFinishedConversion()
     }
 }
 
-void SaveDataConversion::DeleteKeyAndRemoveFromKeyList(std::string_view key, int slot) { SaveManager::DeleteKey(key, slot); }
+void SaveDataConversion::DeleteKeyAndRemoveFromKeyList(std::string_view key, int slot)
+{
+    if (!SaveManager::HasKey(key, slot)) return;
+    SaveManager::DeleteKey(key, slot);
+    ++s_KeysDeleted;
+}
 
 void SaveDataConversion::ConvertSingleBoolsDataAllSlots()
 {
-    if (IsCurrent()) return;
+    if (IsCurrent() || !BeginPass(kPassSingleBools)) return;
     CheckForFinishedConversion();
 }
 
@@ -81,13 +133,14 @@ void SaveDataConversion::ConvertSingleBoolsDataAllSlots()
 
 void SaveDataConversion::ConvertRawDataAllSlots()
 {
-    if (IsCurrent()) return;
+    if (IsCurrent() || !BeginPass(kPassRawData)) return;
     for (int slot : kSlots) ConvertRawData(slot);
     CheckForFinishedConversion();
 }
 
 void SaveDataConversion::ConvertRawData(int slot)
 {
+    const int deletedBefore = s_KeysDeleted;
     auto isOne = [](int v) { return v == 1; };
     for (int theme = 0; theme < static_cast<int>(kThemeNames.size()); ++theme) {
         const std::string name(kThemeNames[theme]);
@@ -101,20 +154,21 @@ void SaveDataConversion::ConvertRawData(int slot)
     if (SaveManager::GetIntWithoutSlot(SAVEDATA_VERSION, 0) == kVersionThatKeptGuildRewards) {
         DeleteKeyAndRemoveFromKeyList(kOldGuildRewardKey, slot);
     }
-    SaveManager::Save();
+    SaveIfConverted(deletedBefore);
 }
 
 // ---------------------------------------------------------------- items
 
 void SaveDataConversion::ConvertItemUnlockedSaveDataAllSlots(std::span<const PermanentItem> items)
 {
-    if (IsCurrent()) return;
+    if (IsCurrent() || !BeginPass(kPassItems)) return;
     for (int slot : kSlots) ConvertItemUnlockedSaveData(items, slot);
     CheckForFinishedConversion();
 }
 
 void SaveDataConversion::ConvertItemUnlockedSaveData(std::span<const PermanentItem> items, int slot)
 {
+    const int deletedBefore = s_KeysDeleted;
     auto isOne = [](int v) { return v == 1; };
     for (size_t i = 0; i < items.size(); ++i) {
         const PermanentItem& item = items[i];
@@ -125,43 +179,45 @@ void SaveDataConversion::ConvertItemUnlockedSaveData(std::span<const PermanentIt
         ConvertKey("HAS PICKED UP BUFF " + item.id, kPickedUpItems, bit, slot, isOne);
         ConvertKey("NUM_TIMES_USED_" + item.id, kUsedItems, bit, slot, [](int v) { return v > 0; });
     }
-    SaveManager::Save();
+    SaveIfConverted(deletedBefore);
 }
 
 // ---------------------------------------------------------------- feats
 
 void SaveDataConversion::ConvertFeatsDataAllSlots(std::span<const Feat> feats)
 {
-    if (IsCurrent()) return;
+    if (IsCurrent() || !BeginPass(kPassFeats)) return;
     for (int slot : kSlots) ConvertFeatsData(feats, slot);
     CheckForFinishedConversion();
 }
 
 void SaveDataConversion::ConvertFeatsData(std::span<const Feat> feats, int slot)
 {
+    const int deletedBefore = s_KeysDeleted;
     for (size_t i = 0; i < feats.size(); ++i) {
         // A counting feat keeps its key: it still holds that feat's progress.
         if (feats[i].target != 0) continue;
         ConvertKey(feats[i].name, kFeats, static_cast<int>(i), slot, [](int v) { return v >= kFeatCompletePercent; });
     }
-    SaveManager::Save();
+    SaveIfConverted(deletedBefore);
 }
 
 // ---------------------------------------------------------------- characters met
 
 void SaveDataConversion::ConvertNPCsMetDataAllSlots(std::span<const Character> characters)
 {
-    if (IsCurrent()) return;
+    if (IsCurrent() || !BeginPass(kPassNpcsMet)) return;
     for (int slot : kSlots) ConvertNPCsMetData(characters, slot);
     CheckForFinishedConversion();
 }
 
 void SaveDataConversion::ConvertNPCsMetData(std::span<const Character> characters, int slot)
 {
+    const int deletedBefore = s_KeysDeleted;
     auto isOne = [](int v) { return v == 1; };
     for (const Character& c : characters) {
         ConvertKey("HAS MET NPC: " + c.name, kNpcsMet, c.id, slot, isOne);
         ConvertKey("HAS MET NPC IN GUILD: " + c.name, kNpcsMetInGuild, c.id, slot, isOne);
     }
-    SaveManager::Save();
+    SaveIfConverted(deletedBefore);
 }

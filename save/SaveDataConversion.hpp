@@ -3,9 +3,13 @@
 // entries become bit keys, slot by slot, until "SAVEDATA VERSION" holds 6.
 //
 // Five passes each count once per program run; the version is written when all five have run.
-// Two run inside SaveManager::Initialize; the other three run when the inventory, the feats
-// manager and the character catalogue are created, and hand over the lists they read.
+// Two run inside SaveManager::Initialize; the met-characters pass runs when the character
+// catalogue is initialised (ConnectCharacterCatalogue, made by Initialize). The inventory and the
+// feats manager call their passes themselves when they are created, handing over the lists they
+// read; until both exist the version stays below 6 and the passes run again at every start.
+// A slot conversion that finds nothing to convert requests no save, so such a start writes nothing.
 #include <span>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -43,10 +47,14 @@ public:
     static void ConvertNPCsMetDataAllSlots(std::span<const Character> characters);
     static void ConvertNPCsMetData(std::span<const Character> characters, int slot);
 
+    // Runs the met-characters pass when the character catalogue is initialised (at once when it
+    // already is). Called by SaveManager::Initialize.
+    static void ConnectCharacterCatalogue();
+
     static void CheckForFinishedConversion();
     static void DeleteKeyAndRemoveFromKeyList(std::string_view key, int slot);
 
-    static void ResetForTests() { s_TotalConversions = 0; }
+    static void ResetForTests();
 
 private:
     static bool IsCurrent();
@@ -54,5 +62,13 @@ private:
     template <class Condition>
     static void ConvertKey(std::string_view oldKey, std::string_view bitKey, int bit, int slot, Condition condition);
 
+    enum Pass : uint8_t { kPassSingleBools = 1, kPassRawData = 2, kPassItems = 4, kPassFeats = 8, kPassNpcsMet = 16 };
+    // False when the pass already ran in this program run: a second caller must not count it again.
+    static bool BeginPass(Pass pass);
+    // A save request when the slot's conversion changed the store since keysDeletedBefore.
+    static void SaveIfConverted(int keysDeletedBefore);
+
     static inline int s_TotalConversions = 0;
+    static inline uint8_t s_PassesRun = 0;
+    static inline int s_KeysDeleted = 0;
 };

@@ -72,6 +72,7 @@ void SaveManager::Initialize()
 
     SaveDataConversion::ConvertSingleBoolsDataAllSlots();
     SaveDataConversion::ConvertRawDataAllSlots();
+    SaveDataConversion::ConnectCharacterCatalogue();
 
     // Foundation code (the sound service, the volume binders) reads its settings through this link.
     SettingsLink::Install({[](std::string_view key, int def) { return GetInt(key, def); },
@@ -93,16 +94,19 @@ void SaveManager::Save()
 void SaveManager::ResetForTests()
 {
     s_Initialised = false;
+    s_WriteProtected = false;
     s_CustomPrefs = Table{};
     s_SaveSlot = kFirstSlot;
     s_OnSaveStart.Clear();
     s_OnSaveComplete.Clear();
     s_OnLoadFail.Clear();
     s_LocalClock = nullptr;
+    s_FileReader = nullptr;
     SaveDataConversion::ResetForTests();
 }
 
 void SaveManager::SetLocalClock(std::function<LocalTime()> clock) { s_LocalClock = std::move(clock); }
+void SaveManager::SetFileReader(FileReader reader) { s_FileReader = std::move(reader); }
 
 // ---------------------------------------------------------------- file
 
@@ -117,12 +121,27 @@ void SaveManager::LoadFile()
     std::error_code ec;
     const bool dirExists = fs::is_directory(dir, ec);
     if (!dirExists) engine::Files::EnsureDirectory(dir);
-    const bool fileExists = fs::exists(file, ec);
+    // A file that cannot even be looked at counts as there: it may hold the player's progress.
+    bool fileExists = fs::status(file, ec).type() != fs::file_type::not_found;
     engine::Log::Info(std::string("directory exists: ") + TrueFalse(dirExists));
     engine::Log::Info(std::string("file exists: ") + TrueFalse(fileExists));
 
     fs::path tmp = file;
     tmp += kTempSuffix;
+    if (!fileExists && fs::is_regular_file(tmp, ec)) {
+        // The very first save stopped just before its rename: a whole temporary file is that save.
+        std::string problem;
+        Table table;
+        auto bytes = ReadSaveBytes(tmp, problem);
+        if (bytes && DecodeFile(*bytes, table, problem)) {
+            fs::rename(tmp, file, ec);
+            if (!ec) {
+                fileExists = true;
+                engine::Log::Warning("save file: the first save did not finish its last step; '" + tmp.string() +
+                                     "' is complete and becomes the save file");
+            }
+        }
+    }
     if (fs::exists(tmp, ec)) {
         engine::Log::Warning("save file: '" + tmp.string() + "' is left from a save that did not finish; the last complete save is used");
         fs::remove(tmp, ec);
@@ -131,23 +150,58 @@ void SaveManager::LoadFile()
     // A missing file is an empty store; the first save writes it.
     if (!fileExists) return;
 
-    auto bytes = engine::Files::ReadBytes(file);
+    std::string problem;
+    auto bytes = ReadSaveBytes(file, problem);
     if (!bytes) {
-        engine::Log::Error("save file '" + file.string() + "' could not be read; starting with an empty store");
+        // Something is there that cannot be read: never let this run's saves replace it.
+        const fs::path copy = fs::is_regular_file(file, ec) ? KeepBadCopy(file) : fs::path{};
+        if (copy.empty()) {
+            s_WriteProtected = true;
+            engine::Log::Error("save file '" + file.string() + "' exists but cannot be read (" + problem +
+                               ") and could not be copied aside; starting with an empty store, and nothing is "
+                               "saved this session so that the file is left as it is");
+        } else {
+            engine::Log::Error("save file '" + file.string() + "' exists but cannot be read (" + problem +
+                               "); starting with an empty store, copy kept as '" + copy.string() + "'");
+        }
         s_OnLoadFail.Invoke();
         return;
     }
     Table table;
-    std::string problem;
     const bool ok = DecodeFile(*bytes, table, problem);
     const size_t pairsRead = table.size();
     s_CustomPrefs = std::move(table);
     if (!ok) {
         const fs::path copy = KeepBadCopy(file);
+        if (copy.empty()) s_WriteProtected = true;
         engine::Log::Error("save file '" + file.string() + "' " + problem + "; kept the " + std::to_string(pairsRead) +
                            " pairs read before it" +
-                           (copy.empty() ? std::string(", and could not keep a copy") : ", copy kept as '" + copy.string() + "'"));
+                           (copy.empty() ? std::string(", and could not keep a copy, so nothing is saved this session")
+                                         : ", copy kept as '" + copy.string() + "'"));
         s_OnLoadFail.Invoke();
+    }
+}
+
+std::optional<std::vector<uint8_t>> SaveManager::ReadSaveBytes(const fs::path& file, std::string& problem)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (ec) {
+        problem = ec.message();
+        return std::nullopt;
+    }
+    if (!fs::is_regular_file(status)) {
+        problem = fs::is_directory(status) ? "it is a directory" : "it is not a regular file";
+        return std::nullopt;
+    }
+    try {
+        auto bytes = s_FileReader ? s_FileReader(file) : engine::Files::ReadBytes(file);
+        if (!bytes) problem = "reading failed";
+        return bytes;
+    } catch (const std::exception& e) {
+        // The stream reader throws on some read errors instead of answering nullopt.
+        problem = e.what();
+        return std::nullopt;
     }
 }
 
@@ -195,6 +249,8 @@ std::vector<uint8_t> SaveManager::EncodeFile(const Table& table)
 
 bool SaveManager::SaveImmediate()
 {
+    // Logged once when the file was found unreadable.
+    if (s_WriteProtected) return false;
     s_OnSaveStart.Invoke();
     const LocalTime t = s_LocalClock ? s_LocalClock() : SystemLocalTime();
     SetInt("minute", t.minute);
@@ -217,6 +273,11 @@ void SaveManager::ClearPrefs()
 {
     s_OnSaveStart.Invoke();
     s_CustomPrefs = Table{};
+    if (s_WriteProtected) {
+        engine::Log::Warning("save file '" + GetUserSaveFile().string() + "' could not be read at start-up; it is not deleted");
+        s_OnSaveComplete.Invoke();
+        return;
+    }
     std::error_code ec;
     fs::remove(GetUserSaveFile(), ec);
     s_OnSaveComplete.Invoke();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,9 @@ public:
     static void Save();
     // Writes the file now. False (logged) when it could not be written; the old file then stays.
     static bool SaveImmediate();
+    // True when the file was there but could not be read or set aside: this run never writes
+    // over it (nor deletes it), so the player's file survives whatever went wrong.
+    static bool IsWriteProtected() { return s_WriteProtected; }
 
     static int GetInt(std::string_view key, int defaultValue = 0, int targetSlot = 0);
     static void SetInt(std::string_view key, int val, int targetSlot = 0, bool debugKey = false);
@@ -87,18 +91,24 @@ public:
 
     // Clock keys of every write; tests install a fixed clock.
     static void SetLocalClock(std::function<LocalTime()> clock);
+    // Reads the save file's bytes (nullopt: could not be read); tests install a failing one.
+    using FileReader = std::function<std::optional<std::vector<uint8_t>>(const std::filesystem::path&)>;
+    static void SetFileReader(FileReader reader);
     // Forgets the store as if the program had restarted (tests).
     static void ResetForTests();
 
 private:
     static void LoadFile();
+    static std::optional<std::vector<uint8_t>> ReadSaveBytes(const std::filesystem::path& file, std::string& problem);
     static std::string SlotKey(std::string_view key, int targetSlot);
 
     static inline bool s_Initialised = false;
+    static inline bool s_WriteProtected = false;
     static inline Table s_CustomPrefs;
     static inline int s_SaveSlot = 1;
     static inline FileStatusEvent s_OnSaveStart;
     static inline FileStatusEvent s_OnSaveComplete;
     static inline FileStatusEvent s_OnLoadFail;
     static inline std::function<LocalTime()> s_LocalClock;
+    static inline FileReader s_FileReader;
 };

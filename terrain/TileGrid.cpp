@@ -245,6 +245,20 @@ void TileGrid::OnDestroy()
     m_DiggableTiles.clear();
     m_TopBorderTiles.clear();
     m_Grid.clear();
+    UnlinkNeighbours();
+}
+
+TileGrid::~TileGrid() { UnlinkNeighbours(); }
+
+void TileGrid::UnlinkNeighbours()
+{
+    // The grids above and below must not keep a pointer to this one.
+    if (m_PreviousVerticalGrid && m_PreviousVerticalGrid->m_NextVerticalGrid == this) {
+        m_PreviousVerticalGrid->m_NextVerticalGrid = nullptr;
+    }
+    if (m_NextVerticalGrid && m_NextVerticalGrid->m_PreviousVerticalGrid == this) {
+        m_NextVerticalGrid->m_PreviousVerticalGrid = nullptr;
+    }
     m_PreviousVerticalGrid = nullptr;
     m_NextVerticalGrid = nullptr;
 }

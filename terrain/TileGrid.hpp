@@ -25,6 +25,9 @@ public:
     static constexpr int m_ActivateBuildStepValue = 10;
     static constexpr int m_DeactivateBuildStepValue = 6;
 
+    TileGrid() = default;
+    ~TileGrid() override;
+
     enum PropertyFlags : uint32_t {
         BLOCKS_WATER = 1u,
         DESTROYS_WATER = 2u,
@@ -143,6 +146,7 @@ private:
     // The chained cell, or nullptr; sets outsideTile as the look-up rules say.
     const TILE* ChainedCell(int xT, int yT, bool& outsideTile) const;
     int ShiftTo(const TileGrid& neighbour) const;
+    void UnlinkNeighbours();
 
     std::vector<TILE> m_Grid;   // row-major, m_Width x m_Height
 };

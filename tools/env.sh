@@ -4,4 +4,5 @@ export CCACHE_BASEDIR="$ROOT"          # a clone in another folder reuses the ca
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_COMPILERCHECK=content
 export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
-JOBS="$(nproc)"
+export CCACHE_NOHASHDIR=true           # debug builds too: the build folder's path is not part of the key
+JOBS="${JOBS:-$(nproc)}"   # parallel jobs; a shared machine may ask for fewer

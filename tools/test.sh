@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
-# Sets up, builds every test with AddressSanitizer and UndefinedBehaviorSanitizer, and runs them all.
+# Sets up, builds every test with AddressSanitizer and UndefinedBehaviorSanitizer and runs them all,
+# then builds the optimised release configuration with the tests and runs them all again: a test
+# that passes under only one of the two builds fails the run.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 "$ROOT/tools/setup.sh"
-BUILD="$ROOT/build/asan"
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBM_SANITIZE=ON -DBM_TESTS=ON -DBM_BENCH=ON >/dev/null
-cmake --build "$BUILD" -j "$JOBS"
+
 # Screenshot tests need a display: give them a virtual one.
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x720x24" ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
-fi
-exec ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
+run_tests() {
+  if [ -z "${DISPLAY:-}" ]; then
+    xvfb-run -a -s "-screen 0 1280x720x24" ctest --test-dir "$1" --output-on-failure -j "$JOBS"
+  else
+    ctest --test-dir "$1" --output-on-failure -j "$JOBS"
+  fi
+}
+
+build_and_test() {
+  local build="$1"
+  shift
+  echo "test: $(basename "$build") build"
+  cmake -S "$ROOT" -B "$build" -G Ninja "$@" -DBM_TESTS=ON -DBM_BENCH=ON >/dev/null
+  cmake --build "$build" -j "$JOBS"
+  run_tests "$build"
+}
+
+build_and_test "$ROOT/build/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBM_SANITIZE=ON
+build_and_test "$ROOT/build/rel" -DCMAKE_BUILD_TYPE=Release -DBM_SANITIZE=OFF

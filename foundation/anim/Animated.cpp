@@ -87,6 +87,14 @@ void Animated::OnEnable()
 
 void Animated::OnFixedUpdate() { FixedUpdateStep(-1.0f); }
 
+double Animated::RealSecondsPerFixedStep()
+{
+    // A fixed step covers a fixed length of game time, so it stands for that length divided by
+    // the time scale in real time. The rendered frame's delta would count once per step instead.
+    const double scale = engine::Time::TimeScale();
+    return scale > 0.0 ? engine::Time::FixedDeltaTime() / scale : 0.0;
+}
+
 // ---------------------------------------------------------------- animations
 
 void Animated::ShowSprite(int index, bool onBoth)
@@ -396,7 +404,7 @@ void Animated::FixedUpdateStep(float deltaTime)
     // Frame time
     if (!m_Stopped) {
         if (deltaTime >= 0.0f) m_FrameCountTime += deltaTime;
-        else if (m_IgnoreGameSpeed) m_FrameCountTime += static_cast<float>(engine::Time::UnscaledDeltaTime());
+        else if (m_IgnoreGameSpeed) m_FrameCountTime += static_cast<float>(RealSecondsPerFixedStep());
         else m_FrameCountTime += static_cast<float>(engine::Time::DeltaTime());
     }
 

@@ -69,6 +69,8 @@ public:
     void SetPoolObject(bool pooled) { m_PoolObject = pooled; }
     bool IsPoolObject() const { return m_PoolObject; }
     void SetIgnoreGameSpeed(bool ignore) { m_IgnoreGameSpeed = ignore; }
+    // The real time one fixed step stands for at the current time scale (0 while time stands).
+    static double RealSecondsPerFixedStep();
 
     void Initialise();
     bool Initialised() const { return m_Initialised; }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Object.hpp"
 #include "engine/core/Value.hpp"
 
 namespace {
@@ -99,8 +100,7 @@ const CharacterCatalogue::CharacterData* CharacterCatalogue::GetCharacterData(CH
     for (const CharacterData& d : characterData) {
         if (d.ID() == id) return &d;
     }
-    engine::Log::Error("character catalogue: no data for character " + std::string(CharacterIdName(id)));
-    return nullptr;
+    throw engine::EngineError("character catalogue: no data for character " + std::string(CharacterIdName(id)));
 }
 
 std::vector<CHARACTER_ID> CharacterCatalogue::GetAllCharacterIDs()

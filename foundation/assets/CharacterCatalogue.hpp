@@ -53,13 +53,15 @@ public:
     static std::shared_ptr<CharacterCatalogue> LoadAsset(const std::filesystem::path& path);
     static CharacterCatalogue* Instance() { return s_Instance.get(); }
     static void ClearInstance() { s_Instance.reset(); }
-    // The save conversion of met characters (a later folder) subscribes here.
+    // The save conversion of met characters (a later folder) subscribes here when the save store
+    // is initialised.
     static engine::Event<CharacterCatalogue&>& Initialised();
 
     // Refused with a logged error when an instance exists. Only a catalogue owned by a
     // shared_ptr (as LoadAsset makes it) can become the instance.
     void Initialise();
-    // The first entry with the id; nullptr (logged) when the table has none.
+    // The first entry with the id, never nullptr: an id the table lacks throws engine::EngineError
+    // (logged by whoever catches it, as for any callback).
     const CharacterData* GetCharacterData(CHARACTER_ID id) const;
     static std::vector<CHARACTER_ID> GetAllCharacterIDs();
 

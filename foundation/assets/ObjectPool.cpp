@@ -7,6 +7,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "foundation/assets/AssetCatalogue.hpp"
+#include "foundation/assets/MemoryManagement.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/assets/TemporaryAssetLoader.hpp"
 
@@ -71,6 +72,16 @@ void ObjectPool::OnDestroy()
 void ObjectPool::Init(ThemeId theme)
 {
     if (s_Instance) return;
+    // Scene changes clear the references pooled objects hold through the memory-management
+    // components, unless something else has plugged in its own cleaner.
+    if (!Cleaner().hasReferencesThatShouldBeRemoved) {
+        SetReferenceCleaner({[](engine::SceneObject& obj) {
+                                 return MemoryManagement::MemoryManagementExtensions::HasReferencesThatShouldBeRemoved(obj);
+                             },
+                             [](engine::SceneObject& obj) {
+                                 MemoryManagement::MemoryManagementExtensions::RemoveReferencesUsedByObject(obj);
+                             }});
+    }
     UpdateForTheme(theme);
     const int32_t tag = static_cast<int32_t>(theme);
     for (const OBJECT_PREF& pref : std::vector<OBJECT_PREF>(object_prefs)) {

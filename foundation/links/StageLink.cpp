@@ -1,7 +1,11 @@
 #include "foundation/links/StageLink.hpp"
 
+#include "engine/core/Log.hpp"
+
 namespace {
 IStageLink* s_Current = nullptr;
+bool s_MissingLocatorLogged = false;   // once per stage
+void LogMissingLocatorOnce();
 StageLink::LevelLocator& Locator()
 {
     static StageLink::LevelLocator l;
@@ -15,7 +19,11 @@ StageLink::HeroLocator& Hero()
 } // namespace
 
 IStageLink* StageLink::Current() { return s_Current; }
-void StageLink::SetCurrent(IStageLink* stage) { s_Current = stage; }
+void StageLink::SetCurrent(IStageLink* stage)
+{
+    s_Current = stage;
+    s_MissingLocatorLogged = false;
+}
 void StageLink::ClearCurrent(IStageLink* stage)
 {
     if (s_Current == stage) s_Current = nullptr;
@@ -36,8 +44,32 @@ float& StageLink::GameSpeed()
 void StageLink::SetLevelLocator(LevelLocator locator) { Locator() = std::move(locator); }
 ILevelLink* StageLink::LevelAtPosition(engine::Vec2 worldPosition)
 {
-    return Locator() ? Locator()(worldPosition) : nullptr;
+    if (!Locator()) {
+        LogMissingLocatorOnce();
+        return nullptr;
+    }
+    return Locator()(worldPosition);
 }
 
 void StageLink::SetHeroLocator(HeroLocator locator) { Hero() = std::move(locator); }
-std::optional<engine::Vec2> StageLink::HeroPosition() { return Hero() ? Hero()() : std::nullopt; }
+std::optional<engine::Vec2> StageLink::HeroPosition()
+{
+    if (!Hero()) {
+        LogMissingLocatorOnce();
+        return std::nullopt;
+    }
+    return Hero()();
+}
+
+namespace {
+// The stage controller installs both locators; a stage without them cannot tell removal events
+// and portals where anything is.
+void LogMissingLocatorOnce()
+{
+    if (s_MissingLocatorLogged || !s_Current) return;
+    s_MissingLocatorLogged = true;
+    std::string missing = Locator() ? "" : "level";
+    if (!Hero()) missing += missing.empty() ? "hero" : " and hero";
+    engine::Log::Error("stage: no " + missing + " locator installed; removal events and portals find no level or hero");
+}
+} // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,11 @@
 #include "engine/core/Templates.hpp"
 #include "engine/core/Xml.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "foundation/links/StageLink.hpp"
+#include "foundation/util/Reset.hpp"
+#include "foundation/assets/AssetCatalogue.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/assets/TemporaryAssetLoader.hpp"
 #include "foundation/assets/ThemeTileSet.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
@@ -39,6 +45,7 @@ public:
 
 void RegisterTestTemplates()
 {
+    ObjectPool::RegisterTemplate();
     engine::Templates::Register("LevelTest_path", [](engine::SceneObject& root, const engine::Value&) {
         ObjectImporter& importer = root.AddComponent<ObjectImporter>();
         PathRecorder* recorder = &root.AddComponent<PathRecorder>();
@@ -62,9 +69,10 @@ void RegisterTestTemplates()
         importer.m_AllowFlipX = true;
         importer.m_AllowRotation = true;
     });
+    // Registered like the others but in no catalogue: rooms never place it.
     for (const char* plain : {"LevelTest_bigdirt", "LevelTest_pebble", "LevelTest_stone", "LevelTest_sign",
                               "Coal_lump", "coal_pebble 1", "coal_pebble 2", "coal_pebble 3", "Gem_new1", "Gem_big_1", "sign_boss_room",
-                              "Tomb_room_background"}) {
+                              "Tomb_room_background", "LevelTest_uncatalogued", "t spore 0", "t spore 1", "t spore 2", "t spore 3"}) {
         engine::Templates::Register(plain, [](engine::SceneObject& root, const engine::Value&) {
             root.AddComponent<ObjectImporter>();
         });
@@ -98,11 +106,57 @@ public:
     int m_GroupsDrawn = 0;
 };
 
+// The shared catalogue of the tests' rooms: every test template but "LevelTest_uncatalogued".
+constexpr const char* kCataloguedTemplates[] = {
+    "LevelTest_path", "LevelTest_conn", "LevelTest_offset", "LevelTest_bigdirt", "LevelTest_pebble",
+    "LevelTest_stone", "LevelTest_sign", "Coal_lump", "coal_pebble 1", "coal_pebble 2", "coal_pebble 3",
+    "Gem_new1", "Gem_big_1", "sign_boss_room", "Tomb_room_background",
+};
+
+std::string CatalogueJson(const std::string& name, bool themeSpecific, const std::vector<std::string>& objects,
+                          const std::string& pooled = {})
+{
+    std::string list;
+    for (const std::string& o : objects) list += (list.empty() ? "\"" : ",\"") + o + "\"";
+    return R"({"version":1,"name":")" + name + R"(","themeSpecific":)" + (themeSpecific ? "true" : "false") +
+           (themeSpecific ? R"(,"theme":"MUSHROOM")" : "") + R"(,"categories":[{"id":"Objects","templates":[)" + list +
+           R"(]},{"id":"Enemies","templates":[]}])" + (pooled.empty() ? "" : R"(,"pooledObjects":)" + pooled) + "}";
+}
+
+// The shared pool's spores: four variants, as many as a room can want.
+constexpr const char* kSharedPool =
+    R"([{"name":"spore","total":40,"expandPool":true,"variants":["t spore 0","t spore 1","t spore 2","t spore 3"]}])";
+
 class LevelImportTest : public engine::test::WorldTest {
 protected:
     static void SetUpTestSuite() { RegisterTestTemplates(); }
-    void SetUp() override { Level::SetContext(&context); }
-    void TearDown() override { Level::SetContext(nullptr); }
+    void SetUp() override
+    {
+        Level::SetContext(&context);
+        // Rooms place what the theme's catalogues hold, so the tests build a real asset catalogue.
+        AssetCatalogue::ClearInstance();
+        using ASSET_ID = TemporaryAssetLoader::ASSET_ID;
+        std::vector<std::string> shared(std::begin(kCataloguedTemplates), std::end(kCataloguedTemplates));
+        shared.push_back(std::string(ObjectPool::kTemplateName));
+        const std::pair<ASSET_ID, std::string> catalogues[] = {
+            {ASSET_ID::BUNDLE_SHARED, CatalogueJson("BUNDLE_SHARED", false, shared, kSharedPool)},
+            {ASSET_ID::BUNDLE_DLC_1_SHARED, CatalogueJson("BUNDLE_DLC_1_SHARED", false, {})},
+            {ASSET_ID::BUNDLE_DLC_2_SHARED, CatalogueJson("BUNDLE_DLC_2_SHARED", false, {})},
+            {ASSET_ID::BUNDLE_MUSHROOM, CatalogueJson("BUNDLE_MUSHROOM", true, {})},
+        };
+        for (const auto& [id, json] : catalogues) {
+            const std::filesystem::path file = env.UserDir() / (std::string(TemporaryAssetLoader::AssetIdName(id)) + ".json");
+            ASSERT_TRUE(engine::Files::WriteAtomic(file, std::string_view(json)));
+            loader.AddAsset(id, file);
+        }
+        std::make_shared<AssetCatalogue>()->Initialise();
+        ASSERT_NE(AssetCatalogue::Instance(), nullptr);
+    }
+    void TearDown() override
+    {
+        Level::SetContext(nullptr);
+        AssetCatalogue::ClearInstance();
+    }
 
     Level& NewLevel()
     {
@@ -124,6 +178,7 @@ protected:
     }
 
     TestContext context;
+    TemporaryAssetLoader& loader = world.CreateObject("Temporary Asset Loader").AddComponent<TemporaryAssetLoader>();
     LevelImporter& importer = world.CreateObject("Stage").AddComponent<LevelImporter>();
 };
 
@@ -529,7 +584,7 @@ TEST_F(LevelImportTest, BuiltRoomsGetSporesAndTheirDressing)
     context.m_SporeVariants.clear();
     context.m_Stage = 0;   // the hub has no spores
     Level& tomb = NewLevel();
-    tomb.m_SpecialType = SpecialRoomType::TOMB_ROOM;
+    tomb.m_SpecialType = ::SpecialRoomType::TOMB_ROOM;
     ASSERT_TRUE(Import(tomb, R"(<level w="1" h="1"></level>)"));
     EXPECT_TRUE(tomb.BuildNextStep(false));
     EXPECT_TRUE(context.m_SporeVariants.empty());
@@ -606,3 +661,145 @@ TEST_F(LevelImportTest, StoredLevelReceivesSecondPassCellsUnmirrored)
 }
 
 } // namespace
+
+namespace {
+class ContinuousList : public IStageLink {
+public:
+    ContinuousList() { StageLink::SetCurrent(this); }
+    ~ContinuousList() override { StageLink::ClearCurrent(this); }
+    TimeScaleBypass::FreezeList& FreezeList() override { return freezes; }
+    bool IsPaused() const override { return false; }
+    void AddContinuousResetObject(engine::SceneObject& o) override { objects.push_back(&o); }
+    void RemoveContinuousResetObject(engine::SceneObject& o) override { std::erase(objects, &o); }
+
+    TimeScaleBypass::FreezeList freezes;
+    std::vector<engine::SceneObject*> objects;
+};
+} // namespace
+
+TEST_F(LevelImportTest, ResetObjectsInABuiltRoomJoinTheRoomNotTheStage)
+{
+    ContinuousList stage;
+    Level& level = NewLevel();
+    level.m_SpecialType = ::SpecialRoomType::DECISION_ROOM;
+    ASSERT_TRUE(Import(level, R"(<level w="3" h="1"><g>Gem_new1,-,Gem_big_1</g></level>)"));
+    std::vector<engine::SceneObject*> built = ChildrenFrom(level, "Gem_new1");
+    ASSERT_EQ(built.size(), 1u);
+    engine::SceneObject& gem = *built[0];
+    ::Reset& reset = gem.AddComponent<::Reset>();
+    int resets = 0;
+    int deactivations = 0;
+    int reactivations = 0;
+    reset.m_ResetEvent.AddListener([&] { ++resets; });
+    reset.m_DeactivateEvent.AddListener([&] { ++deactivations; });
+    reset.m_ReactivateEvent.AddListener([&] { ++reactivations; });
+    engine::SceneObject& loose = world.CreateObject("loose");
+    loose.AddComponent<::Reset>();
+    RunFrame(0.02);
+
+    EXPECT_EQ(reset.GetLevel(), static_cast<ILevelLink*>(&level));
+    ASSERT_EQ(level.m_ResetObjects.size(), 1u);
+    EXPECT_EQ(level.m_ResetObjects[0].Get(), &gem);
+    EXPECT_EQ(stage.objects, std::vector<engine::SceneObject*>{&loose});
+    EXPECT_EQ(level.SpecialRoomType(), 1);
+
+    const engine::Vec3 start = gem.Position();
+    gem.SetPosition(start + engine::Vec3{40.0f, 0.0f, 0.0f});
+    level.Reset();
+    EXPECT_EQ(gem.Position(), start);
+    EXPECT_EQ(resets, 1);
+    level.Deactivate();
+    EXPECT_FALSE(level.m_Activated);
+    level.Activate(20);
+    EXPECT_TRUE(level.m_Activated);
+    EXPECT_EQ(deactivations, 1);
+    EXPECT_EQ(reactivations, 1);
+
+    engine::Destroy(&gem);
+    RunFrame(0.02);
+    EXPECT_TRUE(level.m_ResetObjects.empty());
+    level.Reset();
+    EXPECT_EQ(resets, 1);
+}
+
+TEST_F(LevelImportTest, LevelBelowFollowsTheFrontGrid)
+{
+    Level& upper = NewLevel();
+    Level& lower = NewLevel();
+    ASSERT_TRUE(Import(upper, R"(<level w="1" h="1"><g>-</g></level>)"));
+    ASSERT_TRUE(Import(lower, R"(<level w="1" h="1"><g>-</g></level>)"));
+    EXPECT_EQ(upper.LevelBelow(), nullptr);
+    upper.FrontGrid()->m_NextVerticalGrid = lower.FrontGrid();
+    lower.FrontGrid()->m_PreviousVerticalGrid = upper.FrontGrid();
+    EXPECT_EQ(upper.LevelBelow(), static_cast<ILevelLink*>(&lower));
+    EXPECT_EQ(lower.LevelBelow(), nullptr);
+}
+
+TEST_F(LevelImportTest, OnlyCataloguedTemplatesArePlaced)
+{
+    Level& level = NewLevel();
+    engine::LogCapture log;
+    ASSERT_TRUE(Import(level, R"(<level w="2" h="1"><g>LevelTest_uncatalogued,LevelTest_stone</g></level>)"));
+    EXPECT_TRUE(ChildrenFrom(level, "LevelTest_uncatalogued").empty());
+    EXPECT_EQ(ChildrenFrom(level, "LevelTest_stone").size(), 1u);
+    EXPECT_EQ(log.Count("nothing builds cell \"LevelTest_uncatalogued\""), 1);
+    EXPECT_EQ(level.InstantiateObjectAtGridPosition("LevelTest_uncatalogued", 0, 0, false, 0), nullptr);
+}
+
+TEST_F(LevelImportTest, SporesComeFromTheSharedPoolByDefault)
+{
+    DefaultLevelContext stageDefaults;   // its own spore making, not the tests' recorder
+    Level::SetContext(&stageDefaults);
+    ObjectPool* pool = ObjectPool::GetSharedInstance();
+    ASSERT_NE(pool, nullptr);
+    Level& level = NewLevel();
+    level.CreateSpores();
+
+    std::map<std::string, int> byVariant;
+    int spores = 0;
+    for (const auto& child : level.GetObject().Children()) {
+        if (!child->TemplateName().starts_with("t spore")) continue;
+        ++spores;
+        ++byVariant[child->TemplateName()];
+        EXPECT_TRUE(child->ActiveSelf());
+    }
+    EXPECT_GE(spores, 15);
+    EXPECT_LE(spores, 34);
+    EXPECT_GE(byVariant.size(), 2u);   // variants are drawn, not always the first
+}
+
+TEST_F(LevelImportTest, CoalLumpsTakeTheirDrawsEvenWhenForced)
+{
+    // Seeds whose first draw of 0..10 is not 0: an unforced lump becomes a pebble.
+    int seed = 1;
+    for (;; ++seed) {
+        engine::Random::InitState(seed);
+        if (engine::Random::Range(0, 11) != 0) break;
+    }
+    struct Case {
+        const char* name;
+        const char* placed;
+        int draws;   // of the global generator
+    };
+    engine::Random::InitState(seed);
+    engine::Random::Range(0, 11);
+    const std::string pebble = "coal_pebble " + std::to_string(engine::Random::Range(1, 4));
+    const Case cases[] = {
+        {"Coal_lump_forced", "Coal_lump", 1},
+        {"Coal_lump", pebble.c_str(), 2},
+    };
+    Level& level = NewLevel();
+    ASSERT_TRUE(Import(level, R"(<level w="1" h="1"><g>-</g></level>)"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Random::InitState(seed);
+        for (int i = 0; i < c.draws; ++i) engine::Random::Range(0, 2);
+        const int expectedNext = engine::Random::Range(0, 1000000);
+
+        engine::Random::InitState(seed);
+        engine::SceneObject* placed = level.InstantiateObjectAtGridPosition(c.name, 0, 0, false, 0);
+        ASSERT_NE(placed, nullptr);
+        EXPECT_EQ(placed->TemplateName(), c.placed);
+        EXPECT_EQ(engine::Random::Range(0, 1000000), expectedNext);
+    }
+}

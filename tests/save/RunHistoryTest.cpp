@@ -33,6 +33,22 @@ TEST_F(SaveTest, OldNoneKeyAloneStoresZeroAndStays)
     EXPECT_FALSE(SaveManager::HasKey("PREV_RUN_HISTORY_FLAGS"));
 }
 
+TEST_F(SaveTest, OldNoneKeyNeverWipesLaterFlags)
+{
+    InitializeCurrent();
+    SaveManager::SetInt("NONE", 1);
+    SaveManager::SetInt("PREV_NONE", 1);
+    RunHistory::Load();
+    // Play sets flags in both records; the next start must keep them.
+    SaveManager::SetInt("RUN_HISTORY_FLAGS", 64 | 256);
+    SaveManager::SetInt("PREV_RUN_HISTORY_FLAGS", 2048);
+    RunHistory::Load();
+    EXPECT_EQ(SaveManager::GetInt("RUN_HISTORY_FLAGS", -1), 64 | 256);
+    EXPECT_EQ(SaveManager::GetInt("PREV_RUN_HISTORY_FLAGS", -1), 2048);
+    EXPECT_TRUE(RunHistory::Current()->HasFlag(FLAG::RUN_HAS_STARTED));
+    EXPECT_TRUE(RunHistory::Previous()->HasFlag(FLAG::COMPLETED_RUN));
+}
+
 TEST_F(SaveTest, StartedRunBecomesThePreviousOne)
 {
     InitializeCurrent();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "SaveTestSupport.hpp"
+#include "engine/core/Files.hpp"
+#include "foundation/assets/CharacterCatalogue.hpp"
 #include "save/SaveDataConversion.hpp"
 
 using savetest::SaveTest;
@@ -145,4 +147,69 @@ TEST_F(SaveTest, GuildRewardKeyIsDroppedOnlyFromVersionFive)
         EXPECT_EQ(SaveManager::HasKey("guild reward positions 0", 1), version != 5);
         EXPECT_EQ(SaveManager::HasKey("guild reward positions 0", 2), version != 5);
     }
+}
+
+TEST_F(SaveTest, StartWithNothingToConvertWritesNothing)
+{
+    // An up-to-date layout that has not reached version 6 yet (no inventory or feats pass so far).
+    SaveManager::Table t;
+    t["save slot"] = "1";
+    t["slot 1 WORLDS COMPLETED 0"] = "3";
+    t["slot 1 total gold"] = "120";
+    WriteSaveFile(SaveManager::EncodeFile(t));
+    const auto before = SaveFileBytes();
+    int writes = 0;
+    SaveManager::OnSaveStart().Add([&] { ++writes; });
+    SaveManager::Initialize();
+    env.RunFrames(200, 0.02);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(SaveFileBytes(), before);
+    EXPECT_EQ(SaveDataConversion::TotalConversions(), 2);
+}
+
+TEST_F(SaveTest, CharacterCatalogueRunsTheMetCharactersPass)
+{
+    SaveManager::Table t;
+    t["slot 1 HAS MET NPC: GENIE"] = "1";
+    t["slot 2 HAS MET NPC IN GUILD: OWL"] = "1";
+    const auto genie = static_cast<int>(CharacterCatalogue::CHARACTER_ID::GENIE);
+    const auto owl = static_cast<int>(CharacterCatalogue::CHARACTER_ID::OWL);
+    const auto catalogueFile = engine::Paths::DataPath() / CharacterCatalogue::kAssetPath;
+    for (bool catalogueFirst : {false, true}) {
+        SCOPED_TRACE(catalogueFirst ? "catalogue before the store" : "store before the catalogue");
+        Restart();
+        CharacterCatalogue::ClearInstance();
+        WriteSaveFile(SaveManager::EncodeFile(t));
+        auto catalogue = CharacterCatalogue::LoadAsset(catalogueFile);
+        if (catalogueFirst) catalogue->Initialise();
+        SaveManager::Initialize();
+        if (!catalogueFirst) {
+            EXPECT_EQ(SaveDataConversion::TotalConversions(), 2);
+            catalogue->Initialise();
+        }
+        EXPECT_EQ(SaveDataConversion::TotalConversions(), 3);
+        EXPECT_TRUE(SaveManager::GetBitValue("NPCS MET", genie));
+        EXPECT_EQ(SaveManager::GetInt("NPCS MET IN GUILD " + std::to_string(owl / 32), 0, 2), 1 << (owl % 32));
+        EXPECT_EQ(Stored("slot 1 HAS MET NPC: GENIE"), nullptr);
+        EXPECT_EQ(Stored("slot 2 HAS MET NPC IN GUILD: OWL"), nullptr);
+        CharacterCatalogue::ClearInstance();
+    }
+}
+
+TEST_F(SaveTest, EachPassCountsOncePerProgramRun)
+{
+    WriteSaveFile(SaveManager::EncodeFile(VersionZeroStore()));
+    SaveManager::Initialize();
+    // A second inventory or catalogue in the same run must not stand in for the missing passes.
+    SaveDataConversion::ConvertRawDataAllSlots();
+    SaveDataConversion::ConvertSingleBoolsDataAllSlots();
+    SaveDataConversion::ConvertItemUnlockedSaveDataAllSlots(kItems);
+    SaveDataConversion::ConvertItemUnlockedSaveDataAllSlots(kItems);
+    SaveDataConversion::ConvertNPCsMetDataAllSlots(kCharacters);
+    SaveDataConversion::ConvertNPCsMetDataAllSlots(kCharacters);
+    EXPECT_EQ(SaveDataConversion::TotalConversions(), 4);
+    EXPECT_FALSE(SaveManager::CustomPrefs().count("SAVEDATA VERSION"));
+    SaveDataConversion::ConvertFeatsDataAllSlots(kFeats);
+    EXPECT_EQ(SaveDataConversion::TotalConversions(), 5);
+    EXPECT_EQ(*Stored("SAVEDATA VERSION"), "6");
 }

@@ -175,25 +175,151 @@ TEST_F(SaveTest, FailedWriteLeavesTheOldFileIntact)
 
 TEST_F(SaveTest, CrashBeforeRenameKeepsTheLastCompleteSave)
 {
-    SaveManager::Initialize();
-    SaveManager::SetString("gold", "100");
-    ASSERT_TRUE(SaveManager::SaveImmediate());
-    const auto good = SaveFileBytes();
+    SaveManager::Table newer;
+    newer["slot 1 gold"] = "999";
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> tmpBytes;
+    };
+    // What a kill between writing the temporary file and the rename leaves behind: the
+    // temporary file cut short, or written whole.
+    const Case cases[] = {
+        {"cut short", Bytes({0x05, 0x00, 0x00, 0x00, 0x04, 'g'})},
+        {"written whole", SaveManager::EncodeFile(newer)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        SaveManager::Initialize();
+        SaveManager::SetString("gold", "100");
+        ASSERT_TRUE(SaveManager::SaveImmediate());
+        const auto good = SaveFileBytes();
 
-    // What a crash between writing the temporary file and the rename leaves behind.
-    fs::path tmp = SaveFile();
-    tmp += ".tmp";
-    ASSERT_TRUE(engine::Files::WriteAtomic(tmp.string() + "x", Bytes({0x05, 0x00, 0x00, 0x00, 0x04, 'g'})));
-    fs::rename(tmp.string() + "x", tmp);
+        fs::path tmp = SaveFile();
+        tmp += ".tmp";
+        ASSERT_TRUE(engine::Files::WriteAtomic(tmp.string() + "x", c.tmpBytes));
+        fs::rename(tmp.string() + "x", tmp);
 
-    Restart();
+        Restart();
+        engine::LogCapture log;
+        SaveManager::Initialize();
+        EXPECT_EQ(SaveFileBytes(), good);
+        EXPECT_EQ(SaveManager::GetString("gold"), "100");
+        EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "did not finish"));
+        EXPECT_FALSE(fs::exists(tmp));
+        EXPECT_TRUE(BadCopies().empty());
+        // The session saves as usual afterwards.
+        SaveManager::SetString("gold", "101");
+        ASSERT_TRUE(SaveManager::SaveImmediate());
+        Restart();
+        SaveManager::Initialize();
+        EXPECT_EQ(SaveManager::GetString("gold"), "101");
+    }
+}
+
+TEST_F(SaveTest, FirstSaveStoppedBeforeItsRenameIsKeptWhenWhole)
+{
+    SaveManager::Table first;
+    first["slot 1 gold"] = "12";
+    const auto whole = SaveManager::EncodeFile(first);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> tmpBytes;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"written whole", whole, true},
+        {"cut short", std::vector<uint8_t>(whole.begin(), whole.end() - 2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        fs::remove_all(SaveManager::GetUserSavePath());
+        fs::create_directories(SaveManager::GetUserSavePath());
+        fs::path tmp = SaveFile();
+        tmp += ".tmp";
+        ASSERT_TRUE(engine::Files::WriteAtomic(tmp.string() + "x", c.tmpBytes));
+        fs::rename(tmp.string() + "x", tmp);
+
+        SaveManager::Initialize();
+        EXPECT_FALSE(fs::exists(tmp));
+        EXPECT_EQ(SaveManager::GetInt("gold", -1), c.kept ? 12 : -1);
+        EXPECT_EQ(fs::exists(SaveFile()), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(SaveFileBytes(), whole);
+        }
+    }
+}
+
+TEST_F(SaveTest, FileThatCannotBeReadIsNeverWrittenOver)
+{
+    // A directory stands where the file should be; nothing can be read or copied from it.
+    fs::create_directories(SaveFile());
+    ASSERT_TRUE(engine::Files::WriteAtomic(SaveFile() / "inside", Bytes({0x07})));
+
     engine::LogCapture log;
-    SaveManager::Initialize();
-    EXPECT_EQ(SaveFileBytes(), good);
-    EXPECT_EQ(SaveManager::GetString("gold"), "100");
-    EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "did not finish"));
-    EXPECT_FALSE(fs::exists(tmp));
-    EXPECT_TRUE(BadCopies().empty());
+    int loadFails = 0;
+    int completed = 0;
+    SaveManager::OnLoadFail().Add([&] { ++loadFails; });
+    SaveManager::OnSaveComplete().Add([&] { ++completed; });
+    SaveManager::Initialize();   // must not throw
+    EXPECT_EQ(loadFails, 1);
+    EXPECT_TRUE(SaveManager::IsWriteProtected());
+    EXPECT_EQ(log.Count("cannot be read"), 1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "is a directory"));
+    EXPECT_EQ(SaveManager::SaveSlot(), 1);
+
+    // The session plays on: settings change in memory, saves and clears leave the file alone.
+    SaveManager::SetInt("gold", 5);
+    EXPECT_EQ(SaveManager::GetInt("gold"), 5);
+    EXPECT_FALSE(SaveManager::SaveImmediate());
+    SaveManager::Save();
+    env.RunFrames(200, 0.02);
+    SaveManager::ClearPrefs();
+    EXPECT_EQ(completed, 1);   // only the clear, which deleted nothing
+    EXPECT_TRUE(fs::is_directory(SaveFile()));
+    EXPECT_EQ(*engine::Files::ReadBytes(SaveFile() / "inside"), Bytes({0x07}));
+    EXPECT_EQ(log.Count("cannot be read"), 1);
+    fs::remove_all(SaveFile());
+}
+
+TEST_F(SaveTest, FileWhoseReadFailsIsKeptAsideBeforeAnyWrite)
+{
+    SaveManager::Table table;
+    table["slot 1 gold"] = "250";
+    const auto original = SaveManager::EncodeFile(table);
+    using Reader = SaveManager::FileReader;
+    struct Case {
+        const char* name;
+        Reader reader;
+    };
+    const Case cases[] = {
+        {"reader answers nothing", [](const fs::path&) { return std::optional<std::vector<uint8_t>>{}; }},
+        {"reader throws", [](const fs::path&) -> std::optional<std::vector<uint8_t>> {
+             throw std::ios_base::failure("basic_filebuf::underflow error reading the file");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        savetest::ResetAll();
+        SaveManager::SetLocalClock(savetest::FixedTime);
+        for (const fs::path& p : BadCopies()) fs::remove(p);
+        WriteSaveFile(original);
+        SaveManager::SetFileReader(c.reader);
+
+        engine::LogCapture log;
+        SaveManager::Initialize();
+        EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "cannot be read"));
+        EXPECT_FALSE(SaveManager::HasKey("gold"));
+        // Copied aside whole before anything is written, so saving is allowed again.
+        auto copies = BadCopies();
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(*engine::Files::ReadBytes(copies[0]), original);
+        EXPECT_FALSE(SaveManager::IsWriteProtected());
+        SaveManager::SetInt("gold", 1);
+        EXPECT_TRUE(SaveManager::SaveImmediate());
+        EXPECT_EQ(*engine::Files::ReadBytes(copies[0]), original);
+    }
 }
 
 TEST_F(SaveTest, DamagedFilesLoadWhatTheyCanAndAreKeptAside)

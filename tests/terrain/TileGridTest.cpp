@@ -92,8 +92,13 @@ TEST_F(TileGridTest, LowerLevelPlacedFurtherRightShiftsColumns)
     AutoTile wall;
     lower.AddTile(&wall, 1, 0, true);
     EXPECT_EQ(upper.GetAutoTile(5, 10), &wall);
-    EXPECT_EQ(lower.GetAutoTile(1, -10), nullptr);   // row -10 is row 0 of the upper grid, column -3: outside
+    AutoTile upperWall;
+    upper.AddTile(&upperWall, 5, 0, true);
+    EXPECT_EQ(lower.GetAutoTile(1, -10), &upperWall);   // row -10 is row 0 of the upper grid, four columns on
     bool outside = false;
+    EXPECT_EQ(upper.GetAutoTile(1, 10, outside), nullptr);   // column -3 of the lower grid: outside
+    EXPECT_TRUE(outside);
+    outside = false;
     EXPECT_EQ(upper.GetAutoTile(2, 10, outside), nullptr);   // column -2 of the lower grid
     EXPECT_TRUE(outside);
     EXPECT_FALSE(upper.GetTile(5, 20, outside).has_value());
@@ -238,3 +243,29 @@ TEST_F(TileGridTest, AddedLayerMarksTheWallFound)
 }
 
 } // namespace
+
+TEST_F(TileGridTest, DestroyedGridIsUnlinkedFromBothNeighbours)
+{
+    TileGrid& top = MakeGrid(10, 10, 0.0f, 160.0f);
+    TileGrid& middle = MakeGrid(10, 10, 0.0f, 80.0f);
+    TileGrid& bottom = MakeGrid(10, 10);
+    Chain(top, middle);
+    Chain(middle, bottom);
+    AutoTile wall;
+    middle.AddTile(&wall, 2, 0, true);
+    middle.AddTile(&wall, 2, 9, true);
+    ASSERT_EQ(top.GetAutoTile(2, 10), &wall);
+    ASSERT_EQ(bottom.GetAutoTile(2, -1), &wall);
+
+    engine::Destroy(&middle.GetObject());
+    RunFrame(0.02);
+    EXPECT_EQ(top.m_NextVerticalGrid, nullptr);
+    EXPECT_EQ(bottom.m_PreviousVerticalGrid, nullptr);
+    // Across the gap there is now nothing: the edge of the stage.
+    for (auto [grid, y] : {std::pair{&top, 10}, std::pair{&bottom, -1}}) {
+        bool outside = false;
+        EXPECT_FALSE(grid->GetTile(2, y, outside).has_value());
+        EXPECT_TRUE(outside);
+        EXPECT_EQ(grid->GetAutoTile(2, y), nullptr);
+    }
+}

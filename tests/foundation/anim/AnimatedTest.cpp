@@ -335,3 +335,27 @@ TEST_F(AnimatedTest, InterfaceImagesShowFramesWithoutASpriteRenderer)
     EXPECT_EQ(image.GetSprite()->name, "spin3");
     EXPECT_TRUE(a.Stopped());
 }
+
+TEST_F(AnimatedTest, IgnoringGameSpeedFollowsRealTimeAtAnyFrameRate)
+{
+    struct Case {
+        int fps;
+        double timeScale;
+    };
+    const Case cases[] = {{30, 1.0}, {60, 1.0}, {144, 1.0}, {30, 0.5}, {60, 0.5}, {144, 0.5},
+                          {30, 2.0}, {60, 2.0}, {144, 2.0}};
+    Make({Anim("idle", 2, 1.0f)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE("fps " + std::to_string(c.fps) + ", time scale " + std::to_string(c.timeScale));
+        anim->SetIgnoreGameSpeed(true);
+        anim->PlayAnimation("idle", true);
+        engine::Time::SetTimeScale(c.timeScale);
+        const float start = anim->FrameCountTime();
+        const int frames = 2 * c.fps;   // two real seconds
+        env.RunFrames(frames, 1.0 / c.fps);
+        // Fixed steps fall on frame boundaries, so the last step may be pending.
+        const double oneStep = engine::Time::FixedDeltaTime() / c.timeScale;
+        EXPECT_NEAR(anim->FrameCountTime() - start, 2.0, oneStep + 1e-3);
+    }
+    engine::Time::SetTimeScale(1.0);
+}

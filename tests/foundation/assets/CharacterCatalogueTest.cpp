@@ -2,6 +2,8 @@
 
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/core/World.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/assets/CharacterCatalogue.hpp"
 
@@ -54,8 +56,35 @@ TEST_F(CharacterCatalogueTest, SecondCatalogueIsRefusedAndMissingDataIsLogged)
     EXPECT_EQ(CharacterCatalogue::Instance(), first.get());
     EXPECT_EQ(initialised, 1);
 
-    EXPECT_EQ(second->GetCharacterData(CHARACTER_ID::GENIE), nullptr);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "GENIE"));
+    EXPECT_THROW(second->GetCharacterData(CHARACTER_ID::GENIE), engine::EngineError);
     ASSERT_NE(first->GetCharacterData(CHARACTER_ID::GENIE), nullptr);
     EXPECT_EQ(first->GetCharacterData(CHARACTER_ID::GENIE)->ID(), CHARACTER_ID::GENIE);
+}
+
+namespace {
+class AsksForCharacter : public engine::Component {
+public:
+    std::shared_ptr<CharacterCatalogue> catalogue;
+    int updates = 0;
+
+protected:
+    void OnUpdate() override
+    {
+        ++updates;
+        catalogue->GetCharacterData(CHARACTER_ID::GENIE);
+    }
+};
+} // namespace
+
+TEST_F(CharacterCatalogueTest, MissingCharacterIsAnErrorOfTheAskingCallbackOnly)
+{
+    auto empty = CharacterCatalogue::LoadAsset(env.UserDir() / "none.json");
+    auto& asker = world.CreateObject("Asker").AddComponent<AsksForCharacter>();
+    asker.catalogue = empty;
+    engine::LogCapture log;
+    RunFrame(0.02);
+    RunFrame(0.02);
+    // Logged with the character's name each time; the loop goes on.
+    EXPECT_EQ(asker.updates, 2);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "no data for character GENIE"));
 }

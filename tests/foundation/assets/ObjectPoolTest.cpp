@@ -4,6 +4,7 @@
 #include "engine/assets/Assets.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "foundation/assets/MemoryManagement.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/assets/TrackPooledObjects.hpp"
 
@@ -233,15 +234,17 @@ TEST_F(ObjectPoolTest, PoolDestroyedAfterFadeIsRebuiltOnNextRequest)
     engine::SceneObject* parentless = pool->Create("death puff", 0, Vec3{});
     pool->OnBeforeDestroy();
     EXPECT_FALSE(parentless->ActiveSelf());
-    engine::SceneObject* oldObject = &pool->GetObject();
-    engine::Destroy(oldObject);
+    engine::Handle<ObjectPool> oldPool(pool);
+    engine::Destroy(&pool->GetObject());
     EXPECT_EQ(ObjectPool::GetSharedInstance(), pool);   // destruction takes effect at the end of the frame
     RunFrame(0.02);
+    // Liveness, not addresses: the allocator may hand the freed memory to the new pool.
+    EXPECT_FALSE(oldPool);
 
     StageLink::Theme() = ThemeId::HIVE;
     ObjectPool* fresh = ObjectPool::GetSharedInstance();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_NE(fresh, pool);
+    EXPECT_TRUE(engine::Handle<ObjectPool>(fresh));
     EXPECT_EQ(fresh->LastTagFilter(), static_cast<int>(ThemeId::HIVE));
     EXPECT_EQ(fresh->objNames.count("honey drip0"), 1u);
     EXPECT_EQ(fresh->objNames.count("death puff0"), 1u);
@@ -259,4 +262,28 @@ TEST_F(ObjectPoolTest, EmptyDebugPoolMakesItsFirstInstanceFromTheTemplate)
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->TemplateName(), "t spark 0");
     EXPECT_EQ(made->Name(), "spark0(added)");
+}
+
+namespace {
+struct HoldsSceneReferences : engine::Component, MemoryManagement::IRemovesReferences {
+    int* cleared = nullptr;
+    void RemoveReferences() override { ++*cleared; }
+};
+} // namespace
+
+TEST_F(ObjectPoolTest, SceneChangeClearsReferencesOfHandedOutObjects)
+{
+    int cleared = 0;
+    for (int i = 0; i < 2; ++i) {
+        engine::SceneObject* obj = pool->Create("death puff", 0, Vec3{});
+        ASSERT_NE(obj, nullptr);
+        obj->AddComponent<HoldsSceneReferences>().cleared = &cleared;
+    }
+    // Taking instances back without clearing leaves the references alone.
+    pool->ResetPoolForSceneChange(ThemeId::MUSHROOM, false, false);
+    EXPECT_EQ(cleared, 0);
+    for (int i = 0; i < 2; ++i) pool->Create("death puff", 0, Vec3{});
+    pool->ResetPoolForSceneChange(ThemeId::MUSHROOM, true, true);
+    EXPECT_EQ(cleared, 2);
+    for (engine::SceneObject* o : Live("death puff0")) EXPECT_FALSE(o->ActiveSelf());
 }
