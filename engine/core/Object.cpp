@@ -13,6 +13,25 @@ uint64_t Object::NextInstanceId()
     return ++s_Next;
 }
 
+namespace {
+std::string Demangled(const char* mangled)
+{
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string out = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    if (out.rfind("engine::", 0) == 0) out = out.substr(8);
+    return out;
+}
+} // namespace
+
+void ThrowDeadHandle(const std::type_info& type, uint64_t instanceId)
+{
+    if (instanceId == 0) throw EngineError("empty handle to a " + Demangled(type.name()) + " used");
+    throw EngineError("handle to a destroyed " + Demangled(type.name()) + " (instance " + std::to_string(instanceId) +
+                      ") used");
+}
+
 // ---------------------------------------------------------------- Component
 
 Component::~Component() = default;
@@ -25,13 +44,7 @@ const std::string& Component::Name() const
 
 std::string Component::TypeName() const
 {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string out = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    if (out.rfind("engine::", 0) == 0) out = out.substr(8);
-    return out;
+    return Demangled(typeid(*this).name());
 }
 
 void Component::SetEnabled(bool enabled)

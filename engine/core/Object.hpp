@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -45,7 +46,11 @@ private:
     std::shared_ptr<const int> m_Alive = std::make_shared<const int>(0);
 };
 
+[[noreturn]] void ThrowDeadHandle(const std::type_info& type, uint64_t instanceId);
+
 // A weak reference: tests false once the target has been destroyed (end of the frame of Destroy).
+// Identity is the instance id, so a handle to a destroyed object never equals one to a new object
+// that happens to live at the same address.
 template <class T>
 class Handle {
 public:
@@ -53,29 +58,46 @@ public:
     Handle(std::nullptr_t) {}
     Handle(T* p) : m_Ptr(p)
     {
-        if (p) m_Alive = p->AliveToken();
+        if (p) {
+            m_Alive = p->AliveToken();
+            m_Id = p->InstanceId();
+        }
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Handle(const Handle<U>& o) : m_Ptr(o.m_Ptr), m_Alive(o.m_Alive)
+    Handle(const Handle<U>& o) : m_Ptr(o.m_Ptr), m_Alive(o.m_Alive), m_Id(o.m_Id)
     {
     }
 
     T* Get() const { return m_Alive.expired() ? nullptr : m_Ptr; }
     explicit operator bool() const { return Get() != nullptr; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
-    void Reset() { m_Ptr = nullptr; m_Alive.reset(); }
+    // Reaching through an empty or dead handle throws (the engine logs it where it catches it).
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
+    void Reset()
+    {
+        m_Ptr = nullptr;
+        m_Alive.reset();
+        m_Id = 0;
+    }
     // Identity, not liveness: two handles to the same dead object stay equal.
-    bool operator==(const Handle& o) const { return m_Ptr == o.m_Ptr; }
+    bool operator==(const Handle& o) const { return m_Id == o.m_Id; }
     bool operator==(const T* p) const { return Get() == p; }
-    // Raw pointer even after death (for identity comparisons and removal from lists).
+    // Raw pointer even after death (for removal from lists; not for identity, see operator==).
     T* Raw() const { return m_Ptr; }
+    uint64_t Id() const { return m_Id; }
 
 private:
     template <class U>
     friend class Handle;
+    T* Checked() const
+    {
+        T* p = Get();
+        if (!p) ThrowDeadHandle(typeid(T), m_Id);
+        return p;
+    }
     T* m_Ptr = nullptr;
     std::weak_ptr<const int> m_Alive;
+    uint64_t m_Id = 0;   // 0 for an empty handle
 };
 
 template <class T>
@@ -347,3 +369,8 @@ private:
 };
 
 } // namespace engine
+
+template <class T>
+struct std::hash<engine::Handle<T>> {
+    size_t operator()(const engine::Handle<T>& h) const noexcept { return std::hash<uint64_t>()(h.Id()); }
+};

@@ -1,5 +1,6 @@
 #include "engine/core/World.hpp"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/core/WorldImpl.hpp"
@@ -114,6 +115,17 @@ RoutineHandle World::Impl::Start(Component& owner, Routine routine, std::string 
     return handle;
 }
 
+namespace {
+void LogRoutineError(RoutineRecord& r, const char* where, const char* what)
+{
+    Component* c = r.owner.Get();
+    std::string message = std::string(what ? "exception in " : "unknown exception in ") + where + " of " +
+                          (c ? c->TypeName() : std::string("?")) + " on '" + (c ? c->Name() : std::string("?")) + "'";
+    if (what) message += std::string(": ") + what;
+    Log::Error(message);
+}
+} // namespace
+
 void World::Impl::Resume(RoutineRecord& r)
 {
     if (r.dead || r.stopped) return;
@@ -123,15 +135,41 @@ void World::Impl::Resume(RoutineRecord& r)
     try {
         more = r.routine.MoveNext();
     } catch (const std::exception& e) {
-        Component* c = r.owner.Get();
-        Log::Error("exception in routine of " + (c ? c->TypeName() : std::string("?")) + " on '" +
-                   (c ? c->Name() : std::string("?")) + "': " + e.what());
+        LogRoutineError(r, "routine", e.what());
     } catch (...) {
-        Log::Error("unknown exception in a routine");
+        LogRoutineError(r, "routine", nullptr);
     }
     --routineDepth;
     r.running = false;
     if (!more || r.stopped) StopRecord(r);
+}
+
+bool World::Impl::WaitIsOver(RoutineRecord& r)
+{
+    // Marked running so that a condition stopping its own routine leaves the wait (and the
+    // condition being called) alive until it returns.
+    r.running = true;
+    bool over = false;
+    try {
+        const RoutineWait& w = r.routine.CurrentWait();
+        if (w.kind == WaitKind::UNTIL) {
+            over = !w.until_fn || w.until_fn();
+        } else {
+            over = !w.custom || !w.custom->KeepWaiting();
+        }
+    } catch (const std::exception& e) {
+        LogRoutineError(r, "the wait condition of a routine", e.what());
+        r.stopped = true;
+    } catch (...) {
+        LogRoutineError(r, "the wait condition of a routine", nullptr);
+        r.stopped = true;
+    }
+    r.running = false;
+    if (r.stopped) {
+        StopRecord(r);
+        return false;
+    }
+    return over;
 }
 
 void World::Impl::StopRecord(RoutineRecord& r)
@@ -189,8 +227,8 @@ void World::Impl::RunRoutines(RoutinePhase phase)
             case WaitKind::NEXT_FRAME: go = true; break;
             case WaitKind::SCALED_SECONDS: go = t.gameTime + 1e-6 >= w.until; break;
             case WaitKind::REAL_SECONDS: go = t.realtime + 1e-6 >= w.until; break;
-            case WaitKind::UNTIL: go = !w.until_fn || w.until_fn(); break;
-            case WaitKind::CUSTOM: go = !w.custom || !w.custom->KeepWaiting(); break;
+            case WaitKind::UNTIL:
+            case WaitKind::CUSTOM: go = WaitIsOver(*r); break;
             case WaitKind::NONE: go = true; break;
             default: break;
             }
@@ -280,7 +318,7 @@ void World::MakeCurrent() { s_Current = this; }
 
 void World::NotifyDeactivated(SceneObject& object)
 {
-    for (auto& s : m_Systems) s->OnObjectDeactivated(object);
+    ForEachSystem([&](IWorldSystem& s) { s.OnObjectDeactivated(object); });
 }
 
 void World::RunFrame(double frameSeconds)
@@ -300,7 +338,7 @@ void World::RunFrame(double frameSeconds)
     const double scaled = frame * t.timeScale;
     t.gameTime += scaled;
 
-    for (auto& s : m_Systems) s->OnBeginFrame();
+    ForEachSystem([&](IWorldSystem& s) { s.OnBeginFrame(); });
     m_Impl->FlushStarts();
 
     // Fixed steps.
@@ -324,12 +362,13 @@ void World::RunFrame(double frameSeconds)
     m_Impl->lateUpdates.ForEach([](Component* c) {
         if (c->m_Started) SafeCall(*c, "OnLateUpdate", [&] { ComponentAccess::LateUpdate(*c); });
     });
-    for (auto& s : m_Systems) s->OnLateFrame();
-    for (auto& s : m_Systems) s->OnRender();
+    ForEachSystem([&](IWorldSystem& s) { s.OnLateFrame(); });
+    ForEachSystem([&](IWorldSystem& s) { s.OnRender(); });
     t.inEndOfFramePhase = true;
     m_Impl->RunRoutines(RoutinePhase::END_OF_FRAME);
     t.inEndOfFramePhase = false;
     ProcessDestroys();
+    ProcessSceneUnloads();
     ProcessSceneLoads();
     ProcessDestroys();
 }
@@ -337,6 +376,10 @@ void World::RunFrame(double frameSeconds)
 void World::FixedStep()
 {
     TimeState& t = m_Time;
+    // Inside the step, game time is the end of the stretch the step stands for (the frame's end
+    // less the time still banked), not the end of the frame that runs it.
+    const double frameTime = t.gameTime;
+    t.gameTime = std::min(frameTime, frameTime - t.accumulator);
     t.inFixedStep = true;
     ++t.fixedStepCount;
     t.fixedTime += m_Config.fixedDeltaSeconds;
@@ -345,12 +388,13 @@ void World::FixedStep()
     m_Impl->fixedUpdates.ForEach([](Component* c) {
         if (c->m_Started) SafeCall(*c, "OnFixedUpdate", [&] { ComponentAccess::FixedUpdate(*c); });
     });
-    for (auto& s : m_Systems) s->OnPhysicsStep(m_Config.fixedDeltaSeconds);
-    for (auto& s : m_Systems) s->OnAfterPhysics();
+    ForEachSystem([&](IWorldSystem& s) { s.OnPhysicsStep(m_Config.fixedDeltaSeconds); });
+    ForEachSystem([&](IWorldSystem& s) { s.OnAfterPhysics(); });
     t.inFixedRoutinePhase = true;
     m_Impl->RunRoutines(RoutinePhase::FIXED);
     t.inFixedRoutinePhase = false;
     t.inFixedStep = false;
+    t.gameTime = frameTime;
 }
 
 void World::DestroyObjectNow(SceneObject& object)
@@ -374,9 +418,9 @@ void World::DestroyObjectNow(SceneObject& object)
             if (c.m_RunningRoutines > 0) m_Impl->StopRoutinesOf(c);
             c.m_Destroying = true;
             if (c.m_Awoken) SafeCall(c, "OnDestroy", [&] { ComponentAccess::DestroyCb(c); });
-            for (auto& s : m_Systems) s->OnComponentDestroyed(c);
+            ForEachSystem([&](IWorldSystem& s) { s.OnComponentDestroyed(c); });
         }
-        for (auto& s : m_Systems) s->OnObjectDestroyed(*o);
+        ForEachSystem([&](IWorldSystem& s) { s.OnObjectDestroyed(*o); });
     }
     std::unique_ptr<SceneObject> owned = object.DetachFromParent();
     owned.reset();
@@ -396,7 +440,7 @@ void World::ProcessDestroys()
             if (c->m_RunningRoutines > 0) m_Impl->StopRoutinesOf(*c);
             c->m_Destroying = true;
             if (c->m_Awoken) SafeCall(*c, "OnDestroy", [&] { ComponentAccess::DestroyCb(*c); });
-            for (auto& s : m_Systems) s->OnComponentDestroyed(*c);
+            ForEachSystem([&](IWorldSystem& s) { s.OnComponentDestroyed(*c); });
             std::erase_if(o.m_Components, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
         auto objs = std::move(m_Impl->destroyObjects);
@@ -493,10 +537,24 @@ std::shared_ptr<SceneLoad> World::LoadSceneAsync(std::string name, LoadSceneMode
 void World::UnloadScene(Scene& scene)
 {
     if (&scene == m_Persistent.get()) return;
+    if (std::find(m_PendingUnloads.begin(), m_PendingUnloads.end(), &scene) == m_PendingUnloads.end()) {
+        m_PendingUnloads.push_back(&scene);
+    }
+}
+
+void World::UnloadSceneNow(Scene& scene)
+{
+    std::erase(m_PendingUnloads, &scene);
     for (SceneObject* root : scene.RootObjects()) DestroyObjectNow(*root);
     scene.m_Loaded = false;
     if (m_Active == &scene) m_Active = nullptr;
     std::erase_if(m_Scenes, [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
+}
+
+void World::ProcessSceneUnloads()
+{
+    // UnloadSceneNow takes each scene off the list; one unloaded otherwise meanwhile is gone from it.
+    while (!m_PendingUnloads.empty()) UnloadSceneNow(*m_PendingUnloads.front());
 }
 
 void World::MergeScenes(Scene& source, Scene& destination)
@@ -508,7 +566,7 @@ void World::MergeScenes(Scene& source, Scene& destination)
     }
     source.m_Roots.clear();
     if (m_Active == &source) m_Active = &destination;
-    UnloadScene(source);
+    UnloadSceneNow(source);   // empty by now
 }
 
 void World::DontDestroyOnLoad(SceneObject& object)
@@ -539,7 +597,7 @@ void World::UnloadAllButPersistent()
 {
     auto scenes = LoadedScenes();
     for (Scene* s : scenes) {
-        if (s != m_Persistent.get()) UnloadScene(*s);
+        if (s != m_Persistent.get()) UnloadSceneNow(*s);
     }
 }
 

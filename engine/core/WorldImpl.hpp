@@ -125,6 +125,8 @@ struct World::Impl {
     void FlushStarts();
     RoutineHandle Start(Component& owner, Routine routine, std::string invokeName = {});
     void Resume(RoutineRecord& r);
+    // Asks an until or custom wait; a condition that throws is logged and stops its routine.
+    bool WaitIsOver(RoutineRecord& r);
     void RunRoutines(RoutinePhase phase);
     void StopRecord(RoutineRecord& r);
     void StopRoutinesOf(Component& c);
