@@ -25,6 +25,7 @@ class World;
 class Routine;
 class Collider;
 struct Collision;
+struct RoutineRecord;
 
 // Base of everything a handle can point at.
 class Object {
@@ -172,7 +173,7 @@ private:
     SceneObject* m_Object = nullptr;
     uint64_t m_Seq = 0;
     int m_Order = 0;
-    int m_RunningRoutines = 0;
+    std::vector<RoutineRecord*> m_Routines;   // not yet ended, owned by the world
     bool m_Enabled = true;
     bool m_Awoken = false;
     bool m_Started = false;
@@ -210,7 +211,7 @@ public:
     SceneObject* Parent() const { return m_Parent; }
     Scene* GetScene() const;
     SceneObject& Root();
-    int ChildCount() const { return static_cast<int>(m_Children.size()); }
+    int ChildCount() const { return static_cast<int>(Children().size()); }
     SceneObject* Child(int index) const;
     int SiblingIndex() const;
     void SetSiblingIndex(int index);
@@ -290,6 +291,7 @@ public:
         if (!includeInactive && !m_ActiveInHierarchy) return nullptr;
         if (T* t = GetComponent<T>()) return t;
         for (const auto& child : m_Children) {
+            if (!child) continue;
             if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
         }
         return nullptr;
@@ -302,7 +304,7 @@ public:
         return out;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return m_Components; }
-    const std::vector<std::unique_ptr<SceneObject>>& Children() const { return m_Children; }
+    const std::vector<std::unique_ptr<SceneObject>>& Children() const;
 
     // True until the builder of a template finishes; life-cycle calls wait until then.
     bool IsUnderConstruction() const { return m_UnderConstruction; }
@@ -325,7 +327,9 @@ private:
             if (c->m_Destroying) continue;
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         }
-        for (const auto& child : m_Children) child->template CollectInChildren<T>(out, includeInactive);
+        for (const auto& child : m_Children) {
+            if (child) child->template CollectInChildren<T>(out, includeInactive);
+        }
     }
 
     void AttachComponent(std::unique_ptr<Component> c);
@@ -343,7 +347,11 @@ private:
     bool m_UnderConstruction = false;
     Scene* m_Scene = nullptr;
     SceneObject* m_Parent = nullptr;
-    std::vector<std::unique_ptr<SceneObject>> m_Children;
+    // A removed child leaves an empty slot (removal stays O(1)); the slots are closed up before
+    // anything reads children by index, and when they come to half the list.
+    mutable std::vector<std::unique_ptr<SceneObject>> m_Children;
+    mutable int m_ChildHoles = 0;
+    size_t m_Slot = 0;   // place in the parent's children or the scene's roots
     std::vector<std::unique_ptr<Component>> m_Components;
 
     Vec3 m_LocalPosition;

@@ -109,7 +109,8 @@ RoutineHandle World::Impl::Start(Component& owner, Routine routine, std::string 
     rec->invokeName = std::move(invokeName);
     RoutineRecord& r = *rec;
     routines.push_back(std::move(rec));
-    ++owner.m_RunningRoutines;
+    r.ownerSlot = owner.m_Routines.size();
+    owner.m_Routines.push_back(&r);
     RoutineHandle handle{r.id};
     Resume(r);
     return handle;
@@ -178,16 +179,26 @@ void World::Impl::StopRecord(RoutineRecord& r)
     r.stopped = true;
     if (r.running) return;   // finished by Resume once the routine suspends
     r.dead = true;
-    if (Component* c = r.owner.Get()) --c->m_RunningRoutines;
+    if (Component* c = r.owner.Get()) RemoveFromOwner(*c, r);
     Routine doomed = std::move(r.routine);   // destroying frames may start or stop other routines
+}
+
+void World::Impl::RemoveFromOwner(Component& c, RoutineRecord& r)
+{
+    std::vector<RoutineRecord*>& list = c.m_Routines;
+    if (r.ownerSlot >= list.size() || list[r.ownerSlot] != &r) return;   // taken off by StopRoutinesOf
+    list[r.ownerSlot] = list.back();
+    list[r.ownerSlot]->ownerSlot = r.ownerSlot;
+    list.pop_back();
 }
 
 void World::Impl::StopRoutinesOf(Component& c)
 {
-    for (size_t i = 0; i < routines.size(); ++i) {
-        RoutineRecord& r = *routines[i];
-        if (r.ownerRaw == &c && !r.dead) StopRecord(r);
-    }
+    // Oldest first; stopping may start or stop other routines, so work on a copy of the list.
+    std::vector<RoutineRecord*> doomed = std::move(c.m_Routines);
+    c.m_Routines.clear();
+    std::sort(doomed.begin(), doomed.end(), [](const RoutineRecord* a, const RoutineRecord* b) { return a->id < b->id; });
+    for (RoutineRecord* r : doomed) StopRecord(*r);
 }
 
 RoutineRecord* World::Impl::FindRoutine(uint64_t id)
@@ -252,7 +263,7 @@ std::vector<SceneObject*> Scene::RootObjects() const
     std::vector<SceneObject*> out;
     out.reserve(m_Roots.size());
     for (const auto& r : m_Roots) {
-        if (!r->IsDestroyed()) out.push_back(r.get());
+        if (r && !r->IsDestroyed()) out.push_back(r.get());
     }
     return out;
 }
@@ -262,7 +273,7 @@ SceneObject& Scene::CreateObject(std::string name)
     auto obj = std::make_unique<SceneObject>(std::move(name));
     SceneObject& ref = *obj;
     SceneObjectAccess::SetScene(ref, this);
-    m_Roots.push_back(std::move(obj));
+    SceneObjectAccess::Append(SceneObjectAccess::RootsOf(*this), std::move(obj));
     ref.UpdateHierarchyActive(m_Loaded);
     return ref;
 }
@@ -270,6 +281,7 @@ SceneObject& Scene::CreateObject(std::string name)
 SceneObject* Scene::Find(std::string_view name) const
 {
     for (const auto& r : m_Roots) {
+        if (!r) continue;
         if (r->Name() == name && !r->IsDestroyed()) return r.get();
         if (SceneObject* f = r->FindInDescendants(name)) return f;
     }
@@ -415,7 +427,7 @@ void World::DestroyObjectNow(SceneObject& object)
         for (size_t i = 0; i < o->m_Components.size(); ++i) {
             Component& c = *o->m_Components[i];
             m_Impl->DeactivateComponent(c);
-            if (c.m_RunningRoutines > 0) m_Impl->StopRoutinesOf(c);
+            if (!c.m_Routines.empty()) m_Impl->StopRoutinesOf(c);
             c.m_Destroying = true;
             if (c.m_Awoken) SafeCall(c, "OnDestroy", [&] { ComponentAccess::DestroyCb(c); });
             ForEachSystem([&](IWorldSystem& s) { s.OnComponentDestroyed(c); });
@@ -437,7 +449,7 @@ void World::ProcessDestroys()
             if (!c || c->m_Destroying) continue;
             SceneObject& o = c->GetObject();
             m_Impl->DeactivateComponent(*c);
-            if (c->m_RunningRoutines > 0) m_Impl->StopRoutinesOf(*c);
+            if (!c->m_Routines.empty()) m_Impl->StopRoutinesOf(*c);
             c->m_Destroying = true;
             if (c->m_Awoken) SafeCall(*c, "OnDestroy", [&] { ComponentAccess::DestroyCb(*c); });
             ForEachSystem([&](IWorldSystem& s) { s.OnComponentDestroyed(*c); });
@@ -561,10 +573,12 @@ void World::MergeScenes(Scene& source, Scene& destination)
 {
     if (&source == &destination) return;
     for (auto& root : source.m_Roots) {
+        if (!root) continue;
         root->m_Scene = &destination;
-        destination.m_Roots.push_back(std::move(root));
+        SceneObjectAccess::Append(SceneObjectAccess::RootsOf(destination), std::move(root));
     }
     source.m_Roots.clear();
+    source.m_RootHoles = 0;
     if (m_Active == &source) m_Active = &destination;
     UnloadSceneNow(source);   // empty by now
 }
@@ -576,7 +590,7 @@ void World::DontDestroyOnLoad(SceneObject& object)
     std::unique_ptr<SceneObject> owned = root.DetachFromParent();
     if (!owned) return;
     owned->m_Scene = m_Persistent.get();
-    m_Persistent->m_Roots.push_back(std::move(owned));
+    SceneObjectAccess::Append(SceneObjectAccess::RootsOf(*m_Persistent), std::move(owned));
 }
 
 SceneObject* World::Find(std::string_view name) const

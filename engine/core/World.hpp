@@ -72,7 +72,8 @@ private:
     friend struct SceneObjectAccess;
     std::string m_Name;
     bool m_Loaded = false;
-    std::vector<std::unique_ptr<SceneObject>> m_Roots;
+    std::vector<std::unique_ptr<SceneObject>> m_Roots;   // with empty slots, as SceneObject's children
+    int m_RootHoles = 0;
 };
 
 enum class LoadSceneMode { SINGLE, ADDITIVE };

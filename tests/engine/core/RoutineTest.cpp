@@ -315,3 +315,34 @@ TEST_F(RoutineTest, WaitConditionMayStopItsOwnRoutine)
     EXPECT_FALSE(host.IsRunning(r));
     EXPECT_FALSE(after);
 }
+
+TEST_F(RoutineTest, StoppingAndCancellingTouchOnlyTheOwnersRoutines)
+{
+    SceneObject& otherObj = world.CreateObject("other");
+    Host& other = otherObj.AddComponent<Host>();
+    int pings = 0, otherPings = 0;
+    host.Invoke("Ping", 0.05f, [&] { ++pings; });
+    other.Invoke("Ping", 0.05f, [&] { ++otherPings; });
+    RoutineHandle mine = host.StartRoutine(host.Frames(100));
+    RoutineHandle theirs = other.StartRoutine(other.Frames(100));
+    other.CancelInvoke("Ping");
+    EXPECT_TRUE(host.IsInvoking("Ping"));
+    EXPECT_FALSE(other.IsInvoking("Ping"));
+    otherObj.SetActive(false);
+    EXPECT_TRUE(host.IsRunning(mine));
+    EXPECT_FALSE(other.IsRunning(theirs));
+    StepFixed(5);
+    EXPECT_EQ(pings, 1);
+    EXPECT_EQ(otherPings, 0);
+    host.StopAllRoutines();
+    EXPECT_FALSE(host.IsRunning(mine));
+    // Routines started again after a stop are tracked afresh.
+    otherObj.SetActive(true);
+    RoutineHandle again = other.StartRoutine(other.Frames(100));
+    other.Invoke("Pong", 1.0f, [] {});
+    EXPECT_TRUE(other.IsRunning(again));
+    EXPECT_TRUE(other.IsInvoking("Pong"));
+    other.CancelAllInvokes();
+    EXPECT_FALSE(other.IsInvoking("Pong"));
+    EXPECT_TRUE(other.IsRunning(again));
+}
