@@ -13,9 +13,9 @@ uint64_t Object::NextInstanceId()
     return ++s_Next;
 }
 
-namespace {
-std::string Demangled(const char* mangled)
+std::string TypeNameOf(const std::type_info& type)
 {
+    const char* mangled = type.name();
     int status = 0;
     char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string out = status == 0 && demangled ? demangled : mangled;
@@ -23,12 +23,11 @@ std::string Demangled(const char* mangled)
     if (out.rfind("engine::", 0) == 0) out = out.substr(8);
     return out;
 }
-} // namespace
 
 void ThrowDeadHandle(const std::type_info& type, uint64_t instanceId)
 {
-    if (instanceId == 0) throw EngineError("empty handle to a " + Demangled(type.name()) + " used");
-    throw EngineError("handle to a destroyed " + Demangled(type.name()) + " (instance " + std::to_string(instanceId) +
+    if (instanceId == 0) throw EngineError("empty handle to a " + TypeNameOf(type) + " used");
+    throw EngineError("handle to a destroyed " + TypeNameOf(type) + " (instance " + std::to_string(instanceId) +
                       ") used");
 }
 
@@ -44,7 +43,7 @@ const std::string& Component::Name() const
 
 std::string Component::TypeName() const
 {
-    return Demangled(typeid(*this).name());
+    return TypeNameOf(typeid(*this));
 }
 
 void Component::SetEnabled(bool enabled)

@@ -48,6 +48,8 @@ private:
 };
 
 [[noreturn]] void ThrowDeadHandle(const std::type_info& type, uint64_t instanceId);
+// Readable class name (without "engine::"), for logs.
+std::string TypeNameOf(const std::type_info& type);
 
 // A weak reference: tests false once the target has been destroyed (end of the frame of Destroy).
 // Identity is the instance id, so a handle to a destroyed object never equals one to a new object

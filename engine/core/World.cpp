@@ -328,9 +328,16 @@ World& World::Get()
 
 void World::MakeCurrent() { s_Current = this; }
 
+void World::LogSystemError(IWorldSystem& s, const char* what, const char* message)
+{
+    std::string text = std::string(message ? "exception in " : "unknown exception in ") + TypeNameOf(typeid(s)) + "." + what;
+    if (message) text += std::string(": ") + message;
+    Log::Error(text);
+}
+
 void World::NotifyDeactivated(SceneObject& object)
 {
-    ForEachSystem([&](IWorldSystem& s) { s.OnObjectDeactivated(object); });
+    ForEachSystem("OnObjectDeactivated", [&](IWorldSystem& s) { s.OnObjectDeactivated(object); });
 }
 
 void World::RunFrame(double frameSeconds)
@@ -350,7 +357,7 @@ void World::RunFrame(double frameSeconds)
     const double scaled = frame * t.timeScale;
     t.gameTime += scaled;
 
-    ForEachSystem([&](IWorldSystem& s) { s.OnBeginFrame(); });
+    ForEachSystem("OnBeginFrame", [&](IWorldSystem& s) { s.OnBeginFrame(); });
     m_Impl->FlushStarts();
 
     // Fixed steps.
@@ -374,8 +381,8 @@ void World::RunFrame(double frameSeconds)
     m_Impl->lateUpdates.ForEach([](Component* c) {
         if (c->m_Started) SafeCall(*c, "OnLateUpdate", [&] { ComponentAccess::LateUpdate(*c); });
     });
-    ForEachSystem([&](IWorldSystem& s) { s.OnLateFrame(); });
-    ForEachSystem([&](IWorldSystem& s) { s.OnRender(); });
+    ForEachSystem("OnLateFrame", [&](IWorldSystem& s) { s.OnLateFrame(); });
+    ForEachSystem("OnRender", [&](IWorldSystem& s) { s.OnRender(); });
     t.inEndOfFramePhase = true;
     m_Impl->RunRoutines(RoutinePhase::END_OF_FRAME);
     t.inEndOfFramePhase = false;
@@ -400,8 +407,8 @@ void World::FixedStep()
     m_Impl->fixedUpdates.ForEach([](Component* c) {
         if (c->m_Started) SafeCall(*c, "OnFixedUpdate", [&] { ComponentAccess::FixedUpdate(*c); });
     });
-    ForEachSystem([&](IWorldSystem& s) { s.OnPhysicsStep(m_Config.fixedDeltaSeconds); });
-    ForEachSystem([&](IWorldSystem& s) { s.OnAfterPhysics(); });
+    ForEachSystem("OnPhysicsStep", [&](IWorldSystem& s) { s.OnPhysicsStep(m_Config.fixedDeltaSeconds); });
+    ForEachSystem("OnAfterPhysics", [&](IWorldSystem& s) { s.OnAfterPhysics(); });
     t.inFixedRoutinePhase = true;
     m_Impl->RunRoutines(RoutinePhase::FIXED);
     t.inFixedRoutinePhase = false;
@@ -430,9 +437,9 @@ void World::DestroyObjectNow(SceneObject& object)
             if (!c.m_Routines.empty()) m_Impl->StopRoutinesOf(c);
             c.m_Destroying = true;
             if (c.m_Awoken) SafeCall(c, "OnDestroy", [&] { ComponentAccess::DestroyCb(c); });
-            ForEachSystem([&](IWorldSystem& s) { s.OnComponentDestroyed(c); });
+            ForEachSystem("OnComponentDestroyed", [&](IWorldSystem& s) { s.OnComponentDestroyed(c); });
         }
-        ForEachSystem([&](IWorldSystem& s) { s.OnObjectDestroyed(*o); });
+        ForEachSystem("OnObjectDestroyed", [&](IWorldSystem& s) { s.OnObjectDestroyed(*o); });
     }
     std::unique_ptr<SceneObject> owned = object.DetachFromParent();
     owned.reset();
@@ -452,7 +459,7 @@ void World::ProcessDestroys()
             if (!c->m_Routines.empty()) m_Impl->StopRoutinesOf(*c);
             c->m_Destroying = true;
             if (c->m_Awoken) SafeCall(*c, "OnDestroy", [&] { ComponentAccess::DestroyCb(*c); });
-            ForEachSystem([&](IWorldSystem& s) { s.OnComponentDestroyed(*c); });
+            ForEachSystem("OnComponentDestroyed", [&](IWorldSystem& s) { s.OnComponentDestroyed(*c); });
             std::erase_if(o.m_Components, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
         auto objs = std::move(m_Impl->destroyObjects);

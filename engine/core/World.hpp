@@ -7,6 +7,7 @@
 //   custom) -> late updates -> late systems (audio) -> render -> end-of-frame routines
 //   -> deferred destruction -> scene unloads -> pending scene loads.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -241,13 +242,24 @@ private:
     friend void DestroyImmediate(SceneObject*);
 
     void FixedStep();
-    // By index over the systems there when the phase began, since a call may add systems.
+    // By index over the systems there when the phase began, since a call may add systems. An
+    // exception is logged with the system's type and the call's name, and the others go on.
     template <class F>
-    void ForEachSystem(F&& fn)
+    void ForEachSystem(const char* what, F&& fn)
     {
         const size_t count = m_Systems.size();
-        for (size_t i = 0; i < count; ++i) fn(*m_Systems[i]);
+        for (size_t i = 0; i < count; ++i) {
+            IWorldSystem& s = *m_Systems[i];
+            try {
+                fn(s);
+            } catch (const std::exception& e) {
+                LogSystemError(s, what, e.what());
+            } catch (...) {
+                LogSystemError(s, what, nullptr);
+            }
+        }
     }
+    static void LogSystemError(IWorldSystem& s, const char* what, const char* message);
     void ProcessDestroys();
     void ProcessSceneUnloads();
     void ProcessSceneLoads();

@@ -218,3 +218,26 @@ TEST_F(TimeAndSceneTest, UnloadingAScenePutsItsObjectsAwayAtTheEndOfTheFrame)
     }
     EXPECT_EQ(world.ActiveScene().Name(), "Untitled");
 }
+
+namespace {
+struct BrokenSystem : IWorldSystem {
+    void OnBeginFrame() override { throw EngineError("begin broke"); }
+    void OnRender() override { throw 7; }
+};
+} // namespace
+
+TEST_F(TimeAndSceneTest, AThrowingSystemIsLoggedAndTheFrameGoesOn)
+{
+    LogCapture log;
+    StepCounter& c = world.CreateObject("c").AddComponent<StepCounter>();
+    world.AddSystem<BrokenSystem>();
+    CountingSystem& after = world.AddSystem<CountingSystem>();
+    EXPECT_NO_THROW(StepFixed(2));
+    EXPECT_EQ(log.Count("BrokenSystem.OnBeginFrame: begin broke"), 2);
+    EXPECT_EQ(log.Count("BrokenSystem.OnRender"), 2);
+    EXPECT_TRUE(log.Contains("unknown exception"));
+    EXPECT_EQ(after.begins, 2);
+    EXPECT_EQ(after.renders, 2);
+    EXPECT_EQ(c.frames, 2);
+    EXPECT_NEAR(Time::GameTime(), 0.04, 1e-9);
+}
