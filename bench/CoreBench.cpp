@@ -1,6 +1,8 @@
 // Engine core costs: stepping many components, resuming many waiting routines, instantiating templates.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "engine/core/Object.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/core/Templates.hpp"
@@ -51,6 +53,48 @@ void BM_ResumeTenThousandRoutines(benchmark::State& state)
     state.counters["routines"] = 10000;
 }
 BENCHMARK(BM_ResumeTenThousandRoutines)->Unit(benchmark::kMicrosecond);
+
+// Deactivating 1,000 objects with one routine each while 10,000 routines are alive.
+void BM_DeactivateThousandOfTenThousandRoutines(benchmark::State& state)
+{
+    engine::World world;
+    std::vector<engine::SceneObject*> objects;
+    std::vector<Waiter*> waiters;
+    for (int i = 0; i < 10000; ++i) {
+        engine::SceneObject& obj = world.CreateObject("waiter");
+        waiters.push_back(&obj.AddComponent<Waiter>());
+        waiters.back()->StartRoutine(waiters.back()->Loop());
+        objects.push_back(&obj);
+    }
+    world.RunFrame(0.0);
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) objects[static_cast<size_t>(i)]->SetActive(false);
+        state.PauseTiming();
+        for (int i = 0; i < 1000; ++i) {
+            objects[static_cast<size_t>(i)]->SetActive(true);
+            waiters[static_cast<size_t>(i)]->StartRoutine(waiters[static_cast<size_t>(i)]->Loop());
+        }
+        world.RunFrame(0.0);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DeactivateThousandOfTenThousandRoutines)->Unit(benchmark::kMillisecond);
+
+// Destroying 5,000 root objects at the end of a frame, first made first.
+void BM_DestroyFiveThousandRoots(benchmark::State& state)
+{
+    engine::World world;
+    std::vector<engine::SceneObject*> roots;
+    for (auto _ : state) {
+        state.PauseTiming();
+        roots.clear();
+        for (int i = 0; i < 5000; ++i) roots.push_back(&world.CreateObject("root"));
+        state.ResumeTiming();
+        for (engine::SceneObject* r : roots) engine::Destroy(r);
+        world.RunFrame(0.0);
+    }
+}
+BENCHMARK(BM_DestroyFiveThousandRoots)->Unit(benchmark::kMillisecond);
 
 // Instantiating 1,000 objects from a template with a child and two components.
 void BM_InstantiateThousand(benchmark::State& state)

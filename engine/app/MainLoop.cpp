@@ -19,6 +19,19 @@ bool StepLimitReached(const World& world, const LoopOptions& o)
     return o.maxFixedSteps >= 0 && static_cast<int64_t>(world.TimeNow().fixedStepCount) >= o.maxFixedSteps;
 }
 
+// An exception that got past every per-callback catch is logged, not fatal.
+template <class F>
+void Guarded(const char* what, F&& fn)
+{
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("exception escaped ") + what + ": " + e.what());
+    } catch (...) {
+        Log::Error(std::string("unknown exception escaped ") + what);
+    }
+}
+
 // Renders the last frame offscreen at the configured window size and writes it as a PNG.
 int WriteScreenshot(RenderSystem& renderer, const LoopOptions& o)
 {
@@ -52,7 +65,7 @@ int RunHeadless(World& world, const LoopOptions& o)
         }
     }
     const double dt = world.Config().fixedDeltaSeconds;
-    while (!world.QuitRequested() && !StepLimitReached(world, o)) world.RunFrame(dt);
+    while (!world.QuitRequested() && !StepLimitReached(world, o)) Guarded("the frame", [&] { world.RunFrame(dt); });
     int code = 0;
     if (hidden) {
         code = WriteScreenshot(renderer, o);
@@ -87,12 +100,14 @@ int RunWindowed(World& world, const LoopOptions& o)
     while (!world.QuitRequested() && !StepLimitReached(world, o)) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
-            if (ev.type == SDL_QUIT) world.RequestQuit();
-            if (ev.type == SDL_WINDOWEVENT) {
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) world.FocusChanged().Invoke(false);
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) world.FocusChanged().Invoke(true);
-            }
-            sdl::Dispatch(ev);
+            Guarded("a window event", [&] {
+                if (ev.type == SDL_QUIT) world.RequestQuit();
+                if (ev.type == SDL_WINDOWEVENT) {
+                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) world.FocusChanged().Invoke(false);
+                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) world.FocusChanged().Invoke(true);
+                }
+                sdl::Dispatch(ev);
+            });
         }
         int w = 0, h = 0;
         window->DrawableSize(w, h);
@@ -100,7 +115,7 @@ int RunWindowed(World& world, const LoopOptions& o)
         auto now = Clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
-        world.RunFrame(dt);
+        Guarded("the frame", [&] { world.RunFrame(dt); });
         renderer.Submit();
         window->Swap();
         if (world.Config().vSyncCount <= 0 && world.Config().targetFrameRate > 0) {

@@ -13,6 +13,24 @@ uint64_t Object::NextInstanceId()
     return ++s_Next;
 }
 
+std::string TypeNameOf(const std::type_info& type)
+{
+    const char* mangled = type.name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string out = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    if (out.rfind("engine::", 0) == 0) out = out.substr(8);
+    return out;
+}
+
+void ThrowDeadHandle(const std::type_info& type, uint64_t instanceId)
+{
+    if (instanceId == 0) throw EngineError("empty handle to a " + TypeNameOf(type) + " used");
+    throw EngineError("handle to a destroyed " + TypeNameOf(type) + " (instance " + std::to_string(instanceId) +
+                      ") used");
+}
+
 // ---------------------------------------------------------------- Component
 
 Component::~Component() = default;
@@ -25,13 +43,7 @@ const std::string& Component::Name() const
 
 std::string Component::TypeName() const
 {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string out = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    if (out.rfind("engine::", 0) == 0) out = out.substr(8);
-    return out;
+    return TypeNameOf(typeid(*this));
 }
 
 void Component::SetEnabled(bool enabled)
@@ -74,7 +86,7 @@ void Component::StopRoutine(RoutineHandle handle)
 
 void Component::StopAllRoutines()
 {
-    if (m_RunningRoutines == 0) return;
+    if (m_Routines.empty()) return;
     World::Get().Internal().StopRoutinesOf(*this);
 }
 
@@ -104,27 +116,30 @@ void Component::Invoke(std::string name, float delaySeconds, std::function<void(
 
 void Component::CancelInvoke(std::string_view name)
 {
-    if (m_RunningRoutines == 0) return;
+    if (m_Routines.empty()) return;
     World::Impl& w = World::Get().Internal();
-    for (auto& r : w.routines) {
-        if (r->ownerRaw == this && !r->dead && !r->invokeName.empty() && r->invokeName == name) w.StopRecord(*r);
+    std::vector<RoutineRecord*> doomed;
+    for (RoutineRecord* r : m_Routines) {
+        if (!r->invokeName.empty() && r->invokeName == name) doomed.push_back(r);
     }
+    for (RoutineRecord* r : doomed) w.StopRecord(*r);
 }
 
 void Component::CancelAllInvokes()
 {
-    if (m_RunningRoutines == 0) return;
+    if (m_Routines.empty()) return;
     World::Impl& w = World::Get().Internal();
-    for (auto& r : w.routines) {
-        if (r->ownerRaw == this && !r->dead && !r->invokeName.empty()) w.StopRecord(*r);
+    std::vector<RoutineRecord*> doomed;
+    for (RoutineRecord* r : m_Routines) {
+        if (!r->invokeName.empty()) doomed.push_back(r);
     }
+    for (RoutineRecord* r : doomed) w.StopRecord(*r);
 }
 
 bool Component::IsInvoking(std::string_view name) const
 {
-    if (m_RunningRoutines == 0) return false;
-    for (auto& r : World::Get().Internal().routines) {
-        if (r->ownerRaw == this && !r->dead && !r->stopped && r->invokeName == name) return true;
+    for (const RoutineRecord* r : m_Routines) {
+        if (!r->stopped && r->invokeName == name) return true;
     }
     return false;
 }
@@ -156,60 +171,52 @@ SceneObject& SceneObject::Root()
 
 SceneObject* SceneObject::Child(int index) const
 {
-    if (index < 0 || index >= static_cast<int>(m_Children.size())) return nullptr;
-    return m_Children[static_cast<size_t>(index)].get();
+    const auto& children = Children();
+    if (index < 0 || index >= static_cast<int>(children.size())) return nullptr;
+    return children[static_cast<size_t>(index)].get();
+}
+
+const std::vector<std::unique_ptr<SceneObject>>& SceneObject::Children() const
+{
+    SceneObjectAccess::Compact(SceneObjectAccess::ChildrenOf(const_cast<SceneObject&>(*this)));
+    return m_Children;
 }
 
 namespace {
-std::vector<std::unique_ptr<SceneObject>>* Siblings(SceneObject& o, SceneObject* parent, Scene* scene);
-} // namespace
-
-
-namespace {
-std::vector<std::unique_ptr<SceneObject>>* Siblings(SceneObject& o, SceneObject* parent, Scene* scene)
+SceneObjectAccess::Siblings SiblingsOf(SceneObject* parent, Scene* scene)
 {
-    if (parent) return &SceneObjectAccess::ChildrenOf(*parent);
-    if (scene) return &SceneObjectAccess::RootsOf(*scene);
-    (void)o;
-    return nullptr;
+    if (parent) return SceneObjectAccess::ChildrenOf(*parent);
+    if (scene) return SceneObjectAccess::RootsOf(*scene);
+    return {};
 }
 } // namespace
 
 int SceneObject::SiblingIndex() const
 {
-    auto* list = Siblings(const_cast<SceneObject&>(*this), m_Parent, m_Scene);
-    if (!list) return 0;
-    for (size_t i = 0; i < list->size(); ++i) {
-        if ((*list)[i].get() == this) return static_cast<int>(i);
-    }
-    return 0;
+    SceneObjectAccess::Siblings s = SiblingsOf(m_Parent, m_Scene);
+    if (!s.list) return 0;
+    SceneObjectAccess::Compact(s);
+    return m_Slot < s.list->size() && (*s.list)[m_Slot].get() == this ? static_cast<int>(m_Slot) : 0;
 }
 
 void SceneObject::SetSiblingIndex(int index)
 {
-    auto* list = Siblings(*this, m_Parent, m_Scene);
-    if (!list || list->empty()) return;
+    SceneObjectAccess::Siblings s = SiblingsOf(m_Parent, m_Scene);
+    if (!s.list || s.list->empty()) return;
+    auto& list = *s.list;
     int current = SiblingIndex();
-    index = math::Clamp(index, 0, static_cast<int>(list->size()) - 1);
+    index = math::Clamp(index, 0, static_cast<int>(list.size()) - 1);
     if (index == current) return;
-    auto self = std::move((*list)[static_cast<size_t>(current)]);
-    list->erase(list->begin() + current);
-    list->insert(list->begin() + index, std::move(self));
+    auto self = std::move(list[static_cast<size_t>(current)]);
+    list.erase(list.begin() + current);
+    list.insert(list.begin() + index, std::move(self));
+    for (size_t i = static_cast<size_t>(std::min(index, current)); i < list.size(); ++i) list[i]->m_Slot = i;
 }
 
 std::unique_ptr<SceneObject> SceneObject::DetachFromParent()
 {
-    auto* list = Siblings(*this, m_Parent, m_Scene);
-    std::unique_ptr<SceneObject> self;
-    if (list) {
-        for (size_t i = 0; i < list->size(); ++i) {
-            if ((*list)[i].get() == this) {
-                self = std::move((*list)[i]);
-                list->erase(list->begin() + static_cast<long>(i));
-                break;
-            }
-        }
-    }
+    SceneObjectAccess::Siblings s = SiblingsOf(m_Parent, m_Scene);
+    std::unique_ptr<SceneObject> self = s.list ? SceneObjectAccess::Remove(s, *this) : nullptr;
     m_Parent = nullptr;
     m_Scene = nullptr;
     return self;
@@ -230,11 +237,11 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays)
     if (!self) return;   // not owned by a parent or a scene (under construction): nothing to move
     if (parent) {
         m_Parent = parent;
-        parent->m_Children.push_back(std::move(self));
+        SceneObjectAccess::Append(SceneObjectAccess::ChildrenOf(*parent), std::move(self));
     } else {
         Scene* target = scene ? scene : &World::Get().ActiveScene();
         m_Scene = target;
-        target->m_Roots.push_back(std::move(self));
+        SceneObjectAccess::Append(SceneObjectAccess::RootsOf(*target), std::move(self));
     }
     if (worldPositionStays) {
         SetPosition(worldPos);
@@ -250,6 +257,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays)
 SceneObject* SceneObject::FindChild(std::string_view exactName) const
 {
     for (const auto& c : m_Children) {
+        if (!c) continue;
         if (c->m_Name == exactName) return c.get();
     }
     return nullptr;
@@ -258,6 +266,7 @@ SceneObject* SceneObject::FindChild(std::string_view exactName) const
 SceneObject* SceneObject::FindChildWithPrefix(std::string_view prefix) const
 {
     for (const auto& c : m_Children) {
+        if (!c) continue;
         if (c->m_Name.rfind(prefix, 0) == 0) return c.get();
     }
     return nullptr;
@@ -266,6 +275,7 @@ SceneObject* SceneObject::FindChildWithPrefix(std::string_view prefix) const
 SceneObject* SceneObject::FindInDescendants(std::string_view exactName) const
 {
     for (const auto& c : m_Children) {
+        if (!c) continue;
         if (c->m_Name == exactName) return c.get();
         if (SceneObject* f = c->FindInDescendants(exactName)) return f;
     }
@@ -285,7 +295,7 @@ SceneObject& SceneObject::CreateChild(std::string name)
     auto child = std::make_unique<SceneObject>(std::move(name));
     SceneObject& ref = *child;
     child->m_Parent = this;
-    m_Children.push_back(std::move(child));
+    SceneObjectAccess::Append(SceneObjectAccess::ChildrenOf(*this), std::move(child));
     ref.UpdateHierarchyActive(m_ActiveInHierarchy);
     return ref;
 }
@@ -326,18 +336,22 @@ void SceneObject::UpdateHierarchyActive(bool parentActive)
                 if (!c->m_Destroying && m_ActiveInHierarchy) w.ActivateComponent(*c);
             }
         }
-        for (size_t i = 0; i < m_Children.size(); ++i) m_Children[i]->UpdateHierarchyActive(m_ActiveInHierarchy);
+        for (size_t i = 0; i < m_Children.size(); ++i) {
+            if (m_Children[i]) m_Children[i]->UpdateHierarchyActive(m_ActiveInHierarchy);
+        }
     } else {
         if (world) {
             World::Impl& w = world->Internal();
             for (size_t i = 0; i < m_Components.size(); ++i) {
                 Component* c = m_Components[i].get();
                 w.DeactivateComponent(*c);
-                if (c->m_RunningRoutines > 0) w.StopRoutinesOf(*c);
+                if (!c->m_Routines.empty()) w.StopRoutinesOf(*c);
             }
             world->NotifyDeactivated(*this);
         }
-        for (size_t i = 0; i < m_Children.size(); ++i) m_Children[i]->UpdateHierarchyActive(false);
+        for (size_t i = 0; i < m_Children.size(); ++i) {
+            if (m_Children[i]) m_Children[i]->UpdateHierarchyActive(false);
+        }
     }
 }
 

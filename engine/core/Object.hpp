@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,7 @@ class World;
 class Routine;
 class Collider;
 struct Collision;
+struct RoutineRecord;
 
 // Base of everything a handle can point at.
 class Object {
@@ -45,7 +47,13 @@ private:
     std::shared_ptr<const int> m_Alive = std::make_shared<const int>(0);
 };
 
+[[noreturn]] void ThrowDeadHandle(const std::type_info& type, uint64_t instanceId);
+// Readable class name (without "engine::"), for logs.
+std::string TypeNameOf(const std::type_info& type);
+
 // A weak reference: tests false once the target has been destroyed (end of the frame of Destroy).
+// Identity is the instance id, so a handle to a destroyed object never equals one to a new object
+// that happens to live at the same address.
 template <class T>
 class Handle {
 public:
@@ -53,29 +61,46 @@ public:
     Handle(std::nullptr_t) {}
     Handle(T* p) : m_Ptr(p)
     {
-        if (p) m_Alive = p->AliveToken();
+        if (p) {
+            m_Alive = p->AliveToken();
+            m_Id = p->InstanceId();
+        }
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Handle(const Handle<U>& o) : m_Ptr(o.m_Ptr), m_Alive(o.m_Alive)
+    Handle(const Handle<U>& o) : m_Ptr(o.m_Ptr), m_Alive(o.m_Alive), m_Id(o.m_Id)
     {
     }
 
     T* Get() const { return m_Alive.expired() ? nullptr : m_Ptr; }
     explicit operator bool() const { return Get() != nullptr; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
-    void Reset() { m_Ptr = nullptr; m_Alive.reset(); }
+    // Reaching through an empty or dead handle throws (the engine logs it where it catches it).
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
+    void Reset()
+    {
+        m_Ptr = nullptr;
+        m_Alive.reset();
+        m_Id = 0;
+    }
     // Identity, not liveness: two handles to the same dead object stay equal.
-    bool operator==(const Handle& o) const { return m_Ptr == o.m_Ptr; }
+    bool operator==(const Handle& o) const { return m_Id == o.m_Id; }
     bool operator==(const T* p) const { return Get() == p; }
-    // Raw pointer even after death (for identity comparisons and removal from lists).
+    // Raw pointer even after death (for removal from lists; not for identity, see operator==).
     T* Raw() const { return m_Ptr; }
+    uint64_t Id() const { return m_Id; }
 
 private:
     template <class U>
     friend class Handle;
+    T* Checked() const
+    {
+        T* p = Get();
+        if (!p) ThrowDeadHandle(typeid(T), m_Id);
+        return p;
+    }
     T* m_Ptr = nullptr;
     std::weak_ptr<const int> m_Alive;
+    uint64_t m_Id = 0;   // 0 for an empty handle
 };
 
 template <class T>
@@ -150,7 +175,7 @@ private:
     SceneObject* m_Object = nullptr;
     uint64_t m_Seq = 0;
     int m_Order = 0;
-    int m_RunningRoutines = 0;
+    std::vector<RoutineRecord*> m_Routines;   // not yet ended, owned by the world
     bool m_Enabled = true;
     bool m_Awoken = false;
     bool m_Started = false;
@@ -188,7 +213,7 @@ public:
     SceneObject* Parent() const { return m_Parent; }
     Scene* GetScene() const;
     SceneObject& Root();
-    int ChildCount() const { return static_cast<int>(m_Children.size()); }
+    int ChildCount() const { return static_cast<int>(Children().size()); }
     SceneObject* Child(int index) const;
     int SiblingIndex() const;
     void SetSiblingIndex(int index);
@@ -268,6 +293,7 @@ public:
         if (!includeInactive && !m_ActiveInHierarchy) return nullptr;
         if (T* t = GetComponent<T>()) return t;
         for (const auto& child : m_Children) {
+            if (!child) continue;
             if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
         }
         return nullptr;
@@ -280,7 +306,7 @@ public:
         return out;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return m_Components; }
-    const std::vector<std::unique_ptr<SceneObject>>& Children() const { return m_Children; }
+    const std::vector<std::unique_ptr<SceneObject>>& Children() const;
 
     // True until the builder of a template finishes; life-cycle calls wait until then.
     bool IsUnderConstruction() const { return m_UnderConstruction; }
@@ -303,7 +329,9 @@ private:
             if (c->m_Destroying) continue;
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         }
-        for (const auto& child : m_Children) child->template CollectInChildren<T>(out, includeInactive);
+        for (const auto& child : m_Children) {
+            if (child) child->template CollectInChildren<T>(out, includeInactive);
+        }
     }
 
     void AttachComponent(std::unique_ptr<Component> c);
@@ -321,7 +349,11 @@ private:
     bool m_UnderConstruction = false;
     Scene* m_Scene = nullptr;
     SceneObject* m_Parent = nullptr;
-    std::vector<std::unique_ptr<SceneObject>> m_Children;
+    // A removed child leaves an empty slot (removal stays O(1)); the slots are closed up before
+    // anything reads children by index, and when they come to half the list.
+    mutable std::vector<std::unique_ptr<SceneObject>> m_Children;
+    mutable int m_ChildHoles = 0;
+    size_t m_Slot = 0;   // place in the parent's children or the scene's roots
     std::vector<std::unique_ptr<Component>> m_Components;
 
     Vec3 m_LocalPosition;
@@ -347,3 +379,8 @@ private:
 };
 
 } // namespace engine
+
+template <class T>
+struct std::hash<engine::Handle<T>> {
+    size_t operator()(const engine::Handle<T>& h) const noexcept { return std::hash<uint64_t>()(h.Id()); }
+};

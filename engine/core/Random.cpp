@@ -16,7 +16,7 @@ namespace {
 struct GlobalRandom {
     RandomState state;
     std::vector<RandomDrawRecorder*> recorders;
-    GlobalRandom() { Seed(static_cast<int32_t>(0x2545F491)); }
+    GlobalRandom() { Seed(Random::kDefaultSeed); }
     void Seed(int32_t seed)
     {
         // The classic xorshift128 seeding from one 32-bit word.
@@ -49,6 +49,7 @@ GlobalRandom& G()
 } // namespace
 
 void Random::InitState(int32_t seed) { G().Seed(seed); }
+void Random::ResetToDefault() { G().Seed(kDefaultSeed); }
 RandomState Random::GetState() { return G().state; }
 void Random::SetState(const RandomState& state) { G().state = state; }
 

@@ -27,7 +27,11 @@ struct DrawRecord {
 
 // The engine's global generator. Every call is one draw (one record), whatever its arguments.
 namespace Random {
+// The seed the generator starts with in a new process.
+constexpr int32_t kDefaultSeed = 0x2545F491;
 void InitState(int32_t seed);
+// Back to the start-up state (tests start from it).
+void ResetToDefault();
 RandomState GetState();
 void SetState(const RandomState& state);
 // [minInclusive, maxExclusive); answers minInclusive when max <= min.

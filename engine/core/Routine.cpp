@@ -7,10 +7,12 @@ namespace engine {
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(CoHandle h) noexcept
 {
     promise_type& p = h.promise();
-    if (p.parent && !p.core->error) {
+    if (p.parent) {
+        // The awaiting routine goes on; its await_resume rethrows an error of this one.
         p.core->leaf = p.parent;
         return p.parent;
     }
+    p.core->error = p.error;
     p.core->done = true;
     p.core->leaf = {};
     return std::noop_coroutine();
@@ -42,7 +44,10 @@ std::coroutine_handle<> Routine::await_suspend(CoHandle parent) noexcept
     return m_Handle;
 }
 
-void Routine::await_resume() {}
+void Routine::await_resume()
+{
+    if (m_Handle && m_Handle.promise().error) std::rethrow_exception(m_Handle.promise().error);
+}
 
 namespace {
 RoutineWait& WaitOf(Routine::CoHandle h) { return h.promise().core->wait; }

@@ -6,8 +6,9 @@
 //   }
 //   StartRoutine(Blink(3));
 //
-// A routine that awaits another routine resumes when the inner one ends. MoveNext steps a
-// routine by hand (waits are not honoured, nesting is).
+// A routine that awaits another routine resumes when the inner one ends; an exception the inner
+// one does not catch comes out of the co_await, so the caller may catch it. Uncaught, it ends the
+// whole chain. MoveNext steps a routine by hand (waits are not honoured, nesting is).
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -58,12 +59,13 @@ public:
         Core ownCore;
         Core* core = &ownCore;
         CoHandle parent;
+        std::exception_ptr error;   // thrown out of this routine, for the awaiting one
 
         Routine get_return_object() { return Routine(CoHandle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() { core->error = std::current_exception(); }
+        void unhandled_exception() { error = std::current_exception(); }
     };
 
     Routine() = default;

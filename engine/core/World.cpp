@@ -1,5 +1,6 @@
 #include "engine/core/World.hpp"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/core/WorldImpl.hpp"
@@ -108,11 +109,23 @@ RoutineHandle World::Impl::Start(Component& owner, Routine routine, std::string 
     rec->invokeName = std::move(invokeName);
     RoutineRecord& r = *rec;
     routines.push_back(std::move(rec));
-    ++owner.m_RunningRoutines;
+    r.ownerSlot = owner.m_Routines.size();
+    owner.m_Routines.push_back(&r);
     RoutineHandle handle{r.id};
     Resume(r);
     return handle;
 }
+
+namespace {
+void LogRoutineError(RoutineRecord& r, const char* where, const char* what)
+{
+    Component* c = r.owner.Get();
+    std::string message = std::string(what ? "exception in " : "unknown exception in ") + where + " of " +
+                          (c ? c->TypeName() : std::string("?")) + " on '" + (c ? c->Name() : std::string("?")) + "'";
+    if (what) message += std::string(": ") + what;
+    Log::Error(message);
+}
+} // namespace
 
 void World::Impl::Resume(RoutineRecord& r)
 {
@@ -123,15 +136,41 @@ void World::Impl::Resume(RoutineRecord& r)
     try {
         more = r.routine.MoveNext();
     } catch (const std::exception& e) {
-        Component* c = r.owner.Get();
-        Log::Error("exception in routine of " + (c ? c->TypeName() : std::string("?")) + " on '" +
-                   (c ? c->Name() : std::string("?")) + "': " + e.what());
+        LogRoutineError(r, "routine", e.what());
     } catch (...) {
-        Log::Error("unknown exception in a routine");
+        LogRoutineError(r, "routine", nullptr);
     }
     --routineDepth;
     r.running = false;
     if (!more || r.stopped) StopRecord(r);
+}
+
+bool World::Impl::WaitIsOver(RoutineRecord& r)
+{
+    // Marked running so that a condition stopping its own routine leaves the wait (and the
+    // condition being called) alive until it returns.
+    r.running = true;
+    bool over = false;
+    try {
+        const RoutineWait& w = r.routine.CurrentWait();
+        if (w.kind == WaitKind::UNTIL) {
+            over = !w.until_fn || w.until_fn();
+        } else {
+            over = !w.custom || !w.custom->KeepWaiting();
+        }
+    } catch (const std::exception& e) {
+        LogRoutineError(r, "the wait condition of a routine", e.what());
+        r.stopped = true;
+    } catch (...) {
+        LogRoutineError(r, "the wait condition of a routine", nullptr);
+        r.stopped = true;
+    }
+    r.running = false;
+    if (r.stopped) {
+        StopRecord(r);
+        return false;
+    }
+    return over;
 }
 
 void World::Impl::StopRecord(RoutineRecord& r)
@@ -140,16 +179,26 @@ void World::Impl::StopRecord(RoutineRecord& r)
     r.stopped = true;
     if (r.running) return;   // finished by Resume once the routine suspends
     r.dead = true;
-    if (Component* c = r.owner.Get()) --c->m_RunningRoutines;
+    if (Component* c = r.owner.Get()) RemoveFromOwner(*c, r);
     Routine doomed = std::move(r.routine);   // destroying frames may start or stop other routines
+}
+
+void World::Impl::RemoveFromOwner(Component& c, RoutineRecord& r)
+{
+    std::vector<RoutineRecord*>& list = c.m_Routines;
+    if (r.ownerSlot >= list.size() || list[r.ownerSlot] != &r) return;   // taken off by StopRoutinesOf
+    list[r.ownerSlot] = list.back();
+    list[r.ownerSlot]->ownerSlot = r.ownerSlot;
+    list.pop_back();
 }
 
 void World::Impl::StopRoutinesOf(Component& c)
 {
-    for (size_t i = 0; i < routines.size(); ++i) {
-        RoutineRecord& r = *routines[i];
-        if (r.ownerRaw == &c && !r.dead) StopRecord(r);
-    }
+    // Oldest first; stopping may start or stop other routines, so work on a copy of the list.
+    std::vector<RoutineRecord*> doomed = std::move(c.m_Routines);
+    c.m_Routines.clear();
+    std::sort(doomed.begin(), doomed.end(), [](const RoutineRecord* a, const RoutineRecord* b) { return a->id < b->id; });
+    for (RoutineRecord* r : doomed) StopRecord(*r);
 }
 
 RoutineRecord* World::Impl::FindRoutine(uint64_t id)
@@ -189,8 +238,8 @@ void World::Impl::RunRoutines(RoutinePhase phase)
             case WaitKind::NEXT_FRAME: go = true; break;
             case WaitKind::SCALED_SECONDS: go = t.gameTime + 1e-6 >= w.until; break;
             case WaitKind::REAL_SECONDS: go = t.realtime + 1e-6 >= w.until; break;
-            case WaitKind::UNTIL: go = !w.until_fn || w.until_fn(); break;
-            case WaitKind::CUSTOM: go = !w.custom || !w.custom->KeepWaiting(); break;
+            case WaitKind::UNTIL:
+            case WaitKind::CUSTOM: go = WaitIsOver(*r); break;
             case WaitKind::NONE: go = true; break;
             default: break;
             }
@@ -214,7 +263,7 @@ std::vector<SceneObject*> Scene::RootObjects() const
     std::vector<SceneObject*> out;
     out.reserve(m_Roots.size());
     for (const auto& r : m_Roots) {
-        if (!r->IsDestroyed()) out.push_back(r.get());
+        if (r && !r->IsDestroyed()) out.push_back(r.get());
     }
     return out;
 }
@@ -224,7 +273,7 @@ SceneObject& Scene::CreateObject(std::string name)
     auto obj = std::make_unique<SceneObject>(std::move(name));
     SceneObject& ref = *obj;
     SceneObjectAccess::SetScene(ref, this);
-    m_Roots.push_back(std::move(obj));
+    SceneObjectAccess::Append(SceneObjectAccess::RootsOf(*this), std::move(obj));
     ref.UpdateHierarchyActive(m_Loaded);
     return ref;
 }
@@ -232,6 +281,7 @@ SceneObject& Scene::CreateObject(std::string name)
 SceneObject* Scene::Find(std::string_view name) const
 {
     for (const auto& r : m_Roots) {
+        if (!r) continue;
         if (r->Name() == name && !r->IsDestroyed()) return r.get();
         if (SceneObject* f = r->FindInDescendants(name)) return f;
     }
@@ -278,9 +328,16 @@ World& World::Get()
 
 void World::MakeCurrent() { s_Current = this; }
 
+void World::LogSystemError(IWorldSystem& s, const char* what, const char* message)
+{
+    std::string text = std::string(message ? "exception in " : "unknown exception in ") + TypeNameOf(typeid(s)) + "." + what;
+    if (message) text += std::string(": ") + message;
+    Log::Error(text);
+}
+
 void World::NotifyDeactivated(SceneObject& object)
 {
-    for (auto& s : m_Systems) s->OnObjectDeactivated(object);
+    ForEachSystem("OnObjectDeactivated", [&](IWorldSystem& s) { s.OnObjectDeactivated(object); });
 }
 
 void World::RunFrame(double frameSeconds)
@@ -300,7 +357,7 @@ void World::RunFrame(double frameSeconds)
     const double scaled = frame * t.timeScale;
     t.gameTime += scaled;
 
-    for (auto& s : m_Systems) s->OnBeginFrame();
+    ForEachSystem("OnBeginFrame", [&](IWorldSystem& s) { s.OnBeginFrame(); });
     m_Impl->FlushStarts();
 
     // Fixed steps.
@@ -324,12 +381,13 @@ void World::RunFrame(double frameSeconds)
     m_Impl->lateUpdates.ForEach([](Component* c) {
         if (c->m_Started) SafeCall(*c, "OnLateUpdate", [&] { ComponentAccess::LateUpdate(*c); });
     });
-    for (auto& s : m_Systems) s->OnLateFrame();
-    for (auto& s : m_Systems) s->OnRender();
+    ForEachSystem("OnLateFrame", [&](IWorldSystem& s) { s.OnLateFrame(); });
+    ForEachSystem("OnRender", [&](IWorldSystem& s) { s.OnRender(); });
     t.inEndOfFramePhase = true;
     m_Impl->RunRoutines(RoutinePhase::END_OF_FRAME);
     t.inEndOfFramePhase = false;
     ProcessDestroys();
+    ProcessSceneUnloads();
     ProcessSceneLoads();
     ProcessDestroys();
 }
@@ -337,6 +395,10 @@ void World::RunFrame(double frameSeconds)
 void World::FixedStep()
 {
     TimeState& t = m_Time;
+    // Inside the step, game time is the end of the stretch the step stands for (the frame's end
+    // less the time still banked), not the end of the frame that runs it.
+    const double frameTime = t.gameTime;
+    t.gameTime = std::min(frameTime, frameTime - t.accumulator);
     t.inFixedStep = true;
     ++t.fixedStepCount;
     t.fixedTime += m_Config.fixedDeltaSeconds;
@@ -345,12 +407,13 @@ void World::FixedStep()
     m_Impl->fixedUpdates.ForEach([](Component* c) {
         if (c->m_Started) SafeCall(*c, "OnFixedUpdate", [&] { ComponentAccess::FixedUpdate(*c); });
     });
-    for (auto& s : m_Systems) s->OnPhysicsStep(m_Config.fixedDeltaSeconds);
-    for (auto& s : m_Systems) s->OnAfterPhysics();
+    ForEachSystem("OnPhysicsStep", [&](IWorldSystem& s) { s.OnPhysicsStep(m_Config.fixedDeltaSeconds); });
+    ForEachSystem("OnAfterPhysics", [&](IWorldSystem& s) { s.OnAfterPhysics(); });
     t.inFixedRoutinePhase = true;
     m_Impl->RunRoutines(RoutinePhase::FIXED);
     t.inFixedRoutinePhase = false;
     t.inFixedStep = false;
+    t.gameTime = frameTime;
 }
 
 void World::DestroyObjectNow(SceneObject& object)
@@ -371,12 +434,12 @@ void World::DestroyObjectNow(SceneObject& object)
         for (size_t i = 0; i < o->m_Components.size(); ++i) {
             Component& c = *o->m_Components[i];
             m_Impl->DeactivateComponent(c);
-            if (c.m_RunningRoutines > 0) m_Impl->StopRoutinesOf(c);
+            if (!c.m_Routines.empty()) m_Impl->StopRoutinesOf(c);
             c.m_Destroying = true;
             if (c.m_Awoken) SafeCall(c, "OnDestroy", [&] { ComponentAccess::DestroyCb(c); });
-            for (auto& s : m_Systems) s->OnComponentDestroyed(c);
+            ForEachSystem("OnComponentDestroyed", [&](IWorldSystem& s) { s.OnComponentDestroyed(c); });
         }
-        for (auto& s : m_Systems) s->OnObjectDestroyed(*o);
+        ForEachSystem("OnObjectDestroyed", [&](IWorldSystem& s) { s.OnObjectDestroyed(*o); });
     }
     std::unique_ptr<SceneObject> owned = object.DetachFromParent();
     owned.reset();
@@ -393,10 +456,10 @@ void World::ProcessDestroys()
             if (!c || c->m_Destroying) continue;
             SceneObject& o = c->GetObject();
             m_Impl->DeactivateComponent(*c);
-            if (c->m_RunningRoutines > 0) m_Impl->StopRoutinesOf(*c);
+            if (!c->m_Routines.empty()) m_Impl->StopRoutinesOf(*c);
             c->m_Destroying = true;
             if (c->m_Awoken) SafeCall(*c, "OnDestroy", [&] { ComponentAccess::DestroyCb(*c); });
-            for (auto& s : m_Systems) s->OnComponentDestroyed(*c);
+            ForEachSystem("OnComponentDestroyed", [&](IWorldSystem& s) { s.OnComponentDestroyed(*c); });
             std::erase_if(o.m_Components, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
         auto objs = std::move(m_Impl->destroyObjects);
@@ -493,22 +556,38 @@ std::shared_ptr<SceneLoad> World::LoadSceneAsync(std::string name, LoadSceneMode
 void World::UnloadScene(Scene& scene)
 {
     if (&scene == m_Persistent.get()) return;
+    if (std::find(m_PendingUnloads.begin(), m_PendingUnloads.end(), &scene) == m_PendingUnloads.end()) {
+        m_PendingUnloads.push_back(&scene);
+    }
+}
+
+void World::UnloadSceneNow(Scene& scene)
+{
+    std::erase(m_PendingUnloads, &scene);
     for (SceneObject* root : scene.RootObjects()) DestroyObjectNow(*root);
     scene.m_Loaded = false;
     if (m_Active == &scene) m_Active = nullptr;
     std::erase_if(m_Scenes, [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
 }
 
+void World::ProcessSceneUnloads()
+{
+    // UnloadSceneNow takes each scene off the list; one unloaded otherwise meanwhile is gone from it.
+    while (!m_PendingUnloads.empty()) UnloadSceneNow(*m_PendingUnloads.front());
+}
+
 void World::MergeScenes(Scene& source, Scene& destination)
 {
     if (&source == &destination) return;
     for (auto& root : source.m_Roots) {
+        if (!root) continue;
         root->m_Scene = &destination;
-        destination.m_Roots.push_back(std::move(root));
+        SceneObjectAccess::Append(SceneObjectAccess::RootsOf(destination), std::move(root));
     }
     source.m_Roots.clear();
+    source.m_RootHoles = 0;
     if (m_Active == &source) m_Active = &destination;
-    UnloadScene(source);
+    UnloadSceneNow(source);   // empty by now
 }
 
 void World::DontDestroyOnLoad(SceneObject& object)
@@ -518,7 +597,7 @@ void World::DontDestroyOnLoad(SceneObject& object)
     std::unique_ptr<SceneObject> owned = root.DetachFromParent();
     if (!owned) return;
     owned->m_Scene = m_Persistent.get();
-    m_Persistent->m_Roots.push_back(std::move(owned));
+    SceneObjectAccess::Append(SceneObjectAccess::RootsOf(*m_Persistent), std::move(owned));
 }
 
 SceneObject* World::Find(std::string_view name) const
@@ -539,7 +618,7 @@ void World::UnloadAllButPersistent()
 {
     auto scenes = LoadedScenes();
     for (Scene* s : scenes) {
-        if (s != m_Persistent.get()) UnloadScene(*s);
+        if (s != m_Persistent.get()) UnloadSceneNow(*s);
     }
 }
 

@@ -5,8 +5,9 @@
 //   begin frame (systems) -> fixed steps, each: fixed updates -> physics -> contact callbacks
 //   -> routines waiting for the fixed step -> updates -> routines (next frame, seconds, until,
 //   custom) -> late updates -> late systems (audio) -> render -> end-of-frame routines
-//   -> deferred destruction -> pending scene loads.
+//   -> deferred destruction -> scene unloads -> pending scene loads.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -72,7 +73,8 @@ private:
     friend struct SceneObjectAccess;
     std::string m_Name;
     bool m_Loaded = false;
-    std::vector<std::unique_ptr<SceneObject>> m_Roots;
+    std::vector<std::unique_ptr<SceneObject>> m_Roots;   // with empty slots, as SceneObject's children
+    int m_RootHoles = 0;
 };
 
 enum class LoadSceneMode { SINGLE, ADDITIVE };
@@ -126,7 +128,8 @@ public:
     static World& Get();
     void MakeCurrent();
 
-    // Systems are owned by the world and run in the order added.
+    // Systems are owned by the world and run in the order added. One added during a frame (a
+    // module made on first use) joins from the next phase of the frame.
     template <class T, class... Args>
     T& AddSystem(Args&&... args)
     {
@@ -165,6 +168,8 @@ public:
     // Replaces every loaded scene (but the kept-objects scene) at the end of this frame.
     void LoadScene(std::string name);
     std::shared_ptr<SceneLoad> LoadSceneAsync(std::string name, LoadSceneMode mode = LoadSceneMode::ADDITIVE);
+    // Unloads at the end of this frame, like Destroy: until then the scene and its objects stay
+    // loaded and running, so a component may unload its own scene and go on.
     void UnloadScene(Scene& scene);
     // Moves every root of source into destination and unloads source.
     void MergeScenes(Scene& source, Scene& destination);
@@ -237,8 +242,28 @@ private:
     friend void DestroyImmediate(SceneObject*);
 
     void FixedStep();
+    // By index over the systems there when the phase began, since a call may add systems. An
+    // exception is logged with the system's type and the call's name, and the others go on.
+    template <class F>
+    void ForEachSystem(const char* what, F&& fn)
+    {
+        const size_t count = m_Systems.size();
+        for (size_t i = 0; i < count; ++i) {
+            IWorldSystem& s = *m_Systems[i];
+            try {
+                fn(s);
+            } catch (const std::exception& e) {
+                LogSystemError(s, what, e.what());
+            } catch (...) {
+                LogSystemError(s, what, nullptr);
+            }
+        }
+    }
+    static void LogSystemError(IWorldSystem& s, const char* what, const char* message);
     void ProcessDestroys();
+    void ProcessSceneUnloads();
     void ProcessSceneLoads();
+    void UnloadSceneNow(Scene& scene);
     void UnloadAllButPersistent();
     Scene& BuildScene(const std::string& name, bool makeActive);
 
@@ -251,6 +276,7 @@ private:
     std::unique_ptr<Scene> m_Persistent;
     Scene* m_Active = nullptr;
     std::string m_PendingSingleLoad;
+    std::vector<Scene*> m_PendingUnloads;
     std::vector<std::shared_ptr<SceneLoad>> m_AsyncLoads;
     Event<Scene&, LoadSceneMode> m_SceneLoaded;
     Event<> m_Quitting;

@@ -97,6 +97,7 @@ struct RoutineRecord {
     uint64_t id = 0;
     Handle<Component> owner;
     Component* ownerRaw = nullptr;
+    size_t ownerSlot = 0;   // place in the owner's list of routines
     Routine routine;
     std::string invokeName;
     bool stopped = false;
@@ -125,9 +126,12 @@ struct World::Impl {
     void FlushStarts();
     RoutineHandle Start(Component& owner, Routine routine, std::string invokeName = {});
     void Resume(RoutineRecord& r);
+    // Asks an until or custom wait; a condition that throws is logged and stops its routine.
+    bool WaitIsOver(RoutineRecord& r);
     void RunRoutines(RoutinePhase phase);
     void StopRecord(RoutineRecord& r);
     void StopRoutinesOf(Component& c);
+    void RemoveFromOwner(Component& c, RoutineRecord& r);
     void CompactRoutines();
     RoutineRecord* FindRoutine(uint64_t id);
 };
@@ -146,9 +150,40 @@ void SafeCall(Component& c, const char* what, F&& fn)
 }
 
 struct SceneObjectAccess {
-    static std::vector<std::unique_ptr<SceneObject>>& ChildrenOf(SceneObject& o) { return o.m_Children; }
-    static std::vector<std::unique_ptr<SceneObject>>& RootsOf(Scene& s) { return s.m_Roots; }
+    using List = std::vector<std::unique_ptr<SceneObject>>;
+    // A parent's children or a scene's roots, with the count of their empty slots.
+    struct Siblings {
+        List* list = nullptr;
+        int* holes = nullptr;
+    };
+    static Siblings ChildrenOf(SceneObject& o) { return {&o.m_Children, &o.m_ChildHoles}; }
+    static Siblings RootsOf(Scene& s) { return {&s.m_Roots, &s.m_RootHoles}; }
     static void SetScene(SceneObject& o, Scene* s) { o.m_Scene = s; }
+    static void Append(Siblings s, std::unique_ptr<SceneObject> o)
+    {
+        o->m_Slot = s.list->size();
+        s.list->push_back(std::move(o));
+    }
+    static void Compact(Siblings s)
+    {
+        if (*s.holes == 0) return;
+        std::erase_if(*s.list, [](const std::unique_ptr<SceneObject>& o) { return !o; });
+        for (size_t i = 0; i < s.list->size(); ++i) (*s.list)[i]->m_Slot = i;
+        *s.holes = 0;
+    }
+    // Takes o out of its slot, leaving it empty.
+    static std::unique_ptr<SceneObject> Remove(Siblings s, SceneObject& o)
+    {
+        if (o.m_Slot >= s.list->size() || (*s.list)[o.m_Slot].get() != &o) return nullptr;
+        std::unique_ptr<SceneObject> owned = std::move((*s.list)[o.m_Slot]);
+        if (o.m_Slot + 1 == s.list->size()) {
+            s.list->pop_back();
+        } else {
+            ++*s.holes;
+        }
+        if (static_cast<size_t>(*s.holes) * 2 > s.list->size()) Compact(s);
+        return owned;
+    }
 };
 
 // Access to component internals for the world.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/Event.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Random.hpp"
@@ -8,6 +10,22 @@
 #include "engine/testing/HeadlessWorld.hpp"
 
 using namespace engine;
+
+TEST(RandomTest, ResetReturnsToTheStartUpSequence)
+{
+    Random::ResetToDefault();
+    RandomState fresh = Random::GetState();
+    Random::InitState(Random::kDefaultSeed);
+    EXPECT_EQ(Random::GetState(), fresh);
+    std::vector<int> first;
+    for (int i = 0; i < 8; ++i) first.push_back(Random::Range(0, 1000000));
+    Random::InitState(99);
+    Random::Range(0, 10);
+    Random::ResetToDefault();
+    std::vector<int> again;
+    for (int i = 0; i < 8; ++i) again.push_back(Random::Range(0, 1000000));
+    EXPECT_EQ(first, again);
+}
 
 TEST(RandomTest, RangesAndStateRestore)
 {

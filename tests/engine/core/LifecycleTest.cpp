@@ -1,4 +1,6 @@
+#include <new>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Log.hpp"
@@ -204,4 +206,98 @@ TEST_F(LifecycleTest, DataBindsEventListsToNamedOperations)
     Destroy(&counter);
     StepFixed(1);
     bell.onRing.Invoke();   // a gone target is skipped
+}
+
+namespace {
+// Builds objects one after another in the same storage, so that handles to the old and the new
+// one carry the same address without anything being freed.
+struct ReusedStorage {
+    alignas(SceneObject) unsigned char bytes[sizeof(SceneObject)];
+    SceneObject* Make(const char* name) { return new (bytes) SceneObject(name); }
+};
+
+class HandleUser : public Component {
+public:
+    Handle<SceneObject> target;
+
+protected:
+    void OnUpdate() override { target->SetName("touched"); }
+};
+} // namespace
+
+TEST_F(LifecycleTest, HandlesKeepTheIdentityOfTheObjectTheyWereMadeFrom)
+{
+    ReusedStorage storage;
+    SceneObject* old = storage.Make("old");
+    Handle<SceneObject> oldHandle(old);
+    Handle<SceneObject> oldCopy = oldHandle;
+    old->~SceneObject();
+    SceneObject* fresh = storage.Make("fresh");
+    Handle<SceneObject> freshHandle(fresh);
+    EXPECT_FALSE(oldHandle);
+    EXPECT_TRUE(freshHandle);
+    EXPECT_FALSE(oldHandle == freshHandle);
+    EXPECT_TRUE(oldHandle == oldCopy);   // two handles to the same dead object stay equal
+    EXPECT_FALSE(oldHandle == fresh);
+    std::unordered_set<Handle<SceneObject>> hit{oldHandle};
+    EXPECT_EQ(hit.count(freshHandle), 0u);
+    EXPECT_EQ(hit.count(oldCopy), 1u);
+    fresh->~SceneObject();
+
+    Handle<Component> asBase = Handle<Tracer>(&world.CreateObject("t").AddComponent<Tracer>());
+    EXPECT_TRUE(asBase == Handle<Component>(asBase.Get()));
+    EXPECT_TRUE(Handle<SceneObject>() == Handle<SceneObject>(nullptr));
+}
+
+TEST_F(LifecycleTest, UsingADeadHandleIsALoggedErrorNotACrash)
+{
+    Handle<SceneObject> dead(&world.CreateObject("gone"));
+    DestroyImmediate(dead.Raw());
+    try {
+        dead->Name();
+        ADD_FAILURE() << "no error";
+    } catch (const EngineError& e) {
+        EXPECT_NE(std::string(e.what()).find("SceneObject"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(*Handle<SceneObject>(), EngineError);
+
+    LogCapture log;
+    SceneObject& user = world.CreateObject("user");
+    user.AddComponent<HandleUser>().target = dead;
+    StepFixed(2);
+    EXPECT_EQ(log.Count("'user'"), 2);
+    EXPECT_TRUE(log.Contains("destroyed"));
+}
+
+TEST_F(LifecycleTest, ChildAndRootOrderSurvivesDestroyingSome)
+{
+    SceneObject& parent = world.CreateObject("parent");
+    std::vector<SceneObject*> kids;
+    for (int i = 0; i < 6; ++i) kids.push_back(&parent.CreateChild("k" + std::to_string(i)));
+    std::vector<SceneObject*> roots;
+    for (int i = 0; i < 6; ++i) roots.push_back(&world.CreateObject("r" + std::to_string(i)));
+    for (int i : {0, 2, 3}) {
+        Destroy(kids[static_cast<size_t>(i)]);
+        Destroy(roots[static_cast<size_t>(i)]);
+    }
+    StepFixed(1);
+    ASSERT_EQ(parent.ChildCount(), 3);
+    std::vector<std::string> names;
+    for (int i = 0; i < parent.ChildCount(); ++i) {
+        names.push_back(parent.Child(i)->Name());
+        EXPECT_EQ(parent.Child(i)->SiblingIndex(), i);
+    }
+    for (const auto& c : parent.Children()) names.push_back(c->Name());
+    for (SceneObject* r : world.ActiveScene().RootObjects()) names.push_back(r->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"k1", "k4", "k5", "k1", "k4", "k5", "parent", "r1", "r4", "r5"}));
+
+    kids[5]->SetSiblingIndex(0);
+    roots[4]->SetParent(&parent);
+    DestroyImmediate(kids[1]);
+    names.clear();
+    for (int i = 0; i < parent.ChildCount(); ++i) names.push_back(parent.Child(i)->Name());
+    for (SceneObject* r : world.ActiveScene().RootObjects()) names.push_back(r->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"k5", "k4", "r4", "parent", "r1", "r5"}));
+    EXPECT_EQ(roots[5]->SiblingIndex(), 2);
+    EXPECT_EQ(world.Find("r4"), roots[4]);
 }

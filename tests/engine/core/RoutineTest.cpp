@@ -195,3 +195,154 @@ TEST_F(RoutineTest, DelayedCallsByNameWithCancel)
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(host.IsInvoking("Ping"));
 }
+
+namespace {
+struct BrokenWait : CustomWait {
+    bool KeepWaiting() override { throw EngineError("custom wait broke"); }
+};
+
+Routine AwaitBrokenUntil(bool& after)
+{
+    co_await WaitUntil([]() -> bool { throw EngineError("until broke"); });
+    after = true;
+}
+Routine AwaitBrokenWhile(bool& after)
+{
+    co_await WaitWhile([]() -> bool { throw EngineError("while broke"); });
+    after = true;
+}
+Routine AwaitBrokenCustom(CustomWait& w, bool& after)
+{
+    co_await WaitCustom(w);
+    after = true;
+}
+
+Routine FailNow() { throw EngineError("inner failed"); co_return; }
+Routine FailLater()
+{
+    co_await NextFrame();
+    throw EngineError("inner failed");
+}
+Routine CatchInner(bool later)
+{
+    try {
+        if (later) {
+            co_await FailLater();
+        } else {
+            co_await FailNow();
+        }
+        g_Log.push_back("not thrown");
+    } catch (const EngineError& e) {
+        g_Log.push_back(std::string("caught ") + e.what());
+    }
+    co_await NextFrame();
+    g_Log.push_back("after");
+}
+Routine PassInnerOn()
+{
+    co_await FailLater();
+    g_Log.push_back("unreachable middle");
+}
+Routine PassTwoLevelsOn()
+{
+    co_await PassInnerOn();
+    g_Log.push_back("unreachable outer");
+}
+} // namespace
+
+TEST_F(RoutineTest, ThrowingWaitConditionsStopOnlyTheirRoutine)
+{
+    LogCapture log;
+    BrokenWait broken;
+    bool until = false, whileDone = false, custom = false;
+    RoutineHandle a = host.StartRoutine(AwaitBrokenUntil(until));
+    RoutineHandle b = host.StartRoutine(AwaitBrokenWhile(whileDone));
+    RoutineHandle c = host.StartRoutine(AwaitBrokenCustom(broken, custom));
+    RoutineHandle others = host.StartRoutine(host.Frames(3));
+    EXPECT_NO_THROW(StepFixed(2));
+    for (const char* what : {"until broke", "while broke", "custom wait broke"}) {
+        EXPECT_EQ(log.Count(what), 1) << what;
+    }
+    EXPECT_TRUE(log.Contains("'host'"));
+    EXPECT_FALSE(until || whileDone || custom);
+    EXPECT_FALSE(host.IsRunning(a) || host.IsRunning(b) || host.IsRunning(c));
+    EXPECT_TRUE(host.IsRunning(others));
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"f0", "f1", "f2"}));
+}
+
+TEST_F(RoutineTest, NestedRoutineErrorsReachTheAwaitingRoutine)
+{
+    for (bool later : {false, true}) {
+        g_Log.clear();
+        LogCapture log;
+        RoutineHandle h = host.StartRoutine(CatchInner(later));
+        StepFixed(2);
+        EXPECT_EQ(g_Log, (std::vector<std::string>{"caught inner failed", "after"})) << later;
+        EXPECT_FALSE(host.IsRunning(h));
+        EXPECT_EQ(log.CountAtLeast(LogLevel::ERROR), 0);
+    }
+
+    g_Log.clear();
+    LogCapture log;
+    RoutineHandle h = host.StartRoutine(PassTwoLevelsOn());
+    StepFixed(3);
+    EXPECT_TRUE(g_Log.empty());
+    EXPECT_EQ(log.Count("inner failed"), 1);
+    EXPECT_FALSE(host.IsRunning(h));
+
+    // Stepped by hand, the error comes out of MoveNext once the chain has ended.
+    Routine manual = PassTwoLevelsOn();
+    EXPECT_TRUE(manual.MoveNext());
+    EXPECT_THROW(manual.MoveNext(), EngineError);
+    EXPECT_TRUE(manual.IsDone());
+}
+
+TEST_F(RoutineTest, WaitConditionMayStopItsOwnRoutine)
+{
+    bool after = false;
+    struct Local {
+        static Routine Run(Host& h, bool& a)
+        {
+            co_await WaitUntil([&h] {
+                h.StopAllRoutines();
+                return h.IsEnabled();   // the condition still reads its captures
+            });
+            a = true;
+        }
+    };
+    RoutineHandle r = host.StartRoutine(Local::Run(host, after));
+    StepFixed(2);
+    EXPECT_FALSE(host.IsRunning(r));
+    EXPECT_FALSE(after);
+}
+
+TEST_F(RoutineTest, StoppingAndCancellingTouchOnlyTheOwnersRoutines)
+{
+    SceneObject& otherObj = world.CreateObject("other");
+    Host& other = otherObj.AddComponent<Host>();
+    int pings = 0, otherPings = 0;
+    host.Invoke("Ping", 0.05f, [&] { ++pings; });
+    other.Invoke("Ping", 0.05f, [&] { ++otherPings; });
+    RoutineHandle mine = host.StartRoutine(host.Frames(100));
+    RoutineHandle theirs = other.StartRoutine(other.Frames(100));
+    other.CancelInvoke("Ping");
+    EXPECT_TRUE(host.IsInvoking("Ping"));
+    EXPECT_FALSE(other.IsInvoking("Ping"));
+    otherObj.SetActive(false);
+    EXPECT_TRUE(host.IsRunning(mine));
+    EXPECT_FALSE(other.IsRunning(theirs));
+    StepFixed(5);
+    EXPECT_EQ(pings, 1);
+    EXPECT_EQ(otherPings, 0);
+    host.StopAllRoutines();
+    EXPECT_FALSE(host.IsRunning(mine));
+    // Routines started again after a stop are tracked afresh.
+    otherObj.SetActive(true);
+    RoutineHandle again = other.StartRoutine(other.Frames(100));
+    other.Invoke("Pong", 1.0f, [] {});
+    EXPECT_TRUE(other.IsRunning(again));
+    EXPECT_TRUE(other.IsInvoking("Pong"));
+    other.CancelAllInvokes();
+    EXPECT_FALSE(other.IsInvoking("Pong"));
+    EXPECT_TRUE(other.IsRunning(again));
+}

@@ -1,4 +1,8 @@
+#include <string>
+#include <vector>
+
 #include "engine/core/Log.hpp"
+#include "engine/core/Routine.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/testing/WorldTest.hpp"
 
@@ -86,4 +90,154 @@ TEST_F(TimeAndSceneTest, UnknownSceneIsLoggedAndIgnored)
     world.LoadScene("nowhere");
     StepFixed(1);
     EXPECT_TRUE(log.Contains("'nowhere'"));
+}
+
+namespace {
+class StepClock : public Component {
+public:
+    std::vector<double> times;
+
+protected:
+    void OnFixedUpdate() override { times.push_back(Time::GameTime()); }
+};
+
+struct CountingSystem : IWorldSystem {
+    int begins = 0, steps = 0, renders = 0;
+    void OnBeginFrame() override { ++begins; }
+    void OnPhysicsStep(double) override { ++steps; }
+    void OnRender() override { ++renders; }
+};
+
+// Adds systems from inside the systems' own frame calls, as lazily made modules do.
+struct SpawningSystem : IWorldSystem {
+    World* world = nullptr;
+    std::vector<CountingSystem*> made;
+    void Spawn()
+    {
+        for (int i = 0; i < 40; ++i) made.push_back(&world->AddSystem<CountingSystem>());
+    }
+    void OnBeginFrame() override
+    {
+        if (made.empty()) Spawn();
+    }
+    void OnPhysicsStep(double) override
+    {
+        if (made.size() == 40) Spawn();
+    }
+    void OnRender() override
+    {
+        if (made.size() == 80) Spawn();
+    }
+};
+
+// Unloads its own scene from a step or a routine and goes on using itself.
+class SelfUnloader : public Component {
+public:
+    bool unloadInUpdate = false;
+    std::string* seen = nullptr;   // outlives the component
+    bool* routineRanOn = nullptr;
+
+    Routine UnloadThenWait()
+    {
+        co_await NextFrame();
+        World::Get().UnloadScene(*GetObject().GetScene());
+        *seen = GetObject().Name() + (GetObject().GetScene()->IsLoaded() ? " still loaded" : "");
+        co_await NextFrame();
+        *routineRanOn = true;
+    }
+
+protected:
+    void OnUpdate() override
+    {
+        if (!unloadInUpdate) return;
+        unloadInUpdate = false;
+        World::Get().UnloadScene(*GetObject().GetScene());
+        *seen = GetObject().Name() + (GetObject().GetScene()->IsLoaded() ? " still loaded" : "");
+    }
+};
+} // namespace
+
+TEST_F(TimeAndSceneTest, FixedStepsSeeTheTimeTheyStandFor)
+{
+    StepClock& clock = world.CreateObject("clock").AddComponent<StepClock>();
+    RunFrame(0.0);
+    RunFrame(0.06);
+    ASSERT_EQ(clock.times.size(), 3u);
+    EXPECT_NEAR(clock.times[0], 0.02, 1e-9);
+    EXPECT_NEAR(clock.times[1], 0.04, 1e-9);
+    EXPECT_NEAR(clock.times[2], 0.06, 1e-9);
+    EXPECT_NEAR(Time::GameTime(), 0.06, 1e-9);
+    RunFrame(0.03);   // one step; 0.01 carried to the next frame
+    ASSERT_EQ(clock.times.size(), 4u);
+    EXPECT_NEAR(clock.times[3], 0.08, 1e-9);
+    EXPECT_NEAR(Time::GameTime(), 0.09, 1e-9);
+}
+
+TEST_F(TimeAndSceneTest, SystemsAddedDuringAFrameJoinFromTheNextPhase)
+{
+    world.CreateObject("c").AddComponent<StepCounter>();
+    SpawningSystem& spawner = world.AddSystem<SpawningSystem>();
+    spawner.world = &world;
+    RunFrame(0.02);
+    ASSERT_EQ(spawner.made.size(), 120u);
+    // Made in OnBeginFrame: stepped and rendered this frame; in OnPhysicsStep: rendered.
+    EXPECT_EQ(spawner.made[0]->begins, 0);
+    EXPECT_EQ(spawner.made[0]->steps, 1);
+    EXPECT_EQ(spawner.made[0]->renders, 1);
+    EXPECT_EQ(spawner.made[40]->steps, 0);
+    EXPECT_EQ(spawner.made[40]->renders, 1);
+    EXPECT_EQ(spawner.made[80]->renders, 0);
+    RunFrame(0.02);
+    EXPECT_EQ(spawner.made[119]->begins, 1);
+    EXPECT_EQ(world.GetSystem<SpawningSystem>(), &spawner);
+}
+
+TEST_F(TimeAndSceneTest, UnloadingAScenePutsItsObjectsAwayAtTheEndOfTheFrame)
+{
+    for (bool fromRoutine : {false, true}) {
+        Scene& extra = world.CreateScene("extra");
+        SceneObject& obj = extra.CreateObject("unloader");
+        SelfUnloader& u = obj.AddComponent<SelfUnloader>();
+        std::string seen;
+        bool ranOn = false;
+        u.seen = &seen;
+        u.routineRanOn = &ranOn;
+        Handle<SceneObject> handle(&obj);
+        StepFixed(1);
+        if (fromRoutine) {
+            u.StartRoutine(u.UnloadThenWait());
+        } else {
+            u.unloadInUpdate = true;
+        }
+        StepFixed(1);   // the unloading component carries on through its frame
+        EXPECT_EQ(seen, "unloader still loaded") << fromRoutine;
+        EXPECT_FALSE(handle);
+        EXPECT_EQ(world.FindScene("extra"), nullptr);
+        StepFixed(2);
+        EXPECT_FALSE(ranOn);
+    }
+    EXPECT_EQ(world.ActiveScene().Name(), "Untitled");
+}
+
+namespace {
+struct BrokenSystem : IWorldSystem {
+    void OnBeginFrame() override { throw EngineError("begin broke"); }
+    void OnRender() override { throw 7; }
+};
+} // namespace
+
+TEST_F(TimeAndSceneTest, AThrowingSystemIsLoggedAndTheFrameGoesOn)
+{
+    LogCapture log;
+    StepCounter& c = world.CreateObject("c").AddComponent<StepCounter>();
+    world.AddSystem<BrokenSystem>();
+    CountingSystem& after = world.AddSystem<CountingSystem>();
+    EXPECT_NO_THROW(StepFixed(2));
+    EXPECT_EQ(log.Count("BrokenSystem.OnBeginFrame: begin broke"), 2);
+    EXPECT_EQ(log.Count("BrokenSystem.OnRender"), 2);
+    EXPECT_TRUE(log.Contains("unknown exception"));
+    EXPECT_EQ(after.begins, 2);
+    EXPECT_EQ(after.renders, 2);
+    EXPECT_EQ(c.frames, 2);
+    EXPECT_NEAR(Time::GameTime(), 0.04, 1e-9);
 }

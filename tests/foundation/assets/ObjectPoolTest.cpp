@@ -245,6 +245,7 @@ TEST_F(ObjectPoolTest, PoolDestroyedAfterFadeIsRebuiltOnNextRequest)
     ObjectPool* fresh = ObjectPool::GetSharedInstance();
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(engine::Handle<ObjectPool>(fresh));
+    EXPECT_FALSE(engine::Handle<ObjectPool>(fresh) == oldPool);
     EXPECT_EQ(fresh->LastTagFilter(), static_cast<int>(ThemeId::HIVE));
     EXPECT_EQ(fresh->objNames.count("honey drip0"), 1u);
     EXPECT_EQ(fresh->objNames.count("death puff0"), 1u);

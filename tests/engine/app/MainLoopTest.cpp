@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engine/app/MainLoop.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/testing/HeadlessWorld.hpp"
+
+using namespace engine;
+
+TEST(MainLoopTest, AnExceptionOutOfAFrameIsLoggedAndTheLoopGoesOn)
+{
+    test::HeadlessWorld env;
+    World& world = env.GetWorld();
+    World::RegisterScene("loop test scene", [](Scene& s) { s.CreateObject("thing"); });
+    world.SceneLoaded().Add([](Scene&, LoadSceneMode) { throw std::runtime_error("listener broke"); });
+    world.LoadScene("loop test scene");
+    LogCapture log;
+    LoopOptions options;
+    options.headless = true;
+    options.maxFixedSteps = 3;
+    int code = 1;
+    EXPECT_NO_THROW(code = RunMainLoop(world, options));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(world.TimeNow().fixedStepCount, 3u);
+    EXPECT_EQ(log.Count("listener broke"), 1);
+}
