@@ -38,14 +38,18 @@ public:
 
     void Invoke(Args... args)
     {
-        ++m_Depth;
+        // The depth comes back down even when a handler throws, or removals would never be tidied.
+        struct DepthGuard {
+            Event& event;
+            explicit DepthGuard(Event& e) : event(e) { ++event.m_Depth; }
+            ~DepthGuard() { if (--event.m_Depth == 0) event.Compact(); }
+        } guard(*this);
         const size_t count = m_Handlers.size();
         for (size_t i = 0; i < count && i < m_Handlers.size(); ++i) {
             if (!m_Handlers[i].alive) continue;
             Handler h = m_Handlers[i].handler;   // copy: the vector may grow inside the call
             h(args...);
         }
-        if (--m_Depth == 0) Compact();
     }
 
     void operator()(Args... args) { Invoke(args...); }

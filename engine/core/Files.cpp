@@ -72,23 +72,41 @@ std::optional<fs::path> Paths::SafeJoin(const fs::path& root, std::string_view r
     return root / rel;
 }
 
+// A directory opens as a stream on Linux and then throws on the first read: refuse it up front, and turn
+// any read failure into "could not read" rather than an exception the caller does not expect.
+static bool IsReadableFile(const fs::path& path)
+{
+    std::error_code ec;
+    return !fs::is_directory(path, ec);
+}
+
 std::optional<std::string> Files::ReadText(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+    if (!IsReadableFile(path)) return std::nullopt;
+    try {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return std::nullopt;
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        if (in.bad()) return std::nullopt;
+        return ss.str();
+    } catch (const std::ios_base::failure&) {
+        return std::nullopt;
+    }
 }
 
 std::optional<std::vector<uint8_t>> Files::ReadBytes(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    if (!IsReadableFile(path)) return std::nullopt;
+    try {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return std::nullopt;
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) return std::nullopt;
+        return bytes;
+    } catch (const std::ios_base::failure&) {
+        return std::nullopt;
+    }
 }
 
 bool Files::WriteAtomic(const fs::path& path, const void* data, size_t size)

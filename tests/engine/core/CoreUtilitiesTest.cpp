@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/core/Event.hpp"
@@ -89,6 +91,25 @@ TEST(EventTest, HandlersAddedOrRemovedWhileFiringAreSafe)
     EXPECT_EQ(calls, 1 + 1 + 100);
 }
 
+TEST(EventTest, AThrowingHandlerStillLetsRemovalsBeTidied)
+{
+    Event<> ev;
+    int calls = 0;
+    EventToken removed = 0;
+    ev.Add([&] {
+        ev.Remove(removed);
+        throw std::runtime_error("handler failed");
+    });
+    removed = ev.Add([&] { ++calls; });
+    EXPECT_THROW(ev.Invoke(), std::runtime_error);
+    // Back at depth 0: a later removal compacts at once, and the removed handler stays gone.
+    EventToken extra = ev.Add([&] { calls += 10; });
+    ev.Remove(extra);
+    EXPECT_EQ(ev.Count(), 1);
+    EXPECT_THROW(ev.Invoke(), std::runtime_error);
+    EXPECT_EQ(calls, 0);
+}
+
 TEST(BinaryIoTest, SevenBitLengthsAndTruncation)
 {
     BinaryWriter w;
@@ -113,6 +134,16 @@ TEST(FilesTest, SafeJoinRefusesEscapes)
     EXPECT_FALSE(Paths::SafeJoin("/root/levels", "../secret").has_value());
     EXPECT_FALSE(Paths::SafeJoin("/root/levels", "a/../../b").has_value());
     EXPECT_FALSE(Paths::SafeJoin("/root/levels", "/etc/passwd").has_value());
+}
+
+TEST(FilesTest, ADirectoryReadsAsMissingNotAsAnException)
+{
+    test::HeadlessWorld env;
+    auto dir = env.UserDir() / "DefaultUser" / "kelvo.sav";
+    std::filesystem::create_directories(dir);
+    EXPECT_FALSE(Files::ReadBytes(dir).has_value());
+    EXPECT_FALSE(Files::ReadText(dir).has_value());
+    EXPECT_FALSE(Files::ReadBytes(env.UserDir() / "nothing here").has_value());
 }
 
 TEST(FilesTest, AtomicWriteAndPreferences)
