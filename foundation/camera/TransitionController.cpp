@@ -161,7 +161,11 @@ void TransitionController::SetSize()
 {
     engine::SceneObject& root = GetObject().Root();
     CameraController* cam = CameraController::Instance();
-    if (auto* canvas = root.GetComponent<engine::Canvas>(); canvas && cam) canvas->SetScaleFactor(cam->m_PixelRatio);
+    if (cam) {
+        // The scaler applies its factor on every refresh, so it carries the ratio too.
+        if (auto* scaler = root.GetComponent<engine::CanvasScaler>()) scaler->SetScaleFactor(cam->m_PixelRatio);
+        if (auto* canvas = root.GetComponent<engine::Canvas>()) canvas->SetScaleFactor(cam->m_PixelRatio);
+    }
     if (engine::SceneObject* borders = root.Child(kBordersChildIndex)) {
         if (auto* b = borders->GetComponent<ScaleScreenBorders>()) b->UpdateBorders();
     }
