@@ -3,6 +3,7 @@
 
 #include "CameraFakes.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/render/PostProcessVolume.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -374,5 +375,38 @@ TEST_F(BordersTest, MirrorFlipsTheCameraVertically)
     EXPECT_NEAR(top.y, 0.0f, 1e-5f);
     mirror.SetEnabled(false);
     EXPECT_FALSE(c->MirrorY());
+}
+} // namespace
+
+namespace {
+TEST(CameraTemplateTest, MainCameraTemplateCarriesItsOverlaysAndAuthoredValues)
+{
+    engine::test::HeadlessWorld env;
+    engine::Camera::SetTargetScreenSizeOverride(Vec2{1920, 1080});
+    engine::LogCapture log;
+    CameraController::RegisterTemplate();
+    engine::SceneObject& o = engine::Templates::Instantiate(CameraController::kTemplateName);
+    CameraController* cam = o.GetComponent<CameraController>();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(CameraController::Instance(), cam);
+    for (const engine::Handle<engine::SceneObject>* overlay :
+         {&cam->m_DarkFilter, &cam->m_ColourFilter, &cam->m_ScreenFlash, &cam->m_ReviveFilter, &cam->m_ZirovemareFilter}) {
+        ASSERT_TRUE(*overlay);
+        EXPECT_FALSE((*overlay)->ActiveSelf());
+        EXPECT_FLOAT_EQ((*overlay)->LocalScale().x, 2.0f * (cam->WIDTH + 2.0f));
+    }
+    ASSERT_TRUE(cam->m_EnchantressFilter);
+    ASSERT_TRUE(cam->_zapVolume);
+    EXPECT_FLOAT_EQ(cam->_zapVolume->Weight(), 0.0f);
+    ASSERT_TRUE(cam->m_AmbushFilter);
+    ASSERT_FALSE(cam->m_AmbushFilter->opacityPerTheme.empty());
+    EXPECT_FLOAT_EQ(cam->m_AmbushFilter->opacityPerTheme[0], 0.45f);   // from data/templates
+    ASSERT_TRUE(cam->m_PoisonWellFilterBackground);
+    EXPECT_FLOAT_EQ(cam->m_PoisonWellFilterBackground->opacity, 0.5f);
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 0);
+    // The camera fades the revive filter it was built with.
+    cam->FadeReviveFilter(0, 255, 0.1f);
+    EXPECT_TRUE(cam->m_ReviveFilter->ActiveSelf());
+    engine::Camera::SetTargetScreenSizeOverride(std::nullopt);
 }
 } // namespace
