@@ -284,3 +284,33 @@ TEST(CameraSingleInstanceTest, ASecondCameraDestroysItself)
     EXPECT_EQ(env.GetWorld().FindComponents<CameraController>().size(), 1u);
 }
 } // namespace
+
+namespace {
+TEST_F(CameraFollowTest, AddedOffsetIsClampedAndDecaysPerFixedStep)
+{
+    cam->ChangeAddedOffset(200.0f);
+    EXPECT_FLOAT_EQ(cam->AddedYOffset(), 90.0f);
+    cam->ChangeAddedOffset(-185.0f);
+    EXPECT_FLOAT_EQ(cam->AddedYOffset(), -90.0f);
+    cam->ResetAddedOffset();
+    EXPECT_FLOAT_EQ(cam->AddedYOffset(), -22.5f);
+    StepFixed(2);
+    EXPECT_FLOAT_EQ(cam->AddedYOffset(), -16.5f);
+    StepFixed(10);
+    EXPECT_FLOAT_EQ(cam->AddedYOffset(), 0.0f);
+}
+
+TEST_F(CameraFollowTest, YMoveIsTheCamerasRiseOverTheLatestFixedStep)
+{
+    StepFixed(1);
+    const float y = cam->GetObject().Position().y;
+    cam->GetObject().SetPosition(engine::Vec3{cam->GetObject().Position().x, y + 6.0f, -10.0f});
+    cam->SetIgnoreTimeScale(false);
+    engine::Time::SetTimeScale(0.0);   // the follow holds still, the fixed step is skipped too
+    RunFrame(0.02);
+    engine::Time::SetTimeScale(1.0);
+    EXPECT_FLOAT_EQ(cam->GetObject().Position().y, y + 6.0f);
+    RunFrame(0.02);
+    EXPECT_FLOAT_EQ(cam->Y_Move(), 6.0f);
+}
+} // namespace

@@ -254,3 +254,21 @@ TEST_F(LevelChangeTest, DownwardPanIntoARoomEnteredFromAboveRampsByOneAndAHalf)
     EXPECT_EQ(stage.calls.back(), "background off 7");
 }
 } // namespace
+
+namespace {
+TEST_F(LevelChangeTest, CrystalCoreBossRoomOpensItsBottomBeforeTheCheck)
+{
+    StageLink::Theme() = ThemeId::CHRYSTAL_CORE;
+    FakeLevel below{{0, -352}, 40, 22};
+    a.next = &below;
+    hero.pos = {300, -340};   // inside the bottom margin, above the edge
+    cam->CheckForLevelChangeDown(hero);
+    EXPECT_FALSE(a.stops.down);
+    EXPECT_TRUE(a.HasExit(LevelSide::BOTTOM));
+    EXPECT_EQ(stage.current, &a);   // an open bottom changes only past the edge
+    hero.pos.y = -353;
+    cam->CheckForLevelChangeDown(hero);
+    EXPECT_EQ(stage.current, &below);
+    EXPECT_FALSE(cam->Panning());
+}
+} // namespace
