@@ -80,7 +80,9 @@ TEST_F(LevelChangeTest, ClosedEdgeHoldingRightPansWithARampAndReleasesWithinThre
             ++frames;
             const float perFixedStep = (cam->GetFloatPosition().x - last) / perStep;
             last = cam->GetFloatPosition().x;
-            if (cam->Panning() && frames <= 15) EXPECT_NEAR(perFixedStep, std::min(frames / 1.5f, 10.0f), 1e-3f) << frames;
+            if (cam->Panning() && frames <= 15) {
+                EXPECT_NEAR(perFixedStep, std::min(frames / 1.5f, 10.0f), 1e-3f) << frames;
+            }
             maxPerStep = std::max(maxPerStep, perFixedStep);
         }
         EXPECT_FALSE(cam->Panning());
