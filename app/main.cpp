@@ -17,11 +17,15 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/camera/TransitionController.hpp"
+#include "foundation/links/SessionLink.hpp"
 #include "foundation/util/DestroyMeEvents.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/RoomDump.hpp"
+#include "save/Accessibility.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 
@@ -114,6 +118,9 @@ void RegisterGame()
     SoundManager::RegisterTemplate();
     ObjectPool::RegisterTemplate();
     StageController::RegisterTemplate();
+    CameraController::RegisterTemplate();
+    TransitionController::RegisterTemplate();
+    SessionLink::SetScreenShakeQuery([] { return Accessibility::screenShakeActive; });
     DestroyMeEvents::RegisterOperations();
     Animated::SetLevelObjectTest([](const engine::SceneObject& o) { return o.GetComponent<Level>() != nullptr; });
 }

@@ -76,7 +76,7 @@ public:
     // Static run state, kept across scene loads.
     static inline bool TwoPlayersActive = false;
     static inline bool BigRidurDisabled = false;
-    static inline int32_t Stage = 0;   // 0 is the overworld
+    static inline int32_t& Stage = StageLink::StageNumber();   // 0 is the overworld
     static inline bool inTitleScreen = true;
     static inline int32_t GoldInRun = 0;
     static inline int32_t totalGold = 0;

@@ -2,8 +2,10 @@
 
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/World.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Toggle.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "save/SaveManager.hpp"
 #include "ui/SliderController.hpp"
@@ -23,6 +25,7 @@ void UICanvas::OnAwake()
 {
     s_UI = this;
     VolumeCanvasLink::SetCurrent(this);
+    CanvasLink::SetCurrent(this);
 }
 
 void UICanvas::OnStart() { InitAudioValues(); }
@@ -30,6 +33,7 @@ void UICanvas::OnStart() { InitAudioValues(); }
 void UICanvas::OnDestroy()
 {
     VolumeCanvasLink::ClearCurrent(this);
+    CanvasLink::ClearCurrent(this);
     if (s_UI == this) s_UI = nullptr;
 }
 
@@ -93,4 +97,20 @@ void UICanvas::InitVolumes()
 {
     SetMusicVolume(static_cast<float>(SaveManager::GetInt(kMusicVolumeKey, kDefaultVolumePercent)) / 100.0f);
     SetEffectsVolume(static_cast<float>(SaveManager::GetInt(kEffectsVolumeKey, kDefaultVolumePercent)) / 100.0f);
+}
+
+engine::Vec2 UICanvas::ReferenceResolution() const
+{
+    auto* scaler = GetObject().GetComponent<engine::CanvasScaler>();
+    return scaler ? scaler->ReferenceResolution() : engine::Vec2{};
+}
+
+void UICanvas::SetSize()
+{
+    CameraController* cam = CameraController::Instance();
+    if (!cam) return;
+    if (auto* scaler = GetObject().GetComponent<engine::CanvasScaler>()) {
+        scaler->SetReferenceResolution({2.0f * cam->WIDTH, 2.0f * cam->HEIGHT});
+        scaler->SetScaleFactor(cam->m_PixelRatio);
+    }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/World.hpp"
+#include "engine/render/RenderSystem.hpp"
 
 namespace engine {
 
@@ -40,15 +41,18 @@ Vec2 Camera::WorldToViewportPoint(Vec2 world) const
     Rect v = ViewRect();
     if (v.width == 0.0f || v.height == 0.0f) return {};
     float x = (world.x - v.x) / v.width;
+    float y = (world.y - v.y) / v.height;
     if (m_MirrorX) x = 1.0f - x;
-    return {x, (world.y - v.y) / v.height};
+    if (m_MirrorY) y = 1.0f - y;
+    return {x, y};
 }
 
 Vec2 Camera::ViewportToWorldPoint(Vec2 viewport) const
 {
     Rect v = ViewRect();
     float x = m_MirrorX ? 1.0f - viewport.x : viewport.x;
-    return {v.x + x * v.width, v.y + viewport.y * v.height};
+    float y = m_MirrorY ? 1.0f - viewport.y : viewport.y;
+    return {v.x + x * v.width, v.y + y * v.height};
 }
 
 Vec2 Camera::WorldToScreenPoint(Vec2 world) const
@@ -86,5 +90,26 @@ Camera* Camera::Main()
     }
     return best;
 }
+
+namespace {
+std::optional<Vec2>& ScreenOverride()
+{
+    static std::optional<Vec2> size;
+    return size;
+}
+} // namespace
+
+Vec2 Camera::TargetScreenSize()
+{
+    if (ScreenOverride()) return *ScreenOverride();
+    if (World* w = World::Current()) {
+        if (auto* rs = w->GetSystem<RenderSystem>()) {
+            return {static_cast<float>(rs->TargetWidth()), static_cast<float>(rs->TargetHeight())};
+        }
+    }
+    return {1280, 720};
+}
+
+void Camera::SetTargetScreenSizeOverride(std::optional<Vec2> pixels) { ScreenOverride() = pixels; }
 
 } // namespace engine

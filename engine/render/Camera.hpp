@@ -1,6 +1,7 @@
 #pragma once
 // Orthographic camera: a half height in world units, a normalised viewport rectangle (letterbox),
 // a background colour and whole-pixel snapping. Looks down +z; larger z is farther away.
+#include <optional>
 #include <vector>
 
 #include "engine/core/Math.hpp"
@@ -25,6 +26,9 @@ public:
     // Mirrors the projection horizontally (culling is not used, so nothing else changes).
     bool MirrorX() const { return m_MirrorX; }
     void SetMirrorX(bool mirror) { m_MirrorX = mirror; }
+    // Mirrors the projection vertically (the picture upside down).
+    bool MirrorY() const { return m_MirrorY; }
+    void SetMirrorY(bool mirror) { m_MirrorY = mirror; }
     // Cameras draw in ascending depth; the main camera is the enabled one with the lowest depth.
     float Depth() const { return m_Depth; }
     void SetDepth(float d) { m_Depth = d; }
@@ -54,6 +58,10 @@ public:
 
     // Enabled camera with the lowest depth in the current world, or nullptr.
     static Camera* Main();
+    // Pixels of the screen the next frame is drawn to, readable before the first draw: the override
+    // when set (tests), else the current world's render target, else 1280 x 720.
+    static Vec2 TargetScreenSize();
+    static void SetTargetScreenSizeOverride(std::optional<Vec2> pixels);
 
 private:
     float m_OrthographicSize = 90.0f;
@@ -61,6 +69,7 @@ private:
     Color m_Background = Color::Black();
     bool m_PixelSnap = true;
     bool m_MirrorX = false;
+    bool m_MirrorY = false;
     float m_Depth = 0.0f;
     Vec2 m_ScreenSize{1280, 720};
     std::vector<MaterialPtr> m_Passes;

@@ -35,6 +35,12 @@ ThemeId& StageLink::Theme()
     return theme;
 }
 
+int32_t& StageLink::StageNumber()
+{
+    static int32_t stage = 0;
+    return stage;
+}
+
 float& StageLink::GameSpeed()
 {
     static float speed = 1.0f;

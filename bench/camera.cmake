@@ -1,0 +1,1 @@
+bm_add_bench(bench_camera SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/CameraBench.cpp LIBS foundation)
