@@ -140,7 +140,7 @@ Collider::Collider() : m_State(std::make_unique<ColliderState>()) {}
 
 Collider::~Collider()
 {
-    if (m_State && m_State->registered && m_State->body) m_State->body->impl->Unregister(*this, false);
+    if (m_State && m_State->registered) m_State->impl->Unregister(*this, false);
 }
 
 void Collider::OnEnable()
@@ -152,7 +152,8 @@ void Collider::OnEnable()
 
 void Collider::OnDisable()
 {
-    if (m_State->registered && m_State->body) m_State->body->impl->Unregister(*this, true);
+    // Pending ones too: a collider switched off before its first step must not be built later.
+    if (m_State->registered) m_State->impl->Unregister(*this, true);
 }
 
 void Collider::OnDestroy() {}

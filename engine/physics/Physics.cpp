@@ -213,6 +213,8 @@ Physics::Impl::~Impl()
     for (Collider* c : colliders) {
         ColliderState* s = c->State();
         s->registered = false;
+        s->pendingAttach = false;
+        s->impl = nullptr;
         s->body = nullptr;
         s->fixtures.clear();
         s->triggerProxies.clear();
@@ -388,6 +390,7 @@ void Physics::Impl::Register(Collider& c)
     ColliderState* s = c.State();
     if (s->registered) return;
     s->registered = true;
+    s->impl = this;
     s->index = colliders.size();
     colliders.push_back(&c);
     // Built at the next step or query: a collider is usually sized right after it is added, and
@@ -419,6 +422,7 @@ void Physics::Impl::Unregister(Collider& c, bool sendExits)
     }
     Detach(c);
     s->registered = false;
+    s->impl = nullptr;
     size_t i = s->index;
     if (i + 1 != colliders.size()) {
         std::swap(colliders[i], colliders.back());
@@ -1033,12 +1037,18 @@ void Physics::OnObjectDestroyed(SceneObject& object)
     while (it != m.grounds.end() && it->first.root == &object) {
         std::unique_ptr<BodyRecord> rec = std::move(it->second);
         it = m.grounds.erase(it);
-        // Colliders moved under another root since they joined stay in the world.
+        // Colliders moved under another root since they joined stay in the world; those dying
+        // with this root leave it (re-attached, they would land on a fresh record of the same root).
         std::vector<Collider*> left = rec->colliders;
         for (Collider* c : left) m.Detach(*c);
         m.world->DestroyBody(rec->body);
         for (Collider* c : left) {
-            if (c->State()->registered) m.Attach(*c);
+            if (!c->State()->registered) continue;
+            if (c->GetObject().IsDestroyed() || &c->GetObject().Root() == &object) {
+                m.Unregister(*c, false);
+            } else {
+                m.Attach(*c);
+            }
         }
         it = m.grounds.lower_bound(GroundKey{&object, INT_MIN, INT_MIN});
     }

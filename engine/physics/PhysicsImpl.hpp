@@ -44,6 +44,7 @@ struct BodyRecord {
 };
 
 struct ColliderState {
+    Physics::Impl* impl = nullptr;   // set while registered, built or not
     BodyRecord* body = nullptr;
     std::vector<b2Fixture*> fixtures;
     std::vector<int> triggerProxies;   // in the static-trigger tree
