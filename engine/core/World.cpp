@@ -278,6 +278,8 @@ World& World::Get()
 
 void World::MakeCurrent() { s_Current = this; }
 
+void World::RunPendingStarts() { m_Impl->FlushStarts(); }
+
 void World::NotifyDeactivated(SceneObject& object)
 {
     for (auto& s : m_Systems) s->OnObjectDeactivated(object);

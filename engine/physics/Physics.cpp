@@ -873,8 +873,12 @@ void Physics::Impl::Deliver(Collider& own, Collider& other, bool trigger, Notice
     for (SceneObject* targetRaw : targets) {
         if (!targetRaw) continue;
         Handle<SceneObject> target(targetRaw);
+        // Components added since the last notice (or by a fixed update) start before they hear one.
+        if (World* w = World::Current()) w->RunPendingStarts();
+        if (!target) continue;
         // Components added by a notice hear the next one; Destroy is deferred, so indices hold.
-        for (size_t i = 0; target && i < target->Components().size(); ++i) {
+        const size_t count = target->Components().size();
+        for (size_t i = 0; target && i < count && i < target->Components().size(); ++i) {
             if (!target->ActiveInHierarchy() || target->IsDestroyed() || !ownH || !otherH) break;
             Component* comp = target->Components()[i].get();
             if (comp->IsDestroyed()) continue;

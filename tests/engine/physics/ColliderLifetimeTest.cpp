@@ -26,6 +26,63 @@ private:
     }
 };
 
+// Notes whether its start ran before each notice it heard.
+class StartWatcher : public Recorder {
+public:
+    bool started = false;
+    int noticesBeforeStart = 0;
+
+protected:
+    void OnStart() override { started = true; }
+    void OnTriggerEnter(Collider& o) override
+    {
+        noticesBeforeStart += !started;
+        Recorder::OnTriggerEnter(o);
+    }
+    void OnTriggerStay(Collider& o) override
+    {
+        noticesBeforeStart += !started;
+        Recorder::OnTriggerStay(o);
+    }
+};
+
+TEST_F(PhysicsTest, ObjectSpawnedInAFixedUpdateStartsBeforeItsFirstNotice)
+{
+    StaticBox("zone", {0.0f, 0.0f}, {32.0f, 32.0f}).SetTrigger(true);
+    StartWatcher* watcher = nullptr;
+    auto& script = world.CreateObject("spawner").AddComponent<Script>();
+    script.fixedUpdate = [&] {
+        SceneObject& gem = world.CreateObject("gem");
+        gem.AddComponent<CircleCollider>().SetRadius(4.0f);
+        gem.AddComponent<Rigidbody>().SetKinematic(true);
+        watcher = &gem.AddComponent<StartWatcher>();
+    };
+    StepFixed(1);
+    ASSERT_NE(watcher, nullptr);
+    EXPECT_EQ(watcher->Count("TriggerEnter"), 1);
+    EXPECT_TRUE(watcher->started);
+    EXPECT_EQ(watcher->noticesBeforeStart, 0);
+}
+
+TEST_F(PhysicsTest, ComponentAddedByANoticeHearsTheNextOne)
+{
+    StaticBox("zone", {0.0f, 0.0f}, {32.0f, 32.0f}).SetTrigger(true);
+    Rigidbody& gem = DynamicBox("gem", {0.0f, 0.0f}, {4.0f, 4.0f}, 0.0f);
+    auto& first = gem.GetObject().AddComponent<Recorder>();
+    StartWatcher* late = nullptr;
+    first.react = [&](const Notice& n) {
+        if (n.kind == "TriggerEnter") late = &gem.GetObject().AddComponent<StartWatcher>();
+    };
+    StepFixed(1);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(first.Count("TriggerEnter"), 1);
+    EXPECT_TRUE(late->log.empty());
+    StepFixed(1);
+    ASSERT_EQ(late->log.size(), 1u);
+    EXPECT_EQ(late->log[0].kind, "TriggerStay");
+    EXPECT_EQ(late->noticesBeforeStart, 0);
+}
+
 TEST_F(PhysicsTest, ColliderSpawnedAndDestroyedInOneFrameLeavesNoTrace)
 {
     StaticBox("ground", {0.0f, -8.0f}, {64.0f, 16.0f});
