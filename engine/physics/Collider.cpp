@@ -1,5 +1,6 @@
 #include "engine/physics/Collider.hpp"
 
+#include <array>
 #include <cmath>
 
 #include "engine/core/World.hpp"
@@ -273,31 +274,27 @@ bool Collider::IsTouching(const Collider& other) const
     return w && Physics::Of(*w).IsTouching(*this, other);
 }
 
-bool Collider::IsTouchingLayers(LayerMask layers) const { return !Overlap(QueryFilter{layers, true}).empty(); }
+bool Collider::IsTouchingLayers(LayerMask layers) const
+{
+    std::array<Collider*, 1> one{};
+    return Overlap(QueryFilter{layers, true}, one) > 0;
+}
 
 std::vector<Collider*> Collider::Overlap(const QueryFilter& filter) const
 {
     std::vector<Collider*> out;
-    if (!IsInWorld()) return out;
-    Physics::Impl& impl = *m_State->body->impl;
-    const b2Body* own = m_State->body->body;   // fixtures are placed relative to it
-    std::vector<Collider*> part;
-    for (b2Fixture* f : m_State->fixtures) {
-        part.clear();
-        impl.OverlapShape(*f->GetShape(), own->GetTransform(), filter, part);
-        for (Collider* c : part) {
-            if (c == this || SameBody(*m_State, *c->State())) continue;
-            out.push_back(c);
-        }
-    }
-    SortUnique(out);
+    if (IsInWorld()) m_State->body->impl->ColliderOverlap(*this, filter, out);
     return out;
 }
 
 int Collider::Overlap(const QueryFilter& filter, std::span<Collider*> results) const
 {
-    auto all = Overlap(filter);
-    size_t n = std::min(all.size(), results.size());
+    if (!IsInWorld()) return 0;
+    Physics::Impl& impl = *m_State->body->impl;
+    std::vector<Collider*>& all = impl.queryColliders;
+    all.clear();
+    impl.ColliderOverlap(*this, filter, all);
+    const size_t n = std::min(all.size(), results.size());
     std::copy_n(all.begin(), n, results.begin());
     return static_cast<int>(n);
 }

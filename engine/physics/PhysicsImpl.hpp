@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -166,6 +167,11 @@ struct Physics::Impl {
     uint64_t rebuilds = 0;
     uint64_t pairsEpoch = 0;   // bumped whenever pairs are removed
     std::vector<b2Fixture*> scratchFixtures;
+    // Kept between queries so that buffer queries allocate nothing once warm.
+    std::vector<b2Fixture*> queryFixtures;
+    std::vector<Collider*> queryColliders;
+    std::vector<Collider*> queryPart;
+    std::vector<RayHit> queryHits;
 
     b2Vec2 ToB2(Vec2 v) const { return {v.x * invUpm, v.y * invUpm}; }
     Vec2 FromB2(b2Vec2 v) const { return {v.x * upm, v.y * upm}; }
@@ -204,6 +210,10 @@ struct Physics::Impl {
     void OverlapShape(const b2Shape& shape, const b2Transform& xf, const QueryFilter& filter,
                       std::vector<Collider*>& out);
     void RayAll(Vec2 origin, Vec2 dir, float distance, const QueryFilter& filter, std::vector<RayHit>& out);
+    // The first hit of RayAll without gathering the rest.
+    std::optional<RayHit> RayFirst(Vec2 origin, Vec2 dir, float distance, const QueryFilter& filter);
+    // Overlaps of a collider's own shapes (Collider::Overlap).
+    void ColliderOverlap(const Collider& c, const QueryFilter& filter, std::vector<Collider*>& out);
     void CastAll(const b2Shape& shape, const b2Transform& xf, Vec2 dir, float distance, const QueryFilter& filter,
                  std::vector<RayHit>& out);
     RayHit MakeHit(Collider& c) const;
