@@ -11,6 +11,10 @@ namespace {
 constexpr float kMaxQueryDistance = 100000.0f;   // world units; stands in for "unlimited"
 // Metres: resting polygons keep their skins (twice b2_polygonRadius) less the slop between them.
 constexpr float kTouchTolerance = 0.03f;
+// First-hit rays look this far first, then four times as far each time they find nothing.
+constexpr float kFirstRayPrefixUnits = 32.0f;
+constexpr float kFirstRaySafeMargin = 1e-3f;   // of the prefix: a hit this close to its end looks further
+constexpr float kFirstRayClipSlack = 1e-5f;
 } // namespace
 
 // ---------------------------------------------------------------- queries
@@ -205,12 +209,25 @@ std::optional<RayHit> Physics::Impl::RayFirst(Vec2 origin, Vec2 dir, float dista
     PointQuery inside(*this, qf, ray.p1, [&](b2Fixture* f) { offer(ColliderOf(f), 0.0f, {}, true); });
     world->QueryAABB(&inside, PointBox(ray.p1));
     if (ray.cast) {
-        RayQuery rc(*this, qf, [&](b2Fixture* f, const b2Vec2& normal, float fraction) {
-            offer(ColliderOf(f), fraction, normal, false);
-            // Clip the ray at the nearest hit so far; zero would end the search before ties are seen.
-            return std::max(bestFraction, FLT_MIN);
-        });
-        world->RayCast(&rc, ray.p1, ray.p2);
+        // Box2D walks its tree in no particular order, so a long ray down a column of tiles may
+        // meet them far to near. Cast growing prefixes of the ray instead; a hit well inside the
+        // prefix is the nearest of all. Each hit is measured on the whole ray, as RayAll does.
+        const b2RayCastInput whole{ray.p1, ray.p2, 1.0f};
+        float prefix = std::min(kFirstRayPrefixUnits / ray.distance, 1.0f);
+        for (;;) {
+            float clip = 1.0f;   // of this prefix
+            RayQuery rc(*this, qf, [&](b2Fixture* f, const b2Vec2&, float fraction) {
+                b2RayCastOutput exact;
+                if (f->RayCast(&exact, whole, 0)) offer(ColliderOf(f), exact.fraction, exact.normal, false);
+                // Nothing beyond the nearest hit can win; a little slack keeps rounding ties, and
+                // zero would end the search before ties at the origin are seen.
+                clip = std::min(clip, fraction * (1.0f + kFirstRayClipSlack));
+                return std::max(clip, FLT_MIN);
+            });
+            world->RayCast(&rc, ray.p1, ray.p1 + prefix * (ray.p2 - ray.p1));
+            if (prefix >= 1.0f || (best && bestFraction < prefix * (1.0f - kFirstRaySafeMargin))) break;
+            prefix = std::min(prefix * 4.0f, 1.0f);
+        }
     }
     if (!best) return std::nullopt;
     RayHit h = MakeHit(*best);
