@@ -99,6 +99,8 @@ void CountResting(benchmark::State& state, Stage& stage, int warmSteps)
     int notices = 0;
     for (Counter* c : stage.world->FindComponents<Counter>()) notices += c->notices;
     state.counters["awake"] = awake;
+    state.counters["checks/step"] = static_cast<double>(stage.physics->Stats().colliderChecks) /
+                                    static_cast<double>(state.iterations() + static_cast<uint64_t>(warmSteps));
     state.counters["notices/step"] =
         static_cast<double>(notices) / static_cast<double>(state.iterations() + static_cast<uint64_t>(warmSteps));
 }

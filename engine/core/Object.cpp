@@ -212,6 +212,7 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromParent()
     }
     m_Parent = nullptr;
     m_Scene = nullptr;
+    ++s_TransformEpoch;
     return self;
 }
 
@@ -405,6 +406,7 @@ Vec3 SceneObject::Position() const
 void SceneObject::SetPosition(Vec3 p)
 {
     m_LocalPosition = m_Parent ? m_Parent->InverseTransformPoint(p) : p;
+    ++s_TransformEpoch;
 }
 
 float SceneObject::Rotation() const
@@ -415,6 +417,7 @@ float SceneObject::Rotation() const
 void SceneObject::SetRotation(float degrees)
 {
     m_LocalRotation = m_Parent ? degrees - m_Parent->Rotation() : degrees;
+    ++s_TransformEpoch;
 }
 
 Vec3 SceneObject::LossyScale() const

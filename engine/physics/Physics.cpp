@@ -570,6 +570,38 @@ void Physics::Impl::DestroyFixtures(Collider& c)
     s->fixtures.clear();
 }
 
+void Physics::Impl::RefitFixtures(Collider& c)
+{
+    ColliderState* s = c.State();
+    BodyRecord& rec = *s->body;
+    ShapeBuilder builder(c, rec, upm);
+    const bool ok = c.BuildShapes(builder) && !builder.Failed();
+    auto& shapes = builder.Shapes();
+    bool same = ok && !shapes.empty() && shapes.size() == s->fixtures.size();
+    for (size_t i = 0; same && i < shapes.size(); ++i) same = shapes[i]->GetType() == s->fixtures[i]->GetType();
+    if (!same) {
+        // Shapes appearing, vanishing or refused: build afresh (which also logs a refusal).
+        DestroyFixtures(c);
+        BuildFixtures(c);
+        return;
+    }
+    CacheCollider(c);
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        b2Shape* into = s->fixtures[i]->GetShape();
+        switch (into->GetType()) {
+        case b2Shape::e_circle: *static_cast<b2CircleShape*>(into) = static_cast<const b2CircleShape&>(*shapes[i]); break;
+        case b2Shape::e_edge: *static_cast<b2EdgeShape*>(into) = static_cast<const b2EdgeShape&>(*shapes[i]); break;
+        case b2Shape::e_polygon: *static_cast<b2PolygonShape*>(into) = static_cast<const b2PolygonShape&>(*shapes[i]); break;
+        default: break;
+        }
+    }
+    ApplyMass(rec);
+    // Setting the body where it is re-fits every fixture's broad-phase box to its shape.
+    rec.body->SetTransform(rec.body->GetPosition(), rec.body->GetAngle());
+    MoveTriggerProxies(c);
+    if (!rec.IsStatic()) rec.body->SetAwake(true);
+}
+
 void Physics::Impl::MoveTriggerProxies(Collider& c)
 {
     ColliderState* s = c.State();
@@ -608,8 +640,10 @@ void Physics::Impl::SyncColliders()
             for (b2Fixture* f : c->State()->fixtures) f->Refilter();
         }
     }
-    // Colliders: layer, scale and placement changes made by code.
+    // Colliders: layer, scale and placement changes made by code; none when nothing was moved.
+    if (SceneObject::TransformEpoch() == syncedEpoch) return;
     PoseMemo memo;
+    colliderChecks += colliders.size();
     for (size_t i = 0; i < colliders.size(); ++i) {
         Collider& c = *colliders[i];
         ColliderState* s = c.State();
@@ -633,10 +667,9 @@ void Physics::Impl::SyncColliders()
         if (rebuild) {
             if (s->body && !s->body->object) {
                 Detach(c);
-                Attach(c);
+                Attach(c);   // may belong to another area's ground body now
             } else {
-                DestroyFixtures(c);
-                BuildFixtures(c);
+                RefitFixtures(c);
             }
         }
         if (o.Layer() != s->cachedLayer) {
@@ -644,6 +677,7 @@ void Physics::Impl::SyncColliders()
             for (b2Fixture* f : s->fixtures) f->Refilter();
         }
     }
+    syncedEpoch = SceneObject::TransformEpoch();
 }
 
 void Physics::Impl::SyncIn(float dt)
@@ -680,6 +714,8 @@ void Physics::Impl::SyncIn(float dt)
 
 void Physics::Impl::SyncOut()
 {
+    // Objects following their bodies move no collider against its body.
+    const bool synced = SceneObject::TransformEpoch() == syncedEpoch;
     for (auto& rp : bodies) {
         BodyRecord& r = *rp;
         b2Body* b = r.body;
@@ -715,6 +751,7 @@ void Physics::Impl::SyncOut()
         r.syncedPos = r.object->Position2D();
         r.syncedRot = r.object->Rotation();
     }
+    if (synced) syncedEpoch = SceneObject::TransformEpoch();
 }
 
 namespace {
@@ -1008,6 +1045,7 @@ PhysicsStats Physics::Stats() const
     st.pairs = static_cast<int>(m_Impl->pairs.size());
     for (auto& r : m_Impl->bodies) st.awakeBodies += r->body->IsEnabled() && r->body->IsAwake() && !r->IsStatic();
     st.fixtureRebuilds = m_Impl->rebuilds;
+    st.colliderChecks = m_Impl->colliderChecks;
     return st;
 }
 

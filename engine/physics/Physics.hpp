@@ -41,6 +41,7 @@ struct PhysicsStats {
     int colliders = 0;       // in the world
     int pairs = 0;           // touching collider pairs (trigger and solid)
     uint64_t fixtureRebuilds = 0;
+    uint64_t colliderChecks = 0;   // colliders compared with their objects' transforms
 };
 
 class Physics : public IWorldSystem {

@@ -163,8 +163,10 @@ struct Physics::Impl {
     std::set<b2Contact*> passingThrough;   // one-way contacts let through until they end
     std::map<PairKey, PairState> pairs;
     uint64_t matrixVersion = 0;
+    uint64_t syncedEpoch = ~0ull;   // SceneObject::TransformEpoch() when colliders last matched their objects
     float lastDt = 0.02f;
     uint64_t rebuilds = 0;
+    uint64_t colliderChecks = 0;
     uint64_t pairsEpoch = 0;   // bumped whenever pairs are removed
     std::vector<b2Fixture*> scratchFixtures;
     // Kept between queries so that buffer queries allocate nothing once warm.
@@ -191,6 +193,8 @@ struct Physics::Impl {
     void Detach(Collider& c);
     void BuildFixtures(Collider& c);
     void DestroyFixtures(Collider& c);
+    // Moves the shapes of a collider placed anew on its body, keeping its fixtures and contacts.
+    void RefitFixtures(Collider& c);
     void ReattachSubtree(SceneObject& root);
     void CacheCollider(Collider& c);
     void MoveTriggerProxies(Collider& c);
