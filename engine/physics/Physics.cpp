@@ -762,8 +762,9 @@ PairKey KeyOf(const Collider& x, const Collider& y, bool trigger)
 }
 } // namespace
 
-void Physics::Impl::CollectPairs(std::vector<PairFound>& out)
+void Physics::Impl::CollectPairs(std::vector<PairFound>& sorted)
 {
+    std::vector<PairFound>& out = foundRaw;
     out.clear();
     // Solid contacts from the solver.
     for (b2Contact* k = world->GetContactList(); k; k = k->GetNext()) {
@@ -828,22 +829,26 @@ void Physics::Impl::CollectPairs(std::vector<PairFound>& out)
     }
 
     // One entry per collider pair: several fixtures of one collider share their contact points.
-    std::stable_sort(out.begin(), out.end(), [](const PairFound& x, const PairFound& y) { return x.key < y.key; });
-    size_t w = 0;
-    for (size_t r = 0; r < out.size(); ++r) {
-        if (w > 0 && out[w - 1].key == out[r].key) {
-            RawContact& into = out[w - 1].raw;
-            const RawContact& from = out[r].raw;
-            for (int i = 0; i < from.count && into.count < Collision::kMaxContacts; ++i) {
-                into.points[into.count] = from.points[i];
-                into.separations[into.count] = from.separations[i];
+    // Sorting small keys and gathering once is cheaper than sorting the found pairs themselves.
+    foundOrder.clear();
+    for (size_t i = 0; i < out.size(); ++i) foundOrder.push_back({out[i].key, static_cast<uint32_t>(i)});
+    std::sort(foundOrder.begin(), foundOrder.end(), [](const PairOrder& x, const PairOrder& y) {
+        return x.key != y.key ? x.key < y.key : x.index < y.index;
+    });
+    sorted.clear();
+    for (const PairOrder& o : foundOrder) {
+        const PairFound& pf = out[o.index];
+        if (!sorted.empty() && sorted.back().key == o.key) {
+            RawContact& into = sorted.back().raw;
+            for (int i = 0; i < pf.raw.count && into.count < Collision::kMaxContacts; ++i) {
+                into.points[into.count] = pf.raw.points[i];
+                into.separations[into.count] = pf.raw.separations[i];
                 ++into.count;
             }
             continue;
         }
-        out[w++] = out[r];
+        sorted.push_back(pf);
     }
-    out.resize(w);
 }
 
 void Physics::Impl::RemovePairsOf(Collider& c, bool sendExits)
@@ -883,19 +888,25 @@ void Physics::Impl::Deliver(Collider& own, Collider& other, bool trigger, Notice
                             bool ownIsA)
 {
     Handle<Collider> ownH(&own), otherH(&other);
+    // Both are in the world (built), so their body records answer directly.
+    const BodyRecord* ownBody = own.State()->body;
+    const BodyRecord* otherBody = other.State()->body;
+    Rigidbody* ownRb = ownBody ? ownBody->rigidbody : own.AttachedRigidbody();
     SceneObject* targets[2] = {own.GetObjectPtr(), nullptr};
-    if (Rigidbody* rb = own.AttachedRigidbody(); rb && rb->GetObjectPtr() != targets[0]) targets[1] = rb->GetObjectPtr();
+    if (ownRb && ownRb->GetObjectPtr() != targets[0]) targets[1] = ownRb->GetObjectPtr();
 
     Collision col;
     if (!trigger) {
         col.collider = &other;
         col.ownCollider = &own;
         col.object = other.GetObjectPtr();
-        col.rigidbody = other.AttachedRigidbody();
-        col.ownRigidbody = own.AttachedRigidbody();
-        Vec2 vo = col.rigidbody ? col.rigidbody->Velocity() : Vec2{};
-        Vec2 vs = col.ownRigidbody ? col.ownRigidbody->Velocity() : Vec2{};
-        col.relativeVelocity = vo - vs;
+        col.rigidbody = otherBody ? otherBody->rigidbody : other.AttachedRigidbody();
+        col.ownRigidbody = ownRb;
+        auto velocityOf = [&](const BodyRecord* body, const Rigidbody* rb) {
+            if (!rb) return Vec2{};
+            return body ? FromB2(body->body->GetLinearVelocity()) : rb->Velocity();
+        };
+        col.relativeVelocity = velocityOf(otherBody, col.rigidbody) - velocityOf(ownBody, col.ownRigidbody);
         if (raw && kind != NoticeKind::EXIT) {
             col.contactCount = raw->count;
             b2Vec2 n = ownIsA ? -raw->normal : raw->normal;
@@ -940,24 +951,30 @@ void Physics::Impl::Deliver(Collider& own, Collider& other, bool trigger, Notice
     }
 }
 
+namespace {
+// In the world now; pairs only ever hold built colliders, so nothing pending needs building.
+bool InWorldNow(const Collider& c)
+{
+    const ColliderState* s = c.State();
+    return s->registered && s->body && !s->fixtures.empty() && s->body->body->IsEnabled();
+}
+} // namespace
+
 void Physics::Impl::Dispatch()
 {
-    std::vector<PairFound> now;
+    std::vector<PairFound>& now = found;
     CollectPairs(now);
 
-    struct Pending {
-        PairKey key;
-        PairState* state;     // valid while no pair has been removed since
-        PairState exited;     // exits only
-    };
-    std::vector<Pending> exits, enters, stays;
+    exits.clear();
+    enters.clear();
+    stays.clear();
     // Both lists are sorted by key: one merge tells enters, stays and exits apart.
     auto it = pairs.begin();
     size_t i = 0;
     while (it != pairs.end() || i < now.size()) {
         if (i == now.size() || (it != pairs.end() && it->first < now[i].key)) {
             CountPair(it->second, -1);
-            if (it->second.entered) exits.push_back({it->first, nullptr, std::move(it->second)});
+            if (it->second.entered) exits.push_back({it->first, std::move(it->second)});
             it = pairs.erase(it);
         } else if (it == pairs.end() || now[i].key < it->first) {
             auto ins = pairs.emplace_hint(it, now[i].key, PairState{});
@@ -965,37 +982,37 @@ void Physics::Impl::Dispatch()
             ins->second.b = Handle<Collider>(now[i].b);
             ins->second.contact = now[i].raw;
             CountPair(ins->second, 1);
-            enters.push_back({now[i].key, &ins->second, {}});
+            enters.push_back({now[i].key, &ins->second});
             ++i;
         } else {
             it->second.contact = now[i].raw;
             // A pair whose enter could not go out yet tries again.
-            (it->second.entered ? stays : enters).push_back({it->first, &it->second, {}});
+            (it->second.entered ? stays : enters).push_back({it->first, &it->second});
             ++it;
             ++i;
         }
     }
     ++pairsEpoch;
     const uint64_t epoch = pairsEpoch;
-
-    for (Pending& p : exits) {
+    for (size_t k = 0; k < exits.size(); ++k) {
+        PendingExit& p = exits[k];
         Collider* a = p.exited.a.Get();
         Collider* b = p.exited.b.Get();
         if (!a || !b) continue;
         Deliver(*a, *b, p.key.trigger, NoticeKind::EXIT, nullptr, true);
         if ((a = p.exited.a.Get()) && (b = p.exited.b.Get())) Deliver(*b, *a, p.key.trigger, NoticeKind::EXIT, nullptr, false);
     }
-    auto lookup = [&](const Pending& p) -> PairState* {
+    auto lookup = [&](const PendingNotice& p) -> PairState* {
         if (pairsEpoch == epoch) return p.state;
         auto f = pairs.find(p.key);
         return f == pairs.end() ? nullptr : &f->second;
     };
-    auto deliverBoth = [&](const Pending& p, NoticeKind kind) {
+    auto deliverBoth = [&](const PendingNotice& p, NoticeKind kind) {
         PairState* st = lookup(p);
         if (!st) return;
         Collider* a = st->a.Get();
         Collider* b = st->b.Get();
-        if (!a || !b || !a->IsInWorld() || !b->IsInWorld()) return;
+        if (!a || !b || !InWorldNow(*a) || !InWorldNow(*b)) return;
         if (kind == NoticeKind::ENTER) st->entered = true;
         RawContact raw = st->contact;
         Deliver(*a, *b, p.key.trigger, kind, &raw, true);
@@ -1005,8 +1022,8 @@ void Physics::Impl::Dispatch()
         if (!a || !b) return;
         Deliver(*b, *a, p.key.trigger, kind, &raw, false);
     };
-    for (Pending& p : enters) deliverBoth(p, NoticeKind::ENTER);
-    for (Pending& p : stays) deliverBoth(p, NoticeKind::STAY);
+    for (size_t k = 0; k < enters.size(); ++k) deliverBoth(enters[k], NoticeKind::ENTER);
+    for (size_t k = 0; k < stays.size(); ++k) deliverBoth(stays[k], NoticeKind::STAY);
 }
 
 // ---------------------------------------------------------------- Physics

@@ -130,6 +130,22 @@ struct PairFound {
 
 enum class NoticeKind { ENTER, STAY, EXIT };
 
+// A pair waiting for its notices in Dispatch.
+struct PendingNotice {
+    PairKey key;
+    PairState* state = nullptr;   // valid while no pair has been removed since
+};
+
+struct PendingExit {
+    PairKey key;
+    PairState exited;
+};
+
+struct PairOrder {
+    PairKey key;
+    uint32_t index = 0;   // into the found list: ties keep the order they were found in
+};
+
 class ContactFilterImpl : public b2ContactFilter {
 public:
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
@@ -169,6 +185,12 @@ struct Physics::Impl {
     uint64_t colliderChecks = 0;
     uint64_t pairsEpoch = 0;   // bumped whenever pairs are removed
     std::vector<b2Fixture*> scratchFixtures;
+    std::vector<PairFound> found;   // Dispatch's lists, kept to reuse their storage
+    std::vector<PairFound> foundRaw;
+    std::vector<PairOrder> foundOrder;
+    std::vector<PendingExit> exits;
+    std::vector<PendingNotice> enters;
+    std::vector<PendingNotice> stays;
     // Kept between queries so that buffer queries allocate nothing once warm.
     std::vector<b2Fixture*> queryFixtures;
     std::vector<Collider*> queryColliders;
