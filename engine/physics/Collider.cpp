@@ -141,6 +141,7 @@ Collider::Collider() : m_State(std::make_unique<ColliderState>()) {}
 
 Collider::~Collider()
 {
+    ++Physics::Impl::s_ColliderDeaths;
     if (m_State && m_State->registered) m_State->impl->Unregister(*this, false);
 }
 

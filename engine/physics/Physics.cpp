@@ -830,11 +830,19 @@ void Physics::Impl::CollectPairs(std::vector<PairFound>& sorted)
 
     // One entry per collider pair: several fixtures of one collider share their contact points.
     // Sorting small keys and gathering once is cheaper than sorting the found pairs themselves.
-    foundOrder.clear();
-    for (size_t i = 0; i < out.size(); ++i) foundOrder.push_back({out[i].key, static_cast<uint32_t>(i)});
-    std::sort(foundOrder.begin(), foundOrder.end(), [](const PairOrder& x, const PairOrder& y) {
-        return x.key != y.key ? x.key < y.key : x.index < y.index;
-    });
+    bool sameOrder = foundKeys.size() == out.size();
+    for (size_t i = 0; sameOrder && i < out.size(); ++i) sameOrder = foundKeys[i] == out[i].key;
+    if (!sameOrder) {
+        foundKeys.clear();
+        foundOrder.clear();
+        for (size_t i = 0; i < out.size(); ++i) {
+            foundKeys.push_back(out[i].key);
+            foundOrder.push_back({out[i].key, static_cast<uint32_t>(i)});
+        }
+        std::sort(foundOrder.begin(), foundOrder.end(), [](const PairOrder& x, const PairOrder& y) {
+            return x.key != y.key ? x.key < y.key : x.index < y.index;
+        });
+    }
     sorted.clear();
     for (const PairOrder& o : foundOrder) {
         const PairFound& pf = out[o.index];
@@ -887,7 +895,7 @@ void Physics::Impl::CountPair(PairState& st, int delta)
 void Physics::Impl::Deliver(Collider& own, Collider& other, bool trigger, NoticeKind kind, const RawContact* raw,
                             bool ownIsA)
 {
-    Handle<Collider> ownH(&own), otherH(&other);
+    const uint64_t deaths = s_ColliderDeaths;
     // Both are in the world (built), so their body records answer directly.
     const BodyRecord* ownBody = own.State()->body;
     const BodyRecord* otherBody = other.State()->body;
@@ -918,16 +926,17 @@ void Physics::Impl::Deliver(Collider& own, Collider& other, bool trigger, Notice
         }
     }
 
-    for (SceneObject* targetRaw : targets) {
-        if (!targetRaw) continue;
-        Handle<SceneObject> target(targetRaw);
+    for (SceneObject* target : targets) {
+        if (!target) continue;
         // Components added since the last notice (or by a fixed update) start before they hear one.
         if (World* w = World::Current()) w->RunPendingStarts();
-        if (!target) continue;
+        // Deleting a target deletes own too (it is the collider's object or a parent of it).
+        if (s_ColliderDeaths != deaths) return;
         // Components added by a notice hear the next one; Destroy is deferred, so indices hold.
         const size_t count = target->Components().size();
-        for (size_t i = 0; target && i < count && i < target->Components().size(); ++i) {
-            if (!target->ActiveInHierarchy() || target->IsDestroyed() || !ownH || !otherH) break;
+        for (size_t i = 0; i < count; ++i) {
+            if (s_ColliderDeaths != deaths) return;
+            if (i >= target->Components().size() || !target->ActiveInHierarchy() || target->IsDestroyed()) break;
             Component* comp = target->Components()[i].get();
             if (comp->IsDestroyed()) continue;
             try {

@@ -184,10 +184,14 @@ struct Physics::Impl {
     uint64_t rebuilds = 0;
     uint64_t colliderChecks = 0;
     uint64_t pairsEpoch = 0;   // bumped whenever pairs are removed
+    // Bumped by every collider deleted, in any world: a notice stops once one is, since the
+    // colliders it names or their objects may be gone (DestroyImmediate from a callback).
+    static inline uint64_t s_ColliderDeaths = 0;
     std::vector<b2Fixture*> scratchFixtures;
     std::vector<PairFound> found;   // Dispatch's lists, kept to reuse their storage
     std::vector<PairFound> foundRaw;
     std::vector<PairOrder> foundOrder;
+    std::vector<PairKey> foundKeys;   // of foundRaw at the last sort: at rest the order repeats
     std::vector<PendingExit> exits;
     std::vector<PendingNotice> enters;
     std::vector<PendingNotice> stays;

@@ -83,6 +83,34 @@ TEST_F(PhysicsTest, ComponentAddedByANoticeHearsTheNextOne)
     EXPECT_EQ(late->noticesBeforeStart, 0);
 }
 
+// Counts the notices it hears in a count that outlives it.
+class Tally : public Component {
+public:
+    int* heard = nullptr;
+
+protected:
+    void OnTriggerEnter(Collider&) override { ++*heard; }
+    void OnTriggerStay(Collider&) override { ++*heard; }
+};
+
+TEST_F(PhysicsTest, ObjectDeletedAtOnceByItsOwnNoticeHearsNoMore)
+{
+    auto& zone = StaticBox("zone", {0.0f, 0.0f}, {32.0f, 32.0f});
+    zone.SetTrigger(true);
+    auto& zoneRec = zone.GetObject().AddComponent<Recorder>();
+    Rigidbody& gem = DynamicBox("gem", {0.0f, 0.0f}, {4.0f, 4.0f}, 0.0f);
+    SceneObject* gemObject = &gem.GetObject();
+    int heardAfter = 0;
+    gemObject->AddComponent<Recorder>().react = [&](const Notice& n) {
+        if (n.kind == "TriggerEnter") DestroyImmediate(gemObject);
+    };
+    gemObject->AddComponent<Tally>().heard = &heardAfter;
+    StepFixed(3);
+    EXPECT_EQ(world.Find("gem"), nullptr);
+    EXPECT_EQ(heardAfter, 0);
+    EXPECT_EQ(zoneRec.Count("TriggerStay"), 0);
+}
+
 TEST_F(PhysicsTest, ColliderSpawnedAndDestroyedInOneFrameLeavesNoTrace)
 {
     StaticBox("ground", {0.0f, -8.0f}, {64.0f, 16.0f});
