@@ -521,6 +521,7 @@ void Physics::Impl::CacheCollider(Collider& c)
 
 void Physics::Impl::BuildFixtures(Collider& c)
 {
+    ++shapeStamp;
     ColliderState* s = c.State();
     BodyRecord& rec = *s->body;
     CacheCollider(c);
@@ -559,6 +560,7 @@ void Physics::Impl::BuildFixtures(Collider& c)
 
 void Physics::Impl::DestroyFixtures(Collider& c)
 {
+    ++shapeStamp;
     if (!c.State()->fixtures.empty()) ++rebuilds;
     ColliderState* s = c.State();
     for (int proxy : s->triggerProxies) staticTriggers.DestroyProxy(proxy);
@@ -586,6 +588,7 @@ void Physics::Impl::RefitFixtures(Collider& c)
         return;
     }
     CacheCollider(c);
+    ++shapeStamp;
     for (size_t i = 0; i < shapes.size(); ++i) {
         b2Shape* into = s->fixtures[i]->GetShape();
         switch (into->GetType()) {
@@ -606,6 +609,7 @@ void Physics::Impl::MoveTriggerProxies(Collider& c)
 {
     ColliderState* s = c.State();
     if (s->triggerProxies.empty()) return;
+    ++shapeStamp;
     const b2Transform& xf = s->body->body->GetTransform();
     for (size_t i = 0; i < s->triggerProxies.size(); ++i) {
         b2AABB box;
@@ -636,6 +640,7 @@ void Physics::Impl::SyncColliders()
     FlushPending();
     if (matrixVersion != Layers::MatrixVersion()) {
         matrixVersion = Layers::MatrixVersion();
+        ++shapeStamp;
         for (Collider* c : colliders) {
             for (b2Fixture* f : c->State()->fixtures) f->Refilter();
         }
@@ -644,6 +649,7 @@ void Physics::Impl::SyncColliders()
     if (SceneObject::TransformEpoch() == syncedEpoch) return;
     PoseMemo memo;
     colliderChecks += colliders.size();
+    ++shapeStamp;   // layers may have changed too
     for (size_t i = 0; i < colliders.size(); ++i) {
         Collider& c = *colliders[i];
         ColliderState* s = c.State();
@@ -796,15 +802,18 @@ void Physics::Impl::CollectPairs(std::vector<PairFound>& sorted)
     AabbCollect worldCollect;
     worldCollect.out = &found;
     TreeCollect treeCollect{&staticTriggers, &found};
-    auto consider = [&](b2Fixture* f, b2Fixture* g) {
+    auto touching = [](b2Fixture* f, b2Fixture* g) {
+        return ShapesOverlap(*f->GetShape(), f->GetBody()->GetTransform(), *g->GetShape(), g->GetBody()->GetTransform());
+    };
+    // geometryKnown: the shapes are known to overlap (a resting body's remembered meetings).
+    auto consider = [&](b2Fixture* f, b2Fixture* g, bool geometryKnown) {
         if (f->GetBody() == g->GetBody() || !InWorld(g)) return;
         if (!f->IsSensor() && !g->IsSensor()) return;
         Collider* cf = ColliderOf(f);
         Collider* cg = ColliderOf(g);
         if (!cf || !cg || cf == cg) return;
         if (!Layers::Collides(cf->State()->cachedLayer, cg->State()->cachedLayer)) return;
-        if (!ShapesOverlap(*f->GetShape(), f->GetBody()->GetTransform(), *g->GetShape(), g->GetBody()->GetTransform()))
-            return;
+        if (!geometryKnown && !touching(f, g)) return;
         const bool flip = cf->InstanceId() > cg->InstanceId();
         PairFound pf;
         pf.key = KeyOf(*cf, *cg, true);
@@ -813,19 +822,37 @@ void Physics::Impl::CollectPairs(std::vector<PairFound>& sorted)
         out.push_back(pf);
     };
     for (auto& rp : bodies) {
-        b2Body* b = rp->body;
+        BodyRecord& r = *rp;
+        b2Body* b = r.body;
         if (!b->IsEnabled() || b->GetType() == b2_staticBody) continue;
+        // A sleeping body without triggers of its own overlaps the same static triggers as when
+        // it fell asleep, until some fixture is made, moved, reshaped or removed.
+        if (!b->IsAwake() && r.triggerMeetingsStamp == shapeStamp) {
+            for (auto [f, g] : r.triggerMeetings) consider(f, g, true);
+            continue;
+        }
+        bool remember = !b->IsAwake();
+        r.triggerMeetings.clear();
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
             b2AABB box;
             f->GetShape()->ComputeAABB(&box, b->GetTransform(), 0);
             found.clear();
             if (f->IsSensor()) {
+                remember = false;   // meets moving bodies too
                 world->QueryAABB(&worldCollect, box);
             } else {
                 staticTriggers.Query(&treeCollect, box);
             }
-            for (b2Fixture* g : found) consider(f, g);
+            for (b2Fixture* g : found) {
+                if (remember && f->GetBody() != g->GetBody() && touching(f, g)) {
+                    r.triggerMeetings.emplace_back(f, g);
+                    consider(f, g, true);
+                } else {
+                    consider(f, g, false);
+                }
+            }
         }
+        r.triggerMeetingsStamp = remember ? shapeStamp : 0;
     }
 
     // One entry per collider pair: several fixtures of one collider share their contact points.
@@ -1017,19 +1044,17 @@ void Physics::Impl::Dispatch()
         return f == pairs.end() ? nullptr : &f->second;
     };
     auto deliverBoth = [&](const PendingNotice& p, NoticeKind kind) {
+        // A collider leaves its pairs before it is deleted: a pair still listed names live ones.
         PairState* st = lookup(p);
         if (!st) return;
-        Collider* a = st->a.Get();
-        Collider* b = st->b.Get();
-        if (!a || !b || !InWorldNow(*a) || !InWorldNow(*b)) return;
+        Collider* a = st->a.Raw();
+        Collider* b = st->b.Raw();
+        if (!InWorldNow(*a) || !InWorldNow(*b)) return;
         if (kind == NoticeKind::ENTER) st->entered = true;
         RawContact raw = st->contact;
         Deliver(*a, *b, p.key.trigger, kind, &raw, true);
         if (!(st = lookup(p))) return;
-        a = st->a.Get();
-        b = st->b.Get();
-        if (!a || !b) return;
-        Deliver(*b, *a, p.key.trigger, kind, &raw, false);
+        Deliver(*st->b.Raw(), *st->a.Raw(), p.key.trigger, kind, &raw, false);
     };
     for (size_t k = 0; k < enters.size(); ++k) deliverBoth(enters[k], NoticeKind::ENTER);
     for (size_t k = 0; k < stays.size(); ++k) deliverBoth(stays[k], NoticeKind::STAY);

@@ -40,6 +40,9 @@ struct BodyRecord {
     float savedAngular = 0.0f;
     b2Vec2 preStepPos{0.0f, 0.0f};
     bool badPoseLogged = false;
+    // Fixture pairs (own, static trigger) whose shapes overlapped when the body fell asleep.
+    std::vector<std::pair<b2Fixture*, b2Fixture*>> triggerMeetings;
+    uint64_t triggerMeetingsStamp = 0;   // Physics::Impl::shapeStamp then; 0 for none
 
     bool IsStatic() const { return body->GetType() == b2_staticBody; }
 };
@@ -183,6 +186,7 @@ struct Physics::Impl {
     float lastDt = 0.02f;
     uint64_t rebuilds = 0;
     uint64_t colliderChecks = 0;
+    uint64_t shapeStamp = 1;   // bumped whenever any fixture is made, moved without its body, reshaped or removed
     uint64_t pairsEpoch = 0;   // bumped whenever pairs are removed
     // Bumped by every collider deleted, in any world: a notice stops once one is, since the
     // colliders it names or their objects may be gone (DestroyImmediate from a callback).

@@ -360,5 +360,43 @@ TEST_F(PhysicsTest, ChildColliderMovedOnItsBodyKeepsItsFixturesAndContacts)
     EXPECT_NE(cart.GetObject().Rotation(), 0.0f);
 }
 
+TEST_F(PhysicsTest, SleepingBodyStillMeetsTriggersMadeMovedOrChangedAroundIt)
+{
+    StaticBox("ground", {0.0f, -8.0f}, {200.0f, 16.0f});
+    Rigidbody& crate = DynamicBox("crate", {0.0f, 10.0f}, {8.0f, 8.0f}, 30.0f);
+    auto& rec = crate.GetObject().AddComponent<Recorder>();
+    auto& glow = StaticBox("glow", {60.0f, 4.0f}, {12.0f, 12.0f});
+    glow.SetTrigger(true);
+    StepFixed(120);
+    ASSERT_FALSE(crate.IsAwake());
+    EXPECT_EQ(rec.Count("TriggerEnter"), 0);
+
+    glow.GetObject().SetPosition(Vec2{0.0f, 4.0f});   // moved onto the sleeping crate
+    StepFixed(2);
+    EXPECT_EQ(rec.Count("TriggerEnter"), 1);
+    const int stays = rec.Count("TriggerStay");
+    StepFixed(3);
+    EXPECT_EQ(rec.Count("TriggerStay"), stays + 3);
+    glow.GetObject().SetLayer(Layers::NameToLayer("Water"));
+    Layers::SetCollides(0, Layers::NameToLayer("Water"), false);
+    StepFixed(1);
+    EXPECT_EQ(rec.Count("TriggerExit"), 1);
+    Layers::SetCollides(0, Layers::NameToLayer("Water"), true);
+    StepFixed(1);
+    EXPECT_EQ(rec.Count("TriggerEnter"), 2);
+    glow.SetSize({2.0f, 2.0f});
+    glow.SetOffset({20.0f, 0.0f});   // shrunk and shifted off the crate
+    StepFixed(1);
+    EXPECT_EQ(rec.Count("TriggerExit"), 2);
+    auto& mist = StaticBox("mist", {2.0f, 4.0f}, {6.0f, 6.0f});   // made around it
+    mist.SetTrigger(true);
+    StepFixed(1);
+    EXPECT_EQ(rec.Count("TriggerEnter"), 3);
+    Destroy(&mist.GetObject());
+    StepFixed(1);
+    EXPECT_EQ(rec.Count("TriggerExit"), 3);
+    EXPECT_FALSE(crate.IsAwake());
+}
+
 } // namespace
 } // namespace engine::test
