@@ -649,7 +649,6 @@ void Physics::Impl::SyncColliders()
     if (SceneObject::TransformEpoch() == syncedEpoch) return;
     PoseMemo memo;
     colliderChecks += colliders.size();
-    ++shapeStamp;   // layers may have changed too
     for (size_t i = 0; i < colliders.size(); ++i) {
         Collider& c = *colliders[i];
         ColliderState* s = c.State();

@@ -377,11 +377,13 @@ TEST_F(PhysicsTest, SleepingBodyStillMeetsTriggersMadeMovedOrChangedAroundIt)
     const int stays = rec.Count("TriggerStay");
     StepFixed(3);
     EXPECT_EQ(rec.Count("TriggerStay"), stays + 3);
-    glow.GetObject().SetLayer(Layers::NameToLayer("Water"));
-    Layers::SetCollides(0, Layers::NameToLayer("Water"), false);
+    const int water = Layers::NameToLayer("Water");
+    Layers::SetCollides(0, water, false);
+    StepFixed(1);
+    glow.GetObject().SetLayer(water);
     StepFixed(1);
     EXPECT_EQ(rec.Count("TriggerExit"), 1);
-    Layers::SetCollides(0, Layers::NameToLayer("Water"), true);
+    Layers::SetCollides(0, water, true);
     StepFixed(1);
     EXPECT_EQ(rec.Count("TriggerEnter"), 2);
     glow.SetSize({2.0f, 2.0f});
@@ -395,6 +397,14 @@ TEST_F(PhysicsTest, SleepingBodyStillMeetsTriggersMadeMovedOrChangedAroundIt)
     Destroy(&mist.GetObject());
     StepFixed(1);
     EXPECT_EQ(rec.Count("TriggerExit"), 3);
+    // A trigger on a static body of its own, moved from code onto the crate.
+    auto& beacon = StaticBox("beacon", {-60.0f, 4.0f}, {6.0f, 6.0f});
+    beacon.SetTrigger(true);
+    beacon.GetObject().AddComponent<Rigidbody>().SetType(BodyType::STATIC);
+    StepFixed(1);
+    beacon.GetObject().SetPosition(Vec2{0.0f, 4.0f});
+    StepFixed(1);
+    EXPECT_EQ(rec.Count("TriggerEnter"), 4);
     EXPECT_FALSE(crate.IsAwake());
 }
 
