@@ -890,16 +890,14 @@ void Physics::Impl::RemovePairsOf(Collider& c, bool sendExits)
     if (c.State()->pairCount == 0) return;
     const uint64_t id = c.InstanceId();
     std::vector<std::pair<PairKey, PairState>> gone;
-    for (auto it = pairs.begin(); it != pairs.end();) {
-        if (it->first.lo == id || it->first.hi == id) {
-            CountPair(it->second, -1);
-            gone.emplace_back(it->first, std::move(it->second));
-            it = pairs.erase(it);
-            ++pairsEpoch;
-        } else {
-            ++it;
-        }
+    auto involved = [id](const PairEntry& e) { return e.key.lo == id || e.key.hi == id; };
+    for (PairEntry& e : pairs) {
+        if (!involved(e)) continue;
+        CountPair(e.state, -1);
+        gone.emplace_back(e.key, std::move(e.state));
     }
+    std::erase_if(pairs, involved);
+    ++pairsEpoch;
     if (!sendExits) return;
     for (auto& [key, st] : gone) {
         if (!st.entered) continue;
@@ -1004,29 +1002,31 @@ void Physics::Impl::Dispatch()
     enters.clear();
     stays.clear();
     // Both lists are sorted by key: one merge tells enters, stays and exits apart.
-    auto it = pairs.begin();
+    pairsNext.clear();
+    size_t j = 0;
     size_t i = 0;
-    while (it != pairs.end() || i < now.size()) {
-        if (i == now.size() || (it != pairs.end() && it->first < now[i].key)) {
-            CountPair(it->second, -1);
-            if (it->second.entered) exits.push_back({it->first, std::move(it->second)});
-            it = pairs.erase(it);
-        } else if (it == pairs.end() || now[i].key < it->first) {
-            auto ins = pairs.emplace_hint(it, now[i].key, PairState{});
-            ins->second.a = Handle<Collider>(now[i].a);
-            ins->second.b = Handle<Collider>(now[i].b);
-            ins->second.contact = now[i].raw;
-            CountPair(ins->second, 1);
-            enters.push_back({now[i].key, &ins->second});
+    while (j < pairs.size() || i < now.size()) {
+        if (i == now.size() || (j < pairs.size() && pairs[j].key < now[i].key)) {
+            PairEntry& gone = pairs[j++];
+            CountPair(gone.state, -1);
+            if (gone.state.entered) exits.push_back({gone.key, std::move(gone.state)});
+        } else if (j == pairs.size() || now[i].key < pairs[j].key) {
+            PairEntry& e = pairsNext.emplace_back();
+            e.key = now[i].key;
+            e.state.a = Handle<Collider>(now[i].a);
+            e.state.b = Handle<Collider>(now[i].b);
+            e.state.contact = now[i].raw;
+            CountPair(e.state, 1);
+            enters.push_back({e.key, pairsNext.size() - 1});
             ++i;
         } else {
-            it->second.contact = now[i].raw;
+            PairEntry& e = pairsNext.emplace_back(std::move(pairs[j++]));
+            e.state.contact = now[i++].raw;
             // A pair whose enter could not go out yet tries again.
-            (it->second.entered ? stays : enters).push_back({it->first, &it->second});
-            ++it;
-            ++i;
+            (e.state.entered ? stays : enters).push_back({e.key, pairsNext.size() - 1});
         }
     }
+    pairs.swap(pairsNext);
     ++pairsEpoch;
     const uint64_t epoch = pairsEpoch;
     for (size_t k = 0; k < exits.size(); ++k) {
@@ -1038,9 +1038,10 @@ void Physics::Impl::Dispatch()
         if ((a = p.exited.a.Get()) && (b = p.exited.b.Get())) Deliver(*b, *a, p.key.trigger, NoticeKind::EXIT, nullptr, false);
     }
     auto lookup = [&](const PendingNotice& p) -> PairState* {
-        if (pairsEpoch == epoch) return p.state;
-        auto f = pairs.find(p.key);
-        return f == pairs.end() ? nullptr : &f->second;
+        if (pairsEpoch == epoch) return &pairs[p.index].state;
+        auto f = std::lower_bound(pairs.begin(), pairs.end(), p.key,
+                                  [](const PairEntry& e, const PairKey& k) { return e.key < k; });
+        return f == pairs.end() || !(f->key == p.key) ? nullptr : &f->state;
     };
     auto deliverBoth = [&](const PendingNotice& p, NoticeKind kind) {
         // A collider leaves its pairs before it is deleted: a pair still listed names live ones.

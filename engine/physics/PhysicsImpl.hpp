@@ -124,6 +124,11 @@ struct PairState {
     RawContact contact;
 };
 
+struct PairEntry {
+    PairKey key;
+    PairState state;
+};
+
 struct PairFound {
     PairKey key;
     Collider* a = nullptr;
@@ -136,7 +141,7 @@ enum class NoticeKind { ENTER, STAY, EXIT };
 // A pair waiting for its notices in Dispatch.
 struct PendingNotice {
     PairKey key;
-    PairState* state = nullptr;   // valid while no pair has been removed since
+    size_t index = 0;   // into pairs, valid while no pair has been removed since
 };
 
 struct PendingExit {
@@ -180,7 +185,8 @@ struct Physics::Impl {
     std::vector<Collider*> pending;   // registered, fixtures not built yet
     b2DynamicTree staticTriggers;
     std::set<b2Contact*> passingThrough;   // one-way contacts let through until they end
-    std::map<PairKey, PairState> pairs;
+    std::vector<PairEntry> pairs;   // sorted by key
+    std::vector<PairEntry> pairsNext;
     uint64_t matrixVersion = 0;
     uint64_t syncedEpoch = ~0ull;   // SceneObject::TransformEpoch() when colliders last matched their objects
     float lastDt = 0.02f;
