@@ -843,11 +843,11 @@ void Physics::Impl::CollectPairs(std::vector<PairFound>& sorted)
                 staticTriggers.Query(&treeCollect, box);
             }
             for (b2Fixture* g : found) {
-                if (remember && f->GetBody() != g->GetBody() && touching(f, g)) {
-                    r.triggerMeetings.emplace_back(f, g);
-                    consider(f, g, true);
-                } else {
+                if (!remember) {
                     consider(f, g, false);
+                } else if (f->GetBody() != g->GetBody() && touching(f, g)) {
+                    r.triggerMeetings.emplace_back(f, g);   // kept whatever the layers say now
+                    consider(f, g, true);
                 }
             }
         }
