@@ -234,14 +234,17 @@ TEST_F(ObjectPoolTest, PoolDestroyedAfterFadeIsRebuiltOnNextRequest)
     pool->OnBeforeDestroy();
     EXPECT_FALSE(parentless->ActiveSelf());
     engine::SceneObject* oldObject = &pool->GetObject();
+    engine::Handle<ObjectPool> oldPool(pool);
     engine::Destroy(oldObject);
     EXPECT_EQ(ObjectPool::GetSharedInstance(), pool);   // destruction takes effect at the end of the frame
     RunFrame(0.02);
+    EXPECT_FALSE(oldPool);
 
     StageLink::Theme() = ThemeId::HIVE;
     ObjectPool* fresh = ObjectPool::GetSharedInstance();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_NE(fresh, pool);
+    // The new pool may reuse the old one's storage: tell them apart by liveness, not by address.
+    EXPECT_TRUE(engine::Handle<ObjectPool>(fresh));
     EXPECT_EQ(fresh->LastTagFilter(), static_cast<int>(ThemeId::HIVE));
     EXPECT_EQ(fresh->objNames.count("honey drip0"), 1u);
     EXPECT_EQ(fresh->objNames.count("death puff0"), 1u);
