@@ -927,7 +927,10 @@ void Physics::Impl::Deliver(Collider& own, Collider& other, bool trigger, Notice
     SceneObject* targets[2] = {own.GetObjectPtr(), nullptr};
     if (ownRb && ownRb->GetObjectPtr() != targets[0]) targets[1] = ownRb->GetObjectPtr();
 
-    Collision col;
+    // Copied from a blank one the compiler cannot see through: zeroing in place compiles to a
+    // string store whose start-up cost showed in every notice.
+    static Collision s_Blank;
+    Collision col = s_Blank;
     if (!trigger) {
         col.collider = &other;
         col.ownCollider = &own;
@@ -950,14 +953,17 @@ void Physics::Impl::Deliver(Collider& own, Collider& other, bool trigger, Notice
         }
     }
 
-    for (SceneObject* target : targets) {
+    // Components added since the last notice (or by a fixed update) start before they hear one.
+    if (World* w = World::Current()) w->RunPendingStarts();
+    if (s_ColliderDeaths != deaths) return;
+    // Components added by this notice hear the next one; Destroy is deferred, so indices hold.
+    const size_t counts[2] = {targets[0]->Components().size(), targets[1] ? targets[1]->Components().size() : 0};
+    for (int t = 0; t < 2; ++t) {
+        SceneObject* target = targets[t];
         if (!target) continue;
-        // Components added since the last notice (or by a fixed update) start before they hear one.
-        if (World* w = World::Current()) w->RunPendingStarts();
         // Deleting a target deletes own too (it is the collider's object or a parent of it).
         if (s_ColliderDeaths != deaths) return;
-        // Components added by a notice hear the next one; Destroy is deferred, so indices hold.
-        const size_t count = target->Components().size();
+        const size_t count = counts[t];
         for (size_t i = 0; i < count; ++i) {
             if (s_ColliderDeaths != deaths) return;
             if (i >= target->Components().size() || !target->ActiveInHierarchy() || target->IsDestroyed()) break;
