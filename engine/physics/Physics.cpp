@@ -1007,32 +1007,43 @@ void Physics::Impl::Dispatch()
     exits.clear();
     enters.clear();
     stays.clear();
-    // Both lists are sorted by key: one merge tells enters, stays and exits apart.
-    pairsNext.clear();
-    size_t j = 0;
-    size_t i = 0;
-    while (j < pairs.size() || i < now.size()) {
-        if (i == now.size() || (j < pairs.size() && pairs[j].key < now[i].key)) {
-            PairEntry& gone = pairs[j++];
-            CountPair(gone.state, -1);
-            if (gone.state.entered) exits.push_back({gone.key, std::move(gone.state)});
-        } else if (j == pairs.size() || now[i].key < pairs[j].key) {
-            PairEntry& e = pairsNext.emplace_back();
-            e.key = now[i].key;
-            e.state.a = Handle<Collider>(now[i].a);
-            e.state.b = Handle<Collider>(now[i].b);
-            e.state.contact = now[i].raw;
-            CountPair(e.state, 1);
-            enters.push_back({e.key, pairsNext.size() - 1});
-            ++i;
-        } else {
-            PairEntry& e = pairsNext.emplace_back(std::move(pairs[j++]));
-            e.state.contact = now[i++].raw;
-            // A pair whose enter could not go out yet tries again.
-            (e.state.entered ? stays : enters).push_back({e.key, pairsNext.size() - 1});
+    // Both lists are sorted by key: one merge tells enters, stays and exits apart. At rest the
+    // same pairs touch step after step, and only their contacts change.
+    bool samePairs = pairs.size() == now.size();
+    for (size_t k = 0; samePairs && k < now.size(); ++k) samePairs = pairs[k].key == now[k].key;
+    if (samePairs) {
+        for (size_t k = 0; k < now.size(); ++k) {
+            PairEntry& e = pairs[k];
+            e.state.contact = now[k].raw;
+            (e.state.entered ? stays : enters).push_back({e.key, k});
         }
+    } else {
+        pairsNext.clear();
+        size_t j = 0;
+        size_t i = 0;
+        while (j < pairs.size() || i < now.size()) {
+            if (i == now.size() || (j < pairs.size() && pairs[j].key < now[i].key)) {
+                PairEntry& gone = pairs[j++];
+                CountPair(gone.state, -1);
+                if (gone.state.entered) exits.push_back({gone.key, std::move(gone.state)});
+            } else if (j == pairs.size() || now[i].key < pairs[j].key) {
+                PairEntry& e = pairsNext.emplace_back();
+                e.key = now[i].key;
+                e.state.a = Handle<Collider>(now[i].a);
+                e.state.b = Handle<Collider>(now[i].b);
+                e.state.contact = now[i].raw;
+                CountPair(e.state, 1);
+                enters.push_back({e.key, pairsNext.size() - 1});
+                ++i;
+            } else {
+                PairEntry& e = pairsNext.emplace_back(std::move(pairs[j++]));
+                e.state.contact = now[i++].raw;
+                // A pair whose enter could not go out yet tries again.
+                (e.state.entered ? stays : enters).push_back({e.key, pairsNext.size() - 1});
+            }
+        }
+        pairs.swap(pairsNext);
     }
-    pairs.swap(pairsNext);
     ++pairsEpoch;
     const uint64_t epoch = pairsEpoch;
     for (size_t k = 0; k < exits.size(); ++k) {
