@@ -1,15 +1,37 @@
 // Physics costs: one fixed step of a stage-sized world (2,000 static tiles, 200 bodies, 100 triggers),
-// while the bodies fall and tumble and once they have come to rest; plus a batch of probe queries.
+// while the bodies fall and tumble and once they have come to rest, both as bare physics calls and
+// through a whole World frame; plus probe queries and the heap allocations each query makes.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
+
+// Every heap allocation of the program is counted, so a case can report allocations per query.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<uint64_t> s_Allocations{0};
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    s_Allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 using namespace engine;
@@ -66,7 +88,22 @@ struct Stage {
         physics->OnPhysicsStep(0.02);
         physics->OnAfterPhysics();
     }
+    // One frame of exactly one fixed step, as the game runs it.
+    void Frame() { world->RunFrame(world->Config().fixedDeltaSeconds); }
 };
+
+void CountResting(benchmark::State& state, Stage& stage, int warmSteps)
+{
+    int awake = 0;
+    for (Rigidbody* rb : stage.world->FindComponents<Rigidbody>()) awake += rb->IsAwake();
+    int notices = 0;
+    for (Counter* c : stage.world->FindComponents<Counter>()) notices += c->notices;
+    state.counters["awake"] = awake;
+    state.counters["checks/step"] = static_cast<double>(stage.physics->Stats().colliderChecks) /
+                                    static_cast<double>(state.iterations() + static_cast<uint64_t>(warmSteps));
+    state.counters["notices/step"] =
+        static_cast<double>(notices) / static_cast<double>(state.iterations() + static_cast<uint64_t>(warmSteps));
+}
 
 // The first second after the bodies are dropped: contacts begin, bodies bounce and slide.
 void BM_PhysicsStepFalling(benchmark::State& state)
@@ -95,14 +132,19 @@ void BM_PhysicsStepResting(benchmark::State& state)
     Stage stage;
     for (int i = 0; i < 300; ++i) stage.Step();
     for (auto _ : state) stage.Step();
-    int awake = 0;
-    for (Rigidbody* rb : stage.world->FindComponents<Rigidbody>()) awake += rb->IsAwake();
-    int notices = 0;
-    for (Counter* c : stage.world->FindComponents<Counter>()) notices += c->notices;
-    state.counters["awake"] = awake;
-    state.counters["notices/step"] = static_cast<double>(notices) / static_cast<double>(state.iterations() + 300);
+    CountResting(state, stage, 300);
 }
 BENCHMARK(BM_PhysicsStepResting)->Unit(benchmark::kMicrosecond);
+
+// The same resting stage through World::RunFrame: fixed updates, physics, notices, frame phases.
+void BM_FrameResting(benchmark::State& state)
+{
+    Stage stage;
+    for (int i = 0; i < 300; ++i) stage.Frame();
+    for (auto _ : state) stage.Frame();
+    CountResting(state, stage, 300);
+}
+BENCHMARK(BM_FrameResting)->Unit(benchmark::kMicrosecond);
 
 // A hero-style probe set per step: 8 small circles, 4 rays, 2 boxes, into fixed buffers.
 void BM_ProbeQueries(benchmark::State& state)
@@ -123,5 +165,72 @@ void BM_ProbeQueries(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ProbeQueries)->Unit(benchmark::kMicrosecond);
+
+// Heap allocations of each buffer-form query, and of first-hit rays and casts.
+void BM_QueryAllocations(benchmark::State& state)
+{
+    Stage stage;
+    std::array<Collider*, 5> cols{};
+    std::array<RayHit, 2> hits{};
+    const QueryFilter solid = QueryFilter::Solid(LayerMask::Of(3));
+    uint64_t circle = 0, box = 0, ray = 0, point = 0, firstRay = 0, boxCast = 0, queries = 0;
+    float x = 0.0f;
+    for (auto _ : state) {
+        x = x > 1500.0f ? 0.0f : x + 7.0f;
+        int n = 0;
+        uint64_t before = s_Allocations.load();
+        n += stage.physics->OverlapCircle({x, 0.5f}, 9.0f, solid, cols);
+        circle += s_Allocations.load() - before;
+        before = s_Allocations.load();
+        n += stage.physics->OverlapBox({x, 4.0f}, {15.0f, 15.0f}, 0.0f, solid, cols);
+        box += s_Allocations.load() - before;
+        before = s_Allocations.load();
+        n += stage.physics->RayCast({x, 20.0f}, {0.0f, -1.0f}, 60.0f, solid, hits);
+        ray += s_Allocations.load() - before;
+        before = s_Allocations.load();
+        n += stage.physics->OverlapPoint({x, -8.0f}, solid, cols);
+        point += s_Allocations.load() - before;
+        before = s_Allocations.load();
+        n += stage.physics->RayCast({x, 20.0f}, {0.0f, -1.0f}, 60.0f, solid).has_value();
+        firstRay += s_Allocations.load() - before;
+        before = s_Allocations.load();
+        n += stage.physics->BoxCast({x, 20.0f}, {6.0f, 6.0f}, 0.0f, {0.0f, -1.0f}, 60.0f, solid, hits);
+        boxCast += s_Allocations.load() - before;
+        ++queries;
+        benchmark::DoNotOptimize(n);
+    }
+    const double q = static_cast<double>(queries);
+    state.counters["allocs/OverlapCircle"] = static_cast<double>(circle) / q;
+    state.counters["allocs/OverlapBox"] = static_cast<double>(box) / q;
+    state.counters["allocs/RayCast"] = static_cast<double>(ray) / q;
+    state.counters["allocs/OverlapPoint"] = static_cast<double>(point) / q;
+    state.counters["allocs/RayCastFirst"] = static_cast<double>(firstRay) / q;
+    state.counters["allocs/BoxCast"] = static_cast<double>(boxCast) / q;
+}
+BENCHMARK(BM_QueryAllocations)->Unit(benchmark::kMicrosecond);
+
+// A first-hit ray of 800 units down a column of 100 stacked tiles (8 units high): only the top one counts.
+void BM_RayCastFirstHitColumn(benchmark::State& state)
+{
+    World world;
+    Physics& physics = Physics::Of(world);
+    SceneObject& column = world.CreateObject("column");
+    for (int y = 0; y < 100; ++y) {
+        SceneObject& tile = world.CreateObject("tile", &column);
+        tile.SetLocalPosition(Vec2{8.0f, -y * 8.0f - 4.0f});
+        tile.AddComponent<BoxCollider>().SetSize({16.0f, 8.0f});
+    }
+    world.RunFrame(0.0);
+    physics.SyncTransforms();
+    int hits = 0;
+    for (auto _ : state) {
+        auto hit = physics.RayCast({8.0f, 1.0f}, {0.0f, -1.0f}, 800.0f);
+        hits += hit.has_value();
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["tiles"] = 100;
+    state.counters["hit"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RayCastFirstHitColumn)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -219,6 +219,7 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromParent()
     std::unique_ptr<SceneObject> self = s.list ? SceneObjectAccess::Remove(s, *this) : nullptr;
     m_Parent = nullptr;
     m_Scene = nullptr;
+    ++s_TransformEpoch;
     return self;
 }
 
@@ -419,6 +420,7 @@ Vec3 SceneObject::Position() const
 void SceneObject::SetPosition(Vec3 p)
 {
     m_LocalPosition = m_Parent ? m_Parent->InverseTransformPoint(p) : p;
+    ++s_TransformEpoch;
 }
 
 float SceneObject::Rotation() const
@@ -429,6 +431,7 @@ float SceneObject::Rotation() const
 void SceneObject::SetRotation(float degrees)
 {
     m_LocalRotation = m_Parent ? degrees - m_Parent->Rotation() : degrees;
+    ++s_TransformEpoch;
 }
 
 Vec3 SceneObject::LossyScale() const

@@ -198,7 +198,11 @@ public:
     void SetTag(std::string tag) { m_Tag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return m_Tag == tag; }
     int Layer() const { return m_Layer; }
-    void SetLayer(int layer) { m_Layer = layer; }
+    void SetLayer(int layer)
+    {
+        m_Layer = layer;
+        ++s_TransformEpoch;
+    }
     // The template this object was built from (empty for objects made in code).
     const std::string& TemplateName() const { return m_TemplateName; }
     void SetTemplateName(std::string name) { m_TemplateName = std::move(name); }
@@ -229,23 +233,38 @@ public:
 
     // Transform. Positions keep a z for ordering; rotation is about z in degrees.
     Vec3 LocalPosition() const { return m_LocalPosition; }
-    void SetLocalPosition(Vec3 p) { m_LocalPosition = p; }
-    void SetLocalPosition(Vec2 p) { m_LocalPosition = {p.x, p.y, m_LocalPosition.z}; }
+    void SetLocalPosition(Vec3 p)
+    {
+        m_LocalPosition = p;
+        ++s_TransformEpoch;
+    }
+    void SetLocalPosition(Vec2 p) { SetLocalPosition(Vec3{p.x, p.y, m_LocalPosition.z}); }
     Vec3 Position() const;
     void SetPosition(Vec3 p);
     void SetPosition(Vec2 p) { SetPosition(Vec3{p.x, p.y, Position().z}); }
     Vec2 Position2D() const { return Position().XY(); }
     float LocalRotation() const { return m_LocalRotation; }
-    void SetLocalRotation(float degrees) { m_LocalRotation = degrees; }
+    void SetLocalRotation(float degrees)
+    {
+        m_LocalRotation = degrees;
+        ++s_TransformEpoch;
+    }
     float Rotation() const;
     void SetRotation(float degrees);
     Vec3 LocalScale() const { return m_LocalScale; }
-    void SetLocalScale(Vec3 s) { m_LocalScale = s; }
-    void SetLocalScale(Vec2 s) { m_LocalScale = {s.x, s.y, m_LocalScale.z}; }
+    void SetLocalScale(Vec3 s)
+    {
+        m_LocalScale = s;
+        ++s_TransformEpoch;
+    }
+    void SetLocalScale(Vec2 s) { SetLocalScale(Vec3{s.x, s.y, m_LocalScale.z}); }
     Vec3 LossyScale() const;
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
     void Translate(Vec3 delta) { SetPosition(Position() + delta); }
+    // Bumped by every change of any object's local transform, layer or parent, so that systems
+    // mirroring transforms can skip the reading when nothing changed.
+    static uint64_t TransformEpoch() { return s_TransformEpoch; }
 
     // Components.
     template <class T, class... Args>
@@ -356,6 +375,7 @@ private:
     size_t m_Slot = 0;   // place in the parent's children or the scene's roots
     std::vector<std::unique_ptr<Component>> m_Components;
 
+    static inline uint64_t s_TransformEpoch = 0;
     Vec3 m_LocalPosition;
     float m_LocalRotation = 0.0f;
     Vec3 m_LocalScale{1.0f, 1.0f, 1.0f};

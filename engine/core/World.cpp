@@ -335,6 +335,8 @@ void World::LogSystemError(IWorldSystem& s, const char* what, const char* messag
     Log::Error(text);
 }
 
+void World::RunPendingStarts() { m_Impl->FlushStarts(); }
+
 void World::NotifyDeactivated(SceneObject& object)
 {
     ForEachSystem("OnObjectDeactivated", [&](IWorldSystem& s) { s.OnObjectDeactivated(object); });

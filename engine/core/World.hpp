@@ -230,6 +230,8 @@ public:
 
     struct Impl;
     Impl& Internal() { return *m_Impl; }
+    // Runs the OnStart of components enabled since the last start pass (before physics notices).
+    void RunPendingStarts();
     // Runs the destruction of an object and its subtree now (disable, destroy notices, delete).
     void DestroyObjectNow(SceneObject& object);
     void NotifyDeactivated(SceneObject& object);

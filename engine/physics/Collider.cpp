@@ -1,5 +1,6 @@
 #include "engine/physics/Collider.hpp"
 
+#include <array>
 #include <cmath>
 
 #include "engine/core/World.hpp"
@@ -140,7 +141,8 @@ Collider::Collider() : m_State(std::make_unique<ColliderState>()) {}
 
 Collider::~Collider()
 {
-    if (m_State && m_State->registered && m_State->body) m_State->body->impl->Unregister(*this, false);
+    ++Physics::Impl::s_ColliderDeaths;
+    if (m_State && m_State->registered) m_State->impl->Unregister(*this, false);
 }
 
 void Collider::OnEnable()
@@ -152,7 +154,8 @@ void Collider::OnEnable()
 
 void Collider::OnDisable()
 {
-    if (m_State->registered && m_State->body) m_State->body->impl->Unregister(*this, true);
+    // Pending ones too: a collider switched off before its first step must not be built later.
+    if (m_State->registered) m_State->impl->Unregister(*this, true);
 }
 
 void Collider::OnDestroy() {}
@@ -272,31 +275,27 @@ bool Collider::IsTouching(const Collider& other) const
     return w && Physics::Of(*w).IsTouching(*this, other);
 }
 
-bool Collider::IsTouchingLayers(LayerMask layers) const { return !Overlap(QueryFilter{layers, true}).empty(); }
+bool Collider::IsTouchingLayers(LayerMask layers) const
+{
+    std::array<Collider*, 1> one{};
+    return Overlap(QueryFilter{layers, true}, one) > 0;
+}
 
 std::vector<Collider*> Collider::Overlap(const QueryFilter& filter) const
 {
     std::vector<Collider*> out;
-    if (!IsInWorld()) return out;
-    Physics::Impl& impl = *m_State->body->impl;
-    const b2Body* own = m_State->body->body;   // fixtures are placed relative to it
-    std::vector<Collider*> part;
-    for (b2Fixture* f : m_State->fixtures) {
-        part.clear();
-        impl.OverlapShape(*f->GetShape(), own->GetTransform(), filter, part);
-        for (Collider* c : part) {
-            if (c == this || SameBody(*m_State, *c->State())) continue;
-            out.push_back(c);
-        }
-    }
-    SortUnique(out);
+    if (IsInWorld()) m_State->body->impl->ColliderOverlap(*this, filter, out);
     return out;
 }
 
 int Collider::Overlap(const QueryFilter& filter, std::span<Collider*> results) const
 {
-    auto all = Overlap(filter);
-    size_t n = std::min(all.size(), results.size());
+    if (!IsInWorld()) return 0;
+    Physics::Impl& impl = *m_State->body->impl;
+    std::vector<Collider*>& all = impl.queryColliders;
+    all.clear();
+    impl.ColliderOverlap(*this, filter, all);
+    const size_t n = std::min(all.size(), results.size());
     std::copy_n(all.begin(), n, results.begin());
     return static_cast<int>(n);
 }

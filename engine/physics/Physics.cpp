@@ -213,6 +213,8 @@ Physics::Impl::~Impl()
     for (Collider* c : colliders) {
         ColliderState* s = c->State();
         s->registered = false;
+        s->pendingAttach = false;
+        s->impl = nullptr;
         s->body = nullptr;
         s->fixtures.clear();
         s->triggerProxies.clear();
@@ -388,6 +390,7 @@ void Physics::Impl::Register(Collider& c)
     ColliderState* s = c.State();
     if (s->registered) return;
     s->registered = true;
+    s->impl = this;
     s->index = colliders.size();
     colliders.push_back(&c);
     // Built at the next step or query: a collider is usually sized right after it is added, and
@@ -419,6 +422,7 @@ void Physics::Impl::Unregister(Collider& c, bool sendExits)
     }
     Detach(c);
     s->registered = false;
+    s->impl = nullptr;
     size_t i = s->index;
     if (i + 1 != colliders.size()) {
         std::swap(colliders[i], colliders.back());
@@ -517,6 +521,7 @@ void Physics::Impl::CacheCollider(Collider& c)
 
 void Physics::Impl::BuildFixtures(Collider& c)
 {
+    ++shapeStamp;
     ColliderState* s = c.State();
     BodyRecord& rec = *s->body;
     CacheCollider(c);
@@ -555,6 +560,7 @@ void Physics::Impl::BuildFixtures(Collider& c)
 
 void Physics::Impl::DestroyFixtures(Collider& c)
 {
+    ++shapeStamp;
     if (!c.State()->fixtures.empty()) ++rebuilds;
     ColliderState* s = c.State();
     for (int proxy : s->triggerProxies) staticTriggers.DestroyProxy(proxy);
@@ -566,10 +572,44 @@ void Physics::Impl::DestroyFixtures(Collider& c)
     s->fixtures.clear();
 }
 
+void Physics::Impl::RefitFixtures(Collider& c)
+{
+    ColliderState* s = c.State();
+    BodyRecord& rec = *s->body;
+    ShapeBuilder builder(c, rec, upm);
+    const bool ok = c.BuildShapes(builder) && !builder.Failed();
+    auto& shapes = builder.Shapes();
+    bool same = ok && !shapes.empty() && shapes.size() == s->fixtures.size();
+    for (size_t i = 0; same && i < shapes.size(); ++i) same = shapes[i]->GetType() == s->fixtures[i]->GetType();
+    if (!same) {
+        // Shapes appearing, vanishing or refused: build afresh (which also logs a refusal).
+        DestroyFixtures(c);
+        BuildFixtures(c);
+        return;
+    }
+    CacheCollider(c);
+    ++shapeStamp;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        b2Shape* into = s->fixtures[i]->GetShape();
+        switch (into->GetType()) {
+        case b2Shape::e_circle: *static_cast<b2CircleShape*>(into) = static_cast<const b2CircleShape&>(*shapes[i]); break;
+        case b2Shape::e_edge: *static_cast<b2EdgeShape*>(into) = static_cast<const b2EdgeShape&>(*shapes[i]); break;
+        case b2Shape::e_polygon: *static_cast<b2PolygonShape*>(into) = static_cast<const b2PolygonShape&>(*shapes[i]); break;
+        default: break;
+        }
+    }
+    ApplyMass(rec);
+    // Setting the body where it is re-fits every fixture's broad-phase box to its shape.
+    rec.body->SetTransform(rec.body->GetPosition(), rec.body->GetAngle());
+    MoveTriggerProxies(c);
+    if (!rec.IsStatic()) rec.body->SetAwake(true);
+}
+
 void Physics::Impl::MoveTriggerProxies(Collider& c)
 {
     ColliderState* s = c.State();
     if (s->triggerProxies.empty()) return;
+    ++shapeStamp;
     const b2Transform& xf = s->body->body->GetTransform();
     for (size_t i = 0; i < s->triggerProxies.size(); ++i) {
         b2AABB box;
@@ -600,12 +640,15 @@ void Physics::Impl::SyncColliders()
     FlushPending();
     if (matrixVersion != Layers::MatrixVersion()) {
         matrixVersion = Layers::MatrixVersion();
+        ++shapeStamp;
         for (Collider* c : colliders) {
             for (b2Fixture* f : c->State()->fixtures) f->Refilter();
         }
     }
-    // Colliders: layer, scale and placement changes made by code.
+    // Colliders: layer, scale and placement changes made by code; none when nothing was moved.
+    if (SceneObject::TransformEpoch() == syncedEpoch) return;
     PoseMemo memo;
+    colliderChecks += colliders.size();
     for (size_t i = 0; i < colliders.size(); ++i) {
         Collider& c = *colliders[i];
         ColliderState* s = c.State();
@@ -629,10 +672,9 @@ void Physics::Impl::SyncColliders()
         if (rebuild) {
             if (s->body && !s->body->object) {
                 Detach(c);
-                Attach(c);
+                Attach(c);   // may belong to another area's ground body now
             } else {
-                DestroyFixtures(c);
-                BuildFixtures(c);
+                RefitFixtures(c);
             }
         }
         if (o.Layer() != s->cachedLayer) {
@@ -640,6 +682,7 @@ void Physics::Impl::SyncColliders()
             for (b2Fixture* f : s->fixtures) f->Refilter();
         }
     }
+    syncedEpoch = SceneObject::TransformEpoch();
 }
 
 void Physics::Impl::SyncIn(float dt)
@@ -676,6 +719,8 @@ void Physics::Impl::SyncIn(float dt)
 
 void Physics::Impl::SyncOut()
 {
+    // Objects following their bodies move no collider against its body.
+    const bool synced = SceneObject::TransformEpoch() == syncedEpoch;
     for (auto& rp : bodies) {
         BodyRecord& r = *rp;
         b2Body* b = r.body;
@@ -711,6 +756,7 @@ void Physics::Impl::SyncOut()
         r.syncedPos = r.object->Position2D();
         r.syncedRot = r.object->Rotation();
     }
+    if (synced) syncedEpoch = SceneObject::TransformEpoch();
 }
 
 namespace {
@@ -721,8 +767,9 @@ PairKey KeyOf(const Collider& x, const Collider& y, bool trigger)
 }
 } // namespace
 
-void Physics::Impl::CollectPairs(std::vector<PairFound>& out)
+void Physics::Impl::CollectPairs(std::vector<PairFound>& sorted)
 {
+    std::vector<PairFound>& out = foundRaw;
     out.clear();
     // Solid contacts from the solver.
     for (b2Contact* k = world->GetContactList(); k; k = k->GetNext()) {
@@ -754,15 +801,18 @@ void Physics::Impl::CollectPairs(std::vector<PairFound>& out)
     AabbCollect worldCollect;
     worldCollect.out = &found;
     TreeCollect treeCollect{&staticTriggers, &found};
-    auto consider = [&](b2Fixture* f, b2Fixture* g) {
+    auto touching = [](b2Fixture* f, b2Fixture* g) {
+        return ShapesOverlap(*f->GetShape(), f->GetBody()->GetTransform(), *g->GetShape(), g->GetBody()->GetTransform());
+    };
+    // geometryKnown: the shapes are known to overlap (a resting body's remembered meetings).
+    auto consider = [&](b2Fixture* f, b2Fixture* g, bool geometryKnown) {
         if (f->GetBody() == g->GetBody() || !InWorld(g)) return;
         if (!f->IsSensor() && !g->IsSensor()) return;
         Collider* cf = ColliderOf(f);
         Collider* cg = ColliderOf(g);
         if (!cf || !cg || cf == cg) return;
         if (!Layers::Collides(cf->State()->cachedLayer, cg->State()->cachedLayer)) return;
-        if (!ShapesOverlap(*f->GetShape(), f->GetBody()->GetTransform(), *g->GetShape(), g->GetBody()->GetTransform()))
-            return;
+        if (!geometryKnown && !touching(f, g)) return;
         const bool flip = cf->InstanceId() > cg->InstanceId();
         PairFound pf;
         pf.key = KeyOf(*cf, *cg, true);
@@ -771,38 +821,68 @@ void Physics::Impl::CollectPairs(std::vector<PairFound>& out)
         out.push_back(pf);
     };
     for (auto& rp : bodies) {
-        b2Body* b = rp->body;
+        BodyRecord& r = *rp;
+        b2Body* b = r.body;
         if (!b->IsEnabled() || b->GetType() == b2_staticBody) continue;
+        // A sleeping body without triggers of its own overlaps the same static triggers as when
+        // it fell asleep, until some fixture is made, moved, reshaped or removed.
+        if (!b->IsAwake() && r.triggerMeetingsStamp == shapeStamp) {
+            for (auto [f, g] : r.triggerMeetings) consider(f, g, true);
+            continue;
+        }
+        bool remember = !b->IsAwake();
+        r.triggerMeetings.clear();
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
             b2AABB box;
             f->GetShape()->ComputeAABB(&box, b->GetTransform(), 0);
             found.clear();
             if (f->IsSensor()) {
+                remember = false;   // meets moving bodies too
                 world->QueryAABB(&worldCollect, box);
             } else {
                 staticTriggers.Query(&treeCollect, box);
             }
-            for (b2Fixture* g : found) consider(f, g);
+            for (b2Fixture* g : found) {
+                if (!remember) {
+                    consider(f, g, false);
+                } else if (f->GetBody() != g->GetBody() && touching(f, g)) {
+                    r.triggerMeetings.emplace_back(f, g);   // kept whatever the layers say now
+                    consider(f, g, true);
+                }
+            }
         }
+        r.triggerMeetingsStamp = remember ? shapeStamp : 0;
     }
 
     // One entry per collider pair: several fixtures of one collider share their contact points.
-    std::stable_sort(out.begin(), out.end(), [](const PairFound& x, const PairFound& y) { return x.key < y.key; });
-    size_t w = 0;
-    for (size_t r = 0; r < out.size(); ++r) {
-        if (w > 0 && out[w - 1].key == out[r].key) {
-            RawContact& into = out[w - 1].raw;
-            const RawContact& from = out[r].raw;
-            for (int i = 0; i < from.count && into.count < Collision::kMaxContacts; ++i) {
-                into.points[into.count] = from.points[i];
-                into.separations[into.count] = from.separations[i];
+    // Sorting small keys and gathering once is cheaper than sorting the found pairs themselves.
+    bool sameOrder = foundKeys.size() == out.size();
+    for (size_t i = 0; sameOrder && i < out.size(); ++i) sameOrder = foundKeys[i] == out[i].key;
+    if (!sameOrder) {
+        foundKeys.clear();
+        foundOrder.clear();
+        for (size_t i = 0; i < out.size(); ++i) {
+            foundKeys.push_back(out[i].key);
+            foundOrder.push_back({out[i].key, static_cast<uint32_t>(i)});
+        }
+        std::sort(foundOrder.begin(), foundOrder.end(), [](const PairOrder& x, const PairOrder& y) {
+            return x.key != y.key ? x.key < y.key : x.index < y.index;
+        });
+    }
+    sorted.clear();
+    for (const PairOrder& o : foundOrder) {
+        const PairFound& pf = out[o.index];
+        if (!sorted.empty() && sorted.back().key == o.key) {
+            RawContact& into = sorted.back().raw;
+            for (int i = 0; i < pf.raw.count && into.count < Collision::kMaxContacts; ++i) {
+                into.points[into.count] = pf.raw.points[i];
+                into.separations[into.count] = pf.raw.separations[i];
                 ++into.count;
             }
             continue;
         }
-        out[w++] = out[r];
+        sorted.push_back(pf);
     }
-    out.resize(w);
 }
 
 void Physics::Impl::RemovePairsOf(Collider& c, bool sendExits)
@@ -810,16 +890,14 @@ void Physics::Impl::RemovePairsOf(Collider& c, bool sendExits)
     if (c.State()->pairCount == 0) return;
     const uint64_t id = c.InstanceId();
     std::vector<std::pair<PairKey, PairState>> gone;
-    for (auto it = pairs.begin(); it != pairs.end();) {
-        if (it->first.lo == id || it->first.hi == id) {
-            CountPair(it->second, -1);
-            gone.emplace_back(it->first, std::move(it->second));
-            it = pairs.erase(it);
-            ++pairsEpoch;
-        } else {
-            ++it;
-        }
+    auto involved = [id](const PairEntry& e) { return e.key.lo == id || e.key.hi == id; };
+    for (PairEntry& e : pairs) {
+        if (!involved(e)) continue;
+        CountPair(e.state, -1);
+        gone.emplace_back(e.key, std::move(e.state));
     }
+    std::erase_if(pairs, involved);
+    ++pairsEpoch;
     if (!sendExits) return;
     for (auto& [key, st] : gone) {
         if (!st.entered) continue;
@@ -841,20 +919,29 @@ void Physics::Impl::CountPair(PairState& st, int delta)
 void Physics::Impl::Deliver(Collider& own, Collider& other, bool trigger, NoticeKind kind, const RawContact* raw,
                             bool ownIsA)
 {
-    Handle<Collider> ownH(&own), otherH(&other);
+    const uint64_t deaths = s_ColliderDeaths;
+    // Both are in the world (built), so their body records answer directly.
+    const BodyRecord* ownBody = own.State()->body;
+    const BodyRecord* otherBody = other.State()->body;
+    Rigidbody* ownRb = ownBody ? ownBody->rigidbody : own.AttachedRigidbody();
     SceneObject* targets[2] = {own.GetObjectPtr(), nullptr};
-    if (Rigidbody* rb = own.AttachedRigidbody(); rb && rb->GetObjectPtr() != targets[0]) targets[1] = rb->GetObjectPtr();
+    if (ownRb && ownRb->GetObjectPtr() != targets[0]) targets[1] = ownRb->GetObjectPtr();
 
-    Collision col;
+    // Copied from a blank one the compiler cannot see through: zeroing in place compiles to a
+    // string store whose start-up cost showed in every notice.
+    static Collision s_Blank;
+    Collision col = s_Blank;
     if (!trigger) {
         col.collider = &other;
         col.ownCollider = &own;
         col.object = other.GetObjectPtr();
-        col.rigidbody = other.AttachedRigidbody();
-        col.ownRigidbody = own.AttachedRigidbody();
-        Vec2 vo = col.rigidbody ? col.rigidbody->Velocity() : Vec2{};
-        Vec2 vs = col.ownRigidbody ? col.ownRigidbody->Velocity() : Vec2{};
-        col.relativeVelocity = vo - vs;
+        col.rigidbody = otherBody ? otherBody->rigidbody : other.AttachedRigidbody();
+        col.ownRigidbody = ownRb;
+        auto velocityOf = [&](const BodyRecord* body, const Rigidbody* rb) {
+            if (!rb) return Vec2{};
+            return body ? FromB2(body->body->GetLinearVelocity()) : rb->Velocity();
+        };
+        col.relativeVelocity = velocityOf(otherBody, col.rigidbody) - velocityOf(ownBody, col.ownRigidbody);
         if (raw && kind != NoticeKind::EXIT) {
             col.contactCount = raw->count;
             b2Vec2 n = ownIsA ? -raw->normal : raw->normal;
@@ -866,12 +953,20 @@ void Physics::Impl::Deliver(Collider& own, Collider& other, bool trigger, Notice
         }
     }
 
-    for (SceneObject* targetRaw : targets) {
-        if (!targetRaw) continue;
-        Handle<SceneObject> target(targetRaw);
-        // Components added by a notice hear the next one; Destroy is deferred, so indices hold.
-        for (size_t i = 0; target && i < target->Components().size(); ++i) {
-            if (!target->ActiveInHierarchy() || target->IsDestroyed() || !ownH || !otherH) break;
+    // Components added since the last notice (or by a fixed update) start before they hear one.
+    if (World* w = World::Current()) w->RunPendingStarts();
+    if (s_ColliderDeaths != deaths) return;
+    // Components added by this notice hear the next one; Destroy is deferred, so indices hold.
+    const size_t counts[2] = {targets[0]->Components().size(), targets[1] ? targets[1]->Components().size() : 0};
+    for (int t = 0; t < 2; ++t) {
+        SceneObject* target = targets[t];
+        if (!target) continue;
+        // Deleting a target deletes own too (it is the collider's object or a parent of it).
+        if (s_ColliderDeaths != deaths) return;
+        const size_t count = counts[t];
+        for (size_t i = 0; i < count; ++i) {
+            if (s_ColliderDeaths != deaths) return;
+            if (i >= target->Components().size() || !target->ActiveInHierarchy() || target->IsDestroyed()) break;
             Component* comp = target->Components()[i].get();
             if (comp->IsDestroyed()) continue;
             try {
@@ -895,73 +990,91 @@ void Physics::Impl::Deliver(Collider& own, Collider& other, bool trigger, Notice
     }
 }
 
+namespace {
+// In the world now; pairs only ever hold built colliders, so nothing pending needs building.
+bool InWorldNow(const Collider& c)
+{
+    const ColliderState* s = c.State();
+    return s->registered && s->body && !s->fixtures.empty() && s->body->body->IsEnabled();
+}
+} // namespace
+
 void Physics::Impl::Dispatch()
 {
-    std::vector<PairFound> now;
+    std::vector<PairFound>& now = found;
     CollectPairs(now);
 
-    struct Pending {
-        PairKey key;
-        PairState* state;     // valid while no pair has been removed since
-        PairState exited;     // exits only
-    };
-    std::vector<Pending> exits, enters, stays;
-    // Both lists are sorted by key: one merge tells enters, stays and exits apart.
-    auto it = pairs.begin();
-    size_t i = 0;
-    while (it != pairs.end() || i < now.size()) {
-        if (i == now.size() || (it != pairs.end() && it->first < now[i].key)) {
-            CountPair(it->second, -1);
-            if (it->second.entered) exits.push_back({it->first, nullptr, std::move(it->second)});
-            it = pairs.erase(it);
-        } else if (it == pairs.end() || now[i].key < it->first) {
-            auto ins = pairs.emplace_hint(it, now[i].key, PairState{});
-            ins->second.a = Handle<Collider>(now[i].a);
-            ins->second.b = Handle<Collider>(now[i].b);
-            ins->second.contact = now[i].raw;
-            CountPair(ins->second, 1);
-            enters.push_back({now[i].key, &ins->second, {}});
-            ++i;
-        } else {
-            it->second.contact = now[i].raw;
-            // A pair whose enter could not go out yet tries again.
-            (it->second.entered ? stays : enters).push_back({it->first, &it->second, {}});
-            ++it;
-            ++i;
+    exits.clear();
+    enters.clear();
+    stays.clear();
+    // Both lists are sorted by key: one merge tells enters, stays and exits apart. At rest the
+    // same pairs touch step after step, and only their contacts change.
+    bool samePairs = pairs.size() == now.size();
+    for (size_t k = 0; samePairs && k < now.size(); ++k) samePairs = pairs[k].key == now[k].key;
+    if (samePairs) {
+        for (size_t k = 0; k < now.size(); ++k) {
+            PairEntry& e = pairs[k];
+            e.state.contact = now[k].raw;
+            (e.state.entered ? stays : enters).push_back({e.key, k});
         }
+    } else {
+        pairsNext.clear();
+        size_t j = 0;
+        size_t i = 0;
+        while (j < pairs.size() || i < now.size()) {
+            if (i == now.size() || (j < pairs.size() && pairs[j].key < now[i].key)) {
+                PairEntry& gone = pairs[j++];
+                CountPair(gone.state, -1);
+                if (gone.state.entered) exits.push_back({gone.key, std::move(gone.state)});
+            } else if (j == pairs.size() || now[i].key < pairs[j].key) {
+                PairEntry& e = pairsNext.emplace_back();
+                e.key = now[i].key;
+                e.state.a = Handle<Collider>(now[i].a);
+                e.state.b = Handle<Collider>(now[i].b);
+                e.state.contact = now[i].raw;
+                CountPair(e.state, 1);
+                enters.push_back({e.key, pairsNext.size() - 1});
+                ++i;
+            } else {
+                PairEntry& e = pairsNext.emplace_back(std::move(pairs[j++]));
+                e.state.contact = now[i++].raw;
+                // A pair whose enter could not go out yet tries again.
+                (e.state.entered ? stays : enters).push_back({e.key, pairsNext.size() - 1});
+            }
+        }
+        pairs.swap(pairsNext);
     }
     ++pairsEpoch;
     const uint64_t epoch = pairsEpoch;
-
-    for (Pending& p : exits) {
+    for (size_t k = 0; k < exits.size(); ++k) {
+        PendingExit& p = exits[k];
         Collider* a = p.exited.a.Get();
         Collider* b = p.exited.b.Get();
         if (!a || !b) continue;
         Deliver(*a, *b, p.key.trigger, NoticeKind::EXIT, nullptr, true);
         if ((a = p.exited.a.Get()) && (b = p.exited.b.Get())) Deliver(*b, *a, p.key.trigger, NoticeKind::EXIT, nullptr, false);
     }
-    auto lookup = [&](const Pending& p) -> PairState* {
-        if (pairsEpoch == epoch) return p.state;
-        auto f = pairs.find(p.key);
-        return f == pairs.end() ? nullptr : &f->second;
+    auto lookup = [&](const PendingNotice& p) -> PairState* {
+        if (pairsEpoch == epoch) return &pairs[p.index].state;
+        auto f = std::lower_bound(pairs.begin(), pairs.end(), p.key,
+                                  [](const PairEntry& e, const PairKey& k) { return e.key < k; });
+        return f == pairs.end() || !(f->key == p.key) ? nullptr : &f->state;
     };
-    auto deliverBoth = [&](const Pending& p, NoticeKind kind) {
+    auto deliverBoth = [&](const PendingNotice& p, NoticeKind kind) {
+        // A collider leaves its pairs before it is deleted: a pair still listed names live ones.
         PairState* st = lookup(p);
         if (!st) return;
-        Collider* a = st->a.Get();
-        Collider* b = st->b.Get();
-        if (!a || !b || !a->IsInWorld() || !b->IsInWorld()) return;
+        Collider* a = st->a.Raw();
+        Collider* b = st->b.Raw();
+        if (!InWorldNow(*a) || !InWorldNow(*b)) return;
         if (kind == NoticeKind::ENTER) st->entered = true;
         RawContact raw = st->contact;
         Deliver(*a, *b, p.key.trigger, kind, &raw, true);
         if (!(st = lookup(p))) return;
-        a = st->a.Get();
-        b = st->b.Get();
-        if (!a || !b) return;
-        Deliver(*b, *a, p.key.trigger, kind, &raw, false);
+        Deliver(*st->b.Raw(), *st->a.Raw(), p.key.trigger, kind, &raw, false);
     };
-    for (Pending& p : enters) deliverBoth(p, NoticeKind::ENTER);
-    for (Pending& p : stays) deliverBoth(p, NoticeKind::STAY);
+    for (size_t k = 0; k < enters.size(); ++k) deliverBoth(enters[k], NoticeKind::ENTER);
+    for (size_t k = 0; k < stays.size(); ++k) deliverBoth(stays[k], NoticeKind::STAY);
 }
 
 // ---------------------------------------------------------------- Physics
@@ -1000,6 +1113,7 @@ PhysicsStats Physics::Stats() const
     st.pairs = static_cast<int>(m_Impl->pairs.size());
     for (auto& r : m_Impl->bodies) st.awakeBodies += r->body->IsEnabled() && r->body->IsAwake() && !r->IsStatic();
     st.fixtureRebuilds = m_Impl->rebuilds;
+    st.colliderChecks = m_Impl->colliderChecks;
     return st;
 }
 
@@ -1033,12 +1147,18 @@ void Physics::OnObjectDestroyed(SceneObject& object)
     while (it != m.grounds.end() && it->first.root == &object) {
         std::unique_ptr<BodyRecord> rec = std::move(it->second);
         it = m.grounds.erase(it);
-        // Colliders moved under another root since they joined stay in the world.
+        // Colliders moved under another root since they joined stay in the world; those dying
+        // with this root leave it (re-attached, they would land on a fresh record of the same root).
         std::vector<Collider*> left = rec->colliders;
         for (Collider* c : left) m.Detach(*c);
         m.world->DestroyBody(rec->body);
         for (Collider* c : left) {
-            if (c->State()->registered) m.Attach(*c);
+            if (!c->State()->registered) continue;
+            if (c->GetObject().IsDestroyed() || &c->GetObject().Root() == &object) {
+                m.Unregister(*c, false);
+            } else {
+                m.Attach(*c);
+            }
         }
         it = m.grounds.lower_bound(GroundKey{&object, INT_MIN, INT_MIN});
     }

@@ -13,7 +13,10 @@
 //
 // Queries see the state after the last step plus any collider added or body teleported since.
 // Every query takes a layer mask and whether triggers count; "All" forms return every result,
-// buffer forms fill the caller's span and return how many they wrote (nearest or oldest first).
+// buffer forms fill the caller's span and return how many they wrote (nearest or oldest first);
+// single-result and buffer forms allocate nothing once the world has run a few queries.
+//
+// A component added during a notice hears the next notice, not that one, and starts before it.
 #include <memory>
 #include <optional>
 #include <span>
@@ -41,6 +44,7 @@ struct PhysicsStats {
     int colliders = 0;       // in the world
     int pairs = 0;           // touching collider pairs (trigger and solid)
     uint64_t fixtureRebuilds = 0;
+    uint64_t colliderChecks = 0;   // colliders compared with their objects' transforms
 };
 
 class Physics : public IWorldSystem {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -39,11 +40,15 @@ struct BodyRecord {
     float savedAngular = 0.0f;
     b2Vec2 preStepPos{0.0f, 0.0f};
     bool badPoseLogged = false;
+    // Fixture pairs (own, static trigger) whose shapes overlapped when the body fell asleep.
+    std::vector<std::pair<b2Fixture*, b2Fixture*>> triggerMeetings;
+    uint64_t triggerMeetingsStamp = 0;   // Physics::Impl::shapeStamp then; 0 for none
 
     bool IsStatic() const { return body->GetType() == b2_staticBody; }
 };
 
 struct ColliderState {
+    Physics::Impl* impl = nullptr;   // set while registered, built or not
     BodyRecord* body = nullptr;
     std::vector<b2Fixture*> fixtures;
     std::vector<int> triggerProxies;   // in the static-trigger tree
@@ -119,6 +124,11 @@ struct PairState {
     RawContact contact;
 };
 
+struct PairEntry {
+    PairKey key;
+    PairState state;
+};
+
 struct PairFound {
     PairKey key;
     Collider* a = nullptr;
@@ -127,6 +137,22 @@ struct PairFound {
 };
 
 enum class NoticeKind { ENTER, STAY, EXIT };
+
+// A pair waiting for its notices in Dispatch.
+struct PendingNotice {
+    PairKey key;
+    size_t index = 0;   // into pairs, valid while no pair has been removed since
+};
+
+struct PendingExit {
+    PairKey key;
+    PairState exited;
+};
+
+struct PairOrder {
+    PairKey key;
+    uint32_t index = 0;   // into the found list: ties keep the order they were found in
+};
 
 class ContactFilterImpl : public b2ContactFilter {
 public:
@@ -159,12 +185,31 @@ struct Physics::Impl {
     std::vector<Collider*> pending;   // registered, fixtures not built yet
     b2DynamicTree staticTriggers;
     std::set<b2Contact*> passingThrough;   // one-way contacts let through until they end
-    std::map<PairKey, PairState> pairs;
+    std::vector<PairEntry> pairs;   // sorted by key
+    std::vector<PairEntry> pairsNext;
     uint64_t matrixVersion = 0;
+    uint64_t syncedEpoch = ~0ull;   // SceneObject::TransformEpoch() when colliders last matched their objects
     float lastDt = 0.02f;
     uint64_t rebuilds = 0;
+    uint64_t colliderChecks = 0;
+    uint64_t shapeStamp = 1;   // bumped whenever any fixture is made, moved without its body, reshaped or removed
     uint64_t pairsEpoch = 0;   // bumped whenever pairs are removed
+    // Bumped by every collider deleted, in any world: a notice stops once one is, since the
+    // colliders it names or their objects may be gone (DestroyImmediate from a callback).
+    static inline uint64_t s_ColliderDeaths = 0;
     std::vector<b2Fixture*> scratchFixtures;
+    std::vector<PairFound> found;   // Dispatch's lists, kept to reuse their storage
+    std::vector<PairFound> foundRaw;
+    std::vector<PairOrder> foundOrder;
+    std::vector<PairKey> foundKeys;   // of foundRaw at the last sort: at rest the order repeats
+    std::vector<PendingExit> exits;
+    std::vector<PendingNotice> enters;
+    std::vector<PendingNotice> stays;
+    // Kept between queries so that buffer queries allocate nothing once warm.
+    std::vector<b2Fixture*> queryFixtures;
+    std::vector<Collider*> queryColliders;
+    std::vector<Collider*> queryPart;
+    std::vector<RayHit> queryHits;
 
     b2Vec2 ToB2(Vec2 v) const { return {v.x * invUpm, v.y * invUpm}; }
     Vec2 FromB2(b2Vec2 v) const { return {v.x * upm, v.y * upm}; }
@@ -184,6 +229,8 @@ struct Physics::Impl {
     void Detach(Collider& c);
     void BuildFixtures(Collider& c);
     void DestroyFixtures(Collider& c);
+    // Moves the shapes of a collider placed anew on its body, keeping its fixtures and contacts.
+    void RefitFixtures(Collider& c);
     void ReattachSubtree(SceneObject& root);
     void CacheCollider(Collider& c);
     void MoveTriggerProxies(Collider& c);
@@ -203,6 +250,10 @@ struct Physics::Impl {
     void OverlapShape(const b2Shape& shape, const b2Transform& xf, const QueryFilter& filter,
                       std::vector<Collider*>& out);
     void RayAll(Vec2 origin, Vec2 dir, float distance, const QueryFilter& filter, std::vector<RayHit>& out);
+    // The first hit of RayAll without gathering the rest.
+    std::optional<RayHit> RayFirst(Vec2 origin, Vec2 dir, float distance, const QueryFilter& filter);
+    // Overlaps of a collider's own shapes (Collider::Overlap).
+    void ColliderOverlap(const Collider& c, const QueryFilter& filter, std::vector<Collider*>& out);
     void CastAll(const b2Shape& shape, const b2Transform& xf, Vec2 dir, float distance, const QueryFilter& filter,
                  std::vector<RayHit>& out);
     RayHit MakeHit(Collider& c) const;

@@ -1,5 +1,6 @@
 // Physics queries: rays, line casts, shape casts and overlaps.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "engine/physics/Physics.hpp"
@@ -10,6 +11,10 @@ namespace {
 constexpr float kMaxQueryDistance = 100000.0f;   // world units; stands in for "unlimited"
 // Metres: resting polygons keep their skins (twice b2_polygonRadius) less the slop between them.
 constexpr float kTouchTolerance = 0.03f;
+// First-hit rays look this far first, then four times as far each time they find nothing.
+constexpr float kFirstRayPrefixUnits = 32.0f;
+constexpr float kFirstRaySafeMargin = 1e-3f;   // of the prefix: a hit this close to its end looks further
+constexpr float kFirstRayClipSlack = 1e-5f;
 } // namespace
 
 // ---------------------------------------------------------------- queries
@@ -37,7 +42,8 @@ void Physics::Impl::OverlapShape(const b2Shape& shape, const b2Transform& xf, co
     FlushPending();
     b2AABB box;
     shape.ComputeAABB(&box, xf, 0);
-    std::vector<b2Fixture*> found;
+    std::vector<b2Fixture*>& found = queryFixtures;
+    found.clear();
     AabbCollect collect;
     collect.out = &found;
     world->QueryAABB(&collect, box);
@@ -48,19 +54,24 @@ void Physics::Impl::OverlapShape(const b2Shape& shape, const b2Transform& xf, co
     SortUnique(out);
 }
 
-namespace {
-struct RayCollect : b2RayCastCallback {
-    std::vector<std::pair<b2Fixture*, b2RayCastOutput>> hits;
-    float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2& normal, float fraction) override
-    {
-        b2RayCastOutput o;
-        o.normal = normal;
-        o.fraction = fraction;
-        hits.emplace_back(f, o);
-        return 1.0f;
-    }
-};
 
+void Physics::Impl::ColliderOverlap(const Collider& c, const QueryFilter& filter, std::vector<Collider*>& out)
+{
+    const ColliderState& own = *c.State();
+    const b2Body* body = own.body->body;   // fixtures are placed relative to it
+    std::vector<Collider*>& part = queryPart;
+    for (b2Fixture* f : own.fixtures) {
+        part.clear();
+        OverlapShape(*f->GetShape(), body->GetTransform(), filter, part);
+        for (Collider* other : part) {
+            if (other == &c || SameBody(own, *other->State())) continue;
+            out.push_back(other);
+        }
+    }
+    SortUnique(out);
+}
+
+namespace {
 void SortHits(std::vector<RayHit>& hits)
 {
     std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) {
@@ -80,6 +91,69 @@ void AddHit(std::vector<RayHit>& out, const RayHit& h)
     }
     out.push_back(h);
 }
+
+// A ray checked and clamped the same way by every ray query; false when it hits nothing.
+struct RaySetup {
+    Vec2 origin;
+    Vec2 d;
+    float distance = 0.0f;
+    b2Vec2 p1{0.0f, 0.0f};
+    b2Vec2 p2{0.0f, 0.0f};
+    bool cast = false;   // long enough to hand to Box2D
+};
+
+bool SetUpRay(const Physics::Impl& impl, Vec2 origin, Vec2 dir, float distance, RaySetup& out)
+{
+    if (!IsFinite(origin) || !IsFinite(dir) || std::isnan(distance) || dir.SqrLength() < 1e-12f) {
+        Log::Warning("ray cast with a zero or invalid direction, origin or length; no hits");
+        return false;
+    }
+    if (distance < 0.0f) distance = 0.0f;
+    out.origin = origin;
+    out.distance = std::min(distance, kMaxQueryDistance);
+    out.d = dir.Normalized();
+    out.p1 = impl.ToB2(origin);
+    out.p2 = impl.ToB2(origin + out.d * out.distance);
+    out.cast = out.distance * impl.invUpm > 1e-6f;
+    return true;
+}
+
+b2AABB PointBox(b2Vec2 p)
+{
+    b2AABB box;
+    box.lowerBound = p - b2Vec2(1e-4f, 1e-4f);
+    box.upperBound = p + b2Vec2(1e-4f, 1e-4f);
+    return box;
+}
+
+// Fixtures whose shapes hold a point, handed to fn.
+template <class F>
+struct PointQuery : b2QueryCallback {
+    const Physics::Impl* impl = nullptr;
+    const QueryFilter* filter = nullptr;
+    b2Vec2 p{0.0f, 0.0f};
+    F fn;
+    PointQuery(const Physics::Impl& i, const QueryFilter& qf, b2Vec2 point, F f) : impl(&i), filter(&qf), p(point), fn(f) {}
+    bool ReportFixture(b2Fixture* f) override
+    {
+        if (impl->Accepts(f, *filter) && f->TestPoint(p)) fn(f);
+        return true;
+    }
+};
+
+// Accepted ray hits handed to fn, which answers the fraction to clip the rest of the ray at.
+template <class F>
+struct RayQuery : b2RayCastCallback {
+    const Physics::Impl* impl = nullptr;
+    const QueryFilter* filter = nullptr;
+    F fn;
+    RayQuery(const Physics::Impl& i, const QueryFilter& qf, F f) : impl(&i), filter(&qf), fn(f) {}
+    float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2& normal, float fraction) override
+    {
+        if (!impl->Accepts(f, *filter)) return -1.0f;   // passes through it
+        return fn(f, normal, fraction);
+    }
+};
 } // namespace
 
 void Physics::Impl::RayAll(Vec2 origin, Vec2 dir, float distance, const QueryFilter& qf,
@@ -87,46 +161,86 @@ void Physics::Impl::RayAll(Vec2 origin, Vec2 dir, float distance, const QueryFil
 {
     FlushPending();
     out.clear();
-    if (!IsFinite(origin) || !IsFinite(dir) || std::isnan(distance) || dir.SqrLength() < 1e-12f) {
-        Log::Warning("ray cast with a zero or invalid direction, origin or length; no hits");
-        return;
-    }
-    if (distance < 0.0f) distance = 0.0f;
-    distance = std::min(distance, kMaxQueryDistance);
-    Vec2 d = dir.Normalized();
-    Vec2 end = origin + d * distance;
-    b2Vec2 p1 = ToB2(origin);
+    RaySetup ray;
+    if (!SetUpRay(*this, origin, dir, distance, ray)) return;
     // Starting inside a collider hits it at the origin.
-    {
-        b2AABB box;
-        box.lowerBound = p1 - b2Vec2(1e-4f, 1e-4f);
-        box.upperBound = p1 + b2Vec2(1e-4f, 1e-4f);
-        std::vector<b2Fixture*> found;
-        AabbCollect collect;
-        collect.out = &found;
-        world->QueryAABB(&collect, box);
-        for (b2Fixture* f : found) {
-            if (!Accepts(f, qf) || !f->TestPoint(p1)) continue;
+    PointQuery inside(*this, qf, ray.p1, [&](b2Fixture* f) {
+        RayHit h = MakeHit(*ColliderOf(f));
+        h.point = h.centroid = origin;
+        h.normal = -ray.d;
+        AddHit(out, h);
+    });
+    world->QueryAABB(&inside, PointBox(ray.p1));
+    if (ray.cast) {
+        RayQuery rc(*this, qf, [&](b2Fixture* f, const b2Vec2& normal, float fraction) {
             RayHit h = MakeHit(*ColliderOf(f));
-            h.point = h.centroid = origin;
-            h.normal = -d;
+            h.fraction = fraction;
+            h.distance = fraction * ray.distance;
+            h.point = h.centroid = origin + ray.d * h.distance;
+            h.normal = Vec2{normal.x, normal.y};
             AddHit(out, h);
-        }
-    }
-    if (distance * invUpm > 1e-6f) {
-        RayCollect rc;
-        world->RayCast(&rc, p1, ToB2(end));
-        for (auto& [f, o] : rc.hits) {
-            if (!Accepts(f, qf)) continue;
-            RayHit h = MakeHit(*ColliderOf(f));
-            h.fraction = o.fraction;
-            h.distance = o.fraction * distance;
-            h.point = h.centroid = origin + d * h.distance;
-            h.normal = Vec2{o.normal.x, o.normal.y};
-            AddHit(out, h);
-        }
+            return 1.0f;
+        });
+        world->RayCast(&rc, ray.p1, ray.p2);
     }
     SortHits(out);
+}
+
+std::optional<RayHit> Physics::Impl::RayFirst(Vec2 origin, Vec2 dir, float distance, const QueryFilter& qf)
+{
+    FlushPending();
+    RaySetup ray;
+    if (!SetUpRay(*this, origin, dir, distance, ray)) return std::nullopt;
+    // The same winner as the front of RayAll: nearest, then oldest; a start inside beats a ray hit
+    // on the same collider.
+    Collider* best = nullptr;
+    float bestFraction = 0.0f;
+    b2Vec2 bestNormal{0.0f, 0.0f};
+    bool bestInside = false;
+    auto offer = [&](Collider* c, float fraction, b2Vec2 normal, bool inside) {
+        if (best && (fraction > bestFraction ||
+                     (fraction == bestFraction && c->InstanceId() >= best->InstanceId())))
+            return;
+        best = c;
+        bestFraction = fraction;
+        bestNormal = normal;
+        bestInside = inside;
+    };
+    PointQuery inside(*this, qf, ray.p1, [&](b2Fixture* f) { offer(ColliderOf(f), 0.0f, {}, true); });
+    world->QueryAABB(&inside, PointBox(ray.p1));
+    if (ray.cast) {
+        // Box2D walks its tree in no particular order, so a long ray down a column of tiles may
+        // meet them far to near. Cast growing prefixes of the ray instead; a hit well inside the
+        // prefix is the nearest of all. Each hit is measured on the whole ray, as RayAll does.
+        const b2RayCastInput whole{ray.p1, ray.p2, 1.0f};
+        float prefix = std::min(kFirstRayPrefixUnits / ray.distance, 1.0f);
+        for (;;) {
+            float clip = 1.0f;   // of this prefix
+            RayQuery rc(*this, qf, [&](b2Fixture* f, const b2Vec2&, float fraction) {
+                b2RayCastOutput exact;
+                if (f->RayCast(&exact, whole, 0)) offer(ColliderOf(f), exact.fraction, exact.normal, false);
+                // Nothing beyond the nearest hit can win; a little slack keeps rounding ties, and
+                // zero would end the search before ties at the origin are seen.
+                clip = std::min(clip, fraction * (1.0f + kFirstRayClipSlack));
+                return std::max(clip, FLT_MIN);
+            });
+            world->RayCast(&rc, ray.p1, ray.p1 + prefix * (ray.p2 - ray.p1));
+            if (prefix >= 1.0f || (best && bestFraction < prefix * (1.0f - kFirstRaySafeMargin))) break;
+            prefix = std::min(prefix * 4.0f, 1.0f);
+        }
+    }
+    if (!best) return std::nullopt;
+    RayHit h = MakeHit(*best);
+    if (bestInside) {
+        h.point = h.centroid = origin;
+        h.normal = -ray.d;
+    } else {
+        h.fraction = bestFraction;
+        h.distance = bestFraction * ray.distance;
+        h.point = h.centroid = origin + ray.d * h.distance;
+        h.normal = Vec2{bestNormal.x, bestNormal.y};
+    }
+    return h;
 }
 
 void Physics::Impl::CastAll(const b2Shape& shape, const b2Transform& xf, Vec2 dir, float distance,
@@ -147,7 +261,8 @@ void Physics::Impl::CastAll(const b2Shape& shape, const b2Transform& xf, Vec2 di
     b2Transform xf1(xf.p + t, xf.q);
     shape.ComputeAABB(&a1, xf1, 0);
     box.Combine(a0, a1);
-    std::vector<b2Fixture*> found;
+    std::vector<b2Fixture*>& found = queryFixtures;
+    found.clear();
     AabbCollect collect;
     collect.out = &found;
     world->QueryAABB(&collect, box);
@@ -207,23 +322,6 @@ void Physics::Impl::CastAll(const b2Shape& shape, const b2Transform& xf, Vec2 di
 
 // ---------------------------------------------------------------- Physics queries
 
-// Rays and lines
-
-std::optional<RayHit> Physics::RayCast(Vec2 origin, Vec2 direction, float distance, const QueryFilter& filter) const
-{
-    std::vector<RayHit> all;
-    m_Impl->RayAll(origin, direction, distance, filter, all);
-    if (all.empty()) return std::nullopt;
-    return all.front();
-}
-
-std::vector<RayHit> Physics::RayCastAll(Vec2 origin, Vec2 direction, float distance, const QueryFilter& filter) const
-{
-    std::vector<RayHit> all;
-    m_Impl->RayAll(origin, direction, distance, filter, all);
-    return all;
-}
-
 namespace {
 template <class T>
 int CopyOut(const std::vector<T>& all, std::span<T> results)
@@ -232,45 +330,7 @@ int CopyOut(const std::vector<T>& all, std::span<T> results)
     std::copy_n(all.begin(), n, results.begin());
     return static_cast<int>(n);
 }
-} // namespace
 
-int Physics::RayCast(Vec2 origin, Vec2 direction, float distance, const QueryFilter& filter,
-                     std::span<RayHit> results) const
-{
-    return CopyOut(RayCastAll(origin, direction, distance, filter), results);
-}
-
-std::optional<RayHit> Physics::LineCast(Vec2 from, Vec2 to, const QueryFilter& filter) const
-{
-    auto all = LineCastAll(from, to, filter);
-    if (all.empty()) return std::nullopt;
-    return all.front();
-}
-
-std::vector<RayHit> Physics::LineCastAll(Vec2 from, Vec2 to, const QueryFilter& filter) const
-{
-    Vec2 d = to - from;
-    float len = d.Length();
-    if (len < 1e-6f) return OverlapPointAll(from, filter).empty() ? std::vector<RayHit>{} : [&] {
-        std::vector<RayHit> out;
-        for (Collider* c : OverlapPointAll(from, filter)) {
-            RayHit h = m_Impl->MakeHit(*c);
-            h.point = h.centroid = from;
-            out.push_back(h);
-        }
-        return out;
-    }();
-    return RayCastAll(from, d, len, filter);
-}
-
-int Physics::LineCast(Vec2 from, Vec2 to, const QueryFilter& filter, std::span<RayHit> results) const
-{
-    return CopyOut(LineCastAll(from, to, filter), results);
-}
-
-// Shape casts
-
-namespace {
 b2PolygonShape BoxShape(Vec2 size, float invUpm)
 {
     b2PolygonShape s;
@@ -293,57 +353,181 @@ bool ValidCircle(Vec2 center, float radius)
     }
     return true;
 }
+
+// Each query once, into a caller's vector; the single and buffer forms pass the kept scratch one.
+void PointInto(Physics::Impl& m, Vec2 point, const QueryFilter& filter, std::vector<Collider*>& out)
+{
+    out.clear();
+    if (!IsFinite(point)) {
+        Log::Warning("physics point query with a NaN point; no results");
+        return;
+    }
+    m.FlushPending();
+    const b2Vec2 p = m.ToB2(point);
+    PointQuery q(m, filter, p, [&](b2Fixture* f) { out.push_back(ColliderOf(f)); });
+    m.world->QueryAABB(&q, PointBox(p));
+    SortUnique(out);
+}
+
+void LineInto(Physics::Impl& m, Vec2 from, Vec2 to, const QueryFilter& filter, std::vector<RayHit>& out)
+{
+    const Vec2 d = to - from;
+    const float len = d.Length();
+    if (len >= 1e-6f) {
+        m.RayAll(from, d, len, filter, out);
+        return;
+    }
+    out.clear();
+    PointInto(m, from, filter, m.queryColliders);
+    for (Collider* c : m.queryColliders) {
+        RayHit h = m.MakeHit(*c);
+        h.point = h.centroid = from;
+        out.push_back(h);
+    }
+}
+
+void BoxCastInto(Physics::Impl& m, Vec2 center, Vec2 size, float angle, Vec2 direction, float distance,
+                 const QueryFilter& filter, std::vector<RayHit>& out)
+{
+    out.clear();
+    if (!ValidBox(center, size, angle)) return;
+    b2PolygonShape s = BoxShape(size, m.invUpm);
+    b2Transform xf(m.ToB2(center), b2Rot(angle * math::kDeg2Rad));
+    m.CastAll(s, xf, direction, distance, filter, out);
+}
+
+void CircleCastInto(Physics::Impl& m, Vec2 center, float radius, Vec2 direction, float distance,
+                    const QueryFilter& filter, std::vector<RayHit>& out)
+{
+    out.clear();
+    if (!ValidCircle(center, radius)) return;
+    b2CircleShape s;
+    s.m_radius = std::max(radius * m.invUpm, 1e-5f);
+    b2Transform xf(m.ToB2(center), b2Rot(0.0f));
+    m.CastAll(s, xf, direction, distance, filter, out);
+}
+
+void CircleInto(Physics::Impl& m, Vec2 center, float radius, const QueryFilter& filter, std::vector<Collider*>& out)
+{
+    out.clear();
+    if (!ValidCircle(center, radius)) return;
+    b2CircleShape s;
+    s.m_radius = std::max(radius * m.invUpm, 1e-5f);
+    m.OverlapShape(s, b2Transform(m.ToB2(center), b2Rot(0.0f)), filter, out);
+}
+
+void BoxInto(Physics::Impl& m, Vec2 center, Vec2 size, float angle, const QueryFilter& filter,
+             std::vector<Collider*>& out)
+{
+    out.clear();
+    if (!ValidBox(center, size, angle)) return;
+    b2PolygonShape s = BoxShape(size, m.invUpm);
+    m.OverlapShape(s, b2Transform(m.ToB2(center), b2Rot(angle * math::kDeg2Rad)), filter, out);
+}
+
+void AreaInto(Physics::Impl& m, Vec2 a, Vec2 b, const QueryFilter& filter, std::vector<Collider*>& out)
+{
+    Vec2 lo{std::min(a.x, b.x), std::min(a.y, b.y)};
+    Vec2 hi{std::max(a.x, b.x), std::max(a.y, b.y)};
+    BoxInto(m, (lo + hi) * 0.5f, hi - lo, 0.0f, filter, out);
+}
+
+std::optional<RayHit> FrontOf(const std::vector<RayHit>& all)
+{
+    if (all.empty()) return std::nullopt;
+    return all.front();
+}
+
+Collider* FrontOf(const std::vector<Collider*>& all) { return all.empty() ? nullptr : all.front(); }
 } // namespace
+
+// Rays and lines
+
+std::optional<RayHit> Physics::RayCast(Vec2 origin, Vec2 direction, float distance, const QueryFilter& filter) const
+{
+    return m_Impl->RayFirst(origin, direction, distance, filter);
+}
+
+std::vector<RayHit> Physics::RayCastAll(Vec2 origin, Vec2 direction, float distance, const QueryFilter& filter) const
+{
+    std::vector<RayHit> all;
+    m_Impl->RayAll(origin, direction, distance, filter, all);
+    return all;
+}
+
+int Physics::RayCast(Vec2 origin, Vec2 direction, float distance, const QueryFilter& filter,
+                     std::span<RayHit> results) const
+{
+    m_Impl->RayAll(origin, direction, distance, filter, m_Impl->queryHits);
+    return CopyOut(m_Impl->queryHits, results);
+}
+
+std::optional<RayHit> Physics::LineCast(Vec2 from, Vec2 to, const QueryFilter& filter) const
+{
+    const Vec2 d = to - from;
+    const float len = d.Length();
+    if (len >= 1e-6f) return m_Impl->RayFirst(from, d, len, filter);
+    LineInto(*m_Impl, from, to, filter, m_Impl->queryHits);
+    return FrontOf(m_Impl->queryHits);
+}
+
+std::vector<RayHit> Physics::LineCastAll(Vec2 from, Vec2 to, const QueryFilter& filter) const
+{
+    std::vector<RayHit> all;
+    LineInto(*m_Impl, from, to, filter, all);
+    return all;
+}
+
+int Physics::LineCast(Vec2 from, Vec2 to, const QueryFilter& filter, std::span<RayHit> results) const
+{
+    LineInto(*m_Impl, from, to, filter, m_Impl->queryHits);
+    return CopyOut(m_Impl->queryHits, results);
+}
+
+// Shape casts
 
 std::vector<RayHit> Physics::BoxCastAll(Vec2 center, Vec2 size, float angle, Vec2 direction, float distance,
                                         const QueryFilter& filter) const
 {
     std::vector<RayHit> out;
-    if (!ValidBox(center, size, angle)) return out;
-    b2PolygonShape s = BoxShape(size, m_Impl->invUpm);
-    b2Transform xf(m_Impl->ToB2(center), b2Rot(angle * math::kDeg2Rad));
-    m_Impl->CastAll(s, xf, direction, distance, filter, out);
+    BoxCastInto(*m_Impl, center, size, angle, direction, distance, filter, out);
     return out;
 }
 
 std::optional<RayHit> Physics::BoxCast(Vec2 center, Vec2 size, float angle, Vec2 direction, float distance,
                                        const QueryFilter& filter) const
 {
-    auto all = BoxCastAll(center, size, angle, direction, distance, filter);
-    if (all.empty()) return std::nullopt;
-    return all.front();
+    BoxCastInto(*m_Impl, center, size, angle, direction, distance, filter, m_Impl->queryHits);
+    return FrontOf(m_Impl->queryHits);
 }
 
 int Physics::BoxCast(Vec2 center, Vec2 size, float angle, Vec2 direction, float distance, const QueryFilter& filter,
                      std::span<RayHit> results) const
 {
-    return CopyOut(BoxCastAll(center, size, angle, direction, distance, filter), results);
+    BoxCastInto(*m_Impl, center, size, angle, direction, distance, filter, m_Impl->queryHits);
+    return CopyOut(m_Impl->queryHits, results);
 }
 
 std::vector<RayHit> Physics::CircleCastAll(Vec2 center, float radius, Vec2 direction, float distance,
                                            const QueryFilter& filter) const
 {
     std::vector<RayHit> out;
-    if (!ValidCircle(center, radius)) return out;
-    b2CircleShape s;
-    s.m_radius = std::max(radius * m_Impl->invUpm, 1e-5f);
-    b2Transform xf(m_Impl->ToB2(center), b2Rot(0.0f));
-    m_Impl->CastAll(s, xf, direction, distance, filter, out);
+    CircleCastInto(*m_Impl, center, radius, direction, distance, filter, out);
     return out;
 }
 
 std::optional<RayHit> Physics::CircleCast(Vec2 center, float radius, Vec2 direction, float distance,
                                           const QueryFilter& filter) const
 {
-    auto all = CircleCastAll(center, radius, direction, distance, filter);
-    if (all.empty()) return std::nullopt;
-    return all.front();
+    CircleCastInto(*m_Impl, center, radius, direction, distance, filter, m_Impl->queryHits);
+    return FrontOf(m_Impl->queryHits);
 }
 
 int Physics::CircleCast(Vec2 center, float radius, Vec2 direction, float distance, const QueryFilter& filter,
                         std::span<RayHit> results) const
 {
-    return CopyOut(CircleCastAll(center, radius, direction, distance, filter), results);
+    CircleCastInto(*m_Impl, center, radius, direction, distance, filter, m_Impl->queryHits);
+    return CopyOut(m_Impl->queryHits, results);
 }
 
 // Overlaps
@@ -351,96 +535,78 @@ int Physics::CircleCast(Vec2 center, float radius, Vec2 direction, float distanc
 std::vector<Collider*> Physics::OverlapCircleAll(Vec2 center, float radius, const QueryFilter& filter) const
 {
     std::vector<Collider*> out;
-    if (!ValidCircle(center, radius)) return out;
-    b2CircleShape s;
-    s.m_radius = std::max(radius * m_Impl->invUpm, 1e-5f);
-    m_Impl->OverlapShape(s, b2Transform(m_Impl->ToB2(center), b2Rot(0.0f)), filter, out);
+    CircleInto(*m_Impl, center, radius, filter, out);
     return out;
 }
 
 Collider* Physics::OverlapCircle(Vec2 center, float radius, const QueryFilter& filter) const
 {
-    auto all = OverlapCircleAll(center, radius, filter);
-    return all.empty() ? nullptr : all.front();
+    CircleInto(*m_Impl, center, radius, filter, m_Impl->queryColliders);
+    return FrontOf(m_Impl->queryColliders);
 }
 
 int Physics::OverlapCircle(Vec2 center, float radius, const QueryFilter& filter, std::span<Collider*> results) const
 {
-    return CopyOut(OverlapCircleAll(center, radius, filter), results);
+    CircleInto(*m_Impl, center, radius, filter, m_Impl->queryColliders);
+    return CopyOut(m_Impl->queryColliders, results);
 }
 
 std::vector<Collider*> Physics::OverlapBoxAll(Vec2 center, Vec2 size, float angle, const QueryFilter& filter) const
 {
     std::vector<Collider*> out;
-    if (!ValidBox(center, size, angle)) return out;
-    b2PolygonShape s = BoxShape(size, m_Impl->invUpm);
-    m_Impl->OverlapShape(s, b2Transform(m_Impl->ToB2(center), b2Rot(angle * math::kDeg2Rad)), filter, out);
+    BoxInto(*m_Impl, center, size, angle, filter, out);
     return out;
 }
 
 Collider* Physics::OverlapBox(Vec2 center, Vec2 size, float angle, const QueryFilter& filter) const
 {
-    auto all = OverlapBoxAll(center, size, angle, filter);
-    return all.empty() ? nullptr : all.front();
+    BoxInto(*m_Impl, center, size, angle, filter, m_Impl->queryColliders);
+    return FrontOf(m_Impl->queryColliders);
 }
 
 int Physics::OverlapBox(Vec2 center, Vec2 size, float angle, const QueryFilter& filter,
                         std::span<Collider*> results) const
 {
-    return CopyOut(OverlapBoxAll(center, size, angle, filter), results);
+    BoxInto(*m_Impl, center, size, angle, filter, m_Impl->queryColliders);
+    return CopyOut(m_Impl->queryColliders, results);
 }
 
 std::vector<Collider*> Physics::OverlapAreaAll(Vec2 a, Vec2 b, const QueryFilter& filter) const
 {
-    Vec2 lo{std::min(a.x, b.x), std::min(a.y, b.y)};
-    Vec2 hi{std::max(a.x, b.x), std::max(a.y, b.y)};
-    return OverlapBoxAll((lo + hi) * 0.5f, hi - lo, 0.0f, filter);
+    std::vector<Collider*> out;
+    AreaInto(*m_Impl, a, b, filter, out);
+    return out;
 }
 
 Collider* Physics::OverlapArea(Vec2 a, Vec2 b, const QueryFilter& filter) const
 {
-    auto all = OverlapAreaAll(a, b, filter);
-    return all.empty() ? nullptr : all.front();
+    AreaInto(*m_Impl, a, b, filter, m_Impl->queryColliders);
+    return FrontOf(m_Impl->queryColliders);
 }
 
 int Physics::OverlapArea(Vec2 a, Vec2 b, const QueryFilter& filter, std::span<Collider*> results) const
 {
-    return CopyOut(OverlapAreaAll(a, b, filter), results);
+    AreaInto(*m_Impl, a, b, filter, m_Impl->queryColliders);
+    return CopyOut(m_Impl->queryColliders, results);
 }
 
 std::vector<Collider*> Physics::OverlapPointAll(Vec2 point, const QueryFilter& filter) const
 {
     std::vector<Collider*> out;
-    if (!IsFinite(point)) {
-        Log::Warning("physics point query with a NaN point; no results");
-        return out;
-    }
-    m_Impl->FlushPending();
-    b2Vec2 p = m_Impl->ToB2(point);
-    b2AABB box;
-    box.lowerBound = p - b2Vec2(1e-4f, 1e-4f);
-    box.upperBound = p + b2Vec2(1e-4f, 1e-4f);
-    std::vector<b2Fixture*> found;
-    AabbCollect collect;
-    collect.out = &found;
-    m_Impl->world->QueryAABB(&collect, box);
-    for (b2Fixture* f : found) {
-        if (!m_Impl->Accepts(f, filter) || !f->TestPoint(p)) continue;
-        out.push_back(ColliderOf(f));
-    }
-    SortUnique(out);
+    PointInto(*m_Impl, point, filter, out);
     return out;
 }
 
 Collider* Physics::OverlapPoint(Vec2 point, const QueryFilter& filter) const
 {
-    auto all = OverlapPointAll(point, filter);
-    return all.empty() ? nullptr : all.front();
+    PointInto(*m_Impl, point, filter, m_Impl->queryColliders);
+    return FrontOf(m_Impl->queryColliders);
 }
 
 int Physics::OverlapPoint(Vec2 point, const QueryFilter& filter, std::span<Collider*> results) const
 {
-    return CopyOut(OverlapPointAll(point, filter), results);
+    PointInto(*m_Impl, point, filter, m_Impl->queryColliders);
+    return CopyOut(m_Impl->queryColliders, results);
 }
 
 bool Physics::IsTouching(const Collider& a, const Collider& b) const

@@ -5,9 +5,15 @@
 #include <unistd.h>
 
 #include "engine/core/Files.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/Layers.hpp"
 
 namespace engine::test {
+namespace {
+// The global generator as the program started, before any test drew from or seeded it.
+const RandomState s_StartRandom = Random::GetState();
+} // namespace
 
 HeadlessWorld::HeadlessWorld(TimeConfig config)
 {
@@ -17,6 +23,9 @@ HeadlessWorld::HeadlessWorld(TimeConfig config)
     Paths::SetPersistentDataPath(m_UserDir);
     if (const char* data = std::getenv("BM_TEST_DATA_DIR"); data && *data) Paths::SetDataPath(data);
     Templates::ReloadValues();
+    // Process-wide settings a previous test may have changed.
+    Layers::ResetToDefaults();
+    Random::SetState(s_StartRandom);
     m_World = std::make_unique<World>(config);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // A headless world for tests: a temporary user folder, the source data folder, and stepping helpers.
+// Each one starts from the default layer names and matrix and the global generator's first state.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

@@ -299,5 +299,114 @@ TEST_F(PhysicsTest, SameInputsGiveTheSameRun)
     EXPECT_FALSE(first.empty());
 }
 
+TEST_F(PhysicsTest, CollidersAreReadBackOnlyWhenSomethingMoved)
+{
+    auto& ledge = StaticBox("ledge", {100.0f, 0.0f}, {16.0f, 16.0f});
+    StaticBox("ground", {0.0f, -8.0f}, {64.0f, 16.0f});
+    Rigidbody& crate = DynamicBox("crate", {0.0f, 10.0f}, {8.0f, 8.0f}, 30.0f);
+    SceneObject& lamp = world.CreateObject("lamp");
+    lamp.SetPosition(Vec2{-100.0f, 0.0f});
+    lamp.AddComponent<CircleCollider>().SetRadius(4.0f);
+    StepFixed(120);
+    ASSERT_FALSE(crate.IsAwake());
+
+    // At rest, with only physics moving objects, no collider is compared with its object.
+    const uint64_t checks = physics().Stats().colliderChecks;
+    StepFixed(10);
+    EXPECT_EQ(physics().Stats().colliderChecks, checks);
+
+    // Each kind of change made by code is still seen at the next step.
+    ledge.GetObject().SetPosition(Vec2{100.0f, 40.0f});
+    StepFixed(1);
+    EXPECT_EQ(physics().OverlapPoint({100.0f, 40.0f}), &ledge);
+    lamp.SetLocalScale(Vec2{4.0f, 4.0f});
+    StepFixed(1);
+    EXPECT_EQ(physics().OverlapPoint({-88.0f, 0.0f}), lamp.GetComponent<Collider>());
+    ledge.GetObject().SetParent(&lamp);
+    ledge.GetObject().SetLayer(Layers::NameToLayer("Water"));
+    StepFixed(1);
+    EXPECT_EQ(physics().OverlapPoint({100.0f, 40.0f}, QueryFilter{LayerMask::Of(Layers::NameToLayer("Water")), true}),
+              &ledge);
+    lamp.SetPosition(Vec2{-100.0f, 100.0f});   // the ledge, now its child, goes along
+    StepFixed(1);
+    EXPECT_EQ(physics().OverlapPoint({100.0f, 140.0f}), &ledge);
+    EXPECT_GT(physics().Stats().colliderChecks, checks);
+}
+
+TEST_F(PhysicsTest, ChildColliderMovedOnItsBodyKeepsItsFixturesAndContacts)
+{
+    auto& ground = StaticBox("ground", {0.0f, -8.0f}, {200.0f, 16.0f});
+    auto& groundRec = ground.GetObject().AddComponent<Recorder>();
+    Rigidbody& cart = DynamicBox("cart", {0.0f, 20.0f}, {16.0f, 4.0f}, 30.0f);
+    SceneObject& wheel = cart.GetObject().CreateChild("wheel");
+    wheel.SetLocalPosition(Vec2{0.0f, -6.0f});
+    wheel.AddComponent<CircleCollider>().SetRadius(4.0f);
+    StepFixed(60);
+    ASSERT_EQ(groundRec.Count("CollisionEnter"), 1);
+    const uint64_t rebuilds = physics().Stats().fixtureRebuilds;
+
+    // A wheel sliding along under its cart (an animated hitbox does the same).
+    for (int i = 1; i <= 10; ++i) {
+        wheel.SetLocalPosition(Vec2{0.5f * static_cast<float>(i), -6.0f});
+        StepFixed(1);
+    }
+    EXPECT_EQ(physics().Stats().fixtureRebuilds, rebuilds);
+    EXPECT_EQ(groundRec.Count("CollisionExit"), 0);
+    EXPECT_EQ(groundRec.Count("CollisionEnter"), 1);
+    const Vec2 hub = wheel.Position2D();
+    EXPECT_EQ(physics().OverlapPoint(hub + Vec2{3.5f, 0.0f}), wheel.GetComponent<Collider>());
+    EXPECT_EQ(physics().OverlapPoint(hub - Vec2{4.5f, 0.0f}), nullptr);
+    // Its body's centre of mass went along with it: the cart tips towards the wheel's side.
+    EXPECT_NE(cart.GetObject().Rotation(), 0.0f);
+}
+
+TEST_F(PhysicsTest, SleepingBodyStillMeetsTriggersMadeMovedOrChangedAroundIt)
+{
+    StaticBox("ground", {0.0f, -8.0f}, {200.0f, 16.0f});
+    Rigidbody& crate = DynamicBox("crate", {0.0f, 10.0f}, {8.0f, 8.0f}, 30.0f);
+    auto& rec = crate.GetObject().AddComponent<Recorder>();
+    auto& glow = StaticBox("glow", {60.0f, 4.0f}, {12.0f, 12.0f});
+    glow.SetTrigger(true);
+    StepFixed(120);
+    ASSERT_FALSE(crate.IsAwake());
+    EXPECT_EQ(rec.Count("TriggerEnter"), 0);
+
+    glow.GetObject().SetPosition(Vec2{0.0f, 4.0f});   // moved onto the sleeping crate
+    StepFixed(2);
+    EXPECT_EQ(rec.Count("TriggerEnter"), 1);
+    const int stays = rec.Count("TriggerStay");
+    StepFixed(3);
+    EXPECT_EQ(rec.Count("TriggerStay"), stays + 3);
+    const int water = Layers::NameToLayer("Water");
+    Layers::SetCollides(0, water, false);
+    StepFixed(1);
+    glow.GetObject().SetLayer(water);
+    StepFixed(1);
+    EXPECT_EQ(rec.Count("TriggerExit"), 1);
+    Layers::SetCollides(0, water, true);
+    StepFixed(1);
+    EXPECT_EQ(rec.Count("TriggerEnter"), 2);
+    glow.SetSize({2.0f, 2.0f});
+    glow.SetOffset({20.0f, 0.0f});   // shrunk and shifted off the crate
+    StepFixed(1);
+    EXPECT_EQ(rec.Count("TriggerExit"), 2);
+    auto& mist = StaticBox("mist", {2.0f, 4.0f}, {6.0f, 6.0f});   // made around it
+    mist.SetTrigger(true);
+    StepFixed(1);
+    EXPECT_EQ(rec.Count("TriggerEnter"), 3);
+    Destroy(&mist.GetObject());
+    StepFixed(1);
+    EXPECT_EQ(rec.Count("TriggerExit"), 3);
+    // A trigger on a static body of its own, moved from code onto the crate.
+    auto& beacon = StaticBox("beacon", {-60.0f, 4.0f}, {6.0f, 6.0f});
+    beacon.SetTrigger(true);
+    beacon.GetObject().AddComponent<Rigidbody>().SetType(BodyType::STATIC);
+    StepFixed(1);
+    beacon.GetObject().SetPosition(Vec2{0.0f, 4.0f});
+    StepFixed(1);
+    EXPECT_EQ(rec.Count("TriggerEnter"), 4);
+    EXPECT_FALSE(crate.IsAwake());
+}
+
 } // namespace
 } // namespace engine::test

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <span>
 
 #include "PhysicsTestSupport.hpp"
 #include "engine/core/Log.hpp"
@@ -261,6 +263,137 @@ TEST_F(PhysicsTest, LargeOverlapsFillABigBufferOldestFirst)
     EXPECT_EQ(physics().OverlapPoint({1012.0f, 1004.0f}), tiles[1]);
     DestroyImmediate(&level);
     EXPECT_TRUE(physics().OverlapBoxAll({1120.0f, 1120.0f}, {236.0f, 236.0f}, 0.0f, all).empty());
+}
+
+// Every single-result and buffer form answers exactly what the front of its "All" form holds.
+class QueryFormsTest : public QueryTest {
+protected:
+    void SetUp() override
+    {
+        QueryTest::SetUp();
+        // A stack of tiles (rays through many colliders), two side by side sharing an edge (ties),
+        // a body with a child collider, and a trigger wide enough to contain ray origins.
+        SceneObject& column = world.CreateObject("column");
+        for (int y = 0; y < 12; ++y) {
+            SceneObject& t = world.CreateObject("t" + std::to_string(y), &column);
+            t.SetLocalPosition(Vec2{200.0f, -y * 8.0f - 4.0f});
+            t.AddComponent<BoxCollider>().SetSize({16.0f, 8.0f});
+        }
+        StaticBox("left", {292.0f, 0.0f}, {8.0f, 8.0f});
+        StaticBox("right", {300.0f, 0.0f}, {8.0f, 8.0f});
+        Rigidbody& body = DynamicBox("body", {120.0f, 0.0f}, {10.0f, 10.0f}, 0.0f);
+        body.SetKinematic(true);
+        SceneObject& arm = body.GetObject().CreateChild("arm");
+        arm.SetLocalPosition(Vec2{0.0f, 12.0f});
+        arm.AddComponent<CircleCollider>().SetRadius(4.0f);
+        auto& fog = world.CreateObject("fog");
+        fog.SetPosition(Vec2{200.0f, -40.0f});
+        auto& fc = fog.AddComponent<BoxCollider>();
+        fc.SetSize({40.0f, 40.0f});
+        fc.SetTrigger(true);
+        StepFixed(1);
+    }
+
+    static void ExpectSameHit(const RayHit& a, const RayHit& b)
+    {
+        EXPECT_EQ(a.collider, b.collider);
+        EXPECT_EQ(a.object, b.object);
+        EXPECT_EQ(a.rigidbody, b.rigidbody);
+        EXPECT_EQ(a.point, b.point);
+        EXPECT_EQ(a.normal, b.normal);
+        EXPECT_EQ(a.centroid, b.centroid);
+        EXPECT_EQ(a.distance, b.distance);
+        EXPECT_EQ(a.fraction, b.fraction);
+    }
+
+    template <class Single, class Buffer>
+    static void ExpectForms(const std::vector<RayHit>& all, Single single, Buffer buffer)
+    {
+        std::optional<RayHit> one = single();
+        ASSERT_EQ(one.has_value(), !all.empty());
+        if (one) ExpectSameHit(*one, all.front());
+        for (size_t size : {size_t{1}, size_t{3}, all.size() + 2}) {
+            std::vector<RayHit> out(size);
+            const int n = buffer(std::span<RayHit>(out));
+            ASSERT_EQ(n, static_cast<int>(std::min(size, all.size())));
+            for (int i = 0; i < n; ++i) ExpectSameHit(out[static_cast<size_t>(i)], all[static_cast<size_t>(i)]);
+        }
+    }
+
+    template <class Single, class Buffer>
+    static void ExpectForms(const std::vector<Collider*>& all, Single single, Buffer buffer)
+    {
+        EXPECT_EQ(single(), all.empty() ? nullptr : all.front());
+        for (size_t size : {size_t{1}, size_t{3}, all.size() + 2}) {
+            std::vector<Collider*> out(size, nullptr);
+            const int n = buffer(std::span<Collider*>(out));
+            ASSERT_EQ(n, static_cast<int>(std::min(size, all.size())));
+            out.resize(static_cast<size_t>(n));
+            EXPECT_EQ(out, std::vector<Collider*>(all.begin(), all.begin() + n));
+        }
+    }
+};
+
+TEST_F(QueryFormsTest, SingleAndBufferFormsMatchTheAllForms)
+{
+    Physics& p = physics();
+    const QueryFilter filters[] = {QueryFilter{}, QueryFilter::Solid(LayerMask::Everything()),
+                                   QueryFilter{LayerMask::Of(0), true}};
+    struct Ray {
+        Vec2 origin, dir;
+        float distance;
+    };
+    const Ray rays[] = {
+        {{200.0f, 10.0f}, {0.0f, -1.0f}, 200.0f},     // down the column, through the fog
+        {{200.0f, -40.0f}, {0.0f, -1.0f}, 100.0f},    // starting inside a tile and the fog
+        {{296.0f, 20.0f}, {0.0f, -1.0f}, 40.0f},      // down the shared edge of two boxes
+        {{-50.0f, 0.0f}, {1.0f, 0.0f}, 400.0f},       // along the row, through the body
+        {{120.0f, 40.0f}, {0.0f, -1.0f}, 60.0f},      // the body's child collider first
+        {{-50.0f, 100.0f}, {1.0f, 0.0f}, 400.0f},     // nothing
+        {{0.0f, 0.0f}, {1.0f, 1.0f}, 0.0f},           // zero length, inside A
+    };
+    int rayHits = 0;
+    for (const QueryFilter& f : filters) {
+        for (const Ray& r : rays) {
+            SCOPED_TRACE(testing::Message() << "ray from " << r.origin.x << "," << r.origin.y);
+            auto all = p.RayCastAll(r.origin, r.dir, r.distance, f);
+            rayHits += static_cast<int>(all.size());
+            ExpectForms(all, [&] { return p.RayCast(r.origin, r.dir, r.distance, f); },
+                        [&](std::span<RayHit> out) { return p.RayCast(r.origin, r.dir, r.distance, f, out); });
+            const Vec2 to = r.origin + r.dir.Normalized() * r.distance;
+            ExpectForms(p.LineCastAll(r.origin, to, f), [&] { return p.LineCast(r.origin, to, f); },
+                        [&](std::span<RayHit> out) { return p.LineCast(r.origin, to, f, out); });
+            ExpectForms(p.BoxCastAll(r.origin, {6.0f, 6.0f}, 30.0f, r.dir, r.distance, f),
+                        [&] { return p.BoxCast(r.origin, {6.0f, 6.0f}, 30.0f, r.dir, r.distance, f); },
+                        [&](std::span<RayHit> out) {
+                            return p.BoxCast(r.origin, {6.0f, 6.0f}, 30.0f, r.dir, r.distance, f, out);
+                        });
+            ExpectForms(p.CircleCastAll(r.origin, 3.0f, r.dir, r.distance, f),
+                        [&] { return p.CircleCast(r.origin, 3.0f, r.dir, r.distance, f); },
+                        [&](std::span<RayHit> out) { return p.CircleCast(r.origin, 3.0f, r.dir, r.distance, f, out); });
+            ExpectForms(p.OverlapCircleAll(r.origin, 30.0f, f), [&] { return p.OverlapCircle(r.origin, 30.0f, f); },
+                        [&](std::span<Collider*> out) { return p.OverlapCircle(r.origin, 30.0f, f, out); });
+            ExpectForms(p.OverlapBoxAll(r.origin, {50.0f, 30.0f}, 20.0f, f),
+                        [&] { return p.OverlapBox(r.origin, {50.0f, 30.0f}, 20.0f, f); },
+                        [&](std::span<Collider*> out) { return p.OverlapBox(r.origin, {50.0f, 30.0f}, 20.0f, f, out); });
+            ExpectForms(p.OverlapAreaAll(r.origin, to, f), [&] { return p.OverlapArea(r.origin, to, f); },
+                        [&](std::span<Collider*> out) { return p.OverlapArea(r.origin, to, f, out); });
+            ExpectForms(p.OverlapPointAll(r.origin, f), [&] { return p.OverlapPoint(r.origin, f); },
+                        [&](std::span<Collider*> out) { return p.OverlapPoint(r.origin, f, out); });
+        }
+    }
+    EXPECT_GT(rayHits, 20);   // the table exercises long hit lists, not only empty ones
+
+    // A collider's own overlap query, whole and into a buffer.
+    Collider* fog = world.Find("fog")->GetComponent<Collider>();
+    auto touching = fog->Overlap(QueryFilter{});
+    ASSERT_GE(touching.size(), 4u);
+    std::array<Collider*, 3> three{};
+    ASSERT_EQ(fog->Overlap(QueryFilter{}, three), 3);
+    EXPECT_EQ(std::vector<Collider*>(three.begin(), three.end()),
+              std::vector<Collider*>(touching.begin(), touching.begin() + 3));
+    EXPECT_TRUE(fog->IsTouchingLayers());
+    EXPECT_FALSE(fog->IsTouchingLayers(LayerMask::Of(spike)));
 }
 
 } // namespace
