@@ -212,6 +212,7 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromParent()
     }
     m_Parent = nullptr;
     m_Scene = nullptr;
+    MarkTransformChanged();
     return self;
 }
 
@@ -241,8 +242,9 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays)
         SetRotation(worldRot);
         Vec3 parentScale = m_Parent ? m_Parent->LossyScale() : Vec3{1, 1, 1};
         auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
-        m_LocalScale = {div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y), div(worldScale.z, parentScale.z)};
+        SetLocalScale(Vec3{div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y), div(worldScale.z, parentScale.z)});
     }
+    MarkTransformChanged();
     bool parentActive = m_Parent ? m_Parent->m_ActiveInHierarchy : (m_Scene && m_Scene->IsLoaded());
     UpdateHierarchyActive(parentActive);
 }
@@ -369,59 +371,84 @@ void SceneObject::AttachComponent(std::unique_ptr<Component> c)
 
 // ---------------------------------------------------------------- Transform
 
-namespace {
-Vec2 Rotate(Vec2 v, float degrees)
+void SceneObject::MarkTransformChanged()
 {
-    if (degrees == 0.0f) return v;
-    float r = degrees * math::kDeg2Rad;
-    float c = std::cos(r), s = std::sin(r);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
+    if (m_WorldDirty) return;
+    m_WorldDirty = true;
+    for (const auto& c : m_Children) c->MarkTransformChanged();
 }
-} // namespace
+
+void SceneObject::RefreshWorldTransform() const
+{
+    if (!m_WorldDirty) return;
+    WorldTransform& w = m_World;
+    if (m_Parent) {
+        m_Parent->RefreshWorldTransform();
+        const WorldTransform& p = m_Parent->m_World;
+        w.position = m_Parent->TransformPoint(m_LocalPosition);
+        w.rotation = p.rotation + m_LocalRotation;
+        w.scale = {p.scale.x * m_LocalScale.x, p.scale.y * m_LocalScale.y, p.scale.z * m_LocalScale.z};
+    } else {
+        w.position = m_LocalPosition;
+        w.rotation = m_LocalRotation;
+        w.scale = m_LocalScale;
+    }
+    if (w.rotation == 0.0f) {
+        w.cos = 1.0f;
+        w.sin = 0.0f;
+    } else {
+        float r = w.rotation * math::kDeg2Rad;
+        w.cos = std::cos(r);
+        w.sin = std::sin(r);
+    }
+    m_WorldDirty = false;
+}
 
 Vec3 SceneObject::TransformPoint(Vec3 local) const
 {
-    Vec3 scale = LossyScale();
-    Vec2 scaled{local.x * scale.x, local.y * scale.y};
-    Vec2 r = Rotate(scaled, Rotation());
-    Vec3 pos = Position();
-    return {pos.x + r.x, pos.y + r.y, pos.z + local.z * scale.z};
+    RefreshWorldTransform();
+    const WorldTransform& w = m_World;
+    Vec2 s{local.x * w.scale.x, local.y * w.scale.y};
+    Vec2 r = w.rotation == 0.0f ? s : Vec2{s.x * w.cos - s.y * w.sin, s.x * w.sin + s.y * w.cos};
+    return {w.position.x + r.x, w.position.y + r.y, w.position.z + local.z * w.scale.z};
 }
 
 Vec3 SceneObject::InverseTransformPoint(Vec3 world) const
 {
-    Vec3 pos = Position();
-    Vec2 d = Rotate({world.x - pos.x, world.y - pos.y}, -Rotation());
-    Vec3 scale = LossyScale();
+    RefreshWorldTransform();
+    const WorldTransform& w = m_World;
+    Vec2 d{world.x - w.position.x, world.y - w.position.y};
+    if (w.rotation != 0.0f) d = {d.x * w.cos + d.y * w.sin, -d.x * w.sin + d.y * w.cos};
     auto div = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
-    return {div(d.x, scale.x), div(d.y, scale.y), div(world.z - pos.z, scale.z)};
+    return {div(d.x, w.scale.x), div(d.y, w.scale.y), div(world.z - w.position.z, w.scale.z)};
 }
 
 Vec3 SceneObject::Position() const
 {
-    return m_Parent ? m_Parent->TransformPoint(m_LocalPosition) : m_LocalPosition;
+    RefreshWorldTransform();
+    return m_World.position;
 }
 
 void SceneObject::SetPosition(Vec3 p)
 {
-    m_LocalPosition = m_Parent ? m_Parent->InverseTransformPoint(p) : p;
+    SetLocalPosition(m_Parent ? m_Parent->InverseTransformPoint(p) : p);
 }
 
 float SceneObject::Rotation() const
 {
-    return m_Parent ? m_Parent->Rotation() + m_LocalRotation : m_LocalRotation;
+    RefreshWorldTransform();
+    return m_World.rotation;
 }
 
 void SceneObject::SetRotation(float degrees)
 {
-    m_LocalRotation = m_Parent ? degrees - m_Parent->Rotation() : degrees;
+    SetLocalRotation(m_Parent ? degrees - m_Parent->Rotation() : degrees);
 }
 
 Vec3 SceneObject::LossyScale() const
 {
-    if (!m_Parent) return m_LocalScale;
-    Vec3 p = m_Parent->LossyScale();
-    return {p.x * m_LocalScale.x, p.y * m_LocalScale.y, p.z * m_LocalScale.z};
+    RefreshWorldTransform();
+    return m_World.scale;
 }
 
 // ---------------------------------------------------------------- Destruction
