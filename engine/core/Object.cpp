@@ -404,15 +404,6 @@ void SceneObject::RefreshWorldTransform() const
     m_WorldDirty = false;
 }
 
-Vec3 SceneObject::TransformPoint(Vec3 local) const
-{
-    RefreshWorldTransform();
-    const WorldTransform& w = m_World;
-    Vec2 s{local.x * w.scale.x, local.y * w.scale.y};
-    Vec2 r = w.rotation == 0.0f ? s : Vec2{s.x * w.cos - s.y * w.sin, s.x * w.sin + s.y * w.cos};
-    return {w.position.x + r.x, w.position.y + r.y, w.position.z + local.z * w.scale.z};
-}
-
 Vec3 SceneObject::InverseTransformPoint(Vec3 world) const
 {
     RefreshWorldTransform();

@@ -219,7 +219,14 @@ public:
     void SetLocalScale(Vec3 s) { m_LocalScale = s; MarkTransformChanged(); }
     void SetLocalScale(Vec2 s) { SetLocalScale(Vec3{s.x, s.y, m_LocalScale.z}); }
     Vec3 LossyScale() const;
-    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 TransformPoint(Vec3 local) const
+    {
+        if (m_WorldDirty) RefreshWorldTransform();
+        const WorldTransform& w = m_World;
+        Vec2 s{local.x * w.scale.x, local.y * w.scale.y};
+        Vec2 r = w.rotation == 0.0f ? s : Vec2{s.x * w.cos - s.y * w.sin, s.x * w.sin + s.y * w.cos};
+        return {w.position.x + r.x, w.position.y + r.y, w.position.z + local.z * w.scale.z};
+    }
     Vec3 InverseTransformPoint(Vec3 world) const;
     void Translate(Vec3 delta) { SetPosition(Position() + delta); }
 
@@ -310,6 +317,15 @@ private:
     void AttachComponent(std::unique_ptr<Component> c);
     void MarkTransformChanged();
     void RefreshWorldTransform() const;
+
+    // Dirty implies the whole subtree is dirty, so marking stops at the first dirty descendant.
+    struct WorldTransform {
+        Vec3 position;
+        float rotation = 0.0f;
+        float cos = 1.0f;
+        float sin = 0.0f;
+        Vec3 scale{1.0f, 1.0f, 1.0f};
+    };
     void UpdateHierarchyActive(bool parentActive);
     bool IsLive() const;   // attached to a loaded scene and not under construction
     std::unique_ptr<SceneObject> DetachFromParent();
@@ -331,14 +347,6 @@ private:
     float m_LocalRotation = 0.0f;
     Vec3 m_LocalScale{1.0f, 1.0f, 1.0f};
 
-    // Dirty implies the whole subtree is dirty, so marking stops at the first dirty descendant.
-    struct WorldTransform {
-        Vec3 position;
-        float rotation = 0.0f;
-        float cos = 1.0f;
-        float sin = 0.0f;
-        Vec3 scale{1.0f, 1.0f, 1.0f};
-    };
     mutable WorldTransform m_World;
     mutable bool m_WorldDirty = true;
 };

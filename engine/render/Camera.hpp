@@ -6,10 +6,12 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/render/Material.hpp"
+#include "engine/render/Registered.hpp"
+#include "engine/render/Texture.hpp"
 
 namespace engine {
 
-class Camera : public Component {
+class Camera : public Component, public Registered<Camera> {
 public:
     // Half the view height in world units.
     float OrthographicSize() const { return m_OrthographicSize; }
@@ -25,9 +27,19 @@ public:
     // Mirrors the projection horizontally (culling is not used, so nothing else changes).
     bool MirrorX() const { return m_MirrorX; }
     void SetMirrorX(bool mirror) { m_MirrorX = mirror; }
-    // Cameras draw in ascending depth; the main camera is the enabled one with the lowest depth.
+    // Cameras draw in ascending depth (those drawing into textures first); the main camera is the
+    // enabled one drawing to the screen with the lowest depth.
     float Depth() const { return m_Depth; }
     void SetDepth(float d) { m_Depth = d; }
+
+    // Object layers drawn (bit n: layer n); everything by default.
+    uint32_t CullingMask() const { return m_CullingMask; }
+    void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
+    bool Sees(int layer) const { return layer >= 0 && layer < 32 && (m_CullingMask >> layer) & 1u; }
+    // A render texture (Texture::CreateRenderTarget) to draw into instead of the screen; an
+    // interface image showing that texture shows what the camera sees. Null draws to the screen.
+    const TexturePtr& TargetTexture() const { return m_Target; }
+    void SetTargetTexture(TexturePtr target);
 
     // Screen size in pixels the camera last drew to (the backbuffer or the offscreen target).
     Vec2 ScreenSize() const { return m_ScreenSize; }
@@ -52,7 +64,7 @@ public:
     void RemoveFullScreenPass(const MaterialPtr& material);
     const std::vector<MaterialPtr>& FullScreenPasses() const { return m_Passes; }
 
-    // Enabled camera with the lowest depth in the current world, or nullptr.
+    // Enabled screen camera with the lowest depth in the current world, or nullptr.
     static Camera* Main();
 
 private:
@@ -64,6 +76,8 @@ private:
     float m_Depth = 0.0f;
     Vec2 m_ScreenSize{1280, 720};
     std::vector<MaterialPtr> m_Passes;
+    uint32_t m_CullingMask = ~0u;
+    TexturePtr m_Target;
 };
 
 } // namespace engine

@@ -9,8 +9,8 @@ enum class SpriteDrawMode { SIMPLE, TILED };
 
 class SpriteRenderer : public Renderer {
 public:
-    SpriteRenderer() = default;
-    explicit SpriteRenderer(SpritePtr sprite) : m_Sprite(std::move(sprite)) {}
+    SpriteRenderer() : Renderer(RendererKind::SPRITE) {}
+    explicit SpriteRenderer(SpritePtr sprite) : Renderer(RendererKind::SPRITE), m_Sprite(std::move(sprite)) {}
 
     const SpritePtr& GetSprite() const { return m_Sprite; }
     void SetSprite(SpritePtr sprite) { m_Sprite = std::move(sprite); }

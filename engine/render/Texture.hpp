@@ -32,6 +32,9 @@ public:
     // Answers nullptr for an empty size.
     static std::shared_ptr<Texture> Create(int width, int height, TextureFormat format = TextureFormat::RGBA8);
     static std::shared_ptr<Texture> FromImage(const Image& image, std::string name = {});
+    // A texture cameras draw into on the GPU (see Camera::SetTargetTexture); its CPU pixels stay clear.
+    static std::shared_ptr<Texture> CreateRenderTarget(int width, int height, std::string name = {});
+    bool IsRenderTarget() const { return m_RenderTarget; }
 
     uint64_t Id() const { return m_Id; }
     const std::string& Name() const { return m_Name; }
@@ -67,6 +70,7 @@ private:
     TextureFormat m_Format = TextureFormat::RGBA8;
     TextureFilter m_Filter = TextureFilter::POINT;
     TextureWrap m_Wrap = TextureWrap::REPEAT;
+    bool m_RenderTarget = false;
     std::vector<uint8_t> m_Pixels;
     uint64_t m_Version = 1;
 };
