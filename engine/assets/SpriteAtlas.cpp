@@ -65,7 +65,9 @@ SpritePtr SpriteAtlas::Add(const Image& image, Vec2 pivot, float pixelsPerUnit, 
         page = &m_Pages.back();
         Place(*page, w, h, x, y);
     }
-    // Copy with the border: each border pixel repeats the nearest edge pixel.
+    // Copy with the border: each border pixel repeats the nearest edge pixel. Loads run in the
+    // background while the renderer may be uploading the page.
+    std::lock_guard pixels(page->texture->PixelMutex());
     std::vector<uint8_t>& px = page->texture->MutablePixels();
     const size_t stride = static_cast<size_t>(m_PageSize) * 4;
     for (int row = 0; row < h; ++row) {
@@ -94,6 +96,7 @@ Image RegionImage(const Sprite& sprite)
     img.width = w;
     img.height = h;
     img.rgba.resize(static_cast<size_t>(w) * h * 4);
+    std::lock_guard pixels(t->PixelMutex());
     for (int y = 0; y < h; ++y)
         std::memcpy(&img.rgba[static_cast<size_t>(y) * w * 4],
                     &t->Pixels()[(static_cast<size_t>(top + y) * t->Width() + x0) * 4], static_cast<size_t>(w) * 4);

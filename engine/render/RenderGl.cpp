@@ -178,6 +178,7 @@ struct RenderSystem::Gl::Impl {
         }
         GlTexture& e = textures[t->Id()];
         if (!e.id) glGenTextures(1, &e.id);
+        std::lock_guard pixels(t->PixelMutex());
         if (e.version != t->Version()) {
             e.version = t->Version();
             e.owner = t;

@@ -3,6 +3,7 @@
 // version changes; no GL type appears here.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ public:
     // Bumped on every change, so the renderer knows to upload again.
     uint64_t Version() const { return m_Version; }
     void MarkChanged() { ++m_Version; }
+    // Held while pixels change off the main thread (shared atlas pages) and while the renderer uploads.
+    std::mutex& PixelMutex() const { return m_PixelMutex; }
 
     // Colour at normalised coordinates (u right, v up, as in UVs), honouring the wrap mode; point sampled.
     Color Sample(Vec2 uv) const;
@@ -73,6 +76,7 @@ private:
     bool m_RenderTarget = false;
     std::vector<uint8_t> m_Pixels;
     uint64_t m_Version = 1;
+    mutable std::mutex m_PixelMutex;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -236,12 +236,16 @@ TEST_F(ObjectPoolTest, PoolDestroyedAfterFadeIsRebuiltOnNextRequest)
     engine::SceneObject* oldObject = &pool->GetObject();
     engine::Destroy(oldObject);
     EXPECT_EQ(ObjectPool::GetSharedInstance(), pool);   // destruction takes effect at the end of the frame
+    // Identity by instance id: the new pool may reuse the freed one's address.
+    const uint64_t oldId = pool->InstanceId();
+    engine::Handle<ObjectPool> old(pool);
     RunFrame(0.02);
+    EXPECT_FALSE(old) << "the old pool is gone";
 
     StageLink::Theme() = ThemeId::HIVE;
     ObjectPool* fresh = ObjectPool::GetSharedInstance();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_NE(fresh, pool);
+    EXPECT_NE(fresh->InstanceId(), oldId);
     EXPECT_EQ(fresh->LastTagFilter(), static_cast<int>(ThemeId::HIVE));
     EXPECT_EQ(fresh->objNames.count("honey drip0"), 1u);
     EXPECT_EQ(fresh->objNames.count("death puff0"), 1u);
