@@ -49,6 +49,8 @@ struct SortItem {
     int depth = 1;
     int objectLayer = 0;
     Rect bounds;
+    bool hasQuad = false;   // a sprite drawn once, with its corners worked out
+    Vec2 quad[4];
 };
 
 bool DrawsBefore(const SortItem& a, const SortItem& b)
@@ -154,7 +156,41 @@ const TexturePtr& TextureFor(const Material& m, const TexturePtr& own)
     return m.MainTexture() ? m.MainTexture() : own;
 }
 
-bool EmitSprite(Builder& b, SpriteRenderer& r, StencilMode stencil, uint32_t bits)
+// The corners of a sprite drawn once (not tiled): one corner and two edges through the transform,
+// the last corner follows. Answers false for tiled sprites and sprites without art.
+bool SimpleQuad(const SpriteRenderer& r, Vec2 pos[4])
+{
+    const Sprite* sprite = r.GetSprite().get();
+    if (!sprite) return false;
+    Vec2 size = r.Size();
+    Vec2 tile = sprite->Size();
+    if (r.DrawMode() != SpriteDrawMode::SIMPLE && tile.x > 0 && tile.y > 0) return false;
+    // Flips mirror the quad about the pivot, so a flipped sprite keeps its pivot in place.
+    const float fx = r.FlipX() ? -1.0f : 1.0f, fy = r.FlipY() ? -1.0f : 1.0f;
+    Vec2 origin{-sprite->pivot.x * size.x, -sprite->pivot.y * size.y};
+    const SceneObject& o = r.GetObject();
+    Vec2 p0 = o.TransformPoint(Vec3{origin.x * fx, origin.y * fy, 0.0f}).XY();
+    Vec2 px = o.TransformPoint(Vec3{(origin.x + size.x) * fx, origin.y * fy, 0.0f}).XY();
+    Vec2 py = o.TransformPoint(Vec3{origin.x * fx, (origin.y + size.y) * fy, 0.0f}).XY();
+    pos[0] = p0;
+    pos[1] = px;
+    pos[2] = py;
+    pos[3] = {px.x + py.x - p0.x, px.y + py.y - p0.y};
+    return true;
+}
+
+Rect QuadBounds(const Vec2 pos[4])
+{
+    Vec2 lo = pos[0], hi = pos[0];
+    for (int i = 1; i < 4; ++i) {
+        lo = {std::min(lo.x, pos[i].x), std::min(lo.y, pos[i].y)};
+        hi = {std::max(hi.x, pos[i].x), std::max(hi.y, pos[i].y)};
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+// quad: the corners from SimpleQuad when already known.
+bool EmitSprite(Builder& b, SpriteRenderer& r, StencilMode stencil, uint32_t bits, const Vec2* quad)
 {
     const SpritePtr& sprite = r.GetSprite();
     if (!sprite) return false;
@@ -177,12 +213,9 @@ bool EmitSprite(Builder& b, SpriteRenderer& r, StencilMode stencil, uint32_t bit
         Vec2 uv[4] = {{a.x, a.y}, {c.x, a.y}, {a.x, c.y}, {c.x, c.y}};
         b.Quad(batch, pos, uv, r.GetColor());
     };
-    if (r.DrawMode() == SpriteDrawMode::SIMPLE || tile.x <= 0 || tile.y <= 0) {
-        // One corner and two edges through the transform; the other corners follow.
-        Vec2 p0 = o.TransformPoint(Vec3{origin.x * fx, origin.y * fy, 0.0f}).XY();
-        Vec2 px = o.TransformPoint(Vec3{(origin.x + size.x) * fx, origin.y * fy, 0.0f}).XY();
-        Vec2 py = o.TransformPoint(Vec3{origin.x * fx, (origin.y + size.y) * fy, 0.0f}).XY();
-        Vec2 pos[4] = {p0, px, py, {px.x + py.x - p0.x, px.y + py.y - p0.y}};
+    Vec2 simple[4];
+    if (quad || SimpleQuad(r, simple)) {
+        const Vec2* pos = quad ? quad : simple;
         Vec2 uv[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv0.x, uv1.y}, {uv1.x, uv1.y}};
         b.Quad(batch, pos, uv, r.GetColor());
         return true;
@@ -381,7 +414,7 @@ struct RenderSystem::Scratch {
     std::vector<uint32_t> lastOrder;
 };
 
-RenderSystem::RenderSystem() : m_Gl(std::make_unique<Gl>()), m_Scratch(std::make_unique<Scratch>()) {}
+RenderSystem::RenderSystem() : m_Scratch(std::make_unique<Scratch>()), m_Gl(std::make_unique<Gl>()) {}
 RenderSystem::~RenderSystem() = default;
 
 RenderSystem& RenderSystem::For(World& world)
@@ -455,7 +488,12 @@ void RenderSystem::BuildDrawList()
             it.depth = 1;
         }
         it.levels[it.depth - 1] = own;
-        it.bounds = r->Bounds();
+        if (r->Kind() == RendererKind::SPRITE && SimpleQuad(static_cast<SpriteRenderer&>(*r), it.quad)) {
+            it.hasQuad = true;
+            it.bounds = QuadBounds(it.quad);
+        } else {
+            it.bounds = r->Bounds();
+        }
         it.objectLayer = o.Layer();
         items.push_back(it);
     }
@@ -599,7 +637,8 @@ void RenderSystem::BuildDrawList()
             Renderer& r = *v.item->renderer;
             switch (r.Kind()) {
             case RendererKind::SPRITE:
-                if (EmitSprite(b, static_cast<SpriteRenderer&>(r), v.stencil, v.bits)) ++m_Stats.sprites;
+                if (EmitSprite(b, static_cast<SpriteRenderer&>(r), v.stencil, v.bits, v.item->hasQuad ? v.item->quad : nullptr))
+                    ++m_Stats.sprites;
                 break;
             case RendererKind::MESH:
                 if (EmitMesh(b, static_cast<MeshRenderer&>(r), v.stencil, v.bits)) ++m_Stats.meshes;

@@ -105,8 +105,11 @@ TEST_F(RenderOrderTest, MaskOverflowIsLoggedOncePerChangeAndSameRangesShareABit)
         LogCapture log;
         for (int f = 0; f < 3; ++f) Build();
         EXPECT_EQ(log.Count("more than 8 sprite masks"), 0) << "masks of one range share a bit";
-        for (const DrawBatch& b : renderer->LastDrawList().batches)
-            if (b.stencil == StencilMode::WRITE_MASK) EXPECT_EQ(b.stencilBits, 1u);
+        for (const DrawBatch& b : renderer->LastDrawList().batches) {
+            if (b.stencil == StencilMode::WRITE_MASK) {
+                EXPECT_EQ(b.stencilBits, 1u);
+            }
+        }
     }
     for (int i = 0; i < 12; ++i) masks[static_cast<size_t>(i)]->SetCustomRange({"Default", i}, {"Effects", 0});
     LogCapture log;
