@@ -414,12 +414,6 @@ Vec3 SceneObject::InverseTransformPoint(Vec3 world) const
     return {div(d.x, w.scale.x), div(d.y, w.scale.y), div(world.z - w.position.z, w.scale.z)};
 }
 
-Vec3 SceneObject::Position() const
-{
-    RefreshWorldTransform();
-    return m_World.position;
-}
-
 void SceneObject::SetPosition(Vec3 p)
 {
     SetLocalPosition(m_Parent ? m_Parent->InverseTransformPoint(p) : p);

@@ -207,7 +207,11 @@ public:
     Vec3 LocalPosition() const { return m_LocalPosition; }
     void SetLocalPosition(Vec3 p) { m_LocalPosition = p; MarkTransformChanged(); }
     void SetLocalPosition(Vec2 p) { SetLocalPosition(Vec3{p.x, p.y, m_LocalPosition.z}); }
-    Vec3 Position() const;
+    Vec3 Position() const
+    {
+        if (m_WorldDirty) RefreshWorldTransform();
+        return m_World.position;
+    }
     void SetPosition(Vec3 p);
     void SetPosition(Vec2 p) { SetPosition(Vec3{p.x, p.y, Position().z}); }
     Vec2 Position2D() const { return Position().XY(); }

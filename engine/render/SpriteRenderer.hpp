@@ -26,7 +26,11 @@ public:
     SpriteDrawMode DrawMode() const { return m_DrawMode; }
     void SetDrawMode(SpriteDrawMode mode) { m_DrawMode = mode; }
     // The drawn size in world units: the sprite's own size in SIMPLE mode.
-    Vec2 Size() const;
+    Vec2 Size() const
+    {
+        if (m_DrawMode == SpriteDrawMode::TILED) return m_TiledSize;
+        return m_Sprite ? m_Sprite->Size() : Vec2{};
+    }
     void SetSize(Vec2 size) { m_TiledSize = size; }
 
     Rect Bounds() const override;
