@@ -1,5 +1,6 @@
-// A frame of 5,000 sprites in 4 materials: building the draw list, and drawing it offscreen when a
-// display is available. Reports the draw calls per frame.
+// A frame of 5,000 sprites in 4 materials: building the draw list (each material on its own order,
+// and all interleaved on one order), and drawing it offscreen when a display is available. Reports
+// the draw calls per frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -54,6 +55,44 @@ void BM_BuildDrawList5000Sprites(benchmark::State& state)
     state.counters["sprites"] = r.Stats().sprites;
 }
 BENCHMARK(BM_BuildDrawList5000Sprites)->Unit(benchmark::kMillisecond);
+
+// 5,000 sprites on one sorting order, the materials and 40 placeholder sprites interleaved, laid out
+// so that none overlap: reordering within the order lets them share draw calls.
+void BuildInterleavedScene(World& world)
+{
+    SortingLayers::Define({"Background", "Default", "Effects"});
+    auto& cam = world.CreateObject("Main Camera").AddComponent<Camera>();
+    cam.SetOrthographicSize(260);
+    constexpr int kLooks = 40;
+    std::vector<SpritePtr> sprites;
+    PlaceholderDesc d;
+    d.width = d.height = 8;
+    for (int k = 0; k < kLooks; ++k) sprites.push_back(Placeholders::MakeSprite("interleaved " + std::to_string(k), d));
+    std::vector<MaterialPtr> materials;
+    const std::string_view shaders[kMaterials] = {Shaders::kSpriteDefault, Shaders::kTintFlash, Shaders::kRecolour,
+                                                  Shaders::kGreyscale};
+    for (std::string_view s : shaders) materials.push_back(Material::Create(s));
+    for (int i = 0; i < kSprites; ++i) {
+        SceneObject& o = world.CreateObject("s");
+        o.SetPosition(Vec2{static_cast<float>(i % 100) * 9.0f - 450, static_cast<float>(i / 100) * 9.0f - 225});
+        auto& sr = o.AddComponent<SpriteRenderer>(sprites[static_cast<size_t>(i % kLooks)]);
+        sr.SetSharedMaterial(materials[static_cast<size_t>(i % kMaterials)]);
+    }
+}
+
+void BM_BuildDrawList5000InterleavedSprites(benchmark::State& state)
+{
+    test::HeadlessWorld env;
+    BuildInterleavedScene(env.GetWorld());
+    RenderSystem& r = RenderSystem::For(env.GetWorld());
+    for (auto _ : state) {
+        r.BuildDrawList();
+        benchmark::DoNotOptimize(r.LastDrawList().vertices.data());
+    }
+    state.counters["draw_calls"] = r.Stats().drawCalls;
+    state.counters["sprites"] = r.Stats().sprites;
+}
+BENCHMARK(BM_BuildDrawList5000InterleavedSprites)->Unit(benchmark::kMillisecond);
 
 void BM_RenderOffscreen5000Sprites(benchmark::State& state)
 {

@@ -183,9 +183,9 @@ void BuildScene(Scene& scene)
     cam.SetOrthographicSize(DemoLayout::kCameraHalfHeight);
     cam.SetBackgroundColor(DemoLayout::kBackground);
     auto iris = Material::Create(Shaders::kIris, "iris");
-    iris->SetFloat("_CenterX", 0.5f);
-    iris->SetFloat("_CenterY", 0.5f);
-    iris->SetFloat("_Size", DemoLayout::kIrisSize);
+    iris->SetFloat("_CenterX", DemoLayout::kIrisCenter.x);
+    iris->SetFloat("_CenterY", DemoLayout::kIrisCenter.y);
+    iris->SetFloat("_Size", DemoLayout::kIrisRadius);
     iris->SetFloat("_Size2", 0.0f);
     cam.AddFullScreenPass(iris);
 

@@ -39,6 +39,7 @@ constexpr engine::Rect kMeshArea{-30, -65, 60, 20};
 constexpr engine::Vec2 kCrateCenter{0, -20};
 // The placeholder animation.
 constexpr engine::Vec2 kWalkerCenter{40, -20};
-// The iris: radius as a fraction of the screen height, centred.
-constexpr float kIrisSize = 0.48f;
+// The iris, in view units from the bottom-left of a 16:9 view: centred, radius 0.48 of the height.
+constexpr engine::Vec2 kIrisCenter{kCameraHalfHeight * 16.0f / 9.0f, kCameraHalfHeight};
+constexpr float kIrisRadius = 0.48f * 2.0f * kCameraHalfHeight;
 } // namespace DemoLayout

@@ -1,5 +1,7 @@
 #include "engine/assets/Placeholders.hpp"
 
+#include "engine/assets/SpriteAtlas.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -135,9 +137,8 @@ SpritePtr MakeSprite(std::string_view name, const PlaceholderDesc& desc, int fra
 {
     std::string spriteName(name);
     if (frameIndex >= 0) spriteName.append(1, '_').append(std::to_string(frameIndex));
-    auto tex = Texture::FromImage(MakeImage(name, desc, frameIndex), spriteName);
-    tex->SetWrap(TextureWrap::CLAMP);
-    return Sprite::Create(tex, desc.pivot, desc.pixelsPerUnit, spriteName);
+    // Shared pages, so that placeholders of different names still draw in one batch.
+    return SpriteAtlas::Placeholders().Add(MakeImage(name, desc, frameIndex), desc.pivot, desc.pixelsPerUnit, spriteName);
 }
 
 TexturePtr MakeDirtTexture(int variant)

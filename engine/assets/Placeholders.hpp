@@ -12,6 +12,7 @@ namespace engine::Placeholders {
 Color ColorFor(std::string_view name);
 // frameIndex < 0 draws no digits.
 Image MakeImage(std::string_view name, const PlaceholderDesc& desc, int frameIndex = -1);
+// Packed into the shared placeholder atlas (see SpriteAtlas).
 SpritePtr MakeSprite(std::string_view name, const PlaceholderDesc& desc, int frameIndex = -1);
 // Tiling dirt (256 x 256) and wall (128 x 128) textures; variant picks a tone. Repeat-wrapped and
 // seamless across their edges.

@@ -219,7 +219,7 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromParent()
     std::unique_ptr<SceneObject> self = s.list ? SceneObjectAccess::Remove(s, *this) : nullptr;
     m_Parent = nullptr;
     m_Scene = nullptr;
-    ++s_TransformEpoch;
+    MarkTransformChanged();
     return self;
 }
 
@@ -249,8 +249,9 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays)
         SetRotation(worldRot);
         Vec3 parentScale = m_Parent ? m_Parent->LossyScale() : Vec3{1, 1, 1};
         auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
-        m_LocalScale = {div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y), div(worldScale.z, parentScale.z)};
+        SetLocalScale(Vec3{div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y), div(worldScale.z, parentScale.z)});
     }
+    MarkTransformChanged();
     bool parentActive = m_Parent ? m_Parent->m_ActiveInHierarchy : (m_Scene && m_Scene->IsLoaded());
     UpdateHierarchyActive(parentActive);
 }
@@ -384,61 +385,72 @@ void SceneObject::AttachComponent(std::unique_ptr<Component> c)
 
 // ---------------------------------------------------------------- Transform
 
-namespace {
-Vec2 Rotate(Vec2 v, float degrees)
+void SceneObject::MarkTransformChanged()
 {
-    if (degrees == 0.0f) return v;
-    float r = degrees * math::kDeg2Rad;
-    float c = std::cos(r), s = std::sin(r);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
+    ++s_TransformEpoch;   // counted even when the cache is already dirty: physics reads it as "something moved"
+    if (m_WorldDirty) return;
+    m_WorldDirty = true;
+    for (const auto& c : m_Children) {
+        if (c) c->MarkTransformChanged();   // removed children leave empty slots until compacted
+    }
 }
-} // namespace
 
-Vec3 SceneObject::TransformPoint(Vec3 local) const
+void SceneObject::RefreshWorldTransform() const
 {
-    Vec3 scale = LossyScale();
-    Vec2 scaled{local.x * scale.x, local.y * scale.y};
-    Vec2 r = Rotate(scaled, Rotation());
-    Vec3 pos = Position();
-    return {pos.x + r.x, pos.y + r.y, pos.z + local.z * scale.z};
+    if (!m_WorldDirty) return;
+    WorldTransform& w = m_World;
+    if (m_Parent) {
+        m_Parent->RefreshWorldTransform();
+        const WorldTransform& p = m_Parent->m_World;
+        w.position = m_Parent->TransformPoint(m_LocalPosition);
+        w.rotation = p.rotation + m_LocalRotation;
+        w.scale = {p.scale.x * m_LocalScale.x, p.scale.y * m_LocalScale.y, p.scale.z * m_LocalScale.z};
+    } else {
+        w.position = m_LocalPosition;
+        w.rotation = m_LocalRotation;
+        w.scale = m_LocalScale;
+    }
+    if (w.rotation == 0.0f) {
+        w.cos = 1.0f;
+        w.sin = 0.0f;
+    } else {
+        float r = w.rotation * math::kDeg2Rad;
+        w.cos = std::cos(r);
+        w.sin = std::sin(r);
+    }
+    m_WorldDirty = false;
 }
 
 Vec3 SceneObject::InverseTransformPoint(Vec3 world) const
 {
-    Vec3 pos = Position();
-    Vec2 d = Rotate({world.x - pos.x, world.y - pos.y}, -Rotation());
-    Vec3 scale = LossyScale();
+    RefreshWorldTransform();
+    const WorldTransform& w = m_World;
+    Vec2 d{world.x - w.position.x, world.y - w.position.y};
+    if (w.rotation != 0.0f) d = {d.x * w.cos + d.y * w.sin, -d.x * w.sin + d.y * w.cos};
     auto div = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
-    return {div(d.x, scale.x), div(d.y, scale.y), div(world.z - pos.z, scale.z)};
-}
-
-Vec3 SceneObject::Position() const
-{
-    return m_Parent ? m_Parent->TransformPoint(m_LocalPosition) : m_LocalPosition;
+    return {div(d.x, w.scale.x), div(d.y, w.scale.y), div(world.z - w.position.z, w.scale.z)};
 }
 
 void SceneObject::SetPosition(Vec3 p)
 {
-    m_LocalPosition = m_Parent ? m_Parent->InverseTransformPoint(p) : p;
-    ++s_TransformEpoch;
+    SetLocalPosition(m_Parent ? m_Parent->InverseTransformPoint(p) : p);
 }
 
 float SceneObject::Rotation() const
 {
-    return m_Parent ? m_Parent->Rotation() + m_LocalRotation : m_LocalRotation;
+    RefreshWorldTransform();
+    return m_World.rotation;
 }
 
 void SceneObject::SetRotation(float degrees)
 {
-    m_LocalRotation = m_Parent ? degrees - m_Parent->Rotation() : degrees;
-    ++s_TransformEpoch;
+    SetLocalRotation(m_Parent ? degrees - m_Parent->Rotation() : degrees);
 }
 
 Vec3 SceneObject::LossyScale() const
 {
-    if (!m_Parent) return m_LocalScale;
-    Vec3 p = m_Parent->LossyScale();
-    return {p.x * m_LocalScale.x, p.y * m_LocalScale.y, p.z * m_LocalScale.z};
+    RefreshWorldTransform();
+    return m_World.scale;
 }
 
 // ---------------------------------------------------------------- Destruction

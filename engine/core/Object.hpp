@@ -232,34 +232,34 @@ public:
     SceneObject& CreateChild(std::string name);
 
     // Transform. Positions keep a z for ordering; rotation is about z in degrees.
+    // World values are cached until this object or an ancestor moves or is reparented.
     Vec3 LocalPosition() const { return m_LocalPosition; }
-    void SetLocalPosition(Vec3 p)
-    {
-        m_LocalPosition = p;
-        ++s_TransformEpoch;
-    }
+    void SetLocalPosition(Vec3 p) { m_LocalPosition = p; MarkTransformChanged(); }
     void SetLocalPosition(Vec2 p) { SetLocalPosition(Vec3{p.x, p.y, m_LocalPosition.z}); }
-    Vec3 Position() const;
+    Vec3 Position() const
+    {
+        if (m_WorldDirty) RefreshWorldTransform();
+        return m_World.position;
+    }
     void SetPosition(Vec3 p);
     void SetPosition(Vec2 p) { SetPosition(Vec3{p.x, p.y, Position().z}); }
     Vec2 Position2D() const { return Position().XY(); }
     float LocalRotation() const { return m_LocalRotation; }
-    void SetLocalRotation(float degrees)
-    {
-        m_LocalRotation = degrees;
-        ++s_TransformEpoch;
-    }
+    void SetLocalRotation(float degrees) { m_LocalRotation = degrees; MarkTransformChanged(); }
     float Rotation() const;
     void SetRotation(float degrees);
     Vec3 LocalScale() const { return m_LocalScale; }
-    void SetLocalScale(Vec3 s)
-    {
-        m_LocalScale = s;
-        ++s_TransformEpoch;
-    }
+    void SetLocalScale(Vec3 s) { m_LocalScale = s; MarkTransformChanged(); }
     void SetLocalScale(Vec2 s) { SetLocalScale(Vec3{s.x, s.y, m_LocalScale.z}); }
     Vec3 LossyScale() const;
-    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 TransformPoint(Vec3 local) const
+    {
+        if (m_WorldDirty) RefreshWorldTransform();
+        const WorldTransform& w = m_World;
+        Vec2 s{local.x * w.scale.x, local.y * w.scale.y};
+        Vec2 r = w.rotation == 0.0f ? s : Vec2{s.x * w.cos - s.y * w.sin, s.x * w.sin + s.y * w.cos};
+        return {w.position.x + r.x, w.position.y + r.y, w.position.z + local.z * w.scale.z};
+    }
     Vec3 InverseTransformPoint(Vec3 world) const;
     void Translate(Vec3 delta) { SetPosition(Position() + delta); }
     // Bumped by every change of any object's local transform, layer or parent, so that systems
@@ -354,6 +354,17 @@ private:
     }
 
     void AttachComponent(std::unique_ptr<Component> c);
+    void MarkTransformChanged();
+    void RefreshWorldTransform() const;
+
+    // Dirty implies the whole subtree is dirty, so marking stops at the first dirty descendant.
+    struct WorldTransform {
+        Vec3 position;
+        float rotation = 0.0f;
+        float cos = 1.0f;
+        float sin = 0.0f;
+        Vec3 scale{1.0f, 1.0f, 1.0f};
+    };
     void UpdateHierarchyActive(bool parentActive);
     bool IsLive() const;   // attached to a loaded scene and not under construction
     std::unique_ptr<SceneObject> DetachFromParent();
@@ -379,6 +390,9 @@ private:
     Vec3 m_LocalPosition;
     float m_LocalRotation = 0.0f;
     Vec3 m_LocalScale{1.0f, 1.0f, 1.0f};
+
+    mutable WorldTransform m_World;
+    mutable bool m_WorldDirty = true;
 };
 
 // Deferred destruction (end of the frame) of an object with its subtree, or of one component.

@@ -126,12 +126,13 @@ void main()
 }
 )";
 
-// Black outside a circle centred in the viewport; the radius is a fraction of the viewport height.
+// Black outside a transparent circle, in local units (see DrawBatch::localOrigin). Between _Size
+// and _Size2 the black fades in; _Size2 <= _Size is a hard edge.
 constexpr const char* kIrisFragment = R"(#version 330 core
-in vec2 v_Uv;
-in vec2 v_SourceUv;
-uniform sampler2D u_Source;
-uniform vec2 u_ViewportSize;
+in vec4 v_Color;
+in vec2 v_World;
+uniform vec2 u_LocalOrigin;
+uniform vec2 u_LocalScale;
 uniform float _CenterX;
 uniform float _CenterY;
 uniform float _Size;
@@ -139,12 +140,10 @@ uniform float _Size2;
 out vec4 o_Color;
 void main()
 {
-    vec4 c = texture(u_Source, v_SourceUv);
-    float aspect = u_ViewportSize.x / max(u_ViewportSize.y, 1.0);
-    vec2 d = vec2((v_Uv.x - _CenterX) * aspect, v_Uv.y - _CenterY);
-    float r = length(d);
-    float outside = _Size2 > 0.0 ? smoothstep(_Size, _Size + _Size2, r) : step(_Size, r);
-    o_Color = vec4(mix(c.rgb, vec3(0.0), outside), 1.0);
+    vec2 p = (v_World - u_LocalOrigin) * u_LocalScale;
+    float r = length(p - vec2(_CenterX, _CenterY));
+    float black = _Size2 > _Size ? clamp((r - _Size) / (_Size2 - _Size), 0.0, 1.0) : step(_Size, r);
+    o_Color = vec4(0.0, 0.0, 0.0, black * v_Color.a);
 }
 )";
 
@@ -201,7 +200,7 @@ Sources BuiltinSources(std::string_view name)
     if (name == Shaders::kRecolour) return {kSpriteVertex, kRecolourFragment};
     if (name == Shaders::kTextureScroll) return {kSpriteVertex, kTextureScrollFragment};
     if (name == Shaders::kGreyscale) return {kSpriteVertex, kGreyscaleFragment};
-    if (name == Shaders::kIris) return {kScreenVertex, kIrisFragment};
+    if (name == Shaders::kIris) return {kSpriteVertex, kIrisFragment};
     if (name == Shaders::kScreenEffect) return {kScreenVertex, kScreenEffectFragment};
     if (name == Shaders::kPostProcess) return {kScreenVertex, kPostFragment};
     return {};

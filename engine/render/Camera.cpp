@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/RenderSystem.hpp"
 
@@ -79,13 +80,24 @@ void Camera::RemoveFullScreenPass(const MaterialPtr& material)
     std::erase(m_Passes, material);
 }
 
+void Camera::SetTargetTexture(TexturePtr target)
+{
+    if (target && !target->IsRenderTarget()) {
+        Log::Error("camera '" + Name() + "': texture '" + target->Name() + "' is not a render target; drawing to the screen");
+        target = nullptr;
+    }
+    m_Target = std::move(target);
+}
+
 Camera* Camera::Main()
 {
     World* w = World::Current();
     if (!w) return nullptr;
+    std::vector<Scene*> scenes = w->LoadedScenes();
     Camera* best = nullptr;
-    for (Camera* c : w->FindComponents<Camera>()) {
-        if (!c->IsActiveAndEnabled()) continue;
+    for (Camera* c : Instances()) {
+        if (!c->IsActiveAndEnabled() || c->m_Target) continue;
+        if (std::find(scenes.begin(), scenes.end(), c->GetObject().GetScene()) == scenes.end()) continue;
         if (!best || c->Depth() < best->Depth()) best = c;
     }
     return best;

@@ -7,10 +7,12 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/render/Material.hpp"
+#include "engine/render/Registered.hpp"
+#include "engine/render/Texture.hpp"
 
 namespace engine {
 
-class Camera : public Component {
+class Camera : public Component, public Registered<Camera> {
 public:
     // Half the view height in world units.
     float OrthographicSize() const { return m_OrthographicSize; }
@@ -29,9 +31,19 @@ public:
     // Mirrors the projection vertically (the picture upside down).
     bool MirrorY() const { return m_MirrorY; }
     void SetMirrorY(bool mirror) { m_MirrorY = mirror; }
-    // Cameras draw in ascending depth; the main camera is the enabled one with the lowest depth.
+    // Cameras draw in ascending depth (those drawing into textures first); the main camera is the
+    // enabled one drawing to the screen with the lowest depth.
     float Depth() const { return m_Depth; }
     void SetDepth(float d) { m_Depth = d; }
+
+    // Object layers drawn (bit n: layer n); everything by default.
+    uint32_t CullingMask() const { return m_CullingMask; }
+    void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
+    bool Sees(int layer) const { return layer >= 0 && layer < 32 && (m_CullingMask >> layer) & 1u; }
+    // A render texture (Texture::CreateRenderTarget) to draw into instead of the screen; an
+    // interface image showing that texture shows what the camera sees. Null draws to the screen.
+    const TexturePtr& TargetTexture() const { return m_Target; }
+    void SetTargetTexture(TexturePtr target);
 
     // Screen size in pixels the camera last drew to (the backbuffer or the offscreen target).
     Vec2 ScreenSize() const { return m_ScreenSize; }
@@ -56,7 +68,7 @@ public:
     void RemoveFullScreenPass(const MaterialPtr& material);
     const std::vector<MaterialPtr>& FullScreenPasses() const { return m_Passes; }
 
-    // Enabled camera with the lowest depth in the current world, or nullptr.
+    // Enabled screen camera with the lowest depth in the current world, or nullptr.
     static Camera* Main();
     // Pixels of the screen the next frame is drawn to, readable before the first draw: the override
     // when set (tests), else the current world's render target, else 1280 x 720.
@@ -73,6 +85,8 @@ private:
     float m_Depth = 0.0f;
     Vec2 m_ScreenSize{1280, 720};
     std::vector<MaterialPtr> m_Passes;
+    uint32_t m_CullingMask = ~0u;
+    TexturePtr m_Target;
 };
 
 } // namespace engine

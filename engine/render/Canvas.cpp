@@ -7,6 +7,7 @@ namespace engine {
 void CanvasPainter::Reset(Vec2 screenSize)
 {
     m_ScreenSize = screenSize;
+    m_UnitScale = 1.0f;
     m_Items.clear();
     m_Clips.clear();
 }
@@ -27,6 +28,7 @@ void CanvasPainter::DrawTriangles(const TexturePtr& texture, const std::vector<C
     item.texture = texture;
     item.material = material;
     item.vertices = vertices;
+    item.unitScale = m_UnitScale;
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
         if (indices[i] >= vertices.size() || indices[i + 1] >= vertices.size() || indices[i + 2] >= vertices.size())
             continue;

@@ -20,6 +20,9 @@ class CanvasPainter {
 public:
     // Screen size in pixels of the target being drawn.
     Vec2 ScreenSize() const { return m_ScreenSize; }
+    // Screen pixels per canvas unit of what is drawn next (materials in local units read it).
+    float UnitScale() const { return m_UnitScale; }
+    void SetUnitScale(float pixelsPerUnit) { m_UnitScale = pixelsPerUnit > 0.0f ? pixelsPerUnit : 1.0f; }
     // texture may be null (a solid colour); material null means the default sprite material.
     void DrawQuad(const TexturePtr& texture, Rect screenRect, Rect uvRect, Color color,
                   const MaterialPtr& material = nullptr);
@@ -39,6 +42,7 @@ public:
         std::vector<uint32_t> indices;
         bool hasClip = false;
         Rect clip;
+        float unitScale = 1.0f;
     };
     // Internals read by the render system.
     std::vector<Item>& Items() { return m_Items; }
@@ -46,6 +50,7 @@ public:
 
 private:
     Vec2 m_ScreenSize;
+    float m_UnitScale = 1.0f;
     std::vector<Item> m_Items;
     std::vector<Rect> m_Clips;
 };

@@ -27,6 +27,10 @@ struct DrawBatch {
     bool screenSpace = false;    // canvas layer
     bool hasClip = false;
     Rect clip;                   // screen pixels
+    // Shaders that work in local units (the iris) read (position - localOrigin) * localScale:
+    // canvas units from the image's bottom-left on the canvas, view units on a camera.
+    Vec2 localOrigin;
+    Vec2 localScale{1.0f, 1.0f};
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
     int itemCount = 0;           // sprites or meshes merged into it
@@ -35,6 +39,8 @@ struct DrawBatch {
 struct CameraPass {
     Rect pixelRect;              // viewport on the target, pixels
     Color background;
+    TexturePtr target;           // a render texture, or null for the screen
+    Vec2 viewSize;               // world units in view (the units of full-screen passes)
     float viewMatrix[6] = {};    // world -> clip (2x3)
     uint32_t firstBatch = 0;
     uint32_t batchCount = 0;

@@ -51,9 +51,9 @@ std::deque<Entry> BuiltIns()
                                   Prop("_Offset", PropertyType::VECTOR, Vec2{}),
                                   Prop("_Substitution", PropertyType::INT, 0),
                                   Prop("_Color", PropertyType::COLOR, Color::White())});
-    add(Shaders::kIris, {Prop("_CenterX", PropertyType::FLOAT, 0.5f), Prop("_CenterY", PropertyType::FLOAT, 0.5f),
-                         Prop("_Size", PropertyType::FLOAT, 1.0f), Prop("_Size2", PropertyType::FLOAT, 0.0f)},
-        true);
+    add(Shaders::kIris, {Prop("_CenterX", PropertyType::FLOAT, 0.0f), Prop("_CenterY", PropertyType::FLOAT, 0.0f),
+                         Prop("_Size", PropertyType::FLOAT, 1.0f), Prop("_Size2", PropertyType::FLOAT, 0.0f)});
+    out.back().info.overlay = true;
     add(Shaders::kScreenEffect, {Prop("_Color", PropertyType::COLOR, Color::White()),
                                  Prop("_EffectIntensity", PropertyType::FLOAT, 0.0f),
                                  Prop("_DarkenThreshold", PropertyType::FLOAT, 0.0f),
@@ -111,6 +111,7 @@ void Register(ShaderInfo info, std::string vertexSource, std::string fragmentSou
         // Keep the address stable for materials already pointing at it.
         e->info.properties = std::move(info.properties);
         e->info.fullScreen = info.fullScreen;
+        e->info.overlay = info.overlay;
         e->sources = {std::move(vertexSource), std::move(fragmentSource)};
         return;
     }
@@ -141,6 +142,7 @@ std::shared_ptr<Material> Material::Clone() const
     m->m_Name = m_Name + " (Instance)";
     m->m_Shader = m_Shader;
     m->m_Values = m_Values;
+    m->m_MainTex = m_MainTex;
     return m;
 }
 
@@ -148,6 +150,7 @@ void Material::SetShader(std::string_view shaderName)
 {
     m_Shader = &ShaderRegistry::Find(shaderName);
     std::erase_if(m_Values, [this](const auto& kv) { return !HasProperty(kv.first); });
+    if (!m_Values.count("_MainTex")) m_MainTex = nullptr;
     ++m_Version;
 }
 
@@ -233,6 +236,7 @@ void Material::SetColorArray(std::string_view name, const ColorArray& v)
 void Material::SetTexture(std::string_view name, TexturePtr v)
 {
     if (!Declared(name, PropertyType::TEXTURE)) return;
+    if (name == "_MainTex") m_MainTex = v;
     Store(m_Values, name, std::move(v));
     ++m_Version;
 }

@@ -24,8 +24,10 @@ constexpr std::string_view kTintFlash = "Sprites/TintFlash";
 constexpr std::string_view kRecolour = "Sprites/Recolour";
 // "_MainTex" texture, "_Offset" (uv scroll, vector), "_Substitution" int (1: draw _SubTex instead).
 constexpr std::string_view kTextureScroll = "Sprites/TextureScroll";
-// "_CenterX", "_CenterY" (viewport 0..1), "_Size" (radius as a fraction of the height), "_Size2"
-// (soft edge width): black outside the circle.
+// Black outside a transparent circle. "_CenterX", "_CenterY": the centre in local units, counted
+// from the bottom-left of the interface image (canvas units) or of the camera's view (world units
+// of the view); "_Size": the inner radius; "_Size2": the outer radius of the edge, which fades from
+// transparent at "_Size" to black at "_Size2" (hard when "_Size2" <= "_Size"). All 0: all black.
 constexpr std::string_view kIris = "Screen/Iris";
 // Full-screen pass: "_Color", "_EffectIntensity", "_DarkenThreshold", "_DarkenIntensity", "_Brightness".
 constexpr std::string_view kScreenEffect = "Screen/Effect";
@@ -52,6 +54,9 @@ struct ShaderInfo {
     std::string name;
     std::vector<ShaderProperty> properties;
     bool fullScreen = false;   // drawn over the whole viewport rather than per sprite
+    // Drawn over what is there in local units (see DrawBatch::localOrigin): usable on sprites and
+    // interface images, and as a camera's full-screen pass.
+    bool overlay = false;
 };
 
 namespace ShaderRegistry {
@@ -90,6 +95,8 @@ public:
     Vec2 GetVector(std::string_view name) const;
     ColorArray GetColorArray(std::string_view name) const;
     TexturePtr GetTexture(std::string_view name) const;
+    // "_MainTex" as set (null when unset), read without a look-up by name.
+    const TexturePtr& MainTexture() const { return m_MainTex; }
 
     const std::map<std::string, MaterialValue, std::less<>>& Values() const { return m_Values; }
     // Bumped on every change (batches compare materials by id, the GL side caches by version).
@@ -105,6 +112,7 @@ private:
     std::string m_Name;
     const ShaderInfo* m_Shader = nullptr;
     std::map<std::string, MaterialValue, std::less<>> m_Values;
+    TexturePtr m_MainTex;
     uint64_t m_Version = 1;
 };
 

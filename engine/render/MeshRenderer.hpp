@@ -7,8 +7,8 @@ namespace engine {
 
 class MeshRenderer : public Renderer {
 public:
-    MeshRenderer() = default;
-    explicit MeshRenderer(MeshPtr mesh) : m_Mesh(std::move(mesh)) {}
+    MeshRenderer() : Renderer(RendererKind::MESH) {}
+    explicit MeshRenderer(MeshPtr mesh) : Renderer(RendererKind::MESH), m_Mesh(std::move(mesh)) {}
 
     const MeshPtr& GetMesh() const { return m_Mesh; }
     void SetMesh(MeshPtr mesh) { m_Mesh = std::move(mesh); }

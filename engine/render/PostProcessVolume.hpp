@@ -2,10 +2,11 @@
 // A stand-in for post-processing: a blend weight and a colour-grading hue shift applied over the
 // whole frame of every camera while the component is enabled.
 #include "engine/core/Object.hpp"
+#include "engine/render/Registered.hpp"
 
 namespace engine {
 
-class PostProcessVolume : public Component {
+class PostProcessVolume : public Component, public Registered<PostProcessVolume> {
 public:
     float Weight() const { return m_Weight; }
     void SetWeight(float w) { m_Weight = w; }

@@ -99,6 +99,12 @@ struct RenderSystem::Gl::Impl {
     GLuint quadVao = 0, quadVbo = 0;
     GLuint white = 0;
     Target scene, scratch;
+    // Render textures by texture id, each with its own stencil and a scratch for passes.
+    struct TextureTarget {
+        Target target, scratch;
+        std::weak_ptr<Texture> owner;
+    };
+    std::unordered_map<uint64_t, TextureTarget> renderTargets;
     std::unordered_map<std::string, Program> programs;
     std::unordered_map<uint64_t, GlTexture> textures;
     std::set<std::string> warned;
@@ -148,11 +154,31 @@ struct RenderSystem::Gl::Impl {
         return p;
     }
 
+    TextureTarget* RenderTargetFor(const TexturePtr& t)
+    {
+        TextureTarget& e = renderTargets[t->Id()];
+        e.owner = t;
+        if (e.target.width != t->Width() || e.target.height != t->Height()) {
+            if (!MakeTarget(e.target, t->Width(), t->Height(), true) || !MakeTarget(e.scratch, t->Width(), t->Height(), false))
+                return nullptr;
+            // Cleared once, so that showing it before any camera drew into it shows nothing.
+            glBindFramebuffer(GL_FRAMEBUFFER, e.target.fbo);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        return &e;
+    }
+
     GLuint TextureFor(const TexturePtr& t)
     {
         if (!t) return white;
+        if (t->IsRenderTarget()) {
+            TextureTarget* rt = RenderTargetFor(t);
+            return rt ? rt->target.color : white;
+        }
         GlTexture& e = textures[t->Id()];
         if (!e.id) glGenTextures(1, &e.id);
+        std::lock_guard pixels(t->PixelMutex());
         if (e.version != t->Version() && e.version != 0 && t->HasOnlyRegionChanges(e.version)) {
             // Only blocks changed (a new glyph): send just their rows, bottom first like the rest.
             e.version = t->Version();
@@ -203,6 +229,15 @@ struct RenderSystem::Gl::Impl {
 
     void PruneTextures()
     {
+        for (auto it = renderTargets.begin(); it != renderTargets.end();) {
+            if (it->second.owner.expired()) {
+                DestroyTarget(it->second.target);
+                DestroyTarget(it->second.scratch);
+                it = renderTargets.erase(it);
+            } else {
+                ++it;
+            }
+        }
         for (auto it = textures.begin(); it != textures.end();) {
             if (it->second.owner.expired()) {
                 glDeleteTextures(1, &it->second.id);
@@ -296,6 +331,8 @@ struct RenderSystem::Gl::Impl {
             glUniform1f(p->Loc("u_AlphaCutoff"), b.stencil == StencilMode::WRITE_MASK ? b.alphaCutoff : 0.0f);
             // A material drawn through the fallback shader may not declare the tint.
             glUniform4f(p->Loc("_Color"), 1, 1, 1, 1);
+            glUniform2f(p->Loc("u_LocalOrigin"), b.localOrigin.x, b.localOrigin.y);
+            glUniform2f(p->Loc("u_LocalScale"), b.localScale.x, b.localScale.y);
             ApplyMaterial(*p, *b.material, TextureFor(b.texture));
             SetStencil(b);
             if (b.hasClip) {
@@ -311,10 +348,33 @@ struct RenderSystem::Gl::Impl {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
 
-    // One full-screen pass over a viewport: the scene so far is copied aside and drawn back through m.
-    void ScreenPass(const Material& m, Rect px, int w, int h)
+    // An overlay material over the whole viewport, in view units from its bottom-left.
+    void OverlayPass(Program& p, const Material& m, Vec2 viewSize)
+    {
+        glUseProgram(p.id);
+        const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        glUniformMatrix3fv(p.Loc("u_View"), 1, GL_FALSE, identity);
+        glUniform1f(p.Loc("u_AlphaCutoff"), 0.0f);
+        glUniform4f(p.Loc("_Color"), 1, 1, 1, 1);
+        ApplyMaterial(p, m, white);
+        glUniform2f(p.Loc("u_LocalOrigin"), -1.0f, -1.0f);
+        glUniform2f(p.Loc("u_LocalScale"), viewSize.x * 0.5f, viewSize.y * 0.5f);
+        glBindVertexArray(quadVao);
+        glVertexAttrib2f(1, 0.0f, 0.0f);
+        glVertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+
+    // One full-screen pass over a viewport of dst: the picture so far is copied aside and drawn back
+    // through m.
+    void ScreenPass(const Material& m, Rect px, int w, int h, Vec2 viewSize, Target& dst, Target& aside)
     {
         Program* p = ProgramFor(m.ShaderName());
+        if (p && m.Shader().overlay) {
+            glBindFramebuffer(GL_FRAMEBUFFER, dst.fbo);
+            OverlayPass(*p, m, viewSize);
+            return;
+        }
         if (!p || !m.Shader().fullScreen) {
             if (warned.insert(m.ShaderName()).second)
                 Log::Error("material '" + m.Name() + "' is not a full-screen shader; pass skipped");
@@ -322,14 +382,14 @@ struct RenderSystem::Gl::Impl {
         }
         GLint x = static_cast<GLint>(std::lround(px.x)), y = static_cast<GLint>(std::lround(px.y));
         GLint pw = static_cast<GLint>(std::lround(px.width)), ph = static_cast<GLint>(std::lround(px.height));
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratch.fbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, dst.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, aside.fbo);
         glBlitFramebuffer(x, y, x + pw, y + ph, x, y, x + pw, y + ph, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, dst.fbo);
         glUseProgram(p->id);
         ApplyMaterial(*p, m, white);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, scratch.color);
+        glBindTexture(GL_TEXTURE_2D, aside.color);
         glUniform1i(p->Loc("u_Source"), 0);
         glUniform2f(p->Loc("u_ViewportSize"), static_cast<float>(pw), static_cast<float>(ph));
         glUniform4f(p->Loc("u_SourceRect"), static_cast<float>(x) / w, static_cast<float>(y) / h,
@@ -401,6 +461,10 @@ void RenderSystem::Gl::Detach()
     for (auto& [n, p] : g.programs)
         if (p.id) glDeleteProgram(p.id);
     for (auto& [id, t] : g.textures) glDeleteTextures(1, &t.id);
+    for (auto& [id, t] : g.renderTargets) {
+        DestroyTarget(t.target);
+        DestroyTarget(t.scratch);
+    }
     glDeleteTextures(1, &g.white);
     DestroyTarget(g.scene);
     DestroyTarget(g.scratch);
@@ -445,7 +509,18 @@ void RenderSystem::Gl::Draw(const DrawList& list)
         GLint x = static_cast<GLint>(std::lround(px.x)), y = static_cast<GLint>(std::lround(px.y));
         GLint pw = static_cast<GLint>(std::lround(px.width)), ph = static_cast<GLint>(std::lround(px.height));
         if (pw <= 0 || ph <= 0) continue;
-        glBindFramebuffer(GL_FRAMEBUFFER, g.scene.fbo);
+        Target* dst = &g.scene;
+        Target* aside = &g.scratch;
+        int tw = w, th = h;
+        if (cam.target) {
+            Impl::TextureTarget* rt = g.RenderTargetFor(cam.target);
+            if (!rt) continue;
+            dst = &rt->target;
+            aside = &rt->scratch;
+            tw = cam.target->Width();
+            th = cam.target->Height();
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, dst->fbo);
         glViewport(x, y, pw, ph);
         glEnable(GL_SCISSOR_TEST);
         glScissor(x, y, pw, ph);
@@ -455,13 +530,13 @@ void RenderSystem::Gl::Draw(const DrawList& list)
         g.DrawBatches(list, cam.firstBatch, cam.batchCount, cam.viewMatrix);
         glDisable(GL_STENCIL_TEST);
         for (const MaterialPtr& m : cam.fullScreenPasses)
-            if (m) g.ScreenPass(*m, px, w, h);
+            if (m) g.ScreenPass(*m, px, tw, th, cam.viewSize, *dst, *aside);
         if (cam.postWeight > 0.0f) {
             static const MaterialPtr post = Material::Create(Shaders::kPostProcess);
             post->SetFloat("_Weight", cam.postWeight);
             post->SetFloat("_HueShift", cam.postHueShift);
             post->SetFloat("_Saturation", cam.postSaturation);
-            g.ScreenPass(*post, px, w, h);
+            g.ScreenPass(*post, px, tw, th, cam.viewSize, *dst, *aside);
         }
         glDisable(GL_SCISSOR_TEST);
     }

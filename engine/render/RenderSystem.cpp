@@ -1,13 +1,19 @@
 #include "engine/render/RenderSystem.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "engine/core/Log.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/LineRenderer.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/PostProcessVolume.hpp"
 #include "engine/render/RenderGl.hpp"
+#include "engine/render/SortingGroup.hpp"
 #include "engine/render/SpriteMask.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 
@@ -15,19 +21,74 @@ namespace engine {
 namespace {
 constexpr int kStencilBits = 8;
 constexpr int kMaxTiles = 4096;   // a tiled sprite larger than this many tiles is drawn cut short
+constexpr int kMaxLevels = 4;     // sorting groups nest this deep; deeper ones sort with their parent
+constexpr int kGridCells = 64;    // per side of the overlap grid used when reordering for batching
+
+// One level of a sort key: a sorting group's or a renderer's own.
+// Left uninitialised: only the levels up to an item's depth are set and read.
+struct Level {
+    int layer;
+    int order;
+    float z;
+    uint64_t seq;   // creation order
+};
+
+// -1, 0, 1: back to front by layer, order in layer, farther (larger z) first, then creation.
+int CompareLevel(const Level& a, const Level& b)
+{
+    if (a.layer != b.layer) return a.layer < b.layer ? -1 : 1;
+    if (a.order != b.order) return a.order < b.order ? -1 : 1;
+    if (a.z != b.z) return a.z > b.z ? -1 : 1;
+    if (a.seq != b.seq) return a.seq < b.seq ? -1 : 1;
+    return 0;
+}
 
 struct SortItem {
     Renderer* renderer = nullptr;
-    int layerOrder = 0;
-    int order = 0;
-    float z = 0.0f;
-    size_t seq = 0;
+    Level levels[kMaxLevels];
+    int depth = 1;
+    int objectLayer = 0;
+    Rect bounds;
+    bool hasQuad = false;   // a sprite drawn once, with its corners worked out
+    Vec2 quad[4];
 };
+
+bool DrawsBefore(const SortItem& a, const SortItem& b)
+{
+    int n = std::min(a.depth, b.depth);
+    for (int i = 0; i < n; ++i) {
+        const Level& la = a.levels[i];
+        const Level& lb = b.levels[i];
+        int c = CompareLevel(la, lb);
+        if (c != 0) return c < 0;
+    }
+    return a.depth < b.depth;
+}
+
+// Items of one run may be reordered for batching: same group path and same key but creation.
+bool SameRun(const SortItem& a, const SortItem& b)
+{
+    if (a.depth != b.depth) return false;
+    for (int i = 0; i + 1 < a.depth; ++i)
+        if (CompareLevel(a.levels[i], b.levels[i]) != 0) return false;
+    const Level& la = a.levels[a.depth - 1];
+    const Level& lb = b.levels[b.depth - 1];
+    return la.layer == lb.layer && la.order == lb.order && la.z == lb.z;
+}
 
 struct MaskInfo {
     SpriteMask* mask = nullptr;
     uint32_t bit = 0;
 };
+
+// Masks with the same range affect the same renderers, so they can share a stencil bit.
+bool SameRange(const SpriteMask& a, const SpriteMask& b)
+{
+    if (a.IsCustomRange() != b.IsCustomRange()) return false;
+    if (!a.IsCustomRange()) return true;
+    return a.BackRange().layer == b.BackRange().layer && a.BackRange().order == b.BackRange().order &&
+           a.FrontRange().layer == b.FrontRange().layer && a.FrontRange().order == b.FrontRange().order;
+}
 
 bool InRange(const SpriteMask& m, int layerOrder, int order)
 {
@@ -46,12 +107,14 @@ public:
 
     // Starts a batch unless the last one draws with the same state.
     DrawBatch& BatchFor(const TexturePtr& texture, const MaterialPtr& material, StencilMode stencil, uint32_t bits,
-                        bool screen, bool hasClip, Rect clip, float cutoff = 0.0f)
+                        bool screen, bool hasClip, Rect clip, float cutoff = 0.0f, Vec2 localOrigin = {},
+                        Vec2 localScale = {1.0f, 1.0f})
     {
         if (m_Open && !m_List.batches.empty()) {
             DrawBatch& b = m_List.batches.back();
             if (b.texture == texture && b.material == material && b.stencil == stencil && b.stencilBits == bits &&
-                b.screenSpace == screen && b.hasClip == hasClip && (!hasClip || b.clip == clip) && b.alphaCutoff == cutoff)
+                b.screenSpace == screen && b.hasClip == hasClip && (!hasClip || b.clip == clip) && b.alphaCutoff == cutoff &&
+                b.localOrigin == localOrigin && b.localScale == localScale)
                 return b;
         }
         DrawBatch b;
@@ -63,6 +126,8 @@ public:
         b.hasClip = hasClip;
         b.clip = clip;
         b.alphaCutoff = cutoff;
+        b.localOrigin = localOrigin;
+        b.localScale = localScale;
         b.firstIndex = static_cast<uint32_t>(m_List.indices.size());
         m_List.batches.push_back(std::move(b));
         m_Open = true;
@@ -86,21 +151,53 @@ private:
 };
 
 // The texture a renderer draws: its material's "_MainTex" when set there, else its own.
-TexturePtr TextureFor(const Material& m, const TexturePtr& own)
+const TexturePtr& TextureFor(const Material& m, const TexturePtr& own)
 {
-    auto it = m.Values().find("_MainTex");
-    if (it != m.Values().end()) {
-        if (auto* t = std::get_if<TexturePtr>(&it->second); t && *t) return *t;
-    }
-    return own;
+    return m.MainTexture() ? m.MainTexture() : own;
 }
 
-bool EmitSprite(Builder& b, SpriteRenderer& r, StencilMode stencil, uint32_t bits)
+// The corners of a sprite drawn once (not tiled): one corner and two edges through the transform,
+// the last corner follows. Answers false for tiled sprites and sprites without art.
+bool SimpleQuad(const SpriteRenderer& r, Vec2 pos[4])
+{
+    const Sprite* sprite = r.GetSprite().get();
+    if (!sprite) return false;
+    Vec2 size = r.Size();
+    Vec2 tile = sprite->Size();
+    if (r.DrawMode() != SpriteDrawMode::SIMPLE && tile.x > 0 && tile.y > 0) return false;
+    // Flips mirror the quad about the pivot, so a flipped sprite keeps its pivot in place.
+    const float fx = r.FlipX() ? -1.0f : 1.0f, fy = r.FlipY() ? -1.0f : 1.0f;
+    Vec2 origin{-sprite->pivot.x * size.x, -sprite->pivot.y * size.y};
+    const SceneObject& o = r.GetObject();
+    Vec2 p0 = o.TransformPoint(Vec3{origin.x * fx, origin.y * fy, 0.0f}).XY();
+    Vec2 px = o.TransformPoint(Vec3{(origin.x + size.x) * fx, origin.y * fy, 0.0f}).XY();
+    Vec2 py = o.TransformPoint(Vec3{origin.x * fx, (origin.y + size.y) * fy, 0.0f}).XY();
+    pos[0] = p0;
+    pos[1] = px;
+    pos[2] = py;
+    pos[3] = {px.x + py.x - p0.x, px.y + py.y - p0.y};
+    return true;
+}
+
+Rect QuadBounds(const Vec2 pos[4])
+{
+    Vec2 lo = pos[0], hi = pos[0];
+    for (int i = 1; i < 4; ++i) {
+        lo = {std::min(lo.x, pos[i].x), std::min(lo.y, pos[i].y)};
+        hi = {std::max(hi.x, pos[i].x), std::max(hi.y, pos[i].y)};
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+// quad: the corners from SimpleQuad when already known.
+bool EmitSprite(Builder& b, SpriteRenderer& r, StencilMode stencil, uint32_t bits, const Vec2* quad)
 {
     const SpritePtr& sprite = r.GetSprite();
     if (!sprite) return false;
     const MaterialPtr& mat = r.SharedMaterial();
-    DrawBatch& batch = b.BatchFor(TextureFor(*mat, sprite->texture), mat, stencil, bits, false, false, {});
+    // Overlay shaders count local units from the sprite's bottom-left.
+    Vec2 localOrigin = mat->Shader().overlay ? r.Bounds().Min() : Vec2{};
+    DrawBatch& batch = b.BatchFor(TextureFor(*mat, sprite->texture), mat, stencil, bits, false, false, {}, 0.0f, localOrigin);
     ++batch.itemCount;
     const SceneObject& o = r.GetObject();
     Vec2 uv0 = sprite->UvMin(), uv1 = sprite->UvMax();
@@ -116,8 +213,11 @@ bool EmitSprite(Builder& b, SpriteRenderer& r, StencilMode stencil, uint32_t bit
         Vec2 uv[4] = {{a.x, a.y}, {c.x, a.y}, {a.x, c.y}, {c.x, c.y}};
         b.Quad(batch, pos, uv, r.GetColor());
     };
-    if (r.DrawMode() == SpriteDrawMode::SIMPLE || tile.x <= 0 || tile.y <= 0) {
-        emit({origin.x, origin.y, size.x, size.y}, uv0, uv1);
+    Vec2 simple[4];
+    if (quad || SimpleQuad(r, simple)) {
+        const Vec2* pos = quad ? quad : simple;
+        Vec2 uv[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv0.x, uv1.y}, {uv1.x, uv1.y}};
+        b.Quad(batch, pos, uv, r.GetColor());
         return true;
     }
     int nx = static_cast<int>(std::ceil(size.x / tile.x - 1e-4f));
@@ -161,9 +261,160 @@ bool EmitMesh(Builder& b, MeshRenderer& r, StencilMode stencil, uint32_t bits)
     }
     return true;
 }
+bool EmitLine(Builder& b, LineRenderer& r, StencilMode stencil, uint32_t bits)
+{
+    std::vector<std::array<Vec2, 4>> quads = r.BuildQuads();
+    if (quads.empty()) return false;
+    const MaterialPtr& mat = r.SharedMaterial();
+    DrawBatch& batch = b.BatchFor(mat->MainTexture(), mat, stencil, bits, false, false, {});
+    ++batch.itemCount;
+    // u runs along the line, v across it.
+    const Vec2 uv[4] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    for (const auto& q : quads) b.Quad(batch, q.data(), uv, r.GetColor());
+    return true;
+}
+
+// What one visible renderer draws with, for batching.
+struct Visible {
+    const SortItem* item = nullptr;
+    StencilMode stencil = StencilMode::NONE;
+    uint32_t bits = 0;
+    const Texture* texture = nullptr;
+    const Material* material = nullptr;
+};
+
+// Reorders one run of equal sort keys so that items drawn with the same state come together,
+// while any two items that overlap keep their order. Each item joins the last group of its state
+// unless it overlaps an item of a later group (that one was before it and would then cover it);
+// overlaps are looked up in a coarse grid over the run.
+class RunBatcher {
+public:
+    void Reorder(std::vector<Visible>& v, size_t first, size_t last)
+    {
+        m_States.clear();
+        Rect area = v[first].item->bounds;
+        Vec2 hi = area.Max();
+        for (size_t i = first; i < last; ++i) {
+            const Rect& r = v[i].item->bounds;
+            area.x = std::min(area.x, r.x);
+            area.y = std::min(area.y, r.y);
+            hi = {std::max(hi.x, r.x + r.width), std::max(hi.y, r.y + r.height)};
+            StateOf(v[i]);
+        }
+        if (m_States.size() < 2) return;   // one state batches as it is
+        m_Cell = {std::max((hi.x - area.x) / kGridCells, 1e-3f), std::max((hi.y - area.y) / kGridCells, 1e-3f)};
+        m_Origin = area.Min();
+        m_Heads.assign(static_cast<size_t>(kGridCells) * kGridCells, -1);
+        m_Entries.clear();
+        for (State& st : m_States) st.group = -1;
+        m_GroupCount = 0;
+        for (size_t i = first; i < last; ++i) {
+            const Rect& r = v[i].item->bounds;
+            State& st = m_States[StateOf(v[i])];
+            int x0, y0, x1, y1;
+            Cells(r, x0, y0, x1, y1);
+            bool fits = st.group >= 0;
+            for (int y = y0; fits && y <= y1; ++y)
+                for (int x = x0; fits && x <= x1; ++x)
+                    for (int e = m_Heads[static_cast<size_t>(y * kGridCells + x)]; e >= 0; e = m_Entries[static_cast<size_t>(e)].next) {
+                        const Entry& en = m_Entries[static_cast<size_t>(e)];
+                        if (en.group > st.group && en.bounds.Overlaps(r)) {
+                            fits = false;
+                            break;
+                        }
+                    }
+            if (!fits) st.group = m_GroupCount++;
+            m_Order.push_back(st.group);
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) {
+                    int& head = m_Heads[static_cast<size_t>(y * kGridCells + x)];
+                    m_Entries.push_back({r, st.group, head});
+                    head = static_cast<int>(m_Entries.size()) - 1;
+                }
+        }
+        // Stable by group: items keep their order inside a group.
+        m_Scratch.assign(v.begin() + static_cast<long>(first), v.begin() + static_cast<long>(last));
+        m_Index.resize(m_Scratch.size());
+        for (size_t i = 0; i < m_Index.size(); ++i) m_Index[i] = i;
+        std::stable_sort(m_Index.begin(), m_Index.end(), [&](size_t a, size_t b) { return m_Order[a] < m_Order[b]; });
+        for (size_t i = 0; i < m_Index.size(); ++i) v[first + i] = m_Scratch[m_Index[i]];
+        m_Order.clear();
+    }
+
+private:
+    struct State {
+        const Texture* texture;
+        const Material* material;
+        StencilMode stencil;
+        uint32_t bits;
+        int group;
+    };
+    struct Entry {
+        Rect bounds;
+        int group;
+        int next;
+    };
+    size_t StateOf(const Visible& v)
+    {
+        if (m_Last < m_States.size()) {
+            const State& s = m_States[m_Last];
+            if (s.texture == v.texture && s.material == v.material && s.stencil == v.stencil && s.bits == v.bits) return m_Last;
+        }
+        for (m_Last = 0; m_Last < m_States.size(); ++m_Last) {
+            const State& s = m_States[m_Last];
+            if (s.texture == v.texture && s.material == v.material && s.stencil == v.stencil && s.bits == v.bits) return m_Last;
+        }
+        m_States.push_back({v.texture, v.material, v.stencil, v.bits, -1});
+        return m_Last;
+    }
+    void Cells(const Rect& r, int& x0, int& y0, int& x1, int& y1) const
+    {
+        auto cell = [](float v, float cell) { return std::clamp(static_cast<int>(std::floor(v / cell)), 0, kGridCells - 1); };
+        x0 = cell(r.x - m_Origin.x, m_Cell.x);
+        y0 = cell(r.y - m_Origin.y, m_Cell.y);
+        x1 = cell(r.x + r.width - m_Origin.x, m_Cell.x);
+        y1 = cell(r.y + r.height - m_Origin.y, m_Cell.y);
+    }
+
+    std::vector<State> m_States;
+    size_t m_Last = 0;
+    int m_GroupCount = 0;
+    std::vector<int> m_Heads;
+    std::vector<Entry> m_Entries;
+    std::vector<int> m_Order;
+    std::vector<Visible> m_Scratch;
+    std::vector<size_t> m_Index;
+    Vec2 m_Cell;
+    Vec2 m_Origin;
+};
+// A sort key of the outermost level in two words: layer and order, then depth (farther first) and
+// creation. Members of one sorting group tie here and are then compared in full.
+struct SortKey {
+    uint64_t primary;
+    uint64_t secondary;
+    uint32_t index;
+    bool grouped;
+};
+
+uint32_t FarFirst(float z)
+{
+    // Larger z sorts first: flip the float's order-preserving bits.
+    uint32_t u;
+    std::memcpy(&u, &z, sizeof u);
+    u = (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+    return ~u;
+}
 } // namespace
 
-RenderSystem::RenderSystem() : m_Gl(std::make_unique<Gl>()) {}
+struct RenderSystem::Scratch {
+    std::vector<SortItem> items;
+    std::vector<SortKey> keys;
+    // Last frame's renderers and their order: most frames sort the same, and checking is cheaper.
+    std::vector<uint64_t> lastIds;
+    std::vector<uint32_t> lastOrder;
+};
+
+RenderSystem::RenderSystem() : m_Scratch(std::make_unique<Scratch>()), m_Gl(std::make_unique<Gl>()) {}
 RenderSystem::~RenderSystem() = default;
 
 RenderSystem& RenderSystem::For(World& world)
@@ -190,60 +441,143 @@ void RenderSystem::BuildDrawList()
     m_List.targetHeight = m_Height;
     World* world = m_World ? m_World : World::Current();
     if (!world) return;
+    const std::vector<Scene*> scenes = world->LoadedScenes();
+    auto inWorld = [&](const Component& c) {
+        if (!c.IsActiveAndEnabled()) return false;
+        Scene* s = c.GetObject().GetScene();
+        return std::find(scenes.begin(), scenes.end(), s) != scenes.end();
+    };
 
     std::vector<Camera*> cameras;
-    for (Camera* c : world->FindComponents<Camera>())
-        if (c->IsActiveAndEnabled()) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->Depth() < b->Depth(); });
-
-    std::vector<SortItem> items;
-    size_t seq = 0;
-    for (Renderer* r : world->FindComponents<Renderer>()) {
-        if (!r->IsActiveAndEnabled()) continue;
-        items.push_back({r, r->SortingLayerOrder(), r->SortingOrder(), r->GetObject().Position().z, seq++});
-    }
-    // Back to front: layer, order in layer, then farther (larger z) first.
-    std::stable_sort(items.begin(), items.end(), [](const SortItem& a, const SortItem& b) {
-        if (a.layerOrder != b.layerOrder) return a.layerOrder < b.layerOrder;
-        if (a.order != b.order) return a.order < b.order;
-        return a.z > b.z;
+    for (Camera* c : Camera::Instances())
+        if (inWorld(*c)) cameras.push_back(c);
+    // Render textures first, so that what the screen shows of them is this frame's.
+    std::sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) {
+        bool ta = a->TargetTexture() != nullptr, tb = b->TargetTexture() != nullptr;
+        if (ta != tb) return ta;
+        if (a->Depth() != b->Depth()) return a->Depth() < b->Depth();
+        return a->InstanceId() < b->InstanceId();
     });
 
-    std::vector<MaskInfo> masks;
-    for (SpriteMask* m : world->FindComponents<SpriteMask>()) {
-        if (!m->IsActiveAndEnabled() || !m->GetSprite()) continue;
-        uint32_t bit = 1u << (masks.size() % kStencilBits);
-        if (masks.size() == kStencilBits) Log::Warning("more than 8 sprite masks in view; some share a stencil bit");
-        masks.push_back({m, bit});
+    // Sorting groups by object, each with its key level.
+    std::unordered_map<const SceneObject*, Level> groups;
+    for (SortingGroup* g : SortingGroup::Instances()) {
+        if (!inWorld(*g)) continue;
+        const SceneObject& o = g->GetObject();
+        groups[&o] = {SortingLayers::Order(g->SortingLayerName()), g->SortingOrder(), o.Position().z, g->InstanceId()};
     }
 
+    std::vector<SortItem>& items = m_Scratch->items;
+    items.clear();
+    for (Renderer* r : Renderer::Instances()) {
+        if (!inWorld(*r)) continue;
+        SortItem it;
+        it.renderer = r;
+        const SceneObject& o = r->GetObject();
+        Level own{r->SortingLayerOrder(), r->SortingOrder(), o.Position().z, r->InstanceId()};
+        if (!groups.empty()) {
+            // Outermost group first; the renderer's own level last.
+            const Level* found[16];
+            int n = 0;
+            for (const SceneObject* p = &o; p && n < 16; p = p->Parent())
+                if (auto g = groups.find(p); g != groups.end()) found[n++] = &g->second;
+            int keep = std::min(n, kMaxLevels - 1);
+            for (int i = 0; i < keep; ++i) it.levels[i] = *found[n - 1 - i];
+            it.depth = keep + 1;
+        } else {
+            it.depth = 1;
+        }
+        it.levels[it.depth - 1] = own;
+        if (r->Kind() == RendererKind::SPRITE && SimpleQuad(static_cast<SpriteRenderer&>(*r), it.quad)) {
+            it.hasQuad = true;
+            it.bounds = QuadBounds(it.quad);
+        } else {
+            it.bounds = r->Bounds();
+        }
+        it.objectLayer = o.Layer();
+        items.push_back(it);
+    }
+    // Sorted as small keys of the outermost level; full keys only decide between groups' members.
+    std::vector<SortKey>& keys = m_Scratch->keys;
+    std::vector<uint64_t>& lastIds = m_Scratch->lastIds;
+    std::vector<uint32_t>& lastOrder = m_Scratch->lastOrder;
+    bool same = lastIds.size() == items.size();
+    for (size_t i = 0; same && i < items.size(); ++i) same = lastIds[i] == items[i].renderer->InstanceId();
+    keys.clear();
+    for (size_t j = 0; j < items.size(); ++j) {
+        uint32_t i = same ? lastOrder[j] : static_cast<uint32_t>(j);
+        const Level& l = items[i].levels[0];
+        uint64_t primary = (static_cast<uint64_t>(static_cast<uint32_t>(l.layer) ^ 0x80000000u) << 32) |
+                           (static_cast<uint32_t>(l.order) ^ 0x80000000u);
+        uint64_t secondary = (static_cast<uint64_t>(FarFirst(l.z)) << 32) | static_cast<uint32_t>(l.seq);
+        keys.push_back({primary, secondary, i, items[i].depth > 1});
+    }
+    auto before = [&](const SortKey& a, const SortKey& b) {
+        if (a.primary != b.primary) return a.primary < b.primary;
+        if (a.secondary != b.secondary) return a.secondary < b.secondary;
+        if (a.grouped || b.grouped) return DrawsBefore(items[a.index], items[b.index]);
+        return a.index < b.index;
+    };
+    if (!same || !std::is_sorted(keys.begin(), keys.end(), before)) std::sort(keys.begin(), keys.end(), before);
+    lastIds.resize(items.size());
+    lastOrder.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        lastIds[i] = items[i].renderer->InstanceId();
+        lastOrder[i] = keys[i].index;
+    }
+
+    std::vector<SpriteMask*> allMasks;
+    for (SpriteMask* m : SpriteMask::Instances())
+        if (m->GetSprite() && inWorld(*m)) allMasks.push_back(m);
+    std::sort(allMasks.begin(), allMasks.end(), [](SpriteMask* a, SpriteMask* b) { return a->InstanceId() < b->InstanceId(); });
+
     float postWeight = 0.0f, postHue = 0.0f, postSat = 0.0f;
-    for (PostProcessVolume* v : world->FindComponents<PostProcessVolume>()) {
-        if (!v->IsActiveAndEnabled() || v->Weight() <= postWeight) continue;
+    for (PostProcessVolume* v : PostProcessVolume::Instances()) {
+        if (!inWorld(*v) || v->Weight() <= postWeight) continue;
         postWeight = math::Clamp01(v->Weight());
         postHue = v->HueShiftDegrees();
         postSat = v->Saturation();
     }
 
     Builder b(m_List);
+    int maskRanges = 0;
+    std::vector<MaskInfo> masks;
+    std::vector<SpriteMask*> ranges;
+    std::vector<Visible> visible;
+    RunBatcher batcher;
     for (Camera* cam : cameras) {
-        cam->SetScreenSize({static_cast<float>(m_Width), static_cast<float>(m_Height)});
+        const TexturePtr& target = cam->TargetTexture();
+        if (target) cam->SetScreenSize({static_cast<float>(target->Width()), static_cast<float>(target->Height())});
+        else cam->SetScreenSize({static_cast<float>(m_Width), static_cast<float>(m_Height)});
         CameraPass pass;
+        pass.target = target;
         pass.pixelRect = cam->PixelRect();
         pass.background = cam->BackgroundColor();
         Vec2 c = cam->ViewCenter();
         Vec2 h = cam->HalfExtents();
+        pass.viewSize = {2 * h.x, 2 * h.y};
         float sx = (h.x > 0 ? 1.0f / h.x : 0.0f) * (cam->MirrorX() ? -1.0f : 1.0f);
-        float sy = h.y > 0 ? 1.0f / h.y : 0.0f;
+        float sy = (h.y > 0 ? 1.0f / h.y : 0.0f) * (cam->MirrorY() ? -1.0f : 1.0f);
         float m[6] = {sx, 0, -c.x * sx, 0, sy, -c.y * sy};
         std::copy(m, m + 6, pass.viewMatrix);
         pass.firstBatch = static_cast<uint32_t>(m_List.batches.size());
         Rect view = cam->ViewRect();
 
+        // Stencil bits go to the masks this camera sees, one per distinct range.
+        masks.clear();
+        ranges.clear();
+        for (SpriteMask* mask : allMasks) {
+            if (!cam->Sees(mask->GetObject().Layer()) || !mask->Bounds().Overlaps(view)) continue;
+            size_t k = 0;
+            while (k < ranges.size() && !SameRange(*ranges[k], *mask)) ++k;
+            if (k == ranges.size()) ranges.push_back(mask);
+            masks.push_back({mask, 1u << (k % kStencilBits)});
+        }
+        maskRanges = std::max(maskRanges, static_cast<int>(ranges.size()));
+
         b.Break();
         for (const MaskInfo& mi : masks) {
             const SpritePtr& s = mi.mask->GetSprite();
-            if (!mi.mask->Bounds().Overlaps(view)) continue;
             DrawBatch& batch = b.BatchFor(s->texture, Material::DefaultSprite(), StencilMode::WRITE_MASK, mi.bit, false,
                                           false, {}, mi.mask->AlphaCutoff());
             ++batch.itemCount;
@@ -257,25 +591,59 @@ void RenderSystem::BuildDrawList()
         }
         b.Break();
 
-        for (const SortItem& it : items) {
+        visible.clear();
+        for (const SortKey& key : keys) {
+            const SortItem& it = items[key.index];
             Renderer& r = *it.renderer;
-            Rect bounds = r.Bounds();
+            const Rect& bounds = it.bounds;
             if (bounds.width > 0 && bounds.height > 0 && !bounds.Overlaps(view)) continue;   // culled
+            if (!cam->Sees(it.objectLayer)) continue;
             StencilMode stencil = StencilMode::NONE;
             uint32_t bits = 0;
             if (r.GetMaskInteraction() != MaskInteraction::NONE) {
+                const Level& own = it.levels[it.depth - 1];
                 for (const MaskInfo& mi : masks)
-                    if (InRange(*mi.mask, it.layerOrder, it.order)) bits |= mi.bit;
+                    if (InRange(*mi.mask, own.layer, own.order)) bits |= mi.bit;
                 stencil = r.GetMaskInteraction() == MaskInteraction::VISIBLE_INSIDE_MASK ? StencilMode::INSIDE
                                                                                          : StencilMode::OUTSIDE;
                 // Inside no mask at all shows nothing; outside of none shows everything.
                 if (bits == 0 && stencil == StencilMode::OUTSIDE) stencil = StencilMode::NONE;
             }
             if (stencil == StencilMode::INSIDE && bits == 0) continue;
-            if (auto* sr = dynamic_cast<SpriteRenderer*>(&r)) {
-                if (EmitSprite(b, *sr, stencil, bits)) ++m_Stats.sprites;
-            } else if (auto* mr = dynamic_cast<MeshRenderer*>(&r)) {
-                if (EmitMesh(b, *mr, stencil, bits)) ++m_Stats.meshes;
+            Visible v{&it, stencil, bits, nullptr, r.SharedMaterial().get()};
+            if (r.Kind() == RendererKind::SPRITE) {
+                const SpritePtr& sprite = static_cast<SpriteRenderer&>(r).GetSprite();
+                if (!sprite) continue;
+                v.texture = TextureFor(*v.material, sprite->texture).get();
+            } else if (r.Kind() == RendererKind::MESH) {
+                v.texture = TextureFor(*v.material, static_cast<MeshRenderer&>(r).GetTexture()).get();
+            } else {
+                v.texture = v.material->MainTexture().get();
+            }
+            visible.push_back(v);
+        }
+        // Runs of equal keys are reordered for batching; an item without bounds ends a run.
+        for (size_t first = 0; first < visible.size();) {
+            size_t last = first + 1;
+            const Rect& fb = visible[first].item->bounds;
+            if (fb.width > 0 && fb.height > 0)
+                while (last < visible.size() && SameRun(*visible[first].item, *visible[last].item) &&
+                       visible[last].item->bounds.width > 0 && visible[last].item->bounds.height > 0)
+                    ++last;
+            if (last - first > 2) batcher.Reorder(visible, first, last);
+            first = last;
+        }
+        for (const Visible& v : visible) {
+            Renderer& r = *v.item->renderer;
+            switch (r.Kind()) {
+            case RendererKind::SPRITE:
+                if (EmitSprite(b, static_cast<SpriteRenderer&>(r), v.stencil, v.bits, v.item->hasQuad ? v.item->quad : nullptr))
+                    ++m_Stats.sprites;
+                break;
+            case RendererKind::MESH:
+                if (EmitMesh(b, static_cast<MeshRenderer&>(r), v.stencil, v.bits)) ++m_Stats.meshes;
+                break;
+            case RendererKind::LINE: EmitLine(b, static_cast<LineRenderer&>(r), v.stencil, v.bits); break;
             }
         }
         b.Break();
@@ -286,6 +654,11 @@ void RenderSystem::BuildDrawList()
         pass.postSaturation = postSat;
         m_List.cameras.push_back(std::move(pass));
     }
+    // Once per change of the count, not every frame.
+    if (maskRanges > kStencilBits && maskRanges != m_LoggedMaskRanges)
+        Log::Warning("more than 8 sprite masks in view (" + std::to_string(maskRanges) +
+                     " different ranges); some share a stencil bit");
+    m_LoggedMaskRanges = maskRanges > kStencilBits ? maskRanges : 0;
 
     // Screen-space canvas, after every camera.
     m_List.canvasFirstBatch = static_cast<uint32_t>(m_List.batches.size());
@@ -298,7 +671,16 @@ void RenderSystem::BuildDrawList()
         for (auto& item : m_Painter.Items()) {
             if (item.indices.empty()) continue;
             const MaterialPtr& mat = item.material ? item.material : Material::DefaultSprite();
-            DrawBatch& batch = b.BatchFor(TextureFor(*mat, item.texture), mat, StencilMode::NONE, 0, true, item.hasClip, item.clip);
+            // Overlay shaders count canvas units from the bottom-left of the image.
+            Vec2 origin, scale{1.0f, 1.0f};
+            if (mat->Shader().overlay) {
+                origin = item.vertices.empty() ? Vec2{} : item.vertices.front().position;
+                for (const CanvasVertex& v : item.vertices)
+                    origin = {std::min(origin.x, v.position.x), std::min(origin.y, v.position.y)};
+                scale = {1.0f / item.unitScale, 1.0f / item.unitScale};
+            }
+            DrawBatch& batch = b.BatchFor(TextureFor(*mat, item.texture), mat, StencilMode::NONE, 0, true, item.hasClip,
+                                          item.clip, 0.0f, origin, scale);
             ++batch.itemCount;
             uint32_t base = static_cast<uint32_t>(m_List.vertices.size());
             for (const CanvasVertex& v : item.vertices) m_List.vertices.push_back({v.position, v.uv, v.color});

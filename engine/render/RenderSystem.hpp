@@ -2,6 +2,7 @@
 // The world's renderer: each frame (OnRender) gathers cameras, sprites, meshes and masks into a draw
 // list; with a GL context attached it submits it. Headless worlds build the list and stop there; a
 // screenshot renders the list offscreen.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,9 @@ private:
     int m_Height = 720;
     DrawList m_List;
     RenderStats m_Stats;
+    int m_LoggedMaskRanges = 0;   // mask ranges in view when the overflow was last logged
+    struct Scratch;                     // per-frame lists, kept to reuse their storage
+    std::unique_ptr<Scratch> m_Scratch;
     std::vector<ICanvasLayer*> m_CanvasLayers;
     CanvasPainter m_Painter;
     std::unique_ptr<Gl> m_Gl;

@@ -6,18 +6,31 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/render/Material.hpp"
+#include "engine/render/Registered.hpp"
 #include "engine/render/SortingLayers.hpp"
 
 namespace engine {
 
 enum class MaskInteraction { NONE, VISIBLE_INSIDE_MASK, VISIBLE_OUTSIDE_MASK };
+// What a renderer is, so the render system emits it without a cast per frame.
+enum class RendererKind { SPRITE, MESH, LINE };
 
-class Renderer : public Component {
+class Renderer : public Component, public Registered<Renderer> {
 public:
+    RendererKind Kind() const { return m_Kind; }
+
     // Sorting: layer order first, then order in layer, then larger z behind, then creation order.
     const std::string& SortingLayerName() const { return m_Sorting.layer; }
-    void SetSortingLayerName(std::string_view name) { m_Sorting.layer = std::string(name); }
-    int SortingLayerOrder() const { return SortingLayers::Order(m_Sorting.layer); }
+    void SetSortingLayerName(std::string_view name) { m_Sorting.layer = std::string(name); m_LayerGeneration = -1; }
+    // Cached until the name or the list of layers changes.
+    int SortingLayerOrder() const
+    {
+        if (m_LayerGeneration != SortingLayers::Generation()) {
+            m_LayerOrder = SortingLayers::Order(m_Sorting.layer);
+            m_LayerGeneration = SortingLayers::Generation();
+        }
+        return m_LayerOrder;
+    }
     int SortingOrder() const { return m_Sorting.order; }
     void SetSortingOrder(int order) { m_Sorting.order = order; }
     const SortingKey& Sorting() const { return m_Sorting; }
@@ -35,8 +48,14 @@ public:
     // World-space bounds of what it draws (empty when nothing).
     virtual Rect Bounds() const = 0;
 
+protected:
+    explicit Renderer(RendererKind kind) : m_Kind(kind) {}
+
 private:
+    RendererKind m_Kind;
     SortingKey m_Sorting;
+    mutable int m_LayerOrder = 0;
+    mutable int m_LayerGeneration = -1;
     MaterialPtr m_Material;
     bool m_OwnMaterial = false;
     MaskInteraction m_MaskInteraction = MaskInteraction::NONE;

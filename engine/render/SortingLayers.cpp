@@ -13,6 +13,8 @@ std::vector<std::string>& List()
     static std::vector<std::string> names{"Default"};
     return names;
 }
+int s_Generation = 0;
+
 std::set<std::string, std::less<>>& Warned()
 {
     static std::set<std::string, std::less<>> w;
@@ -35,7 +37,10 @@ void Define(const std::vector<std::string>& namesBackToFront)
         if (std::find(l.begin(), l.end(), n) == l.end()) l.push_back(n);
     if (std::find(l.begin(), l.end(), "Default") == l.end()) l.insert(l.begin(), "Default");
     Warned().clear();
+    ++s_Generation;
 }
+
+int Generation() { return s_Generation; }
 
 const std::vector<std::string>& Names() { return List(); }
 

@@ -13,6 +13,8 @@ const std::vector<std::string>& Names();
 // Order value for comparisons; an unknown name logs once and answers the order of "Default".
 int Order(std::string_view name);
 bool Has(std::string_view name);
+// Bumped by every Define, so cached orders know to look again.
+int Generation();
 // Compares by order: negative when a draws below b.
 inline int Compare(std::string_view a, std::string_view b) { return Order(a) - Order(b); }
 } // namespace SortingLayers

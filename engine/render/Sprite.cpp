@@ -2,18 +2,6 @@
 
 namespace engine {
 
-Vec2 Sprite::UvMin() const
-{
-    if (!texture) return {0, 0};
-    return {rect.x / texture->Width(), rect.y / texture->Height()};
-}
-
-Vec2 Sprite::UvMax() const
-{
-    if (!texture) return {1, 1};
-    return {(rect.x + rect.width) / texture->Width(), (rect.y + rect.height) / texture->Height()};
-}
-
 std::shared_ptr<Sprite> Sprite::Create(TexturePtr texture, Vec2 pivot, float pixelsPerUnit, std::string name)
 {
     Rect r{0, 0, texture ? static_cast<float>(texture->Width()) : 0.0f,

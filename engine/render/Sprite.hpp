@@ -24,8 +24,16 @@ struct Sprite {
         return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
     }
     // UVs of the region's corners (v up).
-    Vec2 UvMin() const;
-    Vec2 UvMax() const;
+    Vec2 UvMin() const
+    {
+        if (!texture) return {0, 0};
+        return {rect.x / texture->Width(), rect.y / texture->Height()};
+    }
+    Vec2 UvMax() const
+    {
+        if (!texture) return {1, 1};
+        return {(rect.x + rect.width) / texture->Width(), (rect.y + rect.height) / texture->Height()};
+    }
 
     // A sprite covering the whole texture.
     static std::shared_ptr<Sprite> Create(TexturePtr texture, Vec2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 1.0f,

@@ -2,12 +2,13 @@
 // A sprite that draws nothing itself but marks where masked renderers show (stencil).
 // It affects renderers whose sorting falls inside [back, front] when custom range is on, else all.
 #include "engine/core/Object.hpp"
+#include "engine/render/Registered.hpp"
 #include "engine/render/SortingLayers.hpp"
 #include "engine/render/Sprite.hpp"
 
 namespace engine {
 
-class SpriteMask : public Component {
+class SpriteMask : public Component, public Registered<SpriteMask> {
 public:
     SpriteMask() = default;
     explicit SpriteMask(SpritePtr sprite) : m_Sprite(std::move(sprite)) {}

@@ -4,12 +4,6 @@
 
 namespace engine {
 
-Vec2 SpriteRenderer::Size() const
-{
-    if (m_DrawMode == SpriteDrawMode::TILED) return m_TiledSize;
-    return m_Sprite ? m_Sprite->Size() : Vec2{};
-}
-
 Rect SpriteRenderer::Bounds() const
 {
     if (!m_Sprite || !GetObjectPtr()) return {};

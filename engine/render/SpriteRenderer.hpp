@@ -9,8 +9,8 @@ enum class SpriteDrawMode { SIMPLE, TILED };
 
 class SpriteRenderer : public Renderer {
 public:
-    SpriteRenderer() = default;
-    explicit SpriteRenderer(SpritePtr sprite) : m_Sprite(std::move(sprite)) {}
+    SpriteRenderer() : Renderer(RendererKind::SPRITE) {}
+    explicit SpriteRenderer(SpritePtr sprite) : Renderer(RendererKind::SPRITE), m_Sprite(std::move(sprite)) {}
 
     const SpritePtr& GetSprite() const { return m_Sprite; }
     void SetSprite(SpritePtr sprite) { m_Sprite = std::move(sprite); }
@@ -26,7 +26,11 @@ public:
     SpriteDrawMode DrawMode() const { return m_DrawMode; }
     void SetDrawMode(SpriteDrawMode mode) { m_DrawMode = mode; }
     // The drawn size in world units: the sprite's own size in SIMPLE mode.
-    Vec2 Size() const;
+    Vec2 Size() const
+    {
+        if (m_DrawMode == SpriteDrawMode::TILED) return m_TiledSize;
+        return m_Sprite ? m_Sprite->Size() : Vec2{};
+    }
     void SetSize(Vec2 size) { m_TiledSize = size; }
 
     Rect Bounds() const override;

@@ -57,6 +57,16 @@ std::shared_ptr<Texture> Texture::FromImage(const Image& image, std::string name
     return t;
 }
 
+std::shared_ptr<Texture> Texture::CreateRenderTarget(int width, int height, std::string name)
+{
+    auto t = Create(width, height);
+    if (!t) return nullptr;
+    t->m_RenderTarget = true;
+    t->m_Wrap = TextureWrap::CLAMP;
+    t->m_Name = std::move(name);
+    return t;
+}
+
 void Texture::SetPixels(const uint8_t* data, size_t size)
 {
     size_t n = std::min(size, m_Pixels.size());

@@ -3,6 +3,7 @@
 // version changes; no GL type appears here.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
     // Answers nullptr for an empty size.
     static std::shared_ptr<Texture> Create(int width, int height, TextureFormat format = TextureFormat::RGBA8);
     static std::shared_ptr<Texture> FromImage(const Image& image, std::string name = {});
+    // A texture cameras draw into on the GPU (see Camera::SetTargetTexture); its CPU pixels stay clear.
+    static std::shared_ptr<Texture> CreateRenderTarget(int width, int height, std::string name = {});
+    bool IsRenderTarget() const { return m_RenderTarget; }
 
     uint64_t Id() const { return m_Id; }
     const std::string& Name() const { return m_Name; }
@@ -63,6 +67,8 @@ public:
     bool HasOnlyRegionChanges(uint64_t uploadedVersion) const { return uploadedVersion >= m_WholeVersion && m_Changed.width > 0; }
     Rect ChangedRegion() const { return m_Changed; }   // pixels, y from the top
     void ClearChangedRegion() { m_Changed = {}; }
+    // Held while pixels change off the main thread (shared atlas pages) and while the renderer uploads.
+    std::mutex& PixelMutex() const { return m_PixelMutex; }
 
     // Colour at normalised coordinates (u right, v up, as in UVs), honouring the wrap mode; point sampled.
     Color Sample(Vec2 uv) const;
@@ -76,12 +82,14 @@ private:
     TextureFormat m_Format = TextureFormat::RGBA8;
     TextureFilter m_Filter = TextureFilter::POINT;
     TextureWrap m_Wrap = TextureWrap::REPEAT;
+    bool m_RenderTarget = false;
     std::vector<uint8_t> m_Pixels;
     uint64_t m_Version = 1;
     uint64_t m_WholeVersion = 1;   // the version of the last change that was not a SetRegion
     Rect m_Changed;
 
     void Touch() { m_WholeVersion = ++m_Version; }
+    mutable std::mutex m_PixelMutex;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -1,5 +1,7 @@
 #pragma once
 // Engine-internal: world-space bounds of a local rectangle under an object's transform.
+#include <algorithm>
+
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 
@@ -11,8 +13,8 @@ inline Rect TransformedBounds(const SceneObject& object, Rect local)
     Vec2 hi{-1e30f, -1e30f};
     for (Vec2 c : corners) {
         Vec2 w = object.TransformPoint(Vec3{c, 0.0f}).XY();
-        lo = {std::fmin(lo.x, w.x), std::fmin(lo.y, w.y)};
-        hi = {std::fmax(hi.x, w.x), std::fmax(hi.y, w.y)};
+        lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
+        hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
     }
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }

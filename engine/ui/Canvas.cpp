@@ -292,7 +292,9 @@ std::vector<Graphic*> Canvas::Raycast(Vec2 screenPoint)
 void Canvas::DrawCanvas(CanvasPainter& painter)
 {
     if (!m_HasScreenSize) m_ScreenSize = painter.ScreenSize();
-    for (UiDrawItem& item : CollectDrawItems()) {
+    std::vector<UiDrawItem> items = CollectDrawItems();
+    painter.SetUnitScale(m_ScaleFactor);   // materials in canvas units (the iris) read it
+    for (UiDrawItem& item : items) {
         if (item.hasClip) painter.PushClip(item.clip);
         painter.DrawTriangles(item.texture, std::move(item.vertices), std::move(item.indices), item.material);
         if (item.hasClip) painter.PopClip();

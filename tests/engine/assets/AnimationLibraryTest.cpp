@@ -1,6 +1,7 @@
 // Named animations from JSON: frames, speed, loop, the next animation, placeholders and bad files.
 #include "DataFolder.hpp"
 #include "engine/assets/Placeholders.hpp"
+#include "engine/assets/SpriteAtlas.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/render/ImageIo.hpp"
 
@@ -44,7 +45,8 @@ TEST_F(AnimationLibraryTest, PlaceholderFramesShowTheirIndexAndArtReplacesThem)
     ASSERT_NE(walk, nullptr);
     ASSERT_EQ(walk->FrameCount(), 3);
     EXPECT_EQ(walk->frames[1]->texture->Width(), 8) << "the PNG of frame 1 is used";
-    EXPECT_NE(walk->frames[0]->texture->Pixels(), walk->frames[2]->texture->Pixels()) << "each frame shows its index";
+    EXPECT_NE(RegionImage(*walk->frames[0]).rgba, RegionImage(*walk->frames[2]).rgba) << "each frame shows its index";
+    EXPECT_EQ(walk->frames[0]->texture, walk->frames[2]->texture) << "generated frames share an atlas page";
 }
 
 TEST_F(AnimationLibraryTest, BadFilesAndEntriesAreLoggedAndSkipped)

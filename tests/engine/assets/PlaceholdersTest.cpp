@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/assets/Placeholders.hpp"
+#include "engine/assets/SpriteAtlas.hpp"
 
 using namespace engine;
 
@@ -83,4 +84,55 @@ TEST(TextureTest, SampleWrapsOrClamps)
     t->SetWrap(TextureWrap::CLAMP);
     EXPECT_EQ(t->Sample({1.25f, -0.25f}), (Color{1, 1, 1}));
     EXPECT_EQ(t->Sample({-3.0f, 3.0f}), (Color{1, 0, 0}));
+}
+
+// Placeholders of different names share pages so they can batch; each region holds exactly its image,
+// with the edge pixels repeated around it, and a full page opens the next one.
+TEST(SpriteAtlasTest, PacksRegionsWithBordersAndOpensPagesWhenFull)
+{
+    SpriteAtlas atlas("test atlas", 64);
+    std::vector<Image> images;
+    std::vector<SpritePtr> sprites;
+    for (int i = 0; i < 24; ++i) {
+        PlaceholderDesc d;
+        d.width = 10 + i % 3;
+        d.height = 12;
+        images.push_back(Placeholders::MakeImage("atlas " + std::to_string(i), d));
+        sprites.push_back(atlas.Add(images.back(), {0.5f, 0.5f}, 1.0f, "s" + std::to_string(i)));
+        ASSERT_NE(sprites.back(), nullptr);
+    }
+    EXPECT_EQ(atlas.PageCount(), 2) << "a 64 x 64 page holds 4 shelves of 5 regions";
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(RegionImage(*sprites[i]).rgba, images[i].rgba);
+        EXPECT_EQ(sprites[i]->Size(), Vec2(static_cast<float>(images[i].width), 12.0f));
+        // The texel just outside the region's corner repeats the corner.
+        const Sprite& s = *sprites[i];
+        const Texture& t = *s.texture;
+        Vec2 outside{(s.rect.x - 0.5f) / t.Width(), (s.rect.y - 0.5f) / t.Height()};
+        Vec2 corner{(s.rect.x + 0.5f) / t.Width(), (s.rect.y + 0.5f) / t.Height()};
+        EXPECT_EQ(t.Sample(outside), t.Sample(corner));
+    }
+    EXPECT_EQ(sprites[0]->texture, sprites[1]->texture);
+    EXPECT_NE(sprites[0]->texture, sprites[23]->texture);
+
+    Image big;
+    big.width = big.height = 40;
+    big.rgba.assign(40 * 40 * 4, 255);
+    SpritePtr own = atlas.Add(big, {0, 0}, 1.0f, "big");
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->texture->Width(), 40) << "too large to share a page";
+    EXPECT_EQ(atlas.PageCount(), 2);
+
+    Image bad;
+    bad.width = bad.height = 4;   // no pixels
+    EXPECT_EQ(atlas.Add(bad, {0, 0}, 1.0f, "bad"), nullptr);
+}
+
+TEST(SpriteAtlasTest, PlaceholderSpritesOfDifferentNamesShareAPage)
+{
+    PlaceholderDesc d;
+    SpritePtr a = Placeholders::MakeSprite("atlas share a", d), b = Placeholders::MakeSprite("atlas share b", d, 3);
+    EXPECT_EQ(a->texture, b->texture);
+    EXPECT_EQ(RegionImage(*b).rgba, Placeholders::MakeImage("atlas share b", d, 3).rgba);
 }

@@ -226,3 +226,25 @@ TEST_F(DrawListTest, HeadlessOffscreenRenderAnswersEmptyAndLogs)
     EXPECT_TRUE(renderer->RenderOffscreen(64, 64).IsEmpty());
     EXPECT_TRUE(log.Contains(LogLevel::ERROR, "OpenGL"));
 }
+
+TEST_F(DrawListTest, MirroredCamerasFlipTheirViewMatrix)
+{
+    camera->GetObject().SetPosition(Vec2{10, 20});
+    struct Case {
+        bool mirrorX, mirrorY;
+        float sx, sy;
+    };
+    const float half = 1.0f / 90.0f;   // orthographic size 90: y from -90 to 90 around the centre
+    for (Case c : {Case{false, false, 1, 1}, Case{true, false, -1, 1}, Case{false, true, 1, -1}, Case{true, true, -1, -1}}) {
+        camera->SetMirrorX(c.mirrorX);
+        camera->SetMirrorY(c.mirrorY);
+        StepFixed(1);
+        const auto& passes = renderer->LastDrawList().cameras;
+        ASSERT_EQ(passes.size(), 1u);
+        const float* m = passes[0].viewMatrix;
+        EXPECT_GT(m[0] * c.sx, 0.0f) << c.mirrorX << c.mirrorY;
+        EXPECT_NEAR(m[4], c.sy * half, 1e-6) << c.mirrorX << c.mirrorY;
+        // The camera's centre still lands in the middle of the picture.
+        EXPECT_NEAR(m[3] * 10 + m[4] * 20 + m[5], 0.0f, 1e-5);
+    }
+}

@@ -1,0 +1,106 @@
+#include "engine/assets/SpriteAtlas.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine {
+namespace {
+constexpr int kBorder = 1;
+}
+
+SpriteAtlas::SpriteAtlas(std::string name, int pageSize) : m_Name(std::move(name)), m_PageSize(std::max(16, pageSize)) {}
+
+SpriteAtlas& SpriteAtlas::Placeholders()
+{
+    static SpriteAtlas atlas("placeholder atlas");
+    return atlas;
+}
+
+int SpriteAtlas::PageCount() const
+{
+    std::lock_guard lock(m_Mutex);
+    return static_cast<int>(m_Pages.size());
+}
+
+TexturePtr SpriteAtlas::Page(int index) const
+{
+    std::lock_guard lock(m_Mutex);
+    return index >= 0 && index < static_cast<int>(m_Pages.size()) ? m_Pages[static_cast<size_t>(index)].texture : nullptr;
+}
+
+bool SpriteAtlas::Place(Shelves& page, int w, int h, int& x, int& y)
+{
+    if (page.cursorX + w > m_PageSize) {
+        page.shelfTop += page.shelfHeight;
+        page.shelfHeight = 0;
+        page.cursorX = 0;
+    }
+    if (page.shelfTop + h > m_PageSize) return false;
+    x = page.cursorX;
+    y = page.shelfTop;
+    page.cursorX += w;
+    page.shelfHeight = std::max(page.shelfHeight, h);
+    return true;
+}
+
+SpritePtr SpriteAtlas::Add(const Image& image, Vec2 pivot, float pixelsPerUnit, std::string name)
+{
+    if (image.IsEmpty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) return nullptr;
+    const int w = image.width + 2 * kBorder, h = image.height + 2 * kBorder;
+    // Large images would waste most of a page.
+    if (w > m_PageSize / 2 || h > m_PageSize / 2) {
+        auto tex = Texture::FromImage(image, name);
+        tex->SetWrap(TextureWrap::CLAMP);
+        return Sprite::Create(tex, pivot, pixelsPerUnit, std::move(name));
+    }
+    std::lock_guard lock(m_Mutex);
+    int x = 0, y = 0;
+    Shelves* page = m_Pages.empty() ? nullptr : &m_Pages.back();
+    if (!page || !Place(*page, w, h, x, y)) {
+        Shelves fresh;
+        fresh.texture = Texture::Create(m_PageSize, m_PageSize);
+        fresh.texture->SetName(m_Name + " " + std::to_string(m_Pages.size()));
+        fresh.texture->SetWrap(TextureWrap::CLAMP);
+        m_Pages.push_back(std::move(fresh));
+        page = &m_Pages.back();
+        Place(*page, w, h, x, y);
+    }
+    // Copy with the border: each border pixel repeats the nearest edge pixel. Loads run in the
+    // background while the renderer may be uploading the page.
+    std::lock_guard pixels(page->texture->PixelMutex());
+    std::vector<uint8_t>& px = page->texture->MutablePixels();
+    const size_t stride = static_cast<size_t>(m_PageSize) * 4;
+    for (int row = 0; row < h; ++row) {
+        int sy = std::clamp(row - kBorder, 0, image.height - 1);
+        for (int col = 0; col < w; ++col) {
+            int sx = std::clamp(col - kBorder, 0, image.width - 1);
+            std::memcpy(&px[static_cast<size_t>(y + row) * stride + static_cast<size_t>(x + col) * 4],
+                        &image.rgba[(static_cast<size_t>(sy) * image.width + sx) * 4], 4);
+        }
+    }
+    // Sprite rects count y up from the texture's bottom.
+    Rect rect{static_cast<float>(x + kBorder), static_cast<float>(m_PageSize - (y + kBorder) - image.height),
+              static_cast<float>(image.width), static_cast<float>(image.height)};
+    return Sprite::Create(page->texture, rect, pivot, pixelsPerUnit, std::move(name));
+}
+
+Image RegionImage(const Sprite& sprite)
+{
+    Image img;
+    const Texture* t = sprite.texture.get();
+    if (!t || t->Format() != TextureFormat::RGBA8) return img;
+    int x0 = static_cast<int>(sprite.rect.x), w = static_cast<int>(sprite.rect.width);
+    int h = static_cast<int>(sprite.rect.height);
+    int top = t->Height() - static_cast<int>(sprite.rect.y) - h;
+    if (x0 < 0 || top < 0 || w <= 0 || h <= 0 || x0 + w > t->Width() || top + h > t->Height()) return img;
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(static_cast<size_t>(w) * h * 4);
+    std::lock_guard pixels(t->PixelMutex());
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&img.rgba[static_cast<size_t>(y) * w * 4],
+                    &t->Pixels()[(static_cast<size_t>(top + y) * t->Width() + x0) * 4], static_cast<size_t>(w) * 4);
+    return img;
+}
+
+} // namespace engine
