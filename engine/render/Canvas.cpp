@@ -55,6 +55,7 @@ void CanvasPainter::DrawTriangles(const TexturePtr& texture, std::vector<CanvasV
     item.material = material;
     item.vertices = std::move(vertices);
     item.indices = std::move(indices);
+    item.unitScale = m_UnitScale;
     if (!m_Clips.empty()) {
         item.hasClip = true;
         item.clip = m_Clips.back();
