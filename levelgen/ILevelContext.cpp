@@ -11,6 +11,7 @@
 #include "foundation/assets/ThemeTileSet.hpp"
 #include "terrain/AutoTilingSet.hpp"
 #include "terrain/DiggableTileSet.hpp"
+#include "terrain/TileSetLibrary.hpp"
 
 namespace {
 constexpr int kWallSetsPerTheme = 5;
@@ -44,10 +45,13 @@ DefaultLevelContext::DefaultLevelContext() : m_Sets(std::make_unique<Sets>())
 
 DefaultLevelContext::~DefaultLevelContext() = default;
 
+// The authored set when data/tilesets/ has it (logged once when not); otherwise a bare stand-in
+// so the cells still count in the grid, drawing nothing.
 const AutoTilingSet* DefaultLevelContext::GetThemeWallSet(ThemeId theme, int index)
 {
     const int t = static_cast<int>(theme);
     if (t < 0 || t >= kThemeCount || index < 0 || index >= kWallSetsPerTheme) return nullptr;
+    if (const AutoTilingSet* set = TileSetLibrary::ThemeWall(theme, index)) return set;
     return &m_Sets->walls[t][index];
 }
 
@@ -55,7 +59,13 @@ const DiggableTileSet* DefaultLevelContext::GetThemeDirtSet(ThemeId theme, int i
 {
     const int t = static_cast<int>(theme);
     if (t < 0 || t >= kThemeCount || index < 0 || index >= kDirtSetsPerTheme) return nullptr;
+    if (const DiggableTileSet* set = TileSetLibrary::ThemeDirt(theme, index)) return set;
     return &m_Sets->dirt[t][index];
+}
+
+const AutoTilingSet* DefaultLevelContext::GetGenieBossWallSet()
+{
+    return TileSetLibrary::Wall(TileSetLibrary::kGenieBossWallSet);
 }
 
 std::filesystem::path DefaultLevelContext::LocalTestFolder() const

@@ -71,6 +71,7 @@ public:
     bool IsEditorMode() const override { return m_EditorMode; }
     const AutoTilingSet* GetThemeWallSet(ThemeId theme, int index) override;
     const DiggableTileSet* GetThemeDirtSet(ThemeId theme, int index) override;
+    const AutoTilingSet* GetGenieBossWallSet() override;
     std::filesystem::path LocalTestFolder() const override;
     std::filesystem::path LocalLevelsFolder() const override;
 

@@ -23,6 +23,8 @@ class DiggableTile;
 class DiggableTileSet;
 class ILevelContext;
 class IPathFollower;
+class ITerrainLevel;
+class LevelTerrainLink;
 class ObjectImporter;
 class TileGrid;
 
@@ -90,6 +92,9 @@ public:
     // The dirt border objects a room with that many initial-border dirt tiles adds to the stage's pool.
     static int DirtBorderPoolSize(int initialBorderTiles);
 
+    // The level as terrain code sees it.
+    ITerrainLevel& TerrainLink();
+
     TileGrid* FrontGrid() const { return m_TileGrid; }
     TileGrid* BackGrid() const { return m_TileGrid_back; }
 
@@ -117,6 +122,9 @@ public:
     std::vector<STORED_TILE> m_StoredTiles;
     int buildIndex = 0;
     std::vector<DiggableTile*> m_DiggableTilesForInitialBorders;
+    std::vector<DiggableTile*> m_SpikeyDirtTiles;
+    std::vector<AutoTile*> m_PatchList;
+    std::vector<engine::SceneObject*> m_DelayedActivationObjects;
     std::vector<MERGED_TILE_GROUP> m_MergedTileGroups;
     bool m_MergedTilesInXml = false;
     std::vector<int> m_DontInstantiateAtXY;
@@ -151,12 +159,15 @@ private:
     void BuildStoredTile(const STORED_TILE& tile);
     void AddRoomObject(std::string_view name, engine::Vec3 localPosition);
     void LogMissingTemplate(const std::string& name);
+    // Logs once per set and template when the template is not registered.
+    bool HasTemplateOrLog(const std::string& templateName, const std::string& setName);
     // The template a cell name builds, after the random and theme variants; nullopt when none.
     std::optional<std::string> ChooseTemplate(const std::string& name) const;
 
     // The walls and dirt entered in the grids belong to the room.
     std::vector<std::unique_ptr<AutoTile>> m_OwnedAutoTiles;
     std::vector<std::unique_ptr<DiggableTile>> m_OwnedDiggableTiles;
+    std::unique_ptr<LevelTerrainLink> m_TerrainLink;
     std::set<std::string, std::less<>> m_MissingTemplates;
     bool m_Awoken = false;
     bool m_BuildComplete = false;

@@ -13,6 +13,7 @@
 
 class AutoTile;
 class DiggableTile;
+class ITerrainLevel;
 class Level;
 class PortalEnd;
 class WaterEffect;
@@ -123,6 +124,7 @@ public:
     int m_Width = 0;
     int m_Height = 0;
     Level* m_Level = nullptr;
+    ITerrainLevel* m_TerrainLevel = nullptr;   // the same level, as terrain code sees it
     std::vector<AutoTile*> m_AutoTiles;
     std::vector<DiggableTile*> m_DiggableTiles;
     std::vector<WaterTile*> m_WaterTiles;
