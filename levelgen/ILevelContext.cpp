@@ -12,6 +12,8 @@
 #include "terrain/AutoTilingSet.hpp"
 #include "terrain/DiggableTileSet.hpp"
 #include "terrain/TileSetLibrary.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "levelgen/FillingQuads.hpp"
 
 namespace {
 constexpr int kWallSetsPerTheme = 5;
@@ -120,4 +122,20 @@ void ILevelContext::CreateSpore(Level& level, int variant)
     ObjectPool* pool = ObjectPool::Instance();
     if (!pool || pool->objNames.find(kSporePoolName) == pool->objNames.end()) return;
     pool->Create(kSporePoolName, variant, {}, &level.GetObject());
+}
+
+void DefaultLevelContext::BuildMergedTileGroup(Level& level, const engine::Rect& rect, const AutoTilingSet& tileSet)
+{
+    constexpr float kCell = 8.0f;
+    const engine::Vec2 origin = level.GetObject().Position2D();
+    const FillingQuads::TopLeftRect r{origin.x + rect.x * kCell, origin.y - rect.y * kCell, rect.width * kCell,
+                                      rect.height * kCell};
+    if (engine::SceneObject* quad = FillingQuads::CreateFillingQuad(level, r, tileSet, true)) {
+        quad->SetParent(&level.GetObject(), true);
+    }
+    if (!tileSet.m_FrontLayer) return;
+    engine::SceneObject& solid = level.GetObject().CreateChild("merged walls");
+    solid.SetPosition(engine::Vec3{r.x + r.width / 2.0f, r.y - r.height / 2.0f, 0.0f});
+    solid.SetTag("Untagged");
+    solid.AddComponent<engine::BoxCollider>().SetSize({r.width, r.height});
 }

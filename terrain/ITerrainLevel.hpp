@@ -36,5 +36,6 @@ public:
     virtual void AddSideExitSigns() {}
     virtual void BuildPortals() {}
     virtual bool ShouldOpenSideRoomsDueToWish() const { return false; }
+    virtual void ClearOpenSideRoomsWish() {}
     virtual void AddMagicLandfillObjectsOnWalls() {}
 };

@@ -21,7 +21,8 @@ public:
     virtual void AddTrackedMesh(const engine::MeshPtr& mesh) = 0;
     virtual void ClearTrackedMesh(const engine::MeshPtr& mesh) = 0;
     virtual int& DirtSpikeTimer() = 0;
-    virtual int TotalSecretsLeft() const = 0;
+    virtual int SecretsLeft() const = 0;   // the stage's TotalSecretsLeft
+    virtual int StageNumber() const = 0;   // 0 is the overworld
 };
 
 namespace TerrainStage {

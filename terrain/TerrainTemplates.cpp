@@ -58,8 +58,8 @@ void TerrainTemplates::RegisterAll()
             .SetSortingLayerName(TerrainLayers::kBackground);
     });
     engine::Templates::Register(std::string(kFillingSquare), [](engine::SceneObject& root, const engine::Value&) {
-        // The filler sizes its quad to the rectangle it fills.
-        root.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({0, 0, kTile, kTile}))
+        // A unit quad, scaled to the rectangle it fills.
+        root.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-0.5f, -0.5f, 1.0f, 1.0f}))
             .SetSortingLayerName(TerrainLayers::kSolid);
     });
 }

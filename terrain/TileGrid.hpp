@@ -9,6 +9,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/core/Routine.hpp"
 #include "foundation/util/Int2.hpp"
 
 class AutoTile;
@@ -117,6 +118,18 @@ public:
     void SetPortalEnd(int xT, int yT, PortalEnd* portalEnd);
     void SetAddedLayer(int xT, int yT);
 
+    // Showing and hiding the level's tiles in batches over frames.
+    static constexpr int kActivateAllAtOnceStep = 100000;
+    static constexpr int kDeactivationTriggerFrames = 80;
+    static constexpr int kSideRoomDeactivationStart = 76;
+    void ActivateTiles(bool allAtOnce);
+    void DeactivateTiles();
+    bool IsChunkDeactivating() const;
+    engine::Routine DoActivateTiles(bool allAtOnce);
+    engine::Routine DoDeactivateTiles();
+    void OnActivationComplete();
+    bool IsFrontGridOfItsLevel() const;
+
     void SetLevel(Level* level) { m_Level = level; }
     Level* GetLevel() const { return m_Level; }
     bool Activated() const { return m_Activated; }
@@ -135,8 +148,13 @@ public:
     bool m_Activated = false;
     bool m_FirstActivationIsComplete = false;
     int m_DelayedDeactivationTimer = 0;
+    engine::RoutineHandle m_ActivateTiles;
+    engine::RoutineHandle m_DeactivateTiles;
+    bool debug_activating = false;
+    bool debug_deactivating = false;
 
 protected:
+    void OnFixedUpdate() override;
     void OnDestroy() override;
 
 private:
