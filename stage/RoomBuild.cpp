@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int kSettleFrames = 8;   // the activation routines finish within a few frames
+constexpr int kDigAfterFrames = 4;
 constexpr double kFrameSeconds = 0.02;
 constexpr float kCameraMargin = 8.0f;
 
@@ -82,7 +83,7 @@ void DumpWalls(const TileGrid& grid, std::string& out)
 
 } // namespace
 
-// Digs the shown room once the activation has had its frames.
+// Digs the shown room once the activation has shown its blocks (it needs three frames).
 class RoomDigOnce : public engine::Component {
 public:
     explicit RoomDigOnce(RoomBuildOptions options) : m_Options(std::move(options)) {}
@@ -90,7 +91,7 @@ public:
 protected:
     void OnUpdate() override
     {
-        if (++m_Frames != kSettleFrames) return;
+        if (++m_Frames != kDigAfterFrames) return;
         if (Level* level = GetObject().GetComponent<Level>()) DigRoom(*level, m_Options);
     }
 
