@@ -23,6 +23,14 @@ constexpr float kQuarter = kHalf * 0.5f;
 constexpr engine::Vec2 kQuarterOffsets[4] = {{-kQuarter, kQuarter}, {kQuarter, kQuarter}, {kQuarter, -kQuarter}, {-kQuarter, -kQuarter}};
 const Int2 kCellOffsets[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
+// Quarters draw only once their block divides; until then they share one quad and get a
+// mesh of their own when their texture coordinates are first set.
+const engine::MeshPtr& SharedQuarter()
+{
+    static const engine::MeshPtr mesh = engine::Mesh::CreateQuad({-kQuarter, -kQuarter, kHalf, kHalf});
+    return mesh;
+}
+
 const std::string& RandomOf(const std::vector<std::string>& list)
 {
     return list[engine::Random::Range(0, static_cast<int>(list.size()))];
@@ -48,8 +56,7 @@ void DiggableBigTile::RegisterTemplate()
         for (int i = 0; i < 4; ++i) {
             engine::SceneObject& quarter = root.CreateChild(std::string(kQuarterChildren[i]));
             quarter.SetLocalPosition(kQuarterOffsets[i]);
-            quarter.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-kQuarter, -kQuarter, kHalf, kHalf}))
-                .SetSortingLayerName(TerrainLayers::kSolid);
+            quarter.AddComponent<engine::MeshRenderer>(SharedQuarter()).SetSortingLayerName(TerrainLayers::kSolid);
             quarter.SetActive(false);
         }
         root.AddComponent<DiggableBigTile>();
@@ -57,6 +64,8 @@ void DiggableBigTile::RegisterTemplate()
 }
 
 void DiggableBigTile::OnAwake() { FindParts(); }
+
+bool DiggableBigTile::IsSharedQuarterMesh(const engine::MeshPtr& mesh) { return mesh == SharedQuarter(); }
 
 void DiggableBigTile::FindParts()
 {

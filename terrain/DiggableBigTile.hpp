@@ -29,6 +29,8 @@ public:
 
     // Registers the block template ("tile_16_dirt": mesh, collider, top picture, four quarters).
     static void RegisterTemplate();
+    // True for the quad the block template's quarters share until they draw on their own.
+    static bool IsSharedQuarterMesh(const engine::MeshPtr& mesh);
 
     // Binds the block to the cells at (xT, yT) ... (xT + 1, yT + 1) of the level's grid.
     void Init(ITerrainLevel* level, int xT, int yT, bool textureFlippedX, MovingDiggableTileGroup* movingTileGroup,

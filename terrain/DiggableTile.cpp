@@ -47,7 +47,16 @@ engine::MeshPtr MeshOf(engine::SceneObject* go)
 {
     if (!go) return nullptr;
     engine::MeshRenderer* renderer = go->GetComponentInChildren<engine::MeshRenderer>(true);
-    return renderer ? renderer->GetMesh() : nullptr;
+    if (!renderer || !renderer->GetMesh()) return nullptr;
+    if (DiggableBigTile::IsSharedQuarterMesh(renderer->GetMesh())) {
+        const engine::MeshPtr& shared = renderer->GetMesh();
+        engine::MeshPtr own = engine::Mesh::Create();
+        own->SetVertices(shared->Vertices());
+        own->SetUvs(shared->Uvs());
+        own->SetTriangles(shared->Triangles());
+        renderer->SetMesh(own);
+    }
+    return renderer->GetMesh();
 }
 
 } // namespace
