@@ -13,6 +13,8 @@
 #include "terrain/DiggableTileSet.hpp"
 #include "terrain/TileSetLibrary.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/core/World.hpp"
 #include "levelgen/FillingQuads.hpp"
 
 namespace {
@@ -138,4 +140,6 @@ void DefaultLevelContext::BuildMergedTileGroup(Level& level, const engine::Rect&
     solid.SetPosition(engine::Vec3{r.x + r.width / 2.0f, r.y - r.height / 2.0f, 0.0f});
     solid.SetTag("Untagged");
     solid.AddComponent<engine::BoxCollider>().SetSize({r.width, r.height});
+    // A collider must reach the physics world before anything can switch it off again.
+    if (engine::World* world = engine::World::Current()) engine::Physics::Of(*world).SyncTransforms();
 }
