@@ -38,7 +38,7 @@ public:
     int LevelHeight() const override { return m_Height; }
     bool IsMirrored() const override { return m_Mirrored; }
     const std::string& LevelName() const override { return m_Name; }
-    bool IsSideRoomLevel() const override { return false; }
+    bool IsSideRoomLevel() const override { return m_SideRoom; }
     TileGrid* FrontTileGrid() const override { return m_Front; }
     TileGrid* BackTileGrid() const override { return m_Back; }
     std::vector<DiggableTile*>& SpikeyDirtTiles() override { return m_Spikey; }
@@ -84,6 +84,7 @@ public:
     int m_Width;
     int m_Height;
     bool m_Mirrored = false;
+    bool m_SideRoom = false;
     std::string m_Name = "test level";
     std::vector<DiggableTile*> m_Spikey;
     std::vector<AutoTile*> m_Patches;
