@@ -140,7 +140,7 @@ public:
     void AddTrackedMesh(const engine::MeshPtr& mesh) override;
     void ClearTrackedMesh(const engine::MeshPtr& mesh) override;
     int& DirtSpikeTimer() override { return m_DirtSpikeTimer; }
-    int SecretsLeft() const override { return TotalSecretsLeft; }
+    int& SecretsLeft() override { return TotalSecretsLeft; }
     int StageNumber() const override { return Stage; }
     size_t DirtBorderPoolSize() const { return m_DirtTileBorderPool.size(); }
     size_t TrackedMeshCount() const { return m_TrackedMeshes.size(); }

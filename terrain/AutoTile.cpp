@@ -250,3 +250,11 @@ void AutoTile::CreateBorder(std::string_view name, bool flipX)
     }
     if (m_BorderSpriteRenderer) m_BorderSpriteRenderer->SetFlipX(flipX);
 }
+
+void AutoTile::Hit(bool allAtOnce, bool allowStoreForActivation, float delayFactor)
+{
+    if (!m_TileGrid) return;
+    const float delay = allAtOnce ? 0.0f : delayFactor * TileGrid::kBreakDelayStepSeconds;
+    m_TileGrid->DestroyFromPosition(this, delay, allAtOnce && allowStoreForActivation);
+    // The hero's stop on hitting a secret comes with the hero.
+}

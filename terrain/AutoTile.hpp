@@ -65,6 +65,8 @@ public:
     void CalculateUVCoordinates();
     void GenerateBorders();
     void CreateBorder(std::string_view name, bool flipX);
+    // Breaks the wall (and the chain of breakable walls of its kind it touches).
+    void Hit(bool allAtOnce, bool allowStoreForActivation, float delayFactor);
 
     bool TileIsFlipped() const { return m_TileIsFlipped; }
     void SetTileIsFlipped(bool flipped) { m_TileIsFlipped = flipped; }

@@ -525,3 +525,20 @@ void DiggableTile::CreateBorder(std::string_view name, bool flipX, bool additive
     record.go = piece;
     m_BorderTiles.push_back(std::move(record));
 }
+
+void DiggableTile::BurnAndSpreadSpreadFireAround()
+{
+    if (!m_TileGrid || !m_TileGrid->GetObjectPtr() || !m_TileGrid->GetObject().ActiveInHierarchy()) return;
+    const DiggableTile* here = m_TileGrid->GetDiggableTile(xT, yT, true);
+    if (!here || here->SetId() != DiggableTileSet::COAL) return;
+    m_Burnt = true;
+    if (std::find(m_TileGrid->m_TilesOnFire.begin(), m_TileGrid->m_TilesOnFire.end(), this) ==
+        m_TileGrid->m_TilesOnFire.end()) {
+        m_TileGrid->m_TilesOnFire.push_back(this);
+    }
+    for (int side : kSides) {
+        const Int2 o = NeighbourOffset(side);
+        const DiggableTile* n = m_TileGrid->GetDiggableTile(xT + o.x, yT + o.y, false);
+        if (n && !n->m_ScheduledToBeBurntByFloodFill && !n->m_Burnt) m_TileGrid->SpreadFireFromPosition(xT + o.x, yT + o.y);
+    }
+}

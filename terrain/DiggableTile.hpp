@@ -74,6 +74,9 @@ public:
     void CreateBorder(std::string_view name, bool flipX, bool additive);
     void ReturnBorderPieces();
 
+    // Coal fire: this cell catches and passes the fire on to its four sides.
+    void BurnAndSpreadSpreadFireAround();
+
     void SetTriangleTileAngle(float angle);
     void CalculateUVCoordinatesFromGlobalPosition();
     void CalculateUVCoordinatesFromBigTile();

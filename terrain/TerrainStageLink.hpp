@@ -21,7 +21,7 @@ public:
     virtual void AddTrackedMesh(const engine::MeshPtr& mesh) = 0;
     virtual void ClearTrackedMesh(const engine::MeshPtr& mesh) = 0;
     virtual int& DirtSpikeTimer() = 0;
-    virtual int SecretsLeft() const = 0;   // the stage's TotalSecretsLeft
+    virtual int& SecretsLeft() = 0;   // the stage's TotalSecretsLeft
     virtual int StageNumber() const = 0;   // 0 is the overworld
 };
 

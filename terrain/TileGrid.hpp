@@ -4,6 +4,7 @@
 // that a look-up leaving the level through its top or bottom edge continues there.
 // Column x counts right from the level's left edge, row y counts down from its top edge.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -130,6 +131,38 @@ public:
     void OnActivationComplete();
     bool IsFrontGridOfItsLevel() const;
 
+    // Breaking walls, burning coal and crumbling ash.
+    static constexpr float kBreakDelayStepSeconds = 0.06f;
+    static constexpr float kFireSpreadSeconds = 0.11f;
+    static constexpr int kBurningFrames = 30;
+    static constexpr int kCrumbleFrames = 17;
+    static constexpr float kCrumbleNearUnits = 10.0f;
+    struct CrumbleCorData {
+        engine::RoutineHandle cor;
+        engine::Vec3 pos;
+        int frames = kCrumbleFrames;
+    };
+    // A destruction kept for when the level opens its side rooms.
+    struct StoredDestruction {
+        AutoTile* autoTile = nullptr;
+        float delay = 0.0f;
+    };
+    static void BreakTile(TileGrid& tilegrid, int x, int y);
+    void DestroyFromPosition(AutoTile* autoTile, float delay, bool storeForWhenActive);
+    void PlayCoroutines();
+    engine::Routine DoDestroyFromPosition(AutoTile* autotile, float delay);
+    void SpreadFireFromPosition(int xT, int yT);
+    static engine::Routine DoSpreadFire(int xT, int yT, TileGrid* tileGrid, float time);
+    void DelayedCrumble(engine::Vec3 pos);
+    engine::Routine DoCrumble(engine::Vec3 pos, CrumbleCorData* data);
+
+    // Burning steps of the tiles on fire, last to first (from the fixed step).
+    void BurnTiles();
+    std::vector<StoredDestruction> eList;
+    std::vector<DiggableTile*> m_TilesOnFire;
+    int m_TotalCoroutines = 0;
+    std::vector<std::unique_ptr<CrumbleCorData>> m_CrumbleList;
+
     void SetLevel(Level* level) { m_Level = level; }
     Level* GetLevel() const { return m_Level; }
     bool Activated() const { return m_Activated; }
@@ -155,6 +188,7 @@ public:
 
 protected:
     void OnFixedUpdate() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:

@@ -2,7 +2,11 @@
 // hiding its dirt blocks after a short delay when it is deactivated.
 #include <algorithm>
 
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "foundation/assets/AssetCatalogue.hpp"
+#include "foundation/assets/ObjectPool.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/render/MeshRenderer.hpp"
@@ -22,6 +26,13 @@ namespace {
 void SettleColliders()
 {
     if (engine::World* world = engine::World::Current()) engine::Physics::Of(*world).SyncTransforms();
+}
+
+engine::SceneObject* BurnEffect(std::string_view name, engine::Vec3 pos)
+{
+    ObjectPool* pool = ObjectPool::Instance();
+    if (!pool || pool->objNames.find(name) == pool->objNames.end()) return nullptr;
+    return pool->Create(name, 0, pos);
 }
 
 } // namespace
@@ -58,6 +69,54 @@ void TileGrid::OnFixedUpdate()
         }
         m_Activated = false;
         m_DelayedDeactivationTimer = 0;
+    }
+    BurnTiles();
+}
+
+void TileGrid::BurnTiles()
+{
+    for (int i = static_cast<int>(m_TilesOnFire.size()) - 1; i >= 0; --i) {
+        DiggableTile* tile = m_TilesOnFire[i];
+        if (!tile || !tile->m_Go) {
+            m_TilesOnFire.erase(m_TilesOnFire.begin() + i);
+            continue;
+        }
+        const engine::Vec2 at = tile->WorldCenter();
+        const engine::Vec3 pos{at.x, at.y, 0.0f};
+        if (tile->m_BurningTimer == 0) {
+            static constexpr float kTurns[4] = {0.0f, 90.0f, -90.0f, 180.0f};
+            const float turn = kTurns[engine::Random::Range(0, 4)];
+            if (engine::SceneObject* fire = BurnEffect("tile fire", pos)) fire->SetLocalRotation(turn);
+            if (engine::Random::Range(0, 20) == 0) BurnEffect("explosion puff", pos);
+            if (i % 4 == 0 || engine::Random::Range(0, 12) == 0) BurnEffect("flame coal", pos);
+        }
+        if (tile->m_BurningTimer == 4) {
+            DiggableBigTile* block = tile->m_BigTile.Get();
+            if (block && !block->m_Divided && !block->m_TopVariationObject) {
+                const AssetCatalogue* catalogue = AssetCatalogue::Instance();
+                const std::string name = catalogue && catalogue->HasObject("burnt coal 1") ? catalogue->GetObject("burnt coal 1")
+                                                                                         : std::string("burnt coal 1");
+                if (engine::SceneObject* coal = engine::Templates::Has(name) ? engine::Templates::TryInstantiate(name, block->GetObject().Position()) : nullptr) {
+                    if (engine::Random::Range(0, 2) == 0) {
+                        const engine::Vec3 s = coal->LocalScale();
+                        coal->SetLocalScale(engine::Vec3{-s.x, s.y, s.z});
+                    }
+                    coal->SetParent(&block->GetObject(), true);
+                    block->m_TopVariationObject = coal;
+                }
+            }
+        }
+        ++tile->m_BurningTimer;
+        if (tile->m_BurningTimer == 9) {
+            tile->m_InstantFloodFilled = false;
+            tile->m_DelayedBurnTimer = -1.0f;
+        }
+        if (tile->m_BurningTimer == kBurningFrames) {
+            tile->m_Burnt = false;
+            tile->m_ScheduledToBeBurntByFloodFill = false;
+            tile->m_BurningTimer = 0;
+            m_TilesOnFire.erase(m_TilesOnFire.begin() + i);
+        }
     }
 }
 

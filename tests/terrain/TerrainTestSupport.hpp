@@ -73,6 +73,7 @@ public:
                 const char c = rows[y][x];
                 if (c == 'd') AddDirt(x, y, main);
                 if (c == 'o') AddDirt(x, y, other);
+                if (c == 'c') AddDirt(x, y, main);
                 if (c == '#') AddWall(x, y, walls, 1);
             }
         }
