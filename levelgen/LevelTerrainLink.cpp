@@ -31,3 +31,8 @@ std::vector<engine::SceneObject*>& LevelTerrainLink::DelayedActivationObjects()
 {
     return m_Level.m_DelayedActivationObjects;
 }
+
+void LevelTerrainLink::AddMergedTileGroup(const engine::Rect& rect, const AutoTilingSet* tileset)
+{
+    m_Level.AddMergedTileGroup(rect, tileset, false, false, false);
+}

@@ -26,6 +26,7 @@ public:
     std::vector<AutoTile*>& PatchList() override;
     std::vector<DiggableTile*>& DiggableTilesForInitialBorders() override;
     std::vector<engine::SceneObject*>& DelayedActivationObjects() override;
+    void AddMergedTileGroup(const engine::Rect& rect, const AutoTilingSet* tileset) override;
 
 private:
     Level& m_Level;

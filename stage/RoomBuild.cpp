@@ -141,6 +141,12 @@ Level* BuildRoom(engine::Scene& scene, const RoomBuildOptions& options)
         engine::Log::Error("room file '" + options.file.string() + "' is not a readable level chunk");
         return nullptr;
     }
+    if (!level.m_MergedTilesInXml) {
+        for (TileGrid* grid : {level.FrontGrid(), level.BackGrid()}) {
+            if (grid) grid->MergeTiles();
+        }
+        engine::Log::Warning("!!!!!!! MERGED TILES: " + levelObject.Name());
+    }
     stage.StartRoutine(stage.BuildLevel(level, 0, true));
     return &level;
 }

@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.hpp"
 #include "foundation/links/StageLink.hpp"
 
 namespace engine {
 class SceneObject;
 }
 class AutoTile;
+class AutoTilingSet;
 class DiggableTile;
 class TileGrid;
 
@@ -30,6 +32,9 @@ public:
     virtual std::vector<AutoTile*>& PatchList() = 0;
     virtual std::vector<DiggableTile*>& DiggableTilesForInitialBorders() = 0;
     virtual std::vector<engine::SceneObject*>& DelayedActivationObjects() = 0;
+
+    // Records a merged wall rectangle (cells: x, y of its top-left, width, height) drawn and collided as one.
+    virtual void AddMergedTileGroup(const engine::Rect& rect, const AutoTilingSet* tileset) = 0;
 
     // Work of the level's first activation; rooms, exits, portals and the wishes fill these in.
     virtual void OpenSideRooms() {}

@@ -131,6 +131,9 @@ public:
     void OnActivationComplete();
     bool IsFrontGridOfItsLevel() const;
 
+    // Joins the solid, unbreakable wall blocks of one kind into rectangles handed to the level.
+    void MergeTiles();
+
     // Breaking walls, burning coal and crumbling ash.
     static constexpr float kBreakDelayStepSeconds = 0.06f;
     static constexpr float kFireSpreadSeconds = 0.11f;

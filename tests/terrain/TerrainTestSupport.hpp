@@ -45,6 +45,8 @@ public:
     std::vector<AutoTile*>& PatchList() override { return m_Patches; }
     std::vector<DiggableTile*>& DiggableTilesForInitialBorders() override { return m_Initial; }
     std::vector<engine::SceneObject*>& DelayedActivationObjects() override { return m_Delayed; }
+    void AddMergedTileGroup(const engine::Rect& rect, const AutoTilingSet*) override { m_Merged.push_back(rect); }
+    std::vector<engine::Rect> m_Merged;
 
     DiggableTile& AddDirt(int x, int y, const DiggableTileSet* set)
     {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Random.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "terrain/TerrainTestSupport.hpp"
@@ -153,6 +156,59 @@ TEST_F(TileGridBreakingTest, CrumbleStoppedWithItsLevelDoesNotBlockTheNextOne)
     EXPECT_TRUE(level.m_Front->IsRunning(level.m_Front->m_CrumbleList[0]->cor));
     StepFixed(17);
     EXPECT_EQ(level.m_Front->GetDiggableTile(2, 3, true), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class TileGridMergingTest : public engine::test::WorldTest {
+protected:
+    TileGridMergingTest() { m_Walls.SIZE = 2; }
+    AutoTilingSet m_Walls;
+};
+
+std::string Rects(const FakeTerrainLevel& level)
+{
+    std::string out;
+    for (const engine::Rect& r : level.m_Merged) {
+        out += "(" + std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) + " " +
+               std::to_string(static_cast<int>(r.width)) + "x" + std::to_string(static_cast<int>(r.height)) + ")";
+    }
+    return out;
+}
+
+// Pictures of wall blocks, one character per 2 x 2 block: '#' wall, 'b' breakable, 'o' another kind.
+TEST_F(TileGridMergingTest, RectanglesGrowAsASquareThenSidewaysOrDown)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> blocks;
+        const char* rects;
+    };
+    const Case cases[] = {
+        {"6 x 6 square", {"###", "###", "###"}, "(0,0 6x6)"},
+        {"6 x 2 strip", {"###", "...", "..."}, "(0,0 6x2)"},
+        {"wider than tall goes sideways", {"###", "###", "..."}, "(0,0 6x4)"},
+        {"a tie goes down", {"##.", "#..", "..."}, "(0,0 2x4)(2,0 2x2)"},
+        {"breakable stays out, other kinds merge apart", {"#b#", "o##", "..."}, "(0,0 2x2)(4,0 2x4)(0,2 2x2)(2,2 2x2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AutoTilingSet other = m_Walls;
+        other.m_Id = 5;
+        FakeTerrainLevel level(world, 3, 3);
+        for (int by = 0; by < 3; ++by) {
+            for (int bx = 0; bx < 3; ++bx) {
+                const char ch = c.blocks[by][bx];
+                if (ch == '.') continue;
+                AutoTile& t = level.AddWall(2 * bx, 2 * by, ch == 'o' ? &other : &m_Walls);
+                t.m_Breakable = ch == 'b';
+            }
+        }
+        level.m_Front->MergeTiles();
+        EXPECT_EQ(Rects(level), c.rects);
+    }
 }
 
 } // namespace
