@@ -36,3 +36,9 @@ void LevelTerrainLink::AddMergedTileGroup(const engine::Rect& rect, const AutoTi
 {
     m_Level.AddMergedTileGroup(rect, tileset, false, false, false);
 }
+
+DiggableTile& LevelTerrainLink::NewOwnedDiggableTile()
+{
+    m_MadeInPlay.push_back(std::make_unique<DiggableTile>());
+    return *m_MadeInPlay.back();
+}

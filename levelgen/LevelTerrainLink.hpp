@@ -1,5 +1,9 @@
 #pragma once
 // The level as terrain code sees it. Owned by the level and answering from its fields.
+#include <memory>
+#include <vector>
+
+#include "terrain/DiggableTile.hpp"
 #include "terrain/ITerrainLevel.hpp"
 
 class Level;
@@ -27,7 +31,9 @@ public:
     std::vector<DiggableTile*>& DiggableTilesForInitialBorders() override;
     std::vector<engine::SceneObject*>& DelayedActivationObjects() override;
     void AddMergedTileGroup(const engine::Rect& rect, const AutoTilingSet* tileset) override;
+    DiggableTile& NewOwnedDiggableTile() override;
 
 private:
     Level& m_Level;
+    std::vector<std::unique_ptr<DiggableTile>> m_MadeInPlay;
 };

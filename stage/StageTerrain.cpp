@@ -55,8 +55,13 @@ engine::Routine StageController::BuildLevel(Level& level, int index, bool buildA
     while (!level.BuildNextStep(buildAtOnce)) {
         if (!buildAtOnce) co_await engine::NextFrame();
     }
-    // The rounded-corner pass over these cells joins here once the grid has it.
-    for (DiggableTile* tile : level.m_DiggableTilesForInitialBorders) {
+    // New slopes join the list while it is walked.
+    std::vector<DiggableTile*>& initial = level.m_DiggableTilesForInitialBorders;
+    for (size_t i = 0; i < initial.size(); ++i) {
+        DiggableTile* tile = initial[i];
+        if (tile && tile->m_TileGrid) tile->m_TileGrid->AddTriangleCornersFromPosition(tile->xT, tile->yT, 0, 0, true, false);
+    }
+    for (DiggableTile* tile : initial) {
         if (tile && tile->m_TileGrid) tile->GenerateBorders(false, false);
     }
     const bool runStage = Stage > 0;

@@ -33,6 +33,8 @@ public:
     virtual std::vector<DiggableTile*>& DiggableTilesForInitialBorders() = 0;
     virtual std::vector<engine::SceneObject*>& DelayedActivationObjects() = 0;
 
+    // A new dirt cell the level keeps for as long as it lives (slopes made in play).
+    virtual DiggableTile& NewOwnedDiggableTile() = 0;
     // Records a merged wall rectangle (cells: x, y of its top-left, width, height) drawn and collided as one.
     virtual void AddMergedTileGroup(const engine::Rect& rect, const AutoTilingSet* tileset) = 0;
 

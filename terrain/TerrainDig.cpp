@@ -89,7 +89,9 @@ DigResult Dig(ITerrainLevel& level, const DigShape& shape, int setFilter)
     const int r = std::max(kMinPassRange, static_cast<int>(std::ceil(halfExtent / kCell)));
     DiggableTile::RemoveIsolatedTilesFromPosition(level, centre.x, centre.y, r + 1, -1);
     DiggableTile::RemoveIsolatedTilesFromPosition(level, centre.x, centre.y, r + 2, -1);
-    // The rounded-corner pass (slopes, range r + 1) joins here once the grid has it.
+    if (TileGrid* grid = level.FrontTileGrid()) {
+        grid->AddTriangleCornersFromPosition(centre.x, centre.y, r + 1, -1, false, result.onlyMovingSets);
+    }
     DiggableTile::GenerateBordersFromPosition(level, centre.x, centre.y, r + 2, -1, false, result.onlyMovingSets);
     return result;
 }

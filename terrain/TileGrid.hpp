@@ -15,6 +15,7 @@
 
 class AutoTile;
 class DiggableTile;
+class DiggableTileSet;
 class ITerrainLevel;
 class Level;
 class PortalEnd;
@@ -130,6 +131,14 @@ public:
     engine::Routine DoDeactivateTiles();
     void OnActivationComplete();
     bool IsFrontGridOfItsLevel() const;
+
+    // Slopes in the empty cells where dirt meets open ground at a right angle, around (xT, yT);
+    // with addToInitialTileList only that cell is looked at and new slopes join the level's
+    // initial-border list.
+    void AddTriangleCornersFromPosition(int xT, int yT, int rangeX, int rangeY, bool addToInitialTileList,
+                                        bool withinLevelOnly);
+    engine::SceneObject* CreateTriangleCornerAtPosition(int x, int y, float angle, const DiggableTileSet* tileSet,
+                                                        bool addToInitialTileList, DiggableTile& diggableTile);
 
     // Joins the solid, unbreakable wall blocks of one kind into rectangles handed to the level.
     void MergeTiles();

@@ -291,3 +291,69 @@ TEST_F(DiggableTileTest, MissingBorderPicturesLogOncePerSetAndName)
 }
 
 } // namespace
+
+namespace {
+
+class TriangleCornerTest : public engine::test::WorldTest {
+protected:
+    TriangleCornerTest()
+    {
+        TerrainTemplates::RegisterAll();
+        m_Set.m_AddRoundedCorners = true;
+        m_Set.m_TriangleTile_prefab = std::string(TerrainTemplates::kSlope);
+        m_Coal = m_Set;
+        m_Coal.m_Id = DiggableTileSet::COAL;
+    }
+    static std::string Slopes(const FakeTerrainLevel& level)
+    {
+        std::string out;
+        for (int y = 0; y < level.m_Front->Height(); ++y) {
+            for (int x = 0; x < level.m_Front->Width(); ++x) {
+                const DiggableTile* t = level.m_Front->GetDiggableTile(x, y, true);
+                if (t && t->m_IsTriangle) {
+                    out += "(" + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(static_cast<int>(t->ANGLE)) + ")";
+                }
+            }
+        }
+        return out;
+    }
+    DiggableTileSet m_Set;
+    DiggableTileSet m_Coal;
+};
+
+TEST_F(TriangleCornerTest, CornersFillInnerRightAngles)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> room;
+        const char* slopes;
+    };
+    const Case cases[] = {
+        {"a step", {"....", "d...", "dd..", "...."}, "(1,1 0)"},
+        {"a step the other way", {"....", "...d", "..dd", "...."}, "(2,1 90)"},
+        {"under an overhang", {"....", "dd..", "d...", "...."}, "(1,2 -90)"},
+        {"at the left edge nothing beside", {"....", "d...", "d...", "...."}, ""},
+        {"other dirt makes none", {"....", "o...", "dd..", "...."}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeTerrainLevel level(world, 2, 2);
+        level.Draw(c.room, &m_Set, &m_Coal);
+        level.m_Front->AddTriangleCornersFromPosition(1, 1, 3, -1, false, false);
+        EXPECT_EQ(Slopes(level), c.slopes);
+    }
+}
+
+TEST_F(TriangleCornerTest, InitialListLooksAtTheOneCellAndGrows)
+{
+    FakeTerrainLevel level(world, 2, 2);
+    level.Draw({"....", "d..d", "dddd", "...."}, &m_Set);
+    level.m_Front->AddTriangleCornersFromPosition(0, 1, 5, 5, true, false);
+    EXPECT_EQ(Slopes(level), "(1,1 0)");
+    ASSERT_EQ(level.m_Initial.size(), 1u);
+    EXPECT_TRUE(level.m_Initial[0]->m_IsTriangle);
+    ASSERT_NE(level.m_Initial[0]->m_Go.Get(), nullptr);
+    EXPECT_EQ(level.m_Initial[0]->m_Go->LocalPosition(), (engine::Vec3{12.0f, -12.0f, 0.0f}));
+}
+
+} // namespace

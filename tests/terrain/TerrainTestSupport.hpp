@@ -46,6 +46,11 @@ public:
     std::vector<DiggableTile*>& DiggableTilesForInitialBorders() override { return m_Initial; }
     std::vector<engine::SceneObject*>& DelayedActivationObjects() override { return m_Delayed; }
     void AddMergedTileGroup(const engine::Rect& rect, const AutoTilingSet*) override { m_Merged.push_back(rect); }
+    DiggableTile& NewOwnedDiggableTile() override
+    {
+        m_Cells.push_back(std::make_unique<DiggableTile>());
+        return *m_Cells.back();
+    }
     std::vector<engine::Rect> m_Merged;
 
     DiggableTile& AddDirt(int x, int y, const DiggableTileSet* set)
