@@ -47,7 +47,9 @@ TEST_F(RoomBuildTest, BuiltAndDugRoomsMatchTheGoldenFiles)
         RoomBuildOptions options;
         options.file = kRooms / c.room;
         options.mirror = c.mirror;
-        if (c.dig) ASSERT_TRUE(ParseDigOption(c.dig, options));
+        if (c.dig) {
+            ASSERT_TRUE(ParseDigOption(c.dig, options));
+        }
         engine::Random::InitState(7);
         std::ostringstream out;
         engine::LogCapture log;

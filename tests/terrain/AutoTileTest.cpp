@@ -85,7 +85,9 @@ TEST_F(AutoTileTest, BorderPieceByMask)
         SCOPED_TRACE(c.mask);
         const AutoTile::BorderChoice choice = tile.ChooseBorder(c.mask);
         EXPECT_EQ(choice.name, c.piece);
-        if (*c.piece) EXPECT_EQ(choice.flipX, c.mirrored);
+        if (*c.piece) {
+            EXPECT_EQ(choice.flipX, c.mirrored);
+        }
     }
 }
 

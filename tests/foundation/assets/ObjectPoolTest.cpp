@@ -234,6 +234,7 @@ TEST_F(ObjectPoolTest, PoolDestroyedAfterFadeIsRebuiltOnNextRequest)
     pool->OnBeforeDestroy();
     EXPECT_FALSE(parentless->ActiveSelf());
     engine::SceneObject* oldObject = &pool->GetObject();
+    const engine::Handle<ObjectPool> oldPool(pool);
     engine::Destroy(oldObject);
     EXPECT_EQ(ObjectPool::GetSharedInstance(), pool);   // destruction takes effect at the end of the frame
     RunFrame(0.02);
@@ -241,7 +242,7 @@ TEST_F(ObjectPoolTest, PoolDestroyedAfterFadeIsRebuiltOnNextRequest)
     StageLink::Theme() = ThemeId::HIVE;
     ObjectPool* fresh = ObjectPool::GetSharedInstance();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_NE(fresh, pool);
+    EXPECT_FALSE(oldPool);   // a new pool, not the destroyed one (its address may be reused)
     EXPECT_EQ(fresh->LastTagFilter(), static_cast<int>(ThemeId::HIVE));
     EXPECT_EQ(fresh->objNames.count("honey drip0"), 1u);
     EXPECT_EQ(fresh->objNames.count("death puff0"), 1u);
