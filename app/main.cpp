@@ -27,7 +27,11 @@
 #include "levelgen/RoomDump.hpp"
 #include "save/Accessibility.hpp"
 #include "save/SaveManager.hpp"
+#include "stage/RoomBuild.hpp"
 #include "stage/StageController.hpp"
+#include "terrain/TerrainLayers.hpp"
+#include "terrain/TerrainTemplates.hpp"
+#include "terrain/TileSetLibrary.hpp"
 
 namespace {
 constexpr const char* kUsage =
@@ -39,7 +43,12 @@ constexpr const char* kUsage =
     "  --user-dir DIR      folder for saves, preferences and the log\n"
     "  --screenshot FILE   write a PNG of the frame after --steps (default 1) and exit\n"
     "  --dump-room FILE    print a level chunk's front and back grids as text and exit\n"
-    "  --mirror            with --dump-room: read the chunk mirrored\n"
+    "  --mirror            with --dump-room or --room: read the chunk mirrored\n"
+    "  --built             with --dump-room: build the room as a stage does and print its slopes,\n"
+    "                      dirt border pieces and wall masks\n"
+    "  --theme T           with --built or --room: the theme (MUSHROOM, SMELT_WORKS, ...)\n"
+    "  --dig X,Y,R         with --built or --room: dig a circle of R units at cell (X, Y)\n"
+    "  --room FILE         show the built (and dug) room in the window; with --screenshot\n"
     "  --help              this text\n";
 
 struct Options {
@@ -48,6 +57,9 @@ struct Options {
     int seed = 0;
     std::string dumpRoom;
     bool mirror = false;
+    bool built = false;
+    RoomBuildOptions room;
+    std::string showRoom;
 };
 
 bool ParseInt(std::string_view text, long long& out)
@@ -102,6 +114,25 @@ int Parse(int argc, char** argv, Options& o)
             o.dumpRoom = std::string(v);
         } else if (a == "--mirror") {
             o.mirror = true;
+        } else if (a == "--built") {
+            o.built = true;
+        } else if (a == "--theme") {
+            if (!value(v)) return 2;
+            const std::optional<ThemeId> theme = ThemeIdFromName(v);
+            if (!theme) {
+                std::fprintf(stderr, "burrowmere: --theme wants a theme name such as MUSHROOM, not '%.*s'\n", static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+            o.room.theme = *theme;
+        } else if (a == "--dig") {
+            if (!value(v)) return 2;
+            if (!ParseDigOption(v, o.room)) {
+                std::fprintf(stderr, "burrowmere: --dig wants X,Y,R (whole numbers, R >= 0), not '%.*s'\n", static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+        } else if (a == "--room") {
+            if (!value(v)) return 2;
+            o.showRoom = std::string(v);
         } else if (a == "--screenshot") {
             if (!value(v)) return 2;
             o.loop.screenshot = std::string(v);
@@ -122,6 +153,9 @@ void RegisterGame()
     TransitionController::RegisterTemplate();
     SessionLink::SetScreenShakeQuery([] { return Accessibility::screenShakeActive; });
     DestroyMeEvents::RegisterOperations();
+    TerrainTemplates::RegisterAll();
+    TileSetLibrary::Install();
+    TerrainLayers::DefineGameSortingLayers();
     Animated::SetLevelObjectTest([](const engine::SceneObject& o) { return o.GetComponent<Level>() != nullptr; });
 }
 } // namespace
@@ -137,6 +171,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "burrowmere: data folder '%s' is not readable\n", engine::Paths::DataPath().c_str());
         return 2;
     }
+    options.room.mirror = options.mirror;
+    if (!options.dumpRoom.empty() && options.built) {
+        options.room.file = options.dumpRoom;
+        return DumpBuiltRoomCommand(options.room, std::cout);
+    }
     if (!options.dumpRoom.empty()) return DumpRoomCommand(options.dumpRoom, options.mirror, std::cout);
     engine::Files::EnsureDirectory(engine::Paths::PersistentDataPath());
     engine::Log::OpenFile((engine::Paths::PersistentDataPath() / "burrowmere.log").string());
@@ -151,7 +190,13 @@ int main(int argc, char** argv)
     SaveManager::Initialize();   // until the boot scene does it
     RegisterGame();
     RegisterDemoScene();   // shown until the game's own scenes exist
-    world.LoadScene(std::string(kDemoSceneName));
+    if (!options.showRoom.empty()) {
+        options.room.file = options.showRoom;
+        RegisterRoomScene(options.room);
+        world.LoadScene(std::string(kRoomSceneName));
+    } else {
+        world.LoadScene(std::string(kDemoSceneName));
+    }
     int code = engine::RunMainLoop(world, options.loop);
     std::printf("ran %llu fixed steps\n", static_cast<unsigned long long>(world.TimeNow().fixedStepCount));
     return code;

@@ -11,6 +11,11 @@
 #include "foundation/assets/ThemeTileSet.hpp"
 #include "terrain/AutoTilingSet.hpp"
 #include "terrain/DiggableTileSet.hpp"
+#include "terrain/TileSetLibrary.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/core/World.hpp"
+#include "levelgen/FillingQuads.hpp"
 
 namespace {
 constexpr int kWallSetsPerTheme = 5;
@@ -44,10 +49,13 @@ DefaultLevelContext::DefaultLevelContext() : m_Sets(std::make_unique<Sets>())
 
 DefaultLevelContext::~DefaultLevelContext() = default;
 
+// The authored set when data/tilesets/ has it (logged once when not); otherwise a bare stand-in
+// so the cells still count in the grid, drawing nothing.
 const AutoTilingSet* DefaultLevelContext::GetThemeWallSet(ThemeId theme, int index)
 {
     const int t = static_cast<int>(theme);
     if (t < 0 || t >= kThemeCount || index < 0 || index >= kWallSetsPerTheme) return nullptr;
+    if (const AutoTilingSet* set = TileSetLibrary::ThemeWall(theme, index)) return set;
     return &m_Sets->walls[t][index];
 }
 
@@ -55,7 +63,13 @@ const DiggableTileSet* DefaultLevelContext::GetThemeDirtSet(ThemeId theme, int i
 {
     const int t = static_cast<int>(theme);
     if (t < 0 || t >= kThemeCount || index < 0 || index >= kDirtSetsPerTheme) return nullptr;
+    if (const DiggableTileSet* set = TileSetLibrary::ThemeDirt(theme, index)) return set;
     return &m_Sets->dirt[t][index];
+}
+
+const AutoTilingSet* DefaultLevelContext::GetGenieBossWallSet()
+{
+    return TileSetLibrary::Wall(TileSetLibrary::kGenieBossWallSet);
 }
 
 std::filesystem::path DefaultLevelContext::LocalTestFolder() const
@@ -112,4 +126,22 @@ void ILevelContext::CreateSpore(Level& level, int variant)
     // Pools are built per variant ("spore0"...); the entry itself is known by its name.
     if (!pool || pool->objTotals.find(kSporePoolName) == pool->objTotals.end()) return;
     pool->Create(kSporePoolName, variant, {}, &level.GetObject());
+}
+
+void DefaultLevelContext::BuildMergedTileGroup(Level& level, const engine::Rect& rect, const AutoTilingSet& tileSet)
+{
+    constexpr float kCell = 8.0f;
+    const engine::Vec2 origin = level.GetObject().Position2D();
+    const FillingQuads::TopLeftRect r{origin.x + rect.x * kCell, origin.y - rect.y * kCell, rect.width * kCell,
+                                      rect.height * kCell};
+    if (engine::SceneObject* quad = FillingQuads::CreateFillingQuad(level, r, tileSet, true)) {
+        quad->SetParent(&level.GetObject(), true);
+    }
+    if (!tileSet.m_FrontLayer) return;
+    engine::SceneObject& solid = level.GetObject().CreateChild("merged walls");
+    solid.SetPosition(engine::Vec3{r.x + r.width / 2.0f, r.y - r.height / 2.0f, 0.0f});
+    solid.SetTag("Untagged");
+    solid.AddComponent<engine::BoxCollider>().SetSize({r.width, r.height});
+    // A collider must reach the physics world before anything can switch it off again.
+    if (engine::World* world = engine::World::Current()) engine::Physics::Of(*world).SyncTransforms();
 }

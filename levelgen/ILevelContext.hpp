@@ -71,6 +71,9 @@ public:
     bool IsEditorMode() const override { return m_EditorMode; }
     const AutoTilingSet* GetThemeWallSet(ThemeId theme, int index) override;
     const DiggableTileSet* GetThemeDirtSet(ThemeId theme, int index) override;
+    const AutoTilingSet* GetGenieBossWallSet() override;
+    // A filling quad over the rectangle and, for a front set, one static box collider.
+    void BuildMergedTileGroup(Level& level, const engine::Rect& rect, const AutoTilingSet& tileSet) override;
     std::filesystem::path LocalTestFolder() const override;
     std::filesystem::path LocalLevelsFolder() const override;
 

@@ -6,6 +6,8 @@
 #include "engine/core/Templates.hpp"
 #include "foundation/util/Reset.hpp"
 #include "levelgen/ILevelContext.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "terrain/DiggableBigTile.hpp"
 #include "terrain/AutoTile.hpp"
 #include "terrain/AutoTilingSet.hpp"
 #include "terrain/DiggableTile.hpp"
@@ -49,6 +51,12 @@ ILevelContext* s_Context = nullptr;
 
 engine::Event<Level&, Int2, const std::string&> Level::OnEditorParameterEvent;
 
+
+DiggableTile& Level::NewOwnedDiggableTile()
+{
+    m_MadeInPlay.push_back(std::make_unique<DiggableTile>());
+    return *m_MadeInPlay.back();
+}
 Level::Level() = default;
 Level::~Level() = default;
 
@@ -160,8 +168,10 @@ void Level::CreateGrid(int x, int y)
     if (!m_TileGrid_back) m_TileGrid_back = &GetObject().AddComponent<TileGrid>();
     m_TileGrid->CreateGrid(2 * x, 2 * y);
     m_TileGrid->SetLevel(this);
+    m_TileGrid->m_TerrainLevel = &TerrainLink();
     m_TileGrid_back->CreateGrid(2 * x, 2 * y);
     m_TileGrid_back->SetLevel(this);
+    m_TileGrid_back->m_TerrainLevel = &TerrainLink();
 }
 
 const AutoTilingSet* Level::GetAutoTileSet(int index) const
@@ -228,7 +238,7 @@ void Level::AddMergedTileGroup(const engine::Rect& rect, const AutoTilingSet* ti
             }
             if (isEntrancePlate && grid->GetAutoTileWithinLevel(x, y)) continue;
             AutoTile& tile = NewAutoTile();
-            tile.Init(tileset, grid, this, x, y, false);
+            tile.Init(tileset, nullptr, nullptr, grid, &TerrainLink(), x, y, false);
             tile.m_BelongsToGroup = true;
             grid->AddTile(&tile, x, y, x % 2 == 0 && y % 2 == 0);
             if (waterColumns) grid->SetProperty(x, y, TileGrid::BACKGROUND_DECO);
@@ -252,10 +262,9 @@ std::vector<DiggableTile*> Level::BuildDiggableTile(int xT, int yT, bool indestr
     const Int2 cells[4] = {{2 * x, 2 * y}, {2 * x + 1, 2 * y}, {2 * x + 1, 2 * y + 1}, {2 * x, 2 * y + 1}};
     for (int i = 0; i < 4; ++i) {
         DiggableTile& tile = NewDiggableTile();
-        tile.Init(set, m_TileGrid, cells[i].x, cells[i].y);
+        tile.InitInGrid(&TerrainLink(), m_TileGrid, nullptr, set, false, cells[i].x, cells[i].y, i == 0);
         tile.m_Indestructible = indestructible;
         tile.m_IsHardDirt = isFromHardDirt;
-        m_TileGrid->AddDiggableTile(&tile, cells[i].x, cells[i].y, i == 0);
         m_DiggableTilesForInitialBorders.push_back(&tile);
         tiles.push_back(&tile);
     }
@@ -298,26 +307,38 @@ void Level::BuildStoredTile(const STORED_TILE& tile)
     if (tile.name.starts_with("Tile_dig")) {
         DiggableTile* dirt = m_TileGrid->GetDiggableTile(cx, cy, true);
         const DiggableTileSet* set = dirt ? dirt->m_DiggableTileSet : nullptr;
-        if (!set || set->m_BigTileTemplate.empty() || !engine::Templates::Has(set->m_BigTileTemplate)) return;
-        engine::SceneObject* big = engine::Templates::TryInstantiate(set->m_BigTileTemplate, {}, &GetObject());
+        if (!set || !HasTemplateOrLog(set->m_Tile_16_prefab, set->m_Name)) return;
+        engine::SceneObject* big = engine::Templates::TryInstantiate(set->m_Tile_16_prefab, {}, &GetObject());
         if (!big) return;
         big->SetLocalPosition(engine::Vec3{16.0f * tile.xT + 8.0f, -16.0f * tile.yT - 8.0f,
-                                           set->m_IsMagic ? kMagicDirtDepth : kDirtDepth});
-        big->SetActive(false);
-        for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}}) {
-            if (DiggableTile* part = m_TileGrid->GetDiggableTile(cx + dx, cy + dy, true)) part->m_BigTileObject = big;
+                                           set->m_Id == DiggableTileSet::MAGIC ? kMagicDirtDepth : kDirtDepth});
+        if (DiggableBigTile* block = big->GetComponent<DiggableBigTile>()) {
+            block->Init(&TerrainLink(), cx, cy, tile.flippedX, nullptr, nullptr);
         }
+        big->SetActive(false);
         return;
     }
     if (tile.name == "Tile_destructible" || tile.name == "Tile_16_2") {
         AutoTile* wall = m_TileGrid->GetAutoTileWithinLevel(cx, cy);
         const AutoTilingSet* set = GetAutoTileSet(tile.name == "Tile_16_2" ? kSecondFrontWallSet : kFrontWallSet);
-        if (!wall || !set || set->m_TileTemplate.empty() || !engine::Templates::Has(set->m_TileTemplate)) return;
-        engine::SceneObject* look = engine::Templates::TryInstantiate(set->m_TileTemplate, {}, &GetObject());
+        if (!wall || !set || !HasTemplateOrLog(set->m_Tile_prefab, set->m_Name)) return;
+        engine::SceneObject* look = engine::Templates::TryInstantiate(set->m_Tile_prefab, {}, &GetObject());
         if (!look) return;
-        wall->AttachPrefab(look);
+        engine::SceneObject* back = look->FindChild(AutoTile::kBackRendererChild);
+        wall->AttachPrefab(look, back ? back->GetComponent<engine::MeshRenderer>() : look->GetComponent<engine::MeshRenderer>());
         look->SetActive(false);
     }
+}
+
+bool Level::HasTemplateOrLog(const std::string& templateName, const std::string& setName)
+{
+    if (!templateName.empty() && engine::Templates::Has(templateName)) return true;
+    if (m_MissingTemplates.insert(setName + "\n" + templateName).second) {
+        engine::Log::Error("level chunk '" + m_SourceName + "': tile set \"" + setName + "\" of theme " +
+                           std::string(ThemeIdName(Context().Theme())) + " names template \"" + templateName +
+                           "\", which is not registered; those cells draw nothing");
+    }
+    return false;
 }
 
 void Level::LogMissingTemplate(const std::string& name)

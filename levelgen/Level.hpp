@@ -17,6 +17,7 @@
 #include "foundation/links/StageLink.hpp"
 #include "foundation/util/Int2.hpp"
 #include "levelgen/SpecialRoomType.hpp"
+#include "terrain/ITerrainLevel.hpp"
 
 class AutoTile;
 class AutoTilingSet;
@@ -28,7 +29,7 @@ class ObjectImporter;
 class Reset;
 class TileGrid;
 
-class Level : public engine::Component, public ILevelLink {
+class Level : public engine::Component, public ITerrainLevel {
 public:
     // A chunk cell whose visible object is made later, step by step.
     struct STORED_TILE {
@@ -104,6 +105,26 @@ public:
     void Deactivate();
     void Activate(int enemyLogicDelay);
 
+    // The level as terrain code sees it (the same object: one chain with ILevelLink).
+    ITerrainLevel& TerrainLink() { return *this; }
+    engine::SceneObject& LevelObject() override { return GetObject(); }
+    int LevelWidth() const override { return m_Width; }
+    int LevelHeight() const override { return m_Height; }
+    bool IsMirrored() const override { return m_FlippedX; }
+    const std::string& LevelName() const override { return m_LevelName; }
+    bool IsSideRoomLevel() const override { return m_IsSideRoom; }
+    TileGrid* FrontTileGrid() const override { return m_TileGrid; }
+    TileGrid* BackTileGrid() const override { return m_TileGrid_back; }
+    std::vector<DiggableTile*>& SpikeyDirtTiles() override { return m_SpikeyDirtTiles; }
+    std::vector<AutoTile*>& PatchList() override { return m_PatchList; }
+    std::vector<DiggableTile*>& DiggableTilesForInitialBorders() override { return m_DiggableTilesForInitialBorders; }
+    std::vector<engine::SceneObject*>& DelayedActivationObjects() override { return m_DelayedActivationObjects; }
+    DiggableTile& NewOwnedDiggableTile() override;
+    void AddMergedTileGroup(const engine::Rect& rect, const AutoTilingSet* tileset) override
+    {
+        AddMergedTileGroup(rect, tileset, false, false, false);
+    }
+
     TileGrid* FrontGrid() const { return m_TileGrid; }
     TileGrid* BackGrid() const { return m_TileGrid_back; }
 
@@ -133,6 +154,9 @@ public:
     std::vector<STORED_TILE> m_StoredTiles;
     int buildIndex = 0;
     std::vector<DiggableTile*> m_DiggableTilesForInitialBorders;
+    std::vector<DiggableTile*> m_SpikeyDirtTiles;
+    std::vector<AutoTile*> m_PatchList;
+    std::vector<engine::SceneObject*> m_DelayedActivationObjects;
     std::vector<MERGED_TILE_GROUP> m_MergedTileGroups;
     bool m_MergedTilesInXml = false;
     std::vector<int> m_DontInstantiateAtXY;
@@ -169,12 +193,15 @@ private:
     void LogMissingTemplate(const std::string& name);
     // The Reset components of the live reset objects, in list order, after dropping the dead ones.
     std::vector<::Reset*> LiveResets();
+    // Logs once per set and template when the template is not registered.
+    bool HasTemplateOrLog(const std::string& templateName, const std::string& setName);
     // The template a cell name builds, after the random and theme variants; nullopt when none.
     std::optional<std::string> ChooseTemplate(const std::string& name) const;
 
     // The walls and dirt entered in the grids belong to the room.
     std::vector<std::unique_ptr<AutoTile>> m_OwnedAutoTiles;
     std::vector<std::unique_ptr<DiggableTile>> m_OwnedDiggableTiles;
+    std::vector<std::unique_ptr<DiggableTile>> m_MadeInPlay;   // slopes made in play
     std::set<std::string, std::less<>> m_MissingTemplates;
     bool m_Awoken = false;
     bool m_BuildComplete = false;

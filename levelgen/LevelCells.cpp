@@ -263,8 +263,7 @@ void Level::BuildDirtCell(const std::string& name, int x, int y, bool inGameFlip
     const Int2 cells[4] = {{2 * x, 2 * y}, {2 * x + 1, 2 * y}, {2 * x + 1, 2 * y + 1}, {2 * x, 2 * y + 1}};
     for (int i = 0; i < 4; ++i) {
         DiggableTile& tile = NewDiggableTile();
-        tile.Init(set, m_TileGrid, cells[i].x, cells[i].y);
-        m_TileGrid->AddDiggableTile(&tile, cells[i].x, cells[i].y, i == 0);
+        tile.InitInGrid(&TerrainLink(), m_TileGrid, nullptr, set, false, cells[i].x, cells[i].y, i == 0);
         m_DiggableTilesForInitialBorders.push_back(&tile);
     }
 }
@@ -300,7 +299,7 @@ void Level::AddWallBlock(TileGrid& grid, const AutoTilingSet* tileSet, int x, in
 {
     if (x < 0 || y < 0 || !grid.IsInside(2 * x + 1, 2 * y + 1)) return;
     AutoTile& tile = NewAutoTile();
-    tile.Init(tileSet, &grid, this, 2 * x, 2 * y, breakable);
+    tile.Init(tileSet, nullptr, nullptr, &grid, &TerrainLink(), 2 * x, 2 * y, breakable);
     grid.AddTile(&tile, 2 * x, 2 * y, true);
     grid.AddTile(&tile, 2 * x + 1, 2 * y, false);
     grid.AddTile(&tile, 2 * x, 2 * y + 1, false);

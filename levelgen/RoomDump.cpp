@@ -8,6 +8,7 @@
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelImporter.hpp"
 #include "terrain/AutoTile.hpp"
+#include "terrain/TerrainTemplates.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace {
@@ -52,6 +53,7 @@ int DumpRoomCommand(const std::filesystem::path& file, bool mirror, std::ostream
         engine::Log::Error("--dump-room: cannot read room file '" + file.string() + "'");
         return 1;
     }
+    TerrainTemplates::RegisterAll();
     engine::World* previous = engine::World::Current();
     int code = 0;
     {

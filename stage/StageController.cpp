@@ -31,12 +31,15 @@ void StageController::OnAwake()
 {
     s_instance = this;
     StageLink::SetCurrent(this);
+    TerrainStage::SetCurrent(this);
 }
 
 void StageController::OnDestroy()
 {
     if (s_instance == this) s_instance = nullptr;
     StageLink::ClearCurrent(this);
+    TerrainStage::ClearCurrent(this);
+    m_TrackedMeshes.clear();
 }
 
 void StageController::OnUpdate()

@@ -15,13 +15,15 @@
 #include "foundation/assets/ThemeId.hpp"
 #include "foundation/assets/ThemeTileSet.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
+#include "engine/core/Routine.hpp"
+#include "terrain/TerrainStageLink.hpp"
 
 class Level;
 class Player;
 class CameraController;
 class Enemy;
 
-class StageController : public engine::Component, public IStageLink {
+class StageController : public engine::Component, public IStageLink, public ITerrainStageLink {
 public:
     using THEME_ID = ::ThemeId;
     using THEME_TILE_SET = ::ThemeTileSet;
@@ -126,6 +128,23 @@ public:
 
     int32_t Timer() const { return m_Timer; }
 
+    // Builds one level's tiles: its stored cells, the first dirt borders, its activation (levels 0
+    // and 1 of a run stage), the wall masks and borders, then its dressing. Waits a frame between
+    // build steps and every 60 wall tiles unless buildAtOnce.
+    engine::Routine BuildLevel(Level& level, int index, bool buildAtOnce);
+    static constexpr int kWallBordersPerFrame = 60;
+
+    // ITerrainStageLink
+    void AddToDirtTileBorderPool(engine::SceneObject& piece, const DiggableTileSet* set) override;
+    engine::SceneObject* GetDirtBorderFromPool() override;
+    void AddTrackedMesh(const engine::MeshPtr& mesh) override;
+    void ClearTrackedMesh(const engine::MeshPtr& mesh) override;
+    int& DirtSpikeTimer() override { return m_DirtSpikeTimer; }
+    int& SecretsLeft() override { return TotalSecretsLeft; }
+    int StageNumber() const override { return Stage; }
+    size_t DirtBorderPoolSize() const { return m_DirtTileBorderPool.size(); }
+    size_t TrackedMeshCount() const { return m_TrackedMeshes.size(); }
+
     // IStageLink
     TimeScaleBypass::FreezeList& FreezeList() override { return m_FreezeList; }
     bool IsPaused() const override { return m_IsPaused; }
@@ -161,6 +180,8 @@ public:
     int32_t NumberOfKeysCreated = 0;
     int32_t NumberOfEggsCreated = 0;
     int32_t NumberOfBombsCreated = 0;
+    std::vector<engine::Handle<engine::SceneObject>> m_DirtTileBorderPool;
+    std::vector<engine::MeshPtr> m_TrackedMeshes;
 
 protected:
     void OnAwake() override;

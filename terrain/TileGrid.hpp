@@ -4,15 +4,19 @@
 // that a look-up leaving the level through its top or bottom edge continues there.
 // Column x counts right from the level's left edge, row y counts down from its top edge.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/core/Routine.hpp"
 #include "foundation/util/Int2.hpp"
 
 class AutoTile;
 class DiggableTile;
+class DiggableTileSet;
+class ITerrainLevel;
 class Level;
 class PortalEnd;
 class WaterEffect;
@@ -119,6 +123,61 @@ public:
     void SetPortalEnd(int xT, int yT, PortalEnd* portalEnd);
     void SetAddedLayer(int xT, int yT);
 
+    // Showing and hiding the level's tiles in batches over frames.
+    static constexpr int kActivateAllAtOnceStep = 100000;
+    static constexpr int kDeactivationTriggerFrames = 80;
+    static constexpr int kSideRoomDeactivationStart = 76;
+    void ActivateTiles(bool allAtOnce);
+    void DeactivateTiles();
+    bool IsChunkDeactivating() const;
+    engine::Routine DoActivateTiles(bool allAtOnce);
+    engine::Routine DoDeactivateTiles();
+    void OnActivationComplete();
+    bool IsFrontGridOfItsLevel() const;
+
+    // Slopes in the empty cells where dirt meets open ground at a right angle, around (xT, yT);
+    // with addToInitialTileList only that cell is looked at and new slopes join the level's
+    // initial-border list.
+    void AddTriangleCornersFromPosition(int xT, int yT, int rangeX, int rangeY, bool addToInitialTileList,
+                                        bool withinLevelOnly);
+    engine::SceneObject* CreateTriangleCornerAtPosition(int x, int y, float angle, const DiggableTileSet* tileSet,
+                                                        bool addToInitialTileList, DiggableTile& diggableTile);
+
+    // Joins the solid, unbreakable wall blocks of one kind into rectangles handed to the level.
+    void MergeTiles();
+
+    // Breaking walls, burning coal and crumbling ash.
+    static constexpr float kBreakDelayStepSeconds = 0.06f;
+    static constexpr float kFireSpreadSeconds = 0.11f;
+    static constexpr int kBurningFrames = 30;
+    static constexpr int kCrumbleFrames = 17;
+    static constexpr float kCrumbleNearUnits = 10.0f;
+    struct CrumbleCorData {
+        engine::RoutineHandle cor;
+        engine::Vec3 pos;
+        int frames = kCrumbleFrames;
+    };
+    // A destruction kept for when the level opens its side rooms.
+    struct StoredDestruction {
+        AutoTile* autoTile = nullptr;
+        float delay = 0.0f;
+    };
+    static void BreakTile(TileGrid& tilegrid, int x, int y);
+    void DestroyFromPosition(AutoTile* autoTile, float delay, bool storeForWhenActive);
+    void PlayCoroutines();
+    engine::Routine DoDestroyFromPosition(AutoTile* autotile, float delay);
+    void SpreadFireFromPosition(int xT, int yT);
+    static engine::Routine DoSpreadFire(int xT, int yT, TileGrid* tileGrid, float time);
+    void DelayedCrumble(engine::Vec3 pos);
+    engine::Routine DoCrumble(engine::Vec3 pos, CrumbleCorData* data);
+
+    // Burning steps of the tiles on fire, last to first (from the fixed step).
+    void BurnTiles();
+    std::vector<StoredDestruction> eList;
+    std::vector<DiggableTile*> m_TilesOnFire;
+    int m_TotalCoroutines = 0;
+    std::vector<std::unique_ptr<CrumbleCorData>> m_CrumbleList;
+
     void SetLevel(Level* level) { m_Level = level; }
     Level* GetLevel() const { return m_Level; }
     bool Activated() const { return m_Activated; }
@@ -126,6 +185,7 @@ public:
     int m_Width = 0;
     int m_Height = 0;
     Level* m_Level = nullptr;
+    ITerrainLevel* m_TerrainLevel = nullptr;   // the same level, as terrain code sees it
     std::vector<AutoTile*> m_AutoTiles;
     std::vector<DiggableTile*> m_DiggableTiles;
     std::vector<WaterTile*> m_WaterTiles;
@@ -136,8 +196,14 @@ public:
     bool m_Activated = false;
     bool m_FirstActivationIsComplete = false;
     int m_DelayedDeactivationTimer = 0;
+    engine::RoutineHandle m_ActivateTiles;
+    engine::RoutineHandle m_DeactivateTiles;
+    bool debug_activating = false;
+    bool debug_deactivating = false;
 
 protected:
+    void OnFixedUpdate() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:

@@ -21,6 +21,7 @@
 #include "levelgen/LevelImporter.hpp"
 #include "terrain/AutoTile.hpp"
 #include "terrain/DiggableTile.hpp"
+#include "terrain/DiggableBigTile.hpp"
 #include "terrain/DiggableTileSet.hpp"
 #include "terrain/IPathFollower.hpp"
 #include "terrain/ObjectImporter.hpp"
@@ -69,8 +70,12 @@ void RegisterTestTemplates()
         importer.m_AllowFlipX = true;
         importer.m_AllowRotation = true;
     });
-    // Registered like the others but in no catalogue: rooms never place it.
-    for (const char* plain : {"LevelTest_bigdirt", "LevelTest_pebble", "LevelTest_stone", "LevelTest_sign",
+    engine::Templates::Register("LevelTest_bigdirt", [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<ObjectImporter>();
+        root.AddComponent<DiggableBigTile>();
+    });
+    // "LevelTest_uncatalogued" is registered like the others but in no catalogue: rooms never place it.
+    for (const char* plain : {"LevelTest_pebble", "LevelTest_stone", "LevelTest_sign",
                               "Coal_lump", "coal_pebble 1", "coal_pebble 2", "coal_pebble 3", "Gem_new1", "Gem_big_1", "sign_boss_room",
                               "Tomb_room_background", "LevelTest_uncatalogued", "t spore 0", "t spore 1", "t spore 2", "t spore 3"}) {
         engine::Templates::Register(plain, [](engine::SceneObject& root, const engine::Value&) {
@@ -85,7 +90,7 @@ public:
     TestContext()
     {
         m_Dirt.m_Name = "test dirt";
-        m_Dirt.m_BigTileTemplate = "LevelTest_bigdirt";
+        m_Dirt.m_Tile_16_prefab = "LevelTest_bigdirt";
     }
     const DiggableTileSet* GetThemeDirtSet(ThemeId theme, int index) override { return &m_Dirt; }
     bool SideExitCandidatePasses(Level& level, int candidateIndex) override
@@ -559,7 +564,9 @@ TEST_F(LevelImportTest, StoredTilesBuildInBatches)
     ASSERT_EQ(bigTiles.size(), 250u);
     EXPECT_FALSE(bigTiles[0]->ActiveSelf());
     EXPECT_EQ(bigTiles[26]->LocalPosition(), (engine::Vec3{24.0f, -24.0f, 1.0f}));
-    EXPECT_EQ(stepped.FrontGrid()->GetDiggableTile(3, 3, true)->m_BigTileObject.Get(), bigTiles[26]);
+    const DiggableBigTile* block = stepped.FrontGrid()->GetDiggableTile(3, 3, true)->m_BigTile.Get();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(&block->GetObject(), bigTiles[26]);
 
     Level& atOnce = NewLevel();
     ASSERT_TRUE(Import(atOnce, kRoom));

@@ -6,6 +6,7 @@
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "terrain/TerrainTemplates.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelImporter.hpp"
 #include "levelgen/RoomDump.hpp"
@@ -63,7 +64,10 @@ TEST(RoomDumpTest, MissingAndMalformedFilesFailWithAMessage)
     std::filesystem::remove_all(dir);
 }
 
-class ShippedRoomsTest : public engine::test::WorldTest {};
+class ShippedRoomsTest : public engine::test::WorldTest {
+protected:
+    ShippedRoomsTest() { TerrainTemplates::RegisterAll(); }
+};
 
 TEST_F(ShippedRoomsTest, EveryShippedRoomLoadsWithoutWarnings)
 {

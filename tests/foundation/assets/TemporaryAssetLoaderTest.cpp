@@ -96,7 +96,7 @@ TEST_F(TemporaryAssetLoaderTest, FailedLoadsLogTheIdAndGiveNone)
     struct Case { ASSET_ID id; const char* name; };
     const Case cases[] = {{ASSET_ID::BUNDLE_FOUNTAIN, "BUNDLE_FOUNTAIN"},
                           {ASSET_ID::BUNDLE_HIVE, "BUNDLE_HIVE"},
-                          {ASSET_ID::BUNDLE_CRYSTAL_CORE, "BUNDLE_CRYSTAL_CORE"}};   // no address at all
+                          {ASSET_ID::BUNDLE_DLC_1_CRYSTAL_CORE, "BUNDLE_DLC_1_CRYSTAL_CORE"}};   // no address at all
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::LogCapture log;

@@ -1,0 +1,105 @@
+// A room's terrain made ready at once (read, built, bordered, shown), and one radius-12 dig with
+// its isolated-cell and border passes.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "levelgen/Level.hpp"
+#include "stage/RoomBuild.hpp"
+#include "stage/StageController.hpp"
+#include "terrain/TerrainDig.hpp"
+
+namespace {
+
+constexpr int kRoomWidth = 32;   // editor tiles
+constexpr int kRoomHeight = 40;
+constexpr int kActivationFrames = 4;
+constexpr float kDigRadius = 12.0f;
+
+// Walls along the top and the sides, the lower half dirt.
+std::filesystem::path RoomFile()
+{
+    static const std::filesystem::path path = [] {
+        std::string cells;
+        for (int y = 0; y < kRoomHeight; ++y) {
+            for (int x = 0; x < kRoomWidth; ++x) {
+                const bool wall = y == 0 || x == 0 || x == kRoomWidth - 1;
+                const bool dirt = !wall && y >= kRoomHeight / 2;
+                cells += wall ? "Tile_16," : dirt ? "Tile_dig," : "-,";
+            }
+        }
+        cells.pop_back();
+        const std::filesystem::path p = std::filesystem::temp_directory_path() / "bench_terrain_room.xml";
+        std::ofstream(p) << "<level w=\"" << kRoomWidth << "\" h=\"" << kRoomHeight << "\"><t>" << cells
+                         << "</t><merged_tiles><rect x=\"0\" y=\"0\" width=\"64\" height=\"2\"/></merged_tiles></level>";
+        return p;
+    }();
+    return path;
+}
+
+struct Room {
+    std::unique_ptr<engine::World> world;
+    Level* level = nullptr;
+};
+
+Room MakeWorld()
+{
+    Room room;
+    room.world = std::make_unique<engine::World>();
+    engine::Scene& scene = room.world->CreateScene("bench");
+    room.world->SetActiveScene(scene);
+    return room;
+}
+
+void BuildAndShow(Room& room)
+{
+    RoomBuildOptions options;
+    options.file = RoomFile();
+    room.level = BuildRoom(room.world->ActiveScene(), options);
+    for (int i = 0; i < kActivationFrames; ++i) room.world->RunFrame(0.02);
+}
+
+void BM_BuildBorderAndActivateRoom(benchmark::State& state)
+{
+    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Room room = MakeWorld();
+        state.ResumeTiming();
+        BuildAndShow(room);
+        benchmark::DoNotOptimize(room.level);
+        state.PauseTiming();
+        room.world.reset();
+        Level::SetContext(nullptr);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildBorderAndActivateRoom)->Unit(benchmark::kMillisecond);
+
+void BM_DigRadius12(benchmark::State& state)
+{
+    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Room room = MakeWorld();
+        BuildAndShow(room);
+        const engine::Vec2 centre{16.0f * kRoomWidth / 2, -16.0f * (kRoomHeight * 3 / 4)};
+        state.ResumeTiming();
+        const DigResult result = TerrainDig::Dig(room.level->TerrainLink(), DigShape::Circle(centre, kDigRadius));
+        benchmark::DoNotOptimize(result);
+        state.PauseTiming();
+        room.world.reset();
+        Level::SetContext(nullptr);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DigRadius12)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+

@@ -1,0 +1,222 @@
+#include "stage/RoomBuild.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <ostream>
+
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "engine/render/Camera.hpp"
+#include "foundation/links/StageLink.hpp"
+#include "levelgen/ILevelContext.hpp"
+#include "levelgen/Level.hpp"
+#include "levelgen/LevelImporter.hpp"
+#include "levelgen/RoomDump.hpp"
+#include "stage/StageController.hpp"
+#include "terrain/AutoTile.hpp"
+#include "terrain/DiggableTile.hpp"
+#include "terrain/TerrainDig.hpp"
+#include "terrain/TerrainLayers.hpp"
+#include "terrain/TerrainTemplates.hpp"
+#include "terrain/TileGrid.hpp"
+
+namespace {
+
+constexpr int kSettleFrames = 8;   // the activation routines finish within a few frames
+constexpr int kDigAfterFrames = 4;
+constexpr double kFrameSeconds = 0.02;
+constexpr float kCameraMargin = 8.0f;
+
+DefaultLevelContext& RoomContext()
+{
+    static DefaultLevelContext context;
+    return context;
+}
+
+bool ParseIntPart(std::string_view text, int& out)
+{
+    auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+void DumpBorders(const TileGrid& grid, std::string& out)
+{
+    for (int y = 0; y < grid.Height(); ++y) {
+        for (int x = 0; x < grid.Width(); ++x) {
+            const DiggableTile* tile = grid.GetDiggableTile(x, y, true);
+            if (!tile || tile->m_BorderTiles.empty()) continue;
+            out += "  (" + std::to_string(x) + ", " + std::to_string(y) + ")" + (tile->m_IsTriangle ? " slope" : "");
+            for (const DiggableTile::BORDER_TILE& b : tile->m_BorderTiles) {
+                out += " " + b.name + (b.flipX ? " (mirrored)" : "") + ";";
+            }
+            out += "\n";
+        }
+    }
+}
+
+void DumpSlopes(const TileGrid& grid, std::string& out)
+{
+    for (int y = 0; y < grid.Height(); ++y) {
+        for (int x = 0; x < grid.Width(); ++x) {
+            const DiggableTile* tile = grid.GetDiggableTile(x, y, true);
+            if (tile && tile->m_IsTriangle) {
+                out += "  (" + std::to_string(x) + ", " + std::to_string(y) + ") angle " +
+                       std::to_string(static_cast<int>(tile->ANGLE)) + "\n";
+            }
+        }
+    }
+}
+
+void DumpWalls(const TileGrid& grid, std::string& out)
+{
+    for (const AutoTile* tile : grid.m_AutoTiles) {
+        const AutoTile::BorderChoice choice = tile->ChooseBorder(tile->m_BitTileValue);
+        out += "  (" + std::to_string(tile->xT) + ", " + std::to_string(tile->yT) + ") mask " +
+               std::to_string(tile->m_BitTileValue) + ": " +
+               (tile->m_BitTileValue == AutoTile::kFullMask || choice.name.empty() ? std::string("none")
+                                                                                    : choice.name) +
+               (choice.flipX && !choice.name.empty() && tile->m_BitTileValue != AutoTile::kFullMask ? " (mirrored)" : "") +
+               "\n";
+    }
+}
+
+} // namespace
+
+// Digs the shown room once the activation has shown its blocks (it needs three frames).
+class RoomDigOnce : public engine::Component {
+public:
+    explicit RoomDigOnce(RoomBuildOptions options) : m_Options(std::move(options)) {}
+
+protected:
+    void OnUpdate() override
+    {
+        if (++m_Frames != kDigAfterFrames) return;
+        if (Level* level = GetObject().GetComponent<Level>()) DigRoom(*level, m_Options);
+    }
+
+private:
+    RoomBuildOptions m_Options;
+    int m_Frames = 0;
+};
+
+bool ParseDigOption(std::string_view text, RoomBuildOptions& options)
+{
+    const size_t a = text.find(',');
+    const size_t b = a == std::string_view::npos ? a : text.find(',', a + 1);
+    if (b == std::string_view::npos) return false;
+    int x = 0, y = 0, r = 0;
+    if (!ParseIntPart(text.substr(0, a), x) || !ParseIntPart(text.substr(a + 1, b - a - 1), y) ||
+        !ParseIntPart(text.substr(b + 1), r) || r < 0) {
+        return false;
+    }
+    options.dig = true;
+    options.digX = x;
+    options.digY = y;
+    options.digRadius = static_cast<float>(r);
+    return true;
+}
+
+Level* BuildRoom(engine::Scene& scene, const RoomBuildOptions& options)
+{
+    TerrainTemplates::RegisterAll();
+    TerrainLayers::DefineGameSortingLayers();
+    const std::optional<std::string> text = engine::Files::ReadText(options.file);
+    if (!text) {
+        engine::Log::Error("room file '" + options.file.string() + "' cannot be read");
+        return nullptr;
+    }
+    StageLink::Theme() = options.theme;
+    StageController::Stage = 1;
+    DefaultLevelContext& context = RoomContext();
+    context.m_Theme = options.theme;
+    context.m_Stage = 1;
+    Level::SetContext(&context);
+
+    StageController& stage = scene.CreateObject("Stage Controller").AddComponent<StageController>();
+    engine::SceneObject& levelObject = scene.CreateObject("Level " + options.file.stem().string() + "(0)");
+    Level& level = levelObject.AddComponent<Level>();
+    LevelImporter& importer = stage.GetObject().AddComponent<LevelImporter>();
+    if (!importer.ReadLevelXml(*text, level, options.mirror, options.file.filename().string())) {
+        engine::Log::Error("room file '" + options.file.string() + "' is not a readable level chunk");
+        return nullptr;
+    }
+    if (!level.m_MergedTilesInXml) {
+        for (TileGrid* grid : {level.FrontGrid(), level.BackGrid()}) {
+            if (grid) grid->MergeTiles();
+        }
+        engine::Log::Warning("!!!!!!! MERGED TILES: " + levelObject.Name());
+    }
+    stage.StartRoutine(stage.BuildLevel(level, 0, true));
+    return &level;
+}
+
+void DigRoom(Level& level, const RoomBuildOptions& options)
+{
+    if (!options.dig) return;
+    const engine::Vec2 origin = level.GetObject().Position2D();
+    const engine::Vec2 centre{origin.x + 8.0f * options.digX + 4.0f, origin.y - 8.0f * options.digY - 4.0f};
+    TerrainDig::Dig(level.TerrainLink(), DigShape::Circle(centre, options.digRadius));
+}
+
+std::string DumpBuiltRoom(const Level& level)
+{
+    std::string out;
+    out += "slopes (cell: angle)\n";
+    if (level.FrontGrid()) DumpSlopes(*level.FrontGrid(), out);
+    out += "dirt borders (cell: pieces)\n";
+    if (level.FrontGrid()) DumpBorders(*level.FrontGrid(), out);
+    out += "front walls (top-left cell: mask and piece)\n";
+    if (level.FrontGrid()) DumpWalls(*level.FrontGrid(), out);
+    out += "back walls (top-left cell: mask and piece)\n";
+    if (level.BackGrid()) DumpWalls(*level.BackGrid(), out);
+    out += DumpRoomGrids(level);
+    return out;
+}
+
+int DumpBuiltRoomCommand(const RoomBuildOptions& options, std::ostream& out)
+{
+    engine::World* previous = engine::World::Current();
+    int code = 0;
+    {
+        engine::World world;
+        engine::Scene& scene = world.CreateScene("Room build");
+        world.SetActiveScene(scene);
+        Level* level = BuildRoom(scene, options);
+        if (!level) {
+            code = 1;
+        } else {
+            for (int i = 0; i < kSettleFrames; ++i) world.RunFrame(kFrameSeconds);
+            DigRoom(*level, options);
+            out << "room " << options.file.filename().string() << ": " << level->m_Width << " x " << level->m_Height
+                << " editor tiles, theme " << ThemeIdName(options.theme) << (options.mirror ? ", mirrored" : "");
+            if (options.dig) {
+                out << ", dug at (" << options.digX << ", " << options.digY << ") radius " << options.digRadius;
+            }
+            out << "\n";
+            out << "cells: # wall, = merged wall, % breakable wall, d dirt, o solid object, w water, . empty\n";
+            out << DumpBuiltRoom(*level);
+        }
+    }
+    Level::SetContext(nullptr);
+    if (previous) previous->MakeCurrent();
+    return code;
+}
+
+void RegisterRoomScene(const RoomBuildOptions& options)
+{
+    engine::World::RegisterScene(std::string(kRoomSceneName), [options](engine::Scene& scene) {
+        Level* level = BuildRoom(scene, options);
+        engine::SceneObject& camObj = scene.CreateObject("Main Camera");
+        camObj.SetTag("MainCamera");
+        engine::Camera& cam = camObj.AddComponent<engine::Camera>();
+        cam.SetBackgroundColor(engine::Color::FromBytes(24, 20, 28));
+        if (!level) return;
+        const float w = 16.0f * level->m_Width;
+        const float h = 16.0f * level->m_Height;
+        camObj.SetPosition(engine::Vec3{w * 0.5f, -h * 0.5f, -10.0f});
+        const float aspect = 16.0f / 9.0f;
+        cam.SetOrthographicSize(std::max(h * 0.5f, w * 0.5f / aspect) + kCameraMargin);
+        level->GetObject().AddComponent<RoomDigOnce>(options);
+    });
+}

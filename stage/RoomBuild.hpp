@@ -1,0 +1,44 @@
+#pragma once
+// Developer views of one built room: a level chunk read and built as a stage builds its levels
+// (the first level of a run stage, at once), optionally dug; as text (--dump-room --built) or as
+// the scene shown in the window (--room).
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "foundation/assets/ThemeId.hpp"
+
+class Level;
+class StageController;
+namespace engine {
+class Scene;
+}
+
+struct RoomBuildOptions {
+    std::filesystem::path file;
+    bool mirror = false;
+    ThemeId theme = ThemeId::MUSHROOM;
+    bool dig = false;
+    int digX = 0;   // cell
+    int digY = 0;
+    float digRadius = 0.0f;   // world units
+};
+
+// "X,Y,R" into the dig fields; false when it does not read as two whole numbers and a number.
+bool ParseDigOption(std::string_view text, RoomBuildOptions& options);
+
+// Reads and builds the room into the scene under a stage controller made there; nullptr (logged)
+// when the file is missing or unreadable. Frames must run for the activation to finish.
+Level* BuildRoom(engine::Scene& scene, const RoomBuildOptions& options);
+// Digs as the options say (nothing without a dig).
+void DigRoom(Level& level, const RoomBuildOptions& options);
+
+// Dirt border pieces per cell (with mirroring), wall masks and pieces, and the grids.
+std::string DumpBuiltRoom(const Level& level);
+// Runs in a world of its own; answers the process exit code.
+int DumpBuiltRoomCommand(const RoomBuildOptions& options, std::ostream& out);
+// Registers the scene "Room view": the built, dug room under a camera that frames it.
+void RegisterRoomScene(const RoomBuildOptions& options);
+inline constexpr std::string_view kRoomSceneName = "Room view";

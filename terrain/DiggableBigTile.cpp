@@ -1,0 +1,256 @@
+#include "terrain/DiggableBigTile.hpp"
+
+#include <string>
+
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "terrain/DiggableTile.hpp"
+#include "terrain/DiggableTileSet.hpp"
+#include "terrain/ITerrainLevel.hpp"
+#include "terrain/TerrainLayers.hpp"
+#include "terrain/TerrainStageLink.hpp"
+#include "terrain/TileGrid.hpp"
+
+namespace {
+
+constexpr float kHalf = DiggableBigTile::kSize * 0.5f;
+constexpr float kQuarter = kHalf * 0.5f;
+constexpr engine::Vec2 kQuarterOffsets[4] = {{-kQuarter, kQuarter}, {kQuarter, kQuarter}, {kQuarter, -kQuarter}, {-kQuarter, -kQuarter}};
+const Int2 kCellOffsets[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+// Quarters draw only once their block divides; until then they share one quad and get a
+// mesh of their own when their texture coordinates are first set.
+const engine::MeshPtr& SharedQuarter()
+{
+    static const engine::MeshPtr mesh = engine::Mesh::CreateQuad({-kQuarter, -kQuarter, kHalf, kHalf});
+    return mesh;
+}
+
+const std::string& RandomOf(const std::vector<std::string>& list)
+{
+    return list[engine::Random::Range(0, static_cast<int>(list.size()))];
+}
+
+} // namespace
+
+void DiggableBigTile::RegisterTemplate()
+{
+    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-kHalf, -kHalf, kSize, kSize}))
+            .SetSortingLayerName(TerrainLayers::kSolid);
+        // Switched on when the grid shows the block: a hidden block must not collide.
+        engine::BoxCollider& collider = root.AddComponent<engine::BoxCollider>();
+        collider.SetSize({kSize, kSize});
+        collider.SetEnabled(false);
+        root.SetTag("dirt");
+        engine::SceneObject& top = root.CreateChild(std::string(kTopSpriteChild));
+        engine::SpriteRenderer& topRenderer = top.AddComponent<engine::SpriteRenderer>();
+        topRenderer.SetSortingLayerName(TerrainLayers::kSolid);
+        topRenderer.SetSortingOrder(1);
+        topRenderer.SetEnabled(false);
+        for (int i = 0; i < 4; ++i) {
+            engine::SceneObject& quarter = root.CreateChild(std::string(kQuarterChildren[i]));
+            quarter.SetLocalPosition(kQuarterOffsets[i]);
+            quarter.AddComponent<engine::MeshRenderer>(SharedQuarter()).SetSortingLayerName(TerrainLayers::kSolid);
+            quarter.SetActive(false);
+        }
+        root.AddComponent<DiggableBigTile>();
+    });
+}
+
+void DiggableBigTile::OnAwake() { FindParts(); }
+
+bool DiggableBigTile::IsSharedQuarterMesh(const engine::MeshPtr& mesh) { return mesh == SharedQuarter(); }
+
+void DiggableBigTile::FindParts()
+{
+    if (m_PartsFound) return;
+    m_PartsFound = true;
+    engine::SceneObject& root = GetObject();
+    m_MeshRenderer = root.GetComponent<engine::MeshRenderer>();
+    m_Collider = root.GetComponent<engine::BoxCollider>();
+    if (engine::SceneObject* top = root.FindChild(kTopSpriteChild)) m_TopSpriteRenderer = top->GetComponent<engine::SpriteRenderer>();
+    for (int i = 0; i < 4; ++i) m_SmallTiles[i] = root.FindChild(kQuarterChildren[i]);
+}
+
+void DiggableBigTile::Init(ITerrainLevel* level, int xT, int yT, bool textureFlippedX,
+                           MovingDiggableTileGroup* /*movingTileGroup*/, const DiggableTileSet* tileset)
+{
+    FindParts();
+    m_Level = level;
+    TileGrid* grid = level ? level->FrontTileGrid() : nullptr;
+    for (int i = 0; i < 4; ++i) {
+        m_DiggableTiles[i] = grid ? grid->GetDiggableTile(xT + kCellOffsets[i].x, yT + kCellOffsets[i].y, false) : nullptr;
+    }
+    m_DiggableTileSet = m_DiggableTiles[0] ? m_DiggableTiles[0]->m_DiggableTileSet : nullptr;
+    if (tileset) {
+        for (DiggableTile* cell : m_DiggableTiles) {
+            if (cell) cell->m_DiggableTileSet = tileset;
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (DiggableTile* cell = m_DiggableTiles[i]) {
+            cell->m_Go = m_SmallTiles[i];
+            cell->m_BigTile = this;
+        }
+    }
+    m_TextureFlippedX = textureFlippedX;
+
+    if (!m_DiggableTileSet) {
+        engine::Log::Error("diggable tile set is null in level " + (level ? level->LevelName() : std::string()) + " " +
+                           std::to_string(xT) + ", " + std::to_string(yT));
+        engine::Log::Error(tileset ? "tileset was not null" : "tileset was null");
+        if (m_DiggableTiles[0]) {
+            engine::Log::Error("m_DiggableTiles[0] was not null");
+            engine::Log::Error(m_DiggableTiles[0]->m_DiggableTileSet ? "m_DiggableTiles[0].m_DiggableTileSet was not null"
+                                                                     : "m_DiggableTiles[0].m_DiggableTileSet was null");
+        } else {
+            engine::Log::Error("m_DiggableTiles[0] was null");
+        }
+        return;
+    }
+    const DiggableTileSet& set = *m_DiggableTileSet;
+    if (m_MeshRenderer && !set.m_TextureName.empty()) {
+        const engine::TexturePtr texture = engine::SpriteLibrary::GetTexture(set.m_TextureName);
+        m_MeshRenderer->SetTexture(texture);
+        for (engine::SceneObject* quarter : m_SmallTiles) {
+            if (!quarter) continue;
+            if (auto* r = quarter->GetComponent<engine::MeshRenderer>()) r->SetTexture(texture);
+        }
+    }
+
+    if (!set.m_TopInsidePrefabs.empty() && engine::Random::Range(0, set.m_InsideSpriteOdds) == 0) {
+        const std::string& name = RandomOf(set.m_TopInsidePrefabs);
+        if (engine::SceneObject* deco = engine::Templates::TryInstantiate(name, GetObject().Position())) {
+            if (engine::Random::Range(0, 2) == 0) {
+                const engine::Vec3 s = deco->LocalScale();
+                deco->SetLocalScale(engine::Vec3{-s.x, s.y, s.z});
+            }
+            deco->SetParent(&GetObject(), true);
+            m_TopVariationObject = deco;
+        } else {
+            engine::Random::Range(0, 2);   // the mirror draw is part of the block's draws
+        }
+    }
+    if (set.m_TopInsideSprites16.empty()) return;
+    if (engine::Random::Range(0, set.m_InsideSpriteOdds) == 0 && m_TopSpriteRenderer) {
+        m_TopSpriteRenderer->SetSprite(engine::SpriteLibrary::Get(RandomOf(set.m_TopInsideSprites16)));
+        m_TopSpriteRenderer->SetEnabled(true);
+    }
+    if (set.m_UseInternalBorders) AddInternalEdge(xT, yT);
+}
+
+void DiggableBigTile::AddInternalEdge(int xT, int yT)
+{
+    TileGrid* grid = m_Level ? m_Level->FrontTileGrid() : nullptr;
+    if (!grid || !m_TopSpriteRenderer) return;
+    const int id = m_DiggableTileSet->m_Id;
+    auto other = [&](int dx, int dy) {
+        const DiggableTile* n = grid->GetDiggableTile(xT + dx, yT + dy, false);
+        return n && n->SetId() != id;
+    };
+    const bool left = other(-2, 0);
+    const bool right = other(2, 0);
+    const bool below = other(0, 2);
+    const bool above = other(0, -2);
+    int entry = -1;
+    float turn = 0.0f;
+    bool mirror = false;
+    if (left && below) {
+        entry = DiggableTileSet::kInternalCorner;
+    } else if (left && above) {
+        entry = DiggableTileSet::kInternalCorner, turn = -90.0f;
+    } else if (left) {
+        entry = DiggableTileSet::kInternalSide;
+    } else if (right && below) {
+        entry = DiggableTileSet::kInternalCorner, turn = 90.0f;
+    } else if (right && above) {
+        entry = DiggableTileSet::kInternalCorner, turn = 180.0f;
+    } else if (right) {
+        entry = DiggableTileSet::kInternalSide, mirror = true;
+    } else if (below) {
+        entry = DiggableTileSet::kInternalBottom;
+    } else if (above) {
+        entry = DiggableTileSet::kInternalTop;
+    }
+    if (entry < 0) return;
+    const std::vector<DiggableTileSet::DIG_SET>& edges = m_DiggableTileSet->m_InternalBorders;
+    if (entry >= static_cast<int>(edges.size()) || edges[entry].sprites.empty()) {
+        engine::Log::Error("dirt set \"" + m_DiggableTileSet->m_Name + "\" has no internal edge pictures at index " +
+                           std::to_string(entry));
+        return;
+    }
+    m_TopSpriteRenderer->SetSprite(engine::SpriteLibrary::Get(RandomOf(edges[entry].sprites)));
+    m_TopSpriteRenderer->SetFlipX(mirror);
+    m_TopSpriteRenderer->SetEnabled(true);
+    m_TopSpriteRenderer->GetObject().SetLocalRotation(turn);
+}
+
+void DiggableBigTile::CalculateUVCoordinates(float xOffset, float yOffset)
+{
+    if (!m_DiggableTileSet) return;
+    const float w = m_DiggableTileSet->TEXTURE_WIDTH;
+    engine::Vec2 p = GetObject().Position2D();
+    if (m_DiggableTileSet->m_Id == DiggableTileSet::CELLS && m_Level) {
+        p = p - m_Level->LevelObject().Position2D();
+        if (m_Level->IsMirrored() && m_Level->LevelWidth() % 2 == 1) p.x -= kSize;
+    }
+    const float d = p.x - kHalf + xOffset;
+    const float c = p.y - kHalf + yOffset;
+    if (!m_Mesh) {
+        engine::MeshRenderer* renderer = m_MeshRenderer ? m_MeshRenderer : GetObject().GetComponentInChildren<engine::MeshRenderer>(true);
+        m_Mesh = renderer ? renderer->GetMesh() : nullptr;
+        if (!m_Mesh) return;
+        TerrainStage::TrackMesh(m_Mesh);
+    }
+    m_Mesh->SetUvs({{d / w, c / w}, {(d + kSize) / w, c / w}, {d / w, (c + kSize) / w}, {(d + kSize) / w, (c + kSize) / w}});
+    m_HasCalculatedUVCoordinates = true;
+}
+
+void DiggableBigTile::Divide(bool calculateUVForSmallTiles)
+{
+    if (m_Divided) return;
+    for (int i = 0; i < 4; ++i) {
+        DiggableTile* cell = m_DiggableTiles[i];
+        if (!cell) continue;
+        if (m_SmallTiles[i]) m_SmallTiles[i]->SetActive(true);
+        if (calculateUVForSmallTiles && m_DiggableTileSet) {
+            if (m_DiggableTileSet->m_UseUVCoordinatesFromBigTile) {
+                cell->CalculateUVCoordinatesFromBigTile();
+            } else {
+                cell->CalculateUVCoordinatesFromGlobalPosition();
+            }
+        }
+    }
+    if (m_TopSpriteRenderer) m_TopSpriteRenderer->SetEnabled(false);
+    if (engine::SceneObject* deco = m_TopVariationObject.Get()) deco->SetActive(false);
+    if (m_MeshRenderer) m_MeshRenderer->SetEnabled(false);
+    if (m_Collider) m_Collider->SetEnabled(false);
+    m_Divided = true;
+}
+
+void DiggableBigTile::RemoveBigTile(bool destroyForReal)
+{
+    for (DiggableTile* cell : m_DiggableTiles) {
+        if (!cell) continue;
+        cell->DestroyDirtObject(false, false, false, destroyForReal);
+    }
+    Clear();
+}
+
+void DiggableBigTile::Clear()
+{
+    m_Mesh.reset();
+    m_SmallTiles.fill(nullptr);
+    m_TopSpriteRenderer = nullptr;
+    m_Collider = nullptr;
+    m_MeshRenderer = nullptr;
+    for (DiggableTile* cell : m_DiggableTiles) {
+        if (cell && cell->m_BigTile.Get() == this) cell->m_BigTile.Reset();
+    }
+}

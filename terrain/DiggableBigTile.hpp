@@ -1,0 +1,64 @@
+#pragma once
+// The block object of one editor tile of dirt: one quad mesh, one box collider and an optional
+// decoration drawing its four cells until the first dig touches one of them; then it divides and
+// the cells show their own quarter objects.
+#include <array>
+#include <string_view>
+
+#include "engine/core/Object.hpp"
+#include "engine/render/Mesh.hpp"
+
+namespace engine {
+class BoxCollider;
+class MeshRenderer;
+class SpriteRenderer;
+}
+class DiggableTile;
+class DiggableTileSet;
+class ITerrainLevel;
+class MovingDiggableTileGroup;
+
+class DiggableBigTile : public engine::Component {
+public:
+    // The template a dirt set names as its block object unless it names its own.
+    static constexpr std::string_view kTemplateName = "tile_16_dirt";
+    static constexpr float kSize = 16.0f;
+    // Children of the block template.
+    static constexpr std::string_view kTopSpriteChild = "top";
+    static constexpr std::array<std::string_view, 4> kQuarterChildren = {"tile TL", "tile TR", "tile BR", "tile BL"};
+
+    // Registers the block template ("tile_16_dirt": mesh, collider, top picture, four quarters).
+    static void RegisterTemplate();
+    // True for the quad the block template's quarters share until they draw on their own.
+    static bool IsSharedQuarterMesh(const engine::MeshPtr& mesh);
+
+    // Binds the block to the cells at (xT, yT) ... (xT + 1, yT + 1) of the level's grid.
+    void Init(ITerrainLevel* level, int xT, int yT, bool textureFlippedX, MovingDiggableTileGroup* movingTileGroup,
+              const DiggableTileSet* tileset);
+    void CalculateUVCoordinates(float xOffset, float yOffset);
+    void Divide(bool calculateUVForSmallTiles);
+    void RemoveBigTile(bool destroyForReal);
+    void Clear();
+
+    // Links to the template's parts (found by name when the block wakes).
+    engine::MeshRenderer* m_MeshRenderer = nullptr;
+    engine::SpriteRenderer* m_TopSpriteRenderer = nullptr;
+    engine::BoxCollider* m_Collider = nullptr;
+    engine::Handle<engine::SceneObject> m_TopVariationObject;
+    const DiggableTileSet* m_DiggableTileSet = nullptr;
+    bool m_HasCalculatedUVCoordinates = false;
+    std::array<engine::SceneObject*, 4> m_SmallTiles{};   // TL, TR, BR, BL
+    std::array<DiggableTile*, 4> m_DiggableTiles{};
+    bool m_TextureFlippedX = false;
+    bool m_Divided = false;
+    engine::MeshPtr m_Mesh;
+    ITerrainLevel* m_Level = nullptr;
+
+protected:
+    void OnAwake() override;
+
+private:
+    void FindParts();
+    void AddInternalEdge(int xT, int yT);
+    bool m_PartsFound = false;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// Sorting layers the game draws in, back to front. The game defines them at start-up.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace TerrainLayers {
+inline constexpr std::string_view kBackground = "Background";
+inline constexpr std::string_view kDefault = "Default";
+inline constexpr std::string_view kSolid = "Solid";
+inline constexpr std::string_view kWater = "Water";
+inline constexpr std::string_view kEffects = "Effects";
+inline constexpr std::string_view kDebrisForeground = "Debris foreground";
+
+// Defines the game's sorting layers with the engine.
+void DefineGameSortingLayers();
+} // namespace TerrainLayers

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/World.hpp"
+#include "foundation/links/StageLink.hpp"
+#include "levelgen/Level.hpp"
+#include "stage/RoomBuild.hpp"
+#include "stage/StageController.hpp"
+#include "terrain/DiggableTile.hpp"
+#include "terrain/TileGrid.hpp"
+#include "terrain/TileSetLibrary.hpp"
+
+namespace {
+
+const std::filesystem::path kGoldenDir = std::filesystem::path(BM_STAGE_TEST_DIR) / "golden";
+const std::filesystem::path kRooms = engine::Paths::DataPath() / "levels" / "test_rooms";
+
+class RoomBuildTest : public ::testing::Test {
+protected:
+    ~RoomBuildTest() override
+    {
+        StageController::Stage = 0;
+        StageLink::Theme() = ThemeId::MUSHROOM;
+    }
+};
+
+TEST_F(RoomBuildTest, BuiltAndDugRoomsMatchTheGoldenFiles)
+{
+    struct Case {
+        const char* room;
+        const char* dig;
+        bool mirror;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {"dig_room.xml", nullptr, false, "dig_room_built.txt"},
+        {"dig_room.xml", "8,6,12", false, "dig_room_dug_r12.txt"},
+        {"dig_room.xml", "3,3,12", true, "dig_room_dug_corner_mirrored.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        RoomBuildOptions options;
+        options.file = kRooms / c.room;
+        options.mirror = c.mirror;
+        if (c.dig) {
+            ASSERT_TRUE(ParseDigOption(c.dig, options));
+        }
+        engine::Random::InitState(7);
+        std::ostringstream out;
+        engine::LogCapture log;
+        ASSERT_EQ(DumpBuiltRoomCommand(options, out), 0);
+        EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 0);
+        const std::optional<std::string> golden = engine::Files::ReadText(kGoldenDir / c.golden);
+        ASSERT_TRUE(golden.has_value()) << "write it from: burrowmere --dump-room ... --built";
+        EXPECT_EQ(out.str(), *golden);
+    }
+}
+
+TEST_F(RoomBuildTest, DigOptionReadsThreeNumbers)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+    };
+    const Case cases[] = {{"8,6,12", true}, {"-1,0,4", true}, {"8,6", false}, {"a,6,12", false}, {"8,6,-2", false},
+                          {"8,6,12,1", false}};
+    for (const Case& c : cases) {
+        RoomBuildOptions options;
+        EXPECT_EQ(ParseDigOption(c.text, options), c.ok) << c.text;
+    }
+}
+
+TEST_F(RoomBuildTest, EveryThemeDrawsDirtWallsAndBorders)
+{
+    for (int t = 0; t < kThemeCount; ++t) {
+        const ThemeId theme = static_cast<ThemeId>(t);
+        SCOPED_TRACE(ThemeIdName(theme));
+        engine::World world;
+        engine::Scene& scene = world.CreateScene("Room build");
+        world.SetActiveScene(scene);
+        RoomBuildOptions options;
+        options.file = kRooms / "dig_room.xml";
+        options.theme = theme;
+        options.dig = true;
+        options.digX = 8;
+        options.digY = 6;
+        options.digRadius = 12.0f;
+        engine::LogCapture log;
+        Level* level = BuildRoom(scene, options);
+        ASSERT_NE(level, nullptr);
+        for (int i = 0; i < 8; ++i) world.RunFrame(0.02);
+        DigRoom(*level, options);
+        EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 0);
+        int quads = 0, blocks = 0, borders = 0, wallBorders = 0;
+        for (int i = 0; i < level->GetObject().ChildCount(); ++i) {
+            const std::string& name = level->GetObject().Child(i)->Name();
+            quads += name == "filling square front";
+            blocks += name.starts_with("tile_16_dirt") && level->GetObject().Child(i)->ActiveSelf();
+            borders += name == "Dirt border";
+            wallBorders += name == "tile border";
+        }
+        EXPECT_EQ(quads, 4);
+        EXPECT_EQ(blocks, 24);
+        EXPECT_GT(borders, 0);
+        EXPECT_GT(wallBorders, 0);
+        Level::SetContext(nullptr);
+    }
+}
+
+} // namespace

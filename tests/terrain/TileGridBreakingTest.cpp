@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Random.hpp"
+#include "engine/testing/WorldTest.hpp"
+#include "terrain/TerrainTestSupport.hpp"
+
+namespace {
+
+class TileGridBreakingTest : public engine::test::WorldTest {
+protected:
+    TileGridBreakingTest() { m_Walls.SIZE = 2; }
+    AutoTile& Breakable(FakeTerrainLevel& level, int x, int y, const AutoTilingSet* set = nullptr)
+    {
+        AutoTile& wall = level.AddWall(x, y, set ? set : &m_Walls);
+        wall.m_Breakable = true;
+        engine::SceneObject& look = level.m_Object->CreateChild("wall look");
+        wall.AttachPrefab(&look, nullptr);
+        return wall;
+    }
+    AutoTilingSet m_Walls;
+};
+
+TEST_F(TileGridBreakingTest, BreakTileEmptiesTheCellsOfTheGridThatOwnsTheWall)
+{
+    FakeTerrainLevel upper(world, 4, 2, {0.0f, 32.0f});
+    FakeTerrainLevel level(world, 4, 2);
+    ChainGrids(upper, level);
+    AutoTile& wall = Breakable(upper, 2, 2);
+    ASSERT_EQ(level.m_Front->GetAutoTile(2, -2), &wall);
+    TileGrid::BreakTile(*level.m_Front, 2, -2);   // looked up from the level below
+    for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+        EXPECT_EQ(upper.m_Front->GetAutoTileWithinLevel(2 + dx, 2 + dy), nullptr) << dx << "," << dy;
+    }
+}
+
+TEST_F(TileGridBreakingTest, StripBreaksRingByRing)
+{
+    FakeTerrainLevel level(world, 4, 2);
+    AutoTile& a = Breakable(level, 0, 0);
+    AutoTile& b = Breakable(level, 2, 0);
+    AutoTile& c = Breakable(level, 4, 0);
+    AutoTilingSet other = m_Walls;
+    other.m_Id = 9;
+    AutoTile& foreign = Breakable(level, 6, 0, &other);
+    const AutoTile* walls[3] = {&a, &b, &c};
+    a.Hit(false, false, 1.0f);
+
+    struct Moment {
+        int frames;   // of 0.02 s
+        bool inGrid[3];
+        bool shown[3];
+    };
+    const Moment moments[] = {
+        {2, {true, true, true}, {true, true, true}},
+        {3, {false, false, true}, {false, true, true}},     // 0.06 s: the hit block breaks, the middle leaves the grid
+        {5, {false, false, true}, {false, true, true}},
+        {6, {false, false, false}, {false, false, true}},   // 0.12 s: the middle breaks, the far one leaves the grid
+        {8, {false, false, false}, {false, false, true}},
+        {9, {false, false, false}, {false, false, false}},  // 0.18 s: the far one breaks
+    };
+    int ran = 0;
+    for (const Moment& m : moments) {
+        while (ran < m.frames) {
+            RunFrame(0.02);
+            ++ran;
+        }
+        SCOPED_TRACE(m.frames);
+        const int xs[3] = {0, 2, 4};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(level.m_Front->GetAutoTileWithinLevel(xs[i], 0) != nullptr, m.inGrid[i]) << i;
+            EXPECT_EQ(static_cast<bool>(walls[i]->m_GameObject), m.shown[i]) << i;
+        }
+    }
+    EXPECT_EQ(level.m_Front->GetAutoTileWithinLevel(6, 0), &foreign);
+}
+
+TEST_F(TileGridBreakingTest, AllAtOnceBreaksWithoutEffectsAndCanWaitForTheSideRooms)
+{
+    FakeTerrainLevel level(world, 4, 2);
+    AutoTile& a = Breakable(level, 0, 0);
+    Breakable(level, 2, 0);
+    engine::RandomDrawRecorder recorder;
+    a.Hit(true, true, 1.0f);
+    EXPECT_EQ(level.m_Front->eList.size(), 1u);
+    EXPECT_NE(level.m_Front->GetAutoTileWithinLevel(0, 0), nullptr);
+    level.m_Front->PlayCoroutines();
+    EXPECT_EQ(level.m_Front->GetAutoTileWithinLevel(0, 0), nullptr);
+    EXPECT_EQ(level.m_Front->GetAutoTileWithinLevel(2, 0), nullptr);
+    EXPECT_EQ(recorder.Count(), 0);
+}
+
+TEST_F(TileGridBreakingTest, CoalCatchesAfterAFifthOfASecondAndBurnsThirtySteps)
+{
+    FakeTerrainLevel level(world, 2, 2);
+    DiggableTileSet coal;
+    coal.m_Id = DiggableTileSet::COAL;
+    DiggableTileSet plain;
+    level.Draw({"ccd.", "....", "....", "...."}, &coal);
+    for (int x = 0; x < 3; ++x) {
+        DiggableTile* t = level.m_Front->GetDiggableTile(x, 0, true);
+        if (x == 2) t->m_DiggableTileSet = &plain;
+        t->m_Go = &level.m_Object->CreateChild("cell");
+    }
+    DiggableTile& first = *level.m_Front->GetDiggableTile(0, 0, true);
+    DiggableTile& second = *level.m_Front->GetDiggableTile(1, 0, true);
+    DiggableTile& dirt = *level.m_Front->GetDiggableTile(2, 0, true);
+    level.m_Front->SpreadFireFromPosition(0, 0);
+    EXPECT_TRUE(first.m_ScheduledToBeBurntByFloodFill);
+    RunFrame(0.1);
+    EXPECT_FALSE(first.m_Burnt);
+    RunFrame(0.02);   // 0.12 s
+    EXPECT_TRUE(first.m_Burnt);
+    EXPECT_TRUE(second.m_ScheduledToBeBurntByFloodFill);
+    for (int i = 0; i < 6; ++i) RunFrame(0.02);
+    EXPECT_TRUE(second.m_Burnt);
+    EXPECT_TRUE(dirt.m_ScheduledToBeBurntByFloodFill);
+    EXPECT_FALSE(dirt.m_Burnt) << "only coal burns";
+    while (first.m_Burnt) RunFrame(0.02);
+    EXPECT_EQ(first.m_BurningTimer, 0);
+    EXPECT_FALSE(first.m_ScheduledToBeBurntByFloodFill);
+}
+
+TEST_F(TileGridBreakingTest, AshCrumblesOnTheSeventeenthStepAndOnlyOncePerPlace)
+{
+    FakeTerrainLevel level(world, 3, 3);
+    DiggableTileSet ash;
+    ash.m_Id = DiggableTileSet::ASH;
+    level.Draw({"......", "......", "......", "dddddd", "dddddd", "......"}, &ash);
+    const engine::Vec3 feet{20.0f, -28.0f, 0.0f};
+    level.m_Front->DelayedCrumble(feet);
+    level.m_Front->DelayedCrumble(feet + engine::Vec3{9.0f, 0.0f, 0.0f});
+    EXPECT_EQ(level.m_Front->m_CrumbleList.size(), 1u);
+    StepFixed(16);
+    EXPECT_NE(level.m_Front->GetDiggableTile(2, 3, true), nullptr);
+    StepFixed(1);
+    EXPECT_EQ(level.m_Front->GetDiggableTile(2, 3, true), nullptr);
+    EXPECT_TRUE(level.m_Front->m_CrumbleList.empty());
+}
+
+TEST_F(TileGridBreakingTest, CrumbleStoppedWithItsLevelDoesNotBlockTheNextOne)
+{
+    FakeTerrainLevel level(world, 3, 3);
+    DiggableTileSet ash;
+    ash.m_Id = DiggableTileSet::ASH;
+    level.Draw({"......", "......", "......", "dddddd", "dddddd", "......"}, &ash);
+    const engine::Vec3 feet{20.0f, -28.0f, 0.0f};
+    level.m_Front->DelayedCrumble(feet);
+    StepFixed(5);
+    level.m_Object->SetActive(false);
+    level.m_Object->SetActive(true);
+    level.m_Front->DelayedCrumble(feet);
+    ASSERT_EQ(level.m_Front->m_CrumbleList.size(), 1u);
+    EXPECT_TRUE(level.m_Front->IsRunning(level.m_Front->m_CrumbleList[0]->cor));
+    StepFixed(17);
+    EXPECT_EQ(level.m_Front->GetDiggableTile(2, 3, true), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class TileGridMergingTest : public engine::test::WorldTest {
+protected:
+    TileGridMergingTest() { m_Walls.SIZE = 2; }
+    AutoTilingSet m_Walls;
+};
+
+std::string Rects(const FakeTerrainLevel& level)
+{
+    std::string out;
+    for (const engine::Rect& r : level.m_Merged) {
+        out += "(" + std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) + " " +
+               std::to_string(static_cast<int>(r.width)) + "x" + std::to_string(static_cast<int>(r.height)) + ")";
+    }
+    return out;
+}
+
+// Pictures of wall blocks, one character per 2 x 2 block: '#' wall, 'b' breakable, 'o' another kind.
+TEST_F(TileGridMergingTest, RectanglesGrowAsASquareThenSidewaysOrDown)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> blocks;
+        const char* rects;
+    };
+    const Case cases[] = {
+        {"6 x 6 square", {"###", "###", "###"}, "(0,0 6x6)"},
+        {"6 x 2 strip", {"###", "...", "..."}, "(0,0 6x2)"},
+        {"wider than tall goes sideways", {"###", "###", "..."}, "(0,0 6x4)"},
+        {"a tie goes down", {"##.", "#..", "..."}, "(0,0 2x4)(2,0 2x2)"},
+        {"breakable stays out, other kinds merge apart", {"#b#", "o##", "..."}, "(0,0 2x2)(4,0 2x4)(0,2 2x2)(2,2 2x2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AutoTilingSet other = m_Walls;
+        other.m_Id = 5;
+        FakeTerrainLevel level(world, 3, 3);
+        for (int by = 0; by < 3; ++by) {
+            for (int bx = 0; bx < 3; ++bx) {
+                const char ch = c.blocks[by][bx];
+                if (ch == '.') continue;
+                AutoTile& t = level.AddWall(2 * bx, 2 * by, ch == 'o' ? &other : &m_Walls);
+                t.m_Breakable = ch == 'b';
+            }
+        }
+        level.m_Front->MergeTiles();
+        EXPECT_EQ(Rects(level), c.rects);
+    }
+}
+
+} // namespace
