@@ -180,6 +180,15 @@ void TransitionController::ResetTransparentCircleMaterial(engine::UiImage& image
     m->SetFloat(kCenterYParam, 0.0f);
 }
 
+void TransitionController::LayoutIrisImage(engine::SceneObject& image)
+{
+    engine::RectTransform& rect = engine::RectOf(image);
+    rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect.SetPivot({0.5f, 0.5f});
+    rect.SetAnchoredPosition({0.0f, 0.0f});
+    rect.SetSizeDelta({kIrisImageSize, kIrisImageSize});
+}
+
 void TransitionController::SetIrisSize(float dif)
 {
     engine::UiImage* iris = IrisImage();

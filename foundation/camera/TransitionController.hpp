@@ -62,6 +62,11 @@ public:
     // Canvas scale factor = the camera's pixel ratio; the borders child refits.
     void SetSize();
     static void ResetTransparentCircleMaterial(engine::UiImage& image);
+    // The iris image is a square of kIrisImageSize canvas units centred on the canvas: its material
+    // counts from the square's bottom-left, so the view's centre sits at (265, 265), the space the
+    // centre offsets of the iris and the death circle are written for. It covers every view shape.
+    static constexpr float kIrisImageSize = 530.0f;
+    static void LayoutIrisImage(engine::SceneObject& image);
     void SetIrisSize(float dif);
 
     engine::Handle<engine::UiImage> TransitionImg;

@@ -116,19 +116,27 @@ TEST_F(CameraScreenshotTest, IrisHalfOpen)
     auto& c = canvasObject.AddComponent<engine::Canvas>();
     c.SetScaleFactor(cam->m_PixelRatio);
     engine::SceneObject& irisObject = canvasObject.CreateChild("Iris");
-    engine::RectOf(irisObject).Stretch();
+    TransitionController::LayoutIrisImage(irisObject);
     canvas.iris = &irisObject.AddComponent<engine::UiImage>();
     canvas.iris->SetColor(engine::Color::Black());
     irisObject.SetActive(false);
     CanvasLink::SetCurrent(&canvas);
     transition->IrisOut();
-    for (int i = 0; i < 6 + 37; ++i) RunFrame(1.0 / 60);
+    for (int i = 0; i < 6 + 25; ++i) RunFrame(1.0 / 60);
     ASSERT_TRUE(transition->IsIrisingOut());
     EXPECT_GT(transition->IrisOutCircleSize(), 0.0f);
     EXPECT_LT(transition->IrisOutCircleSize(), 2.0f * cam->WIDTH);
     const engine::Image shot = engine::RenderSystem::For(world).RenderOffscreen(kWidth, kHeight);
     ASSERT_EQ(shot.width, kWidth);
     Save(shot, "camera_mid_iris.png");
+    // The circle opens around the hero, not around a corner of the screen.
+    const Vec2 heroPixel = cam->GetCamera()->WorldToScreenPoint(hero.pos);
+    const engine::Color atHero = shot.PixelAt(static_cast<int>(heroPixel.x), kHeight - 1 - static_cast<int>(heroPixel.y));
+    EXPECT_GT(atHero.r + atHero.g + atHero.b, 0.05f) << "the hero is behind the black";
+    for (engine::Vec2 corner : {Vec2{2, 2}, Vec2{kWidth - 3.0f, 2}, Vec2{2, kHeight - 3.0f}, Vec2{kWidth - 3.0f, kHeight - 3.0f}}) {
+        const engine::Color c = shot.PixelAt(static_cast<int>(corner.x), static_cast<int>(corner.y));
+        EXPECT_LT(c.r + c.g + c.b, 0.05f) << "corner " << corner.x << "," << corner.y << " is open";
+    }
     CanvasLink::ClearCurrent(&canvas);
 }
 } // namespace
