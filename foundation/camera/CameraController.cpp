@@ -586,20 +586,7 @@ void CameraController::CheckForLevelChangeRight(IHeroLink& player)
     }
     m_Warping = warp;
     if (!BeginLevelChange(player)) return;
-    if (!stops.right) return;
-    if (player.IsInputLocked() && !m_Warping) return;
-
-    stage->DeactivateLevelGroup(*exited);
-    if (!m_Warping) player.SetCameraPanningMovement(true, stops.decalRight / 78.0f + 0.25f, PANNING_DIRECTION::RIGHT);
-    m_PanningDirection = PANNING_DIRECTION::RIGHT;
-    GetTarget();
-    m_Panning = true;
-    m_ChangeAxisTimer = 0;
-    m_MainPlayer = &player;
-    m_Level->SwapItemsAccordingToPlayerNeeds();
-    if (m_Warping) player.ClearHorizontalInput();
-    float mazeTop = exited->LevelPosition().y - kMazeTopFromLevelTop;
-    if (exited->SpecialRoomType() == ILevelLink::kMazeNormalRoom && hero.y > mazeTop) player.SetPositionY(mazeTop);
+    if (stops.right) StartSidePan(player, *stage, *exited, PANNING_DIRECTION::RIGHT, stops.decalRight, hero.y);
 }
 
 void CameraController::CheckForLevelChangeLeft(IHeroLink& player)
@@ -637,20 +624,25 @@ void CameraController::CheckForLevelChangeLeft(IHeroLink& player)
     }
     m_Warping = warp;
     if (!BeginLevelChange(player)) return;
-    if (!stops.left) return;
-    if (player.IsInputLocked() && !m_Warping) return;
+    if (stops.left) StartSidePan(player, *stage, *exited, PANNING_DIRECTION::LEFT, stops.decalLeft, hero.y);
+}
 
-    stage->DeactivateLevelGroup(*exited);
-    if (!m_Warping) player.SetCameraPanningMovement(true, stops.decalLeft / 78.0f + 0.25f, PANNING_DIRECTION::LEFT);
-    m_PanningDirection = PANNING_DIRECTION::LEFT;
+// A closed side edge was crossed: pan into the next level instead of cutting to it.
+void CameraController::StartSidePan(IHeroLink& player, IStageLink& stage, ILevelLink& exited, PANNING_DIRECTION direction,
+                                    float decal, float heroY)
+{
+    if (player.IsInputLocked() && !m_Warping) return;
+    stage.DeactivateLevelGroup(exited);
+    if (!m_Warping) player.SetCameraPanningMovement(true, decal / 78.0f + 0.25f, direction);
+    m_PanningDirection = direction;
     GetTarget();
     m_Panning = true;
     m_ChangeAxisTimer = 0;
     m_MainPlayer = &player;
     m_Level->SwapItemsAccordingToPlayerNeeds();
     if (m_Warping) player.ClearHorizontalInput();
-    float mazeTop = lp.y - kMazeTopFromLevelTop;
-    if (exited->SpecialRoomType() == ILevelLink::kMazeNormalRoom && hero.y > mazeTop) player.SetPositionY(mazeTop);
+    const float mazeTop = exited.LevelPosition().y - kMazeTopFromLevelTop;
+    if (exited.SpecialRoomType() == ILevelLink::kMazeNormalRoom && heroY > mazeTop) player.SetPositionY(mazeTop);
 }
 
 void CameraController::CheckForLevelChangeDown(IHeroLink& player)

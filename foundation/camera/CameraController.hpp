@@ -196,6 +196,8 @@ private:
     void PanStep(engine::Vec3 step);
     void PlaceCamera(bool withShake);
     bool BeginLevelChange(IHeroLink& player);
+    void StartSidePan(IHeroLink& player, IStageLink& stage, ILevelLink& exited, PANNING_DIRECTION direction, float decal,
+                      float heroY);
     engine::Routine ShakeRoutine(float initialPhase);
     engine::Routine ZapRoutine(int length);
     engine::Routine FadeReviveRoutine(float from, float to, float time, std::function<void()> callback);
