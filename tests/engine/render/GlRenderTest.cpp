@@ -17,14 +17,13 @@
 #include "engine/testing/WorldTest.hpp"
 
 using namespace engine;
+using engine::test::Near;
+using engine::test::Rgb;
+using engine::test::White;
 
 namespace {
 constexpr int kShotW = 1280;
 constexpr int kShotH = 720;
-
-struct Rgb {
-    int r, g, b;
-};
 
 Rgb At(const Image& img, int x, int row)
 {
@@ -37,23 +36,6 @@ Rgb ToRgb(Color c)
 {
     return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
             static_cast<int>(std::lround(c.b * 255))};
-}
-
-::testing::AssertionResult Near(Rgb got, Rgb want, int tolerance = 3)
-{
-    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance && std::abs(got.b - want.b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << "), want (" << want.r
-                                         << "," << want.g << "," << want.b << ")";
-}
-
-SpritePtr White(int w, int h)
-{
-    Image img;
-    img.width = w;
-    img.height = h;
-    img.Fill(Color::White());
-    return Sprite::Create(Texture::FromImage(img));
 }
 
 class GlRenderTest : public test::WorldTest {

@@ -19,30 +19,12 @@
 #include "engine/ui/UiImage.hpp"
 
 using namespace engine;
+using engine::test::Near;
+using engine::test::Rgb;
+using engine::test::White;
 
 namespace {
 constexpr Color kBackground{0, 0, 0.5f, 1};
-
-struct Rgb {
-    int r, g, b;
-};
-
-::testing::AssertionResult Near(Rgb got, Rgb want, int tolerance = 3)
-{
-    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance && std::abs(got.b - want.b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << "), want (" << want.r
-                                         << "," << want.g << "," << want.b << ")";
-}
-
-SpritePtr White(int w, int h)
-{
-    Image img;
-    img.width = w;
-    img.height = h;
-    img.Fill(Color::White());
-    return Sprite::Create(Texture::FromImage(img));
-}
 
 class RenderShotTest : public test::WorldTest {
 protected:
