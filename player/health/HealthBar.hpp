@@ -1,0 +1,154 @@
+#pragma once
+// The hero's pip model: how many health units fill a pip, how many permanent and temporary pips
+// exist, how they fill from the health value, how pip counts rise one by one, and the small-pip
+// switch. Health itself is the stage controller's static value; the bar only reads and caps it.
+// A second instance serves as the boss bar (m_IsPlayer false).
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "player/health/HealthPip.hpp"
+#include "player/health/HealthPipSprites.hpp"
+
+// A pickup that may raise the temporary pip count.
+struct UpgradeItem {
+    std::string m_ID;
+    bool m_AddsTempHealth = false;
+    int32_t m_TempHealthIncrease = 0;
+};
+
+class HealthBar {
+public:
+    enum class PROPERTY : int32_t {
+        NONE = 0,
+        INVISIBLE = 1,
+        SHELL = 2,
+        BLUE = 4,
+        TRIFLE_PULSE = 8,
+        POISON = 16,
+        LOW_HEALTH = 32,
+        BLOCK_DEATH = 64,
+    };
+
+    struct IncreasePipData {
+        int32_t amount = 0;      // pip count to reach
+        bool heal = false;       // new pips arrive filled
+        int32_t delay = 1;       // ticks between two pips, at least 1
+        std::function<void()> callback;
+        bool perm = false;       // permanent rather than temporary pips
+        int32_t tempIncrease = 0;   // a temporary-health item's rise, applied when it starts
+    };
+
+    // Counts the bar reports for the statistics and the run's record.
+    struct TempHealthStats {
+        int32_t tempHpCollected = 0;      // pickups counted for the statistics collector
+        int32_t totalHealthUpgrades = 0;  // temporary pips granted over the run
+    };
+
+    static constexpr std::string_view kPipGainedSound = "ui_food_pip_gained";
+    static constexpr std::string_view kTearsActivateSound = "ui_food_tears_activate";
+    static constexpr float kIncreaseTickSeconds = 0.02f;
+    static constexpr int32_t kTempItemDelay = 8;
+    static constexpr int32_t kMaxPipCount = 100;
+
+    HealthBar();
+    ~HealthBar();
+    HealthBar(const HealthBar&) = delete;
+    HealthBar& operator=(const HealthBar&) = delete;
+
+    // Settings.
+    bool m_IsPlayer = true;
+    HealthPipSprites m_Sprites;
+    std::function<void(std::string_view)> m_PlaySound;   // sound hook; empty plays nothing
+
+    // Units per pip and pip counts.
+    int32_t m_CurHealthPerPip = 2;
+    int32_t TOTAL_PERM_PIPS = 4;
+    int32_t TOTAL_TEMP_PIPS = 0;
+    int32_t TOTAL_PERM_PIPS_WITHOUT_KNGHTMARE = 0;
+    bool m_HadHalfPipBeforeSmallPips = false;
+    int32_t TOTAL_PIPS() const { return TOTAL_PERM_PIPS + TOTAL_TEMP_PIPS; }
+    int32_t GetTotalPermanentPips() const { return TOTAL_PERM_PIPS; }
+    int32_t GetTotalTempPips() const { return TOTAL_TEMP_PIPS; }
+    int32_t GetTotalPipsIncludingVeravas() const;
+
+    int32_t GetMaxHealth() const { return m_CurHealthPerPip * TOTAL_PIPS(); }
+    float GetHealthInPips() const;
+    int32_t GetIndexOfFirstEmptyPip() const;
+    int32_t GetIndexOfLastHealthyPip() const;
+
+    // Pip objects in index order.
+    const std::vector<std::unique_ptr<HealthPip>>& Pips() const { return m_Pips; }
+    HealthPip* PipAt(int32_t index) const;
+
+    // Rebuilds the pips to the counts; a negative count keeps the current one, counts past 100 are
+    // clamped (logged).
+    void UpdateNumberOfPips(int32_t totalPerm, int32_t totalTemp, bool updatePipIndicesAndPositions,
+                            int32_t totalPermWithoutZirovemare);
+    void AddPermPips(int32_t number, bool empty, bool playSound);
+    void AddTempPips(int32_t number, bool empty, bool playSound);
+    // Settings and saves: clamped to 0..100 with a log line.
+    void SetPermPips(int32_t total);
+    void SetTempPips(int32_t total);
+    void SetTotalPipValues(int32_t totalPerm, int32_t totalTemp);
+    void AddPermPip() { ++TOTAL_PERM_PIPS; }
+
+    // Redraws every pip from a health value; -1 is the current health capped at the maximum.
+    void UpdatePipSprites(int32_t health = -1);
+
+    // Increase sequences: one runs at a time; a request made meanwhile waits its turn.
+    void IncreasePipsTo(int32_t amount, bool heal, int32_t delay, std::function<void()> callback, bool perm);
+    void ApplyTempHealthItem(const UpgradeItem& item);
+    bool IsIncreasing() const { return m_IncreasePipsCounter >= 0; }
+    size_t QueuedIncreaseCount() const { return m_QueuedIncreases.size(); }
+    const TempHealthStats& Stats() const { return m_Stats; }
+
+    void ChangeToSmallPips();
+    void ResetHealthPerPip(int32_t forceValue);
+    void OnHealedPastMax() { m_HadHalfPipBeforeSmallPips = false; }
+
+    void SetProperty(PROPERTY p);
+    void RemoveProperty(PROPERTY p);
+    bool HasProperty(PROPERTY p) const;
+    int32_t Properties() const { return m_Properties; }
+    PROPERTY LastAddedProperty = PROPERTY::NONE;
+    PROPERTY LastRemovedProperty = PROPERTY::NONE;
+
+    // Special foods and shields are not built yet: nothing is active, nothing to remove.
+    bool IsSpecialFoodActive(std::string_view foodId) const { return false; }
+    bool HasVerava() const { return false; }
+    bool RemoveLastVerava() { return false; }
+    int32_t GildedMailLossCounter() const { return -1; }
+
+    bool TryBlockDeathWithTear();
+    void LosePipCallback();
+
+    // The bar's step: gilded-mail loss (not built), the increase sequence, foods (none), poison (off).
+    void OnFixedUpdate(float deltaTime);
+
+private:
+    void AddPips(bool perm, int32_t number, bool empty, bool playSound);
+    bool StartIncrease(IncreasePipData data);
+    void StartNextQueuedIncrease();
+    void StepIncrease(float deltaTime);
+    void PlaySound(std::string_view key) const;
+    const std::string& SpriteFor(int32_t index, float fill) const;
+
+    std::vector<std::unique_ptr<HealthPip>> m_Pips;
+    int32_t m_Properties = 0;
+
+    IncreasePipData curIncreasePipsData;
+    float m_IncreasePipsTimer = 0.0f;
+    int32_t m_IncreasePipsCounter = -1;
+    std::deque<IncreasePipData> m_QueuedIncreases;
+    TempHealthStats m_Stats;
+};
+
+inline HealthBar::PROPERTY operator|(HealthBar::PROPERTY a, HealthBar::PROPERTY b)
+{
+    return static_cast<HealthBar::PROPERTY>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
+}
