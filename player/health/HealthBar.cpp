@@ -28,6 +28,337 @@ int32_t ClampPipCount(int32_t count, std::string_view what)
 HealthBar::HealthBar() = default;
 HealthBar::~HealthBar() = default;
 
+// ---- groups ----
+
+void HealthBar::AddGroupedPip(HealthPipBase& pip)
+{
+    if (pip.IsExtraPip()) return;
+    m_AllPips.push_back(&pip);
+    if (pip.IsVerava() || m_GroupedPips.empty()) {
+        m_GroupedPips.push_back(&pip);
+        return;
+    }
+    // Before the trailing shields.
+    auto lastNonShield = std::find_if(m_GroupedPips.rbegin(), m_GroupedPips.rend(),
+                                      [](const HealthPipBase* p) { return !p->IsVerava(); });
+    m_GroupedPips.insert(lastNonShield.base(), &pip);
+}
+
+HealthPipExtraPip& HealthBar::AddExtraPip(std::unique_ptr<HealthPipExtraPip> pip)
+{
+    pip->m_HealthBar = this;
+    HealthPipExtraPip& added = *pip;
+    m_ExtraPipObjects.push_back(std::move(pip));
+    m_ExtraPips.push_back(&added);
+    m_AllPips.push_back(&added);
+    return added;
+}
+
+void HealthBar::DestroyExtraPip(HealthPipExtraPip& pip)
+{
+    RemovePlayerPip(pip);
+    std::erase_if(m_ExtraPipObjects, [&pip](const auto& owned) { return owned.get() == &pip; });
+}
+
+void HealthBar::RemovePlayerPip(HealthPipBase& pip)
+{
+    for (auto& group : m_Groups) {
+        group->RemovePip(pip);
+        group->RemoveTackedPip(pip);
+    }
+    for (auto* list : {&m_AllPips, &m_GroupedPips, &m_ExtraPips, &m_TackedExtraPips}) std::erase(*list, &pip);
+    pip.Group = nullptr;
+}
+
+void HealthBar::RedistributePipsInGroups()
+{
+    if (HasExtraPip()) UpdateExtraPipIndices();
+    for (auto& group : m_Groups) group->RemoveAllPips();
+    const size_t groupsBefore = m_Groups.size();
+    if (m_Groups.empty()) CreateNewGroup();
+    size_t filling = 0;
+    for (HealthPipBase* pip : m_GroupedPips) {
+        if (m_Groups[filling]->GetNumPips() >= HealthPipGroup::kMaxPips) {
+            ++filling;
+            if (filling >= m_Groups.size()) CreateNewGroup();
+        }
+        m_Groups[filling]->AddPip(*pip);
+    }
+    while (m_Groups.size() > 1 && m_Groups.back()->GetNumPips() == 0) RemoveGroup(*m_Groups.back());
+    UpdateGroupedPipPositions();
+    UpdateGroupGreyOuts();
+    UpdateActiveGroup();
+    // New rows below the active one start greyed rather than fading in.
+    const int32_t active = GetActiveGroupIndex();
+    for (size_t i = groupsBefore; i < m_Groups.size(); ++i) {
+        if (static_cast<int32_t>(i) > active) m_Groups[i]->SnapGreyOut();
+    }
+}
+
+void HealthBar::UpdateExtraPipIndices()
+{
+    for (auto& group : m_Groups) group->RemoveTackedPips();
+    m_TackedExtraPips.clear();
+    for (HealthPipBase* extra : m_ExtraPips) std::erase(m_GroupedPips, extra);
+    if (m_ExtraPips.empty()) return;
+
+    const int32_t last = static_cast<int32_t>(m_GroupedPips.size()) - 1;
+    const bool afterNonShield = HasProperty(PROPERTY::INVISIBLE) || HasVerava();
+    int32_t k = 0;
+    if (afterNonShield) {
+        k = GetIndexOfLastNonVeravaPip();
+    } else {
+        int32_t pos = std::max(GetIndexOfFirstEmptyPip() - 1, 0);
+        while ((pos + 1) % PIPS_PER_GROUP != 0) {
+            if (pos + 1 <= last && m_GroupedPips[static_cast<size_t>(pos + 1)]->IsVerava()) break;
+            ++pos;
+        }
+        k = std::min(pos, last);
+    }
+    std::vector<HealthPipBase*> toPlace = m_ExtraPips;
+    if (!HasVerava()) {
+        const int32_t p = ((k % PIPS_PER_GROUP) + PIPS_PER_GROUP) % PIPS_PER_GROUP;
+        while (!toPlace.empty() && static_cast<int32_t>(toPlace.size()) + p > PIPS_PER_GROUP - 1) {
+            m_TackedExtraPips.insert(m_TackedExtraPips.begin(), toPlace.back());
+            toPlace.pop_back();
+        }
+    }
+    if (afterNonShield) k = GetIndexOfLastNonVeravaPip();
+    if (k >= last) {
+        m_GroupedPips.insert(m_GroupedPips.end(), toPlace.begin(), toPlace.end());
+    } else {
+        m_GroupedPips.insert(m_GroupedPips.begin() + (k + 1), toPlace.begin(), toPlace.end());
+    }
+}
+
+HealthPipGroup* HealthBar::GroupAt(int32_t index) const
+{
+    if (m_Groups.empty()) return nullptr;
+    index = std::clamp(index, 0, static_cast<int32_t>(m_Groups.size()) - 1);
+    return m_Groups[static_cast<size_t>(index)].get();
+}
+
+HealthPipGroup* HealthBar::GetGroupWithLastHealthyPip() const
+{
+    return GroupAt(std::max(GetIndexOfFirstEmptyPip() - 1, 0) / PIPS_PER_GROUP);
+}
+
+HealthPipGroup* HealthBar::GetGroupWithLastNonVeravaPip() const
+{
+    return GroupAt(GetIndexOfLastNonVeravaPip() / PIPS_PER_GROUP);
+}
+
+int32_t HealthBar::GetIndexOfLastNonVeravaPip() const
+{
+    for (int32_t i = static_cast<int32_t>(m_GroupedPips.size()) - 1; i >= 0; --i) {
+        if (!m_GroupedPips[static_cast<size_t>(i)]->IsVerava()) return i;
+    }
+    return 0;
+}
+
+int32_t HealthBar::GetIndexOfPipInGroupedList(const HealthPipBase& pip) const
+{
+    auto it = std::find(m_GroupedPips.begin(), m_GroupedPips.end(), &pip);
+    return it == m_GroupedPips.end() ? -1 : static_cast<int32_t>(it - m_GroupedPips.begin());
+}
+
+int32_t HealthBar::GetGroupIndex(const HealthPipGroup& group) const
+{
+    for (size_t i = 0; i < m_Groups.size(); ++i) {
+        if (m_Groups[i].get() == &group) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+float HealthBar::GetPipWidth() const
+{
+    if (m_CurHealthPerPip == 1) return 10.0f;
+    if (m_CurHealthPerPip == 3) return 14.0f;
+    return 12.0f;
+}
+
+engine::Vec2 HealthBar::GetRootPosForGroup(int32_t index) const
+{
+    const float drop = m_CurHealthPerPip == 1 ? -5.0f : -6.0f;
+    return {2.0f * static_cast<float>(index), drop * static_cast<float>(index)};
+}
+
+engine::Vec2 HealthBar::GetTargetOffsetForGroup(int32_t index) const
+{
+    return index > GetActiveGroupIndex() ? engine::Vec2{0.0f, -2.0f} : engine::Vec2{};
+}
+
+std::vector<HealthPipGroup*> HealthBar::GetGroupsInSiblingOrder() const
+{
+    // Rows below the active one first (the last first), then the rest in order: the active row on top.
+    std::vector<HealthPipGroup*> order;
+    const int32_t active = std::max(GetActiveGroupIndex(), 0);
+    for (int32_t i = static_cast<int32_t>(m_Groups.size()) - 1; i > active; --i) order.push_back(m_Groups[i].get());
+    for (int32_t i = 0; i <= active && i < static_cast<int32_t>(m_Groups.size()); ++i) order.push_back(m_Groups[i].get());
+    return order;
+}
+
+void HealthBar::UpdateActiveGroup()
+{
+    if (m_Groups.empty()) {
+        m_ActiveGroup = nullptr;
+        return;
+    }
+    if (HasProperty(PROPERTY::INVISIBLE)) {
+        m_ActiveGroup = m_Groups.back().get();
+    } else if (!HasVerava()) {
+        m_ActiveGroup = GetGroupWithLastHealthyPip();
+    } else {
+        m_ActiveGroup = m_Groups.back().get();
+        for (auto it = m_Groups.rbegin(); it != m_Groups.rend(); ++it) {
+            if ((*it)->HasVerava()) {
+                m_ActiveGroup = it->get();
+                break;
+            }
+        }
+    }
+    const std::vector<HealthPipGroup*> siblings = GetGroupsInSiblingOrder();
+    for (size_t i = 0; i < m_Groups.size(); ++i) {
+        HealthPipGroup& group = *m_Groups[i];
+        group.RootPos = GetRootPosForGroup(static_cast<int32_t>(i));
+        group.TargetOffset = GetTargetOffsetForGroup(static_cast<int32_t>(i));
+        group.m_SiblingIndex = static_cast<int32_t>(std::find(siblings.begin(), siblings.end(), &group) - siblings.begin());
+        group.ToggleGreyOut(&group != m_ActiveGroup);
+        group.RemoveTackedPips();
+    }
+    HealthPipGroup* host = HasProperty(PROPERTY::INVISIBLE) ? GetGroupWithLastNonVeravaPip() : GetGroupWithLastHealthyPip();
+    if (host && !m_TackedExtraPips.empty()) {
+        for (HealthPipBase* pip : m_TackedExtraPips) host->AddTackedPip(*pip);
+        host->UpdateTackedPipPositions();
+        host->SetGreyOut();
+    }
+}
+
+HealthPipGroup& HealthBar::CreateNewGroup()
+{
+    auto group = std::make_unique<HealthPipGroup>();
+    group->m_HealthBar = this;
+    group->RootPos = GetRootPosForGroup(static_cast<int32_t>(m_Groups.size()));
+    group->m_AnchoredPosition = group->RootPos;
+    m_Groups.push_back(std::move(group));
+    return *m_Groups.back();
+}
+
+void HealthBar::RemoveGroup(HealthPipGroup& group)
+{
+    group.RemoveAllPips();
+    group.RemoveTackedPips();
+    if (m_ActiveGroup == &group) m_ActiveGroup = nullptr;
+    std::erase_if(m_Groups, [&group](const auto& owned) { return owned.get() == &group; });
+}
+
+void HealthBar::UpdateGroupedPipPositions()
+{
+    for (auto& group : m_Groups) group->UpdatePipPositions();
+}
+
+void HealthBar::UpdateGroupGreyOuts()
+{
+    for (auto& group : m_Groups) group->SetGreyOut();
+}
+
+void HealthBar::UpdatePipPositions()
+{
+    if (m_IsPlayer) {
+        UpdateGroupedPipPositions();
+        return;
+    }
+    // The boss bar: one centred row.
+    const float w = GetPipWidth();
+    const float count = static_cast<float>(m_Pips.size());
+    for (auto& pip : m_Pips) {
+        pip->m_LocalPosition = {(static_cast<float>(pip->Index) - (count - 1.0f) * 0.5f) * w, 0.0f};
+        pip->m_SiblingIndex = pip->Index;
+    }
+}
+
+int32_t HealthBar::GetLowestGroupLocalY() const
+{
+    if (m_Groups.empty()) return 0;
+    return static_cast<int32_t>(m_Groups.back()->m_AnchoredPosition.y);
+}
+
+void HealthBar::SetPipOrder(bool leftOnTop)
+{
+    for (auto& group : m_Groups) group->SetPipOrder(leftOnTop);
+}
+
+void HealthBar::UpdatePlayerPipGraphics()
+{
+    for (HealthPipBase* pip : m_AllPips) pip->UpdateGraphics();
+}
+
+// ---- pops ----
+
+void HealthBar::PopOnPoint(float delayTime, int32_t index, bool zirovemarePip)
+{
+    PopOnPoint(delayTime, index, zirovemarePip ? HealthPip::kRed : HealthPip::kWhite, zirovemarePip);
+}
+
+void HealthBar::PopOnPoint(float delayTime, int32_t index, const PipColour& colour, bool zirovemarePipEffect)
+{
+    HealthPip* pip = PipAt(index);
+    if (!pip) return;
+    if (delayTime <= 0.0f) {
+        StartPop(*pip, colour);
+        return;
+    }
+    pip->SetProperty(HealthPipBase::PIP_PROPERTY::NO_GRAPHICS);
+    m_PendingPops.push_back({index, colour, delayTime});
+}
+
+void HealthBar::StartPop(HealthPip& pip, const PipColour& colour)
+{
+    // The pop overlay comes with the heads-up display; until then the pip takes the colour.
+    pip.Pop(colour);
+}
+
+void HealthBar::StepPendingPops(float deltaTime)
+{
+    for (size_t i = 0; i < m_PendingPops.size();) {
+        PendingPop& pop = m_PendingPops[i];
+        pop.secondsLeft -= deltaTime;
+        if (pop.secondsLeft > 1e-5f) {
+            ++i;
+            continue;
+        }
+        const PendingPop done = pop;
+        m_PendingPops.erase(m_PendingPops.begin() + static_cast<std::ptrdiff_t>(i));
+        if (HealthPip* pip = PipAt(done.index)) {
+            pip->RemoveProperty(HealthPipBase::PIP_PROPERTY::NO_GRAPHICS);
+            StartPop(*pip, done.colour);
+        }
+    }
+}
+
+void HealthBar::FlashBarWhite()
+{
+    for (auto& pip : m_Pips) StartPop(*pip, HealthPip::kWhite);
+}
+
+void HealthBar::FlashBarRed()
+{
+    for (auto& pip : m_Pips) StartPop(*pip, HealthPip::kRed);
+}
+
+void HealthBar::OnUpdate(float realSeconds, bool paused)
+{
+    m_Counter.Advance(realSeconds);
+    for (auto& group : m_Groups) group->OnUpdate();
+    HealthPipLowHealthFlash::Context context = m_LowHealthContext;
+    context.paused = context.paused || paused;
+    context.health = StageController::Health();
+    context.invisible = HasProperty(PROPERTY::INVISIBLE);
+    // Without the beetle-shells food, one unit per pip means the hero is small.
+    context.heroSmall = m_CurHealthPerPip == 1 && !context.beetleShells;
+    for (auto& pip : m_Pips) pip->lowHealth.Advance(m_Counter.Count(), context);
+}
+
 int32_t HealthBar::GetTotalPipsIncludingVeravas() const
 {
     // No shields and no extra-pip foods yet.
@@ -66,10 +397,20 @@ void HealthBar::UpdateNumberOfPips(int32_t totalPerm, int32_t totalTemp, bool up
         auto pip = std::make_unique<HealthPip>();
         pip->Index = static_cast<int32_t>(m_Pips.size());
         pip->m_HealthBar = this;
+        HealthPip& added = *pip;
         m_Pips.push_back(std::move(pip));
+        AddGroupedPip(added);
+        added.OnInstantiate(!m_IsPlayer);
     }
-    while (m_Pips.size() > wanted) m_Pips.pop_back();
+    while (m_Pips.size() > wanted) {
+        RemovePlayerPip(*m_Pips.back());
+        m_Pips.pop_back();
+    }
     for (auto& pip : m_Pips) pip->m_IsTemp = pip->Index >= TOTAL_PERM_PIPS;
+    if (updatePipIndicesAndPositions) {
+        if (m_IsPlayer) RedistributePipsInGroups();
+        else UpdatePipPositions();
+    }
 }
 
 void HealthBar::AddPermPips(int32_t number, bool empty, bool playSound)
@@ -155,7 +496,11 @@ void HealthBar::UpdatePipSprites(int32_t health)
     for (auto& pip : m_Pips) {
         const float f = inPips - static_cast<float>(pip->Index + 1);
         pip->m_IsTemp = pip->Index >= TOTAL_PERM_PIPS;
-        pip->m_Sprite = SpriteFor(pip->Index, f);
+        pip->SetPipSprite(SpriteFor(pip->Index, f));
+    }
+    if (m_IsPlayer) {
+        RedistributePipsInGroups();
+        UpdatePlayerPipGraphics();
     }
 }
 
@@ -232,7 +577,7 @@ void HealthBar::StepIncrease(float deltaTime)
             return;
         }
         AddPips(perm, 1, !curIncreasePipsData.heal, true);
-        if (HealthPip* pip = PipAt(perm ? TOTAL_PERM_PIPS - 1 : TOTAL_PIPS() - 1)) pip->Pop(HealthPip::kWhite);
+        PopOnPoint(0.0f, perm ? TOTAL_PERM_PIPS - 1 : TOTAL_PIPS() - 1, false);
     }
 }
 
@@ -244,6 +589,7 @@ void HealthBar::ChangeToSmallPips()
     m_CurHealthPerPip = 1;
     m_HadHalfPipBeforeSmallPips = health % 2 != 0;
     StageController::SetHealth((health + old - 1) / old);
+    UpdateActiveGroup();
 }
 
 void HealthBar::ResetHealthPerPip(int32_t forceValue)
@@ -256,12 +602,16 @@ void HealthBar::ResetHealthPerPip(int32_t forceValue)
     if (m_HadHalfPipBeforeSmallPips && health > 1) --health;
     m_HadHalfPipBeforeSmallPips = false;
     StageController::SetHealth(health);
+    UpdateActiveGroup();
 }
 
 void HealthBar::SetProperty(PROPERTY p)
 {
     LastAddedProperty = p;
     m_Properties |= static_cast<int32_t>(p);
+    // Invisible pips move the extra pips and the active row.
+    if (p == PROPERTY::INVISIBLE && m_IsPlayer) RedistributePipsInGroups();
+    UpdatePlayerPipGraphics();
     LastAddedProperty = PROPERTY::NONE;
 }
 
@@ -269,6 +619,8 @@ void HealthBar::RemoveProperty(PROPERTY p)
 {
     LastRemovedProperty = p;
     m_Properties &= ~static_cast<int32_t>(p);
+    if (p == PROPERTY::INVISIBLE && m_IsPlayer) RedistributePipsInGroups();
+    UpdatePlayerPipGraphics();
     LastRemovedProperty = PROPERTY::NONE;
 }
 
@@ -296,8 +648,13 @@ void HealthBar::LosePipCallback()
 
 void HealthBar::OnFixedUpdate(float deltaTime)
 {
+    StepPendingPops(deltaTime);
     if (!m_IsPlayer) return;
     if (m_IncreasePipsCounter >= 0) StepIncrease(deltaTime);
+    // The pulse keeps its own clock; poison and the trifle switch it on.
+    for (auto& pip : m_Pips) {
+        if (pip->pulse && pip->pulse->m_Active) pip->pulse->UpdatePulse(m_Counter.Count());
+    }
 }
 
 void HealthBar::PlaySound(std::string_view key) const

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "player/health/HealthPip.hpp"
+#include "player/health/HealthPipGroup.hpp"
 #include "player/health/HealthPipSprites.hpp"
+#include "player/health/SixtyFPSCounter.hpp"
 
 // A pickup that may raise the temporary pip count.
 struct UpgradeItem {
@@ -54,6 +56,7 @@ public:
     static constexpr float kIncreaseTickSeconds = 0.02f;
     static constexpr int32_t kTempItemDelay = 8;
     static constexpr int32_t kMaxPipCount = 100;
+    static constexpr int32_t PIPS_PER_GROUP = 10;
 
     HealthBar();
     ~HealthBar();
@@ -124,6 +127,56 @@ public:
     bool RemoveLastVerava() { return false; }
     int32_t GildedMailLossCounter() const { return -1; }
 
+    // Groups: rows of ten of the player bar, in display order.
+    void AddGroupedPip(HealthPipBase& pip);
+    HealthPipExtraPip& AddExtraPip(std::unique_ptr<HealthPipExtraPip> pip);
+    void DestroyExtraPip(HealthPipExtraPip& pip);
+    void RemovePlayerPip(HealthPipBase& pip);
+    void RedistributePipsInGroups();
+    void UpdateExtraPipIndices();
+    bool HasExtraPip() const { return !m_ExtraPipObjects.empty(); }
+    void UpdateActiveGroup();
+    HealthPipGroup& CreateNewGroup();
+    void RemoveGroup(HealthPipGroup& group);
+    void UpdateGroupedPipPositions();
+    void UpdateGroupGreyOuts();
+    void UpdatePipPositions();
+    const std::vector<std::unique_ptr<HealthPipGroup>>& Groups() const { return m_Groups; }
+    HealthPipGroup* ActiveGroup() const { return m_ActiveGroup; }
+    int32_t GetGroupIndex(const HealthPipGroup& group) const;
+    int32_t GetActiveGroupIndex() const { return m_ActiveGroup ? GetGroupIndex(*m_ActiveGroup) : -1; }
+    bool IsActiveGroup(const HealthPipGroup& group) const { return m_ActiveGroup == &group; }
+    HealthPipGroup* GetLastGroup() const { return m_Groups.empty() ? nullptr : m_Groups.back().get(); }
+    engine::Vec2 GetRootPosForGroup(int32_t index) const;
+    engine::Vec2 GetTargetOffsetForGroup(int32_t index) const;
+    std::vector<HealthPipGroup*> GetGroupsInSiblingOrder() const;
+    HealthPipGroup* GetGroupWithLastHealthyPip() const;
+    HealthPipGroup* GetGroupWithLastNonVeravaPip() const;
+    int32_t GetIndexOfLastNonVeravaPip() const;
+    int32_t GetIndexOfPipInGroupedList(const HealthPipBase& pip) const;
+    float GetPipWidth() const;
+    int32_t GetLowestGroupLocalY() const;
+    void SetPipOrder(bool leftOnTop);
+    const std::vector<HealthPipBase*>& GroupedPips() const { return m_GroupedPips; }
+    const std::vector<HealthPipBase*>& AllPips() const { return m_AllPips; }
+    const std::vector<HealthPipBase*>& TackedExtraPips() const { return m_TackedExtraPips; }
+    void UpdatePlayerPipGraphics();
+
+    // Pops and flashes. A pop with a delay hides the pip until it comes (game time).
+    void PopOnPoint(float delayTime, int32_t index, bool zirovemarePip);
+    void PopOnPoint(float delayTime, int32_t index, const PipColour& colour, bool zirovemarePipEffect);
+    void FlashBarWhite();
+    void FlashBarRed();
+
+    // The sixty-per-second clock the pulses and outlines count.
+    const SixtyFPSCounter& Counter() const { return m_Counter; }
+    SixtyFPSCounter& Counter() { return m_Counter; }
+    // What the outlines need to know about the hero; the hero fills it in through its link.
+    HealthPipLowHealthFlash::Context m_LowHealthContext;
+
+    // One rendered frame of real seconds: the clock, group slides and grey-outs, outlines.
+    void OnUpdate(float realSeconds, bool paused);
+
     bool TryBlockDeathWithTear();
     void LosePipCallback();
 
@@ -138,7 +191,25 @@ private:
     void PlaySound(std::string_view key) const;
     const std::string& SpriteFor(int32_t index, float fill) const;
 
+    struct PendingPop {
+        int32_t index = 0;
+        PipColour colour;
+        float secondsLeft = 0.0f;
+    };
+    void StepPendingPops(float deltaTime);
+    void StartPop(HealthPip& pip, const PipColour& colour);
+    HealthPipGroup* GroupAt(int32_t index) const;
+
     std::vector<std::unique_ptr<HealthPip>> m_Pips;
+    std::vector<std::unique_ptr<HealthPipExtraPip>> m_ExtraPipObjects;
+    std::vector<HealthPipBase*> m_AllPips;
+    std::vector<HealthPipBase*> m_GroupedPips;
+    std::vector<HealthPipBase*> m_ExtraPips;
+    std::vector<HealthPipBase*> m_TackedExtraPips;
+    std::vector<std::unique_ptr<HealthPipGroup>> m_Groups;
+    HealthPipGroup* m_ActiveGroup = nullptr;
+    std::vector<PendingPop> m_PendingPops;
+    SixtyFPSCounter m_Counter;
     int32_t m_Properties = 0;
 
     IncreasePipData curIncreasePipsData;

@@ -1,0 +1,80 @@
+#include "player/health/HealthPip.hpp"
+
+#include "player/health/HealthBar.hpp"
+#include "stage/StageController.hpp"
+
+void HealthPipBase::SetProperty(PIP_PROPERTY p)
+{
+    LastAddedProperty = p;
+    m_Properties |= static_cast<int32_t>(p);
+    UpdateGraphics();
+    LastAddedProperty = PIP_PROPERTY::NONE;
+}
+
+void HealthPipBase::RemoveProperty(PIP_PROPERTY p)
+{
+    LastRemovedProperty = p;
+    m_Properties &= ~static_cast<int32_t>(p);
+    UpdateGraphics();
+    LastRemovedProperty = PIP_PROPERTY::NONE;
+}
+
+void HealthPipBase::UpdateGraphics()
+{
+    UpdatePulseState();
+    if (pulse && pulse->m_Active && m_HealthBar) pulse->UpdatePulse(m_HealthBar->Counter().Count());
+}
+
+void HealthPipBase::UpdatePulseState()
+{
+    if (!pulse || !m_HealthBar) return;
+    using BP = HealthBar::PROPERTY;
+    const HealthBar& bar = *m_HealthBar;
+    const int32_t counter = bar.Counter().Count();
+    const bool run = bar.HasProperty(BP::POISON | BP::TRIFLE_PULSE) && !HasProperty(PIP_PROPERTY::NO_GRAPHICS) &&
+                     !HasProperty(PIP_PROPERTY::VERAVA_SLIDE_IN) && !bar.HasProperty(BP::BLOCK_DEATH);
+    pulse->SetShouldBeActive(run, counter);
+    if (!run && !pulse->m_Active) return;
+    // The trifle's own pulse state arrives with the foods.
+    HealthPipPulse::UpdateState(HasProperty(PIP_PROPERTY::NO_GRAPHICS) ? HealthPipPulse::PULSE_STATE::OUT
+                                : bar.HasProperty(BP::POISON)          ? HealthPipPulse::PULSE_STATE::PULSE
+                                                                       : HealthPipPulse::PULSE_STATE::NONE,
+                                counter);
+    pulse->SetPulseShape(HasProperty(PIP_PROPERTY::CAN_BE_SHELL) && bar.HasProperty(BP::SHELL)
+                             ? HealthPipPulse::PULSE_SHAPE::SHELL : HealthPipPulse::PULSE_SHAPE::PIP);
+    if (bar.HasProperty(BP::POISON)) pulse->SetPulseType(HealthPipPulse::PULSE_TYPE::POISON);
+    pulse->SetPulseSize(HasProperty(PIP_PROPERTY::CAN_BE_SMALL) && bar.m_CurHealthPerPip == 1
+                            ? HealthPipPulse::PULSE_SIZE::SMALL : HealthPipPulse::PULSE_SIZE::NORMAL);
+}
+
+HealthPip::HealthPip()
+{
+    m_Pulse = std::make_unique<HealthPipPulse>();
+    pulse = m_Pulse.get();
+}
+
+void HealthPip::OnInstantiate(bool onBossBar)
+{
+    if (onBossBar) lowHealth.SetIsBoss(true);
+    m_AnchoredY = m_LocalPosition.y;
+}
+
+void HealthPip::UpdateGraphics()
+{
+    HealthPipBase::UpdateGraphics();
+    if (!m_HealthBar) return;
+    using BP = HealthBar::PROPERTY;
+    using OT = HealthPipLowHealthFlash::OVERLAY_TYPE;
+    const HealthBar& bar = *m_HealthBar;
+    // Food overlays come with the foods; the fill shows unless hidden, invisible or in the tears shake.
+    const bool hidden = HasProperty(PIP_PROPERTY::NO_GRAPHICS);
+    m_FillShown = !hidden && !bar.HasProperty(BP::INVISIBLE | BP::BLOCK_DEATH | BP::SHELL | BP::BLUE);
+    const int32_t health = StageController::Health();
+    OT type = OT::NORMAL;
+    if (bar.HasProperty(BP::SHELL)) type = health < Index + 1 ? OT::BEETLE_VERAVA_EMPTY : OT::BEETLE_VERAVA;
+    else if (bar.m_CurHealthPerPip == 1) type = OT::SMALL;
+    else if (bar.m_CurHealthPerPip == 3) type = OT::BIG;
+    if (hidden || bar.HasProperty(BP::INVISIBLE | BP::BLOCK_DEATH)) type = OT::NONE;
+    lowHealth.SetOverlayType(type);
+    lowHealth.UpdateOverlay();
+}
