@@ -12,6 +12,7 @@ namespace {
 constexpr float kHalfThreshold = -0.5f;
 constexpr float kTwoThirdsThreshold = -0.34f;
 constexpr float kOneThirdThreshold = -0.67f;
+constexpr float kBossAlphaStep = 0.1f;   // per fixed step
 
 int32_t ClampPipCount(int32_t count, std::string_view what)
 {
@@ -268,11 +269,11 @@ void HealthBar::UpdatePipPositions()
         UpdateGroupedPipPositions();
         return;
     }
-    // The boss bar: one centred row.
-    const float w = GetPipWidth();
-    const float count = static_cast<float>(m_Pips.size());
+    // The boss bar: one row between its end pieces.
+    const float n = static_cast<float>(m_Pips.size());
     for (auto& pip : m_Pips) {
-        pip->m_LocalPosition = {(static_cast<float>(pip->Index) - (count - 1.0f) * 0.5f) * w, 0.0f};
+        pip->m_LocalPosition = {12.0f * static_cast<float>(pip->Index) - 6.0f * n + 28.0f, 0.0f};
+        pip->m_Scale = 1.0f;
         pip->m_SiblingIndex = pip->Index;
     }
 }
@@ -312,6 +313,51 @@ void HealthBar::PopOnPoint(float delayTime, int32_t index, const PipColour& colo
     m_PendingPops.push_back({index, colour, delayTime});
 }
 
+void HealthBar::ShowBossPipsInSequence()
+{
+    if (m_BossTheme >= 0) {
+        const size_t theme = static_cast<size_t>(m_BossTheme);
+        if (theme < m_BossSpriteSets.size() && m_BossSpriteSets[theme].m_Sprites.size() >= 2 &&
+            m_Sprites.m_MediumHealthSprites.size() >= 2) {
+            m_Sprites.m_MediumHealthSprites[0] = m_BossSpriteSets[theme].m_Sprites[0];
+            m_Sprites.m_MediumHealthSprites[1] = m_BossSpriteSets[theme].m_Sprites[1];
+        } else {
+            engine::Log::Error("boss health bar: no full and half sprite for theme " + std::to_string(m_BossTheme));
+        }
+    }
+    const float step = m_AllBossesHaveHalfHealth ? 0.25f : 0.1f;
+    m_Decoration1.imageEnabled = false;
+    m_Decoration2.imageEnabled = false;
+    // Only the newest sequence is kept for stopping; older pops still due are dropped with it.
+    m_PendingPops.clear();
+    float t = 0.3f;
+    m_PendingPops.push_back({kLeftDecoration, HealthPip::kWhite, t});
+    const int32_t split = TOTAL_PERM_PIPS_WITHOUT_KNGHTMARE;
+    for (auto& pip : m_Pips) {
+        pip->SetPipSprite(PipSpriteAt(m_Sprites.m_MediumHealthSprites, 0, "m_MediumHealthSprites"));
+        const bool zirovemare = split >= 1 && pip->Index >= split;
+        t += zirovemare ? step * 2.5f : step;
+        PopOnPoint(t, pip->Index, zirovemare);
+    }
+    m_PendingPops.push_back({kRightDecoration, HealthPip::kWhite, t + step});
+}
+
+void HealthBar::FlashAndHideBossHealthBar()
+{
+    m_PendingPops.clear();
+    for (Decoration* d : {&m_Decoration1, &m_Decoration2}) {
+        if (!d->imageEnabled) continue;
+        d->imageEnabled = false;
+        ++d->popCount;
+    }
+    for (auto& pip : m_Pips) {
+        pip->RemoveProperty(HealthPipBase::PIP_PROPERTY::NO_GRAPHICS);
+        if (!pip->m_FillShown) continue;
+        pip->m_FillShown = false;
+        StartPop(*pip, HealthPip::kWhite);
+    }
+}
+
 void HealthBar::StartPop(HealthPip& pip, const PipColour& colour)
 {
     // The pop overlay comes with the heads-up display; until then the pip takes the colour.
@@ -329,7 +375,12 @@ void HealthBar::StepPendingPops(float deltaTime)
         }
         const PendingPop done = pop;
         m_PendingPops.erase(m_PendingPops.begin() + static_cast<std::ptrdiff_t>(i));
-        if (HealthPip* pip = PipAt(done.index)) {
+        if (done.index == kLeftDecoration || done.index == kRightDecoration) {
+            Decoration& d = done.index == kLeftDecoration ? m_Decoration1 : m_Decoration2;
+            d.active = true;
+            d.imageEnabled = true;
+            ++d.popCount;
+        } else if (HealthPip* pip = PipAt(done.index)) {
             pip->RemoveProperty(HealthPipBase::PIP_PROPERTY::NO_GRAPHICS);
             StartPop(*pip, done.colour);
         }
@@ -411,6 +462,12 @@ void HealthBar::UpdateNumberOfPips(int32_t totalPerm, int32_t totalTemp, bool up
         if (m_IsPlayer) RedistributePipsInGroups();
         else UpdatePipPositions();
     }
+    if (m_HasDecorations) {
+        const float half = static_cast<float>(TOTAL_PIPS()) * 12.0f * 0.5f;
+        m_Decoration1.x = -half - 9.5f;
+        m_Decoration2.x = half + 9.5f;
+    }
+    if (m_PopOn) ShowBossPipsInSequence();
 }
 
 void HealthBar::AddPermPips(int32_t number, bool empty, bool playSound)
@@ -649,7 +706,15 @@ void HealthBar::LosePipCallback()
 void HealthBar::OnFixedUpdate(float deltaTime)
 {
     StepPendingPops(deltaTime);
-    if (!m_IsPlayer) return;
+    if (!m_IsPlayer) {
+        if (std::fabs(m_BossCurAlpha - m_BossTargetAlpha) > kBossAlphaStep) {
+            m_BossCurAlpha += m_BossTargetAlpha > m_BossCurAlpha ? kBossAlphaStep : -kBossAlphaStep;
+            for (auto& pip : m_Pips) pip->SetBossPipAlpha(m_BossCurAlpha);
+            m_Decoration1.alpha = m_BossCurAlpha;
+            m_Decoration2.alpha = m_BossCurAlpha;
+        }
+        return;
+    }
     if (m_IncreasePipsCounter >= 0) StepIncrease(deltaTime);
     // The pulse keeps its own clock; poison and the trifle switch it on.
     for (auto& pip : m_Pips) {

@@ -63,8 +63,26 @@ public:
     HealthBar(const HealthBar&) = delete;
     HealthBar& operator=(const HealthBar&) = delete;
 
+    // An end piece of the boss bar's row.
+    struct Decoration {
+        float x = 0.0f;
+        bool active = false;
+        bool imageEnabled = true;
+        int32_t popCount = 0;
+        float alpha = 1.0f;
+    };
+    // The full and half pip of one theme's boss, in theme order.
+    struct BOSS_SPRITE_SET {
+        std::vector<std::string> m_Sprites;
+    };
+
     // Settings.
     bool m_IsPlayer = true;
+    bool m_PopOn = false;
+    bool m_HasDecorations = false;
+    std::vector<BOSS_SPRITE_SET> m_BossSpriteSets;
+    int32_t m_BossTheme = -1;            // the theme whose boss sprites the row uses; -1 keeps the bar's own
+    bool m_AllBossesHaveHalfHealth = false;   // the difficulty feature slowing the pop-on
     HealthPipSprites m_Sprites;
     std::function<void(std::string_view)> m_PlaySound;   // sound hook; empty plays nothing
 
@@ -177,6 +195,17 @@ public:
     // One rendered frame of real seconds: the clock, group slides and grey-outs, outlines.
     void OnUpdate(float realSeconds, bool paused);
 
+    // The boss bar: pops its row on after every size change, flashes away at the boss's defeat,
+    // and eases its alpha toward the target each fixed step.
+    void ShowBossPipsInSequence();
+    void FlashAndHideBossHealthBar();
+    void SetBossTargetAlpha(float a) { m_BossTargetAlpha = a; }
+    float m_BossTargetAlpha = 1.0f;
+    float m_BossCurAlpha = 1.0f;
+    Decoration m_Decoration1;
+    Decoration m_Decoration2;
+    size_t PendingPopCount() const { return m_PendingPops.size(); }
+
     bool TryBlockDeathWithTear();
     void LosePipCallback();
 
@@ -192,10 +221,12 @@ private:
     const std::string& SpriteFor(int32_t index, float fill) const;
 
     struct PendingPop {
-        int32_t index = 0;
+        int32_t index = 0;   // -1 and -2: the left and right decorations
         PipColour colour;
         float secondsLeft = 0.0f;
     };
+    static constexpr int32_t kLeftDecoration = -1;
+    static constexpr int32_t kRightDecoration = -2;
     void StepPendingPops(float deltaTime);
     void StartPop(HealthPip& pip, const PipColour& colour);
     HealthPipGroup* GroupAt(int32_t index) const;
