@@ -1,0 +1,38 @@
+#include "player/health/HealthBarLink.hpp"
+
+#include "player/health/HealthBar.hpp"
+
+#include <algorithm>
+
+#include "stage/StageController.hpp"
+
+namespace {
+IHealthBarLink* s_Link = nullptr;
+} // namespace
+
+IHealthBarLink* HealthBarLink::Current() { return s_Link; }
+void HealthBarLink::SetCurrent(IHealthBarLink* link) { s_Link = link; }
+void HealthBarLink::ClearCurrent(IHealthBarLink* link)
+{
+    if (s_Link == link) s_Link = nullptr;
+}
+
+std::string PipsStateField(const HealthBar* bar)
+{
+    std::string out = "pips=";
+    if (!bar) return out + "-";
+    const int32_t units = bar->m_CurHealthPerPip;
+    const float inPips = static_cast<float>(std::min(StageController::Health(), bar->GetMaxHealth())) /
+                         static_cast<float>(units);
+    for (const auto& pip : bar->Pips()) {
+        const float f = inPips - static_cast<float>(pip->Index + 1);
+        char c = 'E';
+        if (f >= 0.0f) c = 'F';
+        else if (units == 2 && f >= -0.5f) c = 'H';
+        else if (units == 3 && f >= -0.34f) c = 'T';
+        else if (units == 3 && f >= -0.67f) c = 'O';
+        if (pip->m_IsTemp) c = static_cast<char>(c - 'A' + 'a');
+        out += c;
+    }
+    return out;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// How the hero and the harness reach the bars. The heads-up display will own the player bar and the
+// boss bar and register itself here; until then whoever creates a bar object registers it.
+#include <string>
+
+class HealthBar;
+
+class IHealthBarLink {
+public:
+    virtual ~IHealthBarLink() = default;
+    virtual HealthBar* PlayerHealthBar() = 0;
+    virtual HealthBar* BossHealthBar() = 0;
+};
+
+namespace HealthBarLink {
+IHealthBarLink* Current();
+void SetCurrent(IHealthBarLink* link);
+// Clears the link only when it is still this one.
+void ClearCurrent(IHealthBarLink* link);
+} // namespace HealthBarLink
+
+// The bar as one state-line field, "pips=" and one letter per pip: F full, H half, T two thirds,
+// O one third, E empty; temporary pips in lower case. "pips=-" without a bar.
+std::string PipsStateField(const HealthBar* bar);
