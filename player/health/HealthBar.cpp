@@ -68,6 +68,8 @@ void HealthBar::RemovePlayerPip(HealthPipBase& pip)
         group->RemoveTackedPip(pip);
     }
     for (auto* list : {&m_AllPips, &m_GroupedPips, &m_ExtraPips, &m_TackedExtraPips}) std::erase(*list, &pip);
+    // A wobble ends with its pip.
+    std::erase_if(m_Wobbles, [&pip](const Wobble& w) { return w.pip == &pip; });
     pip.Group = nullptr;
 }
 
@@ -397,9 +399,56 @@ void HealthBar::FlashBarRed()
     for (auto& pip : m_Pips) StartPop(*pip, HealthPip::kRed);
 }
 
+bool HealthBar::StepWobble(Wobble& w, float realSeconds)
+{
+    float& y = w.pip->m_LocalPosition.y;
+    y += (w.target - y) * 0.4f;
+    if (std::fabs(y - w.target) < 1.0f) w.target = w.target > y ? -3.0f : 3.0f;
+    w.elapsed += realSeconds;
+    if (w.elapsed < w.duration) return true;
+    y = 0.0f;
+    return false;
+}
+
+void HealthBar::WobblePip(HealthPipBase& pip, float duration)
+{
+    // A new wobble of the same pip takes over from the running one.
+    std::erase_if(m_Wobbles, [&pip](const Wobble& w) { return w.pip == &pip; });
+    if (duration <= 0.0f) return;
+    Wobble w{&pip, duration, 0.0f, 3.0f};
+    if (StepWobble(w, m_LastFrameSeconds)) m_Wobbles.push_back(w);
+}
+
+bool HealthBar::IsWobbling(const HealthPipBase& pip) const
+{
+    return std::any_of(m_Wobbles.begin(), m_Wobbles.end(), [&pip](const Wobble& w) { return w.pip == &pip; });
+}
+
+void HealthBar::StepWobbles(float realSeconds)
+{
+    std::erase_if(m_Wobbles, [realSeconds](Wobble& w) { return !StepWobble(w, realSeconds); });
+}
+
+void HealthBar::StartAddingSequence(engine::Vec3 startPos, int32_t totalPerm, int32_t totalTemp,
+                                    const UpgradeItem* item, std::function<void(const UpgradeItem*)> callback,
+                                    bool genieTrail)
+{
+    if (totalPerm >= 0) TOTAL_PERM_PIPS = ClampPipCount(totalPerm, "permanent");
+    if (totalTemp >= 0) TOTAL_TEMP_PIPS = ClampPipCount(totalTemp, "temporary");
+    // Arrival.
+    UpdateNumberOfPips(-1, -1, true, 0);
+    UpdatePipSprites(-1);
+    if (item) ApplyTempHealthItem(*item);
+    if (!item || !item->m_AddsMaxMagic) FlashBarWhite();
+    if (callback) callback(item);
+}
+
 void HealthBar::OnUpdate(float realSeconds, bool paused)
 {
     m_Counter.Advance(realSeconds);
+    if (realSeconds > 0.0f) m_LastFrameSeconds = realSeconds;
+    // Effects wait out a pause where they are.
+    if (!paused) StepWobbles(realSeconds);
     for (auto& group : m_Groups) group->OnUpdate();
     HealthPipLowHealthFlash::Context context = m_LowHealthContext;
     context.paused = context.paused || paused;

@@ -21,6 +21,7 @@ struct UpgradeItem {
     std::string m_ID;
     bool m_AddsTempHealth = false;
     int32_t m_TempHealthIncrease = 0;
+    bool m_AddsMaxMagic = false;
 };
 
 class HealthBar {
@@ -185,6 +186,14 @@ public:
     void PopOnPoint(float delayTime, int32_t index, const PipColour& colour, bool zirovemarePipEffect);
     void FlashBarWhite();
     void FlashBarRed();
+    // Bobs the pip up and down for real seconds, standing still while paused; it settles back at 0.
+    void WobblePip(HealthPipBase& pip, float duration);
+    bool IsWobbling(const HealthPipBase& pip) const;
+
+    // A pickup flies to the bar, then the bar takes the new counts (a negative one keeps the current).
+    // The trail effect is not built, so the pickup arrives at once.
+    void StartAddingSequence(engine::Vec3 startPos, int32_t totalPerm, int32_t totalTemp, const UpgradeItem* item,
+                             std::function<void(const UpgradeItem*)> callback, bool genieTrail);
 
     // The sixty-per-second clock the pulses and outlines count.
     const SixtyFPSCounter& Counter() const { return m_Counter; }
@@ -227,6 +236,14 @@ private:
     };
     static constexpr int32_t kLeftDecoration = -1;
     static constexpr int32_t kRightDecoration = -2;
+    struct Wobble {
+        HealthPipBase* pip = nullptr;
+        float duration = 0.0f;
+        float elapsed = 0.0f;
+        float target = 3.0f;
+    };
+    void StepWobbles(float realSeconds);
+    static bool StepWobble(Wobble& w, float realSeconds);
     void StepPendingPops(float deltaTime);
     void StartPop(HealthPip& pip, const PipColour& colour);
     HealthPipGroup* GroupAt(int32_t index) const;
@@ -240,6 +257,8 @@ private:
     std::vector<std::unique_ptr<HealthPipGroup>> m_Groups;
     HealthPipGroup* m_ActiveGroup = nullptr;
     std::vector<PendingPop> m_PendingPops;
+    std::vector<Wobble> m_Wobbles;
+    float m_LastFrameSeconds = 1.0f / 60.0f;
     SixtyFPSCounter m_Counter;
     int32_t m_Properties = 0;
 

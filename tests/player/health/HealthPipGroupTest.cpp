@@ -142,3 +142,66 @@ TEST_F(HealthPipGroupTest, PopsWithADelayHideThePipUntilThen)
 }
 
 } // namespace
+
+namespace {
+
+class HealthBarEffectsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        bar.m_Sprites = HealthPipSprites::Load(HealthPipSprites::kPlayerFile);
+        bar.UpdateNumberOfPips(4, 0, true, 0);
+        StageController::SetHealth(8);
+        bar.UpdatePipSprites(-1);
+    }
+    void TearDown() override { StageController::SetHealth(StageController::kStartHealth); }
+    HealthBar bar;
+};
+
+TEST_F(HealthBarEffectsTest, WobbleBobsHoldsWhilePausedAndSettles)
+{
+    HealthPip& pip = *bar.PipAt(1);
+    bar.WobblePip(pip, 0.1f);
+    EXPECT_FLOAT_EQ(pip.m_LocalPosition.y, 1.2f);   // the first step comes at once
+    bar.OnUpdate(1.0f / 60.0f, false);
+    EXPECT_FLOAT_EQ(pip.m_LocalPosition.y, 1.92f);
+    const float held = pip.m_LocalPosition.y;
+    for (int i = 0; i < 10; ++i) bar.OnUpdate(1.0f / 60.0f, true);
+    EXPECT_FLOAT_EQ(pip.m_LocalPosition.y, held);
+    EXPECT_TRUE(bar.IsWobbling(pip));
+    for (int i = 0; i < 10; ++i) bar.OnUpdate(1.0f / 60.0f, false);
+    EXPECT_FALSE(bar.IsWobbling(pip));
+    EXPECT_FLOAT_EQ(pip.m_LocalPosition.y, 0.0f);
+    // A wobbling pip that goes away takes its wobble with it.
+    bar.WobblePip(*bar.PipAt(3), 1.0f);
+    bar.AddPermPips(-1, true, false);
+    bar.OnUpdate(1.0f / 60.0f, false);
+    EXPECT_EQ(bar.Pips().size(), 3u);
+}
+
+TEST_F(HealthBarEffectsTest, AddingSequenceTakesTheCountsThenTheItemAndFlashes)
+{
+    struct Case { const char* name; bool item, maxMagic; int perm, temp; int flashes; int tempAfter; };
+    const Case cases[] = {
+        {"heart container", false, false, 5, -1, 1, 0},
+        {"temporary health", true, false, -1, -1, 1, 2},
+        {"max magic", true, true, -1, -1, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        bar.UpdateNumberOfPips(4, 0, true, 0);
+        const int popsBefore = bar.PipAt(0)->m_PopCount;
+        UpgradeItem item{"ITEM", true, 2, c.maxMagic};
+        int called = 0;
+        bar.StartAddingSequence({}, c.perm, c.temp, c.item ? &item : nullptr,
+                                [&](const UpgradeItem* got) { ++called; EXPECT_EQ(got != nullptr, c.item); }, false);
+        EXPECT_EQ(called, 1);
+        EXPECT_EQ(bar.PipAt(0)->m_PopCount - popsBefore, c.flashes);
+        for (int i = 0; i < 40; ++i) bar.OnFixedUpdate(0.02f);
+        EXPECT_EQ(bar.TOTAL_PERM_PIPS, c.perm < 0 ? 4 : c.perm);
+        EXPECT_EQ(bar.TOTAL_TEMP_PIPS, c.tempAfter);
+    }
+}
+
+} // namespace
