@@ -185,3 +185,54 @@ TEST(SixtyFPSCounterTest, SixtyCountsPerRealSecond)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HealthPipWidgetTest, OutlineTypeFollowsTheBar)
+{
+    using OT = HealthPipLowHealthFlash::OVERLAY_TYPE;
+    using P = HealthBar::PROPERTY;
+    struct Case { const char* name; int units; int health; P property; bool hidden; OT pip0, pip3; };
+    const Case cases[] = {
+        {"normal", 2, 8, P::NONE, false, OT::NORMAL, OT::NORMAL},
+        {"small", 1, 4, P::NONE, false, OT::SMALL, OT::SMALL},
+        {"big", 3, 4, P::NONE, false, OT::BIG, OT::BIG},
+        {"shells", 2, 3, P::SHELL, false, OT::BEETLE_VERAVA, OT::BEETLE_VERAVA_EMPTY},
+        {"invisible", 2, 8, P::INVISIBLE, false, OT::NONE, OT::NONE},
+        {"tears shake", 2, 1, P::BLOCK_DEATH, false, OT::NONE, OT::NONE},
+        {"hidden until its pop", 2, 8, P::NONE, true, OT::NONE, OT::NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HealthBar bar;
+        bar.m_CurHealthPerPip = c.units;
+        bar.UpdateNumberOfPips(4, 0, true, 0);
+        StageController::SetHealth(c.health);
+        if (c.property != P::NONE) bar.SetProperty(c.property);
+        bar.UpdatePlayerPipGraphics();
+        for (int i : {0, 3}) {
+            if (c.hidden) bar.PipAt(i)->SetProperty(HealthPipBase::PIP_PROPERTY::NO_GRAPHICS);
+        }
+        EXPECT_EQ(bar.PipAt(0)->lowHealth.OverlayType(), c.pip0);
+        EXPECT_EQ(bar.PipAt(3)->lowHealth.OverlayType(), c.pip3);
+        EXPECT_EQ(bar.PipAt(0)->m_FillShown, c.property == P::NONE && !c.hidden);
+    }
+    StageController::SetHealth(StageController::kStartHealth);
+}
+
+TEST(HealthPipWidgetTest, PoisonPulseStopsForHiddenPipsAndTheTearsShake)
+{
+    HealthPipPulse::ResetShared(0);
+    HealthBar bar;
+    bar.UpdateNumberOfPips(3, 0, true, 0);
+    bar.SetProperty(HealthBar::PROPERTY::POISON);
+    EXPECT_TRUE(bar.PipAt(0)->pulse->ShouldBeActive());
+    EXPECT_EQ(HealthPipPulse::curState, HealthPipPulse::PULSE_STATE::PULSE);
+    bar.PipAt(1)->SetProperty(HealthPipBase::PIP_PROPERTY::NO_GRAPHICS);
+    EXPECT_FALSE(bar.PipAt(1)->pulse->ShouldBeActive());
+    bar.SetProperty(HealthBar::PROPERTY::BLOCK_DEATH);
+    EXPECT_FALSE(bar.PipAt(0)->pulse->ShouldBeActive());
+    HealthPipPulse::ResetShared(0);
+}
+
+} // namespace
