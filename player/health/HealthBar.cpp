@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/Log.hpp"
+#include "foundation/assets/ObjectPool.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -747,6 +748,13 @@ bool HealthBar::TryBlockDeathWithTear()
 void HealthBar::LosePipCallback()
 {
     RemoveProperty(PROPERTY::BLOCK_DEATH);
+    // The burst over the last pip and the empty pip that falls away; the pool names what it lacks.
+    ObjectPool* pool = m_Pool ? m_Pool.Get() : ObjectPool::Instance();
+    if (pool && !m_Pips.empty()) {
+        const engine::Vec2 last = m_Pips.back()->m_LocalPosition;
+        pool->Create(kTearsBurst, 0, {last.x + 4.5f, last.y + 2.0f, 0.0f});
+        pool->Create(kEmptyPip, HasProperty(PROPERTY::SHELL) ? 1 : 0, {last.x, last.y, -2.0f});
+    }
     if (TOTAL_TEMP_PIPS >= 1) AddTempPips(-1, true, true);
     else AddPermPips(-1, true, true);
     PlaySound(kTearsActivateSound);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Object.hpp"
 #include "player/health/HealthPip.hpp"
 #include "player/health/HealthPipGroup.hpp"
 #include "player/health/HealthPipSprites.hpp"
@@ -23,6 +24,8 @@ struct UpgradeItem {
     int32_t m_TempHealthIncrease = 0;
     bool m_AddsMaxMagic = false;
 };
+
+class ObjectPool;
 
 class HealthBar {
 public:
@@ -54,6 +57,8 @@ public:
 
     static constexpr std::string_view kPipGainedSound = "ui_food_pip_gained";
     static constexpr std::string_view kTearsActivateSound = "ui_food_tears_activate";
+    static constexpr std::string_view kTearsBurst = "tears burst";
+    static constexpr std::string_view kEmptyPip = "empty pip";
     static constexpr float kIncreaseTickSeconds = 0.02f;
     static constexpr int32_t kTempItemDelay = 8;
     static constexpr int32_t kMaxPipCount = 100;
@@ -86,6 +91,7 @@ public:
     bool m_AllBossesHaveHalfHealth = false;   // the difficulty feature slowing the pop-on
     HealthPipSprites m_Sprites;
     std::function<void(std::string_view)> m_PlaySound;   // sound hook; empty plays nothing
+    engine::Handle<ObjectPool> m_Pool;   // the pool effects come from; unset uses the shared one
 
     // Units per pip and pip counts.
     int32_t m_CurHealthPerPip = 2;

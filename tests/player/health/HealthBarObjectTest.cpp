@@ -4,6 +4,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "foundation/assets/ObjectPool.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "player/health/HealthBarObject.hpp"
@@ -120,6 +121,25 @@ TEST_F(HealthBarObjectTest, ABarWithoutBypassIsLogged)
     engine::SceneObject& o = world.CreateObject("bare bar");
     o.AddComponent<HealthBarObject>();
     EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "has no time-scale bypass"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HealthBarObjectTest, LosingAPipToTheTearsAsksThePoolWhichNamesWhatItLacks)
+{
+    engine::SceneObject& poolObject = world.CreateObject("pool");
+    ObjectPool& pool = poolObject.AddComponent<ObjectPool>();
+    HealthBar& bar = MakePlayerBar();
+    bar.m_Pool = engine::Handle<ObjectPool>(&pool);
+    bar.SetProperty(HealthBar::PROPERTY::BLOCK_DEATH);
+    engine::LogCapture log;
+    bar.LosePipCallback();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "'tears burst0'"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "'empty pip0'"));
+    EXPECT_EQ(bar.TOTAL_PERM_PIPS, 3);
+    EXPECT_EQ(StageController::Health(), 6);
 }
 
 } // namespace
