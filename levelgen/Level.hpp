@@ -90,6 +90,9 @@ public:
     bool BuildNextStep(bool allAtOnce);
     // Draws how many spores the room gets and takes each with a drawn variant.
     void CreateSpores();
+    // Fifteen surface patches at candidates drawn from m_PatchList, after plain walls of the
+    // start and end rooms are marked.
+    void AddPatches();
     // The dirt border objects a room with that many initial-border dirt tiles adds to the stage's pool.
     static int DirtBorderPoolSize(int initialBorderTiles);
 
