@@ -160,6 +160,8 @@ public:
     std::vector<DiggableTile*> m_SpikeyDirtTiles;
     std::vector<AutoTile*> m_PatchList;
     std::vector<engine::SceneObject*> m_DelayedActivationObjects;
+    // Extra wall quads outside the room (a decision room's side walls).
+    std::vector<engine::Handle<engine::SceneObject>> m_FillingSquares;
     std::vector<MERGED_TILE_GROUP> m_MergedTileGroups;
     bool m_MergedTilesInXml = false;
     std::vector<int> m_DontInstantiateAtXY;
