@@ -17,6 +17,10 @@ namespace FillingQuads {
 
 namespace {
 
+constexpr int kSideWallSet = 4;
+constexpr float kSideWallWidth = 256.0f;
+constexpr float kTileUnits = 16.0f;
+
 void SetQuadUvs(engine::MeshRenderer& renderer, const TopLeftRect& r, float yShift, float s)
 {
     // Each quad draws its own copy, so the shared template mesh is not changed.
@@ -82,6 +86,50 @@ engine::SceneObject* CreateFillingQuad(const Level& level, const TopLeftRect& r,
         }
     }
     return quad;
+}
+
+void AddExtraSideWallsForVeravaRoom(Level& level)
+{
+    if (level.m_SpecialType != SpecialRoomType::DECISION_ROOM) return;
+    const ThemeId theme = Level::Context().Theme();
+    const AutoTilingSet* set = Level::Context().GetThemeWallSet(theme, kSideWallSet);
+    if (!set) {
+        engine::Log::Error("theme " + std::string(ThemeIdName(theme)) + " has no wall set " +
+                           std::to_string(kSideWallSet) + "; the decision room gets no side walls");
+        return;
+    }
+    const engine::Vec3 p = level.GetObject().Position();
+    const float height = static_cast<float>(level.m_Height) * kTileUnits;
+    for (float x : {p.x - kSideWallWidth, p.x + static_cast<float>(level.m_Width) * kTileUnits}) {
+        engine::SceneObject* quad = CreateFillingQuad(level, {x, p.y, kSideWallWidth, height}, *set, true);
+        if (!quad) continue;
+        quad->SetParent(&level.GetObject(), true);
+        level.m_FillingSquares.emplace_back(quad);
+    }
+}
+
+void RemoveOverlapingFillingSquares(const std::vector<Level*>& levels)
+{
+    for (Level* owner : levels) {
+        if (!owner) continue;
+        for (const engine::Handle<engine::SceneObject>& handle : owner->m_FillingSquares) {
+            engine::SceneObject* quad = handle.Get();
+            if (!quad || quad->IsDestroyed()) continue;
+            const engine::Vec3 c = quad->Position();
+            const engine::Vec3 s = quad->LocalScale();
+            const float x = c.x - s.x / 2.0f + 1.0f;
+            const float y = c.y + s.y / 2.0f - 1.0f;
+            for (Level* level : levels) {
+                if (!level) continue;
+                const engine::Vec3 p = level->GetObject().Position();
+                if (RectangleCollision(x, y, s.x - 2.0f, s.y - 2.0f, p.x, p.y, level->m_Width * kTileUnits,
+                                       level->m_Height * kTileUnits, 0.0f)) {
+                    quad->SetActive(false);
+                    break;
+                }
+            }
+        }
+    }
 }
 
 bool RectangleCollision(float x1, float y1, float width1, float height1, float x2, float y2, float width2,

@@ -1,6 +1,8 @@
 #pragma once
 // Filling quads: one textured rectangle drawing a solid area of wall (a merged wall rectangle)
 // in one draw; its texture continues the wall tiles' world-space texture.
+#include <vector>
+
 #include "engine/core/Math.hpp"
 
 namespace engine {
@@ -27,6 +29,11 @@ struct TopLeftRect {
 // when the set names no registered template.
 engine::SceneObject* CreateFillingQuad(const Level& level, const TopLeftRect& r, const AutoTilingSet& tileset,
                                        bool allowSecondLayerInHive);
+// A decision room's two side walls: quads of the theme's wall set 4, 256 units wide and as tall as
+// the room, left and right of it; parented to the room and kept in its m_FillingSquares.
+void AddExtraSideWallsForVeravaRoom(Level& level);
+// Deactivates every level's extra quad that reaches 1 unit or more into any of the levels.
+void RemoveOverlapingFillingSquares(const std::vector<Level*>& levels);
 // The overlap test of two top-left rectangles, each shrunk by the margin.
 bool RectangleCollision(float x1, float y1, float width1, float height1, float x2, float y2, float width2,
                         float height2, float margin);

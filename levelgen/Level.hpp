@@ -90,6 +90,9 @@ public:
     bool BuildNextStep(bool allAtOnce);
     // Draws how many spores the room gets and takes each with a drawn variant.
     void CreateSpores();
+    // Fifteen surface patches at candidates drawn from m_PatchList, after plain walls of the
+    // start and end rooms are marked.
+    void AddPatches();
     // The dirt border objects a room with that many initial-border dirt tiles adds to the stage's pool.
     static int DirtBorderPoolSize(int initialBorderTiles);
 
@@ -157,6 +160,8 @@ public:
     std::vector<DiggableTile*> m_SpikeyDirtTiles;
     std::vector<AutoTile*> m_PatchList;
     std::vector<engine::SceneObject*> m_DelayedActivationObjects;
+    // Extra wall quads outside the room (a decision room's side walls).
+    std::vector<engine::Handle<engine::SceneObject>> m_FillingSquares;
     std::vector<MERGED_TILE_GROUP> m_MergedTileGroups;
     bool m_MergedTilesInXml = false;
     std::vector<int> m_DontInstantiateAtXY;

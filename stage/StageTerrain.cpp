@@ -95,5 +95,6 @@ engine::Routine StageController::BuildLevel(Level& level, int index, bool buildA
             }
         }
     }
-    // Surface patches, reeds on WATER and banners on DK_CASTLE join here once they exist.
+    if (StageLink::StageNumber() != 0) level.AddPatches();
+    // Reeds on WATER and banners on DK_CASTLE join here once they exist.
 }

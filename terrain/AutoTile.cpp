@@ -251,6 +251,11 @@ void AutoTile::CreateBorder(std::string_view name, bool flipX)
     if (m_BorderSpriteRenderer) m_BorderSpriteRenderer->SetFlipX(flipX);
 }
 
+void AutoTile::AddPatch()
+{
+    if (m_AutoTileSet) m_AutoTileSet->AddPatch(*this);
+}
+
 void AutoTile::Hit(bool allAtOnce, bool allowStoreForActivation, float delayFactor)
 {
     if (!m_TileGrid) return;

@@ -68,6 +68,9 @@ public:
     // Breaks the wall (and the chain of breakable walls of its kind it touches).
     void Hit(bool allAtOnce, bool allowStoreForActivation, float delayFactor);
 
+    // Tries one surface patch starting here.
+    void AddPatch();
+
     bool TileIsFlipped() const { return m_TileIsFlipped; }
     void SetTileIsFlipped(bool flipped) { m_TileIsFlipped = flipped; }
 

@@ -15,6 +15,8 @@ namespace engine {
 class Value;
 }
 
+class AutoTile;
+
 class AutoTilingSet {
 public:
     struct DIG_SET {
@@ -36,6 +38,18 @@ public:
     bool HasBorderPrefabs() const { return !m_BorderPrefab_dict.empty(); }
     bool HasBorderSprites(std::string_view borderName) const;
     bool HasAddedLayerSprites() const { return !m_AddedLayerSprites.empty(); }
+
+    // Surface patches. AddPatch walks the wall's open face from start, a piece on every step of
+    // SIZE tiles, and keeps the patch only when it is long enough; every tile it covered stays marked.
+    void AddPatch(AutoTile& start) const;
+    void CreateAddedLayerBorder(AutoTile& tile, std::string_view name, bool flipX) const;
+    // Places and mirrors a tile's piece by its name.
+    void ShiftAnchorPoint(AutoTile& tile, std::string_view name) const;
+    // Destroys the pieces of the listed tiles; their marks stay.
+    static void DestroyPatch(std::vector<AutoTile*>& tiles);
+    // The wall whose code names the piece laid on tile, and the wall the walk moves to.
+    AutoTile* Probe(const AutoTile& tile) const;
+    AutoTile* Next(const AutoTile& tile) const;
 
     std::string m_Name;
     std::vector<DIG_SET> m_BorderSprites;

@@ -65,6 +65,45 @@ void DiggableBigTile::RegisterTemplate()
 
 void DiggableBigTile::OnAwake() { FindParts(); }
 
+engine::SceneObject* DiggableBigTile::CreateInstantly(ITerrainLevel& level, int xTopLeft, int yTopLeft,
+                                                      const DiggableTileSet& tileSet)
+{
+    TileGrid* grid = level.FrontTileGrid();
+    if (!grid) return nullptr;
+    for (const Int2& o : kCellOffsets) {
+        const int x = xTopLeft + o.x;
+        const int y = yTopLeft + o.y;
+        if (DiggableTile* old = grid->GetDiggableTile(x, y, false)) old->DestroyDirtObject(false, false, false, false);
+        DiggableTile& cell = level.NewOwnedDiggableTile();
+        cell.Init(&level, nullptr, &tileSet, false, x, y, false);
+        cell.m_CanCreateGround = true;
+    }
+    const std::string& prefab = tileSet.m_Tile_16_prefab.empty() ? std::string(kTemplateName) : tileSet.m_Tile_16_prefab;
+    engine::SceneObject* block = engine::Templates::Has(prefab) ? engine::Templates::TryInstantiate(prefab) : nullptr;
+    if (!block) {
+        engine::Log::Error("dirt set \"" + tileSet.m_Name + "\" has no block template \"" + prefab + "\"; the block at " +
+                           std::to_string(xTopLeft) + ", " + std::to_string(yTopLeft) + " in " + level.LevelName() +
+                           " draws nothing");
+    } else {
+        block->SetParent(&level.LevelObject(), false);
+        block->SetLocalPosition(engine::Vec3{8.0f * xTopLeft + 8.0f, -8.0f * yTopLeft - 8.0f, 1.0f});
+        if (DiggableBigTile* big = block->GetComponent<DiggableBigTile>()) {
+            big->Init(&level, xTopLeft, yTopLeft, false, nullptr, nullptr);
+            big->CalculateUVCoordinates(0.0f, 0.0f);
+        }
+    }
+    grid->AddTriangleCornersFromPosition(xTopLeft, yTopLeft, 2, 2, false, false);
+    DiggableTile::GenerateBordersFromPosition(level, xTopLeft, yTopLeft, 2, 2, true, false);
+    return block;
+}
+
+engine::SceneObject* DiggableBigTile::CreateInstantly(ITerrainLevel& level, engine::Vec2 localTopLeft,
+                                                      const DiggableTileSet& tileSet)
+{
+    const Int2 cell = TileGrid::GridPositionFromPosition(localTopLeft);
+    return CreateInstantly(level, cell.x, cell.y, tileSet);
+}
+
 bool DiggableBigTile::IsSharedQuarterMesh(const engine::MeshPtr& mesh) { return mesh == SharedQuarter(); }
 
 void DiggableBigTile::FindParts()

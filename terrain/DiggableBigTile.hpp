@@ -35,6 +35,14 @@ public:
     // Binds the block to the cells at (xT, yT) ... (xT + 1, yT + 1) of the level's grid.
     void Init(ITerrainLevel* level, int xT, int yT, bool textureFlippedX, MovingDiggableTileGroup* movingTileGroup,
               const DiggableTileSet* tileset);
+    // A whole block made at once over the editor tile with top-left cell (xTopLeft, yTopLeft) of
+    // the level's grid: old dirt there goes quietly, four new cells of the set take its place,
+    // and slopes and borders around it follow. nullptr when the set's block template is missing.
+    static engine::SceneObject* CreateInstantly(ITerrainLevel& level, int xTopLeft, int yTopLeft,
+                                                const DiggableTileSet& tileSet);
+    // The same from a top-left corner in the level's own coordinates.
+    static engine::SceneObject* CreateInstantly(ITerrainLevel& level, engine::Vec2 localTopLeft,
+                                                const DiggableTileSet& tileSet);
     void CalculateUVCoordinates(float xOffset, float yOffset);
     void Divide(bool calculateUVForSmallTiles);
     void RemoveBigTile(bool destroyForReal);

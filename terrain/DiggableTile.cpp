@@ -1,6 +1,7 @@
 #include "terrain/DiggableTile.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "foundation/assets/ObjectPool.hpp"
+#include "terrain/CircularFloodFill.hpp"
 #include "terrain/DiggableBigTile.hpp"
 #include "terrain/DiggableTileSet.hpp"
 #include "terrain/ITerrainLevel.hpp"
@@ -542,3 +544,42 @@ void DiggableTile::BurnAndSpreadSpreadFireAround()
         if (n && !n->m_ScheduledToBeBurntByFloodFill && !n->m_Burnt) m_TileGrid->SpreadFireFromPosition(xT + o.x, yT + o.y);
     }
 }
+
+void DiggableTile::SpreadFireFromPositionInstantly(int x, int y, TileGrid& tileGrid, std::vector<DiggableTile*>& list,
+                                                   std::vector<DiggableTile*>& flagList, bool initCount,
+                                                   const CircularFloodFill* owner)
+{
+    static int safeCount = 0;
+    if (initCount) {
+        safeCount = 0;
+    } else if (safeCount > CircularFloodFill::kMaxCells - 1) {
+        return;
+    }
+    ++safeCount;
+    if (!m_TileGrid) return;
+    const DiggableTile* here = m_TileGrid->GetDiggableTile(xT, yT, true);
+    if (here != this || SetId() != DiggableTileSet::COAL) return;
+    if (std::find(flagList.begin(), flagList.end(), this) == flagList.end()) flagList.push_back(this);
+    m_InstantFloodFilled = true;
+
+    const DiggableTile* start = tileGrid.GetDiggableTile(x, y, false);
+    const engine::Vec2 from = start ? start->WorldCenter() : WorldCenter();
+    const engine::Vec2 d = WorldCenter() - from;
+    const float delay = std::sqrt(d.x * d.x + d.y * d.y) / CircularFloodFill::kUnitsPerStep;
+    if (m_DelayedBurnTimer < 0.0f || m_DelayedBurnTimer >= delay) {
+        if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+        m_DelayedBurnTimer = delay;
+        const std::vector<CircularFloodFill*>& fills = CircularFloodFill::Running();
+        for (size_t i = fills.size(); i-- > 0;) {
+            if (fills[i] != owner) std::erase(fills[i]->m_Tiles, this);
+        }
+    }
+    for (int side : kSides) {
+        const Int2 o = NeighbourOffset(side);
+        DiggableTile* n = m_TileGrid->GetDiggableTile(xT + o.x, yT + o.y, false);
+        if (n && !n->m_InstantFloodFilled && !n->m_Burnt) {
+            n->SpreadFireFromPositionInstantly(x, y, tileGrid, list, flagList, false, owner);
+        }
+    }
+}
+

@@ -13,6 +13,7 @@
 
 class Collectible;
 class DiggableBigTile;
+class CircularFloodFill;
 class DiggableTileSet;
 class DirtObject;
 class ITerrainLevel;
@@ -76,6 +77,12 @@ public:
 
     // Coal fire: this cell catches and passes the fire on to its four sides.
     void BurnAndSpreadSpreadFireAround();
+    // The burn delays of the coal body around this cell for a fire started at (x, y) of tileGrid:
+    // depth first to the right, left, below and above, at most 500 cells from the call with
+    // initCount. Cells whose delay this fire shortens join list and leave every other running fill.
+    void SpreadFireFromPositionInstantly(int x, int y, TileGrid& tileGrid, std::vector<DiggableTile*>& list,
+                                         std::vector<DiggableTile*>& flagList, bool initCount,
+                                         const CircularFloodFill* owner = nullptr);
 
     void SetTriangleTileAngle(float angle);
     void CalculateUVCoordinatesFromGlobalPosition();

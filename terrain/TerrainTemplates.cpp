@@ -10,6 +10,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "terrain/AutoTile.hpp"
 #include "terrain/DiggableBigTile.hpp"
+#include "terrain/SpringyMushroom.hpp"
 #include "terrain/TerrainLayers.hpp"
 
 namespace {
@@ -17,6 +18,7 @@ namespace {
 constexpr float kCell = 8.0f;
 constexpr float kTile = 16.0f;
 constexpr int kDirtBorderOrder = 2;
+constexpr int kPatchOrder = 3;
 
 // A slope's filled half: the lower-left triangle of the cell; the cell turns it to its angle.
 engine::MeshPtr SlopeMesh()
@@ -54,9 +56,12 @@ void TerrainTemplates::RegisterAll()
         added.SetActive(false);   // walls collide through their merged rectangles
     });
     engine::Templates::Register(std::string(kWallSecondLayer), [](engine::SceneObject& root, const engine::Value&) {
-        root.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-kTile / 2, -kTile / 2, kTile, kTile}))
-            .SetSortingLayerName(TerrainLayers::kBackground);
+        // One surface-patch piece, drawn over the wall's border.
+        engine::SpriteRenderer& r = root.AddComponent<engine::SpriteRenderer>();
+        r.SetSortingLayerName(TerrainLayers::kSolid);
+        r.SetSortingOrder(kPatchOrder);
     });
+    SpringyMushroom::RegisterTemplate();
     engine::Templates::Register(std::string(kFillingSquare), [](engine::SceneObject& root, const engine::Value&) {
         // A unit quad, scaled to the rectangle it fills.
         root.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-0.5f, -0.5f, 1.0f, 1.0f}))

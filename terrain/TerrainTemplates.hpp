@@ -1,7 +1,7 @@
 #pragma once
 // The terrain's object templates: the dirt block (quarters top-left, top-right, bottom-right,
-// bottom-left; a 16 x 16 collider), the slope cell, the dirt border piece, the wall tile and its
-// second layer, and the square that fills merged wall rectangles.
+// bottom-left; a 16 x 16 collider), the slope cell, the dirt border piece, the wall tile, a surface-patch
+// piece, the springy mushroom, and the square that fills merged wall rectangles.
 #include <string_view>
 
 namespace TerrainTemplates {

@@ -4,6 +4,7 @@
 // that a look-up leaving the level through its top or bottom edge continues there.
 // Column x counts right from the level's left edge, row y counts down from its top edge.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "foundation/util/Int2.hpp"
 
 class AutoTile;
+class DelayedActivation;
 class DiggableTile;
 class DiggableTileSet;
 class ITerrainLevel;
@@ -133,6 +135,8 @@ public:
     engine::Routine DoActivateTiles(bool allAtOnce);
     engine::Routine DoDeactivateTiles();
     void OnActivationComplete();
+    // Each live delayed-activation object of the level, in list order.
+    void ForEachDelayedActivation(const std::function<void(DelayedActivation&)>& call);
     bool IsFrontGridOfItsLevel() const;
 
     // Slopes in the empty cells where dirt meets open ground at a right angle, around (xT, yT);

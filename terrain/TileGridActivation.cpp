@@ -13,6 +13,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "terrain/AutoTile.hpp"
+#include "terrain/DelayedActivation.hpp"
 #include "terrain/DiggableBigTile.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/ITerrainLevel.hpp"
@@ -65,7 +66,7 @@ void TileGrid::OnFixedUpdate()
     if (m_DelayedDeactivationTimer >= 1 && ++m_DelayedDeactivationTimer == kDeactivationTriggerFrames) {
         if (IsFrontGridOfItsLevel() && !IsRunning(m_DeactivateTiles)) {
             m_DeactivateTiles = StartRoutine(DoDeactivateTiles());
-            // Delayed-activation objects are switched off here once they exist.
+            ForEachDelayedActivation([](DelayedActivation& d) { d.Deactivate(); });
         }
         m_Activated = false;
         m_DelayedDeactivationTimer = 0;
@@ -186,10 +187,22 @@ engine::Routine TileGrid::DoDeactivateTiles()
     if (IsFrontGridOfItsLevel()) m_TerrainLevel->LevelObject().SetActive(false);
 }
 
+void TileGrid::ForEachDelayedActivation(const std::function<void(DelayedActivation&)>& call)
+{
+    if (!m_TerrainLevel) return;
+    // A copy: an object may leave the list while it wakes or sleeps.
+    const std::vector<engine::SceneObject*> objects = m_TerrainLevel->DelayedActivationObjects();
+    for (engine::SceneObject* object : objects) {
+        const std::vector<engine::SceneObject*>& now = m_TerrainLevel->DelayedActivationObjects();
+        if (std::find(now.begin(), now.end(), object) == now.end() || object->IsDestroyed()) continue;
+        if (DelayedActivation* d = object->GetComponent<DelayedActivation>()) call(*d);
+    }
+}
+
 void TileGrid::OnActivationComplete()
 {
     if (IsFrontGridOfItsLevel()) {
-        // Delayed-activation objects check in here once they exist.
+        ForEachDelayedActivation([](DelayedActivation& d) { d.CheckForActivation(); });
         if (!m_FirstActivationIsComplete) {
             m_TerrainLevel->OpenSideRooms();
             m_TerrainLevel->AddSideExitSigns();

@@ -8,6 +8,8 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/assets/AssetCatalogue.hpp"
 #include "foundation/assets/ObjectPool.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "terrain/AutoTile.hpp"
 #include "terrain/DiggableBigTile.hpp"
 #include "terrain/DiggableTile.hpp"
@@ -102,9 +104,10 @@ engine::Routine TileGrid::DoDestroyFromPosition(AutoTile* autotile, float delay)
     BreakTile(grid, x, y);
 
     if (delay > 0.0f) {
-        // The camera shake and the sound come with the camera and the stage's sounds.
         const engine::Vec3 at = go->Position();
         Effect(kSecretDustPuff, at);
+        if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(10.0f, 10.0f, 1.3f, 0.82f, 1.0f, false, true);
+        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("small_explode", 0.45f, false, 1);
         if (engine::Random::Range(0, 2) == 0) {
             const float dx = engine::Random::Range(-8.0f, 8.0f);
             const float dy = engine::Random::Range(-8.0f, 8.0f);
@@ -198,6 +201,10 @@ engine::Routine TileGrid::DoCrumble(engine::Vec3 pos, CrumbleCorData* data)
     const bool right = ashAt(kCellSize);
     if (left || centre) Effect(kCrumblePuff, engine::Vec3{pos.x - kCrumblePuffOffsetX, pos.y + kCrumblePuffOffsetY, pos.z});
     if (right || centre) Effect(kCrumblePuff, engine::Vec3{pos.x + kCrumblePuffOffsetX, pos.y + kCrumblePuffOffsetY, pos.z});
+    // The gap and pitch are drawn whether or not there is anything to play them.
+    const int gap = engine::Random::Range(20, 35);
+    const float pitch = 0.9f + 0.4f * engine::Random::Value();
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("bonerattle_swing", 0.2f, false, gap, false, pitch);
     if (m_TerrainLevel) {
         TerrainDig::Dig(*m_TerrainLevel, DigShape::Box({pos.x, pos.y}, {kCrumbleBoxWidth / 2, kCrumbleBoxHeight / 2}),
                         DiggableTileSet::ASH);

@@ -51,6 +51,72 @@ TEST_F(FillingQuadsTest, QuadCentreScaleAndTextureCoordinates)
     EXPECT_EQ(back->Position().z, 60.0f);
 }
 
+// Answers the test set as every theme's wall set 4.
+class SideWallContext : public DefaultLevelContext {
+public:
+    const AutoTilingSet* GetThemeWallSet(ThemeId theme, int index) override
+    {
+        return index == 4 ? m_SideWalls : DefaultLevelContext::GetThemeWallSet(theme, index);
+    }
+    const AutoTilingSet* m_SideWalls = nullptr;
+};
+
+class VeravaSideWallsTest : public FillingQuadsTest {
+protected:
+    VeravaSideWallsTest()
+    {
+        m_SideContext.m_SideWalls = &m_Set;
+        Level::SetContext(&m_SideContext);
+    }
+    Level& MakeLevel(engine::Vec2 at, int width, int height, SpecialRoomType type)
+    {
+        Level& level = world.CreateObject("Level").AddComponent<Level>();
+        level.GetObject().SetPosition(engine::Vec3{at.x, at.y, 0.0f});
+        level.m_Width = width;
+        level.m_Height = height;
+        level.m_SpecialType = type;
+        return level;
+    }
+    SideWallContext m_SideContext;
+};
+
+TEST_F(VeravaSideWallsTest, ADecisionRoomGetsAWallOnEachSideAsTallAsTheRoom)
+{
+    Level& room = MakeLevel({0.0f, 0.0f}, 20, 10, SpecialRoomType::DECISION_ROOM);
+    FillingQuads::AddExtraSideWallsForVeravaRoom(room);
+    ASSERT_EQ(room.m_FillingSquares.size(), 2u);
+    const engine::Vec3 centres[2] = {{-128.0f, -80.0f, 1.0f}, {448.0f, -80.0f, 1.0f}};
+    for (int i = 0; i < 2; ++i) {
+        engine::SceneObject* quad = room.m_FillingSquares[i].Get();
+        ASSERT_NE(quad, nullptr);
+        EXPECT_EQ(quad->Parent(), &room.GetObject());
+        EXPECT_EQ(quad->Position(), centres[i]);
+        EXPECT_EQ(quad->LocalScale(), (engine::Vec3{256.0f, 160.0f, 1.0f}));
+    }
+    Level& plain = MakeLevel({0.0f, -160.0f}, 20, 10, SpecialRoomType::NONE);
+    FillingQuads::AddExtraSideWallsForVeravaRoom(plain);
+    EXPECT_TRUE(plain.m_FillingSquares.empty());
+}
+
+TEST_F(VeravaSideWallsTest, SideWallsReachingIntoALevelAreSwitchedOff)
+{
+    struct Case {
+        float neighbourX;   // a 4-tile level left of the room's left wall (-256 .. 0)
+        bool leftWallActive;
+    };
+    const Case cases[] = {{-320.0f, true}, {-319.0f, false}, {-400.0f, true}, {-200.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.neighbourX);
+        Level& room = MakeLevel({0.0f, 0.0f}, 20, 10, SpecialRoomType::DECISION_ROOM);
+        Level& neighbour = MakeLevel({c.neighbourX, 0.0f}, 4, 10, SpecialRoomType::NONE);
+        FillingQuads::AddExtraSideWallsForVeravaRoom(room);
+        ASSERT_EQ(room.m_FillingSquares.size(), 2u);
+        FillingQuads::RemoveOverlapingFillingSquares({&room, &neighbour});
+        EXPECT_EQ(room.m_FillingSquares[0]->ActiveSelf(), c.leftWallActive);
+        EXPECT_TRUE(room.m_FillingSquares[1]->ActiveSelf());   // touches the room only
+    }
+}
+
 TEST_F(FillingQuadsTest, RectangleCollisionCountsTouchingEdges)
 {
     struct Case {

@@ -1,0 +1,67 @@
+#include "terrain/CircularFloodFill.hpp"
+
+#include <algorithm>
+
+#include "foundation/sound/SoundManager.hpp"
+#include "terrain/DiggableTile.hpp"
+#include "terrain/TileGrid.hpp"
+
+namespace {
+
+std::vector<CircularFloodFill*>& RunningFills()
+{
+    static std::vector<CircularFloodFill*> fills;
+    return fills;
+}
+
+bool HasBurntSide(const DiggableTile& tile)
+{
+    if (!tile.m_TileGrid) return false;
+    for (Int2 o : {Int2{1, 0}, Int2{-1, 0}, Int2{0, 1}, Int2{0, -1}}) {
+        const DiggableTile* n = tile.m_TileGrid->GetDiggableTile(tile.xT + o.x, tile.yT + o.y, false);
+        if (n && n->m_Burnt) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+const std::vector<CircularFloodFill*>& CircularFloodFill::Running() { return RunningFills(); }
+
+void CircularFloodFill::OnAwake() { RunningFills().push_back(this); }
+
+void CircularFloodFill::OnDestroy() { std::erase(RunningFills(), this); }
+
+bool CircularFloodFill::FloodFillFromPosition(TileGrid& grid, int xT, int yT)
+{
+    DiggableTile* start = grid.GetDiggableTile(xT, yT, false);
+    if (!start) return false;
+    m_TileGrid = &grid;
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("coal_dirt_fire", 1.0f, false, 8);
+    start->SpreadFireFromPositionInstantly(xT, yT, grid, m_Tiles, m_Visited, true, this);
+    for (DiggableTile* tile : m_Visited) tile->m_InstantFloodFilled = false;
+    return true;
+}
+
+void CircularFloodFill::OnFixedUpdate()
+{
+    ++m_Timer;
+    for (size_t i = m_Tiles.size(); i-- > 0;) {
+        DiggableTile* tile = m_Tiles[i];
+        const bool stillThere = tile->m_TileGrid && tile->m_TileGrid->GetDiggableTile(tile->xT, tile->yT, true) == tile &&
+                                tile->Object();
+        if (!stillThere) {
+            m_Tiles.erase(m_Tiles.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if (tile->m_DelayedBurnTimer > static_cast<float>(m_Timer)) continue;
+        m_Tiles.erase(m_Tiles.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!tile->m_Burnt && (tile->m_DelayedBurnTimer == 0.0f || HasBurntSide(*tile))) {
+            tile->BurnAndSpreadSpreadFireAround();
+        }
+    }
+    if (m_Tiles.empty()) {
+        std::erase(RunningFills(), this);
+        engine::Destroy(&GetObject());
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+// A coal fire that runs through a whole body of coal dirt at once: each cell's burn delay is
+// worked out up front from its distance to the start, then the cells catch one after another,
+// outward from the start. The fill removes itself once nothing waits.
+#include <vector>
+
+#include "engine/core/Object.hpp"
+
+class DiggableTile;
+class TileGrid;
+
+class CircularFloodFill : public engine::Component {
+public:
+    static constexpr float kUnitsPerStep = 1.45f;
+    static constexpr int kMaxCells = 500;
+
+    // False when the grid (or the grid it chains to) has no dirt at the cell.
+    bool FloodFillFromPosition(TileGrid& grid, int xT, int yT);
+    // The fills now running, oldest first (the stage's list).
+    static const std::vector<CircularFloodFill*>& Running();
+
+    std::vector<DiggableTile*> m_Tiles;     // waiting to burn
+    std::vector<DiggableTile*> m_Visited;
+    TileGrid* m_TileGrid = nullptr;
+    int m_Timer = 0;
+
+protected:
+    void OnAwake() override;
+    void OnFixedUpdate() override;
+    void OnDestroy() override;
+};
