@@ -1,5 +1,7 @@
 #include "levelgen/LevelGenerator.hpp"
 
+#include "foundation/links/StageLink.hpp"
+
 namespace {
 LevelGenerator* s_Current = nullptr;
 }
@@ -19,6 +21,8 @@ void LevelGenerator::ResetStatics()
     m_SpecialWellsDeck.clear();
     NumPass = 0;
     ThemeFilter.clear();
+    TOTAL_SECTIONS = ThemeElements::kDefaultTotalSections;
+    LevelFlaggedContentIndexes.clear();
 }
 
 WellParametersPtr LevelGenerator::GetWellParametersByID(std::string_view id, ThemeId theme, int stage)
@@ -26,4 +30,60 @@ WellParametersPtr LevelGenerator::GetWellParametersByID(std::string_view id, The
     static const std::vector<WellParametersPtr> kNoTable;
     const LevelGenerator* generator = Current();
     return WellTable::FindWellById(generator ? generator->m_SpecialWellList : kNoTable, id, theme, stage);
+}
+
+void LevelGenerator::InitListForTheme(ThemeId theme)
+{
+    ThemeElements::ThemeLists lists = ThemeElements::ListsForTheme(theme, StageLink::StageNumber(), *m_WellParameters);
+    m_Walkers = std::move(lists.walkers);
+    m_Flyers = std::move(lists.flyers);
+    m_AllContentNames = std::move(lists.allContentNames);
+    m_GenericElements = std::move(lists.genericElements);
+    for (size_t i = 0; i < m_Theme_mustHave.size(); ++i) m_Theme_mustHave[i] = std::move(lists.mustHave[i]);
+    m_StageElementLimitations = std::move(lists.limitations);
+    m_TotalForcedMainElements = lists.totalForcedMainElements;
+}
+
+const std::vector<std::string>* LevelGenerator::GetThemeMustHave(int stage) const
+{
+    if (stage < 1 || stage > static_cast<int>(m_Theme_mustHave.size())) return nullptr;
+    const auto& entry = m_Theme_mustHave[static_cast<size_t>(stage - 1)];
+    return entry ? &*entry : nullptr;
+}
+
+std::string LevelGenerator::GetThemeMustHaveString(int stage) const
+{
+    std::string text;
+    if (const auto* names = GetThemeMustHave(stage)) {
+        for (const std::string& name : *names) {
+            if (!text.empty()) text += ", ";
+            text += name;
+        }
+    }
+    return text;
+}
+
+void LevelGenerator::InitialiseContinuousThreats()
+{
+    // Developer-mode overrides from the save keys join with the developer tools.
+    const auto threats =
+        ThemeElements::InitialThreats(StageLink::Theme(), StageLink::StageNumber(), *m_WellParameters);
+    m_ContinuousThreatInStage_1 = threats.threat1;
+    m_ContinuousThreatInStage_2 = threats.threat2;
+}
+
+void LevelGenerator::UpdateContinuousThreatsForNewWell()
+{
+    const auto threats = ThemeElements::ThreatsForNewWell({m_ContinuousThreatInStage_1, m_ContinuousThreatInStage_2},
+                                                          StageLink::Theme(), StageLink::StageNumber(),
+                                                          *m_WellParameters);
+    m_ContinuousThreatInStage_1 = threats.threat1;
+    m_ContinuousThreatInStage_2 = threats.threat2;
+}
+
+bool LevelGenerator::VerticalLevelWillHaveShrinkingSpores(int progressionValue) const
+{
+    return ThemeElements::WillHaveShrinkingSpores(progressionValue, StageLink::Theme(),
+                                                  {m_ContinuousThreatInStage_1, m_ContinuousThreatInStage_2},
+                                                  *m_WellParameters, m_BottomConnectionIndexes);
 }

@@ -2,6 +2,9 @@
 // The stage generator (a component on the stage controller's object): the special well table it
 // builds when it is made, and the state that outlives a scene (the well taken, the wells already
 // offered in this program run, the chunk pick's pass counter and the stage's theme filter).
+#include <array>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "engine/core/Object.hpp"
 #include "levelgen/KeyElement.hpp"
 #include "levelgen/SpecialRoomType.hpp"
+#include "levelgen/ThemeElements.hpp"
 #include "levelgen/WellParameters.hpp"
 
 class LevelGenerator : public engine::Component {
@@ -18,6 +22,7 @@ public:
     using WELL_TYPE = ::WellType;
     using WELL_CATEGORY = ::WellCategory;
     using WELL_PARAMETERS = ::WellParameters;
+    using STAGE_ELEMENT_LIMITATION = ThemeElements::StageElementLimitation;
 
     LevelGenerator();
     ~LevelGenerator() override;
@@ -31,6 +36,9 @@ public:
     static inline std::vector<WellParametersPtr> m_SpecialWellsDeck;
     static inline int NumPass = 0;
     static inline std::vector<std::string> ThemeFilter;
+    static inline int TOTAL_SECTIONS = ThemeElements::kDefaultTotalSections;
+    // Flag name to bit number, filled when the asset catalogue starts.
+    static inline std::map<std::string, int> LevelFlaggedContentIndexes;
     // Back to the state of a new program run (tests).
     static void ResetStatics();
 
@@ -39,6 +47,34 @@ public:
     std::vector<WellTable::CategoryPair> m_Choices_zirovemare = WellTable::ChoicesZirovemare();
     std::vector<WellTable::CategoryPair> m_LockedPathChoices = WellTable::LockedPathChoices();
     std::vector<WellTable::CategoryPair> m_LockedPathChoices_zirovemare = WellTable::LockedPathChoicesZirovemare();
+
+    // The current stage's own well (a plain one until the stage routine takes over NextWellParameters).
+    WellParametersPtr m_WellParameters = std::make_shared<WellParameters>();
+    std::vector<int> m_BottomConnectionIndexes;
+
+    // Theme element lists (the hub keeps these defaults; a run stage replaces them).
+    std::vector<std::string> m_StartRooms = {"lvl_start"};
+    std::vector<std::string> m_Walkers = {"Glubb", "Skeleton", "Cloddle", "ShroomGoon"};
+    std::vector<std::string> m_Flyers = {"FlyingRat"};
+    std::vector<std::string> m_AllContentNames = {"Glubb", "Skeleton", "Cloddle", "FlyingRat", "Mushroom_spitter",
+                                                  "Mushdoom"};
+    std::vector<std::string> m_GenericElements = {"Glubb", "Skeleton", "Cloddle", "FlyingRat"};
+    std::array<std::optional<std::vector<std::string>>, 3> m_Theme_mustHave;
+    std::vector<STAGE_ELEMENT_LIMITATION> m_StageElementLimitations;
+    int m_TotalForcedMainElements = 0;
+    bool m_MainElementAllowedIfNotForced = true;
+    bool m_ContinuousThreatInStage_1 = false;
+    bool m_ContinuousThreatInStage_2 = false;
+
+    // Lists of the theme for the current stage, then the current well's forced element.
+    void InitListForTheme(ThemeId theme);
+    // nullptr for stage 0, outside 1..3, or before InitListForTheme.
+    const std::vector<std::string>* GetThemeMustHave(int stage) const;
+    std::string GetThemeMustHaveString(int stage) const;
+    void InitialiseContinuousThreats();
+    void UpdateContinuousThreatsForNewWell();
+    bool VerticalLevelWillHaveShrinkingSpores(int progressionValue) const;
+    static std::string GetRecordedName(std::string_view name) { return ThemeElements::GetRecordedName(name); }
 
     static std::vector<std::string> GetListForThemeAndStage(ThemeId theme, int stage, bool exclusive)
     {
