@@ -1,6 +1,11 @@
 #include "levelgen/LevelGenerator.hpp"
 
+#include <algorithm>
+
+#include "engine/core/Random.hpp"
 #include "foundation/links/StageLink.hpp"
+#include "levelgen/LevelContentData.hpp"
+#include "save/DifficultySettings.hpp"
 
 namespace {
 LevelGenerator* s_Current = nullptr;
@@ -86,4 +91,37 @@ bool LevelGenerator::VerticalLevelWillHaveShrinkingSpores(int progressionValue) 
     return ThemeElements::WillHaveShrinkingSpores(progressionValue, StageLink::Theme(),
                                                   {m_ContinuousThreatInStage_1, m_ContinuousThreatInStage_2},
                                                   *m_WellParameters, m_BottomConnectionIndexes);
+}
+
+LevelTextAssetPtr LevelGenerator::GetRandomFromXMLList(const ChunkSelection::LevelDataList* levelDataList,
+                                                       bool isSideRoom, const ChunkSelection::Filter& filter,
+                                                       ChunkSelection::PickContext context)
+{
+    const AssetCatalogue* catalogue = AssetCatalogue::Instance();
+    return ChunkSelection::GetRandomFromXMLList(levelDataList, isSideRoom, filter,
+                                                catalogue ? &catalogue->RecentlyUsedChunks : nullptr, context);
+}
+
+bool LevelGenerator::LevelHasAnyGlubb()
+{
+    return std::find(ThemeFilter.begin(), ThemeFilter.end(), ThemeElements::GLUBB) != ThemeFilter.end();
+}
+
+WellTable::CategoryPair LevelGenerator::GetRandomChoice(bool hasLockedPath) const
+{
+    const bool hard = DifficultySettings::IsOn(DifficultySettings::ID::VERAVA_CHOICES_HARD);
+    const auto& table = hasLockedPath ? (hard ? m_LockedPathChoices_zirovemare : m_LockedPathChoices)
+                                      : (hard ? m_Choices_zirovemare : m_Choices);
+    return table[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(table.size())))];
+}
+
+void LevelGenerator::RegisterInitialiseSteps()
+{
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    AssetCatalogue::InitialiseSteps().Add([](AssetCatalogue&) {
+        LevelContentData::CreateInstance();
+        CreateFlaggedContentDictionary();
+    });
 }

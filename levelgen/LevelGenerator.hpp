@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Object.hpp"
+#include "levelgen/ChunkSelection.hpp"
 #include "levelgen/KeyElement.hpp"
 #include "levelgen/SpecialRoomType.hpp"
 #include "levelgen/ThemeElements.hpp"
@@ -75,6 +76,33 @@ public:
     void UpdateContinuousThreatsForNewWell();
     bool VerticalLevelWillHaveShrinkingSpores(int progressionValue) const;
     static std::string GetRecordedName(std::string_view name) { return ThemeElements::GetRecordedName(name); }
+
+    // Chunk selection over the asset catalogue's run history.
+    static LevelTextAssetPtr GetRandomFromXMLList(const ChunkSelection::LevelDataList* levelDataList, bool isSideRoom,
+                                                  const ChunkSelection::Filter& filter,
+                                                  ChunkSelection::PickContext context = {});
+    static bool TextFileHasName(std::string_view levelTxt, std::string_view name)
+    {
+        return ChunkSelection::TextFileHasName(levelTxt, name);
+    }
+    static void CreateFlaggedContentDictionary() { ChunkSelection::CreateFlaggedContentDictionary(); }
+    static bool DoesLevelHaveGenericElement(int32_t levelFlaggedContent, std::string_view element)
+    {
+        return ChunkSelection::DoesLevelHaveGenericElement(levelFlaggedContent, element);
+    }
+    std::vector<std::string> GenerateFilter(std::vector<std::string>& allGenericElements, int totalGeneric,
+                                            const std::vector<std::string>& mustHave) const
+    {
+        return ChunkSelection::GenerateFilter(allGenericElements, totalGeneric, mustHave, m_Walkers, m_Flyers);
+    }
+    static bool LevelHasAnyGlubb();
+    const std::vector<std::string>& GetWalkers() const { return m_Walkers; }
+    const std::vector<std::string>& GetFlyers() const { return m_Flyers; }
+    // The categories of the decision room's two wells: one draw over the pair table in use.
+    WellTable::CategoryPair GetRandomChoice(bool hasLockedPath) const;
+
+    // Has the asset catalogue's start-up build the content catalogue and the flag table.
+    static void RegisterInitialiseSteps();
 
     static std::vector<std::string> GetListForThemeAndStage(ThemeId theme, int stage, bool exclusive)
     {
