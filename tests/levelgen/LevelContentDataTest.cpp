@@ -6,6 +6,7 @@
 
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
+#include "foundation/assets/AssetCatalogue.hpp"
 #include "levelgen/LevelContentData.hpp"
 #include "levelgen/LevelGenerator.hpp"
 
@@ -141,6 +142,21 @@ TEST_F(LevelContentDataTest, FlaggedAndThemedContent)
         EXPECT_EQ(data.flaggedContent, c.flags);
         EXPECT_EQ(data.themedContent, c.themed);
     }
+}
+
+TEST_F(LevelContentDataTest, CatalogueStartUpScansTheShippedLevels)
+{
+    LevelGenerator::RegisterInitialiseSteps();
+    LevelGenerator::RegisterInitialiseSteps();   // once only
+    LevelContentData::Instance.reset();
+    EXPECT_EQ(AssetCatalogue::InitialiseSteps().Count(), 1);
+    AssetCatalogue catalogue;
+    AssetCatalogue::InitialiseSteps().Invoke(catalogue);
+    ASSERT_NE(LevelContentData::Instance, nullptr);
+    EXPECT_EQ(LevelGenerator::LevelFlaggedContentIndexes.size(), 13u);
+    EXPECT_EQ(LevelGenerator::LevelFlaggedContentIndexes.at("entrance"), 12);
+    EXPECT_EQ(LevelContentData::Instance->m_LevelSets[9].name, "genie_levels");
+    LevelContentData::Instance.reset();
 }
 
 } // namespace
