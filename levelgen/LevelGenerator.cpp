@@ -28,6 +28,7 @@ void LevelGenerator::ResetStatics()
     ThemeFilter.clear();
     TOTAL_SECTIONS = ThemeElements::kDefaultTotalSections;
     LevelFlaggedContentIndexes.clear();
+    RunInfo = {};
 }
 
 WellParametersPtr LevelGenerator::GetWellParametersByID(std::string_view id, ThemeId theme, int stage)

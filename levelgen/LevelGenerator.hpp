@@ -16,6 +16,14 @@
 #include "levelgen/ThemeElements.hpp"
 #include "levelgen/WellParameters.hpp"
 
+// Per-run record of the special stages already made (the stage routine resets it each run).
+struct GeneratorRunInfo {
+    bool hasCreatedGenieBonusStage = false;
+    bool hasCreatedDovoviStage = false;
+    bool hasCreatedGenie = false;
+    int genieTierForMission = -1;
+};
+
 class LevelGenerator : public engine::Component {
 public:
     using SPECIAL_ROOM_TYPE = ::SpecialRoomType;
@@ -35,6 +43,8 @@ public:
     static inline WellParametersPtr NextWellParameters;
     // Table rows already handed out, compared by ID and category; lives for the program run.
     static inline std::vector<WellParametersPtr> m_SpecialWellsDeck;
+    using RUN_INFO = GeneratorRunInfo;
+    static inline RUN_INFO RunInfo;
     static inline int NumPass = 0;
     static inline std::vector<std::string> ThemeFilter;
     static inline int TOTAL_SECTIONS = ThemeElements::kDefaultTotalSections;
@@ -103,6 +113,30 @@ public:
 
     // Has the asset catalogue's start-up build the content catalogue and the flag table.
     static void RegisterInitialiseSteps();
+
+    // The decision room's two wells: index 0 is its first passage, index 1 the other.
+    std::array<WellParametersPtr, 2> m_VeravaRoomWellParameters;
+    // Relic challenge room names, from data/levels/special/.
+    std::vector<std::string> m_RelicsChallengeRooms;
+
+    void SetVeravaRoomPaths();
+    // A copy of a row of the current generator's table of that category suiting (theme, stage),
+    // other than other; nullptr when none suits.
+    static WellParametersPtr GetRandomWellForCategory(WellCategory category, ThemeId theme, int stage,
+                                                      const WellParametersPtr& other);
+    static std::vector<WellParametersPtr> GetRandomWellForAllConditions(const std::vector<WellParametersPtr>& list,
+                                                                        WellCategory category, ThemeId theme,
+                                                                        int stage, const WellParametersPtr& other);
+    void AddForcedElementsForSpecialWells(ThemeId theme, int stage, bool exclusive);
+    void AddNiceMissionRelatedChoices();
+    void AddNiceParametersToRiskRewardChoices();
+    static void AddRandomNiceParameter(WellParameters& param);
+    const UpgradeItem* SelectRelicRoomItem() const;
+    // The relic challenge room name for the relic, when the room list holds it.
+    std::optional<std::string> GetChallengeRoomForRelic(std::string_view itemId) const;
+    std::string GetEndOfStageLevelForWellParameters() const;
+    // The stage after the given one; after stage 3, stage 1 of a theme of the next world tier.
+    static void GetNextStageAndTheme(ThemeId& theme, int& stage);
 
     static std::vector<std::string> GetListForThemeAndStage(ThemeId theme, int stage, bool exclusive)
     {
