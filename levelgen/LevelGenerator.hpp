@@ -116,7 +116,7 @@ public:
 
     // The decision room's two wells: index 0 is its first passage, index 1 the other.
     std::array<WellParametersPtr, 2> m_VeravaRoomWellParameters;
-    // Relic challenge room names, from data/levels/special/.
+    // Relic challenge room chunk names (SpecialRoomLists::relicChallengeRooms).
     std::vector<std::string> m_RelicsChallengeRooms;
 
     void SetVeravaRoomPaths();

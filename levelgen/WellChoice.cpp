@@ -308,8 +308,10 @@ std::optional<std::string> LevelGenerator::GetChallengeRoomForRelic(std::string_
     for (const auto& [id, room] : kRooms) {
         if (id == itemId) name = room;
     }
+    // Entries may carry their folder ("special/<name>").
     for (const std::string& room : m_RelicsChallengeRooms) {
-        if (room == name) return room;
+        const std::string_view file = std::string_view(room).substr(room.rfind('/') + 1);
+        if (file == name) return room;
     }
     return std::nullopt;
 }

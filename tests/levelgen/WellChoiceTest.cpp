@@ -288,8 +288,8 @@ TEST_F(WellChoiceTest, MissionRowsAndRelicRooms)
     EXPECT_FLOAT_EQ(generator.m_SpecialWellList[rows]->weight, 0.3f);
     EXPECT_EQ(generator.m_SpecialWellList[rows + 1]->keyElement, KeyElement::DOVOVI);
 
-    generator.m_RelicsChallengeRooms = {"vorel_water_relic_icewand", "pellow_mushroom_blitzsharpener"};
-    EXPECT_EQ(generator.GetChallengeRoomForRelic("ICE_WAND"), "vorel_water_relic_icewand");
+    generator.m_RelicsChallengeRooms = {"special/vorel_water_relic_icewand", "pellow_mushroom_blitzsharpener"};
+    EXPECT_EQ(generator.GetChallengeRoomForRelic("ICE_WAND"), "special/vorel_water_relic_icewand");
     EXPECT_EQ(generator.GetChallengeRoomForRelic("SOMETHING_ELSE"), "pellow_mushroom_blitzsharpener");
     EXPECT_EQ(generator.GetChallengeRoomForRelic("COFFER"), std::nullopt);
 
