@@ -24,6 +24,7 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/LevelGenerator.hpp"
 #include "levelgen/RoomDump.hpp"
 #include "save/Accessibility.hpp"
 #include "save/SaveManager.hpp"
@@ -154,6 +155,7 @@ void RegisterGame()
     SessionLink::SetScreenShakeQuery([] { return Accessibility::screenShakeActive; });
     DestroyMeEvents::RegisterOperations();
     TerrainTemplates::RegisterAll();
+    LevelGenerator::RegisterInitialiseSteps();
     TileSetLibrary::Install();
     TerrainLayers::DefineGameSortingLayers();
     Animated::SetLevelObjectTest([](const engine::SceneObject& o) { return o.GetComponent<Level>() != nullptr; });

@@ -1,0 +1,52 @@
+#include "levelgen/GeneratorLinks.hpp"
+
+#include "engine/core/Random.hpp"
+
+namespace GeneratorLinks {
+
+namespace {
+Story s_Story;
+Items s_Items;
+Stage s_Stage;
+} // namespace
+
+Story& StoryLink() { return s_Story; }
+Items& ItemsLink() { return s_Items; }
+Stage& StageControllerLink() { return s_Stage; }
+
+void Reset()
+{
+    s_Story = {};
+    s_Items = {};
+    s_Stage = {};
+}
+
+bool IsEnchantressSubquestActive(std::string_view subquest)
+{
+    return s_Story.isEnchantressSubquestActive && s_Story.isEnchantressSubquestActive(subquest);
+}
+bool IsGenieUnlocked() { return s_Story.isGenieUnlocked && s_Story.isGenieUnlocked(); }
+bool IsDovoviMinigamePastStart() { return s_Story.isDovoviMinigamePastStart && s_Story.isDovoviMinigamePastStart(); }
+bool HoldsRelicKey() { return s_Items.holdsRelicKey && s_Items.holdsRelicKey(); }
+std::vector<const UpgradeItem*> UnownedThemeRelics(ThemeId theme)
+{
+    return s_Items.unownedThemeRelics ? s_Items.unownedThemeRelics(theme) : std::vector<const UpgradeItem*>{};
+}
+std::string ItemId(const UpgradeItem* item) { return item && s_Items.itemId ? s_Items.itemId(item) : std::string(); }
+std::string WornArmourId() { return s_Items.wornArmourId ? s_Items.wornArmourId() : std::string(); }
+bool IsBlueprintInGame(std::string_view blueprint)
+{
+    return s_Items.isBlueprintInGame && s_Items.isBlueprintInGame(blueprint);
+}
+
+ThemeId RandomNextTheme(ThemeId theme)
+{
+    if (s_Stage.randomNextTheme) return s_Stage.randomNextTheme(theme);
+    // Without the stage controller's tiers the theme stays; the draw is kept so the order matches.
+    engine::Random::Range(0, 1);
+    return theme;
+}
+
+int NumberOfLocksLeftToForce() { return s_Stage.numberOfLocksLeftToForce ? s_Stage.numberOfLocksLeftToForce() : 0; }
+
+} // namespace GeneratorLinks

@@ -1,0 +1,64 @@
+#pragma once
+// What the stage generator asks of later folders (story, items, the stage controller). Each
+// link answers "nothing started, nothing held" until its owner fills it in.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/assets/ThemeId.hpp"
+
+struct UpgradeItem;
+
+namespace GeneratorLinks {
+
+inline constexpr std::string_view kSubquestBreakCogMachine = "break cog machine";
+inline constexpr std::string_view kSubquestProtectSkeletonKey = "protect skeleton key";
+inline constexpr std::string_view kRegimentedArmour = "ARMOUR_REGIMENTED_ARMOUR";
+inline constexpr std::string_view kBlueprintFindWater = "FIND_WATER";
+
+struct Story {
+    // An enchantress subquest by name.
+    std::function<bool(std::string_view subquest)> isEnchantressSubquestActive;
+    // THE_TALE_OF_VEDUZEV has the fact "UNLOCKED_GENIE".
+    std::function<bool()> isGenieUnlocked;
+    // DOVOVI_MINIGAME has started and is past its stage 0.
+    std::function<bool()> isDovoviMinigamePastStart;
+};
+
+struct Items {
+    std::function<bool()> holdsRelicKey;
+    // Relics of the inventory catalogue the player does not own, theme-specific to the theme, in catalogue order.
+    std::function<std::vector<const UpgradeItem*>(ThemeId theme)> unownedThemeRelics;
+    // The item ID of a relic (for its challenge room).
+    std::function<std::string(const UpgradeItem*)> itemId;
+    // The worn armour's item ID; empty when none.
+    std::function<std::string()> wornArmourId;
+    std::function<bool(std::string_view blueprint)> isBlueprintInGame;
+};
+
+struct Stage {
+    // A random theme of the next world tier (one draw).
+    std::function<ThemeId(ThemeId theme)> randomNextTheme;
+    // The player's non-relic keys at stage start.
+    std::function<int()> numberOfLocksLeftToForce;
+};
+
+Story& StoryLink();
+Items& ItemsLink();
+Stage& StageControllerLink();
+// Back to the unfilled links (tests).
+void Reset();
+
+bool IsEnchantressSubquestActive(std::string_view subquest);
+bool IsGenieUnlocked();
+bool IsDovoviMinigamePastStart();
+bool HoldsRelicKey();
+std::vector<const UpgradeItem*> UnownedThemeRelics(ThemeId theme);
+std::string ItemId(const UpgradeItem* item);
+std::string WornArmourId();
+bool IsBlueprintInGame(std::string_view blueprint);
+ThemeId RandomNextTheme(ThemeId theme);
+int NumberOfLocksLeftToForce();
+
+} // namespace GeneratorLinks

@@ -1,0 +1,148 @@
+#pragma once
+// The stage generator (a component on the stage controller's object): the special well table it
+// builds when it is made, and the state that outlives a scene (the well taken, the wells already
+// offered in this program run, the chunk pick's pass counter and the stage's theme filter).
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.hpp"
+#include "levelgen/ChunkSelection.hpp"
+#include "levelgen/KeyElement.hpp"
+#include "levelgen/SpecialRoomType.hpp"
+#include "levelgen/ThemeElements.hpp"
+#include "levelgen/WellParameters.hpp"
+
+// Per-run record of the special stages already made (the stage routine resets it each run).
+struct GeneratorRunInfo {
+    bool hasCreatedGenieBonusStage = false;
+    bool hasCreatedDovoviStage = false;
+    bool hasCreatedGenie = false;
+    int genieTierForMission = -1;
+};
+
+class LevelGenerator : public engine::Component {
+public:
+    using SPECIAL_ROOM_TYPE = ::SpecialRoomType;
+    using KEY_ELEMENT = ::KeyElement;
+    using WELL_TYPE = ::WellType;
+    using WELL_CATEGORY = ::WellCategory;
+    using WELL_PARAMETERS = ::WellParameters;
+    using STAGE_ELEMENT_LIMITATION = ThemeElements::StageElementLimitation;
+
+    LevelGenerator();
+    ~LevelGenerator() override;
+
+    // The generator of the current scene (the stage controller's), or nullptr.
+    static LevelGenerator* Current();
+
+    // The well taken at the end of the last stage; nullptr at a stage start means a plain well.
+    static inline WellParametersPtr NextWellParameters;
+    // Table rows already handed out, compared by ID and category; lives for the program run.
+    static inline std::vector<WellParametersPtr> m_SpecialWellsDeck;
+    using RUN_INFO = GeneratorRunInfo;
+    static inline RUN_INFO RunInfo;
+    static inline int NumPass = 0;
+    static inline std::vector<std::string> ThemeFilter;
+    static inline int TOTAL_SECTIONS = ThemeElements::kDefaultTotalSections;
+    // Flag name to bit number, filled when the asset catalogue starts.
+    static inline std::map<std::string, int> LevelFlaggedContentIndexes;
+    // Back to the state of a new program run (tests).
+    static void ResetStatics();
+
+    std::vector<WellParametersPtr> m_SpecialWellList = WellTable::BuildSpecialWellList();
+    std::vector<WellTable::CategoryPair> m_Choices = WellTable::Choices();
+    std::vector<WellTable::CategoryPair> m_Choices_zirovemare = WellTable::ChoicesZirovemare();
+    std::vector<WellTable::CategoryPair> m_LockedPathChoices = WellTable::LockedPathChoices();
+    std::vector<WellTable::CategoryPair> m_LockedPathChoices_zirovemare = WellTable::LockedPathChoicesZirovemare();
+
+    // The current stage's own well (a plain one until the stage routine takes over NextWellParameters).
+    WellParametersPtr m_WellParameters = std::make_shared<WellParameters>();
+    std::vector<int> m_BottomConnectionIndexes;
+
+    // Theme element lists (the hub keeps these defaults; a run stage replaces them).
+    std::vector<std::string> m_StartRooms = {"lvl_start"};
+    std::vector<std::string> m_Walkers = {"Glubb", "Skeleton", "Cloddle", "ShroomGoon"};
+    std::vector<std::string> m_Flyers = {"FlyingRat"};
+    std::vector<std::string> m_AllContentNames = {"Glubb", "Skeleton", "Cloddle", "FlyingRat", "Mushroom_spitter",
+                                                  "Mushdoom"};
+    std::vector<std::string> m_GenericElements = {"Glubb", "Skeleton", "Cloddle", "FlyingRat"};
+    std::array<std::optional<std::vector<std::string>>, 3> m_Theme_mustHave;
+    std::vector<STAGE_ELEMENT_LIMITATION> m_StageElementLimitations;
+    int m_TotalForcedMainElements = 0;
+    bool m_MainElementAllowedIfNotForced = true;
+    bool m_ContinuousThreatInStage_1 = false;
+    bool m_ContinuousThreatInStage_2 = false;
+
+    // Lists of the theme for the current stage, then the current well's forced element.
+    void InitListForTheme(ThemeId theme);
+    // nullptr for stage 0, outside 1..3, or before InitListForTheme.
+    const std::vector<std::string>* GetThemeMustHave(int stage) const;
+    std::string GetThemeMustHaveString(int stage) const;
+    void InitialiseContinuousThreats();
+    void UpdateContinuousThreatsForNewWell();
+    bool VerticalLevelWillHaveShrinkingSpores(int progressionValue) const;
+    static std::string GetRecordedName(std::string_view name) { return ThemeElements::GetRecordedName(name); }
+
+    // Chunk selection over the asset catalogue's run history.
+    static LevelTextAssetPtr GetRandomFromXMLList(const ChunkSelection::LevelDataList* levelDataList, bool isSideRoom,
+                                                  const ChunkSelection::Filter& filter,
+                                                  ChunkSelection::PickContext context = {});
+    static bool TextFileHasName(std::string_view levelTxt, std::string_view name)
+    {
+        return ChunkSelection::TextFileHasName(levelTxt, name);
+    }
+    static void CreateFlaggedContentDictionary() { ChunkSelection::CreateFlaggedContentDictionary(); }
+    static bool DoesLevelHaveGenericElement(int32_t levelFlaggedContent, std::string_view element)
+    {
+        return ChunkSelection::DoesLevelHaveGenericElement(levelFlaggedContent, element);
+    }
+    std::vector<std::string> GenerateFilter(std::vector<std::string>& allGenericElements, int totalGeneric,
+                                            const std::vector<std::string>& mustHave) const
+    {
+        return ChunkSelection::GenerateFilter(allGenericElements, totalGeneric, mustHave, m_Walkers, m_Flyers);
+    }
+    static bool LevelHasAnyGlubb();
+    const std::vector<std::string>& GetWalkers() const { return m_Walkers; }
+    const std::vector<std::string>& GetFlyers() const { return m_Flyers; }
+    // The categories of the decision room's two wells: one draw over the pair table in use.
+    WellTable::CategoryPair GetRandomChoice(bool hasLockedPath) const;
+
+    // Has the asset catalogue's start-up build the content catalogue and the flag table.
+    static void RegisterInitialiseSteps();
+
+    // The decision room's two wells: index 0 is its first passage, index 1 the other.
+    std::array<WellParametersPtr, 2> m_VeravaRoomWellParameters;
+    // Relic challenge room chunk names (SpecialRoomLists::relicChallengeRooms).
+    std::vector<std::string> m_RelicsChallengeRooms;
+
+    void SetVeravaRoomPaths();
+    // A copy of a row of the current generator's table of that category suiting (theme, stage),
+    // other than other; nullptr when none suits.
+    static WellParametersPtr GetRandomWellForCategory(WellCategory category, ThemeId theme, int stage,
+                                                      const WellParametersPtr& other);
+    static std::vector<WellParametersPtr> GetRandomWellForAllConditions(const std::vector<WellParametersPtr>& list,
+                                                                        WellCategory category, ThemeId theme,
+                                                                        int stage, const WellParametersPtr& other);
+    void AddForcedElementsForSpecialWells(ThemeId theme, int stage, bool exclusive);
+    void AddNiceMissionRelatedChoices();
+    void AddNiceParametersToRiskRewardChoices();
+    static void AddRandomNiceParameter(WellParameters& param);
+    const UpgradeItem* SelectRelicRoomItem() const;
+    // The relic challenge room name for the relic, when the room list holds it.
+    std::optional<std::string> GetChallengeRoomForRelic(std::string_view itemId) const;
+    std::string GetEndOfStageLevelForWellParameters() const;
+    // The stage after the given one; after stage 3, stage 1 of a theme of the next world tier.
+    static void GetNextStageAndTheme(ThemeId& theme, int& stage);
+
+    static std::vector<std::string> GetListForThemeAndStage(ThemeId theme, int stage, bool exclusive)
+    {
+        return WellTable::GetListForThemeAndStage(theme, stage, exclusive);
+    }
+    // Developer console lookup: a copy of the row (IDs compared ignoring case) or a force-element
+    // well; nullptr when nothing matches or no generator exists for a table ID.
+    static WellParametersPtr GetWellParametersByID(std::string_view id, ThemeId theme, int stage);
+};

@@ -1,0 +1,23 @@
+#pragma once
+// Rooms set by hand for special uses (relic challenges, tutorial, armourer ambush, sacrifice,
+// fly-bys), read from data/levels/special/lists.json; each names rooms under data/levels/special/.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SpecialRoomLists {
+    static constexpr std::string_view kFolder = "special";
+    static constexpr std::string_view kListFile = "lists.json";
+
+    // Room names as chunk names ("special/<file>"), in file order.
+    std::vector<std::string> relicChallengeRooms;
+    std::vector<std::string> tutorialRooms;
+    std::vector<std::string> armourerAmbushRooms;
+    std::vector<std::string> sacrificeRooms;
+    std::vector<std::string> flyByRooms;
+
+    // Reads the list file under levelsRoot. A malformed file gives empty lists (logged); a name
+    // without its room file is logged and left out.
+    static SpecialRoomLists Load(const std::filesystem::path& levelsRoot);
+};
