@@ -46,8 +46,12 @@ public:
     virtual std::filesystem::path LocalLevelsFolder() const = 0;
 
     // Whether the possible side exit at this index of the room's list may be the room's side exit
-    // (simple-crack and bombable-wall rooms are choosy).
-    virtual bool SideExitCandidatePasses(Level& level, int candidateIndex) { return true; }
+    // (simple-crack and bombable-wall rooms are choosy). By default LevelImporter's rule.
+    virtual bool SideExitCandidatePasses(Level& level, int candidateIndex);
+
+    // The room a side room hangs off: the latest level that is not a side room with a progression
+    // value one less; nullptr when there is none.
+    virtual const Level* FindParentLevel(const Level& sideRoom) const { return nullptr; }
 
     // Takes one spore of the variant (0 to 3) under the room; it finds its own place there.
     // By default from the shared object pool, when it holds spores.

@@ -16,6 +16,8 @@
 #include "engine/core/Random.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/util/Int2.hpp"
+#include "levelgen/LevelGeneratorTypes.hpp"
+#include "levelgen/RoomExit.hpp"
 #include "levelgen/SpecialRoomType.hpp"
 #include "terrain/ITerrainLevel.hpp"
 
@@ -28,6 +30,7 @@ class IPathFollower;
 class ObjectImporter;
 class Reset;
 class TileGrid;
+class WallCrack;
 
 class Level : public engine::Component, public ITerrainLevel {
 public:
@@ -172,6 +175,38 @@ public:
     int m_ContinuousThreat2Value = 0;
     bool m_NoEvent = false;
 
+    // Openings (made by RoomExit::Create). Normal exits come first, newest first; side-room exits
+    // follow in the order made; a warp door's exit stays last.
+    std::shared_ptr<RoomExit> m_Entrance;
+    std::vector<std::shared_ptr<RoomExit>> m_Exits;
+    std::vector<std::shared_ptr<RoomExit>> m_Exits_save;
+    RoomExit::GEOMETRY m_EntranceGeometry_Save = RoomExit::GEOMETRY::NONE;
+    bool bottomExitIsOnTheRight = false;
+    LevelGenerator::SIDE_ROOM_INFO m_SideRoomInfo;
+
+    // Entrance queries answer false (logged once) in a room without an entrance.
+    bool HasTopEntrance() const;
+    bool HasBottomEntrance() const;
+    bool HasLeftEntrance() const;
+    bool HasRightEntrance() const;
+    bool HasTopExit() const;
+    bool HasBottomExit() const;
+    bool HasLeftExit() const;
+    bool HasRightExit() const;
+    bool HasWideBottomExit() const;
+    bool HasWideLeftExit() const;
+    bool HasWideRightExit() const;
+    bool IsSpecialLevel() const;
+    // Closes every opening for the queries (the walls stay); a second lock before a restore does nothing.
+    void LockExitsInLevel();
+    void RestoreExitsInLevel();
+    // The way down out of a beaten boss room: a wide bottom exit at the front of the list.
+    void ConnectBossRoomToNextRoom();
+    // The importer's side-exit choices become side-room exits.
+    void CreateSideExitsFromChoices();
+    // One log line per room and template name for a template not registered yet.
+    void LogSkippedTemplate(const std::string& name);
+
     // The chunk text a developer room was read from, kept so the room can be rebuilt from it.
     std::string m_TextAsset;
     // Where the log lines of this room's import point (the chunk file's name).
@@ -203,6 +238,10 @@ private:
     std::vector<std::unique_ptr<DiggableTile>> m_OwnedDiggableTiles;
     std::vector<std::unique_ptr<DiggableTile>> m_MadeInPlay;   // slopes made in play
     std::set<std::string, std::less<>> m_MissingTemplates;
+    bool HasEntranceOrLog() const;
+    // A crack overlay placed on a wall cell becomes that wall's crack link.
+    void BindCrack(WallCrack& crack, int xT, int yT);
+    mutable bool m_LoggedNoEntrance = false;
     bool m_Awoken = false;
     bool m_BuildComplete = false;
 };

@@ -11,6 +11,8 @@
 #include "foundation/assets/ThemeTileSet.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/RoomExit.hpp"
+#include "levelgen/WallCrack.hpp"
 #include "terrain/AutoTile.hpp"
 #include "terrain/AutoTilingSet.hpp"
 #include "terrain/DiggableTile.hpp"
@@ -32,7 +34,7 @@ constexpr std::array<std::string_view, 8> kParameterPrefixes = {
     "Editor_slow", "Editor_fast", "Editor_on_off_1", "Editor_on_off_2",
 };
 
-// Room exits are built by the room exit code; until then these cells are recorded nowhere.
+// Cells that make the room's entrance and exits.
 constexpr std::array<std::string_view, 9> kExitNames = {
     "entrance_bottom_24", "entrance_bottom_5", "entrance_side_24", "entrance_side_5", "exit_bottom_24",
     "exit_bottom_5", "exit_side_24", "exit_side_5", "exit_side_5_open",
@@ -78,10 +80,29 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
         return nullptr;
     }
     if (std::find(kExitNames.begin(), kExitNames.end(), name) != kExitNames.end()) {
-        if (name == "exit_side_5_open" && layer != "f2") {
+        using G = RoomExit::GEOMETRY;
+        using T = RoomExit::TYPE;
+        const bool sideCell = name.starts_with("exit_side_5");
+        if (sideCell && layer == "f2") return nullptr;
+        auto make = [&](T type, G geometry, RoomExit::EXIT_TYPE exitType, bool forcedOpen) {
+            RoomExit::Create(*this, xT, yT, m_FlippedX, type, geometry, exitType, false, forcedOpen);
+        };
+        const RoomExit::EXIT_TYPE normal = RoomExit::EXIT_TYPE::NORMAL;
+        if (name == "entrance_bottom_24") make(T::ENTRANCE, G::TOP_WIDE, normal, false);
+        if (name == "entrance_bottom_5") make(T::ENTRANCE, yT == 0 ? G::TOP_NARROW : G::BOTTOM_NARROW, normal, false);
+        if (name == "entrance_side_24") make(T::ENTRANCE, G::LEFT_WIDE, normal, false);
+        if (name == "entrance_side_5") make(T::ENTRANCE, G::LEFT_NARROW, normal, false);
+        if (name == "exit_bottom_24") make(T::EXIT, G::BOTTOM_WIDE, normal, false);
+        if (name == "exit_bottom_5") make(T::EXIT, yT == 0 ? G::TOP_NARROW : G::BOTTOM_NARROW, normal, false);
+        if (name == "exit_side_24") make(T::EXIT, G::RIGHT_WIDE, normal, false);
+        if (name == "exit_side_5") make(T::EXIT, G::RIGHT_NARROW, normal, false);
+        if (name == "exit_side_5_open") {
             m_HasAnyForcedOpenExit = true;
             m_ForceTinyExitForRegularShrunkLevel = false;
+            make(T::EXIT, G::RIGHT_NARROW, RoomExit::EXIT_TYPE::SIDE_ROOM, true);
         }
+        // These two go on to be built under their own name.
+        if (!sideCell) return nullptr;
         LogMissingTemplate(name);
         return nullptr;
     }
@@ -145,7 +166,20 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
         importer->ApplyInitData({name, this, xT, yT, rotation, flippedX});
         if (importer->m_HasConnection) m_ConnectionObjects.push_back(importer);
     }
+    if (WallCrack* crack = object->GetComponent<WallCrack>()) BindCrack(*crack, xT, yT);
     return object;
+}
+
+void Level::BindCrack(WallCrack& crack, int xT, int yT)
+{
+    AutoTile* wall = m_TileGrid ? m_TileGrid->GetAutoTileWithinLevel(2 * xT, 2 * yT) : nullptr;
+    if (!wall) {
+        engine::Log::Warning("level chunk '" + m_SourceName + "': crack at editor tile (" + std::to_string(xT) + ", " +
+                             std::to_string(yT) + ") stands on no wall; it breaks nothing");
+        return;
+    }
+    crack.m_AutoTile = wall;
+    wall->m_Destructible = &crack;
 }
 
 namespace {
