@@ -53,6 +53,18 @@ public:
     // value one less; nullptr when there is none.
     virtual const Level* FindParentLevel(const Level& sideRoom) const { return nullptr; }
 
+    // The location id of the stage's current level (the default stage has one location, 0).
+    virtual int CurrentLocationId() const { return 0; }
+    // Threats that make lava sparks fall.
+    virtual bool IsLavaActive() const { return false; }
+    // The flame jump stage effect is active and not paused in this level.
+    virtual bool IsFlameJumpActiveInLevel(const Level& level) const { return false; }
+    // One fixed step of the genie boss room's environment, once its room is awake and built.
+    virtual void StepGenieBossEnvironment(Level& level) {}
+    // The room's P-dirt picks up (on) or stops (off) its creating or removing routine.
+    virtual void UpdatePDirtOnLevelEnabled(Level& level) {}
+    virtual void StopPDirtCoroutines(Level& level) {}
+
     // Takes one spore of the variant (0 to 3) under the room; it finds its own place there.
     // By default from the shared object pool, when it holds spores.
     virtual void CreateSpore(Level& level, int variant);

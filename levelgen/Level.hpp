@@ -207,6 +207,26 @@ public:
     // One log line per room and template name for a template not registered yet.
     void LogSkippedTemplate(const std::string& name);
 
+    // Waking, sleeping and the level's own step.
+    static constexpr int kNoLavaSparksAboveStage = 0;   // the hub has none
+    static constexpr int kSparkOddsWithLavaTide = 2;
+    static constexpr int kSparkOddsWithFlameJump = 4;
+    static constexpr int kSparkOddsInSmeltWorks = 9;
+    static constexpr float kSparkSpeed = 30.0f;
+    bool HasBeenActivated = false;
+    int m_LocationId = 0;
+    int m_Timer = 0;
+    int m_NotCurrentLocationTimer = 0;
+    bool m_IsBlackZiroveBossLevel = false;
+    bool ItemsHaveBeenSwapped = false;
+    bool ShouldOpenSideRoomsDueToWish = false;
+    bool AmbushIsCompleted = false;
+    bool WasCreatedWithDebugChunk = false;
+    int TotalRegularDirtPilesInGuildSecretRoom = 0;
+    int NotCurrentLocationIdTimer() const { return m_NotCurrentLocationTimer; }
+    // Drops initial-border dirt entries whose tiles are gone.
+    void Clear();
+
     // The chunk text a developer room was read from, kept so the room can be rebuilt from it.
     std::string m_TextAsset;
     // Where the log lines of this room's import point (the chunk file's name).
@@ -216,6 +236,9 @@ protected:
     void OnAwake() override;
     void OnStart() override;
     void OnDestroy() override;
+    void OnFixedUpdate() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     AutoTile& NewAutoTile();
@@ -239,6 +262,7 @@ private:
     std::vector<std::unique_ptr<DiggableTile>> m_MadeInPlay;   // slopes made in play
     std::set<std::string, std::less<>> m_MissingTemplates;
     bool HasEntranceOrLog() const;
+    void DropLavaSparks();
     // A crack overlay placed on a wall cell becomes that wall's crack link.
     void BindCrack(WallCrack& crack, int xT, int yT);
     mutable bool m_LoggedNoEntrance = false;
