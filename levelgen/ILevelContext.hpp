@@ -65,6 +65,19 @@ public:
     virtual void UpdatePDirtOnLevelEnabled(Level& level) {}
     virtual void StopPDirtCoroutines(Level& level) {}
 
+    // The room's first update, in this order; each waits for the system that fills it.
+    virtual void PopulateBackground(Level& level) {}
+    // Whether an ambush room keeps being one: an enemy that fights in ambushes and a door trigger.
+    // No door exists yet, so no room is an ambush.
+    virtual bool RoomKeepsAmbush(Level& level) { return false; }
+    virtual void InitHiveSpitterThreat(Level& level) {}
+    virtual void ReadConveyorDirtPatterns(Level& level) {}
+    virtual void SpawnOwlPipe(Level& level) {}
+    virtual void AddMazeBackWall(Level& level) {}
+    virtual void ChangeSpikeDamage(Level& level) {}
+    // The developer print of the room's catalogue data, when the console asks for it.
+    virtual void LogLevelData(Level& level) {}
+
     // Takes one spore of the variant (0 to 3) under the room; it finds its own place there.
     // By default from the shared object pool, when it holds spores.
     virtual void CreateSpore(Level& level, int variant);

@@ -1,4 +1,5 @@
 #include "levelgen/Level.hpp"
+#include "save/DifficultySettings.hpp"
 
 #include <algorithm>
 
@@ -75,11 +76,33 @@ void Level::OnAwake()
 
 void Level::OnStart()
 {
+    // The engine's first update of the room object.
+    ILevelContext& context = Context();
+    const int stage = context.Stage();
+    if (stage > 0 && m_SpecialType != ::SpecialRoomType::DECISION_ROOM && m_SpecialType != ::SpecialRoomType::BOSS &&
+        m_SpecialType != ::SpecialRoomType::GENIE_BOSS) {
+        context.PopulateBackground(*this);
+    }
+    const bool maze = m_SpecialType == ::SpecialRoomType::MAZE_START || m_SpecialType == ::SpecialRoomType::MAZE_NORMAL;
+    if (m_IsAmbushRoom && !maze && !context.RoomKeepsAmbush(*this)) m_IsAmbushRoom = false;
+    context.InitHiveSpitterThreat(*this);
+    if (context.Theme() == ThemeId::DK_CASTLE && m_SpecialType == ::SpecialRoomType::BOSS) {
+        context.ReadConveyorDirtPatterns(*this);
+    }
     if (m_SpecialType == ::SpecialRoomType::BOSS_CONNECTION ||
         m_LevelName.find("boss_connect") != std::string::npos) {
         AddRoomObject(kBossRoomSign, kBossRoomSignPosition);
     }
-    Context().AddDirtBorderObjects(*this, DirtBorderPoolSize(static_cast<int>(m_DiggableTilesForInitialBorders.size())));
+    if (m_IsSideRoom && m_SideRoomInfo.element == LevelGenerator::KEY_ELEMENT::PIPE_ROOM_NO_OWL) {
+        context.SpawnOwlPipe(*this);
+    }
+    context.AddDirtBorderObjects(*this, DirtBorderPoolSize(static_cast<int>(m_DiggableTilesForInitialBorders.size())));
+    if (maze) context.AddMazeBackWall(*this);
+    if (DifficultySettings::IsOn(DifficultySettings::ID::SPIKES_DEAL_MORE_DAMAGE) && !m_HasChangedSpikeDamage) {
+        m_HasChangedSpikeDamage = true;
+        context.ChangeSpikeDamage(*this);
+    }
+    if (!WasCreatedWithDebugChunk) context.LogLevelData(*this);
 }
 
 void Level::AddResetObject(engine::SceneObject& object)

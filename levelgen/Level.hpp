@@ -214,6 +214,8 @@ public:
     static constexpr int kSparkOddsInSmeltWorks = 9;
     static constexpr float kSparkSpeed = 30.0f;
     bool HasBeenActivated = false;
+    bool m_IsAmbushRoom = false;
+    bool m_HasChangedSpikeDamage = false;
     int m_LocationId = 0;
     int m_Timer = 0;
     int m_NotCurrentLocationTimer = 0;

@@ -144,3 +144,75 @@ TEST_F(LevelStepTest, SparkStepDrawsOddsCountAndFourPerSpark)
 }
 
 }  // namespace
+
+namespace {
+
+class FirstUpdateContext : public DefaultLevelContext {
+public:
+    void PopulateBackground(Level&) override { m_Calls += "background "; }
+    bool RoomKeepsAmbush(Level&) override
+    {
+        m_Calls += "ambush ";
+        return m_KeepAmbush;
+    }
+    void InitHiveSpitterThreat(Level&) override { m_Calls += "spitters "; }
+    void ReadConveyorDirtPatterns(Level&) override { m_Calls += "conveyors "; }
+    void SpawnOwlPipe(Level&) override { m_Calls += "pipe "; }
+    void AddDirtBorderObjects(Level&, int count) override { m_Calls += "borders " + std::to_string(count) + " "; }
+    void AddMazeBackWall(Level&) override { m_Calls += "maze-wall "; }
+    void ChangeSpikeDamage(Level&) override { m_Calls += "spikes "; }
+    void LogLevelData(Level&) override { m_Calls += "data"; }
+    std::string m_Calls;
+    bool m_KeepAmbush = false;
+};
+
+class LevelFirstUpdateTest : public engine::test::WorldTest {
+protected:
+    void SetUp() override { Level::SetContext(&context); }
+    void TearDown() override { Level::SetContext(nullptr); }
+    FirstUpdateContext context;
+};
+
+TEST_F(LevelFirstUpdateTest, StepsRunOnceInOrderForEachKindOfRoom)
+{
+    struct Case {
+        const char* name;
+        ThemeId theme;
+        int stage;
+        SpecialRoomType type;
+        bool ambush;
+        bool pipeRoom;
+        const char* calls;
+        bool stillAmbush;
+    };
+    const Case kCases[] = {
+        {"plain", ThemeId::MUSHROOM, 1, SpecialRoomType::NONE, false, false,
+         "background spitters borders 30 data", false},
+        {"hub", ThemeId::MUSHROOM, 0, SpecialRoomType::NONE, false, false, "spitters borders 30 data", false},
+        {"boss in the castle", ThemeId::DK_CASTLE, 2, SpecialRoomType::BOSS, false, false,
+         "spitters conveyors borders 30 data", false},
+        {"ambush without doors", ThemeId::HIVE, 2, SpecialRoomType::NONE, true, false,
+         "background ambush spitters borders 30 data", false},
+        {"maze ambush", ThemeId::HIVE, 2, SpecialRoomType::MAZE_NORMAL, true, false,
+         "background spitters borders 30 maze-wall data", true},
+        {"pipe room", ThemeId::WATER, 2, SpecialRoomType::NONE, false, true,
+         "background spitters pipe borders 30 data", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        context.m_Theme = c.theme;
+        context.m_Stage = c.stage;
+        context.m_Calls.clear();
+        Level& level = world.CreateObject("Level test(0)").AddComponent<Level>();
+        level.m_SpecialType = c.type;
+        level.m_IsAmbushRoom = c.ambush;
+        level.m_IsSideRoom = c.pipeRoom;
+        if (c.pipeRoom) level.m_SideRoomInfo.element = LevelGenerator::KEY_ELEMENT::PIPE_ROOM_NO_OWL;
+        StepFixed(3);
+        EXPECT_EQ(context.m_Calls, c.calls);
+        EXPECT_EQ(level.m_IsAmbushRoom, c.stillAmbush);
+        engine::DestroyImmediate(&level.GetObject());
+    }
+}
+
+}  // namespace
