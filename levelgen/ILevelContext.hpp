@@ -65,6 +65,17 @@ public:
     virtual void UpdatePDirtOnLevelEnabled(Level& level) {}
     virtual void StopPDirtCoroutines(Level& level) {}
 
+    // The stage generator's theme filter and its walker and flyer lists; none until the generator exists.
+    virtual const std::vector<std::string>* ThemeFilter() const { return nullptr; }
+    virtual std::vector<std::string> Walkers() const { return {}; }
+    virtual std::vector<std::string> Flyers() const { return {}; }
+    // The enemy's spawn value (1 to 6): how densely it fills placeholders.
+    virtual int EnemySpawnValue(std::string_view enemyTemplate) const { return 1; }
+    // Percent of chests a room turns into food cloches.
+    virtual float ChestReplacedByClochePercentage(bool sideRoom) const { return 0.0f; }
+    // Locked chests the stage still has to place.
+    virtual int NumberOfLocksLeftToForce() const { return 0; }
+
     // The room's first update, in this order; each waits for the system that fills it.
     virtual void PopulateBackground(Level& level) {}
     // Whether an ambush room keeps being one: an enemy that fights in ambushes and a door trigger.

@@ -72,6 +72,7 @@ void Level::OnAwake()
     // Saved before the room's own draws, so a rebuild replays the same room.
     m_RandomState = engine::Random::GetState();
     m_RandomizedSet = engine::Random::Range(0, 2);
+    SelectEnemyTypes(Context().ThemeFilter(), Context().Walkers(), Context().Flyers());
 }
 
 void Level::OnStart()

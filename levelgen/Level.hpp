@@ -3,6 +3,7 @@
 // entered in them, the objects built from its level chunk file, and the room's identity.
 // The importer reads the chunk into it; BuildNextStep then makes the visible dirt and wall objects
 // in batches.
+#include <array>
 #include <memory>
 #include <optional>
 #include <set>
@@ -207,6 +208,32 @@ public:
     // One log line per room and template name for a template not registered yet.
     void LogSkippedTemplate(const std::string& name);
 
+    // Enemies and the variants of cell names.
+    struct WayPoint {
+        engine::Vec3 position{};   // room-local
+        int priority = 0;
+    };
+    static bool SortWayPointByPriority(const WayPoint& a, const WayPoint& b);
+    // Per spawn value 1 to 6: build this many of every that many walker or flyer placeholders.
+    static constexpr std::array<std::pair<int, int>, 6> m_SpawnValues = {
+        {{1, 1}, {3, 4}, {2, 3}, {1, 2}, {2, 5}, {1, 3}}};
+    static constexpr float kDirtPileChestPercent = 17.5f;
+    std::string m_Walker;
+    std::string m_Flyer;
+    float m_WalkerSpawnCount = 0.0f;
+    float m_FlyerSpawnCount = 0.0f;
+    std::vector<WayPoint> m_WayPoints;
+    std::vector<WayPoint> m_AltWayPoints;
+    engine::Handle<engine::SceneObject> m_Boss;
+    bool m_IsBossLevel = false;
+    // The walker and flyer this room fills its placeholders with: a draw from the theme filter's
+    // entries found in each list; no filter, no draw.
+    void SelectEnemyTypes(const std::vector<std::string>* themeFilter, const std::vector<std::string>& walkers,
+                          const std::vector<std::string>& flyers);
+    void AssignBoss(engine::SceneObject& bossObj, bool isBlackZiroveBoss);
+    // The name a cell builds after its variants; nullopt when it builds nothing.
+    std::optional<std::string> ReplaceCellName(const std::string& name);
+
     // Waking, sleeping and the level's own step.
     static constexpr int kNoLavaSparksAboveStage = 0;   // the hub has none
     static constexpr int kSparkOddsWithLavaTide = 2;
@@ -264,6 +291,7 @@ private:
     std::vector<std::unique_ptr<DiggableTile>> m_MadeInPlay;   // slopes made in play
     std::set<std::string, std::less<>> m_MissingTemplates;
     bool HasEntranceOrLog() const;
+    std::optional<std::string> SpawnPlaceholder(const std::string& name, const std::string& enemy, float& count);
     void DropLavaSparks();
     // A crack overlay placed on a wall cell becomes that wall's crack link.
     void BindCrack(WallCrack& crack, int xT, int yT);

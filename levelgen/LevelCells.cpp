@@ -157,13 +157,24 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
         return nullptr;
     }
 
-    engine::SceneObject* object = InstantiateObjectAtGridPosition(name, xT, yT, flippedX, rotation);
+    // Records.
+    if (name.find("waypoint") != std::string::npos) {
+        const char last = name.empty() ? '\0' : name.back();
+        const int priority = last >= '0' && last <= '9' ? last - '0' : 0;
+        const WayPoint point{engine::Vec3{16.0f * xT + 8.0f, -16.0f * yT, 0.0f}, priority};
+        (name.find("waypoint_alt") != std::string::npos ? m_AltWayPoints : m_WayPoints).push_back(point);
+        return nullptr;
+    }
+
+    const std::optional<std::string> replaced = ReplaceCellName(name);
+    if (!replaced) return nullptr;   // a placeholder this room leaves empty
+    engine::SceneObject* object = InstantiateObjectAtGridPosition(*replaced, xT, yT, flippedX, rotation);
     if (!object) {
-        LogMissingTemplate(name);
+        LogMissingTemplate(*replaced);
         return nullptr;
     }
     if (ObjectImporter* importer = object->GetComponent<ObjectImporter>()) {
-        importer->ApplyInitData({name, this, xT, yT, rotation, flippedX});
+        importer->ApplyInitData({*replaced, this, xT, yT, rotation, flippedX});
         if (importer->m_HasConnection) m_ConnectionObjects.push_back(importer);
     }
     if (WallCrack* crack = object->GetComponent<WallCrack>()) BindCrack(*crack, xT, yT);
