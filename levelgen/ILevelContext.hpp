@@ -76,6 +76,9 @@ public:
     // Locked chests the stage still has to place.
     virtual int NumberOfLocksLeftToForce() const { return 0; }
 
+    // The hero is created or moved to the room's start cell by the game session.
+    virtual void AttemptToCreatePlayer(Level& level, int xT, int yT, bool flipped) {}
+
     // The room's first update, in this order; each waits for the system that fills it.
     virtual void PopulateBackground(Level& level) {}
     // Whether an ambush room keeps being one: an enemy that fights in ambushes and a door trigger.

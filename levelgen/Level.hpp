@@ -15,6 +15,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Random.hpp"
+#include "foundation/assets/ThemeId.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/util/Int2.hpp"
 #include "levelgen/LevelGeneratorTypes.hpp"
@@ -234,6 +235,16 @@ public:
     // The name a cell builds after its variants; nullopt when it builds nothing.
     std::optional<std::string> ReplaceCellName(const std::string& name);
 
+    // Tunnels, the hero's start and hidden walls.
+    Int2 m_PlayerTilePos{};
+    bool m_HasTunnelEntrance = false;
+    engine::Vec3 m_TunnelBottomPosition{};
+    std::vector<engine::Vec3> m_TunnelTopPositions;
+    std::vector<engine::Handle<engine::SceneObject>> m_TunnelTops;
+    std::vector<engine::Handle<engine::SceneObject>> m_InvisibleTiles;
+    static std::string_view TunnelBottomTemplate(ThemeId theme);
+    static std::string_view TunnelTopTemplate(ThemeId theme);
+
     // Waking, sleeping and the level's own step.
     static constexpr int kNoLavaSparksAboveStage = 0;   // the hub has none
     static constexpr int kSparkOddsWithLavaTide = 2;
@@ -291,6 +302,10 @@ private:
     std::vector<std::unique_ptr<DiggableTile>> m_MadeInPlay;   // slopes made in play
     std::set<std::string, std::less<>> m_MissingTemplates;
     bool HasEntranceOrLog() const;
+    // Table cells that are not a plain template; handled tells whether the name was one of them.
+    engine::SceneObject* BuildSpecialCell(const std::string& name, int xT, int yT, int rotation, bool flippedX,
+                                          bool inGameFlip, bool& handled);
+    engine::SceneObject* BuildSingleBlock(const std::string& name, int xT, int yT, bool inGameFlip);
     std::optional<std::string> SpawnPlaceholder(const std::string& name, const std::string& enemy, float& count);
     void DropLavaSparks();
     // A crack overlay placed on a wall cell becomes that wall's crack link.

@@ -13,6 +13,8 @@
 #include "levelgen/Level.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "levelgen/WallCrack.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/util/Reset.hpp"
 #include "terrain/AutoTile.hpp"
 #include "terrain/AutoTilingSet.hpp"
 #include "terrain/DiggableTile.hpp"
@@ -24,6 +26,8 @@ namespace {
 
 constexpr std::string_view kNoGhostCast = "Editor_no_ghost_cast";
 constexpr std::string_view kNoBadger = "Editor_no_badger";
+constexpr std::string_view kSingleBlock = "Single_block";
+constexpr std::string_view kInvisibleSolidWall = "Invisible_solid_wall";
 constexpr std::string_view kCoalLump = "Coal_lump";
 constexpr std::string_view kCoalLumpForced = "Coal_lump_forced";
 constexpr int kCoalLumpOdds = 11;          // one real coal lump in eleven, pebbles otherwise
@@ -168,7 +172,10 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
 
     const std::optional<std::string> replaced = ReplaceCellName(name);
     if (!replaced) return nullptr;   // a placeholder this room leaves empty
-    engine::SceneObject* object = InstantiateObjectAtGridPosition(*replaced, xT, yT, flippedX, rotation);
+    bool handled = false;
+    engine::SceneObject* object = BuildSpecialCell(*replaced, xT, yT, rotation, flippedX, inGameFlip, handled);
+    if (handled && !object) return nullptr;
+    if (!handled) object = InstantiateObjectAtGridPosition(*replaced, xT, yT, flippedX, rotation);
     if (!object) {
         LogMissingTemplate(*replaced);
         return nullptr;
@@ -178,7 +185,141 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
         if (importer->m_HasConnection) m_ConnectionObjects.push_back(importer);
     }
     if (WallCrack* crack = object->GetComponent<WallCrack>()) BindCrack(*crack, xT, yT);
+    // A reset object joins once: its own start would register it again.
+    if (object->GetComponent<::Reset>()) AddResetObject(*object);
+    if (*replaced == kInvisibleSolidWall) {
+        m_InvisibleTiles.emplace_back(object);
+        if (m_SpecialType == ::SpecialRoomType::VAULT || m_SpecialType == ::SpecialRoomType::BOSS) object->SetActive(false);
+    }
     return object;
+}
+
+engine::SceneObject* Level::BuildSpecialCell(const std::string& name, int xT, int yT, int rotation, bool flippedX,
+                                             bool inGameFlip, bool& handled)
+{
+    ILevelContext& context = Context();
+    const ThemeId theme = context.Theme();
+    handled = true;
+    if (name == "Player") {
+        m_PlayerTilePos = Int2{xT, yT};
+        context.AttemptToCreatePlayer(*this, xT, yT, inGameFlip);
+        return nullptr;
+    }
+    if (name == "Editor_tunnel_bottom") {
+        engine::SceneObject* bottom = nullptr;
+        if (context.FindObjectTemplate(TunnelBottomTemplate(theme))) {
+            bottom = InstantiateObjectAtGridPosition(std::string(TunnelBottomTemplate(theme)), xT, yT, flippedX, 0);
+        }
+        if (bottom) m_TunnelBottomPosition = bottom->Position();
+        return bottom;
+    }
+    if (name == "Editor_tunnel_top") {
+        m_HasTunnelEntrance = true;
+        const int stage = context.Stage();
+        if (stage == 0 || (theme == ThemeId::DK_CASTLE && stage == 3)) {
+            m_TunnelTopPositions.push_back(engine::Vec3{16.0f * xT, -16.0f * yT, 0.0f});
+            return nullptr;
+        }
+        engine::SceneObject* top = nullptr;
+        if (context.FindObjectTemplate(TunnelTopTemplate(theme))) {
+            top = InstantiateObjectAtGridPosition(std::string(TunnelTopTemplate(theme)), xT, yT, flippedX, 0);
+        }
+        if (top) {
+            m_TunnelTopPositions.push_back(top->Position());
+            m_TunnelTops.emplace_back(top);
+        }
+        return top;
+    }
+    if (name.starts_with(kSingleBlock)) return BuildSingleBlock(name, xT, yT, inGameFlip);
+    if (name == "WarpDoor") {
+        // Warp doors come with the stage's doors and portals.
+        LogMissingTemplate(name);
+        return nullptr;
+    }
+    handled = false;
+    return nullptr;
+}
+
+std::string_view Level::TunnelBottomTemplate(ThemeId theme)
+{
+    switch (theme) {
+    case ThemeId::MUSHROOM: return "Tunnel_bottom_mushroom";
+    case ThemeId::SMELT_WORKS: return "Tunnel_bottom_smeltworks";
+    case ThemeId::WATER: return "Tunnel_bottom_fountain";
+    case ThemeId::HIVE: return "Tunnel_bottom_hive";
+    case ThemeId::MAGIC_LANDFILL: return "Tunnel_bottom_magiclandfill";
+    case ThemeId::DK_CASTLE: return "Tunnel_bottom_dk_castle";
+    case ThemeId::CHRYSTAL_CORE: return "Tunnel_bottom_crystalcore";
+    }
+    return "Tunnel_bottom_mushroom";
+}
+
+std::string_view Level::TunnelTopTemplate(ThemeId theme)
+{
+    switch (theme) {
+    case ThemeId::MUSHROOM: return "Tunnel_top_mushroom";
+    case ThemeId::SMELT_WORKS: return "Tunnel_top_smeltworks";
+    case ThemeId::WATER: return "Tunnel_top_fountain";
+    case ThemeId::HIVE: return "Tunnel_top_hive";
+    case ThemeId::MAGIC_LANDFILL: return "Tunnel_top_magiclandfill";
+    case ThemeId::DK_CASTLE: return "Tunnel_top_dk_castle";
+    case ThemeId::CHRYSTAL_CORE: return "Editor_tunnel_top";   // the crystal core has no tunnel top of its own
+    }
+    return "Tunnel_top_mushroom";
+}
+
+engine::SceneObject* Level::BuildSingleBlock(const std::string& name, int xT, int yT, bool inGameFlip)
+{
+    const std::string rest = name.substr(kSingleBlock.size());
+    // A longer rest is an index digit followed by a marker: the block hides a secret.
+    const std::string indexText = rest.size() > 2 ? rest.substr(0, 1) : rest;
+    int index = 0;
+    for (char c : indexText) {
+        if (c < '0' || c > '9') {
+            index = 0;
+            break;
+        }
+        index = index * 10 + (c - '0');
+    }
+    const ThemeTileSet* themeSet = Context().GetThemeTileSet(Context().Theme());
+    const std::vector<std::string>* blocks = themeSet ? &themeSet->singleBlock_prefabs : nullptr;
+    if (index < 1 || !blocks || index > static_cast<int>(blocks->size())) {
+        engine::Log::Error("level chunk '" + m_SourceName + "': \"" + name + "\" at editor tile (" + std::to_string(xT) +
+                           ", " + std::to_string(yT) + ") names single block " + indexText + ", outside the theme's " +
+                           std::to_string(blocks ? blocks->size() : 0) + " blocks; nothing built");
+        return nullptr;
+    }
+    const std::string& templateName = (*blocks)[index - 1];
+    if (!engine::Templates::Has(templateName)) {
+        LogSkippedTemplate(templateName);
+        return nullptr;
+    }
+    engine::SceneObject* block = engine::Templates::TryInstantiate(templateName, {}, &GetObject());
+    if (!block) return nullptr;
+    block->SetLocalPosition(engine::Vec3{16.0f * xT + (m_FlippedX ? 16.0f : 0.0f), -16.0f * yT, 0.0f});
+    if (inGameFlip) {
+        const engine::Vec3 scale = block->LocalScale();
+        block->SetLocalScale(engine::Vec3{-scale.x, scale.y, scale.z});
+    }
+    int w = 1;
+    int h = 1;
+    if (const auto* sprite = block->GetComponent<engine::SpriteRenderer>()) {
+        w = std::max(1, static_cast<int>(sprite->Size().x / 16.0f));
+        h = std::max(1, static_cast<int>(sprite->Size().y / 16.0f));
+    }
+    if (m_TileGrid) {
+        for (int i = 0; i < w; ++i) {
+            for (int j = 0; j < h; ++j) {
+                const int tx = m_FlippedX ? xT - i : xT + i;
+                for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+                    if (m_TileGrid->IsInside(2 * tx + dx, 2 * (yT + j) + dy)) {
+                        m_TileGrid->AddGenericTile(block, 2 * tx + dx, 2 * (yT + j) + dy);
+                    }
+                }
+            }
+        }
+    }
+    return block;
 }
 
 void Level::BindCrack(WallCrack& crack, int xT, int yT)

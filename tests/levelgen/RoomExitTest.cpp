@@ -13,6 +13,8 @@
 #include "levelgen/LevelImporter.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "levelgen/WallCrack.hpp"
+#include "foundation/assets/ThemeTileSet.hpp"
+#include "foundation/util/Reset.hpp"
 #include "terrain/AutoTile.hpp"
 #include "terrain/TileGrid.hpp"
 
@@ -354,6 +356,108 @@ TEST_F(RoomExitTest, NoSimpleCrackAnywhereWarnsOnceAndTakesTheLastDraw)
     importer.ChooseSideExit(level);
     EXPECT_EQ(draws.Count(), LevelImporter::kMaxSideExitDraws);
     EXPECT_EQ(log.Count("exit loop: exit with simple crack could not be found for BLUEPRINT_MUSHROOM or ARMOURER_AMBUSH"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class CellContext : public ExitContext {
+public:
+    void AttemptToCreatePlayer(Level&, int xT, int yT, bool flipped) override
+    {
+        m_PlayerAt = Int2{xT, yT};
+        m_PlayerFlipped = flipped;
+    }
+    const ThemeTileSet* GetThemeTileSet(ThemeId) const override { return &m_Set; }
+    std::optional<Int2> m_PlayerAt;
+    bool m_PlayerFlipped = false;
+    ThemeTileSet m_Set;
+};
+
+class BuildingCellTest : public engine::test::WorldTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        for (const char* name : {"Tunnel_top_mushroom", "Tunnel_bottom_mushroom", "Editor_tunnel_top", "BuildingCellTest_block"}) {
+            engine::Templates::Register(name, [](engine::SceneObject&, const engine::Value&) {});
+        }
+        engine::Templates::Register("BuildingCellTest_resettable", [](engine::SceneObject& root, const engine::Value&) {
+            root.AddComponent<::Reset>();
+        });
+    }
+    void SetUp() override
+    {
+        context.m_Set.singleBlock_prefabs = {"BuildingCellTest_block"};
+        Level::SetContext(&context);
+    }
+    void TearDown() override { Level::SetContext(nullptr); }
+    Level& NewLevel()
+    {
+        Level& level = world.CreateObject("Level test(0)").AddComponent<Level>();
+        level.m_SourceName = "cells.xml";
+        level.CreateGrid(8, 8);
+        return level;
+    }
+    CellContext context;
+};
+
+TEST_F(BuildingCellTest, PlayerCellRecordsItsTileAndAsksTheSession)
+{
+    Level& level = NewLevel();
+    EXPECT_EQ(level.CreateObject("f", "Player", 3, 5, 0, true), nullptr);
+    EXPECT_EQ(level.m_PlayerTilePos.x, 3);
+    EXPECT_EQ(level.m_PlayerTilePos.y, 5);
+    ASSERT_TRUE(context.m_PlayerAt.has_value());
+    EXPECT_TRUE(context.m_PlayerFlipped);
+}
+
+TEST_F(BuildingCellTest, TunnelTopsArePlacedExceptInTheHubAndTheCastleVault)
+{
+    struct Case {
+        ThemeId theme;
+        int stage;
+        bool placed;
+    };
+    const Case kCases[] = {
+        {ThemeId::MUSHROOM, 1, true},
+        {ThemeId::MUSHROOM, 0, false},
+        {ThemeId::DK_CASTLE, 3, false},
+        {ThemeId::CHRYSTAL_CORE, 2, true},   // the editor's own tunnel top
+        {ThemeId::WATER, 2, false},          // no such template registered: nothing placed or recorded
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << ThemeIdName(c.theme) << " " << c.stage);
+        context.m_Theme = c.theme;
+        context.m_Stage = c.stage;
+        Level& level = NewLevel();
+        level.CreateObject("f", "Editor_tunnel_top", 2, 1, 0, false);
+        EXPECT_TRUE(level.m_HasTunnelEntrance);
+        EXPECT_EQ(level.m_TunnelTops.size(), c.placed ? 1u : 0u);
+        const bool positionOnly = c.stage == 0 || (c.theme == ThemeId::DK_CASTLE && c.stage == 3);
+        EXPECT_EQ(level.m_TunnelTopPositions.size(), c.placed || positionOnly ? 1u : 0u);
+    }
+}
+
+TEST_F(BuildingCellTest, SingleBlocksFillTheirCellsAndBadIndicesAreLogged)
+{
+    Level& level = NewLevel();
+    engine::SceneObject* block = level.CreateObject("f", "Single_block1", 2, 3, 0, false);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(level.FrontGrid()->GetGenericTile(5, 7), block);
+    engine::LogCapture log;
+    EXPECT_EQ(level.CreateObject("f", "Single_block4", 1, 1, 0, false), nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "level chunk 'cells.xml': \"Single_block4\""));
+}
+
+TEST_F(BuildingCellTest, ResetChildJoinsItsLevelOnce)
+{
+    Level& level = NewLevel();
+    engine::SceneObject* object = level.CreateObject("f", "BuildingCellTest_resettable", 1, 1, 0, false);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(level.m_ResetObjects.size(), 1u);
+    StepFixed();   // the reset component's own start registers it too
+    EXPECT_EQ(level.m_ResetObjects.size(), 1u);
 }
 
 }  // namespace
