@@ -122,7 +122,9 @@ TEST_F(LevelStepTest, LavaSparksFallOnlyWhereTheStageIsHot)
         }
         EXPECT_GE(sparkSteps, c.minSparkSteps);
         EXPECT_LE(sparkSteps, c.maxSparkSteps);
-        if (sparkSteps) EXPECT_GT(sparks, sparkSteps);   // sometimes two at once
+        if (sparkSteps) {
+            EXPECT_GT(sparks, sparkSteps);   // sometimes two at once
+        }
         engine::DestroyImmediate(&level.GetObject());
         s_SparksMade = 0;
     }
