@@ -11,6 +11,7 @@
 #include "levelgen/Level.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveContext.hpp"
+#include "terrain/TileGrid.hpp"
 
 namespace {
 
@@ -216,6 +217,25 @@ TEST_F(LevelReplacementTest, WayPointCellsAreRecordedWithTheirPriority)
     std::vector<Level::WayPoint> points = level.m_WayPoints;
     std::sort(points.begin(), points.end(), Level::SortWayPointByPriority);
     EXPECT_EQ(points[0].priority, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelReplacementTest, NoGhostCastMarkerWorksOnABlockedTile)
+{
+    Level& level = NewLevel();
+    level.CreateGrid(4, 4);
+    level.m_RandomizedSet = 0;
+    level.CreateObject("f2", "Editor_B_switch", 1, 1, 0, false);   // blocks the tile in set A
+    level.CreateObject("f", "Editor_no_ghost_cast", 1, 1, 0, false);
+    level.CreateObject("f", "waypoint_2", 1, 1, 0, false);   // blocked like any other cell
+    for (auto [x, y] : {std::pair{2, 2}, {3, 2}, {2, 3}, {3, 3}}) {
+        EXPECT_TRUE(level.FrontGrid()->GetPropertyWithinLevel(x, y, TileGrid::STOP_GHOST_CAST)) << x << "," << y;
+    }
+    EXPECT_FALSE(level.FrontGrid()->GetPropertyWithinLevel(4, 2, TileGrid::STOP_GHOST_CAST));
+    EXPECT_TRUE(level.m_WayPoints.empty());
 }
 
 }  // namespace

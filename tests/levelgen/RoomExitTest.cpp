@@ -461,3 +461,55 @@ TEST_F(BuildingCellTest, ResetChildJoinsItsLevelOnce)
 }
 
 }  // namespace
+
+namespace {
+
+class ParentContext : public ExitContext {
+public:
+    const Level* FindParentLevel(const Level&) const override { return m_Parent; }
+    const Level* m_Parent = nullptr;
+};
+
+class TinyEntranceTest : public engine::test::WorldTest {
+protected:
+    void SetUp() override { Level::SetContext(&context); }
+    void TearDown() override { Level::SetContext(nullptr); }
+    ParentContext context;
+};
+
+TEST_F(TinyEntranceTest, MushroomSideRoomBehindATinyExitIsTinyToo)
+{
+    Level& parent = world.CreateObject("Level parent(0)").AddComponent<Level>();
+    parent.CreateGrid(32, 10);
+    auto tinyExit = std::make_shared<RoomExit>();
+    tinyExit->m_ExitType = RoomExit::EXIT_TYPE::SIDE_ROOM;
+    tinyExit->m_IsTiny = true;
+    parent.m_Exits.push_back(tinyExit);
+    context.m_Parent = &parent;
+
+    struct Case {
+        ThemeId theme;
+        SideExit entered;
+        bool tiny;
+    };
+    const Case kCases[] = {
+        {ThemeId::MUSHROOM, SideExit::OPEN, true},
+        {ThemeId::MUSHROOM, SideExit::SECRET, true},
+        {ThemeId::MUSHROOM, SideExit::LOCKED, false},
+        {ThemeId::WATER, SideExit::OPEN, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << ThemeIdName(c.theme) << " " << static_cast<int>(c.entered));
+        context.m_Theme = c.theme;
+        Level& room = world.CreateObject("Level side(1)").AddComponent<Level>();
+        room.CreateGrid(32, 10);
+        room.m_IsSideRoom = true;
+        room.m_SideRoomInfo.exitType = c.entered;
+        room.CreateObject("f", "entrance_side_5", 0, 2, 0, false);
+        ASSERT_NE(room.m_Entrance, nullptr);
+        EXPECT_EQ(room.m_Entrance->IsTiny(), c.tiny);
+        EXPECT_EQ(room.m_ContinuousThreat2Value, c.tiny ? 4 : 0);
+    }
+}
+
+}  // namespace
