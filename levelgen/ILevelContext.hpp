@@ -76,6 +76,8 @@ public:
     // Locked chests the stage still has to place.
     virtual int NumberOfLocksLeftToForce() const { return 0; }
 
+    // The stage was chosen at a relics well.
+    virtual bool IsRelicsWell() const { return false; }
     // The hero is created or moved to the room's start cell by the game session.
     virtual void AttemptToCreatePlayer(Level& level, int xT, int yT, bool flipped) {}
 

@@ -235,6 +235,29 @@ public:
     // The name a cell builds after its variants; nullopt when it builds nothing.
     std::optional<std::string> ReplaceCellName(const std::string& name);
 
+    // Records of marker cells.
+    struct DOVOVI_BLOCK_NUMBER {
+        Int2 grid;
+        std::string name;
+    };
+    struct PAGE_PILE {
+        Int2 tile;
+        bool yellow = false;
+    };
+    std::vector<DOVOVI_BLOCK_NUMBER> m_DovoviBlockNumbers;
+    std::vector<PAGE_PILE> m_MagicBookPagePiles;
+    bool m_HasLavaTide = false;
+    int m_LavaTileY = 0;
+    bool m_IsInfiniteMagicZone = false;
+    std::vector<engine::Vec2> m_ScrapZiroveThrowPositions;
+    std::vector<engine::Vec2> m_ScrapZirovePortalExitPositions;
+    std::vector<Int2> m_PreventPortalBorderCoords;
+    engine::Handle<engine::SceneObject> m_CutsceneAnchor;
+    std::vector<Int2> m_NPCCoords;
+    int bigLaserFilter = 0;   // bit 0 right, bit 1 left, bit 2 middle: big lasers kept out
+    std::optional<Int2> m_EditorOwlCoords;
+    std::optional<Int2> m_EditorOwlOnChestCoords;
+
     // Tunnels, the hero's start and hidden walls.
     Int2 m_PlayerTilePos{};
     bool m_HasTunnelEntrance = false;

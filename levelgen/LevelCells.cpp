@@ -162,12 +162,53 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
     }
 
     // Records.
+    const bool inGameFlipped = inGameFlip;
+    if (name.starts_with("Dovovi_block_number")) {
+        // Kept for the Dovovi minigame, which reads them when it starts.
+        m_DovoviBlockNumbers.push_back({Int2{2 * xT, 2 * yT}, name});
+    } else if (name == "Lava_tile") {
+        m_HasLavaTide = true;
+        m_LavaTileY = yT;
+        return nullptr;
+    }
     if (name.find("waypoint") != std::string::npos) {
         const char last = name.empty() ? '\0' : name.back();
         const int priority = last >= '0' && last <= '9' ? last - '0' : 0;
         const WayPoint point{engine::Vec3{16.0f * xT + 8.0f, -16.0f * yT, 0.0f}, priority};
         (name.find("waypoint_alt") != std::string::npos ? m_AltWayPoints : m_WayPoints).push_back(point);
         return nullptr;
+    }
+
+    const bool edge = name.find("edge") != std::string::npos;
+    if (name == "InfiniteMagicZone") {
+        if (Context().IsEditorMode() || !Context().IsRelicsWell()) m_IsInfiniteMagicZone = true;
+    } else if (name.starts_with("scrap_zirove_throw")) {
+        m_ScrapZiroveThrowPositions.push_back(engine::Vec2{16.0f * xT + (edge ? 0.0f : 8.0f), -16.0f * yT});
+    } else if (name.starts_with("scrap_zirove_portal_exit")) {
+        m_ScrapZirovePortalExitPositions.push_back(
+            engine::Vec2{16.0f * xT + (inGameFlipped ? 16.0f : 0.0f), -16.0f * yT - (edge ? 0.0f : 8.0f)});
+    } else if (name == "prevent_portal_border") {
+        m_PreventPortalBorderCoords.push_back(Int2{xT, yT});
+    } else if (name.starts_with("Cut_") && name.find("Marker") != std::string::npos) {
+        engine::SceneObject& anchor = GetObject().CreateChild("cutscene anchor");
+        anchor.SetLocalPosition(engine::Vec3{16.0f * xT, -16.0f * yT, 0.0f});
+        m_CutsceneAnchor = &anchor;
+    } else if (name == "Editor_npc") {
+        m_NPCCoords.push_back(Int2{xT, yT});
+    } else if (name.starts_with("Editor_NoLaser_R")) {
+        bigLaserFilter |= m_FlippedX ? 2 : 1;
+    } else if (name.starts_with("Editor_NoLaser_L")) {
+        bigLaserFilter |= m_FlippedX ? 1 : 2;
+    } else if (name.starts_with("Editor_NoLaser_M")) {
+        bigLaserFilter |= 4;
+    } else if (name.starts_with("Editor_magic_book_page_pile_blue") ||
+               name.starts_with("Editor_magic_book_page_pile_yellow")) {
+        // The magic books take their piles when they exist; the room keeps what was asked.
+        m_MagicBookPagePiles.push_back({Int2{xT, yT}, name.find("yellow") != std::string::npos});
+    } else if (name == "Editor_owl") {
+        m_EditorOwlCoords = Int2{xT, yT};
+    } else if (name == "Editor_owl_on_chest") {
+        m_EditorOwlOnChestCoords = Int2{xT, yT};
     }
 
     const std::optional<std::string> replaced = ReplaceCellName(name);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -236,6 +237,50 @@ TEST_F(LevelReplacementTest, NoGhostCastMarkerWorksOnABlockedTile)
     }
     EXPECT_FALSE(level.FrontGrid()->GetPropertyWithinLevel(4, 2, TileGrid::STOP_GHOST_CAST));
     EXPECT_TRUE(level.m_WayPoints.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelReplacementTest, RecordCellsStoreWhatTheyMark)
+{
+    struct Case {
+        const char* cell;
+        bool mirrored;
+        std::function<bool(const Level&)> check;
+    };
+    const Case kCases[] = {
+        {"Lava_tile", false, [](const Level& l) { return l.m_HasLavaTide && l.m_LavaTileY == 2; }},
+        {"InfiniteMagicZone", false, [](const Level& l) { return l.m_IsInfiniteMagicZone; }},
+        {"scrap_zirove_throw", false,
+         [](const Level& l) { return l.m_ScrapZiroveThrowPositions.at(0).x == 24.0f; }},
+        {"scrap_zirove_throw_edge", false,
+         [](const Level& l) { return l.m_ScrapZiroveThrowPositions.at(0).x == 16.0f; }},
+        {"scrap_zirove_portal_exit", false,
+         [](const Level& l) { return l.m_ScrapZirovePortalExitPositions.at(0).y == -40.0f; }},
+        {"prevent_portal_border", false, [](const Level& l) { return l.m_PreventPortalBorderCoords.at(0).y == 2; }},
+        {"Cut_intro_Marker", false,
+         [](const Level& l) { return l.m_CutsceneAnchor && l.m_CutsceneAnchor->LocalPosition().y == -32.0f; }},
+        {"Editor_npc", false, [](const Level& l) { return l.m_NPCCoords.size() == 1; }},
+        {"Editor_NoLaser_R", false, [](const Level& l) { return l.bigLaserFilter == 1; }},
+        {"Editor_NoLaser_R", true, [](const Level& l) { return l.bigLaserFilter == 2; }},
+        {"Editor_NoLaser_L", false, [](const Level& l) { return l.bigLaserFilter == 2; }},
+        {"Editor_NoLaser_M", true, [](const Level& l) { return l.bigLaserFilter == 4; }},
+        {"Editor_owl", false, [](const Level& l) { return l.m_EditorOwlCoords && l.m_EditorOwlCoords->x == 1; }},
+        {"Editor_magic_book_page_pile_yellow", false,
+         [](const Level& l) { return l.m_MagicBookPagePiles.size() == 1 && l.m_MagicBookPagePiles[0].yellow; }},
+        {"Dovovi_block_number_3", false,
+         [](const Level& l) { return l.m_DovoviBlockNumbers.size() == 1 && l.m_DovoviBlockNumbers[0].grid.y == 4; }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.cell);
+        Level& level = NewLevel();
+        level.m_FlippedX = c.mirrored;
+        level.CreateGrid(4, 4);
+        level.CreateObject("f", c.cell, 1, 2, 0, false);
+        EXPECT_TRUE(c.check(level));
+    }
 }
 
 }  // namespace
