@@ -265,6 +265,7 @@ public:
     std::vector<engine::Vec3> m_TunnelTopPositions;
     std::vector<engine::Handle<engine::SceneObject>> m_TunnelTops;
     std::vector<engine::Handle<engine::SceneObject>> m_InvisibleTiles;
+    std::vector<engine::Handle<engine::SceneObject>> m_BossRoomDestructs;
     static std::string_view TunnelBottomTemplate(ThemeId theme);
     static std::string_view TunnelTopTemplate(ThemeId theme);
 

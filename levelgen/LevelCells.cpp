@@ -272,6 +272,31 @@ engine::SceneObject* Level::BuildSpecialCell(const std::string& name, int xT, in
         return top;
     }
     if (name.starts_with(kSingleBlock)) return BuildSingleBlock(name, xT, yT, inGameFlip);
+    if (name == "Editor_screw_invisible") {
+        const std::optional<std::string> screw = context.FindObjectTemplate("Editor_screw_side");
+        if (!screw || !engine::Templates::Has(*screw)) {
+            LogSkippedTemplate("Editor_screw_side");
+            return nullptr;
+        }
+        engine::SceneObject* object = engine::Templates::TryInstantiate(*screw, {}, &GetObject());
+        if (!object) return nullptr;
+        object->SetLocalPosition(engine::Vec3{16.0f * xT + 8.0f, -16.0f * yT - 8.0f, 0.0f});
+        if (inGameFlip) {
+            const engine::Vec3 scale = object->LocalScale();
+            object->SetLocalScale(engine::Vec3{-scale.x, scale.y, scale.z});
+        }
+        object->SetLocalRotation(static_cast<float>(rotation));
+        WallCrack* crack = object->GetComponent<WallCrack>();
+        if (!crack) crack = &object->AddComponent<WallCrack>();
+        if (AutoTile* wall = m_TileGrid ? m_TileGrid->GetAutoTileWithinLevel(2 * xT, 2 * yT) : nullptr) {
+            crack->m_AutoTile = wall;
+            wall->m_Destructible = crack;
+            wall->m_HasExtraLayerTile = true;
+        }
+        m_BossRoomDestructs.emplace_back(object);
+        object->SetActive(false);
+        return nullptr;   // built whole here; the steps after building do not apply
+    }
     if (name == "WarpDoor") {
         // Warp doors come with the stage's doors and portals.
         LogMissingTemplate(name);

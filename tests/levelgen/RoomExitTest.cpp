@@ -513,3 +513,26 @@ TEST_F(TinyEntranceTest, MushroomSideRoomBehindATinyExitIsTinyToo)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BuildingCellTest, InvisibleScrewBindsToItsWallAndStartsAsleep)
+{
+    engine::Templates::Register("Editor_screw_side", [](engine::SceneObject&, const engine::Value&) {});
+    Level& level = NewLevel();
+    level.CreateObject("t", "Tile_destructible", 2, 3, 0, false);
+    level.CreateObject("f", "Editor_screw_invisible", 2, 3, 90, true);
+    ASSERT_EQ(level.m_BossRoomDestructs.size(), 1u);
+    engine::SceneObject* screw = level.m_BossRoomDestructs[0].Get();
+    ASSERT_NE(screw, nullptr);
+    EXPECT_FALSE(screw->ActiveSelf());
+    EXPECT_EQ(screw->LocalPosition().x, 40.0f);
+    EXPECT_EQ(screw->LocalPosition().y, -56.0f);
+    EXPECT_LT(screw->LocalScale().x, 0.0f);
+    AutoTile* wall = level.FrontGrid()->GetAutoTile(4, 6);
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->m_Destructible, screw->GetComponent<WallCrack>());
+    EXPECT_TRUE(wall->m_HasExtraLayerTile);
+}
+
+}  // namespace
