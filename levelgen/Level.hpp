@@ -257,6 +257,14 @@ public:
     int bigLaserFilter = 0;   // bit 0 right, bit 1 left, bit 2 middle: big lasers kept out
     std::optional<Int2> m_EditorOwlCoords;
     std::optional<Int2> m_EditorOwlOnChestCoords;
+    // The genie boss room's layout, kept for the genie fight.
+    std::vector<WayPoint> m_GenieBossArmWayPoints;
+    std::vector<engine::Vec3> m_GenieBossArmNoUpPoints;
+    std::vector<engine::Vec3> m_GenieBossArmNoDownPoints;
+    std::vector<engine::Vec3> m_GenieBossArmNoLeftPoints;
+    std::vector<engine::Vec3> m_GenieBossArmNoRightPoints;
+    bool m_GenieBossElectricBarsAreDiagonal = false;
+    int m_GenieBossRoomType = 0;   // none, passive, two_arms, elec_pair, lamp_start, lamp_handle, lamp_spout, cage_locked, cage_unlocked
 
     // Tunnels, the hero's start and hidden walls.
     Int2 m_PlayerTilePos{};

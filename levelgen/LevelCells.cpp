@@ -205,6 +205,33 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
                name.starts_with("Editor_magic_book_page_pile_yellow")) {
         // The magic books take their piles when they exist; the room keeps what was asked.
         m_MagicBookPagePiles.push_back({Int2{xT, yT}, name.find("yellow") != std::string::npos});
+    } else if (name.starts_with("Editor_genie_boss_no_arm_")) {
+        const engine::Vec3 point{16.0f * xT + 8.0f, -16.0f * yT, 0.0f};
+        if (name.find("_up") != std::string::npos) {
+            m_GenieBossArmNoUpPoints.push_back(point);
+        } else if (name.find("_down") != std::string::npos) {
+            m_GenieBossArmNoDownPoints.push_back(point);
+        } else if (name.find("_left") != std::string::npos) {
+            m_GenieBossArmNoLeftPoints.push_back(point);
+        } else if (name.find("_right") != std::string::npos) {
+            m_GenieBossArmNoRightPoints.push_back(point);
+        }
+    } else if (name.starts_with("Editor_genie_boss_arm")) {
+        const char last = name.back();
+        m_GenieBossArmWayPoints.push_back(
+            {engine::Vec3{16.0f * xT + 8.0f, -16.0f * yT, 0.0f}, last >= '0' && last <= '9' ? last - '0' : 0});
+    } else if (name == "Editor_genie_boss_only_diagonal_elec") {
+        m_GenieBossElectricBarsAreDiagonal = true;
+    } else if (name == "Editor_genie_boss_no_diagonal_elec") {
+        m_GenieBossElectricBarsAreDiagonal = false;
+    } else if (name.starts_with("Editor_genie_boss_")) {
+        static constexpr std::array<std::string_view, 9> kGenieRoomTypes = {
+            "none", "passive", "two_arms", "elec_pair", "lamp_start", "lamp_handle", "lamp_spout", "cage_locked",
+            "cage_unlocked"};
+        const std::string_view rest = std::string_view(name).substr(std::string_view("Editor_genie_boss_").size());
+        for (size_t i = 0; i < kGenieRoomTypes.size(); ++i) {
+            if (rest == kGenieRoomTypes[i]) m_GenieBossRoomType = static_cast<int>(i);
+        }
     } else if (name == "Editor_owl") {
         m_EditorOwlCoords = Int2{xT, yT};
     } else if (name == "Editor_owl_on_chest") {

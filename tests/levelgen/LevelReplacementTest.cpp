@@ -270,6 +270,13 @@ TEST_F(LevelReplacementTest, RecordCellsStoreWhatTheyMark)
         {"Editor_owl", false, [](const Level& l) { return l.m_EditorOwlCoords && l.m_EditorOwlCoords->x == 1; }},
         {"Editor_magic_book_page_pile_yellow", false,
          [](const Level& l) { return l.m_MagicBookPagePiles.size() == 1 && l.m_MagicBookPagePiles[0].yellow; }},
+        {"Editor_genie_boss_no_arm_left", false,
+         [](const Level& l) { return l.m_GenieBossArmNoLeftPoints.size() == 1 && l.m_GenieBossArmNoUpPoints.empty(); }},
+        {"Editor_genie_boss_arm_4", false,
+         [](const Level& l) { return l.m_GenieBossArmWayPoints.at(0).priority == 4; }},
+        {"Editor_genie_boss_only_diagonal_elec", false, [](const Level& l) { return l.m_GenieBossElectricBarsAreDiagonal; }},
+        {"Editor_genie_boss_cage_locked", false, [](const Level& l) { return l.m_GenieBossRoomType == 7; }},
+        {"Editor_genie_boss_no_such_room", false, [](const Level& l) { return l.m_GenieBossRoomType == 0; }},
         {"Dovovi_block_number_3", false,
          [](const Level& l) { return l.m_DovoviBlockNumbers.size() == 1 && l.m_DovoviBlockNumbers[0].grid.y == 4; }},
     };
