@@ -43,7 +43,7 @@ constexpr const char* kUsage =
     "  --data DIR          game data folder\n"
     "  --user-dir DIR      folder for saves, preferences and the log\n"
     "  --screenshot FILE   write a PNG of the frame after --steps (default 1) and exit\n"
-    "  --dump-room FILE    print a level chunk's front and back grids as text and exit\n"
+    "  --dump-room FILE    print a level chunk's front and back grids and its openings as text and exit\n"
     "  --mirror            with --dump-room or --room: read the chunk mirrored\n"
     "  --built             with --dump-room: build the room as a stage does and print its slopes,\n"
     "                      dirt border pieces and wall masks\n"

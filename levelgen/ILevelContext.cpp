@@ -8,6 +8,7 @@
 #include "foundation/assets/AssetCatalogue.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/LevelImporter.hpp"
 #include "foundation/assets/ThemeTileSet.hpp"
 #include "terrain/AutoTilingSet.hpp"
 #include "terrain/DiggableTileSet.hpp"
@@ -144,4 +145,9 @@ void DefaultLevelContext::BuildMergedTileGroup(Level& level, const engine::Rect&
     solid.AddComponent<engine::BoxCollider>().SetSize({r.width, r.height});
     // A collider must reach the physics world before anything can switch it off again.
     if (engine::World* world = engine::World::Current()) engine::Physics::Of(*world).SyncTransforms();
+}
+
+bool ILevelContext::SideExitCandidatePasses(Level& level, int candidateIndex)
+{
+    return LevelImporter::SideExitCandidatePasses(level, candidateIndex);
 }

@@ -46,8 +46,53 @@ public:
     virtual std::filesystem::path LocalLevelsFolder() const = 0;
 
     // Whether the possible side exit at this index of the room's list may be the room's side exit
-    // (simple-crack and bombable-wall rooms are choosy).
-    virtual bool SideExitCandidatePasses(Level& level, int candidateIndex) { return true; }
+    // (simple-crack and bombable-wall rooms are choosy). By default LevelImporter's rule.
+    virtual bool SideExitCandidatePasses(Level& level, int candidateIndex);
+
+    // The room a side room hangs off: the latest level that is not a side room with a progression
+    // value one less; nullptr when there is none.
+    virtual const Level* FindParentLevel(const Level& sideRoom) const { return nullptr; }
+
+    // The location id of the stage's current level (the default stage has one location, 0).
+    virtual int CurrentLocationId() const { return 0; }
+    // Threats that make lava sparks fall.
+    virtual bool IsLavaActive() const { return false; }
+    // The flame jump stage effect is active and not paused in this level.
+    virtual bool IsFlameJumpActiveInLevel(const Level& level) const { return false; }
+    // One fixed step of the genie boss room's environment, once its room is awake and built.
+    virtual void StepGenieBossEnvironment(Level& level) {}
+    // The room's P-dirt picks up (on) or stops (off) its creating or removing routine.
+    virtual void UpdatePDirtOnLevelEnabled(Level& level) {}
+    virtual void StopPDirtCoroutines(Level& level) {}
+
+    // The stage generator's theme filter and its walker and flyer lists; none until the generator exists.
+    virtual const std::vector<std::string>* ThemeFilter() const { return nullptr; }
+    virtual std::vector<std::string> Walkers() const { return {}; }
+    virtual std::vector<std::string> Flyers() const { return {}; }
+    // The enemy's spawn value (1 to 6): how densely it fills placeholders.
+    virtual int EnemySpawnValue(std::string_view enemyTemplate) const { return 1; }
+    // Percent of chests a room turns into food cloches.
+    virtual float ChestReplacedByClochePercentage(bool sideRoom) const { return 0.0f; }
+    // Locked chests the stage still has to place.
+    virtual int NumberOfLocksLeftToForce() const { return 0; }
+
+    // The stage was chosen at a relics well.
+    virtual bool IsRelicsWell() const { return false; }
+    // The hero is created or moved to the room's start cell by the game session.
+    virtual void AttemptToCreatePlayer(Level& level, int xT, int yT, bool flipped) {}
+
+    // The room's first update, in this order; each waits for the system that fills it.
+    virtual void PopulateBackground(Level& level) {}
+    // Whether an ambush room keeps being one: an enemy that fights in ambushes and a door trigger.
+    // No door exists yet, so no room is an ambush.
+    virtual bool RoomKeepsAmbush(Level& level) { return false; }
+    virtual void InitHiveSpitterThreat(Level& level) {}
+    virtual void ReadConveyorDirtPatterns(Level& level) {}
+    virtual void SpawnOwlPipe(Level& level) {}
+    virtual void AddMazeBackWall(Level& level) {}
+    virtual void ChangeSpikeDamage(Level& level) {}
+    // The developer print of the room's catalogue data, when the console asks for it.
+    virtual void LogLevelData(Level& level) {}
 
     // Takes one spore of the variant (0 to 3) under the room; it finds its own place there.
     // By default from the shared object pool, when it holds spores.

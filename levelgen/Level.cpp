@@ -1,4 +1,6 @@
 #include "levelgen/Level.hpp"
+#include "levelgen/LevelGenerator.hpp"
+#include "save/DifficultySettings.hpp"
 
 #include <algorithm>
 
@@ -71,15 +73,38 @@ void Level::OnAwake()
     // Saved before the room's own draws, so a rebuild replays the same room.
     m_RandomState = engine::Random::GetState();
     m_RandomizedSet = engine::Random::Range(0, 2);
+    SelectEnemyTypes(Context().ThemeFilter(), Context().Walkers(), Context().Flyers());
 }
 
 void Level::OnStart()
 {
+    // The engine's first update of the room object.
+    ILevelContext& context = Context();
+    const int stage = context.Stage();
+    if (stage > 0 && m_SpecialType != ::SpecialRoomType::DECISION_ROOM && m_SpecialType != ::SpecialRoomType::BOSS &&
+        m_SpecialType != ::SpecialRoomType::GENIE_BOSS) {
+        context.PopulateBackground(*this);
+    }
+    const bool maze = m_SpecialType == ::SpecialRoomType::MAZE_START || m_SpecialType == ::SpecialRoomType::MAZE_NORMAL;
+    if (m_IsAmbushRoom && !maze && !context.RoomKeepsAmbush(*this)) m_IsAmbushRoom = false;
+    context.InitHiveSpitterThreat(*this);
+    if (context.Theme() == ThemeId::DK_CASTLE && m_SpecialType == ::SpecialRoomType::BOSS) {
+        context.ReadConveyorDirtPatterns(*this);
+    }
     if (m_SpecialType == ::SpecialRoomType::BOSS_CONNECTION ||
         m_LevelName.find("boss_connect") != std::string::npos) {
         AddRoomObject(kBossRoomSign, kBossRoomSignPosition);
     }
-    Context().AddDirtBorderObjects(*this, DirtBorderPoolSize(static_cast<int>(m_DiggableTilesForInitialBorders.size())));
+    if (m_IsSideRoom && m_SideRoomInfo.element == LevelGenerator::KEY_ELEMENT::PIPE_ROOM_NO_OWL) {
+        context.SpawnOwlPipe(*this);
+    }
+    context.AddDirtBorderObjects(*this, DirtBorderPoolSize(static_cast<int>(m_DiggableTilesForInitialBorders.size())));
+    if (maze) context.AddMazeBackWall(*this);
+    if (DifficultySettings::IsOn(DifficultySettings::ID::SPIKES_DEAL_MORE_DAMAGE) && !m_HasChangedSpikeDamage) {
+        m_HasChangedSpikeDamage = true;
+        context.ChangeSpikeDamage(*this);
+    }
+    if (!WasCreatedWithDebugChunk) context.LogLevelData(*this);
 }
 
 void Level::AddResetObject(engine::SceneObject& object)

@@ -3,6 +3,7 @@
 // entered in them, the objects built from its level chunk file, and the room's identity.
 // The importer reads the chunk into it; BuildNextStep then makes the visible dirt and wall objects
 // in batches.
+#include <array>
 #include <memory>
 #include <optional>
 #include <set>
@@ -14,8 +15,11 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Random.hpp"
+#include "foundation/assets/ThemeId.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/util/Int2.hpp"
+#include "levelgen/LevelGeneratorTypes.hpp"
+#include "levelgen/RoomExit.hpp"
 #include "levelgen/SpecialRoomType.hpp"
 #include "terrain/ITerrainLevel.hpp"
 
@@ -28,6 +32,7 @@ class IPathFollower;
 class ObjectImporter;
 class Reset;
 class TileGrid;
+class WallCrack;
 
 class Level : public engine::Component, public ITerrainLevel {
 public:
@@ -177,6 +182,128 @@ public:
     int m_ContinuousThreat2Value = 0;
     bool m_NoEvent = false;
 
+    // Openings (made by RoomExit::Create). Normal exits come first, newest first; side-room exits
+    // follow in the order made; a warp door's exit stays last.
+    std::shared_ptr<RoomExit> m_Entrance;
+    std::vector<std::shared_ptr<RoomExit>> m_Exits;
+    std::vector<std::shared_ptr<RoomExit>> m_Exits_save;
+    RoomExit::GEOMETRY m_EntranceGeometry_Save = RoomExit::GEOMETRY::NONE;
+    bool bottomExitIsOnTheRight = false;
+    SideRoomInfo m_SideRoomInfo;   // LevelGenerator::SIDE_ROOM_INFO
+
+    // Entrance queries answer false (logged once) in a room without an entrance.
+    bool HasTopEntrance() const;
+    bool HasBottomEntrance() const;
+    bool HasLeftEntrance() const;
+    bool HasRightEntrance() const;
+    bool HasTopExit() const;
+    bool HasBottomExit() const;
+    bool HasLeftExit() const;
+    bool HasRightExit() const;
+    bool HasWideBottomExit() const;
+    bool HasWideLeftExit() const;
+    bool HasWideRightExit() const;
+    bool IsSpecialLevel() const;
+    // Closes every opening for the queries (the walls stay); a second lock before a restore does nothing.
+    void LockExitsInLevel();
+    void RestoreExitsInLevel();
+    // The way down out of a beaten boss room: a wide bottom exit at the front of the list.
+    void ConnectBossRoomToNextRoom();
+    // The importer's side-exit choices become side-room exits.
+    void CreateSideExitsFromChoices();
+    // One log line per room and template name for a template not registered yet.
+    void LogSkippedTemplate(const std::string& name);
+
+    // Enemies and the variants of cell names.
+    struct WayPoint {
+        engine::Vec3 position{};   // room-local
+        int priority = 0;
+    };
+    static bool SortWayPointByPriority(const WayPoint& a, const WayPoint& b);
+    // Per spawn value 1 to 6: build this many of every that many walker or flyer placeholders.
+    static constexpr std::array<std::pair<int, int>, 6> m_SpawnValues = {
+        {{1, 1}, {3, 4}, {2, 3}, {1, 2}, {2, 5}, {1, 3}}};
+    static constexpr float kDirtPileChestPercent = 17.5f;
+    std::string m_Walker;
+    std::string m_Flyer;
+    float m_WalkerSpawnCount = 0.0f;
+    float m_FlyerSpawnCount = 0.0f;
+    std::vector<WayPoint> m_WayPoints;
+    std::vector<WayPoint> m_AltWayPoints;
+    engine::Handle<engine::SceneObject> m_Boss;
+    bool m_IsBossLevel = false;
+    // The walker and flyer this room fills its placeholders with: a draw from the theme filter's
+    // entries found in each list; no filter, no draw.
+    void SelectEnemyTypes(const std::vector<std::string>* themeFilter, const std::vector<std::string>& walkers,
+                          const std::vector<std::string>& flyers);
+    void AssignBoss(engine::SceneObject& bossObj, bool isBlackZiroveBoss);
+    // The name a cell builds after its variants; nullopt when it builds nothing.
+    std::optional<std::string> ReplaceCellName(const std::string& name);
+
+    // Records of marker cells.
+    struct DOVOVI_BLOCK_NUMBER {
+        Int2 grid;
+        std::string name;
+    };
+    struct PAGE_PILE {
+        Int2 tile;
+        bool yellow = false;
+    };
+    std::vector<DOVOVI_BLOCK_NUMBER> m_DovoviBlockNumbers;
+    std::vector<PAGE_PILE> m_MagicBookPagePiles;
+    bool m_HasLavaTide = false;
+    int m_LavaTileY = 0;
+    bool m_IsInfiniteMagicZone = false;
+    std::vector<engine::Vec2> m_ScrapZiroveThrowPositions;
+    std::vector<engine::Vec2> m_ScrapZirovePortalExitPositions;
+    std::vector<Int2> m_PreventPortalBorderCoords;
+    engine::Handle<engine::SceneObject> m_CutsceneAnchor;
+    std::vector<Int2> m_NPCCoords;
+    int bigLaserFilter = 0;   // bit 0 right, bit 1 left, bit 2 middle: big lasers kept out
+    std::optional<Int2> m_EditorOwlCoords;
+    std::optional<Int2> m_EditorOwlOnChestCoords;
+    // The genie boss room's layout, kept for the genie fight.
+    std::vector<WayPoint> m_GenieBossArmWayPoints;
+    std::vector<engine::Vec3> m_GenieBossArmNoUpPoints;
+    std::vector<engine::Vec3> m_GenieBossArmNoDownPoints;
+    std::vector<engine::Vec3> m_GenieBossArmNoLeftPoints;
+    std::vector<engine::Vec3> m_GenieBossArmNoRightPoints;
+    bool m_GenieBossElectricBarsAreDiagonal = false;
+    int m_GenieBossRoomType = 0;   // none, passive, two_arms, elec_pair, lamp_start, lamp_handle, lamp_spout, cage_locked, cage_unlocked
+
+    // Tunnels, the hero's start and hidden walls.
+    Int2 m_PlayerTilePos{};
+    bool m_HasTunnelEntrance = false;
+    engine::Vec3 m_TunnelBottomPosition{};
+    std::vector<engine::Vec3> m_TunnelTopPositions;
+    std::vector<engine::Handle<engine::SceneObject>> m_TunnelTops;
+    std::vector<engine::Handle<engine::SceneObject>> m_InvisibleTiles;
+    std::vector<engine::Handle<engine::SceneObject>> m_BossRoomDestructs;
+    static std::string_view TunnelBottomTemplate(ThemeId theme);
+    static std::string_view TunnelTopTemplate(ThemeId theme);
+
+    // Waking, sleeping and the level's own step.
+    static constexpr int kNoLavaSparksAboveStage = 0;   // the hub has none
+    static constexpr int kSparkOddsWithLavaTide = 2;
+    static constexpr int kSparkOddsWithFlameJump = 4;
+    static constexpr int kSparkOddsInSmeltWorks = 9;
+    static constexpr float kSparkSpeed = 30.0f;
+    bool HasBeenActivated = false;
+    bool m_IsAmbushRoom = false;
+    bool m_HasChangedSpikeDamage = false;
+    int m_LocationId = 0;
+    int m_Timer = 0;
+    int m_NotCurrentLocationTimer = 0;
+    bool m_IsBlackZiroveBossLevel = false;
+    bool ItemsHaveBeenSwapped = false;
+    bool ShouldOpenSideRoomsDueToWish = false;
+    bool AmbushIsCompleted = false;
+    bool WasCreatedWithDebugChunk = false;
+    int TotalRegularDirtPilesInGuildSecretRoom = 0;
+    int NotCurrentLocationIdTimer() const { return m_NotCurrentLocationTimer; }
+    // Drops initial-border dirt entries whose tiles are gone.
+    void Clear();
+
     // The chunk text a developer room was read from, kept so the room can be rebuilt from it.
     std::string m_TextAsset;
     // Where the log lines of this room's import point (the chunk file's name).
@@ -186,6 +313,9 @@ protected:
     void OnAwake() override;
     void OnStart() override;
     void OnDestroy() override;
+    void OnFixedUpdate() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     AutoTile& NewAutoTile();
@@ -208,6 +338,16 @@ private:
     std::vector<std::unique_ptr<DiggableTile>> m_OwnedDiggableTiles;
     std::vector<std::unique_ptr<DiggableTile>> m_MadeInPlay;   // slopes made in play
     std::set<std::string, std::less<>> m_MissingTemplates;
+    bool HasEntranceOrLog() const;
+    // Table cells that are not a plain template; handled tells whether the name was one of them.
+    engine::SceneObject* BuildSpecialCell(const std::string& name, int xT, int yT, int rotation, bool flippedX,
+                                          bool inGameFlip, bool& handled);
+    engine::SceneObject* BuildSingleBlock(const std::string& name, int xT, int yT, bool inGameFlip);
+    std::optional<std::string> SpawnPlaceholder(const std::string& name, const std::string& enemy, float& count);
+    void DropLavaSparks();
+    // A crack overlay placed on a wall cell becomes that wall's crack link.
+    void BindCrack(WallCrack& crack, int xT, int yT);
+    mutable bool m_LoggedNoEntrance = false;
     bool m_Awoken = false;
     bool m_BuildComplete = false;
 };

@@ -11,6 +11,10 @@
 #include "foundation/assets/ThemeTileSet.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/RoomExit.hpp"
+#include "levelgen/WallCrack.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/util/Reset.hpp"
 #include "terrain/AutoTile.hpp"
 #include "terrain/AutoTilingSet.hpp"
 #include "terrain/DiggableTile.hpp"
@@ -22,6 +26,8 @@ namespace {
 
 constexpr std::string_view kNoGhostCast = "Editor_no_ghost_cast";
 constexpr std::string_view kNoBadger = "Editor_no_badger";
+constexpr std::string_view kSingleBlock = "Single_block";
+constexpr std::string_view kInvisibleSolidWall = "Invisible_solid_wall";
 constexpr std::string_view kCoalLump = "Coal_lump";
 constexpr std::string_view kCoalLumpForced = "Coal_lump_forced";
 constexpr int kCoalLumpOdds = 11;          // one real coal lump in eleven, pebbles otherwise
@@ -32,7 +38,7 @@ constexpr std::array<std::string_view, 8> kParameterPrefixes = {
     "Editor_slow", "Editor_fast", "Editor_on_off_1", "Editor_on_off_2",
 };
 
-// Room exits are built by the room exit code; until then these cells are recorded nowhere.
+// Cells that make the room's entrance and exits.
 constexpr std::array<std::string_view, 9> kExitNames = {
     "entrance_bottom_24", "entrance_bottom_5", "entrance_side_24", "entrance_side_5", "exit_bottom_24",
     "exit_bottom_5", "exit_side_24", "exit_side_5", "exit_side_5_open",
@@ -78,10 +84,29 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
         return nullptr;
     }
     if (std::find(kExitNames.begin(), kExitNames.end(), name) != kExitNames.end()) {
-        if (name == "exit_side_5_open" && layer != "f2") {
+        using G = RoomExit::GEOMETRY;
+        using T = RoomExit::TYPE;
+        const bool sideCell = name.starts_with("exit_side_5");
+        if (sideCell && layer == "f2") return nullptr;
+        auto make = [&](T type, G geometry, RoomExit::EXIT_TYPE exitType, bool forcedOpen) {
+            RoomExit::Create(*this, xT, yT, m_FlippedX, type, geometry, exitType, false, forcedOpen);
+        };
+        const RoomExit::EXIT_TYPE normal = RoomExit::EXIT_TYPE::NORMAL;
+        if (name == "entrance_bottom_24") make(T::ENTRANCE, G::TOP_WIDE, normal, false);
+        if (name == "entrance_bottom_5") make(T::ENTRANCE, yT == 0 ? G::TOP_NARROW : G::BOTTOM_NARROW, normal, false);
+        if (name == "entrance_side_24") make(T::ENTRANCE, G::LEFT_WIDE, normal, false);
+        if (name == "entrance_side_5") make(T::ENTRANCE, G::LEFT_NARROW, normal, false);
+        if (name == "exit_bottom_24") make(T::EXIT, G::BOTTOM_WIDE, normal, false);
+        if (name == "exit_bottom_5") make(T::EXIT, yT == 0 ? G::TOP_NARROW : G::BOTTOM_NARROW, normal, false);
+        if (name == "exit_side_24") make(T::EXIT, G::RIGHT_WIDE, normal, false);
+        if (name == "exit_side_5") make(T::EXIT, G::RIGHT_NARROW, normal, false);
+        if (name == "exit_side_5_open") {
             m_HasAnyForcedOpenExit = true;
             m_ForceTinyExitForRegularShrunkLevel = false;
+            make(T::EXIT, G::RIGHT_NARROW, RoomExit::EXIT_TYPE::SIDE_ROOM, true);
         }
+        // These two go on to be built under their own name.
+        if (!sideCell) return nullptr;
         LogMissingTemplate(name);
         return nullptr;
     }
@@ -136,16 +161,270 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
         return nullptr;
     }
 
-    engine::SceneObject* object = InstantiateObjectAtGridPosition(name, xT, yT, flippedX, rotation);
+    // Records.
+    const bool inGameFlipped = inGameFlip;
+    if (name.starts_with("Dovovi_block_number")) {
+        // Kept for the Dovovi minigame, which reads them when it starts.
+        m_DovoviBlockNumbers.push_back({Int2{2 * xT, 2 * yT}, name});
+    } else if (name == "Lava_tile") {
+        m_HasLavaTide = true;
+        m_LavaTileY = yT;
+        return nullptr;
+    }
+    if (name.find("waypoint") != std::string::npos) {
+        const char last = name.empty() ? '\0' : name.back();
+        const int priority = last >= '0' && last <= '9' ? last - '0' : 0;
+        const WayPoint point{engine::Vec3{16.0f * xT + 8.0f, -16.0f * yT, 0.0f}, priority};
+        (name.find("waypoint_alt") != std::string::npos ? m_AltWayPoints : m_WayPoints).push_back(point);
+        return nullptr;
+    }
+
+    const bool edge = name.find("edge") != std::string::npos;
+    if (name == "InfiniteMagicZone") {
+        if (Context().IsEditorMode() || !Context().IsRelicsWell()) m_IsInfiniteMagicZone = true;
+    } else if (name.starts_with("scrap_zirove_throw")) {
+        m_ScrapZiroveThrowPositions.push_back(engine::Vec2{16.0f * xT + (edge ? 0.0f : 8.0f), -16.0f * yT});
+    } else if (name.starts_with("scrap_zirove_portal_exit")) {
+        m_ScrapZirovePortalExitPositions.push_back(
+            engine::Vec2{16.0f * xT + (inGameFlipped ? 16.0f : 0.0f), -16.0f * yT - (edge ? 0.0f : 8.0f)});
+    } else if (name == "prevent_portal_border") {
+        m_PreventPortalBorderCoords.push_back(Int2{xT, yT});
+    } else if (name.starts_with("Cut_") && name.find("Marker") != std::string::npos) {
+        engine::SceneObject& anchor = GetObject().CreateChild("cutscene anchor");
+        anchor.SetLocalPosition(engine::Vec3{16.0f * xT, -16.0f * yT, 0.0f});
+        m_CutsceneAnchor = &anchor;
+    } else if (name == "Editor_npc") {
+        m_NPCCoords.push_back(Int2{xT, yT});
+    } else if (name.starts_with("Editor_NoLaser_R")) {
+        bigLaserFilter |= m_FlippedX ? 2 : 1;
+    } else if (name.starts_with("Editor_NoLaser_L")) {
+        bigLaserFilter |= m_FlippedX ? 1 : 2;
+    } else if (name.starts_with("Editor_NoLaser_M")) {
+        bigLaserFilter |= 4;
+    } else if (name.starts_with("Editor_magic_book_page_pile_blue") ||
+               name.starts_with("Editor_magic_book_page_pile_yellow")) {
+        // The magic books take their piles when they exist; the room keeps what was asked.
+        m_MagicBookPagePiles.push_back({Int2{xT, yT}, name.find("yellow") != std::string::npos});
+    } else if (name.starts_with("Editor_genie_boss_no_arm_")) {
+        const engine::Vec3 point{16.0f * xT + 8.0f, -16.0f * yT, 0.0f};
+        if (name.find("_up") != std::string::npos) {
+            m_GenieBossArmNoUpPoints.push_back(point);
+        } else if (name.find("_down") != std::string::npos) {
+            m_GenieBossArmNoDownPoints.push_back(point);
+        } else if (name.find("_left") != std::string::npos) {
+            m_GenieBossArmNoLeftPoints.push_back(point);
+        } else if (name.find("_right") != std::string::npos) {
+            m_GenieBossArmNoRightPoints.push_back(point);
+        }
+    } else if (name.starts_with("Editor_genie_boss_arm")) {
+        const char last = name.back();
+        m_GenieBossArmWayPoints.push_back(
+            {engine::Vec3{16.0f * xT + 8.0f, -16.0f * yT, 0.0f}, last >= '0' && last <= '9' ? last - '0' : 0});
+    } else if (name == "Editor_genie_boss_only_diagonal_elec") {
+        m_GenieBossElectricBarsAreDiagonal = true;
+    } else if (name == "Editor_genie_boss_no_diagonal_elec") {
+        m_GenieBossElectricBarsAreDiagonal = false;
+    } else if (name.starts_with("Editor_genie_boss_")) {
+        static constexpr std::array<std::string_view, 9> kGenieRoomTypes = {
+            "none", "passive", "two_arms", "elec_pair", "lamp_start", "lamp_handle", "lamp_spout", "cage_locked",
+            "cage_unlocked"};
+        const std::string_view rest = std::string_view(name).substr(std::string_view("Editor_genie_boss_").size());
+        for (size_t i = 0; i < kGenieRoomTypes.size(); ++i) {
+            if (rest == kGenieRoomTypes[i]) m_GenieBossRoomType = static_cast<int>(i);
+        }
+    } else if (name == "Editor_owl") {
+        m_EditorOwlCoords = Int2{xT, yT};
+    } else if (name == "Editor_owl_on_chest") {
+        m_EditorOwlOnChestCoords = Int2{xT, yT};
+    }
+
+    const std::optional<std::string> replaced = ReplaceCellName(name);
+    if (!replaced) return nullptr;   // a placeholder this room leaves empty
+    bool handled = false;
+    engine::SceneObject* object = BuildSpecialCell(*replaced, xT, yT, rotation, flippedX, inGameFlip, handled);
+    if (handled && !object) return nullptr;
+    if (!handled) object = InstantiateObjectAtGridPosition(*replaced, xT, yT, flippedX, rotation);
     if (!object) {
-        LogMissingTemplate(name);
+        LogMissingTemplate(*replaced);
         return nullptr;
     }
     if (ObjectImporter* importer = object->GetComponent<ObjectImporter>()) {
-        importer->ApplyInitData({name, this, xT, yT, rotation, flippedX});
+        importer->ApplyInitData({*replaced, this, xT, yT, rotation, flippedX});
         if (importer->m_HasConnection) m_ConnectionObjects.push_back(importer);
     }
+    if (WallCrack* crack = object->GetComponent<WallCrack>()) BindCrack(*crack, xT, yT);
+    // A reset object joins once: its own start would register it again.
+    if (object->GetComponent<::Reset>()) AddResetObject(*object);
+    if (*replaced == kInvisibleSolidWall) {
+        m_InvisibleTiles.emplace_back(object);
+        if (m_SpecialType == ::SpecialRoomType::VAULT || m_SpecialType == ::SpecialRoomType::BOSS) object->SetActive(false);
+    }
     return object;
+}
+
+engine::SceneObject* Level::BuildSpecialCell(const std::string& name, int xT, int yT, int rotation, bool flippedX,
+                                             bool inGameFlip, bool& handled)
+{
+    ILevelContext& context = Context();
+    const ThemeId theme = context.Theme();
+    handled = true;
+    if (name == "Player") {
+        m_PlayerTilePos = Int2{xT, yT};
+        context.AttemptToCreatePlayer(*this, xT, yT, inGameFlip);
+        return nullptr;
+    }
+    if (name == "Editor_tunnel_bottom") {
+        engine::SceneObject* bottom = nullptr;
+        if (context.FindObjectTemplate(TunnelBottomTemplate(theme))) {
+            bottom = InstantiateObjectAtGridPosition(std::string(TunnelBottomTemplate(theme)), xT, yT, flippedX, 0);
+        }
+        if (bottom) m_TunnelBottomPosition = bottom->Position();
+        return bottom;
+    }
+    if (name == "Editor_tunnel_top") {
+        m_HasTunnelEntrance = true;
+        const int stage = context.Stage();
+        if (stage == 0 || (theme == ThemeId::DK_CASTLE && stage == 3)) {
+            m_TunnelTopPositions.push_back(engine::Vec3{16.0f * xT, -16.0f * yT, 0.0f});
+            return nullptr;
+        }
+        engine::SceneObject* top = nullptr;
+        if (context.FindObjectTemplate(TunnelTopTemplate(theme))) {
+            top = InstantiateObjectAtGridPosition(std::string(TunnelTopTemplate(theme)), xT, yT, flippedX, 0);
+        }
+        if (top) {
+            m_TunnelTopPositions.push_back(top->Position());
+            m_TunnelTops.emplace_back(top);
+        }
+        return top;
+    }
+    if (name.starts_with(kSingleBlock)) return BuildSingleBlock(name, xT, yT, inGameFlip);
+    if (name == "Editor_screw_invisible") {
+        const std::optional<std::string> screw = context.FindObjectTemplate("Editor_screw_side");
+        if (!screw || !engine::Templates::Has(*screw)) {
+            LogSkippedTemplate("Editor_screw_side");
+            return nullptr;
+        }
+        engine::SceneObject* object = engine::Templates::TryInstantiate(*screw, {}, &GetObject());
+        if (!object) return nullptr;
+        object->SetLocalPosition(engine::Vec3{16.0f * xT + 8.0f, -16.0f * yT - 8.0f, 0.0f});
+        if (inGameFlip) {
+            const engine::Vec3 scale = object->LocalScale();
+            object->SetLocalScale(engine::Vec3{-scale.x, scale.y, scale.z});
+        }
+        object->SetLocalRotation(static_cast<float>(rotation));
+        WallCrack* crack = object->GetComponent<WallCrack>();
+        if (!crack) crack = &object->AddComponent<WallCrack>();
+        if (AutoTile* wall = m_TileGrid ? m_TileGrid->GetAutoTileWithinLevel(2 * xT, 2 * yT) : nullptr) {
+            crack->m_AutoTile = wall;
+            wall->m_Destructible = crack;
+            wall->m_HasExtraLayerTile = true;
+        }
+        m_BossRoomDestructs.emplace_back(object);
+        object->SetActive(false);
+        return nullptr;   // built whole here; the steps after building do not apply
+    }
+    if (name == "WarpDoor") {
+        // Warp doors come with the stage's doors and portals.
+        LogMissingTemplate(name);
+        return nullptr;
+    }
+    handled = false;
+    return nullptr;
+}
+
+std::string_view Level::TunnelBottomTemplate(ThemeId theme)
+{
+    switch (theme) {
+    case ThemeId::MUSHROOM: return "Tunnel_bottom_mushroom";
+    case ThemeId::SMELT_WORKS: return "Tunnel_bottom_smeltworks";
+    case ThemeId::WATER: return "Tunnel_bottom_fountain";
+    case ThemeId::HIVE: return "Tunnel_bottom_hive";
+    case ThemeId::MAGIC_LANDFILL: return "Tunnel_bottom_magiclandfill";
+    case ThemeId::DK_CASTLE: return "Tunnel_bottom_dk_castle";
+    case ThemeId::CHRYSTAL_CORE: return "Tunnel_bottom_crystalcore";
+    }
+    return "Tunnel_bottom_mushroom";
+}
+
+std::string_view Level::TunnelTopTemplate(ThemeId theme)
+{
+    switch (theme) {
+    case ThemeId::MUSHROOM: return "Tunnel_top_mushroom";
+    case ThemeId::SMELT_WORKS: return "Tunnel_top_smeltworks";
+    case ThemeId::WATER: return "Tunnel_top_fountain";
+    case ThemeId::HIVE: return "Tunnel_top_hive";
+    case ThemeId::MAGIC_LANDFILL: return "Tunnel_top_magiclandfill";
+    case ThemeId::DK_CASTLE: return "Tunnel_top_dk_castle";
+    case ThemeId::CHRYSTAL_CORE: return "Editor_tunnel_top";   // the crystal core has no tunnel top of its own
+    }
+    return "Tunnel_top_mushroom";
+}
+
+engine::SceneObject* Level::BuildSingleBlock(const std::string& name, int xT, int yT, bool inGameFlip)
+{
+    const std::string rest = name.substr(kSingleBlock.size());
+    // A longer rest is an index digit followed by a marker: the block hides a secret.
+    const std::string indexText = rest.size() > 2 ? rest.substr(0, 1) : rest;
+    int index = 0;
+    for (char c : indexText) {
+        if (c < '0' || c > '9') {
+            index = 0;
+            break;
+        }
+        index = index * 10 + (c - '0');
+    }
+    const ThemeTileSet* themeSet = Context().GetThemeTileSet(Context().Theme());
+    const std::vector<std::string>* blocks = themeSet ? &themeSet->singleBlock_prefabs : nullptr;
+    if (index < 1 || !blocks || index > static_cast<int>(blocks->size())) {
+        engine::Log::Error("level chunk '" + m_SourceName + "': \"" + name + "\" at editor tile (" + std::to_string(xT) +
+                           ", " + std::to_string(yT) + ") names single block " + indexText + ", outside the theme's " +
+                           std::to_string(blocks ? blocks->size() : 0) + " blocks; nothing built");
+        return nullptr;
+    }
+    const std::string& templateName = (*blocks)[index - 1];
+    if (!engine::Templates::Has(templateName)) {
+        LogSkippedTemplate(templateName);
+        return nullptr;
+    }
+    engine::SceneObject* block = engine::Templates::TryInstantiate(templateName, {}, &GetObject());
+    if (!block) return nullptr;
+    block->SetLocalPosition(engine::Vec3{16.0f * xT + (m_FlippedX ? 16.0f : 0.0f), -16.0f * yT, 0.0f});
+    if (inGameFlip) {
+        const engine::Vec3 scale = block->LocalScale();
+        block->SetLocalScale(engine::Vec3{-scale.x, scale.y, scale.z});
+    }
+    int w = 1;
+    int h = 1;
+    if (const auto* sprite = block->GetComponent<engine::SpriteRenderer>()) {
+        w = std::max(1, static_cast<int>(sprite->Size().x / 16.0f));
+        h = std::max(1, static_cast<int>(sprite->Size().y / 16.0f));
+    }
+    if (m_TileGrid) {
+        for (int i = 0; i < w; ++i) {
+            for (int j = 0; j < h; ++j) {
+                const int tx = m_FlippedX ? xT - i : xT + i;
+                for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+                    if (m_TileGrid->IsInside(2 * tx + dx, 2 * (yT + j) + dy)) {
+                        m_TileGrid->AddGenericTile(block, 2 * tx + dx, 2 * (yT + j) + dy);
+                    }
+                }
+            }
+        }
+    }
+    return block;
+}
+
+void Level::BindCrack(WallCrack& crack, int xT, int yT)
+{
+    AutoTile* wall = m_TileGrid ? m_TileGrid->GetAutoTileWithinLevel(2 * xT, 2 * yT) : nullptr;
+    if (!wall) {
+        engine::Log::Warning("level chunk '" + m_SourceName + "': crack at editor tile (" + std::to_string(xT) + ", " +
+                             std::to_string(yT) + ") stands on no wall; it breaks nothing");
+        return;
+    }
+    crack.m_AutoTile = wall;
+    wall->m_Destructible = &crack;
 }
 
 namespace {

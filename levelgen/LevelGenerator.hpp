@@ -12,6 +12,7 @@
 #include "engine/core/Object.hpp"
 #include "levelgen/ChunkSelection.hpp"
 #include "levelgen/KeyElement.hpp"
+#include "levelgen/LevelGeneratorTypes.hpp"
 #include "levelgen/SpecialRoomType.hpp"
 #include "levelgen/ThemeElements.hpp"
 #include "levelgen/WellParameters.hpp"
@@ -28,6 +29,9 @@ class LevelGenerator : public engine::Component {
 public:
     using SPECIAL_ROOM_TYPE = ::SpecialRoomType;
     using KEY_ELEMENT = ::KeyElement;
+    using SIDE_EXIT_TYPE = ::SideExitType;
+    using SIDE = ::Side;
+    using SIDE_ROOM_INFO = ::SideRoomInfo;
     using WELL_TYPE = ::WellType;
     using WELL_CATEGORY = ::WellCategory;
     using WELL_PARAMETERS = ::WellParameters;

@@ -1,4 +1,5 @@
 #include "levelgen/LevelImporter.hpp"
+#include "levelgen/LevelGenerator.hpp"
 
 #include <algorithm>
 #include <string>
@@ -10,6 +11,8 @@
 #include "levelgen/ChunkFormat.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/RoomExit.hpp"
+#include "terrain/AutoTile.hpp"
 #include "terrain/IPathFollower.hpp"
 #include "terrain/ObjectImporter.hpp"
 
@@ -285,4 +288,23 @@ void LevelImporter::ChooseSideExit(Level& level)
         const bool extra = i != chosen || level.m_HasAnyForcedOpenExit;
         level.m_SideExitChoices.push_back({level.m_PossibleSideExits[i], extra});
     }
+    level.CreateSideExitsFromChoices();
+}
+
+bool LevelImporter::SideExitCandidatePasses(Level& level, int candidateIndex)
+{
+    if (candidateIndex < 0 || candidateIndex >= static_cast<int>(level.m_PossibleSideExits.size())) return false;
+    const Level::STORED_TILE& cell = level.m_PossibleSideExits[candidateIndex];
+    if (!level.m_IsSideRoom && level.m_ForcedSimpleCrack) {
+        // A simple crack stands in the room's outer columns only.
+        if (!level.FrontGrid()) return true;
+        const std::vector<AutoTile*> cracks = RoomExit::FindCracksFromPosition(*level.FrontGrid(), 2 * cell.xT, 2 * cell.yT);
+        return std::all_of(cracks.begin(), cracks.end(), [](const AutoTile* t) {
+            return t->xT == kSimpleCrackLeftColumn || t->xT == kSimpleCrackRightColumn;
+        });
+    }
+    if (level.m_SideRoomInfo.exitType == LevelGenerator::SIDE_EXIT_TYPE::BOMBABLE_WALL) {
+        return cell.name.find("bombable") != std::string::npos;
+    }
+    return true;
 }

@@ -29,6 +29,13 @@ class LevelImporter : public engine::Component {
 public:
     // The side exit choice gives up after this many draws and takes the last one.
     static constexpr int kMaxSideExitDraws = 100;
+    // The grid columns a simple crack may stand in.
+    static constexpr int kSimpleCrackLeftColumn = 8;
+    static constexpr int kSimpleCrackRightColumn = 56;
+    // Whether the room's possible side exit at this index may be its side exit.
+    static bool SideExitCandidatePasses(Level& level, int candidateIndex);
+    // Draws the room's side exit among its possible ones and makes their exits.
+    void ChooseSideExit(Level& level);
 
     // Parses the chunk text and reads it into the room. fileName names the file in log lines.
     // False (with a logged error) when the text is not XML, holds no "level" or has no usable size.
@@ -54,5 +61,4 @@ private:
     void ReadMergedTiles(const engine::XmlNode& element, Level& level, bool levelFlippedX, std::string_view fileName);
     void ReadPath(const engine::XmlNode& element, Level& level, bool levelFlippedX, std::string_view fileName);
     void ReadConnection(const engine::XmlNode& element, Level& level, bool levelFlippedX, std::string_view fileName);
-    void ChooseSideExit(Level& level);
 };

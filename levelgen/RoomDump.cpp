@@ -34,7 +34,27 @@ void DumpGrid(const TileGrid* grid, std::string& out)
     }
 }
 
+std::string DescribeOpening(const RoomExit& exit)
+{
+    std::string out = std::string(RoomExit::GeometryName(exit.m_Geometry)) + " " +
+                      std::string(RoomExit::ExitTypeName(exit.m_ExitType)) + " at (" +
+                      std::to_string(static_cast<int>(exit.m_Position.x)) + ", " +
+                      std::to_string(static_cast<int>(exit.m_Position.y)) + ")";
+    if (exit.IsTiny()) out += " tiny";
+    return out;
+}
+
 } // namespace
+
+std::string DumpRoomOpenings(const Level& level)
+{
+    std::string out = "entrance: " + (level.m_Entrance ? DescribeOpening(*level.m_Entrance) : std::string("none")) + "\n";
+    if (level.m_Exits.empty()) out += "exits: none\n";
+    for (size_t i = 0; i < level.m_Exits.size(); ++i) {
+        out += "exit " + std::to_string(i) + ": " + DescribeOpening(*level.m_Exits[i]) + "\n";
+    }
+    return out;
+}
 
 std::string DumpRoomGrids(const Level& level)
 {
@@ -74,6 +94,7 @@ int DumpRoomCommand(const std::filesystem::path& file, bool mirror, std::ostream
                 << (mirror ? ", mirrored" : "") << "\n";
             out << "cells: # wall, = merged wall, % breakable wall, d dirt, o solid object, w water, . empty\n";
             out << DumpRoomGrids(level);
+            out << DumpRoomOpenings(level);
         }
     }
     if (previous) previous->MakeCurrent();

@@ -4,6 +4,7 @@
 // that a look-up leaving the level through its top or bottom edge continues there.
 // Column x counts right from the level's left edge, row y counts down from its top edge.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -181,6 +182,23 @@ public:
     std::vector<DiggableTile*> m_TilesOnFire;
     int m_TotalCoroutines = 0;
     std::vector<std::unique_ptr<CrumbleCorData>> m_CrumbleList;
+
+    // Dirt paths: every full 2 x 2 dirt block gets its distance, through full dirt blocks, from the
+    // blocks around the hero (0 within the seed window, +2 per block step; kUnreachedPathValue
+    // where no path leads). Tunnelling enemies step toward smaller values.
+    static constexpr int kUnreachedPathValue = 1000;
+    void GenerateDirtPathData(engine::Vec2 playerPosition, int numSide, int numDown, int numUp);
+    void CheckTileForPath(int x, int y, int value);
+    bool IsFullDiggableTile(int x, int y) const;
+    std::deque<Int2> m_PathCurrentList;
+
+    // Collects the walls connected to `tile` (steps of tileSize cells) that floodFillCondition
+    // accepts; of those, the ones addToListCondition accepts are listed, breadth first.
+    // Previous is nullptr for the start tile.
+    using FloodFillCondition = std::function<bool(AutoTile* tile, AutoTile* previous)>;
+    using AddToListCondition = std::function<bool(AutoTile* tile, AutoTile* previous)>;
+    std::vector<AutoTile*> FloodFillFromTile(AutoTile* tile, const FloodFillCondition& floodFillCondition,
+                                             const AddToListCondition& addToListCondition, int tileSize) const;
 
     void SetLevel(Level* level) { m_Level = level; }
     Level* GetLevel() const { return m_Level; }

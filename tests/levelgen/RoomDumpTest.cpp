@@ -27,6 +27,8 @@ TEST(RoomDumpTest, DumpsMatchTheGoldenFiles)
         {"small_cave.xml", false, "small_cave.txt"},
         {"small_cave.xml", true, "small_cave_mirrored.txt"},
         {"merged_hall.xml", false, "merged_hall.txt"},
+        {"exits_room.xml", false, "exits_room.txt"},
+        {"exits_room.xml", true, "exits_room_mirrored.txt"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.golden);

@@ -1,0 +1,102 @@
+// The level's openings as the camera, the stage and threats ask about them.
+#include <algorithm>
+#include <initializer_list>
+
+#include "engine/core/Log.hpp"
+#include "levelgen/Level.hpp"
+
+namespace {
+
+using Geometry = RoomExit::GEOMETRY;
+
+bool AnyExit(const std::vector<std::shared_ptr<RoomExit>>& exits, std::initializer_list<Geometry> geometries)
+{
+    return std::any_of(exits.begin(), exits.end(), [&](const std::shared_ptr<RoomExit>& exit) {
+        return std::find(geometries.begin(), geometries.end(), exit->m_Geometry) != geometries.end();
+    });
+}
+
+}  // namespace
+
+bool Level::HasEntranceOrLog() const
+{
+    if (m_Entrance) return true;
+    if (!m_LoggedNoEntrance) {
+        m_LoggedNoEntrance = true;
+        engine::Log::Error("level chunk '" + m_SourceName + "': room has no entrance; entrance queries answer false");
+    }
+    return false;
+}
+
+bool Level::HasTopEntrance() const
+{
+    return HasEntranceOrLog() &&
+           (m_Entrance->m_Geometry == Geometry::TOP_WIDE || m_Entrance->m_Geometry == Geometry::TOP_NARROW);
+}
+
+bool Level::HasBottomEntrance() const
+{
+    return HasEntranceOrLog() &&
+           (m_Entrance->m_Geometry == Geometry::BOTTOM_WIDE || m_Entrance->m_Geometry == Geometry::BOTTOM_NARROW);
+}
+
+bool Level::HasLeftEntrance() const
+{
+    return HasEntranceOrLog() &&
+           (m_Entrance->m_Geometry == Geometry::LEFT_WIDE || m_Entrance->m_Geometry == Geometry::LEFT_NARROW);
+}
+
+bool Level::HasRightEntrance() const
+{
+    return HasEntranceOrLog() &&
+           (m_Entrance->m_Geometry == Geometry::RIGHT_WIDE || m_Entrance->m_Geometry == Geometry::RIGHT_NARROW);
+}
+
+bool Level::HasTopExit() const { return AnyExit(m_Exits, {Geometry::TOP_NARROW, Geometry::TOP_WIDE}); }
+bool Level::HasBottomExit() const { return AnyExit(m_Exits, {Geometry::BOTTOM_NARROW, Geometry::BOTTOM_WIDE}); }
+bool Level::HasLeftExit() const { return AnyExit(m_Exits, {Geometry::LEFT_NARROW, Geometry::LEFT_WIDE}); }
+bool Level::HasRightExit() const { return AnyExit(m_Exits, {Geometry::RIGHT_NARROW, Geometry::RIGHT_WIDE}); }
+bool Level::HasWideBottomExit() const { return AnyExit(m_Exits, {Geometry::BOTTOM_WIDE}); }
+bool Level::HasWideLeftExit() const { return AnyExit(m_Exits, {Geometry::LEFT_WIDE}); }
+bool Level::HasWideRightExit() const { return AnyExit(m_Exits, {Geometry::RIGHT_WIDE}); }
+bool Level::IsSpecialLevel() const { return m_SpecialType != ::SpecialRoomType::NONE || m_IsSideRoom; }
+
+void Level::LockExitsInLevel()
+{
+    if (!m_Exits_save.empty()) return;
+    m_Exits_save = m_Exits;
+    m_Exits.clear();
+    if (m_Entrance) {
+        m_EntranceGeometry_Save = m_Entrance->m_Geometry;
+        m_Entrance->m_Geometry = Geometry::NONE;
+    }
+}
+
+void Level::RestoreExitsInLevel()
+{
+    m_Exits = m_Exits_save;
+    if (m_Entrance) m_Entrance->m_Geometry = m_EntranceGeometry_Save;
+    m_Exits_save.clear();
+}
+
+void Level::ConnectBossRoomToNextRoom()
+{
+    RoomExit::Create(*this, 0, 0, false, RoomExit::TYPE::EXIT, Geometry::BOTTOM_WIDE, RoomExit::EXIT_TYPE::NORMAL,
+                     false, false);
+    // The camera's stop and limits follow once the stage's camera links to levels.
+}
+
+void Level::CreateSideExitsFromChoices()
+{
+    for (const SIDE_EXIT_CHOICE& choice : m_SideExitChoices) {
+        RoomExit::Create(*this, choice.cell.xT, choice.cell.yT, choice.cell.flippedX, RoomExit::TYPE::EXIT,
+                         Geometry::RIGHT_NARROW, RoomExit::EXIT_TYPE::SIDE_ROOM, choice.isExtraSideExitToDelete,
+                         false);
+    }
+}
+
+void Level::LogSkippedTemplate(const std::string& name)
+{
+    if (!m_MissingTemplates.insert("template\n" + name).second) return;
+    engine::Log::Info("level chunk '" + m_SourceName + "': template \"" + name + "\" is not registered yet; skipped");
+}
