@@ -148,6 +148,8 @@ public:
     // IStageLink
     TimeScaleBypass::FreezeList& FreezeList() override { return m_FreezeList; }
     bool IsPaused() const override { return m_IsPaused; }
+    // Steps before the input service and the hero, so its step stamps are the ones they read.
+    int ExecutionOrder() const override { return -100; }
     void AddContinuousResetObject(engine::SceneObject& object) override;
     void RemoveContinuousResetObject(engine::SceneObject& object) override;
 
