@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "HeroTestSupport.hpp"
+
+using herotest::HeroTest;
+
+namespace {
+void AddAnimation(Player& p, const std::string& name, int state = 0)
+{
+    Animated::ANIMATION a;
+    a.name = name;
+    a.stateID = state;
+    p.Anim()->AddAnimation(std::move(a));
+}
+} // namespace
+
+TEST_F(HeroTest, AnimationVariantsAndPlainNames)
+{
+    Player& p = MakeHero();
+    Settle();
+    AddAnimation(p, "tiny idle");
+    AddAnimation(p, "tiny dig side charge", Player::DIG);
+    AddAnimation(p, "dig side boomerang", Player::DIG);
+    AddAnimation(p, "run no shovel");
+    struct Case {
+        const char* name;
+        bool small;
+        bool noShovel;
+        const char* asked;
+        const char* played;
+        const char* plain;
+    };
+    const Case cases[] = {
+        {"small duck plays tiny idle", true, false, "idle duck", "tiny idle", "idle"},
+        {"no shovel run", false, true, "run", "run no shovel", "run"},
+        {"no shovel without the variant", false, true, "jump", "jump", "jump"},
+        {"boomerang suffix stripped", false, false, "dig side boomerang", "dig side boomerang", "dig side"},
+        {"idle", false, false, "idle", "idle", "idle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.m_IsSmall = c.small;
+        p.m_NoVazovi = c.noShovel;
+        const std::string played = p.PlayAnimation(c.asked, true);
+        if (std::string(c.plain).empty()) {
+            EXPECT_EQ(played, "") << "an animation that does not exist plays nothing";
+            continue;
+        }
+        EXPECT_EQ(played, c.played);
+        EXPECT_EQ(p.GetCurrentAnimation(), c.plain);
+    }
+    p.m_IsSmall = false;
+    p.m_NoVazovi = false;
+    // A small hero in its charge swing reports the plain swing.
+    p.m_IsSmall = true;
+    p.Anim()->PlayAnimation("tiny dig side charge");
+    EXPECT_EQ(p.GetCurrentAnimation(), "dig side");
+    EXPECT_EQ(p.UniqueState(), Player::DIG);
+    p.m_IsSmall = false;
+
+    // Nothing but regrow plays while regrow plays.
+    p.PlayAnimation("regrow");
+    EXPECT_EQ(p.PlayAnimation("idle"), "");
+    EXPECT_EQ(p.RawAnimation(), "regrow");
+}
+
+TEST_F(HeroTest, AnimationStatesComeWithTheAnimations)
+{
+    Player& p = MakeHero();
+    Settle();
+    struct Case {
+        const char* anim;
+        int state;
+    };
+    const Case cases[] = {{"dig side", Player::DIG}, {"idle", Player::DEFAULT}, {"slam", Player::SPECIAL_SLAM},
+                          {"run", Player::DEFAULT}, {"air attack full", Player::DIG}, {"shrink", Player::SHRINK},
+                          {"fire wand", Player::RELIC}, {"rising dagger", Player::RISING_DAGGER},
+                          {"flare razer", Player::FLARE_RAZER}, {"armadillo start", Player::ARMADILLO}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.anim);
+        p.PlayAnimation(c.anim);
+        EXPECT_EQ(p.UniqueState(), c.state);
+    }
+}
+
+TEST_F(HeroTest, GeneralResetKeepsTheLastingStates)
+{
+    struct Case {
+        bool stopAirState;
+        bool airKept;
+    };
+    const Case cases[] = {{false, true}, {true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stopAirState);
+        Player& p = MakeHero({0.0f, 300.0f});
+        StepFixed(2);
+        for (int s : {Player::DEAD, Player::SMALL, Player::INVINCIBLE, Player::PUSHED, Player::BOP, Player::GLIDE_CLOUD}) p.SetState(s, true);
+        p.SetState(Player::SPECIAL_SLAM, false);
+        p.m_EarlyJumpBufferTimer = 2;
+        p.m_HasJumpedBeforeAir = true;
+        p.ResetStates(true, true, c.stopAirState, true);
+        for (int s : {Player::DEAD, Player::SMALL, Player::INVINCIBLE}) EXPECT_TRUE(p.IsState(s)) << s;
+        for (int s : {Player::PUSHED, Player::BOP, Player::GLIDE_CLOUD}) EXPECT_FALSE(p.IsState(s)) << s;
+        EXPECT_EQ(p.IsState(Player::AIR), c.airKept);
+        EXPECT_EQ(p.UniqueState(), Player::DEFAULT);
+        EXPECT_EQ(p.m_EarlyJumpBufferTimer, 1000);
+        EXPECT_FALSE(p.m_HasJumpedBeforeAir);
+        EXPECT_FLOAT_EQ(p.Velocity().y, 0.0f);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(HeroTest, AutoWalkSteersALockedHeroAndPlayerInputLockDropsBufferedJumps)
+{
+    Player& p = MakeHero();
+    Settle();
+    p.AutoWalkRight();
+    StepFixed(12);
+    EXPECT_TRUE(service->DisabledInput());
+    EXPECT_FLOAT_EQ(p.m_CurrentSidewayVelocity, 120.0f);
+    p.StopAutoWalk();
+    EXPECT_FALSE(service->DisabledInput());
+    EXPECT_EQ(service->m_AutoDirection, PlayerInput::HOR_DIRECTION::NONE);
+
+    p.DisablePlayerInput();
+    EXPECT_EQ(p.m_EarlyJumpBufferTimer, 1000);
+    EXPECT_TRUE(p.m_HasLetGoJumpButton);
+    const int jumps = p.m_JumpsThisRun;
+    p.OnJumpInput();
+    EXPECT_EQ(p.m_JumpsThisRun, jumps) << "a locked hero does not jump";
+    p.ReEnablePlayerInput();
+    EXPECT_FALSE(service->DisabledInput());
+}
+
+TEST_F(HeroTest, FirstLandingReleasesTheTunnelLock)
+{
+    Player& p = MakeHero({0.0f, 20.0f});
+    p.m_WillPlayDropLandAnim = true;
+    service->DisableInput("tunnel", true, false);
+    for (int i = 0; i < 120 && service->IsLockHeld("tunnel"); ++i) StepFixed();
+    EXPECT_FALSE(service->IsLockHeld("tunnel"));
+    EXPECT_FALSE(p.m_WillPlayDropLandAnim);
+}
+
+TEST_F(HeroTest, AMissingFirstLandAnimationEndsTheLandingAtOnce)
+{
+    Player& p = MakeHero({0.0f, 20.0f});
+    // A hero whose animator lacks "first land".
+    p.m_WillPlayDropLandAnim = true;
+    service->DisableInput("tunnel", true, false);
+    auto& list = const_cast<std::vector<Animated::AnimationPtr>&>(p.Anim()->Animations());
+    std::erase_if(list, [](const Animated::AnimationPtr& a) { return a->name == "first land"; });
+    engine::LogCapture log;
+    for (int i = 0; i < 30 && p.m_WillPlayDropLandAnim; ++i) StepFixed();
+    EXPECT_FALSE(service->IsLockHeld("tunnel"));
+    EXPECT_TRUE(log.Contains("\"first land\""));
+}
+
+TEST_F(HeroTest, FreshHeroDefaultsAndAccessors)
+{
+    Player p;
+    EXPECT_EQ(p.m_EarlyJumpBufferTimer, 0);
+    EXPECT_EQ(p.m_NotBeingCrushedTimer, 1000);
+    EXPECT_EQ(p.m_TimeSinceLastTeleport, 100);
+    ASSERT_EQ(p.m_Attacks.size(), 12u);
+    EXPECT_EQ(p.m_Attacks[3].animName, "dig side whip");
+    EXPECT_EQ(p.m_Attacks[3].minAttackFrames, 10);
+    p.SetKillsWithoutChainExplode(5);
+    p.SetBUFF_CHAIN_EXPLODE(false);
+    EXPECT_EQ(p.KillsWithoutChainExplode(), 5) << "the same value leaves the counter";
+    p.SetBUFF_CHAIN_EXPLODE(true);
+    EXPECT_EQ(p.KillsWithoutChainExplode(), 0);
+    p.SetKillsWithoutChainExplode(-3);
+    EXPECT_EQ(p.KillsWithoutChainExplode(), 0);
+}
+
+TEST_F(HeroTest, GroundCallbacksRunAtOnceOrOnTheNextLanding)
+{
+    Player& p = MakeHero();
+    Settle();
+    int runs = 0;
+    p.AddGroundCallback([&] { ++runs; });
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(p.HasGroundCallback());
+    p.Jump();
+    StepFixed();
+    p.AddGroundCallback([&] { ++runs; });
+    EXPECT_TRUE(p.HasGroundCallback());
+    for (int i = 0; i < 80 && p.HasGroundCallback(); ++i) StepFixed();
+    EXPECT_EQ(runs, 2);
+}
