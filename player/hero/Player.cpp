@@ -9,7 +9,9 @@
 #include "engine/core/World.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "player/hero/GroundDetection.hpp"
+#include "player/hero/PlayerSorting.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 
@@ -138,6 +140,7 @@ void Player::FindLinks()
     engine::SceneObject& obj = GetObject();
     m_Body = obj.GetComponent<engine::Rigidbody>();
     m_GroundDetection = obj.GetComponent<GroundDetection>();
+    m_Sorting = obj.GetComponent<PlayerSorting>();
     m_Anim = obj.GetComponent<Animated>();
     m_SpriteObject = obj.FindChild("Sprite");
     if (!m_Anim && m_SpriteObject) m_Anim = m_SpriteObject->GetComponent<Animated>();
@@ -835,3 +838,10 @@ void Player::SetCameraPanningMovement(bool active, float slowFactor, CameraPanni
 }
 
 void Player::RepositionPlayerAtLevelEdge(ILevelLink& /*level*/, CameraPanningDirection /*edge*/, float /*margin*/) {}
+
+engine::SpriteRenderer* Player::SpriteRenderer() const
+{
+    return m_SpriteObject ? m_SpriteObject->GetComponent<engine::SpriteRenderer>() : nullptr;
+}
+
+PlayerSortingLink* Player::Sorting() const { return m_Sorting; }

@@ -20,6 +20,7 @@ class Rigidbody;
 }
 class Animated;
 class GroundDetection;
+class PlayerSorting;
 
 class Player : public engine::Component, public IPlayerInputHandlers, public IHeroLink {
 public:
@@ -270,6 +271,8 @@ public:
     bool IsCameraPanningMovement() const override { return m_CameraPanningMovement; }
     float SlowMovingFactor() const override { return m_SlowMovingFactor; }
     void RepositionPlayerAtLevelEdge(ILevelLink& level, CameraPanningDirection edge, float margin) override;
+    engine::SpriteRenderer* SpriteRenderer() const override;
+    PlayerSortingLink* Sorting() const override;
 
     // Input first, then the hero.
     int ExecutionOrder() const override { return -80; }
@@ -292,6 +295,7 @@ private:
     engine::Handle<PlayerInput> m_Input;
     Animated* m_Anim = nullptr;
     GroundDetection* m_GroundDetection = nullptr;
+    PlayerSorting* m_Sorting = nullptr;
     engine::SceneObject* m_SpriteObject = nullptr;
     int m_PlayerIndex = 1;
     bool m_BuffChainExplode = false;

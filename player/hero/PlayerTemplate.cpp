@@ -11,6 +11,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
+#include "player/hero/PlayerSorting.hpp"
 
 namespace {
 engine::Vec2 ReadPoint(const engine::Value& v, engine::Vec2 fallback)
@@ -110,6 +111,7 @@ void Player::RegisterTemplate()
         auto& renderer = sprite.AddComponent<engine::SpriteRenderer>();
         renderer.SetSortingLayerName(v["sortingLayer"].AsString("Default"));
         sprite.AddComponent<Animated>();
+        root.AddComponent<PlayerSorting>();
 
         auto& player = root.AddComponent<Player>();
         player.m_Speed = v["speed"].AsFloat(player.m_Speed);

@@ -151,7 +151,9 @@ TEST_F(HeroJumpTest, BopAfterASlamBouncesHigherAndEndsIt)
         Player& p = MakeHero({0.0f, 300.0f});
         StepFixed(2);
         if (c.slam) p.PlayAnimation("slam");
-        if (c.slam) EXPECT_EQ(p.UniqueState(), Player::SPECIAL_SLAM);
+        if (c.slam) {
+            EXPECT_EQ(p.UniqueState(), Player::SPECIAL_SLAM);
+        }
         EXPECT_TRUE(p.BopJump(nullptr, 1.0f));
         EXPECT_NEAR(p.Velocity().y, c.vy, 0.01f);
         EXPECT_EQ(p.UniqueState(), Player::DEFAULT);

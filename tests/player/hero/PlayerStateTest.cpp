@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "HeroTestSupport.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/effects/SortRelativeToPlayer.hpp"
+#include "player/hero/PlayerSorting.hpp"
 
 using herotest::HeroTest;
 
@@ -189,4 +192,36 @@ TEST_F(HeroTest, GroundCallbacksRunAtOnceOrOnTheNextLanding)
     EXPECT_TRUE(p.HasGroundCallback());
     for (int i = 0; i < 80 && p.HasGroundCallback(); ++i) StepFixed();
     EXPECT_EQ(runs, 2);
+}
+
+TEST_F(HeroTest, SortingSetsResetsAndTellsRelativeSorters)
+{
+    Player& p = MakeHero();
+    Settle();
+    auto* sorting = static_cast<PlayerSorting*>(p.Sorting());
+    ASSERT_NE(sorting, nullptr);
+    const std::string defaultLayer = sorting->GetSortingLayerName();
+    const int defaultOrder = sorting->GetSortingOrder();
+    int notices = 0;
+    engine::ScopedEventHandler<> counter(SortRelativeToPlayer::OnPlayerChangeLayerEvent(), [&] { ++notices; });
+    struct Case {
+        bool relative;
+        int notices;
+    };
+    for (const Case& c : {Case{true, 2}, Case{false, 0}}) {
+        SCOPED_TRACE(c.relative);
+        notices = 0;
+        sorting->m_UpdateObjectsSortingRelativeToPlayer = c.relative;
+        sorting->SetSortingLayer("Effects", 300, true);
+        EXPECT_EQ(sorting->GetSortingLayerName(), "Effects");
+        EXPECT_EQ(p.SpriteRenderer()->SortingOrder(), 300);
+        sorting->ResetSortingLayer(true);
+        EXPECT_EQ(sorting->GetSortingLayerName(), defaultLayer);
+        EXPECT_EQ(sorting->GetSortingOrder(), defaultOrder);
+        EXPECT_EQ(notices, c.notices);
+    }
+    EXPECT_FLOAT_EQ(sorting->GetRefPosition().x, p.Position().x);
+    EXPECT_FLOAT_EQ(sorting->GetRefVelocity().y, p.Velocity().y);
+    sorting->SetMatchLandingDustToSortingLayer(true);
+    EXPECT_TRUE(sorting->MatchLandingDustToSortingLayer());
 }
