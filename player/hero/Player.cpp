@@ -12,6 +12,8 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/PlayerSorting.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 
@@ -180,6 +182,62 @@ void Player::BindAnimations()
     }
     // Ends that move the hero on.
     m_Anim->SetEndOfAnimDelegate("first land", [this] { EndFirstLand(); });
+
+    // Sounds and shakes on animation frames, timers and ends.
+    enum class When { FRAME, TIMER, END };
+    struct Binding {
+        const char* animation;
+        When when;
+        int at;
+        const char* sound;   // or null for a shake
+        float volume;        // or the shake's strength in x and y
+    };
+    static const Binding kBindings[] = {
+        {"slam prepare", When::END, 0, "slam", 0.7f},
+        {"tiny slam prepare", When::END, 0, "slam", 0.7f},
+        {"war horn", When::TIMER, 15, nullptr, 6.0f},
+        {"war horn", When::TIMER, 25, nullptr, 4.0f},
+        {"war horn", When::TIMER, 30, nullptr, 4.0f},
+        {"first land", When::FRAME, 3, "player_sword_zing", 1.5f},
+        {"drop to random armour", When::FRAME, 3, "player_sword_zing", 1.5f},
+        {"first land mole thief steal", When::FRAME, 3, "player_sword_zing", 1.5f},
+        {"first land for screwdriver", When::FRAME, 3, "player_sword_zing", 1.5f},
+        {"drop to random armour", When::FRAME, 67, "ridur_soldier_surprise", 0.7f},
+        {"tinker zirove phase one victory", When::FRAME, 0, "vazovi_spin", 1.0f},
+        {"tinker zirove phase one victory", When::FRAME, 16, "player_sword_zing", 0.7f},
+        {"tinker zirove phase one victory", When::FRAME, 22, "player_land_jingle", 0.7f},
+    };
+    for (const Binding& b : kBindings) {
+        if (!m_Anim->HasAnimation(b.animation)) {
+            engine::Log::Warning("Player: no animation \"" + std::string(b.animation) + "\" to bind its sound or shake to");
+            continue;
+        }
+        const Binding binding = b;
+        auto effect = [this, binding] {
+            if (binding.sound) {
+                if (m_Effects.playSound) m_Effects.playSound(binding.sound, binding.volume);
+            } else if (m_Effects.shake) {
+                m_Effects.shake(binding.volume, binding.volume);
+            }
+        };
+        switch (b.when) {
+        case When::FRAME: m_Anim->SetAnimFrameDelegate(b.animation, b.at, effect); break;
+        case When::TIMER: m_Anim->SetAnimTimerDelegate(b.animation, b.at, effect); break;
+        case When::END: m_Anim->SetEndOfAnimDelegate(b.animation, effect); break;
+        }
+    }
+}
+
+Player::Effects Player::DefaultEffects()
+{
+    Effects e;
+    e.playSound = [](std::string_view sound, float volume) {
+        if (SoundManager* sounds = SoundManager::Instance()) sounds->PlaySound(sound, volume);
+    };
+    e.shake = [](float x, float y) {
+        if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(x, y);
+    };
+    return e;
 }
 
 // ---------------------------------------------------------------- accessors

@@ -194,6 +194,14 @@ public:
     bool m_CanCollect = true;
     SpritePositionLerp m_SpritePositionLerp;
 
+    // Where the hero's sounds and camera shakes go (the sound service and the camera by default).
+    struct Effects {
+        std::function<void(std::string_view sound, float volume)> playSound;
+        std::function<void(float x, float y)> shake;
+    };
+    Effects m_Effects = DefaultEffects();
+    static Effects DefaultEffects();
+
     // Links (found on creation).
     engine::Rigidbody* Body() const { return m_Body; }
     PlayerInput* Input() const { return m_Input.Get(); }

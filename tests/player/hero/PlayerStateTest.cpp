@@ -225,3 +225,62 @@ TEST_F(HeroTest, SortingSetsResetsAndTellsRelativeSorters)
     sorting->SetMatchLandingDustToSortingLayer(true);
     EXPECT_TRUE(sorting->MatchLandingDustToSortingLayer());
 }
+
+TEST_F(HeroTest, AnimationHandlersPlaySoundsAndShakesAtTheirFrames)
+{
+    struct Effect {
+        std::string what;
+        float value;
+        int frame;
+        int timer;
+    };
+    struct Case {
+        const char* animation;
+        std::vector<Effect> expected;   // frame for frame rows, timer for timer rows, -1 where not pinned
+    };
+    const Case cases[] = {
+        {"slam prepare", {{"slam", 0.7f, -1, -1}}},
+        {"tiny slam prepare", {{"slam", 0.7f, -1, -1}}},
+        {"war horn", {{"shake", 6.0f, -1, 15}, {"shake", 4.0f, -1, 25}, {"shake", 4.0f, -1, 30}}},
+        {"first land", {{"player_sword_zing", 1.5f, 3, -1}}},
+        {"first land mole thief steal", {{"player_sword_zing", 1.5f, 3, -1}}},
+        {"first land for screwdriver", {{"player_sword_zing", 1.5f, 3, -1}}},
+        {"drop to random armour", {{"player_sword_zing", 1.5f, 3, -1}, {"ridur_soldier_surprise", 0.7f, 67, -1}}},
+        {"tinker zirove phase one victory",
+         {{"vazovi_spin", 1.0f, 0, -1}, {"player_sword_zing", 0.7f, 16, -1}, {"player_land_jingle", 0.7f, 22, -1}}},
+    };
+    Player& p = MakeHero();
+    Settle();
+    std::vector<Effect> seen;
+    p.m_Effects.playSound = [&](std::string_view sound, float volume) {
+        seen.push_back({std::string(sound), volume, p.Anim()->GetCurrentFrame(), p.Anim()->AnimationTimer()});
+    };
+    p.m_Effects.shake = [&](float x, float y) {
+        EXPECT_FLOAT_EQ(x, y);
+        seen.push_back({"shake", x, p.Anim()->GetCurrentFrame(), p.Anim()->AnimationTimer()});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.animation);
+        seen.clear();
+        p.m_IsSmall = std::string_view(c.animation).starts_with("tiny ");
+        p.Anim()->PlayAnimation(c.animation, true);
+        if (p.UniqueState() != Player::SPECIAL_SLAM) p.SetState(Player::RELIC, false);   // keeps the animation step out
+        for (int i = 0; i < 400 && seen.size() < c.expected.size(); ++i) {
+            const size_t before = seen.size();
+            StepFixed();
+            // The frame a frame callback belongs to is the one shown once its step is done.
+            for (size_t k = before; k < seen.size(); ++k) seen[k].frame = p.Anim()->GetCurrentFrame();
+        }
+        ASSERT_EQ(seen.size(), c.expected.size());
+        for (size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].what, c.expected[i].what);
+            EXPECT_FLOAT_EQ(seen[i].value, c.expected[i].value);
+            if (c.expected[i].frame >= 0) EXPECT_EQ(seen[i].frame, c.expected[i].frame);
+            if (c.expected[i].timer >= 0) EXPECT_EQ(seen[i].timer, c.expected[i].timer);
+        }
+        p.m_IsSmall = false;
+        p.SetState(Player::DEFAULT, false);
+        p.Anim()->PlayAnimation("idle", true);
+        StepFixed();
+    }
+}
