@@ -118,6 +118,14 @@ void Player::OnAwake()
     BindAnimations();
     if (StageController* stage = StageController::Instance()) {
         if (m_PlayerIndex == 1) stage->m_Player = this;
+        stage->m_HeroLinks[m_PlayerIndex == 1 ? 0 : 1] = this;
+    }
+    if (m_PlayerIndex == 1) {
+        engine::Handle<Player> self(this);
+        StageLink::SetHeroLocator([self]() -> std::optional<engine::Vec2> {
+            if (Player* p = self.Get()) return p->Position();
+            return std::nullopt;
+        });
     }
     if (engine::World* world = engine::World::Current(); world && !GetObject().Parent()) world->DontDestroyOnLoad(GetObject());
 }
@@ -134,7 +142,12 @@ void Player::OnStart()
 void Player::OnDestroy()
 {
     if (m_Input) m_Input->ClearPlayer(this);
-    if (StageController* stage = StageController::Instance(); stage && stage->m_Player == this) stage->m_Player = nullptr;
+    if (StageController* stage = StageController::Instance()) {
+        if (stage->m_Player == this) stage->m_Player = nullptr;
+        for (IHeroLink*& link : stage->m_HeroLinks) {
+            if (link == this) link = nullptr;
+        }
+    }
 }
 
 void Player::FindLinks()

@@ -4,6 +4,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/effects/SortRelativeToPlayer.hpp"
 #include "player/hero/PlayerSorting.hpp"
+#include "stage/StageController.hpp"
 
 using herotest::HeroTest;
 
@@ -275,12 +276,32 @@ TEST_F(HeroTest, AnimationHandlersPlaySoundsAndShakesAtTheirFrames)
         for (size_t i = 0; i < seen.size(); ++i) {
             EXPECT_EQ(seen[i].what, c.expected[i].what);
             EXPECT_FLOAT_EQ(seen[i].value, c.expected[i].value);
-            if (c.expected[i].frame >= 0) EXPECT_EQ(seen[i].frame, c.expected[i].frame);
-            if (c.expected[i].timer >= 0) EXPECT_EQ(seen[i].timer, c.expected[i].timer);
+            if (c.expected[i].frame >= 0) {
+                EXPECT_EQ(seen[i].frame, c.expected[i].frame);
+            }
+            if (c.expected[i].timer >= 0) {
+                EXPECT_EQ(seen[i].timer, c.expected[i].timer);
+            }
         }
         p.m_IsSmall = false;
         p.SetState(Player::DEFAULT, false);
         p.Anim()->PlayAnimation("idle", true);
         StepFixed();
     }
+}
+
+TEST_F(HeroTest, TheHeroRegistersWithTheStageAsItsHeroLink)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player& p = MakeHero({40.0f, 0.0f});
+    Settle();
+    EXPECT_EQ(stage.m_Player, &p);
+    EXPECT_EQ(stage.Hero(0), static_cast<IHeroLink*>(&p));
+    EXPECT_EQ(stage.Hero(1), nullptr);
+    ASSERT_TRUE(StageLink::HeroPosition().has_value());
+    EXPECT_FLOAT_EQ(StageLink::HeroPosition()->x, 40.0f);
+    engine::Destroy(&p.GetObject());
+    StepFixed();
+    EXPECT_EQ(stage.Hero(0), nullptr);
+    EXPECT_EQ(stage.m_Player, nullptr);
 }
