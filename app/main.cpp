@@ -28,6 +28,8 @@
 #include "levelgen/RoomDump.hpp"
 #include "save/Accessibility.hpp"
 #include "save/SaveManager.hpp"
+#include "app/HeroRoom.hpp"
+#include "engine/input/InputScript.hpp"
 #include "stage/RoomBuild.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/TerrainLayers.hpp"
@@ -39,6 +41,9 @@ constexpr const char* kUsage =
     "usage: burrowmere [options]\n"
     "  --headless          run without a window or audio device\n"
     "  --steps N           stop after N fixed steps\n"
+    "  --frames N          stop after N rendered frames (a frozen game runs no fixed steps)\n"
+    "  --input FILE        scripted input: lines FRAME ACTION down|up (frames from 1;\n"
+    "                      ACTION pad:ELEMENT presses a virtual gamepad's element)\n"
     "  --seed N            seed of the run\n"
     "  --data DIR          game data folder\n"
     "  --user-dir DIR      folder for saves, preferences and the log\n"
@@ -49,7 +54,8 @@ constexpr const char* kUsage =
     "                      dirt border pieces and wall masks\n"
     "  --theme T           with --built or --room: the theme (MUSHROOM, SMELT_WORKS, ...)\n"
     "  --dig X,Y,R         with --built or --room: dig a circle of R units at cell (X, Y)\n"
-    "  --room FILE         show the built (and dug) room in the window; with --screenshot\n"
+    "  --room FILE         play the built (and dug) room as stage 1 with the hero at its \"Player\"\n"
+    "                      cell; a headless run ends with the hero's state line\n"
     "  --help              this text\n";
 
 struct Options {
@@ -61,6 +67,7 @@ struct Options {
     bool built = false;
     RoomBuildOptions room;
     std::string showRoom;
+    std::string inputScript;
 };
 
 bool ParseInt(std::string_view text, long long& out)
@@ -134,6 +141,16 @@ int Parse(int argc, char** argv, Options& o)
         } else if (a == "--room") {
             if (!value(v)) return 2;
             o.showRoom = std::string(v);
+        } else if (a == "--frames") {
+            if (!value(v)) return 2;
+            if (!ParseInt(v, n) || n < 0) {
+                std::fprintf(stderr, "burrowmere: --frames wants a whole number >= 0, not '%.*s'\n", static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+            o.loop.maxFrames = n;
+        } else if (a == "--input") {
+            if (!value(v)) return 2;
+            o.inputScript = std::string(v);
         } else if (a == "--screenshot") {
             if (!value(v)) return 2;
             o.loop.screenshot = std::string(v);
@@ -192,14 +209,36 @@ int main(int argc, char** argv)
     SaveManager::Initialize();   // until the boot scene does it
     RegisterGame();
     RegisterDemoScene();   // shown until the game's own scenes exist
+    engine::Event<uint64_t> beforeFrame;
+    options.loop.beforeFrame = &beforeFrame;
+    engine::InputScript script(input, beforeFrame);
+    if (!options.inputScript.empty()) {
+        const std::optional<std::string> text = engine::Files::ReadText(options.inputScript);
+        std::string error = "cannot be read";
+        const auto lines = text ? ParseInputScript(*text, error) : std::nullopt;
+        if (!lines) {
+            std::fprintf(stderr, "burrowmere: input script '%s': %s\n", options.inputScript.c_str(), error.c_str());
+            return 2;
+        }
+        ScheduleInputScript(script, input, *lines);
+    }
     if (!options.showRoom.empty()) {
         options.room.file = options.showRoom;
-        RegisterRoomScene(options.room);
-        world.LoadScene(std::string(kRoomSceneName));
+        std::string error;
+        const std::optional<engine::Vec2> start = FindHeroStart(options.room.file, error);
+        if (!start) {
+            std::fprintf(stderr, "burrowmere: %s\n", error.c_str());
+            return 2;
+        }
+        RegisterHeroRoomScene(options.room, *start);
+        world.LoadScene(std::string(kHeroRoomSceneName));
     } else {
         world.LoadScene(std::string(kDemoSceneName));
     }
     int code = engine::RunMainLoop(world, options.loop);
     std::printf("ran %llu fixed steps\n", static_cast<unsigned long long>(world.TimeNow().fixedStepCount));
+    if (options.loop.headless) {
+        if (const std::string line = HeroStateLine(); !line.empty()) std::printf("%s\n", line.c_str());
+    }
     return code;
 }

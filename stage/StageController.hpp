@@ -148,12 +148,17 @@ public:
     // IStageLink
     TimeScaleBypass::FreezeList& FreezeList() override { return m_FreezeList; }
     bool IsPaused() const override { return m_IsPaused; }
+    // Steps before the input service and the hero, so its step stamps are the ones they read.
+    int ExecutionOrder() const override { return -100; }
+    IHeroLink* Hero(int index) const override { return index >= 0 && index < 2 ? m_HeroLinks[index] : nullptr; }
     void AddContinuousResetObject(engine::SceneObject& object) override;
     void RemoveContinuousResetObject(engine::SceneObject& object) override;
 
     // Instance state.
     Player* m_Player = nullptr;
     Player* m_Player2 = nullptr;
+    // The same heroes as the camera and other foundation code see them (each hero registers itself).
+    IHeroLink* m_HeroLinks[2] = {nullptr, nullptr};
     CameraController* m_Camera = nullptr;
     Level* m_CurrentLevel = nullptr;
     std::vector<Level*> levels;

@@ -14,9 +14,19 @@
 
 namespace engine {
 namespace {
+uint64_t s_FramesRun = 0;
+
 bool StepLimitReached(const World& world, const LoopOptions& o)
 {
+    if (o.maxFrames >= 0 && static_cast<int64_t>(s_FramesRun) >= o.maxFrames) return true;
     return o.maxFixedSteps >= 0 && static_cast<int64_t>(world.TimeNow().fixedStepCount) >= o.maxFixedSteps;
+}
+
+void RunOneFrame(World& world, const LoopOptions& o, double dt)
+{
+    ++s_FramesRun;
+    if (o.beforeFrame) o.beforeFrame->Invoke(s_FramesRun);
+    world.RunFrame(dt);
 }
 
 // An exception that got past every per-callback catch is logged, not fatal.
@@ -65,7 +75,7 @@ int RunHeadless(World& world, const LoopOptions& o)
         }
     }
     const double dt = world.Config().fixedDeltaSeconds;
-    while (!world.QuitRequested() && !StepLimitReached(world, o)) Guarded("the frame", [&] { world.RunFrame(dt); });
+    while (!world.QuitRequested() && !StepLimitReached(world, o)) Guarded("the frame", [&] { RunOneFrame(world, o, dt); });
     int code = 0;
     if (hidden) {
         code = WriteScreenshot(renderer, o);
@@ -115,7 +125,7 @@ int RunWindowed(World& world, const LoopOptions& o)
         auto now = Clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
-        Guarded("the frame", [&] { world.RunFrame(dt); });
+        Guarded("the frame", [&] { RunOneFrame(world, o, dt); });
         renderer.Submit();
         window->Swap();
         if (world.Config().vSyncCount <= 0 && world.Config().targetFrameRate > 0) {
@@ -133,6 +143,7 @@ int RunWindowed(World& world, const LoopOptions& o)
 
 int RunMainLoop(World& world, const LoopOptions& options)
 {
+    s_FramesRun = 0;
     int code = options.headless ? RunHeadless(world, options) : RunWindowed(world, options);
     if (options.headless) world.Quitting().Invoke();
     return code;

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/Event.hpp"
+
 namespace engine {
 
 class World;
@@ -11,6 +13,8 @@ class World;
 struct LoopOptions {
     bool headless = false;         // no window, no audio device; frames of one fixed step each
     int64_t maxFixedSteps = -1;    // stop after this many fixed steps (-1: run until quit)
+    int64_t maxFrames = -1;        // stop after this many rendered frames (-1: no limit); a frozen game runs no fixed steps
+    Event<uint64_t>* beforeFrame = nullptr;   // raised with the number of the frame about to run (from 1)
     std::filesystem::path screenshot;   // write a PNG of the last frame and stop
     std::string windowTitle = "Burrowmere";
     int windowWidth = 1280;

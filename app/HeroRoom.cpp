@@ -1,0 +1,178 @@
+#include "app/HeroRoom.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <sstream>
+
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "engine/core/Xml.hpp"
+#include "engine/input/InputScript.hpp"
+#include "engine/input/InputSystem.hpp"
+#include "engine/input/Joystick.hpp"
+#include "engine/render/Camera.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "stage/StageController.hpp"
+
+namespace {
+constexpr float kCellUnits = 16.0f;
+constexpr float kCameraMargin = 16.0f;
+constexpr std::string_view kPadPrefix = "pad:";
+constexpr std::string_view kPadGuid = "03000000-5e04-0000-8e02-000010010000";
+
+std::string Trim(std::string s)
+{
+    const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+    s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
+    s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
+    return s;
+}
+} // namespace
+
+std::optional<std::vector<ScriptedInput>> ParseInputScript(const std::string& text, std::string& error)
+{
+    std::vector<ScriptedInput> lines;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        const std::string line = Trim(raw);
+        if (line.empty() || line[0] == '#') continue;
+        const size_t first = line.find(' ');
+        const size_t last = line.rfind(' ');
+        ScriptedInput entry;
+        const bool framed = first != std::string::npos &&
+                            std::from_chars(line.data(), line.data() + first, entry.frame).ptr == line.data() + first;
+        const std::string edge = last == std::string::npos ? "" : line.substr(last + 1);
+        entry.action = first < last ? Trim(line.substr(first + 1, last - first - 1)) : "";
+        if (!framed || entry.frame == 0 || entry.action.empty() || (edge != "down" && edge != "up")) {
+            error = "line " + std::to_string(number) + " \"" + line + "\" should read FRAME ACTION down|up";
+            return std::nullopt;
+        }
+        entry.down = edge == "down";
+        lines.push_back(entry);
+    }
+    return lines;
+}
+
+void ScheduleInputScript(engine::InputScript& script, engine::InputSystem& input, const std::vector<ScriptedInput>& lines)
+{
+    int pad = -1;
+    for (const ScriptedInput& line : lines) {
+        if (line.action.rfind(kPadPrefix, 0) == 0) {
+            const engine::GamepadElementInfo* element = engine::FindGamepadElement(line.action.substr(kPadPrefix.size()));
+            if (!element) {
+                engine::Log::Error("input script: \"" + line.action + "\" names no gamepad element; line skipped");
+                continue;
+            }
+            if (pad < 0) pad = input.AddVirtualJoystick("Scripted pad", std::string(kPadGuid));
+            const int id = element->id;
+            const bool down = line.down;
+            const bool axis = element->isAxis;
+            script.At(line.frame, [pad, id, down, axis](engine::InputSystem& in) {
+                if (axis) {
+                    in.SetJoystickAxis(pad, id, down ? 1.0f : 0.0f);
+                } else {
+                    in.SetJoystickButton(pad, id, down);
+                }
+            });
+        } else if (line.down) {
+            script.PressAction(line.frame, line.action);
+        } else {
+            script.ReleaseAction(line.frame, line.action);
+        }
+    }
+}
+
+std::optional<engine::Vec2> FindHeroStart(const std::filesystem::path& chunk, std::string& error)
+{
+    const std::optional<std::string> text = engine::Files::ReadText(chunk);
+    if (!text) {
+        error = "room file '" + chunk.string() + "' cannot be read";
+        return std::nullopt;
+    }
+    engine::XmlDocument doc;
+    std::string why;
+    if (!doc.Parse(*text, &why) || !doc.Child("level")) {
+        error = "room file '" + chunk.string() + "' is not a level chunk" + (why.empty() ? "" : " (" + why + ")");
+        return std::nullopt;
+    }
+    const engine::XmlNode level = doc.Child("level");
+    int width = 0;
+    const std::string_view w = level.AttributeOr("w", "0");
+    std::from_chars(w.data(), w.data() + w.size(), width);
+    if (width <= 0) {
+        error = "room file '" + chunk.string() + "' has no width";
+        return std::nullopt;
+    }
+    int cell = 0;
+    for (const engine::XmlNode& layer : level.Children()) {
+        cell = 0;
+        std::istringstream runs{std::string(layer.Text())};
+        std::string run;
+        while (std::getline(runs, run, ',')) {
+            const size_t colon = run.rfind(':');
+            std::string name = run.substr(0, colon);
+            int count = 1;
+            if (colon != std::string::npos) std::from_chars(run.data() + colon + 1, run.data() + run.size(), count);
+            if (name == "Player") {
+                const int xT = cell % width, yT = cell / width;
+                return engine::Vec2{kCellUnits * xT + 8.0f, -kCellUnits * yT};
+            }
+            cell += std::max(count, 1);
+        }
+    }
+    engine::Log::Warning("room file '" + chunk.string() + "' has no \"Player\" cell; the hero starts at its top middle");
+    return engine::Vec2{kCellUnits * width * 0.5f, -kCellUnits};
+}
+
+void RegisterHeroRoomScene(const RoomBuildOptions& options, engine::Vec2 heroStart)
+{
+    engine::World::RegisterScene(std::string(kHeroRoomSceneName), [options, heroStart](engine::Scene& scene) {
+        Level* level = BuildRoom(scene, options);
+        engine::SceneObject& camObj = scene.CreateObject("Main Camera");
+        camObj.SetTag("MainCamera");
+        engine::Camera& cam = camObj.AddComponent<engine::Camera>();
+        cam.SetBackgroundColor(engine::Color::FromBytes(24, 20, 28));
+        if (level) {
+            const float w = kCellUnits * level->m_Width;
+            const float h = kCellUnits * level->m_Height;
+            camObj.SetPosition(engine::Vec3{w * 0.5f, -h * 0.5f, -10.0f});
+            cam.SetOrthographicSize(std::max(h * 0.5f, w * 0.5f / (16.0f / 9.0f)) + kCameraMargin);
+        }
+        Player::RegisterTemplate();
+        engine::SceneObject* inputObj = engine::Templates::TryInstantiate(PlayerInput::kTemplateName);
+        PlayerInput* input = inputObj ? inputObj->GetComponent<PlayerInput>() : nullptr;
+        if (input) {
+            input->m_InGame = true;
+            input->SetControlType(PlayerInput::CONTROL_TYPE::KEYS);   // as on desktop
+        }
+        engine::SceneObject* heroObj = engine::Templates::TryInstantiate(Player::kTemplateName, {heroStart.x, heroStart.y, 0.0f});
+        if (Player* hero = heroObj ? heroObj->GetComponent<Player>() : nullptr) {
+            hero->m_WillPlayDropLandAnim = false;   // test chunks start without the landing slam
+            if (input) input->SetPlayerRef(hero);
+        }
+    });
+}
+
+std::string HeroStateLine()
+{
+    StageController* stage = StageController::Instance();
+    Player* hero = stage ? stage->m_Player : nullptr;
+    if (!hero || !hero->Anim()) return {};
+    char pos[64];
+    std::snprintf(pos, sizeof pos, "x=%.2f y=%.2f", hero->Position().x, hero->Position().y);
+    std::string additive;
+    for (const Animated::STATE& s : hero->Anim()->CurrentAdditiveStates()) {
+        if (!additive.empty()) additive += ",";
+        additive += std::to_string(s.id);
+    }
+    return "hero " + std::string(pos) + " unique=" + std::to_string(hero->UniqueState()) +
+           " additive=" + (additive.empty() ? "-" : additive) + " health=" + std::to_string(StageController::Health());
+}

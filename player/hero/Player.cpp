@@ -1,0 +1,918 @@
+#include "player/hero/Player.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Value.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "player/hero/GroundDetection.hpp"
+#include "player/hero/PlayerSorting.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "save/SaveManager.hpp"
+#include "stage/StageController.hpp"
+
+namespace {
+// Jumps
+constexpr int kCoyoteAirFrames = 4;          // a jump is still accepted in the first four air steps
+constexpr int kEarlyJumpBufferFrames = 6;    // a refused press this close before landing jumps on landing
+constexpr int kBufferResetFrames = 1000;
+constexpr int kVariableJumpHoldFrames = 8;
+constexpr int kVariableJumpEndFrame = 9;
+constexpr float kVariableJumpEndDivisor = 1.545f;
+constexpr float kReleaseDivisorBase = 1.45f;
+constexpr float kReleaseDivisorPerFrame = 0.0135f;
+constexpr float kFeatherMultiplier = 1.2f;
+constexpr float kSlamBopMultiplier = 1.3f;
+constexpr int kAirFloatFrames = 20;
+constexpr int kForcedAirborneFrames = 3;     // a jump that has just started is never grounded
+
+// Running
+constexpr float kGroundedRiseLimit = 30.0f;  // rising faster than this is not a landing
+constexpr float kSpeedBootsSteer = 1.4f;
+constexpr float kGreavesSteer = 1.5f;
+constexpr float kChargingSteer = 0.45f;
+constexpr float kAirControlJump = 1000.0f;   // air steering has no acceleration
+constexpr float kBounceSlowSpeed = 60.0f;
+
+// Slam
+constexpr float kSlamFallSpeed = -400.0f;
+constexpr float kSuperSlamFallSpeed = -560.0f;
+
+// Animation choice
+constexpr float kIdleSpeed = 5.0f;
+constexpr float kToePokeSpeed = 13.0f;
+constexpr int kToePokeFrames = 6;
+constexpr float kRisingAnimSpeed = 5.0f;
+
+constexpr std::string_view kAnimationFile = "animations/player.json";
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool EndsWith(std::string_view s, std::string_view suffix)
+{
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+float Sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
+} // namespace
+
+std::vector<Player::ATTACK> Player::DefaultAttacks()
+{
+    auto row = [](const char* name, int hit, int duration, int minFrames, engine::Vec3 collider, engine::Vec3 effect) {
+        ATTACK a;
+        a.animName = name;
+        a.hitTime = hit;
+        a.hitDuration = duration;
+        a.minAttackFrames = minFrames;
+        a.extensionColliderPos = collider;
+        a.extensionEffectPos = effect;
+        return a;
+    };
+    const engine::Vec3 zero{0, 0, 0};
+    const engine::Vec3 sideCollider{57, -3, 0}, sideEffect{55, -1, 0};
+    const engine::Vec3 fullCollider{40, 2, 0}, fullEffect{3, -2, 0};
+    return {row("dig down", 5, 3, 9, zero, zero),
+            row("dig down end", 0, 3, 9, zero, zero),
+            row("dig side", 5, 3, 9, sideCollider, sideEffect),
+            row("dig side whip", 5, 3, 10, {87, -2, 0}, {90, -2, 0}),
+            row("dig side charge", 1, 4, 11, zero, zero),
+            row("dig side boomerang", 4, 3, 11, zero, zero),
+            row("dig side 180 slash", 5, 4, 9, sideCollider, sideEffect),
+            row("air attack side", 5, 3, 11, sideCollider, sideEffect),
+            row("air attack side charge", 1, 4, 11, zero, zero),
+            row("air attack side boomerang", 4, 3, 11, zero, zero),
+            row("air attack full", 5, 4, 9, fullCollider, fullEffect),
+            row("air attack full 2", 2, 4, 11, fullCollider, fullEffect)};
+}
+
+void Player::SetManualDownthrust(bool on)
+{
+    s_ManualDownthrust = on;
+    SaveManager::SetInt(kManualDownthrustKey, on ? 1 : 0);
+}
+
+void Player::SetBUFF_CHAIN_EXPLODE(bool on)
+{
+    if (on != m_BuffChainExplode) killsWithoutChainExplode = 0;
+    m_BuffChainExplode = on;
+}
+
+void Player::SetBUFF_JUMPIN_FEATHER(bool on)
+{
+    m_BuffJumpinFeather = on;
+    m_BuffJumpMultiplier = on ? kFeatherMultiplier : 1.0f;
+}
+
+// ---------------------------------------------------------------- creation
+
+void Player::OnAwake()
+{
+    FindLinks();
+    for (const ATTACK& a : m_Attacks) m_AttackDictionary[a.animName] = a;
+    if (m_Body) m_Body->SetGravityScale(NORMAL_GRAVITY_SCALE);
+    if (m_GroundDetection) m_DefaultWaterSpeed = m_GroundDetection->m_WaterSpeed;
+    BindAnimations();
+    if (StageController* stage = StageController::Instance()) {
+        if (m_PlayerIndex == 1) stage->m_Player = this;
+        stage->m_HeroLinks[m_PlayerIndex == 1 ? 0 : 1] = this;
+    }
+    if (m_PlayerIndex == 1) {
+        engine::Handle<Player> self(this);
+        StageLink::SetHeroLocator([self]() -> std::optional<engine::Vec2> {
+            if (Player* p = self.Get()) return p->Position();
+            return std::nullopt;
+        });
+    }
+    if (engine::World* world = engine::World::Current(); world && !GetObject().Parent()) world->DontDestroyOnLoad(GetObject());
+}
+
+void Player::OnStart()
+{
+    if (!m_Input) FindLinks();
+    m_PositionLast = Position();
+    m_SpritePositionLerp.positionLast = Position();
+    // No press is waiting yet: the first landing must not jump by itself.
+    m_EarlyJumpBufferTimer = kBufferResetFrames;
+}
+
+void Player::OnDestroy()
+{
+    if (m_Input) m_Input->ClearPlayer(this);
+    if (StageController* stage = StageController::Instance()) {
+        if (stage->m_Player == this) stage->m_Player = nullptr;
+        for (IHeroLink*& link : stage->m_HeroLinks) {
+            if (link == this) link = nullptr;
+        }
+    }
+}
+
+void Player::FindLinks()
+{
+    engine::SceneObject& obj = GetObject();
+    m_Body = obj.GetComponent<engine::Rigidbody>();
+    m_GroundDetection = obj.GetComponent<GroundDetection>();
+    m_Sorting = obj.GetComponent<PlayerSorting>();
+    m_Anim = obj.GetComponent<Animated>();
+    m_SpriteObject = obj.FindChild("Sprite");
+    if (!m_Anim && m_SpriteObject) m_Anim = m_SpriteObject->GetComponent<Animated>();
+    m_Input = engine::Handle<PlayerInput>(m_PlayerIndex == 1 ? PlayerInput::instance : PlayerInput::instanceP2);
+    if (m_Input) {
+        m_Input->SetPlayerRef(this);
+        m_VariableJump = m_Input->ControlType() != PlayerInput::CONTROL_TYPE::SWIPE_MULTIPLE;
+        m_DownToDigDown = m_Input->ControlType() == PlayerInput::CONTROL_TYPE::KEYS;
+        m_Input->m_OnControlTypeChanged = [this](PlayerInput::CONTROL_TYPE type) {
+            m_VariableJump = type != PlayerInput::CONTROL_TYPE::SWIPE_MULTIPLE;
+            m_DownToDigDown = type == PlayerInput::CONTROL_TYPE::KEYS;
+        };
+    }
+}
+
+void Player::BindAnimations()
+{
+    if (!m_Anim) {
+        engine::Log::Error("Player: no animator on the hero; it plays no animations");
+        return;
+    }
+    const std::filesystem::path file = engine::Paths::DataPath() / kAnimationFile;
+    const std::optional<std::string> text = engine::Files::ReadText(file);
+    std::string error;
+    const std::optional<engine::Value> doc = text ? engine::Value::Parse(*text, &error) : std::nullopt;
+    if (!doc) {
+        engine::Log::Error("Player: hero animations '" + std::string(kAnimationFile) + "' cannot be read" +
+                           (error.empty() ? "" : " (" + error + ")") + "; only placeholder \"idle\" plays");
+        m_Anim->AddAnimationFromLibrary(IDLE).stateID = DEFAULT;
+        return;
+    }
+    const engine::Value& list = (*doc)["animations"];
+    for (size_t i = 0; i < list.Size(); ++i) {
+        const std::string name = list[i]["name"].AsString();
+        if (name.empty() || m_Anim->HasAnimation(name)) continue;
+        m_Anim->AddAnimationFromLibrary(name).stateID = list[i]["state"].AsInt(-1);
+    }
+    // Ends that move the hero on.
+    m_Anim->SetEndOfAnimDelegate("first land", [this] { EndFirstLand(); });
+
+    // Sounds and shakes on animation frames, timers and ends.
+    enum class When { FRAME, TIMER, END };
+    struct Binding {
+        const char* animation;
+        When when;
+        int at;
+        const char* sound;   // or null for a shake
+        float volume;        // or the shake's strength in x and y
+    };
+    static const Binding kBindings[] = {
+        {"slam prepare", When::END, 0, "slam", 0.7f},
+        {"tiny slam prepare", When::END, 0, "slam", 0.7f},
+        {"war horn", When::TIMER, 15, nullptr, 6.0f},
+        {"war horn", When::TIMER, 25, nullptr, 4.0f},
+        {"war horn", When::TIMER, 30, nullptr, 4.0f},
+        {"first land", When::FRAME, 3, "player_sword_zing", 1.5f},
+        {"drop to random armour", When::FRAME, 3, "player_sword_zing", 1.5f},
+        {"first land mole thief steal", When::FRAME, 3, "player_sword_zing", 1.5f},
+        {"first land for screwdriver", When::FRAME, 3, "player_sword_zing", 1.5f},
+        {"drop to random armour", When::FRAME, 67, "ridur_soldier_surprise", 0.7f},
+        {"tinker zirove phase one victory", When::FRAME, 0, "vazovi_spin", 1.0f},
+        {"tinker zirove phase one victory", When::FRAME, 16, "player_sword_zing", 0.7f},
+        {"tinker zirove phase one victory", When::FRAME, 22, "player_land_jingle", 0.7f},
+    };
+    for (const Binding& b : kBindings) {
+        if (!m_Anim->HasAnimation(b.animation)) {
+            engine::Log::Warning("Player: no animation \"" + std::string(b.animation) + "\" to bind its sound or shake to");
+            continue;
+        }
+        const Binding binding = b;
+        auto effect = [this, binding] {
+            if (binding.sound) {
+                if (m_Effects.playSound) m_Effects.playSound(binding.sound, binding.volume);
+            } else if (m_Effects.shake) {
+                m_Effects.shake(binding.volume, binding.volume);
+            }
+        };
+        switch (b.when) {
+        case When::FRAME: m_Anim->SetAnimFrameDelegate(b.animation, b.at, effect); break;
+        case When::TIMER: m_Anim->SetAnimTimerDelegate(b.animation, b.at, effect); break;
+        case When::END: m_Anim->SetEndOfAnimDelegate(b.animation, effect); break;
+        }
+    }
+}
+
+Player::Effects Player::DefaultEffects()
+{
+    Effects e;
+    e.playSound = [](std::string_view sound, float volume) {
+        if (SoundManager* sounds = SoundManager::Instance()) sounds->PlaySound(sound, volume);
+    };
+    e.shake = [](float x, float y) {
+        if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(x, y);
+    };
+    return e;
+}
+
+// ---------------------------------------------------------------- accessors
+
+bool Player::IsState(int id) const { return m_Anim && m_Anim->IsState(id); }
+int Player::StateTimer(int id) const { return m_Anim ? m_Anim->GetStateTimer(id) : -1; }
+void Player::SetState(int id, bool additive)
+{
+    if (m_Anim) m_Anim->SetState(id, additive);
+}
+void Player::StopState(int id)
+{
+    if (m_Anim) m_Anim->StopState(id);
+}
+bool Player::IsGrounded() const { return m_GroundDetection && m_GroundDetection->m_IsGrounded; }
+
+std::string Player::RawAnimation() const { return m_Anim ? m_Anim->GetCurrentAnimation() : std::string(); }
+
+std::string Player::GetCurrentAnimation() const
+{
+    std::string name = RawAnimation();
+    if (m_IsSmall && StartsWith(name, "tiny")) name = name.size() >= 5 ? name.substr(5) : std::string();
+    for (std::string_view suffix : {std::string_view(" charge"), std::string_view(" boomerang"), std::string_view(" no shovel")}) {
+        if (EndsWith(name, suffix)) {
+            name.resize(name.size() - suffix.size());
+            break;
+        }
+    }
+    return name;
+}
+
+void Player::AddGroundCallback(std::function<void()> action)
+{
+    if (IsGrounded()) {
+        action();
+        return;
+    }
+    m_LandingCallback = std::move(action);
+}
+
+float Player::GetGlobalSteerScale() const
+{
+    float scale = BUFF_SPEED_BOOTS ? kSpeedBootsSteer : 1.0f;
+    if (BUFF_DYNAMO_GREAVES && IsState(DYNAMO_GREAVES_SPEED_BOOST)) scale *= kGreavesSteer;
+    if (m_AttackCharging) scale *= kChargingSteer;
+    return scale;
+}
+
+bool Player::IsFacingDirection(PlayerInput::HOR_DIRECTION dir) const
+{
+    return (m_GoingRight && dir == PlayerInput::HOR_DIRECTION::RIGHT) || (!m_GoingRight && dir == PlayerInput::HOR_DIRECTION::LEFT);
+}
+
+// ---------------------------------------------------------------- steps
+
+void Player::OnFixedUpdate()
+{
+    if (!m_Body) return;
+    const engine::Vec2 pos = Position();
+    const engine::Vec2 moved = pos - m_PositionLast;
+    m_AvergagePositionMove = (m_AvergagePositionMove * 9.0f + moved) * 0.1f;
+    m_PositionLast = pos;
+    if (StopFallingWhenHittingSecretTimer > 0) {
+        m_Body->SetVelocity({m_Body->Velocity().x, 0.0f});
+        --StopFallingWhenHittingSecretTimer;
+    }
+    if (m_GroundDetection) m_GroundDetection->UpdateGround();
+    ++m_TimeSinceLastTeleport;
+    if (m_DisableBopTimer > 0) --m_DisableBopTimer;
+    if (m_WillDie) ++m_TimeSinceWillDie;
+    if (m_CrumbleBufferTimer > 0) --m_CrumbleBufferTimer;
+    ++m_NotBeingCrushedTimer;
+    if (m_CameraPanningMovement) return;   // the pan walk moves the hero
+    ++m_SoundCounter;
+    y_last = pos.y;
+    PhysicsStep();
+    AnimationStep();
+    const std::string anim = GetCurrentAnimation();
+    if (m_Input && m_Input->m_HoldingDown) m_Downthrusting = true;
+    if (!StartsWith(anim, "fall") && anim != "jump") m_Downthrusting = false;
+    if (!IsState(DIG)) {
+        m_SideWayDiggingInThisMove = false;
+        m_SideWayAttackInThisMove = false;
+    }
+    if (m_SpriteObject) {
+        const engine::Vec3 local = m_SpriteObject->LocalPosition();
+        const engine::Vec2 offset{local.x, local.y};
+        const float length = std::sqrt(offset.x * offset.x + offset.y * offset.y);
+        if (length > 1.0f) {
+            const engine::Vec2 step = offset * (1.0f / length);
+            m_SpriteObject->SetLocalPosition(offset - step);
+            m_SpritePositionLerp.spriteHasOffset = true;
+        } else if (m_SpritePositionLerp.spriteHasOffset) {
+            m_SpriteObject->SetLocalPosition(engine::Vec2{0.0f, 0.0f});
+            m_SpritePositionLerp.spriteHasOffset = false;
+        }
+    }
+}
+
+void Player::OnUpdate()
+{
+    m_SpritePositionLerp.positionLast = Position();
+    if (m_CameraPanningMovement) return;
+    if (m_WillBufferJump) {
+        m_WillBufferJump = false;
+        if (m_LandingCallback) {
+            auto callback = std::move(m_LandingCallback);
+            m_LandingCallback = nullptr;
+            callback();
+        }
+        if (InputLive()) Jump(false, 1.0f, false);
+    }
+}
+
+void Player::PhysicsStep()
+{
+    engine::Rigidbody& body = *m_Body;
+    m_X_velocity_last = body.Velocity().x;
+
+    const bool groundedAtStart = IsGrounded();
+    if (groundedAtStart) {
+        m_HasTouchedGround = true;
+        if (m_WillPlayDropLandAnim) {
+            // Start-of-stage landing: the banner, shake and landing effects come with the stage flow.
+            m_WillPlayDropLandAnim = false;
+            if (m_Anim && m_Anim->HasAnimation("first land")) {
+                PlayAnimation("first land", true);
+            } else {
+                engine::Log::Warning("Player: no \"first land\" animation; the landing ends at once");
+                EndFirstLand();
+            }
+        }
+    }
+    if (m_BouncedTimer > 0) --m_BouncedTimer;
+    if (IsState(DEAD)) {
+        body.SetVelocity({0.0f, body.Velocity().y});
+        return;
+    }
+    ++m_NoDigTimer;
+
+    // Steer scale
+    const float steer = GetGlobalSteerScale();
+    m_SteerScale = steer;
+    m_SteerScale_last = steer;
+
+    // Air state
+    if (m_GroundDetection) {
+        const int air = StateTimer(AIR);
+        if (air >= 0 && air <= kForcedAirborneFrames) m_GroundDetection->m_IsGrounded = false;
+    }
+    bool grounded = IsGrounded();
+    if (!grounded && !IsState(AIR) && !IsState(INSIDE_CELL)) SetState(AIR, true);
+    const int airTimer = IsState(AIR) ? StateTimer(AIR) : -1;
+
+    const float vy = body.Velocity().y;
+    if (grounded) {
+        if (vy < kGroundedRiseLimit) {
+            StopState(BOP);
+            StopState(AIR);
+        }
+    } else {
+        m_CurrentAttack.m_HasBeenInTheAir = true;
+    }
+
+    // Landing
+    ++m_LastAutoStepTimer;
+    ++m_EarlyJumpBufferTimer;
+    if (grounded && airTimer >= 0 && !IsState(AIR)) LandingStep(airTimer);
+    ++m_UsedFallingDirtWreckerTimer;
+    if (m_UsedFallingDirtWreckerTimer > 7) m_ConsequetiveFallingDirtWreckerDigs = 0;
+
+    // Ceiling (the head check answers no ceiling for now)
+    m_Headed_last = m_Headed;
+    m_Headed = false;
+    if (m_Headed_last && !m_Headed && body.Velocity().y > 0.0f) {
+        body.SetVelocity({body.Velocity().x, 0.0f});
+        m_HasLetGoJumpButton = true;
+    }
+    if (!m_HasLetGoJumpButton) ApplyVariableJump();
+    if (grounded && SPECIAL_MOVE_AIR_ATTACK_GLIDE && !m_IsSmall) m_AirFloatAvailableTime = kAirFloatFrames;
+
+    if (IsState(CHEST_COLLECT)) body.SetVelocity({0.0f, 0.0f});
+
+    // Motion by unique state
+    if (IsState(SPECIAL_SLAM)) {
+        m_CurrentSidewayVelocity = 0.0f;
+        if (GetCurrentAnimation() == "slam prepare") {
+            body.SetVelocity({0.0f, 0.0f});
+        } else {
+            body.SetVelocity({0.0f, SPECIAL_MOVE_SUPER_DOWNTHRUST ? kSuperSlamFallSpeed : kSlamFallSpeed});
+            if (m_GroundDetection && m_GroundDetection->TestGround()) SetState(DEFAULT, false);
+        }
+    } else if (MoveCondition()) {
+        const PlayerInput::HOR_DIRECTION dir = m_Input->GetHorDirection();
+        RunningStep(dir == PlayerInput::HOR_DIRECTION::LEFT ? -1.0f : 1.0f);
+    } else {
+        StoppingStep();
+    }
+
+    // Bounce end
+    if (m_BouncedTimer > 0) {
+        if (std::fabs(m_CurrentSidewayVelocity) < kBounceSlowSpeed) {
+            m_BouncedTimer = 0;
+        } else if (std::fabs(m_X_velocity_last) < 10.0f && std::fabs(m_X_velocity_last - m_CurrentSidewayVelocity) > 80.0f) {
+            m_BouncedTimer = 0;
+        }
+    }
+
+    // Fall clamp
+    if (!IsState(SPECIAL_SLAM) && !IsState(FLARE_RAZER) && body.Velocity().y < -m_MaxFallSpeed) {
+        body.SetVelocity({body.Velocity().x, -m_MaxFallSpeed});
+    }
+
+    // Facing
+    if (m_SpriteObject) {
+        engine::Vec3 scale = m_SpriteObject->LocalScale();
+        scale.x = m_GoingRight ? 1.0f : -1.0f;
+        m_SpriteObject->SetLocalScale(scale);
+    }
+    m_Y_velocity_last = body.Velocity().y;
+}
+
+bool Player::MoveCondition() const
+{
+    if (!m_Input) return false;
+    if (m_Input->GetHorDirection() == PlayerInput::HOR_DIRECTION::NONE) return false;
+    if (IsState(AIR)) return true;
+    const std::string anim = GetCurrentAnimation();
+    return StartsWith(anim, "run") || anim == "turn" || IsplayingIdleAnim() || anim == "toe poke";
+}
+
+void Player::RunningStep(float p)
+{
+    m_CanCollect = true;
+    float speed = m_CurrentSidewayVelocity;
+    if (!IsState(AIR) || m_AutoStepping) {
+        if (Sign(speed) == -p) speed += p * m_Acceleration;   // turn-around boost
+        float g = p * speed;
+        if (g < m_Speed) {
+            g = std::min(m_Speed, g + m_Acceleration);
+        } else if (g > m_Speed) {
+            g = std::max(m_Speed, g - m_Acceleration);
+        }
+        speed = p * g;
+        if (!IsState(LAVA_HIT)) m_GoingRight = p > 0.0f;
+    } else {
+        if (m_BouncedTimer < 1) {
+            float g = p * speed;
+            if (g < m_Speed) {
+                g = std::min(m_Speed, g + kAirControlJump);
+            } else if (g > m_Speed) {
+                g = std::max(m_Speed, g - m_Acceleration);
+            }
+            speed = p * g;
+        } else if (Sign(speed) == -p) {
+            speed += p * (30.0f - static_cast<float>(m_BouncedTimer)) / 5.5f * m_Acceleration;
+        }
+        if (!IsState(DIG) && !IsState(LAVA_HIT)) m_GoingRight = p > 0.0f;
+    }
+    m_CurrentSidewayVelocity = speed;
+    m_Body->SetVelocity({m_SteerScale * speed, m_Body->Velocity().y});
+}
+
+void Player::StoppingStep()
+{
+    const bool inAir = IsState(AIR);
+    if (!inAir && !StartsWith(GetCurrentAnimation(), "fall")) m_BouncedTimer = 0;
+    if (!IsState(PUSHED)) {
+        if (inAir && m_BouncedTimer < 1 && !StartsWith(GetCurrentAnimation(), "bubble frog")) m_CurrentSidewayVelocity = 0.0f;
+        if (GetCurrentAnimation() != "hurt" && !IsState(ELECTROCUTED_HIT)) {
+            // Friction: the speed falls toward 0 by the acceleration.
+            const float s = m_CurrentSidewayVelocity;
+            m_CurrentSidewayVelocity = s > 0.0f ? std::max(0.0f, s - m_Acceleration) : std::min(0.0f, s + m_Acceleration);
+        }
+        m_Body->SetVelocity({m_SteerScale * m_CurrentSidewayVelocity, m_Body->Velocity().y});
+    }
+    if (m_Input && m_Input->GetHorDirection() != PlayerInput::HOR_DIRECTION::NONE &&
+        ((m_DownToDigDown && GetCurrentAnimation() == "prepare dig down") || IsState(INSIDE_CELL))) {
+        m_GoingRight = m_Input->GetHorDirection() == PlayerInput::HOR_DIRECTION::RIGHT;
+    }
+}
+
+void Player::LandingStep(int /*airTimer*/)
+{
+    m_HasJumpedBeforeAir = false;
+    m_HasNudgedTop = false;
+    m_BopAttacksBeforeLanding = 0;
+    ConsecutiveBops = 0;
+    if (m_EarlyJumpBufferTimer <= kEarlyJumpBufferFrames) m_WillBufferJump = true;
+    if (m_LandingCallback && !m_WillBufferJump) {
+        auto callback = std::move(m_LandingCallback);
+        m_LandingCallback = nullptr;
+        callback();
+    }
+}
+
+// ---------------------------------------------------------------- jumps
+
+void Player::Jump(bool forced, float jumpMultilpy, bool forceNonVariableJump)
+{
+    const std::string anim = GetCurrentAnimation();
+    const int airTimer = IsState(AIR) ? StateTimer(AIR) : -1;
+    const bool coyote = IsState(AIR) && !m_HasJumpedBeforeAir && airTimer < kCoyoteAirFrames;
+    const bool refusedByGround = !forced && !IsGrounded() && !m_AutoStepping && !coyote;
+    if (refusedByGround || anim == "hurt" || anim == "jump") {
+        m_EarlyJumpBufferTimer = 1;
+        return;
+    }
+    if (m_GroundDetection) {
+        m_GroundDetection->m_IsGrounded = false;
+        m_GroundDetection->ForgetMovingObject();
+    }
+    const bool variable = m_VariableJump && !forceNonVariableJump;
+    const float base = variable ? m_VariableJumpVel : m_JumpForce;
+    if (m_Body) m_Body->SetVelocity({m_Body->Velocity().x, jumpMultilpy * base * m_BuffJumpMultiplier});
+    StopState(AIR);
+    if (!forceNonVariableJump) m_HasLetGoJumpButton = false;
+    SetState(AIR, true);
+    if (!IsState(DIG)) PlayAnimation("jump", true);
+    OnJumpEvent.Invoke();
+    ++m_JumpsThisRun;
+    m_AutoStepping = false;
+    m_HasJumpedBeforeAir = true;
+    m_HasNudgedTop = false;
+    if (m_GroundDetection) m_GroundDetection->m_UseMovePosition = false;
+    m_HoverDig = false;
+}
+
+void Player::ApplyVariableJump()
+{
+    if (!(m_VariableJump || m_Headed) || !InputLive()) return;
+    const std::string anim = GetCurrentAnimation();
+    if (anim != "jump" && !StartsWith(anim, "air attack") && !(m_Headed && StartsWith(anim, "fall"))) {
+        m_HasLetGoJumpButton = true;
+        return;
+    }
+    const float v = m_VariableJumpVel * m_BuffJumpMultiplier;
+    const int t = StateTimer(AIR);
+    const bool held = m_Input && m_Input->m_HoldingJump;
+    if (t >= 0) {
+        const float vx = m_Body->Velocity().x;
+        if (t <= kVariableJumpHoldFrames) m_Body->SetVelocity({vx, v});
+        if (t > 1 && !held) {
+            m_Body->SetVelocity({vx, v / (kReleaseDivisorBase + kReleaseDivisorPerFrame * static_cast<float>(t - 2))});
+        }
+        if (t == kVariableJumpEndFrame && held) {
+            m_HasLetGoJumpButton = true;
+            m_Body->SetVelocity({vx, v / kVariableJumpEndDivisor});
+        }
+    }
+    if (!held) m_HasLetGoJumpButton = true;
+}
+
+void Player::RefillAirFloatingTime()
+{
+    if (!m_IsSmall) m_AirFloatAvailableTime = kAirFloatFrames;
+}
+
+bool Player::BopJump(engine::SceneObject* /*targetObject*/, float bounceFactor)
+{
+    if (IsState(ELECTROCUTED_HIT) || GetCurrentAnimation() == "hurt" || IsState(FLARE_RAZER)) return false;
+    if (m_GroundDetection) {
+        m_GroundDetection->m_IsGrounded = false;
+        m_GroundDetection->m_WasGrounded = false;
+    }
+    ++m_BopAttacksBeforeLanding;
+    ++m_BopAttacksForDynamoGauntlets;
+    ++m_BopAttacksForDynamoGreaves;
+    const bool afterSlam = GetCurrentAnimation() == "slam";
+    float vy = m_JumpForce * bounceFactor;
+    if (afterSlam) vy *= kSlamBopMultiplier;
+    if (m_Body) m_Body->SetVelocity({0.0f, vy});
+    if (SPECIAL_MOVE_AIR_ATTACK_GLIDE && !m_IsSmall) m_AirFloatAvailableTime = kAirFloatFrames;
+    SetState(AIR, true);
+    StopState(BOP);
+    SetState(BOP, true);
+    if (afterSlam) SetState(DEFAULT, false);
+    m_DigBufferTimer = 0;
+    return true;
+}
+
+// ---------------------------------------------------------------- animation
+
+std::string Player::PlayAnimation(std::string_view name, bool restart)
+{
+    if (!m_Anim) return {};
+    if (RawAnimation() == "regrow" && name != "regrow") return {};
+    std::string played(name);
+    if (m_IsSmall) {
+        played = "tiny " + std::string(name == "idle duck" ? IDLE : name);
+    } else if (m_NoVazovi) {
+        const std::string noShovel = played + " no shovel";
+        if (m_Anim->HasAnimation(noShovel)) played = noShovel;
+    } else {
+        if (m_AttackCharging && played == "idle duck") played = std::string(IDLE);
+        if (!m_DownToDigDown && m_AttackCharged && (played == "dig down" || played == "dig down end")) played = "dig side";
+    }
+    if (!m_Anim->HasAnimation(played)) {
+        engine::Log::Warning("Player: no animation \"" + played + "\"");
+        return {};
+    }
+    m_Anim->PlayAnimation(played, restart);
+    return played;
+}
+
+void Player::AnimationStep()
+{
+    if (IsState(DEAD) && m_WillDie) return;
+    if (!IsState(DEAD) && m_WillDie && !IsState(ELECTROCUTED_HIT)) PlayAnimation("hurt");
+    if (IsState(RELIC) || IsState(SHRINK)) return;
+    if (IsState(LAVA_HIT)) {
+        PlayAnimation("lava hit");
+        return;
+    }
+    if (IsState(ELECTROCUTED_HIT)) {
+        PlayAnimation("electrocuted hit");
+        return;
+    }
+    const std::string anim = GetCurrentAnimation();
+    if (IsState(RISING_DAGGER) || anim == "chest collect" || anim == "item prize" || anim.find("phoenix revive") != std::string::npos) return;
+    m_PrepareDigDownTimer = anim == "prepare dig down" ? m_PrepareDigDownTimer + 1 : 0;
+    m_ToeTimer = anim == "toe poke" ? m_ToeTimer + 1 : 0;
+    if (anim.find("first land") != std::string::npos || anim.find("battle land") != std::string::npos ||
+        anim.find("drop to random armour") != std::string::npos || anim.find("sack land slam") != std::string::npos) {
+        return;
+    }
+    if (anim == "hurt") {
+        PlayAnimation("hurt");
+        return;
+    }
+    if (IsState(SPECIAL_SLAM) || IsState(FLARE_RAZER) || IsState(ARMADILLO)) return;
+    if (IsState(DIG)) {
+        if (!m_Anim->HasFinished()) return;
+        if (m_SideWayDiggingInThisMove) m_CrumbleBufferTimer = 17;
+    }
+
+    const PlayerInput::HOR_DIRECTION dir = m_Input ? m_Input->GetHorDirection() : PlayerInput::HOR_DIRECTION::NONE;
+    const bool noDirection = dir == PlayerInput::HOR_DIRECTION::NONE;
+    const bool downHeld = m_Input && m_Input->m_HoldingDown;
+    const bool upHeld = m_Input && m_Input->m_HoldingUp;
+    const engine::Vec2 v = m_Body->Velocity();
+    const float vx = std::fabs(v.x);
+    if ((!IsState(AIR) && !IsState(BOP)) || m_AutoStepping) {
+        if (!m_NoVazovi && vx < kIdleSpeed && ((m_DownToDigDown && (downHeld || noDirection)) || (!m_DownToDigDown && noDirection))) {
+            if (downHeld) {
+                PlayAnimation("prepare dig down");
+            } else if (!IsState(AIR) || IsState(INSIDE_CELL)) {
+                PlayAnimation(upHeld ? "idle duck" : IDLE);
+            }
+            return;
+        }
+        if (vx < m_Speed * 0.5f && noDirection && anim != "toe poke") {
+            PlayAnimation(IDLE);
+            return;
+        }
+        const float p = dir == PlayerInput::HOR_DIRECTION::LEFT ? -1.0f : (noDirection ? 0.0f : 1.0f);
+        if (p != 0.0f && Sign(m_CurrentSidewayVelocity) == -p) {
+            PlayAnimation("turn");
+            return;
+        }
+        if (v.y > kRisingAnimSpeed) return;
+        if ((anim == "toe poke" && m_ToeTimer <= kToePokeFrames) ||
+            ((IsplayingIdleAnim() || anim == "prepare dig down") && vx < kToePokeSpeed)) {
+            PlayAnimation("toe poke");
+            return;
+        }
+        PlayAnimation("run");
+        return;
+    }
+    // In the air.
+    if (s_ManualDownthrust && !m_Downthrusting) {
+        PlayAnimation(v.y > 0.0f ? "jump" : "fall normal");
+        return;
+    }
+    if ((anim == "jump" || StartsWith(anim, "fall")) && m_Headed) {
+        PlayAnimation("fall");
+        return;
+    }
+    if (v.y > 0.0f && !IsState(BOP)) {
+        PlayAnimation("jump");
+        return;
+    }
+    if (StateTimer(AIR) <= 1 && !IsState(BOP)) return;
+    PlayAnimation("fall");
+}
+
+// ---------------------------------------------------------------- handlers and locks
+
+void Player::OnJumpInput()
+{
+    if (!InputLive()) return;
+    if (StageController* stage = StageController::Instance(); stage && stage->m_IsPaused) return;
+    const std::string raw = RawAnimation();
+    if (IsState(INSIDE_CELL) || IsState(RISING_DAGGER) || IsState(FLARE_RAZER) || raw == "bubble frog start" ||
+        raw.find("wand") != std::string::npos || raw.find("relic dud") != std::string::npos ||
+        raw.find("screwdriver") != std::string::npos || raw == "relic side" || raw == "relic up") {
+        return;
+    }
+    if (IsState(SHRINK)) return;
+    Jump(false, 1.0f, false);
+}
+
+void Player::ActionPressedDown()
+{
+    if (m_WithinInteractableArea) {
+        if (InputLive() && !IsState(DEAD)) OnInteractionTriggerEvent.Invoke();
+        return;
+    }
+    // Digging and attacks come with the shovel.
+}
+
+void Player::RelicPressedDown()
+{
+    // Relics come with the gear.
+}
+
+void Player::DisablePlayerInput()
+{
+    if (!m_Input) return;
+    m_Input->DisableInput(std::string(kPlayerInputLock), true, true);
+    m_Input->HorDirection = PlayerInput::HOR_DIRECTION::NONE;
+    m_EarlyJumpBufferTimer = kBufferResetFrames;
+    m_HasLetGoJumpButton = true;
+}
+
+void Player::ReEnablePlayerInput()
+{
+    if (!m_Input) return;
+    m_Input->EnableInput(kPlayerInputLock);
+    m_Input->m_AutoDirection = PlayerInput::HOR_DIRECTION::NONE;
+}
+
+void Player::AutoWalkRight()
+{
+    if (!m_Input) return;
+    m_Input->DisableInput(std::string(kAutoWalkLock), true, true);
+    m_Input->m_AutoDirection = PlayerInput::HOR_DIRECTION::RIGHT;
+}
+
+void Player::AutoWalkLeft()
+{
+    if (!m_Input) return;
+    m_Input->DisableInput(std::string(kAutoWalkLock), true, true);
+    m_Input->m_AutoDirection = PlayerInput::HOR_DIRECTION::LEFT;
+}
+
+void Player::StopAutoWalk()
+{
+    if (!m_Input) return;
+    m_Input->EnableInput(kAutoWalkLock);
+    m_Input->m_AutoDirection = PlayerInput::HOR_DIRECTION::NONE;
+}
+
+// ---------------------------------------------------------------- resets
+
+void Player::ResetStates(bool playIdleAnimation, bool zeroVelocity, bool stopAirState, bool resetGravity,
+                         bool /*deactivateAllAttacks*/, bool /*snapBoomerang*/, bool resetUniqueState,
+                         bool /*destroyMobileGear*/, const std::vector<int>* additiveStatesDoNotReset,
+                         bool /*detachFromOwl*/)
+{
+    if (IsState(FLARE_RAZER)) SetState(DEFAULT, false);
+    if (playIdleAnimation) PlayAnimation(IDLE, true);
+    if (resetUniqueState) SetState(DEFAULT, false);
+    m_DigBufferTimer = 0;
+    m_HasJumpedBeforeAir = false;
+    m_DisableBopTimer = 0;
+    m_EarlyJumpBufferTimer = kBufferResetFrames;
+    m_HasLetGoJumpButton = true;
+    m_Headed = false;
+    m_Headed_last = false;
+    if (zeroVelocity) {
+        if (m_Body) m_Body->SetVelocity({0.0f, 0.0f});
+        m_CurrentSidewayVelocity = 0.0f;
+    }
+    if (IsState(ELECTROCUTED_HIT) && m_Body) m_Body->SetKinematic(false);
+    if (m_Anim) {
+        std::vector<int> kept = {DEAD, SMALL, INVINCIBLE};
+        if (!stopAirState) kept.push_back(AIR);
+        if (additiveStatesDoNotReset) kept.insert(kept.end(), additiveStatesDoNotReset->begin(), additiveStatesDoNotReset->end());
+        m_Anim->StopAllAdditiveStates(&kept);
+    }
+    if (resetGravity && m_Body) m_Body->SetGravityScale(NORMAL_GRAVITY_SCALE);
+    m_AttackCharged = false;
+    m_AttackCharging = false;
+}
+
+void Player::ResetForStageTransition()
+{
+    if (IsState(SPECIAL_SLAM) || IsState(FLARE_RAZER)) SetState(DEFAULT, false);
+}
+
+void Player::ResetForBossDeathStart() {}
+
+void Player::ResetForInfoBubble()
+{
+    if (m_Body) {
+        m_Body->SetVelocity({0.0f, 0.0f});
+        m_Body->SetPosition(m_Body->Position());
+    }
+    m_CurrentSidewayVelocity = 0.0f;
+}
+
+void Player::EndFirstLand()
+{
+    if (m_Input) m_Input->EnableInput(kTunnelLock);
+    PlayAnimation(IDLE, true);
+}
+
+// ---------------------------------------------------------------- hero link
+
+engine::Vec2 Player::Position() const
+{
+    const engine::Vec3 p = GetObject().Position();
+    return {p.x, p.y};
+}
+
+engine::Vec2 Player::Velocity() const { return m_Body ? m_Body->Velocity() : engine::Vec2{}; }
+
+void Player::SetPositionY(float y)
+{
+    if (m_Body) m_Body->SetPosition({Position().x, y});
+}
+
+int Player::UniqueState() const { return m_Anim ? m_Anim->GetCurrentUniqueState() : DEFAULT; }
+
+std::string_view Player::AnimationName() const
+{
+    m_AnimationNameCache = GetCurrentAnimation();
+    return m_AnimationNameCache;
+}
+
+IHeroLink::HorDirection Player::HorizontalInput() const
+{
+    return m_Input ? static_cast<HorDirection>(m_Input->GetHorDirection()) : HorDirection::NONE;
+}
+
+void Player::ClearHorizontalInput()
+{
+    if (!m_Input) return;
+    m_Input->HorDirection = PlayerInput::HOR_DIRECTION::NONE;
+    m_Input->m_HorDirection_last = PlayerInput::HOR_DIRECTION::NONE;
+}
+
+void Player::SetCameraPanningMovement(bool active, float slowFactor, CameraPanningDirection /*direction*/)
+{
+    m_CameraPanningMovement = active;
+    m_SlowMovingFactor = slowFactor;
+    if (m_Input) {
+        if (active) {
+            m_Input->DisableInput("camera pan");
+        } else {
+            m_Input->EnableInput("camera pan");
+        }
+    }
+    if (m_Body) m_Body->SetGravityScale(active ? 0.0f : NORMAL_GRAVITY_SCALE);
+}
+
+void Player::RepositionPlayerAtLevelEdge(ILevelLink& /*level*/, CameraPanningDirection /*edge*/, float /*margin*/) {}
+
+engine::SpriteRenderer* Player::SpriteRenderer() const
+{
+    return m_SpriteObject ? m_SpriteObject->GetComponent<engine::SpriteRenderer>() : nullptr;
+}
+
+PlayerSortingLink* Player::Sorting() const { return m_Sorting; }

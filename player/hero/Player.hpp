@@ -1,0 +1,314 @@
+#pragma once
+// The hero, Delvar: movement and physics state, animation state, the attack table, buff and move
+// flags, and the static events other folders listen to. One hero lives for the program run.
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Event.hpp"
+#include "engine/core/Math.hpp"
+#include "engine/core/Object.hpp"
+#include "foundation/links/HeroLink.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "player/input/PlayerInputHandlers.hpp"
+
+namespace engine {
+class Rigidbody;
+}
+class Animated;
+class GroundDetection;
+class PlayerSorting;
+
+class Player : public engine::Component, public IPlayerInputHandlers, public IHeroLink {
+public:
+    // Unique states.
+    static constexpr int DEFAULT = 0, DIG = 2, SPECIAL_SLAM = 4, RELIC = 5, SHRINK = 6, ARMADILLO = 7,
+                         RISING_DAGGER = 8, FLARE_RAZER = 9;
+    // Additive states.
+    static constexpr int AIR = 100, BOP = 101, INVINCIBLE = 102, PUSHED = 103, DEAD = 104, SMALL = 105,
+                         CHEST_COLLECT = 106, ADJUST_POS_FOR_BOSS_ROOM = 107, LAVA_HIT = 108, INSIDE_CELL = 109,
+                         INSIDE_CELL_HURT = 110, ELECTROCUTED_HIT = 111, INSTANT_KNOCKBACK = 112,
+                         INSIDE_COFFER = 114, GLIDE_CLOUD = 115, DYNAMO_GREAVES_SPEED_BOOST = 116,
+                         DYNAMO_GAUNTLETS_CHARGE = 117, PHASING = 118;
+    static constexpr float NORMAL_GRAVITY_SCALE = 120.0f;
+    static constexpr std::string_view IDLE = "idle";
+    static constexpr std::string_view kTemplateName = "Player";
+    static constexpr std::string_view kManualDownthrustKey = "manual downthrust";
+    static constexpr std::string_view kPlayerInputLock = "player input";
+    static constexpr std::string_view kAutoWalkLock = "auto walk";
+    static constexpr std::string_view kTunnelLock = "tunnel";
+
+    enum class ArmourType : int32_t {
+        ARMOUR_STALWART_PLATE = 0, ARMOUR_FINAL_GUARD = 1, ARMOUR_CHANCE_SUIT = 2, ARMOUR_COMBO_CUIRASS = 3,
+        ARMOUR_CONJURERS_COAT = 4, ARMOUR_GILDED_MAIL = 5, ARMOUR_GILDED_MAIL_OFF = 6, ARMOUR_WACKY_MOBILITY = 7,
+        ARMOUR_ORNATE_PLATE = 8, ARMOUR_RANDOM = 9, ARMOUR_REGIMENTED_ARMOUR = 10, ARMOUR_BLACK_ZIROVE = 11,
+    };
+    enum class DIRECTION : int32_t { LEFT = 0, RIGHT = 1, DOWN = 2 };
+    enum class REVIVE_EFFECT_TYPE : int32_t { NONE = 0, PHOENIX = 1, GENIE = 2 };
+    enum class CollectTreasureType : int32_t {
+        RANDOM = 0, GEM = 1, KEY = 2, EGG = 3, RELIC = 4, BUFF = 5, FOLLOW_BOMB = 6, SKELETON_KEY = 7,
+        NPC_GEM = 8, TEMP_HEART_CONTAINER = 9, MAX_MAGIC_CONTAINER = 10,
+    };
+
+    struct ATTACK {
+        std::string animName;
+        int hitTime = 0;
+        int hitDuration = 0;
+        int minAttackFrames = 0;
+        engine::Vec3 extensionColliderPos;
+        engine::Vec3 extensionEffectPos;
+        bool m_HasDug = false;
+        bool m_DynamoGauntletCharged = false;
+        bool m_HasBeenInTheAir = false;
+        bool isChargeAttack = false;
+    };
+    struct SpritePositionLerp {
+        engine::Vec2 positionLast;
+        bool spriteHasOffset = false;
+    };
+
+    // The hero's own attack table, in order.
+    static std::vector<ATTACK> DefaultAttacks();
+    // Registers the "Player" template (body, colliders, detectors, sprite child, animations).
+    static void RegisterTemplate();
+
+    // Static events.
+    static inline engine::Event<> OnDigEvent;
+    static inline engine::Event<> OnJumpEvent;
+    static inline engine::Event<> OnInteractionTriggerEvent;
+    static inline engine::Event<> OnFeatUntouchedOnPlayerTakeDamage;
+    static inline int m_SoundCounter = 0;
+    static inline bool InstantAirDigForTesting = false;
+    static bool ManualDownthrust() { return s_ManualDownthrust; }
+    static void SetManualDownthrust(bool on);
+
+    // Movement tuning (units per second; acceleration per step).
+    float m_Speed = 120.0f;
+    float m_MaxFallSpeed = 250.0f;
+    bool m_AutoStep = true;
+    float m_Acceleration = 12.0f;
+    float m_PushedFactor = 0.16f;
+    float m_JumpForce = 428.0f;
+    float m_VariableJumpVel = 333.6f;
+    float m_BuffJumpMultiplier = 1.0f;
+    bool m_CanAttackWhenPushed = true;
+    float m_SlowMovingFactor = 0.15f;
+    float m_SteerScale = 1.0f;
+    float m_SteerScale_last = 1.0f;
+    float m_DefaultWaterSpeed = 0.0f;
+
+    // Movement state.
+    bool m_GoingRight = true;
+    float m_CurrentSidewayVelocity = 0.0f;
+    float m_X_velocity_last = 0.0f;
+    float m_Y_velocity_last = 0.0f;
+    float y_last = 0.0f;
+    engine::Vec2 m_PositionLast;
+    engine::Vec2 m_AvergagePositionMove;
+    int m_BouncedTimer = 0;
+    PlayerInput::HOR_DIRECTION m_PushedDirection = PlayerInput::HOR_DIRECTION::NONE;
+    bool m_PushedByWind = false;
+    bool m_AutoStepping = false;
+    int m_LastAutoStepTimer = 0;
+    bool m_Headed = false;
+    bool m_Headed_last = false;
+    bool m_HasNudgedTop = false;
+    bool m_HasTouchedGround = false;
+    bool m_HoverDig = false;
+    int m_NotBeingCrushedTimer = 1000;
+    int StopFallingWhenHittingSecretTimer = 0;
+    bool m_CameraPanningMovement = false;
+    bool InTunnelTransition = false;
+
+    // Jump state.
+    bool m_VariableJump = true;
+    bool m_HasLetGoJumpButton = true;
+    bool m_HasJumpedBeforeAir = false;
+    int m_EarlyJumpBufferTimer = 0;
+    bool m_WillBufferJump = false;
+    int m_AirFloatAvailableTime = 0;
+    int m_JumpsThisRun = 0;
+    int m_BopsThisRun = 0;
+    int ConsecutiveBops = 0;
+    int m_BopAttacksBeforeLanding = 0;
+    int m_BopAttacksForDynamoGauntlets = 0;
+    int m_BopAttacksForDynamoGreaves = 0;
+    int BopAttacksCausingDeathBeforeLanding = 0;
+    int m_DisableBopTimer = 0;
+    bool m_Downthrusting = false;
+    std::function<void()> m_LandingCallback;
+    bool m_WillPlayDropLandAnim = true;
+    bool m_LandingProjectileWillSpawn = false;
+
+    // Dig and attack state.
+    std::vector<ATTACK> m_Attacks = DefaultAttacks();
+    std::map<std::string, ATTACK, std::less<>> m_AttackDictionary;
+    ATTACK m_CurrentAttack;
+    bool m_DownToDigDown = false;
+    int m_NoDigTimer = 100;
+    int m_DigBufferTimer = 0;
+    int m_CrumbleBufferTimer = 0;
+    int m_PrepareDigDownTimer = 0;
+    int m_ToeTimer = 0;
+    bool m_SideWayDiggingInThisMove = false;
+    bool m_SideWayAttackInThisMove = false;
+    bool m_AttackCharged = false;
+    bool m_AttackCharging = false;
+    bool m_NoVazovi = false;
+    int m_UsedFallingDirtWreckerTimer = 1000;
+    int m_ConsequetiveFallingDirtWreckerDigs = 0;
+
+    // Harm and life.
+    int m_InvincibleTimer = 0;
+    bool m_InvincibleFlash = true;
+    bool m_WillDie = false;
+    int m_TimeSinceWillDie = 0;
+    int m_TimeSinceLastTeleport = 100;
+    bool m_IsSmall = false;
+    int m_ShrunkTimer = 0;
+
+    // Buffs, moves and armour (switched by the item effects).
+    bool BUFF_SPEED_BOOTS = false;
+    bool BUFF_DYNAMO_GREAVES = false;
+    bool BUFF_DYNAMO_GAUNTLETS = false;
+    bool BUFF_HEADBUTT = false;
+    bool BUFF_WATER_PROJECTILE = false;
+    bool SPECIAL_MOVE_SUPER_DOWNTHRUST = false;
+    bool SPECIAL_MOVE_AIR_ATTACK_GLIDE = false;
+    ArmourType CurrentArmourType = ArmourType::ARMOUR_STALWART_PLATE;
+    bool BUFF_CHAIN_EXPLODE() const { return m_BuffChainExplode; }
+    void SetBUFF_CHAIN_EXPLODE(bool on);
+    int KillsWithoutChainExplode() const { return killsWithoutChainExplode; }
+    void SetKillsWithoutChainExplode(int kills) { killsWithoutChainExplode = kills < 0 ? 0 : kills; }
+    bool BUFF_JUMPIN_FEATHER() const { return m_BuffJumpinFeather; }
+    void SetBUFF_JUMPIN_FEATHER(bool on);
+
+    // Interaction.
+    bool m_WithinInteractableArea = false;
+    bool m_InsideWarpDoor = false;
+    bool m_shopping = false;
+    bool WaitingForShopToOpen = false;
+    bool m_CanCollect = true;
+    SpritePositionLerp m_SpritePositionLerp;
+
+    // Where the hero's sounds and camera shakes go (the sound service and the camera by default).
+    struct Effects {
+        std::function<void(std::string_view sound, float volume)> playSound;
+        std::function<void(float x, float y)> shake;
+    };
+    Effects m_Effects = DefaultEffects();
+    static Effects DefaultEffects();
+
+    // Links (found on creation).
+    engine::Rigidbody* Body() const { return m_Body; }
+    PlayerInput* Input() const { return m_Input.Get(); }
+    Animated* Anim() const { return m_Anim; }
+    GroundDetection* Ground() const { return m_GroundDetection; }
+    engine::SceneObject* SpriteObject() const { return m_SpriteObject; }
+
+    // The plain name of the animation that plays (size prefix and variant suffixes removed).
+    std::string GetCurrentAnimation() const;
+    // The raw name.
+    std::string RawAnimation() const;
+    bool IsplayingIdleAnim() const { return GetCurrentAnimation().rfind("idle", 0) == 0; }
+    void AddGroundCallback(std::function<void()> action);
+    bool HasGroundCallback() const { return static_cast<bool>(m_LandingCallback); }
+    bool IsState(int id) const;
+    int StateTimer(int id) const;
+    void SetState(int id, bool additive);
+    void StopState(int id);
+    bool IsGrounded() const;
+    bool InputLive() const { return !m_Input || !m_Input->DisabledInput(); }
+
+    // Animation.
+    std::string PlayAnimation(std::string_view name, bool restart = false);
+    void AnimationStep();
+
+    // Movement.
+    void PhysicsStep();
+    float GetGlobalSteerScale() const;
+    bool IsFacingDirection(PlayerInput::HOR_DIRECTION dir) const;
+    void SetMaxFallingSpeed(float speed) { m_MaxFallSpeed = speed; }
+    void Jump(bool forced = false, float jumpMultilpy = 1.0f, bool forceNonVariableJump = false);
+    void ApplyVariableJump();
+    void RefillAirFloatingTime();
+    bool BopJump(engine::SceneObject* targetObject, float bounceFactor);
+    // Whether a direction is held and the state allows moving.
+    bool MoveCondition() const;
+
+    // Input handlers.
+    void ActionPressedDown() override;
+    void ActionReleased() override {}
+    void RelicPressedDown() override;
+    void OnJumpInput() override;
+    void DirectionUp() override {}
+    void DirectionDown() override {}
+    void DirectionLeft() override {}
+    void DirectionRight() override {}
+    void DisablePlayerInput();
+    void ReEnablePlayerInput();
+    void AutoWalkRight();
+    void AutoWalkLeft();
+    void StopAutoWalk();
+
+    // Resets.
+    void ResetStates(bool playIdleAnimation, bool zeroVelocity, bool stopAirState, bool resetGravity,
+                     bool deactivateAllAttacks = true, bool snapBoomerang = true, bool resetUniqueState = true,
+                     bool destroyMobileGear = true, const std::vector<int>* additiveStatesDoNotReset = nullptr,
+                     bool detachFromOwl = true);
+    void ResetForStageTransition();
+    void ResetForBossDeathStart();
+    void ResetForInfoBubble();
+    void ResetStatesToAllowLanding() {}
+    // Ends the start-of-stage landing: releases "tunnel".
+    void EndFirstLand();
+
+    // IHeroLink
+    engine::Vec2 Position() const override;
+    engine::Vec2 Velocity() const override;
+    void SetPositionY(float y) override;
+    int UniqueState() const override;
+    std::string_view AnimationName() const override;
+    HorDirection HorizontalInput() const override;
+    void ClearHorizontalInput() override;
+    bool IsInputLocked() const override { return !InputLive(); }
+    void SetCameraPanningMovement(bool active, float slowFactor, CameraPanningDirection direction) override;
+    bool IsCameraPanningMovement() const override { return m_CameraPanningMovement; }
+    float SlowMovingFactor() const override { return m_SlowMovingFactor; }
+    void RepositionPlayerAtLevelEdge(ILevelLink& level, CameraPanningDirection edge, float margin) override;
+    engine::SpriteRenderer* SpriteRenderer() const override;
+    PlayerSortingLink* Sorting() const override;
+
+    // Input first, then the hero.
+    int ExecutionOrder() const override { return -80; }
+
+protected:
+    void OnAwake() override;
+    void OnStart() override;
+    void OnFixedUpdate() override;
+    void OnUpdate() override;
+    void OnDestroy() override;
+
+private:
+    void RunningStep(float p);
+    void StoppingStep();
+    void LandingStep(int airTimer);
+    void FindLinks();
+    void BindAnimations();
+
+    engine::Rigidbody* m_Body = nullptr;
+    engine::Handle<PlayerInput> m_Input;
+    Animated* m_Anim = nullptr;
+    GroundDetection* m_GroundDetection = nullptr;
+    PlayerSorting* m_Sorting = nullptr;
+    engine::SceneObject* m_SpriteObject = nullptr;
+    int m_PlayerIndex = 1;
+    bool m_BuffChainExplode = false;
+    int killsWithoutChainExplode = 0;
+    bool m_BuffJumpinFeather = false;
+    mutable std::string m_AnimationNameCache;
+    static inline bool s_ManualDownthrust = true;
+};

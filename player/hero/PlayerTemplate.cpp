@@ -1,0 +1,124 @@
+// The "Player" and "PlayerInput" templates: the hero's body, collider groups, detectors, points
+// and sprite, built from data/templates/Player.json.
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/CircleCollider.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/physics/PhysicsMaterial.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "player/hero/GroundDetection.hpp"
+#include "player/hero/Player.hpp"
+#include "player/hero/PlayerSorting.hpp"
+
+namespace {
+engine::Vec2 ReadPoint(const engine::Value& v, engine::Vec2 fallback)
+{
+    if (v.Size() < 2) return fallback;
+    return {v[0].AsFloat(fallback.x), v[1].AsFloat(fallback.y)};
+}
+
+std::vector<engine::Vec2> ReadPoints(const engine::Value& list)
+{
+    std::vector<engine::Vec2> points;
+    for (size_t i = 0; i < list.Size(); ++i) points.push_back(ReadPoint(list[i], {}));
+    return points;
+}
+
+int LayerOrDefault(std::string_view name)
+{
+    const int layer = engine::Layers::NameToLayer(name);
+    if (layer < 0) {
+        engine::Log::Error("template \"Player\": physics layer \"" + std::string(name) + "\" is unknown; using \"Default\"");
+        return 0;
+    }
+    return layer;
+}
+
+// One collider group ("normal" or "small"): two foot circles and a body box on their own object.
+engine::SceneObject& BuildColliderGroup(engine::SceneObject& parent, std::string name, const engine::Value& v, int layer,
+                                        const std::shared_ptr<engine::PhysicsMaterial>& material)
+{
+    engine::SceneObject& group = parent.CreateChild(std::move(name));
+    group.SetLayer(layer);
+    const engine::Value& feet = v["feet"];
+    for (size_t i = 0; i < feet.Size(); ++i) {
+        auto& circle = group.AddComponent<engine::CircleCollider>();
+        circle.SetOffset({feet[i]["x"].AsFloat(), feet[i]["y"].AsFloat()});
+        circle.SetRadius(feet[i]["radius"].AsFloat(5.0f));
+        circle.SetSharedMaterial(material);
+    }
+    const engine::Value& body = v["body"];
+    auto& box = group.AddComponent<engine::BoxCollider>();
+    box.SetOffset({body["x"].AsFloat(), body["y"].AsFloat(11.0f)});
+    box.SetSize({body["w"].AsFloat(10.0f), body["h"].AsFloat(12.0f)});
+    box.SetSharedMaterial(material);
+    return group;
+}
+
+void AddPoints(engine::SceneObject& parent, std::string_view prefix, const std::vector<engine::Vec2>& points)
+{
+    for (size_t i = 0; i < points.size(); ++i) {
+        parent.CreateChild(std::string(prefix) + std::to_string(i)).SetLocalPosition(points[i]);
+    }
+}
+} // namespace
+
+void Player::RegisterTemplate()
+{
+    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value& v) {
+        if (v.IsNull() || !v.Has("colliders")) {
+            engine::Log::Warning("template \"Player\": no authored values (data/templates/Player.json); built with defaults");
+        }
+        auto& body = root.AddComponent<engine::Rigidbody>();
+        body.SetFreezeRotation(true);
+        body.SetGravityScale(NORMAL_GRAVITY_SCALE);
+        // Friction would fight the speeds the hero sets itself every step.
+        auto slippery = std::make_shared<engine::PhysicsMaterial>(engine::PhysicsMaterial{0.0f, 0.0f});
+
+        const engine::Value& colliders = v["colliders"];
+        const int layer = LayerOrDefault(colliders["layer"].AsString("Default"));
+        root.SetLayer(layer);
+        engine::SceneObject& colliderRoot = root.CreateChild("colliders");
+        colliderRoot.SetLayer(layer);
+        BuildColliderGroup(colliderRoot, "normal", colliders["normal"], layer, slippery);
+        BuildColliderGroup(colliderRoot, "small", colliders["small"], layer, slippery).SetActive(false);
+
+        engine::LayerMask ground;
+        const engine::Value& groundLayers = v["groundLayers"];
+        for (size_t i = 0; i < groundLayers.Size(); ++i) ground = ground | engine::LayerMask::Of(LayerOrDefault(groundLayers[i].AsString()));
+        auto& groundDetection = root.AddComponent<GroundDetection>();
+        groundDetection.m_GroundLayers = ground;
+        groundDetection.m_GroundPoints = ReadPoints(v["groundPoints"]);
+        if (groundDetection.m_GroundPoints.size() < 3) {
+            engine::Log::Warning("template \"Player\": fewer than 3 ground points; using the default three");
+            groundDetection.m_GroundPoints = {{-5.0f, -0.5f}, {0.0f, -0.5f}, {5.0f, -0.5f}};
+        }
+        engine::SceneObject& push = root.CreateChild("push detection");
+        auto& pushDetection = push.AddComponent<GroundDetection>();
+        pushDetection.m_GroundLayers = ground;
+        pushDetection.m_GroundPoints = ReadPoints(v["pushPoints"]);
+
+        const engine::Value& steps = v["stepPoints"];
+        root.CreateChild("step point left").SetLocalPosition(ReadPoint(steps["left"], {-7.0f, 1.0f}));
+        root.CreateChild("step point right").SetLocalPosition(ReadPoint(steps["right"], {7.0f, 1.0f}));
+        engine::SceneObject& head = root.CreateChild("head points");
+        AddPoints(head, "head point ", ReadPoints(v["headPoints"]));
+
+        engine::SceneObject& sprite = root.CreateChild("Sprite");
+        auto& renderer = sprite.AddComponent<engine::SpriteRenderer>();
+        renderer.SetSortingLayerName(v["sortingLayer"].AsString("Default"));
+        sprite.AddComponent<Animated>();
+        root.AddComponent<PlayerSorting>();
+
+        auto& player = root.AddComponent<Player>();
+        player.m_Speed = v["speed"].AsFloat(player.m_Speed);
+        player.m_MaxFallSpeed = v["maxFallSpeed"].AsFloat(player.m_MaxFallSpeed);
+        player.m_Acceleration = v["acceleration"].AsFloat(player.m_Acceleration);
+        player.m_JumpForce = v["jumpForce"].AsFloat(player.m_JumpForce);
+        player.m_VariableJumpVel = v["variableJumpVel"].AsFloat(player.m_VariableJumpVel);
+    });
+    PlayerInput::RegisterTemplate();
+}

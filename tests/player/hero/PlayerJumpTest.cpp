@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "HeroTestSupport.hpp"
+
+using herotest::HeroTest;
+
+class HeroJumpTest : public HeroTest {
+protected:
+    std::vector<float> Rising(int steps)
+    {
+        std::vector<float> out;
+        for (int i = 0; i < steps; ++i) {
+            StepFixed();
+            out.push_back(hero->m_Y_velocity_last);
+        }
+        return out;
+    }
+    Player& Standing()
+    {
+        Player& p = MakeHero();
+        Settle();
+        return p;
+    }
+};
+
+TEST_F(HeroJumpTest, HeldVariableJumpRisesNineStepsThenDrops)
+{
+    struct Case {
+        const char* name;
+        bool feather;
+        float v;
+    };
+    const Case cases[] = {{"plain", false, 333.6f}, {"jumping feather", true, 400.32f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player& p = Standing();
+        service->SetControlType(PlayerInput::CONTROL_TYPE::KEYS);
+        p.SetBUFF_JUMPIN_FEATHER(c.feather);
+        int jumps = 0;
+        engine::ScopedEventHandler<> counter(Player::OnJumpEvent, [&] { ++jumps; });
+        Hold("jump");
+        StepFixed();   // the press reaches the hero in this frame's update
+        EXPECT_EQ(jumps, 1);
+        std::vector<float> v = Rising(10);
+        for (int i = 0; i < 9; ++i) EXPECT_NEAR(v[i], c.v, 0.01f) << i;
+        EXPECT_NEAR(v[9], c.v / 1.545f, 0.01f);
+        EXPECT_TRUE(p.m_HasLetGoJumpButton);
+        Release("jump");
+        StepFixed(80);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(HeroJumpTest, ReleasingEarlyCutsTheRise)
+{
+    Player& p = Standing();
+    service->SetControlType(PlayerInput::CONTROL_TYPE::KEYS);
+    Hold("jump");
+    StepFixed();
+    Rising(3);   // AIR timer 0, 1, 2
+    Release("jump");
+    StepFixed();   // the release is read in this frame's update
+    const float v = Rising(1)[0];   // AIR timer 4
+    EXPECT_NEAR(v, 333.6f / (1.45f + 0.0135f * 2.0f), 0.01f);
+    EXPECT_TRUE(p.m_HasLetGoJumpButton);
+}
+
+TEST_F(HeroJumpTest, SwipeControlsJumpAtTheFixedSpeed)
+{
+    Player& p = Standing();
+    service->SetControlType(PlayerInput::CONTROL_TYPE::SWIPE_MULTIPLE);
+    EXPECT_FALSE(p.m_VariableJump);
+    p.Jump();
+    StepFixed();
+    EXPECT_NEAR(p.m_Y_velocity_last, 428.0f, 0.01f);
+}
+
+TEST_F(HeroJumpTest, CoyoteJumpInTheFirstFourAirStepsOnce)
+{
+    struct Case {
+        int airSteps;
+        bool accepted;
+    };
+    const Case cases[] = {{1, true}, {3, true}, {4, false}, {6, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.airSteps);
+        Player& p = MakeHero({0.0f, 500.0f});
+        StepFixed();   // walks off into the air
+        for (int i = 0; i < 20 && p.StateTimer(Player::AIR) < c.airSteps; ++i) StepFixed();
+        ASSERT_EQ(p.StateTimer(Player::AIR), c.airSteps);
+        p.Jump();
+        EXPECT_EQ(p.RawAnimation() == "jump", c.accepted);
+        EXPECT_EQ(p.m_EarlyJumpBufferTimer == 1, !c.accepted);
+        if (c.accepted) {
+            p.PlayAnimation("fall normal");
+            p.Jump();
+            EXPECT_EQ(p.m_EarlyJumpBufferTimer, 1) << "only one jump per air time";
+        }
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(HeroJumpTest, JumpIsRefusedDuringJumpOrHurtEvenForced)
+{
+    for (const char* anim : {"jump", "hurt"}) {
+        SCOPED_TRACE(anim);
+        Player& p = Standing();
+        p.PlayAnimation(anim);
+        const int jumps = p.m_JumpsThisRun;
+        p.Jump(true);
+        EXPECT_EQ(p.m_JumpsThisRun, jumps);
+        EXPECT_EQ(p.m_EarlyJumpBufferTimer, 1) << "the early-press buffer is armed";
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(HeroJumpTest, AnEarlyPressJumpsOnLandingWithinSixSteps)
+{
+    struct Case {
+        int timerAtLanding;
+        bool jumps;
+    };
+    const Case cases[] = {{6, true}, {7, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timerAtLanding);
+        Player& p = MakeHero({0.0f, 40.0f});
+        // Fall until the step before the landing, then set the buffer as a press would have.
+        StepFixed();
+        for (int i = 0; i < 60 && p.IsState(Player::AIR) && p.m_JumpsThisRun == 0; ++i) {
+            p.m_EarlyJumpBufferTimer = c.timerAtLanding - 1;   // raised once more before the landing test
+            StepFixed();
+        }
+        EXPECT_EQ(p.m_JumpsThisRun, c.jumps ? 1 : 0);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(HeroJumpTest, BopAfterASlamBouncesHigherAndEndsIt)
+{
+    struct Case {
+        bool slam;
+        float vy;
+    };
+    const Case cases[] = {{false, 428.0f}, {true, 556.4f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slam);
+        Player& p = MakeHero({0.0f, 300.0f});
+        StepFixed(2);
+        if (c.slam) p.PlayAnimation("slam");
+        if (c.slam) {
+            EXPECT_EQ(p.UniqueState(), Player::SPECIAL_SLAM);
+        }
+        EXPECT_TRUE(p.BopJump(nullptr, 1.0f));
+        EXPECT_NEAR(p.Velocity().y, c.vy, 0.01f);
+        EXPECT_EQ(p.UniqueState(), Player::DEFAULT);
+        EXPECT_TRUE(p.IsState(Player::BOP));
+        EXPECT_EQ(p.m_BopAttacksBeforeLanding, 1);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}

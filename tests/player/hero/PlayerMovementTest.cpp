@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "HeroTestSupport.hpp"
+
+using herotest::HeroTest;
+
+class HeroMovementTest : public HeroTest {
+protected:
+    // The sideways speed after each of the next steps.
+    std::vector<float> Speeds(int steps)
+    {
+        std::vector<float> out;
+        for (int i = 0; i < steps; ++i) {
+            StepFixed();
+            out.push_back(hero->m_CurrentSidewayVelocity);
+        }
+        return out;
+    }
+};
+
+TEST_F(HeroMovementTest, StandsOnTheFloorAtRest)
+{
+    Player& p = MakeHero({0.0f, 4.0f});
+    Settle(30);
+    EXPECT_TRUE(p.IsGrounded());
+    EXPECT_FALSE(p.IsState(Player::AIR));
+    EXPECT_NEAR(p.Position().y, 0.0f, 0.5f);
+    EXPECT_EQ(p.GetCurrentAnimation(), "idle");
+    EXPECT_EQ(service->Player(), &p);
+}
+
+TEST_F(HeroMovementTest, GroundRunAcceleratesByTwelveAndReversesWithABoost)
+{
+    Player& p = MakeHero();
+    Settle();
+    Hold("right");
+    StepFixed();   // the input service reads the press after this step's fixed work
+    std::vector<float> up = Speeds(10);
+    for (int i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(up[i], 12.0f * (i + 1)) << i;
+    StepFixed(3);
+    EXPECT_FLOAT_EQ(p.m_CurrentSidewayVelocity, 120.0f) << "never past the top speed";
+    EXPECT_NEAR(p.Velocity().x, 120.0f, 0.01f);
+    EXPECT_TRUE(p.m_GoingRight);
+
+    Release("right");
+    Hold("left");
+    StepFixed();
+    // Against the motion each step adds the turn-around boost: 24 per step down to 0, then 12.
+    std::vector<float> back = Speeds(15);
+    const std::vector<float> expected = {96, 72, 48, 24, 0, -12, -24, -36, -48, -60, -72, -84, -96, -108, -120};
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_FLOAT_EQ(back[i], expected[i]) << i;
+    EXPECT_FALSE(p.m_GoingRight);
+}
+
+TEST_F(HeroMovementTest, GroundFrictionStopsInTenSteps)
+{
+    Player& p = MakeHero();
+    Settle();
+    Hold("right");
+    StepFixed(14);
+    ASSERT_FLOAT_EQ(p.m_CurrentSidewayVelocity, 120.0f);
+    Release("right");
+    StepFixed();
+    std::vector<float> down = Speeds(10);
+    for (int i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(down[i], 120.0f - 12.0f * (i + 1)) << i;
+}
+
+TEST_F(HeroMovementTest, AirSteeringIsImmediateAndStopsOnRelease)
+{
+    Player& p = MakeHero({0.0f, 400.0f});
+    StepFixed(2);
+    ASSERT_TRUE(p.IsState(Player::AIR));
+    Hold("right");
+    StepFixed(2);
+    EXPECT_FLOAT_EQ(p.m_CurrentSidewayVelocity, 120.0f);
+    Release("right");
+    StepFixed(2);
+    EXPECT_FLOAT_EQ(p.m_CurrentSidewayVelocity, 0.0f);
+    EXPECT_FLOAT_EQ(p.Velocity().x, 0.0f);
+}
+
+TEST_F(HeroMovementTest, FallSpeedIsClampedAt250)
+{
+    Player& p = MakeHero({0.0f, 2000.0f});
+    float lowest = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+        StepFixed();
+        lowest = std::min(lowest, p.m_Y_velocity_last);
+    }
+    EXPECT_FLOAT_EQ(lowest, -250.0f);
+}
+
+TEST_F(HeroMovementTest, AJustStartedJumpIsNeverGrounded)
+{
+    Player& p = MakeHero();
+    Settle();
+    p.Jump();
+    for (int i = 0; i < 4; ++i) {
+        StepFixed();
+        EXPECT_FALSE(p.IsGrounded()) << i;
+        EXPECT_TRUE(p.IsState(Player::AIR)) << i;
+    }
+}
+
+TEST_F(HeroMovementTest, ADeadHeroHasNoSidewaysMotion)
+{
+    Player& p = MakeHero({0.0f, 300.0f});
+    StepFixed(2);
+    p.SetState(Player::DEAD, true);
+    Hold("right");
+    StepFixed(3);
+    EXPECT_FLOAT_EQ(p.Velocity().x, 0.0f);
+    EXPECT_LT(p.Velocity().y, 0.0f) << "keeps falling";
+}

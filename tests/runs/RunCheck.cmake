@@ -1,0 +1,15 @@
+# Runs one scripted headless game in a fresh user folder and checks its output.
+# -DEXE=... -DARGS="a;b;c" -DEXPECT=<regex> -DWORK=<scratch folder> [-DRC=<expected exit code>, default 0]
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${EXE} --headless --user-dir ${WORK} ${ARGS}
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT DEFINED RC)
+  set(RC 0)
+endif()
+if(NOT rc EQUAL RC)
+  message(FATAL_ERROR "exit ${rc}, expected ${RC}\n${out}\n${err}")
+endif()
+if(NOT "${out}${err}" MATCHES "${EXPECT}")
+  message(FATAL_ERROR "output does not match '${EXPECT}':\n${out}\n${err}")
+endif()
