@@ -340,6 +340,11 @@ private:
     std::set<std::string, std::less<>> m_MissingTemplates;
     bool HasEntranceOrLog() const;
     // Table cells that are not a plain template; handled tells whether the name was one of them.
+    // The catalogue object of a name; an enemy is placed and initialised as one (handled then
+    // means nothing else is to be tried when nothing was built).
+    engine::SceneObject* BuildObjectOrEnemy(const std::string& name, int xT, int yT, int rotation, bool flippedX,
+                                            bool inGameFlip, bool& handled);
+    void PlaceAtGridPosition(engine::SceneObject& object, int xT, int yT, bool flippedXInEditor, int rotation);
     engine::SceneObject* BuildSpecialCell(const std::string& name, int xT, int yT, int rotation, bool flippedX,
                                           bool inGameFlip, bool& handled);
     engine::SceneObject* BuildSingleBlock(const std::string& name, int xT, int yT, bool inGameFlip);

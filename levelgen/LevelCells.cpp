@@ -10,6 +10,7 @@
 #include "engine/core/Templates.hpp"
 #include "foundation/assets/ThemeTileSet.hpp"
 #include "levelgen/ILevelContext.hpp"
+#include "levelgen/ILevelEnemy.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "levelgen/WallCrack.hpp"
@@ -243,7 +244,8 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
     bool handled = false;
     engine::SceneObject* object = BuildSpecialCell(*replaced, xT, yT, rotation, flippedX, inGameFlip, handled);
     if (handled && !object) return nullptr;
-    if (!handled) object = InstantiateObjectAtGridPosition(*replaced, xT, yT, flippedX, rotation);
+    if (!handled) object = BuildObjectOrEnemy(*replaced, xT, yT, rotation, flippedX, inGameFlip, handled);
+    if (handled && !object) return nullptr;
     if (!object) {
         LogMissingTemplate(*replaced);
         return nullptr;
@@ -488,6 +490,50 @@ std::optional<std::string> Level::ChooseTemplate(const std::string& name) const
     return context.FindObjectTemplate(name);
 }
 
+engine::SceneObject* Level::BuildObjectOrEnemy(const std::string& name, int xT, int yT, int rotation, bool flippedX,
+                                              bool inGameFlip, bool& handled)
+{
+    handled = false;
+    if (name == "Enchantress_boss" && Context().EnchantressExists()) {
+        handled = true;   // one enchantress per scene
+        return nullptr;
+    }
+    const std::optional<std::string> chosen = ChooseTemplate(name);
+    if (!chosen) return nullptr;
+    engine::SceneObject* object = nullptr;
+    try {
+        object = &engine::Templates::Instantiate(*chosen, {}, &GetObject());
+    } catch (const engine::EngineError& e) {
+        engine::Log::Error("level chunk '" + m_SourceName + "': template \"" + *chosen +
+                           "\" failed to build: " + e.what());
+        return nullptr;
+    }
+    ILevelEnemy* enemy = object->GetComponent<ILevelEnemy>();
+    if (!enemy) {
+        PlaceAtGridPosition(*object, xT, yT, flippedX, rotation);
+        return object;
+    }
+
+    const float depth = enemy->Depth();
+    enemy->Init(*this);
+    const engine::Vec2 offset = enemy->PositionOffset();
+    float x = 16.0f * xT;
+    x = m_FlippedX ? x + 16.0f - offset.x : x + offset.x;
+    const float y = -16.0f * yT + offset.y;
+    object->SetLocalPosition(engine::Vec3{x, y, depth});
+    if (enemy->Flippable()) {
+        if (inGameFlip) enemy->Flip();
+        enemy->SetRotation(rotation);
+        object->SetLocalRotation(static_cast<float>(rotation));
+    }
+    if (IPathFollower* worm = enemy->Worm()) {
+        m_Mushdooms.push_back(worm);
+        enemy->InitWorm(x, y, name);
+    }
+    if (enemy->IsBoss()) AssignBoss(*object, enemy->IsBlackZiroveBoss());
+    return object;
+}
+
 engine::SceneObject* Level::InstantiateObjectAtGridPosition(const std::string& name, int xT, int yT,
                                                             bool flippedXInEditor, int rotation)
 {
@@ -504,6 +550,13 @@ engine::SceneObject* Level::InstantiateObjectAtGridPosition(const std::string& n
         return nullptr;
     }
 
+    PlaceAtGridPosition(*object, xT, yT, flippedXInEditor, rotation);
+    return object;
+}
+
+void Level::PlaceAtGridPosition(engine::SceneObject& placed, int xT, int yT, bool flippedXInEditor, int rotation)
+{
+    engine::SceneObject* object = &placed;
     const ObjectImporter* importer = object->GetComponent<ObjectImporter>();
     const int placedX = m_FlippedX ? xT + 1 : xT;
     bool mirrored = false;
@@ -516,7 +569,6 @@ engine::SceneObject* Level::InstantiateObjectAtGridPosition(const std::string& n
     const engine::Vec3 scale = object->LocalScale();
     object->SetLocalScale(engine::Vec3{mirrored ? -1.0f : 1.0f, scale.y, scale.z});
     if (importer && importer->m_AllowRotation) object->SetLocalRotation(static_cast<float>(rotation));
-    return object;
 }
 
 void Level::BuildDirtCell(const std::string& name, int x, int y, bool inGameFlip, std::string_view layer)
