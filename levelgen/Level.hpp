@@ -29,6 +29,7 @@ class DiggableTile;
 class DiggableTileSet;
 class ILevelContext;
 class IPathFollower;
+class IProductionLineMouth;
 class ObjectImporter;
 class Reset;
 class TileGrid;
@@ -173,6 +174,7 @@ public:
 
     // Filled while the cells are built.
     std::vector<IPathFollower*> m_PathObjects;
+    std::vector<IProductionLineMouth*> m_ProductionLineMouths;
     std::vector<IPathFollower*> m_Mushdooms;
     std::vector<ObjectImporter*> m_ConnectionObjects;
     std::vector<STORED_TILE> m_PossibleSideExits;

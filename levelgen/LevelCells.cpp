@@ -9,6 +9,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "foundation/assets/ThemeTileSet.hpp"
+#include "levelgen/CellObjectHooks.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/ILevelEnemy.hpp"
 #include "levelgen/Level.hpp"
@@ -18,6 +19,7 @@
 #include "foundation/util/Reset.hpp"
 #include "terrain/AutoTile.hpp"
 #include "terrain/AutoTilingSet.hpp"
+#include "terrain/DelayedActivation.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/DiggableTileSet.hpp"
 #include "terrain/ObjectImporter.hpp"
@@ -250,6 +252,12 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
         LogMissingTemplate(*replaced);
         return nullptr;
     }
+    if (IInsideWallSecret* secret = object->GetComponent<IInsideWallSecret>()) secret->CheckForInsideWall(*this, xT, yT);
+    if (DelayedActivation* delayed = object->GetComponent<DelayedActivation>()) delayed->Init(this);
+    if (ILevelPathObject* path = object->GetComponent<ILevelPathObject>()) {
+        path->InitPath(*this, xT, yT);
+        m_PathObjects.push_back(&path->Follower());
+    }
     if (ObjectImporter* importer = object->GetComponent<ObjectImporter>()) {
         importer->ApplyInitData({*replaced, this, xT, yT, rotation, flippedX});
         if (importer->m_HasConnection) m_ConnectionObjects.push_back(importer);
@@ -260,6 +268,9 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
     if (*replaced == kInvisibleSolidWall) {
         m_InvisibleTiles.emplace_back(object);
         if (m_SpecialType == ::SpecialRoomType::VAULT || m_SpecialType == ::SpecialRoomType::BOSS) object->SetActive(false);
+    }
+    if (replaced->starts_with("Production_line_mouth")) {
+        if (IProductionLineMouth* mouth = object->GetComponent<IProductionLineMouth>()) m_ProductionLineMouths.push_back(mouth);
     }
     return object;
 }
