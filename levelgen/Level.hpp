@@ -30,6 +30,7 @@ class DiggableTileSet;
 class ILevelContext;
 class IPathFollower;
 class IProductionLineMouth;
+class IPortalEnd;
 class ObjectImporter;
 class Reset;
 class TileGrid;
@@ -80,6 +81,11 @@ public:
     const AutoTilingSet* GetAutoTileSet(int index) const;
     const DiggableTileSet* GetDiggableTileSet() const;
     int GetObjectPositionId(int xT, int yT) const { return xT + yT * m_Width; }
+
+    // Portals: the room has portal ends; the room below has; a world point lies in one of them.
+    bool HasPortal() const;
+    bool NextLevelHasPortal() const;
+    bool IsPointInPortal(engine::Vec3 position) const;
 
     // Builds one chunk cell (x, y as placed); answers the object made, or nullptr.
     engine::SceneObject* CreateObject(std::string_view layer, const std::string& name, int xT, int yT, int rotation,
@@ -175,6 +181,7 @@ public:
     // Filled while the cells are built.
     std::vector<IPathFollower*> m_PathObjects;
     std::vector<IProductionLineMouth*> m_ProductionLineMouths;
+    std::vector<IPortalEnd*> m_PortalEnds;
     std::vector<IPathFollower*> m_Mushdooms;
     std::vector<ObjectImporter*> m_ConnectionObjects;
     std::vector<STORED_TILE> m_PossibleSideExits;
