@@ -287,6 +287,8 @@ public:
     std::vector<engine::Vec3> m_TunnelTopPositions;
     std::vector<engine::Handle<engine::SceneObject>> m_TunnelTops;
     std::vector<engine::Handle<engine::SceneObject>> m_InvisibleTiles;
+    // Doors that close when the room's ambush starts.
+    std::vector<engine::Handle<engine::SceneObject>> m_AmbushDoors;
     std::vector<engine::Handle<engine::SceneObject>> m_BossRoomDestructs;
     static std::string_view TunnelBottomTemplate(ThemeId theme);
     static std::string_view TunnelTopTemplate(ThemeId theme);
