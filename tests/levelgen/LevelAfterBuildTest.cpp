@@ -118,8 +118,12 @@ TEST_F(LevelAfterBuildTest, StepsRunInOrderWithTheRoomAndCell)
         ASSERT_NE(object, nullptr);
         EXPECT_EQ(calls, c.calls);
         ASSERT_EQ(level.m_PathObjects.size(), c.pathObjects);
-        if (c.pathObjects) EXPECT_EQ(level.m_PathObjects[0], static_cast<IPathFollower*>(object->GetComponent<TestPath>()));
-        if (const TestSecret* secret = object->GetComponent<TestSecret>()) EXPECT_EQ(secret->m_Level, &level);
+        if (c.pathObjects) {
+            EXPECT_EQ(level.m_PathObjects[0], static_cast<IPathFollower*>(object->GetComponent<TestPath>()));
+        }
+        if (const TestSecret* secret = object->GetComponent<TestSecret>()) {
+            EXPECT_EQ(secret->m_Level, &level);
+        }
         EXPECT_TRUE(level.m_ProductionLineMouths.empty());
     }
 }
@@ -148,7 +152,9 @@ TEST_F(LevelAfterBuildTest, ProductionLineMouthsAreKeptByName)
         engine::SceneObject* object = level.CreateObject("a", c.cell, 2, 2, 0, false);
         ASSERT_NE(object, nullptr);
         ASSERT_EQ(level.m_ProductionLineMouths.size(), c.kept ? 1u : 0u);
-        if (c.kept) EXPECT_EQ(level.m_ProductionLineMouths[0], object->GetComponent<TestMouth>());
+        if (c.kept) {
+            EXPECT_EQ(level.m_ProductionLineMouths[0], object->GetComponent<TestMouth>());
+        }
     }
 }
 
