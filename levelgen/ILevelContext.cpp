@@ -121,6 +121,12 @@ std::optional<std::string> ILevelContext::FindObjectTemplate(std::string_view na
     return std::nullopt;
 }
 
+int ILevelContext::EnemySpawnValue(std::string_view enemyTemplate) const
+{
+    if (!engine::Templates::Has(enemyTemplate)) return 1;
+    return engine::Templates::Values(enemyTemplate)["m_SpawnValue"].AsInt(1);
+}
+
 void ILevelContext::CreateSpore(Level& level, int variant)
 {
     ObjectPool* pool = ObjectPool::Instance();

@@ -69,8 +69,11 @@ public:
     virtual const std::vector<std::string>* ThemeFilter() const { return nullptr; }
     virtual std::vector<std::string> Walkers() const { return {}; }
     virtual std::vector<std::string> Flyers() const { return {}; }
-    // The enemy's spawn value (1 to 6): how densely it fills placeholders.
-    virtual int EnemySpawnValue(std::string_view enemyTemplate) const { return 1; }
+    // The enemy's spawn value (1 to 6): how densely it fills placeholders. By default the
+    // template's authored "m_SpawnValue", else 1.
+    virtual int EnemySpawnValue(std::string_view enemyTemplate) const;
+    // An enchantress boss already exists in the scene (a room builds no second one).
+    virtual bool EnchantressExists() const { return false; }
     // Percent of chests a room turns into food cloches.
     virtual float ChestReplacedByClochePercentage(bool sideRoom) const { return 0.0f; }
     // Locked chests the stage still has to place.

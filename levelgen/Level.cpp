@@ -1,4 +1,5 @@
 #include "levelgen/Level.hpp"
+#include "levelgen/IPortalEnd.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "save/DifficultySettings.hpp"
 
@@ -177,10 +178,29 @@ void Level::AddRoomObject(std::string_view name, engine::Vec3 localPosition)
     }
 }
 
+bool Level::HasPortal() const { return !m_PortalEnds.empty(); }
+
+bool Level::NextLevelHasPortal() const
+{
+    const TileGrid* below = m_TileGrid ? m_TileGrid->m_NextVerticalGrid : nullptr;
+    const Level* level = below ? below->GetLevel() : nullptr;
+    return level && level->HasPortal();
+}
+
+bool Level::IsPointInPortal(engine::Vec3 position) const
+{
+    for (const IPortalEnd* end : m_PortalEnds) {
+        if (end && end->IsPointInPortal(position)) return true;
+    }
+    return false;
+}
+
 void Level::OnDestroy()
 {
     m_DiggableTilesForInitialBorders.clear();
     m_PathObjects.clear();
+    m_ProductionLineMouths.clear();
+    m_PortalEnds.clear();
     m_Mushdooms.clear();
     m_ConnectionObjects.clear();
 }

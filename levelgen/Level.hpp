@@ -29,6 +29,8 @@ class DiggableTile;
 class DiggableTileSet;
 class ILevelContext;
 class IPathFollower;
+class IProductionLineMouth;
+class IPortalEnd;
 class ObjectImporter;
 class Reset;
 class TileGrid;
@@ -79,6 +81,11 @@ public:
     const AutoTilingSet* GetAutoTileSet(int index) const;
     const DiggableTileSet* GetDiggableTileSet() const;
     int GetObjectPositionId(int xT, int yT) const { return xT + yT * m_Width; }
+
+    // Portals: the room has portal ends; the room below has; a world point lies in one of them.
+    bool HasPortal() const;
+    bool NextLevelHasPortal() const;
+    bool IsPointInPortal(engine::Vec3 position) const;
 
     // Builds one chunk cell (x, y as placed); answers the object made, or nullptr.
     engine::SceneObject* CreateObject(std::string_view layer, const std::string& name, int xT, int yT, int rotation,
@@ -173,6 +180,8 @@ public:
 
     // Filled while the cells are built.
     std::vector<IPathFollower*> m_PathObjects;
+    std::vector<IProductionLineMouth*> m_ProductionLineMouths;
+    std::vector<IPortalEnd*> m_PortalEnds;
     std::vector<IPathFollower*> m_Mushdooms;
     std::vector<ObjectImporter*> m_ConnectionObjects;
     std::vector<STORED_TILE> m_PossibleSideExits;
@@ -278,6 +287,8 @@ public:
     std::vector<engine::Vec3> m_TunnelTopPositions;
     std::vector<engine::Handle<engine::SceneObject>> m_TunnelTops;
     std::vector<engine::Handle<engine::SceneObject>> m_InvisibleTiles;
+    // Doors that close when the room's ambush starts.
+    std::vector<engine::Handle<engine::SceneObject>> m_AmbushDoors;
     std::vector<engine::Handle<engine::SceneObject>> m_BossRoomDestructs;
     static std::string_view TunnelBottomTemplate(ThemeId theme);
     static std::string_view TunnelTopTemplate(ThemeId theme);
@@ -340,6 +351,11 @@ private:
     std::set<std::string, std::less<>> m_MissingTemplates;
     bool HasEntranceOrLog() const;
     // Table cells that are not a plain template; handled tells whether the name was one of them.
+    // The catalogue object of a name; an enemy is placed and initialised as one (handled then
+    // means nothing else is to be tried when nothing was built).
+    engine::SceneObject* BuildObjectOrEnemy(const std::string& name, int xT, int yT, int rotation, bool flippedX,
+                                            bool inGameFlip, bool& handled);
+    void PlaceAtGridPosition(engine::SceneObject& object, int xT, int yT, bool flippedXInEditor, int rotation);
     engine::SceneObject* BuildSpecialCell(const std::string& name, int xT, int yT, int rotation, bool flippedX,
                                           bool inGameFlip, bool& handled);
     engine::SceneObject* BuildSingleBlock(const std::string& name, int xT, int yT, bool inGameFlip);

@@ -9,7 +9,9 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "foundation/assets/ThemeTileSet.hpp"
+#include "levelgen/CellObjectHooks.hpp"
 #include "levelgen/ILevelContext.hpp"
+#include "levelgen/ILevelEnemy.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "levelgen/WallCrack.hpp"
@@ -17,6 +19,7 @@
 #include "foundation/util/Reset.hpp"
 #include "terrain/AutoTile.hpp"
 #include "terrain/AutoTilingSet.hpp"
+#include "terrain/DelayedActivation.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/DiggableTileSet.hpp"
 #include "terrain/ObjectImporter.hpp"
@@ -243,10 +246,17 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
     bool handled = false;
     engine::SceneObject* object = BuildSpecialCell(*replaced, xT, yT, rotation, flippedX, inGameFlip, handled);
     if (handled && !object) return nullptr;
-    if (!handled) object = InstantiateObjectAtGridPosition(*replaced, xT, yT, flippedX, rotation);
+    if (!handled) object = BuildObjectOrEnemy(*replaced, xT, yT, rotation, flippedX, inGameFlip, handled);
+    if (handled && !object) return nullptr;
     if (!object) {
         LogMissingTemplate(*replaced);
         return nullptr;
+    }
+    if (IInsideWallSecret* secret = object->GetComponent<IInsideWallSecret>()) secret->CheckForInsideWall(*this, xT, yT);
+    if (DelayedActivation* delayed = object->GetComponent<DelayedActivation>()) delayed->Init(this);
+    if (ILevelPathObject* path = object->GetComponent<ILevelPathObject>()) {
+        path->InitPath(*this, xT, yT);
+        m_PathObjects.push_back(&path->Follower());
     }
     if (ObjectImporter* importer = object->GetComponent<ObjectImporter>()) {
         importer->ApplyInitData({*replaced, this, xT, yT, rotation, flippedX});
@@ -258,6 +268,9 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
     if (*replaced == kInvisibleSolidWall) {
         m_InvisibleTiles.emplace_back(object);
         if (m_SpecialType == ::SpecialRoomType::VAULT || m_SpecialType == ::SpecialRoomType::BOSS) object->SetActive(false);
+    }
+    if (replaced->starts_with("Production_line_mouth")) {
+        if (IProductionLineMouth* mouth = object->GetComponent<IProductionLineMouth>()) m_ProductionLineMouths.push_back(mouth);
     }
     return object;
 }
@@ -488,6 +501,50 @@ std::optional<std::string> Level::ChooseTemplate(const std::string& name) const
     return context.FindObjectTemplate(name);
 }
 
+engine::SceneObject* Level::BuildObjectOrEnemy(const std::string& name, int xT, int yT, int rotation, bool flippedX,
+                                              bool inGameFlip, bool& handled)
+{
+    handled = false;
+    if (name == "Enchantress_boss" && Context().EnchantressExists()) {
+        handled = true;   // one enchantress per scene
+        return nullptr;
+    }
+    const std::optional<std::string> chosen = ChooseTemplate(name);
+    if (!chosen) return nullptr;
+    engine::SceneObject* object = nullptr;
+    try {
+        object = &engine::Templates::Instantiate(*chosen, {}, &GetObject());
+    } catch (const engine::EngineError& e) {
+        engine::Log::Error("level chunk '" + m_SourceName + "': template \"" + *chosen +
+                           "\" failed to build: " + e.what());
+        return nullptr;
+    }
+    ILevelEnemy* enemy = object->GetComponent<ILevelEnemy>();
+    if (!enemy) {
+        PlaceAtGridPosition(*object, xT, yT, flippedX, rotation);
+        return object;
+    }
+
+    const float depth = enemy->Depth();
+    enemy->Init(*this);
+    const engine::Vec2 offset = enemy->PositionOffset();
+    float x = 16.0f * xT;
+    x = m_FlippedX ? x + 16.0f - offset.x : x + offset.x;
+    const float y = -16.0f * yT + offset.y;
+    object->SetLocalPosition(engine::Vec3{x, y, depth});
+    if (enemy->Flippable()) {
+        if (inGameFlip) enemy->Flip();
+        enemy->SetRotation(rotation);
+        object->SetLocalRotation(static_cast<float>(rotation));
+    }
+    if (IPathFollower* worm = enemy->Worm()) {
+        m_Mushdooms.push_back(worm);
+        enemy->InitWorm(x, y, name);
+    }
+    if (enemy->IsBoss()) AssignBoss(*object, enemy->IsBlackZiroveBoss());
+    return object;
+}
+
 engine::SceneObject* Level::InstantiateObjectAtGridPosition(const std::string& name, int xT, int yT,
                                                             bool flippedXInEditor, int rotation)
 {
@@ -504,6 +561,13 @@ engine::SceneObject* Level::InstantiateObjectAtGridPosition(const std::string& n
         return nullptr;
     }
 
+    PlaceAtGridPosition(*object, xT, yT, flippedXInEditor, rotation);
+    return object;
+}
+
+void Level::PlaceAtGridPosition(engine::SceneObject& placed, int xT, int yT, bool flippedXInEditor, int rotation)
+{
+    engine::SceneObject* object = &placed;
     const ObjectImporter* importer = object->GetComponent<ObjectImporter>();
     const int placedX = m_FlippedX ? xT + 1 : xT;
     bool mirrored = false;
@@ -516,7 +580,6 @@ engine::SceneObject* Level::InstantiateObjectAtGridPosition(const std::string& n
     const engine::Vec3 scale = object->LocalScale();
     object->SetLocalScale(engine::Vec3{mirrored ? -1.0f : 1.0f, scale.y, scale.z});
     if (importer && importer->m_AllowRotation) object->SetLocalRotation(static_cast<float>(rotation));
-    return object;
 }
 
 void Level::BuildDirtCell(const std::string& name, int x, int y, bool inGameFlip, std::string_view layer)

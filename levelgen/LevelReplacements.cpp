@@ -128,8 +128,10 @@ std::optional<std::string> Level::ReplaceCellName(const std::string& name)
 
 std::optional<std::string> Level::SpawnPlaceholder(const std::string& name, const std::string& enemy, float& count)
 {
-    if (enemy.empty() || !Context().FindObjectTemplate(enemy)) return name;
-    const int value = std::clamp(Context().EnemySpawnValue(enemy), 1, static_cast<int>(m_SpawnValues.size()));
+    if (enemy.empty()) return name;
+    const std::optional<std::string> enemyTemplate = Context().FindObjectTemplate(enemy);
+    if (!enemyTemplate) return name;
+    const int value = std::clamp(Context().EnemySpawnValue(*enemyTemplate), 1, static_cast<int>(m_SpawnValues.size()));
     const auto [a, b] = m_SpawnValues[value - 1];
     std::optional<std::string> result;
     if (name.ends_with("_locked") || std::fmod(count, static_cast<float>(b)) <= a - 1) result = enemy;

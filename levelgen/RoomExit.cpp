@@ -2,6 +2,7 @@
 #include "levelgen/RoomExit.hpp"
 #include "levelgen/LevelGenerator.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -59,6 +60,25 @@ engine::SceneObject* CreateChild(Level& level, std::string_view name, engine::Sc
         return nullptr;
     }
     return engine::Templates::TryInstantiate(name, {}, &parent);
+}
+
+// The tiny entrance's door: the room's ambush doors start over with it alone. It sets itself up
+// from its placement data; it does not make the room an ambush.
+void PlaceSmallDoor(Level& level, int doorXT, int xT, int yT)
+{
+    if (!Level::Context().FindObjectTemplate(kDoorSmall)) {
+        level.LogSkippedTemplate(std::string(kDoorSmall));
+        return;
+    }
+    engine::SceneObject* door = level.InstantiateObjectAtGridPosition(std::string(kDoorSmall), doorXT, yT, false, 0);
+    if (!door) return;
+    level.m_AmbushDoors.clear();
+    if (ObjectImporter* importer = door->GetComponent<ObjectImporter>()) {
+        importer->ApplyInitData({std::string(kDoorSmall), &level, xT, yT, 0, false});
+    }
+    const bool listed = std::any_of(level.m_AmbushDoors.begin(), level.m_AmbushDoors.end(),
+                                    [door](const engine::Handle<engine::SceneObject>& d) { return d.Get() == door; });
+    if (!listed) level.m_AmbushDoors.emplace_back(door);
 }
 
 void AddWallBlock(Level& level, int setIndex, int x, int y, int w, int h)
@@ -194,8 +214,7 @@ void RoomExit::BuildEntrance(Level& level, int xT, int yT, bool roomFlipped)
         const int blockX = right ? 2 * xT - 8 : 2 * xT;
         if (m_IsTiny) {
             AddWallBlock(level, kFrontWallSet, blockX, 2 * yT, 10, 6);
-            // The small door sets itself up from its placement data; it does not make the room an ambush.
-            level.InstantiateObjectAtGridPosition(std::string(kDoorSmall), right ? xT - 4 : xT + 4, yT, false, 0);
+            PlaceSmallDoor(level, right ? xT - 4 : xT + 4, xT, yT);
         } else if (level.m_IsSideRoom && level.m_SideRoomInfo.exitType == SideExit::WARP_DOOR) {
             AddWallBlock(level, kFrontWallSet, blockX, 2 * yT, 10, 8);
         } else if (theme != ThemeId::SMELT_WORKS && !genieBoss) {
