@@ -257,8 +257,12 @@ AutoTile& Level::NewAutoTile()
 
 DiggableTile& Level::NewDiggableTile()
 {
-    m_OwnedDiggableTiles.push_back(std::make_unique<DiggableTile>());
-    return *m_OwnedDiggableTiles.back();
+    constexpr size_t kBlockSize = 64;
+    if (m_OwnedDiggableTiles.empty() || m_UsedInLastDiggableBlock == kBlockSize) {
+        m_OwnedDiggableTiles.push_back(std::make_unique<DiggableTile[]>(kBlockSize));
+        m_UsedInLastDiggableBlock = 0;
+    }
+    return m_OwnedDiggableTiles.back()[m_UsedInLastDiggableBlock++];
 }
 
 void Level::AddMergedTileGroup(const engine::Rect& rect, const AutoTilingSet* tileset, bool addTilesToGrid,

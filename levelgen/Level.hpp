@@ -346,7 +346,9 @@ private:
 
     // The walls and dirt entered in the grids belong to the room.
     std::vector<std::unique_ptr<AutoTile>> m_OwnedAutoTiles;
-    std::vector<std::unique_ptr<DiggableTile>> m_OwnedDiggableTiles;
+    // Dirt cells come by the hundred: kept in blocks, one allocation per block instead of per cell.
+    std::vector<std::unique_ptr<DiggableTile[]>> m_OwnedDiggableTiles;
+    size_t m_UsedInLastDiggableBlock = 0;
     std::vector<std::unique_ptr<DiggableTile>> m_MadeInPlay;   // slopes made in play
     std::set<std::string, std::less<>> m_MissingTemplates;
     bool HasEntranceOrLog() const;

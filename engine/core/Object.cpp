@@ -379,6 +379,7 @@ void SceneObject::AttachComponent(std::unique_ptr<Component> c)
     ref.m_Order = ref.ExecutionOrder();
     World* world = World::Current();
     ref.m_Seq = world ? ++world->Internal().nextSeq : 0;
+    if (m_Components.empty()) m_Components.reserve(4);   // most objects carry a few: skip the 1, 2, 4 regrowth
     m_Components.push_back(std::move(c));
     if (m_ActiveInHierarchy && world) world->Internal().ActivateComponent(ref);
 }

@@ -162,6 +162,7 @@ struct SceneObjectAccess {
     static void Append(Siblings s, std::unique_ptr<SceneObject> o)
     {
         o->m_Slot = s.list->size();
+        if (s.list->empty()) s.list->reserve(4);   // as for components: small families skip the first regrowths
         s.list->push_back(std::move(o));
     }
     static void Compact(Siblings s)
