@@ -11,20 +11,20 @@ namespace {
 constexpr int kOpenExitBit = 1;
 constexpr int kSimpleCrackBit = 3;
 
-struct CategorySpec {
+struct CategoryLayout {
     const char* name;
     const char* sharedFolder;
 };
 
-struct SetSpec {
+struct SetLayout {
     const char* name;
     const char* prefix;
-    std::vector<CategorySpec> categories;
+    std::vector<CategoryLayout> categories;
 };
 
-std::vector<CategorySpec> ThemeCategories(std::vector<CategorySpec> extras)
+std::vector<CategoryLayout> ThemeCategories(std::vector<CategoryLayout> extras)
 {
-    std::vector<CategorySpec> categories = {
+    std::vector<CategoryLayout> categories = {
         {"vertical", ""},
         {"horizontal", ""},
         {"top_connection", ""},
@@ -41,9 +41,9 @@ std::vector<CategorySpec> ThemeCategories(std::vector<CategorySpec> extras)
     return categories;
 }
 
-const std::vector<SetSpec>& SetSpecs()
+const std::vector<SetLayout>& SetLayouts()
 {
-    static const std::vector<SetSpec> specs = {
+    static const std::vector<SetLayout> layouts = {
         {"mushroom_mines", "mushroom_mines/mushroom_",
          ThemeCategories({{"side_room_npc", "side_room_npc_shared"}, {"side_drills", ""}, {"blueprint", ""},
                           {"dovovi", ""}, {"giant_gem", ""}, {"bonus_stage", ""}, {"genie", ""},
@@ -79,7 +79,7 @@ const std::vector<SetSpec>& SetSpecs()
           {"ambush", ""}}},
         {"genie_levels", "genie_levels/", {{"boss", ""}, {"boss_alt", ""}}},
     };
-    return specs;
+    return layouts;
 }
 
 // A chunk file read and checked; nullptr (logged) when it cannot be read or does not parse.
@@ -133,15 +133,15 @@ void LevelContentData::CreateInstance() { Instance = ProcessData(engine::Paths::
 std::shared_ptr<LevelContentData> LevelContentData::ProcessData(const std::filesystem::path& levelsRoot)
 {
     auto data = std::make_shared<LevelContentData>();
-    const auto& specs = SetSpecs();
-    for (size_t i = 0; i < specs.size() && i < data->m_LevelSets.size(); ++i) {
+    const auto& layouts = SetLayouts();
+    for (size_t i = 0; i < layouts.size() && i < data->m_LevelSets.size(); ++i) {
         LEVEL_SET& set = data->m_LevelSets[i];
-        set.name = specs[i].name;
-        set.prefix = specs[i].prefix;
-        for (const CategorySpec& spec : specs[i].categories) {
+        set.name = layouts[i].name;
+        set.prefix = layouts[i].prefix;
+        for (const CategoryLayout& entry : layouts[i].categories) {
             LEVEL_SET::LevelDataCategory category;
-            category.m_CategoryName = spec.name;
-            category.sharedFolder = spec.sharedFolder;
+            category.m_CategoryName = entry.name;
+            category.sharedFolder = entry.sharedFolder;
             const bool hasShared = !category.sharedFolder.empty();
             AppendFolder(levelsRoot / (set.prefix + category.m_CategoryName), hasShared, category.m_LevelDataList);
             if (hasShared) AppendFolder(levelsRoot / category.sharedFolder, false, category.m_LevelDataList);
