@@ -559,6 +559,18 @@ bool CameraController::BeginLevelChange(IHeroLink& /*player*/)
     return true;
 }
 
+// Walking out through a side needs an opening there and the stick held that way (not while hurt); a warp
+// door or the coffer always passes. Otherwise the hero is put back at the edge.
+bool CameraController::MayLeaveThroughSide(IHeroLink& player, ILevelLink& exited, LevelSide side,
+                                           IHeroLink::HorDirection held, PANNING_DIRECTION direction)
+{
+    const bool hurt = player.IsHurt();
+    const bool allowed = ((exited.HasExit(side) || exited.HasEntrance(side)) && !hurt && player.HorizontalInput() == held) ||
+                         player.IsInsideWarpDoor() || player.UniqueState() == IHeroLink::kStateInsideCoffer;
+    if (!allowed) player.RepositionPlayerAtLevelEdge(exited, direction, hurt ? kHurtPush : 0.0f);
+    return allowed;
+}
+
 void CameraController::CheckForLevelChangeRight(IHeroLink& player)
 {
     if (!LevelCanChange()) return;
@@ -570,15 +582,8 @@ void CameraController::CheckForLevelChangeRight(IHeroLink& player)
     const Vec2 hero = player.Position();
     if (!stops.right && hero.x < exited->LevelPosition().x + static_cast<float>(exited->WidthTiles()) * 16.0f) return;
 
-    const bool hurt = player.IsHurt();
+    if (!MayLeaveThroughSide(player, *exited, LevelSide::RIGHT, IHeroLink::HorDirection::RIGHT, PANNING_DIRECTION::RIGHT)) return;
     const bool warp = player.IsInsideWarpDoor();
-    const bool allowed = ((exited->HasExit(LevelSide::RIGHT) || exited->HasEntrance(LevelSide::RIGHT)) && !hurt &&
-                          player.HorizontalInput() == IHeroLink::HorDirection::RIGHT) ||
-                         warp || player.UniqueState() == IHeroLink::kStateInsideCoffer;
-    if (!allowed) {
-        player.RepositionPlayerAtLevelEdge(*exited, PANNING_DIRECTION::RIGHT, hurt ? kHurtPush : 0.0f);
-        return;
-    }
     if (exited->HasExit(LevelSide::RIGHT) || (warp && !exited->IsSideRoom())) {
         stage->MoveToNextLevel(PANNING_DIRECTION::RIGHT, player);
     } else {
@@ -601,15 +606,8 @@ void CameraController::CheckForLevelChangeLeft(IHeroLink& player)
     const Vec2 lp = exited->LevelPosition();
     if (!stops.left && hero.x > lp.x) return;
 
-    const bool hurt = player.IsHurt();
+    if (!MayLeaveThroughSide(player, *exited, LevelSide::LEFT, IHeroLink::HorDirection::LEFT, PANNING_DIRECTION::LEFT)) return;
     const bool warp = player.IsInsideWarpDoor();
-    const bool allowed = ((exited->HasExit(LevelSide::LEFT) || exited->HasEntrance(LevelSide::LEFT)) && !hurt &&
-                          player.HorizontalInput() == IHeroLink::HorDirection::LEFT) ||
-                         warp || player.UniqueState() == IHeroLink::kStateInsideCoffer;
-    if (!allowed) {
-        player.RepositionPlayerAtLevelEdge(*exited, PANNING_DIRECTION::LEFT, hurt ? kHurtPush : 0.0f);
-        return;
-    }
     bool hasNext = exited->HasExit(LevelSide::LEFT) || (warp && !exited->IsSideRoom());
     if (hasNext && exited->SpecialRoomType() == ILevelLink::kGenieBossRoom) {
         hasNext = false;

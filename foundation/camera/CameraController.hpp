@@ -196,6 +196,8 @@ private:
     void PanStep(engine::Vec3 step);
     void PlaceCamera(bool withShake);
     bool BeginLevelChange(IHeroLink& player);
+    bool MayLeaveThroughSide(IHeroLink& player, ILevelLink& exited, LevelSide side, IHeroLink::HorDirection held,
+                             PANNING_DIRECTION direction);
     void StartSidePan(IHeroLink& player, IStageLink& stage, ILevelLink& exited, PANNING_DIRECTION direction, float decal,
                       float heroY);
     engine::Routine ShakeRoutine(float initialPhase);
