@@ -5,7 +5,14 @@
 #include <utility>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiImage.hpp"
 #include "foundation/assets/ObjectPool.hpp"
+#include "player/health/HealthBarRoutines.hpp"
+#include "player/health/HealthPipWidget.hpp"
+#include "save/DifficultySettings.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -14,6 +21,22 @@ constexpr float kHalfThreshold = -0.5f;
 constexpr float kTwoThirdsThreshold = -0.34f;
 constexpr float kOneThirdThreshold = -0.67f;
 constexpr float kBossAlphaStep = 0.1f;   // per fixed step
+
+// Pop effects.
+constexpr int kZirovemareParticles = 3;
+constexpr float kZirovemareParticleSpread = 5.0f;
+constexpr engine::Vec2 kZirovemareParticleOffset{2.0f, 2.0f};
+constexpr float kZirovemareWobbleSeconds = 0.25f;
+constexpr int kGenieSparks = 2;
+constexpr float kGenieSparkSpread = 3.0f;
+constexpr float kHalfHealthWobbleSeconds = 0.2f;
+constexpr engine::Vec2 kSteamOffset{-2.0f, 6.0f};
+
+bool Lives(const engine::Handle<engine::SceneObject>& object)
+{
+    const engine::SceneObject* o = object.Get();
+    return o && !o->IsDestroyed();
+}
 
 int32_t ClampPipCount(int32_t count, std::string_view what)
 {
@@ -29,6 +52,162 @@ int32_t ClampPipCount(int32_t count, std::string_view what)
 
 HealthBar::HealthBar() = default;
 HealthBar::~HealthBar() = default;
+
+// ---- objects ----
+
+void HealthBar::AttachTo(engine::SceneObject& container, engine::Component* routineHost)
+{
+    m_Container = engine::Handle<engine::SceneObject>(&container);
+    m_RoutineHost = routineHost;
+    m_DecorationObjects[0] = engine::Handle<engine::SceneObject>(container.FindChild("decoration left"));
+    m_DecorationObjects[1] = engine::Handle<engine::SceneObject>(container.FindChild("decoration right"));
+    for (auto& group : m_Groups) {
+        if (!Lives(group->m_Object) && CanCreateObjects(HealthPipGroupWidget::kTemplate)) {
+            engine::SceneObject& o = engine::Templates::Instantiate(HealthPipGroupWidget::kTemplate, {}, &container);
+            group->m_Object = engine::Handle<engine::SceneObject>(&o);
+            group->m_Widget = o.GetComponent<HealthPipGroupWidget>();
+        }
+    }
+    for (auto& pip : m_Pips) {
+        if (!Lives(pip->m_Object)) CreatePipObject(*pip, HealthPipWidget::kTemplate);
+    }
+    for (auto& extra : m_ExtraPipObjects) {
+        if (!Lives(extra->m_Object)) CreatePipObject(*extra, HealthPipWidget::kExtraPipTemplate);
+    }
+    SyncWidgets();
+}
+
+bool HealthBar::CanCreateObjects(std::string_view templateName)
+{
+    if (!Lives(m_Container)) return false;
+    if (engine::Templates::Has(templateName)) return true;
+    if (std::find(m_MissingTemplates.begin(), m_MissingTemplates.end(), templateName) == m_MissingTemplates.end()) {
+        m_MissingTemplates.emplace_back(templateName);
+        engine::Log::Error("health bar '" + m_Container->Name() + "': template '" + std::string(templateName) +
+                           "' is not registered; those parts draw nothing");
+    }
+    return false;
+}
+
+void HealthBar::CreatePipObject(HealthPipBase& pip, std::string_view templateName)
+{
+    if (!CanCreateObjects(templateName)) return;
+    engine::SceneObject& o = engine::Templates::Instantiate(templateName, {}, m_Container.Get());
+    pip.m_Object = engine::Handle<engine::SceneObject>(&o);
+    pip.m_Widget = o.GetComponent<HealthPipWidget>();
+    if (!pip.m_Widget) return;
+    // The template says which pulse forms the pip may take.
+    for (auto p : {HealthPipBase::PIP_PROPERTY::CAN_BE_SHELL, HealthPipBase::PIP_PROPERTY::CAN_BE_SMALL}) {
+        if ((pip.m_Widget->m_TemplateProperties & static_cast<int32_t>(p)) != 0) pip.SetProperty(p);
+    }
+}
+
+void HealthBar::DestroyObject(engine::Handle<engine::SceneObject>& object)
+{
+    if (Lives(object)) {
+        // Hidden now; removed at the end of the frame.
+        object->SetActive(false);
+        engine::Destroy(object.Get());
+    }
+    object.Reset();
+}
+
+engine::Vec2 HealthBar::PipBarPosition(const HealthPipBase& pip) const
+{
+    return pip.Group ? pip.Group->m_AnchoredPosition + pip.m_LocalPosition : pip.m_LocalPosition;
+}
+
+void HealthBar::SyncWidgets()
+{
+    engine::SceneObject* container = m_Container.Get();
+    if (!container || container->IsDestroyed()) return;
+    const float bossAlpha = m_IsPlayer ? -1.0f : m_BossCurAlpha;
+    // In rising child order, so that each pip lands where it asks.
+    std::vector<HealthPipBase*> order = m_AllPips;
+    for (HealthPipBase* extra : m_ExtraPips) {
+        if (std::find(order.begin(), order.end(), extra) == order.end()) order.push_back(extra);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const HealthPipBase* a, const HealthPipBase* b) { return a->m_SiblingIndex < b->m_SiblingIndex; });
+    for (HealthPipBase* pip : order) {
+        if (!pip->m_Widget || !Lives(pip->m_Object)) continue;
+        engine::SceneObject* parent = pip->Group && Lives(pip->Group->m_Object) ? pip->Group->m_Object.Get() : container;
+        if (pip->m_Object->Parent() != parent) pip->m_Object->SetParent(parent, false);
+        pip->m_Widget->Show(*pip, bossAlpha);
+    }
+    for (auto& group : m_Groups) {
+        if (group->m_Widget && Lives(group->m_Object)) group->m_Widget->Show(*group);
+    }
+    if (m_HasDecorations) SyncDecorations();
+}
+
+void HealthBar::SyncDecorations()
+{
+    const Decoration* decorations[2] = {&m_Decoration1, &m_Decoration2};
+    for (int i = 0; i < 2; ++i) {
+        engine::SceneObject* o = m_DecorationObjects[i].Get();
+        if (!o || o->IsDestroyed()) continue;
+        const Decoration& d = *decorations[i];
+        if (o->ActiveSelf() != d.active) o->SetActive(d.active);
+        engine::RectOf(*o).SetAnchoredPosition({d.x, 0.0f});
+        if (auto* image = o->GetComponent<engine::UiImage>()) {
+            image->SetEnabled(d.imageEnabled);
+            image->SetAlpha(d.alpha);
+        }
+    }
+}
+
+ObjectPool* HealthBar::Pool() const
+{
+    return m_Pool ? m_Pool.Get() : ObjectPool::Instance();
+}
+
+float HealthBar::CosmeticOffset(float range)
+{
+    return static_cast<float>(m_CosmeticRandom.NextDouble() * 2.0 - 1.0) * range;
+}
+
+void HealthBar::CreatePooled(std::string_view name, engine::Vec2 at, engine::SceneObject* parent)
+{
+    ObjectPool* pool = Pool();
+    if (!pool || !parent) return;
+    if (engine::SceneObject* o = pool->Create(name, 0, {at.x, at.y, 0.0f}, parent)) {
+        o->SetLocalScale(engine::Vec2{1.0f, 1.0f});
+    }
+}
+
+void HealthBar::CreateSteam(const HealthPip& pip)
+{
+    CreatePooled(kCurrySteamBurst, PipBarPosition(pip) + kSteamOffset, m_Container.Get());
+}
+
+void HealthBar::CreatePoisonParticle(const HealthPip& pip)
+{
+    if (!pip.pulse || !pip.pulse->m_Active || HealthPipPulse::GetPulseType() != HealthPipPulse::PULSE_TYPE::POISON) return;
+    const engine::Vec2 offset{static_cast<float>(m_CosmeticRandom.Next(-3, 3)),
+                              static_cast<float>(m_CosmeticRandom.Next(3, 5))};
+    CreatePooled(kPoisonParticle, PipBarPosition(pip) + offset, m_Container.Get());
+}
+
+void HealthBar::CreateGlow(const HealthPip& pip)
+{
+    if (!pip.pulse || !pip.pulse->m_Active || HealthPipPulse::GetPulseType() != HealthPipPulse::PULSE_TYPE::TRIFLE) return;
+    const engine::Vec2 offset{static_cast<float>(m_CosmeticRandom.Next(-6, 6)),
+                              static_cast<float>(m_CosmeticRandom.Next(8, 11))};
+    CreatePooled(kTrifleGlowParticle, PipBarPosition(pip) + offset, m_Container.Get());
+}
+
+void HealthBar::FadeAlpha(engine::Graphic* image, float from, float to, float duration)
+{
+    if (!image) return;
+    if (m_RoutineHost && m_RoutineHost->GetObject().ActiveInHierarchy() && duration > 0.0f) {
+        m_RoutineHost->StartRoutine(
+            HealthBarRoutines::FadeAlpha(engine::Handle<engine::Graphic>(image), from, to, duration));
+        return;
+    }
+    // No object to run on: the fade ends at once.
+    image->SetAlpha(to);
+}
 
 // ---- groups ----
 
@@ -53,12 +232,14 @@ HealthPipExtraPip& HealthBar::AddExtraPip(std::unique_ptr<HealthPipExtraPip> pip
     m_ExtraPipObjects.push_back(std::move(pip));
     m_ExtraPips.push_back(&added);
     m_AllPips.push_back(&added);
+    if (!Lives(added.m_Object)) CreatePipObject(added, HealthPipWidget::kExtraPipTemplate);
     return added;
 }
 
 void HealthBar::DestroyExtraPip(HealthPipExtraPip& pip)
 {
     RemovePlayerPip(pip);
+    DestroyObject(pip.m_Object);
     std::erase_if(m_ExtraPipObjects, [&pip](const auto& owned) { return owned.get() == &pip; });
 }
 
@@ -244,6 +425,12 @@ HealthPipGroup& HealthBar::CreateNewGroup()
     group->m_HealthBar = this;
     group->RootPos = GetRootPosForGroup(static_cast<int32_t>(m_Groups.size()));
     group->m_AnchoredPosition = group->RootPos;
+    if (CanCreateObjects(HealthPipGroupWidget::kTemplate)) {
+        engine::SceneObject& o = engine::Templates::Instantiate(HealthPipGroupWidget::kTemplate, {}, m_Container.Get());
+        group->m_Object = engine::Handle<engine::SceneObject>(&o);
+        group->m_Widget = o.GetComponent<HealthPipGroupWidget>();
+        if (group->m_Widget) group->m_Widget->Show(*group);
+    }
     m_Groups.push_back(std::move(group));
     return *m_Groups.back();
 }
@@ -253,6 +440,15 @@ void HealthBar::RemoveGroup(HealthPipGroup& group)
     group.RemoveAllPips();
     group.RemoveTackedPips();
     if (m_ActiveGroup == &group) m_ActiveGroup = nullptr;
+    // Pips still parented to the row outlive it.
+    if (Lives(group.m_Object)) {
+        for (HealthPipBase* pip : m_AllPips) {
+            if (Lives(pip->m_Object) && pip->m_Object->Parent() == group.m_Object.Get()) {
+                pip->m_Object->SetParent(m_Container.Get(), false);
+            }
+        }
+    }
+    DestroyObject(group.m_Object);
     std::erase_if(m_Groups, [&group](const auto& owned) { return owned.get() == &group; });
 }
 
@@ -309,26 +505,70 @@ void HealthBar::PopOnPoint(float delayTime, int32_t index, const PipColour& colo
     HealthPip* pip = PipAt(index);
     if (!pip) return;
     if (delayTime <= 0.0f) {
-        StartPop(*pip, colour);
+        PopWithEffects(*pip, colour, zirovemarePipEffect);
         return;
     }
     pip->SetProperty(HealthPipBase::PIP_PROPERTY::NO_GRAPHICS);
-    m_PendingPops.push_back({index, colour, delayTime});
+    m_PendingPops.push_back({index, colour, delayTime, zirovemarePipEffect});
+}
+
+bool HealthBar::AllBossesHaveHalfHealth() const
+{
+    return m_AllBossesHaveHalfHealth || DifficultySettings::IsOn(DifficultySettings::ID::ALL_BOSSES_HAVE_HALF_HEALTH);
+}
+
+void HealthBar::PopWithEffects(HealthPip& pip, const PipColour& colour, bool zirovemareEffect)
+{
+    const engine::Vec2 at = PipBarPosition(pip);
+    if (zirovemareEffect) {
+        PlaySound(kLoseMaxHealthSound);
+        if (CanCreateObjects(HealthBarParticle::kZirovemareTemplate)) {
+            for (int i = 0; i < kZirovemareParticles; ++i) {
+                const engine::Vec2 offset = kZirovemareParticleOffset +
+                                            engine::Vec2{CosmeticOffset(kZirovemareParticleSpread),
+                                                         CosmeticOffset(kZirovemareParticleSpread)};
+                engine::SceneObject& o =
+                    engine::Templates::Instantiate(HealthBarParticle::kZirovemareTemplate, {}, m_Container.Get());
+                engine::RectOf(o).SetAnchoredPosition(at + offset);
+                o.SetLocalScale(engine::Vec2{1.0f, 1.0f});
+            }
+        }
+        WobblePip(pip, kZirovemareWobbleSeconds);
+    }
+    if (AllBossesHaveHalfHealth()) {
+        // The sparks sit on the canvas, over everything of the bar.
+        engine::SceneObject* container = m_Container.Get();
+        engine::Canvas* canvas = container ? container->GetComponentInParent<engine::Canvas>() : nullptr;
+        if (canvas && Lives(pip.m_Object)) {
+            const engine::Vec2 canvasAt = engine::RectOf(*pip.m_Object).CanvasPosition();
+            for (int i = 0; i < kGenieSparks; ++i) {
+                CreatePooled(kGenieSparkUi, canvasAt + engine::Vec2{CosmeticOffset(kGenieSparkSpread), CosmeticOffset(kGenieSparkSpread)},
+                             &canvas->GetObject());
+            }
+        }
+        WobblePip(pip, kHalfHealthWobbleSeconds);
+    }
+    StartPop(pip, colour);
 }
 
 void HealthBar::ShowBossPipsInSequence()
 {
-    if (m_BossTheme >= 0) {
-        const size_t theme = static_cast<size_t>(m_BossTheme);
+    // The row wears the current theme's boss pips unless a theme is forced.
+    const int32_t bossTheme = m_BossTheme >= 0 ? m_BossTheme
+                              : m_BossSpriteSets.empty() ? -1
+                                                         : static_cast<int32_t>(StageController::Theme);
+    if (bossTheme >= 0) {
+        const size_t theme = static_cast<size_t>(bossTheme);
         if (theme < m_BossSpriteSets.size() && m_BossSpriteSets[theme].m_Sprites.size() >= 2 &&
             m_Sprites.m_MediumHealthSprites.size() >= 2) {
             m_Sprites.m_MediumHealthSprites[0] = m_BossSpriteSets[theme].m_Sprites[0];
             m_Sprites.m_MediumHealthSprites[1] = m_BossSpriteSets[theme].m_Sprites[1];
         } else {
-            engine::Log::Error("boss health bar: no full and half sprite for theme " + std::to_string(m_BossTheme));
+            engine::Log::Error("boss health bar: no full and half sprite for theme " + std::to_string(bossTheme) +
+                               "; the bar keeps its own pips");
         }
     }
-    const float step = m_AllBossesHaveHalfHealth ? 0.25f : 0.1f;
+    const float step = AllBossesHaveHalfHealth() ? 0.25f : 0.1f;
     m_Decoration1.imageEnabled = false;
     m_Decoration2.imageEnabled = false;
     // Only the newest sequence is kept for stopping; older pops still due are dropped with it.
@@ -385,7 +625,7 @@ void HealthBar::StepPendingPops(float deltaTime)
             ++d.popCount;
         } else if (HealthPip* pip = PipAt(done.index)) {
             pip->RemoveProperty(HealthPipBase::PIP_PROPERTY::NO_GRAPHICS);
-            StartPop(*pip, done.colour);
+            PopWithEffects(*pip, done.colour, done.zirovemareEffect);
         }
     }
 }
@@ -458,6 +698,7 @@ void HealthBar::OnUpdate(float realSeconds, bool paused)
     // Without the beetle-shells food, one unit per pip means the hero is small.
     context.heroSmall = m_CurHealthPerPip == 1 && !context.beetleShells;
     for (auto& pip : m_Pips) pip->lowHealth.Advance(m_Counter.Count(), context);
+    SyncWidgets();
 }
 
 int32_t HealthBar::GetTotalPipsIncludingVeravas() const
@@ -501,10 +742,12 @@ void HealthBar::UpdateNumberOfPips(int32_t totalPerm, int32_t totalTemp, bool up
         HealthPip& added = *pip;
         m_Pips.push_back(std::move(pip));
         AddGroupedPip(added);
+        CreatePipObject(added, HealthPipWidget::kTemplate);
         added.OnInstantiate(!m_IsPlayer);
     }
     while (m_Pips.size() > wanted) {
         RemovePlayerPip(*m_Pips.back());
+        DestroyObject(m_Pips.back()->m_Object);
         m_Pips.pop_back();
     }
     for (auto& pip : m_Pips) pip->m_IsTemp = pip->Index >= TOTAL_PERM_PIPS;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Object.hpp"
+#include "engine/core/Random.hpp"
 #include "player/health/HealthPip.hpp"
 #include "player/health/HealthPipGroup.hpp"
 #include "player/health/HealthPipSprites.hpp"
@@ -26,6 +27,10 @@ struct UpgradeItem {
 };
 
 class ObjectPool;
+
+namespace engine {
+class Graphic;
+}
 
 class HealthBar {
 public:
@@ -59,6 +64,11 @@ public:
     static constexpr std::string_view kTearsActivateSound = "ui_food_tears_activate";
     static constexpr std::string_view kTearsBurst = "tears burst";
     static constexpr std::string_view kEmptyPip = "empty pip";
+    static constexpr std::string_view kLoseMaxHealthSound = "lose max health";
+    static constexpr std::string_view kGenieSparkUi = "genie spark UI";
+    static constexpr std::string_view kCurrySteamBurst = "curry steam burst";
+    static constexpr std::string_view kPoisonParticle = "poison health bar particle";
+    static constexpr std::string_view kTrifleGlowParticle = "trifle glow particle";
     static constexpr float kIncreaseTickSeconds = 0.02f;
     static constexpr int32_t kTempItemDelay = 8;
     static constexpr int32_t kMaxPipCount = 100;
@@ -92,6 +102,16 @@ public:
     HealthPipSprites m_Sprites;
     std::function<void(std::string_view)> m_PlaySound;   // sound hook; empty plays nothing
     engine::Handle<ObjectPool> m_Pool;   // the pool effects come from; unset uses the shared one
+
+    // Where the bar's pip and row objects go, and the component its effect routines run on.
+    // Without a container the bar is a model only: nothing is drawn and fades end at once.
+    void AttachTo(engine::SceneObject& container, engine::Component* routineHost);
+    void DetachRoutineHost() { m_RoutineHost = nullptr; }
+    engine::SceneObject* Container() const { return m_Container.Get(); }
+    // Writes the model into the pip and row objects (each rendered frame, after the effects).
+    void SyncWidgets();
+    // The pip's place in the container's space (its row's place added).
+    engine::Vec2 PipBarPosition(const HealthPipBase& pip) const;
 
     // Units per pip and pip counts.
     int32_t m_CurHealthPerPip = 2;
@@ -195,6 +215,13 @@ public:
     // Bobs the pip up and down for real seconds, standing still while paused; it settles back at 0.
     void WobblePip(HealthPipBase& pip, float duration);
     bool IsWobbling(const HealthPipBase& pip) const;
+    // Eases an image's alpha over real seconds of unpaused frames on the bar's object.
+    void FadeAlpha(engine::Graphic* image, float from, float to, float duration);
+
+    // The pips' particles, from the pool (variant 0) under the container.
+    void CreateSteam(const HealthPip& pip);
+    void CreatePoisonParticle(const HealthPip& pip);
+    void CreateGlow(const HealthPip& pip);
 
     // A pickup flies to the bar, then the bar takes the new counts (a negative one keeps the current).
     // The trail effect is not built, so the pickup arrives at once.
@@ -239,7 +266,17 @@ private:
         int32_t index = 0;   // -1 and -2: the left and right decorations
         PipColour colour;
         float secondsLeft = 0.0f;
+        bool zirovemareEffect = false;
     };
+    bool AllBossesHaveHalfHealth() const;
+    void PopWithEffects(HealthPip& pip, const PipColour& colour, bool zirovemareEffect);
+    void CreatePipObject(HealthPipBase& pip, std::string_view templateName);
+    void DestroyObject(engine::Handle<engine::SceneObject>& object);
+    void CreatePooled(std::string_view name, engine::Vec2 at, engine::SceneObject* parent);
+    ObjectPool* Pool() const;
+    float CosmeticOffset(float range);
+    void SyncDecorations();
+    bool CanCreateObjects(std::string_view templateName);
     static constexpr int32_t kLeftDecoration = -1;
     static constexpr int32_t kRightDecoration = -2;
     struct Wobble {
@@ -253,6 +290,12 @@ private:
     void StepPendingPops(float deltaTime);
     void StartPop(HealthPip& pip, const PipColour& colour);
     HealthPipGroup* GroupAt(int32_t index) const;
+
+    engine::Handle<engine::SceneObject> m_Container;
+    engine::Component* m_RoutineHost = nullptr;
+    engine::Handle<engine::SceneObject> m_DecorationObjects[2];
+    std::vector<std::string> m_MissingTemplates;   // each named once
+    engine::SystemRandom m_CosmeticRandom;
 
     std::vector<std::unique_ptr<HealthPip>> m_Pips;
     std::vector<std::unique_ptr<HealthPipExtraPip>> m_ExtraPipObjects;

@@ -5,12 +5,36 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiImage.hpp"
 #include "foundation/links/StageLink.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
+#include "player/health/HealthPipWidget.hpp"
 
 namespace {
+// The boss row's end pieces, hidden until the pop-on reaches them.
+void AddDecoration(engine::SceneObject& root, std::string name, const std::string& sprite)
+{
+    engine::SceneObject& piece = root.CreateChild(std::move(name));
+    engine::RectTransform& rt = engine::RectOf(piece);
+    rt.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+    engine::UiImage& image = piece.AddComponent<engine::UiImage>();
+    image.SetRaycastTarget(false);
+    image.SetSprite(engine::SpriteLibrary::Get(sprite));
+    image.SetNativeSize();
+    image.SetEnabled(false);
+    piece.SetActive(false);
+}
+
 void BuildBar(engine::SceneObject& root, const engine::Value& values, bool player)
 {
+    // Pips and rows hang from the bar's bottom-left corner; the canvas places the bar.
+    engine::RectTransform& rect = engine::RectOf(root);
+    rect.SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
+    rect.SetPivot({0.0f, 0.0f});
+    rect.SetSizeDelta({});
     root.SetTag(std::string(TimeScaleBypass::kUiTag));
     root.AddComponent<TimeScaleBypass>();
     HealthBar& bar = root.AddComponent<HealthBarObject>().Bar();
@@ -24,11 +48,16 @@ void BuildBar(engine::SceneObject& root, const engine::Value& values, bool playe
         for (const engine::Value& name : set.Items()) s.m_Sprites.push_back(name.AsString());
         bar.m_BossSpriteSets.push_back(std::move(s));
     }
+    if (bar.m_HasDecorations) {
+        AddDecoration(root, "decoration left", values["decorationLeftSprite"].AsString("boss bar end left"));
+        AddDecoration(root, "decoration right", values["decorationRightSprite"].AsString("boss bar end right"));
+    }
 }
 } // namespace
 
 void HealthBarObject::RegisterTemplates()
 {
+    HealthPipWidget::RegisterTemplates();
     engine::Templates::Register(std::string(kPlayerTemplate),
                                 [](engine::SceneObject& root, const engine::Value& v) { BuildBar(root, v, true); });
     engine::Templates::Register(std::string(kBossTemplate),
@@ -37,6 +66,12 @@ void HealthBarObject::RegisterTemplates()
 
 void HealthBarObject::OnAwake()
 {
+    m_Bar.AttachTo(GetObject(), this);
+    if (!m_Bar.m_PlaySound) {
+        m_Bar.m_PlaySound = [](std::string_view key) {
+            if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(key);
+        };
+    }
     m_Bypass = GetObject().GetComponent<TimeScaleBypass>();
     if (!m_Bypass) {
         engine::Log::Error("health bar '" + GetObject().Name() + "' has no time-scale bypass; it stops while frozen");
@@ -59,6 +94,7 @@ void HealthBarObject::OnUpdate()
 
 void HealthBarObject::OnDestroy()
 {
+    m_Bar.DetachRoutineHost();
     m_Bypass = nullptr;
 }
 

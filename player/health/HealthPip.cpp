@@ -1,6 +1,8 @@
 #include "player/health/HealthPip.hpp"
 
+#include "engine/ui/UiImage.hpp"
 #include "player/health/HealthBar.hpp"
+#include "player/health/HealthPipWidget.hpp"
 #include "stage/StageController.hpp"
 
 void HealthPipBase::SetProperty(PIP_PROPERTY p)
@@ -47,6 +49,10 @@ void HealthPipBase::UpdatePulseState()
                             ? HealthPipPulse::PULSE_SIZE::SMALL : HealthPipPulse::PULSE_SIZE::NORMAL);
 }
 
+namespace {
+constexpr float kInvisibleFadeSeconds = 0.15f;
+} // namespace
+
 HealthPip::HealthPip()
 {
     m_Pulse = std::make_unique<HealthPipPulse>();
@@ -69,6 +75,20 @@ void HealthPip::UpdateGraphics()
     // Food overlays come with the foods; the fill shows unless hidden, invisible or in the tears shake.
     const bool hidden = HasProperty(PIP_PROPERTY::NO_GRAPHICS);
     m_FillShown = !hidden && !bar.HasProperty(BP::INVISIBLE | BP::BLOCK_DEATH | BP::SHELL | BP::BLUE);
+    // Turning invisible and back cross-fades the fill and the invisible overlay with a wobble.
+    HealthBar& owner = *m_HealthBar;
+    engine::UiImage* fill = m_Widget ? m_Widget->m_Pip : nullptr;
+    engine::UiImage* overlay = m_Widget ? m_Widget->m_InvisibleOverlay : nullptr;
+    if (bar.LastRemovedProperty == BP::INVISIBLE) {
+        owner.FadeAlpha(overlay, 1.0f, 0.0f, kInvisibleFadeSeconds);
+        owner.FadeAlpha(fill, 0.0f, 1.0f, kInvisibleFadeSeconds);
+        owner.WobblePip(*this, kInvisibleFadeSeconds);
+    } else if (!hidden && bar.LastAddedProperty == BP::INVISIBLE && !bar.HasProperty(BP::BLOCK_DEATH)) {
+        owner.CreateSteam(*this);
+        owner.FadeAlpha(overlay, 0.0f, 1.0f, kInvisibleFadeSeconds);
+        owner.FadeAlpha(fill, 1.0f, 0.0f, kInvisibleFadeSeconds);
+        owner.WobblePip(*this, kInvisibleFadeSeconds);
+    }
     const int32_t health = StageController::Health();
     OT type = OT::NORMAL;
     if (bar.HasProperty(BP::SHELL)) type = health < Index + 1 ? OT::BEETLE_VERAVA_EMPTY : OT::BEETLE_VERAVA;

@@ -4,10 +4,12 @@
 #include <cstdint>
 
 #include "engine/core/Math.hpp"
+#include "engine/core/Object.hpp"
 
 class HealthBar;
 class HealthPipGroup;
 class HealthPipPulse;
+class HealthPipWidget;
 
 // The copy of whatever the pip shows, drawn over it at the group's grey-out intensity.
 struct HealthPipGreyOut {
@@ -33,6 +35,9 @@ public:
     HealthPipGroup* Group = nullptr;
     HealthPipGreyOut greyOut;
     HealthPipPulse* pulse = nullptr;   // owned by the pip that has one
+    // The interface object the pip draws through; unset while the bar has no container.
+    engine::Handle<engine::SceneObject> m_Object;
+    HealthPipWidget* m_Widget = nullptr;
 
     // Place inside the group (local units) and the child index it draws at.
     engine::Vec2 m_LocalPosition{};

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "engine/core/Math.hpp"
+#include "engine/core/Object.hpp"
 
 class HealthBar;
 class HealthPipBase;
+class HealthPipGroupWidget;
 
 class HealthPipGroup {
 public:
@@ -17,6 +19,9 @@ public:
     static constexpr float kSlideStep = 0.5f;        // units per rendered frame
 
     HealthBar* m_HealthBar = nullptr;
+    // The row's interface object; unset while the bar has no container.
+    engine::Handle<engine::SceneObject> m_Object;
+    HealthPipGroupWidget* m_Widget = nullptr;
     std::vector<HealthPipBase*> m_Pips;
     std::vector<HealthPipBase*> m_TackedPips;
     int32_t numVeravas = 0;

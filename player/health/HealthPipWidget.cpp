@@ -1,0 +1,228 @@
+#include "player/health/HealthPipWidget.hpp"
+
+#include <algorithm>
+
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "foundation/links/StageLink.hpp"
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthPip.hpp"
+#include "player/health/HealthPipGroup.hpp"
+
+namespace {
+constexpr engine::Vec2 kPipSize{10.0f, 10.0f};   // until a sprite gives its own
+constexpr engine::Vec2 kOutlineMargin{4.0f, 4.0f};
+constexpr engine::Color kGreyOutColour{0.0f, 0.0f, 0.0f, 0.0f};
+constexpr engine::Color kOutlineColour{1.0f, 0.0f, 0.0f, 0.0f};
+constexpr std::string_view kZirovemareSprite = "zirovemare pip particle";
+
+using PP = HealthPipBase::PIP_PROPERTY;
+using OT = HealthPipLowHealthFlash::OVERLAY_TYPE;
+
+// Pips and rows sit on their parent's bottom-left corner, growing right and up.
+void PlaceBottomLeft(engine::RectTransform& rt, engine::Vec2 size)
+{
+    rt.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
+    rt.SetPivot({0.0f, 0.0f});
+    rt.SetSizeDelta(size);
+}
+
+engine::UiImage& AddImage(engine::SceneObject& parent, std::string name, bool stretch)
+{
+    engine::SceneObject& child = parent.CreateChild(std::move(name));
+    engine::RectTransform& rt = engine::RectOf(child);
+    if (stretch) rt.Stretch();
+    engine::UiImage& image = child.AddComponent<engine::UiImage>();
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+std::string Authored(const engine::Value& values, std::string_view key, std::string_view fallback)
+{
+    return values[key].AsString(std::string(fallback));
+}
+
+void BuildPip(engine::SceneObject& root, const engine::Value& values, bool extraPip)
+{
+    PlaceBottomLeft(engine::RectOf(root), kPipSize);
+    HealthPipWidget& w = root.AddComponent<HealthPipWidget>();
+    w.m_Pip = &AddImage(root, "pip", true);
+    w.m_InvisibleOverlay = &AddImage(root, "invisible overlay", true);
+    w.m_InvisibleOverlay->SetEnabled(false);
+    w.m_GreyOut = &AddImage(root, "grey out", true);
+    w.m_GreyOut->SetColor(kGreyOutColour);
+    w.m_GreyOut->SetEnabled(false);
+    w.m_Pulse = &AddImage(root, "pulse", true);
+    w.m_Pulse->SetEnabled(false);
+    w.m_Outline = &AddImage(root, "low health", false);
+    engine::RectTransform& outline = w.m_Outline->GetRect();
+    outline.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    outline.SetSizeDelta(kPipSize + kOutlineMargin);
+    w.m_Outline->SetColor(kOutlineColour);
+    if (extraPip) {
+        // A food's extra pip shows its food's animation, which comes with the foods.
+        w.m_Pip->SetEnabled(false);
+        w.m_Outline->SetEnabled(false);
+    }
+    if (values["CAN_BE_SHELL"].AsBool(!extraPip)) w.m_TemplateProperties |= static_cast<int32_t>(PP::CAN_BE_SHELL);
+    if (values["CAN_BE_SMALL"].AsBool(!extraPip)) w.m_TemplateProperties |= static_cast<int32_t>(PP::CAN_BE_SMALL);
+    w.invisibleOverlaySprite = Authored(values, "invisibleOverlaySprite", "pip invisible");
+    w.invisibleOverlayShellSprite = Authored(values, "invisibleOverlayShellSprite", "pip invisible shell");
+    w.outlineNormal = Authored(values, "outlineNormal", "pip outline");
+    w.outlineSmall = Authored(values, "outlineSmall", "pip outline small");
+    w.outlineBig = Authored(values, "outlineBig", "pip outline big");
+    w.outlineBeetleVerava = Authored(values, "outlineBeetleVerava", "pip outline shell");
+    w.outlineBeetleVeravaEmpty = Authored(values, "outlineBeetleVeravaEmpty", "pip outline shell empty");
+    w.outlineVerava = Authored(values, "outlineVerava", "pip outline shield");
+    w.outlineInvisible = Authored(values, "outlineInvisible", "");
+}
+
+void BuildGroup(engine::SceneObject& root, const engine::Value&)
+{
+    PlaceBottomLeft(engine::RectOf(root), {});
+    HealthPipGroupWidget& g = root.AddComponent<HealthPipGroupWidget>();
+    engine::SceneObject& effects = root.CreateChild("effect parent");
+    PlaceBottomLeft(engine::RectOf(effects), {});
+    g.m_EffectParent = &effects;
+}
+
+void BuildParticle(engine::SceneObject& root, const engine::Value& values)
+{
+    engine::RectTransform& rt = engine::RectOf(root);
+    rt.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
+    engine::UiImage& image = root.AddComponent<engine::UiImage>();
+    image.SetRaycastTarget(false);
+    image.SetSprite(engine::SpriteLibrary::Get(Authored(values, "sprite", kZirovemareSprite)));
+    image.SetNativeSize();
+    HealthBarParticle& p = root.AddComponent<HealthBarParticle>();
+    p.m_LifeSeconds = values["m_LifeSeconds"].AsFloat(p.m_LifeSeconds);
+    p.m_RiseUnitsPerSecond = values["m_RiseUnitsPerSecond"].AsFloat(p.m_RiseUnitsPerSecond);
+}
+
+const std::string& OutlineSprite(const HealthPipWidget& w, OT type)
+{
+    switch (type) {
+    case OT::SMALL: return w.outlineSmall;
+    case OT::BIG: return w.outlineBig;
+    case OT::BEETLE_VERAVA: return w.outlineBeetleVerava;
+    case OT::BEETLE_VERAVA_EMPTY: return w.outlineBeetleVeravaEmpty;
+    case OT::VERAVA: return w.outlineVerava;
+    case OT::NONE: return w.outlineInvisible;
+    case OT::NORMAL: break;
+    }
+    return w.outlineNormal;
+}
+} // namespace
+
+void HealthPipWidget::RegisterTemplates()
+{
+    engine::Templates::Register(std::string(kTemplate),
+                                [](engine::SceneObject& root, const engine::Value& v) { BuildPip(root, v, false); });
+    engine::Templates::Register(std::string(kExtraPipTemplate),
+                                [](engine::SceneObject& root, const engine::Value& v) { BuildPip(root, v, true); });
+    engine::Templates::Register(std::string(HealthPipGroupWidget::kTemplate), BuildGroup);
+    engine::Templates::Register(std::string(HealthBarParticle::kZirovemareTemplate), BuildParticle);
+}
+
+void HealthPipWidget::ShowSprite(engine::UiImage& image, const std::string& sprite)
+{
+    // Sprites are looked up only when the name changes: pips redraw every frame.
+    image.SetSprite(sprite.empty() ? nullptr : engine::SpriteLibrary::Get(sprite));
+}
+
+void HealthPipWidget::Show(const HealthPipBase& pip, float bossAlpha)
+{
+    engine::RectTransform& rt = engine::RectOf(GetObject());
+    rt.SetAnchoredPosition(pip.m_LocalPosition);
+    GetObject().SetLocalScale(engine::Vec2{pip.m_Scale, pip.m_Scale});
+    if (GetObject().SiblingIndex() != pip.m_SiblingIndex) GetObject().SetSiblingIndex(pip.m_SiblingIndex);
+    if (const auto* health = dynamic_cast<const HealthPip*>(&pip)) ShowHealthPip(*health, bossAlpha);
+
+    // The grey-out copies whatever the pip shows.
+    const engine::UiImage* source = m_InvisibleOverlay && m_InvisibleOverlay->IsEnabled() ? m_InvisibleOverlay : m_Pip;
+    const bool shown = pip.greyOut.m_Enabled && source && source->IsEnabled() && source->GetSprite();
+    m_GreyOut->SetEnabled(shown);
+    if (shown) {
+        if (m_GreyOut->GetSprite() != source->GetSprite()) m_GreyOut->SetSprite(source->GetSprite());
+        m_GreyOut->SetAlpha(pip.greyOut.m_Alpha);
+    }
+}
+
+void HealthPipWidget::ShowHealthPip(const HealthPip& pip, float bossAlpha)
+{
+    if (pip.m_Sprite != m_ShownSprite) {
+        m_ShownSprite = pip.m_Sprite;
+        ShowSprite(*m_Pip, m_ShownSprite);
+        if (const engine::SpritePtr& s = m_Pip->GetSprite()) {
+            const engine::Vec2 size{s->rect.width, s->rect.height};
+            engine::RectOf(GetObject()).SetSizeDelta(size);
+            m_Outline->GetRect().SetSizeDelta(size + kOutlineMargin);
+        }
+    }
+    // An unnamed sprite (a short array) draws nothing rather than a plain box.
+    m_Pip->SetEnabled(pip.m_FillShown && !m_ShownSprite.empty());
+    if (bossAlpha >= 0.0f) m_Pip->SetAlpha(bossAlpha);
+
+    const HealthBar* bar = pip.m_HealthBar;
+    const bool invisible = bar && bar->HasProperty(HealthBar::PROPERTY::INVISIBLE) &&
+                           !pip.HasProperty(PP::NO_GRAPHICS) && !bar->HasProperty(HealthBar::PROPERTY::BLOCK_DEATH);
+    m_InvisibleOverlay->SetEnabled(invisible);
+    if (invisible) {
+        const bool shell = bar->HasProperty(HealthBar::PROPERTY::SHELL);
+        const std::string& s = shell ? invisibleOverlayShellSprite : invisibleOverlaySprite;
+        if (s != m_ShownInvisible) {
+            m_ShownInvisible = s;
+            ShowSprite(*m_InvisibleOverlay, s);
+        }
+    }
+
+    const HealthPipPulse* pulse = pip.m_Pulse.get();
+    const bool pulsing = pulse && pulse->m_Active;
+    m_Pulse->SetEnabled(pulsing);
+    if (pulsing) {
+        if (pulse->m_OverlaySprite != m_ShownPulse) {
+            m_ShownPulse = pulse->m_OverlaySprite;
+            ShowSprite(*m_Pulse, m_ShownPulse);
+        }
+        m_Pulse->SetColor({1.0f, 1.0f, 1.0f, pulse->m_OverlayAlpha});
+    }
+
+    const bool outlined = !pip.lowHealth.IsBoss();
+    m_Outline->SetEnabled(outlined);
+    if (outlined) {
+        const std::string& s = OutlineSprite(*this, pip.lowHealth.OverlayType());
+        if (s != m_ShownOutline) {
+            m_ShownOutline = s;
+            ShowSprite(*m_Outline, m_ShownOutline);
+        }
+        // Without an outline sprite nothing is drawn, not a red box.
+        if (m_ShownOutline.empty()) m_Outline->SetEnabled(false);
+        m_Outline->SetAlpha(pip.lowHealth.Alpha());
+    }
+}
+
+void HealthPipGroupWidget::Show(const HealthPipGroup& group)
+{
+    engine::RectOf(GetObject()).SetAnchoredPosition(group.m_AnchoredPosition);
+    if (GetObject().SiblingIndex() != group.m_SiblingIndex) GetObject().SetSiblingIndex(group.m_SiblingIndex);
+    if (m_EffectParent && m_EffectParent->SiblingIndex() != group.m_EffectParentIndex) {
+        m_EffectParent->SetSiblingIndex(group.m_EffectParentIndex);
+    }
+}
+
+void HealthBarParticle::OnUpdate()
+{
+    IStageLink* stage = StageLink::Current();
+    if (stage && stage->IsPaused()) return;
+    const float dt = static_cast<float>(engine::Time::UnscaledDeltaTime());
+    m_Elapsed += dt;
+    engine::RectTransform& rt = engine::RectOf(GetObject());
+    rt.SetAnchoredPosition(rt.AnchoredPosition() + engine::Vec2{0.0f, m_RiseUnitsPerSecond * dt});
+    if (auto* image = GetObject().GetComponent<engine::UiImage>()) {
+        image->SetAlpha(1.0f - std::min(m_Elapsed / m_LifeSeconds, 1.0f));
+    }
+    if (m_Elapsed >= m_LifeSeconds) engine::Destroy(&GetObject());
+}

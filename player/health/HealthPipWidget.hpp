@@ -1,0 +1,83 @@
+#pragma once
+// The scene side of the bars: each pip, extra pip and row is an interface object built from its
+// own template, and the bar writes its model into them once per rendered frame. The objects know
+// nothing of the rules; they hold the images a pip draws with.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Object.hpp"
+
+namespace engine {
+class UiImage;
+}
+
+class HealthPip;
+class HealthPipBase;
+class HealthPipGroup;
+
+class HealthPipWidget : public engine::Component {
+public:
+    static constexpr std::string_view kTemplate = "health pip";
+    static constexpr std::string_view kExtraPipTemplate = "health extra pip";
+
+    // Registers the pip, extra-pip and group templates and the zirovemare particle.
+    static void RegisterTemplates();
+
+    // Children, in draw order: the fill, the invisible overlay, the grey-out copy, the pulse and
+    // the low-health outline.
+    engine::UiImage* m_Pip = nullptr;
+    engine::UiImage* m_InvisibleOverlay = nullptr;
+    engine::UiImage* m_GreyOut = nullptr;
+    engine::UiImage* m_Pulse = nullptr;
+    engine::UiImage* m_Outline = nullptr;
+
+    // Authored: the pip property flags the template grants and the overlay sprites.
+    int32_t m_TemplateProperties = 0;
+    std::string invisibleOverlaySprite;
+    std::string invisibleOverlayShellSprite;
+    std::string outlineNormal;
+    std::string outlineSmall;
+    std::string outlineBig;
+    std::string outlineBeetleVerava;
+    std::string outlineBeetleVeravaEmpty;
+    std::string outlineVerava;
+    std::string outlineInvisible;
+
+    // Writes what the pip shows: place, draw order, fill sprite, grey-out, pulse and outline.
+    // bossAlpha < 0 leaves the fill's alpha to its fades.
+    void Show(const HealthPipBase& pip, float bossAlpha);
+
+private:
+    void ShowHealthPip(const HealthPip& pip, float bossAlpha);
+    void ShowSprite(engine::UiImage& image, const std::string& sprite);
+    std::string m_ShownSprite;
+    std::string m_ShownOutline;
+    std::string m_ShownPulse;
+    std::string m_ShownInvisible;
+};
+
+// One row of the player bar; pips are parented to it, and effects put on top of the row go under
+// its effect parent, which stays above the pips.
+class HealthPipGroupWidget : public engine::Component {
+public:
+    static constexpr std::string_view kTemplate = "health pip group";
+    engine::SceneObject* m_EffectParent = nullptr;
+    void Show(const HealthPipGroup& group);
+};
+
+// A short-lived image of the bar's effects (the zirovemare burst): it drifts up and fades over
+// real seconds, standing still while the game is paused, then removes itself.
+class HealthBarParticle : public engine::Component {
+public:
+    static constexpr std::string_view kZirovemareTemplate = "zirovemare pip particle";
+    float m_LifeSeconds = 0.4f;
+    float m_RiseUnitsPerSecond = 12.0f;
+    float Elapsed() const { return m_Elapsed; }
+
+protected:
+    void OnUpdate() override;
+
+private:
+    float m_Elapsed = 0.0f;
+};

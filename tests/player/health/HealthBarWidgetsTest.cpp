@@ -1,0 +1,322 @@
+// The bars as interface objects: every pip and row is an object of its own template, and what the
+// objects draw follows the model frame by frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "engine/testing/WorldTest.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/links/StageLink.hpp"
+#include "player/health/HealthBarObject.hpp"
+#include "player/health/HealthBarRoutines.hpp"
+#include "player/health/HealthPipWidget.hpp"
+#include "stage/StageController.hpp"
+
+namespace {
+
+using engine::SceneObject;
+
+class PausableStage : public IStageLink {
+public:
+    PausableStage() { StageLink::SetCurrent(this); }
+    ~PausableStage() override { StageLink::ClearCurrent(this); }
+    TimeScaleBypass::FreezeList& FreezeList() override { return freezes; }
+    bool IsPaused() const override { return paused; }
+    void AddContinuousResetObject(SceneObject&) override {}
+    void RemoveContinuousResetObject(SceneObject&) override {}
+    TimeScaleBypass::FreezeList freezes;
+    bool paused = false;
+};
+
+class HealthBarWidgetsTest : public engine::test::WorldTest {
+protected:
+    void SetUp() override { HealthBarObject::RegisterTemplates(); }
+    void TearDown() override
+    {
+        StageController::SetHealth(StageController::kStartHealth);
+        StageController::Theme = ThemeId::MUSHROOM;
+        HealthPipLowHealthFlash::ResetShared();
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) RunFrame(1.0 / 60.0);
+    }
+    HealthBar& Make(std::string_view templateName, SceneObject** object = nullptr)
+    {
+        SceneObject& o = engine::Templates::Instantiate(templateName);
+        if (object) *object = &o;
+        return o.GetComponent<HealthBarObject>()->Bar();
+    }
+    static std::vector<SceneObject*> ChildrenFrom(const SceneObject& parent, std::string_view templateName)
+    {
+        std::vector<SceneObject*> out;
+        for (const auto& child : parent.Children()) {
+            if (child->TemplateName() == templateName && !child->IsDestroyed()) out.push_back(child.get());
+        }
+        return out;
+    }
+    static const engine::UiImage& Fill(const HealthPipBase& pip) { return *pip.m_Widget->m_Pip; }
+    static std::string SpriteName(const engine::UiImage& image)
+    {
+        return image.GetSprite() ? image.GetSprite()->name : std::string();
+    }
+
+    PausableStage stage;
+};
+
+TEST_F(HealthBarWidgetsTest, RowsAndPipsAreObjectsInTheirDrawOrder)
+{
+    SceneObject* root = nullptr;
+    HealthBar& bar = Make(HealthBarObject::kPlayerTemplate, &root);
+    bar.UpdateNumberOfPips(23, 0, true, 0);
+    StageController::SetHealth(27);   // health ends in pip 14: row 1 is active
+    bar.UpdatePipSprites(-1);
+    Frames(10);
+
+    const std::vector<SceneObject*> rows = ChildrenFrom(*root, HealthPipGroupWidget::kTemplate);
+    ASSERT_EQ(rows.size(), 3u);
+    const std::vector<size_t> pipsPerRow{10, 10, 3};
+    for (size_t g = 0; g < 3; ++g) {
+        SCOPED_TRACE(g);
+        const HealthPipGroup& group = *bar.Groups()[g];
+        ASSERT_TRUE(group.m_Object);
+        EXPECT_EQ(ChildrenFrom(*group.m_Object, HealthPipWidget::kTemplate).size(), pipsPerRow[g]);
+        EXPECT_EQ(group.m_Object->SiblingIndex(), group.m_SiblingIndex);
+        EXPECT_EQ(engine::RectOf(*group.m_Object).AnchoredPosition(), group.m_AnchoredPosition);
+        // The effect parent stays above the row's pips.
+        EXPECT_EQ(group.m_Widget->m_EffectParent->SiblingIndex(), group.m_Object->ChildCount() - 1);
+    }
+    // The active row draws last, over the others.
+    EXPECT_EQ(bar.Groups()[1]->m_Object->SiblingIndex(), 2);
+
+    struct Case { int pip; const char* sprite; bool greyed; };
+    const Case cases[] = {{0, "pip full", true}, {12, "pip full", false}, {13, "pip half", false},
+                          {14, "pip empty", false}, {22, "pip empty", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pip);
+        const HealthPip& pip = *bar.PipAt(c.pip);
+        ASSERT_NE(pip.m_Widget, nullptr);
+        EXPECT_EQ(pip.m_Object->Parent(), pip.Group->m_Object.Get());
+        EXPECT_EQ(SpriteName(Fill(pip)), c.sprite);
+        EXPECT_TRUE(Fill(pip).IsEnabled());
+        EXPECT_EQ(engine::RectOf(*pip.m_Object).AnchoredPosition(), pip.m_LocalPosition);
+        const engine::UiImage& grey = *pip.m_Widget->m_GreyOut;
+        EXPECT_EQ(grey.IsEnabled(), c.greyed);
+        if (c.greyed) {
+            EXPECT_FLOAT_EQ(grey.GetColor().a, 0.5f);
+            EXPECT_EQ(grey.GetSprite(), Fill(pip).GetSprite());   // the copy shows what the pip shows
+        }
+    }
+
+    // Fewer pips: the spare rows and pips go at the end of the frame.
+    bar.SetPermPips(4);
+    bar.UpdatePipSprites(-1);
+    Frames(1);
+    EXPECT_EQ(ChildrenFrom(*root, HealthPipGroupWidget::kTemplate).size(), 1u);
+    EXPECT_EQ(ChildrenFrom(*bar.Groups()[0]->m_Object, HealthPipWidget::kTemplate).size(), 4u);
+}
+
+TEST_F(HealthBarWidgetsTest, ThePipObjectsCarryTheTemplatePulseForms)
+{
+    HealthBar& bar = Make(HealthBarObject::kPlayerTemplate);
+    bar.UpdateNumberOfPips(2, 0, true, 0);
+    const HealthPip& pip = *bar.PipAt(0);
+    EXPECT_TRUE(pip.HasProperty(HealthPipBase::PIP_PROPERTY::CAN_BE_SHELL));
+    EXPECT_TRUE(pip.HasProperty(HealthPipBase::PIP_PROPERTY::CAN_BE_SMALL));
+    // An extra pip's template grants neither.
+    HealthPipExtraPip& extra = bar.AddExtraPip(std::make_unique<HealthPipExtraPip>());
+    ASSERT_NE(extra.m_Widget, nullptr);
+    EXPECT_FALSE(extra.HasProperty(HealthPipBase::PIP_PROPERTY::CAN_BE_SMALL));
+    EXPECT_EQ(extra.m_Object->TemplateName(), HealthPipWidget::kExtraPipTemplate);
+}
+
+TEST_F(HealthBarWidgetsTest, OutlineObjectsFlashWithTheModelAndPipsOfAShortArrayDrawNothing)
+{
+    HealthBar& bar = Make(HealthBarObject::kPlayerTemplate);
+    bar.UpdateNumberOfPips(4, 0, true, 0);
+    StageController::SetHealth(2);
+    bar.UpdatePipSprites(-1);
+    HealthPipLowHealthFlash::ResetShared();
+    Frames(6);
+    const engine::UiImage& outline = *bar.PipAt(0)->m_Widget->m_Outline;
+    EXPECT_TRUE(outline.IsEnabled());
+    EXPECT_EQ(SpriteName(outline), "pip outline");
+    EXPECT_FLOAT_EQ(outline.GetColor().a, bar.PipAt(0)->lowHealth.Alpha());
+    EXPECT_GT(outline.GetColor().a, 0.0f);
+
+    // The half sprite is missing: the half pip shows nothing, not a plain box.
+    engine::LogCapture log;
+    bar.m_Sprites.m_MediumHealthSprites.resize(1);
+    StageController::SetHealth(3);
+    bar.UpdatePipSprites(-1);
+    Frames(1);
+    EXPECT_FALSE(Fill(*bar.PipAt(1)).IsEnabled());
+    EXPECT_TRUE(Fill(*bar.PipAt(0)).IsEnabled());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "m_MediumHealthSprites[1]"));
+}
+
+TEST_F(HealthBarWidgetsTest, TheBossRowWearsTheThemesPipsAndItsEndPiecesPopOn)
+{
+    SceneObject* root = nullptr;
+    StageController::Theme = ThemeId::WATER;
+    HealthBar& boss = Make(HealthBarObject::kBossTemplate, &root);
+    std::vector<std::string> sounds;
+    boss.m_PlaySound = [&sounds](std::string_view key) { sounds.emplace_back(key); };
+    boss.UpdateNumberOfPips(8, 0, true, 6);
+    boss.UpdatePipSprites(15);
+    Frames(1);
+    for (const auto& pip : boss.Pips()) {
+        EXPECT_EQ(pip->m_Object->Parent(), root);
+        EXPECT_FALSE(Fill(*pip).IsEnabled());   // hidden until its pop
+    }
+    SceneObject* left = root->FindChild("decoration left");
+    ASSERT_NE(left, nullptr);
+    EXPECT_FALSE(left->ActiveSelf());
+    StepFixed(72);   // 1.44 s: the last pip has popped, the right end piece not yet
+    // The two zirovemare pips popped red, each with its sound and three particles.
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), std::string(HealthBar::kLoseMaxHealthSound)), 2);
+    EXPECT_EQ(boss.PipAt(6)->m_PopColour, HealthPip::kRed);
+    EXPECT_EQ(boss.PipAt(5)->m_PopColour, HealthPip::kWhite);
+    EXPECT_EQ(ChildrenFrom(*root, HealthBarParticle::kZirovemareTemplate).size(), 6u);
+    EXPECT_TRUE(left->ActiveSelf());
+    EXPECT_FALSE(root->FindChild("decoration right")->ActiveSelf());
+    StepFixed(8);
+    Frames(1);
+    EXPECT_TRUE(root->FindChild("decoration right")->ActiveSelf());
+    EXPECT_EQ(engine::RectOf(*left).AnchoredPosition().x, boss.m_Decoration1.x);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(SpriteName(Fill(*boss.PipAt(i))), "boss pip full water") << i;
+    EXPECT_EQ(SpriteName(Fill(*boss.PipAt(7))), "boss pip half water");
+    for (const auto& pip : boss.Pips()) EXPECT_TRUE(Fill(*pip).IsEnabled());
+    Frames(40);   // the burst is gone after its life
+    EXPECT_TRUE(ChildrenFrom(*root, HealthBarParticle::kZirovemareTemplate).empty());
+
+    // The fade reaches the pip images.
+    boss.SetBossTargetAlpha(0.1f);
+    for (int i = 0; i < 10; ++i) StepFixed(1);
+    Frames(1);
+    EXPECT_NEAR(Fill(*boss.PipAt(0)).GetColor().a, boss.m_BossCurAlpha, 1e-6f);
+    EXPECT_LT(boss.m_BossCurAlpha, 0.25f);
+}
+
+TEST_F(HealthBarWidgetsTest, AThemeWithoutBossSpritesIsLoggedAndKeepsThePlainPips)
+{
+    StageController::Theme = ThemeId::WATER;
+    HealthBar& boss = Make(HealthBarObject::kBossTemplate);
+    boss.m_BossSpriteSets.resize(1);
+    engine::LogCapture log;
+    boss.UpdateNumberOfPips(2, 0, true, 0);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "no full and half sprite for theme 2"));
+    EXPECT_EQ(boss.PipAt(0)->m_Sprite, "pip full");
+}
+
+TEST_F(HealthBarWidgetsTest, TurningInvisibleCrossFadesTheFillWithSteamAndHoldsWhilePaused)
+{
+    SceneObject& poolObject = world.CreateObject("pool");
+    HealthBar& bar = Make(HealthBarObject::kPlayerTemplate);
+    bar.m_Pool = engine::Handle<ObjectPool>(&poolObject.AddComponent<ObjectPool>());
+    bar.UpdateNumberOfPips(3, 0, true, 0);
+    StageController::SetHealth(6);
+    bar.UpdatePipSprites(-1);
+    Frames(1);
+    engine::LogCapture log;
+    bar.SetProperty(HealthBar::PROPERTY::INVISIBLE);
+    // The steam comes from the pool, which is not built here: it says so.
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "'curry steam burst0'"));
+    const HealthPip& pip = *bar.PipAt(0);
+    const engine::UiImage& overlay = *pip.m_Widget->m_InvisibleOverlay;
+    Frames(4);
+    EXPECT_TRUE(overlay.IsEnabled());
+    EXPECT_EQ(SpriteName(overlay), "pip invisible");
+    const float midway = overlay.GetColor().a;
+    EXPECT_GT(midway, 0.0f);
+    EXPECT_LT(midway, 1.0f);
+    stage.paused = true;
+    Frames(20);
+    EXPECT_FLOAT_EQ(overlay.GetColor().a, midway);
+    stage.paused = false;
+    Frames(12);
+    EXPECT_FLOAT_EQ(overlay.GetColor().a, 1.0f);
+    EXPECT_FLOAT_EQ(Fill(pip).GetColor().a, 0.0f);
+
+    bar.RemoveProperty(HealthBar::PROPERTY::INVISIBLE);
+    Frames(12);
+    EXPECT_FALSE(overlay.IsEnabled());
+    EXPECT_TRUE(Fill(pip).IsEnabled());
+    EXPECT_FLOAT_EQ(Fill(pip).GetColor().a, 1.0f);
+}
+
+// Runs a routine on an object of the test world and reports when it ends.
+class RoutineProbe : public engine::Component {
+public:
+    bool done = false;
+    void Run(engine::Routine inner) { StartRoutine(Wrap(std::move(inner))); }
+
+private:
+    engine::Routine Wrap(engine::Routine inner)
+    {
+        co_await std::move(inner);
+        done = true;
+    }
+};
+
+TEST_F(HealthBarWidgetsTest, WaitsCountOnlyUnpausedFramesAndWaitOutAPause)
+{
+    // frames: pause pattern per frame (1 paused); expected: frame index at which the wait is over.
+    struct Case { const char* name; std::vector<int> paused; int frames; float seconds; int endsAfter; };
+    const Case cases[] = {
+        {"three frames", {0, 0, 0, 0, 0}, 3, 0.0f, 3},
+        {"three frames across a pause", {0, 1, 1, 0, 0, 0}, 3, 0.0f, 5},
+        {"nothing to count still waits out a pause", {1, 1, 0, 0}, 0, 0.0f, 3},
+        {"0.05 s of real time", {0, 0, 0, 0, 0}, 0, 0.05f, 3},
+        {"0.05 s across a pause", {0, 1, 1, 0, 0, 0}, 0, 0.05f, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage.paused = c.paused[0] != 0;
+        SceneObject& o = world.CreateObject("probe");
+        RoutineProbe& probe = o.AddComponent<RoutineProbe>();
+        probe.Run(c.seconds > 0.0f ? HealthBarRoutines::WaitForSecondsRealtimeOrWhilePaused(c.seconds)
+                                   : HealthBarRoutines::WaitForFramesOrWhilePaused(c.frames));
+        int endedAt = -1;
+        for (size_t f = 0; f < c.paused.size() && endedAt < 0; ++f) {
+            stage.paused = c.paused[f] != 0;
+            RunFrame(1.0 / 60.0);
+            if (probe.done) endedAt = static_cast<int>(f + 1);
+        }
+        EXPECT_EQ(endedAt, c.endsAfter);
+        engine::Destroy(&o);
+        RunFrame(0.0);
+    }
+}
+
+TEST_F(HealthBarWidgetsTest, FadeAlphaEasesOverRealTimeAndEndsOnItsValue)
+{
+    SceneObject& o = world.CreateObject("image");
+    engine::UiImage& image = o.AddComponent<engine::UiImage>();
+    RoutineProbe& probe = o.AddComponent<RoutineProbe>();
+    probe.Run(HealthBarRoutines::FadeAlpha(engine::Handle<engine::Graphic>(&image), 0.0f, 1.0f, 0.1f));
+    EXPECT_FLOAT_EQ(image.GetColor().a, 0.0f);   // the first frame starts at the first value
+    std::vector<float> seen;
+    for (int i = 0; i < 8 && !probe.done; ++i) {
+        RunFrame(0.025);
+        seen.push_back(image.GetColor().a);
+    }
+    EXPECT_TRUE(probe.done);
+    ASSERT_GE(seen.size(), 4u);
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]);
+    EXPECT_FLOAT_EQ(seen.back(), 1.0f);
+
+    // No duration: at once.
+    RoutineProbe& again = o.AddComponent<RoutineProbe>();
+    again.Run(HealthBarRoutines::FadeAlpha(engine::Handle<engine::Graphic>(&image), 1.0f, 0.25f, 0.0f));
+    EXPECT_TRUE(again.done);
+    EXPECT_FLOAT_EQ(image.GetColor().a, 0.25f);
+}
+
+} // namespace
