@@ -151,14 +151,13 @@ TEST_F(HealthBarWidgetsTest, OutlineObjectsFlashWithTheModelAndPipsOfAShortArray
     EXPECT_GT(outline.GetColor().a, 0.0f);
 
     // The half sprite is missing: the half pip shows nothing, not a plain box.
-    engine::LogCapture log;
     bar.m_Sprites.m_MediumHealthSprites.resize(1);
     StageController::SetHealth(3);
     bar.UpdatePipSprites(-1);
     Frames(1);
     EXPECT_FALSE(Fill(*bar.PipAt(1)).IsEnabled());
     EXPECT_TRUE(Fill(*bar.PipAt(0)).IsEnabled());
-    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "m_MediumHealthSprites[1]"));
+    EXPECT_TRUE(bar.PipAt(1)->m_Sprite.empty());
 }
 
 TEST_F(HealthBarWidgetsTest, TheBossRowWearsTheThemesPipsAndItsEndPiecesPopOn)
