@@ -15,6 +15,8 @@
 #include "engine/render/Camera.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "levelgen/Level.hpp"
+#include "player/health/HealthBarLink.hpp"
+#include "player/health/HealthBarObject.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
@@ -146,6 +148,7 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options, engine::Vec2 heroSta
             camObj.SetPosition(engine::Vec3{w * 0.5f, -h * 0.5f, -10.0f});
             cam.SetOrthographicSize(std::max(h * 0.5f, w * 0.5f / (16.0f / 9.0f)) + kCameraMargin);
         }
+        HealthBarCanvas::CreateStandIn(scene, HealthBar::kStartPermPips);   // until the heads-up display
         Player::RegisterTemplate();
         engine::SceneObject* inputObj = engine::Templates::TryInstantiate(PlayerInput::kTemplateName);
         PlayerInput* input = inputObj ? inputObj->GetComponent<PlayerInput>() : nullptr;
@@ -174,5 +177,6 @@ std::string HeroStateLine()
         additive += std::to_string(s.id);
     }
     return "hero " + std::string(pos) + " unique=" + std::to_string(hero->UniqueState()) +
-           " additive=" + (additive.empty() ? "-" : additive) + " health=" + std::to_string(StageController::Health());
+           " additive=" + (additive.empty() ? "-" : additive) + " health=" + std::to_string(StageController::Health()) + " " +
+           PipsStateField(HealthBarLink::Current() ? HealthBarLink::Current()->PlayerHealthBar() : nullptr);
 }

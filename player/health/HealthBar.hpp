@@ -72,6 +72,7 @@ public:
     static constexpr float kIncreaseTickSeconds = 0.02f;
     static constexpr int32_t kTempItemDelay = 8;
     static constexpr int32_t kMaxPipCount = 100;
+    static constexpr int32_t kStartPermPips = 4;
     static constexpr int32_t PIPS_PER_GROUP = 10;
 
     HealthBar();
@@ -115,7 +116,7 @@ public:
 
     // Units per pip and pip counts.
     int32_t m_CurHealthPerPip = 2;
-    int32_t TOTAL_PERM_PIPS = 4;
+    int32_t TOTAL_PERM_PIPS = kStartPermPips;
     int32_t TOTAL_TEMP_PIPS = 0;
     int32_t TOTAL_PERM_PIPS_WITHOUT_KNGHTMARE = 0;
     bool m_HadHalfPipBeforeSmallPips = false;

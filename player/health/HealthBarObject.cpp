@@ -6,12 +6,14 @@
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "player/health/HealthPipWidget.hpp"
+#include "stage/StageController.hpp"
 
 namespace {
 // The boss row's end pieces, hidden until the pop-on reaches them.
@@ -98,5 +100,42 @@ void HealthBarObject::OnDestroy()
     m_Bypass = nullptr;
 }
 
+namespace {
+constexpr engine::Vec2 kReferenceResolution{480.0f, 270.0f};   // bar units are art pixels
+constexpr engine::Vec2 kPlayerBarCorner{12.0f, -18.0f};
+constexpr float kBossBarDrop = -24.0f;
+} // namespace
+
+HealthBarCanvas& HealthBarCanvas::CreateStandIn(engine::Scene& scene, int32_t permPips)
+{
+    HealthBarObject::RegisterTemplates();
+    engine::SceneObject& root = scene.CreateObject("health canvas");
+    root.AddComponent<engine::Canvas>().SetSortingOrder(10);
+    engine::CanvasScaler& scaler = root.AddComponent<engine::CanvasScaler>();
+    scaler.SetMode(engine::CanvasScaler::Mode::SCALE_WITH_SCREEN_SIZE);
+    scaler.SetReferenceResolution(kReferenceResolution);
+    HealthBarCanvas& link = root.AddComponent<HealthBarCanvas>();
+
+    engine::SceneObject& player = engine::Templates::Instantiate(HealthBarObject::kPlayerTemplate, {}, &root);
+    engine::RectOf(player).SetAnchoredPosition(kPlayerBarCorner);
+    link.m_Player = player.GetComponent<HealthBarObject>();
+    link.m_Player->Bar().SetPermPips(permPips);
+
+    engine::SceneObject& boss = engine::Templates::Instantiate(HealthBarObject::kBossTemplate, {}, &root);
+    engine::RectTransform& bossRect = engine::RectOf(boss);
+    bossRect.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+    bossRect.SetAnchoredPosition({0.0f, kBossBarDrop});
+    link.m_Boss = boss.GetComponent<HealthBarObject>();
+    boss.SetActive(false);
+    return link;
+}
+
 void HealthBarCanvas::OnAwake() { HealthBarLink::SetCurrent(this); }
+
+void HealthBarCanvas::OnUpdate()
+{
+    if (!m_Player || StageController::Health() == m_DrawnHealth) return;
+    m_DrawnHealth = StageController::Health();
+    m_Player->Bar().UpdatePipSprites(-1);
+}
 void HealthBarCanvas::OnDestroy() { HealthBarLink::ClearCurrent(this); }

@@ -9,6 +9,10 @@
 
 class TimeScaleBypass;
 
+namespace engine {
+class Scene;
+}
+
 class HealthBarObject : public engine::Component {
 public:
     static constexpr std::string_view kPlayerTemplate = "player health bar";
@@ -39,7 +43,16 @@ public:
     HealthBarObject* m_Player = nullptr;
     HealthBarObject* m_Boss = nullptr;
 
+    // A screen canvas in the scene with the player bar (the given permanent pips, drawn at the
+    // current health) in its top-left corner and the boss bar hidden at its top. While no
+    // heads-up display redraws the bar, this one redraws it whenever the health changes.
+    static HealthBarCanvas& CreateStandIn(engine::Scene& scene, int32_t permPips);
+
 protected:
     void OnAwake() override;
+    void OnUpdate() override;
     void OnDestroy() override;
+
+private:
+    int32_t m_DrawnHealth = -1;
 };

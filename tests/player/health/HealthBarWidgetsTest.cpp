@@ -319,3 +319,28 @@ TEST_F(HealthBarWidgetsTest, FadeAlphaEasesOverRealTimeAndEndsOnItsValue)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HealthBarWidgetsTest, TheStandInCanvasLinksItsBarsAndRedrawsOnAHealthChange)
+{
+    StageController::SetHealth(8);
+    HealthBarCanvas& canvas = HealthBarCanvas::CreateStandIn(world.ActiveScene(), HealthBar::kStartPermPips);
+    ASSERT_EQ(HealthBarLink::Current(), &canvas);
+    ASSERT_NE(canvas.BossHealthBar(), nullptr);
+    EXPECT_FALSE(canvas.m_Boss->GetObject().ActiveSelf());
+    RunFrame(1.0 / 60.0);
+    EXPECT_EQ(PipsStateField(HealthBarLink::Current()->PlayerHealthBar()), "pips=FFFF");
+    struct Case { int health; const char* field; const char* lastSprite; };
+    const Case cases[] = {{3, "pips=FHEE", "pip empty"}, {20, "pips=FFFF", "pip full"}, {0, "pips=EEEE", "pip empty"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.health);
+        StageController::SetHealth(c.health);
+        RunFrame(1.0 / 60.0);
+        HealthBar& bar = *canvas.PlayerHealthBar();
+        EXPECT_EQ(PipsStateField(&bar), c.field);
+        EXPECT_EQ(SpriteName(Fill(*bar.PipAt(3))), c.lastSprite);
+    }
+}
+
+} // namespace
