@@ -2,7 +2,10 @@
 // for all of them: the work a pip-count change costs the frame it happens in.
 #include <benchmark/benchmark.h>
 
+#include "engine/core/Templates.hpp"
+#include "engine/testing/HeadlessWorld.hpp"
 #include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarObject.hpp"
 #include "player/health/HealthPipPulse.hpp"
 #include "stage/StageController.hpp"
 
@@ -40,5 +43,43 @@ void BM_FrameOnly(benchmark::State& state)
     StageController::SetHealth(StageController::kStartHealth);
 }
 BENCHMARK(BM_FrameOnly);
+
+// The same on a bar object: every pip and row is an interface object that is made, parented,
+// redrawn and (at the end of the frame) destroyed.
+void BM_RebuildRedistributeAndFrameWithObjects(benchmark::State& state)
+{
+    engine::test::HeadlessWorld env;
+    HealthBarObject::RegisterTemplates();
+    HealthBar& bar =
+        engine::Templates::Instantiate(HealthBarObject::kPlayerTemplate).GetComponent<HealthBarObject>()->Bar();
+    StageController::SetHealth(2);
+    for (auto _ : state) {
+        bar.UpdateNumberOfPips(0, 0, true, 0);
+        bar.UpdateNumberOfPips(kPips, 0, true, 0);
+        bar.UpdatePipSprites(-1);
+        env.RunFrame(1.0 / 60.0);   // the bar's frame, then the removed objects go
+        benchmark::DoNotOptimize(bar.Groups().size());
+    }
+    StageController::SetHealth(StageController::kStartHealth);
+}
+BENCHMARK(BM_RebuildRedistributeAndFrameWithObjects);
+
+// One rendered frame of a standing bar object: effects, grey-outs, outlines and the redraw.
+void BM_FrameOnlyWithObjects(benchmark::State& state)
+{
+    engine::test::HeadlessWorld env;
+    HealthBarObject::RegisterTemplates();
+    HealthBar& bar =
+        engine::Templates::Instantiate(HealthBarObject::kPlayerTemplate).GetComponent<HealthBarObject>()->Bar();
+    bar.UpdateNumberOfPips(kPips, 0, true, 0);
+    StageController::SetHealth(2);
+    bar.UpdatePipSprites(-1);
+    for (auto _ : state) {
+        bar.OnUpdate(1.0f / 60.0f, false);
+        benchmark::DoNotOptimize(bar.PipAt(0)->lowHealth.Alpha());
+    }
+    StageController::SetHealth(StageController::kStartHealth);
+}
+BENCHMARK(BM_FrameOnlyWithObjects);
 
 } // namespace

@@ -21,6 +21,7 @@ constexpr float kHalfThreshold = -0.5f;
 constexpr float kTwoThirdsThreshold = -0.34f;
 constexpr float kOneThirdThreshold = -0.67f;
 constexpr float kBossAlphaStep = 0.1f;   // per fixed step
+constexpr size_t kMaxSpareObjects = 40;   // pip and row objects kept for reuse
 
 // Pop effects.
 constexpr int kZirovemareParticles = 3;
@@ -63,7 +64,7 @@ void HealthBar::AttachTo(engine::SceneObject& container, engine::Component* rout
     m_DecorationObjects[1] = engine::Handle<engine::SceneObject>(container.FindChild("decoration right"));
     for (auto& group : m_Groups) {
         if (!Lives(group->m_Object) && CanCreateObjects(HealthPipGroupWidget::kTemplate)) {
-            engine::SceneObject& o = engine::Templates::Instantiate(HealthPipGroupWidget::kTemplate, {}, &container);
+            engine::SceneObject& o = TakeObject(HealthPipGroupWidget::kTemplate);
             group->m_Object = engine::Handle<engine::SceneObject>(&o);
             group->m_Widget = o.GetComponent<HealthPipGroupWidget>();
         }
@@ -92,22 +93,40 @@ bool HealthBar::CanCreateObjects(std::string_view templateName)
 void HealthBar::CreatePipObject(HealthPipBase& pip, std::string_view templateName)
 {
     if (!CanCreateObjects(templateName)) return;
-    engine::SceneObject& o = engine::Templates::Instantiate(templateName, {}, m_Container.Get());
+    engine::SceneObject& o = TakeObject(templateName);
     pip.m_Object = engine::Handle<engine::SceneObject>(&o);
     pip.m_Widget = o.GetComponent<HealthPipWidget>();
     if (!pip.m_Widget) return;
+    pip.m_Widget->ResetForReuse();
     // The template says which pulse forms the pip may take.
     for (auto p : {HealthPipBase::PIP_PROPERTY::CAN_BE_SHELL, HealthPipBase::PIP_PROPERTY::CAN_BE_SMALL}) {
         if ((pip.m_Widget->m_TemplateProperties & static_cast<int32_t>(p)) != 0) pip.SetProperty(p);
     }
 }
 
-void HealthBar::DestroyObject(engine::Handle<engine::SceneObject>& object)
+engine::SceneObject& HealthBar::TakeObject(std::string_view templateName)
+{
+    // A pip count that falls and rises again reuses the objects it let go.
+    for (auto it = m_SpareObjects.rbegin(); it != m_SpareObjects.rend(); ++it) {
+        if (!Lives(*it) || (*it)->TemplateName() != templateName) continue;
+        engine::SceneObject& o = **it;
+        m_SpareObjects.erase(std::next(it).base());
+        o.SetActive(true);
+        return o;
+    }
+    return engine::Templates::Instantiate(templateName, {}, m_Container.Get());
+}
+
+void HealthBar::ReleaseObject(engine::Handle<engine::SceneObject>& object)
 {
     if (Lives(object)) {
-        // Hidden now; removed at the end of the frame.
         object->SetActive(false);
-        engine::Destroy(object.Get());
+        if (Lives(m_Container) && m_SpareObjects.size() < kMaxSpareObjects) {
+            if (object->Parent() != m_Container.Get()) object->SetParent(m_Container.Get(), false);
+            m_SpareObjects.push_back(object);
+        } else {
+            engine::Destroy(object.Get());
+        }
     }
     object.Reset();
 }
@@ -200,8 +219,11 @@ void HealthBar::CreateGlow(const HealthPip& pip)
 void HealthBar::FadeAlpha(engine::Graphic* image, float from, float to, float duration)
 {
     if (!image) return;
-    if (m_RoutineHost && m_RoutineHost->GetObject().ActiveInHierarchy() && duration > 0.0f) {
-        m_RoutineHost->StartRoutine(
+    // A pip's fade runs on the pip's object, so it ends when the object is let go.
+    engine::Component* host = image->GetObject().GetComponentInParent<HealthPipWidget>();
+    if (!host) host = m_RoutineHost;
+    if (host && host->GetObject().ActiveInHierarchy() && duration > 0.0f) {
+        host->StartRoutine(
             HealthBarRoutines::FadeAlpha(engine::Handle<engine::Graphic>(image), from, to, duration));
         return;
     }
@@ -239,7 +261,7 @@ HealthPipExtraPip& HealthBar::AddExtraPip(std::unique_ptr<HealthPipExtraPip> pip
 void HealthBar::DestroyExtraPip(HealthPipExtraPip& pip)
 {
     RemovePlayerPip(pip);
-    DestroyObject(pip.m_Object);
+    ReleaseObject(pip.m_Object);
     std::erase_if(m_ExtraPipObjects, [&pip](const auto& owned) { return owned.get() == &pip; });
 }
 
@@ -426,7 +448,7 @@ HealthPipGroup& HealthBar::CreateNewGroup()
     group->RootPos = GetRootPosForGroup(static_cast<int32_t>(m_Groups.size()));
     group->m_AnchoredPosition = group->RootPos;
     if (CanCreateObjects(HealthPipGroupWidget::kTemplate)) {
-        engine::SceneObject& o = engine::Templates::Instantiate(HealthPipGroupWidget::kTemplate, {}, m_Container.Get());
+        engine::SceneObject& o = TakeObject(HealthPipGroupWidget::kTemplate);
         group->m_Object = engine::Handle<engine::SceneObject>(&o);
         group->m_Widget = o.GetComponent<HealthPipGroupWidget>();
         if (group->m_Widget) group->m_Widget->Show(*group);
@@ -448,7 +470,7 @@ void HealthBar::RemoveGroup(HealthPipGroup& group)
             }
         }
     }
-    DestroyObject(group.m_Object);
+    ReleaseObject(group.m_Object);
     std::erase_if(m_Groups, [&group](const auto& owned) { return owned.get() == &group; });
 }
 
@@ -747,7 +769,7 @@ void HealthBar::UpdateNumberOfPips(int32_t totalPerm, int32_t totalTemp, bool up
     }
     while (m_Pips.size() > wanted) {
         RemovePlayerPip(*m_Pips.back());
-        DestroyObject(m_Pips.back()->m_Object);
+        ReleaseObject(m_Pips.back()->m_Object);
         m_Pips.pop_back();
     }
     for (auto& pip : m_Pips) pip->m_IsTemp = pip->Index >= TOTAL_PERM_PIPS;

@@ -272,7 +272,8 @@ private:
     bool AllBossesHaveHalfHealth() const;
     void PopWithEffects(HealthPip& pip, const PipColour& colour, bool zirovemareEffect);
     void CreatePipObject(HealthPipBase& pip, std::string_view templateName);
-    void DestroyObject(engine::Handle<engine::SceneObject>& object);
+    engine::SceneObject& TakeObject(std::string_view templateName);
+    void ReleaseObject(engine::Handle<engine::SceneObject>& object);
     void CreatePooled(std::string_view name, engine::Vec2 at, engine::SceneObject* parent);
     ObjectPool* Pool() const;
     float CosmeticOffset(float range);
@@ -296,6 +297,7 @@ private:
     engine::Component* m_RoutineHost = nullptr;
     engine::Handle<engine::SceneObject> m_DecorationObjects[2];
     std::vector<std::string> m_MissingTemplates;   // each named once
+    std::vector<engine::Handle<engine::SceneObject>> m_SpareObjects;   // inactive, under the container
     engine::SystemRandom m_CosmeticRandom;
 
     std::vector<std::unique_ptr<HealthPip>> m_Pips;

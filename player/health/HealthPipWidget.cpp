@@ -133,6 +133,14 @@ void HealthPipWidget::ShowSprite(engine::UiImage& image, const std::string& spri
     image.SetSprite(sprite.empty() ? nullptr : engine::SpriteLibrary::Get(sprite));
 }
 
+void HealthPipWidget::ResetForReuse()
+{
+    StopAllRoutines();
+    if (m_Pip) m_Pip->SetAlpha(1.0f);
+    if (m_InvisibleOverlay) m_InvisibleOverlay->SetAlpha(1.0f);
+    engine::RectOf(GetObject()).SetAnchoredPosition({});
+}
+
 void HealthPipWidget::Show(const HealthPipBase& pip, float bossAlpha)
 {
     engine::RectTransform& rt = engine::RectOf(GetObject());

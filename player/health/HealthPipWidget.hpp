@@ -47,6 +47,8 @@ public:
     // Writes what the pip shows: place, draw order, fill sprite, grey-out, pulse and outline.
     // bossAlpha < 0 leaves the fill's alpha to its fades.
     void Show(const HealthPipBase& pip, float bossAlpha);
+    // Back to a freshly built pip's look before the object serves another pip.
+    void ResetForReuse();
 
 private:
     void ShowHealthPip(const HealthPip& pip, float bossAlpha);

@@ -57,7 +57,9 @@ protected:
     {
         std::vector<SceneObject*> out;
         for (const auto& child : parent.Children()) {
-            if (child->TemplateName() == templateName && !child->IsDestroyed()) out.push_back(child.get());
+            if (child->TemplateName() == templateName && !child->IsDestroyed() && child->ActiveSelf()) {
+                out.push_back(child.get());
+            }
         }
         return out;
     }
@@ -114,12 +116,40 @@ TEST_F(HealthBarWidgetsTest, RowsAndPipsAreObjectsInTheirDrawOrder)
         }
     }
 
-    // Fewer pips: the spare rows and pips go at the end of the frame.
+    // Fewer pips: the spare rows and pips are hidden, kept for the next rise.
     bar.SetPermPips(4);
     bar.UpdatePipSprites(-1);
     Frames(1);
     EXPECT_EQ(ChildrenFrom(*root, HealthPipGroupWidget::kTemplate).size(), 1u);
     EXPECT_EQ(ChildrenFrom(*bar.Groups()[0]->m_Object, HealthPipWidget::kTemplate).size(), 4u);
+    const int objects = root->ChildCount();
+    bar.SetPermPips(23);
+    bar.SetPermPips(4);
+    Frames(1);
+    EXPECT_EQ(root->ChildCount(), objects);
+}
+
+TEST_F(HealthBarWidgetsTest, AReusedPipObjectLooksNew)
+{
+    HealthBar& bar = Make(HealthBarObject::kPlayerTemplate);
+    bar.UpdateNumberOfPips(3, 0, true, 0);
+    StageController::SetHealth(6);
+    bar.UpdatePipSprites(-1);
+    bar.SetProperty(HealthBar::PROPERTY::INVISIBLE);
+    Frames(12);
+    ASSERT_FLOAT_EQ(Fill(*bar.PipAt(2)).GetColor().a, 0.0f);
+    bar.SetPermPips(1);   // pips 1 and 2 go while faded out
+    bar.RemoveProperty(HealthBar::PROPERTY::INVISIBLE);
+    Frames(12);
+    bar.SetPermPips(3);
+    bar.UpdatePipSprites(-1);
+    Frames(1);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(Fill(*bar.PipAt(i)).GetColor().a, 1.0f);
+        EXPECT_TRUE(Fill(*bar.PipAt(i)).IsEnabled());
+        EXPECT_FALSE(bar.PipAt(i)->m_Widget->m_InvisibleOverlay->IsEnabled());
+    }
 }
 
 TEST_F(HealthBarWidgetsTest, ThePipObjectsCarryTheTemplatePulseForms)
