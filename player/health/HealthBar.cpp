@@ -52,7 +52,16 @@ int32_t ClampPipCount(int32_t count, std::string_view what)
 } // namespace
 
 HealthBar::HealthBar() = default;
-HealthBar::~HealthBar() = default;
+HealthBar::~HealthBar()
+{
+    // Objects that outlive the bar must not call back into it.
+    for (HealthPipBase* pip : m_AllPips) {
+        if (pip->m_Widget && Lives(pip->m_Object)) {
+            pip->m_Widget->m_SetPipOrder = nullptr;
+            pip->m_Widget->m_OnTearsShakeEnd = nullptr;
+        }
+    }
+}
 
 // ---- objects ----
 
@@ -98,6 +107,13 @@ void HealthBar::CreatePipObject(HealthPipBase& pip, std::string_view templateNam
     pip.m_Widget = o.GetComponent<HealthPipWidget>();
     if (!pip.m_Widget) return;
     pip.m_Widget->ResetForReuse();
+    pip.m_Widget->m_SetPipOrder = [this](bool leftOnTop) { SetPipOrder(leftOnTop); };
+    if (auto* health = dynamic_cast<HealthPip*>(&pip)) {
+        // The shake of the first pip ends the tears' block; the bar then loses a pip.
+        pip.m_Widget->m_OnTearsShakeEnd = [this, health] {
+            if (health->Index == 0 && HasProperty(PROPERTY::BLOCK_DEATH)) LosePipCallback();
+        };
+    }
     // The template says which pulse forms the pip may take.
     for (auto p : {HealthPipBase::PIP_PROPERTY::CAN_BE_SHELL, HealthPipBase::PIP_PROPERTY::CAN_BE_SMALL}) {
         if ((pip.m_Widget->m_TemplateProperties & static_cast<int32_t>(p)) != 0) pip.SetProperty(p);
@@ -120,6 +136,10 @@ engine::SceneObject& HealthBar::TakeObject(std::string_view templateName)
 void HealthBar::ReleaseObject(engine::Handle<engine::SceneObject>& object)
 {
     if (Lives(object)) {
+        if (auto* widget = object->GetComponent<HealthPipWidget>()) {
+            widget->m_SetPipOrder = nullptr;
+            widget->m_OnTearsShakeEnd = nullptr;
+        }
         object->SetActive(false);
         if (Lives(m_Container) && m_SpareObjects.size() < kMaxSpareObjects) {
             if (object->Parent() != m_Container.Get()) object->SetParent(m_Container.Get(), false);
@@ -984,6 +1004,8 @@ void HealthBar::SetProperty(PROPERTY p)
     // Invisible pips move the extra pips and the active row.
     if (p == PROPERTY::INVISIBLE && m_IsPlayer) RedistributePipsInGroups();
     UpdatePlayerPipGraphics();
+    // The tears shake starts with the leftmost pip on top.
+    if (p == PROPERTY::BLOCK_DEATH && m_IsPlayer) SetPipOrder(true);
     LastAddedProperty = PROPERTY::NONE;
 }
 

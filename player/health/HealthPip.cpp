@@ -89,6 +89,19 @@ void HealthPip::UpdateGraphics()
         owner.FadeAlpha(fill, 1.0f, 0.0f, kInvisibleFadeSeconds);
         owner.WobblePip(*this, kInvisibleFadeSeconds);
     }
+    // Tears shake: only when the block has just begun; it ends with the bar's lost pip.
+    if (m_Widget) {
+        const bool blocking = bar.HasProperty(BP::BLOCK_DEATH) && !hidden;
+        if (!blocking) m_Widget->HideTears();
+        else if (bar.LastAddedProperty == BP::BLOCK_DEATH) {
+            const bool shell = bar.HasProperty(BP::SHELL);
+            const bool full = Index == 0;
+            const std::string_view animation = shell                           ? "shake shell"
+                                               : full && bar.HasProperty(BP::BLUE) ? "shake borscht"
+                                                                                   : "shake";
+            m_Widget->PlayTearsShake(full, animation);
+        }
+    }
     const int32_t health = StageController::Health();
     OT type = OT::NORMAL;
     if (bar.HasProperty(BP::SHELL)) type = health < Index + 1 ? OT::BEETLE_VERAVA_EMPTY : OT::BEETLE_VERAVA;

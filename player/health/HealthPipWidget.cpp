@@ -1,12 +1,14 @@
 #include "player/health/HealthPipWidget.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthPip.hpp"
@@ -18,6 +20,13 @@ constexpr engine::Vec2 kOutlineMargin{4.0f, 4.0f};
 constexpr engine::Color kGreyOutColour{0.0f, 0.0f, 0.0f, 0.0f};
 constexpr engine::Color kOutlineColour{1.0f, 0.0f, 0.0f, 0.0f};
 constexpr std::string_view kZirovemareSprite = "zirovemare pip particle";
+
+// The tears shake swaps which end of the row draws on top on these frames.
+constexpr int kLeftOnTopFrame = 0;
+constexpr int kRightOnTopFrame = 3;
+constexpr int kLeftOnTopAgainFrame = 4;
+constexpr int kTearsShakeFrames = 6;
+constexpr float kTearsShakeFps = 12.0f;
 
 using PP = HealthPipBase::PIP_PROPERTY;
 using OT = HealthPipLowHealthFlash::OVERLAY_TYPE;
@@ -45,6 +54,8 @@ std::string Authored(const engine::Value& values, std::string_view key, std::str
     return values[key].AsString(std::string(fallback));
 }
 
+void AddTears(HealthPipWidget& w, const engine::Value& values);
+
 void BuildPip(engine::SceneObject& root, const engine::Value& values, bool extraPip)
 {
     PlaceBottomLeft(engine::RectOf(root), kPipSize);
@@ -62,6 +73,7 @@ void BuildPip(engine::SceneObject& root, const engine::Value& values, bool extra
     outline.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     outline.SetSizeDelta(kPipSize + kOutlineMargin);
     w.m_Outline->SetColor(kOutlineColour);
+    if (!extraPip) AddTears(w, values);
     if (extraPip) {
         // A food's extra pip shows its food's animation, which comes with the foods.
         w.m_Pip->SetEnabled(false);
@@ -78,6 +90,51 @@ void BuildPip(engine::SceneObject& root, const engine::Value& values, bool extra
     w.outlineBeetleVeravaEmpty = Authored(values, "outlineBeetleVeravaEmpty", "pip outline shell empty");
     w.outlineVerava = Authored(values, "outlineVerava", "pip outline shield");
     w.outlineInvisible = Authored(values, "outlineInvisible", "");
+}
+
+Animated& AddShake(HealthPipWidget& w, engine::UiImage& image, const engine::Value& values, bool full)
+{
+    Animated& anim = image.GetObject().AddComponent<Animated>();
+    const int frames = std::max(kLeftOnTopAgainFrame + 1, static_cast<int>(values["tearsShakeFrames"].AsFloat(kTearsShakeFrames)));
+    const float fps = values["tearsShakeFps"].AsFloat(kTearsShakeFps);
+    std::vector<std::string> names{"shake", "shake shell"};
+    if (full) names.emplace_back("shake borscht");
+    for (const std::string& name : names) {
+        Animated::ANIMATION a;
+        a.name = name;
+        a.fps = fps;
+        a.loop = false;
+        const std::string sprite = Authored(values, full ? "tearsFullSprite" : "tearsEmptySprite",
+                                            full ? "pip tears full" : "pip tears empty") +
+                                   (name == "shake" ? "" : name.substr(5));
+        for (int f = 0; f < frames; ++f) a.sprites.push_back(engine::SpriteLibrary::Get(sprite));
+        anim.AddAnimation(std::move(a));
+        HealthPipWidget* widget = &w;
+        auto order = [widget](bool leftOnTop) {
+            return [widget, leftOnTop] {
+                if (widget->m_SetPipOrder) widget->m_SetPipOrder(leftOnTop);
+            };
+        };
+        anim.SetAnimFrameDelegate(name, kLeftOnTopFrame, order(true));
+        anim.SetAnimFrameDelegate(name, kRightOnTopFrame, order(false));
+        anim.SetAnimFrameDelegate(name, kLeftOnTopAgainFrame, order(true));
+        anim.SetEndOfAnimDelegate(name, [widget] {
+            if (widget->m_OnTearsShakeEnd) widget->m_OnTearsShakeEnd();
+        });
+    }
+    // Still until a shake starts: a stepping animation would run its frame calls on every pip.
+    anim.SetEnabled(false);
+    return anim;
+}
+
+void AddTears(HealthPipWidget& w, const engine::Value& values)
+{
+    w.m_TearsEmpty = &AddImage(w.GetObject(), "tears overlay empty", true);
+    w.m_TearsFull = &AddImage(w.GetObject(), "tears overlay full", true);
+    w.m_TearsEmptyAnim = &AddShake(w, *w.m_TearsEmpty, values, false);
+    w.m_TearsFullAnim = &AddShake(w, *w.m_TearsFull, values, true);
+    w.m_TearsEmpty->SetEnabled(false);
+    w.m_TearsFull->SetEnabled(false);
 }
 
 void BuildGroup(engine::SceneObject& root, const engine::Value&)
@@ -133,9 +190,36 @@ void HealthPipWidget::ShowSprite(engine::UiImage& image, const std::string& spri
     image.SetSprite(sprite.empty() ? nullptr : engine::SpriteLibrary::Get(sprite));
 }
 
+void HealthPipWidget::PlayTearsShake(bool full, std::string_view animation)
+{
+    if (!m_TearsFull || !m_TearsEmpty) return;
+    HideTears();
+    engine::UiImage& image = full ? *m_TearsFull : *m_TearsEmpty;
+    Animated& anim = full ? *m_TearsFullAnim : *m_TearsEmptyAnim;
+    image.SetEnabled(true);
+    anim.SetEnabled(true);
+    anim.PlayAnimation(anim.HasAnimation(animation) ? animation : std::string_view("shake"), true);
+}
+
+void HealthPipWidget::HideTears()
+{
+    for (engine::UiImage* image : {m_TearsEmpty, m_TearsFull}) {
+        if (image) image->SetEnabled(false);
+    }
+    for (Animated* anim : {m_TearsEmptyAnim, m_TearsFullAnim}) {
+        if (anim) anim->SetEnabled(false);
+    }
+}
+
+bool HealthPipWidget::IsTearsShaking() const
+{
+    return (m_TearsFullAnim && m_TearsFullAnim->IsEnabled()) || (m_TearsEmptyAnim && m_TearsEmptyAnim->IsEnabled());
+}
+
 void HealthPipWidget::ResetForReuse()
 {
     StopAllRoutines();
+    HideTears();
     if (m_Pip) m_Pip->SetAlpha(1.0f);
     if (m_InvisibleOverlay) m_InvisibleOverlay->SetAlpha(1.0f);
     engine::RectOf(GetObject()).SetAnchoredPosition({});

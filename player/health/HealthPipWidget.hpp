@@ -3,6 +3,7 @@
 // own template, and the bar writes its model into them once per rendered frame. The objects know
 // nothing of the rules; they hold the images a pip draws with.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@ namespace engine {
 class UiImage;
 }
 
+class Animated;
 class HealthPip;
 class HealthPipBase;
 class HealthPipGroup;
@@ -31,6 +33,15 @@ public:
     engine::UiImage* m_GreyOut = nullptr;
     engine::UiImage* m_Pulse = nullptr;
     engine::UiImage* m_Outline = nullptr;
+    // The tears shake: the first pip shakes its full overlay, the others their empty one.
+    engine::UiImage* m_TearsEmpty = nullptr;
+    engine::UiImage* m_TearsFull = nullptr;
+    Animated* m_TearsEmptyAnim = nullptr;
+    Animated* m_TearsFullAnim = nullptr;
+
+    // What the shake's frames and end reach; the bar fills them in for the pip the object serves.
+    std::function<void(bool leftOnTop)> m_SetPipOrder;
+    std::function<void()> m_OnTearsShakeEnd;
 
     // Authored: the pip property flags the template grants and the overlay sprites.
     int32_t m_TemplateProperties = 0;
@@ -49,6 +60,11 @@ public:
     void Show(const HealthPipBase& pip, float bossAlpha);
     // Back to a freshly built pip's look before the object serves another pip.
     void ResetForReuse();
+    // Shows one tears overlay and plays its animation ("shake", "shake shell", "shake borscht")
+    // from the start; HideTears stops both.
+    void PlayTearsShake(bool full, std::string_view animation);
+    void HideTears();
+    bool IsTearsShaking() const;
 
 private:
     void ShowHealthPip(const HealthPip& pip, float bossAlpha);

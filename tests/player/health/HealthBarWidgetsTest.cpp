@@ -374,3 +374,46 @@ TEST_F(HealthBarWidgetsTest, TheStandInCanvasLinksItsBarsAndRedrawsOnAHealthChan
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HealthBarWidgetsTest, TheTearsShakeSwapsThePipOrderAndItsEndCostsAPip)
+{
+    SceneObject& poolObject = world.CreateObject("pool");
+    HealthBar& bar = Make(HealthBarObject::kPlayerTemplate);
+    bar.m_Pool = engine::Handle<ObjectPool>(&poolObject.AddComponent<ObjectPool>());
+    bar.UpdateNumberOfPips(3, 0, true, 0);
+    StageController::SetHealth(6);
+    bar.UpdatePipSprites(-1);
+    RunFrame(0.0);
+    bar.SetProperty(HealthBar::PROPERTY::BLOCK_DEATH);
+    HealthPipWidget& first = *bar.PipAt(0)->m_Widget;
+    HealthPipWidget& last = *bar.PipAt(2)->m_Widget;
+    EXPECT_TRUE(first.m_TearsFull->IsEnabled());
+    EXPECT_FALSE(first.m_TearsEmpty->IsEnabled());
+    EXPECT_TRUE(last.m_TearsEmpty->IsEnabled());
+    EXPECT_EQ(SpriteName(*first.m_TearsFull), "pip tears full");
+    EXPECT_GT(bar.PipAt(0)->m_SiblingIndex, bar.PipAt(2)->m_SiblingIndex);   // leftmost on top
+
+    // Frame 3 of the shake puts the rightmost pip on top, frame 4 the leftmost again.
+    bool rightOnTopSeen = false;
+    int steps = 0;
+    for (; steps < 100 && bar.HasProperty(HealthBar::PROPERTY::BLOCK_DEATH); ++steps) {
+        StepFixed(1);
+        EXPECT_FALSE(Fill(*bar.PipAt(0)).IsEnabled() && bar.HasProperty(HealthBar::PROPERTY::BLOCK_DEATH));
+        if (bar.HasProperty(HealthBar::PROPERTY::BLOCK_DEATH) &&
+            bar.PipAt(2)->m_SiblingIndex > bar.PipAt(0)->m_SiblingIndex) {
+            rightOnTopSeen = true;
+        }
+    }
+    EXPECT_TRUE(rightOnTopSeen);
+    EXPECT_LT(steps, 100);
+    EXPECT_EQ(bar.TOTAL_PERM_PIPS, 2);
+    EXPECT_EQ(StageController::Health(), 4);
+    EXPECT_FALSE(first.IsTearsShaking());
+    EXPECT_FALSE(first.m_TearsFull->IsEnabled());
+    RunFrame(0.0);
+    EXPECT_TRUE(Fill(*bar.PipAt(0)).IsEnabled());
+}
+
+} // namespace
