@@ -9,6 +9,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "foundation/assets/ObjectPool.hpp"
@@ -414,6 +415,60 @@ TEST_F(HealthBarWidgetsTest, TheTearsShakeSwapsThePipOrderAndItsEndCostsAPip)
     EXPECT_FALSE(first.m_TearsFull->IsEnabled());
     RunFrame(0.0);
     EXPECT_TRUE(Fill(*bar.PipAt(0)).IsEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HealthBarWidgetsTest, PipParticlesComeFromThePoolOnlyWhenTheirPulseRuns)
+{
+    SceneObject& poolObject = world.CreateObject("pool");
+    HealthBar& bar = Make(HealthBarObject::kPlayerTemplate);
+    bar.m_Pool = engine::Handle<ObjectPool>(&poolObject.AddComponent<ObjectPool>());
+    bar.UpdateNumberOfPips(2, 0, true, 0);
+    HealthPip& pip = *bar.PipAt(0);
+    struct Case { const char* name; bool poison; HealthPipPulse::PULSE_TYPE type; int poisonAsks; int glowAsks; };
+    const Case cases[] = {
+        {"no pulse", false, HealthPipPulse::PULSE_TYPE::TRIFLE, 0, 0},
+        {"poison pulse", true, HealthPipPulse::PULSE_TYPE::POISON, 1, 0},
+        {"trifle pulse", true, HealthPipPulse::PULSE_TYPE::TRIFLE, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HealthPipPulse::ResetShared(0);
+        if (c.poison) bar.SetProperty(HealthBar::PROPERTY::POISON);
+        HealthPipPulse::type = c.type;
+        engine::LogCapture log;
+        bar.CreatePoisonParticle(pip);
+        bar.CreateGlow(pip);
+        EXPECT_EQ(log.Count("'poison health bar particle0'"), c.poisonAsks);
+        EXPECT_EQ(log.Count("'trifle glow particle0'"), c.glowAsks);
+        bar.RemoveProperty(HealthBar::PROPERTY::POISON);
+        HealthPipPulse::ResetShared(0);
+        bar.OnFixedUpdate(0.02f);   // the pulse finishes and switches off
+    }
+    HealthPipPulse::ResetShared(0);
+}
+
+TEST_F(HealthBarWidgetsTest, HalfHealthBossesSparkOnTheCanvasAndPopSlower)
+{
+    SceneObject& poolObject = world.CreateObject("pool");
+    SceneObject& canvas = world.CreateObject("canvas");
+    canvas.AddComponent<engine::Canvas>();
+    SceneObject& o = engine::Templates::Instantiate(HealthBarObject::kBossTemplate, {}, &canvas);
+    HealthBar& boss = o.GetComponent<HealthBarObject>()->Bar();
+    boss.m_Pool = engine::Handle<ObjectPool>(&poolObject.AddComponent<ObjectPool>());
+    boss.m_AllBossesHaveHalfHealth = true;
+    engine::LogCapture log;
+    boss.UpdateNumberOfPips(2, 0, true, 0);
+    StepFixed(27);   // 0.54 s: the first pip pops at 0.55 s
+    EXPECT_EQ(log.Count("'genie spark UI0'"), 0);
+    StepFixed(1);
+    EXPECT_EQ(log.Count("'genie spark UI0'"), 2);
+    EXPECT_TRUE(boss.IsWobbling(*boss.PipAt(0)));
+    StepFixed(13);
+    EXPECT_EQ(log.Count("'genie spark UI0'"), 4);
 }
 
 } // namespace
