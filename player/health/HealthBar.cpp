@@ -67,7 +67,8 @@ HealthBar::~HealthBar()
 
 void HealthBar::AttachTo(engine::SceneObject& container, engine::Component* routineHost)
 {
-    m_Container = engine::Handle<engine::SceneObject>(&container);
+    engine::SceneObject* row = container.FindChild(kBossRowName);
+    m_Container = engine::Handle<engine::SceneObject>(row ? row : &container);
     m_RoutineHost = routineHost;
     m_DecorationObjects[0] = engine::Handle<engine::SceneObject>(container.FindChild("decoration left"));
     m_DecorationObjects[1] = engine::Handle<engine::SceneObject>(container.FindChild("decoration right"));
@@ -188,7 +189,8 @@ void HealthBar::SyncDecorations()
         if (!o || o->IsDestroyed()) continue;
         const Decoration& d = *decorations[i];
         if (o->ActiveSelf() != d.active) o->SetActive(d.active);
-        engine::RectOf(*o).SetAnchoredPosition({d.x, 0.0f});
+        engine::RectTransform& rt = engine::RectOf(*o);
+        rt.SetAnchoredPosition({d.x, rt.AnchoredPosition().y});
         if (auto* image = o->GetComponent<engine::UiImage>()) {
             image->SetEnabled(d.imageEnabled);
             image->SetAlpha(d.alpha);

@@ -64,6 +64,7 @@ public:
     static constexpr std::string_view kTearsActivateSound = "ui_food_tears_activate";
     static constexpr std::string_view kTearsBurst = "tears burst";
     static constexpr std::string_view kEmptyPip = "empty pip";
+    static constexpr std::string_view kBossRowName = "row";   // the child the boss bar's pips go under
     static constexpr std::string_view kLoseMaxHealthSound = "lose max health";
     static constexpr std::string_view kGenieSparkUi = "genie spark UI";
     static constexpr std::string_view kCurrySteamBurst = "curry steam burst";
@@ -104,8 +105,9 @@ public:
     std::function<void(std::string_view)> m_PlaySound;   // sound hook; empty plays nothing
     engine::Handle<ObjectPool> m_Pool;   // the pool effects come from; unset uses the shared one
 
-    // Where the bar's pip and row objects go, and the component its effect routines run on.
-    // Without a container the bar is a model only: nothing is drawn and fades end at once.
+    // Where the bar's pip and row objects go (under its "row" child when it has one), and the
+    // component its effect routines run on. Without a container the bar is a model only: nothing
+    // is drawn and fades end at once.
     void AttachTo(engine::SceneObject& container, engine::Component* routineHost);
     void DetachRoutineHost() { m_RoutineHost = nullptr; }
     engine::SceneObject* Container() const { return m_Container.Get(); }

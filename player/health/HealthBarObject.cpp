@@ -16,12 +16,18 @@
 #include "stage/StageController.hpp"
 
 namespace {
+// The boss row's pips are placed from x = 28 - 6n, so the row is moved back to sit centred between
+// its end pieces, which are placed about the bar's origin.
+constexpr float kBossRowOffsetX = -27.0f;
+constexpr float kDecorationMiddleY = 5.0f;   // level with the middle of a pip
+
 // The boss row's end pieces, hidden until the pop-on reaches them.
 void AddDecoration(engine::SceneObject& root, std::string name, const std::string& sprite)
 {
     engine::SceneObject& piece = root.CreateChild(std::move(name));
     engine::RectTransform& rt = engine::RectOf(piece);
     rt.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+    rt.SetAnchoredPosition({0.0f, kDecorationMiddleY});
     engine::UiImage& image = piece.AddComponent<engine::UiImage>();
     image.SetRaycastTarget(false);
     image.SetSprite(engine::SpriteLibrary::Get(sprite));
@@ -49,6 +55,14 @@ void BuildBar(engine::SceneObject& root, const engine::Value& values, bool playe
         HealthBar::BOSS_SPRITE_SET s;
         for (const engine::Value& name : set.Items()) s.m_Sprites.push_back(name.AsString());
         bar.m_BossSpriteSets.push_back(std::move(s));
+    }
+    if (!player) {
+        engine::SceneObject& row = root.CreateChild(std::string(HealthBar::kBossRowName));
+        engine::RectTransform& rt = engine::RectOf(row);
+        rt.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+        rt.SetPivot({0.0f, 0.0f});
+        rt.SetSizeDelta({});
+        rt.SetAnchoredPosition({values["rowOffsetX"].AsFloat(kBossRowOffsetX), 0.0f});
     }
     if (bar.m_HasDecorations) {
         AddDecoration(root, "decoration left", values["decorationLeftSprite"].AsString("boss bar end left"));

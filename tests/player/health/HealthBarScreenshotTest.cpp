@@ -1,5 +1,6 @@
 // The bar's own objects drawn through the real renderer: 4 pips at health 7, 23 pips in three rows
-// with the active row on top, and the low-health outline at full flash. The placeholder pips are
+// with the active row on top, the low-health outline at full flash, and a water boss's row of 8
+// at health 15 between its end pieces. The placeholder pips are
 // red full, red left half and dark empty; greyed rows are darkened by their grey-out copies. The
 // PNG is kept next to the test binary for a look.
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ protected:
     void SetUp() override { HealthBarObject::RegisterTemplates(); }
     void TearDown() override
     {
+        StageController::Theme = ThemeId::MUSHROOM;
         StageController::SetHealth(StageController::kStartHealth);
         HealthPipLowHealthFlash::ResetShared();
     }
@@ -84,6 +86,17 @@ TEST_F(HealthBarScreenshotTest, SevenOfFourRowsOfTwentyThreeAndTheLowHealthFlash
     Frames(low, 6);
     ASSERT_FLOAT_EQ(low.PipAt(0)->lowHealth.Alpha(), 1.0f);
 
+    StageController::Theme = ThemeId::WATER;
+    SceneObject& bossObject = Templates::Instantiate(HealthBarObject::kBossTemplate, {}, &canvas);
+    RectOf(bossObject).SetAnchors({0, 0}, {0, 0});
+    RectOf(bossObject).SetAnchoredPosition({440, 300});
+    bossObject.SetLocalScale(Vec2{2.0f, 2.0f});
+    HealthBar& boss = bossObject.GetComponent<HealthBarObject>()->Bar();
+    boss.UpdateNumberOfPips(8, 0, true, 0);
+    boss.UpdatePipSprites(15);
+    for (int i = 0; i < 80; ++i) boss.OnFixedUpdate(0.02f);   // every pop is done
+    boss.OnUpdate(1.0f / 60.0f, false);
+
     const Image shot = rs.RenderOffscreen(kWidth, kHeight);
     const std::filesystem::path png = std::filesystem::current_path() / "health_bar.png";
     std::string error;
@@ -101,6 +114,11 @@ TEST_F(HealthBarScreenshotTest, SevenOfFourRowsOfTwentyThreeAndTheLowHealthFlash
     EXPECT_LT(greyed.r + greyed.g + greyed.b, activeEmpty.r + activeEmpty.g + activeEmpty.b);
     // The outline shows red around the low pips.
     EXPECT_GT(px(30 - 2, 40 + s * 0.5f).r, 0.8f);
+    // The boss row wears the water boss's blue pips, the last one half full.
+    const Rect firstBossPip = RectOf(*boss.PipAt(0)->m_Object).CanvasRect();
+    const Color bossFull = px(firstBossPip.x + firstBossPip.width * 0.5f, firstBossPip.y + firstBossPip.height * 0.5f);
+    EXPECT_GT(bossFull.b, 0.8f);
+    EXPECT_LT(bossFull.r, 0.3f);
 }
 
 } // namespace

@@ -201,8 +201,10 @@ TEST_F(HealthBarWidgetsTest, TheBossRowWearsTheThemesPipsAndItsEndPiecesPopOn)
     boss.UpdateNumberOfPips(8, 0, true, 6);
     boss.UpdatePipSprites(15);
     Frames(1);
+    SceneObject* row = root->FindChild(HealthBar::kBossRowName);
+    ASSERT_NE(row, nullptr);
     for (const auto& pip : boss.Pips()) {
-        EXPECT_EQ(pip->m_Object->Parent(), root);
+        EXPECT_EQ(pip->m_Object->Parent(), row);
         EXPECT_FALSE(Fill(*pip).IsEnabled());   // hidden until its pop
     }
     SceneObject* left = root->FindChild("decoration left");
@@ -213,7 +215,7 @@ TEST_F(HealthBarWidgetsTest, TheBossRowWearsTheThemesPipsAndItsEndPiecesPopOn)
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), std::string(HealthBar::kLoseMaxHealthSound)), 2);
     EXPECT_EQ(boss.PipAt(6)->m_PopColour, HealthPip::kRed);
     EXPECT_EQ(boss.PipAt(5)->m_PopColour, HealthPip::kWhite);
-    EXPECT_EQ(ChildrenFrom(*root, HealthBarParticle::kZirovemareTemplate).size(), 6u);
+    EXPECT_EQ(ChildrenFrom(*row, HealthBarParticle::kZirovemareTemplate).size(), 6u);
     EXPECT_TRUE(left->ActiveSelf());
     EXPECT_FALSE(root->FindChild("decoration right")->ActiveSelf());
     StepFixed(8);
@@ -223,8 +225,16 @@ TEST_F(HealthBarWidgetsTest, TheBossRowWearsTheThemesPipsAndItsEndPiecesPopOn)
     for (int i = 0; i < 7; ++i) EXPECT_EQ(SpriteName(Fill(*boss.PipAt(i))), "boss pip full water") << i;
     EXPECT_EQ(SpriteName(Fill(*boss.PipAt(7))), "boss pip half water");
     for (const auto& pip : boss.Pips()) EXPECT_TRUE(Fill(*pip).IsEnabled());
+    // The row sits centred between its end pieces, clear of both.
+    const engine::Rect first = engine::RectOf(*boss.PipAt(0)->m_Object).CanvasRect();
+    const engine::Rect last = engine::RectOf(*boss.PipAt(7)->m_Object).CanvasRect();
+    const engine::Rect leftEnd = engine::RectOf(*left).CanvasRect();
+    const engine::Rect rightEnd = engine::RectOf(*root->FindChild("decoration right")).CanvasRect();
+    EXPECT_NEAR(first.x + last.x + last.width, leftEnd.x + rightEnd.x + rightEnd.width, 1.0f);
+    EXPECT_GT(first.x, leftEnd.x + leftEnd.width);
+    EXPECT_LT(last.x + last.width, rightEnd.x);
     Frames(40);   // the burst is gone after its life
-    EXPECT_TRUE(ChildrenFrom(*root, HealthBarParticle::kZirovemareTemplate).empty());
+    EXPECT_TRUE(ChildrenFrom(*row, HealthBarParticle::kZirovemareTemplate).empty());
 
     // The fade reaches the pip images.
     boss.SetBossTargetAlpha(0.1f);
