@@ -73,17 +73,17 @@ void HealthBar::AttachTo(engine::SceneObject& container, engine::Component* rout
     m_DecorationObjects[0] = engine::Handle<engine::SceneObject>(container.FindChild("decoration left"));
     m_DecorationObjects[1] = engine::Handle<engine::SceneObject>(container.FindChild("decoration right"));
     for (auto& group : m_Groups) {
-        if (!Lives(group->m_Object) && CanCreateObjects(HealthPipGroupWidget::kTemplate)) {
-            engine::SceneObject& o = TakeObject(HealthPipGroupWidget::kTemplate);
+        if (!Lives(group->m_Object) && CanCreateObjects(m_GroupPrefab)) {
+            engine::SceneObject& o = TakeObject(m_GroupPrefab);
             group->m_Object = engine::Handle<engine::SceneObject>(&o);
             group->m_Widget = o.GetComponent<HealthPipGroupWidget>();
         }
     }
     for (auto& pip : m_Pips) {
-        if (!Lives(pip->m_Object)) CreatePipObject(*pip, HealthPipWidget::kTemplate);
+        if (!Lives(pip->m_Object)) CreatePipObject(*pip, m_PipPrefab);
     }
     for (auto& extra : m_ExtraPipObjects) {
-        if (!Lives(extra->m_Object)) CreatePipObject(*extra, HealthPipWidget::kExtraPipTemplate);
+        if (!Lives(extra->m_Object)) CreatePipObject(*extra, m_ExtraPipPrefab);
     }
     SyncWidgets();
 }
@@ -276,7 +276,7 @@ HealthPipExtraPip& HealthBar::AddExtraPip(std::unique_ptr<HealthPipExtraPip> pip
     m_ExtraPipObjects.push_back(std::move(pip));
     m_ExtraPips.push_back(&added);
     m_AllPips.push_back(&added);
-    if (!Lives(added.m_Object)) CreatePipObject(added, HealthPipWidget::kExtraPipTemplate);
+    if (!Lives(added.m_Object)) CreatePipObject(added, m_ExtraPipPrefab);
     return added;
 }
 
@@ -469,8 +469,8 @@ HealthPipGroup& HealthBar::CreateNewGroup()
     group->m_HealthBar = this;
     group->RootPos = GetRootPosForGroup(static_cast<int32_t>(m_Groups.size()));
     group->m_AnchoredPosition = group->RootPos;
-    if (CanCreateObjects(HealthPipGroupWidget::kTemplate)) {
-        engine::SceneObject& o = TakeObject(HealthPipGroupWidget::kTemplate);
+    if (CanCreateObjects(m_GroupPrefab)) {
+        engine::SceneObject& o = TakeObject(m_GroupPrefab);
         group->m_Object = engine::Handle<engine::SceneObject>(&o);
         group->m_Widget = o.GetComponent<HealthPipGroupWidget>();
         if (group->m_Widget) group->m_Widget->Show(*group);
@@ -566,13 +566,13 @@ void HealthBar::PopWithEffects(HealthPip& pip, const PipColour& colour, bool zir
     const engine::Vec2 at = PipBarPosition(pip);
     if (zirovemareEffect) {
         PlaySound(kLoseMaxHealthSound);
-        if (CanCreateObjects(HealthBarParticle::kZirovemareTemplate)) {
+        if (CanCreateObjects(m_ZirovemareParticle_prefab)) {
             for (int i = 0; i < kZirovemareParticles; ++i) {
                 const engine::Vec2 offset = kZirovemareParticleOffset +
                                             engine::Vec2{CosmeticOffset(kZirovemareParticleSpread),
                                                          CosmeticOffset(kZirovemareParticleSpread)};
                 engine::SceneObject& o =
-                    engine::Templates::Instantiate(HealthBarParticle::kZirovemareTemplate, {}, m_Container.Get());
+                    engine::Templates::Instantiate(m_ZirovemareParticle_prefab, {}, m_Container.Get());
                 engine::RectOf(o).SetAnchoredPosition(at + offset);
                 o.SetLocalScale(engine::Vec2{1.0f, 1.0f});
             }
@@ -786,7 +786,7 @@ void HealthBar::UpdateNumberOfPips(int32_t totalPerm, int32_t totalTemp, bool up
         HealthPip& added = *pip;
         m_Pips.push_back(std::move(pip));
         AddGroupedPip(added);
-        CreatePipObject(added, HealthPipWidget::kTemplate);
+        CreatePipObject(added, m_PipPrefab);
         added.OnInstantiate(!m_IsPlayer);
     }
     while (m_Pips.size() > wanted) {

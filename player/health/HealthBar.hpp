@@ -64,6 +64,10 @@ public:
     static constexpr std::string_view kTearsActivateSound = "ui_food_tears_activate";
     static constexpr std::string_view kTearsBurst = "tears burst";
     static constexpr std::string_view kEmptyPip = "empty pip";
+    static constexpr std::string_view kPipTemplate = "health pip";
+    static constexpr std::string_view kExtraPipTemplate = "health extra pip";
+    static constexpr std::string_view kGroupTemplate = "health pip group";
+    static constexpr std::string_view kZirovemareParticleTemplate = "zirovemare pip particle";
     static constexpr std::string_view kBossRowName = "row";   // the child the boss bar's pips go under
     static constexpr std::string_view kLoseMaxHealthSound = "lose max health";
     static constexpr std::string_view kGenieSparkUi = "genie spark UI";
@@ -104,6 +108,11 @@ public:
     HealthPipSprites m_Sprites;
     std::function<void(std::string_view)> m_PlaySound;   // sound hook; empty plays nothing
     engine::Handle<ObjectPool> m_Pool;   // the pool effects come from; unset uses the shared one
+    // Templates of the bar's objects; a name that is not registered is logged once and not drawn.
+    std::string m_PipPrefab{kPipTemplate};
+    std::string m_ExtraPipPrefab{kExtraPipTemplate};
+    std::string m_GroupPrefab{kGroupTemplate};
+    std::string m_ZirovemareParticle_prefab{kZirovemareParticleTemplate};
 
     // Where the bar's pip and row objects go (under its "row" child when it has one), and the
     // component its effect routines run on. Without a container the bar is a model only: nothing

@@ -49,6 +49,10 @@ void BuildBar(engine::SceneObject& root, const engine::Value& values, bool playe
     bar.m_IsPlayer = values["m_IsPlayer"].AsBool(player);
     bar.m_PopOn = values["m_PopOn"].AsBool(!player);
     bar.m_HasDecorations = values["m_HasDecorations"].AsBool(!player);
+    bar.m_PipPrefab = values["m_PipPrefab"].AsString(bar.m_PipPrefab);
+    bar.m_ExtraPipPrefab = values["m_ExtraPipPrefab"].AsString(bar.m_ExtraPipPrefab);
+    bar.m_GroupPrefab = values["m_GroupPrefab"].AsString(bar.m_GroupPrefab);
+    bar.m_ZirovemareParticle_prefab = values["m_ZirovemareParticle_prefab"].AsString(bar.m_ZirovemareParticle_prefab);
     const std::string sprites = values["sprites"].AsString(HealthPipSprites::kPlayerFile);
     bar.m_Sprites = HealthPipSprites::Load(sprites);
     for (const engine::Value& set : values["m_BossSpriteSets"].Items()) {

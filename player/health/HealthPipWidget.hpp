@@ -8,20 +8,18 @@
 #include <string_view>
 
 #include "engine/core/Object.hpp"
+#include "player/health/HealthBar.hpp"
 
 namespace engine {
 class UiImage;
 }
 
 class Animated;
-class HealthPip;
-class HealthPipBase;
-class HealthPipGroup;
 
 class HealthPipWidget : public engine::Component {
 public:
-    static constexpr std::string_view kTemplate = "health pip";
-    static constexpr std::string_view kExtraPipTemplate = "health extra pip";
+    static constexpr std::string_view kTemplate = HealthBar::kPipTemplate;
+    static constexpr std::string_view kExtraPipTemplate = HealthBar::kExtraPipTemplate;
 
     // Registers the pip, extra-pip and group templates and the zirovemare particle.
     static void RegisterTemplates();
@@ -79,7 +77,7 @@ private:
 // its effect parent, which stays above the pips.
 class HealthPipGroupWidget : public engine::Component {
 public:
-    static constexpr std::string_view kTemplate = "health pip group";
+    static constexpr std::string_view kTemplate = HealthBar::kGroupTemplate;
     engine::SceneObject* m_EffectParent = nullptr;
     void Show(const HealthPipGroup& group);
 };
@@ -88,7 +86,7 @@ public:
 // real seconds, standing still while the game is paused, then removes itself.
 class HealthBarParticle : public engine::Component {
 public:
-    static constexpr std::string_view kZirovemareTemplate = "zirovemare pip particle";
+    static constexpr std::string_view kZirovemareTemplate = HealthBar::kZirovemareParticleTemplate;
     float m_LifeSeconds = 0.4f;
     float m_RiseUnitsPerSecond = 12.0f;
     float Elapsed() const { return m_Elapsed; }

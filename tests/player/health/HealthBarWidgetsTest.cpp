@@ -482,3 +482,25 @@ TEST_F(HealthBarWidgetsTest, HalfHealthBossesSparkOnTheCanvasAndPopSlower)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HealthBarWidgetsTest, AnUnregisteredPipTemplateIsNamedOnceAndItsPipsDrawNothing)
+{
+    SceneObject* root = nullptr;
+    HealthBar& bar = Make(HealthBarObject::kPlayerTemplate, &root);
+    bar.m_PipPrefab = "no such pip";
+    engine::LogCapture log;
+    bar.UpdateNumberOfPips(5, 0, true, 0);
+    bar.SetPermPips(3);
+    bar.SetPermPips(6);
+    StageController::SetHealth(5);
+    bar.UpdatePipSprites(-1);
+    Frames(2);
+    EXPECT_EQ(log.Count("template 'no such pip' is not registered"), 1);
+    for (const auto& pip : bar.Pips()) EXPECT_FALSE(pip->m_Object);
+    EXPECT_EQ(PipsStateField(&bar), "pips=FFHEEE");   // the model carries on
+    EXPECT_EQ(ChildrenFrom(*root, HealthPipGroupWidget::kTemplate).size(), 1u);
+}
+
+} // namespace
