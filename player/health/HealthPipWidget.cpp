@@ -112,14 +112,15 @@ Animated& AddShake(HealthPipWidget& w, engine::UiImage& image, const engine::Val
         HealthPipWidget* widget = &w;
         auto order = [widget](bool leftOnTop) {
             return [widget, leftOnTop] {
-                if (widget->m_SetPipOrder) widget->m_SetPipOrder(leftOnTop);
+                if (std::function<void(bool)> setOrder = widget->m_SetPipOrder) setOrder(leftOnTop);
             };
         };
         anim.SetAnimFrameDelegate(name, kLeftOnTopFrame, order(true));
         anim.SetAnimFrameDelegate(name, kRightOnTopFrame, order(false));
         anim.SetAnimFrameDelegate(name, kLeftOnTopAgainFrame, order(true));
         anim.SetEndOfAnimDelegate(name, [widget] {
-            if (widget->m_OnTearsShakeEnd) widget->m_OnTearsShakeEnd();
+            // A copy: the call may take this very pip away, and its callbacks with it.
+            if (std::function<void()> end = widget->m_OnTearsShakeEnd) end();
         });
     }
     // Still until a shake starts: a stepping animation would run its frame calls on every pip.

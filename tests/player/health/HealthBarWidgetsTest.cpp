@@ -504,3 +504,22 @@ TEST_F(HealthBarWidgetsTest, AnUnregisteredPipTemplateIsNamedOnceAndItsPipsDrawN
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HealthBarWidgetsTest, TheShakeOfTheOnlyPipMayTakeThatPip)
+{
+    SceneObject& poolObject = world.CreateObject("pool");
+    HealthBar& bar = Make(HealthBarObject::kPlayerTemplate);
+    bar.m_Pool = engine::Handle<ObjectPool>(&poolObject.AddComponent<ObjectPool>());
+    bar.UpdateNumberOfPips(1, 0, true, 0);
+    StageController::SetHealth(2);
+    bar.UpdatePipSprites(-1);
+    bar.SetProperty(HealthBar::PROPERTY::BLOCK_DEATH);
+    StepFixed(40);
+    EXPECT_FALSE(bar.HasProperty(HealthBar::PROPERTY::BLOCK_DEATH));
+    EXPECT_EQ(bar.TOTAL_PIPS(), 0);
+    EXPECT_EQ(StageController::Health(), 0);
+}
+
+} // namespace
