@@ -187,7 +187,6 @@ void HealthPipWidget::RegisterTemplates()
 
 void HealthPipWidget::ShowSprite(engine::UiImage& image, const std::string& sprite)
 {
-    // Sprites are looked up only when the name changes: pips redraw every frame.
     image.SetSprite(sprite.empty() ? nullptr : engine::SpriteLibrary::Get(sprite));
 }
 

@@ -67,6 +67,7 @@ public:
 private:
     void ShowHealthPip(const HealthPip& pip, float bossAlpha);
     void ShowSprite(engine::UiImage& image, const std::string& sprite);
+    // Names last shown: pips redraw every frame, sprites are looked up only when a name changes.
     std::string m_ShownSprite;
     std::string m_ShownOutline;
     std::string m_ShownPulse;
@@ -89,7 +90,6 @@ public:
     static constexpr std::string_view kZirovemareTemplate = HealthBar::kZirovemareParticleTemplate;
     float m_LifeSeconds = 0.4f;
     float m_RiseUnitsPerSecond = 12.0f;
-    float Elapsed() const { return m_Elapsed; }
 
 protected:
     void OnUpdate() override;
