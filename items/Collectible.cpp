@@ -150,7 +150,7 @@ float HorizontalSpeed(HorDirection direction, float defaultHorVel)
 
 void PlayGemSoundForValue(int value)
 {
-    SoundManager* sound = SoundManager::GetInstance();
+    SoundManager* sound = RunEconomy::SoundService();
     if (!sound) return;
     if (value < 50) {
         sound->PlayGemCollectSoundInSequence();
@@ -612,7 +612,7 @@ void Collectible::Collect()
 
 void Collectible::CollectValue(Player* hero)
 {
-    SoundManager* sound = SoundManager::GetInstance();
+    SoundManager* sound = RunEconomy::SoundService();
     if (FOOD_VALUE >= 1) {
         RunEconomy::HealHero(hero, FOOD_VALUE);
         if (sound) sound->PlaySound("player_pickup_health", 0.5f, false, 6, false, 1.0f, 20);

@@ -14,6 +14,7 @@
 #include "items/ItemsLinks.hpp"
 #include "items/Modifiers.hpp"
 #include "items/RelicCollectible.hpp"
+#include "items/RunEconomy.hpp"
 #include "levelgen/WellParameters.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
@@ -678,7 +679,7 @@ void Inventory::ChangeCurrentMagic(int difference, bool& changed, int playerInde
 void Inventory::SpawnLuckyMagicVial(Player* hero)
 {
     usesSinceLastLuckyMagicVial = 0;
-    if (SoundManager* sound = SoundManager::GetInstance()) sound->PlaySound(kLuckyMagicVialSound, kLuckyVialVolume);
+    if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound(kLuckyMagicVialSound, kLuckyVialVolume);
     if (!hero) return;
     const engine::Vec3 at = hero->GetObject().Position();
     Collectible::SpawnPotion(at + engine::Vec3{0.0f, 16.0f, 0.0f}, HorDirection::NONE, 180.0f, 280.0f, 5, -1, false);

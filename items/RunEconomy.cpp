@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Templates.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "items/ItemsLinks.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
@@ -37,5 +39,11 @@ void HealHero(Player* /*hero*/, int halfPips)
 }
 
 bool IsDead(const Player* hero) { return hero && hero->m_WillDie; }
+
+SoundManager* SoundService()
+{
+    if (SoundManager* sound = SoundManager::Instance()) return sound;
+    return engine::Templates::Has(SoundManager::kTemplateName) ? SoundManager::GetInstance() : nullptr;
+}
 
 } // namespace RunEconomy

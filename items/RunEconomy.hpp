@@ -5,6 +5,7 @@
 #include <string_view>
 
 class Player;
+class SoundManager;
 
 namespace RunEconomy {
 inline constexpr std::string_view kTotalGoldKey = "total gold";
@@ -17,4 +18,6 @@ void UpdateBankedGems(int amount, bool updateCounter, bool save);
 void HealHero(Player* hero, int halfPips);
 // The hero is dead or dying.
 bool IsDead(const Player* hero);
+// The sound service, made on first use where it can be; nullptr where it cannot (bare test worlds).
+SoundManager* SoundService();
 } // namespace RunEconomy
