@@ -174,5 +174,6 @@ std::string HeroStateLine()
         additive += std::to_string(s.id);
     }
     return "hero " + std::string(pos) + " unique=" + std::to_string(hero->UniqueState()) +
-           " additive=" + (additive.empty() ? "-" : additive) + " health=" + std::to_string(StageController::Health());
+           " additive=" + (additive.empty() ? "-" : additive) + " health=" + std::to_string(StageController::Health()) +
+           " gold=" + std::to_string(StageController::GoldInRun);
 }
