@@ -191,6 +191,8 @@ void BuildPickup(engine::SceneObject& root, const engine::Value& v, std::string_
 {
     const int layer = engine::Layers::NameToLayer("collectible");
     root.SetLayer(layer < 0 ? engine::Layers::kDefault : layer);
+    // Pickups pass through one another: a heap of gems makes no contacts.
+    if (layer >= 0 && engine::Layers::Collides(layer, layer)) engine::Layers::SetCollides(layer, layer, false);
     const bool big = v["big"].AsBool();
     auto& body = root.AddComponent<engine::Rigidbody>();
     body.SetFreezeRotation(true);
@@ -567,6 +569,7 @@ void Collectible::OnTouch(engine::Collider& other)
 {
     if (!IsActiveAndEnabled() || m_Collected) return;
     const engine::SceneObject& o = other.GetObject();
+    if (o.Layer() == GetObject().Layer()) return;   // another pickup
     const bool hero = o.CompareTag(StageController::PLAYER) || o.CompareTag(StageController::COFFER) ||
                       o.GetComponentInParent<Player>() != nullptr;
     if (hero) {
