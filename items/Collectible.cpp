@@ -15,6 +15,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/assets/AssetCatalogue.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
@@ -771,6 +772,58 @@ engine::SceneObject* Collectible::SpawnPotion(engine::Vec3 position, HorDirectio
     if (c->m_Body) c->m_Body->SetVelocity({vx, vy});
     if (magicValue >= 0) c->MAGIC_VALUE = magicValue;
     return potion;
+}
+
+void Collectible::SpawnAutoCollectGems(int value, engine::Vec3 position, HorDirection direction, float minHeight,
+                                       float maxHeight, int allowCollectTimer)
+{
+    int excess = 0;
+    const std::vector<int> gems = GetGemsForValue(value, &excess);
+    for (size_t i = 0; i < gems.size(); ++i) {
+        engine::SceneObject* gem = CreateFromPool(kGemPool, kGemTemplates, gems[i], position);
+        const float vx = HorizontalSpeed(direction, 70.0f);
+        const float vy = engine::Random::Range(minHeight, maxHeight);
+        Collectible* c = gem ? gem->GetComponent<Collectible>() : nullptr;
+        if (!c) continue;
+        c->FindReferences();
+        c->Launch(allowCollectTimer, -1);
+        if (c->m_Body) c->m_Body->SetVelocity({vx, vy});
+        if (i + 1 == gems.size() && excess > 0) c->VALUE = GEM_VALUES[gems[i]] + excess;
+        c->m_AutoCollect = true;
+    }
+}
+
+void Collectible::CreateGemClutter(Level& level, float localX, float localY)
+{
+    // The catalogue's second or third gem (5 or 10).
+    static constexpr std::array<std::string_view, 3> kFallbackGems = {"Gem_new1", "Gem_new2", "Gem_new3"};
+    const int pick = engine::Random::Range(0, 2) == 0 ? 1 : 2;
+    std::string name(kFallbackGems[static_cast<size_t>(pick)]);
+    if (const AssetCatalogue* catalogue = AssetCatalogue::Instance();
+        catalogue && static_cast<int>(catalogue->m_Gems_prefabs.size()) > pick) {
+        name = catalogue->m_Gems_prefabs[static_cast<size_t>(pick)];
+    }
+    const int tx = static_cast<int>(localX / 16.0f);
+    const int ty = -static_cast<int>(localY / 16.0f);
+    struct Spot {
+        float x, y;
+        int xT, yT;
+    };
+    std::vector<Spot> spots;
+    if (std::abs(16.0f * static_cast<float>(tx) - localX) > 1.0f) {
+        spots = {{localX, localY + 8.0f, tx, ty - 1}, {localX, localY - 8.0f, tx, ty}};
+    } else {
+        spots = {{localX - 8.0f, localY + 8.0f, tx - 1, ty - 1}, {localX + 8.0f, localY + 8.0f, tx, ty - 1},
+                 {localX + 8.0f, localY - 8.0f, tx, ty}, {localX - 8.0f, localY - 8.0f, tx - 1, ty}};
+    }
+    for (const Spot& spot : spots) {
+        engine::SceneObject* gem = engine::Templates::TryInstantiate(name, {}, &level.GetObject());
+        Collectible* c = gem ? gem->GetComponent<Collectible>() : nullptr;
+        if (!c) continue;
+        gem->SetLocalPosition(engine::Vec3{spot.x, spot.y, 0.0f});
+        c->m_Level = &level;
+        c->Init(spot.xT, spot.yT);
+    }
 }
 
 float Collectible::GetTotalFoodValueToSpawn(int maxFood)

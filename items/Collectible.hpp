@@ -78,6 +78,11 @@ public:
                                           bool allowLuckyEffects, bool isRotten);
     static engine::SceneObject* SpawnPotion(engine::Vec3 position, HorDirection direction, float minHeight,
                                             float maxHeight, int allowCollectTimer, int magicValue, bool isDroppedByEnemy);
+    // Gems that fly to the hero by themselves.
+    static void SpawnAutoCollectGems(int value, engine::Vec3 position, HorDirection direction, float minHeight,
+                                     float maxHeight, int allowCollectTimer);
+    // Two or four placed gems around a point of the level (local units), one template for the group.
+    static void CreateGemClutter(Level& level, float localX, float localY);
     static float GetTotalFoodValueToSpawn(int maxFood);
     static void ResetLuckyGemParity();
 

@@ -256,3 +256,57 @@ TEST_F(CollectibleTest, AHazardWithoutDamageFlagsDestroysLyingPickups)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CollectibleTest, AutoCollectedGemsFlyToTheHero)
+{
+    Player& hero = MakeHero({0.0f, 0.0f});
+    auto& floor = world.CreateObject("floor");
+    floor.AddComponent<engine::BoxCollider>().SetSize({2000.0f, 16.0f});
+    floor.SetPosition(engine::Vec2{0.0f, -8.0f});
+    StepFixed(5);
+    Collectible::SpawnAutoCollectGems(16, {80.0f, 40.0f, 0.0f}, HorDirection::NONE, 100.0f, 150.0f, 5);
+    ASSERT_EQ(Pickups(world.ActiveScene()).size(), 3u);   // 10 + 5 + 1
+    for (int i = 0; i < 120 && StageController::GoldInRun < 16; ++i) StepFixed();
+    EXPECT_EQ(StageController::GoldInRun, 16);
+    (void)hero;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CollectibleTest, GemClutterIsTwoOrFourPlacedGems)
+{
+    engine::Destroy(&stage->GetObject());
+    StepFixed();
+    RoomBuildOptions options;
+    options.file = engine::Paths::DataPath() / "levels" / "test_rooms" / "gem_dirt.xml";
+    Level* level = BuildRoom(world.ActiveScene(), options);
+    ASSERT_NE(level, nullptr);
+    StepFixed(8);
+    struct Case {
+        float x, y;
+        size_t gems;
+        bool inDirt;
+    };
+    // On a tile boundary inside the dirt: four; between boundaries in the open air: two.
+    const Case cases[] = {{64.0f, -80.0f, 4, true}, {72.0f, -24.0f, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gems);
+        const int before = level->GetObject().ChildCount();
+        Collectible::CreateGemClutter(*level, c.x, c.y);
+        std::vector<Collectible*> made;
+        for (int i = before; i < level->GetObject().ChildCount(); ++i) {
+            if (Collectible* g = level->GetObject().Child(i)->GetComponent<Collectible>()) made.push_back(g);
+        }
+        ASSERT_EQ(made.size(), c.gems);
+        for (const Collectible* g : made) {
+            EXPECT_EQ(g->m_IsInsideDirt, c.inDirt);
+            EXPECT_TRUE(g->Body()->IsKinematic());
+        }
+    }
+}
+
+} // namespace

@@ -361,3 +361,40 @@ TEST_F(InventoryTest, FollowChainOrderSearchesAndCapacity)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InventoryTest, LuckyMagicVialComesAtLeastEveryThirdSingleSpend)
+{
+    Collectible::RegisterTemplates();
+    Inventory& inv = MakeInventory();
+    Player& hero = MakeHero();
+    HeroItemBuffs::Ensure(hero).BUFF_LUCKY_MAGIC_VIAL = true;
+    RelicCollectible& relic = CarryRelic(inv, "FIRE_ROD", 6);
+    auto potions = [&] {
+        int n = 0;
+        for (engine::SceneObject* root : world.ActiveScene().RootObjects()) n += root->Name().starts_with("potion");
+        return n;
+    };
+    bool changed = false;
+    Inventory::ChangeCurrentMagic(-2, changed, 1, false);   // a spend of two never brings one
+    EXPECT_EQ(potions(), 0);
+    EXPECT_EQ(inv.usesSinceLastLuckyMagicVial, 0);
+    int sinceLast = 0;
+    int vials = 0;
+    for (int i = 0; i < 30; ++i) {
+        relic.SetMagicPoints(6);
+        const int before = potions();
+        Inventory::ChangeCurrentMagic(-1, changed, 1, false);
+        ++sinceLast;
+        if (potions() > before) {
+            ++vials;
+            EXPECT_LE(sinceLast, 3);
+            EXPECT_EQ(inv.usesSinceLastLuckyMagicVial, 0);
+            sinceLast = 0;
+        }
+    }
+    EXPECT_GE(vials, 10);
+}
+
+} // namespace
