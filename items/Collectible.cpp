@@ -23,6 +23,7 @@
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/Modifiers.hpp"
+#include "items/PickupDig.hpp"
 #include "items/RunEconomy.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
@@ -69,6 +70,13 @@ constexpr float kMagnetLerpTarget = 1.5f;
 constexpr float kMagnetLerpStep = 0.01f;
 constexpr float kMagnetStartLerp = 0.02f;
 constexpr float kGoldMagnetRange = 80.0f;
+constexpr int kMagnetTwinkleOneIn = 12;
+constexpr float kTwinkleSpread = 5.0f;
+constexpr float kTwinkleBehind = 6.0f;
+constexpr std::string_view kMagnetTwinkle = "gem magnet twinkle";
+
+// A big gem or a cog dug free clears the dirt around itself.
+constexpr float kBigFreeDigHalfSize = 14.0f;
 
 // Inside dirt.
 constexpr float kInsideDirtExtraRadius = 6.0f;
@@ -115,11 +123,11 @@ engine::SceneObject* CreateFromPool(std::string_view pool, const std::array<std:
     return engine::Templates::TryInstantiate(templates[static_cast<size_t>(variant)], position);
 }
 
-void SpawnEffect(std::string_view name, engine::Vec3 position)
+void SpawnEffect(std::string_view name, engine::Vec3 position, int variant = 0)
 {
     if (ObjectPool* shared = ObjectPool::Instance()) {
-        if (shared->objNames.count(std::string(name) + "0") != 0) {
-            shared->Create(name, 0, position);
+        if (shared->objNames.count(std::string(name) + std::to_string(variant)) != 0) {
+            shared->Create(name, variant, position);
             return;
         }
     }
@@ -404,6 +412,10 @@ void Collectible::FreeFromDirt()
         m_SpriteRenderer->SetSortingLayerName("Gems");
         m_SpriteRenderer->SetSortingOrder(engine::Random::Range(0, kSpriteOrders));
     }
+    if ((m_IsBigGem || m_Type == TYPE::COG) && m_Level) {
+        PickupDig::Dig(m_Level->TerrainLink(),
+                       DigShape::Box(GetObject().Position2D(), {kBigFreeDigHalfSize, kBigFreeDigHalfSize}));
+    }
     if (m_Type != TYPE::COG && IsAboveScreen()) DestroyCollectible();
 }
 
@@ -438,6 +450,15 @@ void Collectible::EnableMagnet()
     }
     m_AffectedbyMagnetTimer = 1;
     m_MagnetLerpSpeed = kMagnetStartLerp;
+    if (m_IsInsideDirt) {
+        const engine::Vec3 at = GetObject().Position();
+        for (int i = 0; i < 2; ++i) {
+            const int variant = engine::Random::Range(0, 2);
+            const float tx = engine::Random::Range(-kTwinkleSpread, kTwinkleSpread);
+            const float ty = engine::Random::Range(-kTwinkleSpread, kTwinkleSpread);
+            SpawnEffect(kMagnetTwinkle, at + engine::Vec3{tx, ty, 0.0f}, variant);
+        }
+    }
     m_IsInsideDirt = false;
     if (m_DirtOutline) m_DirtOutline->SetActive(false);
 }
@@ -555,6 +576,14 @@ void Collectible::OnFixedUpdate()
             GetObject().SetPosition(next);
         }
         if (pulled) {
+            if (engine::Random::Range(0, kMagnetTwinkleOneIn) == 0) {
+                const int variant = engine::Random::Range(0, 2);
+                const float tx = engine::Random::Range(-kTwinkleSpread, kTwinkleSpread);
+                const float ty = engine::Random::Range(-kTwinkleSpread, kTwinkleSpread);
+                const float mvLen = std::sqrt(m_MagnetVel.x * m_MagnetVel.x + m_MagnetVel.y * m_MagnetVel.y);
+                const engine::Vec3 back = mvLen > 0.00001f ? m_MagnetVel * (kTwinkleBehind / mvLen) : engine::Vec3{};
+                SpawnEffect(kMagnetTwinkle, next + engine::Vec3{tx, ty, 0.0f} - back, variant);
+            }
             ++m_AffectedbyMagnetTimer;
             if (hero->m_InsideWarpDoor) Collect();
         }
