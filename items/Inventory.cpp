@@ -297,6 +297,17 @@ float Inventory::GetPercentageVaruzuVevoruMovesUnlocked(const std::vector<Upgrad
     return all == 0 ? 0.0f : static_cast<float>(owned) / static_cast<float>(all) * 100.0f;
 }
 
+void Inventory::SetsUnlockedAll()
+{
+    Inventory* inventory = Player1Inventory;
+    if (!inventory) return;
+    for (UpgradeItem::TYPE type : {UpgradeItem::TYPE::BUFF, UpgradeItem::TYPE::RELIC, UpgradeItem::TYPE::ARMOUR}) {
+        for (const UpgradeItem& item : inventory->m_PermanentUpgradeItems) {
+            if (item.m_Type == type && item.m_UnlockableForCompletionPurposes) inventory->AddPermItem(item, true, false);
+        }
+    }
+}
+
 int Inventory::GetTotalRelicsUnlocked() const
 {
     return static_cast<int>(std::count_if(m_PermItems.begin(), m_PermItems.end(),
@@ -495,6 +506,31 @@ void Inventory::DestroyAllFollowItems()
         if (ItemFollow* f = it->Get()) engine::Destroy(&f->GetObject());
     }
     m_FollowItems.clear();
+}
+
+void Inventory::DestroyAllFollowItemsOfType(ItemFollow::TYPE type)
+{
+    const std::vector<ItemFollow*> items = FollowItems();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if ((*it)->m_Type != type) continue;
+        std::erase_if(m_FollowItems, [&](const engine::Handle<ItemFollow>& h) { return h == *it; });
+        engine::Destroy(&(*it)->GetObject());
+    }
+}
+
+void Inventory::RepositionFollowItems(float moveX, float moveY, float moveZ)
+{
+    for (ItemFollow* item : FollowItems()) item->GetObject().Translate(engine::Vec3{moveX, moveY, moveZ});
+}
+
+void Inventory::SetAllFollowItemsActive(bool isActive)
+{
+    for (ItemFollow* item : FollowItems()) item->GetObject().SetActive(isActive);
+}
+
+void Inventory::SetAllFollowItemsHidden(bool isHidden)
+{
+    for (ItemFollow* item : FollowItems()) item->m_HideForCutscene = isHidden;
 }
 
 void Inventory::ResetFollowItemGaps()

@@ -81,6 +81,8 @@ public:
 
     // Player 1's owned share, in percent (0 for a list with nothing that counts).
     static float GetPercentageOfItemsUnlocked(const std::vector<UpgradeItem>& list);
+    // Developer: every buff, then relic, then armour that counts for completion, unlocked and saved.
+    static void SetsUnlockedAll();
     static float GetPercentageVaruzuVevoruMovesUnlocked(const std::vector<UpgradeItem>& list);
     int GetTotalRelicsUnlocked() const;
     int GetTotalBuffsUnlocked(bool includeInitialUnlocked, bool includeRewardedBuffs) const;
@@ -130,6 +132,10 @@ public:
     ItemFollow* FindBomb() const;
     ItemFollow* FindSkeletonKey() const;
     std::vector<ItemFollow*> FollowItems() const;
+    void DestroyAllFollowItemsOfType(ItemFollow::TYPE type);
+    void RepositionFollowItems(float moveX, float moveY, float moveZ);
+    void SetAllFollowItemsActive(bool isActive);
+    void SetAllFollowItemsHidden(bool isHidden);
 
     // Relics and magic (player index 1 or 2).
     static int GetCurrentMagic(int playerIndex);
@@ -143,6 +149,8 @@ public:
     bool CheckForPickupRelicFirstTime(const UpgradeItem& item, bool showNotificationIfFirstTime);
     void RemoveCurrentRelicWithID(std::string_view id);
     bool HasRelicOfID(std::string_view id) const;
+    // Exactly two relics carried (the conjurer's coat).
+    bool HasEnoughRelicsToSwap() const { return CarriedRelics().size() == 2; }
     // The current relic (index 0), or nullptr.
     RelicCollectible* CurrentRelic() const;
     std::vector<RelicCollectible*> CarriedRelics() const;

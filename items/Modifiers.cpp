@@ -459,9 +459,9 @@ float Modifiers::GetDidarodSellMagicChance()
     return base * DifficultySettings::GetValue(D::MAX_MAGIC);
 }
 
-float Modifiers::GetZedivedazaziCriteraChance(int criteria, int themeTier)
+float Modifiers::GetZedivedazaziCriteraChance(int criteria, ThemeId theme)
 {
-    const float t = static_cast<float>(themeTier);
+    const float t = static_cast<float>(StageController::GetTierForTheme(theme));
     const float a = 10.0f * t - 10.0f;
     switch (criteria) {
     case 1: return 50.0f - DifficultySettings::GetValue(D::MAX_HP) * a + 40.0f * CheckExtraTempHPNeedCoef();

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "foundation/assets/ThemeId.hpp"
+
 class Player;
 
 class Modifiers {
@@ -78,8 +80,8 @@ public:
     static int GetRandomItemWithWeight(const std::array<float, N>& weights);
     static float GetDidarodSellHealthChance();
     static float GetDidarodSellMagicChance();
-    // criteria: the food shop's MAX_HP 1, MAX_MAGIC 2, SPECIAL_FOOD 4.
-    static float GetZedivedazaziCriteraChance(int criteria, int themeTier);
+    // criteria: the food shop's MAX_HP 1, MAX_MAGIC 2, SPECIAL_FOOD 4; no clamp.
+    static float GetZedivedazaziCriteraChance(int criteria, ThemeId theme);
 
     // Damage.
     static int ModifyPlayerDamage(const Player* player, int damage);

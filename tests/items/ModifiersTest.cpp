@@ -153,3 +153,26 @@ TEST_F(ModifiersTest, TempHealthOrMagicWeights)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ModifiersTest, FoodShopCriteriaAreNotClamped)
+{
+    StageController::Theme = ThemeId::CHRYSTAL_CORE;
+    StageController::Stage = 1;
+    struct Case {
+        int criteria;
+        ThemeId theme;
+        float expected;
+    };
+    const float coef = Modifiers::CheckExtraTempHPNeedCoef();   // (15 + 1 - 3) / 3 - 0.33
+    const Case cases[] = {{1, ThemeId::CHRYSTAL_CORE, 10.0f + 40.0f * coef}, {2, ThemeId::CHRYSTAL_CORE, 10.0f},
+                          {4, ThemeId::CHRYSTAL_CORE, 10.0f}, {4, ThemeId::MUSHROOM, 50.0f}, {3, ThemeId::HIVE, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.criteria);
+        EXPECT_NEAR(Modifiers::GetZedivedazaziCriteraChance(c.criteria, c.theme), c.expected, 1e-3f);
+    }
+    EXPECT_GT(Modifiers::GetZedivedazaziCriteraChance(1, ThemeId::CHRYSTAL_CORE), 100.0f);
+}
+
+} // namespace
