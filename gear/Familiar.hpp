@@ -37,6 +37,11 @@ public:
     virtual void ResetLayering() {}
     virtual void ToggleTimeScaleBypass(bool /*isActive*/) {}
     virtual void ReappearFromTunnel(float x, float y, float z, ReappearType /*type*/);
+    // Figure companion reactions (their flying part's): AR_Cheer 0, AR_Cry 1, AR_Laugh 2, AR_VazoviSpin 3.
+    enum class Reaction : int32_t { AR_Cheer = 0, AR_Cry = 1, AR_Laugh = 2, AR_VazoviSpin = 3 };
+    virtual void TriggerReaction(Reaction /*reaction*/, float /*chance*/) {}
+    virtual void BrandishReaction() {}
+    virtual void StopBrandishReaction() {}
 
     FamiliarType m_Type = FamiliarType::None;
     int32_t Health = 3;

@@ -10,6 +10,7 @@
 #include "foundation/util/Extensions.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/ItemFollow.hpp"
+#include "player/hero/Player.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 
@@ -31,6 +32,19 @@ void EraseFrom(List& list, const T* item)
 }
 
 } // namespace
+
+PlayerFamiliarManager* PlayerFamiliarManager::Of(const Player* hero)
+{
+    return hero ? hero->GetObject().GetComponent<PlayerFamiliarManager>() : nullptr;
+}
+
+PlayerFamiliarManager& PlayerFamiliarManager::Ensure(Player& hero)
+{
+    if (PlayerFamiliarManager* manager = Of(&hero)) return *manager;
+    PlayerFamiliarManager& manager = hero.GetObject().AddComponent<PlayerFamiliarManager>();
+    manager.player = &hero;
+    return manager;
+}
 
 PlayerFamiliarManager::FamiliarType PlayerFamiliarManager::GetCurrentAmiibo()
 {
@@ -64,6 +78,7 @@ int PlayerFamiliarManager::GetFlyingFamiliarIndex(const Familiar& familiar) cons
 
 void PlayerFamiliarManager::OnAwake()
 {
+    if (!player) player = GetObject().GetComponent<Player>();
     // At the start of the program this brings back the saved figure companion.
     ReenableAllFamiliars(false);
 }
@@ -273,4 +288,34 @@ void PlayerFamiliarManager::ResetLayering()
 void PlayerFamiliarManager::ToggleTimeScaleBypass(bool isActive)
 {
     for (Familiar* f : Live(m_FamiliarsAndAmiiboFamiliars)) f->ToggleTimeScaleBypass(isActive);
+}
+
+void PlayerFamiliarManager::Amiibo_Cheer(float chance)
+{
+    for (Familiar* f : Live(m_AmiiboFamiliars)) f->TriggerReaction(Familiar::Reaction::AR_Cheer, chance);
+}
+
+void PlayerFamiliarManager::Amiibo_Cry(float chance)
+{
+    for (Familiar* f : Live(m_AmiiboFamiliars)) f->TriggerReaction(Familiar::Reaction::AR_Cry, chance);
+}
+
+void PlayerFamiliarManager::Amiibo_Laugh(float chance)
+{
+    for (Familiar* f : Live(m_AmiiboFamiliars)) f->TriggerReaction(Familiar::Reaction::AR_Laugh, chance);
+}
+
+void PlayerFamiliarManager::Amiibo_DelvarSpin(float chance)
+{
+    for (Familiar* f : Live(m_AmiiboFamiliars)) f->TriggerReaction(Familiar::Reaction::AR_VazoviSpin, chance);
+}
+
+void PlayerFamiliarManager::Amiibo_Brandish()
+{
+    for (Familiar* f : Live(m_AmiiboFamiliars)) f->BrandishReaction();
+}
+
+void PlayerFamiliarManager::Amiibo_StopBrandish()
+{
+    for (Familiar* f : Live(m_AmiiboFamiliars)) f->StopBrandishReaction();
 }

@@ -32,6 +32,10 @@ public:
         int recolourIndex = -1;
     };
 
+    // The manager on the hero's object (added on first use).
+    static PlayerFamiliarManager* Of(const Player* hero);
+    static PlayerFamiliarManager& Ensure(Player& hero);
+
     // The stored figure companion; a stored value outside 4..8 reads None and is rewritten as -1.
     static FamiliarType GetCurrentAmiibo();
 
@@ -62,6 +66,12 @@ public:
     void SetLayering(const std::string& sortingLayer, int sortingOrder);
     void ResetLayering();
     void ToggleTimeScaleBypass(bool isActive);
+    void Amiibo_Cheer(float chance);
+    void Amiibo_Cry(float chance);
+    void Amiibo_Laugh(float chance);
+    void Amiibo_DelvarSpin(float chance);
+    void Amiibo_Brandish();
+    void Amiibo_StopBrandish();
 
     const std::vector<DisabledFamiliarInfo>& LastDisabledFamiliarsInfo() const { return lastDisabledFamiliarsInfo; }
 

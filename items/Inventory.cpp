@@ -104,7 +104,6 @@ void Inventory::SetCatalogue(ItemTable table)
 void Inventory::OnAwake()
 {
     if (Player1Inventory && Player1Inventory != this) {
-        m_IsDuplicate = true;
         engine::Destroy(&GetObject());
         return;
     }

@@ -179,7 +179,6 @@ private:
     const UpgradeItem* m_CurrentArmour = nullptr;
     int maxFollowItems = kMinFollowItems;
     int m_MaxMagicLevel = 0;
-    bool m_IsDuplicate = false;
     static constexpr std::array<std::string_view, 12> m_RecolourIndexes = {
         "ARMOUR_STALWART_PLATE", "ARMOUR_FINAL_GUARD",   "ARMOUR_ORNATE_PLATE",  "ARMOUR_CONJURERS_COAT",
         "ARMOUR_COMBO_CUIRASS",  "ARMOUR_REGIMENTED_ARMOUR", "ARMOUR_RANDOM",    "ARMOUR_WACKY_MOBILITY",
