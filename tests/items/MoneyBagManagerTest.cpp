@@ -2,6 +2,7 @@
 
 #include "ItemsTestSupport.hpp"
 #include "engine/core/Log.hpp"
+#include "items/ItemsRunHooks.hpp"
 #include "items/MoneyBagManager.hpp"
 #include "levelgen/Level.hpp"
 
@@ -148,6 +149,22 @@ TEST_F(MoneyBagManagerTest, AbandoningBanksWhatIsLeft)
     Manager().OnAbandonRun(true);   // 25 go into bags, 75 are banked
     EXPECT_EQ(Values(), (std::vector<int>{4, 8, 13}));
     EXPECT_EQ(StageController::totalGold, 87);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MoneyBagManagerTest, DeathGivesTheDeathBagValuesAndAResetReadsThePlanBack)
+{
+    StageController::Stage = 2;
+    StageController::GoldInRun = 44;
+    EXPECT_EQ(ItemsRunHooks::OnHeroDeath(), (std::vector<int>{1, 2, 8}));
+    Info(9, 0, 0.0f, false).Save(0);   // the store changed behind the manager's back
+    ItemsRunHooks::OnGameReset();
+    EXPECT_EQ(Values(), (std::vector<int>{9, 2, 8}));
+    StageController::GoldInRun = 3;
+    EXPECT_TRUE(ItemsRunHooks::OnHeroDeath().empty());
 }
 
 } // namespace
