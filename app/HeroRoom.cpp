@@ -178,5 +178,6 @@ std::string HeroStateLine()
     }
     return "hero " + std::string(pos) + " unique=" + std::to_string(hero->UniqueState()) +
            " additive=" + (additive.empty() ? "-" : additive) + " health=" + std::to_string(StageController::Health()) + " " +
-           PipsStateField(HealthBarLink::Current() ? HealthBarLink::Current()->PlayerHealthBar() : nullptr);
+           PipsStateField(HealthBarLink::Current() ? HealthBarLink::Current()->PlayerHealthBar() : nullptr) +
+           " gold=" + std::to_string(StageController::GoldInRun);
 }

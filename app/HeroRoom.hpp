@@ -35,5 +35,5 @@ void ScheduleInputScript(engine::InputScript& script, engine::InputSystem& input
 std::optional<engine::Vec2> FindHeroStart(const std::filesystem::path& chunk, std::string& error);
 
 void RegisterHeroRoomScene(const RoomBuildOptions& options, engine::Vec2 heroStart);
-// "hero x=… y=… unique=… additive=… health=… pips=…", or empty when no hero lives.
+// "hero x=… y=… unique=… additive=… health=… pips=… gold=…", or empty when no hero lives.
 std::string HeroStateLine();

@@ -15,6 +15,7 @@
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -23,6 +24,8 @@
 #include "foundation/util/DestroyMeEvents.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "items/Inventory.hpp"
+#include "items/ItemsInstall.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/RoomDump.hpp"
@@ -176,6 +179,8 @@ void RegisterGame()
     TileSetLibrary::Install();
     TerrainLayers::DefineGameSortingLayers();
     Animated::SetLevelObjectTest([](const engine::SceneObject& o) { return o.GetComponent<Level>() != nullptr; });
+    ItemsInstall::RegisterTemplates();
+    ItemsInstall::InstallLinks();
 }
 } // namespace
 
@@ -209,6 +214,8 @@ int main(int argc, char** argv)
     SaveManager::Initialize();   // until the boot scene does it
     RegisterGame();
     RegisterDemoScene();   // shown until the game's own scenes exist
+    // The one inventory of the program run, until the session's scene object creator makes it.
+    engine::Templates::TryInstantiate(Inventory::kTemplateName);
     engine::Event<uint64_t> beforeFrame;
     options.loop.beforeFrame = &beforeFrame;
     engine::InputScript script(input, beforeFrame);

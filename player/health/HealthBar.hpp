@@ -18,13 +18,8 @@
 #include "player/health/HealthPipSprites.hpp"
 #include "player/health/SixtyFPSCounter.hpp"
 
-// A pickup that may raise the temporary pip count.
-struct UpgradeItem {
-    std::string m_ID;
-    bool m_AddsTempHealth = false;
-    int32_t m_TempHealthIncrease = 0;
-    bool m_AddsMaxMagic = false;
-};
+// The item definitions the bar applies (the one definition of every item; plain data).
+#include "items/UpgradeItem.hpp"
 
 class ObjectPool;
 

@@ -192,7 +192,7 @@ TEST_F(HealthBarEffectsTest, AddingSequenceTakesTheCountsThenTheItemAndFlashes)
         SetUp();
         bar.UpdateNumberOfPips(4, 0, true, 0);
         const int popsBefore = bar.PipAt(0)->m_PopCount;
-        UpgradeItem item{"ITEM", true, 2, c.maxMagic};
+        UpgradeItem item{.m_ID = "ITEM", .m_AddsTempHealth = true, .m_TempHealthIncrease = 2, .m_AddsMaxMagic = c.maxMagic};
         int called = 0;
         bar.StartAddingSequence({}, c.perm, c.temp, c.item ? &item : nullptr,
                                 [&](const UpgradeItem* got) { ++called; EXPECT_EQ(got != nullptr, c.item); }, false);

@@ -1,0 +1,875 @@
+#include "items/Collectible.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/CircleCollider.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/assets/AssetCatalogue.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "items/HeroItemBuffs.hpp"
+#include "items/Inventory.hpp"
+#include "items/ItemsLinks.hpp"
+#include "items/Modifiers.hpp"
+#include "items/PickupDig.hpp"
+#include "items/RunEconomy.hpp"
+#include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
+#include "save/DifficultySettings.hpp"
+#include "stage/StageController.hpp"
+#include "terrain/DiggableTile.hpp"
+#include "terrain/DiggableTileSet.hpp"
+#include "terrain/TileGrid.hpp"
+
+const int Collectible::GEM_VALUES[5] = {1, 5, 10, 50, 100};
+
+namespace {
+
+// Thrown pickups.
+constexpr int kThrownCollectDelayFrames = 15;    // a pickup made physical waits before it can be taken
+constexpr float kFreedMinHorSpeed = -70.0f;
+constexpr float kFreedMaxHorSpeed = 70.0f;
+constexpr float kFreedMinUpSpeed = 200.0f;
+constexpr float kFreedMaxUpSpeed = 250.0f;
+constexpr float kLuckyGemExtraHeight = 30.0f;
+constexpr float kLuckyGemMinShare = 0.75f;
+constexpr int kMeatOneIn = 50;
+
+// Lying still, blinking and vanishing.
+constexpr float kStillDistance = 0.8f;
+constexpr int kBlinkLeadFrames = 80;
+constexpr int kBlinkPeriodFrames = 14;
+constexpr int kBlinkOffFrames = 6;
+
+// Off screen: a margin past the view before a pickup stops stepping.
+constexpr float kOffScreenMargin = 20.0f;
+constexpr float kAboveScreenMargin = 16.0f;
+constexpr int kShineEveryFrames = 60;
+
+// Float.
+constexpr float kFloatAmplitude = 1.5f;
+constexpr float kFloatPeriod = 7.0f;
+constexpr float kGiantFloatAmplitude = 4.0f;
+constexpr float kGiantFloatPeriod = 14.0f;
+
+// Magnet.
+constexpr float kMagnetSpeed = 8.0f;          // units per step
+constexpr float kMagnetLerpTarget = 1.5f;
+constexpr float kMagnetLerpStep = 0.01f;
+constexpr float kMagnetStartLerp = 0.02f;
+constexpr float kGoldMagnetRange = 80.0f;
+constexpr int kMagnetTwinkleOneIn = 12;
+constexpr float kTwinkleSpread = 5.0f;
+constexpr float kTwinkleBehind = 6.0f;
+constexpr std::string_view kMagnetTwinkle = "gem magnet twinkle";
+
+// A big gem or a cog dug free clears the dirt around itself.
+constexpr float kBigFreeDigHalfSize = 14.0f;
+
+// Inside dirt.
+constexpr float kInsideDirtExtraRadius = 6.0f;
+constexpr float kInsideDirtExtraRadiusBig = 1.0f;
+constexpr int kColliderOnAtFreeFrame = 2;
+constexpr int kRadiusBackAtFreeFrame = 10;
+constexpr int kSpriteOrders = 50;
+
+
+// The pool entries and the templates behind their variants.
+constexpr std::array<std::string_view, 6> kGemTemplates = {"gem 1", "gem 5", "gem 10", "gem 50", "gem 100", "gem genie"};
+constexpr std::array<std::string_view, 3> kFoodTemplates = {"food apple", "food carrot", "food meat"};
+constexpr std::array<std::string_view, 3> kFoodRottenTemplates = {"food rotten apple", "food rotten carrot",
+                                                                 "food rotten meat"};
+constexpr std::array<std::string_view, 1> kPotionTemplates = {"potion"};
+
+// A short pooled effect that puts itself away.
+class PickupEffect : public engine::Component {
+public:
+    int m_LifeFrames = 12;
+
+protected:
+    void OnEnable() override { m_Frames = 0; }
+    void OnFixedUpdate() override
+    {
+        if (++m_Frames >= m_LifeFrames) GetObject().SetActive(false);
+    }
+
+private:
+    int m_Frames = 0;
+};
+
+template <size_t N>
+engine::SceneObject* CreateFromPool(std::string_view pool, const std::array<std::string_view, N>& templates,
+                                    int variant, engine::Vec3 position)
+{
+    variant = std::clamp(variant, 0, static_cast<int>(N) - 1);
+    if (ObjectPool* shared = ObjectPool::Instance()) {
+        if (shared->objNames.count(std::string(pool) + std::to_string(variant)) != 0) {
+            return shared->Create(pool, variant, position);
+        }
+    }
+    // No pool built (a bare test room): the variant's template itself.
+    return engine::Templates::TryInstantiate(templates[static_cast<size_t>(variant)], position);
+}
+
+void SpawnEffect(std::string_view name, engine::Vec3 position, int variant = 0)
+{
+    if (ObjectPool* shared = ObjectPool::Instance()) {
+        if (shared->objNames.count(std::string(name) + std::to_string(variant)) != 0) {
+            shared->Create(name, variant, position);
+            return;
+        }
+    }
+    if (engine::Templates::Has(name)) engine::Templates::Instantiate(name, position);
+}
+
+int StageStep()
+{
+    if (const StageController* stage = StageController::Instance()) return stage->m_Timer;
+    const engine::World* world = engine::World::Current();
+    return world ? static_cast<int>(world->TimeNow().fixedStepCount) : 0;
+}
+
+Player* Hero()
+{
+    const StageController* stage = StageController::Instance();
+    return stage ? stage->m_Player : nullptr;
+}
+
+float HorizontalSpeed(HorDirection direction, float defaultHorVel)
+{
+    switch (direction) {
+    case HorDirection::RIGHT: return engine::Random::Range(20.0f, 100.0f);
+    case HorDirection::LEFT: return engine::Random::Range(-100.0f, -20.0f);
+    case HorDirection::NONE: break;
+    }
+    return engine::Random::Range(-defaultHorVel, defaultHorVel);
+}
+
+void PlayGemSoundForValue(int value)
+{
+    SoundManager* sound = RunEconomy::SoundService();
+    if (!sound) return;
+    if (value < 50) {
+        sound->PlayGemCollectSoundInSequence();
+    } else {
+        sound->PlaySound("player_pickup_big_gem", 0.8f, false, 8, false, 1.0f, 50);
+    }
+}
+
+struct PickupValues {
+    Collectible::TYPE type = Collectible::TYPE::GEM;
+    int value = 0;
+    int food = 0;
+    int magic = 0;
+    bool big = false;
+    bool giant = false;
+    bool genie = false;
+    bool bigEffect = false;
+    bool placed = false;   // built from a chunk cell
+};
+
+engine::Value ValuesOf(const PickupValues& p)
+{
+    engine::Value v = engine::Value::MakeObject();
+    v.Set("type", static_cast<int>(p.type));
+    v.Set("value", p.value);
+    v.Set("foodValue", p.food);
+    v.Set("magicValue", p.magic);
+    v.Set("big", p.big);
+    v.Set("giant", p.giant);
+    v.Set("genie", p.genie);
+    v.Set("bigEffect", p.bigEffect);
+    v.Set("placed", p.placed);
+    v.Set("triggerRadius", p.big ? 12.0f : 6.0f);
+    return v;
+}
+
+void BuildPickup(engine::SceneObject& root, const engine::Value& v, std::string_view spriteName)
+{
+    const int layer = engine::Layers::NameToLayer("collectible");
+    root.SetLayer(layer < 0 ? engine::Layers::kDefault : layer);
+    // Pickups pass through one another: a heap of gems makes no contacts.
+    if (layer >= 0 && engine::Layers::Collides(layer, layer)) engine::Layers::SetCollides(layer, layer, false);
+    const bool big = v["big"].AsBool();
+    auto& body = root.AddComponent<engine::Rigidbody>();
+    body.SetFreezeRotation(true);
+    auto& box = root.AddComponent<engine::BoxCollider>();
+    box.SetSize(big ? engine::Vec2{14.0f, 14.0f} : engine::Vec2{6.0f, 6.0f});
+    engine::SceneObject& trigger = root.CreateChild("trigger");
+    trigger.SetLayer(root.Layer());
+    auto& circle = trigger.AddComponent<engine::CircleCollider>();
+    circle.SetTrigger(true);
+    circle.SetRadius(v["triggerRadius"].AsFloat(6.0f));
+    engine::SceneObject& sprite = root.CreateChild("sprite");
+    auto& renderer = sprite.AddComponent<engine::SpriteRenderer>();
+    engine::PlaceholderDesc desc;
+    desc.width = desc.height = big ? 14 : 6;
+    renderer.SetSprite(engine::SpriteLibrary::Get(spriteName, desc));
+    renderer.SetSortingLayerName("Gems");
+    engine::SceneObject& outline = root.CreateChild("dirt outline");
+    outline.AddComponent<engine::SpriteRenderer>().SetSprite(engine::SpriteLibrary::Get("items/dirt_outline", desc));
+    outline.SetActive(false);
+
+    auto& c = root.AddComponent<Collectible>();
+    c.m_Type = static_cast<Collectible::TYPE>(v["type"].AsInt());
+    c.VALUE = v["value"].AsInt();
+    c.FOOD_VALUE = v["foodValue"].AsInt();
+    c.MAGIC_VALUE = v["magicValue"].AsInt();
+    c.m_IsBigGem = big;
+    c.m_IsGiantGem = v["giant"].AsBool();
+    c.m_IsGenieType = v["genie"].AsBool();
+    c.m_BigEffect = v["bigEffect"].AsBool();
+    c.m_TriggerColliderRadius = v["triggerRadius"].AsFloat(6.0f);
+    if (v["placed"].AsBool()) {
+        auto& importer = root.AddComponent<ObjectImporter>();
+        Collectible* pickup = &c;
+        importer.m_InitEvent.Add([pickup](const ObjectImporter::INIT_DATA& data) { pickup->Init(data); });
+    }
+}
+
+void RegisterPickup(std::string name, const PickupValues& p)
+{
+    const std::string sprite = "items/" + name;
+    engine::Templates::Register(
+        name, [sprite](engine::SceneObject& root, const engine::Value& v) { BuildPickup(root, v, sprite); }, ValuesOf(p));
+}
+
+} // namespace
+
+void Collectible::RegisterTemplates()
+{
+    using T = TYPE;
+    for (size_t i = 0; i < kGemTemplates.size(); ++i) {
+        const bool genie = i == static_cast<size_t>(kGenieGemVariant);
+        const int value = genie ? GEM_VALUES[4] : GEM_VALUES[i];
+        RegisterPickup(std::string(kGemTemplates[i]), {T::GEM, value, 0, 0, false, false, genie, value >= 50, false});
+    }
+    // Half pips: an apple heals half a pip, a carrot a pip, meat two.
+    constexpr std::array<int, 3> kFoodHalfPips = {1, 2, 4};
+    constexpr std::array<int, 3> kRottenHalfPips = {1, 1, 2};
+    for (size_t i = 0; i < 3; ++i) {
+        RegisterPickup(std::string(kFoodTemplates[i]), {T::FOOD, 0, kFoodHalfPips[i]});
+        RegisterPickup(std::string(kFoodRottenTemplates[i]), {T::FOOD, 0, kRottenHalfPips[i]});
+    }
+    RegisterPickup(std::string(kPotionTemplates[0]), {T::POTION, 0, 0, 1});
+    // The gems placed by level chunks, in the catalogue's order.
+    RegisterPickup("Gem_new1", {T::GEM, 1, 0, 0, false, false, false, false, true});
+    RegisterPickup("Gem_new2", {T::GEM, 5, 0, 0, false, false, false, false, true});
+    RegisterPickup("Gem_new3", {T::GEM, 10, 0, 0, false, false, false, false, true});
+    RegisterPickup("Gem_big_1", {T::GEM, 50, 0, 0, true, false, false, true, true});
+    RegisterPickup("Gem_big_2", {T::GEM, 100, 0, 0, true, false, false, true, true});
+    RegisterPickup("Gem_big_force_cog", {T::GEM, 50, 0, 0, true, false, false, true, true});
+    RegisterPickup("Gem_genie", {T::GEM, 10, 0, 0, false, false, true, false, true});
+    RegisterPickup("Gem_big_genie", {T::GEM, 100, 0, 0, true, false, true, true, true});
+    RegisterPickup("Gem_giant_genie", {T::GEM, 500, 0, 0, true, true, true, true, true});
+    for (std::string_view effect : {kCollectSmallEffect, kCollectBiggestEffect, kCollectBigEffect}) {
+        const std::string sprite = "items/" + std::string(effect);
+        engine::Templates::Register(std::string(effect), [sprite](engine::SceneObject& root, const engine::Value&) {
+            engine::SceneObject& child = root.CreateChild("sprite");
+            child.AddComponent<engine::SpriteRenderer>().SetSprite(engine::SpriteLibrary::Get(sprite));
+            root.AddComponent<PickupEffect>();
+        });
+    }
+}
+
+// ---------------------------------------------------------------- set-up
+
+void Collectible::FindReferences()
+{
+    if (!m_Body) m_Body = GetObject().GetComponent<engine::Rigidbody>();
+    if (!m_Collider) m_Collider = GetObject().GetComponent<engine::BoxCollider>();
+    if (!m_Trigger) {
+        if (engine::SceneObject* t = GetObject().FindChild("trigger")) m_Trigger = t->GetComponent<engine::CircleCollider>();
+    }
+    if (!m_SpriteChildObject) m_SpriteChildObject = GetObject().FindChild("sprite");
+    if (!m_SpriteRenderer && m_SpriteChildObject) m_SpriteRenderer = m_SpriteChildObject->GetComponent<engine::SpriteRenderer>();
+    if (!m_DirtOutline) m_DirtOutline = GetObject().FindChild("dirt outline");
+    if (m_TriggerColliderRadius < 1.0f && m_Trigger) m_TriggerColliderRadius = m_Trigger->Radius();
+}
+
+void Collectible::OnAwake()
+{
+    FindReferences();
+    // Cosmetic: which pickup draws over which.
+    static engine::SystemRandom s_Order(7);
+    if (m_SpriteRenderer) m_SpriteRenderer->SetSortingOrder(s_Order.Next(kSpriteOrders));
+}
+
+void Collectible::OnEnable()
+{
+    timer = 0;
+    m_WillDisappear = false;
+    freeTimer = 0;
+    m_FloatingValue = static_cast<int>(GetObject().LocalPosition().x / 8.0f);
+    if (m_Collider) m_Collider->SetEnabled(true);
+    m_Collected = false;
+    m_AffectedbyMagnetTimer = 0;
+    if (m_SpriteRenderer) m_SpriteRenderer->SetEnabled(true);
+    m_Optimised = false;
+    lifeTimer = 0;
+    m_LuckySparkleTimer = 0;
+}
+
+void Collectible::SetTriggerRadius(float radius)
+{
+    if (m_Trigger) m_Trigger->SetRadius(radius);
+}
+
+void Collectible::Init(const ObjectImporter::INIT_DATA& data)
+{
+    m_Level = data.level;
+    if (data.name.find("offset") != std::string::npos) {
+        m_HasOffsetPosition = true;
+        const bool mirrored = m_Level && m_Level->m_FlippedX;
+        GetObject().Translate(engine::Vec3{mirrored ? 8.0f : -8.0f, 0.0f, 0.0f});
+    }
+    Init(data.xEditorTile, data.yEditorTile);
+    m_XT = 2 * data.xEditorTile;
+    m_YT = 2 * data.yEditorTile;
+}
+
+void Collectible::Init(int editorXT, int editorYT)
+{
+    FindReferences();
+    m_WillDisappear = false;
+    const TileGrid* grid = m_Level ? m_Level->m_TileGrid : nullptr;
+    if (grid && grid->GetDiggableTile(2 * editorXT, 2 * editorYT, true)) {
+        InitInsideDirt(editorXT, editorYT);
+    } else {
+        InitOutsideDirt();
+    }
+    if (m_Body) {
+        m_Body->SetType(engine::BodyType::KINEMATIC);
+        m_Body->SetCollisionDetection(engine::CollisionDetection::DISCRETE);
+    }
+    if (StageController* stage = StageController::Instance(); stage && VALUE >= 1 && !(m_IsBigGem && !(m_Level && m_Level->m_IsSideRoom))) {
+        stage->m_TotalPlacedGemsValue += VALUE;
+    }
+}
+
+void Collectible::InitInsideDirt(int editorXT, int editorYT)
+{
+    m_XT = 2 * editorXT;
+    m_YT = 2 * editorYT;
+    TileGrid* grid = m_Level ? m_Level->m_TileGrid : nullptr;
+    const bool large = m_IsBigGem || m_Type == TYPE::COG;
+    const int size = large ? 4 : 2;
+    int startX = m_XT;
+    const bool mirrored = m_Level && m_Level->m_FlippedX;
+    if (large) {
+        if (m_HasOffsetPosition) startX += mirrored ? 1 : -1;
+        if (mirrored) startX -= 2;
+    }
+    if (grid) {
+        for (int y = m_YT; y < m_YT + size; ++y) {
+            for (int x = startX; x < startX + size; ++x) {
+                if (DiggableTile* tile = grid->GetDiggableTile(x, y, true)) tile->m_CollectibleInside = this;
+            }
+        }
+    }
+    m_IsInsideDirt = true;
+    if (m_DirtOutline) m_DirtOutline->SetActive(true);
+    if (m_SpriteRenderer) {
+        m_SpriteRenderer->SetSortingLayerName("Solid");
+        m_SpriteRenderer->SetSortingOrder(100);
+    }
+    SetTriggerRadius(m_TriggerColliderRadius + (large ? kInsideDirtExtraRadiusBig : kInsideDirtExtraRadius));
+}
+
+void Collectible::InitOutsideDirt()
+{
+    m_IsInsideDirt = false;
+    if (m_DirtOutline) m_DirtOutline->SetActive(false);
+    SetTriggerRadius(m_TriggerColliderRadius);
+}
+
+void Collectible::FreeFromDirt()
+{
+    if (!m_Body || !m_Body->IsKinematic()) return;
+    BecomePhysical(false);
+    if (m_Type != TYPE::COG) {
+        const float vx = engine::Random::Range(kFreedMinHorSpeed, kFreedMaxHorSpeed);
+        const float vy = engine::Random::Range(kFreedMinUpSpeed, kFreedMaxUpSpeed);
+        m_Body->SetVelocity({vx, vy});
+    }
+    m_IsInsideDirt = false;
+    freeTimer = 1;
+    freeSavedTimer = StageStep();
+    if (m_DirtOutline) m_DirtOutline->SetActive(false);
+    if (m_SpriteRenderer) {
+        m_SpriteRenderer->SetSortingLayerName("Gems");
+        m_SpriteRenderer->SetSortingOrder(engine::Random::Range(0, kSpriteOrders));
+    }
+    if ((m_IsBigGem || m_Type == TYPE::COG) && m_Level) {
+        PickupDig::Dig(m_Level->TerrainLink(),
+                       DigShape::Box(GetObject().Position2D(), {kBigFreeDigHalfSize, kBigFreeDigHalfSize}));
+    }
+    if (m_Type != TYPE::COG && IsAboveScreen()) DestroyCollectible();
+}
+
+void Collectible::BecomePhysical(bool colliderActive)
+{
+    if (m_Body) {
+        m_Body->SetType(engine::BodyType::DYNAMIC);
+        m_Body->SetCollisionDetection(engine::CollisionDetection::CONTINUOUS);
+    }
+    m_AllowCollectTimer = kThrownCollectDelayFrames;
+    if (m_Collider) m_Collider->SetEnabled(colliderActive);
+}
+
+void Collectible::Launch(int allowCollectTimer, int activeTimer)
+{
+    if (m_Body) m_Body->SetType(engine::BodyType::DYNAMIC);
+    m_WillDisappear = true;
+    m_IsInsideDirt = false;
+    if (m_DirtOutline) m_DirtOutline->SetActive(false);
+    m_AllowCollectTimer = allowCollectTimer;
+    if (activeTimer >= 0) m_ActiveTime = activeTimer;
+}
+
+void Collectible::EnableMagnet()
+{
+    const engine::Vec2 d = engine::Random::InsideUnitCircle();
+    const float len = std::sqrt(d.x * d.x + d.y * d.y);
+    m_MagnetVel = len > 0.00001f ? engine::Vec3{d.x / len, d.y / len, 0.0f} : engine::Vec3{1.0f, 0.0f, 0.0f};
+    if (m_Body) {
+        m_Body->SetVelocity({});
+        m_Body->SetType(engine::BodyType::KINEMATIC);
+    }
+    m_AffectedbyMagnetTimer = 1;
+    m_MagnetLerpSpeed = kMagnetStartLerp;
+    if (m_IsInsideDirt) {
+        const engine::Vec3 at = GetObject().Position();
+        for (int i = 0; i < 2; ++i) {
+            const int variant = engine::Random::Range(0, 2);
+            const float tx = engine::Random::Range(-kTwinkleSpread, kTwinkleSpread);
+            const float ty = engine::Random::Range(-kTwinkleSpread, kTwinkleSpread);
+            SpawnEffect(kMagnetTwinkle, at + engine::Vec3{tx, ty, 0.0f}, variant);
+        }
+    }
+    m_IsInsideDirt = false;
+    if (m_DirtOutline) m_DirtOutline->SetActive(false);
+}
+
+void Collectible::DestroyCollectible() { GetObject().SetActive(false); }
+
+bool Collectible::IsAboveScreen() const
+{
+    const CameraController* camera = CameraController::Instance();
+    if (!camera) return false;
+    return GetObject().Position().y > camera->GetObject().Position().y + camera->HEIGHT + kAboveScreenMargin;
+}
+
+void Collectible::LuckyTrail(int groundedFreq, int airFreq)
+{
+    m_LuckySparkleGroundedFreq = groundedFreq;
+    m_LuckySparkleAirFreq = airFreq;
+    m_LuckySparkleTimer = 1;
+    m_LuckySparkleNextTime = 1;
+}
+
+bool Collectible::IsSpriteShown() const { return m_SpriteRenderer && m_SpriteRenderer->IsEnabled(); }
+
+// ---------------------------------------------------------------- fixed step
+
+bool Collectible::IsOffScreen() const
+{
+    const CameraController* camera = CameraController::Instance();
+    if (!camera) return false;
+    const float dy = GetObject().Position().y - camera->GetObject().Position().y;
+    const float h = camera->HEIGHT + kOffScreenMargin;
+    if (dy > h || dy < -h) return true;
+    const StageController* stage = StageController::Instance();
+    return m_Level && stage && stage->m_CurrentLevel && m_Level->m_LocationId != stage->m_CurrentLevel->m_LocationId;
+}
+
+void Collectible::OnFixedUpdate()
+{
+    Player* hero = Hero();
+    // Off screen
+    const bool active = (m_AutoCollect && !RunEconomy::IsDead(hero)) || m_AffectedbyMagnetTimer > 0;
+    if (!active && IsOffScreen()) {
+        m_Optimised = true;
+        return;
+    }
+    m_Optimised = false;
+    ++timer;
+
+    const engine::Vec3 position = GetObject().Position();
+    const bool dynamic = m_Body && m_Body->Type() == engine::BodyType::DYNAMIC;
+    if (dynamic) {
+        const engine::Vec2 v = m_Body->Velocity();
+        if (v.y < -m_MaxFallingSpeed) m_Body->SetVelocity({v.x, -m_MaxFallingSpeed});
+    }
+
+    // Lifetime
+    const engine::Vec3 moved = position - m_PrevPos;
+    const bool still = dynamic && moved.x * moved.x + moved.y * moved.y < kStillDistance * kStillDistance;
+    lifeTimer = still ? lifeTimer + 1 : 0;
+    m_PrevPos = position;
+    if (m_WillDisappear) {
+        const int blinkFrom = std::max(1, std::min(m_ActiveTime - kBlinkLeadFrames, 9999));
+        if (lifeTimer > blinkFrom && m_SpriteRenderer) {
+            m_SpriteRenderer->SetEnabled(timer % kBlinkPeriodFrames > kBlinkOffFrames);
+        }
+        if (lifeTimer > m_ActiveTime) {
+            DestroyCollectible();
+            return;
+        }
+    }
+
+    // Dug free
+    if (freeTimer > 0) {
+        const int step = StageStep();
+        if (step != freeSavedTimer) {
+            ++freeTimer;
+            freeSavedTimer = step;
+        }
+        if (freeTimer == kColliderOnAtFreeFrame && m_AffectedbyMagnetTimer == 0 && m_Collider) m_Collider->SetEnabled(true);
+        if (freeTimer == kRadiusBackAtFreeFrame) SetTriggerRadius(m_TriggerColliderRadius);
+    }
+
+    // Float
+    if (m_SpriteChildObject && !dynamic && !m_IsInsideDirt && m_AffectedbyMagnetTimer == 0 && !active) {
+        const engine::Vec3 local = GetObject().LocalPosition();
+        m_FloatingValue = static_cast<int>(local.x / 1.8f) + static_cast<int>(local.y * 0.25f);
+        const float a = m_IsGiantGem ? kGiantFloatAmplitude : kFloatAmplitude;
+        const float p = m_IsGiantGem ? kGiantFloatPeriod : kFloatPeriod;
+        m_SpriteChildObject->SetLocalPosition(
+            engine::Vec3{0.0f, a * std::cos(static_cast<float>(m_FloatingValue + timer) / p) + 1.0f, 0.0f});
+    }
+
+    // Gold magnet
+    if (hero && m_AffectedbyMagnetTimer == 0 && VALUE > 0 && hero->m_CanCollect && !hero->m_InsideWarpDoor) {
+        const HeroItemBuffs* buffs = HeroItemBuffs::Of(hero);
+        const engine::Vec2 d = hero->Position() - position.XY();
+        if (buffs && buffs->BUFF_GOLD_MAGNET && d.x * d.x + d.y * d.y < kGoldMagnetRange * kGoldMagnetRange) EnableMagnet();
+    }
+
+    // Pulled toward the hero
+    if ((active || m_AffectedbyMagnetTimer > 0) && hero) {
+        const bool pulled = m_AffectedbyMagnetTimer >= 1;
+        engine::Vec2 d = hero->Position() - position.XY();
+        const float len = std::sqrt(d.x * d.x + d.y * d.y);
+        d = len < 0.00001f ? engine::Vec2{} : d * (1.0f / len);
+        const float lerp = std::clamp(m_MagnetLerpSpeed, 0.0f, 1.0f);
+        m_MagnetVel = m_MagnetVel + (engine::Vec3{kMagnetSpeed * d.x, kMagnetSpeed * d.y, 0.0f} - m_MagnetVel) * lerp;
+        m_MagnetLerpSpeed = std::abs(kMagnetLerpTarget - m_MagnetLerpSpeed) <= kMagnetLerpStep
+                                ? kMagnetLerpTarget
+                                : m_MagnetLerpSpeed + (m_MagnetLerpSpeed < kMagnetLerpTarget ? kMagnetLerpStep : -kMagnetLerpStep);
+        const engine::Vec3 next = position + m_MagnetVel;
+        if (m_Body) {
+            m_Body->SetPosition(next.XY());
+        } else {
+            GetObject().SetPosition(next);
+        }
+        if (pulled) {
+            if (engine::Random::Range(0, kMagnetTwinkleOneIn) == 0) {
+                const int variant = engine::Random::Range(0, 2);
+                const float tx = engine::Random::Range(-kTwinkleSpread, kTwinkleSpread);
+                const float ty = engine::Random::Range(-kTwinkleSpread, kTwinkleSpread);
+                const float mvLen = std::sqrt(m_MagnetVel.x * m_MagnetVel.x + m_MagnetVel.y * m_MagnetVel.y);
+                const engine::Vec3 back = mvLen > 0.00001f ? m_MagnetVel * (kTwinkleBehind / mvLen) : engine::Vec3{};
+                SpawnEffect(kMagnetTwinkle, next + engine::Vec3{tx, ty, 0.0f} - back, variant);
+            }
+            ++m_AffectedbyMagnetTimer;
+            if (hero->m_InsideWarpDoor) Collect();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- contacts and collecting
+
+void Collectible::OnTriggerEnter(engine::Collider& other) { OnTouch(other); }
+void Collectible::OnTriggerStay(engine::Collider& other) { OnTouch(other); }
+
+void Collectible::OnTouch(engine::Collider& other)
+{
+    if (!IsActiveAndEnabled() || m_Collected) return;
+    const engine::SceneObject& o = other.GetObject();
+    if (o.Layer() == GetObject().Layer()) return;   // another pickup
+    const bool hero = o.CompareTag(StageController::PLAYER) || o.CompareTag(StageController::COFFER) ||
+                      o.GetComponentInParent<Player>() != nullptr;
+    if (hero) {
+        if (!m_IsInsideDirt && timer >= m_AllowCollectTimer) Collect();
+        return;
+    }
+    if (!o.CompareTag(StageController::KILL_ALL) && !o.CompareTag(StageController::KILL_ENEMIES)) return;
+    if (m_Type == TYPE::TEMP_HEART_CONTAINER || m_Type == TYPE::MAX_MAGIC_CONTAINER) return;
+    const bool kinematic = m_Body && m_Body->IsKinematic();
+    if (!kinematic && !(m_Collider && m_Collider->IsInWorld() && other.IsTouching(*m_Collider))) return;
+    if (m_Type == TYPE::KEY && GetObject().Name().find("metal") != std::string::npos) return;
+    // A source without damage flags destroys what it hits; flying gems get through.
+    if (m_Type != TYPE::GEM || (m_AffectedbyMagnetTimer == 0 && !m_AutoCollect)) {
+        SpawnEffect(kCollectBigEffect, GetObject().Position());
+        DestroyCollectible();
+    }
+}
+
+void Collectible::Collect()
+{
+    Player* hero = Hero();
+    if (m_Collected || !GetObject().ActiveInHierarchy()) return;
+    if (hero && (!hero->m_CanCollect || RunEconomy::IsDead(hero))) return;
+
+    // Collect effects: at most one small one per stage step.
+    const int step = StageStep();
+    if (LastCollectionTime != step) TotalCollectEffectInThisFrame = 0;
+    ++TotalCollectEffectInThisFrame;
+    LastCollectionTime = step;
+    const engine::Vec3 at = GetObject().Position();
+    if (m_BigEffect || m_IsGiantGem) {
+        SpawnEffect(kCollectBiggestEffect, at);
+    } else if (TotalCollectEffectInThisFrame == 1) {
+        SpawnEffect(kCollectSmallEffect, at);
+    }
+    DestroyCollectible();
+    CollectValue(hero);
+    m_Collected = true;
+    if (FOOD_VALUE < 1 && MAGIC_VALUE < 1 && VALUE > 0) {
+        if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->SpawnGoldText(VALUE);
+    }
+}
+
+void Collectible::CollectValue(Player* hero)
+{
+    SoundManager* sound = RunEconomy::SoundService();
+    if (FOOD_VALUE >= 1) {
+        RunEconomy::HealHero(hero, FOOD_VALUE);
+        if (sound) sound->PlaySound("player_pickup_health", 0.5f, false, 6, false, 1.0f, 20);
+    } else if (MAGIC_VALUE >= 1) {
+        bool changed = false;
+        Inventory::ChangeCurrentMagic(MAGIC_VALUE, changed, 1, true);
+        if (sound) sound->PlaySound("player_pickup_potion", 0.25f);
+    } else if (VALUE >= 1) {
+        if (StageController::Stage != 0) {
+            RunEconomy::UpdateGoldInRun(VALUE);
+        } else {
+            RunEconomy::UpdateBankedGems(VALUE, true, true);
+        }
+        PlayGemSoundForValue(VALUE);
+    }
+}
+
+// ---------------------------------------------------------------- spawning
+
+std::vector<int> Collectible::GetGemsForValue(int value, int* excessValue)
+{
+    std::vector<int> gems;
+    if (excessValue) *excessValue = 0;
+    while (value > 0) {
+        if (static_cast<int>(gems.size()) >= kMaxGemsPerValue) {
+            if (excessValue) *excessValue = value;
+            break;
+        }
+        int index = 0;
+        for (int i = 4; i >= 0; --i) {
+            if (GEM_VALUES[i] <= value) {
+                index = i;
+                break;
+            }
+        }
+        gems.push_back(index);
+        value -= GEM_VALUES[index];
+    }
+    return gems;
+}
+
+void Collectible::SpawnGems(int value, engine::Vec3 position, HorDirection direction, float minHeight, float maxHeight,
+                            int allowCollectTimer, int maxFood, bool potionAvail, float defaultHorVel, int activeTimer,
+                            bool isDroppedByEnemy, bool isLucky)
+{
+    SpawnGems(false, value, position, direction, minHeight, maxHeight, allowCollectTimer, maxFood, potionAvail,
+              defaultHorVel, activeTimer, isDroppedByEnemy, isLucky);
+}
+
+void Collectible::SpawnGems(bool allowsGemsWithRegimentedArmour, int value, engine::Vec3 position,
+                            HorDirection direction, float minHeight, float maxHeight, int allowCollectTimer, int maxFood,
+                            bool potionAvail, float defaultHorVel, int activeTimer, bool isDroppedByEnemy, bool isLucky)
+{
+    int excess = 0;
+    const std::vector<int> gems = GetGemsForValue(value, &excess);
+
+    // Food
+    int food = 0;
+    const auto [foodAllowed, foodOneIn] = Modifiers::GetCollectibleFoodChance();
+    if (foodAllowed && maxFood > 0) {
+        for (int i = 0; i < maxFood; ++i) {
+            if (engine::Random::Range(0, foodOneIn) == 0) ++food;
+        }
+    }
+    if (food == 0) ++m_GemSpawnsWithoutFood;
+    if (Modifiers::MORE_FOOD_AS_NECESSITY() &&
+        (m_GemSpawnsWithoutFood > 3 || (m_GemSpawnsWithoutFood == 3 && engine::Random::Range(0.0f, 100.0f) < 50.0f))) {
+        m_GemSpawnsWithoutFood = 0;
+        food = 1;
+    }
+    for (int i = 0; i < food; ++i) {
+        int variant = 0;
+        const bool rotten = DifficultySettings::IsOn(DifficultySettings::ID::HP_DROP_AMOUNT);
+        if (!rotten) {
+            const int k = engine::Random::Range(0, 2);
+            variant = engine::Random::Range(0, kMeatOneIn) == 0 ? static_cast<int>(FoodType::Meat) : k;
+        }
+        SpawnFood(variant, position, direction, minHeight, maxHeight, allowCollectTimer, 70.0f, -1, true, rotten);
+    }
+
+    // Potion
+    if (potionAvail) {
+        const int oneIn = Modifiers::GetCollectiblePotionChance();
+        if (oneIn > 0 && engine::Random::Range(0, oneIn) == 0) {
+            SpawnPotion(position, direction, minHeight, maxHeight, allowCollectTimer, -1, isDroppedByEnemy);
+        }
+    }
+
+    // Gems
+    int luckyIndex = -1;
+    if (isLucky && !gems.empty()) luckyIndex = 0;   // the list is largest first
+    const StageController* stage = StageController::Instance();
+    const Player* hero = stage ? stage->m_Player : nullptr;
+    const bool regimented = hero && hero->CurrentArmourType == Player::ArmourType::ARMOUR_REGIMENTED_ARMOUR;
+    const size_t count = regimented && !allowsGemsWithRegimentedArmour ? 0 : gems.size();
+    const bool genieBigGems = DifficultySettings::IsOn(DifficultySettings::ID::GENIE_BIG_GEMS);
+    for (size_t i = 0; i < count; ++i) {
+        const int index = gems[i];
+        const int variant = genieBigGems && index >= 3 ? kGenieGemVariant : index;
+        engine::SceneObject* gem = CreateFromPool(kGemPool, kGemTemplates, variant, position);
+        const bool lucky = static_cast<int>(i) == luckyIndex;
+        const float vy = engine::Random::Range(minHeight, lucky ? maxHeight + kLuckyGemExtraHeight : maxHeight);
+        float vx = HorizontalSpeed(direction, defaultHorVel);
+        if (lucky && direction == HorDirection::NONE) {
+            if (m_LastLuckyGemFromChestWasLeft) {
+                vx = engine::Random::Range(kLuckyGemMinShare * defaultHorVel, defaultHorVel);
+                m_LastLuckyGemFromChestWasLeft = false;
+            } else {
+                vx = engine::Random::Range(-defaultHorVel, -kLuckyGemMinShare * defaultHorVel);
+                m_LastLuckyGemFromChestWasLeft = true;
+            }
+        }
+        Collectible* c = gem ? gem->GetComponent<Collectible>() : nullptr;
+        if (!c) continue;
+        c->FindReferences();
+        c->Launch(allowCollectTimer, activeTimer);
+        if (c->m_Body) c->m_Body->SetVelocity({vx, vy});
+        // The value past the hundredth gem rides on the last one.
+        if (i + 1 == gems.size() && excess > 0) c->VALUE = GEM_VALUES[index] + excess;
+        if (lucky) c->LuckyTrail(-1, 1);
+    }
+}
+
+engine::SceneObject* Collectible::SpawnFood(int indexFood, engine::Vec3 position, HorDirection direction,
+                                            float minHeight, float maxHeight, int allowCollectTimer,
+                                            float defaultHorVel, int activeTimer, bool allowLuckyEffects, bool isRotten)
+{
+    engine::SceneObject* food = isRotten ? CreateFromPool(kFoodRottenPool, kFoodRottenTemplates, indexFood, position)
+                                         : CreateFromPool(kFoodPool, kFoodTemplates, indexFood, position);
+    const float vx = HorizontalSpeed(direction, defaultHorVel);
+    const float vy = engine::Random::Range(minHeight, maxHeight);
+    Collectible* c = food ? food->GetComponent<Collectible>() : nullptr;
+    if (!c) return food;
+    c->FindReferences();
+    c->Launch(allowCollectTimer, activeTimer);
+    if (c->m_Body) c->m_Body->SetVelocity({vx, vy});
+    if (allowLuckyEffects && Modifiers::MORE_FOOD_AS_REWARD()) c->LuckyTrail(4, 12);
+    return food;
+}
+
+engine::SceneObject* Collectible::SpawnPotion(engine::Vec3 position, HorDirection direction, float minHeight,
+                                              float maxHeight, int allowCollectTimer, int magicValue,
+                                              bool /*isDroppedByEnemy*/)
+{
+    const int variant = engine::Random::Range(0, static_cast<int>(kPotionTemplates.size()));
+    engine::SceneObject* potion = CreateFromPool(kPotionPool, kPotionTemplates, variant, position);
+    const float vx = HorizontalSpeed(direction, 70.0f);
+    const float vy = engine::Random::Range(minHeight, maxHeight);
+    Collectible* c = potion ? potion->GetComponent<Collectible>() : nullptr;
+    if (!c) return potion;
+    c->FindReferences();
+    c->Launch(allowCollectTimer, -1);
+    if (c->m_Body) c->m_Body->SetVelocity({vx, vy});
+    if (magicValue >= 0) c->MAGIC_VALUE = magicValue;
+    return potion;
+}
+
+void Collectible::SpawnAutoCollectGems(int value, engine::Vec3 position, HorDirection direction, float minHeight,
+                                       float maxHeight, int allowCollectTimer)
+{
+    int excess = 0;
+    const std::vector<int> gems = GetGemsForValue(value, &excess);
+    for (size_t i = 0; i < gems.size(); ++i) {
+        engine::SceneObject* gem = CreateFromPool(kGemPool, kGemTemplates, gems[i], position);
+        const float vx = HorizontalSpeed(direction, 70.0f);
+        const float vy = engine::Random::Range(minHeight, maxHeight);
+        Collectible* c = gem ? gem->GetComponent<Collectible>() : nullptr;
+        if (!c) continue;
+        c->FindReferences();
+        c->Launch(allowCollectTimer, -1);
+        if (c->m_Body) c->m_Body->SetVelocity({vx, vy});
+        if (i + 1 == gems.size() && excess > 0) c->VALUE = GEM_VALUES[gems[i]] + excess;
+        c->m_AutoCollect = true;
+    }
+}
+
+void Collectible::CreateGemClutter(Level& level, float localX, float localY)
+{
+    // The catalogue's second or third gem (5 or 10).
+    static constexpr std::array<std::string_view, 3> kFallbackGems = {"Gem_new1", "Gem_new2", "Gem_new3"};
+    const int pick = engine::Random::Range(0, 2) == 0 ? 1 : 2;
+    std::string name(kFallbackGems[static_cast<size_t>(pick)]);
+    if (const AssetCatalogue* catalogue = AssetCatalogue::Instance();
+        catalogue && static_cast<int>(catalogue->m_Gems_prefabs.size()) > pick) {
+        name = catalogue->m_Gems_prefabs[static_cast<size_t>(pick)];
+    }
+    const int tx = static_cast<int>(localX / 16.0f);
+    const int ty = -static_cast<int>(localY / 16.0f);
+    struct Spot {
+        float x, y;
+        int xT, yT;
+    };
+    std::vector<Spot> spots;
+    if (std::abs(16.0f * static_cast<float>(tx) - localX) > 1.0f) {
+        spots = {{localX, localY + 8.0f, tx, ty - 1}, {localX, localY - 8.0f, tx, ty}};
+    } else {
+        spots = {{localX - 8.0f, localY + 8.0f, tx - 1, ty - 1}, {localX + 8.0f, localY + 8.0f, tx, ty - 1},
+                 {localX + 8.0f, localY - 8.0f, tx, ty}, {localX - 8.0f, localY - 8.0f, tx - 1, ty}};
+    }
+    for (const Spot& spot : spots) {
+        engine::SceneObject* gem = engine::Templates::TryInstantiate(name, {}, &level.GetObject());
+        Collectible* c = gem ? gem->GetComponent<Collectible>() : nullptr;
+        if (!c) continue;
+        gem->SetLocalPosition(engine::Vec3{spot.x, spot.y, 0.0f});
+        c->m_Level = &level;
+        c->Init(spot.xT, spot.yT);
+    }
+}
+
+float Collectible::GetTotalFoodValueToSpawn(int maxFood)
+{
+    const auto [allowed, oneIn] = Modifiers::GetCollectibleFoodChance();
+    if (!Hero() || !allowed || maxFood <= 0) return 0.0f;
+    int successes = 0;
+    for (int i = 0; i < maxFood; ++i) {
+        if (engine::Random::Range(0, oneIn) == 0) ++successes;
+    }
+    float total = 0.0f;
+    for (int i = 0; i < successes; ++i) {
+        const int b = engine::Random::Range(0, 2);
+        const int c = engine::Random::Range(0, kMeatOneIn);
+        total += c == 0 ? 4.0f : (b == 1 ? 2.0f : 1.0f);
+    }
+    return total;
+}
+
+void Collectible::ResetLuckyGemParity() { m_LastLuckyGemFromChestWasLeft = engine::Random::Range(0.0f, 100.0f) < 50.0f; }

@@ -1,0 +1,163 @@
+#pragma once
+// A pickup lying in a level or thrown out by something: gems, food, magic potions and the other
+// kinds. It sits still with a float, or lies inside dirt until dug free; once physical it falls,
+// bounces, and when it may disappear blinks and vanishes after its active time. Touching the hero
+// collects it. The static spawn functions throw pickups of the pool entries "gem", "food",
+// "food rotten" and "potion"; their draws from the global generator follow a fixed order.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+#include "engine/core/Object.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "terrain/ObjectImporter.hpp"
+
+namespace engine {
+class BoxCollider;
+class CircleCollider;
+class Collider;
+class Rigidbody;
+class SpriteRenderer;
+} // namespace engine
+class Level;
+class Player;
+
+using HorDirection = PlayerInput::HOR_DIRECTION;
+
+class Collectible : public engine::Component {
+public:
+    enum class TYPE : int32_t {
+        GEM = 0, FOOD = 1, POTION = 2, COG = 3, BUFF = 4, KEY = 5, BLUEPRINT = 6, BOMB = 7,
+        TEMP_HEART_CONTAINER = 8, MAX_MAGIC_CONTAINER = 9,
+    };
+    enum class FoodType : int32_t { Apple = 0, Carrot = 1, Meat = 2 };
+
+    static constexpr std::string_view ANIM_SHINE = "shine";
+    static constexpr std::string_view kGemPool = "gem";
+    static constexpr std::string_view kFoodPool = "food";
+    static constexpr std::string_view kFoodRottenPool = "food rotten";
+    static constexpr std::string_view kPotionPool = "potion";
+    static constexpr std::string_view kCollectSmallEffect = "gem collect small";
+    static constexpr std::string_view kCollectBiggestEffect = "gem collect biggest";
+    static constexpr std::string_view kCollectBigEffect = "gem collect big";
+    static constexpr int kGenieGemVariant = 5;
+    static constexpr int kMaxGemsPerValue = 100;
+    static const int GEM_VALUES[5];
+
+    // The pickup and effect templates ("gem 1" ... "potion", the chunk gems "Gem_new1" ...).
+    static void RegisterTemplates();
+
+    // Set-up from a level chunk cell (bound to the importer's init event).
+    void Init(const ObjectImporter::INIT_DATA& data);
+    // Set-up at an editor tile of m_Level: inside dirt when the cell holds dirt.
+    void Init(int editorXT, int editorYT);
+    void InitInsideDirt(int editorXT, int editorYT);
+    void InitOutsideDirt();
+    // Called when dirt it lies in is dug.
+    void FreeFromDirt();
+    void BecomePhysical(bool colliderActive);
+    void EnableMagnet();
+    void Collect();
+    void DestroyCollectible();
+    bool IsAboveScreen() const;
+    void LuckyTrail(int groundedFreq, int airFreq);
+
+    // The denomination indices for a value, largest first, at most 100 of them; the value past
+    // the hundredth is carried by the last gem (excessValue), so nothing is lost.
+    static std::vector<int> GetGemsForValue(int value, int* excessValue = nullptr);
+    static void SpawnGems(int value, engine::Vec3 position, HorDirection direction, float minHeight, float maxHeight,
+                          int allowCollectTimer, int maxFood, bool potionAvail, float defaultHorVel = 70.0f,
+                          int activeTimer = -1, bool isDroppedByEnemy = false, bool isLucky = false);
+    static void SpawnGems(bool allowsGemsWithRegimentedArmour, int value, engine::Vec3 position, HorDirection direction,
+                          float minHeight, float maxHeight, int allowCollectTimer, int maxFood, bool potionAvail,
+                          float defaultHorVel, int activeTimer, bool isDroppedByEnemy, bool isLucky);
+    static engine::SceneObject* SpawnFood(int indexFood, engine::Vec3 position, HorDirection direction, float minHeight,
+                                          float maxHeight, int allowCollectTimer, float defaultHorVel, int activeTimer,
+                                          bool allowLuckyEffects, bool isRotten);
+    static engine::SceneObject* SpawnPotion(engine::Vec3 position, HorDirection direction, float minHeight,
+                                            float maxHeight, int allowCollectTimer, int magicValue, bool isDroppedByEnemy);
+    // Gems that fly to the hero by themselves.
+    static void SpawnAutoCollectGems(int value, engine::Vec3 position, HorDirection direction, float minHeight,
+                                     float maxHeight, int allowCollectTimer);
+    // Two or four placed gems around a point of the level (local units), one template for the group.
+    static void CreateGemClutter(Level& level, float localX, float localY);
+    static float GetTotalFoodValueToSpawn(int maxFood);
+    static void ResetLuckyGemParity();
+
+    static inline int m_GemSpawnsWithoutFood = 0;
+    static inline bool m_LastLuckyGemFromChestWasLeft = false;
+    static inline int LastCollectionTime = -1;
+    static inline int TotalCollectEffectInThisFrame = 0;
+
+    // Authored.
+    TYPE m_Type = TYPE::GEM;
+    int32_t VALUE = 0;
+    int32_t FOOD_VALUE = 0;
+    int32_t MAGIC_VALUE = 0;
+    bool m_BigEffect = false;
+    bool m_IsBigGem = false;
+    bool m_IsGiantGem = false;
+    bool m_IsGenieType = false;
+    float m_TriggerColliderRadius = 0.0f;
+    float m_MaxFallingSpeed = 225.0f;
+
+    // State.
+    Level* m_Level = nullptr;
+    bool m_WillDisappear = true;
+    bool m_IsInsideDirt = false;
+    bool m_HasOffsetPosition = false;
+    bool m_AutoCollect = false;
+    bool m_Collected = false;
+    bool m_Optimised = false;
+    int32_t m_XT = 0;
+    int32_t m_YT = 0;
+    int32_t m_FloatingValue = 0;
+    engine::Vec3 m_MagnetVel;
+    float m_MagnetLerpSpeed = 0.0f;
+    engine::Vec3 m_PrevPos;
+    int32_t m_LuckySparkleAirFreq = -1;
+    int32_t m_LuckySparkleGroundedFreq = -1;
+
+    // Timers.
+    int32_t timer = 0;
+    int32_t m_AllowCollectTimer = 5;
+    int32_t freeTimer = 0;
+    int32_t freeSavedTimer = 0;
+    int32_t lifeTimer = 0;
+    int32_t m_ActiveTime = 250;
+    int32_t m_AffectedbyMagnetTimer = 0;
+    int32_t m_LuckySparkleTimer = 0;
+    int32_t m_LuckySparkleNextTime = 0;
+
+    engine::Rigidbody* Body() const { return m_Body; }
+    engine::BoxCollider* SolidCollider() const { return m_Collider; }
+    engine::CircleCollider* TriggerCollider() const { return m_Trigger; }
+    engine::SpriteRenderer* Sprite() const { return m_SpriteRenderer; }
+    // The sprite shows (blinking turns it off on some steps).
+    bool IsSpriteShown() const;
+
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerStay(engine::Collider& other) override;
+
+protected:
+    void OnAwake() override;
+    void OnEnable() override;
+    void OnFixedUpdate() override;
+
+private:
+    void FindReferences();
+    void SetTriggerRadius(float radius);
+    void Launch(int allowCollectTimer, int activeTimer);
+    void OnTouch(engine::Collider& other);
+    void CollectValue(Player* hero);
+    bool IsOffScreen() const;
+
+    engine::Rigidbody* m_Body = nullptr;
+    engine::BoxCollider* m_Collider = nullptr;
+    engine::CircleCollider* m_Trigger = nullptr;
+    engine::SpriteRenderer* m_SpriteRenderer = nullptr;
+    engine::SceneObject* m_SpriteChildObject = nullptr;
+    engine::SceneObject* m_DirtOutline = nullptr;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// What item code needs of later folders (the in-game canvas and its counters) and of the run it
+// plays in. Each link answers "nothing shown, nothing held" until its owner fills it in.
+#include <functional>
+#include <memory>
+#include <string_view>
+
+struct UpgradeItem;
+struct WellParameters;
+
+// The in-game canvas: its counters, the relic slot and the health bar's special foods. The canvas
+// installs itself when it wakes.
+class IItemsCanvas {
+public:
+    virtual ~IItemsCanvas() = default;
+    virtual void UpdateGoldCounter(bool /*instant*/) {}
+    virtual void UpdateTotalGoldCounter() {}
+    // The floating gold text: adds to a young one or shows a new one.
+    virtual void SpawnGoldText(int /*value*/) {}
+    virtual void UpdateMagicCounter() {}
+    virtual void UpdateItemState() {}
+    // Redraws the relic slot for the item (nullptr: empty).
+    virtual void UpdateItem(const UpgradeItem* /*item*/) {}
+    virtual void SetConjurersCoatUIActive(bool /*active*/) {}
+    // Shakes the magic potion display (a refused refill).
+    virtual void ShakePotionDisplay() {}
+    // The health bar exists and the special food (the ID after "FOOD_SPECIAL_") is active.
+    virtual bool IsSpecialFoodActive(std::string_view /*specialFood*/) const { return false; }
+};
+
+namespace ItemsCanvasLink {
+IItemsCanvas* Current();
+void SetCurrent(IItemsCanvas* canvas);
+void ClearCurrent(IItemsCanvas* canvas);
+} // namespace ItemsCanvasLink
+
+// The current stage's place in its run, as the drop rules read it.
+struct ItemsRunState {
+    // The stage's well; nullptr while there is no generator (or no stage).
+    const WellParameters* well = nullptr;
+    // The current level: whether there is one, its special room type number, side room.
+    bool hasLevel = false;
+    int levelSpecialType = 0;
+    bool levelIsSideRoom = false;
+    bool levelIsTutorialChunk = false;
+    bool levelIsInfiniteMagicZone = false;
+    bool stageIsInfiniteMagicWell = false;
+    // Health upgrades placed in the run so far.
+    int healthUpgradesPlaced = 0;
+    // The enchantress subquests the rules read.
+    bool blowUpWallComplete = false;
+    bool overworldOwlComplete = false;
+};
+
+namespace ItemsRunLink {
+// The stage controller and the generator fill this; an empty answer until then.
+void SetProvider(std::function<ItemsRunState()> provider);
+ItemsRunState Current();
+} // namespace ItemsRunLink

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "gear/PlayerFamiliarManager.hpp"
+#include "save/SaveTestSupport.hpp"
+
+namespace {
+
+using Type = Familiar::FamiliarType;
+
+class PlayerFamiliarManagerTest : public savetest::SaveTest {
+protected:
+    PlayerFamiliarManagerTest()
+    {
+        SaveManager::Initialize();
+        engine::Templates::Register("test familiar", [](engine::SceneObject& root, const engine::Value&) {
+            root.AddComponent<Familiar>();
+        });
+    }
+    PlayerFamiliarManager& MakeManager(bool withTemplates)
+    {
+        engine::SceneObject& o = world.CreateObject("hero");
+        o.SetActive(false);
+        PlayerFamiliarManager& m = o.AddComponent<PlayerFamiliarManager>();
+        if (withTemplates) {
+            for (Type t : {Type::Grivane, Type::Fruddle, Type::Fairy, Type::Glubb, Type::Amiibo_Delvar, Type::Zudozeda}) {
+                m.m_Familiars_prefabs.push_back({t, "test familiar"});
+            }
+        }
+        o.SetActive(true);
+        return m;
+    }
+    static std::vector<Type> Types(const std::vector<Familiar*>& list)
+    {
+        std::vector<Type> out;
+        for (const Familiar* f : list) out.push_back(f->m_Type);
+        return out;
+    }
+    Familiar* Add(PlayerFamiliarManager& m, Type t) { return m.AddFamiliar(t, false, nullptr, false, false, false, 1, -1, -1); }
+};
+
+TEST_F(PlayerFamiliarManagerTest, CurrentAmiiboReadsOnlyFigureTypes)
+{
+    struct Case {
+        const char* name;
+        int stored;       // -2: no key
+        Type expected;
+        bool rewritten;
+    };
+    const Case cases[] = {{"missing", -2, Type::None, false},       {"none", -1, Type::None, false},
+                          {"delvar", 4, Type::Amiibo_Delvar, false}, {"ostrum", 8, Type::Amiibo_Ostrum, false},
+                          {"a glubb", 3, Type::None, true},         {"none as a number", 9, Type::None, true},
+                          {"past the table", 12, Type::None, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveManager::DeleteKey(PlayerFamiliarManager::CURRENT_AMIIBO_KEY);
+        if (c.stored != -2) SaveManager::SetInt(PlayerFamiliarManager::CURRENT_AMIIBO_KEY, c.stored);
+        engine::LogCapture log;
+        EXPECT_EQ(PlayerFamiliarManager::GetCurrentAmiibo(), c.expected);
+        if (c.rewritten) {
+            EXPECT_EQ(SaveManager::GetInt(PlayerFamiliarManager::CURRENT_AMIIBO_KEY, 0), -1);
+            EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "which is no figure companion"));
+        } else {
+            EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 0);
+        }
+    }
+}
+
+TEST_F(PlayerFamiliarManagerTest, WithoutTemplatesNothingIsAdded)
+{
+    PlayerFamiliarManager& m = MakeManager(false);
+    engine::LogCapture log;
+    EXPECT_EQ(Add(m, Type::Grivane), nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "no template for familiar type 0; nothing added"));
+    EXPECT_TRUE(m.GetAllFamiliarsAndAmiiboFamiliars().empty());
+    // Every operation runs over the empty lists.
+    m.DisableAllFamiliars(false, true, false);
+    m.ReenableAllFamiliars(false);
+    m.SnapAllFamiliars();
+    m.OnPlayerDamaged();
+    m.SetInShop(true, {}, true);
+    m.StartFamiliarsReappearFromTunnel(Familiar::ReappearType::TUNNEL_LOOP, 0);
+    EXPECT_TRUE(m.familiarsAreInShop);
+    EXPECT_TRUE(m.LastDisabledFamiliarsInfo().empty());
+}
+
+TEST_F(PlayerFamiliarManagerTest, ListsFollowTheKinds)
+{
+    PlayerFamiliarManager& m = MakeManager(true);
+    Familiar* grivane = Add(m, Type::Grivane);
+    Add(m, Type::Glubb);
+    Add(m, Type::Zudozeda);
+    Familiar* delvar = m.AddFamiliar(Type::Amiibo_Delvar, false, nullptr, true, false, false, 1, -1, -1);
+    ASSERT_NE(delvar, nullptr);
+    EXPECT_EQ(Types(m.GetAllFamiliars()), (std::vector<Type>{Type::Grivane, Type::Glubb, Type::Zudozeda}));
+    EXPECT_EQ(Types(m.GetAmiiboFamiliars()), std::vector<Type>{Type::Amiibo_Delvar});
+    EXPECT_EQ(Types(m.GetFlyingFamiliars()), (std::vector<Type>{Type::Grivane, Type::Zudozeda, Type::Amiibo_Delvar}));
+    EXPECT_EQ(delvar->m_AppearType, Familiar::APPEAR_TYPE::AMIIBO_SPAWN);
+    EXPECT_EQ(SaveManager::GetInt(PlayerFamiliarManager::CURRENT_AMIIBO_KEY), 4);
+    EXPECT_EQ(m.GetFlyingFamiliarIndex(*grivane), 0);
+    m.RemoveFamiliar(*delvar, true, false, true);
+    EXPECT_EQ(SaveManager::GetInt(PlayerFamiliarManager::CURRENT_AMIIBO_KEY), -1);
+    EXPECT_EQ(m.GetFlyingFamiliarIndex(*delvar), -1);
+}
+
+TEST_F(PlayerFamiliarManagerTest, TwoStoredDisablesKeepTheFirstSet)
+{
+    PlayerFamiliarManager& m = MakeManager(true);
+    Add(m, Type::Grivane)->Health = 2;
+    Add(m, Type::Fairy)->m_PowerLevel = 2;
+    Familiar* dying = Add(m, Type::Fruddle);
+    dying->Health = 0;   // finishing its last act: neither stored nor removed
+    m.AddFamiliar(Type::Amiibo_Delvar, false, nullptr, true, false, false, 1, -1, -1);
+
+    m.DisableAllFamiliars(false, true, false);
+    StepFixed();
+    EXPECT_EQ(Types(m.GetAllFamiliarsAndAmiiboFamiliars()), std::vector<Type>{Type::Fruddle});
+    ASSERT_EQ(m.LastDisabledFamiliarsInfo().size(), 2u);   // figure companions come back from the save key
+
+    Add(m, Type::Glubb);
+    m.DisableAllFamiliars(false, true, false);   // a set is waiting: nothing happens
+    StepFixed();
+    EXPECT_EQ(Types(m.GetAllFamiliarsAndAmiiboFamiliars()), (std::vector<Type>{Type::Fruddle, Type::Glubb}));
+
+    m.ReenableAllFamiliars(false);
+    // Back in reverse order, the figure companion last.
+    EXPECT_EQ(Types(m.GetAllFamiliarsAndAmiiboFamiliars()),
+              (std::vector<Type>{Type::Fruddle, Type::Glubb, Type::Fairy, Type::Grivane, Type::Amiibo_Delvar}));
+    const std::vector<Familiar*> all = m.GetAllFamiliarsAndAmiiboFamiliars();
+    EXPECT_EQ(all[2]->m_PowerLevel, 2);
+    EXPECT_EQ(all[3]->Health, 2);
+    EXPECT_TRUE(m.LastDisabledFamiliarsInfo().empty());
+}
+
+TEST_F(PlayerFamiliarManagerTest, ReappearanceWaitsItsDelay)
+{
+    PlayerFamiliarManager& m = MakeManager(true);
+    Add(m, Type::Grivane);
+    m.DisableAllFamiliars(false, true, true);
+    m.StartFamiliarsReappearFromTunnel(Familiar::ReappearType::MAGIC_BAG, 25);
+    StepFixed(24);
+    EXPECT_TRUE(m.GetAllFamiliars().empty());
+    StepFixed();
+    ASSERT_EQ(m.GetAllFamiliars().size(), 1u);
+    const float x = m.GetAllFamiliars()[0]->GetObject().Position().x - m.GetObject().Position().x;
+    EXPECT_LE(std::abs(x), 24.0f);
+}
+
+} // namespace

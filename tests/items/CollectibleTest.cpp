@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "ItemsTestSupport.hpp"
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/CircleCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "items/Collectible.hpp"
+#include "items/Modifiers.hpp"
+#include "items/PickupDig.hpp"
+#include "levelgen/Level.hpp"
+#include "stage/RoomBuild.hpp"
+#include "terrain/DiggableTile.hpp"
+#include "terrain/TileGrid.hpp"
+
+using itemstest::ItemsTest;
+using itemstest::RecordingCanvas;
+
+namespace {
+
+std::vector<Collectible*> Pickups(const engine::Scene& scene)
+{
+    std::vector<Collectible*> out;
+    for (engine::SceneObject* root : scene.RootObjects()) {
+        if (Collectible* c = root->GetComponent<Collectible>(); c && root->ActiveInHierarchy()) out.push_back(c);
+    }
+    return out;
+}
+
+int ActiveNamed(const engine::Scene& scene, std::string_view prefix)
+{
+    int n = 0;
+    for (engine::SceneObject* root : scene.RootObjects()) n += root->Name().starts_with(prefix) && root->ActiveInHierarchy();
+    return n;
+}
+
+class CollectibleTest : public ItemsTest {
+protected:
+    CollectibleTest()
+    {
+        engine::Physics::Of(world);
+        Collectible::RegisterTemplates();
+    }
+    // A thrown pickup of a template, lying still where it is made.
+    Collectible& MakeStill(std::string_view name, engine::Vec2 at = {})
+    {
+        engine::SceneObject& o = engine::Templates::Instantiate(name, {at.x, at.y, 0.0f});
+        Collectible& c = *o.GetComponent<Collectible>();
+        c.Body()->SetType(engine::BodyType::DYNAMIC);
+        c.Body()->SetGravityScale(0.0f);
+        c.m_WillDisappear = true;
+        return c;
+    }
+};
+
+TEST(GemsForValueTest, GreedyDenominationsAndTheExcess)
+{
+    struct Case {
+        int value;
+        std::vector<int> gems;
+        int excess;
+    };
+    const Case cases[] = {{137, {4, 2, 2, 2, 1, 0, 0}, 0}, {0, {}, 0}, {-5, {}, 0}, {150, {4, 3}, 0},
+                          {20000, std::vector<int>(100, 4), 10000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        int excess = -1;
+        EXPECT_EQ(Collectible::GetGemsForValue(c.value, &excess), c.gems);
+        EXPECT_EQ(excess, c.excess);
+    }
+}
+
+TEST_F(CollectibleTest, ValueBeyondAHundredGemsRidesOnTheLastGem)
+{
+    engine::RandomDrawRecorder draws;
+    Collectible::SpawnGems(20000, {}, HorDirection::RIGHT, 200.0f, 250.0f, 5, 0, false);
+    const std::vector<Collectible*> gems = Pickups(world.ActiveScene());
+    ASSERT_EQ(gems.size(), 100u);
+    const int total = std::accumulate(gems.begin(), gems.end(), 0, [](int s, Collectible* c) { return s + c->VALUE; });
+    EXPECT_EQ(total, 20000);
+    EXPECT_EQ(draws.Count(), 200);   // the excess costs no draw
+}
+
+TEST_F(CollectibleTest, SpawnGemsDrawsInItsFixedOrder)
+{
+    using K = engine::DrawKind;
+    struct Draw {
+        K kind;
+        double a;
+        double b;
+    };
+    struct Case {
+        const char* name;
+        bool poisonWell;
+        std::vector<Draw> draws;
+    };
+    // 17 is 10 + 5 + 1 + 1; each gem draws its vertical, then its horizontal speed.
+    const std::vector<Draw> gems = {{K::RANGE_FLOAT, 200, 250}, {K::RANGE_FLOAT, -70, 70}, {K::RANGE_FLOAT, 200, 250},
+                                    {K::RANGE_FLOAT, -70, 70},  {K::RANGE_FLOAT, 200, 250}, {K::RANGE_FLOAT, -70, 70},
+                                    {K::RANGE_FLOAT, 200, 250}, {K::RANGE_FLOAT, -70, 70}};
+    std::vector<Draw> plain = {{K::RANGE_INT, 0, 24}};
+    plain.insert(plain.end(), gems.begin(), gems.end());
+    // A poison well: two food slots of one in 3 (then kinds for each food, before the potion).
+    std::vector<Draw> poison = {{K::RANGE_INT, 0, 3}, {K::RANGE_INT, 0, 3}};
+    const Case cases[] = {{"plain", false, plain}, {"poison", true, poison}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WellParameters well;
+        well.poison = c.poisonWell;
+        ItemsRunState run;
+        run.well = &well;
+        run.hasLevel = true;
+        SetRun(run);
+        engine::Random::ResetToDefault();
+        engine::RandomDrawRecorder draws;
+        Collectible::SpawnGems(17, {}, HorDirection::NONE, 200.0f, 250.0f, 5, 2, true);
+        ASSERT_GE(draws.Count(), static_cast<int>(c.draws.size()));
+        for (size_t i = 0; i < c.draws.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(draws.Draws()[i].kind, c.draws[i].kind);
+            EXPECT_EQ(draws.Draws()[i].a, c.draws[i].a);
+            EXPECT_EQ(draws.Draws()[i].b, c.draws[i].b);
+        }
+        if (!c.poisonWell) {
+            EXPECT_EQ(draws.Count(), static_cast<int>(c.draws.size()));
+        }
+        SetRun({});
+    }
+}
+
+TEST_F(CollectibleTest, GemsDugOutOfDirtFallFreeAndAreCollected)
+{
+    RecordingCanvas canvas;
+    engine::Destroy(&stage->GetObject());
+    StepFixed();
+    RoomBuildOptions options;
+    options.file = engine::Paths::DataPath() / "levels" / "test_rooms" / "gem_dirt.xml";
+    Level* level = BuildRoom(world.ActiveScene(), options);
+    ASSERT_NE(level, nullptr);
+    StepFixed(8);
+    // As the level places a chunk's gem cell.
+    engine::SceneObject& gemObject = engine::Templates::Instantiate("Gem_new2", {}, &level->GetObject());
+    gemObject.SetLocalPosition(engine::Vec3{16.0f * 4 + 8.0f, -16.0f * 4 - 8.0f, 0.0f});
+    gemObject.GetComponent<ObjectImporter>()->ApplyInitData({"Gem_new2", level, 4, 4, 0, false});
+    Collectible& gem = *gemObject.GetComponent<Collectible>();
+    ASSERT_TRUE(gem.m_IsInsideDirt);
+    EXPECT_EQ(level->m_TileGrid->GetDiggableTile(8, 8, true)->m_CollectibleInside, &gem);
+    EXPECT_EQ(level->m_TileGrid->GetDiggableTile(9, 9, true)->m_CollectibleInside, &gem);
+    EXPECT_TRUE(gem.Body()->IsKinematic());
+
+    StageController::Stage = 1;
+    const engine::Vec2 at = gemObject.Position2D();
+    const DigResult dug = PickupDig::Dig(level->TerrainLink(), DigShape::Circle(at, 10.0f));
+    EXPECT_GT(dug.cellsCut, 0);
+    EXPECT_FALSE(gem.m_IsInsideDirt);
+    EXPECT_FALSE(gem.Body()->IsKinematic());
+    const engine::Vec2 v = gem.Body()->Velocity();
+    EXPECT_GE(v.x, -70.0f);
+    EXPECT_LE(v.x, 70.0f);
+    EXPECT_GE(v.y, 200.0f);
+    EXPECT_LE(v.y, 250.0f);
+    EXPECT_FALSE(gem.SolidCollider()->IsEnabled());
+    StepFixed();
+    EXPECT_EQ(gem.freeTimer, 2);
+    EXPECT_TRUE(gem.SolidCollider()->IsEnabled());
+
+    Player& hero = MakeHero(gemObject.Position2D());
+    (void)hero;
+    for (int i = 0; i < 40 && !gem.m_Collected; ++i) StepFixed();
+    EXPECT_TRUE(gem.m_Collected);
+    EXPECT_EQ(StageController::GoldInRun, 5);
+    EXPECT_EQ(canvas.goldTexts, std::vector<int>{5});
+}
+
+TEST_F(CollectibleTest, GemsCollectedInTheHubAreBankedAndSaved)
+{
+    StageController::Stage = 0;
+    StageController::totalGold = 40;
+    Collectible& gem = MakeStill("gem 10");
+    gem.Collect();
+    EXPECT_EQ(StageController::GoldInRun, 0);
+    EXPECT_EQ(StageController::totalGold, 50);
+    EXPECT_EQ(SaveManager::GetInt("total gold"), 50);
+}
+
+TEST_F(CollectibleTest, TenCollectsInOneStepMakeOneSmallEffect)
+{
+    std::vector<Collectible*> gems;
+    for (int i = 0; i < 10; ++i) gems.push_back(&MakeStill("gem 1", {20.0f * i, 0.0f}));
+    StepFixed();
+    for (Collectible* g : gems) g->Collect();
+    EXPECT_EQ(ActiveNamed(world.ActiveScene(), Collectible::kCollectSmallEffect), 1);
+    EXPECT_EQ(StageController::GoldInRun, 10);
+    StepFixed();
+    MakeStill("gem 1").Collect();   // a new step, a new effect
+    EXPECT_EQ(ActiveNamed(world.ActiveScene(), Collectible::kCollectSmallEffect), 2);
+}
+
+TEST_F(CollectibleTest, AStillPickupBlinksThenVanishes)
+{
+    struct Case {
+        int activeTime;
+        int firstBlinkStep;   // the first still step that may hide the sprite
+        int goneAfter;
+    };
+    const Case cases[] = {{250, 171, 251}, {50, 2, 51}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.activeTime);
+        Collectible& gem = MakeStill("gem 5");
+        gem.m_ActiveTime = c.activeTime;
+        int firstHidden = -1;
+        int steps = 0;
+        while (gem.GetObject().ActiveSelf() && steps < 400) {
+            StepFixed();
+            ++steps;
+            if (firstHidden < 0 && !gem.IsSpriteShown()) firstHidden = steps;
+        }
+        EXPECT_GE(firstHidden, c.firstBlinkStep);
+        EXPECT_LT(firstHidden, c.firstBlinkStep + 14);
+        EXPECT_EQ(steps, c.goneAfter);
+    }
+}
+
+TEST_F(CollectibleTest, FoodWithAGemValueGivesOnlyTheFood)
+{
+    RecordingCanvas canvas;
+    StageController::SetHealth(4);
+    Collectible& food = MakeStill("food carrot");
+    food.VALUE = 5;
+    food.Collect();
+    EXPECT_EQ(StageController::Health(), 6);
+    EXPECT_EQ(StageController::GoldInRun, 0);
+    EXPECT_TRUE(canvas.goldTexts.empty());
+}
+
+TEST_F(CollectibleTest, AHazardWithoutDamageFlagsDestroysLyingPickups)
+{
+    Collectible& food = MakeStill("food apple");
+    Collectible& flying = MakeStill("gem 1", {40.0f, 0.0f});
+    flying.m_AutoCollect = true;
+    for (Collectible* c : {&food, &flying}) {
+        engine::SceneObject& blast = world.CreateObject("blast");
+        blast.SetTag(std::string(StageController::KILL_ALL));
+        blast.SetPosition(c->GetObject().Position2D());
+        auto& circle = blast.AddComponent<engine::CircleCollider>();
+        circle.SetTrigger(true);
+        circle.SetRadius(20.0f);
+    }
+    StepFixed(2);
+    EXPECT_FALSE(food.GetObject().ActiveSelf());
+    EXPECT_TRUE(flying.GetObject().ActiveSelf());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CollectibleTest, AutoCollectedGemsFlyToTheHero)
+{
+    Player& hero = MakeHero({0.0f, 0.0f});
+    auto& floor = world.CreateObject("floor");
+    floor.AddComponent<engine::BoxCollider>().SetSize({2000.0f, 16.0f});
+    floor.SetPosition(engine::Vec2{0.0f, -8.0f});
+    StepFixed(5);
+    Collectible::SpawnAutoCollectGems(16, {80.0f, 40.0f, 0.0f}, HorDirection::NONE, 100.0f, 150.0f, 5);
+    ASSERT_EQ(Pickups(world.ActiveScene()).size(), 3u);   // 10 + 5 + 1
+    for (int i = 0; i < 120 && StageController::GoldInRun < 16; ++i) StepFixed();
+    EXPECT_EQ(StageController::GoldInRun, 16);
+    (void)hero;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CollectibleTest, GemClutterIsTwoOrFourPlacedGems)
+{
+    engine::Destroy(&stage->GetObject());
+    StepFixed();
+    RoomBuildOptions options;
+    options.file = engine::Paths::DataPath() / "levels" / "test_rooms" / "gem_dirt.xml";
+    Level* level = BuildRoom(world.ActiveScene(), options);
+    ASSERT_NE(level, nullptr);
+    StepFixed(8);
+    struct Case {
+        float x, y;
+        size_t gems;
+        bool inDirt;
+    };
+    // On a tile boundary inside the dirt: four; between boundaries in the open air: two.
+    const Case cases[] = {{64.0f, -80.0f, 4, true}, {72.0f, -24.0f, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gems);
+        const int before = level->GetObject().ChildCount();
+        Collectible::CreateGemClutter(*level, c.x, c.y);
+        std::vector<Collectible*> made;
+        for (int i = before; i < level->GetObject().ChildCount(); ++i) {
+            if (Collectible* g = level->GetObject().Child(i)->GetComponent<Collectible>()) made.push_back(g);
+        }
+        ASSERT_EQ(made.size(), c.gems);
+        for (const Collectible* g : made) {
+            EXPECT_EQ(g->m_IsInsideDirt, c.inDirt);
+            EXPECT_TRUE(g->Body()->IsKinematic());
+        }
+    }
+}
+
+} // namespace
