@@ -13,12 +13,14 @@
 #include "engine/core/Xml.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "levelgen/ChunkFormat.hpp"
+#include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelContentData.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/LevelImporter.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "levelgen/SpecialRoomLists.hpp"
+#include "levelgen/WallCrack.hpp"
 #include "terrain/TerrainTemplates.hpp"
 
 namespace {
@@ -364,6 +366,53 @@ TEST_F(ShippedRoomsTest, EveryCategoryHoldsDistinctRoomsWithTheOpeningsItNeeds)
             }
         }
     }
+}
+
+// Side exits open through their cracks once the crack cell builds.
+class CrackContext : public DefaultLevelContext {
+public:
+    std::optional<std::string> FindObjectTemplate(std::string_view name) const override
+    {
+        if (name == WallCrack::kTemplateName) return std::string(name);
+        return std::nullopt;
+    }
+};
+
+TEST_F(ShippedRoomsTest, PlannedSideRoomsFindTheirCrackedExit)
+{
+    WallCrack::RegisterTemplate();
+    CrackContext context;
+    Level::SetContext(&context);
+    const std::shared_ptr<LevelContentData> catalogue = LevelContentData::ProcessData(LevelsRoot());
+    LevelImporter& importer = world.CreateObject("Stage").AddComponent<LevelImporter>();
+    int roomsWithSideExits = 0;
+    for (const LevelContentData::LEVEL_SET& set : catalogue->m_LevelSets) {
+        for (const auto& category : set.m_LevelCategories) {
+            for (const LevelContentData::LEVEL_DATA& data : category.m_LevelDataList) {
+                const std::string& text = data.level->text;
+                if (text.find("exit_side_5_") == std::string::npos) continue;
+                ++roomsWithSideExits;
+                for (SideExitType exitType : {SideExitType::OPEN, SideExitType::SECRET, SideExitType::LOCKED}) {
+                    for (bool mirror : {false, true}) {
+                        SCOPED_TRACE(testing::Message() << data.level->name << " exit type " << static_cast<int>(exitType)
+                                                        << (mirror ? " mirrored" : ""));
+                        Level& level = world.CreateObject("Level").AddComponent<Level>();
+                        level.m_SideRoomInfo.exitType = exitType;
+                        engine::LogCapture log;
+                        ASSERT_TRUE(importer.ReadLevelXml(text, level, mirror, data.level->name + ".xml"));
+                        EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 0);
+                        const auto sideExits = std::count_if(level.m_Exits.begin(), level.m_Exits.end(), [](const auto& e) {
+                            return e->m_ExitType == RoomExit::EXIT_TYPE::SIDE_ROOM;
+                        });
+                        EXPECT_EQ(sideExits, 1);
+                        engine::DestroyImmediate(&level.GetObject());
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(roomsWithSideExits, 0);
+    Level::SetContext(nullptr);
 }
 
 TEST_F(ShippedRoomsTest, CategoriesReadByPositionHoldTheirEntries)
