@@ -90,6 +90,29 @@ class Room:
             i = j
         return ",".join(out)
 
+    def merged_walls(self):
+        """The front walls as rectangles in grid cells (two per editor tile), as the level
+        scanning tool writes them: grown right first, then down. The room is then built from the
+        rectangles and not merged again at run time."""
+        done = [[False] * self.w for _ in range(self.h)]
+        wall = lambda x, y: self.cells["t"][y][x] == WALL and not done[y][x]
+        rects = []
+        for y in range(self.h):
+            for x in range(self.w):
+                if not wall(x, y):
+                    continue
+                w = 1
+                while x + w < self.w and wall(x + w, y):
+                    w += 1
+                h = 1
+                while y + h < self.h and all(wall(x + i, y + h) for i in range(w)):
+                    h += 1
+                for dy in range(h):
+                    for dx in range(w):
+                        done[y + dy][x + dx] = True
+                rects.append((2 * x, 2 * y, 2 * w, 2 * h))
+        return rects
+
     def xml(self):
         attrs = "".join(' %s="%s"' % (k, v) for k, v in sorted(self.attributes().items()))
         lines = ['<?xml version="1.0" encoding="utf-8"?>', '<level w="%d" h="%d"%s>' % (self.w, self.h, attrs)]
@@ -97,6 +120,12 @@ class Room:
             text = self.layer_text(layer)
             if text is not None:
                 lines.append("  <%s>%s</%s>" % (layer, text, layer))
+            if layer == "t":
+                rects = self.merged_walls()
+                if rects:
+                    lines.append("  <merged_tiles>")
+                    lines.extend('    <rect x="%d" y="%d" width="%d" height="%d" />' % r for r in rects)
+                    lines.append("  </merged_tiles>")
         lines.append("</level>")
         return "\n".join(lines) + "\n"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -164,6 +165,7 @@ struct CellModel {
     int h = 0;
     std::map<std::string, std::vector<std::string>> layers;
     std::string cellText;   // every layer's name and text, for telling rooms apart
+    std::vector<std::array<int, 4>> mergedWalls;   // "merged_tiles" rectangles, grid cells
 
     const std::string& At(const std::string& layer, int x, int y) const
     {
@@ -205,6 +207,18 @@ std::optional<CellModel> ReadCells(const fs::path& file)
     model.h = *h;
     for (const engine::XmlNode& layer : root.Children()) {
         const std::string name(layer.Name());
+        if (name == "merged_tiles") {
+            for (const engine::XmlNode& rect : layer.Children("rect")) {
+                std::array<int, 4> r{};
+                int i = 0;
+                for (const char* attribute : {"x", "y", "width", "height"}) {
+                    r[static_cast<size_t>(i++)] = ChunkFormat::ParseInt(rect.AttributeOr(attribute, "")).value_or(-1);
+                }
+                model.mergedWalls.push_back(r);
+            }
+            continue;
+        }
+        if (name.starts_with("merged_tiles")) continue;
         auto& cells = model.layers[name];
         cells.assign(static_cast<size_t>(model.w * model.h), "-");
         ChunkFormat::ReadCellList(layer.Text(), model.w, model.h, file.filename().string(), name,
@@ -270,6 +284,28 @@ void ExpectOpeningsClear(const CellModel& room)
                 }
             }
             EXPECT_GT(cracks, 0) << "no crack on the wall in front of the side exit";
+        }
+    }
+}
+
+// The front wall rectangles stand for the wall cells of the "t" layer exactly: each wall tile is
+// covered once, nothing else is. (The room is built from them and not merged again.)
+void ExpectMergedWallsMatchTheWallCells(const CellModel& room)
+{
+    ASSERT_FALSE(room.mergedWalls.empty());
+    std::vector<int> covered(static_cast<size_t>(room.w * room.h), 0);
+    for (const auto& [x, y, w, h] : room.mergedWalls) {
+        ASSERT_TRUE(x >= 0 && y >= 0 && w > 0 && h > 0 && x % 2 == 0 && y % 2 == 0 && w % 2 == 0 && h % 2 == 0 &&
+                    (x + w) / 2 <= room.w && (y + h) / 2 <= room.h)
+            << "rect " << x << "," << y << " " << w << "x" << h << " is off the editor grid or the room";
+        for (int ty = y / 2; ty < (y + h) / 2; ++ty) {
+            for (int tx = x / 2; tx < (x + w) / 2; ++tx) ++covered[static_cast<size_t>(ty * room.w + tx)];
+        }
+    }
+    for (int ty = 0; ty < room.h; ++ty) {
+        for (int tx = 0; tx < room.w; ++tx) {
+            const int expected = room.At("t", tx, ty).starts_with("Tile_16") ? 1 : 0;
+            EXPECT_EQ(covered[static_cast<size_t>(ty * room.w + tx)], expected) << "tile " << tx << "," << ty;
         }
     }
 }
@@ -362,6 +398,7 @@ TEST_F(ShippedRoomsTest, EveryCategoryHoldsDistinctRoomsWithTheOpeningsItNeeds)
                 const auto [at, fresh] = seen.emplace(cells->cellText, data.level->name);
                 EXPECT_TRUE(fresh) << "same cells as " << at->second;
                 ExpectOpeningsClear(*cells);
+                ExpectMergedWallsMatchTheWallCells(*cells);
                 ExpectOpenings(data.level->path, *cells, role->second);
             }
         }
@@ -481,6 +518,7 @@ TEST_F(ShippedRoomsTest, RoomsReadByNameExistWithTheirOpenings)
         const std::optional<CellModel> cells = ReadCells(*path);
         ASSERT_TRUE(cells.has_value()) << path->string();
         ExpectOpeningsClear(*cells);
+        ExpectMergedWallsMatchTheWallCells(*cells);
         ExpectOpenings(*path, *cells, role);
         if (role == Role::DECISION) {
             // Two wells, each with its passage, tunnel top and trigger.
@@ -545,6 +583,7 @@ TEST_F(ShippedRoomsTest, SpecialRoomListsNameRoomsWithTheirOpenings)
             const std::optional<CellModel> cells = ReadCells(path);
             ASSERT_TRUE(cells.has_value());
             ExpectOpeningsClear(*cells);
+            ExpectMergedWallsMatchTheWallCells(*cells);
             ExpectOpenings(path, *cells, c.role);
         }
     }
