@@ -533,8 +533,9 @@ def shared_rooms():
     rooms.append((genie + "boss_alt", closing_room("genie_boss_alt_1", ["Editor_genie_boss_elec_pair"])))
     for i in range(2):
         rooms.append(("magic_bag_rooms", side_room("magic_bag_room_%d" % (i + 1), ["Chest"] * (i + 1))))
-    for i in range(4):
-        rooms.append(("conveyor_dirt_patterns", conveyor_pattern("conveyor_pattern_%d" % (i + 1), 0.1 + 0.1 * i)))
+    # Five patterns: the conveyor boss takes them in pairs after the first.
+    for i in range(5):
+        rooms.append(("conveyor_dirt_patterns", conveyor_pattern("conveyor_pattern_%d" % (i + 1), 0.1 + 0.08 * i)))
     return rooms
 
 

@@ -506,7 +506,8 @@ TEST_F(ShippedRoomsTest, CategoriesReadByPositionHoldTheirEntries)
     EXPECT_GE(bops, 2);
     EXPECT_GE(shieldBops, 2);
     EXPECT_NE(catalogue->m_BlackZiroveBossLevel, nullptr);
-    EXPECT_FALSE(catalogue->m_ConveyorDirtPatterns.empty());
+    // The conveyor boss takes patterns in pairs from index 1: at least patterns 0 to 2.
+    EXPECT_GE(catalogue->m_ConveyorDirtPatterns.size(), 3u);
 }
 
 TEST_F(ShippedRoomsTest, RoomsReadByNameExistWithTheirOpenings)
