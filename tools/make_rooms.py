@@ -209,6 +209,15 @@ def scatter(room, names, x0, y0, x1, y1):
         room.put("g", x, y, name)
 
 
+def place_elements(room, names, x0, y0, x1, y1):
+    """Theme elements the chunk pick filters by: dirt variants replace dirt cells, anything else
+    stands in the dirt as an object cell."""
+    spots = free_cells(room, x0, y0, x1, y1)
+    room.rng.shuffle(spots)
+    for name, (x, y) in zip(names, spots):
+        room.put("t" if name.startswith("Tile_dig") else "g", x, y, name)
+
+
 def pocket(room, x, y, w, h, contents):
     """A dug-out pocket (empty cells) with its contents standing on the pocket's floor."""
     room.fill("t", x, y, x + w - 1, y + h - 1, "-")
@@ -262,7 +271,7 @@ def vertical(name, side_exits=(), extras=(), gems=4, walkers=1, flyers=1, island
             room.put("f", side_opening(room, right, row), row, cell)
         else:
             cracked_side_exit(room, right, row, cell)
-    scatter(room, list(extras), OPENING_X + 1, 2, OPENING_X + WIDE - 2, h - 3)
+    place_elements(room, list(extras), OPENING_X + 1, 2, OPENING_X + WIDE - 2, h - 3)
     dress_dirt(room, gems, walkers, flyers, islands, y0=2, y1=h - 3)
     return room
 
@@ -282,7 +291,7 @@ def downthrust(name, side_exits=()):
     return room
 
 
-def bottom_connection(name):
+def bottom_connection(name, elements=()):
     # The main path turns sideways: wide top entrance, a plain side exit, no way down.
     room = Room(name, VERTICAL_W, VERTICAL_H)
     vertical_shell(room)
@@ -290,11 +299,12 @@ def bottom_connection(name):
     wide_top_entrance(room)
     row = room.h - SIDE_WALL - SIDE_OPENING_ROWS
     open_side_exit(room, right=True, row=row)
+    place_elements(room, list(elements), OPENING_X + 1, 2, OPENING_X + WIDE - 2, row - 1)
     dress_dirt(room, 4, 1, 0, 3, y0=2, y1=row - 1)
     return room
 
 
-def top_connection(name, x=12, side_exits=()):
+def top_connection(name, x=12, side_exits=(), elements=()):
     # Entered from a horizontal room's narrow bottom exit, back to the wide main column.
     room = Room(name, VERTICAL_W, VERTICAL_H)
     vertical_shell(room)
@@ -303,16 +313,18 @@ def top_connection(name, x=12, side_exits=()):
     wide_bottom_exit(room)
     for right, row, cell in side_exits:
         cracked_side_exit(room, right, row, cell)
+    place_elements(room, list(elements), OPENING_X + 1, SIDE_WALL + 1, OPENING_X + WIDE - 2, room.h - 3)
     dress_dirt(room, 4, 1, 1, 3, y0=SIDE_WALL + 1, y1=room.h - 3)
     return room
 
 
-def horizontal(name, exit_x=None, w=SIDE_W):
+def horizontal(name, exit_x=None, w=SIDE_W, elements=()):
     # Side entrance on the left, narrow exit down on the far side.
     room = Room(name, w, SIDE_H)
     closed_shell(room)
     side_entrance(room)
     narrow_bottom_exit(room, exit_x if exit_x is not None else w - SIDE_WALL - NARROW - 2)
+    place_elements(room, list(elements), SIDE_WALL + 1, SIDE_WALL, w - SIDE_WALL - 2, SIDE_H - SIDE_WALL - 1)
     dress_dirt(room, 4, 1, 1, 2)
     return room
 
@@ -437,11 +449,28 @@ THEMES = [
      {"lance_well": "vertical"}),
 ]
 
+# What a main-element section must show, per stage 1 to 3 (the generator's must-have lists).
+CONVEYORS = ["Conveyor_roller_left_top", "Conveyor_roller_left_top**", "Conveyor_roller_left_top***",
+             "Conveyor_roller_left_top*"]
+MAIN_ELEMENTS = {
+    "mushroom_mines": [["ShroomGoon"], ["Mushroom_spitter"], ["Mushdoom"]],
+    "smeltworks": [["FlameThrower"], [], ["SploDroid"]],
+    "water": [["GiantCrab"], [], ["Cell_dirt", "Tadvolt"]],
+    "hive": [["Tile_dig_hive_spike"], [], []],
+    "magic_landfill": [["PortalEnd", "Zanzim_fire", "Zanzim_ice"], ["MagicBook", "Zanzim_wind"],
+                       ["magicdirt", "TrashBadger"]],
+    "dk_castle": [CONVEYORS[:2], [], CONVEYORS[2:]],
+}
+
+# Stages whose sections show their main element always (or nearly): more such rooms.
+MAIN_VERTICALS = {("smeltworks", 3): 8, ("magic_landfill", 3): 8, ("water", 3): 8}
+
 SIDE_CATEGORY_CONTENTS = {
-    "secrets": [["Chest"], ["Gem_val200"], ["Didarod"]],
-    "locked_secrets": [["Chest", "Gem_val200"]],
-    "secrets_special": [["Spike_invisible", "Chest"]],
-    "side_room_npc": [["Editor_npc"]],
+    "secrets": [["Chest"], ["Gem_val200"], ["Didarod"], ["Chest", "Apple"], ["Gem_val200", "Gem_2"],
+                ["Spike_invisible"], ["Didarod", "Gem_2"]],
+    "locked_secrets": [["Chest", "Gem_val200"], ["Didarod"], ["Gem_val200", "Gem_val200"]],
+    "secrets_special": [["Spike_invisible", "Chest"], ["Chest", "Gem_2"]],
+    "side_room_npc": [["Editor_npc"], ["Editor_npc", "Apple"]],
     "dovovi": [["Dovovi_block_number"]],
     "giant_gem": [["Gem_big_1"]],
     "genie": [["Chest"]],
@@ -452,48 +481,87 @@ SIDE_CATEGORY_CONTENTS = {
 }
 
 
+# Rooms per category of a theme. A run takes up to about 8 sections a stage over three stages and
+# passes over chunks it already used, so the main-path categories hold enough for a whole run.
+COUNTS = {
+    "vertical": 12, "downthrust": 7, "horizontal": 4, "top_connection": 4, "bottom_connection": 4,
+    "bonus_stage": 2, "special_section": 5, "stage_1_vertical": 7, "stage_1_other": 3,
+}
+
+
+def side_exits_for(i):
+    # Every sixth room has an always open side exit; the others take the three cracked sets in turn.
+    if i % 6 == 5:
+        return [(i % 2 == 0, HIGH_SIDE_EXIT_ROW, "exit_side_5_open")]
+    return SIDE_EXIT_SETS[i % len(SIDE_EXIT_SETS)]
+
+
 def theme_rooms(set_name, prefix, themed, extras):
     rooms = []
 
     def add(category, room):
         rooms.append((prefix + category, room))
 
+    def name(category, i):
+        return "%s_%s_%d" % (short, category, i + 1)
+
     short = prefix.rstrip("_").split("/")[-1]
-    for i, exits in enumerate(SIDE_EXIT_SETS):
-        add("vertical", vertical("%s_vertical_%d" % (short, i + 1), exits, extras=[themed[i % len(themed)]]))
-    add("vertical", vertical("%s_vertical_4" % short, [(False, HIGH_SIDE_EXIT_ROW, "exit_side_5_open")]))
-    add("horizontal", horizontal("%s_horizontal_1" % short))
-    add("horizontal", horizontal("%s_horizontal_2" % short, exit_x=8))
-    add("top_connection", top_connection("%s_top_connection_1" % short, 12, SIDE_EXIT_SETS[0][:1]))
-    add("bottom_connection", bottom_connection("%s_bottom_connection_1" % short))
-    add("downthrust", downthrust("%s_downthrust_1" % short, SIDE_EXIT_SETS[1]))
+    for i in range(COUNTS["vertical"]):
+        add("vertical", vertical(name("vertical", i), side_exits_for(i), extras=themed if i % 3 == 0 else []))
+    for i in range(COUNTS["horizontal"]):
+        add("horizontal", horizontal(name("horizontal", i), exit_x=8 if i % 2 else None))
+    for i in range(COUNTS["top_connection"]):
+        add("top_connection", top_connection(name("top_connection", i), 8 + 4 * (i % 3), SIDE_EXIT_SETS[i % 3][:1]))
+    for i in range(COUNTS["bottom_connection"]):
+        add("bottom_connection", bottom_connection(name("bottom_connection", i)))
+    for i in range(COUNTS["downthrust"]):
+        add("downthrust", downthrust(name("downthrust", i), SIDE_EXIT_SETS[i % 3]))
     add("boss", closing_room("%s_boss_1" % short, ["Bossman"]))
     add("boss_cooldown", closing_room("%s_boss_cooldown_1" % short, ["Apple", "Gem_2"]))
     add("boss_connection", closing_room("%s_boss_connection_1" % short, ["Gem_2"]))
-    add("bonus_stage", vertical("%s_bonus_stage_1" % short, SIDE_EXIT_SETS[2], gems=12, walkers=0, flyers=0))
+    for i in range(COUNTS["bonus_stage"]):
+        add("bonus_stage", vertical(name("bonus_stage", i), SIDE_EXIT_SETS[i % 3], gems=12 + i, walkers=0, flyers=0))
+    # Main-element rooms of every main-path category; the hive's first stage has its own categories.
+    for stage, elements in enumerate(MAIN_ELEMENTS[set_name], start=1):
+        if not elements:
+            continue
+        pre = "stage_1_" if set_name == "hive" and stage == 1 else ""
+        tag = "%s_main_%d" % (short, stage)
+        for i in range(MAIN_VERTICALS.get((set_name, stage), 3)):
+            add(pre + "vertical", vertical("%s_%svertical_%d" % (tag, pre, i + 1), SIDE_EXIT_SETS[(stage + i) % 3],
+                                           extras=elements))
+        for i in range(3 if set_name == "magic_landfill" else 1):
+            add(pre + "top_connection", top_connection("%s_%stop_connection_%d" % (tag, pre, i + 1), 8 + 4 * i,
+                                                       SIDE_EXIT_SETS[i % 3][:1], elements=elements))
+        add(pre + "bottom_connection", bottom_connection("%s_%sbottom_connection" % (tag, pre), elements=elements))
+        add(pre + "horizontal", horizontal("%s_%shorizontal" % (tag, pre), elements=elements))
     for category, contents in SIDE_CATEGORY_CONTENTS.items():
         if category in ("side_room_npc", "blueprint", "genie_lamp_final", "owl"):
             continue
         for i, c in enumerate(contents):
-            add(category, side_room("%s_%s_%d" % (short, category, i + 1), c))
+            add(category, side_room(name(category, i), c))
     for category, kind in extras.items():
         if kind == "side":
             for i, c in enumerate(SIDE_CATEGORY_CONTENTS[category]):
-                add(category, side_room("%s_%s_%d" % (short, category, i + 1), c))
+                add(category, side_room(name(category, i), c))
         elif kind == "owl":
             for i, c in enumerate(SIDE_CATEGORY_CONTENTS["owl"]):
-                add(category, side_room("%s_%s_%d" % (short, category, i + 1), c))
+                add(category, side_room(name(category, i), c))
         elif kind == "vertical":
-            add(category, vertical("%s_%s_1" % (short, category), SIDE_EXIT_SETS[0]))
+            for i in range(COUNTS["special_section"]):
+                add(category, vertical(name(category, i), SIDE_EXIT_SETS[i % 3]))
         elif kind == "vertical3":
-            for i, exits in enumerate(SIDE_EXIT_SETS):
-                add(category, vertical("%s_%s_%d" % (short, category, i + 1), exits))
+            for i in range(COUNTS["stage_1_vertical"]):
+                add(category, vertical(name(category, i), side_exits_for(i)))
         elif kind == "horizontal":
-            add(category, horizontal("%s_%s_1" % (short, category)))
+            for i in range(COUNTS["stage_1_other"]):
+                add(category, horizontal(name(category, i), exit_x=8 if i % 2 else None))
         elif kind == "top_connection":
-            add(category, top_connection("%s_%s_1" % (short, category), 14))
+            for i in range(COUNTS["stage_1_other"]):
+                add(category, top_connection(name(category, i), 10 + 2 * i))
         elif kind == "bottom_connection":
-            add(category, bottom_connection("%s_%s_1" % (short, category)))
+            for i in range(COUNTS["stage_1_other"]):
+                add(category, bottom_connection(name(category, i)))
     return rooms
 
 
@@ -503,8 +571,9 @@ def shared_rooms():
     rooms.append(("side_room_shared", side_room("shared_secret_2", ["Gem_val200", "Apple"])))
     rooms.append(("side_room_npc_shared", side_room("shared_npc_1", ["Editor_npc"])))
     rooms.append(("side_room_special_shared", side_room("shared_special_1", ["Spike_invisible"])))
-    for i, exits in enumerate(SIDE_EXIT_SETS):
-        rooms.append(("crystal_core/crystal_core_vertical", vertical("crystal_core_vertical_%d" % (i + 1), exits)))
+    for i in range(6):
+        rooms.append(("crystal_core/crystal_core_vertical",
+                      vertical("crystal_core_vertical_%d" % (i + 1), SIDE_EXIT_SETS[i % 3])))
     tower = "tower_of_dusk/tower_of_dusk_vertical"
     rooms.append((tower, start_room("tower_of_dusk_00_start")))
     for i in range(3):
