@@ -235,6 +235,11 @@ def rock_islands(room, count, x0, y0, x1, y1):
             room.fill("t", x, y, x + 1, y + 1, WALL)
 
 
+def is_clear(room, x, y):
+    # Nothing placed on the tile yet: a pocket dug there loses nothing.
+    return all(room.get(layer, x, y) == "-" for layer in ("g", "a", "f"))
+
+
 def dress_dirt(room, gems=4, walkers=1, flyers=0, islands=3, y0=SIDE_WALL, y1=None):
     y1 = room.h - 1 - SIDE_WALL if y1 is None else y1
     x0, x1 = SIDE_WALL + 1, room.w - SIDE_WALL - 2
@@ -244,14 +249,12 @@ def dress_dirt(room, gems=4, walkers=1, flyers=0, islands=3, y0=SIDE_WALL, y1=No
     for _ in range(walkers):
         px = room.rng.randint(x0, x1 - 4)
         py = room.rng.randint(y0 + 1, y1 - 2)
-        if all(room.get("f", px + dx, py + dy) == "-" and room.get("a", px + dx, py + dy) == "-"
-               for dx in range(4) for dy in range(2)):
+        if all(is_clear(room, px + dx, py + dy) for dx in range(4) for dy in range(2)):
             pocket(room, px, py, 4, 2, ["Enemy_walker"])
     for _ in range(flyers):
         px = room.rng.randint(x0, x1 - 4)
         py = room.rng.randint(y0 + 1, y1 - 3)
-        if all(room.get("f", px + dx, py + dy) == "-" and room.get("a", px + dx, py + dy) == "-"
-               for dx in range(4) for dy in range(3)):
+        if all(is_clear(room, px + dx, py + dy) for dx in range(4) for dy in range(3)):
             pocket(room, px, py, 4, 3, [])
             room.put("g", px + 1, py, "Enemy_flyer")
 

@@ -21,6 +21,7 @@
 #include "levelgen/LevelImporter.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "levelgen/SpecialRoomLists.hpp"
+#include "levelgen/ThemeElements.hpp"
 #include "levelgen/WallCrack.hpp"
 #include "terrain/TerrainTemplates.hpp"
 
@@ -508,6 +509,33 @@ TEST_F(ShippedRoomsTest, CategoriesReadByPositionHoldTheirEntries)
     EXPECT_NE(catalogue->m_BlackZiroveBossLevel, nullptr);
     // The conveyor boss takes patterns in pairs from index 1: at least patterns 0 to 2.
     EXPECT_GE(catalogue->m_ConveyorDirtPatterns.size(), 3u);
+}
+
+TEST_F(ShippedRoomsTest, MainElementSectionsFindRoomsWithTheStagesElement)
+{
+    const std::shared_ptr<LevelContentData> catalogue = LevelContentData::ProcessData(LevelsRoot());
+    for (int t = 0; t <= static_cast<int>(ThemeId::DK_CASTLE); ++t) {
+        const ThemeId theme = static_cast<ThemeId>(t);
+        for (int stage = 1; stage <= 3; ++stage) {
+            const ThemeElements::ThemeLists lists = ThemeElements::ListsForTheme(theme, stage, WellParameters{});
+            const std::vector<std::string>& mustHave = lists.mustHave[static_cast<size_t>(stage - 1)];
+            if (mustHave.empty()) continue;
+            const bool hiveFirst = theme == ThemeId::HIVE && stage == 1;
+            for (std::string_view category : {"vertical", "top_connection", "bottom_connection", "horizontal"}) {
+                const std::string name = (hiveFirst ? "stage_1_" : "") + std::string(category);
+                SCOPED_TRACE(std::string(ThemeIdName(theme)) + " stage " + std::to_string(stage) + " " + name);
+                const auto* list = catalogue->GetLevelList(theme, name);
+                ASSERT_NE(list, nullptr);
+                // A section that must show the stage's main element finds a room that does.
+                const auto shows = std::count_if(list->begin(), list->end(), [&](const LevelContentData::LEVEL_DATA& d) {
+                    return std::any_of(mustHave.begin(), mustHave.end(), [&](const std::string& element) {
+                        return std::find(d.themedContent.begin(), d.themedContent.end(), element) != d.themedContent.end();
+                    });
+                });
+                EXPECT_GE(shows, 1);
+            }
+        }
+    }
 }
 
 TEST_F(ShippedRoomsTest, RoomsReadByNameExistWithTheirOpenings)
