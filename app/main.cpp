@@ -29,6 +29,7 @@
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/RoomDump.hpp"
+#include "levelgen/WallCrack.hpp"
 #include "save/Accessibility.hpp"
 #include "save/SaveManager.hpp"
 #include "app/HeroRoom.hpp"
@@ -176,6 +177,7 @@ void RegisterGame()
     DestroyMeEvents::RegisterOperations();
     TerrainTemplates::RegisterAll();
     LevelGenerator::RegisterInitialiseSteps();
+    WallCrack::RegisterTemplate();
     TileSetLibrary::Install();
     TerrainLayers::DefineGameSortingLayers();
     Animated::SetLevelObjectTest([](const engine::SceneObject& o) { return o.GetComponent<Level>() != nullptr; });

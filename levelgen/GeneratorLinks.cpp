@@ -8,17 +8,20 @@ namespace {
 Story s_Story;
 Items s_Items;
 Stage s_Stage;
+RunStatistics s_RunStatistics;
 } // namespace
 
 Story& StoryLink() { return s_Story; }
 Items& ItemsLink() { return s_Items; }
 Stage& StageControllerLink() { return s_Stage; }
+RunStatistics& RunStatisticsLink() { return s_RunStatistics; }
 
 void Reset()
 {
     s_Story = {};
     s_Items = {};
     s_Stage = {};
+    s_RunStatistics = {};
 }
 
 bool IsEnchantressSubquestActive(std::string_view subquest)
@@ -48,5 +51,12 @@ ThemeId RandomNextTheme(ThemeId theme)
 }
 
 int NumberOfLocksLeftToForce() { return s_Stage.numberOfLocksLeftToForce ? s_Stage.numberOfLocksLeftToForce() : 0; }
+
+bool IsCollectingRunStatistics() { return s_RunStatistics.isActive && s_RunStatistics.isActive(); }
+
+void CollectData(DataCollectId id, int value)
+{
+    if (IsCollectingRunStatistics() && s_RunStatistics.collectData) s_RunStatistics.collectData(id, value);
+}
 
 } // namespace GeneratorLinks

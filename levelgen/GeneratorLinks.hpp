@@ -1,6 +1,7 @@
 #pragma once
-// What the stage generator asks of later folders (story, items, the stage controller). Each
-// link answers "nothing started, nothing held" until its owner fills it in.
+// What the stage generator asks of later folders (story, items, the stage controller, the run
+// statistics of the developer tools). Each link answers "nothing started, nothing held, nothing
+// collected" until its owner fills it in.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -44,9 +45,25 @@ struct Stage {
     std::function<int()> numberOfLocksLeftToForce;
 };
 
+// The run statistics the generator and its rooms count (the developer tools' DataCollect::ID).
+enum class DataCollectId : int {
+    TOTAL_SECTIONS = 1,
+    TOTAL_GEMS = 3,
+    TOTAL_GEMS_FROM_SIDE_ROOMS = 11,
+    TOTAL_KEY_USES = 18,   // places where a key can be used
+    TOTAL_NPC_ROOMS = 33,
+};
+
+struct RunStatistics {
+    // Collection is switched on and this is a run stage.
+    std::function<bool()> isActive;
+    std::function<void(DataCollectId id, int value)> collectData;
+};
+
 Story& StoryLink();
 Items& ItemsLink();
 Stage& StageControllerLink();
+RunStatistics& RunStatisticsLink();
 // Back to the unfilled links (tests).
 void Reset();
 
@@ -60,5 +77,8 @@ std::string WornArmourId();
 bool IsBlueprintInGame(std::string_view blueprint);
 ThemeId RandomNextTheme(ThemeId theme);
 int NumberOfLocksLeftToForce();
+bool IsCollectingRunStatistics();
+// Adds to the current stage's statistic while collection is active; nothing otherwise.
+void CollectData(DataCollectId id, int value);
 
 } // namespace GeneratorLinks

@@ -94,8 +94,8 @@ public:
     virtual void SpawnOwlPipe(Level& level) {}
     virtual void AddMazeBackWall(Level& level) {}
     virtual void ChangeSpikeDamage(Level& level) {}
-    // The developer print of the room's catalogue data, when the console asks for it.
-    virtual void LogLevelData(Level& level) {}
+    // The developer console's level data switch: rooms print their catalogue data at their first update.
+    virtual bool ShowsLevelData() const { return false; }
 
     // Takes one spore of the variant (0 to 3) under the room; it finds its own place there.
     // By default from the shared object pool, when it holds spores.

@@ -105,7 +105,7 @@ void Level::OnStart()
         m_HasChangedSpikeDamage = true;
         context.ChangeSpikeDamage(*this);
     }
-    if (!WasCreatedWithDebugChunk) context.LogLevelData(*this);
+    if (!WasCreatedWithDebugChunk && context.ShowsLevelData()) LogLevelData();
 }
 
 void Level::AddResetObject(engine::SceneObject& object)

@@ -199,6 +199,10 @@ public:
     RoomExit::GEOMETRY m_EntranceGeometry_Save = RoomExit::GEOMETRY::NONE;
     bool bottomExitIsOnTheRight = false;
     SideRoomInfo m_SideRoomInfo;   // LevelGenerator::SIDE_ROOM_INFO
+    // What the stage generator filtered this room's chunk by (main-path rooms).
+    std::vector<std::string> m_ThemeFilter;
+    std::vector<std::string> m_BannedFilter;
+    std::vector<std::string> m_AddedBannedList;
 
     // Entrance queries answer false (logged once) in a room without an entrance.
     bool HasTopEntrance() const;
@@ -363,6 +367,9 @@ private:
     engine::SceneObject* BuildSingleBlock(const std::string& name, int xT, int yT, bool inGameFlip);
     std::optional<std::string> SpawnPlaceholder(const std::string& name, const std::string& enemy, float& count);
     void DropLavaSparks();
+    // The developer print of a main-path room whose side exit is not secret although its chunk's
+    // cracks are always secret; nothing for any other room.
+    void LogLevelData() const;
     // A crack overlay placed on a wall cell becomes that wall's crack link.
     void BindCrack(WallCrack& crack, int xT, int yT);
     mutable bool m_LoggedNoEntrance = false;

@@ -4,8 +4,11 @@
 
 #include "engine/core/Random.hpp"
 #include "foundation/links/StageLink.hpp"
+#include "levelgen/ILevelContext.hpp"
+#include "levelgen/Level.hpp"
 #include "levelgen/LevelContentData.hpp"
 #include "save/DifficultySettings.hpp"
+#include "save/SaveManager.hpp"
 
 namespace {
 LevelGenerator* s_Current = nullptr;
@@ -71,11 +74,15 @@ std::string LevelGenerator::GetThemeMustHaveString(int stage) const
 
 void LevelGenerator::InitialiseContinuousThreats()
 {
-    // Developer-mode overrides from the save keys join with the developer tools.
+    // The theme's draw is made in developer mode too, so the stage's later draws do not move.
     const auto threats =
         ThemeElements::InitialThreats(StageLink::Theme(), StageLink::StageNumber(), *m_WellParameters);
     m_ContinuousThreatInStage_1 = threats.threat1;
     m_ContinuousThreatInStage_2 = threats.threat2;
+    if (Level::Context().IsEditorMode()) {
+        m_ContinuousThreatInStage_1 = SaveManager::GetInt(kContinuousThreat1Key, 0) == 1;
+        m_ContinuousThreatInStage_2 = SaveManager::GetInt(kContinuousThreat2Key, 0) == 1;
+    }
 }
 
 void LevelGenerator::UpdateContinuousThreatsForNewWell()

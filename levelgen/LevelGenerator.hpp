@@ -86,6 +86,10 @@ public:
     // nullptr for stage 0, outside 1..3, or before InitListForTheme.
     const std::vector<std::string>* GetThemeMustHave(int stage) const;
     std::string GetThemeMustHaveString(int stage) const;
+    // Developer save keys (written by the developer settings): 1 switches the theme's threat on.
+    static constexpr std::string_view kContinuousThreat1Key = "continuous threat 1";
+    static constexpr std::string_view kContinuousThreat2Key = "continuous threat 2";
+    // The theme's threats for the stage, then the well's; in developer mode the two save keys decide.
     void InitialiseContinuousThreats();
     void UpdateContinuousThreatsForNewWell();
     bool VerticalLevelWillHaveShrinkingSpores(int progressionValue) const;

@@ -1,13 +1,16 @@
-// The level's own fixed step (timers, lava sparks, the genie boss room's environment) and what
-// switching its object on and off does.
+// The level's own fixed step (timers, lava sparks, the genie boss room's environment), what
+// switching its object on and off does, and the developer print of its first update.
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/LevelContentData.hpp"
+#include "levelgen/ThemeElements.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace {
@@ -15,7 +18,72 @@ namespace {
 constexpr std::string_view kLavaParticle = "lava_particle";
 constexpr float kSparkDepth = 10.0f;
 
+// Flagged names of a chunk whose cracks never open on their own.
+constexpr std::string_view kAlwaysSecretFlags[] = {"Wall_crack_always_secret", "Editor_screw_side_always_secret"};
+
+std::string_view KeyElementName(KeyElement element)
+{
+    static constexpr std::string_view kNames[] = {
+        "NONE",        "DIDAROD",        "FOOD_SHOP",     "SENSEI_SHOP",      "CHEST",          "CLOCHE",
+        "GEM",         "WARP_DOOR",      "TOMBOLA",       "ARMOURER_AMBUSH",  "NEST",           "SACRIFICE",
+        "BLUEPRINT_MUSHROOM", "SCREWDRIVER_RELIC", "HIGH_REWARD", "AMBUSH", "NPC",            "SPECIAL",
+        "HEALTH_UPGRADE", "MAGIC_UPGRADE", "PIPE_ROOM_NO_OWL", "MAZE_START",   "DOVOVI",         "GENIE",
+        "GENIE_GIANT_GEM", "SUPER_SKELETON",
+    };
+    const auto i = static_cast<size_t>(element);
+    return i < std::size(kNames) ? kNames[i] : "?";
+}
+
+std::string_view SideExitTypeName(SideExitType type)
+{
+    static constexpr std::string_view kNames[] = {"NONE", "OPEN", "SECRET", "WARP_DOOR", "LOCKED", "BOMBABLE_WALL"};
+    const auto i = static_cast<size_t>(type);
+    return i < std::size(kNames) ? kNames[i] : "?";
+}
+
+bool HasFlag(int32_t flaggedContent, std::string_view flag)
+{
+    const auto& flags = ThemeElements::ElementFlags();
+    const auto it = std::find(flags.begin(), flags.end(), flag);
+    return it != flags.end() && (flaggedContent >> (it - flags.begin()) & 1) != 0;
+}
+
 } // namespace
+
+void Level::LogLevelData() const
+{
+    if (!m_Entrance || m_IsSideRoom) return;
+    if (m_Entrance->m_Geometry != RoomExit::GEOMETRY::TOP_WIDE && m_Entrance->m_Geometry != RoomExit::GEOMETRY::TOP_NARROW)
+        return;
+    const SideExitType exitType = m_SideRoomInfo.exitType;
+    if (exitType != SideExitType::OPEN && exitType != SideExitType::LOCKED && exitType != SideExitType::BOMBABLE_WALL)
+        return;
+    const std::shared_ptr<const LevelContentData> catalogue = LevelContentData::Instance;
+    if (!catalogue) return;
+    const auto* vertical = catalogue->GetLevelList(Context().Theme(), LevelContentData::VERTICAL);
+    if (!vertical) return;
+    const auto entry = std::find_if(vertical->begin(), vertical->end(), [&](const LevelContentData::LEVEL_DATA& d) {
+        return d.level && d.level->name == m_LevelName;
+    });
+    if (entry == vertical->end()) return;
+    if (std::none_of(std::begin(kAlwaysSecretFlags), std::end(kAlwaysSecretFlags),
+                     [&](std::string_view flag) { return HasFlag(entry->flaggedContent, flag); })) {
+        return;
+    }
+    namespace Log = engine::Log;
+    Log::Info("****** LEVEL DATA: " + m_LevelName);
+    Log::Info("data.flaggedContent: " + std::to_string(entry->flaggedContent));
+    Log::Info("SIDE ROOM INFO:");
+    Log::Info("Element: " + std::string(KeyElementName(m_SideRoomInfo.element)));
+    Log::Info("Exit type: " + std::string(SideExitTypeName(exitType)));
+    Log::Info("Quest ID: " + m_SideRoomInfo.questID);
+    Log::Info("THEME FILTER:");
+    for (const std::string& name : m_ThemeFilter) Log::Info(name);
+    Log::Info("BANNED FILTER:");
+    for (const std::string& name : m_BannedFilter) Log::Info(name);
+    Log::Info("ADDED BANNED LIST:");
+    for (const std::string& name : m_AddedBannedList) Log::Info(name);
+}
 
 void Level::OnFixedUpdate()
 {

@@ -10,6 +10,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/WallCrack.hpp"
@@ -335,7 +336,8 @@ void RoomExit::BuildSideExit(Level& level, int xT, int yT, bool isExtraSideExitT
             m_LockedDoor = door;
             place(*door);
         }
-        // The key-use statistic belongs to the key's use at the door, not to the door's making.
+        // A place where a key can be used, counted also while the door's template is missing.
+        GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::TOTAL_KEY_USES, 1);
     }
 }
 

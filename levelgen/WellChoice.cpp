@@ -163,6 +163,7 @@ void LevelGenerator::SetVeravaRoomPaths()
             }
         }
         wells[0]->locked = lockedPath;
+        if (lockedPath) GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::TOTAL_KEY_USES, 1);
         return;
     }
     wells[1] = std::make_shared<WellParameters>();

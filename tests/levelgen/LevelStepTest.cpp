@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
@@ -10,6 +14,8 @@
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/LevelContentData.hpp"
+#include "levelgen/RoomExit.hpp"
 
 namespace {
 
@@ -164,8 +170,12 @@ public:
     void AddDirtBorderObjects(Level&, int count) override { m_Calls += "borders " + std::to_string(count) + " "; }
     void AddMazeBackWall(Level&) override { m_Calls += "maze-wall "; }
     void ChangeSpikeDamage(Level&) override { m_Calls += "spikes "; }
-    void LogLevelData(Level&) override { m_Calls += "data"; }
-    std::string m_Calls;
+    bool ShowsLevelData() const override
+    {
+        m_Calls += "data";
+        return false;
+    }
+    mutable std::string m_Calls;
     bool m_KeepAmbush = false;
 };
 
@@ -214,6 +224,118 @@ TEST_F(LevelFirstUpdateTest, StepsRunOnceInOrderForEachKindOfRoom)
         StepFixed(3);
         EXPECT_EQ(context.m_Calls, c.calls);
         EXPECT_EQ(level.m_IsAmbushRoom, c.stillAmbush);
+        engine::DestroyImmediate(&level.GetObject());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class LevelDataContext : public DefaultLevelContext {
+public:
+    bool ShowsLevelData() const override { return m_Show; }
+    bool m_Show = true;
+};
+
+class LevelDataPrintTest : public engine::test::WorldTest {
+protected:
+    void SetUp() override
+    {
+        Level::SetContext(&context);
+        m_SavedCatalogue = LevelContentData::Instance;
+        // One vertical chunk of each kind: cracks always secret, a secret screw, plain cracks.
+        auto catalogue = std::make_shared<LevelContentData>();
+        LevelContentData::LEVEL_SET::LevelDataCategory vertical;
+        vertical.m_CategoryName = std::string(LevelContentData::VERTICAL);
+        for (auto [name, flags] : {std::pair{"always_secret", 1 << 5}, {"secret_screw", 1 << 6}, {"plain", 1 << 0}}) {
+            auto asset = std::make_shared<LevelTextAsset>();
+            asset->name = name;
+            LevelContentData::LEVEL_DATA data;
+            data.level = asset;
+            data.flaggedContent = flags;
+            vertical.m_LevelDataList.push_back(data);
+        }
+        catalogue->m_LevelSets[static_cast<size_t>(ThemeId::WATER)].m_LevelCategories.push_back(vertical);
+        LevelContentData::Instance = catalogue;
+    }
+    void TearDown() override
+    {
+        LevelContentData::Instance = m_SavedCatalogue;
+        Level::SetContext(nullptr);
+    }
+    LevelDataContext context;
+    std::shared_ptr<const LevelContentData> m_SavedCatalogue;
+};
+
+TEST_F(LevelDataPrintTest, OnlyAMainPathRoomWithAnOpenedAlwaysSecretCrackPrints)
+{
+    using G = RoomExit::GEOMETRY;
+    using E = SideExitType;
+    struct Case {
+        const char* chunk;
+        G entrance;
+        E exitType;
+        bool sideRoom;
+        bool debugChunk;
+        bool show;
+        const char* printedFlags;   // nullptr: nothing printed
+    };
+    const Case kCases[] = {
+        {"always_secret", G::TOP_WIDE, E::OPEN, false, false, true, "32"},
+        {"always_secret", G::TOP_NARROW, E::LOCKED, false, false, true, "32"},
+        {"secret_screw", G::TOP_WIDE, E::BOMBABLE_WALL, false, false, true, "64"},
+        {"always_secret", G::TOP_WIDE, E::OPEN, false, false, false, nullptr},   // switch off
+        {"always_secret", G::TOP_WIDE, E::OPEN, false, true, true, nullptr},     // debug chunk
+        {"always_secret", G::TOP_WIDE, E::SECRET, false, false, true, nullptr},
+        {"always_secret", G::TOP_WIDE, E::NONE, false, false, true, nullptr},
+        {"always_secret", G::LEFT_NARROW, E::OPEN, false, false, true, nullptr},
+        {"always_secret", G::TOP_WIDE, E::OPEN, true, false, true, nullptr},     // a side room
+        {"plain", G::TOP_WIDE, E::OPEN, false, false, true, nullptr},
+        {"elsewhere", G::TOP_WIDE, E::OPEN, false, false, true, nullptr},        // not in the catalogue
+    };
+    context.m_Theme = ThemeId::WATER;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.chunk << " entrance " << static_cast<int>(c.entrance) << " exit "
+                                        << static_cast<int>(c.exitType) << " side " << c.sideRoom << " debug "
+                                        << c.debugChunk << " show " << c.show);
+        context.m_Show = c.show;
+        Level& level = world.CreateObject("Level test(0)").AddComponent<Level>();
+        level.m_LevelName = c.chunk;
+        level.m_Entrance = std::make_shared<RoomExit>();
+        level.m_Entrance->m_Type = RoomExit::TYPE::ENTRANCE;
+        level.m_Entrance->m_Geometry = c.entrance;
+        level.m_IsSideRoom = c.sideRoom;
+        level.WasCreatedWithDebugChunk = c.debugChunk;
+        level.m_SideRoomInfo.exitType = c.exitType;
+        level.m_SideRoomInfo.element = KeyElement::CHEST;
+        level.m_SideRoomInfo.questID = "Q";
+        level.m_ThemeFilter = {"Glubb", "Crab"};
+        level.m_BannedFilter = {"Frog"};
+        engine::LogCapture log;
+        StepFixed(2);
+        std::vector<std::string> lines;
+        for (const engine::LogLine& line : log.Lines()) {
+            if (line.level == engine::LogLevel::INFO) lines.push_back(line.text);
+        }
+        if (!c.printedFlags) {
+            EXPECT_TRUE(lines.empty()) << lines.front();
+        } else {
+            const char* exitName = c.exitType == E::OPEN ? "OPEN" : c.exitType == E::LOCKED ? "LOCKED" : "BOMBABLE_WALL";
+            const std::vector<std::string> expected = {std::string("****** LEVEL DATA: ") + c.chunk,
+                                                       std::string("data.flaggedContent: ") + c.printedFlags,
+                                                       "SIDE ROOM INFO:",
+                                                       "Element: CHEST",
+                                                       std::string("Exit type: ") + exitName,
+                                                       "Quest ID: Q",
+                                                       "THEME FILTER:",
+                                                       "Glubb",
+                                                       "Crab",
+                                                       "BANNED FILTER:",
+                                                       "Frog",
+                                                       "ADDED BANNED LIST:"};
+            EXPECT_EQ(lines, expected);
+        }
         engine::DestroyImmediate(&level.GetObject());
     }
 }

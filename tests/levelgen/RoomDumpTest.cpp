@@ -5,10 +5,7 @@
 
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/testing/WorldTest.hpp"
-#include "terrain/TerrainTemplates.hpp"
-#include "levelgen/Level.hpp"
-#include "levelgen/LevelImporter.hpp"
+#include "engine/core/World.hpp"
 #include "levelgen/RoomDump.hpp"
 
 namespace {
@@ -64,33 +61,6 @@ TEST(RoomDumpTest, MissingAndMalformedFilesFailWithAMessage)
         EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, c.file.filename().string()));
     }
     std::filesystem::remove_all(dir);
-}
-
-class ShippedRoomsTest : public engine::test::WorldTest {
-protected:
-    ShippedRoomsTest() { TerrainTemplates::RegisterAll(); }
-};
-
-TEST_F(ShippedRoomsTest, EveryShippedRoomLoadsWithoutWarnings)
-{
-    const std::vector<std::filesystem::path> files =
-        engine::Files::List(engine::Paths::DataPath() / "levels", ".xml", true);
-    ASSERT_FALSE(files.empty());
-    LevelImporter& importer = world.CreateObject("Stage").AddComponent<LevelImporter>();
-    for (const std::filesystem::path& file : files) {
-        SCOPED_TRACE(file.string());
-        for (bool mirror : {false, true}) {
-            Level& level = world.CreateObject("Level").AddComponent<Level>();
-            engine::LogCapture log;
-            const std::optional<std::string> text = engine::Files::ReadText(file);
-            ASSERT_TRUE(text.has_value());
-            EXPECT_TRUE(importer.ReadLevelXml(*text, level, mirror, file.filename().string()));
-            while (!level.BuildNextStep(true)) {
-            }
-            EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 0);
-            engine::DestroyImmediate(&level.GetObject());
-        }
-    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/Level.hpp"
@@ -258,6 +259,41 @@ TEST_F(RoomExitTest, SecretSideExitKeepsItsCrackAndRegistersAtTheEnd)
         EXPECT_NE(level.FrontGrid()->GetAutoTile(62, 4)->m_Destructible, nullptr);
         EXPECT_EQ(draws.Count(), 0);
     }
+}
+
+TEST_F(RoomExitTest, LockedSideExitCountsAKeyUseWhileStatisticsAreCollected)
+{
+    struct Case {
+        LevelGenerator::SIDE_EXIT_TYPE exitType;
+        bool collecting;
+        int keyUses;
+    };
+    // A locked door is a place for a key whether or not its template exists yet.
+    const Case kCases[] = {
+        {SideExit::LOCKED, true, 1},
+        {SideExit::LOCKED, false, 0},
+        {SideExit::OPEN, true, 0},
+        {SideExit::BOMBABLE_WALL, true, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(static_cast<int>(c.exitType));
+        std::vector<std::pair<GeneratorLinks::DataCollectId, int>> collected;
+        GeneratorLinks::RunStatisticsLink().isActive = [&] { return c.collecting; };
+        GeneratorLinks::RunStatisticsLink().collectData = [&](GeneratorLinks::DataCollectId id, int value) {
+            collected.emplace_back(id, value);
+        };
+        Level& level = NewLevel();
+        level.m_SideRoomInfo.exitType = c.exitType;
+        CrackedWall(level, 31, 2);
+        SideExit(level, 31, 2);
+        ASSERT_EQ(level.m_Exits.size(), 1u);
+        ASSERT_EQ(collected.size(), static_cast<size_t>(c.keyUses));
+        for (const auto& [id, value] : collected) {
+            EXPECT_EQ(id, GeneratorLinks::DataCollectId::TOTAL_KEY_USES);
+            EXPECT_EQ(value, 1);
+        }
+    }
+    GeneratorLinks::Reset();
 }
 
 TEST_F(RoomExitTest, BreakableWallsAreTestedJustInsideTheExit)

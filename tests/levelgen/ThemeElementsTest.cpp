@@ -5,7 +5,10 @@
 
 #include "engine/core/Random.hpp"
 #include "foundation/links/StageLink.hpp"
+#include "levelgen/ILevelContext.hpp"
+#include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
+#include "save/SaveManager.hpp"
 
 namespace {
 
@@ -191,6 +194,46 @@ TEST_F(ThemeElementsTest, ThreatsAtStageStart)
         EXPECT_EQ(generator.m_ContinuousThreatInStage_1, c.start.threat1);
         EXPECT_EQ(generator.m_ContinuousThreatInStage_2, c.start.threat2);
     }
+}
+
+TEST_F(ThemeElementsTest, DeveloperModeTakesTheThreatKeys)
+{
+    struct KeyCase {
+        const char* label;
+        bool developer;
+        int key1, key2;   // -1: no key
+        ContinuousThreats start;
+    };
+    // Water stage 1 runs threat 1 by its rule; in developer mode only the keys count.
+    const KeyCase kCases[] = {
+        {"game keeps the rule", false, 0, 1, {true, false}},
+        {"no keys: no threats", true, -1, -1, {false, false}},
+        {"both keys", true, 1, 1, {true, true}},
+        {"second only", true, 0, 1, {false, true}},
+        {"other values are off", true, 2, -1, {false, false}},
+    };
+    DefaultLevelContext context;
+    Level::SetContext(&context);
+    for (const KeyCase& c : kCases) {
+        SCOPED_TRACE(c.label);
+        SaveManager::ResetForTests();
+        if (c.key1 >= 0) SaveManager::SetInt(LevelGenerator::kContinuousThreat1Key, c.key1);
+        if (c.key2 >= 0) SaveManager::SetInt(LevelGenerator::kContinuousThreat2Key, c.key2);
+        context.m_EditorMode = c.developer;
+        for (ThemeId theme : {ThemeId::WATER, ThemeId::MUSHROOM}) {
+            if (theme == ThemeId::MUSHROOM && !c.developer) continue;
+            EnterStage(theme, 1);
+            LevelGenerator generator;
+            engine::RandomDrawRecorder draws;
+            generator.InitialiseContinuousThreats();
+            // The theme's own draw stays, so the stage's later draws do not move.
+            EXPECT_EQ(draws.Count(), theme == ThemeId::MUSHROOM ? 1 : 0);
+            EXPECT_EQ(generator.m_ContinuousThreatInStage_1, c.start.threat1);
+            EXPECT_EQ(generator.m_ContinuousThreatInStage_2, c.start.threat2);
+        }
+    }
+    Level::SetContext(nullptr);
+    SaveManager::ResetForTests();
 }
 
 TEST_F(ThemeElementsTest, DrawnThreatsFollowTheDraw)

@@ -218,6 +218,31 @@ TEST_F(WellChoiceTest, ForcedLockSkipsThePairRoll)
     EXPECT_GT(locked, 10);
 }
 
+TEST_F(WellChoiceTest, LockedPathCountsAKeyUseWhileStatisticsAreCollected)
+{
+    EnterStage(ThemeId::HIVE, 1);
+    GeneratorLinks::StageControllerLink().numberOfLocksLeftToForce = [] { return 1; };
+    for (bool collecting : {true, false}) {
+        SCOPED_TRACE(collecting);
+        int keyUses = 0;
+        int otherStatistics = 0;
+        GeneratorLinks::RunStatisticsLink().isActive = [&] { return collecting; };
+        GeneratorLinks::RunStatisticsLink().collectData = [&](GeneratorLinks::DataCollectId id, int value) {
+            (id == GeneratorLinks::DataCollectId::TOTAL_KEY_USES ? keyUses : otherStatistics) += value;
+        };
+        int lockedPaths = 0;
+        for (int seed = 0; seed < 60; ++seed) {
+            engine::Random::InitState(seed);
+            LevelGenerator generator;
+            generator.SetVeravaRoomPaths();
+            if (generator.m_VeravaRoomWellParameters[0]->locked) ++lockedPaths;
+        }
+        EXPECT_GT(lockedPaths, 10);
+        EXPECT_EQ(keyUses, collecting ? lockedPaths : 0);
+        EXPECT_EQ(otherStatistics, 0);
+    }
+}
+
 TEST_F(WellChoiceTest, RegimentedArmourAndHardThreats)
 {
     EnterStage(ThemeId::MUSHROOM, 2);

@@ -1,0 +1,695 @@
+#!/usr/bin/env python3
+"""Writes the shipped level chunks under data/levels/ from the compact room plans below.
+
+Every room is plain: side walls, dirt, an entrance and the exits its category needs, lined up on
+the 16-unit grid, a few gems and enemy placeholders. Variation inside a category comes from a
+generator seeded by the room's name, so the output is the same on every machine. Run it from the
+checkout's root (or pass the data folder) and commit what it writes:
+
+    python3 tools/make_rooms.py [data/levels]
+"""
+import json
+import os
+import random
+import sys
+
+# Layers are written in this order; the importer reads "f" last, after the cracks on "a".
+LAYERS = ["t", "g", "a", "f"]
+
+WALL = "Tile_16"
+CRACK_WALL = "Tile_destructible"
+CRACK = "Wall_crack"
+DIRT = "Tile_dig"
+
+VERTICAL_W, VERTICAL_H = 32, 28
+SIDE_W, SIDE_H = 34, 22
+SIDE_WALL = 4           # thickness of the side walls, in editor tiles
+OPENING_X = 4           # wide openings run over columns 4..27
+WIDE = 24
+NARROW = 5
+SIDE_OPENING_ROWS = 4   # side openings are 4 tiles tall
+SIDE_ENTRANCE_ROW = 9   # side rooms and horizontal rooms are entered here
+HIGH_SIDE_EXIT_ROW = 6
+LOW_SIDE_EXIT_ROW = 16  # below row 11: a "low" secret
+
+
+class Room:
+    def __init__(self, name, w, h):
+        self.name = name
+        self.w = w
+        self.h = h
+        self.rng = random.Random(name)
+        self.cells = {layer: [["-"] * w for _ in range(h)] for layer in LAYERS}
+
+    def put(self, layer, x, y, name):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            self.cells[layer][y][x] = name
+
+    def fill(self, layer, x0, y0, x1, y1, name):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                self.put(layer, x, y, name)
+
+    def get(self, layer, x, y):
+        return self.cells[layer][y][x]
+
+    def attributes(self):
+        # What the level scanning tool would write: simple cracks in columns 4 and 28, the sides
+        # of secret exits, and whether all of them sit below row 11.
+        attrs = {}
+        simple = any(self.cells[layer][y][x] == CRACK for layer in LAYERS for y in range(self.h) for x in (4, 28)
+                     if x < self.w)
+        if simple:
+            attrs["simple_crack"] = "1"
+        secret_names = ("exit_side_5_open", "exit_side_5_random", "exit_side_5_bombable")
+        sides = ""
+        rows = []
+        for y in range(self.h):
+            for x in range(self.w):
+                if self.cells["f"][y][x] in secret_names:
+                    rows.append(y)
+                    sides += "L" if x < 16 else "R"
+        if sides:
+            attrs["secret_exit"] = "LR" if ("L" in sides and "R" in sides) else sides[0]
+        if not any(y <= 11 for y in rows):
+            attrs["low_secret"] = "1"
+        return attrs
+
+    def layer_text(self, layer):
+        flat = [c for row in self.cells[layer] for c in row]
+        if all(c == "-" for c in flat):
+            return None
+        out = []
+        i = 0
+        while i < len(flat):
+            j = i
+            while j < len(flat) and flat[j] == flat[i]:
+                j += 1
+            run = j - i
+            out.append(flat[i] if run == 1 else "%s:%d" % (flat[i], run))
+            i = j
+        return ",".join(out)
+
+    def merged_walls(self):
+        """The front walls as rectangles in grid cells (two per editor tile), as the level
+        scanning tool writes them: grown right first, then down. The room is then built from the
+        rectangles and not merged again at run time."""
+        done = [[False] * self.w for _ in range(self.h)]
+        wall = lambda x, y: self.cells["t"][y][x] == WALL and not done[y][x]
+        rects = []
+        for y in range(self.h):
+            for x in range(self.w):
+                if not wall(x, y):
+                    continue
+                w = 1
+                while x + w < self.w and wall(x + w, y):
+                    w += 1
+                h = 1
+                while y + h < self.h and all(wall(x + i, y + h) for i in range(w)):
+                    h += 1
+                for dy in range(h):
+                    for dx in range(w):
+                        done[y + dy][x + dx] = True
+                rects.append((2 * x, 2 * y, 2 * w, 2 * h))
+        return rects
+
+    def xml(self):
+        attrs = "".join(' %s="%s"' % (k, v) for k, v in sorted(self.attributes().items()))
+        lines = ['<?xml version="1.0" encoding="utf-8"?>', '<level w="%d" h="%d"%s>' % (self.w, self.h, attrs)]
+        for layer in LAYERS:
+            text = self.layer_text(layer)
+            if text is not None:
+                lines.append("  <%s>%s</%s>" % (layer, text, layer))
+            if layer == "t":
+                rects = self.merged_walls()
+                if rects:
+                    lines.append("  <merged_tiles>")
+                    lines.extend('    <rect x="%d" y="%d" width="%d" height="%d" />' % r for r in rects)
+                    lines.append("  </merged_tiles>")
+        lines.append("</level>")
+        return "\n".join(lines) + "\n"
+
+
+# ---- building blocks -------------------------------------------------------------------------
+
+def vertical_shell(room):
+    w, h = room.w, room.h
+    room.fill("t", 0, 0, w - 1, h - 1, DIRT)
+    room.fill("t", 0, 0, OPENING_X - 1, h - 1, WALL)
+    room.fill("t", OPENING_X + WIDE, 0, w - 1, h - 1, WALL)
+
+
+def closed_shell(room):
+    """Walls all round (4 thick), dirt inside; openings are cut afterwards."""
+    w, h = room.w, room.h
+    room.fill("t", 0, 0, w - 1, h - 1, WALL)
+    room.fill("t", SIDE_WALL, SIDE_WALL, w - 1 - SIDE_WALL, h - 1 - SIDE_WALL, DIRT)
+
+
+def wide_top_entrance(room):
+    room.fill("t", OPENING_X, 0, OPENING_X + WIDE - 1, SIDE_WALL - 1, DIRT)
+    room.put("f", OPENING_X, 0, "entrance_bottom_24")
+
+
+def wide_bottom_exit(room):
+    room.fill("t", OPENING_X, room.h - SIDE_WALL, OPENING_X + WIDE - 1, room.h - 1, DIRT)
+    room.put("f", OPENING_X, room.h - 1, "exit_bottom_24")
+
+
+def narrow_top_entrance(room, x):
+    room.fill("t", x, 0, x + NARROW - 1, SIDE_WALL, DIRT)
+    room.put("f", x, 0, "entrance_bottom_5")
+
+
+def narrow_bottom_exit(room, x):
+    room.fill("t", x, room.h - 1 - SIDE_WALL, x + NARROW - 1, room.h - 1, DIRT)
+    room.put("f", x, room.h - 1, "exit_bottom_5")
+
+
+def side_opening(room, right, row):
+    x0, x1 = (room.w - SIDE_WALL, room.w - 1) if right else (0, SIDE_WALL - 1)
+    room.fill("t", x0, row, x1, row + SIDE_OPENING_ROWS - 1, DIRT)
+    return room.w - 1 if right else 0
+
+
+def side_entrance(room, right=False, row=SIDE_ENTRANCE_ROW):
+    x = side_opening(room, right, row)
+    room.put("f", x, row, "entrance_side_5")
+
+
+def open_side_exit(room, right=True, row=SIDE_ENTRANCE_ROW):
+    x = side_opening(room, right, row)
+    room.put("f", x, row, "exit_side_5")
+
+
+def cracked_side_exit(room, right, row, cell="exit_side_5_random"):
+    """A side exit behind a cracked wall: breakable wall over the side wall's width (one column
+    more on the left, so the cracks stand in editor column 4 or 28), the crack overlays on the
+    inner column."""
+    if right:
+        x0, x1, crack_x, exit_x = room.w - SIDE_WALL, room.w - 1, room.w - SIDE_WALL, room.w - 1
+    else:
+        x0, x1, crack_x, exit_x = 0, SIDE_WALL, SIDE_WALL, 0
+    room.fill("t", x0, row, x1, row + SIDE_OPENING_ROWS - 1, CRACK_WALL)
+    for y in range(row, row + SIDE_OPENING_ROWS):
+        room.put("a", crack_x, y, CRACK)
+    room.put("f", exit_x, row, cell)
+
+
+def free_cells(room, x0, y0, x1, y1):
+    return [(x, y) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)
+            if room.get("t", x, y) == DIRT and room.get("g", x, y) == "-" and room.get("f", x, y) == "-"
+            and room.get("a", x, y) == "-"]
+
+
+def scatter(room, names, x0, y0, x1, y1):
+    spots = free_cells(room, x0, y0, x1, y1)
+    room.rng.shuffle(spots)
+    for name, (x, y) in zip(names, spots):
+        room.put("g", x, y, name)
+
+
+def place_elements(room, names, x0, y0, x1, y1):
+    """Theme elements the chunk pick filters by: dirt variants replace dirt cells, anything else
+    stands in the dirt as an object cell."""
+    spots = free_cells(room, x0, y0, x1, y1)
+    room.rng.shuffle(spots)
+    for name, (x, y) in zip(names, spots):
+        room.put("t" if name.startswith("Tile_dig") else "g", x, y, name)
+
+
+def pocket(room, x, y, w, h, contents):
+    """A dug-out pocket (empty cells) with its contents standing on the pocket's floor."""
+    room.fill("t", x, y, x + w - 1, y + h - 1, "-")
+    for i, name in enumerate(contents):
+        room.put("g", x + 1 + 2 * i, y + h - 1, name)
+
+
+def rock_islands(room, count, x0, y0, x1, y1):
+    """A few 2 x 2 wall blocks in the dirt; where they go tells the rooms of a category apart."""
+    for _ in range(count):
+        x = room.rng.randint(x0, x1 - 1)
+        y = room.rng.randint(y0, y1 - 1)
+        if all(room.get("t", x + dx, y + dy) == DIRT and room.get("f", x + dx, y + dy) == "-"
+               and room.get("g", x + dx, y + dy) == "-" for dx in (0, 1) for dy in (0, 1)):
+            room.fill("t", x, y, x + 1, y + 1, WALL)
+
+
+def is_clear(room, x, y):
+    # Nothing placed on the tile yet: a pocket dug there loses nothing.
+    return all(room.get(layer, x, y) == "-" for layer in ("g", "a", "f"))
+
+
+def dress_dirt(room, gems=4, walkers=1, flyers=0, islands=3, y0=SIDE_WALL, y1=None):
+    y1 = room.h - 1 - SIDE_WALL if y1 is None else y1
+    x0, x1 = SIDE_WALL + 1, room.w - SIDE_WALL - 2
+    # Islands keep clear of the side walls, so no rock stands behind a side opening.
+    rock_islands(room, islands, x0 + 3, y0, x1 - 3, y1)
+    scatter(room, ["Gem_2"] * gems, x0, y0, x1, y1)
+    for _ in range(walkers):
+        px = room.rng.randint(x0, x1 - 4)
+        py = room.rng.randint(y0 + 1, y1 - 2)
+        if all(is_clear(room, px + dx, py + dy) for dx in range(4) for dy in range(2)):
+            pocket(room, px, py, 4, 2, ["Enemy_walker"])
+    for _ in range(flyers):
+        px = room.rng.randint(x0, x1 - 4)
+        py = room.rng.randint(y0 + 1, y1 - 3)
+        if all(is_clear(room, px + dx, py + dy) for dx in range(4) for dy in range(3)):
+            pocket(room, px, py, 4, 3, [])
+            room.put("g", px + 1, py, "Enemy_flyer")
+
+
+# ---- room kinds --------------------------------------------------------------------------------
+
+def vertical(name, side_exits=(), extras=(), gems=4, walkers=1, flyers=1, islands=3, h=VERTICAL_H):
+    """A main-path section: wide top entrance, wide bottom exit, optional cracked side exits
+    given as (right, row, cell)."""
+    room = Room(name, VERTICAL_W, h)
+    vertical_shell(room)
+    wide_top_entrance(room)
+    wide_bottom_exit(room)
+    for right, row, cell in side_exits:
+        if cell == "exit_side_5_open":
+            # Always open: the opening stands in the chunk, no crack.
+            room.put("f", side_opening(room, right, row), row, cell)
+        else:
+            cracked_side_exit(room, right, row, cell)
+    place_elements(room, list(extras), OPENING_X + 1, 2, OPENING_X + WIDE - 2, h - 3)
+    dress_dirt(room, gems, walkers, flyers, islands, y0=2, y1=h - 3)
+    return room
+
+
+def downthrust(name, side_exits=()):
+    # Mostly open air with ledges to bop across.
+    room = vertical(name, side_exits, gems=2, walkers=0, flyers=0, islands=0)
+    for y in range(3, room.h - 3):
+        for x in range(OPENING_X, OPENING_X + WIDE):
+            if room.get("t", x, y) == DIRT and room.get("g", x, y) == "-":
+                room.put("t", x, y, "-")
+    for i in range(4):
+        y = 5 + 5 * i
+        x = room.rng.randint(OPENING_X + 2, OPENING_X + WIDE - 8)
+        room.fill("t", x, y, x + 5, y, DIRT)
+        room.put("g", x + 2, y - 1, "Enemy_flyer")
+    return room
+
+
+def bottom_connection(name, elements=()):
+    # The main path turns sideways: wide top entrance, a plain side exit, no way down.
+    room = Room(name, VERTICAL_W, VERTICAL_H)
+    vertical_shell(room)
+    room.fill("t", 0, room.h - SIDE_WALL, room.w - 1, room.h - 1, WALL)
+    wide_top_entrance(room)
+    row = room.h - SIDE_WALL - SIDE_OPENING_ROWS
+    open_side_exit(room, right=True, row=row)
+    place_elements(room, list(elements), OPENING_X + 1, 2, OPENING_X + WIDE - 2, row - 1)
+    dress_dirt(room, 4, 1, 0, 3, y0=2, y1=row - 1)
+    return room
+
+
+def top_connection(name, x=12, side_exits=(), elements=()):
+    # Entered from a horizontal room's narrow bottom exit, back to the wide main column.
+    room = Room(name, VERTICAL_W, VERTICAL_H)
+    vertical_shell(room)
+    room.fill("t", 0, 0, room.w - 1, SIDE_WALL - 1, WALL)
+    narrow_top_entrance(room, x)
+    wide_bottom_exit(room)
+    for right, row, cell in side_exits:
+        cracked_side_exit(room, right, row, cell)
+    place_elements(room, list(elements), OPENING_X + 1, SIDE_WALL + 1, OPENING_X + WIDE - 2, room.h - 3)
+    dress_dirt(room, 4, 1, 1, 3, y0=SIDE_WALL + 1, y1=room.h - 3)
+    return room
+
+
+def horizontal(name, exit_x=None, w=SIDE_W, elements=()):
+    # Side entrance on the left, narrow exit down on the far side.
+    room = Room(name, w, SIDE_H)
+    closed_shell(room)
+    side_entrance(room)
+    narrow_bottom_exit(room, exit_x if exit_x is not None else w - SIDE_WALL - NARROW - 2)
+    place_elements(room, list(elements), SIDE_WALL + 1, SIDE_WALL, w - SIDE_WALL - 2, SIDE_H - SIDE_WALL - 1)
+    dress_dirt(room, 4, 1, 1, 2)
+    return room
+
+
+def side_room(name, contents=(), gems=2, walkers=0, exits=(), entrance="side"):
+    """A room off the main path: a narrow side entrance (or a narrow top one), a chamber with
+    what the room is for. exits: "left", "right" (plain side exits) or an int (the column of a
+    narrow bottom exit)."""
+    room = Room(name, SIDE_W, SIDE_H)
+    closed_shell(room)
+    if entrance == "side":
+        side_entrance(room)
+    else:
+        narrow_top_entrance(room, 14)
+    for where in exits:
+        if where in ("left", "right"):
+            open_side_exit(room, right=where == "right", row=SIDE_ENTRANCE_ROW)
+        else:
+            narrow_bottom_exit(room, where)
+    pocket(room, 12, 8, 10, 5, list(contents))
+    dress_dirt(room, gems, walkers, 0, 2)
+    return room
+
+
+def closing_room(name, cells, h=24, exit_down=True):
+    # Boss, vault, end rooms: wide top entrance, a hall, usually the wide way down.
+    room = Room(name, VERTICAL_W, h)
+    vertical_shell(room)
+    if not exit_down:
+        room.fill("t", 0, h - SIDE_WALL, room.w - 1, h - 1, WALL)
+    wide_top_entrance(room)
+    if exit_down:
+        wide_bottom_exit(room)
+    room.fill("t", OPENING_X, 6, OPENING_X + WIDE - 1, h - 8, "-")
+    for i, c in enumerate(cells):
+        room.put("g", OPENING_X + 3 + 4 * i, h - 9, c)
+    return room
+
+
+def decision_room(name, extras=()):
+    # The two wells at the bottom, each with its passage and the trigger that ends the stage.
+    room = closing_room(name, list(extras), h=24, exit_down=False)
+    for x in (8, 22):
+        room.fill("t", x, room.h - SIDE_WALL, x + 1, room.h - 2, "-")
+        room.put("g", x, room.h - SIDE_WALL - 1, "Verava_passage")
+        room.put("g", x, room.h - 2, "Editor_tunnel_top")
+        room.put("g", x + 1, room.h - 2, "End_of_stage_trigger")
+    return room
+
+
+def start_room(name, extras=()):
+    room = Room(name, VERTICAL_W, 22)
+    vertical_shell(room)
+    wide_top_entrance(room)
+    wide_bottom_exit(room)
+    room.fill("t", OPENING_X, 0, OPENING_X + WIDE - 1, 6, "-")
+    room.put("g", 14, 6, "Editor_tunnel_bottom")
+    for i, c in enumerate(extras):
+        room.put("g", 8 + 2 * i, 6, c)
+    dress_dirt(room, 3, 0, 0, 2, y0=8, y1=room.h - 3)
+    return room
+
+
+def hub_room(name, w, h, entrance_right=False, extras=()):
+    room = Room(name, w, h)
+    closed_shell(room)
+    room.fill("t", SIDE_WALL, 0, w - 1 - SIDE_WALL, h - 1 - SIDE_WALL, "-")
+    side_entrance(room, right=entrance_right, row=h - SIDE_WALL - SIDE_OPENING_ROWS)
+    for i, c in enumerate(extras):
+        room.put("g", SIDE_WALL + 3 + 3 * i, h - SIDE_WALL - 1, c)
+    return room
+
+
+def overworld_pit(name):
+    # The hub's pit: the hero starts here and drops into the well to begin a run.
+    room = Room(name, 33, 24)
+    closed_shell(room)
+    room.fill("t", SIDE_WALL, 0, room.w - 1 - SIDE_WALL, 15, "-")
+    room.put("f", OPENING_X, 0, "entrance_bottom_24")
+    room.fill("t", OPENING_X, 0, OPENING_X + WIDE - 1, SIDE_WALL - 1, "-")
+    room.put("g", 8, 15, "Player")
+    room.fill("t", 15, 16, 18, room.h - 2, "-")
+    room.put("g", 16, room.h - 2, "Editor_tunnel_top")
+    room.put("g", 17, room.h - 2, "End_of_stage_trigger")
+    return room
+
+
+def conveyor_pattern(name, rng_holes):
+    # Read from its "g" layer only: what the conveyor's dirt generator feeds onto a belt.
+    room = Room(name, 16, 2)
+    rng = room.rng
+    for x in range(16):
+        for y in range(2):
+            room.put("g", x, y, "Hole_dirt_conveyor" if rng.random() < rng_holes else "Tile_dig_conveyor")
+    room.put("g", rng.randint(0, 15), rng.randint(0, 1), "Gem_dirt_conveyor")
+    return room
+
+
+# ---- the plan ----------------------------------------------------------------------------------
+
+SIDE_EXIT_SETS = [
+    [(False, HIGH_SIDE_EXIT_ROW, "exit_side_5_random"), (True, HIGH_SIDE_EXIT_ROW, "exit_side_5_random")],
+    [(False, LOW_SIDE_EXIT_ROW, "exit_side_5_random"), (True, HIGH_SIDE_EXIT_ROW, "exit_side_5_bombable")],
+    [(True, LOW_SIDE_EXIT_ROW, "exit_side_5_random"), (False, LOW_SIDE_EXIT_ROW, "exit_side_5_bombable")],
+]
+
+THEMES = [
+    # set name, prefix, a cell for the dirt, the theme's extra categories and their kind of room
+    ("mushroom_mines", "mushroom_mines/mushroom_", ["Dirt_pile"],
+     {"side_room_npc": "side", "side_drills": "vertical", "blueprint": "side"}),
+    ("smeltworks", "smeltworks/smeltworks_", ["Dirt_pile"],
+     {"side_room_npc": "side", "lava_well": "vertical", "genie_lamp_final": "side"}),
+    ("water", "water/water_", ["Dirt_pile"],
+     {"side_room_npc": "side", "genie_lamp_final": "side"}),
+    ("hive", "hive/hive_", ["Dirt_pile"],
+     {"stage_1_vertical": "vertical3", "stage_1_horizontal": "horizontal",
+      "stage_1_top_connection": "top_connection", "stage_1_bottom_connection": "bottom_connection",
+      "queen_bee_well": "vertical", "owl_rooms": "owl", "genie_lamp_final": "side"}),
+    ("magic_landfill", "magic_landfill/magic_landfill_", ["Dirt_pile"],
+     {"owl_rooms": "owl", "genie_lamp_final": "side"}),
+    ("dk_castle", "dk_castle/dk_castle_", ["Dirt_pile"],
+     {"lance_well": "vertical"}),
+]
+
+# What a main-element section must show, per stage 1 to 3 (the generator's must-have lists).
+CONVEYORS = ["Conveyor_roller_left_top", "Conveyor_roller_left_top**", "Conveyor_roller_left_top***",
+             "Conveyor_roller_left_top*"]
+MAIN_ELEMENTS = {
+    "mushroom_mines": [["ShroomGoon"], ["Mushroom_spitter"], ["Mushdoom"]],
+    "smeltworks": [["FlameThrower"], [], ["SploDroid"]],
+    "water": [["GiantCrab"], [], ["Cell_dirt", "Tadvolt"]],
+    "hive": [["Tile_dig_hive_spike"], [], []],
+    "magic_landfill": [["PortalEnd", "Zanzim_fire", "Zanzim_ice"], ["MagicBook", "Zanzim_wind"],
+                       ["magicdirt", "TrashBadger"]],
+    "dk_castle": [CONVEYORS[:2], [], CONVEYORS[2:]],
+}
+
+# Stages whose sections show their main element always (or nearly): more such rooms.
+MAIN_VERTICALS = {("smeltworks", 3): 8, ("magic_landfill", 3): 8, ("water", 3): 8}
+
+SIDE_CATEGORY_CONTENTS = {
+    "secrets": [["Chest"], ["Gem_val200"], ["Didarod"], ["Chest", "Apple"], ["Gem_val200", "Gem_2"],
+                ["Spike_invisible"], ["Didarod", "Gem_2"]],
+    "locked_secrets": [["Chest", "Gem_val200"], ["Didarod"], ["Gem_val200", "Gem_val200"]],
+    "secrets_special": [["Spike_invisible", "Chest"], ["Chest", "Gem_2"]],
+    "side_room_npc": [["Editor_npc"], ["Editor_npc", "Apple"]],
+    "dovovi": [["Dovovi_block_number"]],
+    "giant_gem": [["Gem_big_1"]],
+    "genie": [["Chest"]],
+    "genie_lamp_final": [["Gem_big_2"]],
+    "super_skeleton": [["Skeleton"]],
+    "blueprint": [["Blueprint"]],
+    "owl": [["Editor_owl"], ["Editor_owl_on_chest", "Chest"], ["Editor_owl"], ["Editor_owl", "Gem_val200"]],
+}
+
+
+# Rooms per category of a theme. A run takes up to about 8 sections a stage over three stages and
+# passes over chunks it already used, so the main-path categories hold enough for a whole run.
+COUNTS = {
+    "vertical": 12, "downthrust": 7, "horizontal": 4, "top_connection": 4, "bottom_connection": 4,
+    "bonus_stage": 2, "special_section": 5, "stage_1_vertical": 7, "stage_1_other": 3,
+}
+
+
+def side_exits_for(i):
+    # Every sixth room has an always open side exit; the others take the three cracked sets in turn.
+    if i % 6 == 5:
+        return [(i % 2 == 0, HIGH_SIDE_EXIT_ROW, "exit_side_5_open")]
+    return SIDE_EXIT_SETS[i % len(SIDE_EXIT_SETS)]
+
+
+def theme_rooms(set_name, prefix, themed, extras):
+    rooms = []
+
+    def add(category, room):
+        rooms.append((prefix + category, room))
+
+    def name(category, i):
+        return "%s_%s_%d" % (short, category, i + 1)
+
+    short = prefix.rstrip("_").split("/")[-1]
+    for i in range(COUNTS["vertical"]):
+        add("vertical", vertical(name("vertical", i), side_exits_for(i), extras=themed if i % 3 == 0 else []))
+    for i in range(COUNTS["horizontal"]):
+        add("horizontal", horizontal(name("horizontal", i), exit_x=8 if i % 2 else None))
+    for i in range(COUNTS["top_connection"]):
+        add("top_connection", top_connection(name("top_connection", i), 8 + 4 * (i % 3), SIDE_EXIT_SETS[i % 3][:1]))
+    for i in range(COUNTS["bottom_connection"]):
+        add("bottom_connection", bottom_connection(name("bottom_connection", i)))
+    for i in range(COUNTS["downthrust"]):
+        add("downthrust", downthrust(name("downthrust", i), SIDE_EXIT_SETS[i % 3]))
+    add("boss", closing_room("%s_boss_1" % short, ["Bossman"]))
+    add("boss_cooldown", closing_room("%s_boss_cooldown_1" % short, ["Apple", "Gem_2"]))
+    add("boss_connection", closing_room("%s_boss_connection_1" % short, ["Gem_2"]))
+    for i in range(COUNTS["bonus_stage"]):
+        add("bonus_stage", vertical(name("bonus_stage", i), SIDE_EXIT_SETS[i % 3], gems=12 + i, walkers=0, flyers=0))
+    # Main-element rooms of every main-path category; the hive's first stage has its own categories.
+    for stage, elements in enumerate(MAIN_ELEMENTS[set_name], start=1):
+        if not elements:
+            continue
+        pre = "stage_1_" if set_name == "hive" and stage == 1 else ""
+        tag = "%s_main_%d" % (short, stage)
+        for i in range(MAIN_VERTICALS.get((set_name, stage), 3)):
+            add(pre + "vertical", vertical("%s_%svertical_%d" % (tag, pre, i + 1), SIDE_EXIT_SETS[(stage + i) % 3],
+                                           extras=elements))
+        for i in range(3 if set_name == "magic_landfill" else 1):
+            add(pre + "top_connection", top_connection("%s_%stop_connection_%d" % (tag, pre, i + 1), 8 + 4 * i,
+                                                       SIDE_EXIT_SETS[i % 3][:1], elements=elements))
+        add(pre + "bottom_connection", bottom_connection("%s_%sbottom_connection" % (tag, pre), elements=elements))
+        add(pre + "horizontal", horizontal("%s_%shorizontal" % (tag, pre), elements=elements))
+    for category, contents in SIDE_CATEGORY_CONTENTS.items():
+        if category in ("side_room_npc", "blueprint", "genie_lamp_final", "owl"):
+            continue
+        for i, c in enumerate(contents):
+            add(category, side_room(name(category, i), c))
+    for category, kind in extras.items():
+        if kind == "side":
+            for i, c in enumerate(SIDE_CATEGORY_CONTENTS[category]):
+                add(category, side_room(name(category, i), c))
+        elif kind == "owl":
+            for i, c in enumerate(SIDE_CATEGORY_CONTENTS["owl"]):
+                add(category, side_room(name(category, i), c))
+        elif kind == "vertical":
+            for i in range(COUNTS["special_section"]):
+                add(category, vertical(name(category, i), SIDE_EXIT_SETS[i % 3]))
+        elif kind == "vertical3":
+            for i in range(COUNTS["stage_1_vertical"]):
+                add(category, vertical(name(category, i), side_exits_for(i)))
+        elif kind == "horizontal":
+            for i in range(COUNTS["stage_1_other"]):
+                add(category, horizontal(name(category, i), exit_x=8 if i % 2 else None))
+        elif kind == "top_connection":
+            for i in range(COUNTS["stage_1_other"]):
+                add(category, top_connection(name(category, i), 10 + 2 * i))
+        elif kind == "bottom_connection":
+            for i in range(COUNTS["stage_1_other"]):
+                add(category, bottom_connection(name(category, i)))
+    return rooms
+
+
+def shared_rooms():
+    rooms = []
+    rooms.append(("side_room_shared", side_room("shared_secret_1", ["Chest"])))
+    rooms.append(("side_room_shared", side_room("shared_secret_2", ["Gem_val200", "Apple"])))
+    rooms.append(("side_room_npc_shared", side_room("shared_npc_1", ["Editor_npc"])))
+    rooms.append(("side_room_special_shared", side_room("shared_special_1", ["Spike_invisible"])))
+    for i in range(6):
+        rooms.append(("crystal_core/crystal_core_vertical",
+                      vertical("crystal_core_vertical_%d" % (i + 1), SIDE_EXIT_SETS[i % 3])))
+    tower = "tower_of_dusk/tower_of_dusk_vertical"
+    rooms.append((tower, start_room("tower_of_dusk_00_start")))
+    for i in range(3):
+        rooms.append((tower, vertical("tower_of_dusk_dig_%d" % (i + 1), h=24)))
+    for i in range(2):
+        rooms.append((tower, downthrust("tower_of_dusk_bop_%d" % (i + 1))))
+        rooms.append((tower, downthrust("tower_of_dusk_verava_bop_%d" % (i + 1))))
+    maze = "maze_levels/"
+    rooms.append((maze + "start", side_room("maze_start_1", ["Chest"], exits=[20])))
+    rooms.append((maze + "start", side_room("maze_start_2", ["Skeleton"], exits=[20])))
+    for i in range(2):
+        rooms.append((maze + "normal_top_entrance",
+                      side_room("maze_normal_top_%d" % (i + 1), ["Gem_2"] * (i + 1),
+                                exits=["left", "right", 20 - 4 * i], entrance="top")))
+        rooms.append((maze + "normal_side_entrance",
+                      side_room("maze_normal_side_%d" % (i + 1), ["Gem_2"] * (i + 1), exits=["right", 14 + 4 * i])))
+    # Wrong paths and the maze's ends lead nowhere further.
+    rooms.append((maze + "wrong_path_top_entrance", side_room("maze_wrong_path_top_1", ["Skeleton"], entrance="top")))
+    rooms.append((maze + "wrong_path_side_entrance", side_room("maze_wrong_path_side_1", ["Skeleton"])))
+    rooms.append((maze + "end_top_entrance", side_room("maze_end_top_1", ["Chest"], entrance="top")))
+    rooms.append((maze + "end_side_entrance", side_room("maze_end_side_1", ["Chest"])))
+    rooms.append((maze + "ambush", side_room("maze_ambush_1", ["Spike_invisible"], walkers=2)))
+    genie = "genie_levels/"
+    rooms.append((genie + "boss", closing_room("genie_boss_1", ["Editor_genie_boss_passive"])))
+    rooms.append((genie + "boss", closing_room("genie_boss_2", ["Editor_genie_boss_two_arms", "Gem_2"])))
+    rooms.append((genie + "boss_alt", closing_room("genie_boss_alt_1", ["Editor_genie_boss_elec_pair"])))
+    for i in range(2):
+        rooms.append(("magic_bag_rooms", side_room("magic_bag_room_%d" % (i + 1), ["Chest"] * (i + 1))))
+    # Five patterns: the conveyor boss takes them in pairs after the first.
+    for i in range(5):
+        rooms.append(("conveyor_dirt_patterns", conveyor_pattern("conveyor_pattern_%d" % (i + 1), 0.1 + 0.08 * i)))
+    return rooms
+
+
+def root_rooms():
+    rooms = [
+        start_room("lvl_start"),
+        start_room("lvl_start_stage", ["Gem_2"]),
+        start_room("lvl_start_tutorial", ["Sign_mushroom"]),
+        start_room("lvl_start_relic_room", ["Chest"]),
+        start_room("lvl_start_crystal_core", ["Gem_2", "Gem_2"]),
+        decision_room("lvl_end_of_stage"),
+        decision_room("lvl_end_of_stage_blocked", ["Gem_2"]),
+        decision_room("lvl_end_of_stage_blocked_blueprint", ["Blueprint"]),
+        decision_room("lvl_end_of_stage_locked", ["Chest_locked"]),
+        decision_room("lvl_end_of_stage_relics", ["Chest"]),
+        closing_room("lvl_vault_entrance", ["Gem_2"]),
+        closing_room("lvl_crystal_core_end", ["Gem_2", "Gem_2"]),
+        closing_room("lvl_tomb_room", ["Chest"]),
+        closing_room("black_zirove_boss", ["Bossman"], h=30),
+        overworld_pit("lvl_overworld_pit"),
+        hub_room("lvl_shop", 20, 22, extras=["Didarod"]),
+        hub_room("lvl_overworld_left", 65, 22, entrance_right=True, extras=["Sign_mushroom"]),
+        hub_room("lvl_overworld_guild", 65, 22, extras=["Editor_npc"]),
+        hub_room("lvl_overworld_guild_secret", 34, 22, extras=["Chest"]),
+    ]
+    return [("", r) for r in rooms]
+
+
+RELIC_ROOMS = ["vorel_smelt_relic_mobilegear", "vorel_water_relic_icewand", "pellow_smelt_coffer",
+               "vorel_mushroom_relic_ghostcast", "pellow_mushroom_blitzsharpener", "pellow_mushroom_windwand",
+               "vorel_water_relic_bubblefrog"]
+
+
+def special_rooms():
+    rooms = []
+    lists = {"relicChallengeRooms": [], "tutorialRooms": [], "armourerAmbushRooms": [], "sacrificeRooms": [],
+             "flyByRooms": []}
+    for name in RELIC_ROOMS:
+        rooms.append(vertical(name, extras=["Chest"], walkers=0, flyers=0))
+        lists["relicChallengeRooms"].append(name)
+    for i in range(4):
+        rooms.append(vertical("tutorial_%d" % (i + 1), gems=3 + i, walkers=1 if i >= 2 else 0, flyers=0,
+                              islands=1, extras=["Sign_mushroom"]))
+        lists["tutorialRooms"].append("tutorial_%d" % (i + 1))
+    rooms.append(side_room("tutorial_5_side_room", ["Chest"]))
+    lists["tutorialRooms"].append("tutorial_5_side_room")
+    rooms.append(side_room("armourer_ambush", ["Editor_npc"], walkers=2))
+    lists["armourerAmbushRooms"].append("armourer_ambush")
+    rooms.append(side_room("sacrifice_room", ["Editor_npc"], exits=["right"]))
+    lists["sacrificeRooms"].append("sacrifice_room")
+    for name in ("flyby_ridur_1", "flyby_ridur_2", "flyby_credits_1", "flyby_credits_2", "flyby_ridur_smelt_ambush"):
+        rooms.append(vertical(name, walkers=0, flyers=0))
+        lists["flyByRooms"].append(name)
+    return [("special", r) for r in rooms], lists
+
+
+def write(root, folder, room):
+    path = os.path.join(root, folder, room.name + ".xml")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(room.xml())
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join("data", "levels")
+    count = 0
+    for set_name, prefix, themed, extras in THEMES:
+        for folder, room in theme_rooms(set_name, prefix, themed, extras):
+            write(root, folder, room)
+            count += 1
+    for folder, room in shared_rooms() + root_rooms():
+        write(root, folder, room)
+        count += 1
+    special, lists = special_rooms()
+    for folder, room in special:
+        write(root, folder, room)
+        count += 1
+    with open(os.path.join(root, "special", "lists.json"), "w", encoding="utf-8", newline="\n") as f:
+        json.dump(dict(version=1, **lists), f, indent=2)
+        f.write("\n")
+    print("make_rooms: wrote %d rooms under %s" % (count, root))
+
+
+if __name__ == "__main__":
+    main()
