@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/render/Camera.hpp"
+#include "foundation/assets/AssetCatalogue.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
@@ -39,7 +40,8 @@ void StageController::StartScene()
         if (engine::Camera* cam = camera ? camera->GetObject().GetComponent<engine::Camera>() : nullptr; cam && dark) {
             cam->SetBackgroundColor(kDarkBackdrop);
         }
-        ObjectPool::GetSharedInstance();
+        // Without a catalogue (room views) there is nothing to make the pool from.
+        if (AssetCatalogue::Instance()) ObjectPool::GetSharedInstance();
     }
 
     // Final-guard item kept from the previous run or stage

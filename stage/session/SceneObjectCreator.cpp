@@ -141,7 +141,11 @@ void SceneObjectCreator::OnUpdate()
 
 void SceneObjectCreator::CreateObjects()
 {
-    SoundManager::GetInstance();
+    try {
+        SoundManager::GetInstance();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("scene object creator: no sound service (") + e.what() + "); going on without it");
+    }
     for (const TemplateRow& row : Templates()) {
         if (!row.always && InstanceExists(row.name)) continue;
         if (row.name == kObjectPool) {
