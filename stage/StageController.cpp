@@ -182,6 +182,10 @@ std::filesystem::path FindRoomFile(std::string_view name)
 }
 } // namespace
 
+ILevelLink* StageController::CurrentLevel() const { return m_CurrentLevel; }
+
+ILevelLink* StageController::FirstLevel() const { return levels.empty() ? nullptr : levels.front(); }
+
 void StageController::CreateStage()
 {
     GameSessionController::InitStage();

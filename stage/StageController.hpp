@@ -208,6 +208,9 @@ public:
     static const std::array<OverworldRoom, 5> kOverworldRooms;
     // A single room that stands in when none of the hub's rooms can be found.
     static constexpr std::string_view kPlaceholderHubRoom = "levels/test_rooms/placeholder_hub.xml";
+    // What the camera reads of the stage's levels.
+    ILevelLink* CurrentLevel() const override;
+    ILevelLink* FirstLevel() const override;
 
 protected:
     void OnAwake() override;

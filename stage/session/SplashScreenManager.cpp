@@ -181,8 +181,9 @@ void SplashScreenManager::OnStart()
         camera->SetOrthographicSize(size);
         camera->SetTargetTexture(renderTextureForVideo);
     }
-    if (engine::Canvas* c = canvas.Get(); c && size > 0.0f) {
-        c->SetScaleFactor(static_cast<float>(engine::Camera::TargetScreenSize().y) / (2.0f * size));
+    if (engine::CanvasScaler* scaler = canvasScaler.Get(); scaler && size > 0.0f) {
+        scaler->SetMode(engine::CanvasScaler::Mode::CONSTANT_PIXEL_SIZE);
+        scaler->SetScaleFactor(static_cast<float>(engine::Camera::TargetScreenSize().y) / (2.0f * size));
     }
     if (engine::RawImage* image = imageForVideo.Get()) {
         image->GetObject().SetActive(true);

@@ -16,7 +16,7 @@
 
 namespace engine {
 class Camera;
-class Canvas;
+class CanvasScaler;
 class Graphic;
 class RawImage;
 class RectTransform;
@@ -85,7 +85,7 @@ public:
 
     // Links and editor data (the boot scene fills them).
     engine::Handle<engine::Camera> mainCamera;
-    engine::Handle<engine::Canvas> canvas;
+    engine::Handle<engine::CanvasScaler> canvasScaler;
     std::shared_ptr<engine::Texture> renderTextureForVideo;
     engine::Handle<engine::RawImage> imageForVideo;
     engine::Handle<engine::Graphic> fade;
