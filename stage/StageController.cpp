@@ -242,6 +242,7 @@ void StageController::CreateOverWorld()
             engine::World::Get().CreateObject("Level " + std::string(room.place->name) + "(" + std::to_string(index) + ")");
         object.SetPosition(engine::Vec3{room.place->x, room.place->y, 0.0f});
         Level& level = object.AddComponent<Level>();
+        level.m_LevelName = room.file.stem().string();
         if (!importer->ReadLevelXml(*text, level, false, room.file.filename().string())) {
             engine::Log::Error("overworld: room file '" + room.file.string() + "' is not a readable level chunk; left out");
             engine::Destroy(&object);

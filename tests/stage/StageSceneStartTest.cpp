@@ -7,6 +7,8 @@
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "SessionFixture.hpp"
+#include "terrain/TerrainLayers.hpp"
+#include "terrain/TerrainTemplates.hpp"
 
 using Session = GameSessionController;
 
@@ -112,4 +114,32 @@ TEST_F(SceneStartTest, LogsTheStageStartAndReportsSeenSignSymbols)
     EXPECT_TRUE(StageController::SignSymbolIDsToUnlock.empty());
     EXPECT_EQ(StageController::totalGold, 250);
     StageController::totalGold = 0;
+}
+
+TEST_F(SceneStartTest, TheFirstStageOfTheProgramBuildsTheHubWithTheHeroAtItsPlayerCell)
+{
+    TerrainTemplates::RegisterAll();
+    TerrainLayers::DefineGameSortingLayers();
+    StageController::RegisterTemplate();
+    engine::Templates::Register(std::string(Session::kPlayerTemplate), [](engine::SceneObject&, const engine::Value&) {});
+    Session::player1.Reset();
+    Session::NextStageInfo = Session::NEXT_STAGE_INFO{ThemeId::MUSHROOM, 0, false, false, false};
+    Session::DebugSeed = 100;
+    engine::LogCapture log;
+    engine::SceneObject& object = engine::Templates::Instantiate(StageController::kTemplateName);
+    StageController& stage = *object.GetComponent<StageController>();
+    ASSERT_FALSE(stage.levels.empty());
+    EXPECT_EQ(stage.m_CurrentLevel, stage.levels.front());
+    EXPECT_FALSE(Session::GameReset);
+    EXPECT_EQ(Session::Seed, 100);
+    ASSERT_NE(Session::player1.Get(), nullptr);
+    // The placeholder hub's "Player" cell (8, 9) until the hub's own rooms ship.
+    if (stage.levels.size() == 1 && stage.levels.front()->m_LevelName.find("placeholder") != std::string::npos) {
+        EXPECT_FLOAT_EQ(Session::player1->Position().x, 136.0f);
+        EXPECT_FLOAT_EQ(Session::player1->Position().y, -144.0f);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "'lvl_overworld_pit' not found"));
+    }
+    RunFrame(0.02);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::INFO, "stage start: stage 0 theme MUSHROOM seed 100"));
+    EXPECT_TRUE(Session::NextStageInfo->startsWithTunnelTransition);
 }
