@@ -45,6 +45,7 @@ public:
         return true;
     }
     void Init() override { m_Calls.Add("inventory init"); }
+    void TryAbandonRun() override { m_Calls.Add("abandon run"); }
     int relicsLeft = 1;
 
 private:
@@ -303,4 +304,13 @@ TEST_F(HeroTest, TheDeveloperConsoleOpensOnlyInADeveloperRun)
         Session::OpenDebugConsole(c.canClose);
         EXPECT_EQ(Session::DebugConsoleOpen, c.expectOpen);
     }
+}
+
+TEST_F(HeroTest, QuittingAbandonsTheMoneyBagsRunBeforeSaving)
+{
+    Session::InitSession();
+    world.FocusChanged().Invoke(true);
+    EXPECT_EQ(calls.Count("abandon run"), 0);
+    world.Quitting().Invoke();
+    EXPECT_EQ(calls.Count("abandon run"), 1);
 }

@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/assets/Assets.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/VideoPlayer.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/assets/TemporaryAssetLoader.hpp"
 #include "SessionFixture.hpp"
 #include "stage/session/SplashScreenManager.hpp"
 
@@ -247,4 +250,27 @@ TEST_F(BootTest, AClipNamedOrvPlaysQuieterAndAMissingClipEndsLikeItsEnd)
     RunUntil([&] { return m.isLoading; });
     EXPECT_TRUE(m.isLoading);
     EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "no_such_clip"));
+}
+
+TEST_F(BootTest, AFailedAtlasOrSharedCatalogueCountsAsLoadedAndIsLoggedOnce)
+{
+    using ASSET_ID = TemporaryAssetLoader::ASSET_ID;
+    auto& loader = world.CreateObject("loader").AddComponent<TemporaryAssetLoader>();
+    for (ASSET_ID id : {ASSET_ID::BUNDLE_SHARED, ASSET_ID::BUNDLE_DLC_1_SHARED, ASSET_ID::BUNDLE_DLC_2_SHARED}) {
+        loader.AddAsset(id, env.UserDir() / "no_such_bundle.json");
+    }
+    EngineBootLoads loads;
+    engine::LogCapture log;
+    std::vector<IBootLoads::Poll> polls = loads.RequestSharedCatalogues();
+    polls.push_back(loads.RequestSpriteAtlas("art/no_such_atlas"));
+    ASSERT_EQ(polls.size(), 4u);
+    const auto allDone = [&] {
+        return std::all_of(polls.begin(), polls.end(), [](const IBootLoads::Poll& p) { return p.isDone(); });
+    };
+    engine::Assets::WaitAll();   // the reads run on the loader thread
+    RunUntil(allDone, 120);
+    EXPECT_TRUE(allDone());
+    EXPECT_TRUE(allDone());   // asked again: no second line
+    EXPECT_EQ(log.Count("'art/no_such_atlas' failed to load; counted as loaded"), 1);
+    EXPECT_EQ(log.Count("BUNDLE_SHARED failed to load; counted as loaded"), 1);
 }
