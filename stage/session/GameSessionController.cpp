@@ -202,6 +202,7 @@ void GameSessionController::ResetForTests()
     s_TunnelLoop = nullptr;
     s_TunnelObject.Reset();
     SessionLink::TunnelLoopIsPresent() = false;
+    SessionLink::SetOnTransitionComplete(nullptr);
     s_UtcClock = nullptr;
     s_WorldHooked = false;
     if (&SaveContext::Session() == &SaveState()) SaveContext::SetSession(nullptr);

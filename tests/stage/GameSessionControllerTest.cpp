@@ -50,6 +50,10 @@ TEST_F(SessionTest, InitSessionTwiceCountsOneSession)
     EXPECT_EQ(SaveManager::GetInt(Session::kHideHudKey, -1), 0);
     // The retroactive memento and quest checks wait for the next scene's objects.
     EXPECT_TRUE(SessionLink::HasCreateObjectsCallback());
+    // The screen transition reaches the session's completion handler.
+    StageController::BuildAllAtOnce = false;
+    SessionLink::OnTransitionComplete();
+    EXPECT_TRUE(StageController::BuildAllAtOnce);
 }
 
 TEST_F(SessionTest, ResetSeedDrawsOnlyWhereARunBegins)
