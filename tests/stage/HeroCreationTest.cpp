@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "engine/core/World.hpp"
 #include "foundation/links/CanvasLink.hpp"
 #include "SessionFixture.hpp"
+#include "levelgen/ILevelContext.hpp"
 
 using Session = GameSessionController;
 using FLAG = RunHistory::FLAG;
@@ -313,4 +316,48 @@ TEST_F(HeroTest, QuittingAbandonsTheMoneyBagsRunBeforeSaving)
     EXPECT_EQ(calls.Count("abandon run"), 0);
     world.Quitting().Invoke();
     EXPECT_EQ(calls.Count("abandon run"), 1);
+}
+
+namespace {
+// Test levels come from the test's own folder.
+class TestFolderContext : public DefaultLevelContext {
+public:
+    explicit TestFolderContext(std::filesystem::path folder) : m_Folder(std::move(folder)) {}
+    std::filesystem::path LocalTestFolder() const override { return m_Folder; }
+
+private:
+    std::filesystem::path m_Folder;
+};
+} // namespace
+
+TEST_F(HeroTest, EditorModeTakesTheStageFromTheLocalTestLevel)
+{
+    struct Case {
+        const char* marker;   // nullptr: no test level
+        bool bossSwitch;
+        ThemeId expectTheme;
+        int expectStage;
+    };
+    const Case cases[] = {
+        {"theme_dk", true, ThemeId::DK_CASTLE, 3},
+        {"theme_hive", false, ThemeId::HIVE, 1},
+        {"theme_ml", true, ThemeId::MAGIC_LANDFILL, 3},
+        {nullptr, false, ThemeId::MUSHROOM, 0},   // the record stays as it was
+    };
+    TestFolderContext context(env.UserDir());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.marker ? c.marker : "no test level");
+        Level::SetContext(&context);
+        SaveManager::Initialize();
+        SaveManager::SetInt("editor room type", c.bossSwitch ? 2 : 0);
+        std::filesystem::remove(env.UserDir() / "test.xml");
+        if (c.marker) std::ofstream(env.UserDir() / "test.xml") << "<level w=\"1\" h=\"1\"><g>" << c.marker << "</g></level>";
+        Session::EditorMode = true;
+        Session::GameReset = false;
+        Session::NextStageInfo = Session::NEXT_STAGE_INFO{ThemeId::MUSHROOM, 0, true, false, false};
+        Session::OnTransitionComplete();
+        EXPECT_EQ(Session::NextStageInfo->theme, c.expectTheme);
+        EXPECT_EQ(Session::NextStageInfo->stage, c.expectStage);
+        EXPECT_EQ(Session::GetThemeFromTestLevel(), c.marker ? static_cast<int>(c.expectTheme) : -1);
+    }
 }
