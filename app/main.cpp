@@ -27,7 +27,6 @@
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/RoomDump.hpp"
 #include "save/Accessibility.hpp"
-#include "save/SaveManager.hpp"
 #include "app/GameScenes.hpp"
 #include "app/HeroRoom.hpp"
 #include "engine/input/InputScript.hpp"
@@ -216,7 +215,10 @@ int main(int argc, char** argv)
     engine::AudioConfig audio;
     audio.useDevice = !options.loop.headless;
     world.AddSystem<engine::AudioSystem>(audio);
-    if (options.hasSeed) GameSessionController::DebugSeed = options.seed;
+    if (options.hasSeed) {
+        GameSessionController::DebugSeed = options.seed;
+        engine::Random::InitState(options.seed);   // room views build no stage that would seed it
+    }
     GameSessionController::DeveloperMode = options.developer;
     RegisterGame();
     RegisterDemoScene();
