@@ -68,14 +68,12 @@ void SetShown(const engine::Handle<engine::SceneObject>& object, bool shown)
 // Engine loads
 
 struct EngineBootLoads::State {
-    std::vector<engine::AssetHandle<engine::TextAsset>> atlases;
     std::vector<std::shared_ptr<TemporaryAssetLoader::LoadHandle>> catalogues;
     std::shared_ptr<engine::SceneLoad> scene;
 };
 
 IBootLoads::Poll EngineBootLoads::RequestSpriteAtlas(const std::string& address)
 {
-    if (!m_State) m_State = std::make_shared<State>();
     auto handle = std::make_shared<engine::AssetHandle<engine::TextAsset>>(engine::Assets::LoadTextAsync(address));
     auto logged = std::make_shared<bool>(false);
     return Poll{[handle, logged, address] {
@@ -93,6 +91,7 @@ std::vector<IBootLoads::Poll> EngineBootLoads::RequestSharedCatalogues()
 {
     if (!m_State) m_State = std::make_shared<State>();
     std::vector<Poll> polls;
+    // Never unloaded: every theme's catalogue merges the shared ones for the program run.
     for (ASSET_ID id : kSharedCatalogues) {
         std::shared_ptr<TemporaryAssetLoader::LoadHandle> handle = TemporaryAssetLoader::LoadAssetAsync<ThemeCatalogue>(id);
         if (!handle) {
