@@ -20,6 +20,7 @@
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
 
 namespace {
 constexpr float kCellUnits = 16.0f;
@@ -134,9 +135,16 @@ std::optional<engine::Vec2> FindHeroStart(const std::filesystem::path& chunk, st
     return engine::Vec2{kCellUnits * width * 0.5f, -kCellUnits};
 }
 
-void RegisterHeroRoomScene(const RoomBuildOptions& options, engine::Vec2 heroStart)
+void RegisterHeroRoomScene(const RoomBuildOptions& options)
 {
-    engine::World::RegisterScene(std::string(kHeroRoomSceneName), [options, heroStart](engine::Scene& scene) {
+    engine::World::RegisterScene(std::string(kHeroRoomSceneName), [options](engine::Scene& scene) {
+        scene.CreateObject("Game Session").AddComponent<GameSessionController>();
+        engine::SceneObject* inputObj = engine::Templates::TryInstantiate(PlayerInput::kTemplateName);
+        PlayerInput* input = inputObj ? inputObj->GetComponent<PlayerInput>() : nullptr;
+        if (input) {
+            input->m_InGame = true;
+            input->SetControlType(PlayerInput::CONTROL_TYPE::KEYS);   // as on desktop
+        }
         Level* level = BuildRoom(scene, options);
         engine::SceneObject& camObj = scene.CreateObject("Main Camera");
         camObj.SetTag("MainCamera");
@@ -147,16 +155,12 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options, engine::Vec2 heroSta
             const float h = kCellUnits * level->m_Height;
             camObj.SetPosition(engine::Vec3{w * 0.5f, -h * 0.5f, -10.0f});
             cam.SetOrthographicSize(std::max(h * 0.5f, w * 0.5f / (16.0f / 9.0f)) + kCameraMargin);
+            if (!GameSessionController::player1) {
+                GameSessionController::AttemptToCreatePlayer(*level, level->m_Width / 2, 1, false);
+            }
         }
         HealthBarCanvas::CreateStandIn(scene, HealthBar::kStartPermPips);   // until the heads-up display
-        Player::RegisterTemplate();
-        engine::SceneObject* inputObj = engine::Templates::TryInstantiate(PlayerInput::kTemplateName);
-        PlayerInput* input = inputObj ? inputObj->GetComponent<PlayerInput>() : nullptr;
-        if (input) {
-            input->m_InGame = true;
-            input->SetControlType(PlayerInput::CONTROL_TYPE::KEYS);   // as on desktop
-        }
-        engine::SceneObject* heroObj = engine::Templates::TryInstantiate(Player::kTemplateName, {heroStart.x, heroStart.y, 0.0f});
+        engine::SceneObject* heroObj = GameSessionController::player1.Get();
         if (Player* hero = heroObj ? heroObj->GetComponent<Player>() : nullptr) {
             hero->m_WillPlayDropLandAnim = false;   // test chunks start without the landing slam
             if (input) input->SetPlayerRef(hero);

@@ -34,6 +34,8 @@ void ScheduleInputScript(engine::InputScript& script, engine::InputSystem& input
 // when the chunk cannot be read; a chunk without that cell starts the hero at its top middle.
 std::optional<engine::Vec2> FindHeroStart(const std::filesystem::path& chunk, std::string& error);
 
-void RegisterHeroRoomScene(const RoomBuildOptions& options, engine::Vec2 heroStart);
+// The room with the game session, the input service and the hero, made by the session from the
+// room's "Player" cell (or at its top middle when it has none).
+void RegisterHeroRoomScene(const RoomBuildOptions& options);
 // "hero x=… y=… unique=… additive=… health=… pips=… gold=…", or empty when no hero lives.
 std::string HeroStateLine();

@@ -31,11 +31,12 @@
 #include "levelgen/RoomDump.hpp"
 #include "levelgen/WallCrack.hpp"
 #include "save/Accessibility.hpp"
-#include "save/SaveManager.hpp"
+#include "app/GameScenes.hpp"
 #include "app/HeroRoom.hpp"
 #include "engine/input/InputScript.hpp"
 #include "stage/RoomBuild.hpp"
 #include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/TileSetLibrary.hpp"
@@ -48,7 +49,9 @@ constexpr const char* kUsage =
     "  --frames N          stop after N rendered frames (a frozen game runs no fixed steps)\n"
     "  --input FILE        scripted input: lines FRAME ACTION down|up (frames from 1;\n"
     "                      ACTION pad:ELEMENT presses a virtual gamepad's element)\n"
-    "  --seed N            seed of the run\n"
+    "  --seed N            the run seed (the debug seed; 0 draws one per run)\n"
+    "  --demo              open the rendering demo instead of the game\n"
+    "  --dev               developer run: the developer console and settings are available\n"
     "  --data DIR          game data folder\n"
     "  --user-dir DIR      folder for saves, preferences and the log\n"
     "  --screenshot FILE   write a PNG of the frame after --steps (default 1) and exit\n"
@@ -72,6 +75,8 @@ struct Options {
     RoomBuildOptions room;
     std::string showRoom;
     std::string inputScript;
+    bool demo = false;
+    bool developer = false;
 };
 
 bool ParseInt(std::string_view text, long long& out)
@@ -124,6 +129,10 @@ int Parse(int argc, char** argv, Options& o)
         } else if (a == "--dump-room") {
             if (!value(v)) return 2;
             o.dumpRoom = std::string(v);
+        } else if (a == "--demo") {
+            o.demo = true;
+        } else if (a == "--dev") {
+            o.developer = true;
         } else if (a == "--mirror") {
             o.mirror = true;
         } else if (a == "--built") {
@@ -183,6 +192,7 @@ void RegisterGame()
     Animated::SetLevelObjectTest([](const engine::SceneObject& o) { return o.GetComponent<Level>() != nullptr; });
     ItemsInstall::RegisterTemplates();
     ItemsInstall::InstallLinks();
+    RegisterGameServices();
 }
 } // namespace
 
@@ -212,11 +222,15 @@ int main(int argc, char** argv)
     engine::AudioConfig audio;
     audio.useDevice = !options.loop.headless;
     world.AddSystem<engine::AudioSystem>(audio);
-    if (options.hasSeed) engine::Random::InitState(options.seed);
-    SaveManager::Initialize();   // until the boot scene does it
+    if (options.hasSeed) {
+        GameSessionController::DebugSeed = options.seed;
+        engine::Random::InitState(options.seed);   // room views build no stage that would seed it
+    }
+    GameSessionController::DeveloperMode = options.developer;
     RegisterGame();
-    RegisterDemoScene();   // shown until the game's own scenes exist
-    // The one inventory of the program run, until the session's scene object creator makes it.
+    RegisterDemoScene();
+    RegisterBootScene();
+    // The one inventory of the program run; the creator of the "game" scene finds it and makes no other.
     engine::Templates::TryInstantiate(Inventory::kTemplateName);
     engine::Event<uint64_t> beforeFrame;
     options.loop.beforeFrame = &beforeFrame;
@@ -239,10 +253,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "burrowmere: %s\n", error.c_str());
             return 2;
         }
-        RegisterHeroRoomScene(options.room, *start);
+        RegisterHeroRoomScene(options.room);
         world.LoadScene(std::string(kHeroRoomSceneName));
-    } else {
+    } else if (options.demo) {
         world.LoadScene(std::string(kDemoSceneName));
+    } else {
+        RegisterGameScene();
+        world.LoadScene(std::string(kBootSceneName));
     }
     int code = engine::RunMainLoop(world, options.loop);
     std::printf("ran %llu fixed steps\n", static_cast<unsigned long long>(world.TimeNow().fixedStepCount));

@@ -14,6 +14,7 @@
 #include "levelgen/LevelImporter.hpp"
 #include "levelgen/RoomDump.hpp"
 #include "stage/StageController.hpp"
+#include "stage/session/SessionLevelContext.hpp"
 #include "terrain/AutoTile.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/TerrainDig.hpp"
@@ -28,11 +29,8 @@ constexpr int kDigAfterFrames = 4;
 constexpr double kFrameSeconds = 0.02;
 constexpr float kCameraMargin = 8.0f;
 
-DefaultLevelContext& RoomContext()
-{
-    static DefaultLevelContext context;
-    return context;
-}
+// The room's "Player" cell makes the hero through the game session, as a stage's rooms do.
+DefaultLevelContext& RoomContext() { return SessionLevelContext::Shared(); }
 
 bool ParseIntPart(std::string_view text, int& out)
 {

@@ -188,8 +188,33 @@ public:
     std::vector<engine::Handle<engine::SceneObject>> m_DirtTileBorderPool;
     std::vector<engine::MeshPtr> m_TrackedMeshes;
 
+    // The scene start on the first frame: counters, backdrop, the carried final-guard item, seen
+    // sign symbols and the hand-over flags for the next stage; logs the stage-start line.
+    void StartScene();
+
+    // Stand-in for the stage creation steps until the stage generator's land: the session's stage
+    // hook, the seed, the hand-over record and, on the overworld, the hub built at once from its
+    // rooms (a run stage builds nothing yet).
+    bool m_CreatesStage = false;   // set by the "Stage Controller" template, so a room view builds no stage
+    void CreateStage();
+    void CreateOverWorld();
+    // The hub's rooms, in level order, and their positions.
+    struct OverworldRoom {
+        std::string_view name;
+        float x = 0.0f;
+        float y = 0.0f;
+        bool activeAfterCreation = true;
+    };
+    static const std::array<OverworldRoom, 5> kOverworldRooms;
+    // A single room that stands in when none of the hub's rooms can be found.
+    static constexpr std::string_view kPlaceholderHubRoom = "levels/test_rooms/placeholder_hub.xml";
+    // What the camera reads of the stage's levels.
+    ILevelLink* CurrentLevel() const override;
+    ILevelLink* FirstLevel() const override;
+
 protected:
     void OnAwake() override;
+    void OnStart() override;
     void OnUpdate() override;
     void OnFixedUpdate() override;
     void OnDestroy() override;

@@ -1,7 +1,13 @@
 # Runs one scripted headless game in a fresh user folder and checks its output.
 # -DEXE=... -DARGS="a;b;c" -DEXPECT=<regex> -DWORK=<scratch folder> [-DRC=<expected exit code>, default 0]
+# [-DDATA=<data folder> -DBREAK=<file under it>]: runs on a copy of the data with that file made unreadable JSON.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+if(DEFINED BREAK AND NOT BREAK STREQUAL "")
+  file(COPY ${DATA}/ DESTINATION ${WORK}/data)
+  file(WRITE ${WORK}/data/${BREAK} "{ \"version\": 1, \"itemRatings\": [ broken")
+  list(APPEND ARGS --data ${WORK}/data)
+endif()
 execute_process(COMMAND ${EXE} --headless --user-dir ${WORK} ${ARGS}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT DEFINED RC)

@@ -1,0 +1,200 @@
+#include "app/GameScenes.hpp"
+
+#include <string>
+
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/Texture.hpp"
+#include "engine/render/VideoPlayer.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/assets/TemporaryAssetLoader.hpp"
+#include "items/Inventory.hpp"
+#include "player/hero/Player.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "stage/session/GameSessionController.hpp"
+#include "stage/session/SceneObjectCreator.hpp"
+#include "stage/session/SessionServices.hpp"
+#include "stage/session/SplashScreenManager.hpp"
+#include "ui/UICanvas.hpp"
+
+namespace {
+constexpr int kVideoTextureWidth = 640;
+constexpr int kVideoTextureHeight = 360;
+constexpr float kBarHeight = 6.0f;
+constexpr float kBarY = -40.0f;
+constexpr float kHeroY = -10.0f;
+constexpr float kTextY = -58.0f;
+constexpr float kTextSize = 9.0f;
+const engine::Color kLoadingBackground = engine::Color::FromBytes(18, 14, 22);
+const engine::Color kBarColour = engine::Color::FromBytes(232, 188, 76);
+const engine::Color kBarBackColour = engine::Color::FromBytes(48, 40, 56);
+
+PlayerInput* Input() { return PlayerInput::instance; }
+
+// The hero and its input service as the session sees them.
+class PlayerSessionHero : public ISessionHero {
+public:
+    Player* AsPlayer(engine::SceneObject& hero) const override { return hero.GetComponent<Player>(); }
+    bool IsGoingRight(engine::SceneObject& hero) const override
+    {
+        const Player* p = AsPlayer(hero);
+        return !p || p->m_GoingRight;
+    }
+    void SetGoingRight(engine::SceneObject& hero, bool right) override
+    {
+        if (Player* p = AsPlayer(hero)) p->m_GoingRight = right;
+    }
+    void SetWillPlayDropLandAnim(engine::SceneObject& hero, bool play) override
+    {
+        if (Player* p = AsPlayer(hero)) p->m_WillPlayDropLandAnim = play;
+    }
+    void SetManualDownthrust(bool on) override { Player::SetManualDownthrust(on); }
+    bool IsInputLocked() const override { return Input() && Input()->DisabledInput(); }
+    void ResetInputLocks() override
+    {
+        if (Input()) Input()->ResetDisableEvents(false);
+    }
+    void ClearAutoDirection() override
+    {
+        if (Input()) Input()->m_AutoDirection = PlayerInput::HOR_DIRECTION::NONE;
+    }
+    void SetKeysControlType() override
+    {
+        if (Input()) Input()->SetControlType(PlayerInput::CONTROL_TYPE::KEYS);
+    }
+};
+
+PlayerSessionHero& HeroService()
+{
+    static PlayerSessionHero hero;
+    return hero;
+}
+
+engine::UiImage& AddImage(engine::SceneObject& parent, const char* name, engine::Color colour, engine::Vec2 size,
+                          engine::Vec2 position)
+{
+    engine::SceneObject& object = parent.CreateChild(name);
+    engine::RectTransform& rect = engine::RectOf(object);
+    rect.SetSizeDelta(size);
+    rect.SetAnchoredPosition(position);
+    auto& image = object.AddComponent<engine::UiImage>();
+    image.SetColor(colour);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+void BuildBootScene(engine::Scene& scene)
+{
+    engine::World& world = engine::World::Get();
+    // The session lives on for the program run and is started by the loading screen.
+    if (!GameSessionController::Instance) {
+        engine::SceneObject& session = scene.CreateObject("Game Session");
+        session.SetActive(false);
+        session.AddComponent<GameSessionController>().m_InitialiseAutomatically = false;
+        world.DontDestroyOnLoad(session);
+        session.SetActive(true);
+    }
+    if (!TemporaryAssetLoader::Instance()) {
+        scene.CreateObject("Temporary Asset Loader").AddComponent<TemporaryAssetLoader>();
+    }
+
+    engine::SceneObject& cameraObject = scene.CreateObject("Boot Camera");
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    camera.SetBackgroundColor(engine::Color::Black());
+    cameraObject.SetPosition(engine::Vec3{0.0f, 0.0f, -10.0f});
+
+    engine::SceneObject& root = scene.CreateObject("Splash Screen Manager");
+    root.SetActive(false);
+    root.AddComponent<engine::Canvas>();
+    auto& scaler = root.AddComponent<engine::CanvasScaler>();
+    engine::RectOf(root);
+
+    engine::SceneObject& videoObject = root.CreateChild("Video image");
+    engine::RectOf(videoObject).Stretch();
+    auto& videoImage = videoObject.AddComponent<engine::RawImage>();
+    videoImage.SetRaycastTarget(false);
+
+    engine::SceneObject& logoPlayer = root.CreateChild("Logo player");
+    auto& player = logoPlayer.AddComponent<engine::VideoPlayer>();
+
+    engine::SceneObject& background = root.CreateChild("Loading background");
+    engine::RectOf(background).Stretch();
+    background.AddComponent<engine::UiImage>().SetColor(kLoadingBackground);
+
+    engine::SceneObject& heroObject = root.CreateChild("Loading hero");
+    engine::RectTransform& heroRect = engine::RectOf(heroObject);
+    heroRect.SetSizeDelta({16.0f, 24.0f});
+    heroRect.SetAnchoredPosition({0.0f, kHeroY});
+    heroObject.AddComponent<engine::UiImage>().SetRaycastTarget(false);
+    Animated& hero = heroObject.AddComponent<Animated>();
+    hero.SetIgnoreGameSpeed(true);
+    hero.AddAnimationFromLibrary(SplashScreenManager::kLoadingAnimation);
+
+    engine::SceneObject& bar = root.CreateChild("Loading bar");
+    engine::RectOf(bar).SetAnchoredPosition({0.0f, kBarY});
+    AddImage(bar, "Bar back", kBarBackColour, {SplashScreenManager::kLoadingBarWidth + 4.0f, kBarHeight + 4.0f}, {});
+    AddImage(bar, "Bar fill", kBarColour, {SplashScreenManager::kLoadingBarWidth, kBarHeight}, {});
+    // The mask covers the unfilled part from the right.
+    engine::UiImage& mask = AddImage(bar, "Bar mask", kBarBackColour, {SplashScreenManager::kLoadingBarWidth, kBarHeight},
+                                     {SplashScreenManager::kLoadingBarWidth * 0.5f, 0.0f});
+    engine::RectOf(mask.GetObject()).SetPivot({1.0f, 0.5f});
+    engine::SceneObject& textObject = bar.CreateChild("Loading text");
+    engine::RectTransform& textRect = engine::RectOf(textObject);
+    textRect.SetSizeDelta({160.0f, 14.0f});
+    textRect.SetAnchoredPosition({0.0f, kTextY - kBarY});
+    auto& text = textObject.AddComponent<engine::TextLabel>();
+    text.SetFontSize(kTextSize);
+    text.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
+
+    engine::UiImage& fade = AddImage(root, "Fade", engine::Color::Black(), {1.0f, 1.0f}, {});
+    engine::RectOf(fade.GetObject()).Stretch();
+
+    auto& manager = root.AddComponent<SplashScreenManager>();
+    manager.mainCamera = &camera;
+    manager.canvasScaler = &scaler;
+    manager.renderTextureForVideo = engine::Texture::CreateRenderTarget(kVideoTextureWidth, kVideoTextureHeight, "video");
+    manager.imageForVideo = &videoImage;
+    manager.fade = &fade;
+    manager.developerFullSplashVideoPlayer = &player;
+    manager.loadingBackground = &background;
+    manager.loadingBar = &bar;
+    manager.loadingMask = &engine::RectOf(mask.GetObject());
+    manager.loadingQZ = &hero;
+    manager.loadingText = &text;
+    root.SetActive(true);
+}
+
+void BuildGameScene(engine::Scene& scene)
+{
+    // Starts the session when the game is entered without the boot scene; removes itself when one exists.
+    scene.CreateObject("Game Session").AddComponent<GameSessionController>();
+    scene.CreateObject(std::string(SceneObjectCreator::kTemplateName)).AddComponent<SceneObjectCreator>();
+}
+} // namespace
+
+void RegisterGameServices()
+{
+    SessionServices::SetHero(&HeroService());
+    Player::RegisterTemplate();
+    SceneObjectCreator::RegisterTemplates();
+    SceneObjectCreator::SetExistsQuery(PlayerInput::kTemplateName, [] { return PlayerInput::instance != nullptr; });
+    SceneObjectCreator::SetExistsQuery(Inventory::kTemplateName, [] { return Inventory::Player1Inventory != nullptr; });
+    SceneObjectCreator::SetCreatedHook(PlayerInput::kTemplateName, [](engine::SceneObject& object) {
+        PlayerInput* input = object.GetComponent<PlayerInput>();
+        if (input && engine::World::Get().ActiveScene().Name() == kGameSceneName) input->m_InGame = true;
+    });
+    engine::Templates::Register(std::string(GameSessionController::kCanvasTemplate), [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<UICanvas>();
+        engine::World::Get().DontDestroyOnLoad(root);
+        GameSessionController::ReadDebugSettingsPanel();
+    });
+}
+
+void RegisterBootScene() { engine::World::RegisterScene(std::string(kBootSceneName), BuildBootScene); }
+
+void RegisterGameScene() { engine::World::RegisterScene(std::string(kGameSceneName), BuildGameScene); }

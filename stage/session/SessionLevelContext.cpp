@@ -1,0 +1,17 @@
+#include "stage/session/SessionLevelContext.hpp"
+
+#include "engine/core/Templates.hpp"
+#include "stage/session/GameSessionController.hpp"
+
+void SessionLevelContext::AttemptToCreatePlayer(Level& level, int xT, int yT, bool flipped)
+{
+    // Tool views (room dumps) register no hero and build rooms without one.
+    if (!engine::Templates::Has(GameSessionController::kPlayerTemplate)) return;
+    GameSessionController::AttemptToCreatePlayer(level, xT, yT, flipped);
+}
+
+SessionLevelContext& SessionLevelContext::Shared()
+{
+    static SessionLevelContext context;
+    return context;
+}

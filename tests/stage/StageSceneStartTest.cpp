@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "SessionFixture.hpp"
+#include "terrain/TerrainLayers.hpp"
+#include "terrain/TerrainTemplates.hpp"
+
+using Session = GameSessionController;
+
+namespace {
+
+class ItemTable : public ISessionInventory {
+public:
+    bool IsKnownItem(std::string_view id) const override { return id == "ARMOUR_FINAL_GUARD_RELIC"; }
+    void GiveTemporaryItem(std::string_view id) override { given.emplace_back(id); }
+    void UseBuff(std::string_view id) override { buffs.emplace_back(id); }
+    std::vector<std::string> given;
+    std::vector<std::string> buffs;
+};
+
+class KeepingHero : public ISessionHero {
+public:
+    std::string FinalGuardItem(engine::SceneObject&) const override { return item; }
+    void SetFinalGuardItem(engine::SceneObject&, std::string_view id) override { item = std::string(id); }
+    void SetWillPlayDropLandAnim(engine::SceneObject&, bool play) override { dropLand = play; }
+    std::string item;
+    bool dropLand = true;
+};
+
+class SceneStartTest : public SessionTest {
+protected:
+    SceneStartTest()
+    {
+        SaveManager::Initialize();
+        SessionServices::SetInventory(&items);
+        SessionServices::SetHero(&hero);
+        Session::player1 = &world.CreateObject("hero");
+    }
+
+    // A stage controller whose first frame runs the scene start.
+    void StartStage(int stage)
+    {
+        StageController::Stage = stage;
+        world.CreateObject("Stage Controller").AddComponent<StageController>();
+        RunFrame(0.02);
+    }
+
+    ItemTable items;
+    KeepingHero hero;
+};
+
+} // namespace
+
+TEST_F(SceneStartTest, AFinalGuardItemWaitsInTheHubAndIsAppliedOnTheNextRunStage)
+{
+    struct Case {
+        const char* what;
+        std::string saved;
+        int stage;
+        std::string expectSaved;
+        std::vector<std::string> expectBuffs;
+        std::string expectKept;
+    };
+    const Case cases[] = {
+        {"unknown item stays saved", "NOT_AN_ITEM", 1, "NOT_AN_ITEM", {}, ""},
+        {"known item in the hub waits", "ARMOUR_FINAL_GUARD_RELIC", 0, "", {}, "ARMOUR_FINAL_GUARD_RELIC"},
+        {"known item on a run stage is used", "ARMOUR_FINAL_GUARD_RELIC", 2, "", {"ARMOUR_FINAL_GUARD_RELIC"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hero.item.clear();
+        items.buffs.clear();
+        SaveManager::SetString("final guard item", c.saved);
+        StartStage(c.stage);
+        EXPECT_EQ(SaveManager::GetString("final guard item"), c.expectSaved);
+        EXPECT_EQ(items.buffs, c.expectBuffs);
+        EXPECT_EQ(hero.item, c.expectKept);
+    }
+    // The item kept in the hub is used by the next run stage.
+    hero.item = "ARMOUR_FINAL_GUARD_RELIC";
+    items.buffs.clear();
+    StartStage(1);
+    EXPECT_EQ(items.buffs, (std::vector<std::string>{"ARMOUR_FINAL_GUARD_RELIC"}));
+}
+
+TEST_F(SceneStartTest, TheRecordsTunnelFlagReturnsToTrueAfterTheDropLandingIsChosen)
+{
+    struct Case {
+        bool tunnel;
+    };
+    for (const Case c : {Case{false}, Case{true}}) {
+        Session::NextStageInfo = Session::NEXT_STAGE_INFO{ThemeId::MUSHROOM, 1, c.tunnel, false, true};
+        StartStage(1);
+        EXPECT_EQ(hero.dropLand, c.tunnel);
+        EXPECT_TRUE(Session::NextStageInfo->startsWithTunnelTransition);
+    }
+}
+
+TEST_F(SceneStartTest, LogsTheStageStartAndReportsSeenSignSymbols)
+{
+    StageController::Theme = ThemeId::SMELT_WORKS;
+    Session::Seed = 4321;
+    StageController::SignSymbolIDsToUnlock = {"SIGN_A", "SIGN_B"};
+    StageController::totalGold = 3;
+    SaveManager::SetInt("total gold", 250);
+    engine::LogCapture log;
+    StartStage(2);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::INFO, "stage start: stage 2 theme SMELT_WORKS seed 4321"));
+    EXPECT_TRUE(StageController::SignSymbolIDsToUnlock.empty());
+    EXPECT_EQ(StageController::totalGold, 250);
+    StageController::totalGold = 0;
+}
+
+TEST_F(SceneStartTest, TheFirstStageOfTheProgramBuildsTheHubWithTheHeroAtItsPlayerCell)
+{
+    TerrainTemplates::RegisterAll();
+    TerrainLayers::DefineGameSortingLayers();
+    StageController::RegisterTemplate();
+    engine::Templates::Register(std::string(Session::kPlayerTemplate), [](engine::SceneObject&, const engine::Value&) {});
+    Session::player1.Reset();
+    Session::NextStageInfo = Session::NEXT_STAGE_INFO{ThemeId::MUSHROOM, 0, false, false, false};
+    Session::DebugSeed = 100;
+    engine::LogCapture log;
+    engine::SceneObject& object = engine::Templates::Instantiate(StageController::kTemplateName);
+    StageController& stage = *object.GetComponent<StageController>();
+    ASSERT_FALSE(stage.levels.empty());
+    EXPECT_EQ(stage.m_CurrentLevel, stage.levels.front());
+    EXPECT_FALSE(Session::GameReset);
+    EXPECT_EQ(Session::Seed, 100);
+    ASSERT_NE(Session::player1.Get(), nullptr);
+    // The placeholder hub's "Player" cell (8, 9) until the hub's own rooms ship.
+    if (stage.levels.size() == 1 && stage.levels.front()->m_LevelName.find("placeholder") != std::string::npos) {
+        EXPECT_FLOAT_EQ(Session::player1->Position().x, 136.0f);
+        EXPECT_FLOAT_EQ(Session::player1->Position().y, -144.0f);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "'lvl_overworld_pit' not found"));
+    }
+    RunFrame(0.02);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::INFO, "stage start: stage 0 theme MUSHROOM seed 100"));
+    EXPECT_TRUE(Session::NextStageInfo->startsWithTunnelTransition);
+}
