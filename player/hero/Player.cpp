@@ -215,8 +215,11 @@ void Player::BindAnimations()
         if (name.empty() || m_Anim->HasAnimation(name)) continue;
         m_Anim->AddAnimationFromLibrary(name).stateID = list[i]["state"].AsInt(-1);
     }
-    // Ends that move the hero on.
-    m_Anim->SetEndOfAnimDelegate("first land", [this] { EndFirstLand(); });
+    // Ends that move the hero on: every start-of-stage landing gives control back.
+    for (const char* landing : {"first land", "first land for vault room", "first land zirovemare", "first land mole thief steal",
+                                "first land for screwdriver", "sack land slam", "drop to random armour"}) {
+        if (m_Anim->HasAnimation(landing)) m_Anim->SetEndOfAnimDelegate(landing, [this] { EndFirstLand(); });
+    }
 
     // Sounds and shakes on animation frames, timers and ends.
     enum class When { FRAME, TIMER, END };

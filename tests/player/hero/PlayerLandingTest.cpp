@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "HeroTestSupport.hpp"
+#include "engine/core/Templates.hpp"
+#include "foundation/camera/CameraFakes.hpp"
+#include "levelgen/SpecialRoomType.hpp"
+#include "player/hero/HeroHudLink.hpp"
+
+using camera_test::FakeLevel;
+using camera_test::FakeStage;
+
+namespace {
+class PlayerLandingTest : public herotest::HeroTest {
+protected:
+    FakeStage stage;
+    FakeLevel room{{0.0f, 0.0f}, 40, 22};
+    std::vector<engine::SceneObject*> waves;
+
+    PlayerLandingTest()
+    {
+        stage.first = stage.current = &room;
+        StageLink::StageNumber() = 2;
+        HeroHudLink::Recorder().Clear();
+        engine::Templates::Register("drop land effect", [this](engine::SceneObject& root, const engine::Value&) {
+            waves.push_back(&root);
+        });
+    }
+    ~PlayerLandingTest() override
+    {
+        StageLink::StageNumber() = 0;
+        HeroHudLink::Recorder().Clear();
+    }
+};
+
+TEST_F(PlayerLandingTest, TheStageNameBannerJoinsTheThemeAndTheStageNumeral)
+{
+    struct Case {
+        const char* language;
+        int stage;
+        bool alone;
+        const char* text;
+    };
+    const Case kCases[] = {
+        {"English", 2, false, "Hive II"},
+        {"English", 3, false, "Hive III"},
+        {"Arabic", 2, false, "II Hive"},
+        {"Japanese", 1, false, "Hive Ｉ"},
+        {"Simplified Chinese", 3, false, "Hive ＩＩＩ"},
+        {"English", 2, true, "Hive"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.text);
+        EXPECT_EQ(Player::StageNameText("Hive", c.stage, c.language, c.alone), c.text);
+    }
+}
+
+TEST_F(PlayerLandingTest, TheStartSlamShowsTheBannerAndSlidesTheDisplayInExceptInAVault)
+{
+    for (bool vault : {false, true}) {
+        SCOPED_TRACE(vault);
+        HeroHudLink::Recorder().Clear();
+        room.special = vault ? static_cast<int>(SpecialRoomType::VAULT) : 0;
+        Player& p = MakeHero({vault ? 300.0f : 0.0f, 0.0f});
+        int shakes = 0;
+        p.m_Effects.slamShake = [&] { ++shakes; };
+        p.m_WillPlayDropLandAnim = true;
+        Settle(2);
+        env.RunFrames(3, 0.02);   // the display slides in 0.01 s after the slam
+        const RecordedHeroHud& hud = HeroHudLink::Recorder();
+        EXPECT_FALSE(p.m_WillPlayDropLandAnim);
+        EXPECT_EQ(shakes, 1);
+        EXPECT_EQ(p.GetCurrentAnimation(), vault ? "first land for vault room" : "first land");
+        if (vault) {
+            EXPECT_TRUE(hud.banners.empty());
+            EXPECT_EQ(hud.slides, 0);
+            EXPECT_EQ(hud.potionShows, 0);
+        } else {
+            ASSERT_EQ(hud.banners.size(), 1u);
+            EXPECT_FLOAT_EQ(hud.banners[0].delaySeconds, 0.01f);
+            EXPECT_EQ(hud.slides, 1);
+            EXPECT_EQ(hud.potionShows, 1);
+        }
+        engine::Destroy(&p.GetObject());
+        env.RunFrame(0.0);
+    }
+}
+
+TEST_F(PlayerLandingTest, ShockWavesSnapToTheRowBelowTheNearestSixteenUnitRow)
+{
+    struct Case {
+        float heroY;
+        float row;
+    };
+    // 24 / 16 = 1.5 rounds to the even 2; 40 / 16 = 2.5 to 2 as well.
+    const Case kCases[] = {{23.0f, 0.0f}, {24.0f, 16.0f}, {40.0f, 16.0f}, {-9.0f, -32.0f}, {7.9f, -16.0f}};
+    Player& p = MakeHero({50.0f, 300.0f});
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.heroY);
+        waves.clear();
+        p.GetObject().SetPosition(engine::Vec2{50.0f, c.heroY});
+        p.PlayLandingEffect();
+        ASSERT_EQ(waves.size(), 2u);
+        EXPECT_FLOAT_EQ(waves[0]->Position().x, 63.0f);
+        EXPECT_FLOAT_EQ(waves[1]->Position().x, 37.0f);
+        EXPECT_FLOAT_EQ(waves[0]->Position().y, c.row);
+        EXPECT_FLOAT_EQ(waves[1]->Position().y, c.row);
+        EXPECT_LT(waves[1]->LocalScale().x, 0.0f) << "the second is mirrored";
+    }
+}
+
+TEST_F(PlayerLandingTest, TheBossDefeatFallRaisesTheFallLimitAndTurnsTheHeroRight)
+{
+    Player& p = MakeHero();
+    p.FlipImmediate(false);
+    p.StartBossDefeatFall();
+    EXPECT_FLOAT_EQ(p.m_MaxFallSpeed, 600.0f);
+    EXPECT_TRUE(p.m_GoingRight);
+    EXPECT_FLOAT_EQ(p.SpriteObject()->LocalScale().x, 1.0f);
+    waves.clear();
+    p.StartBossDefeatLandSlam();
+    EXPECT_EQ(p.GetCurrentAnimation(), "battle land start");
+    EXPECT_EQ(waves.size(), 2u);
+    p.EndBossDefeatLandSlam();
+    EXPECT_EQ(p.GetCurrentAnimation(), "battle land end");
+}
+} // namespace
