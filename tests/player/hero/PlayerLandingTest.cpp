@@ -16,21 +16,22 @@ class PlayerLandingTest : public herotest::HeroTest {
 protected:
     FakeStage stage;
     FakeLevel room{{0.0f, 0.0f}, 40, 22};
-    std::vector<engine::SceneObject*> waves;
+    // Templates outlive the test: the shock-waves go to a list that does too, emptied per test.
+    static inline std::vector<engine::SceneObject*> waves;
 
     PlayerLandingTest()
     {
         stage.first = stage.current = &room;
         StageLink::StageNumber() = 2;
         HeroHudLink::Recorder().Clear();
-        engine::Templates::Register("drop land effect", [this](engine::SceneObject& root, const engine::Value&) {
-            waves.push_back(&root);
-        });
+        waves.clear();
+        engine::Templates::Register("drop land effect", [](engine::SceneObject& root, const engine::Value&) { waves.push_back(&root); });
     }
     ~PlayerLandingTest() override
     {
         StageLink::StageNumber() = 0;
         HeroHudLink::Recorder().Clear();
+        waves.clear();
     }
 };
 
