@@ -28,7 +28,9 @@
 #include "levelgen/RoomDump.hpp"
 #include "save/Accessibility.hpp"
 #include "save/SaveManager.hpp"
+#include "app/DevCommands.hpp"
 #include "app/HeroRoom.hpp"
+#include "enemies/framework/DoDamage.hpp"
 #include "engine/input/InputScript.hpp"
 #include "stage/RoomBuild.hpp"
 #include "stage/StageController.hpp"
@@ -56,6 +58,7 @@ constexpr const char* kUsage =
     "  --dig X,Y,R         with --built or --room: dig a circle of R units at cell (X, Y)\n"
     "  --room FILE         play the built (and dug) room as stage 1 with the hero at its \"Player\"\n"
     "                      cell; a headless run ends with the hero's state line\n"
+    "  --dev               developer commands (F: the hero's fly mode)\n"
     "  --help              this text\n";
 
 struct Options {
@@ -68,6 +71,7 @@ struct Options {
     RoomBuildOptions room;
     std::string showRoom;
     std::string inputScript;
+    bool dev = false;
 };
 
 bool ParseInt(std::string_view text, long long& out)
@@ -96,6 +100,8 @@ int Parse(int argc, char** argv, Options& o)
             return 0;
         } else if (a == "--headless") {
             o.loop.headless = true;
+        } else if (a == "--dev") {
+            o.dev = true;
         } else if (a == "--steps") {
             if (!value(v)) return 2;
             if (!ParseInt(v, n) || n < 0) {
@@ -171,6 +177,7 @@ void RegisterGame()
     TransitionController::RegisterTemplate();
     SessionLink::SetScreenShakeQuery([] { return Accessibility::screenShakeActive; });
     DestroyMeEvents::RegisterOperations();
+    DoDamage::RegisterSpikeTemplate();
     TerrainTemplates::RegisterAll();
     LevelGenerator::RegisterInitialiseSteps();
     TileSetLibrary::Install();
@@ -212,6 +219,7 @@ int main(int argc, char** argv)
     engine::Event<uint64_t> beforeFrame;
     options.loop.beforeFrame = &beforeFrame;
     engine::InputScript script(input, beforeFrame);
+    if (options.dev) InstallDevCommands(input, beforeFrame);
     if (!options.inputScript.empty()) {
         const std::optional<std::string> text = engine::Files::ReadText(options.inputScript);
         std::string error = "cannot be read";

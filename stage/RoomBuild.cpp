@@ -9,6 +9,7 @@
 #include "engine/core/World.hpp"
 #include "engine/render/Camera.hpp"
 #include "foundation/links/StageLink.hpp"
+#include "engine/core/Templates.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelImporter.hpp"
@@ -28,9 +29,20 @@ constexpr int kDigAfterFrames = 4;
 constexpr double kFrameSeconds = 0.02;
 constexpr float kCameraMargin = 8.0f;
 
+// A room viewed alone has no theme catalogues loaded: a cell names its template directly.
+class RoomLevelContext : public DefaultLevelContext {
+public:
+    std::optional<std::string> FindObjectTemplate(std::string_view name) const override
+    {
+        if (std::optional<std::string> found = DefaultLevelContext::FindObjectTemplate(name)) return found;
+        if (engine::Templates::Has(name)) return std::string(name);
+        return std::nullopt;
+    }
+};
+
 DefaultLevelContext& RoomContext()
 {
-    static DefaultLevelContext context;
+    static RoomLevelContext context;
     return context;
 }
 
