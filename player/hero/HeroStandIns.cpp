@@ -15,16 +15,17 @@ struct HurtRecord {
     bool electrocuted = false;
     engine::Handle<IDamageSource> doDamage;
 };
-std::vector<HurtRecord>& HurtRecords()
+// The last hit, for a look in the debugger.
+HurtRecord& LastHurt()
 {
-    static std::vector<HurtRecord> records;
-    return records;
+    static HurtRecord record;
+    return record;
 }
 } // namespace
 
 bool Player::GetHurt(engine::SceneObject* go, int damage, bool electrocuted, IDamageSource* doDamage)
 {
-    HurtRecords().push_back({go, damage, electrocuted, doDamage});
+    LastHurt() = {go, damage, electrocuted, doDamage};
     engine::Log::Info("Player: hurt by " + (go ? go->Name() : std::string("nothing")) + " for " + std::to_string(damage) +
                       " half pips" + (electrocuted ? " (electrocuted)" : ""));
     StageController::SetHealth(StageController::Health() - damage);

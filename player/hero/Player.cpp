@@ -618,6 +618,10 @@ void Player::Jump(bool forced, float jumpMultilpy, bool forceNonVariableJump)
     if (!IsState(DIG)) PlayAnimation("jump", true);
     OnJumpEvent.Invoke();
     ++m_JumpsThisRun;
+    if (m_AutoMoveUpRunning) {
+        StopRoutine(DoAutoMoveUpCoroutine);
+        EndAutoMoveUp();
+    }
     m_AutoStepping = false;
     m_HasJumpedBeforeAir = true;
     m_HasNudgedTop = false;

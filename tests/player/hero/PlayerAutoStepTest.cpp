@@ -109,6 +109,21 @@ TEST_F(PlayerAutoStepTest, TheStepRunsOnceOverFourStepsAndAReversalStopsIt)
     EXPECT_LE(p.Position().y, yHalf + 0.01f);
 }
 
+TEST_F(PlayerAutoStepTest, AJumpStopsARunningStep)
+{
+    Player& p = MakeHero();
+    Settle();
+    p.AutoMoveUp(true, 16.0f);
+    StepFixed();
+    ASSERT_TRUE(p.m_AutoMoveUpRunning);
+    p.Jump(true);
+    EXPECT_FALSE(p.m_AutoMoveUpRunning);
+    EXPECT_FALSE(p.m_AutoStepping);
+    StepFixed();
+    EXPECT_FALSE(p.m_AutoStepping) << "the stopped routine does not step on";
+    EXPECT_GT(p.Velocity().y, 100.0f) << "the jump's speed is not undone by the step";
+}
+
 TEST_F(PlayerAutoStepTest, InTheHubAFastStepFinishesOnItsSecondStepAndKeepsSpeed)
 {
     StageLink::StageNumber() = 0;
