@@ -12,6 +12,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/physics/Query.hpp"
+#include "foundation/assets/ThemeId.hpp"
 #include "foundation/links/HeroLink.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "player/input/PlayerInputHandlers.hpp"
@@ -385,6 +386,17 @@ public:
     void SpawnLandingDust(float x, float y, float z);
     // The stage-name banner's text for a theme name and stage (empty for none).
     static std::string StageNameText(std::string_view themeName, int stage, std::string_view language, bool numeralless);
+    // The banner of the start slam: none in a vault; a relic well's challenge, a bonus well's title,
+    // else the theme's name and numeral. wellType is a WellType value; relicItemId may be empty.
+    struct StageBanner {
+        bool shown = false;
+        std::string text;
+        float delaySeconds = 0.0f;
+        int style = 0;   // IHeroHudLink::BannerStyle
+        bool showsPotion = false;
+    };
+    static StageBanner ChooseStageBanner(int wellType, std::string_view relicItemId, bool vault, ThemeId theme,
+                                         std::string_view themeName, int stage, std::string_view language);
 
     // Off-screen control, boss walk, shop pose and fly mode
     void SetUpPlayer(PlayerInput* input, int index);

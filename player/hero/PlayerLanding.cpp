@@ -13,7 +13,9 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/links/StageLink.hpp"
+#include "levelgen/LevelGenerator.hpp"
 #include "levelgen/SpecialRoomType.hpp"
+#include "levelgen/WellParameters.hpp"
 #include "player/hero/HeroHudLink.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/PlayerSorting.hpp"
@@ -61,6 +63,29 @@ std::string Player::StageNameText(std::string_view themeName, int stage, std::st
     return std::string(themeName) + " " + numeral;
 }
 
+Player::StageBanner Player::ChooseStageBanner(int wellType, std::string_view relicItemId, bool vault, ThemeId theme,
+                                              std::string_view themeName, int stage, std::string_view language)
+{
+    StageBanner b;
+    if (wellType == static_cast<int>(WellType::RELICS)) {
+        if (relicItemId.empty()) return b;
+        b.text = engine::Localization::Translate(std::string(relicItemId) + "_CHALLENGE");
+        b.delaySeconds = kLoneBannerDelaySeconds;
+    } else if (wellType == static_cast<int>(WellType::BONUS)) {
+        b.text = engine::Localization::Translate("BONUS_STAGE");
+        b.delaySeconds = kLoneBannerDelaySeconds;
+        b.style = static_cast<int>(IHeroHudLink::BannerStyle::BONUS);
+    } else {
+        if (vault) return b;
+        const bool alone = theme == ThemeId::CHRYSTAL_CORE;
+        b.text = StageNameText(themeName, stage, language, alone);
+        b.delaySeconds = alone ? kLoneBannerDelaySeconds : kBannerDelaySeconds;
+        b.showsPotion = true;
+    }
+    b.shown = true;
+    return b;
+}
+
 void Player::PlayStartLandSlam()
 {
     m_WillPlayDropLandAnim = false;
@@ -77,18 +102,21 @@ void Player::PlayStartLandSlam()
     PlayLandingEffect();
     if (m_Effects.slamShake) m_Effects.slamShake();
 
+    const ThemeId theme = StageLink::Theme();
+    std::string name;
+    if (const AssetCatalogue* catalogue = AssetCatalogue::Instance()) {
+        const std::string& term = catalogue->m_ThemeTileSets[static_cast<size_t>(theme)].name;
+        if (!term.empty()) name = engine::Localization::Translate(term);
+    }
+    const LevelGenerator* generator = LevelGenerator::Current();
+    const int well = generator && generator->m_WellParameters ? static_cast<int>(generator->m_WellParameters->wellType) : 0;
+    // The relic room item's ID comes with the item table.
+    const StageBanner banner = ChooseStageBanner(well, {}, vault, theme, name, StageLink::StageNumber(),
+                                                 engine::Localization::CurrentLanguage());
+    IHeroHudLink& hud = HeroHudLink::Current();
+    if (banner.shown) hud.DisplayStageNameWithDelay(banner.text, banner.delaySeconds, static_cast<IHeroHudLink::BannerStyle>(banner.style));
+    if (banner.showsPotion) hud.ShowPotionObject();
     if (!vault) {
-        const ThemeId theme = StageLink::Theme();
-        std::string name;
-        if (const AssetCatalogue* catalogue = AssetCatalogue::Instance()) {
-            const std::string& term = catalogue->m_ThemeTileSets[static_cast<size_t>(theme)].name;
-            if (!term.empty()) name = engine::Localization::Translate(term);
-        }
-        const bool alone = theme == ThemeId::CHRYSTAL_CORE;
-        IHeroHudLink& hud = HeroHudLink::Current();
-        hud.DisplayStageNameWithDelay(StageNameText(name, StageLink::StageNumber(), engine::Localization::CurrentLanguage(), alone),
-                                      alone ? kLoneBannerDelaySeconds : kBannerDelaySeconds, IHeroHudLink::BannerStyle::NORMAL);
-        hud.ShowPotionObject();
         StartRoutine([](Player* self) -> engine::Routine {
             co_await engine::WaitSeconds(kHudSlideDelaySeconds);
             self->SlideUIAfterLanding();

@@ -4,6 +4,7 @@
 
 #include "HeroTestSupport.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/loc/Localization.hpp"
 #include "foundation/camera/CameraFakes.hpp"
 #include "levelgen/SpecialRoomType.hpp"
 #include "player/hero/HeroHudLink.hpp"
@@ -54,6 +55,37 @@ TEST_F(PlayerLandingTest, TheStageNameBannerJoinsTheThemeAndTheStageNumeral)
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.text);
         EXPECT_EQ(Player::StageNameText("Hive", c.stage, c.language, c.alone), c.text);
+    }
+}
+
+TEST_F(PlayerLandingTest, TheWellDecidesTheBanner)
+{
+    struct Case {
+        const char* name;
+        int well;
+        const char* relic;
+        bool vault;
+        ThemeId theme;
+        bool shown;
+        const char* text;
+        float delay;
+        bool potion;
+    };
+    const Case kCases[] = {
+        {"a normal well", 0, "", false, ThemeId::HIVE, true, "Hive II", 0.01f, true},
+        {"the crystal core shows its name alone", 0, "", false, ThemeId::CHRYSTAL_CORE, true, "Hive", 0.2f, true},
+        {"a vault shows nothing", 0, "", true, ThemeId::HIVE, false, "", 0.0f, false},
+        {"a relic well shows its challenge, no numeral", 1, "RELIC_TEST", false, ThemeId::HIVE, true, "RELIC_TEST_CHALLENGE", 0.2f, false},
+        {"a bonus well", 2, "", false, ThemeId::HIVE, true, "BONUS_STAGE", 0.2f, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const Player::StageBanner b = Player::ChooseStageBanner(c.well, c.relic, c.vault, c.theme, "Hive", 2, "English");
+        EXPECT_EQ(b.shown, c.shown);
+        if (!c.shown) continue;
+        EXPECT_EQ(b.text, c.well == 0 ? std::string(c.text) : engine::Localization::Translate(c.text));
+        EXPECT_FLOAT_EQ(b.delaySeconds, c.delay);
+        EXPECT_EQ(b.showsPotion, c.potion) << "the potion object stays as it was outside plain wells";
     }
 }
 
