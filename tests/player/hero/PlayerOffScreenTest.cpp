@@ -38,13 +38,14 @@ TEST_F(PlayerOffScreenTest, TheBossRoomWalkGoesAtOneSixtyAndStopsAfterThirteenSt
     Player& p = MakeHero({100.0f, 0.0f});
     Settle();
     p.SetState(Player::ADJUST_POS_FOR_BOSS_ROOM, true);
-    int walked = 0;
-    for (int i = 0; i < 20 && p.IsState(Player::ADJUST_POS_FOR_BOSS_ROOM); ++i) {
+    int walked = 0, lasted = 0;
+    for (; lasted < 20 && p.IsState(Player::ADJUST_POS_FOR_BOSS_ROOM); ++lasted) {
         StepFixed();
         if (std::fabs(p.Velocity().x - 160.0f) < 1e-3f) ++walked;
     }
     EXPECT_FALSE(p.IsState(Player::ADJUST_POS_FOR_BOSS_ROOM));
-    EXPECT_GT(walked, 5);
+    EXPECT_EQ(walked, 8) << "it waits five steps and gives up when the state is 13 steps old";
+    EXPECT_EQ(lasted, 14);
     EXPECT_LT(p.Position().x, 167.0f) << "stopped short of the mark";
     EXPECT_FLOAT_EQ(p.Velocity().x, 0.0f);
 }
