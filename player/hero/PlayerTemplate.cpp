@@ -106,6 +106,8 @@ void Player::RegisterTemplate()
         pushDetection.m_PushDetection = true;
         for (GroundDetection* detector : {&groundDetection, &pushDetection}) {
             detector->m_UpdateFreq = v["groundUpdateFreq"].AsInt(detector->m_UpdateFreq);
+            // The hero is tested wherever it is: far off screen it may be a second player in the air.
+            detector->m_AllowAutoDeactivation = false;
         }
         root.AddComponent<SpikeCollisions>();
         auto& crush = root.AddComponent<CrushDetection>();
