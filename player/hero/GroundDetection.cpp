@@ -10,7 +10,12 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/links/StageLink.hpp"
+#include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
+#include "terrain/DiggableBigTile.hpp"
+#include "terrain/DiggableTile.hpp"
+#include "terrain/DiggableTileSet.hpp"
+#include "terrain/TileGrid.hpp"
 
 namespace {
 // Off-screen shortcut: this far beyond the view's height above or below the camera counts as grounded.
@@ -28,6 +33,8 @@ constexpr float kWaterCell = 8.0f;
 constexpr float kEdgePullUnits = 8.0f;
 constexpr float kFastWaterEdgeScale = 2.0f;
 constexpr int kHeroWaterAirFrames = 2;
+// Burnt ash under the hero crumbles this far below its feet.
+constexpr float kAshCrumbleDrop = 20.0f;
 
 constexpr std::string_view kInsideShellTag = "inside shell";
 constexpr std::string_view kPortalTag = "portal";
@@ -189,6 +196,7 @@ bool GroundDetection::CheckForGrounded(float addedDepth, bool automaticUpdate, b
 
         const bool spike = checkForSpikes && OnSpikeLayer(first) && (count < kResultSlots || OnSpikeLayer(m_Results[1]));
         m_GroundColliderForManualDetection = first;
+        if (automaticUpdate && IsHeroDetector() && tag == kDirtTag) CrumbleBurntAsh(firstObject);
 
         m_BoppableObject = nullptr;
         if (IsHeroDetector() && tag == kDestructibleTag) {
@@ -217,6 +225,26 @@ bool GroundDetection::CheckForGrounded(float addedDepth, bool automaticUpdate, b
     m_GroundIsSpike = !anyNonSpike;
     if (anyWithoutMoving) m_MovingObject = nullptr;
     return true;
+}
+
+void GroundDetection::CrumbleBurntAsh(const engine::SceneObject& ground) const
+{
+    const auto burntAsh = [](const DiggableTile* tile) {
+        return tile && tile->m_Burnt && tile->m_DiggableTileSet && tile->m_DiggableTileSet->m_Id == DiggableTileSet::ASH;
+    };
+    const engine::Vec2 at = ground.Position2D();
+    Level* level = dynamic_cast<Level*>(StageLink::LevelAtPosition(at));
+    TileGrid* grid = level ? level->FrontGrid() : nullptr;
+    if (!grid) return;
+    bool burnt = false;
+    if (const DiggableBigTile* big = ground.GetComponentInParent<DiggableBigTile>(true)) {
+        burnt = big->m_DiggableTileSet && big->m_DiggableTileSet->m_Id == DiggableTileSet::ASH && big->m_DiggableTiles[0] &&
+                big->m_DiggableTiles[0]->m_Burnt;
+    } else {
+        const Int2 cell = TileGrid::GridPositionFromPosition(at - level->GetObject().Position2D());
+        burnt = burntAsh(grid->GetDiggableTile(cell.x, cell.y, true));
+    }
+    if (burnt) grid->DelayedCrumble(GetObject().Position() - engine::Vec3{0.0f, kAshCrumbleDrop, 0.0f});
 }
 
 void GroundDetection::OnFixedUpdate()

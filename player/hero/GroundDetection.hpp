@@ -100,6 +100,7 @@ protected:
 private:
     int GetConnectedGroundPointsColliderCount();
     void CarryWithMovingGround();
+    void CrumbleBurntAsh(const engine::SceneObject& ground) const;
     bool IsHeroDetector() const { return m_Player != nullptr; }
     bool WarnedBadFrequency();
 
