@@ -120,6 +120,20 @@ TEST_F(PlayerLandingTest, TheStartSlamShowsTheBannerAndSlidesTheDisplayInExceptI
     }
 }
 
+TEST_F(PlayerLandingTest, AMissingLandingAnimationIsLoggedAndTheLandingEndsAtOnce)
+{
+    Player& p = MakeHero();
+    Settle();
+    p.Anim()->GetAnimation("first land")->name = "first land (removed)";
+    ASSERT_FALSE(p.Anim()->HasAnimation("first land"));
+    service->DisableInput(std::string(Player::kTunnelLock));
+    engine::LogCapture log;
+    p.PlayStartLandSlam();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "no \"first land\" animation; the landing ends at once"));
+    EXPECT_FALSE(service->DisabledInput()) << "control is back";
+    EXPECT_EQ(p.GetCurrentAnimation(), "idle");
+}
+
 TEST_F(PlayerLandingTest, ShockWavesSnapToTheRowBelowTheNearestSixteenUnitRow)
 {
     struct Case {
