@@ -373,6 +373,7 @@ public:
     void CameraPanningAnimation();
 
     // Landing
+    bool m_FallingInSmugglerSack = false;
     void PlayStartLandSlam();
     void PlayLandingEffect();
     void SlideUIAfterLanding();

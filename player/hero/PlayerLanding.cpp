@@ -32,6 +32,9 @@ constexpr int kDustSortingAbove = 50;
 
 constexpr std::string_view kFirstLand = "first land";
 constexpr std::string_view kFirstLandVault = "first land for vault room";
+constexpr std::string_view kSackLandSlam = "sack land slam";
+constexpr std::string_view kTrowelSound = "player_trowel";
+constexpr std::string_view kVeravaSound = "player_verava";
 constexpr std::string_view kLandSlamSound = "player_land_slam";
 constexpr std::string_view kVictorySound = "victory new";
 constexpr std::string_view kDustSmall = "dust puff small";
@@ -90,7 +93,16 @@ void Player::PlayStartLandSlam()
 {
     m_WillPlayDropLandAnim = false;
     const bool vault = CurrentLevelIs(SpecialRoomType::VAULT);
-    const std::string_view landing = vault ? kFirstLandVault : kFirstLand;
+    // The owl's drill scene, the armour roulette, the zirovemare rule and the mole thief choose their
+    // own landings once they exist.
+    std::string_view landing = kFirstLand;
+    if (m_FallingInSmugglerSack) {
+        landing = kSackLandSlam;
+        PlayEffectSound(*this, kTrowelSound, 0.7f);
+        PlayEffectSound(*this, kVeravaSound, 0.9f);
+    } else if (vault) {
+        landing = kFirstLandVault;
+    }
     if (m_Anim && m_Anim->HasAnimation(landing)) {
         PlayAnimation(landing, false);
     } else {

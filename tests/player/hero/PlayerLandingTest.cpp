@@ -120,6 +120,18 @@ TEST_F(PlayerLandingTest, TheStartSlamShowsTheBannerAndSlidesTheDisplayInExceptI
     }
 }
 
+TEST_F(PlayerLandingTest, FallingInTheSmugglersSackLandsWithTheSackSlam)
+{
+    Player& p = MakeHero();
+    Settle();
+    std::vector<std::string> sounds;
+    p.m_Effects.playSound = [&](std::string_view sound, float) { sounds.emplace_back(sound); };
+    p.m_FallingInSmugglerSack = true;
+    p.PlayStartLandSlam();
+    EXPECT_EQ(p.GetCurrentAnimation(), "sack land slam");
+    EXPECT_EQ(sounds, (std::vector<std::string>{"player_trowel", "player_verava", "player_land_slam"}));
+}
+
 TEST_F(PlayerLandingTest, AMissingLandingAnimationIsLoggedAndTheLandingEndsAtOnce)
 {
     Player& p = MakeHero();
