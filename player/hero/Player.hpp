@@ -438,6 +438,7 @@ private:
     void CountSecretWallGrace();
     engine::Routine DoAutoMoveUp(bool right, float height);
     void EndAutoMoveUp();
+    // Inside the coffer relic while it bounces (no relics yet).
     bool IsInBouncingCoffer() const { return false; }
     SpikeCollisions* m_SpikeCollisions = nullptr;
     GroundDetection* m_PushDetection = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/links/SessionLink.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "player/hero/Player.hpp"
@@ -17,7 +18,6 @@ constexpr float kBorderInset = 14.0f;
 constexpr float kSoftCeilingInset = 12.0f;
 constexpr float kSoftCeilingBrake = 0.85f;
 constexpr float kCellUnits = 16.0f;
-constexpr int kTopTeleporterFrames = 2;
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 } // namespace
@@ -29,6 +29,7 @@ void Player::DetectCameraTransitionTrigger()
     ILevelLink* level = stage ? stage->CurrentLevel() : nullptr;
     if (!camera || !level || camera->Panning()) return;
     if (m_MultiplayerHandler && m_MultiplayerHandler->BubbleActive()) return;
+    if (SessionLink::TunnelLoopIsPresent() && InTunnelTransition) return;   // not in the new stage yet
     const LevelCameraStops stops = level->CameraStops();
     const engine::Vec2 l = level->LevelPosition();
     const engine::Vec2 p = Position();
@@ -49,9 +50,9 @@ void Player::DetectCameraTransitionTrigger()
         }
     } else if (p.y > top) {
         if (camera->CheckForLevelChangeUp(*this) || IsInBouncingCoffer() || !m_Body) return;
+        // Top teleporters, which also let the hero through, are not placed yet.
         const bool rising = m_Body->Velocity().y > 0.0f;
         const bool runStage = StageLink::StageNumber() != 0;
-        (void)kTopTeleporterFrames;   // top teleporters are not placed yet
         if (!rising || !runStage) return;
         const engine::Vec2 v = m_Body->Velocity();
         m_Body->SetVelocity({v.x, v.y * (UniqueState() == RISING_DAGGER ? 0.0f : kSoftCeilingBrake)});
