@@ -50,7 +50,9 @@ TEST_F(SpikeCollisionsTest, TheEdgeTestMeetsOnlyThePointedFace)
         EXPECT_EQ(spikes.CheckSpikeCollisionEdge(touch, at - engine::Vec2{c.movedX, 0.0f}, service), c.meets);
         EXPECT_FLOAT_EQ(spikes.spikeTop, H + 8.0f);
         EXPECT_FLOAT_EQ(spikes.spikeLeft, -8.0f);
-        if (c.rotation != 45.0f) EXPECT_EQ(spikes.spikeDir, c.dir);
+        if (c.rotation != 45.0f) {
+            EXPECT_EQ(spikes.spikeDir, c.dir);
+        }
     }
 }
 
