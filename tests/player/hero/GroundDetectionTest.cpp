@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "GroundTestSupport.hpp"
+#include "engine/render/Camera.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "player/hero/CrushDetection.hpp"
 
@@ -314,4 +316,68 @@ TEST_F(GroundDetectionTest, AnEnemyBetweenAStillWallAndDirtMovingTowardItDiesOnI
         crush.m_Enemy = nullptr;
     }
     EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "m_DetectFrequency 0 is below 1"));
+}
+
+namespace {
+class BoppableBlock : public DestructibleLink {
+public:
+    bool boppable = true;
+    bool IsBoppable() const override { return boppable; }
+};
+} // namespace
+
+TEST_F(GroundDetectionTest, TheGroundTestReportsWhatItStandsOn)
+{
+    struct Case {
+        const char* tag;
+        bool deadly, dirt, boppable;
+    };
+    const Case kCases[] = {
+        {"Untagged", false, false, false}, {"kill all", true, false, false}, {"kill player", true, false, false},
+        {"deadly", false, false, false},   {"dirt", false, true, false},     {"destructible", false, false, true},
+    };
+    Player& p = MakeHero();
+    float x = 0.0f;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.tag);
+        x += 100.0f;
+        engine::SceneObject& ground = Box({x, H - 4.0f}, {30.0f, 8.0f}, "Default", c.tag);
+        if (c.boppable) ground.AddComponent<BoppableBlock>();
+        GroundDetection& d = Detector({x, H});
+        d.m_Player = &p;
+        EXPECT_TRUE(d.CheckForGrounded(0.0f, true, false, false));
+        EXPECT_EQ(d.m_GroundObject, &ground);
+        EXPECT_EQ(d.m_GroundedIsDeadly, c.deadly);
+        EXPECT_EQ(d.m_GroundedIsDirt, c.dirt);
+        EXPECT_EQ(d.m_BoppableObject != nullptr, c.boppable);
+        EXPECT_EQ(d.m_GroundColliderForManualDetection, ground.GetComponent<engine::Collider>());
+    }
+}
+
+TEST_F(GroundDetectionTest, ConnectedPointsProbeTheSegmentsBetweenThem)
+{
+    // A thin post between the two points: the point probes miss it, the segment between them does not.
+    Box({0.0f, H - 0.5f}, {1.0f, 4.0f});
+    GroundDetection& d = Detector({0.0f, H});
+    EXPECT_FALSE(d.CheckForGrounded(0.0f, true, false, false));
+    d.m_ConnectPointsForChecking = true;
+    EXPECT_TRUE(d.CheckForGrounded(0.0f, true, false, false));
+    EXPECT_TRUE(d.CheckForGrounded(10.0f, true, false, false)) << "the added depth lowers only circle probes";
+}
+
+TEST_F(GroundDetectionTest, FarOffScreenObjectsCountAsGroundedWithoutATest)
+{
+    engine::Camera::SetTargetScreenSizeOverride(engine::Vec2{1920, 1080});
+    engine::SceneObject& camObj = world.CreateObject("Main Camera");
+    camObj.AddComponent<engine::Camera>();
+    CameraController& camera = camObj.AddComponent<CameraController>();
+    camera.ResetCamera();
+    const float far = camObj.Position().y + camera.HEIGHT + 41.0f;
+    GroundDetection& d = Detector({0.0f, far});
+    EXPECT_FALSE(d.CheckForGrounded(0.0f, true, false, false)) << "the first test always runs";
+    EXPECT_TRUE(d.CheckForGrounded(0.0f, true, false, false));
+    EXPECT_FALSE(d.CheckForGrounded(0.0f, true, true, false)) << "a spike check always tests";
+    d.m_AllowAutoDeactivation = false;
+    EXPECT_FALSE(d.CheckForGrounded(0.0f, true, false, false));
+    engine::Camera::SetTargetScreenSizeOverride(std::nullopt);
 }
