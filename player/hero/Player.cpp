@@ -724,7 +724,8 @@ void Player::AnimationStep()
     m_PrepareDigDownTimer = anim == "prepare dig down" ? m_PrepareDigDownTimer + 1 : 0;
     m_ToeTimer = anim == "toe poke" ? m_ToeTimer + 1 : 0;
     if (anim.find("first land") != std::string::npos || anim.find("battle land") != std::string::npos ||
-        anim.find("drop to random armour") != std::string::npos || anim.find("sack land slam") != std::string::npos) {
+        anim.find("drop to random armour") != std::string::npos || anim.find("sack land slam") != std::string::npos ||
+        anim == "pet owl" || StartsWith(anim, "shopping")) {
         return;
     }
     if (anim == "hurt") {

@@ -282,3 +282,32 @@ TEST_F(PlayerAutoStepTest, TheOrnatePlateCapsTheRunAnimationAtTwentyFramesPerSec
     EXPECT_FLOAT_EQ(Player::ChangeVelocityTowardsTarget(1, -50.0f, 120.0f, 12.0f, 6.0f), -62.0f);
     EXPECT_FLOAT_EQ(Player::ChangeVelocityTowardsTarget(2, 125.0f, 120.0f, 12.0f, 6.0f), 120.0f);
 }
+
+TEST_F(PlayerAutoStepTest, TheSkidLastsWhileTheTurnPlaysAgainstTheSpeed)
+{
+    Player& p = MakeHero();
+    Settle();
+    Hold("left");
+    StepFixed();
+    p.PlayAnimation("turn", true);
+    p.m_CurrentSidewayVelocity = 50.0f;
+    EXPECT_FALSE(p.PlayerOrientationMatchesVelocity());
+    EXPECT_TRUE(p.ShouldPlayerKeepSkidding());
+    p.m_CurrentSidewayVelocity = -50.0f;
+    EXPECT_TRUE(p.PlayerOrientationMatchesVelocity());
+    EXPECT_FALSE(p.ShouldPlayerKeepSkidding());
+}
+
+TEST_F(PlayerAutoStepTest, PettingTheOwlTurnsTheHeroRightAndGivesControlBackAtTheEnd)
+{
+    Player& p = MakeHero();
+    Settle();
+    p.FlipImmediate(false);
+    service->DisableInput(std::string(Player::kPetOwlLock));
+    p.StartPetAnim();
+    EXPECT_TRUE(p.m_GoingRight);
+    EXPECT_EQ(p.GetCurrentAnimation(), "pet owl");
+    StepFixed(40);   // six frames at 12 per second
+    EXPECT_FALSE(service->DisabledInput());
+    EXPECT_EQ(p.GetCurrentAnimation(), "idle");
+}

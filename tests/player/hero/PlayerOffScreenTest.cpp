@@ -120,7 +120,8 @@ TEST_F(PlayerOffScreenTest, TheShopPoseLeavesARunningHeroAlone)
     Player& p = MakeHero();
     Settle();
     p.Shopping(true);
-    EXPECT_EQ(p.GetCurrentAnimation(), "shopping start");
+    StepFixed(3);
+    EXPECT_EQ(p.GetCurrentAnimation(), "shopping start") << "held while the shop is open";
     p.Shopping(false);
     EXPECT_EQ(p.GetCurrentAnimation(), "idle");
     p.PlayAnimation("run");
