@@ -228,3 +228,21 @@ TEST_F(PlayerContactsTest, TheGearWallProbeLooksUpJustBeyondTheFoot)
     EXPECT_TRUE(p.ExtraWallCollisionResult(true));
     EXPECT_FALSE(p.ExtraWallCollisionResult(false));
 }
+
+TEST_F(PlayerContactsTest, AHeadButtOnAnEnemyCapsTheRiseAtNinety)
+{
+    Player& p = MakeHero({0.0f, H});
+    StepFixed();
+    engine::SceneObject& enemy = Box({0.0f, H + 30.0f}, {8.0f, 8.0f});
+    p.Body()->SetVelocity({20.0f, 200.0f});
+    p.m_HasLetGoJumpButton = false;
+    p.OnHeadButtEnemyEvent(nullptr);
+    EXPECT_FLOAT_EQ(p.Body()->Velocity().y, 200.0f) << "no enemy, no effect";
+    p.OnHeadButtEnemyEvent(&enemy);
+    EXPECT_FLOAT_EQ(p.Body()->Velocity().y, 90.0f);
+    EXPECT_FLOAT_EQ(p.Body()->Velocity().x, 20.0f);
+    EXPECT_TRUE(p.m_HasLetGoJumpButton);
+    p.Body()->SetVelocity({0.0f, 40.0f});
+    p.OnHeadButtEnemyEvent(&enemy);
+    EXPECT_FLOAT_EQ(p.Body()->Velocity().y, 40.0f) << "a slower rise is kept";
+}
