@@ -72,4 +72,23 @@ TEST_F(DoDamageTest, AHeroLandingOnSpikesIsHurtUnlessFlushGroundShieldsIt)
         env.RunFrame(0.0);
     }
 }
+
+TEST_F(DoDamageTest, WallSpikesHurtOnlyAHeroWalkingIntoThem)
+{
+    // A column of spikes pointing left, their points at x 292.
+    for (int i = 0; i < 3; ++i) Spike({300.0f, 8.0f + 16.0f * i}).SetLocalRotation(90.0f);
+    Player& p = MakeHero({250.0f, 0.0f});
+    Settle();
+    StageController::SetHealth(20);
+    Hold("right");
+    StepFixed(60);
+    EXPECT_GT(p.Position().x, 280.0f) << "against the spikes";
+    EXPECT_LT(p.Position().x, 292.0f) << "spikes are solid";
+    EXPECT_LT(StageController::Health(), 20) << "walking into them hurts";
+    Release("right");
+    StepFixed(20);
+    StageController::SetHealth(20);
+    StepFixed(40);
+    EXPECT_EQ(StageController::Health(), 20) << "standing against them without holding is safe";
+}
 } // namespace
