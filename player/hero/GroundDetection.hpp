@@ -9,12 +9,12 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/physics/Collider.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Query.hpp"
 #include "player/hero/GroundLinks.hpp"
 
 namespace engine {
-class Collider;
 class Rigidbody;
 }
 class Player;
@@ -54,14 +54,15 @@ public:
     bool m_GroundedIsDeadly = false;
     bool m_GroundedIsDirt = false;
     bool m_GroundIsSpike = false;
-    engine::SceneObject* m_GroundObject = nullptr;
-    engine::Collider* m_GroundColliderForManualDetection = nullptr;
+    // Weak: the ground may go away while it is stood on.
+    engine::Handle<engine::SceneObject> m_GroundObject;
+    engine::Handle<engine::Collider> m_GroundColliderForManualDetection;
     int TotalGroundObjects_experimental = 0;
-    engine::SceneObject* m_BoppableObject = nullptr;
-    MovingProperty* m_MovingObject = nullptr;
-    MovingProperty* m_MovingObjectLast = nullptr;
+    engine::Handle<engine::SceneObject> m_BoppableObject;
+    engine::Handle<MovingProperty> m_MovingObject;
+    engine::Handle<MovingProperty> m_MovingObjectLast;
     // The object's own moving component, fed by the ground when the object is static.
-    MovingProperty* m_MovingProperty = nullptr;
+    engine::Handle<MovingProperty> m_MovingProperty;
     std::optional<WaterFlow> m_WaterOnLeft, m_WaterOnRight;
 
     // Spreads the automatic tests of all detectors over different steps.

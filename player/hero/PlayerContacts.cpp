@@ -158,7 +158,7 @@ void Player::ProcessOnCollision2D(const engine::Collision* col, engine::Collider
         }
         if (m_HoverDig && IsUpright(source)) {
             const GroundDetection* carrier = source.GetComponent<GroundDetection>();
-            const MovingProperty* moving = carrier ? carrier->m_MovingObject : nullptr;
+            const MovingProperty* moving = carrier ? carrier->m_MovingObject.Get() : nullptr;
             if (!moving || moving->m_Direction != MovingProperty::DIRECTION::UP) return;
         }
         m_SpikeCollisions->RegisterSpikeCollision(*touching, *damage);

@@ -117,6 +117,22 @@ TEST_F(GroundDetectionTest, MovingGroundCarriesAnObjectByItsMovementEachStep)
     EXPECT_NEAR(d.GetObject().Position().y, H + 1.0f, 1e-4f);
 }
 
+TEST_F(GroundDetectionTest, MovingGroundDestroyedUnderAnObjectIsForgotten)
+{
+    engine::SceneObject& platform = Box({0.0f, H - 4.0f}, {60.0f, 8.0f});
+    Moving(platform, {0.5f, 0.0f}, MovingProperty::DIRECTION::RIGHT);
+    GroundDetection& d = Detector({0.0f, H});
+    d.m_UpdateFreq = 5;   // the next test is a few steps away
+    StepFixed(2);
+    ASSERT_TRUE(d.m_MovingObject);
+    engine::Destroy(&platform);
+    StepFixed(3);
+    EXPECT_FALSE(d.m_MovingObject.Get());
+    const float x = d.GetObject().Position().x;
+    StepFixed(2);
+    EXPECT_FLOAT_EQ(d.GetObject().Position().x, x) << "no carry by ground that is gone";
+}
+
 TEST_F(GroundDetectionTest, APushDetectorIsCarriedOnlyByHorizontalGroundMovingTowardIt)
 {
     struct Case {
