@@ -31,8 +31,10 @@
 #include "levelgen/RoomDump.hpp"
 #include "levelgen/WallCrack.hpp"
 #include "save/Accessibility.hpp"
+#include "app/DevCommands.hpp"
 #include "app/GameScenes.hpp"
 #include "app/HeroRoom.hpp"
+#include "enemies/framework/DoDamage.hpp"
 #include "engine/input/InputScript.hpp"
 #include "stage/RoomBuild.hpp"
 #include "stage/StageController.hpp"
@@ -51,7 +53,8 @@ constexpr const char* kUsage =
     "                      ACTION pad:ELEMENT presses a virtual gamepad's element)\n"
     "  --seed N            the run seed (the debug seed; 0 draws one per run)\n"
     "  --demo              open the rendering demo instead of the game\n"
-    "  --dev               developer run: the developer console and settings are available\n"
+    "  --dev               developer run: the developer console and settings, developer commands\n"
+    "                      (F: the hero's fly mode)\n"
     "  --data DIR          game data folder\n"
     "  --user-dir DIR      folder for saves, preferences and the log\n"
     "  --screenshot FILE   write a PNG of the frame after --steps (default 1) and exit\n"
@@ -184,6 +187,7 @@ void RegisterGame()
     TransitionController::RegisterTemplate();
     SessionLink::SetScreenShakeQuery([] { return Accessibility::screenShakeActive; });
     DestroyMeEvents::RegisterOperations();
+    DoDamage::RegisterSpikeTemplate();
     TerrainTemplates::RegisterAll();
     LevelGenerator::RegisterInitialiseSteps();
     WallCrack::RegisterTemplate();
@@ -235,6 +239,7 @@ int main(int argc, char** argv)
     engine::Event<uint64_t> beforeFrame;
     options.loop.beforeFrame = &beforeFrame;
     engine::InputScript script(input, beforeFrame);
+    if (options.developer) InstallDevCommands(input, beforeFrame);
     if (!options.inputScript.empty()) {
         const std::optional<std::string> text = engine::Files::ReadText(options.inputScript);
         std::string error = "cannot be read";

@@ -9,6 +9,7 @@
 #include "engine/core/World.hpp"
 #include "engine/render/Camera.hpp"
 #include "foundation/links/StageLink.hpp"
+#include "engine/core/Templates.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelImporter.hpp"
@@ -29,8 +30,23 @@ constexpr int kDigAfterFrames = 4;
 constexpr double kFrameSeconds = 0.02;
 constexpr float kCameraMargin = 8.0f;
 
-// The room's "Player" cell makes the hero through the game session, as a stage's rooms do.
-DefaultLevelContext& RoomContext() { return SessionLevelContext::Shared(); }
+// A room viewed alone has no theme catalogues loaded: a cell names its template directly. Its "Player"
+// cell makes the hero through the game session, as a stage's rooms do.
+class RoomLevelContext : public SessionLevelContext {
+public:
+    std::optional<std::string> FindObjectTemplate(std::string_view name) const override
+    {
+        if (std::optional<std::string> found = SessionLevelContext::FindObjectTemplate(name)) return found;
+        if (engine::Templates::Has(name)) return std::string(name);
+        return std::nullopt;
+    }
+};
+
+DefaultLevelContext& RoomContext()
+{
+    static RoomLevelContext context;
+    return context;
+}
 
 bool ParseIntPart(std::string_view text, int& out)
 {

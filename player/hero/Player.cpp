@@ -10,8 +10,11 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "player/hero/CrushDetection.hpp"
 #include "player/hero/GroundDetection.hpp"
+#include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "player/hero/PlayerSorting.hpp"
+#include "player/hero/SpikeCollisions.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "save/SaveManager.hpp"
@@ -43,6 +46,12 @@ constexpr float kBounceSlowSpeed = 60.0f;
 // Slam
 constexpr float kSlamFallSpeed = -400.0f;
 constexpr float kSuperSlamFallSpeed = -560.0f;
+
+// Start slam shake: a slow vertical bounce.
+constexpr float kSlamShakeY = 50.0f;
+constexpr float kSlamShakeFrequency = 0.2f;
+constexpr float kSlamShakeDecrease = 0.92f;
+constexpr float kSlamShakeInitial = 3.7699113f;   // 1.2 pi
 
 // Animation choice
 constexpr float kIdleSpeed = 5.0f;
@@ -155,6 +164,19 @@ void Player::FindLinks()
     engine::SceneObject& obj = GetObject();
     m_Body = obj.GetComponent<engine::Rigidbody>();
     m_GroundDetection = obj.GetComponent<GroundDetection>();
+    if (m_GroundDetection) m_GroundDetection->m_Player = this;
+    if (engine::SceneObject* push = obj.FindChild("push detection")) m_PushDetection = push->GetComponent<GroundDetection>();
+    if (m_PushDetection) m_PushDetection->m_Player = this;
+    m_SpikeCollisions = obj.GetComponent<SpikeCollisions>();
+    m_CrushDetection = obj.GetComponent<CrushDetection>();
+    m_MultiplayerHandler = obj.GetComponent<MultiplayerOnScreenHandler>();
+    m_Colliders = obj.FindChild("colliders");
+    m_StepPointLeft = obj.FindChild("step point left");
+    m_StepPointRight = obj.FindChild("step point right");
+    m_HeadPoints.clear();
+    if (engine::SceneObject* head = obj.FindChild("head points")) {
+        for (size_t i = 0; engine::SceneObject* point = head->FindChild("head point " + std::to_string(i)); ++i) m_HeadPoints.push_back(point);
+    }
     m_Sorting = obj.GetComponent<PlayerSorting>();
     m_Anim = obj.GetComponent<Animated>();
     m_SpriteObject = obj.FindChild("Sprite");
@@ -193,8 +215,11 @@ void Player::BindAnimations()
         if (name.empty() || m_Anim->HasAnimation(name)) continue;
         m_Anim->AddAnimationFromLibrary(name).stateID = list[i]["state"].AsInt(-1);
     }
-    // Ends that move the hero on.
-    m_Anim->SetEndOfAnimDelegate("first land", [this] { EndFirstLand(); });
+    // Ends that move the hero on: every start-of-stage landing gives control back.
+    for (const char* landing : {"first land", "first land for vault room", "first land zirovemare", "first land mole thief steal",
+                                "first land for screwdriver", "sack land slam", "drop to random armour"}) {
+        if (m_Anim->HasAnimation(landing)) m_Anim->SetEndOfAnimDelegate(landing, [this] { EndFirstLand(); });
+    }
 
     // Sounds and shakes on animation frames, timers and ends.
     enum class When { FRAME, TIMER, END };
@@ -250,6 +275,11 @@ Player::Effects Player::DefaultEffects()
     e.shake = [](float x, float y) {
         if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(x, y);
     };
+    e.slamShake = [] {
+        if (CameraController* camera = CameraController::Instance()) {
+            camera->ScreenShake(0.0f, kSlamShakeY, kSlamShakeFrequency, kSlamShakeDecrease, kSlamShakeInitial, false, true);
+        }
+    };
     return e;
 }
 
@@ -265,7 +295,7 @@ void Player::StopState(int id)
 {
     if (m_Anim) m_Anim->StopState(id);
 }
-bool Player::IsGrounded() const { return m_GroundDetection && m_GroundDetection->m_IsGrounded; }
+bool Player::IsGrounded() const { return m_GroundDetection && m_GroundDetection->m_Grounded; }
 
 std::string Player::RawAnimation() const { return m_Anim ? m_Anim->GetCurrentAnimation() : std::string(); }
 
@@ -304,11 +334,32 @@ bool Player::IsFacingDirection(PlayerInput::HOR_DIRECTION dir) const
     return (m_GoingRight && dir == PlayerInput::HOR_DIRECTION::RIGHT) || (!m_GoingRight && dir == PlayerInput::HOR_DIRECTION::LEFT);
 }
 
+// ---------------------------------------------------------------- ground
+
+void Player::UpdateGroundDetection()
+{
+    const bool hubStep = StageLink::StageNumber() == 0 && m_AutoStepping;
+    m_GroundDetection->m_Grounded = hubStep || m_GroundDetection->CheckForGrounded(0.0f, true, false, false);
+    m_GroundDetection->SetDisableMovingWithGround(false);
+    if (m_PushDetection) {
+        m_PushDetection->m_Grounded = m_PushDetection->CheckForGrounded(0.0f, true, false, false);
+        m_PushDetection->SetDisableMovingWithGround(false);
+    }
+}
+
+void Player::SetWaterSpeed(float speed)
+{
+    if (m_GroundDetection) m_GroundDetection->m_WaterSpeed = speed;
+}
+
+void Player::ResetWaterSpeed() { SetWaterSpeed(m_DefaultWaterSpeed); }
+
 // ---------------------------------------------------------------- steps
 
 void Player::OnFixedUpdate()
 {
     if (!m_Body) return;
+    ProcessSpeedBootsParticles();   // compares with the position the last step ended at
     const engine::Vec2 pos = Position();
     const engine::Vec2 moved = pos - m_PositionLast;
     m_AvergagePositionMove = (m_AvergagePositionMove * 9.0f + moved) * 0.1f;
@@ -317,17 +368,24 @@ void Player::OnFixedUpdate()
         m_Body->SetVelocity({m_Body->Velocity().x, 0.0f});
         --StopFallingWhenHittingSecretTimer;
     }
-    if (m_GroundDetection) m_GroundDetection->UpdateGround();
+    if (m_SpikeCollisions) m_SpikeCollisions->ProcessSpikeCollisions(*this);
+    CountSecretWallGrace();
+    if (m_GroundDetection && m_GroundDetection->IsEnabled()) UpdateGroundDetection();
     ++m_TimeSinceLastTeleport;
     if (m_DisableBopTimer > 0) --m_DisableBopTimer;
     if (m_WillDie) ++m_TimeSinceWillDie;
     if (m_CrumbleBufferTimer > 0) --m_CrumbleBufferTimer;
     ++m_NotBeingCrushedTimer;
-    if (m_CameraPanningMovement) return;   // the pan walk moves the hero
+    if (m_CameraPanningMovement) {
+        CameraPanningAnimation();   // the pan walk moves the hero
+        return;
+    }
+    if (ProcessFlyCheatControls()) return;
     ++m_SoundCounter;
     y_last = pos.y;
     PhysicsStep();
     AnimationStep();
+    AdjustXPositionForBossRoom();
     const std::string anim = GetCurrentAnimation();
     if (m_Input && m_Input->m_HoldingDown) m_Downthrusting = true;
     if (!StartsWith(anim, "fall") && anim != "jump") m_Downthrusting = false;
@@ -353,7 +411,11 @@ void Player::OnFixedUpdate()
 void Player::OnUpdate()
 {
     m_SpritePositionLerp.positionLast = Position();
-    if (m_CameraPanningMovement) return;
+    if (m_CameraPanningMovement) {
+        AdvanceCameraPanningMovement(static_cast<float>(engine::Time::DeltaTime()));
+        return;
+    }
+    DetectCameraTransitionTrigger();
     if (m_WillBufferJump) {
         m_WillBufferJump = false;
         if (m_LandingCallback) {
@@ -373,16 +435,8 @@ void Player::PhysicsStep()
     const bool groundedAtStart = IsGrounded();
     if (groundedAtStart) {
         m_HasTouchedGround = true;
-        if (m_WillPlayDropLandAnim) {
-            // Start-of-stage landing: the banner, shake and landing effects come with the stage flow.
-            m_WillPlayDropLandAnim = false;
-            if (m_Anim && m_Anim->HasAnimation("first land")) {
-                PlayAnimation("first land", true);
-            } else {
-                engine::Log::Warning("Player: no \"first land\" animation; the landing ends at once");
-                EndFirstLand();
-            }
-        }
+        m_HasUsedHeadButt = false;
+        if (m_WillPlayDropLandAnim) PlayStartLandSlam();
     }
     if (m_BouncedTimer > 0) --m_BouncedTimer;
     if (IsState(DEAD)) {
@@ -399,7 +453,7 @@ void Player::PhysicsStep()
     // Air state
     if (m_GroundDetection) {
         const int air = StateTimer(AIR);
-        if (air >= 0 && air <= kForcedAirborneFrames) m_GroundDetection->m_IsGrounded = false;
+        if (air >= 0 && air <= kForcedAirborneFrames) m_GroundDetection->m_Grounded = false;
     }
     bool grounded = IsGrounded();
     if (!grounded && !IsState(AIR) && !IsState(INSIDE_CELL)) SetState(AIR, true);
@@ -422,9 +476,10 @@ void Player::PhysicsStep()
     ++m_UsedFallingDirtWreckerTimer;
     if (m_UsedFallingDirtWreckerTimer > 7) m_ConsequetiveFallingDirtWreckerDigs = 0;
 
-    // Ceiling (the head check answers no ceiling for now)
+    // Ceiling
     m_Headed_last = m_Headed;
-    m_Headed = false;
+    m_Headed = CheckForHeaded();
+    if (m_Headed && !m_HasNudgedTop) m_HasNudgedTop = CheckForTopNudge();
     if (m_Headed_last && !m_Headed && body.Velocity().y > 0.0f) {
         body.SetVelocity({body.Velocity().x, 0.0f});
         m_HasLetGoJumpButton = true;
@@ -441,7 +496,7 @@ void Player::PhysicsStep()
             body.SetVelocity({0.0f, 0.0f});
         } else {
             body.SetVelocity({0.0f, SPECIAL_MOVE_SUPER_DOWNTHRUST ? kSuperSlamFallSpeed : kSlamFallSpeed});
-            if (m_GroundDetection && m_GroundDetection->TestGround()) SetState(DEFAULT, false);
+            if (m_GroundDetection && m_GroundDetection->CheckForGrounded(0.0f, false, false, false)) SetState(DEFAULT, false);
         }
     } else if (MoveCondition()) {
         const PlayerInput::HOR_DIRECTION dir = m_Input->GetHorDirection();
@@ -473,15 +528,6 @@ void Player::PhysicsStep()
     m_Y_velocity_last = body.Velocity().y;
 }
 
-bool Player::MoveCondition() const
-{
-    if (!m_Input) return false;
-    if (m_Input->GetHorDirection() == PlayerInput::HOR_DIRECTION::NONE) return false;
-    if (IsState(AIR)) return true;
-    const std::string anim = GetCurrentAnimation();
-    return StartsWith(anim, "run") || anim == "turn" || IsplayingIdleAnim() || anim == "toe poke";
-}
-
 void Player::RunningStep(float p)
 {
     m_CanCollect = true;
@@ -496,6 +542,7 @@ void Player::RunningStep(float p)
         }
         speed = p * g;
         if (!IsState(LAVA_HIT)) m_GoingRight = p > 0.0f;
+        if (!IsState(AIR)) CheckForAutoStep(p > 0.0f);
     } else {
         if (m_BouncedTimer < 1) {
             float g = p * speed;
@@ -521,11 +568,10 @@ void Player::StoppingStep()
     if (!IsState(PUSHED)) {
         if (inAir && m_BouncedTimer < 1 && !StartsWith(GetCurrentAnimation(), "bubble frog")) m_CurrentSidewayVelocity = 0.0f;
         if (GetCurrentAnimation() != "hurt" && !IsState(ELECTROCUTED_HIT)) {
-            // Friction: the speed falls toward 0 by the acceleration.
-            const float s = m_CurrentSidewayVelocity;
-            m_CurrentSidewayVelocity = s > 0.0f ? std::max(0.0f, s - m_Acceleration) : std::min(0.0f, s + m_Acceleration);
+            ReduceSidewayVelocity();
+        } else {
+            m_Body->SetVelocity({m_SteerScale * m_CurrentSidewayVelocity, m_Body->Velocity().y});
         }
-        m_Body->SetVelocity({m_SteerScale * m_CurrentSidewayVelocity, m_Body->Velocity().y});
     }
     if (m_Input && m_Input->GetHorDirection() != PlayerInput::HOR_DIRECTION::NONE &&
         ((m_DownToDigDown && GetCurrentAnimation() == "prepare dig down") || IsState(INSIDE_CELL))) {
@@ -560,8 +606,8 @@ void Player::Jump(bool forced, float jumpMultilpy, bool forceNonVariableJump)
         return;
     }
     if (m_GroundDetection) {
-        m_GroundDetection->m_IsGrounded = false;
-        m_GroundDetection->ForgetMovingObject();
+        m_GroundDetection->m_Grounded = false;
+        m_GroundDetection->m_MovingObject = nullptr;
     }
     const bool variable = m_VariableJump && !forceNonVariableJump;
     const float base = variable ? m_VariableJumpVel : m_JumpForce;
@@ -572,6 +618,10 @@ void Player::Jump(bool forced, float jumpMultilpy, bool forceNonVariableJump)
     if (!IsState(DIG)) PlayAnimation("jump", true);
     OnJumpEvent.Invoke();
     ++m_JumpsThisRun;
+    if (m_AutoMoveUpRunning) {
+        StopRoutine(DoAutoMoveUpCoroutine);
+        EndAutoMoveUp();
+    }
     m_AutoStepping = false;
     m_HasJumpedBeforeAir = true;
     m_HasNudgedTop = false;
@@ -613,8 +663,8 @@ bool Player::BopJump(engine::SceneObject* /*targetObject*/, float bounceFactor)
 {
     if (IsState(ELECTROCUTED_HIT) || GetCurrentAnimation() == "hurt" || IsState(FLARE_RAZER)) return false;
     if (m_GroundDetection) {
-        m_GroundDetection->m_IsGrounded = false;
-        m_GroundDetection->m_WasGrounded = false;
+        m_GroundDetection->m_Grounded = false;
+        m_GroundDetection->m_Grounded_last = false;
     }
     ++m_BopAttacksBeforeLanding;
     ++m_BopAttacksForDynamoGauntlets;
@@ -674,7 +724,8 @@ void Player::AnimationStep()
     m_PrepareDigDownTimer = anim == "prepare dig down" ? m_PrepareDigDownTimer + 1 : 0;
     m_ToeTimer = anim == "toe poke" ? m_ToeTimer + 1 : 0;
     if (anim.find("first land") != std::string::npos || anim.find("battle land") != std::string::npos ||
-        anim.find("drop to random armour") != std::string::npos || anim.find("sack land slam") != std::string::npos) {
+        anim.find("drop to random armour") != std::string::npos || anim.find("sack land slam") != std::string::npos ||
+        anim == "pet owl" || StartsWith(anim, "shopping")) {
         return;
     }
     if (anim == "hurt") {
@@ -857,6 +908,7 @@ void Player::EndFirstLand()
 {
     if (m_Input) m_Input->EnableInput(kTunnelLock);
     PlayAnimation(IDLE, true);
+    ResetCameraFromFirstLand();
 }
 
 // ---------------------------------------------------------------- hero link
@@ -893,22 +945,6 @@ void Player::ClearHorizontalInput()
     m_Input->HorDirection = PlayerInput::HOR_DIRECTION::NONE;
     m_Input->m_HorDirection_last = PlayerInput::HOR_DIRECTION::NONE;
 }
-
-void Player::SetCameraPanningMovement(bool active, float slowFactor, CameraPanningDirection /*direction*/)
-{
-    m_CameraPanningMovement = active;
-    m_SlowMovingFactor = slowFactor;
-    if (m_Input) {
-        if (active) {
-            m_Input->DisableInput("camera pan");
-        } else {
-            m_Input->EnableInput("camera pan");
-        }
-    }
-    if (m_Body) m_Body->SetGravityScale(active ? 0.0f : NORMAL_GRAVITY_SCALE);
-}
-
-void Player::RepositionPlayerAtLevelEdge(ILevelLink& /*level*/, CameraPanningDirection /*edge*/, float /*margin*/) {}
 
 engine::SpriteRenderer* Player::SpriteRenderer() const
 {

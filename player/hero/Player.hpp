@@ -11,16 +11,24 @@
 #include "engine/core/Event.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/physics/Query.hpp"
+#include "foundation/assets/ThemeId.hpp"
 #include "foundation/links/HeroLink.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "player/input/PlayerInputHandlers.hpp"
 
 namespace engine {
+class Collider;
 class Rigidbody;
+struct Collision;
 }
 class Animated;
+class CrushDetection;
 class GroundDetection;
+class IDamageSource;
+class MultiplayerOnScreenHandler;
 class PlayerSorting;
+class SpikeCollisions;
 
 class Player : public engine::Component, public IPlayerInputHandlers, public IHeroLink {
 public:
@@ -198,6 +206,8 @@ public:
     struct Effects {
         std::function<void(std::string_view sound, float volume)> playSound;
         std::function<void(float x, float y)> shake;
+        // The start-of-stage slam's slow vertical shake.
+        std::function<void()> slamShake;
     };
     Effects m_Effects = DefaultEffects();
     static Effects DefaultEffects();
@@ -282,6 +292,126 @@ public:
     engine::SpriteRenderer* SpriteRenderer() const override;
     PlayerSortingLink* Sorting() const override;
 
+
+    // ---------------------------------------------------------------- contacts, ground and landing
+    // (PlayerContacts.cpp, PlayerAutoStep.cpp, PlayerCameraPan.cpp, PlayerLanding.cpp, PlayerOffScreen.cpp)
+    static constexpr std::string_view kCameraPanLock = "camera pan";
+    static constexpr std::string_view kPetOwlLock = "pet owl";
+    // Steps a spawning secret's colliders stay harmless, counted from 0.
+    static constexpr int kSecretWallGraceFrames = 27;
+
+    // Buffs read by the contact rules.
+    bool BUFF_IRON_BOOTS = false;
+    bool BUFF_ICE_RING = false;
+    // The ice ring is ready to swallow a hit (the ring's own state once the rings exist).
+    bool iceRingReady = false;
+
+    // Contacts
+    std::vector<std::pair<engine::Handle<engine::SceneObject>, int>> invicibleFromSecretWall;
+    engine::QueryFilter autoStepFilter;
+    // Starts an inside-wall secret's grace: its contacts are ignored for the next 26 steps.
+    void AddSecretWallGrace(engine::SceneObject& object);
+    void ProcessOnCollision2D(const engine::Collision* col, engine::Collider* collider);
+    void ProcessOnTrigger2D(engine::Collider& other);
+    bool DoesTriggerCollideWithPlayer(const engine::Collider& contactCollider) const;
+    // dir is a PlayerInput::HOR_DIRECTION value (1 left, 2 right).
+    void SetKnockBack(int dir, bool pushedByWind);
+    void InstantKnockBack(float value);
+    void ChangeStatesForBounce(bool bounceUpward);
+    void GiveAirBoost(float velocity_x, float velocity_y, int bouncedTimer, bool resetHoverDig);
+    // The head-butt hit box struck an enemy (its object; none is ignored).
+    void OnHeadButtEnemyEvent(engine::SceneObject* enemy);
+    bool ExtraWallCollisionResult(bool goingRight) const;
+    SpikeCollisions* Spikes() const { return m_SpikeCollisions; }
+    GroundDetection* PushDetection() const { return m_PushDetection; }
+    CrushDetection* Crush() const { return m_CrushDetection; }
+    engine::SceneObject* Colliders() const { return m_Colliders; }
+
+    // Damage (the hit pipeline's entry points).
+    bool GetHurt(engine::SceneObject* go, int damage, bool electrocuted, IDamageSource* doDamage);
+    void ChangeHealth(int dif, bool updateBar, bool playHealingEffect, bool healingEffectsFamiliars, bool bypassShells,
+                      bool bypassVeravas);
+    void DropFollowItemOnHit();
+    bool IsFrozen() const;
+
+    // Ground
+    void UpdateGroundDetection();
+    void SetWaterSpeed(float speed);
+    void ResetWaterSpeed();
+
+    // Auto-step, nudges and sideways velocity
+    engine::RoutineHandle DoAutoMoveUpCoroutine;
+    bool m_AutoMoveUpRunning = false;
+    int m_AttackChargingTimer = 0;
+    bool m_HasUsedHeadButt = false;
+    engine::Vec3 m_VazoviDigPos;
+    bool m_SidewayDigBoost = false;
+    bool m_AttackFromBubbleFrog = false;
+    bool WIND = false;
+    engine::Vec3 m_WindPosition;
+    float m_WindFactor = 0.0f;
+    void CheckForAutoStep(bool right);
+    void AutoMoveUp(bool right, float height);
+    bool CheckForHeaded();
+    bool CheckForTopNudge();
+    void ReduceSidewayVelocity();
+    engine::Vec2 GetWindForce() const;
+    void SetWind(bool active, engine::Vec3 position, float factor);
+    bool ShouldPlayerKeepSkidding() const;
+    bool PlayerOrientationMatchesVelocity() const;
+    void Flip(bool right) { m_GoingRight = right; }
+    void FlipImmediate(bool right);
+    void ProcessSpeedBootsParticles();
+    void UpdateRunAnimationSpeed(bool ornatePlate);
+    static float ChangeVelocityTowardsTarget(int dir, float currentVel, float target, float accBelow, float accAbove);
+
+    // Camera pans
+    CameraPanningDirection m_CameraTransitionMoveDirection = CameraPanningDirection::DOWN;
+    float m_VerticalSpeedCamPan_save = 0.0f;
+    void DetectCameraTransitionTrigger();
+    void AdvanceCameraPanningMovement(float deltaSeconds);
+    void CameraPanningAnimation();
+
+    // Landing
+    bool m_FallingInSmugglerSack = false;
+    void PlayStartLandSlam();
+    void PlayLandingEffect();
+    void SlideUIAfterLanding();
+    void ResetCameraFromFirstLand();
+    void ResumeControlFromFallingTowerOfDusk();
+    void StartBossDefeatFall();
+    void StartBossDefeatLandSlam();
+    void EndBossDefeatLandSlam();
+    void StartPetAnim();
+    void EndPetOwl();
+    void SpawnLandingDust(float x, float y, float z);
+    // The stage-name banner's text for a theme name and stage (empty for none).
+    static std::string StageNameText(std::string_view themeName, int stage, std::string_view language, bool numeralless);
+    // The banner of the start slam: none in a vault; a relic well's challenge, a bonus well's title,
+    // else the theme's name and numeral. wellType is a WellType value; relicItemId may be empty.
+    struct StageBanner {
+        bool shown = false;
+        std::string text;
+        float delaySeconds = 0.0f;
+        int style = 0;   // IHeroHudLink::BannerStyle
+        bool showsPotion = false;
+    };
+    static StageBanner ChooseStageBanner(int wellType, std::string_view relicItemId, bool vault, ThemeId theme,
+                                         std::string_view themeName, int stage, std::string_view language);
+
+    // Off-screen control, boss walk, shop pose and fly mode
+    void SetUpPlayer(PlayerInput* input, int index);
+    void OffScreenAutoControl();
+    void OffScreenAutoControlRelease();
+    void AdjustXPositionForBossRoom();
+    void Shopping(bool active);
+    void ToggleFlyCheat();
+    void SetFlyCheat(bool active);
+    // One step of flight; false while the fly mode is off.
+    bool ProcessFlyCheatControls();
+    int PlayerIndex() const { return m_PlayerIndex; }
+    MultiplayerOnScreenHandler* MultiplayerHandler() const { return m_MultiplayerHandler; }
+
     // Input first, then the hero.
     int ExecutionOrder() const override { return -80; }
 
@@ -291,6 +421,10 @@ protected:
     void OnFixedUpdate() override;
     void OnUpdate() override;
     void OnDestroy() override;
+    void OnCollisionEnter(const engine::Collision& c) override { ProcessOnCollision2D(&c, nullptr); }
+    void OnCollisionStay(const engine::Collision& c) override { ProcessOnCollision2D(&c, nullptr); }
+    void OnTriggerEnter(engine::Collider& other) override { ProcessOnTrigger2D(other); }
+    void OnTriggerStay(engine::Collider& other) override { ProcessOnTrigger2D(other); }
 
 private:
     void RunningStep(float p);
@@ -298,6 +432,23 @@ private:
     void LandingStep(int airTimer);
     void FindLinks();
     void BindAnimations();
+
+    // Contacts, ground and landing
+    void IronBootsSparkle();
+    void CountSecretWallGrace();
+    engine::Routine DoAutoMoveUp(bool right, float height);
+    void EndAutoMoveUp();
+    // Inside the coffer relic while it bounces (no relics yet).
+    bool IsInBouncingCoffer() const { return false; }
+    SpikeCollisions* m_SpikeCollisions = nullptr;
+    GroundDetection* m_PushDetection = nullptr;
+    CrushDetection* m_CrushDetection = nullptr;
+    MultiplayerOnScreenHandler* m_MultiplayerHandler = nullptr;
+    engine::SceneObject* m_Colliders = nullptr;
+    engine::SceneObject* m_StepPointLeft = nullptr;
+    engine::SceneObject* m_StepPointRight = nullptr;
+    std::vector<engine::SceneObject*> m_HeadPoints;
+    bool m_HasSavedPanSpeed = false;
 
     engine::Rigidbody* m_Body = nullptr;
     engine::Handle<PlayerInput> m_Input;

@@ -9,9 +9,12 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "player/hero/CrushDetection.hpp"
 #include "player/hero/GroundDetection.hpp"
+#include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/PlayerSorting.hpp"
+#include "player/hero/SpikeCollisions.hpp"
 
 namespace {
 engine::Vec2 ReadPoint(const engine::Value& v, engine::Vec2 fallback)
@@ -90,7 +93,7 @@ void Player::RegisterTemplate()
         const engine::Value& groundLayers = v["groundLayers"];
         for (size_t i = 0; i < groundLayers.Size(); ++i) ground = ground | engine::LayerMask::Of(LayerOrDefault(groundLayers[i].AsString()));
         auto& groundDetection = root.AddComponent<GroundDetection>();
-        groundDetection.m_GroundLayers = ground;
+        groundDetection.m_GroundLayer = ground;
         groundDetection.m_GroundPoints = ReadPoints(v["groundPoints"]);
         if (groundDetection.m_GroundPoints.size() < 3) {
             engine::Log::Warning("template \"Player\": fewer than 3 ground points; using the default three");
@@ -98,8 +101,24 @@ void Player::RegisterTemplate()
         }
         engine::SceneObject& push = root.CreateChild("push detection");
         auto& pushDetection = push.AddComponent<GroundDetection>();
-        pushDetection.m_GroundLayers = ground;
+        pushDetection.m_GroundLayer = ground;
         pushDetection.m_GroundPoints = ReadPoints(v["pushPoints"]);
+        pushDetection.m_PushDetection = true;
+        for (GroundDetection* detector : {&groundDetection, &pushDetection}) {
+            detector->m_UpdateFreq = v["groundUpdateFreq"].AsInt(detector->m_UpdateFreq);
+            // The hero is tested wherever it is: far off screen it may be a second player in the air.
+            detector->m_AllowAutoDeactivation = false;
+        }
+        root.AddComponent<SpikeCollisions>();
+        auto& crush = root.AddComponent<CrushDetection>();
+        crush.m_GroundDetection = &groundDetection;
+        const engine::Value& box = v["crushBox"];
+        crush.m_Left = box["left"].AsFloat(5.0f);
+        crush.m_Right = box["right"].AsFloat(5.0f);
+        crush.m_Top = box["top"].AsFloat(17.0f);
+        crush.m_Bottom = box["bottom"].AsFloat(0.0f);
+        crush.m_DetectFrequency = v["crushDetectFrequency"].AsInt(crush.m_DetectFrequency);
+        root.AddComponent<MultiplayerOnScreenHandler>().m_SolidGroundLayers = ground;
 
         const engine::Value& steps = v["stepPoints"];
         root.CreateChild("step point left").SetLocalPosition(ReadPoint(steps["left"], {-7.0f, 1.0f}));
@@ -113,7 +132,13 @@ void Player::RegisterTemplate()
         sprite.AddComponent<Animated>();
         root.AddComponent<PlayerSorting>();
 
+        engine::LayerMask stepLayers = ground;
+        const engine::Value& autoStepLayers = v["autoStepLayers"];
+        for (size_t i = 0; i < autoStepLayers.Size(); ++i) {
+            stepLayers = stepLayers | engine::LayerMask::Of(LayerOrDefault(autoStepLayers[i].AsString()));
+        }
         auto& player = root.AddComponent<Player>();
+        player.autoStepFilter = engine::QueryFilter::Solid(stepLayers);
         player.m_Speed = v["speed"].AsFloat(player.m_Speed);
         player.m_MaxFallSpeed = v["maxFallSpeed"].AsFloat(player.m_MaxFallSpeed);
         player.m_Acceleration = v["acceleration"].AsFloat(player.m_Acceleration);

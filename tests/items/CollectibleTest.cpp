@@ -168,8 +168,11 @@ TEST_F(CollectibleTest, GemsDugOutOfDirtFallFreeAndAreCollected)
     EXPECT_EQ(gem.freeTimer, 2);
     EXPECT_TRUE(gem.SolidCollider()->IsEnabled());
 
+    // The hero stands on the gem; held in place so that the dirt around it does not push it away.
     Player& hero = MakeHero(gemObject.Position2D());
-    (void)hero;
+    StepFixed();
+    if (hero.Body()) hero.Body()->SetKinematic(true);
+    hero.GetObject().SetPosition(engine::Vec3{gemObject.Position2D().x, gemObject.Position2D().y, 0.0f});
     for (int i = 0; i < 40 && !gem.m_Collected; ++i) StepFixed();
     EXPECT_TRUE(gem.m_Collected);
     EXPECT_EQ(StageController::GoldInRun, 5);
@@ -270,7 +273,6 @@ TEST_F(CollectibleTest, AutoCollectedGemsFlyToTheHero)
     ASSERT_EQ(Pickups(world.ActiveScene()).size(), 3u);   // 10 + 5 + 1
     for (int i = 0; i < 120 && StageController::GoldInRun < 16; ++i) StepFixed();
     EXPECT_EQ(StageController::GoldInRun, 16);
-    (void)hero;
 }
 
 } // namespace

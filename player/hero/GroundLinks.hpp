@@ -1,0 +1,61 @@
+#pragma once
+// What the ground detectors read of things they stand on that later folders build: moving ground,
+// hittable (boppable) objects and flowing water. Those folders fill these in.
+#include <cmath>
+#include <functional>
+#include <optional>
+
+#include "engine/core/Event.hpp"
+#include "engine/core/Math.hpp"
+#include "engine/core/Object.hpp"
+
+// Ground that moves: platforms, moving dirt, gears. The owner writes this step's movement before
+// the detectors run.
+class MovingProperty : public engine::Component {
+public:
+    enum class DIRECTION : int32_t { NONE = 0, UP = 1, DOWN = 2, LEFT = 3, RIGHT = 4 };
+
+    DIRECTION m_Direction = DIRECTION::NONE;
+    float m_CurrentSpeed = 0.0f;
+    // World units moved in the current step.
+    engine::Vec2 m_Movement;
+    // Moved by the physics solver: riders follow in the late step.
+    bool m_UsePhysics = false;
+    bool m_DetectedByGroundDetection = true;
+    engine::Event<> m_PlayerGroundedEvent;
+
+    engine::Vec2 Movement() const { return m_Movement; }
+};
+
+// A hittable object's side the ground test reads (the object tagged "destructible").
+class DestructibleLink : public engine::Component {
+public:
+    virtual bool IsBoppable() const = 0;
+};
+
+// Water in a level cell as the water pull reads it.
+struct WaterFlow {
+    enum class MOVEMENT : int32_t { Horizontal = 0, HorizontalAtEdge = 1, Vertical = 2, VerticalLanding = 3 };
+    MOVEMENT movement = MOVEMENT::Horizontal;
+    bool facingRight = true;
+    bool fromFastWater = false;
+    bool operator==(const WaterFlow&) const = default;
+};
+
+// The signed smallest turn from degrees b to degrees a, in (-180, 180]: -0.5 and 359.5 are both
+// half a degree short of upright.
+inline float SmallestAngleDifference(float a, float b)
+{
+    float d = std::fmod(a - b, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    if (d <= -180.0f) d += 360.0f;
+    return d;
+}
+
+namespace GroundLinks {
+// The water at a world point (vertical landings already resolved), or none. Installed by the water
+// tiles; without one there is no water anywhere.
+using WaterSampler = std::function<std::optional<WaterFlow>(engine::Vec2 worldPoint)>;
+void SetWaterSampler(WaterSampler sampler);
+std::optional<WaterFlow> SampleWater(engine::Vec2 worldPoint);
+} // namespace GroundLinks
