@@ -28,6 +28,7 @@
 #include "levelgen/RoomDump.hpp"
 #include "save/Accessibility.hpp"
 #include "save/SaveManager.hpp"
+#include "app/GenerateStage.hpp"
 #include "app/HeroRoom.hpp"
 #include "engine/input/InputScript.hpp"
 #include "stage/RoomBuild.hpp"
@@ -56,6 +57,12 @@ constexpr const char* kUsage =
     "  --dig X,Y,R         with --built or --room: dig a circle of R units at cell (X, Y)\n"
     "  --room FILE         play the built (and dug) room as stage 1 with the hero at its \"Player\"\n"
     "                      cell; a headless run ends with the hero's state line\n"
+    "  --generate          generate a stage headless and print one line per level, then exit\n"
+    "                      (--seed N, --theme T, --stage 0-3, --well ID; ID 'bonus' or 'relics'\n"
+    "                      names those wells; with --screenshot FILE the whole stage is shown)\n"
+    "  --stage S           with --generate: the stage (0 is the hub)\n"
+    "  --well ID           with --generate: the well the stage was chosen at\n"
+    "  --levels DIR        with --generate: read the rooms from DIR instead of the data's levels\n"
     "  --help              this text\n";
 
 struct Options {
@@ -68,6 +75,7 @@ struct Options {
     RoomBuildOptions room;
     std::string showRoom;
     std::string inputScript;
+    GenerateRequest generate;
 };
 
 bool ParseInt(std::string_view text, long long& out)
@@ -120,6 +128,17 @@ int Parse(int argc, char** argv, Options& o)
         } else if (a == "--dump-room") {
             if (!value(v)) return 2;
             o.dumpRoom = std::string(v);
+        } else if (a == "--generate") {
+            o.generate.active = true;
+        } else if (a == "--stage") {
+            if (!value(v)) return 2;
+            o.generate.stage = std::string(v);
+        } else if (a == "--levels") {
+            if (!value(v)) return 2;
+            o.generate.levels = std::string(v);
+        } else if (a == "--well") {
+            if (!value(v)) return 2;
+            o.generate.well = std::string(v);
         } else if (a == "--mirror") {
             o.mirror = true;
         } else if (a == "--built") {
@@ -191,6 +210,12 @@ int main(int argc, char** argv)
         return 2;
     }
     options.room.mirror = options.mirror;
+    if (options.generate.active) {
+        options.generate.seed = options.seed;
+        options.generate.theme = options.room.theme;
+        RegisterGame();
+        return RunGenerate(options.generate, options.loop);
+    }
     if (!options.dumpRoom.empty() && options.built) {
         options.room.file = options.dumpRoom;
         return DumpBuiltRoomCommand(options.room, std::cout);

@@ -9,6 +9,8 @@
 #include "foundation/util/Reset.hpp"
 #include "foundation/assets/TemporaryAssetLoader.hpp"
 #include "foundation/assets/ThemeCatalogue.hpp"
+#include "levelgen/Level.hpp"
+#include "levelgen/LevelGenerator.hpp"
 
 using THEME_ID = StageController::THEME_ID;
 
@@ -32,6 +34,10 @@ void StageController::OnAwake()
     s_instance = this;
     StageLink::SetCurrent(this);
     TerrainStage::SetCurrent(this);
+    Level::SetContext(&m_LevelContext);
+    m_LevelGenerator = GetObject().GetComponent<LevelGenerator>();
+    if (!m_LevelGenerator) m_LevelGenerator = &GetObject().AddComponent<LevelGenerator>();
+    m_LevelGenerator->m_Stage = this;
 }
 
 void StageController::OnDestroy()
@@ -39,6 +45,8 @@ void StageController::OnDestroy()
     if (s_instance == this) s_instance = nullptr;
     StageLink::ClearCurrent(this);
     TerrainStage::ClearCurrent(this);
+    if (&Level::Context() == &m_LevelContext) Level::SetContext(nullptr);
+    if (m_LevelGenerator && LevelGenerator::Current() == m_LevelGenerator) m_LevelGenerator->m_Stage = nullptr;
     m_TrackedMeshes.clear();
 }
 
