@@ -147,6 +147,25 @@ ExitKind KindOfExit(RoomExit::GEOMETRY geometry, bool sideRoomStep, int totalUni
     }
 }
 
+Level* FindLevelToExtend(const std::vector<Level*>& levels, bool editorMode, int totalMazeRooms)
+{
+    int inspected = 0;
+    for (auto it = levels.rbegin(); it != levels.rend() && inspected < LevelGenerator::kMaxPrevLevelSearch;
+         ++it, ++inspected) {
+        Level& candidate = **it;
+        const bool mazeNormal = candidate.m_SpecialType == Special::MAZE_NORMAL;
+        const bool mainPath = !candidate.m_IsSideRoom && (!mazeNormal || editorMode);
+        const bool unextendedStart = (candidate.m_IsSacrificeRoom || candidate.m_SpecialType == Special::MAZE_START) &&
+                                     !candidate.m_HasSetNextLevels;
+        const bool growingMaze = mazeNormal && !candidate.m_Exits.empty() && !candidate.m_HasSetNextLevels &&
+                                 totalMazeRooms < LevelGenerator::kMazeRooms;
+        if (mainPath || unextendedStart || growingMaze) return &candidate;
+        // After a hundred entries the hundredth is taken, qualified or not.
+        if (inspected + 1 == LevelGenerator::kMaxPrevLevelSearch) return &candidate;
+    }
+    return nullptr;
+}
+
 void LinkAndPlace(LevelGenerator& generator, Level& prev, Level& level, const RoomExit& exit, bool sideRoomStep)
 {
     generator.m_Stage->StageLevels().push_back(&level);
@@ -427,14 +446,14 @@ engine::Routine LevelGenerator::DoGenerateStage(int stage, bool showTutorial)
         start.flippedX = DrawHalf();
     }
     Level* first = builder.CreateLevel(start);
-    if (!first) {
-        engine::Log::Error("LevelGenerator: start room '" + start.levelName + "' could not be made; stage left empty");
-        co_return;
+    if (first) {
+        first->GetObject().SetActive(false);
+        levels.push_back(first);
+        first->GetObject().SetPosition(engine::Vec3{});
+        run.firstRoomHasAnyExit = !first->m_Exits.empty();
+    } else {
+        engine::Log::Error("LevelGenerator: start room '" + start.levelName + "' could not be made; the stage is empty");
     }
-    first->GetObject().SetActive(false);
-    levels.push_back(first);
-    first->GetObject().SetPosition(engine::Vec3{});
-    run.firstRoomHasAnyExit = !first->m_Exits.empty();
     run.totalUniqueSets = 0;
     run.incr = 0;
     run.endStageRooms = EndStageRooms(*this, run);
@@ -453,23 +472,7 @@ engine::Routine LevelGenerator::DoGenerateStage(int stage, bool showTutorial)
         }
         ++run.totalUniqueSets;
 
-        // The level to extend: the newest that qualifies, within the list and at most 100 back.
-        Level* chosen = nullptr;
-        int inspected = 0;
-        for (auto it = levels.rbegin(); it != levels.rend() && inspected < kMaxPrevLevelSearch; ++it, ++inspected) {
-            Level& candidate = **it;
-            const bool mazeNormal = candidate.m_SpecialType == Special::MAZE_NORMAL;
-            const bool mainPath = !candidate.m_IsSideRoom && (!mazeNormal || editor);
-            const bool unextendedStart = (candidate.m_IsSacrificeRoom || candidate.m_SpecialType == Special::MAZE_START) &&
-                                         !candidate.m_HasSetNextLevels;
-            const bool growingMaze = mazeNormal && !candidate.m_Exits.empty() && !candidate.m_HasSetNextLevels &&
-                                     run.totalMazeRooms < kMazeRooms;
-            if (mainPath || unextendedStart || growingMaze) {
-                chosen = &candidate;
-                break;
-            }
-            if (inspected + 1 == kMaxPrevLevelSearch) chosen = &candidate;
-        }
+        Level* chosen = FindLevelToExtend(levels, editor, run.totalMazeRooms);
         if (!chosen) {
             engine::Log::Error("LevelGenerator: no level left to extend; the stage closes with " +
                                std::to_string(levels.size()) + " levels");
@@ -559,6 +562,6 @@ engine::Routine LevelGenerator::DoGenerateStage(int stage, bool showTutorial)
         }
     }
     FillingQuads::RemoveOverlapingFillingSquares(levels);
-    builder.SetStageCurrentLevel(levels.front());
+    builder.SetStageCurrentLevel(levels.empty() ? nullptr : levels.front());
     builder.OnStageGenerated(false);
 }

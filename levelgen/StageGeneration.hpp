@@ -71,6 +71,11 @@ ExitKind KindOfExit(RoomExit::GEOMETRY geometry, bool sideRoomStep, int totalUni
 Level* CreateLevelForExit(LevelGenerator& generator, StageRun& run, ExitKind kind, const RoomExit& exit,
                           bool sideRoomStep, bool wrongPath);
 
+// The level the next step extends: searching back from the newest, the first main-path level,
+// unextended sacrifice room or maze start, or maze room still growing; the hundredth entry when
+// none of the last hundred qualifies; nullptr when the list runs out first.
+Level* FindLevelToExtend(const std::vector<Level*>& levels, bool editorMode, int totalMazeRooms);
+
 // Links the new level to prevLevel and places it so that its entrance meets the exit.
 void LinkAndPlace(LevelGenerator& generator, Level& prevLevel, Level& level, const RoomExit& exit,
                   bool sideRoomStep);
