@@ -62,9 +62,10 @@ bool StageLevelContext::IsRelicsWell() const
 
 void StageLevelContext::AddDirtBorderObjects(Level& level, int count)
 {
+    if (!engine::Templates::Has(DiggableTile::kBorderTemplate)) return;   // nothing to pool yet
     for (int i = 0; i < count; ++i) {
         engine::SceneObject* piece = engine::Templates::TryInstantiate(DiggableTile::kBorderTemplate);
-        if (!piece) return;   // no border template registered: nothing to pool
+        if (!piece) return;
         piece->SetName(std::string(DiggableTile::kBorderObjectName));
         m_Stage.AddToDirtTileBorderPool(*piece, level.GetDiggableTileSet());
     }
