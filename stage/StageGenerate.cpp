@@ -19,6 +19,7 @@
 #include "stage/StageController.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TerrainTemplates.hpp"
+#include "terrain/TileGrid.hpp"
 
 namespace {
 
@@ -204,7 +205,13 @@ void RegisterStageViewScene(const GenerateStageOptions& options)
         }
         camObj.SetPosition(engine::Vec3{(left + right) * 0.5f, (top + bottom) * 0.5f, -10.0f});
         cam.SetOrthographicSize(std::max((top - bottom) * 0.5f, (right - left) * 0.5f / kScreenAspect) + kViewMargin);
-        // Every level shown, as if the hero had been through them all.
-        for (Level* level : stage->levels) level->GetObject().SetActive(true);
+        // Every level shown with its tiles, as if the hero had been through them all.
+        for (Level* level : stage->levels) {
+            level->GetObject().SetActive(true);
+            level->m_Activated = true;
+            for (TileGrid* grid : {level->FrontGrid(), level->BackGrid()}) {
+                if (grid) grid->ActivateTiles(true);
+            }
+        }
     });
 }
