@@ -27,6 +27,7 @@ constexpr float kBossDecalDown = 4.0f;
 constexpr float kHubDecalUp = -100.0f;
 constexpr int kLastSavedTheme = static_cast<int>(THEME_ID::DK_CASTLE);
 constexpr std::string_view kEditorModeKey = "editor mode";
+constexpr std::string_view kDefaultFreeze = "default";
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -64,8 +65,10 @@ void StageController::RunStageCreation()
     for (const auto& component : GetObject().Components()) {
         if (auto* threat = dynamic_cast<IContinuousThreat*>(component.get())) m_ContinuousThreats.push_back(threat);
     }
+    engine::Time::SetTimeScale(StageLink::GameSpeed());
     m_PauseDisabled = false;
-    // Time scale, the camera's offsets, the leaderboard and the hero's secrets flag.
+    TimeScaleBypass::UnfreezeGame(kDefaultFreeze);
+    // The camera's offsets, the leaderboard and the hero's secrets flag.
     if (hooks.beforeGeneration) hooks.beforeGeneration(*this);
 
     engine::Random::InitState(StageSeed(session.runSeed, Theme, Stage));

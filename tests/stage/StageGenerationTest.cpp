@@ -29,9 +29,11 @@ const std::filesystem::path kTestDir = std::filesystem::path(BM_STAGE_TEST_DIR).
 const std::filesystem::path kRooms = kTestDir / "levelgen" / "stage_rooms";
 const std::filesystem::path kGoldenDir = kTestDir / "levelgen" / "golden" / "stages";
 
+// Leaves an empty save store, loaded (a later save would otherwise load over keys set before it).
 void ResetRunState()
 {
     SaveManager::ResetForTests();
+    SaveManager::Initialize();
     RunHistory::ResetForTests();
     DifficultySettings::ResetForTests();
     LevelGenerator::ResetStatics();

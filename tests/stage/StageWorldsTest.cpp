@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "engine/testing/WorldTest.hpp"
+#include "levelgen/Level.hpp"
+#include "levelgen/LevelContentData.hpp"
+#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/StageGeneration.hpp"
+#include "save/SaveManager.hpp"
+#include "stage/IContinuousThreat.hpp"
+#include "stage/StageController.hpp"
+
+namespace {
+
+using THEME_ID = StageController::THEME_ID;
+using Geometry = RoomExit::GEOMETRY;
+using StageGeneration::ExitKind;
+
+class StageWorldsTest : public engine::test::WorldTest {
+protected:
+    StageWorldsTest()
+    {
+        SaveManager::ResetForTests();
+        SaveManager::Initialize();
+    }
+    ~StageWorldsTest() override
+    {
+        SaveManager::ResetForTests();
+        StageController::Stage = 0;
+        StageController::Theme = THEME_ID::MUSHROOM;
+        LevelGenerator::ResetStatics();
+        LevelContentData::Instance.reset();
+        StageLinks::Reset();
+    }
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+};
+
+// A threat manager that records the levels it was set up for.
+class FakeThreat : public engine::Component, public IContinuousThreat {
+public:
+    int Frequency() const override { return m_Frequency; }
+    void SetFrequency(int frequency) override { m_Frequency = frequency; }
+    bool ActivateOnStartChunk() const override { return m_OnStart; }
+    void SetActivateOnStartChunk(bool activate) override { m_OnStart = activate; }
+    void InitThreatInLevel(Level& level) override { initialisedIn.push_back(&level); }
+    bool ShouldBeInactiveInAmbush(Level&) override { return false; }
+    std::vector<Level*> initialisedIn;
+
+private:
+    int m_Frequency = 0;
+    bool m_OnStart = false;
+};
+
+} // namespace
+
+TEST_F(StageWorldsTest, HighestTierFollowsTheLastCompletedWorld)
+{
+    struct Case {
+        std::vector<THEME_ID> completed;
+        int tier;
+        int highestLevel;
+    };
+    const Case cases[] = {
+        {{}, 1, 0},
+        {{THEME_ID::MUSHROOM}, 2, 1},
+        {{THEME_ID::SMELT_WORKS}, 2, 2},
+        {{THEME_ID::WATER}, 3, 3},
+        {{THEME_ID::HIVE}, 3, 4},
+        {{THEME_ID::MAGIC_LANDFILL}, 4, 5},
+        {{THEME_ID::DK_CASTLE}, 5, 6},
+        {{THEME_ID::MUSHROOM, THEME_ID::WATER}, 3, 3},
+        {{THEME_ID::CHRYSTAL_CORE}, 1, 0},   // not consulted
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.completed.size() ? ThemeIdName(c.completed.back()) : "none");
+        for (int t = 0; t < kThemeCount; ++t) SaveManager::SetBitValue(StageController::kWorldsCompletedKey, t, false);
+        for (THEME_ID theme : c.completed) stage.CompleteWorld(theme);
+        for (THEME_ID theme : c.completed) EXPECT_TRUE(StageController::IsWorldComplete(theme));
+        EXPECT_EQ(stage.HighestTierReached(), c.tier);
+        EXPECT_EQ(stage.HighestLevelReached(), c.highestLevel);
+    }
+}
+
+TEST_F(StageWorldsTest, ReachingAWorldSetsItsBitOnce)
+{
+    EXPECT_FALSE(stage.HasWorldBeenreachedForSmuggler(THEME_ID::HIVE));
+    stage.ReachWorldForSmuggler(THEME_ID::HIVE);
+    stage.ReachWorldForSmuggler(THEME_ID::HIVE);
+    EXPECT_TRUE(stage.HasWorldBeenreachedForSmuggler(THEME_ID::HIVE));
+    EXPECT_TRUE(SaveManager::GetBitValue(StageController::kWorldsReachedKey, static_cast<int>(THEME_ID::HIVE)));
+    EXPECT_FALSE(stage.HasWorldBeenreachedForSmuggler(THEME_ID::WATER));
+    EXPECT_FALSE(StageController::IsWorldComplete(THEME_ID::HIVE));
+}
+
+TEST_F(StageWorldsTest, GeneratedStageSetsUpOnlyTheThreatsThatStartWithIt)
+{
+    FakeThreat& onStart = stage.GetObject().AddComponent<FakeThreat>();
+    onStart.SetActivateOnStartChunk(true);
+    FakeThreat& later = stage.GetObject().AddComponent<FakeThreat>();
+    const auto rooms = std::filesystem::path(BM_STAGE_TEST_DIR).parent_path() / "levelgen" / "stage_rooms";
+    LevelContentData::Instance = LevelContentData::ProcessData(rooms);
+    LevelGenerator::CreateFlaggedContentDictionary();
+    stage.m_LevelContext.m_LevelsFolder = rooms;
+    StageLinks::SessionRecord().theme = THEME_ID::MUSHROOM;
+    StageLinks::SessionRecord().stage = 2;
+    StageController::Stage = 2;
+    stage.RunStageCreation();
+    ASSERT_FALSE(stage.levels.empty());
+    EXPECT_EQ(stage.m_ContinuousThreats.size(), 2u);
+    EXPECT_EQ(onStart.initialisedIn, std::vector<Level*>{stage.levels.front()});
+    EXPECT_TRUE(later.initialisedIn.empty());
+}
+
+TEST(ExitKindTest, EachGeometryLeadsToItsKindOfRoom)
+{
+    struct Case {
+        Geometry geometry;
+        bool sideRoomStep;
+        int step;
+        ExitKind kind;
+    };
+    // Five sections: steps 1 to 4 make sections, 5 and later the closing rooms.
+    const Case cases[] = {
+        {Geometry::BOTTOM_WIDE, false, 4, ExitKind::VERTICAL_SECTION},
+        {Geometry::BOTTOM_WIDE, false, 5, ExitKind::CLOSING_ROOM},
+        {Geometry::BOTTOM_NARROW, false, 2, ExitKind::TOP_CONNECTION},
+        {Geometry::RIGHT_NARROW, true, 2, ExitKind::SIDE_ROOM},
+        {Geometry::LEFT_NARROW, false, 2, ExitKind::HORIZONTAL_ROOM},
+        {Geometry::WARP, true, 2, ExitKind::SIDE_ROOM},
+        {Geometry::WARP, false, 2, ExitKind::HORIZONTAL_ROOM},
+        // A wide side exit on the main path ends generation, as does an exit without geometry.
+        {Geometry::RIGHT_WIDE, false, 2, ExitKind::NONE},
+        {Geometry::LEFT_WIDE, false, 2, ExitKind::NONE},
+        {Geometry::TOP_WIDE, false, 2, ExitKind::NONE},
+        {Geometry::NONE, false, 2, ExitKind::NONE},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StageGeneration::KindOfExit(c.geometry, c.sideRoomStep, c.step, 5), c.kind)
+            << RoomExit::GeometryName(c.geometry) << " step " << c.step;
+    }
+}
+
+TEST_F(StageWorldsTest, BossRoomLockLeavesTheViewAboveTheLowerMargin)
+{
+    Level& level = world.CreateObject("boss").AddComponent<Level>();
+    level.m_Height = 30;
+    level.DECAL_DOWN = 4.0f;
+    stage.LockCameraForBoss(level);
+    EXPECT_TRUE(level.m_CameraStopsUp);
+    EXPECT_FLOAT_EQ(level.DECAL_UP, 30 * 16.0f - StageLinks::View().height * 2.0f - 4.0f);
+}
