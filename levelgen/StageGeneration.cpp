@@ -521,6 +521,8 @@ engine::Routine LevelGenerator::DoGenerateStage(int stage, bool showTutorial)
             }
         }
         if (run.shouldExit) break;
+        // The step's own frame is not one of the two paused ones: steps come every third frame.
+        if (!builder.BuildsAllAtOnce()) co_await engine::NextFrame();
     }
 
     // Closing.

@@ -238,6 +238,11 @@ public:
     static int StageSeed(int runSeed, THEME_ID theme, int stage);
 
     Level* CreateLevel(const CREATE_LEVEL_INIT& init) override;
+    // The rebuild's form: answers the level's object.
+    engine::SceneObject* CreateLevel(LevelTextAssetPtr textAsset, std::string_view levelName, bool fromSpecificFolder,
+                                     bool flippedX, int levelProgressionValue, bool isSideRoom,
+                                     const SideRoomInfo& sideRoomInfo, SpecialRoomType specialRoomType,
+                                     bool isTutorialChunk, Level* levelToRebuild);
     Level* CreateLevel(LevelTextAssetPtr textAsset, bool flippedX, int levelProgressionValue, bool isSideRoom,
                        const SideRoomInfo& sideRoomInfo, SpecialRoomType specialRoomType, bool isTutorialChunk);
     Level* CreateLevel(std::string_view levelName, bool fromLocalEditorModeTestFolder, bool flippedX,

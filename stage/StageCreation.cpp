@@ -206,6 +206,27 @@ Level* StageController::CreateLevel(const CREATE_LEVEL_INIT& init)
     return level;
 }
 
+engine::SceneObject* StageController::CreateLevel(LevelTextAssetPtr textAsset, std::string_view levelName,
+                                                  bool fromSpecificFolder, bool flippedX, int levelProgressionValue,
+                                                  bool isSideRoom, const SideRoomInfo& sideRoomInfo,
+                                                  SpecialRoomType specialRoomType, bool isTutorialChunk,
+                                                  Level* levelToRebuild)
+{
+    CREATE_LEVEL_INIT init;
+    init.textAsset = std::move(textAsset);
+    init.levelName = std::string(levelName);
+    init.fromSpecificFolder = fromSpecificFolder;
+    init.flippedX = flippedX;
+    init.levelProgressionValue = levelProgressionValue;
+    init.isSideRoom = isSideRoom;
+    init.sideRoomInfo = sideRoomInfo;
+    init.specialRoomType = specialRoomType;
+    init.isTutorialChunk = isTutorialChunk;
+    init.levelToRebuild = levelToRebuild;
+    Level* level = CreateLevel(init);
+    return level ? &level->GetObject() : nullptr;
+}
+
 Level* StageController::CreateLevel(LevelTextAssetPtr textAsset, bool flippedX, int levelProgressionValue,
                                     bool isSideRoom, const SideRoomInfo& sideRoomInfo, SpecialRoomType specialRoomType,
                                     bool isTutorialChunk)

@@ -640,3 +640,35 @@ TEST_F(StageGenerationTest, CameraLimitsFollowTheOpeningsAndTheView)
     // A vertical room's own left margin is remembered for the horizontal rooms after it.
     EXPECT_FLOAT_EQ(stage.m_VerticalDecalLeft_save, own);
 }
+
+TEST_F(StageGenerationTest, OneLevelStepEveryThirdFrameUnlessBuiltAtOnce)
+{
+    SaveManager::SetInt(LevelGenerator::HAS_PASSED_TUTORIAL, 1);
+    StageController::BuildAllAtOnce = false;
+    StageController& stage = Generate(ThemeId::MUSHROOM, 3);
+    EXPECT_EQ(stage.levels.size(), 1u);   // the set-up runs at once: the start room
+    std::vector<int> grewAt;
+    size_t count = stage.levels.size();
+    for (int frame = 1; frame <= 9; ++frame) {
+        RunFrame(0.02);
+        if (stage.levels.size() != count) grewAt.push_back(frame);
+        count = stage.levels.size();
+    }
+    EXPECT_EQ(grewAt, (std::vector<int>{2, 5, 8}));
+    EXPECT_FALSE(stage.m_StageGenerated);
+    for (int frame = 0; frame < 200 && !stage.m_StageGenerated; ++frame) RunFrame(0.02);
+    EXPECT_TRUE(stage.m_StageGenerated);
+    EXPECT_EQ(stage.levels.back()->m_SpecialType, Special::DECISION_ROOM);
+}
+
+TEST_F(StageGenerationTest, EditorModeWithoutTestRoomsBuildsTheHubInstead)
+{
+    SaveManager::SetInt("editor mode", 1);
+    engine::LogCapture log;
+    StageController& stage = Generate(ThemeId::MUSHROOM, 2);
+    EXPECT_TRUE(log.Contains("no files in test folder"));
+    EXPECT_EQ(StageController::Stage, 0);
+    EXPECT_EQ(SaveManager::GetInt("editor mode"), 0);
+    EXPECT_EQ(stage.levels.size(), 5u);
+    EXPECT_EQ(stage.levels.front()->m_LevelName, "hub/lvl_overworld_pit");
+}
