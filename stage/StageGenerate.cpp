@@ -138,20 +138,34 @@ std::string DescribeStage(const std::vector<Level*>& levels)
     for (size_t i = 0; i < levels.size(); ++i) {
         const Level& level = *levels[i];
         const engine::Vec3 p = level.GetObject().Position();
-        out += std::to_string(i) + " " + level.m_LevelName + " flip=" + (level.m_FlippedX ? "1" : "0") + " pos=(" +
-               Number(p.x) + ", " + Number(p.y) + ") prog=" + std::to_string(level.m_ProgressionValue) +
-               " special=" + std::string(SpecialName(level.m_SpecialType)) + " entrance=" +
-               std::string(RoomExit::GeometryName(level.m_Entrance ? level.m_Entrance->m_Geometry : RoomExit::GEOMETRY::NONE)) +
-               " exits=";
+        const RoomExit::GEOMETRY entrance = level.m_Entrance ? level.m_Entrance->m_Geometry : RoomExit::GEOMETRY::NONE;
+        out += std::to_string(i);
+        out += ' ';
+        out += level.m_LevelName;
+        out += level.m_FlippedX ? " flip=1" : " flip=0";
+        out += " pos=(";
+        out += Number(p.x);
+        out += ", ";
+        out += Number(p.y);
+        out += ") prog=";
+        out += std::to_string(level.m_ProgressionValue);
+        out += " special=";
+        out += SpecialName(level.m_SpecialType);
+        out += " entrance=";
+        out += RoomExit::GeometryName(entrance);
+        out += " exits=";
         if (level.m_Exits.empty()) out += "none";
         for (size_t e = 0; e < level.m_Exits.size(); ++e) {
-            out += (e ? "," : "") + std::string(RoomExit::GeometryName(level.m_Exits[e]->m_Geometry));
+            if (e > 0) out += ',';
+            out += RoomExit::GeometryName(level.m_Exits[e]->m_Geometry);
         }
         if (level.m_IsSideRoom) {
-            out += " side=" + std::string(ElementName(level.m_SideRoomInfo.element)) + "/" +
-                   std::string(ExitTypeName(level.m_SideRoomInfo.exitType));
+            out += " side=";
+            out += ElementName(level.m_SideRoomInfo.element);
+            out += '/';
+            out += ExitTypeName(level.m_SideRoomInfo.exitType);
         }
-        out += "\n";
+        out += '\n';
     }
     return out;
 }

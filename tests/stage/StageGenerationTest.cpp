@@ -48,13 +48,6 @@ void ResetRunState()
     Level::SetContext(nullptr);
 }
 
-std::vector<std::string> Names(const std::vector<Level*>& levels)
-{
-    std::vector<std::string> names;
-    for (const Level* level : levels) names.push_back(level->m_LevelName);
-    return names;
-}
-
 // A stage generated in the test's world from a folder of rooms, without the asset catalogues.
 class StageGenerationTest : public engine::test::WorldTest {
 protected:
