@@ -85,7 +85,11 @@ void StageController::RunStageCreation()
     }
 
     RunHistory* history = RunHistory::Current();
-    if (history && session.stageCountInRun == 1) history->AddFlag(RunHistory::FLAG::RUN_HAS_STARTED);
+    if (history && session.stageCountInRun == 1) {
+        history->AddFlag(RunHistory::FLAG::RUN_HAS_STARTED);
+        // The inventory's relic keys (none until it exists); the smuggler's sack adds its flag later.
+        history->SetInt(RunHistory::INT::ID::RELIC_KEYS_AT_START, 0);
+    }
     if (!history || !history->HasFlag(RunHistory::FLAG::USED_SMUGGLER)) ReachWorldForSmuggler(Theme);
     if (!levels.empty()) m_CurrentLevel = levels.front();
     if (health < 0) engine::Log::Error("Health is negative: " + std::to_string(health));

@@ -5,6 +5,8 @@
 #include "levelgen/LevelContentData.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/StageGeneration.hpp"
+#include "engine/core/Log.hpp"
+#include "save/RunHistory.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/IContinuousThreat.hpp"
 #include "stage/StageController.hpp"
@@ -147,4 +149,28 @@ TEST_F(StageWorldsTest, BossRoomLockLeavesTheViewAboveTheLowerMargin)
     stage.LockCameraForBoss(level);
     EXPECT_TRUE(level.m_CameraStopsUp);
     EXPECT_FLOAT_EQ(level.DECAL_UP, 30 * 16.0f - StageLinks::View().height * 2.0f - 4.0f);
+}
+
+TEST_F(StageWorldsTest, StageStartMarksTheRunAndTheWorldAndLogsNegativeHealth)
+{
+    RunHistory::ResetForTests();
+    RunHistory::Load();
+    ASSERT_NE(RunHistory::Current(), nullptr);
+    const auto rooms = std::filesystem::path(BM_STAGE_TEST_DIR).parent_path() / "levelgen" / "stage_rooms";
+    LevelContentData::Instance = LevelContentData::ProcessData(rooms);
+    stage.m_LevelContext.m_LevelsFolder = rooms;
+    StageLinks::SessionRecord().theme = THEME_ID::WATER;
+    StageLinks::SessionRecord().stage = 1;
+    StageLinks::SessionRecord().stageCountInRun = 1;
+    const int32_t health = StageController::health;
+    StageController::health = -2;
+    engine::LogCapture log;
+    stage.RunStageCreation();
+    StageController::health = health;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "Health is negative: -2"));
+    EXPECT_TRUE(RunHistory::Current()->HasFlag(RunHistory::FLAG::RUN_HAS_STARTED));
+    EXPECT_TRUE(stage.HasWorldBeenreachedForSmuggler(THEME_ID::WATER));
+    EXPECT_EQ(StageController::Theme, THEME_ID::WATER);
+    EXPECT_EQ(stage.m_CurrentLevel, stage.levels.front());
+    RunHistory::ResetForTests();
 }
