@@ -217,11 +217,13 @@ public:
     int HighestLevelReached() const;
 
     bool IsFlameJumpActive() const { return m_IsFlameJumpActive; }
-    void SetIsFlameJumpActive(bool active) { m_IsFlameJumpActive = active; }
+    // Re-applies the hero's flame-jump effects on every write.
+    void SetIsFlameJumpActive(bool active);
     bool IsBombVortexActive() const { return m_IsBombVortexActive; }
-    void SetIsBombVortexActive(bool active) { m_IsBombVortexActive = active; }
+    // These two act only when the value changes.
+    void SetIsBombVortexActive(bool active);
     bool IsPoisonStage() const { return m_IsPoisonStage; }
-    void SetIsPoisonStage(bool poison) { m_IsPoisonStage = poison; }
+    void SetIsPoisonStage(bool poison);
     bool IsMoleThiefStage() const { return m_IsMoleThiefStage; }
     void SetIsMoleThiefStage(bool moleThief) { m_IsMoleThiefStage = moleThief; }
     const std::vector<DISCARDED_OBJECT>& DiscardedObjects() const { return m_DiscardedObjects; }

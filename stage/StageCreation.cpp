@@ -355,6 +355,26 @@ void StageController::SetKeyAndEggQuotas()
 
 void StageController::LeaveEditorModeForHub() { SaveManager::SetInt(kEditorModeKey, 0); }
 
+void StageController::SetIsFlameJumpActive(bool active)
+{
+    m_IsFlameJumpActive = active;
+    if (auto& hook = StageLinks::StageHooks().flameJump) hook(*this, active);
+}
+
+void StageController::SetIsBombVortexActive(bool active)
+{
+    if (m_IsBombVortexActive == active) return;
+    m_IsBombVortexActive = active;
+    if (auto& hook = StageLinks::StageHooks().bombVortex) hook(*this, active);
+}
+
+void StageController::SetIsPoisonStage(bool poison)
+{
+    if (m_IsPoisonStage == poison) return;
+    m_IsPoisonStage = poison;
+    if (auto& hook = StageLinks::StageHooks().poisonStage) hook(*this, poison);
+}
+
 void StageController::CompleteWorld(THEME_ID theme)
 {
     SaveManager::SetBitValue(kWorldsCompletedKey, static_cast<int>(theme), true);

@@ -39,6 +39,10 @@ struct Hooks {
     std::function<void(StageController&)> backgroundGenerator;   // background grid and elements
     std::function<void(StageController&)> afterGeneration;    // feats, tunnel, canvas, items, roulette
     std::function<void(StageController&)> stageGenerated;     // threats, secrets, money bags, cutscenes
+    // Stage effects: the hero's flame-jump effects, the bomb vortex with the camera's filter, the poison well.
+    std::function<void(StageController&, bool)> flameJump;
+    std::function<void(StageController&, bool)> bombVortex;
+    std::function<void(StageController&, bool)> poisonStage;
 };
 Hooks& StageHooks();
 

@@ -174,3 +174,25 @@ TEST_F(StageWorldsTest, StageStartMarksTheRunAndTheWorldAndLogsNegativeHealth)
     EXPECT_EQ(stage.m_CurrentLevel, stage.levels.front());
     RunHistory::ResetForTests();
 }
+
+TEST_F(StageWorldsTest, StageEffectFlagsActOnEveryWriteOrOnlyOnChange)
+{
+    std::vector<std::string> calls;
+    auto record = [&](const char* name) {
+        return [&calls, name](StageController&, bool on) { calls.push_back(std::string(name) + (on ? "+" : "-")); };
+    };
+    StageLinks::StageHooks().flameJump = record("flame");
+    StageLinks::StageHooks().bombVortex = record("vortex");
+    StageLinks::StageHooks().poisonStage = record("poison");
+    stage.SetIsFlameJumpActive(false);
+    stage.SetIsFlameJumpActive(false);
+    stage.SetIsBombVortexActive(false);   // already off: nothing
+    stage.SetIsBombVortexActive(true);
+    stage.SetIsBombVortexActive(true);
+    stage.SetIsPoisonStage(true);
+    stage.SetIsPoisonStage(true);
+    stage.SetIsPoisonStage(false);
+    EXPECT_EQ(calls, (std::vector<std::string>{"flame-", "flame-", "vortex+", "poison+", "poison-"}));
+    EXPECT_TRUE(stage.IsBombVortexActive());
+    EXPECT_FALSE(stage.IsPoisonStage());
+}
