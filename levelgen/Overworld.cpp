@@ -49,13 +49,14 @@ void LevelGenerator::CreateOverWorld()
         }
         made[i] = level;
         if (room.previous >= 0) level->m_PreviousLevel = made[static_cast<size_t>(room.previous)];
+        // Placed before its tiles are built: merged wall quads take their world place from the room's.
+        level->GetObject().SetPosition(room.position);
         if (room.activeAtOnce) {
             m_Stage->ActivateLevelAtOnce(*level);
         } else {
             level->GetObject().SetActive(false);
         }
         levels.push_back(level);
-        level->GetObject().SetPosition(room.position);
     }
     if (made[kShop]) made[kShop]->m_IsVurezuvarLevel = true;
     // Shop to guild; the pit to the shop, then to the left part; the guild to its secret room.
