@@ -95,6 +95,15 @@ void StageController::RunStageCreation()
     if (health < 0) engine::Log::Error("Health is negative: " + std::to_string(health));
     // Feats, the tunnel, the canvas, the inventory and the armour roulette.
     if (hooks.afterGeneration) hooks.afterGeneration(*this);
+    // A stage entered sideways has every threat running in its first level from the start (the
+    // chasing drill joins once it exists).
+    if (!levels.empty() && levels.front()->m_Entrance) {
+        const Geometry entrance = levels.front()->m_Entrance->m_Geometry;
+        if (entrance == Geometry::LEFT_WIDE || entrance == Geometry::LEFT_NARROW || entrance == Geometry::RIGHT_WIDE ||
+            entrance == Geometry::RIGHT_NARROW) {
+            for (IContinuousThreat* threat : m_ContinuousThreats) threat->InitThreatInLevel(*levels.front());
+        }
+    }
     session.gameReset = false;
 }
 

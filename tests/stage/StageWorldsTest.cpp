@@ -196,3 +196,20 @@ TEST_F(StageWorldsTest, StageEffectFlagsActOnEveryWriteOrOnlyOnChange)
     EXPECT_TRUE(stage.IsBombVortexActive());
     EXPECT_FALSE(stage.IsPoisonStage());
 }
+
+TEST_F(StageWorldsTest, AStageEnteredSidewaysSetsUpEveryThreatInItsFirstLevel)
+{
+    FakeThreat& threat = stage.GetObject().AddComponent<FakeThreat>();
+    const auto rooms = std::filesystem::path(BM_STAGE_TEST_DIR).parent_path() / "levelgen" / "stage_rooms";
+    // A start room entered from the left: the shared side room stands in for it.
+    const std::filesystem::path root = env.UserDir() / "rooms";
+    std::filesystem::create_directories(root);
+    std::filesystem::copy_file(rooms / "mushroom_mines" / "mushroom_secrets" / "secrets_1.xml", root / "lvl_start_stage.xml");
+    LevelContentData::Instance = LevelContentData::ProcessData(root);
+    stage.m_LevelContext.m_LevelsFolder = root;
+    StageLinks::SessionRecord().theme = THEME_ID::MUSHROOM;
+    StageLinks::SessionRecord().stage = 2;
+    stage.RunStageCreation();
+    ASSERT_EQ(stage.levels.size(), 1u);
+    EXPECT_EQ(threat.initialisedIn, std::vector<Level*>{stage.levels.front()});
+}
