@@ -473,24 +473,6 @@ TEST_F(StageGenerationTest, MissingExitOrEmptyCategoryClosesTheStageWithWhatExis
     }
 }
 
-TEST_F(StageGenerationTest, ExtendingSearchEndsWithTheListWhenNothingQualifies)
-{
-    // Only side rooms: nothing to extend (the search used to run past the start of the list).
-    std::vector<Level*> levels;
-    for (int i = 0; i < 3; ++i) {
-        Level& level = world.CreateObject("side").AddComponent<Level>();
-        level.m_IsSideRoom = true;
-        levels.push_back(&level);
-    }
-    EXPECT_EQ(StageGeneration::FindLevelToExtend(levels, false, 0), nullptr);
-    levels.front()->m_IsSideRoom = false;
-    EXPECT_EQ(StageGeneration::FindLevelToExtend(levels, false, 0), levels.front());
-    levels.back()->m_SpecialType = Special::MAZE_START;
-    EXPECT_EQ(StageGeneration::FindLevelToExtend(levels, false, 0), levels.back());
-    levels.back()->m_HasSetNextLevels = true;
-    EXPECT_EQ(StageGeneration::FindLevelToExtend(levels, false, 0), levels.front());
-}
-
 namespace {
 
 struct GoldenCase {

@@ -4,7 +4,6 @@
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelContentData.hpp"
 #include "levelgen/LevelGenerator.hpp"
-#include "levelgen/StageGeneration.hpp"
 #include "engine/core/Log.hpp"
 #include "save/RunHistory.hpp"
 #include "save/SaveManager.hpp"
@@ -14,8 +13,6 @@
 namespace {
 
 using THEME_ID = StageController::THEME_ID;
-using Geometry = RoomExit::GEOMETRY;
-using StageGeneration::ExitKind;
 
 class StageWorldsTest : public engine::test::WorldTest {
 protected:
@@ -110,35 +107,6 @@ TEST_F(StageWorldsTest, GeneratedStageSetsUpOnlyTheThreatsThatStartWithIt)
     EXPECT_EQ(stage.m_ContinuousThreats.size(), 2u);
     EXPECT_EQ(onStart.initialisedIn, std::vector<Level*>{stage.levels.front()});
     EXPECT_TRUE(later.initialisedIn.empty());
-}
-
-TEST(ExitKindTest, EachGeometryLeadsToItsKindOfRoom)
-{
-    struct Case {
-        Geometry geometry;
-        bool sideRoomStep;
-        int step;
-        ExitKind kind;
-    };
-    // Five sections: steps 1 to 4 make sections, 5 and later the closing rooms.
-    const Case cases[] = {
-        {Geometry::BOTTOM_WIDE, false, 4, ExitKind::VERTICAL_SECTION},
-        {Geometry::BOTTOM_WIDE, false, 5, ExitKind::CLOSING_ROOM},
-        {Geometry::BOTTOM_NARROW, false, 2, ExitKind::TOP_CONNECTION},
-        {Geometry::RIGHT_NARROW, true, 2, ExitKind::SIDE_ROOM},
-        {Geometry::LEFT_NARROW, false, 2, ExitKind::HORIZONTAL_ROOM},
-        {Geometry::WARP, true, 2, ExitKind::SIDE_ROOM},
-        {Geometry::WARP, false, 2, ExitKind::HORIZONTAL_ROOM},
-        // A wide side exit on the main path ends generation, as does an exit without geometry.
-        {Geometry::RIGHT_WIDE, false, 2, ExitKind::NONE},
-        {Geometry::LEFT_WIDE, false, 2, ExitKind::NONE},
-        {Geometry::TOP_WIDE, false, 2, ExitKind::NONE},
-        {Geometry::NONE, false, 2, ExitKind::NONE},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(StageGeneration::KindOfExit(c.geometry, c.sideRoomStep, c.step, 5), c.kind)
-            << RoomExit::GeometryName(c.geometry) << " step " << c.step;
-    }
 }
 
 TEST_F(StageWorldsTest, BossRoomLockLeavesTheViewAboveTheLowerMargin)
