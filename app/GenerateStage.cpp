@@ -8,6 +8,10 @@
 #include "save/SaveManager.hpp"
 #include "stage/StageGenerate.hpp"
 
+namespace {
+constexpr int64_t kStageViewSteps = 30;
+}
+
 int RunGenerate(const GenerateRequest& request, const engine::LoopOptions& loop)
 {
     GenerateStageOptions options;
@@ -33,7 +37,7 @@ int RunGenerate(const GenerateRequest& request, const engine::LoopOptions& loop)
     RegisterStageViewScene(options);
     world.LoadScene(std::string(kStageViewSceneName));
     engine::LoopOptions shot = loop;
-    shot.headless = false;
-    if (shot.maxFixedSteps < 0) shot.maxFixedSteps = 4;
+    // The stage's tiles come into view over the first steps.
+    if (shot.maxFixedSteps < 0) shot.maxFixedSteps = kStageViewSteps;
     return engine::RunMainLoop(world, shot);
 }

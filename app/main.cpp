@@ -202,7 +202,9 @@ int main(int argc, char** argv)
 {
     Options options;
     if (int code = Parse(argc, argv, options); code >= 0) return code;
-    if (!options.loop.screenshot.empty() && options.loop.maxFixedSteps < 0) options.loop.maxFixedSteps = 1;
+    if (!options.loop.screenshot.empty() && options.loop.maxFixedSteps < 0 && !options.generate.active) {
+        options.loop.maxFixedSteps = 1;
+    }
 
     std::error_code ec;
     if (!std::filesystem::is_directory(engine::Paths::DataPath(), ec)) {
