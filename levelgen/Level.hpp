@@ -72,6 +72,8 @@ public:
     static ILevelContext& Context();
     // Passing nullptr restores the default. The caller keeps the context alive while it is set.
     static void SetContext(ILevelContext* context);
+    // Whether a context other than the default is installed.
+    static bool HasContext();
 
     // Raised for every parameter cell ("Editor_slow", ...) with the room, its editor tile and the name.
     static engine::Event<Level&, Int2, const std::string&> OnEditorParameterEvent;

@@ -34,7 +34,8 @@ void StageController::OnAwake()
     s_instance = this;
     StageLink::SetCurrent(this);
     TerrainStage::SetCurrent(this);
-    Level::SetContext(&m_LevelContext);
+    // A context a tool or test installed first stays; otherwise the stage is its levels' context.
+    if (!Level::HasContext()) Level::SetContext(&m_LevelContext);
     m_LevelGenerator = GetObject().GetComponent<LevelGenerator>();
     if (!m_LevelGenerator) m_LevelGenerator = &GetObject().AddComponent<LevelGenerator>();
     m_LevelGenerator->m_Stage = this;

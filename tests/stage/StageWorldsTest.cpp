@@ -181,3 +181,27 @@ TEST_F(StageWorldsTest, AStageEnteredSidewaysSetsUpEveryThreatInItsFirstLevel)
     ASSERT_EQ(stage.levels.size(), 1u);
     EXPECT_EQ(threat.initialisedIn, std::vector<Level*>{stage.levels.front()});
 }
+
+TEST(StageContextTest, TheStageIsItsLevelsContextUnlessOneWasInstalledFirst)
+{
+    engine::test::HeadlessWorld env;
+    Level::SetContext(nullptr);
+    {
+        StageController& stage = env.GetWorld().CreateObject("Stage Controller").AddComponent<StageController>();
+        EXPECT_EQ(&Level::Context(), &stage.m_LevelContext);
+        StageController::Theme = THEME_ID::HIVE;
+        EXPECT_EQ(Level::Context().Theme(), THEME_ID::HIVE);
+        StageController::Theme = THEME_ID::MUSHROOM;
+        engine::Destroy(&stage.GetObject());
+        env.RunFrame(0.02);
+        EXPECT_FALSE(Level::HasContext());
+    }
+    DefaultLevelContext tool;
+    Level::SetContext(&tool);
+    StageController& stage = env.GetWorld().CreateObject("Stage Controller").AddComponent<StageController>();
+    EXPECT_EQ(&Level::Context(), &tool);
+    engine::Destroy(&stage.GetObject());
+    env.RunFrame(0.02);
+    EXPECT_EQ(&Level::Context(), &tool);
+    Level::SetContext(nullptr);
+}
