@@ -147,8 +147,7 @@ engine::Routine StageController::BuildLevels()
 {
     for (size_t i = 0; i < levels.size(); ++i) {
         Level* level = levels[i];
-        engine::RoutineHandle build = StartRoutine(BuildLevel(*level, static_cast<int>(i), BuildAllAtOnce));
-        while (IsRunning(build)) co_await engine::NextFrame();
+        co_await BuildLevel(*level, static_cast<int>(i), BuildAllAtOnce);
     }
     // Water columns, the crystal core's colour swap and the hive's gloop textures join here.
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -634,6 +635,18 @@ TEST_F(StageGenerationTest, OneLevelStepEveryThirdFrameUnlessBuiltAtOnce)
     for (int frame = 0; frame < 200 && !stage.m_StageGenerated; ++frame) RunFrame(0.02);
     EXPECT_TRUE(stage.m_StageGenerated);
     EXPECT_EQ(stage.levels.back()->m_SpecialType, Special::DECISION_ROOM);
+    // Then the levels' tiles are built a batch per frame, in list order.
+    auto built = [](const Level& level) { return static_cast<size_t>(level.buildIndex) == level.m_StoredTiles.size(); };
+    Level& second = *stage.levels[1];
+    ASSERT_FALSE(built(second));
+    int frames = 0;
+    while (frames < 400 && !std::all_of(stage.levels.begin(), stage.levels.end(), [&](Level* l) { return built(*l); })) {
+        RunFrame(0.02);
+        ++frames;
+    }
+    for (const Level* level : stage.levels) EXPECT_TRUE(built(*level)) << level->GetObject().Name();
+    EXPECT_GT(frames, static_cast<int>(stage.levels.size()));   // spread over frames, not in one
+    EXPECT_TRUE(stage.levels[0]->m_Activated && stage.levels[1]->m_Activated);
 }
 
 TEST_F(StageGenerationTest, EditorModeWithoutTestRoomsBuildsTheHubInstead)
