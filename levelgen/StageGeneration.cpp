@@ -35,6 +35,7 @@ constexpr int kEditorRoomTypeHorizontal = 1;
 constexpr int kEditorRoomTypeBoss = 2;
 constexpr int kEditorRoomTypeGenieAlt = 3;
 constexpr std::string_view kMagicBagFolder = "magic_bag_rooms";
+constexpr int kLowSecretRows = 14;   // a side exit this close to the bottom is a low one
 
 bool IsMazeRoom(const Level& level)
 {
@@ -232,6 +233,16 @@ LevelGenerator::FILTER_FOR_SIDEROOM LevelGenerator::GetFilterForSideRoom(
         filter.addedRequiredLists = {{"5_bombable"}};
     } else {
         filter.addedRequiredLists.push_back({"5_random", "5_bombable"});
+    }
+    // A low side exit above asks for a low secret below.
+    if (prevLevel) {
+        for (const auto& exit : prevLevel->m_Exits) {
+            if (exit->m_ExitType == RoomExit::EXIT_TYPE::SIDE_ROOM &&
+                static_cast<int>(exit->m_Position.y) > prevLevel->m_Height - kLowSecretRows) {
+                filter.addedRequiredLists.push_back({"low_secret"});
+                break;
+            }
+        }
     }
     if (filter.sideRoomInfo.verticalChunkHasWarpDoor) filter.addedRequiredLists.push_back({"WarpDoor"});
     for (const STAGE_ELEMENT_LIMITATION& limitation : limitations) {

@@ -2,6 +2,7 @@
 
 #include "engine/testing/WorldTest.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/LevelGenerator.hpp"
 #include "levelgen/StageGeneration.hpp"
 
 namespace {
@@ -57,4 +58,41 @@ TEST_F(StageGenerationRulesTest, ExtendingSearchEndsWithTheListWhenNothingQualif
     EXPECT_EQ(StageGeneration::FindLevelToExtend(levels, false, 0), levels.back());
     levels.back()->m_HasSetNextLevels = true;
     EXPECT_EQ(StageGeneration::FindLevelToExtend(levels, false, 0), levels.front());
+}
+
+TEST_F(StageGenerationRulesTest, SideRoomFilterOfASectionFollowsItsPlan)
+{
+    using Lists = std::vector<std::vector<std::string>>;
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        SideExitType exitType;
+        bool warpDoor;
+        bool limitationReached;
+        Lists required;
+        Names banned;
+    };
+    const Case cases[] = {
+        {"no plan", SideExitType::NONE, false, false, {{"5_random", "5_bombable"}}, {"5_open"}},
+        {"open", SideExitType::OPEN, false, false, {{"5_random", "5_open", "5_bombable"}},
+         {"Wall_crack_always_secret", "Editor_screw_side_always_secret"}},
+        {"secret", SideExitType::SECRET, false, false, {{"5_random", "5_bombable"}}, {"5_open"}},
+        {"bombable wall", SideExitType::BOMBABLE_WALL, false, false, {{"5_bombable"}}, {"5_open"}},
+        {"warp door too", SideExitType::SECRET, true, false, {{"5_random", "5_bombable"}, {"WarpDoor"}}, {"5_open"}},
+        {"limitation reached", SideExitType::NONE, false, true, {{"5_random", "5_bombable"}}, {"5_open", "Mine"}},
+    };
+    LevelGenerator& generator = world.CreateObject("generator").AddComponent<LevelGenerator>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<int, SideRoomInfo> plans;
+        plans[3].exitType = c.exitType;
+        plans[3].verticalChunkHasWarpDoor = c.warpDoor;
+        std::vector<LevelGenerator::STAGE_ELEMENT_LIMITATION> limitations = {{"Mine", 1, false, c.limitationReached ? 1 : 0}};
+        const auto filter = generator.GetFilterForSideRoom(3, plans, false, limitations);
+        EXPECT_EQ(filter.addedRequiredLists, c.required);
+        EXPECT_EQ(filter.addedBannedList, c.banned);
+        EXPECT_EQ(filter.sideRoomInfo.exitType, c.exitType);
+        EXPECT_FALSE(filter.forceSimpleCrack);
+        EXPECT_FALSE(filter.forceTinyExitForRegularShrunkLevel);
+    }
 }
