@@ -15,7 +15,6 @@
 #include "levelgen/LevelImporter.hpp"
 #include "levelgen/RoomDump.hpp"
 #include "stage/StageController.hpp"
-#include "stage/session/SessionLevelContext.hpp"
 #include "terrain/AutoTile.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/TerrainDig.hpp"
@@ -29,24 +28,6 @@ constexpr int kSettleFrames = 8;   // the activation routines finish within a fe
 constexpr int kDigAfterFrames = 4;
 constexpr double kFrameSeconds = 0.02;
 constexpr float kCameraMargin = 8.0f;
-
-// A room viewed alone has no theme catalogues loaded: a cell names its template directly. Its "Player"
-// cell makes the hero through the game session, as a stage's rooms do.
-class RoomLevelContext : public SessionLevelContext {
-public:
-    std::optional<std::string> FindObjectTemplate(std::string_view name) const override
-    {
-        if (std::optional<std::string> found = SessionLevelContext::FindObjectTemplate(name)) return found;
-        if (engine::Templates::Has(name)) return std::string(name);
-        return std::nullopt;
-    }
-};
-
-DefaultLevelContext& RoomContext()
-{
-    static RoomLevelContext context;
-    return context;
-}
 
 bool ParseIntPart(std::string_view text, int& out)
 {
@@ -142,25 +123,22 @@ Level* BuildRoom(engine::Scene& scene, const RoomBuildOptions& options)
     }
     StageLink::Theme() = options.theme;
     StageController::Stage = 1;
-    DefaultLevelContext& context = RoomContext();
-    context.m_Theme = options.theme;
-    context.m_Stage = 1;
-    Level::SetContext(&context);
-
+    // The stage reads the room as it reads a generated level, with itself as the level's context.
     StageController& stage = scene.CreateObject("Stage Controller").AddComponent<StageController>();
-    engine::SceneObject& levelObject = scene.CreateObject("Level " + options.file.stem().string() + "(0)");
-    Level& level = levelObject.AddComponent<Level>();
-    LevelImporter& importer = stage.GetObject().AddComponent<LevelImporter>();
-    if (!importer.ReadLevelXml(*text, level, options.mirror, options.file.filename().string())) {
+    auto chunk = std::make_shared<LevelTextAsset>();
+    chunk->name = options.file.stem().string();
+    chunk->path = options.file;
+    chunk->text = *text;
+    CreateLevelInit init;
+    init.textAsset = chunk;
+    init.levelName = chunk->name;
+    init.flippedX = options.mirror;
+    Level* created = stage.CreateLevel(init);
+    if (!created || created->m_Width <= 0) {
         engine::Log::Error("room file '" + options.file.string() + "' is not a readable level chunk");
         return nullptr;
     }
-    if (!level.m_MergedTilesInXml) {
-        for (TileGrid* grid : {level.FrontGrid(), level.BackGrid()}) {
-            if (grid) grid->MergeTiles();
-        }
-        engine::Log::Warning("!!!!!!! MERGED TILES: " + levelObject.Name());
-    }
+    Level& level = *created;
     stage.StartRoutine(stage.BuildLevel(level, 0, true));
     return &level;
 }

@@ -1,0 +1,35 @@
+#pragma once
+// The stage as its levels see it: theme and stage from the run state, the theme's tile sets as the
+// default context answers them, the editor switch from the save store, dirt border objects into the
+// stage's pool, and what the generator and the stage's levels know.
+#include "stage/session/SessionLevelContext.hpp"
+
+class StageController;
+
+class StageLevelContext : public SessionLevelContext {
+public:
+    explicit StageLevelContext(StageController& stage) : m_Stage(stage) {}
+
+    ThemeId Theme() const override;
+    int Stage() const override;
+    bool IsEditorMode() const override;
+    bool LevelsFromLocalFolder() const override { return !m_LevelsFolder.empty(); }
+    std::filesystem::path LocalLevelsFolder() const override;
+    const Level* FindParentLevel(const Level& sideRoom) const override;
+    int CurrentLocationId() const override;
+    const std::vector<std::string>* ThemeFilter() const override;
+    std::vector<std::string> Walkers() const override;
+    std::vector<std::string> Flyers() const override;
+    int NumberOfLocksLeftToForce() const override;
+    bool IsRelicsWell() const override;
+    void AddDirtBorderObjects(Level& level, int count) override;
+    // The theme's catalogue first; a room viewed alone has none loaded, so a cell may also name a
+    // registered template directly.
+    std::optional<std::string> FindObjectTemplate(std::string_view name) const override;
+
+    // Chunk names are read from this folder instead of the game's levels (tools and tests).
+    std::filesystem::path m_LevelsFolder;
+
+private:
+    StageController& m_Stage;
+};
