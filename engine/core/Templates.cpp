@@ -78,7 +78,7 @@ void Templates::ReloadValues()
 }
 
 namespace {
-SceneObject* Build(std::string_view name, Vec3 position, SceneObject* parent, bool throwIfMissing)
+SceneObject* Build(std::string_view name, Vec3 position, SceneObject* parent, bool throwIfMissing, bool active)
 {
     auto it = Registry().find(name);
     if (it == Registry().end()) {
@@ -102,6 +102,7 @@ SceneObject* Build(std::string_view name, Vec3 position, SceneObject* parent, bo
     if (const Value* b = values.Find("bindings")) EventLists::BindFromData(obj, *b, "template '" + std::string(name) + "'");
     obj.SetPosition(position);
     if (const Value* a = values.Find("active")) obj.SetActive(a->AsBool(true));
+    if (!active) obj.SetActive(false);
     obj.EndConstruction();
     return &obj;
 }
@@ -109,17 +110,29 @@ SceneObject* Build(std::string_view name, Vec3 position, SceneObject* parent, bo
 
 SceneObject& Templates::Instantiate(std::string_view name, Vec3 position, SceneObject* parent)
 {
-    return *Build(name, position, parent, true);
+    return *Build(name, position, parent, true, true);
 }
 
-SceneObject* Templates::TryInstantiate(std::string_view name, Vec3 position, SceneObject* parent)
+namespace {
+SceneObject* TryBuild(std::string_view name, Vec3 position, SceneObject* parent, bool active)
 {
     try {
-        return Build(name, position, parent, false);
+        return Build(name, position, parent, false, active);
     } catch (const std::exception& e) {
         Log::Error("instantiating '" + std::string(name) + "' failed: " + e.what());
         return nullptr;
     }
+}
+} // namespace
+
+SceneObject* Templates::TryInstantiate(std::string_view name, Vec3 position, SceneObject* parent)
+{
+    return TryBuild(name, position, parent, true);
+}
+
+SceneObject* Templates::TryInstantiateInactive(std::string_view name, Vec3 position, SceneObject* parent)
+{
+    return TryBuild(name, position, parent, false);
 }
 
 SceneObject* Templates::Clone(const SceneObject& object, Vec3 position, SceneObject* parent)
