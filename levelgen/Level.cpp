@@ -259,7 +259,8 @@ DiggableTile& Level::NewDiggableTile()
 {
     constexpr size_t kBlockSize = 64;
     if (m_OwnedDiggableTiles.empty() || m_UsedInLastDiggableBlock == kBlockSize) {
-        m_OwnedDiggableTiles.push_back(std::make_unique<DiggableTile[]>(kBlockSize));
+        // Default-initialised: every field has its initialiser, so the block is written once.
+        m_OwnedDiggableTiles.push_back(std::unique_ptr<DiggableTile[]>(new DiggableTile[kBlockSize]));
         m_UsedInLastDiggableBlock = 0;
     }
     return m_OwnedDiggableTiles.back()[m_UsedInLastDiggableBlock++];

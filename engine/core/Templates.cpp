@@ -48,12 +48,9 @@ std::vector<std::string> Templates::Names()
     return out;
 }
 
-const Value& Templates::Values(std::string_view name)
+namespace {
+const Value& LoadedValues(std::string_view name, TemplateEntry& e)
 {
-    static const Value none;
-    auto it = Registry().find(name);
-    if (it == Registry().end()) return none;
-    TemplateEntry& e = it->second;
     if (!e.loaded) {
         e.loaded = true;
         e.merged = e.defaults;
@@ -70,6 +67,15 @@ const Value& Templates::Values(std::string_view name)
         }
     }
     return e.merged;
+}
+} // namespace
+
+const Value& Templates::Values(std::string_view name)
+{
+    static const Value none;
+    auto it = Registry().find(name);
+    if (it == Registry().end()) return none;
+    return LoadedValues(name, it->second);
 }
 
 void Templates::ReloadValues()
@@ -88,7 +94,7 @@ SceneObject* Build(std::string_view name, Vec3 position, SceneObject* parent, bo
         return nullptr;
     }
     World& world = World::Get();
-    const Value& values = Templates::Values(name);
+    const Value& values = LoadedValues(name, it->second);
     SceneObject& obj = world.CreateObject(std::string(name) + "(Clone)", parent);
     // Hold life-cycle calls until the builder has finished the whole object.
     obj.SetTemplateName(std::string(name));

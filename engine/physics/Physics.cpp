@@ -2,6 +2,7 @@
 #include "engine/physics/Physics.hpp"
 
 #include <algorithm>
+#include <typeinfo>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -377,7 +378,8 @@ Rigidbody* OwnRigidbody(const SceneObject& o)
 {
     for (const auto& comp : o.Components()) {
         if (comp->IsDestroyed()) continue;
-        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) return rb;
+        // Rigidbody is final, so the exact type answers without a cast through the hierarchy.
+        if (typeid(*comp) == typeid(Rigidbody)) return static_cast<Rigidbody*>(comp.get());
     }
     return nullptr;
 }
