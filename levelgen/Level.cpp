@@ -260,7 +260,8 @@ DiggableTile& Level::NewDiggableTile()
 {
     constexpr size_t kBlockSize = 64;
     if (m_OwnedDiggableTiles.empty() || m_UsedInLastDiggableBlock == kBlockSize) {
-        m_OwnedDiggableTiles.push_back(std::make_unique<DiggableTile[]>(kBlockSize));
+        // Default-initialised: every field has its initialiser, so the block is written once.
+        m_OwnedDiggableTiles.push_back(std::unique_ptr<DiggableTile[]>(new DiggableTile[kBlockSize]));
         m_UsedInLastDiggableBlock = 0;
     }
     return m_OwnedDiggableTiles.back()[m_UsedInLastDiggableBlock++];
@@ -358,25 +359,24 @@ void Level::BuildStoredTile(const STORED_TILE& tile)
         DiggableTile* dirt = m_TileGrid->GetDiggableTile(cx, cy, true);
         const DiggableTileSet* set = dirt ? dirt->m_DiggableTileSet : nullptr;
         if (!set || !HasTemplateOrLog(set->m_Tile_16_prefab, set->m_Name)) return;
-        engine::SceneObject* big = engine::Templates::TryInstantiate(set->m_Tile_16_prefab, {}, &GetObject());
+        // Made switched off: the grid shows the block (and wakes it) when the level is activated.
+        engine::SceneObject* big = engine::Templates::TryInstantiateInactive(set->m_Tile_16_prefab, {}, &GetObject());
         if (!big) return;
         big->SetLocalPosition(engine::Vec3{16.0f * tile.xT + 8.0f, -16.0f * tile.yT - 8.0f,
                                            set->m_Id == DiggableTileSet::MAGIC ? kMagicDirtDepth : kDirtDepth});
         if (DiggableBigTile* block = big->GetComponent<DiggableBigTile>()) {
             block->Init(&TerrainLink(), cx, cy, tile.flippedX, nullptr, nullptr);
         }
-        big->SetActive(false);
         return;
     }
     if (tile.name == "Tile_destructible" || tile.name == "Tile_16_2") {
         AutoTile* wall = m_TileGrid->GetAutoTileWithinLevel(cx, cy);
         const AutoTilingSet* set = GetAutoTileSet(tile.name == "Tile_16_2" ? kSecondFrontWallSet : kFrontWallSet);
         if (!wall || !set || !HasTemplateOrLog(set->m_Tile_prefab, set->m_Name)) return;
-        engine::SceneObject* look = engine::Templates::TryInstantiate(set->m_Tile_prefab, {}, &GetObject());
+        engine::SceneObject* look = engine::Templates::TryInstantiateInactive(set->m_Tile_prefab, {}, &GetObject());
         if (!look) return;
         engine::SceneObject* back = look->FindChild(AutoTile::kBackRendererChild);
         wall->AttachPrefab(look, back ? back->GetComponent<engine::MeshRenderer>() : look->GetComponent<engine::MeshRenderer>());
-        look->SetActive(false);
     }
 }
 

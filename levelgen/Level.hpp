@@ -130,6 +130,8 @@ public:
     bool IsMirrored() const override { return m_FlippedX; }
     const std::string& LevelName() const override { return m_LevelName; }
     bool IsSideRoomLevel() const override { return m_IsSideRoom; }
+    bool IsBossLevel() const override { return m_IsBossLevel; }
+    bool HasTunnelEntrance() const override { return m_HasTunnelEntrance; }
     TileGrid* FrontTileGrid() const override { return m_TileGrid; }
     TileGrid* BackTileGrid() const override { return m_TileGrid_back; }
     std::vector<DiggableTile*>& SpikeyDirtTiles() override { return m_SpikeyDirtTiles; }

@@ -41,25 +41,29 @@ const std::string& RandomOf(const std::vector<std::string>& list)
 void DiggableBigTile::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
-        root.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-kHalf, -kHalf, kSize, kSize}))
-            .SetSortingLayerName(TerrainLayers::kSolid);
+        engine::MeshRenderer& mesh = root.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-kHalf, -kHalf, kSize, kSize}));
+        mesh.SetSortingLayerName(TerrainLayers::kSolid);
         // Switched on when the grid shows the block: a hidden block must not collide.
         engine::BoxCollider& collider = root.AddComponent<engine::BoxCollider>();
         collider.SetSize({kSize, kSize});
         collider.SetEnabled(false);
         root.SetTag("dirt");
-        engine::SceneObject& top = root.CreateChild(std::string(kTopSpriteChild));
-        engine::SpriteRenderer& topRenderer = top.AddComponent<engine::SpriteRenderer>();
-        topRenderer.SetSortingLayerName(TerrainLayers::kSolid);
-        topRenderer.SetSortingOrder(1);
-        topRenderer.SetEnabled(false);
+        // Most blocks never draw a top picture: its child is made when one is chosen.
+        DiggableBigTile& block = root.AddComponent<DiggableBigTile>();
         for (int i = 0; i < 4; ++i) {
             engine::SceneObject& quarter = root.CreateChild(std::string(kQuarterChildren[i]));
             quarter.SetLocalPosition(kQuarterOffsets[i]);
-            quarter.AddComponent<engine::MeshRenderer>(SharedQuarter()).SetSortingLayerName(TerrainLayers::kSolid);
+            engine::MeshRenderer& r = quarter.AddComponent<engine::MeshRenderer>(SharedQuarter());
+            r.SetSortingLayerName(TerrainLayers::kSolid);
             quarter.SetActive(false);
+            block.m_SmallTiles[i] = &quarter;
+            block.m_QuarterRenderers[i] = &r;
         }
-        root.AddComponent<DiggableBigTile>();
+        // The builder knows its parts: no search by name when the block wakes.
+        block.m_MeshRenderer = &mesh;
+        block.m_Collider = &collider;
+        block.m_TopMadeOnDemand = true;
+        block.m_PartsFound = true;
     });
 }
 
@@ -114,7 +118,21 @@ void DiggableBigTile::FindParts()
     m_MeshRenderer = root.GetComponent<engine::MeshRenderer>();
     m_Collider = root.GetComponent<engine::BoxCollider>();
     if (engine::SceneObject* top = root.FindChild(kTopSpriteChild)) m_TopSpriteRenderer = top->GetComponent<engine::SpriteRenderer>();
-    for (int i = 0; i < 4; ++i) m_SmallTiles[i] = root.FindChild(kQuarterChildren[i]);
+    for (int i = 0; i < 4; ++i) {
+        m_SmallTiles[i] = root.FindChild(kQuarterChildren[i]);
+        m_QuarterRenderers[i] = m_SmallTiles[i] ? m_SmallTiles[i]->GetComponent<engine::MeshRenderer>() : nullptr;
+    }
+}
+
+engine::SpriteRenderer* DiggableBigTile::TopSpriteRenderer()
+{
+    if (m_TopSpriteRenderer || !m_TopMadeOnDemand || !m_MeshRenderer) return m_TopSpriteRenderer;
+    engine::SceneObject& top = GetObject().CreateChild(std::string(kTopSpriteChild));
+    m_TopSpriteRenderer = &top.AddComponent<engine::SpriteRenderer>();
+    m_TopSpriteRenderer->SetSortingLayerName(TerrainLayers::kSolid);
+    m_TopSpriteRenderer->SetSortingOrder(1);
+    m_TopSpriteRenderer->SetEnabled(false);
+    return m_TopSpriteRenderer;
 }
 
 void DiggableBigTile::Init(ITerrainLevel* level, int xT, int yT, bool textureFlippedX,
@@ -157,9 +175,8 @@ void DiggableBigTile::Init(ITerrainLevel* level, int xT, int yT, bool textureFli
     if (m_MeshRenderer && !set.m_TextureName.empty()) {
         const engine::TexturePtr texture = engine::SpriteLibrary::GetTexture(set.m_TextureName);
         m_MeshRenderer->SetTexture(texture);
-        for (engine::SceneObject* quarter : m_SmallTiles) {
-            if (!quarter) continue;
-            if (auto* r = quarter->GetComponent<engine::MeshRenderer>()) r->SetTexture(texture);
+        for (engine::MeshRenderer* r : m_QuarterRenderers) {
+            if (r) r->SetTexture(texture);
         }
     }
 
@@ -177,7 +194,7 @@ void DiggableBigTile::Init(ITerrainLevel* level, int xT, int yT, bool textureFli
         }
     }
     if (set.m_TopInsideSprites16.empty()) return;
-    if (engine::Random::Range(0, set.m_InsideSpriteOdds) == 0 && m_TopSpriteRenderer) {
+    if (engine::Random::Range(0, set.m_InsideSpriteOdds) == 0 && TopSpriteRenderer()) {
         m_TopSpriteRenderer->SetSprite(engine::SpriteLibrary::Get(RandomOf(set.m_TopInsideSprites16)));
         m_TopSpriteRenderer->SetEnabled(true);
     }
@@ -187,7 +204,7 @@ void DiggableBigTile::Init(ITerrainLevel* level, int xT, int yT, bool textureFli
 void DiggableBigTile::AddInternalEdge(int xT, int yT)
 {
     TileGrid* grid = m_Level ? m_Level->FrontTileGrid() : nullptr;
-    if (!grid || !m_TopSpriteRenderer) return;
+    if (!grid || (!m_TopSpriteRenderer && !m_TopMadeOnDemand)) return;
     const int id = m_DiggableTileSet->m_Id;
     auto other = [&](int dx, int dy) {
         const DiggableTile* n = grid->GetDiggableTile(xT + dx, yT + dy, false);
@@ -224,6 +241,7 @@ void DiggableBigTile::AddInternalEdge(int xT, int yT)
                            std::to_string(entry));
         return;
     }
+    if (!TopSpriteRenderer()) return;
     m_TopSpriteRenderer->SetSprite(engine::SpriteLibrary::Get(RandomOf(edges[entry].sprites)));
     m_TopSpriteRenderer->SetFlipX(mirror);
     m_TopSpriteRenderer->SetEnabled(true);
@@ -286,7 +304,9 @@ void DiggableBigTile::Clear()
 {
     m_Mesh.reset();
     m_SmallTiles.fill(nullptr);
+    m_QuarterRenderers.fill(nullptr);
     m_TopSpriteRenderer = nullptr;
+    m_TopMadeOnDemand = false;
     m_Collider = nullptr;
     m_MeshRenderer = nullptr;
     for (DiggableTile* cell : m_DiggableTiles) {

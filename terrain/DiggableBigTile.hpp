@@ -27,7 +27,8 @@ public:
     static constexpr std::string_view kTopSpriteChild = "top";
     static constexpr std::array<std::string_view, 4> kQuarterChildren = {"tile TL", "tile TR", "tile BR", "tile BL"};
 
-    // Registers the block template ("tile_16_dirt": mesh, collider, top picture, four quarters).
+    // Registers the block template ("tile_16_dirt": mesh, collider, four quarters; the top
+    // picture's child is added when the block first draws one).
     static void RegisterTemplate();
     // True for the quad the block template's quarters share until they draw on their own.
     static bool IsSharedQuarterMesh(const engine::MeshPtr& mesh);
@@ -56,6 +57,7 @@ public:
     const DiggableTileSet* m_DiggableTileSet = nullptr;
     bool m_HasCalculatedUVCoordinates = false;
     std::array<engine::SceneObject*, 4> m_SmallTiles{};   // TL, TR, BR, BL
+    std::array<engine::MeshRenderer*, 4> m_QuarterRenderers{};
     std::array<DiggableTile*, 4> m_DiggableTiles{};
     bool m_TextureFlippedX = false;
     bool m_Divided = false;
@@ -67,6 +69,9 @@ protected:
 
 private:
     void FindParts();
+    // The top picture's renderer, made with its child on first use for the built-in template.
+    engine::SpriteRenderer* TopSpriteRenderer();
     void AddInternalEdge(int xT, int yT);
     bool m_PartsFound = false;
+    bool m_TopMadeOnDemand = false;
 };

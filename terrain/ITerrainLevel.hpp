@@ -38,6 +38,10 @@ public:
     // Records a merged wall rectangle (cells: x, y of its top-left, width, height) drawn and collided as one.
     virtual void AddMergedTileGroup(const engine::Rect& rect, const AutoTilingSet* tileset) = 0;
 
+    // A boss fights in this level; this level holds the tunnel entrance (its tunnel top cell).
+    virtual bool IsBossLevel() const { return false; }
+    virtual bool HasTunnelEntrance() const { return false; }
+
     // Work of the level's first activation; rooms, exits, portals and the wishes fill these in.
     virtual void OpenSideRooms() {}
     virtual void AddSideExitSigns() {}

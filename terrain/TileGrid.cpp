@@ -7,6 +7,18 @@
 #include "terrain/AutoTile.hpp"
 #include "terrain/DiggableTile.hpp"
 
+namespace {
+constexpr size_t kSpareCellArrays = 8;   // a stage's rooms, front and back
+
+// Rooms are built and dropped all game long. Their cell arrays (hundreds of kilobytes each) are
+// kept for the next room rather than handed back, so a new room does not fault in fresh pages.
+std::vector<std::vector<TileGrid::TILE>>& SpareCellArrays()
+{
+    static auto* s_Spares = new std::vector<std::vector<TileGrid::TILE>>();   // outlives every grid
+    return *s_Spares;
+}
+} // namespace
+
 Int2 TileGrid::GridPositionFromPosition(engine::Vec2 pos)
 {
     return {static_cast<int>(std::trunc(pos.x / kCellSize)), -static_cast<int>(std::trunc(pos.y / kCellSize))};
@@ -29,7 +41,16 @@ void TileGrid::CreateGrid(int w, int h)
     BM_ASSERT(w >= 0 && h >= 0);
     m_Width = std::max(0, w);
     m_Height = std::max(0, h);
-    m_Grid.assign(static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height), TILE{});
+    const size_t cells = static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height);
+    std::vector<std::vector<TILE>>& spares = SpareCellArrays();
+    if (m_Grid.capacity() < cells) {
+        auto fits = std::find_if(spares.begin(), spares.end(), [&](const std::vector<TILE>& v) { return v.capacity() >= cells; });
+        if (fits != spares.end()) {
+            m_Grid.swap(*fits);
+            spares.erase(fits);
+        }
+    }
+    m_Grid.assign(cells, TILE{});
 }
 
 int TileGrid::ShiftTo(const TileGrid& neighbour) const
@@ -95,10 +116,8 @@ AutoTile* TileGrid::GetAutoTileWithinLevel(int xT, int yT) const
     return IsInside(xT, yT) ? CellAt(xT, yT)->m_AutoTile : nullptr;
 }
 
-DiggableTile* TileGrid::GetDiggableTile(int xT, int yT, bool withinLevelOnly) const
+DiggableTile* TileGrid::GetChainedDiggableTile(int xT, int yT) const
 {
-    if (IsInside(xT, yT)) return CellAt(xT, yT)->m_DiggableTile;
-    if (withinLevelOnly) return nullptr;
     bool outside = false;
     const TILE* cell = ChainedCell(xT, yT, outside);
     return cell ? cell->m_DiggableTile : nullptr;
@@ -248,7 +267,15 @@ void TileGrid::OnDestroy()
     UnlinkNeighbours();
 }
 
-TileGrid::~TileGrid() { UnlinkNeighbours(); }
+TileGrid::~TileGrid()
+{
+    UnlinkNeighbours();
+    std::vector<std::vector<TILE>>& spares = SpareCellArrays();
+    if (m_Grid.capacity() > 0 && spares.size() < kSpareCellArrays) {
+        m_Grid.clear();
+        spares.push_back(std::move(m_Grid));
+    }
+}
 
 void TileGrid::UnlinkNeighbours()
 {

@@ -95,7 +95,12 @@ public:
     AutoTile* GetAutoTile(int xT, int yT) const;
     AutoTile* GetAutoTile(int xT, int yT, bool& outsideTile) const;
     AutoTile* GetAutoTileWithinLevel(int xT, int yT) const;
-    DiggableTile* GetDiggableTile(int xT, int yT, bool withinLevelOnly) const;
+    // Inline for the cells of this grid: the border and dig passes ask for every neighbour.
+    DiggableTile* GetDiggableTile(int xT, int yT, bool withinLevelOnly) const
+    {
+        if (IsInside(xT, yT)) return CellAt(xT, yT)->m_DiggableTile;
+        return withinLevelOnly ? nullptr : GetChainedDiggableTile(xT, yT);
+    }
     engine::SceneObject* GetGenericTile(int xT, int yT) const;
     bool IsSolidTile(int xT, int yT) const;
     PortalEnd* GetPortalEnd(int xT, int yT) const;
@@ -229,6 +234,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    DiggableTile* GetChainedDiggableTile(int xT, int yT) const;
     const TILE* CellAt(int xT, int yT) const { return &m_Grid[static_cast<size_t>(yT) * m_Width + xT]; }
     TILE* CellAt(int xT, int yT) { return &m_Grid[static_cast<size_t>(yT) * m_Width + xT]; }
     // The chained cell, or nullptr; sets outsideTile as the look-up rules say.

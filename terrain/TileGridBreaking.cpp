@@ -39,6 +39,19 @@ constexpr float kCrumbleBoxWidth = 25.0f;
 constexpr float kCrumbleBoxHeight = 18.0f;
 constexpr float kCrumblePuffOffsetX = 8.0f;
 constexpr float kCrumblePuffOffsetY = -6.0f;
+// Boss fights and the last stage's tunnel room break walls by the dozen: only about three breaks
+// in four there make their dust, shake and sound.
+constexpr float kBusyLevelBreakEffectOdds = 0.75f;
+constexpr int kTunnelStage = 3;
+
+// Whether a delayed break shows its effects; one draw in a busy level, none elsewhere.
+bool BreakShowsEffects(const ITerrainLevel* level)
+{
+    const ITerrainStageLink* stage = TerrainStage::Current();
+    const bool tunnelRoom = stage && stage->StageNumber() == kTunnelStage && level && level->HasTunnelEntrance();
+    if (!(level && level->IsBossLevel()) && !tunnelRoom) return true;
+    return engine::Random::Range(0.0f, 1.0f) <= kBusyLevelBreakEffectOdds;
+}
 
 // A pool object when the pool has such an entry (the effects come with their theme's catalogue).
 engine::SceneObject* Effect(std::string_view name, engine::Vec3 pos)
@@ -103,7 +116,7 @@ engine::Routine TileGrid::DoDestroyFromPosition(AutoTile* autotile, float delay)
     const int y = autotile->yT;
     BreakTile(grid, x, y);
 
-    if (delay > 0.0f) {
+    if (delay > 0.0f && BreakShowsEffects(grid.m_TerrainLevel)) {
         const engine::Vec3 at = go->Position();
         Effect(kSecretDustPuff, at);
         if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(10.0f, 10.0f, 1.3f, 0.82f, 1.0f, false, true);

@@ -1,6 +1,8 @@
 #include "engine/core/Object.hpp"
 
+#include <algorithm>
 #include <cxxabi.h>
+#include <iterator>
 #include <typeinfo>
 
 #include "engine/core/WorldImpl.hpp"
@@ -11,6 +13,108 @@ uint64_t Object::NextInstanceId()
 {
     static uint64_t s_Next = 0;
     return ++s_Next;
+}
+
+namespace {
+struct AliveSlotTable {
+    uint32_t capacity = 0;
+    uint32_t used = 0;
+    std::vector<uint32_t> free;   // released slots, reused last-out first
+};
+AliveSlotTable& AliveSlots()
+{
+    static AliveSlotTable* s_Table = new AliveSlotTable();   // outlives every static object
+    return *s_Table;
+}
+} // namespace
+
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolObjects = false;   // the sanitizer must see every object's own allocation
+#else
+constexpr bool kPoolObjects = true;
+#endif
+constexpr std::size_t kPoolGrain = 16;
+constexpr std::size_t kPoolLargest = 1024;      // bigger objects take the heap
+constexpr std::size_t kPoolSlabBytes = 64 * 1024;
+
+// Free blocks of each size class, per thread (objects belong to the thread running the world).
+// Blocks are kept for reuse, never given back: a game builds and drops rooms all along.
+struct ObjectPool {
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    FreeBlock* free[kPoolLargest / kPoolGrain] = {};
+    char* slab = nullptr;
+    std::size_t slabLeft = 0;
+
+    void* Take(std::size_t cls)
+    {
+        if (FreeBlock* b = free[cls]) {
+            free[cls] = b->next;
+            return b;
+        }
+        const std::size_t bytes = (cls + 1) * kPoolGrain;
+        if (slabLeft < bytes) {
+            slab = static_cast<char*>(::operator new(kPoolSlabBytes));
+            slabLeft = kPoolSlabBytes;
+        }
+        void* p = slab;
+        slab += bytes;
+        slabLeft -= bytes;
+        return p;
+    }
+    void Give(void* p, std::size_t cls)
+    {
+        auto* b = static_cast<FreeBlock*>(p);
+        b->next = free[cls];
+        free[cls] = b;
+    }
+};
+thread_local ObjectPool t_ObjectPool;
+
+std::size_t PoolClass(std::size_t size) { return (std::max<std::size_t>(size, 1) - 1) / kPoolGrain; }
+} // namespace
+
+void* Object::operator new(std::size_t size)
+{
+    if (!kPoolObjects || size > kPoolLargest) return ::operator new(size);
+    return t_ObjectPool.Take(PoolClass(size));
+}
+
+void Object::operator delete(void* p, std::size_t size) noexcept
+{
+    if (!p) return;
+    if (!kPoolObjects || size > kPoolLargest) {
+        ::operator delete(p, size);
+        return;
+    }
+    t_ObjectPool.Give(p, PoolClass(size));
+}
+
+uint32_t Object::AcquireAliveSlot()
+{
+    AliveSlotTable& t = AliveSlots();
+    if (!t.free.empty()) {
+        const uint32_t slot = t.free.back();
+        t.free.pop_back();
+        return slot;
+    }
+    if (t.used == t.capacity) {
+        const uint32_t grown = t.capacity == 0 ? 1024 : t.capacity * 2;
+        auto* table = new uint32_t[grown]();
+        if (s_AliveGenerations) std::copy(s_AliveGenerations, s_AliveGenerations + t.capacity, table);
+        delete[] s_AliveGenerations;
+        s_AliveGenerations = table;
+        t.capacity = grown;
+    }
+    return t.used++;
+}
+
+void Object::ReleaseAliveSlot(uint32_t slot)
+{
+    ++s_AliveGenerations[slot];
+    AliveSlots().free.push_back(slot);
 }
 
 std::string TypeNameOf(const std::type_info& type)
@@ -369,13 +473,40 @@ static bool Overrides(Component& c, void (Component::*hook)())
 }
 #pragma GCC diagnostic pop
 
+namespace {
+struct HookFlags {
+    const std::type_info* type = nullptr;
+    bool update = false;
+    bool fixedUpdate = false;
+    bool lateUpdate = false;
+    bool start = false;
+};
+} // namespace
+
 void SceneObject::AttachComponent(std::unique_ptr<Component> c)
 {
     Component& ref = *c;
     ref.m_Object = this;
-    ref.m_WantsUpdate = Overrides(ref, &Component::OnUpdate);
-    ref.m_WantsFixedUpdate = Overrides(ref, &Component::OnFixedUpdate);
-    ref.m_WantsLateUpdate = Overrides(ref, &Component::OnLateUpdate);
+    // A type overrides the same hooks every time, and rooms add thousands of a handful of types.
+    static HookFlags s_Recent[8];
+    static size_t s_Next = 0;
+    const HookFlags* hooks = nullptr;
+    for (const HookFlags& f : s_Recent) {
+        if (f.type == &typeid(ref)) hooks = &f;
+    }
+    if (!hooks) {
+        HookFlags& f = s_Recent[s_Next++ % std::size(s_Recent)];
+        f.type = &typeid(ref);
+        f.update = Overrides(ref, &Component::OnUpdate);
+        f.fixedUpdate = Overrides(ref, &Component::OnFixedUpdate);
+        f.lateUpdate = Overrides(ref, &Component::OnLateUpdate);
+        f.start = Overrides(ref, &Component::OnStart);
+        hooks = &f;
+    }
+    ref.m_WantsUpdate = hooks->update;
+    ref.m_WantsFixedUpdate = hooks->fixedUpdate;
+    ref.m_WantsLateUpdate = hooks->lateUpdate;
+    ref.m_WantsStart = hooks->start;
     ref.m_Order = ref.ExecutionOrder();
     World* world = World::Current();
     ref.m_Seq = world ? ++world->Internal().nextSeq : 0;

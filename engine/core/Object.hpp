@@ -4,9 +4,11 @@
 // Life cycle of a component: created -> OnAwake (first time its object is active in the hierarchy)
 // -> OnEnable (inside instantiation when active) -> OnStart (once, before its first step)
 // -> OnFixedUpdate / OnUpdate / OnLateUpdate -> OnDisable -> OnDestroy (end of the frame).
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -30,21 +32,42 @@ struct RoutineRecord;
 // Base of everything a handle can point at.
 class Object {
 public:
-    Object() = default;
-    virtual ~Object() = default;
+    Object() : m_AliveSlot(AcquireAliveSlot()), m_AliveGeneration(s_AliveGenerations[m_AliveSlot]) {}
+    virtual ~Object() { ReleaseAliveSlot(m_AliveSlot); }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
+    // Objects and components come and go by the thousand (a room's tiles): they are carved from
+    // pooled blocks per size rather than from the general heap (which sanitized builds keep using).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept
+    {
+        ::operator delete(p, size, align);
+    }
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(void*, void*) noexcept {}
+
     uint64_t InstanceId() const { return m_InstanceId; }
-    // Shared with handles; expires when the object is deleted.
-    const std::shared_ptr<const int>& AliveToken() const { return m_Alive; }
+    // Liveness for handles: a slot of a shared table and the generation it had when this object
+    // took it. Deleting the object moves the slot's generation on, so every handle to it expires
+    // without each object carrying a reference-counted token of its own.
+    uint32_t AliveSlot() const { return m_AliveSlot; }
+    uint32_t AliveGeneration() const { return m_AliveGeneration; }
+    static bool IsAlive(uint32_t slot, uint32_t generation) { return s_AliveGenerations[slot] == generation; }
 
 protected:
     uint64_t m_InstanceId = NextInstanceId();
 
 private:
     static uint64_t NextInstanceId();
-    std::shared_ptr<const int> m_Alive = std::make_shared<const int>(0);
+    static uint32_t AcquireAliveSlot();
+    static void ReleaseAliveSlot(uint32_t slot);
+    // Never freed: handles may still be tested while statics are torn down at exit.
+    static inline uint32_t* s_AliveGenerations = nullptr;
+    uint32_t m_AliveSlot;
+    uint32_t m_AliveGeneration;
 };
 
 [[noreturn]] void ThrowDeadHandle(const std::type_info& type, uint64_t instanceId);
@@ -62,16 +85,17 @@ public:
     Handle(T* p) : m_Ptr(p)
     {
         if (p) {
-            m_Alive = p->AliveToken();
+            m_Slot = p->AliveSlot();
+            m_Generation = p->AliveGeneration();
             m_Id = p->InstanceId();
         }
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Handle(const Handle<U>& o) : m_Ptr(o.m_Ptr), m_Alive(o.m_Alive), m_Id(o.m_Id)
+    Handle(const Handle<U>& o) : m_Ptr(o.m_Ptr), m_Id(o.m_Id), m_Slot(o.m_Slot), m_Generation(o.m_Generation)
     {
     }
 
-    T* Get() const { return m_Alive.expired() ? nullptr : m_Ptr; }
+    T* Get() const { return m_Ptr && Object::IsAlive(m_Slot, m_Generation) ? m_Ptr : nullptr; }
     explicit operator bool() const { return Get() != nullptr; }
     // Reaching through an empty or dead handle throws (the engine logs it where it catches it).
     T* operator->() const { return Checked(); }
@@ -79,8 +103,9 @@ public:
     void Reset()
     {
         m_Ptr = nullptr;
-        m_Alive.reset();
         m_Id = 0;
+        m_Slot = 0;
+        m_Generation = 0;
     }
     // Identity, not liveness: two handles to the same dead object stay equal.
     bool operator==(const Handle& o) const { return m_Id == o.m_Id; }
@@ -99,8 +124,9 @@ private:
         return p;
     }
     T* m_Ptr = nullptr;
-    std::weak_ptr<const int> m_Alive;
     uint64_t m_Id = 0;   // 0 for an empty handle
+    uint32_t m_Slot = 0;
+    uint32_t m_Generation = 0;
 };
 
 template <class T>
@@ -184,6 +210,7 @@ private:
     bool m_WantsUpdate = false;
     bool m_WantsFixedUpdate = false;
     bool m_WantsLateUpdate = false;
+    bool m_WantsStart = false;
     bool m_InStartQueue = false;
 };
 

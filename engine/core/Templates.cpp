@@ -48,12 +48,9 @@ std::vector<std::string> Templates::Names()
     return out;
 }
 
-const Value& Templates::Values(std::string_view name)
+namespace {
+const Value& LoadedValues(std::string_view name, TemplateEntry& e)
 {
-    static const Value none;
-    auto it = Registry().find(name);
-    if (it == Registry().end()) return none;
-    TemplateEntry& e = it->second;
     if (!e.loaded) {
         e.loaded = true;
         e.merged = e.defaults;
@@ -71,6 +68,15 @@ const Value& Templates::Values(std::string_view name)
     }
     return e.merged;
 }
+} // namespace
+
+const Value& Templates::Values(std::string_view name)
+{
+    static const Value none;
+    auto it = Registry().find(name);
+    if (it == Registry().end()) return none;
+    return LoadedValues(name, it->second);
+}
 
 void Templates::ReloadValues()
 {
@@ -78,7 +84,7 @@ void Templates::ReloadValues()
 }
 
 namespace {
-SceneObject* Build(std::string_view name, Vec3 position, SceneObject* parent, bool throwIfMissing)
+SceneObject* Build(std::string_view name, Vec3 position, SceneObject* parent, bool throwIfMissing, bool active)
 {
     auto it = Registry().find(name);
     if (it == Registry().end()) {
@@ -88,7 +94,7 @@ SceneObject* Build(std::string_view name, Vec3 position, SceneObject* parent, bo
         return nullptr;
     }
     World& world = World::Get();
-    const Value& values = Templates::Values(name);
+    const Value& values = LoadedValues(name, it->second);
     SceneObject& obj = world.CreateObject(std::string(name) + "(Clone)", parent);
     // Hold life-cycle calls until the builder has finished the whole object.
     obj.SetTemplateName(std::string(name));
@@ -102,6 +108,7 @@ SceneObject* Build(std::string_view name, Vec3 position, SceneObject* parent, bo
     if (const Value* b = values.Find("bindings")) EventLists::BindFromData(obj, *b, "template '" + std::string(name) + "'");
     obj.SetPosition(position);
     if (const Value* a = values.Find("active")) obj.SetActive(a->AsBool(true));
+    if (!active) obj.SetActive(false);
     obj.EndConstruction();
     return &obj;
 }
@@ -109,17 +116,29 @@ SceneObject* Build(std::string_view name, Vec3 position, SceneObject* parent, bo
 
 SceneObject& Templates::Instantiate(std::string_view name, Vec3 position, SceneObject* parent)
 {
-    return *Build(name, position, parent, true);
+    return *Build(name, position, parent, true, true);
 }
 
-SceneObject* Templates::TryInstantiate(std::string_view name, Vec3 position, SceneObject* parent)
+namespace {
+SceneObject* TryBuild(std::string_view name, Vec3 position, SceneObject* parent, bool active)
 {
     try {
-        return Build(name, position, parent, false);
+        return Build(name, position, parent, false, active);
     } catch (const std::exception& e) {
         Log::Error("instantiating '" + std::string(name) + "' failed: " + e.what());
         return nullptr;
     }
+}
+} // namespace
+
+SceneObject* Templates::TryInstantiate(std::string_view name, Vec3 position, SceneObject* parent)
+{
+    return TryBuild(name, position, parent, true);
+}
+
+SceneObject* Templates::TryInstantiateInactive(std::string_view name, Vec3 position, SceneObject* parent)
+{
+    return TryBuild(name, position, parent, false);
 }
 
 SceneObject* Templates::Clone(const SceneObject& object, Vec3 position, SceneObject* parent)

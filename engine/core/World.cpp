@@ -65,8 +65,12 @@ void World::Impl::ActivateComponent(Component& c)
     if (c.m_WantsFixedUpdate) fixedUpdates.Add(&c, c.m_Order, c.m_Seq);
     if (c.m_WantsLateUpdate) lateUpdates.Add(&c, c.m_Order, c.m_Seq);
     if (!c.m_Started && !c.m_InStartQueue) {
-        c.m_InStartQueue = true;
-        startQueue.push_back(Handle<Component>(&c));
+        if (c.m_WantsStart || c.m_WantsUpdate || c.m_WantsFixedUpdate || c.m_WantsLateUpdate) {
+            c.m_InStartQueue = true;
+            startQueue.push_back(Handle<Component>(&c));
+        } else {
+            c.m_Started = true;   // nothing to start and no step to hold back: most renderers and colliders
+        }
     }
     SafeCall(c, "OnEnable", [&] { ComponentAccess::Enable(c); });
 }

@@ -2,6 +2,7 @@
 #include "engine/physics/Physics.hpp"
 
 #include <algorithm>
+#include <typeinfo>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -373,15 +374,30 @@ void Physics::Impl::TeleportToObject(BodyRecord& r)
 }
 
 namespace {
-Rigidbody* FindRigidbodyFor(const Collider& c)
+Rigidbody* OwnRigidbody(const SceneObject& o)
 {
-    for (SceneObject* o = c.GetObjectPtr(); o; o = o->Parent()) {
-        for (const auto& comp : o->Components()) {
-            if (comp->IsDestroyed()) continue;
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) return rb;
-        }
+    for (const auto& comp : o.Components()) {
+        if (comp->IsDestroyed()) continue;
+        // Rigidbody is final, so the exact type answers without a cast through the hierarchy.
+        if (typeid(*comp) == typeid(Rigidbody)) return static_cast<Rigidbody*>(comp.get());
     }
     return nullptr;
+}
+
+Rigidbody* FindRigidbodyFor(const Collider& c, RigidbodyMemo* memo = nullptr)
+{
+    const SceneObject* o = c.GetObjectPtr();
+    if (!o) return nullptr;
+    if (Rigidbody* rb = OwnRigidbody(*o)) return rb;
+    const SceneObject* parent = o->Parent();
+    if (memo && memo->parent == parent && parent) return memo->rigidbody;
+    Rigidbody* found = nullptr;
+    for (const SceneObject* p = parent; p && !found; p = p->Parent()) found = OwnRigidbody(*p);
+    if (memo) {
+        memo->parent = parent;
+        memo->rigidbody = found;
+    }
+    return found;
 }
 } // namespace
 
@@ -404,11 +420,13 @@ void Physics::Impl::FlushPending()
     if (pending.empty()) return;
     std::vector<Collider*> now;
     now.swap(pending);
+    // Tiles of one level come in a row under the same parent: its body is looked up once.
+    RigidbodyMemo memo;
     for (Collider* c : now) {
         ColliderState* s = c->State();
         if (!s->registered || !s->pendingAttach) continue;
         s->pendingAttach = false;
-        Attach(*c);
+        Attach(*c, &memo);
     }
 }
 
@@ -432,10 +450,10 @@ void Physics::Impl::Unregister(Collider& c, bool sendExits)
     RemovePairsOf(c, sendExits);
 }
 
-void Physics::Impl::Attach(Collider& c)
+void Physics::Impl::Attach(Collider& c, RigidbodyMemo* memo)
 {
     ColliderState* s = c.State();
-    Rigidbody* rb = FindRigidbodyFor(c);
+    Rigidbody* rb = FindRigidbodyFor(c, memo);
     BodyRecord* rec = rb ? rb->EnsureRecord() : nullptr;
     if (!rec) rec = &GroundFor(c.GetObject());
     s->body = rec;

@@ -96,6 +96,13 @@ private:
     bool m_Failed = false;
 };
 
+// The body found above one parent, while a batch of colliders is attached (no body comes or
+// goes during the batch).
+struct RigidbodyMemo {
+    const SceneObject* parent = nullptr;
+    Rigidbody* rigidbody = nullptr;
+};
+
 struct GroundKey {
     const SceneObject* root = nullptr;
     int cellX = 0;
@@ -225,7 +232,7 @@ struct Physics::Impl {
     void Register(Collider& c);
     void FlushPending();
     void Unregister(Collider& c, bool sendExits);
-    void Attach(Collider& c);
+    void Attach(Collider& c, RigidbodyMemo* memo = nullptr);
     void Detach(Collider& c);
     void BuildFixtures(Collider& c);
     void DestroyFixtures(Collider& c);

@@ -38,7 +38,8 @@ constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag)
     return (static_cast<uint8_t>(set) & static_cast<uint8_t>(flag)) == static_cast<uint8_t>(flag);
 }
 
-class Rigidbody : public Component {
+// Final: the physics module finds an object's body by its exact type.
+class Rigidbody final : public Component {
 public:
     Rigidbody();
     ~Rigidbody() override;

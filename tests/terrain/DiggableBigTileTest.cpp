@@ -10,6 +10,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "terrain/DiggableBigTile.hpp"
+#include "terrain/TerrainLayers.hpp"
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/TerrainTestSupport.hpp"
 
@@ -162,6 +163,41 @@ TEST_F(DiggableBigTileTest, InternalEdgesAgainstOtherDirt)
         EXPECT_EQ(block.m_TopSpriteRenderer->GetSprite()->name, c.sprite);
         EXPECT_EQ(block.m_TopSpriteRenderer->FlipX(), c.mirrored);
         EXPECT_EQ(block.m_TopSpriteRenderer->GetObject().LocalRotation(), c.turn);
+    }
+}
+
+TEST_F(DiggableBigTileTest, TheTopPictureChildIsMadeOnlyForABlockThatDrawsOne)
+{
+    struct Case {
+        const char* name;
+        int odds;   // 1: every block draws a top picture
+        bool drawsTop;
+    };
+    const Case cases[] = {{"no pictures in the set", 0, false}, {"a picture drawn", 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiggableTileSet set;
+        if (c.odds > 0) set.m_TopInsideSprites16 = {"deco"};
+        set.m_InsideSpriteOdds = c.odds;
+        FakeTerrainLevel level(world, 2, 2);
+        DiggableBigTile& block = Block(level, 0, 0, &set);
+        engine::SceneObject* top = block.GetObject().FindChild(DiggableBigTile::kTopSpriteChild);
+        EXPECT_EQ(top != nullptr, c.drawsTop);
+        for (engine::SceneObject* q : block.m_SmallTiles) EXPECT_FALSE(q->ActiveSelf());
+        if (!c.drawsTop) {
+            EXPECT_EQ(block.m_TopSpriteRenderer, nullptr);
+            block.Divide(false);
+            continue;
+        }
+        ASSERT_NE(block.m_TopSpriteRenderer, nullptr);
+        EXPECT_EQ(&block.m_TopSpriteRenderer->GetObject(), top);
+        EXPECT_TRUE(block.m_TopSpriteRenderer->IsEnabled());
+        EXPECT_EQ(block.m_TopSpriteRenderer->GetSprite()->name, "deco");
+        EXPECT_EQ(block.m_TopSpriteRenderer->SortingLayerName(), TerrainLayers::kSolid);
+        EXPECT_EQ(block.m_TopSpriteRenderer->SortingOrder(), 1);   // over the block's own mesh
+        EXPECT_EQ(top->LocalPosition(), (engine::Vec3{}));
+        block.Divide(false);
+        EXPECT_FALSE(block.m_TopSpriteRenderer->IsEnabled());
     }
 }
 

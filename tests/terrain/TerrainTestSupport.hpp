@@ -39,6 +39,8 @@ public:
     bool IsMirrored() const override { return m_Mirrored; }
     const std::string& LevelName() const override { return m_Name; }
     bool IsSideRoomLevel() const override { return m_SideRoom; }
+    bool IsBossLevel() const override { return m_BossLevel; }
+    bool HasTunnelEntrance() const override { return m_TunnelEntrance; }
     TileGrid* FrontTileGrid() const override { return m_Front; }
     TileGrid* BackTileGrid() const override { return m_Back; }
     std::vector<DiggableTile*>& SpikeyDirtTiles() override { return m_Spikey; }
@@ -93,6 +95,8 @@ public:
     int m_Height;
     bool m_Mirrored = false;
     bool m_SideRoom = false;
+    bool m_BossLevel = false;
+    bool m_TunnelEntrance = false;
     std::string m_Name = "test level";
     std::vector<DiggableTile*> m_Spikey;
     std::vector<AutoTile*> m_Patches;

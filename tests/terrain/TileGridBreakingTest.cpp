@@ -5,6 +5,7 @@
 
 #include "engine/core/Random.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "terrain/TerrainStageLink.hpp"
 #include "terrain/TerrainTestSupport.hpp"
 
 namespace {
@@ -90,6 +91,85 @@ TEST_F(TileGridBreakingTest, AllAtOnceBreaksWithoutEffectsAndCanWaitForTheSideRo
     EXPECT_EQ(level.m_Front->GetAutoTileWithinLevel(0, 0), nullptr);
     EXPECT_EQ(level.m_Front->GetAutoTileWithinLevel(2, 0), nullptr);
     EXPECT_EQ(recorder.Count(), 0);
+}
+
+namespace {
+class FakeStage final : public ITerrainStageLink {
+public:
+    explicit FakeStage(int stage) : m_Stage(stage) { TerrainStage::SetCurrent(this); }
+    ~FakeStage() override { TerrainStage::ClearCurrent(this); }
+    void AddToDirtTileBorderPool(engine::SceneObject& piece, const DiggableTileSet*) override { engine::Destroy(&piece); }
+    engine::SceneObject* GetDirtBorderFromPool() override { return nullptr; }
+    void AddTrackedMesh(const engine::MeshPtr&) override {}
+    void ClearTrackedMesh(const engine::MeshPtr&) override {}
+    int& DirtSpikeTimer() override { return m_SpikeTimer; }
+    int& SecretsLeft() override { return m_Secrets; }
+    int StageNumber() const override { return m_Stage; }
+
+private:
+    int m_Stage;
+    int m_SpikeTimer = 0;
+    int m_Secrets = 10;
+};
+
+// A seed whose first draw of 0 ... 1 lies above (or not above) the given value.
+int32_t SeedWithFirstValue(bool above, float value)
+{
+    for (int32_t seed = 1;; ++seed) {
+        engine::Random::InitState(seed);
+        if ((engine::Random::Range(0.0f, 1.0f) > value) == above) return seed;
+    }
+}
+} // namespace
+
+TEST_F(TileGridBreakingTest, BossAndLastStageTunnelRoomsShowThreeBreaksInFour)
+{
+    struct Case {
+        const char* name;
+        bool boss;
+        bool tunnel;
+        int stage;
+        bool thinned;
+    };
+    const Case cases[] = {
+        {"ordinary level of stage 3", false, false, 3, false},
+        {"boss level", true, false, 1, true},
+        {"tunnel room of stage 3", false, true, 3, true},
+        {"tunnel room of stage 2", false, true, 2, false},
+    };
+    for (const Case& c : cases) {
+        for (bool drawAbove : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (drawAbove ? ", draw above 0.75" : ", draw at most 0.75"));
+            FakeStage stage(c.stage);
+            FakeTerrainLevel level(world, 2, 2);
+            level.m_BossLevel = c.boss;
+            level.m_TunnelEntrance = c.tunnel;
+            AutoTile& wall = Breakable(level, 0, 0);
+            wall.Hit(false, false, 1.0f);
+            engine::Random::InitState(SeedWithFirstValue(drawAbove, 0.75f));
+            engine::RandomDrawRecorder recorder;
+            for (int i = 0; i < 4; ++i) RunFrame(0.02);
+            ASSERT_FALSE(wall.m_GameObject);   // broken after 0.06 s
+            ASSERT_GE(recorder.Count(), 1);
+            const engine::DrawRecord& first = recorder.Draws()[0];
+            if (!c.thinned) {
+                // The effects' own first draw: the dust puff's one in two.
+                EXPECT_EQ(first.kind, engine::DrawKind::RANGE_INT);
+                EXPECT_EQ(first.b, 2.0);
+                continue;
+            }
+            EXPECT_EQ(first.kind, engine::DrawKind::RANGE_FLOAT);
+            EXPECT_EQ(first.a, 0.0);
+            EXPECT_EQ(first.b, 1.0);
+            if (drawAbove) {
+                EXPECT_EQ(recorder.Count(), 1);   // no effects, so none of their draws
+            } else {
+                ASSERT_GE(recorder.Count(), 2);
+                EXPECT_EQ(recorder.Draws()[1].kind, engine::DrawKind::RANGE_INT);
+            }
+        }
+    }
+    engine::Random::ResetToDefault();
 }
 
 TEST_F(TileGridBreakingTest, CoalCatchesAfterAFifthOfASecondAndBurnsThirtySteps)

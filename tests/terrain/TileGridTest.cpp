@@ -269,3 +269,48 @@ TEST_F(TileGridTest, DestroyedGridIsUnlinkedFromBothNeighbours)
         EXPECT_EQ(grid->GetAutoTile(2, y), nullptr);
     }
 }
+
+TEST(TileGridStorageTest, AGridMadeAfterOthersWereDroppedStartsEmpty)
+{
+    struct Case {
+        const char* name;
+        int w, h;
+    };
+    const Case cases[] = {{"same size", 10, 10}, {"smaller", 4, 3}, {"larger", 16, 24}};
+    engine::test::HeadlessWorld env;
+    AutoTile wall;
+    DiggableTile dirt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 3; ++i) {
+            TileGrid& used = env.GetWorld().CreateObject("used").AddComponent<TileGrid>();
+            used.CreateGrid(10, 10);
+            for (int y = 0; y < 10; ++y) {
+                for (int x = 0; x < 10; ++x) {
+                    used.AddTile(&wall, x, y, false);
+                    used.AddDiggableTile(&dirt, x, y, false);
+                    used.SetProperties(x, y, kAllFlags);
+                }
+            }
+            engine::DestroyImmediate(&used.GetObject());
+        }
+        TileGrid& fresh = env.GetWorld().CreateObject("fresh").AddComponent<TileGrid>();
+        fresh.CreateGrid(c.w, c.h);
+        ASSERT_EQ(fresh.Width(), c.w);
+        ASSERT_EQ(fresh.Height(), c.h);
+        int filled = 0;
+        for (int y = 0; y < c.h; ++y) {
+            for (int x = 0; x < c.w; ++x) {
+                filled += fresh.GetAutoTileWithinLevel(x, y) != nullptr;
+                filled += fresh.GetDiggableTile(x, y, true) != nullptr;
+                filled += fresh.GetPropertyValue(x, y) != 0u;
+            }
+        }
+        EXPECT_EQ(filled, 0);
+        // Made again in place, it is empty too.
+        fresh.AddTile(&wall, 0, 0, false);
+        fresh.CreateGrid(c.w, c.h);
+        EXPECT_EQ(fresh.GetAutoTileWithinLevel(0, 0), nullptr);
+        engine::DestroyImmediate(&fresh.GetObject());
+    }
+}

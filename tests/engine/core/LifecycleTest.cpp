@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <new>
 #include <string>
 #include <unordered_set>
@@ -5,6 +8,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/core/Routine.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/testing/WorldTest.hpp"
@@ -300,4 +304,129 @@ TEST_F(LifecycleTest, ChildAndRootOrderSurvivesDestroyingSome)
     EXPECT_EQ(names, (std::vector<std::string>{"k5", "k4", "r4", "parent", "r1", "r5"}));
     EXPECT_EQ(roots[5]->SiblingIndex(), 2);
     EXPECT_EQ(world.Find("r4"), roots[4]);
+}
+
+TEST_F(LifecycleTest, HandlesFollowEachObjectWhileOthersComeAndGo)
+{
+    std::vector<SceneObject*> first;
+    std::vector<Handle<SceneObject>> firstHandles;
+    for (int i = 0; i < 6; ++i) {
+        first.push_back(&world.CreateObject("first" + std::to_string(i)));
+        firstHandles.emplace_back(first.back());
+    }
+    Tracer& tracer = first[1]->AddComponent<Tracer>("H");
+    const Handle<Component> asBase = Handle<Tracer>(&tracer);
+    for (int i : {0, 2, 3}) DestroyImmediate(first[static_cast<size_t>(i)]);
+    // New objects take over what the destroyed ones left; the old handles must stay dead.
+    std::vector<Handle<SceneObject>> later;
+    for (int i = 0; i < 8; ++i) later.emplace_back(&world.CreateObject("later" + std::to_string(i)));
+    const bool expectAlive[6] = {false, true, false, false, true, true};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(static_cast<bool>(firstHandles[static_cast<size_t>(i)]), expectAlive[i]) << i;
+    for (const Handle<SceneObject>& h : later) EXPECT_TRUE(h);
+    EXPECT_TRUE(asBase);
+    DestroyImmediate(first[1]);
+    EXPECT_FALSE(asBase);
+    EXPECT_FALSE(firstHandles[1]);
+    for (const Handle<SceneObject>& h : later) EXPECT_TRUE(h);
+}
+
+namespace {
+// Components of a few sizes (the last beyond what pooled storage serves), each filling its
+// payload with its own pattern.
+template <size_t N>
+class Payload : public Component {
+public:
+    explicit Payload(unsigned char mark) { bytes.fill(mark); }
+    bool Intact(unsigned char mark) const
+    {
+        return std::all_of(bytes.begin(), bytes.end(), [&](unsigned char b) { return b == mark; });
+    }
+    std::array<unsigned char, N> bytes{};
+};
+} // namespace
+
+TEST_F(LifecycleTest, ComponentsOfEverySizeKeepTheirOwnStorage)
+{
+    SceneObject& holder = world.CreateObject("holder");
+    struct Made {
+        std::function<bool()> intact;
+        Component* component;
+    };
+    std::vector<Made> made;
+    auto makeRound = [&](int round) {
+        for (int i = 0; i < 40; ++i) {
+            const auto mark = static_cast<unsigned char>(round * 40 + i);
+            auto add = [&](auto& c) { made.push_back({[&c, mark] { return c.Intact(mark); }, &c}); };
+            switch (i % 4) {
+            case 0: add(holder.AddComponent<Payload<1>>(mark)); break;
+            case 1: add(holder.AddComponent<Payload<200>>(mark)); break;
+            case 2: add(holder.AddComponent<Payload<900>>(mark)); break;
+            default: add(holder.AddComponent<Payload<3000>>(mark)); break;
+            }
+        }
+    };
+    makeRound(0);
+    for (size_t i = 0; i < made.size(); i += 2) Destroy(made[i].component);
+    StepFixed(1);
+    std::vector<Made> kept;
+    for (size_t i = 1; i < made.size(); i += 2) kept.push_back(made[i]);
+    made = kept;
+    makeRound(1);
+    for (size_t i = 0; i < made.size(); ++i) EXPECT_TRUE(made[i].intact()) << i;
+}
+
+TEST_F(LifecycleTest, AnInactiveInstanceWakesWhenFirstSwitchedOn)
+{
+    Templates::Register("SleepyThing", [](SceneObject& root, const Value&) {
+        root.AddComponent<Tracer>("A");
+        root.CreateChild("child").AddComponent<Tracer>("B");
+    });
+    SceneObject* obj = Templates::TryInstantiateInactive("SleepyThing", {3, 4, 0}, &world.CreateObject("parent"));
+    ASSERT_NE(obj, nullptr);
+    EXPECT_FALSE(obj->ActiveSelf());
+    EXPECT_FALSE(obj->ActiveInHierarchy());
+    EXPECT_EQ(obj->Position().XY(), Vec2(3, 4));
+    EXPECT_EQ(obj->TemplateName(), "SleepyThing");
+    StepFixed(1);
+    EXPECT_TRUE(g_Trace.empty());
+    obj->SetActive(true);
+    EXPECT_EQ(g_Trace, (std::vector<std::string>{"A.awake", "A.enable", "B.awake", "B.enable"}));
+    g_Trace.clear();
+    StepFixed(1);
+    EXPECT_EQ(g_Trace, (std::vector<std::string>{"A.start", "B.start", "A.fixed", "B.fixed", "A.update", "B.update",
+                                                 "A.late", "B.late"}));
+
+    LogCapture log;
+    EXPECT_EQ(Templates::TryInstantiateInactive("No Such Sleeper"), nullptr);
+    EXPECT_TRUE(log.Contains("No Such Sleeper"));
+}
+
+namespace {
+class LateOnly : public Component {
+protected:
+    void OnLateUpdate() override { g_Trace.push_back("late@" + std::to_string(Time::FrameCount())); }
+};
+
+class LateAdder : public Component {
+protected:
+    void OnStart() override { StartRoutine(AddLater()); }
+
+private:
+    Routine AddLater()
+    {
+        co_await NextFrame();
+        g_Trace.push_back("added@" + std::to_string(Time::FrameCount()));
+        GetObject().AddComponent<LateOnly>();
+    }
+};
+} // namespace
+
+TEST_F(LifecycleTest, AComponentAddedBetweenUpdateAndLateUpdateStepsFromTheNextFrame)
+{
+    // It has no OnStart, but it has a step: it still waits for the start pass before stepping.
+    world.CreateObject("adder").AddComponent<LateAdder>();
+    for (int i = 0; i < 4; ++i) RunFrame(0.02);
+    ASSERT_GE(g_Trace.size(), 2u);
+    const uint64_t added = std::stoull(g_Trace[0].substr(g_Trace[0].find('@') + 1));
+    EXPECT_EQ(g_Trace[1], "late@" + std::to_string(added + 1));
 }

@@ -225,3 +225,39 @@ TEST_F(PhysicsTest, ObjectsPlacedAtNaNAndFarChildCollidersDoNotCrash)
 
 } // namespace
 } // namespace engine::test
+
+namespace engine::test {
+
+TEST_F(PhysicsTest, CollidersAddedTogetherEachJoinTheBodyAboveThem)
+{
+    SceneObject& carried = world.CreateObject("carried");
+    Rigidbody& carrier = carried.AddComponent<Rigidbody>();
+    SceneObject& loose = world.CreateObject("loose");
+    struct Case {
+        const char* name;
+        SceneObject* parent;
+        bool ownBody;
+    };
+    // Added in one batch, interleaved, so that the body found above one parent is not handed on.
+    const Case cases[] = {
+        {"first child", &carried, false}, {"child with its own body", &carried, true}, {"next child", &carried, false},
+        {"loose child", &loose, false},   {"child again", &carried, false},
+    };
+    std::vector<BoxCollider*> boxes;
+    std::vector<Rigidbody*> expected;
+    for (const Case& c : cases) {
+        SceneObject& o = c.parent->CreateChild(c.name);
+        Rigidbody* own = c.ownBody ? &o.AddComponent<Rigidbody>() : nullptr;
+        boxes.push_back(&o.AddComponent<BoxCollider>());
+        boxes.back()->SetSize({8.0f, 8.0f});
+        expected.push_back(own ? own : c.parent == &carried ? &carrier : nullptr);
+    }
+    physics().SyncTransforms();
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_TRUE(boxes[i]->IsInWorld());
+        EXPECT_EQ(boxes[i]->AttachedRigidbody(), expected[i]);
+    }
+}
+
+} // namespace engine::test
