@@ -57,6 +57,9 @@ void DiggableBigTile::RegisterTemplate()
             engine::SceneObject& quarter = root.CreateChild(std::string(kQuarterChildren[i]));
             quarter.SetLocalPosition(kQuarterOffsets[i]);
             quarter.AddComponent<engine::MeshRenderer>(SharedQuarter()).SetSortingLayerName(TerrainLayers::kSolid);
+            // A divided block collides (and is dug) cell by cell.
+            quarter.AddComponent<engine::BoxCollider>().SetSize({kHalf, kHalf});
+            quarter.SetTag("dirt");
             quarter.SetActive(false);
         }
         root.AddComponent<DiggableBigTile>();

@@ -178,6 +178,7 @@ public:
     bool BUFF_WATER_PROJECTILE = false;
     bool SPECIAL_MOVE_SUPER_DOWNTHRUST = false;
     bool SPECIAL_MOVE_AIR_ATTACK_GLIDE = false;
+    bool BUFF_BREAK_HARD_DIRT = false;
     ArmourType CurrentArmourType = ArmourType::ARMOUR_STALWART_PLATE;
     bool BUFF_CHAIN_EXPLODE() const { return m_BuffChainExplode; }
     void SetBUFF_CHAIN_EXPLODE(bool on);
