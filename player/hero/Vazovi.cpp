@@ -325,7 +325,13 @@ Vazovi::DigData Vazovi::CheckTileCollisions(engine::Vec3 position, ITerrainLevel
         result.movingTileGroupInDig = tile->m_MovingDiggableTileGroup;
         const bool triangle = tile->m_IsTriangle;
         const DiggableTileSet* set = tile->m_DiggableTileSet;
-        if (!DisableHitting) tile->HitTile(digObject, false);
+        if (!DisableHitting) {
+            engine::SceneObject* cellObject = tile->Object();
+            tile->HitTile(digObject, false);
+            // The cell's collider goes at once, not with the object at the end of the frame:
+            // what runs later in this step (ledge tests, the next dig) must see the hole.
+            if (cellObject && cellObject->ActiveSelf()) cellObject->SetActive(false);
+        }
         if (!triangle) result.digging = true;
         result.dirtIDs |= SetBits(set);
         if (tile->m_DiggableTileSet && tile->m_DiggableTileSet->m_Id == DiggableTileSet::SPIKY && !triangle &&

@@ -2,6 +2,7 @@
 // A built test room full of dirt (data/levels/test_rooms/dirt_field.xml: walls around, an open row
 // at the top, dirt in cell columns 2..21 and rows 4..17) with the digging service, in a world of
 // its own. Pictures of cells read one character per cell: 'd' dirt, '/' slope, '.' none.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,13 @@ inline engine::Vec3 CellCentre(int column, int row) { return {8.0f * column + 4.
 
 class DirtRoom {
 public:
-    explicit DirtRoom(const char* room = "dirt_field.xml")
+    explicit DirtRoom(const char* room = "dirt_field.xml") : m_Owned(std::make_unique<engine::World>()), world(*m_Owned)
+    {
+        Build(room);
+    }
+    // In a world the test already has.
+    DirtRoom(engine::World& in, const char* room) : world(in) { Build(room); }
+    void Build(const char* room)
     {
         engine::Random::InitState(11);
         scene = &world.CreateScene("Dig room");
@@ -83,7 +90,11 @@ public:
     }
     Vazovi& Service() { return *Vazovi::Instance(); }
 
-    engine::World world;
+private:
+    std::unique_ptr<engine::World> m_Owned;
+
+public:
+    engine::World& world;
     engine::Scene* scene = nullptr;
     Level* level = nullptr;
 };
