@@ -128,17 +128,19 @@ void PlayerDeathSequence::OnEnable()
     };
     const std::string_view name = kDeathEffectAnimation;
     anim->SetAnimFrameDelegate(name, 1, [background] { background(1.0f, 1.0f, 19.0f / 255.0f, 1.0f); });
-    anim->SetAnimFrameDelegate(name, 2, [this, effectHandle, background] {
+    const engine::Handle<PlayerDeathSequence> self(this);
+    anim->SetAnimFrameDelegate(name, 2, [self, effectHandle, background] {
         if (engine::SceneObject* e = effectHandle.Get()) {
             if (TimeScaleBypass* bypass = e->GetComponent<TimeScaleBypass>()) bypass->SetEnabled(false);
             if (e->ChildCount() > 0) e->Child(0)->SetActive(true);
         }
         background(0.0f, 0.0f, 0.0f, 0.6f);
-        StartHitPause();
+        if (PlayerDeathSequence* sequence = self.Get()) sequence->StartHitPause();
     });
-    anim->SetAnimFrameDelegate(name, 3, [this, background] {
+    anim->SetAnimFrameDelegate(name, 3, [self, background] {
         background(0.0f, 0.0f, 0.0f, 0.5f);
-        if (Player* hero = Hero(); hero && hero->Sorting()) hero->Sorting()->SetSortingLayer("Effects", 300, true);
+        Player* hero = self ? self->Hero() : nullptr;
+        if (hero && hero->Sorting()) hero->Sorting()->SetSortingLayer("Effects", 300, true);
     });
     anim->SetAnimFrameDelegate(name, 4, [background] { background(0.0f, 0.0f, 0.0f, 0.4f); });
     anim->SetAnimFrameDelegate(name, 5, [background] { background(0.0f, 0.0f, 0.0f, 0.3f); });
@@ -176,6 +178,7 @@ void PlayerDeathSequence::OnDestroy()
 {
     if (m_FrozeGame) TimeScaleBypass::UnfreezeGame(kFreezeId);
     m_FrozeGame = false;
+    if (engine::SceneObject* effect = m_DeathEffect.Get()) engine::Destroy(effect);
 }
 
 // ---------------------------------------------------------------- every rendered frame
