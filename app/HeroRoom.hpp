@@ -35,5 +35,9 @@ void ScheduleInputScript(engine::InputScript& script, engine::InputSystem& input
 std::optional<engine::Vec2> FindHeroStart(const std::filesystem::path& chunk, std::string& error);
 
 void RegisterHeroRoomScene(const RoomBuildOptions& options, engine::Vec2 heroStart);
-// "hero x=… y=… unique=… additive=… health=…", or empty when no hero lives.
+// The run's health when the room starts (half pips); negative keeps the default.
+void SetHeroRoomStartHealth(int halfPips);
+// "hero x=… y=… unique=… additive=… health=… dirt=… death=…", or empty when no hero lives. dirt
+// counts the dirt cells left (slopes not counted); death is -, pending, dead, or panel once the
+// death sequence has handed over to the end-of-run panel.
 std::string HeroStateLine();
