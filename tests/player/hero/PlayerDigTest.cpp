@@ -129,6 +129,22 @@ TEST_F(PlayerDigTest, DiggingDownInTheOpenDoesNotSlide)
     EXPECT_FLOAT_EQ(p.Position().x, x0);
 }
 
+TEST_F(PlayerDigTest, ASideDigIntoAWallStepRaisesTheHeroOntoIt)
+{
+    // A one-tile wall block (x 128..144, y -48..-32) stands on the dirt ahead.
+    BuildRoom("dirt_step.xml");
+    Player& p = MakeHero(70.0f);
+    Hold("right");
+    StepFixed();
+    const engine::Vec2 start = p.Position();
+    EXPECT_FALSE(SwingAndDig("dig side")) << "the step-up digs again as its own pass";
+    EXPECT_FLOAT_EQ(p.Position().x, start.x + 64.0f) << "32 forward, and 32 more in the second pass";
+    const float raised = p.Position().y - start.y;
+    EXPECT_GT(raised, 0.0f);
+    EXPECT_LE(raised, 21.0f);
+    EXPECT_FLOAT_EQ(std::fmod(raised, 3.0f), 0.0f) << "in raises of 3";
+}
+
 TEST_F(PlayerDigTest, TheSwingDigsOnceAtItsHitTimePlusOne)
 {
     Player& p = MakeHero();
