@@ -331,6 +331,14 @@ void Player::FreezeBreakEffects()
 void Player::HarmStep()
 {
     if (IsState(INVINCIBLE) && m_InvincibleTimer > 0 && StateTimer(INVINCIBLE) >= m_InvincibleTimer) EndOfInvincibility();
+    if (IsState(INVINCIBLE)) {
+        // Flashing: shown two steps in four.
+        if (m_InvincibleFlash && !m_WillDie && !IsState(SHRINK) && !IsState(ELECTROCUTED_HIT) && !IsState(INSIDE_CELL) &&
+            !IsState(INSIDE_COFFER)) {
+            if (auto* r = SpriteRenderer()) r->SetEnabled(StateTimer(INVINCIBLE) % 4 >= 2);
+        }
+        SetGroupLayers(GetObject(), "Invincible");
+    }
     ProcessParticleEffect();
     if (!m_WillDie || IsState(DEAD)) return;
     // Death comes once the hurt has played a little on the ground.

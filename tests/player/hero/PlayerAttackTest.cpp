@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "HeroDigTestSupport.hpp"
+#include "player/hero/IDigDestructible.hpp"
 
 using digtest::HeroDigTest;
 
@@ -153,6 +154,67 @@ TEST_F(PlayerAttackTest, TheBurstMoveCarriesAGroundSwingThatHitNothing)
     EXPECT_EQ(moved, (std::vector<float>{8.0f, 8.0f, 2.0f, 0.0f}));
     EXPECT_FLOAT_EQ(p.Position().x, x0 + 18.0f);
     EXPECT_EQ(p.m_AttackBurstMoveTimer, 0);
+}
+
+} // namespace
+
+namespace {
+
+class FakeEnemy : public engine::Component, public IDigEnemy {
+public:
+    bool stops = false;
+    bool allowsMove = true;
+    bool pushes = false;
+    int knockBacks = 0;
+    float HalfWidth() const override { return 8.0f; }
+    bool StopsPlayerDownwardsDigMoveWhenHittingEnemy() const override { return stops; }
+    bool AllowPlayerDigMoveWhenBeingHit() const override { return allowsMove; }
+    bool PushPlayerWhenHit() const override { return pushes; }
+    void SetLongKnockBack() override { ++knockBacks; }
+};
+
+class PlayerStrikeTest : public HeroDigTest {};
+
+TEST_F(PlayerStrikeTest, StrikesOnEnemies)
+{
+    struct Case {
+        const char* name;
+        const char* swing;
+        float enemyDx;
+        bool stops;
+        bool listed;
+        bool sideAttack;
+        int knockBacks;
+        bool moveBlocked;
+    };
+    const Case cases[] = {
+        {"a side swing lists the enemy and ends the burst", "dig side", 20.0f, false, true, true, 0, true},
+        {"a down swing near an enemy that stops the dig", "dig down", 30.0f, true, true, false, 1, true},
+        {"a down swing near one that does not", "dig down", 30.0f, false, false, false, 1, false},
+        {"a down swing far from it", "dig down", 60.0f, true, false, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player& p = MakeHero();
+        engine::SceneObject& obj = world.CreateObject("enemy");
+        obj.SetPosition(engine::Vec2{p.Position().x + c.enemyDx, p.Position().y});
+        FakeEnemy& enemy = obj.AddComponent<FakeEnemy>();
+        enemy.stops = c.stops;
+        enemy.allowsMove = false;
+        p.PlayAnimation(c.swing, true);
+        p.m_AttackBurstMoveTimer = 2;
+        p.VazoviHitEffect(&obj, nullptr, &enemy, false);
+        EXPECT_EQ(p.m_EnemiesBeingHit.size(), c.listed ? 1u : 0u);
+        EXPECT_EQ(p.m_SideWayAttackInThisMove, c.sideAttack);
+        EXPECT_EQ(p.m_AttackBurstMoveTimer, c.sideAttack ? 0 : 2);
+        EXPECT_EQ(enemy.knockBacks, c.knockBacks);
+        const engine::Vec3 moved = p.DigMove({0.0f, -28.0f, 0.0f});
+        EXPECT_EQ(moved.y == 0.0f, c.moveBlocked) << "an enemy being hit may hold the dig move";
+        p.ResetDigFlags();
+        engine::Destroy(&obj);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
 }
 
 } // namespace

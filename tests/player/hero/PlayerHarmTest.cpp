@@ -3,6 +3,7 @@
 #include "HeroDigTestSupport.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/physics/Layers.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "player/PlayerDeathSequence.hpp"
 #include "player/PlayerReviveEffects.hpp"
 #include "player/hero/IDamageSource.hpp"
@@ -110,14 +111,20 @@ TEST_F(PlayerHarmTest, ALavaTileThrowsTheHeroUpEvenWhileInvincible)
     EXPECT_EQ(SoundCount(Player::kHurtSound), 1);
 }
 
-TEST_F(PlayerHarmTest, InvincibilityEndsAfterItsTimer)
+TEST_F(PlayerHarmTest, InvincibilityFlashesAndEndsAfterItsTimer)
 {
     Player& p = MakeHero();
-    p.SetInvincible(5, true);
-    StepFixed(4);
+    p.SetInvincible(9, true);
+    std::string shown;
+    for (int i = 0; i < 8; ++i) {
+        StepFixed();
+        shown += p.SpriteRenderer()->IsEnabled() ? 'x' : '.';
+    }
     EXPECT_TRUE(p.IsInvincible());
+    EXPECT_TRUE(shown == "..xx..xx" || shown == ".xx..xx." || shown == "xx..xx.." || shown == "x..xx..x") << shown;
     StepFixed(2);
     EXPECT_FALSE(p.IsInvincible());
+    EXPECT_TRUE(p.SpriteRenderer()->IsEnabled()) << "shown again at the end";
     EXPECT_EQ(ColliderLayer(), engine::Layers::NameToLayer("Player"));
 }
 
