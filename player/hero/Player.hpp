@@ -479,5 +479,6 @@ private:
     engine::RoutineHandle m_FreezeRoutine;
     engine::Handle<engine::SceneObject> m_DigLevelObject;
     bool m_NoLevelLogged = false;
+    bool m_PhasingLogged = false;
     static inline bool s_ManualDownthrust = true;
 };

@@ -81,7 +81,6 @@ engine::Collider* OverlapAt(engine::Vec2 point, float radius, engine::LayerMask 
     return physics ? physics->OverlapCircle(point, radius, engine::QueryFilter::Solid(layers)) : nullptr;
 }
 
-bool s_PhasingLogged = false;
 } // namespace
 
 // ---------------------------------------------------------------- starting a swing
@@ -464,9 +463,9 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
         m_CurrentSidewayVelocity = kSideDigBoost * forward;
         m_SidewayDigBoost = true;
     }
-    if (magic && !IsState(ARMADILLO) && !s_PhasingLogged) {
+    if (magic && !IsState(ARMADILLO) && !m_PhasingLogged) {
         engine::Log::Warning("Player: \"PhasingDelvar\" is not built; magic dirt stays a wall");
-        s_PhasingLogged = true;
+        m_PhasingLogged = true;
     }
     m_NoDigTimer = 0;
     return result;

@@ -6,6 +6,8 @@
 #include "engine/core/Log.hpp"
 #include "engine/physics/Collider.hpp"
 #include "player/hero/GroundDetection.hpp"
+#include "terrain/DiggableBigTile.hpp"
+#include "terrain/DiggableTileSet.hpp"
 
 using digtest::HeroDigTest;
 
@@ -143,6 +145,42 @@ TEST_F(PlayerDigTest, ASideDigIntoAWallStepRaisesTheHeroOntoIt)
     EXPECT_GT(raised, 0.0f);
     EXPECT_LE(raised, 21.0f);
     EXPECT_FLOAT_EQ(std::fmod(raised, 3.0f), 0.0f) << "in raises of 3";
+}
+
+TEST_F(PlayerDigTest, AnAirSwingOverDirtSnapsTheHeroToTheSixteenGrid)
+{
+    Player& p = MakeHero(88.0f, -37.0f);
+    p.Body()->SetKinematic(true);   // hold it in the air
+    p.Body()->SetPosition({88.0f, -37.0f});
+    p.Body()->SetVelocity({0.0f, 0.0f});
+    StepFixed(4);
+    ASSERT_GT(p.StateTimer(Player::AIR), 2);
+    EXPECT_TRUE(SwingAndDig("air attack side"));
+    EXPECT_FLOAT_EQ(p.Position().y, -48.0f);
+    EXPECT_FALSE(room->IsDirt(13, 6));
+}
+
+TEST_F(PlayerDigTest, MagicDirtStaysAWallForTheShovel)
+{
+    DiggableTileSet magic;
+    magic.m_Id = DiggableTileSet::MAGIC;
+    Player& p = MakeHero();
+    for (int x = 2; x <= 21; ++x) {
+        for (int y = 6; y <= 17; ++y) {
+            if (DiggableTile* cell = room->Cell(x, y)) cell->m_DiggableTileSet = &magic;
+        }
+    }
+    for (int x = 2; x <= 20; x += 2) {
+        for (int y = 6; y <= 16; y += 2) {
+            if (DiggableTile* cell = room->Cell(x, y); cell && cell->m_BigTile) cell->m_BigTile->m_DiggableTileSet = &magic;
+        }
+    }
+    const int before = room->DirtCount();
+    engine::LogCapture log;
+    SwingAndDig("dig down");
+    SwingAndDig("dig down");
+    EXPECT_EQ(room->DirtCount(), before);
+    EXPECT_EQ(log.Count("\"PhasingDelvar\" is not built"), 1) << "logged once";
 }
 
 TEST_F(PlayerDigTest, TheSwingDigsOnceAtItsHitTimePlusOne)
