@@ -13,6 +13,7 @@ public:
     virtual void SetBackgroundActive(bool active) = 0;
     // The transparent-circle parameters, in the material's canvas units.
     virtual void SetBigCircle(bool shown, float size, float size2, float centerX, float centerY) = 0;
+    // Shown or hidden, placed (local position) and scaled.
     virtual void SetSmallCircle(bool shown, engine::Vec2 localPosition, float scale) = 0;
     virtual void SetFillAlpha(float alpha) = 0;
     virtual void ShowEndOfRunPanel() = 0;

@@ -216,6 +216,7 @@ void PlayerDeathSequence::Step()
         canvas.SetBackgroundActive(true);
         m_BigShown = true;
         WriteBigCircle();
+        m_SmallShown = false;
         canvas.SetSmallCircle(false, {}, 1.0f);
         if (canvas.IsBossHealthBarActive()) canvas.FlashAndHideBossHealthBar();
     }
@@ -240,6 +241,7 @@ void PlayerDeathSequence::BigCircleStep()
     if (m_CircleSize >= kBigCircleEnd) return;
     m_BigShown = false;
     WriteBigCircle();
+    m_SmallShown = true;
     m_State = STATE::SMALL_CIRCLE;
     m_SmallCircleTimer = 0;
 }
@@ -251,7 +253,7 @@ void PlayerDeathSequence::SmallCircleStep()
     const engine::Vec3 hero = GetObject().Position();
     const size_t i = static_cast<size_t>(m_SmallCircleTimer);
     const float scale = i < kSmallCircleScales.size() ? kSmallCircleScales[i] : 1.0f;
-    DeathCanvasLink::Current().SetSmallCircle(true, {GetOffsetX() + hero.x - cam.x, hero.y + GetOffsetY() - cam.y}, scale);
+    DeathCanvasLink::Current().SetSmallCircle(m_SmallShown, {GetOffsetX() + hero.x - cam.x, hero.y + GetOffsetY() - cam.y}, scale);
     ++m_SmallCircleTimer;
     CameraController* camera = CameraController::Instance();
     if (m_SmallCircleTimer == kPanStep) {
@@ -327,6 +329,7 @@ engine::Routine PlayerDeathSequence::BackToSurfaceClose()
 {
     co_await engine::WaitRealSeconds(kSurfaceWaitSeconds);
     IDeathCanvas& canvas = DeathCanvasLink::Current();
+    m_SmallShown = false;   // the steps that go on placing it keep it hidden
     canvas.SetSmallCircle(false, {}, 1.0f);
     m_BigShown = true;
     WriteBigCircle();

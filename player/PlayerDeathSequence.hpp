@@ -66,6 +66,7 @@ private:
     Animated* HeroAnim() const;
 
     bool m_BigShown = false;
+    bool m_SmallShown = false;
     float m_Size2 = 0.0f;
     bool m_FrozeGame = false;
 };

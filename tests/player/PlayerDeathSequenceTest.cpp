@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/assets/AnimationLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "hero/HeroDigTestSupport.hpp"
@@ -195,16 +196,61 @@ TEST_F(PlayerDeathSequenceTest, DigAgainFadesInStepsOfThreeHundredthsEvenIfTheAn
     EXPECT_LT(alphas.back(), 1.03f);
 }
 
-TEST_F(PlayerDeathSequenceTest, WithoutADeathEffectTheHitPauseStartsAtOnce)
+TEST_F(PlayerDeathSequenceTest, BackToTheSurfaceClosesTheCircleAfterTwoSeconds)
 {
-    engine::Templates::Register(std::string(PlayerDeathSequence::kDeathEffectTemplate), [](engine::SceneObject&, const engine::Value&) {});
     Player& p = MakeHero();
-    engine::LogCapture log;
     PlayerDeathSequence& sequence = Kill(p);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "the hit pause starts at once"));
-    EXPECT_GE(sequence.m_HitPauseTime, 0.0f);
-    ASSERT_GE(RunUntil([&] { return !TimeScaleBypass::IsHeld(PlayerDeathSequence::kFreezeId); }, 20), 0)
-        << "\"default\" is released";
+    ASSERT_GE(RunUntil([&] { return DeathCanvasLink::Recorder().panelsShown > 0; }), 0);
+    const float handedOverAt = sequence.m_CircleSize;
+    sequence.GoToEnd(true);
+    const RecordedDeathCanvas& canvas = DeathCanvasLink::Recorder();
+    std::vector<float> sizes;
+    for (int i = 0; i < 150; ++i) {
+        RunFrame(kFrame);
+        if (canvas.bigShown) sizes.push_back(canvas.bigSize);
+    }
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_GE(150 - static_cast<int>(sizes.size()), 99) << "it waits 2 s";
+    EXPECT_FALSE(canvas.smallShown);
+    ASSERT_GE(sizes.size(), 3u);
+    EXPECT_FLOAT_EQ(sizes[0], handedOverAt) << "shown again where it stopped";
+    EXPECT_LE(sizes[1], handedOverAt + 4.0f);
+    for (size_t i = 2; i < sizes.size(); ++i) EXPECT_LE(sizes[i], sizes[i - 1]) << i;
+    EXPECT_FLOAT_EQ(canvas.bigSize, 0.0f);
+    EXPECT_FLOAT_EQ(canvas.bigSize2, 0.0f);
+    EXPECT_FLOAT_EQ(canvas.bigCenter.x, 0.0f) << "the material is reset";
+}
+
+TEST_F(PlayerDeathSequenceTest, WithoutAUsableDeathEffectTheHitPauseStartsAtOnce)
+{
+    struct Case {
+        const char* name;
+        engine::TemplateBuilder effect;
+    };
+    const Case cases[] = {
+        {"no animator", [](engine::SceneObject&, const engine::Value&) {}},
+        {"an \"anim\" of 4 frames",
+         [](engine::SceneObject& root, const engine::Value&) {
+             Animated::ANIMATION a = Animated::ANIMATION::FromClip(*engine::AnimationLibrary::FindOrPlaceholder("short effect", 4, 12.0f));
+             a.name = "anim";
+             root.AddComponent<Animated>().AddAnimation(std::move(a));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Templates::Register(std::string(PlayerDeathSequence::kDeathEffectTemplate), c.effect);
+        Player& p = MakeHero();
+        engine::LogCapture log;
+        PlayerDeathSequence& sequence = Kill(p);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "the hit pause starts at once"));
+        EXPECT_GE(sequence.m_HitPauseTime, 0.0f);
+        ASSERT_GE(RunUntil([&] { return !TimeScaleBypass::IsHeld(PlayerDeathSequence::kFreezeId); }, 20), 0)
+            << "\"default\" is released";
+        sequence.SetEnabled(false);
+        engine::Destroy(&p.GetObject());
+        service->EnableInput(Player::kDeathLock);
+        RunFrame(kFrame);
+    }
 }
 
 TEST_F(PlayerDeathSequenceTest, AReviveByOtherMeansEndsTheSequence)
