@@ -212,6 +212,32 @@ TEST_F(PlayerHarmTest, RevivesUseTheGenieThriceThenTheVialThenEndTheRun)
     EXPECT_TRUE(p.IsDeadAndWontRevive());
 }
 
+TEST_F(PlayerHarmTest, AHeroLostInATeleporterDies150StepsAfterDeathBecamePending)
+{
+    Player& p = MakeHero(88.0f, 20.0f);
+    p.Body()->SetKinematic(true);   // carried, never landing
+    p.Body()->SetPosition({88.0f, 20.0f});
+    StageController::Stage = 1;
+    StageController::SetHealth(2);
+    ASSERT_TRUE(p.GetHurt(nullptr, 2, false, nullptr));
+    p.DeathSequence()->SetEnabled(false);   // the presentation is not under test here
+    p.Body()->SetKinematic(true);
+    p.Body()->SetVelocity({0.0f, 0.0f});
+    int diedAt = -1;
+    for (int step = 1; step <= 200 && diedAt < 0; ++step) {
+        p.m_TimeSinceLastTeleport = 0;
+        StepFixed();
+        if (p.IsState(Player::DEAD)) diedAt = p.m_TimeSinceWillDie;
+    }
+    EXPECT_EQ(diedAt, 151) << "the first step more than 150 after death became pending";
+    EXPECT_TRUE(p.Anim()->Stopped());
+    EXPECT_TRUE(p.Body()->IsKinematic());
+    EXPECT_EQ(SoundCount(Player::kDieSound), 1);
+    EXPECT_FALSE(p.IsDeadAndPreventingBossDeath()) << "not yet 40 steps dead";
+    StepFixed(40);
+    EXPECT_TRUE(p.IsDeadAndPreventingBossDeath());
+}
+
 TEST_F(PlayerHarmTest, ThePhoenixBlastsAt24_32_42_52AndGivesTheHeroBackAt106)
 {
     Player& p = MakeHero();
