@@ -4,6 +4,7 @@
 
 #include "HeroDigTestSupport.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Collider.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "terrain/DiggableBigTile.hpp"
@@ -181,6 +182,28 @@ TEST_F(PlayerDigTest, MagicDirtStaysAWallForTheShovel)
     SwingAndDig("dig down");
     EXPECT_EQ(room->DirtCount(), before);
     EXPECT_EQ(log.Count("\"PhasingDelvar\" is not built"), 1) << "logged once";
+}
+
+TEST_F(PlayerDigTest, AWhipStopsTenBeforeAPortalInTheMagicLandfill)
+{
+    Player& p = MakeHero();
+    engine::SceneObject& portal = world.CreateObject("portal end");
+    portal.SetTag(std::string(StageController::PORTAL));
+    portal.SetPosition(engine::Vec2{p.Position().x + 44.0f, p.Position().y});
+    auto& box = portal.AddComponent<engine::BoxCollider>();
+    box.SetSize({8.0f, 32.0f});
+    box.SetTrigger(true);
+    StepFixed();
+    struct Case {
+        ThemeId theme;
+        float move;
+    };
+    for (const Case& c : {Case{ThemeId::MUSHROOM, 60.0f}, Case{ThemeId::MAGIC_LANDFILL, 30.0f}}) {
+        SCOPED_TRACE(ThemeIdName(c.theme));
+        StageLink::Theme() = c.theme;
+        EXPECT_NEAR(p.ClampXMoveIntoPortal(60.0f, {1.0f, 0.0f}), c.move, 0.01f);
+    }
+    StageLink::Theme() = ThemeId::MUSHROOM;
 }
 
 TEST_F(PlayerDigTest, TheSwingDigsOnceAtItsHitTimePlusOne)
