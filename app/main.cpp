@@ -66,6 +66,7 @@ constexpr const char* kUsage =
     "  --dig X,Y,R         with --built or --room: dig a circle of R units at cell (X, Y)\n"
     "  --room FILE         play the built (and dug) room as stage 1 with the hero at its \"Player\"\n"
     "                      cell; a headless run ends with the hero's state line\n"
+    "  --health N          with --room: the run's health at the start, in half pips\n"
     "  --help              this text\n";
 
 struct Options {
@@ -164,6 +165,13 @@ int Parse(int argc, char** argv, Options& o)
                 return 2;
             }
             o.loop.maxFrames = n;
+        } else if (a == "--health") {
+            if (!value(v)) return 2;
+            if (!ParseInt(v, n) || n < 0 || n > 1000) {
+                std::fprintf(stderr, "burrowmere: --health wants half pips from 0 to 1000, not '%.*s'\n", static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+            SetHeroRoomStartHealth(static_cast<int>(n));
         } else if (a == "--input") {
             if (!value(v)) return 2;
             o.inputScript = std::string(v);

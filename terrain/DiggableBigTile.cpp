@@ -57,6 +57,7 @@ void DiggableBigTile::RegisterTemplate()
             engine::SceneObject& quarter = root.CreateChild(std::string(kQuarterChildren[i]));
             quarter.SetLocalPosition(kQuarterOffsets[i]);
             quarter.AddComponent<engine::MeshRenderer>(SharedQuarter()).SetSortingLayerName(TerrainLayers::kSolid);
+            quarter.SetTag("dirt");
             quarter.SetActive(false);
         }
         root.AddComponent<DiggableBigTile>();
@@ -257,7 +258,11 @@ void DiggableBigTile::Divide(bool calculateUVForSmallTiles)
     for (int i = 0; i < 4; ++i) {
         DiggableTile* cell = m_DiggableTiles[i];
         if (!cell) continue;
-        if (m_SmallTiles[i]) m_SmallTiles[i]->SetActive(true);
+        if (engine::SceneObject* quarter = m_SmallTiles[i]) {
+            // A divided block collides (and is dug) cell by cell; only blocks that divide pay for it.
+            if (!quarter->GetComponent<engine::BoxCollider>()) quarter->AddComponent<engine::BoxCollider>().SetSize({kHalf, kHalf});
+            quarter->SetActive(true);
+        }
         if (calculateUVForSmallTiles && m_DiggableTileSet) {
             if (m_DiggableTileSet->m_UseUVCoordinatesFromBigTile) {
                 cell->CalculateUVCoordinatesFromBigTile();

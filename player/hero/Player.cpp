@@ -386,6 +386,8 @@ void Player::OnFixedUpdate()
     PhysicsStep();
     AnimationStep();
     AdjustXPositionForBossRoom();
+    DigAndAttackStep();
+    HarmStep();
     const std::string anim = GetCurrentAnimation();
     if (m_Input && m_Input->m_HoldingDown) m_Downthrusting = true;
     if (!StartsWith(anim, "fall") && anim != "jump") m_Downthrusting = false;
@@ -697,6 +699,11 @@ std::string Player::PlayAnimation(std::string_view name, bool restart)
     } else {
         if (m_AttackCharging && played == "idle duck") played = std::string(IDLE);
         if (!m_DownToDigDown && m_AttackCharged && (played == "dig down" || played == "dig down end")) played = "dig side";
+        // A released charge swings its charged form.
+        if (m_AttackCharged && (SPECIAL_MOVE_ATTACK_CHARGE || SPECIAL_MOVE_ATTACK_CHARGE_BOOMERANG)) {
+            const std::string charged = played + (SPECIAL_MOVE_ATTACK_CHARGE ? " charge" : " boomerang");
+            if (m_Anim->HasAnimation(charged)) played = charged;
+        }
     }
     if (!m_Anim->HasAnimation(played)) {
         engine::Log::Warning("Player: no animation \"" + played + "\"");
@@ -810,7 +817,12 @@ void Player::ActionPressedDown()
         if (InputLive() && !IsState(DEAD)) OnInteractionTriggerEvent.Invoke();
         return;
     }
-    // Digging and attacks come with the shovel.
+    if (Frozen()) {
+        FreezeMash();
+        return;
+    }
+    if (!InputLive() || IsDead() || m_NoVazovi) return;
+    LaunchDig(false, false);
 }
 
 void Player::RelicPressedDown()
