@@ -28,6 +28,7 @@ TEST_F(PlayerContactsTest, TagsDecideWhetherATouchHurtsAsASolidOrAsATrigger)
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.tag) + (c.trigger ? " trigger" : " solid"));
         StageController::SetHealth(kHealth);
+        Recover(p);
         engine::SceneObject& o = Box(p.Position() + engine::Vec2{0.0f, 10.0f}, {20.0f, 20.0f}, "Default", c.tag);
         engine::Collider& collider = *o.GetComponent<engine::Collider>();
         collider.SetTrigger(c.trigger);
@@ -87,6 +88,7 @@ TEST_F(PlayerContactsTest, DamageSourcesTable)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         StageController::SetHealth(kHealth);
+        Recover(p);
         x += 100.0f;
         p.Body()->SetPosition({x, H});
         if (c.onSpikeGround) Box({x, H - 1.5f}, {40.0f, 3.0f}, "Spike");
