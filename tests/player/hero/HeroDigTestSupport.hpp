@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "player/hero/Player.hpp"
+#include "stage/session/GameSessionController.hpp"
 
 namespace digtest {
 
@@ -25,6 +26,11 @@ protected:
     void BuildRoom(const char* file)
     {
         room = std::make_unique<DirtRoom>(world, file);
+        // The room's "Player" cell makes a hero through the session; the tests make their own, alone.
+        if (engine::SceneObject* roomHero = GameSessionController::player1.Get()) {
+            engine::Destroy(roomHero);
+            room->Frame();
+        }
         service = &MakeService(false);
     }
     ~HeroDigTest() override
