@@ -385,8 +385,8 @@ void Player::OnFixedUpdate()
     y_last = pos.y;
     PhysicsStep();
     AnimationStep();
-    AdjustXPositionForBossRoom();
     DigAndAttackStep();
+    AdjustXPositionForBossRoom();   // after the swings: the walk's speed wins over a swing's boost
     HarmStep();
     const std::string anim = GetCurrentAnimation();
     if (m_Input && m_Input->m_HoldingDown) m_Downthrusting = true;
