@@ -490,6 +490,8 @@ public:
 
     // Ground
     void UpdateGroundDetection();
+    // Squeezed between solids, one moving in: in the castle, dirt hurts the hero and is dug away.
+    void CrushStep();
     void SetWaterSpeed(float speed);
     void ResetWaterSpeed();
 
