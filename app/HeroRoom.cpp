@@ -15,18 +15,22 @@
 #include "engine/render/Camera.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "levelgen/Level.hpp"
+#include "player/PlayerDeathSequence.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "terrain/DiggableTile.hpp"
+#include "terrain/TileGrid.hpp"
 
 namespace {
 constexpr float kCellUnits = 16.0f;
 constexpr float kCameraMargin = 16.0f;
 constexpr std::string_view kPadPrefix = "pad:";
 constexpr std::string_view kPadGuid = "03000000-5e04-0000-8e02-000010010000";
+int s_StartHealth = -1;
 
 std::string Trim(std::string s)
 {
@@ -135,6 +139,8 @@ std::optional<engine::Vec2> FindHeroStart(const std::filesystem::path& chunk, st
     return engine::Vec2{kCellUnits * width * 0.5f, -kCellUnits};
 }
 
+void SetHeroRoomStartHealth(int halfPips) { s_StartHealth = halfPips; }
+
 void RegisterHeroRoomScene(const RoomBuildOptions& options)
 {
     engine::World::RegisterScene(std::string(kHeroRoomSceneName), [options](engine::Scene& scene) {
@@ -146,6 +152,7 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             input->SetControlType(PlayerInput::CONTROL_TYPE::KEYS);   // as on desktop
         }
         Level* level = BuildRoom(scene, options);
+        if (s_StartHealth >= 0) StageController::SetHealth(s_StartHealth);
         engine::SceneObject& camObj = scene.CreateObject("Main Camera");
         camObj.SetTag("MainCamera");
         engine::Camera& cam = camObj.AddComponent<engine::Camera>();
@@ -180,8 +187,25 @@ std::string HeroStateLine()
         if (!additive.empty()) additive += ",";
         additive += std::to_string(s.id);
     }
+    int dirt = 0;
+    if (engine::World* world = engine::World::Current()) {
+        for (Level* level : world->FindComponents<Level>()) {
+            const TileGrid* grid = level->FrontTileGrid();
+            for (int y = 0; grid && y < grid->Height(); ++y) {
+                for (int x = 0; x < grid->Width(); ++x) {
+                    const DiggableTile* cell = grid->GetDiggableTile(x, y, true);
+                    dirt += cell && !cell->m_IsTriangle;
+                }
+            }
+        }
+    }
+    const PlayerDeathSequence* sequence = hero->DeathSequence();
+    const char* death = sequence && sequence->m_HasReachedDestination ? "panel"
+                        : hero->IsState(Player::DEAD)                 ? "dead"
+                        : hero->m_WillDie                             ? "pending"
+                                                                      : "-";
     return "hero " + std::string(pos) + " unique=" + std::to_string(hero->UniqueState()) +
            " additive=" + (additive.empty() ? "-" : additive) + " health=" + std::to_string(StageController::Health()) + " " +
            PipsStateField(HealthBarLink::Current() ? HealthBarLink::Current()->PlayerHealthBar() : nullptr) +
-           " gold=" + std::to_string(StageController::GoldInRun);
+           " dirt=" + std::to_string(dirt) + " death=" + death + " gold=" + std::to_string(StageController::GoldInRun);
 }

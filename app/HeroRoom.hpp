@@ -37,5 +37,9 @@ std::optional<engine::Vec2> FindHeroStart(const std::filesystem::path& chunk, st
 // The room with the game session, the input service and the hero, made by the session from the
 // room's "Player" cell (or at its top middle when it has none).
 void RegisterHeroRoomScene(const RoomBuildOptions& options);
-// "hero x=… y=… unique=… additive=… health=… pips=… gold=…", or empty when no hero lives.
+// The run's health when the room starts (half pips); negative keeps the default.
+void SetHeroRoomStartHealth(int halfPips);
+// "hero x=… y=… unique=… additive=… health=… pips=… dirt=… death=… gold=…", or empty when no hero
+// lives. dirt counts the dirt cells left (slopes not counted); death is -, pending, dead, or panel
+// once the death sequence has handed over to the end-of-run panel.
 std::string HeroStateLine();

@@ -73,6 +73,7 @@ constexpr const char* kUsage =
     "  --stage S           with --generate: the stage (0 is the hub)\n"
     "  --well ID           with --generate: the well the stage was chosen at\n"
     "  --levels DIR        with --generate: read the rooms from DIR instead of the data's levels\n"
+    "  --health N          with --room: the run's health at the start, in half pips\n"
     "  --help              this text\n";
 
 struct Options {
@@ -183,6 +184,13 @@ int Parse(int argc, char** argv, Options& o)
                 return 2;
             }
             o.loop.maxFrames = n;
+        } else if (a == "--health") {
+            if (!value(v)) return 2;
+            if (!ParseInt(v, n) || n < 0 || n > 1000) {
+                std::fprintf(stderr, "burrowmere: --health wants half pips from 0 to 1000, not '%.*s'\n", static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+            SetHeroRoomStartHealth(static_cast<int>(n));
         } else if (a == "--input") {
             if (!value(v)) return 2;
             o.inputScript = std::string(v);

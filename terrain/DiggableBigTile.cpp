@@ -55,6 +55,7 @@ void DiggableBigTile::RegisterTemplate()
             quarter.SetLocalPosition(kQuarterOffsets[i]);
             engine::MeshRenderer& r = quarter.AddComponent<engine::MeshRenderer>(SharedQuarter());
             r.SetSortingLayerName(TerrainLayers::kSolid);
+            quarter.SetTag("dirt");
             quarter.SetActive(false);
             block.m_SmallTiles[i] = &quarter;
             block.m_QuarterRenderers[i] = &r;
@@ -275,7 +276,11 @@ void DiggableBigTile::Divide(bool calculateUVForSmallTiles)
     for (int i = 0; i < 4; ++i) {
         DiggableTile* cell = m_DiggableTiles[i];
         if (!cell) continue;
-        if (m_SmallTiles[i]) m_SmallTiles[i]->SetActive(true);
+        if (engine::SceneObject* quarter = m_SmallTiles[i]) {
+            // A divided block collides (and is dug) cell by cell; only blocks that divide pay for it.
+            if (!quarter->GetComponent<engine::BoxCollider>()) quarter->AddComponent<engine::BoxCollider>().SetSize({kHalf, kHalf});
+            quarter->SetActive(true);
+        }
         if (calculateUVForSmallTiles && m_DiggableTileSet) {
             if (m_DiggableTileSet->m_UseUVCoordinatesFromBigTile) {
                 cell->CalculateUVCoordinatesFromBigTile();

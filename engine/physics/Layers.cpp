@@ -43,8 +43,7 @@ struct State {
     {
         for (int i = 0; i < kCount; ++i) names[static_cast<size_t>(i)] = kDefaultNames[static_cast<size_t>(i)];
         matrix.fill(0xFFFFFFFFu);
-        // A hero that is invincible passes harm by.
-        Set(9, 11, false);
+        // A hero that is invincible passes enemies by; spikes are solid cells, so it still stands on them.
         Set(9, 15, false);
         ++version;
     }

@@ -7,6 +7,7 @@
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/GroundLinks.hpp"
 #include "player/hero/Vazovi.hpp"
+#include "terrain/ITerrainLevel.hpp"
 
 namespace {
 // Rays start one unit inside the box's corners so the object's own walls do not count.
@@ -114,7 +115,9 @@ void CrushDetection::OnFixedUpdate()
     if (!EnemyIsCrushed()) return;
     m_Enemy->DieFromCrush();
     const engine::Vec2 at = GetObject().Position2D() - engine::Vec2{0.0f, kCrushDigDrop};
-    Vazovi::Instance().Dig(at, StageLink::LevelAtPosition(at), kCrushDigSize, false, kAnyDiggableSet, kCrushDigDust,
-                           nullptr, nullptr);
+    auto* level = dynamic_cast<ITerrainLevel*>(StageLink::LevelAtPosition(at));
+    if (Vazovi* service = Vazovi::Instance(); service && level) {
+        service->Dig({at.x, at.y, 0.0f}, level, kCrushDigSize, false, kAnyDiggableSet, kCrushDigDust, nullptr, nullptr);
+    }
     m_CrushDetectionTimer = 0;
 }

@@ -15,6 +15,7 @@
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "player/hero/PlayerSorting.hpp"
 #include "player/hero/SpikeCollisions.hpp"
+#include "player/hero/Vazovi.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "save/SaveManager.hpp"
@@ -42,6 +43,13 @@ constexpr float kGreavesSteer = 1.5f;
 constexpr float kChargingSteer = 0.45f;
 constexpr float kAirControlJump = 1000.0f;   // air steering has no acceleration
 constexpr float kBounceSlowSpeed = 60.0f;
+
+// Crush: a castle's dirt hurts and is dug away below the hero.
+constexpr std::string_view kCrushDirtTag = "dirt";
+constexpr int kCrushDamage = 2;
+constexpr float kCrushDigDrop = 6.0f;
+constexpr engine::Vec2 kCrushDigSize{22.0f, 30.0f};
+constexpr int kCrushDigDust = 3;
 
 // Slam
 constexpr float kSlamFallSpeed = -400.0f;
@@ -347,6 +355,26 @@ void Player::UpdateGroundDetection()
     }
 }
 
+void Player::CrushStep()
+{
+    if (!m_CrushDetection || IsState(INSIDE_COFFER)) return;
+    if (StageController* stage = StageController::Instance(); stage && stage->DEBUG_FLIGHT_MODE) return;
+    const IStageLink* link = StageLink::Current();
+    const int32_t step = link ? link->StageTimer() : 0;
+    const auto side = step % 2 == 0 ? CrushDetection::SIDE::LEFT_RIGHT : CrushDetection::SIDE::UP_DOWN;
+    engine::SceneObject* crusher = nullptr;
+    if (!m_CrushDetection->Detect(crusher, side)) return;
+    if (StageLink::Theme() == ThemeId::DK_CASTLE && crusher && crusher->CompareTag(kCrushDirtTag)) {
+        if (!IsDead()) GetHurt(crusher, kCrushDamage, false, nullptr);
+        const engine::Vec2 at = Position() - engine::Vec2{0.0f, kCrushDigDrop};
+        Vazovi* service = Vazovi::Instance();
+        if (ITerrainLevel* level = service ? DigLevel() : nullptr) {
+            service->Dig({at.x, at.y, 0.0f}, level, kCrushDigSize, false, 0, kCrushDigDust, nullptr, nullptr);
+        }
+    }
+    m_NotBeingCrushedTimer = 0;
+}
+
 void Player::SetWaterSpeed(float speed)
 {
     if (m_GroundDetection) m_GroundDetection->m_WaterSpeed = speed;
@@ -376,6 +404,7 @@ void Player::OnFixedUpdate()
     if (m_WillDie) ++m_TimeSinceWillDie;
     if (m_CrumbleBufferTimer > 0) --m_CrumbleBufferTimer;
     ++m_NotBeingCrushedTimer;
+    CrushStep();
     if (m_CameraPanningMovement) {
         CameraPanningAnimation();   // the pan walk moves the hero
         return;
@@ -385,7 +414,9 @@ void Player::OnFixedUpdate()
     y_last = pos.y;
     PhysicsStep();
     AnimationStep();
-    AdjustXPositionForBossRoom();
+    DigAndAttackStep();
+    AdjustXPositionForBossRoom();   // after the swings: the walk's speed wins over a swing's boost
+    HarmStep();
     const std::string anim = GetCurrentAnimation();
     if (m_Input && m_Input->m_HoldingDown) m_Downthrusting = true;
     if (!StartsWith(anim, "fall") && anim != "jump") m_Downthrusting = false;
@@ -697,6 +728,11 @@ std::string Player::PlayAnimation(std::string_view name, bool restart)
     } else {
         if (m_AttackCharging && played == "idle duck") played = std::string(IDLE);
         if (!m_DownToDigDown && m_AttackCharged && (played == "dig down" || played == "dig down end")) played = "dig side";
+        // A released charge swings its charged form.
+        if (m_AttackCharged && (SPECIAL_MOVE_ATTACK_CHARGE || SPECIAL_MOVE_ATTACK_CHARGE_BOOMERANG)) {
+            const std::string charged = played + (SPECIAL_MOVE_ATTACK_CHARGE ? " charge" : " boomerang");
+            if (m_Anim->HasAnimation(charged)) played = charged;
+        }
     }
     if (!m_Anim->HasAnimation(played)) {
         engine::Log::Warning("Player: no animation \"" + played + "\"");
@@ -810,7 +846,12 @@ void Player::ActionPressedDown()
         if (InputLive() && !IsState(DEAD)) OnInteractionTriggerEvent.Invoke();
         return;
     }
-    // Digging and attacks come with the shovel.
+    if (Frozen()) {
+        FreezeMash();
+        return;
+    }
+    if (!InputLive() || IsDead() || m_NoVazovi) return;
+    LaunchDig(false, false);
 }
 
 void Player::RelicPressedDown()

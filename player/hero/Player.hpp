@@ -13,6 +13,7 @@
 #include "engine/core/Object.hpp"
 #include "engine/physics/Query.hpp"
 #include "foundation/assets/ThemeId.hpp"
+#include "engine/core/Routine.hpp"
 #include "foundation/links/HeroLink.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "player/input/PlayerInputHandlers.hpp"
@@ -24,6 +25,12 @@ struct Collision;
 }
 class Animated;
 class CrushDetection;
+class IDigDestructible;
+class IDamageSource;
+class IDigEnemy;
+class ITerrainLevel;
+class PlayerDeathSequence;
+class PlayerReviveEffects;
 class GroundDetection;
 class IDamageSource;
 class MultiplayerOnScreenHandler;
@@ -186,6 +193,7 @@ public:
     bool BUFF_WATER_PROJECTILE = false;
     bool SPECIAL_MOVE_SUPER_DOWNTHRUST = false;
     bool SPECIAL_MOVE_AIR_ATTACK_GLIDE = false;
+    bool BUFF_BREAK_HARD_DIRT = false;
     ArmourType CurrentArmourType = ArmourType::ARMOUR_STALWART_PLATE;
     bool BUFF_CHAIN_EXPLODE() const { return m_BuffChainExplode; }
     void SetBUFF_CHAIN_EXPLODE(bool on);
@@ -211,6 +219,155 @@ public:
     };
     Effects m_Effects = DefaultEffects();
     static Effects DefaultEffects();
+
+    // ---------------------------------------------------------------- digging (PlayerDig.cpp)
+    static constexpr int kHeroDigMinDustPuffs = 3;
+    static constexpr std::string_view kDigSound = "player_dig_dirt";
+    static constexpr int kNoRecordHitTime = -1000;   // a swing without a record never reaches its hit
+    engine::Vec3 m_VazoviDigPos;
+    bool m_HasCalledDigInThisAttack = false;
+    bool m_DigginInLastMove = false;
+    engine::Vec3 m_HoverDigPos;   // the hover mark: where a hover dig holds the hero
+    bool m_SidewayDigBoost = false;
+    bool m_MovingWithDigging = false;
+    bool m_AttackFromBubbleFrog = false;
+    bool m_HasSnappedToCeiling = false;
+    bool m_HitHardDirtInThisAttack = false;
+    int ConsecutiveDigs = 0;
+    int ConsecutiveDigTimer = 0;
+    bool SPECIAL_MOVE_ATTACK_WHIP = false;
+    bool SPECIAL_MOVE_ATTACK_180_SLASH = false;
+    bool SPECIAL_MOVE_AIR_SPIN_ATTACK = false;
+    bool BUFF_VAZOVI_SWING = false;
+
+    void LaunchDig(bool forced = false, bool secondSpinAttack = false);
+    void ProcessDigBuffer();
+    void ProcessAttackState();
+    void SetCurrentAttack(std::string_view animName, bool allowChargeAirBoost);
+    // True when dirt was dug.
+    bool Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassWithMagicDirt, bool secondPassDigCeilingNudge,
+             bool detectOnly);
+    void PositionVazovi();
+    engine::Vec3 DigMove(engine::Vec3 digMove);
+    bool DigAutoStep(float xOffset);
+    bool DigCeilingNudge(float xOffset);
+    void DigEffects(DIRECTION dir, bool air, bool hitMagicDirt);
+    void DigSFX();
+    float ClampXMoveIntoPortal(float xMove, engine::Vec2 dir) const;
+    void ResetDigFlags();
+    void ResetDigBuffer() { m_DigBufferTimer = 0; }
+    bool IsMovingWithDigging() const { return IsState(DIG) && m_MovingWithDigging; }
+    bool IsPlayingAttack() const { return IsState(DIG); }
+    // The level the hero digs in: the stage's current level, else the built level around the hero.
+    ITerrainLevel* DigLevel();
+    // The dig box of the current swing and where it is centred (no dig: size 0).
+    engine::Vec2 DigBoxSize() const;
+
+    // ---------------------------------------------------------------- attacks and charge (PlayerAttack.cpp)
+    static constexpr std::string_view kSideAttack = "vazovi side attack";
+    static constexpr std::string_view kWhipAttack = "vazovi side attack whip";
+    static constexpr std::string_view k180SlashAttack = "vazovi side attack 180 slash";
+    static constexpr std::string_view kDownAttack = "vazovi down attack";
+    static constexpr std::string_view kAirAttack = "vazovi air attack";
+    static constexpr std::string_view kAirSideAttack = "vazovi air attack side";
+    static constexpr std::string_view kBopAttack = "bop attack";
+    static constexpr std::string_view kSwingExtension = "vazovi swing extension";
+    static constexpr int kChargeVisibleFrames = 4;
+    static constexpr int kChargedFrames = 31;
+    bool SPECIAL_MOVE_ATTACK_CHARGE = false;
+    bool SPECIAL_MOVE_ATTACK_CHARGE_BOOMERANG = false;
+    bool SPECIAL_MOVE_ATTACK_CHARGE_FLARE_RAZER = false;
+    bool m_HasUsedPowerDig = false;
+    int m_AttackChargingTimer = 0;
+    bool m_AttackChargeFlashing = false;
+    std::vector<float> m_AttackBurstMove = {8.0f, 8.0f, 2.0f};
+    int m_AttackBurstMoveTimer = 0;
+    float BurstMoveSave = 0.0f;
+    std::vector<engine::Handle<engine::SceneObject>> m_EnemiesBeingHit;
+    std::vector<engine::Handle<engine::SceneObject>> m_DestructiblesBeingHit;
+    // Debug switches of the session.
+    static inline bool DEBUG_INSTANT_KILL = false;
+    static inline bool DEBUG_NO_DAMAGE = false;
+    static inline float AccessibilityExtraDamage = 0.0f;
+
+    void ActivateAttack();
+    void DeactivateAttack(bool deactivateBopAttack, bool deactivateSpecialAttacks);
+    engine::SceneObject* GetCurrentAttack() const;
+    engine::SceneObject* HitObject(std::string_view name) const;
+    void ChangeAttackToAirAttack();
+    void ChangeAttackToDownAttack();
+    void SlashSFX(std::string_view attackName, bool useVazoviSwingPlus);
+    void ApplyAttackBurstMove();
+    void VazoviHitEffect(engine::SceneObject* targetObject, IDigDestructible* destructible, IDigEnemy* enemy,
+                         bool enemyHasDied);
+    float DamageForEnemy() const;
+    void ProcessAttackCharge();
+    void StopCharge();
+    static bool AnimHasCharge(std::string_view anim);
+    void PowerDig();
+
+    // ---------------------------------------------------------------- harm (PlayerHarm.cpp)
+    static constexpr std::string_view kDeathLock = "player death";
+    static constexpr std::string_view kHurtSound = "player_hurt";
+    static constexpr int kHurtInvincibleFrames = 90;
+    static constexpr int kFullHeal = 1000;
+    static inline bool CHEAT_INMORTALMODE = false;
+    int m_MashCounForFrozen = 0;
+    engine::Vec3 m_FreezePosition;
+    std::string m_ParticleEffectName;
+    int m_ParticleEffectTimer = 0;
+    float m_ParticleIntensity = 0.0f;   // the sprite's "_Intensity"
+    bool m_LavaHitFalling = false;
+    bool m_ZirovemareLavaParticles = false;
+    bool WillJumpBackWithElectricityHit = false;
+
+    // damage in half pips; doDamage may be none. True when the hit landed.
+    bool GetHurt(engine::SceneObject* go, int damage, bool electrocuted, const IDamageSource* doDamage);
+    bool CheckForHurtProtection(engine::SceneObject* go, int damage, bool electrocuted, const IDamageSource* doDamage);
+    void ResetStatesWhenHurt();
+    void ChangeHealth(int dif, bool updateBar, bool playHealingEffect, bool healingEffectsFamiliars, bool bypassShells,
+                      bool bypassVeravas);
+    void FullyHeal(bool updateBar, bool playHealingEffect, bool bypassShells, bool healingEffectsFamiliars)
+    {
+        ChangeHealth(kFullHeal, updateBar, playHealingEffect, healingEffectsFamiliars, bypassShells, false);
+    }
+    bool IsHealthFull() const;
+    // The health bar's maximum (four pips without a bar).
+    int MaxHealth() const;
+    void SetInvincible(int timer, bool flash);
+    void ApplyInvincibility(int timer, bool flash);
+    void SetInvincibleSilent(int timer) { ApplyInvincibility(timer, false); }
+    void EndOfInvincibility();
+    bool IsInvincible() const { return IsState(INVINCIBLE); }
+    void ParticleEffect(std::string_view particleName, int timer);
+    void ProcessParticleEffect();
+    void Freeze();
+    void FreezeMash();
+    void Unfreeze();
+    void RemoveFreeze();
+    bool Frozen() const { return static_cast<bool>(m_FreezeRoutine); }
+    bool IsHurt() const { return GetCurrentAnimation() == "hurt"; }
+    bool IsDead() const { return IsState(DEAD) || m_WillDie; }
+    void CauldronDamageTest();
+
+    // ---------------------------------------------------------------- death and revive (PlayerDeath.cpp)
+    static constexpr std::string_view kDieSound = "player_die";
+    int m_GenieRevivesLeft = 0;
+    bool BUFF_VIAL_OF_REVIVAL = false;
+    // Bags left for the next run; the money bag manager fills it in (none until then).
+    static inline std::function<std::vector<int>()> CreateDeathBags;
+
+    void Die();
+    bool WillRevive(REVIVE_EFFECT_TYPE& reviveEffectType) const;
+    void SpawnDeathBags();
+    void DieInTeleporter();
+    void UseReviveEffect(REVIVE_EFFECT_TYPE reviveEffectType);
+    void Revive(bool playHealingEffect);
+    void ReviveOnBossDefeat();
+    bool IsDeadAndWontRevive() const;
+    bool IsDeadAndPreventingBossDeath() const;
+    PlayerDeathSequence* DeathSequence() const;
+    PlayerReviveEffects* ReviveEffects() const;
 
     // Links (found on creation).
     engine::Rigidbody* Body() const { return m_Body; }
@@ -327,26 +484,21 @@ public:
     CrushDetection* Crush() const { return m_CrushDetection; }
     engine::SceneObject* Colliders() const { return m_Colliders; }
 
-    // Damage (the hit pipeline's entry points).
-    bool GetHurt(engine::SceneObject* go, int damage, bool electrocuted, IDamageSource* doDamage);
-    void ChangeHealth(int dif, bool updateBar, bool playHealingEffect, bool healingEffectsFamiliars, bool bypassShells,
-                      bool bypassVeravas);
-    void DropFollowItemOnHit();
-    bool IsFrozen() const;
+    // Follow items come later: a hit drops none.
+    void DropFollowItemOnHit() {}
+    bool IsFrozen() const { return Frozen(); }
 
     // Ground
     void UpdateGroundDetection();
+    // Squeezed between solids, one moving in: in the castle, dirt hurts the hero and is dug away.
+    void CrushStep();
     void SetWaterSpeed(float speed);
     void ResetWaterSpeed();
 
     // Auto-step, nudges and sideways velocity
     engine::RoutineHandle DoAutoMoveUpCoroutine;
     bool m_AutoMoveUpRunning = false;
-    int m_AttackChargingTimer = 0;
     bool m_HasUsedHeadButt = false;
-    engine::Vec3 m_VazoviDigPos;
-    bool m_SidewayDigBoost = false;
-    bool m_AttackFromBubbleFrog = false;
     bool WIND = false;
     engine::Vec3 m_WindPosition;
     float m_WindFactor = 0.0f;
@@ -461,5 +613,18 @@ private:
     int killsWithoutChainExplode = 0;
     bool m_BuffJumpinFeather = false;
     mutable std::string m_AnimationNameCache;
+    // Digging, harm and death.
+    void DigAndAttackStep();
+    void MoveHeroTo(engine::Vec2 position);
+    // A pooled effect at a point, turned by degrees; nothing when the pool lacks it.
+    engine::SceneObject* SpawnPooled(std::string_view name, int variant, engine::Vec2 at, float degrees);
+    void HarmStep();
+    engine::Routine IceFreezeHold();
+    void ReleaseFreeze();
+    void FreezeBreakEffects();
+    engine::RoutineHandle m_FreezeRoutine;
+    engine::Handle<engine::SceneObject> m_DigLevelObject;
+    bool m_NoLevelLogged = false;
+    bool m_PhasingLogged = false;
     static inline bool s_ManualDownthrust = true;
 };

@@ -222,10 +222,13 @@ bool Player::CheckForHeaded()
         // The head digs.
         const engine::Vec2 dig = m_HeadPoints.front()->Position2D() - engine::Vec2{0.0f, drop};
         m_VazoviDigPos = {dig.x, dig.y, 0.0f};
-        const uint32_t mask = BUFF_HEADBUTT ? 0u : Vazovi::MUSHDOOM;
-        const Vazovi::DigData result = Vazovi::Instance().Dig(dig, StageLink::LevelAtPosition(dig),
-                                                              m_IsSmall ? kSmallHeadDigSize : kHeadDigSize, false, mask,
-                                                              kHeadDigDust, this, nullptr);
+        const uint32_t mask = BUFF_HEADBUTT ? 0u : static_cast<uint32_t>(DiggableTileSet::ID::MUSHDOOM);
+        Vazovi* service = Vazovi::Instance();
+        ITerrainLevel* level = DigLevel();
+        const Vazovi::DigData result = service && level
+                                           ? service->Dig({dig.x, dig.y, 0.0f}, level, m_IsSmall ? kSmallHeadDigSize : kHeadDigSize,
+                                                          false, mask, kHeadDigDust, this, nullptr)
+                                           : Vazovi::DigData{};
         if (BUFF_HEADBUTT) {
             if (ObjectPool* pool = ObjectPool::Instance()) {
                 for (int i = 0; i < kHeadButtParticles; ++i) {

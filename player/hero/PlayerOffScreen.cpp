@@ -53,7 +53,9 @@ void Player::OffScreenAutoControl()
 void Player::OffScreenAutoControlRelease()
 {
     const engine::Vec2 at = Position();
-    Vazovi::Instance().Dig(at, StageLink::LevelAtPosition(at), kReleaseDigRadius, true, false, 0, this, nullptr);
+    if (Vazovi* service = Vazovi::Instance()) {
+        if (ITerrainLevel* level = DigLevel()) service->Dig({at.x, at.y, 0.0f}, level, kReleaseDigRadius, true, false, 0, this, nullptr);
+    }
     ReEnablePlayerInput();
     if (m_Body) m_Body->SetKinematic(false);
     if (m_Colliders) m_Colliders->SetActive(true);

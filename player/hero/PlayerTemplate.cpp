@@ -15,6 +15,9 @@
 #include "player/hero/Player.hpp"
 #include "player/hero/PlayerSorting.hpp"
 #include "player/hero/SpikeCollisions.hpp"
+#include "player/hero/Vazovi.hpp"
+#include "player/PlayerDeathSequence.hpp"
+#include "player/PlayerReviveEffects.hpp"
 
 namespace {
 engine::Vec2 ReadPoint(const engine::Value& v, engine::Vec2 fallback)
@@ -59,6 +62,33 @@ engine::SceneObject& BuildColliderGroup(engine::SceneObject& parent, std::string
     box.SetSize({body["w"].AsFloat(10.0f), body["h"].AsFloat(12.0f)});
     box.SetSharedMaterial(material);
     return group;
+}
+
+// The swing's hit objects: trigger boxes under the sprite (so they turn with it), off until a swing
+// switches one on. Enemies and destructibles tell the swings apart by these names.
+void AddHitObjects(engine::SceneObject& sprite)
+{
+    struct HitBox {
+        std::string_view name;
+        engine::Vec2 offset;
+        engine::Vec2 size;
+    };
+    static const HitBox kBoxes[] = {
+        {Player::kSideAttack, {23.0f, 8.5f}, {36.0f, 24.0f}},      {Player::kWhipAttack, {38.0f, 8.5f}, {66.0f, 24.0f}},
+        {Player::k180SlashAttack, {0.0f, 8.5f}, {82.0f, 24.0f}},   {Player::kDownAttack, {0.0f, -3.0f}, {24.0f, 36.0f}},
+        {Player::kAirAttack, {0.0f, 12.0f}, {52.0f, 40.0f}},       {Player::kAirSideAttack, {23.0f, 8.5f}, {36.0f, 24.0f}},
+        {Player::kBopAttack, {0.0f, -2.0f}, {16.0f, 8.0f}},        {Player::kSwingExtension, {0.0f, 0.0f}, {24.0f, 24.0f}},
+    };
+    const int layer = engine::Layers::NameToLayer("Player Attack");
+    for (const HitBox& b : kBoxes) {
+        engine::SceneObject& hit = sprite.CreateChild(std::string(b.name));
+        if (layer >= 0) hit.SetLayer(layer);
+        auto& box = hit.AddComponent<engine::BoxCollider>();
+        box.SetOffset(b.offset);
+        box.SetSize(b.size);
+        box.SetTrigger(true);
+        hit.SetActive(false);
+    }
 }
 
 void AddPoints(engine::SceneObject& parent, std::string_view prefix, const std::vector<engine::Vec2>& points)
@@ -131,6 +161,10 @@ void Player::RegisterTemplate()
         renderer.SetSortingLayerName(v["sortingLayer"].AsString("Default"));
         sprite.AddComponent<Animated>();
         root.AddComponent<PlayerSorting>();
+        AddHitObjects(sprite);
+        // Off until the fatal health change.
+        root.AddComponent<PlayerDeathSequence>().SetEnabled(false);
+        root.AddComponent<PlayerReviveEffects>();
 
         engine::LayerMask stepLayers = ground;
         const engine::Value& autoStepLayers = v["autoStepLayers"];
@@ -146,4 +180,6 @@ void Player::RegisterTemplate()
         player.m_VariableJumpVel = v["variableJumpVel"].AsFloat(player.m_VariableJumpVel);
     });
     PlayerInput::RegisterTemplate();
+    Vazovi::RegisterTemplate();
+    PlayerDeathSequence::RegisterDeathEffectTemplate();
 }

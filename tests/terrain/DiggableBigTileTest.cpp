@@ -5,6 +5,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -80,6 +81,29 @@ TEST_F(DiggableBigTileTest, DivideTwiceLeavesTheBlockAsAfterTheFirst)
     block.Divide(true);
     EXPECT_FALSE(block.m_SmallTiles[0]->ActiveSelf());
     EXPECT_FALSE(block.m_DiggableTiles[1]->m_Mesh) << "no texture pass on a second divide";
+}
+
+TEST_F(DiggableBigTileTest, ADividedBlockCollidesCellByCell)
+{
+    FakeTerrainLevel level(world, 2, 2);
+    DiggableBigTile& block = Block(level, 0, 0, &m_Set);
+    block.m_Collider->SetEnabled(true);
+    engine::Physics& physics = engine::Physics::Of(world);
+    physics.SyncTransforms();
+    block.Divide(false);
+    physics.SyncTransforms();
+    // Each quarter's centre is solid dirt of its own; a cut quarter leaves a hole.
+    const engine::Vec2 centres[4] = {{4, -4}, {12, -4}, {12, -12}, {4, -12}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        engine::Collider* c = physics.OverlapPoint(centres[i]);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(&c->GetObject(), block.m_SmallTiles[i]);
+        EXPECT_TRUE(c->GetObject().CompareTag("dirt"));
+    }
+    block.m_SmallTiles[0]->SetActive(false);
+    physics.SyncTransforms();
+    EXPECT_EQ(physics.OverlapPoint(centres[0]), nullptr);
 }
 
 TEST_F(DiggableBigTileTest, BlockTextureCoordinates)

@@ -9,8 +9,17 @@
 namespace {
 class DoDamageTest : public herotest::HeroTest {
 protected:
-    DoDamageTest() { DoDamage::RegisterSpikeTemplate(); }
-    ~DoDamageTest() override { StageController::SetHealth(StageController::kStartHealth); }
+    // Off the hub, where hits cost health.
+    DoDamageTest()
+    {
+        DoDamage::RegisterSpikeTemplate();
+        StageController::Stage = 1;
+    }
+    ~DoDamageTest() override
+    {
+        StageController::Stage = 0;
+        StageController::SetHealth(StageController::kStartHealth);
+    }
 
     engine::SceneObject& Spike(engine::Vec2 centre)
     {

@@ -131,6 +131,7 @@ TEST_F(PhysicsTest, LayerMatrixKeepsTwoLayersApart)
     EXPECT_EQ(Layers::NameToLayer("no such layer"), -1);
     EXPECT_FALSE(Layers::Collides(invincible, enemy));
     EXPECT_TRUE(Layers::Collides(player, enemy));
+    EXPECT_TRUE(Layers::Collides(invincible, Layers::NameToLayer("Spike"))) << "spikes stay solid underfoot";
     {
         LogCapture log;
         LayerMask m = Layers::GetMask({"Player", "enemy", "no such layer"});

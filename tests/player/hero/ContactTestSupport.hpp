@@ -25,11 +25,27 @@ public:
 
 class ContactTest : public GroundTest {
 protected:
-    static constexpr int kHealth = 20;
-    ContactTest() { StageController::SetHealth(kHealth); }
-    ~ContactTest() override { StageController::SetHealth(StageController::kStartHealth); }
+    // A full bar without a health bar; hits cost health off the hub only.
+    static constexpr int kHealth = StageController::kStartHealth;
+    ContactTest()
+    {
+        StageController::Stage = 1;
+        StageController::SetHealth(kHealth);
+    }
+    ~ContactTest() override
+    {
+        StageController::Stage = 0;
+        StageController::SetHealth(StageController::kStartHealth);
+    }
 
     static int Lost() { return kHealth - StageController::Health(); }
+
+    // A landed hit leaves the hero hurt and invincible, which swallows the next one: end both between cases.
+    static void Recover(Player& p)
+    {
+        p.EndOfInvincibility();
+        if (p.IsHurt()) p.PlayAnimation(Player::IDLE, true);
+    }
 
     // The hero's collider of that shape (its first foot circle or its body box).
     engine::Collider* HeroCollider(Player& p, engine::ColliderShape shape)

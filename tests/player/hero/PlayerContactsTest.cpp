@@ -28,6 +28,7 @@ TEST_F(PlayerContactsTest, TagsDecideWhetherATouchHurtsAsASolidOrAsATrigger)
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.tag) + (c.trigger ? " trigger" : " solid"));
         StageController::SetHealth(kHealth);
+        Recover(p);
         engine::SceneObject& o = Box(p.Position() + engine::Vec2{0.0f, 10.0f}, {20.0f, 20.0f}, "Default", c.tag);
         engine::Collider& collider = *o.GetComponent<engine::Collider>();
         collider.SetTrigger(c.trigger);
@@ -87,6 +88,7 @@ TEST_F(PlayerContactsTest, DamageSourcesTable)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         StageController::SetHealth(kHealth);
+        Recover(p);
         x += 100.0f;
         p.Body()->SetPosition({x, H});
         if (c.onSpikeGround) Box({x, H - 1.5f}, {40.0f, 3.0f}, "Spike");
@@ -245,4 +247,40 @@ TEST_F(PlayerContactsTest, AHeadButtOnAnEnemyCapsTheRiseAtNinety)
     p.Body()->SetVelocity({0.0f, 40.0f});
     p.OnHeadButtEnemyEvent(&enemy);
     EXPECT_FLOAT_EQ(p.Body()->Velocity().y, 40.0f) << "a slower rise is kept";
+}
+
+TEST_F(PlayerContactsTest, ASqueezeBetweenAWallAndSolidsMovingInHurtsOnlyByTheCastlesDirt)
+{
+    struct Case {
+        const char* name;
+        ThemeId theme;
+        const char* tag;   // of the solid moving in; none for two still walls
+        bool crushed;
+        int lost;
+    };
+    const Case kCases[] = {
+        {"castle dirt", ThemeId::DK_CASTLE, "dirt", true, 2},
+        {"dirt elsewhere", ThemeId::MUSHROOM, "dirt", true, 0},
+        {"a castle block that is not dirt", ThemeId::DK_CASTLE, "Untagged", true, 0},
+        {"two still walls", ThemeId::DK_CASTLE, nullptr, false, 0},
+    };
+    float x = 0.0f;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        StageLink::Theme() = c.theme;
+        x += 200.0f;
+        Player& p = MakeHero({x, 0.0f});
+        Settle();
+        StageController::SetHealth(kHealth);
+        // The hero's crush box spans x +-5 and y 0..17.
+        Box({x - 8.0f, 10.0f}, {6.0f, 20.0f});
+        engine::SceneObject& in = Box({x + 8.0f, 10.0f}, {6.0f, 20.0f}, "Default", c.tag ? c.tag : "Untagged");
+        if (c.tag) Moving(in, {}, MovingProperty::DIRECTION::LEFT);
+        StepFixed();
+        EXPECT_EQ(p.m_NotBeingCrushedTimer == 0, c.crushed);
+        EXPECT_EQ(Lost(), c.lost);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+    StageLink::Theme() = ThemeId::MUSHROOM;
 }

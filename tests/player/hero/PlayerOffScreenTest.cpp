@@ -50,6 +50,26 @@ TEST_F(PlayerOffScreenTest, TheBossRoomWalkGoesAtOneSixtyAndStopsAfterThirteenSt
     EXPECT_FLOAT_EQ(p.Velocity().x, 0.0f);
 }
 
+TEST_F(PlayerOffScreenTest, TheBossRoomWalkHasTheLastWordOverASwingsBoost)
+{
+    level->m_SpecialType = SpecialRoomType::BOSS;
+    level->m_PlayerTilePos = {10, 5};   // target x 168
+    Player& p = MakeHero({100.0f, 0.0f});
+    Settle();
+    p.SPECIAL_MOVE_ATTACK_CHARGE = true;
+    service->m_HoldingAction = true;
+    p.LaunchDig(false, false);
+    StepFixed(25);
+    p.SetState(Player::ADJUST_POS_FOR_BOSS_ROOM, true);
+    StepFixed(6);
+    ASSERT_TRUE(p.m_AttackCharged);
+    ASSERT_FLOAT_EQ(p.Velocity().x, 160.0f);
+    service->m_HoldingAction = false;
+    StepFixed();
+    ASSERT_EQ(p.RawAnimation(), "dig side charge") << "the charged swing and its boost started in this step";
+    EXPECT_FLOAT_EQ(p.Velocity().x, 160.0f) << "the walk sets the speed after the swing";
+}
+
 TEST_F(PlayerOffScreenTest, InATombRoomTheHeroWalksAtNinetyNineFacesRightAndStopsExactly)
 {
     level->m_SpecialType = SpecialRoomType::TOMB_ROOM;

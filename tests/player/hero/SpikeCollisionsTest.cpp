@@ -80,6 +80,7 @@ TEST_F(SpikeCollisionsTest, OtherContactsShieldTheHeroOnlyWhenFlushWithTheSpikes
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         StageController::SetHealth(kHealth);
+        Recover(p);
         dx += 200.0f;
         engine::SceneObject& spike = Box({dx, H}, {16.0f, 16.0f}, "Spike", "kill player", c.rotation);
         auto& damage = spike.AddComponent<TestDamage>();

@@ -1,0 +1,239 @@
+// Player: the attack side of a swing: hit objects, swing sounds, the burst move, strikes on enemies
+// and destructibles, the damage dealt, the charge and the power dig.
+#include <cmath>
+
+#include "engine/physics/Rigidbody.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "player/hero/GroundDetection.hpp"
+#include "player/hero/IDigDestructible.hpp"
+#include "player/hero/Player.hpp"
+
+namespace {
+constexpr float kSmallDamage = 0.5f;
+constexpr float kChargeDamageFactor = 3.0f;
+constexpr float kInstantKillDamage = 1000.0f;
+constexpr float kDownStrikeReach = 30.0f;
+constexpr float kBurstSaveDivisor = 1.5f;
+constexpr float kSmallExtensionScale = 0.6f;
+constexpr float kSmallExtensionDrop = 8.0f;
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+void SetActive(engine::SceneObject* obj, bool active)
+{
+    if (obj && obj->ActiveSelf() != active) obj->SetActive(active);
+}
+} // namespace
+
+engine::SceneObject* Player::SpawnPooled(std::string_view name, int variant, engine::Vec2 at, float degrees)
+{
+    ObjectPool* pool = ObjectPool::Instance();
+    if (!pool || !pool->objNames.count(std::string(name))) return nullptr;
+    engine::SceneObject* obj = pool->Create(name, variant, engine::Vec3{at.x, at.y, GetObject().Position().z});
+    if (obj) obj->SetRotation(degrees);
+    return obj;
+}
+
+// ---------------------------------------------------------------- hit objects
+
+engine::SceneObject* Player::HitObject(std::string_view name) const
+{
+    engine::SceneObject* holder = m_SpriteObject ? m_SpriteObject : &GetObject();
+    return holder->FindChild(name);
+}
+
+void Player::ActivateAttack()
+{
+    const std::string anim = GetCurrentAnimation();
+    const std::string& swing = m_CurrentAttack.animName;
+    const bool extension = BUFF_VAZOVI_SWING && !Contains(swing, "down") && !IsState(INSIDE_CELL);
+    std::string_view which;
+    if (StartsWith(anim, "air attack full") && !m_IsSmall) {
+        which = kAirAttack;
+    } else if (StartsWith(anim, "air attack")) {
+        which = kAirSideAttack;
+    } else if (StartsWith(anim, "dig down")) {
+        which = kDownAttack;
+    } else if (swing == "dig side" || swing == "dig side charge") {
+        which = kSideAttack;
+    } else if (swing == "dig side whip") {
+        which = kWhipAttack;
+    } else if (swing == "dig side 180 slash") {
+        which = k180SlashAttack;
+    }
+    if (!which.empty()) SetActive(HitObject(which), true);
+    if (extension) {
+        if (engine::SceneObject* ext = HitObject(kSwingExtension)) {
+            const float s = m_IsSmall ? kSmallExtensionScale : 1.0f;
+            const float forward = m_GoingRight ? 1.0f : -1.0f;
+            const engine::Vec2 p = Position();
+            ext->SetPosition(engine::Vec2{p.x + s * m_CurrentAttack.extensionColliderPos.x * forward,
+                                          p.y + m_CurrentAttack.extensionColliderPos.y * s - (m_IsSmall ? kSmallExtensionDrop : 0.0f)});
+            SetActive(ext, true);
+        }
+    }
+}
+
+void Player::DeactivateAttack(bool deactivateBopAttack, bool deactivateSpecialAttacks)
+{
+    for (std::string_view name : {kSideAttack, kWhipAttack, k180SlashAttack, kAirAttack, kAirSideAttack, kDownAttack, kSwingExtension}) {
+        SetActive(HitObject(name), false);
+    }
+    if (deactivateBopAttack) SetActive(HitObject(kBopAttack), false);
+    (void)deactivateSpecialAttacks;   // the special attacks come with the relics
+}
+
+engine::SceneObject* Player::GetCurrentAttack() const
+{
+    for (std::string_view name : {kSideAttack, kWhipAttack, k180SlashAttack, kDownAttack, kAirAttack, kAirSideAttack, kBopAttack}) {
+        engine::SceneObject* obj = HitObject(name);
+        if (obj && obj->ActiveInHierarchy()) return obj;
+    }
+    return nullptr;
+}
+
+void Player::ChangeAttackToAirAttack()
+{
+    const int frame = m_Anim ? m_Anim->GetCurrentFrame() : 0;
+    const bool inAir = m_CurrentAttack.m_HasBeenInTheAir;
+    DeactivateAttack(true, true);
+    SetCurrentAttack("air attack side", false);
+    if (m_Anim) m_Anim->SetCurrentFrame(frame);
+    m_CurrentAttack.m_HasBeenInTheAir = inAir;
+}
+
+void Player::ChangeAttackToDownAttack()
+{
+    const int frame = m_Anim ? m_Anim->GetCurrentFrame() : 0;
+    const bool inAir = m_CurrentAttack.m_HasBeenInTheAir;
+    SetCurrentAttack("dig down", false);
+    if (m_Anim) m_Anim->SetCurrentFrame(frame);
+    m_CurrentAttack.m_HasBeenInTheAir = inAir;
+}
+
+void Player::SlashSFX(std::string_view attackName, bool useVazoviSwingPlus)
+{
+    if (!m_Effects.playSound) return;
+    if (useVazoviSwingPlus) {
+        m_Effects.playSound("player_buff_heavy_swing", 0.7f);
+        if (attackName == "dig side whip") m_Effects.playSound("player_chain_whip", 0.7f);
+    } else if (attackName == "air attack full" || attackName == "air attack full 2") {
+        m_Effects.playSound("player_air_spin", 0.5f);
+    } else if (attackName == "dig side 180 slash") {
+        m_Effects.playSound("player_smm_180", 0.7f);
+    } else if (attackName == "dig side whip") {
+        m_Effects.playSound("player_chain_whip", 0.7f);
+    } else {
+        m_Effects.playSound("player_air_swoosh", 0.3f);
+    }
+}
+
+// ---------------------------------------------------------------- burst move and strikes
+
+void Player::ApplyAttackBurstMove()
+{
+    if (m_AttackBurstMoveTimer == 0 || IsState(INSIDE_CELL)) {
+        if (m_GroundDetection) m_GroundDetection->m_UseMovePosition = false;
+        return;
+    }
+    if (m_AttackBurstMoveTimer - 1 >= static_cast<int>(m_AttackBurstMove.size())) {
+        m_AttackBurstMoveTimer = 0;
+        if (m_GroundDetection) m_GroundDetection->m_UseMovePosition = false;
+        BurstMoveSave = 0.0f;
+        return;
+    }
+    if (m_GroundDetection) m_GroundDetection->m_UseMovePosition = true;
+    const float distance = m_AttackBurstMove[static_cast<size_t>(m_AttackBurstMoveTimer - 1)] * (m_GoingRight ? 1.0f : -1.0f);
+    MoveHeroTo(Position() + engine::Vec2{distance, 0.0f});
+    BurstMoveSave = distance / kBurstSaveDivisor;
+    ++m_AttackBurstMoveTimer;
+}
+
+void Player::VazoviHitEffect(engine::SceneObject* targetObject, IDigDestructible* destructible, IDigEnemy* enemy,
+                             bool enemyHasDied)
+{
+    if (destructible && destructible->AffectsPlayerBurstMove() && targetObject) m_DestructiblesBeingHit.emplace_back(targetObject);
+    if (!enemy) return;
+    const std::string anim = GetCurrentAnimation();
+    const bool sideSwing = StartsWith(anim, "dig side");
+    if ((sideSwing || StartsWith(anim, "air attack")) && !enemy->IsGrub()) {
+        if (sideSwing) {
+            m_SideWayAttackInThisMove = true;
+            if (targetObject) m_EnemiesBeingHit.emplace_back(targetObject);
+            m_AttackBurstMoveTimer = 0;
+        }
+    } else if (StartsWith(anim, "dig down") && targetObject) {
+        if (std::fabs(targetObject->Position().x - Position().x) <= enemy->HalfWidth() + kDownStrikeReach) {
+            if (enemy->StopsPlayerDownwardsDigMoveWhenHittingEnemy()) m_EnemiesBeingHit.emplace_back(targetObject);
+            enemy->SetLongKnockBack();
+        }
+    }
+    if (!enemyHasDied && enemy->PushPlayerWhenHit() && targetObject && m_Body) {
+        // Knocked back away from the target.
+        const float away = Position().x > targetObject->Position().x ? 1.0f : -1.0f;
+        m_CurrentSidewayVelocity = 110.0f * away;
+    }
+}
+
+float Player::DamageForEnemy() const
+{
+    if (DEBUG_INSTANT_KILL) return kInstantKillDamage;
+    float damage = m_IsSmall ? kSmallDamage : 1.0f;
+    if (SPECIAL_MOVE_ATTACK_CHARGE && Contains(RawAnimation(), "charge")) damage *= kChargeDamageFactor;
+    if (m_CurrentAttack.m_DynamoGauntletCharged) damage += 1.0f;
+    return damage + AccessibilityExtraDamage;
+}
+
+// ---------------------------------------------------------------- charge
+
+bool Player::AnimHasCharge(std::string_view anim)
+{
+    for (std::string_view a : {"run", "dig side", "turn", "jump", "idle", "fall normal", "fall", "toe poke", "air attack side"}) {
+        if (anim == a) return true;
+    }
+    return false;
+}
+
+void Player::StopCharge()
+{
+    m_AttackChargingTimer = 0;
+    m_AttackCharged = false;
+    m_AttackCharging = false;
+}
+
+void Player::ProcessAttackCharge()
+{
+    if (IsState(DYNAMO_GAUNTLETS_CHARGE)) {
+        m_AttackChargeFlashing = true;
+        return;
+    }
+    const bool held = m_Input && m_Input->m_HoldingAction;
+    if (!held || IsState(INSIDE_CELL) || !InputLive()) {
+        if (m_AttackCharged) {
+            if (m_Effects.playSound) m_Effects.playSound("player_smm_attack", 1.0f);
+            if (!SPECIAL_MOVE_ATTACK_CHARGE_FLARE_RAZER) LaunchDig(false, false);
+        }
+        StopCharge();
+    } else if (m_AttackChargingTimer > 0) {
+        ++m_AttackChargingTimer;
+        if (m_AttackChargingTimer == kChargedFrames + 1 && m_Effects.playSound) {
+            m_Effects.playSound("player_smm_attack_charged", 1.0f);
+        }
+        if (m_AttackChargingTimer > kChargedFrames) {
+            m_AttackCharged = true;
+            m_AttackChargeFlashing = true;
+        }
+        if (m_AttackChargingTimer > kChargeVisibleFrames) m_AttackCharging = true;
+    }
+    if (m_AttackChargeFlashing && m_AttackChargingTimer <= kChargedFrames) m_AttackChargeFlashing = false;
+}
+
+void Player::PowerDig()
+{
+    if (IsState(SPECIAL_SLAM) || GetCurrentAnimation() == "hurt") return;
+    ResetStates(true, false, false, true, true, false, true, false);
+    PlayAnimation("slam prepare", true);
+    m_HasUsedPowerDig = true;
+}

@@ -1,0 +1,352 @@
+// Player: the hit pipeline, the one writer of the run's health from the hero's side, invincibility,
+// the tint effect and the ice freeze with its button mashing.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "player/PlayerDeathSequence.hpp"
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarLink.hpp"
+#include "player/hero/GroundDetection.hpp"
+#include "player/hero/IDamageSource.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
+
+namespace {
+constexpr int kDefaultElectrocutionDamage = 2;
+constexpr int kFrozenExtraDamage = 3;
+constexpr float kKnockBackUp = 241.0f;
+constexpr float kKnockBackAway = 110.0f;
+constexpr float kHeroKnockBack = 275.0f;
+constexpr float kLavaThrow = 360.0f, kLavaThrowBoss = 420.0f;
+constexpr float kLavaGravity = 20.0f;
+constexpr int kFreezeMashes = 8;
+constexpr float kFreezeDisplacement = 1.0f;
+constexpr int kHealingTintFrames = 27;
+constexpr int kTintFadeFrames = 15;
+constexpr int kCauldronInvincibleFrames = 120;
+
+bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+std::string Lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+HealthBar* PlayerBar()
+{
+    IHealthBarLink* link = HealthBarLink::Current();
+    return link ? link->PlayerHealthBar() : nullptr;
+}
+
+void SetGroupLayers(engine::SceneObject& hero, std::string_view layerName)
+{
+    const int layer = engine::Layers::NameToLayer(layerName);
+    if (layer < 0) return;
+    engine::SceneObject* colliders = hero.FindChild("colliders");
+    if (!colliders) return;
+    colliders->SetLayer(layer);
+    for (int i = 0; i < colliders->ChildCount(); ++i) colliders->Child(i)->SetLayer(layer);
+}
+} // namespace
+
+// ---------------------------------------------------------------- the hit pipeline
+
+bool Player::GetHurt(engine::SceneObject* go, int damage, bool electrocuted, const IDamageSource* doDamage)
+{
+    const std::string anim = GetCurrentAnimation();
+    if (!InputLive() && anim != "war horn") return false;
+    if (CHEAT_INMORTALMODE) return false;
+
+    const bool hub = StageController::Stage == 0;
+    if (hub) damage = 0;
+
+    // Lava throws the hero up even while invincible.
+    bool lava = false;
+    if (StageController::Health() >= 1 && go && Contains(go->Name(), "lava_tile")) {
+        lava = true;
+        ResetStatesWhenHurt();
+        const std::string parent = go->Parent() ? Lower(go->Parent()->Name()) : std::string();
+        if (m_Body) {
+            m_Body->SetVelocity({0.0f, Contains(parent, "boss") ? kLavaThrowBoss : kLavaThrow});
+            m_Body->SetGravityScale(kLavaGravity);
+        }
+        SetState(LAVA_HIT, true);
+        m_LavaHitFalling = false;
+        m_ZirovemareLavaParticles = Contains(parent, "black_zirove");
+        m_SteerScale = 0.0f;
+        if (IsInvincible() && m_Effects.playSound) m_Effects.playSound(kHurtSound, 1.0f);
+    }
+
+    if (IsInvincible() || anim == "death" || (anim == "hurt" && !Frozen())) return false;
+
+    if (electrocuted) {
+        damage = !doDamage || doDamage->UseDefaultElectrocutionDamage() ? kDefaultElectrocutionDamage : doDamage->DamagePoints();
+    }
+    if (CurrentArmourType == ArmourType::ARMOUR_FINAL_GUARD && damage > 2) damage -= 1;
+
+    if (CheckForHurtProtection(go, damage, electrocuted, doDamage)) return false;
+    ResetStatesWhenHurt();
+
+    if (!IsState(SHRINK)) PlayAnimation("hurt", true);
+    DeactivateAttack(true, false);
+    if (Frozen()) {
+        Unfreeze();
+        damage += kFrozenExtraDamage;
+    }
+    HealthBar* bar = PlayerBar();
+    if (damage >= 1 && bar && bar->HasVerava()) {
+        SetInvincible(kHurtInvincibleFrames, true);
+    } else {
+        if (m_Effects.playSound) m_Effects.playSound(kHurtSound, 1.0f);
+        if (damage >= 1 || hub) SetInvincible(kHurtInvincibleFrames, true);
+    }
+
+    if (!lava && m_Body) {
+        const float x = m_GoingRight ? -kKnockBackAway : kKnockBackAway;
+        const bool byHero = go && go->GetComponent<Player>() && go->GetComponent<Player>() != this;
+        const float vx = byHero ? (m_PushedDirection == PlayerInput::HOR_DIRECTION::RIGHT ? kHeroKnockBack : -kHeroKnockBack) : x;
+        m_Body->SetVelocity({vx, kKnockBackUp});
+        m_CurrentSidewayVelocity = 0.0f;
+    }
+    if (!DEBUG_NO_DAMAGE) ChangeHealth(-damage, true, true, true, false, false);
+    if (electrocuted && m_Body) {
+        SetState(ELECTROCUTED_HIT, true);
+        m_Body->SetVelocity({0.0f, 0.0f});
+        m_Body->SetKinematic(true);
+        WillJumpBackWithElectricityHit = true;
+    }
+    return true;
+}
+
+bool Player::CheckForHurtProtection(engine::SceneObject* /*go*/, int /*damage*/, bool /*electrocuted*/,
+                                    const IDamageSource* /*doDamage*/)
+{
+    // Rings and the armadillo come with the gear; the bubble frog with the relics.
+    if (Contains(GetCurrentAnimation(), "bubble frog")) {
+        if (Frozen()) Unfreeze();
+        SetInvincible(kHurtInvincibleFrames, true);
+        return true;
+    }
+    return false;
+}
+
+void Player::ResetStatesWhenHurt()
+{
+    StopCharge();
+    if (IsState(RISING_DAGGER)) SetState(DEFAULT, false);
+    StopState(GLIDE_CLOUD);
+}
+
+void Player::ChangeHealth(int dif, bool updateBar, bool playHealingEffect, bool /*healingEffectsFamiliars*/,
+                          bool /*bypassShells*/, bool bypassVeravas)
+{
+    if (IsDead()) return;
+    HealthBar* bar = PlayerBar();
+    if (dif >= 1 && playHealingEffect) {
+        ParticleEffect("health particle", kHealingTintFrames);
+        if (m_Effects.playSound) m_Effects.playSound("player_pickup_health", 0.5f);
+    }
+    if (dif == 0) return;
+    if (dif < 0 && bar && bar->HasVerava() && !bypassVeravas) {
+        bar->RemoveLastVerava();
+        OnFeatUntouchedOnPlayerTakeDamage.Invoke();
+        return;
+    }
+    int health = StageController::Health() + (dif == kFullHeal ? MaxHealth() : dif);
+    if (dif < 0 && health > 0) {
+        if (StageController* stage = StageController::Instance()) stage->m_DamageTakenInStage -= dif;
+        OnFeatUntouchedOnPlayerTakeDamage.Invoke();
+    }
+    if (health > MaxHealth()) {
+        if (bar) bar->OnHealedPastMax();
+        health = MaxHealth();
+    }
+    StageController::SetHealth(health);
+    if (health <= 0) {
+        if (bar && bar->TryBlockDeathWithTear()) {
+            StageController::SetHealth(1);
+        } else {
+            m_WillDie = true;
+            m_TimeSinceWillDie = 0;
+            if (m_Input) m_Input->DisableInput(std::string(kDeathLock), true, true);
+            if (Frozen()) Unfreeze();
+            if (PlayerDeathSequence* sequence = DeathSequence()) sequence->SetEnabled(true);
+            m_NoVazovi = false;
+            if (m_Effects.playSound) m_Effects.playSound("player_land_slam", 0.8f);
+        }
+    }
+    if (updateBar && bar) bar->UpdatePipSprites(-1);
+}
+
+int Player::MaxHealth() const
+{
+    const HealthBar* bar = PlayerBar();
+    return bar ? bar->GetMaxHealth() : StageController::kStartHealth;
+}
+
+bool Player::IsHealthFull() const { return StageController::Health() >= MaxHealth(); }
+
+void Player::CauldronDamageTest()
+{
+    if (m_Body) {
+        m_Body->SetVelocity({0.0f, 220.0f});
+        m_Body->SetGravityScale(kLavaGravity);
+    }
+    SetState(LAVA_HIT, true);
+    m_LavaHitFalling = false;
+    m_SteerScale = 0.0f;
+    SetInvincible(kCauldronInvincibleFrames, true);
+}
+
+// ---------------------------------------------------------------- invincibility and tint
+
+void Player::SetInvincible(int timer, bool flash) { ApplyInvincibility(timer, flash); }
+
+void Player::ApplyInvincibility(int timer, bool flash)
+{
+    StopState(INVINCIBLE);
+    SetState(INVINCIBLE, true);
+    m_InvincibleTimer = timer;
+    m_InvincibleFlash = flash;
+    SetGroupLayers(GetObject(), "Invincible");
+}
+
+void Player::EndOfInvincibility()
+{
+    if (m_WillDie) return;
+    if (m_SpriteObject && !IsState(INSIDE_CELL) && !IsState(INSIDE_COFFER)) {
+        if (auto* r = SpriteRenderer()) r->SetEnabled(true);
+    }
+    StopState(INVINCIBLE);
+    SetGroupLayers(GetObject(), "Player");
+}
+
+void Player::ParticleEffect(std::string_view particleName, int timer)
+{
+    m_ParticleEffectName = std::string(particleName);
+    m_ParticleEffectTimer = timer;
+    m_ParticleIntensity = 1.0f;
+}
+
+void Player::ProcessParticleEffect()
+{
+    if (m_ParticleEffectTimer < 1) return;
+    m_ParticleIntensity = std::clamp((m_ParticleEffectTimer - kTintFadeFrames) / 10.0f, 0.0f, 1.0f);
+    if (m_ParticleEffectTimer % 4 == 1) {
+        const engine::Vec2 p = Position();
+        static engine::SystemRandom cosmetic;
+        const float dx = static_cast<float>(cosmetic.NextDouble() * 44.0 - 22.0);
+        const float dy = static_cast<float>(cosmetic.NextDouble() * 44.0 - 22.0);
+        SpawnPooled(m_ParticleEffectName, 0, {p.x + dx, p.y + dy}, 0.0f);
+    }
+    if (m_ParticleEffectTimer == 1) m_ParticleIntensity = 0.0f;
+    --m_ParticleEffectTimer;
+}
+
+// ---------------------------------------------------------------- freeze
+
+engine::Routine Player::IceFreezeHold()
+{
+    for (;;) {
+        if (m_Body) m_Body->SetVelocity({0.0f, 0.0f});
+        const engine::Vec2 p = Position();
+        if (std::fabs(p.x - m_FreezePosition.x) >= kFreezeDisplacement || std::fabs(p.y - m_FreezePosition.y) >= kFreezeDisplacement) {
+            // Carried away (a moving platform, a push): the ice breaks.
+            m_FreezeRoutine = {};
+            ReleaseFreeze();
+            FreezeBreakEffects();
+            co_return;
+        }
+        co_await engine::NextFrame();
+    }
+}
+
+void Player::Freeze()
+{
+    if (Frozen() || IsState(PHASING)) return;
+    m_MashCounForFrozen = 0;
+    m_FreezePosition = GetObject().Position();
+    if (m_Anim) m_Anim->SetEnabled(false);
+    if (m_Body) {
+        m_Body->SetKinematic(true);
+        m_Body->SetVelocity({0.0f, 0.0f});
+        m_Body->SetPosition(Position());
+    }
+    m_HasLetGoJumpButton = true;
+    if (IsInvincible()) {
+        StopState(INVINCIBLE);
+        SetGroupLayers(GetObject(), "Player");
+    }
+    if (auto* r = SpriteRenderer()) r->SetEnabled(true);
+    if (m_Effects.playSound) m_Effects.playSound("player_ice_freeze", 0.7f);
+    if (IsState(FLARE_RAZER)) SetState(DEFAULT, false);
+    DeactivateAttack(true, true);
+    m_FreezeRoutine = StartRoutine(IceFreezeHold());
+}
+
+void Player::FreezeMash()
+{
+    if (!Frozen()) return;
+    ++m_MashCounForFrozen;
+    if (m_MashCounForFrozen >= kFreezeMashes) Unfreeze();
+}
+
+void Player::Unfreeze()
+{
+    if (!Frozen()) return;
+    RemoveFreeze();
+    FreezeBreakEffects();
+}
+
+void Player::RemoveFreeze()
+{
+    if (!Frozen()) return;
+    StopRoutine(m_FreezeRoutine);
+    m_FreezeRoutine = {};
+    ReleaseFreeze();
+}
+
+void Player::ReleaseFreeze()
+{
+    if (m_Anim) m_Anim->SetEnabled(true);
+    if (m_Body) m_Body->SetKinematic(false);
+    if (m_SpriteObject) m_SpriteObject->SetLocalPosition(engine::Vec2{0.0f, 0.0f});
+    if (GetCurrentAnimation() == "war horn") PlayAnimation("fall");
+}
+
+void Player::FreezeBreakEffects()
+{
+    if (m_Effects.playSound) m_Effects.playSound("capsule_glass_destroy", 1.0f);
+}
+
+// ---------------------------------------------------------------- the step
+
+void Player::HarmStep()
+{
+    if (IsState(INVINCIBLE) && m_InvincibleTimer > 0 && StateTimer(INVINCIBLE) >= m_InvincibleTimer) EndOfInvincibility();
+    if (IsState(INVINCIBLE)) {
+        // Flashing: shown two steps in four.
+        if (m_InvincibleFlash && !m_WillDie && !IsState(SHRINK) && !IsState(ELECTROCUTED_HIT) && !IsState(INSIDE_CELL) &&
+            !IsState(INSIDE_COFFER)) {
+            if (auto* r = SpriteRenderer()) r->SetEnabled(StateTimer(INVINCIBLE) % 4 >= 2);
+        }
+        SetGroupLayers(GetObject(), "Invincible");
+    }
+    ProcessParticleEffect();
+    if (!m_WillDie || IsState(DEAD)) return;
+    // Death comes once the hurt has played a little on the ground.
+    const bool hurting = GetCurrentAnimation() == "hurt" || IsState(ELECTROCUTED_HIT);
+    if (hurting && m_Anim && m_Anim->AnimationTimer() > 4 && IsGrounded()) {
+        if (m_Body) m_Body->SetVelocity({0.0f, 0.0f});
+        if (StateTimer(INVINCIBLE) > 11 || !IsInvincible()) Die();
+    } else if (!IsGrounded() && m_TimeSinceWillDie > 150 && m_TimeSinceLastTeleport <= 49) {
+        DieInTeleporter();
+    }
+}

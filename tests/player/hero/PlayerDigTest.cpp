@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "HeroDigTestSupport.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Collider.hpp"
+#include "player/hero/GroundDetection.hpp"
+#include "terrain/DiggableBigTile.hpp"
+#include "terrain/DiggableTileSet.hpp"
+
+using digtest::HeroDigTest;
+
+namespace {
+
+class PlayerDigTest : public HeroDigTest {
+protected:
+    // Puts the hero into a swing as the press would, then digs once.
+    bool SwingAndDig(const char* swing)
+    {
+        hero->SetCurrentAttack(swing, false);
+        hero->SetState(Player::DIG, false);
+        return hero->Dig(false, false, false, false, false);
+    }
+};
+
+TEST_F(PlayerDigTest, DigDownMovesTwentyEightDownAtMinusForty)
+{
+    Player& p = MakeHero();
+    ASSERT_TRUE(p.IsGrounded());
+    const engine::Vec2 start = p.Position();
+    int digEvents = 0;
+    const engine::EventToken token = Player::OnDigEvent.Add([&] { ++digEvents; });
+    EXPECT_TRUE(SwingAndDig("dig down"));
+    Player::OnDigEvent.Remove(token);
+    EXPECT_FLOAT_EQ(p.Position().y, start.y - 28.0f);
+    EXPECT_FLOAT_EQ(p.Velocity().y, -40.0f);
+    EXPECT_EQ(digEvents, 1);
+    EXPECT_TRUE(p.m_CurrentAttack.m_HasDug);
+    EXPECT_EQ(SoundCount(Player::kDigSound), 1);
+    // 24 x 36 under the shovel point (0, -15): columns 9..12, rows down to 10 go; 13 and row 11 stay.
+    EXPECT_FALSE(room->IsDirt(10, 6));
+    EXPECT_FALSE(room->IsDirt(11, 9));
+    EXPECT_TRUE(room->IsDirt(13, 7));
+    EXPECT_TRUE(room->IsDirt(10, 11));
+    EXPECT_EQ(p.ConsecutiveDigs, 1);
+}
+
+struct SideCase {
+    const char* name;
+    bool whip;
+    float move;
+    int reachColumn;   // the farthest column the box takes in the dirt's top row
+};
+
+class PlayerSideDigTest : public PlayerDigTest, public ::testing::WithParamInterface<SideCase> {};
+
+TEST_P(PlayerSideDigTest, MovesForwardAndBoosts)
+{
+    const SideCase& c = GetParam();
+    Player& p = MakeHero();
+    p.SPECIAL_MOVE_ATTACK_WHIP = c.whip;
+    Hold("right");
+    StepFixed();
+    const engine::Vec2 start = p.Position();
+    EXPECT_TRUE(SwingAndDig(c.whip ? "dig side whip" : "dig side"));
+    EXPECT_FLOAT_EQ(p.Position().x, start.x + c.move);
+    EXPECT_TRUE(p.m_SideWayDiggingInThisMove);
+    EXPECT_TRUE(p.m_SidewayDigBoost);
+    EXPECT_FLOAT_EQ(p.m_CurrentSidewayVelocity, 200.0f);
+    EXPECT_FALSE(room->IsDirt(c.reachColumn, 6));
+    EXPECT_TRUE(room->IsDirt(c.reachColumn + 2, 6));
+    EXPECT_TRUE(room->IsDirt(10, 8)) << "two rows below the feet stay";
+}
+
+INSTANTIATE_TEST_SUITE_P(Swings, PlayerSideDigTest,
+                         ::testing::Values(SideCase{"side", false, 32.0f, 16}, SideCase{"whip", true, 60.0f, 19}),
+                         [](const ::testing::TestParamInfo<SideCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PlayerDigTest, SmallHeroBoxes)
+{
+    Player& p = MakeHero();
+    struct Case {
+        bool small;
+        const char* animation;
+        engine::Vec2 box;
+    };
+    const Case cases[] = {
+        {false, "dig down", {24, 36}},       {false, "dig side", {36, 24}},     {false, "air attack side", {36, 24}},
+        {true, "tiny dig down", {18, 16}},   {true, "tiny dig side", {18, 16}}, {true, "tiny air attack side", {18, 12}},
+        {true, "tiny idle", {0, 0}},
+    };
+    for (const Case& c : cases) {
+        if (!p.Anim()->HasAnimation(c.animation)) p.Anim()->AddAnimationFromLibrary(c.animation);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.animation);
+        p.m_IsSmall = c.small;
+        p.Anim()->PlayAnimation(c.animation, true);
+        p.m_CurrentAttack.animName = p.GetCurrentAnimation();
+        EXPECT_EQ(p.DigBoxSize().x, c.box.x);
+        EXPECT_EQ(p.DigBoxSize().y, c.box.y);
+    }
+    const int before = room->DirtCount();
+    EXPECT_FALSE(p.Dig(false, false, false, false, false)) << "a small hero digs nothing outside its swings";
+    EXPECT_EQ(room->DirtCount(), before);
+}
+
+TEST_F(PlayerDigTest, DiggingDownOffAWallLedgeSlidesOffItByAtMostFourteen)
+{
+    // A wall block (cells 10..11, rows 6..9) sits level with the dirt; the hero stands with its left
+    // ground point on the block's right end.
+    BuildRoom("dirt_ledge.xml");
+    Player& p = MakeHero(98.0f);
+    const float x0 = p.Position().x;
+    ASSERT_LT(p.Ground()->GroundPoint(0).x, 96.0f);
+    SwingAndDig("dig down");
+    const float slid = p.Position().x - x0;
+    EXPECT_GT(slid, 0.0f);
+    EXPECT_LE(slid, 14.0f);
+    EXPECT_FLOAT_EQ(std::fmod(slid, 2.0f), 0.0f) << "in steps of 2";
+    EXPECT_GE(p.Ground()->GroundPoint(0).x - 1.0f, 96.0f) << "the left ground point is off the ledge";
+    EXPECT_NEAR(p.Position().y, -48.0f - 56.0f, 0.5f) << "the second pass moved down again";
+}
+
+TEST_F(PlayerDigTest, DiggingDownInTheOpenDoesNotSlide)
+{
+    Player& p = MakeHero(88.0f);
+    const float x0 = p.Position().x;
+    SwingAndDig("dig down");
+    EXPECT_FLOAT_EQ(p.Position().x, x0);
+}
+
+TEST_F(PlayerDigTest, ASideDigIntoAWallStepRaisesTheHeroOntoIt)
+{
+    // A one-tile wall block (x 128..144, y -48..-32) stands on the dirt ahead.
+    BuildRoom("dirt_step.xml");
+    Player& p = MakeHero(70.0f);
+    Hold("right");
+    StepFixed();
+    const engine::Vec2 start = p.Position();
+    EXPECT_FALSE(SwingAndDig("dig side")) << "the step-up digs again as its own pass";
+    EXPECT_FLOAT_EQ(p.Position().x, start.x + 64.0f) << "32 forward, and 32 more in the second pass";
+    const float raised = p.Position().y - start.y;
+    EXPECT_GT(raised, 0.0f);
+    EXPECT_LE(raised, 21.0f);
+    EXPECT_FLOAT_EQ(std::fmod(raised, 3.0f), 0.0f) << "in raises of 3";
+}
+
+TEST_F(PlayerDigTest, AnAirSwingOverDirtSnapsTheHeroToTheSixteenGrid)
+{
+    Player& p = MakeHero(88.0f, -37.0f);
+    p.Body()->SetKinematic(true);   // hold it in the air
+    p.Body()->SetPosition({88.0f, -37.0f});
+    p.Body()->SetVelocity({0.0f, 0.0f});
+    StepFixed(4);
+    ASSERT_GT(p.StateTimer(Player::AIR), 2);
+    EXPECT_TRUE(SwingAndDig("air attack side"));
+    EXPECT_FLOAT_EQ(p.Position().y, -48.0f);
+    EXPECT_FALSE(room->IsDirt(13, 6));
+}
+
+TEST_F(PlayerDigTest, MagicDirtStaysAWallForTheShovel)
+{
+    DiggableTileSet magic;
+    magic.m_Id = DiggableTileSet::MAGIC;
+    Player& p = MakeHero();
+    for (int x = 2; x <= 21; ++x) {
+        for (int y = 6; y <= 17; ++y) {
+            if (DiggableTile* cell = room->Cell(x, y)) cell->m_DiggableTileSet = &magic;
+        }
+    }
+    for (int x = 2; x <= 20; x += 2) {
+        for (int y = 6; y <= 16; y += 2) {
+            if (DiggableTile* cell = room->Cell(x, y); cell && cell->m_BigTile) cell->m_BigTile->m_DiggableTileSet = &magic;
+        }
+    }
+    const int before = room->DirtCount();
+    engine::LogCapture log;
+    SwingAndDig("dig down");
+    SwingAndDig("dig down");
+    EXPECT_EQ(room->DirtCount(), before);
+    EXPECT_EQ(log.Count("\"PhasingDelvar\" is not built"), 1) << "logged once";
+}
+
+TEST_F(PlayerDigTest, AWhipStopsTenBeforeAPortalInTheMagicLandfill)
+{
+    Player& p = MakeHero();
+    engine::SceneObject& portal = world.CreateObject("portal end");
+    portal.SetTag(std::string(StageController::PORTAL));
+    portal.SetPosition(engine::Vec2{p.Position().x + 44.0f, p.Position().y});
+    auto& box = portal.AddComponent<engine::BoxCollider>();
+    box.SetSize({8.0f, 32.0f});
+    box.SetTrigger(true);
+    StepFixed();
+    struct Case {
+        ThemeId theme;
+        float move;
+    };
+    for (const Case& c : {Case{ThemeId::MUSHROOM, 60.0f}, Case{ThemeId::MAGIC_LANDFILL, 30.0f}}) {
+        SCOPED_TRACE(ThemeIdName(c.theme));
+        StageLink::Theme() = c.theme;
+        EXPECT_NEAR(p.ClampXMoveIntoPortal(60.0f, {1.0f, 0.0f}), c.move, 0.01f);
+    }
+    StageLink::Theme() = ThemeId::MUSHROOM;
+}
+
+TEST_F(PlayerDigTest, TheSwingDigsOnceAtItsHitTimePlusOne)
+{
+    Player& p = MakeHero();
+    Hold("down");
+    StepFixed();
+    int digEvents = 0;
+    const engine::EventToken token = Player::OnDigEvent.Add([&] { ++digEvents; });
+    p.LaunchDig(false, false);
+    ASSERT_EQ(p.GetCurrentAnimation(), "dig down");
+    const int hit = p.m_CurrentAttack.hitTime;
+    std::vector<int> digSteps;
+    for (int step = 0; step < 12; ++step) {
+        const int before = digEvents;
+        StepFixed();
+        if (digEvents != before) digSteps.push_back(step);
+    }
+    Player::OnDigEvent.Remove(token);
+    ASSERT_EQ(digSteps.size(), 1u);
+    EXPECT_EQ(digSteps[0], hit + 1);
+    EXPECT_EQ(SoundCount("player_air_swoosh"), 1) << "the swing sound at step 2";
+}
+
+TEST_F(PlayerDigTest, ASwingWithoutARecordDigsNothing)
+{
+    Player& p = MakeHero();
+    p.m_AttackDictionary.erase("dig down");
+    engine::LogCapture log;
+    Hold("down");
+    StepFixed();
+    const int before = room->DirtCount();
+    p.LaunchDig(false, false);
+    StepFixed(12);
+    EXPECT_EQ(room->DirtCount(), before);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "\"dig down\" has no record"));
+}
+
+} // namespace

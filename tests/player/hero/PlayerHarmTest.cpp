@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include "HeroDigTestSupport.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "player/PlayerDeathSequence.hpp"
+#include "player/PlayerReviveEffects.hpp"
+#include "player/hero/IDamageSource.hpp"
+
+using digtest::HeroDigTest;
+
+namespace {
+
+class ElectricSource : public IDamageSource {
+public:
+    explicit ElectricSource(int points, bool useDefault) : m_Points(points), m_Default(useDefault) {}
+    int DamagePoints() const override { return m_Points; }
+    bool UseDefaultElectrocutionDamage() const override { return m_Default; }
+    bool Electrocutes() const override { return true; }
+
+private:
+    int m_Points;
+    bool m_Default;
+};
+
+class PlayerHarmTest : public HeroDigTest {
+protected:
+    ~PlayerHarmTest() override { StageController::Stage = 0; }
+    int ColliderLayer() const { return hero->GetObject().FindChild("colliders")->FindChild("normal")->Layer(); }
+};
+
+TEST_F(PlayerHarmTest, GetHurtCases)
+{
+    engine::SceneObject* lava = nullptr;
+    struct Case {
+        const char* name;
+        int stage;
+        int health;
+        int damage;
+        bool electric;
+        const IDamageSource* source;
+        std::function<void(PlayerInput&, Player&)> before;
+        bool lands;
+        int healthAfter;
+        bool dying;
+    };
+    const ElectricSource strong(5, false);
+    const Case cases[] = {
+        {"a plain hit", 1, 8, 2, false, nullptr, nullptr, true, 6, false},
+        {"locked input swallows it", 1, 8, 2, false, nullptr,
+         [](PlayerInput& input, Player&) { input.DisableInput("cutscene"); }, false, 8, false},
+        {"invincible swallows it", 1, 8, 2, false, nullptr, [](PlayerInput&, Player& p) { p.SetInvincible(90, true); },
+         false, 8, false},
+        {"already hurt swallows it", 1, 8, 2, false, nullptr, [](PlayerInput&, Player& p) { p.PlayAnimation("hurt", true); },
+         false, 8, false},
+        {"the hub does no damage", 0, 8, 2, false, nullptr, nullptr, true, 8, false},
+        {"but an electric hit still does 2 there", 0, 8, 7, true, nullptr, nullptr, true, 6, false},
+        {"an electric source gives its own points", 1, 8, 1, true, &strong, nullptr, true, 3, false},
+        {"a frozen hero takes 3 more and thaws", 1, 8, 2, false, nullptr, [](PlayerInput&, Player& p) { p.Freeze(); }, true,
+         3, false},
+        {"the last pips: death is pending", 1, 2, 2, false, nullptr, nullptr, true, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player& p = MakeHero();
+        StageController::Stage = c.stage;
+        StageController::SetHealth(c.health);
+        if (c.before) c.before(*service, p);
+        sounds.clear();
+        const bool landed = p.GetHurt(nullptr, c.damage, c.electric, c.source);
+        EXPECT_EQ(landed, c.lands);
+        EXPECT_EQ(StageController::Health(), c.healthAfter);
+        EXPECT_EQ(p.m_WillDie, c.dying);
+        if (c.lands) {
+            EXPECT_EQ(p.GetCurrentAnimation(), "hurt");
+            EXPECT_TRUE(p.IsInvincible());
+            EXPECT_EQ(ColliderLayer(), engine::Layers::NameToLayer("Invincible"));
+            EXPECT_FALSE(p.Frozen());
+            if (!c.electric) {
+                EXPECT_FLOAT_EQ(p.Velocity().x, -110.0f) << "knocked away from its facing";
+                EXPECT_FLOAT_EQ(p.Velocity().y, 241.0f);
+            }
+            EXPECT_EQ(SoundCount(Player::kHurtSound), 1);
+        }
+        if (c.dying) {
+            EXPECT_TRUE(service->IsLockHeld(Player::kDeathLock));
+            EXPECT_TRUE(p.DeathSequence()->IsEnabled());
+            EXPECT_EQ(SoundCount("player_land_slam"), 1);
+            EXPECT_FALSE(p.GetHurt(nullptr, 2, false, nullptr)) << "the death lock takes further hits";
+        }
+        service->EnableInput("cutscene");
+        p.DeathSequence()->SetEnabled(false);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+    (void)lava;
+}
+
+TEST_F(PlayerHarmTest, ALavaTileThrowsTheHeroUpEvenWhileInvincible)
+{
+    Player& p = MakeHero();
+    StageController::Stage = 1;
+    engine::SceneObject& boss = world.CreateObject("Boss room");
+    engine::SceneObject& tile = boss.CreateChild("lava_tile 3");
+    p.SetInvincible(90, true);
+    EXPECT_FALSE(p.GetHurt(&tile, 2, false, nullptr));
+    EXPECT_EQ(StageController::Health(), 8);
+    EXPECT_FLOAT_EQ(p.Velocity().y, 420.0f) << "higher in a boss room";
+    EXPECT_TRUE(p.IsState(Player::LAVA_HIT));
+    EXPECT_EQ(SoundCount(Player::kHurtSound), 1);
+}
+
+TEST_F(PlayerHarmTest, InvincibilityFlashesAndEndsAfterItsTimer)
+{
+    Player& p = MakeHero();
+    p.SetInvincible(9, true);
+    std::string shown;
+    for (int i = 0; i < 8; ++i) {
+        StepFixed();
+        shown += p.SpriteRenderer()->IsEnabled() ? 'x' : '.';
+    }
+    EXPECT_TRUE(p.IsInvincible());
+    EXPECT_TRUE(shown == "..xx..xx" || shown == ".xx..xx." || shown == "xx..xx.." || shown == "x..xx..x") << shown;
+    StepFixed(2);
+    EXPECT_FALSE(p.IsInvincible());
+    EXPECT_TRUE(p.SpriteRenderer()->IsEnabled()) << "shown again at the end";
+    EXPECT_EQ(ColliderLayer(), engine::Layers::NameToLayer("Player"));
+}
+
+TEST_F(PlayerHarmTest, ChangeHealthCases)
+{
+    struct Case {
+        const char* name;
+        int health;
+        int dif;
+        bool dead;
+        int after;
+    };
+    const Case cases[] = {
+        {"heal", 4, 2, false, 6},       {"capped at the maximum", 7, 5, false, 8}, {"a full heal", 1, 1000, false, 8},
+        {"zero does nothing", 5, 0, false, 5}, {"nothing while dead", 0, 4, true, 0},
+    };
+    Player& p = MakeHero();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageController::SetHealth(c.health);
+        p.m_WillDie = c.dead;
+        p.ChangeHealth(c.dif, true, false, false, false, false);
+        EXPECT_EQ(StageController::Health(), c.after);
+        p.m_WillDie = false;
+    }
+}
+
+TEST_F(PlayerHarmTest, TheIceHoldKeepsTheHeroStillUntilTheEighthMash)
+{
+    Player& p = MakeHero();
+    p.Freeze();
+    ASSERT_TRUE(p.Frozen());
+    for (int mash = 1; mash <= 8; ++mash) {
+        p.Body()->SetVelocity({5.0f, 3.0f});   // small pushes: together under the one unit that breaks the ice
+        StepFixed();
+        EXPECT_FLOAT_EQ(p.Velocity().x, 0.0f) << mash;
+        EXPECT_FLOAT_EQ(p.Velocity().y, 0.0f) << mash;
+        p.ActionPressedDown();
+        EXPECT_EQ(p.Frozen(), mash < 8) << mash;
+    }
+    EXPECT_FALSE(p.Body()->IsKinematic());
+    EXPECT_EQ(SoundCount("capsule_glass_destroy"), 1);
+}
+
+TEST_F(PlayerHarmTest, BeingCarriedAwayBreaksTheIce)
+{
+    Player& p = MakeHero();
+    p.Freeze();
+    p.Body()->SetPosition(p.Position() + engine::Vec2{2.0f, 0.0f});
+    StepFixed();
+    EXPECT_FALSE(p.Frozen());
+}
+
+TEST_F(PlayerHarmTest, RevivesUseTheGenieThriceThenTheVialThenEndTheRun)
+{
+    Player& p = MakeHero();
+    p.m_GenieRevivesLeft = 3;
+    p.BUFF_VIAL_OF_REVIVAL = true;
+    int bagRequests = 0;
+    Player::CreateDeathBags = [&] {
+        ++bagRequests;
+        return std::vector<int>{};
+    };
+    std::vector<Player::REVIVE_EFFECT_TYPE> kinds;
+    std::vector<int> healthAfter;
+    for (int death = 0; death < 5; ++death) {
+        StageController::SetHealth(0);
+        p.m_WillDie = true;
+        p.Die();
+        Player::REVIVE_EFFECT_TYPE type = Player::REVIVE_EFFECT_TYPE::NONE;
+        const bool revives = p.WillRevive(type);
+        kinds.push_back(type);
+        if (!revives) break;
+        p.UseReviveEffect(type);
+        healthAfter.push_back(StageController::Health());
+        EXPECT_FALSE(p.IsDead());
+        EXPECT_TRUE(p.ReviveEffects()->IsSequenceRunning());
+    }
+    Player::CreateDeathBags = nullptr;
+    using T = Player::REVIVE_EFFECT_TYPE;
+    EXPECT_EQ(kinds, (std::vector<T>{T::GENIE, T::GENIE, T::GENIE, T::PHOENIX, T::NONE}));
+    EXPECT_EQ(healthAfter, (std::vector<int>{1, 1, 1, 8}));
+    EXPECT_TRUE(StageController::m_PlayerUsedVialOfRevival);
+    EXPECT_EQ(bagRequests, 1) << "bags only for the death without a revive";
+    EXPECT_TRUE(p.IsDeadAndWontRevive());
+}
+
+TEST_F(PlayerHarmTest, AHeroLostInATeleporterDies150StepsAfterDeathBecamePending)
+{
+    Player& p = MakeHero(88.0f, 20.0f);
+    p.Body()->SetKinematic(true);   // carried, never landing
+    p.Body()->SetPosition({88.0f, 20.0f});
+    StageController::Stage = 1;
+    StageController::SetHealth(2);
+    ASSERT_TRUE(p.GetHurt(nullptr, 2, false, nullptr));
+    p.DeathSequence()->SetEnabled(false);   // the presentation is not under test here
+    p.Body()->SetKinematic(true);
+    p.Body()->SetVelocity({0.0f, 0.0f});
+    int diedAt = -1;
+    for (int step = 1; step <= 200 && diedAt < 0; ++step) {
+        p.m_TimeSinceLastTeleport = 0;
+        StepFixed();
+        if (p.IsState(Player::DEAD)) diedAt = p.m_TimeSinceWillDie;
+    }
+    EXPECT_EQ(diedAt, 151) << "the first step more than 150 after death became pending";
+    EXPECT_TRUE(p.Anim()->Stopped());
+    EXPECT_TRUE(p.Body()->IsKinematic());
+    EXPECT_EQ(SoundCount(Player::kDieSound), 1);
+    EXPECT_FALSE(p.IsDeadAndPreventingBossDeath()) << "not yet 40 steps dead";
+    StepFixed(40);
+    EXPECT_TRUE(p.IsDeadAndPreventingBossDeath());
+}
+
+TEST_F(PlayerHarmTest, ThePhoenixBlastsAt24_32_42_52AndGivesTheHeroBackAt106)
+{
+    Player& p = MakeHero();
+    service->DisableInput(std::string(Player::kDeathLock));
+    PlayerReviveEffects& effects = *p.ReviveEffects();
+    effects.StartSequence(Player::REVIVE_EFFECT_TYPE::PHOENIX);
+    std::vector<float> widths;
+    int lastCount = 0;
+    for (int step = 1; step <= 106; ++step) {
+        StepFixed();
+        if (effects.m_PhoenixExplosionCount > lastCount) {
+            lastCount = effects.m_PhoenixExplosionCount;
+            widths.push_back(effects.m_PhoenixExplosionWidth);
+        }
+        if (step < 106) EXPECT_TRUE(service->IsLockHeld(Player::kDeathLock)) << step;
+    }
+    EXPECT_EQ(effects.m_ExplosionSteps, (std::vector<int>{24, 32, 42, 52}));
+    ASSERT_EQ(widths.size(), 4u);
+    EXPECT_FLOAT_EQ(widths[1], 232.0f);
+    EXPECT_FLOAT_EQ(widths[2], 312.0f);
+    EXPECT_EQ(SoundCount("explode"), 3) << "the first blast is silent";
+    EXPECT_FALSE(effects.IsSequenceRunning());
+    EXPECT_FALSE(service->IsLockHeld(Player::kDeathLock));
+    EXPECT_TRUE(p.IsInvincible());
+}
+
+TEST_F(PlayerHarmTest, OvalPositionsUseTheGlobalGeneratorInOrder)
+{
+    Player& p = MakeHero();
+    engine::RandomDrawRecorder recorder;
+    const std::vector<engine::Vec3> points = p.ReviveEffects()->GetOvalPositions(9, 160.0f, 75.0f, 0.9f);
+    EXPECT_EQ(points.size(), 9u);
+    EXPECT_EQ(recorder.Draws().size(), 27u) << "angle, width and height for each point";
+    EXPECT_TRUE(p.ReviveEffects()->GetOvalPositions(0, 160.0f, 75.0f, 0.9f).empty());
+}
+
+} // namespace
