@@ -497,6 +497,10 @@ bool Collectible::IsOffScreen() const
 
 void Collectible::OnFixedUpdate()
 {
+    if (m_FreeFromDirtPending) {
+        m_FreeFromDirtPending = false;
+        FreeFromDirt();
+    }
     Player* hero = Hero();
     // Off screen
     const bool active = (m_AutoCollect && !RunEconomy::IsDead(hero)) || m_AffectedbyMagnetTimer > 0;

@@ -57,6 +57,9 @@ public:
     void InitOutsideDirt();
     // Called when dirt it lies in is dug.
     void FreeFromDirt();
+    // Asked by the terrain while it digs; done at the start of the next fixed step, so the freed
+    // pickup's own dig never runs inside another.
+    bool m_FreeFromDirtPending = false;
     void BecomePhysical(bool colliderActive);
     void EnableMagnet();
     void Collect();

@@ -7,6 +7,7 @@
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
+#include "terrain/DiggableTile.hpp"
 
 namespace ItemsInstall {
 
@@ -19,6 +20,7 @@ void RegisterTemplates()
 
 void InstallLinks()
 {
+    DiggableTile::s_FreeBuriedPickup = [](Collectible& pickup) { pickup.m_FreeFromDirtPending = true; };
     GeneratorLinks::Items& items = GeneratorLinks::ItemsLink();
     items.holdsRelicKey = [] {
         const Inventory* inventory = Inventory::Player1Inventory;

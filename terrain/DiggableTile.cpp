@@ -211,9 +211,10 @@ void DiggableTile::CreateDebris()
     if (engine::Rigidbody* body = debris->GetComponent<engine::Rigidbody>()) body->SetVelocity({vx, vy});
 }
 
-bool DiggableTile::CheckForElementToRemove(bool /*freeGems*/)
+bool DiggableTile::CheckForElementToRemove(bool freeGems)
 {
-    // Pickups and throwables buried in dirt come with the item and enemy code.
+    if (freeGems && m_CollectibleInside && s_FreeBuriedPickup) s_FreeBuriedPickup(*m_CollectibleInside);
+    // Throwables buried in dirt come with the enemy code.
     return m_CollectibleInside != nullptr || m_ProjectileInside != nullptr;
 }
 

@@ -57,6 +57,8 @@ public:
     void DestroyDirtObject(bool createDebris, bool freeGems, bool forceDustPuff, bool destroyForReal);
     void CreateDebris();
     bool CheckForElementToRemove(bool freeGems);
+    // Filled by the items folder: frees a pickup whose dirt was dug (it leaves on its next step).
+    static inline void (*s_FreeBuriedPickup)(Collectible& pickup) = nullptr;
 
     static void RemoveIsolatedTilesFromPosition(ITerrainLevel& level, int xT, int yT, int rangeX, int rangeY);
     // True when the cell went.

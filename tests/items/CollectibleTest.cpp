@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "items/Collectible.hpp"
+#include "items/ItemsInstall.hpp"
 #include "items/Modifiers.hpp"
 #include "items/PickupDig.hpp"
 #include "levelgen/Level.hpp"
@@ -177,6 +178,31 @@ TEST_F(CollectibleTest, GemsDugOutOfDirtFallFreeAndAreCollected)
     EXPECT_TRUE(gem.m_Collected);
     EXPECT_EQ(StageController::GoldInRun, 5);
     EXPECT_EQ(canvas.goldTexts, std::vector<int>{5});
+}
+
+TEST_F(CollectibleTest, DirtDugByTheTerrainFreesItsPickupOnTheNextStep)
+{
+    ItemsInstall::InstallLinks();
+    engine::Destroy(&stage->GetObject());
+    StepFixed();
+    RoomBuildOptions options;
+    options.file = engine::Paths::DataPath() / "levels" / "test_rooms" / "gem_dirt.xml";
+    Level* level = BuildRoom(world.ActiveScene(), options);
+    ASSERT_NE(level, nullptr);
+    StepFixed(8);
+    engine::SceneObject& gemObject = engine::Templates::Instantiate("Gem_new2", {}, &level->GetObject());
+    gemObject.SetLocalPosition(engine::Vec3{16.0f * 4 + 8.0f, -16.0f * 4 - 8.0f, 0.0f});
+    gemObject.GetComponent<ObjectImporter>()->ApplyInitData({"Gem_new2", level, 4, 4, 0, false});
+    Collectible& gem = *gemObject.GetComponent<Collectible>();
+    ASSERT_TRUE(gem.m_IsInsideDirt);
+
+    // A plain terrain dig, as the hero's shovel makes: the pickup waits for its own step.
+    const DigResult dug = TerrainDig::Dig(level->TerrainLink(), DigShape::Circle(gemObject.Position2D(), 10.0f));
+    EXPECT_GT(dug.cellsCut, 0);
+    EXPECT_TRUE(gem.m_IsInsideDirt);
+    StepFixed();
+    EXPECT_FALSE(gem.m_IsInsideDirt);
+    EXPECT_FALSE(gem.Body()->IsKinematic());
 }
 
 TEST_F(CollectibleTest, GemsCollectedInTheHubAreBankedAndSaved)
