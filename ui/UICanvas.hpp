@@ -24,6 +24,7 @@ class UiImage;
 
 class HealthBarObject;
 class Shake;
+class EndOfRunPanel;
 class StageName;
 class UIElementPositionning;
 
@@ -99,6 +100,9 @@ public:
     engine::Handle<engine::SceneObject> m_LeaderboardFlagContainer;
     engine::Handle<engine::SceneObject> m_PauseMenu;   // empty for now
     engine::Handle<StageName> m_StageName;
+    engine::Handle<EndOfRunPanel> m_EndOfRunPanel;
+    // The death sequence's hand-over: opens the tally of the run.
+    void ShowEndOfRunPanel();
 
     // The five slid elements, in slide order: health bar, right side, gem counter, flag, pause button.
     engine::Handle<UIElementPositionning> m_HealthBarPositioning;

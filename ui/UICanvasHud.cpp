@@ -15,6 +15,7 @@
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/endrun/EndOfRunPanel.hpp"
 #include "ui/hud/StageName.hpp"
 #include "ui/hud/UIElementPositionning.hpp"
 
@@ -112,6 +113,7 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     canvas.m_PauseMenu->SetActive(false);
 
     canvas.m_StageName = &StageName::Build(root);
+    canvas.m_EndOfRunPanel = &EndOfRunPanel::Build(root);
 
     // The display starts off screen until the start-up placement decides.
     canvas.UpdateLeftSideHUDHorizontalPositionings();
@@ -253,4 +255,9 @@ void UICanvas::DisplayStageNameWithDelay(std::string text, float delaySeconds, b
         co_await engine::WaitSeconds(d);
         if (StageName* banner = self->m_StageName.Get()) banner->DisplayName(t, z, b);
     }(this, std::move(text), delaySeconds, zirovemareStyle, bonusStageStyle));
+}
+
+void UICanvas::ShowEndOfRunPanel()
+{
+    if (EndOfRunPanel* panel = m_EndOfRunPanel.Get()) panel->ShowPanel();
 }

@@ -4,7 +4,7 @@
 
 #include "engine/core/World.hpp"
 #include "engine/render/Camera.hpp"
-#include "engine/testing/WorldTest.hpp"
+#include "save/SaveTestSupport.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -19,11 +19,12 @@
 namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
-class UICanvasHudTest : public engine::test::WorldTest {
+class UICanvasHudTest : public savetest::SaveTest {
 protected:
     void SetUp() override
     {
         SaveManager::ResetForTests();
+        SaveManager::Initialize();
         engine::Camera::SetTargetScreenSizeOverride(engine::Vec2{1920, 1080});
         engine::SceneObject& camObject = world.CreateObject("Main Camera");
         m_Camera = &camObject.AddComponent<CameraController>();

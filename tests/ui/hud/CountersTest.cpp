@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/World.hpp"
-#include "engine/testing/WorldTest.hpp"
+#include "save/SaveTestSupport.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
@@ -14,11 +14,12 @@ namespace {
 constexpr engine::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr engine::Color kGreen{0.0f, 1.0f, 92.0f / 255.0f, 1.0f};
 
-class CountersTest : public engine::test::WorldTest {
+class CountersTest : public savetest::SaveTest {
 protected:
     void SetUp() override
     {
         SaveManager::ResetForTests();
+        SaveManager::Initialize();
         m_Canvas = &UICanvas::Build(world.CreateObject("Canvas game"));
         StageController::GoldInRun = 0;
     }
