@@ -10,6 +10,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "player/health/HealthBarObject.hpp"
 #include "ui/SliderController.hpp"
 
 namespace {
@@ -57,6 +58,11 @@ void UICanvas::OnUpdate()
     if (m_ShouldUpdateGoldCounter) {
         DoUpdateGoldCounter();
         m_ShouldUpdateGoldCounter = false;
+    }
+    // Nothing else redraws the bar when the health changes yet.
+    if (m_HealthBar && StageController::Health() != m_DrawnHealth) {
+        m_DrawnHealth = StageController::Health();
+        m_HealthBar->Bar().UpdatePipSprites(-1);
     }
     if (!StageController::Instance()) return;
     if (engine::InputSystem* in = engine::InputSystem::Current()) {

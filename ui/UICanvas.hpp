@@ -184,6 +184,7 @@ private:
     engine::Vec2 m_DragStartPos{};
     float m_DragSpeed = 0.0f;
 
+    int32_t m_DrawnHealth = -1;
     bool m_ShouldUpdateGoldCounter = false;
     int m_GemCounterFlashTimerFrames = 0;
     bool m_GemCounterFlashToggle = false;

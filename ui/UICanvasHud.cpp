@@ -78,6 +78,8 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     HealthBarObject::RegisterTemplates();
     engine::SceneObject& bar = engine::Templates::Instantiate(HealthBarObject::kPlayerTemplate, {}, &root);
     canvas.m_HealthBar = bar.GetComponent<HealthBarObject>();
+    canvas.m_HealthBar->Bar().SetPermPips(HealthBar::kStartPermPips);
+    engine::RectOf(bar).SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});   // anchors measure from the centre
     canvas.m_HealthBarPositioning = &AddPositioning(bar, kHealthBarLeft, -1.0f, kHealthBarTop);
 
     engine::SceneObject& boss = engine::Templates::Instantiate(HealthBarObject::kBossTemplate, {}, &root);
@@ -89,6 +91,7 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     canvas.m_GoldObject = &gold;
     canvas.m_GoldObjectPositioning = &AddPositioning(gold, kGoldLeft, -1.0f, kColumnGap);
     engine::TextLabel& goldText = AddCounterText(gold, "Gold text", "0");
+    engine::RectOf(goldText.GetObject()).SetPivot({0.0f, 0.5f});   // digits grow to the right
     goldText.GetObject().AddComponent<Shake>();
     canvas.m_GoldText = &goldText;
 
@@ -115,6 +118,7 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     canvas.m_StageName = &StageName::Build(root);
     canvas.m_EndOfRunPanel = &EndOfRunPanel::Build(root);
 
+    canvas.SetSize();
     // The display starts off screen until the start-up placement decides.
     canvas.UpdateLeftSideHUDHorizontalPositionings();
     for (UIElementPositionning* p : canvas.GetUIElementPositionings()) {
