@@ -157,6 +157,14 @@ public:
     // --- Banner -----------------------------------------------------------------------------
     void DisplayStageNameWithDelay(std::string text, float delaySeconds, bool zirovemareStyle, bool bonusStageStyle);
 
+    // --- Boss bar ---------------------------------------------------------------------------
+    void ShowBossHealthBar();
+    void HideBossHealthBar();
+    void FlashAndHideBossHealthBar();
+    void UpdateBossHealthTotalSlots(int totalPerm, int totalTemp, int totalPermWithoutZirovemare);
+    // Health in half pips; a negative health shows an empty bar.
+    void UpdateBossHealthBar(int health);
+
     // IHealthBarLink
     HealthBar* PlayerHealthBar() override;
     HealthBar* BossHealthBar() override;

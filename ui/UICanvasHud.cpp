@@ -265,3 +265,31 @@ void UICanvas::ShowEndOfRunPanel()
 {
     if (EndOfRunPanel* panel = m_EndOfRunPanel.Get()) panel->ShowPanel();
 }
+
+void UICanvas::ShowBossHealthBar()
+{
+    HealthBarObject* boss = m_BossHealthBar.Get();
+    if (!boss) return;
+    boss->GetObject().SetActive(true);
+    if (auto* g = boss->GetObject().GetComponent<engine::CanvasGroup>()) g->SetAlpha(SaveManager::GetInt(kHideHudKey, 0) == 1 ? 0.0f : 1.0f);
+}
+
+void UICanvas::HideBossHealthBar()
+{
+    if (HealthBarObject* boss = m_BossHealthBar.Get()) boss->GetObject().SetActive(false);
+}
+
+void UICanvas::FlashAndHideBossHealthBar()
+{
+    if (HealthBarObject* boss = m_BossHealthBar.Get()) boss->Bar().FlashAndHideBossHealthBar();
+}
+
+void UICanvas::UpdateBossHealthTotalSlots(int totalPerm, int totalTemp, int totalPermWithoutZirovemare)
+{
+    if (HealthBarObject* boss = m_BossHealthBar.Get()) boss->Bar().UpdateNumberOfPips(totalPerm, totalTemp, true, totalPermWithoutZirovemare);
+}
+
+void UICanvas::UpdateBossHealthBar(int health)
+{
+    if (HealthBarObject* boss = m_BossHealthBar.Get()) boss->Bar().UpdatePipSprites(std::max(health, 0));
+}

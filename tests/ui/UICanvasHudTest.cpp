@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/core/World.hpp"
 #include "engine/render/Camera.hpp"
 #include "save/SaveTestSupport.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -206,5 +209,36 @@ TEST_F(UICanvasHudTest, EscapeRouting)
         EXPECT_EQ(!boxOpen && c.achievementBox, c.boxClosed) << c.name;
         r = {};
     }
+}
+} // namespace
+
+namespace {
+class BossBarTest : public UICanvasHudTest {};
+
+TEST_F(BossBarTest, NegativeHealthShowsAnEmptyBarAndAHiddenHudKeepsItTransparent)
+{
+    m_Canvas->ShowBossHealthBar();
+    EXPECT_TRUE(m_Canvas->m_BossHealthBar->GetObject().ActiveSelf());
+    m_Canvas->UpdateBossHealthTotalSlots(4, 0, 4);
+    HealthBar& bar = m_Canvas->m_BossHealthBar->Bar();
+    ASSERT_EQ(bar.Pips().size(), 4u);
+    auto sprites = [&] {
+        std::vector<std::string> out;
+        for (const auto& pip : bar.Pips()) out.push_back(pip->m_Sprite);
+        return out;
+    };
+    m_Canvas->UpdateBossHealthBar(0);
+    const std::vector<std::string> empty = sprites();
+    m_Canvas->UpdateBossHealthBar(8);
+    EXPECT_NE(sprites(), empty);
+    m_Canvas->UpdateBossHealthBar(-3);
+    EXPECT_EQ(sprites(), empty);
+    m_Canvas->HideBossHealthBar();
+    EXPECT_FALSE(m_Canvas->m_BossHealthBar->GetObject().ActiveSelf());
+
+    SaveManager::SetInt(UICanvas::kHideHudKey, 1);
+    m_Canvas->ShowBossHealthBar();
+    EXPECT_TRUE(m_Canvas->m_BossHealthBar->GetObject().ActiveSelf());
+    EXPECT_FLOAT_EQ(m_Canvas->m_BossHealthBar->GetObject().GetComponent<engine::CanvasGroup>()->Alpha(), 0.0f);
 }
 } // namespace
