@@ -157,6 +157,12 @@ public:
     // --- Banner -----------------------------------------------------------------------------
     void DisplayStageNameWithDelay(std::string text, float delaySeconds, bool zirovemareStyle, bool bonusStageStyle);
 
+    // --- Screen swipe -------------------------------------------------------------------------
+    // A black cover slides over the screen, holds pauseSeconds of real time, runs the callback and
+    // slides away. A new swipe stops the running one: its cover goes and its callback is dropped.
+    void SwipeScreen(std::function<void()> callback, bool movingUp, float speed, float pauseSeconds);
+    engine::SceneObject* SwipeObject() const { return m_SwipeObject.Get(); }
+
     // --- Boss bar ---------------------------------------------------------------------------
     void ShowBossHealthBar();
     void HideBossHealthBar();
@@ -187,6 +193,9 @@ private:
 
     engine::RoutineHandle m_slideHudCor;
     engine::RoutineHandle m_repositionButtonsCor;
+    engine::RoutineHandle m_SwipeCor;
+    engine::Handle<engine::SceneObject> m_SwipeObject;
+    engine::Routine DoSwipeScreen(std::function<void()> callback, bool movingUp, float speed, float pauseSeconds);
 
     bool m_Dragging = false;
     engine::Vec2 m_DragStartPos{};

@@ -9,6 +9,8 @@
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/Shake.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "save/SaveManager.hpp"
@@ -292,4 +294,49 @@ void UICanvas::UpdateBossHealthTotalSlots(int totalPerm, int totalTemp, int tota
 void UICanvas::UpdateBossHealthBar(int health)
 {
     if (HealthBarObject* boss = m_BossHealthBar.Get()) boss->Bar().UpdatePipSprites(std::max(health, 0));
+}
+
+void UICanvas::SwipeScreen(std::function<void()> callback, bool movingUp, float speed, float pauseSeconds)
+{
+    if (m_SwipeCor) {
+        StopRoutine(m_SwipeCor);
+        m_SwipeCor = {};
+    }
+    if (engine::SceneObject* old = m_SwipeObject.Get()) engine::Destroy(old);
+    m_SwipeObject = {};
+    m_SwipeCor = StartRoutine(DoSwipeScreen(std::move(callback), movingUp, speed, pauseSeconds));
+}
+
+engine::Routine UICanvas::DoSwipeScreen(std::function<void()> callback, bool movingUp, float speed, float pauseSeconds)
+{
+    CameraController* cam = CameraController::Instance();
+    const float width = cam ? cam->WIDTH * 2.0f : 0.0f;
+    const float height = cam ? cam->HEIGHT * 2.0f : 0.0f;
+    engine::SceneObject& cover = GetObject().CreateChild("Screen swipe");
+    m_SwipeObject = &cover;
+    engine::RectTransform& rect = engine::RectOf(cover);
+    rect.SetSizeDelta({width, height});
+    cover.AddComponent<engine::UiImage>().SetColor(engine::Color::Black());
+    const float dir = movingUp ? 1.0f : -1.0f;
+    float y = -dir * height;
+    rect.SetAnchoredPosition({0.0f, y});
+    while (dir * y < 0.0f) {
+        co_await engine::NextFixedStep();
+        y += dir * speed;
+        rect.SetAnchoredPosition({0.0f, y});
+    }
+    y = 0.0f;
+    rect.SetAnchoredPosition({0.0f, y});
+    co_await engine::WaitRealSeconds(pauseSeconds);
+    if (callback) callback();
+    co_await engine::NextFrame();
+    const float target = dir * height;
+    while (dir * y < dir * target) {
+        co_await engine::NextFixedStep();
+        y += dir * speed;
+        rect.SetAnchoredPosition({0.0f, y});
+    }
+    engine::Destroy(&cover);
+    m_SwipeObject = {};
+    m_SwipeCor = {};
 }

@@ -242,3 +242,44 @@ TEST_F(BossBarTest, NegativeHealthShowsAnEmptyBarAndAHiddenHudKeepsItTransparent
     EXPECT_FLOAT_EQ(m_Canvas->m_BossHealthBar->GetObject().GetComponent<engine::CanvasGroup>()->Alpha(), 0.0f);
 }
 } // namespace
+
+namespace {
+class SwipeTest : public UICanvasHudTest {
+protected:
+    float CoverY() const { return engine::RectOf(*m_Canvas->SwipeObject()).AnchoredPosition().y; }
+};
+
+TEST_F(SwipeTest, CoversInTwentyOneStepsThenCallsBackAndUncovers)
+{
+    m_Camera->WIDTH = 240.0f;
+    m_Camera->HEIGHT = 135.0f;
+    engine::Time::SetTimeScale(1.0);
+    int calls = 0;
+    m_Canvas->SwipeScreen([&] { ++calls; }, true, 13.0f, 0.35f);
+    ASSERT_NE(m_Canvas->SwipeObject(), nullptr);
+    EXPECT_FLOAT_EQ(CoverY(), -270.0f);
+    StepFixed(20);
+    EXPECT_FLOAT_EQ(CoverY(), -10.0f);
+    StepFixed(1);
+    EXPECT_FLOAT_EQ(CoverY(), 0.0f);
+    EXPECT_EQ(calls, 0);
+    for (int i = 0; i < 120 && m_Canvas->SwipeObject(); ++i) RunFrame(kFrame);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(m_Canvas->SwipeObject(), nullptr);
+}
+
+TEST_F(SwipeTest, ANewSwipeDropsTheRunningOnesCallback)
+{
+    m_Camera->HEIGHT = 135.0f;
+    engine::Time::SetTimeScale(1.0);
+    int first = 0;
+    int second = 0;
+    m_Canvas->SwipeScreen([&] { ++first; }, true, 13.0f, 0.35f);
+    StepFixed(25);   // covered and holding
+    m_Canvas->SwipeScreen([&] { ++second; }, false, 10.0f, 0.1f);
+    for (int i = 0; i < 200 && m_Canvas->SwipeObject(); ++i) RunFrame(kFrame);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(m_Canvas->SwipeObject(), nullptr);
+}
+} // namespace
