@@ -12,6 +12,7 @@
 #include "stage/StageController.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "ui/SliderController.hpp"
+#include "ui/popups/GenericMessagePopup.hpp"
 
 namespace {
 constexpr float kStartPlacementDelaySeconds = 0.2f;
@@ -70,7 +71,7 @@ void UICanvas::OnUpdate()
         else if (in->GetKeyDown(engine::KeyCode::P) && !(s_Routing.isTitleScreenActive && s_Routing.isTitleScreenActive()))
             ProcessEscOrOptionsKey(true, true);
     }
-    if (s_Routing.isQuitPopupOpen && s_Routing.isQuitPopupOpen()) return;
+    if (m_GenericMessagePopup && m_GenericMessagePopup->IsOpen()) return;
     if (m_PauseMenu) {
         const bool paused = s_Routing.isPaused && s_Routing.isPaused();
         if (m_PauseMenu->ActiveSelf() != paused) m_PauseMenu->SetActive(paused);
@@ -87,10 +88,10 @@ void UICanvas::OnFixedUpdate()
 void UICanvas::ProcessEscOrOptionsKey(bool /*canCloseConsole*/, bool canCloseAnyMenu)
 {
     const CanvasRouting& r = s_Routing;
-    if (r.isQuitPopupOpen && r.isQuitPopupOpen()) {
+    if (IsQuitPopupOpen()) {
         if (!canCloseAnyMenu) return;
         if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kMenuBackSound, kMenuSoundVolume);
-        if (r.closeQuitPopup) r.closeQuitPopup();
+        CloseQuitPopup();
         return;
     }
     if (canCloseAnyMenu && r.isTitleScreenActive && r.isTitleScreenActive() && r.titleScreenEscape) r.titleScreenEscape();
@@ -214,4 +215,18 @@ void UICanvas::SetSize()
         scaler->SetReferenceResolution({2.0f * cam->WIDTH, 2.0f * cam->HEIGHT});
         scaler->SetScaleFactor(cam->m_PixelRatio);
     }
+}
+
+bool UICanvas::IsQuitPopupOpen() const
+{
+    if (s_Routing.isQuitPopupOpen) return s_Routing.isQuitPopupOpen();
+    const GenericMessagePopup* p = m_GenericMessagePopup.Get();
+    using T = GenericMessagePopup::TYPE;
+    return p && p->IsShowing() && (p->ActivePopupType == T::QUIT_GAME || p->ActivePopupType == T::EXIT_MINI_GAME);
+}
+
+void UICanvas::CloseQuitPopup()
+{
+    if (s_Routing.closeQuitPopup) s_Routing.closeQuitPopup();
+    else if (GenericMessagePopup* p = m_GenericMessagePopup.Get()) p->Close();
 }

@@ -25,6 +25,7 @@ class UiImage;
 class HealthBarObject;
 class Shake;
 class EndOfRunPanel;
+class GenericMessagePopup;
 class StageName;
 class UIElementPositionning;
 
@@ -101,6 +102,7 @@ public:
     engine::Handle<engine::SceneObject> m_PauseMenu;   // empty for now
     engine::Handle<StageName> m_StageName;
     engine::Handle<EndOfRunPanel> m_EndOfRunPanel;
+    engine::Handle<GenericMessagePopup> m_GenericMessagePopup;
     // The death sequence's hand-over: opens the tally of the run.
     void ShowEndOfRunPanel();
 
@@ -187,6 +189,8 @@ private:
     engine::Routine DoRepositionButtons(float delaySeconds);
     void DoUpdateGoldCounter();
     void UpdateSwipe();
+    bool IsQuitPopupOpen() const;
+    void CloseQuitPopup();
 
     float m_PreviousMusicVolume = 1.0f;
     float m_PreviousEffectsVolume = 1.0f;

@@ -19,6 +19,7 @@
 #include "ui/UICanvas.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 #include "ui/hud/StageName.hpp"
+#include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/hud/UIElementPositionning.hpp"
 
 namespace {
@@ -119,6 +120,7 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
 
     canvas.m_StageName = &StageName::Build(root);
     canvas.m_EndOfRunPanel = &EndOfRunPanel::Build(root);
+    canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);
 
     canvas.SetSize();
     // The display starts off screen until the start-up placement decides.
