@@ -28,13 +28,22 @@ GoldText* GoldText::SpawnGoldText(int amount)
         }
     }
     engine::SceneObject* object = nullptr;
-    if (ObjectPool* pool = ObjectPool::Instance()) object = pool->Create(kPoolName, 0, GetTargetPos());
+    ObjectPool* pool = ObjectPool::Instance();
+    if (pool && pool->objNames.count(std::string(kPoolName) + "0")) object = pool->Create(kPoolName, 0, GetTargetPos());
     if (!object) {
-        // No pool (or no pooled texts): a plain object of its own keeps the count honest.
+        // No pooled texts yet: reuse one of our own that has finished, else make one.
+        while (!s_Idle.empty() && !object) {
+            if (GoldText* idle = s_Idle.back().Get()) object = &idle->GetObject();
+            s_Idle.pop_back();
+        }
         engine::World* w = engine::World::Current();
-        if (!w) return nullptr;
-        object = &w->CreateObject(std::string(kPoolName));
+        if (!object && !w) return nullptr;
+        if (!object) {
+            object = &w->CreateObject(std::string(kPoolName));
+            object->AddComponent<GoldText>().m_OwnObject = true;
+        }
         object->SetPosition(GetTargetPos());
+        object->SetActive(true);
     }
     GoldText* text = object->GetComponent<GoldText>();
     if (!text) text = &object->AddComponent<GoldText>();
@@ -66,6 +75,7 @@ void GoldText::OnDisable()
 {
     m_FloatTimer = 0.0f;
     std::erase(GoldTexts, this);
+    if (m_OwnObject) s_Idle.emplace_back(this);
 }
 
 void GoldText::OnUpdate()

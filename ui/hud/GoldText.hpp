@@ -28,6 +28,7 @@ public:
     std::string m_Shown;   // what the digits show
 
     static inline std::vector<GoldText*> GoldTexts;
+    bool m_OwnObject = false;   // made here, not by the pool
 
     static GoldText* SpawnGoldText(int value);
     static engine::Vec3 GetTargetPos();
@@ -39,4 +40,7 @@ protected:
     void OnDisable() override;
     void OnUpdate() override;
     void OnLateUpdate() override;
+
+private:
+    static inline std::vector<engine::Handle<GoldText>> s_Idle;
 };

@@ -109,5 +109,10 @@ TEST_F(CountersTest, YoungGoldTextsAbsorbNewAmounts)
     EXPECT_EQ(GoldText::GoldTexts.size(), 2u);
     Frames(80);   // both outlive their 80 units
     EXPECT_TRUE(GoldText::GoldTexts.empty());
+    // A finished text is used again rather than a new object made.
+    GoldText* again = GoldText::SpawnGoldText(4);
+    EXPECT_TRUE(again == first || again == second);
+    EXPECT_EQ(again->value, 4);
+    EXPECT_EQ(GoldText::GoldTexts.size(), 1u);
 }
 } // namespace
