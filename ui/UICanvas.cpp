@@ -13,6 +13,7 @@
 #include "player/health/HealthBarObject.hpp"
 #include "ui/SliderController.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
+#include "ui/title/TitleScreen.hpp"
 
 namespace {
 constexpr float kStartPlacementDelaySeconds = 0.2f;
@@ -41,6 +42,9 @@ void UICanvas::OnAwake()
 
 void UICanvas::OnStart()
 {
+    // The title shows over the hub at program start and after a return to the title.
+    if (m_TitleScreen && StageController::inTitleScreen && StageLink::StageNumber() == 0 && StageController::Instance())
+        m_TitleScreen->GetObject().SetActive(true);
     RepositionButtons(kStartPlacementDelaySeconds);
     InitAudioValues();
 }
@@ -68,7 +72,7 @@ void UICanvas::OnUpdate()
     if (!StageController::Instance()) return;
     if (engine::InputSystem* in = engine::InputSystem::Current()) {
         if (in->GetKeyDown(engine::KeyCode::ESCAPE)) ProcessEscOrOptionsKey(true, true);
-        else if (in->GetKeyDown(engine::KeyCode::P) && !(s_Routing.isTitleScreenActive && s_Routing.isTitleScreenActive()))
+        else if (in->GetKeyDown(engine::KeyCode::P) && !IsTitleScreenActive())
             ProcessEscOrOptionsKey(true, true);
     }
     if (m_GenericMessagePopup && m_GenericMessagePopup->IsOpen()) return;
@@ -94,7 +98,10 @@ void UICanvas::ProcessEscOrOptionsKey(bool /*canCloseConsole*/, bool canCloseAny
         CloseQuitPopup();
         return;
     }
-    if (canCloseAnyMenu && r.isTitleScreenActive && r.isTitleScreenActive() && r.titleScreenEscape) r.titleScreenEscape();
+    if (canCloseAnyMenu && IsTitleScreenActive()) {
+        if (r.titleScreenEscape) r.titleScreenEscape();
+        else if (m_TitleScreen) m_TitleScreen->OnEscOrOptionsButtonDown();
+    }
     const bool stageExists = r.hasStage ? r.hasStage() : StageController::Instance() != nullptr;
     if (stageExists) {
         const bool paused = r.isPaused && r.isPaused();

@@ -27,6 +27,7 @@ class Shake;
 class EndOfRunPanel;
 class GenericMessagePopup;
 class StageName;
+class TitleScreen;
 class UIElementPositionning;
 
 // What the canvas asks of the pause and pop-up owners (stage flow, message pop-up, title screen,
@@ -103,6 +104,8 @@ public:
     engine::Handle<StageName> m_StageName;
     engine::Handle<EndOfRunPanel> m_EndOfRunPanel;
     engine::Handle<GenericMessagePopup> m_GenericMessagePopup;
+    engine::Handle<TitleScreen> m_TitleScreen;
+    bool IsTitleScreenActive() const;
     // The death sequence's hand-over: opens the tally of the run.
     void ShowEndOfRunPanel();
 

@@ -20,6 +20,7 @@
 #include "ui/endrun/EndOfRunPanel.hpp"
 #include "ui/hud/StageName.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
+#include "ui/title/TitleScreen.hpp"
 #include "ui/hud/UIElementPositionning.hpp"
 
 namespace {
@@ -121,6 +122,7 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     canvas.m_StageName = &StageName::Build(root);
     canvas.m_EndOfRunPanel = &EndOfRunPanel::Build(root);
     canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);
+    canvas.m_TitleScreen = &TitleScreen::Build(root);
 
     canvas.SetSize();
     // The display starts off screen until the start-up placement decides.
@@ -194,7 +196,7 @@ void UICanvas::RepositionButtons(float delaySeconds)
 engine::Routine UICanvas::DoRepositionButtons(float delaySeconds)
 {
     co_await engine::WaitSeconds(delaySeconds);
-    const bool titleActive = s_Routing.isTitleScreenActive && s_Routing.isTitleScreenActive();
+    const bool titleActive = IsTitleScreenActive();
     const bool inside = !titleActive;
     UpdateLeftSideHUDHorizontalPositionings();
     for (UIElementPositionning* p : GetUIElementPositionings()) {
@@ -341,4 +343,10 @@ engine::Routine UICanvas::DoSwipeScreen(std::function<void()> callback, bool mov
     engine::Destroy(&cover);
     m_SwipeObject = {};
     m_SwipeCor = {};
+}
+
+bool UICanvas::IsTitleScreenActive() const
+{
+    if (s_Routing.isTitleScreenActive) return s_Routing.isTitleScreenActive();
+    return m_TitleScreen && m_TitleScreen->GetObject().ActiveSelf();
 }

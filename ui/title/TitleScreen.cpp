@@ -4,7 +4,12 @@
 
 #include "engine/core/World.hpp"
 #include "engine/loc/Languages.hpp"
+#include "engine/loc/Localization.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "engine/input/InputSystem.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "ui/popups/GenericMessagePopup.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
@@ -26,7 +31,37 @@ constexpr SystemLanguageRow kSystemLanguages[] = {
     {"German", "de"}, {"Italian", "it"}, {"Japanese", "ja"}, {"Korean", "ko"}, {"Russian", "ru"},
     {"ChineseSimplified", "zh-CN"}, {"Spanish", "es"}, {"ChineseTraditional", "zh-TW"}, {"Turkish", "tr"},
 };
+constexpr std::string_view kConfirmSound = "ui_menu_confirm";
+constexpr std::string_view kPressStartTerm = "UI_PRESS_START";
+constexpr std::string_view kGameTitleTerm = "UI_GAME_TITLE";
+constexpr engine::Vec2 kLogoPos{0.0f, 60.0f};
+constexpr engine::Vec2 kPromptPos{0.0f, -60.0f};
+
+engine::TextLabel& AddText(engine::SceneObject& parent, std::string name, engine::Vec2 pos, float size, engine::Vec2 box)
+{
+    engine::SceneObject& o = parent.CreateChild(std::move(name));
+    engine::RectTransform& r = engine::RectOf(o);
+    r.SetSizeDelta(box);
+    r.SetAnchoredPosition(pos);
+    auto& label = o.AddComponent<engine::TextLabel>();
+    label.SetFontSize(size);
+    label.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
+    label.SetRaycastTarget(false);
+    return label;
+}
 } // namespace
+
+TitleScreen& TitleScreen::Build(engine::SceneObject& canvasRoot)
+{
+    engine::SceneObject& root = canvasRoot.CreateChild("Title screen");
+    root.SetActive(false);
+    TitleScreen& title = root.AddComponent<TitleScreen>();
+    title.m_Logo = &AddText(root, "Logo", kLogoPos, 36.0f, {400.0f, 48.0f}).GetObject();
+    title.m_Logo->GetComponent<engine::TextLabel>()->SetText(engine::Localization::Translate(kGameTitleTerm));
+    title.m_PressStar = &AddText(root, "Press start", kPromptPos, 14.0f, {300.0f, 20.0f}).GetObject();
+    title.m_PressStar->GetComponent<engine::TextLabel>()->SetText(engine::Localization::Translate(kPressStartTerm));
+    return title;
+}
 
 std::string TitleScreen::ChooseLanguage(std::string_view saved, std::string_view systemLanguage)
 {
@@ -57,6 +92,7 @@ void TitleScreen::OnEnable()
 
 void TitleScreen::OnUpdate()
 {
+    if (PlayerInput* in = PlayerInput::instance; in && in->GetSelectButtonDown()) PressStart();
     if (m_LogoTime < 1.0f) {
         m_LogoTime = std::min(1.0f, m_LogoTime + static_cast<float>(engine::Time::UnscaledDeltaTime()) / kLogoSeconds);
         if (m_LogoTime >= 1.0f) m_MenuLocked = false;
@@ -91,9 +127,15 @@ void TitleScreen::PanCameraToGame()
 
 void TitleScreen::OnEscOrOptionsButtonDown()
 {
-    // The quit message and the profile screen come with the pop-ups; Options starts the game.
     if (!CanInteract()) return;
-    PressStart();
+    engine::InputSystem* in = engine::InputSystem::Current();
+    if (in && in->GetKeyDown(engine::KeyCode::ESCAPE)) {
+        UICanvas* ui = UICanvas::UI();
+        if (GenericMessagePopup* popup = ui ? ui->m_GenericMessagePopup.Get() : nullptr)
+            popup->Open(GenericMessagePopup::TYPE::QUIT_GAME, std::string(kConfirmSound), false);
+        return;
+    }
+    PressStart();   // a controller's Options button
 }
 
 void TitleScreen::OnFixedUpdate()

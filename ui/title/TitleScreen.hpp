@@ -30,6 +30,8 @@ public:
     static constexpr float kMaxLogoSpeed = 6.0f;
 
     static TitleServices& Services() { return s_Services; }
+    // Makes the title (inactive) under the canvas root: the logo and the start prompt.
+    static TitleScreen& Build(engine::SceneObject& canvasRoot);
     // The saved code when it is one of the game's fifteen, else the device language's code.
     static std::string ChooseLanguage(std::string_view saved, std::string_view systemLanguage);
 
