@@ -90,3 +90,54 @@ TEST_F(SimpleWidgetsTest, ToggleFlips)
     EXPECT_NE(toggle.IsOn(), before);
 }
 } // namespace
+
+#include "engine/ui/RectTransform.hpp"
+#include "ui/widgets/MenuSelectionAnimation.hpp"
+#include "ui/widgets/TextContainerResize.hpp"
+
+namespace {
+class SelectionCornersTest : public engine::test::WorldTest {};
+
+TEST_F(SelectionCornersTest, CornersJumpOutAndBackAndLiftInAFittedBox)
+{
+    engine::SceneObject& root = world.CreateObject("canvas");
+    root.AddComponent<engine::Canvas>();
+    struct Case {
+        bool inFittedBox;
+        float lift;
+    };
+    for (const Case c : {Case{false, 0.0f}, Case{true, 1.1f}}) {
+        engine::SceneObject& box = root.CreateChild("box");
+        if (c.inFittedBox) box.AddComponent<TextContainerResize>();
+        engine::SceneObject& frame = box.CreateChild("frame");
+        engine::RectOf(frame).SetAnchoredPosition({0.0f, -5.0f});
+        auto& anim = frame.AddComponent<MenuSelectionAnimation>();
+        anim.m_TopLeft = &frame.CreateChild("tl");
+        anim.m_BottomRight = &frame.CreateChild("br");
+        // sin(timer) past 0 from the first step: p = 1 until the timer passes pi.
+        anim.StepFrame(1.0f / 60.0f);
+        EXPECT_FLOAT_EQ(engine::RectOf(*anim.m_TopLeft).AnchoredPosition().x, -1.0f);
+        EXPECT_FLOAT_EQ(engine::RectOf(*anim.m_TopLeft).AnchoredPosition().y, 1.0f + c.lift);
+        EXPECT_FLOAT_EQ(engine::RectOf(*anim.m_BottomRight).AnchoredPosition().x, 1.0f - 8.0f);
+        for (int i = 0; i < 18; ++i) anim.StepFrame(1.0f / 60.0f);   // timer 3.8: sin below 0
+        EXPECT_FLOAT_EQ(engine::RectOf(*anim.m_TopLeft).AnchoredPosition().x, 0.0f);
+        EXPECT_FLOAT_EQ(engine::RectOf(*anim.m_BottomRight).AnchoredPosition().y, c.lift);
+    }
+}
+
+TEST_F(SelectionCornersTest, SettingsPanelHidesOnItsCloseClick)
+{
+    engine::SceneObject& root = world.CreateObject("canvas");
+    root.AddComponent<engine::Canvas>();
+    engine::SceneObject& panel = root.CreateChild("panel");
+    auto& settings = panel.AddComponent<SettingsPanel>();
+    auto& close = panel.CreateChild("close").AddComponent<SimpleButton>();
+    settings.m_CloseButton = &close;
+    engine::PointerEventData e{};
+    close.OnPointerDown(e);
+    close.OnPointerClick(e);
+    RunFrame(1.0 / 60.0);
+    RunFrame(1.0 / 60.0);
+    EXPECT_FALSE(panel.ActiveSelf());
+}
+} // namespace
