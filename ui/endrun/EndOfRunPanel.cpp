@@ -23,6 +23,7 @@
 #include "ui/endrun/EndOfRunBag.hpp"
 #include "ui/endrun/PanelClips.hpp"
 #include "ui/endrun/RunEndReport.hpp"
+#include "ui/map/GearMenuMap.hpp"
 
 namespace {
 // Count steps by the gems still to count, largest first.
@@ -226,7 +227,7 @@ void EndOfRunPanel::OnEnable()
     e.values.emplace_back("seed", std::to_string(GameSessionController::Seed));
     e.values.emplace_back("armour", facts.armour);
     e.values.emplace_back("complete", "false");
-    e.values.emplace_back("world reached", std::to_string(facts.stage == 0 ? 0 : facts.theme + 1));
+    e.values.emplace_back("world reached", std::to_string(GearMenuMap::m_CurrentWorldIndex));
     e.values.emplace_back("gems added", std::to_string(m_GemsToAdd));
     e.values.emplace_back("gems spent", "0");
     e.values.emplace_back("max HP", "0");
@@ -458,6 +459,8 @@ void EndOfRunPanel::Finish()
     m_StartedTransition = true;
     m_FinishedAnim = false;
     const bool digAgain = m_DigAgain;
+    GearMenuMap::m_WorldsCompleted.clear();
+    if (digAgain) GearMenuMap::LeftOverworld();
     if (s_Services.goToEnd) s_Services.goToEnd(!digAgain);
     using Session = GameSessionController;
     if (Session::LeaderboardState() == Session::LEADERBOARD_STATE::PLAYING_RUN)
