@@ -189,7 +189,7 @@ void RegisterGameServices()
         if (input && engine::World::Get().ActiveScene().Name() == kGameSceneName) input->m_InGame = true;
     });
     engine::Templates::Register(std::string(GameSessionController::kCanvasTemplate), [](engine::SceneObject& root, const engine::Value&) {
-        root.AddComponent<UICanvas>();
+        UICanvas::Build(root);
         engine::World::Get().DontDestroyOnLoad(root);
         GameSessionController::ReadDebugSettingsPanel();
     });

@@ -2,15 +2,25 @@
 
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/World.hpp"
+#include "engine/input/InputSystem.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Toggle.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "save/SaveManager.hpp"
+#include "stage/StageController.hpp"
+#include "player/health/HealthBarObject.hpp"
 #include "ui/SliderController.hpp"
+#include "ui/popups/GenericMessagePopup.hpp"
+#include "ui/title/TitleScreen.hpp"
 
 namespace {
+constexpr float kStartPlacementDelaySeconds = 0.2f;
+constexpr std::string_view kMenuBackSound = "ui_menu_back";
+constexpr float kMenuSoundVolume = 0.7f;
+constexpr float kSwipeSpeed = 50.0f;
+constexpr float kSwipeMinDistance = 10.0f;
 constexpr std::string_view kMusicVolumeKey = "MUSIC_VOLUME";
 constexpr std::string_view kEffectsVolumeKey = "EFFECTS_VOLUME";
 
@@ -26,15 +36,114 @@ void UICanvas::OnAwake()
     s_UI = this;
     VolumeCanvasLink::SetCurrent(this);
     CanvasLink::SetCurrent(this);
+    ItemsCanvasLink::SetCurrent(this);
+    HealthBarLink::SetCurrent(this);
 }
 
-void UICanvas::OnStart() { InitAudioValues(); }
+void UICanvas::OnStart()
+{
+    // The title shows over the hub at program start and after a return to the title.
+    if (m_TitleScreen && StageController::inTitleScreen && StageLink::StageNumber() == 0 && StageController::Instance())
+        m_TitleScreen->GetObject().SetActive(true);
+    RepositionButtons(kStartPlacementDelaySeconds);
+    InitAudioValues();
+}
 
 void UICanvas::OnDestroy()
 {
     VolumeCanvasLink::ClearCurrent(this);
     CanvasLink::ClearCurrent(this);
+    ItemsCanvasLink::ClearCurrent(this);
+    HealthBarLink::ClearCurrent(this);
     if (s_UI == this) s_UI = nullptr;
+}
+
+void UICanvas::OnUpdate()
+{
+    if (m_ShouldUpdateGoldCounter) {
+        DoUpdateGoldCounter();
+        m_ShouldUpdateGoldCounter = false;
+    }
+    // Nothing else redraws the bar when the health changes yet.
+    if (m_HealthBar && StageController::Health() != m_DrawnHealth) {
+        m_DrawnHealth = StageController::Health();
+        m_HealthBar->Bar().UpdatePipSprites(-1);
+    }
+    if (!StageController::Instance()) return;
+    if (engine::InputSystem* in = engine::InputSystem::Current()) {
+        if (in->GetKeyDown(engine::KeyCode::ESCAPE)) ProcessEscOrOptionsKey(true, true);
+        else if (in->GetKeyDown(engine::KeyCode::P) && !IsTitleScreenActive())
+            ProcessEscOrOptionsKey(true, true);
+    }
+    if (m_GenericMessagePopup && m_GenericMessagePopup->IsOpen()) return;
+    if (m_PauseMenu) {
+        const bool paused = s_Routing.isPaused && s_Routing.isPaused();
+        if (m_PauseMenu->ActiveSelf() != paused) m_PauseMenu->SetActive(paused);
+    }
+    UpdateSwipe();
+    UpdateLeftSideHUDVerticalPositionings(true);
+}
+
+void UICanvas::OnFixedUpdate()
+{
+    if (m_GemCounterFlashTimerFrames > 0) StepGemCounterFlash();
+}
+
+void UICanvas::ProcessEscOrOptionsKey(bool /*canCloseConsole*/, bool canCloseAnyMenu)
+{
+    const CanvasRouting& r = s_Routing;
+    if (IsQuitPopupOpen()) {
+        if (!canCloseAnyMenu) return;
+        if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kMenuBackSound, kMenuSoundVolume);
+        CloseQuitPopup();
+        return;
+    }
+    if (canCloseAnyMenu && IsTitleScreenActive()) {
+        if (r.titleScreenEscape) r.titleScreenEscape();
+        else if (m_TitleScreen) m_TitleScreen->OnEscOrOptionsButtonDown();
+    }
+    const bool stageExists = r.hasStage ? r.hasStage() : StageController::Instance() != nullptr;
+    if (stageExists) {
+        const bool paused = r.isPaused && r.isPaused();
+        if (paused) {
+            if (canCloseAnyMenu && r.unpause) r.unpause();
+        } else if (r.canPause && r.canPause() && r.pause) {
+            r.pause();
+        }
+    }
+    if (canCloseAnyMenu && r.isAchievementBoxActive && r.isAchievementBoxActive() && r.closeAchievementBox)
+        r.closeAchievementBox();
+}
+
+void UICanvas::UpdateSwipe()
+{
+    engine::InputSystem* in = engine::InputSystem::Current();
+    CameraController* cam = CameraController::Instance();
+    if (!in || !cam || in->ScreenWidth() <= 0) return;
+    const float toCanvas = (cam->WIDTH * 2.0f) / static_cast<float>(in->ScreenWidth());
+    const engine::Vec2 m = in->MousePosition();
+    const engine::Vec2 pos{(m.x - in->ScreenWidth() * 0.5f) * toCanvas, (m.y - in->ScreenHeight() * 0.5f) * toCanvas};
+    if (in->GetMouseButtonDown(0)) {
+        m_Dragging = true;
+        m_DragStartPos = pos;
+    } else if (in->GetMouseButtonUp(0)) {
+        m_Dragging = false;
+        m_SwipeLeft = m_SwipeRight = false;
+    } else if (m_Dragging) {
+        m_DragSpeed = pos.x - m_DragStartPos.x;
+        const float dx = pos.x - m_DragStartPos.x;
+        const float dy = pos.y - m_DragStartPos.y;
+        const bool far = dx * dx + dy * dy > kSwipeMinDistance * kSwipeMinDistance;
+        if (m_DragSpeed > kSwipeSpeed && far) {
+            m_SwipeRight = true;
+            m_Dragging = false;
+        } else if (m_DragSpeed < -kSwipeSpeed && far) {
+            m_SwipeLeft = true;
+            m_Dragging = false;
+        }
+    } else {
+        m_SwipeLeft = m_SwipeRight = false;
+    }
 }
 
 void UICanvas::SetMusicVolume(float volume)
@@ -113,4 +222,18 @@ void UICanvas::SetSize()
         scaler->SetReferenceResolution({2.0f * cam->WIDTH, 2.0f * cam->HEIGHT});
         scaler->SetScaleFactor(cam->m_PixelRatio);
     }
+}
+
+bool UICanvas::IsQuitPopupOpen() const
+{
+    if (s_Routing.isQuitPopupOpen) return s_Routing.isQuitPopupOpen();
+    const GenericMessagePopup* p = m_GenericMessagePopup.Get();
+    using T = GenericMessagePopup::TYPE;
+    return p && p->IsShowing() && (p->ActivePopupType == T::QUIT_GAME || p->ActivePopupType == T::EXIT_MINI_GAME);
+}
+
+void UICanvas::CloseQuitPopup()
+{
+    if (s_Routing.closeQuitPopup) s_Routing.closeQuitPopup();
+    else if (GenericMessagePopup* p = m_GenericMessagePopup.Get()) p->Close();
 }

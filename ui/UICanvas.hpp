@@ -1,26 +1,69 @@
 #pragma once
-// The single in-game canvas. Built so far: the volume routing of the sound service to the mixer
-// groups, the mute handling of the options screens and the iris image of the transitions.
+// The single in-game canvas: the heads-up display of a run (health bar, gem and magic counters,
+// stage-name banner) and, later, every in-game menu as a child. Kept across scenes until the session
+// resets the game; reached through UI().
 #include <array>
+#include <functional>
+#include <string>
 #include <string_view>
 
+#include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "foundation/links/CanvasLink.hpp"
 #include "foundation/links/VolumeCanvasLink.hpp"
+#include "items/ItemsLinks.hpp"
+#include "player/health/HealthBarLink.hpp"
 
 namespace engine {
+class CanvasGroup;
 class Slider;
+class TextLabel;
 class Toggle;
 class UiImage;
 } // namespace engine
 
-class UICanvas : public engine::Component, public IVolumeCanvas, public IGameCanvas {
+class HealthBarObject;
+class Shake;
+class EndOfRunPanel;
+class GenericMessagePopup;
+class StageName;
+class TitleScreen;
+class UIElementPositionning;
+
+// What the canvas asks of the pause and pop-up owners (stage flow, message pop-up, title screen,
+// achievement box). Neutral until they install theirs: nothing open, never paused.
+struct CanvasRouting {
+    std::function<bool()> hasStage;   // default: a stage controller exists
+    std::function<bool()> isPaused;
+    std::function<bool()> canPause;
+    std::function<void()> pause;
+    std::function<void()> unpause;
+    // The quit or leave-minigame pop-up is open; closing it is the Escape key's first use.
+    std::function<bool()> isQuitPopupOpen;
+    std::function<void()> closeQuitPopup;
+    std::function<bool()> isTitleScreenActive;
+    std::function<void()> titleScreenEscape;
+    std::function<bool()> isAchievementBoxActive;
+    std::function<void()> closeAchievementBox;
+};
+
+class UICanvas : public engine::Component,
+                 public IVolumeCanvas,
+                 public IGameCanvas,
+                 public IItemsCanvas,
+                 public IHealthBarLink {
 public:
     // A fresh save plays at the same 70 % the options screens show.
     static constexpr int kDefaultVolumePercent = 70;
+    static constexpr std::string_view kHideHudKey = "DEBUG_HIDE_HUD";
+    static constexpr std::string_view kIosUiKey = "DEBUG_IOS_UI";
 
     static UICanvas* UI() { return s_UI; }
 
+    // Makes the canvas and its heads-up pieces on a template root ("Canvas game").
+    static UICanvas& Build(engine::SceneObject& root);
+
+    // --- Sound settings ---------------------------------------------------------------------
     // The three music and effects controls: pause menu, touch variant, title screen (authored).
     std::array<engine::Handle<engine::Slider>, 3> m_MusicSliders;
     std::array<engine::Handle<engine::Slider>, 3> m_EffectsSliders;
@@ -33,6 +76,9 @@ public:
     void ToggleMusic(bool mute) override;
     void ToggleEffects(bool mute) override;
     void IncreaseSlider(engine::Slider& slider) override;
+    // Routes the sound service's sources to the two groups and sets the group volumes.
+    void InitAudioValues();
+    void InitVolumes();
 
     // Full-screen image whose material draws black outside a circle ("_CenterX", "_CenterY" in canvas
     // units, "_Size" inner and "_Size2" outer radius); off except during an iris-out.
@@ -43,19 +89,131 @@ public:
     engine::Vec2 ReferenceResolution() const override;
     // Reference resolution = the camera's view in world units, scale factor = its pixel ratio.
     void SetSize() override;
+    void RepositionButtons(float delaySeconds) override;
 
-    // Routes the sound service's sources to the two groups and sets the group volumes.
-    void InitAudioValues();
-    void InitVolumes();
+    // --- Heads-up display -------------------------------------------------------------------
+    engine::Handle<HealthBarObject> m_HealthBar;
+    engine::Handle<HealthBarObject> m_BossHealthBar;
+    engine::Handle<engine::SceneObject> m_PlayerUIRightSide;
+    engine::Handle<engine::SceneObject> m_GoldObject;
+    engine::Handle<engine::TextLabel> m_GoldText;
+    engine::Handle<engine::TextLabel> m_MagicText;
+    engine::Handle<engine::SceneObject> m_PauseButtonObj;
+    engine::Handle<engine::SceneObject> m_LeaderboardFlagContainer;
+    engine::Handle<engine::SceneObject> m_PauseMenu;   // empty for now
+    engine::Handle<StageName> m_StageName;
+    engine::Handle<EndOfRunPanel> m_EndOfRunPanel;
+    engine::Handle<GenericMessagePopup> m_GenericMessagePopup;
+    engine::Handle<TitleScreen> m_TitleScreen;
+    bool IsTitleScreenActive() const;
+    // The death sequence's hand-over: opens the tally of the run.
+    void ShowEndOfRunPanel();
+
+    // The five slid elements, in slide order: health bar, right side, gem counter, flag, pause button.
+    engine::Handle<UIElementPositionning> m_HealthBarPositioning;
+    engine::Handle<UIElementPositionning> m_RightSidePositioning;
+    engine::Handle<UIElementPositionning> m_GoldObjectPositioning;
+    engine::Handle<UIElementPositionning> m_LeaderboardFlagPositioning;
+    engine::Handle<UIElementPositionning> m_PauseButtonPositioning;
+    std::array<UIElementPositionning*, 5> GetUIElementPositionings() const;
+
+    bool m_HudIsInside = false;
+    bool m_HudShouldBeInside = false;
+    bool IsSliding() const { return static_cast<bool>(m_slideHudCor); }
+
+    // Shows or hides the display and remembers the choice under "DEBUG_HIDE_HUD".
+    void ToggleHUD(bool active);
+    // Slides the display on or off over a third of a second of real time, then runs the callback.
+    // Unless forced, a request for the side it is on does nothing. A new slide drops the running
+    // one's callback.
+    void SlideHud(bool inside, std::function<void()> callback = {}, bool force = false);
+
+    // Left-side column: the health bar's width decides how far it goes off screen.
+    static bool ShouldShowMobilePauseButton();
+    float GetHealthBarOutsideDist() const;
+    void UpdateLeftSideHUDHorizontalPositionings();
+    void UpdateLeftSideHUDVerticalPositionings(bool updateInstantly);
+
+    // --- Pause key and pointer ----------------------------------------------------------------
+    static CanvasRouting& Routing() { return s_Routing; }
+    void ProcessEscOrOptionsKey(bool canCloseConsole, bool canCloseAnyMenu);
+    bool m_SwipeRight = false;
+    bool m_SwipeLeft = false;
+
+    // --- Counters (IItemsCanvas) --------------------------------------------------------------
+    void UpdateGoldCounter(bool instant) override;
+    void UpdateTotalGoldCounter() override;
+    void SpawnGoldText(int value) override;
+    void UpdateMagicCounter() override;
+    void SetGoldTextColor(engine::Color color);
+    void StartGemCounterFlash(engine::Color flashColor, int solidColourTime, int flashTime, int flashFrequency);
+    static void ResetGoldCounter();
+    int GemCounterFlashTimerFrames() const { return m_GemCounterFlashTimerFrames; }
+    // Run every fixed step by the canvas; exposed for the step-exact flash.
+    void StepGemCounterFlash();
+
+    struct GEM_FASH {
+        engine::Color flashColor{1, 1, 1, 1};
+        int solidColourTime = 0;
+        int flashTime = 0;
+        int flashFrequency = 1;
+    };
+
+    // --- Banner -----------------------------------------------------------------------------
+    void DisplayStageNameWithDelay(std::string text, float delaySeconds, bool zirovemareStyle, bool bonusStageStyle);
+
+    // --- Screen swipe -------------------------------------------------------------------------
+    // A black cover slides over the screen, holds pauseSeconds of real time, runs the callback and
+    // slides away. A new swipe stops the running one: its cover goes and its callback is dropped.
+    void SwipeScreen(std::function<void()> callback, bool movingUp, float speed, float pauseSeconds);
+    engine::SceneObject* SwipeObject() const { return m_SwipeObject.Get(); }
+
+    // --- Boss bar ---------------------------------------------------------------------------
+    void ShowBossHealthBar();
+    void HideBossHealthBar();
+    void FlashAndHideBossHealthBar();
+    void UpdateBossHealthTotalSlots(int totalPerm, int totalTemp, int totalPermWithoutZirovemare);
+    // Health in half pips; a negative health shows an empty bar.
+    void UpdateBossHealthBar(int health);
+
+    // IHealthBarLink
+    HealthBar* PlayerHealthBar() override;
+    HealthBar* BossHealthBar() override;
 
 protected:
     void OnAwake() override;
     void OnStart() override;
+    void OnUpdate() override;
+    void OnFixedUpdate() override;
     void OnDestroy() override;
 
 private:
+    engine::Routine DoSlideHud(bool inside, std::function<void()> callback);
+    engine::Routine DoRepositionButtons(float delaySeconds);
+    void DoUpdateGoldCounter();
+    void UpdateSwipe();
+    bool IsQuitPopupOpen() const;
+    void CloseQuitPopup();
+
     float m_PreviousMusicVolume = 1.0f;
     float m_PreviousEffectsVolume = 1.0f;
 
+    engine::RoutineHandle m_slideHudCor;
+    engine::RoutineHandle m_repositionButtonsCor;
+    engine::RoutineHandle m_SwipeCor;
+    engine::Handle<engine::SceneObject> m_SwipeObject;
+    engine::Routine DoSwipeScreen(std::function<void()> callback, bool movingUp, float speed, float pauseSeconds);
+
+    bool m_Dragging = false;
+    engine::Vec2 m_DragStartPos{};
+    float m_DragSpeed = 0.0f;
+
+    int32_t m_DrawnHealth = -1;
+    bool m_ShouldUpdateGoldCounter = false;
+    int m_GemCounterFlashTimerFrames = 0;
+    bool m_GemCounterFlashToggle = false;
+    GEM_FASH m_GemFlash;
+
     static inline UICanvas* s_UI = nullptr;
+    static inline CanvasRouting s_Routing;
 };

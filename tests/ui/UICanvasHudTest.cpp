@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.hpp"
+#include "engine/render/Camera.hpp"
+#include "save/SaveTestSupport.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "items/ItemsLinks.hpp"
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarLink.hpp"
+#include "player/health/HealthBarObject.hpp"
+#include "save/SaveManager.hpp"
+#include "ui/UICanvas.hpp"
+#include "ui/hud/UIElementPositionning.hpp"
+
+namespace {
+constexpr double kFrame = 1.0 / 60.0;
+
+class UICanvasHudTest : public savetest::SaveTest {
+protected:
+    void SetUp() override
+    {
+        SaveManager::ResetForTests();
+        SaveManager::Initialize();
+        engine::Camera::SetTargetScreenSizeOverride(engine::Vec2{1920, 1080});
+        engine::SceneObject& camObject = world.CreateObject("Main Camera");
+        m_Camera = &camObject.AddComponent<CameraController>();
+        engine::SceneObject& root = world.CreateObject("Canvas game");
+        m_Canvas = &UICanvas::Build(root);
+        engine::Time::SetTimeScale(0.0);   // the slide runs on real time
+        RunFrame(kFrame);
+    }
+    void TearDown() override
+    {
+        engine::Time::SetTimeScale(1.0);
+        engine::Camera::SetTargetScreenSizeOverride(std::nullopt);
+        UICanvas::Routing() = {};
+        SaveManager::ResetForTests();
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) RunFrame(kFrame);
+    }
+    static engine::Vec2 At(UIElementPositionning* p) { return engine::RectOf(p->GetObject()).AnchoredPosition(); }
+
+    CameraController* m_Camera = nullptr;
+    UICanvas* m_Canvas = nullptr;
+};
+
+TEST_F(UICanvasHudTest, CanvasFillsTheItemsAndHealthBarLinks)
+{
+    EXPECT_EQ(UICanvas::UI(), m_Canvas);
+    EXPECT_EQ(ItemsCanvasLink::Current(), m_Canvas);
+    ASSERT_NE(HealthBarLink::Current(), nullptr);
+    EXPECT_EQ(HealthBarLink::Current()->PlayerHealthBar(), &m_Canvas->m_HealthBar->Bar());
+    EXPECT_EQ(HealthBarLink::Current()->BossHealthBar(), &m_Canvas->m_BossHealthBar->Bar());
+}
+
+TEST_F(UICanvasHudTest, SlideIsFullAfterTwentySixtiethsAndCallsBackOnTheNextFrame)
+{
+    int calls = 0;
+    // The request itself takes the first twentieth, with the last frame's time.
+    m_Canvas->SlideHud(true, [&] { ++calls; });
+    Frames(19);
+    for (UIElementPositionning* p : m_Canvas->GetUIElementPositionings()) {
+        ASSERT_NE(p, nullptr);
+        const engine::Vec2 target = p->GetPosition(true);
+        EXPECT_FLOAT_EQ(At(p).x, target.x) << p->GetObject().Name();
+        EXPECT_FLOAT_EQ(At(p).y, target.y) << p->GetObject().Name();
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(m_Canvas->m_HudIsInside);   // still the side it started from
+    Frames(1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(m_Canvas->m_HudIsInside);
+    EXPECT_FALSE(m_Canvas->IsSliding());
+}
+
+TEST_F(UICanvasHudTest, SlideToTheCurrentSideIsANoOpUnlessForced)
+{
+    struct Case {
+        bool force;
+        int calls;
+    };
+    for (const Case c : {Case{false, 0}, Case{true, 1}}) {
+        int calls = 0;
+        m_Canvas->SlideHud(m_Canvas->m_HudIsInside, [&] { ++calls; }, c.force);
+        EXPECT_EQ(m_Canvas->IsSliding(), c.force);
+        Frames(25);
+        EXPECT_EQ(calls, c.calls) << "force " << c.force;
+    }
+}
+
+TEST_F(UICanvasHudTest, ASecondSlideDropsTheFirstCallback)
+{
+    int first = 0;
+    int second = 0;
+    m_Canvas->SlideHud(true, [&] { ++first; });
+    Frames(5);
+    // The display still counts as outside, so going back out needs force.
+    m_Canvas->SlideHud(false, [&] { ++second; });
+    EXPECT_EQ(m_Canvas->m_HudShouldBeInside, true);
+    m_Canvas->SlideHud(false, [&] { ++second; }, true);
+    Frames(30);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_FALSE(m_Canvas->m_HudIsInside);
+    UIElementPositionning* bar = m_Canvas->m_HealthBarPositioning.Get();
+    EXPECT_FLOAT_EQ(At(bar).x, bar->GetPosition(false).x);
+}
+
+TEST_F(UICanvasHudTest, AnchorsAtTheLeftEdgeAndOffScreen)
+{
+    m_Camera->WIDTH = 240.0f;
+    m_Camera->m_ScreenRatio = 270.0f / 480.0f;
+    UIElementPositionning& p = world.CreateObject("element").AddComponent<UIElementPositionning>();
+    p.left = 19.0f;
+    p.top = 10.0f;
+    p.outsideOffset = {-110.0f, 0.0f};
+    EXPECT_FLOAT_EQ(p.GetPosition(true).x, -221.0f);
+    EXPECT_FLOAT_EQ(p.GetPosition(false).x, -331.0f);
+    EXPECT_FLOAT_EQ(p.GetPosition(true).y, 125.0f);
+    p.left = -1.0f;
+    p.right = 30.0f;
+    p.top = -1.0f;
+    p.bottom = 5.0f;
+    EXPECT_FLOAT_EQ(p.GetPosition(true).x, 210.0f);
+    EXPECT_FLOAT_EQ(p.GetPosition(true).y, -130.0f);
+}
+
+TEST_F(UICanvasHudTest, HealthBarOutsideDistanceFollowsThePips)
+{
+    struct Case {
+        int pips;
+        bool touch;
+        float outsideX;
+        float left;
+    };
+    for (const Case c : {Case{3, false, -110.0f, 19.0f}, Case{8, false, -110.0f, 19.0f}, Case{12, false, -166.0f, 19.0f},
+                         Case{12, true, -203.0f, 56.0f}}) {
+        SaveManager::SetInt(UICanvas::kIosUiKey, c.touch ? 1 : 0);
+        m_Canvas->m_HealthBar->Bar().SetPermPips(c.pips);
+        m_Canvas->UpdateLeftSideHUDHorizontalPositionings();
+        EXPECT_FLOAT_EQ(m_Canvas->m_HealthBarPositioning->outsideOffset.x, c.outsideX) << c.pips << " pips";
+        EXPECT_FLOAT_EQ(m_Canvas->m_HealthBarPositioning->left, c.left);
+        EXPECT_FLOAT_EQ(m_Canvas->m_PauseButtonPositioning->outsideOffset.x, c.outsideX);
+    }
+}
+
+TEST_F(UICanvasHudTest, ToggleHudHidesThePiecesAndRemembersTheChoice)
+{
+    m_Canvas->ToggleHUD(false);
+    EXPECT_FALSE(m_Canvas->m_HealthBar->GetObject().ActiveSelf());
+    EXPECT_FALSE(m_Canvas->m_GoldObject->ActiveSelf());
+    EXPECT_FALSE(m_Canvas->m_PlayerUIRightSide->ActiveSelf());
+    EXPECT_EQ(SaveManager::GetInt(UICanvas::kHideHudKey), 1);
+    m_Canvas->ToggleHUD(true);
+    EXPECT_TRUE(m_Canvas->m_GoldObject->ActiveSelf());
+    EXPECT_EQ(SaveManager::GetInt(UICanvas::kHideHudKey), 0);
+}
+
+TEST_F(UICanvasHudTest, EscapeRouting)
+{
+    struct Case {
+        const char* name;
+        bool quitPopupOpen;
+        bool paused;
+        bool canPause;
+        bool achievementBox;
+        bool canCloseAnyMenu;
+        // Expected:
+        bool popupClosed;
+        bool pausedAfter;
+        bool boxClosed;
+    };
+    const Case cases[] = {
+        {"quit pop-up closes, game stays paused", true, true, true, false, true, true, true, false},
+        {"quit pop-up stays when menus may not close", true, true, true, false, false, false, true, false},
+        {"paused: unpause", false, true, true, false, true, false, false, false},
+        {"paused, menus may not close: stays", false, true, true, false, false, false, true, false},
+        {"running: pause", false, false, true, false, true, false, true, false},
+        {"running, pause refused", false, false, false, false, true, false, false, false},
+        {"achievement box closes, pause refused while it is up", false, false, false, true, true, false, false, true},
+        {"achievement box closes and the game unpauses", false, true, true, true, true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        bool popupOpen = c.quitPopupOpen;
+        bool paused = c.paused;
+        bool boxOpen = c.achievementBox;
+        CanvasRouting& r = UICanvas::Routing();
+        r.hasStage = [] { return true; };
+        r.isPaused = [&] { return paused; };
+        r.canPause = [&] { return c.canPause; };
+        r.pause = [&] { paused = true; };
+        r.unpause = [&] { paused = false; };
+        r.isQuitPopupOpen = [&] { return popupOpen; };
+        r.closeQuitPopup = [&] { popupOpen = false; };
+        r.isAchievementBoxActive = [&] { return boxOpen; };
+        r.closeAchievementBox = [&] { boxOpen = false; };
+        m_Canvas->ProcessEscOrOptionsKey(true, c.canCloseAnyMenu);
+        EXPECT_EQ(!popupOpen && c.quitPopupOpen, c.popupClosed) << c.name;
+        EXPECT_EQ(paused, c.pausedAfter) << c.name;
+        EXPECT_EQ(!boxOpen && c.achievementBox, c.boxClosed) << c.name;
+        r = {};
+    }
+}
+} // namespace
+
+namespace {
+class BossBarTest : public UICanvasHudTest {};
+
+TEST_F(BossBarTest, NegativeHealthShowsAnEmptyBarAndAHiddenHudKeepsItTransparent)
+{
+    m_Canvas->ShowBossHealthBar();
+    EXPECT_TRUE(m_Canvas->m_BossHealthBar->GetObject().ActiveSelf());
+    m_Canvas->UpdateBossHealthTotalSlots(4, 0, 4);
+    HealthBar& bar = m_Canvas->m_BossHealthBar->Bar();
+    ASSERT_EQ(bar.Pips().size(), 4u);
+    auto sprites = [&] {
+        std::vector<std::string> out;
+        for (const auto& pip : bar.Pips()) out.push_back(pip->m_Sprite);
+        return out;
+    };
+    m_Canvas->UpdateBossHealthBar(0);
+    const std::vector<std::string> empty = sprites();
+    m_Canvas->UpdateBossHealthBar(8);
+    EXPECT_NE(sprites(), empty);
+    m_Canvas->UpdateBossHealthBar(-3);
+    EXPECT_EQ(sprites(), empty);
+    m_Canvas->HideBossHealthBar();
+    EXPECT_FALSE(m_Canvas->m_BossHealthBar->GetObject().ActiveSelf());
+
+    SaveManager::SetInt(UICanvas::kHideHudKey, 1);
+    m_Canvas->ShowBossHealthBar();
+    EXPECT_TRUE(m_Canvas->m_BossHealthBar->GetObject().ActiveSelf());
+    EXPECT_FLOAT_EQ(m_Canvas->m_BossHealthBar->GetObject().GetComponent<engine::CanvasGroup>()->Alpha(), 0.0f);
+}
+} // namespace
+
+namespace {
+class SwipeTest : public UICanvasHudTest {
+protected:
+    float CoverY() const { return engine::RectOf(*m_Canvas->SwipeObject()).AnchoredPosition().y; }
+};
+
+TEST_F(SwipeTest, CoversInTwentyOneStepsThenCallsBackAndUncovers)
+{
+    m_Camera->WIDTH = 240.0f;
+    m_Camera->HEIGHT = 135.0f;
+    engine::Time::SetTimeScale(1.0);
+    int calls = 0;
+    m_Canvas->SwipeScreen([&] { ++calls; }, true, 13.0f, 0.35f);
+    ASSERT_NE(m_Canvas->SwipeObject(), nullptr);
+    EXPECT_FLOAT_EQ(CoverY(), -270.0f);
+    StepFixed(20);
+    EXPECT_FLOAT_EQ(CoverY(), -10.0f);
+    StepFixed(1);
+    EXPECT_FLOAT_EQ(CoverY(), 0.0f);
+    EXPECT_EQ(calls, 0);
+    for (int i = 0; i < 120 && m_Canvas->SwipeObject(); ++i) RunFrame(kFrame);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(m_Canvas->SwipeObject(), nullptr);
+}
+
+TEST_F(SwipeTest, ANewSwipeDropsTheRunningOnesCallback)
+{
+    m_Camera->HEIGHT = 135.0f;
+    engine::Time::SetTimeScale(1.0);
+    int first = 0;
+    int second = 0;
+    m_Canvas->SwipeScreen([&] { ++first; }, true, 13.0f, 0.35f);
+    StepFixed(25);   // covered and holding
+    m_Canvas->SwipeScreen([&] { ++second; }, false, 10.0f, 0.1f);
+    for (int i = 0; i < 200 && m_Canvas->SwipeObject(); ++i) RunFrame(kFrame);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(m_Canvas->SwipeObject(), nullptr);
+}
+} // namespace

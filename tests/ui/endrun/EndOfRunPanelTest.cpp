@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "save/SaveTestSupport.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "save/SaveManager.hpp"
+#include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
+#include "ui/endrun/EndOfRunBag.hpp"
+#include "ui/endrun/EndOfRunPanel.hpp"
+#include "ui/endrun/PanelClips.hpp"
+#include "ui/endrun/RunEndReport.hpp"
+
+namespace {
+constexpr double kFrame = 1.0 / 60.0;
+
+class EndOfRunPanelTest : public savetest::SaveTest {
+protected:
+    void SetUp() override
+    {
+        SaveManager::ResetForTests();
+        SaveManager::Initialize();
+        PanelClips::Reload();
+        StageController::GoldInRun = 0;
+        StageController::totalGold = 0;
+        LeaderboardManager::ClearPendingUploads();
+        RunAnalytics::ClearSentEvents();
+        engine::SceneObject& root = world.CreateObject("canvas");
+        root.AddComponent<engine::Canvas>();
+        m_Panel = &EndOfRunPanel::Build(root);
+        m_Panel->m_SwipeSource = [this] { return std::pair{m_SwipeLeft, m_SwipeRight}; };
+        m_Panel->m_BagSource = [this] { return m_Bags; };
+        EndOfRunPanel::Services() = {};
+        EndOfRunPanel::Services().fadeToGame = [this](bool iris, std::function<void()> done) {
+            m_Fades.push_back(iris);
+            done();
+        };
+        EndOfRunPanel::Services().resetGameFromStart = [this] { m_Calls.push_back("reset"); };
+        EndOfRunPanel::Services().moveToStageOne = [this](int theme) { m_Calls.push_back("stage one " + std::to_string(theme)); };
+    }
+    void TearDown() override
+    {
+        EndOfRunPanel::Services() = {};
+        StageController::GoldInRun = 0;
+        StageController::totalGold = 0;
+        PanelClips::Reload();
+        SaveManager::ResetForTests();
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) RunFrame(kFrame);
+    }
+    std::string RunCounter() const { return m_Panel->m_GemGoldText->GetText(); }
+
+    EndOfRunPanel* m_Panel = nullptr;
+    std::vector<int> m_Bags;
+    bool m_SwipeLeft = false;
+    bool m_SwipeRight = false;
+    std::vector<bool> m_Fades;
+    std::vector<std::string> m_Calls;
+};
+
+TEST(EndOfRunPanelStepTest, CountStepFollowsTheRemainder)
+{
+    struct Case {
+        int remainder;
+        int step;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{10, 1}, Case{11, 11}, Case{100, 11}, Case{101, 51}, Case{250, 51},
+                         Case{251, 76}, Case{1000, 76}, Case{1001, 101}, Case{2500, 101}, Case{2501, 501},
+                         Case{5000, 501}, Case{5001, 1001}, Case{10000, 1001}, Case{10001, 2501}}) {
+        EXPECT_EQ(EndOfRunPanel::GemStep(c.remainder), c.step) << c.remainder;
+    }
+}
+
+TEST(EndOfRunPanelStepTest, BagsPastTheThirdAddIntoTheLastSlot)
+{
+    struct Case {
+        std::vector<int> bags;
+        int shown;
+        std::array<int, 3> slots;
+    };
+    const Case cases[] = {{{}, 0, {0, 0, 0}}, {{20}, 1, {20, 0, 0}}, {{20, 40, 60}, 3, {20, 40, 60}}, {{5, 6, 7, 8, 9}, 3, {5, 6, 24}}};
+    for (const Case& c : cases) {
+        int shown = -1;
+        EXPECT_EQ(EndOfRunPanel::BagSlotValues(c.bags, shown), c.slots);
+        EXPECT_EQ(shown, c.shown);
+    }
+    EXPECT_EQ(EndOfRunBag::BagAnimation(50), "small");
+    EXPECT_EQ(EndOfRunBag::BagAnimation(51), "medium");
+    EXPECT_EQ(EndOfRunBag::BagAnimation(100), "medium");
+    EXPECT_EQ(EndOfRunBag::BagAnimation(101), "big");
+}
+
+TEST_F(EndOfRunPanelTest, CountUpOf137TakesSeventeenFrames)
+{
+    m_Panel->GetObject().SetActive(true);
+    m_Panel->m_GemsToAdd = 137;
+    m_Panel->TriggerInitialGoldTransfer();
+    EXPECT_TRUE(m_Panel->IsCounterSoundPlaying());
+    int frames = 0;
+    while (m_Panel->m_InitialGoldTransferActive && frames < 100) {
+        m_Panel->StepCounting();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 17);
+    EXPECT_EQ(m_Panel->m_InitialGold, 137);
+    EXPECT_EQ(RunCounter(), "137");
+    EXPECT_FALSE(m_Panel->IsCounterSoundPlaying());
+}
+
+TEST_F(EndOfRunPanelTest, ARunWithoutGemsNeverStartsTheCounterSound)
+{
+    StageController::totalGold = 500;
+    m_Panel->ShowPanel();
+    for (int i = 0; i < 240 && !m_Panel->m_TransferComplete; ++i) {
+        RunFrame(kFrame);
+        EXPECT_FALSE(m_Panel->IsCounterSoundPlaying());
+    }
+    EXPECT_TRUE(m_Panel->m_TransferComplete);
+    EXPECT_EQ(SaveManager::GetInt(EndOfRunPanel::kTotalGoldKey, -1), 500);
+    EXPECT_EQ(StageController::totalGold, 500);
+}
+
+TEST_F(EndOfRunPanelTest, BagsTakeTheirShareOneAfterAnotherThenTheRestIsBanked)
+{
+    StageController::GoldInRun = 200;
+    StageController::totalGold = 1000;
+    m_Bags = {20, 40, 60};
+    m_Panel->ShowPanel();
+    std::vector<double> shownAt;
+    std::vector<std::string> runCounter;
+    for (int i = 0; i < 600 && !m_Panel->m_TransferComplete; ++i) {
+        RunFrame(kFrame);
+        for (size_t s = shownAt.size(); s < 3 && m_Panel->m_BagShownStates[s]; ++s) {
+            shownAt.push_back(engine::Time::RealtimeSinceStartup());
+            runCounter.push_back(RunCounter());
+        }
+    }
+    ASSERT_EQ(shownAt.size(), 3u);
+    EXPECT_NEAR(shownAt[1] - shownAt[0], EndOfRunPanel::kBagGapSeconds, 1.5 * kFrame);
+    EXPECT_NEAR(shownAt[2] - shownAt[1], EndOfRunPanel::kBagGapSeconds, 1.5 * kFrame);
+    EXPECT_EQ(runCounter, (std::vector<std::string>{"180", "140", "80"}));
+    EXPECT_EQ(m_Panel->m_EndofRunBags[0]->CurrentAnimation(), "small");
+    EXPECT_EQ(m_Panel->m_EndofRunBags[1]->CurrentAnimation(), "small");
+    EXPECT_EQ(m_Panel->m_EndofRunBags[2]->CurrentAnimation(), "medium");
+    EXPECT_TRUE(m_Panel->m_TransferComplete);
+    EXPECT_EQ(StageController::totalGold, 1080);
+    EXPECT_EQ(SaveManager::GetInt(EndOfRunPanel::kTotalGoldKey), 1080);
+    EXPECT_EQ(RunCounter(), "0");
+}
+
+TEST_F(EndOfRunPanelTest, ASingleBagShowsInTheFirstSlotOnly)
+{
+    StageController::GoldInRun = 50;
+    m_Bags = {10};
+    m_Panel->ShowPanel();
+    Frames(120);
+    EXPECT_TRUE(m_Panel->m_EndofRunBags[0]->GetObject().ActiveSelf());
+    EXPECT_FALSE(m_Panel->m_EndofRunBags[1]->GetObject().ActiveSelf());
+    EXPECT_FALSE(m_Panel->m_EndofRunBags[2]->GetObject().ActiveSelf());
+}
+
+TEST_F(EndOfRunPanelTest, SkipBanksAtOnceAndTheSwipeStillTurnsPages)
+{
+    StageController::GoldInRun = 300;
+    m_Bags = {20, 40, 60, 10};
+    m_Panel->ShowPanel();
+    Frames(50);   // into the bag routine
+    m_Panel->PressSkip();
+    EXPECT_TRUE(m_Panel->skippedTransfer);
+    EXPECT_TRUE(m_Panel->m_TransferComplete);
+    EXPECT_EQ(StageController::totalGold, 300 - 130);
+    EXPECT_EQ(m_Panel->m_EndofRunBags[2]->Gems(), 70);
+    for (int i = 0; i < 5; ++i) m_Panel->PressSkip();
+    EXPECT_EQ(m_Panel->m_SkipPresses, 3);   // the fourth press does nothing
+    EXPECT_EQ(StageController::totalGold, 170);
+
+    Frames(120);   // the opening ends
+    ASSERT_TRUE(m_Panel->m_FinishedAnim);
+    m_SwipeRight = true;   // page 1 does not turn right
+    RunFrame(kFrame);
+    EXPECT_EQ(m_Panel->pageIndex, 1);
+    m_SwipeRight = false;
+    m_SwipeLeft = true;
+    RunFrame(kFrame);
+    EXPECT_EQ(m_Panel->pageIndex, 2);
+}
+
+TEST_F(EndOfRunPanelTest, DigAgainIsOfferedFromTheThirdEndedRun)
+{
+    struct Case {
+        int savedRuns;
+        bool allowDigAgain;
+        int savedAfter;
+    };
+    for (const Case c : {Case{0, false, 1}, Case{1, false, 2}, Case{2, true, 3}, Case{-4, false, 1}}) {
+        SCOPED_TRACE(c.savedRuns);
+        SaveManager::SetInt(EndOfRunPanel::kTotalRunsKey, c.savedRuns);
+        m_Panel->ShowPanel();
+        EXPECT_EQ(m_Panel->allowDigAgain, c.allowDigAgain) << c.savedRuns;
+        EXPECT_EQ(m_Panel->m_DigAgainElements->ActiveSelf(), c.allowDigAgain);
+        EXPECT_FALSE(m_Panel->allowRebuyLoadout);
+        EXPECT_EQ(SaveManager::GetInt(EndOfRunPanel::kTotalRunsKey), c.savedAfter);
+        m_Panel->HidePanel();
+    }
+}
+
+TEST_F(EndOfRunPanelTest, FinishGoesBackToTheSurfaceOrDigsAgain)
+{
+    struct Case {
+        bool digAgain;
+        bool iris;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {{false, true, {"reset"}}, {true, false, {"reset", "stage one 0"}}};
+    for (const Case& c : cases) {
+        m_Fades.clear();
+        m_Calls.clear();
+        m_Panel->ShowPanel();
+        Frames(120);
+        m_Panel->m_DigAgain = c.digAgain;
+        m_Panel->Finish();
+        EXPECT_TRUE(m_Panel->m_StartedTransition);
+        Frames(60);   // the closing clip ends in its fade
+        EXPECT_EQ(m_Fades, std::vector<bool>{c.iris});
+        EXPECT_EQ(m_Calls, c.calls);
+        m_Panel->HidePanel();
+    }
+}
+
+TEST_F(EndOfRunPanelTest, AMissingOrMalformedClipRunsItsEventsAtOnce)
+{
+    for (const char* text : {"{ not json", R"({"clips": {"endpanel_start": [{"time": "soon"}]}})", R"({"clips": {}})"}) {
+        engine::LogCapture log;
+        PanelClips::LoadFromText(text);
+        m_Panel->ShowPanel();
+        EXPECT_TRUE(m_Panel->m_FinishedAnim) << text;
+        EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "panel clips")) << text;
+        m_Panel->HidePanel();
+    }
+}
+
+TEST_F(EndOfRunPanelTest, EndRunEventKeysInOrder)
+{
+    StageController::GoldInRun = 42;
+    m_Panel->ShowPanel();
+    ASSERT_EQ(RunAnalytics::SentEvents().size(), 1u);
+    const AnalyticsEvent& e = RunAnalytics::SentEvents().back();
+    EXPECT_EQ(e.name, "end_run");
+    std::vector<std::string> keys;
+    for (const auto& kv : e.values) keys.push_back(kv.first);
+    EXPECT_EQ(keys, (std::vector<std::string>{"version number", "seed", "armour", "complete", "world reached", "gems added",
+                                              "gems spent", "max HP", "max MP"}));
+    EXPECT_EQ(e.values[3].second, "false");
+    EXPECT_EQ(e.values[5].second, "42");
+}
+
+TEST(RunEndReportTest, ScoreGoesToTheRightBoardOrNowhere)
+{
+    using C = RunEndFacts::Challenge;
+    struct Case {
+        const char* name;
+        RunEndFacts facts;
+        bool queued;
+        std::string board;
+        bool alsoGlobal;
+        const char* logged;
+    };
+    const std::vector<std::string> buffs{"BUFF_A", "BUFF_B"};
+    const Case cases[] = {
+        {"hive stage 3", {false, C::NONE, false, 250, 3, 3, "ARMOUR_STALWART_PLATE", buffs}, true, "GLOBAL", false, nullptr},
+        {"assist on", {false, C::NONE, true, 250, 3, 3, "ARMOUR_STALWART_PLATE", buffs}, false, "", false,
+         "IS ACCESSIBILITY CHEAT ENABLE, CANNOT PUBLISH LEADERBOARD"},
+        {"hub", {false, C::NONE, false, 250, 0, 0, "", {}}, false, "", false, nullptr},
+        {"daily, assists not checked", {true, C::DAILY_RUN, true, 90, 1, 2, "", {}}, true, "DAILY", true, nullptr},
+        {"weekly", {true, C::WEEKLY_RUN, false, 90, 1, 2, "", {}}, true, "WEEKLY", true, nullptr},
+    };
+    for (const Case& c : cases) {
+        LeaderboardManager::ClearPendingUploads();
+        engine::LogCapture log;
+        RunEndReport::UploadLeaderboardScores(c.facts);
+        ASSERT_EQ(LeaderboardManager::PendingUploads().size(), c.queued ? 1u : 0u) << c.name;
+        if (c.queued) {
+            const ScoreUpload& u = LeaderboardManager::PendingUploads()[0];
+            EXPECT_EQ(u.board, c.board) << c.name;
+            EXPECT_EQ(u.score, c.facts.gemsInRun);
+            EXPECT_EQ(u.world, c.facts.theme);
+            EXPECT_EQ(u.stage, c.facts.stage);
+            EXPECT_EQ(u.armour, c.facts.armour);
+            EXPECT_EQ(u.buffs, c.facts.buffIds);
+            EXPECT_EQ(u.alsoGlobal, c.alsoGlobal) << c.name;
+        }
+        if (c.logged) EXPECT_TRUE(log.Contains(c.logged)) << c.name;
+    }
+    LeaderboardManager::ClearPendingUploads();
+}
+} // namespace

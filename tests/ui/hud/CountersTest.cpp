@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/World.hpp"
+#include "save/SaveTestSupport.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "save/SaveManager.hpp"
+#include "stage/StageController.hpp"
+#include "ui/UICanvas.hpp"
+#include "ui/hud/GoldText.hpp"
+
+namespace {
+constexpr engine::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr engine::Color kGreen{0.0f, 1.0f, 92.0f / 255.0f, 1.0f};
+
+class CountersTest : public savetest::SaveTest {
+protected:
+    void SetUp() override
+    {
+        SaveManager::ResetForTests();
+        SaveManager::Initialize();
+        m_Canvas = &UICanvas::Build(world.CreateObject("Canvas game"));
+        StageController::GoldInRun = 0;
+    }
+    void TearDown() override
+    {
+        StageController::GoldInRun = 0;
+        SaveManager::ResetForTests();
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) RunFrame(1.0 / 60.0);
+    }
+    engine::Color GoldColor() const { return m_Canvas->m_GoldText->GetColor(); }
+    UICanvas* m_Canvas = nullptr;
+};
+
+TEST_F(CountersTest, GemCounterShowsTheRunsGemsNowOrOnTheNextFrame)
+{
+    StageController::GoldInRun = 137;
+    m_Canvas->UpdateGoldCounter(false);
+    EXPECT_EQ(m_Canvas->m_GoldText->GetText(), "0");
+    RunFrame(1.0 / 60.0);
+    EXPECT_EQ(m_Canvas->m_GoldText->GetText(), "137");
+    StageController::GoldInRun = 12;
+    m_Canvas->UpdateGoldCounter(true);
+    EXPECT_EQ(m_Canvas->m_GoldText->GetText(), "12");
+}
+
+TEST_F(CountersTest, FlashAlternatesAndEndsOnWhite)
+{
+    struct Check {
+        int step;
+        bool white;
+    };
+    struct Case {
+        engine::Color color;
+        int solid;
+        int flash;
+        int endStep;   // the step on which the timer returns to 0
+        std::vector<Check> checks;
+    };
+    const Case cases[] = {
+        {kRed, 0, 100, 105, {{4, true}, {5, true}, {10, false}, {15, true}, {100, false}, {104, false}}},
+        {kGreen, 10, 15, 30, {{2, false}, {9, false}, {10, true}, {15, false}, {20, true}, {25, false}, {29, false}}},
+    };
+    for (const Case& c : cases) {
+        m_Canvas->SetGoldTextColor(engine::Color::White());
+        m_Canvas->StartGemCounterFlash(c.color, c.solid, c.flash, 5);
+        size_t next = 0;
+        int endStep = 0;
+        for (int step = 2; step < 1000 && !endStep; ++step) {
+            m_Canvas->StepGemCounterFlash();
+            if (m_Canvas->GemCounterFlashTimerFrames() == 0) endStep = step;
+            if (next < c.checks.size() && c.checks[next].step == step) {
+                EXPECT_EQ(GoldColor(), c.checks[next].white ? engine::Color::White() : c.color)
+                    << "solid " << c.solid << " step " << step;
+                ++next;
+            }
+        }
+        EXPECT_EQ(endStep, c.endStep) << "solid " << c.solid;
+        EXPECT_EQ(GoldColor(), engine::Color::White());
+    }
+}
+
+TEST_F(CountersTest, MagicCounterWithoutARelicReadsDoubleZero)
+{
+    m_Canvas->m_MagicText->SetText("07");
+    m_Canvas->UpdateMagicCounter();
+    EXPECT_EQ(m_Canvas->m_MagicText->GetText(), "00");
+}
+
+TEST_F(CountersTest, YoungGoldTextsAbsorbNewAmounts)
+{
+    GoldText* first = GoldText::SpawnGoldText(5);
+    ASSERT_NE(first, nullptr);
+    Frames(12);   // about 20 units old: still young
+    GoldText* merged = GoldText::SpawnGoldText(3);
+    EXPECT_EQ(merged, first);
+    EXPECT_EQ(first->value, 8);
+    EXPECT_FLOAT_EQ(first->m_FloatTimer, 0.0f);   // its life starts again
+    RunFrame(1.0 / 60.0);
+    EXPECT_EQ(first->m_Shown, "8");
+    Frames(36);   // past the merge window
+    GoldText* second = GoldText::SpawnGoldText(2);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->value, 2);
+    EXPECT_EQ(GoldText::GoldTexts.size(), 2u);
+    Frames(80);   // both outlive their 80 units
+    EXPECT_TRUE(GoldText::GoldTexts.empty());
+    // A finished text is used again rather than a new object made.
+    GoldText* again = GoldText::SpawnGoldText(4);
+    EXPECT_TRUE(again == first || again == second);
+    EXPECT_EQ(again->value, 4);
+    EXPECT_EQ(GoldText::GoldTexts.size(), 1u);
+}
+} // namespace

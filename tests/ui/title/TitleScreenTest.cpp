@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/World.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "save/SaveManager.hpp"
+#include "save/SaveTestSupport.hpp"
+#include "stage/StageController.hpp"
+#include "ui/title/TitleScreen.hpp"
+
+namespace {
+TEST(TitleLanguageTest, SavedCodeOrTheDeviceLanguage)
+{
+    struct Case {
+        const char* saved;
+        const char* system;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"none", "Portuguese", "pt-br"},
+        {"none", "Chinese", "en"},   // neither simplified nor traditional
+        {"none", "Greek", "en"},
+        {"none", "ChineseTraditional", "zh-TW"},
+        {"none", "Japanese", "ja"},
+        {"fr-ca", "German", "fr-ca"},
+        {"ko", "German", "ko"},
+        {"klingon", "German", "de"},   // a damaged saved code falls back to the device
+        {"", "Turkish", "tr"},
+        {"EN", "Italian", "it"},       // codes compare exactly
+    };
+    for (const Case& c : cases) EXPECT_EQ(TitleScreen::ChooseLanguage(c.saved, c.system), c.code) << c.saved << " " << c.system;
+}
+
+class TitleScreenTest : public savetest::SaveTest {
+protected:
+    void SetUp() override
+    {
+        SaveManager::Initialize();
+        TitleScreen::Services() = {};
+        TitleScreen::Services().systemLanguage = [] { return std::string("Portuguese"); };
+        TitleScreen::Services().setLanguage = [this](std::string_view code) { m_Language = std::string(code); };
+        TitleScreen::Services().panCameraToHero = [this](float speed) { m_PanSpeeds.push_back(speed); };
+        TitleScreen::Services().cameraReachedTarget = [this] { return m_CameraThere; };
+        StageController::inTitleScreen = true;
+    }
+    void TearDown() override
+    {
+        TitleScreen::Services() = {};
+        StageController::inTitleScreen = true;
+    }
+    TitleScreen& Make()
+    {
+        engine::SceneObject& root = world.CreateObject("canvas");
+        root.AddComponent<engine::Canvas>();
+        engine::SceneObject& title = root.CreateChild("Title screen");
+        title.SetActive(false);
+        TitleScreen& t = title.AddComponent<TitleScreen>();
+        t.m_Logo = &title.CreateChild("Logo");
+        title.SetActive(true);
+        return t;
+    }
+    std::string m_Language;
+    std::vector<float> m_PanSpeeds;
+    bool m_CameraThere = false;
+};
+
+TEST_F(TitleScreenTest, ADamagedSavedLanguageFallsBackToTheDevice)
+{
+    SaveManager::SetString(TitleScreen::kLanguageKey, "xx-XX");
+    Make();
+    EXPECT_EQ(m_Language, "pt-br");
+}
+
+TEST_F(TitleScreenTest, StartAtHalfTheLogoSkipsItWhenTheIntroWasSeen)
+{
+    SaveManager::SetInt(TitleScreen::kSeenIntroKey, 1);
+    TitleScreen& t = Make();
+    t.SetLogoTime(0.2f);
+    t.PressStart();   // before interaction is allowed
+    EXPECT_FLOAT_EQ(t.LogoTime(), 0.2f);
+    t.SetLogoTime(0.5f);
+    t.PressStart();
+    EXPECT_FLOAT_EQ(t.LogoTime(), 1.0f);
+    EXPECT_FALSE(t.m_Panning);
+    t.PressStart();
+    EXPECT_TRUE(t.m_Panning);
+    EXPECT_EQ(m_PanSpeeds, std::vector<float>{1.9f});
+}
+
+TEST_F(TitleScreenTest, LogoRisesFasterEachStepUpToSixThenTheTitleHandsOver)
+{
+    TitleScreen& t = Make();
+    t.SetLogoTime(1.0f);
+    t.PressStart();
+    ASSERT_TRUE(t.m_Panning);
+    EXPECT_EQ(m_PanSpeeds, std::vector<float>{1.65f});
+    std::vector<float> rises;
+    float lastY = engine::RectOf(*t.m_Logo).AnchoredPosition().y;
+    for (int i = 0; i < 9; ++i) {
+        StepFixed();
+        const float y = engine::RectOf(*t.m_Logo).AnchoredPosition().y;
+        rises.push_back(y - lastY);
+        lastY = y;
+    }
+    EXPECT_EQ(rises, (std::vector<float>{0, 1, 2, 3, 4, 5, 6, 6, 6}));
+    m_CameraThere = true;
+    StepFixed();
+    EXPECT_FALSE(t.GetObject().ActiveSelf());
+    EXPECT_FALSE(StageController::inTitleScreen);
+}
+} // namespace

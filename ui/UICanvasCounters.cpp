@@ -1,0 +1,99 @@
+// The canvas's counters: gems (with the flash), floating gold texts and magic.
+#include <string>
+
+#include "engine/ui/TextLabel.hpp"
+#include "foundation/effects/Shake.hpp"
+#include "items/Inventory.hpp"
+#include "stage/StageController.hpp"
+#include "ui/UICanvas.hpp"
+#include "ui/hud/GoldText.hpp"
+
+namespace {
+// Gem-counter shake while it flashes.
+constexpr float kFlashShakeX = 2.0f;
+constexpr float kFlashShakeSpeed = 1.3f;
+constexpr float kFlashShakeDecrease = 0.87f;
+
+// Magic counter tints: full, full under the fewer-magic curse.
+constexpr engine::Color kMagicFullColor{0.15f, 0.7f, 1.0f, 1.0f};
+constexpr engine::Color kMagicCurseFullColor{201.0f / 255.0f, 127.0f / 255.0f, 1.0f, 1.0f};
+
+std::string TwoDigits(int value)
+{
+    std::string s = std::to_string(value);
+    return value <= 9 ? "0" + s : s;
+}
+} // namespace
+
+void UICanvas::UpdateGoldCounter(bool instant)
+{
+    if (instant) DoUpdateGoldCounter();
+    else m_ShouldUpdateGoldCounter = true;
+}
+
+void UICanvas::DoUpdateGoldCounter()
+{
+    if (m_GoldText) m_GoldText->SetText(std::to_string(StageController::GoldInRun));
+}
+
+void UICanvas::UpdateTotalGoldCounter()
+{
+    if (m_GoldText) m_GoldText->SetText(std::to_string(StageController::totalGold));
+}
+
+void UICanvas::SpawnGoldText(int value) { GoldText::SpawnGoldText(value); }
+
+void UICanvas::SetGoldTextColor(engine::Color color)
+{
+    if (m_GoldText) m_GoldText->SetColor(color);
+}
+
+void UICanvas::StartGemCounterFlash(engine::Color flashColor, int solidColourTime, int flashTime, int flashFrequency)
+{
+    m_GemFlash = {flashColor, solidColourTime, flashTime, flashFrequency < 1 ? 1 : flashFrequency};
+    if (m_GoldText) {
+        if (Shake* shake = m_GoldText->GetObject().GetComponent<Shake>())
+            shake->StartShake(kFlashShakeX, 0.0f, false, kFlashShakeSpeed, kFlashShakeDecrease);
+    }
+    m_GemCounterFlashToggle = false;
+    m_GemCounterFlashTimerFrames = 1;
+}
+
+void UICanvas::StepGemCounterFlash()
+{
+    ++m_GemCounterFlashTimerFrames;
+    const int t = m_GemCounterFlashTimerFrames;
+    if (t < m_GemFlash.solidColourTime) {
+        SetGoldTextColor(m_GemFlash.flashColor);
+    } else if (t % m_GemFlash.flashFrequency == 0) {
+        SetGoldTextColor(m_GemCounterFlashToggle ? m_GemFlash.flashColor : engine::Color::White());
+        m_GemCounterFlashToggle = !m_GemCounterFlashToggle;
+    }
+    if (t >= m_GemFlash.solidColourTime + m_GemFlash.flashTime && m_GemCounterFlashToggle) {
+        m_GemCounterFlashTimerFrames = 0;
+        ResetGoldCounter();
+    }
+}
+
+void UICanvas::ResetGoldCounter()
+{
+    UICanvas* ui = UI();
+    if (!ui || !ui->m_GoldText) return;
+    if (Shake* shake = ui->m_GoldText->GetObject().GetComponent<Shake>()) shake->StopShake();
+    ui->SetGoldTextColor(engine::Color::White());
+}
+
+void UICanvas::UpdateMagicCounter()
+{
+    if (!m_MagicText) return;
+    const int magic = Inventory::Player1Inventory ? Inventory::GetCurrentMagic(0) : -1;
+    if (magic < 0) {
+        m_MagicText->SetText("00");
+        m_MagicText->SetColor(engine::Color::White());
+        return;
+    }
+    m_MagicText->SetText(TwoDigits(magic));
+    const bool full = magic >= Inventory::GetCurrentMaxMagic(0);
+    const bool curse = false;   // the fewer-magic difficulty feature is not read yet
+    m_MagicText->SetColor(full ? (curse ? kMagicCurseFullColor : kMagicFullColor) : engine::Color::White());
+}

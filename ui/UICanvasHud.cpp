@@ -1,0 +1,352 @@
+// The canvas's heads-up display: building it, showing and hiding it, the slide and the left column.
+#include <algorithm>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/Shake.hpp"
+#include "player/health/HealthBarObject.hpp"
+#include "save/SaveManager.hpp"
+#include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
+#include "ui/UICanvas.hpp"
+#include "ui/endrun/EndOfRunPanel.hpp"
+#include "ui/hud/StageName.hpp"
+#include "ui/popups/GenericMessagePopup.hpp"
+#include "ui/title/TitleScreen.hpp"
+#include "ui/hud/UIElementPositionning.hpp"
+
+namespace {
+// Slide: a twentieth of the way per sixtieth of a second of real time.
+constexpr float kSlideBlendPerSecond = 0.05f * 60.0f;
+constexpr float kSlideBlendSnap = 1e-4f;   // twenty float steps of 0.05 may fall just short of 1
+
+// Left column (canvas units from the left edge); the touch layout makes room for the pause button.
+constexpr float kHealthBarLeft = 19.0f;
+constexpr float kHealthBarLeftTouch = 56.0f;
+constexpr float kGoldLeft = 22.0f;
+constexpr float kGoldLeftTouch = 59.0f;
+constexpr float kTouchExtraOutside = 37.0f;
+constexpr float kHealthBarTop = 18.0f;
+constexpr float kColumnGap = 36.0f;
+constexpr float kFlagBelowGold = 14.0f;
+constexpr float kFlagBelowComboBar = 8.0f;
+constexpr float kNarrowBarOutside = 110.0f;
+constexpr int kNarrowBarPips = 9;
+constexpr float kOutsidePerPip = 14.0f;
+constexpr float kOutsidePerPipTrim = 2.0f;
+
+// Right side (relic and magic) and the pause button.
+constexpr float kRightSideRight = 30.0f;
+constexpr float kRightSideTop = 18.0f;
+constexpr engine::Vec2 kRightSideOutside{80.0f, 0.0f};
+constexpr float kPauseButtonLeft = 18.0f;
+constexpr float kPauseButtonTop = 18.0f;
+constexpr float kCounterFontSize = 14.0f;
+
+UIElementPositionning& AddPositioning(engine::SceneObject& object, float left, float right, float top)
+{
+    auto& p = object.AddComponent<UIElementPositionning>();
+    p.left = left;
+    p.right = right;
+    p.top = top;
+    return p;
+}
+
+engine::TextLabel& AddCounterText(engine::SceneObject& parent, std::string name, std::string text)
+{
+    engine::SceneObject& object = parent.CreateChild(std::move(name));
+    engine::RectOf(object).SetSizeDelta({60.0f, 18.0f});
+    auto& label = object.AddComponent<engine::TextLabel>();
+    label.SetFontSize(kCounterFontSize);
+    label.SetText(std::move(text));
+    label.SetRaycastTarget(false);
+    return label;
+}
+} // namespace
+
+UICanvas& UICanvas::Build(engine::SceneObject& root)
+{
+    root.AddComponent<engine::Canvas>().SetSortingOrder(10);
+    root.AddComponent<engine::CanvasScaler>();
+    engine::RectOf(root);
+    UICanvas& canvas = root.AddComponent<UICanvas>();
+
+    HealthBarObject::RegisterTemplates();
+    engine::SceneObject& bar = engine::Templates::Instantiate(HealthBarObject::kPlayerTemplate, {}, &root);
+    canvas.m_HealthBar = bar.GetComponent<HealthBarObject>();
+    canvas.m_HealthBar->Bar().SetPermPips(HealthBar::kStartPermPips);
+    engine::RectOf(bar).SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});   // anchors measure from the centre
+    canvas.m_HealthBarPositioning = &AddPositioning(bar, kHealthBarLeft, -1.0f, kHealthBarTop);
+
+    engine::SceneObject& boss = engine::Templates::Instantiate(HealthBarObject::kBossTemplate, {}, &root);
+    canvas.m_BossHealthBar = boss.GetComponent<HealthBarObject>();
+    boss.AddComponent<engine::CanvasGroup>();
+    boss.SetActive(false);
+
+    engine::SceneObject& gold = root.CreateChild("Gold object");
+    canvas.m_GoldObject = &gold;
+    canvas.m_GoldObjectPositioning = &AddPositioning(gold, kGoldLeft, -1.0f, kColumnGap);
+    engine::TextLabel& goldText = AddCounterText(gold, "Gold text", "0");
+    engine::RectOf(goldText.GetObject()).SetPivot({0.0f, 0.5f});   // digits grow to the right
+    goldText.GetObject().AddComponent<Shake>();
+    canvas.m_GoldText = &goldText;
+
+    engine::SceneObject& flag = root.CreateChild("Leaderboard flag container");
+    canvas.m_LeaderboardFlagContainer = &flag;
+    canvas.m_LeaderboardFlagPositioning = &AddPositioning(flag, kHealthBarLeft, -1.0f, kColumnGap + kFlagBelowGold);
+    flag.SetActive(false);
+
+    engine::SceneObject& right = root.CreateChild("Player UI right side");
+    canvas.m_PlayerUIRightSide = &right;
+    auto& rightPos = AddPositioning(right, -1.0f, kRightSideRight, kRightSideTop);
+    rightPos.outsideOffset = kRightSideOutside;
+    canvas.m_RightSidePositioning = &rightPos;
+    canvas.m_MagicText = &AddCounterText(right, "Magic text", "00");
+
+    engine::SceneObject& pause = root.CreateChild("Pause button");
+    canvas.m_PauseButtonObj = &pause;
+    pause.AddComponent<engine::CanvasGroup>().SetAlpha(ShouldShowMobilePauseButton() ? 1.0f : 0.0f);
+    canvas.m_PauseButtonPositioning = &AddPositioning(pause, kPauseButtonLeft, -1.0f, kPauseButtonTop);
+
+    canvas.m_PauseMenu = &root.CreateChild("Pause menu");
+    canvas.m_PauseMenu->SetActive(false);
+
+    canvas.m_StageName = &StageName::Build(root);
+    canvas.m_EndOfRunPanel = &EndOfRunPanel::Build(root);
+    canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);
+    canvas.m_TitleScreen = &TitleScreen::Build(root);
+
+    canvas.SetSize();
+    // The display starts off screen until the start-up placement decides.
+    canvas.UpdateLeftSideHUDHorizontalPositionings();
+    for (UIElementPositionning* p : canvas.GetUIElementPositionings()) {
+        if (p) p->Reposition(false);
+    }
+    canvas.ToggleHUD(SaveManager::GetInt(kHideHudKey, 0) == 0);
+    return canvas;
+}
+
+std::array<UIElementPositionning*, 5> UICanvas::GetUIElementPositionings() const
+{
+    return {m_HealthBarPositioning.Get(), m_RightSidePositioning.Get(), m_GoldObjectPositioning.Get(),
+            m_LeaderboardFlagPositioning.Get(), m_PauseButtonPositioning.Get()};
+}
+
+void UICanvas::ToggleHUD(bool active)
+{
+    if (m_HealthBar) m_HealthBar->GetObject().SetActive(active);
+    if (m_GoldText) m_GoldText->GetObject().Parent()->SetActive(active);
+    if (m_PlayerUIRightSide) m_PlayerUIRightSide->SetActive(active);
+    if (m_PauseButtonObj) {
+        if (auto* g = m_PauseButtonObj->GetComponent<engine::CanvasGroup>()) g->SetAlpha(active ? 1.0f : 0.0f);
+    }
+    if (m_BossHealthBar) {
+        if (auto* g = m_BossHealthBar->GetObject().GetComponent<engine::CanvasGroup>()) g->SetAlpha(active ? 1.0f : 0.0f);
+    }
+    SaveManager::SetInt(kHideHudKey, active ? 0 : 1);
+    SaveManager::Save();
+}
+
+void UICanvas::SlideHud(bool inside, std::function<void()> callback, bool force)
+{
+    if (!force && inside == m_HudIsInside) return;
+    if (m_slideHudCor) {
+        StopRoutine(m_slideHudCor);   // its callback goes with it
+        m_slideHudCor = {};
+    }
+    m_HudShouldBeInside = inside;
+    m_slideHudCor = StartRoutine(DoSlideHud(inside, std::move(callback)));
+}
+
+engine::Routine UICanvas::DoSlideHud(bool inside, std::function<void()> callback)
+{
+    UpdateLeftSideHUDHorizontalPositionings();
+    const std::array<UIElementPositionning*, 5> elements = GetUIElementPositionings();
+    float blend = 0.0f;
+    while (blend < 1.0f) {
+        blend += static_cast<float>(engine::Time::UnscaledDeltaTime()) * kSlideBlendPerSecond;
+        if (blend > 1.0f - kSlideBlendSnap) blend = 1.0f;
+        for (UIElementPositionning* p : elements) {
+            if (!p) continue;
+            const engine::Vec2 from = p->GetPosition(!inside);
+            const engine::Vec2 to = p->GetPosition(inside);
+            engine::RectOf(p->GetObject()).SetAnchoredPosition({from.x + (to.x - from.x) * blend, from.y + (to.y - from.y) * blend});
+        }
+        co_await engine::NextFrame();
+    }
+    m_HudIsInside = inside;
+    m_slideHudCor = {};
+    if (callback) callback();
+}
+
+void UICanvas::RepositionButtons(float delaySeconds)
+{
+    if (m_repositionButtonsCor) StopRoutine(m_repositionButtonsCor);
+    m_repositionButtonsCor = StartRoutine(DoRepositionButtons(delaySeconds));
+}
+
+engine::Routine UICanvas::DoRepositionButtons(float delaySeconds)
+{
+    co_await engine::WaitSeconds(delaySeconds);
+    const bool titleActive = IsTitleScreenActive();
+    const bool inside = !titleActive;
+    UpdateLeftSideHUDHorizontalPositionings();
+    for (UIElementPositionning* p : GetUIElementPositionings()) {
+        if (p) p->Reposition(inside);
+    }
+    m_HudIsInside = inside;
+    m_HudShouldBeInside = inside;
+    m_repositionButtonsCor = {};
+}
+
+bool UICanvas::ShouldShowMobilePauseButton()
+{
+    return GameSessionController::MobilePlatform || SaveManager::GetInt(kIosUiKey, 0) == 1;
+}
+
+float UICanvas::GetHealthBarOutsideDist() const
+{
+    const HealthBarObject* bar = m_HealthBar.Get();
+    const int pips = bar ? bar->Bar().GetTotalPipsIncludingVeravas() : 0;
+    if (pips < kNarrowBarPips) return kNarrowBarOutside;
+    return kOutsidePerPip * static_cast<float>(pips) - kOutsidePerPipTrim;
+}
+
+void UICanvas::UpdateLeftSideHUDHorizontalPositionings()
+{
+    const bool touch = ShouldShowMobilePauseButton();
+    const float outsideX = -GetHealthBarOutsideDist() - (touch ? kTouchExtraOutside : 0.0f);
+    if (UIElementPositionning* p = m_HealthBarPositioning.Get()) {
+        p->left = touch ? kHealthBarLeftTouch : kHealthBarLeft;
+        p->outsideOffset.x = outsideX;
+    }
+    if (UIElementPositionning* p = m_GoldObjectPositioning.Get()) {
+        p->left = touch ? kGoldLeftTouch : kGoldLeft;
+        p->outsideOffset.x = outsideX;
+    }
+    if (UIElementPositionning* p = m_LeaderboardFlagPositioning.Get()) {
+        p->left = touch ? kHealthBarLeftTouch : kHealthBarLeft;
+        p->outsideOffset.x = outsideX;
+    }
+    if (UIElementPositionning* p = m_PauseButtonPositioning.Get()) {
+        if (UIElementPositionning* h = m_HealthBarPositioning.Get()) p->outsideOffset = h->outsideOffset;
+    }
+}
+
+void UICanvas::UpdateLeftSideHUDVerticalPositionings(bool updateInstantly)
+{
+    const HealthBarObject* bar = m_HealthBar.Get();
+    const float lowest = bar ? static_cast<float>(bar->Bar().GetLowestGroupLocalY()) : 0.0f;
+    const bool comboBar = false;   // no combo bar until the armour effects
+    if (UIElementPositionning* p = m_GoldObjectPositioning.Get()) {
+        p->top = kColumnGap - lowest;
+        if (updateInstantly && !IsSliding()) p->RepositionYOnly(m_HudIsInside);
+    }
+    if (UIElementPositionning* p = m_LeaderboardFlagPositioning.Get()) {
+        p->top = kColumnGap - lowest + kFlagBelowGold + (comboBar ? kFlagBelowComboBar : 0.0f);
+        if (updateInstantly && !IsSliding()) p->RepositionYOnly(m_HudIsInside);
+    }
+}
+
+HealthBar* UICanvas::PlayerHealthBar() { return m_HealthBar ? &m_HealthBar->Bar() : nullptr; }
+HealthBar* UICanvas::BossHealthBar() { return m_BossHealthBar ? &m_BossHealthBar->Bar() : nullptr; }
+
+void UICanvas::DisplayStageNameWithDelay(std::string text, float delaySeconds, bool zirovemareStyle, bool bonusStageStyle)
+{
+    StartRoutine([](UICanvas* self, std::string t, float d, bool z, bool b) -> engine::Routine {
+        co_await engine::WaitSeconds(d);
+        if (StageName* banner = self->m_StageName.Get()) banner->DisplayName(t, z, b);
+    }(this, std::move(text), delaySeconds, zirovemareStyle, bonusStageStyle));
+}
+
+void UICanvas::ShowEndOfRunPanel()
+{
+    if (EndOfRunPanel* panel = m_EndOfRunPanel.Get()) panel->ShowPanel();
+}
+
+void UICanvas::ShowBossHealthBar()
+{
+    HealthBarObject* boss = m_BossHealthBar.Get();
+    if (!boss) return;
+    boss->GetObject().SetActive(true);
+    if (auto* g = boss->GetObject().GetComponent<engine::CanvasGroup>()) g->SetAlpha(SaveManager::GetInt(kHideHudKey, 0) == 1 ? 0.0f : 1.0f);
+}
+
+void UICanvas::HideBossHealthBar()
+{
+    if (HealthBarObject* boss = m_BossHealthBar.Get()) boss->GetObject().SetActive(false);
+}
+
+void UICanvas::FlashAndHideBossHealthBar()
+{
+    if (HealthBarObject* boss = m_BossHealthBar.Get()) boss->Bar().FlashAndHideBossHealthBar();
+}
+
+void UICanvas::UpdateBossHealthTotalSlots(int totalPerm, int totalTemp, int totalPermWithoutZirovemare)
+{
+    if (HealthBarObject* boss = m_BossHealthBar.Get()) boss->Bar().UpdateNumberOfPips(totalPerm, totalTemp, true, totalPermWithoutZirovemare);
+}
+
+void UICanvas::UpdateBossHealthBar(int health)
+{
+    if (HealthBarObject* boss = m_BossHealthBar.Get()) boss->Bar().UpdatePipSprites(std::max(health, 0));
+}
+
+void UICanvas::SwipeScreen(std::function<void()> callback, bool movingUp, float speed, float pauseSeconds)
+{
+    if (m_SwipeCor) {
+        StopRoutine(m_SwipeCor);
+        m_SwipeCor = {};
+    }
+    if (engine::SceneObject* old = m_SwipeObject.Get()) engine::Destroy(old);
+    m_SwipeObject = {};
+    m_SwipeCor = StartRoutine(DoSwipeScreen(std::move(callback), movingUp, speed, pauseSeconds));
+}
+
+engine::Routine UICanvas::DoSwipeScreen(std::function<void()> callback, bool movingUp, float speed, float pauseSeconds)
+{
+    CameraController* cam = CameraController::Instance();
+    const float width = cam ? cam->WIDTH * 2.0f : 0.0f;
+    const float height = cam ? cam->HEIGHT * 2.0f : 0.0f;
+    engine::SceneObject& cover = GetObject().CreateChild("Screen swipe");
+    m_SwipeObject = &cover;
+    engine::RectTransform& rect = engine::RectOf(cover);
+    rect.SetSizeDelta({width, height});
+    cover.AddComponent<engine::UiImage>().SetColor(engine::Color::Black());
+    const float dir = movingUp ? 1.0f : -1.0f;
+    float y = -dir * height;
+    rect.SetAnchoredPosition({0.0f, y});
+    while (dir * y < 0.0f) {
+        co_await engine::NextFixedStep();
+        y += dir * speed;
+        rect.SetAnchoredPosition({0.0f, y});
+    }
+    y = 0.0f;
+    rect.SetAnchoredPosition({0.0f, y});
+    co_await engine::WaitRealSeconds(pauseSeconds);
+    if (callback) callback();
+    co_await engine::NextFrame();
+    const float target = dir * height;
+    while (dir * y < dir * target) {
+        co_await engine::NextFixedStep();
+        y += dir * speed;
+        rect.SetAnchoredPosition({0.0f, y});
+    }
+    engine::Destroy(&cover);
+    m_SwipeObject = {};
+    m_SwipeCor = {};
+}
+
+bool UICanvas::IsTitleScreenActive() const
+{
+    if (s_Routing.isTitleScreenActive) return s_Routing.isTitleScreenActive();
+    return m_TitleScreen && m_TitleScreen->GetObject().ActiveSelf();
+}

@@ -1,0 +1,542 @@
+#include "ui/endrun/EndOfRunPanel.hpp"
+
+#include <algorithm>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/core/World.hpp"
+#include "engine/loc/Localization.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "foundation/camera/TransitionController.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "items/Inventory.hpp"
+#include "items/MoneyBagManager.hpp"
+#include "items/UpgradeItem.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "save/SaveManager.hpp"
+#include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
+#include "ui/UICanvas.hpp"
+#include "ui/endrun/EndOfRunBag.hpp"
+#include "ui/endrun/PanelClips.hpp"
+#include "ui/endrun/RunEndReport.hpp"
+#include "ui/map/GearMenuMap.hpp"
+
+namespace {
+// Count steps by the gems still to count, largest first.
+struct StepRow {
+    int above;
+    int step;
+};
+constexpr StepRow kGemSteps[] = {{10000, 2501}, {5000, 1001}, {2500, 501}, {1000, 101}, {250, 76}, {100, 51}, {10, 11}};
+
+constexpr float kBagStartSeconds = 0.25f;
+constexpr float kAfterBagsSeconds = 0.5f;
+constexpr int kMaxSkipPresses = 3;
+constexpr int kRunsBeforeDigAgain = 1;   // dig again from the third ended run
+
+constexpr std::string_view kStartClip = "endpanel_start";
+constexpr std::string_view kDigAgainClip = "endpanel_dig_again";
+constexpr std::string_view kBackToSurfaceClip = "endpanel_back_to_surface";
+constexpr std::string_view kPage12Clip = "endpanel_change_page_1-2";
+constexpr std::string_view kPage21Clip = "endpanel_change_page_2-1";
+constexpr std::string_view kBagRemoveClip = "endpanel_gold1_remove";
+
+constexpr std::string_view kDigResultsTerm = "UI_DIG_RESULTS";
+constexpr std::string_view kDailyRunTerm = "UI_DAILY_RUN";
+constexpr std::string_view kWeeklyRunTerm = "UI_WEEKLY_RUN";
+constexpr std::string_view kBackToSurfaceTerm = "UI_BACK_TO_SURFACE";
+constexpr std::string_view kDigAgainTerm = "UI_DIG_AGAIN";
+constexpr std::string_view kGemsTerm = "UI_RUN_GEMS";
+constexpr std::string_view kBankTerm = "UI_TOTAL_GEMS";
+
+constexpr std::string_view kConfirmSound = "ui_menu_confirm";
+constexpr std::string_view kPageSound = "bonerattle_swing";
+constexpr float kMenuVolume = 0.7f;
+constexpr float kPageVolume = 0.5f;
+
+constexpr engine::Color kPanelBackground{0.05f, 0.04f, 0.07f, 0.92f};
+constexpr engine::Vec2 kPanelSize{360.0f, 220.0f};
+
+// When a clip is missing or malformed its events still run, at once and in this order.
+struct Fallback {
+    std::string_view clip;
+    std::vector<std::string_view> events;
+};
+const std::vector<Fallback>& Fallbacks()
+{
+    static const std::vector<Fallback> f = {
+        {kStartClip, {"ShowGoldPage", "TriggerInitialGoldTransfer", "DisplayBags", "FinishedStartAnimation"}},
+        {kDigAgainClip, {"FinishedDigAgainTransition"}},
+        {kBackToSurfaceClip, {"FinishedBackToSurfaceTransition"}},
+        {kPage12Clip, {"PlayChangePageSound", "ShowStatsPage", "UnlockPages"}},
+        {kPage21Clip, {"PlayChangePageSound", "ShowGoldPage", "UnlockPages"}},
+    };
+    return f;
+}
+
+std::string Clamped(int value) { return std::to_string(std::clamp(value, 0, EndOfRunPanel::kMaxShownGems)); }
+
+void Play(std::string_view key, float volume)
+{
+    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySoundNoGap(key, volume);
+}
+
+engine::TextLabel& AddText(engine::SceneObject& parent, std::string name, engine::Vec2 pos, float size)
+{
+    engine::SceneObject& o = parent.CreateChild(std::move(name));
+    engine::RectTransform& r = engine::RectOf(o);
+    r.SetSizeDelta({kPanelSize.x - 20.0f, size + 8.0f});
+    r.SetAnchoredPosition(pos);
+    auto& label = o.AddComponent<engine::TextLabel>();
+    label.SetFontSize(size);
+    label.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
+    label.SetRaycastTarget(false);
+    return label;
+}
+} // namespace
+
+int EndOfRunPanel::GemStep(int remainder)
+{
+    int step = 1;
+    for (const StepRow& row : kGemSteps) {
+        if (remainder > row.above) {
+            step = row.step;
+            break;
+        }
+    }
+    return std::min(step, std::max(remainder, 0));
+}
+
+EndOfRunPanel& EndOfRunPanel::Build(engine::SceneObject& canvasRoot)
+{
+    engine::SceneObject& root = canvasRoot.CreateChild("End of run panel");
+    root.SetActive(false);   // enabling it is what ends a run
+    engine::RectOf(root).SetSizeDelta(kPanelSize);
+    root.AddComponent<engine::UiImage>().SetColor(kPanelBackground);
+    EndOfRunPanel& panel = root.AddComponent<EndOfRunPanel>();
+    panel.m_Title = &AddText(root, "Title", {0.0f, 90.0f}, 16.0f);
+    panel.m_LeaderboardScore = &AddText(root, "Leaderboard score", {0.0f, 72.0f}, 10.0f);
+
+    engine::SceneObject& gold = root.CreateChild("Gold page");
+    panel.pages[0] = &gold;
+    AddText(gold, "Run gems label", {-80.0f, 40.0f}, 10.0f).SetText(engine::Localization::Translate(kGemsTerm));
+    panel.m_GemGoldText = &AddText(gold, "Run gems", {-80.0f, 22.0f}, 14.0f);
+    AddText(gold, "Bank label", {80.0f, 40.0f}, 10.0f).SetText(engine::Localization::Translate(kBankTerm));
+    panel.m_ChestGoldText = &AddText(gold, "Bank", {80.0f, 22.0f}, 14.0f);
+    panel.m_GoldLostValue = &AddText(gold, "Gold lost", {-80.0f, 4.0f}, 10.0f);
+    for (int i = 0; i < 3; ++i) {
+        engine::SceneObject& bag = gold.CreateChild("Bag " + std::to_string(i));
+        engine::RectOf(bag).SetAnchoredPosition({-40.0f + 40.0f * static_cast<float>(i), -30.0f});
+        auto& b = bag.AddComponent<EndOfRunBag>();
+        b.m_GemsText = &AddText(bag, "Gems", {}, 10.0f);
+        engine::RectOf(b.m_GemsText->GetObject()).SetSizeDelta({38.0f, 14.0f});
+        panel.m_EndofRunBags[static_cast<size_t>(i)] = &b;
+        bag.SetActive(false);
+    }
+    engine::SceneObject& stats = root.CreateChild("Stats page");
+    panel.pages[1] = &stats;
+    stats.SetActive(false);
+
+    panel.m_ContinueText = &AddText(root, "Continue", {-80.0f, -90.0f}, 10.0f);
+    panel.m_ContinueText->SetText(engine::Localization::Translate(kBackToSurfaceTerm));
+    engine::SceneObject& digAgain = root.CreateChild("Dig again");
+    panel.m_DigAgainElements = &digAgain;
+    panel.m_DigAgainText = &AddText(digAgain, "Dig again text", {80.0f, -90.0f}, 10.0f);
+    panel.m_DigAgainText->SetText(engine::Localization::Translate(kDigAgainTerm));
+    return panel;
+}
+
+std::vector<int> EndOfRunPanel::CurrentBags() const
+{
+    if (m_BagSource) return m_BagSource();
+    std::vector<int> values;
+    if (MoneyBagManager* m = MoneyBagManager::Instance()) {
+        for (const auto& bag : m->GetBags()) values.push_back(bag.m_Value);
+    }
+    return values;
+}
+
+std::array<int, 3> EndOfRunPanel::BagSlotValues(const std::vector<int>& bags, int& shownSlots)
+{
+    std::array<int, 3> slots{};
+    shownSlots = static_cast<int>(std::min<size_t>(bags.size(), slots.size()));
+    for (size_t i = 0; i < bags.size(); ++i) slots[std::min(i, slots.size() - 1)] += bags[i];
+    return slots;
+}
+
+void EndOfRunPanel::ShowPanel()
+{
+    m_StartedTransition = false;
+    m_ShowNavInfo = false;
+    m_BagShownStates = {};
+    using Session = GameSessionController;
+    const bool leaderboard = Session::LeaderboardState() == Session::LEADERBOARD_STATE::PLAYING_RUN;
+    if (m_Title) {
+        if (leaderboard) {
+            const bool daily = Session::LeaderboardChallenge == Session::LEADERBOARD_CHALLENGE::DAILY_RUN;
+            m_Title->SetText(engine::Localization::Translate(daily ? kDailyRunTerm : kWeeklyRunTerm));
+        } else {
+            m_Title->SetText(engine::Localization::Translate(kDigResultsTerm));
+        }
+    }
+    if (m_LeaderboardScore) m_LeaderboardScore->SetText(leaderboard ? std::to_string(m_GemsToAdd) : std::string());
+    if (GetObject().ActiveSelf()) return;
+
+    GetObject().SetActive(true);   // runs the enable sequence
+    DisplayGoldCounts(m_GemsToAdd, StageController::totalGold);
+    if (m_GemGoldText) m_GemGoldText->SetText("0");
+    if (s_Services.deactivateAllLevels) s_Services.deactivateAllLevels();
+}
+
+void EndOfRunPanel::HidePanel() { GetObject().SetActive(false); }
+
+void EndOfRunPanel::OnEnable()
+{
+    m_GemsToAdd = StageController::GoldInRun;
+    lockPages = true;
+    m_TransferComplete = false;
+    m_FinishedAnim = false;
+    m_DigAgain = false;
+    m_SkipPresses = 0;
+    pageIndex = 1;
+
+    // Counting this run's end decides the options; a damaged count below 0 reads 0.
+    totalRuns = std::max(0, SaveManager::GetInt(kTotalRunsKey, 0));
+    allowDigAgain = totalRuns > kRunsBeforeDigAgain;
+    allowRebuyLoadout = false;   // the restart menus are not built: no re-buy offer
+    SaveManager::SetInt(kTotalRunsKey, totalRuns + 1);
+    SaveManager::Save();
+    if (m_DigAgainElements) m_DigAgainElements->SetActive(allowDigAgain);
+    skippedTransfer = false;
+
+    ShowPanel();   // header only: the panel is active now
+    for (auto& bag : m_EndofRunBags) {
+        if (bag) bag->GetObject().SetActive(false);
+    }
+    PlayClip(kStartClip);
+
+    RunEndReport::UploadLeaderboardScores(RunEndReport::CurrentFacts());
+    const RunEndFacts facts = RunEndReport::CurrentFacts();
+    const Inventory* inv = Inventory::Player1Inventory;
+    AnalyticsEvent e{"end_run", {}};
+    e.values.emplace_back("version number", "0.1");
+    e.values.emplace_back("seed", std::to_string(GameSessionController::Seed));
+    e.values.emplace_back("armour", facts.armour);
+    e.values.emplace_back("complete", "false");
+    e.values.emplace_back("world reached", std::to_string(GearMenuMap::m_CurrentWorldIndex));
+    e.values.emplace_back("gems added", std::to_string(m_GemsToAdd));
+    e.values.emplace_back("gems spent", "0");
+    e.values.emplace_back("max HP", "0");
+    e.values.emplace_back("max MP", std::to_string(inv ? inv->MaxMagicLevel() : 0));
+    RunAnalytics::SendCustomEvent(std::move(e));
+}
+
+void EndOfRunPanel::OnDisable()
+{
+    skippedTransfer = false;
+    StopCounterSound();
+}
+
+void EndOfRunPanel::PlayClip(std::string_view clip)
+{
+    if (m_ClipCor) {
+        StopRoutine(m_ClipCor);
+        m_ClipCor = {};
+    }
+    if (const std::vector<PanelClipEvent>* events = PanelClips::Find(clip)) {
+        std::vector<std::string> names;
+        std::vector<float> times;
+        for (const PanelClipEvent& e : *events) {
+            names.push_back(e.event);
+            times.push_back(e.timeSeconds);
+        }
+        m_ClipCor = StartRoutine(DoClip(std::move(names), std::move(times)));
+        return;
+    }
+    for (const Fallback& f : Fallbacks()) {
+        if (f.clip != clip) continue;
+        for (std::string_view e : f.events) RunClipEvent(e);
+    }
+}
+
+engine::Routine EndOfRunPanel::DoClip(std::vector<std::string> events, std::vector<float> times)
+{
+    float elapsed = 0.0f;
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (times[i] > elapsed) {
+            co_await engine::WaitRealSeconds(times[i] - elapsed);
+            elapsed = times[i];
+        }
+        RunClipEvent(events[i]);
+    }
+    m_ClipCor = {};
+}
+
+void EndOfRunPanel::RunClipEvent(std::string_view event)
+{
+    if (event == "ShowGoldPage") ShowGoldPage();
+    else if (event == "ShowStatsPage") ShowStatsPage();
+    else if (event == "TriggerInitialGoldTransfer") TriggerInitialGoldTransfer();
+    else if (event == "DisplayBags") DisplayBags();
+    else if (event == "FinishedStartAnimation") FinishedStartAnimation();
+    else if (event == "FinishedDigAgainTransition") FinishedDigAgainTransition();
+    else if (event == "FinishedBackToSurfaceTransition") FinishedBackToSurfaceTransition();
+    else if (event == "PlayChangePageSound") Play(kPageSound, kPageVolume);
+    else if (event == "UnlockPages") lockPages = false;
+    else engine::Log::Error("end-of-run panel: unknown clip event '" + std::string(event) + "'");
+}
+
+void EndOfRunPanel::ShowGoldPage()
+{
+    if (pages[0]) pages[0]->SetActive(true);
+    if (pages[1]) pages[1]->SetActive(false);
+}
+
+void EndOfRunPanel::ShowStatsPage()
+{
+    if (pages[0]) pages[0]->SetActive(false);
+    if (pages[1]) pages[1]->SetActive(true);
+}
+
+void EndOfRunPanel::DisplayGoldCounts(int run, int total)
+{
+    if (m_GemGoldText) m_GemGoldText->SetText(Clamped(run));
+    if (m_ChestGoldText) m_ChestGoldText->SetText(Clamped(total));
+}
+
+void EndOfRunPanel::StartCounterSound()
+{
+    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kCounterSound, kMenuVolume, true);
+    m_CounterSoundPlaying = true;
+}
+
+void EndOfRunPanel::StopCounterSound()
+{
+    if (!m_CounterSoundPlaying) return;
+    if (SoundManager* sm = SoundManager::Instance()) sm->StopSound(kCounterSound);
+    m_CounterSoundPlaying = false;
+}
+
+void EndOfRunPanel::TriggerInitialGoldTransfer()
+{
+    m_InitialGold = 0;
+    m_InitialGoldTransferActive = true;
+    if (m_GemsToAdd > 0) StartCounterSound();
+}
+
+void EndOfRunPanel::DisplayBags()
+{
+    if (m_BagCor) StopRoutine(m_BagCor);
+    m_BagCor = StartRoutine(BagCoroutine());
+}
+
+engine::Routine EndOfRunPanel::BagCoroutine()
+{
+    int shown = 0;
+    const std::array<int, 3> values = BagSlotValues(CurrentBags(), shown);
+    for (int i = 0; i < 3; ++i) {
+        if (auto* bag = m_EndofRunBags[static_cast<size_t>(i)].Get()) bag->GetObject().SetActive(i < shown);
+    }
+    if (skippedTransfer) {
+        m_BagCor = {};
+        co_return;
+    }
+    co_await engine::WaitRealSeconds(kBagStartSeconds);
+    for (int i = 0; i < shown; ++i) {
+        const size_t s = static_cast<size_t>(i);
+        if (skippedTransfer || m_BagShownStates[s]) continue;
+        m_GemsToAdd -= values[s];
+        if (m_GemGoldText) m_GemGoldText->SetText(Clamped(m_GemsToAdd));
+        m_BagShownStates[s] = true;
+        if (auto* bag = m_EndofRunBags[s].Get()) bag->InitBag(values[s]);
+        const std::string lost = "- " + std::to_string(values[s]);
+        if (m_GoldLostValue) m_GoldLostValue->SetText(lost);
+        PlayClip(kBagRemoveClip);
+        co_await engine::WaitRealSeconds(kBagGapSeconds);
+    }
+    co_await engine::WaitRealSeconds(kAfterBagsSeconds);
+    m_BagCor = {};
+    TriggerGoldTransfer();
+}
+
+void EndOfRunPanel::TriggerGoldTransfer()
+{
+    if (skippedTransfer) return;
+    m_GoldTransferActive = true;
+    if (m_GemsToAdd > 0) StartCounterSound();
+}
+
+void EndOfRunPanel::SaveTotalGold()
+{
+    SaveManager::SetInt(kTotalGoldKey, StageController::totalGold);
+    SaveManager::Save();
+}
+
+void EndOfRunPanel::StepCounting()
+{
+    if (m_InitialGoldTransferActive) {
+        if (m_InitialGold < m_GemsToAdd) {
+            m_InitialGold += GemStep(m_GemsToAdd - m_InitialGold);
+            if (m_GemGoldText) m_GemGoldText->SetText(Clamped(m_InitialGold));
+        }
+        if (m_InitialGold >= m_GemsToAdd) {
+            m_InitialGoldTransferActive = false;
+            StopCounterSound();
+        }
+    }
+    if (m_GoldTransferActive) {
+        if (m_GemsToAdd < 1) {
+            StopCounterSound();
+            m_GoldTransferActive = false;
+            m_TransferComplete = true;
+            SaveTotalGold();
+        } else {
+            const int step = GemStep(m_GemsToAdd);
+            m_GemsToAdd -= step;
+            StageController::totalGold += step;
+            DisplayGoldCounts(m_GemsToAdd, StageController::totalGold);
+        }
+    }
+}
+
+void EndOfRunPanel::PressSkip()
+{
+    if (m_SkipPresses >= kMaxSkipPresses) return;
+    InstantlyBankGems();
+    ++m_SkipPresses;
+}
+
+void EndOfRunPanel::InstantlyBankGems()
+{
+    if (skippedTransfer) return;
+    StopCounterSound();
+    skippedTransfer = true;
+    m_InitialGoldTransferActive = false;
+    m_GoldTransferActive = false;
+    int shown = 0;
+    const std::array<int, 3> values = BagSlotValues(CurrentBags(), shown);
+    int sum = 0;
+    for (int i = 0; i < 3; ++i) {
+        const size_t s = static_cast<size_t>(i);
+        if (auto* bag = m_EndofRunBags[s].Get()) bag->GetObject().SetActive(i < shown);
+        if (i >= shown || m_BagShownStates[s]) continue;
+        m_BagShownStates[s] = true;
+        if (auto* bag = m_EndofRunBags[s].Get()) bag->InitBag(values[s]);
+        sum += values[s];
+    }
+    m_GemsToAdd -= sum;
+    StageController::totalGold += m_GemsToAdd;
+    m_GemsToAdd = 0;
+    engine::Log::Info("InstantlyBankGems: " + std::to_string(StageController::totalGold));
+    SaveTotalGold();
+    DisplayGoldCounts(m_GemsToAdd, StageController::totalGold);
+    // Banked is banked: the pages may turn by swipe as after a full count.
+    m_TransferComplete = true;
+}
+
+void EndOfRunPanel::FinishedStartAnimation()
+{
+    m_FinishedAnim = true;
+    m_ShowNavInfo = true;
+    lockPages = false;
+}
+
+void EndOfRunPanel::TurnPage(int toPage)
+{
+    if (toPage == pageIndex || toPage < 1 || toPage > 2) return;
+    pageIndex = toPage;
+    lockPages = true;
+    PlayClip(toPage == 2 ? kPage12Clip : kPage21Clip);
+}
+
+void EndOfRunPanel::Finish()
+{
+    engine::Time::SetTimeScale(GameSessionController::GameSpeed);
+    m_StartedTransition = true;
+    m_FinishedAnim = false;
+    const bool digAgain = m_DigAgain;
+    GearMenuMap::m_WorldsCompleted.clear();
+    if (digAgain) GearMenuMap::LeftOverworld();
+    if (s_Services.goToEnd) s_Services.goToEnd(!digAgain);
+    using Session = GameSessionController;
+    if (Session::LeaderboardState() == Session::LEADERBOARD_STATE::PLAYING_RUN)
+        Session::SetLeaderboardState(Session::LEADERBOARD_STATE::HAS_COMPLETED_RUN);
+    PlayClip(digAgain ? kDigAgainClip : kBackToSurfaceClip);
+}
+
+namespace {
+void FadeToGame(bool irisOut, std::function<void()> onComplete)
+{
+    if (EndOfRunPanel::Services().fadeToGame) {
+        EndOfRunPanel::Services().fadeToGame(irisOut, std::move(onComplete));
+        return;
+    }
+    TransitionController* t = TransitionController::Instance();
+    if (t && t->FadeIn(TransitionController::SCENE::GAME, onComplete, false, TransitionController::TRANSITION_COLOR::BLACK, irisOut))
+        return;
+    if (onComplete) onComplete();   // no transition: the run still ends
+}
+} // namespace
+
+void EndOfRunPanel::FinishedDigAgainTransition() { FadeToGame(false, [] { DoDigAgain(); }); }
+
+void EndOfRunPanel::FinishedBackToSurfaceTransition()
+{
+    FadeToGame(true, [] {
+        if (s_Services.resetGameFromStart) s_Services.resetGameFromStart();
+    });
+}
+
+void EndOfRunPanel::DoDigAgain()
+{
+    // No smuggler or re-bought loadout yet: a new run starts in the first theme.
+    constexpr int kFirstTheme = 0;
+    if (s_Services.resetGameFromStart) s_Services.resetGameFromStart();
+    if (s_Services.moveToStageOne) s_Services.moveToStageOne(kFirstTheme);
+}
+
+void EndOfRunPanel::ReadInput()
+{
+    PlayerInput* in = PlayerInput::instance;
+    const bool confirm = in && in->GetSelectButtonDown();
+    const bool back = in && in->GetBackButtonDown();
+    if (confirm) {
+        if (!m_FinishedAnim) {
+            PressSkip();
+        } else if (!m_StartedTransition) {
+            m_DigAgain = false;
+            Play(kConfirmSound, kMenuVolume);
+            Finish();
+        }
+    } else if (back) {
+        if (!m_FinishedAnim) {
+            PressSkip();
+        } else if (allowDigAgain && !m_StartedTransition) {
+            Play(kConfirmSound, kMenuVolume);
+            m_DigAgain = true;
+            Finish();
+        }
+    }
+    bool swipeLeft = false;
+    bool swipeRight = false;
+    if (m_SwipeSource) {
+        std::tie(swipeLeft, swipeRight) = m_SwipeSource();
+    } else if (UICanvas* ui = UICanvas::UI()) {
+        swipeLeft = ui->m_SwipeLeft;
+        swipeRight = ui->m_SwipeRight;
+    }
+    if (m_TransferComplete && !lockPages && !m_StartedTransition && m_FinishedAnim) {
+        if (swipeLeft && pageIndex == 1) TurnPage(2);
+        else if (swipeRight && pageIndex == 2) TurnPage(1);
+    }
+}
+
+void EndOfRunPanel::OnUpdate()
+{
+    ReadInput();
+    StepCounting();
+}

@@ -1,0 +1,130 @@
+#pragma once
+// The tally that closes a run (death edition): the run's gems count up, the money bags take their
+// share, the rest is counted into the bank, and the player goes back to the surface or digs again.
+// Its timing comes from clips in data/ui/panel_clips.json whose events call the operations below.
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.hpp"
+
+namespace engine {
+class TextLabel;
+}
+
+class EndOfRunBag;
+
+// What the panel needs of the stage flow and the death sequence. Neutral until they install theirs:
+// a missing fade completes at once, a missing reset or move does nothing.
+struct EndOfRunServices {
+    std::function<void()> deactivateAllLevels;
+    std::function<void(bool backToSurface)> goToEnd;
+    std::function<void(bool irisOut, std::function<void()> onComplete)> fadeToGame;
+    std::function<void()> resetGameFromStart;
+    std::function<void(int theme)> moveToStageOne;
+};
+
+class EndOfRunPanel : public engine::Component {
+public:
+    static constexpr std::string_view kTotalRunsKey = "total runs";
+    static constexpr std::string_view kTotalGoldKey = "total gold";
+    static constexpr std::string_view kCounterSound = "ui_gem_counter";
+    static constexpr int kMaxShownGems = 99999999;
+    static constexpr float kBagGapSeconds = 0.67f;
+
+    // The count step for the gems still to count; never above the remainder.
+    static int GemStep(int remainder);
+
+    // Makes the panel (inactive) under the canvas root.
+    static EndOfRunPanel& Build(engine::SceneObject& canvasRoot);
+    static EndOfRunServices& Services() { return s_Services; }
+
+    // Widgets.
+    engine::Handle<engine::TextLabel> m_Title;
+    engine::Handle<engine::TextLabel> m_LeaderboardScore;
+    engine::Handle<engine::TextLabel> m_GemGoldText;
+    engine::Handle<engine::TextLabel> m_ChestGoldText;
+    engine::Handle<engine::TextLabel> m_GoldLostValue;
+    engine::Handle<engine::TextLabel> m_DigAgainText;
+    engine::Handle<engine::TextLabel> m_ContinueText;
+    std::array<engine::Handle<EndOfRunBag>, 3> m_EndofRunBags;
+    std::array<engine::Handle<engine::SceneObject>, 2> pages;
+    engine::Handle<engine::SceneObject> m_DigAgainElements;
+
+    // State.
+    int pageIndex = 1;
+    bool lockPages = false;
+    bool m_InitialGoldTransferActive = false;
+    int m_InitialGold = 0;
+    bool m_GoldTransferActive = false;
+    bool m_TransferComplete = false;
+    bool m_DigAgain = false;
+    bool m_FinishedAnim = false;
+    bool m_StartedTransition = false;
+    bool m_ShowNavInfo = false;
+    bool allowDigAgain = false;
+    bool allowRebuyLoadout = false;
+    int totalRuns = 1;
+    bool skippedTransfer = false;
+    std::array<bool, 3> m_BagShownStates{};
+    int m_GemsToAdd = 0;
+    int m_SkipPresses = 0;   // the animation's "skip1".."skip3"
+
+    void ShowPanel();
+    void HidePanel();
+    bool IsCounterSoundPlaying() const { return m_CounterSoundPlaying; }
+
+    // Clip events.
+    void ShowGoldPage();
+    void ShowStatsPage();
+    void TriggerInitialGoldTransfer();
+    void DisplayBags();
+    void FinishedStartAnimation();
+    void FinishedDigAgainTransition();
+    void FinishedBackToSurfaceTransition();
+    void DisplayGoldCounts(int run, int total);
+    void RunClipEvent(std::string_view event);
+
+    // Player choices.
+    void PressSkip();
+    void InstantlyBankGems();
+    void TurnPage(int toPage);
+    // Back to the surface, or a new run from stage 1 when m_DigAgain.
+    void Finish();
+    static void DoDigAgain();
+
+    // The bag values per slot: a bag past the third adds into the last slot.
+    static std::array<int, 3> BagSlotValues(const std::vector<int>& bags, int& shownSlots);
+
+    // Per-frame steps, exposed so a frame's counting can be measured and tested.
+    void StepCounting();
+    void ReadInput();
+    // Test input: the swipe flags of the canvas are read through this when set.
+    std::function<std::pair<bool, bool>()> m_SwipeSource;
+    // The bags' values; the money-bag manager's bags when unset.
+    std::function<std::vector<int>()> m_BagSource;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnUpdate() override;
+
+private:
+    void PlayClip(std::string_view clip);
+    engine::Routine DoClip(std::vector<std::string> events, std::vector<float> times);
+    engine::Routine BagCoroutine();
+    void TriggerGoldTransfer();
+    void StartCounterSound();
+    void StopCounterSound();
+    void SaveTotalGold();
+    std::vector<int> CurrentBags() const;
+
+    bool m_CounterSoundPlaying = false;
+    bool m_Opening = false;   // the enable sequence's own ShowPanel call
+    engine::RoutineHandle m_ClipCor;
+    engine::RoutineHandle m_BagCor;
+
+    static inline EndOfRunServices s_Services;
+};

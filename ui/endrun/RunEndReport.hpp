@@ -1,0 +1,54 @@
+#pragma once
+// What leaves the game when a run ends: the score for the online boards and the "end_run" event.
+// Until the platform services exist, both are logged and kept in order for whoever reads them.
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ScoreUpload {
+    std::string board;   // "DAILY", "WEEKLY" or "GLOBAL"
+    int score = 0;
+    int world = 0;
+    int stage = 0;
+    std::string armour;
+    std::vector<std::string> buffs;
+    bool alsoGlobal = false;
+};
+
+namespace LeaderboardManager {
+void SetScoreToUpload(ScoreUpload upload);
+const std::vector<ScoreUpload>& PendingUploads();
+void ClearPendingUploads();
+} // namespace LeaderboardManager
+
+// One analytics event: keys in the order they were added.
+struct AnalyticsEvent {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> values;
+};
+
+namespace RunAnalytics {
+void SendCustomEvent(AnalyticsEvent event);
+const std::vector<AnalyticsEvent>& SentEvents();
+void ClearSentEvents();
+} // namespace RunAnalytics
+
+// The run that ends, as the score upload reads it.
+struct RunEndFacts {
+    enum class Challenge { NONE, DAILY_RUN, WEEKLY_RUN };
+    bool leaderboardRun = false;   // the session's leaderboard state is "playing a run"
+    Challenge challenge = Challenge::NONE;
+    bool anyAssistActive = false;
+    int gemsInRun = 0;
+    int theme = 0;
+    int stage = 0;
+    std::string armour;
+    std::vector<std::string> buffIds;
+};
+
+namespace RunEndReport {
+// Queues the score for the right board, or nothing from the hub or with assists on (logged).
+void UploadLeaderboardScores(const RunEndFacts& facts);
+// The facts of the current run from the stage, the session and the inventory.
+RunEndFacts CurrentFacts();
+} // namespace RunEndReport

@@ -1,0 +1,165 @@
+#include "ui/popups/GenericMessagePopup.hpp"
+
+#include "engine/core/World.hpp"
+#include "engine/loc/Localization.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "stage/StageController.hpp"
+#include "ui/UICanvas.hpp"
+
+namespace {
+constexpr std::string_view kMinigameInputLock = "MINIGAME_INPUT_DISABLED";
+constexpr std::string_view kBackSound = "ui_menu_back";
+constexpr float kSoundVolume = 0.7f;
+constexpr engine::Color kBoxColor{0.08f, 0.07f, 0.1f, 0.95f};
+constexpr engine::Vec2 kBoxSize{260.0f, 110.0f};
+
+// The text each panel shows until its authored panel exists.
+constexpr std::string_view kPanelTerms[GenericMessagePopup::kTypeCount] = {
+    "UI_CONTROLLER_REQUIRED", "UI_QUIT_GAME", "UI_NO_INTERNET", "UI_NORMAL_ENDING_COMPLETE",
+    "UI_TRUE_ENDING_COMPLETE", "UI_ZIROVEMARE_MODE_UNLOCK", "UI_ZIROVEMARE_MODE_PROGRESSION_TITLE", "UI_EXIT_MINI_GAME",
+};
+} // namespace
+
+GenericMessagePopup& GenericMessagePopup::Build(engine::SceneObject& canvasRoot)
+{
+    engine::SceneObject& root = canvasRoot.CreateChild("Generic message popup");
+    root.SetActive(false);
+    engine::RectOf(root).SetSizeDelta(kBoxSize);
+    GenericMessagePopup& popup = root.AddComponent<GenericMessagePopup>();
+    auto& background = root.AddComponent<engine::UiImage>();
+    background.SetColor(kBoxColor);
+    background.SetEnabled(false);
+    popup.m_BackgroundImage = &background;
+    for (int i = 0; i < kTypeCount; ++i) {
+        engine::SceneObject& panel = root.CreateChild("Panel " + std::to_string(i));
+        engine::RectOf(panel).SetSizeDelta(kBoxSize);
+        auto& text = panel.AddComponent<engine::TextLabel>();
+        text.SetFontSize(12.0f);
+        text.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
+        text.SetText(engine::Localization::Translate(kPanelTerms[i]));
+        panel.SetActive(false);
+        popup.m_Pannels[static_cast<size_t>(i)] = &panel;
+    }
+    return popup;
+}
+
+bool GenericMessagePopup::IsOpen() const
+{
+    return m_IsOpen || engine::Time::RealtimeSinceStartup() - m_TimeWhenClosing < kStillOpenSeconds;
+}
+
+void GenericMessagePopup::Open(TYPE type, std::string sfxName, bool scalePopupEffect)
+{
+    std::deque<QueuedPopup> local;
+    local.push_back({type, {}, std::move(sfxName), scalePopupEffect});
+    if (type == TYPE::CONTROLLER_REQUIRED) {
+        // The warning goes first; the message on screen comes back after it.
+        for (auto& p : m_PopupQueue) local.push_back(std::move(p));
+        m_PopupQueue.clear();
+        if (m_IsOpen) {
+            m_OpenNextInQueueTimer = 0;
+            if (m_BackgroundImage) m_BackgroundImage->SetEnabled(false);
+            CloseAllPanels();
+        }
+    }
+    OpenQueue(std::move(local), {});
+}
+
+void GenericMessagePopup::OpenQueue(std::deque<QueuedPopup> popupQueue, std::function<void()> callback)
+{
+    if (!m_IsOpen) {
+        const StageController* stage = StageController::Instance();
+        m_OnPauseMenu = stage && stage->m_IsPaused;
+    }
+    m_IsOpen = true;
+    GetObject().SetActive(true);
+    for (auto& p : popupQueue) m_PopupQueue.push_back(std::move(p));
+    if (callback) m_QueueCloseCallback.push_back(std::move(callback));
+    ShowNextPopup();
+}
+
+void GenericMessagePopup::ShowNextPopup()
+{
+    if (m_PopupQueue.empty()) return;
+    const QueuedPopup& head = m_PopupQueue.front();
+    ActivePopupType = head.m_Type;
+    const int type = static_cast<int>(head.m_Type);
+    SoundManager* sm = SoundManager::Instance();
+    if (sm && type >= static_cast<int>(TYPE::NORMAL_ENDING_COMPLETE)) sm->PlaySound(kBackSound, kSoundVolume, false, 8, false, 0.7f);
+    for (int i = 0; i < kTypeCount; ++i) {
+        if (auto* panel = m_Pannels[static_cast<size_t>(i)].Get()) panel->SetActive(i == type);
+    }
+    if (sm && !head.m_SFXName.empty()) sm->PlaySound(head.m_SFXName, kSoundVolume);
+    if (m_BackgroundImage) m_BackgroundImage->SetEnabled(true);
+    if (head.m_Type == TYPE::EXIT_MINI_GAME) {
+        engine::Time::SetTimeScale(0.0);
+        SetStagePaused();
+        if (PlayerInput* in = PlayerInput::instance) in->DisableInput(std::string(kMinigameInputLock), true, true);
+    }
+}
+
+void GenericMessagePopup::Close()
+{
+    if (!GetObject().ActiveInHierarchy()) return;
+    if (m_BackgroundImage) m_BackgroundImage->SetEnabled(false);
+    CloseAllPanels();
+    if (!m_PopupQueue.empty()) {
+        std::function<void()> closed = std::move(m_PopupQueue.front().m_CloseDelegate);
+        m_PopupQueue.pop_front();
+        if (closed) closed();
+    }
+    if (PlayerInput* in = PlayerInput::instance) in->EnableInput(kMinigameInputLock);
+    if (!m_PopupQueue.empty()) {
+        m_OpenNextInQueueTimer = kNextInQueueFrames;
+        return;
+    }
+    const auto callbacks = std::move(m_QueueCloseCallback);
+    m_QueueCloseCallback.clear();
+    for (const auto& c : callbacks) {
+        if (c) c();
+    }
+    GetObject().SetActive(false);
+    m_IsOpen = false;
+    if (!m_OnPauseMenu) {
+        const CanvasRouting& r = UICanvas::Routing();
+        if (r.unpause) r.unpause();
+        else if (StageController* stage = StageController::Instance()) stage->m_IsPaused = false;
+    }
+    m_TimeWhenClosing = engine::Time::RealtimeSinceStartup();
+}
+
+void GenericMessagePopup::QuitGame()
+{
+    // The main loop's normal end raises the quit notice, which writes the save buffer.
+    if (engine::World* w = engine::World::Current()) w->RequestQuit();
+}
+
+void GenericMessagePopup::QuitMinigame()
+{
+    Close();
+    if (OnQuitMinigameEvent) OnQuitMinigameEvent();
+}
+
+void GenericMessagePopup::CloseAllPanels()
+{
+    for (auto& p : m_Pannels) {
+        if (p) p->SetActive(false);
+    }
+}
+
+void GenericMessagePopup::SetStagePaused()
+{
+    if (StageController* stage = StageController::Instance()) stage->m_IsPaused = true;
+}
+
+void GenericMessagePopup::OnUpdate()
+{
+    SetStagePaused();
+    if (m_OpenNextInQueueTimer >= 1) {
+        if (--m_OpenNextInQueueTimer == 0) ShowNextPopup();
+    }
+}

@@ -1,0 +1,162 @@
+#include "ui/title/TitleScreen.hpp"
+
+#include <algorithm>
+
+#include "engine/core/World.hpp"
+#include "engine/loc/Languages.hpp"
+#include "engine/loc/Localization.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "engine/input/InputSystem.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "ui/popups/GenericMessagePopup.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "save/SaveManager.hpp"
+#include "stage/StageController.hpp"
+#include "ui/UICanvas.hpp"
+
+namespace {
+constexpr float kPanSpeedSeenIntro = 1.9f;
+constexpr float kPanSpeedFirstTime = 1.65f;
+constexpr std::string_view kStartSound = "ui_startgame";
+constexpr float kStartVolume = 0.7f;
+
+// The device languages the title maps; anything else (a generic Chinese included) is English.
+struct SystemLanguageRow {
+    std::string_view system;
+    std::string_view code;
+};
+constexpr SystemLanguageRow kSystemLanguages[] = {
+    {"English", "en"}, {"Arabic", "ar"}, {"Portuguese", "pt-br"}, {"French", "fr"}, {"Dutch", "nl"},
+    {"German", "de"}, {"Italian", "it"}, {"Japanese", "ja"}, {"Korean", "ko"}, {"Russian", "ru"},
+    {"ChineseSimplified", "zh-CN"}, {"Spanish", "es"}, {"ChineseTraditional", "zh-TW"}, {"Turkish", "tr"},
+};
+constexpr std::string_view kConfirmSound = "ui_menu_confirm";
+constexpr std::string_view kPressStartTerm = "UI_PRESS_START";
+constexpr std::string_view kGameTitleTerm = "UI_GAME_TITLE";
+constexpr engine::Vec2 kLogoPos{0.0f, 60.0f};
+constexpr engine::Vec2 kPromptPos{0.0f, -60.0f};
+
+engine::TextLabel& AddText(engine::SceneObject& parent, std::string name, engine::Vec2 pos, float size, engine::Vec2 box)
+{
+    engine::SceneObject& o = parent.CreateChild(std::move(name));
+    engine::RectTransform& r = engine::RectOf(o);
+    r.SetSizeDelta(box);
+    r.SetAnchoredPosition(pos);
+    auto& label = o.AddComponent<engine::TextLabel>();
+    label.SetFontSize(size);
+    label.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
+    label.SetRaycastTarget(false);
+    return label;
+}
+} // namespace
+
+TitleScreen& TitleScreen::Build(engine::SceneObject& canvasRoot)
+{
+    engine::SceneObject& root = canvasRoot.CreateChild("Title screen");
+    root.SetActive(false);
+    TitleScreen& title = root.AddComponent<TitleScreen>();
+    title.m_Logo = &AddText(root, "Logo", kLogoPos, 36.0f, {400.0f, 48.0f}).GetObject();
+    title.m_Logo->GetComponent<engine::TextLabel>()->SetText(engine::Localization::Translate(kGameTitleTerm));
+    title.m_PressStar = &AddText(root, "Press start", kPromptPos, 14.0f, {300.0f, 20.0f}).GetObject();
+    title.m_PressStar->GetComponent<engine::TextLabel>()->SetText(engine::Localization::Translate(kPressStartTerm));
+    return title;
+}
+
+std::string TitleScreen::ChooseLanguage(std::string_view saved, std::string_view systemLanguage)
+{
+    if (engine::FindLanguageByCode(saved)) return std::string(saved);
+    for (const SystemLanguageRow& row : kSystemLanguages) {
+        if (row.system == systemLanguage) return std::string(row.code);
+    }
+    return "en";
+}
+
+bool TitleScreen::CanInteract() const { return m_LogoTime >= kInteractFrom && !m_Panning && !m_ShowingPopups; }
+
+bool TitleScreen::ShouldSkipStartAnim() const { return m_PlayerSeenIntroCutscene && m_LogoTime < kSkipBefore; }
+
+void TitleScreen::OnEnable()
+{
+    if (s_Services.disableHeroInput) s_Services.disableHeroInput();
+    m_PlayerSeenIntroCutscene = SaveManager::HasKey(kSeenIntroKey);
+    m_MenuLocked = true;
+    m_Started = false;
+    m_Panning = false;
+    m_LogoTime = 0.0f;
+    const std::string saved = SaveManager::GetString(kLanguageKey, "none");
+    const std::string system = s_Services.systemLanguage ? s_Services.systemLanguage() : engine::SystemLanguage();
+    const std::string code = ChooseLanguage(saved, system);
+    if (s_Services.setLanguage) s_Services.setLanguage(code);
+}
+
+void TitleScreen::OnUpdate()
+{
+    if (PlayerInput* in = PlayerInput::instance; in && in->GetSelectButtonDown()) PressStart();
+    if (m_LogoTime < 1.0f) {
+        m_LogoTime = std::min(1.0f, m_LogoTime + static_cast<float>(engine::Time::UnscaledDeltaTime()) / kLogoSeconds);
+        if (m_LogoTime >= 1.0f) m_MenuLocked = false;
+    }
+}
+
+void TitleScreen::SkipStartAnim()
+{
+    m_LogoTime = 1.0f;
+    m_MenuLocked = false;
+}
+
+void TitleScreen::PressStart()
+{
+    if (!CanInteract()) return;
+    if (ShouldSkipStartAnim()) {
+        SkipStartAnim();
+        return;
+    }
+    if (m_Started) return;
+    m_Started = true;
+    m_MenuLocked = true;
+    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kStartSound, kStartVolume);
+    PanCameraToGame();
+}
+
+void TitleScreen::PanCameraToGame()
+{
+    if (s_Services.panCameraToHero) s_Services.panCameraToHero(m_PlayerSeenIntroCutscene ? kPanSpeedSeenIntro : kPanSpeedFirstTime);
+    m_Panning = true;
+}
+
+void TitleScreen::OnEscOrOptionsButtonDown()
+{
+    if (!CanInteract()) return;
+    engine::InputSystem* in = engine::InputSystem::Current();
+    if (in && in->GetKeyDown(engine::KeyCode::ESCAPE)) {
+        UICanvas* ui = UICanvas::UI();
+        if (GenericMessagePopup* popup = ui ? ui->m_GenericMessagePopup.Get() : nullptr)
+            popup->Open(GenericMessagePopup::TYPE::QUIT_GAME, std::string(kConfirmSound), false);
+        return;
+    }
+    PressStart();   // a controller's Options button
+}
+
+void TitleScreen::OnFixedUpdate()
+{
+    if (m_ShowingPopups || !m_Panning) return;
+    if (m_PressStar) m_PressStar->SetActive(false);
+    if (m_Logo) {
+        engine::RectTransform& r = engine::RectOf(*m_Logo);
+        r.SetAnchoredPosition({r.AnchoredPosition().x, r.AnchoredPosition().y + m_LogoSpeed});
+    }
+    m_LogoSpeed = std::min(kMaxLogoSpeed, m_LogoSpeed + 1.0f);
+    const bool reached = s_Services.cameraReachedTarget ? s_Services.cameraReachedTarget() : true;
+    if (!reached) return;
+    m_Panning = false;
+    GetObject().SetActive(false);
+    StageController::inTitleScreen = false;
+    OnCameraPannedToPlayer();
+}
+
+void TitleScreen::OnCameraPannedToPlayer()
+{
+    if (s_Services.enableHeroInput) s_Services.enableHeroInput();
+    if (UICanvas* ui = UICanvas::UI()) ui->SlideHud(true);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The title overlay of the hub: the logo animates in, a start press pans the camera down to the
+// hero, the logo slides up out of view and control passes to the hero.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Math.hpp"
+#include "engine/core/Object.hpp"
+
+// What the title needs of the camera, the hero and the language menu. Neutral until installed:
+// a pan reaches its target at once, the hero's input is left as it is.
+struct TitleServices {
+    std::function<void()> disableHeroInput;
+    std::function<void()> enableHeroInput;
+    std::function<void(float maxSpeed)> panCameraToHero;
+    std::function<bool()> cameraReachedTarget;
+    std::function<void(std::string_view code)> setLanguage;
+    std::function<std::string()> systemLanguage;   // default: the device's
+};
+
+class TitleScreen : public engine::Component {
+public:
+    static constexpr std::string_view kLanguageKey = "LANGUAGE";
+    static constexpr std::string_view kSeenIntroKey = "has seen intro cutscene";
+    static constexpr float kLogoSeconds = 2.0f;   // the logo animation's length
+    static constexpr float kInteractFrom = 0.25f;
+    static constexpr float kQueueFrom = 0.7f;
+    static constexpr float kSkipBefore = 0.9f;
+    static constexpr float kMaxLogoSpeed = 6.0f;
+
+    static TitleServices& Services() { return s_Services; }
+    // Makes the title (inactive) under the canvas root: the logo and the start prompt.
+    static TitleScreen& Build(engine::SceneObject& canvasRoot);
+    // The saved code when it is one of the game's fifteen, else the device language's code.
+    static std::string ChooseLanguage(std::string_view saved, std::string_view systemLanguage);
+
+    engine::Handle<engine::SceneObject> m_Logo;
+    engine::Handle<engine::SceneObject> m_PressStar;
+
+    bool m_Panning = false;
+    float m_LogoSpeed = 0.0f;
+    bool m_PlayerSeenIntroCutscene = false;
+    bool m_ShowingPopups = false;
+    bool m_MenuLocked = true;
+    bool m_Started = false;
+
+    // The logo animation's normalised time (0 to 1).
+    float LogoTime() const { return m_LogoTime; }
+    void SetLogoTime(float t) { m_LogoTime = t; }
+    bool CanInteract() const;
+    bool ShouldSkipStartAnim() const;
+
+    void PressStart();
+    void SkipStartAnim();
+    void PanCameraToGame();
+    void OnEscOrOptionsButtonDown();
+    static void OnCameraPannedToPlayer();
+
+protected:
+    void OnEnable() override;
+    void OnUpdate() override;
+    void OnFixedUpdate() override;
+
+private:
+    float m_LogoTime = 0.0f;
+    static inline TitleServices s_Services;
+};
