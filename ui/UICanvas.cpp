@@ -38,6 +38,8 @@ void UICanvas::OnAwake()
     CanvasLink::SetCurrent(this);
     ItemsCanvasLink::SetCurrent(this);
     HealthBarLink::SetCurrent(this);
+    DeathCanvasLink::SetCurrent(&m_DeathCanvas);
+    HeroHudLink::Set(&m_HeroHud);
 }
 
 void UICanvas::OnStart()
@@ -55,6 +57,8 @@ void UICanvas::OnDestroy()
     CanvasLink::ClearCurrent(this);
     ItemsCanvasLink::ClearCurrent(this);
     HealthBarLink::ClearCurrent(this);
+    DeathCanvasLink::ClearCurrent(&m_DeathCanvas);
+    if (&HeroHudLink::Current() == &m_HeroHud) HeroHudLink::Set(nullptr);
     if (s_UI == this) s_UI = nullptr;
 }
 
@@ -236,4 +240,18 @@ void UICanvas::CloseQuitPopup()
 {
     if (s_Routing.closeQuitPopup) s_Routing.closeQuitPopup();
     else if (GenericMessagePopup* p = m_GenericMessagePopup.Get()) p->Close();
+}
+
+void UICanvasDeath::ShowEndOfRunPanel() { m_Canvas.ShowEndOfRunPanel(); }
+
+void UICanvasDeath::FlashAndHideBossHealthBar() { m_Canvas.FlashAndHideBossHealthBar(); }
+
+void UICanvasHeroHud::DisplayStageNameWithDelay(const std::string& text, float delaySeconds, BannerStyle style)
+{
+    m_Canvas.DisplayStageNameWithDelay(text, delaySeconds, style == BannerStyle::ZIROVEMARE, style == BannerStyle::BONUS);
+}
+
+void UICanvasHeroHud::SlideHud(bool inside, bool forced, std::function<void()> completed)
+{
+    m_Canvas.SlideHud(inside, std::move(completed), forced);
 }

@@ -12,6 +12,8 @@
 #include "foundation/links/CanvasLink.hpp"
 #include "foundation/links/VolumeCanvasLink.hpp"
 #include "items/ItemsLinks.hpp"
+#include "player/DeathCanvasLink.hpp"
+#include "player/hero/HeroHudLink.hpp"
 #include "player/health/HealthBarLink.hpp"
 
 namespace engine {
@@ -45,6 +47,43 @@ struct CanvasRouting {
     std::function<void()> titleScreenEscape;
     std::function<bool()> isAchievementBoxActive;
     std::function<void()> closeAchievementBox;
+};
+
+class UICanvas;
+
+// The canvas as the hero's death sequence sees it: the end-of-run panel and the boss bar are the
+// canvas's own; the death background is not drawn yet, so its calls are kept by the recorder.
+class UICanvasDeath : public IDeathCanvas {
+public:
+    explicit UICanvasDeath(UICanvas& canvas) : m_Canvas(canvas) {}
+    void SetBackgroundActive(bool active) override { DeathCanvasLink::Recorder().SetBackgroundActive(active); }
+    void SetBigCircle(bool shown, float size, float size2, float centerX, float centerY) override
+    {
+        DeathCanvasLink::Recorder().SetBigCircle(shown, size, size2, centerX, centerY);
+    }
+    void SetSmallCircle(bool shown, engine::Vec2 localPosition, float scale) override
+    {
+        DeathCanvasLink::Recorder().SetSmallCircle(shown, localPosition, scale);
+    }
+    void SetFillAlpha(float alpha) override { DeathCanvasLink::Recorder().SetFillAlpha(alpha); }
+    void ShowEndOfRunPanel() override;
+    void FlashAndHideBossHealthBar() override;
+
+private:
+    UICanvas& m_Canvas;
+};
+
+// The canvas as the hero's landing sees it: the stage-name banner and the slide of the display. The
+// potion object comes with the potions' display; until then its calls are kept by the recorder.
+class UICanvasHeroHud : public IHeroHudLink {
+public:
+    explicit UICanvasHeroHud(UICanvas& canvas) : m_Canvas(canvas) {}
+    void DisplayStageNameWithDelay(const std::string& text, float delaySeconds, BannerStyle style) override;
+    void ShowPotionObject() override { HeroHudLink::Recorder().ShowPotionObject(); }
+    void SlideHud(bool inside, bool forced, std::function<void()> completed) override;
+
+private:
+    UICanvas& m_Canvas;
 };
 
 class UICanvas : public engine::Component,
@@ -103,6 +142,8 @@ public:
     engine::Handle<engine::SceneObject> m_PauseMenu;   // empty for now
     engine::Handle<StageName> m_StageName;
     engine::Handle<EndOfRunPanel> m_EndOfRunPanel;
+    UICanvasDeath m_DeathCanvas{*this};
+    UICanvasHeroHud m_HeroHud{*this};
     engine::Handle<GenericMessagePopup> m_GenericMessagePopup;
     engine::Handle<TitleScreen> m_TitleScreen;
     bool IsTitleScreenActive() const;

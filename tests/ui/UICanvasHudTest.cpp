@@ -12,11 +12,14 @@
 #include "engine/ui/TextLabel.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "items/ItemsLinks.hpp"
+#include "player/DeathCanvasLink.hpp"
+#include "player/hero/HeroHudLink.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "save/SaveManager.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/endrun/EndOfRunPanel.hpp"
 #include "ui/hud/UIElementPositionning.hpp"
 
 namespace {
@@ -60,6 +63,26 @@ TEST_F(UICanvasHudTest, CanvasFillsTheItemsAndHealthBarLinks)
     ASSERT_NE(HealthBarLink::Current(), nullptr);
     EXPECT_EQ(HealthBarLink::Current()->PlayerHealthBar(), &m_Canvas->m_HealthBar->Bar());
     EXPECT_EQ(HealthBarLink::Current()->BossHealthBar(), &m_Canvas->m_BossHealthBar->Bar());
+}
+
+TEST_F(UICanvasHudTest, TheDeathSequenceReachesTheCanvasPanelThroughItsLink)
+{
+    ASSERT_NE(m_Canvas->m_EndOfRunPanel.Get(), nullptr);
+    EXPECT_FALSE(m_Canvas->m_EndOfRunPanel->GetObject().ActiveSelf());
+    EXPECT_EQ(&DeathCanvasLink::Current(), &m_Canvas->m_DeathCanvas);
+    DeathCanvasLink::Current().ShowEndOfRunPanel();
+    EXPECT_TRUE(m_Canvas->m_EndOfRunPanel->GetObject().ActiveSelf());
+    // The background is not drawn yet: the recorder keeps what was asked.
+    DeathCanvasLink::Current().SetFillAlpha(0.25f);
+    EXPECT_FLOAT_EQ(DeathCanvasLink::Recorder().fillAlpha, 0.25f);
+    // The hero's landing slides the display through the canvas, not the recorder.
+    const int recorded = HeroHudLink::Recorder().slides;
+    EXPECT_EQ(&HeroHudLink::Current(), &m_Canvas->m_HeroHud);
+    int calls = 0;
+    HeroHudLink::Current().SlideHud(true, true, [&] { ++calls; });
+    Frames(21);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(HeroHudLink::Recorder().slides, recorded);
 }
 
 TEST_F(UICanvasHudTest, SlideIsFullAfterTwentySixtiethsAndCallsBackOnTheNextFrame)
