@@ -32,6 +32,8 @@
 #include "levelgen/WallCrack.hpp"
 #include "save/Accessibility.hpp"
 #include "app/GameScenes.hpp"
+#include "save/SaveManager.hpp"
+#include "app/GenerateStage.hpp"
 #include "app/HeroRoom.hpp"
 #include "engine/input/InputScript.hpp"
 #include "stage/RoomBuild.hpp"
@@ -63,6 +65,12 @@ constexpr const char* kUsage =
     "  --dig X,Y,R         with --built or --room: dig a circle of R units at cell (X, Y)\n"
     "  --room FILE         play the built (and dug) room as stage 1 with the hero at its \"Player\"\n"
     "                      cell; a headless run ends with the hero's state line\n"
+    "  --generate          generate a stage headless and print one line per level, then exit\n"
+    "                      (--seed N, --theme T, --stage 0-3, --well ID; ID 'bonus' or 'relics'\n"
+    "                      names those wells; with --screenshot FILE the whole stage is shown)\n"
+    "  --stage S           with --generate: the stage (0 is the hub)\n"
+    "  --well ID           with --generate: the well the stage was chosen at\n"
+    "  --levels DIR        with --generate: read the rooms from DIR instead of the data's levels\n"
     "  --help              this text\n";
 
 struct Options {
@@ -77,6 +85,7 @@ struct Options {
     std::string inputScript;
     bool demo = false;
     bool developer = false;
+    GenerateRequest generate;
 };
 
 bool ParseInt(std::string_view text, long long& out)
@@ -133,6 +142,17 @@ int Parse(int argc, char** argv, Options& o)
             o.demo = true;
         } else if (a == "--dev") {
             o.developer = true;
+        } else if (a == "--generate") {
+            o.generate.active = true;
+        } else if (a == "--stage") {
+            if (!value(v)) return 2;
+            o.generate.stage = std::string(v);
+        } else if (a == "--levels") {
+            if (!value(v)) return 2;
+            o.generate.levels = std::string(v);
+        } else if (a == "--well") {
+            if (!value(v)) return 2;
+            o.generate.well = std::string(v);
         } else if (a == "--mirror") {
             o.mirror = true;
         } else if (a == "--built") {
@@ -200,7 +220,9 @@ int main(int argc, char** argv)
 {
     Options options;
     if (int code = Parse(argc, argv, options); code >= 0) return code;
-    if (!options.loop.screenshot.empty() && options.loop.maxFixedSteps < 0) options.loop.maxFixedSteps = 1;
+    if (!options.loop.screenshot.empty() && options.loop.maxFixedSteps < 0 && !options.generate.active) {
+        options.loop.maxFixedSteps = 1;
+    }
 
     std::error_code ec;
     if (!std::filesystem::is_directory(engine::Paths::DataPath(), ec)) {
@@ -208,6 +230,12 @@ int main(int argc, char** argv)
         return 2;
     }
     options.room.mirror = options.mirror;
+    if (options.generate.active) {
+        options.generate.seed = options.seed;
+        options.generate.theme = options.room.theme;
+        RegisterGame();
+        return RunGenerate(options.generate, options.loop);
+    }
     if (!options.dumpRoom.empty() && options.built) {
         options.room.file = options.dumpRoom;
         return DumpBuiltRoomCommand(options.room, std::cout);

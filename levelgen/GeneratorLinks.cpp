@@ -30,6 +30,7 @@ bool IsEnchantressSubquestActive(std::string_view subquest)
 }
 bool IsGenieUnlocked() { return s_Story.isGenieUnlocked && s_Story.isGenieUnlocked(); }
 bool IsDovoviMinigamePastStart() { return s_Story.isDovoviMinigamePastStart && s_Story.isDovoviMinigamePastStart(); }
+bool IsQuestComplete(std::string_view quest) { return s_Story.isQuestComplete && s_Story.isQuestComplete(quest); }
 bool HoldsRelicKey() { return s_Items.holdsRelicKey && s_Items.holdsRelicKey(); }
 std::vector<const UpgradeItem*> UnownedThemeRelics(ThemeId theme)
 {

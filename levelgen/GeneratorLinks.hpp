@@ -25,6 +25,8 @@ struct Story {
     std::function<bool()> isGenieUnlocked;
     // DOVOVI_MINIGAME has started and is past its stage 0.
     std::function<bool()> isDovoviMinigamePastStart;
+    // A quest by its ID is complete.
+    std::function<bool(std::string_view quest)> isQuestComplete;
 };
 
 struct Items {
@@ -70,6 +72,7 @@ void Reset();
 bool IsEnchantressSubquestActive(std::string_view subquest);
 bool IsGenieUnlocked();
 bool IsDovoviMinigamePastStart();
+bool IsQuestComplete(std::string_view quest);
 bool HoldsRelicKey();
 std::vector<const UpgradeItem*> UnownedThemeRelics(ThemeId theme);
 std::string ItemId(const UpgradeItem* item);

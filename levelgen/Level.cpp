@@ -66,6 +66,7 @@ Level::~Level() = default;
 ILevelContext& Level::Context() { return s_Context ? *s_Context : DefaultContext(); }
 
 void Level::SetContext(ILevelContext* context) { s_Context = context; }
+bool Level::HasContext() { return s_Context != nullptr; }
 
 void Level::OnAwake()
 {

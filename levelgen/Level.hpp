@@ -72,6 +72,8 @@ public:
     static ILevelContext& Context();
     // Passing nullptr restores the default. The caller keeps the context alive while it is set.
     static void SetContext(ILevelContext* context);
+    // Whether a context other than the default is installed.
+    static bool HasContext();
 
     // Raised for every parameter cell ("Editor_slow", ...) with the room, its editor tile and the name.
     static engine::Event<Level&, Int2, const std::string&> OnEditorParameterEvent;
@@ -203,6 +205,40 @@ public:
     std::vector<std::string> m_ThemeFilter;
     std::vector<std::string> m_BannedFilter;
     std::vector<std::string> m_AddedBannedList;
+
+    // The stage chain: set by the stage generator as it links each new level to the one it was
+    // reached from.
+    Level* m_PreviousLevel = nullptr;
+    std::vector<Level*> m_NextLevels;
+    bool m_HasSetNextLevels = false;
+    bool m_IsSacrificeRoom = false;
+    bool m_IsBossConnectionLevel = false;
+    bool m_LockCameraToCenter = false;
+    bool m_IsVurezuvarLevel = false;   // the hub's shop
+    bool m_HasSideRidurGameplay = false;
+    bool m_HasLanceGameplay = false;
+    bool m_HasQueenBeeGameplay = false;
+    bool m_ForceMainElement = false;
+    // Camera limits (the stage controller computes them): whether the camera stops at an edge,
+    // and by how much it is pulled in there (world units).
+    bool m_CameraStopsRight = false;
+    bool m_CameraStopsLeft = false;
+    bool m_CameraStopsUp = false;
+    bool m_CameraStopsDown = false;
+    float DECAL_RIGHT = 0.0f;
+    float DECAL_LEFT = 0.0f;
+    float DECAL_UP = 0.0f;
+    float DECAL_DOWN = 0.0f;
+    engine::Vec2 LevelPosition() const override;
+    int WidthTiles() const override { return m_Width; }
+    int HeightTiles() const override { return m_Height; }
+    LevelCameraStops CameraStops() const override
+    {
+        return {m_CameraStopsLeft, m_CameraStopsRight, m_CameraStopsUp, m_CameraStopsDown,
+                DECAL_LEFT,        DECAL_RIGHT,        DECAL_UP,        DECAL_DOWN};
+    }
+    bool IsSideRoom() const override { return m_IsSideRoom; }
+    int LocationId() const override { return m_LocationId; }
 
     // Entrance queries answer false (logged once) in a room without an entrance.
     bool HasTopEntrance() const;

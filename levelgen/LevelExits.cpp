@@ -100,3 +100,5 @@ void Level::LogSkippedTemplate(const std::string& name)
     if (!m_MissingTemplates.insert("template\n" + name).second) return;
     engine::Log::Info("level chunk '" + m_SourceName + "': template \"" + name + "\" is not registered yet; skipped");
 }
+
+engine::Vec2 Level::LevelPosition() const { return GetObject().Position2D(); }

@@ -3,17 +3,21 @@
 // builds when it is made, and the state that outlives a scene (the well taken, the wells already
 // offered in this program run, the chunk pick's pass counter and the stage's theme filter).
 #include <array>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Object.hpp"
+#include "engine/core/Routine.hpp"
 #include "levelgen/ChunkSelection.hpp"
 #include "levelgen/KeyElement.hpp"
 #include "levelgen/LevelGeneratorTypes.hpp"
 #include "levelgen/SpecialRoomType.hpp"
+#include "levelgen/StageGeneration.hpp"
 #include "levelgen/ThemeElements.hpp"
 #include "levelgen/WellParameters.hpp"
 
@@ -24,6 +28,9 @@ struct GeneratorRunInfo {
     bool hasCreatedGenie = false;
     int genieTierForMission = -1;
 };
+
+class IStageBuilder;
+class Level;
 
 class LevelGenerator : public engine::Component {
 public:
@@ -153,4 +160,48 @@ public:
     // Developer console lookup: a copy of the row (IDs compared ignoring case) or a force-element
     // well; nullptr when nothing matches or no generator exists for a table ID.
     static WellParametersPtr GetWellParametersByID(std::string_view id, ThemeId theme, int stage);
+
+    // Stage generation: the run stages, the hub and the report back to the stage.
+    using FILTER_FOR_SIDEROOM = ::FilterForSideRoom;
+    static constexpr std::string_view HAS_PASSED_TUTORIAL = "has passed tuto";
+    static constexpr int kMaxPrevLevelSearch = 100;
+    static constexpr int kMaxTestLevels = 15;
+    static constexpr int kMazeRooms = 5;
+    static constexpr float kMagicBagRoomOffset = 528.0f;
+    // The stage this generator fills (its stage controller); nothing is generated without one.
+    IStageBuilder* m_Stage = nullptr;
+    // Editor-set chunk lists (from the special room lists).
+    std::vector<std::string> m_TutorialRooms;
+    std::vector<std::string> m_ArmourerAmbushRooms;
+    std::string m_SacrificeRoom;
+    std::vector<std::string> testLevelsFromFolder;
+    std::filesystem::path m_LocalTestFolderPath;
+    std::filesystem::path m_LocalLevelsFolderPath;
+    std::vector<int> m_MainElementIndexes;
+    std::map<int, SIDE_ROOM_INFO> m_SideRoomInfos;
+    bool m_IsLavaWell = false;
+    bool m_IsInfiniteMagicWell = false;
+    bool AllowPersistentChasing = false;
+    std::vector<MazeArrow> ArrowsToSpawn;
+    Level* prevLevel = nullptr;
+    // The routine's state while a stage is generated (kept after it ends, for tests and tools).
+    std::shared_ptr<StageRun> m_Run;
+    bool StageHasAnyHorizontalRoom() const { return !m_BottomConnectionIndexes.empty(); }
+
+    // Prepares the stage and starts the routine; with BuildAllAtOnce the whole stage exists on return.
+    void GenerateStage(int stage);
+    engine::Routine DoGenerateStage(int stage, bool showTutorial);
+    // The five hub rooms at their places, then the report back.
+    void CreateOverWorld();
+    void GetLocalTestFolderPath();
+    // The folder chunk names are read from.
+    std::filesystem::path LevelsRoot() const;
+    // Side-room services: nothing planned, the no-plan filter, no reduced gems (no draws).
+    void SetSecretRooms(int stage, bool downthrustSection, bool showTutorial);
+    FILTER_FOR_SIDEROOM GetFilterForSideRoom(int totalUniqueSets, const std::map<int, SIDE_ROOM_INFO>& sideRoomInfos,
+                                             bool downthrustSection,
+                                             const std::vector<STAGE_ELEMENT_LIMITATION>& limitations) const;
+    bool ShouldLevelHaveReducedGems() const { return false; }
+    // The stage's random events (spelunker, mole thief, ...); none are drawn yet.
+    void SetRandomEvents(bool showTutorial) {}
 };

@@ -55,6 +55,8 @@ constexpr int kFeatCompletePercent = 100;
 
 engine::ScopedEventHandler<CharacterCatalogue&>& CatalogueHandler()
 {
+    // The event is made before the handler so that it is destroyed after it at program exit.
+    CharacterCatalogue::Initialised();
     static engine::ScopedEventHandler<CharacterCatalogue&> handler;
     return handler;
 }

@@ -14,7 +14,6 @@
 #include "levelgen/LevelImporter.hpp"
 #include "levelgen/RoomDump.hpp"
 #include "stage/StageController.hpp"
-#include "stage/session/SessionLevelContext.hpp"
 #include "terrain/AutoTile.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/TerrainDig.hpp"
@@ -28,9 +27,6 @@ constexpr int kSettleFrames = 8;   // the activation routines finish within a fe
 constexpr int kDigAfterFrames = 4;
 constexpr double kFrameSeconds = 0.02;
 constexpr float kCameraMargin = 8.0f;
-
-// The room's "Player" cell makes the hero through the game session, as a stage's rooms do.
-DefaultLevelContext& RoomContext() { return SessionLevelContext::Shared(); }
 
 bool ParseIntPart(std::string_view text, int& out)
 {
@@ -126,25 +122,22 @@ Level* BuildRoom(engine::Scene& scene, const RoomBuildOptions& options)
     }
     StageLink::Theme() = options.theme;
     StageController::Stage = 1;
-    DefaultLevelContext& context = RoomContext();
-    context.m_Theme = options.theme;
-    context.m_Stage = 1;
-    Level::SetContext(&context);
-
+    // The stage reads the room as it reads a generated level, with itself as the level's context.
     StageController& stage = scene.CreateObject("Stage Controller").AddComponent<StageController>();
-    engine::SceneObject& levelObject = scene.CreateObject("Level " + options.file.stem().string() + "(0)");
-    Level& level = levelObject.AddComponent<Level>();
-    LevelImporter& importer = stage.GetObject().AddComponent<LevelImporter>();
-    if (!importer.ReadLevelXml(*text, level, options.mirror, options.file.filename().string())) {
+    auto chunk = std::make_shared<LevelTextAsset>();
+    chunk->name = options.file.stem().string();
+    chunk->path = options.file;
+    chunk->text = *text;
+    CreateLevelInit init;
+    init.textAsset = chunk;
+    init.levelName = chunk->name;
+    init.flippedX = options.mirror;
+    Level* created = stage.CreateLevel(init);
+    if (!created || created->m_Width <= 0) {
         engine::Log::Error("room file '" + options.file.string() + "' is not a readable level chunk");
         return nullptr;
     }
-    if (!level.m_MergedTilesInXml) {
-        for (TileGrid* grid : {level.FrontGrid(), level.BackGrid()}) {
-            if (grid) grid->MergeTiles();
-        }
-        engine::Log::Warning("!!!!!!! MERGED TILES: " + levelObject.Name());
-    }
+    Level& level = *created;
     stage.StartRoutine(stage.BuildLevel(level, 0, true));
     return &level;
 }

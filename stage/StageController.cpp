@@ -11,9 +11,11 @@
 #include "foundation/assets/ThemeCatalogue.hpp"
 #include "engine/core/Files.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/LevelImporter.hpp"
+#include "levelgen/LevelGenerator.hpp"
+#include "foundation/links/HeroLink.hpp"
+#include "stage/LevelTracking.hpp"
+#include "stage/StageLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
-#include "stage/session/SessionLevelContext.hpp"
 #include "terrain/TileGrid.hpp"
 
 using THEME_ID = StageController::THEME_ID;
@@ -38,6 +40,12 @@ void StageController::OnAwake()
     s_instance = this;
     StageLink::SetCurrent(this);
     TerrainStage::SetCurrent(this);
+    // A context a tool or test installed first stays; otherwise the stage is its levels' context.
+    if (!Level::HasContext()) Level::SetContext(&m_LevelContext);
+    m_LevelGenerator = GetObject().GetComponent<LevelGenerator>();
+    if (!m_LevelGenerator) m_LevelGenerator = &GetObject().AddComponent<LevelGenerator>();
+    m_LevelGenerator->m_Stage = this;
+    InstallLocators();
     if (m_CreatesStage) CreateStage();
 }
 
@@ -48,6 +56,8 @@ void StageController::OnDestroy()
     if (s_instance == this) s_instance = nullptr;
     StageLink::ClearCurrent(this);
     TerrainStage::ClearCurrent(this);
+    if (&Level::Context() == &m_LevelContext) Level::SetContext(nullptr);
+    if (m_LevelGenerator && LevelGenerator::Current() == m_LevelGenerator) m_LevelGenerator->m_Stage = nullptr;
     m_TrackedMeshes.clear();
 }
 
@@ -158,110 +168,36 @@ void StageController::UnloadBundles()
     }
 }
 
-// Stage creation stand-in, until the stage generator's creation steps land.
-
-const std::array<StageController::OverworldRoom, 5> StageController::kOverworldRooms = {{
-    {"lvl_overworld_pit", 0.0f, 0.0f, true},
-    {"lvl_shop", 528.0f, 0.0f, true},
-    {"lvl_overworld_left", -1040.0f, 0.0f, true},
-    {"lvl_overworld_guild", 860.0f, -350.0f, false},
-    {"lvl_overworld_guild_secret", 1900.0f, -350.0f, false},
-}};
-
-namespace {
-constexpr std::string_view kDefaultFreeze = "default";
-
-// The chunk file of a room, anywhere under the levels folder; empty when there is none.
-std::filesystem::path FindRoomFile(std::string_view name)
+void StageController::InstallLocators()
 {
-    const std::string file = std::string(name) + ".xml";
-    for (const std::filesystem::path& path : engine::Files::List(engine::Paths::DataPath() / "levels", ".xml", true)) {
-        if (path.filename() == file) return path;
-    }
-    return {};
+    // Both read the current stage, so neither outlives the scene's objects.
+    StageLink::SetLevelLocator([](engine::Vec2 position) -> ILevelLink* {
+        return TrackCurrentLevel::GetLevelAtPosition(position);
+    });
+    StageLink::SetHeroLocator([]() -> std::optional<engine::Vec2> {
+        const StageController* stage = Instance();
+        const IHeroLink* hero = stage ? stage->Hero(0) : nullptr;
+        if (!hero) return std::nullopt;
+        return hero->Position();
+    });
 }
-} // namespace
-
-ILevelLink* StageController::CurrentLevel() const { return m_CurrentLevel; }
-
-ILevelLink* StageController::FirstLevel() const { return levels.empty() ? nullptr : levels.front(); }
 
 void StageController::CreateStage()
 {
     GameSessionController::InitStage();
-    engine::Time::SetTimeScale(StageLink::GameSpeed());
-    m_PauseDisabled = false;
-    TimeScaleBypass::UnfreezeGame(kDefaultFreeze);
     GameSessionController::ResetSeed();
-    engine::Random::InitState(GameSessionController::GetSeedWithAddedCode());
+    // The stage creation reads the session through its hand-over record.
+    StageLinks::Session& session = StageLinks::SessionRecord();
+    session.runSeed = GameSessionController::Seed;
+    session.theme = Theme;
+    session.stage = Stage;
     if (const auto& record = GameSessionController::NextStageInfo) {
-        Theme = record->theme;
-        Stage = record->stage;
+        session.theme = record->theme;
+        session.stage = record->stage;
     }
-    if (Stage == 0) {
-        TwoPlayersActive = false;
-        CreateOverWorld();
-    }
-    if (!levels.empty()) m_CurrentLevel = levels.front();
-    if (health < 0) engine::Log::Error("Health is negative: " + std::to_string(health));
+    session.well = LevelGenerator::NextWellParameters;
+    session.stageCountInRun = GameSessionController::StageCountInRun;
+    session.gameReset = GameSessionController::GameReset;
+    RunStageCreation();
     GameSessionController::GameReset = false;
-}
-
-void StageController::CreateOverWorld()
-{
-    SessionLevelContext& context = SessionLevelContext::Shared();
-    context.m_Theme = Theme;
-    context.m_Stage = Stage;
-    Level::SetContext(&context);
-    struct Room {
-        std::filesystem::path file;
-        const OverworldRoom* place = nullptr;
-    };
-    std::vector<Room> rooms;
-    for (const OverworldRoom& room : kOverworldRooms) {
-        std::filesystem::path file = FindRoomFile(room.name);
-        if (file.empty()) {
-            engine::Log::Warning("overworld: room '" + std::string(room.name) + "' not found; the hub is built without it");
-            continue;
-        }
-        rooms.push_back({std::move(file), &room});
-    }
-    static const OverworldRoom kPlaceholder{"placeholder_hub", 0.0f, 0.0f, true};
-    if (rooms.empty()) rooms.push_back({engine::Paths::DataPath() / kPlaceholderHubRoom, &kPlaceholder});
-
-    LevelImporter* importer = GetObject().GetComponent<LevelImporter>();
-    if (!importer) importer = &GetObject().AddComponent<LevelImporter>();
-    for (const Room& room : rooms) {
-        const std::optional<std::string> text = engine::Files::ReadText(room.file);
-        if (!text) {
-            engine::Log::Error("overworld: room file '" + room.file.string() + "' cannot be read; left out");
-            continue;
-        }
-        const int index = static_cast<int>(levels.size());
-        engine::SceneObject& object =
-            engine::World::Get().CreateObject("Level " + std::string(room.place->name) + "(" + std::to_string(index) + ")");
-        object.SetPosition(engine::Vec3{room.place->x, room.place->y, 0.0f});
-        Level& level = object.AddComponent<Level>();
-        level.m_LevelName = room.file.stem().string();
-        if (!importer->ReadLevelXml(*text, level, false, room.file.filename().string())) {
-            engine::Log::Error("overworld: room file '" + room.file.string() + "' is not a readable level chunk; left out");
-            engine::Destroy(&object);
-            continue;
-        }
-        if (!level.m_MergedTilesInXml) {
-            for (TileGrid* grid : {level.FrontGrid(), level.BackGrid()}) {
-                if (grid) grid->MergeTiles();
-            }
-        }
-        levels.push_back(&level);
-        StartRoutine(BuildLevel(level, index, true));
-        level.m_Activated = room.place->activeAfterCreation;
-        if (room.place->activeAfterCreation) {
-            for (TileGrid* grid : {level.FrontGrid(), level.BackGrid()}) {
-                if (grid) grid->ActivateTiles(true);
-            }
-        } else {
-            object.SetActive(false);
-        }
-    }
 }

@@ -4,6 +4,7 @@
 // named freezes and registries. Behaviour is added stage feature by stage feature.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,13 +18,19 @@
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "engine/core/Routine.hpp"
 #include "terrain/TerrainStageLink.hpp"
+#include "levelgen/IStageBuilder.hpp"
+#include "stage/StageLevelContext.hpp"
+#include "stage/StageLinks.hpp"
 
 class Level;
 class Player;
 class CameraController;
 class Enemy;
+class AutoTile;
+class IContinuousThreat;
+class LevelGenerator;
 
-class StageController : public engine::Component, public IStageLink, public ITerrainStageLink {
+class StageController : public engine::Component, public IStageLink, public ITerrainStageLink, public IStageBuilder {
 public:
     using THEME_ID = ::ThemeId;
     using THEME_TILE_SET = ::ThemeTileSet;
@@ -192,25 +199,133 @@ public:
     // sign symbols and the hand-over flags for the next stage; logs the stage-start line.
     void StartScene();
 
-    // Stand-in for the stage creation steps until the stage generator's land: the session's stage
-    // hook, the seed, the hand-over record and, on the overworld, the hub built at once from its
-    // rooms (a run stage builds nothing yet).
-    bool m_CreatesStage = false;   // set by the "Stage Controller" template, so a room view builds no stage
+    // The "Stage Controller" template's stage: the session's stage step, then the stage creation
+    // with the session's seed and hand-over record (a room view builds no stage).
+    bool m_CreatesStage = false;
     void CreateStage();
-    void CreateOverWorld();
-    // The hub's rooms, in level order, and their positions.
-    struct OverworldRoom {
-        std::string_view name;
-        float x = 0.0f;
-        float y = 0.0f;
-        bool activeAfterCreation = true;
+    // Foundation's level locator (the level tracker's query) and hero locator (the first hero).
+    static void InstallLocators();
+
+    // --- Stage start, level creation, camera limits and the world bookkeeping (StageCreation.cpp).
+    using CREATE_LEVEL_INIT = ::CreateLevelInit;
+    // An object removed while its level was built; one may later hide a blueprint.
+    struct DISCARDED_OBJECT {
+        AutoTile* tile = nullptr;
+        engine::Handle<engine::SceneObject> gameObject;
+        Level* level = nullptr;
     };
-    static const std::array<OverworldRoom, 5> kOverworldRooms;
-    // A single room that stands in when none of the hub's rooms can be found.
-    static constexpr std::string_view kPlaceholderHubRoom = "levels/test_rooms/placeholder_hub.xml";
-    // What the camera reads of the stage's levels.
+    static constexpr std::string_view kWorldsCompletedKey = "WORLDS COMPLETED";
+    static constexpr std::string_view kWorldsReachedKey = "WORLDS REACHED";
+    static constexpr std::string_view kLevelTemplate = "level_prefab";
+    static inline int32_t DEBUG_SKIP_TO_LEVEL_TYPE = 0;   // CutsceneObject::ROOM
+    // Real time since program start times 60, rounded down: keeps counting while the game is frozen.
+    static int32_t SixtyFPSCounter();
+    void CompleteWorld(THEME_ID theme);
+    static bool IsWorldComplete(THEME_ID theme);
+    void ReachWorldForSmuggler(THEME_ID theme);
+    bool HasWorldBeenreachedForSmuggler(THEME_ID theme) const;
+    int HighestTierReached() const;
+    int HighestLevelReached() const;
+
+    bool IsFlameJumpActive() const { return m_IsFlameJumpActive; }
+    // Re-applies the hero's flame-jump effects on every write.
+    void SetIsFlameJumpActive(bool active);
+    bool IsBombVortexActive() const { return m_IsBombVortexActive; }
+    // These two act only when the value changes.
+    void SetIsBombVortexActive(bool active);
+    bool IsPoisonStage() const { return m_IsPoisonStage; }
+    void SetIsPoisonStage(bool poison);
+    bool IsMoleThiefStage() const { return m_IsMoleThiefStage; }
+    void SetIsMoleThiefStage(bool moleThief) { m_IsMoleThiefStage = moleThief; }
+    const std::vector<DISCARDED_OBJECT>& DiscardedObjects() const { return m_DiscardedObjects; }
+
+    // The stage start of a "game" scene: the seed, the run history, then the generator builds the
+    // stage (or the hub) and, for a stage built at once, it exists on return.
+    void RunStageCreation();
+    // The generator's report: grids linked to their vertical neighbours, then the level build.
+    void OnStageGenerated(bool forCreditsOrFlyby) override;
+    engine::Routine BuildLevels();
+    // The first of the level's next levels entered from the top (TOP_WIDE or TOP_NARROW), or nullptr.
+    static Level* VerticalNeighbourBelow(const Level& level);
+    // The seed of a stage: run seed + theme x 30 + stage x 10 - 10.
+    static int StageSeed(int runSeed, THEME_ID theme, int stage);
+
+    Level* CreateLevel(const CREATE_LEVEL_INIT& init) override;
+    // The rebuild's form: answers the level's object.
+    engine::SceneObject* CreateLevel(LevelTextAssetPtr textAsset, std::string_view levelName, bool fromSpecificFolder,
+                                     bool flippedX, int levelProgressionValue, bool isSideRoom,
+                                     const SideRoomInfo& sideRoomInfo, SpecialRoomType specialRoomType,
+                                     bool isTutorialChunk, Level* levelToRebuild);
+    Level* CreateLevel(LevelTextAssetPtr textAsset, bool flippedX, int levelProgressionValue, bool isSideRoom,
+                       const SideRoomInfo& sideRoomInfo, SpecialRoomType specialRoomType, bool isTutorialChunk);
+    Level* CreateLevel(std::string_view levelName, bool fromLocalEditorModeTestFolder, bool flippedX,
+                       int levelProgressionValue, bool isSideRoom, const SideRoomInfo& sideRoomInfo,
+                       SpecialRoomType specialRoomType, bool isTutorialChunk);
+    Level* CreateMagicBagLevel(const LevelTextAssetPtr& textAsset, int levelProgressionValue) override;
+    Level* CreateMagicBagLevelForEditorMode(std::string_view levelName, int levelProgressionValue) override;
+    void CalculateLevelLimits(Level& level, bool forceHorizontal);
+    static float CalculateVeravaRoomDecalDown(const StageLinks::CameraView& camera);
+    void LockCameraForBoss(Level& level);
+
+    // IStageBuilder
+    std::vector<Level*>& StageLevels() override { return levels; }
+    void SetStageCurrentLevel(Level* level) override { m_CurrentLevel = level; }
+    void ActivateLevelAtOnce(Level& level) override;
+    bool BuildsAllAtOnce() const override { return BuildAllAtOnce; }
+    bool IsDebugBoss() const override { return DEBUG_BOSS; }
+    bool IsEditorMode() const override { return m_LevelContext.IsEditorMode(); }
+    void SetKeyAndEggQuotas() override;
+    void LeaveEditorModeForHub() override;
+    // IStageLink: the camera's view of the stage's levels.
     ILevelLink* CurrentLevel() const override;
     ILevelLink* FirstLevel() const override;
+    void CalculateLevelLimits() override;
+
+    StageLevelContext m_LevelContext{*this};
+    LevelGenerator* m_LevelGenerator = nullptr;
+    std::vector<IContinuousThreat*> m_ContinuousThreats;
+    bool m_IsFlameJumpActive = false;
+    bool m_IsBombVortexActive = false;
+    bool m_IsPoisonStage = false;
+    bool m_IsMoleThiefStage = false;
+    std::vector<DISCARDED_OBJECT> m_DiscardedObjects;
+    DISCARDED_OBJECT m_SelectedDiscardedObject;
+    float m_VerticalDecalLeft_save = 0.0f;
+    float StageStartTimer = 0.0f;
+    int32_t NumberOfLocksLeftToForce = 0;
+    int32_t PlayerNumberOfKeysOnStageStart = 0;
+    int32_t NumberOfNestsLeftToForce = 0;
+    int32_t PlayerNumberOfEggsOnStageStart = 0;
+    // The stage's generation has reported back.
+    bool m_StageGenerated = false;
+
+
+    // --- Moving along the level chain (LevelChain.cpp).
+    // Makes a level live: its object, a first sideways visit of another location starting
+    // switched off, then its tiles (at once or over frames).
+    void ActivateLevel(Level& level, bool allAtOnce);
+    // Takes a level's tiles out (after 76 steps for a side room); its object stays active.
+    void DeactivateLevel(Level& level);
+    void DeactivateAllLevels();
+    void MoveToNextLevel(CameraPanningDirection direction, IHeroLink& hero) override;
+    void MoveToNextLevelAt(CameraPanningDirection direction, engine::Vec2 heroPosition);
+    void MoveToPreviousLevel() override;
+    void CheckForCutscenesAndNPCs();
+    void DeactivateLevelGroup(ILevelLink& level) override;
+    void ActivateLevelGroup(ILevelLink& level, int enemyLogicDelayFrames) override;
+    void ResetLevelGroup(ILevelLink& level) override;
+    // The hero is in a next level: strict, with 64 below and 80 above for a vertical move, 64 to
+    // either side for a sideways one.
+    static bool IsHeroInNextLevel(const Level& level, CameraPanningDirection direction, engine::Vec2 heroPosition);
+    bool IsNormalWellStage() const;
+    // After every level change, the music's turn (nothing until the music is set up).
+    std::function<void()> OnLevelChanged;
+    std::vector<Level*> m_SideRoomsEntered;
+    int32_t m_SecretRoomsDiscovered = 0;
+    bool m_HasSpawnedRidurCapsule = false;
+    bool m_TutorialPassed = false;
+    // The tunnel transition holds the chain: no moving back while it runs.
+    bool m_TunnelLocked = false;
 
 protected:
     void OnAwake() override;

@@ -152,11 +152,11 @@ const std::map<std::string, Role>& NamedRoomRoles()
         {"lvl_crystal_core_end", Role::VERTICAL},
         {"lvl_tomb_room", Role::VERTICAL},
         {"black_zirove_boss", Role::VERTICAL},
-        {"lvl_overworld_pit", Role::HUB},
-        {"lvl_shop", Role::HUB},
-        {"lvl_overworld_left", Role::HUB},
-        {"lvl_overworld_guild", Role::HUB},
-        {"lvl_overworld_guild_secret", Role::HUB},
+        {"hub/lvl_overworld_pit", Role::HUB},
+        {"hub/lvl_shop", Role::HUB},
+        {"hub/lvl_overworld_left", Role::HUB},
+        {"hub/lvl_overworld_guild", Role::HUB},
+        {"hub/lvl_overworld_guild_secret", Role::HUB},
     };
     return kRoles;
 }
@@ -567,7 +567,7 @@ TEST_F(ShippedRoomsTest, RoomsReadByNameExistWithTheirOpenings)
 
 TEST_F(ShippedRoomsTest, HubPitHoldsTheHeroAndTheWell)
 {
-    const std::optional<fs::path> path = LevelImporter::ChunkPath("lvl_overworld_pit", false);
+    const std::optional<fs::path> path = LevelImporter::ChunkPath("hub/lvl_overworld_pit", false);
     ASSERT_TRUE(path.has_value());
     const std::optional<CellModel> cells = ReadCells(*path);
     ASSERT_TRUE(cells.has_value());

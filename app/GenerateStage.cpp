@@ -1,0 +1,43 @@
+#include "app/GenerateStage.hpp"
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+
+#include "engine/core/World.hpp"
+#include "save/SaveManager.hpp"
+#include "stage/StageGenerate.hpp"
+
+namespace {
+constexpr int64_t kStageViewSteps = 30;
+}
+
+int RunGenerate(const GenerateRequest& request, const engine::LoopOptions& loop)
+{
+    GenerateStageOptions options;
+    options.seed = request.seed;
+    options.theme = request.theme;
+    const std::string& s = request.stage;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), options.stage);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || options.stage < 0 || options.stage > kHighestStage) {
+        std::fprintf(stderr, "burrowmere: --stage wants 0 to %d, not '%s'\n", kHighestStage, s.c_str());
+        return 2;
+    }
+    options.wellId = request.well;
+    options.levelsFolder = request.levels;
+    std::string error;
+    if (!WellForId(options.wellId, options.theme, options.stage, error)) {
+        std::fprintf(stderr, "burrowmere: %s\n", error.c_str());
+        return 2;
+    }
+    SaveManager::Initialize();
+    if (loop.screenshot.empty()) return GenerateStageCommand(options, std::cout);
+
+    engine::World world;
+    RegisterStageViewScene(options);
+    world.LoadScene(std::string(kStageViewSceneName));
+    engine::LoopOptions shot = loop;
+    // The stage's tiles come into view over the first steps.
+    if (shot.maxFixedSteps < 0) shot.maxFixedSteps = kStageViewSteps;
+    return engine::RunMainLoop(world, shot);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// A threat manager on the stage controller's object (one per theme threat, and a few more). The
+// stage initialises them for the level that becomes current; no manager exists yet.
+class Level;
+
+class IContinuousThreat {
+public:
+    virtual ~IContinuousThreat() = default;
+    // Spawn period in fixed steps (or the manager's own equivalent).
+    virtual int Frequency() const = 0;
+    virtual void SetFrequency(int frequency) = 0;
+    // Initialised for the stage's first level once the stage has been generated.
+    virtual bool ActivateOnStartChunk() const = 0;
+    virtual void SetActivateOnStartChunk(bool activate) = 0;
+    // (Re)configures the manager for the level that just became current; it decides whether it runs.
+    virtual void InitThreatInLevel(Level& level) = 0;
+    // An ambush room whose ambush has not started or is over.
+    virtual bool ShouldBeInactiveInAmbush(Level& level) = 0;
+};

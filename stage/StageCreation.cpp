@@ -1,0 +1,430 @@
+// StageController: the stage start, level creation and camera limits, the generator's report, the
+// level build of the whole stage, and the worlds completed and reached in the save store.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "foundation/assets/AssetCatalogue.hpp"
+#include "levelgen/Level.hpp"
+#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/LevelImporter.hpp"
+#include "save/RunHistory.hpp"
+#include "save/SaveManager.hpp"
+#include "stage/IContinuousThreat.hpp"
+#include "stage/StageController.hpp"
+#include "terrain/TileGrid.hpp"
+
+namespace {
+
+using Geometry = RoomExit::GEOMETRY;
+using THEME_ID = StageController::THEME_ID;
+
+constexpr float kTile = 16.0f;
+constexpr float kBossDecalDown = 4.0f;
+constexpr float kHubDecalUp = -100.0f;
+constexpr int kLastSavedTheme = static_cast<int>(THEME_ID::DK_CASTLE);
+constexpr std::string_view kEditorModeKey = "editor mode";
+constexpr std::string_view kDefaultFreeze = "default";
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+bool IsVerticalNeighbourEntrance(const Level& level)
+{
+    return level.m_Entrance &&
+           (level.m_Entrance->m_Geometry == Geometry::TOP_WIDE || level.m_Entrance->m_Geometry == Geometry::TOP_NARROW);
+}
+
+} // namespace
+
+Level* StageController::VerticalNeighbourBelow(const Level& level)
+{
+    for (Level* candidate : level.m_NextLevels) {
+        if (IsVerticalNeighbourEntrance(*candidate)) return candidate;
+    }
+    return nullptr;
+}
+
+int StageController::StageSeed(int runSeed, THEME_ID theme, int stage)
+{
+    return runSeed + static_cast<int>(theme) * 30 + stage * 10 - 10;
+}
+
+int32_t StageController::SixtyFPSCounter()
+{
+    return static_cast<int32_t>(std::floor(engine::Time::RealtimeSinceStartup() * 60.0));
+}
+
+void StageController::RunStageCreation()
+{
+    StageLinks::Session& session = StageLinks::SessionRecord();
+    StageLinks::Hooks& hooks = StageLinks::StageHooks();
+    m_ContinuousThreats.clear();
+    for (const auto& component : GetObject().Components()) {
+        if (auto* threat = dynamic_cast<IContinuousThreat*>(component.get())) m_ContinuousThreats.push_back(threat);
+    }
+    engine::Time::SetTimeScale(StageLink::GameSpeed());
+    m_PauseDisabled = false;
+    TimeScaleBypass::UnfreezeGame(kDefaultFreeze);
+    // The camera's offsets, the leaderboard and the hero's secrets flag.
+    if (hooks.beforeGeneration) hooks.beforeGeneration(*this);
+
+    engine::Random::InitState(StageSeed(session.runSeed, Theme, Stage));
+    if (LevelGenerator::Current() == m_LevelGenerator) LevelGenerator::m_SpecialWellsDeck.clear();
+
+    Theme = session.theme;
+    Stage = session.stage;
+    if (Stage > 0) {
+        if (hooks.backgroundGenerator) hooks.backgroundGenerator(*this);
+        m_LevelGenerator->GenerateStage(Stage);
+    } else {
+        TwoPlayersActive = false;
+        m_LevelGenerator->CreateOverWorld();
+    }
+
+    RunHistory* history = RunHistory::Current();
+    if (history && session.stageCountInRun == 1) {
+        history->AddFlag(RunHistory::FLAG::RUN_HAS_STARTED);
+        // The inventory's relic keys (none until it exists); the smuggler's sack adds its flag later.
+        history->SetInt(RunHistory::INT::ID::RELIC_KEYS_AT_START, 0);
+    }
+    if (!history || !history->HasFlag(RunHistory::FLAG::USED_SMUGGLER)) ReachWorldForSmuggler(Theme);
+    if (!levels.empty()) m_CurrentLevel = levels.front();
+    if (health < 0) engine::Log::Error("Health is negative: " + std::to_string(health));
+    // Feats, the tunnel, the canvas, the inventory and the armour roulette.
+    if (hooks.afterGeneration) hooks.afterGeneration(*this);
+    // A stage entered sideways has every threat running in its first level from the start (the
+    // chasing drill joins once it exists).
+    if (!levels.empty() && levels.front()->m_Entrance) {
+        const Geometry entrance = levels.front()->m_Entrance->m_Geometry;
+        if (entrance == Geometry::LEFT_WIDE || entrance == Geometry::LEFT_NARROW || entrance == Geometry::RIGHT_WIDE ||
+            entrance == Geometry::RIGHT_NARROW) {
+            for (IContinuousThreat* threat : m_ContinuousThreats) threat->InitThreatInLevel(*levels.front());
+        }
+    }
+    session.gameReset = false;
+}
+
+void StageController::OnStageGenerated(bool forCreditsOrFlyby)
+{
+    // A level's vertical neighbour below is its first next level entered from the top; the link
+    // runs both ways, so a side room hanging beside its parent never points up into it (a grid
+    // cannot tell its neighbours it is gone unless they point back).
+    for (Level* level : levels) {
+        for (TileGrid* grid : {level->FrontGrid(), level->BackGrid()}) {
+            if (grid) grid->m_PreviousVerticalGrid = grid->m_NextVerticalGrid = nullptr;
+        }
+    }
+    for (Level* level : levels) {
+        if (!level->HasBottomExit()) continue;
+        Level* next = VerticalNeighbourBelow(*level);
+        if (!next || next->m_PreviousLevel != level) continue;
+        const std::pair<TileGrid*, TileGrid*> pairs[] = {{level->FrontGrid(), next->FrontGrid()},
+                                                         {level->BackGrid(), next->BackGrid()}};
+        for (const auto& [above, below] : pairs) {
+            if (!above || !below) continue;
+            above->m_NextVerticalGrid = below;
+            below->m_PreviousVerticalGrid = above;
+        }
+    }
+    if (Stage > 0 && m_CurrentLevel) {
+        for (IContinuousThreat* threat : m_ContinuousThreats) {
+            if (threat->ActivateOnStartChunk()) threat->InitThreatInLevel(*m_CurrentLevel);
+        }
+    }
+    OnReadyForNextSceneAction.Invoke();
+    // Secrets, money bags, cutscenes and the other stage features join through the hook.
+    if (StageLinks::StageHooks().stageGenerated) StageLinks::StageHooks().stageGenerated(*this);
+    StartRoutine(BuildLevels());
+    StageStartTimer = static_cast<float>(engine::Time::RealtimeSinceStartup());
+    m_StageGenerated = true;
+    (void)forCreditsOrFlyby;
+}
+
+engine::Routine StageController::BuildLevels()
+{
+    for (size_t i = 0; i < levels.size(); ++i) {
+        Level* level = levels[i];
+        co_await BuildLevel(*level, static_cast<int>(i), BuildAllAtOnce);
+    }
+    // Water columns, the crystal core's colour swap and the hive's gloop textures join here.
+}
+
+void StageController::ActivateLevelAtOnce(Level& level)
+{
+    level.GetObject().SetActive(true);
+    level.m_Activated = true;
+    while (!level.BuildNextStep(true)) {
+    }
+    for (TileGrid* grid : {level.FrontGrid(), level.BackGrid()}) {
+        if (grid) grid->ActivateTiles(true);
+    }
+}
+
+Level* StageController::CreateLevel(const CREATE_LEVEL_INIT& init)
+{
+    engine::SceneObject* object = nullptr;
+    if (init.levelToRebuild) {
+        object = &init.levelToRebuild->GetObject();
+        for (const auto& child : object->Children()) engine::Destroy(child.get());
+    } else {
+        // The level template carries nothing of its own yet: a bare object stands in until it exists.
+        object = engine::Templates::Has(kLevelTemplate) ? engine::Templates::TryInstantiate(kLevelTemplate) : nullptr;
+        if (!object) object = &GetObject().GetScene()->CreateObject("level");
+    }
+    Level* level = object->GetComponent<Level>();
+    if (!level) level = &object->AddComponent<Level>();
+    const int index = static_cast<int>(levels.size());
+    object->SetName("Level " + init.levelName + "(" + std::to_string(index) + ")");
+    level->m_LevelName = init.levelName;
+    level->m_LevelIndex = index;
+    level->m_IsTutorialChunk = init.isTutorialChunk;
+    level->m_FlippedX = init.flippedX;
+    level->m_ProgressionValue = init.levelProgressionValue;
+    object->SetPosition(engine::Vec3{});
+    level->m_SideRoomInfo = init.sideRoomInfo;
+    level->m_IsSideRoom = init.isSideRoom;
+    level->m_SpecialType = init.specialRoomType;
+    level->m_ForcedSimpleCrack = init.forceSimpleCrack;
+    level->m_ForceTinyExitForRegularShrunkLevel = init.forceTinyExitForRegualarShrunkLevel;
+    level->m_ReducedGems = init.reducedGems;
+    if (init.specialRoomType == SpecialRoomType::MAZE_NORMAL) level->m_GroupID = 1;
+
+    LevelImporter* importer = GetObject().GetComponent<LevelImporter>();
+    if (!importer) importer = &GetObject().AddComponent<LevelImporter>();
+    if (init.textAsset) {
+        level->m_TextAsset = init.textAsset->text;
+        importer->ReadLevelXml(init.textAsset->text, *level, init.flippedX, init.textAsset->name);
+    } else {
+        importer->ReadLevelByName(init.levelName, *level, init.flippedX, init.fromSpecificFolder);
+    }
+    CalculateLevelLimits(*level, false);
+    if (init.textAsset) {
+        if (AssetCatalogue* catalogue = AssetCatalogue::Instance(); catalogue && !catalogue->RecentlyUsedChunks.empty()) {
+            const std::string recorded = LevelGenerator::GetRecordedName(init.textAsset->name);
+            auto& used = catalogue->RecentlyUsedChunks.front();
+            used.chunks.push_back(recorded);
+            used.chunksHash.insert(recorded);
+        }
+    }
+    if (!level->m_MergedTilesInXml) {
+        for (TileGrid* grid : {level->FrontGrid(), level->BackGrid()}) {
+            if (grid) grid->MergeTiles();
+        }
+        engine::Log::Warning("!!!!!!! MERGED TILES: " + object->Name());
+    }
+    return level;
+}
+
+engine::SceneObject* StageController::CreateLevel(LevelTextAssetPtr textAsset, std::string_view levelName,
+                                                  bool fromSpecificFolder, bool flippedX, int levelProgressionValue,
+                                                  bool isSideRoom, const SideRoomInfo& sideRoomInfo,
+                                                  SpecialRoomType specialRoomType, bool isTutorialChunk,
+                                                  Level* levelToRebuild)
+{
+    CREATE_LEVEL_INIT init;
+    init.textAsset = std::move(textAsset);
+    init.levelName = std::string(levelName);
+    init.fromSpecificFolder = fromSpecificFolder;
+    init.flippedX = flippedX;
+    init.levelProgressionValue = levelProgressionValue;
+    init.isSideRoom = isSideRoom;
+    init.sideRoomInfo = sideRoomInfo;
+    init.specialRoomType = specialRoomType;
+    init.isTutorialChunk = isTutorialChunk;
+    init.levelToRebuild = levelToRebuild;
+    Level* level = CreateLevel(init);
+    return level ? &level->GetObject() : nullptr;
+}
+
+Level* StageController::CreateLevel(LevelTextAssetPtr textAsset, bool flippedX, int levelProgressionValue,
+                                    bool isSideRoom, const SideRoomInfo& sideRoomInfo, SpecialRoomType specialRoomType,
+                                    bool isTutorialChunk)
+{
+    CREATE_LEVEL_INIT init;
+    init.levelName = textAsset ? textAsset->name : std::string();
+    init.textAsset = std::move(textAsset);
+    init.flippedX = flippedX;
+    init.levelProgressionValue = levelProgressionValue;
+    init.isSideRoom = isSideRoom;
+    init.sideRoomInfo = sideRoomInfo;
+    init.specialRoomType = specialRoomType;
+    init.isTutorialChunk = isTutorialChunk;
+    return CreateLevel(init);
+}
+
+Level* StageController::CreateLevel(std::string_view levelName, bool fromLocalEditorModeTestFolder, bool flippedX,
+                                    int levelProgressionValue, bool isSideRoom, const SideRoomInfo& sideRoomInfo,
+                                    SpecialRoomType specialRoomType, bool isTutorialChunk)
+{
+    CREATE_LEVEL_INIT init;
+    init.levelName = std::string(levelName);
+    init.fromSpecificFolder = fromLocalEditorModeTestFolder;
+    init.flippedX = flippedX;
+    init.levelProgressionValue = levelProgressionValue;
+    init.isSideRoom = isSideRoom;
+    init.sideRoomInfo = sideRoomInfo;
+    init.specialRoomType = specialRoomType;
+    init.isTutorialChunk = isTutorialChunk;
+    return CreateLevel(init);
+}
+
+Level* StageController::CreateMagicBagLevel(const LevelTextAssetPtr& textAsset, int levelProgressionValue)
+{
+    return CreateLevel(textAsset, false, levelProgressionValue, false, {}, SpecialRoomType::MAGIC_BAG, false);
+}
+
+Level* StageController::CreateMagicBagLevelForEditorMode(std::string_view levelName, int levelProgressionValue)
+{
+    return CreateLevel(levelName, true, false, levelProgressionValue, false, {}, SpecialRoomType::MAGIC_BAG, false);
+}
+
+float StageController::CalculateVeravaRoomDecalDown(const StageLinks::CameraView& camera)
+{
+    return (174.0f - camera.height) / 3.0f + 130.0f;
+}
+
+void StageController::CalculateLevelLimits(Level& level, bool forceHorizontal)
+{
+    const StageLinks::CameraView camera = StageLinks::View();
+    const Geometry entrance = level.m_Entrance ? level.m_Entrance->m_Geometry : Geometry::NONE;
+    const bool hasEntrance = level.m_Entrance != nullptr;
+    const bool topEntrance = entrance == Geometry::TOP_WIDE || entrance == Geometry::TOP_NARROW;
+    auto anyExit = [&](Geometry g) {
+        return std::any_of(level.m_Exits.begin(), level.m_Exits.end(), [&](const auto& e) { return e->m_Geometry == g; });
+    };
+    auto stopsAt = [&](Geometry wideExit, Geometry narrowExit, Geometry wideEntrance, Geometry narrowEntrance) {
+        if (anyExit(wideExit) || anyExit(narrowExit)) return !anyExit(wideExit);
+        if (hasEntrance && (entrance == wideEntrance || entrance == narrowEntrance)) return entrance != wideEntrance;
+        return true;
+    };
+    level.m_CameraStopsRight = stopsAt(Geometry::RIGHT_WIDE, Geometry::RIGHT_NARROW, Geometry::RIGHT_WIDE, Geometry::RIGHT_NARROW);
+    level.m_CameraStopsLeft = stopsAt(Geometry::LEFT_WIDE, Geometry::LEFT_NARROW, Geometry::LEFT_WIDE, Geometry::LEFT_NARROW);
+    level.m_CameraStopsDown = !anyExit(Geometry::BOTTOM_WIDE);
+    level.m_CameraStopsUp = entrance != Geometry::TOP_WIDE;
+
+    const float minWidth = static_cast<float>(camera.minLevelWidth) * kTile;
+    const float minHeight = static_cast<float>(camera.minLevelHeight) * kTile;
+    const float ownWidth = static_cast<float>(level.m_Width) * kTile;
+    const bool byMinimum = !topEntrance || forceHorizontal;
+    if (level.m_CameraStopsLeft) {
+        level.DECAL_LEFT = ((byMinimum ? minWidth : ownWidth) - camera.width * 2.0f) * 0.5f;
+        if (!byMinimum && !level.m_IsBossLevel) m_VerticalDecalLeft_save = level.DECAL_LEFT;
+    }
+    if (level.m_CameraStopsRight) level.DECAL_RIGHT = ((byMinimum ? minWidth : ownWidth) - camera.width * 2.0f) * 0.5f;
+    if (level.m_CameraStopsUp && camera.height * 2.0f < minHeight) level.DECAL_UP = (minHeight - camera.height * 2.0f) * 0.5f;
+
+    const std::string& name = level.GetObject().Name();
+    bool exemptFromHub = false;
+    if (Stage == 0 && Contains(name, "overworld_left")) {
+        level.DECAL_LEFT = 0.0f;
+        exemptFromHub = true;
+    }
+    const bool tomb = level.m_SpecialType == SpecialRoomType::TOMB_ROOM;
+    bool lowerMargin = level.m_CameraStopsDown;
+    if ((level.m_IsBossLevel || tomb) && !forceHorizontal) {
+        level.m_CameraStopsDown = true;
+        level.DECAL_DOWN = kBossDecalDown;
+        lowerMargin = true;
+    }
+    if (lowerMargin && !tomb) {
+        if (camera.height * 2.0f < minHeight) level.DECAL_DOWN = (minHeight - camera.height * 2.0f) * 0.5f;
+        if (Contains(name, "end_of_stage")) level.DECAL_DOWN = CalculateVeravaRoomDecalDown(camera);
+        if (level.m_IsBossLevel && level.m_IsBlackZiroveBossLevel) {
+            level.DECAL_DOWN = (static_cast<float>(level.m_Height) * kTile - camera.height * 2.0f) * 0.5f;
+        }
+    }
+    if (Stage == 0 && !exemptFromHub && !Contains(name, "overworld_guild")) level.DECAL_UP = kHubDecalUp;
+}
+
+void StageController::CalculateLevelLimits()
+{
+    for (Level* level : levels) CalculateLevelLimits(*level, false);
+}
+
+void StageController::LockCameraForBoss(Level& level)
+{
+    const StageLinks::CameraView camera = StageLinks::View();
+    level.m_CameraStopsUp = true;
+    level.DECAL_UP = static_cast<float>(level.m_Height) * kTile - camera.height * 2.0f - level.DECAL_DOWN;
+}
+
+ILevelLink* StageController::CurrentLevel() const { return m_CurrentLevel; }
+ILevelLink* StageController::FirstLevel() const { return levels.empty() ? nullptr : levels.front(); }
+
+void StageController::SetKeyAndEggQuotas()
+{
+    // The hero's non-relic keys and eggs; none are carried until the inventory exists.
+    NumberOfLocksLeftToForce = PlayerNumberOfKeysOnStageStart = 0;
+    NumberOfNestsLeftToForce = PlayerNumberOfEggsOnStageStart = 0;
+}
+
+void StageController::LeaveEditorModeForHub() { SaveManager::SetInt(kEditorModeKey, 0); }
+
+void StageController::SetIsFlameJumpActive(bool active)
+{
+    m_IsFlameJumpActive = active;
+    if (auto& hook = StageLinks::StageHooks().flameJump) hook(*this, active);
+}
+
+void StageController::SetIsBombVortexActive(bool active)
+{
+    if (m_IsBombVortexActive == active) return;
+    m_IsBombVortexActive = active;
+    if (auto& hook = StageLinks::StageHooks().bombVortex) hook(*this, active);
+}
+
+void StageController::SetIsPoisonStage(bool poison)
+{
+    if (m_IsPoisonStage == poison) return;
+    m_IsPoisonStage = poison;
+    if (auto& hook = StageLinks::StageHooks().poisonStage) hook(*this, poison);
+}
+
+void StageController::CompleteWorld(THEME_ID theme)
+{
+    SaveManager::SetBitValue(kWorldsCompletedKey, static_cast<int>(theme), true);
+    SaveManager::Save();
+    // The feat COMPLETE_MUSHROOM unlocks here once feats exist.
+    engine::Log::Info("LEVEL MARKED AS COMPLATED " + std::string(ThemeIdName(theme)));
+}
+
+bool StageController::IsWorldComplete(THEME_ID theme)
+{
+    return SaveManager::GetBitValue(kWorldsCompletedKey, static_cast<int>(theme));
+}
+
+void StageController::ReachWorldForSmuggler(THEME_ID theme)
+{
+    if (SaveManager::GetBitValue(kWorldsReachedKey, static_cast<int>(theme))) return;
+    SaveManager::SetBitValue(kWorldsReachedKey, static_cast<int>(theme), true);
+    SaveManager::Save();
+}
+
+bool StageController::HasWorldBeenreachedForSmuggler(THEME_ID theme) const
+{
+    return SaveManager::GetBitValue(kWorldsReachedKey, static_cast<int>(theme));
+}
+
+int StageController::HighestTierReached() const
+{
+    int tier = 1;
+    for (int t = 0; t <= kLastSavedTheme; ++t) {
+        if (IsWorldComplete(static_cast<THEME_ID>(t))) tier = GetTierForTheme(static_cast<THEME_ID>(t + 1));
+    }
+    return tier;
+}
+
+int StageController::HighestLevelReached() const
+{
+    int highest = 0;
+    for (int t = 0; t <= kLastSavedTheme; ++t) {
+        const bool complete = IsWorldComplete(static_cast<THEME_ID>(t));
+        engine::Log::Info("CHECK LEVEL COMPLATED " + std::to_string(t) + " " +
+                          std::string(ThemeIdName(static_cast<THEME_ID>(t))) + " " + (complete ? "True" : "False"));
+        if (complete) highest = t + 1;
+    }
+    return highest;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// What moving along the level chain asks of systems not built yet (cutscenes, characters, the
+// drill capsule, the maze manager, the relic room reward, the health bar, the music). Each hook
+// left empty answers "none / not due / no".
+#include <functional>
+
+class Level;
+class StageController;
+
+namespace StageFlowLinks {
+
+struct Hooks {
+    // Plays the cutscene due now; true when one started.
+    std::function<bool()> playDueCutscene;
+    // A level checks its characters, told whether a cutscene started.
+    std::function<void(Level&, bool cutsceneStarted)> checkCharacters;
+    // A snow-globe sequence due in the level; true when one started.
+    std::function<bool(Level&)> playDueSnowGlobe;
+    // The drill capsule under the level; answers the object made (false when none could be).
+    std::function<bool(Level&)> spawnCapsule;
+    // The maze manager hears of a maze room entered or left.
+    std::function<void(Level&)> mazeRoomChanged;
+    // Level features entered: boss rooms, relic room reward, the health bar's pips, quests.
+    std::function<void(StageController&, Level&)> levelEntered;
+};
+Hooks& LevelHooks();
+
+// Back to the empty hooks (tests).
+void Reset();
+
+} // namespace StageFlowLinks

@@ -1,0 +1,78 @@
+#include "stage/StageLevelContext.hpp"
+
+#include "engine/core/Templates.hpp"
+#include "levelgen/Level.hpp"
+#include "levelgen/LevelGenerator.hpp"
+#include "save/SaveManager.hpp"
+#include "stage/StageController.hpp"
+#include "stage/session/SessionLevelContext.hpp"
+#include "terrain/DiggableTile.hpp"
+
+namespace {
+constexpr std::string_view kEditorModeKey = "editor mode";
+}
+
+ThemeId StageLevelContext::Theme() const { return StageController::Theme; }
+int StageLevelContext::Stage() const { return StageController::Stage; }
+bool StageLevelContext::IsEditorMode() const { return SaveManager::GetInt(kEditorModeKey) == 1; }
+
+std::filesystem::path StageLevelContext::LocalLevelsFolder() const
+{
+    return m_LevelsFolder.empty() ? DefaultLevelContext::LocalLevelsFolder() : m_LevelsFolder;
+}
+
+const Level* StageLevelContext::FindParentLevel(const Level& sideRoom) const
+{
+    const auto& levels = m_Stage.levels;
+    for (auto it = levels.rbegin(); it != levels.rend(); ++it) {
+        const Level* level = *it;
+        if (level != &sideRoom && !level->m_IsSideRoom && level->m_ProgressionValue == sideRoom.m_ProgressionValue - 1) {
+            return level;
+        }
+    }
+    return nullptr;
+}
+
+int StageLevelContext::CurrentLocationId() const
+{
+    return m_Stage.m_CurrentLevel ? m_Stage.m_CurrentLevel->m_LocationId : 0;
+}
+
+const std::vector<std::string>* StageLevelContext::ThemeFilter() const
+{
+    return m_Stage.m_LevelGenerator ? &LevelGenerator::ThemeFilter : nullptr;
+}
+
+std::vector<std::string> StageLevelContext::Walkers() const
+{
+    return m_Stage.m_LevelGenerator ? m_Stage.m_LevelGenerator->GetWalkers() : std::vector<std::string>{};
+}
+
+std::vector<std::string> StageLevelContext::Flyers() const
+{
+    return m_Stage.m_LevelGenerator ? m_Stage.m_LevelGenerator->GetFlyers() : std::vector<std::string>{};
+}
+
+int StageLevelContext::NumberOfLocksLeftToForce() const { return m_Stage.NumberOfLocksLeftToForce; }
+
+bool StageLevelContext::IsRelicsWell() const
+{
+    const LevelGenerator* generator = m_Stage.m_LevelGenerator;
+    return generator && generator->m_WellParameters && generator->m_WellParameters->wellType == WellType::RELICS;
+}
+
+void StageLevelContext::AddDirtBorderObjects(Level& level, int count)
+{
+    if (!engine::Templates::Has(DiggableTile::kBorderTemplate)) return;   // nothing to pool yet
+    for (int i = 0; i < count; ++i) {
+        engine::SceneObject* piece = engine::Templates::TryInstantiate(DiggableTile::kBorderTemplate);
+        if (!piece) return;
+        piece->SetName(std::string(DiggableTile::kBorderObjectName));
+        m_Stage.AddToDirtTileBorderPool(*piece, level.GetDiggableTileSet());
+    }
+}
+
+void StageLevelContext::AttemptToCreatePlayer(Level& level, int xT, int yT, bool flipped)
+{
+    SessionLevelContext::Shared().AttemptToCreatePlayer(level, xT, yT, flipped);
+}

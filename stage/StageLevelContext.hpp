@@ -1,0 +1,34 @@
+#pragma once
+// The stage as its levels see it: theme and stage from the run state, the theme's tile sets as the
+// default context answers them, the editor switch from the save store, dirt border objects into the
+// stage's pool, and what the generator and the stage's levels know.
+#include "levelgen/ILevelContext.hpp"
+
+class StageController;
+
+class StageLevelContext : public DefaultLevelContext {
+public:
+    explicit StageLevelContext(StageController& stage) : m_Stage(stage) {}
+
+    ThemeId Theme() const override;
+    int Stage() const override;
+    bool IsEditorMode() const override;
+    bool LevelsFromLocalFolder() const override { return !m_LevelsFolder.empty(); }
+    std::filesystem::path LocalLevelsFolder() const override;
+    const Level* FindParentLevel(const Level& sideRoom) const override;
+    int CurrentLocationId() const override;
+    const std::vector<std::string>* ThemeFilter() const override;
+    std::vector<std::string> Walkers() const override;
+    std::vector<std::string> Flyers() const override;
+    int NumberOfLocksLeftToForce() const override;
+    bool IsRelicsWell() const override;
+    void AddDirtBorderObjects(Level& level, int count) override;
+    // A room's "Player" cell asks the game session for the hero.
+    void AttemptToCreatePlayer(Level& level, int xT, int yT, bool flipped) override;
+
+    // Chunk names are read from this folder instead of the game's levels (tools and tests).
+    std::filesystem::path m_LevelsFolder;
+
+private:
+    StageController& m_Stage;
+};

@@ -1,0 +1,662 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/testing/WorldTest.hpp"
+#include "foundation/assets/AssetCatalogue.hpp"
+#include "levelgen/GeneratorLinks.hpp"
+#include "levelgen/Level.hpp"
+#include "levelgen/LevelContentData.hpp"
+#include "levelgen/LevelGenerator.hpp"
+#include "save/DifficultySettings.hpp"
+#include "save/RunHistory.hpp"
+#include "save/SaveManager.hpp"
+#include "stage/StageController.hpp"
+#include "stage/StageGenerate.hpp"
+#include "terrain/TileGrid.hpp"
+
+namespace {
+
+using Geometry = RoomExit::GEOMETRY;
+using Special = SpecialRoomType;
+
+const std::filesystem::path kTestDir = std::filesystem::path(BM_STAGE_TEST_DIR).parent_path();
+const std::filesystem::path kRooms = kTestDir / "levelgen" / "stage_rooms";
+const std::filesystem::path kGoldenDir = kTestDir / "levelgen" / "golden" / "stages";
+
+// Leaves an empty save store, loaded (a later save would otherwise load over keys set before it).
+void ResetRunState()
+{
+    SaveManager::ResetForTests();
+    SaveManager::Initialize();
+    RunHistory::ResetForTests();
+    DifficultySettings::ResetForTests();
+    LevelGenerator::ResetStatics();
+    GeneratorLinks::Reset();
+    StageLinks::Reset();
+    AssetCatalogue::ClearInstance();
+    LevelContentData::Instance.reset();
+    StageController::Stage = 0;
+    StageController::Theme = ThemeId::MUSHROOM;
+    StageController::BuildAllAtOnce = true;
+    StageController::DEBUG_BOSS = false;
+    Level::SetContext(nullptr);
+}
+
+// A stage generated in the test's world from a folder of rooms, without the asset catalogues.
+class StageGenerationTest : public engine::test::WorldTest {
+protected:
+    StageGenerationTest() { ResetRunState(); }
+    ~StageGenerationTest() override { ResetRunState(); }
+
+    StageController& Generate(ThemeId theme, int stage, WellParametersPtr well = nullptr, int seed = 7,
+                              const std::filesystem::path& rooms = kRooms)
+    {
+        LevelContentData::Instance = LevelContentData::ProcessData(rooms);
+        LevelGenerator::CreateFlaggedContentDictionary();
+        StageLinks::Session& session = StageLinks::SessionRecord();
+        session.runSeed = seed;
+        session.theme = theme;
+        session.stage = stage;
+        StageController::Theme = theme;
+        StageController::Stage = stage;
+        LevelGenerator::NextWellParameters = std::move(well);
+        StageController& controller = world.CreateObject("Stage Controller").AddComponent<StageController>();
+        controller.m_LevelContext.m_LevelsFolder = rooms;
+        controller.RunStageCreation();
+        return controller;
+    }
+
+    // A folder of rooms written by the test: the named files copied from the shared rooms.
+    std::filesystem::path RoomsWith(const std::vector<std::pair<std::string, std::string>>& files)
+    {
+        const std::filesystem::path root = env.UserDir() / "rooms";
+        for (const auto& [path, text] : files) {
+            const std::filesystem::path p = root / path;
+            std::filesystem::create_directories(p.parent_path());
+            std::ofstream(p) << text;
+        }
+        return root;
+    }
+    static std::string Room(const std::string& path) { return *engine::Files::ReadText(kRooms / path); }
+};
+
+} // namespace
+
+TEST(StageSeedTest, RunSeedPlusThemeAndStageCode)
+{
+    struct Case {
+        int runSeed;
+        ThemeId theme;
+        int stage;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, ThemeId::MUSHROOM, 1, 0},
+        {100, ThemeId::WATER, 2, 170},
+        {5, ThemeId::CHRYSTAL_CORE, 3, 205},
+        {-40, ThemeId::MUSHROOM, 0, -50},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StageController::StageSeed(c.runSeed, c.theme, c.stage), c.expected)
+            << c.runSeed << " " << ThemeIdName(c.theme) << " " << c.stage;
+    }
+}
+
+TEST_F(StageGenerationTest, SameSeedSameChainAndAnotherSeedAnother)
+{
+    StageController& first = Generate(ThemeId::MUSHROOM, 3, nullptr, 11);
+    const std::string a = DescribeStage(first.levels);
+    engine::Destroy(&first.GetObject());
+    RunFrame(0.02);
+    LevelGenerator::ResetStatics();
+    StageController& second = Generate(ThemeId::MUSHROOM, 3, nullptr, 11);
+    EXPECT_EQ(DescribeStage(second.levels), a);
+    engine::Destroy(&second.GetObject());
+    RunFrame(0.02);
+    LevelGenerator::ResetStatics();
+    StageController& third = Generate(ThemeId::MUSHROOM, 3, nullptr, 12);
+    EXPECT_NE(DescribeStage(third.levels), a);
+}
+
+TEST_F(StageGenerationTest, StageStartSeedsTheGeneratorFromTheRunSeed)
+{
+    // The stage start draws nothing before the generator takes over: its first draw is the one
+    // a generator seeded with the stage seed makes first.
+    engine::Random::InitState(StageController::StageSeed(3, ThemeId::MUSHROOM, 2));
+    const engine::RandomState expected = engine::Random::GetState();
+    StageLinks::SessionRecord().runSeed = 3;
+    StageLinks::SessionRecord().theme = ThemeId::MUSHROOM;
+    StageLinks::SessionRecord().stage = 2;
+    StageController::Theme = ThemeId::MUSHROOM;
+    StageController::Stage = 2;
+    engine::Random::InitState(999);
+    engine::RandomState seen{};
+    StageLinks::StageHooks().backgroundGenerator = [&](StageController&) { seen = engine::Random::GetState(); };
+    StageController& controller = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    LevelContentData::Instance = LevelContentData::ProcessData(kRooms);
+    controller.m_LevelContext.m_LevelsFolder = kRooms;
+    controller.RunStageCreation();
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(StageGenerationTest, MushroomStagesRunFromStartRoomToTheirClosingRooms)
+{
+    SaveManager::SetInt(LevelGenerator::HAS_PASSED_TUTORIAL, 1);
+    struct Case {
+        int stage;
+        std::vector<Special> closing;
+    };
+    const Case cases[] = {
+        {1, {Special::DECISION_ROOM}},
+        {2, {Special::DECISION_ROOM}},
+        {3, {Special::BOSS_CONNECTION, Special::BOSS, Special::POST_BOSS, Special::DECISION_ROOM}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        LevelGenerator::ResetStatics();
+        StageController& stage = Generate(ThemeId::MUSHROOM, c.stage);
+        ASSERT_FALSE(stage.levels.empty());
+        EXPECT_EQ(stage.levels.front()->m_LevelName, c.stage == 1 ? "lvl_start" : "lvl_start_stage");
+        EXPECT_EQ(stage.m_CurrentLevel, stage.levels.front());
+        EXPECT_TRUE(stage.m_StageGenerated);
+        std::vector<Special> closing;
+        int sections = 0;
+        for (const Level* level : stage.levels) {
+            if (level->m_SpecialType != Special::NONE) closing.push_back(level->m_SpecialType);
+            if (!level->m_IsSideRoom && level->m_SpecialType == Special::NONE && level->m_ProgressionValue > 0) ++sections;
+        }
+        EXPECT_EQ(closing, c.closing);
+        // Sections 1 to TOTAL_SECTIONS - 1 on the main path (a bottom connection adds its sideways room).
+        EXPECT_EQ(sections, LevelGenerator::TOTAL_SECTIONS - 1);
+        EXPECT_TRUE(LevelGenerator::TOTAL_SECTIONS == 5 || LevelGenerator::TOTAL_SECTIONS == 6);
+        engine::Destroy(&stage.GetObject());
+        RunFrame(0.02);
+    }
+}
+
+TEST_F(StageGenerationTest, EveryLevelIsPlacedWhereItsEntranceMeetsTheExitItCameFrom)
+{
+    for (int seed : {1, 2, 3, 4, 5, 6}) {
+        SCOPED_TRACE(seed);
+        LevelGenerator::ResetStatics();
+        StageController& stage = Generate(ThemeId::MUSHROOM, 3, nullptr, seed);
+        for (const Level* level : stage.levels) {
+            const Level* prev = level->m_PreviousLevel;
+            if (!prev) continue;
+            ASSERT_TRUE(level->m_Entrance);
+            // The exit of prev that leads here is the one whose position lines up with the entrance.
+            const engine::Vec3 p = level->GetObject().Position();
+            const engine::Vec3 q = prev->GetObject().Position();
+            bool met = false;
+            for (const auto& exit : prev->m_Exits) {
+                const float x = q.x + exit->m_Position.x * 16.0f;
+                const float y = q.y - exit->m_Position.y * 16.0f;
+                met = met || (x == p.x + level->m_Entrance->m_Position.x * 16.0f &&
+                              y == p.y - level->m_Entrance->m_Position.y * 16.0f);
+            }
+            EXPECT_TRUE(met) << level->GetObject().Name();
+            EXPECT_FALSE(level->GetObject().ActiveSelf() && level->m_LevelIndex > 1) << level->GetObject().Name();
+        }
+        engine::Destroy(&stage.GetObject());
+        RunFrame(0.02);
+    }
+}
+
+TEST_F(StageGenerationTest, SideRoomsAreMirroredBehindLeftExitsAndSitBesideTheirParent)
+{
+    SaveManager::SetInt(LevelGenerator::HAS_PASSED_TUTORIAL, 1);
+    int left = 0, right = 0;
+    for (int seed = 1; seed <= 12; ++seed) {
+        LevelGenerator::ResetStatics();
+        StageController& stage = Generate(ThemeId::MUSHROOM, 1, nullptr, seed);
+        for (const Level* level : stage.levels) {
+            if (!level->m_IsSideRoom) continue;
+            SCOPED_TRACE(level->GetObject().Name());
+            const Level& parent = *level->m_PreviousLevel;
+            const Geometry exit = parent.m_Exits.at(1)->m_Geometry;
+            EXPECT_EQ(level->m_FlippedX, exit != Geometry::RIGHT_NARROW);
+            EXPECT_EQ(exit == Geometry::LEFT_NARROW, parent.m_FlippedX);
+            const float px = parent.GetObject().Position().x;
+            const float x = level->GetObject().Position().x;
+            if (level->m_FlippedX) {
+                EXPECT_EQ(x, px - level->m_Width * 16.0f);
+                ++left;
+            } else {
+                EXPECT_EQ(x, px + parent.m_Width * 16.0f);
+                ++right;
+            }
+            EXPECT_EQ(level->m_Entrance->m_Geometry, level->m_FlippedX ? Geometry::RIGHT_NARROW : Geometry::LEFT_NARROW);
+        }
+        engine::Destroy(&stage.GetObject());
+        RunFrame(0.02);
+    }
+    EXPECT_GT(left, 0);
+    EXPECT_GT(right, 0);
+}
+
+TEST_F(StageGenerationTest, GridsAreLinkedOnlyToNeighboursEnteredFromTheTop)
+{
+    SaveManager::SetInt(LevelGenerator::HAS_PASSED_TUTORIAL, 1);
+    int sideRooms = 0;
+    for (int seed : {2, 3, 7}) {   // a bottom connection, a stage without side rooms, one with two
+        LevelGenerator::ResetStatics();
+        StageController& stage = Generate(ThemeId::MUSHROOM, 1, nullptr, seed);
+        for (const Level* level : stage.levels) {
+            SCOPED_TRACE(level->GetObject().Name());
+            const Level* below = StageController::VerticalNeighbourBelow(*level);
+            ASSERT_TRUE(level->FrontGrid());
+            if (level->HasBottomExit() && below) {
+                EXPECT_EQ(level->FrontGrid()->m_NextVerticalGrid, below->FrontGrid());
+                EXPECT_EQ(level->BackGrid()->m_NextVerticalGrid, below->BackGrid());
+                EXPECT_EQ(below->FrontGrid()->m_PreviousVerticalGrid, level->FrontGrid());
+                EXPECT_EQ(below->BackGrid()->m_PreviousVerticalGrid, level->BackGrid());
+            } else {
+                EXPECT_EQ(level->FrontGrid()->m_NextVerticalGrid, nullptr);
+            }
+            if (level->m_IsSideRoom || level->HasLeftEntrance() || level->HasRightEntrance()) {
+                // Entered from the side: not the grid below its parent, and it does not look up into it.
+                ++sideRooms;
+                EXPECT_EQ(level->FrontGrid()->m_PreviousVerticalGrid, nullptr);
+                EXPECT_NE(level->m_PreviousLevel->FrontGrid()->m_NextVerticalGrid, level->FrontGrid());
+            }
+        }
+        engine::Destroy(&stage.GetObject());
+        RunFrame(0.02);
+    }
+    EXPECT_GE(sideRooms, 3);
+}
+
+TEST_F(StageGenerationTest, SectionCountsOfSpecialWellsAndShorterStages)
+{
+    SaveManager::SetInt(LevelGenerator::HAS_PASSED_TUTORIAL, 1);
+    struct Case {
+        const char* name;
+        ThemeId theme;
+        int stage;
+        const char* wellId;
+        bool shorter;
+        int expected;   // 0: at least 5
+    };
+    const Case cases[] = {
+        {"shorter levels", ThemeId::MUSHROOM, 1, "", true, 0},
+        {"shorter levels, castle", ThemeId::DK_CASTLE, 2, "", true, 0},
+        {"lava well", ThemeId::SMELT_WORKS, 2, "lavawell", false, 4},
+        {"lava well, shorter", ThemeId::SMELT_WORKS, 2, "lavawell", true, 4},
+        {"queen bee", ThemeId::HIVE, 3, "queenbee", false, 6},
+        {"queen bee, shorter", ThemeId::HIVE, 3, "queenbee", true, 6},
+        {"bonus well", ThemeId::MUSHROOM, 2, "bonus", false, 2},
+    };
+    for (const Case& c : cases) {
+        for (int seed : {1, 2, 3, 4}) {
+            SCOPED_TRACE(std::string(c.name) + " seed " + std::to_string(seed));
+            LevelGenerator::ResetStatics();
+            DifficultySettings::ResetForTests();
+            if (c.shorter) DifficultySettings::SetFeature(DifficultySettings::ID::SHORTER_LEVELS, true);
+            std::string error;
+            const auto well = WellForId(c.wellId, c.theme, c.stage, error);
+            ASSERT_TRUE(well.has_value()) << error;
+            StageController& stage = Generate(c.theme, c.stage, *well, seed);
+            if (c.expected == 0) {
+                EXPECT_GE(LevelGenerator::TOTAL_SECTIONS, 5);
+            } else {
+                EXPECT_EQ(LevelGenerator::TOTAL_SECTIONS, c.expected);
+            }
+            engine::Destroy(&stage.GetObject());
+            RunFrame(0.02);
+        }
+    }
+}
+
+TEST_F(StageGenerationTest, BonusWellHasOneBonusRoomBetweenStartAndDecisionRoom)
+{
+    std::string error;
+    StageController& stage = Generate(ThemeId::MUSHROOM, 2, *WellForId("bonus", ThemeId::MUSHROOM, 2, error));
+    ASSERT_EQ(stage.levels.size(), 3u);
+    EXPECT_EQ(stage.levels[1]->m_SpecialType, Special::BONUS_CHUNK);
+    EXPECT_EQ(stage.levels[2]->m_SpecialType, Special::DECISION_ROOM);
+}
+
+TEST_F(StageGenerationTest, RelicsWellBuildsTheChallengeRoomOfItsRelic)
+{
+    static const int relicToken = 0;
+    const auto* relic = reinterpret_cast<const UpgradeItem*>(&relicToken);   // never looked into
+    GeneratorLinks::ItemsLink().itemId = [relic](const UpgradeItem* item) {
+        return item == relic ? std::string("BLITZSHARPER") : std::string();
+    };
+    auto well = std::make_shared<WellParameters>();
+    well->wellType = WellType::RELICS;
+    well->m_RelicRoomItem = relic;
+    StageController& stage = Generate(ThemeId::MUSHROOM, 2, well);
+    ASSERT_EQ(stage.levels.size(), 3u);
+    EXPECT_EQ(stage.levels[0]->m_LevelName, "lvl_start_relic_room");
+    EXPECT_EQ(stage.levels[1]->m_LevelName, "special/pellow_mushroom_blitzsharpener");
+    EXPECT_EQ(stage.levels[2]->m_SpecialType, Special::DECISION_ROOM);
+    EXPECT_EQ(stage.levels[1]->m_SpecialType, Special::RELIC_ROOM);
+    EXPECT_EQ(LevelGenerator::TOTAL_SECTIONS, 2);
+}
+
+TEST_F(StageGenerationTest, TutorialStageOnAFreshSave)
+{
+    StageController& stage = Generate(ThemeId::MUSHROOM, 1);
+    ASSERT_FALSE(stage.levels.empty());
+    EXPECT_EQ(stage.levels.front()->m_LevelName, "lvl_start_tutorial");
+    EXPECT_EQ(LevelGenerator::TOTAL_SECTIONS, 5);
+    std::vector<std::string> main;
+    for (const Level* level : stage.levels) {
+        if (level->m_IsSideRoom) {
+            EXPECT_EQ(level->m_LevelName, "special/tuto_5");
+            continue;
+        }
+        main.push_back(level->m_LevelName);
+        if (level->m_ProgressionValue >= 1 && level->m_ProgressionValue <= 4) {
+            EXPECT_TRUE(level->m_FlippedX) << level->m_LevelName;
+            EXPECT_TRUE(level->m_IsTutorialChunk) << level->m_LevelName;
+        }
+    }
+    EXPECT_EQ(main, (std::vector<std::string>{"lvl_start_tutorial", "special/tuto_1", "special/tuto_2", "special/tuto_3",
+                                              "special/tuto_4", "lvl_end_of_stage"}));
+}
+
+TEST_F(StageGenerationTest, OtherThemesEndInTheirOwnClosingRooms)
+{
+    struct Case {
+        ThemeId theme;
+        int stage;
+        std::vector<Special> closing;   // special types in creation order after the sections
+    };
+    const Case cases[] = {
+        {ThemeId::DK_CASTLE, 3, {Special::BOSS_CONNECTION, Special::VAULT_ENTRANCE, Special::VAULT}},
+        {ThemeId::MAGIC_LANDFILL, 3,
+         {Special::BOSS_CONNECTION, Special::BOSS, Special::POST_BOSS, Special::DECISION_ROOM, Special::MAGIC_BAG}},
+        {ThemeId::CHRYSTAL_CORE, 1, {Special::CRYSTAL_CORE_END, Special::TOMB_ROOM}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ThemeIdName(c.theme));
+        LevelGenerator::ResetStatics();
+        StageController& stage = Generate(c.theme, c.stage);
+        std::vector<Special> closing;
+        for (const Level* level : stage.levels) {
+            if (level->m_SpecialType != Special::NONE && level->m_SpecialType != Special::CRYSTAL_CORE) {
+                closing.push_back(level->m_SpecialType);
+            }
+            if (c.theme == ThemeId::CHRYSTAL_CORE && level->m_ProgressionValue > 0 &&
+                level->m_ProgressionValue < LevelGenerator::TOTAL_SECTIONS) {
+                EXPECT_EQ(level->m_SpecialType, Special::CRYSTAL_CORE) << level->GetObject().Name();
+            }
+        }
+        EXPECT_EQ(closing, c.closing);
+        if (c.theme == ThemeId::MAGIC_LANDFILL) {
+            const auto& levels = stage.levels;
+            ASSERT_GE(levels.size(), 3u);
+            const Level& bag = *levels.back();
+            EXPECT_EQ(bag.m_PreviousLevel, nullptr);
+            EXPECT_EQ(bag.GetObject().Position().x, levels[levels.size() - 2]->GetObject().Position().x - 528.0f);
+        }
+        engine::Destroy(&stage.GetObject());
+        RunFrame(0.02);
+    }
+}
+
+TEST_F(StageGenerationTest, TheHubIsFiveRoomsAtTheirPlaces)
+{
+    StageController& stage = Generate(ThemeId::MUSHROOM, 0, nullptr, 7, engine::Paths::DataPath() / "levels");
+    ASSERT_EQ(stage.levels.size(), 5u);
+    struct Expected {
+        const char* name;
+        float x, y;
+        bool active;
+    };
+    const Expected expected[] = {
+        {"hub/lvl_overworld_pit", 0, 0, true},      {"hub/lvl_shop", 528, 0, true},
+        {"hub/lvl_overworld_left", -1040, 0, true}, {"hub/lvl_overworld_guild", 860, -350, false},
+        {"hub/lvl_overworld_guild_secret", 1900, -350, false},
+    };
+    for (size_t i = 0; i < 5; ++i) {
+        const Level& level = *stage.levels[i];
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(level.m_LevelName, expected[i].name);
+        EXPECT_EQ(level.GetObject().Position().x, expected[i].x);
+        EXPECT_EQ(level.GetObject().Position().y, expected[i].y);
+        EXPECT_EQ(level.GetObject().ActiveSelf(), expected[i].active);
+    }
+    const auto& l = stage.levels;
+    EXPECT_EQ(l[0]->m_NextLevels, (std::vector<Level*>{l[1], l[2]}));
+    EXPECT_EQ(l[1]->m_NextLevels, (std::vector<Level*>{l[3]}));
+    EXPECT_EQ(l[3]->m_NextLevels, (std::vector<Level*>{l[4]}));
+    EXPECT_EQ(l[4]->m_PreviousLevel, l[3]);
+    EXPECT_TRUE(l[1]->m_IsVurezuvarLevel);
+    EXPECT_EQ(stage.m_CurrentLevel, l[0]);
+    EXPECT_EQ(l[2]->DECAL_LEFT, 0.0f);
+    EXPECT_EQ(l[1]->DECAL_UP, -100.0f);
+    EXPECT_NE(l[3]->DECAL_UP, -100.0f);
+}
+
+TEST_F(StageGenerationTest, MissingExitOrEmptyCategoryClosesTheStageWithWhatExists)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;
+        const char* logged;
+        size_t levels;
+    };
+    // A vertical room without exits: the start room, then that room.
+    std::string noExit = Room("mushroom_mines/mushroom_vertical/vertical_1.xml");
+    const size_t cut = noExit.find("exit_bottom_24");
+    noExit.replace(cut, std::string("exit_bottom_24").size(), "-");
+    const Case cases[] = {
+        {"missing exit",
+         {{"lvl_start.xml", Room("lvl_start.xml")}, {"mushroom_mines/mushroom_vertical/room.xml", noExit}},
+         "LEVEL Level room(1): MISSING EXIT !!!!!", 2},
+        {"empty category", {{"lvl_start.xml", Room("lvl_start.xml")}}, "category vertical empty for theme MUSHROOM", 1},
+        {"no start room", {{"mushroom_mines/mushroom_vertical/room.xml", Room("mushroom_mines/mushroom_vertical/vertical_1.xml")}},
+         "level chunk 'lvl_start': no file at", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveManager::SetInt(LevelGenerator::HAS_PASSED_TUTORIAL, 1);
+        std::filesystem::remove_all(env.UserDir() / "rooms");
+        const std::filesystem::path rooms = RoomsWith(c.files);
+        LevelGenerator::ResetStatics();
+        engine::LogCapture log;
+        StageController& stage = Generate(ThemeId::MUSHROOM, 1, nullptr, 7, rooms);
+        EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+        EXPECT_EQ(stage.levels.size(), c.levels);
+        EXPECT_TRUE(stage.m_StageGenerated);
+        engine::Destroy(&stage.GetObject());
+        RunFrame(0.02);
+    }
+}
+
+namespace {
+
+struct GoldenCase {
+    const char* golden;
+    int seed;
+    ThemeId theme;
+    int stage;
+    const char* well;
+    bool passedTutorial;
+    bool fixtureRooms;   // the tests' rooms; false: the game's data/levels
+};
+
+// One row per stage; a new theme's rooms in data/levels get rows of their own.
+const GoldenCase kGoldenCases[] = {
+    {"mushroom_1_tutorial.txt", 7, ThemeId::MUSHROOM, 1, "", false, true},
+    {"mushroom_1.txt", 7, ThemeId::MUSHROOM, 1, "", true, true},
+    {"mushroom_1_bottom_connection.txt", 2, ThemeId::MUSHROOM, 1, "", true, true},
+    {"mushroom_2.txt", 7, ThemeId::MUSHROOM, 2, "", true, true},
+    {"mushroom_3.txt", 7, ThemeId::MUSHROOM, 3, "", true, true},
+    {"mushroom_2_bonus.txt", 7, ThemeId::MUSHROOM, 2, "bonus", true, true},
+    {"smelt_works_1.txt", 7, ThemeId::SMELT_WORKS, 1, "", true, true},
+    {"water_2.txt", 7, ThemeId::WATER, 2, "", true, true},
+    {"hive_1.txt", 7, ThemeId::HIVE, 1, "", true, true},
+    {"magic_landfill_3.txt", 7, ThemeId::MAGIC_LANDFILL, 3, "", true, true},
+    {"dk_castle_3.txt", 7, ThemeId::DK_CASTLE, 3, "", true, true},
+    {"chrystal_core_1.txt", 7, ThemeId::CHRYSTAL_CORE, 1, "", true, true},
+    {"hub.txt", 7, ThemeId::MUSHROOM, 0, "", true, false},
+};
+
+class StageGoldenTest : public ::testing::TestWithParam<GoldenCase> {
+protected:
+    StageGoldenTest() { ResetRunState(); }
+    ~StageGoldenTest() override { ResetRunState(); }
+    engine::test::HeadlessWorld env;   // a user folder of the test's own
+};
+
+std::string Generated(const GoldenCase& c)
+{
+    ResetRunState();
+    if (c.passedTutorial) SaveManager::SetInt(LevelGenerator::HAS_PASSED_TUTORIAL, 1);
+    GenerateStageOptions options;
+    options.seed = c.seed;
+    options.theme = c.theme;
+    options.stage = c.stage;
+    options.wellId = c.well;
+    if (c.fixtureRooms) options.levelsFolder = kRooms;
+    std::ostringstream out;
+    EXPECT_EQ(GenerateStageCommand(options, out), 0);
+    return out.str();
+}
+
+} // namespace
+
+TEST_P(StageGoldenTest, GeneratedStageMatchesItsGoldenFile)
+{
+    const GoldenCase& c = GetParam();
+    const std::string text = Generated(c);
+    EXPECT_EQ(Generated(c), text) << "a second run printed other bytes";
+    const std::optional<std::string> golden = engine::Files::ReadText(kGoldenDir / c.golden);
+    if (!golden || *golden != text) {
+        // Written beside the build for comparing and for renewing the golden file.
+        std::ofstream(std::filesystem::path(c.golden).replace_extension(".actual.txt")) << text;
+    }
+    ASSERT_TRUE(golden.has_value()) << "no golden file " << c.golden;
+    EXPECT_EQ(text, *golden);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, StageGoldenTest, ::testing::ValuesIn(kGoldenCases),
+                         [](const ::testing::TestParamInfo<GoldenCase>& info) {
+                             std::string name = std::filesystem::path(info.param.golden).stem().string();
+                             return name;
+                         });
+
+TEST(StageGoldenSeedTest, AnotherSeedPrintsAnotherStage)
+{
+    GoldenCase c = kGoldenCases[4];
+    engine::test::HeadlessWorld env;
+    const std::string a = Generated(c);
+    c.seed += 1;
+    EXPECT_NE(Generated(c), a);
+    ResetRunState();
+}
+
+TEST_F(StageGenerationTest, CameraLimitsFollowTheOpeningsAndTheView)
+{
+    const StageLinks::CameraView view = StageLinks::View();
+    const float w2 = view.width * 2.0f;
+    const float minW = view.minLevelWidth * 16.0f;
+    const float tallMargin = std::max(0.0f, (view.minLevelHeight * 16.0f - view.height * 2.0f) * 0.5f);
+    const float upMargin = view.height * 2.0f < view.minLevelHeight * 16.0f ? tallMargin : 0.0f;
+    struct Case {
+        const char* name;
+        const char* chunk;    // under the tests' rooms
+        int stage;
+        Special special;
+        bool forceHorizontal;
+        bool left, right, up, down;
+        float decalLeft, decalRight, decalUp, decalDown;
+    };
+    const float own = (33 * 16.0f - w2) * 0.5f;
+    const float byMinimum = (minW - w2) * 0.5f;
+    const Case cases[] = {
+        {"vertical room", "mushroom_mines/mushroom_vertical/vertical_1", 1, Special::NONE, false,
+         true, true, false, false, own, own, 0.0f, 0.0f},
+        {"vertical room, horizontal view", "mushroom_mines/mushroom_vertical/vertical_1", 1, Special::NONE, true,
+         true, true, false, false, byMinimum, byMinimum, 0.0f, 0.0f},
+        {"side room", "mushroom_mines/mushroom_secrets/secrets_1", 1, Special::NONE, false,
+         true, true, true, true, byMinimum, byMinimum, upMargin, upMargin},
+        {"decision room", "lvl_end_of_stage", 1, Special::DECISION_ROOM, false,
+         true, true, false, true, own, own, 0.0f, StageController::CalculateVeravaRoomDecalDown(view)},
+        {"tomb room", "lvl_tomb_room", 1, Special::TOMB_ROOM, false,
+         true, true, false, true, own, own, 0.0f, 4.0f},
+        {"hub left part", "hub/lvl_overworld_left", 0, Special::NONE, false,
+         true, true, true, true, 0.0f, byMinimum, upMargin, upMargin},
+        {"hub shop", "hub/lvl_shop", 0, Special::NONE, false,
+         true, true, true, true, byMinimum, byMinimum, -100.0f, upMargin},
+        {"hub guild", "hub/lvl_overworld_guild", 0, Special::NONE, false,
+         true, true, true, true, byMinimum, byMinimum, upMargin, upMargin},
+    };
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageController::Stage = c.stage;
+        const bool hub = std::string_view(c.chunk).starts_with("hub/");
+        stage.m_LevelContext.m_LevelsFolder = hub ? engine::Paths::DataPath() / "levels" : kRooms;
+        CreateLevelInit init;
+        init.levelName = c.chunk;
+        init.specialRoomType = c.special;
+        Level& level = *stage.CreateLevel(init);
+        if (c.forceHorizontal) stage.CalculateLevelLimits(level, true);
+        EXPECT_EQ(level.m_CameraStopsLeft, c.left);
+        EXPECT_EQ(level.m_CameraStopsRight, c.right);
+        EXPECT_EQ(level.m_CameraStopsUp, c.up);
+        EXPECT_EQ(level.m_CameraStopsDown, c.down);
+        EXPECT_FLOAT_EQ(level.DECAL_LEFT, c.decalLeft);
+        EXPECT_FLOAT_EQ(level.DECAL_RIGHT, c.decalRight);
+        EXPECT_FLOAT_EQ(level.DECAL_UP, c.decalUp);
+        EXPECT_FLOAT_EQ(level.DECAL_DOWN, c.decalDown);
+    }
+    // A vertical room's own left margin is remembered for the horizontal rooms after it.
+    EXPECT_FLOAT_EQ(stage.m_VerticalDecalLeft_save, own);
+}
+
+TEST_F(StageGenerationTest, OneLevelStepEveryThirdFrameUnlessBuiltAtOnce)
+{
+    SaveManager::SetInt(LevelGenerator::HAS_PASSED_TUTORIAL, 1);
+    StageController::BuildAllAtOnce = false;
+    StageController& stage = Generate(ThemeId::MUSHROOM, 3);
+    EXPECT_EQ(stage.levels.size(), 1u);   // the set-up runs at once: the start room
+    std::vector<int> grewAt;
+    size_t count = stage.levels.size();
+    for (int frame = 1; frame <= 9; ++frame) {
+        RunFrame(0.02);
+        if (stage.levels.size() != count) grewAt.push_back(frame);
+        count = stage.levels.size();
+    }
+    EXPECT_EQ(grewAt, (std::vector<int>{2, 5, 8}));
+    EXPECT_FALSE(stage.m_StageGenerated);
+    for (int frame = 0; frame < 200 && !stage.m_StageGenerated; ++frame) RunFrame(0.02);
+    EXPECT_TRUE(stage.m_StageGenerated);
+    EXPECT_EQ(stage.levels.back()->m_SpecialType, Special::DECISION_ROOM);
+    // Then the levels' tiles are built a batch per frame, in list order.
+    auto built = [](const Level& level) { return static_cast<size_t>(level.buildIndex) == level.m_StoredTiles.size(); };
+    Level& second = *stage.levels[1];
+    ASSERT_FALSE(built(second));
+    int frames = 0;
+    while (frames < 400 && !std::all_of(stage.levels.begin(), stage.levels.end(), [&](Level* l) { return built(*l); })) {
+        RunFrame(0.02);
+        ++frames;
+    }
+    for (const Level* level : stage.levels) EXPECT_TRUE(built(*level)) << level->GetObject().Name();
+    EXPECT_GT(frames, static_cast<int>(stage.levels.size()));   // spread over frames, not in one
+    EXPECT_TRUE(stage.levels[0]->m_Activated && stage.levels[1]->m_Activated);
+}
+
+TEST_F(StageGenerationTest, EditorModeWithoutTestRoomsBuildsTheHubInstead)
+{
+    SaveManager::SetInt("editor mode", 1);
+    engine::LogCapture log;
+    StageController& stage = Generate(ThemeId::MUSHROOM, 2);
+    EXPECT_TRUE(log.Contains("no files in test folder"));
+    EXPECT_EQ(StageController::Stage, 0);
+    EXPECT_EQ(SaveManager::GetInt("editor mode"), 0);
+    EXPECT_EQ(stage.levels.size(), 5u);
+    EXPECT_EQ(stage.levels.front()->m_LevelName, "hub/lvl_overworld_pit");
+}
