@@ -36,7 +36,9 @@
 #include "app/GenerateStage.hpp"
 #include "app/HeroRoom.hpp"
 #include "engine/input/InputScript.hpp"
+#include "stage/EndOfStageTrigger.hpp"
 #include "stage/RoomBuild.hpp"
+#include "stage/VeravaPassage.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "terrain/TerrainLayers.hpp"
@@ -200,6 +202,8 @@ void RegisterGame()
     SoundManager::RegisterTemplate();
     ObjectPool::RegisterTemplate();
     StageController::RegisterTemplate();
+    VeravaPassage::RegisterTemplate();
+    EndOfStageTrigger::RegisterTemplate();
     CameraController::RegisterTemplate();
     TransitionController::RegisterTemplate();
     SessionLink::SetScreenShakeQuery([] { return Accessibility::screenShakeActive; });

@@ -199,5 +199,6 @@ void StageController::CreateStage()
     session.stageCountInRun = GameSessionController::StageCountInRun;
     session.gameReset = GameSessionController::GameReset;
     RunStageCreation();
+    PlaceCarriedHero();
     GameSessionController::GameReset = false;
 }

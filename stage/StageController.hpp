@@ -327,6 +327,22 @@ public:
     // The tunnel transition holds the chain: no moving back while it runs.
     bool m_TunnelLocked = false;
 
+    // --- Stage end and run reset (StageEnd.cpp).
+    // Ends the stage once: the run history, Stage and Theme, and the session's hand-over record.
+    void MoveToNextStage(THEME_ID nextTheme, int32_t nextStage, bool digAgainOption, bool isEndOfGameSequence,
+                         bool stopEndOfGameSequence);
+    void UnlockFeatsOnStageComplete(bool completingTheme);
+    // Back to the hub at the start of a run: Health 8, no gold, a record without the tunnel.
+    static void ResetGameFromStart(bool backToTitleScreen, bool saveDigResults, bool resetCutsceneStatics,
+                                   bool runWasInterrupted, bool isEndOfGameSequence);
+    int32_t m_JumpsInStage = 0;
+    int32_t m_BopsInStage = 0;
+
+    // --- Arrival in a run stage without the tunnel (StageArrival.cpp): the carried hero joins
+    // the stage at the first level's tunnel bottom (the middle of its top edge without one).
+    void PlaceCarriedHero();
+    static engine::Vec3 ArrivalPoint(const Level& level);
+
 protected:
     void OnAwake() override;
     void OnStart() override;

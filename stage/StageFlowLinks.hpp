@@ -6,6 +6,7 @@
 
 class Level;
 class StageController;
+class VeravaPassage;
 
 namespace StageFlowLinks {
 
@@ -22,6 +23,16 @@ struct Hooks {
     std::function<void(Level&)> mazeRoomChanged;
     // Level features entered: boss rooms, relic room reward, the health bar's pips, quests.
     std::function<void(StageController&, Level&)> levelEntered;
+
+    // The end-of-stage trigger's hand-over.
+    // Starts the tunnel into the next stage for the first hero; false when none could be made.
+    std::function<bool(VeravaPassage* passage)> startTunnel;
+    // Locks the hero's input under a name (kept across the stage change).
+    std::function<void(const char* name)> lockInput;
+    // The hero's reset for a stage transition (body kinematic, still, sprite on "Effects").
+    std::function<void()> resetHeroForTransition;
+    // The heads-up display slides out.
+    std::function<void()> slideHudOut;
 };
 Hooks& LevelHooks();
 
