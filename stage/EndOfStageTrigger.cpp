@@ -68,9 +68,11 @@ void EndOfStageTrigger::ProcessTriggerEnter()
 {
     if (m_DeactivaterPlayerTimer != 0) return;
     m_DeactivaterPlayerTimer = 1;
+    // The path is kept from here: the stage end rewrites the record the next stage reads.
+    m_TunnelPath = TunnelPath();
     StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
     if (hooks.resetHeroForTransition) hooks.resetHeroForTransition();
-    if (TunnelPath() && hooks.lockInput) hooks.lockInput("tunnel");
+    if (m_TunnelPath && hooks.lockInput) hooks.lockInput("tunnel");
     engine::Log::Info(std::string("well entered: stage ") + std::to_string(StageController::Stage) +
                       (m_VeravaPassage ? " through a passage" : ""));
 }
@@ -79,7 +81,7 @@ void EndOfStageTrigger::OnFixedUpdate()
 {
     if (m_DeactivaterPlayerTimer < 1) return;
     ++m_DeactivaterPlayerTimer;
-    if (TunnelPath()) {
+    if (m_TunnelPath) {
         const int start = StageController::Stage == 0 ? kTunnelStepOverworld : kTunnelStep;
         if (m_DeactivaterPlayerTimer == start) StartTunnel();
         if (m_DeactivaterPlayerTimer == kHudStep && StageFlowLinks::LevelHooks().slideHudOut) {

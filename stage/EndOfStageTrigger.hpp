@@ -31,6 +31,7 @@ public:
     VeravaPassage* m_VeravaPassage = nullptr;
     bool m_StartedTunnel = false;
     bool m_StartedFade = false;
+    bool m_TunnelPath = false;
 
 protected:
     void OnFixedUpdate() override;
