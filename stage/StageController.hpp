@@ -4,6 +4,7 @@
 // named freezes and registries. Behaviour is added stage feature by stage feature.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -342,6 +343,19 @@ public:
     // the stage at the first level's tunnel bottom (the middle of its top edge without one).
     void PlaceCarriedHero();
     static engine::Vec3 ArrivalPoint(const Level& level);
+
+    // --- Stage step, pause and gold in the run (StageStep.cpp).
+    // Every change of the run's gems: never below 0; gains count towards the run's total (the
+    // regimented armour heals at every 10,000).
+    static void UpdateGoldInRun(int dif);
+    bool CanPauseGame() const;
+    // Refused while pausing is disabled or the hero is dead; a temporary time scale comes back on
+    // unpausing.
+    void PauseGame(bool allowTimeBypass);
+    void UnpauseGame();
+    void AdjustTimeScale(float newTimeScale);
+    // Where the screenshots of a HUD mode go (0 "HUD", 1 "NO_HUD", 2 "IOS_HUD").
+    static std::filesystem::path ScreenshotFolder(const std::filesystem::path& userDir, int hudMode);
 
 protected:
     void OnAwake() override;

@@ -33,6 +33,13 @@ struct Hooks {
     std::function<void()> resetHeroForTransition;
     // The heads-up display slides out.
     std::function<void()> slideHudOut;
+
+    // The stage step's questions: pausing refused by an open screen, the hero dead, the
+    // regimented armour worn, and the hero's heal by half pips.
+    std::function<bool()> pauseBlocked;
+    std::function<bool()> heroIsDead;
+    std::function<bool()> heroWearsRegimentedArmour;
+    std::function<void(int halfPips)> healHero;
 };
 Hooks& LevelHooks();
 
