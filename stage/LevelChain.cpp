@@ -145,7 +145,7 @@ void StageController::MoveToNextLevelAt(CameraPanningDirection direction, engine
         m_SideRoomsEntered.push_back(&current);
         if (current.m_SideRoomInfo.exitType != SideExitType::OPEN) ++m_SecretRoomsDiscovered;
     }
-    if (OnLevelChanged) OnLevelChanged();
+    UpdateMusic(false);
 }
 
 void StageController::MoveToPreviousLevel()
@@ -157,7 +157,7 @@ void StageController::MoveToPreviousLevel()
     if (!current.GetObject().ActiveSelf()) ActivateLevel(current, true);
     StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
     if (IsMazeRoom(*exited) && hooks.mazeRoomChanged) hooks.mazeRoomChanged(*exited);
-    if (OnLevelChanged) OnLevelChanged();
+    UpdateMusic(false);
     for (IContinuousThreat* threat : m_ContinuousThreats) threat->InitThreatInLevel(current);
     if (current.m_PreviousLevel) ActivateLevel(*current.m_PreviousLevel, false);
     for (Level* next : exited->m_NextLevels) {

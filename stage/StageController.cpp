@@ -63,6 +63,7 @@ void StageController::OnDestroy()
 
 void StageController::OnUpdate()
 {
+    StepForcedMusicFade();
     if (!m_IsPaused) ApplyTimeScaleRule();
 }
 

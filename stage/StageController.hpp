@@ -22,6 +22,7 @@
 #include "levelgen/IStageBuilder.hpp"
 #include "stage/StageLevelContext.hpp"
 #include "stage/StageLinks.hpp"
+#include "stage/StageMusic.hpp"
 
 class Level;
 class Player;
@@ -319,8 +320,6 @@ public:
     // either side for a sideways one.
     static bool IsHeroInNextLevel(const Level& level, CameraPanningDirection direction, engine::Vec2 heroPosition);
     bool IsNormalWellStage() const;
-    // After every level change, the music's turn (nothing until the music is set up).
-    std::function<void()> OnLevelChanged;
     std::vector<Level*> m_SideRoomsEntered;
     int32_t m_SecretRoomsDiscovered = 0;
     bool m_HasSpawnedRidurCapsule = false;
@@ -356,6 +355,16 @@ public:
     void AdjustTimeScale(float newTimeScale);
     // Where the screenshots of a HUD mode go (0 "HUD", 1 "NO_HUD", 2 "IOS_HUD").
     static std::filesystem::path ScreenshotFolder(const std::filesystem::path& userDir, int hudMode);
+
+    // --- Stage music (StageMusic.cpp).
+    void UpdateMusic(bool instant);
+    // Silences the music for a number of frames (jingles, notifications), then brings it back.
+    void FadeOutMusicForDuration(int duration);
+    // One frame of the forced fade.
+    void StepForcedMusicFade();
+    StageMusic::FORCE_FADE_OUT_STATE m_CurForceFadeOutState = StageMusic::FORCE_FADE_OUT_STATE::NONE;
+    int m_ForceFadeOutMusicTimer = 0;
+    bool m_HasPlayedOverworldMusic = false;
 
 protected:
     void OnAwake() override;

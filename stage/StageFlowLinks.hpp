@@ -40,6 +40,8 @@ struct Hooks {
     std::function<bool()> heroIsDead;
     std::function<bool()> heroWearsRegimentedArmour;
     std::function<void(int halfPips)> healHero;
+    // A boss room's music waits for the boss intro to end with a boss among the stage's enemies.
+    std::function<bool()> bossMusicReady;
 };
 Hooks& LevelHooks();
 

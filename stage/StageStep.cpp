@@ -39,7 +39,7 @@ void StageController::PauseGame(bool /*allowTimeBypass*/)
     engine::Time::SetTimeScale(0.0);
     m_IsPaused = true;
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("ui_pause", 0.7f, false, 8);
-    if (OnLevelChanged) OnLevelChanged();
+    UpdateMusic(true);
 }
 
 void StageController::UnpauseGame()
@@ -48,7 +48,7 @@ void StageController::UnpauseGame()
         engine::Time::SetTimeScale(m_TimeScaleIsTemporary ? m_LastTimeScale : StageLink::GameSpeed());
     }
     m_IsPaused = false;
-    if (OnLevelChanged) OnLevelChanged();
+    UpdateMusic(true);
 }
 
 void StageController::AdjustTimeScale(float newTimeScale)
