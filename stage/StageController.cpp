@@ -67,7 +67,11 @@ void StageController::OnUpdate()
     if (!m_IsPaused) ApplyTimeScaleRule();
 }
 
-void StageController::OnFixedUpdate() { ++m_Timer; }
+void StageController::OnFixedUpdate()
+{
+    ++m_Timer;
+    DecayGems();
+}
 
 void StageController::ApplyTimeScaleRule()
 {

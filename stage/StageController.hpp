@@ -347,6 +347,8 @@ public:
     // Every change of the run's gems: never below 0; gains count towards the run's total (the
     // regimented armour heals at every 10,000).
     static void UpdateGoldInRun(int dif);
+    // With the gem-decay feature, every 100 steps the run loses 3 gems while the hero can act.
+    void DecayGems();
     bool CanPauseGame() const;
     // Refused while pausing is disabled or the hero is dead; a temporary time scale comes back on
     // unpausing.

@@ -38,6 +38,8 @@ struct Hooks {
     // regimented armour worn, and the hero's heal by half pips.
     std::function<bool()> pauseBlocked;
     std::function<bool()> heroIsDead;
+    // The camera pans between levels, a shop screen, the dialogue box or a cutscene is shown.
+    std::function<bool()> gemDecayHeld;
     std::function<bool()> heroWearsRegimentedArmour;
     std::function<void(int halfPips)> healHero;
     // A boss room's music waits for the boss intro to end with a boss among the stage's enemies.

@@ -1,12 +1,15 @@
 #include "stage/StageController.hpp"
 
 #include "engine/core/World.hpp"
+#include "save/DifficultySettings.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "stage/StageFlowLinks.hpp"
 
 namespace {
 constexpr int kRegimentedHealEvery = 10000;   // gems collected in the run
 constexpr int kRegimentedHealHalfPips = 2;
+constexpr int kGemDecayEvery = 100;   // steps
+constexpr int kGemDecay = 3;
 constexpr std::array<std::string_view, 3> kScreenshotFolders = {"HUD", "NO_HUD", "IOS_HUD"};
 } // namespace
 
@@ -23,6 +26,16 @@ void StageController::UpdateGoldInRun(int dif)
     GoldInRun += dif;
     if (GoldInRun < 0) GoldInRun = 0;
     if (dif > 0) TotalGemsCollectedInRun += dif;
+}
+
+void StageController::DecayGems()
+{
+    if (!DifficultySettings::IsOn(DifficultySettings::ID::GEMS_REDUCE_OVER_TIME) || m_Timer % kGemDecayEvery != 0) return;
+    // Not while the hero cannot act: dead, between levels, in the tunnel, in a shop, dialogue or cutscene.
+    const auto& held = StageFlowLinks::LevelHooks().gemDecayHeld;
+    const auto& dead = StageFlowLinks::LevelHooks().heroIsDead;
+    if ((dead && dead()) || (held && held()) || m_TunnelLocked) return;
+    UpdateGoldInRun(-kGemDecay);
 }
 
 bool StageController::CanPauseGame() const

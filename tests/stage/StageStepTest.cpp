@@ -5,6 +5,8 @@
 
 #include "SessionFixture.hpp"
 #include "engine/core/World.hpp"
+#include "save/DifficultySettings.hpp"
+#include "save/SaveContext.hpp"
 #include "stage/StageFlowLinks.hpp"
 
 namespace {
@@ -66,6 +68,45 @@ TEST_F(StageStepTest, TheRegimentedArmourHealsAtEveryTenThousandGems)
         StageController::UpdateGoldInRun(c.dif);
         EXPECT_EQ(healed, c.expectHeal);
     }
+}
+
+TEST_F(StageStepTest, GemsDecayEveryHundredStepsWhileTheHeroCanAct)
+{
+    struct Case {
+        const char* what;
+        bool feature;
+        bool dead;
+        bool held;
+        int expectGold;
+    };
+    const Case cases[] = {
+        {"the feature off", false, false, false, 10},
+        {"two decays in 200 steps", true, false, false, 4},
+        {"the hero dead", true, true, false, 10},
+        {"a shop or a pan", true, false, true, 10},
+    };
+    // Features are off in the hub.
+    struct RunStage : ISessionState {
+        int Stage() const override { return 1; }
+    } runStage;
+    SaveContext::SetSession(&runStage);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DifficultySettings::SetFeature(DifficultySettings::ID::GEMS_REDUCE_OVER_TIME, c.feature);
+        StageFlowLinks::LevelHooks().heroIsDead = [&] { return c.dead; };
+        StageFlowLinks::LevelHooks().gemDecayHeld = [&] { return c.held; };
+        StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+        StageController::GoldInRun = 10;
+        for (int step = 0; step < 200; ++step) {
+            ++stage.m_Timer;
+            stage.DecayGems();
+        }
+        EXPECT_EQ(StageController::GoldInRun, c.expectGold);
+        engine::Destroy(&stage.GetObject());
+        RunFrame(0.02);
+    }
+    DifficultySettings::SetFeature(DifficultySettings::ID::GEMS_REDUCE_OVER_TIME, false);
+    SaveContext::SetSession(nullptr);
 }
 
 TEST_F(StageStepTest, PausingStopsTimeAndRestoresATemporaryScale)
