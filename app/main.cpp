@@ -37,7 +37,9 @@
 #include "app/HeroRoom.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "engine/input/InputScript.hpp"
+#include "stage/EndOfStageTrigger.hpp"
 #include "stage/RoomBuild.hpp"
+#include "stage/VeravaPassage.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "terrain/TerrainLayers.hpp"
@@ -210,6 +212,8 @@ void RegisterGame()
     SoundManager::RegisterTemplate();
     ObjectPool::RegisterTemplate();
     StageController::RegisterTemplate();
+    VeravaPassage::RegisterTemplate();
+    EndOfStageTrigger::RegisterTemplate();
     CameraController::RegisterTemplate();
     TransitionController::RegisterTemplate();
     SessionLink::SetScreenShakeQuery([] { return Accessibility::screenShakeActive; });

@@ -326,6 +326,7 @@ public:
     Int2 m_PlayerTilePos{};
     bool m_HasTunnelEntrance = false;
     engine::Vec3 m_TunnelBottomPosition{};
+    bool m_HasTunnelBottom = false;
     std::vector<engine::Vec3> m_TunnelTopPositions;
     std::vector<engine::Handle<engine::SceneObject>> m_TunnelTops;
     std::vector<engine::Handle<engine::SceneObject>> m_InvisibleTiles;

@@ -291,7 +291,10 @@ engine::SceneObject* Level::BuildSpecialCell(const std::string& name, int xT, in
         if (context.FindObjectTemplate(TunnelBottomTemplate(theme))) {
             bottom = InstantiateObjectAtGridPosition(std::string(TunnelBottomTemplate(theme)), xT, yT, flippedX, 0);
         }
-        if (bottom) m_TunnelBottomPosition = bottom->Position();
+        // The hero arrives here even while the tunnel's art is missing.
+        m_TunnelBottomPosition = bottom ? bottom->Position()
+                                        : GetObject().Position() + engine::Vec3{16.0f * (xT + 1), -16.0f * yT, 0.0f};
+        m_HasTunnelBottom = true;
         return bottom;
     }
     if (name == "Editor_tunnel_top") {

@@ -9,10 +9,14 @@
 #include "foundation/util/Reset.hpp"
 #include "foundation/assets/TemporaryAssetLoader.hpp"
 #include "foundation/assets/ThemeCatalogue.hpp"
+#include "engine/core/Files.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
+#include "foundation/links/HeroLink.hpp"
+#include "stage/LevelTracking.hpp"
 #include "stage/StageLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "terrain/TileGrid.hpp"
 
 using THEME_ID = StageController::THEME_ID;
 
@@ -41,6 +45,7 @@ void StageController::OnAwake()
     m_LevelGenerator = GetObject().GetComponent<LevelGenerator>();
     if (!m_LevelGenerator) m_LevelGenerator = &GetObject().AddComponent<LevelGenerator>();
     m_LevelGenerator->m_Stage = this;
+    InstallLocators();
     if (m_CreatesStage) CreateStage();
 }
 
@@ -58,10 +63,15 @@ void StageController::OnDestroy()
 
 void StageController::OnUpdate()
 {
+    StepForcedMusicFade();
     if (!m_IsPaused) ApplyTimeScaleRule();
 }
 
-void StageController::OnFixedUpdate() { ++m_Timer; }
+void StageController::OnFixedUpdate()
+{
+    ++m_Timer;
+    DecayGems();
+}
 
 void StageController::ApplyTimeScaleRule()
 {
@@ -163,23 +173,37 @@ void StageController::UnloadBundles()
     }
 }
 
-// The session's side of a stage start: its stage hook and seed, then the record the creation steps
-// read (the run seed, and the theme and stage handed over by the previous scene).
+void StageController::InstallLocators()
+{
+    // Both read the current stage, so neither outlives the scene's objects.
+    StageLink::SetLevelLocator([](engine::Vec2 position) -> ILevelLink* {
+        return TrackCurrentLevel::GetLevelAtPosition(position);
+    });
+    StageLink::SetHeroLocator([]() -> std::optional<engine::Vec2> {
+        const StageController* stage = Instance();
+        const IHeroLink* hero = stage ? stage->Hero(0) : nullptr;
+        if (!hero) return std::nullopt;
+        return hero->Position();
+    });
+}
+
 void StageController::CreateStage()
 {
     GameSessionController::InitStage();
     GameSessionController::ResetSeed();
-    StageLinks::Session& record = StageLinks::SessionRecord();
-    record.runSeed = GameSessionController::Seed;
-    if (const auto& next = GameSessionController::NextStageInfo) {
-        record.theme = next->theme;
-        record.stage = next->stage;
-    } else {
-        record.theme = Theme;
-        record.stage = Stage;
+    // The stage creation reads the session through its hand-over record.
+    StageLinks::Session& session = StageLinks::SessionRecord();
+    session.runSeed = GameSessionController::Seed;
+    session.theme = Theme;
+    session.stage = Stage;
+    if (const auto& record = GameSessionController::NextStageInfo) {
+        session.theme = record->theme;
+        session.stage = record->stage;
     }
-    record.stageCountInRun = GameSessionController::StageCountInRun;
-    record.gameReset = GameSessionController::GameReset;
+    session.well = LevelGenerator::NextWellParameters;
+    session.stageCountInRun = GameSessionController::StageCountInRun;
+    session.gameReset = GameSessionController::GameReset;
     RunStageCreation();
+    PlaceCarriedHero();
     GameSessionController::GameReset = false;
 }

@@ -4,6 +4,8 @@
 // named freezes and registries. Behaviour is added stage feature by stage feature.
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "levelgen/IStageBuilder.hpp"
 #include "stage/StageLevelContext.hpp"
 #include "stage/StageLinks.hpp"
+#include "stage/StageMusic.hpp"
 
 class Level;
 class Player;
@@ -197,10 +200,13 @@ public:
     // The scene start on the first frame: counters, backdrop, the carried final-guard item, seen
     // sign symbols and the hand-over flags for the next stage; logs the stage-start line.
     void StartScene();
-    // Set by the "Stage Controller" template, so that a room view builds no stage.
+
+    // The "Stage Controller" template's stage: the session's stage step, then the stage creation
+    // with the session's seed and hand-over record (a room view builds no stage).
     bool m_CreatesStage = false;
-    // The session's stage hook and seed, then the creation steps.
     void CreateStage();
+    // Foundation's level locator (the level tracker's query) and hero locator (the first hero).
+    static void InstallLocators();
 
     // --- Stage start, level creation, camera limits and the world bookkeeping (StageCreation.cpp).
     using CREATE_LEVEL_INIT = ::CreateLevelInit;
@@ -294,6 +300,73 @@ public:
     int32_t PlayerNumberOfEggsOnStageStart = 0;
     // The stage's generation has reported back.
     bool m_StageGenerated = false;
+
+
+    // --- Moving along the level chain (LevelChain.cpp).
+    // Makes a level live: its object, a first sideways visit of another location starting
+    // switched off, then its tiles (at once or over frames).
+    void ActivateLevel(Level& level, bool allAtOnce);
+    // Takes a level's tiles out (after 76 steps for a side room); its object stays active.
+    void DeactivateLevel(Level& level);
+    void DeactivateAllLevels();
+    void MoveToNextLevel(CameraPanningDirection direction, IHeroLink& hero) override;
+    void MoveToNextLevelAt(CameraPanningDirection direction, engine::Vec2 heroPosition);
+    void MoveToPreviousLevel() override;
+    void CheckForCutscenesAndNPCs();
+    void DeactivateLevelGroup(ILevelLink& level) override;
+    void ActivateLevelGroup(ILevelLink& level, int enemyLogicDelayFrames) override;
+    void ResetLevelGroup(ILevelLink& level) override;
+    // The hero is in a next level: strict, with 64 below and 80 above for a vertical move, 64 to
+    // either side for a sideways one.
+    static bool IsHeroInNextLevel(const Level& level, CameraPanningDirection direction, engine::Vec2 heroPosition);
+    bool IsNormalWellStage() const;
+    std::vector<Level*> m_SideRoomsEntered;
+    int32_t m_SecretRoomsDiscovered = 0;
+    bool m_HasSpawnedRidurCapsule = false;
+    bool m_TutorialPassed = false;
+    // The tunnel transition holds the chain: no moving back while it runs.
+    bool m_TunnelLocked = false;
+
+    // --- Stage end and run reset (StageEnd.cpp).
+    // Ends the stage once: the run history, Stage and Theme, and the session's hand-over record.
+    void MoveToNextStage(THEME_ID nextTheme, int32_t nextStage, bool digAgainOption, bool isEndOfGameSequence,
+                         bool stopEndOfGameSequence);
+    void UnlockFeatsOnStageComplete(bool completingTheme);
+    // Back to the hub at the start of a run: Health 8, no gold, a record without the tunnel.
+    static void ResetGameFromStart(bool backToTitleScreen, bool saveDigResults, bool resetCutsceneStatics,
+                                   bool runWasInterrupted, bool isEndOfGameSequence);
+    int32_t m_JumpsInStage = 0;
+    int32_t m_BopsInStage = 0;
+
+    // --- Arrival in a run stage without the tunnel (StageArrival.cpp): the carried hero joins
+    // the stage at the first level's tunnel bottom (the middle of its top edge without one).
+    void PlaceCarriedHero();
+    static engine::Vec3 ArrivalPoint(const Level& level);
+
+    // --- Stage step, pause and gold in the run (StageStep.cpp).
+    // Every change of the run's gems: never below 0; gains count towards the run's total (the
+    // regimented armour heals at every 10,000).
+    static void UpdateGoldInRun(int dif);
+    // With the gem-decay feature, every 100 steps the run loses 3 gems while the hero can act.
+    void DecayGems();
+    bool CanPauseGame() const;
+    // Refused while pausing is disabled or the hero is dead; a temporary time scale comes back on
+    // unpausing.
+    void PauseGame(bool allowTimeBypass);
+    void UnpauseGame();
+    void AdjustTimeScale(float newTimeScale);
+    // Where the screenshots of a HUD mode go (0 "HUD", 1 "NO_HUD", 2 "IOS_HUD").
+    static std::filesystem::path ScreenshotFolder(const std::filesystem::path& userDir, int hudMode);
+
+    // --- Stage music (StageMusic.cpp).
+    void UpdateMusic(bool instant);
+    // Silences the music for a number of frames (jingles, notifications), then brings it back.
+    void FadeOutMusicForDuration(int duration);
+    // One frame of the forced fade.
+    void StepForcedMusicFade();
+    StageMusic::FORCE_FADE_OUT_STATE m_CurForceFadeOutState = StageMusic::FORCE_FADE_OUT_STATE::NONE;
+    int m_ForceFadeOutMusicTimer = 0;
+    bool m_HasPlayedOverworldMusic = false;
 
 protected:
     void OnAwake() override;

@@ -5,6 +5,7 @@
 #include "levelgen/LevelGenerator.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "stage/session/SessionLevelContext.hpp"
 #include "terrain/DiggableTile.hpp"
 
 namespace {

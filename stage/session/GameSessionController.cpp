@@ -237,7 +237,8 @@ void GameSessionController::InitSession()
     SessionServices::Hero().SetManualDownthrust(SaveManager::GetInt(kManualDownthrustKey) == 1);
     RunHistory::Load();
     RunHistory::TryStartNewRunHistory();
-    MushroomTrackIndex = SaveManager::GetInt(kMushroomTrackIndexKey, 0);
+    // Only 0 and 1 name a track; anything else in the save reads 0.
+    MushroomTrackIndex = SaveManager::GetInt(kMushroomTrackIndexKey, 0) == 1 ? 1 : 0;
     SaveManager::SetInt(kMushroomTrackIndexKey, MushroomTrackIndex);
     HasInitSession = true;
     SaveManager::SetInt(kNumSessionsKey, SaveManager::GetInt(kNumSessionsKey) + 1);

@@ -1,0 +1,55 @@
+// One fixed step of a 12-level stage: the stage controller's own steps and 200 objects tracking
+// the level they are in, spread over the chain (the budget is 0.2 ms, 1 % of the 20 ms step).
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "engine/testing/HeadlessWorld.hpp"
+#include "levelgen/Level.hpp"
+#include "stage/LevelTracking.hpp"
+#include "stage/StageController.hpp"
+
+namespace {
+
+constexpr int kLevels = 12;
+constexpr int kTrackers = 200;
+
+void StageStepWithTracking(benchmark::State& state)
+{
+    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Level* previous = nullptr;
+    for (int i = 0; i < kLevels; ++i) {
+        engine::SceneObject& object = world.CreateObject("Level " + std::to_string(i));
+        object.SetPosition(engine::Vec3{0.0f, -352.0f * static_cast<float>(i), 0.0f});
+        Level& level = object.AddComponent<Level>();
+        level.m_Width = 32;
+        level.m_Height = 22;
+        level.m_PreviousLevel = previous;
+        if (previous) previous->m_NextLevels.push_back(&level);
+        stage.levels.push_back(&level);
+        previous = &level;
+    }
+    stage.m_CurrentLevel = stage.levels.front();
+    std::vector<engine::SceneObject*> movers;
+    for (int i = 0; i < kTrackers; ++i) {
+        engine::SceneObject& object = world.CreateObject("mover");
+        object.SetPosition(engine::Vec3{100.0f + static_cast<float>(i % 300), -10.0f - 21.0f * static_cast<float>(i), 0.0f});
+        object.AddComponent<TrackCurrentLevel>();
+        movers.push_back(&object);
+    }
+    env.RunFrame(0.02);
+    float drift = -1.0f;
+    int steps = 0;
+    for (auto _ : state) {
+        // Every object falls a little and later rises back, so some cross a level border each step.
+        if (++steps % 400 == 0) drift = -drift;
+        for (engine::SceneObject* mover : movers) mover->Translate(engine::Vec3{0.0f, drift, 0.0f});
+        env.RunFrame(0.02);
+    }
+}
+BENCHMARK(StageStepWithTracking)->Unit(benchmark::kMicrosecond);
+
+} // namespace

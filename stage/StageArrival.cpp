@@ -1,0 +1,31 @@
+#include "stage/StageController.hpp"
+
+#include "engine/core/Log.hpp"
+#include "foundation/links/HeroLink.hpp"
+#include "levelgen/Level.hpp"
+#include "stage/session/GameSessionController.hpp"
+#include "stage/session/SessionServices.hpp"
+
+engine::Vec3 StageController::ArrivalPoint(const Level& level)
+{
+    if (level.m_HasTunnelBottom) return level.m_TunnelBottomPosition;
+    // A room without a tunnel bottom: the middle of its top edge, a little inside.
+    const engine::Vec3 p = level.GetObject().Position();
+    return {p.x + static_cast<float>(level.m_Width) * 8.0f, p.y - 32.0f, p.z};
+}
+
+void StageController::PlaceCarriedHero()
+{
+    // Only a run stage reached without the tunnel: the tunnel places the hero itself, and the
+    // hub's rooms make or place it at their "Player" cell.
+    if (Stage < 1 || levels.empty() || GameSessionController::TunnelLoopIsPresent()) return;
+    engine::SceneObject* hero = GameSessionController::player1.Get();
+    if (!hero) return;
+    ISessionHero& service = SessionServices::Hero();
+    if (!m_Player) m_Player = service.AsPlayer(*hero);
+    if (!m_HeroLinks[0]) m_HeroLinks[0] = hero->GetComponent<IHeroLink>();
+    const engine::Vec3 at = ArrivalPoint(*levels.front());
+    service.SetPosition(*hero, at);
+    engine::Log::Info("hero arrives at " + std::to_string(static_cast<int>(at.x)) + ", " +
+                      std::to_string(static_cast<int>(at.y)) + " in '" + levels.front()->m_SourceName + "'");
+}

@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SessionFixture.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "stage/EndOfStageTrigger.hpp"
+#include "stage/StageFlowLinks.hpp"
+#include "stage/VeravaPassage.hpp"
+
+using Session = GameSessionController;
+
+namespace {
+
+class StageEndTest : public SessionTest {
+protected:
+    StageEndTest()
+    {
+        StageFlowLinks::Reset();
+        VeravaPassage::RegisterTemplate();
+        EndOfStageTrigger::RegisterTemplate();
+        stage = &world.CreateObject("Stage Controller").AddComponent<StageController>();
+        generator = stage->GetObject().GetComponent<LevelGenerator>();
+    }
+    ~StageEndTest() override
+    {
+        StageFlowLinks::Reset();
+        StageController::ResetGameFromStart(false, false, true, false, false);
+        Session::NextStageInfo.reset();
+        Session::GameReset = true;
+    }
+
+    // A decision room 32 x 22 tiles at the origin with a passage at each of two x positions.
+    Level& DecisionRoom(const std::vector<float>& passageXs)
+    {
+        Level& room = MakeLevel({0.0f, 0.0f}, "Level decision");
+        room.m_Width = 32;
+        room.m_Height = 22;
+        room.m_SpecialType = SpecialRoomType::DECISION_ROOM;
+        for (float x : passageXs) {
+            engine::SceneObject& object = engine::Templates::Instantiate(std::string(VeravaPassage::kTemplateName));
+            object.SetPosition(engine::Vec3{x, -200.0f, 0.0f});
+            object.GetComponent<ObjectImporter>()->ApplyInitData({"Verava_passage", &room, 0, 0, 0, false});
+        }
+        return room;
+    }
+
+    EndOfStageTrigger& Trigger(Level* room, float x = 100.0f)
+    {
+        engine::SceneObject& object = engine::Templates::Instantiate(std::string(EndOfStageTrigger::kTemplateName));
+        object.SetPosition(engine::Vec3{x, -300.0f, 0.0f});
+        object.GetComponent<ObjectImporter>()->ApplyInitData({"End_of_stage_trigger", room, 0, 0, 0, false});
+        return *object.GetComponent<EndOfStageTrigger>();
+    }
+
+    static WellParametersPtr Well(ThemeId theme, int stageNumber, std::string name = "NONE",
+                                  WellType type = WellType::NORMAL, bool blocked = false)
+    {
+        auto well = std::make_shared<WellParameters>();
+        well->theme = theme;
+        well->stage = stageNumber;
+        well->name = std::move(name);
+        well->wellType = type;
+        well->pathIsBlocked = blocked;
+        return well;
+    }
+
+    StageController* stage = nullptr;
+    LevelGenerator* generator = nullptr;
+};
+
+TEST_F(StageEndTest, APassageShowsItsWellOrItsBlockade)
+{
+    struct Case {
+        const char* what;
+        WellParametersPtr well;
+        bool open;
+        bool sign;
+    };
+    const Case cases[] = {
+        {"a plain well: shield and plate, no sign", Well(ThemeId::WATER, 2), true, false},
+        {"a named well has its sign", Well(ThemeId::HIVE, 2, "LAVA_WELL"), true, true},
+        {"a relic well has its sign", Well(ThemeId::MUSHROOM, 3, "NONE", WellType::RELICS), true, true},
+        {"a bonus well has its sign", Well(ThemeId::MUSHROOM, 3, "NONE", WellType::BONUS), true, true},
+        {"a blocked path: broken pedestal and blocked rubble", Well(ThemeId::WATER, 2, "LAVA_WELL", WellType::NORMAL, true), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        generator->m_VeravaRoomWellParameters = {c.well, c.well};
+        Level& room = DecisionRoom({100.0f});
+        VeravaPassage& passage = *VeravaPassage::PassagesOf(room).front();
+        passage.m_PathInfoSign->SetActive(true);   // as the room placed it
+        passage.SetSprite();
+        EXPECT_EQ(passage.m_IsOpen, c.open);
+        EXPECT_EQ(passage.m_Verava->ActiveSelf(), c.open);
+        EXPECT_EQ(passage.m_PlateObject->ActiveSelf(), c.open);
+        EXPECT_EQ(passage.m_Rubbles_open->ActiveSelf(), c.open);
+        EXPECT_EQ(passage.m_Rubbles_blocked->ActiveSelf(), !c.open);
+        EXPECT_EQ(passage.m_PathInfoSign->ActiveSelf(), c.sign);
+        EXPECT_EQ(passage.CanLengthBeModified, c.open);
+        if (c.open) {
+            EXPECT_EQ(passage.m_BrokenPedestalIndex, -1);
+        } else {
+            EXPECT_GE(passage.m_BrokenPedestalIndex, 0);
+            EXPECT_LT(passage.m_BrokenPedestalIndex, 3);
+        }
+        engine::Destroy(&room.GetObject());
+        for (VeravaPassage* p : VeravaPassage::PassagesOf(room)) engine::Destroy(&p->GetObject());
+        RunFrame(0.02);
+    }
+}
+
+TEST_F(StageEndTest, ArtListsTooShortUseTheirLastEntry)
+{
+    struct Case {
+        size_t count;
+        int index;
+        int expect;
+        bool logged;
+    };
+    const Case cases[] = {{3, 1, 1, false}, {3, 5, 2, true}, {1, 2, 0, true}, {0, 0, -1, false}, {2, -1, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " entries, index " << c.index);
+        engine::LogCapture log;
+        EXPECT_EQ(VeravaPassage::PickEntry(c.count, c.index, "the plate list"), c.expect);
+        EXPECT_EQ(log.Contains(engine::LogLevel::ERROR, "the plate list"), c.logged);
+    }
+}
+
+TEST_F(StageEndTest, TheTriggerTakesThePassageOnItsSideAndSitsAtTheWellBottom)
+{
+    generator->m_VeravaRoomWellParameters = {Well(ThemeId::WATER, 2), Well(ThemeId::SMELT_WORKS, 2)};
+    Level& room = DecisionRoom({100.0f, 400.0f});   // the middle is at 256
+    const std::vector<VeravaPassage*> passages = VeravaPassage::PassagesOf(room);
+    ASSERT_EQ(passages.size(), 2u);
+    EXPECT_EQ(passages[0]->Index(), 0);
+    EXPECT_EQ(passages[1]->Index(), 1);
+    EXPECT_EQ(passages[1]->GetWellParameters()->theme, ThemeId::SMELT_WORKS);
+    EndOfStageTrigger& left = Trigger(&room, 120.0f);
+    EndOfStageTrigger& right = Trigger(&room, 380.0f);
+    EXPECT_EQ(left.m_VeravaPassage, passages[0]);
+    EXPECT_EQ(right.m_VeravaPassage, passages[1]);
+    const float bottom = -22.0f * 16.0f + StageController::CalculateVeravaRoomDecalDown(StageLinks::View()) - 4.0f;
+    EXPECT_FLOAT_EQ(left.GetObject().Position().y, bottom);
+    EXPECT_FLOAT_EQ(left.GetObject().Position().x, 120.0f);
+
+    // With one passage the trigger keeps none and stays put (the vault, the hub).
+    Level& single = DecisionRoom({100.0f});
+    EndOfStageTrigger& lone = Trigger(&single, 120.0f);
+    EXPECT_EQ(lone.m_VeravaPassage, nullptr);
+    EXPECT_FLOAT_EQ(lone.GetObject().Position().y, -300.0f);
+}
+
+TEST_F(StageEndTest, TheTriggerAcceptsTheHeroItsBopAndTheCofferOnce)
+{
+    struct Case {
+        const char* name;
+        const char* tag;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"hero", "Player", true}, {"bop attack", "Untagged", true}, {"coffer relic", "coffer", true},
+        {"enemy", "Untagged", false}, {"Player", "Untagged", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndOfStageTrigger& trigger = Trigger(nullptr);
+        engine::SceneObject& other = world.CreateObject(c.name);
+        other.SetTag(c.tag);
+        engine::BoxCollider& collider = other.AddComponent<engine::BoxCollider>();
+        trigger.OnTriggerEnter(collider);
+        EXPECT_EQ(trigger.m_DeactivaterPlayerTimer, c.accepted ? 1 : 0);
+    }
+    // A second contact while counting is ignored.
+    int resets = 0;
+    StageFlowLinks::LevelHooks().resetHeroForTransition = [&] { ++resets; };
+    EndOfStageTrigger& trigger = Trigger(nullptr);
+    trigger.ProcessTriggerEnter();
+    trigger.ProcessTriggerEnter();
+    EXPECT_EQ(resets, 1);
+}
+
+TEST_F(StageEndTest, TheHandOverComesAtItsStep)
+{
+    struct Case {
+        const char* what;
+        int stageNumber;
+        bool tunnelRecord;
+        bool editor;
+        int tunnelAt;   // 0: never
+        int fadeAt;     // the next stage is set up (no transition in the test world)
+    };
+    const Case cases[] = {
+        {"a run stage starts the tunnel on step 2", 1, true, false, 2, 0},
+        {"the hub waits until step 8", 0, true, false, 8, 0},
+        {"editor mode fades on step 15", 1, true, true, 0, 15},
+        {"no tunnel in the record fades on step 15", 1, false, false, 0, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StageController::Stage = c.stageNumber;
+        Session::EditorMode = c.editor;
+        Session::NextStageInfo = Session::NEXT_STAGE_INFO{ThemeId::MUSHROOM, c.stageNumber, c.tunnelRecord, false, false};
+        stage->movingToNextStage = false;
+        int tunnelStep = 0;
+        int hudStep = 0;
+        EndOfStageTrigger* watched = nullptr;
+        StageFlowLinks::LevelHooks().startTunnel = [&](VeravaPassage*) {
+            tunnelStep = watched->m_DeactivaterPlayerTimer;
+            return true;
+        };
+        StageFlowLinks::LevelHooks().slideHudOut = [&] { hudStep = watched->m_DeactivaterPlayerTimer; };
+        generator->m_VeravaRoomWellParameters = {Well(ThemeId::WATER, 2), Well(ThemeId::HIVE, 2)};
+        Level& room = DecisionRoom({100.0f, 400.0f});
+        EndOfStageTrigger& trigger = Trigger(&room, 120.0f);
+        watched = &trigger;
+        trigger.ProcessTriggerEnter();
+        int fadeStep = 0;
+        for (int step = 0; step < 60; ++step) {
+            RunFrame(0.02);
+            if (!fadeStep && trigger.m_StartedFade) fadeStep = trigger.m_DeactivaterPlayerTimer;
+        }
+        EXPECT_EQ(tunnelStep, c.tunnelAt);
+        EXPECT_EQ(hudStep, c.tunnelAt ? EndOfStageTrigger::kHudStep : 0);
+        EXPECT_EQ(fadeStep, c.fadeAt);
+        EXPECT_EQ(LevelGenerator::NextWellParameters, generator->m_VeravaRoomWellParameters[0]);
+        Session::EditorMode = false;
+        engine::Destroy(&trigger.GetObject());
+        RunFrame(0.02);
+    }
+}
+
+TEST_F(StageEndTest, MoveToNextStageWritesTheHandOverRecordOnce)
+{
+    struct Case {
+        const char* what;
+        int from;
+        ThemeId theme;
+        int to;
+        Session::NEXT_STAGE_INFO expect;
+    };
+    const Case cases[] = {
+        {"hub to stage 1", 0, ThemeId::MUSHROOM, 1, {ThemeId::MUSHROOM, 1, true, false, true}},
+        {"stage 1 to stage 2", 1, ThemeId::MUSHROOM, 2, {ThemeId::MUSHROOM, 2, true, false, false}},
+        {"a run back to the hub", 2, ThemeId::MUSHROOM, 0, {ThemeId::MUSHROOM, 0, false, false, false}},
+        {"into the next theme", 3, ThemeId::WATER, 1, {ThemeId::WATER, 1, true, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StageController::Stage = c.from;
+        StageController::Theme = ThemeId::MUSHROOM;
+        stage->movingToNextStage = false;
+        stage->MoveToNextStage(c.theme, c.to, false, false, false);
+        ASSERT_TRUE(Session::NextStageInfo.has_value());
+        EXPECT_EQ(*Session::NextStageInfo, c.expect);
+        EXPECT_EQ(StageController::Stage, c.to);
+        EXPECT_EQ(StageController::Theme, c.theme);
+        // A stage ends once.
+        stage->MoveToNextStage(ThemeId::HIVE, 3, true, false, false);
+        EXPECT_EQ(*Session::NextStageInfo, c.expect);
+        EXPECT_EQ(StageController::Stage, c.to);
+    }
+}
+
+TEST_F(StageEndTest, TheRunResetGoesBackToTheHubWithFullHealthAndNoGold)
+{
+    StageController::Stage = 3;
+    StageController::Theme = ThemeId::WATER;
+    StageController::GoldInRun = 420;
+    StageController::health = 3;
+    StageController::DEBUG_BOSS = true;
+    StageController::ResetGameFromStart(false, true, true, true, false);
+    EXPECT_EQ(StageController::Stage, 0);
+    EXPECT_EQ(StageController::Theme, ThemeId::MUSHROOM);
+    EXPECT_EQ(StageController::GoldInRun, 0);
+    EXPECT_EQ(StageController::health, 8);
+    EXPECT_FALSE(StageController::DEBUG_BOSS);
+    EXPECT_TRUE(Session::GameReset);
+    ASSERT_TRUE(Session::NextStageInfo.has_value());
+    EXPECT_EQ(*Session::NextStageInfo, (Session::NEXT_STAGE_INFO{ThemeId::MUSHROOM, 0, false, false, false}));
+}
+
+TEST_F(StageEndTest, ACarriedHeroArrivesAtTheTunnelBottomOrTheTopMiddle)
+{
+    Level& level = MakeLevel({100.0f, -50.0f});
+    level.m_Width = 32;
+    level.m_Height = 22;
+    EXPECT_FLOAT_EQ(StageController::ArrivalPoint(level).x, 100.0f + 256.0f);
+    EXPECT_FLOAT_EQ(StageController::ArrivalPoint(level).y, -50.0f - 32.0f);
+    level.m_HasTunnelBottom = true;
+    level.m_TunnelBottomPosition = engine::Vec3{340.0f, -146.0f, 0.0f};
+    EXPECT_FLOAT_EQ(StageController::ArrivalPoint(level).x, 340.0f);
+    EXPECT_FLOAT_EQ(StageController::ArrivalPoint(level).y, -146.0f);
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SessionFixture.hpp"
+#include "stage/StageFlowLinks.hpp"
+#include "stage/StageMusic.hpp"
+
+namespace {
+
+class RecordingMusic : public IStageMusicOutput {
+public:
+    void PlayMusic(const std::vector<std::string>& names, float volume, bool) override
+    {
+        played = names;
+        playVolume = volume;
+        calls.push_back("play");
+    }
+    void FadeOutMusic(float target, float rate) override
+    {
+        fades.push_back({target, rate});
+        calls.push_back("fade");
+    }
+    void StopMusic() override { calls.push_back("stop"); }
+    void CrossFade(int l) override { layer = l; }
+    void SetSideRoomFilter(bool on) override { filter = on; }
+    void SetStopMusicWhenSilent(bool) override {}
+    float MusicCurrentVolume() const override { return 1.0f; }
+
+    std::vector<std::string> played;
+    float playVolume = -1.0f;
+    std::vector<std::pair<float, float>> fades;
+    std::vector<std::string> calls;
+    int layer = -1;
+    bool filter = false;
+};
+
+class StageMusicTest : public SessionTest {
+protected:
+    StageMusicTest()
+    {
+        SaveManager::Initialize();
+        StageFlowLinks::Reset();
+        StageMusic::SetOutput(&music);
+        stage = &world.CreateObject("Stage Controller").AddComponent<StageController>();
+        level = &MakeLevel({0.0f, 0.0f});
+        stage->m_CurrentLevel = level;
+    }
+    ~StageMusicTest() override
+    {
+        StageMusic::SetOutput(nullptr);
+        StageFlowLinks::Reset();
+    }
+
+    RecordingMusic music;
+    StageController* stage = nullptr;
+    Level* level = nullptr;
+};
+
+TEST_F(StageMusicTest, VolumeAndFilterFollowThePlace)
+{
+    struct Case {
+        const char* what;
+        bool paused;
+        bool sideRoom;
+        float volume;
+        bool filter;
+    };
+    const Case cases[] = {
+        {"a plain level", false, false, 1.0f, false},
+        {"a side room", false, true, 0.6f, true},
+        {"paused", true, false, 0.2f, true},
+        {"paused in a side room", true, true, 0.2f, true},
+    };
+    StageController::Stage = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stage->m_IsPaused = c.paused;
+        level->m_IsSideRoom = c.sideRoom;
+        stage->UpdateMusic(true);
+        EXPECT_FLOAT_EQ(music.playVolume, c.volume);
+        EXPECT_EQ(music.filter, c.filter);
+    }
+}
+
+TEST_F(StageMusicTest, TheTrackFollowsTheRoom)
+{
+    struct Case {
+        const char* what;
+        ThemeId theme;
+        int stageNumber;
+        SpecialRoomType type;
+        bool bossLevel;
+        bool bossReady;
+        std::string track;   // empty: the music fades instead
+    };
+    const Case cases[] = {
+        {"the water theme", ThemeId::WATER, 1, SpecialRoomType::NONE, false, false, "bgm_fountain"},
+        {"a boss room waits for its boss", ThemeId::HIVE, 3, SpecialRoomType::BOSS, true, false, ""},
+        {"then plays the boss track", ThemeId::HIVE, 3, SpecialRoomType::BOSS, true, true, "bgm_hive_boss"},
+        {"the final theme's boss plays at once", ThemeId::CHRYSTAL_CORE, 1, SpecialRoomType::BOSS, true, false,
+         "bgm_enchantress_boss"},
+        {"stage 3's decision room is quiet", ThemeId::WATER, 3, SpecialRoomType::DECISION_ROOM, false, false, ""},
+        {"a maze room is ominous", ThemeId::DK_CASTLE, 2, SpecialRoomType::MAZE_NORMAL, false, false, "bgm_ominous_room"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StageController::Theme = c.theme;
+        StageController::Stage = c.stageNumber;
+        level->m_SpecialType = c.type;
+        level->m_IsBossLevel = c.bossLevel;
+        StageFlowLinks::LevelHooks().bossMusicReady = [&] { return c.bossReady; };
+        music.calls.clear();
+        music.played.clear();
+        stage->UpdateMusic(false);
+        if (c.track.empty()) {
+            EXPECT_EQ(music.calls, std::vector<std::string>{"fade"});
+        } else {
+            EXPECT_EQ(music.played, std::vector<std::string>{c.track});
+        }
+    }
+}
+
+TEST_F(StageMusicTest, MushroomTracksAlternateBetweenRuns)
+{
+    StageController::Theme = ThemeId::MUSHROOM;
+    StageController::Stage = 1;
+    std::vector<std::string> tracks;
+    for (int run = 0; run < 3; ++run) {
+        GameSessionController::HasPlayedMushroomTrackInRun = false;
+        stage->UpdateMusic(false);
+        stage->UpdateMusic(false);   // a second update in the same run keeps the track
+        tracks.push_back(music.played.front());
+    }
+    EXPECT_EQ(tracks, (std::vector<std::string>{"bgm_mushroom_mines_alt", "bgm_mushroom_mines", "bgm_mushroom_mines_alt"}));
+    EXPECT_EQ(SaveManager::GetInt(GameSessionController::kMushroomTrackIndexKey), 1);
+    EXPECT_EQ(StageMusic::ReadMushroomTrackIndex(7), 0);
+    EXPECT_EQ(StageMusic::ReadMushroomTrackIndex(-1), 0);
+}
+
+TEST_F(StageMusicTest, TheHubPlaysItsFourLayersAndCrossFades)
+{
+    StageController::Stage = 0;
+    StageController::inTitleScreen = false;
+    const struct {
+        const char* room;
+        int layer;
+    } cases[] = {{"lvl_overworld_pit", 0}, {"lvl_overworld_guild", 3}, {"lvl_overworld_guild_secret", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        level->m_SourceName = c.room;
+        stage->UpdateMusic(false);
+        EXPECT_EQ(music.played, StageMusic::kOverworldLayers);
+        EXPECT_EQ(music.played.front(), "amb_overworld");
+        EXPECT_FLOAT_EQ(music.playVolume, 0.5f);
+        EXPECT_EQ(music.layer, c.layer);
+    }
+    StageController::inTitleScreen = true;
+}
+
+TEST_F(StageMusicTest, AForcedFadeIsNeverShortened)
+{
+    StageController::Stage = 1;
+    stage->FadeOutMusicForDuration(125);
+    EXPECT_EQ(stage->m_CurForceFadeOutState, StageMusic::FORCE_FADE_OUT_STATE::OUT);
+    for (int i = 0; i < 25; ++i) stage->StepForcedMusicFade();
+    stage->FadeOutMusicForDuration(75);   // 100 left: stays 100
+    EXPECT_EQ(stage->m_ForceFadeOutMusicTimer, 100);
+    stage->FadeOutMusicForDuration(300);
+    EXPECT_EQ(stage->m_ForceFadeOutMusicTimer, 300);
+    stage->FadeOutMusicForDuration(-5);
+    EXPECT_EQ(stage->m_ForceFadeOutMusicTimer, 300);
+    for (int i = 0; i < 299; ++i) stage->StepForcedMusicFade();
+    EXPECT_EQ(stage->m_CurForceFadeOutState, StageMusic::FORCE_FADE_OUT_STATE::OUT);
+    music.fades.clear();
+    stage->StepForcedMusicFade();
+    EXPECT_EQ(stage->m_CurForceFadeOutState, StageMusic::FORCE_FADE_OUT_STATE::NONE);
+    ASSERT_FALSE(music.fades.empty());
+    EXPECT_FLOAT_EQ(music.fades.back().first, 1.0f) << "back to the target volume";
+    EXPECT_FLOAT_EQ(music.fades.back().second, 0.1f);
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "SessionFixture.hpp"
+#include "engine/core/World.hpp"
+#include "save/DifficultySettings.hpp"
+#include "save/SaveContext.hpp"
+#include "stage/StageFlowLinks.hpp"
+
+namespace {
+
+class StageStepTest : public SessionTest {
+protected:
+    StageStepTest()
+    {
+        StageFlowLinks::Reset();
+        StageController::GoldInRun = 0;
+        StageController::TotalGemsCollectedInRun = 0;
+    }
+    ~StageStepTest() override
+    {
+        StageFlowLinks::Reset();
+        StageController::GoldInRun = 0;
+        StageController::TotalGemsCollectedInRun = 0;
+        engine::Time::SetTimeScale(1.0);
+    }
+};
+
+TEST_F(StageStepTest, GoldInRunNeverGoesBelowZeroAndOnlyGainsCount)
+{
+    struct Case {
+        int gold;
+        int total;
+        int dif;
+        int expectGold;
+        int expectTotal;
+    };
+    const Case cases[] = {{3, 10, -5, 0, 10}, {3, 10, 4, 7, 14}, {0, 0, -3, 0, 0}, {100, 50, -3, 97, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gold << " " << c.dif);
+        StageController::GoldInRun = c.gold;
+        StageController::TotalGemsCollectedInRun = c.total;
+        StageController::UpdateGoldInRun(c.dif);
+        EXPECT_EQ(StageController::GoldInRun, c.expectGold);
+        EXPECT_EQ(StageController::TotalGemsCollectedInRun, c.expectTotal);
+    }
+}
+
+TEST_F(StageStepTest, TheRegimentedArmourHealsAtEveryTenThousandGems)
+{
+    struct Case {
+        int total;
+        int dif;
+        bool armour;
+        int expectHeal;
+    };
+    const Case cases[] = {
+        {9990, 10, true, 2}, {9990, 9, true, 0}, {19999, 5, true, 2}, {9990, 20, false, 0}, {10000, -5, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.total << " + " << c.dif);
+        int healed = 0;
+        StageFlowLinks::LevelHooks().heroWearsRegimentedArmour = [&] { return c.armour; };
+        StageFlowLinks::LevelHooks().healHero = [&](int halfPips) { healed += halfPips; };
+        StageController::TotalGemsCollectedInRun = c.total;
+        StageController::UpdateGoldInRun(c.dif);
+        EXPECT_EQ(healed, c.expectHeal);
+    }
+}
+
+TEST_F(StageStepTest, GemsDecayEveryHundredStepsWhileTheHeroCanAct)
+{
+    struct Case {
+        const char* what;
+        bool feature;
+        bool dead;
+        bool held;
+        int expectGold;
+    };
+    const Case cases[] = {
+        {"the feature off", false, false, false, 10},
+        {"two decays in 200 steps", true, false, false, 4},
+        {"the hero dead", true, true, false, 10},
+        {"a shop or a pan", true, false, true, 10},
+    };
+    // Features are off in the hub.
+    struct RunStage : ISessionState {
+        int Stage() const override { return 1; }
+    } runStage;
+    SaveContext::SetSession(&runStage);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DifficultySettings::SetFeature(DifficultySettings::ID::GEMS_REDUCE_OVER_TIME, c.feature);
+        StageFlowLinks::LevelHooks().heroIsDead = [&] { return c.dead; };
+        StageFlowLinks::LevelHooks().gemDecayHeld = [&] { return c.held; };
+        StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+        StageController::GoldInRun = 10;
+        for (int step = 0; step < 200; ++step) {
+            ++stage.m_Timer;
+            stage.DecayGems();
+        }
+        EXPECT_EQ(StageController::GoldInRun, c.expectGold);
+        engine::Destroy(&stage.GetObject());
+        RunFrame(0.02);
+    }
+    DifficultySettings::SetFeature(DifficultySettings::ID::GEMS_REDUCE_OVER_TIME, false);
+    SaveContext::SetSession(nullptr);
+}
+
+TEST_F(StageStepTest, PausingStopsTimeAndRestoresATemporaryScale)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    // A dead hero cannot pause.
+    bool dead = true;
+    StageFlowLinks::LevelHooks().heroIsDead = [&] { return dead; };
+    stage.PauseGame(false);
+    EXPECT_FALSE(stage.m_IsPaused);
+    dead = false;
+
+    stage.AdjustTimeScale(0.5f);
+    stage.PauseGame(false);
+    EXPECT_TRUE(stage.m_IsPaused);
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0);
+    stage.UnpauseGame();
+    EXPECT_FALSE(stage.m_IsPaused);
+    EXPECT_DOUBLE_EQ(engine::Time::TimeScale(), 0.5);
+
+    stage.AdjustTimeScale(1.0f);
+    stage.PauseGame(false);
+    stage.UnpauseGame();
+    EXPECT_DOUBLE_EQ(engine::Time::TimeScale(), StageLink::GameSpeed());
+}
+
+TEST_F(StageStepTest, ScreenshotFoldersAreJoinedUnderTheUserDir)
+{
+    const std::filesystem::path user = std::filesystem::path("user") / "dir";
+    const struct {
+        int mode;
+        const char* folder;
+    } cases[] = {{0, "HUD"}, {1, "NO_HUD"}, {2, "IOS_HUD"}, {7, "HUD"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::filesystem::path folder = StageController::ScreenshotFolder(user, c.mode);
+        EXPECT_EQ(folder, user / "screenshots" / c.folder);
+        EXPECT_EQ(folder.string().find(".."), std::string::npos);
+        EXPECT_EQ(folder.string().find('\\'), std::string::npos);
+    }
+}
+
+} // namespace
