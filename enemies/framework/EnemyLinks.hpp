@@ -32,6 +32,8 @@ public:
     // The hero's current bop damage before halving (1, 2 in the slam, 3 in the super slam).
     virtual int BopDamage(const Player& hero) const { return 1; }
     virtual float AccessibilityExtraDamage() const { return 0.0f; }
+    // The looking glass shows secret tiles twinkling.
+    virtual bool HasLookingGlass(const Player& hero) const { return false; }
 };
 
 class IEnemyDropLink {

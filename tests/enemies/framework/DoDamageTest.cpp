@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "enemies/EnemyTestSupport.hpp"
+#include "enemies/framework/Destructible.hpp"
 
 TEST(DoDamageTest, NewSourceKillsOutrightWithOnePointAndAnIdleCooldown)
 {
@@ -60,4 +61,36 @@ TEST_F(DoDamageLookUpTest, EnemiesLookUpTheParentsButPickupsOnlyTheObject)
     EXPECT_EQ(DoDamage::FindOnObject(holder), &source);
     holder.SetActive(false);
     EXPECT_EQ(DoDamage::FindOnObjectOrParents(hitbox), &source);
+}
+
+TEST_F(DoDamageLookUpTest, EnemyEventNeedsAnEnemyOrAnOptedInHittableObject)
+{
+    Enemy& enemy = world.CreateObject("enemy").AddComponent<Enemy>();
+    Destructible& destructible = world.CreateObject("bell").AddComponent<Destructible>();
+    struct Case {
+        bool withEnemy;
+        bool withDestructible;
+        bool destructiblesCall;
+        int raised;
+    };
+    const Case cases[] = {
+        {false, false, true, 0},
+        {false, true, false, 0},
+        {false, true, true, 1},
+        {true, false, false, 1},
+        {true, true, false, 1},
+    };
+    for (const Case& c : cases) {
+        DoDamage& source = world.CreateObject("source").AddComponent<DoDamage>();
+        source.m_DestructiblesCallEnemyEvent = c.destructiblesCall;
+        int raised = 0;
+        Enemy* received = &enemy;
+        source.m_EnemyEvent.Add([&](Enemy* e) {
+            ++raised;
+            received = e;
+        });
+        source.CallEnemyEvent(c.withEnemy ? &enemy : nullptr, c.withDestructible ? &destructible : nullptr);
+        EXPECT_EQ(raised, c.raised) << c.withEnemy << c.withDestructible << c.destructiblesCall;
+        if (raised) EXPECT_EQ(received, c.withEnemy ? &enemy : nullptr);
+    }
 }
