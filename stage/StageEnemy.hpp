@@ -1,6 +1,7 @@
 #pragma once
 // What the stage's enemy registry needs of an enemy. The enemy framework's `Enemy` answers it, so
-// the stage can list, query and sweep enemies without knowing the enemy folder.
+// the stage can list, query and sweep enemies without knowing the enemy folder. An enemy joins the
+// registry when it is set up and leaves it itself when it dies or is destroyed.
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 
