@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "engine/core/Templates.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
 #include "enemies/air/Spore.hpp"
 #include "enemies/air/SporeEnemy.hpp"
