@@ -7,6 +7,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/EnemyEncounters.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
+#include "enemies/framework/HitFlashShader.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
@@ -27,7 +28,10 @@ float RoundUpToEven(float value)
 
 engine::MaterialPtr& Enemy::HitFlashMaterial()
 {
-    static engine::MaterialPtr material = engine::Material::Create(engine::Shaders::kHitFlash, "Enemy hit flash");
+    static engine::MaterialPtr material = [] {
+        HitFlashShader::Register();
+        return engine::Material::Create(HitFlashShader::kName, "Enemy hit flash");
+    }();
     return material;
 }
 

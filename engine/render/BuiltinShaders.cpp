@@ -65,25 +65,6 @@ void main()
 }
 )";
 
-constexpr const char* kHitFlashFragment = R"(#version 330 core
-in vec2 v_Uv;
-in vec4 v_Color;
-uniform sampler2D _MainTex;
-uniform vec4 _Color;
-uniform float _Intensity;
-uniform float _HitFlashPhase;
-uniform float u_AlphaCutoff;
-out vec4 o_Color;
-void main()
-{
-    vec4 c = texture(_MainTex, v_Uv) * v_Color;
-    if (c.a <= u_AlphaCutoff) discard;
-    float white = mod(floor(_HitFlashPhase * 0.5), 2.0) < 0.5 ? 1.0 : 0.0;
-    vec3 rgb = mix(c.rgb, vec3(1.0), white);
-    o_Color = vec4(mix(rgb, _Color.rgb, clamp(_Intensity, 0.0, 1.0)), c.a);
-}
-)";
-
 constexpr const char* kRecolourFragment = R"(#version 330 core
 in vec2 v_Uv;
 in vec4 v_Color;
@@ -216,7 +197,6 @@ Sources BuiltinSources(std::string_view name)
 {
     if (name == Shaders::kSpriteDefault) return {kSpriteVertex, kDefaultFragment};
     if (name == Shaders::kTintFlash) return {kSpriteVertex, kTintFlashFragment};
-    if (name == Shaders::kHitFlash) return {kSpriteVertex, kHitFlashFragment};
     if (name == Shaders::kRecolour) return {kSpriteVertex, kRecolourFragment};
     if (name == Shaders::kTextureScroll) return {kSpriteVertex, kTextureScrollFragment};
     if (name == Shaders::kGreyscale) return {kSpriteVertex, kGreyscaleFragment};

@@ -40,10 +40,6 @@ std::deque<Entry> BuiltIns()
     add(Shaders::kTintFlash, {Prop("_MainTex", PropertyType::TEXTURE, TexturePtr{}),
                               Prop("_Color", PropertyType::COLOR, Color::White()),
                               Prop("_Intensity", PropertyType::FLOAT, 0.0f)});
-    add(Shaders::kHitFlash, {Prop("_MainTex", PropertyType::TEXTURE, TexturePtr{}),
-                             Prop("_Color", PropertyType::COLOR, Color::White()),
-                             Prop("_Intensity", PropertyType::FLOAT, 0.0f),
-                             Prop("_HitFlashPhase", PropertyType::FLOAT, 0.0f)});
     add(Shaders::kRecolour, {Prop("_MainTex", PropertyType::TEXTURE, TexturePtr{}),
                              Prop("_ColorArraySize", PropertyType::INT, 0),
                              Prop("_ColorArray1", PropertyType::COLOR_ARRAY, Palette()),

@@ -20,9 +20,6 @@ namespace Shaders {
 constexpr std::string_view kSpriteDefault = "Sprites/Default";
 // "_Color" (flash colour), "_Intensity" (0: plain sprite, 1: solid _Color).
 constexpr std::string_view kTintFlash = "Sprites/TintFlash";
-// The tint flash plus "_HitFlashPhase" (float, the flash step): white on the first two steps of every
-// four, the plain sprite on the other two.
-constexpr std::string_view kHitFlash = "Sprites/HitFlash";
 // "_ColorArraySize" int, "_ColorArray1" (source) and "_ColorArray2" (target) of kPaletteSize colours.
 constexpr std::string_view kRecolour = "Sprites/Recolour";
 // "_MainTex" texture, "_Offset" (uv scroll, vector), "_Substitution" int (1: draw _SubTex instead).

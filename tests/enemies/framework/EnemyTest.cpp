@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "enemies/EnemyTestSupport.hpp"
+#include "enemies/framework/HitFlashShader.hpp"
 
 using ID = DifficultySettings::ID;
 
@@ -143,12 +144,12 @@ TEST_F(EnemyTest, FlashSetsThePhaseOnTheHitFlashMaterialAndHidesTheBody)
     Hit(enemy, 1.0f);
     StepFixed(3);
     const engine::MaterialPtr& m = enemy.m_SpriteRenderer->GetMaterial();
-    EXPECT_EQ(m->Shader().name, engine::Shaders::kHitFlash);
+    EXPECT_EQ(m->Shader().name, HitFlashShader::kName);
     EXPECT_FLOAT_EQ(m->GetFloat("_HitFlashPhase"), 3.0f);
     EXPECT_EQ(enemy.GetObject().Layer(), engine::Layers::NameToLayer("Invincible"));
     StepFixed(16);
     EXPECT_EQ(enemy.GetObject().Layer(), normalLayer);
-    EXPECT_NE(enemy.m_SpriteRenderer->GetMaterial()->Shader().name, engine::Shaders::kHitFlash);
+    EXPECT_NE(enemy.m_SpriteRenderer->GetMaterial()->Shader().name, HitFlashShader::kName);
 }
 
 TEST_F(EnemyTest, LethalPushDiesAtPushStepSix)
