@@ -159,6 +159,7 @@ public:
     int m_EffectOnHitIndex = 0;
     std::string m_EffectOnVazoviHit = "smack effect";
     std::string m_EffectOnBop = "bop";
+    engine::Color m_HitColorEffect{1.0f, 0.0f, 0.0f, 1.0f};   // the death flash of some behaviours
 
     // Event lists bound by behaviours.
     engine::EventListOf<Level*> m_InitEvent;

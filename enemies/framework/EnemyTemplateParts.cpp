@@ -32,6 +32,12 @@ Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view
         }
         anim.AddAnimationFromLibrary(clip.library).name = std::string(clip.played);
     }
+    // Next chains name library clips; the records go by the names the behaviours play.
+    for (const Animated::AnimationPtr& record : anim.Animations()) {
+        for (const Clip& clip : clips) {
+            if (record->nextAnimation == clip.library) record->nextAnimation = std::string(clip.played);
+        }
+    }
     auto& sprite = root.AddComponent<engine::SpriteRenderer>();
     sprite.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
 
