@@ -21,6 +21,7 @@ Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view
     body.SetFreezeRotation(true);
     engine::SceneObject& hurtbox = root.CreateChild("hurtbox");
     hurtbox.SetTag(std::string(StageController::DEADLY));
+    hurtbox.SetLayer(root.Layer());
     auto& circle = hurtbox.AddComponent<engine::CircleCollider>();
     circle.SetRadius(v["radius"].AsFloat(6.0f));
     circle.SetTrigger(true);

@@ -9,7 +9,9 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/EnemyTemplateParts.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "enemies/ground/MushroomSpitter.hpp"
+#include "enemies/ground/Skeleton.hpp"
 #include "enemies/ground/SpitterBullet.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "player/hero/GroundDetection.hpp"
@@ -83,7 +85,53 @@ void BuildBullet(engine::SceneObject& root, const engine::Value& v)
     damage.m_PlayerEvent.Add([&bullet](Player* p) { bullet.HitPlayer(p); });
     destructible.m_OnHitEvent.Add([&bullet](const Destructible::HitData& d) { bullet.GetHit(d); });
 }
+void BuildSkeleton(engine::SceneObject& root, const engine::Value& v)
+{
+    Enemy& enemy = EnemyTemplateParts::Build(root, v, Skeleton::kTemplate, "SKELETON",
+                                             {{"skeleton idle", "idle"},
+                                              {"skeleton walk", "walk"},
+                                              {"skeleton walk backward", "walk backward"},
+                                              {"skeleton prepare attack", "prepare attack"},
+                                              {"skeleton attack", "attack"},
+                                              {"skeleton fall", "fall"},
+                                              {"skeleton dead", "dead"},
+                                              {"skeleton hurt", "hurt"}},
+                                             false);
+    RequireHandOver(Skeleton::kTemplate, "skeleton attack");
+    enemy.m_Body->SetGravityScale(1.0f);
+    auto& feet = root.AddComponent<engine::BoxCollider>();
+    feet.SetSize({v["width"].AsFloat(12.0f), v["height"].AsFloat(20.0f)});
+    feet.SetOffset({0.0f, v["height"].AsFloat(20.0f) * 0.5f});
+    GroundDetection& ground = root.AddComponent<GroundDetection>();
+    ground.m_GroundPoints = {{-4.0f, -1.0f}, {4.0f, -1.0f}};
+    ground.m_GroundLayers = engine::Layers::GetMask({"Default"});
+    engine::SceneObject& sword = root.CreateChild("skeleton sword");
+    sword.SetTag(std::string(StageController::KILL_PLAYER));
+    sword.SetLocalPosition(engine::Vec3{14.0f, 10.0f, 0.0f});
+    auto& swordBox = sword.AddComponent<engine::BoxCollider>();
+    swordBox.SetSize({18.0f, 12.0f});
+    swordBox.SetTrigger(true);
+    sword.AddComponent<DoDamage>().m_DamagePoints = v["swordDamage"].AsInt(1);
+    sword.SetActive(false);
+    engine::SceneObject& skull = root.CreateChild("skeleton skull");
+    skull.AddComponent<engine::Rigidbody>();
+    skull.AddComponent<engine::SpriteRenderer>();
+    skull.SetActive(false);
+
+    Skeleton& skeleton = root.AddComponent<Skeleton>();
+    skeleton.m_Enemy = &enemy;
+    skeleton.m_Anim = enemy.m_Anim;
+    skeleton.m_GroundDetection = &ground;
+    skeleton.m_SpriteObject = &root;
+    skeleton.m_AttackObject = &sword;
+    skeleton.m_SkullDebris = engine::Handle<engine::SceneObject>(&skull);
+    skeleton.m_Speed = v["speed"].AsFloat(90.0f);
+    enemy.m_PhysicsUpdate.Add([&skeleton] { skeleton.PhysicsUpdate(); });
+    enemy.m_DieEvent.Add([&skeleton](Enemy::DeathData* d) { skeleton.Die(d); });
+}
 } // namespace
+
+void Skeleton::RegisterTemplate() { engine::Templates::Register(std::string(kTemplate), BuildSkeleton); }
 
 void MushroomSpitter::RegisterTemplate() { engine::Templates::Register(std::string(kTemplate), BuildSpitter); }
 
