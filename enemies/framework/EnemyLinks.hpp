@@ -27,6 +27,7 @@ public:
     virtual bool WearsGildedMail(const Player& hero) const { return false; }
     virtual bool BerserkerActive(const Player& hero) const { return false; }
     virtual bool IsDeadAndPreventingBossDeath(const Player& hero) const { return false; }
+    virtual bool IsDead(const Player& hero) const { return false; }
     // The special slam (the hero's animator state 4).
     virtual bool IsInSpecialSlam(const Player& hero) const { return false; }
     // The hero's current bop damage before halving (1, 2 in the slam, 3 in the super slam).

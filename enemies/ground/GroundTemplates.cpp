@@ -11,6 +11,7 @@
 #include "enemies/framework/EnemyTemplateParts.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "enemies/ground/MushroomSpitter.hpp"
+#include "enemies/ground/ShroomGoon.hpp"
 #include "enemies/ground/Skeleton.hpp"
 #include "enemies/ground/SpitterBullet.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -129,7 +130,48 @@ void BuildSkeleton(engine::SceneObject& root, const engine::Value& v)
     enemy.m_PhysicsUpdate.Add([&skeleton] { skeleton.PhysicsUpdate(); });
     enemy.m_DieEvent.Add([&skeleton](Enemy::DeathData* d) { skeleton.Die(d); });
 }
+void BuildShroomGoon(engine::SceneObject& root, const engine::Value& v)
+{
+    Enemy& enemy = EnemyTemplateParts::Build(root, v, ShroomGoon::kTemplate, "SHROOMGOON",
+                                             {{"shroom goon idle", "idle"},
+                                              {"shroom goon walk", "walk"},
+                                              {"shroom goon fall", "fall"},
+                                              {"shroom goon bounce", "bounce"},
+                                              {"shroom goon dead", "dead"},
+                                              {"shroom goon hurt", "hurt"}},
+                                             false);
+    RequireHandOver(ShroomGoon::kTemplate, "shroom goon bounce");
+    enemy.m_Body->SetGravityScale(1.0f);
+    auto& feet = root.AddComponent<engine::BoxCollider>();
+    feet.SetSize({v["width"].AsFloat(14.0f), v["height"].AsFloat(16.0f)});
+    feet.SetOffset({0.0f, v["height"].AsFloat(16.0f) * 0.5f});
+    GroundDetection& ground = root.AddComponent<GroundDetection>();
+    ground.m_GroundPoints = {{-4.0f, -1.0f}, {4.0f, -1.0f}};
+    ground.m_GroundLayers = engine::Layers::GetMask({"Default"});
+    engine::SceneObject& wall = root.CreateChild("detect wall");
+    wall.SetLocalPosition(engine::Vec3{10.0f, 8.0f, 0.0f});
+    engine::SceneObject& ledge = root.CreateChild("detect ledge");
+    ledge.SetLocalPosition(engine::Vec3{10.0f, -4.0f, 0.0f});
+    engine::SceneObject& hat = root.CreateChild("shroom goon hat");
+    hat.SetLocalPosition(engine::Vec3{0.0f, 14.0f, 0.0f});
+    hat.AddComponent<engine::Rigidbody>();
+    hat.AddComponent<engine::SpriteRenderer>();
+    hat.SetActive(false);
+
+    ShroomGoon& goon = root.AddComponent<ShroomGoon>();
+    goon.m_Enemy = &enemy;
+    goon.m_GroundDetection = &ground;
+    goon.m_DetectWall = &wall;
+    goon.m_DetectLedge = &ledge;
+    goon.m_Hat = &hat;
+    goon.m_SpriteObject = &root;
+    enemy.m_PhysicsUpdate.Add([&goon] { goon.PhysicsUpdate(); });
+    enemy.m_TakeHitEvent.Add([&goon](Enemy::TakeHitData* d) { goon.TakeHit(d); });
+    enemy.m_DieEvent.Add([&goon](Enemy::DeathData* d) { goon.Die(d); });
+}
 } // namespace
+
+void ShroomGoon::RegisterTemplate() { engine::Templates::Register(std::string(kTemplate), BuildShroomGoon); }
 
 void Skeleton::RegisterTemplate() { engine::Templates::Register(std::string(kTemplate), BuildSkeleton); }
 
