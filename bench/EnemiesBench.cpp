@@ -1,4 +1,4 @@
-// A busy first-theme view: 50 enemies and 150 ambient spores, one fixed step.
+// A busy first-theme view: 50 enemies of the theme and 150 ambient spores, one fixed step.
 #include <benchmark/benchmark.h>
 
 #include <climits>
@@ -6,10 +6,16 @@
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
+#include "enemies/air/FlyingRat.hpp"
+#include "enemies/air/FuzzFly.hpp"
 #include "enemies/air/Spore.hpp"
 #include "enemies/air/SporeEnemy.hpp"
 #include "enemies/air/SporeEnemyGenerator.hpp"
 #include "enemies/framework/Enemy.hpp"
+#include "enemies/ground/MushroomSpitter.hpp"
+#include "enemies/ground/ShroomGoon.hpp"
+#include "enemies/ground/Skeleton.hpp"
+#include "enemies/ground/SpitterBullet.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
@@ -30,14 +36,27 @@ void BM_StepFiftyEnemiesAndSpores(benchmark::State& state)
     level.m_Height = 20;
     stage.m_CurrentLevel = &level;
     SporeEnemy::RegisterTemplate();
+    FlyingRat::RegisterTemplate();
+    FuzzFly::RegisterTemplate();
+    ShroomGoon::RegisterTemplate();
+    Skeleton::RegisterTemplate();
+    MushroomSpitter::RegisterTemplate();
 
-    for (int i = 0; i < 50; ++i) {
+    // 20 spore enemies, then 6 each of rats, flies, goons, skeletons and spitters.
+    for (int i = 0; i < 20; ++i) {
         const engine::Vec3 at{10.0f + 6.0f * static_cast<float>(i), -200.0f + static_cast<float>(i % 7) * 10.0f, 0.0f};
         engine::SceneObject& object = engine::Templates::Instantiate(SporeEnemyGenerator::kSporeEnemyTemplate, at);
         SporeEnemy& spore = *object.GetComponent<SporeEnemy>();
         spore.m_Lifetime = INT_MAX;   // stay for every iteration
         spore.SidewayVelocity = (i % 2) ? 3.0f : -3.0f;
         spore.m_GoingRight = i % 2 == 1;
+        object.GetComponent<Enemy>()->Init(&level, false);
+    }
+    const std::string_view kinds[] = {FlyingRat::kTemplate, FuzzFly::kTemplate, ShroomGoon::kTemplate,
+                                      Skeleton::kTemplate, MushroomSpitter::kTemplate};
+    for (int i = 0; i < 30; ++i) {
+        const engine::Vec3 at{20.0f + 10.0f * static_cast<float>(i), -240.0f, 0.0f};
+        engine::SceneObject& object = engine::Templates::Instantiate(kinds[i % 5], at);
         object.GetComponent<Enemy>()->Init(&level, false);
     }
     for (int i = 0; i < 150; ++i) {
