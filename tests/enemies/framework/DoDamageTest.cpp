@@ -91,6 +91,8 @@ TEST_F(DoDamageLookUpTest, EnemyEventNeedsAnEnemyOrAnOptedInHittableObject)
         });
         source.CallEnemyEvent(c.withEnemy ? &enemy : nullptr, c.withDestructible ? &destructible : nullptr);
         EXPECT_EQ(raised, c.raised) << c.withEnemy << c.withDestructible << c.destructiblesCall;
-        if (raised) EXPECT_EQ(received, c.withEnemy ? &enemy : nullptr);
+        if (raised) {
+            EXPECT_EQ(received, c.withEnemy ? &enemy : nullptr);
+        }
     }
 }
