@@ -84,7 +84,7 @@ void Destructible::OnEnable()
 
 void Destructible::OnDestroy()
 {
-    if (m_AutoTile && m_AutoTile->m_Destructible == this) m_AutoTile->m_Destructible = nullptr;
+    // Only our side of the link: the tile may already be gone when a room is torn down.
     m_AutoTile = nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "player/hero/Player.hpp"
+#include "terrain/TerrainTestSupport.hpp"
 
 namespace {
 class SlamHero : public IEnemyHeroLink {
@@ -208,4 +209,55 @@ TEST_F(DestructibleTest, StaticEventSeesEveryDeliveredHit)
     Destructible::OnHitStaticEvent().Remove(token);
     EXPECT_EQ(seen, 1);
     EXPECT_EQ(lastHitter, nullptr);
+}
+
+TEST_F(DestructibleTest, ASecretCrackRaisesItsEventsBeforeItsTileBreaksThenGoes)
+{
+    FakeTerrainLevel terrain(world, 10, 10);
+    AutoTile& wall = terrain.AddWall(4, 4, nullptr);
+    engine::SceneObject& tileObject = terrain.m_Object->CreateChild("wall tile");
+    wall.m_GameObject = engine::Handle<engine::SceneObject>(&tileObject);
+    engine::SceneObject& crack = terrain.m_Object->CreateChild("Wall_crack(Clone)");
+    Destructible& secret = crack.AddComponent<Destructible>();
+    secret.m_AutoTile = &wall;
+    wall.m_Destructible = &secret;
+    bool tileThereAtHit = false;
+    bool tileThereAtStatic = false;
+    secret.m_OnHitEvent.Add([&](const Destructible::HitData&) { tileThereAtHit = terrain.m_Front->GetAutoTile(4, 4) != nullptr; });
+    const engine::EventToken token = Destructible::OnHitStaticEvent().Add([&](Destructible&, engine::SceneObject*) {
+        tileThereAtStatic = terrain.m_Front->GetAutoTile(4, 4) != nullptr;
+    });
+    secret.ManualTrigger(false, nullptr);
+    StepFixed();
+    Destructible::OnHitStaticEvent().Remove(token);
+    EXPECT_TRUE(tileThereAtHit);
+    EXPECT_TRUE(tileThereAtStatic);
+    EXPECT_FALSE(crack.ActiveSelf());
+}
+
+TEST_F(DestructibleTest, OnlySecretNamesLinkToTheirTile)
+{
+    struct Case {
+        const char* name;
+        bool linked;
+    };
+    const Case cases[] = {{"Wall_crack_left", true}, {"Editor_screw_side", true}, {"ridur_projectile_secret 2", true},
+                          {"Screwit_secret_tile", true}, {"Screwit_secret_tile 2", false}, {"bell", false}};
+    for (const Case& c : cases) {
+        Level& room = world.CreateObject("Level secret(0)").AddComponent<Level>();
+        FakeTerrainLevel terrain(world, 10, 10);
+        room.m_TileGrid = terrain.m_Front;
+        terrain.AddWall(2, 4, nullptr);
+        engine::SceneObject& object = world.CreateObject(c.name);
+        Destructible& d = object.AddComponent<Destructible>();
+        const int secretsBefore = stage.TotalSecretsLeft;
+        ObjectImporter::INIT_DATA data;
+        data.level = &room;
+        data.xEditorTile = 1;
+        data.yEditorTile = 2;
+        d.Init(data);
+        EXPECT_EQ(d.m_AutoTile != nullptr, c.linked) << c.name;
+        EXPECT_EQ(stage.TotalSecretsLeft - secretsBefore, c.linked ? 1 : 0) << c.name;
+        room.m_TileGrid = nullptr;
+    }
 }
