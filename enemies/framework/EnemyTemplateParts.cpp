@@ -1,5 +1,8 @@
 #include "enemies/framework/EnemyTemplateParts.hpp"
 
+#include <set>
+#include <string>
+
 #include "engine/assets/AnimationLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/physics/CircleCollider.hpp"
@@ -9,6 +12,15 @@
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "stage/StageController.hpp"
+
+namespace {
+// Each missing clip is named once per template, however many enemies are built from it.
+bool FirstReport(std::string_view templateName, std::string_view clip)
+{
+    static std::set<std::string, std::less<>> reported;
+    return reported.insert(std::string(templateName) + "/" + std::string(clip)).second;
+}
+} // namespace
 
 namespace EnemyTemplateParts {
 Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view templateName, std::string_view baseId,
@@ -27,7 +39,7 @@ Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view
     circle.SetTrigger(true);
     Animated& anim = root.AddComponent<Animated>();
     for (const Clip& clip : clips) {
-        if (!engine::AnimationLibrary::Find(clip.library)) {
+        if (!engine::AnimationLibrary::Find(clip.library) && FirstReport(templateName, clip.library)) {
             engine::Log::Error("template \"" + std::string(templateName) + "\": animation \"" + std::string(clip.library) +
                                "\" is missing; a placeholder plays instead");
         }
