@@ -19,6 +19,8 @@ protected:
         EnemyTest::SetUp();
         MushroomSpitter::RegisterTemplate();
         SpitterBullet::RegisterTemplate();
+        // The stage's first frame re-targets the camera on the hero; the still view is placed after it.
+        world.RunPendingStarts();
         camera.SetEnabled(false);   // a still view
         camera.WIDTH = 200.0f;
         camera.HEIGHT = 120.0f;
