@@ -5,7 +5,9 @@
 #include <array>
 #include <map>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -82,6 +84,10 @@ public:
 
     // Registers the "Stage Controller" template.
     static void RegisterTemplate();
+    // Adds a threat manager to every stage the template builds, before the controller collects
+    // them; the same name registered again replaces its adder (managers keep registration order).
+    using ThreatManagerAdder = std::function<void(engine::SceneObject&)>;
+    static void RegisterThreatManager(std::string name, ThreatManagerAdder add);
 
     // Static run state, kept across scene loads.
     static inline bool TwoPlayersActive = false;

@@ -33,6 +33,14 @@ int SporeEnemyGenerator::FrequencyFor(int threatValue, bool moreContinuousThreat
     return static_cast<int>(base * factor);
 }
 
+void SporeEnemyGenerator::RegisterOnStage()
+{
+    StageController::RegisterThreatManager("SporeEnemyGenerator", [](engine::SceneObject& stage) {
+        // Off until a level sets it up: only InitThreatInLevel switches it on.
+        stage.AddComponent<SporeEnemyGenerator>().SetEnabled(false);
+    });
+}
+
 void SporeEnemyGenerator::OnEnable() { m_Left = engine::Random::Range(0, 2) == 0; }
 
 void SporeEnemyGenerator::InitThreatInLevel(Level* level)
