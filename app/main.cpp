@@ -35,6 +35,7 @@
 #include "app/GameScenes.hpp"
 #include "app/GenerateStage.hpp"
 #include "app/HeroRoom.hpp"
+#include "enemies/EnemiesInstall.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "engine/input/InputScript.hpp"
 #include "stage/EndOfStageTrigger.hpp"
@@ -219,6 +220,7 @@ void RegisterGame()
     SessionLink::SetScreenShakeQuery([] { return Accessibility::screenShakeActive; });
     DestroyMeEvents::RegisterOperations();
     DoDamage::RegisterSpikeTemplate();
+    EnemiesInstall::RegisterTemplates();
     TerrainTemplates::RegisterAll();
     LevelGenerator::RegisterInitialiseSteps();
     WallCrack::RegisterTemplate();

@@ -28,9 +28,32 @@ const std::array<StageController::TIER, 5> StageController::Tiers = {{
     {{THEME_ID::CHRYSTAL_CORE}},
 }};
 
+namespace {
+std::vector<std::pair<std::string, StageController::ThreatManagerAdder>>& ThreatManagerAdders()
+{
+    static std::vector<std::pair<std::string, StageController::ThreatManagerAdder>> adders;
+    return adders;
+}
+} // namespace
+
+void StageController::RegisterThreatManager(std::string name, ThreatManagerAdder add)
+{
+    auto& adders = ThreatManagerAdders();
+    auto it = std::find_if(adders.begin(), adders.end(), [&](const auto& entry) { return entry.first == name; });
+    if (it != adders.end()) {
+        it->second = std::move(add);
+    } else {
+        adders.emplace_back(std::move(name), std::move(add));
+    }
+}
+
 void StageController::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
+        // The managers come first: the controller collects them while it creates the stage.
+        for (const auto& [name, add] : ThreatManagerAdders()) {
+            if (add) add(root);
+        }
         root.AddComponent<StageController>().m_CreatesStage = true;
     });
 }

@@ -3,10 +3,12 @@
 // fields are the run's memory across scenes; the instance holds the stage's levels, heroes,
 // named freezes and registries. Behaviour is added stage feature by stage feature.
 #include <array>
+#include <map>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "foundation/assets/ThemeTileSet.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "engine/core/Routine.hpp"
+#include "stage/StageEnemy.hpp"
 #include "terrain/TerrainStageLink.hpp"
 #include "levelgen/IStageBuilder.hpp"
 #include "stage/StageLevelContext.hpp"
@@ -83,6 +86,10 @@ public:
 
     // Registers the "Stage Controller" template.
     static void RegisterTemplate();
+    // Adds a threat manager to every stage the template builds, before the controller collects
+    // them; the same name registered again replaces its adder (managers keep registration order).
+    using ThreatManagerAdder = std::function<void(engine::SceneObject&)>;
+    static void RegisterThreatManager(std::string name, ThreatManagerAdder add);
 
     // Static run state, kept across scene loads.
     static inline bool TwoPlayersActive = false;
@@ -180,7 +187,7 @@ public:
     int32_t m_TotalGearsCollectedInStage = 0;
     TimeScaleBypass::FreezeList m_FreezeList;
     int32_t m_Timer = 0;
-    std::vector<Enemy*> m_EnemyList;
+    std::vector<IStageEnemy*> m_EnemyList;
     int32_t m_TotalPlacedGemsValue = 0;
     int32_t m_DamageTakenInStage = 0;
     int32_t m_GemsCollectedInStage = 0;
@@ -367,6 +374,39 @@ public:
     StageMusic::FORCE_FADE_OUT_STATE m_CurForceFadeOutState = StageMusic::FORCE_FADE_OUT_STATE::NONE;
     int m_ForceFadeOutMusicTimer = 0;
     bool m_HasPlayedOverworldMusic = false;
+    // Enemy registry and stage-wide queries (EnemyRegistry.cpp).
+    // The registry without entries whose enemy is being destroyed.
+    const std::vector<IStageEnemy*>& EnemyList();
+    void AddEnemyToList(IStageEnemy& enemy);
+    void RemoveEnemyFromList(IStageEnemy& enemy);
+    // Every enemy up to the level's progression (all with none); far off-screen ones leave quietly.
+    void KillAllEnemies(Level* upToLevel);
+    engine::Routine KillAllEnemiesWithDelayCor(float delaySeconds, Level* upToLevel);
+    void KillOnscreenEnemies(float padding, int bossDamage, bool useOriginAndRadius, engine::Vec3 origin, float radius,
+                             bool ignoreBosses, bool isFromPlayer);
+    std::vector<IStageEnemy*> GetEnemiesOnScreen(float padding, bool includeEnemiesNotChildOfLevel);
+    std::vector<IStageEnemy*> GetEnemiesInLevel(const Level* level, bool includeEnemiesNotChildOfLevel);
+    std::vector<IStageEnemy*> GetEnemiesInAdjacentLevels(const Level* level, bool includeEnemiesNotChildOfLevel);
+    const std::vector<IStageEnemy*>& GetEnemiesBeingAttackedByFairies();
+    void AddEnemyBeingAttackedByFairy(IStageEnemy* enemy);
+    void RemoveEnemyBeingAttackedByFairy(IStageEnemy* enemy);
+    // Counts one kill of the id; true while the count is within the cap.
+    bool OnGemSpawnCappedEnemySpawnGems(const std::string& id, int cap);
+    bool IsAmbushActive() const;
+    bool IsPointOffscreen(engine::Vec3 position, float margin) const;
+    bool IsObjectOffscreen(const engine::SceneObject& object, float margin) const;
+    // An enemy at height y left more than distance beyond the top of the view.
+    bool IsEnemyLeftAboveView(float y, float distance) const;
+    Player* GetPlayer(int p) const { return p == 1 ? m_Player : m_Player2; }
+    Player* GetNearestPlayer(float x, float y) const;
+    Player* GetNearestPlayer(float x, float y, float& sqrDist) const;
+    // The hero the camera follows (the second player's link when it leads).
+    IHeroLink* GetPlayerAhead() const override;
+    std::vector<IStageEnemy*> enemiesAttackedByFairies;
+    std::map<std::string, int, std::less<>> m_GemSpawnCappedEnemyKillCounts;
+    static constexpr float kKillAllOffscreenMargin = 25.0f;
+    static constexpr float kSweepDamage = 9999.0f;
+    static constexpr std::string_view kQueenBeeName = "Queen_bee";
 
 protected:
     void OnAwake() override;

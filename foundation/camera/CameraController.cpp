@@ -243,6 +243,8 @@ void CameraController::ResetCamera()
     if (m_Level) m_Level->Clear();
     m_Level = stage->CurrentLevel();
     CalculateLimits(m_Level);
+    // With no hero and no manual target the old target is stale: re-target on where the camera is.
+    if (!m_Player && !m_HasManualTarget) m_Target = GetObject().Position();
     GetTarget();
     if (!m_StageTransitionScrolling) SetCameraOnTarget();
     m_HasManualTarget = false;

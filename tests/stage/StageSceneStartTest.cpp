@@ -7,6 +7,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "SessionFixture.hpp"
+#include "stage/IContinuousThreat.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TerrainTemplates.hpp"
 
@@ -142,4 +143,42 @@ TEST_F(SceneStartTest, TheFirstStageOfTheProgramBuildsTheHubWithTheHeroAtItsPlay
     RunFrame(0.02);
     EXPECT_TRUE(log.Contains(engine::LogLevel::INFO, "stage start: stage 0 theme MUSHROOM seed 100"));
     EXPECT_TRUE(Session::NextStageInfo->startsWithTunnelTransition);
+}
+
+namespace {
+// A threat manager that counts the levels it was set up for.
+class CountingThreat : public engine::Component, public IContinuousThreat {
+public:
+    int Frequency() const override { return 0; }
+    void SetFrequency(int) override {}
+    bool ActivateOnStartChunk() const override { return false; }
+    void SetActivateOnStartChunk(bool) override {}
+    void InitThreatInLevel(Level&) override { ++setUps; }
+    bool ShouldBeInactiveInAmbush(Level&) override { return false; }
+    int setUps = 0;
+};
+} // namespace
+
+TEST_F(SceneStartTest, TheStageTemplateAddsEachRegisteredThreatManagerOnceBeforeCollectingThem)
+{
+    TerrainTemplates::RegisterAll();
+    TerrainLayers::DefineGameSortingLayers();
+    StageController::RegisterTemplate();
+    engine::Templates::Register(std::string(Session::kPlayerTemplate), [](engine::SceneObject&, const engine::Value&) {});
+    int adds = 0;
+    StageController::RegisterThreatManager("counting", [&adds](engine::SceneObject& root) {
+        ++adds;
+        root.AddComponent<CountingThreat>();
+    });
+    StageController::RegisterThreatManager("counting", [](engine::SceneObject& root) {
+        root.AddComponent<CountingThreat>();
+    });
+    Session::player1.Reset();
+    Session::NextStageInfo = Session::NEXT_STAGE_INFO{ThemeId::MUSHROOM, 0, false, false, false};
+    engine::SceneObject& object = engine::Templates::Instantiate(StageController::kTemplateName);
+    StageController& stage = *object.GetComponent<StageController>();
+    EXPECT_EQ(adds, 0);   // replaced by the second registration
+    ASSERT_EQ(stage.m_ContinuousThreats.size(), 1u);
+    EXPECT_EQ(stage.m_ContinuousThreats.front(), object.GetComponent<CountingThreat>());
+    StageController::RegisterThreatManager("counting", nullptr);   // later stages in this program add none
 }

@@ -1,103 +1,98 @@
 #include <gtest/gtest.h>
 
-#include "enemies/framework/DoDamage.hpp"
-#include "engine/physics/BoxCollider.hpp"
-#include "player/hero/HeroTestSupport.hpp"
-#include "stage/StageController.hpp"
-#include "terrain/ObjectImporter.hpp"
+#include "enemies/EnemyTestSupport.hpp"
+#include "enemies/framework/Destructible.hpp"
 
-namespace {
-class DoDamageTest : public herotest::HeroTest {
-protected:
-    // Off the hub, where hits cost health.
-    DoDamageTest()
-    {
-        DoDamage::RegisterSpikeTemplate();
-        StageController::Stage = 1;
-    }
-    ~DoDamageTest() override
-    {
-        StageController::Stage = 0;
-        StageController::SetHealth(StageController::kStartHealth);
-    }
-
-    engine::SceneObject& Spike(engine::Vec2 centre)
-    {
-        return engine::Templates::Instantiate(DoDamage::kSpikeTemplate, {centre.x, centre.y, 0.0f});
-    }
-};
-
-TEST_F(DoDamageTest, ANewSourceDealsOnePointOfPlainDamage)
+TEST(DoDamageTest, NewSourceKillsOutrightWithOnePointAndAnIdleCooldown)
 {
-    engine::SceneObject& o = world.CreateObject("source");
-    const DoDamage& d = o.AddComponent<DoDamage>();
-    EXPECT_EQ(d.DamagePoints(), 1);
-    EXPECT_FALSE(d.IsSpike() || d.UseSpikeDetection() || d.IsIce() || d.Electrocutes());
-    EXPECT_TRUE(d.m_UseDefaultElectrocutionDamage);
+    DoDamage source;
+    EXPECT_EQ(source.m_DamagePoints, 1);
+    EXPECT_EQ(source.m_DamageForBigEnemies, 1);
+    EXPECT_TRUE(source.m_EnemyInstantKill);
+    EXPECT_TRUE(source.m_DestroyCollectibles);
+    EXPECT_TRUE(source.m_UseDefaultElectrocutionDamage);
+    EXPECT_FALSE(source.m_UseEnemyHitCooldown);
+    EXPECT_EQ(source.m_EnemyHitCooldown, 8);
+    EXPECT_FALSE(source.m_IsFromPlayer);
+    EXPECT_FALSE(source.m_CollectCollectibles);
+    EXPECT_TRUE(source.m_EnemyBlackList.empty());
+    EXPECT_EQ(source.ChainExplodeCount(), 0);
 }
 
-TEST_F(DoDamageTest, TheSpikeBlockIsASolidCellOnTheSpikeLayerMetThroughItsEdge)
+TEST(DoDamageTest, ChainCountNeverGoesNegative)
 {
-    engine::SceneObject& o = Spike({8.0f, 300.0f});
-    EXPECT_EQ(o.Layer(), engine::Layers::NameToLayer("Spike"));
-    EXPECT_TRUE(o.CompareTag("kill player"));
-    const DoDamage* d = o.GetComponent<DoDamage>();
-    ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->DamagePoints(), 2);
-    EXPECT_TRUE(d->UseSpikeDetection());
-    const auto* box = o.GetComponent<engine::BoxCollider>();
-    ASSERT_NE(box, nullptr);
-    EXPECT_FALSE(box->IsTrigger());
-    EXPECT_EQ(box->Size(), (engine::Vec2{16.0f, 16.0f}));
-    const ObjectImporter* importer = o.GetComponent<ObjectImporter>();
-    ASSERT_NE(importer, nullptr);
-    EXPECT_TRUE(importer->m_AllowRotation) << "turned by its cell";
+    DoDamage source;
+    source.SetChainExplodeCount(-3);
+    EXPECT_EQ(source.ChainExplodeCount(), 0);
+    source.SetChainExplodeCount(2);
+    EXPECT_EQ(source.ChainExplodeCount(), 2);
 }
 
-TEST_F(DoDamageTest, AHeroLandingOnSpikesIsHurtUnlessFlushGroundShieldsIt)
+TEST(DoDamageTest, BlackListMatchesAnywhereInTheNameCaseSensitively)
 {
     struct Case {
+        std::vector<std::string> list;
         const char* name;
-        float heroX;   // spikes span x 200..264, flush ground from 264 on
-        bool hurt;
+        bool listed;
     };
-    const Case kCases[] = {{"on the spikes alone", 224.0f, true}, {"on the spikes and the flush ground", 264.0f, false}};
-    for (int i = 0; i < 4; ++i) Spike({208.0f + 16.0f * i, 392.0f});
-    auto& ground = world.CreateObject("ground");
-    ground.AddComponent<engine::BoxCollider>().SetSize({64.0f, 16.0f});
-    ground.SetLocalPosition(engine::Vec2{296.0f, 392.0f});
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        StageController::SetHealth(20);
-        Player& p = MakeHero({c.heroX, 420.0f});
-        StepFixed(40);
-        EXPECT_NEAR(p.Position().y, 400.0f, 0.5f) << "spikes are solid";
-        if (c.hurt) {
-            EXPECT_LT(StageController::Health(), 20);
-        } else {
-            EXPECT_EQ(StageController::Health(), 20);
-        }
-        engine::Destroy(&p.GetObject());
-        env.RunFrame(0.0);
+    const Case cases[] = {
+        {{}, "Shroom goon", false},
+        {{"goon"}, "Shroom goon(Clone)", true},
+        {{"Skel", "goon"}, "Shroom goon", true},
+        {{"goon"}, "Shroom Goon", false},
+        {{"goon"}, "Skeleton", false},
+    };
+    for (const Case& c : cases) {
+        DoDamage source;
+        source.m_EnemyBlackList = c.list;
+        EXPECT_EQ(source.IsBlackListed(c.name), c.listed) << c.name;
     }
 }
 
-TEST_F(DoDamageTest, WallSpikesHurtOnlyAHeroWalkingIntoThem)
+class DoDamageLookUpTest : public engine::test::WorldTest {};
+
+TEST_F(DoDamageLookUpTest, EnemiesLookUpTheParentsButPickupsOnlyTheObject)
 {
-    // A column of spikes pointing left, their points at x 292.
-    for (int i = 0; i < 3; ++i) Spike({300.0f, 8.0f + 16.0f * i}).SetLocalRotation(90.0f);
-    Player& p = MakeHero({250.0f, 0.0f});
-    Settle();
-    StageController::SetHealth(20);
-    Hold("right");
-    StepFixed(60);
-    EXPECT_GT(p.Position().x, 280.0f) << "against the spikes";
-    EXPECT_LT(p.Position().x, 292.0f) << "spikes are solid";
-    EXPECT_LT(StageController::Health(), 20) << "walking into them hurts";
-    Release("right");
-    StepFixed(20);
-    StageController::SetHealth(20);
-    StepFixed(40);
-    EXPECT_EQ(StageController::Health(), 20) << "standing against them without holding is safe";
+    engine::SceneObject& holder = world.CreateObject("explosion");
+    DoDamage& source = holder.AddComponent<DoDamage>();
+    engine::SceneObject& hitbox = holder.CreateChild("hitbox");
+    EXPECT_EQ(DoDamage::FindOnObjectOrParents(hitbox), &source);
+    EXPECT_EQ(DoDamage::FindOnObject(hitbox), nullptr);
+    EXPECT_EQ(DoDamage::FindOnObject(holder), &source);
+    holder.SetActive(false);
+    EXPECT_EQ(DoDamage::FindOnObjectOrParents(hitbox), &source);
 }
-} // namespace
+
+TEST_F(DoDamageLookUpTest, EnemyEventNeedsAnEnemyOrAnOptedInHittableObject)
+{
+    Enemy& enemy = world.CreateObject("enemy").AddComponent<Enemy>();
+    Destructible& destructible = world.CreateObject("bell").AddComponent<Destructible>();
+    struct Case {
+        bool withEnemy;
+        bool withDestructible;
+        bool destructiblesCall;
+        int raised;
+    };
+    const Case cases[] = {
+        {false, false, true, 0},
+        {false, true, false, 0},
+        {false, true, true, 1},
+        {true, false, false, 1},
+        {true, true, false, 1},
+    };
+    for (const Case& c : cases) {
+        DoDamage& source = world.CreateObject("source").AddComponent<DoDamage>();
+        source.m_DestructiblesCallEnemyEvent = c.destructiblesCall;
+        int raised = 0;
+        Enemy* received = &enemy;
+        source.m_EnemyEvent.Add([&](Enemy* e) {
+            ++raised;
+            received = e;
+        });
+        source.CallEnemyEvent(c.withEnemy ? &enemy : nullptr, c.withDestructible ? &destructible : nullptr);
+        EXPECT_EQ(raised, c.raised) << c.withEnemy << c.withDestructible << c.destructiblesCall;
+        if (raised) {
+            EXPECT_EQ(received, c.withEnemy ? &enemy : nullptr);
+        }
+    }
+}

@@ -272,6 +272,27 @@ TEST(CameraNoTargetTest, HoldsStillWithoutHeroAndLogsOnce)
     engine::Camera::SetTargetScreenSizeOverride(std::nullopt);
 }
 
+TEST_F(CameraFixture, AResetWithoutAHeroKeepsTheCameraWhereItIs)
+{
+    FakeStage stage;
+    FakeLevel level{{0, 0}, 100, 60};
+    FakeHero hero;
+    hero.pos = {500, -400};
+    stage.first = stage.current = &level;
+    CameraController& cam = MakeCamera();
+    cam.GetObject().SetPosition(Vec3{300, -200, -10});
+    cam.ResetCamera();   // nothing followed yet
+    EXPECT_EQ(cam.GetObject().Position(), Vec3(300, -200, -10));
+    stage.hero = &hero;
+    cam.ResetCamera();
+    ASSERT_FLOAT_EQ(cam.GetObject().Position().x, 500.0f);
+    stage.hero = nullptr;   // the hero's target is stale now
+    cam.GetObject().SetPosition(Vec3{700, -300, -10});
+    cam.ResetCamera();
+    EXPECT_EQ(cam.GetObject().Position(), Vec3(700, -300, -10));
+    EXPECT_EQ(cam.GetFloatPosition(), Vec3(700, -300, -10));
+}
+
 TEST(CameraSingleInstanceTest, ASecondCameraDestroysItself)
 {
     engine::test::HeadlessWorld env;

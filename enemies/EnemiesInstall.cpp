@@ -1,0 +1,26 @@
+#include "enemies/EnemiesInstall.hpp"
+
+#include "enemies/air/FlyingRat.hpp"
+#include "enemies/air/FuzzFly.hpp"
+#include "enemies/air/SporeEnemy.hpp"
+#include "enemies/air/SporeEnemyGenerator.hpp"
+#include "enemies/ground/MushroomSpitter.hpp"
+#include "enemies/ground/ShroomGoon.hpp"
+#include "enemies/ground/Skeleton.hpp"
+#include "enemies/ground/SpitterBullet.hpp"
+
+namespace EnemiesInstall {
+
+void RegisterTemplates()
+{
+    ShroomGoon::RegisterTemplate();
+    Skeleton::RegisterTemplate();
+    MushroomSpitter::RegisterTemplate();
+    SpitterBullet::RegisterTemplate();
+    FlyingRat::RegisterTemplate();
+    FuzzFly::RegisterTemplate();
+    SporeEnemy::RegisterTemplate();
+    SporeEnemyGenerator::RegisterOnStage();
+}
+
+} // namespace EnemiesInstall

@@ -1,0 +1,6 @@
+#pragma once
+// The enemy templates the rooms and the theme catalogues name, and the threat managers every stage
+// carries. Called once at start-up.
+namespace EnemiesInstall {
+void RegisterTemplates();
+} // namespace EnemiesInstall

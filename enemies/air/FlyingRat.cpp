@@ -1,0 +1,98 @@
+#include "enemies/air/FlyingRat.hpp"
+
+#include <cmath>
+
+#include "engine/core/Random.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "enemies/framework/Enemy.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
+
+namespace {
+constexpr float kBobHeight = 3.5f;
+constexpr int kBobPeriodFrames = 80;
+constexpr float kScatterShare = 1.5f;   // the dart lands within distance / 1.5 of the hero
+constexpr float kTiny = 0.00001f;
+} // namespace
+
+void FlyingRat::OnStart() { m_SavedY = GetObject().Position().y; }
+
+void FlyingRat::MoveTo(engine::Vec3 position)
+{
+    engine::Rigidbody* body = m_Enemy ? m_Enemy->m_Body : nullptr;
+    if (body) {
+        body->SetPosition({position.x, position.y});
+    } else {
+        GetObject().SetPosition(position);
+    }
+}
+
+void FlyingRat::PhysicsUpdate()
+{
+    if (!m_Enemy || !m_Anim) return;
+    ++m_Timer;
+    if (m_Timer == 1) m_Anim->SetState(HOVERING);
+    StageController* stage = StageController::Instance();
+    if (!m_InitialActivated && stage && m_Enemy->m_Level == stage->m_CurrentLevel) {
+        if (m_Enemy->m_Body) m_Enemy->m_Body->SetVelocity({});
+        if (m_Enemy->m_WithinReactingZone) m_InitialActivated = true;
+    }
+    Player* hero = m_Enemy->NearestPlayer();
+    const engine::Vec3 here = GetObject().Position();
+    if (m_Anim->IsState(HOVERING)) {
+        const int t = m_Anim->GetStateTimer(HOVERING);
+        MoveTo({here.x, m_SavedY + kBobHeight * std::sin(static_cast<float>(t % kBobPeriodFrames) / m_HoveringFactor), 0.0f});
+        if (t >= m_StopTimer) {
+            m_Anim->SetState(MOVING);
+            if (m_InitialActivated && hero) {
+                const engine::Vec3 h = hero->GetObject().Position();
+                const engine::Vec3 d = h - here;
+                const float reach = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) / kScatterShare;
+                const float a = engine::Random::Range(-reach, reach);
+                const float b = engine::Random::Range(-reach, reach);
+                m_Target = h + engine::Vec3{a, b, 0.0f};
+            } else {
+                m_Target = GetObject().Position();
+            }
+        }
+    }
+    if (m_Anim->IsState(MOVING)) {
+        const engine::Vec3 p = GetObject().Position();
+        engine::Vec3 d = m_Target - p;
+        const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        d = length < kTiny ? engine::Vec3{} : engine::Vec3{d.x / length, d.y / length, d.z / length};
+        MoveTo(p + engine::Vec3{d.x * m_Speed, d.y * m_Speed, d.z * m_Speed});
+        if (m_InitialActivated && hero) m_Enemy->Flip(p.x < hero->GetObject().Position().x);
+        if (m_Anim->GetStateTimer(MOVING) >= m_MoveTimer) {
+            m_Anim->SetState(HOVERING);
+            if (m_InitialActivated) m_SavedY = GetObject().Position().y;
+        }
+    }
+}
+
+void FlyingRat::Die()
+{
+    const float xs[2][2] = {{30.0f, 60.0f}, {-60.0f, -30.0f}};
+    for (int i = 0; i < 2; ++i) {
+        const float vx = engine::Random::Range(xs[i][0], xs[i][1]);
+        const float vy = engine::Random::Range(220.0f, 280.0f);
+        engine::SceneObject* piece = m_Debris[static_cast<size_t>(i)].Get();
+        if (!piece) continue;
+        piece->SetActive(true);
+        piece->SetParent(nullptr, true);
+        if (auto* body = piece->GetComponent<engine::Rigidbody>()) body->SetVelocity({vx, vy});
+    }
+    // The bomb and drill kinds come with those objects.
+}
+
+void FlyingRat::Reset()
+{
+    m_SavedY = GetObject().Position().y;
+    if (m_FromBookOfCheese && m_Enemy) m_Enemy->RemoveSafely();
+}
+
+void FlyingRat::Deactivate()
+{
+    if (m_Enemy && m_Enemy->m_Body) m_Enemy->m_Body->SetVelocity({});
+}

@@ -1,0 +1,256 @@
+#include "enemies/framework/Enemy.hpp"
+
+#include <cmath>
+
+#include "engine/core/Log.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "enemies/framework/EnemyEncounters.hpp"
+#include "enemies/framework/EnemyLinks.hpp"
+#include "enemies/framework/HitFlashShader.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
+
+using ID = DifficultySettings::ID;
+
+namespace {
+constexpr int kBoppedFrames = 15;          // the bopped state ends itself after this
+constexpr int kEncounterPhases = 60;       // encounter checks spread over this many steps
+
+// A value that is not a multiple of 2 goes up by one.
+float RoundUpToEven(float value)
+{
+    return std::fmod(value, 2.0f) != 0.0f ? value + 1.0f : value;
+}
+} // namespace
+
+engine::MaterialPtr& Enemy::HitFlashMaterial()
+{
+    static engine::MaterialPtr material = [] {
+        HitFlashShader::Register();
+        return engine::Material::Create(HitFlashShader::kName, "Enemy hit flash");
+    }();
+    return material;
+}
+
+void Enemy::Init(Level* level, bool worksInAmbush)
+{
+    m_InitEvent.Invoke(level);
+    m_Level = level;
+    HealthWithoutZirovemare = m_Health;
+    const IEnemyDifficulty& rules = EnemyLinks::Difficulty();
+    if (m_IsBoss) {
+        if (rules.IsOn(ID::BOSS_HP)) m_Health = RoundUpToEven(m_Health * rules.GetValue(ID::BOSS_HP));
+        if (rules.IsOn(ID::ALL_BOSSES_HAVE_HALF_HEALTH)) m_Health = RoundUpToEven(m_Health * 0.5f);
+    } else {
+        if (rules.IsOn(ID::ENEMY_HP)) {
+            m_Health *= rules.GetValue(ID::ENEMY_HP);
+            ZirovemareAddedHealth = m_Health - HealthWithoutZirovemare;
+        }
+        if (rules.IsOn(ID::ENEMIES_DOUBLE_HP)) ApplyHPMultiplierCurse(rules.GetValue(ID::ENEMIES_DOUBLE_HP));
+    }
+    m_WorksInAmbush = worksInAmbush && !m_NeverWorksInAmbush;
+    if (StageController* stage = StageController::Instance()) stage->AddEnemyToList(*this);
+    if (m_SpriteRenderer) m_SaveNormalMaterial = m_SpriteRenderer->SharedMaterial();
+}
+
+void Enemy::ApplyHPMultiplierCurse(float multiplier)
+{
+    if (m_HasAppliedHPMultiplier || m_IsBoss) return;
+    if (m_BaseId == kQueenBeeId) return;
+    m_HasAppliedHPMultiplier = true;
+    const float base = m_Health - ZirovemareAddedHealth;
+    m_Health = m_Health + base * multiplier - base;
+}
+
+int Enemy::DamageDealtToPlayer() const
+{
+    return static_cast<int>(std::floor(static_cast<float>(m_Damage) *
+                                       EnemyLinks::Difficulty().GetValue(ID::ENEMY_DEAL_DAMAGE)));
+}
+
+bool Enemy::ShouldDealDamageToPlayer(const Enemy* enemy)
+{
+    return enemy && !enemy->m_Harmless && !enemy->Frozen() && enemy->m_SpawnEffectHarmlessTimer <= 0 &&
+           enemy->inactiveTimer <= 0.0f;
+}
+
+Player* Enemy::NearestPlayer()
+{
+    if (!m_NearestPlayerBacking) {
+        if (StageController* stage = StageController::Instance()) {
+            const engine::Vec3 p = GetObject().Position();
+            m_NearestPlayerBacking = stage->GetNearestPlayer(p.x, p.y);
+        }
+    }
+    return m_NearestPlayerBacking;
+}
+
+void Enemy::Flip(bool right)
+{
+    if (m_FlippableObject) m_FlippableObject->SetLocalScale(engine::Vec3{right ? 1.0f : -1.0f, 1.0f, 1.0f});
+    m_GoingRight = right;
+}
+
+void Enemy::AddAdditionalSpriteRenderer(engine::SpriteRenderer* renderer)
+{
+    m_AdditionalSpriteRenderers.emplace_back(renderer);
+}
+
+void Enemy::OnStart()
+{
+    SetTintEffect(engine::Color::White(), 0.0f);
+    if (!m_SaveNormalMaterial && m_SpriteRenderer) m_SaveNormalMaterial = m_SpriteRenderer->SharedMaterial();
+    if (m_Anim) {
+        engine::Handle<Enemy> self(this);
+        m_Anim->SetEndOfAnimDelegate(m_DeadAnimName, [self] {
+            Enemy* e = self.Get();
+            if (e && e->m_DieAtTheEndOfDeathAnim) e->Die(false, e->m_PlayerCausingDeath, e->m_DoDamageCausingDeath, false);
+        });
+        m_Anim->SetStateTimerDelegate(BOPPED, kBoppedFrames, [self] {
+            if (Enemy* e = self.Get(); e && e->m_Anim) e->m_Anim->StopState(BOPPED);
+        });
+    }
+    // Ambush rooms hold their enemies back until the ambush starts; levels do not report a started
+    // ambush yet, so every enemy starts active.
+    m_Id = IDCount++;
+    m_EnemyLayer = engine::Layers::LayerToName(GetObject().Layer());
+    if (m_EnemyLayer == kCollectibleLayer) m_EnemyLayer = std::string(kEnemySolidLayer);
+    m_HasNewSetup = m_EnemyLayer == kEnemySolidLayer;
+    if (m_HasNewSetup && !m_AttackTriggerObject) {
+        engine::Log::Warning("Enemy " + GetObject().Name() +
+                             " uses the new enemy setup but its m_AttackTriggerObject hasn't been set.");
+    }
+    StartingHealth = m_Health;
+    ++EncounterDetectValue;
+    m_EncounterDetectTime = EncounterDetectValue % kEncounterPhases;
+}
+
+void Enemy::OnDestroy()
+{
+    if (StageController* stage = StageController::Instance()) stage->RemoveEnemyFromList(*this);
+}
+
+void Enemy::Step()
+{
+    if (m_Feat_Entrapment_GraceTimer > 0) --m_Feat_Entrapment_GraceTimer;
+    if (m_SpawnEffectHarmlessTimer > 0) --m_SpawnEffectHarmlessTimer;
+    m_HasBeenHitInThisFrame = false;
+    if (m_IsDead) return;
+
+    if (m_DestroyTimer > 0) {
+        const int was = m_DestroyTimer++;
+        if (was == 1) {
+            if (StageController* stage = StageController::Instance()) stage->RemoveEnemyFromList(*this);
+            CheckForAmbushDoorToOpen();
+            engine::Destroy(&GetObject());
+            return;
+        }
+    }
+    if (m_Inactive || inactiveTimer > 0.0f) {
+        inactiveTimer -= 1.0f;
+        return;
+    }
+
+    StageController* stage = StageController::Instance();
+    if (!m_HasEncounteredEnemy && stage && m_EncounterDetectTime == stage->m_Timer % kEncounterPhases) {
+        DetectEnemyEncounter();
+    }
+
+    m_NearestPlayerBacking = nullptr;
+    if (Player* hero = NearestPlayer()) {
+        const engine::Vec3 h = hero->GetObject().Position();
+        const engine::Vec3 p = GetObject().Position();
+        const float dy = h.y - p.y;
+        const float dx = (h.x - p.x) * (m_GoingRight ? 1.0f : -1.0f);
+        m_WithinReactingZone = dy < m_ReactTopDist && -dy < m_ReactBottomDist && dx < m_ReactFrontDist &&
+                               -dx < m_ReactBackDist;
+    }
+
+    if (m_DestroyPastOffscreenDistance > 0.0f && (!m_Level || !m_Level->IsSideRoomLevel()) && stage &&
+        stage->m_Camera && m_DestroyTimer == 0) {
+        if (stage->IsEnemyLeftAboveView(GetObject().Position().y, m_DestroyPastOffscreenDistance)) m_DestroyTimer = 1;
+    }
+
+    SpawnEffectStep();
+    HitFlashStep();
+
+    if (IsPushed()) {
+        PushStep();
+    } else if (!(m_DieAtTheEndOfDeathAnim && m_Anim && m_Anim->GetCurrentAnimation() == m_DeadAnimName)) {
+        const bool bopped = m_Anim && m_Anim->IsState(BOPPED);
+        if (m_Health <= 0.0f || !bopped) {
+            if (!Frozen()) {
+                if (m_LogicDelayTimer < 1) {
+                    m_PhysicsUpdate.Invoke();
+                } else {
+                    --m_LogicDelayTimer;
+                }
+            }
+        } else {
+            PlayIfHas(m_BoppedAnimName);
+        }
+    }
+}
+
+void Enemy::Reset()
+{
+    if (!m_Level) return;
+    if (!m_Level->m_IsAmbushRoom) GetObject().SetActive(true);
+}
+
+void Enemy::Deactivate()
+{
+    m_Inactive = true;
+    EndHitFlash();
+}
+
+void Enemy::Reactivate(int enemyLogicDelay)
+{
+    m_Inactive = false;
+    m_LogicDelayTimer = enemyLogicDelay;
+}
+
+void Enemy::RemoveSafely()
+{
+    if (m_DestroyTimer == 0) m_DestroyTimer = 1;
+}
+
+void Enemy::CheckForAmbushDoorToOpen()
+{
+    // Opening an ambush room's doors waits for the level's started-ambush record and its doors.
+}
+
+void Enemy::DetectEnemyEncounter()
+{
+    StageController* stage = StageController::Instance();
+    if (!stage || stage->IsObjectOffscreen(GetObject(), 0.0f)) return;
+    EnemyEncounters::PlayerSawEnemy(m_BaseId);
+    m_HasEncounteredEnemy = true;
+}
+
+void Enemy::TakeSweepHit(float damage, bool isFromPlayer)
+{
+    TakeHit(false, damage, nullptr, nullptr, false, isFromPlayer, false, nullptr, nullptr);
+}
+
+bool Enemy::IsPushed() const { return m_Anim && m_Anim->IsState(PUSHED); }
+
+int Enemy::StateTimer(int state) const { return m_Anim ? m_Anim->GetStateTimer(state) : -1; }
+
+engine::Vec3 Enemy::RotatedCentreOffset(engine::Vec2 offset) const
+{
+    const float r = GetObject().Rotation() * 3.14159265f / 180.0f;
+    const float c = std::cos(r);
+    const float s = std::sin(r);
+    return engine::Vec3{offset.x * c - offset.y * s, offset.x * s + offset.y * c, 0.0f};
+}
+
+engine::Vec3 Enemy::Centre() const { return GetObject().Position() + RotatedCentreOffset(m_CenterOffset); }
+
+void Enemy::PlayIfHas(const std::string& animation)
+{
+    if (m_Anim && m_Anim->HasAnimation(animation)) m_Anim->PlayAnimation(animation);
+}

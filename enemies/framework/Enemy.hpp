@@ -1,0 +1,328 @@
+#pragma once
+// The one component every enemy and boss carries: health and its difficulty scaling, contact
+// damage, the hit pipeline, hit flash and spawn tint, death with its drops, and the per-step life
+// cycle. What a kind does lives in behaviour components bound to the event lists below.
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/EventList.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/render/Material.hpp"
+#include "levelgen/ILevelEnemy.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "stage/StageEnemy.hpp"
+
+class Animated;
+class GroundDetection;
+class DoDamage;
+class Level;
+class Player;
+class Projectile;
+namespace engine {
+class Collider;
+class Rigidbody;
+class SpriteRenderer;
+}
+
+class Enemy : public engine::Component, public ILevelEnemy, public IStageEnemy {
+public:
+    using HOR_DIRECTION = PlayerInput::HOR_DIRECTION;
+
+    // Additive states of the animator.
+    static constexpr int PUSHED = 101;
+    static constexpr int HIT_FLASH = 102;
+    static constexpr int BOPPED = 103;
+    static constexpr int SPAWN_EFFECT = 104;
+    static constexpr int ELECTROCUTED = 105;
+
+    enum class PUSH_TPE : int { NORMAL = 0, LONG = 1, WIND = 2, SUPER_KNOCKBACK = 3 };
+
+    struct TakeHitData {
+        Player* player = nullptr;
+        bool bopped = false;
+        float damage = 0.0f;
+        bool shielded = false;
+        bool blocked = false;
+        bool useVeravaPosition = false;
+        engine::Vec3 veravaPosition;
+        DoDamage* doDamage = nullptr;
+        Projectile* projectile = nullptr;
+        engine::SceneObject* targetObject = nullptr;
+        bool canceled = false;
+
+        void BlockHit() { blocked = true; }
+        void BlockHit(engine::Vec3 veravaPos)
+        {
+            veravaPosition = veravaPos;
+            blocked = true;
+            useVeravaPosition = true;
+        }
+        void CancelHit() { canceled = true; }
+    };
+    using TakeHitEvent = engine::EventListOf<TakeHitData*>;
+
+    struct DeathData {
+        bool bopped = false;
+        Player* playerCausingDeath = nullptr;
+        DoDamage* doDamageCausingDeath = nullptr;
+        bool dontDie = false;
+        void DontDie() { dontDie = true; }
+    };
+    using DeathEvent = engine::EventListOf<DeathData*>;
+
+    // Names the pipeline recognises.
+    static constexpr std::string_view kInvincibleLayer = "Invincible";
+    static constexpr std::string_view kDebrisLayer = "Debris";
+    static constexpr std::string_view kEnemySolidLayer = "enemy solid";
+    static constexpr std::string_view kCollectibleLayer = "collectible";
+    static constexpr std::string_view kRisingDaggerAttack = "rising dagger attack";
+    static constexpr std::string_view kQueenBeeId = "QUEENBEE";
+
+    // Shared materials of the hit flash; the stage may replace them.
+    static engine::MaterialPtr& HitFlashMaterial();
+
+    static inline int IDCount = 0;
+    static inline int EncounterDetectValue = 0;
+    // Kills this program run, until the lifetime statistics take them.
+    static inline int s_DefeatedCount = 0;
+
+    // Identity, links and parts.
+    std::string m_BaseId;
+    Level* m_Level = nullptr;
+    std::string m_EnemyName;
+    engine::Rigidbody* m_Body = nullptr;
+    engine::SceneObject* m_MainColliderObject = nullptr;
+    engine::SceneObject* m_AttackTriggerObject = nullptr;
+    Animated* m_Anim = nullptr;
+    engine::SpriteRenderer* m_SpriteRenderer = nullptr;
+    std::vector<engine::Handle<engine::SpriteRenderer>> m_AdditionalSpriteRenderers;
+    engine::Collider* m_BoppableCollider = nullptr;
+
+    // Health, damage and hit tuning.
+    bool m_IsBoss = false;
+    float m_Health = 1.0f;
+    int m_Damage = 1;
+    float m_KnockbackValue = 0.3f;
+    float m_KnockbackValueOnDeath = 0.3f;
+    bool m_CanBePushedByWind = true;
+    bool m_PushPlayerWhenHit = true;
+    int m_GemValue = 0;
+    std::string m_GemKillCapID;
+    int m_GemKillCap = -1;
+    int m_SpawnValue = 1;
+    int m_OverrideRelicChance = -1;
+    bool m_AllowBombCurse = true;
+    bool m_Flippable = false;
+    engine::SceneObject* m_FlippableObject = nullptr;
+    engine::Vec2 m_PositionOffset;
+    bool m_WorksInAmbush = true;
+    bool m_NeverWorksInAmbush = false;
+    bool m_Invincible = false;
+    bool m_PreventKillOnBossDeath = false;
+    bool m_ImmuneToKillAll = false;
+    bool m_Harmless = false;
+    float m_DestroyPastOffscreenDistance = -1.0f;
+    bool m_Boppable = true;
+    bool m_GetsHurtWhenBopped = true;
+    bool m_HurtsPlayerWhenBopped = false;
+    bool m_PreventDeath = false;
+    bool m_StopsPlayerDownwardsDigMoveWhenHittingEnemy = true;
+    bool m_DoDamageInstantKillCallsTakeHit = false;
+    float m_ReactTopDist = 0.0f;
+    float m_ReactBottomDist = 0.0f;
+    float m_ReactFrontDist = 0.0f;
+    float m_ReactBackDist = 0.0f;
+    engine::Vec2 m_ElectrocuteHitboxSize{7.0f, 10.0f};
+    float m_BodBufferTime = 0.22f;
+    bool m_CheckBopValidityAtTheEndOfBuffer = false;
+    std::string m_DeadAnimName = "dead";
+    std::string m_HurtAnimName = "hurt";
+    std::string m_BoppedAnimName = "bopped";
+    std::string m_StartDeadAnimSoundName;
+    std::string m_DeadSoundName = "enemy_killed";
+    std::string m_HitSoundName = "enemy_hit";
+    int m_HitSoundPriority = 128;
+    std::string m_BoppedSoundName = "enemy_bopped";
+    int m_BoppedSoundPriority = 128;
+    bool m_DestroyOnDeath = true;
+    bool m_UseBoppedState = true;
+    bool m_DieAtTheEndOfDeathAnim = false;
+    bool m_PreventBeingHitWhenFlashing = false;
+    int m_HitTime = 23;
+    engine::Vec2 m_CenterOffset;
+    float m_HalfWidth = 0.0f;
+    std::string m_EffectOnDeath = "death puff";
+    int m_EffectOnDeathIndex = 0;
+    std::string m_EffectOnHit = "dust puff";
+    int m_EffectOnHitIndex = 0;
+    std::string m_EffectOnVazoviHit = "smack effect";
+    std::string m_EffectOnBop = "bop";
+    engine::Color m_HitColorEffect{1.0f, 0.0f, 0.0f, 1.0f};   // the death flash of some behaviours
+
+    // Event lists bound by behaviours.
+    engine::EventListOf<Level*> m_InitEvent;
+    TakeHitEvent m_TakeHitEvent;
+    engine::EventList m_PhysicsUpdate;
+    DeathEvent m_DieEvent;
+
+    // Run-time state.
+    int m_Id = 0;
+    bool m_GoingRight = true;
+    int m_Rotation = 0;
+    bool m_Inactive = false;
+    float inactiveTimer = 0.0f;
+    HOR_DIRECTION m_PushedDirection = HOR_DIRECTION::NONE;
+    bool m_IsDead = false;
+    int m_DestroyTimer = 0;
+    Player* m_LastPlayerHitting = nullptr;
+    Player* m_NearestPlayerBacking = nullptr;
+    bool m_WithinReactingZone = false;
+    std::string m_EnemyLayer = "enemy";
+    bool m_HasNewSetup = false;
+    Player* m_PlayerCausingDeath = nullptr;
+    DoDamage* m_DoDamageCausingDeath = nullptr;
+    engine::Vec3 m_LastPosition;
+    engine::Vec2 m_CurrentPushedVelocity;
+    engine::Color m_SpawnEffectCol = engine::Color::White();
+    engine::MaterialPtr m_SaveNormalMaterial;
+    int m_LogicDelayTimer = 0;
+    int m_SpawnEffectHarmlessTimer = 0;
+    int m_Feat_Entrapment_GraceTimer = 0;
+    bool m_HasAppliedHPMultiplier = false;
+    bool m_HasEncounteredEnemy = false;
+    int m_EncounterDetectTime = 0;
+    bool m_HasBeenHitInThisFrame = false;
+    // The latest hit that got as far as building its record; none before the first.
+    bool m_HasHitData = false;
+    // Whether the attempt now being processed built its own record (a refused attempt does not).
+    bool m_HitDataBuiltThisAttempt = false;
+    TakeHitData data;
+    std::map<uint64_t, int> m_TimesLastDealtDamageByDoDamage;   // by source instance id
+    bool m_BopBufferWillHit = false;
+    engine::RoutineHandle m_BopBufferCor;
+    Player* m_BopBufferPlayer = nullptr;
+    engine::Collider* m_BopBufferCollider = nullptr;
+
+    // Properties with their own storage.
+    bool CollideWithPlayerWhenFlashing = false;
+    PUSH_TPE m_PushType = PUSH_TPE::NORMAL;
+    float StartingHealth = 0.0f;
+    float HealthWithoutZirovemare = 0.0f;
+    float ZirovemareAddedHealth = 0.0f;
+    bool m_IsHidden = false;
+    bool m_IsAttackableByFamiliars = true;
+    int DelayedGemsSpawn = 0;
+    bool m_Hittable = true;
+    std::vector<engine::Collider*> m_LastContactedColliders;
+    bool IsSpawnedDuringSnowGlobe = false;
+    bool Frozen() const { return false; }   // the freeze comes with the ice spell
+
+    // Set-up and health.
+    void Init(Level* level, bool worksInAmbush);
+    void ApplyHPMultiplierCurse(float multiplier);
+    int DamageDealtToPlayer() const;
+    static bool ShouldDealDamageToPlayer(const Enemy* enemy);
+    Player* NearestPlayer();
+    void Flip(bool right);
+    bool WorksInAmbushValue() const { return m_WorksInAmbush; }
+    bool IsDead() const { return m_IsDead; }
+    void SetLongKnockBack() { m_PushType = PUSH_TPE::LONG; }
+    void AddAdditionalSpriteRenderer(engine::SpriteRenderer* renderer);
+
+    // Hit pipeline.
+    bool TakeHit(bool bopped, float damage, Projectile* projectile, Player* playerHitting, bool shielded,
+                 bool isFromPlayer, bool isWind, DoDamage* doDamage, engine::SceneObject* targetObject);
+    void ProcessTrigger2D(engine::Collider& col);
+    void CheckDoDamage(engine::Collider& col, bool shieldedCollider);
+    std::vector<engine::Collider*> ContactColliders(const engine::Collider& col);
+    bool IsThisColliderProtected(const engine::Collider& col);
+    bool CheckBopBuffer(Player* player, engine::Collider* enemyCollider);
+    void BopHit(Player* player, engine::Collider* col);
+    void EnterPushedState();
+    void LeavePushedState(bool checkForEnemyDeath);
+    void ApplyDeathAfterPushedState();
+    void SetPushableByWind(bool pushable, bool checkForEnemyDeath);
+    void SetNoKnockback(bool checkForEnemyDeath);
+
+    // Status effects.
+    void SetTintEffect(engine::Color colour, float intensity);
+    void StartHitFlash();
+    void SetHitFlashFhase(int frame);
+    void EndHitFlash();
+    bool HasHitEffect() const;
+    bool HasJustBeenHit() const;
+    void GetSpawned(int logicDelayTime);
+    void InitForSnowGlobe(int logicDelayTime);
+
+    // Death and drops.
+    void Die(bool bopped, Player* playerCausingDeath, DoDamage* doDamage, bool forceSpawningGems);
+    using SpawnItemsCondition = bool (*)(Level& level, int xT, int yT);
+    bool CanSpawnItems(SpawnItemsCondition condition) const;
+    void SpawnGems(HOR_DIRECTION direction);
+    void PlayDeadAnim();
+    static bool GemTest(Level& level, int xT, int yT);
+    static bool BombTest(Level& level, int xT, int yT);
+    static bool KeyTest(Level& level, int xT, int yT);
+
+    // Step and life cycle.
+    void Reset();
+    void Deactivate();
+    void Reactivate(int enemyLogicDelay);
+    void RemoveSafely() override;
+    void CheckForAmbushDoorToOpen();
+    void DetectEnemyEncounter();
+    // The step's body (the engine calls it every fixed step while active).
+    void Step();
+
+    // ILevelEnemy
+    int SpawnValue() const override { return m_SpawnValue; }
+    engine::Vec2 PositionOffset() const override { return m_PositionOffset; }
+    bool Flippable() const override { return m_Flippable; }
+    bool IsBoss() const override { return m_IsBoss; }
+    void Init(Level& level) override { Init(&level, true); }
+    void Flip() override { Flip(!m_GoingRight); }
+    void SetRotation(int rotation) override { m_Rotation = rotation; }
+
+    // IStageEnemy
+    engine::Component& EnemyComponent() override { return *this; }
+    Level* OwnLevel() const override { return m_Level; }
+    Level* CurrentLevel() const override { return m_Level; }
+    bool IsHidden() const override { return m_IsHidden; }
+    bool IsImmuneToKillAll() const override { return m_ImmuneToKillAll; }
+    bool WorksInAmbush() const override { return m_WorksInAmbush; }
+    engine::Vec2 CenterOffset() const override { return m_CenterOffset; }
+    void SetKnockbackValueOnDeath(float value) override { m_KnockbackValueOnDeath = value; }
+    void TakeSweepHit(float damage, bool isFromPlayer) override;
+
+    // Pushed-state detail, for tests and behaviours.
+    bool IsPushed() const;
+    int StateTimer(int state) const;
+
+    engine::Vec3 Centre() const;
+    bool StandsOnSpikes(const GroundDetection& ground) const;
+
+protected:
+    void OnStart() override;
+    void OnFixedUpdate() override { Step(); }
+    void OnDestroy() override;
+
+public:
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnCollisionEnter(const engine::Collision& c) override;
+
+private:
+    void PushStep();
+    void HitFlashStep();
+    void SpawnEffectStep();
+    void PlayIfHas(const std::string& animation);
+    void PlaySound(std::string_view name, float volume, int priority) const;
+    void PoolEffect(std::string_view name, int variant, engine::Vec3 position) const;
+    void HitPuffs(int variant) const;
+    template <class Fn>
+    void ForEachRenderer(Fn&& fn);
+    void MoveToLayer(std::string_view layer);
+    engine::Vec3 RotatedCentreOffset(engine::Vec2 offset) const;
+    Level* DropLevel() const;
+};

@@ -1,0 +1,118 @@
+// How an enemy ends as a kill: the death record, effects, leaving the registry and the drops.
+#include <cmath>
+
+#include "engine/core/Log.hpp"
+#include "enemies/framework/DoDamage.hpp"
+#include "enemies/framework/Enemy.hpp"
+#include "enemies/framework/EnemyLinks.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
+#include "terrain/DiggableTile.hpp"
+#include "terrain/DiggableTileSet.hpp"
+#include "terrain/TileGrid.hpp"
+
+namespace {
+constexpr float kCellSize = 8.0f;
+constexpr float kDropLift = 15.0f;   // gems leave from above the centre
+} // namespace
+
+bool Enemy::GemTest(Level& level, int xT, int yT)
+{
+    TileGrid* grid = level.FrontGrid();
+    if (!grid) return true;
+    if (grid->GetAutoTile(xT, yT)) return false;
+    const DiggableTile* dirt = grid->GetDiggableTile(xT, yT, false);
+    if (!dirt) return true;
+    if (dirt->m_Indestructible) return false;
+    const DiggableTileSet* set = dirt->m_DiggableTileSet;
+    return !set || (set->m_Id != DiggableTileSet::CELLS && set->m_Id != DiggableTileSet::MAGIC);
+}
+
+bool Enemy::BombTest(Level& level, int xT, int yT)
+{
+    TileGrid* grid = level.FrontGrid();
+    return !grid || !grid->GetAutoTile(xT, yT);
+}
+
+bool Enemy::KeyTest(Level& level, int xT, int yT)
+{
+    TileGrid* grid = level.FrontGrid();
+    return !grid || !grid->GetDiggableTile(xT, yT, false);
+}
+
+Level* Enemy::DropLevel() const
+{
+    if (m_Level) return m_Level;
+    StageController* stage = StageController::Instance();
+    return stage ? stage->m_CurrentLevel : nullptr;
+}
+
+bool Enemy::CanSpawnItems(SpawnItemsCondition condition) const
+{
+    Level* level = DropLevel();
+    if (!level) return false;
+    const engine::Vec3 point = Centre();
+    const engine::Vec3 origin = level->GetObject().Position();
+    const int column = static_cast<int>(std::trunc(point.x - origin.x)) / static_cast<int>(kCellSize);
+    const int row = static_cast<int>(std::trunc(origin.y - point.y)) / static_cast<int>(kCellSize);
+    const bool inside = point.x >= origin.x && point.x <= origin.x + level->LevelWidth() * 16.0f &&
+                        point.y <= origin.y && point.y >= origin.y - level->LevelHeight() * 16.0f;
+    return condition(*level, column, row) && inside;
+}
+
+void Enemy::PlayDeadAnim()
+{
+    if (!m_Anim) return;
+    if (m_Anim->GetCurrentAnimation() != m_DeadAnimName) m_Anim->PlayAnimation(m_DeadAnimName);
+    PlaySound(m_StartDeadAnimSoundName, 1.0f, 128);
+}
+
+void Enemy::Die(bool bopped, Player* playerCausingDeath, DoDamage* doDamage, bool forceSpawningGems)
+{
+    if (m_IsDead || m_PreventDeath) return;
+    DeathData death;
+    death.bopped = bopped;
+    death.playerCausingDeath = playerCausingDeath;
+    death.doDamageCausingDeath = doDamage;
+    m_DieEvent.Invoke(&death);
+    if (death.dontDie) return;
+
+    PlaySound(m_DeadSoundName, 1.0f, 128);
+    if (!m_IsBoss) {
+        PoolEffect(m_EffectOnDeath, m_EffectOnDeathIndex, Centre());
+        HitPuffs(0);
+    }
+    StageController* stage = StageController::Instance();
+    if (stage) stage->RemoveEnemyFromList(*this);
+
+    // Drops only for the hero's kills, and not in mazes, on the overworld or inside walls.
+    const bool byHero = playerCausingDeath || (doDamage && doDamage->m_IsFromPlayer);
+    Level* level = DropLevel();
+    const bool maze = level && (level->m_SpecialType == SpecialRoomType::MAZE_START ||
+                                level->m_SpecialType == SpecialRoomType::MAZE_NORMAL);
+    if ((forceSpawningGems || byHero) && !maze && StageController::Stage != 0 && CanSpawnItems(&Enemy::GemTest)) {
+        SpawnGems(bopped ? HOR_DIRECTION::NONE : m_PushedDirection);
+    }
+    if (m_DestroyOnDeath) engine::Destroy(&GetObject());
+    CheckForAmbushDoorToOpen();
+    m_IsDead = true;
+    s_DefeatedCount++;
+}
+
+void Enemy::SpawnGems(HOR_DIRECTION direction)
+{
+    if (m_IsBoss) return;
+    StageController* stage = StageController::Instance();
+    if (m_GemKillCap >= 0 && !m_GemKillCapID.empty()) {
+        if (!stage || !stage->OnGemSpawnCappedEnemySpawnGems(m_GemKillCapID, m_GemKillCap)) return;
+    }
+    IEnemyDropLink& drops = EnemyLinks::Drops();
+    const int maxFood = m_GemValue != 0 && !IsSpawnedDuringSnowGlobe ? 1 : 0;
+    const float multiplier = drops.EnemyGemMultiplier();
+    const int gems = static_cast<int>(std::floor(multiplier * static_cast<float>(m_GemValue)));
+    const engine::Vec3 at = GetObject().Position() + RotatedCentreOffset(m_CenterOffset + engine::Vec2{0.0f, kDropLift});
+    const HOR_DIRECTION dir = IsSpawnedDuringSnowGlobe ? HOR_DIRECTION::LEFT : direction;
+    drops.SpawnGems(gems, at, dir, maxFood, false);
+}

@@ -1,0 +1,429 @@
+// How damage reaches an enemy: contacts sorted by what touched it, the one place damage is applied
+// (TakeHit), and the push that follows a hit.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Routine.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/physics/Query.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Collision.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "enemies/framework/DoDamage.hpp"
+#include "enemies/framework/Enemy.hpp"
+#include "enemies/framework/EnemyLinks.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "player/hero/GroundDetection.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
+
+namespace {
+// Hit flash: the first steps of the flash refuse further hits.
+constexpr int kFlashRefuseFrames = 5;
+constexpr float kGildedMailBonus = 3.0f;
+constexpr float kFrozenHitBonus = 3.0f;
+constexpr float kSoundVolume = 0.7f;
+constexpr float kInstantKillDamage = 10000.0f;
+constexpr float kBopEffectDrop = 4.0f;
+// Upright spikes: a source turned less than this many degrees points up.
+constexpr float kUprightSpikeDegrees = 1.0f;
+constexpr float kMinPushMove = 1.0f;   // a push that moves less than this is stuck
+
+// Push lengths and speeds, in steps and units per step.
+constexpr float kNormalPushStart = 13.0f;
+constexpr float kLongPushStart = 15.0f;
+constexpr int kNormalPushFrames = 10;
+constexpr int kLongPushFrames = 30;
+constexpr int kWindPushFrames = 15;
+constexpr int kDyingPushFrames = 6;
+constexpr int kDyingWindPushFrames = 9;
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+bool IsShovelAttack(std::string_view name)
+{
+    return StartsWith(name, StageController::VAZOVI_SIDE_ATTACK) || StartsWith(name, StageController::VAZOVI_AIR_ATTACK) ||
+           name == StageController::VAZOVI_DOWN_ATTACK;
+}
+
+bool IsKillTag(const engine::SceneObject& object)
+{
+    return object.CompareTag(StageController::KILL_ENEMIES) || object.CompareTag(StageController::KILL_ALL);
+}
+
+bool IsHurtbox(const engine::SceneObject& object)
+{
+    return object.CompareTag(StageController::DEADLY) || object.CompareTag(StageController::DEADLY_PROTECTED);
+}
+} // namespace
+
+void Enemy::OnTriggerEnter(engine::Collider& other)
+{
+    if (m_Hittable) ProcessTrigger2D(other);
+}
+
+void Enemy::OnCollisionEnter(const engine::Collision& c)
+{
+    if (m_Hittable && c.collider && c.object && IsKillTag(*c.object)) CheckDoDamage(*c.collider, false);
+}
+
+std::vector<engine::Collider*> Enemy::ContactColliders(const engine::Collider& col)
+{
+    std::vector<engine::Collider*> out;
+    for (engine::Collider* own : GetObject().GetComponentsInChildren<engine::Collider>()) {
+        if (!own->IsActiveAndEnabled() || !IsHurtbox(own->GetObject())) continue;
+        if (own->IsTouching(col)) out.push_back(own);
+    }
+    m_LastContactedColliders = out;
+    return out;
+}
+
+bool Enemy::IsThisColliderProtected(const engine::Collider& col)
+{
+    for (engine::Collider* own : ContactColliders(col)) {
+        if (own->GetObject().CompareTag(StageController::DEADLY_PROTECTED)) return true;
+    }
+    return false;
+}
+
+void Enemy::ProcessTrigger2D(engine::Collider& col)
+{
+    if (m_HasBeenHitInThisFrame) return;
+    const engine::SceneObject& other = col.GetObject();
+    const std::string& name = other.Name();
+    if (name == StageController::BOP_ATTACK && m_Boppable) {
+        const std::vector<engine::Collider*> c = ContactColliders(col);
+        if (!c.empty()) {
+            if (m_BoppableCollider && c[0] != m_BoppableCollider) return;
+            Player* hero = other.GetComponentInParent<Player>(true);
+            if (!CheckBopBuffer(hero, c[0])) {
+                BopHit(hero, c[0]);
+                return;
+            }
+        }
+    } else if (IsShovelAttack(name)) {
+        const std::vector<engine::Collider*> c = ContactColliders(col);
+        if (!c.empty()) {
+            Player* hero = other.GetComponentInParent<Player>(true);
+            IEnemyHeroLink& heroLink = EnemyLinks::Hero();
+            const float damage = hero ? heroLink.DamageForEnemy(*hero) : 1.0f;
+            const bool shielded = c[0]->GetObject().CompareTag(StageController::DEADLY_PROTECTED);
+            const bool killed = TakeHit(false, damage, nullptr, hero, shielded, false, false, nullptr, &c[0]->GetObject());
+            if (hero && heroLink.HasSuperKnockback(*hero)) m_PushType = PUSH_TPE::SUPER_KNOCKBACK;
+            // Only a hit that got as far as its own record shows its effects: a refused attempt
+            // must not replay the record of an earlier hit.
+            if (m_HitDataBuiltThisAttempt && !data.canceled) {
+                if (hero) heroLink.VazoviHitEffect(*hero, &c[0]->GetObject(), nullptr, this, killed);
+                const bool flashAllows = !HasHitEffect() || StateTimer(HIT_FLASH) == 0 || StateTimer(HIT_FLASH) > 4;
+                if (!m_EffectOnVazoviHit.empty() && flashAllows) {
+                    const bool gilded = hero && heroLink.WearsGildedMail(*hero);
+                    engine::Vec3 at = c[0]->GetObject().TransformPoint(engine::Vec3{c[0]->Offset().x, c[0]->Offset().y, 0.0f});
+                    at.z = 0.0f;
+                    PoolEffect(m_EffectOnVazoviHit, gilded ? 1 : 0, at);
+                }
+            }
+        }
+        return;
+    }
+    if (IsKillTag(other)) {
+        const std::vector<engine::Collider*> c = ContactColliders(col);
+        if (!c.empty()) CheckDoDamage(col, c[0]->GetObject().CompareTag(StageController::DEADLY_PROTECTED));
+    }
+    // Loose projectiles reach enemies once thrown objects exist.
+}
+
+bool Enemy::CheckBopBuffer(Player* player, engine::Collider* enemyCollider)
+{
+    if (m_BopBufferCor && IsRunning(m_BopBufferCor)) {
+        m_BopBufferWillHit = true;
+        return true;
+    }
+    m_BopBufferWillHit = false;
+    m_BopBufferPlayer = player;
+    m_BopBufferCollider = enemyCollider;
+    if (!GetObject().ActiveInHierarchy()) return false;
+    const float seconds = m_BodBufferTime;
+    m_BopBufferCor = StartRoutine([](Enemy* self, float wait) -> engine::Routine {
+        co_await engine::WaitSeconds(wait);
+        self->m_BopBufferCor = {};
+        if (self->m_BopBufferWillHit && self->m_BopBufferPlayer) {
+            // The buffered bop lands only while the hero is still bopping.
+            if (self->m_BopBufferPlayer->GetObject().FindInDescendants(StageController::BOP_ATTACK)) {
+                self->BopHit(self->m_BopBufferPlayer, self->m_BopBufferCollider);
+            }
+        }
+    }(this, seconds));
+    return false;
+}
+
+void Enemy::BopHit(Player* player, engine::Collider* col)
+{
+    IEnemyHeroLink& heroLink = EnemyLinks::Hero();
+    engine::SceneObject* target = col ? &col->GetObject() : nullptr;
+    if (player) player->BopJump(target, 1.0f);
+    if (player && !m_EffectOnBop.empty()) {
+        PoolEffect(m_EffectOnBop, heroLink.WearsGildedMail(*player) ? 1 : 0,
+                   player->GetObject().Position() + engine::Vec3{0.0f, -kBopEffectDrop, 0.0f});
+    }
+    float damage = player ? static_cast<float>(heroLink.BopDamage(*player)) : 1.0f;
+    if (player && player->m_IsSmall) damage *= 0.5f;
+    damage += heroLink.AccessibilityExtraDamage();
+    if (m_HurtsPlayerWhenBopped && player) heroLink.GetHurt(*player, target, DamageDealtToPlayer());
+    const bool shielded = target && target->CompareTag(StageController::DEADLY_PROTECTED);
+    TakeHit(true, damage, nullptr, player, shielded, false, false, nullptr, target);
+}
+
+void Enemy::CheckDoDamage(engine::Collider& col, bool shieldedCollider)
+{
+    DoDamage* source = DoDamage::FindOnObjectOrParents(col.GetObject());
+    if (!source) {
+        Die(false, nullptr, nullptr, false);   // tagged to kill without a source: kills outright
+        return;
+    }
+    if (source->DisableDamageToEnemies) return;
+    if (source->IsBlackListed(GetObject().Name())) return;
+
+    if (source->m_IsSpike) {
+        const float turn = source->GetObject().Rotation();
+        GroundDetection* ground = GetObject().GetComponent<GroundDetection>();
+        if (turn > -kUprightSpikeDegrees && turn < kUprightSpikeDegrees && ground) {
+            if (!StandsOnSpikes(*ground)) return;
+            if (m_PreventKillOnBossDeath) {
+                TakeHit(false, static_cast<float>(source->m_DamagePoints), nullptr, nullptr, false, source->m_IsFromPlayer,
+                        false, source, &col.GetObject());
+            } else {
+                Die(false, nullptr, source, false);
+            }
+        }
+    }
+
+    if (source->m_EnemyInstantKill && !m_PreventKillOnBossDeath) {
+        if (m_DoDamageInstantKillCallsTakeHit) {
+            TakeHit(false, kInstantKillDamage, nullptr, nullptr, false, source->m_IsFromPlayer, false, source,
+                    &col.GetObject());
+        } else {
+            Die(false, nullptr, source, false);
+        }
+        return;
+    }
+    if (source->m_Electrocutes) return;   // electrocution comes with the water theme's handlers
+
+    float damage = static_cast<float>(source->m_DamagePoints);
+    if (m_IsBoss && source->m_UseAlternateDamageForBigEnemies) damage = static_cast<float>(source->m_DamageForBigEnemies);
+    const bool isFromPlayer = source->m_IsFromPlayer;
+    if (isFromPlayer) damage += EnemyLinks::Hero().AccessibilityExtraDamage();
+    const bool isWind = false;   // wind hits come from the wind rod, which is not built yet
+    TakeHit(false, damage, nullptr, nullptr, shieldedCollider && source->m_CanBeVeravaed, isFromPlayer, isWind, source,
+            &col.GetObject());
+    if (isWind) m_PushType = PUSH_TPE::WIND;
+    source->CallEnemyEvent(this, nullptr);
+}
+
+bool Enemy::StandsOnSpikes(const GroundDetection& ground) const
+{
+    engine::World* world = engine::World::Current();
+    const int spikeLayer = engine::Layers::NameToLayer(StageController::SPIKES);
+    if (!world || spikeLayer < 0) return false;
+    const engine::Physics& physics = engine::Physics::Of(*world);
+    const engine::QueryFilter filter = engine::QueryFilter::Solid(engine::LayerMask::Of(spikeLayer));
+    for (size_t i = 0; i < ground.m_GroundPoints.size(); ++i) {
+        if (physics.OverlapCircle(ground.GroundPoint(i), GroundDetection::kProbeRadius, filter)) return true;
+    }
+    return false;
+}
+
+bool Enemy::TakeHit(bool bopped, float damage, Projectile* projectile, Player* playerHitting, bool shielded,
+                    bool isFromPlayer, bool isWind, DoDamage* doDamage, engine::SceneObject* targetObject)
+{
+    m_HitDataBuiltThisAttempt = false;
+    IEnemyHeroLink& heroLink = EnemyLinks::Hero();
+    StageController* stage = StageController::Instance();
+    Player* stageHero = stage ? stage->m_Player : nullptr;
+    if (m_HasBeenHitInThisFrame) return false;
+    if (m_IsBoss && stageHero && heroLink.IsDeadAndPreventingBossDeath(*stageHero)) return false;
+
+    m_HasBeenHitInThisFrame = true;
+    m_LastPlayerHitting = playerHitting;
+    m_PushType = PUSH_TPE::NORMAL;
+
+    if (HasHitEffect()) {
+        const bool heroHit = playerHitting || isFromPlayer || (doDamage && doDamage->m_IsFromPlayer);
+        if ((m_PreventBeingHitWhenFlashing && heroHit) || StateTimer(HIT_FLASH) < kFlashRefuseFrames) return false;
+    }
+    const int now = stage ? stage->m_Timer : 0;
+    if (doDamage && doDamage->m_UseEnemyHitCooldown) {
+        auto it = m_TimesLastDealtDamageByDoDamage.find(doDamage->InstanceId());
+        if (it != m_TimesLastDealtDamageByDoDamage.end() && now < it->second + doDamage->m_EnemyHitCooldown) return false;
+    }
+
+    m_DoDamageCausingDeath = nullptr;
+    EndHitFlash();
+    LeavePushedState(false);
+
+    if (playerHitting && stageHero && heroLink.WearsGildedMail(*stageHero)) damage += kGildedMailBonus;
+    if (playerHitting && stageHero && heroLink.BerserkerActive(*stageHero)) damage *= 2.0f;
+    const bool superKnockback = playerHitting && heroLink.HasSuperKnockback(*playerHitting);
+    const bool byWind = (isWind || superKnockback) && m_CanBePushedByWind;
+
+    data = TakeHitData{};
+    data.player = playerHitting;
+    data.bopped = bopped;
+    data.damage = damage;
+    data.doDamage = doDamage;
+    data.projectile = projectile;
+    data.shielded = shielded;
+    data.blocked = false;
+    data.targetObject = targetObject;
+    m_HasHitData = true;
+    m_HitDataBuiltThisAttempt = true;
+
+    const bool frozen = Frozen();
+    if (frozen) {
+        data.shielded = false;
+        data.damage = damage + kFrozenHitBonus;
+    }
+    m_TakeHitEvent.Invoke(&data);
+    if (data.canceled) return false;
+
+    const bool applies = frozen ? !m_Invincible : (!data.blocked && !m_Invincible && !data.shielded);
+    const bool lethal = applies && m_Health <= data.damage;
+    const bool quiet = data.blocked || data.shielded || m_Invincible;
+
+    if (!(m_IsBoss && lethal) && !data.shielded) HitPuffs(m_EffectOnHitIndex);
+
+    if (bopped) {
+        if (!quiet) PlaySound(m_BoppedSoundName, kSoundVolume, m_BoppedSoundPriority);
+        if (!frozen && !m_GetsHurtWhenBopped) return false;
+    } else {
+        if (!lethal && !quiet) PlaySound(m_HitSoundName, kSoundVolume, m_HitSoundPriority);
+        const engine::SceneObject* reference = m_LastPlayerHitting ? &m_LastPlayerHitting->GetObject()
+                                               : stageHero         ? &stageHero->GetObject()
+                                                                   : nullptr;
+        if (reference) {
+            m_PushedDirection = GetObject().Position().x > reference->Position().x ? HOR_DIRECTION::RIGHT
+                                                                                    : HOR_DIRECTION::LEFT;
+        }
+        if (!frozen && !m_PreventDeath && lethal && (m_KnockbackValueOnDeath > 0.0f || byWind)) {
+            EnterPushedState();
+            m_PlayerCausingDeath = playerHitting;
+            m_DoDamageCausingDeath = doDamage;
+            PlaySound(m_HitSoundName, kSoundVolume, m_HitSoundPriority);
+            if (!m_HasNewSetup) MoveToLayer(kDebrisLayer);
+        } else if (!lethal && !frozen && (byWind || m_KnockbackValue > 0.0f) && (playerHitting || !data.blocked)) {
+            EnterPushedState();
+            if (doDamage && doDamage->GetObject().Name() == kRisingDaggerAttack) m_PushType = PUSH_TPE::LONG;
+        }
+    }
+
+    if (doDamage && doDamage->m_UseEnemyHitCooldown) m_TimesLastDealtDamageByDoDamage[doDamage->InstanceId()] = now;
+
+    if (applies) {
+        m_LogicDelayTimer = 0;
+        m_Health -= data.damage;
+        if (m_Health > 0.0f) {
+            StartHitFlash();
+            if (bopped && m_UseBoppedState && m_Anim) m_Anim->SetState(BOPPED, true);
+        } else {
+            EndHitFlash();
+            m_Harmless = true;
+            if (m_DieAtTheEndOfDeathAnim) {
+                PlayDeadAnim();
+                m_PlayerCausingDeath = playerHitting;
+                m_DoDamageCausingDeath = doDamage;
+                return false;
+            }
+            if (bopped) {
+                Die(true, playerHitting, doDamage, false);
+                return true;
+            }
+            if (!frozen && (byWind || m_KnockbackValueOnDeath >= 0.001f)) return false;
+            Die(false, playerHitting, doDamage, false);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Enemy::EnterPushedState()
+{
+    if (!m_Anim || IsPushed()) return;
+    m_Anim->SetState(PUSHED, true);
+    m_LastPosition = GetObject().Position();
+}
+
+void Enemy::LeavePushedState(bool checkForEnemyDeath)
+{
+    if (!IsPushed()) return;
+    m_Anim->StopState(PUSHED);
+    if (checkForEnemyDeath && m_Health <= 0.0f) Die(false, m_PlayerCausingDeath, m_DoDamageCausingDeath, false);
+}
+
+void Enemy::ApplyDeathAfterPushedState() { Die(false, m_PlayerCausingDeath, m_DoDamageCausingDeath, false); }
+
+void Enemy::SetPushableByWind(bool pushable, bool checkForEnemyDeath)
+{
+    m_CanBePushedByWind = pushable;
+    if (!pushable && (m_PushType == PUSH_TPE::WIND || m_PushType == PUSH_TPE::SUPER_KNOCKBACK)) {
+        LeavePushedState(checkForEnemyDeath);
+    }
+}
+
+void Enemy::SetNoKnockback(bool checkForEnemyDeath)
+{
+    m_KnockbackValue = 0.0f;
+    LeavePushedState(checkForEnemyDeath);
+}
+
+void Enemy::PushStep()
+{
+    const int t = StateTimer(PUSHED);
+    const bool alive = m_Health > 0.0f;
+    const bool windKind = m_PushType == PUSH_TPE::WIND || m_PushType == PUSH_TPE::SUPER_KNOCKBACK;
+    float speed = 0.0f;
+    if (windKind) {
+        if (alive) {
+            speed = t < 2 ? 40.0f : std::max(0.0f, 50.0f - 3.5f * static_cast<float>(t - 2));
+        } else {
+            speed = t < 10 ? 50.0f : 0.0f;
+        }
+        speed *= 0.2f;
+    } else {
+        const float start = m_PushType == PUSH_TPE::LONG ? kLongPushStart : kNormalPushStart;
+        speed = std::max(0.0f, start - static_cast<float>(t)) * (alive ? m_KnockbackValue : m_KnockbackValueOnDeath);
+    }
+    engine::Vec2 move;
+    switch (m_PushedDirection) {
+    case HOR_DIRECTION::RIGHT: move = {speed, 0.0f}; break;
+    case HOR_DIRECTION::LEFT:  move = {-speed, 0.0f}; break;
+    case HOR_DIRECTION::NONE:  move = {0.0f, -speed}; break;
+    }
+    if (m_Body) {
+        m_Body->SetPosition(m_Body->Position() + move);
+    } else {
+        GetObject().Translate(engine::Vec3{move.x, move.y, 0.0f});
+    }
+    m_CurrentPushedVelocity = move;
+    const engine::Vec3 now = GetObject().Position();
+    const bool stuck = std::fabs(now.x - m_LastPosition.x) < kMinPushMove;
+
+    if (alive) {
+        if (m_PushedDirection != HOR_DIRECTION::NONE) {
+            PlayIfHas(m_HurtAnimName);
+        } else if (m_Anim && m_Anim->HasAnimation(m_BoppedAnimName)) {
+            PlayIfHas(m_BoppedAnimName);
+        } else {
+            PlayIfHas(m_HurtAnimName);
+        }
+        const int length = windKind ? kWindPushFrames : m_PushType == PUSH_TPE::LONG ? kLongPushFrames : kNormalPushFrames;
+        if (t >= length || (t > 2 && stuck)) LeavePushedState(false);
+    } else {
+        if (m_Anim && m_Anim->HasAnimation(m_DeadAnimName)) PlayDeadAnim();
+        const int length = windKind ? kDyingWindPushFrames : kDyingPushFrames;
+        if ((t >= length || (t > 0 && stuck)) && !m_DieAtTheEndOfDeathAnim) {
+            Die(false, m_PlayerCausingDeath, m_DoDamageCausingDeath, false);
+        }
+    }
+    m_LastPosition = now;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// What the enemy framework asks of folders that come after it or are not built yet: the hero's
+// attack answers and the drops. Each link's default is the neutral answer (no bonus, no effect,
+// nothing dropped) until the folder that owns the real thing installs its own.
+#include "engine/core/Math.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "save/DifficultySettings.hpp"
+
+class Player;
+class Enemy;
+class Destructible;
+namespace engine {
+class SceneObject;
+}
+
+class IEnemyHeroLink {
+public:
+    virtual ~IEnemyHeroLink() = default;
+    // Damage of the hero's shovel hit on an enemy.
+    virtual float DamageForEnemy(Player& hero) { return 1.0f; }
+    // The hero learns that its shovel struck something (it may knock the hero back).
+    virtual void VazoviHitEffect(Player& hero, engine::SceneObject* target, Destructible* destructible, Enemy* enemy,
+                                 bool enemyDied) {}
+    // A bop on an enemy that hurts when bopped.
+    virtual void GetHurt(Player& hero, engine::SceneObject* source, int damageHalfPips) {}
+    virtual bool HasSuperKnockback(const Player& hero) const { return false; }
+    virtual bool WearsGildedMail(const Player& hero) const { return false; }
+    virtual bool BerserkerActive(const Player& hero) const { return false; }
+    virtual bool IsDeadAndPreventingBossDeath(const Player& hero) const { return false; }
+    virtual bool IsDead(const Player& hero) const { return false; }
+    // The special slam (the hero's animator state 4).
+    virtual bool IsInSpecialSlam(const Player& hero) const { return false; }
+    // The hero's current bop damage before halving (1, 2 in the slam, 3 in the super slam).
+    virtual int BopDamage(const Player& hero) const { return 1; }
+    virtual float AccessibilityExtraDamage() const { return 0.0f; }
+    // The looking glass shows secret tiles twinkling.
+    virtual bool HasLookingGlass(const Player& hero) const { return false; }
+};
+
+class IEnemyDropLink {
+public:
+    virtual ~IEnemyDropLink() = default;
+    // The enemy gem multiplier of the run's modifiers.
+    virtual float EnemyGemMultiplier() const { return 1.0f; }
+    // The pickups' gem drop (value gems at position, thrown toward direction).
+    virtual void SpawnGems(int gems, engine::Vec3 position, PlayerInput::HOR_DIRECTION direction, int maxFood,
+                           bool potion) {}
+};
+
+// The difficulty rules enemies read (the run's settings unless a test puts its own table in).
+class IEnemyDifficulty {
+public:
+    virtual ~IEnemyDifficulty() = default;
+    virtual bool IsOn(DifficultySettings::ID id) const { return DifficultySettings::IsOn(id); }
+    virtual float GetValue(DifficultySettings::ID id) const { return DifficultySettings::GetValue(id); }
+};
+
+namespace EnemyLinks {
+IEnemyHeroLink& Hero();
+IEnemyDifficulty& Difficulty();
+void SetDifficulty(IEnemyDifficulty* link);
+IEnemyDropLink& Drops();
+// nullptr puts the neutral link back.
+void SetHero(IEnemyHeroLink* link);
+void SetDrops(IEnemyDropLink* link);
+} // namespace EnemyLinks

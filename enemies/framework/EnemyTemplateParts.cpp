@@ -1,0 +1,75 @@
+#include "enemies/framework/EnemyTemplateParts.hpp"
+
+#include <set>
+#include <string>
+
+#include "engine/assets/AnimationLibrary.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/physics/CircleCollider.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "enemies/framework/Enemy.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "stage/StageController.hpp"
+
+namespace {
+// Each missing clip is named once per template, however many enemies are built from it.
+bool FirstReport(std::string_view templateName, std::string_view clip)
+{
+    static std::set<std::string, std::less<>> reported;
+    return reported.insert(std::string(templateName) + "/" + std::string(clip)).second;
+}
+} // namespace
+
+namespace EnemyTemplateParts {
+Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view templateName, std::string_view baseId,
+             const std::vector<Clip>& clips, bool kinematic)
+{
+    root.SetLayer(engine::Layers::NameToLayer("enemy"));
+    auto& body = root.AddComponent<engine::Rigidbody>();
+    body.SetType(kinematic ? engine::BodyType::KINEMATIC : engine::BodyType::DYNAMIC);
+    body.SetGravityScale(0.0f);
+    body.SetFreezeRotation(true);
+    engine::SceneObject& hurtbox = root.CreateChild("hurtbox");
+    hurtbox.SetTag(std::string(StageController::DEADLY));
+    hurtbox.SetLayer(root.Layer());
+    auto& circle = hurtbox.AddComponent<engine::CircleCollider>();
+    circle.SetRadius(v["radius"].AsFloat(6.0f));
+    circle.SetTrigger(true);
+    Animated& anim = root.AddComponent<Animated>();
+    for (const Clip& clip : clips) {
+        if (!engine::AnimationLibrary::Find(clip.library) && FirstReport(templateName, clip.library)) {
+            engine::Log::Error("template \"" + std::string(templateName) + "\": animation \"" + std::string(clip.library) +
+                               "\" is missing; a placeholder plays instead");
+        }
+        anim.AddAnimationFromLibrary(clip.library).name = std::string(clip.played);
+    }
+    // Next chains name library clips; the records go by the names the behaviours play.
+    for (const Animated::AnimationPtr& record : anim.Animations()) {
+        for (const Clip& clip : clips) {
+            if (record->nextAnimation == clip.library) record->nextAnimation = std::string(clip.played);
+        }
+    }
+    auto& sprite = root.AddComponent<engine::SpriteRenderer>();
+    sprite.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
+
+    Enemy& enemy = root.AddComponent<Enemy>();
+    enemy.m_BaseId = std::string(baseId);
+    enemy.m_Body = &body;
+    enemy.m_Anim = &anim;
+    enemy.m_SpriteRenderer = &sprite;
+    enemy.m_MainColliderObject = &hurtbox;
+    enemy.m_FlippableObject = &root;
+    enemy.m_Health = v["health"].AsFloat(1.0f);
+    enemy.m_Damage = v["damage"].AsInt(1);
+    enemy.m_GemValue = v["gemValue"].AsInt(0);
+    enemy.m_KnockbackValue = v["knockback"].AsFloat(0.3f);
+    enemy.m_KnockbackValueOnDeath = v["knockbackOnDeath"].AsFloat(0.3f);
+    enemy.m_ReactTopDist = v["reactTop"].AsFloat(0.0f);
+    enemy.m_ReactBottomDist = v["reactBottom"].AsFloat(0.0f);
+    enemy.m_ReactFrontDist = v["reactFront"].AsFloat(0.0f);
+    enemy.m_ReactBackDist = v["reactBack"].AsFloat(0.0f);
+    return enemy;
+}
+} // namespace EnemyTemplateParts

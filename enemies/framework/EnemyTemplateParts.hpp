@@ -1,0 +1,25 @@
+#pragma once
+// The parts every enemy template shares: a body on the "enemy" layer, a "deadly" hurtbox, the
+// animator with the clips its behaviours play, a tintable renderer and the Enemy with its values.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Value.hpp"
+
+class Enemy;
+namespace engine {
+class SceneObject;
+}
+
+namespace EnemyTemplateParts {
+struct Clip {
+    std::string_view library;   // the clip in data/animations
+    std::string_view played;    // the name the behaviour plays it by
+};
+
+// Reads "health", "damage", "gemValue", "knockback", "knockbackOnDeath", "radius", "reactTop",
+// "reactBottom", "reactFront" and "reactBack". A clip missing from the library is reported naming
+// the template and gets a placeholder.
+Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view templateName,
+             std::string_view baseId, const std::vector<Clip>& clips, bool kinematic);
+} // namespace EnemyTemplateParts

@@ -1,0 +1,180 @@
+// The "Mushroom_spitter" and "spitter bullet" templates; values from data/templates/Mushroom_spitter.json
+// and data/templates/spitter bullet.json.
+#include "engine/assets/AnimationLibrary.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/physics/CircleCollider.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "enemies/framework/DoDamage.hpp"
+#include "enemies/framework/EnemyTemplateParts.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "enemies/ground/MushroomSpitter.hpp"
+#include "enemies/ground/ShroomGoon.hpp"
+#include "enemies/ground/Skeleton.hpp"
+#include "enemies/ground/SpitterBullet.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "player/hero/GroundDetection.hpp"
+#include "stage/StageController.hpp"
+
+namespace {
+// A clip the behaviour waits to end must end and hand over.
+void RequireHandOver(std::string_view templateName, std::string_view clip)
+{
+    engine::AnimationClipPtr c = engine::AnimationLibrary::Find(clip);
+    if (c && (c->loop || c->nextAnimation.empty())) {
+        engine::Log::Error("template \"" + std::string(templateName) + "\": animation \"" + std::string(clip) +
+                           "\" loops or has no next animation; the behaviour waiting for its end stalls");
+    }
+}
+
+void BuildSpitter(engine::SceneObject& root, const engine::Value& v)
+{
+    Enemy& enemy = EnemyTemplateParts::Build(root, v, MushroomSpitter::kTemplate, "MUSHROOMSPITTER",
+                                             {{"mushroom spitter idle", "idle"},
+                                              {"mushroom spitter fall", "fall"},
+                                              {"mushroom spitter hurt", "hurt"},
+                                              {"mushroom spitter shoot", "shoot"}},
+                                             false);
+    RequireHandOver(MushroomSpitter::kTemplate, "mushroom spitter shoot");
+    enemy.m_Body->SetGravityScale(1.0f);
+    enemy.m_KnockbackValue = v["knockback"].AsFloat(0.0f);
+    GroundDetection& ground = root.AddComponent<GroundDetection>();
+    ground.m_GroundPoints = {{0.0f, -1.0f}};
+    ground.m_GroundLayer = engine::Layers::GetMask({"Default"});
+    engine::SceneObject& mouth = root.CreateChild("bullet point");
+    mouth.SetLocalPosition(engine::Vec3{0.0f, v["mouthHeight"].AsFloat(14.0f), 0.0f});
+    MushroomSpitter& spitter = root.AddComponent<MushroomSpitter>();
+    spitter.m_Enemy = &enemy;
+    spitter.m_GroundDetection = &ground;
+    spitter.m_BulletPoint = &mouth;
+    spitter.m_MinPauseTime = v["minPauseTime"].AsInt(140);
+    enemy.m_PhysicsUpdate.Add([&spitter] { spitter.PhysicsUpdate(); });
+    enemy.m_TakeHitEvent.Add([&spitter](Enemy::TakeHitData* d) { spitter.TakeHit(d); });
+}
+
+void BuildBullet(engine::SceneObject& root, const engine::Value& v)
+{
+    root.SetLayer(engine::Layers::NameToLayer("Effects") >= 0 ? engine::Layers::NameToLayer("Effects") : 0);
+    root.AddComponent<engine::Rigidbody>().SetFreezeRotation(true);
+    Animated& anim = root.AddComponent<Animated>();
+    for (std::string_view clip : {"spitter bullet closed", "spitter bullet unfold", "spitter bullet damage"}) {
+        if (!engine::AnimationLibrary::Find(clip)) {
+            engine::Log::Error("template \"spitter bullet\": animation \"" + std::string(clip) + "\" is missing");
+        }
+    }
+    anim.AddAnimationFromLibrary("spitter bullet closed").name = "closed";
+    anim.AddAnimationFromLibrary("spitter bullet unfold").name = "unfold";
+    anim.AddAnimationFromLibrary("spitter bullet damage").name = "damage";
+    for (const auto& a : anim.Animations()) {
+        if (a->name == "closed") a->nextAnimation = "unfold";
+        if (a->name == "unfold") a->nextAnimation = "damage";
+    }
+    auto& sprite = root.AddComponent<engine::SpriteRenderer>();
+    sprite.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
+    engine::SceneObject& hitbox = root.CreateChild("hitbox");
+    hitbox.SetTag(std::string(StageController::KILL_PLAYER));
+    auto& circle = hitbox.AddComponent<engine::CircleCollider>();
+    circle.SetRadius(v["radius"].AsFloat(4.0f));
+    circle.SetTrigger(true);
+    DoDamage& damage = hitbox.AddComponent<DoDamage>();
+    damage.m_DamagePoints = v["damage"].AsInt(1);
+    Destructible& destructible = root.AddComponent<Destructible>();
+    SpitterBullet& bullet = root.AddComponent<SpitterBullet>();
+    bullet.m_Col = &circle;
+    damage.m_PlayerEvent.Add([&bullet](Player* p) { bullet.HitPlayer(p); });
+    destructible.m_OnHitEvent.Add([&bullet](const Destructible::HitData& d) { bullet.GetHit(d); });
+}
+void BuildSkeleton(engine::SceneObject& root, const engine::Value& v)
+{
+    Enemy& enemy = EnemyTemplateParts::Build(root, v, Skeleton::kTemplate, "SKELETON",
+                                             {{"skeleton idle", "idle"},
+                                              {"skeleton walk", "walk"},
+                                              {"skeleton walk backward", "walk backward"},
+                                              {"skeleton prepare attack", "prepare attack"},
+                                              {"skeleton attack", "attack"},
+                                              {"skeleton fall", "fall"},
+                                              {"skeleton dead", "dead"},
+                                              {"skeleton hurt", "hurt"}},
+                                             false);
+    RequireHandOver(Skeleton::kTemplate, "skeleton attack");
+    enemy.m_Body->SetGravityScale(1.0f);
+    auto& feet = root.AddComponent<engine::BoxCollider>();
+    feet.SetSize({v["width"].AsFloat(12.0f), v["height"].AsFloat(20.0f)});
+    feet.SetOffset({0.0f, v["height"].AsFloat(20.0f) * 0.5f});
+    GroundDetection& ground = root.AddComponent<GroundDetection>();
+    ground.m_GroundPoints = {{-4.0f, -1.0f}, {4.0f, -1.0f}};
+    ground.m_GroundLayer = engine::Layers::GetMask({"Default"});
+    engine::SceneObject& sword = root.CreateChild("skeleton sword");
+    sword.SetTag(std::string(StageController::KILL_PLAYER));
+    sword.SetLocalPosition(engine::Vec3{14.0f, 10.0f, 0.0f});
+    auto& swordBox = sword.AddComponent<engine::BoxCollider>();
+    swordBox.SetSize({18.0f, 12.0f});
+    swordBox.SetTrigger(true);
+    sword.AddComponent<DoDamage>().m_DamagePoints = v["swordDamage"].AsInt(1);
+    sword.SetActive(false);
+    engine::SceneObject& skull = root.CreateChild("skeleton skull");
+    skull.AddComponent<engine::Rigidbody>();
+    skull.AddComponent<engine::SpriteRenderer>();
+    skull.SetActive(false);
+
+    Skeleton& skeleton = root.AddComponent<Skeleton>();
+    skeleton.m_Enemy = &enemy;
+    skeleton.m_Anim = enemy.m_Anim;
+    skeleton.m_GroundDetection = &ground;
+    skeleton.m_SpriteObject = &root;
+    skeleton.m_AttackObject = &sword;
+    skeleton.m_SkullDebris = engine::Handle<engine::SceneObject>(&skull);
+    skeleton.m_Speed = v["speed"].AsFloat(90.0f);
+    enemy.m_PhysicsUpdate.Add([&skeleton] { skeleton.PhysicsUpdate(); });
+    enemy.m_DieEvent.Add([&skeleton](Enemy::DeathData* d) { skeleton.Die(d); });
+}
+void BuildShroomGoon(engine::SceneObject& root, const engine::Value& v)
+{
+    Enemy& enemy = EnemyTemplateParts::Build(root, v, ShroomGoon::kTemplate, "SHROOMGOON",
+                                             {{"shroom goon idle", "idle"},
+                                              {"shroom goon walk", "walk"},
+                                              {"shroom goon fall", "fall"},
+                                              {"shroom goon bounce", "bounce"},
+                                              {"shroom goon dead", "dead"},
+                                              {"shroom goon hurt", "hurt"}},
+                                             false);
+    RequireHandOver(ShroomGoon::kTemplate, "shroom goon bounce");
+    enemy.m_Body->SetGravityScale(1.0f);
+    auto& feet = root.AddComponent<engine::BoxCollider>();
+    feet.SetSize({v["width"].AsFloat(14.0f), v["height"].AsFloat(16.0f)});
+    feet.SetOffset({0.0f, v["height"].AsFloat(16.0f) * 0.5f});
+    GroundDetection& ground = root.AddComponent<GroundDetection>();
+    ground.m_GroundPoints = {{-4.0f, -1.0f}, {4.0f, -1.0f}};
+    ground.m_GroundLayer = engine::Layers::GetMask({"Default"});
+    engine::SceneObject& wall = root.CreateChild("detect wall");
+    wall.SetLocalPosition(engine::Vec3{10.0f, 8.0f, 0.0f});
+    engine::SceneObject& ledge = root.CreateChild("detect ledge");
+    ledge.SetLocalPosition(engine::Vec3{10.0f, -4.0f, 0.0f});
+    engine::SceneObject& hat = root.CreateChild("shroom goon hat");
+    hat.SetLocalPosition(engine::Vec3{0.0f, 14.0f, 0.0f});
+    hat.AddComponent<engine::Rigidbody>();
+    hat.AddComponent<engine::SpriteRenderer>();
+    hat.SetActive(false);
+
+    ShroomGoon& goon = root.AddComponent<ShroomGoon>();
+    goon.m_Enemy = &enemy;
+    goon.m_GroundDetection = &ground;
+    goon.m_DetectWall = &wall;
+    goon.m_DetectLedge = &ledge;
+    goon.m_Hat = &hat;
+    goon.m_SpriteObject = &root;
+    enemy.m_PhysicsUpdate.Add([&goon] { goon.PhysicsUpdate(); });
+    enemy.m_TakeHitEvent.Add([&goon](Enemy::TakeHitData* d) { goon.TakeHit(d); });
+    enemy.m_DieEvent.Add([&goon](Enemy::DeathData* d) { goon.Die(d); });
+}
+} // namespace
+
+void ShroomGoon::RegisterTemplate() { engine::Templates::Register(std::string(kTemplate), BuildShroomGoon); }
+
+void Skeleton::RegisterTemplate() { engine::Templates::Register(std::string(kTemplate), BuildSkeleton); }
+
+void MushroomSpitter::RegisterTemplate() { engine::Templates::Register(std::string(kTemplate), BuildSpitter); }
+
+void SpitterBullet::RegisterTemplate() { engine::Templates::Register("spitter bullet", BuildBullet); }

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Templates.hpp"
+#include "enemies/EnemyTestSupport.hpp"
+#include "enemies/air/Spore.hpp"
+#include "enemies/air/SporeEnemy.hpp"
+#include "enemies/air/SporeEnemyGenerator.hpp"
+#include "foundation/camera/CameraController.hpp"
+
+using THEME_ID = StageController::THEME_ID;
+
+namespace {
+class SporeThreatTest : public EnemyTest {
+protected:
+    SporeEnemyGenerator& generator = stageObject.AddComponent<SporeEnemyGenerator>();
+    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
+
+    void SetUp() override
+    {
+        EnemyTest::SetUp();
+        StageController::Theme = THEME_ID::MUSHROOM;
+        SporeEnemy::RegisterTemplate();
+        stage.m_Camera = &camera;
+        stage.m_CurrentLevel = &level;
+        camera.WIDTH = 200.0f;
+        camera.HEIGHT = 120.0f;
+        camera.GetObject().SetPosition(engine::Vec3{160.0f, 160.0f, -10.0f});
+        level.m_ContinuousThreat2Value = 1;
+    }
+    void TearDown() override
+    {
+        StageController::Theme = THEME_ID::MUSHROOM;
+        EnemyTest::TearDown();
+    }
+
+    int SporeEnemies()
+    {
+        int n = 0;
+        for (IStageEnemy* e : stage.EnemyList()) n += e->EnemyComponent().GetObject().GetComponent<SporeEnemy>() ? 1 : 0;
+        return n;
+    }
+};
+} // namespace
+
+TEST_F(SporeThreatTest, IntervalShrinksWithTheLevelsThreatValue)
+{
+    struct Case {
+        int r;
+        int base;
+        int more;
+    };
+    const Case cases[] = {{0, 218, 97}, {1, 190, 85}, {2, 161, 72}, {3, 133, 59}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(SporeEnemyGenerator::FrequencyFor(c.r, false), c.base) << c.r;
+        EXPECT_EQ(SporeEnemyGenerator::FrequencyFor(c.r, true), c.more) << c.r;
+        if (c.r == 0) continue;   // a stored 0 runs only when the stage forces it on
+        level.m_ContinuousThreat2Value = c.r;
+        generator.InitThreatInLevel(&level);
+        EXPECT_TRUE(generator.IsEnabled());
+        EXPECT_EQ(generator.Frequency(), c.base) << c.r;
+    }
+}
+
+TEST_F(SporeThreatTest, OffInOtherThemesWithoutAValueAndInTutorials)
+{
+    struct Case {
+        THEME_ID theme;
+        int value;
+        bool tutorial;
+        bool on;
+    };
+    const Case cases[] = {
+        {THEME_ID::MUSHROOM, 2, false, true},
+        {THEME_ID::HIVE, 2, false, false},
+        {THEME_ID::MUSHROOM, 0, false, false},
+        {THEME_ID::MUSHROOM, 2, true, false},
+    };
+    for (const Case& c : cases) {
+        StageController::Theme = c.theme;
+        level.m_ContinuousThreat2Value = c.value;
+        level.m_IsTutorialChunk = c.tutorial;
+        generator.InitThreatInLevel(&level);
+        EXPECT_EQ(generator.IsEnabled(), c.on) << static_cast<int>(c.theme) << " " << c.value;
+    }
+}
+
+TEST_F(SporeThreatTest, SendsASporeEnemyEveryIntervalAndPausesWhilePanning)
+{
+    level.m_ContinuousThreat2Value = 3;   // 133 steps
+    generator.InitThreatInLevel(&level);
+    StepFixed(133);
+    EXPECT_EQ(SporeEnemies(), 0);
+    StepFixed();
+    EXPECT_EQ(SporeEnemies(), 1);
+    EXPECT_EQ(generator.m_LastEnemyTimer, 0);
+
+    camera.SetEnabled(false);   // hold the pan: the camera's own step would end it
+    camera.m_Panning = true;
+    StepFixed(200);
+    EXPECT_EQ(generator.m_LastEnemyTimer, 0);
+    camera.m_Panning = false;
+    StepFixed(10);
+    EXPECT_EQ(generator.m_LastEnemyTimer, 10);
+}
+
+TEST_F(SporeThreatTest, ASporeEnemyTouchesTheHeroOnceAndStops)
+{
+    engine::SceneObject& object = engine::Templates::Instantiate(SporeEnemyGenerator::kSporeEnemyTemplate, {100, 100, 0});
+    Enemy& enemy = *object.GetComponent<Enemy>();
+    SporeEnemy& spore = *object.GetComponent<SporeEnemy>();
+    spore.SidewayVelocity = 3.0f;
+    enemy.Init(nullptr, false);
+    StepFixed(3);
+    EXPECT_GT(object.Position().x, 100.0f);
+    spore.ShrinkPlayer(nullptr);
+    EXPECT_FALSE(spore.m_AttackColliderObj->ActiveSelf());
+    EXPECT_EQ(spore.m_DeathTimer, 1);
+    const engine::Vec3 stopped = object.Position();
+    StepFixed(24);
+    EXPECT_EQ(object.Position(), stopped);
+    EXPECT_EQ(spore.m_Anim->GetCurrentAnimation(), "dead");
+}
+
+TEST_F(SporeThreatTest, SporeEnemyDriftsToItsMinimumAndIsRemovedAfterItsLifetime)
+{
+    engine::SceneObject& object = engine::Templates::Instantiate(SporeEnemyGenerator::kSporeEnemyTemplate, {100, 100, 0});
+    engine::Handle<engine::SceneObject> handle(&object);
+    SporeEnemy& spore = *object.GetComponent<SporeEnemy>();
+    spore.SidewayVelocity = 3.0f;
+    object.GetComponent<Enemy>()->Init(nullptr, false);
+    StepFixed(300);
+    EXPECT_FLOAT_EQ(spore.SidewayVelocity, 0.9f);
+    EXPECT_FLOAT_EQ(spore.yVel, 0.9f);
+    StepFixed(205);
+    EXPECT_FALSE(handle);
+}
+
+TEST_F(SporeThreatTest, AmbientSporesKeepTheirHomeWhileTheGeneratorIsOff)
+{
+    generator.SetEnabled(false);
+    engine::SceneObject& object = levelObject.CreateChild("spore");
+    Spore& spore = object.AddComponent<Spore>();
+    spore.GeneratePosition(&level);
+    const engine::Vec3 home = spore.m_HomePosition;
+    StepFixed(50);
+    EXPECT_EQ(spore.m_HomePosition, home);
+    generator.SetEnabled(true);
+    spore.m_HomePosition = {100.0f, -100.0f, 10.0f};
+    object.SetLocalPosition(spore.m_HomePosition);
+    StepFixed(10);
+    EXPECT_FLOAT_EQ(spore.m_HomePosition.y, -95.0f);
+    EXPECT_FLOAT_EQ(spore.m_HomePosition.x, generator.Left() ? 105.0f : 95.0f);
+}

@@ -1,0 +1,398 @@
+#include <gtest/gtest.h>
+
+#include "enemies/EnemyTestSupport.hpp"
+#include "enemies/framework/HitFlashShader.hpp"
+
+using ID = DifficultySettings::ID;
+
+TEST_F(EnemyTest, InitScalesHealthByTheDifficultyRules)
+{
+    struct Case {
+        const char* what;
+        bool boss;
+        float health;
+        std::map<ID, float> on;
+        const char* baseId;
+        float expected;
+    };
+    const Case cases[] = {
+        {"enemy hp", false, 5.0f, {{ID::ENEMY_HP, 1.5f}}, "", 7.5f},
+        {"boss hp, made even", true, 30.0f, {{ID::BOSS_HP, 1.25f}}, "", 38.5f},
+        {"boss hp, then halved", true, 30.0f, {{ID::BOSS_HP, 1.25f}, {ID::ALL_BOSSES_HAVE_HALF_HEALTH, 0.0f}}, "", 20.25f},
+        {"enemy hp and the curse", false, 5.0f, {{ID::ENEMY_HP, 1.5f}, {ID::ENEMIES_DOUBLE_HP, 2.0f}}, "", 12.5f},
+        {"queen bee skips the curse", false, 5.0f, {{ID::ENEMY_HP, 1.5f}, {ID::ENEMIES_DOUBLE_HP, 2.0f}}, "QUEENBEE", 7.5f},
+        {"boss skips the curse", true, 30.0f, {{ID::ENEMIES_DOUBLE_HP, 2.0f}}, "", 30.0f},
+        {"no rules", false, 5.0f, {}, "", 5.0f},
+    };
+    for (const Case& c : cases) {
+        rules.on = c.on;
+        Enemy& enemy = MakeEnemy();
+        enemy.m_IsBoss = c.boss;
+        enemy.m_Health = c.health;
+        enemy.m_BaseId = c.baseId;
+        enemy.Init(&level, true);
+        EXPECT_FLOAT_EQ(enemy.m_Health, c.expected) << c.what;
+    }
+}
+
+TEST_F(EnemyTest, CurseAppliesOnceOnTopOfTheZirovemareShare)
+{
+    rules.on = {{ID::ENEMY_HP, 1.5f}};
+    Enemy& enemy = MakeEnemy("e", 5.0f);
+    enemy.Init(&level, true);
+    EXPECT_FLOAT_EQ(enemy.ZirovemareAddedHealth, 2.5f);
+    enemy.ApplyHPMultiplierCurse(2.0f);
+    EXPECT_FLOAT_EQ(enemy.m_Health, 12.5f);
+    enemy.ApplyHPMultiplierCurse(2.0f);
+    EXPECT_FLOAT_EQ(enemy.m_Health, 12.5f);
+}
+
+TEST_F(EnemyTest, InitJoinsTheRegistryAndDecidesTheAmbushPart)
+{
+    Enemy& enemy = MakeEnemy();
+    enemy.m_NeverWorksInAmbush = true;
+    enemy.Init(&level, true);
+    EXPECT_FALSE(enemy.m_WorksInAmbush);
+    ASSERT_EQ(stage.EnemyList().size(), 1u);
+    EXPECT_EQ(stage.EnemyList()[0], &enemy);
+    EXPECT_EQ(enemy.m_Level, &level);
+}
+
+TEST_F(EnemyTest, ContactDamageRoundsDown)
+{
+    rules.on = {{ID::ENEMY_DEAL_DAMAGE, 1.5f}};
+    Enemy& enemy = MakeEnemy();
+    enemy.m_Damage = 3;
+    EXPECT_EQ(enemy.DamageDealtToPlayer(), 4);
+}
+
+TEST_F(EnemyTest, StartGivesRisingIdsAndTreatsCollectibleAsTheNewSetup)
+{
+    Enemy& first = MakeEnemy("a");
+    Enemy& second = MakeEnemy("b");
+    second.GetObject().SetLayer(engine::Layers::NameToLayer("collectible"));
+    second.m_AttackTriggerObject = &second.GetObject();
+    first.Init(&level, false);
+    second.Init(&level, false);
+    StepFixed();
+    EXPECT_EQ(second.m_Id, first.m_Id + 1);
+    EXPECT_EQ(first.m_EnemyLayer, "enemy");
+    EXPECT_FALSE(first.m_HasNewSetup);
+    EXPECT_EQ(second.m_EnemyLayer, "enemy solid");
+    EXPECT_TRUE(second.m_HasNewSetup);
+}
+
+TEST_F(EnemyTest, HitsAreRefusedInTheSameStepEarlyInTheFlashAndWithinACooldown)
+{
+    Enemy& enemy = MakeStartedEnemy("e", 100.0f);
+    enemy.m_KnockbackValue = 0.0f;
+    EXPECT_FALSE(Hit(enemy, 1.0f));
+    EXPECT_FLOAT_EQ(enemy.m_Health, 99.0f);
+    Hit(enemy, 1.0f);   // same step
+    EXPECT_FLOAT_EQ(enemy.m_Health, 99.0f);
+    // Flash steps 1 to 4 refuse, step 5 accepts.
+    for (int step = 1; step <= 4; ++step) {
+        StepFixed();
+        EXPECT_EQ(enemy.StateTimer(Enemy::HIT_FLASH), step);
+        Hit(enemy, 1.0f);
+        EXPECT_FLOAT_EQ(enemy.m_Health, 99.0f) << "flash step " << step;
+    }
+    StepFixed();
+    Hit(enemy, 1.0f);
+    EXPECT_FLOAT_EQ(enemy.m_Health, 98.0f);
+}
+
+TEST_F(EnemyTest, SourceCooldownCountsStageSteps)
+{
+    Enemy& enemy = MakeStartedEnemy("e", 100.0f);
+    enemy.m_KnockbackValue = 0.0f;
+    enemy.m_HitTime = 4;   // the flash ends at once, so only the cooldown refuses
+    DoDamage& source = MakeSource("saw", {0.0f, 0.0f, 0.0f});
+    source.m_UseEnemyHitCooldown = true;
+    struct Case {
+        int timer;
+        float healthAfter;
+    };
+    const Case cases[] = {{100, 99.0f}, {107, 99.0f}, {108, 98.0f}};
+    for (const Case& c : cases) {
+        StepFixed();
+        stage.m_Timer = c.timer;
+        Hit(enemy, 1.0f, &source);
+        EXPECT_FLOAT_EQ(enemy.m_Health, c.healthAfter) << "step " << c.timer;
+    }
+}
+
+TEST_F(EnemyTest, FlashRunsFromStepZeroToNineteen)
+{
+    Enemy& enemy = MakeStartedEnemy("e", 10.0f);
+    enemy.m_KnockbackValue = 0.0f;
+    Hit(enemy, 1.0f);
+    ASSERT_TRUE(enemy.HasHitEffect());
+    StepFixed(18);
+    EXPECT_TRUE(enemy.HasHitEffect());
+    EXPECT_EQ(enemy.StateTimer(Enemy::HIT_FLASH), 18);
+    StepFixed();
+    EXPECT_FALSE(enemy.HasHitEffect());
+    EXPECT_FALSE(enemy.m_Harmless);
+}
+
+TEST_F(EnemyTest, FlashSetsThePhaseOnTheHitFlashMaterialAndHidesTheBody)
+{
+    Enemy& enemy = MakeStartedEnemy("e", 10.0f);
+    enemy.m_KnockbackValue = 0.0f;
+    const int normalLayer = enemy.GetObject().Layer();
+    Hit(enemy, 1.0f);
+    StepFixed(3);
+    const engine::MaterialPtr& m = enemy.m_SpriteRenderer->GetMaterial();
+    EXPECT_EQ(m->Shader().name, HitFlashShader::kName);
+    EXPECT_FLOAT_EQ(m->GetFloat("_HitFlashPhase"), 3.0f);
+    EXPECT_EQ(enemy.GetObject().Layer(), engine::Layers::NameToLayer("Invincible"));
+    StepFixed(16);
+    EXPECT_EQ(enemy.GetObject().Layer(), normalLayer);
+    EXPECT_NE(enemy.m_SpriteRenderer->GetMaterial()->Shader().name, HitFlashShader::kName);
+}
+
+TEST_F(EnemyTest, LethalPushDiesAtPushStepSix)
+{
+    Enemy& enemy = MakeStartedEnemy("e", 1.0f);
+    enemy.m_PushedDirection = Enemy::HOR_DIRECTION::RIGHT;
+    int deaths = 0;
+    enemy.m_DieEvent.Add([&](Enemy::DeathData*) { ++deaths; });
+    EXPECT_FALSE(Hit(enemy, 1.0f));
+    EXPECT_TRUE(enemy.IsPushed());
+    EXPECT_TRUE(enemy.m_Harmless);
+    const float x0 = enemy.GetObject().Position().x;
+    StepFixed(5);
+    EXPECT_EQ(deaths, 0);
+    EXPECT_GT(enemy.GetObject().Position().x, x0);
+    engine::Handle<Enemy> handle(&enemy);
+    StepFixed();
+    EXPECT_EQ(deaths, 1);
+    EXPECT_FALSE(handle);
+}
+
+TEST_F(EnemyTest, WithoutKnockBackOnDeathALethalHitKillsAtOnce)
+{
+    Enemy& enemy = MakeStartedEnemy("e", 1.0f);
+    enemy.m_KnockbackValueOnDeath = 0.0f;
+    EXPECT_TRUE(Hit(enemy, 1.0f));
+    EXPECT_TRUE(enemy.IsDead());
+}
+
+TEST_F(EnemyTest, UnhurtBopLeavesHealthAlone)
+{
+    Enemy& enemy = MakeStartedEnemy("e", 3.0f);
+    enemy.m_GetsHurtWhenBopped = false;
+    EXPECT_FALSE(Hit(enemy, 1.0f, nullptr, true));
+    EXPECT_FLOAT_EQ(enemy.m_Health, 3.0f);
+    EXPECT_FALSE(enemy.HasHitEffect());
+}
+
+TEST_F(EnemyTest, HandlersCanCancelBlockOrChangeTheHit)
+{
+    struct Case {
+        const char* what;
+        int action;   // 0 cancel, 1 block, 2 double
+        float healthAfter;
+    };
+    const Case cases[] = {{"cancel", 0, 5.0f}, {"block", 1, 5.0f}, {"double", 2, 3.0f}};
+    for (const Case& c : cases) {
+        Enemy& enemy = MakeStartedEnemy("e", 5.0f);
+        enemy.m_KnockbackValue = 0.0f;
+        enemy.m_TakeHitEvent.Add([&](Enemy::TakeHitData* d) {
+            if (c.action == 0) d->CancelHit();
+            if (c.action == 1) d->BlockHit();
+            if (c.action == 2) d->damage *= 2.0f;
+        });
+        Hit(enemy, 1.0f);
+        EXPECT_FLOAT_EQ(enemy.m_Health, c.healthAfter) << c.what;
+    }
+}
+
+TEST_F(EnemyTest, BlackListedAndSpikeSourcesOnPlainGround)
+{
+    struct Case {
+        const char* enemyName;
+        std::vector<std::string> blackList;
+        bool spike;
+        bool groundDetection;
+        bool dies;
+    };
+    const Case cases[] = {
+        {"Shroom goon", {"goon"}, false, false, false},
+        {"Skeleton", {"goon"}, false, false, true},
+        {"Skeleton", {}, true, true, false},   // upright spike, standing on plain ground
+        {"Skeleton", {}, true, false, true},   // no ground detection: the source's ordinary rules
+    };
+    float x = 40.0f;
+    for (const Case& c : cases) {
+        x += 60.0f;
+        Enemy& enemy = MakeEnemy(c.enemyName, 1.0f, {x, 100.0f, 0.0f});
+        if (c.groundDetection) {
+            GroundDetection& ground = enemy.GetObject().AddComponent<GroundDetection>();
+            ground.m_GroundPoints = {{0.0f, -8.0f}};
+            ground.m_GroundLayer = engine::LayerMask::Everything();
+            engine::SceneObject& floor = world.CreateObject("floor");
+            floor.SetPosition(engine::Vec3{x, 90.0f, 0.0f});
+            floor.AddComponent<engine::BoxCollider>().SetSize({32.0f, 4.0f});
+        }
+        enemy.Init(&level, false);
+        DoDamage& source = MakeSource("source", {x, 100.0f, 0.0f});
+        source.m_EnemyBlackList = c.blackList;
+        source.m_IsSpike = c.spike;
+        int events = 0;
+        source.m_EnemyEvent.Add([&](Enemy*) { ++events; });
+        StepFixed();
+        enemy.CheckDoDamage(*source.GetObject().GetComponent<engine::Collider>(), false);
+        EXPECT_EQ(enemy.IsDead(), c.dies) << c.enemyName << " spike " << c.spike;
+        EXPECT_EQ(events, 0);
+    }
+}
+
+TEST_F(EnemyTest, SpawnTintFadesOverEighteenStepsAndStaysHarmlessForForty)
+{
+    Enemy& enemy = MakeStartedEnemy("e", 1.0f);
+    enemy.GetSpawned(0);
+    const float expected[] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0.8f, 0.6f, 0.4f, 0.2f, 0};
+    for (int t = 1; t <= 18; ++t) {
+        StepFixed();
+        EXPECT_NEAR(enemy.m_SpriteRenderer->GetMaterial()->GetFloat("_Intensity"), expected[t - 1], 1e-5f) << t;
+    }
+    EXPECT_FALSE(enemy.m_Anim->IsState(Enemy::SPAWN_EFFECT));
+    StepFixed(21);
+    EXPECT_FALSE(Enemy::ShouldDealDamageToPlayer(&enemy));
+    StepFixed();
+    EXPECT_TRUE(Enemy::ShouldDealDamageToPlayer(&enemy));
+}
+
+TEST_F(EnemyTest, InactiveTimerHoldsTheEnemyHarmlessAndStill)
+{
+    Enemy& enemy = MakeStartedEnemy("e", 1.0f);
+    int steps = 0;
+    enemy.m_PhysicsUpdate.Add([&] { ++steps; });
+    enemy.inactiveTimer = 60.0f;
+    EXPECT_FALSE(Enemy::ShouldDealDamageToPlayer(&enemy));
+    StepFixed(60);
+    EXPECT_EQ(steps, 0);
+    StepFixed();
+    EXPECT_EQ(steps, 1);
+    EXPECT_TRUE(Enemy::ShouldDealDamageToPlayer(&enemy));
+}
+
+TEST_F(EnemyTest, DropsOnlyForTheHerosKillsOutsideMazesAndTheOverworld)
+{
+    struct Case {
+        const char* what;
+        bool fromPlayer;
+        int stageNumber;
+        SpecialRoomType room;
+        size_t drops;
+    };
+    const Case cases[] = {
+        {"hero's source", true, 1, SpecialRoomType::NONE, 1},
+        {"falling object", false, 1, SpecialRoomType::NONE, 0},
+        {"overworld", true, 0, SpecialRoomType::NONE, 0},
+        {"maze", true, 1, SpecialRoomType::MAZE_NORMAL, 0},
+        {"maze start", true, 1, SpecialRoomType::MAZE_START, 0},
+    };
+    for (const Case& c : cases) {
+        dropLink.drops.clear();
+        StageController::Stage = c.stageNumber;
+        level.m_SpecialType = c.room;
+        Enemy& enemy = MakeStartedEnemy("e", 1.0f);
+        enemy.m_GemValue = 3;
+        DoDamage& source = MakeSource("rock", {0.0f, 0.0f, 0.0f});
+        source.m_IsFromPlayer = c.fromPlayer;
+        enemy.Die(false, nullptr, &source, false);
+        EXPECT_EQ(dropLink.drops.size(), c.drops) << c.what;
+        EXPECT_TRUE(enemy.IsDead());
+    }
+}
+
+TEST_F(EnemyTest, NoDropsOutsideTheLevelOrWithoutOne)
+{
+    DoDamage& source = MakeSource("rock", {0.0f, 0.0f, 0.0f});
+    source.m_IsFromPlayer = true;
+    Enemy& outside = MakeStartedEnemy("e", 1.0f, {-50.0f, 100.0f, 0.0f});
+    outside.Die(false, nullptr, &source, false);
+    Enemy& levelless = MakeEnemy("f", 1.0f);
+    levelless.Init(nullptr, false);
+    StepFixed();
+    levelless.Die(false, nullptr, &source, false);
+    EXPECT_TRUE(dropLink.drops.empty());
+}
+
+TEST_F(EnemyTest, KillCapLimitsGemDropsPerStage)
+{
+    DoDamage& source = MakeSource("rock", {0.0f, 0.0f, 0.0f});
+    source.m_IsFromPlayer = true;
+    for (int i = 0; i < 3; ++i) {
+        Enemy& enemy = MakeStartedEnemy("e", 1.0f);
+        enemy.m_GemValue = 1;
+        enemy.m_GemKillCapID = "spore";
+        enemy.m_GemKillCap = 2;
+        enemy.Die(false, nullptr, &source, false);
+    }
+    EXPECT_EQ(dropLink.drops.size(), 2u);
+}
+
+TEST_F(EnemyTest, BoppedKillDropsStraightDown)
+{
+    DoDamage& source = MakeSource("rock", {0.0f, 0.0f, 0.0f});
+    source.m_IsFromPlayer = true;
+    Enemy& enemy = MakeStartedEnemy("e", 1.0f);
+    enemy.m_GemValue = 2;
+    enemy.m_PushedDirection = Enemy::HOR_DIRECTION::LEFT;
+    enemy.Die(true, nullptr, &source, false);
+    ASSERT_EQ(dropLink.drops.size(), 1u);
+    EXPECT_EQ(dropLink.drops[0].direction, Enemy::HOR_DIRECTION::NONE);
+    EXPECT_EQ(dropLink.drops[0].gems, 2);
+}
+
+TEST_F(EnemyTest, DeathCanBeTakenOverByABehaviour)
+{
+    Enemy& enemy = MakeStartedEnemy("e", 1.0f);
+    int calls = 0;
+    enemy.m_DieEvent.Add([&](Enemy::DeathData* d) {
+        if (++calls == 1) d->DontDie();
+    });
+    enemy.Die(false, nullptr, nullptr, false);
+    EXPECT_FALSE(enemy.IsDead());
+    EXPECT_EQ(stage.EnemyList().size(), 1u);
+    enemy.Die(false, nullptr, nullptr, false);
+    EXPECT_TRUE(enemy.IsDead());
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(stage.EnemyList().empty());
+}
+
+TEST_F(EnemyTest, RemoveSafelyTwiceRemovesOnceWithoutDeath)
+{
+    DoDamage& source = MakeSource("rock", {0.0f, 0.0f, 0.0f});
+    source.m_IsFromPlayer = true;
+    Enemy& enemy = MakeStartedEnemy("e", 1.0f);
+    engine::Handle<Enemy> handle(&enemy);
+    int deaths = 0;
+    enemy.m_DieEvent.Add([&](Enemy::DeathData*) { ++deaths; });
+    enemy.RemoveSafely();
+    enemy.RemoveSafely();
+    StepFixed(3);
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(deaths, 0);
+    EXPECT_TRUE(dropLink.drops.empty());
+    EXPECT_TRUE(stage.EnemyList().empty());
+}
+
+TEST_F(EnemyTest, LogicDelayHoldsTheBehavioursAfterReactivation)
+{
+    Enemy& enemy = MakeStartedEnemy("e", 1.0f);
+    int steps = 0;
+    enemy.m_PhysicsUpdate.Add([&] { ++steps; });
+    enemy.Deactivate();
+    StepFixed(5);
+    EXPECT_EQ(steps, 0);
+    enemy.Reactivate(3);
+    StepFixed(3);
+    EXPECT_EQ(steps, 0);
+    StepFixed();
+    EXPECT_EQ(steps, 1);
+}

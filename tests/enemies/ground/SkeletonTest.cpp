@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Templates.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "enemies/EnemyTestSupport.hpp"
+#include "enemies/ground/Skeleton.hpp"
+#include "player/hero/Player.hpp"
+
+namespace {
+class SkeletonTest : public EnemyTest {
+protected:
+    engine::SceneObject& heroObject = world.CreateObject("Player");
+    Player& hero = heroObject.AddComponent<Player>();
+
+    void SetUp() override
+    {
+        EnemyTest::SetUp();
+        Skeleton::RegisterTemplate();
+    }
+
+    Skeleton& Make(engine::Vec3 at)
+    {
+        engine::SceneObject& object = engine::Templates::Instantiate(Skeleton::kTemplate, at);
+        Skeleton& skeleton = *object.GetComponent<Skeleton>();
+        skeleton.m_GroundDetection = nullptr;   // standing
+        skeleton.m_Enemy->m_Body->SetType(engine::BodyType::KINEMATIC);
+        skeleton.m_Enemy->Init(&level, false);
+        return skeleton;
+    }
+
+    void HeroAt(engine::Vec3 at)
+    {
+        heroObject.SetPosition(at);
+        if (auto* body = heroObject.GetComponent<engine::Rigidbody>()) body->SetPosition({at.x, at.y});
+    }
+};
+} // namespace
+
+TEST_F(SkeletonTest, TurnsAtMostOnceInTwentySteps)
+{
+    Skeleton& skeleton = Make({100.0f, 100.0f, 0.0f});
+    skeleton.m_Speed = 0.0f;   // stay put, so only the turning counts
+    HeroAt({20.0f, 100.0f, 0.0f});
+    StepFixed(2);
+    ASSERT_FALSE(skeleton.m_Enemy->m_GoingRight);   // the first turn comes at once
+    HeroAt({180.0f, 100.0f, 0.0f});
+    int steps = 0;
+    while (!skeleton.m_Enemy->m_GoingRight && steps < 100) {
+        StepFixed();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 19);   // 20 steps after the first turn, counting the one it was made in
+}
+
+TEST_F(SkeletonTest, BackOffWalksBackwardForEighteenSteps)
+{
+    Skeleton& skeleton = Make({100.0f, 100.0f, 0.0f});
+    HeroAt({170.0f, 100.0f, 0.0f});
+    StepFixed(2);
+    skeleton.m_MoveBackTimer = 1;
+    int backward = 0;
+    for (int i = 0; i < 30; ++i) {
+        StepFixed();
+        if (skeleton.m_Anim->GetCurrentAnimation() == "walk backward") ++backward;
+    }
+    EXPECT_EQ(backward, 18);
+    EXPECT_EQ(skeleton.m_MoveBackTimer, 0);
+}
+
+TEST_F(SkeletonTest, OfTwoCrowdingSkeletonsTheLowerIdWaits)
+{
+    Skeleton& first = Make({100.0f, 100.0f, 0.0f});
+    Skeleton& second = Make({104.0f, 100.0f, 0.0f});
+    HeroAt({200.0f, 100.0f, 0.0f});
+    StepFixed(8);
+    ASSERT_LT(first.m_Enemy->m_Id, second.m_Enemy->m_Id);
+    EXPECT_TRUE(first.m_WaitingForOtherToMove);
+    EXPECT_FALSE(second.m_WaitingForOtherToMove);
+}
+
+TEST_F(SkeletonTest, DeathThrowsTheSkullWithoutPooledBones)
+{
+    Skeleton& skeleton = Make({100.0f, 100.0f, 0.0f});
+    engine::SceneObject* skull = skeleton.m_SkullDebris.Get();
+    ASSERT_NE(skull, nullptr);
+    skeleton.m_Enemy->m_KnockbackValueOnDeath = 0.0f;
+    skeleton.m_Enemy->m_Health = 1.0f;
+    EXPECT_TRUE(skeleton.m_Enemy->TakeHit(false, 1.0f, nullptr, nullptr, false, false, false, nullptr, nullptr));
+    EXPECT_TRUE(skull->ActiveSelf());
+    EXPECT_EQ(skull->Parent(), nullptr);
+    EXPECT_GE(skull->GetComponent<engine::Rigidbody>()->Velocity().y, 260.0f);
+}
