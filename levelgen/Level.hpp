@@ -241,6 +241,10 @@ public:
     }
     bool IsSideRoom() const override { return m_IsSideRoom; }
     int LocationId() const override { return m_LocationId; }
+    // The camera's level change asks whether the hero leaves through an exit or back through the
+    // entrance on that side (warp openings have no side).
+    bool HasExit(LevelSide side) const override;
+    bool HasEntrance(LevelSide side) const override;
 
     // Entrance queries answer false (logged once) in a room without an entrance.
     bool HasTopEntrance() const;

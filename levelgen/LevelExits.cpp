@@ -1,6 +1,7 @@
 // The level's openings as the camera, the stage and threats ask about them.
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 #include "engine/core/Log.hpp"
 #include "levelgen/Level.hpp"
@@ -102,3 +103,29 @@ void Level::LogSkippedTemplate(const std::string& name)
 }
 
 engine::Vec2 Level::LevelPosition() const { return GetObject().Position2D(); }
+
+namespace {
+std::optional<LevelSide> SideOf(RoomExit::GEOMETRY geometry)
+{
+    using G = RoomExit::GEOMETRY;
+    switch (geometry) {
+    case G::TOP_WIDE:
+    case G::TOP_NARROW: return LevelSide::TOP;
+    case G::BOTTOM_WIDE:
+    case G::BOTTOM_NARROW: return LevelSide::BOTTOM;
+    case G::LEFT_WIDE:
+    case G::LEFT_NARROW: return LevelSide::LEFT;
+    case G::RIGHT_WIDE:
+    case G::RIGHT_NARROW: return LevelSide::RIGHT;
+    default: return std::nullopt;
+    }
+}
+} // namespace
+
+bool Level::HasExit(LevelSide side) const
+{
+    return std::any_of(m_Exits.begin(), m_Exits.end(),
+                       [side](const std::shared_ptr<RoomExit>& e) { return e && SideOf(e->m_Geometry) == side; });
+}
+
+bool Level::HasEntrance(LevelSide side) const { return m_Entrance && SideOf(m_Entrance->m_Geometry) == side; }

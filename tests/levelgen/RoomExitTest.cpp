@@ -157,6 +157,35 @@ TEST_F(RoomExitTest, ExitListKeepsNormalFirstSideAfterAndWarpLast)
     EXPECT_EQ(level.m_Exits, (std::vector<std::shared_ptr<RoomExit>>{b, a, s, t, warp}));
 }
 
+TEST_F(RoomExitTest, TheCameraSeesEachOpeningOnItsSide)
+{
+    Level& level = NewLevel();
+    auto opening = [](Geometry g) {
+        auto e = std::make_shared<RoomExit>();
+        e->m_Geometry = g;
+        return e;
+    };
+    level.m_Entrance = opening(Geometry::TOP_NARROW);
+    level.m_Exits = {opening(Geometry::BOTTOM_WIDE), opening(Geometry::RIGHT_NARROW), opening(Geometry::WARP)};
+    const struct {
+        LevelSide side;
+        bool exit;
+        bool entrance;
+    } cases[] = {
+        {LevelSide::TOP, false, true},
+        {LevelSide::BOTTOM, true, false},
+        {LevelSide::RIGHT, true, false},
+        {LevelSide::LEFT, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.side));
+        EXPECT_EQ(level.HasExit(c.side), c.exit);
+        EXPECT_EQ(level.HasEntrance(c.side), c.entrance);
+    }
+    level.m_Entrance.reset();
+    EXPECT_FALSE(level.HasEntrance(LevelSide::TOP));
+}
+
 TEST_F(RoomExitTest, LockingTwiceSavesOnceAndRestoreBringsBackTheRoom)
 {
     Level& level = NewLevel();
