@@ -3,24 +3,6 @@
 #include "engine/render/Material.hpp"
 
 namespace {
-constexpr const char* kVertex = R"(#version 330 core
-layout(location = 0) in vec2 a_Position;
-layout(location = 1) in vec2 a_Uv;
-layout(location = 2) in vec4 a_Color;
-uniform mat3 u_View;
-out vec2 v_Uv;
-out vec4 v_Color;
-out vec2 v_World;
-void main()
-{
-    vec3 p = u_View * vec3(a_Position, 1.0);
-    gl_Position = vec4(p.xy, 0.0, 1.0);
-    v_Uv = a_Uv;
-    v_Color = a_Color;
-    v_World = a_Position;
-}
-)";
-
 constexpr const char* kFragment = R"(#version 330 core
 in vec2 v_Uv;
 in vec4 v_Color;
@@ -52,7 +34,7 @@ void Register()
                            {"_Color", PropertyType::COLOR, engine::Color::White()},
                            {"_Intensity", PropertyType::FLOAT, 0.0f},
                            {"_HitFlashPhase", PropertyType::FLOAT, 0.0f}};
-        engine::ShaderRegistry::Register(std::move(info), kVertex, kFragment);
+        engine::ShaderRegistry::Register(std::move(info), engine::ShaderRegistry::SpriteVertexSource(), kFragment);
         return true;
     }();
     (void)registered;

@@ -206,4 +206,6 @@ Sources BuiltinSources(std::string_view name)
     return {};
 }
 
+const char* SpriteVertexSource() { return kSpriteVertex; }
+
 } // namespace engine::ShaderRegistry

@@ -66,6 +66,9 @@ bool Has(std::string_view name);
 // Adds a shader from GLSL 330 source (vertex and fragment). A compile failure is logged when first
 // drawn and the default shader is used instead.
 void Register(ShaderInfo info, std::string vertexSource, std::string fragmentSource);
+// The vertex stage the built-in sprite shaders share (outputs v_Uv, v_Color and v_World), for
+// sprite shaders registered elsewhere.
+const char* SpriteVertexSource();
 } // namespace ShaderRegistry
 
 class Material {

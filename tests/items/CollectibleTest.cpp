@@ -56,6 +56,25 @@ protected:
         c.m_WillDisappear = true;
         return c;
     }
+    // The gem-dirt room built as a stage builds it (no stage controller), or nullptr.
+    Level* BuildGemRoom()
+    {
+        engine::Destroy(&stage->GetObject());
+        StepFixed();
+        RoomBuildOptions options;
+        options.file = engine::Paths::DataPath() / "levels" / "test_rooms" / "gem_dirt.xml";
+        Level* level = BuildRoom(world.ActiveScene(), options);
+        if (level) StepFixed(8);
+        return level;
+    }
+    // A gem buried at editor tile (4, 4), as the level places a chunk's gem cell.
+    Collectible& BuryGem(Level& level)
+    {
+        engine::SceneObject& gemObject = engine::Templates::Instantiate("Gem_new2", {}, &level.GetObject());
+        gemObject.SetLocalPosition(engine::Vec3{16.0f * 4 + 8.0f, -16.0f * 4 - 8.0f, 0.0f});
+        gemObject.GetComponent<ObjectImporter>()->ApplyInitData({"Gem_new2", &level, 4, 4, 0, false});
+        return *gemObject.GetComponent<Collectible>();
+    }
 };
 
 TEST(GemsForValueTest, GreedyDenominationsAndTheExcess)
@@ -136,18 +155,10 @@ TEST_F(CollectibleTest, SpawnGemsDrawsInItsFixedOrder)
 TEST_F(CollectibleTest, GemsDugOutOfDirtFallFreeAndAreCollected)
 {
     RecordingCanvas canvas;
-    engine::Destroy(&stage->GetObject());
-    StepFixed();
-    RoomBuildOptions options;
-    options.file = engine::Paths::DataPath() / "levels" / "test_rooms" / "gem_dirt.xml";
-    Level* level = BuildRoom(world.ActiveScene(), options);
+    Level* level = BuildGemRoom();
     ASSERT_NE(level, nullptr);
-    StepFixed(8);
-    // As the level places a chunk's gem cell.
-    engine::SceneObject& gemObject = engine::Templates::Instantiate("Gem_new2", {}, &level->GetObject());
-    gemObject.SetLocalPosition(engine::Vec3{16.0f * 4 + 8.0f, -16.0f * 4 - 8.0f, 0.0f});
-    gemObject.GetComponent<ObjectImporter>()->ApplyInitData({"Gem_new2", level, 4, 4, 0, false});
-    Collectible& gem = *gemObject.GetComponent<Collectible>();
+    Collectible& gem = BuryGem(*level);
+    engine::SceneObject& gemObject = gem.GetObject();
     ASSERT_TRUE(gem.m_IsInsideDirt);
     EXPECT_EQ(level->m_TileGrid->GetDiggableTile(8, 8, true)->m_CollectibleInside, &gem);
     EXPECT_EQ(level->m_TileGrid->GetDiggableTile(9, 9, true)->m_CollectibleInside, &gem);
@@ -183,17 +194,10 @@ TEST_F(CollectibleTest, GemsDugOutOfDirtFallFreeAndAreCollected)
 TEST_F(CollectibleTest, DirtDugByTheTerrainFreesItsPickupOnTheNextStep)
 {
     ItemsInstall::InstallLinks();
-    engine::Destroy(&stage->GetObject());
-    StepFixed();
-    RoomBuildOptions options;
-    options.file = engine::Paths::DataPath() / "levels" / "test_rooms" / "gem_dirt.xml";
-    Level* level = BuildRoom(world.ActiveScene(), options);
+    Level* level = BuildGemRoom();
     ASSERT_NE(level, nullptr);
-    StepFixed(8);
-    engine::SceneObject& gemObject = engine::Templates::Instantiate("Gem_new2", {}, &level->GetObject());
-    gemObject.SetLocalPosition(engine::Vec3{16.0f * 4 + 8.0f, -16.0f * 4 - 8.0f, 0.0f});
-    gemObject.GetComponent<ObjectImporter>()->ApplyInitData({"Gem_new2", level, 4, 4, 0, false});
-    Collectible& gem = *gemObject.GetComponent<Collectible>();
+    Collectible& gem = BuryGem(*level);
+    engine::SceneObject& gemObject = gem.GetObject();
     ASSERT_TRUE(gem.m_IsInsideDirt);
 
     // A plain terrain dig, as the hero's shovel makes: the pickup waits for its own step.
@@ -299,6 +303,7 @@ TEST_F(CollectibleTest, AutoCollectedGemsFlyToTheHero)
     ASSERT_EQ(Pickups(world.ActiveScene()).size(), 3u);   // 10 + 5 + 1
     for (int i = 0; i < 120 && StageController::GoldInRun < 16; ++i) StepFixed();
     EXPECT_EQ(StageController::GoldInRun, 16);
+    (void)hero;
 }
 
 } // namespace
