@@ -48,12 +48,16 @@ TEST_F(PlannedShopsTest, ASpecialRoomsShopsDifferUntilAllFourAreThere)
     for (int seed = 1; seed <= 20; ++seed) {
         engine::Random::InitState(seed);
         Level& level = NewLevel(Element::SPECIAL);
+        // Five "Didarod_chest" cells of one room, each recorded in the room's shop types.
         for (int cell = 0; cell < 5; ++cell) {
-            const std::string shop = LevelGenerator::GetDidarodChestReplaceType(level);
-            EXPECT_EQ(shops.count(shop), 1u) << shop;
-            const bool repeat = std::find(level.m_ShopTypes.begin(), level.m_ShopTypes.end(), shop) != level.m_ShopTypes.end();
+            const std::vector<std::string> before = level.m_ShopTypes;
+            const std::optional<std::string> shop = level.ReplaceCellName("Didarod_chest");
+            ASSERT_TRUE(shop.has_value());
+            EXPECT_EQ(shops.count(*shop), 1u) << *shop;
+            const bool repeat = std::find(before.begin(), before.end(), *shop) != before.end();
             EXPECT_EQ(repeat, cell == 4) << "seed " << seed << " cell " << cell;
-            level.m_ShopTypes.push_back(shop);
+            ASSERT_EQ(level.m_ShopTypes.size(), before.size() + 1);
+            EXPECT_EQ(level.m_ShopTypes.back(), *shop);
         }
     }
 }
