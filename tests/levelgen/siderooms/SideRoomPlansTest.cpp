@@ -312,6 +312,16 @@ TEST_F(SideRoomPlansTest, DeveloperShopsForceTheKind)
         ASSERT_TRUE(generator.AddSideRoomInfo(2, 2, Exit::LOCKED, Element::CHEST));
         EXPECT_EQ(generator.m_SideRoomInfos.at(2).element, c.chosen);
     }
+    // A value that is no number reads 0: nothing is forced and a lock chooses its own content.
+    SaveManager::SetString(LevelGenerator::kEditorShopsKey, "lots");
+    {
+        LevelGenerator& generator = NewGenerator();
+        engine::RandomDrawRecorder recorder;
+        generator.ChooseRandomSideRoom();
+        EXPECT_GE(recorder.Count(), 1);
+        ASSERT_TRUE(generator.AddSideRoomInfo(2, 2, Exit::LOCKED, Element::CHEST));
+        EXPECT_EQ(generator.m_SideRoomInfos.at(2).element, Element::HIGH_REWARD);
+    }
     // 11 forces the maze elsewhere: plans keep their kind.
     SaveManager::SetInt(LevelGenerator::kEditorShopsKey, 11);
     EXPECT_EQ(LevelGenerator::GetDebugForcedElement(11), Element::MAZE_START);
