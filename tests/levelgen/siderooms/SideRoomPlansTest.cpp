@@ -167,6 +167,14 @@ TEST_F(SideRoomPlansTest, LockedRoomsNearTheTopAndWithoutAKey)
         EXPECT_EQ(plan.exitType, c.exitType);
         EXPECT_EQ(plan.element, c.kind);
     }
+    // A bombable wall in section 1 needs a bomb in hand.
+    for (bool bomb : {false, true}) {
+        SideRoomLinks::ItemsLink().holdsBomb = [&] { return bomb; };
+        Enter(ThemeId::HIVE, 2);
+        LevelGenerator& walls = NewGenerator();
+        EXPECT_EQ(walls.AddSideRoomInfo(1, 1, Exit::BOMBABLE_WALL, Element::GEM), bomb) << "bomb " << bomb;
+    }
+    Enter(ThemeId::MUSHROOM, 1);
     // A lock that can be cancelled stays a lock below section 2.
     SideRoomLinks::ItemsLink().holdsNonRelicKey = {};
     LevelGenerator& generator = NewGenerator();
