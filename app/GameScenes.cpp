@@ -191,6 +191,20 @@ void InstallEndOfRunServices()
     };
 }
 
+// The canvas's Escape and pause keys reach the stage controller's pause.
+void InstallCanvasRouting()
+{
+    CanvasRouting& r = UICanvas::Routing();
+    r.isPaused = [] { return StageController::Instance() && StageController::Instance()->IsPaused(); };
+    r.canPause = [] { return StageController::Instance() && StageController::Instance()->CanPauseGame(); };
+    r.pause = [] {
+        if (StageController* stage = StageController::Instance()) stage->PauseGame(false);
+    };
+    r.unpause = [] {
+        if (StageController* stage = StageController::Instance()) stage->UnpauseGame();
+    };
+}
+
 void BuildGameScene(engine::Scene& scene)
 {
     // Starts the session when the game is entered without the boot scene; removes itself when one exists.
@@ -203,6 +217,7 @@ void RegisterGameServices()
 {
     SessionServices::SetHero(&HeroService());
     InstallEndOfRunServices();
+    InstallCanvasRouting();
     Player::RegisterTemplate();
     SceneObjectCreator::RegisterTemplates();
     SceneObjectCreator::SetExistsQuery(PlayerInput::kTemplateName, [] { return PlayerInput::instance != nullptr; });

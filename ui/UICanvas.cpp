@@ -7,11 +7,13 @@
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Toggle.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/links/StageLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "ui/SliderController.hpp"
+#include "ui/pause/PauseMenu.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/title/TitleScreen.hpp"
 
@@ -64,6 +66,11 @@ void UICanvas::OnDestroy()
 
 void UICanvas::OnUpdate()
 {
+    // The title belongs over the hub: a run stage never starts under it.
+    if (m_TitleScreen && m_TitleScreen->GetObject().ActiveSelf() && StageLink::StageNumber() != 0) {
+        m_TitleScreen->GetObject().SetActive(false);
+        StageController::inTitleScreen = false;
+    }
     if (m_ShouldUpdateGoldCounter) {
         DoUpdateGoldCounter();
         m_ShouldUpdateGoldCounter = false;
@@ -81,8 +88,13 @@ void UICanvas::OnUpdate()
     }
     if (m_GenericMessagePopup && m_GenericMessagePopup->IsOpen()) return;
     if (m_PauseMenu) {
+        // Shown while paused; an unpause while it shows starts its closing.
         const bool paused = s_Routing.isPaused && s_Routing.isPaused();
-        if (m_PauseMenu->ActiveSelf() != paused) m_PauseMenu->SetActive(paused);
+        if (paused && !m_PauseMenu->ActiveSelf()) m_PauseMenu->SetActive(true);
+        else if (!paused && m_PauseMenu->ActiveSelf()) {
+            if (m_PauseMenuMenu) m_PauseMenuMenu->CloseAnim();
+            else m_PauseMenu->SetActive(false);
+        }
     }
     UpdateSwipe();
     UpdateLeftSideHUDVerticalPositionings(true);

@@ -27,6 +27,7 @@ class UiImage;
 } // namespace engine
 
 class HealthBarObject;
+class PauseMenu;
 class RelicCollectible;
 class RelicContainerShake;
 class TrailEffectSequence;
@@ -145,7 +146,8 @@ public:
     engine::Handle<engine::TextLabel> m_MagicText;
     engine::Handle<engine::SceneObject> m_PauseButtonObj;
     engine::Handle<engine::SceneObject> m_LeaderboardFlagContainer;
-    engine::Handle<engine::SceneObject> m_PauseMenu;   // empty for now
+    engine::Handle<engine::SceneObject> m_PauseMenu;
+    engine::Handle<PauseMenu> m_PauseMenuMenu;
     engine::Handle<StageName> m_StageName;
     engine::Handle<EndOfRunPanel> m_EndOfRunPanel;
     UICanvasDeath m_DeathCanvas{*this};

@@ -23,6 +23,7 @@
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/title/TitleScreen.hpp"
 #include "ui/hud/UIElementPositionning.hpp"
+#include "ui/pause/PauseMenu.hpp"
 
 namespace {
 // Slide: a twentieth of the way per sixtieth of a second of real time.
@@ -53,7 +54,7 @@ constexpr float kPauseButtonTop = 18.0f;
 constexpr float kCounterFontSize = 14.0f;
 constexpr float kRelicBoxSize = 24.0f;
 constexpr float kRelicIconSize = 16.0f;
-constexpr engine::Vec2 kRelicBoxPosition{-34.0f, 0.0f};
+constexpr engine::Vec2 kRelicBoxPosition{-46.0f, 0.0f};
 constexpr engine::Vec2 kRelicLevelPosition{9.0f, -9.0f};
 constexpr engine::Color kRelicBoxColor{0.1f, 0.08f, 0.14f, 0.85f};
 
@@ -150,8 +151,8 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     pause.AddComponent<engine::CanvasGroup>().SetAlpha(ShouldShowMobilePauseButton() ? 1.0f : 0.0f);
     canvas.m_PauseButtonPositioning = &AddPositioning(pause, kPauseButtonLeft, -1.0f, kPauseButtonTop);
 
-    canvas.m_PauseMenu = &root.CreateChild("Pause menu");
-    canvas.m_PauseMenu->SetActive(false);
+    canvas.m_PauseMenuMenu = &PauseMenu::Build(root);
+    canvas.m_PauseMenu = &canvas.m_PauseMenuMenu->GetObject();
 
     canvas.m_StageName = &StageName::Build(root);
     canvas.m_EndOfRunPanel = &EndOfRunPanel::Build(root);

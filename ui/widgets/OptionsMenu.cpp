@@ -4,6 +4,7 @@
 
 #include "engine/core/World.hpp"
 #include "engine/input/InputPlayer.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "player/input/PlayerInput.hpp"
@@ -169,6 +170,10 @@ void OptionsMenu::UpdateSelectionRect()
     if (!selectionRect) return;
     const bool empty = options.empty();
     selectionRect->SetActive(!locked && !(empty && HideSelectionIfOptionListIsEmpty));
+    if (empty || selectionIndex < 0 || selectionIndex >= static_cast<int>(options.size())) return;
+    // The frame sits on the selected row (rows and frame share the menu as parent).
+    if (engine::SceneObject* row = options[static_cast<size_t>(selectionIndex)].rect.Get())
+        engine::RectOf(*selectionRect).SetAnchoredPosition(engine::RectOf(*row).AnchoredPosition());
 }
 
 void OptionsMenu::StepHold(bool upHeld, bool downHeld, float deltaSeconds)
