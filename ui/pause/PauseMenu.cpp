@@ -17,6 +17,7 @@
 #include "ui/UICanvas.hpp"
 #include "ui/pause/MissionsMenu.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
+#include "ui/widgets/NavigationInfo.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
 
 namespace {
@@ -31,6 +32,7 @@ constexpr float kTabGap = 90.0f;
 constexpr float kRowGap = 20.0f;
 constexpr float kRowTop = 40.0f;
 constexpr float kTextSize = 10.0f;
+constexpr engine::Vec2 kNavInfoPosition{130.0f, -82.0f};
 
 constexpr std::string_view kTabTerms[3] = {"UI_TAB_GEAR", "UI_TAB_OPTIONS", "UI_TAB_MISSIONS"};
 
@@ -119,6 +121,8 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     m.m_MissionPercent = &AddText(missions, "Mission percent", {0.0f, -60.0f}, "");
     m.m_GamemodeText = &AddText(missions, "Game mode", {0.0f, -75.0f}, "");
     menu.m_MissionMenu = &m;
+    NavigationInfo& nav = NavigationInfo::Build(root, NavigationInfo::NAV_INFO::OK_BACK);
+    engine::RectOf(nav.GetObject()).SetAnchoredPosition(kNavInfoPosition);
     return menu;
 }
 
