@@ -150,6 +150,7 @@ public:
     engine::Handle<PauseMenu> m_PauseMenuMenu;
     engine::Handle<StageName> m_StageName;
     engine::Handle<EndOfRunPanel> m_EndOfRunPanel;
+    engine::Handle<EndOfRunPanel> m_EndTally;   // the victory edition, after the final cutscene
     UICanvasDeath m_DeathCanvas{*this};
     UICanvasHeroHud m_HeroHud{*this};
     engine::Handle<GenericMessagePopup> m_GenericMessagePopup;

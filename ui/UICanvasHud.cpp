@@ -156,6 +156,7 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
 
     canvas.m_StageName = &StageName::Build(root);
     canvas.m_EndOfRunPanel = &EndOfRunPanel::Build(root);
+    canvas.m_EndTally = &EndOfRunPanel::Build(root, true);
     canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);
     canvas.m_TitleScreen = &TitleScreen::Build(root);
 

@@ -24,6 +24,8 @@ struct EndOfRunServices {
     std::function<void(bool irisOut, std::function<void()> onComplete)> fadeToGame;
     std::function<void()> resetGameFromStart;
     std::function<void(int theme)> moveToStageOne;
+    // The victory edition's hand-back to the cutscene player; logged until the cutscenes exist.
+    std::function<void()> onTallyHidden;
 };
 
 class EndOfRunPanel : public engine::Component {
@@ -37,8 +39,10 @@ public:
     // The count step for the gems still to count; never above the remainder.
     static int GemStep(int remainder);
 
-    // Makes the panel (inactive) under the canvas root.
-    static EndOfRunPanel& Build(engine::SceneObject& canvasRoot);
+    static constexpr std::string_view kZirovemarePopupKey = "ZIROVEMARE_POPUP";
+
+    // Makes the panel (inactive) under the canvas root; the victory edition closes a completed run.
+    static EndOfRunPanel& Build(engine::SceneObject& canvasRoot, bool winEdition = false);
     static EndOfRunServices& Services() { return s_Services; }
 
     // Widgets.
@@ -52,6 +56,15 @@ public:
     std::array<engine::Handle<EndOfRunBag>, 3> m_EndofRunBags;
     std::array<engine::Handle<engine::SceneObject>, 2> pages;
     engine::Handle<engine::SceneObject> m_DigAgainElements;
+
+    engine::Handle<engine::SceneObject> m_WinEditionContinuePrompt;
+
+    // The victory edition: its own run and bank figures during the count, from what the session
+    // stored when the final boss fell.
+    bool m_WinEdition = false;
+    int locGoldInRun = 0;
+    int locTotalGold = 0;
+    static inline int m_SavedTotalGold = 0;
 
     // State.
     int pageIndex = 1;
@@ -93,6 +106,9 @@ public:
     void TurnPage(int toPage);
     // Back to the surface, or a new run from stage 1 when m_DigAgain.
     void Finish();
+    // The victory edition's continue: hands back to the cutscene player, or first shows the
+    // zirovemare progress pop-up when the run earned one.
+    void ContinueFromVictory();
     static void DoDigAgain();
 
     // The bag values per slot: a bag past the third adds into the last slot.
