@@ -16,6 +16,7 @@
 #include "items/Inventory.hpp"
 #include "items/MoneyBagManager.hpp"
 #include "items/UpgradeItem.hpp"
+#include "engine/input/InputPlayer.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/RunHistory.hpp"
 #include "save/SaveManager.hpp"
@@ -24,6 +25,7 @@
 #include "ui/UICanvas.hpp"
 #include "ui/endrun/EndOfRunBag.hpp"
 #include "ui/endrun/PanelClips.hpp"
+#include "ui/endrun/RebuyLoadoutUI.hpp"
 #include "ui/endrun/RunEndReport.hpp"
 #include "ui/map/GearMenuMap.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
@@ -59,6 +61,8 @@ constexpr std::string_view kBankTerm = "UI_TOTAL_GEMS";
 constexpr std::string_view kRunCompleteTerm = "UI_RUN_COMPLETE";
 
 constexpr std::string_view kConfirmSound = "ui_menu_confirm";
+constexpr std::string_view kBackSound = "ui_menu_back";
+constexpr std::string_view kRebuyTerm = "UI_REBUY_LOADOUT";
 constexpr std::string_view kPageSound = "bonerattle_swing";
 constexpr float kMenuVolume = 0.7f;
 constexpr float kPageVolume = 0.5f;
@@ -153,6 +157,10 @@ EndOfRunPanel& EndOfRunPanel::Build(engine::SceneObject& canvasRoot, bool winEdi
     panel.m_DigAgainElements = &digAgain;
     panel.m_DigAgainText = &AddText(digAgain, "Dig again text", {80.0f, -90.0f}, 10.0f);
     panel.m_DigAgainText->SetText(engine::Localization::Translate(kDigAgainTerm));
+    engine::SceneObject& rebuy = root.CreateChild("Rebuy loadout elements");
+    panel.m_RebuyLoadoutElements = &rebuy;
+    AddText(rebuy, "Rebuy text", {0.0f, -104.0f}, 10.0f).SetText(engine::Localization::Translate(kRebuyTerm));
+    panel.m_RebuyLoadoutUI = &RebuyLoadoutUI::Build(root);
     panel.m_WinEdition = winEdition;
     if (winEdition) {
         // A completed run goes back to its cutscene: one continue line, no dig again.
@@ -224,11 +232,13 @@ void EndOfRunPanel::OnEnable()
     // Counting this run's end decides the options; a damaged count below 0 reads 0.
     totalRuns = std::max(0, SaveManager::GetInt(kTotalRunsKey, 0));
     allowDigAgain = totalRuns > kRunsBeforeDigAgain;
-    allowRebuyLoadout = false;   // the restart menus are not built: no re-buy offer
+    allowRebuyLoadout = !m_WinEdition && RebuyLoadoutUI::ShouldShowRebuyLoadoutUI(true);
     SaveManager::SetInt(kTotalRunsKey, totalRuns + 1);
     SaveManager::Save();
     if (m_DigAgainElements) m_DigAgainElements->SetActive(allowDigAgain && !m_WinEdition);
     if (m_WinEditionContinuePrompt) m_WinEditionContinuePrompt->SetActive(m_WinEdition);
+    if (m_RebuyLoadoutElements) m_RebuyLoadoutElements->SetActive(allowRebuyLoadout);
+    if (m_RebuyLoadoutUI) m_RebuyLoadoutUI->GetObject().SetActive(false);
     skippedTransfer = false;
 
     ShowPanel();   // header only: the panel is active now
@@ -518,7 +528,36 @@ void FadeToGame(bool irisOut, std::function<void()> onComplete)
 }
 } // namespace
 
-void EndOfRunPanel::FinishedDigAgainTransition() { FadeToGame(false, [] { DoDigAgain(); }); }
+void EndOfRunPanel::FinishedDigAgainTransition()
+{
+    engine::Handle<EndOfRunPanel> self(this);
+    FadeToGame(false, [self] {
+        const RunHistory* history = RunHistory::Current();
+        if (history && history->HasFlag(RunHistory::FLAG::REAPPLIED_LOADOUT)) {
+            ApplyLoadoutCost();
+            if (EndOfRunPanel* panel = self.Get()) panel->DisplayGoldCounts(panel->m_GemsToAdd, StageController::totalGold);
+        }
+        DoDigAgain();
+    });
+}
+
+void EndOfRunPanel::ApplyLoadoutCost()
+{
+    StageController::totalGold -= RebuyLoadoutUI::GetTotalCost();
+    SaveManager::SetInt(kTotalGoldKey, StageController::totalGold);
+    SaveManager::Save();
+}
+
+bool EndOfRunPanel::IsRebuyPopupOpen() const { return m_RebuyLoadoutUI && m_RebuyLoadoutUI->GetObject().ActiveSelf(); }
+
+void EndOfRunPanel::ToggleRebuyPopup()
+{
+    if (!m_RebuyLoadoutUI) return;
+    const bool open = !IsRebuyPopupOpen();
+    m_RebuyLoadoutUI->GetObject().SetActive(open);
+    if (open) m_RebuyLoadoutUI->SetType(RebuyLoadoutUI::TYPE::YES_NO);
+    Play(kConfirmSound, kMenuVolume);
+}
 
 void EndOfRunPanel::FinishedBackToSurfaceTransition()
 {
@@ -529,10 +568,14 @@ void EndOfRunPanel::FinishedBackToSurfaceTransition()
 
 void EndOfRunPanel::DoDigAgain()
 {
-    // No smuggler or re-bought loadout yet: a new run starts in the first theme.
-    constexpr int kFirstTheme = 0;
+    // A re-bought smuggler's ticket starts the new run in its theme; otherwise the first theme.
+    RunHistory* history = RunHistory::Current();
+    int theme = 0;
+    if (history && history->HasFlag(RunHistory::FLAG::REAPPLIED_LOADOUT) && history->HasFlag(RunHistory::FLAG::USED_SMUGGLER))
+        theme = history->GetInt(RunHistory::INT::ID::THEME_SMUGGLED_TO);
     if (s_Services.resetGameFromStart) s_Services.resetGameFromStart();
-    if (s_Services.moveToStageOne) s_Services.moveToStageOne(kFirstTheme);
+    if (s_Services.moveToStageOne) s_Services.moveToStageOne(theme);
+    if (RunHistory* current = RunHistory::Current()) current->AddFlag(RunHistory::FLAG::USED_DIG_AGAIN_TO_RESTART);
 }
 
 void EndOfRunPanel::ContinueFromVictory()
@@ -576,23 +619,8 @@ void EndOfRunPanel::ReadInput()
         }
         return;
     }
-    if (confirm) {
-        if (!m_FinishedAnim) {
-            PressSkip();
-        } else if (!m_StartedTransition) {
-            m_DigAgain = false;
-            Play(kConfirmSound, kMenuVolume);
-            Finish();
-        }
-    } else if (back) {
-        if (!m_FinishedAnim) {
-            PressSkip();
-        } else if (allowDigAgain && !m_StartedTransition) {
-            Play(kConfirmSound, kMenuVolume);
-            m_DigAgain = true;
-            Finish();
-        }
-    }
+    const engine::InputPlayer* player = in ? in->InputPlayer() : nullptr;
+    HandleChoice(confirm, back, player && player->GetButtonDown("fire"));
     bool swipeLeft = false;
     bool swipeRight = false;
     if (m_SwipeSource) {
@@ -604,6 +632,39 @@ void EndOfRunPanel::ReadInput()
     if (m_TransferComplete && !lockPages && !m_StartedTransition && m_FinishedAnim) {
         if (swipeLeft && pageIndex == 1) TurnPage(2);
         else if (swipeRight && pageIndex == 2) TurnPage(1);
+    }
+}
+
+void EndOfRunPanel::HandleChoice(bool confirm, bool back, bool fire)
+{
+    if (confirm) {
+        if (!m_FinishedAnim) {
+            PressSkip();
+        } else if (!m_StartedTransition) {
+            if (IsRebuyPopupOpen() && RebuyLoadoutUI::PlayerHasEnoughGemsToRebuyLoadout()) {
+                if (RunHistory* history = RunHistory::Current()) history->AddFlag(RunHistory::FLAG::REAPPLIED_LOADOUT);
+                m_DigAgain = true;
+                m_RebuyLoadoutUI->GetObject().SetActive(false);
+            } else {
+                m_DigAgain = false;
+            }
+            Play(kConfirmSound, kMenuVolume);
+            Finish();
+        }
+    } else if (back && IsRebuyPopupOpen()) {
+        m_RebuyLoadoutUI->GetObject().SetActive(false);
+        Play(kBackSound, kMenuVolume);
+    } else if (back) {
+        if (!m_FinishedAnim) {
+            PressSkip();
+        } else if (allowDigAgain && !m_StartedTransition) {
+            Play(kConfirmSound, kMenuVolume);
+            m_DigAgain = true;
+            Finish();
+        }
+    } else if (fire && !m_StartedTransition && allowRebuyLoadout && m_FinishedAnim &&
+               RebuyLoadoutUI::PlayerHasEnoughGemsToRebuyLoadout()) {
+        ToggleRebuyPopup();
     }
 }
 

@@ -15,6 +15,7 @@ class TextLabel;
 }
 
 class EndOfRunBag;
+class RebuyLoadoutUI;
 
 // What the panel needs of the stage flow and the death sequence. Neutral until they install theirs:
 // a missing fade completes at once, a missing reset or move does nothing.
@@ -58,6 +59,8 @@ public:
     engine::Handle<engine::SceneObject> m_DigAgainElements;
 
     engine::Handle<engine::SceneObject> m_WinEditionContinuePrompt;
+    engine::Handle<RebuyLoadoutUI> m_RebuyLoadoutUI;
+    engine::Handle<engine::SceneObject> m_RebuyLoadoutElements;
 
     // The victory edition: its own run and bank figures during the count, from what the session
     // stored when the final boss fell.
@@ -110,6 +113,13 @@ public:
     // zirovemare progress pop-up when the run earned one.
     void ContinueFromVictory();
     static void DoDigAgain();
+    // Pays the re-bought loadout from the bank and stores the bank.
+    static void ApplyLoadoutCost();
+    bool IsRebuyPopupOpen() const;
+    // The re-buy pop-up: opened by "fire" when the bank can pay; confirm then re-buys and digs again.
+    void ToggleRebuyPopup();
+    // The per-frame choices, exposed for tests (the select, back and "fire" presses of a frame).
+    void HandleChoice(bool confirm, bool back, bool fire);
 
     // The bag values per slot: a bag past the third adds into the last slot.
     static std::array<int, 3> BagSlotValues(const std::vector<int>& bags, int& shownSlots);
