@@ -15,6 +15,7 @@
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/map/GearMenuMapView.hpp"
 #include "ui/pause/MissionsMenu.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/widgets/NavigationInfo.hpp"
@@ -33,6 +34,7 @@ constexpr float kRowGap = 20.0f;
 constexpr float kRowTop = 40.0f;
 constexpr float kTextSize = 10.0f;
 constexpr engine::Vec2 kNavInfoPosition{130.0f, -82.0f};
+constexpr engine::Vec2 kMapPosition{0.0f, -30.0f};
 
 constexpr std::string_view kTabTerms[3] = {"UI_TAB_GEAR", "UI_TAB_OPTIONS", "UI_TAB_MISSIONS"};
 
@@ -100,6 +102,8 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     menu.m_GearMenu = &AddList(root, "Gear menu", {{"UI_RESUME", resume}});
     menu.m_OptionsMenu = &AddList(root, "Options menu", {{"UI_RESUME", resume}, {"UI_QUIT_GAME", quit}});
     menu.m_MobileOptionsMenu = &AddList(root, "Mobile options menu", {{"UI_RESUME", resume}, {"UI_QUIT_GAME", quit}});
+    menu.m_GearMenuMap = &GearMenuMapView::Build(menu.m_GearMenu->GetObject());
+    engine::RectOf(menu.m_GearMenuMap->GetObject()).SetAnchoredPosition(kMapPosition);
     for (OptionsMenu* list : {menu.m_GearMenu.Get(), menu.m_OptionsMenu.Get(), menu.m_MobileOptionsMenu.Get()}) {
         list->backEvent = resume;
     }

@@ -10,6 +10,7 @@
 
 #include "engine/core/Object.hpp"
 
+class GearMenuMapView;
 class MissionsMenu;
 class OptionsMenu;
 
@@ -38,6 +39,7 @@ public:
     engine::Handle<OptionsMenu> m_OptionsMenu;
     engine::Handle<OptionsMenu> m_MobileOptionsMenu;
     engine::Handle<MissionsMenu> m_MissionMenu;
+    engine::Handle<GearMenuMapView> m_GearMenuMap;   // the world map of the gear tab
     std::array<engine::Handle<engine::SceneObject>, 3> m_TabOpen;     // gear, options, missions
     std::array<engine::Handle<engine::SceneObject>, 3> m_TabClosed;
     std::vector<engine::Handle<engine::SceneObject>> m_ControllerOnlyObjects;
