@@ -262,6 +262,12 @@ public:
     // --- Banner -----------------------------------------------------------------------------
     void DisplayStageNameWithDelay(std::string text, float delaySeconds, bool zirovemareStyle, bool bonusStageStyle);
 
+    // --- Run path on the world maps ----------------------------------------------------------
+    // Follows the stage and theme: the hub resets the path, leaving it starts the run (with a
+    // skipped node per skipped tier), a change of theme completes the one left.
+    void TrackRunPath(int stage, int theme);
+    static int ThemeTier(int theme);
+
     // --- Screen swipe -------------------------------------------------------------------------
     // A black cover slides over the screen, holds pauseSeconds of real time, runs the callback and
     // slides away. A new swipe stops the running one: its cover goes and its callback is dropped.
@@ -309,6 +315,8 @@ private:
     float m_DragSpeed = 0.0f;
 
     int32_t m_DrawnHealth = -1;
+    int m_TrackedStage = -1;
+    int m_TrackedTheme = -1;
     bool m_ShouldUpdateGoldCounter = false;
     int m_GemCounterFlashTimerFrames = 0;
     bool m_GemCounterFlashToggle = false;

@@ -112,3 +112,26 @@ TEST_F(GearMenuMapViewTest, StagePipsAndTheLastWorldsSoloPip)
     }
 }
 } // namespace
+
+#include "ui/UICanvas.hpp"
+
+namespace {
+TEST_F(GearMenuMapViewTest, TheCanvasFollowsTheRunIntoThePath)
+{
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    const int s = GearMenuMap::kSkippedWorldIndex;
+    struct Step {
+        int stage, theme;
+        std::vector<int> path;
+        int current;
+    };
+    // The hub, a run from the mushroom theme into the smelting works, the hub again, a hive start.
+    const Step steps[] = {{0, 0, {0}, 0}, {1, 0, {0}, 1}, {2, 0, {0}, 1}, {1, 1, {0, 1}, 2}, {1, 1, {0, 1}, 2},
+                          {0, 0, {0}, 0}, {1, 3, {0, s, s}, 4}};
+    for (const Step& st : steps) {
+        canvas.TrackRunPath(st.stage, st.theme);
+        EXPECT_EQ(GearMenuMap::m_WorldsCompleted, st.path) << st.stage << " " << st.theme;
+        EXPECT_EQ(GearMenuMap::m_CurrentWorldIndex, st.current) << st.stage << " " << st.theme;
+    }
+}
+} // namespace
