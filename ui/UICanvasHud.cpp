@@ -48,7 +48,7 @@ constexpr float kOutsidePerPipTrim = 2.0f;
 // Right side (relic and magic) and the pause button.
 constexpr float kRightSideRight = 30.0f;
 constexpr float kRightSideTop = 18.0f;
-constexpr engine::Vec2 kRightSideOutside{80.0f, 0.0f};
+constexpr engine::Vec2 kRightSideOutside{110.0f, 0.0f};   // the relic box and the counter both leave the screen
 constexpr float kPauseButtonLeft = 18.0f;
 constexpr float kPauseButtonTop = 18.0f;
 constexpr float kCounterFontSize = 14.0f;
