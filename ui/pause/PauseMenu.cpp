@@ -16,6 +16,7 @@
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/map/GearMenuMapView.hpp"
+#include "ui/pause/GearMenu.hpp"
 #include "ui/pause/MissionsMenu.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/widgets/NavigationInfo.hpp"
@@ -34,7 +35,7 @@ constexpr float kRowGap = 20.0f;
 constexpr float kRowTop = 40.0f;
 constexpr float kTextSize = 10.0f;
 constexpr engine::Vec2 kNavInfoPosition{130.0f, -82.0f};
-constexpr engine::Vec2 kMapPosition{0.0f, -30.0f};
+constexpr engine::Vec2 kMapPosition{70.0f, -62.0f};
 
 constexpr std::string_view kTabTerms[3] = {"UI_TAB_GEAR", "UI_TAB_OPTIONS", "UI_TAB_MISSIONS"};
 
@@ -99,7 +100,8 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
         if (PauseMenu* m = self.Get()) m->QuitGamePopout();
     };
     // The gear list: its rows come with the gear menu's item strip; the world map sits beside it.
-    menu.m_GearMenu = &AddList(root, "Gear menu", {{"UI_RESUME", resume}});
+    menu.m_GearMenu = &AddList(root, "Gear menu", {});
+    GearMenu::Build(*menu.m_GearMenu);
     menu.m_OptionsMenu = &AddList(root, "Options menu", {{"UI_RESUME", resume}, {"UI_QUIT_GAME", quit}});
     menu.m_MobileOptionsMenu = &AddList(root, "Mobile options menu", {{"UI_RESUME", resume}, {"UI_QUIT_GAME", quit}});
     menu.m_GearMenuMap = &GearMenuMapView::Build(menu.m_GearMenu->GetObject());

@@ -11,6 +11,7 @@
 
 namespace {
 constexpr float kMenuVolume = 0.7f;
+constexpr engine::Vec2 kSelectionMargin{8.0f, 2.0f};
 } // namespace
 
 void OptionsMenu::PlayMoveSound()
@@ -172,8 +173,11 @@ void OptionsMenu::UpdateSelectionRect()
     selectionRect->SetActive(!locked && !(empty && HideSelectionIfOptionListIsEmpty));
     if (empty || selectionIndex < 0 || selectionIndex >= static_cast<int>(options.size())) return;
     // The frame sits on the selected row (rows and frame share the menu as parent).
-    if (engine::SceneObject* row = options[static_cast<size_t>(selectionIndex)].rect.Get())
-        engine::RectOf(*selectionRect).SetAnchoredPosition(engine::RectOf(*row).AnchoredPosition());
+    if (engine::SceneObject* row = options[static_cast<size_t>(selectionIndex)].rect.Get()) {
+        engine::RectTransform& frame = engine::RectOf(*selectionRect);
+        frame.SetAnchoredPosition(engine::RectOf(*row).AnchoredPosition());
+        frame.SetSizeDelta(engine::RectOf(*row).SizeDelta() + kSelectionMargin);
+    }
 }
 
 void OptionsMenu::StepHold(bool upHeld, bool downHeld, float deltaSeconds)

@@ -16,6 +16,8 @@ public:
     static constexpr std::string_view kBackSound = "ui_menu_back";
 
     struct OptionsMenuOption {
+        OptionsMenuOption() = default;
+        OptionsMenuOption(std::string rowName) : name(std::move(rowName)) {}
         std::string name;
         bool active = true;   // an inactive row is skipped
         std::function<void()> activateEvent;
