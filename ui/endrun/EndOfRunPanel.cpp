@@ -29,6 +29,7 @@
 #include "ui/endrun/RunEndReport.hpp"
 #include "ui/map/GearMenuMap.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
+#include "ui/widgets/NavigationInfo.hpp"
 
 namespace {
 // Count steps by the gems still to count, largest first.
@@ -69,6 +70,7 @@ constexpr float kPageVolume = 0.5f;
 
 constexpr engine::Color kPanelBackground{0.05f, 0.04f, 0.07f, 0.92f};
 constexpr engine::Vec2 kPanelSize{360.0f, 220.0f};
+constexpr engine::Vec2 kNavInfoPosition{165.0f, -95.0f};
 
 // When a clip is missing or malformed its events still run, at once and in this order.
 struct Fallback {
@@ -161,6 +163,9 @@ EndOfRunPanel& EndOfRunPanel::Build(engine::SceneObject& canvasRoot, bool winEdi
     panel.m_RebuyLoadoutElements = &rebuy;
     AddText(rebuy, "Rebuy text", {0.0f, -104.0f}, 10.0f).SetText(engine::Localization::Translate(kRebuyTerm));
     panel.m_RebuyLoadoutUI = &RebuyLoadoutUI::Build(root);
+    panel.m_NavInfo = &NavigationInfo::Build(root, NavigationInfo::NAV_INFO::OK_BACK);
+    engine::RectOf(panel.m_NavInfo->GetObject()).SetAnchoredPosition(kNavInfoPosition);
+    panel.m_NavInfo->GetObject().SetActive(false);
     panel.m_WinEdition = winEdition;
     if (winEdition) {
         // A completed run goes back to its cutscene: one continue line, no dig again.
@@ -668,8 +673,15 @@ void EndOfRunPanel::HandleChoice(bool confirm, bool back, bool fire)
     }
 }
 
+void EndOfRunPanel::UpdateNavInfo()
+{
+    // The touch prompt bar comes with the touch layout; keys show theirs once the opening is done.
+    if (m_NavInfo && m_NavInfo->GetObject().ActiveSelf() != m_ShowNavInfo) m_NavInfo->GetObject().SetActive(m_ShowNavInfo);
+}
+
 void EndOfRunPanel::OnUpdate()
 {
     ReadInput();
     StepCounting();
+    UpdateNavInfo();
 }

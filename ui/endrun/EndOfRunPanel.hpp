@@ -15,6 +15,7 @@ class TextLabel;
 }
 
 class EndOfRunBag;
+class NavigationInfo;
 class RebuyLoadoutUI;
 
 // What the panel needs of the stage flow and the death sequence. Neutral until they install theirs:
@@ -60,6 +61,7 @@ public:
 
     engine::Handle<engine::SceneObject> m_WinEditionContinuePrompt;
     engine::Handle<RebuyLoadoutUI> m_RebuyLoadoutUI;
+    engine::Handle<NavigationInfo> m_NavInfo;   // the key prompts, once the opening has finished
     engine::Handle<engine::SceneObject> m_RebuyLoadoutElements;
 
     // The victory edition: its own run and bank figures during the count, from what the session
@@ -127,6 +129,7 @@ public:
     // Per-frame steps, exposed so a frame's counting can be measured and tested.
     void StepCounting();
     void ReadInput();
+    void UpdateNavInfo();
     // Test input: the swipe flags of the canvas are read through this when set.
     std::function<std::pair<bool, bool>()> m_SwipeSource;
     // The bags' values; the money-bag manager's bags when unset.

@@ -15,6 +15,7 @@
 #include "ui/UICanvas.hpp"
 #include "ui/endrun/EndOfRunBag.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
+#include "ui/widgets/NavigationInfo.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 #include "ui/endrun/PanelClips.hpp"
 #include "ui/endrun/RunEndReport.hpp"
@@ -115,6 +116,23 @@ TEST_F(EndOfRunPanelTest, CountUpOf137TakesSeventeenFrames)
     EXPECT_EQ(m_Panel->m_InitialGold, 137);
     EXPECT_EQ(RunCounter(), "137");
     EXPECT_FALSE(m_Panel->IsCounterSoundPlaying());
+}
+
+TEST_F(EndOfRunPanelTest, PromptsShowOnceTheOpeningHasFinished)
+{
+    m_Panel->ShowPanel();
+    m_Panel->m_FinishedAnim = false;
+    m_Panel->m_ShowNavInfo = false;
+    RunFrame(kFrame);
+    EXPECT_FALSE(m_Panel->m_NavInfo->GetObject().ActiveSelf());
+    m_Panel->FinishedStartAnimation();
+    RunFrame(kFrame);
+    EXPECT_TRUE(m_Panel->m_NavInfo->GetObject().ActiveSelf());
+    m_Panel->HidePanel();
+    m_Panel->ShowPanel();   // a new opening hides them again
+    m_Panel->m_ShowNavInfo = false;
+    RunFrame(kFrame);
+    EXPECT_FALSE(m_Panel->m_NavInfo->GetObject().ActiveSelf());
 }
 
 TEST_F(EndOfRunPanelTest, ARunWithoutGemsNeverStartsTheCounterSound)

@@ -164,7 +164,9 @@ TEST_F(RelicSlotTest, SlotShowsTheRelicItsBadgeAndItsMud)
         EXPECT_EQ(m_Canvas->m_RelicLevel->GetObject().ActiveSelf(), c.badge) << what;
         EXPECT_EQ(m_Canvas->m_RelicMudCover->GetObject().ActiveSelf(), c.mudShown) << what;
         EXPECT_EQ(m_Canvas->m_MudCoverIndex, c.mud) << what;
-        if (c.id) EXPECT_TRUE(m_Canvas->runUsedRelicIDs.count(c.id)) << what;
+        if (c.id) {
+            EXPECT_TRUE(m_Canvas->runUsedRelicIDs.count(c.id)) << what;
+        }
     }
 }
 
@@ -230,7 +232,9 @@ TEST_F(RelicSlotTest, RefusedUseShakesTheBoxThroughItsOffsetsOnce)
         EXPECT_EQ(rect.AnchoredPosition(), rest + s.offset);
         EXPECT_EQ(shake.IsShaking(), s.shaking);
         shake.Shake();   // ignored while one runs
-        if (s.shaking) EXPECT_GT(shake.m_Timer, 0.0f);
+        if (s.shaking) {
+            EXPECT_GT(shake.m_Timer, 0.0f);
+        }
     }
 }
 
