@@ -111,7 +111,7 @@ void GearMenu::Populate()
 
 void GearMenu::SelectEvent(int row)
 {
-    if (row < 0 || row >= kRowCount) return;
+    if (row < 0 || row >= kRowCount || m_Titles[row].empty()) return;   // not built yet
     if (m_ItemName) m_ItemName->SetText(m_TitleTexts[row].empty() ? T(m_Titles[row]) : m_TitleTexts[row]);
     if (m_ItemDescription) m_ItemDescription->SetText(T(m_Descriptions[row]));
 }

@@ -7,13 +7,16 @@
 #include "engine/loc/Localization.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "engine/ui/Slider.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "foundation/sound/SubscribeSoundManagerToMe.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "ui/SliderController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/map/GearMenuMapView.hpp"
 #include "ui/pause/GearMenu.hpp"
@@ -38,6 +41,10 @@ constexpr engine::Vec2 kNavInfoPosition{130.0f, -82.0f};
 constexpr engine::Vec2 kMapPosition{70.0f, -62.0f};
 
 constexpr std::string_view kTabTerms[3] = {"UI_TAB_GEAR", "UI_TAB_OPTIONS", "UI_TAB_MISSIONS"};
+constexpr std::string_view kMusicTerm = "UI_MUSIC";
+constexpr std::string_view kEffectsTerm = "UI_SOUND_EFFECTS";
+constexpr size_t kMusicRow = 1;
+constexpr size_t kEffectsRow = 2;
 
 engine::TextLabel& AddText(engine::SceneObject& parent, std::string name, engine::Vec2 pos, std::string_view term)
 {
@@ -76,6 +83,49 @@ OptionsMenu& AddList(engine::SceneObject& parent, std::string name, const std::v
 }
 } // namespace
 
+namespace {
+// The music and effects rows: each row carries a slider bound to the sound settings; left and right
+// step it, and the row shows the value.
+void AddVolumeRows(PauseMenu& menu, OptionsMenu& list, size_t canvasSlot)
+{
+    using Binder = SubscribeSoundManagerToMe;
+    for (size_t row = kMusicRow; row <= kEffectsRow && row < list.options.size(); ++row) {
+        engine::SceneObject* rect = list.options[row].rect.Get();
+        if (!rect) continue;
+        const bool music = row == kMusicRow;
+        auto& slider = rect->AddComponent<engine::Slider>();
+        auto& step = rect->AddComponent<SliderController>();
+        auto& binder = rect->AddComponent<Binder>();
+        binder.controlType = music ? Binder::music : Binder::effects;
+        binder.inputType = Binder::slider;
+        binder.m_Slider = &slider;
+        engine::Handle<SliderController> stepHandle(&step);
+        list.options[row].rightEvent = [stepHandle] {
+            if (SliderController* c = stepHandle.Get()) c->Increase();
+        };
+        list.options[row].leftEvent = [stepHandle] {
+            if (SliderController* c = stepHandle.Get()) c->Decrease();
+        };
+        menu.m_VolumeSliders.push_back(&slider);
+        if (UICanvas* ui = rect->Root().GetComponent<UICanvas>(); ui && canvasSlot < ui->m_MusicSliders.size()) {
+            (music ? ui->m_MusicSliders : ui->m_EffectsSliders)[canvasSlot] = &slider;
+        }
+    }
+}
+} // namespace
+
+void PauseMenu::UpdateVolumeTexts()
+{
+    for (const auto& s : m_VolumeSliders) {
+        engine::Slider* slider = s.Get();
+        auto* label = slider ? slider->GetObject().GetComponent<engine::TextLabel>() : nullptr;
+        if (!label) continue;
+        const bool music = slider->GetObject().GetComponent<SubscribeSoundManagerToMe>()->controlType == SubscribeSoundManagerToMe::music;
+        label->SetText(engine::Localization::Translate(music ? kMusicTerm : kEffectsTerm) + " " +
+                       std::to_string(SubscribeSoundManagerToMe::VolumeToPercent(slider->Value())) + "%");
+    }
+}
+
 PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
 {
     engine::SceneObject& root = canvasRoot.CreateChild("Pause menu");
@@ -102,8 +152,12 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     // The gear list: its rows come with the gear menu's item strip; the world map sits beside it.
     menu.m_GearMenu = &AddList(root, "Gear menu", {});
     GearMenu::Build(*menu.m_GearMenu);
-    menu.m_OptionsMenu = &AddList(root, "Options menu", {{"UI_RESUME", resume}, {"UI_QUIT_GAME", quit}});
-    menu.m_MobileOptionsMenu = &AddList(root, "Mobile options menu", {{"UI_RESUME", resume}, {"UI_QUIT_GAME", quit}});
+    const std::vector<std::pair<std::string_view, std::function<void()>>> optionRows = {
+        {"UI_RESUME", resume}, {kMusicTerm, {}}, {kEffectsTerm, {}}, {"UI_QUIT_GAME", quit}};
+    menu.m_OptionsMenu = &AddList(root, "Options menu", optionRows);
+    menu.m_MobileOptionsMenu = &AddList(root, "Mobile options menu", optionRows);
+    AddVolumeRows(menu, *menu.m_OptionsMenu, 0);
+    AddVolumeRows(menu, *menu.m_MobileOptionsMenu, 1);
     menu.m_GearMenuMap = &GearMenuMapView::Build(menu.m_GearMenu->GetObject());
     engine::RectOf(menu.m_GearMenuMap->GetObject()).SetAnchoredPosition(kMapPosition);
     for (OptionsMenu* list : {menu.m_GearMenu.Get(), menu.m_OptionsMenu.Get(), menu.m_MobileOptionsMenu.Get()}) {
@@ -369,6 +423,7 @@ void PauseMenu::ReadTabKeys(bool tabOrFire, bool r, bool l)
 
 void PauseMenu::OnUpdate()
 {
+    UpdateVolumeTexts();
     const bool plugged = ControllerPluggedIn();
     if (GameSessionController::MobilePlatform) {
         const bool touchShown = m_MobileOptionsMenu && m_MobileOptionsMenu->GetObject().ActiveSelf();

@@ -10,6 +10,9 @@
 
 #include "engine/core/Object.hpp"
 
+namespace engine {
+class Slider;
+}
 class GearMenuMapView;
 class MissionsMenu;
 class OptionsMenu;
@@ -50,6 +53,8 @@ public:
     bool openMementosOnEnable = false;
     bool m_Closing = false;   // the animation is in "pause_menu_end"
     int m_TabSounds = 0;
+    std::vector<engine::Handle<engine::Slider>> m_VolumeSliders;   // the options rows' music and effects
+    void UpdateVolumeTexts();
 
     TAB OpenTab() const;
     bool StandardOptionsShown() const;

@@ -5,7 +5,9 @@
 
 #include "engine/core/World.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Slider.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "save/SaveManager.hpp"
 #include "save/SaveTestSupport.hpp"
 #include "stage/session/GameSessionController.hpp"
@@ -194,5 +196,30 @@ TEST(MissionsMenuTextTest, CompletionIsAWholePercentColouredAtAHundred)
     EXPECT_EQ(MissionsMenu::CompletionText(7, 9).substr(0, 4), "77% ");
     EXPECT_EQ(MissionsMenu::CompletionText(0, 0).substr(0, 3), "0% ");
     EXPECT_EQ(MissionsMenu::CompletionText(9, 9).rfind("<color=#DBCF33>100% ", 0), 0u);
+}
+TEST_F(PauseMenuTest, OptionRowsStepTheMusicAndEffectsVolumes)
+{
+    struct Case {
+        int row;
+        bool right;
+        const char* key;
+        int percent;
+    };
+    const Case cases[] = {{1, true, "MUSIC_VOLUME", 80}, {1, false, "MUSIC_VOLUME", 70}, {2, false, "EFFECTS_VOLUME", 60}};
+    world.CreateObject("Sound Manager")
+        .AddComponent<SoundManager>(std::vector<SoundManager::SOUND>{}, std::vector<SoundManager::SOUND>{});
+    m_Menu->OpenOptions();
+    RunFrame(1.0 / 60.0);
+    OptionsMenu& options = *m_Menu->m_OptionsMenu;
+    for (const Case& c : cases) {
+        options.SetSelectionIndex(c.row);
+        c.right ? options.InvokeRightEvent() : options.InvokeLeftEvent();
+        RunFrame(1.0 / 60.0);
+        EXPECT_EQ(SaveManager::GetInt(c.key, -1), c.percent) << c.key;
+        const auto* label = options.options[static_cast<size_t>(c.row)].rect->GetComponent<engine::TextLabel>();
+        EXPECT_NE(label->GetText().find(std::to_string(c.percent) + "%"), std::string::npos) << label->GetText();
+    }
+    // The canvas mutes through the same sliders.
+    EXPECT_EQ(m_Canvas->m_MusicSliders[0].Get(), options.options[1].rect->GetComponent<engine::Slider>());
 }
 } // namespace
