@@ -6,10 +6,14 @@
 
 void InstallDevCommands(engine::InputSystem& input, engine::Event<uint64_t>& beforeFrame)
 {
-    // Before a frame the input still holds the last frame's presses: each press toggles once.
+    // Before a frame the input still holds the last frame's presses: each press acts once.
     beforeFrame.Add([&input](uint64_t) {
-        if (!input.GetKeyDown(engine::KeyCode::F)) return;
         StageController* stage = StageController::Instance();
-        if (stage && stage->m_Player) stage->m_Player->ToggleFlyCheat();
+        Player* hero = stage ? stage->m_Player : nullptr;
+        if (!hero) return;
+        if (input.GetKeyDown(engine::KeyCode::F)) hero->ToggleFlyCheat();
+        // A hit of the whole health through the normal harm path: the death, the panel and the way back.
+        if (input.GetKeyDown(engine::KeyCode::K) && !hero->IsDead())
+            hero->GetHurt(nullptr, StageController::Health(), false, nullptr);
     });
 }

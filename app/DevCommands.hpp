@@ -1,5 +1,5 @@
 #pragma once
-// Developer commands, only with --dev: F toggles the hero's fly mode.
+// Developer commands, only with --dev: F toggles the hero's fly mode, K deals the hero a fatal hit.
 #include <cstdint>
 
 #include "engine/core/Event.hpp"
