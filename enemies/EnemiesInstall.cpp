@@ -1,6 +1,7 @@
 #include "enemies/EnemiesInstall.hpp"
 
 #include "enemies/EnemyHeroLink.hpp"
+#include "enemies/SecondPlayer.hpp"
 #include "enemies/SkippedEnemies.hpp"
 #include "enemies/air/FlyingRat.hpp"
 #include "enemies/air/FuzzFly.hpp"
@@ -32,6 +33,7 @@ void InstallLinks()
 {
     static EnemyHeroLink s_Hero;
     EnemyLinks::SetHero(&s_Hero);
+    SecondPlayer::InstallLinks();
 }
 
 } // namespace EnemiesInstall
