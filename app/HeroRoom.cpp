@@ -13,6 +13,7 @@
 #include "engine/input/InputSystem.hpp"
 #include "engine/input/Joystick.hpp"
 #include "engine/render/Camera.hpp"
+#include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "levelgen/Level.hpp"
 #include "player/PlayerDeathSequence.hpp"
@@ -219,5 +220,6 @@ std::string HeroStateLine()
     return "hero " + std::string(pos) + " unique=" + std::to_string(hero->UniqueState()) +
            " additive=" + (additive.empty() ? "-" : additive) + " health=" + std::to_string(StageController::Health()) + " " +
            PipsStateField(HealthBarLink::Current() ? HealthBarLink::Current()->PlayerHealthBar() : nullptr) +
-           " dirt=" + std::to_string(dirt) + " death=" + death + " gold=" + std::to_string(StageController::GoldInRun);
+           " dirt=" + std::to_string(dirt) + " death=" + death + " gold=" + std::to_string(StageController::GoldInRun) +
+           " kills=" + std::to_string(Enemy::s_DefeatedCount);
 }

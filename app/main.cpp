@@ -26,6 +26,7 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "items/Inventory.hpp"
+#include "gear/GearInstall.hpp"
 #include "items/ItemsInstall.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
@@ -223,6 +224,7 @@ void RegisterGame()
     DestroyMeEvents::RegisterOperations();
     DoDamage::RegisterSpikeTemplate();
     EnemiesInstall::RegisterTemplates();
+    EnemiesInstall::InstallLinks();
     TerrainTemplates::RegisterAll();
     LevelGenerator::RegisterInitialiseSteps();
     WallCrack::RegisterTemplate();
@@ -231,6 +233,7 @@ void RegisterGame()
     Animated::SetLevelObjectTest([](const engine::SceneObject& o) { return o.GetComponent<Level>() != nullptr; });
     ItemsInstall::RegisterTemplates();
     ItemsInstall::InstallLinks();
+    GearInstall::InstallLinks();
     RegisterGameServices();
 }
 } // namespace
@@ -313,10 +316,16 @@ int main(int argc, char** argv)
         RegisterGameScene();
         world.LoadScene(std::string(kBootSceneName));
     }
+    // The state line reads the run as the last frame left it, before quitting banks the run's gold.
+    std::optional<std::string> stateLine;
+    world.Quitting().Add([&] {
+        if (options.loop.headless && !stateLine) stateLine = HeroStateLine();
+    });
     int code = engine::RunMainLoop(world, options.loop);
     std::printf("ran %llu fixed steps\n", static_cast<unsigned long long>(world.TimeNow().fixedStepCount));
     if (options.loop.headless) {
-        if (const std::string line = HeroStateLine(); !line.empty()) std::printf("%s\n", line.c_str());
+        if (!stateLine) stateLine = HeroStateLine();
+        if (!stateLine->empty()) std::printf("%s\n", stateLine->c_str());
     }
     return code;
 }
