@@ -213,12 +213,15 @@ public:
     // Where the hero's sounds and camera shakes go (the sound service and the camera by default).
     struct Effects {
         std::function<void(std::string_view sound, float volume)> playSound;
+        // Sounds at another pitch (falls back to playSound when empty).
+        std::function<void(std::string_view sound, float volume, float pitch)> playSoundPitched;
         std::function<void(float x, float y)> shake;
         // The start-of-stage slam's slow vertical shake.
         std::function<void()> slamShake;
     };
     Effects m_Effects = DefaultEffects();
     static Effects DefaultEffects();
+    void PlaySoundPitched(std::string_view sound, float volume, float pitch) const;
 
     // ---------------------------------------------------------------- digging (PlayerDig.cpp)
     static constexpr int kHeroDigMinDustPuffs = 3;
@@ -317,6 +320,7 @@ public:
     std::string m_ParticleEffectName;
     int m_ParticleEffectTimer = 0;
     float m_ParticleIntensity = 0.0f;   // the sprite's "_Intensity"
+    engine::Color m_ParticleColor;      // the sprite's "_Color"
     bool m_LavaHitFalling = false;
     bool m_ZirovemareLavaParticles = false;
     bool WillJumpBackWithElectricityHit = false;
@@ -339,7 +343,9 @@ public:
     void SetInvincibleSilent(int timer) { ApplyInvincibility(timer, false); }
     void EndOfInvincibility();
     bool IsInvincible() const { return IsState(INVINCIBLE); }
-    void ParticleEffect(std::string_view particleName, int timer);
+    void ParticleEffect(std::string_view particleName, int timer, engine::Color colour = {});
+    // In INVINCIBLE: the curse tint of the harder invincibility and its end.
+    void InvincibilityCurseStep();
     void ProcessParticleEffect();
     void Freeze();
     void FreezeMash();
@@ -368,6 +374,35 @@ public:
     bool IsDeadAndPreventingBossDeath() const;
     PlayerDeathSequence* DeathSequence() const;
     PlayerReviveEffects* ReviveEffects() const;
+
+    // ---------------------------------------------------------------- step side effects (PlayerSteps.cpp)
+    static constexpr int kLookHoldFrames = 45;
+    static constexpr float kLookShift = 6.0f;
+    bool m_PlayingRelicDudAnimation = false;
+    int m_WarhornBufferTimer = 0;
+    bool m_VirtualButtonUp_last = false;
+    bool m_VirtualButtonDown_last = false;
+    int m_HoldingForCameraTimer = 0;
+    int m_LastBuffWaterProjectileUseTime = -1000;
+    bool m_HasUsedBKFireball = false;
+    bool BUFF_DIRTWRECKER = false;
+    bool UseGenieCursedDirtWrecker = false;
+
+    bool CanUseSuperDownthrust() const;
+    bool CanUseGlideCloud() const;
+    void UpdateVirtualButtons();
+    void EndRisingDagger();
+    void StartPetOwl();
+    // An air swing that meets the ground carries on as a ground swing at the same frame.
+    void AirAttackTouchingGround();
+    // The grounded step's share: the automatic bop on sand blocks, the bop streak, looking up and down.
+    void GroundedSideEffects(bool groundedLast);
+    void AirborneSideEffects();
+    // The effects of a landing (water, dust, sound) and the water projectiles.
+    void LandingEffects(int airTimer);
+    void DirtWreckerStep();
+    void WaterAndMudScan();
+    void LavaHitPuffs();
 
     // Links (found on creation).
     engine::Rigidbody* Body() const { return m_Body; }
@@ -411,8 +446,8 @@ public:
     void ActionReleased() override {}
     void RelicPressedDown() override;
     void OnJumpInput() override;
-    void DirectionUp() override {}
-    void DirectionDown() override {}
+    void DirectionUp() override;
+    void DirectionDown() override;
     void DirectionLeft() override {}
     void DirectionRight() override {}
     void DisablePlayerInput();
@@ -460,6 +495,10 @@ public:
     // Buffs read by the contact rules.
     bool BUFF_IRON_BOOTS = false;
     bool BUFF_ICE_RING = false;
+    bool BUFF_FIRE_RING = false;
+    bool BUFF_LIGHTNING_RING = false;
+    bool BUFF_BOMB_RING = false;
+    bool BUFF_WIND_RING = false;
     // The ice ring is ready to swallow a hit (the ring's own state once the rings exist).
     bool iceRingReady = false;
 

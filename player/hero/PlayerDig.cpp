@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
@@ -12,9 +13,12 @@
 #include "foundation/links/StageLink.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/GroundDetection.hpp"
+#include "player/hero/HeroGearLink.hpp"
 #include "player/hero/IDigDestructible.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
+#include "save/DifficultySettings.hpp"
+#include "save/DigResults.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/DiggableTileSet.hpp"
 
@@ -67,6 +71,18 @@ constexpr float kDigShakeY = 3.0f;
 constexpr float kDigEffectBelow = 12.0f;
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// Pitches and sparkles are cosmetic: the system generator, never the run's.
+engine::SystemRandom& CosmeticRandom()
+{
+    static engine::SystemRandom random;
+    return random;
+}
+float CosmeticBetween(float lo, float hi) { return lo + static_cast<float>(CosmeticRandom().NextDouble()) * (hi - lo); }
+
+constexpr float kDigPitchLow = 0.9f;
+constexpr float kDigPitchSpread = 0.2f;
+constexpr engine::Color kGenieGemColour{0.0f, 1.0f, 0.3608f, 1.0f};
 bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
 engine::Physics* CurrentPhysics()
@@ -359,6 +375,13 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
         DigSFX();
         ++ConsecutiveDigs;
         ConsecutiveDigTimer = kConsecutiveDigFrames;
+        if (DigResults* stats = DigResults::Instance()) stats->OnDirtDug(1);
+        if (!secondPass && DifficultySettings::IsOn(DifficultySettings::ID::EVERY_DIG_ADDS_ONE_GEM)) {
+            StageController::UpdateGoldInRun(1);
+            HeroGearLink::Current().FlashGemCounter(kGenieGemColour, 15, 25, 5);
+            const engine::Vec2 at{m_VazoviDigPos.x + CosmeticBetween(-12.0f, 12.0f), m_VazoviDigPos.y + CosmeticBetween(-12.0f, 12.0f)};
+            SpawnPooled("genie spark generic", CosmeticRandom().Next(1, 3), at, 0.0f);
+        }
         result = true;
     }
     m_DigginInLastMove = result || IsState(INSIDE_CELL);
@@ -562,7 +585,7 @@ void Player::DigEffects(DIRECTION dir, bool air, bool hitMagicDirt)
 
 void Player::DigSFX()
 {
-    if (m_Effects.playSound) m_Effects.playSound(kDigSound, kDigSoundVolume);
+    PlaySoundPitched(kDigSound, kDigSoundVolume, kDigPitchLow + CosmeticBetween(0.0f, kDigPitchSpread));
 }
 
 void Player::MoveHeroTo(engine::Vec2 position)
