@@ -300,6 +300,10 @@ public:
     void ChangeAttackToAirAttack();
     void ChangeAttackToDownAttack();
     void SlashSFX(std::string_view attackName, bool useVazoviSwingPlus);
+    // The heavy swing's effect: made under the hero, playing the form that fits the swing.
+    static constexpr std::string_view kSwingPlusEffect = "vazovi swing effect";
+    engine::Handle<engine::SceneObject> m_VazoviSwingEffect;
+    void TriggerForVazoviSwingPlusEffect();
     void ApplyAttackBurstMove();
     void VazoviHitEffect(engine::SceneObject* targetObject, IDigDestructible* destructible, IDigEnemy* enemy,
                          bool enemyHasDied);
@@ -665,5 +669,6 @@ private:
     engine::Handle<engine::SceneObject> m_DigLevelObject;
     bool m_NoLevelLogged = false;
     bool m_PhasingLogged = false;
+    bool m_SwingEffectLogged = false;
     static inline bool s_ManualDownthrust = true;
 };

@@ -305,7 +305,7 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
     const bool horizontal = dir != PlayerInput::HOR_DIRECTION::NONE;
     const bool facingHeld = IsFacingDirection(dir);
     const bool downHeld = m_Input && m_Input->m_HoldingDown;
-    if (m_AttackFromBubbleFrog) {
+    if (m_AttackFromBubbleFrog && !detectOnly) {
         if (horizontal && m_Body) {
             const float x = dir == PlayerInput::HOR_DIRECTION::RIGHT ? 190.0f : -190.0f;
             m_Body->SetVelocity({x, 100.0f});
@@ -316,7 +316,7 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
         m_AttackFromBubbleFrog = false;
     }
     if (m_CurrentAttack.animName == "dig side boomerang" || m_CurrentAttack.animName == "air attack side boomerang") {
-        m_NoVazovi = true;   // the thrown shovel comes with the relics
+        if (!detectOnly) m_NoVazovi = true;   // the thrown shovel comes with the relics
         return false;
     }
 
@@ -329,6 +329,8 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
         return false;
     }
     PositionVazovi();
+    // A second pass or a probe is the same swing: one effect.
+    if (BUFF_VAZOVI_SWING && !IsState(INSIDE_CELL) && !IsState(ARMADILLO) && !secondPass && !detectOnly) TriggerForVazoviSwingPlusEffect();
     auto heroDig = [&](engine::Vec3 at, engine::Vec2 size, bool probe) {
         return service->Dig(at, level, size, probe, Vazovi::kHeroDigMask, kHeroDigMinDustPuffs, this, &GetObject());
     };
@@ -359,6 +361,8 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
         }
     }
     const Vazovi::DigData data = heroDig(boxCentre(), size, detectOnly);
+    // A probe only tells whether the swing would dig: no sound, count, move or effect.
+    if (detectOnly) return data.digging;
     bool lifted = false;
     if (plainAir && data.digging && data.hitDirtTile && m_VazoviDigPos.y + kAirLiftReach <= data.lowestTilePosY + kAirLiftSlack &&
         m_Body) {
