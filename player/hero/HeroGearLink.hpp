@@ -13,6 +13,19 @@ class SceneObject;
 }
 class Player;
 
+// An enemy as the hero's contacts read it (the enemy framework answers for its enemies).
+class IContactEnemy {
+public:
+    virtual ~IContactEnemy() = default;
+    // False while harmless, frozen or just spawned: no contact harm, through its damage objects too.
+    virtual bool ShouldDealDamageToPlayer() const = 0;
+    // Half pips a touch of its body deals.
+    virtual int DamageDealtToPlayer() const = 0;
+    virtual bool IsZirovemareStrong() const { return false; }
+    // True when the hero bounced off its head instead (walkers and the mushroom boss).
+    virtual bool TestForPlayerBounceWithoutBopCollider(Player& /*hero*/) { return false; }
+};
+
 class IHeroGearLink {
 public:
     virtual ~IHeroGearLink() = default;
@@ -36,6 +49,23 @@ public:
     enum class Ring { FIRE, LIGHTNING, BOMB, ICE, WIND };
     virtual bool RingReady(const Player& /*hero*/, Ring /*ring*/) const { return false; }
     virtual void RingOnHit(Player& /*hero*/, Ring /*ring*/) {}
+
+    // The enemy an object is (none here), and boss projectiles that touch for one half pip.
+    virtual IContactEnemy* ContactEnemy(engine::SceneObject& /*object*/) const { return nullptr; }
+    virtual bool IsLightBossProjectile(const engine::SceneObject& /*object*/) const { return false; }
+
+    // Landing choices at the start of a stage.
+    virtual bool OwlDrillSceneStartsHere() const { return false; }
+    virtual bool ArmourRouletteSpinning() const { return false; }
+    virtual void StopArmourRoulette() {}
+    virtual void StopArmourRouletteSound() {}
+    virtual bool MoleThiefStage() const { return false; }
+    // The zirovemare rule takes the hero's temporary buff and move items.
+    virtual void LoseItemsForZirovemare(Player& /*hero*/) {}
+    // The explorer stands in the level landed in: the camera looks a little lower.
+    virtual bool CurrentLevelHasSpelunker() const { return false; }
+    // A portal end's halfway point lies within radius of the point (landing dust is masked there).
+    virtual bool PortalHalfwayNear(engine::Vec2 /*point*/, float /*radius*/) const { return false; }
 
     // The armadillo roll keeps an enemy's hit for later unless it must hurt now.
     virtual bool IsEnemy(const engine::SceneObject& /*object*/) const { return false; }

@@ -438,6 +438,8 @@ public:
     float GetGlobalSteerScale() const;
     bool IsFacingDirection(PlayerInput::HOR_DIRECTION dir) const;
     void SetMaxFallingSpeed(float speed) { m_MaxFallSpeed = speed; }
+    // Arriving beside a room for the other player: running, on the ground, out of the air.
+    void SetRunningStateForSecondPlayerTransition();
     void Jump(bool forced = false, float jumpMultilpy = 1.0f, bool forceNonVariableJump = false);
     void ApplyVariableJump();
     void RefillAirFloatingTime();
@@ -521,6 +523,13 @@ public:
     void GiveAirBoost(float velocity_x, float velocity_y, int bouncedTimer, bool resetHoverDig);
     // The head-butt hit box struck an enemy (its object; none is ignored).
     void OnHeadButtEnemyEvent(engine::SceneObject* enemy);
+    // A burst of pooled effects one after another, delaySeconds apart, each at a random point within
+    // range of at (the head-butt's; the stage's own burst service does the same).
+    static constexpr float kHeadButtBurstRise = 18.0f;
+    static constexpr float kHeadButtBurstSpread = 20.0f;
+    static constexpr float kHeadButtBurstDelay = 0.08f;
+    static constexpr int kHeadDigBurst = 4;
+    void SpawnParticleBurst(std::string_view name, engine::Vec2 at, int total, float range, float delaySeconds);
     bool ExtraWallCollisionResult(bool goingRight) const;
     SpikeCollisions* Spikes() const { return m_SpikeCollisions; }
     GroundDetection* PushDetection() const { return m_PushDetection; }
@@ -570,6 +579,8 @@ public:
     // Landing
     bool m_FallingInSmugglerSack = false;
     void PlayStartLandSlam();
+    // The start-of-stage landing animation, in the order of its cases.
+    std::string_view ChooseStartLanding(bool vault, bool zirovemareTakesItems) const;
     void PlayLandingEffect();
     void SlideUIAfterLanding();
     void ResetCameraFromFirstLand();

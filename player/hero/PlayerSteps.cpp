@@ -400,3 +400,29 @@ void Player::UpdateVirtualButtons()
     m_VirtualButtonUp_last = up;
     m_VirtualButtonDown_last = down;
 }
+
+// ---------------------------------------------------------------- effect bursts
+
+void Player::SpawnParticleBurst(std::string_view name, engine::Vec2 at, int total, float range, float delaySeconds)
+{
+    if (total <= 0) return;
+    StartRoutine([](Player* self, std::string effect, engine::Vec2 centre, int count, float spread, float delay) -> engine::Routine {
+        for (int i = 0; i < count; ++i) {
+            // A random point of the unit disc, scaled by the spread.
+            const float a = Between(0.0f, 6.2831853f);
+            const float r = std::sqrt(Between(0.0f, 1.0f)) * spread;
+            self->SpawnPooled(effect, 0, {centre.x + r * std::cos(a), centre.y + r * std::sin(a)}, 0.0f);
+            co_await engine::WaitSeconds(delay);
+        }
+    }(this, std::string(name), at, total, range, delaySeconds));
+}
+
+void Player::SetRunningStateForSecondPlayerTransition()
+{
+    PlayAnimation("run", true);
+    if (m_GroundDetection) {
+        m_GroundDetection->m_Grounded = true;
+        m_GroundDetection->m_Grounded_last = true;
+    }
+    StopState(AIR);
+}

@@ -19,6 +19,33 @@ public:
     int relicUses = 0, cannotUse = 0, waterProjectiles = 0, mudClears = 0, slotRefreshes = 0;
     bool mud = false, electricWater = false;
     std::vector<std::pair<bool, bool>> contextButtons;
+    bool owlDrill = false, roulette = false, moleThief = false, spelunker = false, portalNear = false;
+    int itemLosses = 0, rouletteStops = 0;
+    // Objects that are enemies, and those that are light boss projectiles.
+    std::vector<std::pair<const engine::SceneObject*, IContactEnemy*>> enemies;
+    std::vector<const engine::SceneObject*> lightProjectiles;
+
+    bool OwlDrillSceneStartsHere() const override { return owlDrill; }
+    bool ArmourRouletteSpinning() const override { return roulette; }
+    void StopArmourRoulette() override { ++rouletteStops; }
+    bool MoleThiefStage() const override { return moleThief; }
+    void LoseItemsForZirovemare(Player&) override { ++itemLosses; }
+    bool CurrentLevelHasSpelunker() const override { return spelunker; }
+    bool PortalHalfwayNear(engine::Vec2, float radius) const override { return portalNear && radius == 160.0f; }
+    IContactEnemy* ContactEnemy(engine::SceneObject& object) const override
+    {
+        for (const auto& e : enemies) {
+            if (e.first == &object) return e.second;
+        }
+        return nullptr;
+    }
+    bool IsLightBossProjectile(const engine::SceneObject& object) const override
+    {
+        for (const engine::SceneObject* o : lightProjectiles) {
+            if (o == &object) return true;
+        }
+        return false;
+    }
 
     void RefreshRelicSlot() override { ++slotRefreshes; }
     void ShowContextButtons(bool up, bool down) override { contextButtons.emplace_back(up, down); }
