@@ -50,6 +50,9 @@ public:
     virtual bool RingReady(const Player& /*hero*/, Ring /*ring*/) const { return false; }
     virtual void RingOnHit(Player& /*hero*/, Ring /*ring*/) {}
 
+    // The bubble the bubble frog leaves behind: it rises with the hero's velocity, or pops at once.
+    virtual void ReleaseBubble(engine::SceneObject& bubble, engine::Vec2 velocity, bool popAtOnce);
+
     // The enemy an object is (none here), and boss projectiles that touch for one half pip.
     virtual IContactEnemy* ContactEnemy(engine::SceneObject& /*object*/) const { return nullptr; }
     virtual bool IsLightBossProjectile(const engine::SceneObject& /*object*/) const { return false; }

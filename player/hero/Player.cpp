@@ -918,6 +918,10 @@ void Player::OnJumpInput()
         raw.find("screwdriver") != std::string::npos || raw == "relic side" || raw == "relic up") {
         return;
     }
+    if (raw.find("bubble frog") != std::string::npos && GetCurrentAnimation() == "bubble frog") {
+        if (!Frozen()) JumpOutOfBubbleFrog(true, false, true);
+        return;
+    }
     if (IsState(SHRINK) || Frozen()) return;
     Jump(false, 1.0f, false);
 }
@@ -1001,6 +1005,7 @@ void Player::ResetStates(bool playIdleAnimation, bool zeroVelocity, bool stopAir
                          bool /*destroyMobileGear*/, const std::vector<int>* additiveStatesDoNotReset,
                          bool /*detachFromOwl*/)
 {
+    if (RawAnimation().find("bubble frog") != std::string::npos) JumpOutOfBubbleFrog(false, true, true);
     if (IsState(FLARE_RAZER)) SetState(DEFAULT, false);
     if (playIdleAnimation) PlayAnimation(IDLE, true);
     if (resetUniqueState) SetState(DEFAULT, false);
@@ -1059,6 +1064,7 @@ void Player::ResetForBossDeathStart()
         if (m_Body) m_Body->SetVelocity({0.0f, 0.0f});
         m_CurrentSidewayVelocity = 0.0f;
     }
+    if (GetCurrentAnimation() == "bubble frog") JumpOutOfBubbleFrog(false, true, true);
 }
 
 void Player::ResetForInfoBubble()

@@ -443,6 +443,13 @@ public:
     void Jump(bool forced = false, float jumpMultilpy = 1.0f, bool forceNonVariableJump = false);
     void ApplyVariableJump();
     void RefillAirFloatingTime();
+    // Leaving the bubble frog's bubble: with jump a fixed jump at 1.1; the bubble left rises, or pops
+    // at once for a reset.
+    static constexpr std::string_view kBubbleFrogTemplate = "bubble frog";
+    static constexpr std::string_view kBubbleFrogPopTemplate = "bubble frog pop";
+    void JumpOutOfBubbleFrog(bool jump, bool popBubbleForResetOnly, bool createPopEffect);
+    // A hit pops the bubble: the hero falls, invincible for a while.
+    void PopBubbleFrog();
     bool BopJump(engine::SceneObject* targetObject, float bounceFactor);
     // Whether a direction is held and the state allows moving.
     bool MoveCondition() const;
@@ -470,7 +477,7 @@ public:
     void ResetForStageTransition();
     void ResetForBossDeathStart();
     void ResetForInfoBubble();
-    void ResetStatesToAllowLanding() {}
+    void ResetStatesToAllowLanding();
     // Ends the start-of-stage landing: releases "tunnel".
     void EndFirstLand();
 

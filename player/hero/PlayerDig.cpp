@@ -105,6 +105,7 @@ void Player::LaunchDig(bool forced, bool secondSpinAttack)
 {
     const std::string anim = GetCurrentAnimation();
     m_AttackFromBubbleFrog = anim == "bubble frog";
+    if (m_AttackFromBubbleFrog) JumpOutOfBubbleFrog(false, false, true);
     m_HitHardDirtInThisAttack = false;
     if (!forced) {
         const int t = IsState(DIG) ? StateTimer(DIG) : -1;

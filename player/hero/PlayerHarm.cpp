@@ -164,8 +164,8 @@ bool Player::CheckForHurtProtection(engine::SceneObject* go, int damage, bool el
     }
     // The bubble frog's bubble takes the hit and pops.
     if (Contains(GetCurrentAnimation(), "bubble frog")) {
+        PopBubbleFrog();
         if (Frozen()) Unfreeze();
-        SetInvincible(kHurtInvincibleFrames, true);
         return true;
     }
     if (IsState(ARMADILLO) && !gear.ArmadilloForcesHurt(*this)) {

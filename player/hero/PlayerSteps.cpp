@@ -59,6 +59,10 @@ constexpr float kGlideCloudFall = -30.0f;
 constexpr int kGlideCloudStopFrames = 3;
 constexpr int kRelicTeleportGap = 4;
 
+// The bubble frog.
+constexpr float kBubbleFrogJump = 1.1f;
+constexpr int kBubblePopNoBopFrames = 15;
+
 // Water scan: outer x, inner y.
 constexpr float kScanX[] = {-7.0f, 0.0f, 7.0f};
 constexpr float kScanY[] = {-10.0f, 0.0f, 10.0f};
@@ -425,4 +429,40 @@ void Player::SetRunningStateForSecondPlayerTransition()
         m_GroundDetection->m_Grounded_last = true;
     }
     StopState(AIR);
+}
+
+// ---------------------------------------------------------------- the bubble frog
+
+void Player::JumpOutOfBubbleFrog(bool jump, bool popBubbleForResetOnly, bool createPopEffect)
+{
+    if (createPopEffect) {
+        const engine::Vec2 p = Position();
+        if (engine::SceneObject* bubble = engine::Templates::TryInstantiate(kBubbleFrogTemplate, {p.x, p.y, 0.0f}, GetObject().Parent())) {
+            HeroGearLink::Current().ReleaseBubble(*bubble, Velocity(), popBubbleForResetOnly);
+        }
+    }
+    if (m_Body) m_Body->SetGravityScale(NORMAL_GRAVITY_SCALE);
+    if (jump) {
+        Jump(true, kBubbleFrogJump, true);
+    } else if (popBubbleForResetOnly) {
+        PlayAnimation(IDLE, true);
+    }
+}
+
+void Player::PopBubbleFrog()
+{
+    const engine::Vec2 p = Position();
+    engine::Templates::TryInstantiate(kBubbleFrogPopTemplate, {p.x, p.y, 0.0f}, GetObject().Parent());
+    if (m_Body) {
+        m_Body->SetGravityScale(NORMAL_GRAVITY_SCALE);
+        m_Body->SetVelocity({0.0f, 0.0f});
+    }
+    PlayAnimation("fall");
+    SetInvincible(kHurtInvincibleFrames, true);
+    m_DisableBopTimer = kBubblePopNoBopFrames;
+}
+
+void Player::ResetStatesToAllowLanding()
+{
+    if (GetCurrentAnimation() == "bubble frog") JumpOutOfBubbleFrog(false, true, true);
 }

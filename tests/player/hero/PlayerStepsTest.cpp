@@ -425,3 +425,111 @@ TEST_F(PlayerStepsTest, TheGeneralResetClearsFreezeWindAndPositionLocks)
 }
 
 } // namespace
+
+namespace {
+
+class PlayerBubbleFrogTest : public PlayerStepsTest {
+protected:
+    int bubbles = 0, pops = 0;
+    PlayerBubbleFrogTest()
+    {
+        engine::Templates::Register(std::string(Player::kBubbleFrogTemplate),
+                                    [this](engine::SceneObject&, const engine::Value&) { ++bubbles; });
+        engine::Templates::Register(std::string(Player::kBubbleFrogPopTemplate),
+                                    [this](engine::SceneObject&, const engine::Value&) { ++pops; });
+    }
+    ~PlayerBubbleFrogTest() override
+    {
+        // The templates outlive the test; their builders must not reach this fixture.
+        engine::Templates::Register(std::string(Player::kBubbleFrogTemplate), [](engine::SceneObject&, const engine::Value&) {});
+        engine::Templates::Register(std::string(Player::kBubbleFrogPopTemplate), [](engine::SceneObject&, const engine::Value&) {});
+    }
+    Player& InTheBubble(const char* animation)
+    {
+        Player& p = Hero({0.0f, 60.0f});
+        StepFixed(2);
+        p.PlayAnimation(animation, true);
+        p.Body()->SetGravityScale(-20.0f);
+        return p;
+    }
+};
+
+TEST_F(PlayerBubbleFrogTest, JumpingLeavesTheBubbleOnceInsideIt)
+{
+    struct Case {
+        const char* name;
+        const char* animation;
+        bool leaves;
+    };
+    const Case kCases[] = {
+        {"inside the bubble", "bubble frog", true},
+        {"while entering it", "bubble frog start", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        bubbles = 0;
+        Player& p = InTheBubble(c.animation);
+        p.OnJumpInput();
+        EXPECT_EQ(bubbles, c.leaves ? 1 : 0);
+        if (c.leaves) {
+            EXPECT_NEAR(p.Velocity().y, 428.0f * 1.1f, 0.01f);   // the fixed jump, not the variable one
+            EXPECT_FLOAT_EQ(p.Body()->GravityScale(), Player::NORMAL_GRAVITY_SCALE);
+        } else {
+            EXPECT_FLOAT_EQ(p.Body()->GravityScale(), -20.0f);
+        }
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(PlayerBubbleFrogTest, AHitPopsTheBubbleInsteadOfHurting)
+{
+    StageController::Stage = 1;
+    Player& p = InTheBubble("bubble frog");
+    StageController::SetHealth(8);
+    EXPECT_FALSE(p.GetHurt(nullptr, 2, false, nullptr));
+    EXPECT_EQ(StageController::Health(), 8);
+    EXPECT_EQ(pops, 1);
+    EXPECT_EQ(p.GetCurrentAnimation(), "fall");
+    EXPECT_TRUE(p.IsInvincible());
+    EXPECT_EQ(p.m_DisableBopTimer, 15);
+    EXPECT_FLOAT_EQ(p.Body()->GravityScale(), Player::NORMAL_GRAVITY_SCALE);
+    StageController::Stage = 0;
+}
+
+TEST_F(PlayerBubbleFrogTest, AResetLeavesTheBubbleWithoutAJump)
+{
+    Player& p = InTheBubble("bubble frog");
+    p.ResetStates(false, false, true, false);
+    EXPECT_EQ(bubbles, 1);
+    EXPECT_EQ(p.GetCurrentAnimation(), "idle");
+    EXPECT_LE(p.Velocity().y, 0.0f);
+    EXPECT_FLOAT_EQ(p.Body()->GravityScale(), Player::NORMAL_GRAVITY_SCALE);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlayerStepsTest, TheTouchPanelIsToldOnlyWhenAContextButtonChanges)
+{
+    Player& p = Hero();
+    Settle();
+    service->SetControlType(PlayerInput::CONTROL_TYPE::VIRTUAL_BUTTONS);
+    StepFixed(3);
+    EXPECT_TRUE(gear.contextButtons.empty());   // both hidden, as last shown
+    p.SetState(Player::INSIDE_CELL, true);
+    StepFixed(3);
+    ASSERT_EQ(gear.contextButtons.size(), 1u);
+    EXPECT_EQ(gear.contextButtons[0], (std::pair<bool, bool>{true, false}));
+    p.StopState(Player::INSIDE_CELL);
+    StepFixed(3);
+    ASSERT_EQ(gear.contextButtons.size(), 2u);
+    EXPECT_EQ(gear.contextButtons[1], (std::pair<bool, bool>{false, false}));
+    service->SetControlType(PlayerInput::CONTROL_TYPE::KEYS);
+    p.SetState(Player::INSIDE_CELL, true);
+    StepFixed(3);
+    EXPECT_EQ(gear.contextButtons.size(), 2u);   // keys have no panel
+}
+
+} // namespace
