@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "HeroDigTestSupport.hpp"
 #include "HeroGearTestSupport.hpp"
 #include "engine/core/Templates.hpp"
@@ -127,6 +129,48 @@ TEST_F(PlayerSwingEffectsTest, UnderTheGenieEveryDigAddsAGem)
         p.SetState(Player::DIG, false);
         p.Dig(c.secondPass, false, false, false, false);
         EXPECT_EQ(StageController::GoldInRun, c.gems);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlayerSwingEffectsTest, TheFallingDirtWreckerDigsAtMostTwicePerFall)
+{
+    struct Case {
+        const char* name;
+        bool buff, small;
+        int digs;
+    };
+    const Case kCases[] = {
+        {"without the buff the hero lands on the dirt", false, false, 0},
+        {"with it twice", true, false, 2},
+        {"once when small", true, true, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Player& p = MakeHero();
+        p.BUFF_DIRTWRECKER = c.buff;
+        p.m_IsSmall = c.small;
+        // A long fall met just above the dirt: the fall speed is kept up until the hero stands.
+        p.Body()->SetPosition({88.0f, -40.0f});
+        p.Body()->SetVelocity({0.0f, -240.0f});
+        StepFixed();
+        int most = 0, digs = 0, last = 0;
+        for (int step = 0; step < 40; ++step) {
+            if (!p.IsGrounded()) p.Body()->SetVelocity({0.0f, -240.0f});
+            StepFixed();
+            const int count = p.m_ConsequetiveFallingDirtWreckerDigs;
+            if (count > last) digs += count - last;
+            last = count;
+            most = std::max(most, count);
+        }
+        EXPECT_EQ(digs, c.digs);
+        EXPECT_LE(most, c.small ? 1 : 2);
+        p.m_IsSmall = false;
         engine::Destroy(&p.GetObject());
         StepFixed();
     }
