@@ -5,6 +5,8 @@
 #include "HeroGearTestSupport.hpp"
 #include "HeroTestSupport.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/render/Camera.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "player/hero/GroundLinks.hpp"
 #include "player/hero/IDamageSource.hpp"
 #include "stage/StageController.hpp"
@@ -530,6 +532,48 @@ TEST_F(PlayerStepsTest, TheTouchPanelIsToldOnlyWhenAContextButtonChanges)
     p.SetState(Player::INSIDE_CELL, true);
     StepFixed(3);
     EXPECT_EQ(gear.contextButtons.size(), 2u);   // keys have no panel
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlayerStepsTest, StandingWithUpOrDownHeldLooksThatWay)
+{
+    engine::Camera::SetTargetScreenSizeOverride(engine::Vec2{1920, 1080});
+    engine::SceneObject& o = world.CreateObject("Main Camera");
+    o.AddComponent<engine::Camera>();
+    CameraController& camera = o.AddComponent<CameraController>();
+    StageLink::StageNumber() = 1;
+    // The camera eases its added offset on its own; the sign says which way the hero looks.
+    struct Case {
+        const char* name;
+        const char* action;
+        int steps;
+        int sign;
+    };
+    const Case kCases[] = {
+        {"44 steps of up are not enough", "up", 44, 0},
+        {"from the 45th step up looks up", "up", 47, 1},
+        {"down the other way", "down", 46, -1},
+    };
+    Player& p = Hero();
+    Settle();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Hold(c.action);
+        StepFixed(c.steps);
+        const float offset = camera.AddedYOffset();
+        EXPECT_EQ((offset > 0.0f) - (offset < 0.0f), c.sign) << offset;
+        if (c.sign != 0) EXPECT_EQ(p.m_HoldingForCameraTimer, Player::kLookHoldFrames);
+        Release(c.action);
+        StepFixed();
+        camera.ChangeAddedOffset(-camera.AddedYOffset());
+        StepFixed();
+        EXPECT_EQ(p.m_HoldingForCameraTimer, 0);
+    }
+    StageLink::StageNumber() = 0;
+    engine::Camera::SetTargetScreenSizeOverride(std::nullopt);
 }
 
 } // namespace
