@@ -271,7 +271,9 @@ TEST_F(PlayerArrivalTest, TheMoveIntoTheOtherPlayersRoom)
         EXPECT_NEAR(second.Position().y, c.at.y, 0.01f);
         EXPECT_EQ(second.m_GoingRight, c.facingRight);
         EXPECT_EQ(second.GetCurrentAnimation() == "run", c.running);
-        if (c.running) EXPECT_FALSE(second.IsState(Player::AIR));
+        if (c.running) {
+            EXPECT_FALSE(second.IsState(Player::AIR));
+        }
         EXPECT_FALSE(handler.m_WillBeTeleportToOtherRoom);
     }
     stage.m_CurrentLevel = nullptr;

@@ -105,7 +105,9 @@ TEST_F(PlayerContactsTest, DamageSourcesTable)
         p.ProcessOnCollision2D(&touch, nullptr);
         EXPECT_EQ(Lost(), c.lost);
         EXPECT_EQ(damage.playerEvents, c.events);
-        if (c.iceRing) EXPECT_FALSE(p.iceRingReady);   // spent on this hit
+        if (c.iceRing) {
+            EXPECT_FALSE(p.iceRingReady);   // spent on this hit
+        }
         p.StopState(Player::INVINCIBLE);
         o.SetActive(false);
     }

@@ -109,7 +109,9 @@ TEST_F(PlayerStepsTest, LandingEffectsAndWhatALandingClears)
         EXPECT_EQ(ran, c.callbackRuns);
         const int landSounds = Count("player_land_rock") + Count("player_land") + Count("player_land_water");
         EXPECT_EQ(landSounds, c.sound ? 1 : 0);
-        if (c.sound) EXPECT_EQ(Count(c.sound), 1);
+        if (c.sound) {
+            EXPECT_EQ(Count(c.sound), 1);
+        }
         const int left = c.callbackRuns ? 0 : 3;
         EXPECT_EQ(p.m_BopAttacksForDynamoGauntlets, left);
         EXPECT_EQ(p.m_BopAttacksForDynamoGreaves, c.callbackRuns ? 0 : 2);
@@ -565,7 +567,9 @@ TEST_F(PlayerStepsTest, StandingWithUpOrDownHeldLooksThatWay)
         StepFixed(c.steps);
         const float offset = camera.AddedYOffset();
         EXPECT_EQ((offset > 0.0f) - (offset < 0.0f), c.sign) << offset;
-        if (c.sign != 0) EXPECT_EQ(p.m_HoldingForCameraTimer, Player::kLookHoldFrames);
+        if (c.sign != 0) {
+            EXPECT_EQ(p.m_HoldingForCameraTimer, Player::kLookHoldFrames);
+        }
         Release(c.action);
         StepFixed();
         camera.ChangeAddedOffset(-camera.AddedYOffset());
