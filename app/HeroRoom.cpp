@@ -15,6 +15,7 @@
 #include "engine/render/Camera.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
 #include "player/PlayerDeathSequence.hpp"
 #include "player/health/HealthBarLink.hpp"
@@ -28,7 +29,6 @@
 
 namespace {
 constexpr float kCellUnits = 16.0f;
-constexpr float kCameraMargin = 16.0f;
 constexpr std::string_view kPadPrefix = "pad:";
 constexpr std::string_view kKeyPrefix = "key:";
 constexpr std::string_view kPadGuid = "03000000-5e04-0000-8e02-000010010000";
@@ -166,15 +166,18 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
         }
         Level* level = BuildRoom(scene, options);
         if (s_StartHealth >= 0) StageController::SetHealth(s_StartHealth);
-        engine::SceneObject& camObj = scene.CreateObject("Main Camera");
-        camObj.SetTag("MainCamera");
-        engine::Camera& cam = camObj.AddComponent<engine::Camera>();
-        cam.SetBackgroundColor(engine::Color::FromBytes(24, 20, 28));
+        // The game's own camera: it frames and follows the hero as in a stage (the stage start resets it).
+        if (!CameraController::Instance()) {
+            if (!engine::Templates::TryInstantiate(CameraController::kTemplateName)) {
+                engine::Log::Error("room: no \"" + std::string(CameraController::kTemplateName) + "\" template; the room has no camera");
+            }
+        }
+        if (CameraController* controller = CameraController::Instance()) {
+            if (auto* cam = controller->GetObject().GetComponent<engine::Camera>()) cam->SetBackgroundColor(engine::Color::FromBytes(24, 20, 28));
+        }
         if (level) {
-            const float w = kCellUnits * level->m_Width;
-            const float h = kCellUnits * level->m_Height;
-            camObj.SetPosition(engine::Vec3{w * 0.5f, -h * 0.5f, -10.0f});
-            cam.SetOrthographicSize(std::max(h * 0.5f, w * 0.5f / (16.0f / 9.0f)) + kCameraMargin);
+            // The room is the stage's level: the camera frames it and keeps to its limits.
+            if (StageController* stage = StageController::Instance()) stage->SetStageCurrentLevel(level);
             if (!GameSessionController::player1) {
                 GameSessionController::AttemptToCreatePlayer(*level, level->m_Width / 2, 1, false);
             }

@@ -6,10 +6,17 @@
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "levelgen/Level.hpp"
+#include "levelgen/RoomExit.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
+// Room moves: beside the room at a narrow side opening, or inside the entrance.
+constexpr float kRoomCell = 16.0f;
+constexpr float kBesideRoom = 25.0f;
+constexpr float kSideOpeningDrop = 48.0f;
+constexpr float kEntranceInset = 32.0f;
 constexpr float kWatchMargin = 8.0f;
 constexpr int kBubbleAfterFrames = 80;
 constexpr float kFarSideways = 24.0f;
@@ -87,4 +94,43 @@ void MultiplayerOnScreenHandler::MoveBubble()
     const bool near = std::sqrt(dx * dx + dy * dy) < m_ReleaseDist;
     const bool clear = !engine::Physics::Get().OverlapCircle(next, kReleaseGroundClear, engine::QueryFilter::Solid(m_SolidGroundLayers));
     if (near && clear && !IsOffScreen(next, -kReleaseInsideX, -kReleaseInsideY)) m_ReleasePlayer = true;
+}
+
+void MultiplayerOnScreenHandler::TeleportToOtherRoom()
+{
+    Player* other = OtherPlayer();
+    const StageController* stage = StageController::Instance();
+    Level* level = stage ? stage->m_CurrentLevel : nullptr;
+    if (!other || !level || !m_Player) return;
+    const engine::Vec2 l = level->GetObject().Position2D();
+    const float width = kRoomCell * static_cast<float>(level->m_Width);
+    // The height of the level's first narrow opening of that side (0 without one).
+    auto sideHeight = [&](RoomExit::GEOMETRY geometry) {
+        const RoomExit* found = nullptr;
+        for (const auto& exit : level->m_Exits) {
+            if (exit && exit->m_Geometry == geometry) {
+                found = exit.get();
+                break;
+            }
+        }
+        if (!found && level->m_Entrance && level->m_Entrance->m_Geometry == geometry) found = level->m_Entrance.get();
+        return found ? l.y - kRoomCell * found->m_Position.y - kSideOpeningDrop : 0.0f;
+    };
+    auto place = [&](engine::Vec2 at) {
+        if (engine::Rigidbody* body = m_Player->Body()) body->SetPosition(at);
+        m_Player->GetObject().SetPosition(engine::Vec3{at.x, at.y, m_Player->GetObject().Position().z});
+    };
+    if (m_TeleportDirection == PlayerInput::HOR_DIRECTION::RIGHT) {
+        place({l.x - kBesideRoom, sideHeight(RoomExit::GEOMETRY::LEFT_NARROW)});
+        m_Player->FlipImmediate(other->m_GoingRight);
+        m_Player->SetRunningStateForSecondPlayerTransition();
+    } else if (m_TeleportDirection == PlayerInput::HOR_DIRECTION::LEFT) {
+        place({l.x + width + kBesideRoom, sideHeight(RoomExit::GEOMETRY::RIGHT_NARROW)});
+        m_Player->FlipImmediate(!other->m_GoingRight);
+        m_Player->SetRunningStateForSecondPlayerTransition();
+    } else if (const RoomExit* entrance = level->m_Entrance.get()) {
+        place({l.x + kRoomCell * entrance->m_Position.x + kEntranceInset, l.y - kRoomCell * entrance->m_Position.y + kEntranceInset});
+        m_Player->FlipImmediate(entrance->m_Position.x < static_cast<float>(level->m_Width / 2));
+    }
+    m_WillBeTeleportToOtherRoom = false;
 }

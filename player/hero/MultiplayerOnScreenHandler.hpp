@@ -25,6 +25,9 @@ public:
     void BubbleAdd() { m_PlayerDisabled = true; }
     void BubbleRemove() { m_PlayerDisabled = false; }
     bool BubbleActive() const { return m_PlayerDisabled; }
+    // The pending move into the other player's room: beside it at the side it was left by
+    // (m_TeleportDirection), else at its entrance.
+    void TeleportToOtherRoom();
 
     // How far the point lies beyond the screen's edges widened by the margins (false when inside).
     static bool IsOffScreen(engine::Vec2 point, float marginX, float marginY);

@@ -12,12 +12,16 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "player/hero/CrushDetection.hpp"
 #include "player/hero/GroundDetection.hpp"
+#include "player/hero/HeroGearLink.hpp"
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "player/hero/PlayerSorting.hpp"
 #include "player/hero/SpikeCollisions.hpp"
 #include "player/hero/Vazovi.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "engine/core/Random.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "save/DifficultySettings.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 
@@ -43,6 +47,12 @@ constexpr float kGreavesSteer = 1.5f;
 constexpr float kChargingSteer = 0.45f;
 constexpr float kAirControlJump = 1000.0f;   // air steering has no acceleration
 constexpr float kBounceSlowSpeed = 60.0f;
+constexpr int kJumpGoldCost = 15;
+constexpr int kFlightModeGold = 200;
+constexpr engine::Color kCurseColour{0.678f, 0.0f, 1.0f, 1.0f};
+constexpr float kLavaSteerRegain = 0.025f;
+constexpr float kLavaGravityRegain = 2.0f;
+constexpr float kRunSpeedSteerStep = 1.05f;
 
 // Crush: a castle's dirt hurts and is dug away below the hero.
 constexpr std::string_view kCrushDirtTag = "dirt";
@@ -66,6 +76,9 @@ constexpr float kIdleSpeed = 5.0f;
 constexpr float kToePokeSpeed = 13.0f;
 constexpr int kToePokeFrames = 6;
 constexpr float kRisingAnimSpeed = 5.0f;
+
+// The relic slot is told every tenth stage step while a dud plays.
+constexpr int kRelicSlotRefreshSteps = 10;
 
 constexpr std::string_view kAnimationFile = "animations/player.json";
 
@@ -283,6 +296,9 @@ Player::Effects Player::DefaultEffects()
     e.playSound = [](std::string_view sound, float volume) {
         if (SoundManager* sounds = SoundManager::Instance()) sounds->PlaySound(sound, volume);
     };
+    e.playSoundPitched = [](std::string_view sound, float volume, float pitch) {
+        if (SoundManager* sounds = SoundManager::Instance()) sounds->PlaySound(sound, volume, false, 8, false, pitch);
+    };
     e.shake = [](float x, float y) {
         if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(x, y);
     };
@@ -292,6 +308,15 @@ Player::Effects Player::DefaultEffects()
         }
     };
     return e;
+}
+
+void Player::PlaySoundPitched(std::string_view sound, float volume, float pitch) const
+{
+    if (m_Effects.playSoundPitched) {
+        m_Effects.playSoundPitched(sound, volume, pitch);
+    } else if (m_Effects.playSound) {
+        m_Effects.playSound(sound, volume);
+    }
 }
 
 // ---------------------------------------------------------------- accessors
@@ -390,21 +415,32 @@ void Player::ResetWaterSpeed() { SetWaterSpeed(m_DefaultWaterSpeed); }
 void Player::OnFixedUpdate()
 {
     if (!m_Body) return;
+    const IStageLink* link = StageLink::Current();
+    const int32_t stageStep = link ? link->StageTimer() : 0;
+    if (m_PlayingRelicDudAnimation) {
+        if (stageStep % kRelicSlotRefreshSteps == 0) HeroGearLink::Current().RefreshRelicSlot();
+        if (GetCurrentAnimation() != "relic dud") m_PlayingRelicDudAnimation = false;
+    }
+    if (StopFallingWhenHittingSecretTimer > 0) {
+        m_Body->SetVelocity({m_Body->Velocity().x, 0.0f});
+        --StopFallingWhenHittingSecretTimer;
+    }
+    if (m_WarhornBufferTimer > 0) --m_WarhornBufferTimer;
+    if (m_Input && m_Input->ControlType() != PlayerInput::CONTROL_TYPE::KEYS) UpdateVirtualButtons();
     ProcessSpeedBootsParticles();   // compares with the position the last step ended at
     const engine::Vec2 pos = Position();
     const engine::Vec2 moved = pos - m_PositionLast;
     m_AvergagePositionMove = (m_AvergagePositionMove * 9.0f + moved) * 0.1f;
     m_PositionLast = pos;
-    if (StopFallingWhenHittingSecretTimer > 0) {
-        m_Body->SetVelocity({m_Body->Velocity().x, 0.0f});
-        --StopFallingWhenHittingSecretTimer;
-    }
     if (m_SpikeCollisions) m_SpikeCollisions->ProcessSpikeCollisions(*this);
     CountSecretWallGrace();
     if (m_GroundDetection && m_GroundDetection->IsEnabled()) UpdateGroundDetection();
+    // The ice holds the hero: nothing below moves or animates it.
+    if (Frozen()) return;
     ++m_TimeSinceLastTeleport;
     if (m_DisableBopTimer > 0) --m_DisableBopTimer;
     if (m_WillDie) ++m_TimeSinceWillDie;
+    InvincibilityCurseStep();
     if (m_CrumbleBufferTimer > 0) --m_CrumbleBufferTimer;
     ++m_NotBeingCrushedTimer;
     CrushStep();
@@ -467,11 +503,16 @@ void Player::PhysicsStep()
     m_X_velocity_last = body.Velocity().x;
 
     const bool groundedAtStart = IsGrounded();
+    const bool groundedLast = m_GroundDetection && m_GroundDetection->m_Grounded_last;
     if (groundedAtStart) {
         m_HasTouchedGround = true;
         m_HasUsedHeadButt = false;
+        m_HasUsedBKFireball = false;
+        if (!IsState(SPECIAL_SLAM)) m_HasUsedPowerDig = false;
         if (m_WillPlayDropLandAnim) PlayStartLandSlam();
     }
+    if (!IsState(DIG)) m_AttackFromBubbleFrog = false;
+    AirAttackTouchingGround();
     if (m_BouncedTimer > 0) --m_BouncedTimer;
     if (IsState(DEAD)) {
         body.SetVelocity({0.0f, body.Velocity().y});
@@ -481,8 +522,21 @@ void Player::PhysicsStep()
 
     // Steer scale
     const float steer = GetGlobalSteerScale();
-    m_SteerScale = steer;
-    m_SteerScale_last = steer;
+    if (IsState(LAVA_HIT)) {
+        // Thrown by lava: steering and gravity come back little by little.
+        LavaHitPuffs();
+        m_SteerScale = std::min(steer, m_SteerScale + kLavaSteerRegain);
+        body.SetGravityScale(body.GravityScale() + kLavaGravityRegain);
+        if (body.GravityScale() >= NORMAL_GRAVITY_SCALE || IsGrounded()) {
+            body.SetGravityScale(NORMAL_GRAVITY_SCALE);
+            m_SteerScale = steer;
+            StopState(LAVA_HIT);
+        }
+    } else {
+        m_SteerScale = steer;
+        if ((m_SteerScale > kRunSpeedSteerStep) != (m_SteerScale_last > kRunSpeedSteerStep)) UpdateRunAnimationSpeed(false);
+        m_SteerScale_last = m_SteerScale;
+    }
 
     // Air state
     if (m_GroundDetection) {
@@ -499,14 +553,20 @@ void Player::PhysicsStep()
             StopState(BOP);
             StopState(AIR);
         }
+        if (IsState(GLIDE_CLOUD)) HeroGearLink::Current().StopGlideCloud(*this);
+        GroundedSideEffects(groundedLast);
     } else {
-        m_CurrentAttack.m_HasBeenInTheAir = true;
+        AirborneSideEffects();
     }
+    const bool lookHeld = m_Input && (m_Input->m_HoldingUp || m_Input->m_HoldingDown);
+    const CameraController* camera = CameraController::Instance();
+    if (!lookHeld && (!camera || std::fabs(camera->AddedYOffset()) < 1.0f)) m_HoldingForCameraTimer = 0;
 
     // Landing
     ++m_LastAutoStepTimer;
     ++m_EarlyJumpBufferTimer;
     if (grounded && airTimer >= 0 && !IsState(AIR)) LandingStep(airTimer);
+    DirtWreckerStep();
     ++m_UsedFallingDirtWreckerTimer;
     if (m_UsedFallingDirtWreckerTimer > 7) m_ConsequetiveFallingDirtWreckerDigs = 0;
 
@@ -552,6 +612,8 @@ void Player::PhysicsStep()
     if (!IsState(SPECIAL_SLAM) && !IsState(FLARE_RAZER) && body.Velocity().y < -m_MaxFallSpeed) {
         body.SetVelocity({body.Velocity().x, -m_MaxFallSpeed});
     }
+
+    WaterAndMudScan();
 
     // Facing
     if (m_SpriteObject) {
@@ -613,20 +675,6 @@ void Player::StoppingStep()
     }
 }
 
-void Player::LandingStep(int /*airTimer*/)
-{
-    m_HasJumpedBeforeAir = false;
-    m_HasNudgedTop = false;
-    m_BopAttacksBeforeLanding = 0;
-    ConsecutiveBops = 0;
-    if (m_EarlyJumpBufferTimer <= kEarlyJumpBufferFrames) m_WillBufferJump = true;
-    if (m_LandingCallback && !m_WillBufferJump) {
-        auto callback = std::move(m_LandingCallback);
-        m_LandingCallback = nullptr;
-        callback();
-    }
-}
-
 // ---------------------------------------------------------------- jumps
 
 void Player::Jump(bool forced, float jumpMultilpy, bool forceNonVariableJump)
@@ -650,6 +698,26 @@ void Player::Jump(bool forced, float jumpMultilpy, bool forceNonVariableJump)
     if (!forceNonVariableJump) m_HasLetGoJumpButton = false;
     SetState(AIR, true);
     if (!IsState(DIG)) PlayAnimation("jump", true);
+    if (BUFF_WATER_PROJECTILE) m_LandingProjectileWillSpawn = true;
+    bool moneySound = false;
+    if (DifficultySettings::IsOn(DifficultySettings::ID::LOSE_MONEY_WITH_JUMP)) {
+        const int32_t before = StageController::GoldInRun;
+        StageController::UpdateGoldInRun(-kJumpGoldCost);
+        if (StageController::GoldInRun < before) {
+            HeroGearLink::Current().FlashGemCounter(kCurseColour, 10, 15, 5);
+            const engine::Vec2 mid = m_GroundDetection && !m_GroundDetection->m_GroundPoints.empty()
+                                         ? m_GroundDetection->GroundPoint(m_GroundDetection->m_GroundPoints.size() / 2)
+                                         : Position();
+            static engine::SystemRandom cosmetic;
+            for (int i = 0; i < 2; ++i) {
+                const float dx = static_cast<float>(cosmetic.NextDouble() * 12.0 - 6.0);
+                const float dy = static_cast<float>(5.0 + cosmetic.NextDouble() * 4.0);
+                if (ObjectPool* pool = ObjectPool::Instance()) pool->Create("curse spark generic", 0, {mid.x + dx, mid.y + dy, 0.0f});
+            }
+            PlaySoundPitched("player_mobile_gear", 0.8f, 0.75f);
+            moneySound = true;
+        }
+    }
     OnJumpEvent.Invoke();
     ++m_JumpsThisRun;
     if (m_AutoMoveUpRunning) {
@@ -661,6 +729,12 @@ void Player::Jump(bool forced, float jumpMultilpy, bool forceNonVariableJump)
     m_HasNudgedTop = false;
     if (m_GroundDetection) m_GroundDetection->m_UseMovePosition = false;
     m_HoverDig = false;
+    if (m_BuffJumpinFeather) {
+        if (ObjectPool* pool = ObjectPool::Instance()) pool->Create("spitter effect", 0, {Position().x, Position().y - 7.0f, 0.0f});
+        if (m_Effects.playSound) m_Effects.playSound("player_buff_feather_jump", 0.6f);
+    } else if (!moneySound && m_Effects.playSound) {
+        m_Effects.playSound("player_jump", 0.3f);
+    }
 }
 
 void Player::ApplyVariableJump()
@@ -831,35 +905,63 @@ void Player::AnimationStep()
 
 void Player::OnJumpInput()
 {
+    m_HoldingForCameraTimer = 0;
+    StageController* stage = StageController::Instance();
+    if (stage && stage->DEBUG_FLIGHT_MODE) {
+        // A developer's pocket money.
+        StageController::UpdateGoldInRun(kFlightModeGold);
+        HeroGearLink::Current().GiveRelicPickup(*this, "ICE_WAND");
+        return;
+    }
     if (!InputLive()) return;
-    if (StageController* stage = StageController::Instance(); stage && stage->m_IsPaused) return;
+    if (stage && stage->m_IsPaused) return;
     const std::string raw = RawAnimation();
     if (IsState(INSIDE_CELL) || IsState(RISING_DAGGER) || IsState(FLARE_RAZER) || raw == "bubble frog start" ||
         raw.find("wand") != std::string::npos || raw.find("relic dud") != std::string::npos ||
         raw.find("screwdriver") != std::string::npos || raw == "relic side" || raw == "relic up") {
         return;
     }
-    if (IsState(SHRINK)) return;
+    if (raw.find("bubble frog") != std::string::npos && GetCurrentAnimation() == "bubble frog") {
+        if (!Frozen()) JumpOutOfBubbleFrog(true, false, true);
+        return;
+    }
+    if (IsState(SHRINK) || Frozen()) return;
     Jump(false, 1.0f, false);
 }
 
 void Player::ActionPressedDown()
 {
-    if (m_WithinInteractableArea) {
-        if (InputLive() && !IsState(DEAD)) OnInteractionTriggerEvent.Invoke();
+    m_HoldingForCameraTimer = 0;
+    if (CameraController* camera = CameraController::Instance()) camera->ResetAddedOffset();
+    StageController* stage = StageController::Instance();
+    if (stage && stage->DEBUG_FLIGHT_MODE) {
+        if (IsHealthFull()) {
+            StageController::SetHealth(1);
+        } else {
+            FullyHeal(true, false, true, false);
+        }
         return;
     }
+    if (IsState(RISING_DAGGER)) EndRisingDagger();
+    if (IsState(FLARE_RAZER)) return;
+    if (!InputLive() || IsDead()) return;
+    if ((stage && stage->m_IsPaused) || m_CameraPanningMovement) return;
     if (Frozen()) {
         FreezeMash();
         return;
     }
-    if (!InputLive() || IsDead() || m_NoVazovi) return;
-    LaunchDig(false, false);
-}
-
-void Player::RelicPressedDown()
-{
-    // Relics come with the gear.
+    const std::string raw = RawAnimation();
+    if (raw.find("wand") != std::string::npos || raw.find("relic dud") != std::string::npos ||
+        raw.find("screwdriver") != std::string::npos || raw == "relic side" || raw == "relic up") {
+        return;
+    }
+    if (m_WithinInteractableArea) {
+        OnInteractionTriggerEvent.Invoke();
+        return;
+    }
+    if (m_NoVazovi) return;
+    if (IsState(GLIDE_CLOUD)) HeroGearLink::Current().StopGlideCloud(*this);
+    if (raw != "bubble frog start") LaunchDig(false, false);
 }
 
 void Player::DisablePlayerInput()
@@ -902,20 +1004,28 @@ void Player::StopAutoWalk()
 // ---------------------------------------------------------------- resets
 
 void Player::ResetStates(bool playIdleAnimation, bool zeroVelocity, bool stopAirState, bool resetGravity,
-                         bool /*deactivateAllAttacks*/, bool /*snapBoomerang*/, bool resetUniqueState,
+                         bool deactivateAllAttacks, bool /*snapBoomerang*/, bool resetUniqueState,
                          bool /*destroyMobileGear*/, const std::vector<int>* additiveStatesDoNotReset,
                          bool /*detachFromOwl*/)
 {
+    if (RawAnimation().find("bubble frog") != std::string::npos) JumpOutOfBubbleFrog(false, true, true);
     if (IsState(FLARE_RAZER)) SetState(DEFAULT, false);
     if (playIdleAnimation) PlayAnimation(IDLE, true);
     if (resetUniqueState) SetState(DEFAULT, false);
     m_DigBufferTimer = 0;
+    if (deactivateAllAttacks) DeactivateAttack(true, true);
     m_HasJumpedBeforeAir = false;
+    m_AttackBurstMoveTimer = 0;
     m_DisableBopTimer = 0;
     m_EarlyJumpBufferTimer = kBufferResetFrames;
     m_HasLetGoJumpButton = true;
     m_Headed = false;
     m_Headed_last = false;
+    if (m_Body) {
+        const auto kept = static_cast<engine::RigidbodyConstraints>(static_cast<uint8_t>(m_Body->Constraints()) &
+                                                                   ~static_cast<uint8_t>(engine::RigidbodyConstraints::FREEZE_POSITION));
+        m_Body->SetConstraints(kept);
+    }
     if (zeroVelocity) {
         if (m_Body) m_Body->SetVelocity({0.0f, 0.0f});
         m_CurrentSidewayVelocity = 0.0f;
@@ -928,16 +1038,37 @@ void Player::ResetStates(bool playIdleAnimation, bool zeroVelocity, bool stopAir
         m_Anim->StopAllAdditiveStates(&kept);
     }
     if (resetGravity && m_Body) m_Body->SetGravityScale(NORMAL_GRAVITY_SCALE);
+    m_AttackChargingTimer = 0;
     m_AttackCharged = false;
     m_AttackCharging = false;
+    RemoveFreeze();
+    WIND = false;
+    m_WindPosition = {};
+    m_WindFactor = 1.0f;
 }
 
 void Player::ResetForStageTransition()
 {
+    if (IsState(GLIDE_CLOUD)) HeroGearLink::Current().StopGlideCloud(*this);
     if (IsState(SPECIAL_SLAM) || IsState(FLARE_RAZER)) SetState(DEFAULT, false);
+    if (SPECIAL_MOVE_ATTACK_CHARGE_BOOMERANG) {
+        m_AttackChargingTimer = 0;
+        m_AttackCharged = false;
+        m_AttackCharging = false;
+    }
+    if (m_CurrentAttack.animName == "dig side boomerang" || m_CurrentAttack.animName == "air attack side boomerang") {
+        PlayAnimation(IDLE, true);
+    }
 }
 
-void Player::ResetForBossDeathStart() {}
+void Player::ResetForBossDeathStart()
+{
+    if (RawAnimation() == "war horn") {
+        if (m_Body) m_Body->SetVelocity({0.0f, 0.0f});
+        m_CurrentSidewayVelocity = 0.0f;
+    }
+    if (GetCurrentAnimation() == "bubble frog") JumpOutOfBubbleFrog(false, true, true);
+}
 
 void Player::ResetForInfoBubble()
 {

@@ -215,12 +215,15 @@ public:
     // Where the hero's sounds and camera shakes go (the sound service and the camera by default).
     struct Effects {
         std::function<void(std::string_view sound, float volume)> playSound;
+        // Sounds at another pitch (falls back to playSound when empty).
+        std::function<void(std::string_view sound, float volume, float pitch)> playSoundPitched;
         std::function<void(float x, float y)> shake;
         // The start-of-stage slam's slow vertical shake.
         std::function<void()> slamShake;
     };
     Effects m_Effects = DefaultEffects();
     static Effects DefaultEffects();
+    void PlaySoundPitched(std::string_view sound, float volume, float pitch) const;
 
     // ---------------------------------------------------------------- digging (PlayerDig.cpp)
     static constexpr int kHeroDigMinDustPuffs = 3;
@@ -299,6 +302,10 @@ public:
     void ChangeAttackToAirAttack();
     void ChangeAttackToDownAttack();
     void SlashSFX(std::string_view attackName, bool useVazoviSwingPlus);
+    // The heavy swing's effect: made under the hero, playing the form that fits the swing.
+    static constexpr std::string_view kSwingPlusEffect = "vazovi swing effect";
+    engine::Handle<engine::SceneObject> m_VazoviSwingEffect;
+    void TriggerForVazoviSwingPlusEffect();
     void ApplyAttackBurstMove();
     void VazoviHitEffect(engine::SceneObject* targetObject, IDigDestructible* destructible, IDigEnemy* enemy,
                          bool enemyHasDied);
@@ -319,6 +326,7 @@ public:
     std::string m_ParticleEffectName;
     int m_ParticleEffectTimer = 0;
     float m_ParticleIntensity = 0.0f;   // the sprite's "_Intensity"
+    engine::Color m_ParticleColor;      // the sprite's "_Color"
     bool m_LavaHitFalling = false;
     bool m_ZirovemareLavaParticles = false;
     bool WillJumpBackWithElectricityHit = false;
@@ -341,7 +349,9 @@ public:
     void SetInvincibleSilent(int timer) { ApplyInvincibility(timer, false); }
     void EndOfInvincibility();
     bool IsInvincible() const { return IsState(INVINCIBLE); }
-    void ParticleEffect(std::string_view particleName, int timer);
+    void ParticleEffect(std::string_view particleName, int timer, engine::Color colour = {});
+    // In INVINCIBLE: the curse tint of the harder invincibility and its end.
+    void InvincibilityCurseStep();
     void ProcessParticleEffect();
     void Freeze();
     void FreezeMash();
@@ -373,6 +383,35 @@ public:
     PlayerDeathSequence* DeathSequence() const;
     PlayerReviveEffects* ReviveEffects() const;
 
+    // ---------------------------------------------------------------- step side effects (PlayerSteps.cpp)
+    static constexpr int kLookHoldFrames = 45;
+    static constexpr float kLookShift = 6.0f;
+    bool m_PlayingRelicDudAnimation = false;
+    int m_WarhornBufferTimer = 0;
+    bool m_VirtualButtonUp_last = false;
+    bool m_VirtualButtonDown_last = false;
+    int m_HoldingForCameraTimer = 0;
+    int m_LastBuffWaterProjectileUseTime = -1000;
+    bool m_HasUsedBKFireball = false;
+    bool BUFF_DIRTWRECKER = false;
+    bool UseGenieCursedDirtWrecker = false;
+
+    bool CanUseSuperDownthrust() const;
+    bool CanUseGlideCloud() const;
+    void UpdateVirtualButtons();
+    void EndRisingDagger();
+    void StartPetOwl();
+    // An air swing that meets the ground carries on as a ground swing at the same frame.
+    void AirAttackTouchingGround();
+    // The grounded step's share: the automatic bop on sand blocks, the bop streak, looking up and down.
+    void GroundedSideEffects(bool groundedLast);
+    void AirborneSideEffects();
+    // The effects of a landing (water, dust, sound) and the water projectiles.
+    void LandingEffects(int airTimer);
+    void DirtWreckerStep();
+    void WaterAndMudScan();
+    void LavaHitPuffs();
+
     // Links (found on creation).
     engine::Rigidbody* Body() const { return m_Body; }
     PlayerInput* Input() const { return m_Input.Get(); }
@@ -403,9 +442,18 @@ public:
     float GetGlobalSteerScale() const;
     bool IsFacingDirection(PlayerInput::HOR_DIRECTION dir) const;
     void SetMaxFallingSpeed(float speed) { m_MaxFallSpeed = speed; }
+    // Arriving beside a room for the other player: running, on the ground, out of the air.
+    void SetRunningStateForSecondPlayerTransition();
     void Jump(bool forced = false, float jumpMultilpy = 1.0f, bool forceNonVariableJump = false);
     void ApplyVariableJump();
     void RefillAirFloatingTime();
+    // Leaving the bubble frog's bubble: with jump a fixed jump at 1.1; the bubble left rises, or pops
+    // at once for a reset.
+    static constexpr std::string_view kBubbleFrogTemplate = "bubble frog";
+    static constexpr std::string_view kBubbleFrogPopTemplate = "bubble frog pop";
+    void JumpOutOfBubbleFrog(bool jump, bool popBubbleForResetOnly, bool createPopEffect);
+    // A hit pops the bubble: the hero falls, invincible for a while.
+    void PopBubbleFrog();
     bool BopJump(engine::SceneObject* targetObject, float bounceFactor);
     // Whether a direction is held and the state allows moving.
     bool MoveCondition() const;
@@ -415,8 +463,8 @@ public:
     void ActionReleased() override {}
     void RelicPressedDown() override;
     void OnJumpInput() override;
-    void DirectionUp() override {}
-    void DirectionDown() override {}
+    void DirectionUp() override;
+    void DirectionDown() override;
     void DirectionLeft() override {}
     void DirectionRight() override {}
     void DisablePlayerInput();
@@ -433,7 +481,7 @@ public:
     void ResetForStageTransition();
     void ResetForBossDeathStart();
     void ResetForInfoBubble();
-    void ResetStatesToAllowLanding() {}
+    void ResetStatesToAllowLanding();
     // Ends the start-of-stage landing: releases "tunnel".
     void EndFirstLand();
 
@@ -464,6 +512,10 @@ public:
     // Buffs read by the contact rules.
     bool BUFF_IRON_BOOTS = false;
     bool BUFF_ICE_RING = false;
+    bool BUFF_FIRE_RING = false;
+    bool BUFF_LIGHTNING_RING = false;
+    bool BUFF_BOMB_RING = false;
+    bool BUFF_WIND_RING = false;
     // The ice ring is ready to swallow a hit (the ring's own state once the rings exist).
     bool iceRingReady = false;
 
@@ -482,6 +534,13 @@ public:
     void GiveAirBoost(float velocity_x, float velocity_y, int bouncedTimer, bool resetHoverDig);
     // The head-butt hit box struck an enemy (its object; none is ignored).
     void OnHeadButtEnemyEvent(engine::SceneObject* enemy);
+    // A burst of pooled effects one after another, delaySeconds apart, each at a random point within
+    // range of at (the head-butt's; the stage's own burst service does the same).
+    static constexpr float kHeadButtBurstRise = 18.0f;
+    static constexpr float kHeadButtBurstSpread = 20.0f;
+    static constexpr float kHeadButtBurstDelay = 0.08f;
+    static constexpr int kHeadDigBurst = 4;
+    void SpawnParticleBurst(std::string_view name, engine::Vec2 at, int total, float range, float delaySeconds);
     bool ExtraWallCollisionResult(bool goingRight) const;
     SpikeCollisions* Spikes() const { return m_SpikeCollisions; }
     GroundDetection* PushDetection() const { return m_PushDetection; }
@@ -531,6 +590,8 @@ public:
     // Landing
     bool m_FallingInSmugglerSack = false;
     void PlayStartLandSlam();
+    // The start-of-stage landing animation, in the order of its cases.
+    std::string_view ChooseStartLanding(bool vault, bool zirovemareTakesItems) const;
     void PlayLandingEffect();
     void SlideUIAfterLanding();
     void ResetCameraFromFirstLand();
@@ -630,5 +691,6 @@ private:
     engine::Handle<engine::SceneObject> m_DigLevelObject;
     bool m_NoLevelLogged = false;
     bool m_PhasingLogged = false;
+    bool m_SwingEffectLogged = false;
     static inline bool s_ManualDownthrust = true;
 };

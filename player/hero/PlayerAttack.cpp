@@ -2,6 +2,8 @@
 // and destructibles, the damage dealt, the charge and the power dig.
 #include <cmath>
 
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
@@ -21,6 +23,10 @@ constexpr float kSmallExtensionDrop = 8.0f;
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
+// The small hero's heavy-swing effect sits a little back and down.
+constexpr float kTinySwingEffectBack = 19.0f;
+constexpr float kTinySwingEffectDown = 5.0f;
+
 void SetActive(engine::SceneObject* obj, bool active)
 {
     if (obj && obj->ActiveSelf() != active) obj->SetActive(active);
@@ -30,7 +36,8 @@ void SetActive(engine::SceneObject* obj, bool active)
 engine::SceneObject* Player::SpawnPooled(std::string_view name, int variant, engine::Vec2 at, float degrees)
 {
     ObjectPool* pool = ObjectPool::Instance();
-    if (!pool || !pool->objNames.count(std::string(name))) return nullptr;
+    // Pools are kept per variant ("iron boots particle0"): a missing one is skipped quietly.
+    if (!pool || !pool->objNames.count(std::string(name) + std::to_string(variant))) return nullptr;
     engine::SceneObject* obj = pool->Create(name, variant, engine::Vec3{at.x, at.y, GetObject().Position().z});
     if (obj) obj->SetRotation(degrees);
     return obj;
@@ -131,6 +138,36 @@ void Player::SlashSFX(std::string_view attackName, bool useVazoviSwingPlus)
 }
 
 // ---------------------------------------------------------------- burst move and strikes
+
+void Player::TriggerForVazoviSwingPlusEffect()
+{
+    const std::string& swing = m_CurrentAttack.animName;
+    if (Contains(swing, "down")) return;
+    if (!engine::Templates::Has(kSwingPlusEffect)) {
+        if (!m_SwingEffectLogged) engine::Log::Error("Player: no \"" + std::string(kSwingPlusEffect) + "\" template; the heavy swing shows no effect");
+        m_SwingEffectLogged = true;
+        return;
+    }
+    const float forward = m_GoingRight ? 1.0f : -1.0f;
+    const engine::Vec3 e = m_CurrentAttack.extensionEffectPos;
+    std::string form = "normal";
+    engine::Vec2 offset{e.x * forward, e.y};
+    if (m_IsSmall) {
+        form = "tiny";
+        offset = {(e.x - kTinySwingEffectBack) * forward, e.y - kTinySwingEffectDown};
+    } else if (Contains(swing, "attack full")) {
+        form = "spiral";
+    } else if (!StartsWith(swing, "air attack") && SPECIAL_MOVE_ATTACK_WHIP) {
+        form = "whip";
+    }
+    const engine::Vec2 p = Position();
+    engine::SceneObject& effect = engine::Templates::Instantiate(kSwingPlusEffect, {p.x + offset.x, p.y + offset.y, 0.0f}, &GetObject());
+    engine::Vec3 scale = effect.LocalScale();
+    scale.x = forward * std::fabs(scale.x);
+    effect.SetLocalScale(scale);
+    m_VazoviSwingEffect = &effect;
+    if (Animated* anim = effect.GetComponentInChildren<Animated>(); anim && anim->HasAnimation(form)) anim->PlayAnimation(form, true);
+}
 
 void Player::ApplyAttackBurstMove()
 {

@@ -236,6 +236,8 @@ bool Player::CheckForHeaded()
                     pool->Create(kIronBootsParticle, 0, {p.x, p.y, 0.0f});
                 }
             }
+            SpawnParticleBurst(kIronBootsParticle, Position() + engine::Vec2{0.0f, kHeadButtBurstRise}, kHeadDigBurst,
+                               kHeadButtBurstSpread, kHeadButtBurstDelay);
             if (result.digging) {
                 if (SoundManager* sounds = SoundManager::Instance()) sounds->PlaySound(kHornDigSound, 0.7f, false, 8);
             }

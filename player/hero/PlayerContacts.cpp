@@ -12,9 +12,11 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/GroundLinks.hpp"
+#include "player/hero/HeroGearLink.hpp"
 #include "player/hero/IDamageSource.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/SpikeCollisions.hpp"
+#include "save/DifficultySettings.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -26,6 +28,8 @@ constexpr float kCornerSnapPast = 0.1f;
 constexpr float kUprightDegrees = 1.0f;
 constexpr int kTagDamageHalfPips = 2;
 constexpr int kIceDamageHalfPips = 1;
+constexpr int kLightProjectileHalfPips = 1;
+constexpr int kZirovemareStrongHalfPips = 1000;
 // Iron boots sparkle on one run contact in five.
 constexpr int kSparkleChance = 5;
 constexpr float kSparkleSpreadX = 12.0f;
@@ -127,9 +131,21 @@ void Player::ProcessOnCollision2D(const engine::Collision* col, engine::Collider
 
     if (!touching->CompareTag(kDeadlyTag) && !touching->CompareTag(kKillPlayerTag) && !touching->CompareTag(kKillAllTag)) return;
     IDamageSource* damage = touching->GetComponentInParent<IDamageSource>(true);
+    IHeroGearLink& gear = HeroGearLink::Current();
+    IContactEnemy* enemy = nullptr;
+    for (engine::SceneObject* o = touching; o && !enemy; o = o->Parent()) enemy = gear.ContactEnemy(*o);
+    if (enemy && !enemy->ShouldDealDamageToPlayer()) return;
     if (!damage) {
-        // No enemies yet: harm by tag alone.
-        GetHurt(touching, kTagDamageHalfPips, false, nullptr);
+        int points = kTagDamageHalfPips;
+        if (enemy) {
+            if (enemy->TestForPlayerBounceWithoutBopCollider(*this)) return;
+            points = enemy->DamageDealtToPlayer();
+        } else {
+            for (const engine::SceneObject* o = touching; o; o = o->Parent()) {
+                if (gear.IsLightBossProjectile(*o)) points = kLightProjectileHalfPips;
+            }
+        }
+        GetHurt(touching, points, false, nullptr);
         return;
     }
     const engine::SceneObject& source = damage->GetObject();
@@ -177,7 +193,12 @@ void Player::ProcessOnCollision2D(const engine::Collision* col, engine::Collider
         return;
     }
 
-    if (GetHurt(touching, damage->DamagePoints(), damage->Electrocutes(), damage)) damage->RaisePlayerEvent(*this);
+    int points = damage->DamagePoints();
+    if (enemy) {
+        points = static_cast<int>(std::floor(static_cast<float>(points) * DifficultySettings::GetValue(DifficultySettings::ID::ENEMY_DEAL_DAMAGE)));
+        if (enemy->IsZirovemareStrong()) points = kZirovemareStrongHalfPips;
+    }
+    if (GetHurt(touching, points, damage->Electrocutes(), damage)) damage->RaisePlayerEvent(*this);
 }
 
 void Player::IronBootsSparkle()
@@ -247,6 +268,8 @@ void Player::OnHeadButtEnemyEvent(engine::SceneObject* enemy)
         CreatePooled(kIronBootsParticle, Position() + engine::Vec2{CosmeticRange(-kHeadButtSpreadX, kHeadButtSpreadX),
                                                                    CosmeticRange(kHeadButtLowY, kHeadButtHighY)});
     }
+    SpawnParticleBurst(kIronBootsParticle, Position() + engine::Vec2{0.0f, kHeadButtBurstRise}, kHeadButtParticles,
+                       kHeadButtBurstSpread, kHeadButtBurstDelay);
     if (SoundManager* sounds = SoundManager::Instance()) sounds->PlaySound(kHornDigSound, 0.7f, false, 8);
 }
 

@@ -8,6 +8,7 @@
 #include "player/PlayerReviveEffects.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
+#include "player/hero/HeroGearLink.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/PlayerSorting.hpp"
 #include "stage/StageController.hpp"
@@ -130,7 +131,11 @@ bool Player::IsDeadAndPreventingBossDeath() const { return IsDeadAndWontRevive()
 
 void Player::DigAndAttackStep()
 {
-    if (ConsecutiveDigTimer > 0 && --ConsecutiveDigTimer == 0) ConsecutiveDigs = 0;
+    if (ConsecutiveDigTimer > 0 && --ConsecutiveDigTimer == 0) {
+        // A run of swings that dug ends: its length counts for the move master.
+        if (ConsecutiveDigs > 0) HeroGearLink::Current().ReportChallengeValue("ONE_EIGHTY_SLASH", ConsecutiveDigs);
+        ConsecutiveDigs = 0;
+    }
     ProcessDigBuffer();
     if (IsState(DIG)) {
         ProcessAttackState();

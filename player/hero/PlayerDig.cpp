@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
@@ -12,9 +13,12 @@
 #include "foundation/links/StageLink.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/GroundDetection.hpp"
+#include "player/hero/HeroGearLink.hpp"
 #include "player/hero/IDigDestructible.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
+#include "save/DifficultySettings.hpp"
+#include "save/DigResults.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/DiggableTileSet.hpp"
 
@@ -67,6 +71,18 @@ constexpr float kDigShakeY = 3.0f;
 constexpr float kDigEffectBelow = 12.0f;
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// Pitches and sparkles are cosmetic: the system generator, never the run's.
+engine::SystemRandom& CosmeticRandom()
+{
+    static engine::SystemRandom random;
+    return random;
+}
+float CosmeticBetween(float lo, float hi) { return lo + static_cast<float>(CosmeticRandom().NextDouble()) * (hi - lo); }
+
+constexpr float kDigPitchLow = 0.9f;
+constexpr float kDigPitchSpread = 0.2f;
+constexpr engine::Color kGenieGemColour{0.0f, 1.0f, 0.3608f, 1.0f};
 bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
 engine::Physics* CurrentPhysics()
@@ -89,6 +105,7 @@ void Player::LaunchDig(bool forced, bool secondSpinAttack)
 {
     const std::string anim = GetCurrentAnimation();
     m_AttackFromBubbleFrog = anim == "bubble frog";
+    if (m_AttackFromBubbleFrog) JumpOutOfBubbleFrog(false, false, true);
     m_HitHardDirtInThisAttack = false;
     if (!forced) {
         const int t = IsState(DIG) ? StateTimer(DIG) : -1;
@@ -289,7 +306,7 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
     const bool horizontal = dir != PlayerInput::HOR_DIRECTION::NONE;
     const bool facingHeld = IsFacingDirection(dir);
     const bool downHeld = m_Input && m_Input->m_HoldingDown;
-    if (m_AttackFromBubbleFrog) {
+    if (m_AttackFromBubbleFrog && !detectOnly) {
         if (horizontal && m_Body) {
             const float x = dir == PlayerInput::HOR_DIRECTION::RIGHT ? 190.0f : -190.0f;
             m_Body->SetVelocity({x, 100.0f});
@@ -300,7 +317,7 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
         m_AttackFromBubbleFrog = false;
     }
     if (m_CurrentAttack.animName == "dig side boomerang" || m_CurrentAttack.animName == "air attack side boomerang") {
-        m_NoVazovi = true;   // the thrown shovel comes with the relics
+        if (!detectOnly) m_NoVazovi = true;   // the thrown shovel comes with the relics
         return false;
     }
 
@@ -313,6 +330,8 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
         return false;
     }
     PositionVazovi();
+    // A second pass or a probe is the same swing: one effect.
+    if (BUFF_VAZOVI_SWING && !IsState(INSIDE_CELL) && !IsState(ARMADILLO) && !secondPass && !detectOnly) TriggerForVazoviSwingPlusEffect();
     auto heroDig = [&](engine::Vec3 at, engine::Vec2 size, bool probe) {
         return service->Dig(at, level, size, probe, Vazovi::kHeroDigMask, kHeroDigMinDustPuffs, this, &GetObject());
     };
@@ -343,6 +362,8 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
         }
     }
     const Vazovi::DigData data = heroDig(boxCentre(), size, detectOnly);
+    // A probe only tells whether the swing would dig: no sound, count, move or effect.
+    if (detectOnly) return data.digging;
     bool lifted = false;
     if (plainAir && data.digging && data.hitDirtTile && m_VazoviDigPos.y + kAirLiftReach <= data.lowestTilePosY + kAirLiftSlack &&
         m_Body) {
@@ -359,6 +380,13 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
         DigSFX();
         ++ConsecutiveDigs;
         ConsecutiveDigTimer = kConsecutiveDigFrames;
+        if (DigResults* stats = DigResults::Instance()) stats->OnDirtDug(1);
+        if (!secondPass && DifficultySettings::IsOn(DifficultySettings::ID::EVERY_DIG_ADDS_ONE_GEM)) {
+            StageController::UpdateGoldInRun(1);
+            HeroGearLink::Current().FlashGemCounter(kGenieGemColour, 15, 25, 5);
+            const engine::Vec2 at{m_VazoviDigPos.x + CosmeticBetween(-12.0f, 12.0f), m_VazoviDigPos.y + CosmeticBetween(-12.0f, 12.0f)};
+            SpawnPooled("genie spark generic", CosmeticRandom().Next(1, 3), at, 0.0f);
+        }
         result = true;
     }
     m_DigginInLastMove = result || IsState(INSIDE_CELL);
@@ -563,7 +591,7 @@ void Player::DigEffects(DIRECTION dir, bool air, bool hitMagicDirt)
 
 void Player::DigSFX()
 {
-    if (m_Effects.playSound) m_Effects.playSound(kDigSound, kDigSoundVolume);
+    PlaySoundPitched(kDigSound, kDigSoundVolume, kDigPitchLow + CosmeticBetween(0.0f, kDigPitchSpread));
 }
 
 void Player::MoveHeroTo(engine::Vec2 position)

@@ -13,8 +13,11 @@
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "player/hero/GroundDetection.hpp"
+#include "player/hero/HeroGearLink.hpp"
 #include "player/hero/IDamageSource.hpp"
 #include "player/hero/Player.hpp"
+#include "save/DifficultySettings.hpp"
+#include "save/DigResults.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -30,6 +33,14 @@ constexpr float kFreezeDisplacement = 1.0f;
 constexpr int kHealingTintFrames = 27;
 constexpr int kTintFadeFrames = 15;
 constexpr int kCauldronInvincibleFrames = 120;
+// The harder invincibility's curse tint, and the genie's gems for damage.
+constexpr std::string_view kCurseSpark = "curse spark generic";
+constexpr int kCurseTintFrames = 25;
+constexpr int kCurseTintEvery = 16;
+constexpr engine::Color kCurseColour{0.6784f, 0.0f, 1.0f, 1.0f};
+constexpr std::string_view kGenieSpark = "genie spark generic";
+constexpr engine::Color kGenieColour{0.0f, 1.0f, 0.3608f, 1.0f};
+constexpr int kGemsForDamage = 50;
 
 bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
@@ -125,14 +136,44 @@ bool Player::GetHurt(engine::SceneObject* go, int damage, bool electrocuted, con
     return true;
 }
 
-bool Player::CheckForHurtProtection(engine::SceneObject* /*go*/, int /*damage*/, bool /*electrocuted*/,
-                                    const IDamageSource* /*doDamage*/)
+bool Player::CheckForHurtProtection(engine::SceneObject* go, int damage, bool electrocuted, const IDamageSource* doDamage)
 {
-    // Rings and the armadillo come with the gear; the bubble frog with the relics.
-    if (Contains(GetCurrentAnimation(), "bubble frog")) {
-        if (Frozen()) Unfreeze();
+    using Ring = IHeroGearLink::Ring;
+    IHeroGearLink& gear = HeroGearLink::Current();
+    struct Match {
+        bool buff;
+        bool meets;
+        Ring ring;
+    };
+    const Match kRings[] = {
+        {BUFF_FIRE_RING, doDamage && doDamage->IsFire(), Ring::FIRE},
+        {BUFF_LIGHTNING_RING, electrocuted || (doDamage && doDamage->Electrocutes()), Ring::LIGHTNING},
+        {BUFF_BOMB_RING, doDamage && doDamage->IsExplosion(), Ring::BOMB},
+        {BUFF_ICE_RING, doDamage && doDamage->IsIce(), Ring::ICE},
+        {BUFF_WIND_RING, doDamage && doDamage->IsWind(), Ring::WIND},
+    };
+    for (const Match& m : kRings) {
+        if (!m.buff || !m.meets) continue;
+        const bool ready = gear.RingReady(*this, m.ring) || (m.ring == Ring::ICE && iceRingReady);
+        if (!ready) continue;
+        if (m_Effects.playSound) m_Effects.playSound("player_buff_ring", 0.7f);
+        gear.RingOnHit(*this, m.ring);
+        if (m.ring == Ring::ICE) iceRingReady = false;
         SetInvincible(kHurtInvincibleFrames, true);
         return true;
+    }
+    // The bubble frog's bubble takes the hit and pops.
+    if (Contains(GetCurrentAnimation(), "bubble frog")) {
+        PopBubbleFrog();
+        if (Frozen()) Unfreeze();
+        return true;
+    }
+    if (IsState(ARMADILLO) && !gear.ArmadilloForcesHurt(*this)) {
+        for (engine::SceneObject* o = go; o; o = o->Parent()) {
+            if (!gear.IsEnemy(*o)) continue;
+            gear.ArmadilloRegisterHurt(*this, go, damage, electrocuted);
+            return true;
+        }
     }
     return false;
 }
@@ -162,6 +203,7 @@ void Player::ChangeHealth(int dif, bool updateBar, bool playHealingEffect, bool 
     int health = StageController::Health() + (dif == kFullHeal ? MaxHealth() : dif);
     if (dif < 0 && health > 0) {
         if (StageController* stage = StageController::Instance()) stage->m_DamageTakenInStage -= dif;
+        if (DigResults* stats = DigResults::Instance()) stats->OnPlayerTakeDamage(-dif);
         OnFeatUntouchedOnPlayerTakeDamage.Invoke();
     }
     if (health > MaxHealth()) {
@@ -181,6 +223,11 @@ void Player::ChangeHealth(int dif, bool updateBar, bool playHealingEffect, bool 
             m_NoVazovi = false;
             if (m_Effects.playSound) m_Effects.playSound("player_land_slam", 0.8f);
         }
+    }
+    if (dif < 0 && DifficultySettings::IsOn(DifficultySettings::ID::PLAYER_DAMAGE_GIVES_GEMS)) {
+        ParticleEffect(kGenieSpark, kCurseTintFrames, kGenieColour);
+        PlaySoundPitched("zanzim cast ice", 1.0f, 0.6f);
+        HeroGearLink::Current().SendGemTrail(*this, [] { StageController::UpdateGoldInRun(kGemsForDamage); });
     }
     if (updateBar && bar) bar->UpdatePipSprites(-1);
 }
@@ -207,7 +254,26 @@ void Player::CauldronDamageTest()
 
 // ---------------------------------------------------------------- invincibility and tint
 
-void Player::SetInvincible(int timer, bool flash) { ApplyInvincibility(timer, flash); }
+void Player::SetInvincible(int timer, bool flash)
+{
+    if (DifficultySettings::IsOn(DifficultySettings::ID::INVINCIBILITY_TIME)) {
+        // An open-ended invincibility (negative) stays open-ended.
+        if (timer > 0) timer = static_cast<int>(static_cast<float>(timer) * DifficultySettings::GetValue(DifficultySettings::ID::INVINCIBILITY_TIME));
+        ParticleEffect(kCurseSpark, kCurseTintFrames, kCurseColour);
+        PlaySoundPitched("door_close", 1.0f, 0.5f);
+    }
+    ApplyInvincibility(timer, flash);
+}
+
+void Player::InvincibilityCurseStep()
+{
+    if (!IsState(INVINCIBLE) || m_InvincibleTimer <= 0) return;
+    const int t = StateTimer(INVINCIBLE);
+    if (DifficultySettings::IsOn(DifficultySettings::ID::INVINCIBILITY_TIME) && !m_WillDie && t % kCurseTintEvery == 0) {
+        ParticleEffect(kCurseSpark, kCurseTintFrames, kCurseColour);
+    }
+    if (t >= m_InvincibleTimer) EndOfInvincibility();
+}
 
 void Player::ApplyInvincibility(int timer, bool flash)
 {
@@ -228,8 +294,9 @@ void Player::EndOfInvincibility()
     SetGroupLayers(GetObject(), "Player");
 }
 
-void Player::ParticleEffect(std::string_view particleName, int timer)
+void Player::ParticleEffect(std::string_view particleName, int timer, engine::Color colour)
 {
+    m_ParticleColor = colour;
     m_ParticleEffectName = std::string(particleName);
     m_ParticleEffectTimer = timer;
     m_ParticleIntensity = 1.0f;
@@ -330,7 +397,6 @@ void Player::FreezeBreakEffects()
 
 void Player::HarmStep()
 {
-    if (IsState(INVINCIBLE) && m_InvincibleTimer > 0 && StateTimer(INVINCIBLE) >= m_InvincibleTimer) EndOfInvincibility();
     if (IsState(INVINCIBLE)) {
         // Flashing: shown two steps in four.
         if (m_InvincibleFlash && !m_WillDie && !IsState(SHRINK) && !IsState(ELECTROCUTED_HIT) && !IsState(INSIDE_CELL) &&

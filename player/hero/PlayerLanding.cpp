@@ -16,6 +16,9 @@
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/SpecialRoomType.hpp"
 #include "levelgen/WellParameters.hpp"
+#include "save/DifficultySettings.hpp"
+#include "stage/session/GameSessionController.hpp"
+#include "player/hero/HeroGearLink.hpp"
 #include "player/hero/HeroHudLink.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/PlayerSorting.hpp"
@@ -32,7 +35,14 @@ constexpr int kDustSortingAbove = 50;
 
 constexpr std::string_view kFirstLand = "first land";
 constexpr std::string_view kFirstLandVault = "first land for vault room";
+constexpr std::string_view kFirstLandScrewdriver = "first land for screwdriver";
+constexpr std::string_view kFirstLandZirovemare = "first land zirovemare";
+constexpr std::string_view kFirstLandMoleThief = "first land mole thief steal";
+constexpr std::string_view kDropToRandomArmour = "drop to random armour";
 constexpr std::string_view kSackLandSlam = "sack land slam";
+constexpr std::string_view kDustMasked = "mlf dust puff small masked";
+constexpr float kMaskedDustReach = 160.0f;
+constexpr float kSpelunkerCameraOffset = -20.0f;
 constexpr std::string_view kTrowelSound = "player_trowel";
 constexpr std::string_view kVeravaSound = "player_verava";
 constexpr std::string_view kLandSlamSound = "player_land_slam";
@@ -91,25 +101,30 @@ Player::StageBanner Player::ChooseStageBanner(int wellType, std::string_view rel
 
 void Player::PlayStartLandSlam()
 {
+    IHeroGearLink& gear = HeroGearLink::Current();
+    const LevelGenerator* generator = LevelGenerator::Current();
+    const int well = generator && generator->m_WellParameters ? static_cast<int>(generator->m_WellParameters->wellType) : 0;
+    // The zirovemare rule takes the temporary buffs and moves from the second stage of a run on.
+    const bool loseItems = DifficultySettings::IsOn(DifficultySettings::ID::REMOVE_PLAYER_ITEM) && StageLink::StageNumber() == 1 &&
+                           GameSessionController::StageCountInRun > 1 && well == static_cast<int>(WellType::NORMAL);
     m_WillPlayDropLandAnim = false;
+    gear.StopArmourRouletteSound();
     const bool vault = CurrentLevelIs(SpecialRoomType::VAULT);
-    // The owl's drill scene, the armour roulette, the zirovemare rule and the mole thief choose their
-    // own landings once they exist.
-    std::string_view landing = kFirstLand;
-    if (m_FallingInSmugglerSack) {
-        landing = kSackLandSlam;
+    const std::string_view landing = ChooseStartLanding(vault, loseItems);
+    if (landing == kSackLandSlam) {
         PlayEffectSound(*this, kTrowelSound, 0.7f);
         PlayEffectSound(*this, kVeravaSound, 0.9f);
-    } else if (vault) {
-        landing = kFirstLandVault;
+    } else if (landing == kDropToRandomArmour) {
+        gear.StopArmourRoulette();
     }
     if (m_Anim && m_Anim->HasAnimation(landing)) {
-        PlayAnimation(landing, false);
+        PlayAnimation(landing, landing == kFirstLandMoleThief);
     } else {
         engine::Log::Warning("Player: no \"" + std::string(landing) + "\" animation; the landing ends at once");
         EndFirstLand();
     }
 
+    if (loseItems) gear.LoseItemsForZirovemare(*this);
     PlayEffectSound(*this, kLandSlamSound, 1.0f);
     PlayLandingEffect();
     if (m_Effects.slamShake) m_Effects.slamShake();
@@ -120,8 +135,6 @@ void Player::PlayStartLandSlam()
         const std::string& term = catalogue->m_ThemeTileSets[static_cast<size_t>(theme)].name;
         if (!term.empty()) name = engine::Localization::Translate(term);
     }
-    const LevelGenerator* generator = LevelGenerator::Current();
-    const int well = generator && generator->m_WellParameters ? static_cast<int>(generator->m_WellParameters->wellType) : 0;
     // The relic room item's ID comes with the item table.
     const StageBanner banner = ChooseStageBanner(well, {}, vault, theme, name, StageLink::StageNumber(),
                                                  engine::Localization::CurrentLanguage());
@@ -135,6 +148,18 @@ void Player::PlayStartLandSlam()
         }(this));
     }
     // A landing platform starts the well's stage effect; wells have no stage effects yet.
+}
+
+std::string_view Player::ChooseStartLanding(bool vault, bool zirovemareTakesItems) const
+{
+    const IHeroGearLink& gear = HeroGearLink::Current();
+    if (m_FallingInSmugglerSack) return kSackLandSlam;
+    if (gear.OwlDrillSceneStartsHere()) return kFirstLandScrewdriver;
+    if (gear.ArmourRouletteSpinning()) return kDropToRandomArmour;
+    if (vault) return kFirstLandVault;
+    if (zirovemareTakesItems) return kFirstLandZirovemare;
+    if (gear.MoleThiefStage()) return kFirstLandMoleThief;
+    return kFirstLand;
 }
 
 void Player::PlayLandingEffect()
@@ -161,7 +186,11 @@ void Player::ResetCameraFromFirstLand()
 {
     CameraController* camera = CameraController::Instance();
     if (!camera) return;
-    camera->ResetCenterYOffset();
+    if (HeroGearLink::Current().CurrentLevelHasSpelunker()) {
+        camera->SetYOffset(kSpelunkerCameraOffset, false);
+    } else {
+        camera->ResetCenterYOffset();
+    }
     camera->CameraWillSettleOnStart();
 }
 
@@ -209,6 +238,11 @@ void Player::SpawnLandingDust(float x, float y, float z)
 {
     ObjectPool* pool = ObjectPool::Instance();
     if (!pool) return;
+    // Near a portal of the magic landfill the dust is masked like the portal's surroundings.
+    if (StageLink::Theme() == ThemeId::MAGIC_LANDFILL && HeroGearLink::Current().PortalHalfwayNear(Position(), kMaskedDustReach)) {
+        SpawnPooled(kDustMasked, 0, {x, y}, 0.0f);
+        return;
+    }
     const bool matchSorting = m_Sorting && m_Sorting->MatchLandingDustToSortingLayer();
     engine::SceneObject* dust = pool->Create(matchSorting ? kDustCloudPlatform : kDustSmall, 0, {x, y, z});
     if (!dust || !matchSorting) return;

@@ -47,6 +47,10 @@ protected:
         Player& p = *obj.GetComponent<Player>();
         p.m_WillPlayDropLandAnim = false;
         p.m_Effects.playSound = [this](std::string_view s, float) { sounds.emplace_back(s); };
+        p.m_Effects.playSoundPitched = [this](std::string_view s, float, float pitch) {
+            sounds.emplace_back(s);
+            pitches.push_back(pitch);
+        };
         p.m_Effects.shake = [this](float x, float y) { shakes.push_back({x, y}); };
         service->SetPlayerRef(&p);
         hero = &p;
@@ -66,6 +70,7 @@ protected:
     PlayerInput* service = nullptr;
     Player* hero = nullptr;
     std::vector<std::string> sounds;
+    std::vector<float> pitches;
     std::vector<engine::Vec2> shakes;
 };
 

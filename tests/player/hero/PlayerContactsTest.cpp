@@ -79,7 +79,7 @@ TEST_F(PlayerContactsTest, DamageSourcesTable)
         {"rotated spike hurts as any source", 90.0f, true, false, false, false, false, false, 2, 2, 1},
         {"rotated spike also through iron boots", 90.0f, true, false, true, false, false, false, 2, 2, 1},
         {"ice without the ring costs half a pip", 0.0f, false, true, false, false, false, false, 4, 1, 1},
-        {"ice with a ready ring is a plain hit", 0.0f, false, true, false, false, true, false, 4, 4, 1},
+        {"ice with a ready ring is a hit the ring swallows", 0.0f, false, true, false, false, true, false, 4, 0, 1},
         {"ice on an invincible hero", 0.0f, false, true, false, false, false, true, 4, 0, 0},
     };
     Player& p = MakeHero();
@@ -105,6 +105,9 @@ TEST_F(PlayerContactsTest, DamageSourcesTable)
         p.ProcessOnCollision2D(&touch, nullptr);
         EXPECT_EQ(Lost(), c.lost);
         EXPECT_EQ(damage.playerEvents, c.events);
+        if (c.iceRing) {
+            EXPECT_FALSE(p.iceRingReady);   // spent on this hit
+        }
         p.StopState(Player::INVINCIBLE);
         o.SetActive(false);
     }

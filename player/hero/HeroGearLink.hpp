@@ -1,0 +1,111 @@
+#pragma once
+// What the hero's steps and handlers ask of systems built after it: the relic slot and the touch
+// panel of the in-game canvas, relics, the glide cloud, the owl, the move-master challenges, water
+// projectiles, sand blocks and screw platforms, electrified water and the relic slot's mud. Each
+// answer here is the neutral one ("nothing there"); the folders that build them install their own.
+#include <functional>
+#include <string_view>
+
+#include "engine/core/Math.hpp"
+
+namespace engine {
+class SceneObject;
+}
+class Player;
+
+// An enemy as the hero's contacts read it (the enemy framework answers for its enemies).
+class IContactEnemy {
+public:
+    virtual ~IContactEnemy() = default;
+    // False while harmless, frozen or just spawned: no contact harm, through its damage objects too.
+    virtual bool ShouldDealDamageToPlayer() const = 0;
+    // Half pips a touch of its body deals.
+    virtual int DamageDealtToPlayer() const = 0;
+    virtual bool IsZirovemareStrong() const { return false; }
+    // True when the hero bounced off its head instead (walkers and the mushroom boss).
+    virtual bool TestForPlayerBounceWithoutBopCollider(Player& /*hero*/) { return false; }
+};
+
+class IHeroGearLink {
+public:
+    virtual ~IHeroGearLink() = default;
+
+    // In-game canvas.
+    virtual void RefreshRelicSlot() {}
+    virtual void ShowContextButtons(bool /*up*/, bool /*down*/) {}
+    virtual void RelicCannotBeUsed() {}
+    virtual void FlashGemCounter(engine::Color /*colour*/, int /*solidSteps*/, int /*flashSteps*/, int /*frequency*/) {}
+    // Mud over the relic slot: shown now, and cleared at once.
+    virtual bool RelicSlotHasMud() const { return false; }
+    virtual void ClearRelicSlotMud() {}
+
+    // A trail from the hero to the gem counter; arrived runs when it lands (at once here).
+    virtual void SendGemTrail(Player& /*hero*/, std::function<void()> arrived)
+    {
+        if (arrived) arrived();
+    }
+
+    // Rings that swallow one hit of their kind.
+    enum class Ring { FIRE, LIGHTNING, BOMB, ICE, WIND };
+    virtual bool RingReady(const Player& /*hero*/, Ring /*ring*/) const { return false; }
+    virtual void RingOnHit(Player& /*hero*/, Ring /*ring*/) {}
+
+    // The bubble the bubble frog leaves behind: it rises with the hero's velocity, or pops at once.
+    virtual void ReleaseBubble(engine::SceneObject& bubble, engine::Vec2 velocity, bool popAtOnce);
+
+    // The enemy an object is (none here), and boss projectiles that touch for one half pip.
+    virtual IContactEnemy* ContactEnemy(engine::SceneObject& /*object*/) const { return nullptr; }
+    virtual bool IsLightBossProjectile(const engine::SceneObject& /*object*/) const { return false; }
+
+    // Landing choices at the start of a stage.
+    virtual bool OwlDrillSceneStartsHere() const { return false; }
+    virtual bool ArmourRouletteSpinning() const { return false; }
+    virtual void StopArmourRoulette() {}
+    virtual void StopArmourRouletteSound() {}
+    virtual bool MoleThiefStage() const { return false; }
+    // The zirovemare rule takes the hero's temporary buff and move items.
+    virtual void LoseItemsForZirovemare(Player& /*hero*/) {}
+    // The explorer stands in the level landed in: the camera looks a little lower.
+    virtual bool CurrentLevelHasSpelunker() const { return false; }
+    // A portal end's halfway point lies within radius of the point (landing dust is masked there).
+    virtual bool PortalHalfwayNear(engine::Vec2 /*point*/, float /*radius*/) const { return false; }
+
+    // The armadillo roll keeps an enemy's hit for later unless it must hurt now.
+    virtual bool IsEnemy(const engine::SceneObject& /*object*/) const { return false; }
+    virtual bool ArmadilloForcesHurt(const Player& /*hero*/) const { return false; }
+    virtual void ArmadilloRegisterHurt(Player& /*hero*/, engine::SceneObject* /*go*/, int /*damage*/, bool /*electrocuted*/) {}
+
+    // A relic pickup given to the hero (the developer's flight mode).
+    virtual void GiveRelicPickup(Player& /*hero*/, std::string_view /*itemId*/) {}
+
+    // Relics: true when a relic sat in a clickable slot and was used.
+    virtual bool UseRelic(Player& /*hero*/) { return false; }
+
+    // The glide cloud move.
+    virtual bool HasGlideCloud(const Player& /*hero*/) const { return false; }
+    virtual void StartGlideCloud(Player& /*hero*/) {}
+    virtual void StopGlideCloud(Player& /*hero*/) {}
+
+    // The owl next to the hero.
+    virtual bool CanPetOwl(const Player& /*hero*/) const { return false; }
+    virtual void StartOwlPetting(Player& /*hero*/) {}
+
+    // Move-master challenges (ONE_EIGHTY_SLASH, WHIP): a streak's length.
+    virtual void ReportChallengeValue(std::string_view /*challenge*/, int /*value*/) {}
+
+    // Two water projectiles from a landing, to the right and to the left.
+    virtual void SpawnWaterProjectiles(Player& /*hero*/) {}
+
+    // Ground that bops the hero when it lands on it (sand blocks, screw platforms).
+    virtual bool BopsOnLanding(const engine::SceneObject& /*ground*/) const { return false; }
+    virtual void StrikeAsDownthrust(Player& /*hero*/, engine::SceneObject& /*ground*/) {}
+
+    // Water at a world point that electrocutes.
+    virtual bool WaterElectrocutesAt(engine::Vec2 /*point*/) const { return false; }
+};
+
+namespace HeroGearLink {
+// The installed link, or the neutral one.
+IHeroGearLink& Current();
+void Set(IHeroGearLink* link);
+} // namespace HeroGearLink

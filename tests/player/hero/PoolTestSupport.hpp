@@ -1,0 +1,69 @@
+#pragma once
+// The shared object pool built from a written shared catalogue whose pooled entries are plain
+// templates (one variant each, growing on demand), so the hero's pooled effects can be counted.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "foundation/assets/AssetCatalogue.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/assets/TemporaryAssetLoader.hpp"
+
+namespace pooltest {
+
+class PoolScope {
+public:
+    PoolScope(engine::World& world, const std::filesystem::path& dir, const std::vector<std::string>& names)
+    {
+        AssetCatalogue::ClearInstance();
+        for (const std::string& name : names) {
+            engine::Templates::Register("t " + name, [](engine::SceneObject&, const engine::Value&) {});
+        }
+        ObjectPool::RegisterTemplate();
+        std::string entries;
+        for (const std::string& name : names) {
+            if (!entries.empty()) entries += ",";
+            entries += R"({"name": ")" + name + R"(", "total": 1, "expandPool": true, "variants": ["t )" + name + R"("]})";
+        }
+        auto& loader = world.CreateObject("Temporary Asset Loader").AddComponent<TemporaryAssetLoader>();
+        using ID = TemporaryAssetLoader::ASSET_ID;
+        auto write = [&](ID id, const std::string& json) {
+            const std::filesystem::path p = dir / (std::string(TemporaryAssetLoader::AssetIdName(id)) + ".json");
+            std::ofstream(p) << json;
+            loader.AddAsset(id, p);
+        };
+        auto empty = [](const char* name) {
+            return std::string(R"({"version":1,"name":")") + name +
+                   R"(","themeSpecific":false,"categories":[{"id":"Objects","templates":[]},{"id":"Enemies","templates":[]}]})";
+        };
+        write(ID::BUNDLE_SHARED, R"({"version": 1, "name": "BUNDLE_SHARED", "themeSpecific": false,
+            "categories": [{"id": "Objects", "templates": ["Object Pool"]}, {"id": "Enemies", "templates": []}],
+            "pooledObjects": [)" + entries + "]}");
+        write(ID::BUNDLE_DLC_1_SHARED, empty("BUNDLE_DLC_1_SHARED"));
+        write(ID::BUNDLE_DLC_2_SHARED, empty("BUNDLE_DLC_2_SHARED"));
+        auto catalogue = std::make_shared<AssetCatalogue>();
+        catalogue->Initialise();
+        pool = ObjectPool::GetSharedInstance();
+    }
+    ~PoolScope() { AssetCatalogue::ClearInstance(); }
+    PoolScope(const PoolScope&) = delete;
+    PoolScope& operator=(const PoolScope&) = delete;
+
+    // Instances of the entry handed out and still live.
+    int Live(const std::string& name) const
+    {
+        if (!pool) return 0;
+        auto it = pool->objNames.find(name + "0");
+        if (it == pool->objNames.end()) return 0;
+        int n = 0;
+        for (const auto& h : it->second.objs) n += h && !h->IsDestroyed() && h->ActiveSelf();
+        return n;
+    }
+
+    ObjectPool* pool = nullptr;
+};
+
+} // namespace pooltest
