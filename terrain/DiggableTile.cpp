@@ -19,6 +19,9 @@
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TerrainStageLink.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/moving/DirtDestructor.hpp"
+#include "terrain/moving/IMovingLevel.hpp"
+#include "terrain/moving/MovingDiggableTileGroup.hpp"
 
 namespace {
 
@@ -142,7 +145,8 @@ engine::Vec2 DiggableTile::WorldCenter() const
 
 bool DiggableTile::DestroysForReal() const
 {
-    return false;   // only conveyor slopes are destroyed for real when cut
+    // Only conveyor slopes are destroyed for real when cut.
+    return m_IsTriangle && m_MovingDiggableTileGroup && m_MovingDiggableTileGroup->m_Generator;
 }
 
 void DiggableTile::HitTile(const engine::SceneObject* /*shovel*/, bool forceDustPuff)
@@ -174,6 +178,8 @@ void DiggableTile::DestroyDirtObject(bool createDebris, bool freeGems, bool forc
         }
     }
     CheckForElementToRemove(freeGems);
+    MovingDiggableTileGroup* group = m_MovingDiggableTileGroup;
+    if (group) group->RemoveTile(this);
     if (destroyForReal) {
         TerrainStage::UntrackMesh(m_Mesh);
         m_Mesh.reset();
@@ -183,6 +189,12 @@ void DiggableTile::DestroyDirtObject(bool createDebris, bool freeGems, bool forc
     }
     m_Go.Reset();
 
+    // A dug conveyor block goes back to its belt's pool once none of its cells is left.
+    if (group && group->m_Generator && !m_IsTriangle && block && !destroyForReal) {
+        const bool anyLeft = std::any_of(std::begin(block->m_DiggableTiles), std::end(block->m_DiggableTiles),
+                                         [](DiggableTile* t) { return t && t->m_Go; });
+        if (!anyLeft) DirtDestructor::ResetBigTileToPool(*block, *group);
+    }
     if (destroyForReal && block) {
         const bool anyLeft = std::any_of(std::begin(block->m_DiggableTiles), std::end(block->m_DiggableTiles),
                                          [](DiggableTile* t) { return t && t->m_Go; });
@@ -584,3 +596,37 @@ void DiggableTile::SpreadFireFromPositionInstantly(int x, int y, TileGrid& tileG
     }
 }
 
+
+MovingDiggableTileGroup* DiggableTile::FloodTileForMovingGroup(MovingDiggableTileGroup* group)
+{
+    if (!group) {
+        if (!m_Level) return nullptr;
+        engine::SceneObject* object = engine::Templates::TryInstantiate(MovingDiggableTileGroup::kTemplateName, {},
+                                                                        &m_Level->LevelObject());
+        group = object ? object->GetComponent<MovingDiggableTileGroup>() : nullptr;
+        if (!group) return nullptr;
+        group->m_MoveSpeed = 0.0f;
+        group->m_Direction = MovingProperty::DIRECTION::RIGHT;
+        group->m_UpdateFrequency = 2;
+        group->m_Level = IMovingLevel::Of(m_Level->LevelObject());
+    }
+    // Left, right, above, below: the order a depth-first fill would take them.
+    static constexpr Int2 kSides[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    std::vector<DiggableTile*> pending{this};
+    m_HasBeenFloodFilledForPath = true;
+    while (!pending.empty()) {
+        DiggableTile* cell = pending.back();
+        pending.pop_back();
+        cell->m_MovingDiggableTileGroup = group;
+        group->m_DiggableTiles.push_back(cell);
+        for (size_t i = std::size(kSides); i-- > 0;) {
+            DiggableTile* next = cell->m_TileGrid ? cell->m_TileGrid->GetDiggableTile(cell->xT + kSides[i].x,
+                                                                                      cell->yT + kSides[i].y, true)
+                                                  : nullptr;
+            if (!next || next->m_HasBeenFloodFilledForPath) continue;
+            next->m_HasBeenFloodFilledForPath = true;
+            pending.push_back(next);
+        }
+    }
+    return group;
+}

@@ -1,0 +1,14 @@
+#include "terrain/moving/MovingTemplates.hpp"
+
+#include "terrain/moving/ConveyorWallRoll.hpp"
+#include "terrain/moving/DirtGenerator.hpp"
+#include "terrain/moving/MovingBlocks.hpp"
+#include "terrain/moving/MovingDiggableTileGroup.hpp"
+
+void MovingTemplates::RegisterAll()
+{
+    MovingBlocks::RegisterTemplates();
+    MovingDiggableTileGroup::RegisterTemplate();
+    DirtGenerator::RegisterTemplate();
+    ConveyorWallRoll::RegisterTemplates();
+}
