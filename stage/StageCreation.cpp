@@ -16,6 +16,7 @@
 #include "stage/IContinuousThreat.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/moving/DirtGenerator.hpp"
 
 namespace {
 
@@ -135,6 +136,7 @@ void StageController::OnStageGenerated(bool forCreditsOrFlyby)
         }
     }
     OnReadyForNextSceneAction.Invoke();
+    DirtGenerator::OnReadyForNextSceneAction.Invoke();
     // Secrets, money bags, cutscenes and the other stage features join through the hook.
     if (StageLinks::StageHooks().stageGenerated) StageLinks::StageHooks().stageGenerated(*this);
     StartRoutine(BuildLevels());

@@ -32,15 +32,17 @@ void BuildRoller(engine::SceneObject& root, bool generatorSide)
     importer.m_EditorToGamePositionOffset = kRollerPivot;
     importer.m_AllowRotation = true;
     ConveyorWallRoll& roll = root.AddComponent<ConveyorWallRoll>();
-    engine::SceneObject& part = root.CreateChild(generatorSide ? "generator" : "destructor");
-    part.SetLocalPosition(generatorSide ? kGeneratorOffset : kDestructorOffset);
     if (generatorSide) {
-        roll.m_Generators.push_back(&part.AddComponent<DirtGenerator>());
-        part.AddComponent<MovingDiggableTileGroup>();
-    } else {
-        DirtDestructor& destructor = part.AddComponent<DirtDestructor>();
-        roll.m_Destructors.push_back(&destructor);
+        engine::SceneObject& generator = root.CreateChild("generator");
+        generator.SetLocalPosition(kGeneratorOffset);
+        roll.m_Generators.push_back(&generator.AddComponent<DirtGenerator>());
+        generator.AddComponent<MovingDiggableTileGroup>();
     }
+    engine::SceneObject& end = root.CreateChild("destructor");
+    end.SetLocalPosition(kDestructorOffset);
+    DirtDestructor& destructor = end.AddComponent<DirtDestructor>();
+    destructor.SetEnabled(!generatorSide);
+    roll.m_Destructors.push_back(&destructor);
     engine::SceneObject& anim = root.CreateChild("anim");
     roll.m_Anim = &anim.AddComponent<Animated>();
 }
@@ -54,6 +56,17 @@ void ConveyorWallRoll::RegisterTemplates()
     engine::Templates::Register(std::string(kDestructorRoll),
                                 [](engine::SceneObject& root, const engine::Value&) { BuildRoller(root, false); });
     DirtGeneratorTrigger::RegisterTemplate();
+    // Markers of a belt room's own chunk: what pattern 0 carries at their block position.
+    const std::pair<std::string_view, std::string_view> markers[] = {
+        {"Gem_dirt_conveyor", "Gem_new1"}, {"Hole_dirt_conveyor", "Hole_dirt_conveyor"}, {"Spike_dirt_conveyor", "Spike_dirt"}};
+    for (const auto& [cell, spawn] : markers) {
+        engine::Templates::Register(std::string(cell), [spawn = std::string(spawn)](engine::SceneObject& root, const engine::Value&) {
+            ObjectImporter& importer = root.AddComponent<ObjectImporter>();
+            DirtConveyorObject& marker = root.AddComponent<DirtConveyorObject>();
+            marker.m_SpawnObjName = spawn;
+            importer.m_InitEvent.Add([&marker](const ObjectImporter::INIT_DATA& data) { marker.Init(data); });
+        });
+    }
 }
 
 void ConveyorWallRoll::OnAwake()

@@ -22,7 +22,9 @@ class ConveyorWallRoll : public engine::Component {
 public:
     using DIRECTION = MovingProperty::DIRECTION;
     static constexpr std::string_view kGeneratorRoll = "Conveyor_roller_left_top";
-    static constexpr std::string_view kDestructorRoll = "Conveyor_roller_left_top**";
+    // Chunks turn the roller with stars; the far end of a belt may hold a roller that only takes
+    // blocks back.
+    static constexpr std::string_view kDestructorRoll = "Conveyor_roller_end";
     static constexpr std::string_view kStartSound = "conveyor_dirt_start";
     static constexpr std::string_view kChangeDirectionSound = "conveyor_dirt_change_direction";
     static constexpr std::string_view kDirtInAnimation = "dirt in";
@@ -35,8 +37,8 @@ public:
     // Sees every sound the controls play (tests); the sound service plays them either way.
     static inline void (*s_SoundObserver)(std::string_view sound) = nullptr;
 
-    // Generator side: a generator child object a belt length to the right; destructor side: a
-    // destructor child.
+    // Generator side: a generator on the next tile and, on its own tile, a destructor for the
+    // reversed belt (off until then); destructor side: a destructor on its own tile.
     static void RegisterTemplates();
 
     // The belt direction a roller's rotation gives, mirrored rooms swapping the sides.

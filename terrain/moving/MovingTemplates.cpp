@@ -2,8 +2,10 @@
 
 #include "terrain/moving/ConveyorWallRoll.hpp"
 #include "terrain/moving/DirtGenerator.hpp"
+#include "terrain/moving/FlameThrower.hpp"
 #include "terrain/moving/MovingBlocks.hpp"
 #include "terrain/moving/MovingDiggableTileGroup.hpp"
+#include "terrain/moving/MovingPlatform.hpp"
 
 void MovingTemplates::RegisterAll()
 {
@@ -11,4 +13,6 @@ void MovingTemplates::RegisterAll()
     MovingDiggableTileGroup::RegisterTemplate();
     DirtGenerator::RegisterTemplate();
     ConveyorWallRoll::RegisterTemplates();
+    MovingPlatform::RegisterTemplates();
+    FlameThrower::RegisterTemplates();
 }

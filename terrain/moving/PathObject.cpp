@@ -72,6 +72,21 @@ void PathObject::SetParameter(const std::string& parameter)
     }
 }
 
+void PathObject::OnEnable()
+{
+    if (m_ParameterToken) return;
+    // Speed parameters are cells on the path object's own tile.
+    m_ParameterToken = IMovingLevel::OnEditorParameter.Add([this](IMovingLevel& level, Int2 tile, const std::string& p) {
+        if (&level == m_Level && tile == Int2{xT, yT}) SetParameter(p);
+    });
+}
+
+void PathObject::OnDisable()
+{
+    if (m_ParameterToken) IMovingLevel::OnEditorParameter.Remove(m_ParameterToken);
+    m_ParameterToken = 0;
+}
+
 void PathObject::OnStart()
 {
     if (!m_Level) m_Level = IMovingLevel::Of(GetObject());
@@ -81,7 +96,9 @@ void PathObject::OnStart()
         xOffset -= 2.0f * m_ObjectImporter->m_LocalXPivotPoint;
     }
     AddOffset({xOffset, m_PathPosToObjPosOffset.y});
-    if (m_PathPoints.size() < 2 && !m_LoggedShortPath) {
+    // A thrower without a path has no points at all; a lone point is a broken path.
+    const bool expectsPath = m_MovingProperty || m_MovingTileGroup || !m_PathPoints.empty();
+    if (m_PathPoints.size() < 2 && expectsPath && !m_LoggedShortPath) {
         m_LoggedShortPath = true;
         engine::Log::Error("path of \"" + GetObject().Name() + "\" at (" + std::to_string(xT) + ", " +
                            std::to_string(yT) + ") has " + std::to_string(m_PathPoints.size()) +

@@ -64,9 +64,12 @@ public:
     bool m_SteppedByOwner = false;
 
 protected:
+    void OnEnable() override;
+    void OnDisable() override;
     void OnStart() override;
     void OnFixedUpdate() override;
 
 private:
     bool m_LoggedShortPath = false;
+    uint64_t m_ParameterToken = 0;
 };
