@@ -2,6 +2,7 @@
 
 #include "terrain/moving/ConveyorWallRoll.hpp"
 #include "terrain/moving/DirtGenerator.hpp"
+#include "terrain/moving/CrystalCorePlatform.hpp"
 #include "terrain/moving/FlameThrower.hpp"
 #include "terrain/moving/MovingBlocks.hpp"
 #include "terrain/moving/MovingDiggableTileGroup.hpp"
@@ -15,4 +16,5 @@ void MovingTemplates::RegisterAll()
     ConveyorWallRoll::RegisterTemplates();
     MovingPlatform::RegisterTemplates();
     FlameThrower::RegisterTemplates();
+    CrystalCorePlatform::RegisterTemplate();
 }
