@@ -412,6 +412,8 @@ const DiggableTileSet* Level::ConveyorDirtSet() const { return Context().GetThem
 
 const DiggableTileSet* Level::MovingDirtSet() const { return Context().GetThemeDirtSet(ThemeId::DK_CASTLE, 1); }
 
+const DiggableTileSet* Level::ThemeDirtSet() const { return Context().GetThemeDirtSet(Context().Theme(), 0); }
+
 void Level::StoreTile(std::string_view layer, const std::string& name, int xT, int yT, int rotation, bool flippedX)
 {
     m_StoredTiles.push_back({std::string(layer), name, xT, yT, rotation, flippedX});

@@ -281,10 +281,12 @@ public:
     ConveyorLevelState& Conveyors() override { return m_ConveyorState; }
     const DiggableTileSet* ConveyorDirtSet() const override;
     const DiggableTileSet* MovingDirtSet() const override;
+    const DiggableTileSet* ThemeDirtSet() const override;
     std::vector<MovingDiggableTileGroup*>& MovingGroups() override { return m_MovingGroups; }
     std::vector<ConveyorWallRoll*>& ConveyorWallRolls() override { return m_ConveyorWallRolls; }
     std::vector<MovingPlatform*>& MovingPlatforms() override { return m_MovingPlatforms; }
     std::vector<FlameThrower*>& FlameThrowers() override { return m_FlameThrowers; }
+    std::vector<PDirt*>& PDirts() override { return pDirts; }
     void StoreTile(std::string_view layer, const std::string& name, int xT, int yT, int rotation,
                    bool flippedX) override;
     engine::SceneObject* CreateLevelObject(std::string_view layer, const std::string& name, int xT, int yT,
@@ -300,6 +302,7 @@ public:
     std::vector<ConveyorWallRoll*> m_ConveyorWallRolls;
     std::vector<MovingPlatform*> m_MovingPlatforms;
     std::vector<FlameThrower*> m_FlameThrowers;
+    std::vector<PDirt*> pDirts;
     bool m_AmbushIsActivated = false;
 
     // Enemies and the variants of cell names.

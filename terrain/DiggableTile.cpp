@@ -31,6 +31,7 @@ constexpr int kDustPuffOdds = 7;      // a puff on 0 of 0..6
 constexpr int kIsolatedRowLimit = 1000;
 constexpr int kMagicBorderOrder = -2;
 constexpr float kBorderDepth = -1.0f;   // in front of the dirt
+constexpr float kMovingBorderDepth = 2.0f;
 
 // One line per set and border name it lacks.
 void LogMissingBorder(const DiggableTileSet& set, std::string_view name)
@@ -533,7 +534,13 @@ void DiggableTile::CreateBorder(std::string_view name, bool flipX, bool additive
             }
         }
     }
-    if (piece) {
+    if (piece && m_MovingDiggableTileGroup) {
+        // Moving dirt carries its borders: they ride its block (or its own object) from where it is drawn.
+        engine::SceneObject* carrier = m_BigTile ? &m_BigTile->GetObject() : m_Go.Get();
+        const engine::Vec2 c = WorldCenter();
+        piece->SetPosition(engine::Vec3{c.x, c.y, kMovingBorderDepth});
+        if (carrier) piece->SetParent(carrier, true);
+    } else if (piece) {
         if (levelObject) piece->SetParent(levelObject, false);
         piece->SetLocalPosition(engine::Vec3{8.0f * xT + kHalfCell, -8.0f * yT - kHalfCell, kBorderDepth});
     }

@@ -18,6 +18,7 @@ class FlameThrower;
 class ITerrainLevel;
 class MovingDiggableTileGroup;
 class MovingPlatform;
+class PDirt;
 class PathObject;
 
 // The conveyor state of one level: a reversal or a pattern change waits for the belts' next block.
@@ -48,10 +49,13 @@ public:
     // The dirt set of conveyor belts and of path-driven dirt in this level.
     virtual const DiggableTileSet* ConveyorDirtSet() const = 0;
     virtual const DiggableTileSet* MovingDirtSet() const = 0;
+    // The first dirt set of the stage's theme (P-dirt blocks).
+    virtual const DiggableTileSet* ThemeDirtSet() const = 0;
     virtual std::vector<MovingDiggableTileGroup*>& MovingGroups() = 0;
     virtual std::vector<ConveyorWallRoll*>& ConveyorWallRolls() = 0;
     virtual std::vector<MovingPlatform*>& MovingPlatforms() = 0;
     virtual std::vector<FlameThrower*>& FlameThrowers() = 0;
+    virtual std::vector<PDirt*>& PDirts() = 0;
 
     // Keeps a chunk cell for the step-by-step build.
     virtual void StoreTile(std::string_view layer, const std::string& name, int xT, int yT, int rotation,

@@ -7,6 +7,7 @@
 #include "terrain/moving/MovingBlocks.hpp"
 #include "terrain/moving/MovingDiggableTileGroup.hpp"
 #include "terrain/moving/MovingPlatform.hpp"
+#include "terrain/moving/PDirt.hpp"
 
 void MovingTemplates::RegisterAll()
 {
@@ -17,4 +18,5 @@ void MovingTemplates::RegisterAll()
     MovingPlatform::RegisterTemplates();
     FlameThrower::RegisterTemplates();
     CrystalCorePlatform::RegisterTemplate();
+    PDirt::RegisterTemplates();
 }

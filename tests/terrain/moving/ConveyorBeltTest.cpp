@@ -268,4 +268,24 @@ TEST_F(ConveyorBeltTest, DestructorTakesArrivingBlocksBackIntoThePool)
     EXPECT_LE(belt.group->m_DiggableBigTilePool.size(), pooled);
 }
 
+TEST_F(ConveyorBeltTest, BorderPiecesOfBeltDirtRideItsBlock)
+{
+    FakeMovingLevel& level = MakeMovingLevel(world, 12, 4, &m_Set);
+    TestBelt belt = Belt(level, DIRECTION::RIGHT, 1, {});
+    StartBelts(level);
+    DiggableTile* cell = level.m_Front->GetDiggableTile(6, 2, true);
+    ASSERT_NE(cell, nullptr);
+    cell->CreateBorder("flat top", false, false);
+    ASSERT_EQ(cell->m_BorderTiles.size(), 1u);
+    engine::SceneObject* piece = cell->m_BorderTiles[0].go.Get();
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->Parent(), &cell->m_BigTile->GetObject());
+    EXPECT_EQ(piece->Position().x, cell->WorldCenter().x);
+    EXPECT_EQ(piece->Position().z, 2.0f);
+    const float x = piece->Position().x;
+    StepFixed(8);
+    EXPECT_FLOAT_EQ(piece->Position().x, x + 4.0f) << "carried with the belt";
+    (void)belt;
+}
+
 } // namespace

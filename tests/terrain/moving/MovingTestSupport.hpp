@@ -80,10 +80,12 @@ public:
     ConveyorLevelState& Conveyors() override { return m_State; }
     const DiggableTileSet* ConveyorDirtSet() const override { return m_Set; }
     const DiggableTileSet* MovingDirtSet() const override { return m_Set; }
+    const DiggableTileSet* ThemeDirtSet() const override { return m_Set; }
     std::vector<MovingDiggableTileGroup*>& MovingGroups() override { return m_Groups; }
     std::vector<ConveyorWallRoll*>& ConveyorWallRolls() override { return m_Rolls; }
     std::vector<MovingPlatform*>& MovingPlatforms() override { return m_Platforms; }
     std::vector<FlameThrower*>& FlameThrowers() override { return m_FlameThrowers; }
+    std::vector<PDirt*>& PDirts() override { return m_PDirts; }
     void StoreTile(std::string_view layer, const std::string& name, int xT, int yT, int, bool) override
     {
         m_Stored.push_back({std::string(layer) + ":" + name, xT, yT, {}});
@@ -164,6 +166,7 @@ public:
     std::vector<ConveyorWallRoll*> m_Rolls;
     std::vector<MovingPlatform*> m_Platforms;
     std::vector<FlameThrower*> m_FlameThrowers;
+    std::vector<PDirt*> m_PDirts;
     std::vector<std::unique_ptr<DiggableTile>> m_Cells;
 };
 
