@@ -287,6 +287,7 @@ public:
     std::vector<MovingPlatform*>& MovingPlatforms() override { return m_MovingPlatforms; }
     std::vector<FlameThrower*>& FlameThrowers() override { return m_FlameThrowers; }
     std::vector<PDirt*>& PDirts() override { return pDirts; }
+    std::vector<ProductionLineMouth*>& LineMouths() override { return m_LineMouths; }
     void StoreTile(std::string_view layer, const std::string& name, int xT, int yT, int rotation,
                    bool flippedX) override;
     engine::SceneObject* CreateLevelObject(std::string_view layer, const std::string& name, int xT, int yT,
@@ -303,6 +304,7 @@ public:
     std::vector<MovingPlatform*> m_MovingPlatforms;
     std::vector<FlameThrower*> m_FlameThrowers;
     std::vector<PDirt*> pDirts;
+    std::vector<ProductionLineMouth*> m_LineMouths;   // the mouths moving terrain builds
     bool m_AmbushIsActivated = false;
 
     // Enemies and the variants of cell names.

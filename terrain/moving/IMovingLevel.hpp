@@ -19,6 +19,7 @@ class ITerrainLevel;
 class MovingDiggableTileGroup;
 class MovingPlatform;
 class PDirt;
+class ProductionLineMouth;
 class PathObject;
 
 // The conveyor state of one level: a reversal or a pattern change waits for the belts' next block.
@@ -56,6 +57,7 @@ public:
     virtual std::vector<MovingPlatform*>& MovingPlatforms() = 0;
     virtual std::vector<FlameThrower*>& FlameThrowers() = 0;
     virtual std::vector<PDirt*>& PDirts() = 0;
+    virtual std::vector<ProductionLineMouth*>& LineMouths() = 0;
 
     // Keeps a chunk cell for the step-by-step build.
     virtual void StoreTile(std::string_view layer, const std::string& name, int xT, int yT, int rotation,

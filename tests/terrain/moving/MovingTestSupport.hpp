@@ -86,6 +86,7 @@ public:
     std::vector<MovingPlatform*>& MovingPlatforms() override { return m_Platforms; }
     std::vector<FlameThrower*>& FlameThrowers() override { return m_FlameThrowers; }
     std::vector<PDirt*>& PDirts() override { return m_PDirts; }
+    std::vector<ProductionLineMouth*>& LineMouths() override { return m_Mouths; }
     void StoreTile(std::string_view layer, const std::string& name, int xT, int yT, int, bool) override
     {
         m_Stored.push_back({std::string(layer) + ":" + name, xT, yT, {}});
@@ -167,6 +168,7 @@ public:
     std::vector<MovingPlatform*> m_Platforms;
     std::vector<FlameThrower*> m_FlameThrowers;
     std::vector<PDirt*> m_PDirts;
+    std::vector<ProductionLineMouth*> m_Mouths;
     std::vector<std::unique_ptr<DiggableTile>> m_Cells;
 };
 
