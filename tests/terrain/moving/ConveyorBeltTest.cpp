@@ -288,4 +288,30 @@ TEST_F(ConveyorBeltTest, BorderPiecesOfBeltDirtRideItsBlock)
     (void)belt;
 }
 
+TEST_F(ConveyorBeltTest, SlopesOnBeltDirtRideTheBelt)
+{
+    m_Set.m_AddRoundedCorners = true;
+    m_Set.m_TriangleTile_prefab = std::string(TerrainTemplates::kSlope);
+    FakeMovingLevel& level = MakeMovingLevel(world, 12, 4, &m_Set);
+    TestBelt belt = Belt(level, DIRECTION::RIGHT, 1, {});
+    StartBelts(level);
+    // Cut the top-right cell of block 1: its top-left cell gets a slope beside it.
+    DiggableTile* cut = level.m_Front->GetDiggableTile(5, 2, true);
+    ASSERT_NE(cut, nullptr);
+    cut->HitTile(nullptr, false);
+    level.m_Front->AddTriangleCornersFromPosition(4, 2, 0, 0, false, true);
+    DiggableTile* slope = level.m_Front->GetDiggableTile(5, 2, true);
+    ASSERT_NE(slope, nullptr);
+    ASSERT_TRUE(slope->m_IsTriangle);
+    EXPECT_EQ(slope->m_MovingDiggableTileGroup, belt.group);
+    const DiggableTile* support = level.m_Front->GetDiggableTile(4, 3, true);
+    const engine::Vec2 at = slope->WorldCenter();
+    EXPECT_FLOAT_EQ(at.x, support->WorldCenter().x + 8.0f);
+    EXPECT_FLOAT_EQ(at.y, support->WorldCenter().y + 8.0f);
+    StepFixed(8);
+    EXPECT_EQ(slope->xT, 6) << "shifted with the belt";
+    EXPECT_FLOAT_EQ(slope->WorldCenter().x, at.x + 4.0f);
+    ExpectGridMatchesGroup(level, *belt.group);
+}
+
 } // namespace
