@@ -202,4 +202,30 @@ TEST_F(PathObjectTest, MovementIsZeroWhileTheLevelActivates)
     }
 }
 
+TEST_F(PathObjectTest, SpeedParametersOnItsTileSetThePathSpeed)
+{
+    struct Case {
+        const char* parameter;
+        Int2 tile;
+        float speed;
+        PathObject::SPEED_SETTING setting;
+    };
+    const Case cases[] = {
+        {"Editor_slow", {2, 2}, 0.5f, PathObject::SPEED_SETTING::SLOW},
+        {"Editor_fast", {2, 2}, 2.0f, PathObject::SPEED_SETTING::FAST},
+        {"Editor_fast", {3, 2}, 1.0f, PathObject::SPEED_SETTING::NORMAL},
+        {"Editor_long", {2, 2}, 1.0f, PathObject::SPEED_SETTING::NORMAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.parameter) + " at " + std::to_string(c.tile.x));
+        FakeMovingLevel& level = MakeMovingLevel(world, 8, 8, &m_Set);
+        MovingPlatform& platform = Platform(level, {{2, 2}, {4, 2}});
+        IMovingLevel::OnEditorParameter.Invoke(level, c.tile, c.parameter);
+        EXPECT_FLOAT_EQ(platform.m_PathObject->m_Speed, c.speed);
+        EXPECT_EQ(platform.m_PathObject->SpeedSetting, c.setting);
+        engine::Destroy(&level.GetObject());
+        StepFixed(1);
+    }
+}
+
 } // namespace
