@@ -20,6 +20,7 @@
 #include "terrain/moving/ConveyorDirtPatternCreator.hpp"
 #include "terrain/moving/ConveyorWallRoll.hpp"
 #include "terrain/moving/MovingBlocks.hpp"
+#include "terrain/moving/MovingPlatform.hpp"
 
 namespace {
 
@@ -350,6 +351,7 @@ bool Level::BuildNextStep(bool allAtOnce)
         for (const MERGED_TILE_GROUP& group : m_MergedTileGroups) {
             context.BuildMergedTileGroup(*this, group.rect, *group.tileset);
         }
+        MovingPlatform::AttachPlatforms(*this);
     }
     return true;
 }

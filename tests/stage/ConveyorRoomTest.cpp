@@ -17,6 +17,8 @@
 #include "terrain/moving/DirtDestructor.hpp"
 #include "terrain/moving/DirtGenerator.hpp"
 #include "terrain/moving/MovingDiggableTileGroup.hpp"
+#include "terrain/moving/MovingPlatform.hpp"
+#include "terrain/moving/PathObject.hpp"
 
 namespace {
 
@@ -112,6 +114,39 @@ TEST_F(ConveyorRoomTest, BeltRunsAndTheLevelReversesItsRollers)
         ASSERT_FALSE(roll->m_Destructors.empty());
         EXPECT_EQ(roll->m_Destructors[0]->IsEnabled(), roll->IsGeneratorSide()) << "the far end lets blocks through";
     }
+}
+
+TEST(MovingPlatformRoomTest, BuiltRoomAttachesItsTriggeredPlatforms)
+{
+    engine::World world;
+    engine::Scene& scene = world.CreateScene("Platform room");
+    world.SetActiveScene(scene);
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "bm_platform_room.xml";
+    engine::Files::WriteAtomic(file, std::string_view(
+        "<level w=\"8\" h=\"6\"><t>Tile_16:8,-:32,Tile_16:8</t>"
+        "<g>-:9,M_platform_triggered,-:2,M_platform_triggered,-:2,M_platform,-:32</g>"
+        "<path x=\"1\" y=\"1\" pts=\"[1,1]>[2,1]\"/><path x=\"4\" y=\"1\" pts=\"[4,1]>[5,1]\"/>"
+        "<path x=\"7\" y=\"1\" pts=\"[7,1]>[7,3]\"/></level>"));
+    RoomBuildOptions options;
+    options.file = file;
+    options.theme = ThemeId::DK_CASTLE;
+    Level* level = BuildRoom(scene, options);
+    ASSERT_NE(level, nullptr);
+    for (int i = 0; i < 4; ++i) world.RunFrame(0.02);
+    ASSERT_EQ(level->m_MovingPlatforms.size(), 3u);
+    MovingPlatform* a = level->m_MovingPlatforms[0];
+    MovingPlatform* b = level->m_MovingPlatforms[1];
+    MovingPlatform* plain = level->m_MovingPlatforms[2];
+    EXPECT_EQ(a->m_PathObject->m_PathPoints.size(), 2u);
+    EXPECT_EQ(std::count(a->m_AttachedPlatforms.begin(), a->m_AttachedPlatforms.end(), b), 2) << "the build attached them";
+    EXPECT_TRUE(plain->m_AttachedPlatforms.empty());
+    EXPECT_TRUE(plain->m_PathObject->m_IsActivated);
+    EXPECT_FALSE(a->m_PathObject->m_IsActivated) << "waits for its ambush";
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    Level::SetContext(nullptr);
+    StageController::Stage = 0;
+    StageLink::Theme() = ThemeId::MUSHROOM;
 }
 
 } // namespace
