@@ -1,7 +1,8 @@
-// A room's terrain made ready at once (read, built, bordered, shown), and one radius-12 dig with
-// its isolated-cell and border passes.
+// A room's terrain made ready at once (read, built, bordered, shown), one radius-12 dig with
+// its isolated-cell and border passes, and one fixed step of a room of running conveyor belts.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -100,6 +101,52 @@ void BM_DigRadius12(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DigRadius12)->Unit(benchmark::kMicrosecond);
+
+// A castle room with three stacked belts of five block positions (D = 5), full of dirt.
+constexpr int kBeltRoomWidth = 12;
+constexpr int kBeltRoomHeight = 10;
+constexpr int kBeltRows[] = {4, 5, 6};
+
+std::filesystem::path BeltRoomFile()
+{
+    static const std::filesystem::path path = [] {
+        std::string walls;
+        std::string objects;
+        for (int y = 0; y < kBeltRoomHeight; ++y) {
+            for (int x = 0; x < kBeltRoomWidth; ++x) {
+                const bool wall = y == 0 || y == kBeltRoomHeight - 1 || x == 0 || x == kBeltRoomWidth - 1;
+                walls += wall ? "Tile_16," : "-,";
+                const bool belt = std::find(std::begin(kBeltRows), std::end(kBeltRows), y) != std::end(kBeltRows);
+                objects += belt && x == 1 ? "Conveyor_roller_left_top," : belt && x == 8 ? "Conveyor_roller_end," : "-,";
+            }
+        }
+        walls.pop_back();
+        objects.pop_back();
+        const std::filesystem::path p = std::filesystem::temp_directory_path() / "bench_terrain_belts.xml";
+        std::ofstream(p) << "<level w=\"" << kBeltRoomWidth << "\" h=\"" << kBeltRoomHeight << "\"><t>" << walls
+                         << "</t><g>" << objects << "</g></level>";
+        return p;
+    }();
+    return path;
+}
+
+// One fixed step of the room with its belts running (groups, generators, destructors and the
+// level's own step: an upper bound for the belts alone).
+void BM_ConveyorRoomFixedStep(benchmark::State& state)
+{
+    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    Room room = MakeWorld();
+    RoomBuildOptions options;
+    options.file = BeltRoomFile();
+    options.theme = ThemeId::DK_CASTLE;
+    room.level = BuildRoom(room.world->ActiveScene(), options);
+    for (int i = 0; i < kActivationFrames; ++i) room.world->RunFrame(0.02);
+    for (auto _ : state) room.world->RunFrame(0.02);
+    state.counters["belts"] = static_cast<double>(room.level ? room.level->m_MovingGroups.size() : 0);
+    room.world.reset();
+    Level::SetContext(nullptr);
+}
+BENCHMARK(BM_ConveyorRoomFixedStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

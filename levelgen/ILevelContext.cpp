@@ -157,3 +157,5 @@ bool ILevelContext::SideExitCandidatePasses(Level& level, int candidateIndex)
 {
     return LevelImporter::SideExitCandidatePasses(level, candidateIndex);
 }
+
+void ILevelContext::ReadConveyorDirtPatterns(Level& level) { level.ReadConveyorDirtPatterns(IsEditorMode(), LocalLevelsFolder()); }

@@ -97,7 +97,8 @@ public:
     // No door exists yet, so no room is an ambush.
     virtual bool RoomKeepsAmbush(Level& level) { return false; }
     virtual void InitHiveSpitterThreat(Level& level) {}
-    virtual void ReadConveyorDirtPatterns(Level& level) {}
+    // By default the level reads them (the developer folder under LocalLevelsFolder in editor mode).
+    virtual void ReadConveyorDirtPatterns(Level& level);
     virtual void SpawnOwlPipe(Level& level) {}
     virtual void AddMazeBackWall(Level& level) {}
     virtual void ChangeSpikeDamage(Level& level) {}

@@ -16,6 +16,11 @@
 #include "terrain/DiggableTile.hpp"
 #include "terrain/DiggableTileSet.hpp"
 #include "terrain/TileGrid.hpp"
+#include "levelgen/LevelContentData.hpp"
+#include "terrain/moving/ConveyorDirtPatternCreator.hpp"
+#include "terrain/moving/ConveyorWallRoll.hpp"
+#include "terrain/moving/MovingBlocks.hpp"
+#include "terrain/moving/MovingPlatform.hpp"
 
 namespace {
 
@@ -346,6 +351,7 @@ bool Level::BuildNextStep(bool allAtOnce)
         for (const MERGED_TILE_GROUP& group : m_MergedTileGroups) {
             context.BuildMergedTileGroup(*this, group.rect, *group.tileset);
         }
+        MovingPlatform::AttachPlatforms(*this);
     }
     return true;
 }
@@ -357,6 +363,11 @@ void Level::BuildStoredTile(const STORED_TILE& tile)
     const int cy = 2 * tile.yT;
     if (tile.name.starts_with("Tile_dig")) {
         DiggableTile* dirt = m_TileGrid->GetDiggableTile(cx, cy, true);
+        if (dirt && dirt->m_MovingDiggableTileGroup) {
+            MovingBlocks::BuildStoredBlock(*this, *dirt->m_MovingDiggableTileGroup, tile.name, tile.xT, tile.yT,
+                                           MovingDirtSet());
+            return;
+        }
         const DiggableTileSet* set = dirt ? dirt->m_DiggableTileSet : nullptr;
         if (!set || !HasTemplateOrLog(set->m_Tile_16_prefab, set->m_Name)) return;
         // Made switched off: the grid shows the block (and wakes it) when the level is activated.
@@ -395,4 +406,53 @@ void Level::LogMissingTemplate(const std::string& name)
 {
     if (!m_MissingTemplates.insert(name).second) return;
     engine::Log::Info("level chunk '" + m_SourceName + "': nothing builds cell \"" + name + "\" yet; skipped");
+}
+
+// Moving terrain.
+
+const DiggableTileSet* Level::ConveyorDirtSet() const { return Context().GetThemeDirtSet(ThemeId::DK_CASTLE, 0); }
+
+const DiggableTileSet* Level::MovingDirtSet() const { return Context().GetThemeDirtSet(ThemeId::DK_CASTLE, 1); }
+
+const DiggableTileSet* Level::ThemeDirtSet() const { return Context().GetThemeDirtSet(Context().Theme(), 0); }
+
+void Level::StoreTile(std::string_view layer, const std::string& name, int xT, int yT, int rotation, bool flippedX)
+{
+    m_StoredTiles.push_back({std::string(layer), name, xT, yT, rotation, flippedX});
+}
+
+void Level::DoChangeConveyorDirection()
+{
+    if (m_ConveyorState.m_ChangingDirection) return;
+    m_ConveyorState.m_ChangingDirection = true;
+    StartRoutine(ChangeConveyorDirectionCor());
+}
+
+engine::Routine Level::ChangeConveyorDirectionCor()
+{
+    co_await engine::NextFixedStep{};
+    m_ConveyorState.m_WillSwitchConveyorDirection = false;
+    m_ConveyorState.m_ConveyorDirectionSwitched = !m_ConveyorState.m_ConveyorDirectionSwitched;
+    m_ConveyorState.m_ChangingDirection = false;
+    for (ConveyorWallRoll* roll : m_ConveyorWallRolls) {
+        if (roll) roll->ChangeDirection(m_ConveyorState.m_ConveyorDirectionSwitched);
+    }
+}
+
+void Level::ReadConveyorDirtPatterns(bool editorMode, const std::filesystem::path& developerLevelsRoot)
+{
+    if (editorMode) {
+        ConveyorDirtPatternCreator::ReadPatternFolder(*this, developerLevelsRoot);
+        return;
+    }
+    const std::shared_ptr<const LevelContentData> content = LevelContentData::Instance;
+    if (!content) return;
+    std::vector<std::string> texts;
+    std::vector<std::string> names;
+    for (const LevelTextAssetPtr& asset : content->m_ConveyorDirtPatterns) {
+        if (!asset) continue;
+        texts.push_back(asset->text);
+        names.push_back(asset->name);
+    }
+    ConveyorDirtPatternCreator::ReadPatterns(*this, texts, names);
 }

@@ -4,6 +4,7 @@
 // The importer reads the chunk into it; BuildNextStep then makes the visible dirt and wall objects
 // in batches.
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
@@ -15,6 +16,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Routine.hpp"
 #include "foundation/assets/ThemeId.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/util/Int2.hpp"
@@ -22,6 +24,7 @@
 #include "levelgen/RoomExit.hpp"
 #include "levelgen/SpecialRoomType.hpp"
 #include "terrain/ITerrainLevel.hpp"
+#include "terrain/moving/IMovingLevel.hpp"
 
 class AutoTile;
 class AutoTilingSet;
@@ -37,7 +40,7 @@ class Reset;
 class TileGrid;
 class WallCrack;
 
-class Level : public engine::Component, public ITerrainLevel {
+class Level : public engine::Component, public ITerrainLevel, public IMovingLevel {
 public:
     // A chunk cell whose visible object is made later, step by step.
     struct STORED_TILE {
@@ -276,6 +279,41 @@ public:
     // One log line per room and template name for a template not registered yet.
     void LogSkippedTemplate(const std::string& name);
 
+    // Moving terrain: belts, moving dirt, paths and platforms.
+    ITerrainLevel& Terrain() override { return *this; }
+    bool IsLevelActivated() const override { return m_Activated; }
+    bool IsVaultRoom() const override { return m_SpecialType == ::SpecialRoomType::VAULT; }
+    bool IsAmbushRoom() const override { return m_IsAmbushRoom; }
+    bool IsAmbushActivated() const override { return m_AmbushIsActivated; }
+    ConveyorLevelState& Conveyors() override { return m_ConveyorState; }
+    const DiggableTileSet* ConveyorDirtSet() const override;
+    const DiggableTileSet* MovingDirtSet() const override;
+    const DiggableTileSet* ThemeDirtSet() const override;
+    std::vector<MovingDiggableTileGroup*>& MovingGroups() override { return m_MovingGroups; }
+    std::vector<ConveyorWallRoll*>& ConveyorWallRolls() override { return m_ConveyorWallRolls; }
+    std::vector<MovingPlatform*>& MovingPlatforms() override { return m_MovingPlatforms; }
+    std::vector<FlameThrower*>& FlameThrowers() override { return m_FlameThrowers; }
+    std::vector<PDirt*>& PDirts() override { return pDirts; }
+    std::vector<ProductionLineMouth*>& LineMouths() override { return m_LineMouths; }
+    void StoreTile(std::string_view layer, const std::string& name, int xT, int yT, int rotation,
+                   bool flippedX) override;
+    engine::SceneObject* CreateLevelObject(std::string_view layer, const std::string& name, int xT, int yT,
+                                           int rotation, bool flippedX) override
+    {
+        return CreateObject(layer, name, xT, yT, rotation, flippedX);
+    }
+    void DoChangeConveyorDirection() override;
+    // The conveyor boss room's patterns: the developer folder in editor mode, else the catalogue's.
+    void ReadConveyorDirtPatterns(bool editorMode, const std::filesystem::path& developerLevelsRoot);
+    ConveyorLevelState m_ConveyorState;
+    std::vector<MovingDiggableTileGroup*> m_MovingGroups;
+    std::vector<ConveyorWallRoll*> m_ConveyorWallRolls;
+    std::vector<MovingPlatform*> m_MovingPlatforms;
+    std::vector<FlameThrower*> m_FlameThrowers;
+    std::vector<PDirt*> pDirts;
+    std::vector<ProductionLineMouth*> m_LineMouths;   // the mouths moving terrain builds
+    bool m_AmbushIsActivated = false;
+
     // Enemies and the variants of cell names.
     struct WayPoint {
         engine::Vec3 position{};   // room-local
@@ -389,6 +427,7 @@ private:
     void BuildWallCell(const std::string& name, int x, int y, std::string_view layer);
     void AddWallBlock(TileGrid& grid, const AutoTilingSet* tileSet, int x, int y, bool breakable);
     void BuildStoredTile(const STORED_TILE& tile);
+    engine::Routine ChangeConveyorDirectionCor();
     void AddRoomObject(std::string_view name, engine::Vec3 localPosition);
     void LogMissingTemplate(const std::string& name);
     // The Reset components of the live reset objects, in list order, after dropping the dead ones.

@@ -24,6 +24,7 @@
 #include "terrain/DiggableTileSet.hpp"
 #include "terrain/ObjectImporter.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/moving/PathObject.hpp"
 
 namespace {
 
@@ -161,6 +162,7 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
 
     if (IsParameterCell(name)) {
         OnEditorParameterEvent.Invoke(*this, Int2{xT, yT}, name);
+        IMovingLevel::OnEditorParameter.Invoke(*this, Int2{xT, yT}, name);
         return nullptr;
     }
 
@@ -254,6 +256,10 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
     }
     if (IInsideWallSecret* secret = object->GetComponent<IInsideWallSecret>()) secret->CheckForInsideWall(*this, xT, yT);
     if (DelayedActivation* delayed = object->GetComponent<DelayedActivation>()) delayed->Init(this);
+    if (PathObject* path = object->GetComponent<PathObject>()) {
+        path->InitPath(*this, xT, yT);
+        m_PathObjects.push_back(path);
+    }
     if (ILevelPathObject* path = object->GetComponent<ILevelPathObject>()) {
         path->InitPath(*this, xT, yT);
         m_PathObjects.push_back(&path->Follower());

@@ -21,6 +21,7 @@
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/moving/DirtGenerator.hpp"
 
 namespace {
 
@@ -139,6 +140,8 @@ Level* BuildRoom(engine::Scene& scene, const RoomBuildOptions& options)
         return nullptr;
     }
     Level& level = *created;
+    // The room is the whole stage: its belts fill now, before it is built.
+    DirtGenerator::OnReadyForNextSceneAction.Invoke();
     stage.StartRoutine(stage.BuildLevel(level, 0, true));
     return &level;
 }

@@ -17,6 +17,7 @@
 #include "stage/StageController.hpp"
 #include "stage/StageItemsHooks.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/moving/DirtGenerator.hpp"
 
 namespace {
 
@@ -137,6 +138,7 @@ void StageController::OnStageGenerated(bool forCreditsOrFlyby)
         }
     }
     OnReadyForNextSceneAction.Invoke();
+    DirtGenerator::OnReadyForNextSceneAction.Invoke();
     // Secrets, money bags, cutscenes and the other stage features join through the hook.
     if (StageLinks::StageHooks().stageGenerated) StageLinks::StageHooks().stageGenerated(*this);
     StageItemsHooks::StageGenerated(*this);

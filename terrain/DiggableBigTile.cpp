@@ -15,6 +15,8 @@
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TerrainStageLink.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/moving/MovingDiggableTileGroup.hpp"
+#include "terrain/moving/MovingProperty.hpp"
 
 namespace {
 
@@ -40,32 +42,36 @@ const std::string& RandomOf(const std::vector<std::string>& list)
 
 void DiggableBigTile::RegisterTemplate()
 {
-    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
-        engine::MeshRenderer& mesh = root.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-kHalf, -kHalf, kSize, kSize}));
-        mesh.SetSortingLayerName(TerrainLayers::kSolid);
-        // Switched on when the grid shows the block: a hidden block must not collide.
-        engine::BoxCollider& collider = root.AddComponent<engine::BoxCollider>();
-        collider.SetSize({kSize, kSize});
-        collider.SetEnabled(false);
-        root.SetTag("dirt");
-        // Most blocks never draw a top picture: its child is made when one is chosen.
-        DiggableBigTile& block = root.AddComponent<DiggableBigTile>();
-        for (int i = 0; i < 4; ++i) {
-            engine::SceneObject& quarter = root.CreateChild(std::string(kQuarterChildren[i]));
-            quarter.SetLocalPosition(kQuarterOffsets[i]);
-            engine::MeshRenderer& r = quarter.AddComponent<engine::MeshRenderer>(SharedQuarter());
-            r.SetSortingLayerName(TerrainLayers::kSolid);
-            quarter.SetTag("dirt");
-            quarter.SetActive(false);
-            block.m_SmallTiles[i] = &quarter;
-            block.m_QuarterRenderers[i] = &r;
-        }
-        // The builder knows its parts: no search by name when the block wakes.
-        block.m_MeshRenderer = &mesh;
-        block.m_Collider = &collider;
-        block.m_TopMadeOnDemand = true;
-        block.m_PartsFound = true;
-    });
+    engine::Templates::Register(std::string(kTemplateName),
+                                [](engine::SceneObject& root, const engine::Value&) { BuildTemplateObject(root); });
+}
+
+void DiggableBigTile::BuildTemplateObject(engine::SceneObject& root)
+{
+    engine::MeshRenderer& mesh = root.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-kHalf, -kHalf, kSize, kSize}));
+    mesh.SetSortingLayerName(TerrainLayers::kSolid);
+    // Switched on when the grid shows the block: a hidden block must not collide.
+    engine::BoxCollider& collider = root.AddComponent<engine::BoxCollider>();
+    collider.SetSize({kSize, kSize});
+    collider.SetEnabled(false);
+    root.SetTag("dirt");
+    // Most blocks never draw a top picture: its child is made when one is chosen.
+    DiggableBigTile& block = root.AddComponent<DiggableBigTile>();
+    for (int i = 0; i < 4; ++i) {
+        engine::SceneObject& quarter = root.CreateChild(std::string(kQuarterChildren[i]));
+        quarter.SetLocalPosition(kQuarterOffsets[i]);
+        engine::MeshRenderer& r = quarter.AddComponent<engine::MeshRenderer>(SharedQuarter());
+        r.SetSortingLayerName(TerrainLayers::kSolid);
+        quarter.SetTag("dirt");
+        quarter.SetActive(false);
+        block.m_SmallTiles[i] = &quarter;
+        block.m_QuarterRenderers[i] = &r;
+    }
+    // The builder knows its parts: no search by name when the block wakes.
+    block.m_MeshRenderer = &mesh;
+    block.m_Collider = &collider;
+    block.m_TopMadeOnDemand = true;
+    block.m_PartsFound = true;
 }
 
 void DiggableBigTile::OnAwake() { FindParts(); }
@@ -137,7 +143,7 @@ engine::SpriteRenderer* DiggableBigTile::TopSpriteRenderer()
 }
 
 void DiggableBigTile::Init(ITerrainLevel* level, int xT, int yT, bool textureFlippedX,
-                           MovingDiggableTileGroup* /*movingTileGroup*/, const DiggableTileSet* tileset)
+                           MovingDiggableTileGroup* movingTileGroup, const DiggableTileSet* tileset)
 {
     FindParts();
     m_Level = level;
@@ -151,10 +157,21 @@ void DiggableBigTile::Init(ITerrainLevel* level, int xT, int yT, bool textureFli
             if (cell) cell->m_DiggableTileSet = tileset;
         }
     }
+    const bool moving = GetObject().GetComponent<MovingProperty>() != nullptr;
     for (int i = 0; i < 4; ++i) {
         if (DiggableTile* cell = m_DiggableTiles[i]) {
             cell->m_Go = m_SmallTiles[i];
             cell->m_BigTile = this;
+            if (moving) {
+                // Moving dirt keeps its borders against walls it slides past.
+                cell->m_MovingDiggableTileGroup = movingTileGroup;
+                cell->m_AllowBordersNextToSolidTiles = true;
+                MovingProperty* quarter = m_SmallTiles[i] ? m_SmallTiles[i]->GetComponent<MovingProperty>() : nullptr;
+                if (quarter && movingTileGroup) {
+                    quarter->m_Direction = movingTileGroup->m_Direction;
+                    quarter->m_CurrentSpeed = movingTileGroup->m_MoveSpeed;
+                }
+            }
         }
     }
     m_TextureFlippedX = textureFlippedX;

@@ -30,6 +30,8 @@ public:
     // Registers the block template ("tile_16_dirt": mesh, collider, four quarters; the top
     // picture's child is added when the block first draws one).
     static void RegisterTemplate();
+    // The block template's parts, for templates that build on it (moving and conveyor blocks).
+    static void BuildTemplateObject(engine::SceneObject& root);
     // True for the quad the block template's quarters share until they draw on their own.
     static bool IsSharedQuarterMesh(const engine::MeshPtr& mesh);
 

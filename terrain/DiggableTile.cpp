@@ -19,6 +19,9 @@
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TerrainStageLink.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/moving/DirtDestructor.hpp"
+#include "terrain/moving/IMovingLevel.hpp"
+#include "terrain/moving/MovingDiggableTileGroup.hpp"
 
 namespace {
 
@@ -28,6 +31,7 @@ constexpr int kDustPuffOdds = 7;      // a puff on 0 of 0..6
 constexpr int kIsolatedRowLimit = 1000;
 constexpr int kMagicBorderOrder = -2;
 constexpr float kBorderDepth = -1.0f;   // in front of the dirt
+constexpr float kMovingBorderDepth = 2.0f;
 
 // One line per set and border name it lacks.
 void LogMissingBorder(const DiggableTileSet& set, std::string_view name)
@@ -142,7 +146,8 @@ engine::Vec2 DiggableTile::WorldCenter() const
 
 bool DiggableTile::DestroysForReal() const
 {
-    return false;   // only conveyor slopes are destroyed for real when cut
+    // Only conveyor slopes are destroyed for real when cut.
+    return m_IsTriangle && m_MovingDiggableTileGroup && m_MovingDiggableTileGroup->m_Generator;
 }
 
 void DiggableTile::HitTile(const engine::SceneObject* /*shovel*/, bool forceDustPuff)
@@ -174,6 +179,8 @@ void DiggableTile::DestroyDirtObject(bool createDebris, bool freeGems, bool forc
         }
     }
     CheckForElementToRemove(freeGems);
+    MovingDiggableTileGroup* group = m_MovingDiggableTileGroup;
+    if (group) group->RemoveTile(this);
     if (destroyForReal) {
         TerrainStage::UntrackMesh(m_Mesh);
         m_Mesh.reset();
@@ -183,6 +190,12 @@ void DiggableTile::DestroyDirtObject(bool createDebris, bool freeGems, bool forc
     }
     m_Go.Reset();
 
+    // A dug conveyor block goes back to its belt's pool once none of its cells is left.
+    if (group && group->m_Generator && !m_IsTriangle && block && !destroyForReal) {
+        const bool anyLeft = std::any_of(std::begin(block->m_DiggableTiles), std::end(block->m_DiggableTiles),
+                                         [](DiggableTile* t) { return t && t->m_Go; });
+        if (!anyLeft) DirtDestructor::ResetBigTileToPool(*block, *group);
+    }
     if (destroyForReal && block) {
         const bool anyLeft = std::any_of(std::begin(block->m_DiggableTiles), std::end(block->m_DiggableTiles),
                                          [](DiggableTile* t) { return t && t->m_Go; });
@@ -521,7 +534,13 @@ void DiggableTile::CreateBorder(std::string_view name, bool flipX, bool additive
             }
         }
     }
-    if (piece) {
+    if (piece && m_MovingDiggableTileGroup) {
+        // Moving dirt carries its borders: they ride its block (or its own object) from where it is drawn.
+        engine::SceneObject* carrier = m_BigTile ? &m_BigTile->GetObject() : m_Go.Get();
+        const engine::Vec2 c = WorldCenter();
+        piece->SetPosition(engine::Vec3{c.x, c.y, kMovingBorderDepth});
+        if (carrier) piece->SetParent(carrier, true);
+    } else if (piece) {
         if (levelObject) piece->SetParent(levelObject, false);
         piece->SetLocalPosition(engine::Vec3{8.0f * xT + kHalfCell, -8.0f * yT - kHalfCell, kBorderDepth});
     }
@@ -584,3 +603,37 @@ void DiggableTile::SpreadFireFromPositionInstantly(int x, int y, TileGrid& tileG
     }
 }
 
+
+MovingDiggableTileGroup* DiggableTile::FloodTileForMovingGroup(MovingDiggableTileGroup* group)
+{
+    if (!group) {
+        if (!m_Level) return nullptr;
+        engine::SceneObject* object = engine::Templates::TryInstantiate(MovingDiggableTileGroup::kTemplateName, {},
+                                                                        &m_Level->LevelObject());
+        group = object ? object->GetComponent<MovingDiggableTileGroup>() : nullptr;
+        if (!group) return nullptr;
+        group->m_MoveSpeed = 0.0f;
+        group->m_Direction = MovingProperty::DIRECTION::RIGHT;
+        group->m_UpdateFrequency = 2;
+        group->m_Level = IMovingLevel::Of(m_Level->LevelObject());
+    }
+    // Left, right, above, below: the order a depth-first fill would take them.
+    static constexpr Int2 kSides[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    std::vector<DiggableTile*> pending{this};
+    m_HasBeenFloodFilledForPath = true;
+    while (!pending.empty()) {
+        DiggableTile* cell = pending.back();
+        pending.pop_back();
+        cell->m_MovingDiggableTileGroup = group;
+        group->m_DiggableTiles.push_back(cell);
+        for (size_t i = std::size(kSides); i-- > 0;) {
+            DiggableTile* next = cell->m_TileGrid ? cell->m_TileGrid->GetDiggableTile(cell->xT + kSides[i].x,
+                                                                                      cell->yT + kSides[i].y, true)
+                                                  : nullptr;
+            if (!next || next->m_HasBeenFloodFilledForPath) continue;
+            next->m_HasBeenFloodFilledForPath = true;
+            pending.push_back(next);
+        }
+    }
+    return group;
+}

@@ -86,6 +86,10 @@ public:
                                          std::vector<DiggableTile*>& flagList, bool initCount,
                                          const CircularFloodFill* owner = nullptr);
 
+    // Puts the dirt body 4-connected to this cell into a moving group (a new "moving tile group"
+    // under the level when group is nullptr); answers the group.
+    MovingDiggableTileGroup* FloodTileForMovingGroup(MovingDiggableTileGroup* group);
+
     void SetTriangleTileAngle(float angle);
     void CalculateUVCoordinatesFromGlobalPosition();
     void CalculateUVCoordinatesFromBigTile();
@@ -105,7 +109,7 @@ public:
     float ANGLE = 0.0f;
     TileGrid* m_TileGrid = nullptr;
     engine::Handle<DiggableBigTile> m_BigTile;
-    MovingDiggableTileGroup* m_MovingDiggableTileGroup = nullptr;   // moving dirt bodies come later
+    MovingDiggableTileGroup* m_MovingDiggableTileGroup = nullptr;
     Collectible* m_CollectibleInside = nullptr;
     Projectile* m_ProjectileInside = nullptr;
     DirtObject* m_ObjectInside = nullptr;

@@ -12,6 +12,7 @@
 #include "terrain/DiggableBigTile.hpp"
 #include "terrain/SpringyMushroom.hpp"
 #include "terrain/TerrainLayers.hpp"
+#include "terrain/moving/MovingTemplates.hpp"
 
 namespace {
 
@@ -62,6 +63,7 @@ void TerrainTemplates::RegisterAll()
         r.SetSortingOrder(kPatchOrder);
     });
     SpringyMushroom::RegisterTemplate();
+    MovingTemplates::RegisterAll();
     engine::Templates::Register(std::string(kFillingSquare), [](engine::SceneObject& root, const engine::Value&) {
         // A unit quad, scaled to the rectangle it fills.
         root.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-0.5f, -0.5f, 1.0f, 1.0f}))

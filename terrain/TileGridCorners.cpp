@@ -13,10 +13,12 @@
 #include "terrain/DiggableTileSet.hpp"
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/moving/MovingDiggableTileGroup.hpp"
 
 namespace {
 
 constexpr int kRowLimit = 1000;
+constexpr float kCellUnits = 8.0f;
 
 struct CornerRule {
     int targetDx;
@@ -62,10 +64,21 @@ void TileGrid::AddTriangleCornersFromPosition(int xT, int yT, int rangeX, int ra
                 const DiggableTileSet* set = vertical->m_DiggableTileSet;
                 if (!set || !set->m_AddRoundedCorners) continue;
                 if (!m_TerrainLevel) return;   // slopes belong to a level
-                CreateTriangleCornerAtPosition(tx, d, rule.angle, set, addToInitialTileList,
-                                               m_TerrainLevel->NewOwnedDiggableTile());
+                DiggableTile& slope = m_TerrainLevel->NewOwnedDiggableTile();
+                engine::SceneObject* object =
+                    CreateTriangleCornerAtPosition(tx, d, rule.angle, set, addToInitialTileList, slope);
                 ++made;
-                // Moving dirt groups take their corners once they exist.
+                // A slope on moving dirt rides with it, placed beside and over (or under) its support.
+                if (MovingDiggableTileGroup* group = vertical->m_MovingDiggableTileGroup) {
+                    slope.m_MovingDiggableTileGroup = group;
+                    group->m_DiggableTiles.push_back(&slope);
+                    if (object) {
+                        group->m_TilesObjectsToMove.emplace_back(object);
+                        const engine::Vec2 support = vertical->WorldCenter();
+                        object->SetPosition(engine::Vec3{support.x + kCellUnits * rule.targetDx,
+                                                         support.y + kCellUnits * rule.neighbourDy, object->Position().z});
+                    }
+                }
             }
         }
     }

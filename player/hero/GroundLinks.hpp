@@ -8,24 +8,9 @@
 #include "engine/core/Event.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "terrain/moving/MovingProperty.hpp"
 
-// Ground that moves: platforms, moving dirt, gears. The owner writes this step's movement before
-// the detectors run.
-class MovingProperty : public engine::Component {
-public:
-    enum class DIRECTION : int32_t { NONE = 0, UP = 1, DOWN = 2, LEFT = 3, RIGHT = 4 };
-
-    DIRECTION m_Direction = DIRECTION::NONE;
-    float m_CurrentSpeed = 0.0f;
-    // World units moved in the current step.
-    engine::Vec2 m_Movement;
-    // Moved by the physics solver: riders follow in the late step.
-    bool m_UsePhysics = false;
-    bool m_DetectedByGroundDetection = true;
-    engine::Event<> m_PlayerGroundedEvent;
-
-    engine::Vec2 Movement() const { return m_Movement; }
-};
+// Ground that moves (platforms, moving dirt, gears) is terrain's MovingProperty.
 
 // A hittable object's side the ground test reads (the object tagged "destructible").
 class DestructibleLink : public engine::Component {

@@ -27,7 +27,8 @@ protected:
     MovingProperty& Moving(engine::SceneObject& o, engine::Vec2 movement, MovingProperty::DIRECTION direction)
     {
         auto& m = o.AddComponent<MovingProperty>();
-        m.m_Movement = movement;
+        m.m_UseMoveVector = true;
+        m.m_Move = engine::Vec3{movement.x, movement.y, 0.0f};
         m.m_Direction = direction;
         return m;
     }

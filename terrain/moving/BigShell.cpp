@@ -1,0 +1,137 @@
+#include "terrain/moving/BigShell.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Routine.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "terrain/moving/MovingProperty.hpp"
+
+namespace {
+constexpr float kStepSeconds = 0.02f;
+constexpr float kRiderShare = 0.93f;
+constexpr float kStoppedSpeed = 0.5f;
+constexpr float kSmackOffset = 26.0f;
+constexpr float kSpikeDelaySeconds = 0.2f;
+constexpr float kBurstThrow = 200.0f;
+
+using DIRECTION = MovingProperty::DIRECTION;
+} // namespace
+
+void BigShell::OnStart()
+{
+    m_StartX = GetObject().Position().x;
+    if (!m_Body) m_Body = GetObject().GetComponent<engine::Rigidbody>();
+    if (!m_MovingProperty) m_MovingProperty = GetObject().GetComponent<MovingProperty>();
+}
+
+bool BigShell::IsInside(const engine::SceneObject& hero) const
+{
+    return std::any_of(m_PlayersInside.begin(), m_PlayersInside.end(),
+                       [&hero](const engine::Handle<engine::SceneObject>& h) { return h.Get() == &hero; });
+}
+
+void BigShell::PutInside(engine::SceneObject& hero)
+{
+    if (!IsInside(hero)) m_PlayersInside.emplace_back(&hero);
+}
+
+void BigShell::PlayerJumpsOff(engine::SceneObject& hero)
+{
+    std::erase_if(m_PlayersInside, [&hero](const engine::Handle<engine::SceneObject>& h) { return h.Raw() == &hero; });
+}
+
+void BigShell::OnTakeHit(const ShellHit& hit)
+{
+    if (!hit.byHero || hit.downThrust || !m_MovingProperty) return;
+    m_HasStarted = true;
+    const DIRECTION d = m_MovingProperty->m_Direction;
+    const bool inside = hit.hero && IsInside(*hit.hero);
+    const bool facesAway = hit.facingRight ? d != DIRECTION::RIGHT : d != DIRECTION::LEFT;
+    m_CurrentSpeed = inside && facesAway ? kSlowStart : m_HitSpeed;
+    m_MovingProperty->m_Direction = hit.facingRight ? DIRECTION::RIGHT : DIRECTION::LEFT;
+    if (m_Body) {
+        const engine::Vec2 v = m_Body->Velocity();
+        m_Body->SetVelocity({hit.facingRight ? m_CurrentSpeed : -m_CurrentSpeed, v.y});
+    }
+    m_MovingProperty->m_CurrentSpeed = m_CurrentSpeed * kStepSeconds;
+    StartRoutine(ActivateSpikesLater());
+}
+
+engine::Routine BigShell::ActivateSpikesLater()
+{
+    co_await engine::WaitSeconds(kSpikeDelaySeconds);
+    ActivateSpikes();
+}
+
+void BigShell::ActivateSpikes()
+{
+    if (m_DeadlyObject) m_DeadlyObject->SetActive(true);
+}
+
+void BigShell::OnFixedUpdate()
+{
+    if (!m_Body || !m_MovingProperty || m_Burst) return;
+    engine::Vec2 v = m_Body->Velocity();
+    const engine::Vec3 p = GetObject().Position();
+    DIRECTION& d = m_MovingProperty->m_Direction;
+    auto bounce = [&](float speed, float smackX) {
+        // Shaking the camera waits for the camera link; no shake until then.
+        m_CurrentSpeed = m_HitSpeed;
+        if (speed > kSlowStart) ++m_HitCount;
+        if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objNames.count(std::string(kSmackPool))) {
+            pool->Create(kSmackPool, 0, engine::Vec3{smackX, p.y, p.z});
+        }
+    };
+    if (std::fabs(v.x) < kStoppedSpeed) {
+        m_Body->SetVelocity(m_Velocity_last);
+        v = m_Velocity_last;
+    } else if (v.x > 0.0f) {
+        if (d == DIRECTION::LEFT) bounce(v.x, p.x - kSmackOffset);
+        d = DIRECTION::RIGHT;
+    } else {
+        if (d == DIRECTION::RIGHT) bounce(-v.x, p.x + kSmackOffset);
+        d = DIRECTION::LEFT;
+    }
+    if (m_HasStarted && (d == DIRECTION::LEFT || d == DIRECTION::RIGHT)) {
+        m_CurrentSpeed = std::min(m_CurrentSpeed + kAcceleration, m_MaxSpeed);
+        v = m_Body->Velocity();
+        m_Body->SetVelocity({d == DIRECTION::RIGHT ? m_CurrentSpeed : -m_CurrentSpeed, v.y});
+        m_MovingProperty->m_CurrentSpeed = m_CurrentSpeed * kStepSeconds * kRiderShare;
+    }
+    m_Velocity_last = m_Body->Velocity();
+    for (const engine::Handle<engine::SceneObject>& h : m_PlayersInside) {
+        engine::SceneObject* hero = h.Get();
+        if (!hero) continue;
+        const engine::Vec3 hp = hero->Position();
+        if (hp.x < p.x - kHoldInside) hero->SetPosition(engine::Vec3{p.x - kHoldInside, hp.y, hp.z});
+        if (hp.x > p.x + kHoldInside) hero->SetPosition(engine::Vec3{p.x + kHoldInside, hp.y, hp.z});
+    }
+    v = m_Body->Velocity();
+    if (v.y < kMaxFall) m_Body->SetVelocity({v.x, kMaxFall});
+    if (m_HitCount == kBurstBounces) Burst();
+}
+
+void BigShell::Burst()
+{
+    m_Burst = true;
+    for (const engine::Handle<engine::SceneObject>& h : m_PlayersInside) {
+        engine::SceneObject* hero = h.Get();
+        engine::Rigidbody* body = hero ? hero->GetComponent<engine::Rigidbody>() : nullptr;
+        if (body) body->SetVelocity({body->Velocity().x, kBurstThrow});
+    }
+    m_PlayersInside.clear();
+    engine::Destroy(&GetObject());
+}
+
+void BigShell::OnLateUpdate()
+{
+    if (m_HasStarted || !m_Body || m_Burst) return;
+    // A resting shell is pinned where it lies.
+    if (m_MovingProperty) m_MovingProperty->m_Direction = DIRECTION::NONE;
+    const engine::Vec2 v = m_Body->Velocity();
+    m_Body->SetVelocity({0.0f, v.y});
+    const engine::Vec3 p = GetObject().Position();
+    if (p.x != m_StartX) m_Body->SetPosition({m_StartX, p.y});
+}

@@ -1,0 +1,61 @@
+#pragma once
+// A huge shell the hero can climb into and drive: struck from outside it shoots off along the
+// floor, struck from inside it sets off gently; it speeds up, bounces off walls and bursts after
+// five hard bounces. Its MovingProperty carries the heroes standing in it.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+#include "engine/core/Object.hpp"
+
+namespace engine {
+class Rigidbody;
+}
+class MovingProperty;
+
+// A hit on the shell as its hittable part reports it.
+struct ShellHit {
+    bool byHero = false;
+    bool downThrust = false;
+    bool facingRight = true;
+    engine::SceneObject* hero = nullptr;
+};
+
+class BigShell : public engine::Component {
+public:
+    static constexpr std::string_view kSmackPool = "smack effect";
+    static constexpr std::string_view kInsideTag = "inside shell";
+    static constexpr int kBurstBounces = 5;
+    static constexpr float kSlowStart = 10.0f;
+    static constexpr float kAcceleration = 20.0f;
+    static constexpr float kMaxFall = -248.0f;
+    static constexpr float kHoldInside = 13.0f;
+
+    void OnTakeHit(const ShellHit& hit);
+    void PutInside(engine::SceneObject& hero);
+    void PlayerJumpsOff(engine::SceneObject& hero);
+    bool IsInside(const engine::SceneObject& hero) const;
+    void ActivateSpikes();
+
+    engine::Rigidbody* m_Body = nullptr;
+    engine::SceneObject* m_DeadlyObject = nullptr;
+    MovingProperty* m_MovingProperty = nullptr;
+    std::vector<engine::Handle<engine::SceneObject>> m_PlayersInside;
+    float m_StartX = 0.0f;
+    float m_MaxSpeed = 250.0f;
+    float m_HitSpeed = 200.0f;
+    float m_CurrentSpeed = 0.0f;
+    bool m_HasStarted = false;
+    int m_HitCount = 0;
+    engine::Vec2 m_Velocity_last;
+    bool m_Burst = false;
+
+protected:
+    void OnStart() override;
+    void OnFixedUpdate() override;
+    void OnLateUpdate() override;
+
+private:
+    engine::Routine ActivateSpikesLater();
+    void Burst();
+};

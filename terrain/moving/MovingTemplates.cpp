@@ -1,0 +1,22 @@
+#include "terrain/moving/MovingTemplates.hpp"
+
+#include "terrain/moving/ConveyorWallRoll.hpp"
+#include "terrain/moving/DirtGenerator.hpp"
+#include "terrain/moving/CrystalCorePlatform.hpp"
+#include "terrain/moving/FlameThrower.hpp"
+#include "terrain/moving/MovingBlocks.hpp"
+#include "terrain/moving/MovingDiggableTileGroup.hpp"
+#include "terrain/moving/MovingPlatform.hpp"
+#include "terrain/moving/PDirt.hpp"
+
+void MovingTemplates::RegisterAll()
+{
+    MovingBlocks::RegisterTemplates();
+    MovingDiggableTileGroup::RegisterTemplate();
+    DirtGenerator::RegisterTemplate();
+    ConveyorWallRoll::RegisterTemplates();
+    MovingPlatform::RegisterTemplates();
+    FlameThrower::RegisterTemplates();
+    CrystalCorePlatform::RegisterTemplate();
+    PDirt::RegisterTemplates();
+}

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/testing/WorldTest.hpp"
+#include "terrain/moving/BigShell.hpp"
+#include "terrain/moving/MovingProperty.hpp"
+
+namespace {
+
+using DIRECTION = MovingProperty::DIRECTION;
+
+class BigShellTest : public engine::test::WorldTest {
+protected:
+    BigShell& Shell()
+    {
+        engine::SceneObject& o = world.CreateObject("Big shell");
+        o.SetPosition(engine::Vec3{100.0f, 0.0f, 0.0f});
+        engine::Rigidbody& body = o.AddComponent<engine::Rigidbody>();
+        body.SetGravityScale(0.0f);
+        o.AddComponent<engine::BoxCollider>().SetSize({40.0f, 24.0f});
+        BigShell& shell = o.AddComponent<BigShell>();
+        shell.m_Body = &body;
+        shell.m_MovingProperty = &o.AddComponent<MovingProperty>();
+        engine::SceneObject& spikes = o.CreateChild("spikes");
+        spikes.SetActive(false);
+        shell.m_DeadlyObject = &spikes;
+        return shell;
+    }
+    engine::SceneObject& Hero(float x)
+    {
+        engine::SceneObject& o = world.CreateObject("Player");
+        o.SetPosition(engine::Vec3{x, 0.0f, 0.0f});
+        o.AddComponent<engine::Rigidbody>().SetGravityScale(0.0f);
+        return o;
+    }
+    // The shell's direction reversed by a wall at the given speed.
+    void Bounce(BigShell& shell, float speed)
+    {
+        const bool right = shell.m_MovingProperty->m_Direction == DIRECTION::RIGHT;
+        shell.m_Body->SetVelocity({right ? -speed : speed, 0.0f});
+    }
+};
+
+TEST_F(BigShellTest, HitStartsTheShellSlowFromInsideAndFastFromOutside)
+{
+    struct Case {
+        const char* name;
+        bool inside;
+        bool facingRight;
+        bool downThrust;
+        bool byHero;
+        bool starts;
+        float speed;
+        DIRECTION direction;
+    };
+    const Case cases[] = {
+        {"inside, facing right", true, true, false, true, true, 10.0f, DIRECTION::RIGHT},
+        {"inside, facing left", true, false, false, true, true, 10.0f, DIRECTION::LEFT},
+        {"outside", false, true, false, true, true, 200.0f, DIRECTION::RIGHT},
+        {"down-thrust", false, true, true, true, false, 0.0f, DIRECTION::NONE},
+        {"not the hero", false, true, false, false, false, 0.0f, DIRECTION::NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BigShell& shell = Shell();
+        engine::SceneObject& hero = Hero(c.inside ? 100.0f : 60.0f);
+        if (c.inside) shell.PutInside(hero);
+        StepFixed(1);
+        shell.OnTakeHit({c.byHero, c.downThrust, c.facingRight, &hero});
+        EXPECT_EQ(shell.m_HasStarted, c.starts);
+        EXPECT_FLOAT_EQ(shell.m_CurrentSpeed, c.speed);
+        EXPECT_EQ(shell.m_MovingProperty->m_Direction, c.direction);
+        EXPECT_FLOAT_EQ(shell.m_MovingProperty->m_CurrentSpeed, c.speed * 0.02f);
+        if (c.starts) {
+            StepFixed(1);
+            EXPECT_FLOAT_EQ(shell.m_CurrentSpeed, c.speed + 20.0f) << "it speeds up";
+            EXPECT_FALSE(shell.m_DeadlyObject->ActiveSelf());
+            StepFixed(11);
+            EXPECT_TRUE(shell.m_DeadlyObject->ActiveSelf()) << "spikes 0.2 s after the hit";
+        } else {
+            StepFixed(3);
+            EXPECT_FLOAT_EQ(shell.GetObject().Position().x, 100.0f) << "a resting shell stays pinned";
+        }
+        engine::Destroy(&shell.GetObject());
+        engine::Destroy(&hero);
+        StepFixed(1);
+    }
+}
+
+TEST_F(BigShellTest, SlowBouncesTurnItWithoutCounting)
+{
+    BigShell& shell = Shell();
+    engine::SceneObject& hero = Hero(100.0f);
+    shell.PutInside(hero);
+    StepFixed(1);
+    shell.OnTakeHit({true, false, true, &hero});
+    StepFixed(1);
+    Bounce(shell, 8.0f);
+    StepFixed(1);
+    EXPECT_EQ(shell.m_MovingProperty->m_Direction, DIRECTION::LEFT);
+    EXPECT_EQ(shell.m_HitCount, 0);
+    EXPECT_FLOAT_EQ(shell.m_CurrentSpeed, 220.0f) << "a bounce resets to the hit speed, then it speeds up";
+    Bounce(shell, 150.0f);
+    StepFixed(1);
+    EXPECT_EQ(shell.m_MovingProperty->m_Direction, DIRECTION::RIGHT);
+    EXPECT_EQ(shell.m_HitCount, 1);
+}
+
+TEST_F(BigShellTest, FifthHardBounceBurstsItAndThrowsEveryHeroInside)
+{
+    BigShell& shell = Shell();
+    engine::SceneObject& first = Hero(95.0f);
+    engine::SceneObject& second = Hero(105.0f);
+    shell.PutInside(first);
+    shell.PutInside(second);
+    shell.PutInside(first);
+    EXPECT_EQ(shell.m_PlayersInside.size(), 2u);
+    StepFixed(1);
+    shell.OnTakeHit({true, false, true, nullptr});
+    engine::Handle<engine::SceneObject> handle(&shell.GetObject());
+    for (int i = 0; i < 4; ++i) {
+        StepFixed(1);
+        Bounce(shell, 200.0f);
+    }
+    StepFixed(1);
+    EXPECT_EQ(shell.m_HitCount, 4);
+    EXPECT_TRUE(handle);
+    Bounce(shell, 200.0f);
+    StepFixed(2);
+    EXPECT_FALSE(handle);
+    EXPECT_FLOAT_EQ(first.GetComponent<engine::Rigidbody>()->Velocity().y, 200.0f);
+    EXPECT_FLOAT_EQ(second.GetComponent<engine::Rigidbody>()->Velocity().y, 200.0f);
+}
+
+} // namespace

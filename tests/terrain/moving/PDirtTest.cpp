@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/testing/WorldTest.hpp"
+#include "foundation/links/StageLink.hpp"
+#include "terrain/AutoTile.hpp"
+#include "terrain/TerrainTemplates.hpp"
+#include "terrain/moving/MovingTestSupport.hpp"
+#include "terrain/moving/PDirt.hpp"
+
+namespace {
+
+class PDirtTest : public engine::test::WorldTest {
+protected:
+    PDirtTest()
+    {
+        TerrainTemplates::RegisterAll();
+        m_Set.m_Name = "p dirt";
+        PDirt::s_MakeGem = [](PDirt& spot) {
+            engine::SceneObject& gem = spot.GetObject().Parent()->CreateChild("gem");
+            gem.SetPosition(spot.GetObject().Position());
+            gem.AddComponent<engine::Rigidbody>().SetKinematic(true);
+            return &gem;
+        };
+        PDirtTrigger::s_TriggerPDirt = [this](float seconds, engine::Vec3) { m_Timers.push_back(seconds); };
+    }
+    ~PDirtTest() override
+    {
+        PDirt::s_MakeGem = {};
+        PDirtTrigger::s_TriggerPDirt = {};
+        StageLink::Theme() = ThemeId::MUSHROOM;
+    }
+    template <class T>
+    T& Place(FakeMovingLevel& level, std::string_view name, int xT, int yT)
+    {
+        engine::SceneObject& object = engine::Templates::Instantiate(name, {}, &level.GetObject());
+        ObjectImporter& importer = *object.GetComponent<ObjectImporter>();
+        bool mirrored = false;
+        object.SetLocalPosition(importer.Position(xT, yT, false, false, mirrored));
+        importer.ApplyInitData({std::string(name), nullptr, xT, yT, 0, false});
+        return *object.GetComponent<T>();
+    }
+    static void FillTile(FakeMovingLevel& level, int xT, int yT, const DiggableTileSet* set)
+    {
+        for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}}) {
+            level.NewOwnedDiggableTile().Init(&level, nullptr, set, false, 2 * xT + dx, 2 * yT + dy, true);
+        }
+    }
+    DiggableTileSet m_Set;
+    std::vector<float> m_Timers;
+    engine::LogCapture m_Log;
+};
+
+TEST_F(PDirtTest, DirtOnlySpotUnderAnEnemyMakesNothingAndGoes)
+{
+    FakeMovingLevel& level = MakeMovingLevel(world, 6, 6, &m_Set);
+    level.Activate();
+    PDirt& spot = Place<PDirt>(level, PDirt::kDirtOnlyTemplateName, 2, 2);
+    EXPECT_FALSE(spot.m_OverDirt);
+    EXPECT_EQ(level.m_PDirts.size(), 1u);
+    engine::SceneObject& enemy = world.CreateObject("enemy");
+    enemy.SetPosition(spot.GetObject().Position());
+    enemy.AddComponent<engine::BoxCollider>().SetSize({10.0f, 10.0f});
+    EXPECT_TRUE(spot.CreateDirt());
+    EXPECT_FALSE(spot.TileExists());
+    EXPECT_FALSE(spot.CreateDirt()) << "once per timer";
+    engine::Handle<engine::SceneObject> handle(&spot.GetObject());
+    StepFixed(2);
+    EXPECT_FALSE(handle) << "no dirt counts as dug away";
+    EXPECT_TRUE(level.m_PDirts.empty());
+}
+
+TEST_F(PDirtTest, SpotsCreateAndTakeBackTheirDirtAndGem)
+{
+    struct Case {
+        const char* name;
+        std::string_view spot;
+        bool overDirt;
+        bool dirtWhileOn;
+        bool dirtAfter;
+        bool gem;
+    };
+    const Case cases[] = {
+        {"dirt only", PDirt::kDirtOnlyTemplateName, false, true, false, false},
+        {"both over dirt leaves the dirt", PDirt::kTemplateName, true, true, true, true},
+        {"both in the open", PDirt::kTemplateName, false, true, false, true},
+        {"gem only", PDirt::kGemOnlyTemplateName, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeMovingLevel& level = MakeMovingLevel(world, 6, 6, &m_Set);
+        level.Activate();
+        if (c.overDirt) FillTile(level, 2, 2, &m_Set);
+        PDirt& spot = Place<PDirt>(level, c.spot, 2, 2);
+        EXPECT_EQ(spot.m_OverDirt, c.overDirt);
+        EXPECT_TRUE(spot.CreateDirt());
+        EXPECT_EQ(spot.TileExists(), c.dirtWhileOn);
+        ASSERT_EQ(static_cast<bool>(spot.m_Gem), c.gem);
+        engine::SceneObject* gem = spot.m_Gem.Get();
+        StepFixed(1);
+        EXPECT_TRUE(spot.RemoveDirt());
+        EXPECT_EQ(spot.TileExists(), c.dirtAfter);
+        if (gem) EXPECT_FALSE(gem->ActiveSelf()) << "the gem is taken back";
+        EXPECT_FALSE(spot.m_Created);
+        EXPECT_TRUE(spot.GetObject().ActiveSelf());
+        engine::Destroy(&level.GetObject());
+        StepFixed(1);
+    }
+}
+
+TEST_F(PDirtTest, GemKnockedLooseIsNotTakenBackAndTheSpotGoes)
+{
+    FakeMovingLevel& level = MakeMovingLevel(world, 6, 6, &m_Set);
+    level.Activate();
+    FillTile(level, 2, 2, &m_Set);
+    PDirt& spot = Place<PDirt>(level, PDirt::kTemplateName, 2, 2);
+    ASSERT_TRUE(spot.CreateDirt());
+    engine::SceneObject* gem = spot.m_Gem.Get();
+    ASSERT_NE(gem, nullptr);
+    // Knocked out of its dirt: it falls on its own body.
+    gem->SetParent(nullptr, true);
+    gem->GetComponent<engine::Rigidbody>()->SetKinematic(false);
+    EXPECT_TRUE(spot.HasPlayerRemovedPBlock());
+    EXPECT_FALSE(spot.RemoveDirt());
+    StepFixed(1);
+    EXPECT_TRUE(gem->ActiveSelf());
+}
+
+TEST_F(PDirtTest, BuriedTriggerIgnoresHitsUntilItsDirtIsDug)
+{
+    FakeMovingLevel& level = MakeMovingLevel(world, 6, 6, &m_Set);
+    level.Activate();
+    FillTile(level, 3, 1, &m_Set);
+    PDirtTrigger& trigger = Place<PDirtTrigger>(level, PDirt::kTriggerTemplateName, 3, 1);
+    trigger.m_VisibleTime = 12.5f;
+    EXPECT_TRUE(trigger.m_OnDirt);
+    const PDirtHit hero{true, false};
+    trigger.TriggerDirt(&hero);
+    StepFixed(2);
+    EXPECT_TRUE(m_Timers.empty());
+    level.m_Front->GetDiggableTile(7, 3, true)->HitTile(nullptr, false);
+    engine::Handle<engine::SceneObject> handle(&trigger.GetObject());
+    StepFixed(2);
+    EXPECT_EQ(m_Timers, (std::vector<float>{12.5f}));
+    EXPECT_FALSE(handle);
+
+    // A free trigger: only the hero's hits count.
+    PDirtTrigger& free = Place<PDirtTrigger>(level, PDirt::kTriggerTemplateName, 1, 4);
+    const PDirtHit other{false, false};
+    free.TriggerDirt(&other);
+    EXPECT_EQ(m_Timers.size(), 1u);
+    free.TriggerDirt(&hero);
+    EXPECT_EQ(m_Timers.size(), 2u);
+}
+
+TEST_F(PDirtTest, TriggerAnimationByThemeAndWhatItSitsIn)
+{
+    struct Case {
+        ThemeId theme;
+        char cell;   // '.' open, 'd' dirt, 'a' ash, 'h' hard, 'w' wall
+        const char* anim;
+    };
+    const Case cases[] = {
+        {ThemeId::HIVE, '.', "hive back"},          {ThemeId::MUSHROOM, 'd', "mushroom dirt"},
+        {ThemeId::DK_CASTLE, 'w', "dk_castle"},     {ThemeId::SMELT_WORKS, 'a', "ash"},
+        {ThemeId::CHRYSTAL_CORE, 'h', "hard"},      {ThemeId::WATER, '.', "water back"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.anim);
+        StageLink::Theme() = c.theme;
+        DiggableTileSet set;
+        set.m_Id = c.cell == 'a' ? DiggableTileSet::ASH : DiggableTileSet::NORMAL;
+        FakeMovingLevel& level = MakeMovingLevel(world, 6, 6, &set);
+        AutoTile wall;
+        if (c.cell == 'w') level.m_Front->AddTile(&wall, 4, 4, false);
+        if (c.cell == 'd' || c.cell == 'a' || c.cell == 'h') {
+            FillTile(level, 2, 2, &set);
+            if (c.cell == 'h') level.m_Front->GetDiggableTile(4, 4, true)->m_Indestructible = true;
+        }
+        PDirtTrigger& trigger = Place<PDirtTrigger>(level, PDirt::kTriggerTemplateName, 2, 2);
+        EXPECT_EQ(trigger.GetAnim(), c.anim);
+        level.m_Front->RemoveTile(4, 4);
+        engine::Destroy(&level.GetObject());
+        StepFixed(1);
+    }
+}
+
+} // namespace
