@@ -344,6 +344,9 @@ public:
                                    bool runWasInterrupted, bool isEndOfGameSequence);
     int32_t m_JumpsInStage = 0;
     int32_t m_BopsInStage = 0;
+    // The old stage steps aside for the one the tunnel loads behind it: the stage, terrain and
+    // level links go to the next controller.
+    void LeaveForNextScene();
 
     // --- Arrival in a run stage without the tunnel (StageArrival.cpp): the carried hero joins
     // the stage at the first level's tunnel bottom (the middle of its top edge without one).

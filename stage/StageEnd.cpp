@@ -1,6 +1,7 @@
 #include "stage/StageController.hpp"
 
 #include "engine/core/Log.hpp"
+#include "levelgen/Level.hpp"
 #include "save/RunHistory.hpp"
 #include "stage/session/GameSessionController.hpp"
 
@@ -67,4 +68,12 @@ void StageController::ResetGameFromStart(bool backToTitleScreen, bool saveDigRes
     DEBUG_SKIP_TO_LEVEL_TYPE = 0;
     m_PlayerUsedVialOfRevival = false;
     GameSessionController::GameReset = true;
+}
+
+void StageController::LeaveForNextScene()
+{
+    if (s_instance == this) s_instance = nullptr;
+    StageLink::ClearCurrent(this);
+    TerrainStage::ClearCurrent(this);
+    if (Level::HasContext() && &Level::Context() == &m_LevelContext) Level::SetContext(nullptr);
 }
