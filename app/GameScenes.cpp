@@ -1,5 +1,7 @@
 #include "app/GameScenes.hpp"
 
+#include "app/TitleWiring.hpp"
+
 #include <string>
 
 #include "engine/core/Templates.hpp"
@@ -238,6 +240,7 @@ void BuildGameScene(engine::Scene& scene)
 
 void RegisterGameServices()
 {
+    InstallTitleServices();
     SessionServices::SetHero(&HeroService());
     static PlayerTunnelHero tunnelHero;
     TunnelLinks::SetHero(&tunnelHero);

@@ -283,6 +283,8 @@ int main(int argc, char** argv)
     options.loop.beforeFrame = &beforeFrame;
     engine::InputScript script(input, beforeFrame);
     if (options.developer) InstallDevCommands(input, beforeFrame);
+    // Scripted runs and screenshots replay step for step in a window as headless.
+    options.loop.fixedStepFrames = !options.inputScript.empty() || !options.loop.screenshot.empty();
     if (!options.inputScript.empty()) {
         const std::optional<std::string> text = engine::Files::ReadText(options.inputScript);
         std::string error = "cannot be read";

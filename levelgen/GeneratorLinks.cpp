@@ -1,6 +1,7 @@
 #include "levelgen/GeneratorLinks.hpp"
 
 #include "engine/core/Random.hpp"
+#include "levelgen/siderooms/SideRoomLinks.hpp"
 
 namespace GeneratorLinks {
 
@@ -22,6 +23,7 @@ void Reset()
     s_Items = {};
     s_Stage = {};
     s_RunStatistics = {};
+    SideRoomLinks::Reset();
 }
 
 bool IsEnchantressSubquestActive(std::string_view subquest)

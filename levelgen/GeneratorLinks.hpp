@@ -66,7 +66,7 @@ Story& StoryLink();
 Items& ItemsLink();
 Stage& StageControllerLink();
 RunStatistics& RunStatisticsLink();
-// Back to the unfilled links (tests).
+// Back to the unfilled links, the side-room links too (tests).
 void Reset();
 
 bool IsEnchantressSubquestActive(std::string_view subquest);

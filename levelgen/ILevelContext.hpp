@@ -78,6 +78,13 @@ public:
     virtual float ChestReplacedByClochePercentage(bool sideRoom) const { return 0.0f; }
     // Locked chests the stage still has to place.
     virtual int NumberOfLocksLeftToForce() const { return 0; }
+    // Nests the stage still has to place (the hero's eggs at stage start).
+    virtual int NumberOfNestsLeftToForce() const { return 0; }
+    // The game session's stages entered in this run (1 on a run's first stage) and its tunnel.
+    virtual int StageCountInRun() const { return 1; }
+    virtual bool TunnelLoopIsPresent() const { return false; }
+    // Gold gathered in this run.
+    virtual int GoldInRun() const { return 0; }
 
     // The stage was chosen at a relics well.
     virtual bool IsRelicsWell() const { return false; }

@@ -31,6 +31,7 @@ class ILevelContext;
 class IPathFollower;
 class IProductionLineMouth;
 class IPortalEnd;
+class IWarpDoor;
 class ObjectImporter;
 class Reset;
 class TileGrid;
@@ -203,6 +204,12 @@ public:
     RoomExit::GEOMETRY m_EntranceGeometry_Save = RoomExit::GEOMETRY::NONE;
     bool bottomExitIsOnTheRight = false;
     SideRoomInfo m_SideRoomInfo;   // LevelGenerator::SIDE_ROOM_INFO
+    // The shop templates the room's "Didarod_chest" cells became, in order.
+    std::vector<std::string> m_ShopTypes;
+    // The room's warp door, set by the door when it is set up; none until then.
+    IWarpDoor* m_WarpDoor = nullptr;
+    // Turns the warp door of a side room reached through one towards the room's middle.
+    void AddWarpDoorToSideRoom();
     // What the stage generator filtered this room's chunk by (main-path rooms).
     std::vector<std::string> m_ThemeFilter;
     std::vector<std::string> m_BannedFilter;

@@ -454,9 +454,10 @@ void SideRoomLists(Element kind, bool shopCanBeAmbush, bool warp, StringLists& r
     required.push_back({warp ? "WarpDoor" : "entrance"});
 }
 
-void CoupleWarpDoorsAndSacrifice(const SideRoomKind& k, const Level& prev, Level& level)
+void CoupleWarpDoorsAndSacrifice(const SideRoomKind& k, const Level& prev, Level& level, bool warp)
 {
-    // Warp doors are coupled once rooms place them; the sacrifice flag does not wait.
+    // The doors are pointed at each other once rooms place them; the new one faces its room already.
+    if (warp) level.AddWarpDoorToSideRoom();
     if (k.kind == Element::SACRIFICE && !prev.m_IsSideRoom) level.m_IsSacrificeRoom = true;
 }
 
@@ -538,7 +539,7 @@ Level* SideRoom(LevelGenerator& generator, StageRun& run, const Level& prev, con
     if (!level) return nullptr;
     level->m_ThemeFilter = LevelGenerator::ThemeFilter;
     level->m_BannedFilter = run.banned_elements_for_theme_chunk;
-    CoupleWarpDoorsAndSacrifice(k, prev, *level);
+    CoupleWarpDoorsAndSacrifice(k, prev, *level, warp);
     return level;
 }
 
@@ -596,7 +597,7 @@ Level* HorizontalRoom(LevelGenerator& generator, StageRun& run, const Level& pre
     if (!level) return nullptr;
     level->m_ThemeFilter = LevelGenerator::ThemeFilter;
     level->m_BannedFilter = run.banned_elements_for_theme_chunk;
-    CoupleWarpDoorsAndSacrifice(k, prev, *level);
+    CoupleWarpDoorsAndSacrifice(k, prev, *level, warp);
     return level;
 }
 

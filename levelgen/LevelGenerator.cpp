@@ -32,6 +32,7 @@ void LevelGenerator::ResetStatics()
     TOTAL_SECTIONS = ThemeElements::kDefaultTotalSections;
     LevelFlaggedContentIndexes.clear();
     RunInfo = {};
+    HasSpawnedRandomTinyExit = false;
 }
 
 WellParametersPtr LevelGenerator::GetWellParametersByID(std::string_view id, ThemeId theme, int stage)

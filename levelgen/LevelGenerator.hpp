@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.hpp"
@@ -21,12 +22,23 @@
 #include "levelgen/ThemeElements.hpp"
 #include "levelgen/WellParameters.hpp"
 
-// Per-run record of the special stages already made (the stage routine resets it each run).
+// Per-run record of the special stages and rooms already made, reset by Init at a run's first stage.
 struct GeneratorRunInfo {
-    bool hasCreatedGenieBonusStage = false;
+    bool hasCreatedPathOfTheDead = false;
     bool hasCreatedDovoviStage = false;
+    int dovoviTierForMission = 0;
+    bool hasCreatedMoleThief = false;
+    bool hasCreatedSpelunker = false;
     bool hasCreatedGenie = false;
+    bool hasCreatedMagician = false;
     int genieTierForMission = -1;
+    bool hasFoundGenieSecretXMark = false;
+    bool hasCreatedGenieBonusStage = false;
+    std::vector<int> superSkeletonAppearedInTiers;
+    int totalHealthUpgrades = 0;
+
+    // Clears the record, then plans the run's Dovovi and genie tiers (their draws) for the theme.
+    void Init();
 };
 
 class IStageBuilder;
@@ -196,12 +208,49 @@ public:
     void GetLocalTestFolderPath();
     // The folder chunk names are read from.
     std::filesystem::path LevelsRoot() const;
-    // Side-room services: nothing planned, the no-plan filter, no reduced gems (no draws).
-    void SetSecretRooms(int stage, bool downthrustSection, bool showTutorial);
+
+    // Side-room plans (siderooms/SideRoomPlans.cpp). Requests per kind this stage, in first-request order.
+    std::vector<std::pair<KEY_ELEMENT, int>> m_NumberOfKeyElementSpawns;
+    bool m_CanCreateRandomSacrificeRoom = false;
+    // A tiny side exit has been forced once in this program run.
+    static inline bool HasSpawnedRandomTinyExit = false;
+    static constexpr std::string_view kEditorShopsKey = "editor shops";
+    static constexpr std::string_view kExitsKey = "exits";
+    // Plans a room in a free section of [minIndexRoom, maxIndexRoom]; false when none is free.
+    bool AddSideRoomInfo(int minIndexRoom, int maxIndexRoom, SIDE_EXIT_TYPE exitType, KEY_ELEMENT keyElement,
+                         const std::string& questID = {}, bool canCancelLockedDoor = false);
+    KEY_ELEMENT ChooseRandomSideRoom();
+    SIDE_EXIT_TYPE ChooseRandomSideRoomEntrance(bool downthrustSection, bool allowWarpDoor) const;
     FILTER_FOR_SIDEROOM GetFilterForSideRoom(int totalUniqueSets, const std::map<int, SIDE_ROOM_INFO>& sideRoomInfos,
                                              bool downthrustSection,
                                              const std::vector<STAGE_ELEMENT_LIMITATION>& limitations) const;
-    bool ShouldLevelHaveReducedGems() const { return false; }
-    // The stage's random events (spelunker, mole thief, ...); none are drawn yet.
-    void SetRandomEvents(bool showTutorial) {}
+    static KEY_ELEMENT GetDebugForcedElement(int indexContent);
+    // The developer test chunk of entry index - 1 suits a side exit of that type.
+    bool EditorChunkIsSuitableForKeyElement(int index, const std::vector<std::string>& levelNames,
+                                            SIDE_EXIT_TYPE exitType, KEY_ELEMENT keyElement) const;
+    int NumberOfKeyElementSpawns(KEY_ELEMENT keyElement) const;
+
+    // Shops, mission tiers and reduced gems (siderooms/PlannedShops.cpp).
+    static std::string GetRandomShopString();
+    KEY_ELEMENT GetRandomShop(bool factorShopsAlreadySpawned) const;
+    // What a "Didarod_chest" cell of the level becomes; the caller records it in the level's shop types.
+    static std::string GetDidarodChestReplaceType(const Level& level);
+    static int SetTierForPlannedDovovi();
+    static bool IsAnyDovoviChallengeCompleteInTier(int tier);
+    static int SetTierForPlannedGenie();
+    // One draw per level made.
+    bool ShouldLevelHaveReducedGems() const;
+    // The world tier of a theme, counted from 1.
+    static int GetTierForTheme(ThemeId theme);
+    static std::vector<ThemeId> GetThemesForTier(int tier);
+
+    // The stage's side-room schedule (siderooms/SideRoomSchedule.cpp).
+    void SetSecretRooms(int stage, bool downthrustSection, bool showTutorial);
+
+    // The stage's random events (siderooms/RandomEvents.cpp): who shows up in this stage.
+    void SetRandomEvents(bool showTutorial);
+    bool SpelunkerShouldAppearOnLandingPlatform = false;
+    bool MoleThiedShouldAppearInStage = false;
+    bool MagicianShouldAppearOnLandingPlatform = false;
+    bool SuperSkeletonBehindBombableWall = false;
 };

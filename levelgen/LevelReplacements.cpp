@@ -52,6 +52,11 @@ std::optional<std::string> Level::ReplaceCellName(const std::string& name)
         if (m_IsTutorialChunk || context.NumberOfLocksLeftToForce() > 0) result = "Chest_locked_forced";
         return result;
     }
+    if (name == "Didarod_chest") {
+        std::string shop = LevelGenerator::GetDidarodChestReplaceType(*this);
+        m_ShopTypes.push_back(shop);
+        return shop;
+    }
     if (name == "Gem_new2" && m_ReducedGems) return "Gem_new1";
     if (name == "Gem_new3" && m_ReducedGems) return "Gem_new2";
     if (name == "Apple") {

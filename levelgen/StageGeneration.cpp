@@ -35,7 +35,6 @@ constexpr int kEditorRoomTypeHorizontal = 1;
 constexpr int kEditorRoomTypeBoss = 2;
 constexpr int kEditorRoomTypeGenieAlt = 3;
 constexpr std::string_view kMagicBagFolder = "magic_bag_rooms";
-constexpr int kLowSecretRows = 14;   // a side exit this close to the bottom is a low one
 
 bool IsMazeRoom(const Level& level)
 {
@@ -214,41 +213,6 @@ void LevelGenerator::GetLocalTestFolderPath()
 {
     m_LocalTestFolderPath = Level::Context().LocalTestFolder();
     m_LocalLevelsFolderPath = Level::Context().LocalLevelsFolder();
-}
-
-void LevelGenerator::SetSecretRooms(int, bool, bool) { m_SideRoomInfos.clear(); }
-
-LevelGenerator::FILTER_FOR_SIDEROOM LevelGenerator::GetFilterForSideRoom(
-    int totalUniqueSets, const std::map<int, SIDE_ROOM_INFO>& sideRoomInfos, bool,
-    const std::vector<STAGE_ELEMENT_LIMITATION>& limitations) const
-{
-    // Without a plan: no tiny exit, no simple crack, the lists of a section without an open side exit.
-    FILTER_FOR_SIDEROOM filter;
-    if (auto it = sideRoomInfos.find(totalUniqueSets); it != sideRoomInfos.end()) filter.sideRoomInfo = it->second;
-    filter.addedBannedList = {"5_open"};
-    if (filter.sideRoomInfo.exitType == SideExitType::OPEN) {
-        filter.addedRequiredLists.push_back({"5_random", "5_open", "5_bombable"});
-        filter.addedBannedList = {"Wall_crack_always_secret", "Editor_screw_side_always_secret"};
-    } else if (filter.sideRoomInfo.exitType == SideExitType::BOMBABLE_WALL) {
-        filter.addedRequiredLists = {{"5_bombable"}};
-    } else {
-        filter.addedRequiredLists.push_back({"5_random", "5_bombable"});
-    }
-    // A low side exit above asks for a low secret below.
-    if (prevLevel) {
-        for (const auto& exit : prevLevel->m_Exits) {
-            if (exit->m_ExitType == RoomExit::EXIT_TYPE::SIDE_ROOM &&
-                static_cast<int>(exit->m_Position.y) > prevLevel->m_Height - kLowSecretRows) {
-                filter.addedRequiredLists.push_back({"low_secret"});
-                break;
-            }
-        }
-    }
-    if (filter.sideRoomInfo.verticalChunkHasWarpDoor) filter.addedRequiredLists.push_back({"WarpDoor"});
-    for (const STAGE_ELEMENT_LIMITATION& limitation : limitations) {
-        if (limitation.total >= limitation.max) filter.addedBannedList.push_back(limitation.name);
-    }
-    return filter;
 }
 
 void LevelGenerator::GenerateStage(int stage)

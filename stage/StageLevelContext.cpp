@@ -1,10 +1,12 @@
 #include "stage/StageLevelContext.hpp"
 
 #include "engine/core/Templates.hpp"
+#include "foundation/links/SessionLink.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageLinks.hpp"
 #include "stage/session/SessionLevelContext.hpp"
 #include "terrain/DiggableTile.hpp"
 
@@ -54,6 +56,10 @@ std::vector<std::string> StageLevelContext::Flyers() const
 }
 
 int StageLevelContext::NumberOfLocksLeftToForce() const { return m_Stage.NumberOfLocksLeftToForce; }
+int StageLevelContext::NumberOfNestsLeftToForce() const { return m_Stage.NumberOfNestsLeftToForce; }
+int StageLevelContext::StageCountInRun() const { return StageLinks::SessionRecord().stageCountInRun; }
+bool StageLevelContext::TunnelLoopIsPresent() const { return SessionLink::TunnelLoopIsPresent(); }
+int StageLevelContext::GoldInRun() const { return StageController::GoldInRun; }
 
 bool StageLevelContext::IsRelicsWell() const
 {

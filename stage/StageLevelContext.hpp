@@ -21,6 +21,10 @@ public:
     std::vector<std::string> Walkers() const override;
     std::vector<std::string> Flyers() const override;
     int NumberOfLocksLeftToForce() const override;
+    int NumberOfNestsLeftToForce() const override;
+    int StageCountInRun() const override;
+    bool TunnelLoopIsPresent() const override;
+    int GoldInRun() const override;
     bool IsRelicsWell() const override;
     void AddDirtBorderObjects(Level& level, int count) override;
     // The theme's catalogue first; a room viewed alone has none loaded, so a cell may also name a

@@ -78,5 +78,5 @@ void StageController::StartScene()
     }
 
     engine::Log::Info("stage start: stage " + std::to_string(Stage) + " theme " + std::string(ThemeIdName(Theme)) +
-                      " seed " + std::to_string(Session::Seed));
+                      " seed " + std::to_string(StageLinks::SessionRecord().runSeed));
 }

@@ -368,13 +368,19 @@ def closing_room(name, cells, h=24, exit_down=True):
 
 
 def decision_room(name, extras=()):
-    # The two wells at the bottom, each with its passage and the trigger that ends the stage.
-    room = closing_room(name, list(extras), h=24, exit_down=False)
-    for x in (8, 22):
-        room.fill("t", x, room.h - SIDE_WALL, x + 1, room.h - 2, "-")
-        room.put("g", x, room.h - SIDE_WALL - 1, "Verava_passage")
-        room.put("g", x, room.h - 2, "Editor_tunnel_top")
-        room.put("g", x + 1, room.h - 2, "End_of_stage_trigger")
+    # The wells sink below the camera's lower limit of the room (about 9 tiles above its bottom),
+    # so the hero drops out of sight and meets the trigger, which sits at that limit, inside its well.
+    room = closing_room(name, [], h=24, exit_down=False)
+    floor = room.h - 9
+    room.fill("t", 0, floor, room.w - 1, room.h - 1, WALL)
+    room.fill("t", OPENING_X, floor - 2, OPENING_X + WIDE - 1, floor - 1, DIRT)
+    for i, c in enumerate(extras):
+        room.put("g", OPENING_X + 3 + 4 * i, floor - 3, c)
+    for x in (8, 21):
+        room.fill("t", x, floor, x + 2, room.h - 2, "-")
+        room.put("g", x, floor - 3, "Verava_passage")
+        room.put("g", x, floor, "Editor_tunnel_top")
+        room.put("g", x + 1, floor, "End_of_stage_trigger")
     return room
 
 

@@ -125,6 +125,7 @@ int RunWindowed(World& world, const LoopOptions& o)
         auto now = Clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
+        if (o.fixedStepFrames) dt = world.Config().fixedDeltaSeconds;
         Guarded("the frame", [&] { RunOneFrame(world, o, dt); });
         renderer.Submit();
         window->Swap();

@@ -498,7 +498,7 @@ void GameSessionController::InitStage()
 {
     const auto& next = LevelGenerator::NextWellParameters;
     if (StageController::Stage >= 1 && (!next || next->wellType == LevelGenerator::WELL_TYPE::NORMAL)) ++StageCountInRun;
-    if (StageCountInRun == 1) LevelGenerator::RunInfo = {};
+    if (StageCountInRun == 1) LevelGenerator::RunInfo.Init();
     // Data collection is off on this platform, so the used-chunk history gets no simulated runs.
     if (GameReset) {
         if (!CanvasLink::Current()) engine::Templates::TryInstantiate(kCanvasTemplate);

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "SessionFixture.hpp"
+#include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "levelgen/ChunkFormat.hpp"
+#include "levelgen/LevelImporter.hpp"
 #include "stage/EndOfStageTrigger.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "stage/VeravaPassage.hpp"
@@ -153,6 +158,52 @@ TEST_F(StageEndTest, TheTriggerTakesThePassageOnItsSideAndSitsAtTheWellBottom)
     EndOfStageTrigger& lone = Trigger(&single, 120.0f);
     EXPECT_EQ(lone.m_VeravaPassage, nullptr);
     EXPECT_FLOAT_EQ(lone.GetObject().Position().y, -300.0f);
+}
+
+// Every shipped decision room: the trigger, once moved to the room's lower margin, lies inside the
+// open well under its passage, so a hero dropping down the well meets it.
+TEST_F(StageEndTest, ShippedDecisionRoomsPutEachTriggerInsideItsWell)
+{
+    const float margin = StageController::CalculateVeravaRoomDecalDown(StageLinks::View()) - 4.0f;
+    for (const char* name : {"lvl_end_of_stage", "lvl_end_of_stage_blocked", "lvl_end_of_stage_blocked_blueprint",
+                             "lvl_end_of_stage_locked", "lvl_end_of_stage_relics"}) {
+        SCOPED_TRACE(name);
+        const std::optional<std::filesystem::path> path = LevelImporter::ChunkPath(name, false);
+        ASSERT_TRUE(path.has_value());
+        const std::string text = engine::Files::ReadText(*path).value_or("");
+        std::smatch size;
+        ASSERT_TRUE(std::regex_search(text, size, std::regex(R"re(<level w="(\d+)" h="(\d+)")re")));
+        const int w = std::stoi(size[1]);
+        const int h = std::stoi(size[2]);
+        std::map<std::pair<int, int>, std::string> cells;
+        for (const char* layer : {"t", "g"}) {
+            std::smatch list;
+            ASSERT_TRUE(std::regex_search(text, list, std::regex(std::string("<") + layer + ">([^<]*)<")));
+            ChunkFormat::ReadCellList(list[1].str(), w, h, name, layer, [&](int x, int y, const ChunkCell& cell) {
+                cells[{x, y}] += std::string(layer) + ":" + cell.name + " ";
+            });
+        }
+        auto open = [&](int x, int y) { return cells[{x, y}].find("t:") == std::string::npos; };
+        // The trigger's centre row, counted from the top in editor tiles.
+        const int row = static_cast<int>((static_cast<float>(h) * 16.0f - margin) / 16.0f);
+        int triggers = 0;
+        for (const auto& [at, names] : cells) {
+            if (names.find("g:End_of_stage_trigger") == std::string::npos) continue;
+            ++triggers;
+            const int x = at.first;
+            EXPECT_TRUE(open(x, row)) << "trigger column " << x << " is closed at row " << row;
+            // A narrow shaft there, not the open hall: walls close by on both sides.
+            auto wallWithin = [&](int step) {
+                for (int d = 1; d <= 3; ++d) {
+                    if (!open(x + step * d, row)) return true;
+                }
+                return false;
+            };
+            EXPECT_TRUE(wallWithin(-1) && wallWithin(1)) << "column " << x << " row " << row << " is not in a well";
+            EXPECT_FALSE(open(x, h - 1)) << "the well falls out of the room in column " << x;
+        }
+        EXPECT_EQ(triggers, 2);
+    }
 }
 
 TEST_F(StageEndTest, TheTriggerAcceptsTheHeroItsBopAndTheCofferOnce)

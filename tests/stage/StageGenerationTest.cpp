@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "engine/core/Files.hpp"
@@ -14,6 +15,7 @@
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelContentData.hpp"
 #include "levelgen/LevelGenerator.hpp"
+#include "levelgen/WallCrack.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/RunHistory.hpp"
 #include "save/SaveManager.hpp"
@@ -554,6 +556,20 @@ TEST(StageGoldenSeedTest, AnotherSeedPrintsAnotherStage)
     const std::string a = Generated(c);
     c.seed += 1;
     EXPECT_NE(Generated(c), a);
+    ResetRunState();
+}
+
+TEST(StageGoldenSeedTest, AnEarlySeedShowsAPlannedSideRoomOfTheGamesRooms)
+{
+    engine::test::HeadlessWorld env;
+    WallCrack::RegisterTemplate();   // the side exits of the game's rooms are cracked walls
+    const std::regex planned(" side=[A-Z_]+/(OPEN|SECRET|LOCKED|WARP_DOOR|BOMBABLE_WALL)");
+    bool shown = false;
+    for (int seed = 1; seed <= 8 && !shown; ++seed) {
+        const GoldenCase c{"", seed, ThemeId::MUSHROOM, 2, "", true, false};
+        shown = std::regex_search(Generated(c), planned);
+    }
+    EXPECT_TRUE(shown);
     ResetRunState();
 }
 

@@ -78,6 +78,7 @@ bool TitleScreen::ShouldSkipStartAnim() const { return m_PlayerSeenIntroCutscene
 
 void TitleScreen::OnEnable()
 {
+    if (s_Services.cameraOnTitle) s_Services.cameraOnTitle();
     if (s_Services.disableHeroInput) s_Services.disableHeroInput();
     m_PlayerSeenIntroCutscene = SaveManager::HasKey(kSeenIntroKey);
     m_MenuLocked = true;

@@ -11,6 +11,7 @@
 // What the title needs of the camera, the hero and the language menu. Neutral until installed:
 // a pan reaches its target at once, the hero's input is left as it is.
 struct TitleServices {
+    std::function<void()> cameraOnTitle;   // frame the top of the hub
     std::function<void()> disableHeroInput;
     std::function<void()> enableHeroInput;
     std::function<void(float maxSpeed)> panCameraToHero;

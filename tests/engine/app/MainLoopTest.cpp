@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "engine/app/MainLoop.hpp"
@@ -24,4 +25,22 @@ TEST(MainLoopTest, AnExceptionOutOfAFrameIsLoggedAndTheLoopGoesOn)
     EXPECT_EQ(code, 0);
     EXPECT_EQ(world.TimeNow().fixedStepCount, 3u);
     EXPECT_EQ(log.Count("listener broke"), 1);
+}
+
+// A scripted run in a window must replay like the headless one: each rendered frame is one fixed
+// step, however long the frame really took.
+TEST(MainLoopTest, FixedStepFramesAdvanceOneStepPerWindowFrame)
+{
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    test::HeadlessWorld env;
+    World& world = env.GetWorld();
+    World::RegisterScene("window loop scene", [](Scene& s) { s.CreateObject("thing"); });
+    world.LoadScene("window loop scene");
+    LoopOptions options;
+    options.fixedStepFrames = true;
+    options.maxFrames = 40;
+    options.windowWidth = 64;
+    options.windowHeight = 64;
+    EXPECT_EQ(RunMainLoop(world, options), 0);
+    EXPECT_EQ(world.TimeNow().fixedStepCount, 40u);
 }
