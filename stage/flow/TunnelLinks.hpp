@@ -33,8 +33,6 @@ public:
     virtual bool ShouldStartRoulette(engine::SceneObject& /*hero*/) const { return false; }
     virtual void StartRoulette(engine::SceneObject& /*hero*/) {}
     virtual bool RouletteActive(engine::SceneObject& /*hero*/) const { return false; }
-    // The worn armour's item identifier ("" when none).
-    virtual std::string_view ArmourId(engine::SceneObject& /*hero*/) const { return {}; }
     // Familiars: grounded ones phase through the well; all put away stored without effect; back
     // from the tunnel.
     virtual void StartFamiliarsPhasing(engine::SceneObject& /*hero*/) {}
@@ -60,9 +58,8 @@ struct Hooks {
     std::function<void()> owlDestroy;
     // The camera's nightmare filter fades out.
     std::function<void()> fadeOutNightmareFilter;
-    // The path-of-the-dead quest is open (started, not complete); its path made this run.
+    // The path-of-the-dead quest is open (started, not complete).
     std::function<bool()> pathOfTheDeadOpen;
-    std::function<bool()> pathOfTheDeadCreated;
 };
 Hooks& Get();
 ITunnelHero& Hero();

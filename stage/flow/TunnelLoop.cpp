@@ -17,8 +17,10 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "levelgen/FillingQuads.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
+#include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "stage/VeravaPassage.hpp"
@@ -52,7 +54,6 @@ constexpr float kRockDepthLimit = 460.0f;
 constexpr float kRockRemoveHeight = 10.0f;
 constexpr std::string_view kFallingSound = "player_falling_in";
 constexpr std::string_view kTunnelLock = "tunnel";
-constexpr std::string_view kRegimentedArmour = "ARMOUR_REGIMENTED_ARMOUR";
 
 bool IsArrow(TunnelLoop::ROCK_TYPE type) { return type != TunnelLoop::ROCK_TYPE::NORMAL; }
 
@@ -102,6 +103,12 @@ void TunnelLoop::RegisterTemplates()
                                 [](engine::SceneObject& root, const engine::Value&) { BuildTunnelTemplate(root, true); });
     for (int i = 1; i <= 4; ++i) RegisterRock("Tunnel rock " + std::to_string(i), 24 + 6 * i, 20 + 4 * i);
     for (const char* side : {"left", "right", "down"}) RegisterRock(std::string("Tunnel rock arrow ") + side, 40, 40);
+    // The next stage's generator asks for the arrow sequence of a stage entered without the tunnel.
+    SideRoomLinks::Tunnel& generator = SideRoomLinks::TunnelLink();
+    if (!generator.checkForArrowSequenceToGenerate) {
+        generator.checkForArrowSequenceToGenerate = [](const WellParameters& well) { CheckForArrowSequenceToGenerate(well); };
+        generator.arrowsToSpawn = [] { return ArrowsToSpawn; };
+    }
     StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
     if (!hooks.startTunnel) {
         hooks.startTunnel = [](VeravaPassage* passage) {
@@ -550,6 +557,9 @@ void TunnelLoop::CameraWaitsForPlayer()
     ITunnelHero& hero = TunnelLinks::Hero();
     if (m_HasLandedOnStartPlatform || !player || !hero.Grounded(*player)) return;
     m_HasLandedOnStartPlatform = true;
+    const engine::Vec3 at = hero.Position(*player);
+    engine::Log::Info("tunnel: the hero lands at " + std::to_string(static_cast<int>(at.x)) + ", " +
+                      std::to_string(static_cast<int>(at.y)) + " on step " + std::to_string(engine::Time::FixedStepCount()));
     if (CameraController* camera = CameraController::Instance()) {
         if (!hero.GroundedLast(*player)) {
             camera->GetTarget();
@@ -559,6 +569,8 @@ void TunnelLoop::CameraWaitsForPlayer()
     }
     hero.SetMaxFallSpeed(*player, kNormalFallLimit);
     hero.SetSpriteLayer(*player, StageController::DEFAULT);
+    // Standing in the new stage: its level changes are the hero's again.
+    hero.SetInTunnelTransition(*player, false);
     if (TunnelLinks::Get().setFollowItemState) TunnelLinks::Get().setFollowItemState(false);
 }
 
@@ -638,15 +650,14 @@ void TunnelLoop::CheckForArrowSequenceToGenerate(const WellParameters& wellParam
     if (wellParam.wellType != WellType::NORMAL) return;
     if (wellParam.theme != THEME_ID::SMELT_WORKS && wellParam.theme != THEME_ID::WATER) return;
     TunnelLinks::Hooks& hooks = TunnelLinks::Get();
-    if (hooks.pathOfTheDeadCreated && hooks.pathOfTheDeadCreated()) return;
+    if (LevelGenerator::RunInfo.hasCreatedPathOfTheDead) return;
     if (GameSessionController::GameMode() == GameSessionController::GAME_MODE::LEADERBOARD_RUN) return;
     if (!GameSessionController::TestChunk.empty() &&
         GameSessionController::TestChunkType == GameSessionController::TEST_CHUNK_TYPE::BLACK_ZIROVE) {
         return;
     }
     int a = engine::Random::Range(0, 6);
-    engine::SceneObject* player = GameSessionController::player1.Get();
-    if (player && TunnelLinks::Hero().ArmourId(*player) == kRegimentedArmour) a = 1000;
+    if (GeneratorLinks::WornArmourId() == GeneratorLinks::kRegimentedArmour) a = 1000;
     if (hooks.pathOfTheDeadOpen && hooks.pathOfTheDeadOpen()) {
         a = engine::Random::Range(0, 2);
         if (wellParam.stage == 3) {

@@ -10,6 +10,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "stage/flow/TunnelLinks.hpp"
 #include "stage/flow/TunnelLoop.hpp"
@@ -29,13 +30,11 @@ public:
     bool Grounded(engine::SceneObject&) const override { return grounded; }
     void LockInput(std::string_view name) override { locks.emplace_back(name); }
     bool RouletteActive(engine::SceneObject&) const override { return roulette; }
-    std::string_view ArmourId(engine::SceneObject&) const override { return armour; }
     bool inTunnel = false;
     float maxFallSpeed = 0.0f;
     std::string spriteLayer;
     bool grounded = false;
     bool roulette = false;
-    std::string armour;
     std::vector<std::string> locks;
 };
 
@@ -215,6 +214,7 @@ TEST_F(TunnelLoopTest, TheLandingHandsTheCameraBackAndTheHeroItsNormalFall)
     EXPECT_FALSE(camera->m_StageTransitionScrolling);
     EXPECT_FLOAT_EQ(hero.maxFallSpeed, 250.0f);
     EXPECT_EQ(hero.spriteLayer, "Default");
+    EXPECT_FALSE(hero.inTunnel);
 }
 
 TEST_F(TunnelLoopTest, TheCameraStopsAtTheTopOfTheStartRoom)
@@ -355,7 +355,7 @@ TEST_F(TunnelLoopTest, TheArrowSequenceChanceDependsOnTheWellTheQuestAndTheRun)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        hero.armour = c.armour;
+        GeneratorLinks::ItemsLink().wornArmourId = [armour = c.armour] { return armour; };
         TunnelLinks::Get().pathOfTheDeadOpen = [open = c.questOpen] { return open; };
         Session::SetLeaderboardState(c.leaderboard ? Session::LEADERBOARD_STATE::PLAYING_RUN
                                                    : Session::LEADERBOARD_STATE::NO_RUN_SCHEDULED);
@@ -374,7 +374,17 @@ TEST_F(TunnelLoopTest, TheArrowSequenceChanceDependsOnTheWellTheQuestAndTheRun)
         EXPECT_LE(made, c.maxOf600);
     }
     Session::SetLeaderboardState(Session::LEADERBOARD_STATE::NO_RUN_SCHEDULED);
+    GeneratorLinks::ItemsLink().wornArmourId = nullptr;
     TunnelLoop::ArrowsToSpawn.clear();
+    // The path of the dead made this run: no sequence, whatever the draw.
+    LevelGenerator::RunInfo.hasCreatedPathOfTheDead = true;
+    WellParameters well;
+    well.theme = ThemeId::WATER;
+    well.stage = 3;
+    TunnelLinks::Get().pathOfTheDeadOpen = [] { return true; };
+    TunnelLoop::CheckForArrowSequenceToGenerate(well);
+    EXPECT_TRUE(TunnelLoop::ArrowsToSpawn.empty());
+    LevelGenerator::RunInfo = {};
 }
 
 TEST_F(TunnelLoopTest, ArrowsPassOnlyOnceTheNewStageIsReadyAndHoldTheLoopUntilAllFiveShowed)
