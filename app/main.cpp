@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/demo/DemoScene.hpp"
+#include "engine/assets/Assets.hpp"
 #include "engine/app/MainLoop.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/input/InputSystem.hpp"
@@ -285,6 +286,8 @@ int main(int argc, char** argv)
     if (options.developer) InstallDevCommands(input, beforeFrame);
     // Scripted runs and screenshots replay step for step in a window as headless.
     options.loop.fixedStepFrames = !options.inputScript.empty() || !options.loop.screenshot.empty();
+    // Their loads finish on the same frame every time too.
+    engine::Assets::SetLoadInline(options.loop.headless || options.loop.fixedStepFrames);
     if (!options.inputScript.empty()) {
         const std::optional<std::string> text = engine::Files::ReadText(options.inputScript);
         std::string error = "cannot be read";

@@ -97,20 +97,32 @@ Loader& TheLoader()
     return l;
 }
 
+std::atomic<bool> s_LoadInline{false};
+
+void RunJob(detail::LoadState& state, const std::function<void(detail::LoadState&)>& job)
+{
+    try {
+        job(state);
+    } catch (const std::exception& e) {
+        state.failed = true;
+        state.error = e.what();
+        Log::Error(std::string("asset load failed: ") + e.what());
+    }
+}
+
 std::shared_ptr<detail::LoadState> Start(std::function<void(detail::LoadState&)> job)
 {
     auto state = std::make_shared<detail::LoadState>();
     detail::LoadState* raw = state.get();
+    if (s_LoadInline) {
+        RunJob(*raw, job);
+        raw->progress = 1.0f;
+        raw->done = true;
+        raw->wait = [] {};
+        return state;
+    }
     state->wait = [raw] { TheLoader().Wait(*raw); };
-    TheLoader().Push(state, [raw, job = std::move(job)] {
-        try {
-            job(*raw);
-        } catch (const std::exception& e) {
-            raw->failed = true;
-            raw->error = e.what();
-            Log::Error(std::string("asset load failed: ") + e.what());
-        }
-    });
+    TheLoader().Push(state, [raw, job = std::move(job)] { RunJob(*raw, job); });
     return state;
 }
 } // namespace
@@ -233,6 +245,8 @@ AssetHandle<void> LoadAsync(std::function<std::shared_ptr<void>(std::function<vo
 }
 
 void WaitAll() { TheLoader().WaitAll(); }
+
+void SetLoadInline(bool inlineLoads) { s_LoadInline = inlineLoads; }
 
 } // namespace Assets
 } // namespace engine

@@ -90,6 +90,9 @@ AssetHandle<Sprite> LoadSpriteAsync(std::string_view name);
 AssetHandle<void> LoadAsync(std::function<std::shared_ptr<void>(std::function<void(float)> progress)> fn);
 // Waits for every pending load (tests, shutdown).
 void WaitAll();
+// Inline loads run on the caller's thread and are done when started, so a replayed run sees every
+// load finish on the same frame each time. Off by default (a loader thread).
+void SetLoadInline(bool inlineLoads);
 } // namespace Assets
 
 } // namespace engine

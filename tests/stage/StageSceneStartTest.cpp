@@ -105,7 +105,7 @@ TEST_F(SceneStartTest, TheRecordsTunnelFlagReturnsToTrueAfterTheDropLandingIsCho
 TEST_F(SceneStartTest, LogsTheStageStartAndReportsSeenSignSymbols)
 {
     StageController::Theme = ThemeId::SMELT_WORKS;
-    Session::Seed = 4321;
+    StageLinks::SessionRecord().runSeed = 4321;   // the seed the stage was generated from
     StageController::SignSymbolIDsToUnlock = {"SIGN_A", "SIGN_B"};
     StageController::totalGold = 3;
     SaveManager::SetInt("total gold", 250);

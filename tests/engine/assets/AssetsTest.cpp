@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <future>
+#include <stdexcept>
 
 #include "DataFolder.hpp"
 #include "engine/assets/Assets.hpp"
@@ -43,6 +44,27 @@ TEST_F(AssetsTest, HandleReportsProgressWaitsAndReleases)
     EXPECT_EQ(h.WaitForCompletion(), nullptr);
     EXPECT_TRUE(copy.IsDone()) << "a copy keeps its hold";
     EXPECT_EQ(*std::static_pointer_cast<const int>(result), 42) << "results outlive the handle";
+}
+
+// Inline loads (replayed runs) are done, with their result or their failure, when the call returns.
+TEST_F(AssetsTest, InlineLoadsAreDoneWhenStarted)
+{
+    Assets::SetLoadInline(true);
+    AssetHandle<void> ok = Assets::LoadAsync([](std::function<void(float)>) {
+        return std::static_pointer_cast<void>(std::make_shared<int>(7));
+    });
+    AssetHandle<void> broken = Assets::LoadAsync([](std::function<void(float)>) -> std::shared_ptr<void> {
+        throw std::runtime_error("no such atlas");
+    });
+    Assets::SetLoadInline(false);
+    EXPECT_TRUE(ok.IsDone());
+    EXPECT_TRUE(ok.Succeeded());
+    EXPECT_FLOAT_EQ(ok.Progress(), 1.0f);
+    ASSERT_NE(ok.Result(), nullptr);
+    EXPECT_EQ(*std::static_pointer_cast<const int>(ok.Result()), 7);
+    EXPECT_TRUE(broken.IsDone());
+    EXPECT_FALSE(broken.Succeeded());
+    EXPECT_EQ(broken.WaitForCompletion(), nullptr);
 }
 
 TEST_F(AssetsTest, TextByAddressAndEveryTextOfAFolder)
