@@ -143,6 +143,10 @@ void TunnelLoop::OnDestroy()
 {
     StageController::OnReadyForNextSceneAction.Remove(m_ReadyHandler);
     m_ReadyHandler = 0;
+    // Gone before the hero landed: the camera follows again rather than stay frozen.
+    if (CameraController* camera = CameraController::Instance(); camera && !m_HasLandedOnStartPlatform) {
+        camera->m_StageTransitionScrolling = false;
+    }
     ClearVerava();
     ArrowsToSpawn.clear();
 }

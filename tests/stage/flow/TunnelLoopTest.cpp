@@ -11,7 +11,9 @@
 #include "engine/core/World.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/GeneratorLinks.hpp"
+#include "engine/core/Templates.hpp"
 #include "stage/StageFlowLinks.hpp"
+#include "stage/VeravaPassage.hpp"
 #include "stage/flow/TunnelLinks.hpp"
 #include "stage/flow/TunnelLoop.hpp"
 
@@ -469,6 +471,69 @@ TEST_F(TunnelLoopTest, TheTunnelToTheCrystalCoreIsCentredAndHasNoRocks)
         if (c.toCrystalCore) EXPECT_TRUE(tunnel->m_DecorativeObjects.empty());
         tunnel->DestroyTunnel();
         StepFixed();
+    }
+}
+
+TEST_F(TunnelLoopTest, TheStageEndTakesThePassagesWellTheVaultOrTheStartTheme)
+{
+    VeravaPassage::RegisterTemplate();
+    struct Case {
+        const char* what;
+        bool passage;
+        bool passageGone;
+        bool vault;
+        ThemeId theme;
+        int stage;
+    };
+    const Case cases[] = {
+        {"the passage's well", true, false, false, ThemeId::WATER, 2},
+        {"a passage gone before the stage end", true, true, false, ThemeId::MUSHROOM, 1},
+        {"the vault's well", true, false, true, ThemeId::CHRYSTAL_CORE, 1},
+        {"no passage", false, false, false, ThemeId::MUSHROOM, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Level& room = WellRoom();
+        room.m_SpecialType = c.vault ? SpecialRoomType::VAULT : SpecialRoomType::DECISION_ROOM;
+        StageController::Stage = 1;
+        StageController::Theme = ThemeId::MUSHROOM;
+        oldStage->movingToNextStage = false;
+        auto well = std::make_shared<WellParameters>();
+        well->theme = ThemeId::WATER;
+        well->stage = 2;
+        oldStage->m_LevelGenerator->m_VeravaRoomWellParameters[0] = well;
+        VeravaPassage* passage = nullptr;
+        if (c.passage) {
+            engine::SceneObject& object = engine::Templates::Instantiate(std::string(VeravaPassage::kTemplateName));
+            object.GetComponent<ObjectImporter>()->ApplyInitData({"Verava_passage", &room, 0, 0, 0, false});
+            passage = object.GetComponent<VeravaPassage>();
+        }
+        TunnelLoop* tunnel = TunnelLoop::Create(*player, false, passage, false);
+        ASSERT_NE(tunnel, nullptr);
+        if (c.passageGone) {
+            engine::Destroy(&passage->GetObject());
+            StepFixed();
+            EXPECT_FALSE(TunnelLoop::Verava);
+        }
+        for (int i = 0; i < 400 && !oldStage->movingToNextStage; ++i) StepFixed();
+        ASSERT_TRUE(Session::NextStageInfo.has_value());
+        EXPECT_EQ(Session::NextStageInfo->theme, c.theme);
+        EXPECT_EQ(Session::NextStageInfo->stage, c.stage);
+        // The stage ends on the loop's ninth step.
+        EXPECT_EQ(tunnel->m_Phase, PHASE::LOOP_QZ_MOVES_TO_CENTER);
+        EXPECT_EQ(tunnel->m_Timer, 9);
+        // Back to a test world with one "game" scene for the next case.
+        tunnel->DestroyTunnel();
+        StepFixed();
+        EXPECT_FALSE(camera->m_StageTransitionScrolling);   // a tunnel gone mid-loop frees the camera
+        Session::OnTunnelLoopDestroyed();
+        camera->m_Level = nullptr;   // no new stage came to take the camera over
+        if (engine::Scene* old = world.FindScene("old game")) world.UnloadScene(*old);
+        if (engine::Scene* transition = world.FindScene("tunnel_transition")) world.UnloadScene(*transition);
+        StepFixed();
+        world.SetActiveScene(world.CreateScene("game"));
+        oldStage = &world.CreateObject("Stage Controller").AddComponent<StageController>();
+        Session::NextStageInfo.reset();
     }
 }
 
