@@ -6,14 +6,18 @@
 
 void InstallDevCommands(engine::InputSystem& input, engine::Event<uint64_t>& beforeFrame)
 {
-    // Before a frame the input still holds the last frame's presses: each press toggles once.
+    // Before a frame the input still holds the last frame's presses: each press acts once.
     beforeFrame.Add([&input](uint64_t) {
         StageController* stage = StageController::Instance();
         // F12 takes the three HUD modes' screenshots, with Shift every store size.
         if (stage && input.GetKeyDown(engine::KeyCode::F12)) {
             stage->TakeScreenshot(input.GetKey(engine::KeyCode::LEFT_SHIFT) || input.GetKey(engine::KeyCode::RIGHT_SHIFT));
         }
-        if (!input.GetKeyDown(engine::KeyCode::F)) return;
-        if (stage && stage->m_Player) stage->m_Player->ToggleFlyCheat();
+        Player* hero = stage ? stage->m_Player : nullptr;
+        if (!hero) return;
+        if (input.GetKeyDown(engine::KeyCode::F)) hero->ToggleFlyCheat();
+        // A hit of the whole health through the normal harm path: the death, the panel and the way back.
+        if (input.GetKeyDown(engine::KeyCode::K) && !hero->IsDead())
+            hero->GetHurt(nullptr, StageController::Health(), false, nullptr);
     });
 }

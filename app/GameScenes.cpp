@@ -19,6 +19,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "player/hero/GroundDetection.hpp"
+#include "player/PlayerDeathSequence.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/flow/TunnelLinks.hpp"
@@ -26,7 +27,9 @@
 #include "stage/session/SceneObjectCreator.hpp"
 #include "stage/session/SessionServices.hpp"
 #include "stage/session/SplashScreenManager.hpp"
+#include "stage/StageController.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/endrun/EndOfRunPanel.hpp"
 
 namespace {
 constexpr int kVideoTextureWidth = 640;
@@ -230,6 +233,39 @@ void BuildBootScene(engine::Scene& scene)
     root.SetActive(true);
 }
 
+// The end-of-run panel's way back: the stage's levels, the death sequence's closing picture and the run reset.
+void InstallEndOfRunServices()
+{
+    EndOfRunServices& s = EndOfRunPanel::Services();
+    s.deactivateAllLevels = [] {
+        if (StageController* stage = StageController::Instance()) stage->DeactivateAllLevels();
+    };
+    s.goToEnd = [](bool backToSurface) {
+        StageController* stage = StageController::Instance();
+        PlayerDeathSequence* sequence = stage && stage->m_Player ? stage->m_Player->DeathSequence() : nullptr;
+        if (sequence) sequence->GoToEnd(backToSurface);
+    };
+    s.resetGameFromStart = [] { StageController::ResetGameFromStart(false, true, true, false, false); };
+    s.moveToStageOne = [](int theme) {
+        if (StageController* stage = StageController::Instance())
+            stage->MoveToNextStage(static_cast<ThemeId>(theme), 1, true, false, false);
+    };
+}
+
+// The canvas's Escape and pause keys reach the stage controller's pause.
+void InstallCanvasRouting()
+{
+    CanvasRouting& r = UICanvas::Routing();
+    r.isPaused = [] { return StageController::Instance() && StageController::Instance()->IsPaused(); };
+    r.canPause = [] { return StageController::Instance() && StageController::Instance()->CanPauseGame(); };
+    r.pause = [] {
+        if (StageController* stage = StageController::Instance()) stage->PauseGame(false);
+    };
+    r.unpause = [] {
+        if (StageController* stage = StageController::Instance()) stage->UnpauseGame();
+    };
+}
+
 void BuildGameScene(engine::Scene& scene)
 {
     // Starts the session when the game is entered without the boot scene; removes itself when one exists.
@@ -244,6 +280,8 @@ void RegisterGameServices()
     SessionServices::SetHero(&HeroService());
     static PlayerTunnelHero tunnelHero;
     TunnelLinks::SetHero(&tunnelHero);
+    InstallEndOfRunServices();
+    InstallCanvasRouting();
     Player::RegisterTemplate();
     SceneObjectCreator::RegisterTemplates();
     SceneObjectCreator::SetExistsQuery(PlayerInput::kTemplateName, [] { return PlayerInput::instance != nullptr; });

@@ -13,6 +13,7 @@
 #include "engine/input/InputSystem.hpp"
 #include "engine/input/Joystick.hpp"
 #include "engine/render/Camera.hpp"
+#include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "levelgen/Level.hpp"
 #include "player/PlayerDeathSequence.hpp"
@@ -29,6 +30,7 @@ namespace {
 constexpr float kCellUnits = 16.0f;
 constexpr float kCameraMargin = 16.0f;
 constexpr std::string_view kPadPrefix = "pad:";
+constexpr std::string_view kKeyPrefix = "key:";
 constexpr std::string_view kPadGuid = "03000000-5e04-0000-8e02-000010010000";
 int s_StartHealth = -1;
 
@@ -89,6 +91,17 @@ void ScheduleInputScript(engine::InputScript& script, engine::InputSystem& input
                     in.SetJoystickButton(pad, id, down);
                 }
             });
+        } else if (line.action.rfind(kKeyPrefix, 0) == 0) {
+            const std::optional<engine::KeyCode> key = engine::ParseKeyCode(line.action.substr(kKeyPrefix.size()));
+            if (!key) {
+                engine::Log::Error("input script: \"" + line.action + "\" names no key; line skipped");
+                continue;
+            }
+            if (line.down) {
+                script.PressKey(line.frame, *key);
+            } else {
+                script.ReleaseKey(line.frame, *key);
+            }
         } else if (line.down) {
             script.PressAction(line.frame, line.action);
         } else {
@@ -207,5 +220,6 @@ std::string HeroStateLine()
     return "hero " + std::string(pos) + " unique=" + std::to_string(hero->UniqueState()) +
            " additive=" + (additive.empty() ? "-" : additive) + " health=" + std::to_string(StageController::Health()) + " " +
            PipsStateField(HealthBarLink::Current() ? HealthBarLink::Current()->PlayerHealthBar() : nullptr) +
-           " dirt=" + std::to_string(dirt) + " death=" + death + " gold=" + std::to_string(StageController::GoldInRun);
+           " dirt=" + std::to_string(dirt) + " death=" + death + " gold=" + std::to_string(StageController::GoldInRun) +
+           " kills=" + std::to_string(Enemy::s_DefeatedCount);
 }

@@ -26,6 +26,7 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "items/Inventory.hpp"
+#include "gear/GearInstall.hpp"
 #include "items/ItemsInstall.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
@@ -56,11 +57,12 @@ constexpr const char* kUsage =
     "  --steps N           stop after N fixed steps\n"
     "  --frames N          stop after N rendered frames (a frozen game runs no fixed steps)\n"
     "  --input FILE        scripted input: lines FRAME ACTION down|up (frames from 1;\n"
-    "                      ACTION pad:ELEMENT presses a virtual gamepad's element)\n"
+    "                      ACTION pad:ELEMENT presses a virtual gamepad's element,\n"
+    "                      key:NAME a keyboard key)\n"
     "  --seed N            the run seed (the debug seed; 0 draws one per run)\n"
     "  --demo              open the rendering demo instead of the game\n"
     "  --dev               developer run: the developer console and settings, developer commands\n"
-    "                      (F: the hero's fly mode)\n"
+    "                      (F: the hero's fly mode; K: a fatal hit)\n"
     "  --data DIR          game data folder\n"
     "  --user-dir DIR      folder for saves, preferences and the log\n"
     "  --screenshot FILE   write a PNG of the frame after --steps (default 1) and exit\n"
@@ -224,6 +226,7 @@ void RegisterGame()
     DestroyMeEvents::RegisterOperations();
     DoDamage::RegisterSpikeTemplate();
     EnemiesInstall::RegisterTemplates();
+    EnemiesInstall::InstallLinks();
     TerrainTemplates::RegisterAll();
     LevelGenerator::RegisterInitialiseSteps();
     WallCrack::RegisterTemplate();
@@ -232,6 +235,7 @@ void RegisterGame()
     Animated::SetLevelObjectTest([](const engine::SceneObject& o) { return o.GetComponent<Level>() != nullptr; });
     ItemsInstall::RegisterTemplates();
     ItemsInstall::InstallLinks();
+    GearInstall::InstallLinks();
     RegisterGameServices();
 }
 } // namespace
@@ -314,10 +318,16 @@ int main(int argc, char** argv)
         RegisterGameScene();
         world.LoadScene(std::string(kBootSceneName));
     }
+    // The state line reads the run as the last frame left it, before quitting banks the run's gold.
+    std::optional<std::string> stateLine;
+    world.Quitting().Add([&] {
+        if (options.loop.headless && !stateLine) stateLine = HeroStateLine();
+    });
     int code = engine::RunMainLoop(world, options.loop);
     std::printf("ran %llu fixed steps\n", static_cast<unsigned long long>(world.TimeNow().fixedStepCount));
     if (options.loop.headless) {
-        if (const std::string line = HeroStateLine(); !line.empty()) std::printf("%s\n", line.c_str());
+        if (!stateLine) stateLine = HeroStateLine();
+        if (!stateLine->empty()) std::printf("%s\n", stateLine->c_str());
     }
     return code;
 }

@@ -1,5 +1,8 @@
 #include "enemies/EnemiesInstall.hpp"
 
+#include "enemies/EnemyHeroLink.hpp"
+#include "enemies/SecondPlayer.hpp"
+#include "enemies/SkippedEnemies.hpp"
 #include "enemies/air/FlyingRat.hpp"
 #include "enemies/air/FuzzFly.hpp"
 #include "enemies/air/SporeEnemy.hpp"
@@ -8,6 +11,7 @@
 #include "enemies/ground/ShroomGoon.hpp"
 #include "enemies/ground/Skeleton.hpp"
 #include "enemies/ground/SpitterBullet.hpp"
+#include "enemies/hive/BugSpitterManager.hpp"
 
 namespace EnemiesInstall {
 
@@ -21,6 +25,15 @@ void RegisterTemplates()
     FuzzFly::RegisterTemplate();
     SporeEnemy::RegisterTemplate();
     SporeEnemyGenerator::RegisterOnStage();
+    BugSpitterManager::RegisterOnStage();
+    SkippedEnemies::RegisterTemplates();
+}
+
+void InstallLinks()
+{
+    static EnemyHeroLink s_Hero;
+    EnemyLinks::SetHero(&s_Hero);
+    SecondPlayer::InstallLinks();
 }
 
 } // namespace EnemiesInstall

@@ -3,4 +3,6 @@
 // carries. Called once at start-up.
 namespace EnemiesInstall {
 void RegisterTemplates();
+// The enemy framework reads the real hero from here on (the neutral answers stay for tests).
+void InstallLinks();
 } // namespace EnemiesInstall

@@ -192,6 +192,8 @@ void PlayerFamiliarManager::StartFamiliarsReappearFromTunnel(Familiar::ReappearT
 void PlayerFamiliarManager::OnFixedUpdate()
 {
     if (m_StartReappearFromTunnelDelay > 0 && --m_StartReappearFromTunnelDelay == 0) Reappear();
+    // The manager sits on the hero's object and steps right after the hero: once per hero step.
+    UpdateFlyingFamiliarOrder();
 }
 
 void PlayerFamiliarManager::Reappear()

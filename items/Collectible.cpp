@@ -318,8 +318,16 @@ void Collectible::OnEnable()
     m_AffectedbyMagnetTimer = 0;
     if (m_SpriteRenderer) m_SpriteRenderer->SetEnabled(true);
     m_Optimised = false;
+    ResumePhysics();
     lifeTimer = 0;
     m_LuckySparkleTimer = 0;
+}
+
+void Collectible::ResumePhysics()
+{
+    if (!m_PhysicsPaused) return;
+    m_PhysicsPaused = false;
+    if (m_Body) m_Body->SetSimulated(true);
 }
 
 void Collectible::SetTriggerRadius(float radius)
@@ -506,9 +514,17 @@ void Collectible::OnFixedUpdate()
     const bool active = (m_AutoCollect && !RunEconomy::IsDead(hero)) || m_AffectedbyMagnetTimer > 0;
     if (!active && IsOffScreen()) {
         m_Optimised = true;
+        // Resting where nothing can reach it, it costs the physics step nothing: its contacts go
+        // with it. Off screen nothing digs beneath it, so it wakes where it lay.
+        if (!m_PhysicsPaused && m_Body && m_Body->IsSimulated() && m_Body->Type() == engine::BodyType::DYNAMIC &&
+            !m_Body->IsAwake()) {
+            m_Body->SetSimulated(false);
+            m_PhysicsPaused = true;
+        }
         return;
     }
     m_Optimised = false;
+    ResumePhysics();
     ++timer;
 
     const engine::Vec3 position = GetObject().Position();

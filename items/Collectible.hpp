@@ -114,6 +114,8 @@ public:
     bool m_AutoCollect = false;
     bool m_Collected = false;
     bool m_Optimised = false;
+    // A pickup asleep on the ground off screen leaves the physics world until it is seen again.
+    bool m_PhysicsPaused = false;
     int32_t m_XT = 0;
     int32_t m_YT = 0;
     int32_t m_FloatingValue = 0;
@@ -147,6 +149,7 @@ public:
 protected:
     void OnAwake() override;
     void OnEnable() override;
+    void ResumePhysics();
     void OnFixedUpdate() override;
 
 private:

@@ -1,13 +1,46 @@
 #include "items/ItemsInstall.hpp"
 
+#include "enemies/framework/EnemyLinks.hpp"
 #include "items/Collectible.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
+#include "items/ItemsServices.hpp"
+#include "items/ItemsRunHooks.hpp"
+#include "items/Modifiers.hpp"
+#include "items/MoneyBagOnDeath.hpp"
 #include "items/MoneyBagManager.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/DiggableTile.hpp"
+
+namespace {
+// Enemy drops, as the pickups throw them.
+constexpr float kEnemyDropMinHeight = 180.0f;
+constexpr float kEnemyDropMaxHeight = 280.0f;
+constexpr int kEnemyDropCollectDelayFrames = 15;
+constexpr float kEnemyDropHorizontalSpeed = 70.0f;
+
+class EnemyDrops : public IEnemyDropLink {
+public:
+    float EnemyGemMultiplier() const override { return Modifiers::GetEnemyGemSpawn(); }
+    bool MoreFoodAsNecessity() const override { return Modifiers::MORE_FOOD_AS_NECESSITY(); }
+    bool PotionAvailable() const override
+    {
+        const Inventory* inventory = Inventory::Player1Inventory;
+        if (!inventory || inventory->PermItems().empty()) return false;
+        const ItemsRunState run = ItemsRunLink::Current();
+        return !run.well || run.well->wellType != WellType::RELICS;
+    }
+    void SpawnGems(int gems, engine::Vec3 position, PlayerInput::HOR_DIRECTION direction, int maxFood,
+                   bool potion) override
+    {
+        Collectible::SpawnGems(gems, position, direction, kEnemyDropMinHeight, kEnemyDropMaxHeight,
+                               kEnemyDropCollectDelayFrames, maxFood, potion, kEnemyDropHorizontalSpeed, -1, true, false);
+    }
+};
+} // namespace
 
 namespace ItemsInstall {
 
@@ -15,11 +48,22 @@ void RegisterTemplates()
 {
     Inventory::RegisterTemplate();
     MoneyBagManager::RegisterTemplate();
+    MoneyBagOnDeath::RegisterTemplate();
     Collectible::RegisterTemplates();
 }
 
 void InstallLinks()
 {
+    static EnemyDrops s_EnemyDrops;
+    EnemyLinks::SetDrops(&s_EnemyDrops);
+    static ItemsSessionInventory s_SessionInventory;
+    SessionServices::SetInventory(&s_SessionInventory);
+    static ItemsStageHooks s_StageHooks;
+    StageItemsHooks::Set(&s_StageHooks);
+    Player::CreateDeathBags = [] { return ItemsRunHooks::OnHeroDeath(); };
+    Player::InitDeathBag = [](engine::SceneObject& bag, engine::Vec3 heroPosition, int value) {
+        if (MoneyBagOnDeath* flying = bag.GetComponent<MoneyBagOnDeath>()) flying->Init(heroPosition, value);
+    };
     DiggableTile::s_FreeBuriedPickup = [](Collectible& pickup) { pickup.m_FreeFromDirtPending = true; };
     GeneratorLinks::Items& items = GeneratorLinks::ItemsLink();
     items.holdsRelicKey = [] {

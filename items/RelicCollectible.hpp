@@ -16,6 +16,7 @@ public:
     // The item and its grime (mud cover index below 0 is clean).
     void SetItem(const UpgradeItem* item, int mudCoverIndex);
     bool IsGrimey() const { return m_MudCoverIndex >= 0; }
+    int32_t MudCoverIndex() const { return m_MudCoverIndex; }
 
     int32_t MagicPoints() const { return m_MagicPoints; }
     // Clamped to 0..99.

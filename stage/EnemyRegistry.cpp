@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/Routine.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
+#include "stage/SecondPlayerLink.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/TileGrid.hpp"
 
@@ -242,4 +244,26 @@ IHeroLink* StageController::GetPlayerAhead() const
     }
     if (level && level->HasLeftEntrance()) return a.x > b.x ? one : two;
     return a.x < b.x ? one : two;
+}
+
+void StageController::AddPlayer2()
+{
+    if (m_Player2) return;
+    SecondPlayerLink::Hooks& hooks = SecondPlayerLink::Get();
+    m_Player2 = hooks.add ? hooks.add(*this) : nullptr;
+    if (!m_Player2) {
+        engine::Log::Error("stage: no second player could be added");
+        return;
+    }
+    TwoPlayersActive = true;
+}
+
+void StageController::RemovePlayer2()
+{
+    if (m_Player2) {
+        if (SecondPlayerLink::Hooks& hooks = SecondPlayerLink::Get(); hooks.remove) hooks.remove(*this, *m_Player2);
+    }
+    m_Player2 = nullptr;
+    m_HeroLinks[1] = nullptr;
+    TwoPlayersActive = false;
 }

@@ -16,4 +16,7 @@ public:
     virtual void InitThreatInLevel(Level& level) = 0;
     // An ambush room whose ambush has not started or is over.
     virtual bool ShouldBeInactiveInAmbush(Level& level) = 0;
+    // A threat that lives in the levels' own objects: every level sets it up for itself when it
+    // starts, so its objects are settled before the hero sees them.
+    virtual bool InitedByEveryLevel() const { return false; }
 };

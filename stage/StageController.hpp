@@ -423,6 +423,9 @@ public:
     bool IsObjectOffscreen(const engine::SceneObject& object, float margin) const;
     // An enemy at height y left more than distance beyond the top of the view.
     bool IsEnemyLeftAboveView(float y, float distance) const;
+    // A second hero for development and multiplayer tests, through SecondPlayerLink; one at most.
+    void AddPlayer2();
+    void RemovePlayer2();
     Player* GetPlayer(int p) const { return p == 1 ? m_Player : m_Player2; }
     Player* GetNearestPlayer(float x, float y) const;
     Player* GetNearestPlayer(float x, float y, float& sqrDist) const;

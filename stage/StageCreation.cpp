@@ -15,6 +15,7 @@
 #include "save/SaveManager.hpp"
 #include "stage/IContinuousThreat.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageItemsHooks.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace {
@@ -95,6 +96,7 @@ void StageController::RunStageCreation()
     if (health < 0) engine::Log::Error("Health is negative: " + std::to_string(health));
     // Feats, the tunnel, the canvas, the inventory and the armour roulette.
     if (hooks.afterGeneration) hooks.afterGeneration(*this);
+    StageItemsHooks::StageStart(*this);
     // A stage entered sideways has every threat running in its first level from the start (the
     // chasing drill joins once it exists).
     if (!levels.empty() && levels.front()->m_Entrance) {
@@ -137,6 +139,7 @@ void StageController::OnStageGenerated(bool forCreditsOrFlyby)
     OnReadyForNextSceneAction.Invoke();
     // Secrets, money bags, cutscenes and the other stage features join through the hook.
     if (StageLinks::StageHooks().stageGenerated) StageLinks::StageHooks().stageGenerated(*this);
+    StageItemsHooks::StageGenerated(*this);
     StartRoutine(BuildLevels());
     StageStartTimer = static_cast<float>(engine::Time::RealtimeSinceStartup());
     m_StageGenerated = true;

@@ -5,6 +5,7 @@
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "save/SaveManager.hpp"
+#include "stage/IContinuousThreat.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageLinks.hpp"
 #include "stage/session/SessionLevelContext.hpp"
@@ -65,6 +66,15 @@ bool StageLevelContext::IsRelicsWell() const
 {
     const LevelGenerator* generator = m_Stage.m_LevelGenerator;
     return generator && generator->m_WellParameters && generator->m_WellParameters->wellType == WellType::RELICS;
+}
+
+void StageLevelContext::InitHiveSpitterThreat(Level& level)
+{
+    // Read from the controller's object: a level may start before the stage has listed its threats.
+    for (const auto& component : m_Stage.GetObject().Components()) {
+        auto* threat = dynamic_cast<IContinuousThreat*>(component.get());
+        if (threat && threat->InitedByEveryLevel()) threat->InitThreatInLevel(level);
+    }
 }
 
 void StageLevelContext::AddDirtBorderObjects(Level& level, int count)

@@ -1,5 +1,7 @@
 #include "ui/UICanvas.hpp"
 
+#include <iterator>
+
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/InputSystem.hpp"
@@ -7,11 +9,14 @@
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Toggle.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/links/StageLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "ui/SliderController.hpp"
+#include "ui/map/GearMenuMap.hpp"
+#include "ui/pause/PauseMenu.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/title/TitleScreen.hpp"
 
@@ -64,6 +69,12 @@ void UICanvas::OnDestroy()
 
 void UICanvas::OnUpdate()
 {
+    TrackRunPath(StageLink::StageNumber(), static_cast<int>(StageLink::Theme()));
+    // The title belongs over the hub: a run stage never starts under it.
+    if (m_TitleScreen && m_TitleScreen->GetObject().ActiveSelf() && StageLink::StageNumber() != 0) {
+        m_TitleScreen->GetObject().SetActive(false);
+        StageController::inTitleScreen = false;
+    }
     if (m_ShouldUpdateGoldCounter) {
         DoUpdateGoldCounter();
         m_ShouldUpdateGoldCounter = false;
@@ -81,11 +92,44 @@ void UICanvas::OnUpdate()
     }
     if (m_GenericMessagePopup && m_GenericMessagePopup->IsOpen()) return;
     if (m_PauseMenu) {
+        // Shown while paused; an unpause while it shows starts its closing.
         const bool paused = s_Routing.isPaused && s_Routing.isPaused();
-        if (m_PauseMenu->ActiveSelf() != paused) m_PauseMenu->SetActive(paused);
+        if (paused && !m_PauseMenu->ActiveSelf()) m_PauseMenu->SetActive(true);
+        else if (!paused && m_PauseMenu->ActiveSelf()) {
+            if (m_PauseMenuMenu) m_PauseMenuMenu->CloseAnim();
+            else m_PauseMenu->SetActive(false);
+        }
     }
     UpdateSwipe();
     UpdateLeftSideHUDVerticalPositionings(true);
+}
+
+int UICanvas::ThemeTier(int theme)
+{
+    // MUSHROOM, SMELT_WORKS, WATER, HIVE, MAGIC_LANDFILL, DK_CASTLE, CHRYSTAL_CORE
+    static constexpr int kTiers[] = {0, 1, 1, 2, 2, 3, 4};
+    return theme >= 0 && theme < static_cast<int>(std::size(kTiers)) ? kTiers[theme] : 0;
+}
+
+void UICanvas::TrackRunPath(int stage, int theme)
+{
+    if (stage == m_TrackedStage && theme == m_TrackedTheme) return;
+    const int lastStage = m_TrackedStage;
+    const int lastTheme = m_TrackedTheme;
+    m_TrackedStage = stage;
+    m_TrackedTheme = theme;
+    if (stage == 0) {
+        GearMenuMap::EnterOverworld();
+        return;
+    }
+    if (lastStage <= 0) {
+        const int tier = ThemeTier(theme);
+        GearMenuMap::LeftOverworld();
+        GearMenuMap::UnlockWorld(tier, tier);
+    } else if (theme != lastTheme && lastTheme >= 0) {
+        GearMenuMap::UnlockWorld(lastTheme + 1, 0);
+    }
+    GearMenuMap::SetCurrentWorld(theme);
 }
 
 void UICanvas::OnFixedUpdate()

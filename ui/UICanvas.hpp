@@ -4,6 +4,7 @@
 // resets the game; reached through UI().
 #include <array>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,7 @@
 #include "player/DeathCanvasLink.hpp"
 #include "player/hero/HeroHudLink.hpp"
 #include "player/health/HealthBarLink.hpp"
+#include "ui/hud/RelicRules.hpp"
 
 namespace engine {
 class CanvasGroup;
@@ -25,6 +27,10 @@ class UiImage;
 } // namespace engine
 
 class HealthBarObject;
+class PauseMenu;
+class RelicCollectible;
+class RelicContainerShake;
+class TrailEffectSequence;
 class Shake;
 class EndOfRunPanel;
 class GenericMessagePopup;
@@ -68,6 +74,7 @@ public:
     void SetFillAlpha(float alpha) override { DeathCanvasLink::Recorder().SetFillAlpha(alpha); }
     void ShowEndOfRunPanel() override;
     void FlashAndHideBossHealthBar() override;
+    void UpdateItemState() override;
 
 private:
     UICanvas& m_Canvas;
@@ -139,9 +146,11 @@ public:
     engine::Handle<engine::TextLabel> m_MagicText;
     engine::Handle<engine::SceneObject> m_PauseButtonObj;
     engine::Handle<engine::SceneObject> m_LeaderboardFlagContainer;
-    engine::Handle<engine::SceneObject> m_PauseMenu;   // empty for now
+    engine::Handle<engine::SceneObject> m_PauseMenu;
+    engine::Handle<PauseMenu> m_PauseMenuMenu;
     engine::Handle<StageName> m_StageName;
     engine::Handle<EndOfRunPanel> m_EndOfRunPanel;
+    engine::Handle<EndOfRunPanel> m_EndTally;   // the victory edition, after the final cutscene
     UICanvasDeath m_DeathCanvas{*this};
     UICanvasHeroHud m_HeroHud{*this};
     engine::Handle<GenericMessagePopup> m_GenericMessagePopup;
@@ -200,8 +209,64 @@ public:
         int flashFrequency = 1;
     };
 
+    // The max-magic trail: flies from startPos (canvas units from the camera centre) into the magic
+    // counter, then runs the callback, applies the item's max-magic increase and redraws.
+    void StartAddingSequenceForMagicCounter(engine::Vec3 startPos, const UpgradeItem& item, std::function<void()> callback);
+    void ApplyMaxMagicItem(const UpgradeItem& item);
+    engine::Handle<TrailEffectSequence> m_TrailForMagicCounter;
+    std::string m_TrailImageForMagicCounter;
+    engine::Vec2 MagicCounterTarget();
+
+    // --- Relic slot -------------------------------------------------------------------------
+    static constexpr std::string_view kUsedItemsKey = "USED ITEMS";
+    static constexpr std::string_view kCantUseSound = "ui_menu_error";
+    static constexpr std::string_view kGrimeRevealSound = "player_grime_reveal";
+    const UpgradeItem* m_CurrentItem = nullptr;
+    engine::Handle<engine::UiImage> m_ItemSymbol;
+    engine::Handle<engine::UiImage> m_RelicContainer;
+    engine::Handle<RelicContainerShake> m_RelicContainerShake;
+    engine::Handle<engine::UiImage> m_RelicMudCover;
+    engine::Handle<engine::UiImage> m_RelicLevel;
+    int m_MudCoverIndex = -1;
+    bool m_ItemShopState = false;
+    bool m_ShowingRoulette = false;
+    bool m_ItemButtonInteractable = false;   // the touch relic button
+    std::set<std::string> runUsedRelicIDs;
+    engine::Handle<TrailEffectSequence> m_TrailForRelic;
+    std::string m_TrailImageForRelic;
+
+    // IItemsCanvas
+    void UpdateItem(const UpgradeItem* item) override;
+    void UpdateItemState() override;
+    void SetItemButton();
+    bool ShouldItemBeUseable() const;
+    bool ShouldItemBeSwappable(bool ignorePause) const;
+    bool ShouldItemBeActiveBase(bool ignorePause) const;
+    // A refused use: the box shakes and the error sound plays.
+    void CantUseItemFeedback();
+    void SetItemShopState(bool inShop);
+    bool CurrentItemShouldShowEmpty() const;
+    void SetRelicLevelImage(int lvl);
+    // Scrubs one layer of mud off a grimey relic, or all of them.
+    void ClearMudCover(bool clearAllAtOnce);
+    // The collect trail into the slot; on arrival the callback runs and the slot shows the relic
+    // when it is still the first one held.
+    void StartAddingSequenceForRelic(engine::Vec3 startPos, RelicCollectible& relic, std::function<void()> callback,
+                                     bool useGenieParticle);
+    bool IsCollectingRelic() const;
+    // Everything the usability rules read, as things stand now.
+    RelicUseFacts RelicFacts() const;
+    // Later owners (rods, bosses, shops, dialogue) add what they know to the gathered record.
+    static std::function<void(RelicUseFacts&)>& RelicFactsHook() { return s_RelicFactsHook; }
+
     // --- Banner -----------------------------------------------------------------------------
     void DisplayStageNameWithDelay(std::string text, float delaySeconds, bool zirovemareStyle, bool bonusStageStyle);
+
+    // --- Run path on the world maps ----------------------------------------------------------
+    // Follows the stage and theme: the hub resets the path, leaving it starts the run (with a
+    // skipped node per skipped tier), a change of theme completes the one left.
+    void TrackRunPath(int stage, int theme);
+    static int ThemeTier(int theme);
 
     // --- Screen swipe -------------------------------------------------------------------------
     // A black cover slides over the screen, holds pauseSeconds of real time, runs the callback and
@@ -250,6 +315,8 @@ private:
     float m_DragSpeed = 0.0f;
 
     int32_t m_DrawnHealth = -1;
+    int m_TrackedStage = -1;
+    int m_TrackedTheme = -1;
     bool m_ShouldUpdateGoldCounter = false;
     int m_GemCounterFlashTimerFrames = 0;
     bool m_GemCounterFlashToggle = false;
@@ -257,4 +324,5 @@ private:
 
     static inline UICanvas* s_UI = nullptr;
     static inline CanvasRouting s_Routing;
+    static inline std::function<void(RelicUseFacts&)> s_RelicFactsHook;
 };

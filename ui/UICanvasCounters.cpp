@@ -86,14 +86,14 @@ void UICanvas::ResetGoldCounter()
 void UICanvas::UpdateMagicCounter()
 {
     if (!m_MagicText) return;
-    const int magic = Inventory::Player1Inventory ? Inventory::GetCurrentMagic(0) : -1;
+    const int magic = Inventory::Player1Inventory ? Inventory::GetCurrentMagic(1) : -1;
     if (magic < 0) {
         m_MagicText->SetText("00");
         m_MagicText->SetColor(engine::Color::White());
         return;
     }
     m_MagicText->SetText(TwoDigits(magic));
-    const bool full = magic >= Inventory::GetCurrentMaxMagic(0);
+    const bool full = magic >= Inventory::GetCurrentMaxMagic(1);
     const bool curse = false;   // the fewer-magic difficulty feature is not read yet
     m_MagicText->SetColor(full ? (curse ? kMagicCurseFullColor : kMagicFullColor) : engine::Color::White());
 }

@@ -18,10 +18,12 @@
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
+#include "ui/hud/RelicContainerShake.hpp"
 #include "ui/hud/StageName.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/title/TitleScreen.hpp"
 #include "ui/hud/UIElementPositionning.hpp"
+#include "ui/pause/PauseMenu.hpp"
 
 namespace {
 // Slide: a twentieth of the way per sixtieth of a second of real time.
@@ -46,10 +48,15 @@ constexpr float kOutsidePerPipTrim = 2.0f;
 // Right side (relic and magic) and the pause button.
 constexpr float kRightSideRight = 30.0f;
 constexpr float kRightSideTop = 18.0f;
-constexpr engine::Vec2 kRightSideOutside{80.0f, 0.0f};
+constexpr engine::Vec2 kRightSideOutside{110.0f, 0.0f};   // the relic box and the counter both leave the screen
 constexpr float kPauseButtonLeft = 18.0f;
 constexpr float kPauseButtonTop = 18.0f;
 constexpr float kCounterFontSize = 14.0f;
+constexpr float kRelicBoxSize = 24.0f;
+constexpr float kRelicIconSize = 16.0f;
+constexpr engine::Vec2 kRelicBoxPosition{-46.0f, 0.0f};
+constexpr engine::Vec2 kRelicLevelPosition{9.0f, -9.0f};
+constexpr engine::Color kRelicBoxColor{0.1f, 0.08f, 0.14f, 0.85f};
 
 UIElementPositionning& AddPositioning(engine::SceneObject& object, float left, float right, float top)
 {
@@ -69,6 +76,33 @@ engine::TextLabel& AddCounterText(engine::SceneObject& parent, std::string name,
     label.SetText(std::move(text));
     label.SetRaycastTarget(false);
     return label;
+}
+// The relic box left of the magic counter: the icon, its mud cover and the level badge.
+void BuildRelicSlot(UICanvas& canvas, engine::SceneObject& rightSide)
+{
+    engine::SceneObject& box = rightSide.CreateChild("Relic container");
+    engine::RectTransform& boxRect = engine::RectOf(box);
+    boxRect.SetSizeDelta({kRelicBoxSize, kRelicBoxSize});
+    boxRect.SetAnchoredPosition(kRelicBoxPosition);
+    auto& boxImage = box.AddComponent<engine::UiImage>();
+    boxImage.SetColor(kRelicBoxColor);
+    boxImage.SetRaycastTarget(false);
+    canvas.m_RelicContainer = &boxImage;
+    canvas.m_RelicContainerShake = &box.AddComponent<RelicContainerShake>();
+    auto addImage = [&box](const char* name) -> engine::UiImage& {
+        engine::SceneObject& o = box.CreateChild(name);
+        engine::RectOf(o).SetSizeDelta({kRelicIconSize, kRelicIconSize});
+        auto& image = o.AddComponent<engine::UiImage>();
+        image.SetRaycastTarget(false);
+        return image;
+    };
+    canvas.m_ItemSymbol = &addImage("Item symbol");
+    canvas.m_ItemSymbol->SetEnabled(false);   // no relic yet
+    canvas.m_RelicMudCover = &addImage("Relic mud cover");
+    canvas.m_RelicMudCover->GetObject().SetActive(false);
+    canvas.m_RelicLevel = &addImage("Relic level");
+    engine::RectOf(canvas.m_RelicLevel->GetObject()).SetAnchoredPosition(kRelicLevelPosition);
+    canvas.m_RelicLevel->GetObject().SetActive(false);
 }
 } // namespace
 
@@ -110,17 +144,19 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     rightPos.outsideOffset = kRightSideOutside;
     canvas.m_RightSidePositioning = &rightPos;
     canvas.m_MagicText = &AddCounterText(right, "Magic text", "00");
+    BuildRelicSlot(canvas, right);
 
     engine::SceneObject& pause = root.CreateChild("Pause button");
     canvas.m_PauseButtonObj = &pause;
     pause.AddComponent<engine::CanvasGroup>().SetAlpha(ShouldShowMobilePauseButton() ? 1.0f : 0.0f);
     canvas.m_PauseButtonPositioning = &AddPositioning(pause, kPauseButtonLeft, -1.0f, kPauseButtonTop);
 
-    canvas.m_PauseMenu = &root.CreateChild("Pause menu");
-    canvas.m_PauseMenu->SetActive(false);
+    canvas.m_PauseMenuMenu = &PauseMenu::Build(root);
+    canvas.m_PauseMenu = &canvas.m_PauseMenuMenu->GetObject();
 
     canvas.m_StageName = &StageName::Build(root);
     canvas.m_EndOfRunPanel = &EndOfRunPanel::Build(root);
+    canvas.m_EndTally = &EndOfRunPanel::Build(root, true);
     canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);
     canvas.m_TitleScreen = &TitleScreen::Build(root);
 

@@ -9,12 +9,13 @@
 #include "engine/core/Event.hpp"
 #include "engine/core/EventList.hpp"
 #include "engine/core/Object.hpp"
+#include "player/hero/IDigDestructible.hpp"
 #include "terrain/AutoTile.hpp"
 #include "terrain/ObjectImporter.hpp"
 
 class Player;
 
-class Destructible : public engine::Component, public IWallCrackLink {
+class Destructible : public engine::Component, public IWallCrackLink, public IDigDestructible {
 public:
     struct HitData {
         Player* player = nullptr;
@@ -73,12 +74,18 @@ public:
 
     // Links secret tiles; bound to the object importer's set-up.
     void Init(const ObjectImporter::INIT_DATA& initData);
-    void TriggerEventForDirtBehaviour(Player* player, engine::SceneObject* digObject);
+    void TriggerEventForDirtBehaviour(Player* player, engine::SceneObject* digObject) override;
     void ManualTrigger(bool downthrustHit, Player* player);
     bool VazoviBopCanReach(const Player& player) const;
     bool PlayerCouldBop(const Player& player, bool superDownThrust) const;
     bool CheckBopBuffer(const Player* player);
     void ProcessTrigger2D(engine::Collider& col, bool triggerStay);
+
+    // IDigDestructible: what the hero's digs and swings read.
+    bool DirtBehaviour() const override { return m_DirtBehaviour; }
+    bool Boppable() const override { return m_Boppable; }
+    void SetPlayer(Player* player) override { m_Player = player; }
+    bool AffectsPlayerBurstMove() const override { return m_AffectsPlayerBurstMove; }
 
     // IWallCrackLink
     bool ReplacesAutotileBorder() const override { return true; }

@@ -11,6 +11,7 @@
 #include "engine/core/Object.hpp"
 #include "engine/render/Material.hpp"
 #include "levelgen/ILevelEnemy.hpp"
+#include "player/hero/IDigDestructible.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageEnemy.hpp"
 
@@ -26,7 +27,7 @@ class Rigidbody;
 class SpriteRenderer;
 }
 
-class Enemy : public engine::Component, public ILevelEnemy, public IStageEnemy {
+class Enemy : public engine::Component, public ILevelEnemy, public IStageEnemy, public IDigEnemy {
 public:
     using HOR_DIRECTION = PlayerInput::HOR_DIRECTION;
 
@@ -129,6 +130,8 @@ public:
     bool m_HurtsPlayerWhenBopped = false;
     bool m_PreventDeath = false;
     bool m_StopsPlayerDownwardsDigMoveWhenHittingEnemy = true;
+    bool m_AllowPlayerDigMoveWhenBeingHit = true;
+    bool m_IsGrub = false;   // set by the grub's behaviour: the hero's side swing passes through it
     bool m_DoDamageInstantKillCallsTakeHit = false;
     float m_ReactTopDist = 0.0f;
     float m_ReactBottomDist = 0.0f;
@@ -228,7 +231,7 @@ public:
     void Flip(bool right);
     bool WorksInAmbushValue() const { return m_WorksInAmbush; }
     bool IsDead() const { return m_IsDead; }
-    void SetLongKnockBack() { m_PushType = PUSH_TPE::LONG; }
+    void SetLongKnockBack() override { m_PushType = PUSH_TPE::LONG; }
     void AddAdditionalSpriteRenderer(engine::SpriteRenderer* renderer);
 
     // Hit pipeline.
@@ -284,6 +287,13 @@ public:
     void Init(Level& level) override { Init(&level, true); }
     void Flip() override { Flip(!m_GoingRight); }
     void SetRotation(int rotation) override { m_Rotation = rotation; }
+
+    // IDigEnemy: what the hero's swing reads of the enemy it strikes.
+    float HalfWidth() const override { return m_HalfWidth; }
+    bool IsGrub() const override { return m_IsGrub; }
+    bool StopsPlayerDownwardsDigMoveWhenHittingEnemy() const override { return m_StopsPlayerDownwardsDigMoveWhenHittingEnemy; }
+    bool PushPlayerWhenHit() const override { return m_PushPlayerWhenHit; }
+    bool AllowPlayerDigMoveWhenBeingHit() const override { return m_AllowPlayerDigMoveWhenBeingHit; }
 
     // IStageEnemy
     engine::Component& EnemyComponent() override { return *this; }

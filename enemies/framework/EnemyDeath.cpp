@@ -8,6 +8,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
+#include "player/hero/Vazovi.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/DiggableTileSet.hpp"
@@ -16,6 +17,10 @@
 namespace {
 constexpr float kCellSize = 8.0f;
 constexpr float kDropLift = 15.0f;   // gems leave from above the centre
+// A kill that drops gems clears the dirt just above the body, so the drop is not buried.
+constexpr float kDropDigLift = 20.0f;
+constexpr float kDropDigSize = 16.0f;
+constexpr int kDropDigDustPuffs = 3;
 } // namespace
 
 bool Enemy::GemTest(Level& level, int xT, int yT)
@@ -94,6 +99,12 @@ void Enemy::Die(bool bopped, Player* playerCausingDeath, DoDamage* doDamage, boo
                                 level->m_SpecialType == SpecialRoomType::MAZE_NORMAL);
     if ((forceSpawningGems || byHero) && !maze && StageController::Stage != 0 && CanSpawnItems(&Enemy::GemTest)) {
         SpawnGems(bopped ? HOR_DIRECTION::NONE : m_PushedDirection);
+        if (m_GemValue >= 1) {
+            if (Vazovi* shovel = Vazovi::Instance()) {
+                shovel->Dig(GetObject().Position() + engine::Vec3{0.0f, kDropDigLift, 0.0f}, level,
+                            engine::Vec2{kDropDigSize, kDropDigSize}, false, 0, kDropDigDustPuffs);
+            }
+        }
     }
     if (m_DestroyOnDeath) engine::Destroy(&GetObject());
     CheckForAmbushDoorToOpen();
@@ -109,10 +120,11 @@ void Enemy::SpawnGems(HOR_DIRECTION direction)
         if (!stage || !stage->OnGemSpawnCappedEnemySpawnGems(m_GemKillCapID, m_GemKillCap)) return;
     }
     IEnemyDropLink& drops = EnemyLinks::Drops();
-    const int maxFood = m_GemValue != 0 && !IsSpawnedDuringSnowGlobe ? 1 : 0;
+    const int maxFood = (m_GemValue != 0 || drops.MoreFoodAsNecessity()) && !IsSpawnedDuringSnowGlobe ? 1 : 0;
     const float multiplier = drops.EnemyGemMultiplier();
     const int gems = static_cast<int>(std::floor(multiplier * static_cast<float>(m_GemValue)));
     const engine::Vec3 at = GetObject().Position() + RotatedCentreOffset(m_CenterOffset + engine::Vec2{0.0f, kDropLift});
     const HOR_DIRECTION dir = IsSpawnedDuringSnowGlobe ? HOR_DIRECTION::LEFT : direction;
-    drops.SpawnGems(gems, at, dir, maxFood, false);
+    const bool potion = m_GemValue >= 1 && !IsSpawnedDuringSnowGlobe && drops.PotionAvailable();
+    drops.SpawnGems(gems, at, dir, maxFood, potion);
 }

@@ -42,6 +42,10 @@ public:
     virtual ~IEnemyDropLink() = default;
     // The enemy gem multiplier of the run's modifiers.
     virtual float EnemyGemMultiplier() const { return 1.0f; }
+    // The economy rule that gives food even where an enemy carries no gems.
+    virtual bool MoreFoodAsNecessity() const { return false; }
+    // A potion may come with the gems: the hero owns a permanent item and the well is no relic well.
+    virtual bool PotionAvailable() const { return false; }
     // The pickups' gem drop (value gems at position, thrown toward direction).
     virtual void SpawnGems(int gems, engine::Vec3 position, PlayerInput::HOR_DIRECTION direction, int maxFood,
                            bool potion) {}

@@ -30,6 +30,7 @@ constexpr float kMushroomOwlGemShare = 0.8f;
 void GeneratorRunInfo::Init()
 {
     *this = {};
+    SideRoomLinks::StartRun();
     dovoviTierForMission = LevelGenerator::SetTierForPlannedDovovi();
     genieTierForMission = LevelGenerator::SetTierForPlannedGenie();
     totalHealthUpgrades = LevelGenerator::GetTierForTheme(StageLink::Theme()) - 1;

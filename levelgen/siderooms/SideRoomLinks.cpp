@@ -33,6 +33,8 @@ void Reset()
     s_Enchantress = {};
 }
 
+void StartRun() { s_Enchantress = {}; }
+
 bool HoldsNonRelicKey() { return Ask(s_Items.holdsNonRelicKey); }
 bool HoldsBomb() { return Ask(s_Items.holdsBomb); }
 bool HoldsSkeletonKey() { return Ask(s_Items.holdsSkeletonKey); }

@@ -65,6 +65,8 @@ Hub& HubLink();
 Tunnel& TunnelLink();
 // Back to the unfilled links and an empty enchantress record (tests, program start).
 void Reset();
+// A new run: the enchantress record held here starts empty (a story that holds its own keeps it).
+void StartRun();
 
 bool HoldsNonRelicKey();
 bool HoldsBomb();

@@ -194,9 +194,12 @@ void Player::FindLinks()
         m_Input->SetPlayerRef(this);
         m_VariableJump = m_Input->ControlType() != PlayerInput::CONTROL_TYPE::SWIPE_MULTIPLE;
         m_DownToDigDown = m_Input->ControlType() == PlayerInput::CONTROL_TYPE::KEYS;
-        m_Input->m_OnControlTypeChanged = [this](PlayerInput::CONTROL_TYPE type) {
-            m_VariableJump = type != PlayerInput::CONTROL_TYPE::SWIPE_MULTIPLE;
-            m_DownToDigDown = type == PlayerInput::CONTROL_TYPE::KEYS;
+        // The input outlives the hero (a run's end destroys it): the notice holds a handle.
+        m_Input->m_OnControlTypeChanged = [self = engine::Handle<Player>(this)](PlayerInput::CONTROL_TYPE type) {
+            Player* p = self.Get();
+            if (!p) return;
+            p->m_VariableJump = type != PlayerInput::CONTROL_TYPE::SWIPE_MULTIPLE;
+            p->m_DownToDigDown = type == PlayerInput::CONTROL_TYPE::KEYS;
         };
     }
 }

@@ -95,6 +95,8 @@ public:
     static inline engine::Event<> OnJumpEvent;
     static inline engine::Event<> OnInteractionTriggerEvent;
     static inline engine::Event<> OnFeatUntouchedOnPlayerTakeDamage;
+    // Raised when the "Player" template has built a hero, for later folders to add their parts.
+    static inline engine::Event<Player&> OnHeroBuilt;
     static inline int m_SoundCounter = 0;
     static inline bool InstantAirDigForTesting = false;
     static bool ManualDownthrust() { return s_ManualDownthrust; }
@@ -356,6 +358,8 @@ public:
     bool BUFF_VIAL_OF_REVIVAL = false;
     // Bags left for the next run; the money bag manager fills it in (none until then).
     static inline std::function<std::vector<int>()> CreateDeathBags;
+    // Starts one pooled "death bag" with the hero's position and its value (the items folder's).
+    static inline std::function<void(engine::SceneObject& bag, engine::Vec3 heroPosition, int value)> InitDeathBag;
 
     void Die();
     bool WillRevive(REVIVE_EFFECT_TYPE& reviveEffectType) const;

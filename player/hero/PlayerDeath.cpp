@@ -59,7 +59,8 @@ void Player::SpawnDeathBags()
     const engine::Vec2 p = Position();
     for (size_t i = 0; i < bags.size() && i < 3; ++i) {
         const engine::Vec2 offset = bags.size() == 1 ? engine::Vec2{0.0f, 4.0f} : kThree[i];
-        SpawnPooled("death bag", 0, p + offset, 0.0f);
+        engine::SceneObject* bag = SpawnPooled("death bag", 0, p + offset, 0.0f);
+        if (bag && InitDeathBag) InitDeathBag(*bag, GetObject().Position(), bags[i]);
     }
 }
 

@@ -476,7 +476,8 @@ engine::Vec3 Player::DigMove(engine::Vec3 digMove)
     if (Frozen()) return {};
     for (const engine::Handle<engine::SceneObject>& e : m_EnemiesBeingHit) {
         const engine::SceneObject* obj = e.Get();
-        const IDigEnemy* enemy = obj ? obj->GetComponent<IDigEnemy>() : nullptr;
+        // The listed object is the struck hurtbox; the enemy sits on it or above it.
+        const IDigEnemy* enemy = obj ? obj->GetComponentInParent<IDigEnemy>(true) : nullptr;
         if (enemy && !enemy->AllowPlayerDigMoveWhenBeingHit()) return {};
     }
     MoveHeroTo(Position() + engine::Vec2{digMove.x, digMove.y});

@@ -178,6 +178,7 @@ void Player::RegisterTemplate()
         player.m_Acceleration = v["acceleration"].AsFloat(player.m_Acceleration);
         player.m_JumpForce = v["jumpForce"].AsFloat(player.m_JumpForce);
         player.m_VariableJumpVel = v["variableJumpVel"].AsFloat(player.m_VariableJumpVel);
+        OnHeroBuilt.Invoke(player);
     });
     PlayerInput::RegisterTemplate();
     Vazovi::RegisterTemplate();

@@ -556,6 +556,9 @@ void GameSessionController::ResetGame()
     if (AssetCatalogue* catalogue = AssetCatalogue::Instance()) catalogue->AddRunToUsedChunks(false);
     HasPlayedMushroomTrackInRun = false;
     DifficultySettings::ResetGenieFeatures();
+    ISessionInventory& inventory = SessionServices::Inventory();
+    inventory.ResetForNewRun();
+    inventory.LoadMoneyBags();
     // The tunnel's arrow sequence is emptied by the tunnel itself when it exists.
 }
 

@@ -61,6 +61,8 @@ public:
     virtual void InitBlueprints() {}
     virtual void LoadMoneyBags() {}
     virtual void TryAbandonRun() {}
+    // The pending run reset: the inventory drops what the run gave it (relics, follow items).
+    virtual void ResetForNewRun() {}
 };
 
 // The cutscene player, quests, mementos and the compendium.

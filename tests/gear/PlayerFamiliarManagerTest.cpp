@@ -2,7 +2,10 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/Physics.hpp"
+#include "gear/GearInstall.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
+#include "player/hero/Player.hpp"
 #include "save/SaveTestSupport.hpp"
 
 namespace {
@@ -145,6 +148,31 @@ TEST_F(PlayerFamiliarManagerTest, ReappearanceWaitsItsDelay)
     ASSERT_EQ(m.GetAllFamiliars().size(), 1u);
     const float x = m.GetAllFamiliars()[0]->GetObject().Position().x - m.GetObject().Position().x;
     EXPECT_LE(std::abs(x), 24.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlayerFamiliarManagerTest, EveryHeroTheTemplateBuildsCarriesOneManager)
+{
+    GearInstall::InstallLinks();
+    GearInstall::InstallLinks();   // a second install adds no second manager
+    engine::Physics::Of(world);
+    Player::RegisterTemplate();
+    for (int i = 0; i < 2; ++i) {
+        engine::SceneObject& object = engine::Templates::Instantiate(Player::kTemplateName, {});
+        Player* hero = object.GetComponent<Player>();
+        ASSERT_NE(hero, nullptr);
+        PlayerFamiliarManager* manager = PlayerFamiliarManager::Of(hero);
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->player, hero);
+        EXPECT_EQ(object.GetComponents<PlayerFamiliarManager>().size(), 1u);
+        EXPECT_EQ(&PlayerFamiliarManager::Ensure(*hero), manager);
+        StepFixed();
+        engine::Destroy(&object);
+        StepFixed();
+    }
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Camera.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "items/Collectible.hpp"
 #include "items/ItemsInstall.hpp"
@@ -339,6 +341,63 @@ TEST_F(CollectibleTest, GemClutterIsTwoOrFourPlacedGems)
             EXPECT_EQ(g->m_IsInsideDirt, c.inDirt);
             EXPECT_TRUE(g->Body()->IsKinematic());
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+class CollectibleOffScreenTest : public CollectibleTest {
+protected:
+    CollectibleOffScreenTest()
+    {
+        engine::Camera::SetTargetScreenSizeOverride(engine::Vec2{1920, 1080});
+        auto& camObj = world.CreateObject("Main Camera");
+        camObj.AddComponent<engine::Camera>();
+        camObj.AddComponent<CameraController>().ResetCamera();
+        camera = &camObj;
+    }
+    ~CollectibleOffScreenTest() override { engine::Camera::SetTargetScreenSizeOverride(std::nullopt); }
+    engine::SceneObject* camera = nullptr;
+};
+
+TEST_F(CollectibleOffScreenTest, AGemAsleepOffScreenLeavesThePhysicsUntilSeenAgain)
+{
+    const float h = CameraController::Instance()->HEIGHT;
+    const engine::Vec2 view = camera->Position2D();
+    struct Case {
+        const char* name;
+        float below;    // the floor's depth under the view
+        int steps;
+        bool paused;
+    };
+    const Case cases[] = {
+        {"on screen it stays in the world", 40.0f, 200, false},
+        {"off screen, still falling, it stays", 3.0f * h, 3, false},
+        {"off screen and asleep it leaves", 3.0f * h, 200, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::SceneObject& floor = world.CreateObject("floor");
+        floor.AddComponent<engine::BoxCollider>().SetSize({200.0f, 16.0f});
+        floor.SetPosition(engine::Vec2{view.x, view.y - c.below - 8.0f});
+        Collectible& gem = MakeStill("gem 1", {view.x, view.y - c.below + (c.steps > 3 ? 4.0f : 60.0f)});
+        gem.Body()->SetGravityScale(1.0f);
+        gem.m_WillDisappear = false;
+        StepFixed(c.steps);
+        EXPECT_EQ(!gem.Body()->IsSimulated(), c.paused);
+        if (c.paused) {
+            const engine::Vec2 restedAt = gem.GetObject().Position2D();
+            camera->SetPosition(engine::Vec3{view.x, view.y - c.below, camera->Position().z});
+            StepFixed();
+            EXPECT_TRUE(gem.Body()->IsSimulated()) << "seen again, it is back";
+            EXPECT_NEAR(gem.GetObject().Position2D().y, restedAt.y, 0.5f) << "where it lay";
+            camera->SetPosition(engine::Vec3{view.x, view.y, camera->Position().z});
+        }
+        engine::Destroy(&gem.GetObject());
+        engine::Destroy(&floor);
+        StepFixed();
     }
 }
 

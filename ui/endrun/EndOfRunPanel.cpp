@@ -1,6 +1,7 @@
 #include "ui/endrun/EndOfRunPanel.hpp"
 
 #include <algorithm>
+#include <deque>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Routine.hpp"
@@ -15,15 +16,20 @@
 #include "items/Inventory.hpp"
 #include "items/MoneyBagManager.hpp"
 #include "items/UpgradeItem.hpp"
+#include "engine/input/InputPlayer.hpp"
 #include "player/input/PlayerInput.hpp"
+#include "save/RunHistory.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/endrun/EndOfRunBag.hpp"
 #include "ui/endrun/PanelClips.hpp"
+#include "ui/endrun/RebuyLoadoutUI.hpp"
 #include "ui/endrun/RunEndReport.hpp"
 #include "ui/map/GearMenuMap.hpp"
+#include "ui/popups/GenericMessagePopup.hpp"
+#include "ui/widgets/NavigationInfo.hpp"
 
 namespace {
 // Count steps by the gems still to count, largest first.
@@ -39,6 +45,7 @@ constexpr int kMaxSkipPresses = 3;
 constexpr int kRunsBeforeDigAgain = 1;   // dig again from the third ended run
 
 constexpr std::string_view kStartClip = "endpanel_start";
+constexpr std::string_view kWinStartClip = "endwinpanel_start";
 constexpr std::string_view kDigAgainClip = "endpanel_dig_again";
 constexpr std::string_view kBackToSurfaceClip = "endpanel_back_to_surface";
 constexpr std::string_view kPage12Clip = "endpanel_change_page_1-2";
@@ -52,14 +59,18 @@ constexpr std::string_view kBackToSurfaceTerm = "UI_BACK_TO_SURFACE";
 constexpr std::string_view kDigAgainTerm = "UI_DIG_AGAIN";
 constexpr std::string_view kGemsTerm = "UI_RUN_GEMS";
 constexpr std::string_view kBankTerm = "UI_TOTAL_GEMS";
+constexpr std::string_view kRunCompleteTerm = "UI_RUN_COMPLETE";
 
 constexpr std::string_view kConfirmSound = "ui_menu_confirm";
+constexpr std::string_view kBackSound = "ui_menu_back";
+constexpr std::string_view kRebuyTerm = "UI_REBUY_LOADOUT";
 constexpr std::string_view kPageSound = "bonerattle_swing";
 constexpr float kMenuVolume = 0.7f;
 constexpr float kPageVolume = 0.5f;
 
 constexpr engine::Color kPanelBackground{0.05f, 0.04f, 0.07f, 0.92f};
 constexpr engine::Vec2 kPanelSize{360.0f, 220.0f};
+constexpr engine::Vec2 kNavInfoPosition{165.0f, -95.0f};
 
 // When a clip is missing or malformed its events still run, at once and in this order.
 struct Fallback {
@@ -70,6 +81,7 @@ const std::vector<Fallback>& Fallbacks()
 {
     static const std::vector<Fallback> f = {
         {kStartClip, {"ShowGoldPage", "TriggerInitialGoldTransfer", "DisplayBags", "FinishedStartAnimation"}},
+        {kWinStartClip, {"ShowGoldPage", "TriggerInitialGoldTransfer", "DisplayBags", "FinishedStartAnimation"}},
         {kDigAgainClip, {"FinishedDigAgainTransition"}},
         {kBackToSurfaceClip, {"FinishedBackToSurfaceTransition"}},
         {kPage12Clip, {"PlayChangePageSound", "ShowStatsPage", "UnlockPages"}},
@@ -111,9 +123,9 @@ int EndOfRunPanel::GemStep(int remainder)
     return std::min(step, std::max(remainder, 0));
 }
 
-EndOfRunPanel& EndOfRunPanel::Build(engine::SceneObject& canvasRoot)
+EndOfRunPanel& EndOfRunPanel::Build(engine::SceneObject& canvasRoot, bool winEdition)
 {
-    engine::SceneObject& root = canvasRoot.CreateChild("End of run panel");
+    engine::SceneObject& root = canvasRoot.CreateChild(winEdition ? "End tally" : "End of run panel");
     root.SetActive(false);   // enabling it is what ends a run
     engine::RectOf(root).SetSizeDelta(kPanelSize);
     root.AddComponent<engine::UiImage>().SetColor(kPanelBackground);
@@ -147,6 +159,22 @@ EndOfRunPanel& EndOfRunPanel::Build(engine::SceneObject& canvasRoot)
     panel.m_DigAgainElements = &digAgain;
     panel.m_DigAgainText = &AddText(digAgain, "Dig again text", {80.0f, -90.0f}, 10.0f);
     panel.m_DigAgainText->SetText(engine::Localization::Translate(kDigAgainTerm));
+    engine::SceneObject& rebuy = root.CreateChild("Rebuy loadout elements");
+    panel.m_RebuyLoadoutElements = &rebuy;
+    AddText(rebuy, "Rebuy text", {0.0f, -104.0f}, 10.0f).SetText(engine::Localization::Translate(kRebuyTerm));
+    panel.m_RebuyLoadoutUI = &RebuyLoadoutUI::Build(root);
+    panel.m_NavInfo = &NavigationInfo::Build(root, NavigationInfo::NAV_INFO::OK_BACK);
+    engine::RectOf(panel.m_NavInfo->GetObject()).SetAnchoredPosition(kNavInfoPosition);
+    panel.m_NavInfo->GetObject().SetActive(false);
+    panel.m_WinEdition = winEdition;
+    if (winEdition) {
+        // A completed run goes back to its cutscene: one continue line, no dig again.
+        panel.m_ContinueText->GetObject().SetActive(false);
+        engine::TextLabel& prompt = AddText(root, "Win edition continue prompt", {0.0f, -90.0f}, 10.0f);
+        prompt.SetText(engine::Localization::Translate(kRunCompleteTerm));
+        panel.m_WinEditionContinuePrompt = &prompt.GetObject();
+        prompt.GetObject().SetActive(false);
+    }
     return panel;
 }
 
@@ -196,7 +224,9 @@ void EndOfRunPanel::HidePanel() { GetObject().SetActive(false); }
 
 void EndOfRunPanel::OnEnable()
 {
-    m_GemsToAdd = StageController::GoldInRun;
+    const RunHistory* history = RunHistory::Current();
+    m_GemsToAdd = m_WinEdition ? (history ? history->GetInt(RunHistory::INT::ID::GEMS_TOTAL_AT_END_OF_RUN) : 0)
+                               : StageController::GoldInRun;
     lockPages = true;
     m_TransferComplete = false;
     m_FinishedAnim = false;
@@ -207,26 +237,30 @@ void EndOfRunPanel::OnEnable()
     // Counting this run's end decides the options; a damaged count below 0 reads 0.
     totalRuns = std::max(0, SaveManager::GetInt(kTotalRunsKey, 0));
     allowDigAgain = totalRuns > kRunsBeforeDigAgain;
-    allowRebuyLoadout = false;   // the restart menus are not built: no re-buy offer
+    allowRebuyLoadout = !m_WinEdition && RebuyLoadoutUI::ShouldShowRebuyLoadoutUI(true);
     SaveManager::SetInt(kTotalRunsKey, totalRuns + 1);
     SaveManager::Save();
-    if (m_DigAgainElements) m_DigAgainElements->SetActive(allowDigAgain);
+    if (m_DigAgainElements) m_DigAgainElements->SetActive(allowDigAgain && !m_WinEdition);
+    if (m_WinEditionContinuePrompt) m_WinEditionContinuePrompt->SetActive(m_WinEdition);
+    if (m_RebuyLoadoutElements) m_RebuyLoadoutElements->SetActive(allowRebuyLoadout);
+    if (m_RebuyLoadoutUI) m_RebuyLoadoutUI->GetObject().SetActive(false);
     skippedTransfer = false;
 
     ShowPanel();   // header only: the panel is active now
     for (auto& bag : m_EndofRunBags) {
         if (bag) bag->GetObject().SetActive(false);
     }
-    PlayClip(kStartClip);
+    PlayClip(m_WinEdition ? kWinStartClip : kStartClip);
 
-    RunEndReport::UploadLeaderboardScores(RunEndReport::CurrentFacts());
+    // The session uploads a completed run's score itself.
+    if (!m_WinEdition) RunEndReport::UploadLeaderboardScores(RunEndReport::CurrentFacts());
     const RunEndFacts facts = RunEndReport::CurrentFacts();
     const Inventory* inv = Inventory::Player1Inventory;
     AnalyticsEvent e{"end_run", {}};
     e.values.emplace_back("version number", "0.1");
     e.values.emplace_back("seed", std::to_string(GameSessionController::Seed));
     e.values.emplace_back("armour", facts.armour);
-    e.values.emplace_back("complete", "false");
+    e.values.emplace_back("complete", m_WinEdition ? "true" : "false");
     e.values.emplace_back("world reached", std::to_string(GearMenuMap::m_CurrentWorldIndex));
     e.values.emplace_back("gems added", std::to_string(m_GemsToAdd));
     e.values.emplace_back("gems spent", "0");
@@ -336,6 +370,13 @@ void EndOfRunPanel::DisplayBags()
 
 engine::Routine EndOfRunPanel::BagCoroutine()
 {
+    if (m_WinEdition) {
+        // No bags after a completed run.
+        co_await engine::WaitRealSeconds(kAfterBagsSeconds);
+        m_BagCor = {};
+        TriggerGoldTransfer();
+        co_return;
+    }
     int shown = 0;
     const std::array<int, 3> values = BagSlotValues(CurrentBags(), shown);
     for (int i = 0; i < 3; ++i) {
@@ -367,6 +408,10 @@ void EndOfRunPanel::TriggerGoldTransfer()
 {
     if (skippedTransfer) return;
     m_GoldTransferActive = true;
+    if (m_WinEdition) {
+        locGoldInRun = m_GemsToAdd;
+        locTotalGold = m_SavedTotalGold;
+    }
     if (m_GemsToAdd > 0) StartCounterSound();
 }
 
@@ -389,11 +434,17 @@ void EndOfRunPanel::StepCounting()
         }
     }
     if (m_GoldTransferActive) {
-        if (m_GemsToAdd < 1) {
+        if ((m_WinEdition ? locGoldInRun : m_GemsToAdd) < 1) {
             StopCounterSound();
             m_GoldTransferActive = false;
             m_TransferComplete = true;
             SaveTotalGold();
+        } else if (m_WinEdition) {
+            const int step = GemStep(locGoldInRun);
+            locGoldInRun -= step;
+            locTotalGold += step;
+            StageController::totalGold += step;
+            DisplayGoldCounts(locGoldInRun, locTotalGold);
         } else {
             const int step = GemStep(m_GemsToAdd);
             m_GemsToAdd -= step;
@@ -482,7 +533,36 @@ void FadeToGame(bool irisOut, std::function<void()> onComplete)
 }
 } // namespace
 
-void EndOfRunPanel::FinishedDigAgainTransition() { FadeToGame(false, [] { DoDigAgain(); }); }
+void EndOfRunPanel::FinishedDigAgainTransition()
+{
+    engine::Handle<EndOfRunPanel> self(this);
+    FadeToGame(false, [self] {
+        const RunHistory* history = RunHistory::Current();
+        if (history && history->HasFlag(RunHistory::FLAG::REAPPLIED_LOADOUT)) {
+            ApplyLoadoutCost();
+            if (EndOfRunPanel* panel = self.Get()) panel->DisplayGoldCounts(panel->m_GemsToAdd, StageController::totalGold);
+        }
+        DoDigAgain();
+    });
+}
+
+void EndOfRunPanel::ApplyLoadoutCost()
+{
+    StageController::totalGold -= RebuyLoadoutUI::GetTotalCost();
+    SaveManager::SetInt(kTotalGoldKey, StageController::totalGold);
+    SaveManager::Save();
+}
+
+bool EndOfRunPanel::IsRebuyPopupOpen() const { return m_RebuyLoadoutUI && m_RebuyLoadoutUI->GetObject().ActiveSelf(); }
+
+void EndOfRunPanel::ToggleRebuyPopup()
+{
+    if (!m_RebuyLoadoutUI) return;
+    const bool open = !IsRebuyPopupOpen();
+    m_RebuyLoadoutUI->GetObject().SetActive(open);
+    if (open) m_RebuyLoadoutUI->SetType(RebuyLoadoutUI::TYPE::YES_NO);
+    Play(kConfirmSound, kMenuVolume);
+}
 
 void EndOfRunPanel::FinishedBackToSurfaceTransition()
 {
@@ -493,10 +573,41 @@ void EndOfRunPanel::FinishedBackToSurfaceTransition()
 
 void EndOfRunPanel::DoDigAgain()
 {
-    // No smuggler or re-bought loadout yet: a new run starts in the first theme.
-    constexpr int kFirstTheme = 0;
+    // A re-bought smuggler's ticket starts the new run in its theme; otherwise the first theme.
+    RunHistory* history = RunHistory::Current();
+    int theme = 0;
+    if (history && history->HasFlag(RunHistory::FLAG::REAPPLIED_LOADOUT) && history->HasFlag(RunHistory::FLAG::USED_SMUGGLER))
+        theme = history->GetInt(RunHistory::INT::ID::THEME_SMUGGLED_TO);
     if (s_Services.resetGameFromStart) s_Services.resetGameFromStart();
-    if (s_Services.moveToStageOne) s_Services.moveToStageOne(kFirstTheme);
+    if (s_Services.moveToStageOne) s_Services.moveToStageOne(theme);
+    if (RunHistory* current = RunHistory::Current()) current->AddFlag(RunHistory::FLAG::USED_DIG_AGAIN_TO_RESTART);
+}
+
+void EndOfRunPanel::ContinueFromVictory()
+{
+    const RunHistory* history = RunHistory::Current();
+    const int popupValue = SaveManager::GetInt(kZirovemarePopupKey, 0);
+    engine::Log::Info("CURRENT VALUE FROM ZIROVEMARE IS " + std::to_string(popupValue));
+    Play(kConfirmSound, kMenuVolume);
+    engine::Handle<EndOfRunPanel> self(this);
+    auto hide = [self] {
+        if (s_Services.onTallyHidden) s_Services.onTallyHidden();
+        else engine::Log::Info("end tally hidden");
+        if (EndOfRunPanel* panel = self.Get()) panel->HidePanel();
+    };
+    const bool popupDue = history && history->GetInt(RunHistory::INT::ID::SHOULD_SHOW_ZIROVEMARE_POPUP_ON_END_TALLY) == 1 && popupValue != 1;
+    UICanvas* ui = UICanvas::UI();
+    GenericMessagePopup* popup = ui ? ui->m_GenericMessagePopup.Get() : nullptr;
+    if (!popupDue || !popup) {
+        hide();
+        using Session = GameSessionController;
+        if (Session::LeaderboardState() == Session::LEADERBOARD_STATE::PLAYING_RUN)
+            Session::SetLeaderboardState(Session::LEADERBOARD_STATE::HAS_COMPLETED_RUN);
+        return;
+    }
+    std::deque<GenericMessagePopup::QueuedPopup> queue;
+    queue.push_back({GenericMessagePopup::TYPE::ZIROVEMARE_MODE_PROGRESS, hide, "", true});
+    popup->OpenQueue(std::move(queue), {});
 }
 
 void EndOfRunPanel::ReadInput()
@@ -504,23 +615,17 @@ void EndOfRunPanel::ReadInput()
     PlayerInput* in = PlayerInput::instance;
     const bool confirm = in && in->GetSelectButtonDown();
     const bool back = in && in->GetBackButtonDown();
-    if (confirm) {
-        if (!m_FinishedAnim) {
-            PressSkip();
-        } else if (!m_StartedTransition) {
-            m_DigAgain = false;
-            Play(kConfirmSound, kMenuVolume);
-            Finish();
+    if (m_WinEdition) {
+        UICanvas* ui = UICanvas::UI();
+        const bool popupOpen = ui && ui->m_GenericMessagePopup && ui->m_GenericMessagePopup->IsOpen();
+        if (back && m_FinishedAnim && !popupOpen && !m_StartedTransition) {
+            m_StartedTransition = true;
+            ContinueFromVictory();
         }
-    } else if (back) {
-        if (!m_FinishedAnim) {
-            PressSkip();
-        } else if (allowDigAgain && !m_StartedTransition) {
-            Play(kConfirmSound, kMenuVolume);
-            m_DigAgain = true;
-            Finish();
-        }
+        return;
     }
+    const engine::InputPlayer* player = in ? in->InputPlayer() : nullptr;
+    HandleChoice(confirm, back, player && player->GetButtonDown("fire"));
     bool swipeLeft = false;
     bool swipeRight = false;
     if (m_SwipeSource) {
@@ -535,8 +640,48 @@ void EndOfRunPanel::ReadInput()
     }
 }
 
+void EndOfRunPanel::HandleChoice(bool confirm, bool back, bool fire)
+{
+    if (confirm) {
+        if (!m_FinishedAnim) {
+            PressSkip();
+        } else if (!m_StartedTransition) {
+            if (IsRebuyPopupOpen() && RebuyLoadoutUI::PlayerHasEnoughGemsToRebuyLoadout()) {
+                if (RunHistory* history = RunHistory::Current()) history->AddFlag(RunHistory::FLAG::REAPPLIED_LOADOUT);
+                m_DigAgain = true;
+                m_RebuyLoadoutUI->GetObject().SetActive(false);
+            } else {
+                m_DigAgain = false;
+            }
+            Play(kConfirmSound, kMenuVolume);
+            Finish();
+        }
+    } else if (back && IsRebuyPopupOpen()) {
+        m_RebuyLoadoutUI->GetObject().SetActive(false);
+        Play(kBackSound, kMenuVolume);
+    } else if (back) {
+        if (!m_FinishedAnim) {
+            PressSkip();
+        } else if (allowDigAgain && !m_StartedTransition) {
+            Play(kConfirmSound, kMenuVolume);
+            m_DigAgain = true;
+            Finish();
+        }
+    } else if (fire && !m_StartedTransition && allowRebuyLoadout && m_FinishedAnim &&
+               RebuyLoadoutUI::PlayerHasEnoughGemsToRebuyLoadout()) {
+        ToggleRebuyPopup();
+    }
+}
+
+void EndOfRunPanel::UpdateNavInfo()
+{
+    // The touch prompt bar comes with the touch layout; keys show theirs once the opening is done.
+    if (m_NavInfo && m_NavInfo->GetObject().ActiveSelf() != m_ShowNavInfo) m_NavInfo->GetObject().SetActive(m_ShowNavInfo);
+}
+
 void EndOfRunPanel::OnUpdate()
 {
     ReadInput();
     StepCounting();
+    UpdateNavInfo();
 }

@@ -15,6 +15,8 @@ class TextLabel;
 }
 
 class EndOfRunBag;
+class NavigationInfo;
+class RebuyLoadoutUI;
 
 // What the panel needs of the stage flow and the death sequence. Neutral until they install theirs:
 // a missing fade completes at once, a missing reset or move does nothing.
@@ -24,6 +26,8 @@ struct EndOfRunServices {
     std::function<void(bool irisOut, std::function<void()> onComplete)> fadeToGame;
     std::function<void()> resetGameFromStart;
     std::function<void(int theme)> moveToStageOne;
+    // The victory edition's hand-back to the cutscene player; logged until the cutscenes exist.
+    std::function<void()> onTallyHidden;
 };
 
 class EndOfRunPanel : public engine::Component {
@@ -37,8 +41,10 @@ public:
     // The count step for the gems still to count; never above the remainder.
     static int GemStep(int remainder);
 
-    // Makes the panel (inactive) under the canvas root.
-    static EndOfRunPanel& Build(engine::SceneObject& canvasRoot);
+    static constexpr std::string_view kZirovemarePopupKey = "ZIROVEMARE_POPUP";
+
+    // Makes the panel (inactive) under the canvas root; the victory edition closes a completed run.
+    static EndOfRunPanel& Build(engine::SceneObject& canvasRoot, bool winEdition = false);
     static EndOfRunServices& Services() { return s_Services; }
 
     // Widgets.
@@ -52,6 +58,18 @@ public:
     std::array<engine::Handle<EndOfRunBag>, 3> m_EndofRunBags;
     std::array<engine::Handle<engine::SceneObject>, 2> pages;
     engine::Handle<engine::SceneObject> m_DigAgainElements;
+
+    engine::Handle<engine::SceneObject> m_WinEditionContinuePrompt;
+    engine::Handle<RebuyLoadoutUI> m_RebuyLoadoutUI;
+    engine::Handle<NavigationInfo> m_NavInfo;   // the key prompts, once the opening has finished
+    engine::Handle<engine::SceneObject> m_RebuyLoadoutElements;
+
+    // The victory edition: its own run and bank figures during the count, from what the session
+    // stored when the final boss fell.
+    bool m_WinEdition = false;
+    int locGoldInRun = 0;
+    int locTotalGold = 0;
+    static inline int m_SavedTotalGold = 0;
 
     // State.
     int pageIndex = 1;
@@ -93,7 +111,17 @@ public:
     void TurnPage(int toPage);
     // Back to the surface, or a new run from stage 1 when m_DigAgain.
     void Finish();
+    // The victory edition's continue: hands back to the cutscene player, or first shows the
+    // zirovemare progress pop-up when the run earned one.
+    void ContinueFromVictory();
     static void DoDigAgain();
+    // Pays the re-bought loadout from the bank and stores the bank.
+    static void ApplyLoadoutCost();
+    bool IsRebuyPopupOpen() const;
+    // The re-buy pop-up: opened by "fire" when the bank can pay; confirm then re-buys and digs again.
+    void ToggleRebuyPopup();
+    // The per-frame choices, exposed for tests (the select, back and "fire" presses of a frame).
+    void HandleChoice(bool confirm, bool back, bool fire);
 
     // The bag values per slot: a bag past the third adds into the last slot.
     static std::array<int, 3> BagSlotValues(const std::vector<int>& bags, int& shownSlots);
@@ -101,6 +129,7 @@ public:
     // Per-frame steps, exposed so a frame's counting can be measured and tested.
     void StepCounting();
     void ReadInput();
+    void UpdateNavInfo();
     // Test input: the swipe flags of the canvas are read through this when set.
     std::function<std::pair<bool, bool>()> m_SwipeSource;
     // The bags' values; the money-bag manager's bags when unset.

@@ -200,8 +200,10 @@ TEST_F(PlannedShopsTest, TheGenieIsPlannedFromItsQuests)
     story.questStages["DOVOVI_MINIGAME"] = 0;
     Enter(ThemeId::WATER, 1);
     LevelGenerator::RunInfo.hasCreatedGenie = true;
+    SideRoomLinks::Enchantress().hasSpawnedSkeletonDoor = true;
     LevelGenerator::RunInfo.Init();
     EXPECT_FALSE(LevelGenerator::RunInfo.hasCreatedGenie);
+    EXPECT_FALSE(SideRoomLinks::Enchantress().hasSpawnedSkeletonDoor);
     EXPECT_EQ(LevelGenerator::RunInfo.genieTierForMission, 3);
     EXPECT_EQ(LevelGenerator::RunInfo.dovoviTierForMission, 1);
     EXPECT_EQ(LevelGenerator::RunInfo.totalHealthUpgrades, 1);

@@ -167,6 +167,14 @@ TEST_F(SideRoomPlansTest, LockedRoomsNearTheTopAndWithoutAKey)
         EXPECT_EQ(plan.exitType, c.exitType);
         EXPECT_EQ(plan.element, c.kind);
     }
+    // A bombable wall in section 1 needs a bomb in hand.
+    for (bool bomb : {false, true}) {
+        SideRoomLinks::ItemsLink().holdsBomb = [&] { return bomb; };
+        Enter(ThemeId::HIVE, 2);
+        LevelGenerator& walls = NewGenerator();
+        EXPECT_EQ(walls.AddSideRoomInfo(1, 1, Exit::BOMBABLE_WALL, Element::GEM), bomb) << "bomb " << bomb;
+    }
+    Enter(ThemeId::MUSHROOM, 1);
     // A lock that can be cancelled stays a lock below section 2.
     SideRoomLinks::ItemsLink().holdsNonRelicKey = {};
     LevelGenerator& generator = NewGenerator();
@@ -311,6 +319,16 @@ TEST_F(SideRoomPlansTest, DeveloperShopsForceTheKind)
         EXPECT_EQ(recorder.Count(), 0);
         ASSERT_TRUE(generator.AddSideRoomInfo(2, 2, Exit::LOCKED, Element::CHEST));
         EXPECT_EQ(generator.m_SideRoomInfos.at(2).element, c.chosen);
+    }
+    // A value that is no number reads 0: nothing is forced and a lock chooses its own content.
+    SaveManager::SetString(LevelGenerator::kEditorShopsKey, "lots");
+    {
+        LevelGenerator& generator = NewGenerator();
+        engine::RandomDrawRecorder recorder;
+        generator.ChooseRandomSideRoom();
+        EXPECT_GE(recorder.Count(), 1);
+        ASSERT_TRUE(generator.AddSideRoomInfo(2, 2, Exit::LOCKED, Element::CHEST));
+        EXPECT_EQ(generator.m_SideRoomInfos.at(2).element, Element::HIGH_REWARD);
     }
     // 11 forces the maze elsewhere: plans keep their kind.
     SaveManager::SetInt(LevelGenerator::kEditorShopsKey, 11);

@@ -284,3 +284,68 @@ TEST_F(SideRoomScheduleTest, QuestDoorsAndWallsAreRecordedOnlyWhenPlanned)
         }
     }
 }
+
+TEST_F(SideRoomScheduleTest, MissionAndBlueprintRooms)
+{
+    using DF = DifficultySettings::ID;
+    struct Case {
+        const char* name;
+        ThemeId theme;
+        int stage;
+        std::function<void()> setUp;
+        Element kind;
+        bool planned;
+        int firstSection;
+    };
+    const Case cases[] = {
+        {"Dovovi in its tier", ThemeId::MUSHROOM, 3,
+         [this] {
+             story.questStages["DOVOVI_MINIGAME"] = 0;
+             story.facts.insert("DOVOVI_MINIGAME/COMPLETED_IN_MUSHROOM");
+             LevelGenerator::RunInfo.dovoviTierForMission = 1;
+         },
+         Element::DOVOVI, true, 1},
+        {"Dovovi already made", ThemeId::MUSHROOM, 3,
+         [this] {
+             story.questStages["DOVOVI_MINIGAME"] = 0;
+             story.facts.insert("DOVOVI_MINIGAME/COMPLETED_IN_MUSHROOM");
+             LevelGenerator::RunInfo.dovoviTierForMission = 1;
+             LevelGenerator::RunInfo.hasCreatedDovoviStage = true;
+         },
+         Element::DOVOVI, false, 1},
+        {"genie in its tier", ThemeId::WATER, 3, [] { LevelGenerator::RunInfo.genieTierForMission = 2; }, Element::GENIE,
+         true, 1},
+        {"genie in another tier", ThemeId::WATER, 3, [] { LevelGenerator::RunInfo.genieTierForMission = 3; },
+         Element::GENIE, false, 1},
+        {"super skeleton", ThemeId::MUSHROOM, 3, [this] { story.questStages["SUPER_SKELETON"] = 0; },
+         Element::SUPER_SKELETON, true, 1},
+        {"super skeleton seen in this tier", ThemeId::MUSHROOM, 3,
+         [this] {
+             story.questStages["SUPER_SKELETON"] = 0;
+             LevelGenerator::RunInfo.superSkeletonAppearedInTiers = {1};
+         },
+         Element::SUPER_SKELETON, false, 1},
+        {"x mark", ThemeId::HIVE, 2, [] { DifficultySettings::SetFeature(DF::X_MARK_SECRET, true); },
+         Element::GENIE_GIANT_GEM, true, 1},
+        {"armourer", ThemeId::SMELT_WORKS, 2,
+         [] { GeneratorLinks::ItemsLink().isBlueprintInGame = [](std::string_view b) { return b == "RESCUE_ARMOURER"; }; },
+         Element::ARMOURER_AMBUSH, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int seed = 1; seed <= 10; ++seed) {
+            Clear();
+            InstallStory();
+            story = {};
+            c.setUp();
+            engine::Random::InitState(seed);
+            LevelGenerator& generator = Schedule(c.theme, c.stage, 8);
+            EXPECT_EQ(Planned(generator, c.kind), c.planned) << "seed " << seed;
+            for (const auto& [section, plan] : generator.m_SideRoomInfos) {
+                const bool ofKind = plan.element == c.kind || (plan.verticalChunkHasWarpDoor && plan.warpDoorRoomElement == c.kind);
+                if (ofKind) EXPECT_GE(section, c.firstSection);
+            }
+        }
+    }
+    DifficultySettings::SetFeature(DF::X_MARK_SECRET, false);
+}

@@ -11,7 +11,11 @@
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "save/RunHistory.hpp"
+#include "ui/UICanvas.hpp"
 #include "ui/endrun/EndOfRunBag.hpp"
+#include "ui/popups/GenericMessagePopup.hpp"
+#include "ui/widgets/NavigationInfo.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 #include "ui/endrun/PanelClips.hpp"
 #include "ui/endrun/RunEndReport.hpp"
@@ -112,6 +116,23 @@ TEST_F(EndOfRunPanelTest, CountUpOf137TakesSeventeenFrames)
     EXPECT_EQ(m_Panel->m_InitialGold, 137);
     EXPECT_EQ(RunCounter(), "137");
     EXPECT_FALSE(m_Panel->IsCounterSoundPlaying());
+}
+
+TEST_F(EndOfRunPanelTest, PromptsShowOnceTheOpeningHasFinished)
+{
+    m_Panel->ShowPanel();
+    m_Panel->m_FinishedAnim = false;
+    m_Panel->m_ShowNavInfo = false;
+    RunFrame(kFrame);
+    EXPECT_FALSE(m_Panel->m_NavInfo->GetObject().ActiveSelf());
+    m_Panel->FinishedStartAnimation();
+    RunFrame(kFrame);
+    EXPECT_TRUE(m_Panel->m_NavInfo->GetObject().ActiveSelf());
+    m_Panel->HidePanel();
+    m_Panel->ShowPanel();   // a new opening hides them again
+    m_Panel->m_ShowNavInfo = false;
+    RunFrame(kFrame);
+    EXPECT_FALSE(m_Panel->m_NavInfo->GetObject().ActiveSelf());
 }
 
 TEST_F(EndOfRunPanelTest, ARunWithoutGemsNeverStartsTheCounterSound)
@@ -299,5 +320,93 @@ TEST(RunEndReportTest, ScoreGoesToTheRightBoardOrNowhere)
         if (c.logged) EXPECT_TRUE(log.Contains(c.logged)) << c.name;
     }
     LeaderboardManager::ClearPendingUploads();
+}
+} // namespace
+
+namespace {
+class EndTallyTest : public savetest::SaveTest {
+protected:
+    void SetUp() override
+    {
+        SaveManager::ResetForTests();
+        SaveManager::Initialize();
+        PanelClips::Reload();
+        RunHistory::ResetForTests();
+        RunHistory::Load();   // the run under way
+        StageController::totalGold = 1000;
+        EndOfRunPanel::m_SavedTotalGold = 1000;
+        LeaderboardManager::ClearPendingUploads();
+        RunAnalytics::ClearSentEvents();
+        EndOfRunPanel::Services() = {};
+        EndOfRunPanel::Services().onTallyHidden = [this] { ++m_Hidden; };
+        m_Canvas = &UICanvas::Build(world.CreateObject("Canvas game"));
+        m_Tally = m_Canvas->m_EndTally.Get();
+    }
+    void TearDown() override
+    {
+        EndOfRunPanel::Services() = {};
+        StageController::totalGold = 0;
+        EndOfRunPanel::m_SavedTotalGold = 0;
+        RunHistory::ResetForTests();
+        SaveManager::ResetForTests();
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) RunFrame(1.0 / 60.0);
+    }
+    UICanvas* m_Canvas = nullptr;
+    EndOfRunPanel* m_Tally = nullptr;
+    int m_Hidden = 0;
+};
+
+TEST_F(EndTallyTest, AVictoryCountsTheStoredGemsIntoTheStoredBankAndHandsBack)
+{
+    RunHistory::Current()->SetInt(RunHistory::INT::ID::GEMS_TOTAL_AT_END_OF_RUN, 137);
+    m_Tally->ShowPanel();
+    ASSERT_TRUE(m_Tally->GetObject().ActiveSelf());
+    EXPECT_TRUE(m_Tally->m_WinEditionContinuePrompt->ActiveSelf());
+    EXPECT_FALSE(m_Tally->m_DigAgainElements->ActiveSelf());
+    EXPECT_TRUE(LeaderboardManager::PendingUploads().empty());   // the session uploads a completed run
+    ASSERT_FALSE(RunAnalytics::SentEvents().empty());
+    bool complete = false;
+    for (const auto& [key, value] : RunAnalytics::SentEvents().back().values) complete |= key == "complete" && value == "true";
+    EXPECT_TRUE(complete);
+    Frames(17);
+    EXPECT_EQ(m_Tally->m_GemGoldText->GetText(), "137");
+    Frames(60);   // the half second without bags, then the count into the bank
+    Frames(40);
+    EXPECT_TRUE(m_Tally->m_TransferComplete);
+    EXPECT_EQ(m_Tally->locGoldInRun, 0);
+    EXPECT_EQ(m_Tally->locTotalGold, 1137);
+    EXPECT_EQ(m_Tally->m_ChestGoldText->GetText(), "1137");
+    EXPECT_EQ(StageController::totalGold, 1137);
+    EXPECT_EQ(SaveManager::GetInt(EndOfRunPanel::kTotalGoldKey, 0), 1137);
+    m_Tally->ContinueFromVictory();
+    EXPECT_EQ(m_Hidden, 1);
+    EXPECT_FALSE(m_Tally->GetObject().ActiveSelf());
+}
+
+TEST_F(EndTallyTest, AnEarnedZirovemarePopupComesBeforeTheHandBack)
+{
+    struct Case {
+        int due, seen;
+        bool popup;
+    };
+    const Case cases[] = {{1, 0, true}, {1, 1, false}, {0, 0, false}};
+    for (const Case& c : cases) {
+        m_Hidden = 0;
+        RunHistory::Current()->SetInt(RunHistory::INT::ID::SHOULD_SHOW_ZIROVEMARE_POPUP_ON_END_TALLY, c.due);
+        SaveManager::SetInt(EndOfRunPanel::kZirovemarePopupKey, c.seen);
+        m_Tally->ShowPanel();
+        m_Tally->ContinueFromVictory();
+        EXPECT_EQ(m_Canvas->m_GenericMessagePopup->IsShowing(), c.popup) << c.due << c.seen;
+        EXPECT_EQ(m_Hidden, c.popup ? 0 : 1) << c.due << c.seen;
+        if (c.popup) {
+            m_Canvas->m_GenericMessagePopup->Close();
+            EXPECT_EQ(m_Hidden, 1);
+        }
+        EXPECT_FALSE(m_Tally->GetObject().ActiveSelf());
+        Frames(30);
+    }
 }
 } // namespace

@@ -9,6 +9,8 @@
 #include "save/SaveManager.hpp"
 #include "save/SaveTestSupport.hpp"
 #include "stage/StageController.hpp"
+#include "foundation/links/StageLink.hpp"
+#include "ui/UICanvas.hpp"
 #include "ui/title/TitleScreen.hpp"
 
 namespace {
@@ -110,5 +112,22 @@ TEST_F(TitleScreenTest, LogoRisesFasterEachStepUpToSixThenTheTitleHandsOver)
     StepFixed();
     EXPECT_FALSE(t.GetObject().ActiveSelf());
     EXPECT_FALSE(StageController::inTitleScreen);
+}
+TEST_F(TitleScreenTest, ARunStageNeverStartsUnderTheTitle)
+{
+    const int oldStage = StageLink::StageNumber();
+    for (int stage : {0, 1}) {
+        StageLink::StageNumber() = stage;
+        StageController::inTitleScreen = true;
+        UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+        canvas.m_TitleScreen->GetObject().SetActive(true);
+        RunFrame(1.0 / 60.0);
+        EXPECT_EQ(canvas.m_TitleScreen->GetObject().ActiveSelf(), stage == 0) << "stage " << stage;
+        EXPECT_EQ(StageController::inTitleScreen, stage == 0) << "stage " << stage;
+        EXPECT_EQ(canvas.IsTitleScreenActive(), stage == 0) << "stage " << stage;
+        engine::Destroy(&canvas.GetObject());
+        RunFrame(1.0 / 60.0);
+    }
+    StageLink::StageNumber() = oldStage;
 }
 } // namespace

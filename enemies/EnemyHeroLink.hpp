@@ -1,0 +1,18 @@
+#pragma once
+// The hero's answers to the enemy framework, read from the real Player. Buffs the hero does not
+// carry yet (super knock-back, berserker, looking glass) keep the neutral answer.
+#include "enemies/framework/EnemyLinks.hpp"
+
+class EnemyHeroLink : public IEnemyHeroLink {
+public:
+    float DamageForEnemy(Player& hero) override;
+    void VazoviHitEffect(Player& hero, engine::SceneObject* target, Destructible* destructible, Enemy* enemy,
+                         bool enemyDied) override;
+    void GetHurt(Player& hero, engine::SceneObject* source, int damageHalfPips) override;
+    bool WearsGildedMail(const Player& hero) const override;
+    bool IsDeadAndPreventingBossDeath(const Player& hero) const override;
+    bool IsDead(const Player& hero) const override;
+    bool IsInSpecialSlam(const Player& hero) const override;
+    int BopDamage(const Player& hero) const override;
+    float AccessibilityExtraDamage() const override;
+};

@@ -1,0 +1,5 @@
+#pragma once
+// Gives every hero the template builds its familiar manager. Called once at start-up.
+namespace GearInstall {
+void InstallLinks();
+} // namespace GearInstall

@@ -1,0 +1,18 @@
+#include "items/ItemsServices.hpp"
+
+#include "items/Inventory.hpp"
+#include "items/ItemsRunHooks.hpp"
+#include "items/MoneyBagManager.hpp"
+
+bool ItemsSessionInventory::Exists() const { return Inventory::Player1Inventory != nullptr; }
+
+void ItemsSessionInventory::LoadMoneyBags() { ItemsRunHooks::OnGameReset(); }
+
+// The session saves right after.
+void ItemsSessionInventory::TryAbandonRun() { MoneyBagManager::TryAbandonRun(); }
+
+void ItemsSessionInventory::ResetForNewRun() { ItemsRunHooks::OnRunRestart(); }
+
+void ItemsStageHooks::OnStageStart() { ItemsRunHooks::OnStageStart(); }
+
+void ItemsStageHooks::OnStageGenerated(bool leaderboardRun) { ItemsRunHooks::OnStageGenerated(leaderboardRun); }

@@ -1,0 +1,19 @@
+#pragma once
+// The items folder's answers to the session and the stage: money bags read again and abandoned,
+// the inventory reset for a new run, the armour applied again and the bags made at each stage.
+#include "stage/StageItemsHooks.hpp"
+#include "stage/session/SessionServices.hpp"
+
+class ItemsSessionInventory : public ISessionInventory {
+public:
+    bool Exists() const override;
+    void LoadMoneyBags() override;
+    void TryAbandonRun() override;
+    void ResetForNewRun() override;
+};
+
+class ItemsStageHooks : public IStageItems {
+public:
+    void OnStageStart() override;
+    void OnStageGenerated(bool leaderboardRun) override;
+};

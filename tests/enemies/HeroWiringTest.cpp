@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "enemies/EnemiesInstall.hpp"
+#include "enemies/EnemyHeroLink.hpp"
+#include "enemies/framework/Destructible.hpp"
+#include "enemies/framework/Enemy.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "player/hero/HeroDigTestSupport.hpp"
+
+using digtest::HeroDigTest;
+
+namespace {
+
+class HeroWiringTest : public HeroDigTest {
+protected:
+    ~HeroWiringTest() override { EnemyLinks::SetHero(nullptr); }
+
+    // A started enemy of the dirt room with one "deadly" hurtbox 16 x 16.
+    Enemy& MakeEnemy(engine::Vec3 at, float health)
+    {
+        engine::SceneObject& object = world.CreateObject("Test enemy");
+        object.SetPosition(at);
+        Animated& anim = object.AddComponent<Animated>();
+        engine::SpriteRenderer& sprite = object.AddComponent<engine::SpriteRenderer>();
+        sprite.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
+        object.SetLayer(engine::Layers::NameToLayer("enemy"));
+        Enemy& enemy = object.AddComponent<Enemy>();
+        enemy.m_Anim = &anim;
+        enemy.m_SpriteRenderer = &sprite;
+        enemy.m_Health = health;
+        engine::SceneObject& hurtbox = object.CreateChild("hurtbox");
+        hurtbox.SetTag(std::string(StageController::DEADLY));
+        auto& box = hurtbox.AddComponent<engine::BoxCollider>();
+        box.SetSize({16.0f, 16.0f});
+        box.SetTrigger(true);
+        enemy.Init(room->level, false);
+        return enemy;
+    }
+
+    // A shovel collider on the hero, as its swing turns one on.
+    engine::Collider& Shovel(Player& p, std::string_view name, engine::Vec3 at)
+    {
+        engine::SceneObject& box = p.GetObject().CreateChild(std::string(name));
+        box.SetPosition(at);
+        auto& collider = box.AddComponent<engine::BoxCollider>();
+        collider.SetSize({12.0f, 12.0f});
+        collider.SetTrigger(true);
+        return collider;
+    }
+};
+
+TEST_F(HeroWiringTest, DigsHitDirtLikeDestructiblesOncePerStep)
+{
+    struct Case {
+        const char* name;
+        bool dirtBehaviour;
+        int digsPerStep;
+        int hits;   // after two steps
+    };
+    const Case cases[] = {
+        {"dirt-like: two digs in a step are one hit", true, 2, 2},
+        {"dirt-like: one dig a step", true, 1, 2},
+        {"not dirt-like: digs pass it by", false, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player& p = MakeHero();
+        engine::SceneObject& object = world.CreateObject("hittable");
+        const engine::Vec3 at = digtest::CellCentre(4, 3);   // the open rows above the dirt
+        object.SetPosition(at);
+        object.SetTag(std::string(Vazovi::DESTRUCTIBLE_TAG));
+        object.AddComponent<engine::BoxCollider>().SetSize({8.0f, 8.0f});
+        Destructible& hittable = object.AddComponent<Destructible>();
+        hittable.m_DirtBehaviour = c.dirtBehaviour;
+        int hits = 0;
+        bool fromDigging = false;
+        Player* by = nullptr;
+        hittable.m_OnHitEvent.Add([&](const Destructible::HitData& d) {
+            ++hits;
+            fromDigging = d.fromDigging;
+            by = d.player;
+        });
+        StepFixed();
+        for (int step = 0; step < 2; ++step) {
+            for (int i = 0; i < c.digsPerStep; ++i) room->Service().Dig(at, room->level, 6.0f, true, false, 0, &p);
+            StepFixed();
+        }
+        EXPECT_EQ(hits, c.hits);
+        if (c.hits > 0) {
+            EXPECT_TRUE(fromDigging);
+            EXPECT_EQ(by, &p);
+            EXPECT_EQ(hittable.m_Player, &p) << "the dig names the hero as the hitter";
+        }
+        engine::Destroy(&object);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(HeroWiringTest, AShovelHitOnARealEnemyReachesTheHero)
+{
+    EnemiesInstall::InstallLinks();
+    struct Case {
+        const char* name;
+        float health;
+        bool pushesHero;
+        bool allowsDigMove;
+        float knockbackOnDeath;
+        float heroVelocity;   // the hero's sideways speed after the hit
+        bool digMoveBlocked;
+    };
+    const Case cases[] = {
+        {"a surviving enemy knocks the hero back", 5.0f, true, true, 0.3f, -110.0f, false},
+        {"one that does not push leaves the hero be", 5.0f, false, true, 0.3f, 0.0f, false},
+        {"a lethal hit that pushes the body first still knocks back", 1.0f, true, true, 0.3f, -110.0f, false},
+        {"an enemy dying at once pushes nobody", 1.0f, true, true, 0.0f, 0.0f, false},
+        {"one that holds the dig move stops it", 5.0f, false, false, 0.3f, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player& p = MakeHero();
+        const engine::Vec3 at = p.GetObject().Position() + engine::Vec3{20.0f, 0.0f, 0.0f};
+        Enemy& enemy = MakeEnemy(at, c.health);
+        enemy.m_PushPlayerWhenHit = c.pushesHero;
+        enemy.m_AllowPlayerDigMoveWhenBeingHit = c.allowsDigMove;
+        enemy.m_KnockbackValueOnDeath = c.knockbackOnDeath;
+        engine::Collider& box = Shovel(p, "vazovi side attack", at + engine::Vec3{-4.0f, 0.0f, 0.0f});
+        StepFixed();
+        p.PlayAnimation("dig side", true);
+        p.m_CurrentSidewayVelocity = 0.0f;
+        enemy.ProcessTrigger2D(box);
+        EXPECT_FLOAT_EQ(enemy.m_Health, c.health - p.DamageForEnemy());
+        ASSERT_EQ(p.m_EnemiesBeingHit.size(), 1u) << "the side swing lists the enemy it struck";
+        EXPECT_TRUE(p.m_SideWayAttackInThisMove);
+        EXPECT_FLOAT_EQ(p.m_CurrentSidewayVelocity, c.heroVelocity);
+        const engine::Vec3 moved = p.DigMove({4.0f, 0.0f, 0.0f});
+        EXPECT_EQ(moved.x == 0.0f, c.digMoveBlocked);
+        p.ResetDigFlags();
+        engine::Destroy(&enemy.GetObject());
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(HeroWiringTest, TheHerosAnswersComeFromTheHero)
+{
+    EnemyHeroLink link;
+    struct Case {
+        const char* name;
+        const char* animation;
+        bool superDownThrust;
+        bool specialSlam;
+        Player::ArmourType armour;
+        int bopDamage;
+        bool gilded;
+    };
+    const Case cases[] = {
+        {"a plain bop", "idle", false, false, Player::ArmourType::ARMOUR_STALWART_PLATE, 1, false},
+        {"the slam", "slam", false, true, Player::ArmourType::ARMOUR_GILDED_MAIL, 2, true},
+        {"the super slam", "slam", true, true, Player::ArmourType::ARMOUR_GILDED_MAIL_OFF, 3, false},
+        {"the super move outside the slam", "idle", true, false, Player::ArmourType::ARMOUR_STALWART_PLATE, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player& p = MakeHero();
+        p.PlayAnimation(c.animation, true);
+        p.SPECIAL_MOVE_SUPER_DOWNTHRUST = c.superDownThrust;
+        p.CurrentArmourType = c.armour;
+        if (c.specialSlam) p.SetState(Player::SPECIAL_SLAM, false);
+        EXPECT_EQ(link.BopDamage(p), c.bopDamage);
+        EXPECT_EQ(link.WearsGildedMail(p), c.gilded);
+        EXPECT_EQ(link.IsInSpecialSlam(p), c.specialSlam);
+        EXPECT_FALSE(link.IsDead(p));
+        EXPECT_FLOAT_EQ(link.DamageForEnemy(p), p.DamageForEnemy());
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+} // namespace

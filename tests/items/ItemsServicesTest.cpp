@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "ItemsTestSupport.hpp"
+#include "enemies/framework/EnemyLinks.hpp"
+#include "engine/core/Log.hpp"
+#include "items/ItemsInstall.hpp"
+#include "items/MoneyBagManager.hpp"
+#include "items/MoneyBagOnDeath.hpp"
+#include "levelgen/Level.hpp"
+#include "levelgen/RoomExit.hpp"
+#include "stage/StageItemsHooks.hpp"
+#include "stage/session/SessionServices.hpp"
+
+using itemstest::ItemsTest;
+using Info = MoneyBagManager::MoneyBagInfo;
+
+namespace {
+
+class ItemsServicesTest : public ItemsTest {
+protected:
+    ItemsServicesTest()
+    {
+        MoneyBagManager::RegisterTemplate();
+        MoneyBagManager::EditorMode = false;
+        MoneyBagOnDeath::RegisterTemplate();
+        Uninstall();   // other tests of this program may have installed them
+    }
+    ~ItemsServicesTest() override { Uninstall(); }
+    static void Uninstall()
+    {
+        SessionServices::SetInventory(nullptr);
+        StageItemsHooks::Set(nullptr);
+        EnemyLinks::SetDrops(nullptr);
+        Player::CreateDeathBags = nullptr;
+        Player::InitDeathBag = nullptr;
+    }
+    std::vector<int> Bags() const
+    {
+        std::vector<int> out;
+        for (const Info& bag : MoneyBagManager::Instance()->GetBags()) out.push_back(bag.m_Value);
+        return out;
+    }
+};
+
+TEST_F(ItemsServicesTest, TheStageAndTheSessionReachItemsOnceInstalled)
+{
+    for (bool installed : {false, true}) {
+        SCOPED_TRACE(installed ? "installed" : "neutral");
+        if (installed) ItemsInstall::InstallLinks();
+        StageController::Stage = 1;
+        Inventory& inv = MakeInventory();
+        Player& hero = MakeHero();
+        stage->m_Player = &hero;
+        for (int i = 0; i < 3; ++i) {
+            Level& level = world.CreateObject("Level").AddComponent<Level>();
+            level.m_Entrance = std::make_shared<RoomExit>();   // a plain level entered from the top
+            level.m_Entrance->m_Type = RoomExit::TYPE::ENTRANCE;
+            level.m_Entrance->m_Geometry = RoomExit::GEOMETRY::TOP_NARROW;
+            level.m_ProgressionValue = 1;
+            stage->levels.push_back(&level);
+        }
+        stage->m_CurrentLevel = stage->levels[1];
+        ASSERT_NE(MoneyBagManager::Instance(), nullptr);
+
+        // The stage start wears the chosen armour again.
+        inv.WearArmour(inv.GetItemByID("ARMOUR_GILDED_MAIL"), false, true);
+        hero.CurrentArmourType = Player::ArmourType::ARMOUR_STALWART_PLATE;
+        StageItemsHooks::StageStart(*stage);
+        EXPECT_EQ(hero.CurrentArmourType == Player::ArmourType::ARMOUR_GILDED_MAIL, installed);
+
+        // The session's reset reads the saved plan again; the generated stage makes its bags.
+        Info(9, 0, 0.0f, false).Save(0);
+        SessionServices::Inventory().LoadMoneyBags();
+        EXPECT_EQ(Bags() == std::vector<int>{9}, installed);
+        {
+            engine::LogCapture log;
+            StageItemsHooks::Current().OnStageGenerated(true);
+            EXPECT_FALSE(log.Contains("money bag 0 of 9 gold planned")) << "not in a leaderboard run";
+            StageItemsHooks::StageGenerated(*stage);
+            EXPECT_EQ(log.Contains("money bag 0 of 9 gold planned"), installed);
+        }
+
+        // A new run drops what this one unlocked.
+        inv.m_ItemsUnlockedThisRun.push_back(inv.GetItemByID("ARMOUR_CHANCE_SUIT"));
+        SessionServices::Inventory().ResetForNewRun();
+        EXPECT_EQ(inv.m_ItemsUnlockedThisRun.empty(), installed);
+
+        // Quitting mid-run banks the little gold there is.
+        StageController::GoldInRun = 2;
+        StageController::totalGold = 10;
+        SessionServices::Inventory().TryAbandonRun();
+        EXPECT_EQ(StageController::totalGold, installed ? 12 : 10);
+
+        EXPECT_EQ(static_cast<bool>(Player::CreateDeathBags), installed);
+        EXPECT_EQ(static_cast<bool>(Player::InitDeathBag), installed);
+
+        engine::Destroy(&hero.GetObject());
+        engine::Destroy(&inv.GetObject());
+        for (Level* level : stage->levels) engine::Destroy(&level->GetObject());
+        stage->levels.clear();
+        stage->m_CurrentLevel = nullptr;
+        stage->m_Player = nullptr;
+        Info::DeleteAllData();
+        StepFixed();
+    }
+}
+
+TEST_F(ItemsServicesTest, TheHerosDeathGivesTheBagsThatFlyOut)
+{
+    ItemsInstall::InstallLinks();
+    StageController::Stage = 2;
+    StageController::GoldInRun = 44;
+    ASSERT_NE(MoneyBagManager::Instance(), nullptr);
+    ASSERT_TRUE(Player::CreateDeathBags);
+    EXPECT_EQ(Player::CreateDeathBags(), (std::vector<int>{1, 2, 8}));
+
+    struct Case {
+        int value;
+        MoneyBagOnDeath::SIZE size;
+    };
+    const Case cases[] = {{8, MoneyBagOnDeath::SIZE::SMALL}, {50, MoneyBagOnDeath::SIZE::SMALL},
+                          {51, MoneyBagOnDeath::SIZE::MEDIUM}, {101, MoneyBagOnDeath::SIZE::BIG}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const engine::Vec3 hero{100.0f, 50.0f, 0.0f};
+        engine::SceneObject& object = engine::Templates::Instantiate(MoneyBagOnDeath::kTemplateName, hero + engine::Vec3{4.0f, 4.0f, 0.0f});
+        Player::InitDeathBag(object, hero, c.value);
+        MoneyBagOnDeath& bag = *object.GetComponent<MoneyBagOnDeath>();
+        EXPECT_EQ(bag.m_Value, c.value);
+        EXPECT_EQ(bag.m_Size, c.size);
+        float lastStep = 1000.0f;
+        for (int i = 0; i < 30; ++i) {
+            const engine::Vec3 before = object.Position();
+            StepFixed();
+            const engine::Vec3 moved = object.Position() - before;
+            EXPECT_GT(moved.x, 0.0f) << "away from where the hero fell";
+            EXPECT_NEAR(moved.x, moved.y, 1e-3f);
+            EXPECT_LE(moved.x, lastStep) << "slowing down";
+            lastStep = moved.x;
+        }
+        EXPECT_GT(bag.m_Scale, MoneyBagOnDeath::kStartScale);
+        EXPECT_LT(bag.m_Scale, 1.0f);
+        engine::Destroy(&object);
+        StepFixed();
+    }
+}
+
+} // namespace

@@ -1,0 +1,21 @@
+# A scripted run (RunCheck.cmake's arguments) whose save must then hold a key with a value.
+# -DSAVE_KEY=<key> -DSAVE_VALUE=<value as written>
+include(${CMAKE_CURRENT_LIST_DIR}/RunCheck.cmake)
+set(save ${WORK}/DefaultUser/kelvo.sav)
+if(NOT EXISTS ${save})
+  message(FATAL_ERROR "no save file at ${save}")
+endif()
+# A text value is stored as its length in one byte, then its characters.
+string(LENGTH "${SAVE_VALUE}" n)
+string(HEX "${SAVE_KEY}" key_hex)
+string(HEX "${SAVE_VALUE}" value_hex)
+math(EXPR n_hex "${n}" OUTPUT_FORMAT HEXADECIMAL)
+string(SUBSTRING "${n_hex}" 2 -1 n_hex)
+string(LENGTH "${n_hex}" digits)
+if(digits EQUAL 1)
+  set(n_hex "0${n_hex}")
+endif()
+file(READ ${save} content HEX)
+if(NOT content MATCHES "${key_hex}${n_hex}${value_hex}")
+  message(FATAL_ERROR "the save file does not hold '${SAVE_KEY}' = '${SAVE_VALUE}'")
+endif()

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/testing/WorldTest.hpp"
+#include "foundation/assets/AssetCatalogue.hpp"
+#include "levelgen/GeneratorLinks.hpp"
+#include "levelgen/Level.hpp"
+#include "levelgen/LevelContentData.hpp"
+#include "levelgen/LevelGenerator.hpp"
+#include "save/DifficultySettings.hpp"
+#include "save/RunHistory.hpp"
+#include "save/SaveManager.hpp"
+#include "stage/StageController.hpp"
+#include "stage/StageItemsHooks.hpp"
+#include "stage/StageLinks.hpp"
+#include "stage/session/GameSessionController.hpp"
+
+namespace {
+
+const std::filesystem::path kRooms =
+    std::filesystem::path(BM_STAGE_TEST_DIR).parent_path() / "levelgen" / "stage_rooms";
+
+class RecordingItems : public IStageItems {
+public:
+    std::vector<std::string> calls;
+    void OnStageStart() override { calls.push_back("start"); }
+    void OnStageGenerated(bool leaderboardRun) override { calls.push_back(leaderboardRun ? "generated lb" : "generated"); }
+};
+
+void ResetRunState()
+{
+    SaveManager::ResetForTests();
+    SaveManager::Initialize();
+    RunHistory::ResetForTests();
+    DifficultySettings::ResetForTests();
+    LevelGenerator::ResetStatics();
+    GeneratorLinks::Reset();
+    StageLinks::Reset();
+    AssetCatalogue::ClearInstance();
+    LevelContentData::Instance.reset();
+    StageController::Stage = 0;
+    StageController::Theme = ThemeId::MUSHROOM;
+    StageController::BuildAllAtOnce = true;
+    Level::SetContext(nullptr);
+    StageItemsHooks::Set(nullptr);
+}
+
+class StageItemsHooksTest : public engine::test::WorldTest {
+protected:
+    StageItemsHooksTest() { ResetRunState(); }
+    ~StageItemsHooksTest() override { ResetRunState(); }
+};
+
+TEST_F(StageItemsHooksTest, EveryStageStartAndGenerationCallsItemsOnce)
+{
+    SaveManager::SetInt(LevelGenerator::HAS_PASSED_TUTORIAL, 1);
+    for (int stage : {0, 1}) {
+        SCOPED_TRACE(stage);
+        RecordingItems items;
+        StageItemsHooks::Set(&items);
+        LevelContentData::Instance = LevelContentData::ProcessData(kRooms);
+        LevelGenerator::CreateFlaggedContentDictionary();
+        StageLinks::Session& session = StageLinks::SessionRecord();
+        session.runSeed = 7;
+        session.theme = ThemeId::MUSHROOM;
+        session.stage = stage;
+        StageController::Theme = ThemeId::MUSHROOM;
+        StageController::Stage = stage;
+        engine::SceneObject& object = world.CreateObject("Stage Controller");
+        StageController& controller = object.AddComponent<StageController>();
+        controller.m_LevelContext.m_LevelsFolder = kRooms;
+        controller.RunStageCreation();
+        RunFrame(0.02);
+        ASSERT_EQ(items.calls.size(), 2u);
+        EXPECT_EQ(std::count(items.calls.begin(), items.calls.end(), "start"), 1);
+        EXPECT_EQ(std::count(items.calls.begin(), items.calls.end(), "generated"), 1) << "no leaderboard run";
+        StageItemsHooks::Set(nullptr);
+        engine::Destroy(&object);
+        RunFrame(0.02);
+        ResetRunState();
+        SaveManager::SetInt(LevelGenerator::HAS_PASSED_TUTORIAL, 1);
+    }
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/World.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "items/Inventory.hpp"
+#include "items/ItemTable.hpp"
+#include "items/UpgradeItem.hpp"
+#include "save/RunHistory.hpp"
+#include "save/SaveManager.hpp"
+#include "save/SaveTestSupport.hpp"
+#include "stage/StageController.hpp"
+#include "ui/endrun/EndOfRunPanel.hpp"
+#include "ui/endrun/PanelClips.hpp"
+#include "ui/endrun/RebuyLoadoutUI.hpp"
+
+namespace {
+class RebuyLoadoutTest : public savetest::SaveTest {
+protected:
+    void SetUp() override
+    {
+        SaveManager::ResetForTests();
+        SaveManager::Initialize();
+        PanelClips::Reload();
+        RunHistory::ResetForTests();
+        RunHistory::Load();
+        engine::SceneObject& o = world.CreateObject("Inventory Player 1");
+        o.SetActive(false);
+        m_Inventory = &o.AddComponent<Inventory>();
+        m_Inventory->SetCatalogue(ItemTable::LoadShipped());
+        o.SetActive(true);
+        m_Facts.heroExists = true;
+        m_Facts.totalRuns = 5;
+        m_Facts.relicKeyCost = 100;
+        RebuyLoadoutUI::FactsSource() = [this] { return m_Facts; };
+        EndOfRunPanel::Services() = {};
+        EndOfRunPanel::Services().fadeToGame = [](bool, std::function<void()> done) { done(); };
+        EndOfRunPanel::Services().moveToStageOne = [this](int theme) { m_Themes.push_back(theme); };
+    }
+    void TearDown() override
+    {
+        RebuyLoadoutUI::FactsSource() = {};
+        EndOfRunPanel::Services() = {};
+        StageController::totalGold = 0;
+        RunHistory::ResetForTests();
+        SaveManager::ResetForTests();
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) RunFrame(1.0 / 60.0);
+    }
+    int TicketPrice(int theme) const
+    {
+        return m_Inventory->GetItemByID(RebuyLoadoutUI::kSkipToThemeItems[static_cast<size_t>(theme - 1)])->m_UnlockPrice;
+    }
+    Inventory* m_Inventory = nullptr;
+    RebuyLoadoutFacts m_Facts;
+    std::vector<int> m_Themes;
+};
+
+TEST_F(RebuyLoadoutTest, TheLoadoutAndItsPrice)
+{
+    struct Case {
+        const char* what;
+        int keys, relicsLeft;
+        bool smuggler;
+        int theme, totalRuns;
+        bool offeredAtPanel;
+        int cost;   // -1: two keys plus the ticket to theme 3
+    };
+    const Case cases[] = {
+        {"two keys", 2, 1, false, 0, 5, true, 200},
+        {"keys and a ticket", 2, 1, true, 3, 5, true, -1},
+        {"no challenge relic left", 2, 0, false, 0, 5, false, 0},
+        {"nothing bought", 0, 1, false, 0, 5, false, 0},
+        {"only the first run ended", 2, 1, false, 0, 1, false, 200},
+    };
+    for (const Case& c : cases) {
+        m_Facts.relicKeysAtStart = c.keys;
+        m_Facts.challengeRelicsLeft = c.relicsLeft;
+        m_Facts.usedSmuggler = c.smuggler;
+        m_Facts.themeSmuggledTo = c.theme;
+        m_Facts.totalRuns = c.totalRuns;
+        EXPECT_EQ(RebuyLoadoutUI::ShouldShowRebuyLoadoutUI(true), c.offeredAtPanel) << c.what;
+        const int cost = c.cost >= 0 ? c.cost : 200 + TicketPrice(3);
+        EXPECT_EQ(RebuyLoadoutUI::GetTotalCost(), cost) << c.what;
+        m_Facts.bank = cost;
+        EXPECT_TRUE(RebuyLoadoutUI::PlayerHasEnoughGemsToRebuyLoadout()) << c.what;
+        m_Facts.bank = cost - 1;
+        EXPECT_FALSE(RebuyLoadoutUI::PlayerHasEnoughGemsToRebuyLoadout()) << c.what;
+    }
+    // The quick restart ignores the run count.
+    m_Facts.totalRuns = 1;
+    m_Facts.relicKeysAtStart = 1;
+    m_Facts.challengeRelicsLeft = 1;
+    EXPECT_TRUE(RebuyLoadoutUI::ShouldShowRebuyLoadoutUI(false));
+}
+
+TEST_F(RebuyLoadoutTest, TheQuestionShowsThePrice)
+{
+    m_Facts.relicKeysAtStart = 2;
+    m_Facts.challengeRelicsLeft = 1;
+    engine::SceneObject& root = world.CreateObject("canvas");
+    root.AddComponent<engine::Canvas>();
+    RebuyLoadoutUI& ui = RebuyLoadoutUI::Build(root);
+    ui.SetType(RebuyLoadoutUI::TYPE::YES_NO);
+    EXPECT_NE(ui.m_BodyText->GetText().find("200"), std::string::npos) << ui.m_BodyText->GetText();
+    EXPECT_EQ(ui.m_BodyText->GetText().find("<value>"), std::string::npos);
+}
+
+TEST_F(RebuyLoadoutTest, ThePanelOffersTheRebuyAndDigsAgainWithIt)
+{
+    m_Facts.relicKeysAtStart = 1;
+    m_Facts.challengeRelicsLeft = 1;
+    m_Facts.usedSmuggler = true;
+    m_Facts.themeSmuggledTo = 2;
+    const int cost = 100 + TicketPrice(2);
+    StageController::totalGold = cost + 50;
+    m_Facts.bank = StageController::totalGold;
+    RunHistory::Current()->AddFlag(RunHistory::FLAG::USED_SMUGGLER);
+    RunHistory::Current()->SetInt(RunHistory::INT::ID::THEME_SMUGGLED_TO, 2);
+    SaveManager::SetInt(EndOfRunPanel::kTotalRunsKey, 4);
+    engine::SceneObject& root = world.CreateObject("canvas");
+    root.AddComponent<engine::Canvas>();
+    EndOfRunPanel& panel = EndOfRunPanel::Build(root);
+    panel.m_BagSource = [] { return std::vector<int>{}; };
+    panel.ShowPanel();
+    Frames(120);
+    ASSERT_TRUE(panel.allowRebuyLoadout);
+    EXPECT_TRUE(panel.m_RebuyLoadoutElements->ActiveSelf());
+    panel.HandleChoice(false, false, true);   // "fire" opens the question
+    EXPECT_TRUE(panel.IsRebuyPopupOpen());
+    panel.HandleChoice(false, true, false);   // back closes it, nothing else
+    EXPECT_FALSE(panel.IsRebuyPopupOpen());
+    EXPECT_FALSE(panel.m_StartedTransition);
+    panel.HandleChoice(false, false, true);
+    panel.HandleChoice(true, false, false);   // yes: re-buy and dig again
+    EXPECT_TRUE(RunHistory::Current()->HasFlag(RunHistory::FLAG::REAPPLIED_LOADOUT));
+    EXPECT_TRUE(panel.m_DigAgain);
+    Frames(60);
+    EXPECT_EQ(StageController::totalGold, 50);
+    EXPECT_EQ(SaveManager::GetInt(EndOfRunPanel::kTotalGoldKey, 0), 50);
+    EXPECT_EQ(m_Themes, std::vector<int>{2});
+    EXPECT_TRUE(RunHistory::Current()->HasFlag(RunHistory::FLAG::USED_DIG_AGAIN_TO_RESTART));
+}
+} // namespace

@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/World.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "foundation/links/StageLink.hpp"
+#include "items/Inventory.hpp"
+#include "items/ItemTable.hpp"
+#include "items/RelicCollectible.hpp"
+#include "items/UpgradeItem.hpp"
+#include "save/SaveManager.hpp"
+#include "save/SaveTestSupport.hpp"
+#include "ui/UICanvas.hpp"
+#include "ui/hud/RelicContainerShake.hpp"
+#include "ui/hud/RelicRules.hpp"
+#include "ui/hud/TrailEffectSequence.hpp"
+
+namespace {
+constexpr engine::Color kGrey{0.5f, 0.5f, 0.5f, 1.0f};
+constexpr engine::Color kFullMagic{0.15f, 0.7f, 1.0f, 1.0f};
+
+// A relic in hand in an ordinary level of stage 1: usable.
+RelicUseFacts Usable()
+{
+    RelicUseFacts f;
+    f.stageNumber = 1;
+    f.relicId = "TROWEL";
+    f.magic = 3;
+    f.magicTotal = 6;
+    return f;
+}
+
+TEST(RelicRulesTest, EachConditionRefusesUseAndTheRestAllowIt)
+{
+    struct Case {
+        const char* what;
+        void (*change)(RelicUseFacts&);
+        bool useable;
+    };
+    const Case cases[] = {
+        {"ordinary", [](RelicUseFacts&) {}, true},
+        {"shop holds the slot", [](RelicUseFacts& f) { f.itemShopState = true; }, false},
+        {"paused", [](RelicUseFacts& f) { f.paused = true; }, false},
+        {"dialogue box", [](RelicUseFacts& f) { f.shopOrDialogueOrNewItemBoxOpen = true; }, false},
+        {"roulette", [](RelicUseFacts& f) { f.rouletteRunning = true; }, false},
+        {"camera pans", [](RelicUseFacts& f) { f.cameraPanning = true; }, false},
+        {"warp door", [](RelicUseFacts& f) { f.insideWarpDoor = true; }, false},
+        {"hub", [](RelicUseFacts& f) { f.stageNumber = 0; }, false},
+        {"boss still talking", [](RelicUseFacts& f) { f.bossDialoguePending = true; }, false},
+        {"hero in a cell", [](RelicUseFacts& f) { f.heroInBlockingState = true; }, false},
+        {"heroes dead", [](RelicUseFacts& f) { f.heroesDead = true; }, false},
+        {"hive net", [](RelicUseFacts& f) { f.heroInHiveNet = true; }, false},
+        {"tomb room", [](RelicUseFacts& f) { f.blockedRoom = true; }, false},
+        {"no relic", [](RelicUseFacts& f) { f.magic = -1; }, false},
+        {"no magic", [](RelicUseFacts& f) { f.magic = 0; }, false},
+        {"no magic, infinite zone", [](RelicUseFacts& f) { f.magic = 0; f.infiniteMagic = true; }, true},
+        {"three trowels out", [](RelicUseFacts& f) { f.trowelsOut = 3; }, false},
+        {"two trowels out", [](RelicUseFacts& f) { f.trowelsOut = 2; }, true},
+        {"fire rod out", [](RelicUseFacts& f) { f.relicId = "FIRE_ROD"; f.fireRodsOut = 1; }, false},
+        {"no fire rod out", [](RelicUseFacts& f) { f.relicId = "FIRE_ROD"; }, true},
+        {"level 99 rod, one out, full", [](RelicUseFacts& f) { f.relicId = "FIRE_ROD_LVL_99"; f.magic = 6; f.fireRodsOut = 1; }, true},
+        {"level 99 rod, two out", [](RelicUseFacts& f) { f.relicId = "FIRE_ROD_LVL_99"; f.magic = 6; f.fireRodsOut = 2; }, false},
+        {"level 99 rod, below total", [](RelicUseFacts& f) { f.relicId = "FIRE_ROD_LVL_99"; f.magic = 5; }, false},
+        {"two wind rods out", [](RelicUseFacts& f) { f.relicId = "WIND_ROD"; f.windRodsOut = 2; }, false},
+        {"coffer while inside", [](RelicUseFacts& f) { f.relicId = "COFFER"; f.heroInsideCoffer = true; }, false},
+        {"second mobile gear", [](RelicUseFacts& f) { f.relicId = "MOBILE_GEAR"; f.heroHasMobileGear = true; }, false},
+        {"relic dud", [](RelicUseFacts& f) { f.heroPlaysRelicDud = true; }, false},
+        {"ghost cast, shovel out", [](RelicUseFacts& f) { f.relicId = "GHOST_CAST"; f.shovelThrown = true; }, false},
+        {"trowel, shovel out", [](RelicUseFacts& f) { f.shovelThrown = true; }, true},
+    };
+    for (const Case& c : cases) {
+        RelicUseFacts f = Usable();
+        c.change(f);
+        EXPECT_EQ(RelicRules::Useable(f), c.useable) << c.what;
+    }
+}
+
+TEST(RelicRulesTest, SwappingIgnoresPauseOnRequestAndWaitsForTheSwapAnimation)
+{
+    RelicUseFacts f = Usable();
+    f.paused = true;
+    EXPECT_FALSE(RelicRules::Swappable(f, false));
+    EXPECT_TRUE(RelicRules::Swappable(f, true));
+    f.swapAnimationPlaying = true;
+    EXPECT_FALSE(RelicRules::Swappable(f, true));
+}
+
+class RelicSlotTest : public savetest::SaveTest {
+protected:
+    void SetUp() override
+    {
+        SaveManager::ResetForTests();
+        SaveManager::Initialize();
+        m_OldStage = StageLink::StageNumber();
+        StageLink::StageNumber() = 1;
+        engine::SceneObject& o = world.CreateObject("Inventory Player 1");
+        o.SetActive(false);
+        m_Inventory = &o.AddComponent<Inventory>();
+        m_Inventory->SetCatalogue(ItemTable::LoadShipped());
+        o.SetActive(true);
+        m_Canvas = &UICanvas::Build(world.CreateObject("Canvas game"));
+    }
+    void TearDown() override
+    {
+        StageLink::StageNumber() = m_OldStage;
+        SaveManager::ResetForTests();
+    }
+    // The hero's one relic, replacing any carried before.
+    RelicCollectible& Carry(std::string_view id, int points, int mud = -1)
+    {
+        for (RelicCollectible* held : m_Inventory->CarriedRelics()) m_Inventory->RemoveCurrentRelicWithID(held->Item()->m_ID);
+        RelicCollectible& relic = world.CreateObject(std::string(id)).AddComponent<RelicCollectible>();
+        relic.SetItem(m_Inventory->GetItemByID(id), mud);
+        relic.SetMagicPoints(points);
+        m_Inventory->PickupRelicCollectible(relic, false, false);
+        return relic;
+    }
+    void Frames(int n, double dt = 1.0 / 60.0)
+    {
+        for (int i = 0; i < n; ++i) RunFrame(dt);
+    }
+    int m_OldStage = 0;
+    Inventory* m_Inventory = nullptr;
+    UICanvas* m_Canvas = nullptr;
+};
+
+TEST_F(RelicSlotTest, MagicCounterShowsTheHeldRelicsMagic)
+{
+    RelicCollectible& relic = Carry("FIRE_ROD", 5);
+    const int max = Inventory::GetCurrentMaxMagic(1);
+    ASSERT_GT(max, 5);
+    m_Canvas->UpdateMagicCounter();
+    EXPECT_EQ(m_Canvas->m_MagicText->GetText(), "05");
+    EXPECT_EQ(m_Canvas->m_MagicText->GetColor(), engine::Color::White());
+    relic.SetMagicPoints(max);
+    m_Canvas->UpdateMagicCounter();
+    EXPECT_EQ(m_Canvas->m_MagicText->GetText(), (max <= 9 ? "0" : "") + std::to_string(max));
+    EXPECT_EQ(m_Canvas->m_MagicText->GetColor(), kFullMagic);
+}
+
+TEST_F(RelicSlotTest, SlotShowsTheRelicItsBadgeAndItsMud)
+{
+    struct Case {
+        const char* id;   // nullptr: an empty slot
+        int mud;
+        bool icon, badge, mudShown;
+    };
+    const Case cases[] = {
+        {nullptr, -1, false, false, false},
+        {"FIRE_ROD", -1, true, false, false},
+        {"BLITZSHARPER", -1, true, true, false},
+        {"BLITZSHARPER", 1, true, false, true},
+    };
+    for (const Case& c : cases) {
+        const UpgradeItem* item = nullptr;
+        if (c.id) item = Carry(c.id, 3, c.mud).Item();
+        m_Canvas->UpdateItem(item);
+        const char* what = c.id ? c.id : "empty";
+        EXPECT_EQ(m_Canvas->m_ItemSymbol->IsEnabled(), c.icon) << what;
+        EXPECT_EQ(m_Canvas->m_RelicLevel->GetObject().ActiveSelf(), c.badge) << what;
+        EXPECT_EQ(m_Canvas->m_RelicMudCover->GetObject().ActiveSelf(), c.mudShown) << what;
+        EXPECT_EQ(m_Canvas->m_MudCoverIndex, c.mud) << what;
+        if (c.id) {
+            EXPECT_TRUE(m_Canvas->runUsedRelicIDs.count(c.id)) << what;
+        }
+    }
+}
+
+TEST_F(RelicSlotTest, AnUnusableRelicIsGreyAndItsButtonDead)
+{
+    struct Case {
+        int stage, magic;
+        bool usable;
+    };
+    const Case cases[] = {{1, 3, true}, {1, 0, false}, {0, 3, false}};
+    for (const Case& c : cases) {
+        StageLink::StageNumber() = c.stage;
+        m_Canvas->UpdateItem(Carry("FIRE_ROD", c.magic).Item());
+        EXPECT_EQ(m_Canvas->ShouldItemBeUseable(), c.usable) << "stage " << c.stage << " magic " << c.magic;
+        EXPECT_EQ(m_Canvas->m_ItemButtonInteractable, c.usable);
+        EXPECT_EQ(m_Canvas->m_ItemSymbol->GetColor(), c.usable ? engine::Color::White() : kGrey);
+    }
+    // A shop holding the slot refuses even a usable relic; closing it gives it back.
+    StageLink::StageNumber() = 1;
+    m_Canvas->SetItemShopState(true);
+    EXPECT_FALSE(m_Canvas->m_ItemButtonInteractable);
+    m_Canvas->SetItemShopState(false);
+    EXPECT_TRUE(m_Canvas->m_ItemButtonInteractable);
+}
+
+TEST_F(RelicSlotTest, MudComesOffLayerByLayerOrAllAtOnceAndTheMagicRefills)
+{
+    struct Case {
+        bool allAtOnce;
+        std::vector<int> indices;   // after each scrub
+    };
+    const Case cases[] = {{false, {1, 2, -1}}, {true, {-1}}};
+    for (const Case& c : cases) {
+        RelicCollectible& relic = Carry("FIRE_ROD", 0, 0);
+        m_Canvas->UpdateItem(relic.Item());
+        ASSERT_EQ(m_Canvas->m_MudCoverIndex, 0);
+        for (size_t i = 0; i < c.indices.size(); ++i) {
+            m_Canvas->ClearMudCover(c.allAtOnce);
+            EXPECT_EQ(m_Canvas->m_MudCoverIndex, c.indices[i]) << "scrub " << i;
+            EXPECT_EQ(relic.MudCoverIndex(), c.indices[i]) << "scrub " << i;
+            EXPECT_EQ(m_Canvas->m_RelicMudCover->GetObject().ActiveSelf(), c.indices[i] >= 0) << "scrub " << i;
+        }
+        EXPECT_EQ(relic.MagicPoints(), Inventory::GetMaxMagicForItem(*relic.Item(), 1));
+    }
+}
+
+TEST_F(RelicSlotTest, RefusedUseShakesTheBoxThroughItsOffsetsOnce)
+{
+    RelicContainerShake& shake = *m_Canvas->m_RelicContainerShake;
+    shake.m_Positions = {{2.0f, 0.0f}, {-2.0f, 1.0f}};
+    shake.m_Speed = 10.0f;   // one offset per 0.1 s
+    engine::RectTransform& rect = engine::RectOf(shake.GetObject());
+    const engine::Vec2 rest = shake.m_StartPos;
+    m_Canvas->CantUseItemFeedback();
+    struct Step {
+        float dt;
+        engine::Vec2 offset;
+        bool shaking;
+    };
+    const Step steps[] = {{0.05f, {2.0f, 0.0f}, true}, {0.1f, {-2.0f, 1.0f}, true}, {0.1f, {0.0f, 0.0f}, false}};
+    for (const Step& s : steps) {
+        shake.Step(s.dt);
+        EXPECT_EQ(rect.AnchoredPosition(), rest + s.offset);
+        EXPECT_EQ(shake.IsShaking(), s.shaking);
+        shake.Shake();   // ignored while one runs
+        if (s.shaking) {
+            EXPECT_GT(shake.m_Timer, 0.0f);
+        }
+    }
+}
+
+TEST_F(RelicSlotTest, TrailsFlyAtTheSameSpeedAtAnyFrameRate)
+{
+    for (double fps : {30.0, 60.0, 120.0}) {
+        TrailEffectSequence& trail = TrailEffectSequence::Create(m_Canvas->GetObject());
+        trail.Launch("", {0.0f, 0.0f, 0.0f}, {100000.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 1.0f, 11.0f, {});
+        const int frames = static_cast<int>(fps / 2.0);   // half a second
+        for (int i = 0; i < frames; ++i) trail.Advance(static_cast<float>(1.0 / fps));
+        EXPECT_EQ(trail.m_MoveTimer, 1 + 29) << fps << " fps";   // 0.5 s of 0.017 s sub-steps
+        EXPECT_EQ(trail.m_ParticlesMade, 29) << fps << " fps";
+    }
+}
+
+TEST_F(RelicSlotTest, ATrailStartingAtItsTargetCallsBackAtOnceWithoutParticles)
+{
+    int calls = 0;
+    TrailEffectSequence& trail = TrailEffectSequence::Create(m_Canvas->GetObject());
+    engine::Handle<TrailEffectSequence> handle(&trail);
+    trail.Launch("", {0.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f}, {-1.0f, -1.0f, 0.0f}, 20.0f, 11.0f, [&calls] { ++calls; });
+    trail.Advance(0.02f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(trail.m_ParticlesMade, 0);
+    trail.Advance(0.5f);
+    EXPECT_EQ(calls, 1);
+    RunFrame(1.0 / 60.0);
+    EXPECT_FALSE(handle);   // gone on arrival
+}
+
+TEST_F(RelicSlotTest, CollectedRelicShowsInTheSlotWhenItsTrailArrives)
+{
+    for (bool stillHeld : {true, false}) {
+        m_Canvas->UpdateItem(nullptr);
+        RelicCollectible& relic = Carry("FIRE_ROD", 3);
+        int calls = 0;
+        m_Canvas->StartAddingSequenceForRelic({-150.0f, -80.0f, 0.0f}, relic, [&calls] { ++calls; }, false);
+        EXPECT_TRUE(m_Canvas->IsCollectingRelic());
+        m_Canvas->UpdateItem(relic.Item());   // the pickup's own redraw: empty while the trail flies
+        EXPECT_FALSE(m_Canvas->m_ItemSymbol->IsEnabled());
+        if (!stillHeld) {
+            m_Inventory->RemoveCurrentRelicWithID("FIRE_ROD");
+            m_Canvas->m_CurrentItem = nullptr;
+        }
+        Frames(300);
+        EXPECT_EQ(calls, 1) << stillHeld;
+        EXPECT_FALSE(m_Canvas->IsCollectingRelic()) << stillHeld;
+        EXPECT_EQ(m_Canvas->m_ItemSymbol->IsEnabled(), stillHeld);
+    }
+}
+} // namespace

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/World.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "save/SaveManager.hpp"
+#include "save/SaveTestSupport.hpp"
+#include "stage/session/GameSessionController.hpp"
+#include "ui/UICanvas.hpp"
+#include "ui/pause/MissionsMenu.hpp"
+#include "ui/pause/PauseMenu.hpp"
+#include "ui/widgets/OptionsMenu.hpp"
+
+namespace {
+using TAB = PauseMenu::TAB;
+
+class PauseMenuTest : public savetest::SaveTest {
+protected:
+    void SetUp() override
+    {
+        SaveManager::ResetForTests();
+        SaveManager::Initialize();
+        PauseMenu::Services() = {};
+        MissionsMenu::QuestSource() = {};
+        m_Canvas = &UICanvas::Build(world.CreateObject("Canvas game"));
+        m_Menu = m_Canvas->m_PauseMenuMenu.Get();
+        m_Menu->GetObject().SetActive(true);
+    }
+    void TearDown() override
+    {
+        PauseMenu::Services() = {};
+        MissionsMenu::QuestSource() = {};
+        GameSessionController::MobilePlatform = false;
+        SaveManager::ResetForTests();
+    }
+    // The tab shown, with the touch options list told apart.
+    std::string Shown() const
+    {
+        if (m_Menu->m_MobileOptionsMenu->GetObject().ActiveSelf()) return "touch options";
+        switch (m_Menu->OpenTab()) {
+        case TAB::GEAR: return "gear";
+        case TAB::OPTIONS: return "options";
+        case TAB::MISSIONS: return "missions";
+        }
+        return "";
+    }
+    // Exactly one list takes input.
+    int UnlockedLists() const
+    {
+        int n = 0;
+        for (OptionsMenu* l : {m_Menu->m_GearMenu.Get(), m_Menu->m_OptionsMenu.Get(), m_Menu->m_MobileOptionsMenu.Get(),
+                               m_Menu->m_MissionMenu->m_OptionsMenu.Get()})
+            n += !l->locked && l->GetObject().ActiveSelf();
+        return n;
+    }
+    UICanvas* m_Canvas = nullptr;
+    PauseMenu* m_Menu = nullptr;
+};
+
+TEST_F(PauseMenuTest, TabsCycleForwardAndBack)
+{
+    struct Case {
+        bool touchPlatform;
+        void (*open)(PauseMenu&);
+        int dir;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {false, [](PauseMenu& m) { m.OpenGear(); }, 1, "options"},
+        {false, [](PauseMenu& m) { m.OpenGear(); }, -1, "missions"},
+        {false, [](PauseMenu& m) { m.OpenOptions(); }, 1, "missions"},
+        {false, [](PauseMenu& m) { m.OpenOptions(); }, -1, "gear"},
+        {false, [](PauseMenu& m) { m.OpenMissions(); }, 1, "gear"},
+        {false, [](PauseMenu& m) { m.OpenMissions(); }, -1, "options"},
+        {true, [](PauseMenu& m) { m.OpenOptions(); }, 1, "gear"},
+        {true, [](PauseMenu& m) { m.OpenOptions(); }, -1, "touch options"},
+    };
+    for (const Case& c : cases) {
+        GameSessionController::MobilePlatform = c.touchPlatform;
+        c.open(*m_Menu);
+        const std::string from = Shown();
+        m_Menu->CycleTabs(c.dir);
+        EXPECT_EQ(Shown(), c.expected) << from << " " << c.dir;
+        EXPECT_EQ(UnlockedLists(), 1) << from << " " << c.dir;
+    }
+}
+
+TEST_F(PauseMenuTest, TabKeysStopForPopupsAndShoulderKeysForRebinding)
+{
+    struct Case {
+        bool popup, rebinding;
+        bool tab, r, l;
+        const char* expected;   // from the gear tab
+    };
+    const Case cases[] = {
+        {false, false, true, false, false, "options"},
+        {false, false, false, true, false, "options"},
+        {false, false, false, false, true, "missions"},
+        {true, false, true, false, false, "gear"},
+        {false, true, false, true, false, "gear"},
+        {false, true, true, false, false, "options"},
+    };
+    for (const Case& c : cases) {
+        PauseMenu::Services().isPopupOpen = [&c] { return c.popup; };
+        PauseMenu::Services().isRebindingKey = [&c] { return c.rebinding; };
+        m_Menu->OpenGear();
+        m_Menu->ReadTabKeys(c.tab, c.r, c.l);
+        EXPECT_EQ(Shown(), c.expected) << c.popup << c.rebinding << c.tab << c.r << c.l;
+    }
+    // The tab buttons stop for a pop-up too.
+    m_Menu->OpenGear();
+    PauseMenu::Services().isPopupOpen = [] { return true; };
+    m_Menu->OpenMissionsButton();
+    EXPECT_EQ(Shown(), "gear");
+}
+
+TEST_F(PauseMenuTest, TabChangesSoundAndTheGearListKeepsItsRow)
+{
+    OptionsMenu& gear = *m_Menu->m_GearMenu;
+    gear.AddOption({"second"});
+    m_Menu->OpenGear();
+    gear.SetSelectionIndex(1);
+    const int sounds = m_Menu->m_TabSounds;
+    m_Menu->OpenGear();   // the open tab again: no sound
+    EXPECT_EQ(m_Menu->m_TabSounds, sounds);
+    m_Menu->OpenMissions();
+    EXPECT_EQ(m_Menu->m_TabSounds, sounds + 1);
+    EXPECT_EQ(gear.m_DefaultSelectionIndex, 1);
+    m_Menu->OpenGear();
+    EXPECT_EQ(gear.SelectionIndex(), 1);
+}
+
+TEST_F(PauseMenuTest, UnpausingClosesTheMenuAndResumeUnpauses)
+{
+    bool paused = true;
+    UICanvas::Routing().isPaused = [&paused] { return paused; };
+    PauseMenu::Services().unpause = [&paused] { paused = false; };
+    m_Menu->GetObject().SetActive(false);
+    RunFrame(1.0 / 60.0);   // no stage: the canvas leaves the menu alone
+    m_Menu->GetObject().SetActive(true);
+    m_Menu->m_OptionsMenu->options[0].activateEvent();   // "Resume"
+    EXPECT_FALSE(paused);
+    m_Menu->CloseAnim();
+    EXPECT_FALSE(m_Menu->GetObject().ActiveSelf());
+    EXPECT_EQ(UnlockedLists(), 0);
+    UICanvas::Routing() = {};
+}
+
+TEST_F(PauseMenuTest, MissionsListUnfinishedFirstInTabOrder)
+{
+    struct Case {
+        std::vector<std::pair<int, float>> quests;   // tab order, progress
+        std::vector<std::string> rows;
+        bool scrollbar;
+        float viewport;
+    };
+    const Case cases[] = {
+        {{{3, 0.5f}, {1, 1.0f}, {2, 0.2f}}, {"q2", "q0", "q1"}, false, MissionsMenu::kWideViewport},
+        {{{1, 0.f}, {2, 0.f}, {3, 0.f}, {4, 0.f}}, {"q0", "q1", "q2", "q3"}, false, MissionsMenu::kWideViewport},
+        {{{1, 0.f}, {2, 0.f}, {3, 0.f}, {4, 0.f}, {5, 1.f}}, {"q0", "q1", "q2", "q3", "q4"}, true, MissionsMenu::kNarrowViewport},
+        {{}, {}, false, MissionsMenu::kWideViewport},
+    };
+    MissionsMenu& missions = *m_Menu->m_MissionMenu;
+    for (const Case& c : cases) {
+        MissionsMenu::QuestSource() = [&c] {
+            std::vector<MissionQuest> out;
+            for (size_t i = 0; i < c.quests.size(); ++i) {
+                MissionQuest q;
+                q.name = "q" + std::to_string(i);
+                q.orderInObjectivesTab = c.quests[i].first;
+                q.progress = c.quests[i].second;
+                out.push_back(q);
+            }
+            return out;
+        };
+        m_Menu->OpenMissions();
+        std::vector<std::string> rows;
+        for (const MissionQuest& q : missions.m_Quests) rows.push_back(q.name);
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(missions.m_Scrollbar->ActiveSelf(), c.scrollbar);
+        EXPECT_FLOAT_EQ(engine::RectOf(*missions.m_Viewport).SizeDelta().x, c.viewport);
+        EXPECT_EQ(missions.m_EmptyText->ActiveSelf(), c.rows.empty());
+        // Opening the tab through the menu shows the first quest's title.
+        EXPECT_EQ(missions.m_MissionTitle->GetText(), c.rows.empty() ? "" : c.rows[0]);
+        m_Menu->OpenGear();
+    }
+}
+
+TEST(MissionsMenuTextTest, CompletionIsAWholePercentColouredAtAHundred)
+{
+    EXPECT_EQ(MissionsMenu::CompletionText(7, 9).substr(0, 4), "77% ");
+    EXPECT_EQ(MissionsMenu::CompletionText(0, 0).substr(0, 3), "0% ");
+    EXPECT_EQ(MissionsMenu::CompletionText(9, 9).rfind("<color=#DBCF33>100% ", 0), 0u);
+}
+TEST_F(PauseMenuTest, OptionRowsStepTheMusicAndEffectsVolumes)
+{
+    struct Case {
+        int row;
+        bool right;
+        const char* key;
+        int percent;
+    };
+    const Case cases[] = {{1, true, "MUSIC_VOLUME", 80}, {1, false, "MUSIC_VOLUME", 70}, {2, false, "EFFECTS_VOLUME", 60}};
+    world.CreateObject("Sound Manager")
+        .AddComponent<SoundManager>(std::vector<SoundManager::SOUND>{}, std::vector<SoundManager::SOUND>{});
+    m_Menu->OpenOptions();
+    RunFrame(1.0 / 60.0);
+    OptionsMenu& options = *m_Menu->m_OptionsMenu;
+    for (const Case& c : cases) {
+        options.SetSelectionIndex(c.row);
+        c.right ? options.InvokeRightEvent() : options.InvokeLeftEvent();
+        RunFrame(1.0 / 60.0);
+        EXPECT_EQ(SaveManager::GetInt(c.key, -1), c.percent) << c.key;
+        const auto* label = options.options[static_cast<size_t>(c.row)].rect->GetComponent<engine::TextLabel>();
+        EXPECT_NE(label->GetText().find(std::to_string(c.percent) + "%"), std::string::npos) << label->GetText();
+    }
+    // The canvas mutes through the same sliders.
+    EXPECT_EQ(m_Canvas->m_MusicSliders[0].Get(), options.options[1].rect->GetComponent<engine::Slider>());
+}
+} // namespace

@@ -1,0 +1,249 @@
+// The canvas's relic slot: what it shows, when the relic may be used, the refusal feedback, the mud
+// cover of a grimey relic and the collect trails into the slot and the magic counter.
+#include <algorithm>
+#include <string>
+
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/links/StageLink.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "items/Inventory.hpp"
+#include "items/ItemsLinks.hpp"
+#include "items/RelicCollectible.hpp"
+#include "items/UpgradeItem.hpp"
+#include "levelgen/SpecialRoomType.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
+#include "ui/UICanvas.hpp"
+#include "ui/hud/RelicContainerShake.hpp"
+#include "ui/hud/TrailEffectSequence.hpp"
+
+namespace {
+constexpr std::string_view kBlitzsharpner = "BLITZSHARPER";
+constexpr int kMudLayers = 3;
+constexpr int kBlitzLevels = 5;
+constexpr engine::Color kGreyIcon{0.5f, 0.5f, 0.5f, 1.0f};
+constexpr engine::Color kGreyMud{0.75f, 0.75f, 0.75f, 1.0f};
+constexpr float kMenuVolume = 0.7f;
+constexpr engine::Vec3 kTrailDirection{-1.0f, -1.0f, 0.0f};
+constexpr float kTrailSpeed = 20.0f;
+constexpr float kTrailSmoothing = 11.0f;
+constexpr engine::Vec2 kMagicTargetOffset{-22.0f, -7.0f};
+
+std::string IconSprite(const UpgradeItem& item)
+{
+    return item.m_ItemButtonSprite.empty() ? "relic icon " + item.m_ID : item.m_ItemButtonSprite;
+}
+
+std::string MudSprite(int index) { return "relic mud " + std::to_string(index); }
+
+// An element's pivot in the canvas root's frame (from the root's centre, as the trails fly).
+engine::Vec2 CanvasPosition(engine::SceneObject& object, engine::SceneObject& root)
+{
+    return engine::RectOf(object).CanvasPosition() - engine::RectOf(root).CanvasPosition();
+}
+
+RelicCollectible* HeldRelic()
+{
+    return Inventory::Player1Inventory ? Inventory::Player1Inventory->CurrentRelic() : nullptr;
+}
+} // namespace
+
+void UICanvasDeath::UpdateItemState() { m_Canvas.UpdateItemState(); }
+
+RelicUseFacts UICanvas::RelicFacts() const
+{
+    RelicUseFacts f;
+    f.itemShopState = m_ItemShopState;
+    f.paused = s_Routing.isPaused ? s_Routing.isPaused() : (StageController::Instance() && StageController::Instance()->IsPaused());
+    f.rouletteRunning = m_ShowingRoulette;
+    if (const CameraController* camera = CameraController::Instance()) f.cameraPanning = camera->Panning();
+    f.stageNumber = StageLink::StageNumber();
+    const StageController* stage = StageController::Instance();
+    if (const Player* hero = stage ? stage->m_Player : nullptr) {
+        f.insideWarpDoor = hero->m_InsideWarpDoor;
+        f.heroInBlockingState = hero->IsState(Player::INSIDE_CELL) || hero->IsState(Player::PHASING) ||
+                                hero->IsState(Player::SMALL) || hero->IsState(Player::SHRINK) ||
+                                hero->IsState(Player::INSIDE_COFFER) || hero->HasGroundCallback();
+        f.heroesDead = hero->IsDead();
+        f.heroInsideCoffer = hero->IsState(Player::INSIDE_COFFER);
+        f.heroPlaysRelicDud = hero->GetCurrentAnimation() == "relic dud";
+    }
+    f.magic = Inventory::Player1Inventory ? Inventory::GetCurrentMagic(1) : -1;
+    if (const RelicCollectible* relic = HeldRelic(); relic && relic->Item()) {
+        f.relicId = relic->Item()->m_ID;
+        f.magicTotal = relic->Item()->m_MagicTotal;
+    }
+    const ItemsRunState run = ItemsRunLink::Current();
+    const auto type = static_cast<SpecialRoomType>(run.levelSpecialType);
+    f.blockedRoom = run.hasLevel && (type == SpecialRoomType::BOSS_CONNECTION || type == SpecialRoomType::VAULT_ENTRANCE ||
+                                     type == SpecialRoomType::TOMB_ROOM);
+    f.infiniteMagic = (run.hasLevel && run.levelIsInfiniteMagicZone) || run.stageIsInfiniteMagicWell;
+    if (s_RelicFactsHook) s_RelicFactsHook(f);
+    return f;
+}
+
+bool UICanvas::ShouldItemBeActiveBase(bool ignorePause) const { return RelicRules::ActiveBase(RelicFacts(), ignorePause); }
+bool UICanvas::ShouldItemBeUseable() const { return RelicRules::Useable(RelicFacts()); }
+bool UICanvas::ShouldItemBeSwappable(bool ignorePause) const { return RelicRules::Swappable(RelicFacts(), ignorePause); }
+
+bool UICanvas::CurrentItemShouldShowEmpty() const
+{
+    // A relic still flying into the slot shows after its trail.
+    return !m_CurrentItem || IsCollectingRelic();
+}
+
+void UICanvas::UpdateItem(const UpgradeItem* item)
+{
+    if (m_RelicMudCover) m_RelicMudCover->GetObject().SetActive(false);
+    m_MudCoverIndex = -1;
+    m_CurrentItem = item;
+    RelicCollectible* held = HeldRelic();
+    if (item && held && held->IsGrimey()) m_MudCoverIndex = held->MudCoverIndex();
+    if (CurrentItemShouldShowEmpty()) {
+        if (m_ItemSymbol) m_ItemSymbol->SetEnabled(false);
+        if (m_RelicLevel) m_RelicLevel->GetObject().SetActive(false);
+        UpdateMagicCounter();
+        UpdateItemState();
+        return;
+    }
+    if (m_MudCoverIndex >= 0 && m_RelicMudCover) {
+        m_RelicMudCover->SetSprite(engine::SpriteLibrary::Get(MudSprite(m_MudCoverIndex)));
+        m_RelicMudCover->GetObject().SetActive(true);
+    }
+    if (m_ItemSymbol) {
+        m_ItemSymbol->SetSprite(engine::SpriteLibrary::Get(IconSprite(*item)));
+        m_ItemSymbol->GetObject().SetLocalScale({1.0f, 1.0f, 1.0f});
+        m_ItemSymbol->SetNativeSize();
+        m_ItemSymbol->SetEnabled(true);
+    }
+    const bool blitz = item->m_ID == kBlitzsharpner;
+    if (m_RelicLevel) m_RelicLevel->GetObject().SetActive(blitz && m_MudCoverIndex < 0);
+    if (blitz) SetRelicLevelImage(1);   // the level itself comes with the relic's own upgrades
+    UpdateMagicCounter();
+    UpdateItemState();
+    runUsedRelicIDs.insert(item->m_ID);
+}
+
+void UICanvas::SetRelicLevelImage(int lvl)
+{
+    lvl = std::clamp(lvl, 1, kBlitzLevels);
+    if (m_RelicLevel) m_RelicLevel->SetSprite(engine::SpriteLibrary::Get("relic level " + std::to_string(lvl)));
+    if (m_ItemSymbol) {
+        m_ItemSymbol->SetSprite(engine::SpriteLibrary::Get("relic icon BLITZSHARPER " + std::to_string(lvl)));
+        m_ItemSymbol->SetNativeSize();
+    }
+}
+
+void UICanvas::UpdateItemState()
+{
+    SetItemButton();
+    // The second-relic colours come with the conjurer's coat display.
+}
+
+void UICanvas::SetItemButton()
+{
+    const bool usable = ShouldItemBeUseable();
+    m_ItemButtonInteractable = usable;
+    const bool white = usable || m_ShowingRoulette;
+    if (m_ItemSymbol) m_ItemSymbol->SetColor(white ? engine::Color::White() : kGreyIcon);
+    if (m_RelicMudCover) m_RelicMudCover->SetColor(white ? engine::Color::White() : kGreyMud);
+}
+
+void UICanvas::CantUseItemFeedback()
+{
+    if (m_RelicContainerShake) m_RelicContainerShake->Shake();
+    if (SoundManager* sm = SoundManager::Instance()) {
+        sm->StopSound(kCantUseSound);
+        sm->PlaySound(kCantUseSound, kMenuVolume);
+    }
+}
+
+void UICanvas::SetItemShopState(bool inShop)
+{
+    m_ItemShopState = inShop;
+    UpdateItemState();
+}
+
+void UICanvas::ClearMudCover(bool clearAllAtOnce)
+{
+    if (m_MudCoverIndex < 0) return;   // nothing to scrub
+    m_MudCoverIndex += clearAllAtOnce ? 100 : 1;
+    RelicCollectible* held = HeldRelic();
+    if (m_MudCoverIndex >= kMudLayers) {
+        m_MudCoverIndex = -1;
+        if (m_RelicMudCover) m_RelicMudCover->GetObject().SetActive(false);
+        if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kGrimeRevealSound, kMenuVolume);
+        if (held && held->Item()) {
+            // A revealed relic comes with full magic.
+            bool changed = false;
+            Inventory::ChangeCurrentMagic(Inventory::GetMaxMagicForItem(*held->Item(), 1) - Inventory::GetCurrentMagic(1), changed, 1,
+                                          true);
+            if (Inventory::Player1Inventory) Inventory::Player1Inventory->CheckForPickupRelicFirstTime(*held->Item(), true);
+        }
+    } else if (m_RelicMudCover) {
+        m_RelicMudCover->SetSprite(engine::SpriteLibrary::Get(MudSprite(m_MudCoverIndex)));
+    }
+    if (held) held->SetItem(held->Item(), m_MudCoverIndex);
+    UpdateItem(m_CurrentItem);
+}
+
+void UICanvas::StartAddingSequenceForRelic(engine::Vec3 startPos, RelicCollectible& relic, std::function<void()> callback,
+                                           bool useGenieParticle)
+{
+    engine::Vec2 target{};
+    if (m_RelicContainer) target = CanvasPosition(m_RelicContainer->GetObject(), GetObject());
+    TrailEffectSequence& trail = TrailEffectSequence::Create(GetObject());
+    m_TrailForRelic = &trail;
+    engine::Handle<RelicCollectible> relicHandle(&relic);
+    engine::Handle<UICanvas> self(this);
+    trail.Launch(useGenieParticle ? "genie trail particle" : m_TrailImageForRelic, startPos, {target.x, target.y, 0.0f}, kTrailDirection,
+                 kTrailSpeed, kTrailSmoothing, [callback = std::move(callback), relicHandle, self] {
+                     if (callback) callback();
+                     UICanvas* canvas = self.Get();
+                     RelicCollectible* r = relicHandle.Get();
+                     if (!canvas || !r || HeldRelic() != r) return;
+                     canvas->m_TrailForRelic = {};
+                     canvas->UpdateItem(r->Item());
+                 });
+}
+
+bool UICanvas::IsCollectingRelic() const { return static_cast<bool>(m_TrailForRelic) && m_TrailForRelic->m_MoveTimer >= 1; }
+
+engine::Vec2 UICanvas::MagicCounterTarget()
+{
+    if (!m_MagicText) return {};
+    return CanvasPosition(m_MagicText->GetObject(), GetObject()) + kMagicTargetOffset;
+}
+
+void UICanvas::StartAddingSequenceForMagicCounter(engine::Vec3 startPos, const UpgradeItem& item, std::function<void()> callback)
+{
+    const engine::Vec2 target = MagicCounterTarget();
+    TrailEffectSequence& trail = TrailEffectSequence::Create(GetObject());
+    m_TrailForMagicCounter = &trail;
+    const UpgradeItem* itemPtr = &item;
+    engine::Handle<UICanvas> self(this);
+    trail.Launch(m_TrailImageForMagicCounter, startPos, {target.x, target.y, 0.0f}, kTrailDirection, kTrailSpeed, kTrailSmoothing,
+                 [callback = std::move(callback), itemPtr, self] {
+                     if (callback) callback();
+                     if (UICanvas* canvas = self.Get()) canvas->ApplyMaxMagicItem(*itemPtr);
+                     // The level-up lettering comes with the potion display.
+                 });
+}
+
+void UICanvas::ApplyMaxMagicItem(const UpgradeItem& item)
+{
+    if (!item.m_AddsMaxMagic || !Inventory::Player1Inventory) return;
+    Inventory::Player1Inventory->IncrementMaxMagicLevel(item.m_MaxMagicIncrease);
+    if (RelicCollectible* held = HeldRelic(); held && held->Item()) {
+        int points = held->MagicPoints() + Inventory::GetMagicTotalIncreasePerItem(*held->Item());
+        if (held->Item()->m_MaxModifiedMagicTotal > 0) points = std::clamp(points, 0, held->Item()->m_MaxModifiedMagicTotal);
+        held->SetMagicPoints(points);
+    }
+    UpdateMagicCounter();
+    UpdateItemState();
+}

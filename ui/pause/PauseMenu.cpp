@@ -1,0 +1,443 @@
+#include "ui/pause/PauseMenu.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "engine/input/InputPlayer.hpp"
+#include "engine/input/InputSystem.hpp"
+#include "engine/loc/Localization.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "foundation/links/StageLink.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "foundation/sound/SubscribeSoundManagerToMe.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "save/SaveManager.hpp"
+#include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
+#include "ui/SliderController.hpp"
+#include "ui/UICanvas.hpp"
+#include "ui/map/GearMenuMapView.hpp"
+#include "ui/pause/GearMenu.hpp"
+#include "ui/pause/MissionsMenu.hpp"
+#include "ui/popups/GenericMessagePopup.hpp"
+#include "ui/widgets/NavigationInfo.hpp"
+#include "ui/widgets/OptionsMenu.hpp"
+
+namespace {
+constexpr float kMenuVolume = 0.7f;
+constexpr engine::Vec2 kMenuSize{300.0f, 200.0f};
+constexpr engine::Color kBackground{0.06f, 0.05f, 0.09f, 0.9f};
+constexpr engine::Color kOpenTab{1.0f, 0.9f, 0.5f, 1.0f};
+constexpr engine::Color kClosedTab{0.55f, 0.55f, 0.6f, 1.0f};
+constexpr engine::Color kSelection{1.0f, 1.0f, 1.0f, 0.12f};
+constexpr float kTabY = 82.0f;
+constexpr float kTabGap = 90.0f;
+constexpr float kRowGap = 20.0f;
+constexpr float kRowTop = 40.0f;
+constexpr float kTextSize = 10.0f;
+constexpr engine::Vec2 kNavInfoPosition{130.0f, -82.0f};
+constexpr engine::Vec2 kMapPosition{70.0f, -62.0f};
+
+constexpr std::string_view kTabTerms[3] = {"UI_TAB_GEAR", "UI_TAB_OPTIONS", "UI_TAB_MISSIONS"};
+constexpr std::string_view kMusicTerm = "UI_MUSIC";
+constexpr std::string_view kEffectsTerm = "UI_SOUND_EFFECTS";
+constexpr size_t kMusicRow = 1;
+constexpr size_t kEffectsRow = 2;
+
+engine::TextLabel& AddText(engine::SceneObject& parent, std::string name, engine::Vec2 pos, std::string_view term)
+{
+    engine::SceneObject& o = parent.CreateChild(std::move(name));
+    engine::RectTransform& r = engine::RectOf(o);
+    r.SetSizeDelta({kMenuSize.x - 40.0f, kTextSize + 8.0f});
+    r.SetAnchoredPosition(pos);
+    auto& label = o.AddComponent<engine::TextLabel>();
+    label.SetFontSize(kTextSize);
+    label.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
+    label.SetRaycastTarget(false);
+    if (!term.empty()) label.SetText(engine::Localization::Translate(term));
+    return label;
+}
+
+// A list with one row per term; the selection frame is a dim bar behind the selected row.
+OptionsMenu& AddList(engine::SceneObject& parent, std::string name, const std::vector<std::pair<std::string_view, std::function<void()>>>& rows)
+{
+    engine::SceneObject& o = parent.CreateChild(std::move(name));
+    o.SetActive(false);
+    engine::RectOf(o).SetSizeDelta({kMenuSize.x, kMenuSize.y - 40.0f});
+    auto& list = o.AddComponent<OptionsMenu>();
+    engine::SceneObject& frame = o.CreateChild("Selection rect");
+    engine::RectOf(frame).SetSizeDelta({kMenuSize.x - 60.0f, kTextSize + 8.0f});
+    auto& frameImage = frame.AddComponent<engine::UiImage>();
+    frameImage.SetColor(kSelection);
+    frameImage.SetRaycastTarget(false);
+    list.selectionRect = &frame;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        OptionsMenu::OptionsMenuOption row{std::string(rows[i].first)};
+        row.rect = &AddText(o, row.name, {0.0f, kRowTop - kRowGap * static_cast<float>(i)}, rows[i].first).GetObject();
+        row.activateEvent = rows[i].second;
+        list.AddOption(std::move(row));
+    }
+    return list;
+}
+} // namespace
+
+namespace {
+// The music and effects rows: each row carries a slider bound to the sound settings; left and right
+// step it, and the row shows the value.
+void AddVolumeRows(PauseMenu& menu, OptionsMenu& list, size_t canvasSlot)
+{
+    using Binder = SubscribeSoundManagerToMe;
+    for (size_t row = kMusicRow; row <= kEffectsRow && row < list.options.size(); ++row) {
+        engine::SceneObject* rect = list.options[row].rect.Get();
+        if (!rect) continue;
+        const bool music = row == kMusicRow;
+        auto& slider = rect->AddComponent<engine::Slider>();
+        auto& step = rect->AddComponent<SliderController>();
+        auto& binder = rect->AddComponent<Binder>();
+        binder.controlType = music ? Binder::music : Binder::effects;
+        binder.inputType = Binder::slider;
+        binder.m_Slider = &slider;
+        engine::Handle<SliderController> stepHandle(&step);
+        list.options[row].rightEvent = [stepHandle] {
+            if (SliderController* c = stepHandle.Get()) c->Increase();
+        };
+        list.options[row].leftEvent = [stepHandle] {
+            if (SliderController* c = stepHandle.Get()) c->Decrease();
+        };
+        menu.m_VolumeSliders.push_back(&slider);
+        if (UICanvas* ui = rect->Root().GetComponent<UICanvas>(); ui && canvasSlot < ui->m_MusicSliders.size()) {
+            (music ? ui->m_MusicSliders : ui->m_EffectsSliders)[canvasSlot] = &slider;
+        }
+    }
+}
+} // namespace
+
+void PauseMenu::UpdateVolumeTexts()
+{
+    for (const auto& s : m_VolumeSliders) {
+        engine::Slider* slider = s.Get();
+        auto* label = slider ? slider->GetObject().GetComponent<engine::TextLabel>() : nullptr;
+        if (!label) continue;
+        const bool music = slider->GetObject().GetComponent<SubscribeSoundManagerToMe>()->controlType == SubscribeSoundManagerToMe::music;
+        label->SetText(engine::Localization::Translate(music ? kMusicTerm : kEffectsTerm) + " " +
+                       std::to_string(SubscribeSoundManagerToMe::VolumeToPercent(slider->Value())) + "%");
+    }
+}
+
+PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
+{
+    engine::SceneObject& root = canvasRoot.CreateChild("Pause menu");
+    root.SetActive(false);
+    engine::RectOf(root).SetSizeDelta(kMenuSize);
+    root.AddComponent<engine::UiImage>().SetColor(kBackground);
+    PauseMenu& menu = root.AddComponent<PauseMenu>();
+    for (size_t i = 0; i < 3; ++i) {
+        const engine::Vec2 pos{kTabGap * (static_cast<float>(i) - 1.0f), kTabY};
+        engine::TextLabel& open = AddText(root, "Tab open " + std::to_string(i), pos, kTabTerms[i]);
+        open.SetColor(kOpenTab);
+        engine::TextLabel& closed = AddText(root, "Tab closed " + std::to_string(i), pos, kTabTerms[i]);
+        closed.SetColor(kClosedTab);
+        menu.m_TabOpen[i] = &open.GetObject();
+        menu.m_TabClosed[i] = &closed.GetObject();
+    }
+    engine::Handle<PauseMenu> self(&menu);
+    auto resume = [self] {
+        if (PauseMenu* m = self.Get()) m->CloseEvent();
+    };
+    auto quit = [self] {
+        if (PauseMenu* m = self.Get()) m->QuitGamePopout();
+    };
+    // The gear list: its rows come with the gear menu's item strip; the world map sits beside it.
+    menu.m_GearMenu = &AddList(root, "Gear menu", {});
+    GearMenu::Build(*menu.m_GearMenu);
+    const std::vector<std::pair<std::string_view, std::function<void()>>> optionRows = {
+        {"UI_RESUME", resume}, {kMusicTerm, {}}, {kEffectsTerm, {}}, {"UI_QUIT_GAME", quit}};
+    menu.m_OptionsMenu = &AddList(root, "Options menu", optionRows);
+    menu.m_MobileOptionsMenu = &AddList(root, "Mobile options menu", optionRows);
+    AddVolumeRows(menu, *menu.m_OptionsMenu, 0);
+    AddVolumeRows(menu, *menu.m_MobileOptionsMenu, 1);
+    menu.m_GearMenuMap = &GearMenuMapView::Build(menu.m_GearMenu->GetObject());
+    engine::RectOf(menu.m_GearMenuMap->GetObject()).SetAnchoredPosition(kMapPosition);
+    for (OptionsMenu* list : {menu.m_GearMenu.Get(), menu.m_OptionsMenu.Get(), menu.m_MobileOptionsMenu.Get()}) {
+        list->backEvent = resume;
+    }
+
+    engine::SceneObject& missions = root.CreateChild("Missions menu");
+    missions.SetActive(false);
+    MissionsMenu& m = missions.AddComponent<MissionsMenu>();
+    m.m_OptionsMenu = &missions.AddComponent<OptionsMenu>();
+    m.m_OptionsMenu->backEvent = resume;
+    m.m_QuestList = &missions.CreateChild("Quest list");
+    m.m_Viewport = &missions.CreateChild("Viewport");
+    engine::RectOf(*m.m_Viewport).SetSizeDelta({MissionsMenu::kWideViewport, 100.0f});
+    m.m_Scrollbar = &missions.CreateChild("Scrollbar");
+    m.m_EmptyText = &AddText(missions, "Empty text", {0.0f, 20.0f}, "UI_NO_MISSIONS").GetObject();
+    m.m_CompletedSeal = &missions.CreateChild("Completed seal");
+    m.m_MissionTitle = &AddText(missions, "Mission title", {0.0f, 40.0f}, "");
+    m.m_MissionDescription = &AddText(missions, "Mission description", {0.0f, 0.0f}, "");
+    m.m_MissionProgressText = &AddText(missions, "Mission progress", {0.0f, -20.0f}, "");
+    m.m_MissionPercent = &AddText(missions, "Mission percent", {0.0f, -60.0f}, "");
+    m.m_GamemodeText = &AddText(missions, "Game mode", {0.0f, -75.0f}, "");
+    menu.m_MissionMenu = &m;
+    NavigationInfo& nav = NavigationInfo::Build(root, NavigationInfo::NAV_INFO::OK_BACK);
+    engine::RectOf(nav.GetObject()).SetAnchoredPosition(kNavInfoPosition);
+    return menu;
+}
+
+bool PauseMenu::ControllerPluggedIn() const
+{
+    if (s_Services.isControllerPluggedIn) return s_Services.isControllerPluggedIn();
+    return PlayerInput::instance && PlayerInput::instance->m_ControllerIsPluggedIn;
+}
+
+void PauseMenu::OnEnable()
+{
+    m_Closing = false;   // "pause_menu_start"
+    lastControllerPluggedIn = ControllerPluggedIn();
+    for (auto& o : m_ControllerOnlyObjects) {
+        if (o) o->SetActive(lastControllerPluggedIn);
+    }
+    OpenGear();
+}
+
+void PauseMenu::ShowList(OptionsMenu* list, bool shown)
+{
+    if (!list) return;
+    list->LockInput(!shown);
+    list->GetObject().SetActive(shown);
+}
+
+void PauseMenu::ShowMissions(bool shown)
+{
+    if (!m_MissionMenu) return;
+    if (m_MissionMenu->m_OptionsMenu) m_MissionMenu->m_OptionsMenu->LockInput(!shown);
+    m_MissionMenu->GetObject().SetActive(shown);
+}
+
+void PauseMenu::SetTabLooks(TAB open)
+{
+    for (size_t i = 0; i < 3; ++i) {
+        const bool isOpen = static_cast<size_t>(open) == i;
+        if (m_TabOpen[i]) m_TabOpen[i]->SetActive(isOpen);
+        if (m_TabClosed[i]) m_TabClosed[i]->SetActive(!isOpen);
+    }
+}
+
+void PauseMenu::HideSubMenus()
+{
+    for (auto& o : m_OptionsSubMenus) {
+        if (o) o->SetActive(false);
+    }
+}
+
+void PauseMenu::KeepRow(OptionsMenu* list)
+{
+    if (list) list->SetDefaultSelectionIndex(list->SelectionIndex());
+}
+
+void PauseMenu::BackToDefaultRow(OptionsMenu* list)
+{
+    if (!list) return;
+    const bool wasMuted = list->mute;
+    list->mute = true;
+    list->SetSelectionIndex(list->m_DefaultSelectionIndex);
+    list->mute = wasMuted;
+}
+
+PauseMenu::TAB PauseMenu::OpenTab() const
+{
+    if (m_GearMenu && m_GearMenu->GetObject().ActiveSelf()) return TAB::GEAR;
+    if (m_MissionMenu && m_MissionMenu->GetObject().ActiveSelf()) return TAB::MISSIONS;
+    return TAB::OPTIONS;
+}
+
+bool PauseMenu::StandardOptionsShown() const { return m_OptionsMenu && m_OptionsMenu->GetObject().ActiveSelf(); }
+
+bool PauseMenu::CanCycleTabs() const
+{
+    for (const auto& o : m_SubmenusPreventingTabCycling) {
+        if (o && o->ActiveSelf()) return false;
+    }
+    if (s_Services.isPopupOpen) return !s_Services.isPopupOpen();
+    const UICanvas* ui = UICanvas::UI();
+    return !(ui && ui->m_GenericMessagePopup && ui->m_GenericMessagePopup->GetObject().ActiveSelf());
+}
+
+void PauseMenu::CycleTabs(int dir)
+{
+    // The options tab counts as open only while its standard list shows.
+    if (OpenTab() == TAB::GEAR) {
+        dir > 0 ? OpenOptions() : OpenMissions();
+    } else if (StandardOptionsShown()) {
+        dir > 0 ? OpenMissions() : OpenGear();
+    } else {
+        dir > 0 ? OpenGear() : OpenOptions();
+    }
+}
+
+void PauseMenu::ChangeTabSound()
+{
+    ++m_TabSounds;
+    if (SoundManager* sm = SoundManager::Instance()) {
+        sm->StopSound(kCycleTabSound);
+        sm->PlaySound(kCycleTabSound, kMenuVolume, false, 0);
+    }
+}
+
+void PauseMenu::OpenGearButton()
+{
+    if (!CanCycleTabs()) return;
+    engine::Log::Info("open");
+    OpenGear();
+}
+
+void PauseMenu::OpenOptionsButton()
+{
+    if (CanCycleTabs()) OpenOptions();
+}
+
+void PauseMenu::OpenMissionsButton()
+{
+    if (CanCycleTabs()) OpenMissions();
+}
+
+void PauseMenu::OpenOptions()
+{
+    const bool changed = OpenTab() != TAB::OPTIONS;
+    const bool standard = !GameSessionController::MobilePlatform || ControllerPluggedIn();
+    KeepRow(m_GearMenu.Get());
+    if (m_MissionMenu) BackToDefaultRow(m_MissionMenu->m_OptionsMenu.Get());
+    ShowList(m_GearMenu.Get(), false);
+    ShowMissions(false);
+    ShowList(m_OptionsMenu.Get(), standard);
+    ShowList(m_MobileOptionsMenu.Get(), !standard);
+    SetTabLooks(TAB::OPTIONS);
+    if (changed) ChangeTabSound();
+    if (openMementosOnEnable && m_OptionsMenu) {
+        openMementosOnEnable = false;
+        m_OptionsMenu->SetSelectionIndex(2);
+        m_OptionsMenu->InvokeSelectedOption();
+    }
+}
+
+void PauseMenu::OpenGear()
+{
+    if (openMementosOnEnable) {
+        OpenOptions();
+        return;
+    }
+    const bool changed = OpenTab() != TAB::GEAR && GetObject().ActiveSelf();
+    HideSubMenus();
+    BackToDefaultRow(m_OptionsMenu.Get());
+    KeepRow(m_MobileOptionsMenu.Get());
+    if (m_MissionMenu) BackToDefaultRow(m_MissionMenu->m_OptionsMenu.Get());
+    ShowList(m_OptionsMenu.Get(), false);
+    ShowList(m_MobileOptionsMenu.Get(), false);
+    ShowMissions(false);
+    ShowList(m_GearMenu.Get(), true);
+    SetTabLooks(TAB::GEAR);
+    if (changed) ChangeTabSound();
+}
+
+void PauseMenu::OpenMissions()
+{
+    const bool changed = OpenTab() != TAB::MISSIONS;
+    HideSubMenus();
+    KeepRow(m_GearMenu.Get());
+    BackToDefaultRow(m_OptionsMenu.Get());
+    KeepRow(m_MobileOptionsMenu.Get());
+    ShowList(m_GearMenu.Get(), false);
+    ShowList(m_OptionsMenu.Get(), false);
+    ShowList(m_MobileOptionsMenu.Get(), false);
+    ShowMissions(true);
+    SetTabLooks(TAB::MISSIONS);
+    if (changed) ChangeTabSound();
+    if (m_MissionMenu) m_MissionMenu->SelectMission(0);
+}
+
+void PauseMenu::ExitGame()
+{
+    if (s_Services.openQuitPopup) {
+        s_Services.openQuitPopup();
+        return;
+    }
+    if (UICanvas* ui = UICanvas::UI(); ui && ui->m_GenericMessagePopup)
+        ui->m_GenericMessagePopup->Open(GenericMessagePopup::TYPE::QUIT_GAME, "", false);
+}
+
+void PauseMenu::QuitGamePopout()
+{
+    if (StageLink::StageNumber() != 0 && m_WellExitGameConfrimPopup) {
+        m_WellExitGameConfrimPopup->SetActive(true);
+        return;
+    }
+    ExitGame();
+}
+
+void PauseMenu::CloseEvent()
+{
+    if (s_Services.unpause) {
+        s_Services.unpause();
+        return;
+    }
+    if (StageController* stage = StageController::Instance()) stage->UnpauseGame();
+}
+
+void PauseMenu::CloseAnim()
+{
+    if (m_Closing) return;
+    m_Closing = true;
+    ShowList(m_GearMenu.Get(), false);
+    ShowList(m_OptionsMenu.Get(), false);
+    ShowList(m_MobileOptionsMenu.Get(), false);
+    ShowMissions(false);
+    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kBackSound, kMenuVolume);
+    // The closing clip's end event, at once: there is no clip to wait for.
+    CloseMenu();
+}
+
+void PauseMenu::CloseMenu()
+{
+    SaveManager::Save();
+    HideSubMenus();
+    ShowList(m_GearMenu.Get(), false);
+    ShowList(m_OptionsMenu.Get(), false);
+    ShowList(m_MobileOptionsMenu.Get(), false);
+    ShowMissions(false);
+    GetObject().SetActive(false);
+}
+
+void PauseMenu::ReadTabKeys(bool tabOrFire, bool r, bool l)
+{
+    if (!CanCycleTabs()) return;
+    if (tabOrFire) {
+        CycleTabs(1);
+        return;
+    }
+    if (s_Services.isRebindingKey && s_Services.isRebindingKey()) return;
+    if (r) CycleTabs(1);
+    else if (l) CycleTabs(-1);
+}
+
+void PauseMenu::OnUpdate()
+{
+    UpdateVolumeTexts();
+    const bool plugged = ControllerPluggedIn();
+    if (GameSessionController::MobilePlatform) {
+        const bool touchShown = m_MobileOptionsMenu && m_MobileOptionsMenu->GetObject().ActiveSelf();
+        if ((plugged && touchShown) || (!plugged && StandardOptionsShown())) OpenOptions();
+    }
+    if (plugged != lastControllerPluggedIn) {
+        for (auto& o : m_ControllerOnlyObjects) {
+            if (o) o->SetActive(plugged);
+        }
+        lastControllerPluggedIn = plugged;
+    }
+    const engine::InputSystem* input = engine::InputSystem::Current();
+    const PlayerInput* in = PlayerInput::instance;
+    const engine::InputPlayer* player = in ? in->InputPlayer() : nullptr;
+    const bool tab = (input && input->GetKeyDown(engine::KeyCode::TAB)) || (player && player->GetButtonDown("fire"));
+    ReadTabKeys(tab, player && player->GetButtonDown("R"), player && player->GetButtonDown("L"));
+}

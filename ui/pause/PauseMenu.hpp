@@ -1,0 +1,94 @@
+#pragma once
+// The menu shown while the game is paused: three tabs, each a list menu (the gear tab, the options
+// tab with a standard and a touch layout, the missions tab). Shoulder buttons or Tab cycle the tabs;
+// unpausing closes it. The canvas keeps it active while the stage is paused.
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.hpp"
+
+namespace engine {
+class Slider;
+}
+class GearMenuMapView;
+class MissionsMenu;
+class OptionsMenu;
+
+// What the pause menu asks of its neighbours; neutral until they install theirs.
+struct PauseMenuServices {
+    std::function<void()> unpause;                  // default: the stage controller's
+    std::function<bool()> isPopupOpen;              // default: the canvas's message pop-up
+    std::function<void()> openQuitPopup;            // default: the canvas's quit pop-up
+    std::function<bool()> isControllerPluggedIn;    // default: the hero's input
+    std::function<bool()> isRebindingKey;           // a key binding waits for its key: "R" and "L" do not cycle
+};
+
+class PauseMenu : public engine::Component {
+public:
+    enum class TAB { GEAR, OPTIONS, MISSIONS };
+    static constexpr std::string_view kCycleTabSound = "waterwheel_hit";
+    static constexpr std::string_view kBackSound = "ui_menu_back";
+    static constexpr std::string_view kStartClip = "pause_menu_start";
+    static constexpr std::string_view kEndClip = "pause_menu_end";
+
+    static PauseMenuServices& Services() { return s_Services; }
+    // Makes the menu (inactive) under the canvas root.
+    static PauseMenu& Build(engine::SceneObject& canvasRoot);
+
+    engine::Handle<OptionsMenu> m_GearMenu;
+    engine::Handle<OptionsMenu> m_OptionsMenu;
+    engine::Handle<OptionsMenu> m_MobileOptionsMenu;
+    engine::Handle<MissionsMenu> m_MissionMenu;
+    engine::Handle<GearMenuMapView> m_GearMenuMap;   // the world map of the gear tab
+    std::array<engine::Handle<engine::SceneObject>, 3> m_TabOpen;     // gear, options, missions
+    std::array<engine::Handle<engine::SceneObject>, 3> m_TabClosed;
+    std::vector<engine::Handle<engine::SceneObject>> m_ControllerOnlyObjects;
+    std::vector<engine::Handle<engine::SceneObject>> m_OptionsSubMenus;
+    std::vector<engine::Handle<engine::SceneObject>> m_SubmenusPreventingTabCycling;
+    engine::Handle<engine::SceneObject> m_WellExitGameConfrimPopup;
+    bool lastControllerPluggedIn = false;
+    bool openMementosOnEnable = false;
+    bool m_Closing = false;   // the animation is in "pause_menu_end"
+    int m_TabSounds = 0;
+    std::vector<engine::Handle<engine::Slider>> m_VolumeSliders;   // the options rows' music and effects
+    void UpdateVolumeTexts();
+
+    TAB OpenTab() const;
+    bool StandardOptionsShown() const;
+    bool CanCycleTabs() const;
+    // Forward: gear, options, missions, gear; backward the reverse.
+    void CycleTabs(int dir);
+    void OpenGearButton();
+    void OpenOptionsButton();
+    void OpenMissionsButton();
+    void OpenOptions();
+    void OpenGear();
+    void OpenMissions();
+    void ExitGame();
+    // Inside a run the well-exit confirmation; in the hub the quit pop-up.
+    void QuitGamePopout();
+    void CloseEvent();
+    void CloseAnim();
+    void CloseMenu();
+    void ChangeTabSound();
+    // The per-frame keys, exposed for tests: Tab or "fire" cycle forward, "R" forward, "L" back.
+    void ReadTabKeys(bool tabOrFire, bool r, bool l);
+
+protected:
+    void OnEnable() override;
+    void OnUpdate() override;
+
+private:
+    void ShowList(OptionsMenu* list, bool shown);
+    void ShowMissions(bool shown);
+    void SetTabLooks(TAB open);
+    void HideSubMenus();
+    static void KeepRow(OptionsMenu* list);
+    static void BackToDefaultRow(OptionsMenu* list);
+    bool ControllerPluggedIn() const;
+
+    static inline PauseMenuServices s_Services;
+};
