@@ -110,6 +110,16 @@ void TunnelLoop::RegisterTemplates()
         generator.arrowsToSpawn = [] { return ArrowsToSpawn; };
     }
     StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    // The well's trigger holds the hero for the tunnel: input locked, body still, drawn over the level.
+    if (!hooks.lockInput) hooks.lockInput = [](const char* name) { TunnelLinks::Hero().LockInput(name); };
+    if (!hooks.resetHeroForTransition) {
+        hooks.resetHeroForTransition = [] {
+            if (engine::SceneObject* hero = GameSessionController::player1.Get()) {
+                TunnelLinks::Hero().HoldBody(*hero);
+                TunnelLinks::Hero().SetSpriteLayer(*hero, StageController::EFFECTS);
+            }
+        };
+    }
     if (!hooks.startTunnel) {
         hooks.startTunnel = [](VeravaPassage* passage) {
             engine::SceneObject* hero = GameSessionController::player1.Get();
