@@ -9,6 +9,10 @@ void InstallDevCommands(engine::InputSystem& input, engine::Event<uint64_t>& bef
     // Before a frame the input still holds the last frame's presses: each press acts once.
     beforeFrame.Add([&input](uint64_t) {
         StageController* stage = StageController::Instance();
+        // F12 takes the three HUD modes' screenshots, with Shift every store size.
+        if (stage && input.GetKeyDown(engine::KeyCode::F12)) {
+            stage->TakeScreenshot(input.GetKey(engine::KeyCode::LEFT_SHIFT) || input.GetKey(engine::KeyCode::RIGHT_SHIFT));
+        }
         Player* hero = stage ? stage->m_Player : nullptr;
         if (!hero) return;
         if (input.GetKeyDown(engine::KeyCode::F)) hero->ToggleFlyCheat();

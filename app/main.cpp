@@ -41,6 +41,7 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "engine/input/InputScript.hpp"
 #include "stage/EndOfStageTrigger.hpp"
+#include "stage/flow/TunnelLoop.hpp"
 #include "stage/RoomBuild.hpp"
 #include "stage/VeravaPassage.hpp"
 #include "stage/StageController.hpp"
@@ -218,6 +219,7 @@ void RegisterGame()
     StageController::RegisterTemplate();
     VeravaPassage::RegisterTemplate();
     EndOfStageTrigger::RegisterTemplate();
+    TunnelLoop::RegisterTemplates();
     CameraController::RegisterTemplate();
     TransitionController::RegisterTemplate();
     SessionLink::SetScreenShakeQuery([] { return Accessibility::screenShakeActive; });

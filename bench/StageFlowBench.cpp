@@ -2,12 +2,16 @@
 // the level they are in, spread over the chain (the budget is 0.2 ms, 1 % of the 20 ms step).
 #include <benchmark/benchmark.h>
 
+
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/LevelTracking.hpp"
 #include "stage/StageController.hpp"
+#include "stage/flow/TunnelLinks.hpp"
+#include "stage/flow/TunnelLoop.hpp"
+#include "foundation/camera/CameraController.hpp"
 
 namespace {
 
@@ -51,5 +55,32 @@ void StageStepWithTracking(benchmark::State& state)
     }
 }
 BENCHMARK(StageStepWithTracking)->Unit(benchmark::kMicrosecond);
+
+// One fixed step of the tunnel's loop: the camera, the hero and the rocks fall, jump back up
+// every 232 units and rocks come and go on both sides.
+void TunnelLoopStep(benchmark::State& state)
+{
+    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    TunnelLoop::RegisterTemplates();
+    StageController::Stage = 1;
+    world.CreateObject("Stage Controller").AddComponent<StageController>();
+    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
+    camera.HEIGHT = 135.0f;
+    engine::SceneObject& hero = world.CreateObject("hero");
+    TunnelLoop* tunnel = TunnelLoop::Create(hero, true, nullptr, false);
+    env.RunFrame(0.02);
+    for (auto _ : state) {
+        // Held in the loop: the same-scene wait never ends.
+        if (tunnel->m_Timer >= 38) tunnel->m_Timer = 0;
+        env.RunFrame(0.02);
+    }
+    state.counters["rocks"] = static_cast<double>(tunnel->m_DecorativeObjects.size());
+    tunnel->DestroyTunnel();
+    env.RunFrame(0.02);
+    StageController::Stage = 0;
+}
+BENCHMARK(TunnelLoopStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "save/DifficultySettings.hpp"
+#include "save/RunHistory.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
 
 namespace {
 constexpr int kThemesCounted = 7;
@@ -13,7 +15,16 @@ constexpr const char* kHalfPointQuests[] = {"GUILD_ENTRY", "DOVOVI_MINIGAME", "L
                                             "RIDDLE_ON_THE_ROOF", "SUPER_SKELETON", "PATH_OF_THE_DEAD",
                                             "MOLE_THIEF", "HARDER_VOLLEYBALL", "HARDER_PIXIES"};
 
+constexpr std::string_view kConjurersCoat = "ARMOUR_CONJURERS_COAT";
+constexpr int kLastReportedZirovemareLevel = 9;
+
 bool Ask(const std::function<bool()>& f) { return f && f(); }
+template <class T>
+T Read(const std::function<T()>& f) { return f ? f() : T{}; }
+void Call(const std::function<void()>& f)
+{
+    if (f) f();
+}
 bool Ask(const std::function<bool(const std::string&)>& f, const std::string& id) { return f && f(id); }
 } // namespace
 
@@ -21,6 +32,77 @@ RunCompletion::Sources& RunCompletion::Links()
 {
     static Sources sources;
     return sources;
+}
+
+RunCompletion::RunEnd& RunCompletion::EndLinks()
+{
+    static RunEnd links;
+    return links;
+}
+
+std::string RunCompletion::ArmourMemento(const std::string& armourType)
+{
+    if (armourType.empty() || armourType == "ARMOUR_STALWART_PLATE" || armourType == "ARMOUR_RANDOM") return {};
+    // The shattered gilded mail still counts as the gilded mail.
+    const std::string type = armourType == "ARMOUR_GILDED_MAIL_OFF" ? "ARMOUR_GILDED_MAIL" : armourType;
+    return "COMPLETE_GAME_WITH_" + type;
+}
+
+void RunCompletion::OnCompleteRun(bool trueEnding)
+{
+    const RunEnd& links = EndLinks();
+    RunHistory* history = RunHistory::Current();
+    if (history) history->AddFlag(RunHistory::FLAG::COMPLETED_RUN, true, true);
+    DifficultySettings::UnlockFirstZirovemareMode();
+    if (GameSessionController::GameMode() == GameSessionController::GAME_MODE::ZIROVEMARE &&
+        DifficultySettings::DifficultyLevel() <= kLastReportedZirovemareLevel) {
+        DifficultySettings::ReportZirovemareLevelComplete(trueEnding);
+    }
+    SaveEndTallyData();
+    auto feat = [&](const char* id) {
+        if (links.unlockFeat) links.unlockFeat(id);
+    };
+    feat("COMPLETEGAME");
+    if (history && history->GetInt(RunHistory::INT::ID::RELIC_USES) == 0) feat("NORELICS");
+    if (history && history->GetInt(RunHistory::INT::ID::GEMS_SPENT) == 0) feat("NOMONEY");
+    if (trueEnding) feat("FULL_ENDING");
+    Call(links.storeFamiliars);
+    Call(links.uploadLeaderboardScores);
+    auto memento = [&](const std::string& id) {
+        if (links.unlockMemento && !id.empty()) links.unlockMemento(id);
+    };
+    memento("COMPLETE_GAME");
+    if (trueEnding) memento("COMPLETE_TRUE_ENDING");
+    memento(ArmourMemento(Read(links.armourType)));
+    Call(links.fadeOutNightmareFilter);
+    Call(links.endInvincibility);
+    SaveManager::Save();
+}
+
+void RunCompletion::SaveEndTallyData()
+{
+    const RunEnd& links = EndLinks();
+    m_SavedTempItems = Read(links.heroTempItems);
+    m_SavedTotalGold = StageController::totalGold;
+    RunHistory* history = RunHistory::Current();
+    if (!history) return;
+    using STRING = RunHistory::STRING::ID;
+    using INT = RunHistory::INT::ID;
+    const std::vector<std::optional<std::string>> relics = Read(links.lastPickedUpRelics);
+    // A relic that no longer exists is skipped; the coat's second relic only with exactly two.
+    if (!relics.empty() && relics[0]) {
+        history->SetString(STRING::RELIC_1, *relics[0], true);
+        if (Read(links.armourType) == kConjurersCoat && relics.size() == 2 && relics[1]) {
+            history->SetString(STRING::RELIC_2, *relics[1], true);
+        }
+    }
+    history->SetString(STRING::ARMOUR, Read(links.armourItemId), true);
+    history->SetInt(INT::GEMS_TOTAL_AT_END_OF_RUN, StageController::GoldInRun, true);
+    if (GameSessionController::LeaderboardState() == GameSessionController::LEADERBOARD_STATE::PLAYING_RUN) {
+        history->AddFlag(RunHistory::FLAG::LEADERBOARD_RUN, true);
+    }
+    history->SetInt(INT::HEALTH_LEVEL_AT_END_OF_RUN, Read(links.tempPipsForUi), true);
+    history->SetInt(INT::MAGIC_LEVEL_AT_END_OF_RUN, Read(links.maxMagicLevel), true);
 }
 
 float RunCompletion::Share(float total, int divisor)

@@ -3,6 +3,7 @@
 #include "engine/core/Log.hpp"
 #include "foundation/links/HeroLink.hpp"
 #include "levelgen/Level.hpp"
+#include "stage/flow/TunnelLoop.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "stage/session/SessionServices.hpp"
 
@@ -16,14 +17,20 @@ engine::Vec3 StageController::ArrivalPoint(const Level& level)
 
 void StageController::PlaceCarriedHero()
 {
-    // Only a run stage reached without the tunnel: the tunnel places the hero itself, and the
-    // hub's rooms make or place it at their "Player" cell.
-    if (Stage < 1 || levels.empty() || GameSessionController::TunnelLoopIsPresent()) return;
+    // Only a run stage: the hub's rooms make or place the hero at their "Player" cell.
+    if (Stage < 1 || levels.empty()) return;
     engine::SceneObject* hero = GameSessionController::player1.Get();
     if (!hero) return;
     ISessionHero& service = SessionServices::Hero();
     if (!m_Player) m_Player = service.AsPlayer(*hero);
     if (!m_HeroLinks[0]) m_HeroLinks[0] = hero->GetComponent<IHeroLink>();
+    // A running tunnel places the hero itself.
+    if (GameSessionController::TunnelLoopIsPresent()) return;
+    // Entered by a fade (or a dig-again): the tunnel plays inside this scene.
+    const auto& record = GameSessionController::NextStageInfo;
+    if (record && record->startsWithTunnelTransition && TunnelLoop::Create(*hero, true, nullptr, record->digAgainOption)) {
+        return;
+    }
     const engine::Vec3 at = ArrivalPoint(*levels.front());
     service.SetPosition(*hero, at);
     engine::Log::Info("hero arrives at " + std::to_string(static_cast<int>(at.x)) + ", " +

@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -338,12 +339,20 @@ public:
     // Ends the stage once: the run history, Stage and Theme, and the session's hand-over record.
     void MoveToNextStage(THEME_ID nextTheme, int32_t nextStage, bool digAgainOption, bool isEndOfGameSequence,
                          bool stopEndOfGameSequence);
+    // The finished stage's feats (cogs, food, secrets, swings, gems, damage, the move-master
+    // values); the jump and bop counts start again at every stage end.
     void UnlockFeatsOnStageComplete(bool completingTheme);
+    // One step of the ending's flyby chain: the next world's flyby level behind a fade, or, after
+    // the last, the run reset.
+    void MoveToNextWorldForFlyby(bool isRidurFlyby);
     // Back to the hub at the start of a run: Health 8, no gold, a record without the tunnel.
     static void ResetGameFromStart(bool backToTitleScreen, bool saveDigResults, bool resetCutsceneStatics,
                                    bool runWasInterrupted, bool isEndOfGameSequence);
     int32_t m_JumpsInStage = 0;
     int32_t m_BopsInStage = 0;
+    // The old stage steps aside for the one the tunnel loads behind it: the stage, terrain and
+    // level links go to the next controller.
+    void LeaveForNextScene();
 
     // --- Arrival in a run stage without the tunnel (StageArrival.cpp): the carried hero joins
     // the stage at the first level's tunnel bottom (the middle of its top edge without one).
@@ -364,6 +373,23 @@ public:
     void AdjustTimeScale(float newTimeScale);
     // Where the screenshots of a HUD mode go (0 "HUD", 1 "NO_HUD", 2 "IOS_HUD").
     static std::filesystem::path ScreenshotFolder(const std::filesystem::path& userDir, int hudMode);
+    struct SCREENSHOT_INFO {
+        int w = 0;
+        int h = 0;
+        std::string name;
+        int scale = 1;
+    };
+    static const std::array<SCREENSHOT_INFO, 11> kScreenshotSizes;
+    // Year, month and day written together, then "_" hour "_" minute "_" second, no leading zeros.
+    static std::string ScreenshotTimeStamp(const std::tm& local);
+    static std::string ScreenshotFileName(const std::string& stamp, const SCREENSHOT_INFO& size);
+    // The developer's screenshots in the three HUD modes: every store size with all, else one
+    // "game.png" each. Developer switch only; false when refused.
+    bool TakeScreenshot(bool all);
+    engine::Routine TakeScreenshotRoutine(bool all);
+    // The per-frame convenience keys: Tab or "ZR" swaps the conjurer's coat's relic (not while
+    // paused), "ZL" swaps the follow items; none while the developer console is shown.
+    void InputKeysAndButtons();
 
     // --- Stage music (StageMusic.cpp).
     void UpdateMusic(bool instant);

@@ -1,8 +1,18 @@
 #include "stage/StageController.hpp"
 
 #include "engine/core/Log.hpp"
+#include "levelgen/Level.hpp"
+#include "foundation/camera/TransitionController.hpp"
+#include "levelgen/LevelGenerator.hpp"
 #include "save/RunHistory.hpp"
+#include "stage/StageFlowLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "stage/session/SessionServices.hpp"
+
+namespace {
+constexpr int kCogsPerTheme = 9;
+constexpr int kDrillFlybyFirstTheme = 5;   // DK_CASTLE
+} // namespace
 
 void StageController::MoveToNextStage(THEME_ID nextTheme, int32_t nextStage, bool digAgainOption,
                                       bool isEndOfGameSequence, bool stopEndOfGameSequence)
@@ -35,18 +45,87 @@ void StageController::MoveToNextStage(THEME_ID nextTheme, int32_t nextStage, boo
 
 void StageController::UnlockFeatsOnStageComplete(bool completingTheme)
 {
-    // The feats themselves come with the feats manager; the per-stage tallies are cleared here.
-    (void)completingTheme;
+    const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    auto unlock = [&hooks](const char* feat) {
+        if (hooks.unlockFeat) hooks.unlockFeat(feat);
+    };
+    const bool runStage = Stage >= 1;
+    if (runStage && TotalSecretsLeft > 0 && hooks.clearHeroFindsAllSecrets) hooks.clearHeroFindsAllSecrets();
+    if (runStage && !SessionServices::Story().IsEndOfGameSequence()) {
+        const int cogs = (hooks.heroThemeCogs ? hooks.heroThemeCogs() : 0) + m_TotalGearsCollectedInStage;
+        if (hooks.setHeroThemeCogs) hooks.setHeroThemeCogs(cogs);
+        if (completingTheme) {
+            if (cogs == kCogsPerTheme) unlock("ALLCOGS");
+            if (hooks.setHeroThemeCogs) hooks.setHeroThemeCogs(0);
+            RunHistory* history = RunHistory::Current();
+            if (history && history->GetThemeData(static_cast<int>(Theme)).GetInt(RunHistory::INT::ID::HEALTH_GAINED_FROM_FOOD) == 0) {
+                unlock("NOFOOD");
+            }
+        }
+        if (Stage == 3 && hooks.heroFindsAllSecrets && hooks.heroFindsAllSecrets()) unlock("FINDSECRETS");
+        const bool normalWell = !m_LevelGenerator || !m_LevelGenerator->m_WellParameters ||
+                                m_LevelGenerator->m_WellParameters->wellType == WellType::NORMAL;
+        const bool tutorial = levels.size() > 1 && levels[1] && levels[1]->m_IsTutorialChunk;
+        if (normalWell && !tutorial) {
+            const std::optional<int> swings = hooks.featTarget ? hooks.featTarget("LIMITEDSWING") : std::nullopt;
+            if (swings && TotalVazoviSwings <= *swings) unlock("LIMITEDSWING");
+            if (m_GemsCollectedInStage == 0) unlock("NOCOLLECTGEMS");
+            if (m_DamageTakenInStage == 0) unlock("NODAMAGE");
+            if (hooks.reportMoveMaster) {
+                hooks.reportMoveMaster("GLIDE_CLOUD", m_JumpsInStage);
+                hooks.reportMoveMaster("BOOMERANG_VAZOVI", m_BopsInStage);
+            }
+        }
+    }
     m_JumpsInStage = 0;
     m_BopsInStage = 0;
+}
+
+void StageController::MoveToNextWorldForFlyby(bool isRidurFlyby)
+{
+    using Session = GameSessionController;
+    const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    const std::vector<std::pair<THEME_ID, int>> credits =
+        hooks.creditsFlybyEntries ? hooks.creditsFlybyEntries() : std::vector<std::pair<THEME_ID, int>>{};
+    const int count = isRidurFlyby ? (hooks.drillFlybyCount ? hooks.drillFlybyCount() : 0) : static_cast<int>(credits.size());
+    std::function<void()> onFaded;
+    if (Session::FLYBY_LEVEL_INDEX >= count) {
+        Session::RIDUR_FLYBY_QUICK_LOAD() = false;
+        Session::CREDITS_FLYBY_QUICK_LOAD = false;
+        Session::FLYBY_LEVEL_INDEX = 0;
+        if (hooks.flybyEndingFollows) hooks.flybyEndingFollows(isRidurFlyby);
+        onFaded = [] { ResetGameFromStart(false, true, false, false, true); };
+    } else {
+        Session::RIDUR_FLYBY_QUICK_LOAD() = isRidurFlyby;
+        Session::CREDITS_FLYBY_QUICK_LOAD = !isRidurFlyby;
+        const int index = Session::FLYBY_LEVEL_INDEX;
+        // The drill flies up through the worlds, the castle first.
+        const THEME_ID theme = isRidurFlyby ? static_cast<THEME_ID>(kDrillFlybyFirstTheme - index) : credits[static_cast<size_t>(index)].first;
+        const int stage = isRidurFlyby ? 1 : credits[static_cast<size_t>(index)].second;
+        onFaded = [theme, stage] {
+            if (StageController* current = Instance()) current->MoveToNextStage(theme, stage, false, true, false);
+        };
+        ++Session::FLYBY_LEVEL_INDEX;
+    }
+    TransitionController* transition = TransitionController::Instance();
+    if (!transition || !transition->FadeIn(TransitionController::SCENE::GAME, onFaded)) {
+        engine::Log::Warning("flyby: no screen transition; the next flyby step is set up at once");
+        onFaded();
+    }
 }
 
 void StageController::ResetGameFromStart(bool backToTitleScreen, bool saveDigResults, bool resetCutsceneStatics,
                                          bool runWasInterrupted, bool isEndOfGameSequence)
 {
     (void)saveDigResults;
-    (void)runWasInterrupted;
     (void)isEndOfGameSequence;
+    // The last worlds end the run without a next stage, so their feats are awarded here.
+    if ((Theme == THEME_ID::DK_CASTLE || Theme == THEME_ID::CHRYSTAL_CORE) && !SessionServices::Story().IsEndOfGameSequence()) {
+        if (StageController* stage = Instance()) stage->UnlockFeatsOnStageComplete(true);
+    }
+    if (runWasInterrupted && GameSessionController::LeaderboardState() == GameSessionController::LEADERBOARD_STATE::PLAYING_RUN) {
+        GameSessionController::SetLeaderboardState(GameSessionController::LEADERBOARD_STATE::NO_RUN_SCHEDULED);
+    }
     if (resetCutsceneStatics) {
         GameSessionController::RIDUR_FLYBY_QUICK_LOAD() = false;
         GameSessionController::CREDITS_FLYBY_QUICK_LOAD = false;
@@ -67,4 +146,12 @@ void StageController::ResetGameFromStart(bool backToTitleScreen, bool saveDigRes
     DEBUG_SKIP_TO_LEVEL_TYPE = 0;
     m_PlayerUsedVialOfRevival = false;
     GameSessionController::GameReset = true;
+}
+
+void StageController::LeaveForNextScene()
+{
+    if (s_instance == this) s_instance = nullptr;
+    StageLink::ClearCurrent(this);
+    TerrainStage::ClearCurrent(this);
+    if (Level::HasContext() && &Level::Context() == &m_LevelContext) Level::SetContext(nullptr);
 }

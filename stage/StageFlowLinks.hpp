@@ -3,6 +3,12 @@
 // drill capsule, the maze manager, the relic room reward, the health bar, the music). Each hook
 // left empty answers "none / not due / no".
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/assets/ThemeId.hpp"
 
 class Level;
 class StageController;
@@ -44,6 +50,31 @@ struct Hooks {
     std::function<void(int halfPips)> healHero;
     // A boss room's music waits for the boss intro to end with a boss among the stage's enemies.
     std::function<bool()> bossMusicReady;
+
+    // Stage feats: the feats manager's unlock and targets, the hero's secrets flag and cogs of the
+    // current theme, the move-master challenges.
+    std::function<void(const std::string& feat)> unlockFeat;
+    std::function<std::optional<int>(const std::string& feat)> featTarget;
+    std::function<bool()> heroFindsAllSecrets;
+    std::function<void()> clearHeroFindsAllSecrets;
+    std::function<int()> heroThemeCogs;
+    std::function<void(int cogs)> setHeroThemeCogs;
+    std::function<void(const std::string& challenge, int value)> reportMoveMaster;
+
+    // Flybys: the generator's drill flyby chunks, the cutscene player's credits flyby entries, and
+    // which cutscene follows the last flyby level.
+    std::function<int()> drillFlybyCount;
+    std::function<std::vector<std::pair<ThemeId, int>>()> creditsFlybyEntries;
+    std::function<void(bool preCredits)> flybyEndingFollows;
+
+    // Convenience keys: the conjurer's coat swaps its relic, the follow items swap places; the
+    // developer console is shown.
+    std::function<bool()> heroWearsConjurersCoat;
+    std::function<void()> swapConjurersCoatRelic;
+    std::function<void()> swapFollowItemPositions;
+    std::function<bool()> consoleShown;
+    // The screenshot routine's HUD settings have changed (the canvas re-reads them).
+    std::function<void()> applyHudSettings;
 };
 Hooks& LevelHooks();
 

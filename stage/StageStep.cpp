@@ -1,6 +1,15 @@
 #include "stage/StageController.hpp"
 
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "engine/input/InputPlayer.hpp"
+#include "engine/input/InputSystem.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/ImageIo.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "save/SaveManager.hpp"
+#include "stage/session/GameSessionController.hpp"
 #include "save/DifficultySettings.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "stage/StageFlowLinks.hpp"
@@ -74,4 +83,112 @@ std::filesystem::path StageController::ScreenshotFolder(const std::filesystem::p
 {
     const size_t mode = hudMode >= 0 && hudMode < static_cast<int>(kScreenshotFolders.size()) ? static_cast<size_t>(hudMode) : 0;
     return userDir / "screenshots" / std::string(kScreenshotFolders[mode]);
+}
+
+const std::array<StageController::SCREENSHOT_INFO, 11> StageController::kScreenshotSizes = {{
+    {5120, 2880, "screenshot_1", 4},
+    {3840, 2160, "Apple TV 4K", 3},
+    {2266, 1488, "iPad Mini", 2},
+    {2360, 1640, "iPad Air", 2},
+    {2388, 1688, "iPad Pro 11", 2},
+    {2732, 2048, "iPad Pro 12.9", 2},
+    {2532, 1170, "iPhone 13", 2},
+    {4480, 2520, "iMac 24inch", 4},
+    {2560, 1600, "MacBook Pro", 2},
+    {1280, 720, "Switch", 1},
+    {1920, 1080, "Steam", 1},
+}};
+
+std::string StageController::ScreenshotTimeStamp(const std::tm& local)
+{
+    return std::to_string(local.tm_year + 1900) + std::to_string(local.tm_mon + 1) + std::to_string(local.tm_mday) + "_" +
+           std::to_string(local.tm_hour) + "_" + std::to_string(local.tm_min) + "_" + std::to_string(local.tm_sec);
+}
+
+std::string StageController::ScreenshotFileName(const std::string& stamp, const SCREENSHOT_INFO& size)
+{
+    return stamp + "_" + size.name + "_" + std::to_string(size.w) + "x" + std::to_string(size.h) + ".png";
+}
+
+bool StageController::TakeScreenshot(bool all)
+{
+    if (!GameSessionController::DeveloperMode) {
+        engine::Log::Warning("screenshots are a developer tool; start with --dev to take them");
+        return false;
+    }
+    StartRoutine(TakeScreenshotRoutine(all));
+    return true;
+}
+
+namespace {
+constexpr std::string_view kHideHudKey = "DEBUG_HIDE_HUD";
+constexpr std::string_view kIosUiKey = "DEBUG_IOS_UI";
+
+void ApplyHud(bool hidden, bool ios)
+{
+    SaveManager::SetInt(kHideHudKey, hidden ? 1 : 0);
+    SaveManager::SetInt(kIosUiKey, ios ? 1 : 0);
+    if (const auto& apply = StageFlowLinks::LevelHooks().applyHudSettings) apply();
+}
+
+void Capture(const std::filesystem::path& file, int width, int height)
+{
+    engine::RenderSystem* renderer = engine::World::Get().GetSystem<engine::RenderSystem>();
+    const engine::Image image = renderer ? renderer->RenderOffscreen(width, height) : engine::Image{};
+    std::string error = renderer ? "" : "nothing draws in this run";
+    if (image.IsEmpty() || !engine::ImageIo::WritePng(file, image, &error)) {
+        engine::Log::Error("screenshot '" + file.string() + "' could not be written" + (error.empty() ? "" : ": " + error));
+        return;
+    }
+    engine::Log::Info("screenshot written to '" + file.string() + "'");
+}
+} // namespace
+
+engine::Routine StageController::TakeScreenshotRoutine(bool all)
+{
+    const engine::Vec2 screen = engine::Camera::TargetScreenSize();
+    const int width = screen.x > 0.0f ? static_cast<int>(screen.x) : 1280;
+    const int height = screen.y > 0.0f ? static_cast<int>(screen.y) : 720;
+    const bool hudHidden = SaveManager::GetInt(kHideHudKey, 0) == 1;
+    const bool ios = SaveManager::GetInt(kIosUiKey, 0) == 1;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string stamp = ScreenshotTimeStamp(local);
+    co_await engine::NextFrame{};
+    for (int mode = 0; mode < static_cast<int>(kScreenshotFolders.size()); ++mode) {
+        ApplyHud(mode == 1, mode == 2);
+        co_await engine::WaitRealSeconds(1.0f);
+        const std::filesystem::path folder = ScreenshotFolder(engine::Paths::PersistentDataPath(), mode);
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec) engine::Log::Error("screenshot folder '" + folder.string() + "' cannot be made: " + ec.message());
+        if (all) {
+            for (const SCREENSHOT_INFO& size : kScreenshotSizes) {
+                co_await engine::NextFrame{};
+                co_await engine::WaitFrames(2);
+                Capture(folder / ScreenshotFileName(stamp, size), size.w, size.h);
+            }
+        } else {
+            co_await engine::WaitFrames(3);
+            Capture(folder / "game.png", width, height);
+        }
+    }
+    co_await engine::WaitFrames(2);
+    ApplyHud(hudHidden, ios);
+}
+
+void StageController::InputKeysAndButtons()
+{
+    const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    if (hooks.consoleShown && hooks.consoleShown()) return;
+    engine::InputSystem* input = engine::InputSystem::Current();
+    if (!input) return;
+    const engine::InputPlayer* player = input->GetPlayer(0);
+    const bool swapRelic = input->GetKeyDown(engine::KeyCode::TAB) || (player && player->GetButtonDown("ZR"));
+    if (swapRelic && !m_IsPaused && hooks.heroWearsConjurersCoat && hooks.heroWearsConjurersCoat() &&
+        hooks.swapConjurersCoatRelic) {
+        hooks.swapConjurersCoatRelic();
+    }
+    if (player && player->GetButtonDown("ZL") && hooks.swapFollowItemPositions) hooks.swapFollowItemPositions();
 }

@@ -1,0 +1,54 @@
+#include "stage/flow/TunnelLinks.hpp"
+
+#include "engine/physics/Rigidbody.hpp"
+#include "stage/session/SessionServices.hpp"
+
+namespace {
+ITunnelHero& DefaultHero()
+{
+    static ITunnelHero hero;
+    return hero;
+}
+ITunnelHero* s_Hero = nullptr;
+} // namespace
+
+void ITunnelHero::SetPosition(engine::SceneObject& hero, engine::Vec3 position)
+{
+    SessionServices::Hero().SetPosition(hero, position);
+}
+
+void ITunnelHero::HoldBody(engine::SceneObject& hero)
+{
+    if (engine::Rigidbody* body = hero.GetComponent<engine::Rigidbody>()) {
+        body->SetKinematic(true);
+        body->SetVelocity({0.0f, 0.0f});
+    }
+}
+
+void ITunnelHero::DropBody(engine::SceneObject& hero, float /*maxFallSpeed*/, float fallSpeed)
+{
+    if (engine::Rigidbody* body = hero.GetComponent<engine::Rigidbody>()) {
+        body->SetKinematic(false);
+        body->SetVelocity({0.0f, -fallSpeed});
+    }
+}
+
+namespace TunnelLinks {
+
+Hooks& Get()
+{
+    static Hooks hooks;
+    return hooks;
+}
+
+ITunnelHero& Hero() { return s_Hero ? *s_Hero : DefaultHero(); }
+
+void SetHero(ITunnelHero* hero) { s_Hero = hero; }
+
+void Reset()
+{
+    Get() = Hooks{};
+    s_Hero = nullptr;
+}
+
+} // namespace TunnelLinks
