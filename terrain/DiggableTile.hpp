@@ -11,6 +11,7 @@
 #include "engine/render/Mesh.hpp"
 #include "foundation/util/Int2.hpp"
 
+class Animated;
 class Collectible;
 class DiggableBigTile;
 class CircularFloodFill;
@@ -86,6 +87,12 @@ public:
                                          std::vector<DiggableTile*>& flagList, bool initCount,
                                          const CircularFloodFill* owner = nullptr);
 
+    // Spiky dirt: its border pieces' spikes and its block's spiky top picture.
+    void TriggerSpikes();
+    void RetractSpikes();
+    void ResetSpikes();
+    void SpikeWarning(bool fast);
+
     void SetTriangleTileAngle(float angle);
     void CalculateUVCoordinatesFromGlobalPosition();
     void CalculateUVCoordinatesFromBigTile();
@@ -133,6 +140,8 @@ public:
     bool m_HasBorders = true;
 
 private:
+    // The block's spiky top picture when this cell speaks for its undivided block.
+    Animated* TopVariationAnimator() const;
     DiggableTile* NeighbourDirt(int position, bool withinLevelOnly = false) const;
     bool DestroysForReal() const;
 };

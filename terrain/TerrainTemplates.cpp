@@ -12,6 +12,8 @@
 #include "terrain/DiggableBigTile.hpp"
 #include "terrain/SpringyMushroom.hpp"
 #include "terrain/TerrainLayers.hpp"
+#include "terrain/objects/DirtGemRock.hpp"
+#include "terrain/objects/HardDirt.hpp"
 
 namespace {
 
@@ -62,6 +64,8 @@ void TerrainTemplates::RegisterAll()
         r.SetSortingOrder(kPatchOrder);
     });
     SpringyMushroom::RegisterTemplate();
+    HardDirt::RegisterTemplate();
+    DirtGemRock::RegisterTemplate();
     engine::Templates::Register(std::string(kFillingSquare), [](engine::SceneObject& root, const engine::Value&) {
         // A unit quad, scaled to the rectangle it fills.
         root.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-0.5f, -0.5f, 1.0f, 1.0f}))
