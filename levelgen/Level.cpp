@@ -60,7 +60,10 @@ DiggableTile& Level::NewOwnedDiggableTile()
     m_MadeInPlay.push_back(std::make_unique<DiggableTile>());
     return *m_MadeInPlay.back();
 }
-Level::Level() = default;
+Level::Level()
+{
+    if (!s_GroundLevelOf) s_GroundLevelOf = [](Level* level) -> IGroundLevel* { return level; };
+}
 Level::~Level() = default;
 
 ILevelContext& Level::Context() { return s_Context ? *s_Context : DefaultContext(); }

@@ -374,6 +374,56 @@ public:
     StageMusic::FORCE_FADE_OUT_STATE m_CurForceFadeOutState = StageMusic::FORCE_FADE_OUT_STATE::NONE;
     int m_ForceFadeOutMusicTimer = 0;
     bool m_HasPlayedOverworldMusic = false;
+    // --- Stage utility services (services/StageServices.cpp).
+    // The spiky-dirt cycle: a slow warning, the fast one from 100, spikes out at 140, back in past 151.
+    static constexpr int32_t kDirtSpikeFastWarningStep = 100;
+    static constexpr int32_t kDirtSpikesOutStep = 140;
+    static constexpr int32_t kDirtSpikesInStep = 152;
+    // Starts the cycle unless it runs (the shovel touching spiky dirt).
+    void AllDirtSpikesStartWarning();
+    // Cancels a running cycle: spikes out go back in, others return to rest.
+    void ResetAllDirtSpikes();
+    // One fixed step of the cycle while it runs.
+    void StepDirtSpikes();
+    // "_Intensity" of the theme's two dirt materials, as the cycle last set it.
+    float m_DirtMaterialIntensity = 0.0f;
+    // Sets it on the shared materials once materials can be named.
+    static inline void (*s_ApplyDirtMaterialIntensity)(float intensity) = nullptr;
+    // The water theme's grid steps (each fixed step and each rendered frame).
+    void StepWater();
+    void StepWaterOverlays();
+    int32_t m_TotalWaterTiles = 0;
+    bool m_HasUpdatedWaterOverlayInThisFrame = false;
+    // The P-dirt state for pTime seconds; a second trigger restarts the time only.
+    void TriggerPDirt(float pTime, engine::Vec3 origin);
+    engine::Routine PDirtCor(float pTime);
+    bool IsPDirtActive() const { return m_PDirtRunning; }
+    engine::RoutineHandle m_PCoroutine;
+    bool m_PDirtRunning = false;
+    float m_PSoundTimer = 0.0f;
+    float m_NextPSoundTime = 0.0f;
+    float m_PSoundStep = 0.5f;
+    // Effects and drops after a delay of game time.
+    void DelayGem(float delayInSeconds, int value, engine::Vec3 position, int direction, float minHeight,
+                  float maxHeight, int allowCollectTimer, int maxFood, bool potionAvail);
+    void DelayRelic(float delayInSeconds, float x, float y, engine::SceneObject* parent);
+    void DelayExplosion(engine::Vec3 position, float time);
+    void SpawnParticles(std::string name, engine::Vec3 position, int total, float randomRange, float delayTime);
+    // The hero's landing slam on a new stage starts the well's stage effect (the first that applies).
+    void OnPlayerLandOnLandingPlatform();
+    void CallDestroyElementEvent(DestroyMeEvents::DESTROY_EVENT_TYPE type);
+    engine::Routine CallDestroyElementEventWithDelayCor(float delay, DestroyMeEvents::DESTROY_EVENT_TYPE type);
+    // Kept only when theme is the current theme.
+    void AddDiscardedObject(const DISCARDED_OBJECT& record, THEME_ID theme);
+    // The water-tile pool: a parked tile (x beyond 900) moved under parent, or nullptr.
+    static constexpr int kWaterTilePoolSearch = 500;
+    engine::SceneObject* CreateWaterTile(engine::SceneObject* parent);
+    void RemoveWaterTile(engine::SceneObject& tile);
+    std::vector<engine::Handle<engine::SceneObject>> m_WaterTilePool;
+    // The background elements of each location id.
+    std::map<int, std::vector<engine::Handle<engine::SceneObject>>> m_BackgroundAreaList;
+    void ActivateBackgroundElementsInArea(bool active, int locationId) override;
+
     // Enemy registry and stage-wide queries (EnemyRegistry.cpp).
     // The registry without entries whose enemy is being destroyed.
     const std::vector<IStageEnemy*>& EnemyList();
