@@ -386,8 +386,15 @@ public:
     void DirtSpikeState(int state);
     static inline int s_DirtSpikeLook = 0;
     // The P-dirt spots of the level appear and go with the stage's P state (the room rebuild fills them).
-    void CreatePDirt() {}
-    void RemovePDirts() {}
+    void CreatePDirt()
+    {
+        if (s_PDirtHook) s_PDirtHook(*this, true);
+    }
+    void RemovePDirts()
+    {
+        if (s_PDirtHook) s_PDirtHook(*this, false);
+    }
+    static inline void (*s_PDirtHook)(Level& level, bool create) = nullptr;
     // Sets the look on the shared spiky-dirt material once materials can be named.
     static inline void (*s_ApplyDirtSpikeLook)(int state) = nullptr;
     std::vector<HardDirt*> m_HardDirts;
