@@ -213,6 +213,8 @@ void Level::CreateGrid(int x, int y)
 {
     m_Width = x;
     m_Height = y;
+    // A build starts the level's gem shapes afresh; each shape joins as it is placed.
+    m_GemDirtShapes.clear();
     if (!m_TileGrid) m_TileGrid = &GetObject().AddComponent<TileGrid>();
     if (!m_TileGrid_back) m_TileGrid_back = &GetObject().AddComponent<TileGrid>();
     m_TileGrid->CreateGrid(2 * x, 2 * y);
