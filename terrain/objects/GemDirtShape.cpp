@@ -17,14 +17,7 @@ void GemDirtShape::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
         root.AddComponent<GemDirtShape>();
-        ObjectImporter& importer = root.AddComponent<ObjectImporter>();
-        importer.m_EditorToGamePositionOffset = engine::Vec3{8.0f, -8.0f, 0.0f};
-        engine::Handle<engine::SceneObject> self(&root);
-        importer.m_InitEvent.Add([self](const ObjectImporter::INIT_DATA& data) {
-            if (engine::SceneObject* o = self.Get()) {
-                if (GemDirtShape* shape = o->GetComponent<GemDirtShape>()) shape->Init(data);
-            }
-        });
+        GroundObjects::AddImporter<GemDirtShape>(root);
     });
 }
 

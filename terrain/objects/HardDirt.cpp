@@ -39,6 +39,7 @@ void HardDirt::RegisterTemplate()
         dirt.m_Collider = &root.AddComponent<engine::BoxCollider>();
         dirt.m_Collider->SetSize({kSmallSize, kSmallSize});
         root.SetTag("destructible");
+        GroundObjects::AddImporter<HardDirt>(root);
         engine::Handle<HardDirt> handle(&dirt);
         if (auto& attach = GroundObjectLinks::Services().attachHitReceiver) {
             attach(root, [handle](const GroundHit& hit) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/testing/WorldTest.hpp"
+#include "foundation/links/StageLink.hpp"
 #include "terrain/TerrainStageLink.hpp"
 #include "terrain/TerrainTestSupport.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
@@ -46,6 +47,18 @@ public:
     std::vector<InsideWallSecret*> secrets;
     bool tutorial = false;
     bool dontTrigger = false;
+};
+
+// A stage that only counts its steps.
+class StepStage final : public IStageLink {
+public:
+    TimeScaleBypass::FreezeList& FreezeList() override { return freezes; }
+    bool IsPaused() const override { return false; }
+    void AddContinuousResetObject(engine::SceneObject&) override {}
+    void RemoveContinuousResetObject(engine::SceneObject&) override {}
+    int32_t StageTimer() const override { return step; }
+    TimeScaleBypass::FreezeList freezes;
+    int32_t step = 0;
 };
 
 class GroundTest : public engine::test::WorldTest {

@@ -12,17 +12,6 @@
 
 namespace {
 
-class StepStage final : public IStageLink {
-public:
-    TimeScaleBypass::FreezeList& FreezeList() override { return freezes; }
-    bool IsPaused() const override { return false; }
-    void AddContinuousResetObject(engine::SceneObject&) override {}
-    void RemoveContinuousResetObject(engine::SceneObject&) override {}
-    int32_t StageTimer() const override { return step; }
-    TimeScaleBypass::FreezeList freezes;
-    int32_t step = 0;
-};
-
 class HardDirtTest : public GroundTest {
 protected:
     HardDirtTest() : level(world, 6, 6)
