@@ -374,6 +374,13 @@ public:
     std::vector<InsideWallSecret*>& SecretItems() override { return m_SecretItems; }
     bool IsTutorialChunk() const override { return m_IsTutorialChunk; }
     bool& DontTriggerNextSpikeDirt() override { return m_DontTriggerNextSpikeDirt; }
+    int& GuildFloorPileCount() override { return TotalRegularDirtPilesInGuildSecretRoom; }
+    int SideRoomElement() const override { return static_cast<int>(m_SideRoomInfo.element); }
+    bool SideRoomExitIsWarpDoor() const override { return m_SideRoomInfo.exitType == SideExitType::WARP_DOOR; }
+    bool VerticalChunkHasWarpDoor() const override;
+    std::string WarpDoorRoomQuest() const override { return m_SideRoomInfo.warpDoorRoomQuestID; }
+    // Secrets left inaccessible lie in plain-looking wall: their connected cracks go.
+    void SetCracksForSecretItems();
     // Joins 2 x 2 blocks of small slabs into big slabs, top-left first in list order (once per level).
     void SetHardDirtSizes();
     // The spiky dirt of the level, as the stage's cycle calls it.

@@ -13,6 +13,7 @@
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/ILevelEnemy.hpp"
 #include "levelgen/Level.hpp"
+#include "terrain/objects/InsideWallSecret.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "levelgen/WallCrack.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -253,6 +254,7 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
         return nullptr;
     }
     if (IInsideWallSecret* secret = object->GetComponent<IInsideWallSecret>()) secret->CheckForInsideWall(*this, xT, yT);
+    if (InsideWallSecret* secret = object->GetComponent<InsideWallSecret>()) secret->CheckForInsideWall(this, xT, yT);
     if (DelayedActivation* delayed = object->GetComponent<DelayedActivation>()) delayed->Init(this);
     if (ILevelPathObject* path = object->GetComponent<ILevelPathObject>()) {
         path->InitPath(*this, xT, yT);

@@ -22,6 +22,7 @@
 #include "engine/core/Routine.hpp"
 #include "stage/StageEnemy.hpp"
 #include "terrain/TerrainStageLink.hpp"
+#include "terrain/objects/IGroundStage.hpp"
 #include "levelgen/IStageBuilder.hpp"
 #include "stage/StageLevelContext.hpp"
 #include "stage/StageLinks.hpp"
@@ -35,7 +36,11 @@ class AutoTile;
 class IContinuousThreat;
 class LevelGenerator;
 
-class StageController : public engine::Component, public IStageLink, public ITerrainStageLink, public IStageBuilder {
+class StageController : public engine::Component,
+                        public IStageLink,
+                        public ITerrainStageLink,
+                        public IStageBuilder,
+                        public IGroundStage {
 public:
     using THEME_ID = ::ThemeId;
     using THEME_TILE_SET = ::ThemeTileSet;
@@ -423,6 +428,33 @@ public:
     // The background elements of each location id.
     std::map<int, std::vector<engine::Handle<engine::SceneObject>>> m_BackgroundAreaList;
     void ActivateBackgroundElementsInArea(bool active, int locationId) override;
+
+    // --- Secret items and forced pairs (services/SecretItems.cpp).
+    // A pair of the type that wants its item at position (marked matched), or nullptr.
+    static OBJECT_PAIR_MATCH* ShouldForceMatch(engine::Vec3 position, OBJECT_PAIR_TYPE type);
+    static constexpr float kPairAboveLimit = 48.0f;
+    static constexpr float kPairDistance = 1040.0f;
+    static constexpr float kVeravaPairDistanceStage3 = 2880.0f;
+    static constexpr float kVeravaPairDistance = 1400.0f;
+    static constexpr float kPairChancePercent = 10.0f;
+    // The item made for a pair; it may release the pair again.
+    static void SetItem(OBJECT_PAIR_MATCH& pair, const std::string& itemName);
+    std::vector<OBJECT_PAIR_MATCH>& PairList(OBJECT_PAIR_TYPE type);
+    // Called once per list when the stage is generated (dirt piles, secret items, big gems).
+    void PickRandomSecretItems(std::vector<engine::Handle<engine::SceneObject>>& list);
+    // The ground's part of the stage generation: pile variants, secrets in walls, big slabs.
+    void OnStageGeneratedGround();
+    std::vector<engine::Handle<engine::SceneObject>> m_NonSideRoomSecretItems;
+    std::vector<engine::Handle<engine::SceneObject>> m_NonSideRoomHighValueGems;
+    std::vector<engine::Handle<engine::SceneObject>> m_DirtPiles;
+    std::vector<engine::Handle<engine::SceneObject>> m_Cogs;
+    // IGroundStage
+    void AddDirtPile(engine::SceneObject& pile) override { m_DirtPiles.emplace_back(&pile); }
+    int ForceMatch(engine::Vec3 position, int kind) override;
+    void SetPairItem(int kind, int pair, std::string_view itemName) override;
+    void CountEggCreated() override { ++NumberOfEggsCreated; }
+    void CountKeyCreated() override { ++NumberOfKeysCreated; }
+    int GuildSavedObjectIndex(const Level* level, int xEditorTile, int yEditorTile) const override;
 
     // Enemy registry and stage-wide queries (EnemyRegistry.cpp).
     // The registry without entries whose enemy is being destroyed.

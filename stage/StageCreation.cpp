@@ -134,6 +134,7 @@ void StageController::OnStageGenerated(bool forCreditsOrFlyby)
             if (threat->ActivateOnStartChunk()) threat->InitThreatInLevel(*m_CurrentLevel);
         }
     }
+    OnStageGeneratedGround();
     OnReadyForNextSceneAction.Invoke();
     // Secrets, money bags, cutscenes and the other stage features join through the hook.
     if (StageLinks::StageHooks().stageGenerated) StageLinks::StageHooks().stageGenerated(*this);

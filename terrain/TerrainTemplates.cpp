@@ -13,6 +13,7 @@
 #include "terrain/SpringyMushroom.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/objects/DirtGemRock.hpp"
+#include "terrain/objects/DirtPile.hpp"
 #include "terrain/objects/GemDirtShape.hpp"
 #include "terrain/objects/HardDirt.hpp"
 
@@ -68,6 +69,7 @@ void TerrainTemplates::RegisterAll()
     HardDirt::RegisterTemplate();
     DirtGemRock::RegisterTemplate();
     GemDirtShape::RegisterTemplate();
+    DirtPile::RegisterTemplate();
     engine::Templates::Register(std::string(kFillingSquare), [](engine::SceneObject& root, const engine::Value&) {
         // A unit quad, scaled to the rectangle it fills.
         root.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-0.5f, -0.5f, 1.0f, 1.0f}))

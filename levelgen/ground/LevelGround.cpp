@@ -2,7 +2,11 @@
 #include <string>
 
 #include "engine/core/Object.hpp"
+#include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
+#include "terrain/AutoTile.hpp"
+#include "terrain/TileGrid.hpp"
+#include "terrain/objects/InsideWallSecret.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "terrain/objects/HardDirt.hpp"
@@ -89,4 +93,24 @@ void Level::DirtSpikeState(int state)
     if (m_DontTriggerNextSpikeDirt) return;
     s_DirtSpikeLook = state;
     if (s_ApplyDirtSpikeLook) s_ApplyDirtSpikeLook(state);
+}
+
+bool Level::VerticalChunkHasWarpDoor() const { return m_SideRoomInfo.verticalChunkHasWarpDoor || Context().IsEditorMode(); }
+
+void Level::SetCracksForSecretItems()
+{
+    if (!m_TileGrid) return;
+    for (InsideWallSecret* secret : m_SecretItems) {
+        if (!secret || secret->m_IsAccessible) continue;
+        const int r = secret->m_Reward;
+        if (r != InsideWallSecret::kGem && r != InsideWallSecret::kChest && r != InsideWallSecret::kCloche &&
+            r != InsideWallSecret::kWarpDoor) {
+            continue;
+        }
+        AutoTile* wall = m_TileGrid->GetAutoTileWithinLevel(secret->m_XTGrid, secret->m_YTGrid);
+        for (AutoTile* cracked : InsideWallSecret::FindCracksFromTile(wall)) {
+            cracked->m_Destructible->Hide();
+            cracked->m_Destructible = nullptr;
+        }
+    }
 }

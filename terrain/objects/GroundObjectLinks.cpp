@@ -45,3 +45,8 @@ void SpawnGems(const GroundGemSpawn& spawn)
 }
 
 } // namespace GroundObjectLinks
+
+#include "terrain/TerrainStageLink.hpp"
+#include "terrain/objects/IGroundStage.hpp"
+
+IGroundStage* GroundStage::Current() { return dynamic_cast<IGroundStage*>(TerrainStage::Current()); }

@@ -4,6 +4,8 @@
 // Every answer is neutral until the folder that owns it installs its own.
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
@@ -57,6 +59,19 @@ struct GroundObjectServices {
     // The theme tier's gem factor.
     std::function<float()> simpleGemModFromTier = [] { return 1.0f; };
     std::function<bool()> moreGems = [] { return false; };
+    // The hero's health need, 0 ... 100 (20 per half pip below six).
+    std::function<float()> healthPercentageNeed = [] { return 0.0f; };
+    // Run rules of the items folder.
+    std::function<bool()> moreFoodAsReward = [] { return false; };
+    std::function<bool()> moreFoodAsNecessity = [] { return false; };
+    // A follow item (a key, an egg) that hops out at a position; unset: none is made.
+    std::function<engine::SceneObject*(std::string_view name, engine::Vec3 position, engine::SceneObject* parent,
+                                       engine::Vec2 hop)>
+        spawnFollowItem;
+    std::function<std::string()> randomKeySpawn = [] { return std::string("Key_metal"); };
+    std::function<int()> relicsFromChallengesLeft = [] { return 0; };
+    // The hero is knocked back from what it hit.
+    std::function<void(float strength)> knockBackHero = [](float) {};
     // The hero's armour: a dirt dig for the combo, the chance-suit effect for steps.
     std::function<void()> increaseDirtDigCombo = [] {};
     std::function<void(int steps)> startChanceSuitEffects = [](int) {};

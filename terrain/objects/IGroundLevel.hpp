@@ -2,6 +2,7 @@
 // What the objects in the ground need of their level beyond the grids: the lists they join, the
 // gem-shape hint state and the level's own step. The level component implements it; terrain code
 // reaches it from a placement record through GroundLevelOf.
+#include <string>
 #include <vector>
 
 class DiggableTile;
@@ -25,6 +26,14 @@ public:
     virtual int LevelTimer() const = 0;
     virtual std::vector<InsideWallSecret*>& SecretItems() = 0;
     virtual bool IsTutorialChunk() const = 0;
+    // The hub's floor piles count themselves as they start.
+    virtual int& GuildFloorPileCount() = 0;
+    // Side rooms: the element the room holds (LevelGenerator::KEY_ELEMENT), whether it is left through
+    // a warp door; for other rooms, whether their vertical chunk has a warp door and its room's quest.
+    virtual int SideRoomElement() const { return 0; }
+    virtual bool SideRoomExitIsWarpDoor() const { return false; }
+    virtual bool VerticalChunkHasWarpDoor() const { return false; }
+    virtual std::string WarpDoorRoomQuest() const { return {}; }
     // While set, the level's spiky dirt ignores the cycle's calls.
     virtual bool& DontTriggerNextSpikeDirt() = 0;
 };

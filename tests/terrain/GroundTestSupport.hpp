@@ -36,6 +36,7 @@ public:
     std::vector<InsideWallSecret*>& SecretItems() override { return secrets; }
     bool IsTutorialChunk() const override { return tutorial; }
     bool& DontTriggerNextSpikeDirt() override { return dontTrigger; }
+    int& GuildFloorPileCount() override { return floorPiles; }
 
     FakeTerrainLevel terrain;
     DiggableTileSet dirt;
@@ -47,6 +48,7 @@ public:
     std::vector<InsideWallSecret*> secrets;
     bool tutorial = false;
     bool dontTrigger = false;
+    int floorPiles = 0;
 };
 
 // A stage that only counts its steps.
