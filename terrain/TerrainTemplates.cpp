@@ -14,6 +14,7 @@
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/objects/DirtGemRock.hpp"
 #include "terrain/objects/DirtPile.hpp"
+#include "terrain/objects/FountainHole.hpp"
 #include "terrain/objects/GemDirtShape.hpp"
 #include "terrain/objects/HardDirt.hpp"
 
@@ -70,6 +71,7 @@ void TerrainTemplates::RegisterAll()
     DirtGemRock::RegisterTemplate();
     GemDirtShape::RegisterTemplate();
     DirtPile::RegisterTemplate();
+    FountainHole::RegisterTemplate();
     engine::Templates::Register(std::string(kFillingSquare), [](engine::SceneObject& root, const engine::Value&) {
         // A unit quad, scaled to the rectangle it fills.
         root.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-0.5f, -0.5f, 1.0f, 1.0f}))
