@@ -1,4 +1,6 @@
 #include "levelgen/Level.hpp"
+#include "levelgen/ILevelEnemy.hpp"
+#include "terrain/DelayedActivation.hpp"
 #include "levelgen/IPortalEnd.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "save/DifficultySettings.hpp"
@@ -63,6 +65,11 @@ DiggableTile& Level::NewOwnedDiggableTile()
 Level::Level()
 {
     if (!s_GroundLevelOf) s_GroundLevelOf = [](Level* level) -> IGroundLevel* { return level; };
+    if (!DelayedActivation::s_HoldsEnemy) {
+        DelayedActivation::s_HoldsEnemy = [](const engine::SceneObject& object) {
+            return object.GetComponentInChildren<ILevelEnemy>(true) != nullptr;
+        };
+    }
 }
 Level::~Level() = default;
 

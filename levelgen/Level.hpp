@@ -375,6 +375,8 @@ public:
     bool IsTutorialChunk() const override { return m_IsTutorialChunk; }
     bool& DontTriggerNextSpikeDirt() override { return m_DontTriggerNextSpikeDirt; }
     int& GuildFloorPileCount() override { return TotalRegularDirtPilesInGuildSecretRoom; }
+    bool AmbushWaiting() const override { return m_IsAmbushRoom && !m_AmbushIsActivated && !AmbushIsCompleted; }
+    bool m_AmbushIsActivated = false;
     int SideRoomElement() const override { return static_cast<int>(m_SideRoomInfo.element); }
     bool SideRoomExitIsWarpDoor() const override { return m_SideRoomInfo.exitType == SideExitType::WARP_DOOR; }
     bool VerticalChunkHasWarpDoor() const override;

@@ -450,6 +450,10 @@ public:
     std::vector<engine::Handle<engine::SceneObject>> m_Cogs;
     // IGroundStage
     void AddDirtPile(engine::SceneObject& pile) override { m_DirtPiles.emplace_back(&pile); }
+    void AddPairObject(engine::SceneObject& object, int kind) override
+    {
+        PairList(static_cast<OBJECT_PAIR_TYPE>(kind)).push_back({engine::Handle<engine::SceneObject>(&object)});
+    }
     int ForceMatch(engine::Vec3 position, int kind) override;
     void SetPairItem(int kind, int pair, std::string_view itemName) override;
     void CountEggCreated() override { ++NumberOfEggsCreated; }

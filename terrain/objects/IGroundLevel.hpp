@@ -34,6 +34,8 @@ public:
     virtual bool SideRoomExitIsWarpDoor() const { return false; }
     virtual bool VerticalChunkHasWarpDoor() const { return false; }
     virtual std::string WarpDoorRoomQuest() const { return {}; }
+    // An ambush room whose ambush has not started.
+    virtual bool AmbushWaiting() const { return false; }
     // While set, the level's spiky dirt ignores the cycle's calls.
     virtual bool& DontTriggerNextSpikeDirt() = 0;
 };

@@ -20,6 +20,8 @@ public:
 
     virtual ~IGroundStage() = default;
     virtual void AddDirtPile(engine::SceneObject& pile) = 0;
+    // A new forced pair of the kind for an object that wants its item (a bombable wall, a nest).
+    virtual void AddPairObject(engine::SceneObject& object, int kind) = 0;
     // A pair of the kind that wants its item dropped at position, already marked matched; -1 for none.
     virtual int ForceMatch(engine::Vec3 position, int kind) = 0;
     // The item made for a pair; it may release the pair again.

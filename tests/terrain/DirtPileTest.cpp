@@ -23,6 +23,7 @@ public:
     int& SecretsLeft() override { return secrets; }
     int StageNumber() const override { return StageLink::StageNumber(); }
     void AddDirtPile(engine::SceneObject&) override { ++piles; }
+    void AddPairObject(engine::SceneObject&, int kind) override { added.push_back(kind); }
     int ForceMatch(engine::Vec3, int kind) override
     {
         asked.push_back(kind);
@@ -39,6 +40,7 @@ public:
     int keys = 0;
     bool pairs = true;
     std::vector<int> asked;
+    std::vector<int> added;
 };
 
 class DirtPileTest : public GroundTest {
