@@ -15,6 +15,7 @@
 #include "terrain/objects/DirtGemRock.hpp"
 #include "terrain/objects/DirtPile.hpp"
 #include "terrain/objects/FountainHole.hpp"
+#include "terrain/objects/ReedClump.hpp"
 #include "terrain/objects/SmallLevelObjects.hpp"
 #include "terrain/objects/GemDirtShape.hpp"
 #include "terrain/objects/HardDirt.hpp"
@@ -74,6 +75,7 @@ void TerrainTemplates::RegisterAll()
     DirtPile::RegisterTemplate();
     FountainHole::RegisterTemplate();
     BombableWall::RegisterTemplates();
+    ReedClump::RegisterTemplates();
     engine::Templates::Register(std::string(kFillingSquare), [](engine::SceneObject& root, const engine::Value&) {
         // A unit quad, scaled to the rectangle it fills.
         root.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-0.5f, -0.5f, 1.0f, 1.0f}))

@@ -34,6 +34,8 @@ public:
     virtual bool SideRoomExitIsWarpDoor() const { return false; }
     virtual bool VerticalChunkHasWarpDoor() const { return false; }
     virtual std::string WarpDoorRoomQuest() const { return {}; }
+    // The level is entered through its top (rooms without a top entrance get an extra reed wall).
+    virtual bool OpensAtTop() const { return true; }
     // An ambush room whose ambush has not started.
     virtual bool AmbushWaiting() const { return false; }
     // While set, the level's spiky dirt ignores the cycle's calls.
