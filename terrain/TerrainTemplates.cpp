@@ -15,6 +15,7 @@
 #include "terrain/objects/DirtGemRock.hpp"
 #include "terrain/objects/DirtPile.hpp"
 #include "terrain/objects/FountainHole.hpp"
+#include "terrain/objects/GroundObjectTemplates.hpp"
 #include "terrain/objects/ReedClump.hpp"
 #include "terrain/objects/SmallLevelObjects.hpp"
 #include "terrain/objects/GemDirtShape.hpp"
@@ -76,6 +77,7 @@ void TerrainTemplates::RegisterAll()
     FountainHole::RegisterTemplate();
     BombableWall::RegisterTemplates();
     ReedClump::RegisterTemplates();
+    GroundObjectTemplates::RegisterAll();
     engine::Templates::Register(std::string(kFillingSquare), [](engine::SceneObject& root, const engine::Value&) {
         // A unit quad, scaled to the rectangle it fills.
         root.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-0.5f, -0.5f, 1.0f, 1.0f}))
