@@ -24,7 +24,7 @@ constexpr float kHeroReachSquared = 676.0f;   // 26 units
 constexpr float kHeroPushSpeed = 5.0f;
 constexpr float kCameraReach = 20.0f;
 constexpr int kStemLifetimeSteps = 50;
-constexpr int kMazeStart = 21;   // SPECIAL_ROOM_TYPE MAZE_START
+constexpr int kMazeStart = 14;   // SPECIAL_ROOM_TYPE MAZE_START
 constexpr int kMazeNormal = 15;
 
 bool IsLoop(const std::string& name) { return name.find("loop") != std::string::npos; }

@@ -11,6 +11,7 @@
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "terrain/objects/HardDirt.hpp"
+#include "terrain/objects/ReedClump.hpp"
 
 namespace {
 
@@ -88,6 +89,34 @@ TEST_F(GroundObjectsTest, AnAmbushRoomHoldsItsEnemiesBackAndWakesTheRest)
     }
     DelayedActivation::s_HoldsEnemy = nullptr;
     DelayedActivation::s_IsSuperSkeleton = nullptr;
+}
+
+TEST_F(GroundObjectsTest, ReedsCutInAMazeRoomNeverDropGems)
+{
+    int drops = 0;
+    GroundObjectLinks::Services().spawnGems = [&](const GroundGemSpawn&) { ++drops; };
+    struct Case {
+        ::SpecialRoomType room;
+        bool gems;
+    };
+    const Case cases[] = {{::SpecialRoomType::MAZE_START, false}, {::SpecialRoomType::MAZE_NORMAL, false},
+                          {::SpecialRoomType::NONE, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.room));
+        level->m_SpecialType = c.room;
+        drops = 0;
+        for (int i = 0; i < 60; ++i) {
+            engine::SceneObject* object = engine::Templates::TryInstantiate("ReedClump1", {}, &level->GetObject());
+            ReedClump& reeds = *object->GetComponent<ReedClump>();
+            reeds.SetTileGrid(level->FrontGrid(), {2, 2});
+            GroundHit cut;
+            cut.byHero = true;
+            reeds.OnHit(cut);
+            engine::Destroy(object);
+        }
+        EXPECT_EQ(drops > 0, c.gems);
+        RunFrame(0.02);
+    }
 }
 
 } // namespace
