@@ -375,6 +375,7 @@ public:
     bool IsTutorialChunk() const override { return m_IsTutorialChunk; }
     bool& DontTriggerNextSpikeDirt() override { return m_DontTriggerNextSpikeDirt; }
     int& GuildFloorPileCount() override { return TotalRegularDirtPilesInGuildSecretRoom; }
+    bool OpensAtTop() const override { return m_Entrance && HasTopEntrance(); }
     bool AmbushWaiting() const override { return m_IsAmbushRoom && !m_AmbushIsActivated && !AmbushIsCompleted; }
     bool m_AmbushIsActivated = false;
     int SideRoomElement() const override { return static_cast<int>(m_SideRoomInfo.element); }
