@@ -19,6 +19,8 @@
 #include "terrain/objects/GroundObjectSupport.hpp"
 #include "terrain/objects/IGroundLevel.hpp"
 #include "terrain/objects/IGroundStage.hpp"
+#include "terrain/objects/InsideWallSecret.hpp"
+#include "terrain/AutoTile.hpp"
 
 namespace {
 
@@ -122,6 +124,13 @@ void DirtPile::CheckForTransformIntoVariant()
         m_IsPagePileVariant = true;
         Show(index);
         return;
+    }
+    // A pile hidden in a wall pairs only when that wall shows cracks.
+    if (const InsideWallSecret* secret = GetObject().GetComponent<InsideWallSecret>(); secret && secret->m_InsideWall) {
+        m_InsideWall = true;
+        TileGrid* grid = m_Level ? m_Level->Terrain().FrontTileGrid() : nullptr;
+        AutoTile* wall = grid ? grid->GetAutoTileWithinLevel(secret->m_XTGrid, secret->m_YTGrid) : nullptr;
+        m_WallHasCracks = !InsideWallSecret::FindCracksFromTile(wall).empty();
     }
     if (m_InsideWall && !m_WallHasCracks) return;
     IGroundStage* stage = GroundStage::Current();

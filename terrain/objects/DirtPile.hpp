@@ -70,7 +70,8 @@ public:
     ObjectImporter::INIT_DATA m_ObjectImporterData;
     IGroundLevel* m_Level = nullptr;
     int m_IndexRegularPileInGuildSecretRoom = -1;
-    // A hidden pile in a wall: whether that wall shows cracks (the secret inside-wall code answers).
+    // A pile hidden in a wall, and whether that wall shows cracks (taken from its wall secret when it
+    // has one, when the stage is generated).
     bool m_InsideWall = false;
     bool m_WallHasCracks = false;
 
