@@ -15,6 +15,9 @@
 #include "stage/RoomBuild.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/TerrainDig.hpp"
+#include "terrain/TerrainTemplates.hpp"
+#include "engine/core/Templates.hpp"
+#include "terrain/ObjectImporter.hpp"
 
 namespace {
 
@@ -147,6 +150,31 @@ void BM_ConveyorRoomFixedStep(benchmark::State& state)
     Level::SetContext(nullptr);
 }
 BENCHMARK(BM_ConveyorRoomFixedStep)->Unit(benchmark::kMicrosecond);
+// One step of a room holding 100 hard dirt slabs, 20 gem shapes and 10 fountain holes (the target
+// is under 2.5 % of the 20 ms step, 0.5 ms).
+void BM_GroundObjectsStep(benchmark::State& state)
+{
+    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    Room room = MakeWorld();
+    TerrainTemplates::RegisterAll();
+    BuildAndShow(room);
+    auto place = [&](const char* name, int x, int y) {
+        engine::SceneObject* object = engine::Templates::TryInstantiate(name, {}, &room.level->GetObject());
+        if (!object) return;
+        object->SetLocalPosition(engine::Vec3{16.0f * x + 8.0f, -16.0f * y - 8.0f, 0.0f});
+        if (ObjectImporter* importer = object->GetComponent<ObjectImporter>()) {
+            importer->ApplyInitData({name, room.level, x, y, 0, false});
+        }
+    };
+    for (int i = 0; i < 100; ++i) place("Hard_dirt", 1 + i % 30, kRoomHeight / 2 + 1 + i / 30);
+    for (int i = 0; i < 20; ++i) place("Gem_dirt_shape", 1 + i % 10, kRoomHeight / 2 + 8 + i / 10);
+    for (int i = 0; i < 10; ++i) place("Fountain_hole", 2 + 3 * i, 2);
+    for (int i = 0; i < 3; ++i) room.world->RunFrame(0.02);
+    for (auto _ : state) room.world->RunFrame(0.02);
+    room.world.reset();
+    Level::SetContext(nullptr);
+}
+BENCHMARK(BM_GroundObjectsStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,4 +1,6 @@
 #include "levelgen/Level.hpp"
+#include "levelgen/ILevelEnemy.hpp"
+#include "terrain/DelayedActivation.hpp"
 #include "levelgen/IPortalEnd.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "save/DifficultySettings.hpp"
@@ -65,7 +67,15 @@ DiggableTile& Level::NewOwnedDiggableTile()
     m_MadeInPlay.push_back(std::make_unique<DiggableTile>());
     return *m_MadeInPlay.back();
 }
-Level::Level() = default;
+Level::Level()
+{
+    if (!s_GroundLevelOf) s_GroundLevelOf = [](Level* level) -> IGroundLevel* { return level; };
+    if (!DelayedActivation::s_HoldsEnemy) {
+        DelayedActivation::s_HoldsEnemy = [](const engine::SceneObject& object) {
+            return object.GetComponentInChildren<ILevelEnemy>(true) != nullptr;
+        };
+    }
+}
 Level::~Level() = default;
 
 ILevelContext& Level::Context() { return s_Context ? *s_Context : DefaultContext(); }
@@ -215,6 +225,8 @@ void Level::CreateGrid(int x, int y)
 {
     m_Width = x;
     m_Height = y;
+    // A build starts the level's gem shapes afresh; each shape joins as it is placed.
+    m_GemDirtShapes.clear();
     if (!m_TileGrid) m_TileGrid = &GetObject().AddComponent<TileGrid>();
     if (!m_TileGrid_back) m_TileGrid_back = &GetObject().AddComponent<TileGrid>();
     m_TileGrid->CreateGrid(2 * x, 2 * y);

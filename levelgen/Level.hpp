@@ -25,6 +25,7 @@
 #include "levelgen/SpecialRoomType.hpp"
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/moving/IMovingLevel.hpp"
+#include "terrain/objects/IGroundLevel.hpp"
 
 class AutoTile;
 class AutoTilingSet;
@@ -40,7 +41,7 @@ class Reset;
 class TileGrid;
 class WallCrack;
 
-class Level : public engine::Component, public ITerrainLevel, public IMovingLevel {
+class Level : public engine::Component, public ITerrainLevel, public IMovingLevel, public IGroundLevel {
 public:
     // A chunk cell whose visible object is made later, step by step.
     struct STORED_TILE {
@@ -406,6 +407,55 @@ public:
     int NotCurrentLocationIdTimer() const { return m_NotCurrentLocationTimer; }
     // Drops initial-border dirt entries whose tiles are gone.
     void Clear();
+
+    // --- Objects in the ground (levelgen/ground/LevelGround.cpp); Terrain() above serves them too.
+    std::vector<HardDirt*>& HardDirts() override { return m_HardDirts; }
+    std::vector<DiggableTile*> BuildHardDirtCells(int xT, int yT) override { return BuildDiggableTile(xT, yT, true, true); }
+    std::vector<GemDirtShape*>& GemDirtShapes() override { return m_GemDirtShapes; }
+    bool& GemDirtShapeDoFlash() override { return m_GemDirtShapeDoFlash; }
+    int& GemDirtShapeLastFlashTime() override { return m_GemDirtShapeLastFlashTime; }
+    int LevelTimer() const override { return m_Timer; }
+    std::vector<InsideWallSecret*>& SecretItems() override { return m_SecretItems; }
+    bool IsTutorialChunk() const override { return m_IsTutorialChunk; }
+    bool& DontTriggerNextSpikeDirt() override { return m_DontTriggerNextSpikeDirt; }
+    int& GuildFloorPileCount() override { return TotalRegularDirtPilesInGuildSecretRoom; }
+    bool OpensAtTop() const override { return m_Entrance && HasTopEntrance(); }
+    bool AmbushWaiting() const override { return m_IsAmbushRoom && !m_AmbushIsActivated && !AmbushIsCompleted; }
+    int SideRoomElement() const override { return static_cast<int>(m_SideRoomInfo.element); }
+    bool SideRoomExitIsWarpDoor() const override { return m_SideRoomInfo.exitType == SideExitType::WARP_DOOR; }
+    bool VerticalChunkHasWarpDoor() const override;
+    std::string WarpDoorRoomQuest() const override { return m_SideRoomInfo.warpDoorRoomQuestID; }
+    // Secrets left inaccessible lie in plain-looking wall: their connected cracks go.
+    void SetCracksForSecretItems();
+    // Joins 2 x 2 blocks of small slabs into big slabs, top-left first in list order (once per level).
+    void SetHardDirtSizes();
+    // The spiky dirt of the level, as the stage's cycle calls it.
+    void TriggerAllDirtSpikes();
+    void RetractAllDirtSpikes();
+    void ResetAllDirtSpikes();
+    // Skipped for the whole level when its first spiky cell lies below the camera's view.
+    void AllDirtSpikesWarning(bool fast);
+    // The shared spiky-dirt look: 0 rest, 1 the warning's other picture, 2 spikes out.
+    void DirtSpikeState(int state);
+    static inline int s_DirtSpikeLook = 0;
+    // The P-dirt spots of the level appear and go with the stage's P state (the room rebuild fills them).
+    void CreatePDirt()
+    {
+        if (s_PDirtHook) s_PDirtHook(*this, true);
+    }
+    void RemovePDirts()
+    {
+        if (s_PDirtHook) s_PDirtHook(*this, false);
+    }
+    static inline void (*s_PDirtHook)(Level& level, bool create) = nullptr;
+    // Sets the look on the shared spiky-dirt material once materials can be named.
+    static inline void (*s_ApplyDirtSpikeLook)(int state) = nullptr;
+    std::vector<HardDirt*> m_HardDirts;
+    std::vector<GemDirtShape*> m_GemDirtShapes;
+    bool m_GemDirtShapeDoFlash = false;
+    int m_GemDirtShapeLastFlashTime = 0;
+    std::vector<InsideWallSecret*> m_SecretItems;
+    bool m_DontTriggerNextSpikeDirt = false;
 
     // The chunk text a developer room was read from, kept so the room can be rebuilt from it.
     std::string m_TextAsset;

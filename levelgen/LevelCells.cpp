@@ -13,6 +13,7 @@
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/ILevelEnemy.hpp"
 #include "levelgen/Level.hpp"
+#include "terrain/objects/InsideWallSecret.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "levelgen/WallCrack.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -255,6 +256,7 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
         return nullptr;
     }
     if (IInsideWallSecret* secret = object->GetComponent<IInsideWallSecret>()) secret->CheckForInsideWall(*this, xT, yT);
+    if (InsideWallSecret* secret = object->GetComponent<InsideWallSecret>()) secret->CheckForInsideWall(this, xT, yT);
     if (DelayedActivation* delayed = object->GetComponent<DelayedActivation>()) delayed->Init(this);
     if (PathObject* path = object->GetComponent<PathObject>()) {
         path->InitPath(*this, xT, yT);

@@ -95,6 +95,8 @@ void StageController::OnFixedUpdate()
 {
     ++m_Timer;
     DecayGems();
+    StepDirtSpikes();
+    StepWater();
 }
 
 void StageController::ApplyTimeScaleRule()

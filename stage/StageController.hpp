@@ -23,6 +23,7 @@
 #include "engine/core/Routine.hpp"
 #include "stage/StageEnemy.hpp"
 #include "terrain/TerrainStageLink.hpp"
+#include "terrain/objects/IGroundStage.hpp"
 #include "levelgen/IStageBuilder.hpp"
 #include "stage/StageLevelContext.hpp"
 #include "stage/StageLinks.hpp"
@@ -36,7 +37,11 @@ class AutoTile;
 class IContinuousThreat;
 class LevelGenerator;
 
-class StageController : public engine::Component, public IStageLink, public ITerrainStageLink, public IStageBuilder {
+class StageController : public engine::Component,
+                        public IStageLink,
+                        public ITerrainStageLink,
+                        public IStageBuilder,
+                        public IGroundStage {
 public:
     using THEME_ID = ::ThemeId;
     using THEME_TILE_SET = ::ThemeTileSet;
@@ -400,6 +405,87 @@ public:
     StageMusic::FORCE_FADE_OUT_STATE m_CurForceFadeOutState = StageMusic::FORCE_FADE_OUT_STATE::NONE;
     int m_ForceFadeOutMusicTimer = 0;
     bool m_HasPlayedOverworldMusic = false;
+    // --- Stage utility services (services/StageServices.cpp).
+    // The spiky-dirt cycle: a slow warning, the fast one from 100, spikes out at 140, back in past 151.
+    static constexpr int32_t kDirtSpikeFastWarningStep = 100;
+    static constexpr int32_t kDirtSpikesOutStep = 140;
+    static constexpr int32_t kDirtSpikesInStep = 152;
+    // Starts the cycle unless it runs (the shovel touching spiky dirt).
+    void AllDirtSpikesStartWarning();
+    // Cancels a running cycle: spikes out go back in, others return to rest.
+    void ResetAllDirtSpikes();
+    // One fixed step of the cycle while it runs.
+    void StepDirtSpikes();
+    // "_Intensity" of the theme's two dirt materials, as the cycle last set it.
+    float m_DirtMaterialIntensity = 0.0f;
+    // Sets it on the shared materials once materials can be named.
+    static inline void (*s_ApplyDirtMaterialIntensity)(float intensity) = nullptr;
+    // The water theme's grid steps (each fixed step and each rendered frame).
+    void StepWater();
+    void StepWaterOverlays();
+    int32_t m_TotalWaterTiles = 0;
+    bool m_HasUpdatedWaterOverlayInThisFrame = false;
+    // The P-dirt state for pTime seconds; a second trigger restarts the time only.
+    void TriggerPDirt(float pTime, engine::Vec3 origin);
+    engine::Routine PDirtCor(float pTime);
+    bool IsPDirtActive() const { return m_PDirtRunning; }
+    engine::RoutineHandle m_PCoroutine;
+    bool m_PDirtRunning = false;
+    float m_PSoundTimer = 0.0f;
+    float m_NextPSoundTime = 0.0f;
+    float m_PSoundStep = 0.5f;
+    // Effects and drops after a delay of game time.
+    void DelayGem(float delayInSeconds, int value, engine::Vec3 position, int direction, float minHeight,
+                  float maxHeight, int allowCollectTimer, int maxFood, bool potionAvail);
+    void DelayRelic(float delayInSeconds, float x, float y, engine::SceneObject* parent);
+    void DelayExplosion(engine::Vec3 position, float time);
+    void SpawnParticles(std::string name, engine::Vec3 position, int total, float randomRange, float delayTime);
+    // The hero's landing slam on a new stage starts the well's stage effect (the first that applies).
+    void OnPlayerLandOnLandingPlatform();
+    void CallDestroyElementEvent(DestroyMeEvents::DESTROY_EVENT_TYPE type);
+    engine::Routine CallDestroyElementEventWithDelayCor(float delay, DestroyMeEvents::DESTROY_EVENT_TYPE type);
+    // Kept only when theme is the current theme.
+    void AddDiscardedObject(const DISCARDED_OBJECT& record, THEME_ID theme);
+    // The water-tile pool: a parked tile (x beyond 900) moved under parent, or nullptr.
+    static constexpr int kWaterTilePoolSearch = 500;
+    engine::SceneObject* CreateWaterTile(engine::SceneObject* parent);
+    void RemoveWaterTile(engine::SceneObject& tile);
+    std::vector<engine::Handle<engine::SceneObject>> m_WaterTilePool;
+    // The background elements of each location id.
+    std::map<int, std::vector<engine::Handle<engine::SceneObject>>> m_BackgroundAreaList;
+    void ActivateBackgroundElementsInArea(bool active, int locationId) override;
+
+    // --- Secret items and forced pairs (services/SecretItems.cpp).
+    // A pair of the type that wants its item at position (marked matched), or nullptr.
+    static OBJECT_PAIR_MATCH* ShouldForceMatch(engine::Vec3 position, OBJECT_PAIR_TYPE type);
+    static constexpr float kPairAboveLimit = 48.0f;
+    static constexpr float kPairDistance = 1040.0f;
+    static constexpr float kVeravaPairDistanceStage3 = 2880.0f;
+    static constexpr float kVeravaPairDistance = 1400.0f;
+    static constexpr float kPairChancePercent = 10.0f;
+    // The item made for a pair; it may release the pair again.
+    static void SetItem(OBJECT_PAIR_MATCH& pair, const std::string& itemName);
+    std::vector<OBJECT_PAIR_MATCH>& PairList(OBJECT_PAIR_TYPE type);
+    // Called once per list when the stage is generated (dirt piles, secret items, big gems).
+    void PickRandomSecretItems(std::vector<engine::Handle<engine::SceneObject>>& list);
+    // The ground's part of the stage generation: pile variants, secrets in walls, big slabs.
+    void OnStageGeneratedGround();
+    std::vector<engine::Handle<engine::SceneObject>> m_NonSideRoomSecretItems;
+    std::vector<engine::Handle<engine::SceneObject>> m_NonSideRoomHighValueGems;
+    std::vector<engine::Handle<engine::SceneObject>> m_DirtPiles;
+    std::vector<engine::Handle<engine::SceneObject>> m_Cogs;
+    // IGroundStage
+    void AddDirtPile(engine::SceneObject& pile) override { m_DirtPiles.emplace_back(&pile); }
+    void AddPairObject(engine::SceneObject& object, int kind) override
+    {
+        PairList(static_cast<OBJECT_PAIR_TYPE>(kind)).push_back({engine::Handle<engine::SceneObject>(&object)});
+    }
+    int ForceMatch(engine::Vec3 position, int kind) override;
+    void SetPairItem(int kind, int pair, std::string_view itemName) override;
+    void CountEggCreated() override { ++NumberOfEggsCreated; }
+    void CountKeyCreated() override { ++NumberOfKeysCreated; }
+    int GuildSavedObjectIndex(const Level* level, int xEditorTile, int yEditorTile) const override;
+
     // Enemy registry and stage-wide queries (EnemyRegistry.cpp).
     // The registry without entries whose enemy is being destroyed.
     const std::vector<IStageEnemy*>& EnemyList();

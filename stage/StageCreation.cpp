@@ -137,6 +137,7 @@ void StageController::OnStageGenerated(bool forCreditsOrFlyby)
             if (threat->ActivateOnStartChunk()) threat->InitThreatInLevel(*m_CurrentLevel);
         }
     }
+    OnStageGeneratedGround();
     OnReadyForNextSceneAction.Invoke();
     DirtGenerator::OnReadyForNextSceneAction.Invoke();
     // Secrets, money bags, cutscenes and the other stage features join through the hook.
@@ -154,7 +155,12 @@ engine::Routine StageController::BuildLevels()
         Level* level = levels[i];
         co_await BuildLevel(*level, static_cast<int>(i), BuildAllAtOnce);
     }
-    // Water columns, the crystal core's colour swap and the hive's gloop textures join here.
+    if (Theme == THEME_ID::WATER) {
+        for (Level* level : levels) {
+            if (level && level->BackGrid()) level->BackGrid()->CreateBackgroundColumns();
+        }
+    }
+    // The crystal core's colour swap and the hive's gloop textures join here.
 }
 
 void StageController::ActivateLevelAtOnce(Level& level)

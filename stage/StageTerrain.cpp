@@ -96,5 +96,8 @@ engine::Routine StageController::BuildLevel(Level& level, int index, bool buildA
         }
     }
     if (StageLink::StageNumber() != 0) level.AddPatches();
-    // Reeds on WATER and banners on DK_CASTLE join here once they exist.
+    if (StageLink::StageNumber() > 0 && level.FrontGrid()) {
+        if (Theme == THEME_ID::WATER) level.FrontGrid()->AddReedsToLevel();
+        if (Theme == THEME_ID::DK_CASTLE) level.FrontGrid()->AddHangingBanners();
+    }
 }

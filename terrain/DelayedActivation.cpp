@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "terrain/ITerrainLevel.hpp"
+#include "terrain/objects/IGroundLevel.hpp"
+#include "terrain/objects/InsideWallSecret.hpp"
 
 void DelayedActivation::Init(ITerrainLevel* level)
 {
@@ -14,9 +16,16 @@ void DelayedActivation::Init(ITerrainLevel* level)
 
 void DelayedActivation::CheckForActivation()
 {
-    // Secrets still inside their wall and the enemies of an ambush not yet started will hold
-    // their objects back here once they exist.
-    GetObject().SetActive(true);
+    engine::SceneObject& object = GetObject();
+    // A secret still inside its wall waits for the wall to break.
+    if (const InsideWallSecret* secret = object.GetComponent<InsideWallSecret>(); secret && secret->m_InsideWall && !secret->m_HasSpawned) {
+        return;
+    }
+    // The enemies of an ambush that has not started sleep on (the super skeleton excepted).
+    IGroundLevel* ground = dynamic_cast<IGroundLevel*>(m_Level);
+    const bool waiting = ground && ground->AmbushWaiting();
+    if (waiting && s_HoldsEnemy && s_HoldsEnemy(object) && !(s_IsSuperSkeleton && s_IsSuperSkeleton(object))) return;
+    object.SetActive(true);
 }
 
 void DelayedActivation::Deactivate() { GetObject().SetActive(false); }

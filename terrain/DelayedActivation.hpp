@@ -13,6 +13,10 @@ public:
     void CheckForActivation();
     void Deactivate();
 
+    // Whether an object holds an enemy, or is the super skeleton (the level code fills them in).
+    static inline bool (*s_HoldsEnemy)(const engine::SceneObject& object) = nullptr;
+    static inline bool (*s_IsSuperSkeleton)(const engine::SceneObject& object) = nullptr;
+
     ITerrainLevel* m_Level = nullptr;
     // The level's object: once it goes, so does the list.
     engine::Handle<engine::SceneObject> m_LevelObject;

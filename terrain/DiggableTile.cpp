@@ -22,8 +22,38 @@
 #include "terrain/moving/DirtDestructor.hpp"
 #include "terrain/moving/IMovingLevel.hpp"
 #include "terrain/moving/MovingDiggableTileGroup.hpp"
+#include "terrain/objects/DirtSpike.hpp"
+#include "foundation/anim/Animated.hpp"
 
 namespace {
+
+constexpr int kSpikesOutTimer = 140;
+constexpr int kFastWarningTimer = 99;
+
+// A border piece made while the stage's spiky-dirt cycle runs takes the cycle's current phase.
+void JoinSpikeCycle(engine::SceneObject& piece)
+{
+    ITerrainStageLink* stage = TerrainStage::Current();
+    const int timer = stage ? stage->DirtSpikeTimer() : 0;
+    if (timer <= 0) return;
+    for (DirtSpike* spike : piece.GetComponentsInChildren<DirtSpike>(true)) {
+        if (timer > kSpikesOutTimer) {
+            spike->TriggerNow();
+        } else {
+            spike->Warning(timer > kFastWarningTimer);
+        }
+    }
+}
+
+template <class Fn>
+void ForEachSpike(std::vector<DiggableTile::BORDER_TILE>& pieces, Fn&& fn)
+{
+    for (DiggableTile::BORDER_TILE& piece : pieces) {
+        engine::SceneObject* go = piece.go.Get();
+        if (!go) continue;
+        for (DirtSpike* spike : go->GetComponentsInChildren<DirtSpike>(true)) fn(*spike);
+    }
+}
 
 constexpr float kHalfCell = 4.0f;
 constexpr int kDebrisOdds = 3;        // debris on the last of 0..2
@@ -513,7 +543,8 @@ void DiggableTile::CreateBorder(std::string_view name, bool flipX, bool additive
         piece = engine::Templates::TryInstantiate((*prefabs)[engine::Random::Range(0, static_cast<int>(prefabs->size()))],
                                                   {}, levelObject);
         if (piece && flipX) piece->SetLocalScale(engine::Vec3{-1.0f, 1.0f, 1.0f});
-        // Spikes on border objects follow the stage's spiky-dirt timer once spikes exist.
+        // A piece made while the spiky-dirt cycle runs joins it at once.
+        if (piece) JoinSpikeCycle(*piece);
     } else {
         piece = TerrainStage::TakeBorder();
         if (!piece) {
@@ -636,4 +667,39 @@ MovingDiggableTileGroup* DiggableTile::FloodTileForMovingGroup(MovingDiggableTil
         }
     }
     return group;
+}
+
+Animated* DiggableTile::TopVariationAnimator() const
+{
+    DiggableBigTile* block = m_BigTile.Get();
+    if (!block || block->m_Divided || block->m_DiggableTiles[0] != this) return nullptr;
+    engine::SceneObject* top = block->m_TopVariationObject.Get();
+    return top ? top->GetComponentInChildren<Animated>(true) : nullptr;
+}
+
+void DiggableTile::TriggerSpikes()
+{
+    ForEachSpike(m_BorderTiles, [](DirtSpike& spike) { spike.Trigger(); });
+    if (Animated* top = TopVariationAnimator()) top->PlayAnimation("spike out", true);
+    m_InsideIsDeadly = true;
+}
+
+void DiggableTile::RetractSpikes()
+{
+    ForEachSpike(m_BorderTiles, [](DirtSpike& spike) { spike.Retract(); });
+    if (Animated* top = TopVariationAnimator()) top->PlayAnimation("spike in", true);
+    m_InsideIsDeadly = false;
+}
+
+void DiggableTile::ResetSpikes()
+{
+    ForEachSpike(m_BorderTiles, [](DirtSpike& spike) { spike.Reset(); });
+    if (Animated* top = TopVariationAnimator()) top->PlayAnimation("idle", true);
+    m_InsideIsDeadly = false;
+}
+
+void DiggableTile::SpikeWarning(bool fast)
+{
+    ForEachSpike(m_BorderTiles, [fast](DirtSpike& spike) { spike.Warning(fast); });
+    if (Animated* top = TopVariationAnimator()) top->PlayAnimation(fast ? "warning fast" : "warning", true);
 }

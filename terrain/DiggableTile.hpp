@@ -11,6 +11,7 @@
 #include "engine/render/Mesh.hpp"
 #include "foundation/util/Int2.hpp"
 
+class Animated;
 class Collectible;
 class DiggableBigTile;
 class CircularFloodFill;
@@ -89,6 +90,11 @@ public:
     // Puts the dirt body 4-connected to this cell into a moving group (a new "moving tile group"
     // under the level when group is nullptr); answers the group.
     MovingDiggableTileGroup* FloodTileForMovingGroup(MovingDiggableTileGroup* group);
+    // Spiky dirt: its border pieces' spikes and its block's spiky top picture.
+    void TriggerSpikes();
+    void RetractSpikes();
+    void ResetSpikes();
+    void SpikeWarning(bool fast);
 
     void SetTriangleTileAngle(float angle);
     void CalculateUVCoordinatesFromGlobalPosition();
@@ -137,6 +143,8 @@ public:
     bool m_HasBorders = true;
 
 private:
+    // The block's spiky top picture when this cell speaks for its undivided block.
+    Animated* TopVariationAnimator() const;
     DiggableTile* NeighbourDirt(int position, bool withinLevelOnly = false) const;
     bool DestroysForReal() const;
 };

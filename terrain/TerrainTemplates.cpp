@@ -13,6 +13,14 @@
 #include "terrain/SpringyMushroom.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/moving/MovingTemplates.hpp"
+#include "terrain/objects/DirtGemRock.hpp"
+#include "terrain/objects/DirtPile.hpp"
+#include "terrain/objects/FountainHole.hpp"
+#include "terrain/objects/GroundObjectTemplates.hpp"
+#include "terrain/objects/ReedClump.hpp"
+#include "terrain/objects/SmallLevelObjects.hpp"
+#include "terrain/objects/GemDirtShape.hpp"
+#include "terrain/objects/HardDirt.hpp"
 
 namespace {
 
@@ -64,6 +72,14 @@ void TerrainTemplates::RegisterAll()
     });
     SpringyMushroom::RegisterTemplate();
     MovingTemplates::RegisterAll();
+    HardDirt::RegisterTemplate();
+    DirtGemRock::RegisterTemplate();
+    GemDirtShape::RegisterTemplate();
+    DirtPile::RegisterTemplate();
+    FountainHole::RegisterTemplate();
+    BombableWall::RegisterTemplates();
+    ReedClump::RegisterTemplates();
+    GroundObjectTemplates::RegisterAll();
     engine::Templates::Register(std::string(kFillingSquare), [](engine::SceneObject& root, const engine::Value&) {
         // A unit quad, scaled to the rectangle it fills.
         root.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-0.5f, -0.5f, 1.0f, 1.0f}))

@@ -153,6 +153,12 @@ public:
     engine::SceneObject* CreateTriangleCornerAtPosition(int x, int y, float angle, const DiggableTileSet* tileSet,
                                                         bool addToInitialTileList, DiggableTile& diggableTile);
 
+    // Dressing from the grid's own cells (terrain/objects/GridDecorations.cpp): background pillars on
+    // a back grid's decoration walls, reed clumps on free wall tops, banners on big breakable walls.
+    void CreateBackgroundColumns();
+    void AddReedsToLevel();
+    void AddHangingBanners();
+
     // Joins the solid, unbreakable wall blocks of one kind into rectangles handed to the level.
     void MergeTiles();
 

@@ -18,6 +18,7 @@
 #include "terrain/TerrainDig.hpp"
 #include "terrain/TerrainStageLink.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/objects/InsideWallSecret.hpp"
 
 namespace {
 
@@ -67,7 +68,12 @@ void TileGrid::BreakTile(TileGrid& tilegrid, int x, int y)
 {
     AutoTile* wall = tilegrid.GetAutoTile(x, y);
     if (!wall || !wall->m_Breakable) return;
-    // Secrets hidden in walls appear here once they exist.
+    for (engine::Handle<engine::SceneObject>& hidden : wall->m_SecretsInside) {
+        engine::SceneObject* object = hidden.Get();
+        if (!object) continue;
+        if (InsideWallSecret* secret = object->GetComponent<InsideWallSecret>()) secret->Spawn();
+        if (InsideWallSecret::s_EnemyAppears) InsideWallSecret::s_EnemyAppears(*object);
+    }
     if (engine::SceneObject* reeds = wall->m_ReedClumpOnTop.Get()) engine::Destroy(reeds);
     if (engine::SceneObject* banner = wall->m_HangingBanner.Get()) {
         banner->SetActive(false);

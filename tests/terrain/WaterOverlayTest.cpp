@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "GroundTestSupport.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "terrain/objects/AddWaterOverlay.hpp"
+
+namespace {
+
+struct Mark {
+    int x;
+    int y;
+    int step;
+};
+std::vector<Mark>* g_Marks = nullptr;
+
+class WaterOverlayTest : public GroundTest {
+protected:
+    WaterOverlayTest() : level(world, 6, 6)
+    {
+        g_Marks = &marks;
+        AddWaterOverlay::s_MarkWaterCell = [](TileGrid&, int x, int y, int step) { g_Marks->push_back({x, y, step}); };
+        StageLink::SetCurrent(&stage);
+        ITerrainLevel* terrain = &level.terrain;
+        StageLink::SetLevelLocator([terrain](engine::Vec2) -> ILevelLink* { return terrain; });
+    }
+    ~WaterOverlayTest() override
+    {
+        AddWaterOverlay::s_MarkWaterCell = nullptr;
+        StageLink::SetLevelLocator(nullptr);
+        StageLink::ClearCurrent(&stage);
+        StageLink::Theme() = ThemeId::MUSHROOM;
+    }
+    AddWaterOverlay& Overlay(float width)
+    {
+        engine::SceneObject& object = world.CreateObject("wader");
+        object.SetPosition(engine::Vec3{40.0f, -40.0f, 0.0f});
+        engine::BoxCollider& box = object.AddComponent<engine::BoxCollider>();
+        box.SetSize({width, 4.0f});
+        box.SetTrigger(true);
+        AddWaterOverlay& overlay = object.AddComponent<AddWaterOverlay>();
+        overlay.m_HitBoxes.push_back(&box);
+        return overlay;
+    }
+    int Columns() const
+    {
+        int lo = 1000, hi = -1000;
+        for (const Mark& m : marks) {
+            lo = std::min(lo, m.x);
+            hi = std::max(hi, m.x);
+        }
+        return marks.empty() ? 0 : hi - lo + 1;
+    }
+
+    FakeGroundLevel level;
+    StepStage stage;
+    std::vector<Mark> marks;
+};
+
+TEST_F(WaterOverlayTest, MarksOnlyInTheWaterThemeOnEvenSteps)
+{
+    Overlay(8.0f);
+    stage.step = 4;
+    StepFixed(1);
+    EXPECT_TRUE(marks.empty()) << "outside the water theme";
+    StageLink::Theme() = ThemeId::WATER;
+    stage.step = 5;
+    StepFixed(1);
+    EXPECT_TRUE(marks.empty()) << "odd step";
+    stage.step = 6;
+    StepFixed(1);
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(marks.front().step, 6);
+}
+
+TEST_F(WaterOverlayTest, BoxesWidenByTheirWidth)
+{
+    StageLink::Theme() = ThemeId::WATER;
+    struct Case {
+        float width;
+        int columns;
+    };
+    // Centre x 40: a box of 6 widens by 5 and 5 to 32 .. 48 (columns 4 .. 6); 10 by 5 and 10 to 30 .. 55
+    // (3 .. 6); 14 by 10 and 10 to 23 .. 57 (2 .. 7).
+    const Case cases[] = {{6.0f, 3}, {10.0f, 4}, {14.0f, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        marks.clear();
+        AddWaterOverlay& overlay = Overlay(c.width);
+        stage.step = 8;
+        StepFixed(1);
+        EXPECT_EQ(Columns(), c.columns);
+        engine::Destroy(&overlay.GetObject());
+        RunFrame(0.02);
+    }
+}
+
+} // namespace
