@@ -1,6 +1,7 @@
 #include "enemies/EnemiesInstall.hpp"
 
 #include "enemies/EnemyHeroLink.hpp"
+#include "enemies/GroundHits.hpp"
 #include "enemies/SecondPlayer.hpp"
 #include "enemies/SkippedEnemies.hpp"
 #include "enemies/air/FlyingRat.hpp"
@@ -34,6 +35,7 @@ void InstallLinks()
     static EnemyHeroLink s_Hero;
     EnemyLinks::SetHero(&s_Hero);
     SecondPlayer::InstallLinks();
+    GroundHits::Install();
 }
 
 } // namespace EnemiesInstall

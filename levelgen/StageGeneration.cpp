@@ -14,6 +14,7 @@
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/SpecialRoomLists.hpp"
+#include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveManager.hpp"
 
@@ -433,6 +434,8 @@ engine::Routine LevelGenerator::DoGenerateStage(int stage, bool showTutorial)
     run.incr = 0;
     run.endStageRooms = EndStageRooms(*this, run);
     run.totalMazeRooms = 0;
+    // The maze's right ways out are the arrows the tunnel showed on the way here.
+    ArrowsToSpawn = SideRoomLinks::ArrowsToSpawn();
     if (editor) ArrowsToSpawn.assign(kMazeRooms, MazeArrow::LEFT_ARROW);
 
     // Main loop: one level step per pass.

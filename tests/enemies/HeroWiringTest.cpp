@@ -4,6 +4,8 @@
 
 #include "enemies/EnemiesInstall.hpp"
 #include "enemies/EnemyHeroLink.hpp"
+#include "enemies/GroundHits.hpp"
+#include "terrain/objects/GroundObjectLinks.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -98,6 +100,32 @@ TEST_F(HeroWiringTest, DigsHitDirtLikeDestructiblesOncePerStep)
         engine::Destroy(&p.GetObject());
         StepFixed();
     }
+}
+
+// An object in the ground given its hit receiver: the hero's dig into it arrives as a ground hit
+// from the hero, with the hero's place.
+TEST_F(HeroWiringTest, TheHerosDigsReachTheObjectsInTheGround)
+{
+    GroundHits::Install();
+    Player& p = MakeHero();
+    engine::SceneObject& object = world.CreateObject("hard dirt");
+    const engine::Vec3 at = digtest::CellCentre(4, 3);
+    object.SetPosition(at);
+    object.SetTag(std::string(Vazovi::DESTRUCTIBLE_TAG));
+    object.AddComponent<engine::BoxCollider>().SetSize({8.0f, 8.0f});
+    std::vector<GroundHit> hits;
+    GroundObjectLinks::Services().attachHitReceiver(object, [&](const GroundHit& hit) { hits.push_back(hit); });
+    StepFixed();
+    room->Service().Dig(at, room->level, 6.0f, true, false, 0, &p);
+    StepFixed();
+    GroundObjectLinks::Reset();
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_TRUE(hits[0].byHero);
+    EXPECT_TRUE(hits[0].fromDigging);
+    EXPECT_FLOAT_EQ(hits[0].heroPosition.x, p.Position().x);
+    engine::Destroy(&object);
+    engine::Destroy(&p.GetObject());
+    StepFixed();
 }
 
 TEST_F(HeroWiringTest, AShovelHitOnARealEnemyReachesTheHero)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "levelgen/siderooms/SideRoomLinks.hpp"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +127,18 @@ TEST_F(StageGenerationTest, SameSeedSameChainAndAnotherSeedAnother)
     LevelGenerator::ResetStatics();
     StageController& third = Generate(ThemeId::MUSHROOM, 3, nullptr, 12);
     EXPECT_NE(DescribeStage(third.levels), a);
+}
+
+// The maze follows the arrows the tunnel showed: the generator takes the tunnel's list at the start.
+TEST_F(StageGenerationTest, TheGeneratorTakesTheTunnelsMazeArrows)
+{
+    const std::vector<MazeArrow> arrows{MazeArrow::RIGHT_ARROW, MazeArrow::DOWN_ARROW, MazeArrow::LEFT_ARROW};
+    SideRoomLinks::TunnelLink().arrowsToSpawn = [arrows] { return arrows; };
+    StageController& stage = Generate(ThemeId::SMELT_WORKS, 1);
+    LevelGenerator* generator = stage.GetObject().GetComponent<LevelGenerator>();
+    ASSERT_NE(generator, nullptr);
+    EXPECT_EQ(generator->ArrowsToSpawn, arrows);
+    SideRoomLinks::TunnelLink().arrowsToSpawn = nullptr;
 }
 
 TEST_F(StageGenerationTest, StageStartSeedsTheGeneratorFromTheRunSeed)
