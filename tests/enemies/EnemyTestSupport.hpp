@@ -15,6 +15,27 @@
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
 
+// An enemy with an animator, a renderer and one "deadly" hurtbox 16 x 16, not yet set up.
+inline Enemy& BuildTestEnemy(engine::World& world, const std::string& name, float health, engine::Vec3 at)
+{
+    engine::SceneObject& object = world.CreateObject(name);
+    object.SetPosition(at);
+    Animated& anim = object.AddComponent<Animated>();
+    engine::SpriteRenderer& sprite = object.AddComponent<engine::SpriteRenderer>();
+    sprite.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
+    object.SetLayer(engine::Layers::NameToLayer("enemy"));
+    Enemy& enemy = object.AddComponent<Enemy>();
+    enemy.m_Anim = &anim;
+    enemy.m_SpriteRenderer = &sprite;
+    enemy.m_Health = health;
+    engine::SceneObject& hurtbox = object.CreateChild("hurtbox");
+    hurtbox.SetTag(std::string(StageController::DEADLY));
+    auto& box = hurtbox.AddComponent<engine::BoxCollider>();
+    box.SetSize({16.0f, 16.0f});
+    box.SetTrigger(true);
+    return enemy;
+}
+
 class FakeDifficulty : public IEnemyDifficulty {
 public:
     std::map<DifficultySettings::ID, float> on;
@@ -68,22 +89,7 @@ protected:
     // An enemy with an animator, a renderer and one "deadly" hurtbox 16 x 16, not yet set up.
     Enemy& MakeEnemy(const std::string& name = "Test enemy", float health = 1.0f, engine::Vec3 at = {160.0f, 160.0f, 0.0f})
     {
-        engine::SceneObject& object = world.CreateObject(name);
-        object.SetPosition(at);
-        Animated& anim = object.AddComponent<Animated>();
-        engine::SpriteRenderer& sprite = object.AddComponent<engine::SpriteRenderer>();
-        sprite.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
-        object.SetLayer(engine::Layers::NameToLayer("enemy"));
-        Enemy& enemy = object.AddComponent<Enemy>();
-        enemy.m_Anim = &anim;
-        enemy.m_SpriteRenderer = &sprite;
-        enemy.m_Health = health;
-        engine::SceneObject& hurtbox = object.CreateChild("hurtbox");
-        hurtbox.SetTag(std::string(StageController::DEADLY));
-        auto& box = hurtbox.AddComponent<engine::BoxCollider>();
-        box.SetSize({16.0f, 16.0f});
-        box.SetTrigger(true);
-        return enemy;
+        return BuildTestEnemy(world, name, health, at);
     }
 
     Enemy& MakeStartedEnemy(const std::string& name = "Test enemy", float health = 1.0f,

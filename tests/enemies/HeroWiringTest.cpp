@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "enemies/EnemiesInstall.hpp"
+#include "EnemyTestSupport.hpp"
 #include "enemies/EnemyHeroLink.hpp"
 #include "enemies/GroundHits.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
@@ -23,21 +24,7 @@ protected:
     // A started enemy of the dirt room with one "deadly" hurtbox 16 x 16.
     Enemy& MakeEnemy(engine::Vec3 at, float health)
     {
-        engine::SceneObject& object = world.CreateObject("Test enemy");
-        object.SetPosition(at);
-        Animated& anim = object.AddComponent<Animated>();
-        engine::SpriteRenderer& sprite = object.AddComponent<engine::SpriteRenderer>();
-        sprite.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
-        object.SetLayer(engine::Layers::NameToLayer("enemy"));
-        Enemy& enemy = object.AddComponent<Enemy>();
-        enemy.m_Anim = &anim;
-        enemy.m_SpriteRenderer = &sprite;
-        enemy.m_Health = health;
-        engine::SceneObject& hurtbox = object.CreateChild("hurtbox");
-        hurtbox.SetTag(std::string(StageController::DEADLY));
-        auto& box = hurtbox.AddComponent<engine::BoxCollider>();
-        box.SetSize({16.0f, 16.0f});
-        box.SetTrigger(true);
+        Enemy& enemy = BuildTestEnemy(world, "Test enemy", health, at);
         enemy.Init(room->level, false);
         return enemy;
     }
