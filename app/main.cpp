@@ -40,6 +40,7 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "engine/input/InputScript.hpp"
 #include "stage/EndOfStageTrigger.hpp"
+#include "stage/doors/DoorsInstall.hpp"
 #include "stage/RoomBuild.hpp"
 #include "stage/VeravaPassage.hpp"
 #include "stage/StageController.hpp"
@@ -216,6 +217,7 @@ void RegisterGame()
     StageController::RegisterTemplate();
     VeravaPassage::RegisterTemplate();
     EndOfStageTrigger::RegisterTemplate();
+    DoorsInstall();
     CameraController::RegisterTemplate();
     TransitionController::RegisterTemplate();
     SessionLink::SetScreenShakeQuery([] { return Accessibility::screenShakeActive; });

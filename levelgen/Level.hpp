@@ -24,6 +24,8 @@
 #include "terrain/ITerrainLevel.hpp"
 
 class AutoTile;
+class IAmbushBomb;
+class IAmbushPlatform;
 class AutoTilingSet;
 class DiggableTile;
 class DiggableTileSet;
@@ -343,6 +345,19 @@ public:
     std::vector<engine::Handle<engine::SceneObject>> m_InvisibleTiles;
     // Doors that close when the room's ambush starts.
     std::vector<engine::Handle<engine::SceneObject>> m_AmbushDoors;
+    // The room's door trigger and path doors, set by each as it is placed.
+    engine::Handle<engine::SceneObject> m_DoorTrigger;
+    std::vector<engine::Handle<engine::SceneObject>> m_ShiedDoors;
+    // The ambush (dressing/Ambush.cpp): what joins it, and whether it has been let loose.
+    std::vector<IAmbushPlatform*> m_MovingPlatforms;
+    std::vector<IAmbushBomb*> m_Bombs;
+    bool m_AmbushIsActivated = false;
+    // Lets the ambush loose, once: its enemies, moving platforms and bombs, and the camera's filter.
+    void ActivateAmbush();
+    void SpawnAmbushEnemies();
+    void ActivateBombsForAmbush();
+    // The editor's maze start room closes its doors (which starts their ambush) this way.
+    void OpenAmbushDoorsWithDelayForEditor();
     std::vector<engine::Handle<engine::SceneObject>> m_BossRoomDestructs;
     static std::string_view TunnelBottomTemplate(ThemeId theme);
     static std::string_view TunnelTopTemplate(ThemeId theme);

@@ -27,6 +27,8 @@ public:
     int GoldInRun() const override;
     bool IsRelicsWell() const override;
     void AddDirtBorderObjects(Level& level, int count) override;
+    // A door trigger and an enemy of the room that works in ambushes.
+    bool RoomKeepsAmbush(Level& level) override;
     // The theme's catalogue first; a room viewed alone has none loaded, so a cell may also name a
     // registered template directly.
     std::optional<std::string> FindObjectTemplate(std::string_view name) const override;
