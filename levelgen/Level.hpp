@@ -25,6 +25,7 @@
 
 class AutoTile;
 class IAmbushBomb;
+class IHardDirtSlab;
 class IAmbushPlatform;
 class AutoTilingSet;
 class DiggableTile;
@@ -358,6 +359,18 @@ public:
     void ActivateBombsForAmbush();
     // The editor's maze start room closes its doors (which starts their ambush) this way.
     void OpenAmbushDoorsWithDelayForEditor();
+
+    // Side rooms, hard dirt and item swaps (dressing/SideRoomOpening.cpp).
+    bool m_SideRoomsOpen = false;
+    std::vector<IHardDirtSlab*> HardDirts;
+    std::vector<engine::Handle<engine::SceneObject>> m_SwapOnTheGoItems;
+    // Once: a bombed side room whose wall got no bomb opens; the grid's stored destructions play.
+    void OpenSideRooms() override;
+    // 2 x 2 blocks of small slabs, met at their top-left first, become one big slab.
+    void SetHardDirtSizes();
+    // Once per side room: each chest becomes a food plate on a draw at most 0.9 x the health need.
+    void SwapItemsAccordingToPlayerNeeds();
+    static bool SwapsChest(float draw, float healthNeed);
     std::vector<engine::Handle<engine::SceneObject>> m_BossRoomDestructs;
     static std::string_view TunnelBottomTemplate(ThemeId theme);
     static std::string_view TunnelTopTemplate(ThemeId theme);

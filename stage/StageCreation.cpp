@@ -135,6 +135,7 @@ void StageController::OnStageGenerated(bool forCreditsOrFlyby)
         }
     }
     OnReadyForNextSceneAction.Invoke();
+    for (Level* level : levels) level->SetHardDirtSizes();
     // Secrets, money bags, cutscenes and the other stage features join through the hook.
     if (StageLinks::StageHooks().stageGenerated) StageLinks::StageHooks().stageGenerated(*this);
     StartRoutine(BuildLevels());

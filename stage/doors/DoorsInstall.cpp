@@ -2,6 +2,7 @@
 
 #include "levelgen/Level.hpp"
 #include "levelgen/dressing/Ambush.hpp"
+#include "levelgen/dressing/SideRoomOpening.hpp"
 #include "stage/StageController.hpp"
 #include "stage/doors/Door.hpp"
 #include "stage/doors/DoorTrigger.hpp"
@@ -24,4 +25,13 @@ void DoorsInstall()
         return out;
     };
     hooks.closeDoors = [](Level& level) { Door::CloseAll(level); };
+    // A bombed side room asks whether the stage placed a bomb for its wall.
+    SideRoomOpeningLinks::Get().bombWallMatched = [](engine::SceneObject& wall) -> std::optional<bool> {
+        StageController* stage = StageController::Instance();
+        if (!stage) return std::nullopt;
+        for (const StageController::OBJECT_PAIR_MATCH& pair : stage->BombWallMatches) {
+            if (pair.objectToMatch.Get() == &wall) return pair.matched;
+        }
+        return std::nullopt;
+    };
 }
