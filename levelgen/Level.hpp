@@ -371,6 +371,8 @@ public:
     // Once per side room: each chest becomes a food plate on a draw at most 0.9 x the health need.
     void SwapItemsAccordingToPlayerNeeds();
     static bool SwapsChest(float draw, float healthNeed);
+    // What the cells of the room's chunk add up is counted again when the room is read again.
+    void ClearForRebuild();
     std::vector<engine::Handle<engine::SceneObject>> m_BossRoomDestructs;
     static std::string_view TunnelBottomTemplate(ThemeId theme);
     static std::string_view TunnelTopTemplate(ThemeId theme);

@@ -60,3 +60,20 @@ void Level::OpenAmbushDoorsWithDelayForEditor()
 {
     if (AmbushLinks::Get().closeDoors) AmbushLinks::Get().closeDoors(*this);
 }
+
+void Level::ClearForRebuild()
+{
+    m_WalkerSpawnCount = 0.0f;
+    m_FlyerSpawnCount = 0.0f;
+    m_ContinuousThreat1Value = 0;
+    m_ContinuousThreat2Value = 0;
+    m_AmbushDoors.clear();
+    m_DoorTrigger = nullptr;
+    m_ShiedDoors.clear();
+    m_MovingPlatforms.clear();
+    m_Bombs.clear();
+    m_AmbushIsActivated = false;
+    HardDirts.clear();
+    m_SwapOnTheGoItems.clear();
+    m_SpikeyDirtTiles.clear();
+}
