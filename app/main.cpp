@@ -42,6 +42,7 @@
 #include "engine/input/InputScript.hpp"
 #include "stage/EndOfStageTrigger.hpp"
 #include "stage/flow/TunnelLoop.hpp"
+#include "stage/doors/DoorsInstall.hpp"
 #include "stage/RoomBuild.hpp"
 #include "stage/VeravaPassage.hpp"
 #include "stage/StageController.hpp"
@@ -220,6 +221,7 @@ void RegisterGame()
     VeravaPassage::RegisterTemplate();
     EndOfStageTrigger::RegisterTemplate();
     TunnelLoop::RegisterTemplates();
+    DoorsInstall();
     CameraController::RegisterTemplate();
     TransitionController::RegisterTemplate();
     SessionLink::SetScreenShakeQuery([] { return Accessibility::screenShakeActive; });

@@ -28,6 +28,8 @@
 #include "terrain/objects/IGroundLevel.hpp"
 
 class AutoTile;
+class IAmbushBomb;
+class IAmbushPlatform;
 class AutoTilingSet;
 class DiggableTile;
 class DiggableTileSet;
@@ -382,6 +384,29 @@ public:
     std::vector<engine::Handle<engine::SceneObject>> m_InvisibleTiles;
     // Doors that close when the room's ambush starts.
     std::vector<engine::Handle<engine::SceneObject>> m_AmbushDoors;
+    // The room's door trigger and path doors, set by each as it is placed.
+    engine::Handle<engine::SceneObject> m_DoorTrigger;
+    std::vector<engine::Handle<engine::SceneObject>> m_ShiedDoors;
+    // The ambush (dressing/Ambush.cpp): what joins it, and whether it has been let loose.
+    std::vector<IAmbushPlatform*> m_AmbushPlatforms;
+    std::vector<IAmbushBomb*> m_Bombs;
+    // Lets the ambush loose, once: its enemies, moving platforms and bombs, and the camera's filter.
+    void ActivateAmbush();
+    void SpawnAmbushEnemies();
+    void ActivateBombsForAmbush();
+    // The editor's maze start room closes its doors (which starts their ambush) this way.
+    void OpenAmbushDoorsWithDelayForEditor();
+
+    // Side rooms, hard dirt and item swaps (dressing/SideRoomOpening.cpp).
+    bool m_SideRoomsOpen = false;
+    std::vector<engine::Handle<engine::SceneObject>> m_SwapOnTheGoItems;
+    // Once: a bombed side room whose wall got no bomb opens; the grid's stored destructions play.
+    void OpenSideRooms() override;
+    // Once per side room: each chest becomes a food plate on a draw at most 0.9 x the health need.
+    void SwapItemsAccordingToPlayerNeeds();
+    static bool SwapsChest(float draw, float healthNeed);
+    // What the cells of the room's chunk add up is counted again when the room is read again.
+    void ClearForRebuild();
     std::vector<engine::Handle<engine::SceneObject>> m_BossRoomDestructs;
     static std::string_view TunnelBottomTemplate(ThemeId theme);
     static std::string_view TunnelTopTemplate(ThemeId theme);

@@ -199,6 +199,9 @@ public:
     int32_t m_GemsCollectedInStage = 0;
     int32_t m_DirtSpikeTimer = 0;
     std::vector<OBJECT_PAIR_MATCH> KeyLockMatches;
+    // The skeleton door a protect-the-key quest room leaves on the main path.
+    engine::Handle<engine::SceneObject> m_SideRoomBlockadeForOwl;
+    engine::Handle<engine::SceneObject> m_SideRoomBlockadeForRavadaVuzazi;
     std::vector<OBJECT_PAIR_MATCH> EggNestMatches;
     std::vector<OBJECT_PAIR_MATCH> BombWallMatches;
     bool movingToNextStage = false;

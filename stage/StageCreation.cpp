@@ -180,6 +180,7 @@ Level* StageController::CreateLevel(const CREATE_LEVEL_INIT& init)
     if (init.levelToRebuild) {
         object = &init.levelToRebuild->GetObject();
         for (const auto& child : object->Children()) engine::Destroy(child.get());
+        init.levelToRebuild->ClearForRebuild();
     } else {
         // The level template carries nothing of its own yet: a bare object stands in until it exists.
         object = engine::Templates::Has(kLevelTemplate) ? engine::Templates::TryInstantiate(kLevelTemplate) : nullptr;

@@ -8,6 +8,7 @@
 #include "stage/IContinuousThreat.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageLinks.hpp"
+#include "stage/doors/Door.hpp"
 #include "stage/session/SessionLevelContext.hpp"
 #include "terrain/DiggableTile.hpp"
 
@@ -93,4 +94,9 @@ std::optional<std::string> StageLevelContext::FindObjectTemplate(std::string_vie
     if (std::optional<std::string> found = SessionLevelContext::FindObjectTemplate(name)) return found;
     if (engine::Templates::Has(name)) return std::string(name);
     return std::nullopt;
+}
+
+bool StageLevelContext::RoomKeepsAmbush(Level& level)
+{
+    return level.m_DoorTrigger.Get() && Door::LevelHasAmbushEnemy(level);
 }

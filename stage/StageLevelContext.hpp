@@ -29,6 +29,8 @@ public:
     void AddDirtBorderObjects(Level& level, int count) override;
     // The threats that live in the levels' own objects (the hive's spitter holes).
     void InitHiveSpitterThreat(Level& level) override;
+    // A door trigger and an enemy of the room that works in ambushes.
+    bool RoomKeepsAmbush(Level& level) override;
     // The theme's catalogue first; a room viewed alone has none loaded, so a cell may also name a
     // registered template directly.
     std::optional<std::string> FindObjectTemplate(std::string_view name) const override;

@@ -61,6 +61,43 @@ TEST_F(GroundObjectsTest, HardDirtBuildsIndestructibleCellsAndTwoByTwoSlabsJoin)
     EXPECT_EQ(a.m_PebblesUnderBig.size(), 3u) << "sizes are set once";
 }
 
+TEST_F(GroundObjectsTest, FourSmallSlabsMetAtTheirCornerBecomeOneBigSlab)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> tiles;   // in list order
+        int disabled = -1;                         // index of a slab whose component is off
+        std::vector<bool> big;                     // per tile
+        std::vector<bool> active;
+    };
+    const Case cases[] = {
+        {"corner listed last", {{5, 4}, {4, 5}, {5, 5}, {4, 4}}, -1, {false, false, false, true}, {false, false, false, true}},
+        {"no corner", {{5, 4}, {4, 5}, {5, 5}}, -1, {false, false, false}, {true, true, true}},
+        {"one of the three off", {{4, 4}, {5, 4}, {4, 5}, {5, 5}}, 3, {false, false, false, false}, {true, true, true, true}},
+        {"two blocks side by side", {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 0}, {3, 0}, {2, 1}, {3, 1}}, -1,
+         {true, false, false, false, true, false, false, false}, {true, false, false, false, true, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<HardDirt*> slabs;
+        for (size_t i = 0; i < c.tiles.size(); ++i) {
+            HardDirt& slab = Slab(c.tiles[i].first, c.tiles[i].second);
+            if (static_cast<int>(i) == c.disabled) slab.SetEnabled(false);
+            slabs.push_back(&slab);
+        }
+        level->SetHardDirtSizes();
+        // A second pass stops at the first big slab and changes nothing.
+        level->SetHardDirtSizes();
+        for (size_t i = 0; i < slabs.size(); ++i) {
+            EXPECT_EQ(slabs[i]->IsBig(), c.big[i]) << i;
+            EXPECT_EQ(slabs[i]->GetObject().ActiveSelf(), c.active[i]) << i;
+        }
+        for (HardDirt* slab : slabs) engine::Destroy(&slab->GetObject());
+        RunFrame(0.02);
+        level->m_HardDirts.clear();
+    }
+}
+
 TEST_F(GroundObjectsTest, AnAmbushRoomHoldsItsEnemiesBackAndWakesTheRest)
 {
     DelayedActivation::s_HoldsEnemy = [](const engine::SceneObject& o) { return o.Name().starts_with("enemy"); };

@@ -1,0 +1,37 @@
+#include "stage/doors/DoorsInstall.hpp"
+
+#include "levelgen/Level.hpp"
+#include "levelgen/dressing/Ambush.hpp"
+#include "levelgen/dressing/SideRoomOpening.hpp"
+#include "stage/StageController.hpp"
+#include "stage/doors/Door.hpp"
+#include "stage/doors/DoorTrigger.hpp"
+#include "stage/doors/PathDoor.hpp"
+
+void DoorsInstall()
+{
+    Door::RegisterTemplates();
+    DoorTrigger::RegisterTemplate();
+    PathDoor::RegisterTemplate();
+    AmbushLinks::Hooks& hooks = AmbushLinks::Get();
+    // Enemies take part once they answer the ambush interface.
+    hooks.enemiesInLevel = [](Level& level) {
+        std::vector<IAmbushEnemy*> out;
+        StageController* stage = StageController::Instance();
+        if (!stage) return out;
+        for (IStageEnemy* enemy : stage->GetEnemiesInLevel(&level, false)) {
+            if (auto* ambush = dynamic_cast<IAmbushEnemy*>(&enemy->EnemyComponent())) out.push_back(ambush);
+        }
+        return out;
+    };
+    hooks.closeDoors = [](Level& level) { Door::CloseAll(level); };
+    // A bombed side room asks whether the stage placed a bomb for its wall.
+    SideRoomOpeningLinks::Get().bombWallMatched = [](engine::SceneObject& wall) -> std::optional<bool> {
+        StageController* stage = StageController::Instance();
+        if (!stage) return std::nullopt;
+        for (const StageController::OBJECT_PAIR_MATCH& pair : stage->BombWallMatches) {
+            if (pair.objectToMatch.Get() == &wall) return pair.matched;
+        }
+        return std::nullopt;
+    };
+}

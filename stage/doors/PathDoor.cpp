@@ -1,0 +1,124 @@
+#include "stage/doors/PathDoor.hpp"
+
+#include "engine/core/Templates.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Collision.hpp"
+#include "levelgen/Level.hpp"
+#include "stage/StageController.hpp"
+
+namespace PathDoorLinks {
+
+Hooks& Get()
+{
+    static Hooks hooks;
+    return hooks;
+}
+
+void Reset() { Get() = Hooks{}; }
+
+}   // namespace PathDoorLinks
+
+namespace {
+
+bool Ordinary(PathDoor::KEY kind)
+{
+    using KEY = PathDoor::KEY;
+    return kind == KEY::METAL || kind == KEY::WOOD || kind == KEY::GLASS || kind == KEY::ZIROVEMARE;
+}
+
+}   // namespace
+
+void PathDoor::RegisterTemplate()
+{
+    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value& v) {
+        PathDoor& door = root.AddComponent<PathDoor>();
+        if (const engine::Value* type = v.Find("m_Type"); type && type->IsNumber()) {
+            const int t = type->AsInt();
+            if (t >= 0 && t <= 3) door.m_Type = static_cast<TYPE>(t);
+        }
+        engine::BoxCollider& box = root.AddComponent<engine::BoxCollider>();
+        box.SetSize({16.0f, 48.0f});
+        ObjectImporter& importer = root.AddComponent<ObjectImporter>();
+        importer.m_InitEvent.Add([&door](const ObjectImporter::INIT_DATA& data) { door.Init(data); });
+    });
+}
+
+std::optional<size_t> PathDoor::FindKeyForDoor(TYPE type, const std::vector<CHAIN_KEY>& chain, int keysRequired)
+{
+    auto first = [&chain](auto fits) -> std::optional<size_t> {
+        for (size_t i = 0; i < chain.size(); ++i) {
+            if (fits(chain[i].kind)) return i;
+        }
+        return std::nullopt;
+    };
+    switch (type) {
+    case TYPE::RELIC_ROOM_DOOR:
+        return first([](KEY k) { return k == KEY::RELIC || k == KEY::SKELETON; });
+    case TYPE::SPECIAL_WELL_DOOR:
+    case TYPE::SIDE_LOCKED_DOOR:
+        return first([](KEY k) { return Ordinary(k) || k == KEY::SKELETON; });
+    case TYPE::SIDE_LOCKED_SKELETON_DOOR: {
+        if (auto skeleton = first([](KEY k) { return k == KEY::SKELETON; })) return skeleton;
+        int ordinary = 0;
+        for (const CHAIN_KEY& key : chain) ordinary += Ordinary(key.kind) ? 1 : 0;
+        if (ordinary >= keysRequired) return first(Ordinary);
+        return std::nullopt;
+    }
+    }
+    return std::nullopt;
+}
+
+void PathDoor::Init(const ObjectImporter::INIT_DATA& data)
+{
+    m_Level = data.level;
+    if (m_Level) m_Level->m_ShiedDoors.push_back(&GetObject());
+    StageController* stage = StageController::Instance();
+    const bool skeleton = m_Type == TYPE::SIDE_LOCKED_SKELETON_DOOR;
+    if (skeleton && stage && m_Level && !m_Level->m_IsSideRoom &&
+        m_Level->m_SideRoomInfo.questID == kProtectSkeletonKeyQuest) {
+        stage->m_SideRoomBlockadeForOwl = &GetObject();
+        stage->m_SideRoomBlockadeForRavadaVuzazi = &GetObject();
+    }
+    m_KeysRequiredLeft = skeleton ? kSkeletonKeysRequired : 1;
+    if (!stage || m_Type == TYPE::RELIC_ROOM_DOOR) return;
+    if (m_Type == TYPE::SPECIAL_WELL_DOOR && stage->NumberOfLocksLeftToForce >= 1) {
+        --stage->NumberOfLocksLeftToForce;
+        return;
+    }
+    StageController::OBJECT_PAIR_MATCH pair;
+    pair.objectToMatch = &GetObject();
+    pair.veravaPathLock = m_Type == TYPE::SPECIAL_WELL_DOOR;
+    stage->KeyLockMatches.push_back(pair);
+}
+
+void PathDoor::HeroContact()
+{
+    if (m_KeysRequiredLeft <= 0 || !PathDoorLinks::Get().chainKeys) return;
+    const std::vector<CHAIN_KEY> chain = PathDoorLinks::Get().chainKeys();
+    const std::optional<size_t> index = FindKeyForDoor(m_Type, chain, m_KeysRequiredLeft);
+    if (!index) return;
+    // One key at a time: the next waits until this one has arrived.
+    if (chain[*index].travelling) return;
+    if (PathDoorLinks::Get().travelToKeyhole) PathDoorLinks::Get().travelToKeyhole(*index, *this);
+    m_KeysRequiredLeft -= chain[*index].kind == KEY::SKELETON ? kSkeletonKeysRequired : 1;
+}
+
+void PathDoor::OpenWithKey()
+{
+    if (PathDoorLinks::Get().playOpen) {
+        PathDoorLinks::Get().playOpen(*this);
+    } else {
+        OnOpened();
+    }
+}
+
+void PathDoor::OnOpened()
+{
+    if (engine::BoxCollider* box = GetObject().GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
+    IsOpen = true;
+}
+
+void PathDoor::OnCollisionStay(const engine::Collision& collision)
+{
+    if (collision.object && collision.object->Tag() == StageController::PLAYER) HeroContact();
+}

@@ -1,0 +1,380 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "stage/SessionFixture.hpp"
+#include "engine/core/Templates.hpp"
+#include "levelgen/dressing/Ambush.hpp"
+#include "stage/doors/Door.hpp"
+#include "stage/doors/DoorLinks.hpp"
+#include "stage/doors/DoorTrigger.hpp"
+#include "stage/doors/DoorsInstall.hpp"
+#include "stage/doors/PathDoor.hpp"
+
+namespace {
+
+class DoorEnemy : public engine::Component, public IStageEnemy {
+public:
+    Level* level = nullptr;
+    bool ambush = true;
+
+    engine::Component& EnemyComponent() override { return *this; }
+    Level* OwnLevel() const override { return level; }
+    Level* CurrentLevel() const override { return level; }
+    bool IsBoss() const override { return false; }
+    bool IsHidden() const override { return false; }
+    bool IsImmuneToKillAll() const override { return false; }
+    bool WorksInAmbush() const override { return ambush; }
+    engine::Vec2 CenterOffset() const override { return {}; }
+    void SetKnockbackValueOnDeath(float) override {}
+    void TakeSweepHit(float, bool) override {}
+    void RemoveSafely() override {}
+
+protected:
+    void OnDestroy() override
+    {
+        if (StageController* stage = StageController::Instance()) stage->RemoveEnemyFromList(*this);
+    }
+};
+
+class DoorTest : public SessionTest {
+protected:
+    DoorTest()
+    {
+        DoorLinks::Reset();
+        AmbushLinks::Reset();
+        PathDoorLinks::Reset();
+        Door::RegisterTemplates();
+        DoorTrigger::RegisterTemplate();
+        PathDoor::RegisterTemplate();
+        stage = &world.CreateObject("Stage Controller").AddComponent<StageController>();
+        room = &MakeLevel({0.0f, 0.0f}, "Level ambush(0)");
+        room->m_Width = 20;
+        room->m_Height = 12;
+        AmbushLinks::Get().fadeInFilter = [this] { ++filterFadeIns; };
+    }
+    ~DoorTest() override
+    {
+        DoorLinks::Reset();
+        AmbushLinks::Reset();
+        PathDoorLinks::Reset();
+        StageController::ResetGameFromStart(false, false, true, false, false);
+    }
+
+    Door& MakeDoor(bool small = false, bool horizontal = false)
+    {
+        engine::SceneObject& object =
+            engine::Templates::Instantiate(std::string(small ? Door::kSmallTemplateName : Door::kTemplateName));
+        object.SetPosition(engine::Vec3{80.0f, -100.0f, 0.0f});
+        Door& door = *object.GetComponent<Door>();
+        door.m_IsHorizontal = horizontal;
+        object.GetComponent<ObjectImporter>()->ApplyInitData({"Door", room, 5, 6, 0, false});
+        return door;
+    }
+
+    DoorEnemy& AddEnemy(bool ambush)
+    {
+        DoorEnemy& enemy = world.CreateObject("enemy").AddComponent<DoorEnemy>();
+        enemy.level = room;
+        enemy.ambush = ambush;
+        stage->AddEnemyToList(enemy);
+        return enemy;
+    }
+
+    DoorTrigger& MakeTrigger()
+    {
+        engine::SceneObject& object = engine::Templates::Instantiate(std::string(DoorTrigger::kTemplateName));
+        object.GetComponent<ObjectImporter>()->ApplyInitData({"Door_trigger", room, 3, 6, 0, false});
+        return *object.GetComponent<DoorTrigger>();
+    }
+
+    StageController* stage = nullptr;
+    Level* room = nullptr;
+    int filterFadeIns = 0;
+};
+
+TEST_F(DoorTest, PlacementJoinsTheLevelAndOnlyABigDoorMakesAnAmbushRoom)
+{
+    MakeDoor(true);
+    EXPECT_EQ(room->m_AmbushDoors.size(), 1u);
+    EXPECT_FALSE(room->m_IsAmbushRoom);
+    MakeDoor(false);
+    EXPECT_EQ(room->m_AmbushDoors.size(), 2u);
+    EXPECT_TRUE(room->m_IsAmbushRoom);
+}
+
+TEST_F(DoorTest, TheTriggerClosesTheRoomOnlyWhenAnEnemyWorksInAmbushes)
+{
+    struct Case {
+        std::vector<bool> enemies;   // works in ambush, per enemy
+        bool closes;
+    };
+    const Case cases[] = {{{}, false}, {{false}, false}, {{false, false}, false}, {{false, true}, true}, {{true}, true}};
+    for (const Case& c : cases) {
+        room->m_AmbushDoors.clear();
+        Door& door = MakeDoor();
+        DoorTrigger& trigger = MakeTrigger();
+        std::vector<DoorEnemy*> made;
+        for (bool ambush : c.enemies) made.push_back(&AddEnemy(ambush));
+        StepFixed();
+        EXPECT_EQ(room->m_DoorTrigger.Get(), &trigger.GetObject());
+        trigger.HeroEntered();
+        EXPECT_EQ(door.IsClosing(), c.closes) << c.enemies.size();
+        EXPECT_EQ(door.IsOpen(), !c.closes);
+        for (DoorEnemy* e : made) engine::Destroy(&e->GetObject());
+        engine::Destroy(&door.GetObject());
+        engine::Destroy(&trigger.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(DoorTest, TheAmbushStartsFortyFiveStepsAfterClosingBegins)
+{
+    Door& door = MakeDoor();
+    StepFixed();
+    door.Close();
+    // The counter starts at 1 and reaches 45 on the 44th step.
+    StepFixed(43);
+    EXPECT_FALSE(room->m_AmbushIsActivated);
+    StepFixed();
+    EXPECT_TRUE(room->m_AmbushIsActivated);
+    EXPECT_EQ(filterFadeIns, 1);
+    EXPECT_EQ(door.m_WaitForActivateAnimsTimer, 0);
+    // A second close while closed changes nothing.
+    door.Close();
+    EXPECT_EQ(door.m_WaitForActivateAnimsTimer, 0);
+}
+
+TEST_F(DoorTest, TheLeafStopsOnlyAfterPassingItsMark)
+{
+    struct Case {
+        bool horizontal;
+        float start;       // the leaf's local x (sideways) or y (dropping)
+        int stepsToClose;  // fixed steps until the door is closed
+    };
+    const Case cases[] = {
+        {true, 37.0f, 2},    // 41 exactly: one more step before it is put at 41
+        {true, 38.0f, 1},    // 42 is past 41
+        {true, 33.0f, 3},
+        {false, -52.0f, 2},  // -56 exactly moves on too
+        {false, -53.0f, 1},
+    };
+    for (const Case& c : cases) {
+        Door& door = MakeDoor(false, c.horizontal);
+        StepFixed();
+        engine::SceneObject& leaf = *door.m_MovingPart.Get();
+        leaf.SetLocalPosition(c.horizontal ? engine::Vec3{c.start, 0.0f, 10.0f} : engine::Vec3{0.0f, c.start, 10.0f});
+        door.Close();
+        for (int i = 1; i < c.stepsToClose; ++i) {
+            StepFixed();
+            EXPECT_FALSE(door.IsClosed()) << c.start << " step " << i;
+        }
+        StepFixed();
+        EXPECT_TRUE(door.IsClosed()) << c.start;
+        const engine::Vec3 p = leaf.LocalPosition();
+        if (c.horizontal) EXPECT_FLOAT_EQ(p.x, Door::kClosedX); else EXPECT_FLOAT_EQ(p.y, Door::kClosedY);
+        engine::Destroy(&door.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(DoorTest, OpeningCompletesTheAmbushAndRunsBackToOpen)
+{
+    struct Case {
+        bool byEscape;
+        bool horizontal;
+    };
+    for (const Case c : {Case{true, false}, Case{false, false}, Case{false, true}}) {
+        room->m_AmbushDoors.clear();
+        room->AmbushIsCompleted = false;
+        room->m_AmbushIsActivated = false;
+        Door& door = MakeDoor(false, c.horizontal);
+        Door& other = MakeDoor(true, c.horizontal);
+        StepFixed();
+        Door::CloseAll(*room);
+        StepFixed(60);
+        ASSERT_TRUE(door.IsClosed());
+        ASSERT_TRUE(room->m_AmbushIsActivated);
+        if (c.byEscape) door.Escape(); else Door::OpenAll(*room);
+        EXPECT_TRUE(room->AmbushIsCompleted);
+        EXPECT_TRUE(door.IsOpening());
+        EXPECT_TRUE(other.IsOpening());
+        door.OnLockReleased();
+        other.OnLockReleased();
+        StepFixed(200);
+        EXPECT_TRUE(door.IsOpen());
+        EXPECT_FALSE(door.IsClosed());
+        EXPECT_FALSE(door.IsOpening());
+        engine::Destroy(&door.GetObject());
+        engine::Destroy(&other.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(DoorTest, EveryOpenedDoorLeavesAChestAfterItsDelay)
+{
+    int chests = 0;
+    DoorLinks::Get().spawnChestReward = [&chests] { ++chests; };
+    MakeDoor();
+    MakeDoor(true);
+    StepFixed();
+    Door::CloseAll(*room);
+    StepFixed(60);
+    Door::OpenAll(*room);
+    for (int i = 0; i < 12; ++i) RunFrame(0.1);
+    EXPECT_EQ(chests, 0);
+    for (int i = 0; i < 3; ++i) RunFrame(0.1);
+    EXPECT_EQ(chests, 2);
+}
+
+TEST_F(DoorTest, ClearingARunningAmbushOpensTheDoors)
+{
+    Door& door = MakeDoor();
+    MakeTrigger();
+    DoorEnemy& enemy = AddEnemy(true);
+    StepFixed();
+    Door::CloseAll(*room);
+    StepFixed(60);
+    Door::OpenIfAmbushCleared(*room);
+    EXPECT_FALSE(door.IsOpening());
+    stage->RemoveEnemyFromList(enemy);
+    Door::OpenIfAmbushCleared(*room);
+    EXPECT_TRUE(door.IsOpening());
+}
+
+TEST_F(DoorTest, ARoomStaysAnAmbushRoomWithATriggerAndAnAmbushEnemy)
+{
+    struct Case {
+        bool trigger;
+        bool ambushEnemy;
+        bool keeps;
+    };
+    const Case cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    for (const Case& c : cases) {
+        Level& level = MakeLevel({0.0f, 0.0f}, "Level start(1)");
+        level.m_Height = 12;
+        room = &level;
+        MakeDoor();
+        if (c.trigger) MakeTrigger();
+        AddEnemy(c.ambushEnemy);
+        ASSERT_TRUE(level.m_IsAmbushRoom);
+        StepFixed();
+        EXPECT_EQ(level.m_IsAmbushRoom, c.keeps) << c.trigger << c.ambushEnemy;
+    }
+}
+
+TEST_F(DoorTest, ABigDoorInARoomWithATinyEntranceRemovesItself)
+{
+    room->m_Entrance = std::make_shared<RoomExit>();
+    room->m_Entrance->m_IsTiny = true;
+    Door& big = MakeDoor();
+    Door& small = MakeDoor(true);
+    engine::Handle<engine::SceneObject> bigObject = &big.GetObject();
+    engine::Handle<engine::SceneObject> smallObject = &small.GetObject();
+    StepFixed(2);
+    EXPECT_EQ(bigObject.Get(), nullptr);
+    EXPECT_NE(smallObject.Get(), nullptr);
+}
+
+TEST_F(DoorTest, APermanentlyClosedDoorRefusesToOpenOrClose)
+{
+    Door& door = MakeDoor(false, true);
+    door.ShouldBePermanentlyClosed = true;
+    StepFixed();
+    EXPECT_TRUE(door.IsClosed());
+    EXPECT_FLOAT_EQ(door.m_MovingPart.Get()->LocalPosition().x, Door::kClosedX);
+    door.Open(true);
+    door.Close();
+    EXPECT_FALSE(door.IsOpening());
+    EXPECT_FALSE(door.IsClosing());
+    EXPECT_FALSE(room->AmbushIsCompleted);
+}
+
+using KEY = PathDoor::KEY;
+using TYPE = PathDoor::TYPE;
+
+TEST(PathDoorKeys, EachDoorTakesOnlyItsKeys)
+{
+    struct Case {
+        const char* what;
+        TYPE type;
+        std::vector<KEY> chain;
+        int required;
+        std::optional<size_t> expected;
+    };
+    const Case cases[] = {
+        {"skeleton key alone, after ordinary keys", TYPE::SIDE_LOCKED_SKELETON_DOOR,
+         {KEY::METAL, KEY::WOOD, KEY::SKELETON}, 3, 2},
+        {"two ordinary keys of three", TYPE::SIDE_LOCKED_SKELETON_DOOR, {KEY::METAL, KEY::GLASS}, 3, std::nullopt},
+        {"three ordinary keys", TYPE::SIDE_LOCKED_SKELETON_DOOR, {KEY::RELIC, KEY::METAL, KEY::GLASS, KEY::ZIROVEMARE}, 3, 1},
+        {"one of one still needed", TYPE::SIDE_LOCKED_SKELETON_DOOR, {KEY::WOOD}, 1, 0},
+        {"relic room ignores metal", TYPE::RELIC_ROOM_DOOR, {KEY::METAL, KEY::METAL}, 1, std::nullopt},
+        {"relic room takes a relic key", TYPE::RELIC_ROOM_DOOR, {KEY::METAL, KEY::RELIC}, 1, 1},
+        {"relic room takes a skeleton key", TYPE::RELIC_ROOM_DOOR, {KEY::SKELETON}, 1, 0},
+        {"side door ignores relic keys", TYPE::SIDE_LOCKED_DOOR, {KEY::RELIC, KEY::GLASS}, 1, 1},
+        {"special well takes a skeleton key", TYPE::SPECIAL_WELL_DOOR, {KEY::RELIC, KEY::SKELETON}, 1, 1},
+        {"empty chain", TYPE::SIDE_LOCKED_DOOR, {}, 1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::vector<PathDoor::CHAIN_KEY> chain;
+        for (KEY k : c.chain) chain.push_back({k, false});
+        EXPECT_EQ(PathDoor::FindKeyForDoor(c.type, chain, c.required), c.expected) << c.what;
+    }
+}
+
+TEST_F(DoorTest, APathDoorSendsOneKeyAtATimeAndPairsItsLock)
+{
+    std::vector<PathDoor::CHAIN_KEY> chain{{KEY::METAL, false}, {KEY::WOOD, false}};
+    std::vector<size_t> sent;
+    PathDoorLinks::Get().chainKeys = [&chain] { return chain; };
+    PathDoorLinks::Get().travelToKeyhole = [&](size_t index, PathDoor&) {
+        sent.push_back(index);
+        chain[index].travelling = true;
+    };
+    engine::SceneObject& object = engine::Templates::Instantiate(std::string(PathDoor::kTemplateName));
+    PathDoor& door = *object.GetComponent<PathDoor>();
+    object.GetComponent<ObjectImporter>()->ApplyInitData({"Path_door", room, 4, 4, 0, false});
+    EXPECT_EQ(door.m_KeysRequiredLeft, 1);
+    ASSERT_EQ(stage->KeyLockMatches.size(), 1u);
+    EXPECT_FALSE(stage->KeyLockMatches[0].veravaPathLock);
+    EXPECT_EQ(room->m_ShiedDoors.size(), 1u);
+    door.HeroContact();
+    door.HeroContact();
+    EXPECT_EQ(sent, std::vector<size_t>{0});
+    EXPECT_EQ(door.m_KeysRequiredLeft, 0);
+    door.OpenWithKey();
+    EXPECT_TRUE(door.IsOpen);
+}
+
+TEST_F(DoorTest, ASpecialWellDoorUsesUpAForcedLockBeforePairing)
+{
+    stage->NumberOfLocksLeftToForce = 1;
+    for (int i = 0; i < 2; ++i) {
+        engine::SceneObject& object = engine::Templates::Instantiate(std::string(PathDoor::kTemplateName));
+        object.GetComponent<PathDoor>()->m_Type = TYPE::SPECIAL_WELL_DOOR;
+        object.GetComponent<ObjectImporter>()->ApplyInitData({"Path_door", room, 4, 4, 0, false});
+    }
+    EXPECT_EQ(stage->NumberOfLocksLeftToForce, 0);
+    ASSERT_EQ(stage->KeyLockMatches.size(), 1u);
+    EXPECT_TRUE(stage->KeyLockMatches[0].veravaPathLock);
+}
+
+}   // namespace
+
+namespace {
+
+class InstalledDoorTest : public DoorTest {
+protected:
+    InstalledDoorTest() { DoorsInstall(); }
+};
+
+TEST_F(InstalledDoorTest, TheEditorMazeStartClosesItsDoorsThroughTheLevel)
+{
+    Door& door = MakeDoor(true);
+    StepFixed();
+    room->OpenAmbushDoorsWithDelayForEditor();
+    EXPECT_TRUE(door.IsClosing());
+}
+
+}   // namespace
