@@ -46,9 +46,9 @@ void InstallTitleServices()
     services.cameraReachedTarget = [] {
         CameraController* camera = CameraController::Instance();
         if (!camera || !GameSessionController::player1.Get()) return true;
-        if (!camera->HasManualCameraReachedTarget()) return false;
-        // The title is done with the pan: the camera follows the hero again.
-        camera->StopCameraOnManualTarget();
-        return true;
+        return camera->HasManualCameraReachedTarget();
+    };
+    services.releaseCamera = [] {
+        if (CameraController* camera = CameraController::Instance()) camera->StopCameraOnManualTarget();
     };
 }

@@ -18,7 +18,7 @@ void Install()
             GroundHit hit;
             hit.byHero = data.player != nullptr;
             hit.bopped = data.bopped;
-            hit.downThrust = data.bopped;
+            hit.downThrust = data.bopped;   // the hittable's bop is its down-thrust hit
             hit.fromDigging = data.fromDigging;
             hit.hitObject = data.hitObject;
             if (data.player) {

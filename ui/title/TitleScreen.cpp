@@ -151,6 +151,7 @@ void TitleScreen::OnFixedUpdate()
     const bool reached = s_Services.cameraReachedTarget ? s_Services.cameraReachedTarget() : true;
     if (!reached) return;
     m_Panning = false;
+    if (s_Services.releaseCamera) s_Services.releaseCamera();
     GetObject().SetActive(false);
     StageController::inTitleScreen = false;
     OnCameraPannedToPlayer();

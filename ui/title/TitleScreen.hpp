@@ -16,6 +16,7 @@ struct TitleServices {
     std::function<void()> enableHeroInput;
     std::function<void(float maxSpeed)> panCameraToHero;
     std::function<bool()> cameraReachedTarget;
+    std::function<void()> releaseCamera;   // the camera follows the hero again
     std::function<void(std::string_view code)> setLanguage;
     std::function<std::string()> systemLanguage;   // default: the device's
 };
