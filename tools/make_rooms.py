@@ -384,16 +384,20 @@ def decision_room(name, extras=()):
     return room
 
 
-def start_room(name, extras=()):
-    room = Room(name, VERTICAL_W, 22)
+def start_room(name, extras=(), h=22, floor=17):
+    # The tunnel drops the hero in from the top of the camera's view and the camera waits at a fixed
+    # height (lower for the tutorial and relic rooms), so the shaft stays open down to a floor inside
+    # that view; the hero lands there and digs on through the few rows below.
+    room = Room(name, VERTICAL_W, h)
     vertical_shell(room)
     wide_top_entrance(room)
     wide_bottom_exit(room)
-    room.fill("t", OPENING_X, 0, OPENING_X + WIDE - 1, 6, "-")
-    room.put("g", 14, 6, "Editor_tunnel_bottom")
+    room.fill("t", OPENING_X, 0, OPENING_X + WIDE - 1, floor - 1, "-")
+    room.put("g", 14, floor - 1, "Editor_tunnel_bottom")
     for i, c in enumerate(extras):
-        room.put("g", 8 + 2 * i, 6, c)
-    dress_dirt(room, 3, 0, 0, 2, y0=8, y1=room.h - 3)
+        room.put("g", 8 + 2 * i, floor - 1, c)
+    if room.h - 3 - (floor + 1) >= 3:
+        dress_dirt(room, 3, 0, 0, 2, y0=floor + 1, y1=room.h - 3)
     return room
 
 
@@ -621,8 +625,8 @@ def root_rooms():
     rooms = [
         start_room("lvl_start"),
         start_room("lvl_start_stage", ["Gem_2"]),
-        start_room("lvl_start_tutorial", ["Sign_mushroom"]),
-        start_room("lvl_start_relic_room", ["Chest"]),
+        start_room("lvl_start_tutorial", ["Sign_mushroom"], h=32, floor=26),
+        start_room("lvl_start_relic_room", ["Chest"], h=32, floor=26),
         start_room("lvl_start_crystal_core", ["Gem_2", "Gem_2"]),
         decision_room("lvl_end_of_stage"),
         decision_room("lvl_end_of_stage_blocked", ["Gem_2"]),

@@ -93,10 +93,29 @@ void RegisterRock(const std::string& name, int width, int height)
         renderer.SetSortingLayerName("Effects");
     });
 }
+// The shaft mouths a well's tunnel leaves from and a start room's tunnel opens into: pictures only,
+// but their positions are where the tunnel stands and where a carried hero arrives.
+void RegisterMouth(std::string_view name)
+{
+    if (engine::Templates::Has(std::string(name))) return;
+    engine::Templates::Register(std::string(name), [name = std::string(name)](engine::SceneObject& root, const engine::Value&) {
+        engine::PlaceholderDesc desc;
+        desc.width = 48;
+        desc.height = 16;
+        desc.pivot = {0.0f, 1.0f};
+        auto& renderer = root.AddComponent<engine::SpriteRenderer>();
+        renderer.SetSprite(engine::SpriteLibrary::Get("tunnel/" + name, desc));
+        renderer.SetSortingLayerName("Background");
+    });
+}
 } // namespace
 
 void TunnelLoop::RegisterTemplates()
 {
+    for (int t = 0; t < kThemeCount; ++t) {
+        RegisterMouth(Level::TunnelTopTemplate(static_cast<ThemeId>(t)));
+        RegisterMouth(Level::TunnelBottomTemplate(static_cast<ThemeId>(t)));
+    }
     engine::Templates::Register(std::string(kTemplateName),
                                 [](engine::SceneObject& root, const engine::Value&) { BuildTunnelTemplate(root, false); });
     engine::Templates::Register(std::string(kCrystalCoreTemplateName),

@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "../SessionFixture.hpp"
+#include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "levelgen/ChunkFormat.hpp"
 #include "levelgen/GeneratorLinks.hpp"
+#include "levelgen/LevelImporter.hpp"
 #include "engine/core/Templates.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "stage/VeravaPassage.hpp"
@@ -244,6 +251,64 @@ TEST_F(TunnelLoopTest, TheCameraStopsAtTheTopOfTheStartRoom)
     }
 }
 
+// The tunnel stands at a well's mouth and the carried hero arrives at a start room's: every theme's
+// mouth pictures exist, so rooms place them and record their positions.
+TEST_F(TunnelLoopTest, EveryThemeHasItsTunnelMouths)
+{
+    for (int t = 0; t < kThemeCount; ++t) {
+        const ThemeId theme = static_cast<ThemeId>(t);
+        SCOPED_TRACE(std::string(ThemeIdName(theme)));
+        EXPECT_TRUE(engine::Templates::Has(Level::TunnelTopTemplate(theme)));
+        EXPECT_TRUE(engine::Templates::Has(Level::TunnelBottomTemplate(theme)));
+    }
+}
+
+// Every shipped start room: the hero, dropped in just above the view the camera stops at, falls
+// through open air onto a floor inside that view (not into dirt above it, nor out of sight below).
+TEST_F(TunnelLoopTest, ShippedStartRoomsCatchTheDroppedHeroInsideTheArrivalView)
+{
+    struct Case {
+        const char* room;
+        float stop;
+    };
+    const Case cases[] = {{"lvl_start", -302.0f},          {"lvl_start_stage", -302.0f}, {"lvl_start_tutorial", -446.0f},
+                          {"lvl_start_relic_room", -440.0f}, {"lvl_start_crystal_core", -302.0f}};
+    const float half = camera->HEIGHT;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        const std::optional<std::filesystem::path> path = LevelImporter::ChunkPath(c.room, false);
+        ASSERT_TRUE(path.has_value());
+        const std::string text = engine::Files::ReadText(*path).value_or("");
+        std::smatch size;
+        ASSERT_TRUE(std::regex_search(text, size, std::regex(R"re(<level w="(\d+)" h="(\d+)")re")));
+        const int w = std::stoi(size[1]);
+        const int h = std::stoi(size[2]);
+        std::map<std::pair<int, int>, std::string> cells;
+        for (const char* layer : {"t", "g"}) {
+            std::smatch list;
+            ASSERT_TRUE(std::regex_search(text, list, std::regex(std::string("<") + layer + ">([^<]*)<")));
+            ChunkFormat::ReadCellList(list[1].str(), w, h, c.room, layer, [&](int x, int y, const ChunkCell& cell) {
+                cells[{x, y}] += std::string(layer) + ":" + cell.name + " ";
+            });
+        }
+        int column = -1;
+        for (const auto& [at, names] : cells) {
+            if (names.find("g:Editor_tunnel_bottom") != std::string::npos) column = at.first;
+        }
+        ASSERT_GE(column, 0) << "no tunnel bottom";
+        auto solid = [&](int y) { return cells[{column, y}].find("t:") != std::string::npos; };
+        // The hero appears above the view's top edge, rows counted from the room's top.
+        const int spawnRow = static_cast<int>(-(c.stop + half + 40.0f) / 16.0f);
+        int floor = spawnRow;
+        while (floor < h && !solid(floor)) ++floor;
+        for (int y = 0; y <= spawnRow; ++y) EXPECT_FALSE(solid(y)) << "the shaft is closed at row " << y;
+        ASSERT_LT(floor, h) << "no floor under the drop";
+        const float floorY = -16.0f * static_cast<float>(floor);
+        EXPECT_LT(floorY, c.stop + half) << "floor row " << floor << " is above the view";
+        EXPECT_GT(floorY, c.stop - half) << "floor row " << floor << " is below the view";
+    }
+}
+
 TEST_F(TunnelLoopTest, ASameSceneStartLeavesTheLoopAfterItsWait)
 {
     struct Case {
@@ -468,7 +533,9 @@ TEST_F(TunnelLoopTest, TheTunnelToTheCrystalCoreIsCentredAndHasNoRocks)
         EXPECT_EQ(tunnel->GetObject().Name(),
                   std::string(c.toCrystalCore ? TunnelLoop::kCrystalCoreTemplateName : TunnelLoop::kTemplateName) + "(Clone)");
         StepFixed(120);
-        if (c.toCrystalCore) EXPECT_TRUE(tunnel->m_DecorativeObjects.empty());
+        if (c.toCrystalCore) {
+            EXPECT_TRUE(tunnel->m_DecorativeObjects.empty());
+        }
         tunnel->DestroyTunnel();
         StepFixed();
     }
