@@ -21,6 +21,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/camera/TransitionController.hpp"
+#include "foundation/effects/PlaceholderEffects.hpp"
 #include "foundation/links/SessionLink.hpp"
 #include "foundation/util/DestroyMeEvents.hpp"
 #include "foundation/assets/ObjectPool.hpp"
@@ -239,6 +240,8 @@ void RegisterGame()
     ItemsInstall::InstallLinks();
     GearInstall::InstallLinks();
     RegisterGameServices();
+    // Last: only effects no system has registered get a stand-in picture.
+    PlaceholderEffects::RegisterMissing();
 }
 } // namespace
 
