@@ -19,10 +19,11 @@ build_and_test() {
   local build="$1"
   shift
   echo "test: $(basename "$build") build"
-  cmake -S "$ROOT" -B "$build" -G Ninja "$@" -DBM_TESTS=ON -DBM_BENCH=ON >/dev/null
+  cmake -S "$ROOT" -B "$build" -G Ninja -DBM_TESTS=ON "$@" >/dev/null
   cmake --build "$build" -j "$JOBS"
   run_tests "$build"
 }
 
-build_and_test "$ROOT/build/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBM_SANITIZE=ON
-build_and_test "$ROOT/build/rel" -DCMAKE_BUILD_TYPE=Release -DBM_SANITIZE=OFF
+# Benchmarks measure the optimised build only; the sanitized build skips them.
+build_and_test "$ROOT/build/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBM_SANITIZE=ON -DBM_BENCH=OFF
+build_and_test "$ROOT/build/rel" -DCMAKE_BUILD_TYPE=Release -DBM_SANITIZE=OFF -DBM_BENCH=ON
