@@ -5,6 +5,7 @@
 
 #include "engine/assets/AnimationLibrary.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -71,5 +72,25 @@ Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view
     enemy.m_ReactFrontDist = v["reactFront"].AsFloat(0.0f);
     enemy.m_ReactBackDist = v["reactBack"].AsFloat(0.0f);
     return enemy;
+}
+
+void AddSolidBody(engine::SceneObject& root, float width, float height)
+{
+    const int solid = engine::Layers::NameToLayer("enemy solid");
+    engine::SceneObject& body = root.CreateChild("body");
+    if (solid >= 0) {
+        body.SetLayer(solid);
+        for (std::string_view hero : {"Player", "Invincible"}) {
+            const int layer = engine::Layers::NameToLayer(hero);
+            if (layer >= 0 && engine::Layers::Collides(solid, layer)) engine::Layers::SetCollides(solid, layer, false);
+        }
+    } else {
+        engine::Log::Error("physics layer \"enemy solid\" is unknown; enemy bodies stay on \"" +
+                           engine::Layers::LayerToName(root.Layer()) + "\"");
+        body.SetLayer(root.Layer());
+    }
+    auto& box = body.AddComponent<engine::BoxCollider>();
+    box.SetSize({width, height});
+    box.SetOffset({0.0f, height * 0.5f});
 }
 } // namespace EnemyTemplateParts

@@ -22,4 +22,8 @@ struct Clip {
 // the template and gets a placeholder.
 Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view templateName,
              std::string_view baseId, const std::vector<Clip>& clips, bool kinematic);
+
+// The solid box a walker stands on, w x h with its bottom at the root, on a child in layer "enemy
+// solid": it rests on the ground but is no floor for the hero, who meets the hurtbox instead.
+void AddSolidBody(engine::SceneObject& root, float width, float height);
 } // namespace EnemyTemplateParts

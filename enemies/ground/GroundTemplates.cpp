@@ -40,6 +40,8 @@ void BuildSpitter(engine::SceneObject& root, const engine::Value& v)
     RequireHandOver(MushroomSpitter::kTemplate, "mushroom spitter shoot");
     enemy.m_Body->SetGravityScale(1.0f);
     enemy.m_KnockbackValue = v["knockback"].AsFloat(0.0f);
+    // The hurtbox is a trigger; without a solid body the spitter would fall through its floor.
+    EnemyTemplateParts::AddSolidBody(root, v["width"].AsFloat(14.0f), v["height"].AsFloat(14.0f));
     GroundDetection& ground = root.AddComponent<GroundDetection>();
     ground.m_GroundPoints = {{0.0f, -1.0f}};
     ground.m_GroundLayer = engine::Layers::GetMask({"Default"});
@@ -100,9 +102,7 @@ void BuildSkeleton(engine::SceneObject& root, const engine::Value& v)
                                              false);
     RequireHandOver(Skeleton::kTemplate, "skeleton attack");
     enemy.m_Body->SetGravityScale(1.0f);
-    auto& feet = root.AddComponent<engine::BoxCollider>();
-    feet.SetSize({v["width"].AsFloat(12.0f), v["height"].AsFloat(20.0f)});
-    feet.SetOffset({0.0f, v["height"].AsFloat(20.0f) * 0.5f});
+    EnemyTemplateParts::AddSolidBody(root, v["width"].AsFloat(12.0f), v["height"].AsFloat(20.0f));
     GroundDetection& ground = root.AddComponent<GroundDetection>();
     ground.m_GroundPoints = {{-4.0f, -1.0f}, {4.0f, -1.0f}};
     ground.m_GroundLayer = engine::Layers::GetMask({"Default"});
@@ -142,9 +142,7 @@ void BuildShroomGoon(engine::SceneObject& root, const engine::Value& v)
                                              false);
     RequireHandOver(ShroomGoon::kTemplate, "shroom goon bounce");
     enemy.m_Body->SetGravityScale(1.0f);
-    auto& feet = root.AddComponent<engine::BoxCollider>();
-    feet.SetSize({v["width"].AsFloat(14.0f), v["height"].AsFloat(16.0f)});
-    feet.SetOffset({0.0f, v["height"].AsFloat(16.0f) * 0.5f});
+    EnemyTemplateParts::AddSolidBody(root, v["width"].AsFloat(14.0f), v["height"].AsFloat(16.0f));
     GroundDetection& ground = root.AddComponent<GroundDetection>();
     ground.m_GroundPoints = {{-4.0f, -1.0f}, {4.0f, -1.0f}};
     ground.m_GroundLayer = engine::Layers::GetMask({"Default"});
