@@ -1,5 +1,6 @@
 #include "enemies/EnemiesInstall.hpp"
 
+#include "enemies/EnemyGearLink.hpp"
 #include "enemies/EnemyHeroLink.hpp"
 #include "enemies/GroundHits.hpp"
 #include "enemies/SecondPlayer.hpp"
@@ -34,6 +35,8 @@ void InstallLinks()
 {
     static EnemyHeroLink s_Hero;
     EnemyLinks::SetHero(&s_Hero);
+    static EnemyGearLink s_Gear;
+    HeroGearLink::Set(&s_Gear);
     SecondPlayer::InstallLinks();
     GroundHits::Install();
 }

@@ -35,9 +35,11 @@ Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view
     engine::SceneObject& hurtbox = root.CreateChild("hurtbox");
     hurtbox.SetTag(std::string(StageController::DEADLY));
     hurtbox.SetLayer(root.Layer());
+    // Walkers stand on their root: the hurtbox rises over the body they show.
+    hurtbox.SetLocalPosition(engine::Vec3{0.0f, v["hurtboxLift"].AsFloat(0.0f), 0.0f});
     auto& circle = hurtbox.AddComponent<engine::CircleCollider>();
     circle.SetRadius(v["radius"].AsFloat(6.0f));
-    circle.SetTrigger(true);
+    // Solid: a "deadly" collider hurts the hero (or throws him off a cap) by collision only.
     Animated& anim = root.AddComponent<Animated>();
     for (const Clip& clip : clips) {
         if (!engine::AnimationLibrary::Find(clip.library) && FirstReport(templateName, clip.library)) {
@@ -71,6 +73,7 @@ Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view
     enemy.m_ReactBottomDist = v["reactBottom"].AsFloat(0.0f);
     enemy.m_ReactFrontDist = v["reactFront"].AsFloat(0.0f);
     enemy.m_ReactBackDist = v["reactBack"].AsFloat(0.0f);
+    enemy.m_CenterOffset = {0.0f, v["hurtboxLift"].AsFloat(0.0f)};
     return enemy;
 }
 

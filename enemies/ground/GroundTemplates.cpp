@@ -164,6 +164,7 @@ void BuildShroomGoon(engine::SceneObject& root, const engine::Value& v)
     goon.m_Hat = &hat;
     goon.m_SpriteObject = &root;
     enemy.m_PhysicsUpdate.Add([&goon] { goon.PhysicsUpdate(); });
+    enemy.m_Contact.m_Bounce = [&goon](Player& hero) { return goon.TestForPlayerBounceWithoutBopCollider(hero, true); };
     enemy.m_TakeHitEvent.Add([&goon](Enemy::TakeHitData* d) { goon.TakeHit(d); });
     enemy.m_DieEvent.Add([&goon](Enemy::DeathData* d) { goon.Die(d); });
 }

@@ -38,18 +38,24 @@ protected:
 };
 } // namespace
 
-// Walkers stand on the ground they are placed on, but their bodies are no floor for the hero: he
-// meets their hurtboxes instead.
-TEST_F(GroundBodiesTest, WalkersStandOnTheFloorAndTheHeroFallsThroughThem)
+// Walkers stand on the ground they are placed on; what the hero meets of them is the hurtbox (which
+// hurts or throws him off), never the body they walk on.
+TEST_F(GroundBodiesTest, WalkersStandOnTheFloorAndTheHeroMeetsTheirHurtbox)
 {
-    for (std::string_view name : {ShroomGoon::kTemplate, Skeleton::kTemplate, MushroomSpitter::kTemplate}) {
-        const float x = static_cast<float>(world.FindComponents<Enemy>().size()) * 100.0f - 100.0f;
-        engine::SceneObject& object = engine::Templates::Instantiate(name, engine::Vec3{x, 0.0f, 0.0f});
+    struct Case {
+        std::string_view name;
+        float hurtboxTop;   // lift + radius of its data/templates values
+    };
+    const Case cases[] = {{ShroomGoon::kTemplate, 36.0f}, {Skeleton::kTemplate, 23.0f}, {MushroomSpitter::kTemplate, 16.0f}};
+    float x = -100.0f;
+    for (const Case& c : cases) {
+        engine::SceneObject& object = engine::Templates::Instantiate(c.name, engine::Vec3{x, 0.0f, 0.0f});
         object.GetComponent<Enemy>()->Init(&level, false);
-        engine::SceneObject& body = FallingHeroBody({x, 40.0f, 0.0f});
+        engine::SceneObject& body = FallingHeroBody({x, 60.0f, 0.0f});
         StepFixed(100);
-        EXPECT_NEAR(object.Position().y, 0.0f, 1.0f) << name;
-        EXPECT_NE(object.GetComponent<Enemy>()->m_Anim->GetCurrentAnimation(), "fall") << name;
-        EXPECT_LT(body.Position().y, 8.0f) << name;   // on the floor, not on the enemy's head
+        EXPECT_NEAR(object.Position().y, 0.0f, 1.0f) << c.name;
+        EXPECT_NE(object.GetComponent<Enemy>()->m_Anim->GetCurrentAnimation(), "fall") << c.name;
+        EXPECT_NEAR(body.Position().y, c.hurtboxTop + 6.0f, 1.5f) << c.name;   // resting on the hurtbox
+        x += 100.0f;
     }
 }
