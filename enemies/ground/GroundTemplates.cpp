@@ -19,6 +19,9 @@
 #include "stage/StageController.hpp"
 
 namespace {
+// The engine's gravity is in metres: walkers, like the hero, fall at a multiple of it.
+constexpr float kWalkerGravity = 60.0f;
+
 // A clip the behaviour waits to end must end and hand over.
 void RequireHandOver(std::string_view templateName, std::string_view clip)
 {
@@ -38,7 +41,7 @@ void BuildSpitter(engine::SceneObject& root, const engine::Value& v)
                                               {"mushroom spitter shoot", "shoot"}},
                                              false);
     RequireHandOver(MushroomSpitter::kTemplate, "mushroom spitter shoot");
-    enemy.m_Body->SetGravityScale(1.0f);
+    enemy.m_Body->SetGravityScale(v["gravityScale"].AsFloat(kWalkerGravity));
     enemy.m_KnockbackValue = v["knockback"].AsFloat(0.0f);
     // The hurtbox is a trigger; without a solid body the spitter would fall through its floor.
     EnemyTemplateParts::AddSolidBody(root, v["width"].AsFloat(14.0f), v["height"].AsFloat(14.0f));
@@ -101,7 +104,7 @@ void BuildSkeleton(engine::SceneObject& root, const engine::Value& v)
                                               {"skeleton hurt", "hurt"}},
                                              false);
     RequireHandOver(Skeleton::kTemplate, "skeleton attack");
-    enemy.m_Body->SetGravityScale(1.0f);
+    enemy.m_Body->SetGravityScale(v["gravityScale"].AsFloat(kWalkerGravity));
     EnemyTemplateParts::AddSolidBody(root, v["width"].AsFloat(12.0f), v["height"].AsFloat(20.0f));
     GroundDetection& ground = root.AddComponent<GroundDetection>();
     ground.m_GroundPoints = {{-4.0f, -1.0f}, {4.0f, -1.0f}};
@@ -115,7 +118,7 @@ void BuildSkeleton(engine::SceneObject& root, const engine::Value& v)
     sword.AddComponent<DoDamage>().m_DamagePoints = v["swordDamage"].AsInt(1);
     sword.SetActive(false);
     engine::SceneObject& skull = root.CreateChild("skeleton skull");
-    skull.AddComponent<engine::Rigidbody>();
+    skull.AddComponent<engine::Rigidbody>().SetGravityScale(kWalkerGravity);
     skull.AddComponent<engine::SpriteRenderer>();
     skull.SetActive(false);
 
@@ -141,7 +144,7 @@ void BuildShroomGoon(engine::SceneObject& root, const engine::Value& v)
                                               {"shroom goon hurt", "hurt"}},
                                              false);
     RequireHandOver(ShroomGoon::kTemplate, "shroom goon bounce");
-    enemy.m_Body->SetGravityScale(1.0f);
+    enemy.m_Body->SetGravityScale(v["gravityScale"].AsFloat(kWalkerGravity));
     EnemyTemplateParts::AddSolidBody(root, v["width"].AsFloat(14.0f), v["height"].AsFloat(16.0f));
     GroundDetection& ground = root.AddComponent<GroundDetection>();
     ground.m_GroundPoints = {{-4.0f, -1.0f}, {4.0f, -1.0f}};
@@ -152,7 +155,7 @@ void BuildShroomGoon(engine::SceneObject& root, const engine::Value& v)
     ledge.SetLocalPosition(engine::Vec3{10.0f, -4.0f, 0.0f});
     engine::SceneObject& hat = root.CreateChild("shroom goon hat");
     hat.SetLocalPosition(engine::Vec3{0.0f, 14.0f, 0.0f});
-    hat.AddComponent<engine::Rigidbody>();
+    hat.AddComponent<engine::Rigidbody>().SetGravityScale(kWalkerGravity);
     hat.AddComponent<engine::SpriteRenderer>();
     hat.SetActive(false);
 

@@ -38,8 +38,8 @@ protected:
 };
 } // namespace
 
-// Walkers stand on the ground they are placed on; what the hero meets of them is the hurtbox (which
-// hurts or throws him off), never the body they walk on.
+// Walkers drop onto the ground below their cell and stand there; what the hero meets of them is the
+// hurtbox (which hurts or throws him off), never the body they walk on.
 TEST_F(GroundBodiesTest, WalkersStandOnTheFloorAndTheHeroMeetsTheirHurtbox)
 {
     struct Case {
@@ -49,10 +49,12 @@ TEST_F(GroundBodiesTest, WalkersStandOnTheFloorAndTheHeroMeetsTheirHurtbox)
     const Case cases[] = {{ShroomGoon::kTemplate, 36.0f}, {Skeleton::kTemplate, 23.0f}, {MushroomSpitter::kTemplate, 16.0f}};
     float x = -100.0f;
     for (const Case& c : cases) {
-        engine::SceneObject& object = engine::Templates::Instantiate(c.name, engine::Vec3{x, 0.0f, 0.0f});
+        engine::SceneObject& object = engine::Templates::Instantiate(c.name, engine::Vec3{x, 16.0f, 0.0f});
         object.GetComponent<Enemy>()->Init(&level, false);
+        StepFixed(20);
+        EXPECT_NEAR(object.Position().y, 0.0f, 1.0f) << c.name << " lands within 20 steps";
         engine::SceneObject& body = FallingHeroBody({x, 60.0f, 0.0f});
-        StepFixed(100);
+        StepFixed(80);
         EXPECT_NEAR(object.Position().y, 0.0f, 1.0f) << c.name;
         EXPECT_NE(object.GetComponent<Enemy>()->m_Anim->GetCurrentAnimation(), "fall") << c.name;
         EXPECT_NEAR(body.Position().y, c.hurtboxTop + 6.0f, 1.5f) << c.name;   // resting on the hurtbox
