@@ -37,9 +37,14 @@ Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view
     hurtbox.SetLayer(root.Layer());
     // Walkers stand on their root: the hurtbox rises over the body they show.
     hurtbox.SetLocalPosition(engine::Vec3{0.0f, v["hurtboxLift"].AsFloat(0.0f), 0.0f});
-    auto& circle = hurtbox.AddComponent<engine::CircleCollider>();
-    circle.SetRadius(v["radius"].AsFloat(6.0f));
-    // Solid: a "deadly" collider hurts the hero (or throws him off a cap) by collision only.
+    // Solid: a "deadly" collider hurts the hero (or throws him off a cap) by collision only. A tall
+    // walker takes a box, so it can reach high without reaching far.
+    const engine::Value& size = v["hurtboxSize"];
+    if (size.IsArray() && size.Size() == 2) {
+        hurtbox.AddComponent<engine::BoxCollider>().SetSize({size[0].AsFloat(12.0f), size[1].AsFloat(12.0f)});
+    } else {
+        hurtbox.AddComponent<engine::CircleCollider>().SetRadius(v["radius"].AsFloat(6.0f));
+    }
     Animated& anim = root.AddComponent<Animated>();
     for (const Clip& clip : clips) {
         if (!engine::AnimationLibrary::Find(clip.library) && FirstReport(templateName, clip.library)) {

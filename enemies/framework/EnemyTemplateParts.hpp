@@ -17,7 +17,7 @@ struct Clip {
     std::string_view played;    // the name the behaviour plays it by
 };
 
-// Reads "health", "damage", "gemValue", "knockback", "knockbackOnDeath", "radius", "hurtboxLift", "reactTop",
+// Reads "health", "damage", "gemValue", "knockback", "knockbackOnDeath", "radius" (or "hurtboxSize" [w, h] for a box), "hurtboxLift", "reactTop",
 // "reactBottom", "reactFront" and "reactBack". A clip missing from the library is reported naming
 // the template and gets a placeholder.
 Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view templateName,

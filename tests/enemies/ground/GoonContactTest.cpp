@@ -40,15 +40,18 @@ TEST_F(GoonContactTest, TheHeroTouchingAGoonReadsTheGoon)
 {
     struct Case {
         const char* name;
-        float heroY;   // where the hero starts, straight over the goon
+        float heroX;   // where the hero starts (the goon stands at x 120)
+        float heroY;
+        int steps;
         bool harmless;
         bool bounced;
         int healthLost;
     };
     const Case cases[] = {
-        {"dropped onto the cap: a bounce, unhurt", -40.0f, false, true, 0},
-        {"standing against it: hurt by its contact damage", -94.0f, false, false, 1},
-        {"standing against a just spawned one: unhurt", -94.0f, true, false, 0},
+        {"dropped onto the cap: a bounce, unhurt", 120.0f, -40.0f, 40, false, true, 0},
+        {"standing against it: hurt by its contact damage", 110.0f, -94.0f, 40, false, false, 1},
+        {"standing against a just spawned one: unhurt", 110.0f, -94.0f, 40, true, false, 0},
+        {"walked up to: it stops short of the hero, unhurt", 170.0f, -94.0f, 150, false, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,9 +59,9 @@ TEST_F(GoonContactTest, TheHeroTouchingAGoonReadsTheGoon)
         ShroomGoon& goon = Goon(120.0f);
         if (c.harmless) goon.m_Enemy->m_SpawnEffectHarmlessTimer = 100;   // just spawned
         StepFixed(2);
-        Player& p = MakeHero(c.heroY > -90.0f ? 120.0f : 110.0f, c.heroY);
+        Player& p = MakeHero(c.heroX, c.heroY);
         bool bounced = false;
-        for (int step = 0; step < 40 && !bounced; ++step) {
+        for (int step = 0; step < c.steps && !bounced; ++step) {
             bounced = goon.m_Enemy->m_Anim->GetCurrentAnimation() == "bounce";
             StepFixed();
         }

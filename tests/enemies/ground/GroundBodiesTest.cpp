@@ -46,7 +46,7 @@ TEST_F(GroundBodiesTest, WalkersStandOnTheFloorAndTheHeroMeetsTheirHurtbox)
         std::string_view name;
         float hurtboxTop;   // lift + radius of its data/templates values
     };
-    const Case cases[] = {{ShroomGoon::kTemplate, 36.0f}, {Skeleton::kTemplate, 23.0f}, {MushroomSpitter::kTemplate, 16.0f}};
+    const Case cases[] = {{ShroomGoon::kTemplate, 34.0f}, {Skeleton::kTemplate, 23.0f}, {MushroomSpitter::kTemplate, 16.0f}};
     float x = -100.0f;
     for (const Case& c : cases) {
         engine::SceneObject& object = engine::Templates::Instantiate(c.name, engine::Vec3{x, 16.0f, 0.0f});
