@@ -7,6 +7,7 @@
 #include "enemies/SkippedEnemies.hpp"
 #include "enemies/air/FlyingRat.hpp"
 #include "enemies/air/FuzzFly.hpp"
+#include "enemies/air/Spore.hpp"
 #include "enemies/air/SporeEnemy.hpp"
 #include "enemies/air/SporeEnemyGenerator.hpp"
 #include "enemies/ground/MushroomSpitter.hpp"
@@ -26,6 +27,7 @@ void RegisterTemplates()
     FlyingRat::RegisterTemplate();
     FuzzFly::RegisterTemplate();
     SporeEnemy::RegisterTemplate();
+    Spore::RegisterTemplates();
     SporeEnemyGenerator::RegisterOnStage();
     BugSpitterManager::RegisterOnStage();
     SkippedEnemies::RegisterTemplates();
