@@ -10,6 +10,7 @@
 #include "enemies/air/Spore.hpp"
 #include "enemies/air/SporeEnemy.hpp"
 #include "enemies/air/SporeEnemyGenerator.hpp"
+#include "enemies/ground/Cloddle.hpp"
 #include "enemies/ground/MushroomSpitter.hpp"
 #include "enemies/ground/ShroomGoon.hpp"
 #include "enemies/ground/Skeleton.hpp"
@@ -21,6 +22,7 @@ namespace EnemiesInstall {
 void RegisterTemplates()
 {
     ShroomGoon::RegisterTemplate();
+    Cloddle::RegisterTemplate();
     Skeleton::RegisterTemplate();
     MushroomSpitter::RegisterTemplate();
     SpitterBullet::RegisterTemplate();

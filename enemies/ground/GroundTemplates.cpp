@@ -10,6 +10,7 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/EnemyTemplateParts.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "enemies/ground/Cloddle.hpp"
 #include "enemies/ground/MushroomSpitter.hpp"
 #include "enemies/ground/ShroomGoon.hpp"
 #include "enemies/ground/Skeleton.hpp"
@@ -171,7 +172,30 @@ void BuildShroomGoon(engine::SceneObject& root, const engine::Value& v)
     enemy.m_TakeHitEvent.Add([&goon](Enemy::TakeHitData* d) { goon.TakeHit(d); });
     enemy.m_DieEvent.Add([&goon](Enemy::DeathData* d) { goon.Die(d); });
 }
+void BuildCloddle(engine::SceneObject& root, const engine::Value& v)
+{
+    Enemy& enemy = EnemyTemplateParts::Build(root, v, Cloddle::kTemplate, "CLODDLE",
+                                             {{"cloddle walk", "walk"},
+                                              {"cloddle falling", "falling"},
+                                              {"cloddle hurt", "hurt"},
+                                              {"cloddle electrocute", "electrocute"}},
+                                             false);
+    enemy.m_Body->SetGravityScale(v["gravityScale"].AsFloat(kWalkerGravity));
+    EnemyTemplateParts::AddSolidBody(root, v["width"].AsFloat(16.0f), v["height"].AsFloat(10.0f));
+    GroundDetection& ground = root.AddComponent<GroundDetection>();
+    ground.m_GroundPoints = {{-4.0f, -1.0f}, {4.0f, -1.0f}};
+    ground.m_GroundLayer = engine::Layers::GetMask({"Default"});
+    Cloddle& cloddle = root.AddComponent<Cloddle>();
+    cloddle.m_Enemy = &enemy;
+    cloddle.m_GroundDetection = &ground;
+    cloddle.m_Speed = v["speed"].AsFloat(0.7f);
+    cloddle.m_WallPoint = {v["width"].AsFloat(16.0f) * 0.5f + 2.0f, v["height"].AsFloat(10.0f) * 0.5f};
+    enemy.m_PhysicsUpdate.Add([&cloddle] { cloddle.PhysicsUpdate(); });
+    enemy.m_DieEvent.Add([&cloddle](Enemy::DeathData* d) { cloddle.Die(d); });
+}
 } // namespace
+
+void Cloddle::RegisterTemplate() { engine::Templates::Register(std::string(kTemplate), BuildCloddle); }
 
 void ShroomGoon::RegisterTemplate() { engine::Templates::Register(std::string(kTemplate), BuildShroomGoon); }
 
