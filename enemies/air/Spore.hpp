@@ -34,4 +34,6 @@ protected:
 
 private:
     bool m_HasRun = false;
+    // Pooled spores can outlive the room they drifted in.
+    engine::Handle<Level> m_LevelAlive;
 };

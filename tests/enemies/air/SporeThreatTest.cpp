@@ -170,3 +170,18 @@ TEST_F(SporeThreatTest, TheFourAmbientSporeTemplatesCircleWithTheirOwnClips)
     }
     EXPECT_EQ(log.Count("is missing"), 0);
 }
+
+TEST_F(SporeThreatTest, ASporeOutlivingItsRoomForgetsIt)
+{
+    engine::SceneObject& roomObject = world.CreateObject("Level gone(1)");
+    Level& room = roomObject.AddComponent<Level>();
+    room.m_Width = 10;
+    room.m_Height = 10;
+    engine::SceneObject& object = world.CreateObject("spore");   // handed back to the pool, say
+    Spore& spore = object.AddComponent<Spore>();
+    spore.GeneratePosition(&room);
+    StepFixed();
+    engine::Destroy(&roomObject);
+    StepFixed(3);   // the generator runs: the spore would check its room's bounds
+    EXPECT_EQ(spore.m_Level, nullptr);
+}
