@@ -26,6 +26,7 @@ constexpr float kFadePeriod = 40.0f;
 void Spore::GeneratePosition(Level* level)
 {
     m_Level = level;
+    m_LevelAlive = engine::Handle<Level>(level);
     if (!level) return;
     const float x = engine::Random::Range(0.0f, kTile * static_cast<float>(level->m_Width));
     const float y = engine::Random::Range(0.0f, -kTile * static_cast<float>(level->m_Height));
@@ -54,6 +55,7 @@ void Spore::OnFixedUpdate()
         // Pooled under its room, it finds its own place there.
         if (!m_Level) GeneratePosition(GetObject().Parent() ? GetObject().Parent()->GetComponent<Level>() : nullptr);
     }
+    if (m_Level && !m_LevelAlive.Get()) m_Level = nullptr;
     StageController* stage = StageController::Instance();
     if (stage && stage->m_Camera) {
         const float dy = GetObject().Position().y - stage->m_Camera->GetObject().Position().y;

@@ -13,6 +13,8 @@ class SpriteRenderer;
 
 class Spore : public engine::Component, public MemoryManagement::IRemovesReferences {
 public:
+    static constexpr int kVariants = 4;
+
     engine::Vec3 m_HomePosition;
     engine::SpriteRenderer* m_Sr = nullptr;
     float timer = 0.0f;
@@ -23,6 +25,8 @@ public:
     // A new home anywhere in the level (in its local frame).
     void GeneratePosition(Level* level);
     void RemoveReferences() override;
+    // "spore 1" to "spore 4".
+    static void RegisterTemplates();
 
 protected:
     void OnEnable() override;
@@ -30,4 +34,6 @@ protected:
 
 private:
     bool m_HasRun = false;
+    // Pooled spores can outlive the room they drifted in.
+    engine::Handle<Level> m_LevelAlive;
 };

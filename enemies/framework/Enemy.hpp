@@ -10,6 +10,7 @@
 #include "engine/core/EventList.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/render/Material.hpp"
+#include "enemies/framework/EnemyContact.hpp"
 #include "levelgen/ILevelEnemy.hpp"
 #include "player/hero/IDigDestructible.hpp"
 #include "player/input/PlayerInput.hpp"
@@ -168,6 +169,8 @@ public:
     engine::EventListOf<Level*> m_InitEvent;
     TakeHitEvent m_TakeHitEvent;
     engine::EventList m_PhysicsUpdate;
+    // What the hero's contacts read of this enemy.
+    EnemyContact m_Contact{*this};
     DeathEvent m_DieEvent;
 
     // Run-time state.

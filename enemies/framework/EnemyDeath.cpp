@@ -110,6 +110,7 @@ void Enemy::Die(bool bopped, Player* playerCausingDeath, DoDamage* doDamage, boo
     CheckForAmbushDoorToOpen();
     m_IsDead = true;
     s_DefeatedCount++;
+    engine::Log::Debug("enemy " + GetObject().Name() + " killed" + (byHero ? " by the hero" : ""));
 }
 
 void Enemy::SpawnGems(HOR_DIRECTION direction)

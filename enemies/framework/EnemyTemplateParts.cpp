@@ -5,6 +5,7 @@
 
 #include "engine/assets/AnimationLibrary.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -34,9 +35,16 @@ Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view
     engine::SceneObject& hurtbox = root.CreateChild("hurtbox");
     hurtbox.SetTag(std::string(StageController::DEADLY));
     hurtbox.SetLayer(root.Layer());
-    auto& circle = hurtbox.AddComponent<engine::CircleCollider>();
-    circle.SetRadius(v["radius"].AsFloat(6.0f));
-    circle.SetTrigger(true);
+    // Walkers stand on their root: the hurtbox rises over the body they show.
+    hurtbox.SetLocalPosition(engine::Vec3{0.0f, v["hurtboxLift"].AsFloat(0.0f), 0.0f});
+    // Solid: a "deadly" collider hurts the hero (or throws him off a cap) by collision only. A tall
+    // walker takes a box, so it can reach high without reaching far.
+    const engine::Value& size = v["hurtboxSize"];
+    if (size.IsArray() && size.Size() == 2) {
+        hurtbox.AddComponent<engine::BoxCollider>().SetSize({size[0].AsFloat(12.0f), size[1].AsFloat(12.0f)});
+    } else {
+        hurtbox.AddComponent<engine::CircleCollider>().SetRadius(v["radius"].AsFloat(6.0f));
+    }
     Animated& anim = root.AddComponent<Animated>();
     for (const Clip& clip : clips) {
         if (!engine::AnimationLibrary::Find(clip.library) && FirstReport(templateName, clip.library)) {
@@ -70,6 +78,27 @@ Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view
     enemy.m_ReactBottomDist = v["reactBottom"].AsFloat(0.0f);
     enemy.m_ReactFrontDist = v["reactFront"].AsFloat(0.0f);
     enemy.m_ReactBackDist = v["reactBack"].AsFloat(0.0f);
+    enemy.m_CenterOffset = {0.0f, v["hurtboxLift"].AsFloat(0.0f)};
     return enemy;
+}
+
+void AddSolidBody(engine::SceneObject& root, float width, float height)
+{
+    const int solid = engine::Layers::NameToLayer("enemy solid");
+    engine::SceneObject& body = root.CreateChild("body");
+    if (solid >= 0) {
+        body.SetLayer(solid);
+        for (std::string_view hero : {"Player", "Invincible"}) {
+            const int layer = engine::Layers::NameToLayer(hero);
+            if (layer >= 0 && engine::Layers::Collides(solid, layer)) engine::Layers::SetCollides(solid, layer, false);
+        }
+    } else {
+        engine::Log::Error("physics layer \"enemy solid\" is unknown; enemy bodies stay on \"" +
+                           engine::Layers::LayerToName(root.Layer()) + "\"");
+        body.SetLayer(root.Layer());
+    }
+    auto& box = body.AddComponent<engine::BoxCollider>();
+    box.SetSize({width, height});
+    box.SetOffset({0.0f, height * 0.5f});
 }
 } // namespace EnemyTemplateParts

@@ -1,5 +1,5 @@
 #pragma once
-// The parts every enemy template shares: a body on the "enemy" layer, a "deadly" hurtbox, the
+// The parts every enemy template shares: a body on the "enemy" layer, a solid "deadly" hurtbox, the
 // animator with the clips its behaviours play, a tintable renderer and the Enemy with its values.
 #include <string_view>
 #include <vector>
@@ -17,9 +17,13 @@ struct Clip {
     std::string_view played;    // the name the behaviour plays it by
 };
 
-// Reads "health", "damage", "gemValue", "knockback", "knockbackOnDeath", "radius", "reactTop",
+// Reads "health", "damage", "gemValue", "knockback", "knockbackOnDeath", "radius" (or "hurtboxSize" [w, h] for a box), "hurtboxLift", "reactTop",
 // "reactBottom", "reactFront" and "reactBack". A clip missing from the library is reported naming
 // the template and gets a placeholder.
 Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view templateName,
              std::string_view baseId, const std::vector<Clip>& clips, bool kinematic);
+
+// The solid box a walker stands on, w x h with its bottom at the root, on a child in layer "enemy
+// solid": it rests on the ground but is no floor for the hero, who meets the hurtbox instead.
+void AddSolidBody(engine::SceneObject& root, float width, float height);
 } // namespace EnemyTemplateParts

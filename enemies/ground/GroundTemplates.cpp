@@ -10,6 +10,7 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/EnemyTemplateParts.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "enemies/ground/Cloddle.hpp"
 #include "enemies/ground/MushroomSpitter.hpp"
 #include "enemies/ground/ShroomGoon.hpp"
 #include "enemies/ground/Skeleton.hpp"
@@ -19,6 +20,9 @@
 #include "stage/StageController.hpp"
 
 namespace {
+// The engine's gravity is in metres: walkers, like the hero, fall at a multiple of it.
+constexpr float kWalkerGravity = 60.0f;
+
 // A clip the behaviour waits to end must end and hand over.
 void RequireHandOver(std::string_view templateName, std::string_view clip)
 {
@@ -38,8 +42,10 @@ void BuildSpitter(engine::SceneObject& root, const engine::Value& v)
                                               {"mushroom spitter shoot", "shoot"}},
                                              false);
     RequireHandOver(MushroomSpitter::kTemplate, "mushroom spitter shoot");
-    enemy.m_Body->SetGravityScale(1.0f);
+    enemy.m_Body->SetGravityScale(v["gravityScale"].AsFloat(kWalkerGravity));
     enemy.m_KnockbackValue = v["knockback"].AsFloat(0.0f);
+    // The hurtbox is a trigger; without a solid body the spitter would fall through its floor.
+    EnemyTemplateParts::AddSolidBody(root, v["width"].AsFloat(14.0f), v["height"].AsFloat(14.0f));
     GroundDetection& ground = root.AddComponent<GroundDetection>();
     ground.m_GroundPoints = {{0.0f, -1.0f}};
     ground.m_GroundLayer = engine::Layers::GetMask({"Default"});
@@ -99,10 +105,8 @@ void BuildSkeleton(engine::SceneObject& root, const engine::Value& v)
                                               {"skeleton hurt", "hurt"}},
                                              false);
     RequireHandOver(Skeleton::kTemplate, "skeleton attack");
-    enemy.m_Body->SetGravityScale(1.0f);
-    auto& feet = root.AddComponent<engine::BoxCollider>();
-    feet.SetSize({v["width"].AsFloat(12.0f), v["height"].AsFloat(20.0f)});
-    feet.SetOffset({0.0f, v["height"].AsFloat(20.0f) * 0.5f});
+    enemy.m_Body->SetGravityScale(v["gravityScale"].AsFloat(kWalkerGravity));
+    EnemyTemplateParts::AddSolidBody(root, v["width"].AsFloat(12.0f), v["height"].AsFloat(20.0f));
     GroundDetection& ground = root.AddComponent<GroundDetection>();
     ground.m_GroundPoints = {{-4.0f, -1.0f}, {4.0f, -1.0f}};
     ground.m_GroundLayer = engine::Layers::GetMask({"Default"});
@@ -115,7 +119,7 @@ void BuildSkeleton(engine::SceneObject& root, const engine::Value& v)
     sword.AddComponent<DoDamage>().m_DamagePoints = v["swordDamage"].AsInt(1);
     sword.SetActive(false);
     engine::SceneObject& skull = root.CreateChild("skeleton skull");
-    skull.AddComponent<engine::Rigidbody>();
+    skull.AddComponent<engine::Rigidbody>().SetGravityScale(kWalkerGravity);
     skull.AddComponent<engine::SpriteRenderer>();
     skull.SetActive(false);
 
@@ -141,10 +145,8 @@ void BuildShroomGoon(engine::SceneObject& root, const engine::Value& v)
                                               {"shroom goon hurt", "hurt"}},
                                              false);
     RequireHandOver(ShroomGoon::kTemplate, "shroom goon bounce");
-    enemy.m_Body->SetGravityScale(1.0f);
-    auto& feet = root.AddComponent<engine::BoxCollider>();
-    feet.SetSize({v["width"].AsFloat(14.0f), v["height"].AsFloat(16.0f)});
-    feet.SetOffset({0.0f, v["height"].AsFloat(16.0f) * 0.5f});
+    enemy.m_Body->SetGravityScale(v["gravityScale"].AsFloat(kWalkerGravity));
+    EnemyTemplateParts::AddSolidBody(root, v["width"].AsFloat(14.0f), v["height"].AsFloat(16.0f));
     GroundDetection& ground = root.AddComponent<GroundDetection>();
     ground.m_GroundPoints = {{-4.0f, -1.0f}, {4.0f, -1.0f}};
     ground.m_GroundLayer = engine::Layers::GetMask({"Default"});
@@ -154,7 +156,7 @@ void BuildShroomGoon(engine::SceneObject& root, const engine::Value& v)
     ledge.SetLocalPosition(engine::Vec3{10.0f, -4.0f, 0.0f});
     engine::SceneObject& hat = root.CreateChild("shroom goon hat");
     hat.SetLocalPosition(engine::Vec3{0.0f, 14.0f, 0.0f});
-    hat.AddComponent<engine::Rigidbody>();
+    hat.AddComponent<engine::Rigidbody>().SetGravityScale(kWalkerGravity);
     hat.AddComponent<engine::SpriteRenderer>();
     hat.SetActive(false);
 
@@ -166,10 +168,34 @@ void BuildShroomGoon(engine::SceneObject& root, const engine::Value& v)
     goon.m_Hat = &hat;
     goon.m_SpriteObject = &root;
     enemy.m_PhysicsUpdate.Add([&goon] { goon.PhysicsUpdate(); });
+    enemy.m_Contact.m_Bounce = [&goon](Player& hero) { return goon.TestForPlayerBounceWithoutBopCollider(hero, true); };
     enemy.m_TakeHitEvent.Add([&goon](Enemy::TakeHitData* d) { goon.TakeHit(d); });
     enemy.m_DieEvent.Add([&goon](Enemy::DeathData* d) { goon.Die(d); });
 }
+void BuildCloddle(engine::SceneObject& root, const engine::Value& v)
+{
+    Enemy& enemy = EnemyTemplateParts::Build(root, v, Cloddle::kTemplate, "CLODDLE",
+                                             {{"cloddle walk", "walk"},
+                                              {"cloddle falling", "falling"},
+                                              {"cloddle hurt", "hurt"},
+                                              {"cloddle electrocute", "electrocute"}},
+                                             false);
+    enemy.m_Body->SetGravityScale(v["gravityScale"].AsFloat(kWalkerGravity));
+    EnemyTemplateParts::AddSolidBody(root, v["width"].AsFloat(16.0f), v["height"].AsFloat(10.0f));
+    GroundDetection& ground = root.AddComponent<GroundDetection>();
+    ground.m_GroundPoints = {{-4.0f, -1.0f}, {4.0f, -1.0f}};
+    ground.m_GroundLayer = engine::Layers::GetMask({"Default"});
+    Cloddle& cloddle = root.AddComponent<Cloddle>();
+    cloddle.m_Enemy = &enemy;
+    cloddle.m_GroundDetection = &ground;
+    cloddle.m_Speed = v["speed"].AsFloat(0.7f);
+    cloddle.m_WallPoint = {v["width"].AsFloat(16.0f) * 0.5f + 2.0f, v["height"].AsFloat(10.0f) * 0.5f};
+    enemy.m_PhysicsUpdate.Add([&cloddle] { cloddle.PhysicsUpdate(); });
+    enemy.m_DieEvent.Add([&cloddle](Enemy::DeathData* d) { cloddle.Die(d); });
+}
 } // namespace
+
+void Cloddle::RegisterTemplate() { engine::Templates::Register(std::string(kTemplate), BuildCloddle); }
 
 void ShroomGoon::RegisterTemplate() { engine::Templates::Register(std::string(kTemplate), BuildShroomGoon); }
 

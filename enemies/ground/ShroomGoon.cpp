@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Layers.hpp"
@@ -116,6 +117,7 @@ void ShroomGoon::TakeHit(Enemy::TakeHitData* hit)
         if (hit->player) SetHeroVerticalVelocity(*hit->player, kBounceSpeed);
         if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kBounceSound, 0.3f);
         m_LastBouceTimer = 0;
+        engine::Log::Debug(GetObject().Name() + ": the hero bounced off the cap (bop)");
     } else if (hit->player && TestForPlayerBounceWithoutBopCollider(*hit->player, false)) {
         hit->CancelHit();
     }
@@ -139,6 +141,7 @@ bool ShroomGoon::TestForPlayerBounceWithoutBopCollider(Player& hero, bool bounce
     }
     if (m_Enemy && m_Enemy->m_Anim) m_Enemy->m_Anim->PlayAnimation("bounce", true);
     m_LastBouceTimer = 0;
+    engine::Log::Debug(GetObject().Name() + ": the hero bounced off the cap");
     return true;
 }
 

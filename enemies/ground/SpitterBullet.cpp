@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -85,6 +86,7 @@ void SpitterBullet::RemoveObject()
 
 void SpitterBullet::HitPlayer(Player*)
 {
+    engine::Log::Debug("spitter bullet hit the hero");
     SmackHurt();
     RemoveObject();
 }

@@ -406,13 +406,23 @@ void Player::HarmStep()
         SetGroupLayers(GetObject(), "Invincible");
     }
     ProcessParticleEffect();
-    if (!m_WillDie || IsState(DEAD)) return;
-    // Death comes once the hurt has played a little on the ground.
+    if (IsState(DEAD)) return;
+    // Once the hurt has played a little on the ground the hero stops: then death comes, or he
+    // stands up again (the hurt clip hands over to nothing by itself).
     const bool hurting = GetCurrentAnimation() == "hurt" || IsState(ELECTROCUTED_HIT);
     if (hurting && m_Anim && m_Anim->AnimationTimer() > 4 && IsGrounded()) {
         if (m_Body) m_Body->SetVelocity({0.0f, 0.0f});
-        if (StateTimer(INVINCIBLE) > 11 || !IsInvincible()) Die();
-    } else if (!IsGrounded() && m_TimeSinceWillDie > 150 && m_TimeSinceLastTeleport <= 49) {
+        if (m_WillDie) {
+            if (StateTimer(INVINCIBLE) > 11 || !IsInvincible()) Die();
+        } else if (IsState(ELECTROCUTED_HIT)) {
+            if (StateTimer(ELECTROCUTED_HIT) > 12) {
+                StopState(ELECTROCUTED_HIT);
+                if (m_Body) m_Body->SetKinematic(false);
+            }
+        } else {
+            PlayAnimation(IDLE, true);
+        }
+    } else if (m_WillDie && !IsGrounded() && m_TimeSinceWillDie > 150 && m_TimeSinceLastTeleport <= 49) {
         DieInTeleporter();
     }
 }

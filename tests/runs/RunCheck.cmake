@@ -1,6 +1,7 @@
 # Runs one scripted headless game in a fresh user folder and checks its output.
 # -DEXE=... -DARGS="a;b;c" -DEXPECT=<regex> -DWORK=<scratch folder> [-DRC=<expected exit code>, default 0]
 # [-DDATA=<data folder> -DBREAK=<file under it>]: runs on a copy of the data with that file made unreadable JSON.
+# [-DLOG=<regex>]: the run's log file (debug lines included) must match it too.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 if(DEFINED BREAK AND NOT BREAK STREQUAL "")
@@ -18,4 +19,10 @@ if(NOT rc EQUAL RC)
 endif()
 if(NOT "${out}${err}" MATCHES "${EXPECT}")
   message(FATAL_ERROR "output does not match '${EXPECT}':\n${out}\n${err}")
+endif()
+if(DEFINED LOG AND NOT LOG STREQUAL "")
+  file(READ ${WORK}/burrowmere.log log)
+  if(NOT "${log}" MATCHES "${LOG}")
+    message(FATAL_ERROR "log does not match '${LOG}':\n${log}")
+  endif()
 endif()

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/air/Spore.hpp"
@@ -150,4 +151,37 @@ TEST_F(SporeThreatTest, AmbientSporesKeepTheirHomeWhileTheGeneratorIsOff)
     StepFixed(10);
     EXPECT_FLOAT_EQ(spore.m_HomePosition.y, -95.0f);
     EXPECT_FLOAT_EQ(spore.m_HomePosition.x, generator.Left() ? 105.0f : 95.0f);
+}
+
+TEST_F(SporeThreatTest, TheFourAmbientSporeTemplatesCircleWithTheirOwnClips)
+{
+    engine::LogCapture log;
+    Spore::RegisterTemplates();
+    for (int variant = 1; variant <= Spore::kVariants; ++variant) {
+        const std::string name = "spore " + std::to_string(variant);
+        SCOPED_TRACE(name);
+        engine::SceneObject* object = engine::Templates::TryInstantiate(name, {}, &levelObject);
+        ASSERT_NE(object, nullptr);
+        Spore* spore = object->GetComponent<Spore>();
+        ASSERT_NE(spore, nullptr);
+        EXPECT_NE(object->GetComponent<engine::SpriteRenderer>(), nullptr);
+        StepFixed(2);
+        EXPECT_EQ(spore->m_Level, &level) << "a spore pooled under its room finds its home there";
+    }
+    EXPECT_EQ(log.Count("is missing"), 0);
+}
+
+TEST_F(SporeThreatTest, ASporeOutlivingItsRoomForgetsIt)
+{
+    engine::SceneObject& roomObject = world.CreateObject("Level gone(1)");
+    Level& room = roomObject.AddComponent<Level>();
+    room.m_Width = 10;
+    room.m_Height = 10;
+    engine::SceneObject& object = world.CreateObject("spore");   // handed back to the pool, say
+    Spore& spore = object.AddComponent<Spore>();
+    spore.GeneratePosition(&room);
+    StepFixed();
+    engine::Destroy(&roomObject);
+    StepFixed(3);   // the generator runs: the spore would check its room's bounds
+    EXPECT_EQ(spore.m_Level, nullptr);
 }

@@ -97,6 +97,46 @@ TEST_F(PlayerHarmTest, GetHurtCases)
     (void)lava;
 }
 
+// A hurt hero back on the ground stands up again (and can swing and jump), dying ones excepted;
+// an electrocuted one is let go 13 steps in.
+TEST_F(PlayerHarmTest, AHurtHeroOnTheGroundStandsUpAgain)
+{
+    struct Case {
+        const char* name;
+        int health;
+        bool electric;
+        bool recovers;
+    };
+    const Case cases[] = {
+        {"a plain hit", 8, false, true},
+        {"an electric hit", 8, true, true},
+        {"the last pips: no getting up", 2, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player& p = MakeHero();
+        StageController::Stage = 1;
+        StageController::SetHealth(c.health);
+        ASSERT_TRUE(p.GetHurt(nullptr, 2, c.electric, nullptr));
+        bool up = false;
+        for (int step = 0; step < 120 && !up; ++step) {
+            StepFixed();
+            up = p.GetCurrentAnimation() != "hurt" && !p.IsState(Player::ELECTROCUTED_HIT) && !p.m_WillDie;
+        }
+        EXPECT_EQ(up, c.recovers);
+        if (c.recovers) {
+            EXPECT_FALSE(p.GetObject().GetComponent<engine::Rigidbody>()->IsKinematic());
+            Hold("jump");
+            StepFixed(3);
+            Release("jump");
+            EXPECT_GT(p.Velocity().y, 0.0f) << "the hero can jump again";
+        }
+        p.DeathSequence()->SetEnabled(false);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
 TEST_F(PlayerHarmTest, ALavaTileThrowsTheHeroUpEvenWhileInvincible)
 {
     Player& p = MakeHero();
