@@ -10,6 +10,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "stage/services/SecretItemLinks.hpp"
+#include "terrain/objects/DirtPile.hpp"
 #include "terrain/objects/InsideWallSecret.hpp"
 
 namespace {
@@ -463,6 +464,19 @@ TEST_F(SecretItemsPassTest, ChestsBecomeRelicChestsOutsideMazes)
         }
         level.GetObject().SetActive(false);
     }
+}
+
+TEST_F(SecretItemsPassTest, CrystalCoreDirtPilesStillLookForTheirNest)
+{
+    StageController::Theme = ThemeId::CHRYSTAL_CORE;
+    engine::SceneObject& pile = world.CreateObject("Dirt_pile");
+    pile.SetPosition(engine::Vec3{0.0f, 0.0f, 0.0f});
+    DirtPile& dirtPile = pile.AddComponent<DirtPile>();
+    stage->m_DirtPiles.emplace_back(&pile);
+    stage->EggNestMatches.push_back({engine::Handle<engine::SceneObject>(&Lock(-1000.0f))});
+    stage->PickRandomSecretItems(stage->m_DirtPiles);
+    EXPECT_NE(dirtPile.m_MainItem, DirtPile::MAIN_ITEM::NONE) << "a pile 1000 above a nest carries its egg";
+    EXPECT_EQ(stage->NumberOfEggsCreated, 1);
 }
 
 } // namespace
