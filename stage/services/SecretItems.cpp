@@ -1,6 +1,7 @@
 // StageController: the forced pairs (keys for locks, eggs for nests, bombs for bombable walls) and
 // the pass over the stage's secret items, big gems and dirt piles once the stage is generated.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/Log.hpp"
@@ -15,68 +16,6 @@
 #include "stage/session/GameSessionController.hpp"
 #include "terrain/objects/DirtPile.hpp"
 #include "terrain/objects/InsideWallSecret.hpp"
-
-std::vector<StageController::OBJECT_PAIR_MATCH>& StageController::PairList(OBJECT_PAIR_TYPE type)
-{
-    switch (type) {
-    case OBJECT_PAIR_TYPE::NEST: return EggNestMatches;
-    case OBJECT_PAIR_TYPE::BOMB: return BombWallMatches;
-    case OBJECT_PAIR_TYPE::LOCK: break;
-    }
-    return KeyLockMatches;
-}
-
-StageController::OBJECT_PAIR_MATCH* StageController::ShouldForceMatch(engine::Vec3 position, OBJECT_PAIR_TYPE type)
-{
-    StageController* stage = Instance();
-    if (!stage) return nullptr;
-    for (OBJECT_PAIR_MATCH& pair : stage->PairList(type)) {
-        engine::SceneObject* object = pair.objectToMatch.Get();
-        if (pair.matched || !object) continue;
-        const float objectY = object->Position().y;
-        if (!(position.y > objectY - kPairAboveLimit)) continue;
-        const float distance = !pair.veravaPathLock ? kPairDistance
-                               : Stage == 3         ? kVeravaPairDistanceStage3
-                                                    : kVeravaPairDistance;
-        if (position.y - objectY < distance || engine::Random::Range(0.0f, 100.0f) < kPairChancePercent) {
-            pair.matched = true;
-            pair.hasBeenMatched = true;
-            return &pair;
-        }
-    }
-    return nullptr;
-}
-
-void StageController::SetItem(OBJECT_PAIR_MATCH& pair, const std::string& itemName)
-{
-    if (itemName.find("glass") != std::string::npos && engine::Random::Range(0.0f, 100.0f) < 38.0f) {
-        pair.matched = false;
-    } else if (itemName.find("wood") != std::string::npos && engine::Random::Range(0.0f, 100.0f) < 15.0f) {
-        pair.matched = false;
-    } else if (engine::Random::Range(0.0f, 100.0f) < 8.0f) {
-        pair.matched = false;
-    }
-}
-
-int StageController::ForceMatch(engine::Vec3 position, int kind)
-{
-    const OBJECT_PAIR_TYPE type = static_cast<OBJECT_PAIR_TYPE>(kind);
-    OBJECT_PAIR_MATCH* pair = ShouldForceMatch(position, type);
-    if (!pair) return -1;
-    return static_cast<int>(pair - PairList(type).data());
-}
-
-void StageController::SetPairItem(int kind, int pair, std::string_view itemName)
-{
-    std::vector<OBJECT_PAIR_MATCH>& list = PairList(static_cast<OBJECT_PAIR_TYPE>(kind));
-    if (pair < 0 || pair >= static_cast<int>(list.size())) return;
-    SetItem(list[static_cast<size_t>(pair)], std::string(itemName));
-}
-
-int StageController::GuildSavedObjectIndex(const Level* level, int xEditorTile, int yEditorTile) const
-{
-    return GameSessionController::GetGuildSavedObjectIndex(level, xEditorTile, yEditorTile);
-}
 
 namespace {
 
@@ -183,6 +122,68 @@ bool Contains(const ObjectList& list, const engine::SceneObject* object)
 
 } // namespace
 
+std::vector<StageController::OBJECT_PAIR_MATCH>& StageController::PairList(OBJECT_PAIR_TYPE type)
+{
+    switch (type) {
+    case OBJECT_PAIR_TYPE::NEST: return EggNestMatches;
+    case OBJECT_PAIR_TYPE::BOMB: return BombWallMatches;
+    case OBJECT_PAIR_TYPE::LOCK: break;
+    }
+    return KeyLockMatches;
+}
+
+StageController::OBJECT_PAIR_MATCH* StageController::ShouldForceMatch(engine::Vec3 position, OBJECT_PAIR_TYPE type)
+{
+    StageController* stage = Instance();
+    if (!stage) return nullptr;
+    for (OBJECT_PAIR_MATCH& pair : stage->PairList(type)) {
+        engine::SceneObject* object = pair.objectToMatch.Get();
+        if (pair.matched || !object) continue;
+        const float objectY = object->Position().y;
+        if (!(position.y > objectY - kPairAboveLimit)) continue;
+        const float distance = !pair.veravaPathLock ? kPairDistance
+                               : Stage == 3         ? kVeravaPairDistanceStage3
+                                                    : kVeravaPairDistance;
+        if (position.y - objectY < distance || engine::Random::Range(0.0f, 100.0f) < kPairChancePercent) {
+            pair.matched = true;
+            pair.hasBeenMatched = true;
+            return &pair;
+        }
+    }
+    return nullptr;
+}
+
+void StageController::SetItem(OBJECT_PAIR_MATCH& pair, const std::string& itemName)
+{
+    if (itemName.find("glass") != std::string::npos && engine::Random::Range(0.0f, 100.0f) < 38.0f) {
+        pair.matched = false;
+    } else if (itemName.find("wood") != std::string::npos && engine::Random::Range(0.0f, 100.0f) < 15.0f) {
+        pair.matched = false;
+    } else if (engine::Random::Range(0.0f, 100.0f) < 8.0f) {
+        pair.matched = false;
+    }
+}
+
+int StageController::ForceMatch(engine::Vec3 position, int kind)
+{
+    const OBJECT_PAIR_TYPE type = static_cast<OBJECT_PAIR_TYPE>(kind);
+    OBJECT_PAIR_MATCH* pair = ShouldForceMatch(position, type);
+    if (!pair) return -1;
+    return static_cast<int>(pair - PairList(type).data());
+}
+
+void StageController::SetPairItem(int kind, int pair, std::string_view itemName)
+{
+    std::vector<OBJECT_PAIR_MATCH>& list = PairList(static_cast<OBJECT_PAIR_TYPE>(kind));
+    if (pair < 0 || pair >= static_cast<int>(list.size())) return;
+    SetItem(list[static_cast<size_t>(pair)], std::string(itemName));
+}
+
+int StageController::GuildSavedObjectIndex(const Level* level, int xEditorTile, int yEditorTile) const
+{
+    return GameSessionController::GetGuildSavedObjectIndex(level, xEditorTile, yEditorTile);
+}
+
 void StageController::PickRandomSecretItems(std::vector<engine::Handle<engine::SceneObject>>& list)
 {
     if (&list == &m_DirtPiles) {
@@ -261,10 +262,13 @@ void StageController::PickRandomSecretItems(std::vector<engine::Handle<engine::S
                     RegisterInsideWallLike(*cog, *item);
                 }
                 *choice = engine::Handle<engine::SceneObject>(cog);
-            } else {
-                cogChoices.erase(choice);
+                removeCurrent(*item);
+                continue;
             }
-            removeCurrent(*item);
+            // No cog to make (logged): the gem stays a gem.
+            cogChoices.erase(choice);
+            m_TotalPlacedGemsValue += gem.value;
+            ++i;
             continue;
         }
 
