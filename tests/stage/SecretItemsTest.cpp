@@ -7,6 +7,11 @@
 #include <vector>
 
 #include "SessionFixture.hpp"
+#include "engine/core/Files.hpp"
+#include "engine/core/World.hpp"
+#include "stage/RoomBuild.hpp"
+#include "terrain/AutoTile.hpp"
+#include "terrain/TileGrid.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "stage/services/SecretItemLinks.hpp"
@@ -477,6 +482,51 @@ TEST_F(SecretItemsPassTest, CrystalCoreDirtPilesStillLookForTheirNest)
     stage->PickRandomSecretItems(stage->m_DirtPiles);
     EXPECT_NE(dirtPile.m_MainItem, DirtPile::MAIN_ITEM::NONE) << "a pile 1000 above a nest carries its egg";
     EXPECT_EQ(stage->NumberOfEggsCreated, 1);
+}
+
+TEST(SecretItemsRoomTest, ACogFromAGemHiddenInAWallTakesItsPlaceInThatWall)
+{
+    // The small cave's breakable wall block sits at editor tile (5, 1).
+    constexpr int kWallX = 5;
+    constexpr int kWallY = 1;
+    engine::Templates::Register("Gear_collectible", [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<InsideWallSecret>();
+    });
+    FakeSecretItems items;
+    SecretItemLinks::Set(&items);
+    engine::World world;
+    engine::Scene& scene = world.CreateScene("Secret room");
+    world.SetActiveScene(scene);
+    RoomBuildOptions options;
+    options.file = engine::Paths::DataPath() / "levels" / "test_rooms" / "small_cave.xml";
+    Level* level = BuildRoom(scene, options);
+    ASSERT_NE(level, nullptr);
+    for (int i = 0; i < 4; ++i) world.RunFrame(0.02);
+    StageController* stage = StageController::Instance();
+    ASSERT_NE(stage, nullptr);
+    AutoTile* wall = level->FrontGrid()->GetAutoTileWithinLevel(2 * kWallX, 2 * kWallY);
+    ASSERT_NE(wall, nullptr);
+    ASSERT_TRUE(wall->m_Breakable);
+
+    engine::SceneObject& gem = level->GetObject().CreateChild("Gem_big_2");
+    gem.SetLocalPosition(engine::Vec3{16.0f * kWallX, -16.0f * kWallY, 0.0f});
+    gem.AddComponent<FakeGem>().level = level;
+    InsideWallSecret& secret = gem.AddComponent<InsideWallSecret>();
+    secret.CheckForInsideWall(level, kWallX, kWallY);
+    ASSERT_TRUE(secret.m_InsideWall);
+    stage->m_NonSideRoomHighValueGems = {engine::Handle<engine::SceneObject>(&gem)};
+    stage->PickRandomSecretItems(stage->m_NonSideRoomHighValueGems);
+
+    ASSERT_EQ(stage->m_Cogs.size(), 1u);
+    engine::SceneObject* cog = stage->m_Cogs[0].Get();
+    EXPECT_FALSE(cog->ActiveSelf());
+    EXPECT_TRUE(cog->GetComponent<InsideWallSecret>()->m_InsideWall);
+    EXPECT_TRUE(std::any_of(wall->m_SecretsInside.begin(), wall->m_SecretsInside.end(),
+                            [cog](const auto& h) { return h.Get() == cog; }))
+        << "breaking the wall lets the cog out";
+    SecretItemLinks::Set(nullptr);
+    Level::SetContext(nullptr);
+    StageController::Stage = 0;
 }
 
 } // namespace
