@@ -30,6 +30,7 @@
 #include "save/DifficultySettings.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/DiggableTile.hpp"
+#include "terrain/moving/MovingDiggableTileGroup.hpp"
 #include "terrain/DiggableTileSet.hpp"
 #include "terrain/TileGrid.hpp"
 
@@ -387,6 +388,13 @@ void Collectible::InitInsideDirt(int editorXT, int editorYT)
             }
         }
     }
+    // Dirt that moves carries what lies in it.
+    const DiggableTile* first = grid ? grid->GetDiggableTile(startX, m_YT, true) : nullptr;
+    if (MovingDiggableTileGroup* group = first ? first->m_MovingDiggableTileGroup : nullptr;
+        group && m_SourceMovingGroup.Get() != group) {
+        group->AddObjectInsideDirt(GetObject());
+        m_SourceMovingGroup = engine::Handle<MovingDiggableTileGroup>(group);
+    }
     m_IsInsideDirt = true;
     if (m_DirtOutline) m_DirtOutline->SetActive(true);
     if (m_SpriteRenderer) {
@@ -403,9 +411,25 @@ void Collectible::InitOutsideDirt()
     SetTriggerRadius(m_TriggerColliderRadius);
 }
 
+void Collectible::SetConveyorSource(DirtGenerator& generator, MovingDiggableTileGroup&, int pattern, int tileNumber)
+{
+    m_ConveyorGenerator = engine::Handle<DirtGenerator>(&generator);
+    m_ConveyorPattern = pattern;
+    m_ConveyorTileNumber = tileNumber;
+}
+
+void Collectible::LeaveConveyor()
+{
+    if (MovingDiggableTileGroup* group = m_SourceMovingGroup.Get()) group->RemoveObjectInsideDirt(GetObject());
+    m_SourceMovingGroup = {};
+    if (DirtGenerator* generator = m_ConveyorGenerator.Get()) generator->RemoveObjInPattern(m_ConveyorPattern, m_ConveyorTileNumber);
+    m_ConveyorGenerator = {};
+}
+
 void Collectible::FreeFromDirt()
 {
     if (!m_Body || !m_Body->IsKinematic()) return;
+    LeaveConveyor();
     BecomePhysical(false);
     if (m_Type != TYPE::COG) {
         const float vx = engine::Random::Range(kFreedMinHorSpeed, kFreedMaxHorSpeed);
@@ -458,6 +482,7 @@ void Collectible::EnableMagnet()
     }
     m_AffectedbyMagnetTimer = 1;
     m_MagnetLerpSpeed = kMagnetStartLerp;
+    LeaveConveyor();
     if (m_IsInsideDirt) {
         const engine::Vec3 at = GetObject().Position();
         for (int i = 0; i < 2; ++i) {

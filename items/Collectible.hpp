@@ -13,6 +13,7 @@
 #include "engine/core/Object.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "terrain/ObjectImporter.hpp"
+#include "terrain/moving/DirtGenerator.hpp"
 
 namespace engine {
 class BoxCollider;
@@ -26,7 +27,7 @@ class Player;
 
 using HorDirection = PlayerInput::HOR_DIRECTION;
 
-class Collectible : public engine::Component {
+class Collectible : public engine::Component, public IConveyorPassenger {
 public:
     enum class TYPE : int32_t {
         GEM = 0, FOOD = 1, POTION = 2, COG = 3, BUFF = 4, KEY = 5, BLUEPRINT = 6, BOMB = 7,
@@ -57,6 +58,8 @@ public:
     void InitOutsideDirt();
     // Called when dirt it lies in is dug.
     void FreeFromDirt();
+    // Placed by a belt's pattern: once it leaves the dirt the belt does not make it again.
+    void SetConveyorSource(DirtGenerator& generator, MovingDiggableTileGroup& group, int pattern, int tileNumber) override;
     // Asked by the terrain while it digs; done at the start of the next fixed step, so the freed
     // pickup's own dig never runs inside another.
     bool m_FreeFromDirtPending = false;
@@ -111,6 +114,11 @@ public:
     bool m_WillDisappear = true;
     bool m_IsInsideDirt = false;
     bool m_HasOffsetPosition = false;
+    // The moving dirt it rides in, and the belt pattern entry that made it.
+    engine::Handle<MovingDiggableTileGroup> m_SourceMovingGroup;
+    engine::Handle<DirtGenerator> m_ConveyorGenerator;
+    int32_t m_ConveyorPattern = -1;
+    int32_t m_ConveyorTileNumber = -1;
     bool m_AutoCollect = false;
     bool m_Collected = false;
     bool m_Optimised = false;
@@ -154,6 +162,7 @@ protected:
 
 private:
     void FindReferences();
+    void LeaveConveyor();
     void SetTriggerRadius(float radius);
     void Launch(int allowCollectTimer, int activeTimer);
     void OnTouch(engine::Collider& other);

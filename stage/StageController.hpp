@@ -471,6 +471,11 @@ public:
     std::vector<OBJECT_PAIR_MATCH>& PairList(OBJECT_PAIR_TYPE type);
     // Called once per list when the stage is generated (dirt piles, secret items, big gems).
     void PickRandomSecretItems(std::vector<engine::Handle<engine::SceneObject>>& list);
+    // Up to three big gems, at most one per level, that become the stage's cogs.
+    void ChooseCogs(const std::vector<engine::Handle<engine::SceneObject>>& gemList,
+                    std::vector<engine::Handle<engine::SceneObject>>& cogChoices);
+    // The cogs in their levels' progression order, appended to m_Cogs.
+    void NumberCogs(std::vector<engine::Handle<engine::SceneObject>>& cogChoices);
     // The ground's part of the stage generation: pile variants, secrets in walls, big slabs.
     void OnStageGeneratedGround();
     std::vector<engine::Handle<engine::SceneObject>> m_NonSideRoomSecretItems;

@@ -92,6 +92,10 @@ void Player::SetCameraPanningMovement(bool active, float slowFactor, CameraPanni
         m_Body->SetVelocity(flying ? engine::Vec2{0.0f, 0.0f} : engine::Vec2{0.0f, m_VerticalSpeedCamPan_save});
         m_HasSavedPanSpeed = false;
     }
+    // Spikes mid-cycle would fire in a level the hero has just left.
+    if (StageController::Theme == ThemeId::HIVE) {
+        if (StageController* stage = StageController::Instance()) stage->ResetAllDirtSpikes();
+    }
 }
 
 void Player::AdvanceCameraPanningMovement(float deltaSeconds)

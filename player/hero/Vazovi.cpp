@@ -370,7 +370,10 @@ Vazovi::DigData Vazovi::CheckTileCollisions(engine::Vec3 position, ITerrainLevel
     grid->AddTriangleCornersFromPosition(cx, cy, rangeX + 1, rangeY + 1, false, withinLevelOnly);
     DiggableTile::GenerateBordersFromPosition(*level, cx, cy, rangeX + 2, rangeY + 2, false, withinLevelOnly);
 
-    if (spikeWarning) OnDirtSpikesWarning.Invoke();
+    if (spikeWarning) {
+        if (StageController* stage = StageController::Instance()) stage->AllDirtSpikesStartWarning();
+        OnDirtSpikesWarning.Invoke();
+    }
     m_Locked = false;
     return result;
 }

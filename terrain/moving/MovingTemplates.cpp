@@ -8,6 +8,7 @@
 #include "terrain/moving/MovingDiggableTileGroup.hpp"
 #include "terrain/moving/MovingPlatform.hpp"
 #include "terrain/moving/PDirt.hpp"
+#include "terrain/moving/ProductionLine.hpp"
 
 void MovingTemplates::RegisterAll()
 {
@@ -19,4 +20,6 @@ void MovingTemplates::RegisterAll()
     FlameThrower::RegisterTemplates();
     CrystalCorePlatform::RegisterTemplate();
     PDirt::RegisterTemplates();
+    ProductionLineMouth::RegisterTemplates();
+    ProductionLineRidur::RegisterTemplate();
 }

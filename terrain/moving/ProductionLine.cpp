@@ -2,13 +2,18 @@
 
 #include <cmath>
 
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "terrain/ITerrainLevel.hpp"
+#include "terrain/TerrainLayers.hpp"
 #include "terrain/moving/IMovingLevel.hpp"
+#include "terrain/objects/GroundObjectLinks.hpp"
 
 namespace {
 constexpr float kShakeHeight = 2.5f;
@@ -19,6 +24,39 @@ constexpr int kPassageFrames = 20;
 constexpr float kSoundGapFrames = 8;
 constexpr float kPitchSpread = 0.3f;
 
+// Template defaults (data/templates/ overrides them).
+constexpr float kMouthTriggerWidth = 16.0f;
+constexpr float kMouthTriggerHeight = 32.0f;
+constexpr float kMouthWarpOffsetX = 0.0f;
+constexpr float kRidurWidth = 24.0f;
+constexpr float kRidurHeight = 16.0f;
+constexpr float kRidurHeadOffsetY = -12.0f;
+constexpr float kRidurHeadSize = 12.0f;
+constexpr std::string_view kDamageTag = "kill player";
+
+engine::Vec2 SizeOf(const engine::Value& values, std::string_view key, engine::Vec2 def)
+{
+    const engine::Value& v = values[key];
+    return {v["x"].AsFloat(def.x), v["y"].AsFloat(def.y)};
+}
+
+void BuildMouth(engine::SceneObject& root, const engine::Value& values, bool hasDirection)
+{
+    ObjectImporter& importer = root.AddComponent<ObjectImporter>();
+    engine::SpriteRenderer& sprite = root.AddComponent<engine::SpriteRenderer>();
+    sprite.SetSortingLayerName(TerrainLayers::kSolid);
+    sprite.SetSprite(engine::SpriteLibrary::Get("production line mouth"));
+    engine::BoxCollider& trigger = root.AddComponent<engine::BoxCollider>();
+    trigger.SetSize(SizeOf(values, "trigger", {kMouthTriggerWidth, kMouthTriggerHeight}));
+    trigger.SetTrigger(true);
+    engine::SceneObject& warp = root.CreateChild("warp point");
+    warp.SetLocalPosition(engine::Vec3{values["warpOffsetX"].AsFloat(kMouthWarpOffsetX), 0.0f, 0.0f});
+    ProductionLineMouth& mouth = root.AddComponent<ProductionLineMouth>();
+    mouth.m_WarpPoint = &warp;
+    mouth.m_HasDirection = values["hasDirection"].AsBool(hasDirection);
+    importer.m_InitEvent.Add([&mouth](const ObjectImporter::INIT_DATA& data) { mouth.Init(data); });
+}
+
 engine::SystemRandom& Cosmetic()
 {
     static engine::SystemRandom random;
@@ -27,6 +65,14 @@ engine::SystemRandom& Cosmetic()
 } // namespace
 
 // ProductionLineMouth
+
+void ProductionLineMouth::RegisterTemplates()
+{
+    engine::Templates::Register(std::string(kTemplateName),
+                                [](engine::SceneObject& root, const engine::Value& values) { BuildMouth(root, values, false); });
+    engine::Templates::Register(std::string(kDirectionTemplateName),
+                                [](engine::SceneObject& root, const engine::Value& values) { BuildMouth(root, values, true); });
+}
 
 void ProductionLineMouth::Init(const ObjectImporter::INIT_DATA&)
 {
@@ -74,6 +120,45 @@ void ProductionLineMouth::OnStart()
 }
 
 // ProductionLineRidur
+
+void ProductionLineRidur::RegisterTemplate()
+{
+    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value& values) {
+        ObjectImporter& importer = root.AddComponent<ObjectImporter>();
+        // Moved by position each step; the body only lets it meet the mouths' triggers.
+        root.AddComponent<engine::Rigidbody>().SetKinematic(true);
+        engine::BoxCollider& body = root.AddComponent<engine::BoxCollider>();
+        body.SetSize(SizeOf(values, "size", {kRidurWidth, kRidurHeight}));
+        body.SetTrigger(true);
+        ProductionLineRidur& ridur = root.AddComponent<ProductionLineRidur>();
+        ridur.m_Speed = values["speed"].AsFloat(ridur.m_Speed);
+        ridur.m_Sprite = &root.AddComponent<engine::SpriteRenderer>();
+        ridur.m_Sprite->SetSortingLayerName(TerrainLayers::kSolid);
+        ridur.m_Sprite->SetSprite(engine::SpriteLibrary::Get("production line ridur"));
+
+        engine::SceneObject& zone = root.CreateChild("ridur attack zone");
+        zone.SetTag(std::string(kDamageTag));
+        ridur.m_AttackTrigger = &zone.AddComponent<engine::BoxCollider>();
+        ridur.m_AttackTrigger->SetSize(SizeOf(values, "attack", {kRidurWidth, kRidurHeight}));
+        ridur.m_AttackTrigger->SetTrigger(true);
+
+        engine::SceneObject& head = root.CreateChild(std::string(kHeadName));
+        head.SetLocalPosition(engine::Vec3{0.0f, values["headOffsetY"].AsFloat(kRidurHeadOffsetY), 0.0f});
+        engine::SpriteRenderer& headSprite = head.AddComponent<engine::SpriteRenderer>();
+        headSprite.SetSortingLayerName(TerrainLayers::kSolid);
+        headSprite.SetSprite(engine::SpriteLibrary::Get("production line ridur head"));
+        head.AddComponent<engine::BoxCollider>().SetSize({kRidurHeadSize, kRidurHeadSize});
+        head.SetTag("destructible");
+        ridur.m_DestructibleObject = &head;
+        engine::Handle<ProductionLineRidur> handle(&ridur);
+        if (auto& attach = GroundObjectLinks::Services().attachHitReceiver) {
+            attach(head, [handle](const GroundHit& hit) {
+                if (ProductionLineRidur* r = handle.Get()) r->Bop({hit.byHero, hit.downThrust});
+            });
+        }
+        importer.m_InitEvent.Add([&ridur](const ObjectImporter::INIT_DATA& data) { ridur.Init(data); });
+    });
+}
 
 void ProductionLineRidur::Init(const ObjectImporter::INIT_DATA&) { m_Level = IMovingLevel::Of(GetObject()); }
 

@@ -23,6 +23,11 @@ public:
     static constexpr float kPairHeight = 4.0f;
     static constexpr float kRightWarpShift = 16.0f;
 
+    // The chunk's mouth, and the mouth that decides its line's direction.
+    static constexpr std::string_view kTemplateName = "Production_line_mouth";
+    static constexpr std::string_view kDirectionTemplateName = "Production_line_mouth_direction";
+    static void RegisterTemplates();
+
     void Init(const ObjectImporter::INIT_DATA& data);
     float WarpX() const;
 
@@ -55,6 +60,10 @@ public:
     // Makes the falling drill at the head (the enemies folder's digging drill); until it is filled
     // in a bopped head just falls away.
     static inline std::function<void(engine::Vec3 position, IMovingLevel* level)> s_SpawnFallingRidur;
+
+    static constexpr std::string_view kTemplateName = "Production_line_ridur";
+    static constexpr std::string_view kHeadName = "ridur head";
+    static void RegisterTemplate();
 
     void Init(const ObjectImporter::INIT_DATA& data);
     void Bop(const RidurHit& hit);

@@ -4,6 +4,7 @@
 
 #include "HeroTestSupport.hpp"
 #include "foundation/camera/CameraFakes.hpp"
+#include "stage/StageController.hpp"
 
 using camera_test::FakeLevel;
 using camera_test::FakeStage;
@@ -92,6 +93,27 @@ TEST_F(PlayerCameraPanTest, ThePanHoldsInputAndRestoresTheFallSpeedOnce)
     p.Body()->SetVelocity({0.0f, 0.0f});
     p.SetCameraPanningMovement(false, 0.15f, Dir::DOWN);
     EXPECT_FLOAT_EQ(p.Body()->Velocity().y, 0.0f) << "a second end restores nothing";
+}
+
+TEST_F(PlayerCameraPanTest, APanInTheHiveCutsTheDirtSpikeCycleShort)
+{
+    StageController& controller = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    struct Case {
+        const char* what;
+        ThemeId theme;
+        int expectedTimer;
+    };
+    const Case cases[] = {{"the hive resets the cycle", ThemeId::HIVE, 0}, {"other themes leave it", ThemeId::MUSHROOM, 120}};
+    Player& p = HeroAt({0.0f, 300.0f});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StageLink::Theme() = c.theme;
+        controller.m_DirtSpikeTimer = 120;
+        p.SetCameraPanningMovement(true, 0.3f, Dir::DOWN);
+        EXPECT_EQ(controller.m_DirtSpikeTimer, c.expectedTimer);
+        p.SetCameraPanningMovement(false, 0.15f, Dir::DOWN);
+    }
+    StageLink::Theme() = ThemeId::MUSHROOM;
 }
 
 TEST_F(PlayerCameraPanTest, ARefusedMoveLeavesTheHeroOnTheLineAndTheStrictTestQuiet)

@@ -282,11 +282,14 @@ TEST(VazoviTest, SpikyDirtWarnsOnlyWhenTheDigIsFullyOnScreen)
         const char* name;
         engine::Vec2 camera;
         bool warns;
+        int timerBefore;   // the stage's spike cycle before the dig, and after it
+        int timerAfter;
     };
     const Case cases[] = {
-        {"on screen", {96, -80}, true},
-        {"half on screen", {96 - 100 - 10, -80}, false},
-        {"off screen", {600, -80}, false},
+        {"on screen", {96, -80}, true, 0, 1},
+        {"on screen mid-cycle: the cycle goes on", {96, -80}, true, 50, 50},
+        {"half on screen", {96 - 100 - 10, -80}, false, 0, 0},
+        {"off screen", {600, -80}, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,11 +300,14 @@ TEST(VazoviTest, SpikyDirtWarnsOnlyWhenTheDigIsFullyOnScreen)
         camera.HEIGHT = 60.0f;
         cam.SetPosition(engine::Vec3{c.camera.x, c.camera.y, 0.0f});
         SetBlockSet(room, 12, 10, spiky);
+        ASSERT_NE(StageController::Instance(), nullptr);
+        StageController::Instance()->m_DirtSpikeTimer = c.timerBefore;
         int warnings = 0;
         const engine::EventToken token = Vazovi::OnDirtSpikesWarning.Add([&] { ++warnings; });
         const Vazovi::DigData d = room.Service().Dig(CellCentre(12, 10), room.level, 3.0f, true, false, 0);
         EXPECT_EQ(d.dirtIDs, static_cast<uint32_t>(DiggableTileSet::SPIKY));
         EXPECT_EQ(warnings, c.warns ? 1 : 0);
+        EXPECT_EQ(StageController::Instance()->m_DirtSpikeTimer, c.timerAfter);
         Vazovi::OnDirtSpikesWarning.Remove(token);
     }
 }

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "terrain/moving/MovingTestSupport.hpp"
 #include "terrain/moving/ProductionLine.hpp"
+#include "terrain/objects/GroundObjectLinks.hpp"
 
 namespace {
 
@@ -126,6 +128,86 @@ TEST_F(ProductionLineTest, OnlyADownThrustBopsTheHeadOnce)
     EXPECT_EQ(g_Fallen, 1);
     ridur.SetRidurVisible(true);
     EXPECT_EQ(ridur.m_AttackTrigger->GetObject().Tag(), "kill player") << "its own tag back";
+}
+
+// The chunk's templates, built as the level builder places them, meeting through their triggers.
+class ProductionLineTemplateTest : public ProductionLineTest {
+protected:
+    ProductionLineTemplateTest()
+    {
+        GroundObjectLinks::Reset();
+        GroundObjectLinks::Services().attachHitReceiver = [this](engine::SceneObject&, GroundObjectServices::HitReceiver r) {
+            receivers.push_back(std::move(r));
+        };
+        ProductionLineMouth::RegisterTemplates();
+        ProductionLineRidur::RegisterTemplate();
+    }
+    ~ProductionLineTemplateTest() override { GroundObjectLinks::Reset(); }
+
+    engine::SceneObject& Place(FakeMovingLevel& level, std::string_view name, float x, float y, bool mirrored = false)
+    {
+        engine::SceneObject& o = engine::Templates::Instantiate(name, {}, &level.GetObject());
+        o.SetLocalPosition(engine::Vec3{x, y, 0.0f});
+        if (mirrored) o.SetLocalScale(engine::Vec3{-1.0f, 1.0f, 1.0f});
+        o.GetComponent<ObjectImporter>()->m_InitEvent.Invoke({std::string(name), nullptr, 0, 0, 0, mirrored});
+        return o;
+    }
+
+    std::vector<GroundObjectServices::HitReceiver> receivers;
+};
+
+TEST_F(ProductionLineTemplateTest, PlacedMouthsPairByHeightAndPassTheirDrills)
+{
+    struct Case {
+        float dy;
+        bool paired;
+    };
+    for (const Case& c : {Case{3.0f, true}, Case{5.0f, false}}) {
+        SCOPED_TRACE(c.dy);
+        FakeMovingLevel& level = MakeMovingLevel(world, 20, 6, &m_Set);
+        ProductionLineMouth* left = Place(level, ProductionLineMouth::kDirectionTemplateName, 16.0f, -40.0f)
+                                        .GetComponent<ProductionLineMouth>();
+        ProductionLineMouth* right =
+            Place(level, ProductionLineMouth::kTemplateName, 280.0f, -40.0f + c.dy, true).GetComponent<ProductionLineMouth>();
+        StepFixed(1);
+        EXPECT_EQ(left->m_Other == right, c.paired);
+        EXPECT_EQ(right->m_Other == left, c.paired);
+        engine::Destroy(&level.GetObject());
+        StepFixed(1);
+    }
+
+    FakeMovingLevel& level = MakeMovingLevel(world, 20, 6, &m_Set);
+    ProductionLineMouth* left =
+        Place(level, ProductionLineMouth::kDirectionTemplateName, 16.0f, -40.0f).GetComponent<ProductionLineMouth>();
+    ProductionLineMouth* right = Place(level, ProductionLineMouth::kTemplateName, 280.0f, -40.0f, true).GetComponent<ProductionLineMouth>();
+    StepFixed(1);
+    const float warp = right->WarpX();
+    // Speed 1 to the right: three steps from 2.6 short of the warp point end 0.4 past it.
+    ProductionLineRidur* ridur =
+        Place(level, ProductionLineRidur::kTemplateName, warp - 2.6f - level.GetObject().Position().x, -40.0f)
+            .GetComponent<ProductionLineRidur>();
+    StepFixed(3);
+    EXPECT_FALSE(ridur->m_MoveLeft);
+    EXPECT_NEAR(ridur->GetObject().Position().x, left->WarpX() + 0.4f, 1e-3f);
+    EXPECT_FALSE(ridur->m_Sprite->IsEnabled());
+    StepFixed(1);
+    EXPECT_TRUE(ridur->m_Sprite->IsEnabled()) << "out of the partner one step later";
+}
+
+TEST_F(ProductionLineTemplateTest, OnlyADownThrustOnThePlacedHeadBopsIt)
+{
+    FakeMovingLevel& level = MakeMovingLevel(world, 20, 6, &m_Set);
+    ProductionLineRidur* ridur = Place(level, ProductionLineRidur::kTemplateName, 100.0f, -40.0f).GetComponent<ProductionLineRidur>();
+    ASSERT_EQ(receivers.size(), 1u) << "the head takes hits";
+    StepFixed(1);
+    GroundHit plain;
+    plain.byHero = true;
+    receivers[0](plain);
+    EXPECT_EQ(ridur->m_ShakeTimer, 0);
+    GroundHit bop = plain;
+    bop.downThrust = true;
+    receivers[0](bop);
+    EXPECT_EQ(ridur->m_ShakeTimer, 1);
 }
 
 } // namespace
