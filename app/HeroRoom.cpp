@@ -195,6 +195,10 @@ std::string HeroStateLine()
 {
     StageController* stage = StageController::Instance();
     Player* hero = stage ? stage->m_Player : nullptr;
+    // Between two stages (inside the tunnel) no stage holds the hero, but the session still does.
+    if (!hero) {
+        if (engine::SceneObject* carried = GameSessionController::player1.Get()) hero = carried->GetComponent<Player>();
+    }
     if (!hero || !hero->Anim()) return {};
     char pos[64];
     std::snprintf(pos, sizeof pos, "x=%.2f y=%.2f", hero->Position().x, hero->Position().y);
