@@ -26,6 +26,7 @@
 #include "stage/session/GameSessionController.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
+#include "ui/endrun/DeathSequenceBackground.hpp"
 
 namespace {
 constexpr float kCellUnits = 16.0f;
@@ -183,6 +184,7 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             }
         }
         HealthBarCanvas::CreateStandIn(scene, HealthBar::kStartPermPips);   // until the heads-up display
+        DeathBackgroundCanvas::CreateStandIn(scene);   // the death circles over the room
         engine::SceneObject* heroObj = GameSessionController::player1.Get();
         if (Player* hero = heroObj ? heroObj->GetComponent<Player>() : nullptr) {
             hero->m_WillPlayDropLandAnim = false;   // test chunks start without the landing slam

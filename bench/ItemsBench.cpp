@@ -34,6 +34,14 @@ struct Scene {
     }
     ~Scene() { engine::Camera::SetTargetScreenSizeOverride(std::nullopt); }
 
+    // What the physics holds at the end: bodies awake and touching pairs.
+    void Count(benchmark::State& state)
+    {
+        const engine::PhysicsStats st = engine::Physics::Of(world).Stats();
+        state.counters["awake"] = st.awakeBodies;
+        state.counters["pairs"] = st.pairs;
+    }
+
     // Every other pickup lies a screen below the view.
     engine::Vec2 Spot(int i) const
     {
@@ -54,6 +62,7 @@ void BM_FixedStepOfFiveHundredPlacedPickups(benchmark::State& state)
     }
     scene.env.StepFixed(2);
     for (auto _ : state) scene.env.StepFixed(1);
+    scene.Count(state);
 }
 BENCHMARK(BM_FixedStepOfFiveHundredPlacedPickups)->Unit(benchmark::kMicrosecond);
 
@@ -76,6 +85,7 @@ void BM_FixedStepOfFiveHundredRestingPickups(benchmark::State& state)
     }
     scene.env.StepFixed(200);
     for (auto _ : state) scene.env.StepFixed(1);
+    scene.Count(state);
 }
 BENCHMARK(BM_FixedStepOfFiveHundredRestingPickups)->Unit(benchmark::kMicrosecond);
 

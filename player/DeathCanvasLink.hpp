@@ -1,8 +1,9 @@
 #pragma once
 // What the hero's death sequence needs of the in-game canvas: the death background (a big circle
 // drawn with the transparent-circle material, a small circle, a fill), the end-of-run panel, the
-// boss bar and the final-guard picker. The heads-up display fills it in; until then the recorder
-// below keeps what the sequence asked for (tests and the harness read it).
+// boss bar and the final-guard picker. The in-game canvas fills it in (room views install a canvas
+// that draws the background alone); without either, the recorder below keeps what the sequence
+// asked for (tests read it).
 #include <string>
 
 #include "engine/core/Math.hpp"

@@ -15,6 +15,7 @@
 #include "stage/StageController.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "ui/SliderController.hpp"
+#include "ui/endrun/DeathSequenceBackground.hpp"
 #include "ui/map/GearMenuMap.hpp"
 #include "ui/pause/PauseMenu.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
@@ -284,6 +285,26 @@ void UICanvas::CloseQuitPopup()
 {
     if (s_Routing.closeQuitPopup) s_Routing.closeQuitPopup();
     else if (GenericMessagePopup* p = m_GenericMessagePopup.Get()) p->Close();
+}
+
+void UICanvasDeath::SetBackgroundActive(bool active)
+{
+    if (DeathSequenceBackground* b = m_Canvas.m_DeathSequenceBackground.Get()) b->SetActive(active);
+}
+
+void UICanvasDeath::SetBigCircle(bool shown, float size, float size2, float centerX, float centerY)
+{
+    if (DeathSequenceBackground* b = m_Canvas.m_DeathSequenceBackground.Get()) b->SetBigCircle(shown, size, size2, centerX, centerY);
+}
+
+void UICanvasDeath::SetSmallCircle(bool shown, engine::Vec2 localPosition, float scale)
+{
+    if (DeathSequenceBackground* b = m_Canvas.m_DeathSequenceBackground.Get()) b->SetSmallCircle(shown, localPosition, scale);
+}
+
+void UICanvasDeath::SetFillAlpha(float alpha)
+{
+    if (DeathSequenceBackground* b = m_Canvas.m_DeathSequenceBackground.Get()) b->SetFillAlpha(alpha);
 }
 
 void UICanvasDeath::ShowEndOfRunPanel() { m_Canvas.ShowEndOfRunPanel(); }

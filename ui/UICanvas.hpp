@@ -26,6 +26,7 @@ class Toggle;
 class UiImage;
 } // namespace engine
 
+class DeathSequenceBackground;
 class HealthBarObject;
 class PauseMenu;
 class RelicCollectible;
@@ -57,21 +58,15 @@ struct CanvasRouting {
 
 class UICanvas;
 
-// The canvas as the hero's death sequence sees it: the end-of-run panel and the boss bar are the
-// canvas's own; the death background is not drawn yet, so its calls are kept by the recorder.
+// The canvas as the hero's death sequence sees it: the death background, the end-of-run panel and
+// the boss bar are the canvas's own.
 class UICanvasDeath : public IDeathCanvas {
 public:
     explicit UICanvasDeath(UICanvas& canvas) : m_Canvas(canvas) {}
-    void SetBackgroundActive(bool active) override { DeathCanvasLink::Recorder().SetBackgroundActive(active); }
-    void SetBigCircle(bool shown, float size, float size2, float centerX, float centerY) override
-    {
-        DeathCanvasLink::Recorder().SetBigCircle(shown, size, size2, centerX, centerY);
-    }
-    void SetSmallCircle(bool shown, engine::Vec2 localPosition, float scale) override
-    {
-        DeathCanvasLink::Recorder().SetSmallCircle(shown, localPosition, scale);
-    }
-    void SetFillAlpha(float alpha) override { DeathCanvasLink::Recorder().SetFillAlpha(alpha); }
+    void SetBackgroundActive(bool active) override;
+    void SetBigCircle(bool shown, float size, float size2, float centerX, float centerY) override;
+    void SetSmallCircle(bool shown, engine::Vec2 localPosition, float scale) override;
+    void SetFillAlpha(float alpha) override;
     void ShowEndOfRunPanel() override;
     void FlashAndHideBossHealthBar() override;
     void UpdateItemState() override;
@@ -149,6 +144,7 @@ public:
     engine::Handle<engine::SceneObject> m_PauseMenu;
     engine::Handle<PauseMenu> m_PauseMenuMenu;
     engine::Handle<StageName> m_StageName;
+    engine::Handle<DeathSequenceBackground> m_DeathSequenceBackground;
     engine::Handle<EndOfRunPanel> m_EndOfRunPanel;
     engine::Handle<EndOfRunPanel> m_EndTally;   // the victory edition, after the final cutscene
     UICanvasDeath m_DeathCanvas{*this};

@@ -17,6 +17,7 @@
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/endrun/DeathSequenceBackground.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 #include "ui/hud/RelicContainerShake.hpp"
 #include "ui/hud/StageName.hpp"
@@ -155,6 +156,7 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     canvas.m_PauseMenu = &canvas.m_PauseMenuMenu->GetObject();
 
     canvas.m_StageName = &StageName::Build(root);
+    canvas.m_DeathSequenceBackground = &DeathSequenceBackground::Build(root);   // under the panel it opens
     canvas.m_EndOfRunPanel = &EndOfRunPanel::Build(root);
     canvas.m_EndTally = &EndOfRunPanel::Build(root, true);
     canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);

@@ -273,6 +273,7 @@ void Physics::Impl::DestroyRecord(BodyRecord& record)
 {
     auto attached = record.colliders;
     for (Collider* c : attached) Detach(*c);
+    DropRestingProxies(record);
     world->DestroyBody(record.body);
     size_t i = record.index;
     if (i + 1 != bodies.size()) {
@@ -367,6 +368,7 @@ void Physics::Impl::TeleportToObject(BodyRecord& r)
     r.syncedPos = pos;
     r.syncedRot = rot;
     if (r.IsStatic()) {
+        ++shapeStamp;   // resting triggers may have met its fixtures where they were
         for (Collider* c : r.colliders) MoveTriggerProxies(*c);
     } else {
         r.body->SetAwake(true);
@@ -838,38 +840,81 @@ void Physics::Impl::CollectPairs(std::vector<PairFound>& sorted)
         pf.b = flip ? cf : cg;
         out.push_back(pf);
     };
+    // A body seen waking, falling asleep or switched on or off may have moved into or out of a
+    // resting body's triggers.
+    for (auto& rp : bodies) {
+        BodyRecord& r = *rp;
+        const bool enabled = r.body->IsEnabled();
+        const bool awake = r.body->IsAwake();
+        if (enabled == r.seenEnabled && awake == r.seenAwake) continue;
+        r.seenEnabled = enabled;
+        r.seenAwake = awake;
+        ++restStamp;
+    }
+    auto moving = [](const b2Fixture* g) {
+        const b2Body* body = g->GetBody();
+        return body->GetType() != b2_staticBody && body->IsAwake();
+    };
+    // Sleeping bodies first: their triggers are in restingTriggers before moving bodies look.
+    // A sleeping body overlaps the same fixtures as when it fell asleep until some fixture is
+    // made, moved, reshaped or removed; with triggers of its own, also until some body wakes,
+    // falls asleep or is switched on or off. Its triggers remember resting and static bodies
+    // only: a moving body finds them itself.
     for (auto& rp : bodies) {
         BodyRecord& r = *rp;
         b2Body* b = r.body;
-        if (!b->IsEnabled() || b->GetType() == b2_staticBody) continue;
-        // A sleeping body without triggers of its own overlaps the same static triggers as when
-        // it fell asleep, until some fixture is made, moved, reshaped or removed.
-        if (!b->IsAwake() && r.triggerMeetingsStamp == shapeStamp) {
+        if (!b->IsEnabled() || b->GetType() == b2_staticBody || b->IsAwake()) {
+            DropRestingProxies(r);
+            continue;
+        }
+        if (r.triggerMeetingsStamp == shapeStamp && (!r.ownTriggers || r.triggerMeetingsRest == restStamp)) {
             for (auto [f, g] : r.triggerMeetings) consider(f, g, true);
             continue;
         }
-        bool remember = !b->IsAwake();
+        DropRestingProxies(r);
         r.triggerMeetings.clear();
+        r.ownTriggers = false;
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+            b2AABB box;
+            f->GetShape()->ComputeAABB(&box, b->GetTransform(), 0);
+            found.clear();
+            const bool sensor = f->IsSensor();
+            if (sensor) {
+                r.ownTriggers = true;
+                world->QueryAABB(&worldCollect, box);
+                r.restingProxies.push_back(restingTriggers.CreateProxy(box, f));
+                ++restingProxyCount;
+            } else {
+                staticTriggers.Query(&treeCollect, box);
+            }
+            for (b2Fixture* g : found) {
+                if (g->GetBody() == b || (sensor && moving(g)) || !touching(f, g)) continue;
+                r.triggerMeetings.emplace_back(f, g);   // kept whatever the layers say now
+                consider(f, g, true);
+            }
+        }
+        r.triggerMeetingsStamp = shapeStamp;
+        r.triggerMeetingsRest = restStamp;
+    }
+    TreeCollect restingCollect{&restingTriggers, &found};
+    for (auto& rp : bodies) {
+        BodyRecord& r = *rp;
+        b2Body* b = r.body;
+        if (!b->IsEnabled() || b->GetType() == b2_staticBody || !b->IsAwake()) continue;
+        r.triggerMeetings.clear();
+        r.triggerMeetingsStamp = 0;
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
             b2AABB box;
             f->GetShape()->ComputeAABB(&box, b->GetTransform(), 0);
             found.clear();
             if (f->IsSensor()) {
-                remember = false;   // meets moving bodies too
-                world->QueryAABB(&worldCollect, box);
+                world->QueryAABB(&worldCollect, box);   // meets moving and resting bodies alike
             } else {
                 staticTriggers.Query(&treeCollect, box);
+                if (restingProxyCount > 0) restingTriggers.Query(&restingCollect, box);
             }
-            for (b2Fixture* g : found) {
-                if (!remember) {
-                    consider(f, g, false);
-                } else if (f->GetBody() != g->GetBody() && touching(f, g)) {
-                    r.triggerMeetings.emplace_back(f, g);   // kept whatever the layers say now
-                    consider(f, g, true);
-                }
-            }
+            for (b2Fixture* g : found) consider(f, g, false);
         }
-        r.triggerMeetingsStamp = remember ? shapeStamp : 0;
     }
 
     // One entry per collider pair: several fixtures of one collider share their contact points.
@@ -901,6 +946,13 @@ void Physics::Impl::CollectPairs(std::vector<PairFound>& sorted)
         }
         sorted.push_back(pf);
     }
+}
+
+void Physics::Impl::DropRestingProxies(BodyRecord& record)
+{
+    for (int proxy : record.restingProxies) restingTriggers.DestroyProxy(proxy);
+    restingProxyCount -= static_cast<int>(record.restingProxies.size());
+    record.restingProxies.clear();
 }
 
 void Physics::Impl::RemovePairsOf(Collider& c, bool sendExits)

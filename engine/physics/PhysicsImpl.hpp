@@ -40,9 +40,17 @@ struct BodyRecord {
     float savedAngular = 0.0f;
     b2Vec2 preStepPos{0.0f, 0.0f};
     bool badPoseLogged = false;
-    // Fixture pairs (own, static trigger) whose shapes overlapped when the body fell asleep.
+    // Fixture pairs (own, static trigger) whose shapes overlapped when the body fell asleep; with
+    // triggers of its own, also (own trigger, fixture of a resting or static body).
     std::vector<std::pair<b2Fixture*, b2Fixture*>> triggerMeetings;
     uint64_t triggerMeetingsStamp = 0;   // Physics::Impl::shapeStamp then; 0 for none
+    uint64_t triggerMeetingsRest = 0;    // Physics::Impl::restStamp then, for a body with triggers
+    bool ownTriggers = false;            // the meetings include its own triggers'
+    // Its triggers in Physics::Impl::restingTriggers while it sleeps on remembered meetings.
+    std::vector<int> restingProxies;
+    // Enabled and awake as last seen by CollectPairs.
+    bool seenEnabled = false;
+    bool seenAwake = false;
 
     bool IsStatic() const { return body->GetType() == b2_staticBody; }
 };
@@ -191,6 +199,11 @@ struct Physics::Impl {
     std::vector<Collider*> colliders;
     std::vector<Collider*> pending;   // registered, fixtures not built yet
     b2DynamicTree staticTriggers;
+    // Triggers of sleeping bodies that remember their meetings: moving bodies find them here.
+    b2DynamicTree restingTriggers;
+    int restingProxyCount = 0;
+    // Bumped whenever a body is seen to wake, fall asleep, or be switched on or off.
+    uint64_t restStamp = 1;
     std::set<b2Contact*> passingThrough;   // one-way contacts let through until they end
     std::vector<PairEntry> pairs;   // sorted by key
     std::vector<PairEntry> pairsNext;
@@ -247,6 +260,7 @@ struct Physics::Impl {
     void SyncIn(float dt);
     void SyncOut();
     void CollectPairs(std::vector<PairFound>& out);
+    void DropRestingProxies(BodyRecord& record);
     void Dispatch();
     void RemovePairsOf(Collider& c, bool sendExits);
     void CountPair(PairState& st, int delta);

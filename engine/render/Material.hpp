@@ -25,8 +25,8 @@ constexpr std::string_view kRecolour = "Sprites/Recolour";
 // "_MainTex" texture, "_Offset" (uv scroll, vector), "_Substitution" int (1: draw _SubTex instead).
 constexpr std::string_view kTextureScroll = "Sprites/TextureScroll";
 // Black outside a transparent circle. "_CenterX", "_CenterY": the centre in local units, counted
-// from the bottom-left of the interface image (canvas units) or of the camera's view (world units
-// of the view); "_Size": the inner radius; "_Size2": the outer radius of the edge, which fades from
+// from the bottom-left of the interface image (its own units: canvas units, scaled with the image)
+// or of the camera's view (world units of the view); "_Size": the inner radius; "_Size2": the outer radius of the edge, which fades from
 // transparent at "_Size" to black at "_Size2" (hard when "_Size2" <= "_Size"). All 0: all black.
 constexpr std::string_view kIris = "Screen/Iris";
 // Full-screen pass: "_Color", "_EffectIntensity", "_DarkenThreshold", "_DarkenIntensity", "_Brightness".

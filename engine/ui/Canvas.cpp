@@ -72,6 +72,8 @@ struct Element {
 
 bool SameBatch(const Element& a, const Element& b, const std::vector<UiMeshPart>& parts)
 {
+    // A material in local units measures from its own image's corner: such images never share a batch.
+    if (a.material && a.material->Shader().overlay && a.source != b.source) return false;
     return parts[a.part].texture == parts[b.part].texture && a.material == b.material && a.hasClip == b.hasClip &&
            (!a.hasClip || a.clip == b.clip);
 }
@@ -257,6 +259,7 @@ std::vector<UiDrawItem> Canvas::CollectDrawItems()
             item.hasClip = e.hasClip;
             item.clip = e.clip;
             item.source = e.source;
+            item.localScale = std::abs(e.frame.scale.x) > 0.0f ? std::abs(e.frame.scale.x) : 1.0f;
             items.push_back(std::move(item));
             batchOf = &e;
         }
@@ -293,8 +296,8 @@ void Canvas::DrawCanvas(CanvasPainter& painter)
 {
     if (!m_HasScreenSize) m_ScreenSize = painter.ScreenSize();
     std::vector<UiDrawItem> items = CollectDrawItems();
-    painter.SetUnitScale(m_ScaleFactor);   // materials in canvas units (the iris) read it
     for (UiDrawItem& item : items) {
+        painter.SetUnitScale(m_ScaleFactor * item.localScale);   // materials in local units (the iris) read it
         if (item.hasClip) painter.PushClip(item.clip);
         painter.DrawTriangles(item.texture, std::move(item.vertices), std::move(item.indices), item.material);
         if (item.hasClip) painter.PopClip();

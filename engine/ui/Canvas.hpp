@@ -21,6 +21,9 @@ struct UiDrawItem {
     bool hasClip = false;
     Rect clip;   // screen pixels
     const Graphic* source = nullptr;   // the batch's first graphic
+    // Canvas units per local unit of the source (its scale and its parents'): materials that work
+    // in local units (the iris) count the image's own units, so scaling the image scales them.
+    float localScale = 1.0f;
 };
 
 class Canvas : public Component, public ICanvasLayer {

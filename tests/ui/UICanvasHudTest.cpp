@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "engine/ui/UiImage.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "items/ItemsLinks.hpp"
 #include "player/DeathCanvasLink.hpp"
@@ -19,6 +20,7 @@
 #include "player/health/HealthBarObject.hpp"
 #include "save/SaveManager.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/endrun/DeathSequenceBackground.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 #include "ui/hud/UIElementPositionning.hpp"
 
@@ -72,9 +74,10 @@ TEST_F(UICanvasHudTest, TheDeathSequenceReachesTheCanvasPanelThroughItsLink)
     EXPECT_EQ(&DeathCanvasLink::Current(), &m_Canvas->m_DeathCanvas);
     DeathCanvasLink::Current().ShowEndOfRunPanel();
     EXPECT_TRUE(m_Canvas->m_EndOfRunPanel->GetObject().ActiveSelf());
-    // The background is not drawn yet: the recorder keeps what was asked.
+    // The background is the canvas's own.
     DeathCanvasLink::Current().SetFillAlpha(0.25f);
-    EXPECT_FLOAT_EQ(DeathCanvasLink::Recorder().fillAlpha, 0.25f);
+    ASSERT_NE(m_Canvas->m_DeathSequenceBackground.Get(), nullptr);
+    EXPECT_FLOAT_EQ(m_Canvas->m_DeathSequenceBackground->m_Fill->GetColor().a, 0.25f);
     // The hero's landing slides the display through the canvas, not the recorder.
     const int recorded = HeroHudLink::Recorder().slides;
     EXPECT_EQ(&HeroHudLink::Current(), &m_Canvas->m_HeroHud);

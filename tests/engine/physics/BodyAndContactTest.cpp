@@ -411,3 +411,82 @@ TEST_F(PhysicsTest, SleepingBodyStillMeetsTriggersMadeMovedOrChangedAroundIt)
 
 } // namespace
 } // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// A pickup asleep on the floor with a trigger circle on a child, as pickups lie in a level: the
+// bodies that come and go around its trigger while it sleeps all meet it.
+TEST_F(PhysicsTest, SleepingBodysTriggerMeetsWhatMovesWakesRestsOrIsSwitchedAroundIt)
+{
+    StaticBox("floor", {0.0f, -8.0f}, {400.0f, 16.0f});
+    Rigidbody& pickup = DynamicBox("pickup", {0.0f, 2.0f}, {4.0f, 4.0f});
+    SceneObject& reach = pickup.GetObject().CreateChild("reach");
+    auto& circle = reach.AddComponent<CircleCollider>();
+    circle.SetTrigger(true);
+    circle.SetRadius(12.0f);
+    auto& rec = pickup.GetObject().AddComponent<Recorder>();
+    auto meetings = [&](const std::string& kind, const std::string& other) {
+        int n = 0;
+        for (const Notice& x : rec.log) n += x.kind == kind && x.other == other;
+        return n;
+    };
+    StepFixed(60);
+    ASSERT_FALSE(pickup.IsAwake());
+    rec.log.clear();
+
+    // A kinematic mover passing above the box, through the circle.
+    Rigidbody& mover = DynamicBox("mover", {-40.0f, 12.0f}, {4.0f, 4.0f});
+    mover.SetType(BodyType::KINEMATIC);
+    mover.SetVelocity({400.0f, 0.0f});   // 8 units a step
+    StepFixed(12);
+    EXPECT_EQ(meetings("TriggerEnter", "mover"), 1);
+    EXPECT_EQ(meetings("TriggerExit", "mover"), 1);
+    EXPECT_FALSE(pickup.IsAwake());
+
+    // A moving trigger passing by meets it too.
+    Rigidbody& spark = DynamicBox("spark", {-40.0f, 30.0f}, {4.0f, 4.0f});
+    spark.SetType(BodyType::KINEMATIC);
+    spark.GetObject().GetComponent<BoxCollider>()->SetTrigger(true);
+    spark.GetObject().SetPosition(Vec2{-40.0f, 12.0f});
+    spark.SetVelocity({400.0f, 0.0f});
+    StepFixed(12);
+    EXPECT_EQ(meetings("TriggerEnter", "spark"), 1);
+    EXPECT_EQ(meetings("TriggerExit", "spark"), 1);
+
+    // A crate dropped beside it comes to rest inside the circle: it stays met while both sleep.
+    Rigidbody& crate = DynamicBox("crate", {9.0f, 20.0f}, {4.0f, 4.0f});
+    StepFixed(150);
+    ASSERT_FALSE(crate.IsAwake());
+    ASSERT_FALSE(pickup.IsAwake());
+    EXPECT_EQ(meetings("TriggerEnter", "crate"), 1);
+    int stays = meetings("TriggerStay", "crate");
+    StepFixed(5);
+    EXPECT_EQ(meetings("TriggerStay", "crate"), stays + 5);
+    // Switched off and on again.
+    crate.SetSimulated(false);
+    StepFixed(2);
+    EXPECT_EQ(meetings("TriggerExit", "crate"), 1);
+    crate.SetSimulated(true);
+    StepFixed(2);
+    EXPECT_EQ(meetings("TriggerEnter", "crate"), 2);
+    // Woken and thrown out of reach.
+    crate.SetVelocity({0.0f, 600.0f});
+    StepFixed(4);
+    EXPECT_EQ(meetings("TriggerExit", "crate"), 2);
+
+    // A plain static box moved from code onto it and away again.
+    BoxCollider& post = StaticBox("post", {100.0f, 20.0f}, {4.0f, 4.0f});
+    post.GetObject().AddComponent<Rigidbody>().SetType(BodyType::STATIC);
+    StepFixed(2);
+    post.GetObject().SetPosition(Vec2{-6.0f, 10.0f});
+    StepFixed(2);
+    EXPECT_EQ(meetings("TriggerEnter", "post"), 1);
+    post.GetObject().SetPosition(Vec2{100.0f, 20.0f});
+    StepFixed(2);
+    EXPECT_EQ(meetings("TriggerExit", "post"), 1);
+    EXPECT_FALSE(pickup.IsAwake());
+}
+
+} // namespace
+} // namespace engine::test

@@ -133,6 +133,31 @@ TEST_F(RenderShotTest, IrisOnAnInterfaceImageUsesCanvasUnits)
         EXPECT_TRUE(Near(Px(img, static_cast<int>(p.x), static_cast<int>(p.y)), {0, 0, 0})) << "all zero is all black";
 }
 
+// An image scaled down draws its circle scaled with it: the parameters are the image's own units.
+TEST_F(RenderShotTest, IrisOnAScaledImageShrinksWithIt)
+{
+    constexpr int kW = 160, kH = 160;
+    MainCamera(kH);
+    Square({0, 0}, 400, {1, 1, 1});
+    Canvas& canvas = MakeCanvas(1.0f);
+    RectTransform& rect = RectOf(canvas.GetObject().CreateChild("hole"));
+    rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect.SetPivot({0.5f, 0.5f});
+    rect.SetSizeDelta({320, 320});
+    rect.GetObject().SetLocalScale(Vec2{0.5f, 0.5f});   // 160 pixels across, centred
+    auto iris = Material::Create(Shaders::kIris, "hole");
+    iris->SetFloat("_CenterX", 160);   // the image's centre
+    iris->SetFloat("_CenterY", 160);
+    iris->SetFloat("_Size", 40);       // 20 pixels
+    rect.GetObject().AddComponent<UiImage>().SetMaterial(iris);
+    Image img = renderer->RenderOffscreen(kW, kH);
+    ASSERT_FALSE(img.IsEmpty());
+    EXPECT_TRUE(Near(Px(img, 80, 80), {255, 255, 255})) << "the centre is clear";
+    EXPECT_TRUE(Near(Px(img, 80 + 17, 80), {255, 255, 255})) << "inside 20 pixels";
+    EXPECT_TRUE(Near(Px(img, 80 + 24, 80), {0, 0, 0})) << "past 20 pixels";
+    EXPECT_TRUE(Near(Px(img, 80, 80 - 30), {0, 0, 0}));
+}
+
 // The same units as a camera pass: the view's world units from its bottom-left.
 TEST_F(RenderShotTest, IrisAsACameraPassUsesViewUnits)
 {
