@@ -247,6 +247,8 @@ public:
     void SetItemShopState(bool inShop);
     bool CurrentItemShouldShowEmpty() const;
     void SetRelicLevelImage(int lvl);
+    // The wielded-relic statistics of a relic shown in the slot.
+    void CountRelicWielded(const UpgradeItem& item);
     // Scrubs one layer of mud off a grimey relic, or all of them.
     void ClearMudCover(bool clearAllAtOnce);
     // The collect trail into the slot; on arrival the callback runs and the slot shows the relic

@@ -17,6 +17,8 @@
 #include "items/UpgradeItem.hpp"
 #include "levelgen/SpecialRoomType.hpp"
 #include "player/hero/Player.hpp"
+#include "save/DigResults.hpp"
+#include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/hud/RelicContainerShake.hpp"
@@ -126,7 +128,17 @@ void UICanvas::UpdateItem(const UpgradeItem* item)
     if (blitz) SetRelicLevelImage(1);   // the level itself comes with the relic's own upgrades
     UpdateMagicCounter();
     UpdateItemState();
-    runUsedRelicIDs.insert(item->m_ID);
+    CountRelicWielded(*item);
+}
+
+void UICanvas::CountRelicWielded(const UpgradeItem& item)
+{
+    // Lifetime once per relic and save slot, the run once per relic and canvas.
+    const int bit = Inventory::Player1Inventory ? Inventory::Player1Inventory->GetItemIndex(item) : -1;
+    DigResults* stats = DigResults::Instance();
+    if (bit >= 0 && !SaveManager::GetBitValue(kUsedItemsKey, bit) && stats) stats->OnRelicsWielded(1);
+    if (runUsedRelicIDs.insert(item.m_ID).second && stats) stats->OnRelicsWieldedRun(1);
+    if (bit >= 0) SaveManager::SetBitValue(kUsedItemsKey, bit, true);
 }
 
 void UICanvas::SetRelicLevelImage(int lvl)

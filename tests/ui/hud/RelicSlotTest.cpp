@@ -12,6 +12,9 @@
 #include "items/ItemTable.hpp"
 #include "items/RelicCollectible.hpp"
 #include "items/UpgradeItem.hpp"
+#include "save/DigResults.hpp"
+#include "save/RunHistory.hpp"
+#include "save/SaveContext.hpp"
 #include "save/SaveManager.hpp"
 #include "save/SaveTestSupport.hpp"
 #include "ui/UICanvas.hpp"
@@ -284,5 +287,42 @@ TEST_F(RelicSlotTest, CollectedRelicShowsInTheSlotWhenItsTrailArrives)
         EXPECT_FALSE(m_Canvas->IsCollectingRelic()) << stillHeld;
         EXPECT_EQ(m_Canvas->m_ItemSymbol->IsEnabled(), stillHeld);
     }
+}
+
+TEST_F(RelicSlotTest, ShowingARelicCountsItWieldedOncePerSlotAndOncePerRun)
+{
+    savetest::FakeSession session;
+    savetest::FakeProgress progress;
+    SaveContext::SetSession(&session);
+    SaveContext::SetProgress(&progress);
+    RunHistory::Load();
+    DigResults& stats = world.CreateObject("Stats").AddComponent<DigResults>();
+    const int bit = m_Inventory->GetItemIndex(*m_Inventory->GetItemByID("FIRE_ROD"));
+    ASSERT_GE(bit, 0);
+    struct Step {
+        const char* what;
+        const char* id;
+        bool newCanvas;   // a new run's canvas forgets the relics of the last
+        int lifetime, run;
+    };
+    const Step steps[] = {
+        {"first fire rod", "FIRE_ROD", false, 1, 1},
+        {"shown again", "FIRE_ROD", false, 1, 1},
+        {"another relic", "TROWEL", false, 2, 2},
+        {"fire rod in a new run", "FIRE_ROD", true, 2, 3},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.newCanvas) {
+            engine::DestroyImmediate(&m_Canvas->GetObject());
+            m_Canvas = &UICanvas::Build(world.CreateObject("Canvas game"));
+        }
+        m_Canvas->UpdateItem(Carry(s.id, 3).Item());
+        EXPECT_EQ(stats.TotalRelicsWielded(), s.lifetime);
+        EXPECT_EQ(RunHistory::Current()->GetInt(RunHistory::INT::ID::RELICS_WIELDED), s.run);
+        EXPECT_TRUE(SaveManager::GetBitValue(UICanvas::kUsedItemsKey, bit));
+    }
+    SaveContext::SetSession(nullptr);
+    SaveContext::SetProgress(nullptr);
 }
 } // namespace
