@@ -34,6 +34,7 @@ class TrailEffectSequence;
 class Shake;
 class EndOfRunPanel;
 class GenericMessagePopup;
+class MagicUpgradeEffect;
 class StageName;
 class TitleScreen;
 class UIElementPositionning;
@@ -213,6 +214,9 @@ public:
     // counter, then runs the callback, applies the item's max-magic increase and redraws.
     void StartAddingSequenceForMagicCounter(engine::Vec3 startPos, const UpgradeItem& item, std::function<void()> callback);
     void ApplyMaxMagicItem(const UpgradeItem& item);
+    // The level-up lettering of the inventory's max-magic level.
+    void MaxMagicEffect();
+    engine::Handle<MagicUpgradeEffect> m_MagicUpgradeEffect;
     engine::Handle<TrailEffectSequence> m_TrailForMagicCounter;
     std::string m_TrailImageForMagicCounter;
     engine::Vec2 MagicCounterTarget();

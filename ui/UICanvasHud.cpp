@@ -18,6 +18,7 @@
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
+#include "ui/hud/MagicUpgradeEffect.hpp"
 #include "ui/hud/RelicContainerShake.hpp"
 #include "ui/hud/StageName.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
@@ -56,6 +57,7 @@ constexpr float kRelicBoxSize = 24.0f;
 constexpr float kRelicIconSize = 16.0f;
 constexpr engine::Vec2 kRelicBoxPosition{-46.0f, 0.0f};
 constexpr engine::Vec2 kRelicLevelPosition{9.0f, -9.0f};
+constexpr engine::Vec2 kMagicLetteringPosition{-14.0f, -16.0f};   // under the magic counter, word first
 constexpr engine::Color kRelicBoxColor{0.1f, 0.08f, 0.14f, 0.85f};
 
 UIElementPositionning& AddPositioning(engine::SceneObject& object, float left, float right, float top)
@@ -145,6 +147,8 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     canvas.m_RightSidePositioning = &rightPos;
     canvas.m_MagicText = &AddCounterText(right, "Magic text", "00");
     BuildRelicSlot(canvas, right);
+    canvas.m_MagicUpgradeEffect = &MagicUpgradeEffect::Build(canvas.m_MagicText->GetObject());
+    engine::RectOf(canvas.m_MagicUpgradeEffect->GetObject()).SetAnchoredPosition(kMagicLetteringPosition);
 
     engine::SceneObject& pause = root.CreateChild("Pause button");
     canvas.m_PauseButtonObj = &pause;

@@ -21,6 +21,7 @@
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/hud/MagicUpgradeEffect.hpp"
 #include "ui/hud/RelicContainerShake.hpp"
 #include "ui/hud/TrailEffectSequence.hpp"
 
@@ -242,9 +243,18 @@ void UICanvas::StartAddingSequenceForMagicCounter(engine::Vec3 startPos, const U
     trail.Launch(m_TrailImageForMagicCounter, startPos, {target.x, target.y, 0.0f}, kTrailDirection, kTrailSpeed, kTrailSmoothing,
                  [callback = std::move(callback), itemPtr, self] {
                      if (callback) callback();
-                     if (UICanvas* canvas = self.Get()) canvas->ApplyMaxMagicItem(*itemPtr);
-                     // The level-up lettering comes with the potion display.
+                     if (UICanvas* canvas = self.Get()) {
+                         canvas->ApplyMaxMagicItem(*itemPtr);
+                         canvas->MaxMagicEffect();
+                     }
                  });
+}
+
+void UICanvas::MaxMagicEffect()
+{
+    if (!m_MagicUpgradeEffect || !Inventory::Player1Inventory) return;
+    const auto [word, number] = MagicUpgradeEffect::GetLocalisedText(Inventory::Player1Inventory->MaxMagicLevel());
+    m_MagicUpgradeEffect->DoEffect(word, number, "");
 }
 
 void UICanvas::ApplyMaxMagicItem(const UpgradeItem& item)

@@ -317,7 +317,9 @@ TEST(RunEndReportTest, ScoreGoesToTheRightBoardOrNowhere)
             EXPECT_EQ(u.buffs, c.facts.buffIds);
             EXPECT_EQ(u.alsoGlobal, c.alsoGlobal) << c.name;
         }
-        if (c.logged) EXPECT_TRUE(log.Contains(c.logged)) << c.name;
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged)) << c.name;
+        }
     }
     LeaderboardManager::ClearPendingUploads();
 }
