@@ -12,6 +12,9 @@
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "save/RunHistory.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "items/Inventory.hpp"
+#include "items/ItemTable.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/endrun/EndOfRunBag.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
@@ -280,6 +283,53 @@ TEST_F(EndOfRunPanelTest, EndRunEventKeysInOrder)
                                               "gems spent", "max HP", "max MP"}));
     EXPECT_EQ(e.values[3].second, "false");
     EXPECT_EQ(e.values[5].second, "42");
+}
+
+TEST_F(EndOfRunPanelTest, TheStatsPageListsTheRunsMovesBuffsAndGearAndMoreBuffsOpenFurtherLists)
+{
+    engine::SceneObject& o = world.CreateObject("Inventory Player 1");
+    o.SetActive(false);
+    Inventory& inventory = o.AddComponent<Inventory>();
+    inventory.SetCatalogue(ItemTable::LoadShipped());
+    o.SetActive(true);
+    const std::vector<std::string> allBuffs{"HORSESHOE", "LUCKY_FOOD_CHARM", "LUCKY_MAGIC_VIAL", "POTION_BOOST", "CHAIN_EXPLODE",
+                                            "DIRTWRECKER", "BERSERKER", "GLUBB_REPELLENT", "BOMB_RING", "VIAL_OF_REVIVAL",
+                                            "WATER_PROJECTILE", "WIND_RING"};
+    struct Case {
+        size_t buffs;
+        std::vector<int> perList;   // icons in each list, shown lists only
+        bool none;
+    };
+    // Six to a list: two lists hold twelve; the thirteenth buff would need a third.
+    const Case cases[] = {{0, {}, true}, {4, {4}, false}, {12, {6, 6}, false}, {12, {6, 6, 1}, false}};
+    m_Panel->m_BuffsPerPage = 6;
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(std::to_string(c.buffs) + " buffs");
+        std::vector<std::string> items(allBuffs.begin(), allBuffs.begin() + static_cast<long>(c.buffs));
+        if (k == 3) items.push_back("HORSESHOE");   // a thirteenth
+        if (!items.empty()) {
+            for (const char* move : {"MOVE_AIR_GLIDE", "MOVE_ATTACK_CHARGE", "MOVE_AIR_SPIN_ATTACK"}) items.push_back(move);
+        }
+        m_Panel->m_TempItemSource = [items] { return items; };
+        m_Panel->ShowPanel();
+        std::vector<int> shown;
+        for (const auto& list : m_Panel->m_BuffListParents) {
+            if (list->ActiveSelf()) shown.push_back(list->ChildCount());
+        }
+        EXPECT_EQ(shown, c.perList);
+        EXPECT_EQ(m_Panel->m_NoneObject->ActiveSelf(), c.none);
+        if (!items.empty()) {
+            // A later move of the same type replaces the earlier one.
+            EXPECT_EQ(m_Panel->m_MoveIcons[0]->GetSprite()->name, inventory.GetItemByID("MOVE_AIR_SPIN_ATTACK")->m_ItemSmallSprite);
+            EXPECT_EQ(m_Panel->m_MoveIcons[2]->GetSprite()->name, inventory.GetItemByID("MOVE_ATTACK_CHARGE")->m_ItemSmallSprite);
+        }
+        // No relic stored for the run: the empty relic, and the default armour.
+        EXPECT_EQ(m_Panel->m_RelicSprite->GetSprite()->name, m_Panel->m_EmptyRelicSprite);
+        EXPECT_FALSE(m_Panel->m_SecondRelicSprite->GetObject().ActiveSelf());
+        EXPECT_EQ(m_Panel->m_ArmorSprite->GetSprite()->name, inventory.GetItemByID("ARMOUR_STALWART_PLATE")->m_ItemSmallSprite);
+        m_Panel->HidePanel();
+    }
 }
 
 TEST(RunEndReportTest, ScoreGoesToTheRightBoardOrNowhere)
