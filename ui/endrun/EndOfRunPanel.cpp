@@ -18,6 +18,8 @@
 #include "items/Inventory.hpp"
 #include "items/MoneyBagManager.hpp"
 #include "items/UpgradeItem.hpp"
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarObject.hpp"
 #include "engine/input/InputPlayer.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/RunHistory.hpp"
@@ -86,6 +88,8 @@ constexpr float kBuffListGap = 20.0f;
 constexpr float kGearLeft = 30.0f;
 constexpr float kGearTop = 40.0f;
 constexpr std::string_view kDefaultArmour = "ARMOUR_STALWART_PLATE";
+constexpr engine::Color kHealthLevelColor{0.95f, 0.3f, 0.3f, 1.0f};
+constexpr engine::Color kMagicLevelColor{0.15f, 0.7f, 1.0f, 1.0f};
 
 // When a clip is missing or malformed its events still run, at once and in this order.
 struct Fallback {
@@ -157,8 +161,12 @@ void BuildStatsPage(EndOfRunPanel& panel, engine::SceneObject& stats)
     panel.m_RelicSprite = &AddIcon(stats, "Relic", {kGearLeft, kGearTop});
     panel.m_SecondRelicSprite = &AddIcon(stats, "Second relic", {kGearLeft + kIconGap, kGearTop});
     panel.m_ArmorSprite = &AddIcon(stats, "Armour", {kGearLeft + 2.0f * kIconGap, kGearTop});
-    panel.m_MagicLevelText = &AddText(stats, "Magic level", {kGearLeft + 3.0f * kIconGap + 10.0f, kGearTop}, 10.0f);
-    engine::RectOf(panel.m_MagicLevelText->GetObject()).SetSizeDelta({40.0f, 18.0f});
+    panel.m_HealthLevelText = &AddText(stats, "Health level", {kGearLeft + 3.0f * kIconGap + 10.0f, kGearTop}, 10.0f);
+    panel.m_HealthLevelText->SetColor(kHealthLevelColor);
+    panel.m_MagicLevelText = &AddText(stats, "Magic level", {kGearLeft + 4.0f * kIconGap + 10.0f, kGearTop}, 10.0f);
+    panel.m_MagicLevelText->SetColor(kMagicLevelColor);
+    for (engine::TextLabel* t : {panel.m_HealthLevelText.Get(), panel.m_MagicLevelText.Get()})
+        engine::RectOf(t->GetObject()).SetSizeDelta({20.0f, 18.0f});
 }
 
 // Items without art of their own get a placeholder named after them.
@@ -362,7 +370,18 @@ void EndOfRunPanel::DisplayGear()
                                      ? history->GetString(RunHistory::STRING::ID::ARMOUR)
                                      : std::string(kDefaultArmour);
     if (const UpgradeItem* armour = inv ? inv->GetItemByID(armourId) : nullptr) ShowSprite(m_ArmorSprite.Get(), SmallSprite(*armour));
-    if (m_MagicLevelText) m_MagicLevelText->SetText(std::to_string(inv ? inv->MaxMagicLevel() : 0));
+    // The victory edition shows the levels stored when the run ended.
+    using ID = RunHistory::INT::ID;
+    int health = 0;
+    int magic = inv ? inv->MaxMagicLevel() : 0;
+    if (m_WinEdition) {
+        health = history ? history->GetInt(ID::HEALTH_LEVEL_AT_END_OF_RUN) : 0;
+        magic = history ? history->GetInt(ID::MAGIC_LEVEL_AT_END_OF_RUN) : 0;
+    } else if (const UICanvas* canvas = UICanvas::UI(); canvas && canvas->m_HealthBar) {
+        health = canvas->m_HealthBar->Bar().GetTotalTempPips();
+    }
+    if (m_HealthLevelText) m_HealthLevelText->SetText(std::to_string(health));
+    if (m_MagicLevelText) m_MagicLevelText->SetText(std::to_string(magic));
 }
 
 void EndOfRunPanel::HidePanel() { GetObject().SetActive(false); }

@@ -75,6 +75,7 @@ public:
     engine::Handle<engine::UiImage> m_SecondRelicSprite;
     engine::Handle<engine::UiImage> m_ArmorSprite;
     std::string m_EmptyRelicSprite = "endpanel empty relic";
+    engine::Handle<engine::TextLabel> m_HealthLevelText;   // the run's temporary health pips
     engine::Handle<engine::TextLabel> m_MagicLevelText;
     // The run's temporary items; the hero's when unset.
     std::function<std::vector<std::string>()> m_TempItemSource;

@@ -15,6 +15,8 @@
 #include "engine/ui/UiImage.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemTable.hpp"
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarObject.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/endrun/EndOfRunBag.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
@@ -328,6 +330,8 @@ TEST_F(EndOfRunPanelTest, TheStatsPageListsTheRunsMovesBuffsAndGearAndMoreBuffsO
         EXPECT_EQ(m_Panel->m_RelicSprite->GetSprite()->name, m_Panel->m_EmptyRelicSprite);
         EXPECT_FALSE(m_Panel->m_SecondRelicSprite->GetObject().ActiveSelf());
         EXPECT_EQ(m_Panel->m_ArmorSprite->GetSprite()->name, inventory.GetItemByID("ARMOUR_STALWART_PLATE")->m_ItemSmallSprite);
+        EXPECT_EQ(m_Panel->m_MagicLevelText->GetText(), std::to_string(inventory.MaxMagicLevel()));
+        EXPECT_EQ(m_Panel->m_HealthLevelText->GetText(), "0");
         m_Panel->HidePanel();
     }
 }
@@ -460,5 +464,20 @@ TEST_F(EndTallyTest, AnEarnedZirovemarePopupComesBeforeTheHandBack)
         EXPECT_FALSE(m_Tally->GetObject().ActiveSelf());
         Frames(30);
     }
+}
+} // namespace
+
+namespace {
+TEST_F(EndTallyTest, TheStatsPageOfAVictoryShowsTheLevelsStoredAtTheRunsEnd)
+{
+    using ID = RunHistory::INT::ID;
+    RunHistory::Current()->IncrementInt(ID::HEALTH_LEVEL_AT_END_OF_RUN, 3);
+    RunHistory::Current()->IncrementInt(ID::MAGIC_LEVEL_AT_END_OF_RUN, 2);
+    m_Tally->ShowPanel();
+    EXPECT_EQ(m_Tally->m_HealthLevelText->GetText(), "3");
+    EXPECT_EQ(m_Tally->m_MagicLevelText->GetText(), "2");
+    // The death edition reads the canvas's bar and the inventory instead.
+    m_Canvas->m_EndOfRunPanel->ShowPanel();
+    EXPECT_EQ(m_Canvas->m_EndOfRunPanel->m_HealthLevelText->GetText(), std::to_string(m_Canvas->m_HealthBar->Bar().GetTotalTempPips()));
 }
 } // namespace
