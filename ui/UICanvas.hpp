@@ -16,6 +16,7 @@
 #include "player/DeathCanvasLink.hpp"
 #include "player/hero/HeroHudLink.hpp"
 #include "player/health/HealthBarLink.hpp"
+#include "stage/session/GameSessionController.hpp"
 #include "ui/hud/RelicRules.hpp"
 
 namespace engine {
@@ -185,6 +186,18 @@ public:
     void UpdateLeftSideHUDHorizontalPositionings();
     void UpdateLeftSideHUDVerticalPositionings(bool updateInstantly);
 
+    // The left-side mode flag: the zirovemare level's numeral, or the daily or weekly run flag with a
+    // white flash, a sound and (once the stage has run a second) a shake; nothing in a normal run.
+    static constexpr std::string_view kFlagAppearSound = "ui_icon_appear";
+    void SetLeftSideFlag(GameSessionController::GAME_MODE gameMode);
+    void UpdateLeaderboardFlagPosition();
+    engine::Handle<engine::UiImage> m_LeaderboardFlag;
+    engine::Handle<engine::SceneObject> m_ZirovemareSymbol;   // one child per level, the level's numeral
+    engine::Handle<engine::UiImage> m_WhiteFilter;
+    std::string m_DailyRunFlagSprite = "leaderboard flag daily";
+    std::string m_WeeklyRunFlagSprite = "leaderboard flag weekly";
+    int m_WhiteFlashFrames = 0;   // rendered frames the last flash has shown
+
     // --- Pause key and pointer ----------------------------------------------------------------
     static CanvasRouting& Routing() { return s_Routing; }
     void ProcessEscOrOptionsKey(bool canCloseConsole, bool canCloseAnyMenu);
@@ -301,6 +314,8 @@ protected:
 
 private:
     engine::Routine DoSlideHud(bool inside, std::function<void()> callback);
+    engine::Routine WhiteFlash();
+    engine::RoutineHandle m_WhiteFlashCor;
     engine::Routine DoRepositionButtons(float delaySeconds);
     void DoUpdateGoldCounter();
     void UpdateSwipe();

@@ -519,7 +519,7 @@ void OptionsMenu::OnEnable()
 void OptionsMenu::OnUpdate()
 {
     UpdateGreyedOutOptions(false);
-    if (s_ConsoleOpen && s_ConsoleOpen()) return;
+    if (GameSessionController::DebugConsoleOpen) return;
     ShowSelectionRect();
     if (locked) return;
     if (!m_IsGenericMessagePopup) {

@@ -102,7 +102,6 @@ public:
 
     // Runtime conditions read by the menu, neutral until their owners fill them in.
     static inline std::function<bool()> s_CutscenePlaying;
-    static inline std::function<bool()> s_ConsoleOpen;
     static inline std::function<void()> s_ShowAchievements;
     static inline std::string s_VersionText = "1.0";
 
