@@ -39,6 +39,7 @@ class MagicUpgradeEffect;
 class StageName;
 class TitleScreen;
 class UIElementPositionning;
+class UIOverlayPopOn;
 
 // What the canvas asks of the pause and pop-up owners (stage flow, message pop-up, title screen,
 // achievement box). Neutral until they install theirs: nothing open, never paused.
@@ -146,6 +147,18 @@ public:
     engine::Handle<engine::SceneObject> m_GoldObject;
     engine::Handle<engine::TextLabel> m_GoldText;
     engine::Handle<engine::TextLabel> m_MagicText;
+    // The potion beside the digits, and what shows instead of them in an infinite-magic zone.
+    engine::Handle<engine::UiImage> m_PotionObject;
+    std::string m_PotionFull = "potion full";
+    std::string m_PotionEmpty = "potion empty";
+    std::string m_PotionGenie = "potion genie";
+    std::string m_PotionLessMagicCurse = "potion less magic curse";
+    engine::Handle<engine::SceneObject> m_InfiniteMagicContainer;
+    engine::Handle<engine::SceneObject> m_InfiniteMagicSymbol;
+    engine::Handle<UIOverlayPopOn> m_InfiniteMagicPopOn;
+    engine::Handle<engine::SceneObject> m_InfiniteMagicBurst;
+    engine::RoutineHandle m_InfiniteMagicBurstCor;
+    int m_InfiniteMagicBursts = 0;
     engine::Handle<engine::SceneObject> m_PauseButtonObj;
     engine::Handle<engine::SceneObject> m_LeaderboardFlagContainer;
     engine::Handle<engine::SceneObject> m_PauseMenu;

@@ -27,6 +27,7 @@
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/title/TitleScreen.hpp"
 #include "ui/hud/UIElementPositionning.hpp"
+#include "ui/hud/UIOverlayPopOn.hpp"
 #include "ui/pause/PauseMenu.hpp"
 
 namespace {
@@ -43,6 +44,8 @@ constexpr float kTouchExtraOutside = 37.0f;
 constexpr float kHealthBarTop = 18.0f;
 constexpr float kColumnGap = 36.0f;
 constexpr float kFlagBelowGold = 14.0f;
+constexpr float kPotionSize = 14.0f;
+constexpr float kPotionX = -45.0f;
 constexpr engine::Vec2 kFlagSize{14.0f, 14.0f};
 constexpr int kZirovemareLevels = 10;
 constexpr float kWhiteFlashStep = 0.06f;
@@ -63,7 +66,7 @@ constexpr float kPauseButtonTop = 18.0f;
 constexpr float kCounterFontSize = 14.0f;
 constexpr float kRelicBoxSize = 24.0f;
 constexpr float kRelicIconSize = 16.0f;
-constexpr engine::Vec2 kRelicBoxPosition{-46.0f, 0.0f};
+constexpr engine::Vec2 kRelicBoxPosition{-72.0f, 0.0f};   // left of the potion
 constexpr engine::Vec2 kRelicLevelPosition{9.0f, -9.0f};
 constexpr engine::Vec2 kMagicLetteringPosition{-14.0f, -16.0f};   // under the magic counter, word first
 constexpr engine::Color kRelicBoxColor{0.1f, 0.08f, 0.14f, 0.85f};
@@ -108,6 +111,37 @@ void BuildModeFlag(UICanvas& canvas, engine::SceneObject& flag)
     canvas.m_WhiteFilter = &addImage(flag, "White filter", kFlagSize);
     canvas.m_WhiteFilter->SetColor({1.0f, 1.0f, 1.0f, 0.0f});
     canvas.m_WhiteFilter->SetEnabled(false);
+}
+
+// The potion left of the magic digits, and the infinite-magic symbol in a container over them.
+void BuildPotion(UICanvas& canvas, engine::SceneObject& rightSide)
+{
+    const auto addImage = [](engine::SceneObject& parent, std::string name, engine::Vec2 pos) -> engine::UiImage& {
+        engine::SceneObject& o = parent.CreateChild(std::move(name));
+        engine::RectTransform& r = engine::RectOf(o);
+        r.SetSizeDelta({kPotionSize, kPotionSize});
+        r.SetAnchoredPosition(pos);
+        auto& image = o.AddComponent<engine::UiImage>();
+        image.SetRaycastTarget(false);
+        return image;
+    };
+    canvas.m_PotionObject = &addImage(rightSide, "Potion", {kPotionX, 0.0f});
+    canvas.m_PotionObject->SetSprite(engine::SpriteLibrary::Get(canvas.m_PotionEmpty));
+    engine::SceneObject& container = rightSide.CreateChild("Infinite magic container");
+    canvas.m_InfiniteMagicContainer = &container;
+    engine::UiImage& symbol = addImage(container, "Infinite magic symbol", {0.0f, 0.0f});
+    symbol.SetSprite(engine::SpriteLibrary::Get("infinite magic symbol"));
+    canvas.m_InfiniteMagicSymbol = &symbol.GetObject();
+    engine::UiImage& overlay = addImage(symbol.GetObject(), "Overlay", {0.0f, 0.0f});
+    overlay.SetColor({1.0f, 1.0f, 1.0f, 0.0f});
+    auto& popOn = symbol.GetObject().AddComponent<UIOverlayPopOn>();
+    popOn.m_Overlay = &overlay;
+    canvas.m_InfiniteMagicPopOn = &popOn;
+    engine::UiImage& burst = addImage(rightSide, "Infinite magic burst", {0.0f, 0.0f});
+    burst.SetSprite(engine::SpriteLibrary::Get("infinite magic burst"));
+    canvas.m_InfiniteMagicBurst = &burst.GetObject();
+    burst.GetObject().SetActive(false);
+    container.SetActive(false);
 }
 
 // The relic box left of the magic counter: the icon, its mud cover and the level badge.
@@ -180,6 +214,7 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     canvas.m_RightSidePositioning = &rightPos;
     canvas.m_MagicText = &AddCounterText(right, "Magic text", "00");
     BuildRelicSlot(canvas, right);
+    BuildPotion(canvas, right);
     canvas.m_MagicUpgradeEffect = &MagicUpgradeEffect::Build(canvas.m_MagicText->GetObject());
     engine::RectOf(canvas.m_MagicUpgradeEffect->GetObject()).SetAnchoredPosition(kMagicLetteringPosition);
 
