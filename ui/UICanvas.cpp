@@ -46,6 +46,9 @@ void UICanvas::OnAwake()
     HealthBarLink::SetCurrent(this);
     DeathCanvasLink::SetCurrent(&m_DeathCanvas);
     HeroHudLink::Set(&m_HeroHud);
+    GameSessionController::SetLeftSideFlag = [](GameSessionController::GAME_MODE mode) {
+        if (UICanvas* ui = UICanvas::UI()) ui->SetLeftSideFlag(mode);
+    };
 }
 
 void UICanvas::OnStart()
@@ -65,7 +68,10 @@ void UICanvas::OnDestroy()
     HealthBarLink::ClearCurrent(this);
     DeathCanvasLink::ClearCurrent(&m_DeathCanvas);
     if (&HeroHudLink::Current() == &m_HeroHud) HeroHudLink::Set(nullptr);
-    if (s_UI == this) s_UI = nullptr;
+    if (s_UI == this) {
+        s_UI = nullptr;
+        GameSessionController::SetLeftSideFlag = nullptr;
+    }
 }
 
 void UICanvas::OnUpdate()

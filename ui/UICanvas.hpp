@@ -16,6 +16,7 @@
 #include "player/DeathCanvasLink.hpp"
 #include "player/hero/HeroHudLink.hpp"
 #include "player/health/HealthBarLink.hpp"
+#include "stage/session/GameSessionController.hpp"
 #include "ui/hud/RelicRules.hpp"
 
 namespace engine {
@@ -35,9 +36,11 @@ class TrailEffectSequence;
 class Shake;
 class EndOfRunPanel;
 class GenericMessagePopup;
+class MagicUpgradeEffect;
 class StageName;
 class TitleScreen;
 class UIElementPositionning;
+class UIOverlayPopOn;
 
 // What the canvas asks of the pause and pop-up owners (stage flow, message pop-up, title screen,
 // achievement box). Neutral until they install theirs: nothing open, never paused.
@@ -139,6 +142,18 @@ public:
     engine::Handle<engine::SceneObject> m_GoldObject;
     engine::Handle<engine::TextLabel> m_GoldText;
     engine::Handle<engine::TextLabel> m_MagicText;
+    // The potion beside the digits, and what shows instead of them in an infinite-magic zone.
+    engine::Handle<engine::UiImage> m_PotionObject;
+    std::string m_PotionFull = "potion full";
+    std::string m_PotionEmpty = "potion empty";
+    std::string m_PotionGenie = "potion genie";
+    std::string m_PotionLessMagicCurse = "potion less magic curse";
+    engine::Handle<engine::SceneObject> m_InfiniteMagicContainer;
+    engine::Handle<engine::SceneObject> m_InfiniteMagicSymbol;
+    engine::Handle<UIOverlayPopOn> m_InfiniteMagicPopOn;
+    engine::Handle<engine::SceneObject> m_InfiniteMagicBurst;
+    engine::RoutineHandle m_InfiniteMagicBurstCor;
+    int m_InfiniteMagicBursts = 0;
     engine::Handle<engine::SceneObject> m_PauseButtonObj;
     engine::Handle<engine::SceneObject> m_LeaderboardFlagContainer;
     engine::Handle<engine::SceneObject> m_PauseMenu;
@@ -180,6 +195,18 @@ public:
     void UpdateLeftSideHUDHorizontalPositionings();
     void UpdateLeftSideHUDVerticalPositionings(bool updateInstantly);
 
+    // The left-side mode flag: the zirovemare level's numeral, or the daily or weekly run flag with a
+    // white flash, a sound and (once the stage has run a second) a shake; nothing in a normal run.
+    static constexpr std::string_view kFlagAppearSound = "ui_icon_appear";
+    void SetLeftSideFlag(GameSessionController::GAME_MODE gameMode);
+    void UpdateLeaderboardFlagPosition();
+    engine::Handle<engine::UiImage> m_LeaderboardFlag;
+    engine::Handle<engine::SceneObject> m_ZirovemareSymbol;   // one child per level, the level's numeral
+    engine::Handle<engine::UiImage> m_WhiteFilter;
+    std::string m_DailyRunFlagSprite = "leaderboard flag daily";
+    std::string m_WeeklyRunFlagSprite = "leaderboard flag weekly";
+    int m_WhiteFlashFrames = 0;   // rendered frames the last flash has shown
+
     // --- Pause key and pointer ----------------------------------------------------------------
     static CanvasRouting& Routing() { return s_Routing; }
     void ProcessEscOrOptionsKey(bool canCloseConsole, bool canCloseAnyMenu);
@@ -209,6 +236,9 @@ public:
     // counter, then runs the callback, applies the item's max-magic increase and redraws.
     void StartAddingSequenceForMagicCounter(engine::Vec3 startPos, const UpgradeItem& item, std::function<void()> callback);
     void ApplyMaxMagicItem(const UpgradeItem& item);
+    // The level-up lettering of the inventory's max-magic level.
+    void MaxMagicEffect();
+    engine::Handle<MagicUpgradeEffect> m_MagicUpgradeEffect;
     engine::Handle<TrailEffectSequence> m_TrailForMagicCounter;
     std::string m_TrailImageForMagicCounter;
     engine::Vec2 MagicCounterTarget();
@@ -243,6 +273,8 @@ public:
     void SetItemShopState(bool inShop);
     bool CurrentItemShouldShowEmpty() const;
     void SetRelicLevelImage(int lvl);
+    // The wielded-relic statistics of a relic shown in the slot.
+    void CountRelicWielded(const UpgradeItem& item);
     // Scrubs one layer of mud off a grimey relic, or all of them.
     void ClearMudCover(bool clearAllAtOnce);
     // The collect trail into the slot; on arrival the callback runs and the slot shows the relic
@@ -291,6 +323,8 @@ protected:
 
 private:
     engine::Routine DoSlideHud(bool inside, std::function<void()> callback);
+    engine::Routine WhiteFlash();
+    engine::RoutineHandle m_WhiteFlashCor;
     engine::Routine DoRepositionButtons(float delaySeconds);
     void DoUpdateGoldCounter();
     void UpdateSwipe();

@@ -1,12 +1,21 @@
 // The canvas's counters: gems (with the flash), floating gold texts and magic.
 #include <string>
 
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/core/World.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "engine/ui/UiImage.hpp"
 #include "foundation/effects/Shake.hpp"
 #include "items/Inventory.hpp"
+#include "items/ItemsLinks.hpp"
+#include "items/RelicCollectible.hpp"
+#include "save/DifficultySettings.hpp"
 #include "stage/StageController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/hud/GoldText.hpp"
+#include "ui/hud/UIOverlayPopOn.hpp"
 
 namespace {
 // Gem-counter shake while it flashes.
@@ -17,6 +26,12 @@ constexpr float kFlashShakeDecrease = 0.87f;
 // Magic counter tints: full, full under the fewer-magic curse.
 constexpr engine::Color kMagicFullColor{0.15f, 0.7f, 1.0f, 1.0f};
 constexpr engine::Color kMagicCurseFullColor{201.0f / 255.0f, 127.0f / 255.0f, 1.0f, 1.0f};
+constexpr engine::Color kMagicGenieColor{0.0f, 1.0f, 92.0f / 255.0f, 1.0f};
+// The potion beside the digits moves left for a three-digit genie count.
+constexpr float kPotionX = -45.0f;
+constexpr float kPotionXGenieWide = -52.0f;
+constexpr int kGenieWideAbove = 99;
+constexpr float kBurstSeconds = 0.5f;
 
 std::string TwoDigits(int value)
 {
@@ -86,14 +101,51 @@ void UICanvas::ResetGoldCounter()
 void UICanvas::UpdateMagicCounter()
 {
     if (!m_MagicText) return;
+    const bool symbolWasShowing = m_InfiniteMagicSymbol && m_InfiniteMagicSymbol->ActiveSelf();
+    m_MagicText->GetObject().SetActive(false);
+    if (m_InfiniteMagicSymbol) m_InfiniteMagicSymbol->SetActive(false);
+    if (m_InfiniteMagicContainer) m_InfiniteMagicContainer->SetActive(false);
+    const ItemsRunState run = ItemsRunLink::Current();
+    if ((run.hasLevel && run.levelIsInfiniteMagicZone) || run.stageIsInfiniteMagicWell) {
+        if (m_InfiniteMagicContainer) m_InfiniteMagicContainer->SetActive(true);
+        if (m_InfiniteMagicSymbol) m_InfiniteMagicSymbol->SetActive(true);
+        if (symbolWasShowing) return;
+        // Entering the zone: the burst, once.
+        ++m_InfiniteMagicBursts;
+        if (m_InfiniteMagicBurst) {
+            m_InfiniteMagicBurst->SetActive(true);
+            if (IsRunning(m_InfiniteMagicBurstCor)) StopRoutine(m_InfiniteMagicBurstCor);
+            m_InfiniteMagicBurstCor = StartRoutine([](engine::Handle<engine::SceneObject> burst) -> engine::Routine {
+                co_await engine::WaitRealSeconds(kBurstSeconds);
+                if (burst) burst->SetActive(false);
+            }(m_InfiniteMagicBurst));
+        }
+        if (m_InfiniteMagicPopOn) m_InfiniteMagicPopOn->StartPopOn();
+        return;
+    }
+    m_MagicText->GetObject().SetActive(true);
     const int magic = Inventory::Player1Inventory ? Inventory::GetCurrentMagic(1) : -1;
+    const auto showPotion = [this](const std::string& sprite, float x) {
+        if (!m_PotionObject) return;
+        m_PotionObject->SetSprite(engine::SpriteLibrary::Get(sprite));
+        engine::RectTransform& r = engine::RectOf(m_PotionObject->GetObject());
+        r.SetAnchoredPosition({x, r.AnchoredPosition().y});
+    };
     if (magic < 0) {
         m_MagicText->SetText("00");
         m_MagicText->SetColor(engine::Color::White());
+        showPotion(m_PotionEmpty, kPotionX);
         return;
     }
     m_MagicText->SetText(TwoDigits(magic));
+    const RelicCollectible* relic = Inventory::Player1Inventory ? Inventory::Player1Inventory->CurrentRelic() : nullptr;
+    if (relic && relic->UseGenieMagic) {
+        m_MagicText->SetColor(kMagicGenieColor);
+        showPotion(m_PotionGenie, relic->GenieMagicPoints() > kGenieWideAbove ? kPotionXGenieWide : kPotionX);
+        return;
+    }
     const bool full = magic >= Inventory::GetCurrentMaxMagic(1);
-    const bool curse = false;   // the fewer-magic difficulty feature is not read yet
+    const bool curse = DifficultySettings::IsOn(DifficultySettings::ID::LESS_MAGIC_POINTS);
     m_MagicText->SetColor(full ? (curse ? kMagicCurseFullColor : kMagicFullColor) : engine::Color::White());
+    showPotion(curse ? m_PotionLessMagicCurse : magic > 0 ? m_PotionFull : m_PotionEmpty, kPotionX);
 }

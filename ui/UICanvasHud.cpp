@@ -1,6 +1,7 @@
 // The canvas's heads-up display: building it, showing and hiding it, the slide and the left column.
 #include <algorithm>
 
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/core/Templates.hpp"
@@ -12,18 +13,22 @@
 #include "engine/ui/UiImage.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/Shake.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "player/health/HealthBarObject.hpp"
+#include "save/DifficultySettings.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/endrun/DeathSequenceBackground.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
+#include "ui/hud/MagicUpgradeEffect.hpp"
 #include "ui/hud/RelicContainerShake.hpp"
 #include "ui/hud/StageName.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/title/TitleScreen.hpp"
 #include "ui/hud/UIElementPositionning.hpp"
+#include "ui/hud/UIOverlayPopOn.hpp"
 #include "ui/pause/PauseMenu.hpp"
 
 namespace {
@@ -40,6 +45,13 @@ constexpr float kTouchExtraOutside = 37.0f;
 constexpr float kHealthBarTop = 18.0f;
 constexpr float kColumnGap = 36.0f;
 constexpr float kFlagBelowGold = 14.0f;
+constexpr float kPotionSize = 14.0f;
+constexpr float kPotionX = -45.0f;
+constexpr engine::Vec2 kFlagSize{14.0f, 14.0f};
+constexpr int kZirovemareLevels = 10;
+constexpr float kWhiteFlashStep = 0.06f;
+constexpr float kFlagSoundVolume = 0.7f;
+constexpr int kFlagShakeAfterSteps = 50;   // no shake while the stage is still starting
 constexpr float kFlagBelowComboBar = 8.0f;
 constexpr float kNarrowBarOutside = 110.0f;
 constexpr int kNarrowBarPips = 9;
@@ -55,8 +67,9 @@ constexpr float kPauseButtonTop = 18.0f;
 constexpr float kCounterFontSize = 14.0f;
 constexpr float kRelicBoxSize = 24.0f;
 constexpr float kRelicIconSize = 16.0f;
-constexpr engine::Vec2 kRelicBoxPosition{-46.0f, 0.0f};
+constexpr engine::Vec2 kRelicBoxPosition{-72.0f, 0.0f};   // left of the potion
 constexpr engine::Vec2 kRelicLevelPosition{9.0f, -9.0f};
+constexpr engine::Vec2 kMagicLetteringPosition{-14.0f, -16.0f};   // under the magic counter, word first
 constexpr engine::Color kRelicBoxColor{0.1f, 0.08f, 0.14f, 0.85f};
 
 UIElementPositionning& AddPositioning(engine::SceneObject& object, float left, float right, float top)
@@ -78,6 +91,60 @@ engine::TextLabel& AddCounterText(engine::SceneObject& parent, std::string name,
     label.SetRaycastTarget(false);
     return label;
 }
+// The mode flag: the run flag, the zirovemare numerals (level N is child N - 1) and the white filter over both.
+void BuildModeFlag(UICanvas& canvas, engine::SceneObject& flag)
+{
+    const auto addImage = [](engine::SceneObject& parent, std::string name, engine::Vec2 size) -> engine::UiImage& {
+        engine::SceneObject& o = parent.CreateChild(std::move(name));
+        engine::RectOf(o).SetSizeDelta(size);
+        auto& image = o.AddComponent<engine::UiImage>();
+        image.SetRaycastTarget(false);
+        return image;
+    };
+    canvas.m_LeaderboardFlag = &addImage(flag, "Leaderboard flag", kFlagSize);
+    engine::SceneObject& symbol = flag.CreateChild("Zirovemare symbol");
+    canvas.m_ZirovemareSymbol = &symbol;
+    for (int level = 1; level <= kZirovemareLevels; ++level) {
+        engine::UiImage& numeral = addImage(symbol, "Level " + std::to_string(level), kFlagSize);
+        numeral.SetSprite(engine::SpriteLibrary::Get("zirovemare level " + std::to_string(level)));
+        numeral.GetObject().SetActive(false);
+    }
+    canvas.m_WhiteFilter = &addImage(flag, "White filter", kFlagSize);
+    canvas.m_WhiteFilter->SetColor({1.0f, 1.0f, 1.0f, 0.0f});
+    canvas.m_WhiteFilter->SetEnabled(false);
+}
+
+// The potion left of the magic digits, and the infinite-magic symbol in a container over them.
+void BuildPotion(UICanvas& canvas, engine::SceneObject& rightSide)
+{
+    const auto addImage = [](engine::SceneObject& parent, std::string name, engine::Vec2 pos) -> engine::UiImage& {
+        engine::SceneObject& o = parent.CreateChild(std::move(name));
+        engine::RectTransform& r = engine::RectOf(o);
+        r.SetSizeDelta({kPotionSize, kPotionSize});
+        r.SetAnchoredPosition(pos);
+        auto& image = o.AddComponent<engine::UiImage>();
+        image.SetRaycastTarget(false);
+        return image;
+    };
+    canvas.m_PotionObject = &addImage(rightSide, "Potion", {kPotionX, 0.0f});
+    canvas.m_PotionObject->SetSprite(engine::SpriteLibrary::Get(canvas.m_PotionEmpty));
+    engine::SceneObject& container = rightSide.CreateChild("Infinite magic container");
+    canvas.m_InfiniteMagicContainer = &container;
+    engine::UiImage& symbol = addImage(container, "Infinite magic symbol", {0.0f, 0.0f});
+    symbol.SetSprite(engine::SpriteLibrary::Get("infinite magic symbol"));
+    canvas.m_InfiniteMagicSymbol = &symbol.GetObject();
+    engine::UiImage& overlay = addImage(symbol.GetObject(), "Overlay", {0.0f, 0.0f});
+    overlay.SetColor({1.0f, 1.0f, 1.0f, 0.0f});
+    auto& popOn = symbol.GetObject().AddComponent<UIOverlayPopOn>();
+    popOn.m_Overlay = &overlay;
+    canvas.m_InfiniteMagicPopOn = &popOn;
+    engine::UiImage& burst = addImage(rightSide, "Infinite magic burst", {0.0f, 0.0f});
+    burst.SetSprite(engine::SpriteLibrary::Get("infinite magic burst"));
+    canvas.m_InfiniteMagicBurst = &burst.GetObject();
+    burst.GetObject().SetActive(false);
+    container.SetActive(false);
+}
+
 // The relic box left of the magic counter: the icon, its mud cover and the level badge.
 void BuildRelicSlot(UICanvas& canvas, engine::SceneObject& rightSide)
 {
@@ -137,6 +204,8 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     engine::SceneObject& flag = root.CreateChild("Leaderboard flag container");
     canvas.m_LeaderboardFlagContainer = &flag;
     canvas.m_LeaderboardFlagPositioning = &AddPositioning(flag, kHealthBarLeft, -1.0f, kColumnGap + kFlagBelowGold);
+    flag.AddComponent<Shake>();
+    BuildModeFlag(canvas, flag);
     flag.SetActive(false);
 
     engine::SceneObject& right = root.CreateChild("Player UI right side");
@@ -146,6 +215,9 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     canvas.m_RightSidePositioning = &rightPos;
     canvas.m_MagicText = &AddCounterText(right, "Magic text", "00");
     BuildRelicSlot(canvas, right);
+    BuildPotion(canvas, right);
+    canvas.m_MagicUpgradeEffect = &MagicUpgradeEffect::Build(canvas.m_MagicText->GetObject());
+    engine::RectOf(canvas.m_MagicUpgradeEffect->GetObject()).SetAnchoredPosition(kMagicLetteringPosition);
 
     engine::SceneObject& pause = root.CreateChild("Pause button");
     canvas.m_PauseButtonObj = &pause;
@@ -292,6 +364,71 @@ void UICanvas::UpdateLeftSideHUDVerticalPositionings(bool updateInstantly)
         p->top = kColumnGap - lowest + kFlagBelowGold + (comboBar ? kFlagBelowComboBar : 0.0f);
         if (updateInstantly && !IsSliding()) p->RepositionYOnly(m_HudIsInside);
     }
+}
+
+void UICanvas::SetLeftSideFlag(GameSessionController::GAME_MODE gameMode)
+{
+    using Mode = GameSessionController::GAME_MODE;
+    engine::SceneObject* container = m_LeaderboardFlagContainer.Get();
+    switch (gameMode) {
+    case Mode::ZIROVEMARE: {
+        if (container) container->SetActive(true);
+        if (m_LeaderboardFlag) m_LeaderboardFlag->GetObject().SetActive(false);
+        if (m_WhiteFilter) m_WhiteFilter->SetEnabled(false);
+        if (engine::SceneObject* symbol = m_ZirovemareSymbol.Get()) {
+            symbol->SetActive(true);
+            const int level = DifficultySettings::DifficultyLevel();
+            for (int i = 0; i < symbol->ChildCount(); ++i) symbol->Child(i)->SetActive(i + 1 == level);
+        }
+        break;
+    }
+    case Mode::LEADERBOARD_RUN: {
+        if (container) container->SetActive(true);
+        if (m_ZirovemareSymbol) m_ZirovemareSymbol->SetActive(false);
+        if (engine::UiImage* flag = m_LeaderboardFlag.Get()) {
+            flag->GetObject().SetActive(true);
+            const bool weekly = GameSessionController::LeaderboardChallenge == GameSessionController::LEADERBOARD_CHALLENGE::WEEKLY_RUN;
+            flag->SetSprite(engine::SpriteLibrary::Get(weekly ? m_WeeklyRunFlagSprite : m_DailyRunFlagSprite));
+            flag->SetNativeSize();
+        }
+        if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kFlagAppearSound, kFlagSoundVolume);
+        if (IsRunning(m_WhiteFlashCor)) StopRoutine(m_WhiteFlashCor);
+        m_WhiteFlashCor = StartRoutine(WhiteFlash());
+        const CameraController* cam = CameraController::Instance();
+        const StageController* stage = StageController::Instance();
+        if (container && cam && engine::RectOf(*container).AnchoredPosition().x > -cam->WIDTH && stage &&
+            stage->Timer() > kFlagShakeAfterSteps) {
+            if (Shake* shake = container->GetComponent<Shake>()) shake->StartShake(4.0f, 4.0f, false, 1.3f, 0.87f);
+        }
+        break;
+    }
+    case Mode::NORMAL:
+        if (container) container->SetActive(false);
+        break;
+    }
+    UpdateLeaderboardFlagPosition();
+}
+
+void UICanvas::UpdateLeaderboardFlagPosition()
+{
+    UpdateLeftSideHUDHorizontalPositionings();
+    UpdateLeftSideHUDVerticalPositionings(true);
+    if (UIElementPositionning* p = m_LeaderboardFlagPositioning.Get()) p->Reposition(m_HudIsInside);
+}
+
+engine::Routine UICanvas::WhiteFlash()
+{
+    engine::UiImage* filter = m_WhiteFilter.Get();
+    if (!filter) co_return;
+    filter->SetEnabled(true);
+    m_WhiteFlashFrames = 0;
+    for (float alpha = 1.0f; alpha > 0.0f; alpha -= kWhiteFlashStep) {
+        filter->SetColor({1.0f, 1.0f, 1.0f, alpha});
+        ++m_WhiteFlashFrames;
+        co_await engine::NextFrame{};
+    }
+    filter->SetColor({1.0f, 1.0f, 1.0f, 0.0f});
+    filter->SetEnabled(false);
 }
 
 HealthBar* UICanvas::PlayerHealthBar() { return m_HealthBar ? &m_HealthBar->Bar() : nullptr; }

@@ -17,8 +17,11 @@
 #include "items/UpgradeItem.hpp"
 #include "levelgen/SpecialRoomType.hpp"
 #include "player/hero/Player.hpp"
+#include "save/DigResults.hpp"
+#include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/hud/MagicUpgradeEffect.hpp"
 #include "ui/hud/RelicContainerShake.hpp"
 #include "ui/hud/TrailEffectSequence.hpp"
 
@@ -126,7 +129,17 @@ void UICanvas::UpdateItem(const UpgradeItem* item)
     if (blitz) SetRelicLevelImage(1);   // the level itself comes with the relic's own upgrades
     UpdateMagicCounter();
     UpdateItemState();
-    runUsedRelicIDs.insert(item->m_ID);
+    CountRelicWielded(*item);
+}
+
+void UICanvas::CountRelicWielded(const UpgradeItem& item)
+{
+    // Lifetime once per relic and save slot, the run once per relic and canvas.
+    const int bit = Inventory::Player1Inventory ? Inventory::Player1Inventory->GetItemIndex(item) : -1;
+    DigResults* stats = DigResults::Instance();
+    if (bit >= 0 && !SaveManager::GetBitValue(kUsedItemsKey, bit) && stats) stats->OnRelicsWielded(1);
+    if (runUsedRelicIDs.insert(item.m_ID).second && stats) stats->OnRelicsWieldedRun(1);
+    if (bit >= 0) SaveManager::SetBitValue(kUsedItemsKey, bit, true);
 }
 
 void UICanvas::SetRelicLevelImage(int lvl)
@@ -230,9 +243,18 @@ void UICanvas::StartAddingSequenceForMagicCounter(engine::Vec3 startPos, const U
     trail.Launch(m_TrailImageForMagicCounter, startPos, {target.x, target.y, 0.0f}, kTrailDirection, kTrailSpeed, kTrailSmoothing,
                  [callback = std::move(callback), itemPtr, self] {
                      if (callback) callback();
-                     if (UICanvas* canvas = self.Get()) canvas->ApplyMaxMagicItem(*itemPtr);
-                     // The level-up lettering comes with the potion display.
+                     if (UICanvas* canvas = self.Get()) {
+                         canvas->ApplyMaxMagicItem(*itemPtr);
+                         canvas->MaxMagicEffect();
+                     }
                  });
+}
+
+void UICanvas::MaxMagicEffect()
+{
+    if (!m_MagicUpgradeEffect || !Inventory::Player1Inventory) return;
+    const auto [word, number] = MagicUpgradeEffect::GetLocalisedText(Inventory::Player1Inventory->MaxMagicLevel());
+    m_MagicUpgradeEffect->DoEffect(word, number, "");
 }
 
 void UICanvas::ApplyMaxMagicItem(const UpgradeItem& item)

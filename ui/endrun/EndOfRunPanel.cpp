@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/core/World.hpp"
@@ -13,9 +14,12 @@
 #include "engine/ui/UiImage.hpp"
 #include "foundation/camera/TransitionController.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
 #include "items/MoneyBagManager.hpp"
 #include "items/UpgradeItem.hpp"
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarObject.hpp"
 #include "engine/input/InputPlayer.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/RunHistory.hpp"
@@ -72,6 +76,21 @@ constexpr engine::Color kPanelBackground{0.05f, 0.04f, 0.07f, 0.92f};
 constexpr engine::Vec2 kPanelSize{360.0f, 220.0f};
 constexpr engine::Vec2 kNavInfoPosition{165.0f, -95.0f};
 
+// The stats page.
+constexpr float kIconSize = 16.0f;
+constexpr float kIconGap = 20.0f;
+constexpr float kMovesLeft = -110.0f;
+constexpr float kMovesTop = 40.0f;
+constexpr size_t kBuffLists = 2;
+constexpr float kBuffListLeft = -110.0f;
+constexpr float kBuffListTop = 10.0f;
+constexpr float kBuffListGap = 20.0f;
+constexpr float kGearLeft = 30.0f;
+constexpr float kGearTop = 40.0f;
+constexpr std::string_view kDefaultArmour = "ARMOUR_STALWART_PLATE";
+constexpr engine::Color kHealthLevelColor{0.95f, 0.3f, 0.3f, 1.0f};
+constexpr engine::Color kMagicLevelColor{0.15f, 0.7f, 1.0f, 1.0f};
+
 // When a clip is missing or malformed its events still run, at once and in this order.
 struct Fallback {
     std::string_view clip;
@@ -108,6 +127,61 @@ engine::TextLabel& AddText(engine::SceneObject& parent, std::string name, engine
     label.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
     label.SetRaycastTarget(false);
     return label;
+}
+} // namespace
+
+namespace {
+engine::UiImage& AddIcon(engine::SceneObject& parent, std::string name, engine::Vec2 pos)
+{
+    engine::SceneObject& o = parent.CreateChild(std::move(name));
+    engine::RectTransform& r = engine::RectOf(o);
+    r.SetSizeDelta({kIconSize, kIconSize});
+    r.SetAnchoredPosition(pos);
+    auto& image = o.AddComponent<engine::UiImage>();
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+engine::SceneObject& AddBuffList(engine::SceneObject& parent, size_t index)
+{
+    engine::SceneObject& list = parent.CreateChild("Buff list " + std::to_string(index));
+    engine::RectOf(list).SetAnchoredPosition({kBuffListLeft, kBuffListTop - kBuffListGap * static_cast<float>(index)});
+    list.SetActive(false);
+    return list;
+}
+
+void BuildStatsPage(EndOfRunPanel& panel, engine::SceneObject& stats)
+{
+    for (size_t i = 0; i < panel.m_MoveIcons.size(); ++i)
+        panel.m_MoveIcons[i] = &AddIcon(stats, "Move " + std::to_string(i + 1), {kMovesLeft + kIconGap * static_cast<float>(i), kMovesTop});
+    for (size_t i = 0; i < kBuffLists; ++i) panel.m_BuffListParents.push_back(&AddBuffList(stats, i));
+    engine::TextLabel& none = AddText(stats, "None", {kBuffListLeft + 40.0f, kBuffListTop}, 10.0f);
+    none.SetText("-");
+    panel.m_NoneObject = &none.GetObject();
+    panel.m_RelicSprite = &AddIcon(stats, "Relic", {kGearLeft, kGearTop});
+    panel.m_SecondRelicSprite = &AddIcon(stats, "Second relic", {kGearLeft + kIconGap, kGearTop});
+    panel.m_ArmorSprite = &AddIcon(stats, "Armour", {kGearLeft + 2.0f * kIconGap, kGearTop});
+    panel.m_HealthLevelText = &AddText(stats, "Health level", {kGearLeft + 3.0f * kIconGap + 10.0f, kGearTop}, 10.0f);
+    panel.m_HealthLevelText->SetColor(kHealthLevelColor);
+    panel.m_MagicLevelText = &AddText(stats, "Magic level", {kGearLeft + 4.0f * kIconGap + 10.0f, kGearTop}, 10.0f);
+    panel.m_MagicLevelText->SetColor(kMagicLevelColor);
+    for (engine::TextLabel* t : {panel.m_HealthLevelText.Get(), panel.m_MagicLevelText.Get()})
+        engine::RectOf(t->GetObject()).SetSizeDelta({20.0f, 18.0f});
+}
+
+// Items without art of their own get a placeholder named after them.
+std::string SmallSprite(const UpgradeItem& item) { return item.m_ItemSmallSprite.empty() ? "item small " + item.m_ID : item.m_ItemSmallSprite; }
+std::string PickupSprite(const UpgradeItem& item)
+{
+    return item.m_ItemRelicPickupSprite.empty() ? "relic pickup " + item.m_ID : item.m_ItemRelicPickupSprite;
+}
+
+void ShowSprite(engine::UiImage* image, std::string_view sprite)
+{
+    if (!image) return;
+    image->SetSprite(engine::SpriteLibrary::Get(sprite));
+    image->SetEnabled(true);
+    image->GetObject().SetActive(true);
 }
 } // namespace
 
@@ -151,6 +225,7 @@ EndOfRunPanel& EndOfRunPanel::Build(engine::SceneObject& canvasRoot, bool winEdi
     }
     engine::SceneObject& stats = root.CreateChild("Stats page");
     panel.pages[1] = &stats;
+    BuildStatsPage(panel, stats);
     stats.SetActive(false);
 
     panel.m_ContinueText = &AddText(root, "Continue", {-80.0f, -90.0f}, 10.0f);
@@ -217,7 +292,96 @@ void EndOfRunPanel::ShowPanel()
     GetObject().SetActive(true);   // runs the enable sequence
     DisplayGoldCounts(m_GemsToAdd, StageController::totalGold);
     if (m_GemGoldText) m_GemGoldText->SetText("0");
+    std::vector<const UpgradeItem*> items;
+    if (const Inventory* inv = Inventory::Player1Inventory) {
+        for (const std::string& id : TempItemIds()) {
+            if (const UpgradeItem* item = inv->GetItemByID(id)) items.push_back(item);
+        }
+    }
+    DisplayMoveList(items);
+    DisplayBuffList(items);
+    DisplayGear();
     if (s_Services.deactivateAllLevels) s_Services.deactivateAllLevels();
+}
+
+std::vector<std::string> EndOfRunPanel::TempItemIds() const
+{
+    if (m_TempItemSource) return m_TempItemSource();
+    const StageController* stage = StageController::Instance();
+    const HeroItemBuffs* buffs = stage ? HeroItemBuffs::Of(stage->m_Player) : nullptr;
+    return buffs ? buffs->m_TempItems : std::vector<std::string>{};
+}
+
+void EndOfRunPanel::DisplayMoveList(const std::vector<const UpgradeItem*>& items)
+{
+    for (const UpgradeItem* item : items) {
+        if (item->m_Type != UpgradeItem::TYPE::MOVE) continue;
+        const int type = static_cast<int>(item->m_MoveType);
+        if (type < 1 || type > static_cast<int>(m_MoveIcons.size())) continue;
+        ShowSprite(m_MoveIcons[static_cast<size_t>(type - 1)].Get(), SmallSprite(*item));   // a later one wins
+    }
+}
+
+void EndOfRunPanel::DisplayBuffList(const std::vector<const UpgradeItem*>& items)
+{
+    const int perPage = std::max(1, m_BuffsPerPage);
+    for (const auto& list : m_BuffListParents) {
+        if (!list) continue;
+        while (list->ChildCount() > 0) engine::DestroyImmediate(list->Child(0));
+    }
+    size_t n = 0;
+    for (const UpgradeItem* item : items) {
+        if (item->m_Type != UpgradeItem::TYPE::BUFF) continue;
+        const size_t listIndex = n / static_cast<size_t>(perPage);
+        // Past the last list, another list takes the next page of buffs.
+        while (listIndex >= m_BuffListParents.size() && pages[1])
+            m_BuffListParents.push_back(&AddBuffList(*pages[1], m_BuffListParents.size()));
+        if (listIndex >= m_BuffListParents.size() || !m_BuffListParents[listIndex]) break;
+        engine::SceneObject& list = *m_BuffListParents[listIndex];
+        const float x = kIconGap * static_cast<float>(n % static_cast<size_t>(perPage));
+        ShowSprite(&AddIcon(list, "Buff " + item->m_ID, {x, 0.0f}), SmallSprite(*item));
+        ++n;
+    }
+    if (m_NoneObject) m_NoneObject->SetActive(items.empty());
+    for (const auto& list : m_BuffListParents) {
+        if (list) list->SetActive(list->ChildCount() > 0);
+    }
+}
+
+void EndOfRunPanel::DisplayGear()
+{
+    const Inventory* inv = Inventory::Player1Inventory;
+    const RunHistory* history = RunHistory::Current();
+    const auto stored = [&](RunHistory::STRING::ID id) -> const UpgradeItem* {
+        if (!inv || !history || history->GetString(id).empty()) return nullptr;
+        return inv->GetItemByID(history->GetString(id));
+    };
+    const UpgradeItem* relic1 = stored(RunHistory::STRING::ID::RELIC_1);
+    const UpgradeItem* relic2 = stored(RunHistory::STRING::ID::RELIC_2);
+    if (relic1) {
+        ShowSprite(m_RelicSprite.Get(), PickupSprite(*relic1));
+        if (relic2) ShowSprite(m_SecondRelicSprite.Get(), PickupSprite(*relic2));
+        else if (m_SecondRelicSprite) m_SecondRelicSprite->GetObject().SetActive(false);
+    } else {
+        ShowSprite(m_RelicSprite.Get(), m_EmptyRelicSprite);
+        if (m_SecondRelicSprite) m_SecondRelicSprite->GetObject().SetActive(false);
+    }
+    const std::string armourId = history && !history->GetString(RunHistory::STRING::ID::ARMOUR).empty()
+                                     ? history->GetString(RunHistory::STRING::ID::ARMOUR)
+                                     : std::string(kDefaultArmour);
+    if (const UpgradeItem* armour = inv ? inv->GetItemByID(armourId) : nullptr) ShowSprite(m_ArmorSprite.Get(), SmallSprite(*armour));
+    // The victory edition shows the levels stored when the run ended.
+    using ID = RunHistory::INT::ID;
+    int health = 0;
+    int magic = inv ? inv->MaxMagicLevel() : 0;
+    if (m_WinEdition) {
+        health = history ? history->GetInt(ID::HEALTH_LEVEL_AT_END_OF_RUN) : 0;
+        magic = history ? history->GetInt(ID::MAGIC_LEVEL_AT_END_OF_RUN) : 0;
+    } else if (const UICanvas* canvas = UICanvas::UI(); canvas && canvas->m_HealthBar) {
+        health = canvas->m_HealthBar->Bar().GetTotalTempPips();
+    }
+    if (m_HealthLevelText) m_HealthLevelText->SetText(std::to_string(health));
+    if (m_MagicLevelText) m_MagicLevelText->SetText(std::to_string(magic));
 }
 
 void EndOfRunPanel::HidePanel() { GetObject().SetActive(false); }

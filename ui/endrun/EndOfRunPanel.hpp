@@ -12,11 +12,13 @@
 
 namespace engine {
 class TextLabel;
-}
+class UiImage;
+} // namespace engine
 
 class EndOfRunBag;
 class NavigationInfo;
 class RebuyLoadoutUI;
+struct UpgradeItem;
 
 // What the panel needs of the stage flow and the death sequence. Neutral until they install theirs:
 // a missing fade completes at once, a missing reset or move does nothing.
@@ -64,6 +66,20 @@ public:
     engine::Handle<NavigationInfo> m_NavInfo;   // the key prompts, once the opening has finished
     engine::Handle<engine::SceneObject> m_RebuyLoadoutElements;
 
+    // The stats page: the run's moves (one icon per move type), buffs, relics, armour and magic level.
+    std::array<engine::Handle<engine::UiImage>, 4> m_MoveIcons;   // jump slash, downthrust, charge, slash
+    std::vector<engine::Handle<engine::SceneObject>> m_BuffListParents;
+    int m_BuffsPerPage = 6;
+    engine::Handle<engine::SceneObject> m_NoneObject;
+    engine::Handle<engine::UiImage> m_RelicSprite;
+    engine::Handle<engine::UiImage> m_SecondRelicSprite;
+    engine::Handle<engine::UiImage> m_ArmorSprite;
+    std::string m_EmptyRelicSprite = "endpanel empty relic";
+    engine::Handle<engine::TextLabel> m_HealthLevelText;   // the run's temporary health pips
+    engine::Handle<engine::TextLabel> m_MagicLevelText;
+    // The run's temporary items; the hero's when unset.
+    std::function<std::vector<std::string>()> m_TempItemSource;
+
     // The victory edition: its own run and bank figures during the count, from what the session
     // stored when the final boss fell.
     bool m_WinEdition = false;
@@ -103,6 +119,11 @@ public:
     void FinishedDigAgainTransition();
     void FinishedBackToSurfaceTransition();
     void DisplayGoldCounts(int run, int total);
+    // The stats page's lists. Buffs fill the lists m_BuffsPerPage at a time; more buffs than the lists
+    // hold open further lists, so none is lost.
+    void DisplayMoveList(const std::vector<const UpgradeItem*>& items);
+    void DisplayBuffList(const std::vector<const UpgradeItem*>& items);
+    void DisplayGear();
     void RunClipEvent(std::string_view event);
 
     // Player choices.
@@ -149,6 +170,7 @@ private:
     void StopCounterSound();
     void SaveTotalGold();
     std::vector<int> CurrentBags() const;
+    std::vector<std::string> TempItemIds() const;
 
     bool m_CounterSoundPlaying = false;
     bool m_Opening = false;   // the enable sequence's own ShowPanel call

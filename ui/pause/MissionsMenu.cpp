@@ -53,6 +53,8 @@ void MissionsMenu::UpdateGamemodeText()
 
 void MissionsMenu::PopulateMissionsList()
 {
+    // The selection frame may sit on a row about to go.
+    if (m_OptionsMenu) m_OptionsMenu->SaveSelectionRect();
     if (m_QuestList) {
         for (const auto& row : m_QuestList->Children()) engine::Destroy(row.get());
     }

@@ -5,6 +5,7 @@
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "player/input/PlayerInput.hpp"
+#include "ui/widgets/ButtonGlyphs.hpp"
 
 namespace {
 constexpr float kGlyphSize = 10.0f;
@@ -20,10 +21,15 @@ void SetHeight(engine::SceneObject& o, float x, float y)
     engine::RectOf(o).SetAnchoredPosition({x, y});
 }
 
-void SetGlyph(const engine::Handle<engine::SceneObject>& o, const std::string& sprite)
+// The first bound button's glyph; without an input player, the action's named placeholder.
+void SetGlyph(const engine::Handle<engine::SceneObject>& o, NavigationInfo::CONTROL_TYPE type, std::string_view action,
+              engine::InputPlayer* player)
 {
-    if (!o) return;
-    if (auto* image = o->GetComponent<engine::UiImage>()) image->SetSprite(engine::SpriteLibrary::Get(sprite));
+    if (!o || type == NavigationInfo::CONTROL_TYPE::TOUCHSCREEN) return;
+    auto* image = o->GetComponent<engine::UiImage>();
+    if (!image) return;
+    if (player) ButtonGlyphs::SetSpriteForAction(player, action, *image, 0, type == NavigationInfo::CONTROL_TYPE::CONTROLLER);
+    else image->SetSprite(engine::SpriteLibrary::Get(NavigationInfo::GlyphName(type, action)));
 }
 
 engine::SceneObject& AddGlyph(engine::SceneObject& parent, const char* name, engine::Vec2 pos)
@@ -105,11 +111,12 @@ void NavigationInfo::UpdateSymbols()
 {
     ++m_SymbolLoads;
     const PlayerInput* in = PlayerInput::instance;
+    engine::InputPlayer* player = in ? in->InputPlayer() : nullptr;
     const std::string select(in ? in->GetSelectAction() : std::string_view("jump"));
     const std::string back(in ? in->GetBackAction() : std::string_view("attack"));
-    SetGlyph(m_OK, GlyphName(m_ControlType, select));
-    SetGlyph(m_Back, GlyphName(m_ControlType, back));
-    SetGlyph(m_Relic, GlyphName(m_ControlType, "fire"));
+    SetGlyph(m_OK, m_ControlType, select, player);
+    SetGlyph(m_Back, m_ControlType, back, player);
+    SetGlyph(m_Relic, m_ControlType, "fire", player);
 }
 
 void NavigationInfo::EnableAll(bool enabled)

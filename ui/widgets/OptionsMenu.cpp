@@ -2,22 +2,42 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/InputPlayer.hpp"
+#include "engine/input/InputSystem.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Slider.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "engine/ui/Toggle.hpp"
+#include "engine/ui/UiImage.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "player/input/ButtonBinding.hpp"
 #include "player/input/PlayerInput.hpp"
+#include "stage/session/GameSessionController.hpp"
+#include "ui/UICanvas.hpp"
+#include "ui/popups/GenericMessagePopup.hpp"
+#include "ui/widgets/SimpleButton.hpp"
+#include "ui/widgets/TextContainerResize.hpp"
 
 namespace {
 constexpr float kMenuVolume = 0.7f;
-constexpr engine::Vec2 kSelectionMargin{8.0f, 2.0f};
+constexpr float kAlternateMoveVolume = 0.5f;
+// The scroll test looks a little past the row, so the next row is brought in before it is cut off.
+constexpr float kScrollLookAhead = 8.0f;
+constexpr engine::Color kGreyedOut{0.5f, 0.5f, 0.5f, 1.0f};
+constexpr int32_t kAllConditions = OptionsMenu::GREY_OUT_CONDITION::NO_CONTROLLER | OptionsMenu::GREY_OUT_CONDITION::CUTSCENE_PLAYING;
 } // namespace
 
-void OptionsMenu::PlayMoveSound()
+void OptionsMenu::PlayCursorMoveSound()
 {
+    if (mute) return;
     ++m_MoveSounds;
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySoundNoGap(kMoveSound, kMenuVolume);
+    SoundManager* sm = SoundManager::Instance();
+    if (!sm) return;
+    if (alternateMoveSound.empty()) sm->PlaySoundNoGap(kMoveSound, kMenuVolume);
+    else sm->PlaySoundNoGap(alternateMoveSound, kAlternateMoveVolume);
 }
 
 void OptionsMenu::PlaySound(std::string_view key)
@@ -40,37 +60,35 @@ bool OptionsMenu::IsRowActive(int index) const
     return true;
 }
 
-bool OptionsMenu::IsGreyedOut(int index) const
-{
-    return index >= 0 && index < static_cast<int>(options.size()) && options[static_cast<size_t>(index)].m_ForceGreyOut;
-}
-
-void OptionsMenu::SetSelectionIndex(int i)
+void OptionsMenu::SetSelectionIndex(int i, bool onStart, bool instant)
 {
     locked = false;
     const int count = static_cast<int>(options.size());
-    if (i < 0 || i >= count) return;
     const int old = selectionIndex;
-    selectionIndex = i;
-    bool found = false;
-    for (int k = i; k < count && !found; ++k) {
-        if (IsRowActive(k)) {
-            selectionIndex = k;
-            found = true;
+    if (i >= 0 && i < count) {
+        selectionIndex = i;
+        bool found = false;
+        for (int k = i; k < count && !found; ++k) {
+            if (IsRowActive(k)) {
+                selectionIndex = k;
+                found = true;
+            }
         }
-    }
-    for (int b = i; b >= 0 && !found; --b) {
-        if (IsRowActive(b)) {
-            selectionIndex = b;
-            found = true;
+        for (int b = i; b >= 0 && !found; --b) {
+            if (IsRowActive(b)) {
+                selectionIndex = b;
+                found = true;
+            }
         }
+        if (selectionIndex != old) InvokeDeselectEvent(old);
     }
-    if (selectionIndex != old) {
-        if (old >= 0 && old < count && options[static_cast<size_t>(old)].deselectEvent) options[static_cast<size_t>(old)].deselectEvent();
-        if (!mute) PlayMoveSound();
-    }
-    UpdateSelectionRect();
-    if (const auto& e = options[static_cast<size_t>(selectionIndex)].selectEvent) e();
+    if (!onStart && selectionIndex != old && !mute && !m_MuteSetSelectionIndexSound) PlayCursorMoveSound();
+    PlaceSelectionRect(old, instant);
+}
+
+void OptionsMenu::TouchSelect(int i)
+{
+    if (i != selectionIndex) SetSelectionIndex(i);
 }
 
 void OptionsMenu::MoveSelectionIndex(int i)
@@ -79,7 +97,7 @@ void OptionsMenu::MoveSelectionIndex(int i)
     if (count == 0) return;
     const int old = selectionIndex;
     selectionIndex += i;
-    if (i != 0 && !mute) PlayMoveSound();   // even against the end of a list that does not loop
+    if (i != 0) PlayCursorMoveSound();   // even against the end of a list that does not loop
     if (m_LoopSelection) {
         if (selectionIndex < 0) selectionIndex = count - 1;
         else if (selectionIndex >= count) selectionIndex = 0;
@@ -91,45 +109,110 @@ void OptionsMenu::MoveSelectionIndex(int i)
         if (selectionIndex < 0) selectionIndex = count - 1;
         else if (selectionIndex >= count) selectionIndex = 0;
     }
-    if (selectionIndex != old && old >= 0 && old < count && options[static_cast<size_t>(old)].deselectEvent)
-        options[static_cast<size_t>(old)].deselectEvent();
+    if (selectionIndex != old) InvokeDeselectEvent(old);
     if (generalSelectEvent) generalSelectEvent(selectionIndex);
     if (moveEvent) moveEvent(selectionIndex >= old ? 1 : -1);
-    UpdateSelectionRect();
-    if (const auto& e = options[static_cast<size_t>(selectionIndex)].selectEvent) e();
+    PlaceSelectionRect(old, false);
+}
+
+void OptionsMenu::LockInput(bool isLocked)
+{
+    locked = isLocked;
+    if (!isLocked) UpdateTextContainerResizes();
 }
 
 void OptionsMenu::InvokeSelectedOption()
 {
     if (locked || options.empty()) return;
-    const auto& row = options[static_cast<size_t>(selectionIndex)];
-    if (IsGreyedOut(selectionIndex)) {
+    const int index = std::clamp(selectionIndex, 0, static_cast<int>(options.size()) - 1);
+    const OptionsMenuOption& row = options[static_cast<size_t>(index)];
+    if (debug) engine::Log::Info(GetObject().Name() + "InvokeSelectedOption");
+    if (IsGreyedOut(index)) {
         PlaySound(kErrorSound);
         return;
     }
     if (!row.activateEventSoundClip.empty()) PlaySound(row.activateEventSoundClip);
-    if (row.activateEvent) row.activateEvent();
+    if (debug) engine::Log::Info(GetObject().Name() + " " + (row.rect ? row.rect->Name() : row.name));
+    // The event may rebuild the rows, so it runs on a copy.
+    if (std::function<void()> e = row.activateEvent) e();
+}
+
+namespace {
+// A row event, then the menu's general one; the event may rebuild the rows, so it is copied first.
+void Fire(const std::vector<OptionsMenu::OptionsMenuOption>& rows, int index,
+          std::function<void()> OptionsMenu::OptionsMenuOption::*event, const std::function<void()>& general)
+{
+    if (index >= 0 && index < static_cast<int>(rows.size())) {
+        if (std::function<void()> e = rows[static_cast<size_t>(index)].*event) e();
+    }
+    if (general) general();
+}
+} // namespace
+
+void OptionsMenu::InvokeUpEvent()
+{
+    if (!locked && !options.empty()) Fire(options, selectionIndex, &OptionsMenuOption::upEvent, generalUpEvent);
+}
+
+void OptionsMenu::InvokeDownEvent()
+{
+    if (!locked && !options.empty()) Fire(options, selectionIndex, &OptionsMenuOption::downEvent, generalDownEvent);
 }
 
 void OptionsMenu::InvokeLeftEvent()
 {
-    if (locked || options.empty()) return;
-    if (const auto& e = options[static_cast<size_t>(selectionIndex)].leftEvent) e();
+    if (!locked && !options.empty()) Fire(options, selectionIndex, &OptionsMenuOption::leftEvent, generalLeftEvent);
 }
 
 void OptionsMenu::InvokeRightEvent()
 {
-    if (locked || options.empty()) return;
-    if (const auto& e = options[static_cast<size_t>(selectionIndex)].rightEvent) e();
+    if (!locked && !options.empty()) Fire(options, selectionIndex, &OptionsMenuOption::rightEvent, generalRightEvent);
 }
 
-OptionsMenu::InputMode OptionsMenu::CurrentInputMode() const
+void OptionsMenu::InvokeSelectEvent()
 {
-    if (m_InputModeSource) return m_InputModeSource();
-    const PlayerInput* in = PlayerInput::instance;
-    if (!in) return InputMode::KEYBOARD;
-    if (in->m_ControllerIsPluggedIn) return InputMode::CONTROLLER;
-    return in->ControlType() == PlayerInput::CONTROL_TYPE::KEYS ? InputMode::KEYBOARD : InputMode::TOUCH;
+    if (locked || options.empty() || selectionIndex < 0 || selectionIndex >= static_cast<int>(options.size())) return;
+    if (debug) engine::Log::Info(GetObject().Name() + "invoke select");
+    const OptionsMenuOption& row = options[static_cast<size_t>(selectionIndex)];
+    std::function<void(int)> withIndex = row.selectEventIndex;
+    if (std::function<void()> e = row.selectEvent) e();
+    if (withIndex) withIndex(selectionIndex);
+}
+
+void OptionsMenu::InvokeDeselectEvent(int index)
+{
+    if (locked || options.empty() || index < 0 || index >= static_cast<int>(options.size())) return;
+    if (std::function<void()> e = options[static_cast<size_t>(index)].deselectEvent) e();
+}
+
+void OptionsMenu::SelectOption(int index)
+{
+    if (index < 0 || index >= static_cast<int>(options.size())) return;
+    m_MuteSetSelectionIndexSound = options[static_cast<size_t>(index)].m_MuteSetSelectionSoundOnSelect;
+    SetSelectionIndex(index);
+    InvokeSelectedOption();
+    m_MuteSetSelectionIndexSound = false;
+}
+
+OptionsMenu::Platform OptionsMenu::CurrentPlatform() const
+{
+    Platform p;
+    if (m_PlatformSource) {
+        p = m_PlatformSource();
+    } else {
+        if (const PlayerInput* in = PlayerInput::instance) {
+            p.mode = in->ControlType() == PlayerInput::CONTROL_TYPE::KEYS ? InputMode::KEYBOARD : InputMode::TOUCH;
+            p.controllerActive = in->m_ControllerIsPluggedIn;
+        }
+        p.mobile = GameSessionController::MobilePlatform;
+        p.tvOS = GameSessionController::TVOS_Platform;
+        p.apple = GameSessionController::IsApplePlatform();
+    }
+    if (m_InputModeSource) {
+        p.mode = m_InputModeSource();
+        p.controllerActive = p.mode == InputMode::CONTROLLER;
+    }
+    return p;
 }
 
 void OptionsMenu::UpdateAvailableOptions()
@@ -138,46 +221,239 @@ void OptionsMenu::UpdateAvailableOptions()
     options.erase(std::remove_if(options.begin(), options.end(),
                                  [](const OptionsMenuOption& row) { return row.rect.Id() != 0 && !row.rect; }),
                   options.end());
-    const InputMode mode = CurrentInputMode();
+    const Platform p = CurrentPlatform();
+    const bool touchMode = p.mode == InputMode::TOUCH;
+    const bool controllerMode = p.controllerActive || p.mode == InputMode::CONTROLLER;
+    const bool keyboardMode = p.mode == InputMode::KEYBOARD && !controllerMode;
     const bool hub = StageLink::StageNumber() == 0;
     for (OptionsMenuOption& row : options) {
-        bool shown = (row.pc && mode == InputMode::KEYBOARD) || (row.touch && mode == InputMode::TOUCH) ||
-                     (row.controller && mode == InputMode::CONTROLLER);
+        bool shown = false;
+        const auto inputAllows = [&](int32_t flags) {
+            if (touchMode && !(flags & CURRENT_INPUT_FILTER::ALLOWED_WITH_TOUCHSCREEN_ACTIVE)) return false;
+            if (controllerMode && !(flags & CURRENT_INPUT_FILTER::ALLOWED_WITH_CONTROLLER_ACTIVE)) return false;
+            return true;
+        };
+        if (row.m_UsePlatformEnabler) {
+            const int32_t e = row.m_PlatformEnabler;
+            int32_t classBit = 0;   // a mobile platform that is not Apple demands none
+            if (!p.mobile) classBit = p.apple ? PLATFORM_ENABLER::ALLOWED_ON_MAC : PLATFORM_ENABLER::ALLOWED_ON_PC;
+            else if (p.apple) classBit = PLATFORM_ENABLER::ALLOWED_ON_IOS;
+            shown = !(classBit && !(e & classBit)) && !(p.tvOS && !(e & PLATFORM_ENABLER::ALLOWED_ON_TVOS)) &&
+                    inputAllows(row.m_CurrentInputFilter);
+        } else if (row.m_UsePlatformFilter) {
+            const int32_t f = row.m_PlatformFilter;
+            shown = !(!p.mobile && !(f & PLATFORM_FILTER::ALLOWED_ON_PC)) &&
+                    !(p.mobile && !(f & PLATFORM_FILTER::ALLOWED_ON_MOBILE_PLATFORM)) && inputAllows(row.m_CurrentInputFilter);
+        } else {
+            shown = (row.pc && keyboardMode) || (row.touch && touchMode) || (row.controller && controllerMode);
+        }
+        if (p.tvOS && !row.m_UsePlatformEnabler) shown = !row.hideOnTVOS;
         if (hub && row.hideInOverworld) shown = false;
         if (row.rect) row.rect->SetActive(shown);
         else row.m_Shown = shown;
     }
+    for (const auto& o : touchOnlyObjects) {
+        if (o) o->SetActive(touchMode && !p.controllerActive);
+    }
+}
+
+void OptionsMenu::UpdateGreyedOutOptions(bool forceUpdate)
+{
+    int32_t met = 0;
+    if (kAllConditions & GREY_OUT_CONDITION::NO_CONTROLLER) {
+        const PlayerInput* in = PlayerInput::instance;
+        engine::InputPlayer* player = in ? in->InputPlayer() : nullptr;
+        if (!player || !ButtonBinding::GetControllerMap(*player)) met |= GREY_OUT_CONDITION::NO_CONTROLLER;
+    }
+    if (s_CutscenePlaying && s_CutscenePlaying()) met |= GREY_OUT_CONDITION::CUTSCENE_PLAYING;
+    if (m_GreyEvaluated && met == m_ConditionsMetLast && !forceUpdate) return;
+    m_GreyEvaluated = true;
+    for (int i = 0; i < static_cast<int>(options.size()); ++i) {
+        const OptionsMenuOption& row = options[static_cast<size_t>(i)];
+        const bool grey = row.m_ForceGreyOut || (row.m_GreyOutCondition & met) != 0;
+        if (grey) m_GreyedOutOptions.insert(i);
+        else m_GreyedOutOptions.erase(i);
+        const engine::Color tint = grey ? kGreyedOut : engine::Color::White();
+        if (row.m_GreyOutText) row.m_GreyOutText->SetColor(tint);
+        for (const auto& image : row.m_GreyOutImages) {
+            if (image) image->SetColor(tint);
+        }
+        if (row.m_GreyOutToggle) row.m_GreyOutToggle->SetInteractable(!grey);
+    }
+    // Rows the owner removed are no longer greyed.
+    m_GreyedOutOptions.erase(m_GreyedOutOptions.lower_bound(static_cast<int>(options.size())), m_GreyedOutOptions.end());
+    m_ConditionsMetLast = met;
+}
+
+void OptionsMenu::SaveSelectionRect()
+{
+    if (!selectionRect) return;
+    selectionRect->SetParent(&GetObject(), false);
+    selectionRect->SetActive(false);
+}
+
+void OptionsMenu::UpdateTextContainerResizes()
+{
+    for (TextContainerResize* r : GetObject().GetComponentsInChildren<TextContainerResize>(true)) r->Resize();
+}
+
+void OptionsMenu::SetScrollValue(float value)
+{
+    m_ScrollValue = std::clamp(value, 0.0f, 1.0f);
+    if (m_Scrollbar) m_Scrollbar->SetValueWithoutNotify(m_ScrollValue);
+    // The content slides up by the part of it below the viewport that the value leaves out.
+    if (!m_ContentPanel) return;
+    engine::RectTransform& content = engine::RectOf(*m_ContentPanel);
+    const engine::RectTransform* viewport = content.ParentRectTransform();
+    if (!viewport) return;
+    if (!m_ContentTop) m_ContentTop = content.AnchoredPosition().y;
+    const float overflow = std::max(0.0f, content.Height() - viewport->Height());
+    content.SetAnchoredPosition({content.AnchoredPosition().x, *m_ContentTop + (1.0f - m_ScrollValue) * overflow});
+}
+
+void OptionsMenu::PlaceSelectionRect(int oldIndex, bool instant)
+{
+    const int count = static_cast<int>(options.size());
+    if (count == 0 || !selectionRect || selectionIndex < 0 || selectionIndex >= count) return;
+    engine::SceneObject* row = options[static_cast<size_t>(selectionIndex)].rect.Get();
+    if (!row) return;
+    if (TextContainerResize* resize = row->GetComponent<TextContainerResize>()) resize->Resize();
+    if (instant) {
+        MoveRect(oldIndex);
+        return;
+    }
+    // An inactive menu places nothing; its next enable places the frame.
+    if (GetObject().ActiveInHierarchy()) StartRoutine(MoveRectCor(oldIndex));
+}
+
+engine::Routine OptionsMenu::MoveRectCor(int oldIndex)
+{
+    co_await engine::EndOfFrame{};
+    MoveRect(oldIndex);
+}
+
+void OptionsMenu::MoveRect(int oldIndex)
+{
+    const int count = static_cast<int>(options.size());
+    if (count == 0 || !selectionRect || selectionIndex < 0 || selectionIndex >= count) return;
+    engine::SceneObject* row = options[static_cast<size_t>(selectionIndex)].rect.Get();
+    if (!row) return;
+    selectionRect->SetActive(true);
+    selectionRect->SetParent(row, false);
+    engine::RectTransform& frame = engine::RectOf(*selectionRect);
+    frame.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    frame.SetOffsetMax(selectionRectOffsetMax);
+    frame.SetOffsetMin(selectionRectOffsetMin);
+    ScrollToSelection(oldIndex);
+    InvokeSelectEvent();
+}
+
+void OptionsMenu::ScrollToSelection(int oldIndex)
+{
+    if (!m_ContentPanel) return;
+    engine::SceneObject& content = *m_ContentPanel;
+    const engine::RectTransform* viewport = engine::RectOf(content).ParentRectTransform();
+    if (!viewport) return;
+    const auto indexOf = [this](const engine::SceneObject* o) {
+        for (size_t i = 0; i < options.size(); ++i) {
+            if (options[i].rect.Get() == o) return static_cast<int>(i);
+        }
+        return -1;
+    };
+    const int first = content.ChildCount() > 0 ? std::max(0, indexOf(content.Child(0))) : 0;
+    const engine::SceneObject* selected = options[static_cast<size_t>(selectionIndex)].rect.Get();
+    int count = 0;
+    int rank = 0;
+    for (int c = 0; c < content.ChildCount(); ++c) {
+        const engine::SceneObject* child = content.Child(c);
+        if (!child->ActiveSelf()) continue;
+        if (child == selected) rank = count;
+        ++count;
+    }
+    if (rank >= static_cast<int>(options.size()) || !options[static_cast<size_t>(rank)].rect) return;
+    engine::Vec2 point = engine::RectOf(*options[static_cast<size_t>(rank)].rect).CanvasPosition();
+    point.y += selectionIndex > oldIndex ? -kScrollLookAhead : kScrollLookAhead;
+    if (viewport->CanvasRect().Contains(point)) return;
+    const float t = count == 1 ? 0.0f : std::clamp(static_cast<float>(rank - first) / static_cast<float>(count - 1), 0.0f, 1.0f);
+    SetScrollValue(1.0f - t);
 }
 
 void OptionsMenu::CheckForClose(bool backPressed)
 {
-    if (preventClose || !backPressed || ignoreBackButton) return;
-    const bool wasMuted = mute;
+    if (preventClose) return;
+    if (gameCenterButton && gameCenterButton->isDown()) PressGameCenter();
+    if (!CloseRequested(backPressed)) return;
     mute = true;
     SetSelectionIndex(0);
-    mute = false;
-    (void)wasMuted;   // a muted menu is unmuted from here on
+    mute = false;   // a muted menu is unmuted from here on
     Close();
+}
+
+void OptionsMenu::CheckForClose()
+{
+    const PlayerInput* in = PlayerInput::instance;
+    CheckForClose(in && in->GetBackButtonDown());
+}
+
+bool OptionsMenu::CloseRequested(bool backPressed) const
+{
+    if (closeButton && closeButton->isDown()) return true;
+    if (backPressed && !ignoreBackButton) return true;
+    const UICanvas* canvas = UICanvas::UI();
+    const engine::InputSystem* keys = engine::InputSystem::Current();
+    return canvas && keys && canvas->IsTitleScreenActive() && keys->GetKeyDown(engine::KeyCode::ESCAPE);
 }
 
 void OptionsMenu::Close()
 {
     PlaySound(kBackSound);
-    if (OptionsMenu* first = GetObject().GetComponent<OptionsMenu>(); first && first->backEvent) first->backEvent();
+    if (OptionsMenu* first = GetObject().GetComponent<OptionsMenu>()) {
+        if (std::function<void()> e = first->backEvent) e();
+    }
 }
 
-void OptionsMenu::UpdateSelectionRect()
+void OptionsMenu::PressGameCenter()
 {
-    if (!selectionRect) return;
-    const bool empty = options.empty();
-    selectionRect->SetActive(!locked && !(empty && HideSelectionIfOptionListIsEmpty));
-    if (empty || selectionIndex < 0 || selectionIndex >= static_cast<int>(options.size())) return;
-    // The frame sits on the selected row (rows and frame share the menu as parent).
-    if (engine::SceneObject* row = options[static_cast<size_t>(selectionIndex)].rect.Get()) {
-        engine::RectTransform& frame = engine::RectOf(*selectionRect);
-        frame.SetAnchoredPosition(engine::RectOf(*row).AnchoredPosition());
-        frame.SetSizeDelta(engine::RectOf(*row).SizeDelta() + kSelectionMargin);
+    if (s_ShowAchievements) s_ShowAchievements();
+}
+
+void OptionsMenu::SetMute(bool isMute)
+{
+    engine::Log::Info(GetObject().Name() + " SetMute: " + (isMute ? "True" : "False"));
+    mute = isMute;
+}
+
+void OptionsMenu::MuteFromList(int index)
+{
+    if (index >= 0 && index < static_cast<int>(m_MuteList.size()) && m_MuteList[static_cast<size_t>(index)])
+        m_MuteList[static_cast<size_t>(index)]->SetMute(true);
+}
+
+void OptionsMenu::UnmuteFromList(int index)
+{
+    if (index >= 0 && index < static_cast<int>(m_MuteList.size()) && m_MuteList[static_cast<size_t>(index)])
+        m_MuteList[static_cast<size_t>(index)]->SetMute(false);
+}
+
+void OptionsMenu::MuteAllExceptFromList(int index)
+{
+    for (int i = 0; i < static_cast<int>(m_MuteList.size()); ++i) {
+        if (OptionsMenu* m = m_MuteList[static_cast<size_t>(i)].Get()) m->SetMute(i != index);
     }
+}
+
+void OptionsMenu::StepUp()
+{
+    if (customNavigation) InvokeUpEvent();
+    else MoveSelectionIndex(-1);
+    if (generalUpEvent) generalUpEvent();
+}
+
+void OptionsMenu::StepDown()
+{
+    if (customNavigation) InvokeDownEvent();
+    else MoveSelectionIndex(1);
+    if (generalDownEvent) generalDownEvent();
 }
 
 void OptionsMenu::StepHold(bool upHeld, bool downHeld, float deltaSeconds)
@@ -188,46 +464,84 @@ void OptionsMenu::StepHold(bool upHeld, bool downHeld, float deltaSeconds)
         return;
     }
     if (moveLocked) return;
-    const int dir = upHeld ? -1 : 1;
+    const bool up = upHeld;   // up wins when both are held
     if (resetInput) {
         resetInput = false;
-        MoveSelectionIndex(dir);
+        up ? StepUp() : StepDown();
     }
     holdTimer += deltaSeconds;
     if (holdTimer > waitBeforeRepeat) {
         repeatTimer += deltaSeconds;
         if (repeatTimer > repeatRate) {
             repeatTimer = 0.0f;
-            MoveSelectionIndex(dir);
+            up ? StepUp() : StepDown();
         }
     }
 }
 
+void OptionsMenu::ShowSelectionRect()
+{
+    if (!selectionRect) return;
+    selectionRect->SetActive(!locked && !(options.empty() && HideSelectionIfOptionListIsEmpty));
+}
+
+void OptionsMenu::ActivateOnInput()
+{
+    const PlayerInput* in = PlayerInput::instance;
+    engine::InputPlayer* player = in ? in->InputPlayer() : nullptr;
+    if (!in) return;
+    const OptionsMenuOption& row = options[static_cast<size_t>(selectionIndex)];
+    const bool releaseMode = in->m_ControllerIsPluggedIn && row.controllerUsesRelease;
+    bool activate = releaseMode ? in->GetSelectButtonUp() : in->GetSelectButtonDown();
+    for (size_t a = 0; !activate && player && a < row.m_AddedActivateInputs.size(); ++a) {
+        const std::string& action = row.m_AddedActivateInputs[a];
+        activate = releaseMode ? player->GetButtonUp(action) : player->GetButtonDown(action);
+    }
+    if (activate) InvokeSelectedOption();
+}
+
+void OptionsMenu::OnStart() { SetSelectionIndex(m_DefaultSelectionIndex, true, false); }
+
 void OptionsMenu::OnEnable()
 {
+    if (m_VersionNumberTxt) m_VersionNumberTxt->SetText(s_VersionText);
     UpdateAvailableOptions();
-    const bool wasMuted = mute;
-    mute = true;   // the enable selection is not a player's move
-    SetSelectionIndex(m_DefaultSelectionIndex);
-    mute = wasMuted;
+    UpdateGreyedOutOptions(true);
+    SetSelectionIndex(m_DefaultSelectionIndex, true, false);
+    if (selectionRect && hideSelectRectOnMobile && CurrentPlatform().mobile) {
+        for (engine::UiImage* image : selectionRect->GetComponentsInChildren<engine::UiImage>(true)) image->SetEnabled(false);
+    }
+    // A frame under a resizing row waits for its placement at the end of the frame.
+    if (selectionRect && selectionRect->Parent() && selectionRect->Parent()->GetComponent<TextContainerResize>())
+        selectionRect->SetActive(false);
 }
 
 void OptionsMenu::OnUpdate()
 {
-    UpdateSelectionRect();
+    UpdateGreyedOutOptions(false);
+    if (GameSessionController::DebugConsoleOpen) return;
+    ShowSelectionRect();
     if (locked) return;
+    if (!m_IsGenericMessagePopup) {
+        const UICanvas* canvas = UICanvas::UI();
+        if (canvas && canvas->m_GenericMessagePopup && canvas->m_GenericMessagePopup->IsOpen()) return;
+    }
     PlayerInput* in = PlayerInput::instance;
     engine::InputPlayer* player = in ? in->InputPlayer() : nullptr;
-    if (!player) return;
-    StepHold(player->GetButton("up"), player->GetButton("down"), static_cast<float>(engine::Time::DeltaTime()));
+    if (player) StepHold(player->GetButton("up"), player->GetButton("down"), static_cast<float>(engine::Time::DeltaTime()));
+    for (size_t r = 0; r < options.size(); ++r) {
+        SimpleButton* button = options[r].button.Get();
+        if (!button) continue;
+        if (options[r].buttonOnRelease ? button->isPressed() : button->isDown()) SelectOption(static_cast<int>(r));
+    }
     const int count = static_cast<int>(options.size());
     if (selectionIndex < 0 || selectionIndex >= count) {
-        CheckForClose(in->GetBackButtonDown());
+        CheckForClose();
         selectionIndex = 0;
         return;
     }
-    if (in->GetSelectButtonDown()) InvokeSelectedOption();
-    if (!moveLocked && player->GetButtonDown("right")) InvokeRightEvent();
-    if (!moveLocked && player->GetButtonDown("left")) InvokeLeftEvent();
-    CheckForClose(in->GetBackButtonDown());
+    ActivateOnInput();
+    if (!moveLocked && player && player->GetButtonDown("right")) InvokeRightEvent();
+    if (!moveLocked && player && player->GetButtonDown("left")) InvokeLeftEvent();
+    CheckForClose();
 }

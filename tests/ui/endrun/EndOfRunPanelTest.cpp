@@ -12,6 +12,11 @@
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "save/RunHistory.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "items/Inventory.hpp"
+#include "items/ItemTable.hpp"
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarObject.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/endrun/EndOfRunBag.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
@@ -282,6 +287,55 @@ TEST_F(EndOfRunPanelTest, EndRunEventKeysInOrder)
     EXPECT_EQ(e.values[5].second, "42");
 }
 
+TEST_F(EndOfRunPanelTest, TheStatsPageListsTheRunsMovesBuffsAndGearAndMoreBuffsOpenFurtherLists)
+{
+    engine::SceneObject& o = world.CreateObject("Inventory Player 1");
+    o.SetActive(false);
+    Inventory& inventory = o.AddComponent<Inventory>();
+    inventory.SetCatalogue(ItemTable::LoadShipped());
+    o.SetActive(true);
+    const std::vector<std::string> allBuffs{"HORSESHOE", "LUCKY_FOOD_CHARM", "LUCKY_MAGIC_VIAL", "POTION_BOOST", "CHAIN_EXPLODE",
+                                            "DIRTWRECKER", "BERSERKER", "GLUBB_REPELLENT", "BOMB_RING", "VIAL_OF_REVIVAL",
+                                            "WATER_PROJECTILE", "WIND_RING"};
+    struct Case {
+        size_t buffs;
+        std::vector<int> perList;   // icons in each list, shown lists only
+        bool none;
+    };
+    // Six to a list: two lists hold twelve; the thirteenth buff would need a third.
+    const Case cases[] = {{0, {}, true}, {4, {4}, false}, {12, {6, 6}, false}, {12, {6, 6, 1}, false}};
+    m_Panel->m_BuffsPerPage = 6;
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(std::to_string(c.buffs) + " buffs");
+        std::vector<std::string> items(allBuffs.begin(), allBuffs.begin() + static_cast<long>(c.buffs));
+        if (k == 3) items.push_back("HORSESHOE");   // a thirteenth
+        if (!items.empty()) {
+            for (const char* move : {"MOVE_AIR_GLIDE", "MOVE_ATTACK_CHARGE", "MOVE_AIR_SPIN_ATTACK"}) items.push_back(move);
+        }
+        m_Panel->m_TempItemSource = [items] { return items; };
+        m_Panel->ShowPanel();
+        std::vector<int> shown;
+        for (const auto& list : m_Panel->m_BuffListParents) {
+            if (list->ActiveSelf()) shown.push_back(list->ChildCount());
+        }
+        EXPECT_EQ(shown, c.perList);
+        EXPECT_EQ(m_Panel->m_NoneObject->ActiveSelf(), c.none);
+        if (!items.empty()) {
+            // A later move of the same type replaces the earlier one.
+            EXPECT_EQ(m_Panel->m_MoveIcons[0]->GetSprite()->name, inventory.GetItemByID("MOVE_AIR_SPIN_ATTACK")->m_ItemSmallSprite);
+            EXPECT_EQ(m_Panel->m_MoveIcons[2]->GetSprite()->name, inventory.GetItemByID("MOVE_ATTACK_CHARGE")->m_ItemSmallSprite);
+        }
+        // No relic stored for the run: the empty relic, and the default armour.
+        EXPECT_EQ(m_Panel->m_RelicSprite->GetSprite()->name, m_Panel->m_EmptyRelicSprite);
+        EXPECT_FALSE(m_Panel->m_SecondRelicSprite->GetObject().ActiveSelf());
+        EXPECT_EQ(m_Panel->m_ArmorSprite->GetSprite()->name, inventory.GetItemByID("ARMOUR_STALWART_PLATE")->m_ItemSmallSprite);
+        EXPECT_EQ(m_Panel->m_MagicLevelText->GetText(), std::to_string(inventory.MaxMagicLevel()));
+        EXPECT_EQ(m_Panel->m_HealthLevelText->GetText(), "0");
+        m_Panel->HidePanel();
+    }
+}
+
 TEST(RunEndReportTest, ScoreGoesToTheRightBoardOrNowhere)
 {
     using C = RunEndFacts::Challenge;
@@ -317,7 +371,9 @@ TEST(RunEndReportTest, ScoreGoesToTheRightBoardOrNowhere)
             EXPECT_EQ(u.buffs, c.facts.buffIds);
             EXPECT_EQ(u.alsoGlobal, c.alsoGlobal) << c.name;
         }
-        if (c.logged) EXPECT_TRUE(log.Contains(c.logged)) << c.name;
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged)) << c.name;
+        }
     }
     LeaderboardManager::ClearPendingUploads();
 }
@@ -408,5 +464,20 @@ TEST_F(EndTallyTest, AnEarnedZirovemarePopupComesBeforeTheHandBack)
         EXPECT_FALSE(m_Tally->GetObject().ActiveSelf());
         Frames(30);
     }
+}
+} // namespace
+
+namespace {
+TEST_F(EndTallyTest, TheStatsPageOfAVictoryShowsTheLevelsStoredAtTheRunsEnd)
+{
+    using ID = RunHistory::INT::ID;
+    RunHistory::Current()->IncrementInt(ID::HEALTH_LEVEL_AT_END_OF_RUN, 3);
+    RunHistory::Current()->IncrementInt(ID::MAGIC_LEVEL_AT_END_OF_RUN, 2);
+    m_Tally->ShowPanel();
+    EXPECT_EQ(m_Tally->m_HealthLevelText->GetText(), "3");
+    EXPECT_EQ(m_Tally->m_MagicLevelText->GetText(), "2");
+    // The death edition reads the canvas's bar and the inventory instead.
+    m_Canvas->m_EndOfRunPanel->ShowPanel();
+    EXPECT_EQ(m_Canvas->m_EndOfRunPanel->m_HealthLevelText->GetText(), std::to_string(m_Canvas->m_HealthBar->Bar().GetTotalTempPips()));
 }
 } // namespace

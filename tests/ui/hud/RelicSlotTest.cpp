@@ -9,9 +9,14 @@
 #include "engine/ui/UiImage.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "items/Inventory.hpp"
+#include "items/ItemsLinks.hpp"
 #include "items/ItemTable.hpp"
 #include "items/RelicCollectible.hpp"
 #include "items/UpgradeItem.hpp"
+#include "save/DifficultySettings.hpp"
+#include "save/DigResults.hpp"
+#include "save/RunHistory.hpp"
+#include "save/SaveContext.hpp"
 #include "save/SaveManager.hpp"
 #include "save/SaveTestSupport.hpp"
 #include "ui/UICanvas.hpp"
@@ -284,5 +289,117 @@ TEST_F(RelicSlotTest, CollectedRelicShowsInTheSlotWhenItsTrailArrives)
         EXPECT_FALSE(m_Canvas->IsCollectingRelic()) << stillHeld;
         EXPECT_EQ(m_Canvas->m_ItemSymbol->IsEnabled(), stillHeld);
     }
+}
+
+TEST_F(RelicSlotTest, ShowingARelicCountsItWieldedOncePerSlotAndOncePerRun)
+{
+    savetest::FakeSession session;
+    savetest::FakeProgress progress;
+    SaveContext::SetSession(&session);
+    SaveContext::SetProgress(&progress);
+    RunHistory::Load();
+    DigResults& stats = world.CreateObject("Stats").AddComponent<DigResults>();
+    const int bit = m_Inventory->GetItemIndex(*m_Inventory->GetItemByID("FIRE_ROD"));
+    ASSERT_GE(bit, 0);
+    struct Step {
+        const char* what;
+        const char* id;
+        bool newCanvas;   // a new run's canvas forgets the relics of the last
+        int lifetime, run;
+    };
+    const Step steps[] = {
+        {"first fire rod", "FIRE_ROD", false, 1, 1},
+        {"shown again", "FIRE_ROD", false, 1, 1},
+        {"another relic", "TROWEL", false, 2, 2},
+        {"fire rod in a new run", "FIRE_ROD", true, 2, 3},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.newCanvas) {
+            engine::DestroyImmediate(&m_Canvas->GetObject());
+            m_Canvas = &UICanvas::Build(world.CreateObject("Canvas game"));
+        }
+        m_Canvas->UpdateItem(Carry(s.id, 3).Item());
+        EXPECT_EQ(stats.TotalRelicsWielded(), s.lifetime);
+        EXPECT_EQ(RunHistory::Current()->GetInt(RunHistory::INT::ID::RELICS_WIELDED), s.run);
+        EXPECT_TRUE(SaveManager::GetBitValue(UICanvas::kUsedItemsKey, bit));
+    }
+    SaveContext::SetSession(nullptr);
+    SaveContext::SetProgress(nullptr);
+}
+
+TEST_F(RelicSlotTest, ThePotionShowsWhatKindOfMagicIsLeft)
+{
+    const engine::Color genie{0.0f, 1.0f, 92.0f / 255.0f, 1.0f};
+    const engine::Color curseFull{201.0f / 255.0f, 127.0f / 255.0f, 1.0f, 1.0f};
+    const int max = Inventory::GetMaxMagicForItem(*m_Inventory->GetItemByID("FIRE_ROD"), 1);
+    struct Case {
+        const char* what;
+        int points;       // -1: no relic
+        int geniePoints;  // > 0: the relic runs on genie magic
+        bool curse;
+        std::string text;
+        engine::Color color;
+        const char* potion;
+        float potionX;
+    };
+    const Case cases[] = {
+        {"no relic", -1, 0, false, "00", engine::Color::White(), "potion empty", -45.0f},
+        {"empty", 0, 0, false, "00", engine::Color::White(), "potion empty", -45.0f},
+        {"some", 3, 0, false, "03", engine::Color::White(), "potion full", -45.0f},
+        {"full", max, 0, false, (max <= 9 ? "0" : "") + std::to_string(max), kFullMagic, "potion full", -45.0f},
+        {"full, fewer-magic curse", max, 0, true, (max <= 9 ? "0" : "") + std::to_string(max), curseFull, "potion less magic curse", -45.0f},
+        {"genie", 3, 40, false, "40", genie, "potion genie", -45.0f},
+        {"genie, three digits", 3, 100, false, "100", genie, "potion genie", -52.0f},
+    };
+    // The curse only counts in a zirovemare run inside a stage.
+    savetest::FakeSession session;
+    session.stage = 1;
+    session.SetGameMode(ISessionState::GameMode::ZIROVEMARE);
+    SaveContext::SetSession(&session);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DifficultySettings::SetFeature(DifficultySettings::ID::LESS_MAGIC_POINTS, c.curse);
+        if (c.points < 0) {
+            for (RelicCollectible* held : m_Inventory->CarriedRelics()) m_Inventory->RemoveCurrentRelicWithID(held->Item()->m_ID);
+        } else {
+            RelicCollectible& relic = Carry("FIRE_ROD", c.points);
+            relic.UseGenieMagic = c.geniePoints > 0;
+            relic.SetGenieMagicPoints(c.geniePoints);
+        }
+        m_Canvas->UpdateMagicCounter();
+        EXPECT_EQ(m_Canvas->m_MagicText->GetText(), c.text);
+        EXPECT_EQ(m_Canvas->m_MagicText->GetColor(), c.color);
+        EXPECT_EQ(m_Canvas->m_PotionObject->GetSprite()->name, c.potion);
+        EXPECT_FLOAT_EQ(engine::RectOf(m_Canvas->m_PotionObject->GetObject()).AnchoredPosition().x, c.potionX);
+    }
+    DifficultySettings::SetFeature(DifficultySettings::ID::LESS_MAGIC_POINTS, false);
+    SaveContext::SetSession(nullptr);
+}
+
+TEST_F(RelicSlotTest, AnInfiniteMagicZoneShowsTheSymbolWithOneBurst)
+{
+    ItemsRunState state;
+    ItemsRunLink::SetProvider([&state] { return state; });
+    Carry("FIRE_ROD", 2);
+    struct Step {
+        bool zone;
+        bool symbol, digits;
+        int bursts;
+    };
+    const Step steps[] = {{false, false, true, 0}, {true, true, false, 1}, {true, true, false, 1}, {false, false, true, 1}, {true, true, false, 2}};
+    for (const Step& s : steps) {
+        state.hasLevel = true;
+        state.levelIsInfiniteMagicZone = s.zone;
+        m_Canvas->UpdateMagicCounter();
+        EXPECT_EQ(m_Canvas->m_InfiniteMagicSymbol->ActiveSelf(), s.symbol);
+        EXPECT_EQ(m_Canvas->m_InfiniteMagicContainer->ActiveSelf(), s.symbol);
+        EXPECT_EQ(m_Canvas->m_MagicText->GetObject().ActiveSelf(), s.digits);
+        EXPECT_EQ(m_Canvas->m_InfiniteMagicBursts, s.bursts);
+    }
+    EXPECT_TRUE(m_Canvas->m_InfiniteMagicBurst->ActiveSelf());
+    Frames(40);   // the burst plays out
+    EXPECT_FALSE(m_Canvas->m_InfiniteMagicBurst->ActiveSelf());
+    ItemsRunLink::SetProvider({});
 }
 } // namespace

@@ -191,6 +191,29 @@ TEST_F(PauseMenuTest, MissionsListUnfinishedFirstInTabOrder)
     }
 }
 
+TEST_F(PauseMenuTest, RebuildingTheMissionsListKeepsItsSelectionFrame)
+{
+    MissionsMenu& missions = *m_Menu->m_MissionMenu;
+    OptionsMenu& list = *missions.m_OptionsMenu;
+    engine::SceneObject& frame = missions.GetObject().CreateChild("Selection rect");
+    list.selectionRect = &frame;
+    MissionsMenu::QuestSource() = [] {
+        std::vector<MissionQuest> out(2);
+        out[0].name = "q0";
+        out[1].name = "q1";
+        return out;
+    };
+    m_Menu->OpenMissions();
+    RunFrame(1.0 / 60.0);   // the list starts on its default row
+    list.SetSelectionIndex(1);
+    RunFrame(1.0 / 60.0);
+    ASSERT_EQ(frame.Parent(), list.options[1].rect.Get());   // the frame sits on a quest row
+    missions.PopulateMissionsList();
+    RunFrame(1.0 / 60.0);   // the old rows go
+    ASSERT_TRUE(list.selectionRect);
+    EXPECT_EQ(frame.Parent(), &list.GetObject());
+}
+
 TEST(MissionsMenuTextTest, CompletionIsAWholePercentColouredAtAHundred)
 {
     EXPECT_EQ(MissionsMenu::CompletionText(7, 9).substr(0, 4), "77% ");
