@@ -104,6 +104,10 @@ void StageController::MoveToNextLevelAt(CameraPanningDirection direction, engine
         }
     }
     Level& current = *m_CurrentLevel;
+    // The crystal core ends in the endless tower: a room entered with nothing below grows one.
+    if (&current != previous && Theme == THEME_ID::CHRYSTAL_CORE && Stage > 0 && current.m_NextLevels.empty()) {
+        AddTowerLevel(current);
+    }
     if (!current.GetObject().ActiveSelf()) ActivateLevel(current, true);
     for (Level* next : current.m_NextLevels) {
         if (next) ActivateLevel(*next, false);
