@@ -105,6 +105,45 @@ TEST_F(StageTowerTest, TheTowerGrowsBelowInItsRhythm)
     for (Level* level : stage.levels) EXPECT_EQ(level->buildIndex, static_cast<int>(level->m_StoredTiles.size()));
 }
 
+TEST_F(StageTowerTest, EnteringTheTombRoomStartsTheTowerAndOnlyThere)
+{
+    struct Case {
+        const char* what;
+        SpecialRoomType entered;
+        bool sideRoom;
+        ThemeId theme;
+        bool grows;
+    };
+    const Case cases[] = {
+        {"tomb room", SpecialRoomType::TOMB_ROOM, false, ThemeId::CHRYSTAL_CORE, true},
+        {"a side room without next rooms", SpecialRoomType::NONE, true, ThemeId::CHRYSTAL_CORE, false},
+        {"an ordinary last room", SpecialRoomType::NONE, false, ThemeId::CHRYSTAL_CORE, false},
+        {"a tomb room of another theme", SpecialRoomType::TOMB_ROOM, false, ThemeId::MUSHROOM, false},
+    };
+    LevelContentData::Instance = LevelContentData::ProcessData(kLevels);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StageController& stage = MakeStage(c.theme, 3);
+        Level& first = FirstRoom(stage);
+        CreateLevelInit init;
+        init.levelName = "lvl_tomb_room";
+        init.specialRoomType = c.entered;
+        init.isSideRoom = c.sideRoom;
+        Level& next = *stage.CreateLevel(init);
+        next.GetObject().SetPosition(engine::Vec3{0.0f, -16.0f * static_cast<float>(first.m_Height), 0.0f});
+        stage.levels.push_back(&next);
+        first.m_NextLevels.push_back(&next);
+        next.m_PreviousLevel = &first;
+        const engine::Vec3 inside = next.GetObject().Position();
+        stage.MoveToNextLevelAt(CameraPanningDirection::DOWN, {inside.x + 40.0f, inside.y - 40.0f});
+        ASSERT_EQ(stage.m_CurrentLevel, &next);
+        EXPECT_EQ(stage.levels.size(), c.grows ? 3u : 2u);
+        if (c.grows) EXPECT_EQ(stage.levels.back()->m_LevelName, "tower_of_dusk_00_start");
+        for (Level* level : stage.levels) engine::DestroyImmediate(&level->GetObject());
+        engine::DestroyImmediate(&stage.GetObject());
+    }
+}
+
 TEST_F(StageTowerTest, AnUnreadableTowerChunkIsLeftOutWithItsName)
 {
     auto content = std::make_shared<LevelContentData>();

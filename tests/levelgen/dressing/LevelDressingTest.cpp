@@ -9,6 +9,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/assets/ThemeTileSet.hpp"
 #include "levelgen/ILevelContext.hpp"
@@ -312,6 +313,31 @@ TEST_F(LevelDressingTest, TheGenieWishTurnsBigGemsButGemBig2)
     for (const auto& child : level.GetObject().Children()) names.insert(child->Name());
     EXPECT_EQ(names, (std::multiset<std::string>{"Gem_big_2", "Gem_big_2_offset", "Gem_small", "Gem_valueless",
                                                  "Gem_big_genie(Clone)", "Gem_big_genie(Clone)"}));
+}
+
+TEST_F(LevelDressingTest, TowerPlatformCollidersFollowTheRunAtTheirPlace)
+{
+    Level& level = world.CreateObject("Level tower(0)").AddComponent<Level>();
+    std::vector<engine::BoxCollider*> boxes;
+    for (float y : {3.7f, 10.0f}) {
+        Level::TOD_PLATFORM run;
+        run.x = 2.9f;
+        run.y = y;
+        for (int i = 0; i < 2; ++i) {
+            engine::SceneObject& platform = world.CreateObject("TOD_platform");
+            boxes.push_back(&platform.AddComponent<engine::BoxCollider>());
+            run.objects.emplace_back(&platform);
+        }
+        level.m_TOD_Platforms.push_back(std::move(run));
+    }
+    level.SetTODPlatformCollidersEnabled(2, 3, false);
+    EXPECT_FALSE(boxes[0]->IsEnabled());
+    EXPECT_FALSE(boxes[1]->IsEnabled());
+    EXPECT_TRUE(boxes[2]->IsEnabled()) << "another run's place";
+    level.SetTODPlatformCollidersEnabled(2, 3, true);
+    EXPECT_TRUE(boxes[0]->IsEnabled());
+    level.SetTODPlatformCollidersEnabled(3, 10, false);
+    EXPECT_TRUE(boxes[2]->IsEnabled()) << "x is cut, not rounded";
 }
 
 }   // namespace
