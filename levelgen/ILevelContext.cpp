@@ -159,3 +159,20 @@ bool ILevelContext::SideExitCandidatePasses(Level& level, int candidateIndex)
 }
 
 void ILevelContext::ReadConveyorDirtPatterns(Level& level) { level.ReadConveyorDirtPatterns(IsEditorMode(), LocalLevelsFolder()); }
+
+void ILevelContext::RecreateLevel(Level& level, const std::string& textAsset)
+{
+    engine::SceneObject& object = level.GetObject();
+    for (const auto& child : object.Children()) engine::Destroy(child.get());
+    LevelImporter* importer = object.GetComponent<LevelImporter>();
+    if (!importer) importer = &object.AddComponent<LevelImporter>();
+    const std::string name = level.m_SourceName.empty() ? level.m_LevelName : level.m_SourceName;
+    importer->ReadLevelXml(textAsset, level, level.m_FlippedX, name);
+    level.m_TextAsset = textAsset;
+}
+
+void ILevelContext::BuildLevelAtOnce(Level& level)
+{
+    while (!level.BuildNextStep(true)) {
+    }
+}

@@ -111,6 +111,15 @@ public:
     // Hands the room's share of dirt border objects to the stage's border pool.
     virtual void AddDirtBorderObjects(Level& level, int count) {}
 
+    // A rebuild: reads the chunk text into the room's own object with the options it was created
+    // with, then builds it at once. By default a plain read and a build of every stored tile.
+    virtual void RecreateLevel(Level& level, const std::string& textAsset);
+    virtual void BuildLevelAtOnce(Level& level);
+    // Links every level's grids to its vertical neighbours' again (the stage's list).
+    virtual void RelinkVerticalGrids() {}
+    // Moves the hero to a world point, keeping its depth; nothing until the hero fills it.
+    virtual void MoveHeroTo(Level& level, engine::Vec2 position) {}
+
     // Draws one merged wall group of a built room (rect in grid cells of the room).
     virtual void BuildMergedTileGroup(Level& level, const engine::Rect& rect, const AutoTilingSet& tileSet) {}
 };

@@ -20,6 +20,7 @@
 #include "foundation/assets/ThemeId.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/util/Int2.hpp"
+#include "levelgen/KeyElement.hpp"
 #include "levelgen/LevelGeneratorTypes.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "levelgen/SpecialRoomType.hpp"
@@ -306,6 +307,11 @@ public:
         return CreateObject(layer, name, xT, yT, rotation, flippedX);
     }
     void DoChangeConveyorDirection() override;
+    // The vault room's conveyor walls slide in (dressing/ConveyorSlideIn.cpp); false, with nothing
+    // started, while a slide already runs.
+    bool SlideInConveyors();
+    bool m_SlidingInConveyors = false;
+    int m_SlideInSteps = 0;   // steps of sliding so far, over every slide of the room
     // The conveyor boss room's patterns: the developer folder in editor mode, else the catalogue's.
     void ReadConveyorDirtPatterns(bool editorMode, const std::filesystem::path& developerLevelsRoot);
     ConveyorLevelState m_ConveyorState;
@@ -408,6 +414,49 @@ public:
     // What the cells of the room's chunk add up is counted again when the room is read again.
     void ClearForRebuild();
     std::vector<engine::Handle<engine::SceneObject>> m_BossRoomDestructs;
+
+    // Dressing once the stage exists (dressing/LevelDressing.cpp): decorations the chunk does not
+    // place cell by cell.
+    // The hive's goo on the back layer, on a 32-cell world raster.
+    void AddGloopOnTexture();
+    // The castle's windows along both walls of the room, every 16 rows.
+    void AddWindowsOnWalls();
+    // Once: the magic landfill's hanging objects on 30 drawn wall tiles.
+    void AddMagicLandfillObjectsOnWalls() override;
+    bool m_MLWallObjectsAdded = false;
+    // The sign beside an open side exit, and the room dug out around it.
+    void AddSideExitSigns() override;
+    void AddSideExitSign(RoomExit& exit, KeyElement keyElement);
+    // The lantern health toll's field beside an open side exit.
+    void AddLanternElectricFields();
+    void AddLanternElectricField(RoomExit& exit);
+    // The tower platforms the ravada vuzazi stands on: each run's colliders go on or off.
+    struct TOD_PLATFORM {
+        float x = 0.0f;
+        float y = 0.0f;
+        float width = 0.0f;
+        std::vector<engine::Handle<engine::SceneObject>> objects;   // the run's platforms, left-most first
+    };
+    std::vector<TOD_PLATFORM> m_TOD_Platforms;
+    void SetTODPlatformCollidersEnabled(int x, int y, bool platformEnabled);
+    // The genie's wish: big gems (but "Gem_big_2" ones) become genie gems.
+    void TurnBigGemsIntoGenieGems();
+
+    // Rebuilding in place and the endless tower (rebuild/LevelRebuild.cpp).
+    // Reads the room again from its chunk text into this object, starting the generator from the
+    // state saved at creation, and builds it at once; the one-off creation options are dropped.
+    void RebuildLevel(const std::string& textAsset, bool repoositionPlayerNearEntrance);
+    // Moves the hero above the first four free columns of grid rows 0 and 2 and digs it a way in;
+    // without a hero, or without such columns, nothing moves.
+    void RepositionPlayerNearEntrance();
+    // The first grid column of four with no wall in rows 0 and 2 of the front grid.
+    std::optional<int> EntranceColumn() const;
+    // Hangs the room below the current tower room and builds it over frames.
+    void BuildTODIncrementally(Level& currentLevel);
+    // The tower platform cells built, in order (editor tiles).
+    std::vector<Int2> AddTODPlatformRows();
+    // Empties every list the room's cells fill, for a read into the same object.
+    void ClearConstructionLists();
     static std::string_view TunnelBottomTemplate(ThemeId theme);
     static std::string_view TunnelTopTemplate(ThemeId theme);
 
@@ -463,15 +512,18 @@ public:
     // The shared spiky-dirt look: 0 rest, 1 the warning's other picture, 2 spikes out.
     void DirtSpikeState(int state);
     static inline int s_DirtSpikeLook = 0;
-    // The P-dirt spots of the level appear and go with the stage's P state (the room rebuild fills them).
-    void CreatePDirt()
-    {
-        if (s_PDirtHook) s_PDirtHook(*this, true);
-    }
-    void RemovePDirts()
-    {
-        if (s_PDirtHook) s_PDirtHook(*this, false);
-    }
+    // The P-dirt spots of the level appear and go one after another with the stage's P state
+    // (dressing/PDirtStates.cpp). A routine cut off by the level switching off starts again from
+    // the top of the list when it comes back on; spots already done cost no wait.
+    enum class P_DIRT_STATE { HIDDEN = 0, CREATING = 1, VISIBLE = 2, REMOVING = 3 };
+    void CreatePDirt();
+    void RemovePDirts();
+    void StopPDirtCoroutines();
+    void UpdatePDirtOnLevelEnabled();
+    P_DIRT_STATE curPDirtState = P_DIRT_STATE::HIDDEN;
+    engine::RoutineHandle createPDirtCor;
+    engine::RoutineHandle removePDirtCor;
+    // Told of every CreatePDirt (true) and RemovePDirts (false) call, for tools and tests.
     static inline void (*s_PDirtHook)(Level& level, bool create) = nullptr;
     // Sets the look on the shared spiky-dirt material once materials can be named.
     static inline void (*s_ApplyDirtSpikeLook)(int state) = nullptr;
@@ -482,7 +534,7 @@ public:
     std::vector<InsideWallSecret*> m_SecretItems;
     bool m_DontTriggerNextSpikeDirt = false;
 
-    // The chunk text a developer room was read from, kept so the room can be rebuilt from it.
+    // The chunk text the room was read from, kept so the room can be rebuilt from it.
     std::string m_TextAsset;
     // Where the log lines of this room's import point (the chunk file's name).
     std::string m_SourceName;
@@ -503,6 +555,10 @@ private:
     void AddWallBlock(TileGrid& grid, const AutoTilingSet* tileSet, int x, int y, bool breakable);
     void BuildStoredTile(const STORED_TILE& tile);
     engine::Routine ChangeConveyorDirectionCor();
+    engine::Routine BuildTODIncrementallyCor(Level& currentLevel);
+    engine::Routine CreatePDirtCor();
+    engine::Routine SlideInConveyorsCor();
+    engine::Routine RemovePDirtCor();
     void AddRoomObject(std::string_view name, engine::Vec3 localPosition);
     void LogMissingTemplate(const std::string& name);
     // The Reset components of the live reset objects, in list order, after dropping the dead ones.

@@ -21,6 +21,7 @@
 #include "levelgen/StageGeneration.hpp"
 #include "levelgen/ThemeElements.hpp"
 #include "levelgen/WellParameters.hpp"
+#include "levelgen/dressing/Tower.hpp"
 
 // Per-run record of the special stages and rooms already made, reset by Init at a run's first stage.
 struct GeneratorRunInfo {
@@ -206,6 +207,21 @@ public:
     // The five hub rooms at their places, then the report back.
     void CreateOverWorld();
     void GetLocalTestFolderPath();
+
+    // Single levels and the endless tower (rebuild/TowerStage.cpp).
+    // One level shown alone (the flybys); the first credits flyby's level stands where the hub's
+    // left part does, and the hero is moved along with it.
+    void CreateSingleLevel(const LevelTextAssetPtr& levelXml, bool isOverworldCreditFlyby01);
+    // The developer tower test's chunk names, from the test folder in the listing's name order.
+    void GetEditorModeTowerOfDuskLevels();
+    // The next tower chunk of the "tower_of_dusk" set; nullptr (logged) when the set is empty.
+    LevelTextAssetPtr PickTODLevel(bool startChunk);
+    // The next chunk name of the developer tower test; empty (logged) with fewer than 2 files.
+    std::string PickEditorModeTODLevel(bool startChunk);
+    static constexpr int kTowerProgressionValue = 1000;
+    static constexpr float kCreditFlybyShift = -1040.0f;
+    TowerPicker m_Tower;
+    std::vector<std::string> TODLevels;
     // The folder chunk names are read from.
     std::filesystem::path LevelsRoot() const;
 

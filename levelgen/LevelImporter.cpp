@@ -113,7 +113,8 @@ bool LevelImporter::ReadLevelByName(std::string_view chunkName, Level& level, bo
         engine::Log::Error(Prefix(chunkName) + "no file at " + path->string() + "; room left empty");
         return false;
     }
-    if (fromLocalEditorModeTestFolder && Level::Context().IsEditorMode()) level.m_TextAsset = *text;
+    // Kept for every room read from a file, so any of them can be rebuilt from it.
+    level.m_TextAsset = *text;
     return ReadLevelXml(*text, level, levelFlippedX, chunkName);
 }
 

@@ -139,9 +139,17 @@ void Level::DropLavaSparks()
     }
 }
 
-void Level::OnEnable() { Context().UpdatePDirtOnLevelEnabled(*this); }
+void Level::OnEnable()
+{
+    UpdatePDirtOnLevelEnabled();
+    Context().UpdatePDirtOnLevelEnabled(*this);
+}
 
-void Level::OnDisable() { Context().StopPDirtCoroutines(*this); }
+void Level::OnDisable()
+{
+    StopPDirtCoroutines();
+    Context().StopPDirtCoroutines(*this);
+}
 
 void Level::Clear()
 {

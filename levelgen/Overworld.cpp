@@ -47,6 +47,12 @@ void LevelGenerator::CreateOverWorld()
             engine::Log::Error(std::string("LevelGenerator: hub room '") + room.name + "' could not be made; left out");
             continue;
         }
+        // A chunk that is missing or unreadable leaves an empty room: the hub goes on without it.
+        if (level->m_Width <= 0 || level->m_Height <= 0) {
+            engine::Log::Error(std::string("LevelGenerator: hub room '") + room.name + "' could not be read; left out");
+            engine::Destroy(&level->GetObject());
+            continue;
+        }
         made[i] = level;
         if (room.previous >= 0) level->m_PreviousLevel = made[static_cast<size_t>(room.previous)];
         // Placed before its tiles are built: merged wall quads take their world place from the room's.

@@ -104,6 +104,13 @@ void StageController::MoveToNextLevelAt(CameraPanningDirection direction, engine
         }
     }
     Level& current = *m_CurrentLevel;
+    // The crystal core ends in the endless tower: its tomb room, and each tower room entered with
+    // nothing below yet, grows one more (side rooms and ordinary stage ends grow none).
+    const bool towerEnd = IsSpecial(current, SpecialRoomType::TOMB_ROOM) || IsSpecial(current, SpecialRoomType::ENDLESS_TOWER);
+    if (&current != previous && Theme == THEME_ID::CHRYSTAL_CORE && Stage > 0 && towerEnd && !current.m_IsSideRoom &&
+        current.m_NextLevels.empty()) {
+        AddTowerLevel(current);
+    }
     if (!current.GetObject().ActiveSelf()) ActivateLevel(current, true);
     for (Level* next : current.m_NextLevels) {
         if (next) ActivateLevel(*next, false);

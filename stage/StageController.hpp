@@ -265,6 +265,16 @@ public:
     engine::Routine BuildLevels();
     // The first of the level's next levels entered from the top (TOP_WIDE or TOP_NARROW), or nullptr.
     static Level* VerticalNeighbourBelow(const Level& level);
+    // Each level's front and back grids point to the grids of the vertical neighbours above and below.
+    void LinkVerticalGrids();
+    // A room read again into its own object with the options it was created with (StageRebuild.cpp);
+    // the one-off ones (forced simple crack, tiny exit, reduced gems) are not given again.
+    void RecreateLevel(Level& level, const std::string& textAsset);
+    // The stage's build routine, every stored tile in one go.
+    void BuildLevelAtOnce(Level& level);
+    // The endless tower's next room, hung below the room entered and built over frames
+    // (StageTower.cpp); its start chunk while the stage's last room is not a tower room yet.
+    Level* AddTowerLevel(Level& entered);
     // The seed of a stage: run seed + theme x 30 + stage x 10 - 10.
     static int StageSeed(int runSeed, THEME_ID theme, int stage);
 

@@ -110,11 +110,8 @@ void StageController::RunStageCreation()
     session.gameReset = false;
 }
 
-void StageController::OnStageGenerated(bool forCreditsOrFlyby)
+void StageController::LinkVerticalGrids()
 {
-    // A level's vertical neighbour below is its first next level entered from the top; the link
-    // runs both ways, so a side room hanging beside its parent never points up into it (a grid
-    // cannot tell its neighbours it is gone unless they point back).
     for (Level* level : levels) {
         for (TileGrid* grid : {level->FrontGrid(), level->BackGrid()}) {
             if (grid) grid->m_PreviousVerticalGrid = grid->m_NextVerticalGrid = nullptr;
@@ -131,6 +128,18 @@ void StageController::OnStageGenerated(bool forCreditsOrFlyby)
             above->m_NextVerticalGrid = below;
             below->m_PreviousVerticalGrid = above;
         }
+    }
+}
+
+void StageController::OnStageGenerated(bool forCreditsOrFlyby)
+{
+    // A level's vertical neighbour below is its first next level entered from the top; the link
+    // runs both ways, so a side room hanging beside its parent never points up into it (a grid
+    // cannot tell its neighbours it is gone unless they point back).
+    LinkVerticalGrids();
+    for (Level* level : levels) {
+        if (Theme == THEME_ID::HIVE) level->AddGloopOnTexture();
+        if (Theme == THEME_ID::DK_CASTLE) level->AddWindowsOnWalls();
     }
     if (Stage > 0 && m_CurrentLevel) {
         for (IContinuousThreat* threat : m_ContinuousThreats) {
@@ -188,7 +197,8 @@ Level* StageController::CreateLevel(const CREATE_LEVEL_INIT& init)
     }
     Level* level = object->GetComponent<Level>();
     if (!level) level = &object->AddComponent<Level>();
-    const int index = static_cast<int>(levels.size());
+    // A rebuilt room keeps its place in the stage's list.
+    const int index = init.levelToRebuild ? init.levelToRebuild->m_LevelIndex : static_cast<int>(levels.size());
     object->SetName("Level " + init.levelName + "(" + std::to_string(index) + ")");
     level->m_LevelName = init.levelName;
     level->m_LevelIndex = index;
@@ -213,7 +223,7 @@ Level* StageController::CreateLevel(const CREATE_LEVEL_INIT& init)
         importer->ReadLevelByName(init.levelName, *level, init.flippedX, init.fromSpecificFolder);
     }
     CalculateLevelLimits(*level, false);
-    if (init.textAsset) {
+    if (init.textAsset && !init.levelToRebuild) {
         if (AssetCatalogue* catalogue = AssetCatalogue::Instance(); catalogue && !catalogue->RecentlyUsedChunks.empty()) {
             const std::string recorded = LevelGenerator::GetRecordedName(init.textAsset->name);
             auto& used = catalogue->RecentlyUsedChunks.front();

@@ -34,6 +34,10 @@ public:
     // The theme's catalogue first; a room viewed alone has none loaded, so a cell may also name a
     // registered template directly.
     std::optional<std::string> FindObjectTemplate(std::string_view name) const override;
+    // A rebuild goes through the stage's own level creation and build routine.
+    void RecreateLevel(Level& level, const std::string& textAsset) override;
+    void BuildLevelAtOnce(Level& level) override;
+    void RelinkVerticalGrids() override;
 
     // Chunk names are read from this folder instead of the game's levels (tools and tests).
     std::filesystem::path m_LevelsFolder;

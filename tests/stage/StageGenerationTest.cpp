@@ -683,7 +683,8 @@ TEST_F(StageGenerationTest, EditorModeWithoutTestRoomsBuildsTheHubInstead)
 {
     SaveManager::SetInt("editor mode", 1);
     engine::LogCapture log;
-    StageController& stage = Generate(ThemeId::MUSHROOM, 2);
+    // The game's levels: the hub rooms are there, and no developer test folder.
+    StageController& stage = Generate(ThemeId::MUSHROOM, 2, nullptr, 7, engine::Paths::DataPath() / "levels");
     EXPECT_TRUE(log.Contains("no files in test folder"));
     EXPECT_EQ(StageController::Stage, 0);
     EXPECT_EQ(SaveManager::GetInt("editor mode"), 0);

@@ -1,0 +1,36 @@
+#pragma once
+// What the level's dressing asks of later folders: a collectible's gem fields (the items folder)
+// and the stage's discarded object (the hub's blueprint). Neutral until filled: no gems, none.
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+#include "foundation/util/Int2.hpp"
+
+namespace engine {
+class SceneObject;
+}
+class AutoTile;
+class Level;
+
+struct LevelDressingLinks {
+    struct GEM {
+        int value = 0;
+        bool isBigGem = false;
+        Int2 cell{};   // the collectible's grid cell
+    };
+    // The gem a collectible's object stands for, or nullopt for anything else.
+    std::function<std::optional<GEM>(engine::SceneObject&)> gemOf;
+    // The wall tile of the stage's selected discarded object when it lies in this level.
+    std::function<AutoTile*(Level&)> discardedObjectTile;
+
+    static LevelDressingLinks& Get();
+    static void Reset() { Get() = {}; }
+};
+
+namespace LevelDressing {
+// The goo raster's candidate cells (grid cells) of a grid of that size at that world position,
+// in the order they are tried.
+std::vector<Int2> GloopCandidates(int gridWidth, int gridHeight, engine::Vec2 levelWorldPosition);
+} // namespace LevelDressing
