@@ -21,6 +21,7 @@
 #include "foundation/assets/ThemeTileSet.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "engine/core/Routine.hpp"
+#include "stage/InGameCutscenePlayer.hpp"
 #include "stage/StageEnemy.hpp"
 #include "terrain/TerrainStageLink.hpp"
 #include "terrain/objects/IGroundStage.hpp"
@@ -216,6 +217,8 @@ public:
     // The scene start on the first frame: counters, backdrop, the carried final-guard item, seen
     // sign symbols and the hand-over flags for the next stage; logs the stage-start line.
     void StartScene();
+    // The developer shortcut of the stage start: hero, camera and activation in the named room.
+    void SkipToDebugRoom(CutsceneObject::ROOM room);
 
     // The "Stage Controller" template's stage: the session's stage step, then the stage creation
     // with the session's seed and hand-over record (a room view builds no stage).
