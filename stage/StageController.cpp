@@ -1,6 +1,7 @@
 #include "stage/StageController.hpp"
 
 #include "levelgen/background/Background.hpp"
+#include "levelgen/background/BackgroundElementGenerator.hpp"
 
 #include <algorithm>
 
@@ -53,6 +54,7 @@ void StageController::RegisterThreatManager(std::string name, ThreatManagerAdder
 void StageController::RegisterTemplate()
 {
     Background::RegisterTemplates();
+    BackgroundElementGenerator::RegisterTemplates();
     engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
         // The managers come first: the controller collects them while it creates the stage.
         for (const auto& [name, add] : ThreatManagerAdders()) {

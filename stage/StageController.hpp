@@ -37,6 +37,7 @@ class Enemy;
 class AutoTile;
 class IContinuousThreat;
 class LevelGenerator;
+class BackgroundElementGenerator;
 
 class StageController : public engine::Component,
                         public IStageLink,
@@ -459,6 +460,10 @@ public:
     std::vector<engine::Handle<engine::SceneObject>> m_WaterTilePool;
     // The background elements of each location id.
     std::map<int, std::vector<engine::Handle<engine::SceneObject>>> m_BackgroundAreaList;
+    // Created at stage start on run stages from the theme's "backgroundElements" template.
+    engine::Handle<BackgroundElementGenerator> m_BackgroundElementGenerator;
+    void CreateBackgroundElementGenerator();
+    void PopulateWorldBackground();
     void ActivateBackgroundElementsInArea(bool active, int locationId) override;
 
     // --- Secret items and forced pairs (services/SecretItems.cpp).
