@@ -111,20 +111,18 @@ Background* Background::ForCamera(CameraController& camera)
 
 void Background::OnDestroy()
 {
-    if (m_CameraController && CameraController::Instance() == m_CameraController) {
-        m_CameraController->m_OnBackgroundSizeChanged = nullptr;
-    }
+    if (CameraController* camera = m_CameraController.Get()) camera->m_OnBackgroundSizeChanged = nullptr;
 }
 
 engine::Vec2 Background::HalfView() const
 {
-    const CameraController* camera = m_CameraController ? m_CameraController : CameraController::Instance();
+    const CameraController* camera = m_CameraController ? m_CameraController.Get() : CameraController::Instance();
     return camera ? engine::Vec2{camera->WIDTH, camera->HEIGHT} : engine::Vec2{};
 }
 
 Vec3 Background::CameraPosition() const
 {
-    const CameraController* camera = m_CameraController ? m_CameraController : CameraController::Instance();
+    const CameraController* camera = m_CameraController ? m_CameraController.Get() : CameraController::Instance();
     return camera ? camera->GetObject().Position() : Vec3{};
 }
 

@@ -92,6 +92,6 @@ private:
     float m_ParallaxValue = kDefaultParallax;
     THEME m_Theme = THEME::MUSHROOM;
 
-    CameraController* m_CameraController = nullptr;
+    engine::Handle<CameraController> m_CameraController;
     bool m_LoggedMissingPool = false;
 };
