@@ -25,6 +25,7 @@ int RunGenerate(const GenerateRequest& request, const engine::LoopOptions& loop)
     }
     options.wellId = request.well;
     options.levelsFolder = request.levels;
+    options.framed = request.framed;
     std::string error;
     if (!WellForId(options.wellId, options.theme, options.stage, error)) {
         std::fprintf(stderr, "burrowmere: %s\n", error.c_str());

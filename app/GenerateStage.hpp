@@ -12,6 +12,7 @@ struct GenerateRequest {
     std::string stage = "1";
     std::string well;
     std::string levels;   // empty: the data's levels
+    bool framed = false;  // screenshot the first level under the game camera
 };
 
 // Answers the process exit code: 2 with one line naming a bad stage or well.

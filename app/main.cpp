@@ -82,6 +82,7 @@ constexpr const char* kUsage =
     "  --stage S           with --generate: the stage (0 is the hub)\n"
     "  --well ID           with --generate: the well the stage was chosen at\n"
     "  --levels DIR        with --generate: read the rooms from DIR instead of the data's levels\n"
+    "  --framed            with --generate --screenshot: the first level under the game camera\n"
     "  --health N          with --room: the run's health at the start, in half pips\n"
     "  --help              this text\n";
 
@@ -162,6 +163,8 @@ int Parse(int argc, char** argv, Options& o)
         } else if (a == "--levels") {
             if (!value(v)) return 2;
             o.generate.levels = std::string(v);
+        } else if (a == "--framed") {
+            o.generate.framed = true;
         } else if (a == "--well") {
             if (!value(v)) return 2;
             o.generate.well = std::string(v);

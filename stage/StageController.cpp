@@ -1,5 +1,8 @@
 #include "stage/StageController.hpp"
 
+#include "levelgen/background/Background.hpp"
+#include "levelgen/background/BackgroundElementGenerator.hpp"
+
 #include <algorithm>
 
 #include "engine/core/Log.hpp"
@@ -12,6 +15,7 @@
 #include "engine/core/Files.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
+#include "levelgen/background/Background.hpp"
 #include "foundation/links/HeroLink.hpp"
 #include "stage/LevelTracking.hpp"
 #include "stage/StageLinks.hpp"
@@ -49,6 +53,8 @@ void StageController::RegisterThreatManager(std::string name, ThreatManagerAdder
 
 void StageController::RegisterTemplate()
 {
+    Background::RegisterTemplates();
+    BackgroundElementGenerator::RegisterTemplates();
     engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
         // The managers come first: the controller collects them while it creates the stage.
         for (const auto& [name, add] : ThreatManagerAdders()) {

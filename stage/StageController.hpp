@@ -21,6 +21,7 @@
 #include "foundation/assets/ThemeTileSet.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "engine/core/Routine.hpp"
+#include "stage/InGameCutscenePlayer.hpp"
 #include "stage/StageEnemy.hpp"
 #include "terrain/TerrainStageLink.hpp"
 #include "terrain/objects/IGroundStage.hpp"
@@ -36,6 +37,7 @@ class Enemy;
 class AutoTile;
 class IContinuousThreat;
 class LevelGenerator;
+class BackgroundElementGenerator;
 
 class StageController : public engine::Component,
                         public IStageLink,
@@ -216,6 +218,8 @@ public:
     // The scene start on the first frame: counters, backdrop, the carried final-guard item, seen
     // sign symbols and the hand-over flags for the next stage; logs the stage-start line.
     void StartScene();
+    // The developer shortcut of the stage start: hero, camera and activation in the named room.
+    void SkipToDebugRoom(CutsceneObject::ROOM room);
 
     // The "Stage Controller" template's stage: the session's stage step, then the stage creation
     // with the session's seed and hand-over record (a room view builds no stage).
@@ -466,6 +470,10 @@ public:
     std::vector<engine::Handle<engine::SceneObject>> m_WaterTilePool;
     // The background elements of each location id.
     std::map<int, std::vector<engine::Handle<engine::SceneObject>>> m_BackgroundAreaList;
+    // Created at stage start on run stages from the theme's "backgroundElements" template.
+    engine::Handle<BackgroundElementGenerator> m_BackgroundElementGenerator;
+    void CreateBackgroundElementGenerator();
+    void PopulateWorldBackground();
     void ActivateBackgroundElementsInArea(bool active, int locationId) override;
 
     // --- Secret items and forced pairs (services/SecretItems.cpp).

@@ -79,6 +79,7 @@ void StageController::RunStageCreation()
     Theme = session.theme;
     Stage = session.stage;
     if (Stage > 0) {
+        CreateBackgroundElementGenerator();
         if (hooks.backgroundGenerator) hooks.backgroundGenerator(*this);
         m_LevelGenerator->GenerateStage(Stage);
     } else {
@@ -147,6 +148,7 @@ void StageController::OnStageGenerated(bool forCreditsOrFlyby)
         }
     }
     OnStageGeneratedGround();
+    PopulateWorldBackground();
     OnReadyForNextSceneAction.Invoke();
     DirtGenerator::OnReadyForNextSceneAction.Invoke();
     // Secrets, money bags, cutscenes and the other stage features join through the hook.

@@ -13,9 +13,11 @@
 #include "foundation/assets/AssetCatalogue.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/assets/TemporaryAssetLoader.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelContentData.hpp"
 #include "levelgen/LevelGenerator.hpp"
+#include "levelgen/background/Background.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TerrainTemplates.hpp"
@@ -200,10 +202,37 @@ int GenerateStageCommand(const GenerateStageOptions& options, std::ostream& out)
     return code;
 }
 
+namespace {
+// The game camera on the first level; the stage start (on the controller's first frame) lays the
+// far background behind it.
+void ShowFirstLevelFramed(StageController* stage)
+{
+    engine::SceneObject* camObj = engine::Templates::TryInstantiate(CameraController::kTemplateName);
+    CameraController* camera = camObj ? camObj->GetComponent<CameraController>() : nullptr;
+    if (!stage || stage->levels.empty() || !camera) return;
+    camObj->SetTag("MainCamera");
+    Level& first = *stage->levels.front();
+    const engine::Vec3 p = first.GetObject().Position();
+    camObj->SetPosition(engine::Vec3{p.x + 8.0f * first.m_Width, p.y - 8.0f * first.m_Height, camObj->Position().z});
+    camera->SetCameraOnTargetLevel(&first);
+    stage->m_CurrentLevel = &first;
+    stage->ActivateLevelAtOnce(first);
+}
+} // namespace
+
 void RegisterStageViewScene(const GenerateStageOptions& options)
 {
     engine::World::RegisterScene(std::string(kStageViewSceneName), [options](engine::Scene& scene) {
+        if (options.framed) {
+            ObjectPool::RegisterTemplate();   // the far background's pieces come from the pool
+            Background::RegisterTemplates();
+            CameraController::RegisterTemplate();
+        }
         StageController* stage = GenerateStageInScene(scene, options);
+        if (options.framed) {
+            ShowFirstLevelFramed(stage);
+            return;
+        }
         engine::SceneObject& camObj = scene.CreateObject("Main Camera");
         camObj.SetTag("MainCamera");
         engine::Camera& cam = camObj.AddComponent<engine::Camera>();

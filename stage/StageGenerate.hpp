@@ -23,6 +23,7 @@ struct GenerateStageOptions {
     int stage = 1;
     std::string wellId;   // empty: a plain well; "bonus" and "relics" name the decision room's two kinds
     std::filesystem::path levelsFolder;   // empty: the game's data/levels
+    bool framed = false;   // the view: the first level under the game camera instead of the whole stage
 };
 
 inline constexpr int kHighestStage = 3;
@@ -43,5 +44,6 @@ StageController* GenerateStageInScene(engine::Scene& scene, const GenerateStageO
 std::string DescribeStage(const std::vector<Level*>& levels);
 // Runs in a world of its own; answers the process exit code (2 for a bad well ID).
 int GenerateStageCommand(const GenerateStageOptions& options, std::ostream& out);
-// Registers the scene "Stage view": the generated stage under a camera that frames all of it.
+// Registers the scene "Stage view": the generated stage under a camera that frames all of it, or
+// (framed) its first level under the game camera with the far background, as play starts.
 void RegisterStageViewScene(const GenerateStageOptions& options);

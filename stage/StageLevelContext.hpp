@@ -31,6 +31,8 @@ public:
     void InitHiveSpitterThreat(Level& level) override;
     // A door trigger and an enemy of the room that works in ambushes.
     bool RoomKeepsAmbush(Level& level) override;
+    // The room's pinned parallax elements, from the stage's generator.
+    void PopulateBackground(Level& level) override;
     // The theme's catalogue first; a room viewed alone has none loaded, so a cell may also name a
     // registered template directly.
     std::optional<std::string> FindObjectTemplate(std::string_view name) const override;

@@ -7,7 +7,10 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/background/Background.hpp"
 #include "save/SaveManager.hpp"
+#include "stage/IContinuousThreat.hpp"
+#include "stage/InGameCutscenePlayer.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "stage/session/SessionServices.hpp"
@@ -35,13 +38,25 @@ void StageController::StartScene()
     CameraController* camera = CameraController::Instance();
     if (camera) camera->ResetCamera();
     if (runStage) {
-        const bool dark = Theme == THEME_ID::HIVE || Theme == THEME_ID::DK_CASTLE ||
-                          Session::DataCollectSettings.runningSimulation;
-        if (engine::Camera* cam = camera ? camera->GetObject().GetComponent<engine::Camera>() : nullptr; cam && dark) {
-            cam->SetBackgroundColor(kDarkBackdrop);
+        const bool flybyHides = Session::CREDITS_FLYBY_QUICK_LOAD &&
+                                SessionServices::Story().FlybyHidesFarBackground(Session::FLYBY_LEVEL_INDEX);
+        const bool dark = Background::HasNoPieces(Theme) || flybyHides || Session::DataCollectSettings.runningSimulation;
+        if (dark) {
+            if (engine::Camera* cam = camera ? camera->GetCamera() : nullptr) cam->SetBackgroundColor(kDarkBackdrop);
+            if (engine::SceneObject* far = camera ? camera->m_Background.Get() : nullptr) far->SetActive(false);
         }
         // Without a catalogue (room views) there is nothing to make the pool from.
         if (AssetCatalogue::Instance()) ObjectPool::GetSharedInstance();
+        if (!dark && camera) {
+            if (Background* far = Background::ForCamera(*camera)) {
+                far->GetObject().SetActive(true);
+                far->Clear();
+                far->Generate(Theme, false);
+                far->KeepPositionOnThisFrame();
+            }
+        }
+    } else if (engine::SceneObject* far = camera ? camera->m_Background.Get() : nullptr) {
+        far->SetActive(false);   // the hub draws its own backdrop
     }
 
     // Final-guard item kept from the previous run or stage
@@ -61,6 +76,9 @@ void StageController::StartScene()
         }
     }
 
+    // Developer shortcut into a particular room
+    if (DEBUG_SKIP_TO_LEVEL_TYPE != 0 && BuildAllAtOnce) SkipToDebugRoom(static_cast<CutsceneObject::ROOM>(DEBUG_SKIP_TO_LEVEL_TYPE));
+
     // Sign symbols of the well the hero took
     for (const std::string& id : SignSymbolIDsToUnlock) SessionServices::Story().PlayerSawSign(id);
     SignSymbolIDsToUnlock.clear();
@@ -68,6 +86,7 @@ void StageController::StartScene()
     // Hand-over flags
     const bool tunnel = Session::NextStageInfo && Session::NextStageInfo->startsWithTunnelTransition;
     if (hero) heroService.SetWillPlayDropLandAnim(*hero, tunnel);
+    DEBUG_SKIP_TO_LEVEL_TYPE = 0;
     DEBUG_BOSS = false;
     if (Session::NextStageInfo) Session::NextStageInfo->startsWithTunnelTransition = true;
     if (!Session::TestChunk.empty()) {
@@ -79,4 +98,42 @@ void StageController::StartScene()
 
     engine::Log::Info("stage start: stage " + std::to_string(Stage) + " theme " + std::string(ThemeIdName(Theme)) +
                       " seed " + std::to_string(StageLinks::SessionRecord().runSeed));
+}
+
+void StageController::SkipToDebugRoom(CutsceneObject::ROOM room)
+{
+    using ROOM = CutsceneObject::ROOM;
+    const int index = InGameCutscenePlayer::GetLevelIndexForRoom(levels, room);
+    if (index < 0 || static_cast<size_t>(index) >= levels.size() || !levels[static_cast<size_t>(index)]) {
+        engine::Log::Warning("stage start: no level for developer room " +
+                             std::to_string(static_cast<int>(room)) + " on this stage; starting as usual");
+        return;
+    }
+    Level& level = *levels[static_cast<size_t>(index)];
+    ISessionStory& story = SessionServices::Story();
+    const auto placeHeroAndCamera = [this](Level& at) {
+        if (engine::SceneObject* hero = GameSessionController::player1.Get()) {
+            const engine::Vec3 origin = at.GetObject().Position();
+            const engine::Vec3 pos{origin.x + static_cast<float>(at.m_PlayerTilePos.x) * 16.0f,
+                                   origin.y - static_cast<float>(at.m_PlayerTilePos.y) * 16.0f, hero->Position().z};
+            SessionServices::Hero().SetPosition(*hero, pos);
+        }
+        m_CurrentLevel = &at;
+        if (CameraController* camera = CameraController::Instance()) camera->SetCameraOnTargetLevel(&at);
+        ActivateLevel(at, true);
+    };
+    placeHeroAndCamera(level);
+    if (room != ROOM::BOSS_ROOM && room != ROOM::ENCHANTRESS_TOMB && Stage >= 1 && !level.m_NextLevels.empty() &&
+        level.m_NextLevels.front()) {
+        ActivateLevel(*level.m_NextLevels.front(), true);
+        if (const int id = story.CheckForCutscene(false); id >= 0) story.PlayCutscene(id, &m_CurrentLevel->GetObject());
+    }
+    if (room == ROOM::ENCHANTRESS_TOMB || room == ROOM::RIDUR_CAPSULE_ROOM) {
+        if (const int id = story.CheckForCutscene(true); id >= 0) {
+            if (m_CurrentLevel) {
+                for (IContinuousThreat* threat : m_ContinuousThreats) threat->InitThreatInLevel(*m_CurrentLevel);
+            }
+            story.PlayCutscene(id, m_CurrentLevel ? &m_CurrentLevel->GetObject() : nullptr);
+        }
+    }
 }

@@ -177,8 +177,8 @@ void CameraController::SetCameraSize()
     if (stage && stage->CurrentLevel()) {
         stage->CalculateLevelLimits();
         CalculateLimits(stage->CurrentLevel());
-        if (engine::SceneObject* bg = m_Background.Get()) ScreenOverlay::FitObject(*bg, WIDTH, HEIGHT);
     }
+    if (m_OnBackgroundSizeChanged) m_OnBackgroundSizeChanged();
 }
 
 float CameraController::SetViewportScale(float scale)

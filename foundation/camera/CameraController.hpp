@@ -125,6 +125,8 @@ public:
     engine::Handle<engine::PostProcessVolume> _zapVolume;
     engine::Handle<engine::SceneObject> m_ZirovemareFilter;
     engine::Handle<engine::SceneObject> m_Background;
+    // Called whenever the view size or the viewport scale changes, so the background grid can follow.
+    std::function<void()> m_OnBackgroundSizeChanged;
 
     // Framing state.
     ILevelLink* m_Level = nullptr;

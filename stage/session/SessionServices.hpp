@@ -81,6 +81,12 @@ public:
     virtual void SaveUnlocks() {}
     virtual void ReloadUnlocksForSessionReset() {}
     virtual void PlayerSawSign(std::string_view /*id*/) {}
+    // The credit flyby table's entry (counted from 1) hides the far background.
+    virtual bool FlybyHidesFarBackground(int /*flybyLevelIndex*/) const { return false; }
+    // A cutscene due for the hero's current place (the second mode asks for the ones a developer
+    // shortcut starts); its id, or −1 when none is due.
+    virtual int CheckForCutscene(bool /*secondMode*/) { return -1; }
+    virtual void PlayCutscene(int /*id*/, engine::SceneObject* /*level*/) {}
 };
 
 namespace SessionServices {

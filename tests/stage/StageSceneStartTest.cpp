@@ -6,12 +6,16 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/render/Camera.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "levelgen/background/Background.hpp"
 #include "SessionFixture.hpp"
 #include "stage/IContinuousThreat.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TerrainTemplates.hpp"
 
 using Session = GameSessionController;
+using engine::Vec3;
 
 namespace {
 
@@ -181,4 +185,105 @@ TEST_F(SceneStartTest, TheStageTemplateAddsEachRegisteredThreatManagerOnceBefore
     ASSERT_EQ(stage.m_ContinuousThreats.size(), 1u);
     EXPECT_EQ(stage.m_ContinuousThreats.front(), object.GetComponent<CountingThreat>());
     StageController::RegisterThreatManager("counting", nullptr);   // later stages in this program add none
+}
+
+TEST_F(SceneStartTest, TheDeveloperRoomShortcutPutsTheHeroInItsRoomOnlyWhenAskedForWithEverythingBuilt)
+{
+    using ROOM = CutsceneObject::ROOM;
+    struct Case {
+        const char* what;
+        ROOM room;
+        bool buildAllAtOnce;
+        int expectLevel;   // −1: the hero stays where it was
+        bool expectNextActive;
+    };
+    const Case cases[] = {
+        {"no shortcut", ROOM::NONE, true, -1, false},
+        {"not built at once", ROOM::BOSS_ROOM, false, -1, false},
+        {"a room the stage lacks", ROOM::TREASURE_VAULT, true, -1, false},
+        {"boss room", ROOM::BOSS_ROOM, true, 1, false},
+        {"decision room with its next level", ROOM::DECISION_ROOM, true, 0, true},
+    };
+    const bool buildAllBefore = StageController::BuildAllAtOnce;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Level& decision = MakeLevel({0, 0}, "decision");
+        decision.m_SpecialType = SpecialRoomType::DECISION_ROOM;
+        decision.m_PlayerTilePos = Int2{3, 5};
+        Level& boss = MakeLevel({1000, -500}, "boss");
+        boss.m_SpecialType = SpecialRoomType::BOSS;
+        boss.m_PlayerTilePos = Int2{10, 2};
+        Level& after = MakeLevel({0, -1000}, "after the decision");
+        decision.m_NextLevels = {&after};
+        Session::player1->SetPosition(Vec3{5, 5, 2});
+        StageController::Stage = 1;
+        StageController::BuildAllAtOnce = c.buildAllAtOnce;
+        StageController::DEBUG_SKIP_TO_LEVEL_TYPE = static_cast<int32_t>(c.room);
+        StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+        stage.levels = {&decision, &boss, &after};
+        stage.m_CurrentLevel = &decision;
+        RunFrame(0.02);
+        const Vec3 at = Session::player1->Position();
+        if (c.expectLevel < 0) {
+            EXPECT_EQ(at, (Vec3{5, 5, 2}));
+            EXPECT_FALSE(boss.HasBeenActivated);
+            EXPECT_EQ(stage.m_CurrentLevel, &decision);
+        } else {
+            Level& room = *stage.levels[static_cast<size_t>(c.expectLevel)];
+            const Vec3 origin = room.GetObject().Position();
+            EXPECT_EQ(at, (Vec3{origin.x + 16.0f * room.m_PlayerTilePos.x, origin.y - 16.0f * room.m_PlayerTilePos.y, 2}));
+            EXPECT_EQ(stage.m_CurrentLevel, &room);
+            EXPECT_TRUE(room.HasBeenActivated);
+        }
+        EXPECT_EQ(after.HasBeenActivated, c.expectNextActive);
+        EXPECT_EQ(StageController::DEBUG_SKIP_TO_LEVEL_TYPE, 0);   // one shortcut per request
+        for (Level* level : stage.levels) engine::Destroy(&level->GetObject());
+        engine::Destroy(&stage.GetObject());
+        RunFrame(0.02);
+    }
+    StageController::BuildAllAtOnce = buildAllBefore;
+}
+
+TEST_F(SceneStartTest, RunStagesShowTheFarBackgroundExceptInDarkThemesWhichClearToDarkRed)
+{
+    struct Case {
+        const char* what;
+        ThemeId theme;
+        int stage;
+        bool simulation;
+        bool expectShown;
+        bool expectDarkRed;
+    };
+    const Case cases[] = {
+        {"mushroom run stage", ThemeId::MUSHROOM, 1, false, true, false},
+        {"smelt works run stage", ThemeId::SMELT_WORKS, 2, false, true, false},
+        {"hive", ThemeId::HIVE, 1, false, false, true},
+        {"zorid ozavuv castle", ThemeId::DK_CASTLE, 3, false, false, true},
+        {"a data-collection simulation", ThemeId::MUSHROOM, 1, true, false, true},
+        {"the hub", ThemeId::MUSHROOM, 0, false, false, false},
+    };
+    engine::Camera::SetTargetScreenSizeOverride(engine::Vec2{1920, 1080});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::SceneObject& camObject = world.CreateObject("Main Camera");
+        engine::Camera& cam = camObject.AddComponent<engine::Camera>();
+        CameraController& camera = camObject.AddComponent<CameraController>();
+        cam.SetBackgroundColor(engine::Color::Black());
+        StageController::Theme = c.theme;
+        Session::DataCollectSettings.runningSimulation = c.simulation;
+        StartStage(c.stage);
+        engine::SceneObject* far = camera.m_Background.Get();
+        EXPECT_EQ(far != nullptr && far->ActiveSelf(), c.expectShown);
+        if (c.expectShown) {
+            ASSERT_NE(far->GetComponent<Background>(), nullptr);
+            EXPECT_EQ(static_cast<int>(far->GetComponent<Background>()->Theme()), static_cast<int>(c.theme));
+            EXPECT_FALSE(far->GetComponent<Background>()->Grid().empty());
+        }
+        const engine::Color clear = cam.BackgroundColor();
+        EXPECT_EQ(clear.r == 35.0f / 255.0f && clear.g == 10.0f / 255.0f && clear.b == 1.0f / 255.0f, c.expectDarkRed);
+        engine::Destroy(&camObject);
+        RunFrame(0.02);
+    }
+    Session::DataCollectSettings.runningSimulation = false;
+    engine::Camera::SetTargetScreenSizeOverride(std::nullopt);
 }
