@@ -1,0 +1,27 @@
+#include "terrain/hazards/HazardSupport.hpp"
+
+#include "foundation/sound/SoundManager.hpp"
+#include "terrain/objects/IGroundLevel.hpp"
+
+namespace Hazards {
+
+ITerrainLevel* TerrainOf(Level* level)
+{
+    IGroundLevel* ground = GroundLevelOf(level);
+    return ground ? &ground->Terrain() : nullptr;
+}
+
+engine::SystemRandom& Cosmetic()
+{
+    static engine::SystemRandom s_Random;
+    return s_Random;
+}
+
+void PlaySound(std::string_view name, float volume, int minimumGap, float pitch, int priority)
+{
+    if (SoundManager* sound = SoundManager::Instance()) {
+        sound->PlaySound(name, volume, false, minimumGap, false, pitch, priority);
+    }
+}
+
+} // namespace Hazards
