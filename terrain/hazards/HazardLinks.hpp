@@ -22,6 +22,7 @@ struct HazardHero {
     bool ironBoots = false;
     bool breaksHardDirt = false;
     uint32_t groundLayers = 0xFFFFFFFFu;   // what the hero stands on
+    const engine::SceneObject* standingOn = nullptr;
 };
 
 struct HazardServices {

@@ -11,6 +11,8 @@
 #include "foundation/util/Reset.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/hazards/BoulderWithGravity.hpp"
+#include "terrain/hazards/BouncyMushroom.hpp"
+#include "terrain/hazards/ChandelierPlatform.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/hazards/SmallLaser.hpp"
 #include "terrain/hazards/SmallLaserSwitch.hpp"
@@ -86,6 +88,8 @@ void HazardTemplates::RegisterAll()
     SmallLaser::RegisterTemplates();
     BoulderWithGravity::RegisterTemplates();
     WeightBlock::RegisterTemplates();
+    BouncyMushroom::RegisterTemplate();
+    ChandelierPlatform::RegisterTemplate();
     engine::Templates::Register(std::string(SmallLaserSwitch::kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
         SmallLaserSwitch& lever = root.AddComponent<SmallLaserSwitch>();
         lever.m_Anim = &AddAnimated(root, "small laser switch ", {"turn on", "turn off"});
