@@ -16,6 +16,7 @@
 #include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/hazards/SmallLaser.hpp"
 #include "terrain/hazards/SmallLaserSwitch.hpp"
+#include "terrain/hazards/ScrewPlatform.hpp"
 #include "terrain/hazards/SmeltMovingBlock.hpp"
 #include "terrain/hazards/WeightBlock.hpp"
 #include "terrain/moving/PathObject.hpp"
@@ -90,6 +91,7 @@ void HazardTemplates::RegisterAll()
     WeightBlock::RegisterTemplates();
     BouncyMushroom::RegisterTemplate();
     ChandelierPlatform::RegisterTemplate();
+    ScrewPlatform::RegisterTemplates();
     engine::Templates::Register(std::string(SmallLaserSwitch::kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
         SmallLaserSwitch& lever = root.AddComponent<SmallLaserSwitch>();
         lever.m_Anim = &AddAnimated(root, "small laser switch ", {"turn on", "turn off"});
