@@ -39,6 +39,8 @@ struct HazardServices {
     std::function<std::optional<HazardHero>()> hero = [] { return std::optional<HazardHero>{}; };
     // Hurts the hero by half pips.
     std::function<void(int halfPips)> hurtHero = [](int) {};
+    // The hero wears the regimented armour (no gems in sand blocks).
+    std::function<bool()> regimentedArmour = [] { return false; };
     // Whether grid cell (xT, yT) holds water; no water until the water simulation answers.
     std::function<bool(const TileGrid&, int xT, int yT)> hasWater = [](const TileGrid&, int, int) { return false; };
 };

@@ -17,6 +17,7 @@
 #include "terrain/hazards/SmallLaser.hpp"
 #include "terrain/hazards/SmallLaserSwitch.hpp"
 #include "terrain/hazards/ScrewPlatform.hpp"
+#include "terrain/hazards/SmallTerrainObjects.hpp"
 #include "terrain/hazards/SmeltMovingBlock.hpp"
 #include "terrain/hazards/WeightBlock.hpp"
 #include "terrain/moving/PathObject.hpp"
@@ -92,6 +93,7 @@ void HazardTemplates::RegisterAll()
     BouncyMushroom::RegisterTemplate();
     ChandelierPlatform::RegisterTemplate();
     ScrewPlatform::RegisterTemplates();
+    SmallTerrainObjects::RegisterTemplates();
     engine::Templates::Register(std::string(SmallLaserSwitch::kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
         SmallLaserSwitch& lever = root.AddComponent<SmallLaserSwitch>();
         lever.m_Anim = &AddAnimated(root, "small laser switch ", {"turn on", "turn off"});
