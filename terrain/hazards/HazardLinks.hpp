@@ -23,6 +23,8 @@ struct HazardHero {
     bool breaksHardDirt = false;
     uint32_t groundLayers = 0xFFFFFFFFu;   // what the hero stands on
     const engine::SceneObject* standingOn = nullptr;
+    bool grounded = false;
+    bool facingRight = true;
 };
 
 struct HazardServices {

@@ -13,6 +13,7 @@
 #include "terrain/hazards/BoulderWithGravity.hpp"
 #include "terrain/hazards/BouncyMushroom.hpp"
 #include "terrain/hazards/ChandelierPlatform.hpp"
+#include "terrain/hazards/CoalPile.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/hazards/SmallLaser.hpp"
 #include "terrain/hazards/SmallLaserSwitch.hpp"
@@ -94,6 +95,7 @@ void HazardTemplates::RegisterAll()
     ChandelierPlatform::RegisterTemplate();
     ScrewPlatform::RegisterTemplates();
     SmallTerrainObjects::RegisterTemplates();
+    CoalPile::RegisterTemplates();
     engine::Templates::Register(std::string(SmallLaserSwitch::kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
         SmallLaserSwitch& lever = root.AddComponent<SmallLaserSwitch>();
         lever.m_Anim = &AddAnimated(root, "small laser switch ", {"turn on", "turn off"});
