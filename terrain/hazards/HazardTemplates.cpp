@@ -6,6 +6,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Layers.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/util/Reset.hpp"
@@ -66,12 +67,13 @@ void BuildLaserPiece(engine::SceneObject& root, bool end)
     importer.m_HasConnection = end;
 }
 
-void RegisterPiece(const std::string& name, int lifeSteps)
+void RegisterPiece(const std::string& name, int lifeSteps, bool falls = false)
 {
-    engine::Templates::Register(name, [name, lifeSteps](engine::SceneObject& root, const engine::Value&) {
+    engine::Templates::Register(name, [name, lifeSteps, falls](engine::SceneObject& root, const engine::Value&) {
         engine::SpriteRenderer& r = root.AddComponent<engine::SpriteRenderer>();
         r.SetSortingLayerName(TerrainLayers::kSolid);
         r.SetSprite(engine::SpriteLibrary::Get(name));
+        if (falls) root.AddComponent<engine::Rigidbody>().SetGravityScale(30.0f);
         root.AddComponent<GroundParticle>().m_LifeSteps = lifeSteps;
     });
 }
@@ -131,4 +133,5 @@ void HazardTemplates::RegisterAll()
     RegisterPiece("beam particle 1", 20);
     RegisterPiece("beam particle 2", 20);
     RegisterPiece("spike particle", 30);
+    for (int i = 1; i <= BoulderWithGravity::kDebrisVariants; ++i) RegisterPiece("boulder debris " + std::to_string(i), 40, true);
 }

@@ -163,7 +163,9 @@ void SmallTerrainObjects::RegisterTemplates()
         path.m_ActivateOnStart = false;
         path.m_OneWayTrip = true;
         block.m_PathObject = &path;
-        root.AddComponent<ObjectImporter>().m_EditorToGamePositionOffset = {16.0f, -16.0f, 0.0f};
+        ObjectImporter& importer = root.AddComponent<ObjectImporter>();
+        importer.m_EditorToGamePositionOffset = {16.0f, -16.0f, 0.0f};
+        importer.m_HasConnection = true;   // a furnace's connection names it
     });
     for (const std::string_view name : {SandBlock::kSmallTemplate, SandBlock::kBigTemplate}) {
         const bool small = name == SandBlock::kSmallTemplate;

@@ -13,7 +13,14 @@
 #include "stage/RoomBuild.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/hazards/BoulderWithGravity.hpp"
+#include "terrain/hazards/BouncyMushroom.hpp"
+#include "terrain/hazards/ChandelierPlatform.hpp"
+#include "terrain/hazards/CoalPile.hpp"
+#include "terrain/hazards/ScrewPlatform.hpp"
 #include "terrain/hazards/SmallLaser.hpp"
+#include "terrain/hazards/SmallTerrainObjects.hpp"
+#include "terrain/hazards/WeightBlock.hpp"
 #include "terrain/hazards/SmallLaserSwitch.hpp"
 #include "terrain/hazards/Spike.hpp"
 
@@ -90,6 +97,42 @@ TEST_F(LaserRoomTest, RoomWiresItsLasersSwitchAndSpikes)
     Frames(50);
     EXPECT_FALSE(blinking->IsOn()) << "fifty steps on";
     EXPECT_TRUE(wired->IsOn()) << "a wired beam waits for its switch";
+}
+
+} // namespace
+
+namespace {
+
+// The hazard test room: a weight block over a boulder on dirt, a pair of screw platforms, a coal
+// pile wired to a triggered block, a sand block, a bouncy mushroom and a chandelier.
+TEST(HazardRoomTest, RoomBuildsEachHazardWithoutComplaint)
+{
+    engine::LogCapture log;
+    engine::World world;
+    engine::Scene& scene = world.CreateScene("Hazard room");
+    world.SetActiveScene(scene);
+    RoomBuildOptions options;
+    options.file = kRooms / "hazard_room.xml";
+    Level* level = BuildRoom(scene, options);
+    ASSERT_NE(level, nullptr);
+    for (int i = 0; i < 4; ++i) world.RunFrame(0.02);
+    engine::SceneObject& root = level->GetObject();
+    EXPECT_EQ(root.GetComponentsInChildren<WeightBlock>(true).size(), 1u);
+    EXPECT_EQ(root.GetComponentsInChildren<BoulderWithGravity>(true).size(), 1u);
+    EXPECT_EQ(root.GetComponentsInChildren<ScrewPlatform>(true).size(), 2u);
+    EXPECT_EQ(root.GetComponentsInChildren<SandBlock>(true).size(), 1u);
+    EXPECT_EQ(root.GetComponentsInChildren<BouncyMushroom>(true).size(), 1u);
+    EXPECT_EQ(root.GetComponentsInChildren<ChandelierPlatform>(true).size(), 1u);
+    std::vector<CoalPile*> piles = root.GetComponentsInChildren<CoalPile>(true);
+    ASSERT_EQ(piles.size(), 1u);
+    std::vector<TriggeredBlock*> blocks = root.GetComponentsInChildren<TriggeredBlock>(true);
+    ASSERT_EQ(blocks.size(), 1u);
+    for (int i = 0; i < CoalPile::kCoalsToLight; ++i) piles[0]->FurnaceEatCoal();
+    EXPECT_EQ(blocks[0]->TriggerTimer(), 1) << "the connection wired the block to the furnace";
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::ERROR), 0);
+    Level::SetContext(nullptr);
+    StageController::Stage = 0;
+    StageLink::Theme() = ThemeId::MUSHROOM;
 }
 
 } // namespace
