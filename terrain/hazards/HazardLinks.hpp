@@ -16,6 +16,7 @@ class TileGrid;
 
 struct HazardHero {
     engine::Vec2 position{};
+    engine::Vec2 velocity{};   // world units per second
     bool isSmall = false;
     bool invincible = false;
     bool kinematic = false;
