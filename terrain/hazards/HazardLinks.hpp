@@ -28,6 +28,9 @@ struct HazardHero {
     bool facingRight = true;
 };
 
+// How the water in one grid cell moves, as far as the hazards care.
+enum class HazardWater { NONE = 0, STILL, RIGHT, LEFT, FALLING };
+
 struct HazardServices {
     // The damage source on the object or its parents gets that many damage points; false when
     // there is none.
@@ -44,8 +47,10 @@ struct HazardServices {
     std::function<void(int halfPips)> hurtHero = [](int) {};
     // The hero wears the regimented armour (no gems in sand blocks).
     std::function<bool()> regimentedArmour = [] { return false; };
-    // Whether grid cell (xT, yT) holds water; no water until the water simulation answers.
-    std::function<bool(const TileGrid&, int xT, int yT)> hasWater = [](const TileGrid&, int, int) { return false; };
+    // The live water in grid cell (xT, yT); none until the water simulation answers.
+    std::function<HazardWater(const TileGrid&, int xT, int yT)> waterAt = [](const TileGrid&, int, int) {
+        return HazardWater::NONE;
+    };
 };
 
 namespace HazardLinks {

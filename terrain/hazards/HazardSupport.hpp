@@ -14,4 +14,6 @@ ITerrainLevel* TerrainOf(Level* level);
 engine::SystemRandom& Cosmetic();
 // A sound effect through the sound service, with a pitch; nothing without the service.
 void PlaySound(std::string_view name, float volume, int minimumGap, float pitch, int priority = 128);
+// Sees every sound played through PlaySound (tests); nullptr to stop.
+void SetSoundObserver(void (*observer)(std::string_view name, void* context), void* context);
 } // namespace Hazards

@@ -21,6 +21,7 @@
 #include "terrain/hazards/ScrewPlatform.hpp"
 #include "terrain/hazards/SmallTerrainObjects.hpp"
 #include "terrain/hazards/SmeltMovingBlock.hpp"
+#include "terrain/hazards/WaterWheel.hpp"
 #include "terrain/hazards/WeightBlock.hpp"
 #include "terrain/moving/PathObject.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
@@ -98,6 +99,7 @@ void HazardTemplates::RegisterAll()
     ScrewPlatform::RegisterTemplates();
     SmallTerrainObjects::RegisterTemplates();
     CoalPile::RegisterTemplates();
+    WaterWheel::RegisterTemplates();
     engine::Templates::Register(std::string(SmallLaserSwitch::kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
         SmallLaserSwitch& lever = root.AddComponent<SmallLaserSwitch>();
         lever.m_Anim = &AddAnimated(root, "small laser switch ", {"turn on", "turn off"});

@@ -20,6 +20,7 @@
 #include "terrain/hazards/ScrewPlatform.hpp"
 #include "terrain/hazards/SmallLaser.hpp"
 #include "terrain/hazards/SmallTerrainObjects.hpp"
+#include "terrain/hazards/WaterWheel.hpp"
 #include "terrain/hazards/WeightBlock.hpp"
 #include "terrain/hazards/SmallLaserSwitch.hpp"
 #include "terrain/hazards/Spike.hpp"
@@ -104,7 +105,8 @@ TEST_F(LaserRoomTest, RoomWiresItsLasersSwitchAndSpikes)
 namespace {
 
 // The hazard test room: a weight block over a boulder on dirt, a pair of screw platforms, a coal
-// pile wired to a triggered block, a sand block, a bouncy mushroom and a chandelier.
+// pile wired to a triggered block, a sand block, a bouncy mushroom, a chandelier and a water wheel
+// wired to its door.
 TEST(HazardRoomTest, RoomBuildsEachHazardWithoutComplaint)
 {
     engine::LogCapture log;
@@ -123,6 +125,9 @@ TEST(HazardRoomTest, RoomBuildsEachHazardWithoutComplaint)
     EXPECT_EQ(root.GetComponentsInChildren<SandBlock>(true).size(), 1u);
     EXPECT_EQ(root.GetComponentsInChildren<BouncyMushroom>(true).size(), 1u);
     EXPECT_EQ(root.GetComponentsInChildren<ChandelierPlatform>(true).size(), 1u);
+    std::vector<WaterWheel*> wheels = root.GetComponentsInChildren<WaterWheel>(true);
+    ASSERT_EQ(wheels.size(), 1u);
+    EXPECT_EQ(wheels[0]->DoorCount(), 1u) << "the connection hands the door to its wheel";
     std::vector<CoalPile*> piles = root.GetComponentsInChildren<CoalPile>(true);
     ASSERT_EQ(piles.size(), 1u);
     std::vector<TriggeredBlock*> blocks = root.GetComponentsInChildren<TriggeredBlock>(true);
