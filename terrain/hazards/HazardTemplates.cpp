@@ -13,6 +13,7 @@
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/hazards/BoulderWithGravity.hpp"
 #include "terrain/hazards/BouncyMushroom.hpp"
+#include "terrain/hazards/CellDirtBlock.hpp"
 #include "terrain/hazards/ChandelierPlatform.hpp"
 #include "terrain/hazards/CoalPile.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
@@ -100,6 +101,7 @@ void HazardTemplates::RegisterAll()
     SmallTerrainObjects::RegisterTemplates();
     CoalPile::RegisterTemplates();
     WaterWheel::RegisterTemplates();
+    CellDirtBlock::RegisterTemplates();
     engine::Templates::Register(std::string(SmallLaserSwitch::kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
         SmallLaserSwitch& lever = root.AddComponent<SmallLaserSwitch>();
         lever.m_Anim = &AddAnimated(root, "small laser switch ", {"turn on", "turn off"});
