@@ -51,7 +51,9 @@ TEST_F(CellDirtTest, StrikesPullTheHeroInFromAboveOrFromTheFront)
         Cell& cell = At(2, 1);
         const engine::Vec2 centre = cell.GetObject().Position2D();
         EXPECT_EQ(cell.TakeHeroStrike({centre.x + c.hero.x, centre.y + c.hero.y}, c.facesRight, c.down), c.pulls);
-        if (c.pulls) EXPECT_EQ(cell.EnterSide(), c.side);
+        if (c.pulls) {
+            EXPECT_EQ(cell.EnterSide(), c.side);
+        }
         engine::Destroy(&cell.GetObject());
         StepFixed(1);
     }

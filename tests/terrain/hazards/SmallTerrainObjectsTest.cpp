@@ -18,7 +18,9 @@ TEST_F(SmallTerrainObjectsTest, TriggeredBlockLightsUpGoesAndStopsWithItsPath)
         SCOPED_TRACE(round);
         block.Trigger();
         StepFixed(TriggeredBlock::kLightUpFrame - 1);
-        if (round == 0) EXPECT_NE(block.m_Anim->GetCurrentAnimation(), "on");
+        if (round == 0) {
+            EXPECT_NE(block.m_Anim->GetCurrentAnimation(), "on");
+        }
         StepFixed(1);
         EXPECT_EQ(block.m_Anim->GetCurrentAnimation(), "on");
         EXPECT_FALSE(block.m_Anim->Stopped());
