@@ -1,8 +1,10 @@
 #include "enemies/GroundHits.hpp"
 
 #include "enemies/framework/Destructible.hpp"
+#include "enemies/framework/DoDamage.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
+#include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 
 namespace GroundHits {
@@ -29,6 +31,18 @@ void Install()
             }
             receiver(hit);
         });
+    };
+    HazardServices& hazards = HazardLinks::Services();
+    hazards.addDamage = [](engine::SceneObject& object, int halfPips) {
+        object.AddComponent<DoDamage>().m_DamagePoints = halfPips;
+    };
+    hazards.setDamagePoints = [](engine::SceneObject& object, int points) {
+        DoDamage* damage = DoDamage::FindOnObjectOrParents(object);
+        if (damage) damage->m_DamagePoints = points;
+        return damage != nullptr;
+    };
+    hazards.removeDamage = [](engine::SceneObject& object) {
+        if (DoDamage* damage = DoDamage::FindOnObject(object)) engine::Destroy(damage);
     };
 }
 

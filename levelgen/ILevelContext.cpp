@@ -17,6 +17,7 @@
 #include "engine/physics/Physics.hpp"
 #include "engine/core/World.hpp"
 #include "levelgen/FillingQuads.hpp"
+#include "terrain/hazards/SpikeDressing.hpp"
 
 namespace {
 constexpr int kWallSetsPerTheme = 5;
@@ -157,6 +158,8 @@ bool ILevelContext::SideExitCandidatePasses(Level& level, int candidateIndex)
 {
     return LevelImporter::SideExitCandidatePasses(level, candidateIndex);
 }
+
+void ILevelContext::ChangeSpikeDamage(Level& level) { SpikeDressing::ChangeSpikeDamage(level.GetObject()); }
 
 void ILevelContext::ReadConveyorDirtPatterns(Level& level) { level.ReadConveyorDirtPatterns(IsEditorMode(), LocalLevelsFolder()); }
 

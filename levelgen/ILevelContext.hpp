@@ -101,7 +101,8 @@ public:
     virtual void ReadConveyorDirtPatterns(Level& level);
     virtual void SpawnOwlPipe(Level& level) {}
     virtual void AddMazeBackWall(Level& level) {}
-    virtual void ChangeSpikeDamage(Level& level) {}
+    // Cursed spikes: by default the level's own spikes that carry the cursed effect.
+    virtual void ChangeSpikeDamage(Level& level);
     // The developer console's level data switch: rooms print their catalogue data at their first update.
     virtual bool ShowsLevelData() const { return false; }
 

@@ -20,6 +20,7 @@
 #include "stage/LevelTracking.hpp"
 #include "stage/StageLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "terrain/hazards/ScrewPlatform.hpp"
 #include "terrain/TileGrid.hpp"
 
 using THEME_ID = StageController::THEME_ID;
@@ -103,6 +104,8 @@ void StageController::OnFixedUpdate()
     DecayGems();
     StepDirtSpikes();
     StepWater();
+    // Screw platforms bopped together this step move as a pair.
+    ScrewPlatform::ProcessHits();
 }
 
 void StageController::ApplyTimeScaleRule()

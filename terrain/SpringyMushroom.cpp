@@ -1,11 +1,35 @@
 #include "terrain/SpringyMushroom.hpp"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "terrain/TerrainLayers.hpp"
+#include "terrain/hazards/HazardLinks.hpp"
+#include "terrain/hazards/HazardSupport.hpp"
+#include "terrain/objects/GroundObjectLinks.hpp"
+#include "terrain/objects/GroundObjectTemplates.hpp"
+
+namespace {
+
+constexpr float kCameraMargin = 20.0f;
+constexpr int kWobbleEveryFrames = 30;
+constexpr float kWobblePush = 3.0f;
+constexpr float kHeroNearSquared = 676.0f;   // 26 units
+constexpr float kHeroPushDivisor = 70.0f;
+constexpr float kNudgeAway = 7.0f;
+constexpr float kCutRestAbove = 9.0f;
+constexpr float kCutDamping = 0.85f;
+constexpr int kCutHeadLifeFrames = 50;
+constexpr float kCutHeadGravity = 50.0f;
+constexpr float kDegreesPerRadian = 57.2957795f;
+
+float Cosmetic(float lo, float hi) { return lo + static_cast<float>(Hazards::Cosmetic().NextDouble()) * (hi - lo); }
+
+} // namespace
 
 void SpringyMushroom::Init(int sortingOrder)
 {
@@ -29,6 +53,78 @@ void SpringyMushroom::Init(int sortingOrder)
 void SpringyMushroom::OnStart()
 {
     if (!m_HasInit) Init(kDefaultSortingOrder);
+    m_headRefPosition = m_Head ? m_Head->Position() : GetObject().Position();
+}
+
+void SpringyMushroom::OnFixedUpdate()
+{
+    if (!m_Head) return;
+    const GroundObjectServices& view = GroundObjectLinks::Services();
+    const engine::Vec3 base = GetObject().Position();
+    if (std::abs(base.y - view.cameraPosition().y) > view.cameraHalfHeight() + kCameraMargin) return;
+    engine::Vec3 push{};
+    ++timer;
+    if (m_autoWobble && timer % kWobbleEveryFrames == 0) {
+        push = engine::Vec3{Cosmetic(-kWobblePush, kWobblePush), Cosmetic(-kWobblePush, kWobblePush), 0.0f};
+    }
+    const engine::Vec3 head = m_Head->Position();
+    if (const std::optional<HazardHero> hero = HazardLinks::Services().hero()) {
+        const float dx = hero->position.x - head.x;
+        const float dy = hero->position.y - head.y;
+        if (dx * dx + dy * dy < kHeroNearSquared) {
+            push = engine::Vec3{hero->velocity.x / kHeroPushDivisor, hero->velocity.y / kHeroPushDivisor, 0.0f};
+        }
+    }
+    push = push - (head - m_headRefPosition);
+    vel = (vel + (push - vel) * (1.0f / m_BounceValue)) * m_Damping;
+    m_Head->SetPosition(head + vel);
+    if (m_Stem) {
+        const engine::Vec3 d = m_Head->Position() - base;
+        const float angle = std::atan2(d.y, d.x) * kDegreesPerRadian - 90.0f;
+        m_Stem->SetRotation(angle);
+        const float length = std::sqrt(d.x * d.x + d.y * d.y);
+        const engine::Vec3 s = m_Stem->LocalScale();
+        m_Stem->SetLocalScale(engine::Vec3{s.x, length / m_StemSpriteLength * m_StemExtendFactor, s.z});
+        if (m_RotateHead) m_Head->SetRotation(angle);
+    }
+}
+
+void SpringyMushroom::Hit(const GroundHit& hit)
+{
+    if (!m_Head) return;
+    if (m_CanBeCut && !m_IsCut && !hit.downThrust) {
+        Cut();
+        return;
+    }
+    engine::Vec3 p = m_Head->Position();
+    if (hit.downThrust && hit.hitObject == m_Head) {
+        p.y -= 1.0f;
+    } else {
+        p.x += hit.heroPosition.x < p.x ? kNudgeAway : -kNudgeAway;
+    }
+    m_Head->SetPosition(p);
+}
+
+void SpringyMushroom::Cut()
+{
+    m_IsCut = true;
+    // The head flies off as debris; the stub keeps springing, stiffer.
+    engine::SceneObject* parent = GetObject().Parent();
+    engine::SceneObject& flying = parent ? parent->CreateChild("springy mushroom head") : GetObject().CreateChild("springy mushroom head");
+    flying.SetPosition(m_Head->Position());
+    engine::SpriteRenderer& sr = flying.AddComponent<engine::SpriteRenderer>();
+    sr.SetSortingLayerName(TerrainLayers::kSolid);
+    if (m_HeadSr) sr.SetSprite(m_HeadSr->GetSprite());
+    flying.AddComponent<GroundParticle>().m_LifeSteps = kCutHeadLifeFrames;
+    engine::Rigidbody& body = flying.AddComponent<engine::Rigidbody>();
+    body.SetGravityScale(kCutHeadGravity);
+    body.SetVelocity({Cosmetic(-50.0f, 50.0f), Cosmetic(50.0f, 100.0f)});
+    body.SetAngularVelocity(Cosmetic(140.0f, 240.0f) * (Hazards::Cosmetic().Next(2) == 0 ? 1.0f : -1.0f));
+    if (m_HeadSr) m_HeadSr->SetEnabled(false);
+    m_headRefPosition = GetObject().Position() + engine::Vec3{0.0f, kCutRestAbove, 0.0f};
+    m_Head->SetPosition(m_headRefPosition);
+    if (m_StemSr && m_StemCutSprite) m_StemSr->SetSprite(m_StemCutSprite);
+    m_Damping = kCutDamping;
 }
 
 void SpringyMushroom::RegisterTemplate()
@@ -41,5 +137,11 @@ void SpringyMushroom::RegisterTemplate()
         m.m_Head = &root.CreateChild(std::string(kHeadChild));
         m.m_HeadSr = &m.m_Head->AddComponent<engine::SpriteRenderer>();
         m.m_HeadSr->SetSortingLayerName(TerrainLayers::kSolid);
+        engine::Handle<SpringyMushroom> handle(&m);
+        if (auto& attach = GroundObjectLinks::Services().attachHitReceiver) {
+            attach(root, [handle](const GroundHit& hit) {
+                if (SpringyMushroom* s = handle.Get()) s->Hit(hit);
+            });
+        }
     });
 }

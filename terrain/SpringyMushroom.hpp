@@ -1,7 +1,12 @@
 #pragma once
 // A decorative mushroom on a stem that grows on wall surface patches. Init draws its stem length
-// and stacks head and stem in sorting order; the swaying and cutting come later.
+// and stacks head and stem in sorting order; the head sways like a spring when the hero passes and
+// a strike cuts it off (or nudges it).
+#include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/render/Sprite.hpp"
+
+struct GroundHit;
 
 namespace engine {
 class SpriteRenderer;
@@ -17,6 +22,10 @@ public:
     // Two draws: whether the stem is a long one (one time in five), then its length.
     void Init(int sortingOrder);
     void OnStart() override;
+    void OnFixedUpdate() override;
+    void Hit(const GroundHit& hit);
+    bool IsCut() const { return m_IsCut; }
+    engine::Vec3 RestPosition() const { return m_headRefPosition; }
     static void RegisterTemplate();
 
     engine::SceneObject* m_Head = nullptr;
@@ -26,5 +35,19 @@ public:
     float m_StemSpriteLength = 16.0f;
     float m_LengthScaling = 1.0f;
     float m_StemLength = 0.0f;
+    float m_StemExtendFactor = 1.5f;
+    bool m_RotateHead = false;
+    float m_BounceValue = 20.0f;
+    float m_Damping = 1.0f;
+    bool m_CanBeCut = true;
+    engine::SpritePtr m_StemCutSprite;
+    bool m_autoWobble = true;
     bool m_HasInit = false;
+    engine::Vec3 vel;
+    int timer = 0;
+
+private:
+    void Cut();
+    engine::Vec3 m_headRefPosition;
+    bool m_IsCut = false;
 };

@@ -12,6 +12,7 @@
 #include "terrain/DiggableBigTile.hpp"
 #include "terrain/SpringyMushroom.hpp"
 #include "terrain/TerrainLayers.hpp"
+#include "terrain/hazards/HazardTemplates.hpp"
 #include "terrain/moving/MovingTemplates.hpp"
 #include "terrain/objects/DirtGemRock.hpp"
 #include "terrain/objects/DirtPile.hpp"
@@ -80,6 +81,7 @@ void TerrainTemplates::RegisterAll()
     BombableWall::RegisterTemplates();
     ReedClump::RegisterTemplates();
     GroundObjectTemplates::RegisterAll();
+    HazardTemplates::RegisterAll();
     engine::Templates::Register(std::string(kFillingSquare), [](engine::SceneObject& root, const engine::Value&) {
         // A unit quad, scaled to the rectangle it fills.
         root.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-0.5f, -0.5f, 1.0f, 1.0f}))

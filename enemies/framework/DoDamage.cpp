@@ -5,6 +5,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Layers.hpp"
 #include "terrain/ObjectImporter.hpp"
+#include "terrain/hazards/Spike.hpp"
 
 namespace {
 constexpr float kSpikeCell = 16.0f;
@@ -57,5 +58,7 @@ void DoDamage::RegisterSpikeTemplate()
         auto& damage = root.AddComponent<DoDamage>();
         damage.m_DamagePoints = kSpikeDamageHalfPips;
         damage.m_UseSpikeDetection = true;
+        // Picture, neighbours and the flower that may replace it.
+        Spike::Build(root);
     });
 }

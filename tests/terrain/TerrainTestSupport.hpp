@@ -31,7 +31,7 @@ public:
 
     void AddResetObject(engine::SceneObject&) override {}
     void RemoveResetObject(engine::SceneObject&) override {}
-    int SpecialRoomType() const override { return 0; }
+    int SpecialRoomType() const override { return m_SpecialRoomType; }
     ILevelLink* LevelBelow() const override { return nullptr; }
     engine::SceneObject& LevelObject() override { return *m_Object; }
     int LevelWidth() const override { return m_Width; }
@@ -97,6 +97,7 @@ public:
     bool m_SideRoom = false;
     bool m_BossLevel = false;
     bool m_TunnelEntrance = false;
+    int m_SpecialRoomType = 0;
     std::string m_Name = "test level";
     std::vector<DiggableTile*> m_Spikey;
     std::vector<AutoTile*> m_Patches;

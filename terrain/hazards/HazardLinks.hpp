@@ -1,0 +1,60 @@
+#pragma once
+// What the hazards ask of folders built after terrain: the damage components on their templates
+// (enemies), the hero (player) and the water of a grid (the water simulation). Every answer is
+// neutral until its owner installs its own: no damage change, no hero, no water.
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "engine/core/Math.hpp"
+
+namespace engine {
+class SceneObject;
+}
+class ITerrainLevel;
+class TileGrid;
+
+struct HazardHero {
+    engine::Vec2 position{};
+    engine::Vec2 velocity{};   // world units per second
+    bool isSmall = false;
+    bool invincible = false;
+    bool kinematic = false;
+    bool ironBoots = false;
+    bool breaksHardDirt = false;
+    uint32_t groundLayers = 0xFFFFFFFFu;   // what the hero stands on
+    const engine::SceneObject* standingOn = nullptr;
+    bool grounded = false;
+    bool facingRight = true;
+};
+
+// How the water in one grid cell moves, as far as the hazards care.
+enum class HazardWater { NONE = 0, STILL, RIGHT, LEFT, FALLING };
+
+struct HazardServices {
+    // The damage source on the object or its parents gets that many damage points; false when
+    // there is none.
+    std::function<bool(engine::SceneObject&, int damagePoints)> setDamagePoints = [](engine::SceneObject&, int) {
+        return false;
+    };
+    // Gives a hazard's template a damage source hurting the hero by that many half pips.
+    std::function<void(engine::SceneObject&, int halfPips)> addDamage = [](engine::SceneObject&, int) {};
+    // Removes the damage source of the object itself (a spike turned into a flower).
+    std::function<void(engine::SceneObject&)> removeDamage = [](engine::SceneObject&) {};
+    // The stage's hero; none until the hero is wired in.
+    std::function<std::optional<HazardHero>()> hero = [] { return std::optional<HazardHero>{}; };
+    // Hurts the hero by half pips.
+    std::function<void(int halfPips)> hurtHero = [](int) {};
+    // The hero wears the regimented armour (no gems in sand blocks).
+    std::function<bool()> regimentedArmour = [] { return false; };
+    // The live water in grid cell (xT, yT); none until the water simulation answers.
+    std::function<HazardWater(const TileGrid&, int xT, int yT)> waterAt = [](const TileGrid&, int, int) {
+        return HazardWater::NONE;
+    };
+};
+
+namespace HazardLinks {
+HazardServices& Services();
+// Back to the neutral answers.
+void Reset();
+} // namespace HazardLinks

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "HazardTestSupport.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "terrain/hazards/BoulderWithGravity.hpp"
+
+namespace {
+
+constexpr float kProbeY = -17.0f;   // the probes' height under the boulder's centre
+constexpr float kProbeX[] = {-12.0f, 0.0f, 12.0f};
+
+class BoulderTest : public HazardTest {
+protected:
+    BoulderWithGravity& Boulder(engine::Vec2 at, bool gems = false)
+    {
+        engine::SceneObject& o = Place(gems ? BoulderWithGravity::kGemTemplateName : BoulderWithGravity::kTemplateName, 0, 0);
+        o.SetPosition(at);
+        BoulderWithGravity& b = *o.GetComponent<BoulderWithGravity>();
+        b.SetLevel(&level.terrain);
+        return b;
+    }
+    // A small block of ground centred on a point.
+    engine::SceneObject& Ground(engine::Vec2 at, const char* tag)
+    {
+        engine::SceneObject& o = world.CreateObject(tag);
+        o.SetTag(tag);
+        o.SetPosition(at);
+        o.AddComponent<engine::BoxCollider>().SetSize({6.0f, 6.0f});
+        return o;
+    }
+    static GroundHit HeroHit()
+    {
+        GroundHit hit;
+        hit.byHero = true;
+        return hit;
+    }
+    static constexpr engine::Vec2 kAt{64.0f, -48.0f};
+};
+
+TEST_F(BoulderTest, ProbesDecideWhetherItFalls)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, const char*>> ground;   // probe index, tag
+        bool falls;
+    };
+    const Case cases[] = {
+        {"nothing under it", {}, true},
+        {"dirt at one probe", {{1, "dirt"}}, true},
+        {"dirt at two probes", {{0, "dirt"}, {2, "dirt"}}, false},
+        {"a wall at one probe", {{2, "wall"}}, false},
+        {"dirt and a wall", {{0, "dirt"}, {1, "wall"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<engine::SceneObject*> made;
+        for (auto [probe, tag] : c.ground) made.push_back(&Ground({kAt.x + kProbeX[probe], kAt.y + kProbeY}, tag));
+        BoulderWithGravity& b = Boulder(kAt);
+        StepFixed(BoulderWithGravity::kWobbleFrames + 1);
+        EXPECT_EQ(b.IsFalling(), c.falls);
+        engine::Destroy(&b.GetObject());
+        for (engine::SceneObject* o : made) engine::Destroy(o);
+        StepFixed(1);
+    }
+}
+
+TEST_F(BoulderTest, WobblesThirtyStepsAndKeepsTheCountWhileHeld)
+{
+    BoulderWithGravity& b = Boulder(kAt);
+    StepFixed(10);
+    EXPECT_EQ(b.WarningTimer(), 10);
+    EXPECT_NE(b.GetObject().Position().x, kAt.x) << "it wobbles";
+    engine::SceneObject& wall = Ground({kAt.x, kAt.y + kProbeY}, "wall");
+    StepFixed(5);
+    EXPECT_EQ(b.WarningTimer(), 10) << "held again: the count waits";
+    EXPECT_FLOAT_EQ(b.GetObject().Position().x, kAt.x);
+    engine::Destroy(&wall);
+    StepFixed(1);   // the wall goes at the end of this frame
+    EXPECT_EQ(b.WarningTimer(), 10);
+    StepFixed(19);
+    EXPECT_EQ(b.WarningTimer(), 29);
+    EXPECT_FALSE(b.IsFalling());
+    StepFixed(1);
+    EXPECT_TRUE(b.IsFalling()) << "thirty wobble steps in all";
+}
+
+TEST_F(BoulderTest, FallReachesTopSpeedAfterFourteenSteps)
+{
+    BoulderWithGravity& b = Boulder(kAt);
+    StepFixed(BoulderWithGravity::kWobbleFrames);
+    ASSERT_TRUE(b.IsFalling());
+    StepFixed(13);
+    EXPECT_LT(b.FallSpeed(), BoulderWithGravity::kMaxFallSpeed);
+    StepFixed(1);
+    EXPECT_FLOAT_EQ(b.FallSpeed(), BoulderWithGravity::kMaxFallSpeed);
+    StepFixed(5);
+    EXPECT_FLOAT_EQ(b.FallSpeed(), BoulderWithGravity::kMaxFallSpeed);
+}
+
+TEST_F(BoulderTest, LandingSnapsDownOntoTheEightUnitGridAndCracks)
+{
+    BoulderWithGravity& b = Boulder({kAt.x, 0.0f});
+    StepFixed(BoulderWithGravity::kWobbleFrames + 2);
+    ASSERT_TRUE(b.IsFalling());
+    b.GetObject().SetPosition(engine::Vec2{kAt.x, -37.0f});
+    Ground({kAt.x, -37.0f + kProbeY}, "wall");
+    StepFixed(1);
+    EXPECT_FALSE(b.IsFalling());
+    EXPECT_FLOAT_EQ(b.RestingHeight(), -40.0f);
+    EXPECT_FLOAT_EQ(b.GetObject().Position().y, -40.0f);
+    EXPECT_EQ(b.BrokenState(), 1) << "a whole boulder cracks as it lands";
+}
+
+TEST_F(BoulderTest, ThreeHeroHitsBreakItAndTheBuffBreaksItAtOnce)
+{
+    struct Case {
+        bool breaksHardDirt;
+        int hits;
+        bool gone;
+    };
+    const Case cases[] = {{false, 2, false}, {false, 3, true}, {true, 1, true}};
+    int column = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hits << " hits" << (c.breaksHardDirt ? " with the buff" : ""));
+        const engine::Vec2 at{kAt.x + 48.0f * column++, kAt.y};
+        for (float x : kProbeX) Ground({at.x + x, at.y + kProbeY}, "wall");
+        BoulderWithGravity& b = Boulder(at);
+        StepFixed(1);
+        engine::Handle<engine::SceneObject> object(&b.GetObject());
+        GroundHit hit = HeroHit();
+        hit.heroBreaksHardDirt = c.breaksHardDirt;
+        for (int i = 0; i < c.hits; ++i) b.Hit(hit);
+        EXPECT_TRUE(object.Get()) << "it breaks on the next step";
+        StepFixed(2);
+        EXPECT_EQ(!object.Get(), c.gone);
+    }
+}
+
+TEST_F(BoulderTest, GemBoulderPaysOnTheSecondHitAndOnBreakingScaledByTier)
+{
+    for (float tier : {1.0f, 2.0f}) {
+        SCOPED_TRACE(tier);
+        gems.clear();
+        RecordGems();
+        GroundObjectLinks::Services().simpleGemModFromTier = [tier] { return tier; };
+        for (float x : kProbeX) Ground({kAt.x + x, kAt.y + kProbeY}, "wall");
+        BoulderWithGravity& b = Boulder(kAt, true);
+        StepFixed(1);
+        b.Hit(HeroHit());
+        EXPECT_TRUE(gems.empty());
+        b.Hit(HeroHit());
+        ASSERT_EQ(gems.size(), 1u);
+        EXPECT_GE(gems[0].value, static_cast<int>(6 * tier));
+        EXPECT_LE(gems[0].value, static_cast<int>(9 * tier));
+        EXPECT_FLOAT_EQ(gems[0].position.y, b.GetObject().Position().y + 20.0f);
+        b.Hit(HeroHit());
+        ASSERT_EQ(gems.size(), 2u);
+        EXPECT_GE(gems[1].value, static_cast<int>(12 * tier));
+        EXPECT_LE(gems[1].value, static_cast<int>(19 * tier));
+        StepFixed(2);
+    }
+}
+
+TEST_F(BoulderTest, ItsOwnFallingDigAndEnemyKillersLeaveItWhole)
+{
+    for (float x : kProbeX) Ground({kAt.x + x, kAt.y + kProbeY}, "wall");
+    BoulderWithGravity& b = Boulder(kAt);
+    StepFixed(1);
+    GroundHit own;
+    own.fromDigging = true;
+    own.hitObject = &b.GetObject();
+    b.Hit(own);
+    engine::SceneObject& killer = world.CreateObject("saw");
+    killer.SetTag("kill enemies");
+    GroundHit enemyHit;
+    enemyHit.hitObject = &killer;
+    b.Hit(enemyHit);
+    EXPECT_EQ(b.BrokenState(), 0);
+    killer.SetName("explosion trigger 1");
+    b.Hit(enemyHit);
+    EXPECT_EQ(b.BrokenState(), 2) << "an explosion breaks it at once";
+}
+
+} // namespace
