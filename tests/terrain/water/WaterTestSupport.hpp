@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/World.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "terrain/DiggableTileSet.hpp"
 #include "terrain/TerrainTestSupport.hpp"
 #include "terrain/TileGrid.hpp"
@@ -76,6 +77,7 @@ public:
     {
         TileGrid& grid = *level.m_Front;
         engine::SceneObject& object = grid.GetObject().CreateChild("water tile");
+        object.AddComponent<engine::SpriteRenderer>();
         WaterTile& tile = object.AddComponent<WaterTile>();
         tile.Init(&grid, x, y, source, facingRight, movement == WaterTile::Movement::Vertical);
         tile.m_Movement = movement;
