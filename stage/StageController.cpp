@@ -87,6 +87,7 @@ void StageController::OnDestroy()
 void StageController::OnUpdate()
 {
     StepForcedMusicFade();
+    StepWaterOverlays();
     InputKeysAndButtons();
     if (!m_IsPaused) ApplyTimeScaleRule();
 }

@@ -427,6 +427,7 @@ public:
     void StepWater();
     void StepWaterOverlays();
     int32_t m_TotalWaterTiles = 0;
+    int32_t WaterElectrifyLastFrame = -1;   // stage step of the electrified water's last frame change
     bool m_HasUpdatedWaterOverlayInThisFrame = false;
     // The P-dirt state for pTime seconds; a second trigger restarts the time only.
     void TriggerPDirt(float pTime, engine::Vec3 origin);
