@@ -212,6 +212,7 @@ void StageController::InstallLocators()
         if (!hero) return std::nullopt;
         return hero->Position();
     });
+    InstallFlameJumpStage();
 }
 
 void StageController::CreateStage()

@@ -17,6 +17,7 @@
 #include "levelgen/LevelGenerator.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/moving/FlameJump.hpp"
 #include "terrain/objects/AddWaterOverlay.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "terrain/water/DelayedElectricityUpdater.hpp"
@@ -137,6 +138,23 @@ void StageController::StepDirtSpikes()
     }
 }
 
+void StageController::InstallFlameJumpStage()
+{
+    FlameJumpStage& flames = FlameJump::Stage();
+    flames.isFlameJumpActive = [] { return Instance() && Instance()->IsFlameJumpActive(); };
+    flames.currentLevel = []() -> ITerrainLevel* { return Instance() ? Instance()->m_CurrentLevel : nullptr; };
+    flames.levelAt = [](engine::Vec2 point) -> ITerrainLevel* {
+        return dynamic_cast<ITerrainLevel*>(StageLink::LevelAtPosition(point));
+    };
+}
+
+std::vector<Level*> StageController::WaterLevels() const
+{
+    // A single room played on its own is the current level of a stage without a level list.
+    if (levels.empty() && m_CurrentLevel) return {m_CurrentLevel};
+    return levels;
+}
+
 void StageController::StepWater()
 {
     m_HasUpdatedWaterOverlayInThisFrame = false;
@@ -145,7 +163,7 @@ void StageController::StepWater()
     if (!GetObject().GetComponent<DelayedElectricityUpdater>()) GetObject().AddComponent<DelayedElectricityUpdater>();
     if (m_Timer % 2 != 0) return;
     std::vector<TileGrid*> grids;
-    for (Level* level : levels) {
+    for (Level* level : WaterLevels()) {
         if (LevelIsActive(level) && level->FrontTileGrid()) grids.push_back(level->FrontTileGrid());
     }
     m_TotalWaterTiles = TileGrid::RunWaterStep(grids);
@@ -157,7 +175,7 @@ void StageController::StepWaterOverlays()
     m_HasUpdatedWaterOverlayInThisFrame = true;
     const std::optional<WaterCameraView> camera = s_WaterLink.Camera();
     const int location = m_CurrentLevel ? m_CurrentLevel->m_LocationId : 0;
-    for (Level* level : levels) {
+    for (Level* level : WaterLevels()) {
         if (!LevelIsActive(level) || level->m_LocationId != location || !level->FrontTileGrid()) continue;
         const float top = level->GetObject().Position().y;
         const float bottom = top - static_cast<float>(level->m_Height) * 16.0f;

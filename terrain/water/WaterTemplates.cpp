@@ -17,6 +17,7 @@
 #include "terrain/water/WaterOverlay.hpp"
 #include "terrain/water/WaterSource.hpp"
 #include "terrain/water/WaterTile.hpp"
+#include "terrain/water/WaterZapper.hpp"
 
 namespace {
 
@@ -89,6 +90,16 @@ void WaterTemplates::RegisterAll()
     engine::Templates::Register(std::string(kWaterSource), [](engine::SceneObject& root, const engine::Value& v) {
         ReadSource(root.AddComponent<WaterSource>(), v);
     });
+    // The outlets rooms place: at the centre of their editor tile, snapped to its lower-left cell.
+    for (const std::string_view name : {kPlacedSource, kPlacedSourceLeft}) {
+        const bool right = name == kPlacedSource;
+        engine::Templates::Register(std::string(name), [right](engine::SceneObject& root, const engine::Value& v) {
+            root.AddComponent<ObjectImporter>().m_EditorToGamePositionOffset = engine::Vec3{8.0f, -8.0f, 0.0f};
+            WaterSource& source = root.AddComponent<WaterSource>();
+            source.m_FacingRight = right;
+            ReadSource(source, v);
+        });
+    }
     engine::Templates::Register(std::string(WaterEffects::kWaterEffect), [](engine::SceneObject& root, const engine::Value&) {
         Renderer(root, TerrainLayers::kWater, kEffectOrder);
         root.AddComponent<WaterEffect>();
@@ -109,6 +120,7 @@ void WaterTemplates::RegisterAll()
     engine::Templates::Register(std::string(kElectricitySpark), [](engine::SceneObject& root, const engine::Value&) {
         Puff(root, "electricity spark");
     });
+    WaterZapper::RegisterTemplate();
     AddWaterOverlay::s_MarkWaterCell = &MarkWaterCell;
     ReedClump::s_WaterFacing = &WaterFacing;
 }
