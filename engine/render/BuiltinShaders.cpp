@@ -110,24 +110,6 @@ void main()
 }
 )";
 
-constexpr const char* kFrameTintFragment = R"(#version 330 core
-in vec2 v_Uv;
-in vec4 v_Color;
-uniform sampler2D _MainTex;
-uniform int _Substitution;
-uniform vec4 _Color1;
-uniform vec4 _Color2;
-uniform float u_AlphaCutoff;
-out vec4 o_Color;
-void main()
-{
-    vec4 tint = _Substitution == 1 ? _Color1 : (_Substitution == 2 ? _Color2 : vec4(1.0));
-    vec4 c = texture(_MainTex, v_Uv) * v_Color * tint;
-    if (c.a <= u_AlphaCutoff) discard;
-    o_Color = c;
-}
-)";
-
 constexpr const char* kGreyscaleFragment = R"(#version 330 core
 in vec2 v_Uv;
 in vec4 v_Color;
@@ -217,7 +199,6 @@ Sources BuiltinSources(std::string_view name)
     if (name == Shaders::kTintFlash) return {kSpriteVertex, kTintFlashFragment};
     if (name == Shaders::kRecolour) return {kSpriteVertex, kRecolourFragment};
     if (name == Shaders::kTextureScroll) return {kSpriteVertex, kTextureScrollFragment};
-    if (name == Shaders::kFrameTint) return {kSpriteVertex, kFrameTintFragment};
     if (name == Shaders::kGreyscale) return {kSpriteVertex, kGreyscaleFragment};
     if (name == Shaders::kIris) return {kSpriteVertex, kIrisFragment};
     if (name == Shaders::kScreenEffect) return {kScreenVertex, kScreenEffectFragment};

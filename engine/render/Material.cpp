@@ -51,10 +51,6 @@ std::deque<Entry> BuiltIns()
                                   Prop("_Offset", PropertyType::VECTOR, Vec2{}),
                                   Prop("_Substitution", PropertyType::INT, 0),
                                   Prop("_Color", PropertyType::COLOR, Color::White())});
-    add(Shaders::kFrameTint, {Prop("_MainTex", PropertyType::TEXTURE, TexturePtr{}),
-                              Prop("_Substitution", PropertyType::INT, 0),
-                              Prop("_Color1", PropertyType::COLOR, Color::White()),
-                              Prop("_Color2", PropertyType::COLOR, Color::White())});
     add(Shaders::kIris, {Prop("_CenterX", PropertyType::FLOAT, 0.0f), Prop("_CenterY", PropertyType::FLOAT, 0.0f),
                          Prop("_Size", PropertyType::FLOAT, 1.0f), Prop("_Size2", PropertyType::FLOAT, 0.0f)});
     out.back().info.overlay = true;

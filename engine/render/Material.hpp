@@ -24,9 +24,6 @@ constexpr std::string_view kTintFlash = "Sprites/TintFlash";
 constexpr std::string_view kRecolour = "Sprites/Recolour";
 // "_MainTex" texture, "_Offset" (uv scroll, vector), "_Substitution" int (1: draw _SubTex instead).
 constexpr std::string_view kTextureScroll = "Sprites/TextureScroll";
-// Two-frame tint: "_Substitution" int picks "_Color1" (1) or "_Color2" (2), anything else draws
-// plain; every renderer sharing the material flickers in step.
-constexpr std::string_view kFrameTint = "Sprites/FrameTint";
 // Black outside a transparent circle. "_CenterX", "_CenterY": the centre in local units, counted
 // from the bottom-left of the interface image (canvas units) or of the camera's view (world units
 // of the view); "_Size": the inner radius; "_Size2": the outer radius of the edge, which fades from

@@ -263,7 +263,7 @@ void WaterTile::UpdateSprite()
         const int s = stage.StageStep();
         int& last = stage.WaterElectrifyLastFrame();
         if (last != s) {
-            set.m_Electrified->SetInt(MATERIAL_INT_SUBSTITUTION, (s / 4) % 2 + 1);
+            set.SetElectrifiedFrame((s / 4) % 2 + 1);
             last = s;
         }
     }

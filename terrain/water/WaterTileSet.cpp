@@ -16,7 +16,6 @@ constexpr std::string_view kFolder = "tilesets";
 constexpr engine::Color kWaterBlue{0.25f, 0.55f, 0.95f, 0.8f};
 constexpr engine::Color kSprayWhite{0.85f, 0.95f, 1.0f, 0.9f};
 constexpr engine::Color kSparkYellow{1.0f, 0.95f, 0.35f, 1.0f};
-constexpr engine::Color kSparkWhite{0.9f, 1.0f, 1.0f, 1.0f};
 
 struct Library {
     std::map<std::string, std::unique_ptr<WaterTileSet>, std::less<>> sets;
@@ -76,13 +75,14 @@ engine::Color ReadColour(const engine::Value* v, engine::Color fallback)
     return {c[0].AsFloat(), c[1].AsFloat(), c[2].AsFloat(), c.size() > 3 ? c[3].AsFloat() : 1.0f};
 }
 
-void MakeMaterials(WaterTileSet& set, engine::Color spark1, engine::Color spark2)
+constexpr float kSparkIntensity[2] = {0.6f, 0.3f};   // the electrified frames, as a blend toward the spark colour
+
+void MakeMaterials(WaterTileSet& set, engine::Color spark)
 {
     set.m_Normal = engine::Material::Create(engine::Shaders::kSpriteDefault, set.m_Name + " normal");
-    set.m_Electrified = engine::Material::Create(engine::Shaders::kFrameTint, set.m_Name + " electrified");
-    set.m_Electrified->SetColor("_Color1", spark1);
-    set.m_Electrified->SetColor("_Color2", spark2);
-    set.m_Electrified->SetInt(WaterTileSet::kMaterialIntSubstitution, 1);
+    set.m_Electrified = engine::Material::Create(engine::Shaders::kTintFlash, set.m_Name + " electrified");
+    set.m_Electrified->SetColor("_Color", spark);
+    set.SetElectrifiedFrame(1);
 }
 
 std::unique_ptr<WaterTileSet> MakePlaceholder(std::string name)
@@ -105,7 +105,7 @@ std::unique_ptr<WaterTileSet> MakePlaceholder(std::string name)
     set->m_AnimFront = PlaceholderSequence("water front", kWaterBlue, n, kCentre);
     set->m_AnimBackHorizontal = PlaceholderSequence("water back horizontal", kWaterBlue, n);
     set->m_AnimBackVertical = PlaceholderSequence("water back vertical", kWaterBlue, n);
-    MakeMaterials(*set, kSparkYellow, kSparkWhite);
+    MakeMaterials(*set, kSparkYellow);
     return set;
 }
 
@@ -142,9 +142,16 @@ std::unique_ptr<WaterTileSet> WaterTileSet::FromJson(const engine::Value& v, std
     if (const engine::Value* s = v.Find("m_Start"); s && s->IsString()) set->m_Start = engine::SpriteLibrary::Get(s->AsString());
     // The electrified material's two frames are tints of the normal picture.
     if (const engine::Value* e = v.Find("m_Electrified"); e && e->IsObject()) {
-        MakeMaterials(*set, ReadColour(e->Find("frame1"), kSparkYellow), ReadColour(e->Find("frame2"), kSparkWhite));
+        MakeMaterials(*set, ReadColour(e->Find("spark"), kSparkYellow));
     }
     return set;
+}
+
+void WaterTileSet::SetElectrifiedFrame(int frame) const
+{
+    if (!m_Electrified) return;
+    m_Electrified->SetInt(kMaterialIntSubstitution, frame);
+    m_Electrified->SetFloat("_Intensity", kSparkIntensity[frame == 2 ? 1 : 0]);
 }
 
 const WaterTileSet& WaterTileSet::Placeholder()

@@ -25,7 +25,7 @@ struct WaterTileSet {
     std::string m_WaterTile = "water tile";   // template of a tile object
     std::string m_WaterOverlay;
     engine::MaterialPtr m_Normal;
-    engine::MaterialPtr m_Electrified;   // shared by every electrified tile; "_Substitution" is its frame
+    engine::MaterialPtr m_Electrified;   // shared by every electrified tile, which flicker in step
     Sequence m_SplashMiddle;
     Sequence m_SplashEdge;
     Sequence m_FallEffect;
@@ -41,6 +41,9 @@ struct WaterTileSet {
     Sequence m_AnimFront;
     Sequence m_AnimBackHorizontal;
     Sequence m_AnimBackVertical;
+
+    // Frame 1 or 2 of the electrified material ("_Substitution" and the spark blend it stands for).
+    void SetElectrifiedFrame(int frame) const;
 
     // Keys it does not find keep their placeholder sequences.
     static std::unique_ptr<WaterTileSet> FromJson(const engine::Value& value, std::string_view name);
