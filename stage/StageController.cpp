@@ -94,6 +94,7 @@ void StageController::OnDestroy()
 void StageController::OnUpdate()
 {
     StepForcedMusicFade();
+    StepWaterOverlays();
     InputKeysAndButtons();
     if (!m_IsPaused) ApplyTimeScaleRule();
 }
@@ -220,6 +221,7 @@ void StageController::InstallLocators()
         if (!hero) return std::nullopt;
         return hero->Position();
     });
+    InstallFlameJumpStage();
 }
 
 void StageController::CreateStage()

@@ -440,7 +440,11 @@ public:
     // The water theme's grid steps (each fixed step and each rendered frame).
     void StepWater();
     void StepWaterOverlays();
+    std::vector<Level*> WaterLevels() const;
+    // The flame jump reads the stage's flag and levels through its stage answers.
+    static void InstallFlameJumpStage();
     int32_t m_TotalWaterTiles = 0;
+    int32_t WaterElectrifyLastFrame = -1;   // stage step of the electrified water's last frame change
     bool m_HasUpdatedWaterOverlayInThisFrame = false;
     // The P-dirt state for pTime seconds; a second trigger restarts the time only.
     void TriggerPDirt(float pTime, engine::Vec3 origin);

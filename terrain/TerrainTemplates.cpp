@@ -22,6 +22,7 @@
 #include "terrain/objects/SmallLevelObjects.hpp"
 #include "terrain/objects/GemDirtShape.hpp"
 #include "terrain/objects/HardDirt.hpp"
+#include "terrain/water/WaterTemplates.hpp"
 
 namespace {
 
@@ -82,6 +83,7 @@ void TerrainTemplates::RegisterAll()
     ReedClump::RegisterTemplates();
     GroundObjectTemplates::RegisterAll();
     HazardTemplates::RegisterAll();
+    WaterTemplates::RegisterAll();
     engine::Templates::Register(std::string(kFillingSquare), [](engine::SceneObject& root, const engine::Value&) {
         // A unit quad, scaled to the rectangle it fills.
         root.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-0.5f, -0.5f, 1.0f, 1.0f}))

@@ -260,6 +260,7 @@ void TileGrid::SetAddedLayer(int xT, int yT)
 
 void TileGrid::OnDestroy()
 {
+    ReleaseWaterTiles();
     m_AutoTiles.clear();
     m_DiggableTiles.clear();
     m_TopBorderTiles.clear();

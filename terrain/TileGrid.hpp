@@ -26,6 +26,10 @@ class WaterEffect;
 class WaterOverlay;
 class WaterTile;
 
+// Water tiles a zap reached, as its user keeps them between steps (tiles may die meanwhile).
+using WaterTileList = std::vector<engine::Handle<WaterTile>>;
+struct ActiveElectricityData;
+
 class TileGrid : public engine::Component {
 public:
     static constexpr int kCellSize = 8;   // world units
@@ -72,6 +76,17 @@ public:
         int m_DirtPathValue = 0;
         int m_FillWaterValue = 0;
         bool m_HasWaterTile = false;
+
+        void SetWaterTile(WaterTile* tile)
+        {
+            m_WaterTile = tile;
+            m_HasWaterTile = tile != nullptr;
+        }
+        void RemoveWaterTile()
+        {
+            m_WaterTile = nullptr;
+            m_HasWaterTile = false;
+        }
     };
 
     // Coordinate conversions, level-local (callers subtract the level's position first).
@@ -211,6 +226,65 @@ public:
     std::vector<AutoTile*> FloodFillFromTile(AutoTile* tile, const FloodFillCondition& floodFillCondition,
                                              const AddToListCondition& addToListCondition, int tileSize) const;
 
+    // Water (terrain/TileGridWater.cpp): one water step is StepWaterTiles on every active level's
+    // grid, then UpdateWaterTileGrid on the same grids in the same order.
+    static constexpr int kMaxWaterTiles = 249;   // past this, far-below tiles freeze and are culled
+    static constexpr int kMaxCulledPerGrid = 10;
+    void StepWaterTiles();
+    void UpdateWaterTileGrid();
+    // One water step over the grids, in their order; answers the tiles counted right after each
+    // grid's step (the stage keeps it as its total for the next step).
+    static int RunWaterStep(const std::vector<TileGrid*>& grids);
+    // Registers the tile in its cell (when the cell is this grid's) and lists it.
+    void AddWaterTile(WaterTile* tile);
+    // Unlists and destroys the cell's tile; a cell outside the grid or without water changes nothing.
+    void RemoveWaterTile(int xT, int yT);
+    // Chained like the other look-ups; a tile being destroyed counts as none.
+    WaterTile* GetWaterTile(int xT, int yT) const;
+    bool HasWaterTile(int xT, int yT) const;
+    // This grid's cells only: outside it there is no tile.
+    WaterTile* GetWaterTileWithinLevel(int xT, int yT) const;
+    bool TryGetWaterTileWithinLevel(int xT, int yT, WaterTile*& tile) const;
+    // Outside the grid nothing is written.
+    void SetFillWaterValue(int xT, int yT, int value);
+    void SetCellWaterTile(int xT, int yT, WaterTile* tile);
+    void ClearCellWaterTile(int xT, int yT);
+    void SetCellWaterEffect(int xT, int yT, WaterEffect* effect);
+    void SetCellWaterOverlay(int xT, int yT, WaterOverlay* overlay);
+    // Edge effects and surface overlays of the grid's water (terrain/water/WaterEffect.cpp, WaterOverlay.cpp).
+    void StepWaterEffects();
+    void StepWaterOverlays();
+
+    // Electricity in water and the delayed tile redraws, shared by every grid of the stage
+    // (terrain/water/WaterElectricity.cpp). A user registers its zap every fixed step and hands in
+    // the tiles it got last; the delayed updater spreads the zaps, redraws and switches materials.
+    // Queued tiles, grids and users that die before a pass are skipped by it.
+    using ElectricityCallback = std::function<void(const WaterTileList&)>;
+    // sizeInTiles (0, 0) is a point search, else the half extents of a box. A user given here
+    // that is gone by the pass gets no callback.
+    static void RegisterElectricityData(bool active, engine::Vec3 position, TileGrid* tileGrid,
+                                        WaterTileList& waterTilesElectrified, ElectricityCallback reassignCallback,
+                                        Int2 sizeInTiles, engine::Component* user = nullptr);
+    static void ProcessElectricityData();
+    static void DoDelayedUpdateWaterSprites();
+    static void DoDelayedUpdateElectrifiedMaterials();
+    static void CleanStaticElectricityData();
+    static void RegisterWaterTileForUpdateElectrifiedMaterial(WaterTile* tile);
+    static void RegisterWaterTileForUpdateSprite(WaterTile* tile);
+    static std::vector<WaterTile*> WaterTilesTouching(engine::Vec3 position, const TileGrid& grid, bool groupProcessing);
+    static std::vector<WaterTile*> WaterTilesTouchingBox(engine::Vec3 position, Int2 sizeInTiles,
+                                                         const TileGrid& tileGrid, bool groupProcessing);
+    // The body of water connected to the tile, within the world y cut-offs.
+    static std::vector<WaterTile*> WaterTilesTouching(WaterTile& waterTile, float botYCutoff, float topYCutoff,
+                                                      bool groupProcessing);
+    static std::vector<engine::Handle<WaterTile>> m_WaterTilesToUpdateElectrifiedMaterials;
+    static std::vector<engine::Handle<WaterTile>> m_WaterTilesToUpdateSprites;
+    static std::vector<ActiveElectricityData> m_ActiveElectricityDatas;
+    static std::vector<engine::Handle<WaterTile>> m_WaterTilesToResetElectricityFlags;
+    static inline int m_LastFrameDidDelayedUpdateElectrifiedMaterials = -1;
+    static inline int m_LastFrameDidDelayedUpdateWaterSprites = -1;
+    static inline int m_LastFrameProcessedActiveElectricityData = -1;
+
     void SetLevel(Level* level) { m_Level = level; }
     Level* GetLevel() const { return m_Level; }
     bool Activated() const { return m_Activated; }
@@ -247,6 +321,15 @@ private:
     const TILE* ChainedCell(int xT, int yT, bool& outsideTile) const;
     int ShiftTo(const TileGrid& neighbour) const;
     void UnlinkNeighbours();
+    void CleanWaterGaps();
+    void AddWater(int left, int right, int bottom, int top, bool facingRight, bool falling);
+    void EraseWater(int left, int right, int bottom, int top, bool withEffect);
+    void ReleaseWaterTiles();
+    // A new tile object from the water tile set's template, under the grid's object.
+    WaterTile* CreateWaterTileObject();
+    // Unlists, unregisters and destroys one tile.
+    void DestroyWaterTile(WaterTile& tile);
+    friend class WaterTile;
 
     std::vector<TILE> m_Grid;   // row-major, m_Width x m_Height
 };

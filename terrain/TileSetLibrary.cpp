@@ -147,6 +147,12 @@ const DiggableTileSet* ThemeDirt(ThemeId theme, int index)
     return set;
 }
 
+std::string ThemeWaterTileSetName(ThemeId theme)
+{
+    const ThemeTileSet* record = ThemeRecord(theme);
+    return record ? record->m_WaterTileSet : std::string();
+}
+
 void Prepare(const ThemeTileSet& themeTileSet)
 {
     for (size_t i = 0; i < themeTileSet.tileSets.size(); ++i) {

@@ -25,6 +25,9 @@ const DiggableTileSet* Dirt(std::string_view name);
 const AutoTilingSet* ThemeWall(ThemeId theme, int index);
 const DiggableTileSet* ThemeDirt(ThemeId theme, int index);
 
+// The water tile set a theme's catalogue names; empty when it names none.
+std::string ThemeWaterTileSetName(ThemeId theme);
+
 // Prepares every set a theme's art record lists (called as the asset catalogue takes in a theme).
 void Prepare(const ThemeTileSet& themeTileSet);
 // Subscribes Prepare to the asset catalogue's theme preparation (once).

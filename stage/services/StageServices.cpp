@@ -16,7 +16,14 @@
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "stage/StageController.hpp"
+#include "terrain/TileGrid.hpp"
+#include "terrain/moving/FlameJump.hpp"
+#include "terrain/objects/AddWaterOverlay.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
+#include "terrain/water/DelayedElectricityUpdater.hpp"
+#include "terrain/water/WaterStageLink.hpp"
+#include "terrain/water/WaterTile.hpp"
+#include "terrain/water/WaterTileSet.hpp"
 
 namespace {
 
@@ -37,6 +44,32 @@ void Play(std::string_view name, float volume, int gap, int priority = 128)
 }
 
 bool LevelIsActive(const Level* level) { return level && level->GetObjectPtr() && level->GetObject().ActiveInHierarchy(); }
+
+// The water's view of the current stage; neutral answers outside a stage scene.
+class StageWaterLink final : public IWaterStage {
+public:
+    int StageStep() const override { return Stage() ? Stage()->m_Timer : 0; }
+    int LevelStep() const override { return Stage() && Stage()->m_CurrentLevel ? Stage()->m_CurrentLevel->m_Timer : 0; }
+    int TotalWaterTiles() const override { return Stage() ? Stage()->m_TotalWaterTiles : 0; }
+    const WaterTileSet* TileSet() const override { return &WaterTileSet::ForTheme(ThemeId::WATER); }
+    ITerrainLevel* CurrentLevel() const override { return Stage() ? Stage()->m_CurrentLevel : nullptr; }
+    std::optional<WaterCameraView> Camera() const override
+    {
+        const CameraController* camera = Stage() ? Stage()->m_Camera : nullptr;
+        if (!camera || !camera->GetObjectPtr()) return std::nullopt;
+        return WaterCameraView{camera->GetObject().Position().y, camera->HEIGHT};
+    }
+    int& WaterElectrifyLastFrame() override
+    {
+        static int s_None = -1;
+        return Stage() ? Stage()->WaterElectrifyLastFrame : s_None;
+    }
+
+private:
+    static StageController* Stage() { return StageController::Instance(); }
+};
+
+StageWaterLink s_WaterLink;
 
 } // namespace
 
@@ -105,17 +138,51 @@ void StageController::StepDirtSpikes()
     }
 }
 
+void StageController::InstallFlameJumpStage()
+{
+    FlameJumpStage& flames = FlameJump::Stage();
+    flames.isFlameJumpActive = [] { return Instance() && Instance()->IsFlameJumpActive(); };
+    flames.currentLevel = []() -> ITerrainLevel* { return Instance() ? Instance()->m_CurrentLevel : nullptr; };
+    flames.levelAt = [](engine::Vec2 point) -> ITerrainLevel* {
+        return dynamic_cast<ITerrainLevel*>(StageLink::LevelAtPosition(point));
+    };
+}
+
+std::vector<Level*> StageController::WaterLevels() const
+{
+    // A single room played on its own is the current level of a stage without a level list.
+    if (levels.empty() && m_CurrentLevel) return {m_CurrentLevel};
+    return levels;
+}
+
 void StageController::StepWater()
 {
-    // The grids' water steps arrive with the water tiles; the sum stays 0 until then.
-    if (Theme != THEME_ID::WATER || m_Timer % 2 != 0) return;
-    m_TotalWaterTiles = 0;
+    m_HasUpdatedWaterOverlayInThisFrame = false;
+    if (Theme != THEME_ID::WATER) return;
+    WaterStage::SetCurrent(&s_WaterLink);
+    if (!GetObject().GetComponent<DelayedElectricityUpdater>()) GetObject().AddComponent<DelayedElectricityUpdater>();
+    if (m_Timer % 2 != 0) return;
+    std::vector<TileGrid*> grids;
+    for (Level* level : WaterLevels()) {
+        if (LevelIsActive(level) && level->FrontTileGrid()) grids.push_back(level->FrontTileGrid());
+    }
+    m_TotalWaterTiles = TileGrid::RunWaterStep(grids);
 }
 
 void StageController::StepWaterOverlays()
 {
-    if (Theme != THEME_ID::WATER) return;
+    if (Theme != THEME_ID::WATER || m_HasUpdatedWaterOverlayInThisFrame) return;
     m_HasUpdatedWaterOverlayInThisFrame = true;
+    const std::optional<WaterCameraView> camera = s_WaterLink.Camera();
+    const int location = m_CurrentLevel ? m_CurrentLevel->m_LocationId : 0;
+    for (Level* level : WaterLevels()) {
+        if (!LevelIsActive(level) || level->m_LocationId != location || !level->FrontTileGrid()) continue;
+        const float top = level->GetObject().Position().y;
+        const float bottom = top - static_cast<float>(level->m_Height) * 16.0f;
+        if (camera && (top <= camera->y - camera->halfHeight || bottom >= camera->y + camera->halfHeight)) continue;
+        if (m_Timer % AddWaterOverlay::UPDATE_FREQUENCY == 0) level->FrontTileGrid()->StepWaterOverlays();
+        level->FrontTileGrid()->StepWaterEffects();
+    }
 }
 
 void StageController::TriggerPDirt(float pTime, engine::Vec3 origin)
@@ -254,9 +321,12 @@ engine::SceneObject* StageController::CreateWaterTile(engine::SceneObject* paren
 
 void StageController::RemoveWaterTile(engine::SceneObject& tile)
 {
-    // Electrified water keeps its look until the water tiles exist to clear it.
     tile.SetParent(nullptr, true);
     tile.SetPosition(engine::Vec3{kParkX, 0.0f, 0.0f});
+    if (WaterTile* water = tile.GetComponent<WaterTile>(); water && water->m_Electrified) {
+        water->m_Electrified = false;
+        water->SetMaterial(WaterTileSet::ForTheme(ThemeId::WATER).m_Normal, false);
+    }
 }
 
 void StageController::ActivateBackgroundElementsInArea(bool active, int locationId)

@@ -3,6 +3,7 @@
 #include "terrain/moving/ConveyorWallRoll.hpp"
 #include "terrain/moving/DirtGenerator.hpp"
 #include "terrain/moving/CrystalCorePlatform.hpp"
+#include "terrain/moving/FlameJump.hpp"
 #include "terrain/moving/FlameThrower.hpp"
 #include "terrain/moving/MovingBlocks.hpp"
 #include "terrain/moving/MovingDiggableTileGroup.hpp"
@@ -18,6 +19,7 @@ void MovingTemplates::RegisterAll()
     ConveyorWallRoll::RegisterTemplates();
     MovingPlatform::RegisterTemplates();
     FlameThrower::RegisterTemplates();
+    FlameJump::RegisterTemplate();
     CrystalCorePlatform::RegisterTemplate();
     PDirt::RegisterTemplates();
     ProductionLineMouth::RegisterTemplates();

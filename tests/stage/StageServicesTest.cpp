@@ -10,6 +10,9 @@
 #include "terrain/DiggableTile.hpp"
 #include "terrain/objects/DirtSpike.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
+#include "terrain/water/DelayedElectricityUpdater.hpp"
+#include "terrain/water/WaterSource.hpp"
+#include "terrain/water/WaterStageLink.hpp"
 
 namespace {
 
@@ -246,6 +249,40 @@ TEST_F(StageServicesTest, TheWaterTilePoolHandsOutParkedTiles)
     stage->RemoveWaterTile(parked);
     EXPECT_FLOAT_EQ(parked.Position().x, 1000.0f);
     EXPECT_EQ(stage->CreateWaterTile(&parent), &parked);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StageServicesTest, TheWaterStepRunsOnEvenStepsOfTheWaterThemeAndCountsTheTiles)
+{
+    const ThemeId theme = StageController::Theme;
+    StageController::Theme = ThemeId::WATER;
+    TileGrid& grid = level->GetObject().AddComponent<TileGrid>();
+    grid.CreateGrid(8, 8);
+    grid.m_TerrainLevel = level;
+    level->m_TileGrid = &grid;
+    engine::SceneObject& outlet = level->GetObject().CreateChild("outlet");
+    outlet.SetPosition(engine::Vec3{20.0f, -20.0f, 0.0f});
+    outlet.AddComponent<WaterSource>().m_SnapToGrid = false;
+
+    struct Case {
+        int timer;
+        int total;
+    };
+    // Odd steps leave the water alone; each even one emits one more tile.
+    const Case cases[] = {{1, 0}, {2, 1}, {3, 1}, {4, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timer);
+        stage->m_Timer = c.timer;
+        stage->StepWater();
+        EXPECT_EQ(stage->m_TotalWaterTiles, c.total);
+    }
+    EXPECT_NE(stage->GetObject().GetComponent<DelayedElectricityUpdater>(), nullptr);
+    EXPECT_EQ(WaterStage::Current().StageStep(), 4);
+    StageController::Theme = theme;
+    TileGrid::CleanStaticElectricityData();
 }
 
 } // namespace

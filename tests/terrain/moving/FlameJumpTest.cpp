@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "engine/testing/WorldTest.hpp"
+#include "terrain/TerrainTestSupport.hpp"
+#include "terrain/moving/FlameJump.hpp"
+#include "terrain/moving/MovingHeroLink.hpp"
+#include "terrain/water/WaterTile.hpp"
+
+namespace {
+
+constexpr int kFloorRow = 10;
+constexpr float kHeroY = -8.0f * kFloorRow + 16.0f;   // standing on the floor row
+
+class FlameJumpTest : public engine::test::WorldTest {
+protected:
+    FlameJumpTest() : level(world, 16, 8)
+    {
+        FlameJump::RegisterTemplate();
+        for (int x = 0; x < 32; ++x) level.AddWall(x, kFloorRow, nullptr, 1);
+        FlameJumpStage& stage = FlameJump::Stage();
+        stage.isFlameJumpActive = [this] { return active; };
+        stage.currentLevel = [this]() -> ITerrainLevel* { return &level; };
+    }
+    ~FlameJumpTest() override
+    {
+        FlameJump::Stage() = FlameJumpStage{};
+        MovingHeroLink::SetSource(nullptr);
+    }
+    FlameJump* Jump(float x)
+    {
+        const size_t before = FlameJump::Instances().size();
+        FlameJump::OnPlayerJump({x, kHeroY}, false);
+        StepFixed();   // the new flame wakes
+        return FlameJump::Instances().size() > before ? FlameJump::Instances().back() : nullptr;
+    }
+    int Burning() const
+    {
+        int n = 0;
+        for (const FlameJump* f : FlameJump::Instances()) n += f->IsDespawning() ? 0 : 1;
+        return n;
+    }
+
+    FakeTerrainLevel level;
+    bool active = true;
+};
+
+TEST_F(FlameJumpTest, AtMostThreeBurnAndTheOldestGivesWayToAFourth)
+{
+    FlameJump* first = Jump(20.0f);
+    StepFixed(3);
+    FlameJump* second = Jump(60.0f);
+    FlameJump* third = Jump(100.0f);
+    ASSERT_TRUE(first && second && third);
+    EXPECT_EQ(Burning(), 3);
+    EXPECT_FLOAT_EQ(first->GetObject().Position().y, -8.0f * kFloorRow);
+    Jump(140.0f);
+    EXPECT_EQ(Burning(), 3);
+    EXPECT_TRUE(first->IsDespawning());
+    EXPECT_FALSE(second->IsDespawning());
+}
+
+TEST_F(FlameJumpTest, JumpingAgainWithinEightUnitsReplacesTheFlame)
+{
+    struct Case {
+        float secondX;
+        bool replaced;
+    };
+    const Case cases[] = {{20.0f, true}, {27.0f, true}, {28.5f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.secondX);
+        FlameJump* first = Jump(20.0f);
+        ASSERT_NE(first, nullptr);
+        Jump(c.secondX);
+        EXPECT_EQ(first->IsDespawning(), c.replaced);
+        for (FlameJump* f : FlameJump::Instances()) f->Despawn();
+        StepFixed(60);
+    }
+}
+
+TEST_F(FlameJumpTest, AFlameUnderWaterGoesOutOnItsFourthStep)
+{
+    engine::SceneObject& water = level.m_Front->GetObject().CreateChild("water");
+    WaterTile& tile = water.AddComponent<WaterTile>();
+    tile.Init(level.m_Front, 2, kFloorRow - 3, nullptr, true, false);
+    level.m_Front->AddWaterTile(&tile);
+    FlameJump* flame = Jump(20.0f);   // cell column 2
+    ASSERT_NE(flame, nullptr);
+    ASSERT_EQ(flame->lifetime, 1);
+    StepFixed(2);
+    EXPECT_FALSE(flame->IsDespawning());
+    StepFixed();
+    EXPECT_EQ(flame->lifetime, 4);
+    EXPECT_TRUE(flame->IsDespawning());
+}
+
+TEST_F(FlameJumpTest, NoFlameWithoutTheEffectInASpecialLevelOrWithoutAHero)
+{
+    active = false;
+    EXPECT_EQ(Jump(20.0f), nullptr);
+    active = true;
+    level.m_SideRoom = true;
+    EXPECT_EQ(Jump(20.0f), nullptr);
+    level.m_SideRoom = false;
+    FlameJump::OnPlayerJump();   // the hero link answers no hero
+    StepFixed();
+    EXPECT_EQ(Burning(), 0);
+}
+
+TEST_F(FlameJumpTest, AFlameWhoseGroundIsGoneGoesOutAfterTenSteps)
+{
+    FlameJump* flame = Jump(20.0f);
+    ASSERT_NE(flame, nullptr);
+    level.m_Front->RemoveTile(2, kFloorRow);
+    StepFixed(8);
+    EXPECT_FALSE(flame->IsDespawning());
+    StepFixed(2);
+    EXPECT_TRUE(flame->IsDespawning());
+}
+
+} // namespace
