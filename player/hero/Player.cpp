@@ -24,6 +24,7 @@
 #include "save/DifficultySettings.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "terrain/moving/FlameJump.hpp"
 
 namespace {
 // Jumps
@@ -687,10 +688,10 @@ void Player::Jump(bool forced, float jumpMultilpy, bool forceNonVariableJump)
         m_EarlyJumpBufferTimer = 1;
         return;
     }
-    if (m_GroundDetection) {
-        m_GroundDetection->m_Grounded = false;
-        m_GroundDetection->m_MovingObject = nullptr;
-    }
+    if (m_GroundDetection) m_GroundDetection->m_Grounded = false;
+    // A stage with the flame-jump well effect leaves a flame where the hero took off.
+    if (!forced) FlameJump::OnPlayerJump(Position(), false);
+    if (m_GroundDetection) m_GroundDetection->m_MovingObject = nullptr;
     const bool variable = m_VariableJump && !forceNonVariableJump;
     const float base = variable ? m_VariableJumpVel : m_JumpForce;
     if (m_Body) m_Body->SetVelocity({m_Body->Velocity().x, jumpMultilpy * base * m_BuffJumpMultiplier});

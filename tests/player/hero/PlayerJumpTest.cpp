@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "HeroTestSupport.hpp"
+#include "terrain/moving/FlameJump.hpp"
 
 using herotest::HeroTest;
 
@@ -162,4 +163,30 @@ TEST_F(HeroJumpTest, BopAfterASlamBouncesHigherAndEndsIt)
         engine::Destroy(&p.GetObject());
         StepFixed();
     }
+}
+
+// With the stage's flame-jump effect a jump of the hero's own leaves a flame; a forced jump (a
+// bounce, a spring) does not, and without the effect nothing burns.
+TEST_F(HeroJumpTest, OwnJumpsLeaveAFlameWhileTheStageHasTheFlameJump)
+{
+    FlameJump::RegisterTemplate();
+    struct Case {
+        const char* name;
+        bool effect;
+        bool forced;
+        size_t flames;
+    };
+    const Case cases[] = {{"own jump", true, false, 1}, {"forced jump", true, true, 0}, {"no effect", false, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlameJump::Stage().isFlameJumpActive = [&c] { return c.effect; };
+        Player& p = Standing();
+        p.Jump(c.forced, 1.0f, false);
+        StepFixed();
+        EXPECT_EQ(FlameJump::Instances().size(), c.flames);
+        for (FlameJump* flame : std::vector<FlameJump*>(FlameJump::Instances())) engine::Destroy(&flame->GetObject());
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+    FlameJump::Stage() = FlameJumpStage{};
 }
