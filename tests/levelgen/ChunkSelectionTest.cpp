@@ -189,7 +189,9 @@ TEST_F(ChunkSelectionTest, FallbackPasses)
                 << chunk->name;
             EXPECT_EQ(LevelGenerator::NumPass, c.passesAfterPick);
             EXPECT_EQ(log.Contains("FALLBACK CHUNK: "), c.fallbackLine);
-            if (!c.fallbackLine) EXPECT_FALSE(log.Contains("CHUNK NOT FOUND"));
+            if (!c.fallbackLine) {
+                EXPECT_FALSE(log.Contains("CHUNK NOT FOUND"));
+            }
         }
     }
 }

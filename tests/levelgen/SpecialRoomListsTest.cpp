@@ -43,7 +43,9 @@ TEST(SpecialRoomListsTest, ListsAndBadInput)
         for (const char* room : {"relic_a", "tuto_1", "tuto_2"})
             ASSERT_TRUE(engine::Files::WriteAtomic(root / "special" / (std::string(room) + ".xml"),
                                                    std::string_view("<level w=\"1\" h=\"1\"/>")));
-        if (c.json) ASSERT_TRUE(engine::Files::WriteAtomic(root / "special" / "lists.json", std::string_view(c.json)));
+        if (c.json) {
+            ASSERT_TRUE(engine::Files::WriteAtomic(root / "special" / "lists.json", std::string_view(c.json)));
+        }
         engine::LogCapture log;
         const SpecialRoomLists lists = SpecialRoomLists::Load(root);
         EXPECT_EQ(lists.relicChallengeRooms, c.relics);

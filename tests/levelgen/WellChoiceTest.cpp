@@ -137,7 +137,9 @@ TEST_F(WellChoiceTest, RelicChallengeFollowsTheRoll)
                 EXPECT_EQ(generator.GetEndOfStageLevelForWellParameters(), "lvl_end_of_stage_relics");
             }
         }
-        if (c.chance < 0) EXPECT_EQ(offered, 0);
+        if (c.chance < 0) {
+            EXPECT_EQ(offered, 0);
+        }
     }
 }
 

@@ -279,7 +279,9 @@ TEST_F(SecretItemsPassTest, WhereNoCogIsChosen)
         EXPECT_TRUE(stage->m_Cogs.empty());
         EXPECT_EQ(stage->m_NonSideRoomHighValueGems.size(), 5u);
         EXPECT_EQ(stage->m_TotalPlacedGemsValue, c.expectedGemsValue);
-        if (c.expectedGemsValue == 0) EXPECT_EQ(draws.Count(), 0);
+        if (c.expectedGemsValue == 0) {
+            EXPECT_EQ(draws.Count(), 0);
+        }
         stage->m_LevelGenerator = nullptr;
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SessionFixture.hpp"
+#include "ShippedChunkCells.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
@@ -168,26 +169,14 @@ TEST_F(StageEndTest, ShippedDecisionRoomsPutEachTriggerInsideItsWell)
     for (const char* name : {"lvl_end_of_stage", "lvl_end_of_stage_blocked", "lvl_end_of_stage_blocked_blueprint",
                              "lvl_end_of_stage_locked", "lvl_end_of_stage_relics"}) {
         SCOPED_TRACE(name);
-        const std::optional<std::filesystem::path> path = LevelImporter::ChunkPath(name, false);
-        ASSERT_TRUE(path.has_value());
-        const std::string text = engine::Files::ReadText(*path).value_or("");
-        std::smatch size;
-        ASSERT_TRUE(std::regex_search(text, size, std::regex(R"re(<level w="(\d+)" h="(\d+)")re")));
-        const int w = std::stoi(size[1]);
-        const int h = std::stoi(size[2]);
-        std::map<std::pair<int, int>, std::string> cells;
-        for (const char* layer : {"t", "g"}) {
-            std::smatch list;
-            ASSERT_TRUE(std::regex_search(text, list, std::regex(std::string("<") + layer + ">([^<]*)<")));
-            ChunkFormat::ReadCellList(list[1].str(), w, h, name, layer, [&](int x, int y, const ChunkCell& cell) {
-                cells[{x, y}] += std::string(layer) + ":" + cell.name + " ";
-            });
-        }
-        auto open = [&](int x, int y) { return cells[{x, y}].find("t:") == std::string::npos; };
+        const std::optional<ShippedChunkCells> chunk = ReadShippedChunk(name);
+        ASSERT_TRUE(chunk.has_value());
+        const int h = chunk->h;
+        auto open = [&](int x, int y) { return !chunk->Solid(x, y); };
         // The trigger's centre row, counted from the top in editor tiles.
         const int row = static_cast<int>((static_cast<float>(h) * 16.0f - margin) / 16.0f);
         int triggers = 0;
-        for (const auto& [at, names] : cells) {
+        for (const auto& [at, names] : chunk->cells) {
             if (names.find("g:End_of_stage_trigger") == std::string::npos) continue;
             ++triggers;
             const int x = at.first;

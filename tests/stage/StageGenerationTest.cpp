@@ -12,6 +12,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "RunStateReset.hpp"
 #include "foundation/assets/AssetCatalogue.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
@@ -34,24 +35,6 @@ const std::filesystem::path kTestDir = std::filesystem::path(BM_STAGE_TEST_DIR).
 const std::filesystem::path kRooms = kTestDir / "levelgen" / "stage_rooms";
 const std::filesystem::path kGoldenDir = kTestDir / "levelgen" / "golden" / "stages";
 
-// Leaves an empty save store, loaded (a later save would otherwise load over keys set before it).
-void ResetRunState()
-{
-    SaveManager::ResetForTests();
-    SaveManager::Initialize();
-    RunHistory::ResetForTests();
-    DifficultySettings::ResetForTests();
-    LevelGenerator::ResetStatics();
-    GeneratorLinks::Reset();
-    StageLinks::Reset();
-    AssetCatalogue::ClearInstance();
-    LevelContentData::Instance.reset();
-    StageController::Stage = 0;
-    StageController::Theme = ThemeId::MUSHROOM;
-    StageController::BuildAllAtOnce = true;
-    StageController::DEBUG_BOSS = false;
-    Level::SetContext(nullptr);
-}
 
 // A stage generated in the test's world from a folder of rooms, without the asset catalogues.
 class StageGenerationTest : public engine::test::WorldTest {

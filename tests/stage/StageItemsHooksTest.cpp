@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/testing/WorldTest.hpp"
+#include "RunStateReset.hpp"
 #include "foundation/assets/AssetCatalogue.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
@@ -30,28 +31,16 @@ public:
     void OnStageGenerated(bool leaderboardRun) override { calls.push_back(leaderboardRun ? "generated lb" : "generated"); }
 };
 
-void ResetRunState()
+void ResetHooksAndRunState()
 {
-    SaveManager::ResetForTests();
-    SaveManager::Initialize();
-    RunHistory::ResetForTests();
-    DifficultySettings::ResetForTests();
-    LevelGenerator::ResetStatics();
-    GeneratorLinks::Reset();
-    StageLinks::Reset();
-    AssetCatalogue::ClearInstance();
-    LevelContentData::Instance.reset();
-    StageController::Stage = 0;
-    StageController::Theme = ThemeId::MUSHROOM;
-    StageController::BuildAllAtOnce = true;
-    Level::SetContext(nullptr);
+    ResetRunState();
     StageItemsHooks::Set(nullptr);
 }
 
 class StageItemsHooksTest : public engine::test::WorldTest {
 protected:
-    StageItemsHooksTest() { ResetRunState(); }
-    ~StageItemsHooksTest() override { ResetRunState(); }
+    StageItemsHooksTest() { ResetHooksAndRunState(); }
+    ~StageItemsHooksTest() override { ResetHooksAndRunState(); }
 };
 
 TEST_F(StageItemsHooksTest, EveryStageStartAndGenerationCallsItemsOnce)
@@ -80,7 +69,7 @@ TEST_F(StageItemsHooksTest, EveryStageStartAndGenerationCallsItemsOnce)
         StageItemsHooks::Set(nullptr);
         engine::Destroy(&object);
         RunFrame(0.02);
-        ResetRunState();
+        ResetHooksAndRunState();
         SaveManager::SetInt(LevelGenerator::HAS_PASSED_TUTORIAL, 1);
     }
 }

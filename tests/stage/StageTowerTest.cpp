@@ -8,6 +8,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "RunStateReset.hpp"
 #include "foundation/assets/AssetCatalogue.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
@@ -23,22 +24,6 @@ namespace {
 
 const std::filesystem::path kLevels = engine::Paths::DataPath() / "levels";
 
-void ResetRunState()
-{
-    SaveManager::ResetForTests();
-    SaveManager::Initialize();
-    RunHistory::ResetForTests();
-    DifficultySettings::ResetForTests();
-    LevelGenerator::ResetStatics();
-    GeneratorLinks::Reset();
-    StageLinks::Reset();
-    AssetCatalogue::ClearInstance();
-    LevelContentData::Instance.reset();
-    StageController::Stage = 0;
-    StageController::Theme = ThemeId::MUSHROOM;
-    StageController::BuildAllAtOnce = true;
-    Level::SetContext(nullptr);
-}
 
 LevelTextAssetPtr Chunk(const std::string& name, std::string text)
 {
@@ -90,7 +75,9 @@ TEST_F(StageTowerTest, TheTowerGrowsBelowInItsRhythm)
         ASSERT_NE(level, nullptr);
         const T kind = i == 0 ? T::START : TowerPicker::KindOf(level->m_LevelName);
         EXPECT_EQ(kind, expected[i]) << level->m_LevelName;
-        if (i == 0) EXPECT_EQ(level->m_LevelName, "tower_of_dusk_00_start");
+        if (i == 0) {
+            EXPECT_EQ(level->m_LevelName, "tower_of_dusk_00_start");
+        }
         EXPECT_NE(level->m_LevelName, last);
         last = level->m_LevelName;
         EXPECT_EQ(level->m_SpecialType, SpecialRoomType::ENDLESS_TOWER);
@@ -138,7 +125,9 @@ TEST_F(StageTowerTest, EnteringTheTombRoomStartsTheTowerAndOnlyThere)
         stage.MoveToNextLevelAt(CameraPanningDirection::DOWN, {inside.x + 40.0f, inside.y - 40.0f});
         ASSERT_EQ(stage.m_CurrentLevel, &next);
         EXPECT_EQ(stage.levels.size(), c.grows ? 3u : 2u);
-        if (c.grows) EXPECT_EQ(stage.levels.back()->m_LevelName, "tower_of_dusk_00_start");
+        if (c.grows) {
+            EXPECT_EQ(stage.levels.back()->m_LevelName, "tower_of_dusk_00_start");
+        }
         for (Level* level : stage.levels) engine::DestroyImmediate(&level->GetObject());
         engine::DestroyImmediate(&stage.GetObject());
     }

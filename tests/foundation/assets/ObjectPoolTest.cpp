@@ -237,9 +237,6 @@ TEST_F(ObjectPoolTest, PoolDestroyedAfterFadeIsRebuiltOnNextRequest)
     engine::Handle<ObjectPool> oldPool(pool);
     engine::Destroy(&pool->GetObject());
     EXPECT_EQ(ObjectPool::GetSharedInstance(), pool);   // destruction takes effect at the end of the frame
-    // Identity by instance id: the new pool may reuse the freed one's address.
-    const uint64_t oldId = pool->InstanceId();
-    engine::Handle<ObjectPool> old(pool);
     RunFrame(0.02);
     // Liveness, not addresses: the allocator may hand the freed memory to the new pool.
     EXPECT_FALSE(oldPool);

@@ -1,23 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <map>
-#include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "../SessionFixture.hpp"
-#include "engine/core/Files.hpp"
+#include "../ShippedChunkCells.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "foundation/camera/CameraController.hpp"
-#include "levelgen/ChunkFormat.hpp"
 #include "levelgen/GeneratorLinks.hpp"
-#include "levelgen/LevelImporter.hpp"
 #include "engine/core/Templates.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "stage/VeravaPassage.hpp"
@@ -276,27 +270,15 @@ TEST_F(TunnelLoopTest, ShippedStartRoomsCatchTheDroppedHeroInsideTheArrivalView)
     const float half = camera->HEIGHT;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.room);
-        const std::optional<std::filesystem::path> path = LevelImporter::ChunkPath(c.room, false);
-        ASSERT_TRUE(path.has_value());
-        const std::string text = engine::Files::ReadText(*path).value_or("");
-        std::smatch size;
-        ASSERT_TRUE(std::regex_search(text, size, std::regex(R"re(<level w="(\d+)" h="(\d+)")re")));
-        const int w = std::stoi(size[1]);
-        const int h = std::stoi(size[2]);
-        std::map<std::pair<int, int>, std::string> cells;
-        for (const char* layer : {"t", "g"}) {
-            std::smatch list;
-            ASSERT_TRUE(std::regex_search(text, list, std::regex(std::string("<") + layer + ">([^<]*)<")));
-            ChunkFormat::ReadCellList(list[1].str(), w, h, c.room, layer, [&](int x, int y, const ChunkCell& cell) {
-                cells[{x, y}] += std::string(layer) + ":" + cell.name + " ";
-            });
-        }
+        const std::optional<ShippedChunkCells> chunk = ReadShippedChunk(c.room);
+        ASSERT_TRUE(chunk.has_value());
+        const int h = chunk->h;
         int column = -1;
-        for (const auto& [at, names] : cells) {
+        for (const auto& [at, names] : chunk->cells) {
             if (names.find("g:Editor_tunnel_bottom") != std::string::npos) column = at.first;
         }
         ASSERT_GE(column, 0) << "no tunnel bottom";
-        auto solid = [&](int y) { return cells[{column, y}].find("t:") != std::string::npos; };
+        auto solid = [&](int y) { return chunk->Solid(column, y); };
         // The hero appears above the view's top edge, rows counted from the room's top.
         const int spawnRow = static_cast<int>(-(c.stop + half + 40.0f) / 16.0f);
         int floor = spawnRow;

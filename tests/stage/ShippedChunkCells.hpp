@@ -1,0 +1,48 @@
+#pragma once
+// The cells of a shipped level chunk by editor tile, each as "layer:name " entries, for tests that
+// check the authored rooms themselves.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <utility>
+
+#include "engine/core/Files.hpp"
+#include "levelgen/ChunkFormat.hpp"
+#include "levelgen/LevelImporter.hpp"
+
+struct ShippedChunkCells {
+    int w = 0;
+    int h = 0;
+    std::map<std::pair<int, int>, std::string> cells;
+
+    bool Has(int x, int y, const std::string& layerAndName) const
+    {
+        const auto it = cells.find({x, y});
+        return it != cells.end() && it->second.find(layerAndName) != std::string::npos;
+    }
+    // A wall or dirt tile ("t" layer) stands there.
+    bool Solid(int x, int y) const { return Has(x, y, "t:"); }
+};
+
+// Reads the "t" and "g" layers of the chunk named so; none when it is missing or unreadable.
+inline std::optional<ShippedChunkCells> ReadShippedChunk(const std::string& name)
+{
+    const std::optional<std::filesystem::path> path = LevelImporter::ChunkPath(name, false);
+    if (!path) return std::nullopt;
+    const std::string text = engine::Files::ReadText(*path).value_or("");
+    std::smatch size;
+    if (!std::regex_search(text, size, std::regex(R"re(<level w="(\d+)" h="(\d+)")re"))) return std::nullopt;
+    ShippedChunkCells chunk;
+    chunk.w = std::stoi(size[1]);
+    chunk.h = std::stoi(size[2]);
+    for (const char* layer : {"t", "g"}) {
+        std::smatch list;
+        if (!std::regex_search(text, list, std::regex(std::string("<") + layer + ">([^<]*)<"))) return std::nullopt;
+        ChunkFormat::ReadCellList(list[1].str(), chunk.w, chunk.h, name, layer, [&](int x, int y, const ChunkCell& cell) {
+            chunk.cells[{x, y}] += std::string(layer) + ":" + cell.name + " ";
+        });
+    }
+    return chunk;
+}
