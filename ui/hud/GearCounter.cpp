@@ -14,7 +14,19 @@ constexpr float kTrailSpeed = 10.0f;
 constexpr float kTrailSmoothing = 11.0f;
 constexpr float kGearSize = 12.0f;
 constexpr float kGearSpacing = 14.0f;
-constexpr engine::Color kEmptySlotColor{0.35f, 0.3f, 0.25f, 0.6f};
+// Until there is art: a dark empty slot under a gold gear.
+constexpr engine::Color kSlotPlaceholderColor{0.16f, 0.14f, 0.12f, 1.0f};
+constexpr engine::Color kGearPlaceholderColor{1.0f, 0.8f, 0.2f, 1.0f};
+
+engine::SpritePtr Placeholder(std::string_view name, engine::Color color)
+{
+    engine::PlaceholderDesc desc;
+    desc.width = static_cast<int>(kGearSize);
+    desc.height = static_cast<int>(kGearSize);
+    desc.hasColor = true;
+    desc.color = color;
+    return engine::SpriteLibrary::Get(name, desc);
+}
 
 bool IsValidIndex(int index) { return index >= 0 && index < GearCounter::kGearCount; }
 } // namespace
@@ -37,10 +49,9 @@ GearCounter& GearCounter::Build(engine::SceneObject& parent, engine::SceneObject
     for (int i = 0; i < kGearCount; ++i) {
         const engine::Vec2 pos{(static_cast<float>(i) - 1.0f) * kGearSpacing, 0.0f};
         engine::UiImage& slot = addImage(row, "Gear slot " + std::to_string(i), pos);
-        slot.SetSprite(engine::SpriteLibrary::Get("gear slot"));
-        slot.SetColor(kEmptySlotColor);
+        slot.SetSprite(Placeholder("gear slot", kSlotPlaceholderColor));
         engine::UiImage& gear = addImage(slot.GetObject(), "Gold gear " + std::to_string(i), {0.0f, 0.0f});
-        gear.SetSprite(engine::SpriteLibrary::Get("gold gear"));
+        gear.SetSprite(Placeholder("gold gear", kGearPlaceholderColor));
         gear.GetObject().SetActive(false);
         counter.goldGears[static_cast<size_t>(i)] = &gear.GetObject();
     }
