@@ -16,6 +16,7 @@
 #include "player/health/HealthBarObject.hpp"
 #include "ui/SliderController.hpp"
 #include "ui/endrun/DeathSequenceBackground.hpp"
+#include "ui/hud/GearCounter.hpp"
 #include "ui/map/GearMenuMap.hpp"
 #include "ui/pause/PauseMenu.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
@@ -81,6 +82,11 @@ void UICanvas::OnUpdate()
     if (m_TitleScreen && m_TitleScreen->GetObject().ActiveSelf() && StageLink::StageNumber() != 0) {
         m_TitleScreen->GetObject().SetActive(false);
         StageController::inTitleScreen = false;
+    }
+    // A new stage starts with an empty gear row.
+    if (StageController* stage = StageController::Instance(); stage && m_GearsStage.Get() != stage) {
+        m_GearsStage = stage;
+        if (m_GearCounter) m_GearCounter->HideAllGoldGears();
     }
     if (m_ShouldUpdateGoldCounter) {
         DoUpdateGoldCounter();

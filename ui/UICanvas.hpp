@@ -35,6 +35,7 @@ class RelicContainerShake;
 class TrailEffectSequence;
 class Shake;
 class EndOfRunPanel;
+class GearCounter;
 class GenericMessagePopup;
 class MagicUpgradeEffect;
 class StageName;
@@ -155,6 +156,8 @@ public:
     engine::RoutineHandle m_InfiniteMagicBurstCor;
     int m_InfiniteMagicBursts = 0;
     engine::Handle<engine::SceneObject> m_PauseButtonObj;
+    // The stage's three gold gears, under the relic slot; emptied when a new stage starts.
+    engine::Handle<GearCounter> m_GearCounter;
     engine::Handle<engine::SceneObject> m_LeaderboardFlagContainer;
     engine::Handle<engine::SceneObject> m_PauseMenu;
     engine::Handle<PauseMenu> m_PauseMenuMenu;
@@ -347,6 +350,7 @@ private:
     int32_t m_DrawnHealth = -1;
     int m_TrackedStage = -1;
     int m_TrackedTheme = -1;
+    engine::Handle<engine::Component> m_GearsStage;   // the stage the gear row was last emptied for
     bool m_ShouldUpdateGoldCounter = false;
     int m_GemCounterFlashTimerFrames = 0;
     bool m_GemCounterFlashToggle = false;

@@ -22,6 +22,7 @@
 #include "ui/UICanvas.hpp"
 #include "ui/endrun/DeathSequenceBackground.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
+#include "ui/hud/GearCounter.hpp"
 #include "ui/hud/MagicUpgradeEffect.hpp"
 #include "ui/hud/RelicContainerShake.hpp"
 #include "ui/hud/StageName.hpp"
@@ -70,6 +71,7 @@ constexpr float kRelicIconSize = 16.0f;
 constexpr engine::Vec2 kRelicBoxPosition{-72.0f, 0.0f};   // left of the potion
 constexpr engine::Vec2 kRelicLevelPosition{9.0f, -9.0f};
 constexpr engine::Vec2 kMagicLetteringPosition{-14.0f, -16.0f};   // under the magic counter, word first
+constexpr engine::Vec2 kGearRowPosition{-58.0f, -22.0f};   // under the relic box and the potion
 constexpr engine::Color kRelicBoxColor{0.1f, 0.08f, 0.14f, 0.85f};
 
 UIElementPositionning& AddPositioning(engine::SceneObject& object, float left, float right, float top)
@@ -216,6 +218,8 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     canvas.m_MagicText = &AddCounterText(right, "Magic text", "00");
     BuildRelicSlot(canvas, right);
     BuildPotion(canvas, right);
+    canvas.m_GearCounter = &GearCounter::Build(right, root);
+    engine::RectOf(canvas.m_GearCounter->GetObject()).SetAnchoredPosition(kGearRowPosition);
     canvas.m_MagicUpgradeEffect = &MagicUpgradeEffect::Build(canvas.m_MagicText->GetObject());
     engine::RectOf(canvas.m_MagicUpgradeEffect->GetObject()).SetAnchoredPosition(kMagicLetteringPosition);
 
