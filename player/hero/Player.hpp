@@ -32,6 +32,7 @@ class ITerrainLevel;
 class PlayerDeathSequence;
 class PlayerReviveEffects;
 class GroundDetection;
+class FlameJumpPlayerEffects;
 class IDamageSource;
 class MultiplayerOnScreenHandler;
 class PlayerSorting;
@@ -381,6 +382,7 @@ public:
     bool IsDeadAndWontRevive() const;
     bool IsDeadAndPreventingBossDeath() const;
     PlayerDeathSequence* DeathSequence() const;
+    FlameJumpPlayerEffects* FlameJumpEffects() const { return m_FlameJumpEffects; }
     PlayerReviveEffects* ReviveEffects() const;
 
     // ---------------------------------------------------------------- step side effects (PlayerSteps.cpp)
@@ -671,6 +673,7 @@ private:
     engine::Handle<PlayerInput> m_Input;
     Animated* m_Anim = nullptr;
     GroundDetection* m_GroundDetection = nullptr;
+    FlameJumpPlayerEffects* m_FlameJumpEffects = nullptr;   // the aura of the flame-jump well effect
     PlayerSorting* m_Sorting = nullptr;
     engine::SceneObject* m_SpriteObject = nullptr;
     int m_PlayerIndex = 1;

@@ -18,6 +18,9 @@
 #include "player/hero/Vazovi.hpp"
 #include "player/PlayerDeathSequence.hpp"
 #include "player/PlayerReviveEffects.hpp"
+#include "stage/StageController.hpp"
+#include "stage/StageLinks.hpp"
+#include "terrain/moving/FlameJump.hpp"
 
 namespace {
 engine::Vec2 ReadPoint(const engine::Value& v, engine::Vec2 fallback)
@@ -171,7 +174,18 @@ void Player::RegisterTemplate()
         for (size_t i = 0; i < autoStepLayers.Size(); ++i) {
             stepLayers = stepLayers | engine::LayerMask::Of(LayerOrDefault(autoStepLayers[i].AsString()));
         }
+        // The flame-jump aura: hidden until a stage with that well effect switches it on.
+        engine::SceneObject& aura = root.CreateChild("flame jump effects");
+        auto& auraRenderer = aura.AddComponent<engine::SpriteRenderer>();
+        auraRenderer.SetSortingLayerName(v["sortingLayer"].AsString("Default"));
+        auraRenderer.SetEnabled(false);
+        Animated& auraAnim = aura.AddComponent<Animated>();
+        for (const char* name : {"hidden", "idle"}) auraAnim.AddAnimationFromLibrary(std::string("flame jump aura ") + name).name = name;
+        auto& auraEffects = aura.AddComponent<FlameJumpPlayerEffects>();
+        auraEffects.anim = &auraAnim;
+        auraEffects.renderer = &auraRenderer;
         auto& player = root.AddComponent<Player>();
+        player.m_FlameJumpEffects = &auraEffects;
         player.autoStepFilter = engine::QueryFilter::Solid(stepLayers);
         player.m_Speed = v["speed"].AsFloat(player.m_Speed);
         player.m_MaxFallSpeed = v["maxFallSpeed"].AsFloat(player.m_MaxFallSpeed);
@@ -182,5 +196,9 @@ void Player::RegisterTemplate()
     });
     PlayerInput::RegisterTemplate();
     Vazovi::RegisterTemplate();
+    // The stage's flame-jump flag, each time it is set, shows or hides the hero's aura.
+    StageLinks::StageHooks().flameJump = [](StageController& stage, bool on) {
+        if (stage.m_Player && stage.m_Player->FlameJumpEffects()) stage.m_Player->FlameJumpEffects()->Toggle(on);
+    };
     PlayerDeathSequence::RegisterDeathEffectTemplate();
 }

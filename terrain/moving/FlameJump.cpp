@@ -237,6 +237,7 @@ void FlameJump::RegisterTemplate()
 void FlameJumpPlayerEffects::Play(std::string_view name)
 {
     if (anim) anim->PlayAnimation(name, true);
+    if (renderer) renderer->SetEnabled(name != "hidden");
 }
 
 void FlameJumpPlayerEffects::OnStart()

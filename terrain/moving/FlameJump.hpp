@@ -89,6 +89,8 @@ public:
     void OnIdleLoopEnd();
 
     Animated* anim = nullptr;
+    // Shown only while an aura clip plays: "hidden" switches it off.
+    engine::SpriteRenderer* renderer = nullptr;
     bool shouldBeOff = true;
     bool isOn = false;
     bool shouldHide = false;

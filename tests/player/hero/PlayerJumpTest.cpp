@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "HeroTestSupport.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "stage/StageController.hpp"
 #include "terrain/moving/FlameJump.hpp"
 
 using herotest::HeroTest;
@@ -189,4 +191,24 @@ TEST_F(HeroJumpTest, OwnJumpsLeaveAFlameWhileTheStageHasTheFlameJump)
         StepFixed();
     }
     FlameJump::Stage() = FlameJumpStage{};
+}
+
+// The stage's flame-jump flag shows the hero's aura and takes it away again once its loop ends.
+TEST_F(HeroJumpTest, TheStagesFlameJumpFlagShowsAndHidesTheAura)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player& p = Standing();
+    stage.m_Player = &p;
+    ASSERT_NE(p.FlameJumpEffects(), nullptr);
+    const engine::SpriteRenderer* aura = p.FlameJumpEffects()->renderer;
+    ASSERT_NE(aura, nullptr);
+    EXPECT_FALSE(aura->IsEnabled());
+    stage.SetIsFlameJumpActive(true);
+    EXPECT_TRUE(aura->IsEnabled());
+    EXPECT_TRUE(p.FlameJumpEffects()->isOn);
+    stage.SetIsFlameJumpActive(false);
+    p.FlameJumpEffects()->OnIdleLoopEnd();
+    EXPECT_FALSE(aura->IsEnabled());
+    EXPECT_FALSE(p.FlameJumpEffects()->isOn);
+    stage.m_Player = nullptr;
 }
