@@ -477,7 +477,7 @@ public:
     void ClearConstructionLists();
     // The worms the hero left behind re-form at their start with the health they had
     // (rebuild/MushDoomRebuild.cpp).
-    void RebuildMushDooms();
+    void RebuildMushDooms() override;
     static std::string_view TunnelBottomTemplate(ThemeId theme);
     static std::string_view TunnelTopTemplate(ThemeId theme);
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/Templates.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "foundation/links/StageLink.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/ILevelEnemy.hpp"
 #include "levelgen/Level.hpp"
@@ -113,7 +114,8 @@ TEST_F(MushDoomRebuildTest, LeftWormsReformAtTheirStartWithTheirHealthAndPath)
     ASSERT_NE(level.CreateObject("a", "MushDoomTest_rock", 4, 4, 0, false), nullptr);
     ASSERT_EQ(level.m_Mushdooms.size(), 2u);
 
-    level.RebuildMushDooms();
+    // The camera reaches it through the level link when it has panned away.
+    static_cast<ILevelLink&>(level).RebuildMushDooms();
     for (FakeWorm* worm : old) EXPECT_EQ(worm->m_BodyResets, 1);
     RunFrame(0.02);
 
