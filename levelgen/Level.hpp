@@ -40,6 +40,7 @@ class IProductionLineMouth;
 class IPortalEnd;
 class IWarpDoor;
 class ObjectImporter;
+class StateMachine;
 class Reset;
 class TileGrid;
 class WallCrack;
@@ -441,6 +442,21 @@ public:
     void SetTODPlatformCollidersEnabled(int x, int y, bool platformEnabled);
     // The genie's wish: big gems (but "Gem_big_2" ones) become genie gems.
     void TurnBigGemsIntoGenieGems();
+    // The genie boss room's environment runs from the current state of this machine while the
+    // room is awake (dressing/GenieRoom.cpp); the genie boss sets it and its room data's clean-up drops it.
+    void SetGenieBossLevelStateMachine(std::shared_ptr<StateMachine> stateMachine);
+    void CleanUpForGenieBoss();
+    std::shared_ptr<StateMachine> genieBossLevelStateMachine;
+
+    // Stones and catalysts while the hero holds the pop-rock buff (dressing/Stones.cpp).
+    // The loose pebbles, stones and coal lumps of the room, in the order built.
+    std::vector<engine::Handle<engine::SceneObject>> m_Stones;
+    // One in five loose pebbles off screen becomes a stone of the theme.
+    void TurnSomePebblesIntoStones();
+    void TurnStonesIntoCatalysts();
+    void RevertStonesToNormal();
+    static inline engine::Event<> OnTurnStonesIntoCatalystsEvent;
+    static inline engine::Event<> OnRevertStonesToNormalEvent;
 
     // Rebuilding in place and the endless tower (rebuild/LevelRebuild.cpp).
     // Reads the room again from its chunk text into this object, starting the generator from the
@@ -455,8 +471,13 @@ public:
     void BuildTODIncrementally(Level& currentLevel);
     // The tower platform cells built, in order (editor tiles).
     std::vector<Int2> AddTODPlatformRows();
+    // The runs of platforms side by side in a row join m_TOD_Platforms, left-most first.
+    void AddTODPlatformRuns(std::vector<std::pair<Int2, engine::SceneObject*>> platforms);
     // Empties every list the room's cells fill, for a read into the same object.
     void ClearConstructionLists();
+    // The worms the hero left behind re-form at their start with the health they had
+    // (rebuild/MushDoomRebuild.cpp).
+    void RebuildMushDooms() override;
     static std::string_view TunnelBottomTemplate(ThemeId theme);
     static std::string_view TunnelTopTemplate(ThemeId theme);
 

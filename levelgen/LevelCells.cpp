@@ -277,6 +277,8 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
         m_InvisibleTiles.emplace_back(object);
         if (m_SpecialType == ::SpecialRoomType::VAULT || m_SpecialType == ::SpecialRoomType::BOSS) object->SetActive(false);
     }
+    // Pebbles and lumps may turn into stones and catalysts later.
+    if (name.starts_with("Stone") || name.starts_with(kCoalLump)) m_Stones.emplace_back(object);
     if (replaced->starts_with("Production_line_mouth")) {
         if (IProductionLineMouth* mouth = object->GetComponent<IProductionLineMouth>()) m_ProductionLineMouths.push_back(mouth);
     }

@@ -6,11 +6,14 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "foundation/anim/StateMachine.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelContentData.hpp"
 #include "levelgen/ThemeElements.hpp"
+#include "levelgen/dressing/GenieRoom.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace {
@@ -98,6 +101,10 @@ void Level::OnFixedUpdate()
     if (m_SpecialType == ::SpecialRoomType::GENIE_BOSS && HasBeenActivated && m_TileGrid &&
         m_TileGrid->m_FirstActivationIsComplete && m_Timer > 1) {
         context.StepGenieBossEnvironment(*this);
+        if (genieBossLevelStateMachine) {
+            auto* environment = dynamic_cast<IGenieBossEnvironmentState*>(genieBossLevelStateMachine->GetCurrentState());
+            if (environment) environment->CallFixedUpdateEvents(static_cast<float>(engine::Time::FixedDeltaTime()));
+        }
     }
 }
 

@@ -52,6 +52,8 @@ void Level::ClearConstructionLists()
     m_ProductionLineMouths.clear();
     m_PortalEnds.clear();
     m_Mushdooms.clear();
+    m_Stones.clear();
+    m_TOD_Platforms.clear();
     m_ConnectionObjects.clear();
     m_PossibleSideExits.clear();
     m_SideExitChoices.clear();
@@ -148,11 +150,13 @@ void Level::BuildTODIncrementally(Level& currentLevel)
 std::vector<Int2> Level::AddTODPlatformRows()
 {
     std::vector<Int2> built;
+    std::vector<std::pair<Int2, engine::SceneObject*>> made;
     // Both runs may meet along a wall under the whole row: each cell gets one platform.
     auto build = [&](int x, int y) {
         if (std::find_if(built.begin(), built.end(), [&](Int2 c) { return c.x == x && c.y == y; }) != built.end()) return;
-        CreateObject(kTowerPlatformLayer, std::string(kTowerPlatformCell), x, y, 0, false);
+        engine::SceneObject* platform = CreateObject(kTowerPlatformLayer, std::string(kTowerPlatformCell), x, y, 0, false);
         built.push_back({x, y});
+        if (platform) made.push_back({{x, y}, platform});
     };
     for (int y = 0; y < m_Height; y += kTowerPlatformRowStep) {
         if (m_Width <= 0) break;
@@ -166,7 +170,32 @@ std::vector<Int2> Level::AddTODPlatformRows()
             if (!m_TileGrid || !HasWall(*m_TileGrid, 2 * x - 2, 2 * y)) break;
         }
     }
+    AddTODPlatformRuns(made);
     return built;
+}
+
+void Level::AddTODPlatformRuns(std::vector<std::pair<Int2, engine::SceneObject*>> platforms)
+{
+    // Row by row, left to right: side by side platforms make one run, recorded by its left end.
+    std::sort(platforms.begin(), platforms.end(), [](const auto& a, const auto& b) {
+        return a.first.y != b.first.y ? a.first.y < b.first.y : a.first.x < b.first.x;
+    });
+    const engine::Vec2 origin = GetObject().Position2D();
+    for (size_t i = 0; i < platforms.size();) {
+        const Int2 left = platforms[i].first;
+        TOD_PLATFORM run;
+        run.x = 16.0f * static_cast<float>(left.x) + origin.x;
+        run.y = -16.0f * static_cast<float>(left.y) + origin.y;
+        size_t j = i;
+        while (j < platforms.size() && platforms[j].first.y == left.y &&
+               platforms[j].first.x == left.x + static_cast<int>(j - i)) {
+            run.objects.emplace_back(platforms[j].second);
+            ++j;
+        }
+        run.width = 16.0f * static_cast<float>(j - i);
+        m_TOD_Platforms.push_back(std::move(run));
+        i = j;
+    }
 }
 
 engine::Routine Level::BuildTODIncrementallyCor(Level& currentLevel)

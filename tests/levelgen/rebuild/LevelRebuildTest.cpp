@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -222,23 +223,39 @@ TEST_F(LevelRebuildTest, TowerPlatformRowsRunOnAlongTheirWalls)
         int height;
         int wallCells;   // walls from the left of the top row
         std::vector<Int2> built;
+        std::vector<std::array<float, 4>> runs;   // world x, world y, width, platforms
     };
     const Case cases[] = {
-        {"ten rows: rows 0 and 7", 3, 10, 0, {{0, 0}, {2, 0}, {0, 7}, {2, 7}}},
-        {"seven rows: row 0 only", 3, 7, 0, {{0, 0}, {2, 0}}},
-        {"eight rows: rows 0 and 7", 3, 8, 0, {{0, 0}, {2, 0}, {0, 7}, {2, 7}}},
-        {"a wall under the whole row", 3, 8, 3, {{0, 0}, {1, 0}, {2, 0}, {0, 7}, {2, 7}}},
-        {"a wall under the left two", 4, 1, 2, {{0, 0}, {1, 0}, {3, 0}}},
-        {"one tile wide", 1, 1, 0, {{0, 0}}},
+        {"ten rows: rows 0 and 7", 3, 10, 0, {{0, 0}, {2, 0}, {0, 7}, {2, 7}},
+         {{100, 50, 16, 1}, {132, 50, 16, 1}, {100, -62, 16, 1}, {132, -62, 16, 1}}},
+        {"seven rows: row 0 only", 3, 7, 0, {{0, 0}, {2, 0}}, {{100, 50, 16, 1}, {132, 50, 16, 1}}},
+        {"eight rows: rows 0 and 7", 3, 8, 0, {{0, 0}, {2, 0}, {0, 7}, {2, 7}},
+         {{100, 50, 16, 1}, {132, 50, 16, 1}, {100, -62, 16, 1}, {132, -62, 16, 1}}},
+        {"a wall under the whole row", 3, 8, 3, {{0, 0}, {1, 0}, {2, 0}, {0, 7}, {2, 7}},
+         {{100, 50, 48, 3}, {100, -62, 16, 1}, {132, -62, 16, 1}}},
+        {"a wall under the left two", 4, 1, 2, {{0, 0}, {1, 0}, {3, 0}}, {{100, 50, 32, 2}, {148, 50, 16, 1}}},
+        {"one tile wide", 1, 1, 0, {{0, 0}}, {{100, 50, 16, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Level& level = ReadRoom(TowerRoom(c.width, c.height, c.wallCells), 1);
+        level.GetObject().SetPosition({100.0f, 50.0f, 0.0f});
         const std::vector<Int2> built = level.AddTODPlatformRows();
         ASSERT_EQ(built.size(), c.built.size());
         for (size_t i = 0; i < built.size(); ++i) {
             EXPECT_EQ(built[i].x, c.built[i].x) << i;
             EXPECT_EQ(built[i].y, c.built[i].y) << i;
+        }
+        // Side by side platforms of a row are one run, recorded by its left end.
+        ASSERT_EQ(level.m_TOD_Platforms.size(), c.runs.size());
+        for (size_t i = 0; i < c.runs.size(); ++i) {
+            const Level::TOD_PLATFORM& run = level.m_TOD_Platforms[i];
+            EXPECT_EQ(run.x, c.runs[i][0]) << i;
+            EXPECT_EQ(run.y, c.runs[i][1]) << i;
+            EXPECT_EQ(run.width, c.runs[i][2]) << i;
+            ASSERT_EQ(run.objects.size(), static_cast<size_t>(c.runs[i][3])) << i;
+            const float firstX = run.objects[0] ? run.objects[0]->Position().x : -1.0f;
+            EXPECT_EQ(firstX, c.runs[i][0]) << i;
         }
         engine::DestroyImmediate(&level.GetObject());
     }

@@ -1,0 +1,11 @@
+#include "levelgen/dressing/GenieRoom.hpp"
+
+#include "foundation/anim/StateMachine.hpp"
+#include "levelgen/Level.hpp"
+
+void Level::SetGenieBossLevelStateMachine(std::shared_ptr<StateMachine> stateMachine)
+{
+    genieBossLevelStateMachine = std::move(stateMachine);
+}
+
+void Level::CleanUpForGenieBoss() { genieBossLevelStateMachine.reset(); }
