@@ -77,6 +77,7 @@ void BoneBlock::RegisterTemplates()
             block.m_Debris_prefabs = {"Bone_debris_1", "Bone_debris_2"};
             ObjectImporter& importer = root.AddComponent<ObjectImporter>();
             importer.m_InitEvent.Add([&block](const ObjectImporter::INIT_DATA& data) { block.Init(data); });
+            if (s_AddHittable) s_AddHittable(root, block);
         };
     };
     engine::Templates::Register(std::string(kTemplateName), build(false));

@@ -45,6 +45,8 @@ public:
     };
 
     static void RegisterTemplates();
+    // Gives a new block its hittable part (the enemy framework's, once installed).
+    static inline void (*s_AddHittable)(engine::SceneObject& root, BoneBlock& block) = nullptr;
 
     void Init(const ObjectImporter::INIT_DATA& data);
     void OnHit(const HIT& data);
