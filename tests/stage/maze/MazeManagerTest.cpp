@@ -13,6 +13,7 @@
 #include "engine/testing/WorldTest.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
+#include "stage/StageController.hpp"
 #include "stage/doors/Door.hpp"
 #include "stage/maze/BoneBlock.hpp"
 #include "stage/maze/MazeBackWall.hpp"
@@ -296,6 +297,35 @@ TEST_F(MazeTest, TheWrongPathRespawnRebuildsTheStartRoomAsAnAmbushBehindTheWhite
     EXPECT_EQ(manager.m_FogTimer, 0);
     EXPECT_FALSE(Locked());
     EXPECT_TRUE(quests.empty());
+}
+
+TEST_F(MazeTest, TheGameCannotBePausedDuringARespawn)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    MazeManager& manager = EnterMaze();
+    EXPECT_TRUE(stage.CanPauseGame());
+    manager.Respawn(true);
+    Step();
+    EXPECT_FALSE(stage.CanPauseGame());
+    RunRespawn(manager);
+    EXPECT_TRUE(stage.CanPauseGame());
+}
+
+// The stage's level chain tells the maze when the hero climbs out of it.
+TEST_F(MazeTest, ClimbingOutThroughTheStageRemovesTheManager)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Level& above = Add("above", 0, kH * 16, SpecialRoomType::NONE, {Geometry::BOTTOM_WIDE});
+    start->m_PreviousLevel = &above;
+    above.m_NextLevels.push_back(start);
+    stage.levels = levels;
+    EnterMaze();
+    stage.m_CurrentLevel = room;
+    stage.MoveToPreviousLevel();
+    EXPECT_NE(MazeManager::Instance, nullptr) << "the start room is still the maze";
+    stage.MoveToPreviousLevel();
+    EXPECT_EQ(stage.m_CurrentLevel, &above);
+    EXPECT_EQ(MazeManager::Instance, nullptr);
 }
 
 TEST_F(MazeTest, TheExitRespawnRestoresTheStartChunkAndCompletesThePath)
