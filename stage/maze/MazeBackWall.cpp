@@ -11,6 +11,7 @@
 #include "stage/maze/MazeManager.hpp"
 #include "stage/maze/MazeRoom.hpp"
 #include "stage/maze/MazeWrongPathAnimation.hpp"
+#include "terrain/TerrainLayers.hpp"
 
 namespace {
 
@@ -25,10 +26,15 @@ constexpr float kStartBackgroundY = -193.5f;
 constexpr engine::Vec3 kWallEdgePosition{21.5f, -104.0f, 2.0f};
 constexpr float kOpenDoorsDelay = 2.0f;
 
+// Behind the room's tiles, in front of the parallax elements.
+constexpr int kBackWallOrder = -850;
+
 void BuildPicture(engine::SceneObject& root, const engine::Value& values)
 {
-    root.AddComponent<engine::SpriteRenderer>().SetSprite(
-        engine::SpriteLibrary::Get(values["sprite"].AsString(root.Name())));
+    auto& renderer = root.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSprite(engine::SpriteLibrary::Get(values["sprite"].AsString(root.Name())));
+    renderer.SetSortingLayerName(TerrainLayers::kBackground);
+    renderer.SetSortingOrder(values["sortingOrder"].AsInt(kBackWallOrder));
 }
 
 engine::SceneObject* Place(Level& level, std::string_view name, engine::Vec3 local)
@@ -37,6 +43,8 @@ engine::SceneObject* Place(Level& level, std::string_view name, engine::Vec3 loc
     if (object) object->SetLocalPosition(local);
     return object;
 }
+
+bool s_SingleRoomMode = false;
 
 void CreateEditorManager()
 {
@@ -66,11 +74,21 @@ void RegisterMazeBackWallTemplates()
     });
 }
 
+void SetMazeSingleRoomMode(bool on) { s_SingleRoomMode = on; }
+
+bool IsMazeChunkFile(const std::filesystem::path& file)
+{
+    for (const auto& part : file) {
+        if (part == "maze_levels") return true;
+    }
+    return false;
+}
+
 void AddBackwallForMazeLevel(Level& level)
 {
     const float w = static_cast<float>(level.m_Width);
     const float h = static_cast<float>(level.m_Height);
-    const bool editor = Level::Context().IsEditorMode();
+    const bool editor = Level::Context().IsEditorMode() || s_SingleRoomMode;
     if (engine::SceneObject* wall = Place(level, kBackWall, {8.0f * w, -8.0f * h, 3.0f})) {
         if (auto* renderer = wall->GetComponent<engine::SpriteRenderer>()) {
             renderer->SetDrawMode(engine::SpriteDrawMode::TILED);

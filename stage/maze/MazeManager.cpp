@@ -12,6 +12,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/doors/Door.hpp"
+#include "terrain/TerrainLayers.hpp"
 #include "stage/maze/BoneBlock.hpp"
 #include "stage/maze/MazeBackWall.hpp"
 #include "stage/maze/MazeLinks.hpp"
@@ -85,6 +86,8 @@ void BuildCloud(engine::SceneObject& root, const engine::Value& values)
     desc.color = engine::Color{0.85f, 0.87f, 0.9f, 0.55f};
     renderer.SetSprite(engine::SpriteLibrary::Get(values["sprite"].AsString(root.Name()), desc));
     renderer.SetColor(desc.color);
+    // Fog hangs in front of the rooms and the hero.
+    renderer.SetSortingLayerName(TerrainLayers::kDebrisForeground);
 }
 
 // A bone arrow: pieces that burst apart, switched off until then.
