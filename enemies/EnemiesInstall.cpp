@@ -11,6 +11,7 @@
 #include "enemies/air/SporeEnemy.hpp"
 #include "enemies/air/SporeEnemyGenerator.hpp"
 #include "enemies/maze/BoneBlockHits.hpp"
+#include "enemies/maze/MazeHeroLinks.hpp"
 #include "enemies/ground/Cloddle.hpp"
 #include "enemies/ground/MushroomSpitter.hpp"
 #include "enemies/ground/ShroomGoon.hpp"
@@ -45,6 +46,7 @@ void InstallLinks()
     SecondPlayer::InstallLinks();
     GroundHits::Install();
     BoneBlockHitsInstall();
+    MazeHeroLinksInstall();
 }
 
 } // namespace EnemiesInstall
