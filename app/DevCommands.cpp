@@ -3,6 +3,7 @@
 #include "engine/input/InputSystem.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
+#include "stage/maze/EndlessLevelGenerator.hpp"
 
 void InstallDevCommands(engine::InputSystem& input, engine::Event<uint64_t>& beforeFrame)
 {
@@ -13,6 +14,8 @@ void InstallDevCommands(engine::InputSystem& input, engine::Event<uint64_t>& bef
         if (stage && input.GetKeyDown(engine::KeyCode::F12)) {
             stage->TakeScreenshot(input.GetKey(engine::KeyCode::LEFT_SHIFT) || input.GetKey(engine::KeyCode::RIGHT_SHIFT));
         }
+        // T hangs one more tower room below a crystal-core stage.
+        if (stage && input.GetKeyDown(engine::KeyCode::T)) EndlessLevelGenerator::DeveloperAppendTowerLevel(*stage);
         Player* hero = stage ? stage->m_Player : nullptr;
         if (!hero) return;
         if (input.GetKeyDown(engine::KeyCode::F)) hero->ToggleFlyCheat();

@@ -44,6 +44,7 @@
 #include "stage/EndOfStageTrigger.hpp"
 #include "stage/flow/TunnelLoop.hpp"
 #include "stage/doors/DoorsInstall.hpp"
+#include "stage/maze/MazeInstall.hpp"
 #include "stage/RoomBuild.hpp"
 #include "stage/VeravaPassage.hpp"
 #include "stage/StageController.hpp"
@@ -226,6 +227,7 @@ void RegisterGame()
     EndOfStageTrigger::RegisterTemplate();
     TunnelLoop::RegisterTemplates();
     DoorsInstall();
+    MazeInstall();
     CameraController::RegisterTemplate();
     TransitionController::RegisterTemplate();
     SessionLink::SetScreenShakeQuery([] { return Accessibility::screenShakeActive; });

@@ -10,6 +10,8 @@
 #include "enemies/air/Spore.hpp"
 #include "enemies/air/SporeEnemy.hpp"
 #include "enemies/air/SporeEnemyGenerator.hpp"
+#include "enemies/maze/BoneBlockHits.hpp"
+#include "enemies/maze/MazeHeroLinks.hpp"
 #include "enemies/ground/Cloddle.hpp"
 #include "enemies/ground/MushroomSpitter.hpp"
 #include "enemies/ground/ShroomGoon.hpp"
@@ -43,6 +45,8 @@ void InstallLinks()
     HeroGearLink::Set(&s_Gear);
     SecondPlayer::InstallLinks();
     GroundHits::Install();
+    BoneBlockHitsInstall();
+    MazeHeroLinksInstall();
 }
 
 } // namespace EnemiesInstall

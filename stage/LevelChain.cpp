@@ -7,6 +7,7 @@
 #include "foundation/links/HeroLink.hpp"
 #include "stage/IContinuousThreat.hpp"
 #include "stage/StageFlowLinks.hpp"
+#include "stage/maze/MazeManager.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace StageFlowLinks {
@@ -128,6 +129,7 @@ void StageController::MoveToNextLevelAt(CameraPanningDirection direction, engine
     }
     StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
     if (IsMazeRoom(current) && hooks.mazeRoomChanged) hooks.mazeRoomChanged(current);
+    if (IsMazeRoom(current) && &current != previous) MazeManager::OnMoveToNextLevel(current, *previous);
 
     for (IContinuousThreat* threat : m_ContinuousThreats) threat->InitThreatInLevel(current);
     if (IsDecisionOrConnection(current)) {
@@ -164,6 +166,7 @@ void StageController::MoveToPreviousLevel()
     if (!current.GetObject().ActiveSelf()) ActivateLevel(current, true);
     StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
     if (IsMazeRoom(*exited) && hooks.mazeRoomChanged) hooks.mazeRoomChanged(*exited);
+    if (IsMazeRoom(*exited)) MazeManager::OnMoveToPreviousLevel(*exited, current);
     UpdateMusic(false);
     for (IContinuousThreat* threat : m_ContinuousThreats) threat->InitThreatInLevel(current);
     if (current.m_PreviousLevel) ActivateLevel(*current.m_PreviousLevel, false);

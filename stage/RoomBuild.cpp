@@ -15,6 +15,7 @@
 #include "levelgen/LevelImporter.hpp"
 #include "levelgen/RoomDump.hpp"
 #include "stage/StageController.hpp"
+#include "stage/maze/MazeBackWall.hpp"
 #include "terrain/AutoTile.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/TerrainDig.hpp"
@@ -134,12 +135,17 @@ Level* BuildRoom(engine::Scene& scene, const RoomBuildOptions& options)
     init.textAsset = chunk;
     init.levelName = chunk->name;
     init.flippedX = options.mirror;
+    // A maze room viewed alone gets its back wall, fog and arrows as in the editor.
+    const bool maze = IsMazeChunkFile(options.file);
+    SetMazeSingleRoomMode(maze);
+    if (maze) init.specialRoomType = SpecialRoomType::MAZE_NORMAL;
     Level* created = stage.CreateLevel(init);
     if (!created || created->m_Width <= 0) {
         engine::Log::Error("room file '" + options.file.string() + "' is not a readable level chunk");
         return nullptr;
     }
     Level& level = *created;
+    if (maze) stage.m_CurrentLevel = &level;
     // The room is the whole stage: its belts fill now, before it is built.
     DirtGenerator::OnReadyForNextSceneAction.Invoke();
     stage.StartRoutine(stage.BuildLevel(level, 0, true));

@@ -9,6 +9,7 @@
 #include "stage/StageController.hpp"
 #include "stage/StageLinks.hpp"
 #include "stage/doors/Door.hpp"
+#include "stage/maze/MazeBackWall.hpp"
 #include "stage/session/SessionLevelContext.hpp"
 #include "terrain/DiggableTile.hpp"
 
@@ -100,3 +101,5 @@ bool StageLevelContext::RoomKeepsAmbush(Level& level)
 {
     return level.m_DoorTrigger.Get() && Door::LevelHasAmbushEnemy(level);
 }
+
+void StageLevelContext::AddMazeBackWall(Level& level) { AddBackwallForMazeLevel(level); }

@@ -40,6 +40,8 @@ public:
     void RecreateLevel(Level& level, const std::string& textAsset) override;
     void BuildLevelAtOnce(Level& level) override;
     void RelinkVerticalGrids() override;
+    // The maze rooms' back walls and backgrounds.
+    void AddMazeBackWall(Level& level) override;
 
     // Chunk names are read from this folder instead of the game's levels (tools and tests).
     std::filesystem::path m_LevelsFolder;

@@ -13,6 +13,7 @@
 #include "save/DifficultySettings.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "stage/StageFlowLinks.hpp"
+#include "stage/maze/MazeManager.hpp"
 
 namespace {
 constexpr int kRegimentedHealEvery = 10000;   // gems collected in the run
@@ -50,6 +51,7 @@ void StageController::DecayGems()
 bool StageController::CanPauseGame() const
 {
     const auto& blocked = StageFlowLinks::LevelHooks().pauseBlocked;
+    if (MazeManager::Instance && MazeManager::Instance->RespawnSequenceIsActive()) return false;
     return !(blocked && blocked());
 }
 

@@ -38,7 +38,7 @@ constexpr int kElementOrder = -900;   // in front of the far background, behind 
 constexpr Vec2 kDefaultHalfView{232.0f, 130.5f};
 
 // The generators the theme catalogues name.
-constexpr std::array kGeneratorThemes{"mushroom", "hive"};
+constexpr std::array kGeneratorThemes{"mushroom", "hive", "smelt works", "water", "magic landfill", "castle", "crystal core"};
 
 Vec2 ReadVec2(const engine::Value& v, Vec2 def = {})
 {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Files.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/Value.hpp"
@@ -336,3 +337,32 @@ TEST_F(BackgroundElementTest, TheHiveCeilingIsAChainOfGroups)
         else EXPECT_TRUE(b == 8 || b <= 1);
     }
 }
+
+namespace {
+
+// Every theme's catalogue names an element generator whose template is registered and carries
+// elements (each registered too) and at least one pass.
+TEST(BackgroundElementThemes, EveryThemeCatalogueNamesARegisteredGenerator)
+{
+    BackgroundElementGenerator::RegisterTemplates();
+    const char* bundles[] = {"mushroom", "hive", "smelt_works", "water", "magic_landfill", "dk_castle", "chrystal_core"};
+    for (const char* bundle : bundles) {
+        SCOPED_TRACE(bundle);
+        const std::optional<std::string> text = engine::Files::ReadText(
+            engine::Paths::DataPath() / "catalogues" / ("bundle_" + std::string(bundle) + ".json"));
+        ASSERT_TRUE(text.has_value());
+        const std::optional<engine::Value> catalogue = engine::Value::Parse(*text);
+        ASSERT_TRUE(catalogue.has_value());
+        const std::string name = (*catalogue)["themeTileSet"]["backgroundElements"].AsString();
+        ASSERT_FALSE(name.empty());
+        EXPECT_TRUE(engine::Templates::Has(name));
+        const engine::Value& values = engine::Templates::Values(name);
+        ASSERT_GT(values["elements"].Size(), 0u);
+        EXPECT_GT(values["layerPasses"].Size(), 0u);
+        for (size_t i = 0; i < values["elements"].Size(); ++i) {
+            EXPECT_TRUE(engine::Templates::Has(values["elements"][i]["name"].AsString()));
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,3 @@
+#pragma once
+// Bone blocks take their hits through a Destructible of their own.
+void BoneBlockHitsInstall();

@@ -1,0 +1,57 @@
+#include "stage/maze/MazeInstall.hpp"
+
+#include "foundation/camera/CameraController.hpp"
+#include "levelgen/ChunkSelection.hpp"
+#include "levelgen/Level.hpp"
+#include "levelgen/LevelContentData.hpp"
+#include "levelgen/LevelGenerator.hpp"
+#include "stage/StageController.hpp"
+#include "stage/maze/MazeLinks.hpp"
+#include "stage/maze/MazeManager.hpp"
+
+namespace {
+
+constexpr std::string_view kMazeSet = "maze_levels";
+
+std::string MazeChunkText(std::string_view category)
+{
+    const std::shared_ptr<const LevelContentData> content = LevelContentData::Instance;
+    if (!content) return {};
+    const auto* list = content->GetLevelList(kMazeSet, category);
+    if (!list || list->empty()) return {};
+    if (category == "start") return list->front().level ? list->front().level->text : std::string{};
+    ChunkSelection::Filter filter;
+    filter.checkChunksUsedInPreviousRuns = true;
+    filter.checkChunksUsedInThisRun = true;
+    const LevelTextAssetPtr pick = LevelGenerator::GetRandomFromXMLList(list, false, filter, {category, kMazeSet});
+    return pick ? pick->text : std::string{};
+}
+
+} // namespace
+
+void MazeInstall()
+{
+    MazeManager::RegisterTemplates();
+    MazeLinks& links = MazeLinksAccess::Links();
+    links.levels = [] {
+        StageController* stage = StageController::Instance();
+        return stage ? stage->levels : std::vector<Level*>{};
+    };
+    links.currentLevel = []() -> Level* {
+        StageController* stage = StageController::Instance();
+        return stage ? stage->m_CurrentLevel : nullptr;
+    };
+    links.deactivateLevel = [](Level& level) {
+        if (StageController* stage = StageController::Instance()) stage->DeactivateLevel(level);
+    };
+    links.activateLevel = [](Level& level, bool allAtOnce) {
+        if (StageController* stage = StageController::Instance()) stage->ActivateLevel(level, allAtOnce);
+    };
+    links.updateMusic = [] {
+        if (StageController* stage = StageController::Instance()) stage->UpdateMusic(false);
+    };
+    links.putCameraOnLevel = [](Level& level) {
+        if (StageController* stage = StageController::Instance()) stage->m_CurrentLevel = &level;
+    };
+    links.chunkText = MazeChunkText;
+}
