@@ -228,6 +228,9 @@ void CameraController::CalculateLimits(ILevelLink* level)
     if (stops.right) maxX -= stops.decalRight;
     if (stops.down) minY += stops.decalDown;
     if (stops.up) maxY -= stops.decalUp;
+    // A room smaller than the view between two stops is centred, not pinned to one side of it.
+    if (stops.left && stops.right && minX > maxX) minX = maxX = 0.5f * (minX + maxX);
+    if (stops.up && stops.down && minY > maxY) minY = maxY = 0.5f * (minY + maxY);
 }
 
 // ---------------------------------------------------------------- framing

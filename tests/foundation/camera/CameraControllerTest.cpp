@@ -257,6 +257,27 @@ TEST_F(CameraFollowTest, LimitsAndLocksHoldTheTarget)
     cam->Unlock();
 }
 
+// A room smaller than the view between stops on both sides: the camera centres it in that axis
+// (it used to end on one side of it, with the room in a corner of the screen).
+TEST_F(CameraFollowTest, ARoomSmallerThanTheViewIsCentred)
+{
+    level.pos = {100.0f, -50.0f};
+    level.width = 20;   // 320 x 160, smaller than the 464 x 261 view
+    level.height = 10;
+    level.stops = {true, true, true, true, 0, 0, 0, 0};
+    cam->CalculateLimits(&level);
+    EXPECT_FLOAT_EQ(cam->minX, 100.0f + 160.0f);
+    EXPECT_FLOAT_EQ(cam->maxX, cam->minX);
+    EXPECT_FLOAT_EQ(cam->minY, -50.0f - 80.0f);
+    EXPECT_FLOAT_EQ(cam->maxY, cam->minY);
+    for (Vec2 at : {Vec2{0, 0}, Vec2{400, -300}}) {
+        hero.pos = at;
+        cam->GetTarget();
+        EXPECT_FLOAT_EQ(cam->m_Target.x, 260.0f);
+        EXPECT_FLOAT_EQ(cam->m_Target.y, -130.0f);
+    }
+}
+
 TEST(CameraNoTargetTest, HoldsStillWithoutHeroAndLogsOnce)
 {
     engine::test::HeadlessWorld env;
