@@ -7,6 +7,7 @@
 #include "engine/core/Value.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/ObjectImporter.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TileGrid.hpp"
@@ -81,8 +82,21 @@ void ReadSource(WaterSource& source, const engine::Value& v)
 
 } // namespace
 
+HazardWater WaterTemplates::HazardWaterAt(const TileGrid& grid, int xT, int yT)
+{
+    WaterTile* tile = nullptr;
+    if (!grid.TryGetWaterTileWithinLevel(xT, yT, tile) || !tile || !tile->IsLive()) return HazardWater::NONE;
+    switch (tile->m_Movement) {
+    case WaterTile::Movement::Horizontal: return tile->m_FacingRight ? HazardWater::RIGHT : HazardWater::LEFT;
+    case WaterTile::Movement::Vertical: return HazardWater::FALLING;
+    default: return HazardWater::STILL;
+    }
+}
+
 void WaterTemplates::RegisterAll()
 {
+    // Wheels and other hazards read the running water of a cell.
+    HazardLinks::Services().waterAt = [](const TileGrid& grid, int xT, int yT) { return WaterTemplates::HazardWaterAt(grid, xT, yT); };
     engine::Templates::Register(std::string(kWaterTile), [](engine::SceneObject& root, const engine::Value&) {
         Renderer(root, WaterTile::SORTING_LAYER_WATER, 0);
         root.AddComponent<WaterTile>();

@@ -4,6 +4,7 @@
 
 #include "WaterTestSupport.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/water/WaterTemplates.hpp"
 
 namespace {
@@ -317,3 +318,27 @@ TEST_F(WaterSimulationTest, ASpongeRemovesTheCellsTileAndATileDestroyedElsewhere
 }
 
 } // namespace
+
+// What a wheel reads of a cell: the direction of running water, falling water, water at rest, none.
+TEST_F(WaterSimulationTest, HazardsReadTheRunningWaterOfACell)
+{
+    std::vector<std::string> rows(6, std::string(10, '.'));
+    rows.push_back(std::string(10, '#'));
+    WaterRoom& room = Room(rows);
+    room.AddTile(1, 5, Movement::Horizontal, true);
+    room.AddTile(2, 5, Movement::Horizontal, false);
+    room.AddTile(3, 2, Movement::Vertical, true);
+    room.AddTile(4, 5, Movement::VerticalLanding, true);
+    const TileGrid& grid = room.Grid();
+    struct Case {
+        int x, y;
+        HazardWater expected;
+    };
+    const Case cases[] = {{1, 5, HazardWater::RIGHT}, {2, 5, HazardWater::LEFT}, {3, 2, HazardWater::FALLING},
+                          {4, 5, HazardWater::STILL},  {6, 5, HazardWater::NONE}, {-1, 5, HazardWater::NONE},
+                          {3, 40, HazardWater::NONE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        EXPECT_EQ(HazardLinks::Services().waterAt(grid, c.x, c.y), c.expected);
+    }
+}
