@@ -44,7 +44,7 @@ DoDamage* DoDamage::FindOnObject(const engine::SceneObject& object)
 
 void DoDamage::RegisterSpikeTemplate()
 {
-    engine::Templates::Register(std::string(kSpikeTemplate), [](engine::SceneObject& root, const engine::Value&) {
+    auto build = [](engine::SceneObject& root, const engine::Value&) {
         const int layer = engine::Layers::NameToLayer(kSpikeLayer);
         if (layer < 0) engine::Log::Error("template \"Spike\": physics layer \"Spike\" is unknown; using \"Default\"");
         root.SetLayer(layer < 0 ? 0 : layer);
@@ -60,5 +60,7 @@ void DoDamage::RegisterSpikeTemplate()
         damage.m_UseSpikeDetection = true;
         // Picture, neighbours and the flower that may replace it.
         Spike::Build(root);
-    });
+    };
+    // The rooms' "Spike" cell becomes the theme's (or the special room's) spike; all of them hurt alike.
+    for (std::string_view name : kSpikeTemplates) engine::Templates::Register(std::string(name), build);
 }

@@ -2,6 +2,7 @@
 // A damage source: the record of points and kinds on an object whose colliders hurt by touch.
 // It has almost no behaviour: receivers (enemies, hittable objects, the hero, pickups) read it when
 // one of their colliders meets one of the source's.
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,5 +90,9 @@ public:
     // The plain spike block placed from a level cell: a solid 16 x 16 box on layer "Spike", tagged
     // "kill player", turned by its cell, hurting 2 half pips through the spike edge test.
     static constexpr std::string_view kSpikeTemplate = "Spike";
+    // The plain spike and the themes' and special rooms' own spikes the "Spike" cell turns into.
+    static constexpr std::array<std::string_view, 8> kSpikeTemplates = {
+        kSpikeTemplate, "Spike_crystal_core", "Spike_genie_boss", "Spike_smeltworks",
+        "Spike_water",  "Spike_hive",         "Spike_ml",         "Spike_dk"};
     static void RegisterSpikeTemplate();
 };

@@ -36,22 +36,28 @@ TEST_F(SpikeBlockTest, ANewSourceDealsOnePointOfPlainDamage)
     EXPECT_TRUE(d.m_UseDefaultElectrocutionDamage);
 }
 
+// Every spike a room's "Spike" cell can become (the themes' and special rooms' own) is the same block.
 TEST_F(SpikeBlockTest, TheSpikeBlockIsASolidCellOnTheSpikeLayerMetThroughItsEdge)
 {
-    engine::SceneObject& o = Spike({8.0f, 300.0f});
-    EXPECT_EQ(o.Layer(), engine::Layers::NameToLayer("Spike"));
-    EXPECT_TRUE(o.CompareTag("kill player"));
-    const DoDamage* d = o.GetComponent<DoDamage>();
-    ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->DamagePoints(), 2);
-    EXPECT_TRUE(d->UseSpikeDetection());
-    const auto* box = o.GetComponent<engine::BoxCollider>();
-    ASSERT_NE(box, nullptr);
-    EXPECT_FALSE(box->IsTrigger());
-    EXPECT_EQ(box->Size(), (engine::Vec2{16.0f, 16.0f}));
-    const ObjectImporter* importer = o.GetComponent<ObjectImporter>();
-    ASSERT_NE(importer, nullptr);
-    EXPECT_TRUE(importer->m_AllowRotation) << "turned by its cell";
+    for (std::string_view name : DoDamage::kSpikeTemplates) {
+        SCOPED_TRACE(std::string(name));
+        ASSERT_TRUE(engine::Templates::Has(name));
+        engine::SceneObject& o = engine::Templates::Instantiate(std::string(name), {8.0f, 300.0f, 0.0f});
+        EXPECT_EQ(o.Layer(), engine::Layers::NameToLayer("Spike"));
+        EXPECT_TRUE(o.CompareTag("kill player"));
+        const DoDamage* d = o.GetComponent<DoDamage>();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->DamagePoints(), 2);
+        EXPECT_TRUE(d->UseSpikeDetection());
+        const auto* box = o.GetComponent<engine::BoxCollider>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->IsTrigger());
+        EXPECT_EQ(box->Size(), (engine::Vec2{16.0f, 16.0f}));
+        const ObjectImporter* importer = o.GetComponent<ObjectImporter>();
+        ASSERT_NE(importer, nullptr);
+        EXPECT_TRUE(importer->m_AllowRotation) << "turned by its cell";
+        engine::Destroy(&o);
+    }
 }
 
 TEST_F(SpikeBlockTest, AHeroLandingOnSpikesIsHurtUnlessFlushGroundShieldsIt)
