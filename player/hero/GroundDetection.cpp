@@ -12,6 +12,7 @@
 #include "foundation/links/StageLink.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
+#include "player/hero/IDigDestructible.hpp"
 #include "terrain/DiggableBigTile.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/DiggableTileSet.hpp"
@@ -200,8 +201,8 @@ bool GroundDetection::CheckForGrounded(float addedDepth, bool automaticUpdate, b
 
         m_BoppableObject = nullptr;
         if (IsHeroDetector() && tag == kDestructibleTag) {
-            if (const DestructibleLink* destructible = firstObject.GetComponent<DestructibleLink>()) {
-                if (destructible->IsBoppable()) m_BoppableObject = &firstObject;
+            if (const IDigDestructible* destructible = firstObject.GetComponent<IDigDestructible>()) {
+                if (destructible->Boppable()) m_BoppableObject = &firstObject;
             } else {
                 engine::Log::Warning("GroundDetection: object " + firstObject.Name() +
                                      " with tag destructible does not have the Destructible script.");

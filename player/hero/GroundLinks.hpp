@@ -1,6 +1,6 @@
 #pragma once
-// What the ground detectors read of things they stand on that later folders build: moving ground,
-// hittable (boppable) objects and flowing water. Those folders fill these in.
+// What the ground detectors read of things they stand on that later folders build: moving ground
+// and flowing water (hittable objects are read through IDigDestructible). Those folders fill these in.
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -11,12 +11,6 @@
 #include "terrain/moving/MovingProperty.hpp"
 
 // Ground that moves (platforms, moving dirt, gears) is terrain's MovingProperty.
-
-// A hittable object's side the ground test reads (the object tagged "destructible").
-class DestructibleLink : public engine::Component {
-public:
-    virtual bool IsBoppable() const = 0;
-};
 
 // Water in a level cell as the water pull reads it.
 struct WaterFlow {

@@ -8,6 +8,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "player/hero/CrushDetection.hpp"
+#include "player/hero/DigDestructibleStandIn.hpp"
 
 using herotest::GroundTest;
 
@@ -334,14 +335,6 @@ TEST_F(GroundDetectionTest, AnEnemyBetweenAStillWallAndDirtMovingTowardItDiesOnI
     EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "m_DetectFrequency 0 is below 1"));
 }
 
-namespace {
-class BoppableBlock : public DestructibleLink {
-public:
-    bool boppable = true;
-    bool IsBoppable() const override { return boppable; }
-};
-} // namespace
-
 TEST_F(GroundDetectionTest, TheGroundTestReportsWhatItStandsOn)
 {
     struct Case {
@@ -358,7 +351,8 @@ TEST_F(GroundDetectionTest, TheGroundTestReportsWhatItStandsOn)
         SCOPED_TRACE(c.tag);
         x += 100.0f;
         engine::SceneObject& ground = Box({x, H - 4.0f}, {30.0f, 8.0f}, "Default", c.tag);
-        if (c.boppable) ground.AddComponent<BoppableBlock>();
+        // The hittable object as the enemy framework's Destructible presents itself.
+        if (c.boppable) ground.AddComponent<DigDestructibleStandIn>().m_Boppable = true;
         GroundDetection& d = Detector({x, H});
         d.m_Player = &p;
         EXPECT_TRUE(d.CheckForGrounded(0.0f, true, false, false));
