@@ -56,17 +56,17 @@ struct PieceTemplate {
     bool secondLayer;
 };
 constexpr std::array kPieceTemplates{
-    PieceTemplate{"background piece mushroom 1", false}, PieceTemplate{"background piece mushroom 2", false},
-    PieceTemplate{"background piece mushroom 3", false}, PieceTemplate{"background piece mushroom 4", false},
-    PieceTemplate{"background piece mushroom 5", false}, PieceTemplate{"background piece mushroom 6", false},
-    PieceTemplate{"background piece mushroom 7", false}, PieceTemplate{"background piece mushroom 8", false},
-    PieceTemplate{"background piece mushroom front 1", true}, PieceTemplate{"background piece mushroom front 2", true},
-    PieceTemplate{"background piece mushroom front 3", true}, PieceTemplate{"background piece mushroom front 4", true},
-    PieceTemplate{"background piece mushroom front 5", true}, PieceTemplate{"background piece mushroom front 6", true},
-    PieceTemplate{"background piece mushroom front 7", true}, PieceTemplate{"background piece mushroom front 8", true},
-    PieceTemplate{"background piece mushroom front 9", true}, PieceTemplate{"background piece smeltworks", false},
-    PieceTemplate{"background piece fountain", false},        PieceTemplate{"background piece magiclandfill", false},
-    PieceTemplate{"background piece crystalcore", false},     PieceTemplate{"background piece genie lamp", false},
+    PieceTemplate{"background tile mushroom 1", false}, PieceTemplate{"background tile mushroom 2", false},
+    PieceTemplate{"background tile mushroom 3", false}, PieceTemplate{"background tile mushroom 4", false},
+    PieceTemplate{"background tile mushroom 5", false}, PieceTemplate{"background tile mushroom 6", false},
+    PieceTemplate{"background tile mushroom 7", false}, PieceTemplate{"background tile mushroom 8", false},
+    PieceTemplate{"background tile mushroom front 1", true}, PieceTemplate{"background tile mushroom front 2", true},
+    PieceTemplate{"background tile mushroom front 3", true}, PieceTemplate{"background tile mushroom front 4", true},
+    PieceTemplate{"background tile mushroom front 5", true}, PieceTemplate{"background tile mushroom front 6", true},
+    PieceTemplate{"background tile mushroom front 7", true}, PieceTemplate{"background tile mushroom front 8", true},
+    PieceTemplate{"background tile mushroom front 9", true}, PieceTemplate{"background tile smeltworks", false},
+    PieceTemplate{"background tile fountain", false},        PieceTemplate{"background tile magiclandfill", false},
+    PieceTemplate{"background tile crystalcore", false},     PieceTemplate{"background tile genie lamp", false},
 };
 
 engine::SystemRandom& Variants()
