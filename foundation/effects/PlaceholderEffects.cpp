@@ -33,6 +33,7 @@ void Register(const EffectDesc& d)
         auto& effect = root.AddComponent<PlaceholderEffect>();
         effect.m_LifeSteps = d.lifeSteps;
         effect.m_RisePerStep = d.rise;
+        effect.m_Renderer = &renderer;
     });
 }
 } // namespace
@@ -87,12 +88,10 @@ void PlaceholderEffect::OnFixedUpdate()
         p.y += m_RisePerStep;
         GetObject().SetPosition(p);
     }
-    if (engine::SceneObject* sprite = GetObject().FindChild("sprite")) {
-        if (auto* renderer = sprite->GetComponent<engine::SpriteRenderer>()) {
-            engine::Color c = renderer->GetColor();
-            c.a = 1.0f - static_cast<float>(m_Steps) / static_cast<float>(m_LifeSteps);
-            renderer->SetColor(c);
-        }
+    if (m_Renderer) {
+        engine::Color c = m_Renderer->GetColor();
+        c.a = 1.0f - static_cast<float>(m_Steps) / static_cast<float>(m_LifeSteps);
+        m_Renderer->SetColor(c);
     }
     if (m_Steps >= m_LifeSteps) GetObject().SetActive(false);
 }

@@ -9,6 +9,10 @@
 
 #include "engine/core/Object.hpp"
 
+namespace engine {
+class SpriteRenderer;
+}
+
 namespace PlaceholderEffects {
 // Registers every listed effect not registered yet and answers the names it registered. A missing or
 // malformed file is logged by name and registers nothing.
@@ -21,6 +25,7 @@ class PlaceholderEffect : public engine::Component {
 public:
     int m_LifeSteps = 15;    // 0: stays, like a mark left on a block
     float m_RisePerStep = 0.0f;
+    engine::SpriteRenderer* m_Renderer = nullptr;
 
 protected:
     void OnEnable() override;

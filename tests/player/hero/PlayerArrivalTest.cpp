@@ -4,7 +4,7 @@
 
 #include "ContactTestSupport.hpp"
 #include "HeroGearTestSupport.hpp"
-#include "PoolTestSupport.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "engine/render/Camera.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"

@@ -5,12 +5,10 @@
 #include <string>
 
 #include "WaterTestSupport.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/testing/WorldTest.hpp"
-#include "foundation/assets/AssetCatalogue.hpp"
-#include "foundation/assets/ObjectPool.hpp"
-#include "foundation/assets/TemporaryAssetLoader.hpp"
 #include "terrain/TileSetLibrary.hpp"
 #include "terrain/water/WaterEffect.hpp"
 #include "terrain/water/WaterOverlay.hpp"
@@ -21,47 +19,11 @@ namespace {
 using Movement = WaterTile::Movement;
 using Effect = WaterEffect::Effect;
 
-// The shared pool with the water's pieces, built from a written shared catalogue.
-class WaterPool {
-public:
-    WaterPool(engine::World& world, const std::filesystem::path& dir)
-    {
-        AssetCatalogue::ClearInstance();
-        ObjectPool::RegisterTemplate();
-        auto& loader = world.CreateObject("Temporary Asset Loader").AddComponent<TemporaryAssetLoader>();
-        using ID = TemporaryAssetLoader::ASSET_ID;
-        auto write = [&](ID id, const std::string& json) {
-            const std::filesystem::path p = dir / (std::string(TemporaryAssetLoader::AssetIdName(id)) + ".json");
-            std::ofstream(p) << json;
-            loader.AddAsset(id, p);
-        };
-        auto empty = [](const char* name) {
-            return std::string(R"({"version":1,"name":")") + name +
-                   R"(","themeSpecific":false,"categories":[{"id":"Objects","templates":[]},{"id":"Enemies","templates":[]}]})";
-        };
-        write(ID::BUNDLE_SHARED, R"({"version": 1, "name": "BUNDLE_SHARED", "themeSpecific": false,
-            "categories": [{"id": "Objects", "templates": ["Object Pool"]}, {"id": "Enemies", "templates": []}],
-            "pooledObjects": [
-              {"name": "water effect", "total": 2, "expandPool": true, "variants": ["water effect"]},
-              {"name": "water overlay", "total": 2, "expandPool": true, "variants": ["water overlay"]},
-              {"name": "water evaporate", "total": 2, "expandPool": true, "variants": ["water evaporate 1", "water evaporate 2"]}]})");
-        write(ID::BUNDLE_DLC_1_SHARED, empty("BUNDLE_DLC_1_SHARED"));
-        write(ID::BUNDLE_DLC_2_SHARED, empty("BUNDLE_DLC_2_SHARED"));
-        auto catalogue = std::make_shared<AssetCatalogue>();
-        catalogue->Initialise();
-        pool = ObjectPool::GetSharedInstance();
-    }
-    ~WaterPool() { AssetCatalogue::ClearInstance(); }
-    int Live(const std::string& name, int variant = 0) const
-    {
-        auto it = pool ? pool->objNames.find(name + std::to_string(variant)) : decltype(pool->objNames)::iterator{};
-        if (!pool || it == pool->objNames.end()) return 0;
-        int n = 0;
-        for (const auto& h : it->second.objs) n += h && !h->IsDestroyed() && h->ActiveSelf();
-        return n;
-    }
-    ObjectPool* pool = nullptr;
-};
+// The shared pool with the water's pieces.
+const pooltest::PoolScope::Entries kWaterPool{R"(
+    {"name": "water effect", "total": 2, "expandPool": true, "variants": ["water effect"]},
+    {"name": "water overlay", "total": 2, "expandPool": true, "variants": ["water overlay"]},
+    {"name": "water evaporate", "total": 2, "expandPool": true, "variants": ["water evaporate 1", "water evaporate 2"]})"};
 
 class WaterDrawingTest : public engine::test::WorldTest {
 protected:
@@ -109,7 +71,7 @@ TEST_F(WaterDrawingTest, FallingOntoADestroyingCellSpraysEveryNinthStepWithoutAn
 {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bm_water_spray";
     std::filesystem::create_directories(dir);
-    WaterPool pool(world, dir);
+    pooltest::PoolScope pool(kWaterPool, world, dir);
     WaterRoom room(world, {"......", "......", "..x...", "......"});
     room.AddTile(2, 1, Movement::Vertical, true);
     for (stage.levelStep = 1; stage.levelStep <= 27; ++stage.levelStep) room.Grid().StepWaterEffects();
@@ -122,7 +84,7 @@ TEST_F(WaterDrawingTest, AWallEffectKeepsItsObjectAndGoesBackToThePoolWhenTheWat
 {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bm_water_effects";
     std::filesystem::create_directories(dir);
-    WaterPool pool(world, dir);
+    pooltest::PoolScope pool(kWaterPool, world, dir);
     WaterRoom room(world, {"......", "...#..", "......", "......"});
     WaterTile& tile = room.AddTile(2, 1, Movement::Horizontal, true);
     stage.levelStep = 1;
@@ -143,7 +105,7 @@ TEST_F(WaterDrawingTest, MarkedCellsDrawOverlayEndsAndMiddles)
 {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bm_water_overlays";
     std::filesystem::create_directories(dir);
-    WaterPool pool(world, dir);
+    pooltest::PoolScope pool(kWaterPool, world, dir);
     WaterRoom room(world, {"........", "........", "........", "........"});
     TileGrid& grid = room.Grid();
     stage.step = 6;

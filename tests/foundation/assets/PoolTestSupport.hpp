@@ -1,6 +1,7 @@
 #pragma once
-// The shared object pool built from a written shared catalogue whose pooled entries are plain
-// templates (one variant each, growing on demand), so the hero's pooled effects can be counted.
+// The shared object pool built from a written shared catalogue, so a test can count the pooled
+// effects a system hands out: either plain stand-in templates (one variant each, growing on demand)
+// or the catalogue's own pooled entries as JSON.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,16 +19,41 @@ class PoolScope {
 public:
     PoolScope(engine::World& world, const std::filesystem::path& dir, const std::vector<std::string>& names)
     {
-        AssetCatalogue::ClearInstance();
-        for (const std::string& name : names) {
-            engine::Templates::Register("t " + name, [](engine::SceneObject&, const engine::Value&) {});
-        }
-        ObjectPool::RegisterTemplate();
         std::string entries;
         for (const std::string& name : names) {
+            engine::Templates::Register("t " + name, [](engine::SceneObject&, const engine::Value&) {});
             if (!entries.empty()) entries += ",";
             entries += R"({"name": ")" + name + R"(", "total": 1, "expandPool": true, "variants": ["t )" + name + R"("]})";
         }
+        Build(world, dir, entries);
+    }
+    // The comma-separated entries of the catalogue's "pooledObjects" list, as written.
+    struct Entries {
+        std::string json;
+    };
+    PoolScope(const Entries& entries, engine::World& world, const std::filesystem::path& dir) { Build(world, dir, entries.json); }
+    ~PoolScope() { AssetCatalogue::ClearInstance(); }
+    PoolScope(const PoolScope&) = delete;
+    PoolScope& operator=(const PoolScope&) = delete;
+
+    // Instances of the entry handed out and still live.
+    int Live(const std::string& name, int variant = 0) const
+    {
+        if (!pool) return 0;
+        auto it = pool->objNames.find(name + std::to_string(variant));
+        if (it == pool->objNames.end()) return 0;
+        int n = 0;
+        for (const auto& h : it->second.objs) n += h && !h->IsDestroyed() && h->ActiveSelf();
+        return n;
+    }
+
+    ObjectPool* pool = nullptr;
+
+private:
+    void Build(engine::World& world, const std::filesystem::path& dir, const std::string& entries)
+    {
+        AssetCatalogue::ClearInstance();
+        ObjectPool::RegisterTemplate();
         auto& loader = world.CreateObject("Temporary Asset Loader").AddComponent<TemporaryAssetLoader>();
         using ID = TemporaryAssetLoader::ASSET_ID;
         auto write = [&](ID id, const std::string& json) {
@@ -48,22 +74,6 @@ public:
         catalogue->Initialise();
         pool = ObjectPool::GetSharedInstance();
     }
-    ~PoolScope() { AssetCatalogue::ClearInstance(); }
-    PoolScope(const PoolScope&) = delete;
-    PoolScope& operator=(const PoolScope&) = delete;
-
-    // Instances of the entry handed out and still live.
-    int Live(const std::string& name) const
-    {
-        if (!pool) return 0;
-        auto it = pool->objNames.find(name + "0");
-        if (it == pool->objNames.end()) return 0;
-        int n = 0;
-        for (const auto& h : it->second.objs) n += h && !h->IsDestroyed() && h->ActiveSelf();
-        return n;
-    }
-
-    ObjectPool* pool = nullptr;
 };
 
 } // namespace pooltest
