@@ -103,6 +103,8 @@ public:
     virtual void AddMazeBackWall(Level& level) {}
     // Cursed spikes: by default the level's own spikes that carry the cursed effect.
     virtual void ChangeSpikeDamage(Level& level);
+    // Whether the room is the one the hero is in (its changes show at once).
+    virtual bool IsCurrentLevel(const Level& level) const { return false; }
     // The developer console's level data switch: rooms print their catalogue data at their first update.
     virtual bool ShowsLevelData() const { return false; }
 

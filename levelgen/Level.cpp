@@ -118,8 +118,7 @@ void Level::OnStart()
     context.AddDirtBorderObjects(*this, DirtBorderPoolSize(static_cast<int>(m_DiggableTilesForInitialBorders.size())));
     if (maze) context.AddMazeBackWall(*this);
     if (DifficultySettings::IsOn(DifficultySettings::ID::SPIKES_DEAL_MORE_DAMAGE) && !m_HasChangedSpikeDamage) {
-        m_HasChangedSpikeDamage = true;
-        context.ChangeSpikeDamage(*this);
+        ChangeSpikeDamage();
     }
     if (!WasCreatedWithDebugChunk && context.ShowsLevelData()) LogLevelData();
 }

@@ -442,6 +442,10 @@ public:
     void SetTODPlatformCollidersEnabled(int x, int y, bool platformEnabled);
     // The genie's wish: big gems (but "Gem_big_2" ones) become genie gems.
     void TurnBigGemsIntoGenieGems();
+    // The curse that makes spikes hurt more: the room's cursed spikes change, once per room.
+    void ChangeSpikeDamage();
+    // The wish that turns every spike of the room into a flower; flowers in view sparkle.
+    void TurnSpikesIntoFlowers();
     // The genie boss room's environment runs from the current state of this machine while the
     // room is awake (dressing/GenieRoom.cpp); the genie boss sets it and its room data's clean-up drops it.
     void SetGenieBossLevelStateMachine(std::shared_ptr<StateMachine> stateMachine);

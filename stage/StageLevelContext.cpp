@@ -43,6 +43,8 @@ int StageLevelContext::CurrentLocationId() const
     return m_Stage.m_CurrentLevel ? m_Stage.m_CurrentLevel->m_LocationId : 0;
 }
 
+bool StageLevelContext::IsCurrentLevel(const Level& level) const { return &level == m_Stage.m_CurrentLevel; }
+
 const std::vector<std::string>* StageLevelContext::ThemeFilter() const
 {
     return m_Stage.m_LevelGenerator ? &LevelGenerator::ThemeFilter : nullptr;

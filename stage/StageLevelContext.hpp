@@ -17,6 +17,7 @@ public:
     std::filesystem::path LocalLevelsFolder() const override;
     const Level* FindParentLevel(const Level& sideRoom) const override;
     int CurrentLocationId() const override;
+    bool IsCurrentLevel(const Level& level) const override;
     const std::vector<std::string>* ThemeFilter() const override;
     std::vector<std::string> Walkers() const override;
     std::vector<std::string> Flyers() const override;

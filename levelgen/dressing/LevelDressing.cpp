@@ -20,6 +20,7 @@
 #include "terrain/AutoTile.hpp"
 #include "terrain/TerrainDig.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/hazards/SpikeDressing.hpp"
 
 namespace {
 
@@ -360,6 +361,17 @@ void Level::SetTODPlatformCollidersEnabled(int x, int y, bool platformEnabled)
             if (engine::BoxCollider* box = object->GetComponent<engine::BoxCollider>()) box->SetEnabled(platformEnabled);
         }
     }
+}
+
+void Level::ChangeSpikeDamage()
+{
+    m_HasChangedSpikeDamage = true;
+    Context().ChangeSpikeDamage(*this);
+}
+
+void Level::TurnSpikesIntoFlowers()
+{
+    SpikeDressing::TurnSpikesIntoFlowers(GetObject(), Context().IsCurrentLevel(*this));
 }
 
 void Level::TurnBigGemsIntoGenieGems()

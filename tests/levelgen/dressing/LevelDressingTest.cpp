@@ -11,6 +11,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/assets/ThemeTileSet.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
@@ -21,6 +22,7 @@
 #include "terrain/AutoTilingSet.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/hazards/SpikeFlower.hpp"
 
 namespace {
 
@@ -33,7 +35,9 @@ public:
         return std::nullopt;
     }
     const ThemeTileSet* GetThemeTileSet(ThemeId) const override { return &tileSet; }
+    bool IsCurrentLevel(const Level&) const override { return current; }
     ThemeTileSet tileSet;
+    bool current = false;
 };
 
 void RegisterPlain(const std::string& name)
@@ -338,6 +342,32 @@ TEST_F(LevelDressingTest, TowerPlatformCollidersFollowTheRunAtTheirPlace)
     EXPECT_TRUE(boxes[0]->IsEnabled());
     level.SetTODPlatformCollidersEnabled(3, 10, false);
     EXPECT_TRUE(boxes[2]->IsEnabled()) << "x is cut, not rounded";
+}
+
+TEST_F(LevelDressingTest, TheFlowerWishOpensEveryFlowerButSparklesOnlyInTheHerosRoom)
+{
+    const std::string spark(SpikeFlower::kSparkPool);
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bm_flower_wish";
+    std::filesystem::create_directories(dir);
+    pooltest::PoolScope pool(world, dir, {spark});
+    for (const bool current : {false, true}) {
+        SCOPED_TRACE(current ? "current room" : "another room");
+        context.current = current;
+        Level& level = world.CreateObject("Level flowers(0)").AddComponent<Level>();
+        std::vector<engine::SceneObject*> holders;
+        for (int i = 0; i < 2; ++i) {
+            engine::SceneObject& holder = world.CreateObject("spike", &level.GetObject());
+            world.CreateObject("flower", &holder).AddComponent<SpikeFlower>();
+            holder.SetActive(false);
+            holders.push_back(&holder);
+        }
+        StepFixed(1);
+        const int before = pool.Live(spark);
+        level.TurnSpikesIntoFlowers();
+        StepFixed(1);
+        for (engine::SceneObject* holder : holders) EXPECT_TRUE(holder->ActiveSelf());
+        EXPECT_EQ(pool.Live(spark) - before, current ? 2 : 0);
+    }
 }
 
 }   // namespace
