@@ -9,6 +9,8 @@ inline constexpr std::string_view kBackground = "Background";
 inline constexpr std::string_view kDefault = "Default";
 inline constexpr std::string_view kSolid = "Solid";
 inline constexpr std::string_view kWater = "Water";
+// Gems and cogs freed from the dirt, in front of it.
+inline constexpr std::string_view kGems = "Gems";
 inline constexpr std::string_view kEffects = "Effects";
 inline constexpr std::string_view kDebrisForeground = "Debris foreground";
 

@@ -183,6 +183,12 @@ const std::vector<std::string>* ThemeCatalogue::GetAllAssets(std::string_view ca
     return nullptr;
 }
 
+namespace {
+// A room's "Enemy_walker" and "Enemy_flyer" cells stand for the enemy the room picks; the catalogue
+// lists them so those cells are built, but no template carries the name.
+bool IsRoomEnemyPlaceholder(std::string_view name) { return name == "Enemy_walker" || name == "Enemy_flyer"; }
+} // namespace
+
 std::vector<std::string> ThemeCatalogue::ReportUnregisteredTemplates() const
 {
     std::vector<std::string> names;
@@ -198,7 +204,7 @@ std::vector<std::string> ThemeCatalogue::ReportUnregisteredTemplates() const
 
     std::vector<std::string> missing;
     for (const std::string& n : names) {
-        if (engine::Templates::Has(n)) continue;
+        if (engine::Templates::Has(n) || IsRoomEnemyPlaceholder(n)) continue;
         if (std::find(missing.begin(), missing.end(), n) != missing.end()) continue;
         missing.push_back(n);
         engine::Log::Warning("catalogue '" + m_Name + "' (" + m_Source + ") names template '" + n +

@@ -152,7 +152,7 @@ TEST_F(AssetCatalogueTest, BadCatalogueDataIsReportedAndSkipped)
 TEST_F(AssetCatalogueTest, LoadReportsEveryUnregisteredTemplateByName)
 {
     RegisterPlain("known template");
-    const std::string json = Catalogue("CHECKED", false, "MUSHROOM", R"("known template","unknown one")", R"("unknown two")",
+    const std::string json = Catalogue("CHECKED", false, "MUSHROOM", R"("known template","unknown one","Enemy_walker")", R"("unknown two","Enemy_flyer")",
                                        R"(,"pooledObjects":[{"name":"p","variants":["known template","unknown three"]}])");
     engine::LogCapture log;
     auto cat = ThemeCatalogue::LoadAsset(WriteFile("checked.json", json));
@@ -161,6 +161,7 @@ TEST_F(AssetCatalogueTest, LoadReportsEveryUnregisteredTemplateByName)
               (std::vector<std::string>{"unknown one", "unknown two", "unknown three"}));
     EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "'unknown one'"));
     EXPECT_FALSE(log.Contains("'known template'"));
+    EXPECT_FALSE(log.Contains("Enemy_")) << "room placeholders stand for the room's chosen enemies";
 }
 
 TEST_F(AssetCatalogueTest, GameCataloguesLoadAndNameTheManagers)

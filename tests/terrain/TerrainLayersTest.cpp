@@ -1,0 +1,24 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.hpp"
+#include "engine/render/SortingLayers.hpp"
+#include "terrain/TerrainLayers.hpp"
+
+namespace {
+
+// Every layer the game's objects ask for is defined, so none falls back to "Default" with a warning;
+// freed gems draw over the dirt and under the effects.
+TEST(TerrainLayersTest, TheGameDefinesEveryLayerItDrawsIn)
+{
+    TerrainLayers::DefineGameSortingLayers();
+    engine::LogCapture log;
+    namespace SortingLayers = engine::SortingLayers;
+    for (const char* name : {"Background", "Default", "Solid", "Water", "Doors", "Gems", "Effects", "Debris foreground"}) {
+        SortingLayers::Order(name);
+    }
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 0);
+    EXPECT_GT(SortingLayers::Order("Gems"), SortingLayers::Order("Solid"));
+    EXPECT_LT(SortingLayers::Order("Gems"), SortingLayers::Order("Effects"));
+}
+
+} // namespace
