@@ -3,6 +3,7 @@
 #include "enemies/EnemyGearLink.hpp"
 #include "enemies/EnemyHeroLink.hpp"
 #include "enemies/GroundHits.hpp"
+#include "enemies/HazardHeroLinks.hpp"
 #include "enemies/SecondPlayer.hpp"
 #include "enemies/SkippedEnemies.hpp"
 #include "enemies/air/FlyingRat.hpp"
@@ -47,6 +48,7 @@ void InstallLinks()
     GroundHits::Install();
     BoneBlockHitsInstall();
     MazeHeroLinksInstall();
+    HazardHeroLinksInstall();
 }
 
 } // namespace EnemiesInstall

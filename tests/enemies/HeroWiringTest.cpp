@@ -6,6 +6,8 @@
 #include "EnemyTestSupport.hpp"
 #include "enemies/EnemyHeroLink.hpp"
 #include "enemies/GroundHits.hpp"
+#include "enemies/HazardHeroLinks.hpp"
+#include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "enemies/framework/Enemy.hpp"
@@ -193,6 +195,48 @@ TEST_F(HeroWiringTest, TheHerosAnswersComeFromTheHero)
         engine::Destroy(&p.GetObject());
         StepFixed();
     }
+}
+
+// The ground's hazards see the hero standing in the room and hurt him through a damage source of
+// their own or directly; before, every answer was "no hero" and nothing ever hurt him.
+TEST_F(HeroWiringTest, GroundHazardsSeeAndHurtTheRealHero)
+{
+    HazardHeroLinksInstall();
+    HazardServices& links = HazardLinks::Services();
+    Player& p = MakeHero();
+    const std::optional<HazardHero> seen = links.hero();
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_NEAR(seen->position.x, p.GetObject().Position().x, 0.01f);
+    EXPECT_TRUE(seen->grounded);
+    EXPECT_EQ(seen->facingRight, p.m_GoingRight);
+    EXPECT_FALSE(seen->invincible);
+
+    const int before = StageController::Health();
+    links.hurtHero(2);
+    EXPECT_EQ(StageController::Health(), before - 2);
+    EXPECT_TRUE(links.hero()->invincible) << "a hurt hero blinks";
+
+    // A beam-like trigger built with the hazards' damage hurts a hero who walks into it.
+    engine::Destroy(&p.GetObject());
+    StepFixed();
+    Player& fresh = MakeHero();
+    engine::SceneObject& beam = world.CreateObject("beam");
+    beam.SetPosition(fresh.GetObject().Position());
+    auto& box = beam.AddComponent<engine::BoxCollider>();
+    box.SetSize({16.0f, 16.0f});
+    box.SetTrigger(true);
+    links.addDamage(beam, 3);
+    EXPECT_TRUE(beam.CompareTag("kill player"));
+    const int health = StageController::Health();
+    StepFixed(3);
+    EXPECT_EQ(StageController::Health(), health - 3);
+
+    EXPECT_TRUE(links.setDamagePoints(beam, 8));
+    EXPECT_EQ(DoDamage::FindOnObject(beam)->m_DamagePoints, 8);
+    links.removeDamage(beam);
+    StepFixed();
+    EXPECT_EQ(DoDamage::FindOnObject(beam), nullptr);
+    HazardLinks::Reset();
 }
 
 } // namespace

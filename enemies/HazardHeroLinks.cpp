@@ -1,0 +1,68 @@
+#include "enemies/HazardHeroLinks.hpp"
+
+#include "engine/physics/Rigidbody.hpp"
+#include "enemies/framework/DoDamage.hpp"
+#include "player/hero/GroundDetection.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
+#include "terrain/hazards/HazardLinks.hpp"
+
+namespace {
+
+constexpr std::string_view kKillPlayerTag = "kill player";
+
+Player* Hero()
+{
+    StageController* stage = StageController::Instance();
+    return stage ? stage->m_Player : nullptr;
+}
+
+} // namespace
+
+void HazardHeroLinksInstall()
+{
+    HazardServices& links = HazardLinks::Services();
+    links.setDamagePoints = [](engine::SceneObject& object, int points) {
+        DoDamage* damage = DoDamage::FindOnObjectOrParents(object);
+        if (!damage) return false;
+        damage->m_DamagePoints = points;
+        return true;
+    };
+    links.addDamage = [](engine::SceneObject& object, int halfPips) {
+        DoDamage* damage = DoDamage::FindOnObject(object);
+        if (!damage) damage = &object.AddComponent<DoDamage>();
+        damage->m_DamagePoints = halfPips;
+        // The hero's contacts only read damage from tagged colliders; a hazard that chose its own
+        // tag ("kill all") keeps it.
+        if (object.Tag().empty() || object.CompareTag("Untagged")) object.SetTag(std::string(kKillPlayerTag));
+    };
+    links.removeDamage = [](engine::SceneObject& object) {
+        if (DoDamage* damage = DoDamage::FindOnObject(object)) engine::Destroy(damage);
+    };
+    links.hero = []() -> std::optional<HazardHero> {
+        const Player* player = Hero();
+        if (!player || !player->GetObject().ActiveInHierarchy()) return std::nullopt;
+        HazardHero hero;
+        const engine::Vec3 p = player->GetObject().Position();
+        hero.position = {p.x, p.y};
+        if (const engine::Rigidbody* body = player->Body()) {
+            hero.velocity = body->Velocity();
+            hero.kinematic = body->Type() == engine::BodyType::KINEMATIC;
+        }
+        hero.isSmall = player->m_IsSmall;
+        hero.invincible = player->IsInvincible();
+        hero.ironBoots = player->BUFF_IRON_BOOTS;
+        hero.breaksHardDirt = player->BUFF_BREAK_HARD_DIRT;
+        hero.grounded = player->IsGrounded();
+        hero.facingRight = player->m_GoingRight;
+        if (const GroundDetection* ground = player->Ground()) hero.standingOn = ground->m_GroundObject.Get();
+        return hero;
+    };
+    links.hurtHero = [](int halfPips) {
+        if (Player* player = Hero()) player->GetHurt(nullptr, halfPips, false, nullptr);
+    };
+    links.regimentedArmour = [] {
+        const Player* player = Hero();
+        return player && player->CurrentArmourType == Player::ArmourType::ARMOUR_REGIMENTED_ARMOUR;
+    };
+}
