@@ -42,6 +42,32 @@ std::string Trim(std::string s)
     s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
     return s;
 }
+
+// Whether the editor tile is free of walls, dirt and solid objects (its four grid cells).
+bool IsOpenTile(const TileGrid& grid, int xT, int yT)
+{
+    for (int y = 2 * yT; y < 2 * yT + 2; ++y) {
+        for (int x = 2 * xT; x < 2 * xT + 2; ++x) {
+            if (!grid.IsInside(x, y) || grid.IsSolidTile(x, y) || grid.GetDiggableTile(x, y, true) ||
+                grid.GetAutoTileWithinLevel(x, y)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A room without a "Player" cell starts the hero in its middle column, in the first editor row from
+// the top whose tile and the one above are open (he stands up into the tile above); row 1 when none is.
+int OpenStartRow(const Level& level, int xT)
+{
+    const TileGrid* grid = level.FrontGrid();
+    if (!grid) return 1;
+    for (int yT = 1; yT < level.m_Height; ++yT) {
+        if (IsOpenTile(*grid, xT, yT - 1) && IsOpenTile(*grid, xT, yT)) return yT;
+    }
+    return 1;
+}
 } // namespace
 
 std::optional<std::vector<ScriptedInput>> ParseInputScript(const std::string& text, std::string& error)
@@ -149,7 +175,7 @@ std::optional<engine::Vec2> FindHeroStart(const std::filesystem::path& chunk, st
             cell += std::max(count, 1);
         }
     }
-    engine::Log::Warning("room file '" + chunk.string() + "' has no \"Player\" cell; the hero starts at its top middle");
+    engine::Log::Warning("room file '" + chunk.string() + "' has no \"Player\" cell; the hero starts in its middle column, in the first open space from the top");
     return engine::Vec2{kCellUnits * width * 0.5f, -kCellUnits};
 }
 
@@ -180,7 +206,8 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             // The room is the stage's level: the camera frames it and keeps to its limits.
             if (StageController* stage = StageController::Instance()) stage->SetStageCurrentLevel(level);
             if (!GameSessionController::player1) {
-                GameSessionController::AttemptToCreatePlayer(*level, level->m_Width / 2, 1, false);
+                const int xT = level->m_Width / 2;
+                GameSessionController::AttemptToCreatePlayer(*level, xT, OpenStartRow(*level, xT), false);
             }
         }
         HealthBarCanvas::CreateStandIn(scene, HealthBar::kStartPermPips);   // until the heads-up display
