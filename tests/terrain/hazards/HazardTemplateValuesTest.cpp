@@ -18,6 +18,9 @@
 #include "terrain/hazards/BouncyMushroom.hpp"
 #include "terrain/hazards/CellDirtBlock.hpp"
 #include "terrain/hazards/HazardValues.hpp"
+#include "terrain/hazards/Spike.hpp"
+#include "terrain/hazards/SpikeFlower.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "terrain/hazards/WaterWheel.hpp"
 #include "terrain/hazards/WeightBlock.hpp"
 
@@ -41,6 +44,22 @@ const char* const kTemplatesWithValues[] = {
     "Screw_platform_right", "Sand_block_small", "Sand_block", "Coal_pile", "Cell_dirt", "Cell_dirt_tadpole",
     "Cell_dirt_nucleus", "circular flood fill",
 };
+// The spike templates (registered by the damage sources) build their flower here.
+const char* const kSpikeTemplates[] = {"Spike",      "Spike_crystal_core", "Spike_genie_boss", "Spike_smeltworks",
+                                       "Spike_water", "Spike_hive",        "Spike_ml",         "Spike_dk"};
+
+std::optional<engine::Value> ShippedValues(const std::string& name)
+{
+    const std::filesystem::path path = engine::Paths::DataPath() / "templates" / (name + ".json");
+    const std::optional<std::string> text = engine::Files::ReadText(path);
+    EXPECT_TRUE(text) << path;
+    if (!text) return std::nullopt;
+    std::string error;
+    std::optional<engine::Value> values = engine::Value::Parse(*text, &error);
+    EXPECT_TRUE(values) << error;
+    EXPECT_TRUE(values && values->IsObject());
+    return values;
+}
 
 enum class Read { FLOAT, FLOAT_AT_LEAST_0, INT_AT_LEAST_1, BOOL, NAME, CELLS, POINT, POINTS, LAYERS, FLAGS, CHOICE };
 
@@ -129,18 +148,22 @@ TEST_F(HazardTemplateValuesTest, EveryShippedValueFileParsesAndBuildsItsTemplate
     SpringyMushroom::RegisterTemplate();
     for (const char* name : kTemplatesWithValues) {
         SCOPED_TRACE(name);
-        const std::filesystem::path path = engine::Paths::DataPath() / "templates" / (std::string(name) + ".json");
-        const std::optional<std::string> text = engine::Files::ReadText(path);
-        ASSERT_TRUE(text) << path;
-        std::string error;
-        const std::optional<engine::Value> values = engine::Value::Parse(*text, &error);
-        ASSERT_TRUE(values) << error;
-        EXPECT_TRUE(values->IsObject());
+        ASSERT_TRUE(ShippedValues(name));
         engine::LogCapture log;
         engine::SceneObject* built = engine::Templates::TryInstantiate(name, {}, &level.terrain.LevelObject());
         EXPECT_NE(built, nullptr);
         EXPECT_EQ(log.CountAtLeast(engine::LogLevel::ERROR), 0);
         if (built) engine::DestroyImmediate(built);
+    }
+    for (const char* name : kSpikeTemplates) {
+        SCOPED_TRACE(name);
+        const std::optional<engine::Value> values = ShippedValues(name);
+        ASSERT_TRUE(values);
+        engine::LogCapture log;
+        engine::SceneObject& spike = world.CreateObject(name);
+        Spike::Build(spike, name, *values);
+        EXPECT_EQ(log.CountAtLeast(engine::LogLevel::ERROR), 0);
+        engine::DestroyImmediate(&spike);
     }
 }
 
@@ -216,6 +239,7 @@ TEST_F(HazardTemplateDataFolderTest, AuthoredValuesChangeTheBuiltObjects)
     Write("Weight_block_down", R"({"isSmall": false, "direction": "RIGHT", "maxSpeed": 3})");
     Write("Water_wheel", R"({"fps": 10, "waterRadius": {"x": 2, "y": 6}})");
     Write("Cell_dirt", R"({"timerSet": 3})");
+    Write("Spike_test", R"({"flowerIsBig": true})");
 
     BouncyMushroom& pad = *Place(BouncyMushroom::kTemplateName, 1, 1).GetComponent<BouncyMushroom>();
     EXPECT_FLOAT_EQ(pad.Force(), 250.0f);
@@ -241,6 +265,15 @@ TEST_F(HazardTemplateDataFolderTest, AuthoredValuesChangeTheBuiltObjects)
     EXPECT_EQ(wheel.m_RotPerFrame, 6);
 
     EXPECT_EQ(Place(CellDirtBlock::kTemplateName, 1, 5).GetComponent<CellDirtBlock>()->m_TimerSet, 3);
+
+    // The spike templates are registered by the damage sources; they hand their values to the spike's builder.
+    engine::Templates::Register("Spike_test", [](engine::SceneObject& root, const engine::Value& values) {
+        Spike::Build(root, "Spike_test", values);
+    });
+    engine::SceneObject& spike = *engine::Templates::TryInstantiate("Spike_test");
+    const SpikeFlower& flower = *spike.GetComponentInChildren<SpikeFlower>(true);
+    EXPECT_TRUE(flower.m_IsBig);
+    EXPECT_TRUE(flower.m_Anim->HasAnimation("normal")) << "a big flower's picture";
 }
 
 } // namespace
