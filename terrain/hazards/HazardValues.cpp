@@ -34,6 +34,8 @@ bool ReadPair(const engine::Value& v, double& x, double& y)
 
 } // namespace
 
+void HazardValues::ForgetReported() { Reported().clear(); }
+
 void HazardValues::Refuse(std::string_view key, std::string_view expected, std::string_view fallback) const
 {
     if (!Reported().insert(m_Template + '\n' + std::string(key)).second) return;

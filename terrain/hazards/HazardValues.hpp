@@ -18,6 +18,8 @@
 class HazardValues {
 public:
     HazardValues(std::string_view templateName, const engine::Value& values) : m_Template(templateName), m_Values(values) {}
+    // Lets every bad key be reported again (tests and data reloads).
+    static void ForgetReported();
 
     bool Bool(std::string_view key, bool def) const;
     // Numbers below min are refused.

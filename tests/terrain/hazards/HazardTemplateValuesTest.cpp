@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/physics/Layers.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "terrain/CircularFloodFill.hpp"
 #include "terrain/SpringyMushroom.hpp"
 #include "terrain/TerrainTemplates.hpp"
@@ -18,9 +20,9 @@
 #include "terrain/hazards/BouncyMushroom.hpp"
 #include "terrain/hazards/CellDirtBlock.hpp"
 #include "terrain/hazards/HazardValues.hpp"
+#include "terrain/hazards/ScrewPlatform.hpp"
 #include "terrain/hazards/Spike.hpp"
 #include "terrain/hazards/SpikeFlower.hpp"
-#include "foundation/anim/Animated.hpp"
 #include "terrain/hazards/WaterWheel.hpp"
 #include "terrain/hazards/WeightBlock.hpp"
 
@@ -124,6 +126,7 @@ TEST(HazardValuesTest, AWrongKeyIsLoggedOnceByTemplateAndKeyAndTheCodeValueIsUse
         {R"({"k": "RIGHT"})", Read::CHOICE, "4", false},
         {R"({"k": "UP"})", Read::CHOICE, "3", true},
     };
+    HazardValues::ForgetReported();
     int index = 0;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.json);
@@ -216,6 +219,7 @@ protected:
         std::filesystem::create_directories(m_Dir / "templates");
         engine::Paths::SetDataPath(m_Dir);
         engine::Templates::ReloadValues();
+        HazardValues::ForgetReported();
     }
     ~HazardTemplateDataFolderTest() override
     {
@@ -274,6 +278,23 @@ TEST_F(HazardTemplateDataFolderTest, AuthoredValuesChangeTheBuiltObjects)
     const SpikeFlower& flower = *spike.GetComponentInChildren<SpikeFlower>(true);
     EXPECT_TRUE(flower.m_IsBig);
     EXPECT_TRUE(flower.m_Anim->HasAnimation("normal")) << "a big flower's picture";
+}
+
+TEST_F(HazardTemplateDataFolderTest, AMalformedOrMistypedFileIsLoggedOnceAndTheCodeValuesBuild)
+{
+    Write(std::string(ScrewPlatform::kTemplateLeft), R"({"direction": "LEFT")");
+    Write(std::string(BouncyMushroom::kTemplateName), R"({"force": "strong", "small": false})");
+    engine::LogCapture log;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Place(ScrewPlatform::kTemplateLeft, 1 + 3 * i, 1).GetComponent<ScrewPlatform>()->Direction(),
+                  MovingProperty::DIRECTION::LEFT);
+        const BouncyMushroom& pad = *Place(BouncyMushroom::kTemplateName, 2 + 3 * i, 3).GetComponent<BouncyMushroom>();
+        EXPECT_FLOAT_EQ(pad.Force(), 400.0f) << "the code's force";
+        EXPECT_FALSE(pad.m_Small) << "the well-typed key still counts";
+    }
+    EXPECT_EQ(log.Count("Screw_platform_left.json' are malformed"), 1);
+    EXPECT_EQ(log.Count("template 'Bouncy_mushroom' (data/templates/Bouncy_mushroom.json): \"force\" should be a number"), 1);
 }
 
 } // namespace
