@@ -95,16 +95,17 @@ engine::Vec2 HazardValues::Vec2(std::string_view key, engine::Vec2 def) const
     return def;
 }
 
-Int2 HazardValues::Cells(std::string_view key, Int2 def, int min) const
+Int2 HazardValues::Cells(std::string_view key, Int2 def, int min, int max) const
 {
     const engine::Value* v = m_Values.Find(key);
     if (!v) return def;
     double x = 0.0;
     double y = 0.0;
-    if (ReadPair(*v, x, y) && x == std::floor(x) && y == std::floor(y) && x >= min && y >= min && x < 1e6 && y < 1e6) {
+    if (ReadPair(*v, x, y) && x == std::floor(x) && y == std::floor(y) && x >= min && y >= min && x <= max && y <= max) {
         return {static_cast<int>(x), static_cast<int>(y)};
     }
-    Refuse(key, "whole numbers {\"x\": .., \"y\": ..} of at least " + std::to_string(min), Pair(def.x, def.y));
+    Refuse(key, "whole numbers {\"x\": .., \"y\": ..} from " + std::to_string(min) + " to " + std::to_string(max),
+           Pair(def.x, def.y));
     return def;
 }
 

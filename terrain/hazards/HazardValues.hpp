@@ -28,8 +28,8 @@ public:
     std::string String(std::string_view key, std::string_view def) const;
     // {"x": 1, "y": 2}
     engine::Vec2 Vec2(std::string_view key, engine::Vec2 def) const;
-    // {"x": 4, "y": 4}, both at least min.
-    Int2 Cells(std::string_view key, Int2 def, int min) const;
+    // {"x": 4, "y": 4}, both from min to max.
+    Int2 Cells(std::string_view key, Int2 def, int min, int max) const;
     // [{"x": -12, "y": -17}, ...]; an empty list is refused.
     std::vector<engine::Vec2> Points(std::string_view key, std::vector<engine::Vec2> def) const;
     // Physics layer names: ["Default", "Solid"].

@@ -28,6 +28,8 @@ constexpr float kMoveStartSeconds = 0.2f;
 constexpr float kNudgeSeconds = 0.1f;
 constexpr float kNudgeAmount = 0.1f;
 constexpr float kSoundScreenMargin = 64.0f;
+// The water box is searched every step.
+constexpr int kMaxWaterRadiusCells = 32;
 // A door slower than this would never finish its movement.
 constexpr float kMinAnimationSpeed = 0.001f;
 
@@ -315,7 +317,7 @@ void WaterWheel::RegisterTemplates()
         const HazardValues v(kTemplateName, values);
         wheel.m_Fps = v.Int("fps", wheel.m_Fps, 1);
         wheel.m_RotPerFrame = v.Int("rotPerFrame", wheel.m_RotPerFrame);
-        wheel.m_WaterRadius = v.Cells("waterRadius", wheel.m_WaterRadius, 0);
+        wheel.m_WaterRadius = v.Cells("waterRadius", wheel.m_WaterRadius, 0, kMaxWaterRadiusCells);
         engine::SceneObject& turning = root.CreateChild("wheel");
         engine::SpriteRenderer& sr = turning.AddComponent<engine::SpriteRenderer>();
         sr.SetSortingLayerName(TerrainLayers::kSolid);

@@ -80,7 +80,7 @@ std::string ReadAsText(Read read, const HazardValues& v)
     case Read::BOOL: return v.Bool("k", true) ? "true" : "false";
     case Read::NAME: return v.String("k", "furnace flame");
     case Read::CELLS: {
-        const Int2 c = v.Cells("k", {4, 4}, 0);
+        const Int2 c = v.Cells("k", {4, 4}, 0, 32);
         return std::to_string(c.x) + "," + std::to_string(c.y);
     }
     case Read::POINT: {
@@ -114,7 +114,9 @@ TEST(HazardValuesTest, AWrongKeyIsLoggedOnceByTemplateAndKeyAndTheCodeValueIsUse
         {R"({"k": false})", Read::BOOL, "false", false},
         {R"({"k": 1})", Read::BOOL, "true", true},
         {R"({"k": ""})", Read::NAME, "furnace flame", true},
+        {R"({"k": {"x": 2, "y": 32}})", Read::CELLS, "2,32", false},
         {R"({"k": {"x": 2, "y": -3}})", Read::CELLS, "4,4", true},
+        {R"({"k": {"x": 33, "y": 2}})", Read::CELLS, "4,4", true},
         {R"({"k": {"x": 1.5, "y": 2}})", Read::POINT, "1.5,2", false},
         {R"({"k": [16, 0]})", Read::POINT, "0,16", true},
         {R"({"k": [{"x": 1, "y": 2}, {"x": 3, "y": 4}]})", Read::POINTS, "2 points", false},
