@@ -2,6 +2,7 @@
 // A coal fire that runs through a whole body of coal dirt at once: each cell's burn delay is
 // worked out up front from its distance to the start, then the cells catch one after another,
 // outward from the start. The fill removes itself once nothing waits.
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Object.hpp"
@@ -11,6 +12,8 @@ class TileGrid;
 
 class CircularFloodFill : public engine::Component {
 public:
+    // What a fire attack creates at its source before it calls FloodFillFromPosition.
+    static constexpr std::string_view kTemplateName = "circular flood fill";
     static constexpr float kUnitsPerStep = 1.45f;
     static constexpr int kMaxCells = 500;
 

@@ -10,6 +10,7 @@
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/hazards/HazardSupport.hpp"
+#include "terrain/hazards/HazardValues.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "terrain/objects/GroundObjectTemplates.hpp"
 
@@ -129,8 +130,18 @@ void SpringyMushroom::Cut()
 
 void SpringyMushroom::RegisterTemplate()
 {
-    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
+    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value& values) {
         SpringyMushroom& m = root.AddComponent<SpringyMushroom>();
+        const HazardValues v(kTemplateName, values);
+        // The stem length and the spring softness divide the sway: below 1 it runs away.
+        m.m_StemSpriteLength = v.Float("stemSpriteLength", m.m_StemSpriteLength, 1.0f);
+        m.m_LengthScaling = v.Float("lengthScaling", m.m_LengthScaling, 0.0f);
+        m.m_StemExtendFactor = v.Float("stemExtendFactor", m.m_StemExtendFactor, 0.0f);
+        m.m_RotateHead = v.Bool("rotateHead", m.m_RotateHead);
+        m.m_BounceValue = v.Float("bounceValue", m.m_BounceValue, 1.0f);
+        m.m_Damping = v.Float("damping", m.m_Damping, 0.0f);
+        m.m_CanBeCut = v.Bool("canBeCut", m.m_CanBeCut);
+        m.m_autoWobble = v.Bool("autoWobble", m.m_autoWobble);
         m.m_Stem = &root.CreateChild(std::string(kStemChild));
         m.m_StemSr = &m.m_Stem->AddComponent<engine::SpriteRenderer>();
         m.m_StemSr->SetSortingLayerName(TerrainLayers::kSolid);

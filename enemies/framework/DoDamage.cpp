@@ -44,7 +44,7 @@ DoDamage* DoDamage::FindOnObject(const engine::SceneObject& object)
 
 void DoDamage::RegisterSpikeTemplate()
 {
-    auto build = [](engine::SceneObject& root, const engine::Value&) {
+    auto build = [](engine::SceneObject& root, std::string_view name, const engine::Value& values) {
         const int layer = engine::Layers::NameToLayer(kSpikeLayer);
         if (layer < 0) engine::Log::Error("template \"Spike\": physics layer \"Spike\" is unknown; using \"Default\"");
         root.SetLayer(layer < 0 ? 0 : layer);
@@ -59,8 +59,12 @@ void DoDamage::RegisterSpikeTemplate()
         damage.m_DamagePoints = kSpikeDamageHalfPips;
         damage.m_UseSpikeDetection = true;
         // Picture, neighbours and the flower that may replace it.
-        Spike::Build(root);
+        Spike::Build(root, name, values);
     };
     // The rooms' "Spike" cell becomes the theme's (or the special room's) spike; all of them hurt alike.
-    for (std::string_view name : kSpikeTemplates) engine::Templates::Register(std::string(name), build);
+    for (std::string_view name : kSpikeTemplates) {
+        engine::Templates::Register(std::string(name), [build, name](engine::SceneObject& root, const engine::Value& values) {
+            build(root, name, values);
+        });
+    }
 }

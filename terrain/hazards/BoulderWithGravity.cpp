@@ -17,6 +17,7 @@
 #include "terrain/TileGrid.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/hazards/HazardSupport.hpp"
+#include "terrain/hazards/HazardValues.hpp"
 #include "terrain/objects/AddTileProperty.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "terrain/objects/GroundObjectSupport.hpp"
@@ -322,11 +323,12 @@ void BoulderWithGravity::RegisterTemplates()
 {
     for (const std::string_view name : {kTemplateName, kGemTemplateName}) {
         const bool gems = name == kGemTemplateName;
-        engine::Templates::Register(std::string(name), [gems](engine::SceneObject& root, const engine::Value&) {
+        engine::Templates::Register(std::string(name), [name, gems](engine::SceneObject& root, const engine::Value& values) {
             root.SetLayer(LayerNamed(kDestructibleLayer, "Default"));
             root.SetTag("destructible");
             BoulderWithGravity& boulder = root.AddComponent<BoulderWithGravity>();
-            boulder.m_HasGems = gems;
+            const HazardValues v(name, values);
+            boulder.m_HasGems = v.Bool("hasGems", gems);
             boulder.m_Body = &root.AddComponent<engine::Rigidbody>();
             boulder.m_Body->SetKinematic(true);
             root.AddComponent<engine::BoxCollider>().SetSize({kSize, kSize});
@@ -347,14 +349,20 @@ void BoulderWithGravity::RegisterTemplates()
             deadly.SetActive(false);
             boulder.m_DeadlyObject = &deadly;
             const float below = -kSize * 0.5f - 1.0f;
-            boulder.m_GroundDetectionPoints = {{-12.0f, below}, {0.0f, below}, {12.0f, below}};
-            boulder.m_GroundLayer = engine::LayerMask::Of(engine::Layers::NameToLayer("Default")) |
-                                    engine::LayerMask::Of(engine::Layers::NameToLayer("Solid")) |
-                                    engine::LayerMask::Of(engine::Layers::NameToLayer("Diggable ground")) |
-                                    engine::LayerMask::Of(engine::Layers::NameToLayer("Dirt"));
+            boulder.m_GroundDetectionPoints = v.Points("groundDetectionPoints", {{-12.0f, below}, {0.0f, below}, {12.0f, below}});
+            const engine::LayerMask ground = engine::LayerMask::Of(engine::Layers::NameToLayer("Default")) |
+                                             engine::LayerMask::Of(engine::Layers::NameToLayer("Solid")) |
+                                             engine::LayerMask::Of(engine::Layers::NameToLayer("Diggable ground")) |
+                                             engine::LayerMask::Of(engine::Layers::NameToLayer("Dirt"));
+            boulder.m_GroundLayer = v.Layers("groundLayers", ground);
             AddTileProperty& stamp = root.AddComponent<AddTileProperty>();
             stamp.m_SizeInTiles = {4, 4};
-            stamp.m_Properties = TileGrid::BLOCKS_WATER;
+            stamp.m_Properties = v.Flags("tileProperties", TileGrid::BLOCKS_WATER,
+                                         {{"BLOCKS_WATER", TileGrid::BLOCKS_WATER},
+                                          {"DESTROYS_WATER", TileGrid::DESTROYS_WATER},
+                                          {"STOP_SCREW_PLATFORM", TileGrid::STOP_SCREW_PLATFORM},
+                                          {"NO_DECORATION", TileGrid::NO_DECORATION},
+                                          {"BLOCKS_MOLE_THIEF", TileGrid::BLOCKS_MOLE_THIEF}});
             boulder.m_AddTileProperty = &stamp;
             // The boulder spans two editor tiles: its centre is their shared corner.
             GroundObjects::AddImporter<BoulderWithGravity>(root, {16.0f, -16.0f, 0.0f});

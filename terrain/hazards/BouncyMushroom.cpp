@@ -10,6 +10,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/util/Reset.hpp"
 #include "terrain/TerrainLayers.hpp"
+#include "terrain/hazards/HazardValues.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "terrain/objects/GroundObjectSupport.hpp"
 
@@ -20,6 +21,7 @@ constexpr float kDiagonalLift = 0.15f;
 constexpr float kSmallHeroLift = 1.04f;
 constexpr float kSlantedLift = 1.1f;
 constexpr float kDegrees = 3.14159265f / 180.0f;
+constexpr engine::Vec2 kDirectionPoint{0.0f, 16.0f};
 } // namespace
 
 void BouncyMushroom::OnStart()
@@ -65,14 +67,20 @@ bool BouncyMushroom::PlayerJump(engine::Rigidbody& body, bool smallHero)
 
 void BouncyMushroom::RegisterTemplate()
 {
-    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
+    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value& values) {
         BouncyMushroom& pad = root.AddComponent<BouncyMushroom>();
+        const HazardValues v(kTemplateName, values);
+        pad.m_Force = v.Float("force", pad.m_Force);
+        pad.m_Small = v.Bool("small", pad.m_Small);
+        pad.m_Diagonal = v.Bool("diagonal", pad.m_Diagonal);
+        pad.m_BouncePlayerWithoutExtraCondition = v.Bool("bouncePlayerWithoutExtraCondition", pad.m_BouncePlayerWithoutExtraCondition);
         root.AddComponent<engine::SpriteRenderer>().SetSortingLayerName(TerrainLayers::kSolid);
         Animated& anim = root.AddComponent<Animated>();
         for (const char* a : {"idle", "bounce", "exit"}) anim.AddAnimationFromLibrary(std::string("bouncy mushroom ") + a).name = a;
         pad.m_Anim = &anim;
         engine::SceneObject& point = root.CreateChild("direction point");
-        point.SetLocalPosition(engine::Vec3{0.0f, 16.0f, 0.0f});
+        const engine::Vec2 towards = v.Vec2("directionPoint", kDirectionPoint);
+        point.SetLocalPosition(engine::Vec3{towards.x, towards.y, 0.0f});
         pad.m_DirectionPoint = &point;
         engine::BoxCollider& trigger = root.AddComponent<engine::BoxCollider>();
         trigger.SetSize({16.0f, 8.0f});

@@ -12,6 +12,7 @@
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/hazards/HazardSupport.hpp"
+#include "terrain/hazards/HazardValues.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "terrain/objects/GroundObjectSupport.hpp"
 #include "terrain/objects/IGroundLevel.hpp"
@@ -329,9 +330,12 @@ void CellDirtBlock::RegisterTemplates()
         const CONTENT content = name == kTadpoleTemplateName   ? CONTENT::TADPOLE
                                 : name == kNucleusTemplateName ? CONTENT::NUCLEUS
                                                                : CONTENT::NONE;
-        engine::Templates::Register(std::string(name), [content](engine::SceneObject& root, const engine::Value&) {
+        engine::Templates::Register(std::string(name), [name, content](engine::SceneObject& root, const engine::Value& values) {
             CellDirtBlock& cell = root.AddComponent<CellDirtBlock>();
-            cell.m_Content = content;
+            const HazardValues v(name, values);
+            cell.m_Content = v.Choice("content", content,
+                                      {{"NONE", CONTENT::NONE}, {"TADPOLE", CONTENT::TADPOLE}, {"NUCLEUS", CONTENT::NUCLEUS}});
+            cell.m_TimerSet = v.Int("timerSet", cell.m_TimerSet, 1);
             cell.m_SpriteRenderer = &root.AddComponent<engine::SpriteRenderer>();
             cell.m_SpriteRenderer->SetSortingLayerName(TerrainLayers::kSolid);
             Animated& anim = root.AddComponent<Animated>();
@@ -357,10 +361,10 @@ void CellDirtBlock::RegisterTemplates()
             cell.m_LipDown = lip("lip down");
             cell.m_ElectrocuteOutsideObject = lip("electrocute outside");
             cell.m_Nucleus = lip("nucleus");
-            if (content == CONTENT::NUCLEUS) cell.m_Nucleus->SetActive(true);
+            if (cell.m_Content == CONTENT::NUCLEUS) cell.m_Nucleus->SetActive(true);
             root.AddComponent<engine::BoxCollider>().SetSize({32.0f, 32.0f});
             root.SetTag("destructible");
-            if (content == CONTENT::TADPOLE) {
+            if (cell.m_Content == CONTENT::TADPOLE) {
                 engine::SceneObject& t = root.CreateChild("tadpole");
                 t.AddComponent<engine::SpriteRenderer>().SetSortingLayerName(TerrainLayers::kSolid);
                 Animated& ta = t.AddComponent<Animated>();

@@ -10,9 +10,11 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "terrain/CircularFloodFill.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/hazards/HazardSupport.hpp"
+#include "terrain/hazards/HazardValues.hpp"
 #include "terrain/hazards/SmallTerrainObjects.hpp"
 #include "terrain/moving/MovingPlatform.hpp"
 #include "terrain/moving/PathObject.hpp"
@@ -313,8 +315,11 @@ Animated& Picture(engine::SceneObject& object, const std::string& prefix, std::i
 
 void CoalPile::RegisterTemplates()
 {
-    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
+    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value& values) {
         CoalPile& pile = root.AddComponent<CoalPile>();
+        const HazardValues v(kTemplateName, values);
+        pile.m_MaxSpeed = v.Float("maxSpeed", pile.m_MaxSpeed, 0.0f);
+        pile.m_FlameParticle_prefab = v.String("flameParticle", pile.m_FlameParticle_prefab);
         pile.m_Anim = &Picture(root, "coal pile ", {"idle", "shine", "dig"});
         root.AddComponent<engine::BoxCollider>().SetSize({16.0f, 16.0f});
         root.SetTag("destructible");
@@ -343,6 +348,8 @@ void CoalPile::RegisterTemplates()
             });
         }
     });
+    engine::Templates::Register(std::string(CircularFloodFill::kTemplateName),
+                                [](engine::SceneObject& root, const engine::Value&) { root.AddComponent<CircularFloodFill>(); });
     auto lump = [](const std::string& name, const std::string& picture) {
         engine::Templates::Register(name, [picture](engine::SceneObject& root, const engine::Value&) {
             CoalLump& coal = root.AddComponent<CoalLump>();

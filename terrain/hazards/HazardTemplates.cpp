@@ -17,6 +17,7 @@
 #include "terrain/hazards/ChandelierPlatform.hpp"
 #include "terrain/hazards/CoalPile.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
+#include "terrain/hazards/HazardValues.hpp"
 #include "terrain/hazards/SmallLaser.hpp"
 #include "terrain/hazards/SmallLaserSwitch.hpp"
 #include "terrain/hazards/ScrewPlatform.hpp"
@@ -45,13 +46,15 @@ Animated& AddAnimated(engine::SceneObject& object, std::string_view prefix, std:
     return anim;
 }
 
-void BuildLaserPiece(engine::SceneObject& root, bool end)
+void BuildLaserPiece(engine::SceneObject& root, std::string_view templateName, const engine::Value& values, bool isEnd)
 {
     const int layer = engine::Layers::NameToLayer(kSpikeLayer);
     if (layer >= 0) root.SetLayer(layer);
     SmallLaser& laser = root.AddComponent<SmallLaser>();
+    const HazardValues v(templateName, values);
+    const bool end = v.Bool("isEnd", isEnd);
     laser.m_IsEnd = end;
-    laser.m_SpwansParticles = !end;
+    laser.m_SpwansParticles = v.Bool("spawnsParticles", !end);
     laser.m_Anim = &AddAnimated(root, end ? "small laser end " : "small laser ", {"loop", "turn on", "turn off"});
     if (end) {
         engine::SceneObject& orb = root.CreateChild("orb");
@@ -84,10 +87,12 @@ void RegisterPiece(const std::string& name, int lifeSteps, bool falls = false)
 
 void SmallLaser::RegisterTemplates()
 {
-    engine::Templates::Register(std::string(kEndTemplate),
-                                [](engine::SceneObject& root, const engine::Value&) { BuildLaserPiece(root, true); });
-    engine::Templates::Register(std::string(kBeamTemplate),
-                                [](engine::SceneObject& root, const engine::Value&) { BuildLaserPiece(root, false); });
+    engine::Templates::Register(std::string(kEndTemplate), [](engine::SceneObject& root, const engine::Value& values) {
+        BuildLaserPiece(root, kEndTemplate, values, true);
+    });
+    engine::Templates::Register(std::string(kBeamTemplate), [](engine::SceneObject& root, const engine::Value& values) {
+        BuildLaserPiece(root, kBeamTemplate, values, false);
+    });
 }
 
 void HazardTemplates::RegisterAll()

@@ -12,6 +12,7 @@
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/hazards/HazardSupport.hpp"
+#include "terrain/hazards/HazardValues.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "terrain/objects/GroundObjectSupport.hpp"
 
@@ -230,9 +231,10 @@ void ScrewPlatform::RegisterTemplates()
 {
     for (const std::string_view name : {kTemplateLeft, kTemplateRight}) {
         const DIRECTION direction = name == kTemplateLeft ? DIRECTION::LEFT : DIRECTION::RIGHT;
-        engine::Templates::Register(std::string(name), [direction](engine::SceneObject& root, const engine::Value&) {
+        engine::Templates::Register(std::string(name), [name, direction](engine::SceneObject& root, const engine::Value& values) {
             ScrewPlatform& platform = root.AddComponent<ScrewPlatform>();
-            platform.m_Direction = direction;
+            platform.m_Direction =
+                HazardValues(name, values).Choice("direction", direction, {{"LEFT", DIRECTION::LEFT}, {"RIGHT", DIRECTION::RIGHT}});
             root.AddComponent<engine::SpriteRenderer>().SetSortingLayerName(TerrainLayers::kSolid);
             Animated& anim = root.AddComponent<Animated>();
             for (const char* a : {"idle", "turn", "hit block"}) anim.AddAnimationFromLibrary(std::string("screw platform ") + a).name = a;

@@ -12,6 +12,7 @@
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/hazards/HazardSupport.hpp"
+#include "terrain/hazards/HazardValues.hpp"
 #include "terrain/hazards/SpikeFlower.hpp"
 #include "terrain/moving/PathObject.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
@@ -169,14 +170,16 @@ void SmallTerrainObjects::RegisterTemplates()
     });
     for (const std::string_view name : {SandBlock::kSmallTemplate, SandBlock::kBigTemplate}) {
         const bool small = name == SandBlock::kSmallTemplate;
-        engine::Templates::Register(std::string(name), [small](engine::SceneObject& root, const engine::Value&) {
+        engine::Templates::Register(std::string(name), [name, small](engine::SceneObject& root, const engine::Value& values) {
             SandBlock& block = root.AddComponent<SandBlock>();
-            block.m_IsSmall = small;
+            const HazardValues v(name, values);
+            block.m_IsSmall = v.Bool("isSmall", small);
+            block.m_ForceGem = v.Bool("forceGem", block.m_ForceGem);
             block.m_Sr = &root.AddComponent<engine::SpriteRenderer>();
             block.m_Sr->SetSortingLayerName(TerrainLayers::kSolid);
-            block.m_Sr->SetSprite(engine::SpriteLibrary::Get(small ? "sand block small" : "sand block"));
-            block.m_GemNotifySprite = engine::SpriteLibrary::Get(small ? "sand block small gem" : "sand block gem");
-            const float size = small ? 16.0f : 32.0f;
+            block.m_Sr->SetSprite(engine::SpriteLibrary::Get(block.m_IsSmall ? "sand block small" : "sand block"));
+            block.m_GemNotifySprite = engine::SpriteLibrary::Get(block.m_IsSmall ? "sand block small gem" : "sand block gem");
+            const float size = block.m_IsSmall ? 16.0f : 32.0f;
             engine::BoxCollider& box = root.AddComponent<engine::BoxCollider>();
             box.SetSize({size, size});
             box.SetOffset({size * 0.5f, -size * 0.5f});

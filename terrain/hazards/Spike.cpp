@@ -11,6 +11,7 @@
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/hazards/HazardSupport.hpp"
+#include "terrain/hazards/HazardValues.hpp"
 #include "terrain/hazards/SpikeFlower.hpp"
 #include "terrain/objects/GroundObjectSupport.hpp"
 
@@ -61,7 +62,7 @@ SpikeNeighbours SpikeNeighbours::Find(const ITerrainLevel& level, int xT, int yT
     return n;
 }
 
-void Spike::Build(engine::SceneObject& root)
+void Spike::Build(engine::SceneObject& root, std::string_view templateName, const engine::Value& values)
 {
     engine::SpriteRenderer& sr = root.AddComponent<engine::SpriteRenderer>();
     sr.SetSortingLayerName(TerrainLayers::kSolid);
@@ -83,6 +84,8 @@ void Spike::Build(engine::SceneObject& root)
     AddAnimations(flowerAnim, "spike flower ",
                   {"single", "single alt", "middle", "middle alt", "left", "right", "single stepped",
                    "single alt stepped", "middle stepped", "middle alt stepped", "left stepped", "right stepped"});
+    const bool bigFlower = HazardValues(templateName, values).Bool("flowerIsBig", false);
+    if (bigFlower) AddAnimations(flowerAnim, "spike flower big ", {"normal", "normal stepped"});
     engine::BoxCollider& trigger = flowerObject.AddComponent<engine::BoxCollider>();
     trigger.SetSize({kCell, kCell * 0.5f});
     trigger.SetTrigger(true);
@@ -90,6 +93,7 @@ void Spike::Build(engine::SceneObject& root)
     flower.m_Anim = &flowerAnim;
     flower.m_Sr = &flowerSr;
     flower.m_Spike = &root;
+    flower.m_IsBig = bigFlower;
     holder.SetActive(false);
     spike.m_SpikeFlower = &holder;
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Object.hpp"
+#include "engine/core/Value.hpp"
 #include "terrain/ObjectImporter.hpp"
 
 namespace engine {
@@ -33,8 +34,9 @@ public:
     static constexpr int kParticleEarliestFrames = 20;
     static constexpr int kParticleOdds = 70;
 
-    // Adds the spike, its flower (under a switched-off holder) and the import hook to a spike template.
-    static void Build(engine::SceneObject& root);
+    // Adds the spike, its flower (under a switched-off holder) and the import hook to a spike template;
+    // values are the template's authored values ("flowerIsBig").
+    static void Build(engine::SceneObject& root, std::string_view templateName = "Spike", const engine::Value& values = {});
 
     void Init(const ObjectImporter::INIT_DATA& data);
     void Setup(ITerrainLevel* level, const ObjectImporter::INIT_DATA& data);

@@ -11,6 +11,7 @@
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/hazards/HazardSupport.hpp"
+#include "terrain/hazards/HazardValues.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "terrain/objects/GroundObjectSupport.hpp"
 
@@ -27,6 +28,10 @@ constexpr float kMoveStartSeconds = 0.2f;
 constexpr float kNudgeSeconds = 0.1f;
 constexpr float kNudgeAmount = 0.1f;
 constexpr float kSoundScreenMargin = 64.0f;
+// The water box is searched every step.
+constexpr int kMaxWaterRadiusCells = 32;
+// A door slower than this would never finish its movement.
+constexpr float kMinAnimationSpeed = 0.001f;
 
 Int2 CellOf(const engine::SceneObject& object, ITerrainLevel* level)
 {
@@ -307,8 +312,12 @@ void WaterWheelDoor::OnPlayerHitCrack(const GroundHit& hit)
 
 void WaterWheel::RegisterTemplates()
 {
-    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
+    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value& values) {
         WaterWheel& wheel = root.AddComponent<WaterWheel>();
+        const HazardValues v(kTemplateName, values);
+        wheel.m_Fps = v.Int("fps", wheel.m_Fps, 1);
+        wheel.m_RotPerFrame = v.Int("rotPerFrame", wheel.m_RotPerFrame);
+        wheel.m_WaterRadius = v.Cells("waterRadius", wheel.m_WaterRadius, 0, kMaxWaterRadiusCells);
         engine::SceneObject& turning = root.CreateChild("wheel");
         engine::SpriteRenderer& sr = turning.AddComponent<engine::SpriteRenderer>();
         sr.SetSortingLayerName(TerrainLayers::kSolid);
@@ -334,10 +343,12 @@ void WaterWheel::RegisterTemplates()
     });
     for (const std::string_view name : {WaterWheelDoor::kTemplateClosed, WaterWheelDoor::kTemplateOpen}) {
         const bool open = name == WaterWheelDoor::kTemplateOpen;
-        engine::Templates::Register(std::string(name), [open](engine::SceneObject& root, const engine::Value&) {
+        engine::Templates::Register(std::string(name), [name, open](engine::SceneObject& root, const engine::Value& values) {
             WaterWheelDoor& door = root.AddComponent<WaterWheelDoor>();
-            door.m_OpenedByDefault = open;
-            door.m_HasCrack = !open;
+            const HazardValues v(name, values);
+            door.m_AnimationSpeed = v.Float("animationSpeed", door.m_AnimationSpeed, kMinAnimationSpeed);
+            door.m_OpenedByDefault = v.Bool("openedByDefault", open);
+            door.m_HasCrack = v.Bool("hasCrack", !open);
             auto picture = [&root](const std::string& childName, engine::SceneObject* parent) -> engine::SceneObject& {
                 engine::SceneObject& child = (parent ? *parent : root).CreateChild(childName);
                 engine::SpriteRenderer& r = child.AddComponent<engine::SpriteRenderer>();

@@ -17,6 +17,7 @@
 #include "terrain/TileGrid.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/hazards/HazardSupport.hpp"
+#include "terrain/hazards/HazardValues.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "terrain/objects/GroundObjectSupport.hpp"
 
@@ -320,27 +321,34 @@ void WeightBlock::RegisterTemplates()
         {"Weight_block_big_left", false, DIRECTION::LEFT}, {"Weight_block_big_right", false, DIRECTION::RIGHT},
     };
     for (const Kind& kind : kKinds) {
-        engine::Templates::Register(kind.name, [kind](engine::SceneObject& root, const engine::Value&) {
-            const float size = kind.small ? 32.0f : 64.0f;
+        engine::Templates::Register(kind.name, [kind](engine::SceneObject& root, const engine::Value& values) {
+            const HazardValues v(kind.name, values);
+            const bool small = v.Bool("isSmall", kind.small);
+            const float size = small ? 32.0f : 64.0f;
             const float half = size * 0.5f;
             WeightBlock& block = root.AddComponent<WeightBlock>();
-            block.m_IsSmall = kind.small;
+            block.m_IsSmall = small;
             root.AddComponent<engine::SpriteRenderer>().SetSortingLayerName("Solid");
             Animated& anim = root.AddComponent<Animated>();
             for (const char* a : {"inactive", "active"}) {
-                anim.AddAnimationFromLibrary(std::string(kind.small ? "weight block " : "weight block big ") + a).name = a;
+                anim.AddAnimationFromLibrary(std::string(small ? "weight block " : "weight block big ") + a).name = a;
             }
             block.m_Anim = &anim;
             root.AddComponent<engine::BoxCollider>().SetSize({size, size});
-            block.m_MovingProperty = &root.AddComponent<MovingProperty>();
-            block.m_MovingProperty->m_Direction = kind.direction;
+            MovingProperty& moving = root.AddComponent<MovingProperty>();
+            block.m_MovingProperty = &moving;
+            const DIRECTION direction = v.Choice(
+                "direction", kind.direction, {{"DOWN", DIRECTION::DOWN}, {"LEFT", DIRECTION::LEFT}, {"RIGHT", DIRECTION::RIGHT}});
+            moving.m_Direction = direction;
+            moving.m_Acceleration = v.Float("acceleration", moving.m_Acceleration, 0.0f);
+            moving.m_MaxSpeed = v.Float("maxSpeed", moving.m_MaxSpeed, 0.0f);
             // The leading edge: probes a little inside each end and the middle, the strip just ahead.
             engine::Vec2 edge{0.0f, -half};
             engine::Vec2 along{1.0f, 0.0f};
-            if (kind.direction == DIRECTION::LEFT) {
+            if (direction == DIRECTION::LEFT) {
                 edge = {-half, 0.0f};
                 along = {0.0f, 1.0f};
-            } else if (kind.direction == DIRECTION::RIGHT) {
+            } else if (direction == DIRECTION::RIGHT) {
                 edge = {half, 0.0f};
                 along = {0.0f, 1.0f};
             }
