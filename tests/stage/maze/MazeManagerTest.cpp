@@ -287,6 +287,14 @@ TEST_F(MazeTest, TheWrongPathRespawnRebuildsTheStartRoomAsAnAmbushBehindTheWhite
     EXPECT_TRUE(DoorOf(1)->IsClosed()) << "door 1 stays shut for good";
     EXPECT_TRUE(doorsOpenAtFadeEnd) << "door 0 waits for the fade";
     EXPECT_FALSE(DoorOpen(0)) << "then closes on the hero";
+    // The ambush over, the way on opens and the way back up stays shut.
+    for (int i = 0; i < 100 && !DoorOf(0)->IsClosed(); ++i) Step();
+    Door::OpenAll(*start);
+    DoorOf(0)->OnLockReleased();   // the end of its lock's animation
+    for (int i = 0; i < 300 && !DoorOpen(0); ++i) Step();
+    EXPECT_TRUE(DoorOpen(0));
+    EXPECT_TRUE(DoorOf(1)->IsClosed());
+    EXPECT_FALSE(DoorOpen(1));
     EXPECT_TRUE(manager.m_Clouds.empty());
     EXPECT_EQ(manager.m_FogTimer, 0);
     EXPECT_FALSE(Locked());
