@@ -9,6 +9,7 @@
 #include "levelgen/Level.hpp"
 #include "stage/SecondPlayerLink.hpp"
 #include "stage/StageController.hpp"
+#include "stage/doors/Door.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace {
@@ -170,9 +171,10 @@ bool StageController::IsAmbushActive() const
     const Level* level = m_CurrentLevel;
     if (!level || level->m_AmbushDoors.empty()) return false;
     if (level->m_SpecialType == SpecialRoomType::MAZE_START && level->m_AmbushDoors.size() == 1) return false;
-    // A closed door stands active; an opened one is switched off.
+    // Shut, closing or opening: only a door standing open lets the room go.
     const engine::SceneObject* first = level->m_AmbushDoors.front().Get();
-    return first && first->ActiveInHierarchy();
+    const Door* door = first ? first->GetComponent<Door>() : nullptr;
+    return door && !door->IsOpen();
 }
 
 bool StageController::IsPointOffscreen(engine::Vec3 p, float margin) const

@@ -578,6 +578,79 @@ def theme_rooms(set_name, prefix, themed, extras):
     return rooms
 
 
+# ---- maze rooms ----------------------------------------------------------------------------------
+
+BONE = "Bone_block"
+DOOR = "Door"
+# The bone arrows stand over the narrow exits: the side ones at row 11 (local y -176), the down one
+# over columns 14 to 18 (local x 264). A bone block breaks the arrow of its side when it stands left
+# of x 74, right of x 454 or below y -278, so each exit is plugged with bone inside that band.
+MAZE_DOWN_EXIT_X = 14
+MAZE_LEFT_PLUG_X = 3
+MAZE_RIGHT_PLUG_X = SIDE_W - SIDE_WALL
+MAZE_DOWN_PLUG_Y = SIDE_H - SIDE_WALL
+# In the start room the super skeleton waits under the guard blocks of columns 14 to 18, rows 15
+# and 16; bone below row 16 cannot be broken while he is there or while the first door is shut.
+MAZE_GUARD = (14, 15, 18, 16)
+
+
+def bone(room, x0, y0, x1, y1):
+    # Bone blocks stand in empty cells: they are the wall there.
+    room.fill("t", x0, y0, x1, y1, "-")
+    room.fill("g", x0, y0, x1, y1, BONE)
+
+
+def maze_room(name, contents=(), exits=(), entrance="side"):
+    """A maze room that leads on: a side room whose narrow exits are plugged with bone."""
+    room = side_room(name, contents, exits=exits, entrance=entrance)
+    for where in exits:
+        if where == "left":
+            bone(room, MAZE_LEFT_PLUG_X, SIDE_ENTRANCE_ROW, MAZE_LEFT_PLUG_X, SIDE_ENTRANCE_ROW + SIDE_OPENING_ROWS - 1)
+        elif where == "right":
+            bone(room, MAZE_RIGHT_PLUG_X, SIDE_ENTRANCE_ROW, MAZE_RIGHT_PLUG_X,
+                 SIDE_ENTRANCE_ROW + SIDE_OPENING_ROWS - 1)
+        else:
+            bone(room, where, MAZE_DOWN_PLUG_Y, where + NARROW - 1, MAZE_DOWN_PLUG_Y)
+    return room
+
+
+def maze_start_room(name, contents=(), super_skeleton=False, ambush=False):
+    """The maze's start room, also rebuilt as the ambush room after a wrong path. Walls all through,
+    so its two doors are the only ways: door 1 shuts the entrance corridor, door 0 the ledge over
+    the way down (written first, so it is the level's first door). The way down runs through a
+    drop, a tunnel under the hall, the guard blocks, a crypt and a bone plug to the narrow exit."""
+    room = Room(name, SIDE_W, SIDE_H)
+    room.fill("t", 0, 0, room.w - 1, room.h - 1, WALL)
+    side_opening(room, False, SIDE_ENTRANCE_ROW)
+    room.fill("t", 0, SIDE_ENTRANCE_ROW, 8, SIDE_ENTRANCE_ROW + SIDE_OPENING_ROWS - 1, "-")
+    room.put("f", 0, SIDE_ENTRANCE_ROW, "entrance_side_5")
+    room.put("g", 6, SIDE_ENTRANCE_ROW, DOOR)
+    room.fill("t", 9, 5, 23, 12, "-")          # the hall
+    room.fill("t", 18, 11, 20, 12, WALL)       # steps up to the ledge
+    room.fill("t", 21, 9, 23, 12, WALL)
+    room.fill("t", 24, 5, 26, 8, "-")          # the ledge
+    room.put("g", 25, 5, DOOR)
+    room.fill("t", 27, 5, 29, 16, "-")         # the drop
+    room.fill("t", 14, 14, 26, 16, "-")        # the tunnel
+    x = MAZE_DOWN_EXIT_X
+    room.fill("t", x, 17, x + NARROW - 1, room.h - 1, "-")
+    room.put("f", x, room.h - 1, "exit_bottom_5")
+    bone(room, x, MAZE_DOWN_PLUG_Y, x + NARROW - 1, MAZE_DOWN_PLUG_Y)
+    room.put("g", 11, 12, "Player")
+    for i, c in enumerate(contents):
+        room.put("g", 13 + 2 * i, 12, c)
+    if ambush:
+        for wx in (15, 17):
+            room.put("g", wx, 12, "Enemy_walker")
+        return room
+    gx0, gy0, gx1, gy1 = MAZE_GUARD
+    bone(room, gx0, gy0, gx1, gy1)
+    bone(room, 22, 14, 23, 16)                 # a bone wall across the tunnel
+    if super_skeleton:
+        room.put("g", 16, 17, "Super_skeleton")
+    return room
+
+
 def shared_rooms():
     rooms = []
     rooms.append(("side_room_shared", side_room("shared_secret_1", ["Chest"])))
@@ -595,20 +668,22 @@ def shared_rooms():
         rooms.append((tower, downthrust("tower_of_dusk_bop_%d" % (i + 1))))
         rooms.append((tower, downthrust("tower_of_dusk_verava_bop_%d" % (i + 1))))
     maze = "maze_levels/"
-    rooms.append((maze + "start", side_room("maze_start_1", ["Chest"], exits=[20])))
-    rooms.append((maze + "start", side_room("maze_start_2", ["Skeleton"], exits=[20])))
+    # Entry 0 once the super skeleton is out, entry 1 (with him behind the guard blocks) before.
+    rooms.append((maze + "start", maze_start_room("maze_start_1", ["Chest"])))
+    rooms.append((maze + "start", maze_start_room("maze_start_2", ["Gem_2"], super_skeleton=True)))
     for i in range(2):
         rooms.append((maze + "normal_top_entrance",
-                      side_room("maze_normal_top_%d" % (i + 1), ["Gem_2"] * (i + 1),
-                                exits=["left", "right", 20 - 4 * i], entrance="top")))
+                      maze_room("maze_normal_top_%d" % (i + 1), ["Gem_2"] * (i + 1),
+                                exits=["left", "right", MAZE_DOWN_EXIT_X], entrance="top")))
         rooms.append((maze + "normal_side_entrance",
-                      side_room("maze_normal_side_%d" % (i + 1), ["Gem_2"] * (i + 1), exits=["right", 14 + 4 * i])))
+                      maze_room("maze_normal_side_%d" % (i + 1), ["Gem_2"] * (i + 1),
+                                exits=["right", MAZE_DOWN_EXIT_X])))
     # Wrong paths and the maze's ends lead nowhere further.
     rooms.append((maze + "wrong_path_top_entrance", side_room("maze_wrong_path_top_1", ["Skeleton"], entrance="top")))
     rooms.append((maze + "wrong_path_side_entrance", side_room("maze_wrong_path_side_1", ["Skeleton"])))
     rooms.append((maze + "end_top_entrance", side_room("maze_end_top_1", ["Chest"], entrance="top")))
     rooms.append((maze + "end_side_entrance", side_room("maze_end_side_1", ["Chest"])))
-    rooms.append((maze + "ambush", side_room("maze_ambush_1", ["Spike_invisible"], walkers=2)))
+    rooms.append((maze + "ambush", maze_start_room("maze_ambush_1", ["Gem_2"], ambush=True)))
     genie = "genie_levels/"
     rooms.append((genie + "boss", closing_room("genie_boss_1", ["Editor_genie_boss_passive"])))
     rooms.append((genie + "boss", closing_room("genie_boss_2", ["Editor_genie_boss_two_arms", "Gem_2"])))

@@ -11,6 +11,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "player/hero/CrushDetection.hpp"
 #include "player/hero/GroundDetection.hpp"
+#include "player/hero/MazeHeroLink.hpp"
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/PlayerSorting.hpp"
@@ -201,4 +202,5 @@ void Player::RegisterTemplate()
         if (stage.m_Player && stage.m_Player->FlameJumpEffects()) stage.m_Player->FlameJumpEffects()->Toggle(on);
     };
     PlayerDeathSequence::RegisterDeathEffectTemplate();
+    MazeHeroLink::Install();
 }

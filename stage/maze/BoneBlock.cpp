@@ -17,6 +17,8 @@ namespace {
 constexpr int kFlashColourStep = 5;
 constexpr int kFlashEndStep = 8;
 constexpr float kDebrisSpeed = 60.0f;
+constexpr engine::Vec3 kCellCentre{8.0f, -8.0f, 0.0f};
+constexpr engine::Vec3 kBigCellCentre{16.0f, -16.0f, 0.0f};
 
 void PlaySound(std::string_view name, float volume)
 {
@@ -76,6 +78,8 @@ void BoneBlock::RegisterTemplates()
             block.m_DamagedSprite = values["damagedSprite"].AsString(std::string(root.Name()) + "_damaged");
             block.m_Debris_prefabs = {"Bone_debris_1", "Bone_debris_2"};
             ObjectImporter& importer = root.AddComponent<ObjectImporter>();
+            // Centred on its tile (a big block on its 2 x 2 tiles), where its hit box and the arrow rules expect it.
+            importer.m_EditorToGamePositionOffset = big ? kBigCellCentre : kCellCentre;
             importer.m_InitEvent.Add([&block](const ObjectImporter::INIT_DATA& data) { block.Init(data); });
             if (s_AddHittable) s_AddHittable(root, block);
         };

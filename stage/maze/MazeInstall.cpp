@@ -50,8 +50,11 @@ void MazeInstall()
     links.updateMusic = [] {
         if (StageController* stage = StageController::Instance()) stage->UpdateMusic(false);
     };
+    // As the stage start does for a room it starts in: the level becomes current, the camera
+    // takes its limits and snaps onto the hero inside them.
     links.putCameraOnLevel = [](Level& level) {
         if (StageController* stage = StageController::Instance()) stage->m_CurrentLevel = &level;
+        if (CameraController* camera = CameraController::Instance()) camera->SetCameraOnTargetLevel(&level);
     };
     links.chunkText = MazeChunkText;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What the maze needs of its neighbours: the stage's levels and camera, the hero's input locks and
 // placement, the dialogue box, the heads-up display's slide, the white-out image, the quests and
-// the sounds. The stage fills the stage part (MazeInstall); the rest stays neutral until the hero,
-// the canvas and the story fill theirs.
+// the sounds. The stage fills the stage part (MazeInstall), the hero's template the hero part
+// (MazeHeroLink); the rest stays neutral until the canvas and the story fill theirs.
 #include <functional>
 #include <string>
 #include <string_view>

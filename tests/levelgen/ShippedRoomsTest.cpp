@@ -122,7 +122,7 @@ const std::map<std::string, Role>& CategoryRoles()
         {"super_skeleton", Role::SIDE_ROOM},
         {"blueprint", Role::SIDE_ROOM},
         {"owl_rooms", Role::SIDE_ROOM},
-        {"ambush", Role::SIDE_ROOM},
+        {"ambush", Role::MAZE_SIDE},   // stands in for the start room, so it keeps its way down
         {"start", Role::MAZE_SIDE},
         {"normal_side_entrance", Role::MAZE_SIDE},
         {"normal_top_entrance", Role::MAZE_TOP},

@@ -2,6 +2,7 @@
 # -DEXE=... -DARGS="a;b;c" -DEXPECT=<regex> -DWORK=<scratch folder> [-DRC=<expected exit code>, default 0]
 # [-DDATA=<data folder> -DBREAK=<file under it>]: runs on a copy of the data with that file made unreadable JSON.
 # [-DLOG=<regex>]: the run's log file (debug lines included) must match it too.
+# [-DREJECT=<regex>]: the output must not match it.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 if(DEFINED BREAK AND NOT BREAK STREQUAL "")
@@ -19,6 +20,9 @@ if(NOT rc EQUAL RC)
 endif()
 if(NOT "${out}${err}" MATCHES "${EXPECT}")
   message(FATAL_ERROR "output does not match '${EXPECT}':\n${out}\n${err}")
+endif()
+if(DEFINED REJECT AND NOT REJECT STREQUAL "" AND "${out}${err}" MATCHES "${REJECT}")
+  message(FATAL_ERROR "output matches '${REJECT}':\n${out}\n${err}")
 endif()
 if(DEFINED LOG AND NOT LOG STREQUAL "")
   file(READ ${WORK}/burrowmere.log log)

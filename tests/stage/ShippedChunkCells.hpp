@@ -26,12 +26,11 @@ struct ShippedChunkCells {
     bool Solid(int x, int y) const { return Has(x, y, "t:"); }
 };
 
-// Reads the "t" and "g" layers of the chunk named so; none when it is missing or unreadable.
-inline std::optional<ShippedChunkCells> ReadShippedChunk(const std::string& name)
+// Reads the "t" and "g" layers of the chunk file; none when it is missing or unreadable.
+inline std::optional<ShippedChunkCells> ReadShippedChunkFile(const std::filesystem::path& path)
 {
-    const std::optional<std::filesystem::path> path = LevelImporter::ChunkPath(name, false);
-    if (!path) return std::nullopt;
-    const std::string text = engine::Files::ReadText(*path).value_or("");
+    const std::string name = path.filename().string();
+    const std::string text = engine::Files::ReadText(path).value_or("");
     std::smatch size;
     if (!std::regex_search(text, size, std::regex(R"re(<level w="(\d+)" h="(\d+)")re"))) return std::nullopt;
     ShippedChunkCells chunk;
@@ -45,4 +44,12 @@ inline std::optional<ShippedChunkCells> ReadShippedChunk(const std::string& name
         });
     }
     return chunk;
+}
+
+// The same for the chunk named so, found as the importer finds chunks by name.
+inline std::optional<ShippedChunkCells> ReadShippedChunk(const std::string& name)
+{
+    const std::optional<std::filesystem::path> path = LevelImporter::ChunkPath(name, false);
+    if (!path) return std::nullopt;
+    return ReadShippedChunkFile(*path);
 }

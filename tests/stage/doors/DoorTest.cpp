@@ -377,4 +377,40 @@ TEST_F(InstalledDoorTest, TheEditorMazeStartClosesItsDoorsThroughTheLevel)
     EXPECT_TRUE(door.IsClosing());
 }
 
+// An ambush holds the current room while its first door is not open; a maze start room with only
+// its small entrance door never counts.
+TEST_F(DoorTest, AnAmbushIsActiveWhileTheFirstDoorIsNotOpen)
+{
+    struct Case {
+        const char* what;
+        SpecialRoomType type;
+        int doors;
+        bool closeFirst;
+        bool active;
+    };
+    using S = SpecialRoomType;
+    const Case kCases[] = {
+        {"no doors", S::NONE, 0, false, false},
+        {"open doors", S::NONE, 2, false, false},
+        {"a shut first door", S::NONE, 2, true, true},
+        {"a maze start room with its doors open", S::MAZE_START, 2, false, false},
+        {"a maze start room shut", S::MAZE_START, 2, true, true},
+        {"a maze start room's single door", S::MAZE_START, 1, true, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        room->m_AmbushDoors.clear();
+        room->m_SpecialType = c.type;
+        stage->m_CurrentLevel = room;
+        std::vector<Door*> doors;
+        for (int i = 0; i < c.doors; ++i) doors.push_back(&MakeDoor());
+        StepFixed();
+        if (c.closeFirst) doors.front()->Close();
+        EXPECT_EQ(stage->IsAmbushActive(), c.active);
+        for (Door* door : doors) engine::DestroyImmediate(&door->GetObject());
+    }
+    room->m_SpecialType = SpecialRoomType::NONE;
+    room->m_AmbushDoors.clear();
+}
+
 }   // namespace

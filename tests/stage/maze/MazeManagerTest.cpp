@@ -36,20 +36,14 @@ std::string MazeChunk(const char* category, const char* file)
     return engine::Files::ReadText(engine::Paths::DataPath() / "levels" / "maze_levels" / category / file).value_or("");
 }
 
-// The rebuilt start room's chunk carries two ambush doors, as the authored ambush rooms do.
-class DoorsContext : public DefaultLevelContext {
+// The start room is rebuilt with everything its chunk places, its ambush doors among it, as the
+// stage's context builds every registered template.
+class ShippedCellsContext : public DefaultLevelContext {
 public:
-    void RecreateLevel(Level& level, const std::string& textAsset) override
+    std::optional<std::string> FindObjectTemplate(std::string_view name) const override
     {
-        DefaultLevelContext::RecreateLevel(level, textAsset);
-        for (int i = 0; i < 2; ++i) {
-            engine::SceneObject& door = engine::Templates::Instantiate(Door::kTemplateName, {}, &level.GetObject());
-            ObjectImporter::INIT_DATA data;
-            data.level = &level;
-            data.xEditorTile = i == 0 ? 2 : kW - 3;
-            data.yEditorTile = 10;
-            door.GetComponent<Door>()->Init(data);
-        }
+        if (engine::Templates::Has(name)) return std::string(name);
+        return std::nullopt;
     }
 };
 
@@ -171,7 +165,7 @@ protected:
         for (int i = 0; i < 600 && (manager.RespawnSequenceIsActive() || i == 0); ++i) Step();
     }
 
-    DoorsContext context;
+    ShippedCellsContext context;
     std::vector<Level*> levels;
     Level* start = nullptr;
     Level* room = nullptr;
@@ -293,6 +287,14 @@ TEST_F(MazeTest, TheWrongPathRespawnRebuildsTheStartRoomAsAnAmbushBehindTheWhite
     EXPECT_TRUE(DoorOf(1)->IsClosed()) << "door 1 stays shut for good";
     EXPECT_TRUE(doorsOpenAtFadeEnd) << "door 0 waits for the fade";
     EXPECT_FALSE(DoorOpen(0)) << "then closes on the hero";
+    // The ambush over, the way on opens and the way back up stays shut.
+    for (int i = 0; i < 100 && !DoorOf(0)->IsClosed(); ++i) Step();
+    Door::OpenAll(*start);
+    DoorOf(0)->OnLockReleased();   // the end of its lock's animation
+    for (int i = 0; i < 300 && !DoorOpen(0); ++i) Step();
+    EXPECT_TRUE(DoorOpen(0));
+    EXPECT_TRUE(DoorOf(1)->IsClosed());
+    EXPECT_FALSE(DoorOpen(1));
     EXPECT_TRUE(manager.m_Clouds.empty());
     EXPECT_EQ(manager.m_FogTimer, 0);
     EXPECT_FALSE(Locked());
