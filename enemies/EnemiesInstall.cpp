@@ -12,7 +12,6 @@
 #include "enemies/air/SporeEnemy.hpp"
 #include "enemies/air/SporeEnemyGenerator.hpp"
 #include "enemies/maze/BoneBlockHits.hpp"
-#include "enemies/maze/MazeHeroLinks.hpp"
 #include "enemies/ground/Cloddle.hpp"
 #include "enemies/ground/MushroomSpitter.hpp"
 #include "enemies/ground/ShroomGoon.hpp"
@@ -47,7 +46,6 @@ void InstallLinks()
     SecondPlayer::InstallLinks();
     GroundHits::Install();
     BoneBlockHitsInstall();
-    MazeHeroLinksInstall();
     HazardHeroLinksInstall();
 }
 
