@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "../SpriteColoursSupport.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/render/Camera.hpp"
@@ -18,30 +19,9 @@
 
 namespace {
 
-using Rgb = std::tuple<int, int, int>;
-
-Rgb ToRgb(engine::Color c)
-{
-    return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)), static_cast<int>(std::lround(c.b * 255))};
-}
-
-// Every opaque colour the sprite's pixels hold.
-std::set<Rgb> ColoursOf(const engine::Sprite& sprite)
-{
-    std::set<Rgb> out;
-    const engine::Texture& t = *sprite.texture;
-    const std::vector<uint8_t>& px = t.Pixels();
-    for (int y = 0; y < static_cast<int>(sprite.rect.height); ++y) {
-        for (int x = 0; x < static_cast<int>(sprite.rect.width); ++x) {
-            const int tx = static_cast<int>(sprite.rect.x) + x;
-            const int ty = t.Height() - 1 - (static_cast<int>(sprite.rect.y) + y);   // pixel rows run top down
-            const size_t at = (static_cast<size_t>(ty) * t.Width() + tx) * 4;
-            if (px[at + 3] == 0) continue;
-            out.insert({px[at], px[at + 1], px[at + 2]});
-        }
-    }
-    return out;
-}
+using spritecolours::ColoursOf;
+using spritecolours::Rgb;
+using spritecolours::ToRgb;
 
 std::set<Rgb> Palette(const engine::Material& m, std::string_view array)
 {
