@@ -37,6 +37,12 @@ void LogBadHexOnce(std::string_view hex)
     engine::Log::Error("colour text \"" + std::string(hex) + "\" is not hexadecimal RGB or RGBA; using opaque white");
 }
 
+// Most objects sit without a substitution for long stretches: leave the material's version alone then.
+void SendNoSubstitution(engine::Material& material)
+{
+    if (material.GetInt(RecolourSprite::COLOR_ARRAY_SIZE) != 0) material.SetInt(RecolourSprite::COLOR_ARRAY_SIZE, 0);
+}
+
 engine::Color Pick(bool useColors, const std::string& hex, engine::Color color)
 {
     if (useColors || hex.size() < kRgbDigits) return color;
@@ -112,7 +118,7 @@ void RecolourSprite::Apply()
     }
     if (!material) return;
     if (m_CurrentSubstitutionSet < 0) {
-        material->SetInt(COLOR_ARRAY_SIZE, 0);
+        SendNoSubstitution(*material);
         return;
     }
     if (static_cast<size_t>(m_CurrentSubstitutionSet) >= m_SubstitutionSets.size()) {
@@ -122,7 +128,7 @@ void RecolourSprite::Apply()
                                " is beyond its " + std::to_string(m_SubstitutionSets.size()) + " sets; drawing without substitution");
             m_LoggedIndex = m_CurrentSubstitutionSet;
         }
-        material->SetInt(COLOR_ARRAY_SIZE, 0);
+        SendNoSubstitution(*material);
         return;
     }
     const SubstitutionSet& set = m_SubstitutionSets[static_cast<size_t>(m_CurrentSubstitutionSet)];

@@ -172,6 +172,12 @@ TEST_F(RecolourSpriteTest, ChangesShowAtTheNextFrameOrAtForceUpdate)
     r.m_SubstitutionSets[1].colorSwaps[0].color2 = {0.5f, 0.5f, 0.5f, 1};
     RunFrame(0.02);
     ExpectColor(Drawn().GetColorArray(RecolourSprite::COLOR_ARRAY_2)[0], {0.5f, 0.5f, 0.5f, 1});
+    // Without a substitution the material is left alone from frame to frame.
+    r.SetCurrentSubstitutionSet(-1);
+    RunFrame(0.02);
+    const uint64_t version = Drawn().Version();
+    RunFrame(0.02);
+    EXPECT_EQ(Drawn().Version(), version);
 }
 
 TEST_F(RecolourSpriteTest, ASetOfMoreThanTwentyPairsSendsItsFirstTwenty)
