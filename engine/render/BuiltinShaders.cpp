@@ -91,6 +91,35 @@ void main()
 }
 )";
 
+// As kRecolourFragment, with the target palette chosen by the frame.
+constexpr const char* kRecolourFramesFragment = R"(#version 330 core
+in vec2 v_Uv;
+in vec4 v_Color;
+uniform sampler2D _MainTex;
+uniform int _Substitution;
+uniform int _ColorArraySize;
+uniform vec4 _ColorArray1[20];
+uniform vec4 _ColorArray2[20];
+uniform vec4 _ColorArray3[20];
+uniform float u_AlphaCutoff;
+out vec4 o_Color;
+void main()
+{
+    vec4 c = texture(_MainTex, v_Uv);
+    int n = (_Substitution == 1 || _Substitution == 2) ? clamp(_ColorArraySize, 0, 20) : 0;
+    for (int i = 0; i < n; ++i) {
+        vec3 d = abs(c.rgb - _ColorArray1[i].rgb);
+        if (max(d.r, max(d.g, d.b)) < 0.5 / 255.0 + 0.001) {
+            c.rgb = _Substitution == 1 ? _ColorArray2[i].rgb : _ColorArray3[i].rgb;
+            break;
+        }
+    }
+    c *= v_Color;
+    if (c.a <= u_AlphaCutoff) discard;
+    o_Color = c;
+}
+)";
+
 constexpr const char* kTextureScrollFragment = R"(#version 330 core
 in vec2 v_Uv;
 in vec4 v_Color;
@@ -198,6 +227,7 @@ Sources BuiltinSources(std::string_view name)
     if (name == Shaders::kSpriteDefault) return {kSpriteVertex, kDefaultFragment};
     if (name == Shaders::kTintFlash) return {kSpriteVertex, kTintFlashFragment};
     if (name == Shaders::kRecolour) return {kSpriteVertex, kRecolourFragment};
+    if (name == Shaders::kRecolourFrames) return {kSpriteVertex, kRecolourFramesFragment};
     if (name == Shaders::kTextureScroll) return {kSpriteVertex, kTextureScrollFragment};
     if (name == Shaders::kGreyscale) return {kSpriteVertex, kGreyscaleFragment};
     if (name == Shaders::kIris) return {kSpriteVertex, kIrisFragment};

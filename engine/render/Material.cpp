@@ -46,6 +46,12 @@ std::deque<Entry> BuiltIns()
                              Prop("_ColorArray2", PropertyType::COLOR_ARRAY, Palette()),
                              Prop("_ColorSwapOrigin", PropertyType::INT, 0),
                              Prop("_ColorSwapTarget", PropertyType::INT, 0)});
+    add(Shaders::kRecolourFrames, {Prop("_MainTex", PropertyType::TEXTURE, TexturePtr{}),
+                                   Prop("_Substitution", PropertyType::INT, 0),
+                                   Prop("_ColorArraySize", PropertyType::INT, 0),
+                                   Prop("_ColorArray1", PropertyType::COLOR_ARRAY, Palette()),
+                                   Prop("_ColorArray2", PropertyType::COLOR_ARRAY, Palette()),
+                                   Prop("_ColorArray3", PropertyType::COLOR_ARRAY, Palette())});
     add(Shaders::kTextureScroll, {Prop("_MainTex", PropertyType::TEXTURE, TexturePtr{}),
                                   Prop("_SubTex", PropertyType::TEXTURE, TexturePtr{}),
                                   Prop("_Offset", PropertyType::VECTOR, Vec2{}),

@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/effects/RecolourSprite.hpp"
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TerrainDig.hpp"
 #include "terrain/TerrainLayers.hpp"
@@ -29,6 +31,38 @@ constexpr float kEnterPointBelow = 3.0f;
 constexpr float kSideways = 2.0f;
 constexpr float kDigHalf = 15.0f;
 constexpr int kCellsDigMask = 32;
+
+// Palette: the electrified cell flickers between its two sets every 4 level steps; a waking
+// tadpole's group flashes its wake set for 4 of every 8 stage steps.
+constexpr int kElectrifiedFlickerFrames = 4;
+constexpr int kWakeFlashPeriodFrames = 8;
+constexpr int kWakeFlashOnFrames = 4;
+constexpr int kNoSubstitution = -1;
+
+// The cell dirt pictures' colours (base, pattern, border, frame digits) and what each set makes of them.
+constexpr std::array<const char*, 4> kCellColours = {"#7E5E4C", "#584235", "#392A22", "#FFFFFF"};
+constexpr std::array<std::array<const char*, 4>, 3> kCellPalettes = {{
+    {"#8E7468", "#64524C", "#40342E", "#E0F0FF"},   // electrified, between flashes: lit a cold blue
+    {"#FFF27A", "#E0C040", "#A08020", "#604800"},   // electrified flash
+    {"#9EC88A", "#6E9A5A", "#44603A", "#E8FFE0"},   // wake
+}};
+
+std::vector<RecolourSprite::SubstitutionSet> CellPaletteSets()
+{
+    std::vector<RecolourSprite::SubstitutionSet> sets;
+    for (const auto& targets : kCellPalettes) {
+        RecolourSprite::SubstitutionSet set;
+        for (size_t i = 0; i < kCellColours.size(); ++i) set.colorSwaps.push_back({kCellColours[i], targets[i], false, {}, {}});
+        sets.push_back(std::move(set));
+    }
+    return sets;
+}
+
+const engine::MaterialPtr& CellRecolourMaterial()
+{
+    static const engine::MaterialPtr s_Material = engine::Material::Create(engine::Shaders::kRecolour, "cell dirt recolour");
+    return s_Material;
+}
 
 constexpr std::array<std::string_view, 16> kMaskAnimations = {
     "single", "up", "down", "up down", "left", "left up", "left down", "up down left",
@@ -222,6 +256,11 @@ void CellDirtBlock::SpreadElectrifyState(bool active, CellDirtBlock* previous)
 void CellDirtBlock::OnFixedUpdate()
 {
     if (m_Electrocuted && m_ElectrocuteOutsideObject) m_ElectrocuteOutsideObject->SetActive(true);
+    int palette = m_Electrocuted ? (LevelTimer() / kElectrifiedFlickerFrames) % 2 : kNoSubstitution;
+    if (m_InsideAnim && m_InsideAnim->GetCurrentAnimation() == "wake") {
+        palette = GroundObjects::StageStep() % kWakeFlashPeriodFrames < kWakeFlashOnFrames ? kWakeSet : kNoSubstitution;
+    }
+    if (m_Recolour) m_Recolour->SetCurrentSubstitutionSet(palette);
     if (m_Electrocuted && Hazards::Cosmetic().Next(7) == 0) {
         engine::SystemRandom& r = Hazards::Cosmetic();
         const engine::Vec3 at = GetObject().Position() +
@@ -344,6 +383,13 @@ void CellDirtBlock::RegisterTemplates()
                 anim.AddAnimationFromLibrary("cell dirt " + std::string(a)).name = std::string(a);
             }
             cell.m_Anim = &anim;
+            RecolourSprite& recolour = root.AddComponent<RecolourSprite>();
+            recolour.m_Sr = cell.m_SpriteRenderer;
+            recolour.m_DisableWhenOff = true;
+            recolour.m_RecolourMaterial = CellRecolourMaterial();
+            recolour.m_SubstitutionSets = CellPaletteSets();
+            recolour.SetCurrentSubstitutionSet(kNoSubstitution);
+            cell.m_Recolour = &recolour;
             engine::SceneObject& inside = root.CreateChild("inside");
             inside.AddComponent<engine::SpriteRenderer>().SetSortingLayerName(TerrainLayers::kSolid);
             Animated& insideAnim = inside.AddComponent<Animated>();

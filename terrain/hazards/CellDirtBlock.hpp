@@ -18,6 +18,7 @@ class SpriteRenderer;
 }
 class Animated;
 class IGroundLevel;
+class RecolourSprite;
 class ITerrainLevel;
 class TileGrid;
 
@@ -64,7 +65,11 @@ public:
     ITerrainLevel* Level() const { return m_Level; }
     int LevelTimer() const;
 
+    // Palette sets of the cell's picture: 0 and 1 the electrified flicker, then the wake flash.
+    static constexpr int kWakeSet = 2;
+
     engine::SpriteRenderer* m_SpriteRenderer = nullptr;
+    RecolourSprite* m_Recolour = nullptr;
     Animated* m_Anim = nullptr;
     Animated* m_InsideAnim = nullptr;
     engine::SceneObject* m_ElectrocuteOutsideObject = nullptr;

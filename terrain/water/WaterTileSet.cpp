@@ -1,12 +1,15 @@
 #include "terrain/water/WaterTileSet.hpp"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Value.hpp"
+#include "foundation/effects/RecolourSprite.hpp"
 #include "terrain/TileSetJson.hpp"
 #include "terrain/TileSetLibrary.hpp"
 
@@ -15,7 +18,16 @@ namespace {
 constexpr std::string_view kFolder = "tilesets";
 constexpr engine::Color kWaterBlue{0.25f, 0.55f, 0.95f, 0.8f};
 constexpr engine::Color kSprayWhite{0.85f, 0.95f, 1.0f, 0.9f};
-constexpr engine::Color kSparkYellow{1.0f, 0.95f, 0.35f, 1.0f};
+
+// The electrified look: every colour of the water pictures swapped for a spark tone, two frames
+// apart. The built-in colours are those of the placeholder water (the blue and its lighter frame,
+// with their pattern and border shades); a set's data may name its own.
+constexpr std::string_view kKeyColours = "colours";
+constexpr std::string_view kKeyFrame1 = "frame1";
+constexpr std::string_view kKeyFrame2 = "frame2";
+constexpr const char* kWaterColours[] = {"#408CF2", "#3677F2", "#2D62AA", "#2653AA", "#1D3F6D", "#18366D"};
+constexpr const char* kSparkFrame1[] = {"#FFF04A", "#FFE030", "#E8C020", "#E0B018", "#B08A10", "#A07C08"};
+constexpr const char* kSparkFrame2[] = {"#FFFFE0", "#F8F8C8", "#FFF080", "#F0E070", "#D8C040", "#C8B030"};
 
 struct Library {
     std::map<std::string, std::unique_ptr<WaterTileSet>, std::less<>> sets;
@@ -68,20 +80,74 @@ WaterTileSet::Sequence Sprites(const engine::Value* v)
     return out;
 }
 
-engine::Color ReadColour(const engine::Value* v, engine::Color fallback)
+struct ElectrifiedPalette {
+    engine::ColorArray colours;   // to replace
+    engine::ColorArray frame1;
+    engine::ColorArray frame2;
+};
+
+template <size_t N>
+engine::ColorArray Hexes(const char* const (&hexes)[N])
 {
-    if (!v || !v->IsArray() || v->Items().size() < 3) return fallback;
-    const auto& c = v->Items();
-    return {c[0].AsFloat(), c[1].AsFloat(), c[2].AsFloat(), c.size() > 3 ? c[3].AsFloat() : 1.0f};
+    engine::ColorArray out;
+    for (const char* h : hexes) out.push_back(RecolourSprite::TryHexToColor(h).value_or(engine::Color::White()));
+    return out;
 }
 
-constexpr float kSparkIntensity[2] = {0.6f, 0.3f};   // the electrified frames, as a blend toward the spark colour
+ElectrifiedPalette BuiltinPalette() { return {Hexes(kWaterColours), Hexes(kSparkFrame1), Hexes(kSparkFrame2)}; }
 
-void MakeMaterials(WaterTileSet& set, engine::Color spark)
+// A list of hex colour texts; nullopt (with the reason) when it is not one.
+std::optional<engine::ColorArray> ReadHexList(const engine::Value* v, std::string_view key, std::string& why)
+{
+    if (!v || !v->IsArray() || v->Items().empty()) {
+        why = "\"" + std::string(key) + "\" is missing or not a list of colours";
+        return std::nullopt;
+    }
+    engine::ColorArray out;
+    for (const engine::Value& item : v->Items()) {
+        std::optional<engine::Color> c = item.IsString() ? RecolourSprite::TryHexToColor(item.AsString()) : std::nullopt;
+        if (!c) {
+            why = "\"" + std::string(key) + "\" holds an entry that is not a hex colour";
+            return std::nullopt;
+        }
+        out.push_back(*c);
+    }
+    return out;
+}
+
+ElectrifiedPalette ReadPalette(const engine::Value* e, std::string_view setName)
+{
+    std::string why;
+    std::optional<engine::ColorArray> colours, frame1, frame2;
+    if (!e || !e->IsObject()) {
+        why = "\"m_Electrified\" is missing or not an object";
+    } else if ((colours = ReadHexList(e->Find(kKeyColours), kKeyColours, why)) &&
+               (frame1 = ReadHexList(e->Find(kKeyFrame1), kKeyFrame1, why)) &&
+               (frame2 = ReadHexList(e->Find(kKeyFrame2), kKeyFrame2, why))) {
+        if (colours->size() != frame1->size() || colours->size() != frame2->size()) {
+            why = "\"colours\", \"frame1\" and \"frame2\" differ in length";
+        } else {
+            const size_t n = colours->size();
+            if (n > static_cast<size_t>(engine::Shaders::kPaletteSize)) {
+                LogOnce("water tile set \"" + std::string(setName) + "\": the electrified palette holds " + std::to_string(n) +
+                        " colours; only the first " + std::to_string(engine::Shaders::kPaletteSize) + " are swapped");
+            }
+            return {std::move(*colours), std::move(*frame1), std::move(*frame2)};
+        }
+    }
+    LogOnce("water tile set \"" + std::string(setName) + "\": " + why + "; electrified water uses the built-in spark colours");
+    return BuiltinPalette();
+}
+
+void MakeMaterials(WaterTileSet& set, const ElectrifiedPalette& palette)
 {
     set.m_Normal = engine::Material::Create(engine::Shaders::kSpriteDefault, set.m_Name + " normal");
-    set.m_Electrified = engine::Material::Create(engine::Shaders::kTintFlash, set.m_Name + " electrified");
-    set.m_Electrified->SetColor("_Color", spark);
+    set.m_Electrified = engine::Material::Create(engine::Shaders::kRecolourFrames, set.m_Name + " electrified");
+    const int pairs = std::min(static_cast<int>(palette.colours.size()), engine::Shaders::kPaletteSize);
+    set.m_Electrified->SetInt("_ColorArraySize", pairs);
+    set.m_Electrified->SetColorArray("_ColorArray1", palette.colours);
+    set.m_Electrified->SetColorArray("_ColorArray2", palette.frame1);
+    set.m_Electrified->SetColorArray("_ColorArray3", palette.frame2);
     set.SetElectrifiedFrame(1);
 }
 
@@ -105,7 +171,7 @@ std::unique_ptr<WaterTileSet> MakePlaceholder(std::string name)
     set->m_AnimFront = PlaceholderSequence("water front", kWaterBlue, n, kCentre);
     set->m_AnimBackHorizontal = PlaceholderSequence("water back horizontal", kWaterBlue, n);
     set->m_AnimBackVertical = PlaceholderSequence("water back vertical", kWaterBlue, n);
-    MakeMaterials(*set, kSparkYellow);
+    MakeMaterials(*set, BuiltinPalette());
     return set;
 }
 
@@ -140,10 +206,7 @@ std::unique_ptr<WaterTileSet> WaterTileSet::FromJson(const engine::Value& v, std
         if (const engine::Value* f = v.Find(k.key); f && f->IsArray()) (*set).*k.field = Sprites(f);
     }
     if (const engine::Value* s = v.Find("m_Start"); s && s->IsString()) set->m_Start = engine::SpriteLibrary::Get(s->AsString());
-    // The electrified material's two frames are tints of the normal picture.
-    if (const engine::Value* e = v.Find("m_Electrified"); e && e->IsObject()) {
-        MakeMaterials(*set, ReadColour(e->Find("spark"), kSparkYellow));
-    }
+    MakeMaterials(*set, ReadPalette(v.Find("m_Electrified"), name));
     return set;
 }
 
@@ -151,7 +214,6 @@ void WaterTileSet::SetElectrifiedFrame(int frame) const
 {
     if (!m_Electrified) return;
     m_Electrified->SetInt(kMaterialIntSubstitution, frame);
-    m_Electrified->SetFloat("_Intensity", kSparkIntensity[frame == 2 ? 1 : 0]);
 }
 
 const WaterTileSet& WaterTileSet::Placeholder()

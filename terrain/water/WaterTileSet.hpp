@@ -25,7 +25,8 @@ struct WaterTileSet {
     std::string m_WaterTile = "water tile";   // template of a tile object
     std::string m_WaterOverlay;
     engine::MaterialPtr m_Normal;
-    engine::MaterialPtr m_Electrified;   // shared by every electrified tile, which flicker in step
+    // Shared by every electrified tile, which flicker in step; swaps the water colours for sparks.
+    engine::MaterialPtr m_Electrified;
     Sequence m_SplashMiddle;
     Sequence m_SplashEdge;
     Sequence m_FallEffect;
@@ -42,7 +43,7 @@ struct WaterTileSet {
     Sequence m_AnimBackHorizontal;
     Sequence m_AnimBackVertical;
 
-    // Frame 1 or 2 of the electrified material ("_Substitution" and the spark blend it stands for).
+    // Frame 1 or 2 of the electrified material ("_Substitution": the palette its water colours become).
     void SetElectrifiedFrame(int frame) const;
 
     // Keys it does not find keep their placeholder sequences.

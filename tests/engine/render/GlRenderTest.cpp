@@ -243,3 +243,36 @@ TEST_F(GlRenderTest, TextureScrollAndSubstitutionOnAMesh)
     img = renderer->RenderOffscreen(64, 64);
     EXPECT_TRUE(Near(WorldPixel(img, cam, {8.5f, 0.5f}), {255, 255, 255}));
 }
+
+TEST_F(GlRenderTest, RecolourFramesSwapThePaletteTheFramePicks)
+{
+    Camera& cam = SmallCamera();
+    // Left half red (in the palette), right half green (not in it).
+    auto tex = Texture::Create(2, 1);
+    const uint8_t px[8] = {255, 0, 0, 255, 0, 255, 0, 255};
+    tex->SetPixels(px, sizeof px);
+    SceneObject& o = world.CreateObject("Framed");
+    auto& sr = o.AddComponent<SpriteRenderer>(Sprite::Create(tex, {0.5f, 0.5f}, 1.0f / 16.0f));
+    auto mat = Material::Create(Shaders::kRecolourFrames);
+    mat->SetInt("_ColorArraySize", 1);
+    mat->SetColorArray("_ColorArray1", {{1, 0, 0}});
+    mat->SetColorArray("_ColorArray2", {{1, 1, 0}});
+    mat->SetColorArray("_ColorArray3", {{1, 1, 1}});
+    sr.SetSharedMaterial(mat);
+    struct Case {
+        int frame;
+        Rgb left;
+    };
+    const Case cases[] = {{0, {255, 0, 0}}, {1, {255, 255, 0}}, {2, {255, 255, 255}}, {3, {255, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        mat->SetInt("_Substitution", c.frame);
+        Image img = renderer->RenderOffscreen(64, 64);
+        EXPECT_TRUE(Near(WorldPixel(img, cam, {-8.5f, 0.5f}), c.left));
+        EXPECT_TRUE(Near(WorldPixel(img, cam, {8.5f, 0.5f}), {0, 255, 0})) << "colours outside the palette stay";
+    }
+    mat->SetInt("_Substitution", 1);
+    mat->SetInt("_ColorArraySize", 0);
+    Image img = renderer->RenderOffscreen(64, 64);
+    EXPECT_TRUE(Near(WorldPixel(img, cam, {-8.5f, 0.5f}), {255, 0, 0})) << "no pairs, no swap";
+}

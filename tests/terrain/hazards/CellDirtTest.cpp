@@ -2,9 +2,13 @@
 
 #include <vector>
 
+#include "../SpriteColoursSupport.hpp"
 #include "HazardTestSupport.hpp"
+#include "engine/assets/AnimationLibrary.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/effects/RecolourSprite.hpp"
+#include "foundation/links/StageLink.hpp"
 #include "terrain/hazards/CellDirtBlock.hpp"
 
 namespace {
@@ -147,6 +151,81 @@ TEST_F(CellDirtTest, EnteringTheTadpolesCellLeavesANucleus)
     EXPECT_EQ(cell.m_Content, Cell::CONTENT::NUCLEUS);
     EXPECT_TRUE(cell.m_Nucleus->ActiveSelf());
     EXPECT_FALSE(TadpoleOf(cell).GetObject().ActiveSelf());
+}
+
+TEST_F(CellDirtTest, ElectrifiedCellsFlickerTheirPaletteAndWakingOnesFlash)
+{
+    StepStage stage;
+    StageLink::SetCurrent(&stage);
+    Cell& tadpoleCell = At(2, 1, Cell::kTadpoleTemplateName);
+    Cell& nucleus = At(3, 1, Cell::kNucleusTemplateName);
+    Cell& plain = At(5, 1);
+    EXPECT_EQ(nucleus.m_Recolour->CurrentSubstitutionSet(), -1);
+    EXPECT_EQ(nucleus.m_SpriteRenderer->SharedMaterial()->ShaderName(), engine::Shaders::kRecolour);
+    StepFixed(1);   // level step 0: the tadpole wakes its group
+    ASSERT_EQ(nucleus.m_InsideAnim->GetCurrentAnimation(), "wake");
+    struct Case {
+        int stageStep;
+        int levelStep;
+        int wantSet;
+    };
+    // Waking: the wake set for 4 of every 8 stage steps, whatever the level step.
+    const Case waking[] = {{0, 0, Cell::kWakeSet}, {3, 5, Cell::kWakeSet}, {4, 0, -1}, {7, 0, -1}, {8, 4, Cell::kWakeSet}};
+    for (const Case& c : waking) {
+        SCOPED_TRACE(testing::Message() << "waking at stage step " << c.stageStep);
+        stage.step = c.stageStep;
+        level.timer = c.levelStep;
+        StepFixed(1);
+        EXPECT_EQ(nucleus.m_Recolour->CurrentSubstitutionSet(), c.wantSet);
+        EXPECT_EQ(plain.m_Recolour->CurrentSubstitutionSet(), -1);
+    }
+    // Electrified: sets 0 and 1 in turn every 4 level steps.
+    TadpoleOf(tadpoleCell).Electrify();
+    const Case electrified[] = {{1, 4, 1}, {2, 7, 1}, {3, 8, 0}, {4, 11, 0}, {5, 12, 1}, {6, 17, 0}};
+    for (const Case& c : electrified) {
+        SCOPED_TRACE(testing::Message() << "electrified at level step " << c.levelStep);
+        stage.step = c.stageStep;
+        level.timer = c.levelStep;
+        StepFixed(1);
+        for (Cell* cell : {&tadpoleCell, &nucleus}) EXPECT_EQ(cell->m_Recolour->CurrentSubstitutionSet(), c.wantSet);
+    }
+    // The set reaches the picture's own material: set 0 here, whose first target is a cold blue.
+    const engine::Material& drawn = *nucleus.m_SpriteRenderer->GetMaterial();
+    EXPECT_EQ(drawn.GetInt(RecolourSprite::COLOR_ARRAY_SIZE), 4);
+    EXPECT_EQ(spritecolours::ToRgb(drawn.GetColorArray(RecolourSprite::COLOR_ARRAY_2)[0]), (spritecolours::Rgb{0x8E, 0x74, 0x68}));
+    // Switched off: no substitution from the next step on.
+    nucleus.SpreadElectrifyState(false, &nucleus);
+    level.timer = 20;
+    StepFixed(1);
+    EXPECT_EQ(nucleus.m_Recolour->CurrentSubstitutionSet(), -1);
+    EXPECT_EQ(nucleus.m_SpriteRenderer->GetMaterial()->GetInt(RecolourSprite::COLOR_ARRAY_SIZE), 0);
+    StageLink::ClearCurrent(&stage);
+}
+
+// The palette only shows where it names the colours the cell's pictures are drawn in.
+TEST_F(CellDirtTest, ThePaletteSetsCoverEveryColourOfTheCellPictures)
+{
+    Cell& cell = At(2, 1);
+    const std::vector<RecolourSprite::SubstitutionSet>& sets = cell.m_Recolour->m_SubstitutionSets;
+    ASSERT_EQ(sets.size(), 3u);
+    for (const RecolourSprite::SubstitutionSet& set : sets) {
+        std::set<spritecolours::Rgb> from;
+        for (const RecolourSprite::ColorSwap& swap : set.colorSwaps) {
+            from.insert(spritecolours::ToRgb(swap.Color1()));
+            EXPECT_NE(spritecolours::ToRgb(swap.Color1()), spritecolours::ToRgb(swap.Color2()));
+        }
+        for (const std::string_view mask : {"single", "up", "down", "up down", "left", "left up", "left down", "up down left",
+                                            "left right", "left right up", "left right down", "all"}) {
+            const engine::AnimationClipPtr clip = engine::AnimationLibrary::Find("cell dirt " + std::string(mask));
+            ASSERT_NE(clip, nullptr) << mask;
+            for (const engine::SpritePtr& frame : clip->frames) {
+                for (const spritecolours::Rgb& c : spritecolours::ColoursOf(*frame)) {
+                    EXPECT_TRUE(from.count(c)) << mask << " draws (" << std::get<0>(c) << "," << std::get<1>(c) << ","
+                                               << std::get<2>(c) << "), which no set replaces";
+                }
+            }
+        }
+    }
 }
 
 } // namespace
