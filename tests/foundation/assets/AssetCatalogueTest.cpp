@@ -183,4 +183,10 @@ TEST_F(AssetCatalogueTest, GameCataloguesLoadAndNameTheManagers)
     // Templates later work will build are reported, the ones built here are not.
     EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "'Sound Manager'"));
     EXPECT_FALSE(log.Contains("'Object Pool'"));
+    // Effects every run hands out from the shared pool (a spitter's shot, a feather jump, a hit).
+    ObjectPool* pool = ObjectPool::GetSharedInstance();
+    ASSERT_NE(pool, nullptr);
+    for (const char* effect : {"spitter effect", "smack effect", "dust puff", "death puff"}) {
+        EXPECT_TRUE(pool->objNames.count(std::string(effect) + "0")) << effect;
+    }
 }
