@@ -62,7 +62,14 @@ void PlayerInCellDirt::OnFixedUpdate()
         }
     }
     CellDirtBlock* cell = Cell();
-    if (!cell) return;
+    if (!cell) {
+        // The cell went without letting him out (its level was unloaded): out, where he is.
+        if (!(m_CellDirtBlock == engine::Handle<CellDirtBlock>())) {
+            m_CellDirtBlock.Reset();
+            SetInsideCellState(false);
+        }
+        return;
+    }
     if (ExitScheduled()) {
         ExitStep(*cell);
         return;

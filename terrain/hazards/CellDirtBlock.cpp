@@ -423,7 +423,13 @@ void CellDirtBlock::OnFixedUpdate()
         static constexpr float kTurns[] = {0.0f, 90.0f, -90.0f, 180.0f};
         if (engine::SceneObject* zap = GroundObjects::FromPool("electricity effect for water", 0, at)) zap->SetLocalRotation(kTurns[r.Next(4)]);
     }
-    if (ICellDirtHero* hero = m_PlayerInside.Get()) FigureStep(*hero);
+    if (ICellDirtHero* hero = m_PlayerInside.Get()) {
+        FigureStep(*hero);
+    } else if (!(m_PlayerInside == engine::Handle<ICellDirtHero>())) {
+        // The hero went while inside.
+        m_PlayerInside.Reset();
+        ShowFigure(false);
+    }
 }
 
 void CellDirtBlock::DestroyCellAndDirt()

@@ -6,6 +6,7 @@
 
 #include "HeroDigTestSupport.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "player/hero/IDigDestructible.hpp"
 #include "player/hero/PlayerInCellDirt.hpp"
 #include "terrain/hazards/CellDirtBlock.hpp"
@@ -303,6 +304,64 @@ TEST_F(PlayerInCellDirtTest, EnteringTheTadpolesCellKillsItAndLeavesANucleus)
     EXPECT_FALSE(nucleus.IsElectrocuted()) << "the group goes dark";
     EXPECT_EQ(StageController::Health(), StageController::kStartHealth - 2) << "entering while it is electrified hurts";
     EXPECT_TRUE(hero->IsState(Player::INSIDE_CELL_HURT));
+}
+
+TEST_F(PlayerInCellDirtTest, TheFigureWobblesAfterEnteringThenPushesTheWayHeld)
+{
+    struct Case {
+        const char* held;
+        const char* animation;
+        bool mirrored;
+    };
+    const Case cases[] = {
+        {"", "idle", false},
+        {"down", "down push", false},
+        {"up", "up push", false},
+        {"left", "side push", true},
+        {"right", "side push", false},
+    };
+    EnterA();
+    Animated& figure = *A().m_QZ_Anim;
+    EXPECT_EQ(figure.GetCurrentAnimation(), "wobble") << "the entry ends in one wobble";
+    EXPECT_EQ(A().PlayerMovingTimer(), 0);
+    for (int i = 0; i < 60 && figure.GetCurrentAnimation() == "wobble"; ++i) StepFixed();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.animation);
+        if (*c.held) Hold(c.held);
+        StepFixed(2);
+        EXPECT_EQ(figure.GetCurrentAnimation(), c.animation);
+        EXPECT_EQ(A().m_SpriteRenderQZ->FlipX(), c.mirrored);
+        if (*c.held) Release(c.held);
+        StepFixed();
+    }
+    EXPECT_TRUE(Inside()) << "holding a way without a dig press moves nothing";
+}
+
+TEST_F(PlayerInCellDirtTest, AFreshHurtInsideTakesThePushesAwayFor25Steps)
+{
+    EnterA();
+    Cell& a = A();
+    a.SpreadElectrifyState(true, &a);
+    StepFixed();
+    ASSERT_TRUE(hero->IsState(Player::INSIDE_CELL_HURT));
+    a.SpreadElectrifyState(false, &a);
+    StepFixed(10);
+    Press("left");
+    EXPECT_FALSE(InCell().ExitScheduled()) << "stunned";
+    StepFixed(PlayerInCellDirt::kHurtNoControlFrames);
+    Press("left");
+    EXPECT_TRUE(InCell().ExitScheduled());
+}
+
+TEST_F(PlayerInCellDirtTest, ACellThatGoesWithoutLettingHimOutStillReleasesTheHero)
+{
+    EnterA();
+    engine::Destroy(&A().GetObject());
+    StepFixed(2);
+    EXPECT_FALSE(Inside());
+    EXPECT_EQ(hero->Body()->Type(), engine::BodyType::DYNAMIC);
+    EXPECT_TRUE(hero->SpriteRenderer()->IsEnabled());
+    EXPECT_TRUE(hero->Colliders()->ActiveSelf());
 }
 
 } // namespace
