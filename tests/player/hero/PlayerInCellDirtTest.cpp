@@ -116,43 +116,53 @@ protected:
     std::vector<std::string> cellSounds;
 };
 
-TEST_F(PlayerInCellDirtTest, ASwingFromInFrontPullsTheHeroInTwoStepsAfterItsHit)
+TEST_F(PlayerInCellDirtTest, ASwingFromInFrontOrAbovePullsTheHeroInTwoStepsAfterItsHit)
 {
     struct Case {
         const char* what;
-        bool facesCell;
-        bool entersA;
+        engine::Vec2 heroAt;
+        bool facesRight;
+        bool down;           // held: the swing strikes down
+        float cellX;         // of the cell struck, at y -96
+        uint32_t openedBit;  // none: he stays out
     };
     const Case cases[] = {
-        {"facing the cell", true, true},
-        {"with his back to it", false, false},
+        {"facing the cell", {72.0f, -110.0f}, true, false, 112.0f, Cell::CONNECT_LEFT},
+        {"with his back to it", {72.0f, -110.0f}, false, false, 112.0f, 0u},
+        {"striking down from its top", {144.0f, -78.0f}, true, true, 144.0f, Cell::CONNECT_UP},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Player& p = MakeHero(72.0f, -110.0f);
-        p.FlipImmediate(c.facesCell);
+        Player& p = MakeHero(c.heroAt.x, c.heroAt.y);
+        p.FlipImmediate(c.facesRight);
+        Cell& cell = *CellAt(c.cellX, -96.0f);
+        const uint32_t before = cell.ConnectValue();
+        if (c.down) {
+            Hold("down");
+            StepFixed();
+        }
         const int enteredAt = SwingIn();
-        EXPECT_EQ(enteredAt >= 0, c.entersA);
-        if (c.entersA) {
+        if (c.down) Release("down");
+        EXPECT_EQ(enteredAt >= 0, c.openedBit != 0u);
+        if (enteredAt >= 0) {
             // Read after the step, whose end counts the swing on once more.
             EXPECT_EQ(enteredAt - 1, p.m_CurrentAttack.hitTime + PlayerInCellDirt::kEnterAfterHitFrames);
-            Cell& a = A();
-            EXPECT_EQ(InCell().Cell(), &a);
-            EXPECT_EQ(a.PlayerInside(), &InCell());
-            EXPECT_FLOAT_EQ(p.Position().x, 112.0f);
+            EXPECT_EQ(InCell().Cell(), &cell);
+            EXPECT_EQ(cell.PlayerInside(), &InCell());
+            EXPECT_FLOAT_EQ(p.Position().x, c.cellX);
             EXPECT_FLOAT_EQ(p.Position().y, -96.0f);
             EXPECT_FALSE(p.SpriteRenderer()->IsEnabled()) << "the hero is drawn as the cell's figure";
-            EXPECT_TRUE(a.m_SpriteRenderQZ->GetObject().ActiveSelf());
+            EXPECT_TRUE(cell.m_SpriteRenderQZ->GetObject().ActiveSelf());
             EXPECT_EQ(p.Body()->Type(), engine::BodyType::KINEMATIC);
             EXPECT_FALSE(p.Colliders()->ActiveSelf());
-            EXPECT_EQ(a.ConnectValue(), Cell::CONNECT_LEFT) << "opened on the side he came from";
-            EXPECT_TRUE(a.m_LipLeft->ActiveSelf());
+            EXPECT_EQ(cell.ConnectValue(), before | c.openedBit) << "opened on the side he came from";
+            EXPECT_TRUE((c.openedBit == Cell::CONNECT_UP ? cell.m_LipUp : cell.m_LipLeft)->ActiveSelf());
             EXPECT_EQ(CellSoundCount("cell_dirt_enter"), 1);
             StepFixed(5);
             EXPECT_FLOAT_EQ(p.Position().y, -96.0f) << "held in the cell";
         } else {
             EXPECT_EQ(InCell().Cell(), nullptr);
-            EXPECT_EQ(A().PlayerInside(), nullptr);
+            EXPECT_EQ(cell.PlayerInside(), nullptr);
         }
         engine::Destroy(&p.GetObject());
         StepFixed();
@@ -260,6 +270,13 @@ TEST_F(PlayerInCellDirtTest, AnElectrifiedCellHurtsTheHeroInsideOnceUntilTheHurt
     EXPECT_EQ(hurtFor, PlayerInCellDirt::kHurtInsideFrames + 1);
     EXPECT_TRUE(hero->IsInvincible());
     EXPECT_EQ(hero->m_InvincibleTimer, PlayerInCellDirt::kInvincibleAfterHurtFrames);
+    // Invincible and no longer hurt, the figure flashes: shown two steps in four.
+    std::string shown;
+    for (int i = 0; i < 8; ++i) {
+        StepFixed();
+        shown += a.m_SpriteRenderQZ->IsEnabled() ? '#' : '.';
+    }
+    EXPECT_TRUE(shown == "..##..##" || shown == ".##..##." || shown == "##..##.." || shown == "#..##..#") << shown;
     EXPECT_TRUE(Inside());
     EXPECT_EQ(StageController::Health(), StageController::kStartHealth - 2) << "one zap while the hurt lasts";
 }
