@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "HeroDigTestSupport.hpp"
+#include "HeroGearTestSupport.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "player/hero/IDigDestructible.hpp"
@@ -279,6 +280,40 @@ TEST_F(PlayerInCellDirtTest, AnElectrifiedCellHurtsTheHeroInsideOnceUntilTheHurt
     EXPECT_TRUE(shown == "..##..##" || shown == ".##..##." || shown == "##..##.." || shown == "#..##..#") << shown;
     EXPECT_TRUE(Inside());
     EXPECT_EQ(StageController::Health(), StageController::kStartHealth - 2) << "one zap while the hurt lasts";
+}
+
+TEST_F(PlayerInCellDirtTest, AReadyLightningRingSwallowsTheZapInside)
+{
+    struct Case {
+        const char* what;
+        bool ring;
+        bool ready;
+        bool hurt;
+    };
+    const Case cases[] = {
+        {"ring worn and ready", true, true, false},
+        {"ring worn, not ready", true, false, true},
+        {"ready but not worn", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        geartest::GearScope scope;
+        scope.gear.ringReady = c.ready;
+        StageController::SetHealth(StageController::kStartHealth);
+        EnterA();
+        hero->BUFF_LIGHTNING_RING = c.ring;
+        Cell& a = A();
+        a.SpreadElectrifyState(true, &a);
+        StepFixed();
+        EXPECT_EQ(hero->IsState(Player::INSIDE_CELL_HURT), c.hurt);
+        EXPECT_EQ(StageController::Health(), StageController::kStartHealth - (c.hurt ? 2 : 0));
+        EXPECT_TRUE(hero->IsInvincible());
+        EXPECT_EQ(scope.gear.ringHits.size(), c.hurt ? 0u : 1u);
+        if (!c.hurt) EXPECT_EQ(hero->m_InvincibleTimer, PlayerInCellDirt::kInvincibleAfterHurtFrames);
+        a.SpreadElectrifyState(false, &a);
+        engine::Destroy(&hero->GetObject());
+        StepFixed();
+    }
 }
 
 TEST_F(PlayerInCellDirtTest, AHeroKilledInsideIsReleasedAsTheCellIsDestroyed)
