@@ -53,6 +53,7 @@ engine::SceneObject* Player::HitObject(std::string_view name) const
 
 void Player::ActivateAttack()
 {
+    if (IsState(INSIDE_CELL)) return;
     const std::string anim = GetCurrentAnimation();
     const std::string& swing = m_CurrentAttack.animName;
     const bool extension = BUFF_VAZOVI_SWING && !Contains(swing, "down") && !IsState(INSIDE_CELL);

@@ -15,6 +15,7 @@
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/HeroGearLink.hpp"
 #include "player/hero/IDigDestructible.hpp"
+#include "player/hero/PlayerInCellDirt.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
 #include "save/DifficultySettings.hpp"
@@ -225,6 +226,9 @@ void Player::ProcessAttackState()
         ActivateAttack();
     }
     if (t == h + m_CurrentAttack.hitDuration) DeactivateAttack(false, false);
+    if (t == h + PlayerInCellDirt::kEnterAfterHitFrames) {
+        if (PlayerInCellDirt* inCell = GetObject().GetComponent<PlayerInCellDirt>()) inCell->CheckForCellToEnter(t, h);
+    }
     if (t == h + 1) {
         if (!m_HasCalledDigInThisAttack) {
             Dig(false, false, false, false, false);
@@ -300,6 +304,8 @@ ITerrainLevel* Player::DigLevel()
 bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassWithMagicDirt, bool secondPassDigCeilingNudge,
                  bool detectOnly)
 {
+    // Inside cell dirt a swing only pushes the hero on through the cells.
+    if (IsState(INSIDE_CELL)) return false;
     const std::string anim = GetCurrentAnimation();
     const float forward = m_GoingRight ? 1.0f : -1.0f;
     const PlayerInput::HOR_DIRECTION dir = m_Input ? m_Input->GetHorDirection() : PlayerInput::HOR_DIRECTION::NONE;

@@ -14,6 +14,7 @@
 #include "player/hero/MazeHeroLink.hpp"
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "player/hero/Player.hpp"
+#include "player/hero/PlayerInCellDirt.hpp"
 #include "player/hero/PlayerSorting.hpp"
 #include "player/hero/SpikeCollisions.hpp"
 #include "player/hero/Vazovi.hpp"
@@ -185,6 +186,7 @@ void Player::RegisterTemplate()
         auto& auraEffects = aura.AddComponent<FlameJumpPlayerEffects>();
         auraEffects.anim = &auraAnim;
         auraEffects.renderer = &auraRenderer;
+        root.AddComponent<PlayerInCellDirt>();
         auto& player = root.AddComponent<Player>();
         player.m_FlameJumpEffects = &auraEffects;
         player.autoStepFilter = engine::QueryFilter::Solid(stepLayers);

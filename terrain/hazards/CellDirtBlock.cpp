@@ -15,6 +15,7 @@
 #include "terrain/TileGrid.hpp"
 #include "terrain/hazards/HazardSupport.hpp"
 #include "terrain/hazards/HazardValues.hpp"
+#include "terrain/hazards/CellDirtHero.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "terrain/objects/GroundObjectSupport.hpp"
 #include "terrain/objects/IGroundLevel.hpp"
@@ -31,6 +32,29 @@ constexpr float kEnterPointBelow = 3.0f;
 constexpr float kSideways = 2.0f;
 constexpr float kDigHalf = 15.0f;
 constexpr int kCellsDigMask = 32;
+
+// The hero's passages: the figure plays a move-in for a while, then wobbles once; leaving puts the
+// hero just outside the side it crossed.
+constexpr int kMovingTimerOnEntry = 10;
+constexpr float kLeaveUp = 40.0f;
+constexpr float kLeaveDown = 32.0f;
+constexpr float kLeaveSide = 29.0f;
+constexpr float kLeaveUpSpeed = 120.0f;
+constexpr int kInsideHitHalfPips = 2;
+constexpr int kFigureFlashPeriod = 4;
+constexpr int kFigureFlashOff = 1;
+
+// The figure's animations: the move-ins and the wobble play once, then the figure idles.
+struct FigureAnimation {
+    const char* name;
+    bool once;
+};
+constexpr FigureAnimation kFigureAnimations[] = {
+    {"idle", false},     {"side dig", true},  {"up dig", true},     {"down dig", true},
+    {"up exit", true},   {"down exit", true}, {"side exit", true},  {"hurt", false},
+    {"wobble", true},    {"down push", false}, {"up push", false}, {"side push", false},
+};
+constexpr int kFigureSortingOrder = 10;
 
 // Palette: the electrified cell flickers between its two sets every 4 level steps; a waking
 // tadpole's group flashes its wake set for 4 of every 8 stage steps.
@@ -201,6 +225,135 @@ void CellDirtBlock::LeaveTowards(DIRECTION direction)
     GroundObjectLinks::Services().shake(1.0f, 2.0f, 1.3f, 0.8f);
 }
 
+void CellDirtBlock::OnHit(const GroundHit& hit)
+{
+    engine::SceneObject* by = hit.hitObject;
+    ICellDirtHero* hero = hit.byHero && by ? by->GetComponentInParent<ICellDirtHero>(true) : nullptr;
+    if (!hero) {
+        if (!hit.byHero && hit.source == GroundHit::Source::PERSISTENT_DRILL) DestroyCellAndDirt();
+        return;
+    }
+    if (hero->InsideCellState() || m_PlayerInside.Get() == hero || hero->Cell() == this) return;
+    if (TakeHeroStrike(hero->HeroPosition(), hero->FacingRight(), hero->StrikesDown())) hero->AddCellHit(*this);
+}
+
+void CellDirtBlock::ShowFigure(bool shown)
+{
+    if (m_SpriteRenderQZ && m_SpriteRenderQZ->GetObject().ActiveSelf() != shown) m_SpriteRenderQZ->GetObject().SetActive(shown);
+}
+
+void CellDirtBlock::MovePlayerToCell(ICellDirtHero& player, CellDirtBlock* oldCell)
+{
+    player.SetHeroPosition(GetObject().Position2D());
+    player.SetInsideCellState(true);
+    CellDirtBlock* before = player.Cell();
+    m_PlayerInside = &player;
+    if (before && before != this) before->m_PlayerInside.Reset();
+    player.SetCell(this);
+
+    m_PlayerMovingTimer = kMovingTimerOnEntry;
+    player.StopMoving();
+    ShowFigure(true);
+    if (m_SpriteRenderQZ) {
+        m_SpriteRenderQZ->SetEnabled(true);
+        player.ApplyArmourColours(m_SpriteRenderQZ->GetObject());
+    }
+    if (oldCell && oldCell != this) {
+        oldCell->ShowFigure(false);
+        oldCell->m_PlayerInside.Reset();
+    }
+    if (oldCell && m_QZ_Anim) {
+        const engine::Vec2 here = GetObject().Position2D();
+        const engine::Vec2 there = oldCell->GetObject().Position2D();
+        bool mirrored = false;
+        std::string_view anim;
+        if (std::abs(here.y - there.y) < kSideways) {
+            anim = "side dig";
+            mirrored = here.x < there.x;
+        } else {
+            anim = here.y > there.y ? "up dig" : "down dig";
+        }
+        m_QZ_Anim->PlayAnimation(anim, true);
+        if (m_SpriteRenderQZ) m_SpriteRenderQZ->SetFlipX(mirrored);
+    }
+    EnterFrom(oldCell);
+}
+
+void CellDirtBlock::MovePlayerOutOfCell(ICellDirtHero& player, DIRECTION direction)
+{
+    const engine::Vec2 p = player.HeroPosition();
+    switch (direction) {
+    case DIRECTION::UP:
+        player.SetHeroPosition({p.x, p.y + kLeaveUp});
+        player.SetVelocity({0.0f, kLeaveUpSpeed});
+        player.ChangeAttackToAirAttack();
+        break;
+    case DIRECTION::DOWN:
+        player.SetHeroPosition({p.x, p.y - kLeaveDown});
+        player.SetVelocity({0.0f, 0.0f});
+        break;
+    case DIRECTION::RIGHT:
+    case DIRECTION::LEFT:
+        player.SetHeroPosition({p.x + (direction == DIRECTION::RIGHT ? kLeaveSide : -kLeaveSide), p.y});
+        player.SetVelocity({0.0f, 0.0f});
+        player.ChangeAttackToAirAttack();
+        break;
+    default: break;
+    }
+    m_PlayerInside.Reset();
+    if (player.Cell() == this) player.SetCell(nullptr);
+    player.ResetDigBuffer();
+    ShowFigure(false);
+    if (player.HurtInsideState()) player.EndHurtInside();
+    player.SetInsideCellState(false);
+    LeaveTowards(direction);
+}
+
+void CellDirtBlock::HurtPlayerInside()
+{
+    ICellDirtHero* hero = m_PlayerInside.Get();
+    if (!hero || hero->Invincible()) return;
+    if (m_QZ_Anim && m_QZ_Anim->GetCurrentAnimation() == "hurt") return;
+    if (hero->LightningRingReady()) {
+        hero->LightningRingTakesHit();
+        GroundObjectLinks::Services().shake(4.0f, 4.0f, 1.3f, 0.82f);
+        return;
+    }
+    hero->TakeInsideHit(kInsideHitHalfPips);
+    Hazards::PlaySound("player_hurt", 1.0f, 8, 1.0f);
+}
+
+void CellDirtBlock::FigureStep(ICellDirtHero& hero)
+{
+    if (m_Electrocuted && !(m_QZ_Anim && m_QZ_Anim->GetCurrentAnimation() == "hurt")) HurtPlayerInside();
+    if (m_PlayerInside.Get() != &hero) return;
+    ShowFigure(true);
+    const std::string anim = m_QZ_Anim ? m_QZ_Anim->GetCurrentAnimation() : std::string();
+    if (m_SpriteRenderQZ) {
+        const bool flashing = hero.Invincible() && anim != "hurt";
+        m_SpriteRenderQZ->SetEnabled(!flashing || hero.InvincibleTimer() % kFigureFlashPeriod > kFigureFlashOff);
+    }
+    if (hero.ExitScheduled() || !m_QZ_Anim) return;
+    if (anim.find("dig") != std::string::npos) {
+        ++m_PlayerMovingTimer;
+    } else if (hero.HurtInsideState()) {
+        m_QZ_Anim->PlayAnimation("hurt");
+    } else if (anim == "wobble") {
+    } else if (m_PlayerMovingTimer > 0) {
+        m_QZ_Anim->PlayAnimation("wobble", true);
+        m_PlayerMovingTimer = 0;
+    } else if (hero.HoldingDown()) {
+        m_QZ_Anim->PlayAnimation("down push");
+    } else if (hero.HoldingUp()) {
+        m_QZ_Anim->PlayAnimation("up push");
+    } else if (hero.HeldDirection() != ICellDirtHero::Held::NONE) {
+        m_QZ_Anim->PlayAnimation("side push");
+        if (m_SpriteRenderQZ) m_SpriteRenderQZ->SetFlipX(hero.HeldDirection() != ICellDirtHero::Held::RIGHT);
+    } else {
+        m_QZ_Anim->PlayAnimation("idle");
+    }
+}
+
 void CellDirtBlock::UpdateCellAnimation()
 {
     if (m_Anim) m_Anim->PlayAnimation(AnimationFor(m_ConnectValue), true);
@@ -217,7 +370,9 @@ void CellDirtBlock::PlayerHitsTadpole()
 {
     m_Content = CONTENT::NUCLEUS;
     Show(m_Nucleus);
+    if (m_Electrocuted) HurtPlayerInside();
     for (CellTadpole* tadpole : GetObject().GetComponentsInChildren<CellTadpole>(true)) tadpole->Kill();
+    if (ICellDirtHero* hero = m_PlayerInside.Get()) hero->CountEnemyKill();
     SpreadAnimation("start", this);
     SpreadAnimation("idle", this);
 }
@@ -268,6 +423,13 @@ void CellDirtBlock::OnFixedUpdate()
         static constexpr float kTurns[] = {0.0f, 90.0f, -90.0f, 180.0f};
         if (engine::SceneObject* zap = GroundObjects::FromPool("electricity effect for water", 0, at)) zap->SetLocalRotation(kTurns[r.Next(4)]);
     }
+    if (ICellDirtHero* hero = m_PlayerInside.Get()) {
+        FigureStep(*hero);
+    } else if (!(m_PlayerInside == engine::Handle<ICellDirtHero>())) {
+        // The hero went while inside.
+        m_PlayerInside.Reset();
+        ShowFigure(false);
+    }
 }
 
 void CellDirtBlock::DestroyCellAndDirt()
@@ -278,6 +440,12 @@ void CellDirtBlock::DestroyCellAndDirt()
         OnTadpoleReSyncEvent.Invoke(m_Level);
     }
     if (m_Level) TerrainDig::Dig(*m_Level, DigShape::Box(GetObject().Position2D(), {kDigHalf, kDigHalf}), kCellsDigMask);
+    if (ICellDirtHero* hero = m_PlayerInside.Get()) {
+        if (hero->Cell() == this) hero->SetCell(nullptr);
+        hero->StopMoving();
+        hero->SetInsideCellState(false);
+    }
+    m_PlayerInside.Reset();
     engine::Destroy(&GetObject());
 }
 
@@ -405,6 +573,18 @@ void CellDirtBlock::RegisterTemplates()
             cell.m_LipRight = lip("lip right");
             cell.m_LipUp = lip("lip up");
             cell.m_LipDown = lip("lip down");
+            engine::SceneObject& figure = root.CreateChild("figure");
+            cell.m_SpriteRenderQZ = &figure.AddComponent<engine::SpriteRenderer>();
+            cell.m_SpriteRenderQZ->SetSortingLayerName(TerrainLayers::kSolid);
+            cell.m_SpriteRenderQZ->SetSortingOrder(kFigureSortingOrder);
+            cell.m_QZ_Anim = &figure.AddComponent<Animated>();
+            for (const FigureAnimation& f : kFigureAnimations) {
+                Animated::ANIMATION& a = cell.m_QZ_Anim->AddAnimationFromLibrary(std::string("cell figure ") + f.name);
+                a.name = f.name;
+                a.loop = !f.once;
+                if (f.once && std::string_view(f.name).find("exit") == std::string_view::npos) a.nextAnimation = "idle";
+            }
+            figure.SetActive(false);
             cell.m_ElectrocuteOutsideObject = lip("electrocute outside");
             cell.m_Nucleus = lip("nucleus");
             if (cell.m_Content == CONTENT::NUCLEUS) cell.m_Nucleus->SetActive(true);
@@ -418,6 +598,12 @@ void CellDirtBlock::RegisterTemplates()
                 CellTadpole& tadpole = t.AddComponent<CellTadpole>();
                 tadpole.m_Anim = &ta;
                 tadpole.m_Cell = &cell;
+            }
+            if (auto& attach = GroundObjectLinks::Services().attachHitReceiver) {
+                engine::Handle<CellDirtBlock> handle(&cell);
+                attach(root, [handle](const GroundHit& hit) {
+                    if (CellDirtBlock* c = handle.Get()) c->OnHit(hit);
+                });
             }
             GroundObjects::AddImporter<CellDirtBlock>(root, {16.0f, -16.0f, 0.0f});
         });

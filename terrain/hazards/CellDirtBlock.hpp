@@ -12,15 +12,18 @@
 #include "engine/core/Object.hpp"
 #include "engine/core/Routine.hpp"
 #include "terrain/ObjectImporter.hpp"
+#include "terrain/hazards/CellDirtHero.hpp"
 
 namespace engine {
 class SpriteRenderer;
 }
 class Animated;
+class ICellDirtHero;
 class IGroundLevel;
 class RecolourSprite;
 class ITerrainLevel;
 class TileGrid;
+struct GroundHit;
 
 class CellDirtBlock : public engine::Component {
 public:
@@ -52,6 +55,12 @@ public:
     // Opens the sides a passage crosses: from oldCell, or from outside on the recorded side.
     void EnterFrom(CellDirtBlock* oldCell);
     void LeaveTowards(DIRECTION direction);
+    // The hero's passages: in from oldCell (or from outside when it is none), out on one side.
+    void MovePlayerToCell(ICellDirtHero& player, CellDirtBlock* oldCell);
+    void MovePlayerOutOfCell(ICellDirtHero& player, DIRECTION direction);
+    void HurtPlayerInside();
+    // A hit from the hittable component: the hero's strike, or the cell bomb and the chaser drill.
+    void OnHit(const GroundHit& hit);
     void AddLogicConnection(uint32_t connectValue) { m_ConnectValue |= connectValue; }
     void UpdateCellAnimation();
     void Throb();
@@ -63,6 +72,8 @@ public:
     ENTER_SIDE EnterSide() const { return m_PlayerEnterDir; }
     bool IsElectrocuted() const { return m_Electrocuted; }
     ITerrainLevel* Level() const { return m_Level; }
+    ICellDirtHero* PlayerInside() const { return m_PlayerInside.Get(); }
+    int PlayerMovingTimer() const { return m_PlayerMovingTimer; }
     int LevelTimer() const;
 
     // Palette sets of the cell's picture: 0 and 1 the electrified flicker, then the wake flash.
@@ -78,6 +89,9 @@ public:
     engine::SceneObject* m_LipUp = nullptr;
     engine::SceneObject* m_LipDown = nullptr;
     engine::SceneObject* m_Nucleus = nullptr;
+    // The small hero figure drawn inside while the hero is in the cell.
+    Animated* m_QZ_Anim = nullptr;
+    engine::SpriteRenderer* m_SpriteRenderQZ = nullptr;
     CONTENT m_Content = CONTENT::NONE;
     int m_TimerSet = 1;
     engine::Handle<CellDirtBlock> m_CellUp;
@@ -94,7 +108,12 @@ private:
     template <class Visit>
     void ForGroupNeighbours(CellDirtBlock* previous, Visit visit);
 
+    void FigureStep(ICellDirtHero& hero);
+    void ShowFigure(bool shown);
+
     uint32_t m_ConnectValue = 0;
+    engine::Handle<ICellDirtHero> m_PlayerInside;
+    int m_PlayerMovingTimer = 0;
     bool m_Electrocuted = false;
     ENTER_SIDE m_PlayerEnterDir = ENTER_SIDE::NONE;
     ITerrainLevel* m_Level = nullptr;

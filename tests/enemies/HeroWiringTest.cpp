@@ -14,6 +14,8 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "player/hero/HeroDigTestSupport.hpp"
+#include "player/hero/PlayerInCellDirt.hpp"
+#include "terrain/hazards/CellDirtBlock.hpp"
 
 using digtest::HeroDigTest;
 
@@ -237,6 +239,26 @@ TEST_F(HeroWiringTest, GroundHazardsSeeAndHurtTheRealHero)
     StepFixed();
     EXPECT_EQ(DoDamage::FindOnObject(beam), nullptr);
     HazardLinks::Reset();
+}
+
+// Cell dirt gets the hittable of the objects in the ground: the hero's sideways swing reaches the
+// cell through it and pulls him in.
+TEST_F(HeroWiringTest, ASwingIntoCellDirtPullsTheRealHeroIn)
+{
+    GroundHits::Install();
+    BuildRoom("cell_dirt_room.xml");
+    Player& p = MakeHero(72.0f, -110.0f);
+    Hold("attack");
+    StepFixed();
+    Release("attack");
+    StepFixed(12);
+    GroundObjectLinks::Reset();
+    HazardLinks::Reset();
+    EXPECT_TRUE(p.IsState(Player::INSIDE_CELL));
+    const PlayerInCellDirt* inCell = p.GetObject().GetComponent<PlayerInCellDirt>();
+    ASSERT_NE(inCell, nullptr);
+    ASSERT_NE(inCell->Cell(), nullptr);
+    EXPECT_FLOAT_EQ(inCell->Cell()->GetObject().Position().x, 112.0f);
 }
 
 } // namespace
