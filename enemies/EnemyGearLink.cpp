@@ -1,6 +1,11 @@
 #include "enemies/EnemyGearLink.hpp"
 
+#include "enemies/framework/Destructible.hpp"
 #include "enemies/framework/Enemy.hpp"
+#include "player/hero/HeroWater.hpp"
+#include "terrain/hazards/ScrewPlatform.hpp"
+#include "terrain/hazards/SmallTerrainObjects.hpp"
+#include "terrain/water/WaterTile.hpp"
 
 IContactEnemy* EnemyGearLink::ContactEnemy(engine::SceneObject& object) const
 {
@@ -9,3 +14,19 @@ IContactEnemy* EnemyGearLink::ContactEnemy(engine::SceneObject& object) const
 }
 
 bool EnemyGearLink::IsEnemy(const engine::SceneObject& object) const { return object.GetComponent<Enemy>() != nullptr; }
+
+bool EnemyGearLink::BopsOnLanding(const engine::SceneObject& ground) const
+{
+    return ground.GetComponent<SandBlock>() != nullptr || ground.GetComponent<ScrewPlatform>() != nullptr;
+}
+
+void EnemyGearLink::StrikeAsDownthrust(Player& hero, engine::SceneObject& ground)
+{
+    if (Destructible* hittable = ground.GetComponent<Destructible>()) hittable->ManualTrigger(true, &hero);
+}
+
+bool EnemyGearLink::WaterElectrocutesAt(engine::Vec2 point) const
+{
+    const WaterTile* tile = HeroWater::TileAt(point);
+    return tile && tile->Electrocutes();
+}

@@ -1,10 +1,14 @@
 #pragma once
 // The enemy framework's answers to the hero's gear link: which objects are enemies and how their
-// touch reads. Every other answer stays the neutral one.
+// touch reads, the ground that bops him on landing (sand blocks, screw platforms) and the water that
+// electrocutes. Every other answer stays the neutral one.
 #include "player/hero/HeroGearLink.hpp"
 
 class EnemyGearLink : public IHeroGearLink {
 public:
     IContactEnemy* ContactEnemy(engine::SceneObject& object) const override;
     bool IsEnemy(const engine::SceneObject& object) const override;
+    bool BopsOnLanding(const engine::SceneObject& ground) const override;
+    void StrikeAsDownthrust(Player& hero, engine::SceneObject& ground) override;
+    bool WaterElectrocutesAt(engine::Vec2 point) const override;
 };

@@ -16,6 +16,7 @@
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/GroundLinks.hpp"
 #include "player/hero/HeroGearLink.hpp"
+#include "player/hero/HeroWater.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
 #include "stage/StageController.hpp"
@@ -324,7 +325,8 @@ void Player::WaterAndMudScan()
     for (float dx : kScanX) {
         for (float dy : kScanY) {
             const engine::Vec2 point{p.x + dx, p.y + dy};
-            if (!GroundLinks::SampleWater(point)) continue;
+            // Any water counts here, falling water too, not only the water that carries the hero.
+            if (!GroundLinks::SampleWater(point) && !HeroWater::TileAt(point)) continue;
             if (gear.RelicSlotHasMud()) gear.ClearRelicSlotMud();
             if (gear.WaterElectrocutesAt(point)) {
                 GetHurt(nullptr, kElectricWaterDamage, true, nullptr);

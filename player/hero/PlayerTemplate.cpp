@@ -11,6 +11,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "player/hero/CrushDetection.hpp"
 #include "player/hero/GroundDetection.hpp"
+#include "player/hero/HeroWater.hpp"
 #include "player/hero/MazeHeroLink.hpp"
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "player/hero/Player.hpp"
@@ -205,4 +206,5 @@ void Player::RegisterTemplate()
     };
     PlayerDeathSequence::RegisterDeathEffectTemplate();
     MazeHeroLink::Install();
+    HeroWater::Install();
 }

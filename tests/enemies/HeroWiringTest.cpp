@@ -8,6 +8,11 @@
 #include "enemies/GroundHits.hpp"
 #include "enemies/HazardHeroLinks.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
+#include "terrain/water/WaterTile.hpp"
+#include "terrain/hazards/ScrewPlatform.hpp"
+#include "terrain/hazards/SmallTerrainObjects.hpp"
+#include "player/hero/HeroWater.hpp"
+#include "enemies/EnemyGearLink.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "enemies/framework/Enemy.hpp"
@@ -259,6 +264,104 @@ TEST_F(HeroWiringTest, ASwingIntoCellDirtPullsTheRealHeroIn)
     ASSERT_NE(inCell, nullptr);
     ASSERT_NE(inCell->Cell(), nullptr);
     EXPECT_FLOAT_EQ(inCell->Cell()->GetObject().Position().x, 112.0f);
+}
+
+// The hero reads the water of the room he is in: a stream carries, falling water does not, a landing
+// leans the way its neighbours flow, and electrified water under him hurts him. Before, no water was
+// ever found anywhere.
+TEST_F(HeroWiringTest, TheHeroReadsTheWaterOfHisRoom)
+{
+    Player& p = MakeHero();
+    static EnemyGearLink gear;
+    HeroGearLink::Set(&gear);
+    HeroWater::Install();
+    StageController* stage = StageController::Instance();
+    ASSERT_NE(stage, nullptr);
+    stage->m_CurrentLevel = room->level;
+    TileGrid& grid = room->Grid();
+    using Movement = WaterTile::Movement;
+    auto add = [&](int x, int y, Movement movement, bool right) -> WaterTile& {
+        engine::SceneObject& object = grid.GetObject().CreateChild("water tile");
+        object.AddComponent<engine::SpriteRenderer>();
+        WaterTile& tile = object.AddComponent<WaterTile>();
+        tile.Init(&grid, x, y, nullptr, right, movement == Movement::Vertical);
+        tile.m_Movement = movement;
+        grid.AddWaterTile(&tile);
+        return tile;
+    };
+    const engine::Vec3 origin = room->level->GetObject().Position();
+    auto at = [&](int x, int y) { return engine::Vec2{origin.x + 8.0f * x + 4.0f, origin.y - 8.0f * y - 4.0f}; };
+    // Row 5 is open above the dirt.
+    add(1, 5, Movement::Horizontal, false);
+    add(3, 5, Movement::Vertical, true);
+    add(5, 5, Movement::Horizontal, false);
+    add(6, 5, Movement::VerticalLanding, true);
+    add(7, 5, Movement::Horizontal, false);
+    add(9, 5, Movement::Horizontal, true);
+    add(10, 5, Movement::VerticalLanding, true);
+    add(11, 5, Movement::Horizontal, false);
+    struct Case {
+        const char* what;
+        engine::Vec2 point;
+        bool carried;
+        bool right;
+    };
+    const Case cases[] = {
+        {"a stream flowing left", at(1, 5), true, false},
+        {"falling water carries nothing", at(3, 5), false, false},
+        {"a landing between two streams flowing left leans left", at(6, 5), true, false},
+        {"a landing between streams that part carries nothing", at(10, 5), false, false},
+        {"outside the grid", {origin.x - 20.0f, origin.y + 20.0f}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<WaterFlow> flow = GroundLinks::SampleWater(c.point);
+        EXPECT_EQ(flow.has_value(), c.carried);
+        if (flow && c.carried) EXPECT_EQ(flow->facingRight, c.right);
+    }
+    EXPECT_NE(HeroWater::TileAt(at(3, 5)), nullptr) << "falling water is still water";
+
+    WaterTile& zapped = add(16, 5, Movement::Vertical, true);
+    zapped.m_Electrified = true;
+    EXPECT_TRUE(gear.WaterElectrocutesAt(at(16, 5)));
+    EXPECT_FALSE(gear.WaterElectrocutesAt(at(1, 5)));
+    const int health = StageController::Health();
+    const engine::Vec3 hero = p.GetObject().Position();
+    p.GetObject().SetPosition({at(16, 5).x, hero.y, hero.z});
+    StepFixed(2);
+    EXPECT_EQ(StageController::Health(), health - 2) << "electrified falling water hurts the hero standing in it";
+    HeroGearLink::Set(nullptr);
+    GroundLinks::SetWaterSampler(nullptr);
+}
+
+// Sand blocks and screw platforms bop the hero who lands on them and take the landing as a
+// downthrust hit from him; other ground does not.
+TEST_F(HeroWiringTest, SandBlocksAndScrewPlatformsTakeTheLandingAsADownthrust)
+{
+    Player& p = MakeHero();
+    EnemyGearLink gear;
+    struct Case {
+        const char* what;
+        bool sand;
+        bool screw;
+        bool bops;
+    };
+    const Case cases[] = {{"sand block", true, false, true}, {"screw platform", false, true, true}, {"plain hittable", false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::SceneObject& ground = world.CreateObject("ground");
+        if (c.sand) ground.AddComponent<SandBlock>();
+        if (c.screw) ground.AddComponent<ScrewPlatform>();
+        Destructible& hittable = ground.AddComponent<Destructible>();
+        Player* by = nullptr;
+        hittable.m_OnHitEvent.Add([&](const Destructible::HitData& d) { by = d.player; });
+        EXPECT_EQ(gear.BopsOnLanding(ground), c.bops);
+        gear.StrikeAsDownthrust(p, ground);
+        StepFixed();
+        EXPECT_EQ(by, &p);
+        engine::Destroy(&ground);
+        StepFixed();
+    }
 }
 
 } // namespace
