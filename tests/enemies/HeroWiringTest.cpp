@@ -364,4 +364,29 @@ TEST_F(HeroWiringTest, SandBlocksAndScrewPlatformsTakeTheLandingAsADownthrust)
     }
 }
 
+// In a water stage a stream under the hero's feet carries him along it.
+TEST_F(HeroWiringTest, AStreamCarriesTheHeroStandingInIt)
+{
+    Player& p = MakeHero();
+    HeroWater::Install();
+    StageController* stage = StageController::Instance();
+    ASSERT_NE(stage, nullptr);
+    stage->m_CurrentLevel = room->level;
+    TileGrid& grid = room->Grid();
+    for (int x = 4; x < 20; ++x) {
+        engine::SceneObject& object = grid.GetObject().CreateChild("water tile");
+        object.AddComponent<engine::SpriteRenderer>();
+        WaterTile& tile = object.AddComponent<WaterTile>();
+        tile.Init(&grid, x, 5, nullptr, true, false);
+        tile.m_Movement = WaterTile::Movement::Horizontal;
+        grid.AddWaterTile(&tile);
+    }
+    StageLink::Theme() = ThemeId::WATER;
+    const float x0 = p.GetObject().Position().x;
+    StepFixed(10);
+    EXPECT_GT(p.GetObject().Position().x, x0 + 5.0f);
+    StageLink::Theme() = ThemeId::MUSHROOM;
+    GroundLinks::SetWaterSampler(nullptr);
+}
+
 } // namespace
