@@ -8,6 +8,9 @@
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiImage.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
@@ -31,6 +34,7 @@ constexpr float kFilterWait = 0.2f;
 constexpr float kHeroResetWait = 1.3f;
 constexpr float kFadeInStep = 0.022f;
 constexpr float kFadeOutStep = 0.02f;
+constexpr int kFilterCanvasOrder = 20;   // over the heads-up display and the death canvas
 constexpr engine::Vec2 kDrift{-0.4f, 0.1f};
 constexpr float kConvergeSpeed = 0.6f;
 constexpr float kConvergeSlowRange = 120.0f;
@@ -233,13 +237,21 @@ void MazeManager::CreateFilter()
     engine::SceneObject* filter = nullptr;
     if (canvas) {
         filter = &canvas->CreateChild("Maze filter");
+    } else if (engine::Scene* scene = GetObject().GetScene()) {
+        // Until the in-game canvas exists the white-out has a canvas of its own, over everything.
+        filter = &scene->CreateObject("Maze filter");
+        filter->AddComponent<engine::Canvas>().SetSortingOrder(kFilterCanvasOrder);
+        filter->AddComponent<engine::CanvasScaler>();
+        engine::RectOf(*filter);
     } else {
         filter = &GetObject().CreateChild("Maze filter");
     }
-    const engine::Vec2 half = CameraHalfSize();
-    filter->SetLocalScale(engine::Vec3{1.0f, 1.0f, 1.0f});
-    filter->SetLocalPosition(engine::Vec3{0.0f, 0.0f, 0.0f});
-    (void)half;   // the image is twice the half view each way, drawn by the canvas link
+    engine::SceneObject& whiteObject = filter->CreateChild("white");
+    engine::RectOf(whiteObject).Stretch();
+    auto& white = whiteObject.AddComponent<engine::UiImage>();
+    white.SetRaycastTarget(false);
+    white.SetColor(engine::Color{1.0f, 1.0f, 1.0f, 0.0f});
+    m_White = &white;
     filter->SetActive(false);
     swipeObject = filter;
 }
@@ -249,6 +261,7 @@ void MazeManager::SetFilter(bool shown, float alpha)
     m_FilterShown = shown;
     m_FilterAlpha = alpha;
     if (engine::SceneObject* filter = swipeObject.Get()) filter->SetActive(shown);
+    if (engine::UiImage* white = m_White.Get()) white->SetColor(engine::Color{1.0f, 1.0f, 1.0f, alpha});
     if (Links().filterChanged) Links().filterChanged(shown, alpha);
 }
 

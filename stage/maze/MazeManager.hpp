@@ -11,6 +11,9 @@
 #include "engine/core/Routine.hpp"
 
 class Level;
+namespace engine {
+class UiImage;
+}
 
 class MazeManager : public engine::Component {
 public:
@@ -76,6 +79,7 @@ public:
     int m_FogTimer = 0;
     float opacity = 0.0f;
     engine::Handle<engine::SceneObject> swipeObject;
+    engine::Handle<engine::UiImage> m_White;   // the white-out image under the filter
     bool m_FilterShown = false;
     float m_FilterAlpha = 0.0f;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/UiImage.hpp"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -74,6 +76,10 @@ protected:
                                         : MazeChunk("start", "maze_start_1.xml");
         };
         links.filterChanged = [this](bool shown, float alpha) {
+            // Without the in-game canvas the white-out is a white image on a canvas of its own.
+            const engine::UiImage* white = MazeManager::Instance ? MazeManager::Instance->m_White.Get() : nullptr;
+            whiteFollowsFilter = whiteFollowsFilter && white && white->GetColor().a == alpha &&
+                                 white->GetColor().r == 1.0f && white->GetObject().ActiveInHierarchy() == shown;
             if (shown) maxAlpha = std::max(maxAlpha, alpha);
             if (!shown && maxAlpha >= 1.0f && !filterHiddenAfterFade) {
                 filterHiddenAfterFade = true;
@@ -181,6 +187,7 @@ protected:
     std::vector<std::string> asked;
     float maxAlpha = 0.0f;
     bool filterHiddenAfterFade = false;
+    bool whiteFollowsFilter = true;
     bool doorsOpenAtFadeEnd = false;
 };
 
@@ -280,6 +287,7 @@ TEST_F(MazeTest, TheWrongPathRespawnRebuildsTheStartRoomAsAnAmbushBehindTheWhite
     EXPECT_FALSE(manager.RespawnSequenceIsActive());
     EXPECT_FLOAT_EQ(maxAlpha, 1.0f);
     EXPECT_TRUE(filterHiddenAfterFade);
+    EXPECT_TRUE(whiteFollowsFilter);
     EXPECT_FALSE(manager.m_FilterShown);
     EXPECT_EQ(asked, (std::vector<std::string>{"ambush"}));
     EXPECT_EQ(start->m_TextAsset, MazeChunk("ambush", "maze_ambush_1.xml"));
