@@ -2,6 +2,7 @@
 
 #include "enemies/framework/Destructible.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "enemies/framework/Explosion.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
@@ -23,6 +24,10 @@ void Install()
             hit.downThrust = data.bopped;   // the hittable's bop is its down-thrust hit
             hit.fromDigging = data.fromDigging;
             hit.hitObject = data.hitObject;
+            if (const Explosion* blast = data.hitObject ? data.hitObject->GetComponent<Explosion>() : nullptr) {
+                hit.source = GroundHit::Source::EXPLOSION;
+                hit.explosionId = blast->m_ID;
+            }
             if (data.player) {
                 hit.heroPosition = data.player->Position();
                 // The two enums share their numbers (none, left, right).

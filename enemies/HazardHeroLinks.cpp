@@ -4,6 +4,7 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
+#include "player/hero/Vazovi.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
 
@@ -60,6 +61,13 @@ void HazardHeroLinksInstall()
     };
     links.hurtHero = [](int halfPips) {
         if (Player* player = Hero()) player->GetHurt(nullptr, halfPips, false, nullptr);
+    };
+    links.digBox = [](ITerrainLevel& level, engine::Vec2 centre, engine::Vec2 size, uint32_t setMask, int minDustPuffs) {
+        if (Vazovi* dig = Vazovi::Instance()) {
+            dig->Dig(engine::Vec3{centre.x, centre.y, 0.0f}, &level, size, false, setMask, minDustPuffs);
+        } else {
+            HazardServices::DigBoxWithoutPuffs(level, centre, size, setMask, minDustPuffs);
+        }
     };
     links.regimentedArmour = [] {
         const Player* player = Hero();

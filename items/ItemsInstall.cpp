@@ -14,6 +14,7 @@
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/DiggableTile.hpp"
+#include "terrain/hazards/HazardLinks.hpp"
 
 namespace {
 // Enemy drops, as the pickups throw them.
@@ -65,6 +66,15 @@ void InstallLinks()
         if (MoneyBagOnDeath* flying = bag.GetComponent<MoneyBagOnDeath>()) flying->Init(heroPosition, value);
     };
     DiggableTile::s_FreeBuriedPickup = [](Collectible& pickup) { pickup.m_FreeFromDirtPending = true; };
+    HazardServices& hazards = HazardLinks::Services();
+    hazards.contentIn = [](const DiggableTile& tile) {
+        HazardCellContent content;
+        if (tile.m_CollectibleInside) content = {&tile.m_CollectibleInside->GetObject(), true};
+        return content;
+    };
+    hazards.collectPickup = [](engine::SceneObject& object) {
+        if (Collectible* pickup = object.GetComponent<Collectible>()) pickup->Collect();
+    };
     GeneratorLinks::Items& items = GeneratorLinks::ItemsLink();
     items.holdsRelicKey = [] {
         const Inventory* inventory = Inventory::Player1Inventory;

@@ -9,10 +9,13 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/RecolourSprite.hpp"
+#include "terrain/DiggableTile.hpp"
+#include "terrain/DiggableTileSet.hpp"
 #include "terrain/ITerrainLevel.hpp"
-#include "terrain/TerrainDig.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/TileSetLibrary.hpp"
+#include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/hazards/HazardSupport.hpp"
 #include "terrain/hazards/HazardValues.hpp"
 #include "terrain/hazards/CellDirtHero.hpp"
@@ -30,8 +33,17 @@ constexpr float kSideStrikeRise = 24.0f;
 constexpr float kSideStrikeReach = 50.0f;
 constexpr float kEnterPointBelow = 3.0f;
 constexpr float kSideways = 2.0f;
-constexpr float kDigHalf = 15.0f;
-constexpr int kCellsDigMask = 32;
+constexpr float kDigSize = 30.0f;
+constexpr int kDigDustPuffs = 3;
+
+// The cell's own dirt: four 2 x 2 blocks around its grid cell.
+constexpr int kDirtBlockCells = 2;
+constexpr Int2 kBlockCellOrder[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+// What lies in the corner dirt is moved onto the cell: toward its centre and down.
+constexpr float kExtraContentShift = 8.0f;
+constexpr std::string_view kExtraContentSortingLayer = "Default";
+constexpr int kExtraContentSortingOrder = 1;
+constexpr int kZapFrames = 90;
 
 // The hero's passages: the figure plays a move-in for a while, then wobbles once; leaving puts the
 // hero just outside the side it crossed.
@@ -114,8 +126,49 @@ void CellDirtBlock::Setup(IGroundLevel* level, const ObjectImporter::INIT_DATA&)
     m_XT = static_cast<int>(std::trunc(p.x / kCell));
     m_YT = -static_cast<int>(std::trunc(p.y / kCell));
     if (!grid->IsInside(m_XT, m_YT)) return;
+    CreateBackgroundDirt(*level, *grid);
     grid->AddGenericTile(&GetObject(), m_XT, m_YT);
     m_Grid = grid;
+}
+
+void CellDirtBlock::CreateBackgroundDirt(IGroundLevel& level, TileGrid& grid)
+{
+    // A missing set is logged by the library; the cell then stands in no dirt of its own.
+    if (!m_DiggableTileSet) m_DiggableTileSet = TileSetLibrary::Dirt(m_DiggableTileSetName);
+    if (!m_DiggableTileSet) return;
+    ITerrainLevel& terrain = level.Terrain();
+    // The corner block comes first: the left one, or the right one in a mirrored level.
+    const bool mirrored = terrain.IsMirrored();
+    const int columns[2] = {mirrored ? m_XT : m_XT - kDirtBlockCells, mirrored ? m_XT - kDirtBlockCells : m_XT};
+    for (const int i : columns) {
+        for (const int j : {m_YT - kDirtBlockCells, m_YT}) {
+            for (int k = 0; k < 4; ++k) {
+                DiggableTile& cell = terrain.NewOwnedDiggableTile();
+                cell.InitInGrid(&terrain, &grid, nullptr, m_DiggableTileSet, false, i + kBlockCellOrder[k].x,
+                                j + kBlockCellOrder[k].y, k == 0);
+                terrain.DiggableTilesForInitialBorders().push_back(&cell);
+                if (!m_DirtCornerTile) m_DirtCornerTile = &cell;
+            }
+            level.StoreTile("", std::string(kStoredDirtBlock), i / 2, j / 2, 0, false);
+        }
+    }
+}
+
+void CellDirtBlock::TakeExtraContent()
+{
+    if (!m_DirtCornerTile) return;
+    const HazardCellContent content = HazardLinks::Services().contentIn(*m_DirtCornerTile);
+    if (!content.object) return;
+    const bool mirrored = m_Level && m_Level->IsMirrored();
+    const engine::Vec3 p = content.object->Position();
+    content.object->SetPosition({p.x + (mirrored ? -kExtraContentShift : kExtraContentShift), p.y - kExtraContentShift, p.z});
+    m_ExtraContent = content.object;
+    m_ExtraContentIsPickup = content.pickup;
+    if (!content.pickup) return;
+    for (engine::SpriteRenderer* sprite : content.object->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+        sprite->SetSortingLayerName(kExtraContentSortingLayer);
+        sprite->SetSortingOrder(kExtraContentSortingOrder);
+    }
 }
 
 int CellDirtBlock::LevelTimer() const { return m_GroundLevel ? m_GroundLevel->LevelTimer() : 0; }
@@ -144,6 +197,7 @@ void CellDirtBlock::OnStart()
     m_CellDown = GetNextCell(DIRECTION::DOWN);
     m_CellRight = GetNextCell(DIRECTION::RIGHT);
     m_CellLeft = GetNextCell(DIRECTION::LEFT);
+    TakeExtraContent();
     UpdateCellAnimation();
 }
 
@@ -230,7 +284,8 @@ void CellDirtBlock::OnHit(const GroundHit& hit)
     engine::SceneObject* by = hit.hitObject;
     ICellDirtHero* hero = hit.byHero && by ? by->GetComponentInParent<ICellDirtHero>(true) : nullptr;
     if (!hero) {
-        if (!hit.byHero && hit.source == GroundHit::Source::PERSISTENT_DRILL) DestroyCellAndDirt();
+        if (hit.byHero) return;
+        if (hit.source == GroundHit::Source::PERSISTENT_DRILL || hit.explosionId == kCellBombExplosion) DestroyCellAndDirt();
         return;
     }
     if (hero->InsideCellState() || m_PlayerInside.Get() == hero || hero->Cell() == this) return;
@@ -261,6 +316,10 @@ void CellDirtBlock::MovePlayerToCell(ICellDirtHero& player, CellDirtBlock* oldCe
     if (oldCell && oldCell != this) {
         oldCell->ShowFigure(false);
         oldCell->m_PlayerInside.Reset();
+    }
+    if (engine::SceneObject* content = m_ExtraContent.Get(); content && m_ExtraContentIsPickup) {
+        m_ExtraContent.Reset();
+        HazardLinks::Services().collectPickup(*content);
     }
     if (oldCell && m_QZ_Anim) {
         const engine::Vec2 here = GetObject().Position2D();
@@ -319,6 +378,7 @@ void CellDirtBlock::HurtPlayerInside()
         GroundObjectLinks::Services().shake(4.0f, 4.0f, 1.3f, 0.82f);
         return;
     }
+    GroundObjectLinks::Services().zapScreen(kZapFrames);
     hero->TakeInsideHit(kInsideHitHalfPips);
     Hazards::PlaySound("player_hurt", 1.0f, 8, 1.0f);
 }
@@ -439,21 +499,29 @@ void CellDirtBlock::DestroyCellAndDirt()
         SpreadElectrifyState(false, this);
         OnTadpoleReSyncEvent.Invoke(m_Level);
     }
-    if (m_Level) TerrainDig::Dig(*m_Level, DigShape::Box(GetObject().Position2D(), {kDigHalf, kDigHalf}), kCellsDigMask);
+    if (m_Level) {
+        HazardLinks::Services().digBox(*m_Level, GetObject().Position2D(), {kDigSize, kDigSize}, DiggableTileSet::CELLS,
+                                       kDigDustPuffs);
+    }
     if (ICellDirtHero* hero = m_PlayerInside.Get()) {
         if (hero->Cell() == this) hero->SetCell(nullptr);
         hero->StopMoving();
         hero->SetInsideCellState(false);
     }
     m_PlayerInside.Reset();
+    if (engine::SceneObject* content = m_ExtraContent.Get()) engine::Destroy(content);
+    m_ExtraContent.Reset();
+    ReleaseGridCell();
     engine::Destroy(&GetObject());
 }
 
-void CellDirtBlock::OnDestroy()
+void CellDirtBlock::ReleaseGridCell()
 {
     TileGrid* grid = m_Grid.Get();
     if (grid && grid->GetGenericTile(m_XT, m_YT) == &GetObject()) grid->RemoveGenericTile(m_XT, m_YT);
 }
+
+void CellDirtBlock::OnDestroy() { ReleaseGridCell(); }
 
 void CellTadpole::OnStart()
 {
@@ -543,6 +611,7 @@ void CellDirtBlock::RegisterTemplates()
             cell.m_Content = v.Choice("content", content,
                                       {{"NONE", CONTENT::NONE}, {"TADPOLE", CONTENT::TADPOLE}, {"NUCLEUS", CONTENT::NUCLEUS}});
             cell.m_TimerSet = v.Int("timerSet", cell.m_TimerSet, 1);
+            cell.m_DiggableTileSetName = v.String("dirtTileSet", cell.m_DiggableTileSetName);
             cell.m_SpriteRenderer = &root.AddComponent<engine::SpriteRenderer>();
             cell.m_SpriteRenderer->SetSortingLayerName(TerrainLayers::kSolid);
             Animated& anim = root.AddComponent<Animated>();

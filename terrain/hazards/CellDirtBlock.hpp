@@ -18,6 +18,8 @@ namespace engine {
 class SpriteRenderer;
 }
 class Animated;
+class DiggableTile;
+class DiggableTileSet;
 class ICellDirtHero;
 class IGroundLevel;
 class RecolourSprite;
@@ -37,6 +39,11 @@ public:
     static constexpr std::string_view kTemplateName = "Cell_dirt";
     static constexpr std::string_view kTadpoleTemplateName = "Cell_dirt_tadpole";
     static constexpr std::string_view kNucleusTemplateName = "Cell_dirt_nucleus";
+    // The stored-tile record of each 2 x 2 block of a cell's own dirt, and the dirt's set.
+    static constexpr std::string_view kStoredDirtBlock = "Tile_dig_cells_16";
+    static constexpr std::string_view kDirtTileSetName = "castle cell dirt";
+    // The cell bomb's blast.
+    static constexpr std::string_view kCellBombExplosion = "bombcell";
     using OnTadpoleReSync = engine::Event<ITerrainLevel*>;
     static inline OnTadpoleReSync OnTadpoleReSyncEvent;
     static void RegisterTemplates();
@@ -69,6 +76,9 @@ public:
     void SpreadElectrifyState(bool active, CellDirtBlock* previous);
     void DestroyCellAndDirt();
     uint32_t ConnectValue() const { return m_ConnectValue; }
+    // The first cell of the cell's own dirt: top left, top right in a mirrored level.
+    DiggableTile* DirtCornerTile() const { return m_DirtCornerTile; }
+    engine::SceneObject* ExtraContent() const { return m_ExtraContent.Get(); }
     ENTER_SIDE EnterSide() const { return m_PlayerEnterDir; }
     bool IsElectrocuted() const { return m_Electrocuted; }
     ITerrainLevel* Level() const { return m_Level; }
@@ -89,6 +99,10 @@ public:
     engine::SceneObject* m_LipUp = nullptr;
     engine::SceneObject* m_LipDown = nullptr;
     engine::SceneObject* m_Nucleus = nullptr;
+    // The dirt the cell sits in (its ID includes CELLS, the mask its destruction digs with); set
+    // from m_DiggableTileSetName at set-up unless given.
+    const DiggableTileSet* m_DiggableTileSet = nullptr;
+    std::string m_DiggableTileSetName = std::string(kDirtTileSetName);
     // The small hero figure drawn inside while the hero is in the cell.
     Animated* m_QZ_Anim = nullptr;
     engine::SpriteRenderer* m_SpriteRenderQZ = nullptr;
@@ -108,6 +122,9 @@ private:
     template <class Visit>
     void ForGroupNeighbours(CellDirtBlock* previous, Visit visit);
 
+    void CreateBackgroundDirt(IGroundLevel& level, TileGrid& grid);
+    void TakeExtraContent();
+    void ReleaseGridCell();
     void FigureStep(ICellDirtHero& hero);
     void ShowFigure(bool shown);
 
@@ -119,6 +136,10 @@ private:
     ITerrainLevel* m_Level = nullptr;
     IGroundLevel* m_GroundLevel = nullptr;
     engine::Handle<TileGrid> m_Grid;
+    DiggableTile* m_DirtCornerTile = nullptr;
+    // A pickup or loose throwable lying in the cell's corner dirt.
+    engine::Handle<engine::SceneObject> m_ExtraContent;
+    bool m_ExtraContentIsPickup = false;
     int m_XT = 0;
     int m_YT = 0;
 };

@@ -11,6 +11,7 @@
 namespace engine {
 class SceneObject;
 }
+class DiggableTile;
 class ITerrainLevel;
 class TileGrid;
 
@@ -28,10 +29,18 @@ struct HazardHero {
     bool facingRight = true;
 };
 
+// What lies in a dirt cell: a pickup, else a loose throwable, or nothing.
+struct HazardCellContent {
+    engine::SceneObject* object = nullptr;
+    bool pickup = false;
+};
+
 // How the water in one grid cell moves, as far as the hazards care.
 enum class HazardWater { NONE = 0, STILL, RIGHT, LEFT, FALLING };
 
 struct HazardServices {
+    static void DigBoxWithoutPuffs(ITerrainLevel& level, engine::Vec2 centre, engine::Vec2 size, uint32_t setMask, int);
+
     // The damage source on the object or its parents gets that many damage points; false when
     // there is none.
     std::function<bool(engine::SceneObject&, int damagePoints)> setDamagePoints = [](engine::SceneObject&, int) {
@@ -47,6 +56,16 @@ struct HazardServices {
     std::function<void(int halfPips)> hurtHero = [](int) {};
     // The hero wears the regimented armour (no gems in sand blocks).
     std::function<bool()> regimentedArmour = [] { return false; };
+    // A dig by no hero of a box (full size) around centre, cutting only sets in setMask, with at
+    // least minDustPuffs dust puffs. Until the digging service answers: the terrain's own dig, no puffs.
+    std::function<void(ITerrainLevel&, engine::Vec2 centre, engine::Vec2 size, uint32_t setMask, int minDustPuffs)>
+        digBox = DigBoxWithoutPuffs;
+    // What lies in a dirt cell; nothing until the pickups answer.
+    std::function<HazardCellContent(const DiggableTile&)> contentIn = [](const DiggableTile&) {
+        return HazardCellContent{};
+    };
+    // The hero collects the pickup on that object.
+    std::function<void(engine::SceneObject&)> collectPickup = [](engine::SceneObject&) {};
     // The live water in grid cell (xT, yT); none until the water simulation answers.
     std::function<HazardWater(const TileGrid&, int xT, int yT)> waterAt = [](const TileGrid&, int, int) {
         return HazardWater::NONE;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Templates.hpp"
 #include "foundation/assets/AssetCatalogue.hpp"
+#include "foundation/camera/CameraController.hpp"
 
 namespace {
 
@@ -17,6 +18,11 @@ constexpr int kPlainGemIndex[3] = {2, 1, 0};
 constexpr int kMaxPlainGems = 64;
 
 } // namespace
+
+void GroundObjectServices::ZapWithGameCamera(int frames)
+{
+    if (CameraController* camera = CameraController::Instance()) camera->DoZapEffect(frames);
+}
 
 namespace GroundObjectLinks {
 

@@ -26,6 +26,8 @@ struct GroundHit {
     Direction heroHeldDirection = Direction::NONE;
     engine::Vec2 heroPosition{};
     Source source = Source::OTHER;
+    // The ID of the blast the hit object carries (the cell bomb's "bombcell"); empty for none.
+    std::string explosionId;
     engine::SceneObject* hitObject = nullptr;
 };
 
@@ -80,6 +82,9 @@ struct GroundObjectServices {
     std::function<bool(engine::Vec3 position, engine::Vec2 box)> isOnScreen = [](engine::Vec3, engine::Vec2) {
         return true;
     };
+    // The camera's zap screen effect for that many steps (the game camera's when there is one).
+    static void ZapWithGameCamera(int frames);
+    std::function<void(int frames)> zapScreen = ZapWithGameCamera;
     // The stage's off-screen test of an object with a margin (the camera's view grown by it).
     std::function<bool(const engine::SceneObject&, float margin)> isObjectOffscreen =
         [](const engine::SceneObject&, float) { return false; };

@@ -3,6 +3,7 @@
 // gem-shape hint state and the level's own step. The level component implements it; terrain code
 // reaches it from a placement record through GroundLevelOf.
 #include <string>
+#include <string_view>
 #include <vector>
 
 class DiggableTile;
@@ -19,6 +20,9 @@ public:
     virtual std::vector<HardDirt*>& HardDirts() = 0;
     // The four dirt cells of the editor tile holding grid cell (xT, yT), indestructible hard dirt.
     virtual std::vector<DiggableTile*> BuildHardDirtCells(int xT, int yT) = 0;
+    // Keeps a chunk cell (editor tile xT, yT) for the level's step-by-step build.
+    virtual void StoreTile(std::string_view layer, const std::string& name, int xT, int yT, int rotation,
+                           bool flippedX) = 0;
     virtual std::vector<GemDirtShape*>& GemDirtShapes() = 0;
     virtual bool& GemDirtShapeDoFlash() = 0;
     virtual int& GemDirtShapeLastFlashTime() = 0;

@@ -16,6 +16,10 @@
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "enemies/framework/Enemy.hpp"
+#include "enemies/framework/Explosion.hpp"
+#include "terrain/DiggableTile.hpp"
+#include "terrain/DiggableTileSet.hpp"
+#include "terrain/TileGrid.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "player/hero/HeroDigTestSupport.hpp"
@@ -387,6 +391,70 @@ TEST_F(HeroWiringTest, AStreamCarriesTheHeroStandingInIt)
     EXPECT_GT(p.GetObject().Position().x, x0 + 5.0f);
     StageLink::Theme() = ThemeId::MUSHROOM;
     GroundLinks::SetWaterSampler(nullptr);
+}
+
+// A blast's ID reaches the objects in the ground with the hit; the cell bomb's takes a cell of
+// cell dirt away with its dirt, through the digging service, and leaves its neighbour standing.
+TEST_F(HeroWiringTest, TheCellBombsBlastTakesACellAndItsDirt)
+{
+    struct Case {
+        const char* what;
+        const char* id;   // nullptr: the hit object carries no blast
+        GroundHit::Source source;
+    };
+    const Case cases[] = {
+        {"the cell bomb", "bombcell", GroundHit::Source::EXPLOSION},
+        {"a plain blast", "explosion trigger", GroundHit::Source::EXPLOSION},
+        {"no blast", nullptr, GroundHit::Source::OTHER},
+    };
+    GroundHits::Install();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::SceneObject& object = world.CreateObject("in the ground");
+        std::vector<GroundHit> hits;
+        GroundObjectLinks::Services().attachHitReceiver(object, [&](const GroundHit& hit) { hits.push_back(hit); });
+        engine::SceneObject& blast = world.CreateObject("blast");
+        if (c.id) blast.AddComponent<Explosion>().m_ID = c.id;
+        object.GetComponent<Destructible>()->m_OnHitEvent.Invoke({nullptr, false, &blast, false, &object});
+        ASSERT_EQ(hits.size(), 1u);
+        EXPECT_EQ(hits[0].source, c.source);
+        EXPECT_EQ(hits[0].explosionId, c.id ? c.id : "");
+        engine::Destroy(&object);
+        engine::Destroy(&blast);
+        StepFixed();
+    }
+
+    HazardHeroLinksInstall();
+    BuildRoom("cell_dirt_room.xml");
+    const TileGrid& grid = *room->level->m_TileGrid;
+    // Cell A (centre 112, -96) stands in grid cells 12 ... 15, 10 ... 13; its neighbour B from column 16.
+    auto cellDirt = [&grid](int x0, int x1) {
+        int n = 0;
+        for (int y = 10; y <= 13; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                const DiggableTile* t = grid.GetDiggableTile(x, y, false);
+                n += t && t->SetId() == DiggableTileSet::CELLS;
+            }
+        }
+        return n;
+    };
+    ASSERT_EQ(cellDirt(12, 15), 16);
+    ASSERT_EQ(cellDirt(16, 19), 16);
+    CellDirtBlock* a = nullptr;
+    for (CellDirtBlock* cell : room->level->GetObject().GetComponentsInChildren<CellDirtBlock>()) {
+        if (std::abs(cell->GetObject().Position().x - 112.0f) < 0.5f) a = cell;
+    }
+    ASSERT_NE(a, nullptr);
+    engine::Handle<CellDirtBlock> handle(a);
+    engine::SceneObject& bomb = world.CreateObject("explosion trigger");
+    bomb.AddComponent<Explosion>().m_ID = "bombcell";
+    a->GetObject().GetComponent<Destructible>()->m_OnHitEvent.Invoke({nullptr, false, &bomb, false, &a->GetObject()});
+    StepFixed(2);
+    GroundObjectLinks::Reset();
+    HazardLinks::Reset();
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(cellDirt(12, 15), 0);
+    EXPECT_EQ(cellDirt(16, 19), 16) << "the neighbour keeps its dirt";
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "stage/RoomBuild.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/hazards/HazardLinks.hpp"
 
 using itemstest::ItemsTest;
 using itemstest::RecordingCanvas;
@@ -209,6 +210,26 @@ TEST_F(CollectibleTest, DirtDugByTheTerrainFreesItsPickupOnTheNextStep)
     StepFixed();
     EXPECT_FALSE(gem.m_IsInsideDirt);
     EXPECT_FALSE(gem.Body()->IsKinematic());
+}
+
+// Cell dirt asks what lies in its corner dirt and collects it as the hero enters.
+TEST_F(CollectibleTest, APickupInDirtIsWhatTheHazardsFindThereAndCollect)
+{
+    ItemsInstall::InstallLinks();
+    Level* level = BuildGemRoom();
+    ASSERT_NE(level, nullptr);
+    Collectible& gem = BuryGem(*level);
+    const HazardServices& hazards = HazardLinks::Services();
+    const HazardCellContent found = hazards.contentIn(*level->m_TileGrid->GetDiggableTile(8, 8, true));
+    EXPECT_EQ(found.object, &gem.GetObject());
+    EXPECT_TRUE(found.pickup);
+    const DiggableTile* empty = level->m_TileGrid->GetDiggableTile(2, 8, true);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(hazards.contentIn(*empty).object, nullptr);
+    StageController::Stage = 1;
+    hazards.collectPickup(gem.GetObject());
+    EXPECT_TRUE(gem.m_Collected);
+    HazardLinks::Reset();
 }
 
 TEST_F(CollectibleTest, GemsCollectedInTheHubAreBankedAndSaved)

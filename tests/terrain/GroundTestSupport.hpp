@@ -1,6 +1,8 @@
 #pragma once
 // A level for the objects in the ground without the level builder: the terrain fake plus the lists
 // and state those objects keep on their level, and the link answers put back after each test.
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/testing/WorldTest.hpp"
@@ -29,6 +31,18 @@ public:
         }
         return cells;
     }
+    struct StoredTile {
+        std::string layer;
+        std::string name;
+        int xT = 0;
+        int yT = 0;
+        int rotation = 0;
+        bool flippedX = false;
+    };
+    void StoreTile(std::string_view layer, const std::string& name, int xT, int yT, int rotation, bool flippedX) override
+    {
+        storedTiles.push_back({std::string(layer), name, xT, yT, rotation, flippedX});
+    }
     std::vector<GemDirtShape*>& GemDirtShapes() override { return shapes; }
     bool& GemDirtShapeDoFlash() override { return doFlash; }
     int& GemDirtShapeLastFlashTime() override { return lastFlash; }
@@ -41,6 +55,7 @@ public:
     FakeTerrainLevel terrain;
     DiggableTileSet dirt;
     std::vector<HardDirt*> hardDirts;
+    std::vector<StoredTile> storedTiles;
     std::vector<GemDirtShape*> shapes;
     bool doFlash = false;
     int lastFlash = 0;

@@ -10,6 +10,9 @@
 #include "foundation/anim/Animated.hpp"
 #include "player/hero/IDigDestructible.hpp"
 #include "player/hero/PlayerInCellDirt.hpp"
+#include "terrain/DiggableTile.hpp"
+#include "terrain/DiggableTileSet.hpp"
+#include "terrain/TileGrid.hpp"
 #include "terrain/hazards/CellDirtBlock.hpp"
 #include "terrain/hazards/HazardSupport.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
@@ -169,6 +172,30 @@ TEST_F(PlayerInCellDirtTest, ASwingFromInFrontOrAbovePullsTheHeroInTwoStepsAfter
         StepFixed();
         cellSounds.clear();
     }
+}
+
+// The cells stand in dirt of their own, built as blocks by the room; the hero's swings and
+// pushes go through the cells and leave that dirt alone.
+TEST_F(PlayerInCellDirtTest, TheHerosSwingsAndPushesLeaveTheCellsOwnDirt)
+{
+    const TileGrid& grid = *room->level->m_TileGrid;
+    // A and B side by side: grid cells 12 ... 19, rows 10 ... 13.
+    auto cellDirt = [&grid](bool built) {
+        int n = 0;
+        for (int y = 10; y <= 13; ++y) {
+            for (int x = 12; x <= 19; ++x) {
+                const DiggableTile* t = grid.GetDiggableTile(x, y, false);
+                n += t && t->SetId() == DiggableTileSet::CELLS && (!built || t->m_BigTile);
+            }
+        }
+        return n;
+    };
+    EXPECT_EQ(cellDirt(false), 32);
+    EXPECT_EQ(cellDirt(true), 32) << "every block drawn from its stored record";
+    EnterA();
+    Press("right");
+    ASSERT_EQ(InCell().Cell(), &B());
+    EXPECT_EQ(cellDirt(false), 32);
 }
 
 TEST_F(PlayerInCellDirtTest, PushingIntoANeighbourMovesTheHeroAndOpensBothSides)

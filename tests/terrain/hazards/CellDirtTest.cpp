@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "../SpriteColoursSupport.hpp"
@@ -9,15 +11,59 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/RecolourSprite.hpp"
 #include "foundation/links/StageLink.hpp"
+#include "terrain/DiggableTile.hpp"
+#include "terrain/DiggableTileSet.hpp"
+#include "terrain/TerrainDig.hpp"
+#include "terrain/TerrainTemplates.hpp"
 #include "terrain/hazards/CellDirtBlock.hpp"
+#include "terrain/hazards/CellDirtHero.hpp"
 
 namespace {
 
 using Cell = CellDirtBlock;
 
+// A hero that only stands where a cell puts it.
+class StillCellHero final : public ICellDirtHero {
+public:
+    engine::Vec2 HeroPosition() const override { return position; }
+    void SetHeroPosition(engine::Vec2 p) override { position = p; }
+    bool FacingRight() const override { return true; }
+    bool StrikesDown() const override { return false; }
+    bool InsideCellState() const override { return inside; }
+    bool HurtInsideState() const override { return hurt; }
+    bool Invincible() const override { return hurt; }
+    int InvincibleTimer() const override { return 0; }
+    bool HoldingUp() const override { return false; }
+    bool HoldingDown() const override { return false; }
+    Held HeldDirection() const override { return Held::NONE; }
+    CellDirtBlock* Cell() const override { return cell; }
+    void SetCell(CellDirtBlock* c) override { cell = c; }
+    void AddCellHit(CellDirtBlock&) override {}
+    bool ExitScheduled() const override { return false; }
+    void SetInsideCellState(bool in) override { inside = in; }
+    void StopMoving() override {}
+    void SetVelocity(engine::Vec2) override {}
+    void ChangeAttackToAirAttack() override {}
+    void ResetDigBuffer() override {}
+    void EndHurtInside() override { hurt = false; }
+    bool LightningRingReady() const override { return false; }
+    void LightningRingTakesHit() override {}
+    void TakeInsideHit(int halfPips) override
+    {
+        hurt = true;
+        lost += halfPips;
+    }
+
+    engine::Vec2 position{};
+    bool inside = false;
+    bool hurt = false;
+    int lost = 0;
+    CellDirtBlock* cell = nullptr;
+};
+
 class CellDirtTest : public HazardTest {
 protected:
-    CellDirtTest() : HazardTest(20, 12) {}
+    CellDirtTest() : HazardTest(20, 12) { TerrainTemplates::RegisterAll(); }
     // A cell whose centre is the corner of editor tiles (2x, 2y) and (2x + 1, 2y + 1).
     Cell& At(int x, int y, std::string_view templateName = Cell::kTemplateName, int group = 1)
     {
@@ -29,6 +75,19 @@ protected:
         return c;
     }
     static CellTadpole& TadpoleOf(Cell& c) { return *c.GetObject().GetComponentInChildren<CellTadpole>(true); }
+    // The cell dirt cells of the 4 x 4 grid cells around grid cell (x, y), rows top to bottom.
+    std::string DirtAround(int x, int y) const
+    {
+        std::string rows;
+        for (int j = y - 2; j <= y + 1; ++j) {
+            for (int i = x - 2; i <= x + 1; ++i) {
+                const DiggableTile* t = level.terrain.m_Front->GetDiggableTile(i, j, false);
+                rows += !t ? '.' : t->SetId() == DiggableTileSet::CELLS ? 'c' : '?';
+            }
+            rows += '/';
+        }
+        return rows;
+    }
 };
 
 TEST_F(CellDirtTest, StrikesPullTheHeroInFromAboveOrFromTheFront)
@@ -226,6 +285,194 @@ TEST_F(CellDirtTest, ThePaletteSetsCoverEveryColourOfTheCellPictures)
             }
         }
     }
+}
+
+TEST_F(CellDirtTest, ACellStandsInSixteenCellsOfItsOwnDirtBuiltAsFourStoredBlocks)
+{
+    struct Case {
+        const char* what;
+        bool mirrored;
+        Int2 corner;   // grid cell of the first dirt cell
+    };
+    const Case cases[] = {{"unmirrored", false, {8, 4}}, {"mirrored", true, {10, 4}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        level.terrain.m_Mirrored = c.mirrored;
+        level.storedTiles.clear();
+        level.terrain.m_Initial.clear();
+        Cell& cell = At(2, 1);   // grid cell (10, 6)
+        EXPECT_EQ(DirtAround(10, 6), "cccc/cccc/cccc/cccc/");
+        EXPECT_EQ(level.terrain.m_Front->GetGenericTile(10, 6), &cell.GetObject());
+        EXPECT_EQ(level.terrain.m_Initial.size(), 16u) << "every cell gets its borders at start";
+        ASSERT_NE(cell.DirtCornerTile(), nullptr);
+        EXPECT_EQ(Int2(cell.DirtCornerTile()->xT, cell.DirtCornerTile()->yT), c.corner);
+        // One record per block, the corner block first; the level's build draws the blocks from them.
+        ASSERT_EQ(level.storedTiles.size(), 4u);
+        EXPECT_EQ(level.storedTiles[0].xT, c.corner.x / 2);
+        EXPECT_EQ(level.storedTiles[0].yT, c.corner.y / 2);
+        std::set<std::pair<int, int>> blocks;
+        for (const FakeGroundLevel::StoredTile& t : level.storedTiles) {
+            EXPECT_EQ(t.layer, "");
+            EXPECT_EQ(t.name, "Tile_dig_cells_16");
+            EXPECT_EQ(t.rotation, 0);
+            EXPECT_FALSE(t.flippedX);
+            blocks.insert({t.xT, t.yT});
+        }
+        EXPECT_EQ(blocks, (std::set<std::pair<int, int>>{{4, 2}, {5, 2}, {4, 3}, {5, 3}}));
+        // Only the first cell of each block joins the grid's own list.
+        int listed = 0;
+        for (const DiggableTile* t : level.terrain.m_Front->m_DiggableTiles) listed += t && t->SetId() == DiggableTileSet::CELLS;
+        EXPECT_EQ(listed, 4);
+        cell.DestroyCellAndDirt();
+        StepFixed(1);
+        level.terrain.m_Front->m_DiggableTiles.clear();
+    }
+}
+
+TEST_F(CellDirtTest, OnlyADigWhoseMaskHoldsCellsTakesCellDirt)
+{
+    Cell& cell = At(2, 1);
+    const engine::Vec2 centre = cell.GetObject().Position2D();
+    TerrainDig::Dig(level.terrain, DigShape::Box(centre, {15.0f, 15.0f}), TerrainDig::kAnySet & ~DiggableTileSet::CELLS);
+    EXPECT_EQ(DirtAround(10, 6), "cccc/cccc/cccc/cccc/") << "a shovel's mask leaves it alone";
+    cell.DestroyCellAndDirt();
+    EXPECT_EQ(DirtAround(10, 6), "..../..../..../..../");
+}
+
+TEST_F(CellDirtTest, DestroyingACellTakesItsDirtItsGridCellAndWhatLayInIt)
+{
+    struct Dug {
+        engine::Vec2 centre;
+        engine::Vec2 size;
+        uint32_t mask;
+        int puffs;
+    };
+    std::vector<Dug> digs;
+    HazardLinks::Services().digBox = [&digs](ITerrainLevel& l, engine::Vec2 c, engine::Vec2 size, uint32_t mask, int puffs) {
+        digs.push_back({c, size, mask, puffs});
+        HazardServices::DigBoxWithoutPuffs(l, c, size, mask, puffs);
+    };
+    engine::SceneObject& gem = world.CreateObject("gem");
+    engine::SpriteRenderer& gemSprite = gem.AddComponent<engine::SpriteRenderer>();
+    gemSprite.SetSortingLayerName("Collectibles");
+    Cell& cell = At(2, 1);
+    const DiggableTile* corner = cell.DirtCornerTile();
+    gem.SetPosition(engine::Vec3{corner->WorldCenter().x, corner->WorldCenter().y, 0.0f});
+    HazardLinks::Services().contentIn = [&gem, corner](const DiggableTile& t) {
+        return &t == corner ? HazardCellContent{&gem, true} : HazardCellContent{};
+    };
+    StepFixed(1);
+    ASSERT_EQ(cell.ExtraContent(), &gem);
+    engine::Handle<engine::SceneObject> content(&gem);
+    engine::Handle<Cell> handle(&cell);
+
+    cell.DestroyCellAndDirt();
+    ASSERT_EQ(digs.size(), 1u);
+    EXPECT_EQ(digs[0].centre, cell.GetObject().Position2D());
+    EXPECT_EQ(digs[0].size, (engine::Vec2{30.0f, 30.0f}));
+    EXPECT_EQ(digs[0].mask, static_cast<uint32_t>(DiggableTileSet::CELLS));
+    EXPECT_EQ(digs[0].puffs, 3);
+    EXPECT_EQ(DirtAround(10, 6), "..../..../..../..../");
+    EXPECT_EQ(level.terrain.m_Front->GetGenericTile(10, 6), nullptr) << "free at once, not only when the object goes";
+    StepFixed(1);
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(content) << "the pickup in the cell goes with it";
+}
+
+TEST_F(CellDirtTest, OnlyTheCellBombsBlastAndTheDrillDestroyACellWithoutAHero)
+{
+    using Source = GroundHit::Source;
+    struct Case {
+        const char* what;
+        Source source;
+        const char* explosionId;
+        bool destroys;
+    };
+    const Case cases[] = {
+        {"the cell bomb", Source::EXPLOSION, "bombcell", true},
+        {"the persistent drill", Source::PERSISTENT_DRILL, "", true},
+        {"another blast", Source::EXPLOSION, "explosion trigger", false},
+        {"a claw", Source::CLAW, "", false},
+        {"anything else", Source::OTHER, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Cell& cell = At(2, 1);
+        engine::Handle<Cell> handle(&cell);
+        GroundHit hit;
+        hit.source = c.source;
+        hit.explosionId = c.explosionId;
+        cell.OnHit(hit);
+        StepFixed(1);
+        EXPECT_EQ(!handle, c.destroys);
+        EXPECT_EQ(DirtAround(10, 6), c.destroys ? "..../..../..../..../" : "cccc/cccc/cccc/cccc/");
+        if (Cell* left = handle.Get()) left->DestroyCellAndDirt();
+        StepFixed(1);
+    }
+}
+
+TEST_F(CellDirtTest, APickupInTheCornerDirtLiesInTheCellAndIsCollectedOnEntry)
+{
+    struct Case {
+        const char* what;
+        bool mirrored;
+        bool pickup;
+        float shiftX;
+    };
+    const Case cases[] = {
+        {"a pickup", false, true, 8.0f},
+        {"a pickup, mirrored", true, true, -8.0f},
+        {"a loose throwable", false, false, 8.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        level.terrain.m_Mirrored = c.mirrored;
+        engine::SceneObject& thing = world.CreateObject("thing");
+        engine::SpriteRenderer& sprite = thing.AddComponent<engine::SpriteRenderer>();
+        sprite.SetSortingLayerName("Collectibles");
+        sprite.SetSortingOrder(5);
+        Cell& cell = At(2, 1);
+        const DiggableTile* corner = cell.DirtCornerTile();
+        const engine::Vec2 at = corner->WorldCenter();
+        thing.SetPosition(engine::Vec3{at.x, at.y, 0.0f});
+        HazardLinks::Services().contentIn = [&thing, corner, &c](const DiggableTile& t) {
+            return &t == corner ? HazardCellContent{&thing, c.pickup} : HazardCellContent{};
+        };
+        std::vector<engine::SceneObject*> collected;
+        HazardLinks::Services().collectPickup = [&collected](engine::SceneObject& o) { collected.push_back(&o); };
+        StepFixed(1);
+        EXPECT_EQ(cell.ExtraContent(), &thing);
+        EXPECT_FLOAT_EQ(thing.Position().x, at.x + c.shiftX) << "toward the cell's centre";
+        EXPECT_FLOAT_EQ(thing.Position().y, at.y - 8.0f);
+        EXPECT_EQ(sprite.SortingLayerName(), c.pickup ? "Default" : "Collectibles");
+        EXPECT_EQ(sprite.SortingOrder(), c.pickup ? 1 : 5);
+
+        StillCellHero& hero = world.CreateObject("hero").AddComponent<StillCellHero>();
+        cell.MovePlayerToCell(hero, nullptr);
+        EXPECT_EQ(collected, c.pickup ? std::vector<engine::SceneObject*>{&thing} : std::vector<engine::SceneObject*>{});
+        cell.MovePlayerOutOfCell(hero, Cell::DIRECTION::UP);
+        cell.MovePlayerToCell(hero, nullptr);
+        EXPECT_EQ(collected.size(), c.pickup ? 1u : 0u) << "collected once";
+        cell.MovePlayerOutOfCell(hero, Cell::DIRECTION::UP);
+        cell.DestroyCellAndDirt();
+        engine::Destroy(&hero.GetObject());
+        StepFixed(1);
+    }
+}
+
+TEST_F(CellDirtTest, AZapInsideFlashesTheScreenFor90Steps)
+{
+    std::vector<int> zaps;
+    GroundObjectLinks::Services().zapScreen = [&zaps](int frames) { zaps.push_back(frames); };
+    Cell& cell = At(2, 1);
+    StepFixed(1);
+    StillCellHero& hero = world.CreateObject("hero").AddComponent<StillCellHero>();
+    cell.MovePlayerToCell(hero, nullptr);
+    cell.HurtPlayerInside();
+    EXPECT_EQ(hero.lost, 2);
+    EXPECT_EQ(zaps, std::vector<int>{90});
+    cell.HurtPlayerInside();
+    EXPECT_EQ(zaps.size(), 1u) << "no zap while the hero is invincible";
 }
 
 } // namespace
