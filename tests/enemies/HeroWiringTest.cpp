@@ -13,6 +13,7 @@
 #include "terrain/hazards/SmallTerrainObjects.hpp"
 #include "player/hero/HeroWater.hpp"
 #include "enemies/EnemyGearLink.hpp"
+#include "enemies/ground/MushroomSpitter.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "enemies/framework/Enemy.hpp"
@@ -368,8 +369,8 @@ TEST_F(HeroWiringTest, SandBlocksAndScrewPlatformsTakeTheLandingAsADownthrust)
     }
 }
 
-// In a water stage a stream under the hero's feet carries him along it.
-TEST_F(HeroWiringTest, AStreamCarriesTheHeroStandingInIt)
+// In a water stage a stream under the feet of the hero or a walker carries them along it.
+TEST_F(HeroWiringTest, AStreamCarriesTheHeroAndTheWalkersStandingInIt)
 {
     Player& p = MakeHero();
     HeroWater::Install();
@@ -385,10 +386,16 @@ TEST_F(HeroWiringTest, AStreamCarriesTheHeroStandingInIt)
         tile.m_Movement = WaterTile::Movement::Horizontal;
         grid.AddWaterTile(&tile);
     }
+    // A walker standing in the same stream drifts with it too (a spitter does not walk by itself).
+    MushroomSpitter::RegisterTemplate();
+    engine::SceneObject& spitter = engine::Templates::Instantiate(std::string(MushroomSpitter::kTemplate), {140.0f, -47.0f, 0.0f});
+    StepFixed();
     StageLink::Theme() = ThemeId::WATER;
     const float x0 = p.GetObject().Position().x;
+    const float s0 = spitter.Position().x;
     StepFixed(10);
     EXPECT_GT(p.GetObject().Position().x, x0 + 5.0f);
+    EXPECT_GT(spitter.Position().x, s0 + 5.0f);
     StageLink::Theme() = ThemeId::MUSHROOM;
     GroundLinks::SetWaterSampler(nullptr);
 }
