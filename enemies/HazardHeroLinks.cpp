@@ -11,13 +11,6 @@
 namespace {
 
 constexpr std::string_view kKillPlayerTag = "kill player";
-
-Player* Hero()
-{
-    StageController* stage = StageController::Instance();
-    return stage ? stage->m_Player : nullptr;
-}
-
 } // namespace
 
 void HazardHeroLinksInstall()
@@ -41,7 +34,7 @@ void HazardHeroLinksInstall()
         if (DoDamage* damage = DoDamage::FindOnObject(object)) engine::Destroy(damage);
     };
     links.hero = []() -> std::optional<HazardHero> {
-        const Player* player = Hero();
+        const Player* player = StageController::CurrentHero();
         if (!player || !player->GetObject().ActiveInHierarchy()) return std::nullopt;
         HazardHero hero;
         const engine::Vec3 p = player->GetObject().Position();
@@ -60,7 +53,7 @@ void HazardHeroLinksInstall()
         return hero;
     };
     links.hurtHero = [](int halfPips) {
-        if (Player* player = Hero()) player->GetHurt(nullptr, halfPips, false, nullptr);
+        if (Player* player = StageController::CurrentHero()) player->GetHurt(nullptr, halfPips, false, nullptr);
     };
     links.digBox = [](ITerrainLevel& level, engine::Vec2 centre, engine::Vec2 size, uint32_t setMask, int minDustPuffs) {
         if (Vazovi* dig = Vazovi::Instance()) {
@@ -70,7 +63,7 @@ void HazardHeroLinksInstall()
         }
     };
     links.regimentedArmour = [] {
-        const Player* player = Hero();
+        const Player* player = StageController::CurrentHero();
         return player && player->CurrentArmourType == Player::ArmourType::ARMOUR_REGIMENTED_ARMOUR;
     };
 }

@@ -129,6 +129,8 @@ public:
         DestroyMeEvents::OnDestroyElementEvent();
 
     static StageController* Instance() { return s_instance; }
+    // The first player's hero of the running stage, or none.
+    static Player* CurrentHero() { return s_instance ? s_instance->m_Player : nullptr; }
     static int32_t goldInRun() { return GoldInRun; }
     static int32_t Health() { return health; }
     // Negative values are stored as 0.

@@ -8,7 +8,6 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/Layers.hpp"
-#include "player/hero/GroundDetection.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Enemy.hpp"
@@ -101,19 +100,6 @@ void AddSolidBody(engine::SceneObject& root, float width, float height)
     auto& box = body.AddComponent<engine::BoxCollider>();
     box.SetSize({width, height});
     box.SetOffset({0.0f, height * 0.5f});
-}
-void AddWaterSensors(GroundDetection& ground, const engine::Value& v)
-{
-    const engine::Value& water = v["waterSensors"];
-    auto point = [&water](std::string_view key, engine::Vec2 def) {
-        const engine::Value& p = water[key];
-        if (p.Size() < 2) return def;
-        return engine::Vec2{p[0].AsFloat(def.x), p[1].AsFloat(def.y)};
-    };
-    ground.m_WaterSensorLeft = point("left", {-4.0f, 3.0f});
-    ground.m_WaterSensorRight = point("right", {4.0f, 3.0f});
-    ground.m_WaterStopSensorLeft = point("stopLeft", {-7.0f, 3.0f});
-    ground.m_WaterStopSensorRight = point("stopRight", {7.0f, 3.0f});
 }
 
 } // namespace EnemyTemplateParts

@@ -7,7 +7,6 @@
 #include "engine/core/Value.hpp"
 
 class Enemy;
-class GroundDetection;
 namespace engine {
 class SceneObject;
 }
@@ -27,8 +26,4 @@ Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view
 // The solid box a walker stands on, w x h with its bottom at the root, on a child in layer "enemy
 // solid": it rests on the ground but is no floor for the hero, who meets the hurtbox instead.
 void AddSolidBody(engine::SceneObject& root, float width, float height);
-
-// Where a walker's ground detector reads the running water at its feet and where a wall ahead stops
-// the water's pull: "waterSensors" {"left", "right", "stopLeft", "stopRight"} as [x, y].
-void AddWaterSensors(GroundDetection& ground, const engine::Value& v);
 } // namespace EnemyTemplateParts

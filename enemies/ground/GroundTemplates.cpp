@@ -49,7 +49,7 @@ void BuildSpitter(engine::SceneObject& root, const engine::Value& v)
     GroundDetection& ground = root.AddComponent<GroundDetection>();
     ground.m_GroundPoints = {{0.0f, -1.0f}};
     ground.m_GroundLayer = engine::Layers::GetMask({"Default"});
-    EnemyTemplateParts::AddWaterSensors(ground, v);
+    ground.ReadWaterSensors(v["waterSensors"]);
     engine::SceneObject& mouth = root.CreateChild("bullet point");
     mouth.SetLocalPosition(engine::Vec3{0.0f, v["mouthHeight"].AsFloat(14.0f), 0.0f});
     MushroomSpitter& spitter = root.AddComponent<MushroomSpitter>();
@@ -111,7 +111,7 @@ void BuildSkeleton(engine::SceneObject& root, const engine::Value& v)
     GroundDetection& ground = root.AddComponent<GroundDetection>();
     ground.m_GroundPoints = {{-4.0f, -1.0f}, {4.0f, -1.0f}};
     ground.m_GroundLayer = engine::Layers::GetMask({"Default"});
-    EnemyTemplateParts::AddWaterSensors(ground, v);
+    ground.ReadWaterSensors(v["waterSensors"]);
     engine::SceneObject& sword = root.CreateChild("skeleton sword");
     sword.SetTag(std::string(StageController::KILL_PLAYER));
     sword.SetLocalPosition(engine::Vec3{14.0f, 10.0f, 0.0f});
@@ -152,7 +152,7 @@ void BuildShroomGoon(engine::SceneObject& root, const engine::Value& v)
     GroundDetection& ground = root.AddComponent<GroundDetection>();
     ground.m_GroundPoints = {{-4.0f, -1.0f}, {4.0f, -1.0f}};
     ground.m_GroundLayer = engine::Layers::GetMask({"Default"});
-    EnemyTemplateParts::AddWaterSensors(ground, v);
+    ground.ReadWaterSensors(v["waterSensors"]);
     engine::SceneObject& wall = root.CreateChild("detect wall");
     wall.SetLocalPosition(engine::Vec3{10.0f, 8.0f, 0.0f});
     engine::SceneObject& ledge = root.CreateChild("detect ledge");
@@ -188,7 +188,7 @@ void BuildCloddle(engine::SceneObject& root, const engine::Value& v)
     GroundDetection& ground = root.AddComponent<GroundDetection>();
     ground.m_GroundPoints = {{-4.0f, -1.0f}, {4.0f, -1.0f}};
     ground.m_GroundLayer = engine::Layers::GetMask({"Default"});
-    EnemyTemplateParts::AddWaterSensors(ground, v);
+    ground.ReadWaterSensors(v["waterSensors"]);
     Cloddle& cloddle = root.AddComponent<Cloddle>();
     cloddle.m_Enemy = &enemy;
     cloddle.m_GroundDetection = &ground;

@@ -1,25 +1,19 @@
 #include "foundation/effects/RecolourSprite.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
 #include <set>
 
 #include "engine/core/Log.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "engine/text/RichText.hpp"
 #include "engine/ui/UiImage.hpp"
 
 namespace {
 
 constexpr size_t kRgbDigits = 6;
 constexpr size_t kRgbaDigits = 8;
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::string WithoutAll(std::string text, std::string_view part)
 {
@@ -58,9 +52,12 @@ std::optional<engine::Color> RecolourSprite::TryHexToColor(std::string_view hex)
 {
     const std::string clean = WithoutAll(WithoutAll(std::string(hex), "0x"), "#");
     if (clean.size() < kRgbDigits) return std::nullopt;
-    if (!std::all_of(clean.begin(), clean.end(), [](char c) { return HexDigit(c) >= 0; })) return std::nullopt;
-    auto byte = [&clean](size_t at) { return static_cast<float>(HexDigit(clean[at]) * 16 + HexDigit(clean[at + 1])) / 255.0f; };
-    return engine::Color{byte(0), byte(2), byte(4), clean.size() == kRgbaDigits ? byte(6) : 1.0f};
+    if (!std::all_of(clean.begin(), clean.end(), [](unsigned char c) { return std::isxdigit(c) != 0; })) return std::nullopt;
+    // Alpha only from exactly eight digits; any other length keeps the first six and is opaque.
+    engine::Color colour;
+    const std::string_view digits = clean.size() == kRgbaDigits ? std::string_view(clean) : std::string_view(clean).substr(0, kRgbDigits);
+    if (!engine::ParseHexColor(digits, colour)) return std::nullopt;
+    return colour;
 }
 
 engine::Color RecolourSprite::HexToColor(std::string_view hex)

@@ -1,5 +1,7 @@
 #include "player/hero/GroundDetection.hpp"
 
+#include "engine/core/Value.hpp"
+
 #include <cmath>
 #include <span>
 
@@ -321,6 +323,19 @@ void GroundDetection::OnLateUpdate()
         carried.SetPosition(carried.Position2D() + m_MovingObject->Movement());
     }
     toUpdate = false;
+}
+
+void GroundDetection::ReadWaterSensors(const engine::Value& sensors)
+{
+    auto point = [&sensors](std::string_view key, engine::Vec2 def) {
+        const engine::Value& p = sensors[key];
+        if (p.Size() < 2) return def;
+        return engine::Vec2{p[0].AsFloat(def.x), p[1].AsFloat(def.y)};
+    };
+    m_WaterSensorLeft = point("left", {-4.0f, 3.0f});
+    m_WaterSensorRight = point("right", {4.0f, 3.0f});
+    m_WaterStopSensorLeft = point("stopLeft", {-7.0f, 3.0f});
+    m_WaterStopSensorRight = point("stopRight", {7.0f, 3.0f});
 }
 
 void GroundDetection::MoveWithWater()

@@ -15,6 +15,7 @@
 #include "player/hero/GroundLinks.hpp"
 
 namespace engine {
+class Value;
 class Rigidbody;
 }
 class Player;
@@ -43,6 +44,9 @@ public:
     // Water sensors, local offsets; the water step needs both left and right.
     std::optional<engine::Vec2> m_WaterSensorLeft, m_WaterSensorRight;
     std::optional<engine::Vec2> m_WaterStopSensorLeft, m_WaterStopSensorRight;
+    // A template's "waterSensors" {"left", "right", "stopLeft", "stopRight"} as [x, y]: where the
+    // running water at the feet is read and where a wall ahead stops its pull.
+    void ReadWaterSensors(const engine::Value& sensors);
     float m_WaterSpeed = 1.0f;
     float m_WaterSpeedScale = 1.5f;
     // Set on the hero's own detectors.

@@ -6,16 +6,6 @@
 #include "stage/maze/MazeLinks.hpp"
 #include "stage/session/SessionServices.hpp"
 
-namespace {
-
-Player* Hero()
-{
-    StageController* stage = StageController::Instance();
-    return stage ? stage->m_Player : nullptr;
-}
-
-} // namespace
-
 void MazeHeroLink::Install()
 {
     MazeLinks& links = MazeLinksAccess::Links();
@@ -31,15 +21,15 @@ void MazeHeroLink::Install()
         }
     };
     links.heroGrounded = [] {
-        const Player* hero = Hero();
+        const Player* hero = StageController::CurrentHero();
         return !hero || hero->IsGrounded();
     };
     // Still and idle for the rebuild; the boomerang, the unique state and the mobile gear stay as they are.
     links.resetHero = [] {
-        if (Player* hero = Hero()) hero->ResetStates(true, true, true, true, true, false, false, false, nullptr, true);
+        if (Player* hero = StageController::CurrentHero()) hero->ResetStates(true, true, true, true, true, false, false, false, nullptr, true);
     };
     links.placeHero = [](engine::Vec2 position, bool faceRight) {
-        Player* hero = Hero();
+        Player* hero = StageController::CurrentHero();
         if (!hero) return;
         engine::SceneObject& object = hero->GetObject();
         ISessionHero& service = SessionServices::Hero();

@@ -136,12 +136,7 @@ void Player::RegisterTemplate()
             groundDetection.m_GroundPoints = {{-5.0f, -0.5f}, {0.0f, -0.5f}, {5.0f, -0.5f}};
         }
         engine::SceneObject& push = root.CreateChild("push detection");
-        // Where the running water at the hero's feet is read, and where a wall ahead stops its pull.
-        const engine::Value& water = v["waterSensors"];
-        groundDetection.m_WaterSensorLeft = ReadPoint(water["left"], {-4.0f, 3.0f});
-        groundDetection.m_WaterSensorRight = ReadPoint(water["right"], {4.0f, 3.0f});
-        groundDetection.m_WaterStopSensorLeft = ReadPoint(water["stopLeft"], {-7.0f, 3.0f});
-        groundDetection.m_WaterStopSensorRight = ReadPoint(water["stopRight"], {7.0f, 3.0f});
+        groundDetection.ReadWaterSensors(v["waterSensors"]);
         auto& pushDetection = push.AddComponent<GroundDetection>();
         pushDetection.m_GroundLayer = ground;
         pushDetection.m_GroundPoints = ReadPoints(v["pushPoints"]);
