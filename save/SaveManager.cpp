@@ -233,6 +233,13 @@ bool SaveManager::DecodeFile(const std::vector<uint8_t>& bytes, Table& table, st
             it->second = std::move(v);
         }
     }
+    // Bytes after the announced pairs mean the count is wrong (a lowered count drops real pairs):
+    // the file is damaged, and the caller keeps it aside before anything writes over it.
+    if (!reader.AtEnd()) {
+        problem = "goes on past its " + std::to_string(*count) + " announced pairs: " +
+                  std::to_string(reader.Remaining()) + " bytes left from byte " + std::to_string(reader.Position());
+        return false;
+    }
     return true;
 }
 

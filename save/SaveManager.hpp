@@ -84,8 +84,8 @@ public:
 
     // "Absent gives the default, text that is not a 32-bit decimal number gives 0."
     static int ParseStoredInt(std::string_view text);
-    // Decodes a save file into table; answers false (with the reason) when it stopped early,
-    // keeping the pairs read before the fault.
+    // Decodes a save file into table; answers false (with the reason) when it stopped early or
+    // bytes follow the last announced pair, keeping the pairs read before the fault.
     static bool DecodeFile(const std::vector<uint8_t>& bytes, Table& table, std::string& problem);
     static std::vector<uint8_t> EncodeFile(const Table& table);
 

@@ -334,7 +334,7 @@ TEST_F(SaveTest, DamagedFilesLoadWhatTheyCanAndAreKeptAside)
         const char* name;
         std::vector<uint8_t> bytes;
         size_t pairs;   // 2: the first two pairs must be back
-        const char* logged;
+        std::string logged;
     };
     std::vector<uint8_t> truncated(full.begin(), full.end() - 3);
     std::vector<uint8_t> hugeLength = full;
@@ -342,6 +342,12 @@ TEST_F(SaveTest, DamagedFilesLoadWhatTheyCanAndAreKeptAside)
     const size_t thirdKey = 4 + 1 + 11 + 1 + 3 + 1 + 11 + 1 + 6;
     hugeLength.insert(hugeLength.begin() + static_cast<long>(thirdKey), {0x80, 0x80, 0x80, 0x80});
     hugeLength[thirdKey + 4] = 0x01;
+    // A count lowered by hand: the pairs after it are still in the file and must not be lost.
+    std::vector<uint8_t> lowered = full;
+    lowered[0] = 2;
+    std::vector<uint8_t> zeroCount = full;
+    zeroCount[0] = 0;
+    const std::string leftOver = std::to_string(full.size() - thirdKey) + " bytes left from byte ";
     std::vector<uint8_t> garbage;
     for (int i = 0; i < 64; ++i) garbage.push_back(static_cast<uint8_t>((i * 73 + 41) & 0xFF));
     const Case cases[] = {
@@ -350,6 +356,9 @@ TEST_F(SaveTest, DamagedFilesLoadWhatTheyCanAndAreKeptAside)
         {"truncated", truncated, 2, "breaks off in pair 3 of 3"},
         {"length past the end", hugeLength, 2, "breaks off in pair 3 of 3"},
         {"garbage", garbage, 0, "breaks off"},
+        {"count lowered", lowered, 2, "goes on past its 2 announced pairs: " + leftOver + std::to_string(thirdKey)},
+        {"count of zero", zeroCount, 0,
+         "goes on past its 0 announced pairs: " + std::to_string(full.size() - 4) + " bytes left from byte 4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
