@@ -16,6 +16,7 @@
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "levelgen/ChunkFormat.hpp"
 #include "levelgen/Level.hpp"
 #include "player/PlayerDeathSequence.hpp"
 #include "player/health/HealthBarLink.hpp"
@@ -34,6 +35,7 @@ constexpr std::string_view kPadPrefix = "pad:";
 constexpr std::string_view kKeyPrefix = "key:";
 constexpr std::string_view kPadGuid = "03000000-5e04-0000-8e02-000010010000";
 int s_StartHealth = -1;
+bool s_RoomRefused = false;
 
 std::string Trim(std::string s)
 {
@@ -151,35 +153,40 @@ std::optional<engine::Vec2> FindHeroStart(const std::filesystem::path& chunk, st
         return std::nullopt;
     }
     const engine::XmlNode level = doc.Child("level");
-    int width = 0;
-    const std::string_view w = level.AttributeOr("w", "0");
-    std::from_chars(w.data(), w.data() + w.size(), width);
-    if (width <= 0) {
-        error = "room file '" + chunk.string() + "' has no width";
+    // The importer's own size rule, so a room it refuses never starts.
+    const std::optional<int> width = ChunkFormat::ParseRoomSide(level.AttributeOr("w", ""));
+    const std::optional<int> height = ChunkFormat::ParseRoomSide(level.AttributeOr("h", ""));
+    if (!width || !height) {
+        error = "room file '" + chunk.string() + "' is not a readable level chunk: \"w\" and \"h\" must be sizes from 1 to " +
+                std::to_string(ChunkFormat::kMaxRoomSide);
         return std::nullopt;
     }
-    int cell = 0;
+    const int64_t total = int64_t{*width} * *height;
     for (const engine::XmlNode& layer : level.Children()) {
-        cell = 0;
-        std::istringstream runs{std::string(layer.Text())};
+        if (!ChunkFormat::IsLayerName(layer.Name())) continue;
+        int64_t cell = 0;
+        std::string cells(layer.Text());
+        cells.erase(0, cells.find_first_not_of(" \t\r\n"));
+        cells.erase(cells.find_last_not_of(" \t\r\n") + 1);
+        std::istringstream runs{cells};
         std::string run;
-        while (std::getline(runs, run, ',')) {
-            const size_t colon = run.rfind(':');
-            std::string name = run.substr(0, colon);
-            int count = 1;
-            if (colon != std::string::npos) std::from_chars(run.data() + colon + 1, run.data() + run.size(), count);
-            if (name == "Player") {
-                const int xT = cell % width, yT = cell / width;
+        while (std::getline(runs, run, ',') && cell < total) {
+            const std::optional<ChunkCell> parsed = ChunkFormat::ParseCell(run);
+            if (!parsed) break;   // the importer skips the rest of such a layer too
+            if (parsed->count <= 0) continue;
+            if (parsed->name == "Player") {
+                const int xT = static_cast<int>(cell % *width), yT = static_cast<int>(cell / *width);
                 return engine::Vec2{kCellUnits * xT + 8.0f, -kCellUnits * yT};
             }
-            cell += std::max(count, 1);
+            cell += parsed->count;
         }
     }
     engine::Log::Warning("room file '" + chunk.string() + "' has no \"Player\" cell; the hero starts in its middle column, in the first open space from the top");
-    return engine::Vec2{kCellUnits * width * 0.5f, -kCellUnits};
+    return engine::Vec2{kCellUnits * *width * 0.5f, -kCellUnits};
 }
 
 void SetHeroRoomStartHealth(int halfPips) { s_StartHealth = halfPips; }
+bool HeroRoomWasRefused() { return s_RoomRefused; }
 
 void RegisterHeroRoomScene(const RoomBuildOptions& options)
 {
@@ -192,6 +199,11 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             input->SetControlType(PlayerInput::CONTROL_TYPE::KEYS);   // as on desktop
         }
         Level* level = BuildRoom(scene, options);
+        if (!level) {
+            // Logged by the builder; the run ends at once with the bad-input exit code.
+            s_RoomRefused = true;
+            if (engine::World* world = engine::World::Current()) world->RequestQuit();
+        }
         if (s_StartHealth >= 0) StageController::SetHealth(s_StartHealth);
         // The game's own camera: it frames and follows the hero as in a stage (the stage start resets it).
         if (!CameraController::Instance()) {

@@ -37,6 +37,8 @@ std::optional<engine::Vec2> FindHeroStart(const std::filesystem::path& chunk, st
 // The room with the game session, the input service and the hero, made by the session from the
 // room's "Player" cell (or at its top middle when it has none).
 void RegisterHeroRoomScene(const RoomBuildOptions& options);
+// True once the room could not be built (an unreadable chunk): the run then exits with code 2.
+bool HeroRoomWasRefused();
 // The run's health when the room starts (half pips); negative keeps the default.
 void SetHeroRoomStartHealth(int halfPips);
 // "hero x=… y=… unique=… additive=… health=… pips=… dirt=… death=… gold=…", or empty when no hero

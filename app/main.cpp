@@ -334,6 +334,7 @@ int main(int argc, char** argv)
         if (options.loop.headless && !stateLine) stateLine = HeroStateLine();
     });
     int code = engine::RunMainLoop(world, options.loop);
+    if (!options.showRoom.empty() && HeroRoomWasRefused()) return 2;
     std::printf("ran %llu fixed steps\n", static_cast<unsigned long long>(world.TimeNow().fixedStepCount));
     if (options.loop.headless) {
         if (!stateLine) stateLine = HeroStateLine();

@@ -1,7 +1,9 @@
 #include "levelgen/ChunkFormat.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/core/Log.hpp"
@@ -43,6 +45,30 @@ std::optional<int> ParseInt(std::string_view text)
     return value;
 }
 
+bool IsLayerName(std::string_view name)
+{
+    return name == "f2" || name == "b" || name == "b2" || name == "t" || name == "g" || name == "h" || name == "i" ||
+           name == "a" || name == "f";
+}
+
+std::optional<int> ParseRoomSide(std::string_view text)
+{
+    const std::optional<int> value = ParseInt(text);
+    if (!value || *value <= 0 || *value > kMaxRoomSide) return std::nullopt;
+    return value;
+}
+
+std::optional<CellRect> ClipToGrid(int64_t x, int64_t y, int64_t width, int64_t height, int gridWidth, int gridHeight)
+{
+    // Written numbers are 32-bit, so these sums stay far inside 64 bits.
+    const int64_t x0 = std::max<int64_t>(x, 0);
+    const int64_t y0 = std::max<int64_t>(y, 0);
+    const int64_t x1 = std::min<int64_t>(x + width, gridWidth);
+    const int64_t y1 = std::min<int64_t>(y + height, gridHeight);
+    if (x0 >= x1 || y0 >= y1) return std::nullopt;
+    return CellRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+}
+
 int RotationFromStars(int stars)
 {
     switch (stars) {
@@ -50,8 +76,11 @@ int RotationFromStars(int stars)
     case 1: return -90;
     case 2: return 180;
     case 3: return 90;
-    default: return 90 * stars;
+    default: break;
     }
+    const int64_t degrees = int64_t{90} * stars;
+    if (degrees <= std::numeric_limits<int>::max()) return static_cast<int>(degrees);
+    return 90 * (stars % 4);
 }
 
 std::optional<ChunkCell> ParseCell(std::string_view text)

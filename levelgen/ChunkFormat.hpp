@@ -1,6 +1,7 @@
 #pragma once
 // Decoding of the level chunk text: cells of a layer ("Name**+:3"), point lists ("[2,5]>[2,9]")
 // and the decimal numbers of attributes. Pure functions; the importer applies the results.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,9 +23,28 @@ namespace ChunkFormat {
 // broken size must not make the grids eat the memory.
 inline constexpr int kMaxRoomSide = 256;
 
+// The elements of "level" whose text is a cell list.
+bool IsLayerName(std::string_view name);
+
 // A decimal integer with an optional sign and nothing else (no blanks); nullopt otherwise or on overflow.
 std::optional<int> ParseInt(std::string_view text);
-// Rotation for n trailing stars: 0, -90, 180, 90, then 90 x n from four stars on.
+// A room's "w" or "h" attribute under the one size rule: a number from 1 to kMaxRoomSide, else nullopt.
+// Every reader of a chunk's size uses it.
+std::optional<int> ParseRoomSide(std::string_view text);
+
+// A merged-wall rectangle in grid cells, cut to a grid of gridWidth x gridHeight cells (two per
+// editor tile). Bounds are worked out in 64 bits, so no written number can overflow; nullopt when
+// no cell of the rectangle lies inside the grid (also for a width or height of 0 or less).
+struct CellRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const CellRect&) const = default;
+};
+std::optional<CellRect> ClipToGrid(int64_t x, int64_t y, int64_t width, int64_t height, int gridWidth, int gridHeight);
+// Rotation for n trailing stars: 0, -90, 180, 90, then 90 x n from four stars on; a run so long
+// that 90 x n leaves the int range keeps just its quarter turn.
 int RotationFromStars(int stars);
 // One cell as written; nullopt when its repeat count is not a number.
 std::optional<ChunkCell> ParseCell(std::string_view text);

@@ -6,10 +6,13 @@
 #include "save/DifficultySettings.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "foundation/util/Reset.hpp"
+#include "levelgen/ChunkFormat.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "terrain/DiggableBigTile.hpp"
@@ -287,22 +290,39 @@ void Level::AddMergedTileGroup(const engine::Rect& rect, const AutoTilingSet* ti
                                bool waterColumns, bool isEntrancePlate)
 {
     if (!tileset) return;
-    m_MergedTileGroups.push_back({rect, tileset});
-    if (!addTilesToGrid) return;
     TileGrid* grid = tileset->m_FrontLayer ? m_TileGrid : m_TileGrid_back;
-    if (!grid) return;
+    if (!grid) {
+        m_MergedTileGroups.push_back({rect, tileset});
+        return;
+    }
+    // Cut to the grid before anything walks it: a group never reaches past the room.
+    const auto cells = [](float v) -> int64_t {
+        constexpr double kFar = 1e12;   // far past any grid, far inside 64 bits
+        return std::isfinite(v) ? static_cast<int64_t>(std::clamp<double>(v, -kFar, kFar)) : 0;
+    };
+    const int64_t x0 = cells(rect.x);
+    const int64_t y0 = cells(rect.y);
+    const int64_t width = cells(rect.x + rect.width) - x0;
+    const int64_t height = cells(rect.y + rect.height) - y0;
+    const std::optional<ChunkFormat::CellRect> clip =
+        ChunkFormat::ClipToGrid(x0, y0, width, height, grid->Width(), grid->Height());
+    const std::string where = "merged rectangle at (" + std::to_string(x0) + ", " + std::to_string(y0) + ") size " +
+                              std::to_string(width) + " x " + std::to_string(height);
+    if (!clip) {
+        engine::Log::Error("level chunk '" + m_SourceName + "': " + where + " covers no cell of the room; refused");
+        return;
+    }
+    const engine::Rect inside{static_cast<float>(clip->x), static_cast<float>(clip->y),
+                              static_cast<float>(clip->width), static_cast<float>(clip->height)};
+    m_MergedTileGroups.push_back({inside, tileset});
+    if (inside != rect) {
+        engine::Log::Warning("level chunk '" + m_SourceName + "': " + where +
+                             " reaches outside the room; those cells left empty");
+    }
+    if (!addTilesToGrid) return;
 
-    const int x0 = static_cast<int>(rect.x);
-    const int y0 = static_cast<int>(rect.y);
-    const int x1 = x0 + static_cast<int>(rect.width);
-    const int y1 = y0 + static_cast<int>(rect.height);
-    bool clipped = false;
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            if (!grid->IsInside(x, y)) {
-                clipped = true;
-                continue;
-            }
+    for (int y = clip->y; y < clip->y + clip->height; ++y) {
+        for (int x = clip->x; x < clip->x + clip->width; ++x) {
             if (isEntrancePlate && grid->GetAutoTileWithinLevel(x, y)) continue;
             AutoTile& tile = NewAutoTile();
             tile.Init(tileset, nullptr, nullptr, grid, &TerrainLink(), x, y, false);
@@ -310,11 +330,6 @@ void Level::AddMergedTileGroup(const engine::Rect& rect, const AutoTilingSet* ti
             grid->AddTile(&tile, x, y, x % 2 == 0 && y % 2 == 0);
             if (waterColumns) grid->SetProperty(x, y, TileGrid::BACKGROUND_DECO);
         }
-    }
-    if (clipped) {
-        engine::Log::Warning("level chunk '" + m_SourceName + "': merged rectangle at (" + std::to_string(x0) + ", " +
-                             std::to_string(y0) + ") size " + std::to_string(x1 - x0) + " x " +
-                             std::to_string(y1 - y0) + " reaches outside the room; those cells left empty");
     }
 }
 

@@ -2,6 +2,7 @@
 #include "levelgen/LevelGenerator.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Files.hpp"
@@ -138,8 +139,8 @@ bool LevelImporter::ProcessXmlDocument(const engine::XmlDocument& document, std:
     HEIGHT = 0;
     for (std::string_view attribute : {std::string_view("w"), std::string_view("h")}) {
         const std::optional<std::string_view> text = root.Attribute(attribute);
-        const std::optional<int> value = text ? ChunkFormat::ParseInt(*text) : std::nullopt;
-        if (!value || *value <= 0 || *value > ChunkFormat::kMaxRoomSide) {
+        const std::optional<int> value = text ? ChunkFormat::ParseRoomSide(*text) : std::nullopt;
+        if (!value) {
             engine::Log::Error(Prefix(fileName) + "\"" + std::string(attribute) + "\" is " +
                                (text ? "\"" + std::string(*text) + "\"" : std::string("missing")) +
                                ", expected a size from 1 to " + std::to_string(ChunkFormat::kMaxRoomSide) +
@@ -227,10 +228,22 @@ void LevelImporter::ReadMergedTiles(const engine::XmlNode& element, Level& level
     for (const engine::XmlNode& rect : element.Children("rect")) {
         int v[4] = {};
         if (!ReadInts(rect, kRectAttributes, v, fileName)) continue;
-        int x = v[0];
-        if (levelFlippedX) x = 2 * WIDTH - x - v[2];
-        level.AddMergedTileGroup(engine::Rect{static_cast<float>(x), static_cast<float>(v[1]),
-                                              static_cast<float>(v[2]), static_cast<float>(v[3])},
+        const int64_t x = levelFlippedX ? int64_t{2} * WIDTH - v[0] - v[2] : v[0];
+        const std::optional<ChunkFormat::CellRect> cells =
+            ChunkFormat::ClipToGrid(x, v[1], v[2], v[3], 2 * WIDTH, 2 * HEIGHT);
+        const std::string written = "merged rectangle x=" + std::to_string(v[0]) + " y=" + std::to_string(v[1]) +
+                                    " width=" + std::to_string(v[2]) + " height=" + std::to_string(v[3]);
+        if (!cells) {
+            engine::Log::Error(Prefix(fileName) + written + " covers no cell of the room's " +
+                                 std::to_string(2 * WIDTH) + " x " + std::to_string(2 * HEIGHT) + " cells; refused");
+            continue;
+        }
+        if (cells->width != v[2] || cells->height != v[3]) {
+            engine::Log::Warning(Prefix(fileName) + written + " reaches outside the room; cut to its " +
+                                 std::to_string(2 * WIDTH) + " x " + std::to_string(2 * HEIGHT) + " cells");
+        }
+        level.AddMergedTileGroup(engine::Rect{static_cast<float>(cells->x), static_cast<float>(cells->y),
+                                              static_cast<float>(cells->width), static_cast<float>(cells->height)},
                                  tileSet, true, waterColumns, false);
     }
 }

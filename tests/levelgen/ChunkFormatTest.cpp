@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,55 @@ TEST(ChunkFormatTest, NumbersAreWholeDecimalIntegers)
     for (const char* bad : {"", "4x", "x", " 4", "4.5", "99999999999"}) {
         EXPECT_FALSE(ChunkFormat::ParseInt(bad).has_value()) << bad;
     }
+}
+
+TEST(ChunkFormatTest, RoomSidesFollowOneSizeRule)
+{
+    for (const char* good : {"1", "32", "256", "+7"}) EXPECT_TRUE(ChunkFormat::ParseRoomSide(good).has_value()) << good;
+    for (const char* bad : {"0", "-1", "257", "300", "2147483647", "99999999999", "", "w"}) {
+        EXPECT_FALSE(ChunkFormat::ParseRoomSide(bad).has_value()) << bad;
+    }
+}
+
+TEST(ChunkFormatTest, RectanglesAreCutToTheGridWithoutOverflow)
+{
+    using Cells = ChunkFormat::CellRect;
+    constexpr int64_t kMin = INT32_MIN;
+    constexpr int64_t kMax = INT32_MAX;
+    struct Case {
+        int64_t x, y, w, h;
+        std::optional<Cells> expected;   // in a grid of 10 x 4 cells
+    };
+    const Case kCases[] = {
+        {4, 1, 6, 2, Cells{4, 1, 6, 2}},                 // inside: unchanged
+        {0, 0, 2000000000, 1000, Cells{0, 0, 10, 4}},    // huge: cut to the grid
+        {-3, -1, 5, 3, Cells{0, 0, 2, 2}},               // over the top-left corner
+        {kMax, kMax, kMax, kMax, std::nullopt},          // sums past the int range
+        {kMin, 0, -1, 1, std::nullopt},
+        {0, kMin, 1, -1, std::nullopt},
+        {kMin, 0, kMax, 1, std::nullopt},                // ends at -1, left of the grid
+        {2 * 5 - kMin - 1, 0, 1, 1, std::nullopt},       // the mirrored x of x = INT32_MIN
+        {10, 0, 5, 4, std::nullopt},                     // right of the grid
+        {4, 1, 0, 3, std::nullopt},                      // no width
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << " x " << c.h);
+        EXPECT_EQ(ChunkFormat::ClipToGrid(c.x, c.y, c.w, c.h, 10, 4), c.expected);
+    }
+}
+
+TEST(ChunkFormatTest, LongStarRunsKeepTheirQuarterTurn)
+{
+    // 90 x n leaves the int range from about 24 million stars on.
+    EXPECT_EQ(ChunkFormat::RotationFromStars(23860929), 90 * 23860929);
+    EXPECT_EQ(ChunkFormat::RotationFromStars(24000000), 0);
+    EXPECT_EQ(ChunkFormat::RotationFromStars(24000001), 90);
+    EXPECT_EQ(ChunkFormat::RotationFromStars(INT32_MAX), 270);
+    const std::optional<ChunkCell> cell = ChunkFormat::ParseCell("Gem" + std::string(24000002, '*') + "+");
+    ASSERT_TRUE(cell.has_value());
+    EXPECT_EQ(cell->name, "Gem");
+    EXPECT_EQ(cell->rotation, 180);
+    EXPECT_TRUE(cell->flip);
 }
 
 } // namespace

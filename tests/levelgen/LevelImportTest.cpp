@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -541,6 +544,71 @@ TEST_F(LevelImportTest, BrokenElementsAreSkippedAndTheRestIsRead)
     EXPECT_EQ(log.Count("\"rect\" has a non-numeric \"x\"; element skipped"), 1);
     EXPECT_EQ(log.Count("reaches outside the room"), 1);
     EXPECT_EQ(log.Count("\"conn\" has no \"my\"; element skipped"), 1);
+}
+
+// Rectangles are cut to the room's cells before anything walks them; one wholly outside the room
+// (whatever its numbers, mirrored or not) is refused with one line naming the chunk.
+TEST_F(LevelImportTest, MergedRectanglesAreCutToTheRoomOrRefused)
+{
+    struct Case {
+        const char* rect;
+        bool mirrored;
+        std::optional<engine::Rect> group;   // in the room of 10 x 4 cells
+        const char* logged;
+    };
+    const Case kCases[] = {
+        {R"(x="0" y="0" width="2000000000" height="1000")", false, engine::Rect{0, 0, 10, 4}, "reaches outside the room"},
+        {R"(x="0" y="0" width="2000000000" height="4")", true, engine::Rect{0, 0, 10, 4}, "reaches outside the room"},
+        {R"(x="-3" y="-1" width="5" height="3")", false, engine::Rect{0, 0, 2, 2}, "reaches outside the room"},
+        {R"(x="-2147483648" y="0" width="1" height="1")", true, std::nullopt, "covers no cell"},
+        {R"(x="-2147483648" y="0" width="-1" height="1")", false, std::nullopt, "covers no cell"},
+        {R"(x="0" y="-2147483648" width="1" height="-1")", false, std::nullopt, "covers no cell"},
+        {R"(x="2147483647" y="2147483647" width="2147483647" height="2147483647")", false, std::nullopt, "covers no cell"},
+        {R"(x="4" y="1" width="0" height="3")", false, std::nullopt, "covers no cell"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.rect) + (c.mirrored ? " mirrored" : ""));
+        Level& level = NewLevel();
+        engine::LogCapture log;
+        ASSERT_TRUE(Import(level, std::string(R"(<level w="5" h="2"><merged_tiles><rect )") + c.rect +
+                                      "/></merged_tiles></level>", c.mirrored));
+        EXPECT_EQ(log.Count("level chunk 'test_room.xml': merged rectangle"), 1);
+        EXPECT_EQ(log.Count(c.logged), 1);
+        if (!c.group) {
+            EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "refused"));
+            EXPECT_TRUE(level.m_MergedTileGroups.empty());
+            EXPECT_TRUE(level.FrontGrid()->m_AutoTiles.empty());
+        } else {
+            ASSERT_EQ(level.m_MergedTileGroups.size(), 1u);
+            EXPECT_EQ(level.m_MergedTileGroups[0].rect, *c.group);
+            const TileGrid& front = *level.FrontGrid();
+            for (int y = 0; y < 4; ++y) {
+                for (int x = 0; x < 10; ++x) {
+                    EXPECT_EQ(front.GetAutoTileWithinLevel(x, y) != nullptr, c.group->Contains({x + 0.5f, y + 0.5f}))
+                        << x << "," << y;
+                }
+            }
+        }
+        engine::DestroyImmediate(&level.GetObject());
+    }
+}
+
+// Other builders hand the level float rectangles; far or broken numbers never reach a loop.
+TEST_F(LevelImportTest, FarMergedGroupsAreCutOrRefused)
+{
+    Level& level = NewLevel();
+    ASSERT_TRUE(Import(level, R"(<level w="5" h="2"></level>)"));
+    const AutoTilingSet* walls = level.GetAutoTileSet(Level::kFrontWallSet);
+    ASSERT_NE(walls, nullptr);
+    engine::LogCapture log;
+    level.AddMergedTileGroup(engine::Rect{3e9f, 0, 4e9f, 2}, walls, true, false, false);
+    level.AddMergedTileGroup(engine::Rect{std::nanf(""), 0, 2, 2}, walls, true, false, false);
+    level.AddMergedTileGroup(engine::Rect{-1e30f, -1e30f, 3e30f, 3e30f}, walls, true, false, false);
+    EXPECT_EQ(log.Count("covers no cell of the room; refused"), 2);   // the far one and the NaN one
+    ASSERT_EQ(level.m_MergedTileGroups.size(), 1u);
+    EXPECT_EQ(level.m_MergedTileGroups[0].rect, (engine::Rect{0, 0, 10, 4}));
+    EXPECT_EQ(level.FrontGrid()->m_AutoTiles.size(), 10u);   // every cell, the even ones listed
+    EXPECT_EQ(log.Count("reaches outside the room"), 1);
 }
 
 TEST_F(LevelImportTest, StoredTilesBuildInBatches)
