@@ -121,7 +121,9 @@ std::vector<SpecialRoomType> EndStageRooms(const LevelGenerator& generator, cons
 {
     const bool normal = generator.m_WellParameters->wellType == WellType::NORMAL;
     const ThemeId theme = StageLink::Theme();
-    if (normal && run.stage == kLastStage) {
+    // The crystal core's set holds vertical rooms only and no boss: every stage of it closes with
+    // its end room, the tomb and the tower.
+    if (normal && run.stage == kLastStage && theme != ThemeId::CHRYSTAL_CORE) {
         if (theme == ThemeId::DK_CASTLE) return {Special::BOSS_CONNECTION, Special::VAULT_ENTRANCE, Special::VAULT};
         return {Special::BOSS_CONNECTION, Special::BOSS, Special::POST_BOSS, Special::DECISION_ROOM};
     }

@@ -375,9 +375,11 @@ TEST_F(StageGenerationTest, OtherThemesEndInTheirOwnClosingRooms)
         {ThemeId::MAGIC_LANDFILL, 3,
          {Special::BOSS_CONNECTION, Special::BOSS, Special::POST_BOSS, Special::DECISION_ROOM, Special::MAGIC_BAG}},
         {ThemeId::CHRYSTAL_CORE, 1, {Special::CRYSTAL_CORE_END, Special::TOMB_ROOM}},
+        // No boss on the crystal core: its last stage closes as the others do.
+        {ThemeId::CHRYSTAL_CORE, 3, {Special::CRYSTAL_CORE_END, Special::TOMB_ROOM}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(ThemeIdName(c.theme));
+        SCOPED_TRACE(std::string(ThemeIdName(c.theme)) + " stage " + std::to_string(c.stage));
         LevelGenerator::ResetStatics();
         StageController& stage = Generate(c.theme, c.stage);
         std::vector<Special> closing;
