@@ -70,6 +70,61 @@ int OpenStartRow(const Level& level, int xT)
     }
     return 1;
 }
+
+// Whether the hero can get through the editor tile: anything but walls and solid objects (he digs dirt).
+bool IsPassableTile(const TileGrid& grid, int xT, int yT)
+{
+    for (int y = 2 * yT; y < 2 * yT + 2; ++y) {
+        for (int x = 2 * xT; x < 2 * xT + 2; ++x) {
+            if (!grid.IsInside(x, y) || grid.IsSolidTile(x, y) || grid.GetAutoTileWithinLevel(x, y)) return false;
+        }
+    }
+    return true;
+}
+
+// The first open space (an open tile with an open tile above it) met walking out from the room's
+// entrance, nearest first; nullopt in a room without an entrance or without such a space.
+std::optional<Int2> OpenStartFromEntrance(const Level& level)
+{
+    const TileGrid* grid = level.FrontGrid();
+    if (!grid || !level.m_Entrance || level.m_Width <= 0 || level.m_Height <= 0) return std::nullopt;
+    const RoomExit& entrance = *level.m_Entrance;
+    const auto index = [&](Int2 t) { return static_cast<size_t>(t.y) * level.m_Width + t.x; };
+    const auto inside = [&](Int2 t) { return t.x >= 0 && t.x < level.m_Width && t.y >= 0 && t.y < level.m_Height; };
+    // The walk starts across the opening, from its middle outwards (a top or bottom opening is 24
+    // or 5 tiles wide from its left column), so the hero comes in where the camera expects him.
+    using G = RoomExit::GEOMETRY;
+    const G geometry = entrance.m_Geometry;
+    const bool across = geometry == G::TOP_WIDE || geometry == G::BOTTOM_WIDE || geometry == G::TOP_NARROW ||
+                        geometry == G::BOTTOM_NARROW;
+    const int width = !across ? 1 : (geometry == G::TOP_WIDE || geometry == G::BOTTOM_WIDE) ? 24 : 5;
+    const int left = static_cast<int>(entrance.m_Position.x);
+    const int row = std::clamp(static_cast<int>(entrance.m_Position.y), 0, level.m_Height - 1);
+    std::vector<Int2> queue;
+    for (int i = 0; i < width; ++i) queue.push_back({left + i, row});
+    const int middle2 = 2 * left + width - 1;   // twice the opening's middle column
+    std::stable_sort(queue.begin(), queue.end(),
+                     [&](Int2 a, Int2 b) { return std::abs(2 * a.x - middle2) < std::abs(2 * b.x - middle2); });
+    std::vector<bool> seen(static_cast<size_t>(level.m_Width) * level.m_Height, false);
+    std::erase_if(queue, [&](Int2 t) {
+        if (!inside(t) || seen[index(t)] || !IsPassableTile(*grid, t.x, t.y)) return true;
+        seen[index(t)] = true;
+        return false;
+    });
+    // Down first, then the sides, then up: a tie goes to the space lower in the room.
+    constexpr Int2 kSteps[] = {{0, 1}, {-1, 0}, {1, 0}, {0, -1}};
+    for (size_t next = 0; next < queue.size(); ++next) {
+        const Int2 t = queue[next];
+        if (t.y >= 1 && IsOpenTile(*grid, t.x, t.y) && IsOpenTile(*grid, t.x, t.y - 1)) return t;
+        for (Int2 step : kSteps) {
+            const Int2 n{t.x + step.x, t.y + step.y};
+            if (!inside(n) || seen[index(n)] || !IsPassableTile(*grid, n.x, n.y)) continue;
+            seen[index(n)] = true;
+            queue.push_back(n);
+        }
+    }
+    return std::nullopt;
+}
 } // namespace
 
 std::optional<std::vector<ScriptedInput>> ParseInputScript(const std::string& text, std::string& error)
@@ -181,7 +236,7 @@ std::optional<engine::Vec2> FindHeroStart(const std::filesystem::path& chunk, st
             cell += parsed->count;
         }
     }
-    engine::Log::Warning("room file '" + chunk.string() + "' has no \"Player\" cell; the hero starts in its middle column, in the first open space from the top");
+    engine::Log::Warning("room file '" + chunk.string() + "' has no \"Player\" cell; the hero starts in the first open space reachable from its entrance (without one, in its middle column, in the first open space from the top)");
     return engine::Vec2{kCellUnits * *width * 0.5f, -kCellUnits};
 }
 
@@ -218,8 +273,13 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             // The room is the stage's level: the camera frames it and keeps to its limits.
             if (StageController* stage = StageController::Instance()) stage->SetStageCurrentLevel(level);
             if (!GameSessionController::player1) {
-                const int xT = level->m_Width / 2;
-                GameSessionController::AttemptToCreatePlayer(*level, xT, OpenStartRow(*level, xT), false);
+                // No "Player" cell: where the hero would come in, else down the middle column.
+                if (const std::optional<Int2> start = OpenStartFromEntrance(*level)) {
+                    GameSessionController::AttemptToCreatePlayer(*level, start->x, start->y, false);
+                } else {
+                    const int xT = level->m_Width / 2;
+                    GameSessionController::AttemptToCreatePlayer(*level, xT, OpenStartRow(*level, xT), false);
+                }
             }
         }
         HealthBarCanvas::CreateStandIn(scene, HealthBar::kStartPermPips);   // until the heads-up display
