@@ -72,7 +72,7 @@ constexpr std::string_view kPageSound = "bonerattle_swing";
 constexpr float kMenuVolume = 0.7f;
 constexpr float kPageVolume = 0.5f;
 
-constexpr engine::Color kPanelBackground{0.05f, 0.04f, 0.07f, 0.92f};
+constexpr engine::Color kPanelBackground{0.05f, 0.04f, 0.07f, 1.0f};   // opaque: the death circles stay behind it
 constexpr engine::Vec2 kPanelSize{360.0f, 220.0f};
 constexpr engine::Vec2 kNavInfoPosition{165.0f, -95.0f};
 
