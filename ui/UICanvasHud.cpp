@@ -235,8 +235,8 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     canvas.m_DeathSequenceBackground = &DeathSequenceBackground::Build(root);   // under the panel it opens
     canvas.m_EndOfRunPanel = &EndOfRunPanel::Build(root);
     canvas.m_EndTally = &EndOfRunPanel::Build(root, true);
-    canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);
     canvas.m_TitleScreen = &TitleScreen::Build(root);
+    canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);   // last: the box draws over everything
 
     canvas.SetSize();
     // The display starts off screen until the start-up placement decides.

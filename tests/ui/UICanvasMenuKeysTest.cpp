@@ -12,6 +12,8 @@
 #include "stage/StageController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/pause/PauseMenu.hpp"
+#include "ui/popups/GenericMessagePopup.hpp"
+#include "ui/title/TitleScreen.hpp"
 
 namespace {
 constexpr double kFrame = 1.0 / 60.0;
@@ -131,5 +133,31 @@ TEST_F(UICanvasMenuKeysTest, TitleKeysNeverPauseUnderTheTitle)
     EXPECT_EQ(m_TitleKeys, 3);
     EXPECT_FALSE(m_Paused);
     EXPECT_FALSE(Menu().GetObject().ActiveSelf());
+}
+
+// On the title, Escape asks whether to quit; the answer keys answer the box and do not also start the game.
+TEST_F(UICanvasMenuKeysTest, AnsweringTheTitlesQuitQuestionDoesNotStartTheGame)
+{
+    UICanvas::Routing().isTitleScreenActive = nullptr;
+    UICanvas::Routing().titleScreenEscape = nullptr;
+    int pans = 0;
+    TitleScreen::Services() = {};
+    TitleScreen::Services().panCameraToHero = [&pans](float) { ++pans; };
+    TitleScreen& title = *m_Canvas->m_TitleScreen;
+    title.GetObject().SetActive(true);
+    title.SkipStartAnim();
+    TapKey(engine::KeyCode::ESCAPE);
+    GenericMessagePopup& box = *m_Canvas->m_GenericMessagePopup;
+    ASSERT_TRUE(box.IsShowing());
+    EXPECT_EQ(box.ActivePopupType, GenericMessagePopup::TYPE::QUIT_GAME);
+    TapKey(engine::KeyCode::Z);   // "no" is selected first
+    EXPECT_FALSE(box.IsShowing());
+    EXPECT_FALSE(world.QuitRequested());
+    EXPECT_EQ(pans, 0);
+    EXPECT_FALSE(m_Paused);
+    for (int i = 0; i < 30; ++i) RunFrame(kFrame);
+    TapKey(engine::KeyCode::Z);   // the box is gone: now the title starts
+    EXPECT_EQ(pans, 1);
+    TitleScreen::Services() = {};
 }
 } // namespace
