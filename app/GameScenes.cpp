@@ -29,6 +29,7 @@
 #include "stage/session/SplashScreenManager.hpp"
 #include "stage/StageController.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/hud/GoldText.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 
 namespace {
@@ -283,6 +284,7 @@ void RegisterGameServices()
     InstallEndOfRunServices();
     InstallCanvasRouting();
     Player::RegisterTemplate();
+    GoldText::RegisterTemplate();
     SceneObjectCreator::RegisterTemplates();
     SceneObjectCreator::SetExistsQuery(PlayerInput::kTemplateName, [] { return PlayerInput::instance != nullptr; });
     SceneObjectCreator::SetExistsQuery(Inventory::kTemplateName, [] { return Inventory::Player1Inventory != nullptr; });

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/World.hpp"
+#include "engine/input/InputPlayer.hpp"
 #include "engine/input/InputSystem.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Slider.hpp"
@@ -14,6 +15,7 @@
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "player/health/HealthBarObject.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "ui/SliderController.hpp"
 #include "ui/endrun/DeathSequenceBackground.hpp"
 #include "ui/hud/GearCounter.hpp"
@@ -28,6 +30,8 @@ constexpr std::string_view kMenuBackSound = "ui_menu_back";
 constexpr float kMenuSoundVolume = 0.7f;
 constexpr float kSwipeSpeed = 50.0f;
 constexpr float kSwipeMinDistance = 10.0f;
+constexpr std::string_view kPlusAction = "plus";
+constexpr std::string_view kMinusAction = "minus";
 constexpr std::string_view kMusicVolumeKey = "MUSIC_VOLUME";
 constexpr std::string_view kEffectsVolumeKey = "EFFECTS_VOLUME";
 
@@ -99,9 +103,10 @@ void UICanvas::OnUpdate()
     }
     if (!StageController::Instance()) return;
     if (engine::InputSystem* in = engine::InputSystem::Current()) {
-        if (in->GetKeyDown(engine::KeyCode::ESCAPE)) ProcessEscOrOptionsKey(true, true);
-        else if (in->GetKeyDown(engine::KeyCode::P) && !IsTitleScreenActive())
-            ProcessEscOrOptionsKey(true, true);
+        const PlayerInput* input = PlayerInput::instance;
+        const engine::InputPlayer* player = input ? input->InputPlayer() : nullptr;
+        RouteMenuKeys(in->GetKeyDown(engine::KeyCode::ESCAPE), player && player->GetButtonDown(kPlusAction),
+                      player && player->GetButtonDown(kMinusAction), in->GetKeyDown(engine::KeyCode::P));
     }
     if (m_GenericMessagePopup && m_GenericMessagePopup->IsOpen()) return;
     if (m_PauseMenu) {
@@ -150,6 +155,13 @@ void UICanvas::OnFixedUpdate()
     if (m_GemCounterFlashTimerFrames > 0) StepGemCounterFlash();
 }
 
+void UICanvas::RouteMenuKeys(bool escape, bool plus, bool minus, bool pKey)
+{
+    // P is bound to "plus" by default: routing both would pause and unpause on the same press.
+    if (escape || plus || minus) ProcessEscOrOptionsKey(!plus, true);
+    else if (pKey && !IsTitleScreenActive()) ProcessEscOrOptionsKey(true, true);
+}
+
 void UICanvas::ProcessEscOrOptionsKey(bool /*canCloseConsole*/, bool canCloseAnyMenu)
 {
     const CanvasRouting& r = s_Routing;
@@ -166,9 +178,10 @@ void UICanvas::ProcessEscOrOptionsKey(bool /*canCloseConsole*/, bool canCloseAny
     const bool stageExists = r.hasStage ? r.hasStage() : StageController::Instance() != nullptr;
     if (stageExists) {
         const bool paused = r.isPaused && r.isPaused();
+        // The title holds the game: its keys start the run or ask to quit, and never pause under it.
         if (paused) {
             if (canCloseAnyMenu && r.unpause) r.unpause();
-        } else if (r.canPause && r.canPause() && r.pause) {
+        } else if (!IsTitleScreenActive() && r.canPause && r.canPause() && r.pause) {
             r.pause();
         }
     }

@@ -213,6 +213,9 @@ public:
     // --- Pause key and pointer ----------------------------------------------------------------
     static CanvasRouting& Routing() { return s_Routing; }
     void ProcessEscOrOptionsKey(bool canCloseConsole, bool canCloseAnyMenu);
+    // The frame's menu keys, exposed for tests: Escape, the "plus" and "minus" actions (P and M, a
+    // gamepad's Start and Back), and the raw P key. One press routes once, however many of them it is.
+    void RouteMenuKeys(bool escape, bool plus, bool minus, bool pKey);
     bool m_SwipeRight = false;
     bool m_SwipeLeft = false;
 

@@ -1,4 +1,5 @@
 // The canvas's counters: gems (with the flash), floating gold texts and magic.
+#include <optional>
 #include <string>
 
 #include "engine/assets/SpriteLibrary.hpp"
@@ -12,12 +13,15 @@
 #include "items/ItemsLinks.hpp"
 #include "items/RelicCollectible.hpp"
 #include "save/DifficultySettings.hpp"
+#include "foundation/links/StageLink.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageFlowLinks.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/hud/GoldText.hpp"
 #include "ui/hud/UIOverlayPopOn.hpp"
 
 namespace {
+constexpr std::string_view kGemsInRunFeat = "GEMSINRUN";
 // Gem-counter shake while it flashes.
 constexpr float kFlashShakeX = 2.0f;
 constexpr float kFlashShakeSpeed = 1.3f;
@@ -49,6 +53,11 @@ void UICanvas::UpdateGoldCounter(bool instant)
 void UICanvas::DoUpdateGoldCounter()
 {
     if (m_GoldText) m_GoldText->SetText(std::to_string(StageController::GoldInRun));
+    // The run's gem feat, through the stage's feat hooks (empty until the feats exist).
+    const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    if (StageLink::StageNumber() < 1 || !hooks.featTarget || !hooks.unlockFeat) return;
+    const std::optional<int> target = hooks.featTarget(std::string(kGemsInRunFeat));
+    if (target && StageController::GoldInRun >= *target) hooks.unlockFeat(std::string(kGemsInRunFeat));
 }
 
 void UICanvas::UpdateTotalGoldCounter()

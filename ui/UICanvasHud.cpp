@@ -72,7 +72,7 @@ constexpr engine::Vec2 kRelicBoxPosition{-72.0f, 0.0f};   // left of the potion
 constexpr engine::Vec2 kRelicLevelPosition{9.0f, -9.0f};
 constexpr engine::Vec2 kMagicLetteringPosition{-14.0f, -16.0f};   // under the magic counter, word first
 constexpr engine::Vec2 kGearRowPosition{-58.0f, -22.0f};   // under the relic box and the potion
-constexpr engine::Color kRelicBoxColor{0.1f, 0.08f, 0.14f, 0.85f};
+constexpr engine::Color kRelicBoxColor{0.1f, 0.08f, 0.14f, 1.0f};   // opaque: nothing of the stage or the tunnel shows through
 
 UIElementPositionning& AddPositioning(engine::SceneObject& object, float left, float right, float top)
 {
@@ -235,8 +235,8 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     canvas.m_DeathSequenceBackground = &DeathSequenceBackground::Build(root);   // under the panel it opens
     canvas.m_EndOfRunPanel = &EndOfRunPanel::Build(root);
     canvas.m_EndTally = &EndOfRunPanel::Build(root, true);
-    canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);
     canvas.m_TitleScreen = &TitleScreen::Build(root);
+    canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);   // last: the box draws over everything
 
     canvas.SetSize();
     // The display starts off screen until the start-up placement decides.

@@ -7,6 +7,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/InputSystem.hpp"
+#include "engine/loc/Localization.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/VideoPlayer.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -19,7 +20,6 @@
 #include "foundation/assets/ThemeCatalogue.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/util/Extensions.hpp"
-#include "save/SaveContext.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/session/GameSessionController.hpp"
 
@@ -353,8 +353,9 @@ void SplashScreenManager::ShowLoadingBar()
     }
     curLoadProgress = 0.0f;
     UpdateLoadingBar();
-    // The text's effects are not built yet: the word shows without its tags.
-    if (engine::TextLabel* text = loadingText.Get()) text->SetText(SaveContext::Translate(kLoadingTerm));
+    // The text's effects are not built yet: the word shows without its tags. The session is not started
+    // yet either; the term table reads itself on first use.
+    if (engine::TextLabel* text = loadingText.Get()) text->SetText(engine::Localization::Translate(kLoadingTerm));
 }
 
 void SplashScreenManager::OnLoadingFrameOne() { UpdateLoadingBar(); }

@@ -9,8 +9,10 @@
 #include "engine/assets/Assets.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "engine/loc/Localization.hpp"
 #include "engine/render/VideoPlayer.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/TemporaryAssetLoader.hpp"
@@ -273,4 +275,17 @@ TEST_F(BootTest, AFailedAtlasOrSharedCatalogueCountsAsLoadedAndIsLoggedOnce)
     EXPECT_TRUE(allDone());   // asked again: no second line
     EXPECT_EQ(log.Count("'art/no_such_atlas' failed to load; counted as loaded"), 1);
     EXPECT_EQ(log.Count("BUNDLE_SHARED failed to load; counted as loaded"), 1);
+}
+
+// The loading word is translated from the term table, which answers before the session starts.
+TEST_F(BootTest, TheLoadingWordIsTranslatedNotItsKey)
+{
+    SplashScreenManager& m = Build();
+    m.loadingText = &world.CreateObject("loading text", &root).AddComponent<engine::TextLabel>();
+    Start();
+    RunUntil([&] { return m.loadingBar->ActiveSelf(); });
+    ASSERT_TRUE(m.loadingBar->ActiveSelf());
+    const std::string shown = m.loadingText->GetText();
+    EXPECT_NE(shown, std::string(SplashScreenManager::kLoadingTerm));
+    EXPECT_EQ(shown, engine::Localization::Translate(SplashScreenManager::kLoadingTerm));
 }

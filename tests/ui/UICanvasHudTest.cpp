@@ -23,6 +23,8 @@
 #include "ui/endrun/DeathSequenceBackground.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 #include "ui/hud/UIElementPositionning.hpp"
+#include "ui/popups/GenericMessagePopup.hpp"
+#include "ui/title/TitleScreen.hpp"
 
 namespace {
 constexpr double kFrame = 1.0 / 60.0;
@@ -189,6 +191,15 @@ TEST_F(UICanvasHudTest, ToggleHudHidesThePiecesAndRemembersTheChoice)
     m_Canvas->ToggleHUD(true);
     EXPECT_TRUE(m_Canvas->m_GoldObject->ActiveSelf());
     EXPECT_EQ(SaveManager::GetInt(UICanvas::kHideHudKey), 0);
+}
+
+// The message box is drawn last, over the title's logo and prompt and over the pause menu.
+TEST_F(UICanvasHudTest, TheMessageBoxDrawsOverTheTitleAndThePauseMenu)
+{
+    const int box = m_Canvas->m_GenericMessagePopup->GetObject().SiblingIndex();
+    EXPECT_GT(box, m_Canvas->m_TitleScreen->GetObject().SiblingIndex());
+    EXPECT_GT(box, m_Canvas->m_PauseMenu->SiblingIndex());
+    EXPECT_EQ(box, m_Canvas->GetObject().ChildCount() - 1);
 }
 
 TEST_F(UICanvasHudTest, EscapeRouting)

@@ -11,9 +11,11 @@
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "engine/ui/UiAnimation.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "foundation/camera/TransitionController.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "foundation/util/Utilities.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
 #include "items/MoneyBagManager.hpp"
@@ -22,6 +24,7 @@
 #include "player/health/HealthBarObject.hpp"
 #include "engine/input/InputPlayer.hpp"
 #include "player/input/PlayerInput.hpp"
+#include "save/DifficultySettings.hpp"
 #include "save/RunHistory.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
@@ -57,6 +60,15 @@ constexpr std::string_view kPage21Clip = "endpanel_change_page_2-1";
 constexpr std::string_view kBagRemoveClip = "endpanel_gold1_remove";
 
 constexpr std::string_view kDigResultsTerm = "UI_DIG_RESULTS";
+constexpr std::string_view kZirovemareTitleTerm = "UI_ZIROVEMARE_TITLE_END_CARD";
+constexpr std::string_view kHeaderCornerSprite = "stage name ornament";   // the banner's diamond
+constexpr engine::Color kZirovemareTitleColor{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr engine::Color kZirovemareCornerColor{160.0f / 255.0f, 17.0f / 255.0f, 5.0f / 255.0f, 1.0f};
+constexpr float kHeaderY = 90.0f;
+constexpr float kHeaderRuleX = 78.0f;
+constexpr engine::Vec2 kHeaderRuleSize{60.0f, 2.0f};
+constexpr float kHeaderCornerX = 112.0f;
+constexpr engine::Vec2 kHeaderCornerSize{8.0f, 8.0f};
 constexpr std::string_view kDailyRunTerm = "UI_DAILY_RUN";
 constexpr std::string_view kWeeklyRunTerm = "UI_WEEKLY_RUN";
 constexpr std::string_view kBackToSurfaceTerm = "UI_BACK_TO_SURFACE";
@@ -72,7 +84,7 @@ constexpr std::string_view kPageSound = "bonerattle_swing";
 constexpr float kMenuVolume = 0.7f;
 constexpr float kPageVolume = 0.5f;
 
-constexpr engine::Color kPanelBackground{0.05f, 0.04f, 0.07f, 0.92f};
+constexpr engine::Color kPanelBackground{0.05f, 0.04f, 0.07f, 1.0f};   // opaque: the death circles stay behind it
 constexpr engine::Vec2 kPanelSize{360.0f, 220.0f};
 constexpr engine::Vec2 kNavInfoPosition{165.0f, -95.0f};
 
@@ -107,6 +119,61 @@ const std::vector<Fallback>& Fallbacks()
         {kPage21Clip, {"PlayChangePageSound", "ShowGoldPage", "UnlockPages"}},
     };
     return f;
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+}
+
+// The title shows plain: its colour comes from the header, not from tags in the term.
+std::string RemoveColorTags(std::string text)
+{
+    for (std::string_view open : {std::string_view("<color="), std::string_view("</color")}) {
+        for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at)) {
+            const size_t end = text.find('>', at);
+            if (end == std::string::npos) break;
+            text.erase(at, end - at + 1);
+        }
+    }
+    return text;
+}
+
+engine::UiImage& AddHeaderPiece(engine::SceneObject& header, std::string name, engine::Vec2 pos, engine::Vec2 size, std::string_view sprite)
+{
+    engine::SceneObject& o = header.CreateChild(std::move(name));
+    engine::RectTransform& r = engine::RectOf(o);
+    r.SetSizeDelta(size);
+    r.SetAnchoredPosition(pos);
+    auto& image = o.AddComponent<engine::UiImage>();
+    image.SetSprite(engine::SpriteLibrary::Get(sprite));
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+// The title's header: a rule each side of the title and a corner piece past each rule.
+void BuildTitleHeader(EndOfRunPanel& panel, engine::SceneObject& root)
+{
+    engine::SceneObject& header = root.CreateChild("Title header");
+    engine::RectOf(header).SetAnchoredPosition({0.0f, kHeaderY});
+    AddHeaderPiece(header, "Left", {-kHeaderRuleX, 0.0f}, kHeaderRuleSize, panel.m_HeaderRule);
+    AddHeaderPiece(header, "Right", {kHeaderRuleX, 0.0f}, kHeaderRuleSize, panel.m_HeaderRule);
+    AddHeaderPiece(header, "Corners left", {-kHeaderCornerX, 0.0f}, kHeaderCornerSize, kHeaderCornerSprite);
+    AddHeaderPiece(header, "Corners right", {kHeaderCornerX, 0.0f}, kHeaderCornerSize, kHeaderCornerSprite);
+    panel.m_TitleHeader = &header;
+}
+
+// The header's look: the plain rules and white corners, or the zirovemare ones.
+void SetHeaderLook(engine::SceneObject* header, const std::string& rule, const engine::Color& corners)
+{
+    if (!header) return;
+    for (int i = 0; i < header->ChildCount(); ++i) {
+        engine::SceneObject* child = header->Child(i);
+        auto* image = child ? child->GetComponent<engine::UiImage>() : nullptr;
+        if (!image) continue;
+        if (child->Name() == "Left" || child->Name() == "Right") image->SetSprite(engine::SpriteLibrary::Get(rule));
+        else if (child->Name().rfind("Corners", 0) == 0) image->SetColor(corners);
+    }
 }
 
 std::string Clamped(int value) { return std::to_string(std::clamp(value, 0, EndOfRunPanel::kMaxShownGems)); }
@@ -206,6 +273,9 @@ EndOfRunPanel& EndOfRunPanel::Build(engine::SceneObject& canvasRoot, bool winEdi
     EndOfRunPanel& panel = root.AddComponent<EndOfRunPanel>();
     panel.m_Title = &AddText(root, "Title", {0.0f, 90.0f}, 16.0f);
     panel.m_LeaderboardScore = &AddText(root, "Leaderboard score", {0.0f, 72.0f}, 10.0f);
+    BuildTitleHeader(panel, root);
+    panel.m_Anim = &root.AddComponent<engine::UiAnimator>();
+    panel.m_Anim->SetUsesUnscaledTime(true);
 
     engine::SceneObject& gold = root.CreateChild("Gold page");
     panel.pages[0] = &gold;
@@ -277,8 +347,16 @@ void EndOfRunPanel::ShowPanel()
     m_ShowNavInfo = false;
     m_BagShownStates = {};
     using Session = GameSessionController;
-    const bool leaderboard = Session::LeaderboardState() == Session::LEADERBOARD_STATE::PLAYING_RUN;
-    if (m_Title) {
+    // The victory edition reads the finished run's own record; the session has moved on by then.
+    const RunHistory* history = RunHistory::Current();
+    const bool leaderboard = m_WinEdition ? history && history->HasFlag(RunHistory::FLAG::LEADERBOARD_RUN)
+                                          : Session::LeaderboardState() == Session::LEADERBOARD_STATE::PLAYING_RUN;
+    if (m_Anim) m_Anim->SetBool(kLeaderboardParam, leaderboard);
+    if (m_Title) m_Title->SetColor(engine::Color::White());
+    SetHeaderLook(m_TitleHeader.Get(), m_HeaderRule, engine::Color::White());
+    if (Session::GameMode() == Session::GAME_MODE::ZIROVEMARE) {
+        ReplaceHeaderForZirovemare();
+    } else if (m_Title) {
         if (leaderboard) {
             const bool daily = Session::LeaderboardChallenge == Session::LEADERBOARD_CHALLENGE::DAILY_RUN;
             m_Title->SetText(engine::Localization::Translate(daily ? kDailyRunTerm : kWeeklyRunTerm));
@@ -396,6 +474,9 @@ void EndOfRunPanel::OnEnable()
     m_FinishedAnim = false;
     m_DigAgain = false;
     m_SkipPresses = 0;
+    if (m_Anim) {
+        for (std::string_view flag : kSkipParams) m_Anim->SetBool(flag, false);
+    }
     pageIndex = 1;
 
     // Counting this run's end decides the options; a damaged count below 0 reads 0.
@@ -622,7 +703,22 @@ void EndOfRunPanel::PressSkip()
 {
     if (m_SkipPresses >= kMaxSkipPresses) return;
     InstantlyBankGems();
+    if (m_Anim) m_Anim->SetBool(kSkipParams[static_cast<size_t>(m_SkipPresses)], true);
     ++m_SkipPresses;
+}
+
+void EndOfRunPanel::ReplaceHeaderForZirovemare()
+{
+    const std::string digits = std::to_string(DifficultySettings::DifficultyLevel());
+    const std::string level = engine::Localization::CurrentLanguage() == "Japanese" ? Utilities::ToFullWidthNumbers(digits) : digits;
+    std::string title = engine::Localization::Translate(kZirovemareTitleTerm);
+    ReplaceAll(title, "<x>", level);
+    ReplaceAll(title, "<X>", level);
+    if (m_Title) {
+        m_Title->SetText(RemoveColorTags(std::move(title)));
+        m_Title->SetColor(kZirovemareTitleColor);
+    }
+    SetHeaderLook(m_TitleHeader.Get(), m_HeaderRuleVazovi, kZirovemareCornerColor);
 }
 
 void EndOfRunPanel::InstantlyBankGems()

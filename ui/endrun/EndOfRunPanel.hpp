@@ -11,6 +11,7 @@
 #include "engine/core/Object.hpp"
 
 namespace engine {
+class UiAnimator;
 class TextLabel;
 class UiImage;
 } // namespace engine
@@ -105,6 +106,17 @@ public:
     std::array<bool, 3> m_BagShownStates{};
     int m_GemsToAdd = 0;
     int m_SkipPresses = 0;   // the animation's "skip1".."skip3"
+
+    // The animation's parameters: "leaderboard" (a daily or weekly run) and "skip1".."skip3".
+    static constexpr std::string_view kLeaderboardParam = "leaderboard";
+    static constexpr std::array<std::string_view, 3> kSkipParams = {"skip1", "skip2", "skip3"};
+    engine::Handle<engine::UiAnimator> m_Anim;
+    // The title's header: its rules "Left" and "Right" and its "Corners..." pieces.
+    engine::Handle<engine::SceneObject> m_TitleHeader;
+    std::string m_HeaderRule = "endpanel header rule";
+    std::string m_HeaderRuleVazovi = "endpanel header rule zirovemare";
+    // The title and header of a zirovemare run: the level in the title, in red, with the red rules.
+    void ReplaceHeaderForZirovemare();
 
     void ShowPanel();
     void HidePanel();

@@ -1,15 +1,31 @@
 #include "ui/hud/GoldText.hpp"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/TextLabel.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/links/StageLink.hpp"
+#include "ui/UICanvas.hpp"
 
 namespace {
 constexpr float kTimerUnitSeconds = 0.016f;
 constexpr float kHeightOverHero = 23.0f;
+constexpr float kTextSize = 10.0f;
+constexpr engine::Vec2 kLabelBox{60.0f, 14.0f};
 } // namespace
+
+void GoldText::RegisterTemplate()
+{
+    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<GoldText>();
+    });
+}
 
 engine::Vec3 GoldText::GetTargetPos()
 {
@@ -54,12 +70,72 @@ GoldText* GoldText::SpawnGoldText(int amount)
 void GoldText::SetText(int txt)
 {
     value = txt;
-    m_Shown = std::to_string(txt);
+    SetText(std::to_string(txt));
+}
+
+void GoldText::SetText(std::string txt)
+{
+    m_Shown = std::move(txt);
+    if (engine::TextLabel* label = EnsureLabel()) label->SetText(m_Shown);
+}
+
+void GoldText::SetColor(engine::Color color)
+{
+    if (engine::TextLabel* label = EnsureLabel()) label->SetColor(color);
+    m_ShouldResetColour = true;
+}
+
+bool GoldText::IsShownNow() const
+{
+    if (!m_BlinkBeforeDisappear) return true;
+    const float blinkFrom = static_cast<float>(m_LifeTime) - kBlinkUnits;
+    if (m_FloatTimer < blinkFrom) return true;
+    return std::fmod(m_FloatTimer - blinkFrom, kBlinkPeriod) > kBlinkShownAbove;
+}
+
+engine::TextLabel* GoldText::EnsureLabel()
+{
+    if (engine::TextLabel* label = m_Text.Get()) return label;
+    UICanvas* ui = UICanvas::UI();
+    if (!ui) return nullptr;
+    engine::SceneObject& o = ui->GetObject().CreateChild("Gold text label");
+    engine::RectOf(o).SetSizeDelta(kLabelBox);
+    auto& label = o.AddComponent<engine::TextLabel>();
+    label.SetFontSize(kTextSize);
+    label.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
+    label.SetRaycastTarget(false);
+    m_Text = &label;
+    return &label;
+}
+
+// The label sits where the text's world position shows on screen: the canvas spans the camera's
+// view, so the viewport point scales to canvas units around its centre.
+void GoldText::PlaceLabel()
+{
+    engine::TextLabel* label = m_Text.Get();
+    const UICanvas* ui = UICanvas::UI();
+    const engine::Camera* camera = engine::Camera::Main();
+    if (!label || !camera || !ui) return;
+    engine::Vec2 size = ui->ReferenceResolution();
+    if (size.x <= 0.0f || size.y <= 0.0f) {
+        const auto* canvas = ui->GetObject().GetComponent<engine::Canvas>();
+        if (!canvas) return;
+        size = canvas->Size();
+    }
+    const engine::Vec3 p = GetObject().Position();
+    const engine::Vec2 vp = camera->WorldToViewportPoint({p.x, p.y});
+    engine::RectOf(label->GetObject()).SetAnchoredPosition({(vp.x - 0.5f) * size.x, (vp.y - 0.5f) * size.y});
 }
 
 void GoldText::OnEnable()
 {
-    m_Shown.clear();
+    // The digits of the previous use go; a tint of that use too.
+    SetText(std::string());
+    if (engine::TextLabel* label = EnsureLabel()) {
+        label->GetObject().SetActive(true);
+        if (m_ShouldResetColour) label->SetColor(engine::Color::White());
+    }
+    m_ShouldResetColour = false;
     m_BlinkBeforeDisappear = false;
     m_LifeTime = 80;
     m_Speed = 0.4f;
@@ -76,6 +152,13 @@ void GoldText::OnDisable()
     m_FloatTimer = 0.0f;
     std::erase(GoldTexts, this);
     if (m_OwnObject) s_Idle.emplace_back(this);
+    if (engine::TextLabel* label = m_Text.Get()) label->GetObject().SetActive(false);
+}
+
+void GoldText::OnDestroy()
+{
+    // The label lives on the canvas, which outlasts the stage's pooled texts.
+    if (engine::TextLabel* label = m_Text.Get()) engine::Destroy(&label->GetObject());
 }
 
 void GoldText::OnUpdate()
@@ -96,7 +179,10 @@ void GoldText::OnUpdate()
 
 void GoldText::OnLateUpdate()
 {
-    if (!m_ShouldUpdateText) return;
-    m_Shown = std::to_string(value);
-    m_ShouldUpdateText = false;
+    if (m_ShouldUpdateText) {
+        SetText(std::to_string(value));
+        m_ShouldUpdateText = false;
+    }
+    if (engine::TextLabel* label = m_Text.Get()) label->SetEnabled(IsShownNow());
+    PlaceLabel();
 }

@@ -8,9 +8,19 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 
+namespace engine {
+class TextLabel;
+}
+
+// The digits are a label on the game canvas that follows the text's world position.
 class GoldText : public engine::Component {
 public:
     static constexpr std::string_view kPoolName = "gold text";
+    static constexpr std::string_view kTemplateName = "gold text";
+    // The last units of life in which a blinking text flickers, and its flicker period.
+    static constexpr float kBlinkUnits = 20.0f;
+    static constexpr float kBlinkPeriod = 6.0f;
+    static constexpr float kBlinkShownAbove = 3.0f;
     // A text younger than this (in 0.016 s units) takes the next amount.
     static constexpr float kMergeWindow = 34.0f;
 
@@ -27,19 +37,33 @@ public:
     bool m_ShouldUpdateText = false;
     std::string m_Shown;   // what the digits show
 
+    bool m_ShouldResetColour = false;   // a tinted text goes back to white when next used
+
     static inline std::vector<GoldText*> GoldTexts;
     bool m_OwnObject = false;   // made here, not by the pool
+    engine::Handle<engine::TextLabel> m_Text;
 
+    // The pooled object's template: a GoldText; its label is made on the canvas when first shown.
+    static void RegisterTemplate();
     static GoldText* SpawnGoldText(int value);
     static engine::Vec3 GetTargetPos();
     void SetText(int txt);
-    void SetText(std::string txt) { m_Shown = std::move(txt); }
+    void SetText(std::string txt);
+    // Tints the digits for this use only.
+    void SetColor(engine::Color color);
+    // Whether the digits show now: always, but flickering in the last units of a blinking text.
+    bool IsShownNow() const;
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void OnUpdate() override;
     void OnLateUpdate() override;
+
+private:
+    engine::TextLabel* EnsureLabel();
+    void PlaceLabel();
 
 private:
     static inline std::vector<engine::Handle<GoldText>> s_Idle;

@@ -6,6 +6,7 @@
 #include "engine/core/World.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/ui/UiImage.hpp"
 
 namespace {
@@ -18,6 +19,7 @@ constexpr float kFontSize = 16.0f;
 constexpr engine::Vec2 kShadowOffset1{1.0f, -1.0f};
 constexpr engine::Vec2 kShadowOffset2{0.0f, -2.0f};
 constexpr engine::Vec2 kDecoSize{16.0f, 16.0f};
+constexpr std::string_view kOrnamentSprite = "stage name ornament";   // white: it takes the text's colour
 constexpr engine::Vec2 kTextSize{400.0f, 24.0f};
 
 constexpr engine::Color kZirovemareColor{1.0f, 0.0f, 0.0f, 1.0f};
@@ -56,6 +58,7 @@ StageName& StageName::Build(engine::SceneObject& canvasRoot)
         engine::SceneObject& deco = root.CreateChild(side == 0 ? "Deco left" : "Deco right");
         engine::RectOf(deco).SetSizeDelta(kDecoSize);
         auto& image = deco.AddComponent<engine::UiImage>();
+        image.SetSprite(engine::SpriteLibrary::Get(kOrnamentSprite));
         image.SetEnabled(false);
         (side == 0 ? banner.m_Deco_left : banner.m_Deco_right) = &image;
     }

@@ -32,7 +32,8 @@ constexpr engine::Color kBackground{0.06f, 0.05f, 0.09f, 0.9f};
 constexpr engine::Color kOpenTab{1.0f, 0.9f, 0.5f, 1.0f};
 constexpr engine::Color kClosedTab{0.55f, 0.55f, 0.6f, 1.0f};
 constexpr engine::Color kSelection{1.0f, 1.0f, 1.0f, 0.12f};
-constexpr engine::Vec2 kSelectionInset{10.0f, 0.0f};   // the bar sits inside the row's ends
+// The bar reaches a little past the row's ends, so a left-aligned row's text starts inside it.
+constexpr engine::Vec2 kSelectionMargin{4.0f, 1.0f};
 constexpr float kTabY = 82.0f;
 constexpr float kTabGap = 90.0f;
 constexpr float kRowGap = 20.0f;
@@ -74,8 +75,8 @@ OptionsMenu& AddList(engine::SceneObject& parent, std::string name, const std::v
     frameImage.SetColor(kSelection);
     frameImage.SetRaycastTarget(false);
     list.selectionRect = &frame;
-    list.selectionRectOffsetMin = kSelectionInset;
-    list.selectionRectOffsetMax = {-kSelectionInset.x, -kSelectionInset.y};
+    list.selectionRectOffsetMin = {-kSelectionMargin.x, -kSelectionMargin.y};
+    list.selectionRectOffsetMax = kSelectionMargin;
     for (size_t i = 0; i < rows.size(); ++i) {
         OptionsMenu::OptionsMenuOption row{std::string(rows[i].first)};
         row.rect = &AddText(o, row.name, {0.0f, kRowTop - kRowGap * static_cast<float>(i)}, rows[i].first).GetObject();

@@ -9,19 +9,87 @@
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/widgets/OptionsMenu.hpp"
 
 namespace {
 constexpr std::string_view kMinigameInputLock = "MINIGAME_INPUT_DISABLED";
 constexpr std::string_view kBackSound = "ui_menu_back";
 constexpr float kSoundVolume = 0.7f;
-constexpr engine::Color kBoxColor{0.08f, 0.07f, 0.1f, 0.95f};
+constexpr engine::Color kBoxColor{0.08f, 0.07f, 0.1f, 1.0f};
 constexpr engine::Vec2 kBoxSize{260.0f, 110.0f};
+
+constexpr float kQuestionY = 18.0f;
+constexpr float kAnswerTop = -14.0f;
+constexpr float kAnswerGap = 16.0f;
+constexpr engine::Vec2 kAnswerBox{120.0f, 14.0f};
+constexpr float kAnswerTextSize = 10.0f;
+constexpr engine::Color kAnswerBar{1.0f, 1.0f, 1.0f, 0.14f};
+constexpr std::string_view kYesTerm = "UI_YES";
+constexpr std::string_view kNoTerm = "UI_NO";
+constexpr std::string_view kOkayTerm = "UI_OKAY";
 
 // The text each panel shows until its authored panel exists.
 constexpr std::string_view kPanelTerms[GenericMessagePopup::kTypeCount] = {
     "UI_CONTROLLER_REQUIRED", "UI_QUIT_GAME", "UI_NO_INTERNET", "UI_NORMAL_ENDING_COMPLETE",
     "UI_TRUE_ENDING_COMPLETE", "UI_ZIROVEMARE_MODE_UNLOCK", "UI_ZIROVEMARE_MODE_PROGRESSION_TITLE", "UI_EXIT_MINI_GAME",
 };
+} // namespace
+
+namespace {
+using Type = GenericMessagePopup::TYPE;
+
+// A question's panel answers yes or no (no first selected, so a stray press keeps the game); the others
+// are acknowledged.
+bool AsksYesOrNo(Type type) { return type == Type::QUIT_GAME || type == Type::EXIT_MINI_GAME; }
+
+engine::SceneObject& AddAnswer(OptionsMenu& list, std::string_view term, std::function<void()> activate)
+{
+    const size_t row = list.options.size();
+    engine::SceneObject& o = list.GetObject().CreateChild(std::string(term));
+    engine::RectTransform& r = engine::RectOf(o);
+    r.SetSizeDelta(kAnswerBox);
+    r.SetAnchoredPosition({0.0f, kAnswerTop - kAnswerGap * static_cast<float>(row)});
+    auto& label = o.AddComponent<engine::TextLabel>();
+    label.SetFontSize(kAnswerTextSize);
+    label.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
+    label.SetRaycastTarget(false);
+    label.SetText(engine::Localization::Translate(term));
+    OptionsMenu::OptionsMenuOption option{std::string(term)};
+    option.rect = &o;
+    option.activateEvent = std::move(activate);
+    list.AddOption(std::move(option));
+    return o;
+}
+
+// The answers under a panel's text: a list that keeps working while the box is open.
+void AddAnswers(GenericMessagePopup& popup, engine::SceneObject& panel, Type type)
+{
+    engine::SceneObject& o = panel.CreateChild("Answers");
+    engine::RectOf(o).SetSizeDelta(kBoxSize);
+    auto& list = o.AddComponent<OptionsMenu>();
+    list.m_IsGenericMessagePopup = true;
+    engine::SceneObject& bar = o.CreateChild("Selection rect");
+    auto& barImage = bar.AddComponent<engine::UiImage>();
+    barImage.SetColor(kAnswerBar);
+    barImage.SetRaycastTarget(false);
+    list.selectionRect = &bar;
+    const engine::Handle<GenericMessagePopup> self(&popup);
+    auto close = [self] {
+        if (GenericMessagePopup* p = self.Get()) p->Close();
+    };
+    list.backEvent = close;
+    if (!AsksYesOrNo(type)) {
+        AddAnswer(list, kOkayTerm, close);
+        return;
+    }
+    AddAnswer(list, kYesTerm, [self, type] {
+        GenericMessagePopup* p = self.Get();
+        if (!p) return;
+        type == Type::QUIT_GAME ? p->QuitGame() : p->QuitMinigame();
+    });
+    AddAnswer(list, kNoTerm, close);
+    list.m_DefaultSelectionIndex = 1;
+}
 } // namespace
 
 GenericMessagePopup& GenericMessagePopup::Build(engine::SceneObject& canvasRoot)
@@ -37,10 +105,15 @@ GenericMessagePopup& GenericMessagePopup::Build(engine::SceneObject& canvasRoot)
     for (int i = 0; i < kTypeCount; ++i) {
         engine::SceneObject& panel = root.CreateChild("Panel " + std::to_string(i));
         engine::RectOf(panel).SetSizeDelta(kBoxSize);
-        auto& text = panel.AddComponent<engine::TextLabel>();
+        engine::SceneObject& question = panel.CreateChild("Text");
+        engine::RectOf(question).SetSizeDelta({kBoxSize.x - 20.0f, 40.0f});
+        engine::RectOf(question).SetAnchoredPosition({0.0f, kQuestionY});
+        auto& text = question.AddComponent<engine::TextLabel>();
         text.SetFontSize(12.0f);
         text.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
+        text.SetRaycastTarget(false);
         text.SetText(engine::Localization::Translate(kPanelTerms[i]));
+        AddAnswers(popup, panel, static_cast<Type>(i));
         panel.SetActive(false);
         popup.m_Pannels[static_cast<size_t>(i)] = &panel;
     }

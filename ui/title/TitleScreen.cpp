@@ -93,7 +93,12 @@ void TitleScreen::OnEnable()
 
 void TitleScreen::OnUpdate()
 {
-    if (PlayerInput* in = PlayerInput::instance; in && in->GetSelectButtonDown()) PressStart();
+    // The message box takes the keys while it is open, and for a moment after, so that answering it
+    // does not also start the game.
+    const UICanvas* ui = UICanvas::UI();
+    const GenericMessagePopup* popup = ui ? ui->m_GenericMessagePopup.Get() : nullptr;
+    const bool popupOpen = popup && popup->IsOpen();
+    if (PlayerInput* in = PlayerInput::instance; in && !popupOpen && in->GetSelectButtonDown()) PressStart();
     if (m_LogoTime < 1.0f) {
         m_LogoTime = std::min(1.0f, m_LogoTime + static_cast<float>(engine::Time::UnscaledDeltaTime()) / kLogoSeconds);
         if (m_LogoTime >= 1.0f) m_MenuLocked = false;

@@ -242,10 +242,13 @@ engine::TextLabel& LabelOf(engine::UiImage& image)
     engine::SceneObject& child = o.CreateChild("Label");
     auto& label = child.AddComponent<engine::TextLabel>();
     label.SetFontSize(kLabelSize);
+    label.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
     label.SetRaycastTarget(false);
     return label;
 }
 } // namespace
+
+engine::TextLabel& ButtonGlyphs::KeyLabel(engine::UiImage& image) { return LabelOf(image); }
 
 void ButtonGlyphs::Reload()
 {

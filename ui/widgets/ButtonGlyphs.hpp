@@ -7,6 +7,7 @@
 
 namespace engine {
 class InputPlayer;
+class TextLabel;
 class UiImage;
 } // namespace engine
 
@@ -25,6 +26,8 @@ Glyph KeyGlyph(std::string_view keyName);
 Glyph ControllerGlyph(std::string_view controllerName, std::string_view element);
 // Shows in the image the glyph of the element-th binding of the action, keyboard or controller; with
 // no such binding (or no player) the image and its label are switched off and false is answered.
+// The label written over the glyph: the image's first child, made when missing.
+engine::TextLabel& KeyLabel(engine::UiImage& image);
 bool SetSpriteForAction(engine::InputPlayer* player, std::string_view action, engine::UiImage& image, int element, bool controller);
 // Reads the data again; a text replaces the file (tests).
 void Reload();

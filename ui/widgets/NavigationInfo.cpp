@@ -1,6 +1,7 @@
 #include "ui/widgets/NavigationInfo.hpp"
 
 #include "engine/assets/SpriteLibrary.hpp"
+#include "engine/loc/Localization.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
@@ -10,6 +11,13 @@
 namespace {
 constexpr float kGlyphSize = 10.0f;
 constexpr float kYesNoGap = 24.0f;
+// Each prompt reads "word [glyph]"; the back prompt ends the row at its origin, the confirm one sits left of it.
+constexpr float kPromptGap = 50.0f;
+constexpr float kWordGap = 3.0f;
+constexpr engine::Vec2 kWordBox{34.0f, 10.0f};
+constexpr float kWordSize = 7.0f;
+constexpr std::string_view kOkTerm = "UI_OKAY";
+constexpr std::string_view kBackTerm = "UI_BACK";
 
 void SetShown(const engine::Handle<engine::SceneObject>& o, bool shown)
 {
@@ -28,8 +36,13 @@ void SetGlyph(const engine::Handle<engine::SceneObject>& o, NavigationInfo::CONT
     if (!o || type == NavigationInfo::CONTROL_TYPE::TOUCHSCREEN) return;
     auto* image = o->GetComponent<engine::UiImage>();
     if (!image) return;
-    if (player) ButtonGlyphs::SetSpriteForAction(player, action, *image, 0, type == NavigationInfo::CONTROL_TYPE::CONTROLLER);
+    bool shown = true;
+    if (player) shown = ButtonGlyphs::SetSpriteForAction(player, action, *image, 0, type == NavigationInfo::CONTROL_TYPE::CONTROLLER);
     else image->SetSprite(engine::SpriteLibrary::Get(NavigationInfo::GlyphName(type, action)));
+    // No word without its button.
+    if (engine::SceneObject* word = o->FindChild(std::string(NavigationInfo::kWordName))) {
+        if (auto* label = word->GetComponent<engine::TextLabel>()) label->SetEnabled(shown);
+    }
 }
 
 engine::SceneObject& AddGlyph(engine::SceneObject& parent, const char* name, engine::Vec2 pos)
@@ -39,6 +52,25 @@ engine::SceneObject& AddGlyph(engine::SceneObject& parent, const char* name, eng
     r.SetSizeDelta({kGlyphSize, kGlyphSize});
     r.SetAnchoredPosition(pos);
     o.AddComponent<engine::UiImage>().SetRaycastTarget(false);
+    return o;
+}
+
+// A prompt: the glyph with its key label first (it is the glyph's first child), then the word left of it.
+engine::SceneObject& AddPrompt(engine::SceneObject& parent, const char* name, engine::Vec2 pos, std::string_view term)
+{
+    engine::SceneObject& o = AddGlyph(parent, name, pos);
+    ButtonGlyphs::KeyLabel(*o.GetComponent<engine::UiImage>());
+    engine::SceneObject& word = o.CreateChild(std::string(NavigationInfo::kWordName));
+    engine::RectTransform& r = engine::RectOf(word);
+    r.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});   // follows the glyph's left edge whatever its width
+    r.SetPivot({1.0f, 0.5f});
+    r.SetSizeDelta(kWordBox);
+    r.SetAnchoredPosition({-kWordGap, 0.0f});
+    auto& label = word.AddComponent<engine::TextLabel>();
+    label.SetFontSize(kWordSize);
+    label.SetAlignment(engine::HorizontalAlignment::RIGHT, engine::VerticalAlignment::MIDDLE);
+    label.SetRaycastTarget(false);
+    label.SetText(engine::Localization::Translate(term));
     return o;
 }
 } // namespace
@@ -55,8 +87,8 @@ NavigationInfo& NavigationInfo::Build(engine::SceneObject& parent, NAV_INFO navI
     root.SetActive(false);
     engine::RectOf(root);
     auto& nav = root.AddComponent<NavigationInfo>();
-    nav.m_OK = &AddGlyph(root, "OK", {0.0f, 0.0f});
-    nav.m_Back = &AddGlyph(root, "Back", {0.0f, 0.0f});
+    nav.m_OK = &AddPrompt(root, "OK", {-kPromptGap, 0.0f}, kOkTerm);
+    nav.m_Back = &AddPrompt(root, "Back", {0.0f, 0.0f}, kBackTerm);
     nav.m_YesMobileButton = &AddGlyph(root, "Yes button", {-kYesNoGap, 0.0f});
     nav.m_NoMobileButton = &AddGlyph(root, "No button", {kYesNoGap, 0.0f});
     nav.m_NavInfo = navInfo;

@@ -3,6 +3,7 @@
 // control type, or on-screen yes and no buttons on a touch screen.
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Object.hpp"
 
@@ -12,6 +13,7 @@ public:
     enum class CONTROL_TYPE { KEYBOARD = 0, CONTROLLER = 1, TOUCHSCREEN = 2 };
     enum class NAV_INFO { OK = 0, BACK = 1, OK_BACK = 2 };
     static constexpr float kPromptHeight = 7.0f;
+    static constexpr std::string_view kWordName = "Word";   // the prompt's word, a child of its glyph
 
     engine::Handle<engine::SceneObject> m_OK;
     engine::Handle<engine::SceneObject> m_Back;

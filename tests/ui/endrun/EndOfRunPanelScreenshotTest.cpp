@@ -72,3 +72,32 @@ TEST_F(EndOfRunPanelScreenshotTest, PanelInThreeLanguages)
     }
 }
 } // namespace
+
+namespace {
+// Nothing under the panel (the death circles, the stage) shows through it: its empty middle draws the
+// same over a white and a black background.
+TEST_F(EndOfRunPanelScreenshotTest, PanelHidesWhatIsBehindIt)
+{
+    if (!test::EnsureUiGlContext()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    RenderSystem& rs = RenderSystem::For(world);
+    ASSERT_TRUE(rs.AttachGl());
+    Camera& camera = world.CreateObject("Main Camera").AddComponent<Camera>();
+    SceneObject& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    canvas.AddComponent<CanvasScaler>().SetScaleFactor(2.0f);
+    EndOfRunPanel& panel = EndOfRunPanel::Build(canvas);
+    panel.m_BagSource = [] { return std::vector<int>{}; };
+    panel.ShowPanel();
+    for (int i = 0; i < 180; ++i) RunFrame(1.0 / 60.0);
+    Color seen[2];
+    const Color backgrounds[2] = {Color::White(), Color::Black()};
+    for (int i = 0; i < 2; ++i) {
+        camera.SetBackgroundColor(backgrounds[i]);
+        const Image shot = rs.RenderOffscreen(kWidth, kHeight);
+        seen[i] = shot.PixelAt(kWidth / 2, kHeight / 2 + 60);
+    }
+    EXPECT_NEAR(seen[0].r, seen[1].r, 1.0f / 255.0f);
+    EXPECT_NEAR(seen[0].g, seen[1].g, 1.0f / 255.0f);
+    EXPECT_NEAR(seen[0].b, seen[1].b, 1.0f / 255.0f);
+}
+} // namespace

@@ -5,12 +5,15 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
+#include "engine/loc/Localization.hpp"
+#include "engine/ui/UiAnimation.hpp"
 #include "save/SaveTestSupport.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "save/DifficultySettings.hpp"
 #include "save/RunHistory.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "items/Inventory.hpp"
@@ -479,5 +482,100 @@ TEST_F(EndTallyTest, TheStatsPageOfAVictoryShowsTheLevelsStoredAtTheRunsEnd)
     // The death edition reads the canvas's bar and the inventory instead.
     m_Canvas->m_EndOfRunPanel->ShowPanel();
     EXPECT_EQ(m_Canvas->m_EndOfRunPanel->m_HealthLevelText->GetText(), std::to_string(m_Canvas->m_HealthBar->Bar().GetTotalTempPips()));
+}
+} // namespace
+
+namespace {
+using Session = GameSessionController;
+
+// Each skip press sets the next of the animation's "skip1".."skip3"; a fourth sets nothing, and a new
+// showing starts with none set.
+TEST_F(EndOfRunPanelTest, SkipPressesSetTheAnimationsSkipFlagsInTurn)
+{
+    StageController::GoldInRun = 50;
+    m_Panel->ShowPanel();
+    Frames(2);
+    const auto flags = [this] {
+        std::string f;
+        for (std::string_view p : EndOfRunPanel::kSkipParams) f += m_Panel->m_Anim->GetBool(p) ? '1' : '0';
+        return f;
+    };
+    const char* expected[] = {"000", "100", "110", "111", "111"};
+    for (int presses = 0; presses < 5; ++presses) {
+        if (presses > 0) m_Panel->PressSkip();
+        EXPECT_EQ(flags(), expected[presses]) << presses;
+    }
+    m_Panel->HidePanel();
+    m_Panel->ShowPanel();
+    EXPECT_EQ(flags(), "000");
+}
+
+// The "leaderboard" flag: the session's daily or weekly run for the death edition, the finished run's
+// own record for the victory edition.
+TEST_F(EndOfRunPanelTest, TheLeaderboardFlagComesFromTheRightRecord)
+{
+    struct Case {
+        bool winEdition;
+        bool sessionPlaying;
+        bool historyFlag;
+        bool expected;
+    };
+    const Case cases[] = {
+        {false, true, false, true}, {false, false, true, false},
+        {true, true, false, false}, {true, false, true, true},
+    };
+    engine::SceneObject& root = world.CreateObject("tally canvas");
+    root.AddComponent<engine::Canvas>();
+    EndOfRunPanel& tally = EndOfRunPanel::Build(root, true);
+    tally.m_BagSource = [] { return std::vector<int>{}; };
+    for (const Case& c : cases) {
+        RunHistory::ResetForTests();
+        RunHistory::Load();
+        ASSERT_NE(RunHistory::Current(), nullptr);
+        if (c.historyFlag) RunHistory::Current()->AddFlag(RunHistory::FLAG::LEADERBOARD_RUN);
+        Session::SetLeaderboardState(c.sessionPlaying ? Session::LEADERBOARD_STATE::PLAYING_RUN
+                                                      : Session::LEADERBOARD_STATE::NO_RUN_SCHEDULED);
+        EndOfRunPanel& panel = c.winEdition ? tally : *m_Panel;
+        panel.ShowPanel();
+        EXPECT_EQ(panel.m_Anim->GetBool(EndOfRunPanel::kLeaderboardParam), c.expected)
+            << c.winEdition << c.sessionPlaying << c.historyFlag;
+        panel.HidePanel();
+    }
+    Session::SetLeaderboardState(Session::LEADERBOARD_STATE::NO_RUN_SCHEDULED);
+}
+
+// A zirovemare run's panel names its level in red, in full-width digits in Japanese, with the red
+// rules and corners; the next ordinary run's panel has its plain look back.
+TEST_F(EndOfRunPanelTest, ZirovemareHeaderNamesTheLevelInRed)
+{
+    DifficultySettings::SetDifficultyLevel(3);
+    Session::SetGameMode(Session::GAME_MODE::ZIROVEMARE);
+    struct Case {
+        const char* language;
+        const char* level;
+    };
+    for (const Case& c : {Case{"en", "3"}, Case{"ja", "\xEF\xBC\x93"}}) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(engine::Localization::SetCurrentLanguageByCode(c.language));
+        m_Panel->ShowPanel();
+        const std::string title = m_Panel->m_Title->GetText();
+        EXPECT_NE(title.find(c.level), std::string::npos) << title;
+        EXPECT_EQ(title.find("<x>"), std::string::npos);
+        EXPECT_EQ(title.find("<color"), std::string::npos);
+        EXPECT_EQ(m_Panel->m_Title->GetColor().g, 0.0f);
+        EXPECT_EQ(m_Panel->m_Title->GetColor().r, 1.0f);
+        const engine::SceneObject& header = *m_Panel->m_TitleHeader;
+        EXPECT_EQ(header.FindChild("Left")->GetComponent<engine::UiImage>()->GetSprite()->name, m_Panel->m_HeaderRuleVazovi);
+        EXPECT_EQ(header.FindChild("Right")->GetComponent<engine::UiImage>()->GetSprite()->name, m_Panel->m_HeaderRuleVazovi);
+        EXPECT_NEAR(header.FindChildWithPrefix("Corners")->GetComponent<engine::UiImage>()->GetColor().r, 160.0f / 255.0f, 1e-6f);
+        m_Panel->HidePanel();
+    }
+    engine::Localization::SetCurrentLanguageByCode("en");
+    Session::SetGameMode(Session::GAME_MODE::NORMAL);
+    m_Panel->ShowPanel();
+    EXPECT_EQ(m_Panel->m_Title->GetText(), engine::Localization::Translate("UI_DIG_RESULTS"));
+    EXPECT_EQ(m_Panel->m_Title->GetColor().g, 1.0f);
+    EXPECT_EQ(m_Panel->m_TitleHeader->FindChild("Left")->GetComponent<engine::UiImage>()->GetSprite()->name, m_Panel->m_HeaderRule);
+    DifficultySettings::SetDifficultyLevel(0);
 }
 } // namespace

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/World.hpp"
 #include "save/SaveTestSupport.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "save/SaveManager.hpp"
+#include "foundation/links/StageLink.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageFlowLinks.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/hud/GoldText.hpp"
 
@@ -114,5 +118,84 @@ TEST_F(CountersTest, YoungGoldTextsAbsorbNewAmounts)
     EXPECT_TRUE(again == first || again == second);
     EXPECT_EQ(again->value, 4);
     EXPECT_EQ(GoldText::GoldTexts.size(), 1u);
+}
+
+// The floating amount is drawn: a label on the game canvas shows the digits, merges redraw it, and a
+// used-again text starts without the digits or the tint of its last use.
+TEST_F(CountersTest, GoldTextDrawsItsDigitsOnTheCanvas)
+{
+    GoldText* text = GoldText::SpawnGoldText(5);
+    ASSERT_NE(text, nullptr);
+    engine::TextLabel* label = text->m_Text.Get();
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->GetObject().IsChildOf(&m_Canvas->GetObject()));
+    EXPECT_EQ(label->GetText(), "5");
+    GoldText::SpawnGoldText(3);
+    RunFrame(1.0 / 60.0);
+    EXPECT_EQ(label->GetText(), "8");
+    EXPECT_TRUE(label->GetObject().ActiveInHierarchy());
+    EXPECT_TRUE(label->IsEnabled());
+    text->SetColor(kRed);
+    EXPECT_EQ(label->GetColor().g, 0.0f);
+    Frames(90);   // its 80 units run out
+    EXPECT_FALSE(label->GetObject().ActiveInHierarchy());
+    GoldText* again = GoldText::SpawnGoldText(2);   // the finished text, used again
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->m_Text.Get(), label);
+    EXPECT_EQ(label->GetText(), "2");
+    EXPECT_EQ(label->GetColor().g, 1.0f);   // white again
+    EXPECT_TRUE(label->GetObject().ActiveInHierarchy());
+}
+
+// A blinking text flickers in its last 20 units: shown while (timer - (life - 20)) mod 6 exceeds 3.
+TEST_F(CountersTest, GoldTextBlinksBeforeItDisappears)
+{
+    GoldText* text = GoldText::SpawnGoldText(1);
+    ASSERT_NE(text, nullptr);
+    struct Case {
+        float timer;
+        bool blinking;
+        bool shown;
+    };
+    const Case cases[] = {
+        {10.0f, true, true}, {59.9f, true, true}, {60.0f, true, false}, {63.0f, true, false},
+        {63.5f, true, true}, {66.0f, true, false}, {70.0f, true, true}, {62.0f, false, true},
+    };
+    for (const Case& c : cases) {
+        text->m_BlinkBeforeDisappear = c.blinking;
+        text->m_FloatTimer = c.timer;
+        EXPECT_EQ(text->IsShownNow(), c.shown) << c.timer << " " << c.blinking;
+    }
+    text->m_BlinkBeforeDisappear = true;
+    text->m_FloatTimer = 60.5f;
+    RunFrame(1.0 / 60.0);   // about 61.5: in the hidden half
+    EXPECT_FALSE(text->m_Text->IsEnabled());
+}
+
+// The gem counter's redraw unlocks the run's gem feat once the run holds its target, on run stages only.
+TEST_F(CountersTest, TheGemFeatUnlocksAtItsTargetOnRunStages)
+{
+    std::vector<std::string> unlocked;
+    StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    hooks.featTarget = [](const std::string& feat) -> std::optional<int> {
+        if (feat == "GEMSINRUN") return 100;
+        return std::nullopt;
+    };
+    hooks.unlockFeat = [&unlocked](const std::string& feat) { unlocked.push_back(feat); };
+    struct Case {
+        int stage;
+        int gems;
+        bool unlocks;
+    };
+    for (const Case& c : {Case{1, 99, false}, Case{1, 100, true}, Case{0, 500, false}, Case{3, 250, true}}) {
+        unlocked.clear();
+        StageLink::StageNumber() = c.stage;
+        StageController::GoldInRun = c.gems;
+        m_Canvas->UpdateGoldCounter(true);
+        EXPECT_EQ(unlocked == std::vector<std::string>{"GEMSINRUN"}, c.unlocks) << c.stage << " " << c.gems;
+    }
+    StageLink::StageNumber() = 0;
+    hooks.featTarget = nullptr;
+    hooks.unlockFeat = nullptr;
 }
 } // namespace

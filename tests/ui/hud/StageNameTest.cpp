@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/World.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -92,5 +93,20 @@ TEST_F(StageNameTest, ALaterDisplayKeepsItsFullTimeOnScreen)
     Frames(60);   // past its own
     Frames(25);
     EXPECT_FALSE(Active());
+}
+} // namespace
+
+namespace {
+// The ornaments draw their own art beside the name, not bare squares.
+TEST_F(StageNameTest, OrnamentsDrawTheirArt)
+{
+    m_Banner->DisplayName("Mushroom Grotto I", false, false);
+    Frames(60);
+    for (engine::UiImage* deco : {m_Banner->m_Deco_left.Get(), m_Banner->m_Deco_right.Get()}) {
+        ASSERT_NE(deco, nullptr);
+        EXPECT_TRUE(deco->IsEnabled());
+        ASSERT_NE(deco->GetSprite(), nullptr);
+        EXPECT_TRUE(engine::SpriteLibrary::Has(deco->GetSprite()->name)) << deco->GetSprite()->name;
+    }
 }
 } // namespace

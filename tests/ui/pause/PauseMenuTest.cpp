@@ -246,3 +246,27 @@ TEST_F(PauseMenuTest, OptionRowsStepTheMusicAndEffectsVolumes)
     EXPECT_EQ(m_Canvas->m_MusicSliders[0].Get(), options.options[1].rect->GetComponent<engine::Slider>());
 }
 } // namespace
+
+namespace {
+// The selection bar covers the whole selected row, so a left-aligned row's text starts inside it.
+TEST_F(PauseMenuTest, SelectionBarCoversTheSelectedRow)
+{
+    for (const bool gearTab : {true, false}) {
+        gearTab ? m_Menu->OpenGear() : m_Menu->OpenOptions();
+        OptionsMenu& list = gearTab ? *m_Menu->m_GearMenu : *m_Menu->m_OptionsMenu;
+        ASSERT_GE(list.options.size(), 2u);
+        RunFrame(1.0 / 60.0);
+        list.SetSelectionIndex(1);
+        for (int i = 0; i < 3; ++i) RunFrame(1.0 / 60.0);
+        ASSERT_EQ(list.selectionRect->Parent(), list.options[1].rect.Get());
+        const engine::Rect bar = engine::RectOf(*list.selectionRect).CanvasRect();
+        const engine::Rect row = engine::RectOf(*list.options[1].rect).CanvasRect();
+        const char* name = gearTab ? "gear" : "options";
+        EXPECT_LE(bar.x, row.x) << name;
+        EXPECT_GE(bar.x + bar.width, row.x + row.width) << name;
+        EXPECT_LE(bar.y, row.y) << name;
+        EXPECT_GE(bar.y + bar.height, row.y + row.height) << name;
+        EXPECT_LT(row.x - bar.x, 8.0f) << name;   // a margin, not a gap
+    }
+}
+} // namespace

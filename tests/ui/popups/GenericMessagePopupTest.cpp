@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "engine/core/World.hpp"
+#include "engine/loc/Localization.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/TextLabel.hpp"
 #include "save/SaveTestSupport.hpp"
 #include "stage/StageController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
+#include "ui/widgets/OptionsMenu.hpp"
 
 namespace {
 using T = GenericMessagePopup::TYPE;
@@ -35,6 +39,12 @@ protected:
             if (m_Popup->m_Pannels[static_cast<size_t>(i)]->ActiveSelf()) return static_cast<T>(i);
         }
         return static_cast<T>(-1);
+    }
+    OptionsMenu& Answers(T type) const
+    {
+        engine::SceneObject* answers = m_Popup->m_Pannels[static_cast<size_t>(type)]->FindChild("Answers");
+        EXPECT_NE(answers, nullptr);
+        return *answers->GetComponent<OptionsMenu>();
     }
     GenericMessagePopup* m_Popup = nullptr;
     StageController* m_Stage = nullptr;
@@ -124,5 +134,55 @@ TEST_F(GenericMessagePopupTest, LeavingAMinigameFreezesTimeAndOnlyConfirmRaisesT
     m_Popup->QuitMinigame();
     EXPECT_EQ(quits, 1);
     GenericMessagePopup::OnQuitMinigameEvent = nullptr;
+}
+
+// The answers under each panel's text: a question answers yes or no with no selected first, the others
+// an okay; each answer does what its words say.
+TEST_F(GenericMessagePopupTest, EachPanelOffersItsAnswers)
+{
+    struct Case {
+        T type;
+        std::vector<std::string> answers;
+    };
+    const Case cases[] = {
+        {T::QUIT_GAME, {"UI_YES", "UI_NO"}},
+        {T::EXIT_MINI_GAME, {"UI_YES", "UI_NO"}},
+        {T::NORMAL_ENDING_COMPLETE, {"UI_OKAY"}},
+        {T::CONTROLLER_REQUIRED, {"UI_OKAY"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        m_Popup->Open(c.type, "", false);
+        Frames(1);
+        OptionsMenu& list = Answers(c.type);
+        ASSERT_EQ(list.options.size(), c.answers.size());
+        for (size_t i = 0; i < c.answers.size(); ++i) {
+            const auto* label = list.options[i].rect->GetComponent<engine::TextLabel>();
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->GetText(), engine::Localization::Translate(c.answers[i]));
+        }
+        EXPECT_EQ(list.SelectionIndex(), static_cast<int>(c.answers.size()) - 1);   // "no" or "okay"
+        list.InvokeSelectedOption();
+        EXPECT_FALSE(m_Popup->IsShowing());
+        EXPECT_FALSE(world.QuitRequested());
+        Frames(20);
+    }
+}
+
+TEST_F(GenericMessagePopupTest, YesQuitsTheGameOrLeavesTheMinigame)
+{
+    int quits = 0;
+    GenericMessagePopup::OnQuitMinigameEvent = [&] { ++quits; };
+    m_Popup->Open(T::EXIT_MINI_GAME, "", false);
+    Frames(1);
+    Answers(T::EXIT_MINI_GAME).options[0].activateEvent();
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(m_Popup->IsShowing());
+    GenericMessagePopup::OnQuitMinigameEvent = nullptr;
+    Frames(20);
+    m_Popup->Open(T::QUIT_GAME, "", false);
+    Frames(1);
+    Answers(T::QUIT_GAME).options[0].activateEvent();
+    EXPECT_TRUE(world.QuitRequested());
 }
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/loc/Localization.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "engine/ui/TextLabel.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "ui/widgets/NavigationInfo.hpp"
 
@@ -85,5 +87,37 @@ TEST_F(NavigationInfoTest, PluggingInAControllerSwapsTheGlyphsOnTheNextFrame)
     RunFrame(1.0 / 60.0);
     EXPECT_EQ(nav.m_ControlType, CT::KEYBOARD);
     EXPECT_EQ(nav.m_SymbolLoads, loads + 2);
+}
+} // namespace
+
+namespace {
+// Each prompt reads "word [key]": the confirm and back prompts carry their words, side by side.
+TEST_F(NavigationInfoTest, PromptsCarryTheirWordsSideBySide)
+{
+    Nav& nav = Make(NI::OK_BACK);
+    RunFrame(1.0 / 60.0);
+    struct Prompt {
+        const char* name;
+        engine::SceneObject* glyph;
+        std::string_view term;
+    };
+    const Prompt prompts[] = {{"ok", nav.m_OK.Get(), "UI_OKAY"}, {"back", nav.m_Back.Get(), "UI_BACK"}};
+    engine::Rect spans[2];
+    for (size_t i = 0; i < 2; ++i) {
+        const Prompt& p = prompts[i];
+        ASSERT_TRUE(p.glyph && p.glyph->ActiveSelf()) << p.name;
+        engine::SceneObject* word = p.glyph->FindChild(Nav::kWordName);
+        ASSERT_NE(word, nullptr) << p.name;
+        const auto* label = word->GetComponent<engine::TextLabel>();
+        ASSERT_NE(label, nullptr) << p.name;
+        EXPECT_TRUE(label->IsEnabled()) << p.name;
+        EXPECT_EQ(label->GetText(), engine::Localization::Translate(p.term)) << p.name;
+        const engine::Rect g = engine::RectOf(*p.glyph).CanvasRect();
+        const engine::Rect w = engine::RectOf(*word).CanvasRect();
+        EXPECT_LE(w.x + w.width, g.x) << p.name;   // the word reads before its key
+        spans[i] = {w.x, g.y, g.x + g.width - w.x, g.height};
+    }
+    EXPECT_FALSE(spans[0].Overlaps(spans[1]));
+    EXPECT_LT(spans[0].x, spans[1].x);   // confirm first, then back
 }
 } // namespace

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/World.hpp"
+#include "engine/input/InputSystem.hpp"
+#include "engine/input/Joystick.hpp"
+#include "player/input/ButtonBinding.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "save/SaveManager.hpp"
+#include "save/SaveTestSupport.hpp"
+#include "stage/StageController.hpp"
+#include "ui/UICanvas.hpp"
+#include "ui/pause/PauseMenu.hpp"
+#include "ui/popups/GenericMessagePopup.hpp"
+#include "ui/title/TitleScreen.hpp"
+
+namespace {
+constexpr double kFrame = 1.0 / 60.0;
+constexpr const char* kPadGuid = "03000000-5e04-0000-8e02-000000000000";
+
+// The canvas with the game's input: the input service on its default keyboard and gamepad maps, and a
+// stage whose pause is a flag.
+class UICanvasMenuKeysTest : public savetest::SaveTest {
+protected:
+    void SetUp() override
+    {
+        ButtonBinding::ResetForTests();
+        SaveManager::Initialize();
+        engine::InputConfig config;
+        config.listenToSdl = false;
+        m_Input = &world.AddSystem<engine::InputSystem>(config);
+        PlayerInput& service = world.CreateObject("PlayerInput").AddComponent<PlayerInput>();
+        service.m_InGame = true;
+        service.SetControlType(PlayerInput::CONTROL_TYPE::KEYS);
+        world.CreateObject("Stage Controller").AddComponent<StageController>();
+        m_Canvas = &UICanvas::Build(world.CreateObject("Canvas game"));
+        CanvasRouting& r = UICanvas::Routing();
+        r.hasStage = [] { return true; };
+        r.isPaused = [this] { return m_Paused; };
+        r.canPause = [] { return true; };
+        r.pause = [this] {
+            m_Paused = true;
+            ++m_Pauses;
+        };
+        r.unpause = [this] { m_Paused = false; };
+        r.isTitleScreenActive = [this] { return m_TitleShown; };
+        r.titleScreenEscape = [this] { ++m_TitleKeys; };
+        PauseMenu::Services() = {};
+        PauseMenu::Services().unpause = r.unpause;
+        RunFrame(kFrame);
+    }
+    void TearDown() override
+    {
+        UICanvas::Routing() = {};
+        PauseMenu::Services() = {};
+        ButtonBinding::ResetForTests();
+    }
+    void TapKey(engine::KeyCode key)
+    {
+        m_Input->PressKey(key);
+        RunFrame(kFrame);
+        m_Input->ReleaseKey(key);
+        RunFrame(kFrame);
+    }
+    void TapPad(engine::GamepadElement element)
+    {
+        const int pad = m_Input->AddVirtualJoystick("Pad", kPadGuid);
+        RunFrame(kFrame);
+        m_Input->SetJoystickButton(pad, static_cast<int>(element), true);
+        RunFrame(kFrame);
+        m_Input->SetJoystickButton(pad, static_cast<int>(element), false);
+        RunFrame(kFrame);
+        m_Input->RemoveJoystick(pad);
+        RunFrame(kFrame);
+    }
+    PauseMenu& Menu() const { return *m_Canvas->m_PauseMenuMenu; }
+
+    engine::InputSystem* m_Input = nullptr;
+    UICanvas* m_Canvas = nullptr;
+    bool m_Paused = false;
+    int m_Pauses = 0;
+    bool m_TitleShown = false;
+    int m_TitleKeys = 0;
+};
+
+// Each menu key of the controls table pauses once and, pressed again, unpauses.
+TEST_F(UICanvasMenuKeysTest, EveryMenuKeyPausesAndUnpausesOnce)
+{
+    struct Case {
+        const char* name;
+        engine::KeyCode key;                       // or, when NONE, the gamepad element
+        engine::GamepadElement element;
+    };
+    using K = engine::KeyCode;
+    using E = engine::GamepadElement;
+    const Case cases[] = {
+        {"Escape", K::ESCAPE, E::START}, {"P", K::P, E::START}, {"M", K::M, E::START},
+        {"gamepad Start", K::NONE, E::START}, {"gamepad Back", K::NONE, E::BACK},
+    };
+    for (const Case& c : cases) {
+        m_Paused = false;
+        m_Pauses = 0;
+        c.key != K::NONE ? TapKey(c.key) : TapPad(c.element);
+        EXPECT_TRUE(m_Paused) << c.name;
+        EXPECT_EQ(m_Pauses, 1) << c.name;
+        c.key != K::NONE ? TapKey(c.key) : TapPad(c.element);
+        EXPECT_FALSE(m_Paused) << c.name;
+        EXPECT_EQ(m_Pauses, 1) << c.name;
+    }
+}
+
+// A pause always opens on the gear tab, whichever tab was open when the last one closed.
+TEST_F(UICanvasMenuKeysTest, APauseOpensTheGearTabEveryTime)
+{
+    for (int tabs = 0; tabs < 4; ++tabs) {
+        TapKey(engine::KeyCode::P);
+        ASSERT_TRUE(Menu().GetObject().ActiveSelf()) << tabs;
+        EXPECT_EQ(Menu().OpenTab(), PauseMenu::TAB::GEAR) << tabs;
+        for (int i = 0; i < tabs; ++i) Menu().CycleTabs(1);
+        TapKey(engine::KeyCode::P);
+        EXPECT_FALSE(Menu().GetObject().ActiveSelf()) << tabs;
+    }
+}
+
+// On the title the menu keys reach the title screen (start, or the quit question) and never pause.
+TEST_F(UICanvasMenuKeysTest, TitleKeysNeverPauseUnderTheTitle)
+{
+    m_TitleShown = true;
+    TapKey(engine::KeyCode::ESCAPE);
+    TapKey(engine::KeyCode::P);
+    TapPad(engine::GamepadElement::START);
+    EXPECT_EQ(m_TitleKeys, 3);
+    EXPECT_FALSE(m_Paused);
+    EXPECT_FALSE(Menu().GetObject().ActiveSelf());
+}
+
+// On the title, Escape asks whether to quit; the answer keys answer the box and do not also start the game.
+TEST_F(UICanvasMenuKeysTest, AnsweringTheTitlesQuitQuestionDoesNotStartTheGame)
+{
+    UICanvas::Routing().isTitleScreenActive = nullptr;
+    UICanvas::Routing().titleScreenEscape = nullptr;
+    int pans = 0;
+    TitleScreen::Services() = {};
+    TitleScreen::Services().panCameraToHero = [&pans](float) { ++pans; };
+    TitleScreen& title = *m_Canvas->m_TitleScreen;
+    title.GetObject().SetActive(true);
+    title.SkipStartAnim();
+    TapKey(engine::KeyCode::ESCAPE);
+    GenericMessagePopup& box = *m_Canvas->m_GenericMessagePopup;
+    ASSERT_TRUE(box.IsShowing());
+    EXPECT_EQ(box.ActivePopupType, GenericMessagePopup::TYPE::QUIT_GAME);
+    TapKey(engine::KeyCode::Z);   // "no" is selected first
+    EXPECT_FALSE(box.IsShowing());
+    EXPECT_FALSE(world.QuitRequested());
+    EXPECT_EQ(pans, 0);
+    EXPECT_FALSE(m_Paused);
+    for (int i = 0; i < 30; ++i) RunFrame(kFrame);
+    TapKey(engine::KeyCode::Z);   // the box is gone: now the title starts
+    EXPECT_EQ(pans, 1);
+    TitleScreen::Services() = {};
+}
+} // namespace
