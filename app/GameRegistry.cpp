@@ -16,6 +16,7 @@
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/WallCrack.hpp"
+#include "levelgen/dressing/RoomPictures.hpp"
 #include "save/Accessibility.hpp"
 #include "stage/EndOfStageTrigger.hpp"
 #include "stage/StageController.hpp"
@@ -47,6 +48,7 @@ void RegisterGame()
     TerrainTemplates::RegisterAll();
     LevelGenerator::RegisterInitialiseSteps();
     WallCrack::RegisterTemplate();
+    RoomPictures::RegisterTemplates();
     TileSetLibrary::Install();
     TerrainLayers::DefineGameSortingLayers();
     Animated::SetLevelObjectTest([](const engine::SceneObject& o) { return o.GetComponent<Level>() != nullptr; });

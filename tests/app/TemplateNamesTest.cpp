@@ -90,6 +90,7 @@ struct Ask {
 struct Asked {
     std::vector<Ask> templates;
     std::vector<Ask> pools;
+    std::vector<Ask> skipped;   // names the room builder logged as skipped
 };
 
 void CollectFromLog(const engine::LogCapture& log, const std::string& where, Asked& asked)
@@ -99,6 +100,7 @@ void CollectFromLog(const engine::LogCapture& log, const std::string& where, Ask
         const std::string& text = line.text;
         if (std::regex_search(text, m, kSkippedTemplate) || std::regex_search(text, m, kUnbuiltCell)) {
             asked.templates.push_back({m[1].str(), where});
+            asked.skipped.push_back({m[1].str(), where});
         } else if (std::regex_search(text, m, kMissingPool)) {
             asked.pools.push_back({m[1].str(), where});
         }
@@ -229,6 +231,12 @@ TEST_F(TemplateNamesTest, EveryNameAskedForIsBuiltOrPending)
         if (!reported.insert("pool " + ask.name).second) continue;
         ADD_FAILURE() << "pool entry \"" << ask.name << "\" (asked for by " << ask.where
                       << ") is in no catalogue's pooled objects nor in data/" << kPendingFile;
+    }
+
+    // A registered name is built where it is placed, not skipped.
+    for (const Ask& ask : asked.skipped) {
+        if (!engine::Templates::Has(ask.name) || !reported.insert("skipped " + ask.name).second) continue;
+        ADD_FAILURE() << "template \"" << ask.name << "\" is registered, yet the rooms skipped it (" << ask.where << ")";
     }
 
     // The list stays honest: a name built since leaves it.
