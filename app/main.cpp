@@ -35,6 +35,7 @@
 #include "levelgen/WallCrack.hpp"
 #include "save/Accessibility.hpp"
 #include "app/DevCommands.hpp"
+#include "app/GameRegistry.hpp"
 #include "app/GameScenes.hpp"
 #include "app/GenerateStage.hpp"
 #include "app/HeroRoom.hpp"
@@ -216,37 +217,6 @@ int Parse(int argc, char** argv, Options& o)
         }
     }
     return -1;
-}
-// Every template and named operation the game registers in code.
-void RegisterGame()
-{
-    SoundManager::RegisterTemplate();
-    ObjectPool::RegisterTemplate();
-    StageController::RegisterTemplate();
-    VeravaPassage::RegisterTemplate();
-    EndOfStageTrigger::RegisterTemplate();
-    TunnelLoop::RegisterTemplates();
-    DoorsInstall();
-    MazeInstall();
-    CameraController::RegisterTemplate();
-    TransitionController::RegisterTemplate();
-    SessionLink::SetScreenShakeQuery([] { return Accessibility::screenShakeActive; });
-    DestroyMeEvents::RegisterOperations();
-    DoDamage::RegisterSpikeTemplate();
-    EnemiesInstall::RegisterTemplates();
-    EnemiesInstall::InstallLinks();
-    TerrainTemplates::RegisterAll();
-    LevelGenerator::RegisterInitialiseSteps();
-    WallCrack::RegisterTemplate();
-    TileSetLibrary::Install();
-    TerrainLayers::DefineGameSortingLayers();
-    Animated::SetLevelObjectTest([](const engine::SceneObject& o) { return o.GetComponent<Level>() != nullptr; });
-    ItemsInstall::RegisterTemplates();
-    ItemsInstall::InstallLinks();
-    GearInstall::InstallLinks();
-    RegisterGameServices();
-    // Last: only effects no system has registered get a stand-in picture.
-    PlaceholderEffects::RegisterMissing();
 }
 } // namespace
 

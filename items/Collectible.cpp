@@ -275,6 +275,10 @@ void Collectible::RegisterTemplates()
     RegisterPickup("Gem_genie", {T::GEM, 10, 0, 0, false, false, true, false, true});
     RegisterPickup("Gem_big_genie", {T::GEM, 100, 0, 0, true, false, true, true, true});
     RegisterPickup("Gem_giant_genie", {T::GEM, 500, 0, 0, true, true, true, true, true});
+    // The foods placed by level chunks: an apple heals as the dropped apple does, a carrot as the carrot.
+    RegisterPickup("Apple", {T::FOOD, 0, kFoodHalfPips[0], 0, false, false, false, false, true});
+    RegisterPickup("Carrot", {T::FOOD, 0, kFoodHalfPips[1], 0, false, false, false, false, true});
+    RegisterPickup("Apple_rotten", {T::FOOD, 0, kRottenHalfPips[0], 0, false, false, false, false, true});
     for (std::string_view effect : {kCollectSmallEffect, kCollectBiggestEffect, kCollectBigEffect}) {
         const std::string sprite = "items/" + std::string(effect);
         engine::Templates::Register(std::string(effect), [sprite](engine::SceneObject& root, const engine::Value&) {

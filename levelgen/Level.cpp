@@ -25,6 +25,7 @@
 #include "terrain/moving/ConveyorDirtPatternCreator.hpp"
 #include "terrain/moving/ConveyorWallRoll.hpp"
 #include "terrain/moving/MovingBlocks.hpp"
+#include "terrain/moving/MovingDiggableTileGroup.hpp"
 #include "terrain/moving/MovingPlatform.hpp"
 
 namespace {
@@ -215,6 +216,14 @@ bool Level::IsPointInPortal(engine::Vec3 position) const
 
 void Level::OnDestroy()
 {
+    // The level's tiles go with it; dirt groups that outlive it (a scene going away destroys in its
+    // own order) must not touch them or the level when they go.
+    for (MovingDiggableTileGroup* group : m_MovingGroups) {
+        if (!group) continue;
+        group->m_DiggableTiles.clear();
+        if (group->m_Level == this) group->m_Level = nullptr;
+    }
+    m_MovingGroups.clear();
     m_DiggableTilesForInitialBorders.clear();
     m_PathObjects.clear();
     m_ProductionLineMouths.clear();

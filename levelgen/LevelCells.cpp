@@ -112,8 +112,6 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
         }
         // These two go on to be built under their own name.
         if (!sideCell) return nullptr;
-        LogMissingTemplate(name);
-        return nullptr;
     }
 
     // Markers.

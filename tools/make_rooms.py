@@ -401,25 +401,64 @@ def start_room(name, extras=(), h=22, floor=17):
     return room
 
 
-def hub_room(name, w, h, entrance_right=False, extras=()):
+# The hub's rooms stand side by side at fixed places (the pit at the origin, the shop to its right,
+# the left part to its left; the guild lies lower, under the shop's far end, with its secret room
+# to its right). They share one floor line, so the hero walks from room to room through open sides
+# (wide side exits: the camera follows across them and keeps to the closed sides only).
+HUB_FLOOR = 16          # the first row of floor in every hub room
+HUB_SHOP_W = 34         # wide enough for its way down to reach over the guild
+HUB_SHOP_WAY_DOWN_X = 25
+HUB_GUILD_WAY_IN_X = 4
+HUB_GUILD_WAY_IN_W = 6  # the shop's shaft meets it a quarter tile off the grid
+
+
+def hub_open_side(room, right, cell, top=0):
+    x0, x1 = (room.w - SIDE_WALL, room.w - 1) if right else (0, SIDE_WALL - 1)
+    room.fill("t", x0, top, x1, HUB_FLOOR - 1, "-")
+    room.put("f", room.w - 1 if right else 0, HUB_FLOOR - SIDE_OPENING_ROWS, cell)
+
+
+def hub_room(name, w, h=SIDE_H, entrance="left", exit_right=False, roofed=False, extras=()):
+    """A hub room over one floor line, open to the sky unless roofed. entrance: "left" or "right"
+    (an open side), or "top" (a narrow way in through the roof, at HUB_GUILD_WAY_IN_X)."""
     room = Room(name, w, h)
     closed_shell(room)
-    room.fill("t", SIDE_WALL, 0, w - 1 - SIDE_WALL, h - 1 - SIDE_WALL, "-")
-    side_entrance(room, right=entrance_right, row=h - SIDE_WALL - SIDE_OPENING_ROWS)
+    top = SIDE_WALL if roofed else 0
+    room.fill("t", SIDE_WALL, top, w - 1 - SIDE_WALL, HUB_FLOOR - 1, "-")
+    if entrance == "top":
+        x0 = HUB_GUILD_WAY_IN_X
+        room.fill("t", x0, 0, x0 + HUB_GUILD_WAY_IN_W - 1, SIDE_WALL - 1, "-")
+        room.put("f", x0, 0, "entrance_bottom_5")
+    else:
+        hub_open_side(room, entrance == "right", "entrance_side_24", top)
+    if exit_right:
+        hub_open_side(room, True, "exit_side_24", top)
     for i, c in enumerate(extras):
-        room.put("g", SIDE_WALL + 3 + 3 * i, h - SIDE_WALL - 1, c)
+        room.put("g", SIDE_WALL + 3 + 3 * i, HUB_FLOOR - 1, c)
+    return room
+
+
+def hub_shop(name, extras=()):
+    # Its way down at the far end drops into the guild's way in below.
+    room = hub_room(name, HUB_SHOP_W, extras=extras)
+    x0 = HUB_SHOP_WAY_DOWN_X
+    room.fill("t", x0, HUB_FLOOR, x0 + NARROW - 1, room.h - 1, "-")
+    room.put("f", x0, room.h - 1, "exit_bottom_5")
     return room
 
 
 def overworld_pit(name):
-    # The hub's pit: the hero starts here and drops into the well to begin a run.
+    # The hub's pit: the hero starts here and drops into the well to begin a run; its open sides
+    # lead to the left part and to the shop.
     room = Room(name, 33, 24)
     closed_shell(room)
-    room.fill("t", SIDE_WALL, 0, room.w - 1 - SIDE_WALL, 15, "-")
+    room.fill("t", SIDE_WALL, 0, room.w - 1 - SIDE_WALL, HUB_FLOOR - 1, "-")
     room.put("f", OPENING_X, 0, "entrance_bottom_24")
     room.fill("t", OPENING_X, 0, OPENING_X + WIDE - 1, SIDE_WALL - 1, "-")
-    room.put("g", 8, 15, "Player")
-    room.fill("t", 15, 16, 18, room.h - 2, "-")
+    for right in (False, True):
+        hub_open_side(room, right, "exit_side_24")
+    room.put("g", 8, HUB_FLOOR - 1, "Player")
+    room.fill("t", 15, HUB_FLOOR, 18, room.h - 2, "-")
     room.put("g", 16, room.h - 2, "Editor_tunnel_top")
     room.put("g", 17, room.h - 2, "End_of_stage_trigger")
     return room
@@ -713,10 +752,10 @@ def root_rooms():
         closing_room("lvl_tomb_room", ["Chest"]),
         closing_room("black_zirove_boss", ["Bossman"], h=30),
         overworld_pit("lvl_overworld_pit"),
-        hub_room("lvl_shop", 20, 22, extras=["Didarod"]),
-        hub_room("lvl_overworld_left", 65, 22, entrance_right=True, extras=["Sign_mushroom"]),
-        hub_room("lvl_overworld_guild", 65, 22, extras=["Editor_npc"]),
-        hub_room("lvl_overworld_guild_secret", 34, 22, extras=["Chest"]),
+        hub_shop("lvl_shop", extras=["Didarod"]),
+        hub_room("lvl_overworld_left", 65, entrance="right", extras=["Sign_mushroom"]),
+        hub_room("lvl_overworld_guild", 65, entrance="top", exit_right=True, roofed=True, extras=["Editor_npc"]),
+        hub_room("lvl_overworld_guild_secret", 34, roofed=True, extras=["Chest"]),
     ]
     return [("", r) for r in rooms]
 

@@ -171,8 +171,10 @@ engine::SceneObject* ObjectPool::Create(std::string_view name, int index, engine
     const std::string key = std::string(name) + std::to_string(index);
     auto it = objNames.find(key);
     if (it == objNames.end()) {
-        engine::Log::Error("OBJECT POOL.Create(): no pool named '" + key + "' (entry '" + std::string(name) +
-                           "', variant " + std::to_string(index) + "); nothing handed out");
+        if (m_ReportedMissing.insert(key).second) {
+            engine::Log::Error("OBJECT POOL.Create(): no pool named '" + key + "' (entry '" + std::string(name) +
+                               "', variant " + std::to_string(index) + "); nothing handed out");
+        }
         return nullptr;
     }
     POOL& pool = it->second;
@@ -215,8 +217,10 @@ engine::SceneObject* ObjectPool::CreateRandom(std::string_view name, engine::Vec
 {
     auto it = objTotals.find(name);
     if (it == objTotals.end()) {
-        engine::Log::Error("OBJECT POOL.CreateRandom(): no pooled entry named '" + std::string(name) +
-                           "'; nothing handed out");
+        if (m_ReportedMissing.insert(std::string(name)).second) {
+            engine::Log::Error("OBJECT POOL.CreateRandom(): no pooled entry named '" + std::string(name) +
+                               "'; nothing handed out");
+        }
         return nullptr;
     }
     return Create(name, engine::Random::Range(0, it->second), pos, parent, flippedX);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,4 +88,6 @@ private:
     static inline engine::Handle<ObjectPool> s_Instance;
     int32_t m_LastTagFilter = -1;
     int32_t m_LastThemeUpdatedFor = -1;
+    // Names asked for that the pool lacks, logged once each: callers ask again on every hit.
+    std::set<std::string, std::less<>> m_ReportedMissing;
 };

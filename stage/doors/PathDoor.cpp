@@ -30,7 +30,7 @@ bool Ordinary(PathDoor::KEY kind)
 
 void PathDoor::RegisterTemplate()
 {
-    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value& v) {
+    auto build = [](engine::SceneObject& root, const engine::Value& v) {
         PathDoor& door = root.AddComponent<PathDoor>();
         if (const engine::Value* type = v.Find("m_Type"); type && type->IsNumber()) {
             const int t = type->AsInt();
@@ -40,7 +40,16 @@ void PathDoor::RegisterTemplate()
         box.SetSize({16.0f, 48.0f});
         ObjectImporter& importer = root.AddComponent<ObjectImporter>();
         importer.m_InitEvent.Add([&door](const ObjectImporter::INIT_DATA& data) { door.Init(data); });
-    });
+    };
+    engine::Templates::Register(std::string(kTemplateName), build);
+    // The locked side exits' doors: a key door, and the screwdriver relic room's skeleton door.
+    auto typed = [](TYPE type) {
+        engine::Value v = engine::Value::MakeObject();
+        v.Set("m_Type", static_cast<int>(type));
+        return v;
+    };
+    engine::Templates::Register(std::string(kKeyDoorTemplate), build, typed(TYPE::SIDE_LOCKED_DOOR));
+    engine::Templates::Register(std::string(kSkeletonDoorTemplate), build, typed(TYPE::SIDE_LOCKED_SKELETON_DOOR));
 }
 
 std::optional<size_t> PathDoor::FindKeyForDoor(TYPE type, const std::vector<CHAIN_KEY>& chain, int keysRequired)

@@ -22,10 +22,13 @@ public:
         bool travelling = false;   // already on its way to a keyhole
     };
     static constexpr std::string_view kTemplateName = "Path_door";
+    static constexpr std::string_view kKeyDoorTemplate = "Key_Door";
+    static constexpr std::string_view kSkeletonDoorTemplate = "Skeleton_Door";
     static constexpr std::string_view kProtectSkeletonKeyQuest = "PROTECT_SKELETON_KEY";
     static constexpr int kSkeletonKeysRequired = 3;
 
-    // "Path_door": the door with its placement data and a solid body (type from the authored values).
+    // "Path_door": the door with its placement data and a solid body (type from the authored values);
+    // "Key_Door" and "Skeleton_Door" are the same door, locked side and locked skeleton by default.
     static void RegisterTemplate();
 
     // The chain index of the key the door takes, or nullopt. A relic room door takes a relic or

@@ -293,6 +293,29 @@ TEST_F(CollectibleTest, FoodWithAGemValueGivesOnlyTheFood)
     EXPECT_TRUE(canvas.goldTexts.empty());
 }
 
+// The food cells of the chunks are pickups placed in the room, healing as the dropped foods do.
+TEST_F(CollectibleTest, PlacedFoodCellsHealAsTheirDroppedFoods)
+{
+    RecordingCanvas canvas;
+    const struct {
+        const char* cell;
+        int halfPips;
+    } kCases[] = {{"Apple", 1}, {"Carrot", 2}, {"Apple_rotten", 1}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.cell);
+        ASSERT_TRUE(engine::Templates::Has(c.cell));
+        engine::SceneObject& o = engine::Templates::Instantiate(c.cell);
+        EXPECT_NE(o.GetComponent<ObjectImporter>(), nullptr) << "placed by a chunk";
+        Collectible* food = o.GetComponent<Collectible>();
+        ASSERT_NE(food, nullptr);
+        EXPECT_EQ(food->m_Type, Collectible::TYPE::FOOD);
+        StageController::SetHealth(2);
+        food->Collect();
+        EXPECT_EQ(StageController::Health(), 2 + c.halfPips);
+        EXPECT_EQ(StageController::GoldInRun, 0);
+    }
+}
+
 TEST_F(CollectibleTest, AHazardWithoutDamageFlagsDestroysLyingPickups)
 {
     Collectible& food = MakeStill("food apple");

@@ -63,6 +63,9 @@ struct RoleRule {
     std::vector<G> firstExit;    // empty: the room has no exit
     std::vector<G> otherExits;
     enum class Size { MAIN_PATH, SIDE, ANY } size;
+    // Hub rooms stand at fixed places: any of their exits may be of otherExits, and wide side
+    // ones too, as no stage routine runs through them.
+    bool placedByHand = false;
 };
 
 const std::vector<G> kSideNarrow = {G::LEFT_NARROW, G::RIGHT_NARROW};
@@ -82,7 +85,8 @@ const RoleRule& RuleOf(Role role)
         {Role::MAZE_SIDE, {kSideNarrow, kAnyNarrow, kAnyNarrow, S::SIDE}},
         {Role::MAZE_TOP, {{G::TOP_NARROW}, kAnyNarrow, kAnyNarrow, S::SIDE}},
         {Role::MAZE_TOP_END, {{G::TOP_NARROW}, {}, {}, S::SIDE}},
-        {Role::HUB, {{G::TOP_WIDE, G::LEFT_NARROW, G::RIGHT_NARROW}, {}, {}, S::ANY}},
+        {Role::HUB, {{G::TOP_WIDE, G::TOP_NARROW, G::LEFT_WIDE, G::RIGHT_WIDE}, {}, {G::LEFT_WIDE, G::RIGHT_WIDE, G::BOTTOM_NARROW},
+                     S::ANY, true}},
     };
     return kRules.at(role);
 }
@@ -338,7 +342,11 @@ protected:
             ASSERT_NE(level.m_Entrance, nullptr) << "every room has an entrance";
             EXPECT_TRUE(Contains(rule.entrances, level.m_Entrance->m_Geometry))
                 << RoomExit::GeometryName(level.m_Entrance->m_Geometry);
-            if (rule.firstExit.empty()) {
+            if (rule.placedByHand) {
+                for (const auto& exit : level.m_Exits) {
+                    EXPECT_TRUE(Contains(rule.otherExits, exit->m_Geometry)) << Names(level.m_Exits);
+                }
+            } else if (rule.firstExit.empty()) {
                 EXPECT_TRUE(level.m_Exits.empty()) << Names(level.m_Exits);
             } else {
                 ASSERT_FALSE(level.m_Exits.empty());
@@ -348,8 +356,9 @@ protected:
                     EXPECT_TRUE(Contains(rule.otherExits, level.m_Exits[i]->m_Geometry)) << Names(level.m_Exits);
                 }
             }
-            // A wide side exit ends the stage routine; no room has one.
+            // A wide side exit ends the stage routine; no room it runs through has one.
             for (const auto& exit : level.m_Exits) {
+                if (rule.placedByHand) break;
                 EXPECT_NE(exit->m_Geometry, G::LEFT_WIDE);
                 EXPECT_NE(exit->m_Geometry, G::RIGHT_WIDE);
             }

@@ -150,3 +150,31 @@ TEST(MovingPlatformRoomTest, BuiltRoomAttachesItsTriggeredPlatforms)
 }
 
 } // namespace
+
+// A scene going away destroys the level, and with it its tiles, before the belt's dirt groups: the
+// groups forget the level and its tiles then, and go later without touching either.
+TEST_F(ConveyorRoomTest, DirtGroupsOutlivingTheirLevelForgetItsTiles)
+{
+    ASSERT_NE(level, nullptr);
+    Frames(8);
+    std::vector<engine::Handle<engine::SceneObject>> groups;
+    for (MovingDiggableTileGroup* group : level->MovingGroups()) {
+        if (group && !group->m_DiggableTiles.empty()) groups.emplace_back(&group->GetObject());
+    }
+    ASSERT_FALSE(groups.empty());
+    // As the scene's teardown may order it: the groups stand on their own and go after the level.
+    for (const auto& handle : groups) handle.Get()->SetParent(nullptr, true);
+    engine::SceneObject* levelObject = &level->GetObject();
+    level = nullptr;
+    engine::DestroyImmediate(levelObject);
+    for (const auto& handle : groups) {
+        engine::SceneObject* object = handle.Get();
+        ASSERT_NE(object, nullptr);
+        MovingDiggableTileGroup* group = object->GetComponent<MovingDiggableTileGroup>();
+        ASSERT_NE(group, nullptr);
+        EXPECT_TRUE(group->m_DiggableTiles.empty());
+        EXPECT_EQ(group->m_Level, nullptr);
+        engine::DestroyImmediate(object);
+    }
+}
+

@@ -128,6 +128,22 @@ TEST_F(ObjectPoolTest, UnknownNameOrVariantLogsAndAnswersNone)
     EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "'nope'"));
 }
 
+// A name the pool lacks is asked for over and over in play (every hit, every step): one error per
+// name tells the story, a line per request floods the log.
+TEST_F(ObjectPoolTest, UnknownNameIsLoggedOncePerName)
+{
+    engine::LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pool->Create("nope", 0, Vec3{}), nullptr);
+        EXPECT_EQ(pool->Create("spark", 2, Vec3{}), nullptr);
+        EXPECT_EQ(pool->CreateRandom("nope", Vec3{}), nullptr);
+    }
+    EXPECT_EQ(log.Count("'nope0'"), 1);
+    EXPECT_EQ(log.Count("'spark2'"), 1);
+    EXPECT_EQ(log.Count("no pooled entry named 'nope'"), 1);
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::ERROR), 3);
+}
+
 TEST_F(ObjectPoolTest, CreateRandomDrawsOnceAndSpreadsOverVariants)
 {
     engine::Random::InitState(1234);

@@ -468,17 +468,25 @@ TEST_F(HealthBarWidgetsTest, HalfHealthBossesSparkOnTheCanvasAndPopSlower)
     canvas.AddComponent<engine::Canvas>();
     SceneObject& o = engine::Templates::Instantiate(HealthBarObject::kBossTemplate, {}, &canvas);
     HealthBar& boss = o.GetComponent<HealthBarObject>()->Bar();
-    boss.m_Pool = engine::Handle<ObjectPool>(&poolObject.AddComponent<ObjectPool>());
+    ObjectPool& pool = poolObject.AddComponent<ObjectPool>();
+    boss.m_Pool = engine::Handle<ObjectPool>(&pool);
     boss.m_AllBossesHaveHalfHealth = true;
-    engine::LogCapture log;
+    // The sparks come from a pool entry of their own; a spark handed out stays on.
+    engine::Templates::Register("test genie spark", [](SceneObject&, const engine::Value&) {});
+    pool.AddPrefToPool({"genie spark UI", 1, true, -1, {"test genie spark"}});
+    auto sparksOut = [&pool] {
+        int n = 0;
+        for (const auto& slot : pool.objNames.at("genie spark UI0").objs) n += slot.Get() && slot.Get()->ActiveSelf();
+        return n;
+    };
     boss.UpdateNumberOfPips(2, 0, true, 0);
     StepFixed(27);   // 0.54 s: the first pip pops at 0.55 s
-    EXPECT_EQ(log.Count("'genie spark UI0'"), 0);
+    EXPECT_EQ(sparksOut(), 0);
     StepFixed(1);
-    EXPECT_EQ(log.Count("'genie spark UI0'"), 2);
+    EXPECT_EQ(sparksOut(), 2);
     EXPECT_TRUE(boss.IsWobbling(*boss.PipAt(0)));
     StepFixed(13);
-    EXPECT_EQ(log.Count("'genie spark UI0'"), 4);
+    EXPECT_EQ(sparksOut(), 4);
 }
 
 } // namespace

@@ -347,6 +347,25 @@ TEST_F(DoorTest, APathDoorSendsOneKeyAtATimeAndPairsItsLock)
     EXPECT_TRUE(door.IsOpen);
 }
 
+// The locked side exits build their doors by these names: the same path door, of its kind.
+TEST_F(DoorTest, LockedSideExitDoorsArePathDoorsOfTheirKind)
+{
+    const struct {
+        std::string_view name;
+        TYPE type;
+    } kCases[] = {{PathDoor::kKeyDoorTemplate, TYPE::SIDE_LOCKED_DOOR},
+                  {PathDoor::kSkeletonDoorTemplate, TYPE::SIDE_LOCKED_SKELETON_DOOR}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.name));
+        ASSERT_TRUE(engine::Templates::Has(c.name));
+        engine::SceneObject& object = engine::Templates::Instantiate(std::string(c.name));
+        PathDoor* door = object.GetComponent<PathDoor>();
+        ASSERT_NE(door, nullptr);
+        EXPECT_EQ(door->m_Type, c.type);
+        EXPECT_NE(object.GetComponent<ObjectImporter>(), nullptr);
+    }
+}
+
 TEST_F(DoorTest, ASpecialWellDoorUsesUpAForcedLockBeforePairing)
 {
     stage->NumberOfLocksLeftToForce = 1;

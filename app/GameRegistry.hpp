@@ -1,0 +1,5 @@
+#pragma once
+// Every template and named operation the game registers in code, in one call: the game's start,
+// the stage generator's command and the tests that check what the data asks for.
+
+void RegisterGame();
