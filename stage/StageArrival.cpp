@@ -1,5 +1,7 @@
 #include "stage/StageController.hpp"
 
+#include <cmath>
+
 #include "engine/core/Log.hpp"
 #include "foundation/links/HeroLink.hpp"
 #include "levelgen/Level.hpp"
@@ -19,6 +21,16 @@ void StageController::PlaceCarriedHero()
 {
     // Only a run stage: the hub's rooms make or place the hero at their "Player" cell.
     if (Stage < 1 || levels.empty()) return;
+    // A run reset (a dig-again) destroyed the hero, and no run stage's chunk has a "Player" cell:
+    // the new run's hero is made here, where it arrives, and gets the bought-back loadout.
+    if (!GameSessionController::player1.Get()) {
+        Level& first = *levels.front();
+        const engine::Vec3 origin = first.GetObject().Position();
+        const engine::Vec3 at = ArrivalPoint(first);
+        const int xT = static_cast<int>(std::floor((at.x - origin.x) / 16.0f));
+        const int yT = static_cast<int>(std::floor((origin.y - at.y) / 16.0f));
+        GameSessionController::AttemptToCreatePlayer(first, xT, yT, false);
+    }
     engine::SceneObject* hero = GameSessionController::player1.Get();
     if (!hero) return;
     ISessionHero& service = SessionServices::Hero();
