@@ -335,6 +335,16 @@ void GameSessionController::SetUtcClock(std::function<UtcTime()> clock) { s_UtcC
 
 GameSessionController::UtcTime GameSessionController::UtcNow() { return s_UtcClock ? s_UtcClock() : SystemUtcNow(); }
 
+bool GameSessionController::SeedGeneratorAtBoot(const BootMode& mode, std::chrono::system_clock::time_point now)
+{
+    if (mode.seedGiven || mode.headless || mode.inputScript || mode.screenshot || mode.generate) return false;
+    // The clock's nanoseconds folded into the generator's 32-bit seed.
+    const auto ticks = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count());
+    engine::Random::InitState(static_cast<int32_t>(static_cast<uint32_t>(ticks ^ (ticks >> 32))));
+    engine::Log::Info("random generator seeded from the clock");
+    return true;
+}
+
 int GameSessionController::GenerateRandomSeed()
 {
     int seed = 0;
