@@ -266,7 +266,7 @@ void InstallStageFlowHooks()
     hooks.resetHealthBarForNextStage = [heroBar] {
         if (HealthBar* bar = heroBar()) {
             bar->ResetHealthPerPip(0);
-            bar->UpdateNumberOfPips(-1, -1, true, -1);
+            bar->UpdateNumberOfPips(-1, -1, true, bar->TOTAL_PERM_PIPS_WITHOUT_KNGHTMARE);
             bar->UpdatePipSprites();
         }
     };
