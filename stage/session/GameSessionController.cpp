@@ -175,6 +175,7 @@ void GameSessionController::ResetForTests()
     player1.Reset();
     NextStageInfo.reset();
     GameReset = true;
+    RunEndStored = false;
     GameSessionReset = false;
     StageCountInRun = 0;
     Seed = DebugSeed = RandomSeed = 0;
@@ -295,7 +296,7 @@ void GameSessionController::InitialiseAssetCatalogue(const std::shared_ptr<const
 
 void GameSessionController::OnQuit()
 {
-    SessionServices::Inventory().TryAbandonRun();
+    if (!RunEndStored) SessionServices::Inventory().TryAbandonRun();
     SaveManager::Save();
 }
 
@@ -562,6 +563,7 @@ void GameSessionController::ResetGame()
     hero.ClearAutoDirection();
     if (s_LeaderboardState == LEADERBOARD_STATE::RUN_SCHEDULED) SetLeaderboardState(LEADERBOARD_STATE::NO_RUN_SCHEDULED);
     StageCountInRun = 0;
+    RunEndStored = false;
     RunHistory::TryStartNewRunHistory();
     if (AssetCatalogue* catalogue = AssetCatalogue::Instance()) catalogue->AddRunToUsedChunks(false);
     HasPlayedMushroomTrackInRun = false;

@@ -101,6 +101,9 @@ public:
     static inline engine::Handle<engine::SceneObject> player1;
     static inline std::optional<NEXT_STAGE_INFO> NextStageInfo;
     static inline bool GameReset = true;
+    // The end-of-run panel has stored the run's end (its gems banked, its money bags made): quitting
+    // before the run reset must not abandon the run a second time. Cleared by the run reset.
+    static inline bool RunEndStored = false;
     static inline bool GameSessionReset = false;
     static inline int StageCountInRun = 0;
     static inline int Seed = 0;

@@ -353,6 +353,19 @@ TEST_F(HeroTest, QuittingAbandonsTheMoneyBagsRunBeforeSaving)
     EXPECT_EQ(calls.Count("abandon run"), 1);
 }
 
+TEST_F(HeroTest, QuittingAfterTheRunsEndIsStoredDoesNotAbandonTheRunAgainUntilTheRunReset)
+{
+    // The end-of-run panel has banked the run's gems; abandoning again would bank them twice.
+    Session::InitSession();
+    Session::RunEndStored = true;
+    world.Quitting().Invoke();
+    EXPECT_EQ(calls.Count("abandon run"), 0);
+    Session::ResetGame();
+    EXPECT_FALSE(Session::RunEndStored);
+    world.Quitting().Invoke();
+    EXPECT_EQ(calls.Count("abandon run"), 1);
+}
+
 namespace {
 // Test levels come from the test's own folder.
 class TestFolderContext : public DefaultLevelContext {

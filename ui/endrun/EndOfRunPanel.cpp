@@ -597,6 +597,7 @@ void EndOfRunPanel::SaveRunResults()
     if (const DigResults* stats = DigResults::Instance()) stats->SavePlayerStats();
     if (RunHistory* history = RunHistory::Current()) history->Serialize();
     SaveManager::Save();
+    GameSessionController::RunEndStored = true;
 }
 
 void EndOfRunPanel::StepCounting()

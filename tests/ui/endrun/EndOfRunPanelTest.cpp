@@ -57,6 +57,7 @@ protected:
     void TearDown() override
     {
         EndOfRunPanel::Services() = {};
+        GameSessionController::RunEndStored = false;
         StageController::GoldInRun = 0;
         StageController::totalGold = 0;
         PanelClips::Reload();
@@ -210,6 +211,7 @@ TEST_F(EndOfRunPanelTest, TheRunsEndIsWrittenInOneSaveAsThePanelOpensAndTheCount
 
     m_Panel->ShowPanel();
     ASSERT_EQ(saves, std::vector<Written>{expected});
+    EXPECT_TRUE(GameSessionController::RunEndStored);   // quitting now banks nothing more
     EXPECT_EQ(StageController::totalGold, 1080);
     EXPECT_EQ(m_Panel->m_ChestGoldText->GetText(), "1000");   // the count has yet to show it
     // On disk together, before any of the count has run.
@@ -468,6 +470,7 @@ protected:
     void TearDown() override
     {
         EndOfRunPanel::Services() = {};
+        GameSessionController::RunEndStored = false;
         StageController::totalGold = 0;
         EndOfRunPanel::m_SavedTotalGold = 0;
         RunHistory::ResetForTests();
