@@ -9,6 +9,10 @@
 #include "stage/session/GameSessionController.hpp"
 #include "stage/session/SessionServices.hpp"
 
+namespace {
+constexpr float kEditorTileUnits = 16.0f;
+} // namespace
+
 engine::Vec3 StageController::ArrivalPoint(const Level& level)
 {
     if (level.m_HasTunnelBottom) return level.m_TunnelBottomPosition;
@@ -27,8 +31,8 @@ void StageController::PlaceCarriedHero()
         Level& first = *levels.front();
         const engine::Vec3 origin = first.GetObject().Position();
         const engine::Vec3 at = ArrivalPoint(first);
-        const int xT = static_cast<int>(std::floor((at.x - origin.x) / 16.0f));
-        const int yT = static_cast<int>(std::floor((origin.y - at.y) / 16.0f));
+        const int xT = static_cast<int>(std::floor((at.x - origin.x) / kEditorTileUnits));
+        const int yT = static_cast<int>(std::floor((origin.y - at.y) / kEditorTileUnits));
         GameSessionController::AttemptToCreatePlayer(first, xT, yT, false);
     }
     engine::SceneObject* hero = GameSessionController::player1.Get();
