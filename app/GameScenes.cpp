@@ -20,8 +20,11 @@
 #include "gear/PlayerFamiliarManager.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/PlayerDeathSequence.hpp"
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarObject.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
+#include "stage/StageFlowLinks.hpp"
 #include "stage/flow/TunnelLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "stage/session/SceneObjectCreator.hpp"
@@ -253,6 +256,29 @@ void InstallEndOfRunServices()
     };
 }
 
+// A stage end and the run reset reach the hero's health bar and input.
+void InstallStageFlowHooks()
+{
+    StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    auto heroBar = []() -> HealthBar* {
+        UICanvas* canvas = UICanvas::UI();
+        return canvas && canvas->m_HealthBar ? &canvas->m_HealthBar->Bar() : nullptr;
+    };
+    hooks.resetHealthBarForNextStage = [heroBar] {
+        if (HealthBar* bar = heroBar()) {
+            bar->ResetHealthPerPip(0);
+            bar->UpdateNumberOfPips(-1, -1, true, bar->TOTAL_PERM_PIPS_WITHOUT_KNGHTMARE);
+            bar->UpdatePipSprites();
+        }
+    };
+    hooks.resetHealthPerPip = [heroBar] {
+        if (HealthBar* bar = heroBar()) bar->ResetHealthPerPip(0);
+    };
+    hooks.releaseStageInputLocks = [] {
+        if (Input()) Input()->ResetDisableEvents(true);
+    };
+}
+
 // The canvas's Escape and pause keys reach the stage controller's pause.
 void InstallCanvasRouting()
 {
@@ -282,6 +308,7 @@ void RegisterGameServices()
     static PlayerTunnelHero tunnelHero;
     TunnelLinks::SetHero(&tunnelHero);
     InstallEndOfRunServices();
+    InstallStageFlowHooks();
     InstallCanvasRouting();
     Player::RegisterTemplate();
     GoldText::RegisterTemplate();

@@ -1,5 +1,6 @@
 // Wires the engine and the game together and reads the command line.
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <cstring>
@@ -258,6 +259,13 @@ int main(int argc, char** argv)
         GameSessionController::DebugSeed = options.seed;
         engine::Random::InitState(options.seed);   // room views build no stage that would seed it
     }
+    GameSessionController::BootMode boot;
+    boot.seedGiven = options.hasSeed;
+    boot.headless = options.loop.headless;
+    boot.inputScript = !options.inputScript.empty();
+    boot.screenshot = !options.loop.screenshot.empty();
+    boot.generate = options.generate.active;
+    GameSessionController::SeedGeneratorAtBoot(boot, std::chrono::system_clock::now());
     GameSessionController::DeveloperMode = options.developer;
     RegisterGame();
     RegisterDemoScene();

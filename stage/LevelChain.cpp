@@ -4,6 +4,7 @@
 
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
+#include "save/SaveManager.hpp"
 #include "foundation/links/HeroLink.hpp"
 #include "stage/IContinuousThreat.hpp"
 #include "stage/StageFlowLinks.hpp"
@@ -21,6 +22,7 @@ void Reset() { LevelHooks() = {}; }
 
 namespace {
 constexpr float kTile = 16.0f;
+constexpr const char* kPassTutorialFeat = "PASS_TUTORIAL";
 
 struct Box {
     float left, right, bottom, top;
@@ -89,6 +91,13 @@ void StageController::DeactivateAllLevels()
     }
 }
 
+void StageController::TutorialPassed()
+{
+    SaveManager::SetInt(LevelGenerator::HAS_PASSED_TUTORIAL, 1);
+    SaveManager::Save();
+    if (const auto& unlock = StageFlowLinks::LevelHooks().unlockFeat) unlock(kPassTutorialFeat);
+}
+
 void StageController::MoveToNextLevel(CameraPanningDirection direction, IHeroLink& hero)
 {
     MoveToNextLevelAt(direction, hero.Position());
@@ -116,7 +125,10 @@ void StageController::MoveToNextLevelAt(CameraPanningDirection direction, engine
     for (Level* next : current.m_NextLevels) {
         if (next) ActivateLevel(*next, false);
     }
-    if (!current.m_IsTutorialChunk && previous->m_IsTutorialChunk) m_TutorialPassed = true;
+    if (!current.m_IsTutorialChunk && previous->m_IsTutorialChunk) {
+        m_TutorialPassed = true;
+        TutorialPassed();
+    }
 
     if (!current.m_IsSideRoom) {
         if (previous->m_PreviousLevel) DeactivateLevel(*previous->m_PreviousLevel);

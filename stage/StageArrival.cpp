@@ -1,11 +1,17 @@
 #include "stage/StageController.hpp"
 
+#include <cmath>
+
 #include "engine/core/Log.hpp"
 #include "foundation/links/HeroLink.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/flow/TunnelLoop.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "stage/session/SessionServices.hpp"
+
+namespace {
+constexpr float kEditorTileUnits = 16.0f;
+} // namespace
 
 engine::Vec3 StageController::ArrivalPoint(const Level& level)
 {
@@ -19,6 +25,16 @@ void StageController::PlaceCarriedHero()
 {
     // Only a run stage: the hub's rooms make or place the hero at their "Player" cell.
     if (Stage < 1 || levels.empty()) return;
+    // A run reset (a dig-again) destroyed the hero, and no run stage's chunk has a "Player" cell:
+    // the new run's hero is made here, where it arrives, and gets the bought-back loadout.
+    if (!GameSessionController::player1.Get()) {
+        Level& first = *levels.front();
+        const engine::Vec3 origin = first.GetObject().Position();
+        const engine::Vec3 at = ArrivalPoint(first);
+        const int xT = static_cast<int>(std::floor((at.x - origin.x) / kEditorTileUnits));
+        const int yT = static_cast<int>(std::floor((origin.y - at.y) / kEditorTileUnits));
+        GameSessionController::AttemptToCreatePlayer(first, xT, yT, false);
+    }
     engine::SceneObject* hero = GameSessionController::player1.Get();
     if (!hero) return;
     ISessionHero& service = SessionServices::Hero();

@@ -356,6 +356,9 @@ public:
     int32_t m_SecretRoomsDiscovered = 0;
     bool m_HasSpawnedRidurCapsule = false;
     bool m_TutorialPassed = false;
+    // The hero has left the tutorial chunks: stored and saved at once, so later runs skip the
+    // tutorial stage, and reported as the PASS_TUTORIAL feat.
+    static void TutorialPassed();
     // The tunnel transition holds the chain: no moving back while it runs.
     bool m_TunnelLocked = false;
 

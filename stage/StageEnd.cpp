@@ -4,6 +4,7 @@
 #include "levelgen/Level.hpp"
 #include "foundation/camera/TransitionController.hpp"
 #include "levelgen/LevelGenerator.hpp"
+#include "save/DigResults.hpp"
 #include "save/RunHistory.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
@@ -39,6 +40,9 @@ void StageController::MoveToNextStage(THEME_ID nextTheme, int32_t nextStage, boo
     GameSessionController::NextStageInfo = GameSessionController::NEXT_STAGE_INFO{
         nextTheme, nextStage, startsWithTunnel, digAgainOption, nextStage != 0 && oldStage == 0};
     movingToNextStage = true;
+    const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    if (hooks.resetHealthBarForNextStage) hooks.resetHealthBarForNextStage();
+    if (hooks.releaseStageInputLocks) hooks.releaseStageInputLocks();
     engine::Log::Info("stage end: next stage " + std::to_string(nextStage) + " theme " +
                       std::string(ThemeIdName(nextTheme)));
 }
@@ -117,7 +121,6 @@ void StageController::MoveToNextWorldForFlyby(bool isRidurFlyby)
 void StageController::ResetGameFromStart(bool backToTitleScreen, bool saveDigResults, bool resetCutsceneStatics,
                                          bool runWasInterrupted, bool isEndOfGameSequence)
 {
-    (void)saveDigResults;
     (void)isEndOfGameSequence;
     // The last worlds end the run without a next stage, so their feats are awarded here.
     if ((Theme == THEME_ID::DK_CASTLE || Theme == THEME_ID::CHRYSTAL_CORE) && !SessionServices::Story().IsEndOfGameSequence()) {
@@ -141,11 +144,16 @@ void StageController::ResetGameFromStart(bool backToTitleScreen, bool saveDigRes
     }
     GameSessionController::NextStageInfo = GameSessionController::NEXT_STAGE_INFO{Theme, Stage, false, false, false};
     GoldInRun = 0;
+    if (const auto& reset = StageFlowLinks::LevelHooks().resetHealthPerPip) reset();
     health = kStartHealth;
     DEBUG_BOSS = false;
     DEBUG_SKIP_TO_LEVEL_TYPE = 0;
     m_PlayerUsedVialOfRevival = false;
     GameSessionController::GameReset = true;
+    // The lifetime totals go into the store; the file gets them with the next save.
+    if (saveDigResults) {
+        if (const DigResults* stats = DigResults::Instance()) stats->SavePlayerStats();
+    }
 }
 
 void StageController::LeaveForNextScene()

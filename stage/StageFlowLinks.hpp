@@ -75,6 +75,13 @@ struct Hooks {
     std::function<bool()> consoleShown;
     // The screenshot routine's HUD settings have changed (the canvas re-reads them).
     std::function<void()> applyHudSettings;
+
+    // Stage end and run reset: the health bar back to its plain health per pip (at a stage end also
+    // its pips recounted and redrawn from the health), and the input locks held for one stage
+    // released.
+    std::function<void()> resetHealthBarForNextStage;
+    std::function<void()> resetHealthPerPip;
+    std::function<void()> releaseStageInputLocks;
 };
 Hooks& LevelHooks();
 

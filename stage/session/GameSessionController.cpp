@@ -175,6 +175,7 @@ void GameSessionController::ResetForTests()
     player1.Reset();
     NextStageInfo.reset();
     GameReset = true;
+    RunEndStored = false;
     GameSessionReset = false;
     StageCountInRun = 0;
     Seed = DebugSeed = RandomSeed = 0;
@@ -295,7 +296,7 @@ void GameSessionController::InitialiseAssetCatalogue(const std::shared_ptr<const
 
 void GameSessionController::OnQuit()
 {
-    SessionServices::Inventory().TryAbandonRun();
+    if (!RunEndStored) SessionServices::Inventory().TryAbandonRun();
     SaveManager::Save();
 }
 
@@ -334,6 +335,16 @@ void GameSessionController::OnTunnelLoopDestroyed()
 void GameSessionController::SetUtcClock(std::function<UtcTime()> clock) { s_UtcClock = std::move(clock); }
 
 GameSessionController::UtcTime GameSessionController::UtcNow() { return s_UtcClock ? s_UtcClock() : SystemUtcNow(); }
+
+bool GameSessionController::SeedGeneratorAtBoot(const BootMode& mode, std::chrono::system_clock::time_point now)
+{
+    if (mode.seedGiven || mode.headless || mode.inputScript || mode.screenshot || mode.generate) return false;
+    // The clock's nanoseconds folded into the generator's 32-bit seed.
+    const auto ticks = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count());
+    engine::Random::InitState(static_cast<int32_t>(static_cast<uint32_t>(ticks ^ (ticks >> 32))));
+    engine::Log::Info("random generator seeded from the clock");
+    return true;
+}
 
 int GameSessionController::GenerateRandomSeed()
 {
@@ -552,6 +563,7 @@ void GameSessionController::ResetGame()
     hero.ClearAutoDirection();
     if (s_LeaderboardState == LEADERBOARD_STATE::RUN_SCHEDULED) SetLeaderboardState(LEADERBOARD_STATE::NO_RUN_SCHEDULED);
     StageCountInRun = 0;
+    RunEndStored = false;
     RunHistory::TryStartNewRunHistory();
     if (AssetCatalogue* catalogue = AssetCatalogue::Instance()) catalogue->AddRunToUsedChunks(false);
     HasPlayedMushroomTrackInRun = false;

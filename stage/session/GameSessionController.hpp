@@ -5,6 +5,7 @@
 // switches. Nearly all of it is static; the component starts the one-time session set-up and runs
 // the asset catalogue's loading routine.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -100,6 +101,9 @@ public:
     static inline engine::Handle<engine::SceneObject> player1;
     static inline std::optional<NEXT_STAGE_INFO> NextStageInfo;
     static inline bool GameReset = true;
+    // The end-of-run panel has stored the run's end (its gems banked, its money bags made): quitting
+    // before the run reset must not abandon the run a second time. Cleared by the run reset.
+    static inline bool RunEndStored = false;
     static inline bool GameSessionReset = false;
     static inline int StageCountInRun = 0;
     static inline int Seed = 0;
@@ -146,6 +150,18 @@ public:
     static void OnTunnelLoopDestroyed();
 
     // Seeds.
+    // How the program was started, for the global generator's first state.
+    struct BootMode {
+        bool seedGiven = false;
+        bool headless = false;
+        bool inputScript = false;
+        bool screenshot = false;
+        bool generate = false;
+    };
+    // A played boot seeds the global generator from the clock, as an engine does at start-up, so
+    // each launch's first run differs. A given seed and replayed or measured runs keep the fixed
+    // start, so they repeat draw for draw. True when it seeded.
+    static bool SeedGeneratorAtBoot(const BootMode& mode, std::chrono::system_clock::time_point now);
     static int GenerateRandomSeed();
     static int GetDailyRunSeed();
     static int GetWeeklyRunSeed();

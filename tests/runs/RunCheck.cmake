@@ -3,8 +3,13 @@
 # [-DDATA=<data folder> -DBREAK=<file under it>]: runs on a copy of the data with that file made unreadable JSON.
 # [-DLOG=<regex>]: the run's log file (debug lines included) must match it too.
 # [-DREJECT=<regex>]: the output must not match it.
+# [-DSAVE_FROM=<file>]: the run starts from a copy of that save.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+if(DEFINED SAVE_FROM AND NOT SAVE_FROM STREQUAL "")
+  file(MAKE_DIRECTORY ${WORK}/DefaultUser)
+  file(COPY_FILE ${SAVE_FROM} ${WORK}/DefaultUser/kelvo.sav)
+endif()
 if(DEFINED BREAK AND NOT BREAK STREQUAL "")
   file(COPY ${DATA}/ DESTINATION ${WORK}/data)
   file(WRITE ${WORK}/data/${BREAK} "{ \"version\": 1, \"itemRatings\": [ broken")

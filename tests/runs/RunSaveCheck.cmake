@@ -1,5 +1,5 @@
 # A scripted run (RunCheck.cmake's arguments) whose save must then hold a key with a value.
-# -DSAVE_KEY=<key> -DSAVE_VALUE=<value as written>
+# -DSAVE_KEY=<key> -DSAVE_VALUE=<value as written> [-DSAVE_HAS_KEY=<a key that must be there, any value>]
 include(${CMAKE_CURRENT_LIST_DIR}/RunCheck.cmake)
 set(save ${WORK}/DefaultUser/kelvo.sav)
 if(NOT EXISTS ${save})
@@ -18,4 +18,10 @@ endif()
 file(READ ${save} content HEX)
 if(NOT content MATCHES "${key_hex}${n_hex}${value_hex}")
   message(FATAL_ERROR "the save file does not hold '${SAVE_KEY}' = '${SAVE_VALUE}'")
+endif()
+if(DEFINED SAVE_HAS_KEY AND NOT SAVE_HAS_KEY STREQUAL "")
+  string(HEX "${SAVE_HAS_KEY}" has_hex)
+  if(NOT content MATCHES "${has_hex}")
+    message(FATAL_ERROR "the save file holds no '${SAVE_HAS_KEY}'")
+  endif()
 endif()

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
@@ -154,6 +156,43 @@ TEST_F(SessionTest, SeedWithAddedCodeCodesThemeAndStage)
         StageController::Stage = c.stage;
         Session::Seed = c.seed;
         EXPECT_EQ(Session::GetSeedWithAddedCode(), c.expect);
+    }
+}
+
+TEST_F(SessionTest, OnlyAPlayedBootSeedsTheGeneratorFromTheClock)
+{
+    using Mode = Session::BootMode;
+    struct Case {
+        const char* what;
+        Mode mode;
+        bool fromClock;
+    };
+    const Case cases[] = {
+        {"a windowed boot", Mode{}, true},
+        {"a given seed", Mode{.seedGiven = true}, false},
+        {"headless", Mode{.headless = true}, false},
+        {"an input script", Mode{.inputScript = true}, false},
+        {"a screenshot", Mode{.screenshot = true}, false},
+        {"a generated stage", Mode{.generate = true}, false},
+    };
+    const auto launch = std::chrono::system_clock::time_point{} + std::chrono::hours(24 * 365 * 57);
+    engine::Random::ResetToDefault();
+    const int fixedFirstSeed = Session::GenerateRandomSeed();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> firstSeeds;
+        for (auto at : {launch, launch + std::chrono::nanoseconds(1), launch + std::chrono::seconds(5)}) {
+            engine::Random::ResetToDefault();   // a new process
+            EXPECT_EQ(Session::SeedGeneratorAtBoot(c.mode, at), c.fromClock);
+            firstSeeds.push_back(Session::GenerateRandomSeed());
+        }
+        if (c.fromClock) {
+            EXPECT_NE(firstSeeds[0], fixedFirstSeed);
+            EXPECT_NE(firstSeeds[0], firstSeeds[1]);
+            EXPECT_NE(firstSeeds[1], firstSeeds[2]);
+        } else {
+            EXPECT_EQ(firstSeeds, std::vector<int>(3, fixedFirstSeed));
+        }
     }
 }
 

@@ -240,6 +240,41 @@ TEST_F(HeroTest, AfterARunResetTheNextLevelMakesANewHero)
     EXPECT_NE(Hero(), nullptr);
 }
 
+TEST_F(HeroTest, ARunStageReachedWithoutAHeroMakesOneWhereItArrivesWithTheBoughtBackLoadout)
+{
+    // A dig-again destroys the hero with the run; no run stage's chunk has a "Player" cell.
+    struct Case {
+        int stage;
+        bool expectHero;
+    };
+    for (const Case c : {Case{1, true}, Case{2, true}, Case{0, false}}) {
+        SCOPED_TRACE("stage " + std::to_string(c.stage));
+        ResetProgramRun();
+        SessionServices::SetHero(&hero);
+        SessionServices::SetInventory(&inventory);
+        calls.order.clear();
+        PreviousRunWithLoadout(2);
+        StageController::Stage = c.stage;
+        StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+        Level& first = MakeLevel({-100.0f, 50.0f});
+        first.m_Width = 32;
+        first.m_HasTunnelBottom = true;
+        first.m_TunnelBottomPosition = {164.0f, -14.0f, 0.0f};
+        stage.levels.push_back(&first);
+
+        stage.PlaceCarriedHero();
+        ASSERT_EQ(Hero() != nullptr, c.expectHero);
+        if (!c.expectHero) continue;
+        EXPECT_FLOAT_EQ(Hero()->Position().x, 164.0f);
+        EXPECT_FLOAT_EQ(Hero()->Position().y, -14.0f);
+        EXPECT_EQ(calls.Count("relic key"), 2);
+        stage.PlaceCarriedHero();   // a second call carries the same hero
+        EXPECT_EQ(calls.Count("relic key"), 2);
+        engine::Destroy(&stage.GetObject());
+        RunFrame(0.02);
+    }
+}
+
 TEST_F(HeroTest, StageHookCountsRunStagesOfNormalWellsAndMakesTheCanvasAfterAReset)
 {
     struct Case {
@@ -314,6 +349,19 @@ TEST_F(HeroTest, QuittingAbandonsTheMoneyBagsRunBeforeSaving)
     Session::InitSession();
     world.FocusChanged().Invoke(true);
     EXPECT_EQ(calls.Count("abandon run"), 0);
+    world.Quitting().Invoke();
+    EXPECT_EQ(calls.Count("abandon run"), 1);
+}
+
+TEST_F(HeroTest, QuittingAfterTheRunsEndIsStoredDoesNotAbandonTheRunAgainUntilTheRunReset)
+{
+    // The end-of-run panel has banked the run's gems; abandoning again would bank them twice.
+    Session::InitSession();
+    Session::RunEndStored = true;
+    world.Quitting().Invoke();
+    EXPECT_EQ(calls.Count("abandon run"), 0);
+    Session::ResetGame();
+    EXPECT_FALSE(Session::RunEndStored);
     world.Quitting().Invoke();
     EXPECT_EQ(calls.Count("abandon run"), 1);
 }

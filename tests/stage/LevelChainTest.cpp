@@ -2,10 +2,12 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../foundation/camera/CameraFakes.hpp"
+#include "engine/core/Files.hpp"
 #include "SessionFixture.hpp"
 #include "stage/LevelTracking.hpp"
 #include "stage/StageFlowLinks.hpp"
@@ -246,6 +248,42 @@ TEST_F(ChainTest, CutscenesAndCharactersAreCheckedOnEveryMove)
     EXPECT_EQ(snowGlobes, 0) << "no snow globe while a cutscene started";
     Stage().MoveToPreviousLevel();
     EXPECT_EQ(snowGlobes, 1);
+}
+
+TEST_F(ChainTest, LeavingTheTutorialChunksStoresAndSavesThePassAndReportsItsFeatOnce)
+{
+    SaveManager::Initialize();
+    std::vector<std::string> feats;
+    StageFlowLinks::LevelHooks().unlockFeat = [&](const std::string& feat) { feats.push_back(feat); };
+    Level& start = Add("start", 0, 0, Geometry::NONE);
+    Level& tutorial = Add("tutorial", 0, -kH * 16, Geometry::TOP_WIDE, &start);
+    Level& stage = Add("stage", 0, -2 * kH * 16, Geometry::TOP_WIDE, &tutorial);
+    Add("deeper", 0, -3 * kH * 16, Geometry::TOP_WIDE, &stage);
+    start.m_IsTutorialChunk = true;
+    tutorial.m_IsTutorialChunk = true;
+    Stage().m_CurrentLevel = &start;
+    struct Step {
+        const char* into;
+        int expectPassed;
+        size_t expectFeats;
+    };
+    for (const Step& s : {Step{"tutorial", 0, 0}, Step{"stage", 1, 1}, Step{"deeper", 1, 1}}) {
+        SCOPED_TRACE(s.into);
+        Stage().MoveToNextLevelAt(Dir::DOWN, {100.0f, byName.at(s.into)->LevelPosition().y - 100.0f});
+        ASSERT_EQ(Stage().m_CurrentLevel, byName.at(s.into));
+        EXPECT_EQ(SaveManager::GetInt(LevelGenerator::HAS_PASSED_TUTORIAL), s.expectPassed);
+        EXPECT_EQ(feats.size(), s.expectFeats);
+    }
+    EXPECT_EQ(feats, std::vector<std::string>{"PASS_TUTORIAL"});
+    // On disk already: the next program run skips the tutorial stage.
+    const std::optional<std::vector<uint8_t>> bytes = engine::Files::ReadBytes(SaveManager::GetUserSaveFile());
+    ASSERT_TRUE(bytes);
+    SaveManager::Table onDisk;
+    std::string problem;
+    ASSERT_TRUE(SaveManager::DecodeFile(*bytes, onDisk, problem)) << problem;
+    const auto it = onDisk.find(SaveManager::GetSaveSlotPrefix(0) + std::string(LevelGenerator::HAS_PASSED_TUTORIAL));
+    ASSERT_NE(it, onDisk.end());
+    EXPECT_EQ(it->second, "1");
 }
 
 // Level tracking.

@@ -8,6 +8,8 @@
 #include "engine/core/World.hpp"
 #include "foundation/links/SessionLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "save/DigResults.hpp"
+#include "save/StatsTimer.hpp"
 #include "SessionFixture.hpp"
 
 namespace {
@@ -112,4 +114,16 @@ TEST_F(CreatorTest, AMissingTemplateIsLoggedByNameAndTheRestAreMade)
     EXPECT_EQ(Made("Main Camera"), 1);
     EXPECT_EQ(Made("Stage Controller"), 1);
     EXPECT_TRUE(InertSingleton::Exists("Compendium Data"));
+}
+
+TEST_F(CreatorTest, ThePlayTimeTimerCarriesTheLifetimeStatisticsReadFromTheSave)
+{
+    SaveManager::Initialize();
+    SaveManager::SetInt(DigResults::kDirtDugKey, 41);
+    ASSERT_EQ(DigResults::Instance(), nullptr);
+    engine::Templates::Instantiate("Stats Timer");
+    ASSERT_NE(StatsTimer::Instance(), nullptr);
+    ASSERT_NE(DigResults::Instance(), nullptr);
+    EXPECT_EQ(DigResults::Instance()->TotalDirtDug(), 41);
+    EXPECT_EQ(&DigResults::Instance()->GetObject(), &StatsTimer::Instance()->GetObject());
 }

@@ -14,6 +14,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "levelgen/ChunkFormat.hpp"
 #include "levelgen/LevelImporter.hpp"
+#include "save/DigResults.hpp"
 #include "stage/EndOfStageTrigger.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "stage/VeravaPassage.hpp"
@@ -322,6 +323,40 @@ TEST_F(StageEndTest, TheRunResetGoesBackToTheHubWithFullHealthAndNoGold)
     EXPECT_TRUE(Session::GameReset);
     ASSERT_TRUE(Session::NextStageInfo.has_value());
     EXPECT_EQ(*Session::NextStageInfo, (Session::NEXT_STAGE_INFO{ThemeId::MUSHROOM, 0, false, false, false}));
+}
+
+TEST_F(StageEndTest, AStageEndResetsTheHealthBarAndReleasesTheStageInputLocksOnce)
+{
+    std::vector<std::string> calls;
+    StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    hooks.resetHealthBarForNextStage = [&] { calls.push_back("health bar"); };
+    hooks.releaseStageInputLocks = [&] { calls.push_back("stage locks"); };
+    StageController::Stage = 1;
+    stage->MoveToNextStage(ThemeId::MUSHROOM, 2, false, false, false);
+    stage->MoveToNextStage(ThemeId::MUSHROOM, 3, false, false, false);   // a stage ends once
+    EXPECT_EQ(calls, (std::vector<std::string>{"health bar", "stage locks"}));
+}
+
+TEST_F(StageEndTest, TheRunResetPutsTheHealthPerPipBackAndStoresTheStatisticsWhenAsked)
+{
+    SaveManager::Initialize();
+    DigResults& stats = world.CreateObject("Stats Timer").AddComponent<DigResults>();
+    stats.OnDirtDug(7);
+    for (const bool saveDigResults : {false, true}) {
+        SCOPED_TRACE(saveDigResults ? "saving the statistics" : "not saving them");
+        SaveManager::DeleteKey(DigResults::kDirtDugKey);
+        int healthAtBarReset = -1;
+        StageFlowLinks::LevelHooks().resetHealthPerPip = [&] {
+            healthAtBarReset = StageController::health;
+            StageController::health = 5;   // the bar re-reads the health at its own scale
+        };
+        StageController::health = 3;
+        StageController::ResetGameFromStart(false, saveDigResults, true, false, false);
+        EXPECT_EQ(healthAtBarReset, 3);
+        EXPECT_EQ(StageController::health, 8);   // set after the bar's reset
+        EXPECT_EQ(SaveManager::HasKey(DigResults::kDirtDugKey), saveDigResults);
+        if (saveDigResults) EXPECT_EQ(SaveManager::GetInt(DigResults::kDirtDugKey), 7);
+    }
 }
 
 TEST_F(StageEndTest, ACarriedHeroArrivesAtTheTunnelBottomOrTheTopMiddle)

@@ -25,6 +25,7 @@
 #include "engine/input/InputPlayer.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/DifficultySettings.hpp"
+#include "save/DigResults.hpp"
 #include "save/RunHistory.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
@@ -368,7 +369,7 @@ void EndOfRunPanel::ShowPanel()
     if (GetObject().ActiveSelf()) return;
 
     GetObject().SetActive(true);   // runs the enable sequence
-    DisplayGoldCounts(m_GemsToAdd, StageController::totalGold);
+    DisplayGoldCounts(m_GemsToAdd, m_ShownBank);
     if (m_GemGoldText) m_GemGoldText->SetText("0");
     std::vector<const UpgradeItem*> items;
     if (const Inventory* inv = Inventory::Player1Inventory) {
@@ -483,8 +484,7 @@ void EndOfRunPanel::OnEnable()
     totalRuns = std::max(0, SaveManager::GetInt(kTotalRunsKey, 0));
     allowDigAgain = totalRuns > kRunsBeforeDigAgain;
     allowRebuyLoadout = !m_WinEdition && RebuyLoadoutUI::ShouldShowRebuyLoadoutUI(true);
-    SaveManager::SetInt(kTotalRunsKey, totalRuns + 1);
-    SaveManager::Save();
+    SaveRunResults();
     if (m_DigAgainElements) m_DigAgainElements->SetActive(allowDigAgain && !m_WinEdition);
     if (m_WinEditionContinuePrompt) m_WinEditionContinuePrompt->SetActive(m_WinEdition);
     if (m_RebuyLoadoutElements) m_RebuyLoadoutElements->SetActive(allowRebuyLoadout);
@@ -660,10 +660,25 @@ void EndOfRunPanel::TriggerGoldTransfer()
     if (m_GemsToAdd > 0) StartCounterSound();
 }
 
-void EndOfRunPanel::SaveTotalGold()
+void EndOfRunPanel::SaveRunResults()
 {
+    // The whole end of the run goes into one save as the panel opens: the count of ended runs, the
+    // bank with this run's gems (less the money bags' share), the lifetime statistics and the run
+    // history. The count that follows only shows the bank filling, so a kill or a crash during it
+    // neither counts a run without its gems nor loses them.
+    SaveManager::SetInt(kTotalRunsKey, totalRuns + 1);
+    m_ShownBank = m_WinEdition ? m_SavedTotalGold : StageController::totalGold;
+    int bagGems = 0;
+    if (!m_WinEdition) {
+        int shown = 0;
+        for (int value : BagSlotValues(CurrentBags(), shown)) bagGems += value;
+    }
+    StageController::totalGold += std::max(0, m_GemsToAdd - bagGems);
     SaveManager::SetInt(kTotalGoldKey, StageController::totalGold);
+    if (const DigResults* stats = DigResults::Instance()) stats->SavePlayerStats();
+    if (RunHistory* history = RunHistory::Current()) history->Serialize();
     SaveManager::Save();
+    GameSessionController::RunEndStored = true;
 }
 
 void EndOfRunPanel::StepCounting()
@@ -679,22 +694,22 @@ void EndOfRunPanel::StepCounting()
         }
     }
     if (m_GoldTransferActive) {
+        // The bank was stored as the panel opened: the count only shows it.
         if ((m_WinEdition ? locGoldInRun : m_GemsToAdd) < 1) {
             StopCounterSound();
             m_GoldTransferActive = false;
             m_TransferComplete = true;
-            SaveTotalGold();
         } else if (m_WinEdition) {
             const int step = GemStep(locGoldInRun);
             locGoldInRun -= step;
             locTotalGold += step;
-            StageController::totalGold += step;
+            m_ShownBank += step;
             DisplayGoldCounts(locGoldInRun, locTotalGold);
         } else {
             const int step = GemStep(m_GemsToAdd);
             m_GemsToAdd -= step;
-            StageController::totalGold += step;
-            DisplayGoldCounts(m_GemsToAdd, StageController::totalGold);
+            m_ShownBank += step;
+            DisplayGoldCounts(m_GemsToAdd, m_ShownBank);
         }
     }
 }
@@ -740,11 +755,10 @@ void EndOfRunPanel::InstantlyBankGems()
         sum += values[s];
     }
     m_GemsToAdd -= sum;
-    StageController::totalGold += m_GemsToAdd;
+    m_ShownBank += std::max(0, m_GemsToAdd);   // banked and saved as the panel opened
     m_GemsToAdd = 0;
     engine::Log::Info("InstantlyBankGems: " + std::to_string(StageController::totalGold));
-    SaveTotalGold();
-    DisplayGoldCounts(m_GemsToAdd, StageController::totalGold);
+    DisplayGoldCounts(m_GemsToAdd, m_ShownBank);
     // Banked is banked: the pages may turn by swipe as after a full count.
     m_TransferComplete = true;
 }

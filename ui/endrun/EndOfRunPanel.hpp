@@ -105,6 +105,7 @@ public:
     bool skippedTransfer = false;
     std::array<bool, 3> m_BagShownStates{};
     int m_GemsToAdd = 0;
+    int m_ShownBank = 0;   // the bank as the count shows it; the stored bank is already whole
     int m_SkipPresses = 0;   // the animation's "skip1".."skip3"
 
     // The animation's parameters: "leaderboard" (a daily or weekly run) and "skip1".."skip3".
@@ -180,7 +181,8 @@ private:
     void TriggerGoldTransfer();
     void StartCounterSound();
     void StopCounterSound();
-    void SaveTotalGold();
+    // Stores the run's end (runs, bank, statistics, run history) in one save.
+    void SaveRunResults();
     std::vector<int> CurrentBags() const;
     std::vector<std::string> TempItemIds() const;
 

@@ -10,6 +10,8 @@
 #include "save/SaveTestSupport.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "save/DigResults.hpp"
+#include "save/SaveBuffer.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
@@ -58,6 +60,7 @@ protected:
     void TearDown() override
     {
         EndOfRunPanel::Services() = {};
+        GameSessionController::RunEndStored = false;
         StageController::GoldInRun = 0;
         StageController::totalGold = 0;
         PanelClips::Reload();
@@ -182,6 +185,72 @@ TEST_F(EndOfRunPanelTest, BagsTakeTheirShareOneAfterAnotherThenTheRestIsBanked)
     EXPECT_EQ(StageController::totalGold, 1080);
     EXPECT_EQ(SaveManager::GetInt(EndOfRunPanel::kTotalGoldKey), 1080);
     EXPECT_EQ(RunCounter(), "0");
+}
+
+TEST_F(EndOfRunPanelTest, TheRunsEndIsWrittenInOneSaveAsThePanelOpensAndTheCountOnlyShowsIt)
+{
+    SaveManager::SetInt(EndOfRunPanel::kTotalRunsKey, 2);
+    StageController::GoldInRun = 200;
+    StageController::totalGold = 1000;
+    m_Bags = {20, 40, 60};
+    DigResults& stats = world.CreateObject("Stats Timer").AddComponent<DigResults>();
+    stats.OnDirtDug(5);
+    RunHistory::Load();
+    RunHistory::Current()->AddFlag(RunHistory::FLAG::RUN_HAS_STARTED);
+    const std::string flagKey = RunHistory::Current()->GetFlagKey();
+    RunFrame(SaveBuffer::kWindowSeconds + 0.5);   // no earlier save holds the next one back
+
+    struct Written {
+        int runs, bank, dirt, flags;
+        bool operator==(const Written&) const = default;
+    };
+    std::vector<Written> saves;
+    engine::ScopedEventHandler<> onSave(SaveManager::OnSaveStart(), [&] {
+        saves.push_back({SaveManager::GetInt(EndOfRunPanel::kTotalRunsKey), SaveManager::GetInt(EndOfRunPanel::kTotalGoldKey),
+                         SaveManager::GetInt(DigResults::kDirtDugKey), SaveManager::GetInt(flagKey, -1)});
+    });
+    const int startedFlag = static_cast<int>(RunHistory::FLAG::RUN_HAS_STARTED);
+    const Written expected{3, 1080, 5, startedFlag};
+
+    m_Panel->ShowPanel();
+    ASSERT_EQ(saves, std::vector<Written>{expected});
+    EXPECT_TRUE(GameSessionController::RunEndStored);   // quitting now banks nothing more
+    EXPECT_EQ(StageController::totalGold, 1080);
+    EXPECT_EQ(m_Panel->m_ChestGoldText->GetText(), "1000");   // the count has yet to show it
+    // On disk together, before any of the count has run.
+    SaveManager::Table onDisk;
+    std::string problem;
+    ASSERT_TRUE(SaveManager::DecodeFile(SaveFileBytes(), onDisk, problem)) << problem;
+    const std::string slot = SaveManager::GetSaveSlotPrefix(0);
+    EXPECT_EQ(onDisk[slot + std::string(EndOfRunPanel::kTotalRunsKey)], "3");
+    EXPECT_EQ(onDisk[slot + std::string(EndOfRunPanel::kTotalGoldKey)], "1080");
+    EXPECT_EQ(onDisk[slot + std::string(DigResults::kDirtDugKey)], "5");
+
+    for (int i = 0; i < 600 && !(m_Panel->m_TransferComplete && m_Panel->m_FinishedAnim); ++i) RunFrame(kFrame);
+    ASSERT_TRUE(m_Panel->m_TransferComplete);
+    EXPECT_EQ(m_Panel->m_ChestGoldText->GetText(), "1080");
+    EXPECT_EQ(StageController::totalGold, 1080);
+    RunFrame(SaveBuffer::kWindowSeconds + 0.5);
+    EXPECT_EQ(saves, std::vector<Written>{expected}) << "the count saved again";
+}
+
+TEST_F(EndOfRunPanelTest, ASkipShowsTheStoredBankWithoutSavingAgain)
+{
+    StageController::GoldInRun = 300;
+    StageController::totalGold = 50;
+    m_Bags = {20, 40, 60, 10};
+    RunFrame(SaveBuffer::kWindowSeconds + 0.5);
+    int saves = 0;
+    engine::ScopedEventHandler<> onSave(SaveManager::OnSaveStart(), [&] { ++saves; });
+    m_Panel->ShowPanel();
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(SaveManager::GetInt(EndOfRunPanel::kTotalGoldKey), 220);
+    Frames(50);   // into the bag routine
+    m_Panel->PressSkip();
+    EXPECT_EQ(m_Panel->m_ChestGoldText->GetText(), "220");
+    EXPECT_EQ(StageController::totalGold, 220);
+    RunFrame(SaveBuffer::kWindowSeconds + 0.5);
+    EXPECT_EQ(saves, 1);
 }
 
 TEST_F(EndOfRunPanelTest, ASingleBagShowsInTheFirstSlotOnly)
@@ -404,6 +473,7 @@ protected:
     void TearDown() override
     {
         EndOfRunPanel::Services() = {};
+        GameSessionController::RunEndStored = false;
         StageController::totalGold = 0;
         EndOfRunPanel::m_SavedTotalGold = 0;
         RunHistory::ResetForTests();
