@@ -28,19 +28,35 @@ bool InStage() { return SaveContext::Session().Stage() > 0; }
 bool InEndOfGameSequence() { return SaveContext::Progress().IsEndOfGameSequence(); }
 } // namespace
 
+void DigResults::Create()
+{
+    if (s_Instance) return;
+    engine::World::Get().CreateObject(std::string(kObjectName)).AddComponent<DigResults>();
+}
+
 void DigResults::OnAwake()
 {
     if (s_Instance && s_Instance.Get() != this) {
         engine::Destroy(&GetObject());
         return;
     }
-    engine::World::Get().DontDestroyOnLoad(GetObject().Root());
+    engine::World& world = engine::World::Get();
+    world.DontDestroyOnLoad(GetObject().Root());
     s_Instance = this;
+    // Totals read from a store not yet loaded would be zeros, and the quit would write them over the file.
+    if (!SaveManager::IsInitialised()) SaveManager::Initialize();
     LoadPlayerStats();
+    m_QuitHandler = engine::ScopedEventHandler<>(world.Quitting(), [this] {
+        // The session's own quit save may already have run: ask for one more, which the save
+        // buffer writes at once while the program quits.
+        SavePlayerStats();
+        SaveManager::Save();
+    });
 }
 
 void DigResults::OnDestroy()
 {
+    m_QuitHandler.Reset();
     if (s_Instance.Get() == this) s_Instance.Reset();
 }
 

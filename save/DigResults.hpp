@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/core/Event.hpp"
 #include "engine/core/Object.hpp"
 
 class DigResults : public engine::Component {
@@ -19,7 +20,12 @@ public:
     static constexpr std::string_view kRelicsWieldedKey = "PlayerStats_RelicsWielded";
     static constexpr std::string_view kCogsCollectedKey = "PlayerStats_CogsCollected";
 
+    static constexpr std::string_view kObjectName = "Dig Results";
+
     static DigResults* Instance() { return s_Instance.Get(); }
+    // Makes the kept object "Dig Results" when there is no instance yet (the stats timer does,
+    // so that the totals are counted whenever time is).
+    static void Create();
 
     void LoadPlayerStats();
     void SavePlayerStats() const;
@@ -54,6 +60,8 @@ protected:
 
 private:
     static inline engine::Handle<DigResults> s_Instance;
+
+    engine::ScopedEventHandler<> m_QuitHandler;
 
     int32_t m_TotalTimePlayed = 0;
     int32_t m_TotalDirtDug = 0;

@@ -1,6 +1,7 @@
 #include "save/SaveContext.hpp"
 
 #include "engine/core/World.hpp"
+#include "engine/loc/Localization.hpp"
 
 namespace {
 struct ContextState {
@@ -26,7 +27,7 @@ void SaveContext::SetProgress(IProgressState* progress) { S().progress = progres
 std::string SaveContext::Translate(std::string_view term)
 {
     if (S().translator) return S().translator(term);
-    return std::string(term);
+    return engine::Localization::Translate(term);
 }
 void SaveContext::SetTranslator(std::function<std::string(std::string_view)> translator)
 {

@@ -66,7 +66,7 @@ void SetSession(ISessionState* session);
 IProgressState& Progress();
 void SetProgress(IProgressState* progress);
 
-// Translation of a localisation term; without a term table the term itself.
+// Translation of a localisation term through the game's term table (tests may install another).
 std::string Translate(std::string_view term);
 void SetTranslator(std::function<std::string(std::string_view)> translator);
 

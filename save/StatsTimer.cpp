@@ -12,6 +12,7 @@ void StatsTimer::OnAwake()
     }
     engine::World::Get().DontDestroyOnLoad(GetObject().Root());
     s_Instance = this;
+    DigResults::Create();
     m_RealtimeLastReportedTimePlayed = static_cast<float>(SaveContext::RealTime());
 }
 

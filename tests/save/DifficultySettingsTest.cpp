@@ -4,6 +4,7 @@
 
 #include "SaveTestSupport.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/loc/Localization.hpp"
 
 namespace {
 using ID = DifficultySettings::ID;
@@ -272,4 +273,18 @@ TEST_F(DifficultyTest, LevelTexts)
     EXPECT_EQ(DifficultySettings::GetLeveDescription(0), "");
     EXPECT_EQ(DifficultySettings::GetFeaturesForLevel(4), (std::vector<std::string>{"ENEMY_HP", "BOSS_HP"}));
     EXPECT_TRUE(DifficultySettings::GetFeaturesForLevel(11).empty());
+}
+
+// Level names come from the game's term table when nothing else is installed.
+TEST_F(DifficultyTest, LevelTextsUseTheGameTermTable)
+{
+    engine::TermTable& table = engine::Localization::Table();
+    table.Clear();
+    ASSERT_TRUE(table.LoadText(R"({"version": 1, "columns": [{"name": "English", "code": "en"}], "terms": [
+        {"term": "ZIROVEMARE_OMEGA_SAW", "values": {"English": "The saw hunts"}},
+        {"term": "ZIROVEMARE_OMEGA_SAW_DESC", "values": {"English": "It is faster"}}]})", "levels.json"));
+    engine::Localization::SetCurrentLanguage("English");
+    EXPECT_EQ(DifficultySettings::GetLevelName(7), "The saw hunts");
+    EXPECT_EQ(DifficultySettings::GetLeveDescription(7), "It is faster");
+    engine::Localization::Reload();
 }

@@ -154,3 +154,32 @@ TEST_F(DigResultsTest, StatsTimerReportsASecondAtMostEveryThirtyFrames)
     frames(29, 1.0);
     EXPECT_EQ(results->TotalTimePlayed(), 2);
 }
+
+namespace {
+class DigResultsLifetimeTest : public savetest::SaveTest {};
+} // namespace
+
+// The game places only the stats timer: the totals must be counted and reach the file at quit
+// without any other object carrying them.
+TEST_F(DigResultsLifetimeTest, StatsTimerBringsTheTotalsAndQuitWritesThem)
+{
+    SaveManager::Table table;
+    table["SAVEDATA VERSION"] = "6";
+    table["slot 1 PlayerStats_DirtDug"] = "40";
+    WriteSaveFile(SaveManager::EncodeFile(table));
+    ASSERT_FALSE(SaveManager::IsInitialised());
+
+    world.CreateObject("Stats Timer").AddComponent<StatsTimer>();
+    DigResults* results = DigResults::Instance();
+    ASSERT_NE(results, nullptr);
+    // Read from the file, not from a store that was not loaded yet.
+    EXPECT_EQ(results->TotalDirtDug(), 40);
+    results->OnDirtDug(2);
+    results->OnCogsCollected(3);
+
+    world.Quitting().Invoke();
+    Restart();
+    SaveManager::Initialize();
+    EXPECT_EQ(SaveManager::GetInt("PlayerStats_DirtDug"), 42);
+    EXPECT_EQ(SaveManager::GetInt("PlayerStats_CogsCollected"), 3);
+}
