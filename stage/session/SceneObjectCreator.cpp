@@ -9,7 +9,6 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/links/SessionLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
-#include "save/DigResults.hpp"
 #include "save/StatsTimer.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
@@ -111,10 +110,9 @@ void SceneObjectCreator::RegisterTemplates()
     engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
         root.AddComponent<SceneObjectCreator>();
     });
-    // The play-time timer's object also keeps the lifetime statistics it feeds.
+    // The play-time timer brings the kept lifetime statistics it feeds (StatsTimer makes them on awake).
     engine::Templates::Register(std::string(kStatsTimer), [](engine::SceneObject& root, const engine::Value&) {
         root.AddComponent<StatsTimer>();
-        root.AddComponent<DigResults>();
     });
     RegisterInert(kCanvasConsole, true);
     RegisterInert(kAchievements, true);

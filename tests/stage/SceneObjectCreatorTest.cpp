@@ -125,5 +125,5 @@ TEST_F(CreatorTest, ThePlayTimeTimerCarriesTheLifetimeStatisticsReadFromTheSave)
     ASSERT_NE(StatsTimer::Instance(), nullptr);
     ASSERT_NE(DigResults::Instance(), nullptr);
     EXPECT_EQ(DigResults::Instance()->TotalDirtDug(), 41);
-    EXPECT_EQ(&DigResults::Instance()->GetObject(), &StatsTimer::Instance()->GetObject());
+    EXPECT_EQ(DigResults::Instance()->GetObject().Name(), DigResults::kObjectName);
 }
