@@ -599,9 +599,13 @@ TEST_F(EndOfRunPanelTest, TheLeaderboardFlagComesFromTheRightRecord)
     EndOfRunPanel& tally = EndOfRunPanel::Build(root, true);
     tally.m_BagSource = [] { return std::vector<int>{}; };
     for (const Case& c : cases) {
+        // Each showing stores the run's record as the panel opens: start every case from a clean one.
         RunHistory::ResetForTests();
         RunHistory::Load();
         ASSERT_NE(RunHistory::Current(), nullptr);
+        SaveManager::DeleteKey(RunHistory::Current()->GetFlagKey());
+        RunHistory::ResetForTests();
+        RunHistory::Load();
         if (c.historyFlag) RunHistory::Current()->AddFlag(RunHistory::FLAG::LEADERBOARD_RUN);
         Session::SetLeaderboardState(c.sessionPlaying ? Session::LEADERBOARD_STATE::PLAYING_RUN
                                                       : Session::LEADERBOARD_STATE::NO_RUN_SCHEDULED);
