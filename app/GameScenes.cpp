@@ -14,6 +14,7 @@
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/assets/GCCaller.hpp"
 #include "foundation/assets/TemporaryAssetLoader.hpp"
 #include "items/Inventory.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -170,6 +171,8 @@ void BuildBootScene(engine::Scene& scene)
     if (!TemporaryAssetLoader::Instance()) {
         scene.CreateObject("Temporary Asset Loader").AddComponent<TemporaryAssetLoader>();
     }
+    // The memory watch keeps itself across scene loads; a later boot finds it.
+    if (!GCCaller::Instance()) scene.CreateObject("GC Caller").AddComponent<GCCaller>();
 
     engine::SceneObject& cameraObject = scene.CreateObject("Boot Camera");
     auto& camera = cameraObject.AddComponent<engine::Camera>();
