@@ -3,6 +3,7 @@
 #include "app/GameScenes.hpp"
 #include "enemies/EnemiesInstall.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "foundation/anim/AnimationHelpers.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -42,6 +43,7 @@ void RegisterGame()
     TransitionController::RegisterTemplate();
     SessionLink::SetScreenShakeQuery([] { return Accessibility::screenShakeActive; });
     DestroyMeEvents::RegisterOperations();
+    AnimationHelpers::RegisterOperations();
     DoDamage::RegisterSpikeTemplate();
     EnemiesInstall::RegisterTemplates();
     EnemiesInstall::InstallLinks();

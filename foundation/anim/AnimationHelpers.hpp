@@ -15,6 +15,9 @@ public:
     void SetIntToZero(std::string_view name) { SetInt(name, 0); }
     void SetIntToOne(std::string_view name) { SetInt(name, 1); }
     void SetAnimator(engine::UiAnimator* animator) { m_Animator = animator; }
+    // Binds "AnimationHelpers.SetIntToZero" and ".SetIntToOne" (the parameter name as the
+    // argument) so animation and interface events in data can call them.
+    static void RegisterOperations();
 
 protected:
     void OnAwake() override;
