@@ -17,6 +17,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/links/CanvasLink.hpp"
 #include "foundation/links/SessionLink.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
@@ -26,6 +27,7 @@
 #include "save/SaveContext.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "stage/flow/TunnelLoop.hpp"
 #include "stage/session/SceneObjectCreator.hpp"
 #include "stage/session/SessionServices.hpp"
 #include "stage/session/SplashScreenManager.hpp"
@@ -571,7 +573,8 @@ void GameSessionController::ResetGame()
     ISessionInventory& inventory = SessionServices::Inventory();
     inventory.ResetForNewRun();
     inventory.LoadMoneyBags();
-    // The tunnel's arrow sequence is emptied by the tunnel itself when it exists.
+    // A stage entered by a fade made its sequence without a tunnel to empty it on destruction.
+    TunnelLoop::ArrowsToSpawn.clear();
 }
 
 void GameSessionController::ResetGameSession()
@@ -581,6 +584,7 @@ void GameSessionController::ResetGameSession()
     ISessionInventory& inventory = SessionServices::Inventory();
     inventory.InitBlueprints();
     inventory.Init();
+    if (SoundManager* sound = SoundManager::Instance()) sound->InitSettings();
     inventory.LoadMoneyBags();
     ISessionStory& story = SessionServices::Story();
     story.CheckForRetroactiveMementos();

@@ -210,7 +210,7 @@ engine::Routine SplashScreenManager::SplashScreensCor()
         // Three routines advanced together, once per frame, until every one has finished.
         engine::Routine fadeIn = FadeIn();
         engine::Routine play = PlayVideoCor(*player, clip, volume);
-        engine::Routine fadeOut = DelayedFadeOut(std::max(0.0f, static_cast<float>(player->Length()) - kFadeOutLeadSeconds));
+        engine::Routine fadeOut = ClipFadeOut(*player);
         while (true) {
             bool running = false;
             for (engine::Routine* r : {&fadeIn, &play, &fadeOut}) {
@@ -224,6 +224,12 @@ engine::Routine SplashScreenManager::SplashScreensCor()
     isSplashScreensRunning = false;
     m_SplashScreensCor = {};
     StartRoutine(LoadingCor());
+}
+
+engine::Routine SplashScreenManager::ClipFadeOut(const engine::VideoPlayer& player)
+{
+    // Advanced after the clip's own routine started it, so the length read is this clip's.
+    co_await DelayedFadeOut(std::max(0.0f, static_cast<float>(player.Length()) - kFadeOutLeadSeconds));
 }
 
 engine::Routine SplashScreenManager::PlayVideoCor(engine::VideoPlayer& player, std::string clip, float volume)

@@ -123,6 +123,8 @@ public:
     engine::Routine SplashScreensCor();
     engine::Routine ListenForSkipCor();
     engine::Routine PlayVideoCor(engine::VideoPlayer& player, std::string clip, float volume);
+    // The fade out that ends with the clip the player has just started.
+    engine::Routine ClipFadeOut(const engine::VideoPlayer& player);
     engine::Routine FadeIn();
     engine::Routine FadeOut();
     engine::Routine DelayedFadeOut(float delaySeconds);

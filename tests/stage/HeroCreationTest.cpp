@@ -10,7 +10,9 @@
 #include "engine/core/World.hpp"
 #include "foundation/links/CanvasLink.hpp"
 #include "SessionFixture.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "levelgen/ILevelContext.hpp"
+#include "stage/flow/TunnelLoop.hpp"
 
 using Session = GameSessionController;
 using FLAG = RunHistory::FLAG;
@@ -408,4 +410,31 @@ TEST_F(HeroTest, EditorModeTakesTheStageFromTheLocalTestLevel)
         EXPECT_EQ(Session::NextStageInfo->stage, c.expectStage);
         EXPECT_EQ(Session::GetThemeFromTestLevel(), c.marker ? static_cast<int>(c.expectTheme) : -1);
     }
+}
+
+TEST_F(HeroTest, ARunResetDropsAnArrowSequenceNoTunnelIsLeftToClear)
+{
+    // A stage entered by a fade makes its sequence without a tunnel; dying there must not hand
+    // the arrows to the next run's first stage.
+    TunnelLoop::ArrowsToSpawn = {TunnelLoop::ROCK_TYPE::LEFT_ARROW, TunnelLoop::ROCK_TYPE::DOWN_ARROW};
+    ASSERT_FALSE(Session::TunnelLoopIsPresent());
+    Session::GameReset = true;
+    Session::OnTransitionComplete();
+    EXPECT_TRUE(TunnelLoop::ArrowsToSpawn.empty());
+}
+
+TEST_F(HeroTest, ASessionResetReadsTheNewSlotsSoundSwitches)
+{
+    SaveManager::Initialize();
+    SoundManager& sound = world.CreateObject("Sound Manager").AddComponent<SoundManager>();
+    ASSERT_EQ(sound.m_MusicEnabled, 1);
+    ASSERT_EQ(sound.m_SfxEnabled, 1);
+    // The slot just chosen has music and effects muted.
+    SaveManager::SetInt(SoundManager::kMusicMuteKey, 1);
+    SaveManager::SetInt(SoundManager::kEffectsMuteKey, 1);
+    Session::GameReset = false;
+    Session::GameSessionReset = true;
+    Session::OnTransitionComplete();
+    EXPECT_EQ(sound.m_MusicEnabled, 0);
+    EXPECT_EQ(sound.m_SfxEnabled, 0);
 }

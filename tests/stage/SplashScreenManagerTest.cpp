@@ -254,6 +254,44 @@ TEST_F(BootTest, AClipNamedOrvPlaysQuieterAndAMissingClipEndsLikeItsEnd)
     EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "no_such_clip"));
 }
 
+namespace {
+// A clip that knows its length only once started, as a decoder does.
+class StartedClipBackend : public engine::IVideoBackend {
+public:
+    explicit StartedClipBackend(double length) : m_ClipLength(length) {}
+    bool Start(const std::string&, std::string&) override
+    {
+        m_Length = m_ClipLength;
+        m_Time = 0.0;
+        return true;
+    }
+    double Time() const override { return m_Time; }
+    double Length() const override { return m_Length; }
+    void Advance(double seconds) override { m_Time += seconds; }
+    void Stop() override { m_Length = 0.0; }
+
+private:
+    double m_ClipLength;
+    double m_Length = 0.0;
+    double m_Time = 0.0;
+};
+} // namespace
+
+TEST_F(BootTest, ALogoFadesOutOnlyOverTheLastQuarterSecondOfItsOwnClip)
+{
+    SplashScreenManager& m = Build({LogoFile("logo_a.webm")});
+    m.developerFullSplashVideoPlayer->SetBackend(std::make_unique<StartedClipBackend>(2.0));
+    Start();
+    // Three frames before the logo, then one second of a two-second clip: faded in, not out.
+    for (int i = 0; i < 3 + 60; ++i) RunFrame(kFrame);
+    EXPECT_LT(m.FadeAlpha(), 0.05f);
+    EXPECT_FALSE(m.isLoading);
+    // Black again as the clip ends.
+    RunUntil([&] { return m.isVideoClipFinished; });
+    ASSERT_TRUE(m.isVideoClipFinished);
+    EXPECT_GT(m.FadeAlpha(), 0.95f);
+}
+
 TEST_F(BootTest, AFailedAtlasOrSharedCatalogueCountsAsLoadedAndIsLoggedOnce)
 {
     using ASSET_ID = TemporaryAssetLoader::ASSET_ID;

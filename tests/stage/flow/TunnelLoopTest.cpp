@@ -378,6 +378,65 @@ TEST_F(TunnelLoopTest, ArrowSequencesNeverTurnBackOnThemselves)
     EXPECT_EQ(seen, (std::set<ROCK>{ROCK::LEFT_ARROW, ROCK::RIGHT_ARROW, ROCK::DOWN_ARROW}));
 }
 
+TEST_F(TunnelLoopTest, TheArrowDecisionAndItsSequenceDrawFromTheEngineGeneratorInOrder)
+{
+    using K = engine::DrawKind;
+    struct Case {
+        const char* what;
+        bool questOpen;
+        int stage;
+        std::string armour;
+        int decisionDraws;   // 0..5, then 0..1 with the quest open
+    };
+    const Case cases[] = {
+        {"plain run", false, 2, "", 1},
+        {"regimented armour still draws", false, 2, "ARMOUR_REGIMENTED_ARMOUR", 1},
+        {"quest open", true, 2, "", 2},
+        {"quest open, stage 3", true, 3, "ARMOUR_REGIMENTED_ARMOUR", 2},
+    };
+    for (const Case& c : cases) {
+        GeneratorLinks::ItemsLink().wornArmourId = [armour = c.armour] { return armour; };
+        TunnelLinks::Get().pathOfTheDeadOpen = [open = c.questOpen] { return open; };
+        WellParameters well;
+        well.theme = ThemeId::SMELT_WORKS;
+        well.stage = c.stage;
+        well.wellType = WellType::NORMAL;
+        for (int seed = 1; seed <= 40; ++seed) {
+            SCOPED_TRACE(std::string(c.what) + ", seed " + std::to_string(seed));
+            engine::Random::InitState(seed);
+            TunnelLoop::ArrowsToSpawn.clear();
+            engine::RandomDrawRecorder draws;
+            TunnelLoop::CheckForArrowSequenceToGenerate(well);
+            const std::vector<engine::DrawRecord>& d = draws.Draws();
+            ASSERT_GE(d.size(), static_cast<size_t>(c.decisionDraws));
+            EXPECT_EQ(d[0].kind, K::RANGE_INT);
+            EXPECT_EQ(d[0].b, 6.0);
+            if (c.decisionDraws == 2) EXPECT_EQ(d[1].b, 2.0);
+            // The arrows: a type in 0..2 (plus 1) per draw, a turn back drawn again.
+            std::vector<ROCK> expected;
+            for (size_t i = static_cast<size_t>(c.decisionDraws); i < d.size(); ++i) {
+                EXPECT_EQ(d[i].kind, K::RANGE_INT);
+                EXPECT_EQ(d[i].a, 0.0);
+                EXPECT_EQ(d[i].b, 3.0);
+                const ROCK type = static_cast<ROCK>(static_cast<int>(d[i].result) + 1);
+                const bool turnBack = !expected.empty() &&
+                                      ((type == ROCK::LEFT_ARROW && expected.back() == ROCK::RIGHT_ARROW) ||
+                                       (type == ROCK::RIGHT_ARROW && expected.back() == ROCK::LEFT_ARROW));
+                if (!turnBack) expected.push_back(type);
+            }
+            EXPECT_EQ(TunnelLoop::ArrowsToSpawn, expected);
+            EXPECT_TRUE(expected.empty() || expected.size() == 5u);
+            const bool made = d.size() > static_cast<size_t>(c.decisionDraws);
+            const int decided = static_cast<int>(d[static_cast<size_t>(c.decisionDraws) - 1].result);
+            const bool regimented = c.armour == "ARMOUR_REGIMENTED_ARMOUR";
+            const bool expectMade = c.questOpen ? (c.stage == 3 || decided == 0) : (!regimented && decided == 0);
+            EXPECT_EQ(made, expectMade);
+        }
+    }
+    GeneratorLinks::ItemsLink().wornArmourId = nullptr;
+    TunnelLoop::ArrowsToSpawn.clear();
+}
+
 TEST_F(TunnelLoopTest, TheArrowSequenceChanceDependsOnTheWellTheQuestAndTheRun)
 {
     struct Case {
