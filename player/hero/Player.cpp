@@ -581,6 +581,7 @@ void Player::PhysicsStep()
     }
     if (!m_HasLetGoJumpButton) ApplyVariableJump();
     if (grounded && SPECIAL_MOVE_AIR_ATTACK_GLIDE && !m_IsSmall) m_AirFloatAvailableTime = kAirFloatFrames;
+    UpdateHitBoxes();
 
     if (IsState(CHEST_COLLECT)) body.SetVelocity({0.0f, 0.0f});
 

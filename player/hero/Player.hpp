@@ -299,6 +299,11 @@ public:
     void ActivateAttack();
     void DeactivateAttack(bool deactivateBopAttack, bool deactivateSpecialAttacks);
     engine::SceneObject* GetCurrentAttack() const;
+    // Switches the bop hit box each step: live while the hero falls onto things shovel first.
+    void UpdateHitBoxes();
+    bool BopAttackShouldBeLive() const;
+    // Airborne and free to strike: no hurt, shrink, lava throw, roll, dagger, coffer, death or flight.
+    bool AirAttackConditionHolds() const;
     engine::SceneObject* HitObject(std::string_view name) const;
     void ChangeAttackToAirAttack();
     void ChangeAttackToDownAttack();
