@@ -13,6 +13,7 @@
 #include "player/hero/CrushDetection.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/HeroGearLink.hpp"
+#include "player/hero/IDigDestructible.hpp"
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "player/hero/PlayerSorting.hpp"
 #include "player/hero/SpikeCollisions.hpp"
@@ -38,6 +39,8 @@ constexpr float kReleaseDivisorBase = 1.45f;
 constexpr float kReleaseDivisorPerFrame = 0.0135f;
 constexpr float kFeatherMultiplier = 1.2f;
 constexpr float kSlamBopMultiplier = 1.3f;
+constexpr float kBopShakeY = 2.0f;
+constexpr float kSlamBopShakeY = 18.0f;
 constexpr int kAirFloatFrames = 20;
 constexpr int kForcedAirborneFrames = 3;     // a jump that has just started is never grounded
 
@@ -769,9 +772,11 @@ void Player::RefillAirFloatingTime()
     if (!m_IsSmall) m_AirFloatAvailableTime = kAirFloatFrames;
 }
 
-bool Player::BopJump(engine::SceneObject* /*targetObject*/, float bounceFactor)
+bool Player::BopJump(engine::SceneObject* targetObject, float bounceFactor)
 {
+    if (const StageController* stage = StageController::Instance(); stage && stage->DEBUG_FLIGHT_MODE) return false;
     if (IsState(ELECTROCUTED_HIT) || GetCurrentAnimation() == "hurt" || IsState(FLARE_RAZER)) return false;
+    if (IsState(GLIDE_CLOUD)) HeroGearLink::Current().StopGlideCloud(*this);
     if (m_GroundDetection) {
         m_GroundDetection->m_Grounded = false;
         m_GroundDetection->m_Grounded_last = false;
@@ -783,11 +788,16 @@ bool Player::BopJump(engine::SceneObject* /*targetObject*/, float bounceFactor)
     float vy = m_JumpForce * bounceFactor;
     if (afterSlam) vy *= kSlamBopMultiplier;
     if (m_Body) m_Body->SetVelocity({0.0f, vy});
+    if (m_Effects.shake) m_Effects.shake(0.0f, afterSlam ? kSlamBopShakeY : kBopShakeY);
     if (SPECIAL_MOVE_AIR_ATTACK_GLIDE && !m_IsSmall) m_AirFloatAvailableTime = kAirFloatFrames;
     SetState(AIR, true);
     StopState(BOP);
     SetState(BOP, true);
     if (afterSlam) SetState(DEFAULT, false);
+    if (const IDigDestructible* destructible = targetObject ? targetObject->GetComponent<IDigDestructible>() : nullptr) {
+        const std::string_view sound = destructible->NoEventBopSound();
+        if (!sound.empty() && m_Effects.playSound) m_Effects.playSound(sound, destructible->NoEventBopSoundVolume());
+    }
     m_DigBufferTimer = 0;
     return true;
 }
