@@ -66,8 +66,6 @@ constexpr engine::Vec2 kCrushDigSize{22.0f, 30.0f};
 constexpr int kCrushDigDust = 3;
 
 // Slam
-constexpr float kSlamFallSpeed = -400.0f;
-constexpr float kSuperSlamFallSpeed = -560.0f;
 
 // Start slam shake: a slow vertical bounce.
 constexpr float kSlamShakeY = 50.0f;
@@ -590,13 +588,7 @@ void Player::PhysicsStep()
 
     // Motion by unique state
     if (IsState(SPECIAL_SLAM)) {
-        m_CurrentSidewayVelocity = 0.0f;
-        if (GetCurrentAnimation() == "slam prepare") {
-            body.SetVelocity({0.0f, 0.0f});
-        } else {
-            body.SetVelocity({0.0f, SPECIAL_MOVE_SUPER_DOWNTHRUST ? kSuperSlamFallSpeed : kSlamFallSpeed});
-            if (m_GroundDetection && m_GroundDetection->CheckForGrounded(0.0f, false, false, false)) SetState(DEFAULT, false);
-        }
+        SlamStep();
     } else if (MoveCondition()) {
         const PlayerInput::HOR_DIRECTION dir = m_Input->GetHorDirection();
         RunningStep(dir == PlayerInput::HOR_DIRECTION::LEFT ? -1.0f : 1.0f);

@@ -320,6 +320,9 @@ public:
     void StopCharge();
     static bool AnimHasCharge(std::string_view anim);
     void PowerDig();
+    // The power dig's fall: digs its way down, and ends on ground it cannot dig.
+    void SlamStep();
+    void EndSlam();
 
     // ---------------------------------------------------------------- harm (PlayerHarm.cpp)
     static constexpr std::string_view kDeathLock = "player death";

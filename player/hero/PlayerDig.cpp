@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/links/StageLink.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/HeroGearLink.hpp"
@@ -56,6 +57,27 @@ constexpr float kAirLiftReach = 11.5f;
 constexpr float kAirLiftSlack = 4.0f;
 constexpr float kAirLiftAbove = 2.0f;
 constexpr int kConsecutiveDigFrames = 50;
+// The power dig: a box below the hero each step, slower while it digs.
+constexpr float kSlamDigDrop = 15.0f;
+constexpr engine::Vec2 kSlamDigSize{26.0f, 16.0f};
+constexpr float kSlamDigSpeed = -250.0f;
+constexpr float kSuperSlamDigSpeed = -350.0f;
+constexpr float kSlamFallSpeed = -400.0f;
+constexpr float kSuperSlamFallSpeed = -560.0f;
+constexpr int kSlamRecentDigFrames = 4;
+constexpr float kSlamDigShakeY = 8.0f;
+constexpr float kSlamEndShakeY = 14.0f;
+constexpr float kSlamGroundProbe = 1.0f;
+constexpr std::string_view kSlamDigSound = "dig_dirt";
+constexpr std::string_view kSlamLandSound = "player_land_slam";
+constexpr std::string_view kSlamSound = "slam";
+
+// The slam's shake and pitch are looks only: the system generator.
+engine::SystemRandom& SlamCosmetic()
+{
+    static engine::SystemRandom random;
+    return random;
+}
 
 // Ledge slide, step-up and ceiling nudge
 constexpr float kSlideStep = 2.0f;
@@ -617,4 +639,65 @@ void Player::ResetDigFlags()
     m_HasSnappedToCeiling = false;
     m_EnemiesBeingHit.clear();
     m_DestructiblesBeingHit.clear();
+}
+
+// ---------------------------------------------------------------- the power dig's fall
+
+void Player::SlamStep()
+{
+    engine::Rigidbody& body = *m_Body;
+    const engine::Vec2 p = Position();
+    m_VazoviDigPos = {p.x, p.y - kSlamDigDrop, GetObject().Position().z};
+    m_CurrentSidewayVelocity = 0.0f;
+    if (GetCurrentAnimation() == "slam prepare") {
+        body.SetVelocity({0.0f, 0.0f});
+        return;
+    }
+    bool dug = false;
+    Vazovi* service = Vazovi::Instance();
+    if (ITerrainLevel* level = service ? DigLevel() : nullptr) {
+        const Vazovi::DigData dig =
+            service->Dig(m_VazoviDigPos, level, kSlamDigSize, false, Vazovi::kHeroDigMask, kHeroDigMinDustPuffs, this, &GetObject());
+        if (dig.digging) {
+            dug = true;   // the combo cuirass's dig bonus comes with the armour
+        } else if (dig.hitDirtTile) {
+            EndSlam();   // dirt too hard for it
+        }
+    }
+    if (dug || m_NoDigTimer < kSlamRecentDigFrames) {
+        if (StateTimer(SPECIAL_SLAM) % 4 == 2 && m_Effects.shake) {
+            m_Effects.shake(SlamCosmetic().Next(2) == 0 ? -1.0f : 0.0f, kSlamDigShakeY);
+        }
+        body.SetVelocity({0.0f, SPECIAL_MOVE_SUPER_DOWNTHRUST ? kSuperSlamDigSpeed : kSlamDigSpeed});
+        if (dug) {
+            m_NoDigTimer = 0;
+            PlaySoundPitched(kSlamDigSound, 0.4f, 0.9f + static_cast<float>(SlamCosmetic().NextDouble()) * 0.2f);
+        }
+    } else {
+        body.SetVelocity({0.0f, SPECIAL_MOVE_SUPER_DOWNTHRUST ? kSuperSlamFallSpeed : kSlamFallSpeed});
+    }
+    if (!IsState(SPECIAL_SLAM) || !m_GroundDetection) return;
+    engine::World* world = engine::World::Current();
+    if (!world) return;
+    const engine::Physics& physics = engine::Physics::Of(*world);
+    // Ground under a foot that is neither dirt nor a dirt-like object stops the slam.
+    const auto diggable = [](const engine::Collider* c) {
+        return c->GetObject().CompareTag(Vazovi::DIRT_TAG) || c->GetObject().CompareTag(Vazovi::DESTRUCTIBLE_TAG);
+    };
+    for (size_t i = 0; i < m_GroundDetection->m_GroundPoints.size(); ++i) {
+        const std::vector<engine::Collider*> under =
+            physics.OverlapCircleAll(m_GroundDetection->GroundPoint(i), kSlamGroundProbe, autoStepFilter);
+        if (!under.empty() && std::none_of(under.begin(), under.end(), diggable)) {
+            EndSlam();
+            return;
+        }
+    }
+}
+
+void Player::EndSlam()
+{
+    SetState(DEFAULT, false);
+    if (m_Effects.shake) m_Effects.shake(0.0f, kSlamEndShakeY);
+    if (SoundManager* sounds = SoundManager::Instance()) sounds->StopSound(kSlamSound);
+    if (m_Effects.playSound) m_Effects.playSound(kSlamLandSound, 0.7f);
 }
