@@ -540,6 +540,8 @@ void Player::PhysicsStep()
         m_SteerScale_last = m_SteerScale;
     }
 
+    if (IsState(ELECTROCUTED_HIT)) ElectrocutedStep();
+
     // Air state
     if (m_GroundDetection) {
         const int air = StateTimer(AIR);
@@ -575,7 +577,15 @@ void Player::PhysicsStep()
     // Ceiling
     m_Headed_last = m_Headed;
     m_Headed = CheckForHeaded();
-    if (m_Headed && !m_HasNudgedTop) m_HasNudgedTop = CheckForTopNudge();
+    if (m_Headed) {
+        // A nudge past the ceiling's edge (once a jump) lets the rise go on.
+        if (m_HasNudgedTop) {
+            m_Headed = false;
+        } else if (CheckForTopNudge()) {
+            m_HasNudgedTop = true;
+            m_Headed = false;
+        }
+    }
     if (m_Headed_last && !m_Headed && body.Velocity().y > 0.0f) {
         body.SetVelocity({body.Velocity().x, 0.0f});
         m_HasLetGoJumpButton = true;
@@ -583,8 +593,12 @@ void Player::PhysicsStep()
     if (!m_HasLetGoJumpButton) ApplyVariableJump();
     if (grounded && SPECIAL_MOVE_AIR_ATTACK_GLIDE && !m_IsSmall) m_AirFloatAvailableTime = kAirFloatFrames;
     UpdateHitBoxes();
+    ProcessDigBuffer();
 
     if (IsState(CHEST_COLLECT)) body.SetVelocity({0.0f, 0.0f});
+    if (IsState(PUSHED)) PushedStep();
+    HurtRecoveryStep();
+    InvincibleFlashStep();
 
     // Motion by unique state
     if (IsState(SPECIAL_SLAM)) {
@@ -660,9 +674,10 @@ void Player::StoppingStep()
     if (!inAir && !StartsWith(GetCurrentAnimation(), "fall")) m_BouncedTimer = 0;
     if (!IsState(PUSHED)) {
         if (inAir && m_BouncedTimer < 1 && !StartsWith(GetCurrentAnimation(), "bubble frog")) m_CurrentSidewayVelocity = 0.0f;
+        // A shocked hero keeps the throw the shock's release gave him.
         if (GetCurrentAnimation() != "hurt" && !IsState(ELECTROCUTED_HIT)) {
             ReduceSidewayVelocity();
-        } else {
+        } else if (!IsState(ELECTROCUTED_HIT)) {
             m_Body->SetVelocity({m_SteerScale * m_CurrentSidewayVelocity, m_Body->Velocity().y});
         }
     }

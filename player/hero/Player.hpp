@@ -370,6 +370,12 @@ public:
     bool IsHurt() const { return GetCurrentAnimation() == "hurt"; }
     bool IsDead() const { return IsState(DEAD) || m_WillDie; }
     void CauldronDamageTest();
+    // The physics step's share of harm: the shock's hold and release, the push, getting up after a
+    // hurt, and the invincibility flash.
+    void ElectrocutedStep();
+    void PushedStep();
+    void HurtRecoveryStep();
+    void InvincibleFlashStep();
 
     // ---------------------------------------------------------------- death and revive (PlayerDeath.cpp)
     static constexpr std::string_view kDieSound = "player_die";

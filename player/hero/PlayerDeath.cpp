@@ -136,7 +136,6 @@ void Player::DigAndAttackStep()
         if (ConsecutiveDigs > 0) HeroGearLink::Current().ReportChallengeValue("ONE_EIGHTY_SLASH", ConsecutiveDigs);
         ConsecutiveDigs = 0;
     }
-    ProcessDigBuffer();
     if (IsState(DIG)) {
         ProcessAttackState();
     } else {

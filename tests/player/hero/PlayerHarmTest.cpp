@@ -315,3 +315,83 @@ TEST_F(PlayerHarmTest, OvalPositionsUseTheGlobalGeneratorInOrder)
 }
 
 } // namespace
+
+namespace {
+class PlayerShockAndPushTest : public HeroDigTest {};
+
+// A shock in mid-air holds the hero twelve steps, then throws him away from where he faces (or
+// only hops him when no throw was asked for) and lets gravity have him again.
+TEST_F(PlayerShockAndPushTest, AShockInTheAirHoldsTwelveStepsThenThrowsTheHeroOff)
+{
+    struct Case {
+        const char* name;
+        bool facingRight;
+        bool throwBack;
+        engine::Vec2 release;
+    };
+    const Case cases[] = {
+        {"thrown back to the left", true, true, {-110.0f, 241.0f}},
+        {"thrown back to the right", false, true, {110.0f, 241.0f}},
+        {"only a hop", true, false, {-1.0f, 160.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player& p = MakeHero(88.0f, 400.0f);   // high above the room
+        p.m_GoingRight = c.facingRight;
+        ElectricSource shock(2, true);
+        ASSERT_TRUE(p.GetHurt(nullptr, 2, true, &shock));
+        p.WillJumpBackWithElectricityHit = c.throwBack;
+        const float heldAt = p.Position().y;
+        while (p.StateTimer(Player::ELECTROCUTED_HIT) < 12) StepFixed();
+        EXPECT_TRUE(p.Body()->IsKinematic());
+        EXPECT_NEAR(p.Position().y, heldAt, 0.01f) << "held where the shock struck";
+        StepFixed();   // timer 12: the release
+        EXPECT_FALSE(p.Body()->IsKinematic());
+        EXPECT_NEAR(p.Velocity().x, c.release.x, 0.01f);
+        EXPECT_LE(p.Velocity().y, c.release.y);
+        EXPECT_GT(p.Velocity().y, c.release.y - 30.0f) << "gravity has had one step at most";
+        EXPECT_TRUE(p.WillJumpBackWithElectricityHit);
+        for (int i = 0; i < 40 && p.IsState(Player::ELECTROCUTED_HIT); ++i) StepFixed();
+        EXPECT_FALSE(p.IsState(Player::ELECTROCUTED_HIT)) << "the shock ends at step 50";
+        EXPECT_LT(p.Position().y, heldAt + 200.0f);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+// A push slides the hero and ends by itself: after 8 steps, or 6 for the wind, which then hurts.
+TEST_F(PlayerShockAndPushTest, APushSlidesTheHeroAndEnds)
+{
+    struct Case {
+        const char* name;
+        bool wind;
+        int endsAfter;
+        int healthLost;
+        float firstSpeed;
+    };
+    const Case cases[] = {
+        {"an ordinary push", false, 8, 0, 50.0f * 0.16f * 13.0f},
+        {"the wind", true, 6, 2, 50.0f * 0.16f * 100.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageController::SetHealth(StageController::kStartHealth);
+        Player& p = MakeHero();
+        p.SetKnockBack(static_cast<int>(PlayerInput::HOR_DIRECTION::RIGHT), c.wind);
+        std::vector<float> speeds;
+        int steps = 0;
+        while (p.IsState(Player::PUSHED) && steps < 20) {
+            StepFixed();
+            ++steps;
+            speeds.push_back(p.Velocity().x);
+        }
+        EXPECT_EQ(steps, c.endsAfter + 1);
+        ASSERT_FALSE(speeds.empty());
+        EXPECT_NEAR(speeds.front(), c.firstSpeed, 0.5f);
+        if (!c.wind) EXPECT_LT(speeds[3], speeds[0]) << "an ordinary push slows";
+        EXPECT_EQ(StageController::kStartHealth - StageController::Health(), c.healthLost);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+} // namespace
