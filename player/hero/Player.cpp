@@ -304,6 +304,9 @@ Player::Effects Player::DefaultEffects()
     e.shake = [](float x, float y) {
         if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(x, y);
     };
+    e.zap = [](int frames) {
+        if (CameraController* camera = CameraController::Instance()) camera->DoZapEffect(frames);
+    };
     e.slamShake = [] {
         if (CameraController* camera = CameraController::Instance()) {
             camera->ScreenShake(0.0f, kSlamShakeY, kSlamShakeFrequency, kSlamShakeDecrease, kSlamShakeInitial, false, true);

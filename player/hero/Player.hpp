@@ -221,6 +221,8 @@ public:
         std::function<void(float x, float y)> shake;
         // The start-of-stage slam's slow vertical shake.
         std::function<void()> slamShake;
+        // The camera's electric zap filter, for a number of steps.
+        std::function<void(int frames)> zap;
     };
     Effects m_Effects = DefaultEffects();
     static Effects DefaultEffects();
@@ -362,6 +364,11 @@ public:
     // In INVINCIBLE: the curse tint of the harder invincibility and its end.
     void InvincibilityCurseStep();
     void ProcessParticleEffect();
+    // Hands the tint colour and intensity to the sprite's material.
+    void ApplyTint();
+    // The lantern health toll's field (the dressing object of that name) or one of its parts.
+    static constexpr std::string_view kLanternFieldName = "Lantern_electric_field";
+    static bool IsInLanternField(const engine::SceneObject* go);
     void Freeze();
     void FreezeMash();
     void Unfreeze();

@@ -22,6 +22,10 @@
 
 namespace {
 constexpr int kDefaultElectrocutionDamage = 2;
+constexpr int kZapFrames = 65;
+// The sprite material's tint properties.
+constexpr std::string_view kTintColour = "_Color";
+constexpr std::string_view kTintIntensity = "_Intensity";
 // A shock holds the hero still, then throws him off; the state ends at its fiftieth step.
 constexpr int kElectrocutedHoldFrames = 12;
 constexpr int kElectrocutedFrames = 50;
@@ -141,10 +145,12 @@ bool Player::GetHurt(engine::SceneObject* go, int damage, bool electrocuted, con
     }
     if (!DEBUG_NO_DAMAGE) ChangeHealth(-damage, true, true, true, false, false);
     if (electrocuted && m_Body) {
+        if (m_Effects.zap) m_Effects.zap(kZapFrames);
         SetState(ELECTROCUTED_HIT, true);
         m_Body->SetVelocity({0.0f, 0.0f});
         m_Body->SetKinematic(true);
-        WillJumpBackWithElectricityHit = true;
+        // A lantern's field only shocks: the hero is not thrown back from it.
+        WillJumpBackWithElectricityHit = !IsInLanternField(go);
     }
     return true;
 }
@@ -313,6 +319,25 @@ void Player::ParticleEffect(std::string_view particleName, int timer, engine::Co
     m_ParticleEffectName = std::string(particleName);
     m_ParticleEffectTimer = timer;
     m_ParticleIntensity = 1.0f;
+    ApplyTint();
+}
+
+void Player::ApplyTint()
+{
+    engine::SpriteRenderer* renderer = SpriteRenderer();
+    if (!renderer) return;
+    const engine::MaterialPtr& material = renderer->GetMaterial();
+    if (!material) return;
+    material->SetColor(kTintColour, m_ParticleColor);
+    material->SetFloat(kTintIntensity, m_ParticleIntensity);
+}
+
+bool Player::IsInLanternField(const engine::SceneObject* go)
+{
+    for (const engine::SceneObject* at = go; at; at = at->Parent()) {
+        if (at->Name().rfind(kLanternFieldName, 0) == 0) return true;
+    }
+    return false;
 }
 
 void Player::ProcessParticleEffect()
@@ -328,6 +353,7 @@ void Player::ProcessParticleEffect()
     }
     if (m_ParticleEffectTimer == 1) m_ParticleIntensity = 0.0f;
     --m_ParticleEffectTimer;
+    ApplyTint();
 }
 
 // ---------------------------------------------------------------- freeze

@@ -3,6 +3,7 @@
 #include "HeroDigTestSupport.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/physics/Layers.hpp"
+#include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "player/PlayerDeathSequence.hpp"
 #include "player/PlayerReviveEffects.hpp"
@@ -390,6 +391,61 @@ TEST_F(PlayerShockAndPushTest, APushSlidesTheHeroAndEnds)
         EXPECT_NEAR(speeds.front(), c.firstSpeed, 0.5f);
         if (!c.wind) EXPECT_LT(speeds[3], speeds[0]) << "an ordinary push slows";
         EXPECT_EQ(StageController::kStartHealth - StageController::Health(), c.healthLost);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+} // namespace
+
+namespace {
+class PlayerTintAndZapTest : public HeroDigTest {};
+
+// The tint reaches the sprite's material: full in the given colour, fading over the last steps.
+TEST_F(PlayerTintAndZapTest, TheTintColoursTheSpriteAndFades)
+{
+    Player& p = MakeHero();
+    const engine::Color curse{0.678f, 0.0f, 1.0f, 1.0f};
+    p.ParticleEffect("curse spark generic", 25, curse);
+    const engine::MaterialPtr& material = p.SpriteRenderer()->GetMaterial();
+    ASSERT_NE(material, nullptr);
+    EXPECT_FLOAT_EQ(material->GetColor("_Color").r, curse.r);
+    EXPECT_FLOAT_EQ(material->GetColor("_Color").g, curse.g);
+    EXPECT_FLOAT_EQ(material->GetFloat("_Intensity"), 1.0f);
+    std::vector<float> intensities;
+    for (int i = 0; i < 26; ++i) {
+        StepFixed();
+        intensities.push_back(material->GetFloat("_Intensity"));
+    }
+    EXPECT_FLOAT_EQ(intensities[0], 1.0f) << "timer 25: still full";
+    EXPECT_NEAR(intensities[5], 0.5f, 0.001f) << "timer 20 fades to a half";
+    EXPECT_FLOAT_EQ(intensities[10], 0.0f);
+    EXPECT_FLOAT_EQ(intensities.back(), 0.0f);
+}
+
+// A shock zaps the camera; a lantern's field shocks without throwing the hero back.
+TEST_F(PlayerTintAndZapTest, AShockZapsTheCameraAndALanternFieldDoesNotThrow)
+{
+    struct Case {
+        const char* name;
+        const char* sourceParent;
+        bool throwBack;
+    };
+    const Case cases[] = {
+        {"an eel's shock throws", "Electric eel", true},
+        {"a lantern field's does not", "Lantern_electric_field(Clone)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player& p = MakeHero();
+        std::vector<int> zaps;
+        p.m_Effects.zap = [&zaps](int frames) { zaps.push_back(frames); };
+        engine::SceneObject& parent = world.CreateObject(c.sourceParent);
+        engine::SceneObject& part = parent.CreateChild("field");
+        ElectricSource shock(2, true);
+        ASSERT_TRUE(p.GetHurt(&part, 2, true, &shock));
+        EXPECT_EQ(zaps, std::vector<int>{65});
+        EXPECT_EQ(p.WillJumpBackWithElectricityHit, c.throwBack);
+        engine::Destroy(&parent);
         engine::Destroy(&p.GetObject());
         StepFixed();
     }
