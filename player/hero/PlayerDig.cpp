@@ -23,6 +23,7 @@
 #include "save/DigResults.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/DiggableTileSet.hpp"
+#include "terrain/moving/MovingDiggableTileGroup.hpp"
 
 namespace {
 // Swing choice
@@ -326,8 +327,12 @@ ITerrainLevel* Player::DigLevel()
 bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassWithMagicDirt, bool secondPassDigCeilingNudge,
                  bool detectOnly)
 {
-    // Inside cell dirt a swing only pushes the hero on through the cells.
-    if (IsState(INSIDE_CELL)) return false;
+    // Inside cell dirt a swing only pushes the hero on through the cells; it counts as digging, so
+    // the next press is kept.
+    if (IsState(INSIDE_CELL)) {
+        m_DigginInLastMove = true;
+        return false;
+    }
     const std::string anim = GetCurrentAnimation();
     const float forward = m_GoingRight ? 1.0f : -1.0f;
     const PlayerInput::HOR_DIRECTION dir = m_Input ? m_Input->GetHorDirection() : PlayerInput::HOR_DIRECTION::NONE;
@@ -421,6 +426,9 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
 
     const bool down = StartsWith(anim, "dig down");
     const bool side = StartsWith(anim, "dig side");
+    // Dirt carried downward takes the ground from under a hover.
+    const bool groupMovesDown =
+        data.movingTileGroupInDig && data.movingTileGroupInDig->m_Direction == MovingDiggableTileGroup::DIRECTION::DOWN;
     if (result || magic || secondPassForceMoveDown || secondPassDigCeilingNudge) {
         m_CurrentAttack.m_HasDug = true;
         if (m_Effects.shake) m_Effects.shake(0.0f, kDigShakeY);
@@ -468,14 +476,14 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
                 }
             }
             const bool groundBelow = m_GroundDetection && m_GroundDetection->CheckForGrounded(12.0f, false, false, false);
-            if (magic || groundBelow || m_HitHardDirtInThisAttack) {
+            if (magic || groundBelow || m_HitHardDirtInThisAttack || groupMovesDown) {
                 m_HoverDig = false;
             } else {
                 if (!m_HoverDig) m_HoverDigPos = engine::Vec3{Position().x, Position().y, 0.0f};
                 m_HoverDig = !(m_DownToDigDown && !horizontal);
             }
         } else {
-            if (side && horizontal) {
+            if (side && horizontal && !groupMovesDown) {
                 if (!m_HoverDig) m_HoverDigPos = engine::Vec3{Position().x, Position().y, 0.0f};
                 m_HoverDig = true;
             } else {
@@ -538,6 +546,9 @@ engine::Vec3 Player::DigMove(engine::Vec3 digMove)
     }
     MoveHeroTo(Position() + engine::Vec2{digMove.x, digMove.y});
     m_MovingWithDigging = digMove.x != 0.0f || digMove.y != 0.0f;
+    // The swing moves the hero itself: the ground under him must not carry him as well.
+    if (m_GroundDetection) m_GroundDetection->SetDisableMovingWithGround(true);
+    if (m_PushDetection) m_PushDetection->SetDisableMovingWithGround(true);
     return digMove;
 }
 

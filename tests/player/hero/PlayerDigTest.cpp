@@ -301,3 +301,30 @@ TEST_F(PlayerSlamTest, WhilePreparingTheHeroHangsStill)
     EXPECT_FLOAT_EQ(p.m_VazoviDigPos.y, p.Position().y - 15.0f);
 }
 } // namespace
+
+namespace {
+class PlayerDigMoveTest : public HeroDigTest {};
+
+// A dig move carries the hero itself: neither ground detection may move him with the ground too.
+TEST_F(PlayerDigMoveTest, ADigMoveSwitchesOffTheGroundCarry)
+{
+    Player& p = MakeHero();
+    ASSERT_NE(p.PushDetection(), nullptr);
+    p.Ground()->SetDisableMovingWithGround(false);
+    p.PushDetection()->SetDisableMovingWithGround(false);
+    const engine::Vec3 moved = p.DigMove({4.0f, 0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(moved.x, 4.0f);
+    EXPECT_TRUE(p.Ground()->DisableMovingWithGround());
+    EXPECT_TRUE(p.PushDetection()->DisableMovingWithGround());
+}
+
+// Inside cell dirt a swing digs nothing but counts as digging, so a press soon after is kept.
+TEST_F(PlayerDigMoveTest, InsideACellASwingCountsAsDigging)
+{
+    Player& p = MakeHero();
+    p.SetState(Player::INSIDE_CELL, true);
+    p.m_DigginInLastMove = false;
+    EXPECT_FALSE(p.Dig(false, false, false, false, false));
+    EXPECT_TRUE(p.m_DigginInLastMove);
+}
+} // namespace
