@@ -948,6 +948,12 @@ void Player::OnJumpInput()
         return;
     }
     if (IsState(SHRINK) || Frozen()) return;
+    // The wacky mobility armour turns an air jump into a roll.
+    if (CurrentArmourType == ArmourType::ARMOUR_WACKY_MOBILITY && IsState(AIR) && !IsState(ARMADILLO) &&
+        !IsState(INSIDE_COFFER) && !m_IsSmall) {
+        HeroGearLink::Current().StartArmadilloRoll(*this);
+        return;
+    }
     Jump(false, 1.0f, false);
 }
 
@@ -965,11 +971,17 @@ void Player::ActionPressedDown()
         return;
     }
     if (IsState(RISING_DAGGER)) EndRisingDagger();
-    if (IsState(FLARE_RAZER)) return;
-    if (!InputLive() || IsDead()) return;
+    IHeroGearLink& gear = HeroGearLink::Current();
+    if (gear.NewItemBoxShown() || IsState(FLARE_RAZER)) return;
+    const bool netted = gear.HeroCaughtInNet(*this);
+    if ((!InputLive() && !netted) || IsDead()) return;
     if ((stage && stage->m_IsPaused) || m_CameraPanningMovement) return;
     if (Frozen()) {
         FreezeMash();
+        return;
+    }
+    if (netted) {
+        gear.MashNet(*this);
         return;
     }
     const std::string raw = RawAnimation();
@@ -981,8 +993,9 @@ void Player::ActionPressedDown()
         OnInteractionTriggerEvent.Invoke();
         return;
     }
+    if (IsState(ARMADILLO)) gear.StopArmadilloRoll(*this);
     if (m_NoVazovi) return;
-    if (IsState(GLIDE_CLOUD)) HeroGearLink::Current().StopGlideCloud(*this);
+    if (IsState(GLIDE_CLOUD)) gear.StopGlideCloud(*this);
     if (raw != "bubble frog start") LaunchDig(false, false);
 }
 

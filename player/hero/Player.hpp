@@ -488,8 +488,8 @@ public:
     void OnJumpInput() override;
     void DirectionUp() override;
     void DirectionDown() override;
-    void DirectionLeft() override {}
-    void DirectionRight() override {}
+    void DirectionLeft() override;
+    void DirectionRight() override;
     void DisablePlayerInput();
     void ReEnablePlayerInput();
     void AutoWalkRight();
