@@ -86,6 +86,8 @@ public:
     bool Boppable() const override { return m_Boppable; }
     void SetPlayer(Player* player) override { m_Player = player; }
     bool AffectsPlayerBurstMove() const override { return m_AffectsPlayerBurstMove; }
+    std::string_view NoEventBopSound() const override { return m_NoEventBopSoundName; }
+    float NoEventBopSoundVolume() const override { return m_NoEventBopSoundNameVolume; }
 
     // IWallCrackLink
     bool ReplacesAutotileBorder() const override { return true; }

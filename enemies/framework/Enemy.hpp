@@ -246,6 +246,8 @@ public:
     bool IsThisColliderProtected(const engine::Collider& col);
     bool CheckBopBuffer(Player* player, engine::Collider* enemyCollider);
     void BopHit(Player* player, engine::Collider* col);
+    // At the end of the bop buffer: the hero still bops (and, when asked, still touches the collider).
+    bool BufferedBopStillLands() const;
     void EnterPushedState();
     void LeavePushedState(bool checkForEnemyDeath);
     void ApplyDeathAfterPushedState();

@@ -2,12 +2,15 @@
 // (TakeHit), and the push that follows a hit.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "engine/core/Routine.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Query.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -18,6 +21,7 @@
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageFlowLinks.hpp"
 
 namespace {
 // Hit flash: the first steps of the flash refuse further hits.
@@ -27,6 +31,8 @@ constexpr float kFrozenHitBonus = 3.0f;
 constexpr float kSoundVolume = 0.7f;
 constexpr float kInstantKillDamage = 10000.0f;
 constexpr float kBopEffectDrop = 4.0f;
+// Killing this many enemies with bops before landing unlocks the feat.
+constexpr std::string_view kDoTheBopFeat = "DO_THE_BOP";
 // Upright spikes: a source turned less than this many degrees points up.
 constexpr float kUprightSpikeDegrees = 1.0f;
 constexpr float kMinPushMove = 1.0f;   // a push that moves less than this is stuck
@@ -148,21 +154,32 @@ bool Enemy::CheckBopBuffer(Player* player, engine::Collider* enemyCollider)
     m_BopBufferCor = StartRoutine([](Enemy* self, float wait) -> engine::Routine {
         co_await engine::WaitSeconds(wait);
         self->m_BopBufferCor = {};
-        if (self->m_BopBufferWillHit && self->m_BopBufferPlayer) {
-            // The buffered bop lands only while the hero is still bopping.
-            if (self->m_BopBufferPlayer->GetObject().FindInDescendants(StageController::BOP_ATTACK)) {
-                self->BopHit(self->m_BopBufferPlayer, self->m_BopBufferCollider);
-            }
+        if (self->m_BopBufferWillHit && self->m_BopBufferPlayer && self->BufferedBopStillLands()) {
+            self->BopHit(self->m_BopBufferPlayer, self->m_BopBufferCollider);
         }
     }(this, seconds));
     return false;
+}
+
+bool Enemy::BufferedBopStillLands() const
+{
+    // The buffered bop lands only while the hero's attack is still his bop.
+    const Player& hero = *m_BopBufferPlayer;
+    engine::SceneObject* bop = hero.HitObject(StageController::BOP_ATTACK);
+    if (!bop || hero.GetCurrentAttack() != bop) return false;
+    if (!m_CheckBopValidityAtTheEndOfBuffer) return true;
+    const engine::Collider* box = bop->GetComponent<engine::BoxCollider>();
+    return box && m_BopBufferCollider && m_BopBufferCollider->IsTouching(*box);
 }
 
 void Enemy::BopHit(Player* player, engine::Collider* col)
 {
     IEnemyHeroLink& heroLink = EnemyLinks::Hero();
     engine::SceneObject* target = col ? &col->GetObject() : nullptr;
-    if (player) player->BopJump(target, 1.0f);
+    if (player) {
+        player->BopJump(target, 1.0f);
+        ++player->m_BopsThisRun;
+    }
     if (player && !m_EffectOnBop.empty()) {
         PoolEffect(m_EffectOnBop, heroLink.WearsGildedMail(*player) ? 1 : 0,
                    player->GetObject().Position() + engine::Vec3{0.0f, -kBopEffectDrop, 0.0f});
@@ -173,6 +190,14 @@ void Enemy::BopHit(Player* player, engine::Collider* col)
     if (m_HurtsPlayerWhenBopped && player) heroLink.GetHurt(*player, target, DamageDealtToPlayer());
     const bool shielded = target && target->CompareTag(StageController::DEADLY_PROTECTED);
     TakeHit(true, damage, nullptr, player, shielded, false, false, nullptr, target);
+    if (player && m_Health <= 0.0f) {
+        ++player->BopAttacksCausingDeathBeforeLanding;
+        const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+        const std::optional<int> goal = hooks.featTarget ? hooks.featTarget(std::string(kDoTheBopFeat)) : std::nullopt;
+        if (goal && player->BopAttacksCausingDeathBeforeLanding == *goal && hooks.unlockFeat) {
+            hooks.unlockFeat(std::string(kDoTheBopFeat));
+        }
+    }
 }
 
 void Enemy::CheckDoDamage(engine::Collider& col, bool shieldedCollider)
@@ -322,6 +347,7 @@ bool Enemy::TakeHit(bool bopped, float damage, Projectile* projectile, Player* p
     if (applies) {
         m_LogicDelayTimer = 0;
         m_Health -= data.damage;
+        if (playerHitting && bopped) ++playerHitting->ConsecutiveBops;
         if (m_Health > 0.0f) {
             StartHitFlash();
             if (bopped && m_UseBoppedState && m_Anim) m_Anim->SetState(BOPPED, true);

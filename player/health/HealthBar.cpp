@@ -715,7 +715,7 @@ void HealthBar::StepWobbles(float realSeconds)
 }
 
 void HealthBar::StartAddingSequence(engine::Vec3 startPos, int32_t totalPerm, int32_t totalTemp,
-                                    const UpgradeItem* item, std::function<void(const UpgradeItem*)> callback,
+                                    const HealthBarItem* item, std::function<void(const HealthBarItem*)> callback,
                                     bool genieTrail)
 {
     if (totalPerm >= 0) TOTAL_PERM_PIPS = ClampPipCount(totalPerm, "permanent");
@@ -913,7 +913,7 @@ void HealthBar::IncreasePipsTo(int32_t amount, bool heal, int32_t delay, std::fu
     StartIncrease(std::move(data));
 }
 
-void HealthBar::ApplyTempHealthItem(const UpgradeItem& item)
+void HealthBar::ApplyTempHealthItem(const HealthBarItem& item)
 {
     if (!item.m_AddsTempHealth) return;
     IncreasePipData data;

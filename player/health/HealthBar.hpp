@@ -13,13 +13,11 @@
 
 #include "engine/core/Object.hpp"
 #include "engine/core/Random.hpp"
+#include "player/health/HealthBarItem.hpp"
 #include "player/health/HealthPip.hpp"
 #include "player/health/HealthPipGroup.hpp"
 #include "player/health/HealthPipSprites.hpp"
 #include "player/health/SixtyFPSCounter.hpp"
-
-// The item definitions the bar applies (the one definition of every item; plain data).
-#include "items/UpgradeItem.hpp"
 
 class ObjectPool;
 
@@ -157,7 +155,7 @@ public:
 
     // Increase sequences: one runs at a time; a request made meanwhile waits its turn.
     void IncreasePipsTo(int32_t amount, bool heal, int32_t delay, std::function<void()> callback, bool perm);
-    void ApplyTempHealthItem(const UpgradeItem& item);
+    void ApplyTempHealthItem(const HealthBarItem& item);
     bool IsIncreasing() const { return m_IncreasePipsCounter >= 0; }
     size_t QueuedIncreaseCount() const { return m_QueuedIncreases.size(); }
     const TempHealthStats& Stats() const { return m_Stats; }
@@ -232,8 +230,8 @@ public:
 
     // A pickup flies to the bar, then the bar takes the new counts (a negative one keeps the current).
     // The trail effect is not built, so the pickup arrives at once.
-    void StartAddingSequence(engine::Vec3 startPos, int32_t totalPerm, int32_t totalTemp, const UpgradeItem* item,
-                             std::function<void(const UpgradeItem*)> callback, bool genieTrail);
+    void StartAddingSequence(engine::Vec3 startPos, int32_t totalPerm, int32_t totalTemp, const HealthBarItem* item,
+                             std::function<void(const HealthBarItem*)> callback, bool genieTrail);
 
     // The sixty-per-second clock the pulses and outlines count.
     const SixtyFPSCounter& Counter() const { return m_Counter; }

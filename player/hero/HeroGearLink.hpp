@@ -81,6 +81,17 @@ public:
     // Relics: true when a relic sat in a clickable slot and was used.
     virtual bool UseRelic(Player& /*hero*/) { return false; }
 
+    // The armadillo roll (the wacky mobility armour's air jump starts one): started, turned to a
+    // Player::DIRECTION, stopped.
+    virtual void StartArmadilloRoll(Player& /*hero*/) {}
+    virtual void TurnArmadilloRoll(Player& /*hero*/, int /*direction*/) {}
+    virtual void StopArmadilloRoll(Player& /*hero*/) {}
+    // The in-game canvas's new-item box is up: the action button does nothing meanwhile.
+    virtual bool NewItemBoxShown() const { return false; }
+    // The hive boss's net holds the hero: action presses mash against it.
+    virtual bool HeroCaughtInNet(const Player& /*hero*/) const { return false; }
+    virtual void MashNet(Player& /*hero*/) {}
+
     // The glide cloud move.
     virtual bool HasGlideCloud(const Player& /*hero*/) const { return false; }
     virtual void StartGlideCloud(Player& /*hero*/) {}

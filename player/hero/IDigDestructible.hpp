@@ -2,6 +2,8 @@
 // What the digging service and the hero's swing need of a hittable object that may behave like
 // dirt, and of an enemy the swing strikes. The enemy framework fills them in; until then
 // DigDestructibleStandIn stands for the destructible.
+#include <string_view>
+
 namespace engine {
 class SceneObject;
 }
@@ -19,6 +21,9 @@ public:
     virtual void TriggerEventForDirtBehaviour(Player* player, engine::SceneObject* digObject) = 0;
     // Struck by the swing, it keeps the swing's burst move from starting.
     virtual bool AffectsPlayerBurstMove() const { return false; }
+    // The sound a bop off it plays when its hit raises no event (empty for none), and its volume.
+    virtual std::string_view NoEventBopSound() const { return {}; }
+    virtual float NoEventBopSoundVolume() const { return 0.7f; }
 };
 
 // What the hero's swing needs of an enemy it strikes. The enemy framework fills it in.

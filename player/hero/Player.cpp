@@ -13,6 +13,7 @@
 #include "player/hero/CrushDetection.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/HeroGearLink.hpp"
+#include "player/hero/IDigDestructible.hpp"
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "player/hero/PlayerSorting.hpp"
 #include "player/hero/SpikeCollisions.hpp"
@@ -38,6 +39,8 @@ constexpr float kReleaseDivisorBase = 1.45f;
 constexpr float kReleaseDivisorPerFrame = 0.0135f;
 constexpr float kFeatherMultiplier = 1.2f;
 constexpr float kSlamBopMultiplier = 1.3f;
+constexpr float kBopShakeY = 2.0f;
+constexpr float kSlamBopShakeY = 18.0f;
 constexpr int kAirFloatFrames = 20;
 constexpr int kForcedAirborneFrames = 3;     // a jump that has just started is never grounded
 
@@ -63,8 +66,6 @@ constexpr engine::Vec2 kCrushDigSize{22.0f, 30.0f};
 constexpr int kCrushDigDust = 3;
 
 // Slam
-constexpr float kSlamFallSpeed = -400.0f;
-constexpr float kSuperSlamFallSpeed = -560.0f;
 
 // Start slam shake: a slow vertical bounce.
 constexpr float kSlamShakeY = 50.0f;
@@ -303,6 +304,9 @@ Player::Effects Player::DefaultEffects()
     e.shake = [](float x, float y) {
         if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(x, y);
     };
+    e.zap = [](int frames) {
+        if (CameraController* camera = CameraController::Instance()) camera->DoZapEffect(frames);
+    };
     e.slamShake = [] {
         if (CameraController* camera = CameraController::Instance()) {
             camera->ScreenShake(0.0f, kSlamShakeY, kSlamShakeFrequency, kSlamShakeDecrease, kSlamShakeInitial, false, true);
@@ -539,6 +543,8 @@ void Player::PhysicsStep()
         m_SteerScale_last = m_SteerScale;
     }
 
+    if (IsState(ELECTROCUTED_HIT)) ElectrocutedStep();
+
     // Air state
     if (m_GroundDetection) {
         const int air = StateTimer(AIR);
@@ -574,25 +580,32 @@ void Player::PhysicsStep()
     // Ceiling
     m_Headed_last = m_Headed;
     m_Headed = CheckForHeaded();
-    if (m_Headed && !m_HasNudgedTop) m_HasNudgedTop = CheckForTopNudge();
+    if (m_Headed) {
+        // A nudge past the ceiling's edge (once a jump) lets the rise go on.
+        if (m_HasNudgedTop) {
+            m_Headed = false;
+        } else if (CheckForTopNudge()) {
+            m_HasNudgedTop = true;
+            m_Headed = false;
+        }
+    }
     if (m_Headed_last && !m_Headed && body.Velocity().y > 0.0f) {
         body.SetVelocity({body.Velocity().x, 0.0f});
         m_HasLetGoJumpButton = true;
     }
     if (!m_HasLetGoJumpButton) ApplyVariableJump();
     if (grounded && SPECIAL_MOVE_AIR_ATTACK_GLIDE && !m_IsSmall) m_AirFloatAvailableTime = kAirFloatFrames;
+    UpdateHitBoxes();
+    ProcessDigBuffer();
 
     if (IsState(CHEST_COLLECT)) body.SetVelocity({0.0f, 0.0f});
+    if (IsState(PUSHED)) PushedStep();
+    HurtRecoveryStep();
+    InvincibleFlashStep();
 
     // Motion by unique state
     if (IsState(SPECIAL_SLAM)) {
-        m_CurrentSidewayVelocity = 0.0f;
-        if (GetCurrentAnimation() == "slam prepare") {
-            body.SetVelocity({0.0f, 0.0f});
-        } else {
-            body.SetVelocity({0.0f, SPECIAL_MOVE_SUPER_DOWNTHRUST ? kSuperSlamFallSpeed : kSlamFallSpeed});
-            if (m_GroundDetection && m_GroundDetection->CheckForGrounded(0.0f, false, false, false)) SetState(DEFAULT, false);
-        }
+        SlamStep();
     } else if (MoveCondition()) {
         const PlayerInput::HOR_DIRECTION dir = m_Input->GetHorDirection();
         RunningStep(dir == PlayerInput::HOR_DIRECTION::LEFT ? -1.0f : 1.0f);
@@ -664,9 +677,10 @@ void Player::StoppingStep()
     if (!inAir && !StartsWith(GetCurrentAnimation(), "fall")) m_BouncedTimer = 0;
     if (!IsState(PUSHED)) {
         if (inAir && m_BouncedTimer < 1 && !StartsWith(GetCurrentAnimation(), "bubble frog")) m_CurrentSidewayVelocity = 0.0f;
+        // A shocked hero keeps the throw the shock's release gave him.
         if (GetCurrentAnimation() != "hurt" && !IsState(ELECTROCUTED_HIT)) {
             ReduceSidewayVelocity();
-        } else {
+        } else if (!IsState(ELECTROCUTED_HIT)) {
             m_Body->SetVelocity({m_SteerScale * m_CurrentSidewayVelocity, m_Body->Velocity().y});
         }
     }
@@ -768,9 +782,11 @@ void Player::RefillAirFloatingTime()
     if (!m_IsSmall) m_AirFloatAvailableTime = kAirFloatFrames;
 }
 
-bool Player::BopJump(engine::SceneObject* /*targetObject*/, float bounceFactor)
+bool Player::BopJump(engine::SceneObject* targetObject, float bounceFactor)
 {
+    if (const StageController* stage = StageController::Instance(); stage && stage->DEBUG_FLIGHT_MODE) return false;
     if (IsState(ELECTROCUTED_HIT) || GetCurrentAnimation() == "hurt" || IsState(FLARE_RAZER)) return false;
+    if (IsState(GLIDE_CLOUD)) HeroGearLink::Current().StopGlideCloud(*this);
     if (m_GroundDetection) {
         m_GroundDetection->m_Grounded = false;
         m_GroundDetection->m_Grounded_last = false;
@@ -782,11 +798,16 @@ bool Player::BopJump(engine::SceneObject* /*targetObject*/, float bounceFactor)
     float vy = m_JumpForce * bounceFactor;
     if (afterSlam) vy *= kSlamBopMultiplier;
     if (m_Body) m_Body->SetVelocity({0.0f, vy});
+    if (m_Effects.shake) m_Effects.shake(0.0f, afterSlam ? kSlamBopShakeY : kBopShakeY);
     if (SPECIAL_MOVE_AIR_ATTACK_GLIDE && !m_IsSmall) m_AirFloatAvailableTime = kAirFloatFrames;
     SetState(AIR, true);
     StopState(BOP);
     SetState(BOP, true);
     if (afterSlam) SetState(DEFAULT, false);
+    if (const IDigDestructible* destructible = targetObject ? targetObject->GetComponent<IDigDestructible>() : nullptr) {
+        const std::string_view sound = destructible->NoEventBopSound();
+        if (!sound.empty() && m_Effects.playSound) m_Effects.playSound(sound, destructible->NoEventBopSoundVolume());
+    }
     m_DigBufferTimer = 0;
     return true;
 }
@@ -927,6 +948,12 @@ void Player::OnJumpInput()
         return;
     }
     if (IsState(SHRINK) || Frozen()) return;
+    // The wacky mobility armour turns an air jump into a roll.
+    if (CurrentArmourType == ArmourType::ARMOUR_WACKY_MOBILITY && IsState(AIR) && !IsState(ARMADILLO) &&
+        !IsState(INSIDE_COFFER) && !m_IsSmall) {
+        HeroGearLink::Current().StartArmadilloRoll(*this);
+        return;
+    }
     Jump(false, 1.0f, false);
 }
 
@@ -944,11 +971,17 @@ void Player::ActionPressedDown()
         return;
     }
     if (IsState(RISING_DAGGER)) EndRisingDagger();
-    if (IsState(FLARE_RAZER)) return;
-    if (!InputLive() || IsDead()) return;
+    IHeroGearLink& gear = HeroGearLink::Current();
+    if (gear.NewItemBoxShown() || IsState(FLARE_RAZER)) return;
+    const bool netted = gear.HeroCaughtInNet(*this);
+    if ((!InputLive() && !netted) || IsDead()) return;
     if ((stage && stage->m_IsPaused) || m_CameraPanningMovement) return;
     if (Frozen()) {
         FreezeMash();
+        return;
+    }
+    if (netted) {
+        gear.MashNet(*this);
         return;
     }
     const std::string raw = RawAnimation();
@@ -960,8 +993,9 @@ void Player::ActionPressedDown()
         OnInteractionTriggerEvent.Invoke();
         return;
     }
+    if (IsState(ARMADILLO)) gear.StopArmadilloRoll(*this);
     if (m_NoVazovi) return;
-    if (IsState(GLIDE_CLOUD)) HeroGearLink::Current().StopGlideCloud(*this);
+    if (IsState(GLIDE_CLOUD)) gear.StopGlideCloud(*this);
     if (raw != "bubble frog start") LaunchDig(false, false);
 }
 

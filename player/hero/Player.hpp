@@ -221,6 +221,8 @@ public:
         std::function<void(float x, float y)> shake;
         // The start-of-stage slam's slow vertical shake.
         std::function<void()> slamShake;
+        // The camera's electric zap filter, for a number of steps.
+        std::function<void(int frames)> zap;
     };
     Effects m_Effects = DefaultEffects();
     static Effects DefaultEffects();
@@ -299,6 +301,11 @@ public:
     void ActivateAttack();
     void DeactivateAttack(bool deactivateBopAttack, bool deactivateSpecialAttacks);
     engine::SceneObject* GetCurrentAttack() const;
+    // Switches the bop hit box each step: live while the hero falls onto things shovel first.
+    void UpdateHitBoxes();
+    bool BopAttackShouldBeLive() const;
+    // Airborne and free to strike: no hurt, shrink, lava throw, roll, dagger, coffer, death or flight.
+    bool AirAttackConditionHolds() const;
     engine::SceneObject* HitObject(std::string_view name) const;
     void ChangeAttackToAirAttack();
     void ChangeAttackToDownAttack();
@@ -315,6 +322,9 @@ public:
     void StopCharge();
     static bool AnimHasCharge(std::string_view anim);
     void PowerDig();
+    // The power dig's fall: digs its way down, and ends on ground it cannot dig.
+    void SlamStep();
+    void EndSlam();
 
     // ---------------------------------------------------------------- harm (PlayerHarm.cpp)
     static constexpr std::string_view kDeathLock = "player death";
@@ -354,6 +364,11 @@ public:
     // In INVINCIBLE: the curse tint of the harder invincibility and its end.
     void InvincibilityCurseStep();
     void ProcessParticleEffect();
+    // Hands the tint colour and intensity to the sprite's material.
+    void ApplyTint();
+    // The lantern health toll's field (the dressing object of that name) or one of its parts.
+    static constexpr std::string_view kLanternFieldName = "Lantern_electric_field";
+    static bool IsInLanternField(const engine::SceneObject* go);
     void Freeze();
     void FreezeMash();
     void Unfreeze();
@@ -362,6 +377,12 @@ public:
     bool IsHurt() const { return GetCurrentAnimation() == "hurt"; }
     bool IsDead() const { return IsState(DEAD) || m_WillDie; }
     void CauldronDamageTest();
+    // The physics step's share of harm: the shock's hold and release, the push, getting up after a
+    // hurt, and the invincibility flash.
+    void ElectrocutedStep();
+    void PushedStep();
+    void HurtRecoveryStep();
+    void InvincibleFlashStep();
 
     // ---------------------------------------------------------------- death and revive (PlayerDeath.cpp)
     static constexpr std::string_view kDieSound = "player_die";
@@ -467,8 +488,8 @@ public:
     void OnJumpInput() override;
     void DirectionUp() override;
     void DirectionDown() override;
-    void DirectionLeft() override {}
-    void DirectionRight() override {}
+    void DirectionLeft() override;
+    void DirectionRight() override;
     void DisablePlayerInput();
     void ReEnablePlayerInput();
     void AutoWalkRight();

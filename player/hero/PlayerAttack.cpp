@@ -10,6 +10,7 @@
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/IDigDestructible.hpp"
 #include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
 
 namespace {
 constexpr float kSmallDamage = 0.5f;
@@ -19,6 +20,9 @@ constexpr float kDownStrikeReach = 30.0f;
 constexpr float kBurstSaveDivisor = 1.5f;
 constexpr float kSmallExtensionScale = 0.6f;
 constexpr float kSmallExtensionDrop = 8.0f;
+// The bop box: live when falling faster than this, and in a swing only past this frame.
+constexpr float kBopFallSpeed = -10.0f;
+constexpr int kBopDigFrame = 4;
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
@@ -92,6 +96,33 @@ void Player::DeactivateAttack(bool deactivateBopAttack, bool deactivateSpecialAt
     if (deactivateBopAttack) SetActive(HitObject(kBopAttack), false);
     (void)deactivateSpecialAttacks;   // the special attacks come with the relics
 }
+
+bool Player::AirAttackConditionHolds() const
+{
+    if (IsState(DIG) && (!m_Anim || m_Anim->GetCurrentFrame() <= kBopDigFrame || m_HoverDig)) return false;
+    if (!IsState(AIR) || GetCurrentAnimation() == "hurt") return false;
+    for (int state : {SHRINK, LAVA_HIT, ARMADILLO, RISING_DAGGER, INSIDE_COFFER}) {
+        if (IsState(state)) return false;
+    }
+    if (IsDead() || WaitingForShopToOpen) return false;
+    const StageController* stage = StageController::Instance();
+    return !(stage && stage->DEBUG_FLIGHT_MODE);
+}
+
+bool Player::BopAttackShouldBeLive() const
+{
+    if (m_AttackCharging || m_AttackCharged || m_NoVazovi) return false;
+    if (s_ManualDownthrust) {
+        // Only the downthrust poses strike: a plain fall passes over enemies.
+        const std::string anim = GetCurrentAnimation();
+        const bool pose = (StartsWith(anim, "fall") && anim != "fall normal") || anim == "flare razer";
+        return pose && !IsState(INSIDE_COFFER);
+    }
+    const float vy = m_Body ? m_Body->Velocity().y : 0.0f;
+    return vy < kBopFallSpeed && m_DisableBopTimer == 0 && AirAttackConditionHolds();
+}
+
+void Player::UpdateHitBoxes() { SetActive(HitObject(kBopAttack), BopAttackShouldBeLive()); }
 
 engine::SceneObject* Player::GetCurrentAttack() const
 {

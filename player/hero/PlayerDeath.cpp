@@ -42,6 +42,7 @@ void Player::Die()
     PlayAnimation("death");
     m_ParticleEffectTimer = 0;
     m_ParticleIntensity = 0.0f;
+    ApplyTint();
     DeathCanvasLink::Current().UpdateItemState();
     ConsecutiveBops = 0;
     ConsecutiveDigs = 0;
@@ -69,6 +70,7 @@ void Player::DieInTeleporter()
 {
     m_ParticleEffectTimer = 0;
     m_ParticleIntensity = 0.0f;
+    ApplyTint();
     ConsecutiveBops = 0;
     ConsecutiveDigs = 0;
     if (SoundManager* sounds = SoundManager::Instance()) sounds->StopMusic();
@@ -136,7 +138,6 @@ void Player::DigAndAttackStep()
         if (ConsecutiveDigs > 0) HeroGearLink::Current().ReportChallengeValue("ONE_EIGHTY_SLASH", ConsecutiveDigs);
         ConsecutiveDigs = 0;
     }
-    ProcessDigBuffer();
     if (IsState(DIG)) {
         ProcessAttackState();
     } else {

@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/links/StageLink.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/HeroGearLink.hpp"
@@ -22,6 +23,7 @@
 #include "save/DigResults.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/DiggableTileSet.hpp"
+#include "terrain/moving/MovingDiggableTileGroup.hpp"
 
 namespace {
 // Swing choice
@@ -56,6 +58,27 @@ constexpr float kAirLiftReach = 11.5f;
 constexpr float kAirLiftSlack = 4.0f;
 constexpr float kAirLiftAbove = 2.0f;
 constexpr int kConsecutiveDigFrames = 50;
+// The power dig: a box below the hero each step, slower while it digs.
+constexpr float kSlamDigDrop = 15.0f;
+constexpr engine::Vec2 kSlamDigSize{26.0f, 16.0f};
+constexpr float kSlamDigSpeed = -250.0f;
+constexpr float kSuperSlamDigSpeed = -350.0f;
+constexpr float kSlamFallSpeed = -400.0f;
+constexpr float kSuperSlamFallSpeed = -560.0f;
+constexpr int kSlamRecentDigFrames = 4;
+constexpr float kSlamDigShakeY = 8.0f;
+constexpr float kSlamEndShakeY = 14.0f;
+constexpr float kSlamGroundProbe = 1.0f;
+constexpr std::string_view kSlamDigSound = "dig_dirt";
+constexpr std::string_view kSlamLandSound = "player_land_slam";
+constexpr std::string_view kSlamSound = "slam";
+
+// The slam's shake and pitch are looks only: the system generator.
+engine::SystemRandom& SlamCosmetic()
+{
+    static engine::SystemRandom random;
+    return random;
+}
 
 // Ledge slide, step-up and ceiling nudge
 constexpr float kSlideStep = 2.0f;
@@ -304,8 +327,12 @@ ITerrainLevel* Player::DigLevel()
 bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassWithMagicDirt, bool secondPassDigCeilingNudge,
                  bool detectOnly)
 {
-    // Inside cell dirt a swing only pushes the hero on through the cells.
-    if (IsState(INSIDE_CELL)) return false;
+    // Inside cell dirt a swing only pushes the hero on through the cells; it counts as digging, so
+    // the next press is kept.
+    if (IsState(INSIDE_CELL)) {
+        m_DigginInLastMove = true;
+        return false;
+    }
     const std::string anim = GetCurrentAnimation();
     const float forward = m_GoingRight ? 1.0f : -1.0f;
     const PlayerInput::HOR_DIRECTION dir = m_Input ? m_Input->GetHorDirection() : PlayerInput::HOR_DIRECTION::NONE;
@@ -399,6 +426,9 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
 
     const bool down = StartsWith(anim, "dig down");
     const bool side = StartsWith(anim, "dig side");
+    // Dirt carried downward takes the ground from under a hover.
+    const bool groupMovesDown =
+        data.movingTileGroupInDig && data.movingTileGroupInDig->m_Direction == MovingDiggableTileGroup::DIRECTION::DOWN;
     if (result || magic || secondPassForceMoveDown || secondPassDigCeilingNudge) {
         m_CurrentAttack.m_HasDug = true;
         if (m_Effects.shake) m_Effects.shake(0.0f, kDigShakeY);
@@ -446,14 +476,14 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
                 }
             }
             const bool groundBelow = m_GroundDetection && m_GroundDetection->CheckForGrounded(12.0f, false, false, false);
-            if (magic || groundBelow || m_HitHardDirtInThisAttack) {
+            if (magic || groundBelow || m_HitHardDirtInThisAttack || groupMovesDown) {
                 m_HoverDig = false;
             } else {
                 if (!m_HoverDig) m_HoverDigPos = engine::Vec3{Position().x, Position().y, 0.0f};
                 m_HoverDig = !(m_DownToDigDown && !horizontal);
             }
         } else {
-            if (side && horizontal) {
+            if (side && horizontal && !groupMovesDown) {
                 if (!m_HoverDig) m_HoverDigPos = engine::Vec3{Position().x, Position().y, 0.0f};
                 m_HoverDig = true;
             } else {
@@ -516,6 +546,9 @@ engine::Vec3 Player::DigMove(engine::Vec3 digMove)
     }
     MoveHeroTo(Position() + engine::Vec2{digMove.x, digMove.y});
     m_MovingWithDigging = digMove.x != 0.0f || digMove.y != 0.0f;
+    // The swing moves the hero itself: the ground under him must not carry him as well.
+    if (m_GroundDetection) m_GroundDetection->SetDisableMovingWithGround(true);
+    if (m_PushDetection) m_PushDetection->SetDisableMovingWithGround(true);
     return digMove;
 }
 
@@ -617,4 +650,65 @@ void Player::ResetDigFlags()
     m_HasSnappedToCeiling = false;
     m_EnemiesBeingHit.clear();
     m_DestructiblesBeingHit.clear();
+}
+
+// ---------------------------------------------------------------- the power dig's fall
+
+void Player::SlamStep()
+{
+    engine::Rigidbody& body = *m_Body;
+    const engine::Vec2 p = Position();
+    m_VazoviDigPos = {p.x, p.y - kSlamDigDrop, GetObject().Position().z};
+    m_CurrentSidewayVelocity = 0.0f;
+    if (GetCurrentAnimation() == "slam prepare") {
+        body.SetVelocity({0.0f, 0.0f});
+        return;
+    }
+    bool dug = false;
+    Vazovi* service = Vazovi::Instance();
+    if (ITerrainLevel* level = service ? DigLevel() : nullptr) {
+        const Vazovi::DigData dig =
+            service->Dig(m_VazoviDigPos, level, kSlamDigSize, false, Vazovi::kHeroDigMask, kHeroDigMinDustPuffs, this, &GetObject());
+        if (dig.digging) {
+            dug = true;   // the combo cuirass's dig bonus comes with the armour
+        } else if (dig.hitDirtTile) {
+            EndSlam();   // dirt too hard for it
+        }
+    }
+    if (dug || m_NoDigTimer < kSlamRecentDigFrames) {
+        if (StateTimer(SPECIAL_SLAM) % 4 == 2 && m_Effects.shake) {
+            m_Effects.shake(SlamCosmetic().Next(2) == 0 ? -1.0f : 0.0f, kSlamDigShakeY);
+        }
+        body.SetVelocity({0.0f, SPECIAL_MOVE_SUPER_DOWNTHRUST ? kSuperSlamDigSpeed : kSlamDigSpeed});
+        if (dug) {
+            m_NoDigTimer = 0;
+            PlaySoundPitched(kSlamDigSound, 0.4f, 0.9f + static_cast<float>(SlamCosmetic().NextDouble()) * 0.2f);
+        }
+    } else {
+        body.SetVelocity({0.0f, SPECIAL_MOVE_SUPER_DOWNTHRUST ? kSuperSlamFallSpeed : kSlamFallSpeed});
+    }
+    if (!IsState(SPECIAL_SLAM) || !m_GroundDetection) return;
+    engine::World* world = engine::World::Current();
+    if (!world) return;
+    const engine::Physics& physics = engine::Physics::Of(*world);
+    // Ground under a foot that is neither dirt nor a dirt-like object stops the slam.
+    const auto diggable = [](const engine::Collider* c) {
+        return c->GetObject().CompareTag(Vazovi::DIRT_TAG) || c->GetObject().CompareTag(Vazovi::DESTRUCTIBLE_TAG);
+    };
+    for (size_t i = 0; i < m_GroundDetection->m_GroundPoints.size(); ++i) {
+        const std::vector<engine::Collider*> under =
+            physics.OverlapCircleAll(m_GroundDetection->GroundPoint(i), kSlamGroundProbe, autoStepFilter);
+        if (!under.empty() && std::none_of(under.begin(), under.end(), diggable)) {
+            EndSlam();
+            return;
+        }
+    }
+}
+
+void Player::EndSlam()
+{
+    SetState(DEFAULT, false);
+    if (m_Effects.shake) m_Effects.shake(0.0f, kSlamEndShakeY);
+    if (SoundManager* sounds = SoundManager::Instance()) sounds->StopSound(kSlamSound);
+    if (m_Effects.playSound) m_Effects.playSound(kSlamLandSound, 0.7f);
 }

@@ -22,6 +22,23 @@
 
 namespace {
 constexpr int kDefaultElectrocutionDamage = 2;
+constexpr int kZapFrames = 65;
+// The sprite material's tint properties.
+constexpr std::string_view kTintColour = "_Color";
+constexpr std::string_view kTintIntensity = "_Intensity";
+// A shock holds the hero still, then throws him off; the state ends at its fiftieth step.
+constexpr int kElectrocutedHoldFrames = 12;
+constexpr int kElectrocutedFrames = 50;
+constexpr float kElectrocutedThrowX = 110.0f;
+constexpr float kElectrocutedThrowY = 241.0f;
+constexpr float kElectrocutedHopY = 160.0f;
+// A push slows over its steps; the wind's pushes at full strength and hurts when it lets go.
+constexpr float kPushSpeed = 50.0f;
+constexpr float kPushStartFrames = 13.0f;
+constexpr float kWindPushFactor = 100.0f;
+constexpr int kPushFrames = 8;
+constexpr int kWindPushFrames = 6;
+constexpr int kWindPushDamage = 2;
 constexpr int kFrozenExtraDamage = 3;
 constexpr float kKnockBackUp = 241.0f;
 constexpr float kKnockBackAway = 110.0f;
@@ -128,10 +145,12 @@ bool Player::GetHurt(engine::SceneObject* go, int damage, bool electrocuted, con
     }
     if (!DEBUG_NO_DAMAGE) ChangeHealth(-damage, true, true, true, false, false);
     if (electrocuted && m_Body) {
+        if (m_Effects.zap) m_Effects.zap(kZapFrames);
         SetState(ELECTROCUTED_HIT, true);
         m_Body->SetVelocity({0.0f, 0.0f});
         m_Body->SetKinematic(true);
-        WillJumpBackWithElectricityHit = true;
+        // A lantern's field only shocks: the hero is not thrown back from it.
+        WillJumpBackWithElectricityHit = !IsInLanternField(go);
     }
     return true;
 }
@@ -300,6 +319,25 @@ void Player::ParticleEffect(std::string_view particleName, int timer, engine::Co
     m_ParticleEffectName = std::string(particleName);
     m_ParticleEffectTimer = timer;
     m_ParticleIntensity = 1.0f;
+    ApplyTint();
+}
+
+void Player::ApplyTint()
+{
+    engine::SpriteRenderer* renderer = SpriteRenderer();
+    if (!renderer) return;
+    const engine::MaterialPtr& material = renderer->GetMaterial();
+    if (!material) return;
+    material->SetColor(kTintColour, m_ParticleColor);
+    material->SetFloat(kTintIntensity, m_ParticleIntensity);
+}
+
+bool Player::IsInLanternField(const engine::SceneObject* go)
+{
+    for (const engine::SceneObject* at = go; at; at = at->Parent()) {
+        if (at->Name().rfind(kLanternFieldName, 0) == 0) return true;
+    }
+    return false;
 }
 
 void Player::ProcessParticleEffect()
@@ -315,6 +353,7 @@ void Player::ProcessParticleEffect()
     }
     if (m_ParticleEffectTimer == 1) m_ParticleIntensity = 0.0f;
     --m_ParticleEffectTimer;
+    ApplyTint();
 }
 
 // ---------------------------------------------------------------- freeze
@@ -395,18 +434,21 @@ void Player::FreezeBreakEffects()
 
 // ---------------------------------------------------------------- the step
 
-void Player::HarmStep()
+void Player::HarmStep() { ProcessParticleEffect(); }
+
+void Player::InvincibleFlashStep()
 {
-    if (IsState(INVINCIBLE)) {
-        // Flashing: shown two steps in four.
-        if (m_InvincibleFlash && !m_WillDie && !IsState(SHRINK) && !IsState(ELECTROCUTED_HIT) && !IsState(INSIDE_CELL) &&
-            !IsState(INSIDE_COFFER)) {
-            if (auto* r = SpriteRenderer()) r->SetEnabled(StateTimer(INVINCIBLE) % 4 >= 2);
-        }
-        SetGroupLayers(GetObject(), "Invincible");
+    if (!IsState(INVINCIBLE)) return;
+    // Flashing: shown two steps in four.
+    if (m_InvincibleFlash && !m_WillDie && !IsState(SHRINK) && !IsState(ELECTROCUTED_HIT) && !IsState(INSIDE_CELL) &&
+        !IsState(INSIDE_COFFER)) {
+        if (auto* r = SpriteRenderer()) r->SetEnabled(StateTimer(INVINCIBLE) % 4 >= 2);
     }
-    ProcessParticleEffect();
-    if (IsState(DEAD)) return;
+    SetGroupLayers(GetObject(), "Invincible");
+}
+
+void Player::HurtRecoveryStep()
+{
     // Once the hurt has played a little on the ground the hero stops: then death comes, or he
     // stands up again (the hurt clip hands over to nothing by itself).
     const bool hurting = GetCurrentAnimation() == "hurt" || IsState(ELECTROCUTED_HIT);
@@ -424,5 +466,46 @@ void Player::HarmStep()
         }
     } else if (m_WillDie && !IsGrounded() && m_TimeSinceWillDie > 150 && m_TimeSinceLastTeleport <= 49) {
         DieInTeleporter();
+    }
+}
+
+void Player::ElectrocutedStep()
+{
+    const int t = StateTimer(ELECTROCUTED_HIT);
+    if (!m_Body) return;
+    if (t < kElectrocutedHoldFrames) {
+        m_Body->SetKinematic(true);
+        m_Body->SetVelocity({0.0f, 0.0f});
+    } else if (t == kElectrocutedHoldFrames) {
+        if (m_WillDie) {
+            PlayAnimation(IDLE);
+            SetWaterSpeed(0.0f);
+        }
+        // The shock lets go: thrown back and up, or only a little hop.
+        const float away = m_GoingRight ? -1.0f : 1.0f;
+        m_Body->SetVelocity(WillJumpBackWithElectricityHit ? engine::Vec2{away * kElectrocutedThrowX, kElectrocutedThrowY}
+                                                           : engine::Vec2{away, kElectrocutedHopY});
+        WillJumpBackWithElectricityHit = true;
+        m_Body->SetKinematic(false);
+    } else if (t >= kElectrocutedFrames) {
+        StopState(ELECTROCUTED_HIT);
+    }
+}
+
+void Player::PushedStep()
+{
+    const int t = StateTimer(PUSHED);
+    const float f = m_PushedByWind ? kWindPushFactor : std::max(0.0f, kPushStartFrames - static_cast<float>(t));
+    const float dir = m_PushedDirection == PlayerInput::HOR_DIRECTION::RIGHT ? 1.0f : -1.0f;
+    if (m_Body) m_Body->SetVelocity({dir * kPushSpeed * m_PushedFactor * f, m_Body->Velocity().y});
+    if (m_PushedByWind) {
+        static engine::SystemRandom cosmetic;
+        const engine::Vec2 p = Position();
+        SpawnLandingDust(p.x + static_cast<float>(cosmetic.Next(2, 14)), p.y + static_cast<float>(cosmetic.Next(-14, -11)),
+                         GetObject().Position().z);
+    }
+    if (t >= (m_PushedByWind ? kWindPushFrames : kPushFrames)) {
+        StopState(PUSHED);
+        if (m_PushedByWind) GetHurt(&GetObject(), kWindPushDamage, false, nullptr);
     }
 }

@@ -358,10 +358,22 @@ void Player::DirectionUp()
     if (HeroGearLink::Current().CanPetOwl(*this)) StartPetOwl();
 }
 
+// Running reads the held direction itself; only the roll turns here.
+void Player::DirectionLeft()
+{
+    if (IsState(ARMADILLO)) HeroGearLink::Current().TurnArmadilloRoll(*this, static_cast<int>(DIRECTION::LEFT));
+}
+
+void Player::DirectionRight()
+{
+    if (IsState(ARMADILLO)) HeroGearLink::Current().TurnArmadilloRoll(*this, static_cast<int>(DIRECTION::RIGHT));
+}
+
 void Player::DirectionDown()
 {
     if (FlightMode() || !InputLive() || Paused()) return;
     IHeroGearLink& gear = HeroGearLink::Current();
+    if (IsState(ARMADILLO)) gear.TurnArmadilloRoll(*this, static_cast<int>(DIRECTION::DOWN));
     if (IsState(GLIDE_CLOUD) && StateTimer(GLIDE_CLOUD) > kGlideCloudStopFrames) {
         gear.StopGlideCloud(*this);
     } else if (CanUseSuperDownthrust()) {

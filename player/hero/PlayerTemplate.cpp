@@ -7,6 +7,7 @@
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/PhysicsMaterial.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "player/hero/CrushDetection.hpp"
@@ -166,6 +167,8 @@ void Player::RegisterTemplate()
         engine::SceneObject& sprite = root.CreateChild("Sprite");
         auto& renderer = sprite.AddComponent<engine::SpriteRenderer>();
         renderer.SetSortingLayerName(v["sortingLayer"].AsString("Default"));
+        // Hurt, heal and curse tint the hero through this material.
+        renderer.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
         sprite.AddComponent<Animated>();
         root.AddComponent<PlayerSorting>();
         AddHitObjects(sprite);

@@ -229,7 +229,7 @@ TEST_F(HealthBarTest, ASecondRequestWaitsForTheRunningOne)
     Build(4, 0, 8);
     std::vector<std::string> order;
     bar.IncreasePipsTo(5, false, 2, [&] { order.push_back("perm"); }, true);
-    bar.ApplyTempHealthItem(UpgradeItem{.m_ID = "TEMP", .m_AddsTempHealth = true, .m_TempHealthIncrease = 2});
+    bar.ApplyTempHealthItem(HealthBarItem{.m_ID = "TEMP", .m_AddsTempHealth = true, .m_TempHealthIncrease = 2});
     EXPECT_EQ(bar.QueuedIncreaseCount(), 1u);
     EXPECT_EQ(bar.Stats().tempHpCollected, 1);
     EXPECT_EQ(bar.Stats().totalHealthUpgrades, 2);
@@ -249,9 +249,9 @@ TEST_F(HealthBarTest, ASecondRequestWaitsForTheRunningOne)
 TEST_F(HealthBarTest, QueuedTemporaryItemCountsFromThePipsAtItsTurn)
 {
     Build(4, 0, 8);
-    bar.ApplyTempHealthItem(UpgradeItem{.m_ID = "A", .m_AddsTempHealth = true, .m_TempHealthIncrease = 1});
-    bar.ApplyTempHealthItem(UpgradeItem{.m_ID = "B", .m_AddsTempHealth = true, .m_TempHealthIncrease = 2});
-    bar.ApplyTempHealthItem(UpgradeItem{.m_ID = "C", .m_AddsTempHealth = false, .m_TempHealthIncrease = 5});   // adds no temporary health
+    bar.ApplyTempHealthItem(HealthBarItem{.m_ID = "A", .m_AddsTempHealth = true, .m_TempHealthIncrease = 1});
+    bar.ApplyTempHealthItem(HealthBarItem{.m_ID = "B", .m_AddsTempHealth = true, .m_TempHealthIncrease = 2});
+    bar.ApplyTempHealthItem(HealthBarItem{.m_ID = "C", .m_AddsTempHealth = false, .m_TempHealthIncrease = 5});   // adds no temporary health
     Step(200);
     EXPECT_EQ(bar.TOTAL_TEMP_PIPS, 3);
     EXPECT_EQ(bar.Stats().tempHpCollected, 2);
@@ -261,7 +261,7 @@ TEST_F(HealthBarTest, QueuedTemporaryItemCountsFromThePipsAtItsTurn)
 TEST_F(HealthBarTest, TemporaryItemOnePipEveryEightTicks)
 {
     Build(4, 0, 8);
-    bar.ApplyTempHealthItem(UpgradeItem{.m_ID = "TEMP", .m_AddsTempHealth = true, .m_TempHealthIncrease = 2});
+    bar.ApplyTempHealthItem(HealthBarItem{.m_ID = "TEMP", .m_AddsTempHealth = true, .m_TempHealthIncrease = 2});
     std::vector<int> temps;
     for (int i = 0; i < 10; ++i) {
         Step();

@@ -192,10 +192,10 @@ TEST_F(HealthBarEffectsTest, AddingSequenceTakesTheCountsThenTheItemAndFlashes)
         SetUp();
         bar.UpdateNumberOfPips(4, 0, true, 0);
         const int popsBefore = bar.PipAt(0)->m_PopCount;
-        UpgradeItem item{.m_ID = "ITEM", .m_AddsTempHealth = true, .m_TempHealthIncrease = 2, .m_AddsMaxMagic = c.maxMagic};
+        HealthBarItem item{.m_ID = "ITEM", .m_AddsTempHealth = true, .m_TempHealthIncrease = 2, .m_AddsMaxMagic = c.maxMagic};
         int called = 0;
         bar.StartAddingSequence({}, c.perm, c.temp, c.item ? &item : nullptr,
-                                [&](const UpgradeItem* got) { ++called; EXPECT_EQ(got != nullptr, c.item); }, false);
+                                [&](const HealthBarItem* got) { ++called; EXPECT_EQ(got != nullptr, c.item); }, false);
         EXPECT_EQ(called, 1);
         EXPECT_EQ(bar.PipAt(0)->m_PopCount - popsBefore, c.flashes);
         for (int i = 0; i < 40; ++i) bar.OnFixedUpdate(0.02f);

@@ -65,6 +65,16 @@ public:
     void RingOnHit(Player&, Ring ring) override { ringHits.push_back(ring); }
     void ReportChallengeValue(std::string_view challenge, int value) override { challenges.emplace_back(challenge, value); }
     void SpawnWaterProjectiles(Player&) override { ++waterProjectiles; }
+    // The roll, the new-item box and the net.
+    int rollStarts = 0, rollStops = 0, netMashes = 0;
+    std::vector<int> rollTurns;
+    bool newItemBox = false, netted = false;
+    void StartArmadilloRoll(Player&) override { ++rollStarts; }
+    void TurnArmadilloRoll(Player&, int direction) override { rollTurns.push_back(direction); }
+    void StopArmadilloRoll(Player&) override { ++rollStops; }
+    bool NewItemBoxShown() const override { return newItemBox; }
+    bool HeroCaughtInNet(const Player&) const override { return netted; }
+    void MashNet(Player&) override { ++netMashes; }
     bool WaterElectrocutesAt(engine::Vec2) const override { return electricWater; }
 };
 

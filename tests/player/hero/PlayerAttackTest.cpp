@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "HeroDigTestSupport.hpp"
 #include "player/hero/IDigDestructible.hpp"
 
@@ -218,3 +220,70 @@ TEST_F(PlayerStrikeTest, StrikesOnEnemies)
 }
 
 } // namespace
+
+// The bop hit box follows the fall each step: the enemies and breakables below look for it.
+TEST_F(PlayerAttackTest, TheBopBoxIsLiveExactlyWhileFallingShovelFirst)
+{
+    struct Case {
+        const char* name;
+        bool manualDownthrust;
+        const char* anim;
+        float vy;
+        std::function<void(Player&)> setUp;
+        bool live;
+    };
+    auto none = [](Player&) {};
+    const Case cases[] = {
+        {"a fall faster than 10 strikes", false, "fall", -100.0f, none, true},
+        {"a slow fall does not", false, "fall", -5.0f, none, false},
+        {"a rise does not", false, "jump", 200.0f, none, false},
+        {"not while bops are held off", false, "fall", -100.0f, [](Player& p) { p.m_DisableBopTimer = 3; }, false},
+        {"not while a swing charges", false, "fall", -100.0f, [](Player& p) { p.m_AttackCharging = true; }, false},
+        {"not without the shovel", false, "fall", -100.0f, [](Player& p) { p.m_NoVazovi = true; }, false},
+        {"not about to die", false, "fall", -100.0f, [](Player& p) { p.m_WillDie = true; }, false},
+        {"not hurt", false, "hurt", -100.0f, none, false},
+        {"not thrown by lava", false, "fall", -100.0f,
+         [](Player& p) {
+             p.SetState(Player::LAVA_HIT, true);
+             p.Body()->SetGravityScale(20.0f);   // still recovering from the throw
+         },
+         false},
+        {"not waiting for a shop", false, "fall", -100.0f, [](Player& p) { p.WaitingForShopToOpen = true; }, false},
+        {"not early in a swing", false, "fall", -100.0f, [](Player& p) { p.SetState(Player::DIG, false); }, false},
+        {"manual: the downthrust pose strikes even slowly", true, "fall", -5.0f, none, true},
+        {"manual: the plain fall passes over", true, "fall normal", -100.0f, none, false},
+        {"manual: not while charged", true, "fall", -100.0f, [](Player& p) { p.m_AttackCharged = true; }, false},
+    };
+    const bool manualBefore = Player::ManualDownthrust();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player::SetManualDownthrust(c.manualDownthrust);
+        Player& p = MakeHero(88.0f, 400.0f);   // far above the room: in the air
+        engine::SceneObject* bop = p.HitObject(Player::kBopAttack);
+        ASSERT_NE(bop, nullptr);
+        p.PlayAnimation(c.anim, true);
+        c.setUp(p);
+        p.Body()->SetVelocity({0.0f, c.vy});
+        p.PhysicsStep();
+        EXPECT_EQ(bop->ActiveSelf(), c.live);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+    Player::SetManualDownthrust(manualBefore);
+}
+
+TEST_F(PlayerAttackTest, TheBopBoxGoesOffAgainOnTheGround)
+{
+    const bool manualBefore = Player::ManualDownthrust();
+    Player::SetManualDownthrust(false);
+    Player& p = MakeHero(88.0f, 400.0f);
+    p.PlayAnimation("fall", true);
+    p.Body()->SetVelocity({0.0f, -100.0f});
+    p.PhysicsStep();
+    ASSERT_TRUE(p.HitObject(Player::kBopAttack)->ActiveSelf());
+    engine::Destroy(&p.GetObject());
+    StepFixed();
+    Player& standing = MakeHero();   // settled on the dirt
+    EXPECT_FALSE(standing.HitObject(Player::kBopAttack)->ActiveSelf());
+    Player::SetManualDownthrust(manualBefore);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "HeroDigTestSupport.hpp"
@@ -242,4 +243,88 @@ TEST_F(PlayerDigTest, ASwingWithoutARecordDigsNothing)
     EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "\"dig down\" has no record"));
 }
 
+} // namespace
+
+namespace {
+class PlayerSlamTest : public HeroDigTest {};
+
+// The power dig cuts its way down through the dirt, slowed to the digging speed, and ends with the
+// landing shake and sound on the room's floor, which it cannot dig.
+TEST_F(PlayerSlamTest, ThePowerDigDigsDownThroughTheDirtAndEndsOnTheFloor)
+{
+    struct Case {
+        bool superDownthrust;
+        float digSpeed;
+        float x;   // a fresh column of dirt each
+    };
+    for (const Case& c : {Case{false, -250.0f, 56.0f}, Case{true, -350.0f, 136.0f}}) {
+        SCOPED_TRACE(c.superDownthrust);
+        Player& p = MakeHero(c.x);
+        sounds.clear();
+        shakes.clear();
+        const int dirtBefore = room->DirtCount();
+        p.SPECIAL_MOVE_SUPER_DOWNTHRUST = c.superDownthrust;
+        p.PlayAnimation("slam", true);
+        ASSERT_EQ(p.UniqueState(), Player::SPECIAL_SLAM);
+        std::vector<float> speeds;
+        int steps = 0;
+        for (; steps < 40 && p.UniqueState() == Player::SPECIAL_SLAM; ++steps) {
+            StepFixed();
+            speeds.push_back(p.m_Y_velocity_last);
+        }
+        EXPECT_EQ(p.UniqueState(), Player::DEFAULT) << "the floor ended it";
+        EXPECT_LT(room->DirtCount(), dirtBefore - 5) << "a shaft was dug";
+        EXPECT_LT(p.Position().y, -120.0f) << "the hero went down the shaft";
+        EXPECT_NE(std::find(speeds.begin(), speeds.end(), c.digSpeed), speeds.end());
+        EXPECT_GE(SoundCount("dig_dirt"), 3);
+        EXPECT_EQ(SoundCount("player_land_slam"), 1);
+        ASSERT_FALSE(shakes.empty());
+        EXPECT_FLOAT_EQ(shakes.back().x, 0.0f);
+        EXPECT_FLOAT_EQ(shakes.back().y, 14.0f);
+        // Every fourth step of the digging shakes a little.
+        const size_t digShakes = std::count_if(shakes.begin(), shakes.end(), [](engine::Vec2 s) { return s.y == 8.0f; });
+        EXPECT_GE(digShakes, 2u);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(PlayerSlamTest, WhilePreparingTheHeroHangsStill)
+{
+    Player& p = MakeHero();
+    p.PlayAnimation("slam prepare", true);
+    ASSERT_EQ(p.UniqueState(), Player::SPECIAL_SLAM);
+    const int dirtBefore = room->DirtCount();
+    StepFixed();
+    EXPECT_EQ(p.Velocity().y, 0.0f);
+    EXPECT_EQ(room->DirtCount(), dirtBefore);
+    EXPECT_FLOAT_EQ(p.m_VazoviDigPos.y, p.Position().y - 15.0f);
+}
+} // namespace
+
+namespace {
+class PlayerDigMoveTest : public HeroDigTest {};
+
+// A dig move carries the hero itself: neither ground detection may move him with the ground too.
+TEST_F(PlayerDigMoveTest, ADigMoveSwitchesOffTheGroundCarry)
+{
+    Player& p = MakeHero();
+    ASSERT_NE(p.PushDetection(), nullptr);
+    p.Ground()->SetDisableMovingWithGround(false);
+    p.PushDetection()->SetDisableMovingWithGround(false);
+    const engine::Vec3 moved = p.DigMove({4.0f, 0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(moved.x, 4.0f);
+    EXPECT_TRUE(p.Ground()->DisableMovingWithGround());
+    EXPECT_TRUE(p.PushDetection()->DisableMovingWithGround());
+}
+
+// Inside cell dirt a swing digs nothing but counts as digging, so a press soon after is kept.
+TEST_F(PlayerDigMoveTest, InsideACellASwingCountsAsDigging)
+{
+    Player& p = MakeHero();
+    p.SetState(Player::INSIDE_CELL, true);
+    p.m_DigginInLastMove = false;
+    EXPECT_FALSE(p.Dig(false, false, false, false, false));
+    EXPECT_TRUE(p.m_DigginInLastMove);
+}
 } // namespace

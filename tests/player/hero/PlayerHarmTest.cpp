@@ -3,6 +3,7 @@
 #include "HeroDigTestSupport.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/physics/Layers.hpp"
+#include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "player/PlayerDeathSequence.hpp"
 #include "player/PlayerReviveEffects.hpp"
@@ -314,4 +315,139 @@ TEST_F(PlayerHarmTest, OvalPositionsUseTheGlobalGeneratorInOrder)
     EXPECT_TRUE(p.ReviveEffects()->GetOvalPositions(0, 160.0f, 75.0f, 0.9f).empty());
 }
 
+} // namespace
+
+namespace {
+class PlayerShockAndPushTest : public HeroDigTest {};
+
+// A shock in mid-air holds the hero twelve steps, then throws him away from where he faces (or
+// only hops him when no throw was asked for) and lets gravity have him again.
+TEST_F(PlayerShockAndPushTest, AShockInTheAirHoldsTwelveStepsThenThrowsTheHeroOff)
+{
+    struct Case {
+        const char* name;
+        bool facingRight;
+        bool throwBack;
+        engine::Vec2 release;
+    };
+    const Case cases[] = {
+        {"thrown back to the left", true, true, {-110.0f, 241.0f}},
+        {"thrown back to the right", false, true, {110.0f, 241.0f}},
+        {"only a hop", true, false, {-1.0f, 160.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player& p = MakeHero(88.0f, 400.0f);   // high above the room
+        p.m_GoingRight = c.facingRight;
+        ElectricSource shock(2, true);
+        ASSERT_TRUE(p.GetHurt(nullptr, 2, true, &shock));
+        p.WillJumpBackWithElectricityHit = c.throwBack;
+        const float heldAt = p.Position().y;
+        while (p.StateTimer(Player::ELECTROCUTED_HIT) < 12) StepFixed();
+        EXPECT_TRUE(p.Body()->IsKinematic());
+        EXPECT_NEAR(p.Position().y, heldAt, 0.01f) << "held where the shock struck";
+        StepFixed();   // timer 12: the release
+        EXPECT_FALSE(p.Body()->IsKinematic());
+        EXPECT_NEAR(p.Velocity().x, c.release.x, 0.01f);
+        EXPECT_LE(p.Velocity().y, c.release.y);
+        EXPECT_GT(p.Velocity().y, c.release.y - 30.0f) << "gravity has had one step at most";
+        EXPECT_TRUE(p.WillJumpBackWithElectricityHit);
+        for (int i = 0; i < 40 && p.IsState(Player::ELECTROCUTED_HIT); ++i) StepFixed();
+        EXPECT_FALSE(p.IsState(Player::ELECTROCUTED_HIT)) << "the shock ends at step 50";
+        EXPECT_LT(p.Position().y, heldAt + 200.0f);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+// A push slides the hero and ends by itself: after 8 steps, or 6 for the wind, which then hurts.
+TEST_F(PlayerShockAndPushTest, APushSlidesTheHeroAndEnds)
+{
+    struct Case {
+        const char* name;
+        bool wind;
+        int endsAfter;
+        int healthLost;
+        float firstSpeed;
+    };
+    const Case cases[] = {
+        {"an ordinary push", false, 8, 0, 50.0f * 0.16f * 13.0f},
+        {"the wind", true, 6, 2, 50.0f * 0.16f * 100.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageController::SetHealth(StageController::kStartHealth);
+        Player& p = MakeHero();
+        p.SetKnockBack(static_cast<int>(PlayerInput::HOR_DIRECTION::RIGHT), c.wind);
+        std::vector<float> speeds;
+        int steps = 0;
+        while (p.IsState(Player::PUSHED) && steps < 20) {
+            StepFixed();
+            ++steps;
+            speeds.push_back(p.Velocity().x);
+        }
+        EXPECT_EQ(steps, c.endsAfter + 1);
+        ASSERT_FALSE(speeds.empty());
+        EXPECT_NEAR(speeds.front(), c.firstSpeed, 0.5f);
+        if (!c.wind) EXPECT_LT(speeds[3], speeds[0]) << "an ordinary push slows";
+        EXPECT_EQ(StageController::kStartHealth - StageController::Health(), c.healthLost);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+} // namespace
+
+namespace {
+class PlayerTintAndZapTest : public HeroDigTest {};
+
+// The tint reaches the sprite's material: full in the given colour, fading over the last steps.
+TEST_F(PlayerTintAndZapTest, TheTintColoursTheSpriteAndFades)
+{
+    Player& p = MakeHero();
+    const engine::Color curse{0.678f, 0.0f, 1.0f, 1.0f};
+    p.ParticleEffect("curse spark generic", 25, curse);
+    const engine::MaterialPtr& material = p.SpriteRenderer()->GetMaterial();
+    ASSERT_NE(material, nullptr);
+    EXPECT_FLOAT_EQ(material->GetColor("_Color").r, curse.r);
+    EXPECT_FLOAT_EQ(material->GetColor("_Color").g, curse.g);
+    EXPECT_FLOAT_EQ(material->GetFloat("_Intensity"), 1.0f);
+    std::vector<float> intensities;
+    for (int i = 0; i < 26; ++i) {
+        StepFixed();
+        intensities.push_back(material->GetFloat("_Intensity"));
+    }
+    EXPECT_FLOAT_EQ(intensities[0], 1.0f) << "timer 25: still full";
+    EXPECT_NEAR(intensities[5], 0.5f, 0.001f) << "timer 20 fades to a half";
+    EXPECT_FLOAT_EQ(intensities[10], 0.0f);
+    EXPECT_FLOAT_EQ(intensities.back(), 0.0f);
+}
+
+// A shock zaps the camera; a lantern's field shocks without throwing the hero back.
+TEST_F(PlayerTintAndZapTest, AShockZapsTheCameraAndALanternFieldDoesNotThrow)
+{
+    struct Case {
+        const char* name;
+        const char* sourceParent;
+        bool throwBack;
+    };
+    const Case cases[] = {
+        {"an eel's shock throws", "Electric eel", true},
+        {"a lantern field's does not", "Lantern_electric_field(Clone)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player& p = MakeHero();
+        std::vector<int> zaps;
+        p.m_Effects.zap = [&zaps](int frames) { zaps.push_back(frames); };
+        engine::SceneObject& parent = world.CreateObject(c.sourceParent);
+        engine::SceneObject& part = parent.CreateChild("field");
+        ElectricSource shock(2, true);
+        ASSERT_TRUE(p.GetHurt(&part, 2, true, &shock));
+        EXPECT_EQ(zaps, std::vector<int>{65});
+        EXPECT_EQ(p.WillJumpBackWithElectricityHit, c.throwBack);
+        engine::Destroy(&parent);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
 } // namespace

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "HeroTestSupport.hpp"
+#include "player/hero/IDigDestructible.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/moving/FlameJump.hpp"
@@ -147,11 +153,14 @@ TEST_F(HeroJumpTest, BopAfterASlamBouncesHigherAndEndsIt)
     struct Case {
         bool slam;
         float vy;
+        float shakeY;
     };
-    const Case cases[] = {{false, 428.0f}, {true, 556.4f}};
+    const Case cases[] = {{false, 428.0f, 2.0f}, {true, 556.4f, 18.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slam);
         Player& p = MakeHero({0.0f, 300.0f});
+        std::vector<engine::Vec2> shakes;
+        p.m_Effects.shake = [&shakes](float x, float y) { shakes.push_back({x, y}); };
         StepFixed(2);
         if (c.slam) p.PlayAnimation("slam");
         if (c.slam) {
@@ -162,6 +171,48 @@ TEST_F(HeroJumpTest, BopAfterASlamBouncesHigherAndEndsIt)
         EXPECT_EQ(p.UniqueState(), Player::DEFAULT);
         EXPECT_TRUE(p.IsState(Player::BOP));
         EXPECT_EQ(p.m_BopAttacksBeforeLanding, 1);
+        ASSERT_EQ(shakes.size(), 1u) << "the bounce shakes the camera";
+        EXPECT_FLOAT_EQ(shakes[0].x, 0.0f);
+        EXPECT_FLOAT_EQ(shakes[0].y, c.shakeY);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+namespace {
+// A breakable thing that names the sound of a bop off it.
+class QuietBreakable : public engine::Component, public IDigDestructible {
+public:
+    std::string sound;
+    bool DirtBehaviour() const override { return false; }
+    bool Boppable() const override { return true; }
+    void SetPlayer(Player*) override {}
+    void TriggerEventForDirtBehaviour(Player*, engine::SceneObject*) override {}
+    std::string_view NoEventBopSound() const override { return sound; }
+    float NoEventBopSoundVolume() const override { return 0.4f; }
+};
+} // namespace
+
+TEST_F(HeroJumpTest, ABopOffAThingWithItsOwnBopSoundPlaysIt)
+{
+    struct Case {
+        const char* name;
+        const char* sound;
+        bool plays;
+    };
+    const Case cases[] = {{"a named sound plays", "crystal_bop", true}, {"an empty name plays nothing", "", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player& p = MakeHero({0.0f, 300.0f});
+        std::vector<std::pair<std::string, float>> sounds;
+        p.m_Effects.playSound = [&sounds](std::string_view s, float v) { sounds.emplace_back(std::string(s), v); };
+        engine::SceneObject& thing = world.CreateObject("thing");
+        thing.AddComponent<QuietBreakable>().sound = c.sound;
+        StepFixed(2);
+        EXPECT_TRUE(p.BopJump(&thing, 1.0f));
+        const bool played = std::count(sounds.begin(), sounds.end(), std::pair<std::string, float>{c.sound, 0.4f}) == 1;
+        EXPECT_EQ(played, c.plays);
+        engine::Destroy(&thing);
         engine::Destroy(&p.GetObject());
         StepFixed();
     }

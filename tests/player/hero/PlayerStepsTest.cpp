@@ -581,3 +581,69 @@ TEST_F(PlayerStepsTest, StandingWithUpOrDownHeldLooksThatWay)
 }
 
 } // namespace
+
+namespace {
+class PlayerHandlersTest : public PlayerStepsTest {};
+
+// The wacky mobility armour rolls instead of jumping in the air; on the ground it jumps as ever.
+TEST_F(PlayerHandlersTest, TheWackyArmoursAirJumpRolls)
+{
+    struct Case {
+        const char* name;
+        Player::ArmourType armour;
+        bool inAir;
+        int rolls;
+    };
+    const Case cases[] = {
+        {"wacky armour in the air rolls", Player::ArmourType::ARMOUR_WACKY_MOBILITY, true, 1},
+        {"wacky armour on the ground jumps", Player::ArmourType::ARMOUR_WACKY_MOBILITY, false, 0},
+        {"other armour in the air does not roll", Player::ArmourType::ARMOUR_STALWART_PLATE, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gear.rollStarts = 0;
+        Player& p = Hero(c.inAir ? engine::Vec2{0.0f, 300.0f} : engine::Vec2{0.0f, 0.0f});
+        Settle(c.inAir ? 6 : 10);
+        p.CurrentArmourType = c.armour;
+        const int jumps = p.m_JumpsThisRun;
+        p.OnJumpInput();
+        EXPECT_EQ(gear.rollStarts, c.rolls);
+        if (!c.inAir) EXPECT_EQ(p.m_JumpsThisRun, jumps + 1);
+        if (c.rolls) EXPECT_EQ(p.m_JumpsThisRun, jumps) << "the roll takes the jump's place";
+        engine::Destroy(&p.GetObject());
+        Settle(1);
+    }
+}
+
+TEST_F(PlayerHandlersTest, TheRollTurnsWithTheDirectionsAndStopsOnAction)
+{
+    Player& p = Hero();
+    Settle(10);
+    p.DirectionLeft();
+    EXPECT_TRUE(gear.rollTurns.empty()) << "not rolling: running reads the direction itself";
+    p.SetState(Player::ARMADILLO, false);
+    p.DirectionLeft();
+    p.DirectionRight();
+    p.DirectionDown();
+    const std::vector<int> turns = {static_cast<int>(Player::DIRECTION::LEFT), static_cast<int>(Player::DIRECTION::RIGHT),
+                                    static_cast<int>(Player::DIRECTION::DOWN)};
+    EXPECT_EQ(gear.rollTurns, turns);
+    p.ActionPressedDown();
+    EXPECT_EQ(gear.rollStops, 1);
+}
+
+TEST_F(PlayerHandlersTest, TheNewItemBoxHoldsTheActionAndTheNetTakesItsMashes)
+{
+    Player& p = Hero();
+    Settle(10);
+    gear.newItemBox = true;
+    p.ActionPressedDown();
+    EXPECT_FALSE(p.IsState(Player::DIG)) << "no swing while the box is up";
+    gear.newItemBox = false;
+    gear.netted = true;
+    p.DisablePlayerInput();
+    p.ActionPressedDown();
+    EXPECT_EQ(gear.netMashes, 1) << "a locked hero in the net still mashes";
+    EXPECT_FALSE(p.IsState(Player::DIG));
+}
+} // namespace

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "../EnemyTestSupport.hpp"
+#include "enemies/EnemiesInstall.hpp"
+#include "enemies/framework/Enemy.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "player/hero/HeroDigTestSupport.hpp"
+#include "stage/StageFlowLinks.hpp"
+
+using digtest::HeroDigTest;
+
+namespace {
+
+// The real hero held still above an enemy with his bop box on: his own step is off, so the test
+// decides which of his hit boxes are live.
+class EnemyBopTest : public HeroDigTest {
+protected:
+    EnemyBopTest() { EnemiesInstall::InstallLinks(); }
+    ~EnemyBopTest() override
+    {
+        EnemyLinks::SetHero(nullptr);
+        StageFlowLinks::LevelHooks().unlockFeat = nullptr;
+        StageFlowLinks::LevelHooks().featTarget = nullptr;
+    }
+
+    Player& MakeBoppingHero()
+    {
+        Player& p = MakeHero();
+        p.SetEnabled(false);
+        p.Body()->SetGravityScale(0.0f);
+        p.Body()->SetVelocity({0.0f, 0.0f});
+        p.HitObject(Player::kBopAttack)->SetActive(true);
+        return p;
+    }
+
+    // A started enemy whose hurtbox sits on the hero's bop box.
+    Enemy& MakeEnemyUnder(Player& p, float health)
+    {
+        const engine::Vec3 at = p.HitObject(Player::kBopAttack)->Position();
+        Enemy& enemy = BuildTestEnemy(world, "Test enemy", health, at);
+        enemy.Init(room->level, false);
+        return enemy;
+    }
+
+    engine::Collider& BopBox(Player& p) { return *p.HitObject(Player::kBopAttack)->GetComponent<engine::BoxCollider>(); }
+
+    // One step with the hero held where he is (a bop would launch him).
+    void StepHeld(Player& p, int steps = 1)
+    {
+        for (int i = 0; i < steps; ++i) {
+            p.Body()->SetVelocity({0.0f, 0.0f});
+            StepFixed();
+        }
+    }
+};
+
+TEST_F(EnemyBopTest, ABopDuringTheBufferLandsAtItsEndOnlyWhileTheHeroStillBops)
+{
+    struct Case {
+        const char* name;
+        bool checkValidity;
+        std::function<void(Player&, Enemy&)> meanwhile;
+        int bops;
+    };
+    auto nothing = [](Player&, Enemy&) {};
+    const Case cases[] = {
+        {"still bopping: the buffered bop lands", false, nothing, 2},
+        {"a swing took over: it does not", false,
+         [](Player& p, Enemy&) { p.HitObject(Player::kSideAttack)->SetActive(true); }, 1},
+        {"the bop box went off: it does not", false,
+         [](Player& p, Enemy&) { p.HitObject(Player::kBopAttack)->SetActive(false); }, 1},
+        {"checked and still touching: it lands", true, nothing, 2},
+        {"checked and moved apart: it does not", true,
+         [](Player&, Enemy& e) { e.GetObject().SetPosition(e.GetObject().Position() + engine::Vec3{200.0f, 0.0f, 0.0f}); }, 1},
+        {"apart but not checked: it lands", false,
+         [](Player&, Enemy& e) { e.GetObject().SetPosition(e.GetObject().Position() + engine::Vec3{200.0f, 0.0f, 0.0f}); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player& p = MakeBoppingHero();
+        Enemy& enemy = MakeEnemyUnder(p, 20.0f);
+        enemy.m_BodBufferTime = 0.1f;   // five steps
+        enemy.m_CheckBopValidityAtTheEndOfBuffer = c.checkValidity;
+        StepHeld(p);
+        enemy.ProcessTrigger2D(BopBox(p));
+        EXPECT_EQ(p.m_BopsThisRun, 1) << "the first bop lands at once";
+        StepHeld(p);
+        enemy.ProcessTrigger2D(BopBox(p));
+        EXPECT_EQ(p.m_BopsThisRun, 1) << "a second one waits for the buffer's end";
+        c.meanwhile(p, enemy);
+        StepHeld(p, 8);
+        EXPECT_EQ(p.m_BopsThisRun, c.bops);
+        engine::Destroy(&enemy.GetObject());
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(EnemyBopTest, BopsCountForTheStreakTheRunAndTheKillsBeforeLanding)
+{
+    struct Case {
+        const char* name;
+        float health;
+        bool hurtWhenBopped;
+        std::optional<int> featTarget;
+        int consecutiveBops;
+        int deathsBeforeLanding;
+        bool featUnlocked;
+    };
+    const Case cases[] = {
+        {"a bop that hurts adds to the streak", 5.0f, true, std::nullopt, 1, 0, false},
+        {"an unhurt bop does not", 5.0f, false, std::nullopt, 0, 0, false},
+        {"a killing bop counts before landing", 1.0f, true, std::nullopt, 1, 1, false},
+        {"and unlocks the feat at its target", 1.0f, true, 1, 1, 1, true},
+        {"but not below it", 1.0f, true, 3, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::set<std::string> feats;
+        StageFlowLinks::LevelHooks().unlockFeat = [&feats](const std::string& feat) { feats.insert(feat); };
+        StageFlowLinks::LevelHooks().featTarget = [&c](const std::string& feat) -> std::optional<int> {
+            return feat == "DO_THE_BOP" ? c.featTarget : std::nullopt;
+        };
+        Player& p = MakeBoppingHero();
+        Enemy& enemy = MakeEnemyUnder(p, c.health);
+        enemy.m_GetsHurtWhenBopped = c.hurtWhenBopped;
+        StepHeld(p);
+        enemy.ProcessTrigger2D(BopBox(p));
+        EXPECT_EQ(p.m_BopsThisRun, 1);
+        EXPECT_EQ(p.ConsecutiveBops, c.consecutiveBops);
+        EXPECT_EQ(p.BopAttacksCausingDeathBeforeLanding, c.deathsBeforeLanding);
+        EXPECT_EQ(feats.count("DO_THE_BOP") == 1, c.featUnlocked);
+        EXPECT_GT(p.Body()->Velocity().y, 400.0f) << "the hero bounced";
+        if (enemy.GetObject().ActiveInHierarchy()) engine::Destroy(&enemy.GetObject());
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+} // namespace
