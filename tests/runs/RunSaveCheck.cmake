@@ -1,6 +1,13 @@
 # A scripted run (RunCheck.cmake's arguments) whose save must then hold a key with a value.
-# -DSAVE_KEY=<key> -DSAVE_VALUE=<value as written> [-DSAVE_HAS_KEY=<a key that must be there, any value>]
+# -DSAVE_KEY=<key> -DSAVE_VALUE=<value as written, or RUN_GOLD for the gold of the run's state line>
+# [-DSAVE_HAS_KEY=<a key that must be there, any value>]
 include(${CMAKE_CURRENT_LIST_DIR}/RunCheck.cmake)
+if(SAVE_VALUE STREQUAL "RUN_GOLD")
+  if(NOT "${out}" MATCHES "hero x=[^\n]* gold=([0-9]+)")
+    message(FATAL_ERROR "no gold on the state line:\n${out}")
+  endif()
+  set(SAVE_VALUE ${CMAKE_MATCH_1})
+endif()
 set(save ${WORK}/DefaultUser/kelvo.sav)
 if(NOT EXISTS ${save})
   message(FATAL_ERROR "no save file at ${save}")
