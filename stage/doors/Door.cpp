@@ -2,6 +2,7 @@
 
 #include "foundation/util/Utilities.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/core/Templates.hpp"
@@ -85,6 +86,11 @@ void Door::RegisterTemplates()
             Door& door = root.AddComponent<Door>();
             door.m_IsSmall = small;
             door.m_MovingPart = &Child(root, "Moving part", {0.0f, 0.0f, 10.0f});
+            // The leaf bars the doorway below the door's point while it is shown; it hangs from its
+            // own point upward, so closed (local y -56) it fills the doorway.
+            engine::BoxCollider& leafBox = door.m_MovingPart.Get()->AddComponent<engine::BoxCollider>();
+            leafBox.SetSize({small ? 16.0f : 48.0f, 56.0f});
+            leafBox.SetOffset({0.0f, 28.0f});
             door.m_StaticOpen = &Child(root, "Static open", {});
             door.m_Lock = &Child(root, "Lock", {0.0f, -24.0f, -1.0f});
             door.m_LockAnim = &AnimatedPicture(*door.m_Lock.Get(), "door lock ", {"idle", kLockReleaseAnim});
@@ -226,6 +232,7 @@ void Door::SpawnExplosions()
 
 void Door::SetClosed()
 {
+    engine::Log::Debug(GetObject().Name() + ": the ambush door is closed");
     m_IsClosed = true;
     Show(m_Lock, true);
     const float s = MirrorSign();
@@ -245,6 +252,7 @@ void Door::SetClosed()
 
 void Door::SetOpen()
 {
+    engine::Log::Debug(GetObject().Name() + ": the ambush door is open");
     m_IsClosed = false;
     m_IsOpen = true;
     if (StageController* stage = StageController::Instance()) stage->UpdateMusic(false);
