@@ -12,6 +12,7 @@
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
+#include "stage/LevelEntryLinks.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
@@ -59,6 +60,13 @@ void InstallLinks()
     EnemyLinks::SetDrops(&s_EnemyDrops);
     static ItemsSessionInventory s_SessionInventory;
     SessionServices::SetInventory(&s_SessionInventory);
+    // A level entered redraws the magic counter and the relic slot.
+    LevelEntryLinks::Get().refreshMagicCounter = [] {
+        if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) {
+            canvas->UpdateMagicCounter();
+            canvas->UpdateItemState();
+        }
+    };
     static ItemsStageHooks s_StageHooks;
     StageItemsHooks::Set(&s_StageHooks);
     Player::CreateDeathBags = [] { return ItemsRunHooks::OnHeroDeath(); };

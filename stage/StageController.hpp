@@ -345,6 +345,12 @@ public:
     void MoveToNextLevelAt(CameraPanningDirection direction, engine::Vec2 heroPosition);
     void MoveToPreviousLevel() override;
     void CheckForCutscenesAndNPCs();
+    // Entering a level (LevelEntry.cpp): a new shaft's threats and its infinite-magic draw, and the
+    // features of the level entered, which the chain reaches through its levelEntered hook.
+    static void InstallLevelEntry();
+    void EnterNewShaft(Level& previous, Level& current);
+    void StartLevelFeatures(Level& current);
+    void RefreshMagicCounter();
     void DeactivateLevelGroup(ILevelLink& level) override;
     void ActivateLevelGroup(ILevelLink& level, int enemyLogicDelayFrames) override;
     void ResetLevelGroup(ILevelLink& level) override;
