@@ -14,6 +14,7 @@
 #include "player/hero/Player.hpp"
 #include "stage/LevelEntryLinks.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageFlowLinks.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
 
@@ -60,6 +61,12 @@ void InstallLinks()
     EnemyLinks::SetDrops(&s_EnemyDrops);
     static ItemsSessionInventory s_SessionInventory;
     SessionServices::SetInventory(&s_SessionInventory);
+    // The run's gems heal a hero in the regimented armour.
+    StageFlowLinks::LevelHooks().heroWearsRegimentedArmour = [] {
+        const Inventory* inventory = Inventory::Player1Inventory;
+        const UpgradeItem* armour = inventory ? inventory->GetCurrentArmour() : nullptr;
+        return StageController::CurrentHero() && armour && armour->m_ID == GeneratorLinks::kRegimentedArmour;
+    };
     // A level entered redraws the magic counter and the relic slot.
     LevelEntryLinks::Get().refreshMagicCounter = [] {
         if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) {
