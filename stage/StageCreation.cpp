@@ -148,13 +148,15 @@ void StageController::OnStageGenerated(bool forCreditsOrFlyby)
         }
     }
     OnStageGeneratedGround();
-    PopulateWorldBackground();
+    // The money bags are placed before the scene is told it is ready, and the background is laid
+    // after: their draws come in that order.
+    StageItemsHooks::StageGenerated(*this);
     OnReadyForNextSceneAction.Invoke();
     DirtGenerator::OnReadyForNextSceneAction.Invoke();
-    // Secrets, money bags, cutscenes and the other stage features join through the hook.
-    if (StageLinks::StageHooks().stageGenerated) StageLinks::StageHooks().stageGenerated(*this);
-    StageItemsHooks::StageGenerated(*this);
+    PopulateWorldBackground();
     StartRoutine(BuildLevels());
+    // Cutscenes, characters and the other stage features join through the hook.
+    if (StageLinks::StageHooks().stageGenerated) StageLinks::StageHooks().stageGenerated(*this);
     StageStartTimer = static_cast<float>(engine::Time::RealtimeSinceStartup());
     m_StageGenerated = true;
     (void)forCreditsOrFlyby;
