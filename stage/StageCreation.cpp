@@ -382,9 +382,10 @@ ILevelLink* StageController::FirstLevel() const { return levels.empty() ? nullpt
 
 void StageController::SetKeyAndEggQuotas()
 {
-    // The hero's non-relic keys and eggs; none are carried until the inventory exists.
-    NumberOfLocksLeftToForce = PlayerNumberOfKeysOnStageStart = 0;
-    NumberOfNestsLeftToForce = PlayerNumberOfEggsOnStageStart = 0;
+    // Every carried non-relic key asks for a lock in this stage, every egg for a nest.
+    const IStageItems& items = StageItemsHooks::Current();
+    NumberOfLocksLeftToForce = PlayerNumberOfKeysOnStageStart = items.HeroNonRelicKeys();
+    NumberOfNestsLeftToForce = PlayerNumberOfEggsOnStageStart = items.HeroEggs();
 }
 
 void StageController::LeaveEditorModeForHub() { SaveManager::SetInt(kEditorModeKey, 0); }
