@@ -441,6 +441,11 @@ public:
     void ResetAllDirtSpikes();
     // One fixed step of the cycle while it runs.
     void StepDirtSpikes();
+    // The fixed step's theme effects: the dark castle's shakes and the crystal core's lightning.
+    void StepThemeEffects();
+    void StepGenieOrb();
+    int32_t m_LightningTimer = 0;
+    int32_t m_GenieOrbTimer = 0;
     // "_Intensity" of the theme's two dirt materials, as the cycle last set it.
     float m_DirtMaterialIntensity = 0.0f;
     // Sets it on the shared materials once materials can be named.
