@@ -38,6 +38,7 @@ void RegisterGame()
     EndOfStageTrigger::RegisterTemplate();
     TunnelLoop::RegisterTemplates();
     DoorsInstall();
+    StageController::InstallLevelEntry();
     MazeInstall();
     CameraController::RegisterTemplate();
     TransitionController::RegisterTemplate();

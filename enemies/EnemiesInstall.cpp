@@ -18,6 +18,44 @@
 #include "enemies/ground/Skeleton.hpp"
 #include "enemies/ground/SpitterBullet.hpp"
 #include "enemies/hive/BugSpitterManager.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "player/hero/GroundDetection.hpp"
+#include "player/hero/HeroHudLink.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
+#include "stage/StageFlowLinks.hpp"
+#include "terrain/moving/MovingHeroLink.hpp"
+
+namespace {
+
+// The stage step's questions about the hero, the display's slide out at a well's end, and what the
+// moving terrain reads of the hero's feet.
+void HeroStageLinksInstall()
+{
+    StageFlowLinks::Hooks& flow = StageFlowLinks::LevelHooks();
+    flow.heroIsDead = [] {
+        const Player* hero = StageController::CurrentHero();
+        return hero && hero->IsDead();
+    };
+    flow.healHero = [](int halfPips) {
+        if (Player* hero = StageController::CurrentHero()) hero->ChangeHealth(halfPips, true, true, true, false, false);
+    };
+    flow.slideHudOut = [] { HeroHudLink::Current().SlideHud(false, false, {}); };
+    MovingHeroLink::SetSource([]() -> std::optional<MovingHeroLink::Hero> {
+        const Player* player = StageController::CurrentHero();
+        if (!player) return std::nullopt;
+        MovingHeroLink::Hero hero;
+        hero.position = player->GetObject().Position2D();
+        if (const GroundDetection* ground = player->Ground()) {
+            for (size_t i = 0; i < ground->m_GroundPoints.size(); ++i) hero.groundPoints.push_back(ground->GroundPoint(i));
+            hero.groundLayers = ground->m_GroundLayer.value;
+        }
+        if (const Animated* anim = player->Anim()) hero.animationState = anim->GetCurrentUniqueState();
+        return hero;
+    });
+}
+
+} // namespace
 
 namespace EnemiesInstall {
 
@@ -47,6 +85,7 @@ void InstallLinks()
     GroundHits::Install();
     BoneBlockHitsInstall();
     HazardHeroLinksInstall();
+    HeroStageLinksInstall();
 }
 
 } // namespace EnemiesInstall

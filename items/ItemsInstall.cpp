@@ -2,6 +2,7 @@
 
 #include "enemies/framework/EnemyLinks.hpp"
 #include "items/Collectible.hpp"
+#include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/ItemsServices.hpp"
@@ -11,8 +12,11 @@
 #include "items/MoneyBagManager.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "player/hero/Player.hpp"
+#include "stage/LevelEntryLinks.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageFlowLinks.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
 
@@ -59,6 +63,35 @@ void InstallLinks()
     EnemyLinks::SetDrops(&s_EnemyDrops);
     static ItemsSessionInventory s_SessionInventory;
     SessionServices::SetInventory(&s_SessionInventory);
+    // What the side-room plans ask of the hero's chain, buffs and armour.
+    SideRoomLinks::Items& sideItems = SideRoomLinks::ItemsLink();
+    sideItems.holdsNonRelicKey = [] { return Inventory::Player1Inventory && Inventory::Player1Inventory->FindNonRelicFirstKey(); };
+    sideItems.holdsBomb = [] { return Inventory::Player1Inventory && Inventory::Player1Inventory->FindBomb(); };
+    sideItems.holdsSkeletonKey = [] { return Inventory::Player1Inventory && Inventory::Player1Inventory->FindSkeletonKey(); };
+    sideItems.lockedRoomTempHealthOrMagic = [] { return static_cast<int>(Modifiers::GetLockedRoomTempHealthOrMagic()); };
+    SideRoomLinks::Hero& sideHero = SideRoomLinks::HeroLink();
+    sideHero.hasLuckyFoodCharm = [] {
+        const HeroItemBuffs* buffs = HeroItemBuffs::Of(StageController::CurrentHero());
+        return buffs && buffs->BUFF_LUCKY_FOOD_CHARM;
+    };
+    sideHero.wearsFinalGuardArmour = [] {
+        const Inventory* inventory = Inventory::Player1Inventory;
+        const UpgradeItem* armour = inventory ? inventory->GetCurrentArmour() : nullptr;
+        return armour && armour->m_ID == SideRoomLinks::kFinalGuardArmour;
+    };
+    // The run's gems heal a hero in the regimented armour.
+    StageFlowLinks::LevelHooks().heroWearsRegimentedArmour = [] {
+        const Inventory* inventory = Inventory::Player1Inventory;
+        const UpgradeItem* armour = inventory ? inventory->GetCurrentArmour() : nullptr;
+        return StageController::CurrentHero() && armour && armour->m_ID == GeneratorLinks::kRegimentedArmour;
+    };
+    // A level entered redraws the magic counter and the relic slot.
+    LevelEntryLinks::Get().refreshMagicCounter = [] {
+        if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) {
+            canvas->UpdateMagicCounter();
+            canvas->UpdateItemState();
+        }
+    };
     static ItemsStageHooks s_StageHooks;
     StageItemsHooks::Set(&s_StageHooks);
     Player::CreateDeathBags = [] { return ItemsRunHooks::OnHeroDeath(); };

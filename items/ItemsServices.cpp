@@ -2,6 +2,7 @@
 
 #include "items/Inventory.hpp"
 #include "items/ItemsRunHooks.hpp"
+#include "items/Modifiers.hpp"
 #include "items/MoneyBagManager.hpp"
 
 bool ItemsSessionInventory::Exists() const { return Inventory::Player1Inventory != nullptr; }
@@ -16,3 +17,15 @@ void ItemsSessionInventory::ResetForNewRun() { ItemsRunHooks::OnRunRestart(); }
 void ItemsStageHooks::OnStageStart() { ItemsRunHooks::OnStageStart(); }
 
 void ItemsStageHooks::OnStageGenerated(bool leaderboardRun) { ItemsRunHooks::OnStageGenerated(leaderboardRun); }
+
+int ItemsStageHooks::HeroNonRelicKeys() const
+{
+    return Inventory::Player1Inventory ? Inventory::Player1Inventory->GetNumberOfNonRelicKeys() : 0;
+}
+
+int ItemsStageHooks::HeroEggs() const { return Inventory::Player1Inventory ? Inventory::Player1Inventory->GetNumberOfEggs() : 0; }
+
+float ItemsStageHooks::ChestReplacedByClochePercentage(bool sideRoom) const
+{
+    return Modifiers::GetChestReplacedByClochePercentage(sideRoom);
+}

@@ -16,4 +16,7 @@ class ItemsStageHooks : public IStageItems {
 public:
     void OnStageStart() override;
     void OnStageGenerated(bool leaderboardRun) override;
+    int HeroNonRelicKeys() const override;
+    int HeroEggs() const override;
+    float ChestReplacedByClochePercentage(bool sideRoom) const override;
 };

@@ -1,6 +1,8 @@
 #pragma once
 // What a planned side room holds (the stage generator names it LevelGenerator::KEY_ELEMENT).
 #include <cstdint>
+#include <iterator>
+#include <string_view>
 
 enum class KeyElement : int32_t {
     NONE = 0,
@@ -30,3 +32,17 @@ enum class KeyElement : int32_t {
     GENIE_GIANT_GEM = 24,
     SUPER_SKELETON = 25,
 };
+
+// The element's name as written in logs and listings ("?" outside the list).
+inline std::string_view KeyElementName(KeyElement element)
+{
+    static constexpr std::string_view kNames[] = {
+        "NONE",        "DIDAROD",        "FOOD_SHOP",     "SENSEI_SHOP",      "CHEST",          "CLOCHE",
+        "GEM",         "WARP_DOOR",      "TOMBOLA",       "ARMOURER_AMBUSH",  "NEST",           "SACRIFICE",
+        "BLUEPRINT_MUSHROOM", "SCREWDRIVER_RELIC", "HIGH_REWARD", "AMBUSH", "NPC",            "SPECIAL",
+        "HEALTH_UPGRADE", "MAGIC_UPGRADE", "PIPE_ROOM_NO_OWL", "MAZE_START",   "DOVOVI",         "GENIE",
+        "GENIE_GIANT_GEM", "SUPER_SKELETON",
+    };
+    const auto i = static_cast<size_t>(element);
+    return i < std::size(kNames) ? kNames[i] : "?";
+}

@@ -11,6 +11,7 @@
 #include "levelgen/LevelContentData.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/StageGeneration.hpp"
+#include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "save/SaveManager.hpp"
 
 namespace {
@@ -492,11 +493,16 @@ Level* SideRoom(LevelGenerator& generator, StageRun& run, const Level& prev, con
         chunk = owlRoom(static_cast<size_t>(engine::Random::Range(0, 2)));
     } else if (k.kind == Element::MAZE_START) {
         // Entry 0 once the super skeleton has been unleashed on the path of the dead.
-        chunk = EntryOf(MazeCategory("start"), 1, "start");
+        const bool unleashed = SideRoomLinks::QuestHasFact("PATH_OF_THE_DEAD", "UNLEASHED_SUPER_SKELETON");
+        chunk = EntryOf(MazeCategory("start"), unleashed ? 0 : 1, "start");
     } else if (k.kind == Element::DOVOVI) {
         chunk = RandomEntryOf(ThemeCategory(LevelContentData::DOVOVI), LevelContentData::DOVOVI);
     } else if (k.kind == Element::GENIE) {
-        chunk = RandomEntryOf(ThemeCategory("genie"), "genie");
+        // The lamp's last rooms on the middle worlds while the new radidi has not started.
+        const int tier = LevelGenerator::GetTierForTheme(StageLink::Theme());
+        const bool lampFinal = (tier == 2 || tier == 3) && SideRoomLinks::QuestIsAtStage("A_NEW_RADIDI", 0);
+        const char* category = lampFinal ? "genie_lamp_final" : "genie";
+        chunk = RandomEntryOf(ThemeCategory(category), category);
     } else if (k.kind == Element::GENIE_GIANT_GEM) {
         chunk = RandomEntryOf(ThemeCategory(LevelContentData::GIANT_GEM), LevelContentData::GIANT_GEM);
     } else if (k.kind == Element::SUPER_SKELETON) {

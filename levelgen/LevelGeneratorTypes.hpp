@@ -3,7 +3,9 @@
 // SIDE_EXIT_TYPE, SIDE and SIDE_ROOM_INFO. Declared on their own so that a level can hold its plan
 // without the generator's header, the way SpecialRoomType.hpp declares the special room kinds.
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "levelgen/KeyElement.hpp"
 
@@ -16,6 +18,14 @@ enum class SideExitType : int32_t {
     LOCKED = 4,
     BOMBABLE_WALL = 5,
 };
+
+// The exit type's name as written in logs and listings ("?" outside the list).
+inline std::string_view SideExitTypeName(SideExitType type)
+{
+    static constexpr std::string_view kNames[] = {"NONE", "OPEN", "SECRET", "WARP_DOOR", "LOCKED", "BOMBABLE_WALL"};
+    const auto i = static_cast<size_t>(type);
+    return i < std::size(kNames) ? kNames[i] : "?";
+}
 
 enum class Side : int32_t {
     ANY = 0,

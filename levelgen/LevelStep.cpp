@@ -24,26 +24,6 @@ constexpr float kSparkDepth = 10.0f;
 // Flagged names of a chunk whose cracks never open on their own.
 constexpr std::string_view kAlwaysSecretFlags[] = {"Wall_crack_always_secret", "Editor_screw_side_always_secret"};
 
-std::string_view KeyElementName(KeyElement element)
-{
-    static constexpr std::string_view kNames[] = {
-        "NONE",        "DIDAROD",        "FOOD_SHOP",     "SENSEI_SHOP",      "CHEST",          "CLOCHE",
-        "GEM",         "WARP_DOOR",      "TOMBOLA",       "ARMOURER_AMBUSH",  "NEST",           "SACRIFICE",
-        "BLUEPRINT_MUSHROOM", "SCREWDRIVER_RELIC", "HIGH_REWARD", "AMBUSH", "NPC",            "SPECIAL",
-        "HEALTH_UPGRADE", "MAGIC_UPGRADE", "PIPE_ROOM_NO_OWL", "MAZE_START",   "DOVOVI",         "GENIE",
-        "GENIE_GIANT_GEM", "SUPER_SKELETON",
-    };
-    const auto i = static_cast<size_t>(element);
-    return i < std::size(kNames) ? kNames[i] : "?";
-}
-
-std::string_view SideExitTypeName(SideExitType type)
-{
-    static constexpr std::string_view kNames[] = {"NONE", "OPEN", "SECRET", "WARP_DOOR", "LOCKED", "BOMBABLE_WALL"};
-    const auto i = static_cast<size_t>(type);
-    return i < std::size(kNames) ? kNames[i] : "?";
-}
-
 bool HasFlag(int32_t flaggedContent, std::string_view flag)
 {
     const auto& flags = ThemeElements::ElementFlags();

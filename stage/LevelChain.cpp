@@ -143,6 +143,7 @@ void StageController::MoveToNextLevelAt(CameraPanningDirection direction, engine
     if (IsMazeRoom(current) && hooks.mazeRoomChanged) hooks.mazeRoomChanged(current);
     if (IsMazeRoom(current) && &current != previous) MazeManager::OnMoveToNextLevel(current, *previous);
 
+    EnterNewShaft(*previous, current);
     for (IContinuousThreat* threat : m_ContinuousThreats) threat->InitThreatInLevel(current);
     if (IsDecisionOrConnection(current)) {
         SetIsPoisonStage(false);
@@ -180,7 +181,9 @@ void StageController::MoveToPreviousLevel()
     if (IsMazeRoom(*exited) && hooks.mazeRoomChanged) hooks.mazeRoomChanged(*exited);
     if (IsMazeRoom(*exited)) MazeManager::OnMoveToPreviousLevel(*exited, current);
     UpdateMusic(false);
+    RefreshMagicCounter();
     for (IContinuousThreat* threat : m_ContinuousThreats) threat->InitThreatInLevel(current);
+    ActivateBackgroundElementsInArea(true, current.m_LocationId);
     if (current.m_PreviousLevel) ActivateLevel(*current.m_PreviousLevel, false);
     for (Level* next : exited->m_NextLevels) {
         if (next) DeactivateLevel(*next);

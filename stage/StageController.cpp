@@ -9,7 +9,12 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/links/StageLink.hpp"
 #include "foundation/util/Reset.hpp"
+#include "save/DifficultySettings.hpp"
+#include "stage/StageFlowLinks.hpp"
 #include "foundation/assets/TemporaryAssetLoader.hpp"
 #include "foundation/assets/ThemeCatalogue.hpp"
 #include "engine/core/Files.hpp"
@@ -34,6 +39,16 @@ const std::array<StageController::TIER, 5> StageController::Tiers = {{
 }};
 
 namespace {
+// The crystal core's lightning: quiet for 450 steps, then one in 60 per step, and surely at 900.
+constexpr int kLightningQuietSteps = 450;
+constexpr int kLightningOdds = 60;
+constexpr int kLightningForcedStep = 900;
+constexpr float kLightningDepth = 5.0f;
+constexpr std::string_view kBigLightning = "big lightning";
+// The floating genie orb: a chance every 750 steps, certain past 3750.
+constexpr int kGenieOrbEvery = 750;
+constexpr int kGenieOrbForcedAfter = 3750;
+
 std::vector<std::pair<std::string, StageController::ThreatManagerAdder>>& ThreatManagerAdders()
 {
     static std::vector<std::pair<std::string, StageController::ThreatManagerAdder>> adders;
@@ -101,12 +116,51 @@ void StageController::OnUpdate()
 
 void StageController::OnFixedUpdate()
 {
+    // The order is part of the stage's draws: shake, lightning, then the genie orb.
+    if (Theme == THEME_ID::DK_CASTLE && engine::Random::Range(0, 6) == 0 && OnDKCastleShakeEvent.Count() > 0) {
+        OnDKCastleShakeEvent.Invoke(engine::Random::Range(4.0f, 8.0f));
+    }
+    if (m_IsPaused && engine::Time::TimeScale() >= StageLink::GameSpeed()) engine::Time::SetTimeScale(0.0);
+    StepThemeEffects();
     ++m_Timer;
-    DecayGems();
-    StepDirtSpikes();
     StepWater();
+    StepDirtSpikes();
+    DecayGems();
+    StepGenieOrb();
     // Screw platforms bopped together this step move as a pair.
     ScrewPlatform::ProcessHits();
+}
+
+void StageController::StepThemeEffects()
+{
+    if (Theme != THEME_ID::CHRYSTAL_CORE) return;
+    ++m_LightningTimer;
+    if (m_LightningTimer <= kLightningQuietSteps || !m_CurrentLevel ||
+        m_CurrentLevel->m_SpecialType != SpecialRoomType::CRYSTAL_CORE) {
+        return;
+    }
+    if (engine::Random::Range(0, kLightningOdds) != 0 && m_LightningTimer != kLightningForcedStep) return;
+    const engine::Vec3 at = m_Camera ? m_Camera->GetObject().Position() : engine::Vec3{};
+    // The mirroring is drawn before the pool draws the variant.
+    const bool mirrored = engine::Random::Range(0, 2) == 0;
+    if (ObjectPool* pool = ObjectPool::Instance()) pool->CreateRandom(kBigLightning, {at.x, at.y, kLightningDepth}, nullptr, mirrored);
+    m_LightningTimer = 0;
+}
+
+void StageController::StepGenieOrb()
+{
+    StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    if (Stage < 1 || (hooks.genieOrbPresent && hooks.genieOrbPresent()) || levels.empty() || !m_CurrentLevel ||
+        m_CurrentLevel == levels.front() || !DifficultySettings::IsOn(DifficultySettings::ID::FLOATING_GENIE_ORB)) {
+        return;
+    }
+    const Level& level = *m_CurrentLevel;
+    if (level.m_SpecialType != SpecialRoomType::NONE || level.m_IsSideRoom || !level.HasTopEntrance()) return;
+    ++m_GenieOrbTimer;
+    if (m_GenieOrbTimer % kGenieOrbEvery != 0) return;
+    if (engine::Random::Range(0, 4) != 0 && m_GenieOrbTimer <= kGenieOrbForcedAfter) return;
+    if (hooks.spawnGenieOrb) hooks.spawnGenieOrb();
+    m_GenieOrbTimer = 0;
 }
 
 void StageController::ApplyTimeScaleRule()

@@ -345,6 +345,12 @@ public:
     void MoveToNextLevelAt(CameraPanningDirection direction, engine::Vec2 heroPosition);
     void MoveToPreviousLevel() override;
     void CheckForCutscenesAndNPCs();
+    // Entering a level (LevelEntry.cpp): a new shaft's threats and its infinite-magic draw, and the
+    // features of the level entered, which the chain reaches through its levelEntered hook.
+    static void InstallLevelEntry();
+    void EnterNewShaft(Level& previous, Level& current);
+    void StartLevelFeatures(Level& current);
+    void RefreshMagicCounter();
     void DeactivateLevelGroup(ILevelLink& level) override;
     void ActivateLevelGroup(ILevelLink& level, int enemyLogicDelayFrames) override;
     void ResetLevelGroup(ILevelLink& level) override;
@@ -438,6 +444,11 @@ public:
     void ResetAllDirtSpikes();
     // One fixed step of the cycle while it runs.
     void StepDirtSpikes();
+    // The fixed step's theme effects: the dark castle's shakes and the crystal core's lightning.
+    void StepThemeEffects();
+    void StepGenieOrb();
+    int32_t m_LightningTimer = 0;
+    int32_t m_GenieOrbTimer = 0;
     // "_Intensity" of the theme's two dirt materials, as the cycle last set it.
     float m_DirtMaterialIntensity = 0.0f;
     // Sets it on the shared materials once materials can be named.

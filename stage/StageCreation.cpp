@@ -148,13 +148,15 @@ void StageController::OnStageGenerated(bool forCreditsOrFlyby)
         }
     }
     OnStageGeneratedGround();
-    PopulateWorldBackground();
+    // The money bags are placed before the scene is told it is ready, and the background is laid
+    // after: their draws come in that order.
+    StageItemsHooks::StageGenerated(*this);
     OnReadyForNextSceneAction.Invoke();
     DirtGenerator::OnReadyForNextSceneAction.Invoke();
-    // Secrets, money bags, cutscenes and the other stage features join through the hook.
-    if (StageLinks::StageHooks().stageGenerated) StageLinks::StageHooks().stageGenerated(*this);
-    StageItemsHooks::StageGenerated(*this);
+    PopulateWorldBackground();
     StartRoutine(BuildLevels());
+    // Cutscenes, characters and the other stage features join through the hook.
+    if (StageLinks::StageHooks().stageGenerated) StageLinks::StageHooks().stageGenerated(*this);
     StageStartTimer = static_cast<float>(engine::Time::RealtimeSinceStartup());
     m_StageGenerated = true;
     (void)forCreditsOrFlyby;
@@ -380,9 +382,10 @@ ILevelLink* StageController::FirstLevel() const { return levels.empty() ? nullpt
 
 void StageController::SetKeyAndEggQuotas()
 {
-    // The hero's non-relic keys and eggs; none are carried until the inventory exists.
-    NumberOfLocksLeftToForce = PlayerNumberOfKeysOnStageStart = 0;
-    NumberOfNestsLeftToForce = PlayerNumberOfEggsOnStageStart = 0;
+    // Every carried non-relic key asks for a lock in this stage, every egg for a nest.
+    const IStageItems& items = StageItemsHooks::Current();
+    NumberOfLocksLeftToForce = PlayerNumberOfKeysOnStageStart = items.HeroNonRelicKeys();
+    NumberOfNestsLeftToForce = PlayerNumberOfEggsOnStageStart = items.HeroEggs();
 }
 
 void StageController::LeaveEditorModeForHub() { SaveManager::SetInt(kEditorModeKey, 0); }

@@ -48,6 +48,9 @@ struct Hooks {
     std::function<bool()> gemDecayHeld;
     std::function<bool()> heroWearsRegimentedArmour;
     std::function<void(int halfPips)> healHero;
+    // The floating genie orb: one is in the stage; make one (the items' drop rules).
+    std::function<bool()> genieOrbPresent;
+    std::function<void()> spawnGenieOrb;
     // A boss room's music waits for the boss intro to end with a boss among the stage's enemies.
     std::function<bool()> bossMusicReady;
 

@@ -42,26 +42,6 @@ std::string_view SpecialName(SpecialRoomType type)
     return i < std::size(kNames) ? kNames[i] : "?";
 }
 
-std::string_view ElementName(KeyElement element)
-{
-    static constexpr std::string_view kNames[] = {
-        "NONE",   "DIDAROD",    "FOOD_SHOP",     "SENSEI_SHOP", "CHEST",           "CLOCHE",
-        "GEM",    "WARP_DOOR",  "TOMBOLA",       "ARMOURER_AMBUSH", "NEST",        "SACRIFICE",
-        "BLUEPRINT_MUSHROOM", "SCREWDRIVER_RELIC", "HIGH_REWARD", "AMBUSH", "NPC",  "SPECIAL",
-        "HEALTH_UPGRADE", "MAGIC_UPGRADE", "PIPE_ROOM_NO_OWL", "MAZE_START", "DOVOVI", "GENIE",
-        "GENIE_GIANT_GEM", "SUPER_SKELETON",
-    };
-    const auto i = static_cast<size_t>(element);
-    return i < std::size(kNames) ? kNames[i] : "?";
-}
-
-std::string_view ExitTypeName(SideExitType type)
-{
-    static constexpr std::string_view kNames[] = {"NONE", "OPEN", "SECRET", "WARP_DOOR", "LOCKED", "BOMBABLE_WALL"};
-    const auto i = static_cast<size_t>(type);
-    return i < std::size(kNames) ? kNames[i] : "?";
-}
-
 std::string Number(float value)
 {
     const long rounded = std::lround(value);
@@ -163,9 +143,9 @@ std::string DescribeStage(const std::vector<Level*>& levels)
         }
         if (level.m_IsSideRoom) {
             out += " side=";
-            out += ElementName(level.m_SideRoomInfo.element);
+            out += KeyElementName(level.m_SideRoomInfo.element);
             out += '/';
-            out += ExitTypeName(level.m_SideRoomInfo.exitType);
+            out += SideExitTypeName(level.m_SideRoomInfo.exitType);
         }
         out += '\n';
     }

@@ -8,6 +8,11 @@ public:
     virtual ~IStageItems() = default;
     virtual void OnStageStart() {}
     virtual void OnStageGenerated(bool /*leaderboardRun*/) {}
+    // What the hero carries into the stage: non-relic keys and eggs shape its locks and nests.
+    virtual int HeroNonRelicKeys() const { return 0; }
+    virtual int HeroEggs() const { return 0; }
+    // The share (0 to 100) of chests that a room's cell turns into cloches.
+    virtual float ChestReplacedByClochePercentage(bool /*sideRoom*/) const { return 0.0f; }
 };
 
 namespace StageItemsHooks {

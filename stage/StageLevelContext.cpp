@@ -1,5 +1,7 @@
 #include "stage/StageLevelContext.hpp"
 
+#include "stage/StageItemsHooks.hpp"
+
 #include "engine/core/Templates.hpp"
 #include "foundation/links/SessionLink.hpp"
 #include "levelgen/Level.hpp"
@@ -97,6 +99,11 @@ std::optional<std::string> StageLevelContext::FindObjectTemplate(std::string_vie
     if (std::optional<std::string> found = SessionLevelContext::FindObjectTemplate(name)) return found;
     if (engine::Templates::Has(name)) return std::string(name);
     return std::nullopt;
+}
+
+float StageLevelContext::ChestReplacedByClochePercentage(bool sideRoom) const
+{
+    return StageItemsHooks::Current().ChestReplacedByClochePercentage(sideRoom);
 }
 
 bool StageLevelContext::RoomKeepsAmbush(Level& level)

@@ -65,13 +65,7 @@ engine::Routine StageController::BuildLevel(Level& level, int index, bool buildA
         if (tile && tile->m_TileGrid) tile->GenerateBorders(false, false);
     }
     const bool runStage = Stage > 0;
-    if (runStage && index < kFirstLevelsShownAtOnce) {
-        level.GetObject().SetActive(true);
-        level.m_Activated = true;
-        for (TileGrid* grid : {level.FrontGrid(), level.BackGrid()}) {
-            if (grid) grid->ActivateTiles(buildAtOnce);
-        }
-    }
+    if (runStage && index < kFirstLevelsShownAtOnce) ActivateLevel(level, true);
     if (!runStage) co_return;
 
     if (level.m_SpecialType != SpecialRoomType::VAULT && level.m_SpecialType != SpecialRoomType::CRYSTAL_CORE) {

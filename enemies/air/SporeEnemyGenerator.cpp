@@ -70,9 +70,9 @@ void SporeEnemyGenerator::InitThreatInLevel(Level* level)
 
 bool SporeEnemyGenerator::ShouldBeInactiveInAmbush(const Level* level) const
 {
-    // Levels do not record a started ambush yet, so an ambush room counts as under way until it is
-    // completed.
-    return level && level->m_IsAmbushRoom && level->AmbushIsCompleted && !TinyEntrance(*level);
+    // Spores pause until the ambush's fight starts, and after it unless the room's entrance is tiny.
+    if (!level || !level->m_IsAmbushRoom) return false;
+    return !level->m_AmbushIsActivated || (level->AmbushIsCompleted && !TinyEntrance(*level));
 }
 
 bool SporeEnemyGenerator::IsInsideBannedChunk(engine::Vec3 p) const

@@ -12,6 +12,9 @@
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
+#include "stage/doors/Door.hpp"
+#include "terrain/DelayedActivation.hpp"
+#include "terrain/objects/InsideWallSecret.hpp"
 
 using ID = DifficultySettings::ID;
 
@@ -113,8 +116,7 @@ void Enemy::OnStart()
             if (Enemy* e = self.Get(); e && e->m_Anim) e->m_Anim->StopState(BOPPED);
         });
     }
-    // Ambush rooms hold their enemies back until the ambush starts; levels do not report a started
-    // ambush yet, so every enemy starts active.
+    if (WaitsForAmbush()) GetObject().SetActive(false);
     m_Id = IDCount++;
     m_EnemyLayer = engine::Layers::LayerToName(GetObject().Layer());
     if (m_EnemyLayer == kCollectibleLayer) m_EnemyLayer = std::string(kEnemySolidLayer);
@@ -218,9 +220,27 @@ void Enemy::RemoveSafely()
     if (m_DestroyTimer == 0) m_DestroyTimer = 1;
 }
 
+bool Enemy::WaitsForAmbush() const
+{
+    if (!m_WorksInAmbush || !m_Level || !m_Level->m_IsAmbushRoom || m_Level->m_AmbushIsActivated) return false;
+    return !(DelayedActivation::s_IsSuperSkeleton && DelayedActivation::s_IsSuperSkeleton(GetObject()));
+}
+
+bool Enemy::HiddenInsideWall() const
+{
+    const InsideWallSecret* secret = GetObject().GetComponent<InsideWallSecret>();
+    return secret && secret->m_InsideWall && !secret->m_HasSpawned;
+}
+
+bool Enemy::AppearsWithoutEffect() const
+{
+    return DelayedActivation::s_IsSuperSkeleton && DelayedActivation::s_IsSuperSkeleton(GetObject());
+}
+
 void Enemy::CheckForAmbushDoorToOpen()
 {
-    // Opening an ambush room's doors waits for the level's started-ambush record and its doors.
+    // The enemy has already left the stage's list, so it does not count itself.
+    if (m_Level) Door::OpenIfAmbushCleared(*m_Level);
 }
 
 void Enemy::DetectEnemyEncounter()

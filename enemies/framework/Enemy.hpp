@@ -12,6 +12,7 @@
 #include "engine/render/Material.hpp"
 #include "enemies/framework/EnemyContact.hpp"
 #include "levelgen/ILevelEnemy.hpp"
+#include "levelgen/dressing/Ambush.hpp"
 #include "player/hero/IDigDestructible.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageEnemy.hpp"
@@ -28,7 +29,7 @@ class Rigidbody;
 class SpriteRenderer;
 }
 
-class Enemy : public engine::Component, public ILevelEnemy, public IStageEnemy, public IDigEnemy {
+class Enemy : public engine::Component, public ILevelEnemy, public IStageEnemy, public IDigEnemy, public IAmbushEnemy {
 public:
     using HOR_DIRECTION = PlayerInput::HOR_DIRECTION;
 
@@ -261,7 +262,7 @@ public:
     void EndHitFlash();
     bool HasHitEffect() const;
     bool HasJustBeenHit() const;
-    void GetSpawned(int logicDelayTime);
+    void GetSpawned(int logicDelayTime) override;
     void InitForSnowGlobe(int logicDelayTime);
 
     // Death and drops.
@@ -310,6 +311,15 @@ public:
     engine::Vec2 CenterOffset() const override { return m_CenterOffset; }
     void SetKnockbackValueOnDeath(float value) override { m_KnockbackValueOnDeath = value; }
     void TakeSweepHit(float damage, bool isFromPlayer) override;
+
+    // IAmbushEnemy: what the level's ambush does with the enemy when it starts.
+    void ResetForAmbush() override { Reset(); }
+    bool HiddenInsideWall() const override;
+    engine::SceneObject& AmbushObject() override { return GetObject(); }
+    bool AppearsWithoutEffect() const override;
+    engine::Vec2 AmbushCenterOffset() const override { return m_CenterOffset; }
+    // An ambush enemy of a room whose ambush has not started sleeps until the ambush brings it.
+    bool WaitsForAmbush() const;
 
     // Pushed-state detail, for tests and behaviours.
     bool IsPushed() const;

@@ -1,10 +1,15 @@
 #include "stage/doors/Door.hpp"
 
 #include "foundation/util/Utilities.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/dressing/Ambush.hpp"
 #include "stage/StageController.hpp"
@@ -40,6 +45,32 @@ protected:
     }
 };
 
+// The lock piece that flies off an opening door: falls for a while, then goes.
+class DoorLockDebris : public engine::Component {
+public:
+    static constexpr int kLifeSteps = 60;
+
+protected:
+    void OnFixedUpdate() override
+    {
+        if (++m_Steps >= kLifeSteps) engine::Destroy(&GetObject());
+    }
+
+private:
+    int m_Steps = 0;
+};
+
+// A picture with its named animations from the library ("door lock idle", ...); the first is
+// current from the start.
+Animated& AnimatedPicture(engine::SceneObject& object, const std::string& prefix,
+                          std::initializer_list<std::string_view> names)
+{
+    object.AddComponent<engine::SpriteRenderer>();
+    Animated& anim = object.AddComponent<Animated>();
+    for (std::string_view n : names) anim.AddAnimationFromLibrary(prefix + std::string(n)).name = std::string(n);
+    return anim;
+}
+
 engine::Routine ChestRewardAfter(float seconds)
 {
     co_await engine::WaitSeconds(seconds);
@@ -55,9 +86,16 @@ void Door::RegisterTemplates()
             Door& door = root.AddComponent<Door>();
             door.m_IsSmall = small;
             door.m_MovingPart = &Child(root, "Moving part", {0.0f, 0.0f, 10.0f});
+            // The leaf bars the doorway below the door's point while it is shown; it hangs from its
+            // own point upward, so closed (local y -56) it fills the doorway.
+            engine::BoxCollider& leafBox = door.m_MovingPart.Get()->AddComponent<engine::BoxCollider>();
+            leafBox.SetSize({small ? 16.0f : 48.0f, 56.0f});
+            leafBox.SetOffset({0.0f, 28.0f});
             door.m_StaticOpen = &Child(root, "Static open", {});
             door.m_Lock = &Child(root, "Lock", {0.0f, -24.0f, -1.0f});
+            door.m_LockAnim = &AnimatedPicture(*door.m_Lock.Get(), "door lock ", {"idle", kLockReleaseAnim});
             door.m_EyesShine = &Child(root, "Eyes", {0.0f, -16.0f, -1.0f});
+            door.m_EyesAnim = &AnimatedPicture(*door.m_EyesShine.Get(), "door eyes ", {"idle", kEyesShineAnim});
             engine::SceneObject& escape = Child(root, "Escape trigger", {0.0f, -28.0f, 0.0f});
             engine::BoxCollider& box = escape.AddComponent<engine::BoxCollider>();
             box.SetSize({small ? 16.0f : 48.0f, 56.0f});
@@ -71,6 +109,11 @@ void Door::RegisterTemplates()
     };
     engine::Templates::Register(std::string(kTemplateName), build(false));
     engine::Templates::Register(std::string(kSmallTemplateName), build(true));
+    engine::Templates::Register(std::string(kLockDebrisTemplateName), [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<engine::SpriteRenderer>().SetSprite(engine::SpriteLibrary::Get(std::string(kLockDebrisTemplateName)));
+        root.AddComponent<engine::Rigidbody>().SetGravityScale(30.0f);
+        root.AddComponent<DoorLockDebris>();
+    });
 }
 
 void Door::Init(const ObjectImporter::INIT_DATA& data)
@@ -94,6 +137,17 @@ void Door::OnStart()
     Show(m_Lock, false);
     Show(m_EyesShine, false);
     Show(m_MovingPart, false);
+    engine::Handle<Door> self(this);
+    if (Animated* lock = m_LockAnim.Get()) {
+        lock->SetEndOfAnimDelegate(kLockReleaseAnim, [self] {
+            if (Door* d = self.Get()) d->OnLockReleased();
+        });
+    }
+    if (Animated* eyes = m_EyesAnim.Get()) {
+        eyes->SetEndOfAnimDelegate(kEyesShineAnim, [self] {
+            if (Door* d = self.Get()) d->OnEyesShone();
+        });
+    }
 }
 
 void Door::AppearAsPermanentlyClosed()
@@ -127,6 +181,7 @@ void Door::Open(bool /*completedAmbush*/)
     if (m_PermanentlyClosed || m_IsOpen || IsOpening()) return;
     m_LockReleasing = true;
     Show(m_Lock, true);
+    if (Animated* lock = m_LockAnim.Get()) lock->PlayAnimation(kLockReleaseAnim, true);
     Shake(ShakeSide(), 9.0f);
     Sound("door_clank");
     if (AmbushLinks::Get().fadeOutFilter) AmbushLinks::Get().fadeOutFilter();
@@ -138,11 +193,25 @@ void Door::Open(bool /*completedAmbush*/)
 
 void Door::OnLockReleased()
 {
+    if (!m_LockReleasing) return;
     m_LockReleasing = false;
     Show(m_Lock, false);
+    SpawnLockDebris();
     m_WaitForOpenTimer = 1;
     Sound("chest open", 1.5f);
     if (!m_IsSmall) SpawnExplosions();
+}
+
+void Door::SpawnLockDebris()
+{
+    engine::SceneObject* eyes = m_EyesShine.Get();
+    const engine::Vec3 at = eyes ? eyes->Position() : GetObject().Position();
+    // The sideways speed is drawn even when the piece cannot be made.
+    const float vx = engine::Random::Range(-70.0f, 70.0f);
+    engine::SceneObject* debris = engine::Templates::TryInstantiate(
+        m_LockDebris_prefab, {at.x + (m_IsSmall ? 0.0f : -12.0f), at.y, at.z - 10.0f}, GetObject().Parent());
+    if (!debris) return;
+    if (engine::Rigidbody* body = debris->GetComponent<engine::Rigidbody>()) body->SetVelocity({vx, m_IsSmall ? 180.0f : 350.0f});
 }
 
 void Door::OnEyesShone() { Show(m_EyesShine, false); }
@@ -150,14 +219,20 @@ void Door::OnEyesShone() { Show(m_EyesShine, false); }
 void Door::SpawnExplosions()
 {
     const engine::Vec3 base = GetObject().Position();
+    // The four bursts fly apart diagonally, mirrored with the level.
+    const float t = m_Level && m_Level->m_FlippedX ? 1.0f : -1.0f;
+    const engine::Vec2 velocities[4] = {{60.0f * t, 60.0f}, {-60.0f * t, 60.0f}, {-60.0f * t, -60.0f}, {60.0f * t, -60.0f}};
     for (int k = 0; k < 4; ++k) {
         const engine::Vec3 local = m_ExplosionPoints[k * 2];
-        Pooled("explosion standard", {base.x + local.x, base.y + local.y, base.z});
+        const engine::Vec3 at{base.x + local.x, base.y + local.y, base.z};
+        if (DoorLinks::Get().spawnMoving) DoorLinks::Get().spawnMoving("explosion standard", at, velocities[k]);
+        else Pooled("explosion standard", at);
     }
 }
 
 void Door::SetClosed()
 {
+    engine::Log::Debug(GetObject().Name() + ": the ambush door is closed");
     m_IsClosed = true;
     Show(m_Lock, true);
     const float s = MirrorSign();
@@ -177,6 +252,7 @@ void Door::SetClosed()
 
 void Door::SetOpen()
 {
+    engine::Log::Debug(GetObject().Name() + ": the ambush door is open");
     m_IsClosed = false;
     m_IsOpen = true;
     if (StageController* stage = StageController::Instance()) stage->UpdateMusic(false);
@@ -194,6 +270,7 @@ void Door::OnFixedUpdate()
             if (m_Level) m_Level->ActivateAmbush();
             Show(m_Lock, false);
             Show(m_EyesShine, true);
+            if (Animated* eyes = m_EyesAnim.Get()) eyes->PlayAnimation(kEyesShineAnim, true);
             if (!m_IsSmall) {
                 if (engine::SceneObject* eyes = m_EyesShine.Get()) {
                     const engine::Vec3 p = eyes->Position();

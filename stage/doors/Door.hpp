@@ -2,9 +2,12 @@
 // An ambush door: shuts the room when the hero walks in while ambush enemies are present, counts
 // 45 steps to let the room's ambush loose, and opens again when they are gone (or the hero slips
 // out through its escape trigger), leaving a relics chest. The leaf slides sideways or drops.
+#include <string>
+
 #include "engine/core/Object.hpp"
 #include "terrain/ObjectImporter.hpp"
 
+class Animated;
 class Level;
 
 class Door : public engine::Component {
@@ -16,6 +19,10 @@ public:
     static constexpr float kClosedX = 41.0f;   // a sideways leaf's closed local x
     static constexpr float kClosedY = -56.0f;  // a dropping leaf's closed local y
     static constexpr float kChestDelaySeconds = 1.3f;
+    static constexpr std::string_view kLockDebrisTemplateName = "Door lock debris";
+    // The lock's and the eyes' animations.
+    static constexpr std::string_view kLockReleaseAnim = "deactivate";
+    static constexpr std::string_view kEyesShineAnim = "shine";
 
     // "Door" (big, dropping) and "Door_small": the door with its leaf, open picture, lock, eyes
     // and escape trigger as children.
@@ -28,7 +35,8 @@ public:
     void SetOpen();
     void AppearAsPermanentlyClosed();
     void SpawnExplosions();
-    // The ends of the lock's "deactivate" and the eyes' "shine".
+    // The ends of the lock's "deactivate" and the eyes' "shine". The lock-released step runs once
+    // per opening: a second end (or a call with no opening under way) does nothing.
     void OnLockReleased();
     void OnEyesShone();
     // Every ambush door of the level closes, or opens.
@@ -50,6 +58,9 @@ public:
     engine::Handle<engine::SceneObject> m_MovingPart;
     engine::Handle<engine::SceneObject> m_Lock;
     engine::Handle<engine::SceneObject> m_EyesShine;
+    engine::Handle<Animated> m_LockAnim;
+    engine::Handle<Animated> m_EyesAnim;
+    std::string m_LockDebris_prefab{kLockDebrisTemplateName};
     int m_CloseTimer = 0;
     int m_OpenTimer = 0;
     int m_WaitForActivateAnimsTimer = 0;
@@ -72,6 +83,7 @@ private:
     void Shake(float x, float y) const;
     void Sound(std::string_view name, float volume = 0.7f) const;
     void Pooled(std::string_view name, engine::Vec3 position) const;
+    void SpawnLockDebris();
     float MirrorSign() const;
     bool m_LockReleasing = false;
     bool m_PermanentlyClosed = false;

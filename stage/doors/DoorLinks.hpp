@@ -15,6 +15,8 @@ struct Hooks {
     std::function<void(float x, float y)> shake;
     std::function<void(std::string_view name, float volume)> playSound;
     std::function<void(std::string_view name, engine::Vec3 position)> spawnPooled;
+    // A pooled effect sent off at a velocity (the opening door's explosions).
+    std::function<void(std::string_view name, engine::Vec3 position, engine::Vec2 velocity)> spawnMoving;
     // A floating relics chest in the current level, as a side-room reward.
     std::function<void()> spawnChestReward;
 };

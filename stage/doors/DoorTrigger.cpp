@@ -2,9 +2,11 @@
 
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
 #include "stage/doors/Door.hpp"
+#include "stage/session/GameSessionController.hpp"
 
 void DoorTrigger::RegisterTemplate()
 {
@@ -38,7 +40,12 @@ void DoorTrigger::OnStart()
 
 void DoorTrigger::OnTriggerEnter(engine::Collider& other)
 {
-    if (other.GetObject().Tag() != StageController::PLAYER) return;
+    // The hero's body colliders sit on children of its object, which carries the body.
+    const engine::Rigidbody* body = other.AttachedRigidbody();
+    const engine::SceneObject& owner = body ? body->GetObject() : other.GetObject();
+    const bool hero = other.GetObject().Tag() == StageController::PLAYER || owner.Tag() == StageController::PLAYER ||
+                      &owner == GameSessionController::player1.Get();
+    if (!hero) return;
     HeroEntered();
 }
 

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "enemies/EnemiesInstall.hpp"
+#include "player/hero/HeroHudLink.hpp"
+#include "stage/StageFlowLinks.hpp"
+#include "terrain/moving/MovingHeroLink.hpp"
 #include "EnemyTestSupport.hpp"
 #include "enemies/EnemyHeroLink.hpp"
 #include "enemies/GroundHits.hpp"
@@ -465,3 +468,35 @@ TEST_F(HeroWiringTest, TheCellBombsBlastTakesACellAndItsDirt)
 }
 
 } // namespace
+
+// The stage's questions about the hero and the moving terrain's view of his feet come from the hero.
+TEST_F(HeroWiringTest, TheStageAndTheMovingTerrainReadTheRealHero)
+{
+    EnemiesInstall::InstallLinks();
+    StageFlowLinks::Hooks& flow = StageFlowLinks::LevelHooks();
+    ASSERT_TRUE(flow.heroIsDead && flow.healHero && flow.slideHudOut);
+    Player& p = MakeHero();
+    const std::optional<MovingHeroLink::Hero> seen = MovingHeroLink::Current();
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_NEAR(seen->position.x, p.GetObject().Position().x, 0.01f);
+    ASSERT_FALSE(seen->groundPoints.empty());
+    EXPECT_LE(seen->groundPoints.front().y, p.GetObject().Position().y) << "the feet are below the hero's point";
+
+    EXPECT_FALSE(flow.heroIsDead());
+    HazardLinks::Services().hurtHero(4);
+    const int hurt = StageController::Health();
+    flow.healHero(2);
+    EXPECT_EQ(StageController::Health(), hurt + 2);
+
+    HeroHudLink::Recorder().Clear();
+    flow.slideHudOut();
+    EXPECT_EQ(HeroHudLink::Recorder().slides, 1);
+
+    engine::Destroy(&p.GetObject());
+    StepFixed();
+    EXPECT_FALSE(MovingHeroLink::Current().has_value());
+    EXPECT_FALSE(flow.heroIsDead());
+    StageFlowLinks::Reset();
+    MovingHeroLink::SetSource({});
+    HazardLinks::Reset();
+}

@@ -4,6 +4,9 @@
 #include "enemies/framework/EnemyLinks.hpp"
 #include "engine/core/Log.hpp"
 #include "items/ItemsInstall.hpp"
+#include "levelgen/siderooms/SideRoomLinks.hpp"
+#include "items/Modifiers.hpp"
+#include "engine/core/Random.hpp"
 #include "items/MoneyBagManager.hpp"
 #include "items/MoneyBagOnDeath.hpp"
 #include "levelgen/Level.hpp"
@@ -146,3 +149,40 @@ TEST_F(ItemsServicesTest, TheHerosDeathGivesTheBagsThatFlyOut)
 }
 
 } // namespace
+
+// What the hero carries shapes the stage: keys ask for locks, eggs for nests, and the side-room plans
+// read the chain; a locked room's reward comes from the drop rules.
+TEST_F(ItemsServicesTest, TheHerosChainAndTheDropRulesShapeTheStage)
+{
+    using T = ItemFollow::TYPE;
+    ItemsInstall::InstallLinks();
+    StageController::Stage = 1;
+    Inventory& inv = MakeInventory();
+    Player& hero = MakeHero();
+    stage->m_Player = &hero;
+    inv.SetMaxFollowItems(3);
+    ASSERT_EQ(Inventory::Player1Inventory, &inv);
+    for (T type : {T::KEY_METAL, T::EGG, T::BOMB}) {
+        ItemFollow& f = world.CreateObject("follow").AddComponent<ItemFollow>();
+        f.m_Type = type;
+        ASSERT_TRUE(inv.PickUpFollowItem(f));
+    }
+    stage->SetKeyAndEggQuotas();
+    ASSERT_EQ(inv.FollowItems().size(), 3u);
+    EXPECT_EQ(stage->NumberOfLocksLeftToForce, 1);
+    EXPECT_EQ(stage->PlayerNumberOfKeysOnStageStart, 1);
+    EXPECT_EQ(stage->NumberOfNestsLeftToForce, 1);
+    EXPECT_EQ(stage->PlayerNumberOfEggsOnStageStart, 1);
+    EXPECT_TRUE(SideRoomLinks::HoldsNonRelicKey());
+    EXPECT_TRUE(SideRoomLinks::HoldsBomb());
+    EXPECT_FALSE(SideRoomLinks::HoldsSkeletonKey());
+
+    // The same draw the drop rules make.
+    engine::Random::InitState(11);
+    const int expected = static_cast<int>(Modifiers::GetLockedRoomTempHealthOrMagic());
+    engine::Random::InitState(11);
+    EXPECT_EQ(SideRoomLinks::LockedRoomTempHealthOrMagic(), expected);
+    EXPECT_FLOAT_EQ(StageItemsHooks::Current().ChestReplacedByClochePercentage(true),
+                    Modifiers::GetChestReplacedByClochePercentage(true));
+    stage->m_Player = nullptr;
+}

@@ -341,3 +341,15 @@ TEST_F(LevelDataPrintTest, OnlyAMainPathRoomWithAnOpenedAlwaysSecretCrackPrints)
 }
 
 }  // namespace
+
+TEST(SideRoomNames, EveryKeyElementAndExitTypeHasItsOwnName)
+{
+    // The names follow the enumerations' values, so a new value without a name shows up here.
+    EXPECT_EQ(KeyElementName(KeyElement::NONE), "NONE");
+    EXPECT_EQ(KeyElementName(KeyElement::HIGH_REWARD), "HIGH_REWARD");
+    EXPECT_EQ(KeyElementName(KeyElement::SUPER_SKELETON), "SUPER_SKELETON");
+    EXPECT_EQ(KeyElementName(static_cast<KeyElement>(static_cast<int>(KeyElement::SUPER_SKELETON) + 1)), "?");
+    EXPECT_EQ(SideExitTypeName(SideExitType::LOCKED), "LOCKED");
+    EXPECT_EQ(SideExitTypeName(SideExitType::BOMBABLE_WALL), "BOMBABLE_WALL");
+    EXPECT_EQ(SideExitTypeName(static_cast<SideExitType>(6)), "?");
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "stage/StageItemsHooks.hpp"
+
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 
 #include <algorithm>
@@ -662,6 +664,26 @@ TEST_F(StageGenerationTest, OneLevelStepEveryThirdFrameUnlessBuiltAtOnce)
     for (const Level* level : stage.levels) EXPECT_TRUE(built(*level)) << level->GetObject().Name();
     EXPECT_GT(frames, static_cast<int>(stage.levels.size()));   // spread over frames, not in one
     EXPECT_TRUE(stage.levels[0]->m_Activated && stage.levels[1]->m_Activated);
+    // The first two levels are switched on as the chain switches levels on.
+    EXPECT_TRUE(stage.levels[0]->HasBeenActivated && stage.levels[1]->HasBeenActivated);
+}
+
+TEST_F(StageGenerationTest, TheMoneyBagsComeBeforeTheReadyCallAndTheBackgroundAfter)
+{
+    struct OrderedItems : IStageItems {
+        std::vector<std::string>* order = nullptr;
+        void OnStageGenerated(bool) override { order->push_back("bags"); }
+    } items;
+    std::vector<std::string> order;
+    items.order = &order;
+    StageItemsHooks::Set(&items);
+    auto token = StageController::OnReadyForNextSceneAction.Add([&] { order.push_back("ready"); });
+    SaveManager::SetInt(LevelGenerator::HAS_PASSED_TUTORIAL, 1);
+    StageController& stage = Generate(ThemeId::MUSHROOM, 2);
+    for (int frame = 0; frame < 400 && !stage.m_StageGenerated; ++frame) RunFrame(0.02);
+    EXPECT_EQ(order, (std::vector<std::string>{"bags", "ready"}));
+    StageController::OnReadyForNextSceneAction.Remove(token);
+    StageItemsHooks::Set(nullptr);
 }
 
 TEST_F(StageGenerationTest, EditorModeWithoutTestRoomsBuildsTheHubInstead)

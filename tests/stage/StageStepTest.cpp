@@ -4,6 +4,7 @@
 #include <string>
 
 #include "SessionFixture.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveContext.hpp"
@@ -150,3 +151,87 @@ TEST_F(StageStepTest, ScreenshotFoldersAreJoinedUnderTheUserDir)
 }
 
 } // namespace
+
+// The stage step's own draws, in their order: a dark-castle step draws for a shake and, only when
+// someone listens, its strength; the crystal core draws for lightning once the sky has been quiet
+// for 450 steps, in its own room, with the bolt's mirroring; other themes draw nothing.
+TEST_F(StageStepTest, TheStepsThemeDrawsComeInTheirOrder)
+{
+    using THEME_ID = StageController::THEME_ID;
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Level& core = MakeLevel({0.0f, 0.0f}, "Level core(0)");
+    core.m_SpecialType = SpecialRoomType::CRYSTAL_CORE;
+    stage.m_CurrentLevel = &core;
+    struct Case {
+        const char* what;
+        THEME_ID theme;
+        bool listener;
+    };
+    const Case cases[] = {
+        {"dark castle, heard", THEME_ID::DK_CASTLE, true},
+        {"dark castle, unheard", THEME_ID::DK_CASTLE, false},
+        {"crystal core", THEME_ID::CHRYSTAL_CORE, false},
+        {"mushroom", THEME_ID::MUSHROOM, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StageController::Theme = c.theme;
+        stage.m_LightningTimer = 0;
+        std::vector<float> shakes;
+        engine::EventToken token = 0;
+        if (c.listener) token = StageController::OnDKCastleShakeEvent.Add([&](float s) { shakes.push_back(s); });
+        engine::Random::InitState(5);
+        engine::RandomDrawRecorder draws;
+        StepFixed(1000);
+        if (c.listener) StageController::OnDKCastleShakeEvent.Remove(token);
+
+        const std::vector<engine::DrawRecord>& d = draws.Draws();
+        if (c.theme == THEME_ID::MUSHROOM) {
+            EXPECT_TRUE(d.empty());
+            EXPECT_TRUE(shakes.empty());
+            continue;
+        }
+        if (c.theme == THEME_ID::DK_CASTLE) {
+            size_t i = 0;
+            int steps = 0;
+            size_t heard = 0;
+            while (i < d.size()) {
+                ASSERT_EQ(d[i].kind, engine::DrawKind::RANGE_INT);
+                EXPECT_EQ(d[i].a, 0.0);
+                EXPECT_EQ(d[i].b, 6.0);
+                ++steps;
+                if (d[i].result == 0.0 && c.listener) {
+                    ASSERT_LT(i + 1, d.size());
+                    EXPECT_EQ(d[i + 1].kind, engine::DrawKind::RANGE_FLOAT);
+                    EXPECT_EQ(d[i + 1].a, 4.0);
+                    EXPECT_EQ(d[i + 1].b, 8.0);
+                    ASSERT_LT(heard, shakes.size());
+                    EXPECT_FLOAT_EQ(shakes[heard++], static_cast<float>(d[i + 1].result));
+                    i += 2;
+                } else {
+                    ++i;
+                }
+            }
+            EXPECT_EQ(steps, 1000);
+            EXPECT_EQ(heard, shakes.size());
+            if (c.listener) EXPECT_GT(shakes.size(), 100u);
+            continue;
+        }
+        // The crystal core: no draw in the first 450 steps, then one-in-60 draws; a bolt takes the
+        // mirroring draw and the pool's variant draw would follow (no pool here).
+        ASSERT_FALSE(d.empty());
+        EXPECT_EQ(d[0].a, 0.0);
+        EXPECT_EQ(d[0].b, 60.0);
+        for (size_t i = 0; i < d.size(); ++i) {
+            if (d[i].b == 60.0 && d[i].result == 0.0) {
+                ASSERT_LT(i + 1, d.size());
+                EXPECT_EQ(d[i + 1].b, 2.0) << "the bolt's mirroring follows its chance";
+            }
+        }
+        int chanceDraws = 0;
+        for (const engine::DrawRecord& r : d) chanceDraws += r.b == 60.0 ? 1 : 0;
+        EXPECT_GE(chanceDraws, 1);
+        EXPECT_LE(chanceDraws, 1000 - 450);
+    }
+    StageController::Theme = THEME_ID::MUSHROOM;
+}

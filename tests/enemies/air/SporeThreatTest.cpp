@@ -185,3 +185,36 @@ TEST_F(SporeThreatTest, ASporeOutlivingItsRoomForgetsIt)
     StepFixed(3);   // the generator runs: the spore would check its room's bounds
     EXPECT_EQ(spore.m_Level, nullptr);
 }
+
+TEST_F(SporeThreatTest, AnAmbushRoomPausesSporesUntilItsFightStartsAndAfterUnlessItsEntranceIsTiny)
+{
+    struct Case {
+        bool ambushRoom;
+        bool activated;
+        bool completed;
+        bool tinyEntrance;
+        bool paused;
+    };
+    const Case cases[] = {
+        {false, false, false, false, false},
+        {true, false, false, false, true},    // waiting for the ambush
+        {true, true, false, false, false},    // the fight runs
+        {true, true, true, false, true},      // over
+        {true, true, true, true, false},      // over, but a tiny entrance keeps them coming
+        {true, false, false, true, true},
+    };
+    level.m_ContinuousThreat2Value = 3;   // 133 steps
+    generator.InitThreatInLevel(&level);
+    for (const Case& c : cases) {
+        level.m_IsAmbushRoom = c.ambushRoom;
+        level.m_AmbushIsActivated = c.activated;
+        level.AmbushIsCompleted = c.completed;
+        level.m_Entrance = std::make_shared<RoomExit>();
+        level.m_Entrance->m_IsTiny = c.tinyEntrance;
+        EXPECT_EQ(generator.ShouldBeInactiveInAmbush(level), c.paused)
+            << c.ambushRoom << c.activated << c.completed << c.tinyEntrance;
+        generator.m_LastEnemyTimer = 0;
+        StepFixed(5);
+        EXPECT_EQ(generator.m_LastEnemyTimer, c.paused ? 0 : 5);
+    }
+}

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "stage/SessionFixture.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "levelgen/dressing/Ambush.hpp"
 #include "stage/doors/Door.hpp"
 #include "stage/doors/DoorLinks.hpp"
@@ -208,6 +210,78 @@ TEST_F(DoorTest, OpeningCompletesTheAmbushAndRunsBackToOpen)
         EXPECT_FALSE(door.IsOpening());
         engine::Destroy(&door.GetObject());
         engine::Destroy(&other.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(DoorTest, TheLocksReleaseRunsTheOpeningThroughToTheEnd)
+{
+    struct Case {
+        bool small;
+        bool mirrored;
+        float debrisSpeedY;
+        float explosionX;   // the first burst's sideways speed; none for a small door
+    };
+    const Case cases[] = {{false, false, 350.0f, -60.0f}, {false, true, 350.0f, 60.0f}, {true, false, 180.0f, 0.0f}};
+    for (const Case& c : cases) {
+        room->m_AmbushDoors.clear();
+        room->AmbushIsCompleted = false;
+        room->m_AmbushIsActivated = false;
+        room->m_FlippedX = c.mirrored;
+        std::vector<engine::Vec2> bursts;
+        DoorLinks::Get().spawnMoving = [&bursts](std::string_view name, engine::Vec3, engine::Vec2 velocity) {
+            EXPECT_EQ(name, "explosion standard");
+            bursts.push_back(velocity);
+        };
+        Door& door = MakeDoor(c.small);
+        StepFixed();
+        Door::CloseAll(*room);
+        StepFixed(100);
+        ASSERT_TRUE(door.IsClosed());
+        // The eyes shone once the ambush started, and went out at the end of their animation.
+        EXPECT_FALSE(door.m_EyesShine.Get()->ActiveSelf());
+
+        engine::RandomDrawRecorder draws;
+        door.Open(true);
+        EXPECT_TRUE(door.m_Lock.Get()->ActiveSelf());
+        int steps = 0;
+        while (door.m_WaitForOpenTimer == 0 && steps < 100) {
+            StepFixed();
+            ++steps;
+        }
+        ASSERT_EQ(door.m_WaitForOpenTimer, 1) << "the lock's animation never ended";
+        EXPECT_FALSE(door.m_Lock.Get()->ActiveSelf());
+        // One draw, the lock piece's sideways speed.
+        ASSERT_EQ(draws.Count(), 1);
+        EXPECT_EQ(draws.Draws()[0].a, -70.0);
+        EXPECT_EQ(draws.Draws()[0].b, 70.0);
+        engine::SceneObject* debris = world.Find(std::string(Door::kLockDebrisTemplateName) + "(Clone)");
+        ASSERT_NE(debris, nullptr);
+        const engine::Rigidbody* body = debris->GetComponent<engine::Rigidbody>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_FLOAT_EQ(body->Velocity().x, static_cast<float>(draws.Draws()[0].result));
+        EXPECT_NEAR(body->Velocity().y, c.debrisSpeedY, 10.0f);   // one physics step of fall may have run
+        engine::Destroy(debris);
+        while (!door.IsOpen() && steps < 400) {
+            StepFixed();
+            ++steps;
+        }
+        ASSERT_TRUE(door.IsOpen()) << c.small;
+        if (c.small) {
+            EXPECT_TRUE(bursts.empty());
+        } else {
+            ASSERT_EQ(bursts.size(), 4u);
+            const float t = c.explosionX / 60.0f;
+            const engine::Vec2 expected[4] = {{60 * t, 60}, {-60 * t, 60}, {-60 * t, -60}, {60 * t, -60}};
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_FLOAT_EQ(bursts[k].x, expected[k].x) << k;
+                EXPECT_FLOAT_EQ(bursts[k].y, expected[k].y) << k;
+            }
+        }
+        // A late end of the lock's animation starts nothing again.
+        door.OnLockReleased();
+        EXPECT_FALSE(door.IsOpening());
+        engine::Destroy(&door.GetObject());
         StepFixed();
     }
 }
