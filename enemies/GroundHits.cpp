@@ -5,8 +5,27 @@
 #include "enemies/framework/Explosion.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
+#include "stage/StageController.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
+
+namespace {
+
+constexpr std::string_view kChargedSideDig = "dig side charge";
+constexpr std::string_view kChargedAirSideAttack = "air attack side charge";
+constexpr std::string_view kClawBody = "claw body";
+
+// The charged side swing, on the ground or in the air, breaks what an ordinary swing wears down.
+bool IsStrongDig(const Player& hero)
+{
+    const engine::SceneObject* attack = hero.GetCurrentAttack();
+    if (!attack) return false;
+    const std::string& swing = hero.m_CurrentAttack.animName;
+    return (attack->Name() == Player::kSideAttack && swing == kChargedSideDig) ||
+           (attack->Name() == Player::kAirSideAttack && swing == kChargedAirSideAttack);
+}
+
+} // namespace
 
 namespace GroundHits {
 
@@ -27,15 +46,22 @@ void Install()
             if (const Explosion* blast = data.hitObject ? data.hitObject->GetComponent<Explosion>() : nullptr) {
                 hit.source = GroundHit::Source::EXPLOSION;
                 hit.explosionId = blast->m_ID;
+            } else if (data.hitObject && data.hitObject->Name() == kClawBody) {
+                hit.source = GroundHit::Source::CLAW;
             }
             if (data.player) {
                 hit.heroPosition = data.player->Position();
+                hit.strongDig = IsStrongDig(*data.player);
+                hit.heroBreaksHardDirt = data.player->BUFF_BREAK_HARD_DIRT;
                 // The two enums share their numbers (none, left, right).
                 if (const PlayerInput* input = data.player->Input())
                     hit.heroHeldDirection = static_cast<GroundHit::Direction>(input->GetHorDirection());
             }
             receiver(hit);
         });
+    };
+    GroundObjectLinks::Services().knockBackHero = [](float strength) {
+        if (Player* hero = StageController::CurrentHero()) hero->InstantKnockBack(strength);
     };
     HazardServices& hazards = HazardLinks::Services();
     hazards.addDamage = [](engine::SceneObject& object, int halfPips) {
