@@ -76,6 +76,19 @@ constexpr float kTwinkleSpread = 5.0f;
 constexpr float kTwinkleBehind = 6.0f;
 constexpr std::string_view kMagnetTwinkle = "gem magnet twinkle";
 
+// Lucky sparkles and genie sparks.
+constexpr std::string_view kLuckySparkle = "chance suit particle";
+constexpr float kLuckySparkleSpread = 10.0f;
+constexpr int kFastSparkleAirPeriod = 2;   // a trail this quick keeps its gaps short
+constexpr std::string_view kGenieSpark = "genie spark generic";
+constexpr int kGenieSparkOneIn = 80;
+constexpr int kGenieSparkOneInBig = 50;
+constexpr int kGenieSparkOneInGiant = 40;
+constexpr float kGenieSparkReach = 8.0f;
+constexpr float kGenieSparkReachBig = 12.0f;
+constexpr float kGenieSparkReachGiant = 52.0f;
+constexpr float kGenieSparkFlatten = 1.5f;
+
 // A big gem or a cog dug free clears the dirt around itself.
 constexpr float kBigFreeDigHalfSize = 14.0f;
 
@@ -110,11 +123,21 @@ private:
     int m_Frames = 0;
 };
 
+// Set while the spawn functions make a pickup: a thrown pickup's draw order is cosmetic, so their
+// fixed order of draws does not depend on whether the pool had one ready.
+bool s_MakingThrownPickup = false;
+
 template <size_t N>
 engine::SceneObject* CreateFromPool(std::string_view pool, const std::array<std::string_view, N>& templates,
                                     int variant, engine::Vec3 position)
 {
     variant = std::clamp(variant, 0, static_cast<int>(N) - 1);
+    const bool outer = s_MakingThrownPickup;
+    s_MakingThrownPickup = true;
+    struct Restore {
+        bool value;
+        ~Restore() { s_MakingThrownPickup = value; }
+    } restore{outer};
     if (ObjectPool* shared = ObjectPool::Instance()) {
         if (shared->objNames.count(std::string(pool) + std::to_string(variant)) != 0) {
             return shared->Create(pool, variant, position);
@@ -133,6 +156,15 @@ void SpawnEffect(std::string_view name, engine::Vec3 position, int variant = 0)
         }
     }
     if (engine::Templates::Has(name)) engine::Templates::Instantiate(name, position);
+}
+
+// How many variants a pooled effect has (one without a pool): its variant is drawn either way.
+int PoolVariants(std::string_view name)
+{
+    if (const ObjectPool* pool = ObjectPool::Instance()) {
+        if (auto it = pool->objTotals.find(name); it != pool->objTotals.end() && it->second > 0) return it->second;
+    }
+    return 1;
 }
 
 int StageStep()
@@ -303,9 +335,14 @@ void Collectible::FindReferences()
 void Collectible::OnAwake()
 {
     FindReferences();
-    // Cosmetic: which pickup draws over which.
-    static engine::SystemRandom s_Order(7);
-    if (m_SpriteRenderer) m_SpriteRenderer->SetSortingOrder(s_Order.Next(kSpriteOrders));
+    // Which pickup draws over which. A pickup placed by a level draws it from the global generator,
+    // as part of the level's build; the pool's stock (made before a stage seeds the generator) and
+    // the pickups the spawn functions make draw a cosmetic one.
+    static engine::SystemRandom s_StockOrder(7);
+    const engine::SceneObject* parent = GetObject().Parent();
+    const bool stock = s_MakingThrownPickup || (parent && parent->GetComponent<ObjectPool>());
+    const int order = stock ? s_StockOrder.Next(kSpriteOrders) : engine::Random::Range(0, kSpriteOrders);
+    if (m_SpriteRenderer) m_SpriteRenderer->SetSortingOrder(order);
 }
 
 void Collectible::OnEnable()
@@ -530,10 +567,6 @@ bool Collectible::IsOffScreen() const
 
 void Collectible::OnFixedUpdate()
 {
-    if (m_FreeFromDirtPending) {
-        m_FreeFromDirtPending = false;
-        FreeFromDirt();
-    }
     Player* hero = Hero();
     // Off screen
     const bool active = (m_AutoCollect && !RunEconomy::IsDead(hero)) || m_AffectedbyMagnetTimer > 0;
@@ -558,6 +591,8 @@ void Collectible::OnFixedUpdate()
         const engine::Vec2 v = m_Body->Velocity();
         if (v.y < -m_MaxFallingSpeed) m_Body->SetVelocity({v.x, -m_MaxFallingSpeed});
     }
+    if (m_LuckySparkleTimer > 0) LuckySparkleStep(position);
+    if (m_Type == TYPE::GEM && m_IsGenieType) GenieSparkStep(position);
 
     // Lifetime
     const engine::Vec3 moved = position - m_PrevPos;
@@ -603,8 +638,8 @@ void Collectible::OnFixedUpdate()
         if (buffs && buffs->BUFF_GOLD_MAGNET && d.x * d.x + d.y * d.y < kGoldMagnetRange * kGoldMagnetRange) EnableMagnet();
     }
 
-    // Pulled toward the hero
-    if ((active || m_AffectedbyMagnetTimer > 0) && hero) {
+    // Pulled toward the hero: a magnet switched on in this step pulls from the next.
+    if (active && hero) {
         const bool pulled = m_AffectedbyMagnetTimer >= 1;
         engine::Vec2 d = hero->Position() - position.XY();
         const float len = std::sqrt(d.x * d.x + d.y * d.y);
@@ -633,6 +668,33 @@ void Collectible::OnFixedUpdate()
             if (hero->m_InsideWarpDoor) Collect();
         }
     }
+}
+
+void Collectible::LuckySparkleStep(engine::Vec3 position)
+{
+    ++m_LuckySparkleTimer;
+    if (m_LuckySparkleTimer < m_LuckySparkleNextTime) return;
+    // Lying still counts as on the ground.
+    const int period = lifeTimer > 0 ? m_LuckySparkleGroundedFreq : m_LuckySparkleAirFreq;
+    if (period < 0) return;
+    const int variant = engine::Random::Range(0, PoolVariants(kLuckySparkle));
+    const engine::Vec2 p = engine::Random::InsideUnitCircle() * kLuckySparkleSpread;
+    SpawnEffect(kLuckySparkle, position + engine::Vec3{p.x, p.y, 0.0f}, variant);
+    const int gap = m_LuckySparkleAirFreq <= kFastSparkleAirPeriod ? engine::Random::Range(1, 4) : engine::Random::Range(5, 16);
+    m_LuckySparkleNextTime += period + gap;
+}
+
+void Collectible::GenieSparkStep(engine::Vec3 position)
+{
+    const bool large = m_IsBigGem || m_IsGiantGem;
+    const int oneIn = m_IsGiantGem ? kGenieSparkOneInGiant : m_IsBigGem ? kGenieSparkOneInBig : kGenieSparkOneIn;
+    const bool chance = engine::Random::Range(0, oneIn) == 0;
+    if (!chance && !(m_IsBigGem && StageStep() % oneIn == 0)) return;
+    const int variant = large ? engine::Random::Range(1, 3) : 1;
+    const float reach = m_IsGiantGem ? kGenieSparkReachGiant : m_IsBigGem ? kGenieSparkReachBig : kGenieSparkReach;
+    const float dx = engine::Random::Range(-reach, reach);
+    const float dy = engine::Random::Range(-reach / kGenieSparkFlatten, reach / kGenieSparkFlatten);
+    SpawnEffect(kGenieSpark, position + engine::Vec3{dx, dy, 0.0f}, variant);
 }
 
 // ---------------------------------------------------------------- contacts and collecting

@@ -56,13 +56,10 @@ public:
     void Init(int editorXT, int editorYT);
     void InitInsideDirt(int editorXT, int editorYT);
     void InitOutsideDirt();
-    // Called when dirt it lies in is dug.
+    // Called when dirt it lies in is dug, at once.
     void FreeFromDirt();
     // Placed by a belt's pattern: once it leaves the dirt the belt does not make it again.
     void SetConveyorSource(DirtGenerator& generator, MovingDiggableTileGroup& group, int pattern, int tileNumber) override;
-    // Asked by the terrain while it digs; done at the start of the next fixed step, so the freed
-    // pickup's own dig never runs inside another.
-    bool m_FreeFromDirtPending = false;
     void BecomePhysical(bool colliderActive);
     void EnableMagnet();
     void Collect();
@@ -168,6 +165,8 @@ private:
     void OnTouch(engine::Collider& other);
     void CollectValue(Player* hero);
     bool IsOffScreen() const;
+    void LuckySparkleStep(engine::Vec3 position);
+    void GenieSparkStep(engine::Vec3 position);
 
     engine::Rigidbody* m_Body = nullptr;
     engine::BoxCollider* m_Collider = nullptr;

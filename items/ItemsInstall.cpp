@@ -88,7 +88,7 @@ void InstallLinks()
     Player::InitDeathBag = [](engine::SceneObject& bag, engine::Vec3 heroPosition, int value) {
         if (MoneyBagOnDeath* flying = bag.GetComponent<MoneyBagOnDeath>()) flying->Init(heroPosition, value);
     };
-    DiggableTile::s_FreeBuriedPickup = [](Collectible& pickup) { pickup.m_FreeFromDirtPending = true; };
+    DiggableTile::s_FreeBuriedPickup = [](Collectible& pickup) { pickup.FreeFromDirt(); };
     HazardServices& hazards = HazardLinks::Services();
     hazards.contentIn = [](const DiggableTile& tile) {
         HazardCellContent content;

@@ -58,7 +58,7 @@ public:
     void DestroyDirtObject(bool createDebris, bool freeGems, bool forceDustPuff, bool destroyForReal);
     void CreateDebris();
     bool CheckForElementToRemove(bool freeGems);
-    // Filled by the items folder: frees a pickup whose dirt was dug (it leaves on its next step).
+    // Filled by the items folder: frees a pickup whose dirt was dug, at once.
     static inline void (*s_FreeBuriedPickup)(Collectible& pickup) = nullptr;
 
     static void RemoveIsolatedTilesFromPosition(ITerrainLevel& level, int xT, int yT, int rangeX, int rangeY);

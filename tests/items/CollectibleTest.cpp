@@ -194,7 +194,9 @@ TEST_F(CollectibleTest, GemsDugOutOfDirtFallFreeAndAreCollected)
     EXPECT_EQ(canvas.goldTexts, std::vector<int>{5});
 }
 
-TEST_F(CollectibleTest, DirtDugByTheTerrainFreesItsPickupOnTheNextStep)
+// The dig that cuts its dirt frees the pickup there and then, with its three draws in the dig's
+// own sequence: the horizontal and the upward speed, then its new draw order.
+TEST_F(CollectibleTest, DirtDugByTheTerrainFreesItsPickupAtOnce)
 {
     ItemsInstall::InstallLinks();
     Level* level = BuildGemRoom();
@@ -203,13 +205,28 @@ TEST_F(CollectibleTest, DirtDugByTheTerrainFreesItsPickupOnTheNextStep)
     engine::SceneObject& gemObject = gem.GetObject();
     ASSERT_TRUE(gem.m_IsInsideDirt);
 
-    // A plain terrain dig, as the hero's shovel makes: the pickup waits for its own step.
+    engine::RandomDrawRecorder draws;
     const DigResult dug = TerrainDig::Dig(level->TerrainLink(), DigShape::Circle(gemObject.Position2D(), 10.0f));
     EXPECT_GT(dug.cellsCut, 0);
-    EXPECT_TRUE(gem.m_IsInsideDirt);
-    StepFixed();
     EXPECT_FALSE(gem.m_IsInsideDirt);
     EXPECT_FALSE(gem.Body()->IsKinematic());
+    const engine::Vec2 v = gem.Body()->Velocity();
+    EXPECT_GE(v.y, 200.0f);
+    EXPECT_LE(v.y, 250.0f);
+    using K = engine::DrawKind;
+    const auto& d = draws.Draws();
+    int found = -1;
+    for (size_t i = 0; i + 2 < d.size() && found < 0; ++i) {
+        if (d[i].kind == K::RANGE_FLOAT && d[i].a == -70.0 && d[i].b == 70.0) found = static_cast<int>(i);
+    }
+    ASSERT_GE(found, 0) << "the freed pickup's horizontal speed is drawn inside the dig";
+    EXPECT_EQ(d[found].result, static_cast<double>(v.x));
+    EXPECT_EQ(d[found + 1].kind, K::RANGE_FLOAT);
+    EXPECT_EQ(d[found + 1].a, 200.0);
+    EXPECT_EQ(d[found + 1].b, 250.0);
+    EXPECT_EQ(d[found + 2].kind, K::RANGE_INT);
+    EXPECT_EQ(d[found + 2].a, 0.0);
+    EXPECT_EQ(d[found + 2].b, 50.0);
 }
 
 // Cell dirt asks what lies in its corner dirt and collects it as the hero enters.
