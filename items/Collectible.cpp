@@ -19,6 +19,7 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "enemies/framework/DoDamage.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
@@ -33,6 +34,7 @@
 #include "terrain/moving/MovingDiggableTileGroup.hpp"
 #include "terrain/DiggableTileSet.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/objects/InsideWallSecret.hpp"
 
 const int Collectible::GEM_VALUES[5] = {1, 5, 10, 50, 100};
 
@@ -88,6 +90,13 @@ constexpr float kGenieSparkReach = 8.0f;
 constexpr float kGenieSparkReachBig = 12.0f;
 constexpr float kGenieSparkReachGiant = 52.0f;
 constexpr float kGenieSparkFlatten = 1.5f;
+
+// Blasts that push gems away: the speed falls off with the distance to the blast.
+constexpr float kBlastPushSpeed = 320.0f;
+constexpr float kBlastPushFalloff = 2.0f;
+constexpr std::string_view kGearBreakEffect = "gear effect";
+constexpr std::string_view kGearBreakSound = "player_break_gear";
+constexpr std::string_view kBigGemName = "Gem_big";
 
 // A big gem or a cog dug free clears the dirt around itself.
 constexpr float kBigFreeDigHalfSize = 14.0f;
@@ -382,6 +391,11 @@ void Collectible::Init(const ObjectImporter::INIT_DATA& data)
         GetObject().Translate(engine::Vec3{mirrored ? 8.0f : -8.0f, 0.0f, 0.0f});
     }
     Init(data.xEditorTile, data.yEditorTile);
+    // The secret-item pass picks among the big gems of the main path.
+    if (data.name.find(kBigGemName) != std::string::npos && m_Level && !m_Level->m_IsSideRoom &&
+        m_Level->m_SpecialType != SpecialRoomType::MAZE_NORMAL) {
+        if (StageController* stage = StageController::Instance()) stage->m_NonSideRoomHighValueGems.emplace_back(&GetObject());
+    }
     m_XT = 2 * data.xEditorTile;
     m_YT = 2 * data.yEditorTile;
 }
@@ -400,7 +414,14 @@ void Collectible::Init(int editorXT, int editorYT)
         m_Body->SetType(engine::BodyType::KINEMATIC);
         m_Body->SetCollisionDetection(engine::CollisionDetection::DISCRETE);
     }
-    if (StageController* stage = StageController::Instance(); stage && VALUE >= 1 && !(m_IsBigGem && !(m_Level && m_Level->m_IsSideRoom))) {
+    // A big gem counts only in a side room the hero can always reach.
+    bool counted = !m_IsBigGem;
+    if (m_IsBigGem && m_Level && m_Level->m_IsSideRoom) {
+        const KeyElement element = m_Level->m_SideRoomInfo.element;
+        counted = element == KeyElement::NONE || element == KeyElement::GEM ||
+                  InsideWallSecret::IsAlwaysAccessibleInRoomtype(static_cast<int>(element));
+    }
+    if (StageController* stage = StageController::Instance(); stage && VALUE >= 1 && counted) {
         stage->m_TotalPlacedGemsValue += VALUE;
     }
 }
@@ -717,11 +738,32 @@ void Collectible::OnTouch(engine::Collider& other)
     if (m_Type == TYPE::TEMP_HEART_CONTAINER || m_Type == TYPE::MAX_MAGIC_CONTAINER) return;
     const bool kinematic = m_Body && m_Body->IsKinematic();
     if (!kinematic && !(m_Collider && m_Collider->IsInWorld() && other.IsTouching(*m_Collider))) return;
+    const DoDamage* source = DoDamage::FindOnObjectOrParents(o);
+    if (source && source->m_CollectCollectibles) {
+        Collect();
+        return;
+    }
     if (m_Type == TYPE::KEY && GetObject().Name().find("metal") != std::string::npos) return;
-    // A source without damage flags destroys what it hits; flying gems get through.
-    if (m_Type != TYPE::GEM || (m_AffectedbyMagnetTimer == 0 && !m_AutoCollect)) {
-        SpawnEffect(kCollectBigEffect, GetObject().Position());
+    if (!source || source->m_DestroyCollectibles) {
+        // Flying gems get through.
+        if (m_Type == TYPE::GEM && (m_AffectedbyMagnetTimer > 0 || m_AutoCollect)) return;
+        if (m_Type == TYPE::COG && GetObject().ActiveInHierarchy()) {
+            SpawnEffect(kGearBreakEffect, GetObject().Position());
+            if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound(kGearBreakSound, 0.7f);
+        } else {
+            SpawnEffect(kCollectBigEffect, GetObject().Position());
+        }
         DestroyCollectible();
+        return;
+    }
+    if (!source->m_MakesGemsFall) return;
+    if (kinematic && !m_IsInsideDirt && m_AffectedbyMagnetTimer == 0) BecomePhysical(true);
+    if (source->m_ApplyForceToGems && m_Body && m_Body->Type() == engine::BodyType::DYNAMIC) {
+        const engine::Vec2 away = GetObject().Position2D() - o.Position2D();
+        const float distance = std::sqrt(away.x * away.x + away.y * away.y);
+        const float speed = std::max(0.0f, kBlastPushSpeed - kBlastPushFalloff * distance);
+        const engine::Vec2 dir = distance > 0.00001f ? away * (1.0f / distance) : engine::Vec2{0.0f, 1.0f};
+        m_Body->SetVelocity(dir * speed);
     }
 }
 

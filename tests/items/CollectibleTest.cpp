@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "ItemsTestSupport.hpp"
+#include "enemies/framework/DoDamage.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -435,6 +436,141 @@ TEST_F(CollectibleOffScreenTest, AGemAsleepOffScreenLeavesThePhysicsUntilSeenAga
         }
         engine::Destroy(&gem.GetObject());
         engine::Destroy(&floor);
+        StepFixed();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A blast or a damaging swing touching a placed gem: its damage flags decide what becomes of it.
+class PickupBlastTest : public ItemsTest {
+protected:
+    PickupBlastTest()
+    {
+        engine::Physics::Of(world);
+        Collectible::RegisterTemplates();
+    }
+};
+
+TEST_F(PickupBlastTest, TheSourcesDamageFlagsDecideWhatABlastDoesToAGem)
+{
+    enum class Outcome { GONE, COLLECTED, FALLS, PUSHED, LEFT };
+    struct Case {
+        const char* name;
+        bool hasDamage;
+        bool destroys;
+        bool collects;
+        bool makesFall;
+        bool pushes;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"a source without damage", false, false, false, false, false, Outcome::GONE},
+        {"a source that destroys pickups", true, true, false, false, false, Outcome::GONE},
+        {"a source that collects pickups", true, true, true, false, false, Outcome::COLLECTED},
+        {"a source that makes gems fall", true, false, false, true, false, Outcome::FALLS},
+        {"a source that also pushes them", true, false, false, true, true, Outcome::PUSHED},
+        {"a source with none of these", true, false, false, false, false, Outcome::LEFT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageController::GoldInRun = 0;
+        engine::SceneObject& gemObject = engine::Templates::Instantiate("Gem_new2", {0.0f, 0.0f, 0.0f});
+        Collectible& gem = *gemObject.GetComponent<Collectible>();
+        gem.Init(0, 0);
+        engine::SceneObject& blast = world.CreateObject("blast");
+        blast.SetPosition(engine::Vec3{-30.0f, 0.0f, 0.0f});
+        blast.SetTag(std::string(StageController::KILL_ALL));
+        auto& area = blast.AddComponent<engine::CircleCollider>();
+        area.SetTrigger(true);
+        area.SetRadius(40.0f);
+        if (c.hasDamage) {
+            DoDamage& damage = blast.AddComponent<DoDamage>();
+            damage.m_DestroyCollectibles = c.destroys;
+            damage.m_CollectCollectibles = c.collects;
+            damage.m_MakesGemsFall = c.makesFall;
+            damage.m_ApplyForceToGems = c.pushes;
+        }
+        StepFixed();
+        gem.OnTriggerEnter(area);
+        const bool active = gemObject.ActiveInHierarchy();
+        switch (c.outcome) {
+        case Outcome::GONE:
+            EXPECT_FALSE(active);
+            EXPECT_FALSE(gem.m_Collected);
+            break;
+        case Outcome::COLLECTED:
+            EXPECT_TRUE(gem.m_Collected);
+            EXPECT_EQ(StageController::GoldInRun, 5);
+            break;
+        case Outcome::FALLS:
+        case Outcome::PUSHED:
+            EXPECT_TRUE(active);
+            EXPECT_FALSE(gem.Body()->IsKinematic()) << "made physical";
+            if (c.outcome == Outcome::PUSHED) {
+                EXPECT_NEAR(gem.Body()->Velocity().x, 320.0f - 2.0f * 30.0f, 0.5f) << "away from the blast";
+                EXPECT_NEAR(gem.Body()->Velocity().y, 0.0f, 0.5f);
+            } else {
+                EXPECT_FLOAT_EQ(gem.Body()->Velocity().x, 0.0f);
+            }
+            break;
+        case Outcome::LEFT:
+            EXPECT_TRUE(active);
+            EXPECT_TRUE(gem.Body()->IsKinematic());
+            break;
+        }
+        engine::Destroy(&blast);
+        engine::Destroy(&gemObject);
+        StepFixed();
+    }
+}
+
+// Big gems placed on the main path are the ones the secret-item pass picks among, and they do not
+// count toward the placed gems' value; in side rooms the hero can always reach they count.
+TEST_F(PickupBlastTest, PlacedBigGemsJoinTheSecretItemListOnTheMainPath)
+{
+    struct Case {
+        const char* name;
+        const char* pickup;
+        bool sideRoom;
+        KeyElement element;
+        SpecialRoomType special;
+        bool listed;
+        int counted;
+    };
+    const Case cases[] = {
+        {"a big gem on the main path", "Gem_big_1", false, KeyElement::NONE, SpecialRoomType::NONE, true, 0},
+        {"a big gem in a maze room", "Gem_big_1", false, KeyElement::NONE, SpecialRoomType::MAZE_NORMAL, false, 0},
+        {"a big gem in a plain side room", "Gem_big_1", true, KeyElement::NONE, SpecialRoomType::NONE, false, 50},
+        {"a big gem in a gem side room", "Gem_big_2", true, KeyElement::GEM, SpecialRoomType::NONE, false, 100},
+        {"a big gem in a chest side room", "Gem_big_1", true, KeyElement::CHEST, SpecialRoomType::NONE, false, 0},
+        {"a small gem on the main path", "Gem_new3", false, KeyElement::NONE, SpecialRoomType::NONE, false, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage->m_NonSideRoomHighValueGems.clear();
+        stage->m_TotalPlacedGemsValue = 0;
+        engine::SceneObject& levelObject = world.CreateObject("Level test(0)");
+        Level& level = levelObject.AddComponent<Level>();
+        level.m_Width = 10;
+        level.m_Height = 10;
+        level.m_IsSideRoom = c.sideRoom;
+        level.m_SideRoomInfo.element = c.element;
+        level.m_SpecialType = c.special;
+        engine::SceneObject& gem = engine::Templates::Instantiate(c.pickup, {}, &levelObject);
+        ObjectImporter::INIT_DATA data;
+        data.name = c.pickup;
+        data.level = &level;
+        data.xEditorTile = 1;
+        data.yEditorTile = 1;
+        gem.GetComponent<Collectible>()->Init(data);
+        ASSERT_EQ(stage->m_NonSideRoomHighValueGems.size(), c.listed ? 1u : 0u);
+        if (c.listed) EXPECT_EQ(stage->m_NonSideRoomHighValueGems[0].Get(), &gem);
+        EXPECT_EQ(stage->m_TotalPlacedGemsValue, c.counted);
+        stage->m_NonSideRoomHighValueGems.clear();
+        engine::Destroy(&levelObject);
         StepFixed();
     }
 }
