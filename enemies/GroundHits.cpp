@@ -4,8 +4,11 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Explosion.hpp"
 #include "player/hero/Player.hpp"
+#include "player/hero/Vazovi.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "terrain/TerrainHeroLink.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 
@@ -14,6 +17,7 @@ namespace {
 constexpr std::string_view kChargedSideDig = "dig side charge";
 constexpr std::string_view kChargedAirSideAttack = "air attack side charge";
 constexpr std::string_view kClawBody = "claw body";
+constexpr int kStopFallOnBrokenWallFrames = 4;
 
 // The charged side swing, on the ground or in the air, breaks what an ordinary swing wears down.
 bool IsStrongDig(const Player& hero)
@@ -62,6 +66,24 @@ void Install()
     };
     GroundObjectLinks::Services().knockBackHero = [](float strength) {
         if (Player* hero = StageController::CurrentHero()) hero->InstantKnockBack(strength);
+    };
+    TerrainHeroServices& terrainHero = TerrainHeroLink::Services();
+    terrainHero.heldDirection = [] {
+        const Player* hero = StageController::CurrentHero();
+        const PlayerInput* input = hero ? hero->Input() : nullptr;
+        // The two enums share their numbers (none, left, right).
+        return input ? static_cast<TerrainHeroServices::Held>(input->GetHorDirection()) : TerrainHeroServices::Held::NONE;
+    };
+    terrainHero.stopFallOnBrokenWall = [] {
+        Player* hero = StageController::CurrentHero();
+        engine::Rigidbody* body = hero ? hero->Body() : nullptr;
+        if (!body || hero->StopFallingWhenHittingSecretTimer != 0 || body->Velocity().y >= 0.0f) return;
+        body->SetVelocity({body->Velocity().x, 0.0f});
+        hero->StopFallingWhenHittingSecretTimer = kStopFallOnBrokenWallFrames;
+    };
+    terrainHero.warnDirtSpikes = [] {
+        if (StageController* stage = StageController::Instance()) stage->AllDirtSpikesStartWarning();
+        Vazovi::OnDirtSpikesWarning.Invoke();
     };
     HazardServices& hazards = HazardLinks::Services();
     hazards.addDamage = [](engine::SceneObject& object, int halfPips) {

@@ -432,16 +432,11 @@ void Collectible::InitInsideDirt(int editorXT, int editorYT)
     m_YT = 2 * editorYT;
     TileGrid* grid = m_Level ? m_Level->m_TileGrid : nullptr;
     const bool large = m_IsBigGem || m_Type == TYPE::COG;
-    const int size = large ? 4 : 2;
-    int startX = m_XT;
-    const bool mirrored = m_Level && m_Level->m_FlippedX;
-    if (large) {
-        if (m_HasOffsetPosition) startX += mirrored ? 1 : -1;
-        if (mirrored) startX -= 2;
-    }
+    const CoveredCells cells = Covered();
+    const int startX = cells.x;
     if (grid) {
-        for (int y = m_YT; y < m_YT + size; ++y) {
-            for (int x = startX; x < startX + size; ++x) {
+        for (int y = cells.y; y < cells.y + cells.size; ++y) {
+            for (int x = cells.x; x < cells.x + cells.size; ++x) {
                 if (DiggableTile* tile = grid->GetDiggableTile(x, y, true)) tile->m_CollectibleInside = this;
             }
         }
@@ -460,6 +455,35 @@ void Collectible::InitInsideDirt(int editorXT, int editorYT)
         m_SpriteRenderer->SetSortingOrder(100);
     }
     SetTriggerRadius(m_TriggerColliderRadius + (large ? kInsideDirtExtraRadiusBig : kInsideDirtExtraRadius));
+}
+
+Collectible::CoveredCells Collectible::Covered() const
+{
+    const bool large = m_IsBigGem || m_Type == TYPE::COG;
+    CoveredCells cells{m_XT, m_YT, large ? 4 : 2};
+    const bool mirrored = m_Level && m_Level->m_FlippedX;
+    if (large) {
+        if (m_HasOffsetPosition) cells.x += mirrored ? 1 : -1;
+        if (mirrored) cells.x -= 2;
+    }
+    return cells;
+}
+
+void Collectible::RemoveFromDirt()
+{
+    if (!m_IsInsideDirt) return;
+    // No cell may point at it once it is gone.
+    if (TileGrid* grid = m_Level ? m_Level->m_TileGrid : nullptr) {
+        const CoveredCells cells = Covered();
+        for (int y = cells.y; y < cells.y + cells.size; ++y) {
+            for (int x = cells.x; x < cells.x + cells.size; ++x) {
+                DiggableTile* tile = grid->GetDiggableTile(x, y, false);
+                if (tile && tile->m_CollectibleInside == this) tile->m_CollectibleInside = nullptr;
+            }
+        }
+    }
+    LeaveConveyor();
+    engine::Destroy(&GetObject());
 }
 
 void Collectible::InitOutsideDirt()

@@ -89,6 +89,7 @@ void InstallLinks()
         if (MoneyBagOnDeath* flying = bag.GetComponent<MoneyBagOnDeath>()) flying->Init(heroPosition, value);
     };
     DiggableTile::s_FreeBuriedPickup = [](Collectible& pickup) { pickup.FreeFromDirt(); };
+    DiggableTile::s_RemoveBuriedPickup = [](Collectible& pickup) { pickup.RemoveFromDirt(); };
     HazardServices& hazards = HazardLinks::Services();
     hazards.contentIn = [](const DiggableTile& tile) {
         HazardCellContent content;

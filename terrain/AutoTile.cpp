@@ -9,6 +9,7 @@
 #include "foundation/links/StageLink.hpp"
 #include "terrain/AutoTilingSet.hpp"
 #include "terrain/ITerrainLevel.hpp"
+#include "terrain/TerrainHeroLink.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TerrainStageLink.hpp"
 #include "terrain/TileGrid.hpp"
@@ -261,5 +262,5 @@ void AutoTile::Hit(bool allAtOnce, bool allowStoreForActivation, float delayFact
     if (!m_TileGrid) return;
     const float delay = allAtOnce ? 0.0f : delayFactor * TileGrid::kBreakDelayStepSeconds;
     m_TileGrid->DestroyFromPosition(this, delay, allAtOnce && allowStoreForActivation);
-    // The hero's stop on hitting a secret comes with the hero.
+    TerrainHeroLink::Services().stopFallOnBrokenWall();
 }

@@ -60,6 +60,8 @@ public:
     bool CheckForElementToRemove(bool freeGems);
     // Filled by the items folder: frees a pickup whose dirt was dug, at once.
     static inline void (*s_FreeBuriedPickup)(Collectible& pickup) = nullptr;
+    // Filled by the items folder: removes a pickup whose dirt went without being dug.
+    static inline void (*s_RemoveBuriedPickup)(Collectible& pickup) = nullptr;
 
     static void RemoveIsolatedTilesFromPosition(ITerrainLevel& level, int xT, int yT, int rangeX, int rangeY);
     // True when the cell went.

@@ -21,6 +21,7 @@
 #include "terrain/DiggableTile.hpp"
 #include "terrain/DiggableTileSet.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/TerrainHeroLink.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "player/hero/HeroDigTestSupport.hpp"
@@ -187,6 +188,41 @@ TEST_F(HeroWiringTest, AGroundObjectsKnockBackMovesTheStagesHero)
     StepFixed();
     EXPECT_TRUE(p.IsState(Player::INSTANT_KNOCKBACK));
     EXPECT_NEAR(std::abs(p.Position().x - before), 13.0f, 2.0f);
+    GroundObjectLinks::Reset();
+    stage.m_Player = nullptr;
+    engine::Destroy(&p.GetObject());
+    StepFixed();
+}
+
+// A broken wall halts the stage's hero for four steps when it falls and is not halted already.
+TEST_F(HeroWiringTest, ABrokenWallStopsTheStagesFallingHero)
+{
+    GroundHits::Install();
+    struct Case {
+        const char* name;
+        float vy;
+        int timer;
+        float vyAfter;
+        int timerAfter;
+    };
+    const Case cases[] = {
+        {"falling", -120.0f, 0, 0.0f, 4},
+        {"rising", 80.0f, 0, 80.0f, 0},
+        {"already halted", -120.0f, 2, -120.0f, 2},
+    };
+    Player& p = MakeHero();
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    stage.m_Player = &p;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.Body()->SetVelocity({5.0f, c.vy});
+        p.StopFallingWhenHittingSecretTimer = c.timer;
+        TerrainHeroLink::Services().stopFallOnBrokenWall();
+        EXPECT_FLOAT_EQ(p.Body()->Velocity().y, c.vyAfter);
+        EXPECT_FLOAT_EQ(p.Body()->Velocity().x, 5.0f);
+        EXPECT_EQ(p.StopFallingWhenHittingSecretTimer, c.timerAfter);
+    }
+    TerrainHeroLink::Reset();
     GroundObjectLinks::Reset();
     stage.m_Player = nullptr;
     engine::Destroy(&p.GetObject());

@@ -230,6 +230,28 @@ TEST_F(CollectibleTest, DirtDugByTheTerrainFreesItsPickupAtOnce)
     EXPECT_EQ(d[found + 2].b, 50.0);
 }
 
+// Dirt that goes without being dug (a block built over it, the end of a belt) takes its pickup
+// with it, and none of the cells the pickup lay in points at it any more.
+TEST_F(CollectibleTest, DirtRemovedWithoutADigTakesItsPickup)
+{
+    ItemsInstall::InstallLinks();
+    Level* level = BuildGemRoom();
+    ASSERT_NE(level, nullptr);
+    Collectible& gem = BuryGem(*level);
+    engine::Handle<engine::SceneObject> gemObject(&gem.GetObject());
+    TileGrid& grid = *level->m_TileGrid;
+    ASSERT_EQ(grid.GetDiggableTile(8, 8, true)->m_CollectibleInside, &gem);
+    ASSERT_EQ(grid.GetDiggableTile(9, 9, true)->m_CollectibleInside, &gem);
+    EXPECT_TRUE(grid.GetDiggableTile(8, 8, true)->CheckForElementToRemove(false));
+    for (auto [x, y] : {std::pair{8, 8}, {9, 8}, {8, 9}, {9, 9}}) {
+        const DiggableTile* tile = grid.GetDiggableTile(x, y, true);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->m_CollectibleInside, nullptr) << x << "," << y;
+    }
+    StepFixed();
+    EXPECT_FALSE(gemObject.Get()) << "the pickup went with its dirt";
+}
+
 // Cell dirt asks what lies in its corner dirt and collects it as the hero enters.
 TEST_F(CollectibleTest, APickupInDirtIsWhatTheHazardsFindThereAndCollect)
 {
