@@ -18,6 +18,7 @@ namespace {
 
 constexpr float kTile = 16.0f;
 constexpr float kCastleTextureShiftY = 113.0f;   // castle walls line up with their windows
+constexpr int kHiveBackLayerWallKind = 1;
 constexpr float kFrontBorderDepth = 0.0f;
 constexpr float kBackBorderDepth = 9.0f;
 constexpr int kFrontBorderOrder = 1;
@@ -124,10 +125,24 @@ void AutoTile::CalculateUVCoordinates()
         if (!m_Mesh) return;
         TerrainStage::TrackMesh(m_Mesh);
     }
-    m_Mesh->SetUvs({{(level.x + x) / w, (c - y - kTile) / w},
-                    {(level.x + x + kTile) / w, (c - y - kTile) / w},
-                    {(level.x + x) / w, (c - y) / w},
-                    {(level.x + x + kTile) / w, (c - y) / w}});
+    const std::vector<engine::Vec2> uvs = {{(level.x + x) / w, (c - y - kTile) / w},
+                                           {(level.x + x + kTile) / w, (c - y - kTile) / w},
+                                           {(level.x + x) / w, (c - y) / w},
+                                           {(level.x + x + kTile) / w, (c - y) / w}};
+    m_Mesh->SetUvs(uvs);
+    if (StageLink::Theme() != ThemeId::HIVE || m_Id != kHiveBackLayerWallKind) return;
+    engine::SceneObject* go = m_GameObject.Get();
+    engine::SceneObject* back = go ? go->FindChild(kHiveBackLayerChild) : nullptr;
+    engine::MeshRenderer* backRenderer = back ? back->GetComponent<engine::MeshRenderer>() : nullptr;
+    if (!backRenderer) return;
+    m_MeshRenderer->SetSortingLayerName(TerrainLayers::kSolid);
+    m_MeshRenderer->SetSortingOrder(0);
+    if (!m_BackLayerMesh) {
+        m_BackLayerMesh = backRenderer->GetMesh();
+        if (!m_BackLayerMesh) return;
+        TerrainStage::TrackMesh(m_BackLayerMesh);
+    }
+    m_BackLayerMesh->SetUvs(uvs);
 }
 
 void AutoTile::GenerateBorders()
