@@ -76,4 +76,28 @@ TEST_F(TerrainDigTest, SpikyDirtCutOnScreenWarnsTheSpikes)
     engine::Camera::SetTargetScreenSizeOverride(std::nullopt);
 }
 
+// Digging moving dirt redraws only the dug level's own cells, except in a vault, where the cells of
+// the level above within reach are redrawn too.
+TEST_F(TerrainDigTest, MovingDirtRedrawsPastItsLevelOnlyInAVault)
+{
+    DiggableTileSet moving;
+    moving.m_Name = "belt dirt";
+    moving.m_Id = DiggableTileSet::MOVING_SET_1;
+    for (bool vault : {false, true}) {
+        SCOPED_TRACE(vault ? "a vault" : "a plain room");
+        FakeTerrainLevel upper(world, 4, 2, {0.0f, 32.0f});
+        FakeTerrainLevel level(world, 4, 2);
+        ChainGrids(upper, level);
+        level.m_SpecialRoomType = vault ? 8 : 0;
+        upper.Draw({"........", "........", "..dd....", "..dd...."}, &moving);
+        level.AddDirt(2, 0, &moving);
+        DiggableTile* above = upper.m_Front->GetDiggableTile(2, 3, true);
+        ASSERT_NE(above, nullptr);
+        above->m_BitTileInfo = -1;
+        const DigResult dug = TerrainDig::Dig(level, DigShape::Circle(CellCentre(2, 0), 3.0f));
+        ASSERT_TRUE(dug.onlyMovingSets);
+        EXPECT_EQ(above->m_BitTileInfo != -1, vault);
+    }
+}
+
 } // namespace
