@@ -482,7 +482,7 @@ void Collectible::RemoveFromDirt()
             }
         }
     }
-    LeaveConveyor();
+    // A belt's pattern keeps its entry: the belt makes the pickup again on its next round.
     engine::Destroy(&GetObject());
 }
 
