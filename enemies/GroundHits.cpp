@@ -4,9 +4,32 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Explosion.hpp"
 #include "player/hero/Player.hpp"
+#include "player/hero/Vazovi.hpp"
 #include "player/input/PlayerInput.hpp"
+#include "stage/StageController.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "terrain/TerrainHeroLink.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
+
+namespace {
+
+constexpr std::string_view kChargedSideDig = "dig side charge";
+constexpr std::string_view kChargedAirSideAttack = "air attack side charge";
+constexpr std::string_view kClawBody = "claw body";
+constexpr int kStopFallOnBrokenWallFrames = 4;
+
+// The charged side swing, on the ground or in the air, breaks what an ordinary swing wears down.
+bool IsStrongDig(const Player& hero)
+{
+    const engine::SceneObject* attack = hero.GetCurrentAttack();
+    if (!attack) return false;
+    const std::string& swing = hero.m_CurrentAttack.animName;
+    return (attack->Name() == Player::kSideAttack && swing == kChargedSideDig) ||
+           (attack->Name() == Player::kAirSideAttack && swing == kChargedAirSideAttack);
+}
+
+} // namespace
 
 namespace GroundHits {
 
@@ -27,15 +50,40 @@ void Install()
             if (const Explosion* blast = data.hitObject ? data.hitObject->GetComponent<Explosion>() : nullptr) {
                 hit.source = GroundHit::Source::EXPLOSION;
                 hit.explosionId = blast->m_ID;
+            } else if (data.hitObject && data.hitObject->Name() == kClawBody) {
+                hit.source = GroundHit::Source::CLAW;
             }
             if (data.player) {
                 hit.heroPosition = data.player->Position();
+                hit.strongDig = IsStrongDig(*data.player);
+                hit.heroBreaksHardDirt = data.player->BUFF_BREAK_HARD_DIRT;
                 // The two enums share their numbers (none, left, right).
                 if (const PlayerInput* input = data.player->Input())
                     hit.heroHeldDirection = static_cast<GroundHit::Direction>(input->GetHorDirection());
             }
             receiver(hit);
         });
+    };
+    GroundObjectLinks::Services().knockBackHero = [](float strength) {
+        if (Player* hero = StageController::CurrentHero()) hero->InstantKnockBack(strength);
+    };
+    TerrainHeroServices& terrainHero = TerrainHeroLink::Services();
+    terrainHero.heldDirection = [] {
+        const Player* hero = StageController::CurrentHero();
+        const PlayerInput* input = hero ? hero->Input() : nullptr;
+        // The two enums share their numbers (none, left, right).
+        return input ? static_cast<TerrainHeroServices::Held>(input->GetHorDirection()) : TerrainHeroServices::Held::NONE;
+    };
+    terrainHero.stopFallOnBrokenWall = [] {
+        Player* hero = StageController::CurrentHero();
+        engine::Rigidbody* body = hero ? hero->Body() : nullptr;
+        if (!body || hero->StopFallingWhenHittingSecretTimer != 0 || body->Velocity().y >= 0.0f) return;
+        body->SetVelocity({body->Velocity().x, 0.0f});
+        hero->StopFallingWhenHittingSecretTimer = kStopFallOnBrokenWallFrames;
+    };
+    terrainHero.warnDirtSpikes = [] {
+        if (StageController* stage = StageController::Instance()) stage->AllDirtSpikesStartWarning();
+        Vazovi::OnDirtSpikesWarning.Invoke();
     };
     HazardServices& hazards = HazardLinks::Services();
     hazards.addDamage = [](engine::SceneObject& object, int halfPips) {

@@ -62,6 +62,14 @@ void HazardHeroLinksInstall()
             HazardServices::DigBoxWithoutPuffs(level, centre, size, setMask, minDustPuffs);
         }
     };
+    links.digBoxBy = [](ITerrainLevel& level, engine::Vec2 centre, engine::Vec2 size, uint32_t setMask, int minDustPuffs,
+                        engine::SceneObject& digObject) {
+        Vazovi* dig = Vazovi::Instance();
+        if (!dig) return HazardServices::DigBoxByWithoutPuffs(level, centre, size, setMask, minDustPuffs, digObject);
+        const Vazovi::DigData d =
+            dig->Dig(engine::Vec3{centre.x, centre.y, 0.0f}, &level, size, false, setMask, minDustPuffs, nullptr, &digObject);
+        return HazardServices::DigOutcome{d.digging, d.hitIndestructible};
+    };
     links.regimentedArmour = [] {
         const Player* player = StageController::CurrentHero();
         return player && player->CurrentArmourType == Player::ArmourType::ARMOUR_REGIMENTED_ARMOUR;

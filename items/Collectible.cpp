@@ -19,6 +19,7 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "enemies/framework/DoDamage.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
@@ -33,6 +34,7 @@
 #include "terrain/moving/MovingDiggableTileGroup.hpp"
 #include "terrain/DiggableTileSet.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/objects/InsideWallSecret.hpp"
 
 const int Collectible::GEM_VALUES[5] = {1, 5, 10, 50, 100};
 
@@ -76,6 +78,26 @@ constexpr float kTwinkleSpread = 5.0f;
 constexpr float kTwinkleBehind = 6.0f;
 constexpr std::string_view kMagnetTwinkle = "gem magnet twinkle";
 
+// Lucky sparkles and genie sparks.
+constexpr std::string_view kLuckySparkle = "chance suit particle";
+constexpr float kLuckySparkleSpread = 10.0f;
+constexpr int kFastSparkleAirPeriod = 2;   // a trail this quick keeps its gaps short
+constexpr std::string_view kGenieSpark = "genie spark generic";
+constexpr int kGenieSparkOneIn = 80;
+constexpr int kGenieSparkOneInBig = 50;
+constexpr int kGenieSparkOneInGiant = 40;
+constexpr float kGenieSparkReach = 8.0f;
+constexpr float kGenieSparkReachBig = 12.0f;
+constexpr float kGenieSparkReachGiant = 52.0f;
+constexpr float kGenieSparkFlatten = 1.5f;
+
+// Blasts that push gems away: the speed falls off with the distance to the blast.
+constexpr float kBlastPushSpeed = 320.0f;
+constexpr float kBlastPushFalloff = 2.0f;
+constexpr std::string_view kGearBreakEffect = "gear effect";
+constexpr std::string_view kGearBreakSound = "player_break_gear";
+constexpr std::string_view kBigGemName = "Gem_big";
+
 // A big gem or a cog dug free clears the dirt around itself.
 constexpr float kBigFreeDigHalfSize = 14.0f;
 
@@ -110,11 +132,21 @@ private:
     int m_Frames = 0;
 };
 
+// Set while the spawn functions make a pickup: a thrown pickup's draw order is cosmetic, so their
+// fixed order of draws does not depend on whether the pool had one ready.
+bool s_MakingThrownPickup = false;
+
 template <size_t N>
 engine::SceneObject* CreateFromPool(std::string_view pool, const std::array<std::string_view, N>& templates,
                                     int variant, engine::Vec3 position)
 {
     variant = std::clamp(variant, 0, static_cast<int>(N) - 1);
+    const bool outer = s_MakingThrownPickup;
+    s_MakingThrownPickup = true;
+    struct Restore {
+        bool value;
+        ~Restore() { s_MakingThrownPickup = value; }
+    } restore{outer};
     if (ObjectPool* shared = ObjectPool::Instance()) {
         if (shared->objNames.count(std::string(pool) + std::to_string(variant)) != 0) {
             return shared->Create(pool, variant, position);
@@ -133,6 +165,15 @@ void SpawnEffect(std::string_view name, engine::Vec3 position, int variant = 0)
         }
     }
     if (engine::Templates::Has(name)) engine::Templates::Instantiate(name, position);
+}
+
+// How many variants a pooled effect has (one without a pool): its variant is drawn either way.
+int PoolVariants(std::string_view name)
+{
+    if (const ObjectPool* pool = ObjectPool::Instance()) {
+        if (auto it = pool->objTotals.find(name); it != pool->objTotals.end() && it->second > 0) return it->second;
+    }
+    return 1;
 }
 
 int StageStep()
@@ -307,9 +348,14 @@ void Collectible::FindReferences()
 void Collectible::OnAwake()
 {
     FindReferences();
-    // Cosmetic: which pickup draws over which.
-    static engine::SystemRandom s_Order(7);
-    if (m_SpriteRenderer) m_SpriteRenderer->SetSortingOrder(s_Order.Next(kSpriteOrders));
+    // Which pickup draws over which. A pickup placed by a level draws it from the global generator,
+    // as part of the level's build; the pool's stock (made before a stage seeds the generator) and
+    // the pickups the spawn functions make draw a cosmetic one.
+    static engine::SystemRandom s_StockOrder(7);
+    const engine::SceneObject* parent = GetObject().Parent();
+    const bool stock = s_MakingThrownPickup || (parent && parent->GetComponent<ObjectPool>());
+    const int order = stock ? s_StockOrder.Next(kSpriteOrders) : engine::Random::Range(0, kSpriteOrders);
+    if (m_SpriteRenderer) m_SpriteRenderer->SetSortingOrder(order);
 }
 
 void Collectible::OnEnable()
@@ -349,6 +395,11 @@ void Collectible::Init(const ObjectImporter::INIT_DATA& data)
         GetObject().Translate(engine::Vec3{mirrored ? 8.0f : -8.0f, 0.0f, 0.0f});
     }
     Init(data.xEditorTile, data.yEditorTile);
+    // The secret-item pass picks among the big gems of the main path.
+    if (data.name.find(kBigGemName) != std::string::npos && m_Level && !m_Level->m_IsSideRoom &&
+        m_Level->m_SpecialType != SpecialRoomType::MAZE_NORMAL) {
+        if (StageController* stage = StageController::Instance()) stage->m_NonSideRoomHighValueGems.emplace_back(&GetObject());
+    }
     m_XT = 2 * data.xEditorTile;
     m_YT = 2 * data.yEditorTile;
 }
@@ -367,7 +418,14 @@ void Collectible::Init(int editorXT, int editorYT)
         m_Body->SetType(engine::BodyType::KINEMATIC);
         m_Body->SetCollisionDetection(engine::CollisionDetection::DISCRETE);
     }
-    if (StageController* stage = StageController::Instance(); stage && VALUE >= 1 && !(m_IsBigGem && !(m_Level && m_Level->m_IsSideRoom))) {
+    // A big gem counts only in a side room the hero can always reach.
+    bool counted = !m_IsBigGem;
+    if (m_IsBigGem && m_Level && m_Level->m_IsSideRoom) {
+        const KeyElement element = m_Level->m_SideRoomInfo.element;
+        counted = element == KeyElement::NONE || element == KeyElement::GEM ||
+                  InsideWallSecret::IsAlwaysAccessibleInRoomtype(static_cast<int>(element));
+    }
+    if (StageController* stage = StageController::Instance(); stage && VALUE >= 1 && counted) {
         stage->m_TotalPlacedGemsValue += VALUE;
     }
 }
@@ -378,16 +436,11 @@ void Collectible::InitInsideDirt(int editorXT, int editorYT)
     m_YT = 2 * editorYT;
     TileGrid* grid = m_Level ? m_Level->m_TileGrid : nullptr;
     const bool large = m_IsBigGem || m_Type == TYPE::COG;
-    const int size = large ? 4 : 2;
-    int startX = m_XT;
-    const bool mirrored = m_Level && m_Level->m_FlippedX;
-    if (large) {
-        if (m_HasOffsetPosition) startX += mirrored ? 1 : -1;
-        if (mirrored) startX -= 2;
-    }
+    const CoveredCells cells = Covered();
+    const int startX = cells.x;
     if (grid) {
-        for (int y = m_YT; y < m_YT + size; ++y) {
-            for (int x = startX; x < startX + size; ++x) {
+        for (int y = cells.y; y < cells.y + cells.size; ++y) {
+            for (int x = cells.x; x < cells.x + cells.size; ++x) {
                 if (DiggableTile* tile = grid->GetDiggableTile(x, y, true)) tile->m_CollectibleInside = this;
             }
         }
@@ -406,6 +459,35 @@ void Collectible::InitInsideDirt(int editorXT, int editorYT)
         m_SpriteRenderer->SetSortingOrder(100);
     }
     SetTriggerRadius(m_TriggerColliderRadius + (large ? kInsideDirtExtraRadiusBig : kInsideDirtExtraRadius));
+}
+
+Collectible::CoveredCells Collectible::Covered() const
+{
+    const bool large = m_IsBigGem || m_Type == TYPE::COG;
+    CoveredCells cells{m_XT, m_YT, large ? 4 : 2};
+    const bool mirrored = m_Level && m_Level->m_FlippedX;
+    if (large) {
+        if (m_HasOffsetPosition) cells.x += mirrored ? 1 : -1;
+        if (mirrored) cells.x -= 2;
+    }
+    return cells;
+}
+
+void Collectible::RemoveFromDirt()
+{
+    if (!m_IsInsideDirt) return;
+    // No cell may point at it once it is gone.
+    if (TileGrid* grid = m_Level ? m_Level->m_TileGrid : nullptr) {
+        const CoveredCells cells = Covered();
+        for (int y = cells.y; y < cells.y + cells.size; ++y) {
+            for (int x = cells.x; x < cells.x + cells.size; ++x) {
+                DiggableTile* tile = grid->GetDiggableTile(x, y, false);
+                if (tile && tile->m_CollectibleInside == this) tile->m_CollectibleInside = nullptr;
+            }
+        }
+    }
+    // A belt's pattern keeps its entry: the belt makes the pickup again on its next round.
+    engine::Destroy(&GetObject());
 }
 
 void Collectible::InitOutsideDirt()
@@ -534,10 +616,6 @@ bool Collectible::IsOffScreen() const
 
 void Collectible::OnFixedUpdate()
 {
-    if (m_FreeFromDirtPending) {
-        m_FreeFromDirtPending = false;
-        FreeFromDirt();
-    }
     Player* hero = Hero();
     // Off screen
     const bool active = (m_AutoCollect && !RunEconomy::IsDead(hero)) || m_AffectedbyMagnetTimer > 0;
@@ -562,6 +640,8 @@ void Collectible::OnFixedUpdate()
         const engine::Vec2 v = m_Body->Velocity();
         if (v.y < -m_MaxFallingSpeed) m_Body->SetVelocity({v.x, -m_MaxFallingSpeed});
     }
+    if (m_LuckySparkleTimer > 0) LuckySparkleStep(position);
+    if (m_Type == TYPE::GEM && m_IsGenieType) GenieSparkStep(position);
 
     // Lifetime
     const engine::Vec3 moved = position - m_PrevPos;
@@ -607,8 +687,8 @@ void Collectible::OnFixedUpdate()
         if (buffs && buffs->BUFF_GOLD_MAGNET && d.x * d.x + d.y * d.y < kGoldMagnetRange * kGoldMagnetRange) EnableMagnet();
     }
 
-    // Pulled toward the hero
-    if ((active || m_AffectedbyMagnetTimer > 0) && hero) {
+    // Pulled toward the hero: a magnet switched on in this step pulls from the next.
+    if (active && hero) {
         const bool pulled = m_AffectedbyMagnetTimer >= 1;
         engine::Vec2 d = hero->Position() - position.XY();
         const float len = std::sqrt(d.x * d.x + d.y * d.y);
@@ -639,6 +719,33 @@ void Collectible::OnFixedUpdate()
     }
 }
 
+void Collectible::LuckySparkleStep(engine::Vec3 position)
+{
+    ++m_LuckySparkleTimer;
+    if (m_LuckySparkleTimer < m_LuckySparkleNextTime) return;
+    // Lying still counts as on the ground.
+    const int period = lifeTimer > 0 ? m_LuckySparkleGroundedFreq : m_LuckySparkleAirFreq;
+    if (period < 0) return;
+    const int variant = engine::Random::Range(0, PoolVariants(kLuckySparkle));
+    const engine::Vec2 p = engine::Random::InsideUnitCircle() * kLuckySparkleSpread;
+    SpawnEffect(kLuckySparkle, position + engine::Vec3{p.x, p.y, 0.0f}, variant);
+    const int gap = m_LuckySparkleAirFreq <= kFastSparkleAirPeriod ? engine::Random::Range(1, 4) : engine::Random::Range(5, 16);
+    m_LuckySparkleNextTime += period + gap;
+}
+
+void Collectible::GenieSparkStep(engine::Vec3 position)
+{
+    const bool large = m_IsBigGem || m_IsGiantGem;
+    const int oneIn = m_IsGiantGem ? kGenieSparkOneInGiant : m_IsBigGem ? kGenieSparkOneInBig : kGenieSparkOneIn;
+    const bool chance = engine::Random::Range(0, oneIn) == 0;
+    if (!chance && !(m_IsBigGem && StageStep() % oneIn == 0)) return;
+    const int variant = large ? engine::Random::Range(1, 3) : 1;
+    const float reach = m_IsGiantGem ? kGenieSparkReachGiant : m_IsBigGem ? kGenieSparkReachBig : kGenieSparkReach;
+    const float dx = engine::Random::Range(-reach, reach);
+    const float dy = engine::Random::Range(-reach / kGenieSparkFlatten, reach / kGenieSparkFlatten);
+    SpawnEffect(kGenieSpark, position + engine::Vec3{dx, dy, 0.0f}, variant);
+}
+
 // ---------------------------------------------------------------- contacts and collecting
 
 void Collectible::OnTriggerEnter(engine::Collider& other) { OnTouch(other); }
@@ -659,11 +766,32 @@ void Collectible::OnTouch(engine::Collider& other)
     if (m_Type == TYPE::TEMP_HEART_CONTAINER || m_Type == TYPE::MAX_MAGIC_CONTAINER) return;
     const bool kinematic = m_Body && m_Body->IsKinematic();
     if (!kinematic && !(m_Collider && m_Collider->IsInWorld() && other.IsTouching(*m_Collider))) return;
+    const DoDamage* source = DoDamage::FindOnObjectOrParents(o);
+    if (source && source->m_CollectCollectibles) {
+        Collect();
+        return;
+    }
     if (m_Type == TYPE::KEY && GetObject().Name().find("metal") != std::string::npos) return;
-    // A source without damage flags destroys what it hits; flying gems get through.
-    if (m_Type != TYPE::GEM || (m_AffectedbyMagnetTimer == 0 && !m_AutoCollect)) {
-        SpawnEffect(kCollectBigEffect, GetObject().Position());
+    if (!source || source->m_DestroyCollectibles) {
+        // Flying gems get through.
+        if (m_Type == TYPE::GEM && (m_AffectedbyMagnetTimer > 0 || m_AutoCollect)) return;
+        if (m_Type == TYPE::COG && GetObject().ActiveInHierarchy()) {
+            SpawnEffect(kGearBreakEffect, GetObject().Position());
+            if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound(kGearBreakSound, 0.7f);
+        } else {
+            SpawnEffect(kCollectBigEffect, GetObject().Position());
+        }
         DestroyCollectible();
+        return;
+    }
+    if (!source->m_MakesGemsFall) return;
+    if (kinematic && !m_IsInsideDirt && m_AffectedbyMagnetTimer == 0) BecomePhysical(true);
+    if (source->m_ApplyForceToGems && m_Body && m_Body->Type() == engine::BodyType::DYNAMIC) {
+        const engine::Vec2 away = GetObject().Position2D() - o.Position2D();
+        const float distance = std::sqrt(away.x * away.x + away.y * away.y);
+        const float speed = std::max(0.0f, kBlastPushSpeed - kBlastPushFalloff * distance);
+        const engine::Vec2 dir = distance > 0.00001f ? away * (1.0f / distance) : engine::Vec2{0.0f, 1.0f};
+        m_Body->SetVelocity(dir * speed);
     }
 }
 

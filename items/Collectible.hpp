@@ -56,13 +56,12 @@ public:
     void Init(int editorXT, int editorYT);
     void InitInsideDirt(int editorXT, int editorYT);
     void InitOutsideDirt();
-    // Called when dirt it lies in is dug.
+    // Called when dirt it lies in is dug, at once.
     void FreeFromDirt();
+    // Called when dirt it lies in goes without being dug: it goes with it.
+    void RemoveFromDirt();
     // Placed by a belt's pattern: once it leaves the dirt the belt does not make it again.
     void SetConveyorSource(DirtGenerator& generator, MovingDiggableTileGroup& group, int pattern, int tileNumber) override;
-    // Asked by the terrain while it digs; done at the start of the next fixed step, so the freed
-    // pickup's own dig never runs inside another.
-    bool m_FreeFromDirtPending = false;
     void BecomePhysical(bool colliderActive);
     void EnableMagnet();
     void Collect();
@@ -168,6 +167,15 @@ private:
     void OnTouch(engine::Collider& other);
     void CollectValue(Player* hero);
     bool IsOffScreen() const;
+    // The grid cells it lies in while inside dirt: size by size from (x, y).
+    struct CoveredCells {
+        int x = 0;
+        int y = 0;
+        int size = 2;
+    };
+    CoveredCells Covered() const;
+    void LuckySparkleStep(engine::Vec3 position);
+    void GenieSparkStep(engine::Vec3 position);
 
     engine::Rigidbody* m_Body = nullptr;
     engine::BoxCollider* m_Collider = nullptr;

@@ -19,6 +19,7 @@
 #include "stage/StageFlowLinks.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
+#include "terrain/objects/GroundObjectLinks.hpp"
 
 namespace {
 // Enemy drops, as the pickups throw them.
@@ -45,6 +46,28 @@ public:
                                kEnemyDropCollectDelayFrames, maxFood, potion, kEnemyDropHorizontalSpeed, -1, true, false);
     }
 };
+// What the objects in the ground throw out and the run rules they read.
+void InstallGroundLinks()
+{
+    GroundObjectServices& ground = GroundObjectLinks::Services();
+    ground.spawnGems = [](const GroundGemSpawn& s) {
+        // The two direction enums share their numbers (none, left, right).
+        Collectible::SpawnGems(s.allowWithRegimentedArmour, s.value, s.position, static_cast<HorDirection>(s.direction),
+                               s.minHeight, s.maxHeight, s.collectDelay, s.maxFood, s.potions, s.horSpeed, s.activeTimer,
+                               s.fromEnemy, s.lucky);
+    };
+    ground.dirtGemRockExtraGemChance = [] { return Modifiers::GetDirtGemRockExtraGemChance(); };
+    ground.simpleGemModFromTier = [] { return Modifiers::GetSimpleGemModFromTier(); };
+    ground.moreGems = [] { return Modifiers::MORE_GEMS(); };
+    ground.healthPercentageNeed = [] { return Modifiers::CheckHealthPercentageNeed(); };
+    ground.moreFoodAsReward = [] { return Modifiers::MORE_FOOD_AS_REWARD(); };
+    ground.moreFoodAsNecessity = [] { return Modifiers::MORE_FOOD_AS_NECESSITY(); };
+    ground.randomKeySpawn = [] { return std::string(Modifiers::GetRandomKeySpawn()); };
+    ground.relicsFromChallengesLeft = [] {
+        const Inventory* inventory = Inventory::Player1Inventory;
+        return inventory ? inventory->NumberOfRelicsFromChallengesLeft() : 0;
+    };
+}
 } // namespace
 
 namespace ItemsInstall {
@@ -98,7 +121,8 @@ void InstallLinks()
     Player::InitDeathBag = [](engine::SceneObject& bag, engine::Vec3 heroPosition, int value) {
         if (MoneyBagOnDeath* flying = bag.GetComponent<MoneyBagOnDeath>()) flying->Init(heroPosition, value);
     };
-    DiggableTile::s_FreeBuriedPickup = [](Collectible& pickup) { pickup.m_FreeFromDirtPending = true; };
+    DiggableTile::s_FreeBuriedPickup = [](Collectible& pickup) { pickup.FreeFromDirt(); };
+    DiggableTile::s_RemoveBuriedPickup = [](Collectible& pickup) { pickup.RemoveFromDirt(); };
     HazardServices& hazards = HazardLinks::Services();
     hazards.contentIn = [](const DiggableTile& tile) {
         HazardCellContent content;
@@ -108,6 +132,7 @@ void InstallLinks()
     hazards.collectPickup = [](engine::SceneObject& object) {
         if (Collectible* pickup = object.GetComponent<Collectible>()) pickup->Collect();
     };
+    InstallGroundLinks();
     GeneratorLinks::Items& items = GeneratorLinks::ItemsLink();
     items.holdsRelicKey = [] {
         const Inventory* inventory = Inventory::Player1Inventory;

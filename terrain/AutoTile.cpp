@@ -9,6 +9,7 @@
 #include "foundation/links/StageLink.hpp"
 #include "terrain/AutoTilingSet.hpp"
 #include "terrain/ITerrainLevel.hpp"
+#include "terrain/TerrainHeroLink.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TerrainStageLink.hpp"
 #include "terrain/TileGrid.hpp"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr float kTile = 16.0f;
 constexpr float kCastleTextureShiftY = 113.0f;   // castle walls line up with their windows
+constexpr int kHiveBackLayerWallKind = 1;
 constexpr float kFrontBorderDepth = 0.0f;
 constexpr float kBackBorderDepth = 9.0f;
 constexpr int kFrontBorderOrder = 1;
@@ -123,10 +125,24 @@ void AutoTile::CalculateUVCoordinates()
         if (!m_Mesh) return;
         TerrainStage::TrackMesh(m_Mesh);
     }
-    m_Mesh->SetUvs({{(level.x + x) / w, (c - y - kTile) / w},
-                    {(level.x + x + kTile) / w, (c - y - kTile) / w},
-                    {(level.x + x) / w, (c - y) / w},
-                    {(level.x + x + kTile) / w, (c - y) / w}});
+    const std::vector<engine::Vec2> uvs = {{(level.x + x) / w, (c - y - kTile) / w},
+                                           {(level.x + x + kTile) / w, (c - y - kTile) / w},
+                                           {(level.x + x) / w, (c - y) / w},
+                                           {(level.x + x + kTile) / w, (c - y) / w}};
+    m_Mesh->SetUvs(uvs);
+    if (StageLink::Theme() != ThemeId::HIVE || m_Id != kHiveBackLayerWallKind) return;
+    engine::SceneObject* go = m_GameObject.Get();
+    engine::SceneObject* back = go ? go->FindChild(kHiveBackLayerChild) : nullptr;
+    engine::MeshRenderer* backRenderer = back ? back->GetComponent<engine::MeshRenderer>() : nullptr;
+    if (!backRenderer) return;
+    m_MeshRenderer->SetSortingLayerName(TerrainLayers::kSolid);
+    m_MeshRenderer->SetSortingOrder(0);
+    if (!m_BackLayerMesh) {
+        m_BackLayerMesh = backRenderer->GetMesh();
+        if (!m_BackLayerMesh) return;
+        TerrainStage::TrackMesh(m_BackLayerMesh);
+    }
+    m_BackLayerMesh->SetUvs(uvs);
 }
 
 void AutoTile::GenerateBorders()
@@ -261,5 +277,5 @@ void AutoTile::Hit(bool allAtOnce, bool allowStoreForActivation, float delayFact
     if (!m_TileGrid) return;
     const float delay = allAtOnce ? 0.0f : delayFactor * TileGrid::kBreakDelayStepSeconds;
     m_TileGrid->DestroyFromPosition(this, delay, allAtOnce && allowStoreForActivation);
-    // The hero's stop on hitting a secret comes with the hero.
+    TerrainHeroLink::Services().stopFallOnBrokenWall();
 }

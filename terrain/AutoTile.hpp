@@ -45,6 +45,8 @@ public:
     static constexpr std::string_view kTemplateName = "tile_16";
     static constexpr std::string_view kBackRendererChild = "tile_16_back";
     static constexpr std::string_view kAddedLayerChild = "tile_16_l1";
+    // The hive's walls of kind 1 carry a second back layer drawn with the same texture window.
+    static constexpr std::string_view kHiveBackLayerChild = "tile_16_back_layer 2";
     static constexpr std::string_view kBorderObjectName = "tile border";
 
     // The border piece a mask shows: its name ("" for none) and whether it is mirrored.
@@ -98,6 +100,7 @@ public:
     std::map<int, int> m_BitValueToIndex;
     engine::Handle<engine::SceneObject> m_BorderObject;
     engine::MeshPtr m_Mesh;
+    engine::MeshPtr m_BackLayerMesh;
 
 private:
     std::string SidePiece(int code) const;

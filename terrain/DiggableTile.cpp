@@ -17,6 +17,7 @@
 #include "terrain/DiggableBigTile.hpp"
 #include "terrain/DiggableTileSet.hpp"
 #include "terrain/ITerrainLevel.hpp"
+#include "terrain/TerrainHeroLink.hpp"
 #include "terrain/TerrainStageLink.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/moving/DirtDestructor.hpp"
@@ -76,6 +77,10 @@ void LogMissingBorder(const DiggableTileSet& set, std::string_view name)
 constexpr float kDebrisSpeedX = 40.0f;
 constexpr float kDebrisSpeedYMin = 90.0f;
 constexpr float kDebrisSpeedYMax = 280.0f;
+constexpr float kDebrisHeldSpeedX = 130.0f;
+constexpr float kDebrisHeldSpeedYMin = 30.0f;
+constexpr float kDebrisHeldRightSpeedYMax = 220.0f;
+constexpr float kDebrisHeldLeftSpeedYMax = 200.0f;
 
 constexpr int kSides[4] = {DiggableTile::RIGHT, DiggableTile::LEFT, DiggableTile::BOTTOM, DiggableTile::TOP};
 
@@ -202,7 +207,7 @@ void DiggableTile::DestroyDirtObject(bool createDebris, bool freeGems, bool forc
     if (createDebris || forceDustPuff) {
         const int d = engine::Random::Range(0, kDustPuffOdds);
         if (d == 0 || forceDustPuff) {
-            if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objNames.count(std::string(kDustPuffPool))) {
+            if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objTotals.count(kDustPuffPool)) {
                 const engine::Vec2 p = WorldCenter();
                 pool->Create(kDustPuffPool, 0, engine::Vec3{p.x, p.y, kDustPuffDepth});
             }
@@ -245,20 +250,46 @@ void DiggableTile::CreateDebris()
     if (!m_DiggableTileSet) return;
     const int variant = engine::Random::Range(0, m_DiggableTileSet->m_DebrisTotal);
     ObjectPool* pool = ObjectPool::Instance();
-    if (!pool || !pool->objNames.count(m_DiggableTileSet->m_DebrisName)) return;
+    // The pool keys its entries by name and variant; the name alone is in its variant counts.
+    if (!pool || !pool->objTotals.count(m_DiggableTileSet->m_DebrisName)) return;
     const engine::Vec2 p = WorldCenter();
     engine::SceneObject* debris = pool->Create(m_DiggableTileSet->m_DebrisName, variant, engine::Vec3{p.x, p.y, 0.0f});
     if (!debris) return;
-    const float vx = engine::Random::Range(-kDebrisSpeedX, kDebrisSpeedX);
-    const float vy = engine::Random::Range(kDebrisSpeedYMin, kDebrisSpeedYMax);
+    // Away from the direction the hero holds; the horizontal speed is drawn first.
+    float vx = 0.0f;
+    float vy = 0.0f;
+    switch (TerrainHeroLink::Services().heldDirection()) {
+    case TerrainHeroServices::Held::RIGHT:
+        vx = engine::Random::Range(-kDebrisHeldSpeedX, 0.0f);
+        vy = engine::Random::Range(kDebrisHeldSpeedYMin, kDebrisHeldRightSpeedYMax);
+        break;
+    case TerrainHeroServices::Held::LEFT:
+        vx = engine::Random::Range(0.0f, kDebrisHeldSpeedX);
+        vy = engine::Random::Range(kDebrisHeldSpeedYMin, kDebrisHeldLeftSpeedYMax);
+        break;
+    case TerrainHeroServices::Held::NONE:
+        vx = engine::Random::Range(-kDebrisSpeedX, kDebrisSpeedX);
+        vy = engine::Random::Range(kDebrisSpeedYMin, kDebrisSpeedYMax);
+        break;
+    }
     if (engine::Rigidbody* body = debris->GetComponent<engine::Rigidbody>()) body->SetVelocity({vx, vy});
 }
 
 bool DiggableTile::CheckForElementToRemove(bool freeGems)
 {
-    if (freeGems && m_CollectibleInside && s_FreeBuriedPickup) s_FreeBuriedPickup(*m_CollectibleInside);
+    if (Collectible* pickup = m_CollectibleInside) {
+        if (freeGems) {
+            if (s_FreeBuriedPickup) s_FreeBuriedPickup(*pickup);
+        } else {
+            // The dirt goes without being dug (a block built over it, the end of a belt): so does
+            // what lies in it.
+            m_CollectibleInside = nullptr;
+            if (s_RemoveBuriedPickup) s_RemoveBuriedPickup(*pickup);
+        }
+        return true;
+    }
     // Throwables buried in dirt come with the enemy code.
-    return m_CollectibleInside != nullptr || m_ProjectileInside != nullptr;
+    return m_ProjectileInside != nullptr;
 }
 
 DiggableTile* DiggableTile::NeighbourDirt(int position, bool withinLevelOnly) const

@@ -58,8 +58,10 @@ public:
     void DestroyDirtObject(bool createDebris, bool freeGems, bool forceDustPuff, bool destroyForReal);
     void CreateDebris();
     bool CheckForElementToRemove(bool freeGems);
-    // Filled by the items folder: frees a pickup whose dirt was dug (it leaves on its next step).
+    // Filled by the items folder: frees a pickup whose dirt was dug, at once.
     static inline void (*s_FreeBuriedPickup)(Collectible& pickup) = nullptr;
+    // Filled by the items folder: removes a pickup whose dirt went without being dug.
+    static inline void (*s_RemoveBuriedPickup)(Collectible& pickup) = nullptr;
 
     static void RemoveIsolatedTilesFromPosition(ITerrainLevel& level, int xT, int yT, int rangeX, int rangeY);
     // True when the cell went.

@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/camera/CameraController.hpp"
 #include "terrain/DiggableBigTile.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/DiggableTileSet.hpp"
 #include "terrain/ITerrainLevel.hpp"
+#include "terrain/TerrainHeroLink.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace {
 constexpr float kCell = static_cast<float>(TileGrid::kCellSize);
 constexpr int kMinPassRange = 2;
+constexpr float kSpikeWarningBox = 40.0f;   // spiky dirt cut within this box on screen warns
+constexpr int kVaultRoom = 8;                // the level builder's special room type VAULT
 }
 
 namespace TerrainDig {
@@ -85,14 +89,23 @@ DigResult Dig(ITerrainLevel& level, const DigShape& shape, int setFilter)
 
     const engine::Vec2 local = shape.center - level.LevelObject().Position2D();
     const Int2 centre = TileGrid::GridPositionFromPositionAllowNegative(local);
-    const float halfExtent = shape.kind == DigShape::Kind::CIRCLE ? shape.radius : std::max(shape.halfSize.x, shape.halfSize.y);
-    const int r = std::max(kMinPassRange, static_cast<int>(std::ceil(halfExtent / kCell)));
-    DiggableTile::RemoveIsolatedTilesFromPosition(level, centre.x, centre.y, r + 1, -1);
-    DiggableTile::RemoveIsolatedTilesFromPosition(level, centre.x, centre.y, r + 2, -1);
+    // The tidy reaches past the dig on each axis by its own extent.
+    const engine::Vec2 half = shape.kind == DigShape::Kind::CIRCLE ? engine::Vec2{shape.radius, shape.radius} : shape.halfSize;
+    const int rx = std::max(kMinPassRange, static_cast<int>(std::ceil(half.x / kCell)));
+    const int ry = std::max(kMinPassRange, static_cast<int>(std::ceil(half.y / kCell)));
+    DiggableTile::RemoveIsolatedTilesFromPosition(level, centre.x, centre.y, rx + 1, ry + 1);
+    DiggableTile::RemoveIsolatedTilesFromPosition(level, centre.x, centre.y, rx + 2, ry + 2);
+    // Moving dirt redraws only its own level, except in a vault, where a dig by no hero reaches on.
+    const bool withinLevelOnly = result.onlyMovingSets && level.SpecialRoomType() != kVaultRoom;
     if (TileGrid* grid = level.FrontTileGrid()) {
-        grid->AddTriangleCornersFromPosition(centre.x, centre.y, r + 1, -1, false, result.onlyMovingSets);
+        grid->AddTriangleCornersFromPosition(centre.x, centre.y, rx + 1, ry + 1, false, withinLevelOnly);
     }
-    DiggableTile::GenerateBordersFromPosition(level, centre.x, centre.y, r + 2, -1, false, result.onlyMovingSets);
+    DiggableTile::GenerateBordersFromPosition(level, centre.x, centre.y, rx + 2, ry + 2, false, withinLevelOnly);
+    if (result.cutSpikyCell && CameraController::IsOnScreen(engine::Vec3{shape.center, 0.0f},
+                                                            engine::Vec3{kSpikeWarningBox, kSpikeWarningBox, 0.0f}) ==
+                                   CameraController::OnScreenState::OnScreen) {
+        TerrainHeroLink::Services().warnDirtSpikes();
+    }
     return result;
 }
 

@@ -2,7 +2,8 @@
 // Cutting dirt out of a level: a circle or a box in world units, with a filter of dirt set IDs.
 // The order is fixed: divide the hit blocks, cut the hit cells, fix the texture of the quarters
 // that stay, then clear the slivers left isolated and redraw the borders around the dig.
-// Hero rules (hard dirt buffs, vault rooms, the spiky-dirt warning) are the digger's.
+// Spiky dirt cut on screen warns the stage's spikes; in a vault a dig of moving dirt redraws past
+// its level. The hero's own rules (hard dirt buffs) are the digger's.
 #include <vector>
 
 #include "engine/core/Math.hpp"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/EnemyEncounters.hpp"
@@ -13,6 +14,7 @@
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 #include "stage/doors/Door.hpp"
+#include "stage/session/SessionServices.hpp"
 #include "terrain/DelayedActivation.hpp"
 #include "terrain/objects/InsideWallSecret.hpp"
 
@@ -21,6 +23,8 @@ using ID = DifficultySettings::ID;
 namespace {
 constexpr int kBoppedFrames = 15;          // the bopped state ends itself after this
 constexpr int kEncounterPhases = 60;       // encounter checks spread over this many steps
+constexpr int kZirovemareStrongOneIn = 25;
+constexpr int kZirovemareStrongDamage = 1000;
 
 // A value that is not a multiple of 2 goes up by one.
 float RoundUpToEven(float value)
@@ -57,6 +61,12 @@ void Enemy::Init(Level* level, bool worksInAmbush)
     m_WorksInAmbush = worksInAmbush && !m_NeverWorksInAmbush;
     if (StageController* stage = StageController::Instance()) stage->AddEnemyToList(*this);
     if (m_SpriteRenderer) m_SaveNormalMaterial = m_SpriteRenderer->SharedMaterial();
+    // The draw is made only when the enemy could become strong at all.
+    if (rules.IsOn(ID::ENEMY_DEAL_DAMAGE) && m_AllowZirovemareStrong && !SessionServices::Story().IsEndOfGameSequence() &&
+        engine::Random::Range(0, kZirovemareStrongOneIn) == 0) {
+        m_IsZirovemareStrong = true;
+        m_Damage = kZirovemareStrongDamage;
+    }
 }
 
 void Enemy::ApplyHPMultiplierCurse(float multiplier)

@@ -129,6 +129,10 @@ public:
     float m_DestroyPastOffscreenDistance = -1.0f;
     bool m_Boppable = true;
     bool m_GetsHurtWhenBopped = true;
+    // May become zirovemare-strong (dealing 1000) under the enemy-damage difficulty rule.
+    bool m_AllowZirovemareStrong = false;
+    bool m_IsZirovemareStrong = false;
+    bool IsZirovemareStrong() const { return m_IsZirovemareStrong; }
     bool m_HurtsPlayerWhenBopped = false;
     bool m_PreventDeath = false;
     bool m_StopsPlayerDownwardsDigMoveWhenHittingEnemy = true;

@@ -11,8 +11,9 @@
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/effects/Shake.hpp"
+#include "foundation/links/StageLink.hpp"
 #include "terrain/ITerrainLevel.hpp"
-#include "terrain/TerrainDig.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
@@ -31,7 +32,13 @@ constexpr std::string_view kDirtTag = "dirt";
 // Wobble and fall
 constexpr float kWobblePeriod = 0.8f;
 constexpr float kHollowSize = 28.0f;
-constexpr engine::Vec2 kFallDigHalfSize{12.0f, 1.0f};
+constexpr engine::Vec2 kFallDigSize{24.0f, 2.0f};
+constexpr uint32_t kAnyDirt = 0;   // the dig's set mask: every set
+constexpr int kDigPuffs = 3;
+constexpr float kCrackShakeX = 6.0f;
+constexpr float kCrackShakeY = 1.0f;
+constexpr float kCrackShakeSpeed = 1.4f;
+constexpr float kCrackShakeDecay = 0.87f;
 constexpr float kFallDigBelow = 14.0f;
 constexpr float kRestGrid = 8.0f;
 constexpr float kRestOffset = 6.0f;
@@ -85,18 +92,28 @@ bool HeroInside(const HazardHero& hero, engine::Vec2 centre, float size)
 
 } // namespace
 
+ITerrainLevel* BoulderWithGravity::StageCurrentLevel() const
+{
+    const IStageLink* stage = StageLink::Current();
+    ITerrainLevel* current = stage ? dynamic_cast<ITerrainLevel*>(stage->CurrentLevel()) : nullptr;
+    return current ? current : m_Level;   // no stage (a room on its own): its own level
+}
+
 void BoulderWithGravity::Init(const ObjectImporter::INIT_DATA& data) { m_Level = Hazards::TerrainOf(data.level); }
 
 void BoulderWithGravity::OnStart()
 {
-    const engine::Vec3 p = GetObject().Position();
+    engine::SceneObject& self = GetObject();
+    const engine::Vec3 p = self.Position();
     xStart = p.x;
     ySave = p.y;
     if (m_SpriteRenderer) m_SpriteRenderer->GetMaterial()->SetFloat("_Intensity", 0.0f);
     if (m_Body) m_Body->SetKinematic(true);
     if (m_DeadlyObject) m_DeadlyObject->SetActive(false);
     // It sits in a hollow of its own.
-    if (m_Level) TerrainDig::Dig(*m_Level, DigShape::Box(p.XY(), {kHollowSize * 0.5f, kHollowSize * 0.5f}));
+    if (m_Level) {
+        HazardLinks::Services().digBoxBy(*m_Level, p.XY(), {kHollowSize, kHollowSize}, kAnyDirt, kDigPuffs, self);
+    }
     if (m_AddTileProperty && m_Level) {
         m_AddTileProperty->SetLevel(m_Level);
         m_AddTileProperty->SetProperties();
@@ -159,7 +176,10 @@ void BoulderWithGravity::OnFixedUpdate()
             if (m_DeadlyObject) m_DeadlyObject->SetActive(true);
             yVelocity = std::min(yVelocity + kFallAcceleration, kMaxFallSpeed);
             const engine::Vec2 p = self.Position2D();
-            if (m_Level) TerrainDig::Dig(*m_Level, DigShape::Box({p.x, p.y - kFallDigBelow}, kFallDigHalfSize));
+            // The strip under it is dug in the level the stage is in.
+            if (ITerrainLevel* current = StageCurrentLevel()) {
+                HazardLinks::Services().digBoxBy(*current, {p.x, p.y - kFallDigBelow}, kFallDigSize, kAnyDirt, kDigPuffs, self);
+            }
             self.SetPosition(engine::Vec2{p.x, p.y - yVelocity});
         }
         return;
@@ -180,8 +200,11 @@ void BoulderWithGravity::OnFixedUpdate()
         yVelocity = 0.0f;
         if (m_Body) m_Body->SetVelocity({0.0f, 0.0f});
         self.SetPosition(engine::Vec2{xStart, ySave});
-        if (m_AddTileProperty && m_Level) {
-            m_AddTileProperty->SetLevel(m_Level);
+        // It may have fallen into the level below: the stamp goes to the level it lies in now.
+        ITerrainLevel* here = dynamic_cast<ITerrainLevel*>(StageLink::LevelAtPosition(self.Position2D()));
+        if (!here) here = m_Level;
+        if (m_AddTileProperty && here) {
+            m_AddTileProperty->SetLevel(here);
             m_AddTileProperty->SetProperties();
         }
         GroundObjects::PlaySound("grave_slot", 0.7f, 8);
@@ -212,6 +235,7 @@ void BoulderWithGravity::Hit(const GroundHit& hit)
         m_BrokenState = 2;
         NoBreakSounds();
         Debris(kCrackDebris);
+        if (m_SpriteShake) m_SpriteShake->StartShake(kCrackShakeX, kCrackShakeY, false, kCrackShakeSpeed, kCrackShakeDecay);
         StartRoutine(Flash());
         if (m_HasGems) SpawnGems(engine::Random::Range(kCrackGemsMin, kCrackGemsMax + 1));
         break;
@@ -332,7 +356,11 @@ void BoulderWithGravity::RegisterTemplates()
             boulder.m_Body = &root.AddComponent<engine::Rigidbody>();
             boulder.m_Body->SetKinematic(true);
             root.AddComponent<engine::BoxCollider>().SetSize({kSize, kSize});
-            boulder.m_SpriteRenderer = &root.AddComponent<engine::SpriteRenderer>();
+            // The picture shakes on its own when the boulder cracks a second time.
+            engine::SceneObject& sprite = root.CreateChild("sprite");
+            boulder.m_SpriteRenderer = &sprite.AddComponent<engine::SpriteRenderer>();
+            boulder.m_SpriteShake = &sprite.AddComponent<Shake>();
+            boulder.m_SpriteShake->SetScaledTime(true);
             boulder.m_SpriteRenderer->SetSortingLayerName(TerrainLayers::kSolid);
             boulder.m_SpriteRenderer->SetSprite(engine::SpriteLibrary::Get(gems ? "boulder gems" : "boulder"));
             boulder.m_broken1Sprite = engine::SpriteLibrary::Get(gems ? "boulder gems broken 1" : "boulder broken 1");

@@ -17,6 +17,7 @@ class Rigidbody;
 class SpriteRenderer;
 } // namespace engine
 class AddTileProperty;
+class Shake;
 class ITerrainLevel;
 struct GroundHit;
 
@@ -49,6 +50,7 @@ public:
     // Authored on the template.
     engine::Rigidbody* m_Body = nullptr;
     engine::SpriteRenderer* m_SpriteRenderer = nullptr;
+    Shake* m_SpriteShake = nullptr;   // on the picture's own object
     engine::SceneObject* m_Destructible = nullptr;
     engine::SceneObject* m_DeadlyObject = nullptr;
     engine::SpritePtr m_broken1Sprite;
@@ -66,6 +68,7 @@ protected:
 
 private:
     void Crack();
+    ITerrainLevel* StageCurrentLevel() const;
     void DestructionStep(bool heroBreaksHardDirt, bool byHero);
     void DestroyObject();
     void SpawnGems(int value);

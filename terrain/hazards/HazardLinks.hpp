@@ -60,6 +60,16 @@ struct HazardServices {
     // least minDustPuffs dust puffs. Until the digging service answers: the terrain's own dig, no puffs.
     std::function<void(ITerrainLevel&, engine::Vec2 centre, engine::Vec2 size, uint32_t setMask, int minDustPuffs)>
         digBox = DigBoxWithoutPuffs;
+    // The same dig made by an object (its own hit receiver knows the dig by it), with what it met.
+    struct DigOutcome {
+        bool removed = false;          // dirt was cut
+        bool indestructible = false;   // it met dirt that cannot be dug
+    };
+    static DigOutcome DigBoxByWithoutPuffs(ITerrainLevel& level, engine::Vec2 centre, engine::Vec2 size, uint32_t setMask,
+                                           int minDustPuffs, engine::SceneObject& digObject);
+    std::function<DigOutcome(ITerrainLevel&, engine::Vec2 centre, engine::Vec2 size, uint32_t setMask, int minDustPuffs,
+                             engine::SceneObject& digObject)>
+        digBoxBy = DigBoxByWithoutPuffs;
     // What lies in a dirt cell; nothing until the pickups answer.
     std::function<HazardCellContent(const DiggableTile&)> contentIn = [](const DiggableTile&) {
         return HazardCellContent{};

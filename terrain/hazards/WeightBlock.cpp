@@ -13,7 +13,6 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/util/Reset.hpp"
 #include "terrain/ITerrainLevel.hpp"
-#include "terrain/TerrainDig.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/hazards/HazardSupport.hpp"
@@ -29,6 +28,9 @@ constexpr float kShakeAmplitude = 3.0f;
 constexpr float kShakePeriod = 0.8f;
 constexpr int kDigEvery = 3;
 constexpr float kSpeedAfterDig = 1.4f;
+constexpr float kDigDepth = 4.0f;   // the strip dug ahead of the leading edge
+constexpr uint32_t kAnyDirt = 0;    // the dig's set mask: every set
+constexpr int kDigPuffs = 3;
 constexpr float kSlowForPassThrough = 3.0f;
 constexpr int kContactFrames = 10;
 constexpr int kHurtHalfPips = 2;
@@ -277,10 +279,12 @@ void WeightBlock::MovingStep()
         if (m_WarningTimer % kDigEvery == 0 && m_Level) {
             const engine::Vec2 at = self.TransformPoint(engine::Vec3{m_DigPos.x, m_DigPos.y, 0.0f}).XY();
             const float across = Extent() - 4.0f;
-            const engine::Vec2 half = vertical ? engine::Vec2{across * 0.5f, 2.0f} : engine::Vec2{2.0f, across * 0.5f};
-            if (TerrainDig::Dig(*m_Level, DigShape::Box(at, half)).cellsCut > 0) {
+            const engine::Vec2 size = vertical ? engine::Vec2{across, kDigDepth} : engine::Vec2{kDigDepth, across};
+            const HazardServices::DigOutcome dug =
+                HazardLinks::Services().digBoxBy(*m_Level, at, size, kAnyDirt, kDigPuffs, self);
+            if (dug.removed) {
                 GroundObjectLinks::Services().shake(static_cast<float>(-Hazards::Cosmetic().Next(2)), 2.0f, 1.3f, 0.82f);
-                mp->m_CurrentSpeed = kSpeedAfterDig;
+                mp->m_CurrentSpeed = dug.indestructible ? 0.0f : kSpeedAfterDig;
                 Hazards::PlaySound("dig_dirt", 0.4f, 8, 0.9f + 0.2f * static_cast<float>(Hazards::Cosmetic().NextDouble()));
             }
         }

@@ -24,6 +24,7 @@
 #include "terrain/DiggableTile.hpp"
 #include "terrain/DiggableTileSet.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/TerrainHeroLink.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "player/hero/HeroDigTestSupport.hpp"
@@ -128,6 +129,105 @@ TEST_F(HeroWiringTest, TheHerosDigsReachTheObjectsInTheGround)
     EXPECT_TRUE(hits[0].fromDigging);
     EXPECT_FLOAT_EQ(hits[0].heroPosition.x, p.Position().x);
     engine::Destroy(&object);
+    engine::Destroy(&p.GetObject());
+    StepFixed();
+}
+
+// A charged side swing (on the ground or in the air) and the break-hard-dirt buff arrive as such;
+// the ordinary and the down swings do not.
+TEST_F(HeroWiringTest, TheHerosStrongDigsReachTheObjectsInTheGround)
+{
+    GroundHits::Install();
+    struct Case {
+        const char* name;
+        std::string_view hitBox;
+        const char* swing;
+        bool buff;
+        bool strong;
+    };
+    const Case cases[] = {
+        {"charged side dig", Player::kSideAttack, "dig side charge", false, true},
+        {"charged air side attack", Player::kAirSideAttack, "air attack side charge", false, true},
+        {"ordinary side dig", Player::kSideAttack, "dig side", false, false},
+        {"a charged name on the down swing", Player::kDownAttack, "dig side charge", false, false},
+        {"ordinary dig with the buff", Player::kSideAttack, "dig side", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player& p = MakeHero();
+        engine::SceneObject& object = world.CreateObject("hard dirt");
+        const engine::Vec3 at = digtest::CellCentre(4, 3);
+        object.SetPosition(at);
+        object.SetTag(std::string(Vazovi::DESTRUCTIBLE_TAG));
+        object.AddComponent<engine::BoxCollider>().SetSize({8.0f, 8.0f});
+        std::vector<GroundHit> hits;
+        GroundObjectLinks::Services().attachHitReceiver(object, [&](const GroundHit& hit) { hits.push_back(hit); });
+        StepFixed();
+        // The swing as it stands at its hit frame.
+        p.HitObject(c.hitBox)->SetActive(true);
+        p.m_CurrentAttack.animName = c.swing;
+        p.BUFF_BREAK_HARD_DIRT = c.buff;
+        room->Service().Dig(at, room->level, 6.0f, true, false, 0, &p);
+        ASSERT_EQ(hits.size(), 1u);
+        EXPECT_EQ(hits[0].strongDig, c.strong);
+        EXPECT_EQ(hits[0].heroBreaksHardDirt, c.buff);
+        engine::Destroy(&object);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+    GroundObjectLinks::Reset();
+}
+
+// The wall dirt pile's knock-back moves the stage's hero away from where it faces.
+TEST_F(HeroWiringTest, AGroundObjectsKnockBackMovesTheStagesHero)
+{
+    GroundHits::Install();
+    Player& p = MakeHero();
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    stage.m_Player = &p;
+    StepFixed();
+    const float before = p.Position().x;
+    GroundObjectLinks::Services().knockBackHero(13.0f);
+    StepFixed();
+    EXPECT_TRUE(p.IsState(Player::INSTANT_KNOCKBACK));
+    EXPECT_NEAR(std::abs(p.Position().x - before), 13.0f, 2.0f);
+    GroundObjectLinks::Reset();
+    stage.m_Player = nullptr;
+    engine::Destroy(&p.GetObject());
+    StepFixed();
+}
+
+// A broken wall halts the stage's hero for four steps when it falls and is not halted already.
+TEST_F(HeroWiringTest, ABrokenWallStopsTheStagesFallingHero)
+{
+    GroundHits::Install();
+    struct Case {
+        const char* name;
+        float vy;
+        int timer;
+        float vyAfter;
+        int timerAfter;
+    };
+    const Case cases[] = {
+        {"falling", -120.0f, 0, 0.0f, 4},
+        {"rising", 80.0f, 0, 80.0f, 0},
+        {"already halted", -120.0f, 2, -120.0f, 2},
+    };
+    Player& p = MakeHero();
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    stage.m_Player = &p;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.Body()->SetVelocity({5.0f, c.vy});
+        p.StopFallingWhenHittingSecretTimer = c.timer;
+        TerrainHeroLink::Services().stopFallOnBrokenWall();
+        EXPECT_FLOAT_EQ(p.Body()->Velocity().y, c.vyAfter);
+        EXPECT_FLOAT_EQ(p.Body()->Velocity().x, 5.0f);
+        EXPECT_EQ(p.StopFallingWhenHittingSecretTimer, c.timerAfter);
+    }
+    TerrainHeroLink::Reset();
+    GroundObjectLinks::Reset();
+    stage.m_Player = nullptr;
     engine::Destroy(&p.GetObject());
     StepFixed();
 }

@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "ItemsTestSupport.hpp"
+#include "enemies/framework/DoDamage.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -194,7 +195,9 @@ TEST_F(CollectibleTest, GemsDugOutOfDirtFallFreeAndAreCollected)
     EXPECT_EQ(canvas.goldTexts, std::vector<int>{5});
 }
 
-TEST_F(CollectibleTest, DirtDugByTheTerrainFreesItsPickupOnTheNextStep)
+// The dig that cuts its dirt frees the pickup there and then, with its three draws in the dig's
+// own sequence: the horizontal and the upward speed, then its new draw order.
+TEST_F(CollectibleTest, DirtDugByTheTerrainFreesItsPickupAtOnce)
 {
     ItemsInstall::InstallLinks();
     Level* level = BuildGemRoom();
@@ -203,13 +206,50 @@ TEST_F(CollectibleTest, DirtDugByTheTerrainFreesItsPickupOnTheNextStep)
     engine::SceneObject& gemObject = gem.GetObject();
     ASSERT_TRUE(gem.m_IsInsideDirt);
 
-    // A plain terrain dig, as the hero's shovel makes: the pickup waits for its own step.
+    engine::RandomDrawRecorder draws;
     const DigResult dug = TerrainDig::Dig(level->TerrainLink(), DigShape::Circle(gemObject.Position2D(), 10.0f));
     EXPECT_GT(dug.cellsCut, 0);
-    EXPECT_TRUE(gem.m_IsInsideDirt);
-    StepFixed();
     EXPECT_FALSE(gem.m_IsInsideDirt);
     EXPECT_FALSE(gem.Body()->IsKinematic());
+    const engine::Vec2 v = gem.Body()->Velocity();
+    EXPECT_GE(v.y, 200.0f);
+    EXPECT_LE(v.y, 250.0f);
+    using K = engine::DrawKind;
+    const auto& d = draws.Draws();
+    int found = -1;
+    for (size_t i = 0; i + 2 < d.size() && found < 0; ++i) {
+        if (d[i].kind == K::RANGE_FLOAT && d[i].a == -70.0 && d[i].b == 70.0) found = static_cast<int>(i);
+    }
+    ASSERT_GE(found, 0) << "the freed pickup's horizontal speed is drawn inside the dig";
+    EXPECT_EQ(d[found].result, static_cast<double>(v.x));
+    EXPECT_EQ(d[found + 1].kind, K::RANGE_FLOAT);
+    EXPECT_EQ(d[found + 1].a, 200.0);
+    EXPECT_EQ(d[found + 1].b, 250.0);
+    EXPECT_EQ(d[found + 2].kind, K::RANGE_INT);
+    EXPECT_EQ(d[found + 2].a, 0.0);
+    EXPECT_EQ(d[found + 2].b, 50.0);
+}
+
+// Dirt that goes without being dug (a block built over it, the end of a belt) takes its pickup
+// with it, and none of the cells the pickup lay in points at it any more.
+TEST_F(CollectibleTest, DirtRemovedWithoutADigTakesItsPickup)
+{
+    ItemsInstall::InstallLinks();
+    Level* level = BuildGemRoom();
+    ASSERT_NE(level, nullptr);
+    Collectible& gem = BuryGem(*level);
+    engine::Handle<engine::SceneObject> gemObject(&gem.GetObject());
+    TileGrid& grid = *level->m_TileGrid;
+    ASSERT_EQ(grid.GetDiggableTile(8, 8, true)->m_CollectibleInside, &gem);
+    ASSERT_EQ(grid.GetDiggableTile(9, 9, true)->m_CollectibleInside, &gem);
+    EXPECT_TRUE(grid.GetDiggableTile(8, 8, true)->CheckForElementToRemove(false));
+    for (auto [x, y] : {std::pair{8, 8}, {9, 8}, {8, 9}, {9, 9}}) {
+        const DiggableTile* tile = grid.GetDiggableTile(x, y, true);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->m_CollectibleInside, nullptr) << x << "," << y;
+    }
+    StepFixed();
+    EXPECT_FALSE(gemObject.Get()) << "the pickup went with its dirt";
 }
 
 // Cell dirt asks what lies in its corner dirt and collects it as the hero enters.
@@ -441,6 +481,141 @@ TEST_F(CollectibleOffScreenTest, AGemAsleepOffScreenLeavesThePhysicsUntilSeenAga
         }
         engine::Destroy(&gem.GetObject());
         engine::Destroy(&floor);
+        StepFixed();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A blast or a damaging swing touching a placed gem: its damage flags decide what becomes of it.
+class PickupBlastTest : public ItemsTest {
+protected:
+    PickupBlastTest()
+    {
+        engine::Physics::Of(world);
+        Collectible::RegisterTemplates();
+    }
+};
+
+TEST_F(PickupBlastTest, TheSourcesDamageFlagsDecideWhatABlastDoesToAGem)
+{
+    enum class Outcome { GONE, COLLECTED, FALLS, PUSHED, LEFT };
+    struct Case {
+        const char* name;
+        bool hasDamage;
+        bool destroys;
+        bool collects;
+        bool makesFall;
+        bool pushes;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"a source without damage", false, false, false, false, false, Outcome::GONE},
+        {"a source that destroys pickups", true, true, false, false, false, Outcome::GONE},
+        {"a source that collects pickups", true, true, true, false, false, Outcome::COLLECTED},
+        {"a source that makes gems fall", true, false, false, true, false, Outcome::FALLS},
+        {"a source that also pushes them", true, false, false, true, true, Outcome::PUSHED},
+        {"a source with none of these", true, false, false, false, false, Outcome::LEFT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageController::GoldInRun = 0;
+        engine::SceneObject& gemObject = engine::Templates::Instantiate("Gem_new2", {0.0f, 0.0f, 0.0f});
+        Collectible& gem = *gemObject.GetComponent<Collectible>();
+        gem.Init(0, 0);
+        engine::SceneObject& blast = world.CreateObject("blast");
+        blast.SetPosition(engine::Vec3{-30.0f, 0.0f, 0.0f});
+        blast.SetTag(std::string(StageController::KILL_ALL));
+        auto& area = blast.AddComponent<engine::CircleCollider>();
+        area.SetTrigger(true);
+        area.SetRadius(40.0f);
+        if (c.hasDamage) {
+            DoDamage& damage = blast.AddComponent<DoDamage>();
+            damage.m_DestroyCollectibles = c.destroys;
+            damage.m_CollectCollectibles = c.collects;
+            damage.m_MakesGemsFall = c.makesFall;
+            damage.m_ApplyForceToGems = c.pushes;
+        }
+        StepFixed();
+        gem.OnTriggerEnter(area);
+        const bool active = gemObject.ActiveInHierarchy();
+        switch (c.outcome) {
+        case Outcome::GONE:
+            EXPECT_FALSE(active);
+            EXPECT_FALSE(gem.m_Collected);
+            break;
+        case Outcome::COLLECTED:
+            EXPECT_TRUE(gem.m_Collected);
+            EXPECT_EQ(StageController::GoldInRun, 5);
+            break;
+        case Outcome::FALLS:
+        case Outcome::PUSHED:
+            EXPECT_TRUE(active);
+            EXPECT_FALSE(gem.Body()->IsKinematic()) << "made physical";
+            if (c.outcome == Outcome::PUSHED) {
+                EXPECT_NEAR(gem.Body()->Velocity().x, 320.0f - 2.0f * 30.0f, 0.5f) << "away from the blast";
+                EXPECT_NEAR(gem.Body()->Velocity().y, 0.0f, 0.5f);
+            } else {
+                EXPECT_FLOAT_EQ(gem.Body()->Velocity().x, 0.0f);
+            }
+            break;
+        case Outcome::LEFT:
+            EXPECT_TRUE(active);
+            EXPECT_TRUE(gem.Body()->IsKinematic());
+            break;
+        }
+        engine::Destroy(&blast);
+        engine::Destroy(&gemObject);
+        StepFixed();
+    }
+}
+
+// Big gems placed on the main path are the ones the secret-item pass picks among, and they do not
+// count toward the placed gems' value; in side rooms the hero can always reach they count.
+TEST_F(PickupBlastTest, PlacedBigGemsJoinTheSecretItemListOnTheMainPath)
+{
+    struct Case {
+        const char* name;
+        const char* pickup;
+        bool sideRoom;
+        KeyElement element;
+        SpecialRoomType special;
+        bool listed;
+        int counted;
+    };
+    const Case cases[] = {
+        {"a big gem on the main path", "Gem_big_1", false, KeyElement::NONE, SpecialRoomType::NONE, true, 0},
+        {"a big gem in a maze room", "Gem_big_1", false, KeyElement::NONE, SpecialRoomType::MAZE_NORMAL, false, 0},
+        {"a big gem in a plain side room", "Gem_big_1", true, KeyElement::NONE, SpecialRoomType::NONE, false, 50},
+        {"a big gem in a gem side room", "Gem_big_2", true, KeyElement::GEM, SpecialRoomType::NONE, false, 100},
+        {"a big gem in a chest side room", "Gem_big_1", true, KeyElement::CHEST, SpecialRoomType::NONE, false, 0},
+        {"a small gem on the main path", "Gem_new3", false, KeyElement::NONE, SpecialRoomType::NONE, false, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage->m_NonSideRoomHighValueGems.clear();
+        stage->m_TotalPlacedGemsValue = 0;
+        engine::SceneObject& levelObject = world.CreateObject("Level test(0)");
+        Level& level = levelObject.AddComponent<Level>();
+        level.m_Width = 10;
+        level.m_Height = 10;
+        level.m_IsSideRoom = c.sideRoom;
+        level.m_SideRoomInfo.element = c.element;
+        level.m_SpecialType = c.special;
+        engine::SceneObject& gem = engine::Templates::Instantiate(c.pickup, {}, &levelObject);
+        ObjectImporter::INIT_DATA data;
+        data.name = c.pickup;
+        data.level = &level;
+        data.xEditorTile = 1;
+        data.yEditorTile = 1;
+        gem.GetComponent<Collectible>()->Init(data);
+        ASSERT_EQ(stage->m_NonSideRoomHighValueGems.size(), c.listed ? 1u : 0u);
+        if (c.listed) EXPECT_EQ(stage->m_NonSideRoomHighValueGems[0].Get(), &gem);
+        EXPECT_EQ(stage->m_TotalPlacedGemsValue, c.counted);
+        stage->m_NonSideRoomHighValueGems.clear();
+        engine::Destroy(&levelObject);
         StepFixed();
     }
 }

@@ -137,6 +137,50 @@ TEST_F(AutoTileTest, TextureCoordinatesAndTheCastleShift)
     }
 }
 
+// In the hive a wall of kind 1 with a second back layer draws on "Solid" at order 0, and its back
+// layer takes the same texture window; elsewhere, or for other kinds, the back layer is left alone.
+TEST_F(AutoTileTest, HiveBackLayerWallsShareTheirTextureWindow)
+{
+    struct Case {
+        const char* name;
+        ThemeId theme;
+        int kind;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"hive, kind 1", ThemeId::HIVE, 1, true},
+        {"hive, kind 2", ThemeId::HIVE, 2, false},
+        {"mushroom, kind 1", ThemeId::MUSHROOM, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageLink::Theme() = c.theme;
+        FakeTerrainLevel level(world, 3, 3, {32.0f, -64.0f});
+        AutoTile& tile = level.AddWall(2, 4, &m_Set);
+        tile.m_Id = c.kind;
+        engine::SceneObject& look = world.CreateObject("wall");
+        engine::MeshRenderer& r = look.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-8, -8, 16, 16}));
+        r.SetSortingLayerName("Background");
+        r.SetSortingOrder(7);
+        engine::SceneObject& back = look.CreateChild(std::string(AutoTile::kHiveBackLayerChild));
+        engine::MeshRenderer& backRenderer =
+            back.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-8, -8, 16, 16}));
+        const std::vector<engine::Vec2> before = backRenderer.GetMesh()->Uvs();
+        tile.AttachPrefab(&look, &r);
+        tile.CalculateUVCoordinates();
+        const std::vector<engine::Vec2>& uv = r.GetMesh()->Uvs();
+        if (c.shared) {
+            EXPECT_EQ(backRenderer.GetMesh()->Uvs(), uv);
+            EXPECT_EQ(r.SortingLayerName(), "Solid");
+            EXPECT_EQ(r.SortingOrder(), 0);
+        } else {
+            EXPECT_EQ(backRenderer.GetMesh()->Uvs(), before);
+            EXPECT_EQ(r.SortingOrder(), 7);
+        }
+    }
+    StageLink::Theme() = ThemeId::MUSHROOM;
+}
+
 TEST_F(AutoTileTest, TopBorderMakesAPatchCandidate)
 {
     AutoTilingSet set = m_Set;

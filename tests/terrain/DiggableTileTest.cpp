@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "terrain/DiggableBigTile.hpp"
+#include "terrain/TerrainHeroLink.hpp"
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/TerrainTestSupport.hpp"
 
@@ -122,6 +127,70 @@ TEST_F(DiggableTileTest, HitTileDrawsArePinned)
         EXPECT_FALSE(tile.m_Go);
     }
     EXPECT_TRUE(sawDebris && sawNoDebris) << "pick seeds that show both debris outcomes";
+}
+
+// Debris flies away from the direction the hero holds: the horizontal speed first, then the upward.
+TEST_F(DiggableTileTest, DebrisFliesAwayFromTheHeldDirection)
+{
+    engine::Templates::Register("t test debris", [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<engine::Rigidbody>();
+    });
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bm_dirt_debris";
+    std::filesystem::create_directories(dir);
+    pooltest::PoolScope pool(
+        pooltest::PoolScope::Entries{R"({"name": "test debris", "total": 1, "expandPool": true, "variants": ["t test debris"]})"},
+        world, dir);
+    ASSERT_NE(pool.pool, nullptr);
+    m_Set.m_DebrisTotal = 1;
+    using Held = TerrainHeroServices::Held;
+    struct Case {
+        const char* name;
+        Held held;
+        float x0, x1, y0, y1;
+    };
+    const Case cases[] = {
+        {"nothing held", Held::NONE, -40.0f, 40.0f, 90.0f, 280.0f},
+        {"right held", Held::RIGHT, -130.0f, 0.0f, 30.0f, 220.0f},
+        {"left held", Held::LEFT, 0.0f, 130.0f, 30.0f, 200.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TerrainHeroLink::Services().heldDirection = [held = c.held] { return held; };
+        FakeTerrainLevel level(world, 2, 2);
+        DiggableTile& tile = level.AddDirt(1, 1, &m_Set);
+        tile.m_SpawnParticlesWhenDestroyed = true;
+        // A seed whose first draw in 0..2 is 2: debris flies.
+        int32_t seed = 1;
+        for (;; ++seed) {
+            engine::Random::InitState(seed);
+            if (engine::Random::Range(0, 3) == 2) break;
+        }
+        engine::Random::InitState(seed);
+        engine::RandomDrawRecorder recorder;
+        tile.CreateDebris();
+        const std::vector<engine::DrawRecord>& d = recorder.Draws();
+        ASSERT_EQ(d.size(), 4u);
+        EXPECT_EQ(d[2].kind, engine::DrawKind::RANGE_FLOAT);
+        EXPECT_EQ(d[2].a, c.x0);
+        EXPECT_EQ(d[2].b, c.x1);
+        EXPECT_EQ(d[3].a, c.y0);
+        EXPECT_EQ(d[3].b, c.y1);
+        TerrainHeroLink::Reset();
+    }
+}
+
+// A forced dust puff comes out of the shared pool, whose entries are keyed by name and variant.
+TEST_F(DiggableTileTest, AForcedDustPuffComesFromTheSharedPool)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bm_dirt_dust";
+    std::filesystem::create_directories(dir);
+    pooltest::PoolScope pool(world, dir, {"dust puff"});
+    ASSERT_NE(pool.pool, nullptr);
+    FakeTerrainLevel level(world, 2, 2);
+    DiggableTile& tile = level.AddDirt(1, 1, &m_Set);
+    tile.m_Go = &world.CreateObject("cell");
+    tile.HitTile(nullptr, true);
+    EXPECT_EQ(pool.Live("dust puff"), 1);
 }
 
 TEST_F(DiggableTileTest, HitTileWithoutObjectOnlyClearsTheCell)

@@ -5,6 +5,7 @@
 
 #include "engine/core/Random.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "terrain/TerrainHeroLink.hpp"
 #include "terrain/TerrainStageLink.hpp"
 #include "terrain/TerrainTestSupport.hpp"
 
@@ -76,6 +77,22 @@ TEST_F(TileGridBreakingTest, StripBreaksRingByRing)
         }
     }
     EXPECT_EQ(level.m_Front->GetAutoTileWithinLevel(6, 0), &foreign);
+}
+
+// Breaking a wall, at once or ring by ring, asks the hero to stop its fall, once per hit.
+TEST_F(TileGridBreakingTest, AHitWallStopsTheHerosFall)
+{
+    for (bool allAtOnce : {false, true}) {
+        SCOPED_TRACE(allAtOnce ? "all at once" : "ring by ring");
+        int stops = 0;
+        TerrainHeroLink::Services().stopFallOnBrokenWall = [&] { ++stops; };
+        FakeTerrainLevel level(world, 4, 2);
+        AutoTile& a = Breakable(level, 0, 0);
+        Breakable(level, 2, 0);
+        a.Hit(allAtOnce, false, 1.0f);
+        EXPECT_EQ(stops, 1);
+        TerrainHeroLink::Reset();
+    }
 }
 
 TEST_F(TileGridBreakingTest, AllAtOnceBreaksWithoutEffectsAndCanWaitForTheSideRooms)

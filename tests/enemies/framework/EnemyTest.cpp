@@ -2,6 +2,8 @@
 
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/framework/HitFlashShader.hpp"
+#include "engine/core/Random.hpp"
+#include "stage/session/SessionServices.hpp"
 
 using ID = DifficultySettings::ID;
 
@@ -395,4 +397,62 @@ TEST_F(EnemyTest, LogicDelayHoldsTheBehavioursAfterReactivation)
     EXPECT_EQ(steps, 0);
     StepFixed();
     EXPECT_EQ(steps, 1);
+}
+
+// The one-in-25 zirovemare-strong draw: made only under the enemy-damage rule, for an enemy that
+// allows it, outside the end-of-game sequence; a zero makes the enemy deal 1000.
+TEST_F(EnemyTest, InitDrawsZirovemareStrongOnlyWhenItCouldHappen)
+{
+    class EndOfGame : public ISessionStory {
+    public:
+        bool IsEndOfGameSequence() const override { return true; }
+    };
+    // A seed whose first draw in [0, 25) is 0, and one whose first is not.
+    auto firstDrawIsZero = [](int32_t seed) {
+        engine::Random::InitState(seed);
+        return engine::Random::Range(0, 25) == 0;
+    };
+    int32_t strongSeed = 1;
+    while (!firstDrawIsZero(strongSeed)) ++strongSeed;
+    int32_t plainSeed = 1;
+    while (firstDrawIsZero(plainSeed)) ++plainSeed;
+
+    struct Case {
+        const char* what;
+        bool rule;
+        bool allow;
+        bool endOfGame;
+        int32_t seed;
+        int draws;
+        bool strong;
+    };
+    const Case cases[] = {
+        {"all hold, the draw gives 0", true, true, false, strongSeed, 1, true},
+        {"all hold, the draw gives more", true, true, false, plainSeed, 1, false},
+        {"no enemy-damage rule", false, true, false, strongSeed, 0, false},
+        {"the enemy does not allow it", true, false, false, strongSeed, 0, false},
+        {"the end-of-game sequence", true, true, true, strongSeed, 0, false},
+    };
+    EndOfGame endOfGame;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rules.on.clear();
+        if (c.rule) rules.on[ID::ENEMY_DEAL_DAMAGE] = 1.0f;
+        SessionServices::SetStory(c.endOfGame ? &endOfGame : nullptr);
+        Enemy& enemy = MakeEnemy();
+        enemy.m_Damage = 2;
+        enemy.m_AllowZirovemareStrong = c.allow;
+        engine::Random::InitState(c.seed);
+        engine::RandomDrawRecorder draws;
+        enemy.Init(&level, false);
+        ASSERT_EQ(draws.Count(), c.draws);
+        if (c.draws == 1) {
+            EXPECT_EQ(draws.Draws()[0].kind, engine::DrawKind::RANGE_INT);
+            EXPECT_EQ(draws.Draws()[0].a, 0.0);
+            EXPECT_EQ(draws.Draws()[0].b, 25.0);
+        }
+        EXPECT_EQ(enemy.IsZirovemareStrong(), c.strong);
+        EXPECT_EQ(enemy.m_Damage, c.strong ? 1000 : 2);
+    }
+    SessionServices::SetStory(nullptr);
 }

@@ -4,7 +4,11 @@
 
 #include "HazardTestSupport.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/effects/Shake.hpp"
+#include "foundation/links/StageLink.hpp"
 #include "terrain/hazards/BoulderWithGravity.hpp"
+#include "terrain/objects/AddTileProperty.hpp"
 
 namespace {
 
@@ -181,6 +185,105 @@ TEST_F(BoulderTest, ItsOwnFallingDigAndEnemyKillersLeaveItWhole)
     killer.SetName("explosion trigger 1");
     b.Hit(enemyHit);
     EXPECT_EQ(b.BrokenState(), 2) << "an explosion breaks it at once";
+}
+
+// The stage's view: its current level.
+class CurrentLevelStage final : public IStageLink {
+public:
+    TimeScaleBypass::FreezeList& FreezeList() override { return freezes; }
+    bool IsPaused() const override { return false; }
+    void AddContinuousResetObject(engine::SceneObject&) override {}
+    void RemoveContinuousResetObject(engine::SceneObject&) override {}
+    ILevelLink* CurrentLevel() const override { return current; }
+    TimeScaleBypass::FreezeList freezes;
+    ILevelLink* current = nullptr;
+};
+
+struct BoulderDig {
+    const ITerrainLevel* level;
+    engine::Vec2 centre;
+    engine::Vec2 size;
+    uint32_t mask;
+    int puffs;
+    const engine::SceneObject* by;
+};
+
+// Its hollow and the strip under its fall are dug as a hazard digs (dust puffs, hits on what lies
+// in the dirt, buried pickups freed), by the boulder itself; the strip in the stage's current level.
+TEST_F(BoulderTest, ItDigsItsHollowAndItsFallAsAHazardInTheStagesLevel)
+{
+    std::vector<BoulderDig> digs;
+    HazardLinks::Services().digBoxBy = [&](ITerrainLevel& l, engine::Vec2 c, engine::Vec2 size, uint32_t mask, int puffs,
+                                           engine::SceneObject& by) {
+        digs.push_back({&l, c, size, mask, puffs, &by});
+        return HazardServices::DigOutcome{};
+    };
+    FakeTerrainLevel below(world, 12, 8, {0.0f, -128.0f});
+    CurrentLevelStage stage;
+    stage.current = &below;
+    StageLink::SetCurrent(&stage);
+    BoulderWithGravity& b = Boulder(kAt);
+    StepFixed(1);
+    ASSERT_EQ(digs.size(), 1u);
+    EXPECT_EQ(digs[0].level, &level.terrain) << "the hollow, in its own level";
+    EXPECT_FLOAT_EQ(digs[0].size.x, 28.0f);
+    EXPECT_FLOAT_EQ(digs[0].size.y, 28.0f);
+    StepFixed(BoulderWithGravity::kWobbleFrames);
+    ASSERT_TRUE(b.IsFalling());
+    ASSERT_GE(digs.size(), 2u);
+    const BoulderDig& fall = digs.back();
+    EXPECT_EQ(fall.level, &below) << "the strip, in the stage's current level";
+    EXPECT_FLOAT_EQ(fall.size.x, 24.0f);
+    EXPECT_FLOAT_EQ(fall.size.y, 2.0f);
+    EXPECT_FLOAT_EQ(fall.centre.y, b.GetObject().Position().y + b.FallSpeed() - 14.0f);
+    for (const BoulderDig& d : digs) {
+        EXPECT_EQ(d.mask, 0u);
+        EXPECT_GE(d.puffs, 3);
+        EXPECT_EQ(d.by, &b.GetObject());
+    }
+    StageLink::ClearCurrent(&stage);
+}
+
+// Landing in the level below, its stamp takes that level, where it lies now.
+TEST_F(BoulderTest, LandingStampsTheLevelItLiesIn)
+{
+    FakeTerrainLevel below(world, 12, 8, {0.0f, -128.0f});
+    StageLink::SetLevelLocator([&](engine::Vec2 p) -> ILevelLink* { return p.y < -128.0f ? &below : nullptr; });
+    BoulderWithGravity& b = Boulder({kAt.x, 0.0f});
+    StepFixed(BoulderWithGravity::kWobbleFrames + 2);
+    ASSERT_TRUE(b.IsFalling());
+    b.GetObject().SetPosition(engine::Vec2{kAt.x, -165.0f});
+    Ground({kAt.x, -165.0f + kProbeY}, "wall");
+    StepFixed(1);
+    ASSERT_FALSE(b.IsFalling());
+    ASSERT_NE(b.m_AddTileProperty, nullptr);
+    EXPECT_EQ(b.m_AddTileProperty->m_Level, &below) << "the stamp goes to the level below";
+    StageLink::SetLevelLocator(nullptr);
+    engine::Destroy(&b.GetObject());   // its stamp leaves the level below before that goes
+    StepFixed(1);
+}
+
+// The second crack shakes its picture (6 across, 1 up, speed 1.4, decay 0.87); the boulder stays put.
+TEST_F(BoulderTest, TheSecondCrackShakesItsPicture)
+{
+    for (float x : kProbeX) Ground({kAt.x + x, kAt.y + kProbeY}, "wall");
+    BoulderWithGravity& b = Boulder(kAt);
+    StepFixed(1);
+    const Shake* shake = b.m_SpriteRenderer->GetObject().GetComponent<Shake>();
+    ASSERT_NE(shake, nullptr);
+    ASSERT_NE(&b.m_SpriteRenderer->GetObject(), &b.GetObject()) << "the picture is an object of its own";
+    b.Hit(HeroHit());
+    EXPECT_FALSE(shake->IsShaking()) << "not on the first crack";
+    b.Hit(HeroHit());
+    EXPECT_TRUE(shake->IsShaking());
+    // Six across to one up, at most its first size (the shake may have ticked once already).
+    EXPECT_FLOAT_EQ(shake->XShake() / shake->YShake(), 6.0f);
+    EXPECT_LE(shake->XShake(), 6.0f);
+    EXPECT_GE(shake->XShake(), 6.0f * 0.87f);
+    EXPECT_FLOAT_EQ(shake->GetSpeed(), 1.4f);
+    const engine::Vec3 at = b.GetObject().Position();
+    StepFixed(3);
+    EXPECT_FLOAT_EQ(b.GetObject().Position().x, at.x);
 }
 
 } // namespace

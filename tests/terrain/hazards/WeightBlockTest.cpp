@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "HazardTestSupport.hpp"
 #include "terrain/hazards/WeightBlock.hpp"
@@ -83,6 +84,61 @@ TEST_F(WeightBlockTest, ShakesThirtyNineStepsThenAccelerates)
     EXPECT_FLOAT_EQ(mp.m_CurrentSpeed, mp.m_Acceleration);
     EXPECT_FLOAT_EQ(b.GetObject().LocalPosition().x, 160.0f);
     EXPECT_LT(b.GetObject().LocalPosition().y, -48.0f);
+}
+
+// Moving, it digs every third step as a hazard digs, by itself: a strip across its leading edge
+// (its width less 4 by 4), mask 0, at least 3 puffs; a dig that cut dirt slows it to 1.4, or
+// stops it when it met dirt that cannot be dug.
+TEST_F(WeightBlockTest, ItDigsItsWayAsAHazardAndSlowsOnWhatItMeets)
+{
+    struct Case {
+        const char* name;
+        bool removed;
+        bool indestructible;
+        float speed;   // after the dig's step, before the next acceleration
+    };
+    const Case cases[] = {
+        {"dirt cut", true, false, 1.4f},
+        {"dirt that cannot be dug", true, true, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Dig {
+            engine::Vec2 size;
+            uint32_t mask;
+            int puffs;
+            const engine::SceneObject* by;
+        };
+        std::vector<Dig> digs;
+        HazardLinks::Services().digBoxBy = [&](ITerrainLevel&, engine::Vec2, engine::Vec2 size, uint32_t mask, int puffs,
+                                               engine::SceneObject& by) {
+            digs.push_back({size, mask, puffs, &by});
+            return HazardServices::DigOutcome{c.removed, c.indestructible};
+        };
+        WeightBlock& b = Block("Weight_block_down", {160.0f, -48.0f});
+        const MovingProperty& mp = *b.GetObject().GetComponent<MovingProperty>();
+        HeroAt({160.0f, -200.0f});
+        StepFixed(1);
+        ASSERT_TRUE(b.IsTriggered());
+        HeroAt({0.0f, 400.0f});
+        int steps = 1;
+        while (digs.empty() && steps < 60) {
+            StepFixed(1);
+            ++steps;
+        }
+        ASSERT_EQ(digs.size(), 1u);
+        EXPECT_EQ(digs[0].by, &b.GetObject());
+        EXPECT_EQ(digs[0].mask, 0u);
+        EXPECT_GE(digs[0].puffs, 3);
+        EXPECT_FLOAT_EQ(digs[0].size.x, 32.0f - 4.0f);
+        EXPECT_FLOAT_EQ(digs[0].size.y, 4.0f);
+        EXPECT_FLOAT_EQ(mp.m_CurrentSpeed, c.speed);
+        engine::Destroy(&b.GetObject());
+        StepFixed(1);
+        HazardLinks::Reset();
+        HazardLinks::Services().hero = [this] { return hero; };
+        HazardLinks::Services().hurtHero = [this](int halfPips) { hurt += halfPips; };
+    }
 }
 
 TEST_F(WeightBlockTest, StoppedBlockSnapsOntoTheGridBehindItsTravel)
