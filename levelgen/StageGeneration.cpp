@@ -7,8 +7,10 @@
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "levelgen/FillingQuads.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/IStageBuilder.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
@@ -36,6 +38,12 @@ constexpr int kEditorRoomTypeHorizontal = 1;
 constexpr int kEditorRoomTypeBoss = 2;
 constexpr int kEditorRoomTypeGenieAlt = 3;
 constexpr std::string_view kMagicBagFolder = "magic_bag_rooms";
+// The riddle's fruddle waits on the start room's roof, on whichever side the room was mirrored to.
+constexpr std::string_view kFruddleTemplate = "fruddle";
+constexpr std::string_view kRiddleQuest = "RIDDLE_ON_THE_ROOF";
+constexpr int kRiddleFruddleStage = 10;
+constexpr engine::Vec3 kFruddleLocal{220.0f, -323.0f, 0.0f};
+constexpr engine::Vec3 kFruddleLocalFlipped{306.0f, -323.0f, 0.0f};
 
 bool IsMazeRoom(const Level& level)
 {
@@ -247,6 +255,7 @@ void LevelGenerator::GenerateStage(int stage)
     m_SacrificeRoom = lists.sacrificeRooms.empty() ? std::string() : lists.sacrificeRooms.front();
     m_RelicsChallengeRooms = lists.relicChallengeRooms;
 
+    if (editor && theme == ThemeId::CHRYSTAL_CORE) GetEditorModeTowerOfDuskLevels();
     if (editor && TestFolderNames(m_LocalTestFolderPath).empty()) {
         engine::Log::Info("no files in test folder");
         StageLink::StageNumber() = 0;
@@ -349,7 +358,10 @@ engine::Routine LevelGenerator::DoGenerateStage(int stage, bool showTutorial)
     if (editor && SaveManager::GetInt("lava well") == 1) m_IsLavaWell = true;
     if (forced || well.bannedParameterId == "lavawell") m_IsLavaWell = false;
 
-    if (!editor) TOTAL_SECTIONS = CountSections(*this, run);
+    if (!editor) {
+        TOTAL_SECTIONS = CountSections(*this, run);
+        GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::TOTAL_SECTIONS, TOTAL_SECTIONS - 1);
+    }
     if (builder.IsDebugBoss()) TOTAL_SECTIONS = 1;
 
     // Special sections against the continuous threats.
@@ -424,6 +436,12 @@ engine::Routine LevelGenerator::DoGenerateStage(int stage, bool showTutorial)
         start.flippedX = DrawHalf();
     }
     Level* first = builder.CreateLevel(start);
+    if (first && theme == ThemeId::MUSHROOM && stage == 1 &&
+        SideRoomLinks::QuestIsAtStage(kRiddleQuest, kRiddleFruddleStage)) {
+        if (engine::SceneObject* fruddle = engine::Templates::TryInstantiate(kFruddleTemplate, {}, &first->GetObject())) {
+            fruddle->SetLocalPosition(start.flippedX ? kFruddleLocalFlipped : kFruddleLocal);
+        }
+    }
     if (first) {
         first->GetObject().SetActive(false);
         levels.push_back(first);
