@@ -16,6 +16,7 @@
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/SpecialRoomLists.hpp"
+#include "levelgen/siderooms/IWarpDoor.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveManager.hpp"
@@ -196,8 +197,10 @@ void LinkAndPlace(LevelGenerator& generator, Level& prev, Level& level, const Ro
         const bool toTheRight = prev.m_Exits.size() > 2 && prev.m_Exits[1]->m_ExitType == RoomExit::EXIT_TYPE::SIDE_ROOM &&
                                 prev.m_Exits[1]->m_Geometry == Geometry::LEFT_NARROW;
         const float x = toTheRight ? origin.x + prev.m_Width * 16.0f : origin.x - level.m_Width * 16.0f;
-        // Warp doors are not placed yet: both rooms keep one top edge until they are.
-        level.GetObject().SetPosition(engine::Vec3{x, origin.y, 0.0f});
+        // Both warp doors at one height; rooms whose doors are not there keep one top edge.
+        float y = origin.y;
+        if (prev.m_WarpDoor && level.m_WarpDoor) y += prev.m_WarpDoor->LocalPosition().y - level.m_WarpDoor->LocalPosition().y;
+        level.GetObject().SetPosition(engine::Vec3{x, y, 0.0f});
         level.m_LocationId = prev.m_LocationId + engine::Random::Range(1, 10000);
     } else {
         engine::Vec2 in{};

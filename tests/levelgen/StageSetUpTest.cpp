@@ -14,6 +14,7 @@
 #include "levelgen/IStageBuilder.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
+#include "levelgen/siderooms/IWarpDoor.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "save/SaveManager.hpp"
 
@@ -93,6 +94,16 @@ protected:
 
     FolderContext context;
     RecordingStage builder{world};
+};
+
+class StandingWarpDoor : public IWarpDoor {
+public:
+    explicit StandingWarpDoor(engine::Vec3 position) : m_Position(position) {}
+    engine::Vec3 LocalPosition() const override { return m_Position; }
+    void SetFlipX(bool) override {}
+
+private:
+    engine::Vec3 m_Position;
 };
 
 // The quest's stage as the story would answer it.
@@ -189,4 +200,53 @@ TEST_F(StageSetUpTest, DeveloperCrystalCoreStageReadsTheTowerTestFolder)
     const LevelGenerator& generator = Generate(ThemeId::CHRYSTAL_CORE, 1);
     EXPECT_EQ(generator.TODLevels, (std::vector<std::string>{"tower_a", "tower_b"}));
     EXPECT_EQ(builder.generated, 1);
+}
+
+TEST_F(StageSetUpTest, WarpRoomsMeetAtTheirDoorsHeight)
+{
+    using Geometry = RoomExit::GEOMETRY;
+    struct Case {
+        const char* name;
+        bool doors;
+        bool leftSideRoomSecond;   // the parent's exit 1 is a left side-room exit among three
+        engine::Vec3 expected;
+    };
+    // Parent 30 tiles wide at (1000, 500), door 48 below its top; the new room 20 tiles wide, door 160 below.
+    const Case cases[] = {
+        {"to the left", true, false, {1000.0f - 320.0f, 500.0f + 112.0f, 0.0f}},
+        {"to the right", true, true, {1000.0f + 480.0f, 500.0f + 112.0f, 0.0f}},
+        {"doors not there", false, false, {1000.0f - 320.0f, 500.0f, 0.0f}},
+    };
+    LevelGenerator& generator = world.CreateObject("Stage Controller").AddComponent<LevelGenerator>();
+    generator.m_Stage = &builder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandingWarpDoor prevDoor({200.0f, -48.0f, 0.0f});
+        StandingWarpDoor newDoor({40.0f, -160.0f, 0.0f});
+        Level& prev = world.CreateObject("parent").AddComponent<Level>();
+        prev.m_Width = 30;
+        prev.GetObject().SetPosition(engine::Vec3{1000.0f, 500.0f, 0.0f});
+        const auto exit = [](Geometry geometry, RoomExit::EXIT_TYPE type) {
+            auto e = std::make_shared<RoomExit>();
+            e->m_Geometry = geometry;
+            e->m_ExitType = type;
+            return e;
+        };
+        prev.m_Exits = {exit(Geometry::BOTTOM_WIDE, RoomExit::EXIT_TYPE::NORMAL),
+                        exit(c.leftSideRoomSecond ? Geometry::LEFT_NARROW : Geometry::RIGHT_NARROW,
+                             RoomExit::EXIT_TYPE::SIDE_ROOM),
+                        exit(Geometry::WARP, RoomExit::EXIT_TYPE::SIDE_ROOM)};
+        Level& room = world.CreateObject("warp room").AddComponent<Level>();
+        room.m_Width = 20;
+        if (c.doors) {
+            prev.m_WarpDoor = &prevDoor;
+            room.m_WarpDoor = &newDoor;
+        }
+        StageGeneration::LinkAndPlace(generator, prev, room, *prev.m_Exits[2], true);
+        const engine::Vec3 at = room.GetObject().Position();
+        EXPECT_EQ(at.x, c.expected.x);
+        EXPECT_EQ(at.y, c.expected.y);
+        prev.m_WarpDoor = nullptr;
+        room.m_WarpDoor = nullptr;
+    }
 }
