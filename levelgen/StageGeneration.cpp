@@ -39,6 +39,7 @@ constexpr int kEditorRoomTypeHorizontal = 1;
 constexpr int kEditorRoomTypeBoss = 2;
 constexpr int kEditorRoomTypeGenieAlt = 3;
 constexpr std::string_view kMagicBagFolder = "magic_bag_rooms";
+constexpr std::string_view kTestChunkName = "test chunk";
 // The riddle's fruddle waits on the start room's roof, on whichever side the room was mirrored to.
 constexpr std::string_view kFruddleTemplate = "fruddle";
 constexpr std::string_view kRiddleQuest = "RIDDLE_ON_THE_ROOF";
@@ -286,6 +287,9 @@ engine::Routine LevelGenerator::DoGenerateStage(int stage, bool showTutorial)
     const ThemeId theme = StageLink::Theme();
     const WellParameters& well = *m_WellParameters;
     const bool normalWell = well.wellType == WellType::NORMAL;
+    using TestType = DeveloperTestChunk::TYPE;
+    const std::optional<DeveloperTestChunk> testChunk = builder.TestChunk();
+    const bool testsBlackZirove = testChunk && testChunk->type == TestType::BLACK_ZIROVE;
 
     // Set-up.
     if (editor) {
@@ -365,7 +369,11 @@ engine::Routine LevelGenerator::DoGenerateStage(int stage, bool showTutorial)
         TOTAL_SECTIONS = CountSections(*this, run);
         GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::TOTAL_SECTIONS, TOTAL_SECTIONS - 1);
     }
-    if (builder.IsDebugBoss()) TOTAL_SECTIONS = 1;
+    if (builder.IsDebugBoss()) {
+        TOTAL_SECTIONS = 1;
+    } else if (testChunk) {
+        TOTAL_SECTIONS = 2;
+    }
 
     // Special sections against the continuous threats.
     if (!editor) {
@@ -403,7 +411,7 @@ engine::Routine LevelGenerator::DoGenerateStage(int stage, bool showTutorial)
     // A bottom connection turns the middle section's main exit sideways.
     m_BottomConnectionIndexes.clear();
     if (!run.downthrust_section && !run.side_drills_section && !m_IsLavaWell && !run.showTutorial &&
-        !run.queen_bee_section && !run.lance_section && !editor && theme != ThemeId::CHRYSTAL_CORE &&
+        !run.queen_bee_section && !run.lance_section && !editor && !testChunk && theme != ThemeId::CHRYSTAL_CORE &&
         !builder.IsDebugBoss() && normalWell) {
         const int r = engine::Random::Range(0, 100);
         const bool longEnough = theme == ThemeId::MUSHROOM ? TOTAL_SECTIONS >= 5 : TOTAL_SECTIONS >= 6;
@@ -435,6 +443,17 @@ engine::Routine LevelGenerator::DoGenerateStage(int stage, bool showTutorial)
         const bool hasTest = std::find(names.begin(), names.end(), "test") != names.end();
         start.levelName = hasTest || names.empty() ? "test" : names.front();
         start.fromSpecificFolder = true;
+    } else if (testChunk && (testChunk->type == TestType::HORIZONTAL || testChunk->type == TestType::SIDE_ROOM ||
+                             testsBlackZirove)) {
+        // The chunk under test is the start room itself.
+        auto asset = std::make_shared<LevelTextAsset>();
+        asset->name = std::string(kTestChunkName);
+        asset->text = testChunk->text;
+        start.textAsset = std::move(asset);
+        start.levelName = std::string(kTestChunkName);
+        start.flippedX = DrawHalf();
+        start.isSideRoom = testChunk->type == TestType::SIDE_ROOM;
+        if (testsBlackZirove) start.specialRoomType = Special::BOSS;
     } else {
         start.flippedX = DrawHalf();
     }
@@ -462,7 +481,7 @@ engine::Routine LevelGenerator::DoGenerateStage(int stage, bool showTutorial)
     if (editor) ArrowsToSpawn.assign(kMazeRooms, MazeArrow::LEFT_ARROW);
 
     // Main loop: one level step per pass.
-    while (run.firstRoomHasAnyExit) {
+    while (run.firstRoomHasAnyExit && !testsBlackZirove) {
         if (!builder.BuildsAllAtOnce()) {
             ++run.incr;
             if (run.incr < 3) {

@@ -31,6 +31,11 @@ public:
         level.m_LevelName = init.levelName;
         level.m_FlippedX = init.flippedX;
         level.m_SpecialType = init.specialRoomType;
+        if (roomsHaveAWayDown) {
+            auto down = std::make_shared<RoomExit>();
+            down->m_Geometry = RoomExit::GEOMETRY::BOTTOM_WIDE;
+            level.m_Exits.push_back(std::move(down));
+        }
         return &level;
     }
     Level* CreateMagicBagLevel(const LevelTextAssetPtr&, int) override { return nullptr; }
@@ -44,12 +49,15 @@ public:
     bool IsEditorMode() const override { return editorMode; }
     void SetKeyAndEggQuotas() override {}
     void LeaveEditorModeForHub() override { editorMode = false; }
+    std::optional<DeveloperTestChunk> TestChunk() const override { return testChunk; }
 
     std::vector<CreateLevelInit> inits;
     std::vector<Level*> levels;
     Level* current = nullptr;
     int generated = 0;
     bool editorMode = false;
+    bool roomsHaveAWayDown = false;
+    std::optional<DeveloperTestChunk> testChunk;
 
 private:
     engine::World& m_World;
@@ -248,5 +256,43 @@ TEST_F(StageSetUpTest, WarpRoomsMeetAtTheirDoorsHeight)
         EXPECT_EQ(at.y, c.expected.y);
         prev.m_WarpDoor = nullptr;
         room.m_WarpDoor = nullptr;
+    }
+}
+
+TEST_F(StageSetUpTest, DeveloperTestChunkIsTriedInATwoSectionStage)
+{
+    using Type = DeveloperTestChunk::TYPE;
+    struct Case {
+        Type type;
+        bool isStartRoom;
+        bool sideRoom;
+        SpecialRoomType special;
+        bool extended;   // the main loop runs
+    };
+    const Case cases[] = {
+        {Type::VERTICAL, false, false, SpecialRoomType::NONE, true},
+        {Type::HORIZONTAL, true, false, SpecialRoomType::NONE, true},
+        {Type::SIDE_ROOM, true, true, SpecialRoomType::NONE, true},
+        {Type::BLACK_ZIROVE, true, false, SpecialRoomType::BOSS, false},
+    };
+    builder.roomsHaveAWayDown = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        builder.levels.clear();
+        builder.inits.clear();
+        builder.testChunk = DeveloperTestChunk{"<level under test/>", c.type};
+        // Mushroom stage 1 would draw a bottom connection half the time; a test stage never has one.
+        const LevelGenerator& generator = Generate(ThemeId::MUSHROOM, 1);
+        EXPECT_EQ(LevelGenerator::TOTAL_SECTIONS, 2);
+        EXPECT_TRUE(generator.m_BottomConnectionIndexes.empty());
+        ASSERT_FALSE(builder.inits.empty());
+        const CreateLevelInit& start = builder.inits.front();
+        EXPECT_EQ(start.textAsset != nullptr && start.textAsset->text == "<level under test/>", c.isStartRoom);
+        if (!c.isStartRoom) EXPECT_EQ(start.levelName, "lvl_start");
+        EXPECT_EQ(start.isSideRoom, c.sideRoom);
+        EXPECT_EQ(start.specialRoomType, c.special);
+        EXPECT_EQ(generator.prevLevel != nullptr, c.extended);
+        EXPECT_EQ(builder.generated, 1);
+        builder.generated = 0;
     }
 }
