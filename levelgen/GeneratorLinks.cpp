@@ -1,11 +1,15 @@
 #include "levelgen/GeneratorLinks.hpp"
 
+#include <algorithm>
+
 #include "engine/core/Random.hpp"
+#include "levelgen/LevelGenerator.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 
 namespace GeneratorLinks {
 
 namespace {
+constexpr int kLastTier = 5;
 Story s_Story;
 Items s_Items;
 Stage s_Stage;
@@ -48,9 +52,11 @@ bool IsBlueprintInGame(std::string_view blueprint)
 ThemeId RandomNextTheme(ThemeId theme)
 {
     if (s_Stage.randomNextTheme) return s_Stage.randomNextTheme(theme);
-    // Without the stage controller's tiers the theme stays; the draw is kept so the order matches.
-    engine::Random::Range(0, 1);
-    return theme;
+    // The world tiers as the generator counts them: one draw over the next tier's themes, the last
+    // tier being its own next.
+    const int tier = std::min(LevelGenerator::GetTierForTheme(theme) + 1, kLastTier);
+    const std::vector<ThemeId> themes = LevelGenerator::GetThemesForTier(tier);
+    return themes[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(themes.size())))];
 }
 
 int NumberOfLocksLeftToForce() { return s_Stage.numberOfLocksLeftToForce ? s_Stage.numberOfLocksLeftToForce() : 0; }

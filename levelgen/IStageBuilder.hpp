@@ -2,6 +2,7 @@
 // What the stage generator asks of the stage it fills: creating levels, the stage's level list and
 // current level, the report back when the chain is complete, and a few run switches. The stage
 // controller implements it and hands itself to its generator.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,16 @@ struct CreateLevelInit {
     bool reducedGems = false;
 };
 
+// The chunk a developer starts the session with, and what it is tried as
+// (GameSessionController's TestChunk and TEST_CHUNK_TYPE).
+struct DeveloperTestChunk {
+    enum class TYPE : int {
+        VERTICAL = 0, HORIZONTAL = 1, SIDE_ROOM = 2, BOSS = 3, TOP_CONNECTOR = 4, BOTTOM_CONNECTOR = 5, BLACK_ZIROVE = 6,
+    };
+    std::string text;   // the chunk file's text
+    TYPE type = TYPE::VERTICAL;
+};
+
 class IStageBuilder {
 public:
     virtual ~IStageBuilder() = default;
@@ -52,4 +63,6 @@ public:
     virtual void SetKeyAndEggQuotas() = 0;
     // Back to the hub when developer mode finds no test rooms.
     virtual void LeaveEditorModeForHub() = 0;
+    // The developer test chunk of the session; none unless a developer started with one.
+    virtual std::optional<DeveloperTestChunk> TestChunk() const { return std::nullopt; }
 };

@@ -7,13 +7,16 @@
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "levelgen/FillingQuads.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/IStageBuilder.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/SpecialRoomLists.hpp"
+#include "levelgen/siderooms/IWarpDoor.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveManager.hpp"
@@ -36,6 +39,13 @@ constexpr int kEditorRoomTypeHorizontal = 1;
 constexpr int kEditorRoomTypeBoss = 2;
 constexpr int kEditorRoomTypeGenieAlt = 3;
 constexpr std::string_view kMagicBagFolder = "magic_bag_rooms";
+constexpr std::string_view kTestChunkName = "test chunk";
+// The riddle's fruddle waits on the start room's roof, on whichever side the room was mirrored to.
+constexpr std::string_view kFruddleTemplate = "fruddle";
+constexpr std::string_view kRiddleQuest = "RIDDLE_ON_THE_ROOF";
+constexpr int kRiddleFruddleStage = 10;
+constexpr engine::Vec3 kFruddleLocal{220.0f, -323.0f, 0.0f};
+constexpr engine::Vec3 kFruddleLocalFlipped{306.0f, -323.0f, 0.0f};
 
 bool IsMazeRoom(const Level& level)
 {
@@ -188,8 +198,10 @@ void LinkAndPlace(LevelGenerator& generator, Level& prev, Level& level, const Ro
         const bool toTheRight = prev.m_Exits.size() > 2 && prev.m_Exits[1]->m_ExitType == RoomExit::EXIT_TYPE::SIDE_ROOM &&
                                 prev.m_Exits[1]->m_Geometry == Geometry::LEFT_NARROW;
         const float x = toTheRight ? origin.x + prev.m_Width * 16.0f : origin.x - level.m_Width * 16.0f;
-        // Warp doors are not placed yet: both rooms keep one top edge until they are.
-        level.GetObject().SetPosition(engine::Vec3{x, origin.y, 0.0f});
+        // Both warp doors at one height; rooms whose doors are not there keep one top edge.
+        float y = origin.y;
+        if (prev.m_WarpDoor && level.m_WarpDoor) y += prev.m_WarpDoor->LocalPosition().y - level.m_WarpDoor->LocalPosition().y;
+        level.GetObject().SetPosition(engine::Vec3{x, y, 0.0f});
         level.m_LocationId = prev.m_LocationId + engine::Random::Range(1, 10000);
     } else {
         engine::Vec2 in{};
@@ -247,6 +259,7 @@ void LevelGenerator::GenerateStage(int stage)
     m_SacrificeRoom = lists.sacrificeRooms.empty() ? std::string() : lists.sacrificeRooms.front();
     m_RelicsChallengeRooms = lists.relicChallengeRooms;
 
+    if (editor && theme == ThemeId::CHRYSTAL_CORE) GetEditorModeTowerOfDuskLevels();
     if (editor && TestFolderNames(m_LocalTestFolderPath).empty()) {
         engine::Log::Info("no files in test folder");
         StageLink::StageNumber() = 0;
@@ -274,6 +287,9 @@ engine::Routine LevelGenerator::DoGenerateStage(int stage, bool showTutorial)
     const ThemeId theme = StageLink::Theme();
     const WellParameters& well = *m_WellParameters;
     const bool normalWell = well.wellType == WellType::NORMAL;
+    using TestType = DeveloperTestChunk::TYPE;
+    const std::optional<DeveloperTestChunk> testChunk = builder.TestChunk();
+    const bool testsBlackZirove = testChunk && testChunk->type == TestType::BLACK_ZIROVE;
 
     // Set-up.
     if (editor) {
@@ -349,8 +365,15 @@ engine::Routine LevelGenerator::DoGenerateStage(int stage, bool showTutorial)
     if (editor && SaveManager::GetInt("lava well") == 1) m_IsLavaWell = true;
     if (forced || well.bannedParameterId == "lavawell") m_IsLavaWell = false;
 
-    if (!editor) TOTAL_SECTIONS = CountSections(*this, run);
-    if (builder.IsDebugBoss()) TOTAL_SECTIONS = 1;
+    if (!editor) {
+        TOTAL_SECTIONS = CountSections(*this, run);
+        GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::TOTAL_SECTIONS, TOTAL_SECTIONS - 1);
+    }
+    if (builder.IsDebugBoss()) {
+        TOTAL_SECTIONS = 1;
+    } else if (testChunk) {
+        TOTAL_SECTIONS = 2;
+    }
 
     // Special sections against the continuous threats.
     if (!editor) {
@@ -388,7 +411,7 @@ engine::Routine LevelGenerator::DoGenerateStage(int stage, bool showTutorial)
     // A bottom connection turns the middle section's main exit sideways.
     m_BottomConnectionIndexes.clear();
     if (!run.downthrust_section && !run.side_drills_section && !m_IsLavaWell && !run.showTutorial &&
-        !run.queen_bee_section && !run.lance_section && !editor && theme != ThemeId::CHRYSTAL_CORE &&
+        !run.queen_bee_section && !run.lance_section && !editor && !testChunk && theme != ThemeId::CHRYSTAL_CORE &&
         !builder.IsDebugBoss() && normalWell) {
         const int r = engine::Random::Range(0, 100);
         const bool longEnough = theme == ThemeId::MUSHROOM ? TOTAL_SECTIONS >= 5 : TOTAL_SECTIONS >= 6;
@@ -420,10 +443,27 @@ engine::Routine LevelGenerator::DoGenerateStage(int stage, bool showTutorial)
         const bool hasTest = std::find(names.begin(), names.end(), "test") != names.end();
         start.levelName = hasTest || names.empty() ? "test" : names.front();
         start.fromSpecificFolder = true;
+    } else if (testChunk && (testChunk->type == TestType::HORIZONTAL || testChunk->type == TestType::SIDE_ROOM ||
+                             testsBlackZirove)) {
+        // The chunk under test is the start room itself.
+        auto asset = std::make_shared<LevelTextAsset>();
+        asset->name = std::string(kTestChunkName);
+        asset->text = testChunk->text;
+        start.textAsset = std::move(asset);
+        start.levelName = std::string(kTestChunkName);
+        start.flippedX = DrawHalf();
+        start.isSideRoom = testChunk->type == TestType::SIDE_ROOM;
+        if (testsBlackZirove) start.specialRoomType = Special::BOSS;
     } else {
         start.flippedX = DrawHalf();
     }
     Level* first = builder.CreateLevel(start);
+    if (first && theme == ThemeId::MUSHROOM && stage == 1 &&
+        SideRoomLinks::QuestIsAtStage(kRiddleQuest, kRiddleFruddleStage)) {
+        if (engine::SceneObject* fruddle = engine::Templates::TryInstantiate(kFruddleTemplate, {}, &first->GetObject())) {
+            fruddle->SetLocalPosition(start.flippedX ? kFruddleLocalFlipped : kFruddleLocal);
+        }
+    }
     if (first) {
         first->GetObject().SetActive(false);
         levels.push_back(first);
@@ -441,7 +481,7 @@ engine::Routine LevelGenerator::DoGenerateStage(int stage, bool showTutorial)
     if (editor) ArrowsToSpawn.assign(kMazeRooms, MazeArrow::LEFT_ARROW);
 
     // Main loop: one level step per pass.
-    while (run.firstRoomHasAnyExit) {
+    while (run.firstRoomHasAnyExit && !testsBlackZirove) {
         if (!builder.BuildsAllAtOnce()) {
             ++run.incr;
             if (run.incr < 3) {

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "levelgen/ChunkSelection.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/LevelGenerator.hpp"
 
 namespace {
@@ -291,3 +293,41 @@ TEST_F(ChunkSelectionTest, RandomChoiceFrequencies)
 }
 
 } // namespace
+
+TEST(NextStageTest, AfterTheThirdStageComesTheFirstOfTheNextWorldTier)
+{
+    GeneratorLinks::Reset();
+    struct Case {
+        ThemeId theme;
+        int stage;
+        int nextStage;
+        std::vector<ThemeId> nextThemes;
+        int draws;
+    };
+    const Case cases[] = {
+        {ThemeId::MUSHROOM, 1, 2, {ThemeId::MUSHROOM}, 0},
+        {ThemeId::WATER, 2, 3, {ThemeId::WATER}, 0},
+        {ThemeId::MUSHROOM, 3, 1, {ThemeId::SMELT_WORKS, ThemeId::WATER}, 1},
+        {ThemeId::SMELT_WORKS, 3, 1, {ThemeId::HIVE, ThemeId::MAGIC_LANDFILL}, 1},
+        {ThemeId::MAGIC_LANDFILL, 3, 1, {ThemeId::DK_CASTLE}, 1},
+        {ThemeId::DK_CASTLE, 3, 1, {ThemeId::CHRYSTAL_CORE}, 1},
+        {ThemeId::CHRYSTAL_CORE, 3, 1, {ThemeId::CHRYSTAL_CORE}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(ThemeIdName(c.theme)) + " " + std::to_string(c.stage));
+        std::set<ThemeId> seen;
+        for (int seed = 1; seed <= 40; ++seed) {
+            engine::Random::InitState(seed);
+            engine::RandomDrawRecorder draws;
+            ThemeId theme = c.theme;
+            int stage = c.stage;
+            LevelGenerator::GetNextStageAndTheme(theme, stage);
+            EXPECT_EQ(stage, c.nextStage);
+            EXPECT_EQ(draws.Count(), c.draws);
+            seen.insert(theme);
+        }
+        // Every theme of the next tier comes up, and no other.
+        EXPECT_EQ(seen, std::set<ThemeId>(c.nextThemes.begin(), c.nextThemes.end()));
+    }
+    engine::Random::ResetToDefault();
+}
