@@ -274,3 +274,82 @@ TEST_F(LevelChangeTest, CrystalCoreBossRoomOpensItsBottomBeforeTheCheck)
     EXPECT_FALSE(cam->Panning());
 }
 } // namespace
+
+namespace {
+// B lies to the right of A but lower: the view first drops (hero frozen), then slides across.
+TEST_F(LevelChangeTest, SidePanIntoALowerRoomDropsFirstThenSlidesWithTheHeroWalkingAgain)
+{
+    FakeLevel lower{{640, -200}, 40, 22};
+    lower.stops = kClosed;
+    lower.entrances[static_cast<int>(LevelSide::LEFT)] = true;
+    a.next = &lower;
+    a.stops.decalRight = 39.0f;
+    cam->CalculateLimits(&a);
+    cam->ResetCamera();
+    hero.pos = {600, -300};
+    cam->CheckForLevelChangeRight(hero);
+    ASSERT_TRUE(cam->Panning());
+    EXPECT_FLOAT_EQ(hero.panCalls.back().slowFactor, 39.0f / 78.0f + 0.25f);
+
+    bool sawDrop = false, sawSlide = false;
+    for (int i = 0; i < 300 && cam->Panning(); ++i) {
+        const engine::Vec3 before = cam->GetFloatPosition();
+        const float dyTarget = cam->m_Target.y - before.y;
+        RunFrame(0.02);
+        const engine::Vec3 after = cam->GetFloatPosition();
+        if (!cam->Panning()) break;
+        if (std::fabs(dyTarget) > 12.0f) {
+            // Far off vertically: straight down at a quarter of the gap, at most 4, the hero held still.
+            sawDrop = true;
+            EXPECT_FLOAT_EQ(after.x, before.x) << i;
+            EXPECT_NEAR(after.y - before.y, std::clamp(dyTarget * 0.25f, -4.0f, 4.0f), 1e-3f) << i;
+            EXPECT_FLOAT_EQ(hero.slow, 0.0f) << i;
+            EXPECT_EQ(hero.panCalls.back().direction, Dir::RIGHT);
+        } else if (std::fabs(after.y - cam->m_Target.y) < 1.0f && std::fabs(cam->m_Target.x - after.x) > 20.0f) {
+            // Then across, with the hero walking on at its slow factor.
+            sawSlide = true;
+            EXPECT_GT(after.x, before.x) << i;
+            EXPECT_FLOAT_EQ(hero.slow, 39.0f / 78.0f + 0.25f) << i;
+        }
+    }
+    EXPECT_TRUE(sawDrop);
+    EXPECT_TRUE(sawSlide);
+    EXPECT_FALSE(cam->Panning());
+    EXPECT_FALSE(hero.panning);
+}
+
+TEST_F(LevelChangeTest, LockedInputChangesTheLevelWithoutAPanAndMazeRoomsKeepTheHeroBelowTheirTop)
+{
+    struct Case {
+        bool locked;
+        int special;
+        float heroY;
+        bool pans;
+        float expectedY;
+    };
+    const Case kCases[] = {
+        {true, 0, -100.0f, false, -100.0f},
+        {false, ILevelLink::kMazeNormalRoom, -100.0f, true, -156.0f},
+        {false, ILevelLink::kMazeNormalRoom, -200.0f, true, -200.0f},
+        {false, 0, -100.0f, true, -100.0f},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.locked << " " << c.special << " " << c.heroY);
+        stage.current = &a;
+        stage.calls.clear();
+        cam->m_Level = &a;
+        cam->m_Panning = false;
+        hero.panning = false;
+        hero.panCalls.clear();
+        hero.locked = c.locked;
+        a.special = c.special;
+        hero.pos = {627, c.heroY};
+        cam->CheckForLevelChangeRight(hero);
+        EXPECT_EQ(stage.current, &b);
+        EXPECT_EQ(cam->m_Level, &b);
+        EXPECT_EQ(cam->Panning(), c.pans);
+        EXPECT_EQ(Called("deactivate A"), c.pans);
+        EXPECT_FLOAT_EQ(hero.pos.y, c.expectedY);
+    }
+}
+} // namespace
