@@ -28,6 +28,9 @@ constexpr Picture kPictures[] = {
     {"vault_room_background", TerrainLayers::kBackground, kBackgroundOrder},
     {"post_boss_room", TerrainLayers::kBackground, kBackgroundOrder},
     {"back_layer_cell_goop_single_1", TerrainLayers::kBackground, kBackgroundOrder + 1},
+    {"back_layer_cell_goop_single_2", TerrainLayers::kBackground, kBackgroundOrder + 1},
+    {"back_layer_cell_goop_single_3", TerrainLayers::kBackground, kBackgroundOrder + 1},
+    {"back_layer_cell_goop_single_4", TerrainLayers::kBackground, kBackgroundOrder + 1},
     // The side exits' signs, by what the side room holds.
     {"sign_super_skeleton", TerrainLayers::kDefault, kDressingOrder},
     {"sign_genie_cursed", TerrainLayers::kDefault, kDressingOrder},
