@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -148,17 +149,21 @@ public:
         return Extreme(items, valueProvider, std::move(resultForEmptyList), false);
     }
 
-    // Lazy shuffle: each enumeration copies the source and makes one draw per element delivered.
-    template <class T>
+    // Lazy shuffle: nothing is read until the first element is asked for; each enumeration then copies
+    // the source as it is at that moment and makes one draw per element delivered. A named source is
+    // read in place (it must outlive the sequence); a temporary one is kept by the sequence.
+    template <class Seq>
     class ShuffledSequence {
     public:
-        explicit ShuffledSequence(std::vector<T> source) : m_Source(std::move(source)) {}
+        using T = std::decay_t<decltype(*std::begin(std::declval<const Seq&>()))>;
+        explicit ShuffledSequence(const Seq& source) : m_SourceRef(&source) {}
+        explicit ShuffledSequence(Seq&& source) : m_Owned(std::move(source)) {}
         class Iterator {
         public:
             using value_type = T;
             using difference_type = std::ptrdiff_t;
             Iterator() = default;
-            explicit Iterator(const std::vector<T>* source) : m_SourceRef(source) { Advance(); }
+            explicit Iterator(const Seq* source) : m_SourceRef(source) { Advance(); }
             const T& operator*() const { return m_Buffer[m_J]; }
             Iterator& operator++()
             {
@@ -174,7 +179,7 @@ public:
             void Advance()
             {
                 if (!m_Copied) {
-                    m_Buffer = *m_SourceRef;
+                    m_Buffer.assign(std::begin(*m_SourceRef), std::end(*m_SourceRef));
                     m_Copied = true;
                 }
                 if (m_I >= m_Buffer.size()) {
@@ -183,24 +188,31 @@ public:
                 }
                 m_J = static_cast<size_t>(engine::Random::Range(static_cast<int>(m_I), static_cast<int>(m_Buffer.size())));
             }
-            const std::vector<T>* m_SourceRef = nullptr;
+            const Seq* m_SourceRef = nullptr;
             std::vector<T> m_Buffer;
             size_t m_I = 0;
             size_t m_J = 0;
             bool m_Copied = false;
             bool m_Done = false;
         };
-        Iterator begin() const { return Iterator(&m_Source); }
+        Iterator begin() const { return Iterator(m_Owned ? &*m_Owned : m_SourceRef); }
         std::default_sentinel_t end() const { return {}; }
 
     private:
-        std::vector<T> m_Source;
+        const Seq* m_SourceRef = nullptr;
+        std::optional<Seq> m_Owned;
     };
     template <class Seq>
     static auto Shuffle(const Seq& source)
     {
-        using T = std::decay_t<decltype(*std::begin(source))>;
-        return ShuffledSequence<T>(std::vector<T>(std::begin(source), std::end(source)));
+        return ShuffledSequence<Seq>(source);
+    }
+    template <class Seq>
+        requires(!std::is_lvalue_reference_v<Seq>)
+    static auto Shuffle(Seq&& source)
+    {
+        using Owned = std::remove_cv_t<Seq>;
+        return ShuffledSequence<Owned>(Owned(std::move(source)));
     }
     // length - 1 draws; j in [0, i) never equals i, so every element leaves its place.
     template <class Array>

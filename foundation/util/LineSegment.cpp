@@ -7,7 +7,9 @@ constexpr float kMinLength = 0.00001f;
 LineSegment::LineSegment(engine::Vec3 start, engine::Vec3 end) : m_Start(start), m_End(end), m_Displacement(end - start)
 {
     const float length = m_Displacement.Length();
-    m_Direction = length > kMinLength ? m_Displacement * (1.0f / length) : engine::Vec3{};
+    m_Direction = length > kMinLength
+                      ? engine::Vec3{m_Displacement.x / length, m_Displacement.y / length, m_Displacement.z / length}
+                      : engine::Vec3{};
 }
 
 bool LineSegment::Intersects(const LineSegment& other, engine::Vec3& intersection) const

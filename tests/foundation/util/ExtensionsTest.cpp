@@ -258,3 +258,38 @@ TEST(ExtensionsTest, LazyShuffleDrawsPerDeliveredElement)
     ASSERT_EQ(rec.Draws()[0].a, 0.0);
     EXPECT_EQ(rec.Draws()[0].b, 3.0);
 }
+
+TEST(ExtensionsTest, LazyShuffleReadsItsSourceWhenEnumerated)
+{
+    RandomDrawRecorder rec;
+    std::vector<int> source{10, 20, 30};
+    auto seq = Extensions::Shuffle(source);
+    source.push_back(40);   // changed after the shuffle was made, before it is read
+    std::vector<int> out;
+    for (int v : seq) out.push_back(v);
+    ASSERT_EQ(rec.Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(rec.Draws()[size_t(i)].a, double(i));
+        EXPECT_EQ(rec.Draws()[size_t(i)].b, 4.0);
+    }
+    std::sort(out.begin(), out.end());
+    EXPECT_EQ(out, (std::vector<int>{10, 20, 30, 40}));
+
+    // Each enumeration copies the source again: a removal shows up in the next one.
+    source.pop_back();
+    rec.Clear();
+    out.clear();
+    for (int v : seq) out.push_back(v);
+    EXPECT_EQ(rec.Count(), 3);
+    std::sort(out.begin(), out.end());
+    EXPECT_EQ(out, (std::vector<int>{10, 20, 30}));
+
+    // A temporary source is kept by the sequence itself.
+    rec.Clear();
+    auto owned = Extensions::Shuffle(std::vector<int>{1, 2});
+    out.clear();
+    for (int v : owned) out.push_back(v);
+    EXPECT_EQ(rec.Count(), 2);
+    std::sort(out.begin(), out.end());
+    EXPECT_EQ(out, (std::vector<int>{1, 2}));
+}

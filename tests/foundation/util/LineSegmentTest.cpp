@@ -18,3 +18,18 @@ TEST(LineSegmentTest, IntersectsIncludingEndPointsButNeverWhenParallel)
     EXPECT_EQ(LineSegment({0, 0}, {0, 4}).Directon(), Vec3(0, 1, 0));
     EXPECT_EQ(LineSegment({0, 0, 2}, {4, 2, 0}).GetCentre(), Vec3(2, 1, 1));
 }
+
+TEST(LineSegmentTest, DirectionIsTheDisplacementDividedByItsLength)
+{
+    // Multiplying by the reciprocal of the length lands one step off for some components.
+    const struct { Vec3 start, end; } cases[] = {
+        {{0, 0, 0}, {1, 6, 0}}, {{2, 3, 0}, {3, 9, 0}}, {{0, 0, 0}, {0, 0, 0}}, {{5, 5, 1}, {5, 5, 1.000001f}},
+    };
+    for (const auto& c : cases) {
+        const LineSegment line(c.start, c.end);
+        const Vec3 d = c.end - c.start;
+        const float length = d.Length();
+        const Vec3 expected = length > 0.00001f ? Vec3{d.x / length, d.y / length, d.z / length} : Vec3{};
+        EXPECT_EQ(line.Directon(), expected) << c.end.x << "," << c.end.y << "," << c.end.z;
+    }
+}
