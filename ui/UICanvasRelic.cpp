@@ -20,6 +20,7 @@
 #include "save/DigResults.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageFlowLinks.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/hud/MagicUpgradeEffect.hpp"
 #include "ui/hud/RelicContainerShake.hpp"
@@ -28,6 +29,7 @@
 namespace {
 constexpr std::string_view kBlitzsharpner = "BLITZSHARPER";
 constexpr int kMudLayers = 3;
+constexpr std::string_view kGrimeyFeat = "GRIMEY";
 constexpr int kBlitzLevels = 5;
 constexpr engine::Color kGreyIcon{0.5f, 0.5f, 0.5f, 1.0f};
 constexpr engine::Color kGreyMud{0.75f, 0.75f, 0.75f, 1.0f};
@@ -198,6 +200,9 @@ void UICanvas::ClearMudCover(bool clearAllAtOnce)
                                           true);
             if (Inventory::Player1Inventory) Inventory::Player1Inventory->CheckForPickupRelicFirstTime(*held->Item(), true);
         }
+        // Washing it clean in one go earns the feat.
+        const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+        if (clearAllAtOnce && hooks.unlockFeat) hooks.unlockFeat(std::string(kGrimeyFeat));
     } else if (m_RelicMudCover) {
         m_RelicMudCover->SetSprite(engine::SpriteLibrary::Get(MudSprite(m_MudCoverIndex)));
     }

@@ -19,6 +19,7 @@
 #include "save/SaveContext.hpp"
 #include "save/SaveManager.hpp"
 #include "save/SaveTestSupport.hpp"
+#include "stage/StageFlowLinks.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/hud/RelicContainerShake.hpp"
 #include "ui/hud/RelicRules.hpp"
@@ -199,12 +200,16 @@ TEST_F(RelicSlotTest, AnUnusableRelicIsGreyAndItsButtonDead)
 
 TEST_F(RelicSlotTest, MudComesOffLayerByLayerOrAllAtOnceAndTheMagicRefills)
 {
+    std::vector<std::string> unlocked;
+    StageFlowLinks::LevelHooks().unlockFeat = [&unlocked](const std::string& feat) { unlocked.push_back(feat); };
     struct Case {
         bool allAtOnce;
         std::vector<int> indices;   // after each scrub
+        std::vector<std::string> feats;   // only a scrub of all layers at once (the hero in water) earns the feat
     };
-    const Case cases[] = {{false, {1, 2, -1}}, {true, {-1}}};
+    const Case cases[] = {{false, {1, 2, -1}, {}}, {true, {-1}, {"GRIMEY"}}};
     for (const Case& c : cases) {
+        unlocked.clear();
         RelicCollectible& relic = Carry("FIRE_ROD", 0, 0);
         m_Canvas->UpdateItem(relic.Item());
         ASSERT_EQ(m_Canvas->m_MudCoverIndex, 0);
@@ -215,7 +220,9 @@ TEST_F(RelicSlotTest, MudComesOffLayerByLayerOrAllAtOnceAndTheMagicRefills)
             EXPECT_EQ(m_Canvas->m_RelicMudCover->GetObject().ActiveSelf(), c.indices[i] >= 0) << "scrub " << i;
         }
         EXPECT_EQ(relic.MagicPoints(), Inventory::GetMaxMagicForItem(*relic.Item(), 1));
+        EXPECT_EQ(unlocked, c.feats) << "all at once " << c.allAtOnce;
     }
+    StageFlowLinks::LevelHooks().unlockFeat = nullptr;
 }
 
 TEST_F(RelicSlotTest, RefusedUseShakesTheBoxThroughItsOffsetsOnce)
