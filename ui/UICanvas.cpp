@@ -14,6 +14,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "ui/SliderController.hpp"
@@ -159,12 +160,17 @@ void UICanvas::RouteMenuKeys(bool escape, bool plus, bool minus, bool pKey)
 {
     // P is bound to "plus" by default: routing both would pause and unpause on the same press.
     if (escape || plus || minus) ProcessEscOrOptionsKey(!plus, true);
-    else if (pKey && !IsTitleScreenActive()) ProcessEscOrOptionsKey(true, true);
+    else if (pKey && !IsTitleScreenActive() && !GameSessionController::DebugConsoleOpen) ProcessEscOrOptionsKey(true, true);
 }
 
-void UICanvas::ProcessEscOrOptionsKey(bool /*canCloseConsole*/, bool canCloseAnyMenu)
+void UICanvas::ProcessEscOrOptionsKey(bool canCloseConsole, bool canCloseAnyMenu)
 {
     const CanvasRouting& r = s_Routing;
+    // An open developer console takes the key for itself.
+    if (GameSessionController::DebugConsoleOpen) {
+        if (canCloseAnyMenu) GameSessionController::OpenDebugConsole(canCloseConsole);
+        return;
+    }
     if (IsQuitPopupOpen()) {
         if (!canCloseAnyMenu) return;
         if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kMenuBackSound, kMenuSoundVolume);
