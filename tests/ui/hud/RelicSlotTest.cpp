@@ -356,6 +356,8 @@ TEST_F(RelicSlotTest, ThePotionShowsWhatKindOfMagicIsLeft)
         {"some", 3, 0, false, "03", engine::Color::White(), "potion full", -45.0f},
         {"full", max, 0, false, (max <= 9 ? "0" : "") + std::to_string(max), kFullMagic, "potion full", -45.0f},
         {"full, fewer-magic curse", max, 0, true, (max <= 9 ? "0" : "") + std::to_string(max), curseFull, "potion less magic curse", -45.0f},
+        {"some, fewer-magic curse", 1, 0, true, "01", engine::Color::White(), "potion less magic curse", -45.0f},
+        {"empty, fewer-magic curse", 0, 0, true, "00", engine::Color::White(), "potion empty", -45.0f},
         {"genie", 3, 40, false, "40", genie, "potion genie", -45.0f},
         {"genie, three digits", 3, 100, false, "100", genie, "potion genie", -52.0f},
     };
