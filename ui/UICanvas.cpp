@@ -14,6 +14,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageFlowLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "player/input/PlayerInput.hpp"
@@ -55,6 +56,17 @@ void UICanvas::OnAwake()
     GameSessionController::SetLeftSideFlag = [](GameSessionController::GAME_MODE mode) {
         if (UICanvas* ui = UICanvas::UI()) ui->SetLeftSideFlag(mode);
     };
+    // The stage's display hooks: the end-of-stage slide and the screenshot routine's settings.
+    StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    hooks.slideHudOut = [] {
+        if (UICanvas* ui = UICanvas::UI()) ui->SlideHud(false);
+    };
+    hooks.applyHudSettings = [] {
+        UICanvas* ui = UICanvas::UI();
+        if (!ui) return;
+        ui->ToggleHUD(SaveManager::GetInt(kHideHudKey, 0) == 0);
+        ui->ToggleIOSUI(SaveManager::GetInt(kIosUiKey, 0) == 1);
+    };
 }
 
 void UICanvas::OnStart()
@@ -77,6 +89,9 @@ void UICanvas::OnDestroy()
     if (s_UI == this) {
         s_UI = nullptr;
         GameSessionController::SetLeftSideFlag = nullptr;
+        StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+        hooks.slideHudOut = nullptr;
+        hooks.applyHudSettings = nullptr;
     }
 }
 
@@ -120,6 +135,7 @@ void UICanvas::OnUpdate()
         }
     }
     UpdateSwipe();
+    UpdateAdjustForPauseButton();
     UpdateLeftSideHUDVerticalPositionings(true);
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
@@ -35,6 +36,7 @@ class RelicContainerShake;
 class TrailEffectSequence;
 class Shake;
 class EndOfRunPanel;
+class FadeAlpha;
 class GearCounter;
 class GenericMessagePopup;
 class MagicUpgradeEffect;
@@ -197,6 +199,22 @@ public:
     float GetHealthBarOutsideDist() const;
     void UpdateLeftSideHUDHorizontalPositionings();
     void UpdateLeftSideHUDVerticalPositionings(bool updateInstantly);
+
+    // The touch pause button: it fades in or out while the left column glides to make room for it
+    // (a fifth of the way each frame, paused by a slide), once the column is nearly there.
+    static constexpr float kPauseButtonFadeInSeconds = 0.3f;
+    static constexpr float kPauseButtonFadeOutSeconds = 0.1f;
+    void SetMobilePauseButtonVisible(bool visible);
+    void InitAdjustForPauseButtonElements();
+    void UpdateAdjustForPauseButton();
+    // The developer switch that shows the touch layout on any platform ("DEBUG_IOS_UI").
+    void ToggleIOSUI(bool active);
+    // A controller came or went, or the touch control mode changed.
+    void UpdateControllerPluggedIn();
+    engine::Handle<FadeAlpha> m_PauseButtonFade;
+    std::vector<engine::Handle<UIElementPositionning>> m_AdjustForPauseButtonElements;
+    bool m_ShouldAdjustForPauseButton = false;
+    bool m_HasInitAdjustForPauseButtonElements = false;
 
     // The left-side mode flag: the zirovemare level's numeral, or the daily or weekly run flag with a
     // white flash, a sound and (once the stage has run a second) a shake; nothing in a normal run.

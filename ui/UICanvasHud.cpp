@@ -1,5 +1,6 @@
 // The canvas's heads-up display: building it, showing and hiding it, the slide and the left column.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
@@ -12,6 +13,7 @@
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/FadeAlpha.hpp"
 #include "foundation/effects/Shake.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "player/health/HealthBarObject.hpp"
@@ -65,6 +67,9 @@ constexpr float kRightSideTop = 18.0f;
 constexpr engine::Vec2 kRightSideOutside{110.0f, 0.0f};   // the relic box and the counter both leave the screen
 constexpr float kPauseButtonLeft = 18.0f;
 constexpr float kPauseButtonTop = 18.0f;
+constexpr float kPauseButtonGlide = 0.2f;   // of the way left, each frame
+constexpr float kPauseButtonSnap = 0.5f;
+constexpr float kPauseButtonNear = 3.0f;
 constexpr float kCounterFontSize = 14.0f;
 constexpr float kRelicBoxSize = 24.0f;
 constexpr float kRelicIconSize = 16.0f;
@@ -225,7 +230,13 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
 
     engine::SceneObject& pause = root.CreateChild("Pause button");
     canvas.m_PauseButtonObj = &pause;
-    pause.AddComponent<engine::CanvasGroup>().SetAlpha(ShouldShowMobilePauseButton() ? 1.0f : 0.0f);
+    auto& pauseGroup = pause.AddComponent<engine::CanvasGroup>();
+    auto& pauseFade = pause.AddComponent<FadeAlpha>();
+    pauseFade.canvasGroup = &pauseGroup;
+    pauseFade.ignorePaused = true;
+    const float pauseAlpha = ShouldShowMobilePauseButton() ? 1.0f : 0.0f;
+    pauseFade.StartFade(pauseAlpha, pauseAlpha, 0.0f, 0.0f);   // at rest, aimed where it stands
+    canvas.m_PauseButtonFade = &pauseFade;
     canvas.m_PauseButtonPositioning = &AddPositioning(pause, kPauseButtonLeft, -1.0f, kPauseButtonTop);
 
     canvas.m_PauseMenuMenu = &PauseMenu::Build(root);
@@ -319,6 +330,68 @@ engine::Routine UICanvas::DoRepositionButtons(float delaySeconds)
     m_HudIsInside = inside;
     m_HudShouldBeInside = inside;
     m_repositionButtonsCor = {};
+}
+
+void UICanvas::SetMobilePauseButtonVisible(bool visible)
+{
+    FadeAlpha* fade = m_PauseButtonFade.Get();
+    if (!fade) return;
+    const float target = visible ? 1.0f : 0.0f;
+    if (fade->TargetAlpha() == target) return;
+    const engine::CanvasGroup* group = m_PauseButtonObj ? m_PauseButtonObj->GetComponent<engine::CanvasGroup>() : nullptr;
+    const float current = group ? group->Alpha() : fade->CurAlpha();
+    if (visible) {
+        fade->StopFade();
+        fade->StartFade(current, 1.0f, (1.0f - current) * kPauseButtonFadeInSeconds, 0.0f);
+    } else {
+        fade->StartFade(current, 0.0f, current * kPauseButtonFadeOutSeconds, 0.0f);
+    }
+}
+
+void UICanvas::InitAdjustForPauseButtonElements()
+{
+    if (m_HasInitAdjustForPauseButtonElements) return;
+    m_HasInitAdjustForPauseButtonElements = true;
+    m_AdjustForPauseButtonElements = {m_HealthBarPositioning, m_GoldObjectPositioning, m_LeaderboardFlagPositioning};
+}
+
+void UICanvas::UpdateAdjustForPauseButton()
+{
+    if (!m_ShouldAdjustForPauseButton || IsSliding()) return;
+    InitAdjustForPauseButtonElements();
+    UpdateLeftSideHUDHorizontalPositionings();
+    bool allNear = true;
+    bool allArrived = true;
+    for (const auto& handle : m_AdjustForPauseButtonElements) {
+        UIElementPositionning* p = handle.Get();
+        if (!p) continue;
+        engine::RectTransform& rect = engine::RectOf(p->GetObject());
+        const float target = p->GetPosition(m_HudIsInside).x;
+        float x = rect.AnchoredPosition().x;
+        x += (target - x) * kPauseButtonGlide;
+        const bool arrived = std::abs(target - x) < kPauseButtonSnap;
+        if (arrived) x = target;
+        allArrived = allArrived && arrived;
+        allNear = allNear && std::abs(target - x) < kPauseButtonNear;
+        rect.SetAnchoredPosition({x, rect.AnchoredPosition().y});
+    }
+    if (allNear) SetMobilePauseButtonVisible(ShouldShowMobilePauseButton());
+    if (allArrived) m_ShouldAdjustForPauseButton = false;
+}
+
+void UICanvas::ToggleIOSUI(bool active)
+{
+    SaveManager::SetInt(kIosUiKey, active ? 1 : 0);
+    SaveManager::Save();
+    SetMobilePauseButtonVisible(ShouldShowMobilePauseButton());
+    UpdateLeftSideHUDHorizontalPositionings();
+    m_ShouldAdjustForPauseButton = true;
+}
+
+void UICanvas::UpdateControllerPluggedIn()
+{
+    SetMobilePauseButtonVisible(ShouldShowMobilePauseButton());
+    m_ShouldAdjustForPauseButton = true;
 }
 
 bool UICanvas::ShouldShowMobilePauseButton()
