@@ -264,7 +264,7 @@ void UICanvas::SetEffectsVolume(float volume)
 
 void UICanvas::ToggleMusic(bool mute)
 {
-    if (mute) m_PreviousMusicVolume = static_cast<float>(SaveManager::GetInt(kMusicVolumeKey, kDefaultVolumePercent)) / 100.0f;
+    if (mute) m_PreviousMusicVolume = static_cast<float>(SaveManager::GetInt(kMusicVolumeKey, 0)) / 100.0f;
     for (auto& s : m_MusicSliders) {
         if (s) s->SetValue(mute ? 0.0f : m_PreviousMusicVolume);
     }
@@ -272,7 +272,7 @@ void UICanvas::ToggleMusic(bool mute)
 
 void UICanvas::ToggleEffects(bool mute)
 {
-    if (mute) m_PreviousEffectsVolume = static_cast<float>(SaveManager::GetInt(kEffectsVolumeKey, kDefaultVolumePercent)) / 100.0f;
+    if (mute) m_PreviousEffectsVolume = static_cast<float>(SaveManager::GetInt(kEffectsVolumeKey, 0)) / 100.0f;
     for (auto& s : m_EffectsSliders) {
         if (s) s->SetValue(mute ? 0.0f : m_PreviousEffectsVolume);
     }
@@ -302,6 +302,9 @@ void UICanvas::InitVolumes()
 {
     SetMusicVolume(static_cast<float>(SaveManager::GetInt(kMusicVolumeKey, kDefaultVolumePercent)) / 100.0f);
     SetEffectsVolume(static_cast<float>(SaveManager::GetInt(kEffectsVolumeKey, kDefaultVolumePercent)) / 100.0f);
+    // A mute carried over from an earlier session lifts to the saved volume; with none saved, to silence.
+    m_PreviousMusicVolume = static_cast<float>(SaveManager::GetInt(kMusicVolumeKey, 0)) / 100.0f;
+    m_PreviousEffectsVolume = static_cast<float>(SaveManager::GetInt(kEffectsVolumeKey, 0)) / 100.0f;
 }
 
 engine::Vec2 UICanvas::ReferenceResolution() const

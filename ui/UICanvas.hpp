@@ -126,6 +126,9 @@ public:
     // Routes the sound service's sources to the two groups and sets the group volumes.
     void InitAudioValues();
     void InitVolumes();
+    // What a lifted mute restores.
+    float PrevMusicVolume() const { return m_PreviousMusicVolume; }
+    float PrevEffectsVolume() const { return m_PreviousEffectsVolume; }
 
     // Full-screen image whose material draws black outside a circle ("_CenterX", "_CenterY" in canvas
     // units, "_Size" inner and "_Size2" outer radius); off except during an iris-out.
