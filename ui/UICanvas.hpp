@@ -279,6 +279,10 @@ public:
     engine::Handle<engine::UiImage> m_RelicContainer;
     engine::Handle<RelicContainerShake> m_RelicContainerShake;
     engine::Handle<engine::UiImage> m_RelicMudCover;
+    // The white flash over the relic box; pops twice as a grimey relic is revealed, with nine twinkles.
+    engine::Handle<UIOverlayPopOn> m_RelicWhiteOverlay;
+    static constexpr int kGrimeyTwinkles = 9;
+    int m_GrimeyTwinklesMade = 0;
     engine::Handle<engine::UiImage> m_RelicLevel;
     int m_MudCoverIndex = -1;
     bool m_ItemShopState = false;
@@ -304,6 +308,8 @@ public:
     void CountRelicWielded(const UpgradeItem& item);
     // Scrubs one layer of mud off a grimey relic, or all of them.
     void ClearMudCover(bool clearAllAtOnce);
+    engine::Routine GrimeyRevealEffect();
+    void SpawnGrimeyTwinkle();
     // The collect trail into the slot; on arrival the callback runs and the slot shows the relic
     // when it is still the first one held.
     void StartAddingSequenceForRelic(engine::Vec3 startPos, RelicCollectible& relic, std::function<void()> callback,

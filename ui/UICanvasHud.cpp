@@ -178,6 +178,14 @@ void BuildRelicSlot(UICanvas& canvas, engine::SceneObject& rightSide)
     canvas.m_RelicLevel = &addImage("Relic level");
     engine::RectOf(canvas.m_RelicLevel->GetObject()).SetAnchoredPosition(kRelicLevelPosition);
     canvas.m_RelicLevel->GetObject().SetActive(false);
+    engine::SceneObject& overlay = box.CreateChild("Relic white overlay");
+    engine::RectOf(overlay).SetSizeDelta({kRelicBoxSize, kRelicBoxSize});
+    auto& overlayImage = overlay.AddComponent<engine::UiImage>();
+    overlayImage.SetRaycastTarget(false);
+    auto& popOn = overlay.AddComponent<UIOverlayPopOn>();
+    popOn.m_Overlay = &overlayImage;
+    canvas.m_RelicWhiteOverlay = &popOn;
+    overlay.SetActive(false);
 }
 } // namespace
 

@@ -4,6 +4,12 @@
 #include <string>
 
 #include "engine/assets/SpriteLibrary.hpp"
+#include "ui/hud/UIOverlayPopOn.hpp"
+#include "ui/hud/GearCounter.hpp"
+#include "foundation/util/Utilities.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/Routine.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
@@ -38,6 +44,12 @@ constexpr engine::Vec3 kTrailDirection{-1.0f, -1.0f, 0.0f};
 constexpr float kTrailSpeed = 20.0f;
 constexpr float kTrailSmoothing = 11.0f;
 constexpr engine::Vec2 kMagicTargetOffset{-22.0f, -7.0f};
+// The reveal of a grimey relic: two white pops, then twinkles three steps apart around the box.
+constexpr int kRevealPops = 2;
+constexpr int kTwinkleGapSteps = 3;
+constexpr int kTwinkleSpreadX = 32;
+constexpr int kTwinkleSpreadY = 28;
+constexpr float kTwinkleSize = 3.0f;
 
 std::string IconSprite(const UpgradeItem& item)
 {
@@ -193,6 +205,7 @@ void UICanvas::ClearMudCover(bool clearAllAtOnce)
         m_MudCoverIndex = -1;
         if (m_RelicMudCover) m_RelicMudCover->GetObject().SetActive(false);
         if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kGrimeRevealSound, kMenuVolume);
+        StartRoutine(GrimeyRevealEffect());
         if (held && held->Item()) {
             // A revealed relic comes with full magic.
             bool changed = false;
@@ -208,6 +221,49 @@ void UICanvas::ClearMudCover(bool clearAllAtOnce)
     }
     if (held) held->SetItem(held->Item(), m_MudCoverIndex);
     UpdateItem(m_CurrentItem);
+}
+
+engine::Routine UICanvas::GrimeyRevealEffect()
+{
+    SpawnGrimeyTwinkle();
+    for (int pop = 0; pop < kRevealPops; ++pop) {
+        UIOverlayPopOn* overlay = m_RelicWhiteOverlay.Get();
+        if (!overlay) break;
+        overlay->StartPopOn();
+        do {
+            co_await engine::NextFixedStep{};
+        } while (m_RelicWhiteOverlay && !m_RelicWhiteOverlay->IsFinished());
+    }
+    SpawnGrimeyTwinkle();
+    for (int i = 2; i < kGrimeyTwinkles; ++i) {
+        for (int step = 0; step < kTwinkleGapSteps; ++step) co_await engine::NextFixedStep{};
+        SpawnGrimeyTwinkle();
+    }
+}
+
+void UICanvas::SpawnGrimeyTwinkle()
+{
+    engine::SceneObject& root = GetObject();
+    const std::string& name = m_GearCounter ? m_GearCounter->m_TrailImage : std::string();
+    engine::SceneObject* twinkle = name.empty() ? nullptr : engine::Templates::TryInstantiate(name, {}, &root);
+    if (!twinkle) {
+        // No twinkle art yet: the trail's own small fading spark.
+        twinkle = &root.CreateChild("grimey twinkle");
+        engine::RectOf(*twinkle).SetSizeDelta({kTwinkleSize, kTwinkleSize});
+        auto& image = twinkle->AddComponent<engine::UiImage>();
+        image.SetRaycastTarget(false);
+        twinkle->AddComponent<TrailParticle>();
+    } else if (auto* image = twinkle->GetComponent<engine::UiImage>()) {
+        image->SetNativeSize();
+    }
+    engine::Vec2 at{};
+    if (m_RelicWhiteOverlay) at = CanvasPosition(m_RelicWhiteOverlay->GetObject(), root);
+    // Cosmetic: the system generator, never the run's.
+    engine::SystemRandom& random = Utilities::SystemRandom();
+    at.x += static_cast<float>(random.Next(-kTwinkleSpreadX, kTwinkleSpreadX + 1));
+    at.y += static_cast<float>(random.Next(-kTwinkleSpreadY, kTwinkleSpreadY + 1));
+    engine::RectOf(*twinkle).SetAnchoredPosition(at);
+    ++m_GrimeyTwinklesMade;
 }
 
 void UICanvas::StartAddingSequenceForRelic(engine::Vec3 startPos, RelicCollectible& relic, std::function<void()> callback,

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
@@ -24,6 +25,7 @@
 #include "ui/hud/RelicContainerShake.hpp"
 #include "ui/hud/RelicRules.hpp"
 #include "ui/hud/TrailEffectSequence.hpp"
+#include "ui/hud/UIOverlayPopOn.hpp"
 
 namespace {
 constexpr engine::Color kGrey{0.5f, 0.5f, 0.5f, 1.0f};
@@ -410,5 +412,39 @@ TEST_F(RelicSlotTest, AnInfiniteMagicZoneShowsTheSymbolWithOneBurst)
     Frames(40);   // the burst plays out
     EXPECT_FALSE(m_Canvas->m_InfiniteMagicBurst->ActiveSelf());
     ItemsRunLink::SetProvider({});
+}
+} // namespace
+
+namespace {
+// The reveal of a grimey relic pops the white overlay over the box twice and spreads nine twinkles
+// around it, drawing their places from the system generator only; scrubbing a layer off does not.
+TEST_F(RelicSlotTest, RevealingAGrimeyRelicFlashesTheBoxTwiceWithNineTwinkles)
+{
+    RelicCollectible& relic = Carry("FIRE_ROD", 0, 0);
+    m_Canvas->UpdateItem(relic.Item());
+    engine::RandomDrawRecorder draws;
+    UIOverlayPopOn* overlay = m_Canvas->m_RelicWhiteOverlay.Get();
+    ASSERT_NE(overlay, nullptr);
+    m_Canvas->ClearMudCover(false);
+    Frames(120);
+    EXPECT_EQ(m_Canvas->m_GrimeyTwinklesMade, 0);
+    EXPECT_FALSE(overlay->GetObject().ActiveSelf());
+
+    m_Canvas->ClearMudCover(true);
+    EXPECT_EQ(m_Canvas->m_GrimeyTwinklesMade, 1);   // the first at once
+    EXPECT_TRUE(overlay->GetObject().ActiveSelf());
+    EXPECT_FALSE(overlay->IsFinished());
+    // A new pop shows as the overlay's alpha coming back up.
+    int pops = 1;
+    float lastAlpha = overlay->m_Alpha;
+    for (int i = 0; i < 240; ++i) {
+        RunFrame(1.0 / 60.0);
+        if (overlay->m_Alpha > lastAlpha) ++pops;
+        lastAlpha = overlay->m_Alpha;
+    }
+    EXPECT_TRUE(overlay->IsFinished());
+    EXPECT_EQ(pops, 2);
+    EXPECT_EQ(m_Canvas->m_GrimeyTwinklesMade, UICanvas::kGrimeyTwinkles);
+    EXPECT_EQ(draws.Count(), 0);
 }
 } // namespace
