@@ -35,11 +35,13 @@ class RelicCollectible;
 class RelicContainerShake;
 class TrailEffectSequence;
 class Shake;
+class Animated;
 class EndOfRunPanel;
 class FadeAlpha;
 class GearCounter;
 class GenericMessagePopup;
 class MagicUpgradeEffect;
+class SimpleButton;
 class StageName;
 class TitleScreen;
 class UIElementPositionning;
@@ -317,6 +319,23 @@ public:
     bool IsCollectingRelic() const;
     // Everything the usability rules read, as things stand now.
     RelicUseFacts RelicFacts() const;
+
+    // The conjurer's coat: the relic box with the coat, a second-relic frame beside it and the swap
+    // prompt (the controller's glyph, or the touch prompt and swap button), dimmed while no swap can
+    // be made.
+    static constexpr std::string_view kSwapAnimation = "swap";
+    static constexpr std::string_view kSwapAction = "ZR";
+    static constexpr float kCantSwapAlpha = 0.4f;
+    std::array<std::string, 2> m_RelicContainer_CC_Sprites{"", "relic container conjurers coat"};   // "": the plain box
+    engine::Handle<Animated> m_RelicContainer_ConjurersCoat;
+    engine::Handle<engine::UiImage> m_RelicContainer_SwapPrompt;
+    engine::Handle<engine::UiImage> m_RelicContainer_SwapPrompt_iOS;
+    engine::Handle<SimpleButton> m_SwapItemButton_iOS;
+    void SetConjurersCoatUIActive(bool isActive) override;
+    void UpdateConjurersCoatPrompt(bool isActive);
+    void UpdateConjurersCoatUIColors();
+    bool SwapAnimationPlaying() const;
+    bool GamePaused() const;
     // Later owners (rods, bosses, shops, dialogue) add what they know to the gathered record.
     static std::function<void(RelicUseFacts&)>& RelicFactsHook() { return s_RelicFactsHook; }
 

@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/FadeAlpha.hpp"
 #include "foundation/effects/Shake.hpp"
@@ -33,6 +34,8 @@
 #include "ui/hud/UIElementPositionning.hpp"
 #include "ui/hud/UIOverlayPopOn.hpp"
 #include "ui/pause/PauseMenu.hpp"
+#include "ui/widgets/ButtonGlyphs.hpp"
+#include "ui/widgets/SimpleButton.hpp"
 
 namespace {
 // Slide: a twentieth of the way per sixtieth of a second of real time.
@@ -77,6 +80,11 @@ constexpr engine::Vec2 kRelicBoxPosition{-72.0f, 0.0f};   // left of the potion
 constexpr engine::Vec2 kRelicLevelPosition{9.0f, -9.0f};
 constexpr engine::Vec2 kMagicLetteringPosition{-14.0f, -16.0f};   // under the magic counter, word first
 constexpr engine::Vec2 kGearRowPosition{-58.0f, -22.0f};   // under the relic box and the potion
+constexpr engine::Vec2 kCoatFrameOffset{-26.0f, 0.0f};
+constexpr engine::Vec2 kSwapPromptOffset{0.0f, -18.0f};
+constexpr std::string_view kCoatFrameIdle = "idle";
+constexpr std::string_view kCoatFrameSprite = "relic container second";
+constexpr std::string_view kTouchSwapPromptSprite = "relic swap prompt touch";
 constexpr engine::Color kRelicBoxColor{0.1f, 0.08f, 0.14f, 1.0f};   // opaque: nothing of the stage or the tunnel shows through
 
 UIElementPositionning& AddPositioning(engine::SceneObject& object, float left, float right, float top)
@@ -186,6 +194,40 @@ void BuildRelicSlot(UICanvas& canvas, engine::SceneObject& rightSide)
     popOn.m_Overlay = &overlayImage;
     canvas.m_RelicWhiteOverlay = &popOn;
     overlay.SetActive(false);
+
+    // The conjurer's coat's second-relic frame, left of the box, with the swap prompt under it.
+    engine::SceneObject& frame = rightSide.CreateChild("Relic container conjurers coat");
+    engine::RectOf(frame).SetSizeDelta({kRelicBoxSize, kRelicBoxSize});
+    engine::RectOf(frame).SetAnchoredPosition(kRelicBoxPosition + kCoatFrameOffset);
+    auto& frameImage = frame.AddComponent<engine::UiImage>();
+    frameImage.SetRaycastTarget(false);
+    auto& frameAnimated = frame.AddComponent<Animated>();
+    for (std::string_view name : {kCoatFrameIdle, UICanvas::kSwapAnimation}) {
+        Animated::ANIMATION a;
+        a.name = std::string(name);
+        a.loop = name == kCoatFrameIdle;
+        a.nextAnimation = std::string(kCoatFrameIdle);
+        a.sprites = {engine::SpriteLibrary::Get(kCoatFrameSprite)};
+        frameAnimated.AddAnimation(std::move(a));
+    }
+    canvas.m_RelicContainer_ConjurersCoat = &frameAnimated;
+    frame.SetActive(false);
+    const auto addPrompt = [&rightSide](const char* name) -> engine::UiImage& {
+        engine::SceneObject& o = rightSide.CreateChild(name);
+        engine::RectOf(o).SetSizeDelta({kRelicIconSize, kRelicIconSize});
+        engine::RectOf(o).SetAnchoredPosition(kRelicBoxPosition + kCoatFrameOffset + kSwapPromptOffset);
+        auto& image = o.AddComponent<engine::UiImage>();
+        image.SetRaycastTarget(false);
+        o.SetActive(false);
+        return image;
+    };
+    canvas.m_RelicContainer_SwapPrompt = &addPrompt("Swap prompt");
+    ButtonGlyphs::KeyLabel(*canvas.m_RelicContainer_SwapPrompt);
+    canvas.m_RelicContainer_SwapPrompt_iOS = &addPrompt("Swap prompt touch");
+    canvas.m_RelicContainer_SwapPrompt_iOS->SetSprite(engine::SpriteLibrary::Get(kTouchSwapPromptSprite));
+    engine::UiImage& swapButton = addPrompt("Swap item button");
+    swapButton.SetRaycastTarget(true);
+    canvas.m_SwapItemButton_iOS = &swapButton.GetObject().AddComponent<SimpleButton>();
 }
 } // namespace
 

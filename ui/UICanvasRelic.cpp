@@ -4,33 +4,37 @@
 #include <string>
 
 #include "engine/assets/SpriteLibrary.hpp"
-#include "ui/hud/UIOverlayPopOn.hpp"
-#include "ui/hud/GearCounter.hpp"
-#include "foundation/util/Utilities.hpp"
-#include "engine/core/Random.hpp"
-#include "engine/core/Templates.hpp"
-#include "engine/core/Routine.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "foundation/util/Utilities.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/RelicCollectible.hpp"
 #include "items/UpgradeItem.hpp"
 #include "levelgen/SpecialRoomType.hpp"
 #include "player/hero/Player.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "save/DigResults.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/hud/GearCounter.hpp"
 #include "ui/hud/MagicUpgradeEffect.hpp"
 #include "ui/hud/RelicContainerShake.hpp"
 #include "ui/hud/TrailEffectSequence.hpp"
+#include "ui/hud/UIOverlayPopOn.hpp"
+#include "ui/widgets/ButtonGlyphs.hpp"
+#include "ui/widgets/SimpleButton.hpp"
 
 namespace {
 constexpr std::string_view kBlitzsharpner = "BLITZSHARPER";
@@ -76,7 +80,7 @@ RelicUseFacts UICanvas::RelicFacts() const
 {
     RelicUseFacts f;
     f.itemShopState = m_ItemShopState;
-    f.paused = s_Routing.isPaused ? s_Routing.isPaused() : (StageController::Instance() && StageController::Instance()->IsPaused());
+    f.paused = GamePaused();
     f.rouletteRunning = m_ShowingRoulette;
     if (const CameraController* camera = CameraController::Instance()) f.cameraPanning = camera->Panning();
     f.stageNumber = StageLink::StageNumber();
@@ -100,6 +104,7 @@ RelicUseFacts UICanvas::RelicFacts() const
     f.blockedRoom = run.hasLevel && (type == SpecialRoomType::BOSS_CONNECTION || type == SpecialRoomType::VAULT_ENTRANCE ||
                                      type == SpecialRoomType::TOMB_ROOM);
     f.infiniteMagic = (run.hasLevel && run.levelIsInfiniteMagicZone) || run.stageIsInfiniteMagicWell;
+    f.swapAnimationPlaying = SwapAnimationPlaying();
     if (s_RelicFactsHook) s_RelicFactsHook(f);
     return f;
 }
@@ -166,10 +171,67 @@ void UICanvas::SetRelicLevelImage(int lvl)
     }
 }
 
+bool UICanvas::GamePaused() const
+{
+    return s_Routing.isPaused ? s_Routing.isPaused() : (StageController::Instance() && StageController::Instance()->IsPaused());
+}
+
 void UICanvas::UpdateItemState()
 {
     SetItemButton();
-    // The second-relic colours come with the conjurer's coat display.
+    UpdateConjurersCoatUIColors();
+}
+
+bool UICanvas::SwapAnimationPlaying() const
+{
+    Animated* frame = m_RelicContainer_ConjurersCoat.Get();
+    return frame && frame->GetObject().ActiveInHierarchy() && frame->GetCurrentAnimation() == kSwapAnimation && !frame->HasFinished();
+}
+
+void UICanvas::SetConjurersCoatUIActive(bool isActive)
+{
+    if (engine::UiImage* box = m_RelicContainer.Get()) {
+        const std::string& sprite = m_RelicContainer_CC_Sprites[isActive ? 1 : 0];
+        box->SetSprite(sprite.empty() ? nullptr : engine::SpriteLibrary::Get(sprite));
+    }
+    if (Animated* frame = m_RelicContainer_ConjurersCoat.Get()) frame->GetObject().SetActive(isActive);
+    UpdateConjurersCoatPrompt(isActive);
+    UpdateItemState();
+}
+
+void UICanvas::UpdateConjurersCoatPrompt(bool isActive)
+{
+    engine::UiImage* prompt = m_RelicContainer_SwapPrompt.Get();
+    engine::UiImage* touchPrompt = m_RelicContainer_SwapPrompt_iOS.Get();
+    SimpleButton* touchButton = m_SwapItemButton_iOS.Get();
+    if (prompt) prompt->GetObject().SetActive(false);
+    if (touchPrompt) touchPrompt->GetObject().SetActive(false);
+    if (touchButton) touchButton->setActive(false);
+    if (!isActive) return;
+    PlayerInput* input = PlayerInput::instance;
+    const bool touch = (input && input->ControlType() != PlayerInput::CONTROL_TYPE::KEYS) || SaveManager::GetInt(kIosUiKey, 0) == 1;
+    if (touch) {
+        if (touchPrompt) touchPrompt->GetObject().SetActive(true);
+        if (touchButton) touchButton->setActive(!GamePaused());
+    } else if (prompt) {
+        prompt->GetObject().SetActive(true);
+        ButtonGlyphs::SetSpriteForAction(input ? input->InputPlayer() : nullptr, kSwapAction, *prompt, 0, true);
+    }
+}
+
+void UICanvas::UpdateConjurersCoatUIColors()
+{
+    const bool enough = Inventory::Player1Inventory && Inventory::Player1Inventory->HasEnoughRelicsToSwap();
+    const engine::Color frameColor{1.0f, 1.0f, 1.0f, enough ? 1.0f : kCantSwapAlpha};
+    const engine::Color promptColor{1.0f, 1.0f, 1.0f, enough && ShouldItemBeSwappable(false) ? 1.0f : kCantSwapAlpha};
+    if (Animated* frame = m_RelicContainer_ConjurersCoat.Get()) {
+        if (auto* image = frame->GetObject().GetComponent<engine::UiImage>()) image->SetColor(frameColor);
+    }
+    for (engine::UiImage* prompt : {m_RelicContainer_SwapPrompt.Get(), m_RelicContainer_SwapPrompt_iOS.Get()}) {
+        if (!prompt) continue;
+        prompt->SetColor(promptColor);
+        if (prompt == m_RelicContainer_SwapPrompt.Get()) ButtonGlyphs::KeyLabel(*prompt).SetColor(promptColor);
+    }
 }
 
 void UICanvas::SetItemButton()

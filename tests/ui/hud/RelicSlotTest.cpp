@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
@@ -26,6 +27,7 @@
 #include "ui/hud/RelicRules.hpp"
 #include "ui/hud/TrailEffectSequence.hpp"
 #include "ui/hud/UIOverlayPopOn.hpp"
+#include "ui/widgets/SimpleButton.hpp"
 
 namespace {
 constexpr engine::Color kGrey{0.5f, 0.5f, 0.5f, 1.0f};
@@ -446,5 +448,59 @@ TEST_F(RelicSlotTest, RevealingAGrimeyRelicFlashesTheBoxTwiceWithNineTwinkles)
     EXPECT_EQ(pops, 2);
     EXPECT_EQ(m_Canvas->m_GrimeyTwinklesMade, UICanvas::kGrimeyTwinkles);
     EXPECT_EQ(draws.Count(), 0);
+}
+} // namespace
+
+namespace {
+// Wearing the conjurer's coat shows the coat's box, the second-relic frame and the swap prompt (the
+// controller glyph, or the touch prompt and button), dimmed while the hero holds one relic only.
+TEST_F(RelicSlotTest, TheConjurersCoatShowsItsFrameAndASwapPromptDimmedUntilASwapIsPossible)
+{
+    struct Case {
+        const char* what;
+        bool worn;
+        bool touch;
+        int relics;
+        float alpha;   // the frame's and the prompt's
+    };
+    const Case cases[] = {
+        {"one relic", true, false, 1, 0.4f},
+        {"two relics", true, false, 2, 1.0f},
+        {"two relics, touch layout", true, true, 2, 1.0f},
+        {"taken off", false, false, 2, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveManager::SetInt(UICanvas::kIosUiKey, c.touch ? 1 : 0);
+        Carry("FIRE_ROD", 3);
+        if (c.relics == 2) {
+            RelicCollectible& second = world.CreateObject("second").AddComponent<RelicCollectible>();
+            second.SetItem(m_Inventory->GetItemByID("TROWEL"), -1);
+            m_Inventory->PickupRelicCollectible(second, false, false);
+        }
+        m_Canvas->SetConjurersCoatUIActive(c.worn);
+        const engine::Sprite* box = m_Canvas->m_RelicContainer->GetSprite().get();
+        EXPECT_EQ(box != nullptr && box->name == "relic container conjurers coat", c.worn);
+        EXPECT_EQ(m_Canvas->m_RelicContainer_ConjurersCoat->GetObject().ActiveSelf(), c.worn);
+        EXPECT_EQ(m_Canvas->m_RelicContainer_SwapPrompt->GetObject().ActiveSelf(), c.worn && !c.touch);
+        EXPECT_EQ(m_Canvas->m_RelicContainer_SwapPrompt_iOS->GetObject().ActiveSelf(), c.worn && c.touch);
+        EXPECT_EQ(m_Canvas->m_SwapItemButton_iOS->GetObject().ActiveSelf(), c.worn && c.touch);
+        if (!c.worn) continue;
+        const auto* frame = m_Canvas->m_RelicContainer_ConjurersCoat->GetObject().GetComponent<engine::UiImage>();
+        EXPECT_FLOAT_EQ(frame->GetColor().a, c.alpha);
+        engine::UiImage* prompt = c.touch ? m_Canvas->m_RelicContainer_SwapPrompt_iOS.Get() : m_Canvas->m_RelicContainer_SwapPrompt.Get();
+        EXPECT_FLOAT_EQ(prompt->GetColor().a, c.alpha);
+    }
+    SaveManager::SetInt(UICanvas::kIosUiKey, 0);
+}
+
+// While the second-relic frame plays its swap, no other swap is allowed.
+TEST_F(RelicSlotTest, NoSwapWhileTheFramePlaysItsSwap)
+{
+    Carry("FIRE_ROD", 3);
+    m_Canvas->SetConjurersCoatUIActive(true);
+    EXPECT_TRUE(m_Canvas->ShouldItemBeSwappable(false));
+    m_Canvas->m_RelicContainer_ConjurersCoat->PlayAnimation(UICanvas::kSwapAnimation, true);
+    EXPECT_FALSE(m_Canvas->ShouldItemBeSwappable(false));
 }
 } // namespace
