@@ -128,10 +128,12 @@ void UICanvas::OnUpdate()
     if (m_PauseMenu) {
         // Shown while paused; an unpause while it shows starts its closing.
         const bool paused = s_Routing.isPaused && s_Routing.isPaused();
-        if (paused && !m_PauseMenu->ActiveSelf()) m_PauseMenu->SetActive(true);
-        else if (!paused && m_PauseMenu->ActiveSelf()) {
+        if (paused) {
+            if (m_PauseMenu->ActiveSelf() == m_HidePauseMenuForDebug) m_PauseMenu->SetActive(!m_HidePauseMenuForDebug);
+        } else if (m_PauseMenu->ActiveSelf()) {
             if (m_PauseMenuMenu) m_PauseMenuMenu->CloseAnim();
             else m_PauseMenu->SetActive(false);
+            UpdateItemState();   // the relic may be usable again
         }
     }
     UpdateSwipe();
@@ -209,6 +211,12 @@ void UICanvas::ProcessEscOrOptionsKey(bool canCloseConsole, bool canCloseAnyMenu
     }
     if (canCloseAnyMenu && r.isAchievementBoxActive && r.isAchievementBoxActive() && r.closeAchievementBox)
         r.closeAchievementBox();
+}
+
+void UICanvas::OpenMementosDirectly()
+{
+    if (PauseMenu* menu = m_PauseMenuMenu.Get()) menu->openMementosOnEnable = true;
+    if (s_Routing.pause) s_Routing.pause();
 }
 
 void UICanvas::UpdateSwipe()

@@ -236,6 +236,11 @@ public:
     // --- Pause key and pointer ----------------------------------------------------------------
     static CanvasRouting& Routing() { return s_Routing; }
     void ProcessEscOrOptionsKey(bool canCloseConsole, bool canCloseAnyMenu);
+    // Pauses with the pause menu set to open its mementos page.
+    void OpenMementosDirectly();
+    // Keeps the pause menu hidden while paused (for screenshots).
+    void ToggleHidePauseMenuForDebug() { m_HidePauseMenuForDebug = !m_HidePauseMenuForDebug; }
+    bool m_HidePauseMenuForDebug = false;
     // The frame's menu keys, exposed for tests: Escape, the "plus" and "minus" actions (P and M, a
     // gamepad's Start and Back), and the raw P key. One press routes once, however many of them it is.
     void RouteMenuKeys(bool escape, bool plus, bool minus, bool pKey);

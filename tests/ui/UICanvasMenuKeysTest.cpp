@@ -191,3 +191,28 @@ TEST_F(UICanvasMenuKeysTest, MenuKeysCloseTheConsoleInsteadOfPausing)
     GameSessionController::DebugConsoleOpen = false;
 }
 } // namespace
+
+namespace {
+// Opening the mementos directly pauses the game with the pause menu on its options tab; the developer
+// switch keeps the pause menu hidden while paused.
+TEST_F(UICanvasMenuKeysTest, MementosOpenDirectlyAndTheDebugSwitchHidesThePauseMenu)
+{
+    m_Canvas->OpenMementosDirectly();
+    EXPECT_TRUE(m_Paused);
+    RunFrame(kFrame);
+    ASSERT_TRUE(Menu().GetObject().ActiveSelf());
+    EXPECT_EQ(Menu().OpenTab(), PauseMenu::TAB::OPTIONS);
+    EXPECT_FALSE(Menu().openMementosOnEnable);
+    TapKey(engine::KeyCode::P);
+    for (int i = 0; i < 60 && Menu().GetObject().ActiveSelf(); ++i) RunFrame(kFrame);
+    ASSERT_FALSE(m_Paused);
+
+    m_Canvas->ToggleHidePauseMenuForDebug();
+    TapKey(engine::KeyCode::P);
+    EXPECT_TRUE(m_Paused);
+    EXPECT_FALSE(Menu().GetObject().ActiveSelf());
+    m_Canvas->ToggleHidePauseMenuForDebug();
+    RunFrame(kFrame);
+    EXPECT_TRUE(Menu().GetObject().ActiveSelf());
+}
+} // namespace
