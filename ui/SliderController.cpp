@@ -21,10 +21,13 @@ void SliderController::Change(float delta)
     engine::Slider* s = GetSlider();
     if (!s) return;
     const float before = s->Value();
-    s->SetValue(std::clamp(before + delta, 0.0f, 1.0f));
-    if (s->Value() != before) {
-        if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(m_ChangeSound, kChangeVolume, false, kChangeGap);
-    }
+    const float value = std::clamp(before + delta, 0.0f, 1.0f);
+    if (value == before) return;
+    s->SetValue(value);
+    // Lowering onto zero may be silent, so muting by the slider makes no sound.
+    const bool sounds = delta > 0.0f || m_PlaySoundOnDecreaseToZero || value > m_Step * 0.5f;
+    if (!sounds) return;
+    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(m_ChangeSound, kChangeVolume, false, kChangeGap);
 }
 
 void SliderController::Increase() { Change(m_Step); }

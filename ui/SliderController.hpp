@@ -12,6 +12,7 @@ class SliderController : public engine::Component {
 public:
     engine::Handle<engine::Slider> m_Slider;   // the object's own slider when not set
     float m_Step = 0.1f;
+    bool m_PlaySoundOnDecreaseToZero = true;   // cleared: the step that lands on zero is silent
     std::string m_ChangeSound = "ui_menu_cursor_move";
 
     // Raises the value by the step, capped at 1; plays the change sound when the value changed.

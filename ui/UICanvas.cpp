@@ -14,6 +14,8 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageFlowLinks.hpp"
+#include "stage/session/GameSessionController.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "ui/SliderController.hpp"
@@ -54,6 +56,17 @@ void UICanvas::OnAwake()
     GameSessionController::SetLeftSideFlag = [](GameSessionController::GAME_MODE mode) {
         if (UICanvas* ui = UICanvas::UI()) ui->SetLeftSideFlag(mode);
     };
+    // The stage's display hooks: the end-of-stage slide and the screenshot routine's settings.
+    StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    hooks.slideHudOut = [] {
+        if (UICanvas* ui = UICanvas::UI()) ui->SlideHud(false);
+    };
+    hooks.applyHudSettings = [] {
+        UICanvas* ui = UICanvas::UI();
+        if (!ui) return;
+        ui->ToggleHUD(SaveManager::GetInt(kHideHudKey, 0) == 0);
+        ui->ToggleIOSUI(SaveManager::GetInt(kIosUiKey, 0) == 1);
+    };
 }
 
 void UICanvas::OnStart()
@@ -76,6 +89,9 @@ void UICanvas::OnDestroy()
     if (s_UI == this) {
         s_UI = nullptr;
         GameSessionController::SetLeftSideFlag = nullptr;
+        StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+        hooks.slideHudOut = nullptr;
+        hooks.applyHudSettings = nullptr;
     }
 }
 
@@ -112,13 +128,16 @@ void UICanvas::OnUpdate()
     if (m_PauseMenu) {
         // Shown while paused; an unpause while it shows starts its closing.
         const bool paused = s_Routing.isPaused && s_Routing.isPaused();
-        if (paused && !m_PauseMenu->ActiveSelf()) m_PauseMenu->SetActive(true);
-        else if (!paused && m_PauseMenu->ActiveSelf()) {
+        if (paused) {
+            if (m_PauseMenu->ActiveSelf() == m_HidePauseMenuForDebug) m_PauseMenu->SetActive(!m_HidePauseMenuForDebug);
+        } else if (m_PauseMenu->ActiveSelf()) {
             if (m_PauseMenuMenu) m_PauseMenuMenu->CloseAnim();
             else m_PauseMenu->SetActive(false);
+            UpdateItemState();   // the relic may be usable again
         }
     }
     UpdateSwipe();
+    UpdateAdjustForPauseButton();
     UpdateLeftSideHUDVerticalPositionings(true);
 }
 
@@ -159,12 +178,17 @@ void UICanvas::RouteMenuKeys(bool escape, bool plus, bool minus, bool pKey)
 {
     // P is bound to "plus" by default: routing both would pause and unpause on the same press.
     if (escape || plus || minus) ProcessEscOrOptionsKey(!plus, true);
-    else if (pKey && !IsTitleScreenActive()) ProcessEscOrOptionsKey(true, true);
+    else if (pKey && !IsTitleScreenActive() && !GameSessionController::DebugConsoleOpen) ProcessEscOrOptionsKey(true, true);
 }
 
-void UICanvas::ProcessEscOrOptionsKey(bool /*canCloseConsole*/, bool canCloseAnyMenu)
+void UICanvas::ProcessEscOrOptionsKey(bool canCloseConsole, bool canCloseAnyMenu)
 {
     const CanvasRouting& r = s_Routing;
+    // An open developer console takes the key for itself.
+    if (GameSessionController::DebugConsoleOpen) {
+        if (canCloseAnyMenu) GameSessionController::OpenDebugConsole(canCloseConsole);
+        return;
+    }
     if (IsQuitPopupOpen()) {
         if (!canCloseAnyMenu) return;
         if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kMenuBackSound, kMenuSoundVolume);
@@ -187,6 +211,12 @@ void UICanvas::ProcessEscOrOptionsKey(bool /*canCloseConsole*/, bool canCloseAny
     }
     if (canCloseAnyMenu && r.isAchievementBoxActive && r.isAchievementBoxActive() && r.closeAchievementBox)
         r.closeAchievementBox();
+}
+
+void UICanvas::OpenMementosDirectly()
+{
+    if (PauseMenu* menu = m_PauseMenuMenu.Get()) menu->openMementosOnEnable = true;
+    if (s_Routing.pause) s_Routing.pause();
 }
 
 void UICanvas::UpdateSwipe()
@@ -242,7 +272,7 @@ void UICanvas::SetEffectsVolume(float volume)
 
 void UICanvas::ToggleMusic(bool mute)
 {
-    if (mute) m_PreviousMusicVolume = static_cast<float>(SaveManager::GetInt(kMusicVolumeKey, kDefaultVolumePercent)) / 100.0f;
+    if (mute) m_PreviousMusicVolume = static_cast<float>(SaveManager::GetInt(kMusicVolumeKey, 0)) / 100.0f;
     for (auto& s : m_MusicSliders) {
         if (s) s->SetValue(mute ? 0.0f : m_PreviousMusicVolume);
     }
@@ -250,7 +280,7 @@ void UICanvas::ToggleMusic(bool mute)
 
 void UICanvas::ToggleEffects(bool mute)
 {
-    if (mute) m_PreviousEffectsVolume = static_cast<float>(SaveManager::GetInt(kEffectsVolumeKey, kDefaultVolumePercent)) / 100.0f;
+    if (mute) m_PreviousEffectsVolume = static_cast<float>(SaveManager::GetInt(kEffectsVolumeKey, 0)) / 100.0f;
     for (auto& s : m_EffectsSliders) {
         if (s) s->SetValue(mute ? 0.0f : m_PreviousEffectsVolume);
     }
@@ -280,6 +310,9 @@ void UICanvas::InitVolumes()
 {
     SetMusicVolume(static_cast<float>(SaveManager::GetInt(kMusicVolumeKey, kDefaultVolumePercent)) / 100.0f);
     SetEffectsVolume(static_cast<float>(SaveManager::GetInt(kEffectsVolumeKey, kDefaultVolumePercent)) / 100.0f);
+    // A mute carried over from an earlier session lifts to the saved volume; with none saved, to silence.
+    m_PreviousMusicVolume = static_cast<float>(SaveManager::GetInt(kMusicVolumeKey, 0)) / 100.0f;
+    m_PreviousEffectsVolume = static_cast<float>(SaveManager::GetInt(kEffectsVolumeKey, 0)) / 100.0f;
 }
 
 engine::Vec2 UICanvas::ReferenceResolution() const

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
@@ -34,10 +35,13 @@ class RelicCollectible;
 class RelicContainerShake;
 class TrailEffectSequence;
 class Shake;
+class Animated;
 class EndOfRunPanel;
+class FadeAlpha;
 class GearCounter;
 class GenericMessagePopup;
 class MagicUpgradeEffect;
+class SimpleButton;
 class StageName;
 class TitleScreen;
 class UIElementPositionning;
@@ -124,6 +128,9 @@ public:
     // Routes the sound service's sources to the two groups and sets the group volumes.
     void InitAudioValues();
     void InitVolumes();
+    // What a lifted mute restores.
+    float PrevMusicVolume() const { return m_PreviousMusicVolume; }
+    float PrevEffectsVolume() const { return m_PreviousEffectsVolume; }
 
     // Full-screen image whose material draws black outside a circle ("_CenterX", "_CenterY" in canvas
     // units, "_Size" inner and "_Size2" outer radius); off except during an iris-out.
@@ -198,6 +205,22 @@ public:
     void UpdateLeftSideHUDHorizontalPositionings();
     void UpdateLeftSideHUDVerticalPositionings(bool updateInstantly);
 
+    // The touch pause button: it fades in or out while the left column glides to make room for it
+    // (a fifth of the way each frame, paused by a slide), once the column is nearly there.
+    static constexpr float kPauseButtonFadeInSeconds = 0.3f;
+    static constexpr float kPauseButtonFadeOutSeconds = 0.1f;
+    void SetMobilePauseButtonVisible(bool visible);
+    void InitAdjustForPauseButtonElements();
+    void UpdateAdjustForPauseButton();
+    // The developer switch that shows the touch layout on any platform ("DEBUG_IOS_UI").
+    void ToggleIOSUI(bool active);
+    // A controller came or went, or the touch control mode changed.
+    void UpdateControllerPluggedIn();
+    engine::Handle<FadeAlpha> m_PauseButtonFade;
+    std::vector<engine::Handle<UIElementPositionning>> m_AdjustForPauseButtonElements;
+    bool m_ShouldAdjustForPauseButton = false;
+    bool m_HasInitAdjustForPauseButtonElements = false;
+
     // The left-side mode flag: the zirovemare level's numeral, or the daily or weekly run flag with a
     // white flash, a sound and (once the stage has run a second) a shake; nothing in a normal run.
     static constexpr std::string_view kFlagAppearSound = "ui_icon_appear";
@@ -213,6 +236,11 @@ public:
     // --- Pause key and pointer ----------------------------------------------------------------
     static CanvasRouting& Routing() { return s_Routing; }
     void ProcessEscOrOptionsKey(bool canCloseConsole, bool canCloseAnyMenu);
+    // Pauses with the pause menu set to open its mementos page.
+    void OpenMementosDirectly();
+    // Keeps the pause menu hidden while paused (for screenshots).
+    void ToggleHidePauseMenuForDebug() { m_HidePauseMenuForDebug = !m_HidePauseMenuForDebug; }
+    bool m_HidePauseMenuForDebug = false;
     // The frame's menu keys, exposed for tests: Escape, the "plus" and "minus" actions (P and M, a
     // gamepad's Start and Back), and the raw P key. One press routes once, however many of them it is.
     void RouteMenuKeys(bool escape, bool plus, bool minus, bool pKey);
@@ -258,6 +286,10 @@ public:
     engine::Handle<engine::UiImage> m_RelicContainer;
     engine::Handle<RelicContainerShake> m_RelicContainerShake;
     engine::Handle<engine::UiImage> m_RelicMudCover;
+    // The white flash over the relic box; pops twice as a grimey relic is revealed, with nine twinkles.
+    engine::Handle<UIOverlayPopOn> m_RelicWhiteOverlay;
+    static constexpr int kGrimeyTwinkles = 9;
+    int m_GrimeyTwinklesMade = 0;
     engine::Handle<engine::UiImage> m_RelicLevel;
     int m_MudCoverIndex = -1;
     bool m_ItemShopState = false;
@@ -283,6 +315,8 @@ public:
     void CountRelicWielded(const UpgradeItem& item);
     // Scrubs one layer of mud off a grimey relic, or all of them.
     void ClearMudCover(bool clearAllAtOnce);
+    engine::Routine GrimeyRevealEffect();
+    void SpawnGrimeyTwinkle();
     // The collect trail into the slot; on arrival the callback runs and the slot shows the relic
     // when it is still the first one held.
     void StartAddingSequenceForRelic(engine::Vec3 startPos, RelicCollectible& relic, std::function<void()> callback,
@@ -290,6 +324,23 @@ public:
     bool IsCollectingRelic() const;
     // Everything the usability rules read, as things stand now.
     RelicUseFacts RelicFacts() const;
+
+    // The conjurer's coat: the relic box with the coat, a second-relic frame beside it and the swap
+    // prompt (the controller's glyph, or the touch prompt and swap button), dimmed while no swap can
+    // be made.
+    static constexpr std::string_view kSwapAnimation = "swap";
+    static constexpr std::string_view kSwapAction = "ZR";
+    static constexpr float kCantSwapAlpha = 0.4f;
+    std::array<std::string, 2> m_RelicContainer_CC_Sprites{"", "relic container conjurers coat"};   // "": the plain box
+    engine::Handle<Animated> m_RelicContainer_ConjurersCoat;
+    engine::Handle<engine::UiImage> m_RelicContainer_SwapPrompt;
+    engine::Handle<engine::UiImage> m_RelicContainer_SwapPrompt_iOS;
+    engine::Handle<SimpleButton> m_SwapItemButton_iOS;
+    void SetConjurersCoatUIActive(bool isActive) override;
+    void UpdateConjurersCoatPrompt(bool isActive);
+    void UpdateConjurersCoatUIColors();
+    bool SwapAnimationPlaying() const;
+    bool GamePaused() const;
     // Later owners (rods, bosses, shops, dialogue) add what they know to the gathered record.
     static std::function<void(RelicUseFacts&)>& RelicFactsHook() { return s_RelicFactsHook; }
 

@@ -156,5 +156,6 @@ void UICanvas::UpdateMagicCounter()
     const bool full = magic >= Inventory::GetCurrentMaxMagic(1);
     const bool curse = DifficultySettings::IsOn(DifficultySettings::ID::LESS_MAGIC_POINTS);
     m_MagicText->SetColor(full ? (curse ? kMagicCurseFullColor : kMagicFullColor) : engine::Color::White());
-    showPotion(curse ? m_PotionLessMagicCurse : magic > 0 ? m_PotionFull : m_PotionEmpty, kPotionX);
+    // An empty relic shows the empty potion, cursed or not.
+    showPotion(magic == 0 ? m_PotionEmpty : curse ? m_PotionLessMagicCurse : m_PotionFull, kPotionX);
 }

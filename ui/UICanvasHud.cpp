@@ -1,5 +1,6 @@
 // The canvas's heads-up display: building it, showing and hiding it, the slide and the left column.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
@@ -11,7 +12,9 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/FadeAlpha.hpp"
 #include "foundation/effects/Shake.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "player/health/HealthBarObject.hpp"
@@ -31,6 +34,8 @@
 #include "ui/hud/UIElementPositionning.hpp"
 #include "ui/hud/UIOverlayPopOn.hpp"
 #include "ui/pause/PauseMenu.hpp"
+#include "ui/widgets/ButtonGlyphs.hpp"
+#include "ui/widgets/SimpleButton.hpp"
 
 namespace {
 // Slide: a twentieth of the way per sixtieth of a second of real time.
@@ -65,6 +70,9 @@ constexpr float kRightSideTop = 18.0f;
 constexpr engine::Vec2 kRightSideOutside{110.0f, 0.0f};   // the relic box and the counter both leave the screen
 constexpr float kPauseButtonLeft = 18.0f;
 constexpr float kPauseButtonTop = 18.0f;
+constexpr float kPauseButtonGlide = 0.2f;   // of the way left, each frame
+constexpr float kPauseButtonSnap = 0.5f;
+constexpr float kPauseButtonNear = 3.0f;
 constexpr float kCounterFontSize = 14.0f;
 constexpr float kRelicBoxSize = 24.0f;
 constexpr float kRelicIconSize = 16.0f;
@@ -72,6 +80,11 @@ constexpr engine::Vec2 kRelicBoxPosition{-72.0f, 0.0f};   // left of the potion
 constexpr engine::Vec2 kRelicLevelPosition{9.0f, -9.0f};
 constexpr engine::Vec2 kMagicLetteringPosition{-14.0f, -16.0f};   // under the magic counter, word first
 constexpr engine::Vec2 kGearRowPosition{-58.0f, -22.0f};   // under the relic box and the potion
+constexpr engine::Vec2 kCoatFrameOffset{-26.0f, 0.0f};
+constexpr engine::Vec2 kSwapPromptOffset{0.0f, -18.0f};
+constexpr std::string_view kCoatFrameIdle = "idle";
+constexpr std::string_view kCoatFrameSprite = "relic container second";
+constexpr std::string_view kTouchSwapPromptSprite = "relic swap prompt touch";
 constexpr engine::Color kRelicBoxColor{0.1f, 0.08f, 0.14f, 1.0f};   // opaque: nothing of the stage or the tunnel shows through
 
 UIElementPositionning& AddPositioning(engine::SceneObject& object, float left, float right, float top)
@@ -173,6 +186,48 @@ void BuildRelicSlot(UICanvas& canvas, engine::SceneObject& rightSide)
     canvas.m_RelicLevel = &addImage("Relic level");
     engine::RectOf(canvas.m_RelicLevel->GetObject()).SetAnchoredPosition(kRelicLevelPosition);
     canvas.m_RelicLevel->GetObject().SetActive(false);
+    engine::SceneObject& overlay = box.CreateChild("Relic white overlay");
+    engine::RectOf(overlay).SetSizeDelta({kRelicBoxSize, kRelicBoxSize});
+    auto& overlayImage = overlay.AddComponent<engine::UiImage>();
+    overlayImage.SetRaycastTarget(false);
+    auto& popOn = overlay.AddComponent<UIOverlayPopOn>();
+    popOn.m_Overlay = &overlayImage;
+    canvas.m_RelicWhiteOverlay = &popOn;
+    overlay.SetActive(false);
+
+    // The conjurer's coat's second-relic frame, left of the box, with the swap prompt under it.
+    engine::SceneObject& frame = rightSide.CreateChild("Relic container conjurers coat");
+    engine::RectOf(frame).SetSizeDelta({kRelicBoxSize, kRelicBoxSize});
+    engine::RectOf(frame).SetAnchoredPosition(kRelicBoxPosition + kCoatFrameOffset);
+    auto& frameImage = frame.AddComponent<engine::UiImage>();
+    frameImage.SetRaycastTarget(false);
+    auto& frameAnimated = frame.AddComponent<Animated>();
+    for (std::string_view name : {kCoatFrameIdle, UICanvas::kSwapAnimation}) {
+        Animated::ANIMATION a;
+        a.name = std::string(name);
+        a.loop = name == kCoatFrameIdle;
+        a.nextAnimation = std::string(kCoatFrameIdle);
+        a.sprites = {engine::SpriteLibrary::Get(kCoatFrameSprite)};
+        frameAnimated.AddAnimation(std::move(a));
+    }
+    canvas.m_RelicContainer_ConjurersCoat = &frameAnimated;
+    frame.SetActive(false);
+    const auto addPrompt = [&rightSide](const char* name) -> engine::UiImage& {
+        engine::SceneObject& o = rightSide.CreateChild(name);
+        engine::RectOf(o).SetSizeDelta({kRelicIconSize, kRelicIconSize});
+        engine::RectOf(o).SetAnchoredPosition(kRelicBoxPosition + kCoatFrameOffset + kSwapPromptOffset);
+        auto& image = o.AddComponent<engine::UiImage>();
+        image.SetRaycastTarget(false);
+        o.SetActive(false);
+        return image;
+    };
+    canvas.m_RelicContainer_SwapPrompt = &addPrompt("Swap prompt");
+    ButtonGlyphs::KeyLabel(*canvas.m_RelicContainer_SwapPrompt);
+    canvas.m_RelicContainer_SwapPrompt_iOS = &addPrompt("Swap prompt touch");
+    canvas.m_RelicContainer_SwapPrompt_iOS->SetSprite(engine::SpriteLibrary::Get(kTouchSwapPromptSprite));
+    engine::UiImage& swapButton = addPrompt("Swap item button");
+    swapButton.SetRaycastTarget(true);
+    canvas.m_SwapItemButton_iOS = &swapButton.GetObject().AddComponent<SimpleButton>();
 }
 } // namespace
 
@@ -225,7 +280,13 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
 
     engine::SceneObject& pause = root.CreateChild("Pause button");
     canvas.m_PauseButtonObj = &pause;
-    pause.AddComponent<engine::CanvasGroup>().SetAlpha(ShouldShowMobilePauseButton() ? 1.0f : 0.0f);
+    auto& pauseGroup = pause.AddComponent<engine::CanvasGroup>();
+    auto& pauseFade = pause.AddComponent<FadeAlpha>();
+    pauseFade.canvasGroup = &pauseGroup;
+    pauseFade.ignorePaused = true;
+    const float pauseAlpha = ShouldShowMobilePauseButton() ? 1.0f : 0.0f;
+    pauseFade.StartFade(pauseAlpha, pauseAlpha, 0.0f, 0.0f);   // at rest, aimed where it stands
+    canvas.m_PauseButtonFade = &pauseFade;
     canvas.m_PauseButtonPositioning = &AddPositioning(pause, kPauseButtonLeft, -1.0f, kPauseButtonTop);
 
     canvas.m_PauseMenuMenu = &PauseMenu::Build(root);
@@ -319,6 +380,68 @@ engine::Routine UICanvas::DoRepositionButtons(float delaySeconds)
     m_HudIsInside = inside;
     m_HudShouldBeInside = inside;
     m_repositionButtonsCor = {};
+}
+
+void UICanvas::SetMobilePauseButtonVisible(bool visible)
+{
+    FadeAlpha* fade = m_PauseButtonFade.Get();
+    if (!fade) return;
+    const float target = visible ? 1.0f : 0.0f;
+    if (fade->TargetAlpha() == target) return;
+    const engine::CanvasGroup* group = m_PauseButtonObj ? m_PauseButtonObj->GetComponent<engine::CanvasGroup>() : nullptr;
+    const float current = group ? group->Alpha() : fade->CurAlpha();
+    if (visible) {
+        fade->StopFade();
+        fade->StartFade(current, 1.0f, (1.0f - current) * kPauseButtonFadeInSeconds, 0.0f);
+    } else {
+        fade->StartFade(current, 0.0f, current * kPauseButtonFadeOutSeconds, 0.0f);
+    }
+}
+
+void UICanvas::InitAdjustForPauseButtonElements()
+{
+    if (m_HasInitAdjustForPauseButtonElements) return;
+    m_HasInitAdjustForPauseButtonElements = true;
+    m_AdjustForPauseButtonElements = {m_HealthBarPositioning, m_GoldObjectPositioning, m_LeaderboardFlagPositioning};
+}
+
+void UICanvas::UpdateAdjustForPauseButton()
+{
+    if (!m_ShouldAdjustForPauseButton || IsSliding()) return;
+    InitAdjustForPauseButtonElements();
+    UpdateLeftSideHUDHorizontalPositionings();
+    bool allNear = true;
+    bool allArrived = true;
+    for (const auto& handle : m_AdjustForPauseButtonElements) {
+        UIElementPositionning* p = handle.Get();
+        if (!p) continue;
+        engine::RectTransform& rect = engine::RectOf(p->GetObject());
+        const float target = p->GetPosition(m_HudIsInside).x;
+        float x = rect.AnchoredPosition().x;
+        x += (target - x) * kPauseButtonGlide;
+        const bool arrived = std::abs(target - x) < kPauseButtonSnap;
+        if (arrived) x = target;
+        allArrived = allArrived && arrived;
+        allNear = allNear && std::abs(target - x) < kPauseButtonNear;
+        rect.SetAnchoredPosition({x, rect.AnchoredPosition().y});
+    }
+    if (allNear) SetMobilePauseButtonVisible(ShouldShowMobilePauseButton());
+    if (allArrived) m_ShouldAdjustForPauseButton = false;
+}
+
+void UICanvas::ToggleIOSUI(bool active)
+{
+    SaveManager::SetInt(kIosUiKey, active ? 1 : 0);
+    SaveManager::Save();
+    SetMobilePauseButtonVisible(ShouldShowMobilePauseButton());
+    UpdateLeftSideHUDHorizontalPositionings();
+    m_ShouldAdjustForPauseButton = true;
+}
+
+void UICanvas::UpdateControllerPluggedIn()
+{
+    SetMobilePauseButtonVisible(ShouldShowMobilePauseButton());
+    m_ShouldAdjustForPauseButton = true;
 }
 
 bool UICanvas::ShouldShowMobilePauseButton()

@@ -5,29 +5,41 @@
 
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "foundation/util/Utilities.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/RelicCollectible.hpp"
 #include "items/UpgradeItem.hpp"
 #include "levelgen/SpecialRoomType.hpp"
 #include "player/hero/Player.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "save/DigResults.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageFlowLinks.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/hud/GearCounter.hpp"
 #include "ui/hud/MagicUpgradeEffect.hpp"
 #include "ui/hud/RelicContainerShake.hpp"
 #include "ui/hud/TrailEffectSequence.hpp"
+#include "ui/hud/UIOverlayPopOn.hpp"
+#include "ui/widgets/ButtonGlyphs.hpp"
+#include "ui/widgets/SimpleButton.hpp"
 
 namespace {
 constexpr std::string_view kBlitzsharpner = "BLITZSHARPER";
 constexpr int kMudLayers = 3;
+constexpr std::string_view kGrimeyFeat = "GRIMEY";
 constexpr int kBlitzLevels = 5;
 constexpr engine::Color kGreyIcon{0.5f, 0.5f, 0.5f, 1.0f};
 constexpr engine::Color kGreyMud{0.75f, 0.75f, 0.75f, 1.0f};
@@ -36,6 +48,12 @@ constexpr engine::Vec3 kTrailDirection{-1.0f, -1.0f, 0.0f};
 constexpr float kTrailSpeed = 20.0f;
 constexpr float kTrailSmoothing = 11.0f;
 constexpr engine::Vec2 kMagicTargetOffset{-22.0f, -7.0f};
+// The reveal of a grimey relic: two white pops, then twinkles three steps apart around the box.
+constexpr int kRevealPops = 2;
+constexpr int kTwinkleGapSteps = 3;
+constexpr int kTwinkleSpreadX = 32;
+constexpr int kTwinkleSpreadY = 28;
+constexpr float kTwinkleSize = 3.0f;
 
 std::string IconSprite(const UpgradeItem& item)
 {
@@ -62,7 +80,7 @@ RelicUseFacts UICanvas::RelicFacts() const
 {
     RelicUseFacts f;
     f.itemShopState = m_ItemShopState;
-    f.paused = s_Routing.isPaused ? s_Routing.isPaused() : (StageController::Instance() && StageController::Instance()->IsPaused());
+    f.paused = GamePaused();
     f.rouletteRunning = m_ShowingRoulette;
     if (const CameraController* camera = CameraController::Instance()) f.cameraPanning = camera->Panning();
     f.stageNumber = StageLink::StageNumber();
@@ -86,6 +104,7 @@ RelicUseFacts UICanvas::RelicFacts() const
     f.blockedRoom = run.hasLevel && (type == SpecialRoomType::BOSS_CONNECTION || type == SpecialRoomType::VAULT_ENTRANCE ||
                                      type == SpecialRoomType::TOMB_ROOM);
     f.infiniteMagic = (run.hasLevel && run.levelIsInfiniteMagicZone) || run.stageIsInfiniteMagicWell;
+    f.swapAnimationPlaying = SwapAnimationPlaying();
     if (s_RelicFactsHook) s_RelicFactsHook(f);
     return f;
 }
@@ -152,10 +171,67 @@ void UICanvas::SetRelicLevelImage(int lvl)
     }
 }
 
+bool UICanvas::GamePaused() const
+{
+    return s_Routing.isPaused ? s_Routing.isPaused() : (StageController::Instance() && StageController::Instance()->IsPaused());
+}
+
 void UICanvas::UpdateItemState()
 {
     SetItemButton();
-    // The second-relic colours come with the conjurer's coat display.
+    UpdateConjurersCoatUIColors();
+}
+
+bool UICanvas::SwapAnimationPlaying() const
+{
+    Animated* frame = m_RelicContainer_ConjurersCoat.Get();
+    return frame && frame->GetObject().ActiveInHierarchy() && frame->GetCurrentAnimation() == kSwapAnimation && !frame->HasFinished();
+}
+
+void UICanvas::SetConjurersCoatUIActive(bool isActive)
+{
+    if (engine::UiImage* box = m_RelicContainer.Get()) {
+        const std::string& sprite = m_RelicContainer_CC_Sprites[isActive ? 1 : 0];
+        box->SetSprite(sprite.empty() ? nullptr : engine::SpriteLibrary::Get(sprite));
+    }
+    if (Animated* frame = m_RelicContainer_ConjurersCoat.Get()) frame->GetObject().SetActive(isActive);
+    UpdateConjurersCoatPrompt(isActive);
+    UpdateItemState();
+}
+
+void UICanvas::UpdateConjurersCoatPrompt(bool isActive)
+{
+    engine::UiImage* prompt = m_RelicContainer_SwapPrompt.Get();
+    engine::UiImage* touchPrompt = m_RelicContainer_SwapPrompt_iOS.Get();
+    SimpleButton* touchButton = m_SwapItemButton_iOS.Get();
+    if (prompt) prompt->GetObject().SetActive(false);
+    if (touchPrompt) touchPrompt->GetObject().SetActive(false);
+    if (touchButton) touchButton->setActive(false);
+    if (!isActive) return;
+    PlayerInput* input = PlayerInput::instance;
+    const bool touch = (input && input->ControlType() != PlayerInput::CONTROL_TYPE::KEYS) || SaveManager::GetInt(kIosUiKey, 0) == 1;
+    if (touch) {
+        if (touchPrompt) touchPrompt->GetObject().SetActive(true);
+        if (touchButton) touchButton->setActive(!GamePaused());
+    } else if (prompt) {
+        prompt->GetObject().SetActive(true);
+        ButtonGlyphs::SetSpriteForAction(input ? input->InputPlayer() : nullptr, kSwapAction, *prompt, 0, true);
+    }
+}
+
+void UICanvas::UpdateConjurersCoatUIColors()
+{
+    const bool enough = Inventory::Player1Inventory && Inventory::Player1Inventory->HasEnoughRelicsToSwap();
+    const engine::Color frameColor{1.0f, 1.0f, 1.0f, enough ? 1.0f : kCantSwapAlpha};
+    const engine::Color promptColor{1.0f, 1.0f, 1.0f, enough && ShouldItemBeSwappable(false) ? 1.0f : kCantSwapAlpha};
+    if (Animated* frame = m_RelicContainer_ConjurersCoat.Get()) {
+        if (auto* image = frame->GetObject().GetComponent<engine::UiImage>()) image->SetColor(frameColor);
+    }
+    for (engine::UiImage* prompt : {m_RelicContainer_SwapPrompt.Get(), m_RelicContainer_SwapPrompt_iOS.Get()}) {
+        if (!prompt) continue;
+        prompt->SetColor(promptColor);
+        if (prompt == m_RelicContainer_SwapPrompt.Get()) ButtonGlyphs::KeyLabel(*prompt).SetColor(promptColor);
+    }
 }
 
 void UICanvas::SetItemButton()
@@ -191,6 +267,7 @@ void UICanvas::ClearMudCover(bool clearAllAtOnce)
         m_MudCoverIndex = -1;
         if (m_RelicMudCover) m_RelicMudCover->GetObject().SetActive(false);
         if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kGrimeRevealSound, kMenuVolume);
+        StartRoutine(GrimeyRevealEffect());
         if (held && held->Item()) {
             // A revealed relic comes with full magic.
             bool changed = false;
@@ -198,11 +275,57 @@ void UICanvas::ClearMudCover(bool clearAllAtOnce)
                                           true);
             if (Inventory::Player1Inventory) Inventory::Player1Inventory->CheckForPickupRelicFirstTime(*held->Item(), true);
         }
+        // Washing it clean in one go earns the feat.
+        const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+        if (clearAllAtOnce && hooks.unlockFeat) hooks.unlockFeat(std::string(kGrimeyFeat));
     } else if (m_RelicMudCover) {
         m_RelicMudCover->SetSprite(engine::SpriteLibrary::Get(MudSprite(m_MudCoverIndex)));
     }
     if (held) held->SetItem(held->Item(), m_MudCoverIndex);
     UpdateItem(m_CurrentItem);
+}
+
+engine::Routine UICanvas::GrimeyRevealEffect()
+{
+    SpawnGrimeyTwinkle();
+    for (int pop = 0; pop < kRevealPops; ++pop) {
+        UIOverlayPopOn* overlay = m_RelicWhiteOverlay.Get();
+        if (!overlay) break;
+        overlay->StartPopOn();
+        do {
+            co_await engine::NextFixedStep{};
+        } while (m_RelicWhiteOverlay && !m_RelicWhiteOverlay->IsFinished());
+    }
+    SpawnGrimeyTwinkle();
+    for (int i = 2; i < kGrimeyTwinkles; ++i) {
+        for (int step = 0; step < kTwinkleGapSteps; ++step) co_await engine::NextFixedStep{};
+        SpawnGrimeyTwinkle();
+    }
+}
+
+void UICanvas::SpawnGrimeyTwinkle()
+{
+    engine::SceneObject& root = GetObject();
+    const std::string& name = m_GearCounter ? m_GearCounter->m_TrailImage : std::string();
+    engine::SceneObject* twinkle = name.empty() ? nullptr : engine::Templates::TryInstantiate(name, {}, &root);
+    if (!twinkle) {
+        // No twinkle art yet: the trail's own small fading spark.
+        twinkle = &root.CreateChild("grimey twinkle");
+        engine::RectOf(*twinkle).SetSizeDelta({kTwinkleSize, kTwinkleSize});
+        auto& image = twinkle->AddComponent<engine::UiImage>();
+        image.SetRaycastTarget(false);
+        twinkle->AddComponent<TrailParticle>();
+    } else if (auto* image = twinkle->GetComponent<engine::UiImage>()) {
+        image->SetNativeSize();
+    }
+    engine::Vec2 at{};
+    if (m_RelicWhiteOverlay) at = CanvasPosition(m_RelicWhiteOverlay->GetObject(), root);
+    // Cosmetic: the system generator, never the run's.
+    engine::SystemRandom& random = Utilities::SystemRandom();
+    at.x += static_cast<float>(random.Next(-kTwinkleSpreadX, kTwinkleSpreadX + 1));
+    at.y += static_cast<float>(random.Next(-kTwinkleSpreadY, kTwinkleSpreadY + 1));
+    engine::RectOf(*twinkle).SetAnchoredPosition(at);
+    ++m_GrimeyTwinklesMade;
 }
 
 void UICanvas::StartAddingSequenceForRelic(engine::Vec3 startPos, RelicCollectible& relic, std::function<void()> callback,

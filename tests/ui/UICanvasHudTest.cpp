@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/FadeAlpha.hpp"
 #include "items/ItemsLinks.hpp"
 #include "player/DeathCanvasLink.hpp"
 #include "player/hero/HeroHudLink.hpp"
@@ -19,6 +21,8 @@
 #include "player/health/HealthBarLink.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "save/SaveManager.hpp"
+#include "stage/StageController.hpp"
+#include "stage/StageFlowLinks.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/endrun/DeathSequenceBackground.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
@@ -318,5 +322,76 @@ TEST_F(SwipeTest, ANewSwipeDropsTheRunningOnesCallback)
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
     EXPECT_EQ(m_Canvas->SwipeObject(), nullptr);
+}
+} // namespace
+
+namespace {
+// Switching the touch layout on glides the left column from 19 to 56 units off the edge, a fifth of
+// the remaining way each frame and snapping within half a unit, and fades the pause button in;
+// switching it off glides back and fades the button out.
+TEST_F(UICanvasHudTest, TheTouchLayoutGlidesTheColumnAndFadesThePauseButton)
+{
+    world.CreateObject("Stage Controller").AddComponent<StageController>();   // the canvas's frame runs in a stage
+    m_Canvas->SlideHud(true);
+    Frames(25);
+    ASSERT_TRUE(m_Canvas->m_HudIsInside);
+    UIElementPositionning* bar = m_Canvas->m_HealthBarPositioning.Get();
+    const float halfWidth = m_Camera->WIDTH;
+    struct Case {
+        bool touch;
+        float from;
+        float to;
+        float fadeTarget;
+    };
+    for (const Case c : {Case{true, 19.0f, 56.0f, 1.0f}, Case{false, 56.0f, 19.0f, 0.0f}}) {
+        SCOPED_TRACE(c.touch ? "touch on" : "touch off");
+        ASSERT_FLOAT_EQ(At(bar).x, c.from - halfWidth);
+        m_Canvas->ToggleIOSUI(c.touch);
+        EXPECT_EQ(SaveManager::GetInt(UICanvas::kIosUiKey), c.touch ? 1 : 0);
+        EXPECT_FLOAT_EQ(m_Canvas->m_PauseButtonFade->TargetAlpha(), c.fadeTarget);
+        float expected = c.from - halfWidth;
+        const float target = c.to - halfWidth;
+        int frames = 0;
+        while (m_Canvas->m_ShouldAdjustForPauseButton && frames < 60) {
+            Frames(1);
+            ++frames;
+            expected += (target - expected) * 0.2f;
+            if (std::abs(target - expected) < 0.5f) expected = target;
+            EXPECT_NEAR(At(bar).x, expected, 1e-3f) << "frame " << frames;
+            EXPECT_NEAR(At(m_Canvas->m_GoldObjectPositioning.Get()).x - At(bar).x, 3.0f, 1e-3f) << "frame " << frames;
+        }
+        EXPECT_EQ(frames, 20);   // 37 units: 37 x 0.8^20 is the first below half a unit
+        EXPECT_FLOAT_EQ(At(bar).x, target);
+        EXPECT_FLOAT_EQ(m_Canvas->m_PauseButtonFade->TargetAlpha(), c.fadeTarget);
+    }
+}
+} // namespace
+
+namespace {
+// The stage reaches the canvas through its hooks: the end-of-stage trigger slides the display out,
+// and the screenshot routine's changed display settings are applied at once.
+TEST_F(UICanvasHudTest, TheStagesHudHooksReachTheCanvas)
+{
+    StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    m_Canvas->SlideHud(true);
+    Frames(25);
+    ASSERT_TRUE(m_Canvas->m_HudIsInside);
+    ASSERT_TRUE(hooks.slideHudOut);
+    hooks.slideHudOut();
+    Frames(25);
+    EXPECT_FALSE(m_Canvas->m_HudIsInside);
+
+    ASSERT_TRUE(hooks.applyHudSettings);
+    SaveManager::SetInt(UICanvas::kHideHudKey, 1);
+    SaveManager::SetInt(UICanvas::kIosUiKey, 1);
+    hooks.applyHudSettings();
+    EXPECT_FALSE(m_Canvas->m_HealthBar->GetObject().ActiveSelf());
+    EXPECT_TRUE(m_Canvas->m_ShouldAdjustForPauseButton);
+    EXPECT_FLOAT_EQ(m_Canvas->m_HealthBarPositioning->left, 56.0f);
+    SaveManager::SetInt(UICanvas::kHideHudKey, 0);
+    SaveManager::SetInt(UICanvas::kIosUiKey, 0);
+    hooks.applyHudSettings();
+    EXPECT_TRUE(m_Canvas->m_HealthBar->GetObject().ActiveSelf());
+    EXPECT_FLOAT_EQ(m_Canvas->m_HealthBarPositioning->left, 19.0f);
 }
 } // namespace

@@ -10,6 +10,7 @@
 #include "save/SaveManager.hpp"
 #include "save/SaveTestSupport.hpp"
 #include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/pause/PauseMenu.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
@@ -159,5 +160,59 @@ TEST_F(UICanvasMenuKeysTest, AnsweringTheTitlesQuitQuestionDoesNotStartTheGame)
     TapKey(engine::KeyCode::Z);   // the box is gone: now the title starts
     EXPECT_EQ(pans, 1);
     TitleScreen::Services() = {};
+}
+} // namespace
+
+namespace {
+// With the developer console open the menu keys belong to it: "plus" (P, Start) leaves it open,
+// Escape and "minus" close it, and none of them pauses the game underneath.
+TEST_F(UICanvasMenuKeysTest, MenuKeysCloseTheConsoleInsteadOfPausing)
+{
+    struct Case {
+        const char* name;
+        engine::KeyCode key;   // or, when NONE, the gamepad element
+        engine::GamepadElement element;
+        bool staysOpen;
+    };
+    using K = engine::KeyCode;
+    using E = engine::GamepadElement;
+    const Case cases[] = {
+        {"Escape", K::ESCAPE, E::START, false},      {"P", K::P, E::START, true},
+        {"gamepad Start", K::NONE, E::START, true}, {"gamepad Back", K::NONE, E::BACK, false},
+    };
+    for (const Case& c : cases) {
+        GameSessionController::DebugConsoleOpen = true;
+        m_Paused = false;
+        c.key != K::NONE ? TapKey(c.key) : TapPad(c.element);
+        EXPECT_EQ(GameSessionController::DebugConsoleOpen, c.staysOpen) << c.name;
+        EXPECT_FALSE(m_Paused) << c.name;
+        EXPECT_EQ(m_Pauses, 0) << c.name;
+    }
+    GameSessionController::DebugConsoleOpen = false;
+}
+} // namespace
+
+namespace {
+// Opening the mementos directly pauses the game with the pause menu on its options tab; the developer
+// switch keeps the pause menu hidden while paused.
+TEST_F(UICanvasMenuKeysTest, MementosOpenDirectlyAndTheDebugSwitchHidesThePauseMenu)
+{
+    m_Canvas->OpenMementosDirectly();
+    EXPECT_TRUE(m_Paused);
+    RunFrame(kFrame);
+    ASSERT_TRUE(Menu().GetObject().ActiveSelf());
+    EXPECT_EQ(Menu().OpenTab(), PauseMenu::TAB::OPTIONS);
+    EXPECT_FALSE(Menu().openMementosOnEnable);
+    TapKey(engine::KeyCode::P);
+    for (int i = 0; i < 60 && Menu().GetObject().ActiveSelf(); ++i) RunFrame(kFrame);
+    ASSERT_FALSE(m_Paused);
+
+    m_Canvas->ToggleHidePauseMenuForDebug();
+    TapKey(engine::KeyCode::P);
+    EXPECT_TRUE(m_Paused);
+    EXPECT_FALSE(Menu().GetObject().ActiveSelf());
+    m_Canvas->ToggleHidePauseMenuForDebug();
+    RunFrame(kFrame);
+    EXPECT_TRUE(Menu().GetObject().ActiveSelf());
 }
 } // namespace

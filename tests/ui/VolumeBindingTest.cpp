@@ -158,3 +158,30 @@ TEST_F(VolumeBindingTest, TimelineRowsStartWhereTheirLoopFlagSays)
     EXPECT_FALSE(sm->CutsceneAudioSources()[0]->IsPlaying());
     timeline.StopLoop("nothing");   // a name with no row does nothing
 }
+
+namespace {
+// The volume a mute toggle restores comes from the save, so unmuting in a later session goes back to
+// the saved volume (none saved: silence) instead of full volume.
+TEST_F(VolumeBindingTest, UnmutingRestoresTheSavedVolume)
+{
+    struct Case {
+        int savedPercent;   // -1: nothing saved
+        float restored;
+    };
+    for (const Case c : {Case{40, 0.4f}, Case{0, 0.0f}, Case{-1, 0.0f}}) {
+        SaveManager::ResetForTests();
+        SaveManager::Initialize();
+        if (c.savedPercent >= 0) {
+            SaveManager::SetInt("MUSIC_VOLUME", c.savedPercent);
+            SaveManager::SetInt("EFFECTS_VOLUME", c.savedPercent);
+        }
+        canvas->InitVolumes();
+        EXPECT_NEAR(canvas->PrevMusicVolume(), c.restored, 1e-6f) << c.savedPercent;
+        EXPECT_NEAR(canvas->PrevEffectsVolume(), c.restored, 1e-6f) << c.savedPercent;
+        canvas->ToggleMusic(false);
+        canvas->ToggleEffects(false);
+        EXPECT_NEAR(musicSlider->Value(), c.restored, 1e-6f) << c.savedPercent;
+        EXPECT_NEAR(effectsSlider->Value(), c.restored, 1e-6f) << c.savedPercent;
+    }
+}
+} // namespace

@@ -8,6 +8,7 @@
 #include "engine/ui/TextLabel.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "foundation/anim/Animated.hpp"
 
 namespace {
 constexpr float kStartTargetWidth = 50.0f;
@@ -60,6 +61,15 @@ StageName& StageName::Build(engine::SceneObject& canvasRoot)
         auto& image = deco.AddComponent<engine::UiImage>();
         image.SetSprite(engine::SpriteLibrary::Get(kOrnamentSprite));
         image.SetEnabled(false);
+        // Both openings hold the ornament's art until the banner has animations of its own.
+        auto& animated = deco.AddComponent<Animated>();
+        for (std::string_view name : {kOpenAnimation, kOpenZirovemareAnimation}) {
+            Animated::ANIMATION open;
+            open.name = std::string(name);
+            open.loop = false;
+            open.sprites = {engine::SpriteLibrary::Get(kOrnamentSprite)};
+            animated.AddAnimation(std::move(open));
+        }
         (side == 0 ? banner.m_Deco_left : banner.m_Deco_right) = &image;
     }
     root.SetActive(false);
@@ -104,9 +114,7 @@ engine::Routine StageName::DoDisplayText()
         PlaceDecorations(target);
         co_await engine::WaitSeconds(kRevealWaitSeconds);
     }
-    for (auto* d : {m_Deco_left.Get(), m_Deco_right.Get()}) {
-        if (d) d->SetEnabled(true);
-    }
+    AnimateDecoration();
     m_DoDisplayTextCoroutine = {};
     if (m_WillHideAutomatically) m_AutoHideCoroutine = StartRoutine(DoAutoHide());
     // A callback may start a new display; run a copy.
@@ -150,6 +158,16 @@ engine::Routine StageName::DoHideText()
     }
     m_DoHideTextCoroutine = {};
     GetObject().SetActive(false);
+}
+
+void StageName::AnimateDecoration()
+{
+    for (auto* d : {m_Deco_left.Get(), m_Deco_right.Get()}) {
+        if (!d) continue;
+        d->SetEnabled(true);
+        if (auto* animated = d->GetObject().GetComponent<Animated>())
+            animated->PlayAnimation(m_ZirovemareStyle ? kOpenZirovemareAnimation : kOpenAnimation, true);
+    }
 }
 
 void StageName::SetColor(engine::Color color)

@@ -3,6 +3,7 @@
 // ornaments open at its sides, it stays a while and fades out.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.hpp"
@@ -18,6 +19,8 @@ class StageName : public engine::Component {
 public:
     static constexpr float kAutoHideSeconds = 1.8f;
     static constexpr float kDecoGap = 11.0f;
+    static constexpr std::string_view kOpenAnimation = "open";
+    static constexpr std::string_view kOpenZirovemareAnimation = "open zirovemare";
 
     // Makes the banner (inactive) under the canvas root.
     static StageName& Build(engine::SceneObject& canvasRoot);
@@ -41,6 +44,8 @@ public:
     void SetColor(engine::Color color);
     void SetText(const std::string& text);
     void UpdateDecorations();
+    // Enables both ornaments and plays their opening (the zirovemare one in that style).
+    void AnimateDecoration();
     void SetWillHideAutomatically(bool willHide) { m_WillHideAutomatically = willHide; }
 
     bool IsRevealing() const { return static_cast<bool>(m_DoDisplayTextCoroutine); }

@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
@@ -19,10 +21,13 @@
 #include "save/SaveContext.hpp"
 #include "save/SaveManager.hpp"
 #include "save/SaveTestSupport.hpp"
+#include "stage/StageFlowLinks.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/hud/RelicContainerShake.hpp"
 #include "ui/hud/RelicRules.hpp"
 #include "ui/hud/TrailEffectSequence.hpp"
+#include "ui/hud/UIOverlayPopOn.hpp"
+#include "ui/widgets/SimpleButton.hpp"
 
 namespace {
 constexpr engine::Color kGrey{0.5f, 0.5f, 0.5f, 1.0f};
@@ -199,12 +204,16 @@ TEST_F(RelicSlotTest, AnUnusableRelicIsGreyAndItsButtonDead)
 
 TEST_F(RelicSlotTest, MudComesOffLayerByLayerOrAllAtOnceAndTheMagicRefills)
 {
+    std::vector<std::string> unlocked;
+    StageFlowLinks::LevelHooks().unlockFeat = [&unlocked](const std::string& feat) { unlocked.push_back(feat); };
     struct Case {
         bool allAtOnce;
         std::vector<int> indices;   // after each scrub
+        std::vector<std::string> feats;   // only a scrub of all layers at once (the hero in water) earns the feat
     };
-    const Case cases[] = {{false, {1, 2, -1}}, {true, {-1}}};
+    const Case cases[] = {{false, {1, 2, -1}, {}}, {true, {-1}, {"GRIMEY"}}};
     for (const Case& c : cases) {
+        unlocked.clear();
         RelicCollectible& relic = Carry("FIRE_ROD", 0, 0);
         m_Canvas->UpdateItem(relic.Item());
         ASSERT_EQ(m_Canvas->m_MudCoverIndex, 0);
@@ -215,7 +224,9 @@ TEST_F(RelicSlotTest, MudComesOffLayerByLayerOrAllAtOnceAndTheMagicRefills)
             EXPECT_EQ(m_Canvas->m_RelicMudCover->GetObject().ActiveSelf(), c.indices[i] >= 0) << "scrub " << i;
         }
         EXPECT_EQ(relic.MagicPoints(), Inventory::GetMaxMagicForItem(*relic.Item(), 1));
+        EXPECT_EQ(unlocked, c.feats) << "all at once " << c.allAtOnce;
     }
+    StageFlowLinks::LevelHooks().unlockFeat = nullptr;
 }
 
 TEST_F(RelicSlotTest, RefusedUseShakesTheBoxThroughItsOffsetsOnce)
@@ -349,6 +360,8 @@ TEST_F(RelicSlotTest, ThePotionShowsWhatKindOfMagicIsLeft)
         {"some", 3, 0, false, "03", engine::Color::White(), "potion full", -45.0f},
         {"full", max, 0, false, (max <= 9 ? "0" : "") + std::to_string(max), kFullMagic, "potion full", -45.0f},
         {"full, fewer-magic curse", max, 0, true, (max <= 9 ? "0" : "") + std::to_string(max), curseFull, "potion less magic curse", -45.0f},
+        {"some, fewer-magic curse", 1, 0, true, "01", engine::Color::White(), "potion less magic curse", -45.0f},
+        {"empty, fewer-magic curse", 0, 0, true, "00", engine::Color::White(), "potion empty", -45.0f},
         {"genie", 3, 40, false, "40", genie, "potion genie", -45.0f},
         {"genie, three digits", 3, 100, false, "100", genie, "potion genie", -52.0f},
     };
@@ -401,5 +414,93 @@ TEST_F(RelicSlotTest, AnInfiniteMagicZoneShowsTheSymbolWithOneBurst)
     Frames(40);   // the burst plays out
     EXPECT_FALSE(m_Canvas->m_InfiniteMagicBurst->ActiveSelf());
     ItemsRunLink::SetProvider({});
+}
+} // namespace
+
+namespace {
+// The reveal of a grimey relic pops the white overlay over the box twice and spreads nine twinkles
+// around it, drawing their places from the system generator only; scrubbing a layer off does not.
+TEST_F(RelicSlotTest, RevealingAGrimeyRelicFlashesTheBoxTwiceWithNineTwinkles)
+{
+    RelicCollectible& relic = Carry("FIRE_ROD", 0, 0);
+    m_Canvas->UpdateItem(relic.Item());
+    engine::RandomDrawRecorder draws;
+    UIOverlayPopOn* overlay = m_Canvas->m_RelicWhiteOverlay.Get();
+    ASSERT_NE(overlay, nullptr);
+    m_Canvas->ClearMudCover(false);
+    Frames(120);
+    EXPECT_EQ(m_Canvas->m_GrimeyTwinklesMade, 0);
+    EXPECT_FALSE(overlay->GetObject().ActiveSelf());
+
+    m_Canvas->ClearMudCover(true);
+    EXPECT_EQ(m_Canvas->m_GrimeyTwinklesMade, 1);   // the first at once
+    EXPECT_TRUE(overlay->GetObject().ActiveSelf());
+    EXPECT_FALSE(overlay->IsFinished());
+    // A new pop shows as the overlay's alpha coming back up.
+    int pops = 1;
+    float lastAlpha = overlay->m_Alpha;
+    for (int i = 0; i < 240; ++i) {
+        RunFrame(1.0 / 60.0);
+        if (overlay->m_Alpha > lastAlpha) ++pops;
+        lastAlpha = overlay->m_Alpha;
+    }
+    EXPECT_TRUE(overlay->IsFinished());
+    EXPECT_EQ(pops, 2);
+    EXPECT_EQ(m_Canvas->m_GrimeyTwinklesMade, UICanvas::kGrimeyTwinkles);
+    EXPECT_EQ(draws.Count(), 0);
+}
+} // namespace
+
+namespace {
+// Wearing the conjurer's coat shows the coat's box, the second-relic frame and the swap prompt (the
+// controller glyph, or the touch prompt and button), dimmed while the hero holds one relic only.
+TEST_F(RelicSlotTest, TheConjurersCoatShowsItsFrameAndASwapPromptDimmedUntilASwapIsPossible)
+{
+    struct Case {
+        const char* what;
+        bool worn;
+        bool touch;
+        int relics;
+        float alpha;   // the frame's and the prompt's
+    };
+    const Case cases[] = {
+        {"one relic", true, false, 1, 0.4f},
+        {"two relics", true, false, 2, 1.0f},
+        {"two relics, touch layout", true, true, 2, 1.0f},
+        {"taken off", false, false, 2, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveManager::SetInt(UICanvas::kIosUiKey, c.touch ? 1 : 0);
+        Carry("FIRE_ROD", 3);
+        if (c.relics == 2) {
+            RelicCollectible& second = world.CreateObject("second").AddComponent<RelicCollectible>();
+            second.SetItem(m_Inventory->GetItemByID("TROWEL"), -1);
+            m_Inventory->PickupRelicCollectible(second, false, false);
+        }
+        m_Canvas->SetConjurersCoatUIActive(c.worn);
+        const engine::Sprite* box = m_Canvas->m_RelicContainer->GetSprite().get();
+        EXPECT_EQ(box != nullptr && box->name == "relic container conjurers coat", c.worn);
+        EXPECT_EQ(m_Canvas->m_RelicContainer_ConjurersCoat->GetObject().ActiveSelf(), c.worn);
+        EXPECT_EQ(m_Canvas->m_RelicContainer_SwapPrompt->GetObject().ActiveSelf(), c.worn && !c.touch);
+        EXPECT_EQ(m_Canvas->m_RelicContainer_SwapPrompt_iOS->GetObject().ActiveSelf(), c.worn && c.touch);
+        EXPECT_EQ(m_Canvas->m_SwapItemButton_iOS->GetObject().ActiveSelf(), c.worn && c.touch);
+        if (!c.worn) continue;
+        const auto* frame = m_Canvas->m_RelicContainer_ConjurersCoat->GetObject().GetComponent<engine::UiImage>();
+        EXPECT_FLOAT_EQ(frame->GetColor().a, c.alpha);
+        engine::UiImage* prompt = c.touch ? m_Canvas->m_RelicContainer_SwapPrompt_iOS.Get() : m_Canvas->m_RelicContainer_SwapPrompt.Get();
+        EXPECT_FLOAT_EQ(prompt->GetColor().a, c.alpha);
+    }
+    SaveManager::SetInt(UICanvas::kIosUiKey, 0);
+}
+
+// While the second-relic frame plays its swap, no other swap is allowed.
+TEST_F(RelicSlotTest, NoSwapWhileTheFramePlaysItsSwap)
+{
+    Carry("FIRE_ROD", 3);
+    m_Canvas->SetConjurersCoatUIActive(true);
+    EXPECT_TRUE(m_Canvas->ShouldItemBeSwappable(false));
+    m_Canvas->m_RelicContainer_ConjurersCoat->PlayAnimation(UICanvas::kSwapAnimation, true);
+    EXPECT_FALSE(m_Canvas->ShouldItemBeSwappable(false));
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "ui/hud/StageName.hpp"
 
 namespace {
@@ -107,6 +108,27 @@ TEST_F(StageNameTest, OrnamentsDrawTheirArt)
         EXPECT_TRUE(deco->IsEnabled());
         ASSERT_NE(deco->GetSprite(), nullptr);
         EXPECT_TRUE(engine::SpriteLibrary::Has(deco->GetSprite()->name)) << deco->GetSprite()->name;
+    }
+}
+} // namespace
+
+namespace {
+// Once the reveal ends both ornaments open, with the zirovemare opening in that style.
+TEST_F(StageNameTest, OrnamentsOpenInTheBannersStyle)
+{
+    for (const bool zirovemare : {false, true}) {
+        m_Banner->DisplayName("Ridur", zirovemare, false);
+        Frames(120);
+        ASSERT_FALSE(m_Banner->IsRevealing());
+        for (engine::UiImage* deco : {m_Banner->m_Deco_left.Get(), m_Banner->m_Deco_right.Get()}) {
+            auto* animated = deco->GetObject().GetComponent<Animated>();
+            ASSERT_NE(animated, nullptr);
+            EXPECT_EQ(animated->GetCurrentAnimation(), zirovemare ? "open zirovemare" : "open");
+            ASSERT_NE(deco->GetSprite(), nullptr);
+            EXPECT_TRUE(engine::SpriteLibrary::Has(deco->GetSprite()->name)) << deco->GetSprite()->name;
+        }
+        m_Banner->HideName();
+        Frames(25);
     }
 }
 } // namespace

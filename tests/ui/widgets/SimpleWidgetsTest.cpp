@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioClip.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "engine/ui/Slider.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "ui/SliderController.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/Toggle.hpp"
@@ -139,5 +143,54 @@ TEST_F(SelectionCornersTest, SettingsPanelHidesOnItsCloseClick)
     RunFrame(1.0 / 60.0);
     RunFrame(1.0 / 60.0);
     EXPECT_FALSE(panel.ActiveSelf());
+}
+
+// A slider stepped by menu input: the change sound plays only when the value moved, and the step
+// that lands on zero is silent unless the slider asks for it.
+class SliderStepTest : public engine::test::WorldTest {
+protected:
+    void SetUp() override
+    {
+        engine::ToneDescription t;
+        t.lengthSeconds = 0.1f;
+        m_Sound = &world.CreateObject("Sound Manager")
+                       .AddComponent<SoundManager>(
+                           std::vector<SoundManager::SOUND>{{"ui_menu_cursor_move", {engine::AudioClip::Synthesize("move", t, 8000)}}},
+                           std::vector<SoundManager::SOUND>{});
+        engine::SceneObject& o = world.CreateObject("slider");
+        m_Slider = &o.AddComponent<engine::Slider>();
+        m_Step = &o.AddComponent<SliderController>();
+        StepFixed(1);
+    }
+    SoundManager* m_Sound = nullptr;
+    engine::Slider* m_Slider = nullptr;
+    SliderController* m_Step = nullptr;
+};
+
+TEST_F(SliderStepTest, ChangeSoundFollowsTheValueAndTheStepToZero)
+{
+    struct Case {
+        float from;
+        bool increase;
+        bool soundOnDecreaseToZero;
+        float to;
+        bool sounds;
+    };
+    const Case cases[] = {
+        {0.5f, true, true, 0.6f, true},     {1.0f, true, true, 1.0f, false},   {0.5f, false, false, 0.4f, true},
+        {0.1f, false, true, 0.0f, true},    {0.1f, false, false, 0.0f, false}, {0.0f, false, true, 0.0f, false},
+        {0.12f, false, false, 0.02f, false}, {0.2f, false, false, 0.1f, true},
+    };
+    for (const Case& c : cases) {
+        m_Sound->StopSound("ui_menu_cursor_move");
+        StepFixed(10);   // past the sound's minimum gap
+        m_Slider->SetValue(c.from);
+        m_Step->m_PlaySoundOnDecreaseToZero = c.soundOnDecreaseToZero;
+        if (c.increase) m_Step->Increase();
+        else m_Step->Decrease();
+        EXPECT_NEAR(m_Slider->Value(), c.to, 1e-5f) << c.from << (c.increase ? " up" : " down");
+        EXPECT_EQ(m_Sound->IsSoundPlaying("ui_menu_cursor_move"), c.sounds) << c.from << (c.increase ? " up" : " down")
+                                                                             << " to zero sounds " << c.soundOnDecreaseToZero;
+    }
 }
 } // namespace
