@@ -40,7 +40,6 @@ void HeroStageLinksInstall()
     flow.healHero = [](int halfPips) {
         if (Player* hero = StageController::CurrentHero()) hero->ChangeHealth(halfPips, true, true, true, false, false);
     };
-    flow.slideHudOut = [] { HeroHudLink::Current().SlideHud(false, false, {}); };
     MovingHeroLink::SetSource([]() -> std::optional<MovingHeroLink::Hero> {
         const Player* player = StageController::CurrentHero();
         if (!player) return std::nullopt;

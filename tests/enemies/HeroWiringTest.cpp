@@ -574,7 +574,8 @@ TEST_F(HeroWiringTest, TheStageAndTheMovingTerrainReadTheRealHero)
 {
     EnemiesInstall::InstallLinks();
     StageFlowLinks::Hooks& flow = StageFlowLinks::LevelHooks();
-    ASSERT_TRUE(flow.heroIsDead && flow.healHero && flow.slideHudOut);
+    // The end-of-stage slide is the canvas's own hook (UICanvasHudTest).
+    ASSERT_TRUE(flow.heroIsDead && flow.healHero);
     Player& p = MakeHero();
     const std::optional<MovingHeroLink::Hero> seen = MovingHeroLink::Current();
     ASSERT_TRUE(seen.has_value());
@@ -587,10 +588,6 @@ TEST_F(HeroWiringTest, TheStageAndTheMovingTerrainReadTheRealHero)
     const int hurt = StageController::Health();
     flow.healHero(2);
     EXPECT_EQ(StageController::Health(), hurt + 2);
-
-    HeroHudLink::Recorder().Clear();
-    flow.slideHudOut();
-    EXPECT_EQ(HeroHudLink::Recorder().slides, 1);
 
     engine::Destroy(&p.GetObject());
     StepFixed();
