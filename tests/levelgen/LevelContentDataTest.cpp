@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "foundation/assets/AssetCatalogue.hpp"
@@ -19,8 +21,10 @@ protected:
     void SetUp() override
     {
         LevelGenerator::ResetStatics();
+        // The process id keeps two checkouts' suites running at once out of each other's folders.
         m_Root = fs::temp_directory_path() /
-                 ("bm_level_content_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("bm_level_content_" + std::to_string(::getpid()) + "_" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_Root);
     }
     void TearDown() override
