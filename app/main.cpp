@@ -35,6 +35,7 @@
 #include "levelgen/WallCrack.hpp"
 #include "save/Accessibility.hpp"
 #include "app/DevCommands.hpp"
+#include "app/GameRegistry.hpp"
 #include "app/GameScenes.hpp"
 #include "app/GenerateStage.hpp"
 #include "app/HeroRoom.hpp"
@@ -65,7 +66,8 @@ constexpr const char* kUsage =
     "  --seed N            the run seed (the debug seed; 0 draws one per run)\n"
     "  --demo              open the rendering demo instead of the game\n"
     "  --dev               developer run: the developer console and settings, developer commands\n"
-    "                      (F: the hero's fly mode; K: a fatal hit)\n"
+    "                      (F: the hero's fly mode; K: a fatal hit; F12: screenshots); logs debug lines\n"
+    "  --verbose           log debug lines too (stderr and the log file)\n"
     "  --data DIR          game data folder\n"
     "  --user-dir DIR      folder for saves, preferences and the log\n"
     "  --screenshot FILE   write a PNG of the frame after --steps (default 1) and exit\n"
@@ -99,6 +101,7 @@ struct Options {
     std::string inputScript;
     bool demo = false;
     bool developer = false;
+    bool verbose = false;
     GenerateRequest generate;
 };
 
@@ -156,6 +159,8 @@ int Parse(int argc, char** argv, Options& o)
             o.demo = true;
         } else if (a == "--dev") {
             o.developer = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--generate") {
             o.generate.active = true;
         } else if (a == "--stage") {
@@ -217,43 +222,13 @@ int Parse(int argc, char** argv, Options& o)
     }
     return -1;
 }
-// Every template and named operation the game registers in code.
-void RegisterGame()
-{
-    SoundManager::RegisterTemplate();
-    ObjectPool::RegisterTemplate();
-    StageController::RegisterTemplate();
-    VeravaPassage::RegisterTemplate();
-    EndOfStageTrigger::RegisterTemplate();
-    TunnelLoop::RegisterTemplates();
-    DoorsInstall();
-    MazeInstall();
-    CameraController::RegisterTemplate();
-    TransitionController::RegisterTemplate();
-    SessionLink::SetScreenShakeQuery([] { return Accessibility::screenShakeActive; });
-    DestroyMeEvents::RegisterOperations();
-    DoDamage::RegisterSpikeTemplate();
-    EnemiesInstall::RegisterTemplates();
-    EnemiesInstall::InstallLinks();
-    TerrainTemplates::RegisterAll();
-    LevelGenerator::RegisterInitialiseSteps();
-    WallCrack::RegisterTemplate();
-    TileSetLibrary::Install();
-    TerrainLayers::DefineGameSortingLayers();
-    Animated::SetLevelObjectTest([](const engine::SceneObject& o) { return o.GetComponent<Level>() != nullptr; });
-    ItemsInstall::RegisterTemplates();
-    ItemsInstall::InstallLinks();
-    GearInstall::InstallLinks();
-    RegisterGameServices();
-    // Last: only effects no system has registered get a stand-in picture.
-    PlaceholderEffects::RegisterMissing();
-}
 } // namespace
 
 int main(int argc, char** argv)
 {
     Options options;
     if (int code = Parse(argc, argv, options); code >= 0) return code;
+    engine::Log::SetVerbose(options.verbose || options.developer);
     if (!options.loop.screenshot.empty() && options.loop.maxFixedSteps < 0 && !options.generate.active) {
         options.loop.maxFixedSteps = 1;
     }
