@@ -4,6 +4,7 @@
 #include "enemies/EnemiesInstall.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "foundation/anim/AnimationHelpers.hpp"
+#include "engine/core/World.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"

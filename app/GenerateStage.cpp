@@ -32,13 +32,16 @@ int RunGenerate(const GenerateRequest& request, const engine::LoopOptions& loop)
         return 2;
     }
     SaveManager::Initialize();
-    if (loop.screenshot.empty()) return GenerateStageCommand(options, std::cout);
+    // The level lines come first, with or without a picture; the view then builds the same stage
+    // from the same seed.
+    if (const int code = GenerateStageCommand(options, std::cout); code != 0 || loop.screenshot.empty()) return code;
+    std::cout.flush();
 
     engine::World world;
     RegisterStageViewScene(options);
     world.LoadScene(std::string(kStageViewSceneName));
     engine::LoopOptions shot = loop;
     // The stage's tiles come into view over the first steps.
-    if (shot.maxFixedSteps < 0) shot.maxFixedSteps = kStageViewSteps;
+    if (shot.maxFixedSteps < 0 && shot.maxFrames < 0) shot.maxFixedSteps = kStageViewSteps;
     return engine::RunMainLoop(world, shot);
 }

@@ -67,10 +67,11 @@ constexpr const char* kUsage =
     "  --seed N            the run seed (the debug seed; 0 draws one per run)\n"
     "  --demo              open the rendering demo instead of the game\n"
     "  --dev               developer run: the developer console and settings, developer commands\n"
-    "                      (F: the hero's fly mode; K: a fatal hit)\n"
+    "                      (F: the hero's fly mode; K: a fatal hit; F12: screenshots); logs debug lines\n"
+    "  --verbose           log debug lines too (stderr and the log file)\n"
     "  --data DIR          game data folder\n"
     "  --user-dir DIR      folder for saves, preferences and the log\n"
-    "  --screenshot FILE   write a PNG of the frame after --steps (default 1) and exit\n"
+    "  --screenshot FILE   write a PNG after the last of --steps or --frames (default: one step) and exit\n"
     "  --dump-room FILE    print a level chunk's front and back grids and its openings as text and exit\n"
     "  --mirror            with --dump-room or --room: read the chunk mirrored\n"
     "  --built             with --dump-room: build the room as a stage does and print its slopes,\n"
@@ -81,7 +82,7 @@ constexpr const char* kUsage =
     "                      cell; a headless run ends with the hero's state line\n"
     "  --generate          generate a stage headless and print one line per level, then exit\n"
     "                      (--seed N, --theme T, --stage 0-3, --well ID; ID 'bonus' or 'relics'\n"
-    "                      names those wells; with --screenshot FILE the whole stage is shown)\n"
+    "                      names those wells; with --screenshot FILE the whole stage is also shown)\n"
     "  --stage S           with --generate: the stage (0 is the hub)\n"
     "  --well ID           with --generate: the well the stage was chosen at\n"
     "  --levels DIR        with --generate: read the rooms from DIR instead of the data's levels\n"
@@ -101,6 +102,7 @@ struct Options {
     std::string inputScript;
     bool demo = false;
     bool developer = false;
+    bool verbose = false;
     GenerateRequest generate;
 };
 
@@ -158,6 +160,8 @@ int Parse(int argc, char** argv, Options& o)
             o.demo = true;
         } else if (a == "--dev") {
             o.developer = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--generate") {
             o.generate.active = true;
         } else if (a == "--stage") {
@@ -225,7 +229,10 @@ int main(int argc, char** argv)
 {
     Options options;
     if (int code = Parse(argc, argv, options); code >= 0) return code;
-    if (!options.loop.screenshot.empty() && options.loop.maxFixedSteps < 0 && !options.generate.active) {
+    engine::Log::SetVerbose(options.verbose || options.developer);
+    // A picture is taken after the last step or frame asked for; with neither, after the first step.
+    if (!options.loop.screenshot.empty() && options.loop.maxFixedSteps < 0 && options.loop.maxFrames < 0 &&
+        !options.generate.active) {
         options.loop.maxFixedSteps = 1;
     }
 
@@ -276,6 +283,7 @@ int main(int argc, char** argv)
     options.loop.beforeFrame = &beforeFrame;
     engine::InputScript script(input, beforeFrame);
     if (options.developer) InstallDevCommands(input, beforeFrame);
+    options.loop.offscreenContext = options.developer;   // F12 draws its pictures headless too
     // Scripted runs and screenshots replay step for step in a window as headless.
     options.loop.fixedStepFrames = !options.inputScript.empty() || !options.loop.screenshot.empty();
     // Their loads finish on the same frame every time too.

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/GameRegistry.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
@@ -52,12 +53,7 @@ void ResetProgramRun()
 void BM_BootLoadingToHub(benchmark::State& state)
 {
     engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
-    TerrainTemplates::RegisterAll();
-    TileSetLibrary::Install();
-    TerrainLayers::DefineGameSortingLayers();
-    StageController::RegisterTemplate();
-    Player::RegisterTemplate();
-    SceneObjectCreator::RegisterTemplates();
+    RegisterGame();
     for (auto _ : state) {
         state.PauseTiming();
         ResetProgramRun();

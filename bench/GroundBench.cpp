@@ -17,47 +17,34 @@
 #include "save/SaveManager.hpp"
 #include "stage/RoomBuild.hpp"
 
+#include "HeroLedgeRoom.hpp"
+
 namespace {
 constexpr int kSettleFrames = 20;
 constexpr int kDetectors = 50;
 constexpr int kUpdateFreq = 3;
 
 struct GroundRoom {
-    std::unique_ptr<engine::World> world;
-    Player* hero = nullptr;
+    HeroLedgeRoom base;
     std::vector<GroundDetection*> detectors;
 };
 
 GroundRoom MakeRoom()
 {
-    GroundRoom room;
-    room.world = std::make_unique<engine::World>();
-    engine::InputConfig config;
-    config.listenToSdl = false;
-    room.world->AddSystem<engine::InputSystem>(config);
-    engine::Scene& scene = room.world->CreateScene("game");
-    room.world->SetActiveScene(scene);
-    RoomBuildOptions options;
-    options.file = engine::Paths::DataPath() / "levels/test_rooms/hero_ledge.xml";
-    BuildRoom(scene, options);
-    Player::RegisterTemplate();
-    PlayerInput* service = engine::Templates::Instantiate(PlayerInput::kTemplateName).GetComponent<PlayerInput>();
-    service->m_InGame = true;
-    room.hero = engine::Templates::Instantiate(Player::kTemplateName, {56.0f, -96.0f, 0.0f}).GetComponent<Player>();
-    room.hero->m_WillPlayDropLandAnim = false;
-    service->SetPlayerRef(room.hero);
+    GroundRoom room{MakeHeroLedgeRoom(false), {}};
+    engine::Scene& scene = *room.base.scene;
     // Detectors standing on the room's floor (its top at y -112) and in the air above it.
     for (int i = 0; i < kDetectors; ++i) {
         engine::SceneObject& o = scene.CreateObject("detector " + std::to_string(i));
         o.SetLocalPosition(engine::Vec2{24.0f + 3.0f * static_cast<float>(i), i % 2 == 0 ? -111.5f : -60.0f});
         auto& d = o.AddComponent<GroundDetection>();
         d.m_GroundPoints = {{-5.0f, -0.5f}, {0.0f, -0.5f}, {5.0f, -0.5f}};
-        d.m_GroundLayer = room.hero->Ground()->m_GroundLayer;
+        d.m_GroundLayer = room.base.hero->Ground()->m_GroundLayer;
         d.m_UpdateFreq = kUpdateFreq;
         d.m_AutoUpdate = false;   // the benchmark steps them itself
         room.detectors.push_back(&d);
     }
-    for (int i = 0; i < kSettleFrames; ++i) room.world->RunFrame(0.02);
+    for (int i = 0; i < kSettleFrames; ++i) room.base.world->RunFrame(0.02);
     return room;
 }
 
@@ -69,7 +56,7 @@ void BM_GroundTestsOfOneStep(benchmark::State& state)
     int step = 0;
     int grounded = 0;
     for (auto _ : state) {
-        room.hero->UpdateGroundDetection();
+        room.base.hero->UpdateGroundDetection();
         for (size_t i = 0; i < room.detectors.size(); ++i) {
             // Spread as startTimer spreads them: a third of them test in each step.
             if ((step + static_cast<int>(i)) % kUpdateFreq != 0) continue;
@@ -88,7 +75,7 @@ void BM_HeroSpikeGroundTest(benchmark::State& state)
     engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
     SaveManager::Initialize();
     GroundRoom room = MakeRoom();
-    GroundDetection& ground = *room.hero->Ground();
+    GroundDetection& ground = *room.base.hero->Ground();
     for (auto _ : state) benchmark::DoNotOptimize(ground.CheckForGrounded(0.0f, false, true, false));
 }
 BENCHMARK(BM_HeroSpikeGroundTest)->Unit(benchmark::kMicrosecond);

@@ -29,10 +29,9 @@ void BM_RebuildRedistributeAndFrame(benchmark::State& state)
 }
 BENCHMARK(BM_RebuildRedistributeAndFrame);
 
-void BM_FrameOnly(benchmark::State& state)
+// One rendered frame of a standing bar of 30 pips at low health: effects, grey-outs, outlines and the redraw.
+void StepStandingBar(benchmark::State& state, HealthBar& bar)
 {
-    HealthBar bar;
-    bar.m_Sprites = HealthPipSprites::Load(HealthPipSprites::kPlayerFile);
     bar.UpdateNumberOfPips(kPips, 0, true, 0);
     StageController::SetHealth(2);
     bar.UpdatePipSprites(-1);
@@ -42,6 +41,20 @@ void BM_FrameOnly(benchmark::State& state)
     }
     StageController::SetHealth(StageController::kStartHealth);
 }
+
+// The player's bar as the game makes it: every pip and row an interface object.
+HealthBar& MakeBarObject()
+{
+    HealthBarObject::RegisterTemplates();
+    return engine::Templates::Instantiate(HealthBarObject::kPlayerTemplate).GetComponent<HealthBarObject>()->Bar();
+}
+
+void BM_FrameOnly(benchmark::State& state)
+{
+    HealthBar bar;
+    bar.m_Sprites = HealthPipSprites::Load(HealthPipSprites::kPlayerFile);
+    StepStandingBar(state, bar);
+}
 BENCHMARK(BM_FrameOnly);
 
 // The same on a bar object: every pip and row is an interface object that is made, parented,
@@ -49,9 +62,7 @@ BENCHMARK(BM_FrameOnly);
 void BM_RebuildRedistributeAndFrameWithObjects(benchmark::State& state)
 {
     engine::test::HeadlessWorld env;
-    HealthBarObject::RegisterTemplates();
-    HealthBar& bar =
-        engine::Templates::Instantiate(HealthBarObject::kPlayerTemplate).GetComponent<HealthBarObject>()->Bar();
+    HealthBar& bar = MakeBarObject();
     StageController::SetHealth(2);
     for (auto _ : state) {
         bar.UpdateNumberOfPips(0, 0, true, 0);
@@ -64,21 +75,11 @@ void BM_RebuildRedistributeAndFrameWithObjects(benchmark::State& state)
 }
 BENCHMARK(BM_RebuildRedistributeAndFrameWithObjects);
 
-// One rendered frame of a standing bar object: effects, grey-outs, outlines and the redraw.
+// One rendered frame of a standing bar object.
 void BM_FrameOnlyWithObjects(benchmark::State& state)
 {
     engine::test::HeadlessWorld env;
-    HealthBarObject::RegisterTemplates();
-    HealthBar& bar =
-        engine::Templates::Instantiate(HealthBarObject::kPlayerTemplate).GetComponent<HealthBarObject>()->Bar();
-    bar.UpdateNumberOfPips(kPips, 0, true, 0);
-    StageController::SetHealth(2);
-    bar.UpdatePipSprites(-1);
-    for (auto _ : state) {
-        bar.OnUpdate(1.0f / 60.0f, false);
-        benchmark::DoNotOptimize(bar.PipAt(0)->lowHealth.Alpha());
-    }
-    StageController::SetHealth(StageController::kStartHealth);
+    StepStandingBar(state, MakeBarObject());
 }
 BENCHMARK(BM_FrameOnlyWithObjects);
 

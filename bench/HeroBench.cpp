@@ -16,35 +16,15 @@
 #include "save/SaveManager.hpp"
 #include "stage/RoomBuild.hpp"
 
+#include "HeroLedgeRoom.hpp"
+
 namespace {
 constexpr int kSettleFrames = 20;
 constexpr int kTurnFrames = 60;   // the hero turns round this often
 
-struct HeroRoom {
-    std::unique_ptr<engine::World> world;
-    engine::InputSystem* input = nullptr;
-    Player* hero = nullptr;
-};
-
-HeroRoom MakeRoom()
+HeroLedgeRoom MakeRoom()
 {
-    HeroRoom room;
-    room.world = std::make_unique<engine::World>();
-    engine::InputConfig config;
-    config.listenToSdl = false;
-    room.input = &room.world->AddSystem<engine::InputSystem>(config);
-    engine::Scene& scene = room.world->CreateScene("game");
-    room.world->SetActiveScene(scene);
-    RoomBuildOptions options;
-    options.file = engine::Paths::DataPath() / "levels/test_rooms/hero_ledge.xml";
-    BuildRoom(scene, options);
-    Player::RegisterTemplate();
-    PlayerInput* service = engine::Templates::Instantiate(PlayerInput::kTemplateName).GetComponent<PlayerInput>();
-    service->m_InGame = true;
-    service->SetControlType(PlayerInput::CONTROL_TYPE::KEYS);
-    room.hero = engine::Templates::Instantiate(Player::kTemplateName, {56.0f, -96.0f, 0.0f}).GetComponent<Player>();
-    room.hero->m_WillPlayDropLandAnim = false;
-    service->SetPlayerRef(room.hero);
+    HeroLedgeRoom room = MakeHeroLedgeRoom(true);
     for (int i = 0; i < kSettleFrames; ++i) room.world->RunFrame(0.02);
     return room;
 }
@@ -53,7 +33,7 @@ void BM_HeroFrameInBuiltRoom(benchmark::State& state)
 {
     engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
     SaveManager::Initialize();
-    HeroRoom room = MakeRoom();
+    HeroLedgeRoom room = MakeRoom();
     int frame = 0;
     bool right = true;
     room.input->PressAction("Player0", "right");

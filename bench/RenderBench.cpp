@@ -42,10 +42,11 @@ void BuildScene(World& world)
     }
 }
 
-void BM_BuildDrawList5000Sprites(benchmark::State& state)
+// Builds the draw list of the scene build makes, once per iteration.
+void MeasureDrawList(benchmark::State& state, void (*build)(World&))
 {
     test::HeadlessWorld env;
-    BuildScene(env.GetWorld());
+    build(env.GetWorld());
     RenderSystem& r = RenderSystem::For(env.GetWorld());
     for (auto _ : state) {
         r.BuildDrawList();
@@ -54,6 +55,8 @@ void BM_BuildDrawList5000Sprites(benchmark::State& state)
     state.counters["draw_calls"] = r.Stats().drawCalls;
     state.counters["sprites"] = r.Stats().sprites;
 }
+
+void BM_BuildDrawList5000Sprites(benchmark::State& state) { MeasureDrawList(state, BuildScene); }
 BENCHMARK(BM_BuildDrawList5000Sprites)->Unit(benchmark::kMillisecond);
 
 // 5,000 sprites on one sorting order, the materials and 40 placeholder sprites interleaved, laid out
@@ -80,18 +83,7 @@ void BuildInterleavedScene(World& world)
     }
 }
 
-void BM_BuildDrawList5000InterleavedSprites(benchmark::State& state)
-{
-    test::HeadlessWorld env;
-    BuildInterleavedScene(env.GetWorld());
-    RenderSystem& r = RenderSystem::For(env.GetWorld());
-    for (auto _ : state) {
-        r.BuildDrawList();
-        benchmark::DoNotOptimize(r.LastDrawList().vertices.data());
-    }
-    state.counters["draw_calls"] = r.Stats().drawCalls;
-    state.counters["sprites"] = r.Stats().sprites;
-}
+void BM_BuildDrawList5000InterleavedSprites(benchmark::State& state) { MeasureDrawList(state, BuildInterleavedScene); }
 BENCHMARK(BM_BuildDrawList5000InterleavedSprites)->Unit(benchmark::kMillisecond);
 
 void BM_RenderOffscreen5000Sprites(benchmark::State& state)

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 
+#include "app/GameRegistry.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
@@ -11,6 +12,9 @@
 #include "stage/StageController.hpp"
 #include "stage/flow/TunnelLinks.hpp"
 #include "stage/flow/TunnelLoop.hpp"
+#include "foundation/assets/AssetCatalogue.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/assets/TemporaryAssetLoader.hpp"
 #include "foundation/camera/CameraController.hpp"
 
 namespace {
@@ -63,8 +67,13 @@ void TunnelLoopStep(benchmark::State& state)
     engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
     engine::test::HeadlessWorld env;
     engine::World& world = env.GetWorld();
-    TunnelLoop::RegisterTemplates();
+    RegisterGame();
     StageController::Stage = 1;
+    // The tunnel's far background takes its pieces from the theme's shared pool, as on a stage.
+    world.CreateObject("Temporary Asset Loader").AddComponent<TemporaryAssetLoader>();
+    AssetCatalogue::ClearInstance();
+    std::make_shared<AssetCatalogue>()->Initialise();
+    ObjectPool::GetSharedInstance();
     world.CreateObject("Stage Controller").AddComponent<StageController>();
     CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
     camera.HEIGHT = 135.0f;

@@ -1,1 +1,2 @@
-bm_add_bench(bench_stageflow SOURCES ${CMAKE_CURRENT_LIST_DIR}/StageFlowBench.cpp LIBS stage)
+bm_add_bench(bench_stageflow SOURCES ${CMAKE_CURRENT_LIST_DIR}/StageFlowBench.cpp ${BM_GAME_REGISTRY_SOURCES}
+  LIBS ${BM_GAME_REGISTRY_LIBS})

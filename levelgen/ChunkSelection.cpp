@@ -155,7 +155,7 @@ std::vector<const LevelContentData::LEVEL_DATA*> GetFilteredLevelList(int passNu
     }
     const bool silent = (!candidates.empty() && passNumber < 2) || requiresWarpDoor;
     if (!silent) {
-        engine::Log::Info(Report(passNumber, filter, levelDataList.size(), afterFilters, afterThisRun,
+        engine::Log::Debug(Report(passNumber, filter, levelDataList.size(), afterFilters, afterThisRun,
                                  afterPreviousRuns, !candidates.empty()));
     }
     return candidates;
@@ -216,7 +216,7 @@ LevelTextAssetPtr GetRandomFromXMLList(const LevelDataList* levelDataList, bool 
     }
     if (!requiresWarpDoor && chunk) {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-        engine::Log::Info("FALLBACK CHUNK: " + chunk->name + " (" + std::to_string(ms.count()) + ")");
+        engine::Log::Debug("FALLBACK CHUNK: " + chunk->name + " (" + std::to_string(ms.count()) + ")");
     }
     return chunk;
 }

@@ -416,6 +416,9 @@ public:
     // Year, month and day written together, then "_" hour "_" minute "_" second, no leading zeros.
     static std::string ScreenshotTimeStamp(const std::tm& local);
     static std::string ScreenshotFileName(const std::string& stamp, const SCREENSHOT_INFO& size);
+    // folder/fileName, or with "_2", "_3", ... before the extension when that file exists: a later
+    // screenshot never overwrites an earlier one.
+    static std::filesystem::path UniqueScreenshotPath(const std::filesystem::path& folder, const std::string& fileName);
     // The developer's screenshots in the three HUD modes: every store size with all, else one
     // "game.png" each. Developer switch only; false when refused.
     bool TakeScreenshot(bool all);

@@ -112,6 +112,16 @@ std::string StageController::ScreenshotFileName(const std::string& stamp, const 
     return stamp + "_" + size.name + "_" + std::to_string(size.w) + "x" + std::to_string(size.h) + ".png";
 }
 
+std::filesystem::path StageController::UniqueScreenshotPath(const std::filesystem::path& folder, const std::string& fileName)
+{
+    std::filesystem::path path = folder / fileName;
+    std::error_code ec;
+    const std::string stem = path.stem().string();
+    const std::string extension = path.extension().string();
+    for (int n = 2; std::filesystem::exists(path, ec); ++n) path = folder / (stem + "_" + std::to_string(n) + extension);
+    return path;
+}
+
 bool StageController::TakeScreenshot(bool all)
 {
     if (!GameSessionController::DeveloperMode) {
@@ -169,11 +179,11 @@ engine::Routine StageController::TakeScreenshotRoutine(bool all)
             for (const SCREENSHOT_INFO& size : kScreenshotSizes) {
                 co_await engine::NextFrame{};
                 co_await engine::WaitFrames(2);
-                Capture(folder / ScreenshotFileName(stamp, size), size.w, size.h);
+                Capture(UniqueScreenshotPath(folder, ScreenshotFileName(stamp, size)), size.w, size.h);
             }
         } else {
             co_await engine::WaitFrames(3);
-            Capture(folder / "game.png", width, height);
+            Capture(UniqueScreenshotPath(folder, "game.png"), width, height);
         }
     }
     co_await engine::WaitFrames(2);

@@ -61,7 +61,7 @@ int RunHeadless(World& world, const LoopOptions& o)
     renderer.SetTargetSize(o.windowWidth, o.windowHeight);
     // A screenshot needs GL even headless: a hidden window gives the context.
     std::unique_ptr<GlWindow> hidden;
-    if (!o.screenshot.empty()) {
+    if (!o.screenshot.empty() || o.offscreenContext) {
         GlWindowOptions wo;
         wo.title = o.windowTitle;
         wo.width = o.windowWidth;
@@ -69,16 +69,19 @@ int RunHeadless(World& world, const LoopOptions& o)
         wo.hidden = true;
         hidden = GlWindow::Create(wo);
         if (!hidden || !renderer.AttachGl()) {
-            Log::Error("a screenshot needs an OpenGL 3.3 display (run under xvfb-run without one)");
             hidden.reset();
-            return 1;
+            if (!o.screenshot.empty()) {
+                Log::Error("a screenshot needs an OpenGL 3.3 display (run under xvfb-run without one)");
+                return 1;
+            }
+            Log::Warning("no OpenGL 3.3 display: pictures cannot be taken in this headless run");
         }
     }
     const double dt = world.Config().fixedDeltaSeconds;
     while (!world.QuitRequested() && !StepLimitReached(world, o)) Guarded("the frame", [&] { RunOneFrame(world, o, dt); });
     int code = 0;
     if (hidden) {
-        code = WriteScreenshot(renderer, o);
+        if (!o.screenshot.empty()) code = WriteScreenshot(renderer, o);
         renderer.DetachGl();
         hidden.reset();
     }
@@ -103,7 +106,11 @@ int RunWindowed(World& world, const LoopOptions& o)
     }
     RenderSystem& renderer = RenderSystem::For(world);
     if (!renderer.AttachGl()) Log::Error("the renderer could not start on this OpenGL context; the window stays black");
-    world.SetRealTimeSource([] { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); });
+    // A replayed run keeps real time on the step clock too (as headless: the summed frame times), so
+    // real-time waits (splash, title, panels) end on the same frame as in the headless run.
+    if (!o.fixedStepFrames) {
+        world.SetRealTimeSource([] { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); });
+    }
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();

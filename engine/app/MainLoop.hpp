@@ -16,6 +16,9 @@ struct LoopOptions {
     int64_t maxFrames = -1;        // stop after this many rendered frames (-1: no limit); a frozen game runs no fixed steps
     Event<uint64_t>* beforeFrame = nullptr;   // raised with the number of the frame about to run (from 1)
     std::filesystem::path screenshot;   // write a PNG of the last frame and stop
+    // Headless: keep a hidden OpenGL context when one can be had, so pictures asked for during the
+    // run (the developer's screenshots) can be drawn; without a display the run goes on without it.
+    bool offscreenContext = false;
     // A window's frames each advance one fixed step instead of the real time passed, so a scripted
     // run replays the same in a window as headless.
     bool fixedStepFrames = false;

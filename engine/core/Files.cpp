@@ -47,16 +47,19 @@ void Paths::SetPersistentDataPath(const fs::path& path)
     Preferences::Reload();
 }
 
+fs::path Paths::SourceDataPath()
+{
+#ifdef BM_SOURCE_DATA_DIR
+    return BM_SOURCE_DATA_DIR;
+#else
+    return "data";
+#endif
+}
+
 fs::path Paths::DataPath()
 {
     PathState& s = P();
-    if (s.data.empty()) {
-#ifdef BM_SOURCE_DATA_DIR
-        s.data = BM_SOURCE_DATA_DIR;
-#else
-        s.data = "data";
-#endif
-    }
+    if (s.data.empty()) s.data = SourceDataPath();
     return s.data;
 }
 

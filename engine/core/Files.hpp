@@ -17,6 +17,9 @@ void SetPersistentDataPath(const std::filesystem::path& path);
 // The game's data folder (--data); by default "data" beside the executable's source tree.
 std::filesystem::path DataPath();
 void SetDataPath(const std::filesystem::path& path);
+// The data folder of the checkout this program was built from, whatever --data says (tests find their
+// own files beside it).
+std::filesystem::path SourceDataPath();
 // Joins a relative name under root; refuses absolute names and any ".." part (answers nullopt).
 std::optional<std::filesystem::path> SafeJoin(const std::filesystem::path& root, std::string_view relative);
 } // namespace Paths

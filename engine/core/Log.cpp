@@ -9,6 +9,7 @@ struct LogState {
     std::mutex mutex;
     std::FILE* file = nullptr;
     LogLevel stderrLevel = LogLevel::INFO;
+    LogLevel fileLevel = LogLevel::INFO;
     std::vector<LogCapture*> captures;
 };
 LogState& State()
@@ -36,7 +37,7 @@ void Log::Write(LogLevel level, std::string_view text)
     if (level >= s.stderrLevel) {
         std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
     }
-    if (s.file) {
+    if (s.file && level >= s.fileLevel) {
         std::fprintf(s.file, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
         std::fflush(s.file);
     }
@@ -62,7 +63,23 @@ void Log::CloseFile()
 
 void Log::SetStderrLevel(LogLevel level)
 {
-    State().stderrLevel = level;
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.stderrLevel = level;
+}
+
+void Log::SetFileLevel(LogLevel level)
+{
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.fileLevel = level;
+}
+
+void Log::SetVerbose(bool verbose)
+{
+    const LogLevel level = verbose ? LogLevel::DEBUG : LogLevel::INFO;
+    SetStderrLevel(level);
+    SetFileLevel(level);
 }
 
 LogCapture::LogCapture()

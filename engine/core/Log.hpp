@@ -23,8 +23,12 @@ inline void Error(std::string_view text) { Write(LogLevel::ERROR, text); }
 // Opens (appends to) the log file; lines before this go to stderr only.
 bool OpenFile(const std::string& path);
 void CloseFile();
-// Lines below this level are not printed to stderr (they still reach captures and the file).
+// Lines below this level are not printed to stderr (they still reach captures).
 void SetStderrLevel(LogLevel level);
+// Lines below this level are not written to the log file (they still reach captures).
+void SetFileLevel(LogLevel level);
+// Debug lines reach stderr and the log file only in a verbose run (developer or --verbose).
+void SetVerbose(bool verbose);
 const char* LevelName(LogLevel level);
 } // namespace Log
 

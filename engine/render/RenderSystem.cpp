@@ -137,9 +137,21 @@ public:
 
     void Quad(DrawBatch& b, const Vec2 pos[4], const Vec2 uv[4], Color c)
     {
-        uint32_t base = static_cast<uint32_t>(m_List.vertices.size());
-        for (int i = 0; i < 4; ++i) m_List.vertices.push_back({pos[i], uv[i], c});
-        for (uint32_t i : {0u, 1u, 2u, 2u, 1u, 3u}) m_List.indices.push_back(base + i);
+        // Grown in place: the lists keep their capacity from frame to frame.
+        const size_t base = m_List.vertices.size();
+        m_List.vertices.resize(base + 4);
+        DrawVertex* v = m_List.vertices.data() + base;
+        for (int i = 0; i < 4; ++i) v[i] = {pos[i], uv[i], c};
+        const size_t first = m_List.indices.size();
+        m_List.indices.resize(first + 6);
+        uint32_t* idx = m_List.indices.data() + first;
+        const uint32_t b0 = static_cast<uint32_t>(base);
+        idx[0] = b0;
+        idx[1] = b0 + 1;
+        idx[2] = b0 + 2;
+        idx[3] = b0 + 2;
+        idx[4] = b0 + 1;
+        idx[5] = b0 + 3;
         b.indexCount += 6;
     }
 
@@ -199,8 +211,14 @@ bool EmitSprite(Builder& b, SpriteRenderer& r, StencilMode stencil, uint32_t bit
     Vec2 localOrigin = mat->Shader().overlay ? r.Bounds().Min() : Vec2{};
     DrawBatch& batch = b.BatchFor(TextureFor(*mat, sprite->texture), mat, stencil, bits, false, false, {}, 0.0f, localOrigin);
     ++batch.itemCount;
-    const SceneObject& o = r.GetObject();
     Vec2 uv0 = sprite->UvMin(), uv1 = sprite->UvMax();
+    // Most sprites are drawn once, their corners already worked out while sorting.
+    if (quad) {
+        const Vec2 uv[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv0.x, uv1.y}, {uv1.x, uv1.y}};
+        b.Quad(batch, quad, uv, r.GetColor());
+        return true;
+    }
+    const SceneObject& o = r.GetObject();
     // Flips mirror the quad about the pivot, so a flipped sprite keeps its pivot in place.
     const float fx = r.FlipX() ? -1.0f : 1.0f, fy = r.FlipY() ? -1.0f : 1.0f;
     Vec2 size = r.Size();
@@ -214,10 +232,9 @@ bool EmitSprite(Builder& b, SpriteRenderer& r, StencilMode stencil, uint32_t bit
         b.Quad(batch, pos, uv, r.GetColor());
     };
     Vec2 simple[4];
-    if (quad || SimpleQuad(r, simple)) {
-        const Vec2* pos = quad ? quad : simple;
+    if (SimpleQuad(r, simple)) {
         Vec2 uv[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv0.x, uv1.y}, {uv1.x, uv1.y}};
-        b.Quad(batch, pos, uv, r.GetColor());
+        b.Quad(batch, simple, uv, r.GetColor());
         return true;
     }
     int nx = static_cast<int>(std::ceil(size.x / tile.x - 1e-4f));
@@ -299,9 +316,12 @@ public:
             area.x = std::min(area.x, r.x);
             area.y = std::min(area.y, r.y);
             hi = {std::max(hi.x, r.x + r.width), std::max(hi.y, r.y + r.height)};
-            StateOf(v[i]);
+            m_ItemState.push_back(StateOf(v[i]));
         }
-        if (m_States.size() < 2) return;   // one state batches as it is
+        if (m_States.size() < 2) {   // one state batches as it is
+            m_ItemState.clear();
+            return;
+        }
         m_Cell = {std::max((hi.x - area.x) / kGridCells, 1e-3f), std::max((hi.y - area.y) / kGridCells, 1e-3f)};
         m_Origin = area.Min();
         m_Heads.assign(static_cast<size_t>(kGridCells) * kGridCells, -1);
@@ -310,7 +330,7 @@ public:
         m_GroupCount = 0;
         for (size_t i = first; i < last; ++i) {
             const Rect& r = v[i].item->bounds;
-            State& st = m_States[StateOf(v[i])];
+            State& st = m_States[m_ItemState[i - first]];
             int x0, y0, x1, y1;
             Cells(r, x0, y0, x1, y1);
             bool fits = st.group >= 0;
@@ -332,13 +352,14 @@ public:
                     head = static_cast<int>(m_Entries.size()) - 1;
                 }
         }
-        // Stable by group: items keep their order inside a group.
+        // Stable by group (a counting sort: groups are 0 .. count - 1): items keep their order inside a group.
         m_Scratch.assign(v.begin() + static_cast<long>(first), v.begin() + static_cast<long>(last));
-        m_Index.resize(m_Scratch.size());
-        for (size_t i = 0; i < m_Index.size(); ++i) m_Index[i] = i;
-        std::stable_sort(m_Index.begin(), m_Index.end(), [&](size_t a, size_t b) { return m_Order[a] < m_Order[b]; });
-        for (size_t i = 0; i < m_Index.size(); ++i) v[first + i] = m_Scratch[m_Index[i]];
+        m_GroupStart.assign(static_cast<size_t>(m_GroupCount) + 1, 0);
+        for (int g : m_Order) ++m_GroupStart[static_cast<size_t>(g) + 1];
+        for (size_t g = 1; g < m_GroupStart.size(); ++g) m_GroupStart[g] += m_GroupStart[g - 1];
+        for (size_t i = 0; i < m_Scratch.size(); ++i) v[first + m_GroupStart[static_cast<size_t>(m_Order[i])]++] = m_Scratch[i];
         m_Order.clear();
+        m_ItemState.clear();
     }
 
 private:
@@ -382,8 +403,9 @@ private:
     std::vector<int> m_Heads;
     std::vector<Entry> m_Entries;
     std::vector<int> m_Order;
+    std::vector<size_t> m_ItemState;   // each item's state, found once per run
     std::vector<Visible> m_Scratch;
-    std::vector<size_t> m_Index;
+    std::vector<size_t> m_GroupStart;
     Vec2 m_Cell;
     Vec2 m_Origin;
 };
@@ -412,6 +434,9 @@ struct RenderSystem::Scratch {
     // Last frame's renderers and their order: most frames sort the same, and checking is cheaper.
     std::vector<uint64_t> lastIds;
     std::vector<uint32_t> lastOrder;
+    // Kept for their capacity: a frame allocates nothing once the scene has settled.
+    std::vector<Visible> visible;
+    RunBatcher batcher;
 };
 
 RenderSystem::RenderSystem() : m_Scratch(std::make_unique<Scratch>()), m_Gl(std::make_unique<Gl>()) {}
@@ -467,11 +492,14 @@ void RenderSystem::BuildDrawList()
         groups[&o] = {SortingLayers::Order(g->SortingLayerName()), g->SortingOrder(), o.Position().z, g->InstanceId()};
     }
 
+    // The items are kept from frame to frame and every field an item reads is set: clearing them
+    // each frame cost more than the rest of the pass.
     std::vector<SortItem>& items = m_Scratch->items;
-    items.clear();
+    if (items.size() < Renderer::Instances().size()) items.resize(Renderer::Instances().size());
+    size_t itemCount = 0;
     for (Renderer* r : Renderer::Instances()) {
         if (!inWorld(*r)) continue;
-        SortItem it;
+        SortItem& it = items[itemCount++];
         it.renderer = r;
         const SceneObject& o = r->GetObject();
         Level own{r->SortingLayerOrder(), r->SortingOrder(), o.Position().z, r->InstanceId()};
@@ -492,11 +520,15 @@ void RenderSystem::BuildDrawList()
             it.hasQuad = true;
             it.bounds = QuadBounds(it.quad);
         } else {
+            it.hasQuad = false;
             it.bounds = r->Bounds();
         }
         it.objectLayer = o.Layer();
-        items.push_back(it);
     }
+    items.resize(itemCount);
+    // A sprite draws four corners and two triangles: room for all of them at once.
+    m_List.vertices.reserve(items.size() * 4);
+    m_List.indices.reserve(items.size() * 6);
     // Sorted as small keys of the outermost level; full keys only decide between groups' members.
     std::vector<SortKey>& keys = m_Scratch->keys;
     std::vector<uint64_t>& lastIds = m_Scratch->lastIds;
@@ -543,8 +575,8 @@ void RenderSystem::BuildDrawList()
     int maskRanges = 0;
     std::vector<MaskInfo> masks;
     std::vector<SpriteMask*> ranges;
-    std::vector<Visible> visible;
-    RunBatcher batcher;
+    std::vector<Visible>& visible = m_Scratch->visible;
+    RunBatcher& batcher = m_Scratch->batcher;
     for (Camera* cam : cameras) {
         const TexturePtr& target = cam->TargetTexture();
         if (target) cam->SetScreenSize({static_cast<float>(target->Width()), static_cast<float>(target->Height())});

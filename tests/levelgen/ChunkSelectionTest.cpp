@@ -149,7 +149,8 @@ TEST_F(ChunkSelectionTest, HistoryOverThreeRuns)
     LevelTextAssetPtr chunk = ChunkSelection::GetRandomFromXMLList(&stale, false, avoidBoth, &history);
     ASSERT_NE(chunk, nullptr);
     EXPECT_EQ(chunk->name, "used_before");
-    EXPECT_TRUE(log.Contains("FALLBACK CHUNK: used_before ("));
+    // A developer's line: debug level, so a normal run's log stays quiet.
+    EXPECT_TRUE(log.Contains(engine::LogLevel::DEBUG, "FALLBACK CHUNK: used_before ("));
     EXPECT_EQ(LevelGenerator::NumPass, 3);
 }
 
@@ -220,6 +221,7 @@ TEST_F(ChunkSelectionTest, ReportOfAFailedPass)
     engine::LogCapture log;
     EXPECT_TRUE(ChunkSelection::GetFilteredLevelList(1, false, list, filter, nullptr).empty());
     ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::DEBUG);
     EXPECT_EQ(log.Lines()[0].text,
               "******** CHUNK NOT FOUND\n**** PASS: 1\n"
               "checkChunksUsedInPreviousRuns: True\ncheckChunksUsedInThisRun: False\n"
@@ -235,7 +237,7 @@ TEST_F(ChunkSelectionTest, ReportOfAFailedPass)
     log.Clear();
     // A later pass reports even when it succeeds; a first pass that succeeds is silent.
     EXPECT_FALSE(ChunkSelection::GetFilteredLevelList(2, false, list, Filter{}, nullptr).empty());
-    EXPECT_TRUE(log.Contains("**** PASS: 2\n"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::DEBUG, "**** PASS: 2\n"));
     EXPECT_TRUE(log.Contains("RESULT: SUCCESS"));
     EXPECT_FALSE(log.Contains("CHUNK NOT FOUND"));
     log.Clear();

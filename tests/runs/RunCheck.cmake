@@ -1,7 +1,7 @@
 # Runs one scripted headless game in a fresh user folder and checks its output.
 # -DEXE=... -DARGS="a;b;c" -DEXPECT=<regex> -DWORK=<scratch folder> [-DRC=<expected exit code>, default 0]
 # [-DDATA=<data folder> -DBREAK=<file under it>]: runs on a copy of the data with that file made unreadable JSON.
-# [-DLOG=<regex>]: the run's log file (debug lines included) must match it too.
+# [-DLOG=<regex>]: the run's log file (debug lines only with --verbose or --dev) must match it too.
 # [-DREJECT=<regex>]: the output must not match it.
 # [-DSAVE_FROM=<file>]: the run starts from a copy of that save.
 file(REMOVE_RECURSE ${WORK})

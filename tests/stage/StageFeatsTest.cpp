@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -214,6 +215,31 @@ TEST_F(StageFeatsTest, ScreenshotNamesCarryTheTimeAndTheStoreSize)
     for (const auto& size : StageController::kScreenshotSizes) {
         EXPECT_EQ(size.w % size.scale, 0) << size.name;
         EXPECT_EQ(size.h % size.scale, 0) << size.name;
+    }
+}
+
+// The stamp has a resolution of one second and the plain screenshot is always "game.png": a later
+// picture takes the next free name instead of overwriting the last.
+TEST_F(StageFeatsTest, ScreenshotsNeverOverwriteEarlierOnes)
+{
+    struct Case {
+        std::vector<std::string> existing;
+        const char* file;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, "game.png", "game.png"},
+        {{"game.png"}, "game.png", "game_2.png"},
+        {{"game.png", "game_2.png", "game_3.png"}, "game.png", "game_4.png"},
+        {{"202615_9_3_0_Steam_1920x1080.png"}, "202615_9_3_0_Steam_1920x1080.png", "202615_9_3_0_Steam_1920x1080_2.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        const std::filesystem::path folder = env.UserDir() / "screenshot names";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        for (const std::string& name : c.existing) std::ofstream(folder / name) << "picture";
+        EXPECT_EQ(StageController::UniqueScreenshotPath(folder, c.file), folder / c.expected);
     }
 }
 

@@ -5,9 +5,23 @@
 
 #include "engine/app/MainLoop.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/core/World.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
 
 using namespace engine;
+
+namespace {
+class RealWaitHost : public Component {
+public:
+    Routine WaitHalfASecond()
+    {
+        co_await WaitRealSeconds(0.5f);
+        *resumedOnFrame = Time::FrameCount();
+    }
+    uint64_t* resumedOnFrame = nullptr;
+};
+} // namespace
 
 TEST(MainLoopTest, AnExceptionOutOfAFrameIsLoggedAndTheLoopGoesOn)
 {
@@ -43,4 +57,37 @@ TEST(MainLoopTest, FixedStepFramesAdvanceOneStepPerWindowFrame)
     options.windowHeight = 64;
     EXPECT_EQ(RunMainLoop(world, options), 0);
     EXPECT_EQ(world.TimeNow().fixedStepCount, 40u);
+}
+
+// Real-time waits (the splash clips, the title, the panels' counts) in a replayed window run end on
+// the frame they end on headless: real time is the sum of the fixed frames, not the wall clock.
+TEST(MainLoopTest, FixedStepFramesKeepRealTimeOnTheStepClock)
+{
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    struct Case {
+        bool headless;
+    };
+    for (const Case c : {Case{true}, Case{false}}) {
+        SCOPED_TRACE(c.headless ? "headless" : "window");
+        test::HeadlessWorld env;
+        World& world = env.GetWorld();
+        static uint64_t s_ResumedOnFrame = 0;
+        s_ResumedOnFrame = 0;
+        World::RegisterScene("real time loop scene", [](Scene& s) {
+            RealWaitHost& host = s.CreateObject("waiter").AddComponent<RealWaitHost>();
+            host.resumedOnFrame = &s_ResumedOnFrame;
+            host.StartRoutine(host.WaitHalfASecond());
+        });
+        world.LoadScene("real time loop scene");
+        const double stepSeconds = world.Config().fixedDeltaSeconds;
+        LoopOptions options;
+        options.headless = c.headless;
+        options.fixedStepFrames = true;
+        options.maxFrames = 40;
+        options.windowWidth = 64;
+        options.windowHeight = 64;
+        EXPECT_EQ(RunMainLoop(world, options), 0);
+        EXPECT_NEAR(world.TimeNow().realtime, 40 * stepSeconds, 1e-6);
+        EXPECT_EQ(s_ResumedOnFrame, 26u);   // the scene and its wait start in frame 1
+    }
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "WaterTestSupport.hpp"
 #include "engine/testing/WorldTest.hpp"
@@ -110,6 +114,25 @@ TEST_F(WaterSimulationTest, AStreamFallsIntoTheLevelBelowShiftedByTheLevelsOffse
                             {-32.0f, -32.0f});
     ChainGrids(upper.level, lower.level);
     EXPECT_TRUE(MatchesGolden("into_level_below", Run(6)));
+}
+
+// A test program run by hand, outside ctest and away from the build folder, still finds its pictures.
+TEST_F(WaterSimulationTest, GoldenPicturesAreFoundFromAnyFolder)
+{
+    const char* data = std::getenv("BM_TEST_DATA_DIR");
+    const std::optional<std::string> savedData = data ? std::optional<std::string>(data) : std::nullopt;
+    const std::filesystem::path savedFolder = std::filesystem::current_path();
+    unsetenv("BM_TEST_DATA_DIR");
+    std::filesystem::current_path(testing::TempDir());
+    Room({"....",
+          "..S.",
+          "....",
+          "####"});
+    const std::string picture = Run(3);
+    const ::testing::AssertionResult found = MatchesGolden("golden_from_any_folder", picture);
+    std::filesystem::current_path(savedFolder);
+    if (savedData) setenv("BM_TEST_DATA_DIR", savedData->c_str(), 1);
+    EXPECT_TRUE(found);
 }
 
 TEST_F(WaterSimulationTest, GapsInStreamsAreFilledAndShowOneStepLater)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Files.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "terrain/DiggableTileSet.hpp"
@@ -127,10 +128,10 @@ private:
 // written instead.
 inline ::testing::AssertionResult MatchesGolden(const std::string& name, const std::string& text)
 {
-    // ctest names the data folder; a run by hand from the build folder finds the sources by __FILE__.
+    // ctest names the data folder; a run by hand, from any folder, takes the checkout's the build knows.
     const char* data = std::getenv("BM_TEST_DATA_DIR");
-    const std::filesystem::path dir = data ? std::filesystem::path(data).parent_path() / "tests" / "terrain" / "water"
-                                           : std::filesystem::path(__FILE__).parent_path();
+    const std::filesystem::path dataDir = data ? std::filesystem::path(data) : engine::Paths::SourceDataPath();
+    const std::filesystem::path dir = dataDir.parent_path() / "tests" / "terrain" / "water";
     const std::filesystem::path path = dir / "golden" / (name + ".txt");
     if (std::getenv("BM_UPDATE_GOLDEN")) {
         std::ofstream(path) << text;
