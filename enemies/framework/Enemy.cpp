@@ -179,7 +179,8 @@ void Enemy::Step()
     }
 
     StageController* stage = StageController::Instance();
-    if (!m_HasEncounteredEnemy && stage && m_EncounterDetectTime == stage->m_Timer % kEncounterPhases) {
+    if (!m_HasEncounteredEnemy && stage && m_EncounterDetectTime == stage->m_Timer % kEncounterPhases &&
+        !SessionServices::Story().IsEndOfGameSequence()) {
         DetectEnemyEncounter();
     }
     if (m_IsZirovemareStrong && m_SpriteRenderer && m_SpriteRenderer->IsEnabled()) {

@@ -516,3 +516,25 @@ TEST_F(EnemyTest, AZirovemareStrongEnemyGlowsRedInASixtyStepCycle)
     StepFixed();
     EXPECT_FLOAT_EQ(material->GetFloat("_Intensity"), 1.0f / 15.0f);
 }
+
+// The compendium learns of an enemy the hero sees, but not during the end-of-game sequence.
+TEST_F(EnemyTest, TheCompendiumSeesEnemiesOutsideTheEndOfGameSequenceOnly)
+{
+    class EndOfGame : public ISessionStory {
+    public:
+        bool IsEndOfGameSequence() const override { return true; }
+    };
+    EndOfGame endOfGame;
+    const struct {
+        const char* what;
+        bool endOfGame;
+        bool seen;
+    } cases[] = {{"in a run", false, true}, {"the end-of-game sequence", true, false}};
+    for (const auto& c : cases) {
+        SessionServices::SetStory(c.endOfGame ? &endOfGame : nullptr);
+        Enemy& enemy = MakeStartedEnemy(c.what, 1.0f);
+        StepFixed(60);   // one check falls in every 60 steps
+        EXPECT_EQ(enemy.m_HasEncounteredEnemy, c.seen) << c.what;
+    }
+    SessionServices::SetStory(nullptr);
+}
