@@ -12,6 +12,7 @@
 #include "player/hero/Vazovi.hpp"
 #include "save/DigResults.hpp"
 #include "stage/LevelTracking.hpp"
+#include "stage/StageFlowLinks.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/DiggableTileSet.hpp"
@@ -26,6 +27,14 @@ constexpr float kDropDigSize = 16.0f;
 constexpr int kDropDigDustPuffs = 3;
 constexpr float kCurseBombDigRadius = 16.0f;   // a square of side 32 around the bomb
 constexpr float kCurseBombVolume = 0.7f;
+constexpr std::string_view kTinyKillFeat = "TINYKILL";
+constexpr std::string_view kEntrapmentFeat = "ENTRAPMENT";
+
+void UnlockFeat(std::string_view feat)
+{
+    const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    if (hooks.unlockFeat) hooks.unlockFeat(std::string(feat));
+}
 } // namespace
 
 bool Enemy::GemTest(Level& level, int xT, int yT)
@@ -89,6 +98,7 @@ void Enemy::Die(bool bopped, Player* playerCausingDeath, DoDamage* doDamage, boo
     m_DieEvent.Invoke(&death);
     if (death.dontDie) return;
 
+    if (playerCausingDeath && playerCausingDeath->m_IsSmall) UnlockFeat(kTinyKillFeat);
     PlaySound(m_DeadSoundName, 1.0f, 128);
     if (!m_IsBoss) {
         PoolEffect(m_EffectOnDeath, m_EffectOnDeathIndex, Centre());
@@ -116,6 +126,12 @@ void Enemy::Die(bool bopped, Player* playerCausingDeath, DoDamage* doDamage, boo
     m_IsDead = true;
     s_DefeatedCount++;
     if (DigResults* stats = DigResults::Instance()) stats->OnDefeatedEnemy(1);
+    // Killed by the world while blown about or just after: the hero trapped it.
+    const bool heroSource = doDamage && doDamage->m_IsFromPlayer;
+    if (!playerCausingDeath && !heroSource &&
+        ((IsPushed() && m_PushType == PUSH_TPE::WIND) || m_Feat_Entrapment_GraceTimer >= 1)) {
+        UnlockFeat(kEntrapmentFeat);
+    }
     engine::Log::Debug("enemy " + GetObject().Name() + " killed" + (byHero ? " by the hero" : ""));
     if (playerCausingDeath && playerCausingDeath->BUFF_CHAIN_EXPLODE() && !m_IsBoss) ProcessBombCurse(playerCausingDeath, 0);
 }

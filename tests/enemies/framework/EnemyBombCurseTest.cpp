@@ -3,6 +3,7 @@
 #include "enemies/EnemyTestSupport.hpp"
 #include "engine/core/Random.hpp"
 #include "player/hero/Player.hpp"
+#include "stage/StageFlowLinks.hpp"
 
 namespace {
 class CurseDrops : public CountingDrops {
@@ -100,4 +101,39 @@ TEST_F(EnemyBombCurseTest, AChainBombsKillCarriesTheChainOn)
     EXPECT_EQ(curse.asked, std::vector<int>{2});
     ASSERT_EQ(curse.bombs.size(), 1u);
     EXPECT_EQ(curse.bombs[0].chain, 2);
+}
+
+// Feats of a kill: a small hero's own, and one for an enemy the world killed while the hero's wind
+// had it (or had it only just before).
+TEST_F(EnemyBombCurseTest, KillsUnlockTheTinyAndEntrapmentFeats)
+{
+    std::vector<std::string> feats;
+    StageFlowLinks::LevelHooks().unlockFeat = [&](const std::string& feat) { feats.push_back(feat); };
+    DoDamage& rock = MakeSource("rock", {0.0f, 0.0f, 0.0f});
+    DoDamage& heroRock = MakeSource("hero rock", {0.0f, 0.0f, 0.0f});
+    heroRock.m_IsFromPlayer = true;
+    const struct {
+        const char* what;
+        bool small;
+        bool byHero;
+        DoDamage* source;
+        int graceSteps;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a small hero's kill", true, true, nullptr, 0, {"TINYKILL"}},
+        {"a big hero's kill", false, true, nullptr, 0, {}},
+        {"a rock just after the wind", false, false, &rock, 5, {"ENTRAPMENT"}},
+        {"a rock without wind", false, false, &rock, 0, {}},
+        {"the hero's rock just after the wind", false, false, &heroRock, 5, {}},
+        {"the hero just after the wind", false, true, nullptr, 5, {}},
+    };
+    for (const auto& c : cases) {
+        feats.clear();
+        hero.m_IsSmall = c.small;
+        Enemy& enemy = MakeStartedEnemy(c.what, 1.0f);
+        enemy.m_Feat_Entrapment_GraceTimer = c.graceSteps;
+        enemy.Die(false, c.byHero ? &hero : nullptr, c.source, false);
+        EXPECT_EQ(feats, c.expected) << c.what;
+    }
+    StageFlowLinks::LevelHooks().unlockFeat = nullptr;
 }
