@@ -1,5 +1,6 @@
 #include "enemies/framework/Enemy.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.hpp"
@@ -25,6 +26,8 @@ constexpr int kBoppedFrames = 15;          // the bopped state ends itself after
 constexpr int kEncounterPhases = 60;       // encounter checks spread over this many steps
 constexpr int kZirovemareStrongOneIn = 25;
 constexpr int kZirovemareStrongDamage = 1000;
+constexpr int kZirovemareGlowCycleFrames = 60;
+constexpr float kZirovemareGlowPeak = 0.65f;
 
 // A value that is not a multiple of 2 goes up by one.
 float RoundUpToEven(float value)
@@ -67,6 +70,15 @@ void Enemy::Init(Level* level, bool worksInAmbush)
         m_IsZirovemareStrong = true;
         m_Damage = kZirovemareStrongDamage;
     }
+}
+
+float Enemy::ZirovemareGlowIntensity(int k)
+{
+    // Up over ten steps, held, down over ten, then dark for the rest of the cycle.
+    if (k <= 9) return static_cast<float>(k) / 15.0f;
+    if (k <= 29) return kZirovemareGlowPeak;
+    if (k <= 39) return std::min(static_cast<float>(40 - k) / 15.0f, kZirovemareGlowPeak);
+    return 0.0f;
 }
 
 void Enemy::ApplyHPMultiplierCurse(float multiplier)
@@ -167,8 +179,14 @@ void Enemy::Step()
     }
 
     StageController* stage = StageController::Instance();
-    if (!m_HasEncounteredEnemy && stage && m_EncounterDetectTime == stage->m_Timer % kEncounterPhases) {
+    if (!m_HasEncounteredEnemy && stage && m_EncounterDetectTime == stage->m_Timer % kEncounterPhases &&
+        !SessionServices::Story().IsEndOfGameSequence()) {
         DetectEnemyEncounter();
+    }
+    if (m_IsZirovemareStrong && m_SpriteRenderer && m_SpriteRenderer->IsEnabled()) {
+        const int k = ++m_ZirovemareStrongTimer;
+        SetTintEffect(engine::Color{1.0f, 0.0f, 0.0f, 1.0f}, ZirovemareGlowIntensity(k));
+        if (k == kZirovemareGlowCycleFrames) m_ZirovemareStrongTimer = 0;
     }
 
     m_NearestPlayerBacking = nullptr;

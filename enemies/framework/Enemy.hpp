@@ -11,6 +11,7 @@
 #include "engine/core/Object.hpp"
 #include "engine/render/Material.hpp"
 #include "enemies/framework/EnemyContact.hpp"
+#include "foundation/util/Reset.hpp"
 #include "levelgen/ILevelEnemy.hpp"
 #include "levelgen/dressing/Ambush.hpp"
 #include "player/hero/IDigDestructible.hpp"
@@ -29,7 +30,8 @@ class Rigidbody;
 class SpriteRenderer;
 }
 
-class Enemy : public engine::Component, public ILevelEnemy, public IStageEnemy, public IDigEnemy, public IAmbushEnemy {
+class Enemy : public engine::Component, public ILevelEnemy, public IStageEnemy, public IDigEnemy, public IAmbushEnemy,
+              public IResetTarget {
 public:
     using HOR_DIRECTION = PlayerInput::HOR_DIRECTION;
 
@@ -133,6 +135,9 @@ public:
     bool m_AllowZirovemareStrong = false;
     bool m_IsZirovemareStrong = false;
     bool IsZirovemareStrong() const { return m_IsZirovemareStrong; }
+    int m_ZirovemareStrongTimer = 0;   // steps into the 60-step red glow
+    // The glow's strength k steps into its cycle.
+    static float ZirovemareGlowIntensity(int k);
     bool m_HurtsPlayerWhenBopped = false;
     bool m_PreventDeath = false;
     bool m_StopsPlayerDownwardsDigMoveWhenHittingEnemy = true;
@@ -274,6 +279,9 @@ public:
     using SpawnItemsCondition = bool (*)(Level& level, int xT, int yT);
     bool CanSpawnItems(SpawnItemsCondition condition) const;
     void SpawnGems(HOR_DIRECTION direction);
+    // The hero's bomb curse: a roll for a bomb from the body, continuing a chain at chainNumber.
+    void ProcessBombCurse(Player* player, int chainNumber);
+    static constexpr std::string_view kBombCurseSound = "player_buff_bomb_curse";
     void PlayDeadAnim();
     static bool GemTest(Level& level, int xT, int yT);
     static bool BombTest(Level& level, int xT, int yT);
@@ -315,6 +323,11 @@ public:
     engine::Vec2 CenterOffset() const override { return m_CenterOffset; }
     void SetKnockbackValueOnDeath(float value) override { m_KnockbackValueOnDeath = value; }
     void TakeSweepHit(float damage, bool isFromPlayer) override;
+
+    // IResetTarget: the level's reset, deactivation and reactivation reach the enemy here.
+    void ResetFromLevel() override { Reset(); }
+    void DeactivateFromLevel() override { Deactivate(); }
+    void ReactivateFromLevel(int enemyLogicDelay) override { Reactivate(enemyLogicDelay); }
 
     // IAmbushEnemy: what the level's ambush does with the enemy when it starts.
     void ResetForAmbush() override { Reset(); }

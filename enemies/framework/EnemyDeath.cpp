@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
+#include "foundation/util/Utilities.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
@@ -9,6 +10,9 @@
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
+#include "save/DigResults.hpp"
+#include "stage/LevelTracking.hpp"
+#include "stage/StageFlowLinks.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/DiggableTileSet.hpp"
@@ -21,6 +25,16 @@ constexpr float kDropLift = 15.0f;   // gems leave from above the centre
 constexpr float kDropDigLift = 20.0f;
 constexpr float kDropDigSize = 16.0f;
 constexpr int kDropDigDustPuffs = 3;
+constexpr float kCurseBombDigRadius = 16.0f;   // a square of side 32 around the bomb
+constexpr float kCurseBombVolume = 0.7f;
+constexpr std::string_view kTinyKillFeat = "TINYKILL";
+constexpr std::string_view kEntrapmentFeat = "ENTRAPMENT";
+
+void UnlockFeat(std::string_view feat)
+{
+    const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    if (hooks.unlockFeat) hooks.unlockFeat(std::string(feat));
+}
 } // namespace
 
 bool Enemy::GemTest(Level& level, int xT, int yT)
@@ -84,6 +98,7 @@ void Enemy::Die(bool bopped, Player* playerCausingDeath, DoDamage* doDamage, boo
     m_DieEvent.Invoke(&death);
     if (death.dontDie) return;
 
+    if (playerCausingDeath && playerCausingDeath->m_IsSmall) UnlockFeat(kTinyKillFeat);
     PlaySound(m_DeadSoundName, 1.0f, 128);
     if (!m_IsBoss) {
         PoolEffect(m_EffectOnDeath, m_EffectOnDeathIndex, Centre());
@@ -110,7 +125,37 @@ void Enemy::Die(bool bopped, Player* playerCausingDeath, DoDamage* doDamage, boo
     CheckForAmbushDoorToOpen();
     m_IsDead = true;
     s_DefeatedCount++;
+    if (DigResults* stats = DigResults::Instance()) stats->OnDefeatedEnemy(1);
+    // Killed by the world while blown about or just after: the hero trapped it.
+    const bool heroSource = doDamage && doDamage->m_IsFromPlayer;
+    if (!playerCausingDeath && !heroSource &&
+        ((IsPushed() && m_PushType == PUSH_TPE::WIND) || m_Feat_Entrapment_GraceTimer >= 1)) {
+        UnlockFeat(kEntrapmentFeat);
+    }
     engine::Log::Debug("enemy " + GetObject().Name() + " killed" + (byHero ? " by the hero" : ""));
+    if (playerCausingDeath && playerCausingDeath->BUFF_CHAIN_EXPLODE() && !m_IsBoss) ProcessBombCurse(playerCausingDeath, 0);
+}
+
+void Enemy::ProcessBombCurse(Player* player, int chainNumber)
+{
+    if (!player) return;
+    const bool canSpawn = CanSpawnItems(&Enemy::BombTest);
+    if (!canSpawn) engine::Log::Info("not spawning bomb inside wall");
+    // The roll is made even where no bomb can appear, so the run's draws do not depend on the walls.
+    IEnemyDropLink& drops = EnemyLinks::Drops();
+    const bool cursed = Utilities::GetRandomPercent(drops.BombCurseChance(*player, chainNumber));
+    if (!canSpawn || !cursed || !m_AllowBombCurse) {
+        player->SetKillsWithoutChainExplode(player->KillsWithoutChainExplode() + 1);
+        return;
+    }
+    const engine::Vec3 p = GetObject().Position();
+    const engine::Vec3 at{p.x + m_CenterOffset.x, p.y + m_CenterOffset.y, 0.0f};
+    if (Level* level = TrackCurrentLevel::GetLevelAtPosition(engine::Vec2{at.x, at.y})) {
+        if (Vazovi* shovel = Vazovi::Instance()) shovel->Dig(at, level, kCurseBombDigRadius, false, false, 0);
+    }
+    drops.SpawnCurseBomb(*player, at, chainNumber);
+    player->SetKillsWithoutChainExplode(0);
+    PlaySound(kBombCurseSound, kCurseBombVolume, 128);
 }
 
 void Enemy::SpawnGems(HOR_DIRECTION direction)

@@ -348,6 +348,10 @@ bool Enemy::TakeHit(bool bopped, float damage, Projectile* projectile, Player* p
         m_LogicDelayTimer = 0;
         m_Health -= data.damage;
         if (playerHitting && bopped) ++playerHitting->ConsecutiveBops;
+        // A chain bomb's kill carries the chain on from this body.
+        if (lethal && doDamage && doDamage->IsChainExplode && !m_IsBoss) {
+            ProcessBombCurse(doDamage->ChainFromPlayer, doDamage->ChainExplodeCount());
+        }
         if (m_Health > 0.0f) {
             StartHitFlash();
             if (bopped && m_UseBoppedState && m_Anim) m_Anim->SetState(BOPPED, true);

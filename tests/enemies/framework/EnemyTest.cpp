@@ -3,6 +3,8 @@
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/framework/HitFlashShader.hpp"
 #include "engine/core/Random.hpp"
+#include "foundation/util/Reset.hpp"
+#include "save/DigResults.hpp"
 #include "stage/session/SessionServices.hpp"
 
 using ID = DifficultySettings::ID;
@@ -453,6 +455,86 @@ TEST_F(EnemyTest, InitDrawsZirovemareStrongOnlyWhenItCouldHappen)
         }
         EXPECT_EQ(enemy.IsZirovemareStrong(), c.strong);
         EXPECT_EQ(enemy.m_Damage, c.strong ? 1000 : 2);
+    }
+    SessionServices::SetStory(nullptr);
+}
+
+// The level reaches its enemies only through their reset component.
+TEST_F(EnemyTest, TheLevelsResetComponentDeactivatesReactivatesAndResetsTheEnemy)
+{
+    Enemy& enemy = MakeEnemy("e", 1.0f);
+    Reset& reset = enemy.GetObject().AddComponent<Reset>();
+    enemy.Init(&level, false);
+    StepFixed();
+    int steps = 0;
+    enemy.m_PhysicsUpdate.Add([&] { ++steps; });
+
+    reset.OnDeactivate();
+    EXPECT_TRUE(enemy.m_Inactive);
+    StepFixed(2);
+    EXPECT_EQ(steps, 0);
+    reset.OnReactivate(2);
+    EXPECT_FALSE(enemy.m_Inactive);
+    EXPECT_EQ(enemy.m_LogicDelayTimer, 2);
+
+    enemy.GetObject().SetActive(false);
+    reset.DoReset();
+    EXPECT_TRUE(enemy.GetObject().ActiveSelf());
+}
+
+TEST_F(EnemyTest, EveryCompletedDeathCountsOneDefeatedEnemyForTheStatistics)
+{
+    engine::SceneObject& statsObject = world.CreateObject("Stats");
+    DigResults& stats = statsObject.AddComponent<DigResults>();
+    const int before = stats.TotalEnemiesDefeated();
+    Enemy& taken = MakeStartedEnemy("taken over", 1.0f);
+    taken.m_DieEvent.Add([](Enemy::DeathData* d) { d->DontDie(); });
+    taken.Die(false, nullptr, nullptr, false);
+    EXPECT_EQ(stats.TotalEnemiesDefeated(), before) << "a death a behaviour took over is no kill";
+    Enemy& killed = MakeStartedEnemy("killed", 1.0f);
+    killed.Die(false, nullptr, nullptr, false);
+    killed.Die(false, nullptr, nullptr, false);
+    EXPECT_EQ(stats.TotalEnemiesDefeated(), before + 1);
+}
+
+TEST_F(EnemyTest, AZirovemareStrongEnemyGlowsRedInASixtyStepCycle)
+{
+    const struct {
+        int k;
+        float intensity;
+    } cases[] = {{1, 1.0f / 15.0f}, {9, 0.6f}, {10, 0.65f}, {30, 0.65f}, {31, 0.6f}, {39, 1.0f / 15.0f}, {40, 0.0f}, {59, 0.0f}};
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(Enemy::ZirovemareGlowIntensity(c.k), c.intensity) << "k " << c.k;
+
+    Enemy& enemy = MakeStartedEnemy("strong", 1.0f);
+    enemy.m_IsZirovemareStrong = true;
+    StepFixed(9);
+    const engine::MaterialPtr& material = enemy.m_SpriteRenderer->GetMaterial();
+    EXPECT_FLOAT_EQ(material->GetFloat("_Intensity"), 0.6f);
+    EXPECT_EQ(material->GetColor("_Color"), (engine::Color{1.0f, 0.0f, 0.0f, 1.0f}));
+    StepFixed(51);
+    EXPECT_EQ(enemy.m_ZirovemareStrongTimer, 0) << "the cycle starts again after step 60";
+    StepFixed();
+    EXPECT_FLOAT_EQ(material->GetFloat("_Intensity"), 1.0f / 15.0f);
+}
+
+// The compendium learns of an enemy the hero sees, but not during the end-of-game sequence.
+TEST_F(EnemyTest, TheCompendiumSeesEnemiesOutsideTheEndOfGameSequenceOnly)
+{
+    class EndOfGame : public ISessionStory {
+    public:
+        bool IsEndOfGameSequence() const override { return true; }
+    };
+    EndOfGame endOfGame;
+    const struct {
+        const char* what;
+        bool endOfGame;
+        bool seen;
+    } cases[] = {{"in a run", false, true}, {"the end-of-game sequence", true, false}};
+    for (const auto& c : cases) {
+        SessionServices::SetStory(c.endOfGame ? &endOfGame : nullptr);
+        Enemy& enemy = MakeStartedEnemy(c.what, 1.0f);
+        StepFixed(60);   // one check falls in every 60 steps
+        EXPECT_EQ(enemy.m_HasEncounteredEnemy, c.seen) << c.what;
     }
     SessionServices::SetStory(nullptr);
 }

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "enemies/EnemyTestSupport.hpp"
+#include "engine/core/Random.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageFlowLinks.hpp"
+
+namespace {
+class CurseDrops : public CountingDrops {
+public:
+    float chance = 0.0f;
+    std::vector<int> asked;   // chain numbers the chance was asked for
+    struct Bomb {
+        engine::Vec3 at;
+        int chain;
+    };
+    std::vector<Bomb> bombs;
+    float BombCurseChance(const Player&, int chainNumber) const override
+    {
+        const_cast<CurseDrops*>(this)->asked.push_back(chainNumber);
+        return chance;
+    }
+    void SpawnCurseBomb(Player&, engine::Vec3 at, int chainNumber) override { bombs.push_back({at, chainNumber}); }
+};
+
+class EnemyBombCurseTest : public EnemyTest {
+protected:
+    CurseDrops curse;
+    engine::SceneObject& heroObject = world.CreateObject("Player");
+    Player& hero = heroObject.AddComponent<Player>();
+
+    void SetUp() override
+    {
+        EnemyTest::SetUp();
+        EnemyLinks::SetDrops(&curse);
+    }
+};
+} // namespace
+
+// The hero's curse rolls once per kill of a non-boss; the roll is made even where no bomb can
+// appear, and every kill that brings no bomb counts toward the next sure one.
+TEST_F(EnemyBombCurseTest, AKillByTheCursedHeroRollsForABombFromTheBody)
+{
+    const struct {
+        const char* what;
+        bool buff;
+        float chance;
+        bool boss;
+        bool outsideLevel;
+        bool allowCurse;
+        int draws;
+        size_t bombs;
+        int killsAfter;
+    } cases[] = {
+        {"no curse", false, 100.0f, false, false, true, 0, 0, 1},
+        {"the roll fails", true, 0.0f, false, false, true, 1, 0, 2},
+        {"a sure bomb", true, 100.0f, false, false, true, 0, 1, 0},
+        {"inside no level: rolled all the same", true, 99.0f, false, true, true, 1, 0, 2},
+        {"the enemy refuses the curse", true, 100.0f, false, false, false, 0, 0, 2},
+        {"a boss", true, 100.0f, true, false, true, 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        curse.bombs.clear();
+        curse.chance = c.chance;
+        hero.SetBUFF_CHAIN_EXPLODE(c.buff);
+        hero.SetKillsWithoutChainExplode(1);
+        const engine::Vec3 at = c.outsideLevel ? engine::Vec3{-400.0f, 160.0f, 0.0f} : engine::Vec3{160.0f, 160.0f, 0.0f};
+        Enemy& enemy = MakeEnemy(c.what, 1.0f, at);
+        enemy.m_IsBoss = c.boss;
+        enemy.m_AllowBombCurse = c.allowCurse;
+        enemy.m_CenterOffset = {2.0f, 6.0f};
+        enemy.Init(&level, false);
+        StepFixed();
+        engine::RandomDrawRecorder draws;
+        enemy.Die(false, &hero, nullptr, false);
+        EXPECT_EQ(draws.Count(), c.draws) << c.what;
+        ASSERT_EQ(curse.bombs.size(), c.bombs) << c.what;
+        if (c.bombs == 1) {
+            EXPECT_EQ(curse.bombs[0].at, (engine::Vec3{162.0f, 166.0f, 0.0f})) << c.what;
+            EXPECT_EQ(curse.bombs[0].chain, 0) << c.what;
+        }
+        EXPECT_EQ(hero.KillsWithoutChainExplode(), c.killsAfter) << c.what;
+    }
+}
+
+TEST_F(EnemyBombCurseTest, AChainBombsKillCarriesTheChainOn)
+{
+    hero.SetBUFF_CHAIN_EXPLODE(true);
+    curse.chance = 100.0f;
+    DoDamage& blast = MakeSource("chain blast", {0.0f, 0.0f, 0.0f});
+    blast.IsChainExplode = true;
+    blast.ChainFromPlayer = &hero;
+    blast.SetChainExplodeCount(2);
+    Enemy& survivor = MakeStartedEnemy("survivor", 5.0f);
+    Hit(survivor, 1.0f, &blast);
+    EXPECT_TRUE(curse.asked.empty()) << "only a kill carries the chain";
+    Enemy& enemy = MakeStartedEnemy("e", 1.0f);
+    enemy.m_KnockbackValueOnDeath = 0.0f;
+    Hit(enemy, 1.0f, &blast);
+    EXPECT_TRUE(enemy.IsDead());
+    EXPECT_EQ(curse.asked, std::vector<int>{2});
+    ASSERT_EQ(curse.bombs.size(), 1u);
+    EXPECT_EQ(curse.bombs[0].chain, 2);
+}
+
+// Feats of a kill: a small hero's own, and one for an enemy the world killed while the hero's wind
+// had it (or had it only just before).
+TEST_F(EnemyBombCurseTest, KillsUnlockTheTinyAndEntrapmentFeats)
+{
+    std::vector<std::string> feats;
+    StageFlowLinks::LevelHooks().unlockFeat = [&](const std::string& feat) { feats.push_back(feat); };
+    DoDamage& rock = MakeSource("rock", {0.0f, 0.0f, 0.0f});
+    DoDamage& heroRock = MakeSource("hero rock", {0.0f, 0.0f, 0.0f});
+    heroRock.m_IsFromPlayer = true;
+    const struct {
+        const char* what;
+        bool small;
+        bool byHero;
+        DoDamage* source;
+        int graceSteps;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a small hero's kill", true, true, nullptr, 0, {"TINYKILL"}},
+        {"a big hero's kill", false, true, nullptr, 0, {}},
+        {"a rock just after the wind", false, false, &rock, 5, {"ENTRAPMENT"}},
+        {"a rock without wind", false, false, &rock, 0, {}},
+        {"the hero's rock just after the wind", false, false, &heroRock, 5, {}},
+        {"the hero just after the wind", false, true, nullptr, 5, {}},
+    };
+    for (const auto& c : cases) {
+        feats.clear();
+        hero.m_IsSmall = c.small;
+        Enemy& enemy = MakeStartedEnemy(c.what, 1.0f);
+        enemy.m_Feat_Entrapment_GraceTimer = c.graceSteps;
+        enemy.Die(false, c.byHero ? &hero : nullptr, c.source, false);
+        EXPECT_EQ(feats, c.expected) << c.what;
+    }
+    StageFlowLinks::LevelHooks().unlockFeat = nullptr;
+}
