@@ -713,7 +713,6 @@ void Player::Jump(bool forced, float jumpMultilpy, bool forceNonVariableJump)
     if (!forceNonVariableJump) m_HasLetGoJumpButton = false;
     SetState(AIR, true);
     if (!IsState(DIG)) PlayAnimation("jump", true);
-    if (BUFF_WATER_PROJECTILE) m_LandingProjectileWillSpawn = true;
     bool moneySound = false;
     if (DifficultySettings::IsOn(DifficultySettings::ID::LOSE_MONEY_WITH_JUMP)) {
         const int32_t before = StageController::GoldInRun;
@@ -749,6 +748,10 @@ void Player::Jump(bool forced, float jumpMultilpy, bool forceNonVariableJump)
         if (m_Effects.playSound) m_Effects.playSound("player_buff_feather_jump", 0.6f);
     } else if (!moneySound && m_Effects.playSound) {
         m_Effects.playSound("player_jump", 0.3f);
+    }
+    // The water projectile only answers a jump made on the brink.
+    if (BUFF_WATER_PROJECTILE && (StageController::Health() <= MaxHealth() / 4 || StageController::Health() <= 1)) {
+        m_LandingProjectileWillSpawn = true;
     }
 }
 
@@ -794,6 +797,19 @@ bool Player::BopJump(engine::SceneObject* targetObject, float bounceFactor)
     ++m_BopAttacksBeforeLanding;
     ++m_BopAttacksForDynamoGauntlets;
     ++m_BopAttacksForDynamoGreaves;
+    // Bops in a row charge the dynamo gear: the gauntlets' next swing, the greaves' burst of speed.
+    if (BUFF_DYNAMO_GAUNTLETS && !IsState(DYNAMO_GAUNTLETS_CHARGE) && m_BopAttacksForDynamoGauntlets > 1) {
+        m_BopAttacksForDynamoGauntlets = 0;
+        StopState(DYNAMO_GAUNTLETS_CHARGE);
+        SetState(DYNAMO_GAUNTLETS_CHARGE, true);
+        if (m_Effects.playSound) m_Effects.playSound("player_smm_attack_charged", 1.0f);
+    }
+    if (BUFF_DYNAMO_GREAVES && m_BopAttacksForDynamoGreaves > 1) {
+        m_BopAttacksForDynamoGreaves = 0;
+        if (!IsState(DYNAMO_GREAVES_SPEED_BOOST) && m_Effects.playSound) m_Effects.playSound("player_smm_attack_charged", 1.0f);
+        StopState(DYNAMO_GREAVES_SPEED_BOOST);
+        SetState(DYNAMO_GREAVES_SPEED_BOOST, true);
+    }
     const bool afterSlam = GetCurrentAnimation() == "slam";
     float vy = m_JumpForce * bounceFactor;
     if (afterSlam) vy *= kSlamBopMultiplier;
