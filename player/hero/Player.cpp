@@ -44,6 +44,12 @@ constexpr float kSlamBopShakeY = 18.0f;
 constexpr int kAirFloatFrames = 20;
 constexpr int kForcedAirborneFrames = 3;     // a jump that has just started is never grounded
 
+// States that time out
+constexpr int kSlamTimeoutFrames = 40;
+constexpr int kInstantKnockbackFrames = 8;
+constexpr int kRisingDaggerOutFrames = 35;
+constexpr int kGreavesBoostFrames = 200;
+
 // Running
 constexpr float kGroundedRiseLimit = 30.0f;  // rising faster than this is not a landing
 constexpr float kSpeedBootsSteer = 1.4f;
@@ -290,6 +296,13 @@ void Player::BindAnimations()
         case When::END: m_Anim->SetEndOfAnimDelegate(b.animation, effect); break;
         }
     }
+
+    // States that run out by themselves.
+    m_Anim->SetStateTimerDelegate(SPECIAL_SLAM, kSlamTimeoutFrames, [this] { SetState(DEFAULT, false); });
+    m_Anim->SetStateTimerDelegate(INSTANT_KNOCKBACK, kInstantKnockbackFrames, [this] { StopState(INSTANT_KNOCKBACK); });
+    m_Anim->SetStateTimerDelegate(RISING_DAGGER, kRisingDaggerOutFrames, [this] { PlayAnimation("rising dagger out"); });
+    m_Anim->SetStateTimerDelegate(DYNAMO_GREAVES_SPEED_BOOST, kGreavesBoostFrames,
+                                  [this] { StopState(DYNAMO_GREAVES_SPEED_BOOST); });
 }
 
 Player::Effects Player::DefaultEffects()

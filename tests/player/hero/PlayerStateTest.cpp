@@ -305,3 +305,46 @@ TEST_F(HeroTest, TheHeroRegistersWithTheStageAsItsHeroLink)
     EXPECT_EQ(stage.Hero(0), nullptr);
     EXPECT_EQ(stage.m_Player, nullptr);
 }
+
+// A slam, an instant knock-back, a rising dagger and the greaves' speed boost each run out after
+// their own number of steps.
+TEST_F(HeroTest, TimedStatesRunOutByThemselves)
+{
+    struct Case {
+        const char* name;
+        int state;
+        bool additive;
+        int steps;
+    };
+    const Case cases[] = {{"slam", Player::SPECIAL_SLAM, false, 40},
+                          {"instant knock-back", Player::INSTANT_KNOCKBACK, true, 8},
+                          {"rising dagger", Player::RISING_DAGGER, false, 35},
+                          {"greaves speed boost", Player::DYNAMO_GREAVES_SPEED_BOOST, true, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The slam is timed in a long fall, where no landing ends it first.
+        const bool slam = c.state == Player::SPECIAL_SLAM;
+        Player& p = slam ? MakeHero({0.0f, 3000.0f}) : MakeHero();
+        if (slam) {
+            StepFixed(2);
+            p.PlayAnimation("slam");
+        } else {
+            Settle();
+        }
+        p.SetState(c.state, c.additive);
+        int steps = 0;
+        while (steps < c.steps + 2 && p.IsState(c.state) && p.RawAnimation() != "rising dagger out") {
+            StepFixed();
+            ++steps;
+        }
+        EXPECT_GE(steps, c.steps - 1) << "not before its time";
+        EXPECT_LE(steps, c.steps + 1) << "it runs out";
+        if (c.state == Player::RISING_DAGGER) {
+            EXPECT_EQ(p.RawAnimation(), "rising dagger out");
+        } else {
+            EXPECT_FALSE(p.IsState(c.state));
+        }
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
