@@ -1072,6 +1072,7 @@ void Player::ResetStates(bool playIdleAnimation, bool zeroVelocity, bool stopAir
                          bool /*destroyMobileGear*/, const std::vector<int>* additiveStatesDoNotReset,
                          bool /*detachFromOwl*/)
 {
+    if (IsState(ARMADILLO)) HeroGearLink::Current().StopArmadilloRoll(*this);
     if (RawAnimation().find("bubble frog") != std::string::npos) JumpOutOfBubbleFrog(false, true, true);
     if (IsState(FLARE_RAZER)) SetState(DEFAULT, false);
     if (playIdleAnimation) PlayAnimation(IDLE, true);
@@ -1141,6 +1142,7 @@ void Player::ResetForInfoBubble()
         m_Body->SetPosition(m_Body->Position());
     }
     m_CurrentSidewayVelocity = 0.0f;
+    if (IsState(ARMADILLO)) HeroGearLink::Current().StopArmadilloRoll(*this);
 }
 
 void Player::EndFirstLand()

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "HeroGearTestSupport.hpp"
 #include "HeroTestSupport.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/effects/SortRelativeToPlayer.hpp"
@@ -344,6 +345,36 @@ TEST_F(HeroTest, TimedStatesRunOutByThemselves)
         } else {
             EXPECT_FALSE(p.IsState(c.state));
         }
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+// A general reset and the info bubble's reset both end a running armadillo roll.
+TEST_F(HeroTest, ResetsStopTheArmadilloRoll)
+{
+    geartest::GearScope scope;
+    struct Case {
+        const char* name;
+        bool infoBubble;
+        bool rolling;
+    };
+    const Case cases[] = {{"general reset, rolling", false, true},
+                          {"general reset, walking", false, false},
+                          {"info bubble, rolling", true, true},
+                          {"info bubble, walking", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scope.gear.rollStops = 0;
+        Player& p = MakeHero();
+        Settle();
+        if (c.rolling) p.SetState(Player::ARMADILLO, false);
+        if (c.infoBubble) {
+            p.ResetForInfoBubble();
+        } else {
+            p.ResetStates(true, true, true, true);
+        }
+        EXPECT_EQ(scope.gear.rollStops, c.rolling ? 1 : 0);
         engine::Destroy(&p.GetObject());
         StepFixed();
     }
