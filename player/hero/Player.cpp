@@ -725,7 +725,14 @@ void Player::Jump(bool forced, float jumpMultilpy, bool forceNonVariableJump)
     StopState(AIR);
     if (!forceNonVariableJump) m_HasLetGoJumpButton = false;
     SetState(AIR, true);
-    if (!IsState(DIG)) PlayAnimation("jump", true);
+    if (!IsState(ARMADILLO)) {
+        if (!IsState(DIG) || m_NoVazovi) {
+            PlayAnimation("jump", true);
+        } else if (StartsWith(m_CurrentAttack.animName, "dig side")) {
+            // A side swing carries on in the air as its air form.
+            ChangeAttackToAirAttack();
+        }
+    }
     bool moneySound = false;
     if (DifficultySettings::IsOn(DifficultySettings::ID::LOSE_MONEY_WITH_JUMP)) {
         const int32_t before = StageController::GoldInRun;

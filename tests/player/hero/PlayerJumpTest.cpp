@@ -321,3 +321,33 @@ TEST_F(HeroJumpTest, TwoBopsChargeTheDynamoGear)
         StepFixed();
     }
 }
+
+// A jump in the middle of a side swing carries the swing on as the air side attack at the same
+// frame; without the shovel the hero simply jumps.
+TEST_F(HeroJumpTest, AJumpDuringASideSwingTurnsItIntoTheAirSwing)
+{
+    struct Case {
+        const char* name;
+        bool noShovel;
+        const char* attack;
+        const char* animation;
+    };
+    const Case cases[] = {{"with the shovel", false, "air attack side", "air attack side"},
+                          {"without the shovel", true, "dig side", "jump"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player& p = Standing();
+        p.SetCurrentAttack("dig side", false);
+        ASSERT_TRUE(p.IsState(Player::DIG));
+        p.m_NoVazovi = c.noShovel;
+        const int frame = p.Anim()->GetCurrentFrame();
+        p.Jump();
+        EXPECT_EQ(p.m_JumpsThisRun, 1);
+        EXPECT_EQ(p.m_CurrentAttack.animName, c.attack);
+        EXPECT_EQ(p.RawAnimation().rfind(c.animation, 0), 0u) << p.RawAnimation();
+        if (!c.noShovel) EXPECT_EQ(p.Anim()->GetCurrentFrame(), frame);
+        p.m_NoVazovi = false;
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
