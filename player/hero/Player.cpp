@@ -297,6 +297,21 @@ void Player::BindAnimations()
         }
     }
 
+    // Relic and wand casts hand back to standing after their own number of steps.
+    const std::pair<const char*, int> kBackToIdle[] = {
+        {"fire wand", 24},   {"ice wand", 24}, {"wind wand", 24},     {"earth wand", 24}, {"relic side", 24},
+        {"relic up", 24},    {"fulton device", 24}, {"genie wand", 32}, {"grimey relic", 24},
+    };
+    for (const auto& [animation, steps] : kBackToIdle) {
+        if (m_Anim->HasAnimation(animation)) m_Anim->SetAnimTimerDelegate(animation, steps, [this] { PlayAnimation(IDLE, true); });
+    }
+    if (m_Anim->HasAnimation("throw screwdriver")) {
+        m_Anim->SetEndOfAnimDelegate("throw screwdriver", [this] { PlayAnimation(IsGrounded() ? IDLE : "fall"); });
+    }
+    if (m_Anim->HasAnimation("rising dagger out")) {
+        m_Anim->SetEndOfAnimDelegate("rising dagger out", [this] { EndRisingDagger(); });
+    }
+
     // States that run out by themselves.
     m_Anim->SetStateTimerDelegate(SPECIAL_SLAM, kSlamTimeoutFrames, [this] { SetState(DEFAULT, false); });
     m_Anim->SetStateTimerDelegate(INSTANT_KNOCKBACK, kInstantKnockbackFrames, [this] { StopState(INSTANT_KNOCKBACK); });

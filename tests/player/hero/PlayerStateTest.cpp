@@ -379,3 +379,43 @@ TEST_F(HeroTest, ResetsStopTheArmadilloRoll)
         StepFixed();
     }
 }
+
+// Relic casts and wands are not looped: each hands back to "idle" after its own number of steps.
+TEST_F(HeroTest, CastsHandBackToIdleAfterTheirSteps)
+{
+    struct Case {
+        const char* animation;
+        int steps;
+    };
+    const Case cases[] = {{"fire wand", 24}, {"ice wand", 24},      {"wind wand", 24},    {"earth wand", 24},
+                          {"relic side", 24}, {"relic up", 24},     {"fulton device", 24}, {"genie wand", 32},
+                          {"grimey relic", 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.animation);
+        Player& p = MakeHero();
+        Settle();
+        p.PlayAnimation(c.animation, true);
+        int steps = 0;
+        while (steps < c.steps + 3 && p.RawAnimation() == c.animation) {
+            StepFixed();
+            ++steps;
+        }
+        EXPECT_GE(steps, c.steps - 1) << "not before its time";
+        EXPECT_EQ(p.RawAnimation(), "idle");
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+// The rising dagger's last swing ends the dagger: standing state and normal gravity again.
+TEST_F(HeroTest, TheRisingDaggerOutEndsTheDagger)
+{
+    Player& p = MakeHero();
+    Settle();
+    p.PlayAnimation("rising dagger out", true);
+    ASSERT_EQ(p.UniqueState(), Player::RISING_DAGGER);
+    p.Body()->SetGravityScale(0.0f);
+    for (int i = 0; i < 200 && p.UniqueState() == Player::RISING_DAGGER; ++i) StepFixed();
+    EXPECT_EQ(p.UniqueState(), Player::DEFAULT);
+    EXPECT_FLOAT_EQ(p.Body()->GravityScale(), Player::NORMAL_GRAVITY_SCALE);
+}
