@@ -388,6 +388,8 @@ void Player::AddGroundCallback(std::function<void()> action)
         return;
     }
     m_LandingCallback = std::move(action);
+    // A relic waiting for the landing is not usable until then.
+    HeroGearLink::Current().RefreshRelicSlot();
 }
 
 float Player::GetGlobalSteerScale() const
@@ -526,6 +528,7 @@ void Player::OnUpdate()
             m_LandingCallback = nullptr;
             callback();
         }
+        HeroGearLink::Current().RefreshRelicSlot();
         if (InputLive()) Jump(false, 1.0f, false);
     }
 }

@@ -419,3 +419,24 @@ TEST_F(HeroTest, TheRisingDaggerOutEndsTheDagger)
     EXPECT_EQ(p.UniqueState(), Player::DEFAULT);
     EXPECT_FLOAT_EQ(p.Body()->GravityScale(), Player::NORMAL_GRAVITY_SCALE);
 }
+
+// A landing action that has to wait, and a buffered jump that runs one, have the relic slot
+// refresh its usable state.
+TEST_F(HeroTest, WaitingLandingActionsRefreshTheRelicSlot)
+{
+    geartest::GearScope scope;
+    Player& p = MakeHero();
+    Settle();
+    p.AddGroundCallback([] {});
+    EXPECT_EQ(scope.gear.slotRefreshes, 0) << "run at once, nothing waits";
+    p.m_WillBufferJump = true;
+    StepFixed();
+    EXPECT_EQ(p.m_JumpsThisRun, 1);
+    EXPECT_EQ(scope.gear.slotRefreshes, 1) << "the buffered jump";
+    StepFixed(2);
+    ASSERT_FALSE(p.IsGrounded());
+    p.AddGroundCallback([] {});
+    EXPECT_EQ(scope.gear.slotRefreshes, 2) << "the action waits for the landing";
+    engine::Destroy(&p.GetObject());
+    StepFixed();
+}
