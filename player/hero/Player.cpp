@@ -25,6 +25,7 @@
 #include "save/DifficultySettings.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "terrain/moving/BigShell.hpp"
 #include "terrain/moving/FlameJump.hpp"
 
 namespace {
@@ -779,6 +780,10 @@ void Player::Jump(bool forced, float jumpMultilpy, bool forceNonVariableJump)
     m_AutoStepping = false;
     m_HasJumpedBeforeAir = true;
     m_HasNudgedTop = false;
+    // A rider of the big shell who jumps is no longer carried inside it.
+    if (engine::SceneObject* ground = m_GroundDetection ? m_GroundDetection->m_GroundObject.Get() : nullptr) {
+        if (BigShell* shell = ground->GetComponentInParent<BigShell>()) shell->PlayerJumpsOff(GetObject());
+    }
     if (m_GroundDetection) m_GroundDetection->m_UseMovePosition = false;
     m_HoverDig = false;
     if (m_BuffJumpinFeather) {

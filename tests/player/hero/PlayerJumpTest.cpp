@@ -9,6 +9,7 @@
 #include "player/hero/IDigDestructible.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "stage/StageController.hpp"
+#include "terrain/moving/BigShell.hpp"
 #include "terrain/moving/FlameJump.hpp"
 
 using herotest::HeroTest;
@@ -348,6 +349,36 @@ TEST_F(HeroJumpTest, AJumpDuringASideSwingTurnsItIntoTheAirSwing)
         if (!c.noShovel) EXPECT_EQ(p.Anim()->GetCurrentFrame(), frame);
         p.m_NoVazovi = false;
         engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+// A hero who jumps off the big shell is no longer inside it; a jump off plain ground leaves the
+// shell's riders alone.
+TEST_F(HeroJumpTest, JumpingOffTheBigShellLeavesIt)
+{
+    struct Case {
+        const char* name;
+        bool onShell;
+    };
+    const Case cases[] = {{"standing on the shell", true}, {"standing on the floor", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::SceneObject& shellObject = world.CreateObject("Big shell");
+        shellObject.SetPosition(engine::Vec3{300.0f, 0.0f, 0.0f});
+        BigShell& shell = shellObject.AddComponent<BigShell>();
+        engine::SceneObject& top = shellObject.CreateChild("top");
+        top.AddComponent<engine::BoxCollider>().SetSize({40.0f, 24.0f});
+        top.SetLocalPosition(engine::Vec2{0.0f, 12.0f});
+        Player& p = MakeHero({c.onShell ? 300.0f : 0.0f, c.onShell ? 30.0f : 0.0f});
+        Settle(30);
+        ASSERT_TRUE(p.IsGrounded());
+        shell.PutInside(p.GetObject());
+        p.Jump();
+        EXPECT_EQ(p.m_JumpsThisRun, 1);
+        EXPECT_EQ(shell.IsInside(p.GetObject()), !c.onShell);
+        engine::Destroy(&p.GetObject());
+        engine::Destroy(&shellObject);
         StepFixed();
     }
 }
