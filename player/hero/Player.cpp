@@ -25,6 +25,7 @@
 #include "save/DifficultySettings.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "terrain/moving/BigShell.hpp"
 #include "terrain/moving/FlameJump.hpp"
 
 namespace {
@@ -43,6 +44,12 @@ constexpr float kBopShakeY = 2.0f;
 constexpr float kSlamBopShakeY = 18.0f;
 constexpr int kAirFloatFrames = 20;
 constexpr int kForcedAirborneFrames = 3;     // a jump that has just started is never grounded
+
+// States that time out
+constexpr int kSlamTimeoutFrames = 40;
+constexpr int kInstantKnockbackFrames = 8;
+constexpr int kRisingDaggerOutFrames = 35;
+constexpr int kGreavesBoostFrames = 200;
 
 // Running
 constexpr float kGroundedRiseLimit = 30.0f;  // rising faster than this is not a landing
@@ -290,6 +297,28 @@ void Player::BindAnimations()
         case When::END: m_Anim->SetEndOfAnimDelegate(b.animation, effect); break;
         }
     }
+
+    // Relic and wand casts hand back to standing after their own number of steps.
+    const std::pair<const char*, int> kBackToIdle[] = {
+        {"fire wand", 24},   {"ice wand", 24}, {"wind wand", 24},     {"earth wand", 24}, {"relic side", 24},
+        {"relic up", 24},    {"fulton device", 24}, {"genie wand", 32}, {"grimey relic", 24},
+    };
+    for (const auto& [animation, steps] : kBackToIdle) {
+        if (m_Anim->HasAnimation(animation)) m_Anim->SetAnimTimerDelegate(animation, steps, [this] { PlayAnimation(IDLE, true); });
+    }
+    if (m_Anim->HasAnimation("throw screwdriver")) {
+        m_Anim->SetEndOfAnimDelegate("throw screwdriver", [this] { PlayAnimation(IsGrounded() ? IDLE : "fall"); });
+    }
+    if (m_Anim->HasAnimation("rising dagger out")) {
+        m_Anim->SetEndOfAnimDelegate("rising dagger out", [this] { EndRisingDagger(); });
+    }
+
+    // States that run out by themselves.
+    m_Anim->SetStateTimerDelegate(SPECIAL_SLAM, kSlamTimeoutFrames, [this] { SetState(DEFAULT, false); });
+    m_Anim->SetStateTimerDelegate(INSTANT_KNOCKBACK, kInstantKnockbackFrames, [this] { StopState(INSTANT_KNOCKBACK); });
+    m_Anim->SetStateTimerDelegate(RISING_DAGGER, kRisingDaggerOutFrames, [this] { PlayAnimation("rising dagger out"); });
+    m_Anim->SetStateTimerDelegate(DYNAMO_GREAVES_SPEED_BOOST, kGreavesBoostFrames,
+                                  [this] { StopState(DYNAMO_GREAVES_SPEED_BOOST); });
 }
 
 Player::Effects Player::DefaultEffects()
@@ -360,6 +389,8 @@ void Player::AddGroundCallback(std::function<void()> action)
         return;
     }
     m_LandingCallback = std::move(action);
+    // A relic waiting for the landing is not usable until then.
+    HeroGearLink::Current().RefreshRelicSlot();
 }
 
 float Player::GetGlobalSteerScale() const
@@ -498,6 +529,7 @@ void Player::OnUpdate()
             m_LandingCallback = nullptr;
             callback();
         }
+        HeroGearLink::Current().RefreshRelicSlot();
         if (InputLive()) Jump(false, 1.0f, false);
     }
 }
@@ -712,8 +744,14 @@ void Player::Jump(bool forced, float jumpMultilpy, bool forceNonVariableJump)
     StopState(AIR);
     if (!forceNonVariableJump) m_HasLetGoJumpButton = false;
     SetState(AIR, true);
-    if (!IsState(DIG)) PlayAnimation("jump", true);
-    if (BUFF_WATER_PROJECTILE) m_LandingProjectileWillSpawn = true;
+    if (!IsState(ARMADILLO)) {
+        if (!IsState(DIG) || m_NoVazovi) {
+            PlayAnimation("jump", true);
+        } else if (StartsWith(m_CurrentAttack.animName, "dig side")) {
+            // A side swing carries on in the air as its air form.
+            ChangeAttackToAirAttack();
+        }
+    }
     bool moneySound = false;
     if (DifficultySettings::IsOn(DifficultySettings::ID::LOSE_MONEY_WITH_JUMP)) {
         const int32_t before = StageController::GoldInRun;
@@ -742,6 +780,10 @@ void Player::Jump(bool forced, float jumpMultilpy, bool forceNonVariableJump)
     m_AutoStepping = false;
     m_HasJumpedBeforeAir = true;
     m_HasNudgedTop = false;
+    // A rider of the big shell who jumps is no longer carried inside it.
+    if (engine::SceneObject* ground = m_GroundDetection ? m_GroundDetection->m_GroundObject.Get() : nullptr) {
+        if (BigShell* shell = ground->GetComponentInParent<BigShell>()) shell->PlayerJumpsOff(GetObject());
+    }
     if (m_GroundDetection) m_GroundDetection->m_UseMovePosition = false;
     m_HoverDig = false;
     if (m_BuffJumpinFeather) {
@@ -749,6 +791,10 @@ void Player::Jump(bool forced, float jumpMultilpy, bool forceNonVariableJump)
         if (m_Effects.playSound) m_Effects.playSound("player_buff_feather_jump", 0.6f);
     } else if (!moneySound && m_Effects.playSound) {
         m_Effects.playSound("player_jump", 0.3f);
+    }
+    // The water projectile only answers a jump made on the brink.
+    if (BUFF_WATER_PROJECTILE && (StageController::Health() <= MaxHealth() / 4 || StageController::Health() <= 1)) {
+        m_LandingProjectileWillSpawn = true;
     }
 }
 
@@ -794,6 +840,19 @@ bool Player::BopJump(engine::SceneObject* targetObject, float bounceFactor)
     ++m_BopAttacksBeforeLanding;
     ++m_BopAttacksForDynamoGauntlets;
     ++m_BopAttacksForDynamoGreaves;
+    // Bops in a row charge the dynamo gear: the gauntlets' next swing, the greaves' burst of speed.
+    if (BUFF_DYNAMO_GAUNTLETS && !IsState(DYNAMO_GAUNTLETS_CHARGE) && m_BopAttacksForDynamoGauntlets > 1) {
+        m_BopAttacksForDynamoGauntlets = 0;
+        StopState(DYNAMO_GAUNTLETS_CHARGE);
+        SetState(DYNAMO_GAUNTLETS_CHARGE, true);
+        if (m_Effects.playSound) m_Effects.playSound("player_smm_attack_charged", 1.0f);
+    }
+    if (BUFF_DYNAMO_GREAVES && m_BopAttacksForDynamoGreaves > 1) {
+        m_BopAttacksForDynamoGreaves = 0;
+        if (!IsState(DYNAMO_GREAVES_SPEED_BOOST) && m_Effects.playSound) m_Effects.playSound("player_smm_attack_charged", 1.0f);
+        StopState(DYNAMO_GREAVES_SPEED_BOOST);
+        SetState(DYNAMO_GREAVES_SPEED_BOOST, true);
+    }
     const bool afterSlam = GetCurrentAnimation() == "slam";
     float vy = m_JumpForce * bounceFactor;
     if (afterSlam) vy *= kSlamBopMultiplier;
@@ -1043,6 +1102,7 @@ void Player::ResetStates(bool playIdleAnimation, bool zeroVelocity, bool stopAir
                          bool /*destroyMobileGear*/, const std::vector<int>* additiveStatesDoNotReset,
                          bool /*detachFromOwl*/)
 {
+    if (IsState(ARMADILLO)) HeroGearLink::Current().StopArmadilloRoll(*this);
     if (RawAnimation().find("bubble frog") != std::string::npos) JumpOutOfBubbleFrog(false, true, true);
     if (IsState(FLARE_RAZER)) SetState(DEFAULT, false);
     if (playIdleAnimation) PlayAnimation(IDLE, true);
@@ -1112,6 +1172,7 @@ void Player::ResetForInfoBubble()
         m_Body->SetPosition(m_Body->Position());
     }
     m_CurrentSidewayVelocity = 0.0f;
+    if (IsState(ARMADILLO)) HeroGearLink::Current().StopArmadilloRoll(*this);
 }
 
 void Player::EndFirstLand()

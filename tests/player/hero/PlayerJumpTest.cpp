@@ -9,6 +9,7 @@
 #include "player/hero/IDigDestructible.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "stage/StageController.hpp"
+#include "terrain/moving/BigShell.hpp"
 #include "terrain/moving/FlameJump.hpp"
 
 using herotest::HeroTest;
@@ -262,4 +263,122 @@ TEST_F(HeroJumpTest, TheStagesFlameJumpFlagShowsAndHidesTheAura)
     EXPECT_FALSE(aura->IsEnabled());
     EXPECT_FALSE(p.FlameJumpEffects()->isOn);
     stage.m_Player = nullptr;
+}
+
+// The water projectile buff arms its landing shot only for a jump made at a quarter of the
+// health or less, or at a single half pip.
+TEST_F(HeroJumpTest, AJumpArmsTheWaterProjectileOnlyAtLowHealth)
+{
+    struct Case {
+        const char* name;
+        int health;   // a negative value is that much below a quarter of the maximum, plus one
+        bool armed;
+    };
+    const Case cases[] = {{"full health", 1000, false}, {"a quarter", 0, true}, {"just above a quarter", -1, false},
+                          {"one half pip", 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player& p = Standing();
+        p.BUFF_WATER_PROJECTILE = true;
+        const int quarter = p.MaxHealth() / 4;
+        const int health = c.health == 1000 ? p.MaxHealth() : c.health == 0 ? quarter : c.health == 1 ? 1 : quarter + 1;
+        StageController::SetHealth(health);
+        p.Jump();
+        EXPECT_EQ(p.m_JumpsThisRun, 1);
+        EXPECT_EQ(p.m_LandingProjectileWillSpawn, c.armed);
+        StageController::SetHealth(StageController::kStartHealth);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+// Two bops before landing charge the dynamo gauntlets' next swing or start the greaves' burst of
+// speed; the count starts again.
+TEST_F(HeroJumpTest, TwoBopsChargeTheDynamoGear)
+{
+    struct Case {
+        const char* name;
+        bool gauntlets;
+        int state;
+    };
+    const Case cases[] = {{"gauntlets", true, Player::DYNAMO_GAUNTLETS_CHARGE},
+                          {"greaves", false, Player::DYNAMO_GREAVES_SPEED_BOOST}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player& p = MakeHero({0.0f, 300.0f});
+        std::vector<std::string> sounds;
+        p.m_Effects.playSound = [&sounds](std::string_view s, float) { sounds.emplace_back(s); };
+        p.BUFF_DYNAMO_GAUNTLETS = c.gauntlets;
+        p.BUFF_DYNAMO_GREAVES = !c.gauntlets;
+        StepFixed(2);
+        EXPECT_TRUE(p.BopJump(nullptr, 1.0f));
+        EXPECT_FALSE(p.IsState(c.state)) << "one bop is not enough";
+        StepFixed();
+        EXPECT_TRUE(p.BopJump(nullptr, 1.0f));
+        EXPECT_TRUE(p.IsState(c.state));
+        EXPECT_EQ(c.gauntlets ? p.m_BopAttacksForDynamoGauntlets : p.m_BopAttacksForDynamoGreaves, 0);
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "player_smm_attack_charged"), 1);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+// A jump in the middle of a side swing carries the swing on as the air side attack at the same
+// frame; without the shovel the hero simply jumps.
+TEST_F(HeroJumpTest, AJumpDuringASideSwingTurnsItIntoTheAirSwing)
+{
+    struct Case {
+        const char* name;
+        bool noShovel;
+        const char* attack;
+        const char* animation;
+    };
+    const Case cases[] = {{"with the shovel", false, "air attack side", "air attack side"},
+                          {"without the shovel", true, "dig side", "jump"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player& p = Standing();
+        p.SetCurrentAttack("dig side", false);
+        ASSERT_TRUE(p.IsState(Player::DIG));
+        p.m_NoVazovi = c.noShovel;
+        const int frame = p.Anim()->GetCurrentFrame();
+        p.Jump();
+        EXPECT_EQ(p.m_JumpsThisRun, 1);
+        EXPECT_EQ(p.m_CurrentAttack.animName, c.attack);
+        EXPECT_EQ(p.RawAnimation().rfind(c.animation, 0), 0u) << p.RawAnimation();
+        if (!c.noShovel) EXPECT_EQ(p.Anim()->GetCurrentFrame(), frame);
+        p.m_NoVazovi = false;
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+// A hero who jumps off the big shell is no longer inside it; a jump off plain ground leaves the
+// shell's riders alone.
+TEST_F(HeroJumpTest, JumpingOffTheBigShellLeavesIt)
+{
+    struct Case {
+        const char* name;
+        bool onShell;
+    };
+    const Case cases[] = {{"standing on the shell", true}, {"standing on the floor", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::SceneObject& shellObject = world.CreateObject("Big shell");
+        shellObject.SetPosition(engine::Vec3{300.0f, 0.0f, 0.0f});
+        BigShell& shell = shellObject.AddComponent<BigShell>();
+        engine::SceneObject& top = shellObject.CreateChild("top");
+        top.AddComponent<engine::BoxCollider>().SetSize({40.0f, 24.0f});
+        top.SetLocalPosition(engine::Vec2{0.0f, 12.0f});
+        Player& p = MakeHero({c.onShell ? 300.0f : 0.0f, c.onShell ? 30.0f : 0.0f});
+        Settle(30);
+        ASSERT_TRUE(p.IsGrounded());
+        shell.PutInside(p.GetObject());
+        p.Jump();
+        EXPECT_EQ(p.m_JumpsThisRun, 1);
+        EXPECT_EQ(shell.IsInside(p.GetObject()), !c.onShell);
+        engine::Destroy(&p.GetObject());
+        engine::Destroy(&shellObject);
+        StepFixed();
+    }
 }

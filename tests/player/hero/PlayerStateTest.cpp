@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "HeroGearTestSupport.hpp"
 #include "HeroTestSupport.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/effects/SortRelativeToPlayer.hpp"
@@ -304,4 +305,138 @@ TEST_F(HeroTest, TheHeroRegistersWithTheStageAsItsHeroLink)
     StepFixed();
     EXPECT_EQ(stage.Hero(0), nullptr);
     EXPECT_EQ(stage.m_Player, nullptr);
+}
+
+// A slam, an instant knock-back, a rising dagger and the greaves' speed boost each run out after
+// their own number of steps.
+TEST_F(HeroTest, TimedStatesRunOutByThemselves)
+{
+    struct Case {
+        const char* name;
+        int state;
+        bool additive;
+        int steps;
+    };
+    const Case cases[] = {{"slam", Player::SPECIAL_SLAM, false, 40},
+                          {"instant knock-back", Player::INSTANT_KNOCKBACK, true, 8},
+                          {"rising dagger", Player::RISING_DAGGER, false, 35},
+                          {"greaves speed boost", Player::DYNAMO_GREAVES_SPEED_BOOST, true, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The slam is timed in a long fall, where no landing ends it first.
+        const bool slam = c.state == Player::SPECIAL_SLAM;
+        Player& p = slam ? MakeHero({0.0f, 3000.0f}) : MakeHero();
+        if (slam) {
+            StepFixed(2);
+            p.PlayAnimation("slam");
+        } else {
+            Settle();
+        }
+        p.SetState(c.state, c.additive);
+        int steps = 0;
+        while (steps < c.steps + 2 && p.IsState(c.state) && p.RawAnimation() != "rising dagger out") {
+            StepFixed();
+            ++steps;
+        }
+        EXPECT_GE(steps, c.steps - 1) << "not before its time";
+        EXPECT_LE(steps, c.steps + 1) << "it runs out";
+        if (c.state == Player::RISING_DAGGER) {
+            EXPECT_EQ(p.RawAnimation(), "rising dagger out");
+        } else {
+            EXPECT_FALSE(p.IsState(c.state));
+        }
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+// A general reset and the info bubble's reset both end a running armadillo roll.
+TEST_F(HeroTest, ResetsStopTheArmadilloRoll)
+{
+    geartest::GearScope scope;
+    struct Case {
+        const char* name;
+        bool infoBubble;
+        bool rolling;
+    };
+    const Case cases[] = {{"general reset, rolling", false, true},
+                          {"general reset, walking", false, false},
+                          {"info bubble, rolling", true, true},
+                          {"info bubble, walking", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scope.gear.rollStops = 0;
+        Player& p = MakeHero();
+        Settle();
+        if (c.rolling) p.SetState(Player::ARMADILLO, false);
+        if (c.infoBubble) {
+            p.ResetForInfoBubble();
+        } else {
+            p.ResetStates(true, true, true, true);
+        }
+        EXPECT_EQ(scope.gear.rollStops, c.rolling ? 1 : 0);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+// Relic casts and wands are not looped: each hands back to "idle" after its own number of steps.
+TEST_F(HeroTest, CastsHandBackToIdleAfterTheirSteps)
+{
+    struct Case {
+        const char* animation;
+        int steps;
+    };
+    const Case cases[] = {{"fire wand", 24}, {"ice wand", 24},      {"wind wand", 24},    {"earth wand", 24},
+                          {"relic side", 24}, {"relic up", 24},     {"fulton device", 24}, {"genie wand", 32},
+                          {"grimey relic", 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.animation);
+        Player& p = MakeHero();
+        Settle();
+        p.PlayAnimation(c.animation, true);
+        int steps = 0;
+        while (steps < c.steps + 3 && p.RawAnimation() == c.animation) {
+            StepFixed();
+            ++steps;
+        }
+        EXPECT_GE(steps, c.steps - 1) << "not before its time";
+        EXPECT_EQ(p.RawAnimation(), "idle");
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+// The rising dagger's last swing ends the dagger: standing state and normal gravity again.
+TEST_F(HeroTest, TheRisingDaggerOutEndsTheDagger)
+{
+    Player& p = MakeHero();
+    Settle();
+    p.PlayAnimation("rising dagger out", true);
+    ASSERT_EQ(p.UniqueState(), Player::RISING_DAGGER);
+    p.Body()->SetGravityScale(0.0f);
+    for (int i = 0; i < 200 && p.UniqueState() == Player::RISING_DAGGER; ++i) StepFixed();
+    EXPECT_EQ(p.UniqueState(), Player::DEFAULT);
+    EXPECT_FLOAT_EQ(p.Body()->GravityScale(), Player::NORMAL_GRAVITY_SCALE);
+}
+
+// A landing action that has to wait, and a buffered jump that runs one, have the relic slot
+// refresh its usable state.
+TEST_F(HeroTest, WaitingLandingActionsRefreshTheRelicSlot)
+{
+    geartest::GearScope scope;
+    Player& p = MakeHero();
+    Settle();
+    p.AddGroundCallback([] {});
+    EXPECT_EQ(scope.gear.slotRefreshes, 0) << "run at once, nothing waits";
+    p.m_WillBufferJump = true;
+    StepFixed();
+    EXPECT_EQ(p.m_JumpsThisRun, 1);
+    EXPECT_EQ(scope.gear.slotRefreshes, 1) << "the buffered jump";
+    StepFixed(2);
+    ASSERT_FALSE(p.IsGrounded());
+    p.AddGroundCallback([] {});
+    EXPECT_EQ(scope.gear.slotRefreshes, 2) << "the action waits for the landing";
+    engine::Destroy(&p.GetObject());
+    StepFixed();
 }
