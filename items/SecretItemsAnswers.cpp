@@ -5,10 +5,13 @@
 #include "items/Inventory.hpp"
 #include "items/Modifiers.hpp"
 #include "items/RelicCollectible.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
+
+constexpr std::string_view kBlowUpWallSubquest = "blow up wall";
 
 // A grimey relic wears the first mud cover; a clean one none.
 constexpr int kGrimeyMudCover = 0;
@@ -57,6 +60,11 @@ bool SecretItemsAnswers::OfferRandomBuff()
 {
     const Inventory* inventory = Inventory::Player1Inventory;
     return inventory && inventory->GetRandomBuffFromUnlocked(true) != nullptr;
+}
+
+bool SecretItemsAnswers::BlowUpWallQuestActive()
+{
+    return GeneratorLinks::IsEnchantressSubquestActive(kBlowUpWallSubquest);
 }
 
 void SecretItemsAnswers::InitCog(engine::SceneObject& cog, Level& level, bool hasOffsetPosition, int xEditorTile,

@@ -10,6 +10,7 @@
 #include "items/ItemsInstall.hpp"
 #include "items/Modifiers.hpp"
 #include "items/RelicCollectible.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
 #include "stage/services/SecretItemLinks.hpp"
@@ -97,6 +98,13 @@ TEST_F(SecretItemsAnswersTest, RunRulesDrawAsTheDropRulesDo)
              stage->m_Player->CurrentArmourType = Player::ArmourType::ARMOUR_REGIMENTED_ARMOUR;
          },
          [&] { return items.HeroWearsRegimentedArmour(); }, true, {}},
+        {"the wall quest is the story's",
+         [] {
+             GeneratorLinks::StoryLink().isEnchantressSubquestActive = [](std::string_view quest) {
+                 return quest == "blow up wall";
+             };
+         },
+         [&] { return items.BlowUpWallQuestActive(); }, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,6 +116,7 @@ TEST_F(SecretItemsAnswersTest, RunRulesDrawAsTheDropRulesDo)
         EXPECT_EQ(kinds, c.draws);
     }
     stage->m_Player = nullptr;
+    GeneratorLinks::StoryLink().isEnchantressSubquestActive = nullptr;
 }
 
 // What the pass makes is set up in its level, and a relic with or without grime.
