@@ -10,6 +10,7 @@
 #include "items/Modifiers.hpp"
 #include "items/MoneyBagOnDeath.hpp"
 #include "items/MoneyBagManager.hpp"
+#include "items/SecretItemsAnswers.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
@@ -17,6 +18,7 @@
 #include "stage/LevelEntryLinks.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageFlowLinks.hpp"
+#include "stage/services/SecretItemLinks.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
@@ -115,6 +117,8 @@ void InstallLinks()
             canvas->UpdateItemState();
         }
     };
+    static SecretItemsAnswers s_SecretItems;
+    SecretItemLinks::Set(&s_SecretItems);
     static ItemsStageHooks s_StageHooks;
     StageItemsHooks::Set(&s_StageHooks);
     Player::CreateDeathBags = [] { return ItemsRunHooks::OnHeroDeath(); };

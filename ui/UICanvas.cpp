@@ -20,6 +20,7 @@
 #include "player/input/PlayerInput.hpp"
 #include "ui/SliderController.hpp"
 #include "ui/endrun/DeathSequenceBackground.hpp"
+#include "ui/endrun/EndOfRunPanel.hpp"
 #include "ui/hud/GearCounter.hpp"
 #include "ui/map/GearMenuMap.hpp"
 #include "ui/pause/PauseMenu.hpp"
@@ -67,6 +68,10 @@ void UICanvas::OnAwake()
         ui->ToggleHUD(SaveManager::GetInt(kHideHudKey, 0) == 0);
         ui->ToggleIOSUI(SaveManager::GetInt(kIosUiKey, 0) == 1);
     };
+    hooks.pauseBlocked = [] {
+        const UICanvas* ui = UICanvas::UI();
+        return ui && ui->IsPauseBlocked();
+    };
 }
 
 void UICanvas::OnStart()
@@ -92,7 +97,22 @@ void UICanvas::OnDestroy()
         StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
         hooks.slideHudOut = nullptr;
         hooks.applyHudSettings = nullptr;
+        hooks.pauseBlocked = nullptr;
     }
+}
+
+bool UICanvas::IsPauseBlocked() const
+{
+    auto shown = [](const auto& panel) { return panel && panel->GetObject().ActiveInHierarchy(); };
+    if (shown(m_EndOfRunPanel) || shown(m_EndTally)) return true;
+    if (s_Routing.isAchievementBoxActive && s_Routing.isAchievementBoxActive()) return true;
+    // The title over the hub owns the keys, unless a developer wants the pause menu there.
+    if (StageLink::StageNumber() < 1 && IsTitleScreenActive() && !GameSessionController::EditorMode &&
+        !m_HidePauseMenuForDebug) {
+        return true;
+    }
+    if (m_GenericMessagePopup && m_GenericMessagePopup->IsOpen()) return true;
+    return SwipeObject() != nullptr;
 }
 
 void UICanvas::OnUpdate()

@@ -177,6 +177,9 @@ public:
     engine::Handle<GenericMessagePopup> m_GenericMessagePopup;
     engine::Handle<TitleScreen> m_TitleScreen;
     bool IsTitleScreenActive() const;
+    // The canvas's screens that refuse a pause: the end-of-run panel or tally, the achievement box,
+    // the title over the hub, a message pop-up, a screen swipe.
+    bool IsPauseBlocked() const;
     // The death sequence's hand-over: opens the tally of the run.
     void ShowEndOfRunPanel();
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -393,5 +394,56 @@ TEST_F(UICanvasHudTest, TheStagesHudHooksReachTheCanvas)
     hooks.applyHudSettings();
     EXPECT_TRUE(m_Canvas->m_HealthBar->GetObject().ActiveSelf());
     EXPECT_FLOAT_EQ(m_Canvas->m_HealthBarPositioning->left, 19.0f);
+}
+} // namespace
+
+namespace {
+// The stage asks the canvas whether its screens refuse a pause; the canvas's own answer arrives.
+TEST_F(UICanvasHudTest, TheCanvasScreensBlockThePause)
+{
+    const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    ASSERT_TRUE(hooks.pauseBlocked);
+    EXPECT_FALSE(hooks.pauseBlocked()) << "nothing open";
+    struct Case {
+        const char* what;
+        std::function<void(bool)> show;
+        bool blocks;
+    };
+    UICanvas& ui = *m_Canvas;
+    auto showObject = [](engine::SceneObject* o, bool on) {
+        if (o) o->SetActive(on);
+    };
+    // The message pop-up comes last: it stays open a moment after it closes.
+    const Case cases[] = {
+        {"the end-of-run panel", [&](bool on) { showObject(&ui.m_EndOfRunPanel->GetObject(), on); }, true},
+        {"the end tally", [&](bool on) { showObject(&ui.m_EndTally->GetObject(), on); }, true},
+        {"the achievement box",
+         [](bool on) {
+             UICanvas::Routing().isAchievementBoxActive = on ? std::function<bool()>([] { return true; }) : nullptr;
+         },
+         true},
+        {"the title over the hub", [&](bool on) { showObject(&ui.m_TitleScreen->GetObject(), on); }, true},
+        {"the title with the developer's pause menu",
+         [&](bool on) {
+             ui.m_HidePauseMenuForDebug = on;
+             showObject(&ui.m_TitleScreen->GetObject(), on);
+         },
+         false},
+        {"a message pop-up",
+         [&](bool on) {
+             if (on) ui.m_GenericMessagePopup->Open(GenericMessagePopup::TYPE::QUIT_GAME, "", false);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.show(true);
+        EXPECT_EQ(hooks.pauseBlocked(), c.blocks);
+        c.show(false);
+    }
+    engine::SceneObject& root = m_Canvas->GetObject();
+    engine::Destroy(&root);
+    RunFrame(kFrame);
+    EXPECT_FALSE(StageFlowLinks::LevelHooks().pauseBlocked) << "a destroyed canvas answers no more";
 }
 } // namespace

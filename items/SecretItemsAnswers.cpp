@@ -1,0 +1,96 @@
+#include "items/SecretItemsAnswers.hpp"
+
+#include "engine/core/Log.hpp"
+#include "items/Collectible.hpp"
+#include "items/Inventory.hpp"
+#include "items/Modifiers.hpp"
+#include "items/RelicCollectible.hpp"
+#include "levelgen/GeneratorLinks.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
+
+namespace {
+
+constexpr std::string_view kBlowUpWallSubquest = "blow up wall";
+
+// A grimey relic wears the first mud cover; a clean one none.
+constexpr int kGrimeyMudCover = 0;
+constexpr int kCleanMudCover = -1;
+
+Collectible* PickupOf(engine::SceneObject& object, std::string_view what)
+{
+    Collectible* pickup = object.GetComponent<Collectible>();
+    if (!pickup) engine::Log::Error("secret items: " + std::string(what) + " '" + object.Name() + "' is no pickup");
+    return pickup;
+}
+
+} // namespace
+
+SecretGemInfo SecretItemsAnswers::BigGem(engine::SceneObject& gem)
+{
+    const Collectible* pickup = gem.GetComponent<Collectible>();
+    if (!pickup) return {};
+    SecretGemInfo info;
+    info.isPickup = true;
+    info.level = pickup->m_Level;
+    info.xt = pickup->m_XT;
+    info.yt = pickup->m_YT;
+    info.hasOffsetPosition = pickup->m_HasOffsetPosition;
+    info.isInsideDirt = pickup->m_IsInsideDirt;
+    info.value = pickup->VALUE;
+    return info;
+}
+
+bool SecretItemsAnswers::HeroWearsRegimentedArmour()
+{
+    const StageController* stage = StageController::Instance();
+    const Player* hero = stage ? stage->m_Player : nullptr;
+    return hero && hero->CurrentArmourType == Player::ArmourType::ARMOUR_REGIMENTED_ARMOUR;
+}
+
+float SecretItemsAnswers::RelicChestSwapChance() { return Modifiers::GetChestReplacedByRelicChestSwap(); }
+
+int SecretItemsAnswers::BigGemSwap() { return Modifiers::GetBigGemSwapWithAddedBuff(); }
+
+std::string SecretItemsAnswers::RandomKeySpawn() { return std::string(Modifiers::GetRandomKeySpawn()); }
+
+bool SecretItemsAnswers::GrimeyRelic() { return Modifiers::GetGrimeyForRelicCollectible(); }
+
+bool SecretItemsAnswers::OfferRandomBuff()
+{
+    const Inventory* inventory = Inventory::Player1Inventory;
+    return inventory && inventory->GetRandomBuffFromUnlocked(true) != nullptr;
+}
+
+bool SecretItemsAnswers::BlowUpWallQuestActive()
+{
+    return GeneratorLinks::IsEnchantressSubquestActive(kBlowUpWallSubquest);
+}
+
+void SecretItemsAnswers::InitCog(engine::SceneObject& cog, Level& level, bool hasOffsetPosition, int xEditorTile,
+                                 int yEditorTile)
+{
+    Collectible* pickup = PickupOf(cog, "cog");
+    if (!pickup) return;
+    pickup->m_Level = &level;
+    pickup->m_HasOffsetPosition = hasOffsetPosition;
+    pickup->Init(xEditorTile, yEditorTile);
+}
+
+void SecretItemsAnswers::InitPickup(engine::SceneObject& made, Level& level, int xEditorTile, int yEditorTile)
+{
+    Collectible* pickup = PickupOf(made, "pickup");
+    if (!pickup) return;
+    pickup->m_Level = &level;
+    pickup->Init(xEditorTile, yEditorTile);
+}
+
+void SecretItemsAnswers::InitRelicPickup(engine::SceneObject& relic, bool grimey)
+{
+    RelicCollectible* collectible = relic.GetComponentInChildren<RelicCollectible>(true);
+    if (!collectible) {
+        engine::Log::Error("secret items: relic pickup '" + relic.Name() + "' carries no relic");
+        return;
+    }
+    collectible->SetItem(nullptr, grimey ? kGrimeyMudCover : kCleanMudCover);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The pickups', relics' and inventory's answers to the stage's secret-item pass: a big gem's
+// pickup fields, the drop rules behind its swaps, and the set-up of the pickups it makes.
+// The "blow up wall" side quest is asked of the story link the level generator reads too.
+// Still neutral (their owners are not built): the relic chest's set-up, a cog's progression
+// index and the developer's buff-bag switch.
+#include "stage/services/SecretItemLinks.hpp"
+
+class SecretItemsAnswers : public ISecretItems {
+public:
+    SecretGemInfo BigGem(engine::SceneObject& gem) override;
+    bool HeroWearsRegimentedArmour() override;
+    float RelicChestSwapChance() override;
+    int BigGemSwap() override;
+    std::string RandomKeySpawn() override;
+    bool GrimeyRelic() override;
+    bool OfferRandomBuff() override;
+    bool BlowUpWallQuestActive() override;
+
+    void InitCog(engine::SceneObject& cog, Level& level, bool hasOffsetPosition, int xEditorTile,
+                 int yEditorTile) override;
+    void InitPickup(engine::SceneObject& pickup, Level& level, int xEditorTile, int yEditorTile) override;
+    void InitRelicPickup(engine::SceneObject& relic, bool grimey) override;
+};
