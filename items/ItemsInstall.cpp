@@ -12,6 +12,7 @@
 #include "items/MoneyBagManager.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/LevelGenerator.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/LevelEntryLinks.hpp"
@@ -157,9 +158,14 @@ void InstallLinks()
         return armour ? armour->m_ID : std::string();
     };
 
-    // The level in view; the stage's well comes with the stage generator's hand-over.
+    // The level in view and the stage generator's well, its infinite magic and the run's health upgrades.
     ItemsRunLink::SetProvider([] {
         ItemsRunState run;
+        if (const LevelGenerator* generator = LevelGenerator::Current()) {
+            run.well = generator->m_WellParameters.get();
+            run.stageIsInfiniteMagicWell = generator->m_IsInfiniteMagicWell;
+        }
+        run.healthUpgradesPlaced = LevelGenerator::RunInfo.totalHealthUpgrades;
         const StageController* stage = StageController::Instance();
         if (const Level* level = stage ? stage->m_CurrentLevel : nullptr) {
             run.hasLevel = true;

@@ -10,7 +10,9 @@
 #include "items/MoneyBagManager.hpp"
 #include "items/MoneyBagOnDeath.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/LevelGenerator.hpp"
 #include "levelgen/RoomExit.hpp"
+#include "items/RelicCollectible.hpp"
 #include "stage/StageItemsHooks.hpp"
 #include "stage/session/SessionServices.hpp"
 
@@ -146,6 +148,54 @@ TEST_F(ItemsServicesTest, TheHerosDeathGivesTheBagsThatFlyOut)
         engine::Destroy(&object);
         StepFixed();
     }
+}
+
+// The drop rules and the magic read the stage generator's well once the links are installed.
+TEST_F(ItemsServicesTest, TheRulesReadTheStagesWell)
+{
+    ItemsInstall::InstallLinks();
+    Inventory& inv = MakeInventory();
+    RelicCollectible& relic = world.CreateObject("FIRE_ROD").AddComponent<RelicCollectible>();
+    relic.SetItem(inv.GetItemByID("FIRE_ROD"), -1);
+    relic.SetMagicPoints(3);
+    inv.PickupRelicCollectible(relic, false, false);
+    LevelGenerator& generator = world.CreateObject("Level Generator").AddComponent<LevelGenerator>();
+    LevelGenerator::RunInfo.totalHealthUpgrades = 0;
+    EXPECT_FALSE(Modifiers::MORE_GEMS()) << "a plain well";
+    EXPECT_EQ(Modifiers::GetNumberFlyingRelicsInLevels(), 1);
+
+    generator.m_WellParameters->moreGold = true;
+    generator.m_WellParameters->moreRelics = true;
+    EXPECT_TRUE(Modifiers::MORE_GEMS());
+    EXPECT_EQ(Modifiers::GetNumberFlyingRelicsInLevels(), 2);
+
+    struct Case {
+        const char* name;
+        WellType type;
+        bool infiniteMagic;
+        int pointsAfterSpend;
+    };
+    const Case cases[] = {{"normal", WellType::NORMAL, false, 2},
+                          {"relic well", WellType::RELICS, false, 3},
+                          {"infinite magic", WellType::NORMAL, true, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        relic.SetMagicPoints(3);
+        generator.m_WellParameters->wellType = c.type;
+        generator.m_IsInfiniteMagicWell = c.infiniteMagic;
+        bool changed = true;
+        Inventory::ChangeCurrentMagic(-1, changed, 1, false);
+        EXPECT_EQ(relic.MagicPoints(), c.pointsAfterSpend);
+        EXPECT_EQ(changed, c.pointsAfterSpend != 3);
+    }
+
+    // The run's health upgrades lower the need for temporary health.
+    StageController::Theme = ThemeId::MUSHROOM;
+    StageController::Stage = 3;
+    const float before = Modifiers::CheckExtraTempHPNeedCoef();
+    LevelGenerator::RunInfo.totalHealthUpgrades = 1;
+    EXPECT_LT(Modifiers::CheckExtraTempHPNeedCoef(), before);
+    LevelGenerator::RunInfo.totalHealthUpgrades = 0;
 }
 
 } // namespace
