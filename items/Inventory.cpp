@@ -622,6 +622,23 @@ std::vector<RelicCollectible*> Inventory::CarriedRelics() const
     return out;
 }
 
+std::vector<std::optional<std::string>> Inventory::LastPickedUpRelicIds() const
+{
+    std::vector<std::optional<std::string>> out;
+    for (const engine::Handle<RelicCollectible>& h : m_LastPickedUpRelics) {
+        const RelicCollectible* relic = h.Get();
+        const UpgradeItem* item = relic ? relic->Item() : nullptr;
+        out.push_back(item ? std::optional<std::string>(item->m_ID) : std::nullopt);
+    }
+    return out;
+}
+
+std::string_view Inventory::ArmourTypeName(int type)
+{
+    if (type < 0 || static_cast<size_t>(type) >= kArmourTypeIds.size()) return {};
+    return kArmourTypeIds[static_cast<size_t>(type)];
+}
+
 RelicCollectible* Inventory::CurrentRelic() const
 {
     return m_LastPickedUpRelics.empty() ? nullptr : m_LastPickedUpRelics.front().Get();

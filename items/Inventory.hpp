@@ -4,6 +4,7 @@
 // armour, the chain of follow items behind the hero, and the carried relics with their magic.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,6 +106,8 @@ public:
     void UnequipArmour(bool equipStalwart);
     void ApplyCurrentArmour();
     const UpgradeItem* GetCurrentArmour() const { return m_CurrentArmour; }
+    // The armour type's name ("ARMOUR_STALWART_PLATE", ...); by its Player::ArmourType number; empty outside the list.
+    static std::string_view ArmourTypeName(int type);
     const std::array<std::string_view, 12>& RecolourIndexes() const { return m_RecolourIndexes; }
 
     // The follow chain, front (nearest the hero) first.
@@ -154,6 +157,8 @@ public:
     // The current relic (index 0), or nullptr.
     RelicCollectible* CurrentRelic() const;
     std::vector<RelicCollectible*> CarriedRelics() const;
+    // The last picked-up relics' IDs, newest first; an entry is empty once its relic is gone.
+    std::vector<std::optional<std::string>> LastPickedUpRelicIds() const;
     int usesSinceLastLuckyMagicVial = 0;
 
     std::vector<const UpgradeItem*> m_ItemsUnlockedThisRun;

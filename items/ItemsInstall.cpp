@@ -16,8 +16,10 @@
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/LevelEntryLinks.hpp"
+#include "stage/RunCompletion.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageFlowLinks.hpp"
+#include "stage/flow/TunnelLinks.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
@@ -67,6 +69,59 @@ void InstallGroundLinks()
     ground.relicsFromChallengesLeft = [] {
         const Inventory* inventory = Inventory::Player1Inventory;
         return inventory ? inventory->NumberOfRelicsFromChallengesLeft() : 0;
+    };
+}
+
+// The tunnel moves the chain with the hero.
+void InstallTunnelLinks()
+{
+    TunnelLinks::Hooks& tunnel = TunnelLinks::Get();
+    tunnel.snapFollowItems = [] {
+        Inventory* inventory = Inventory::Player1Inventory;
+        const Player* hero = StageController::CurrentHero();
+        if (!inventory || !hero) return;
+        const engine::Vec3 at = hero->GetObject().Position();
+        for (ItemFollow* item : inventory->FollowItems()) {
+            engine::SceneObject& o = item->GetObject();
+            o.SetPosition(engine::Vec3{at.x, at.y, o.Position().z});
+        }
+    };
+    tunnel.setFollowItemState = [](bool inTransition) {
+        if (Inventory* inventory = Inventory::Player1Inventory) inventory->SetFollowItemState(inTransition);
+    };
+    tunnel.shiftFollowItems = [](engine::Vec3 offset) {
+        if (Inventory* inventory = Inventory::Player1Inventory) inventory->RepositionFollowItems(offset.x, offset.y, offset.z);
+    };
+}
+
+// What a won run and its tally read of the hero's items and the inventory.
+void InstallRunEndLinks()
+{
+    RunCompletion::Links().ownsPermItem = [](const std::string& id) {
+        const Inventory* inventory = Inventory::Player1Inventory;
+        return inventory && inventory->DoesPlayerHavePermItem(id);
+    };
+    RunCompletion::RunEnd& end = RunCompletion::EndLinks();
+    end.heroTempItems = [] {
+        const HeroItemBuffs* buffs = HeroItemBuffs::Of(StageController::CurrentHero());
+        return buffs ? buffs->m_TempItems : std::vector<std::string>();
+    };
+    end.lastPickedUpRelics = [] {
+        const Inventory* inventory = Inventory::Player1Inventory;
+        return inventory ? inventory->LastPickedUpRelicIds() : std::vector<std::optional<std::string>>();
+    };
+    end.armourItemId = [] {
+        const Inventory* inventory = Inventory::Player1Inventory;
+        const UpgradeItem* armour = inventory ? inventory->GetCurrentArmour() : nullptr;
+        return armour ? armour->m_ID : std::string();
+    };
+    end.armourType = [] {
+        const Player* hero = StageController::CurrentHero();
+        return hero ? std::string(Inventory::ArmourTypeName(static_cast<int>(hero->CurrentArmourType))) : std::string();
+    };
+    end.maxMagicLevel = [] {
+        const Inventory* inventory = Inventory::Player1Inventory;
+        return inventory ? inventory->MaxMagicLevel() : 0;
     };
 }
 } // namespace
@@ -134,6 +189,8 @@ void InstallLinks()
         if (Collectible* pickup = object.GetComponent<Collectible>()) pickup->Collect();
     };
     InstallGroundLinks();
+    InstallTunnelLinks();
+    InstallRunEndLinks();
     GeneratorLinks::Items& items = GeneratorLinks::ItemsLink();
     items.holdsRelicKey = [] {
         const Inventory* inventory = Inventory::Player1Inventory;

@@ -13,7 +13,9 @@
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "items/RelicCollectible.hpp"
+#include "stage/RunCompletion.hpp"
 #include "stage/StageItemsHooks.hpp"
+#include "stage/flow/TunnelLinks.hpp"
 #include "stage/session/SessionServices.hpp"
 
 using itemstest::ItemsTest;
@@ -196,6 +198,86 @@ TEST_F(ItemsServicesTest, TheRulesReadTheStagesWell)
     LevelGenerator::RunInfo.totalHealthUpgrades = 1;
     EXPECT_LT(Modifiers::CheckExtraTempHPNeedCoef(), before);
     LevelGenerator::RunInfo.totalHealthUpgrades = 0;
+}
+
+// The tunnel carries the chain along with the hero: snapped to it, in the transition state, shifted.
+TEST_F(ItemsServicesTest, TheTunnelMovesTheChainWithTheHero)
+{
+    ItemsInstall::InstallLinks();
+    Inventory& inv = MakeInventory();
+    Player& hero = MakeHero({40.0f, -200.0f});
+    stage->m_Player = &hero;
+    inv.SetMaxFollowItems(2);
+    std::vector<ItemFollow*> chain;
+    for (float z : {1.0f, 2.0f}) {
+        engine::SceneObject& o = world.CreateObject("follow");
+        o.SetPosition({5.0f, 5.0f, z});
+        ItemFollow& f = o.AddComponent<ItemFollow>();
+        f.m_Type = ItemFollow::TYPE::KEY_METAL;
+        ASSERT_TRUE(inv.PickUpFollowItem(f));
+        chain.push_back(&f);
+    }
+    TunnelLinks::Hooks& tunnel = TunnelLinks::Get();
+    ASSERT_TRUE(tunnel.snapFollowItems && tunnel.setFollowItemState && tunnel.shiftFollowItems);
+
+    tunnel.snapFollowItems();
+    for (ItemFollow* f : chain) {
+        EXPECT_FLOAT_EQ(f->GetObject().Position().x, 40.0f);
+        EXPECT_FLOAT_EQ(f->GetObject().Position().y, -200.0f);
+    }
+    EXPECT_FLOAT_EQ(chain[1]->GetObject().Position().z, 2.0f) << "each keeps its own depth";
+
+    for (bool in : {true, false}) {
+        tunnel.setFollowItemState(in);
+        for (ItemFollow* f : chain) EXPECT_EQ(f->m_InTransition, in);
+    }
+
+    tunnel.shiftFollowItems({0.0f, 300.0f, 0.0f});
+    for (ItemFollow* f : chain) EXPECT_FLOAT_EQ(f->GetObject().Position().y, 100.0f);
+    stage->m_Player = nullptr;
+}
+
+// A won run and its tally read the hero's temporary items, the carried relics, the armour, the
+// magic level and the owned items through the installed links.
+TEST_F(ItemsServicesTest, TheRunEndReadsTheInventoryAndTheHerosItems)
+{
+    ItemsInstall::InstallLinks();
+    Inventory& inv = MakeInventory();
+    Player& hero = MakeHero();
+    stage->m_Player = &hero;
+    HeroItemBuffs::Ensure(hero).AddTempItem("HORSESHOE");
+    HeroItemBuffs::Ensure(hero).AddTempItem("GOLD_MAGNET");
+    inv.WearArmour(inv.GetItemByID("ARMOUR_CONJURERS_COAT"), false, false);
+    inv.IncrementMaxMagicLevel(3);
+    std::vector<engine::Handle<RelicCollectible>> relics;
+    for (std::string_view id : {"FIRE_ROD", "ICE_WAND"}) {
+        RelicCollectible& relic = world.CreateObject(std::string(id)).AddComponent<RelicCollectible>();
+        relic.SetItem(inv.GetItemByID(id), -1);
+        inv.PickupRelicCollectible(relic, false, false);
+        relics.emplace_back(&relic);
+    }
+    engine::Destroy(&relics[1]->GetObject());
+    StepFixed();
+
+    const RunCompletion::RunEnd& end = RunCompletion::EndLinks();
+    ASSERT_TRUE(end.heroTempItems && end.lastPickedUpRelics && end.armourItemId && end.armourType && end.maxMagicLevel);
+    EXPECT_EQ(end.heroTempItems(), (std::vector<std::string>{"HORSESHOE", "GOLD_MAGNET"}));
+    const std::vector<std::optional<std::string>> carried = end.lastPickedUpRelics();
+    ASSERT_EQ(carried.size(), 2u);
+    EXPECT_EQ(carried[0], std::optional<std::string>("FIRE_ROD"));
+    EXPECT_FALSE(carried[1]) << "a relic that is gone";
+    EXPECT_EQ(end.armourItemId(), "ARMOUR_CONJURERS_COAT");
+    EXPECT_EQ(end.armourType(), "ARMOUR_CONJURERS_COAT");
+    EXPECT_EQ(end.maxMagicLevel(), 3);
+    RunCompletion::SaveEndTallyData();
+    EXPECT_EQ(RunCompletion::m_SavedTempItems, (std::vector<std::string>{"HORSESHOE", "GOLD_MAGNET"}));
+
+    const RunCompletion::Sources& sources = RunCompletion::Links();
+    ASSERT_TRUE(sources.ownsPermItem);
+    EXPECT_TRUE(sources.ownsPermItem("ARMOUR_STALWART_PLATE"));
+    EXPECT_FALSE(sources.ownsPermItem("NO_SUCH_ITEM"));
+    RunCompletion::m_SavedTempItems.clear();
+    stage->m_Player = nullptr;
 }
 
 } // namespace
