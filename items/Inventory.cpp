@@ -50,6 +50,7 @@ constexpr int kBombFrontExtraDelay = 13;
 constexpr float kLuckyVialPercent = 33.333f;
 constexpr int kLuckyVialEveryNthSpend = 2;   // uses since the last vial that force one
 constexpr float kLuckyVialVolume = 0.7f;
+constexpr float kGildedMailBreakVolume = 0.8f;
 
 HealthBar* PlayerBar()
 {
@@ -399,6 +400,9 @@ void Inventory::WearArmour(const UpgradeItem* item, bool unequipOldArmourFirst, 
         } else if (item->m_ID == kConjurersCoat) {
             if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->SetConjurersCoatUIActive(true);
             RefreshMagicUi();
+        } else if (item->m_ID == kGildedMailOff) {
+            // The shatter effects on the hero come with the mail's own component.
+            if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound(kGildedMailBreakSound, kGildedMailBreakVolume);
         }
     }
     if (saveCurrentArmour) SaveManager::SetString(CURRENT_ARMOUR, item->m_ID);

@@ -33,6 +33,7 @@ public:
     static constexpr std::string_view kConjurersCoat = "ARMOUR_CONJURERS_COAT";
     static constexpr std::string_view kFireRodLvl99 = "FIRE_ROD_LVL_99";
     static constexpr std::string_view kLuckyMagicVialSound = "ui_icon_appear";
+    static constexpr std::string_view kGildedMailBreakSound = "capsule_glass_destroy";
     static constexpr int kMinFollowItems = 1;
     static constexpr int kMaxFollowItemsCap = 3;
     static constexpr int kMaxMagicCap = 99;

@@ -2,6 +2,8 @@
 
 #include "ItemsTestSupport.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/audio/AudioClip.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "items/RelicCollectible.hpp"
 
 using itemstest::BarLink;
@@ -209,6 +211,24 @@ TEST_F(InventoryTest, ChanceSuitWornTwiceKeepsThePips)
     EXPECT_EQ(link.bar.TOTAL_PERM_PIPS, 4);
     EXPECT_EQ(hero.CurrentArmourType, Player::ArmourType::ARMOUR_STALWART_PLATE);
     EXPECT_EQ(SaveManager::GetString(Inventory::CURRENT_ARMOUR), "ARMOUR_CHANCE_SUIT");
+}
+
+TEST_F(InventoryTest, OnlyTheBrokenGildedMailSoundsItsBreak)
+{
+    engine::ToneDescription tone;
+    SoundManager& sound = world.CreateObject("Sound Manager")
+                              .AddComponent<SoundManager>(
+                                  std::vector<SoundManager::SOUND>{
+                                      {std::string(Inventory::kGildedMailBreakSound), {engine::AudioClip::Synthesize("glass", tone, 8000)}}},
+                                  std::vector<SoundManager::SOUND>{});
+    Inventory& inv = MakeInventory();
+    for (const char* id : {"ARMOUR_GILDED_MAIL", "ARMOUR_GILDED_MAIL_OFF"}) {
+        SCOPED_TRACE(id);
+        sound.StopSound(Inventory::kGildedMailBreakSound);
+        ASSERT_NE(inv.GetItemByID(id), nullptr);
+        inv.WearArmour(inv.GetItemByID(id), true, false);
+        EXPECT_EQ(sound.IsSoundPlaying(Inventory::kGildedMailBreakSound), std::string_view(id) == "ARMOUR_GILDED_MAIL_OFF");
+    }
 }
 
 TEST_F(InventoryTest, ApplyCurrentArmourWearsTheRandomArmourOnce)
