@@ -51,6 +51,7 @@ constexpr float kLuckyVialPercent = 33.333f;
 constexpr int kLuckyVialEveryNthSpend = 2;   // uses since the last vial that force one
 constexpr float kLuckyVialVolume = 0.7f;
 constexpr float kGildedMailBreakVolume = 0.8f;
+constexpr float kSwapRelicVolume = 0.7f;
 
 HealthBar* PlayerBar()
 {
@@ -635,6 +636,26 @@ std::vector<std::optional<std::string>> Inventory::LastPickedUpRelicIds() const
         out.push_back(item ? std::optional<std::string>(item->m_ID) : std::nullopt);
     }
     return out;
+}
+
+void Inventory::SwapConjurersCoatRelic(bool isGearMenu)
+{
+    IItemsCanvas* canvas = ItemsCanvasLink::Current();
+    if (canvas && !canvas->ShouldItemBeSwappable(isGearMenu)) return;
+    SoundManager* sound = RunEconomy::SoundService();
+    if (HasEnoughRelicsToSwap()) {
+        if (sound) sound->PlaySound(kSwapRelicSound, kSwapRelicVolume);
+        std::reverse(m_LastPickedUpRelics.begin(), m_LastPickedUpRelics.end());
+        if (canvas) {
+            const RelicCollectible* current = CurrentRelic();
+            canvas->StartConjurersCoatSwap(current ? current->Item() : nullptr);
+            canvas->UpdateItemState();
+        }
+        return;
+    }
+    if (isGearMenu) return;
+    if (canvas) canvas->ShakeConjurersCoatContainer();
+    if (sound) sound->PlaySound(kSwapRefusedSound, kSwapRelicVolume);
 }
 
 std::string_view Inventory::ArmourTypeName(int type)

@@ -155,6 +155,11 @@ public:
     bool HasRelicOfID(std::string_view id) const;
     // Exactly two relics carried (the conjurer's coat).
     bool HasEnoughRelicsToSwap() const { return CarriedRelics().size() == 2; }
+    // The conjurer's coat: the second relic becomes the current one; refused with a shake and a
+    // sound (not in the gear menu) when there is nothing to swap.
+    void SwapConjurersCoatRelic(bool isGearMenu);
+    static constexpr std::string_view kSwapRelicSound = "ui_swap_relic";
+    static constexpr std::string_view kSwapRefusedSound = "ui_menu_error";
     // The current relic (index 0), or nullptr.
     RelicCollectible* CurrentRelic() const;
     std::vector<RelicCollectible*> CarriedRelics() const;

@@ -158,6 +158,18 @@ void InstallLinks()
         const UpgradeItem* armour = inventory ? inventory->GetCurrentArmour() : nullptr;
         return armour && armour->m_ID == SideRoomLinks::kFinalGuardArmour;
     };
+    // The convenience keys: the conjurer's coat's relic swap and the follow items' swap.
+    StageFlowLinks::LevelHooks().heroWearsConjurersCoat = [] {
+        const Inventory* inventory = Inventory::Player1Inventory;
+        const UpgradeItem* armour = inventory ? inventory->GetCurrentArmour() : nullptr;
+        return armour && armour->m_ID == Inventory::kConjurersCoat;
+    };
+    StageFlowLinks::LevelHooks().swapConjurersCoatRelic = [] {
+        if (Inventory* inventory = Inventory::Player1Inventory) inventory->SwapConjurersCoatRelic(false);
+    };
+    StageFlowLinks::LevelHooks().swapFollowItemPositions = [] {
+        if (Inventory* inventory = Inventory::Player1Inventory) inventory->SwapFollowItemPositions();
+    };
     // The run's gems heal a hero in the regimented armour.
     StageFlowLinks::LevelHooks().heroWearsRegimentedArmour = [] {
         const Inventory* inventory = Inventory::Player1Inventory;

@@ -231,6 +231,58 @@ TEST_F(InventoryTest, OnlyTheBrokenGildedMailSoundsItsBreak)
     }
 }
 
+TEST_F(InventoryTest, TheConjurersCoatSwapsOnlyTwoRelics)
+{
+    engine::ToneDescription tone;
+    std::vector<SoundManager::SOUND> sounds;
+    for (std::string_view id : {Inventory::kSwapRelicSound, Inventory::kSwapRefusedSound}) {
+        sounds.push_back({std::string(id), {engine::AudioClip::Synthesize(std::string(id), tone, 8000)}});
+    }
+    SoundManager& sound = world.CreateObject("Sound Manager").AddComponent<SoundManager>(sounds, std::vector<SoundManager::SOUND>{});
+    struct SwapCanvas : RecordingCanvas {
+        bool ShouldItemBeSwappable(bool) const override { return swappable; }
+        void StartConjurersCoatSwap(const UpgradeItem* item) override { swappedTo.push_back(item ? item->m_ID : ""); }
+        void ShakeConjurersCoatContainer() override { ++shakes; }
+        bool swappable = true;
+        std::vector<std::string> swappedTo;
+        int shakes = 0;
+    } canvas;
+    Inventory& inv = MakeInventory();
+    auto stopSounds = [&] {
+        sound.StopSound(Inventory::kSwapRelicSound);
+        sound.StopSound(Inventory::kSwapRefusedSound);
+    };
+
+    // One relic: refused with a shake and the error sound, except from the gear menu.
+    RelicCollectible& fire = CarryRelic(inv, "FIRE_ROD", 3);
+    for (bool gearMenu : {false, true}) {
+        SCOPED_TRACE(gearMenu ? "gear menu" : "key");
+        stopSounds();
+        canvas.shakes = 0;
+        inv.SwapConjurersCoatRelic(gearMenu);
+        EXPECT_EQ(inv.CurrentRelic(), &fire);
+        EXPECT_EQ(canvas.shakes, gearMenu ? 0 : 1);
+        EXPECT_EQ(sound.IsSoundPlaying(Inventory::kSwapRefusedSound), !gearMenu);
+        EXPECT_FALSE(sound.IsSoundPlaying(Inventory::kSwapRelicSound));
+    }
+
+    // Two relics: the second becomes current, and back again.
+    RelicCollectible& ice = CarryRelic(inv, "ICE_WAND", 2);
+    stopSounds();
+    inv.SwapConjurersCoatRelic(false);
+    EXPECT_EQ(inv.CarriedRelics(), (std::vector<RelicCollectible*>{&ice, &fire}));
+    EXPECT_EQ(canvas.swappedTo, std::vector<std::string>{"ICE_WAND"});
+    EXPECT_TRUE(sound.IsSoundPlaying(Inventory::kSwapRelicSound));
+    inv.SwapConjurersCoatRelic(true);
+    EXPECT_EQ(inv.CurrentRelic(), &fire);
+
+    // While the slot says no, nothing happens.
+    canvas.swappable = false;
+    inv.SwapConjurersCoatRelic(false);
+    EXPECT_EQ(inv.CurrentRelic(), &fire);
+    EXPECT_EQ(canvas.swappedTo.size(), 2u);
+}
+
 TEST_F(InventoryTest, ApplyCurrentArmourWearsTheRandomArmourOnce)
 {
     BarLink link;

@@ -14,6 +14,7 @@
 #include "levelgen/RoomExit.hpp"
 #include "items/RelicCollectible.hpp"
 #include "stage/RunCompletion.hpp"
+#include "stage/StageFlowLinks.hpp"
 #include "stage/StageItemsHooks.hpp"
 #include "stage/flow/TunnelLinks.hpp"
 #include "stage/session/SessionServices.hpp"
@@ -234,6 +235,16 @@ TEST_F(ItemsServicesTest, TheTunnelMovesTheChainWithTheHero)
 
     tunnel.shiftFollowItems({0.0f, 300.0f, 0.0f});
     for (ItemFollow* f : chain) EXPECT_FLOAT_EQ(f->GetObject().Position().y, 100.0f);
+
+    // The swap key sends the front item to the back.
+    const StageFlowLinks::Hooks& keys = StageFlowLinks::LevelHooks();
+    ASSERT_TRUE(keys.swapFollowItemPositions && keys.heroWearsConjurersCoat && keys.swapConjurersCoatRelic);
+    const std::vector<ItemFollow*> before = inv.FollowItems();
+    keys.swapFollowItemPositions();
+    EXPECT_EQ(inv.FollowItems(), (std::vector<ItemFollow*>{before[1], before[0]}));
+    EXPECT_FALSE(keys.heroWearsConjurersCoat());
+    inv.WearArmour(inv.GetItemByID("ARMOUR_CONJURERS_COAT"), false, false);
+    EXPECT_TRUE(keys.heroWearsConjurersCoat());
     stage->m_Player = nullptr;
 }
 
