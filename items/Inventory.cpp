@@ -50,6 +50,8 @@ constexpr int kBombFrontExtraDelay = 13;
 constexpr float kLuckyVialPercent = 33.333f;
 constexpr int kLuckyVialEveryNthSpend = 2;   // uses since the last vial that force one
 constexpr float kLuckyVialVolume = 0.7f;
+constexpr float kGildedMailBreakVolume = 0.8f;
+constexpr float kSwapRelicVolume = 0.7f;
 
 HealthBar* PlayerBar()
 {
@@ -399,6 +401,9 @@ void Inventory::WearArmour(const UpgradeItem* item, bool unequipOldArmourFirst, 
         } else if (item->m_ID == kConjurersCoat) {
             if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->SetConjurersCoatUIActive(true);
             RefreshMagicUi();
+        } else if (item->m_ID == kGildedMailOff) {
+            // The shatter effects on the hero come with the mail's own component.
+            if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound(kGildedMailBreakSound, kGildedMailBreakVolume);
         }
     }
     if (saveCurrentArmour) SaveManager::SetString(CURRENT_ARMOUR, item->m_ID);
@@ -620,6 +625,43 @@ std::vector<RelicCollectible*> Inventory::CarriedRelics() const
         if (RelicCollectible* r = h.Get()) out.push_back(r);
     }
     return out;
+}
+
+std::vector<std::optional<std::string>> Inventory::LastPickedUpRelicIds() const
+{
+    std::vector<std::optional<std::string>> out;
+    for (const engine::Handle<RelicCollectible>& h : m_LastPickedUpRelics) {
+        const RelicCollectible* relic = h.Get();
+        const UpgradeItem* item = relic ? relic->Item() : nullptr;
+        out.push_back(item ? std::optional<std::string>(item->m_ID) : std::nullopt);
+    }
+    return out;
+}
+
+void Inventory::SwapConjurersCoatRelic(bool isGearMenu)
+{
+    IItemsCanvas* canvas = ItemsCanvasLink::Current();
+    if (canvas && !canvas->ShouldItemBeSwappable(isGearMenu)) return;
+    SoundManager* sound = RunEconomy::SoundService();
+    if (HasEnoughRelicsToSwap()) {
+        if (sound) sound->PlaySound(kSwapRelicSound, kSwapRelicVolume);
+        std::reverse(m_LastPickedUpRelics.begin(), m_LastPickedUpRelics.end());
+        if (canvas) {
+            const RelicCollectible* current = CurrentRelic();
+            canvas->StartConjurersCoatSwap(current ? current->Item() : nullptr);
+            canvas->UpdateItemState();
+        }
+        return;
+    }
+    if (isGearMenu) return;
+    if (canvas) canvas->ShakeConjurersCoatContainer();
+    if (sound) sound->PlaySound(kSwapRefusedSound, kSwapRelicVolume);
+}
+
+std::string_view Inventory::ArmourTypeName(int type)
+{
+    if (type < 0 || static_cast<size_t>(type) >= kArmourTypeIds.size()) return {};
+    return kArmourTypeIds[static_cast<size_t>(type)];
 }
 
 RelicCollectible* Inventory::CurrentRelic() const

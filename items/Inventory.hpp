@@ -4,6 +4,7 @@
 // armour, the chain of follow items behind the hero, and the carried relics with their magic.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,7 @@ public:
     static constexpr std::string_view kConjurersCoat = "ARMOUR_CONJURERS_COAT";
     static constexpr std::string_view kFireRodLvl99 = "FIRE_ROD_LVL_99";
     static constexpr std::string_view kLuckyMagicVialSound = "ui_icon_appear";
+    static constexpr std::string_view kGildedMailBreakSound = "capsule_glass_destroy";
     static constexpr int kMinFollowItems = 1;
     static constexpr int kMaxFollowItemsCap = 3;
     static constexpr int kMaxMagicCap = 99;
@@ -105,6 +107,8 @@ public:
     void UnequipArmour(bool equipStalwart);
     void ApplyCurrentArmour();
     const UpgradeItem* GetCurrentArmour() const { return m_CurrentArmour; }
+    // The armour type's name ("ARMOUR_STALWART_PLATE", ...); by its Player::ArmourType number; empty outside the list.
+    static std::string_view ArmourTypeName(int type);
     const std::array<std::string_view, 12>& RecolourIndexes() const { return m_RecolourIndexes; }
 
     // The follow chain, front (nearest the hero) first.
@@ -151,9 +155,16 @@ public:
     bool HasRelicOfID(std::string_view id) const;
     // Exactly two relics carried (the conjurer's coat).
     bool HasEnoughRelicsToSwap() const { return CarriedRelics().size() == 2; }
+    // The conjurer's coat: the second relic becomes the current one; refused with a shake and a
+    // sound (not in the gear menu) when there is nothing to swap.
+    void SwapConjurersCoatRelic(bool isGearMenu);
+    static constexpr std::string_view kSwapRelicSound = "ui_swap_relic";
+    static constexpr std::string_view kSwapRefusedSound = "ui_menu_error";
     // The current relic (index 0), or nullptr.
     RelicCollectible* CurrentRelic() const;
     std::vector<RelicCollectible*> CarriedRelics() const;
+    // The last picked-up relics' IDs, newest first; an entry is empty once its relic is gone.
+    std::vector<std::optional<std::string>> LastPickedUpRelicIds() const;
     int usesSinceLastLuckyMagicVial = 0;
 
     std::vector<const UpgradeItem*> m_ItemsUnlockedThisRun;

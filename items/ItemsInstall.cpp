@@ -13,11 +13,14 @@
 #include "items/SecretItemsAnswers.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/LevelGenerator.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/LevelEntryLinks.hpp"
+#include "stage/RunCompletion.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageFlowLinks.hpp"
+#include "stage/flow/TunnelLinks.hpp"
 #include "stage/services/SecretItemLinks.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
@@ -70,6 +73,59 @@ void InstallGroundLinks()
         return inventory ? inventory->NumberOfRelicsFromChallengesLeft() : 0;
     };
 }
+
+// The tunnel moves the chain with the hero.
+void InstallTunnelLinks()
+{
+    TunnelLinks::Hooks& tunnel = TunnelLinks::Get();
+    tunnel.snapFollowItems = [] {
+        Inventory* inventory = Inventory::Player1Inventory;
+        const Player* hero = StageController::CurrentHero();
+        if (!inventory || !hero) return;
+        const engine::Vec3 at = hero->GetObject().Position();
+        for (ItemFollow* item : inventory->FollowItems()) {
+            engine::SceneObject& o = item->GetObject();
+            o.SetPosition(engine::Vec3{at.x, at.y, o.Position().z});
+        }
+    };
+    tunnel.setFollowItemState = [](bool inTransition) {
+        if (Inventory* inventory = Inventory::Player1Inventory) inventory->SetFollowItemState(inTransition);
+    };
+    tunnel.shiftFollowItems = [](engine::Vec3 offset) {
+        if (Inventory* inventory = Inventory::Player1Inventory) inventory->RepositionFollowItems(offset.x, offset.y, offset.z);
+    };
+}
+
+// What a won run and its tally read of the hero's items and the inventory.
+void InstallRunEndLinks()
+{
+    RunCompletion::Links().ownsPermItem = [](const std::string& id) {
+        const Inventory* inventory = Inventory::Player1Inventory;
+        return inventory && inventory->DoesPlayerHavePermItem(id);
+    };
+    RunCompletion::RunEnd& end = RunCompletion::EndLinks();
+    end.heroTempItems = [] {
+        const HeroItemBuffs* buffs = HeroItemBuffs::Of(StageController::CurrentHero());
+        return buffs ? buffs->m_TempItems : std::vector<std::string>();
+    };
+    end.lastPickedUpRelics = [] {
+        const Inventory* inventory = Inventory::Player1Inventory;
+        return inventory ? inventory->LastPickedUpRelicIds() : std::vector<std::optional<std::string>>();
+    };
+    end.armourItemId = [] {
+        const Inventory* inventory = Inventory::Player1Inventory;
+        const UpgradeItem* armour = inventory ? inventory->GetCurrentArmour() : nullptr;
+        return armour ? armour->m_ID : std::string();
+    };
+    end.armourType = [] {
+        const Player* hero = StageController::CurrentHero();
+        return hero ? std::string(Inventory::ArmourTypeName(static_cast<int>(hero->CurrentArmourType))) : std::string();
+    };
+    end.maxMagicLevel = [] {
+        const Inventory* inventory = Inventory::Player1Inventory;
+        return inventory ? inventory->MaxMagicLevel() : 0;
+    };
+}
 } // namespace
 
 namespace ItemsInstall {
@@ -104,6 +160,18 @@ void InstallLinks()
         const UpgradeItem* armour = inventory ? inventory->GetCurrentArmour() : nullptr;
         return armour && armour->m_ID == SideRoomLinks::kFinalGuardArmour;
     };
+    // The convenience keys: the conjurer's coat's relic swap and the follow items' swap.
+    StageFlowLinks::LevelHooks().heroWearsConjurersCoat = [] {
+        const Inventory* inventory = Inventory::Player1Inventory;
+        const UpgradeItem* armour = inventory ? inventory->GetCurrentArmour() : nullptr;
+        return armour && armour->m_ID == Inventory::kConjurersCoat;
+    };
+    StageFlowLinks::LevelHooks().swapConjurersCoatRelic = [] {
+        if (Inventory* inventory = Inventory::Player1Inventory) inventory->SwapConjurersCoatRelic(false);
+    };
+    StageFlowLinks::LevelHooks().swapFollowItemPositions = [] {
+        if (Inventory* inventory = Inventory::Player1Inventory) inventory->SwapFollowItemPositions();
+    };
     // The run's gems heal a hero in the regimented armour.
     StageFlowLinks::LevelHooks().heroWearsRegimentedArmour = [] {
         const Inventory* inventory = Inventory::Player1Inventory;
@@ -137,6 +205,8 @@ void InstallLinks()
         if (Collectible* pickup = object.GetComponent<Collectible>()) pickup->Collect();
     };
     InstallGroundLinks();
+    InstallTunnelLinks();
+    InstallRunEndLinks();
     GeneratorLinks::Items& items = GeneratorLinks::ItemsLink();
     items.holdsRelicKey = [] {
         const Inventory* inventory = Inventory::Player1Inventory;
@@ -161,9 +231,14 @@ void InstallLinks()
         return armour ? armour->m_ID : std::string();
     };
 
-    // The level in view; the stage's well comes with the stage generator's hand-over.
+    // The level in view and the stage generator's well, its infinite magic and the run's health upgrades.
     ItemsRunLink::SetProvider([] {
         ItemsRunState run;
+        if (const LevelGenerator* generator = LevelGenerator::Current()) {
+            run.well = generator->m_WellParameters.get();
+            run.stageIsInfiniteMagicWell = generator->m_IsInfiniteMagicWell;
+        }
+        run.healthUpgradesPlaced = LevelGenerator::RunInfo.totalHealthUpgrades;
         const StageController* stage = StageController::Instance();
         if (const Level* level = stage ? stage->m_CurrentLevel : nullptr) {
             run.hasLevel = true;

@@ -22,6 +22,12 @@ public:
     // Redraws the relic slot for the item (nullptr: empty).
     virtual void UpdateItem(const UpgradeItem* /*item*/) {}
     virtual void SetConjurersCoatUIActive(bool /*active*/) {}
+    // The conjurer's coat's relic may be swapped now (not while its swap plays or the slot is off).
+    virtual bool ShouldItemBeSwappable(bool /*isGearMenu*/) const { return true; }
+    // The slot plays its swap to the new current relic, then shows it again and refreshes.
+    virtual void StartConjurersCoatSwap(const UpgradeItem* /*newCurrent*/) {}
+    // The coat's relic container shakes (a swap refused).
+    virtual void ShakeConjurersCoatContainer() {}
     // Shakes the magic potion display (a refused refill).
     virtual void ShakePotionDisplay() {}
     // The health bar exists and the special food (the ID after "FOOD_SPECIAL_") is active.

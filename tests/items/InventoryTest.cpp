@@ -2,6 +2,8 @@
 
 #include "ItemsTestSupport.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/audio/AudioClip.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "items/RelicCollectible.hpp"
 
 using itemstest::BarLink;
@@ -209,6 +211,76 @@ TEST_F(InventoryTest, ChanceSuitWornTwiceKeepsThePips)
     EXPECT_EQ(link.bar.TOTAL_PERM_PIPS, 4);
     EXPECT_EQ(hero.CurrentArmourType, Player::ArmourType::ARMOUR_STALWART_PLATE);
     EXPECT_EQ(SaveManager::GetString(Inventory::CURRENT_ARMOUR), "ARMOUR_CHANCE_SUIT");
+}
+
+TEST_F(InventoryTest, OnlyTheBrokenGildedMailSoundsItsBreak)
+{
+    engine::ToneDescription tone;
+    SoundManager& sound = world.CreateObject("Sound Manager")
+                              .AddComponent<SoundManager>(
+                                  std::vector<SoundManager::SOUND>{
+                                      {std::string(Inventory::kGildedMailBreakSound), {engine::AudioClip::Synthesize("glass", tone, 8000)}}},
+                                  std::vector<SoundManager::SOUND>{});
+    Inventory& inv = MakeInventory();
+    for (const char* id : {"ARMOUR_GILDED_MAIL", "ARMOUR_GILDED_MAIL_OFF"}) {
+        SCOPED_TRACE(id);
+        sound.StopSound(Inventory::kGildedMailBreakSound);
+        ASSERT_NE(inv.GetItemByID(id), nullptr);
+        inv.WearArmour(inv.GetItemByID(id), true, false);
+        EXPECT_EQ(sound.IsSoundPlaying(Inventory::kGildedMailBreakSound), std::string_view(id) == "ARMOUR_GILDED_MAIL_OFF");
+    }
+}
+
+TEST_F(InventoryTest, TheConjurersCoatSwapsOnlyTwoRelics)
+{
+    engine::ToneDescription tone;
+    std::vector<SoundManager::SOUND> sounds;
+    for (std::string_view id : {Inventory::kSwapRelicSound, Inventory::kSwapRefusedSound}) {
+        sounds.push_back({std::string(id), {engine::AudioClip::Synthesize(std::string(id), tone, 8000)}});
+    }
+    SoundManager& sound = world.CreateObject("Sound Manager").AddComponent<SoundManager>(sounds, std::vector<SoundManager::SOUND>{});
+    struct SwapCanvas : RecordingCanvas {
+        bool ShouldItemBeSwappable(bool) const override { return swappable; }
+        void StartConjurersCoatSwap(const UpgradeItem* item) override { swappedTo.push_back(item ? item->m_ID : ""); }
+        void ShakeConjurersCoatContainer() override { ++shakes; }
+        bool swappable = true;
+        std::vector<std::string> swappedTo;
+        int shakes = 0;
+    } canvas;
+    Inventory& inv = MakeInventory();
+    auto stopSounds = [&] {
+        sound.StopSound(Inventory::kSwapRelicSound);
+        sound.StopSound(Inventory::kSwapRefusedSound);
+    };
+
+    // One relic: refused with a shake and the error sound, except from the gear menu.
+    RelicCollectible& fire = CarryRelic(inv, "FIRE_ROD", 3);
+    for (bool gearMenu : {false, true}) {
+        SCOPED_TRACE(gearMenu ? "gear menu" : "key");
+        stopSounds();
+        canvas.shakes = 0;
+        inv.SwapConjurersCoatRelic(gearMenu);
+        EXPECT_EQ(inv.CurrentRelic(), &fire);
+        EXPECT_EQ(canvas.shakes, gearMenu ? 0 : 1);
+        EXPECT_EQ(sound.IsSoundPlaying(Inventory::kSwapRefusedSound), !gearMenu);
+        EXPECT_FALSE(sound.IsSoundPlaying(Inventory::kSwapRelicSound));
+    }
+
+    // Two relics: the second becomes current, and back again.
+    RelicCollectible& ice = CarryRelic(inv, "ICE_WAND", 2);
+    stopSounds();
+    inv.SwapConjurersCoatRelic(false);
+    EXPECT_EQ(inv.CarriedRelics(), (std::vector<RelicCollectible*>{&ice, &fire}));
+    EXPECT_EQ(canvas.swappedTo, std::vector<std::string>{"ICE_WAND"});
+    EXPECT_TRUE(sound.IsSoundPlaying(Inventory::kSwapRelicSound));
+    inv.SwapConjurersCoatRelic(true);
+    EXPECT_EQ(inv.CurrentRelic(), &fire);
+
+    // While the slot says no, nothing happens.
+    canvas.swappable = false;
+    inv.SwapConjurersCoatRelic(false);
+    EXPECT_EQ(inv.CurrentRelic(), &fire);
+    EXPECT_EQ(canvas.swappedTo.size(), 2u);
 }
 
 TEST_F(InventoryTest, ApplyCurrentArmourWearsTheRandomArmourOnce)

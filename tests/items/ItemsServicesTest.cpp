@@ -10,8 +10,13 @@
 #include "items/MoneyBagManager.hpp"
 #include "items/MoneyBagOnDeath.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/LevelGenerator.hpp"
 #include "levelgen/RoomExit.hpp"
+#include "items/RelicCollectible.hpp"
+#include "stage/RunCompletion.hpp"
+#include "stage/StageFlowLinks.hpp"
 #include "stage/StageItemsHooks.hpp"
+#include "stage/flow/TunnelLinks.hpp"
 #include "stage/session/SessionServices.hpp"
 
 using itemstest::ItemsTest;
@@ -146,6 +151,144 @@ TEST_F(ItemsServicesTest, TheHerosDeathGivesTheBagsThatFlyOut)
         engine::Destroy(&object);
         StepFixed();
     }
+}
+
+// The drop rules and the magic read the stage generator's well once the links are installed.
+TEST_F(ItemsServicesTest, TheRulesReadTheStagesWell)
+{
+    ItemsInstall::InstallLinks();
+    Inventory& inv = MakeInventory();
+    RelicCollectible& relic = world.CreateObject("FIRE_ROD").AddComponent<RelicCollectible>();
+    relic.SetItem(inv.GetItemByID("FIRE_ROD"), -1);
+    relic.SetMagicPoints(3);
+    inv.PickupRelicCollectible(relic, false, false);
+    LevelGenerator& generator = world.CreateObject("Level Generator").AddComponent<LevelGenerator>();
+    LevelGenerator::RunInfo.totalHealthUpgrades = 0;
+    EXPECT_FALSE(Modifiers::MORE_GEMS()) << "a plain well";
+    EXPECT_EQ(Modifiers::GetNumberFlyingRelicsInLevels(), 1);
+
+    generator.m_WellParameters->moreGold = true;
+    generator.m_WellParameters->moreRelics = true;
+    EXPECT_TRUE(Modifiers::MORE_GEMS());
+    EXPECT_EQ(Modifiers::GetNumberFlyingRelicsInLevels(), 2);
+
+    struct Case {
+        const char* name;
+        WellType type;
+        bool infiniteMagic;
+        int pointsAfterSpend;
+    };
+    const Case cases[] = {{"normal", WellType::NORMAL, false, 2},
+                          {"relic well", WellType::RELICS, false, 3},
+                          {"infinite magic", WellType::NORMAL, true, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        relic.SetMagicPoints(3);
+        generator.m_WellParameters->wellType = c.type;
+        generator.m_IsInfiniteMagicWell = c.infiniteMagic;
+        bool changed = true;
+        Inventory::ChangeCurrentMagic(-1, changed, 1, false);
+        EXPECT_EQ(relic.MagicPoints(), c.pointsAfterSpend);
+        EXPECT_EQ(changed, c.pointsAfterSpend != 3);
+    }
+
+    // The run's health upgrades lower the need for temporary health.
+    StageController::Theme = ThemeId::MUSHROOM;
+    StageController::Stage = 3;
+    const float before = Modifiers::CheckExtraTempHPNeedCoef();
+    LevelGenerator::RunInfo.totalHealthUpgrades = 1;
+    EXPECT_LT(Modifiers::CheckExtraTempHPNeedCoef(), before);
+    LevelGenerator::RunInfo.totalHealthUpgrades = 0;
+}
+
+// The tunnel carries the chain along with the hero: snapped to it, in the transition state, shifted.
+TEST_F(ItemsServicesTest, TheTunnelMovesTheChainWithTheHero)
+{
+    ItemsInstall::InstallLinks();
+    Inventory& inv = MakeInventory();
+    Player& hero = MakeHero({40.0f, -200.0f});
+    stage->m_Player = &hero;
+    inv.SetMaxFollowItems(2);
+    std::vector<ItemFollow*> chain;
+    for (float z : {1.0f, 2.0f}) {
+        engine::SceneObject& o = world.CreateObject("follow");
+        o.SetPosition({5.0f, 5.0f, z});
+        ItemFollow& f = o.AddComponent<ItemFollow>();
+        f.m_Type = ItemFollow::TYPE::KEY_METAL;
+        ASSERT_TRUE(inv.PickUpFollowItem(f));
+        chain.push_back(&f);
+    }
+    TunnelLinks::Hooks& tunnel = TunnelLinks::Get();
+    ASSERT_TRUE(tunnel.snapFollowItems && tunnel.setFollowItemState && tunnel.shiftFollowItems);
+
+    tunnel.snapFollowItems();
+    for (ItemFollow* f : chain) {
+        EXPECT_FLOAT_EQ(f->GetObject().Position().x, 40.0f);
+        EXPECT_FLOAT_EQ(f->GetObject().Position().y, -200.0f);
+    }
+    EXPECT_FLOAT_EQ(chain[1]->GetObject().Position().z, 2.0f) << "each keeps its own depth";
+
+    for (bool in : {true, false}) {
+        tunnel.setFollowItemState(in);
+        for (ItemFollow* f : chain) EXPECT_EQ(f->m_InTransition, in);
+    }
+
+    tunnel.shiftFollowItems({0.0f, 300.0f, 0.0f});
+    for (ItemFollow* f : chain) EXPECT_FLOAT_EQ(f->GetObject().Position().y, 100.0f);
+
+    // The swap key sends the front item to the back.
+    const StageFlowLinks::Hooks& keys = StageFlowLinks::LevelHooks();
+    ASSERT_TRUE(keys.swapFollowItemPositions && keys.heroWearsConjurersCoat && keys.swapConjurersCoatRelic);
+    const std::vector<ItemFollow*> before = inv.FollowItems();
+    keys.swapFollowItemPositions();
+    EXPECT_EQ(inv.FollowItems(), (std::vector<ItemFollow*>{before[1], before[0]}));
+    EXPECT_FALSE(keys.heroWearsConjurersCoat());
+    inv.WearArmour(inv.GetItemByID("ARMOUR_CONJURERS_COAT"), false, false);
+    EXPECT_TRUE(keys.heroWearsConjurersCoat());
+    stage->m_Player = nullptr;
+}
+
+// A won run and its tally read the hero's temporary items, the carried relics, the armour, the
+// magic level and the owned items through the installed links.
+TEST_F(ItemsServicesTest, TheRunEndReadsTheInventoryAndTheHerosItems)
+{
+    ItemsInstall::InstallLinks();
+    Inventory& inv = MakeInventory();
+    Player& hero = MakeHero();
+    stage->m_Player = &hero;
+    HeroItemBuffs::Ensure(hero).AddTempItem("HORSESHOE");
+    HeroItemBuffs::Ensure(hero).AddTempItem("GOLD_MAGNET");
+    inv.WearArmour(inv.GetItemByID("ARMOUR_CONJURERS_COAT"), false, false);
+    inv.IncrementMaxMagicLevel(3);
+    std::vector<engine::Handle<RelicCollectible>> relics;
+    for (std::string_view id : {"FIRE_ROD", "ICE_WAND"}) {
+        RelicCollectible& relic = world.CreateObject(std::string(id)).AddComponent<RelicCollectible>();
+        relic.SetItem(inv.GetItemByID(id), -1);
+        inv.PickupRelicCollectible(relic, false, false);
+        relics.emplace_back(&relic);
+    }
+    engine::Destroy(&relics[1]->GetObject());
+    StepFixed();
+
+    const RunCompletion::RunEnd& end = RunCompletion::EndLinks();
+    ASSERT_TRUE(end.heroTempItems && end.lastPickedUpRelics && end.armourItemId && end.armourType && end.maxMagicLevel);
+    EXPECT_EQ(end.heroTempItems(), (std::vector<std::string>{"HORSESHOE", "GOLD_MAGNET"}));
+    const std::vector<std::optional<std::string>> carried = end.lastPickedUpRelics();
+    ASSERT_EQ(carried.size(), 2u);
+    EXPECT_EQ(carried[0], std::optional<std::string>("FIRE_ROD"));
+    EXPECT_FALSE(carried[1]) << "a relic that is gone";
+    EXPECT_EQ(end.armourItemId(), "ARMOUR_CONJURERS_COAT");
+    EXPECT_EQ(end.armourType(), "ARMOUR_CONJURERS_COAT");
+    EXPECT_EQ(end.maxMagicLevel(), 3);
+    RunCompletion::SaveEndTallyData();
+    EXPECT_EQ(RunCompletion::m_SavedTempItems, (std::vector<std::string>{"HORSESHOE", "GOLD_MAGNET"}));
+
+    const RunCompletion::Sources& sources = RunCompletion::Links();
+    ASSERT_TRUE(sources.ownsPermItem);
+    EXPECT_TRUE(sources.ownsPermItem("ARMOUR_STALWART_PLATE"));
+    EXPECT_FALSE(sources.ownsPermItem("NO_SUCH_ITEM"));
+    RunCompletion::m_SavedTempItems.clear();
+    stage->m_Player = nullptr;
 }
 
 } // namespace
