@@ -679,23 +679,33 @@ MovingDiggableTileGroup* DiggableTile::FloodTileForMovingGroup(MovingDiggableTil
         group->m_UpdateFrequency = 2;
         group->m_Level = IMovingLevel::Of(m_Level->LevelObject());
     }
-    // Left, right, above, below: the order a depth-first fill would take them.
+    // Left, right, above, below, depth first: a cell joins when it is reached, so the group's cell
+    // list keeps the order of a recursive fill (kept on an explicit stack for large bodies).
     static constexpr Int2 kSides[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    std::vector<DiggableTile*> pending{this};
-    m_HasBeenFloodFilledForPath = true;
-    while (!pending.empty()) {
-        DiggableTile* cell = pending.back();
-        pending.pop_back();
-        cell->m_MovingDiggableTileGroup = group;
-        group->m_DiggableTiles.push_back(cell);
-        for (size_t i = std::size(kSides); i-- > 0;) {
-            DiggableTile* next = cell->m_TileGrid ? cell->m_TileGrid->GetDiggableTile(cell->xT + kSides[i].x,
-                                                                                      cell->yT + kSides[i].y, true)
-                                                  : nullptr;
-            if (!next || next->m_HasBeenFloodFilledForPath) continue;
-            next->m_HasBeenFloodFilledForPath = true;
-            pending.push_back(next);
+    struct Frame {
+        DiggableTile* cell;
+        size_t nextSide;
+    };
+    auto join = [group](DiggableTile& cell) {
+        cell.m_MovingDiggableTileGroup = group;
+        group->m_DiggableTiles.push_back(&cell);
+        cell.m_HasBeenFloodFilledForPath = true;
+    };
+    join(*this);
+    std::vector<Frame> stack{{this, 0}};
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.nextSide == std::size(kSides)) {
+            stack.pop_back();
+            continue;
         }
+        DiggableTile* cell = top.cell;
+        const Int2 side = kSides[top.nextSide++];
+        DiggableTile* next = cell->m_TileGrid ? cell->m_TileGrid->GetDiggableTile(cell->xT + side.x, cell->yT + side.y, true)
+                                              : nullptr;
+        if (!next || next->m_HasBeenFloodFilledForPath) continue;
+        join(*next);
+        stack.push_back({next, 0});
     }
     return group;
 }
