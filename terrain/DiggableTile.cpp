@@ -718,6 +718,14 @@ Animated* DiggableTile::TopVariationAnimator() const
     return top ? top->GetComponentInChildren<Animated>(true) : nullptr;
 }
 
+Animated* DiggableTile::BlockTopAnimator() const
+{
+    // Putting the spikes away reaches the block's picture from any of its cells, whole or divided.
+    DiggableBigTile* block = m_BigTile.Get();
+    engine::SceneObject* top = block ? block->m_TopVariationObject.Get() : nullptr;
+    return top ? top->GetComponentInChildren<Animated>(true) : nullptr;
+}
+
 void DiggableTile::TriggerSpikes()
 {
     ForEachSpike(m_BorderTiles, [](DirtSpike& spike) { spike.Trigger(); });
@@ -728,14 +736,14 @@ void DiggableTile::TriggerSpikes()
 void DiggableTile::RetractSpikes()
 {
     ForEachSpike(m_BorderTiles, [](DirtSpike& spike) { spike.Retract(); });
-    if (Animated* top = TopVariationAnimator()) top->PlayAnimation("spike in", true);
+    if (Animated* top = BlockTopAnimator()) top->PlayAnimation("spike in", true);
     m_InsideIsDeadly = false;
 }
 
 void DiggableTile::ResetSpikes()
 {
     ForEachSpike(m_BorderTiles, [](DirtSpike& spike) { spike.Reset(); });
-    if (Animated* top = TopVariationAnimator()) top->PlayAnimation("idle", true);
+    if (Animated* top = BlockTopAnimator()) top->PlayAnimation("idle", true);
     m_InsideIsDeadly = false;
 }
 
