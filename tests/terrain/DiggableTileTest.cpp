@@ -452,4 +452,7 @@ TEST_F(DiggableTileTest, AFloodedBodyJoinsItsGroupInDepthFirstOrder)
     EXPECT_EQ(group->m_MoveSpeed, 0.0f);
     EXPECT_EQ(group->m_Direction, MovingProperty::DIRECTION::RIGHT);
     EXPECT_EQ(group->m_UpdateFrequency, 2);
+    // The group lets go of its cells before the level's cells are freed.
+    engine::Destroy(&group->GetObject());
+    RunFrame(0.02);
 }
