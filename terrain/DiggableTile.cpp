@@ -679,23 +679,33 @@ MovingDiggableTileGroup* DiggableTile::FloodTileForMovingGroup(MovingDiggableTil
         group->m_UpdateFrequency = 2;
         group->m_Level = IMovingLevel::Of(m_Level->LevelObject());
     }
-    // Left, right, above, below: the order a depth-first fill would take them.
+    // Left, right, above, below, depth first: a cell joins when it is reached, so the group's cell
+    // list keeps the order of a recursive fill (kept on an explicit stack for large bodies).
     static constexpr Int2 kSides[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    std::vector<DiggableTile*> pending{this};
-    m_HasBeenFloodFilledForPath = true;
-    while (!pending.empty()) {
-        DiggableTile* cell = pending.back();
-        pending.pop_back();
-        cell->m_MovingDiggableTileGroup = group;
-        group->m_DiggableTiles.push_back(cell);
-        for (size_t i = std::size(kSides); i-- > 0;) {
-            DiggableTile* next = cell->m_TileGrid ? cell->m_TileGrid->GetDiggableTile(cell->xT + kSides[i].x,
-                                                                                      cell->yT + kSides[i].y, true)
-                                                  : nullptr;
-            if (!next || next->m_HasBeenFloodFilledForPath) continue;
-            next->m_HasBeenFloodFilledForPath = true;
-            pending.push_back(next);
+    struct Frame {
+        DiggableTile* cell;
+        size_t nextSide;
+    };
+    auto join = [group](DiggableTile& cell) {
+        cell.m_MovingDiggableTileGroup = group;
+        group->m_DiggableTiles.push_back(&cell);
+        cell.m_HasBeenFloodFilledForPath = true;
+    };
+    join(*this);
+    std::vector<Frame> stack{{this, 0}};
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.nextSide == std::size(kSides)) {
+            stack.pop_back();
+            continue;
         }
+        DiggableTile* cell = top.cell;
+        const Int2 side = kSides[top.nextSide++];
+        DiggableTile* next = cell->m_TileGrid ? cell->m_TileGrid->GetDiggableTile(cell->xT + side.x, cell->yT + side.y, true)
+                                              : nullptr;
+        if (!next || next->m_HasBeenFloodFilledForPath) continue;
+        join(*next);
+        stack.push_back({next, 0});
     }
     return group;
 }
@@ -705,6 +715,14 @@ Animated* DiggableTile::TopVariationAnimator() const
     DiggableBigTile* block = m_BigTile.Get();
     if (!block || block->m_Divided || block->m_DiggableTiles[0] != this) return nullptr;
     engine::SceneObject* top = block->m_TopVariationObject.Get();
+    return top ? top->GetComponentInChildren<Animated>(true) : nullptr;
+}
+
+Animated* DiggableTile::BlockTopAnimator() const
+{
+    // Putting the spikes away reaches the block's picture from any of its cells, whole or divided.
+    DiggableBigTile* block = m_BigTile.Get();
+    engine::SceneObject* top = block ? block->m_TopVariationObject.Get() : nullptr;
     return top ? top->GetComponentInChildren<Animated>(true) : nullptr;
 }
 
@@ -718,14 +736,14 @@ void DiggableTile::TriggerSpikes()
 void DiggableTile::RetractSpikes()
 {
     ForEachSpike(m_BorderTiles, [](DirtSpike& spike) { spike.Retract(); });
-    if (Animated* top = TopVariationAnimator()) top->PlayAnimation("spike in", true);
+    if (Animated* top = BlockTopAnimator()) top->PlayAnimation("spike in", true);
     m_InsideIsDeadly = false;
 }
 
 void DiggableTile::ResetSpikes()
 {
     ForEachSpike(m_BorderTiles, [](DirtSpike& spike) { spike.Reset(); });
-    if (Animated* top = TopVariationAnimator()) top->PlayAnimation("idle", true);
+    if (Animated* top = BlockTopAnimator()) top->PlayAnimation("idle", true);
     m_InsideIsDeadly = false;
 }
 

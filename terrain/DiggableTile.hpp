@@ -147,6 +147,7 @@ public:
 private:
     // The block's spiky top picture when this cell speaks for its undivided block.
     Animated* TopVariationAnimator() const;
+    Animated* BlockTopAnimator() const;
     DiggableTile* NeighbourDirt(int position, bool withinLevelOnly = false) const;
     bool DestroysForReal() const;
 };

@@ -90,7 +90,7 @@ void DirtGemRock::OnHitEvent(const GroundHit& hit)
 
 void DirtGemRock::SpawnGems(int gemValue)
 {
-    const bool guild = s_IsSpecialGuildLevel && s_IsSpecialGuildLevel();
+    const bool guild = m_InGuildRoom || (s_IsSpecialGuildLevel && s_IsSpecialGuildLevel());
     const int value = guild ? gemValue * 4
                             : Extensions::RoundToNearestInt(GroundObjectLinks::Services().simpleGemModFromTier() *
                                                             static_cast<float>(gemValue));

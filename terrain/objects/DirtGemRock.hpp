@@ -31,6 +31,8 @@ public:
     int timer = 0;
     int m_FlashTimer = 0;
     engine::SpriteRenderer* m_Renderer = nullptr;
+    // Thrown out in the guild's special dirt-pile room (set by the pile that threw it).
+    bool m_InGuildRoom = false;
     // The current level is the guild's special dirt-pile room (gems count four times).
     static inline bool (*s_IsSpecialGuildLevel)() = nullptr;
 

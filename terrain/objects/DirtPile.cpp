@@ -16,6 +16,7 @@
 #include "save/SaveManager.hpp"
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/objects/DirtGemRock.hpp"
 #include "terrain/objects/GroundObjectSupport.hpp"
 #include "terrain/objects/IGroundLevel.hpp"
 #include "terrain/objects/IGroundStage.hpp"
@@ -163,6 +164,9 @@ void DirtPile::OnHitEvent(const GroundHit& hit)
         engine::SceneObject* rock = engine::Templates::TryInstantiate(m_DirtGemRock_prefab, {}, parent);
         if (rock) {
             rock->SetPosition(SpawnPoint());
+            if (DirtGemRock* gemRock = rock->GetComponent<DirtGemRock>()) {
+                gemRock->m_InGuildRoom = m_Level && IsSpecialTypeForGuild(m_Level->Terrain().LevelName());
+            }
             const bool heroRight = hit.heroPosition.x > GetObject().Position().x;
             GroundObjects::SetVelocity(*rock, {heroRight ? 60.0f : -60.0f, 180.0f});
         }

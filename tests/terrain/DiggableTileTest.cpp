@@ -14,6 +14,7 @@
 #include "terrain/TerrainHeroLink.hpp"
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/TerrainTestSupport.hpp"
+#include "terrain/moving/MovingDiggableTileGroup.hpp"
 
 namespace {
 
@@ -426,3 +427,32 @@ TEST_F(TriangleCornerTest, InitialListLooksAtTheOneCellAndGrows)
 }
 
 } // namespace
+
+TEST_F(DiggableTileTest, AFloodedBodyJoinsItsGroupInDepthFirstOrder)
+{
+    // Left, right, above, below, each cell joining when it is reached: a 3 by 3 body flooded from
+    // its top-left cell snakes along the top row and back along the middle one.
+    FakeTerrainLevel level(world, 3, 3);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 3; ++x) level.AddDirt(x, y, x == 2 && y == 2 ? &m_Other : &m_Set);
+    }
+    DiggableTile* start = level.m_Front->GetDiggableTile(0, 0, true);
+    MovingDiggableTileGroup* group = start->FloodTileForMovingGroup(nullptr);
+    ASSERT_NE(group, nullptr);
+    const Int2 expected[] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}, {0, 1}, {0, 2}, {1, 2}, {2, 2}};
+    ASSERT_EQ(group->m_DiggableTiles.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        const DiggableTile* cell = group->m_DiggableTiles[i];
+        EXPECT_EQ(cell->xT, expected[i].x);
+        EXPECT_EQ(cell->yT, expected[i].y);
+        EXPECT_EQ(cell->m_MovingDiggableTileGroup, group);
+        EXPECT_TRUE(cell->m_HasBeenFloodFilledForPath);
+    }
+    EXPECT_EQ(group->m_MoveSpeed, 0.0f);
+    EXPECT_EQ(group->m_Direction, MovingProperty::DIRECTION::RIGHT);
+    EXPECT_EQ(group->m_UpdateFrequency, 2);
+    // The group lets go of its cells before the level's cells are freed.
+    engine::Destroy(&group->GetObject());
+    RunFrame(0.02);
+}

@@ -116,6 +116,42 @@ TEST_F(DirtPileTest, AWallPileThrowsAGemRockOnItsFirstHit)
     EXPECT_FALSE(handle);
 }
 
+TEST_F(DirtPileTest, AGemRockFromTheGuildRoomPaysFourTimesItsDraw)
+{
+    struct Case {
+        const char* levelName;
+        bool guild;
+    };
+    const Case cases[] = {{"lvl_stage_dirt", false}, {"lvl_overworld_guild_secret_a", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levelName);
+        gems.clear();
+        level.terrain.m_Name = c.levelName;
+        DirtPile& pile = Pile(DirtPile::kWallTemplateName);
+        RunFrame(0.02);
+        pile.OnHitEvent(HeroDig());
+        DirtGemRock* rock = nullptr;
+        for (const auto& child : level.terrain.LevelObject().Children()) {
+            if (DirtGemRock* r = child->GetComponent<DirtGemRock>(); r && r->m_NumHits == 0 && !child->IsDestroyed()) rock = r;
+        }
+        ASSERT_NE(rock, nullptr);
+        StepFixed(DirtGemRock::kImmuneSteps);
+        rock->OnHitEvent(HeroDig());
+        ASSERT_EQ(gems.size(), 1u);
+        const int v = gems.back().value;
+        if (c.guild) {
+            EXPECT_EQ(v % 4, 0) << v;
+            EXPECT_GE(v, 16);
+            EXPECT_LE(v, 44);
+        } else {
+            EXPECT_GE(v, 4);
+            EXPECT_LE(v, 11);
+        }
+        engine::Destroy(&rock->GetObject());
+        RunFrame(0.02);
+    }
+}
+
 TEST_F(DirtPileTest, HitsByAnythingButAHeroChangeNothing)
 {
     DirtPile& pile = Pile();

@@ -81,4 +81,42 @@ TEST_F(DirtSpikeTest, ACellsSpikeCallsReachEveryPieceAndItsDeadlyInside)
     }
 }
 
+TEST_F(DirtSpikeTest, TheBlocksSpikyPictureComesOutForItsWholeBlockAndGoesBackFromAnyCell)
+{
+    struct Case {
+        const char* what;
+        bool divided;
+        bool firstCell;
+        const char* afterOut;   // the picture's animation after the spikes came out
+    };
+    const Case cases[] = {{"whole block, first cell", false, true, "spike out"},
+                          {"whole block, another cell", false, false, "idle"},
+                          {"divided block", true, true, "idle"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeGroundLevel level(world, 2, 2);
+        DiggableTile& first = level.terrain.AddDirt(0, 0, &level.dirt);
+        DiggableTile& second = level.terrain.AddDirt(1, 0, &level.dirt);
+        engine::SceneObject& blockObject = world.CreateObject("block");
+        DiggableBigTile& block = blockObject.AddComponent<DiggableBigTile>();
+        block.m_DiggableTiles = {&first, &second, nullptr, nullptr};
+        block.m_Divided = c.divided;
+        engine::SceneObject& picture = blockObject.CreateChild("spiky top");
+        Animated& anim = picture.AddComponent<Animated>();
+        for (const char* name : {"idle", "warning", "warning fast", "spike out", "spike in"}) anim.AddAnimationFromLibrary(name);
+        anim.PlayAnimation("idle", true);
+        block.m_TopVariationObject = &picture;
+        DiggableTile& cell = c.firstCell ? first : second;
+        cell.m_BigTile = &block;
+        cell.TriggerSpikes();
+        EXPECT_EQ(anim.GetCurrentAnimation(), c.afterOut);
+        cell.RetractSpikes();
+        EXPECT_EQ(anim.GetCurrentAnimation(), "spike in");
+        cell.ResetSpikes();
+        EXPECT_EQ(anim.GetCurrentAnimation(), "idle");
+        engine::Destroy(&blockObject);
+        RunFrame(0.02);
+    }
+}
+
 } // namespace
