@@ -22,6 +22,7 @@
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/HeroHudLink.hpp"
 #include "player/hero/Player.hpp"
+#include "stage/LevelEntryLinks.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "terrain/moving/MovingHeroLink.hpp"
@@ -39,6 +40,9 @@ void HeroStageLinksInstall()
     };
     flow.healHero = [](int halfPips) {
         if (Player* hero = StageController::CurrentHero()) hero->ChangeHealth(halfPips, true, true, true, false, false);
+    };
+    LevelEntryLinks::Get().adjustHeroForBossRoom = [](Level&) {
+        if (Player* hero = StageController::CurrentHero()) hero->SetAdjustPosForBossRoomState();
     };
     MovingHeroLink::SetSource([]() -> std::optional<MovingHeroLink::Hero> {
         const Player* player = StageController::CurrentHero();

@@ -644,6 +644,8 @@ public:
     void OffScreenAutoControl();
     void OffScreenAutoControlRelease();
     void AdjustXPositionForBossRoom();
+    // Boss rooms, a vault entrance and a tomb room start the walk to the room's hero position.
+    void SetAdjustPosForBossRoomState() { SetState(ADJUST_POS_FOR_BOSS_ROOM, true); }
     void Shopping(bool active);
     void ToggleFlyCheat();
     void SetFlyCheat(bool active);

@@ -29,6 +29,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "player/hero/HeroDigTestSupport.hpp"
 #include "player/hero/PlayerInCellDirt.hpp"
+#include "stage/LevelEntryLinks.hpp"
 #include "terrain/hazards/CellDirtBlock.hpp"
 
 using digtest::HeroDigTest;
@@ -583,6 +584,11 @@ TEST_F(HeroWiringTest, TheStageAndTheMovingTerrainReadTheRealHero)
     ASSERT_FALSE(seen->groundPoints.empty());
     EXPECT_LE(seen->groundPoints.front().y, p.GetObject().Position().y) << "the feet are below the hero's point";
 
+    // Entering a tomb room or a vault entrance starts the hero's walk to the room's hero position.
+    ASSERT_TRUE(LevelEntryLinks::Get().adjustHeroForBossRoom);
+    LevelEntryLinks::Get().adjustHeroForBossRoom(*room->level);
+    EXPECT_TRUE(p.IsState(Player::ADJUST_POS_FOR_BOSS_ROOM));
+
     EXPECT_FALSE(flow.heroIsDead());
     HazardLinks::Services().hurtHero(4);
     const int hurt = StageController::Health();
@@ -594,6 +600,7 @@ TEST_F(HeroWiringTest, TheStageAndTheMovingTerrainReadTheRealHero)
     EXPECT_FALSE(MovingHeroLink::Current().has_value());
     EXPECT_FALSE(flow.heroIsDead());
     StageFlowLinks::Reset();
+    LevelEntryLinks::Reset();
     MovingHeroLink::SetSource({});
     HazardLinks::Reset();
 }
