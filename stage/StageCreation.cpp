@@ -89,7 +89,7 @@ void StageController::RunStageCreation()
 
     RunHistory* history = RunHistory::Current();
     if (history && session.stageCountInRun == 1) {
-        history->AddFlag(RunHistory::FLAG::RUN_HAS_STARTED);
+        history->AddFlag(RunHistory::FLAG::RUN_HAS_STARTED, true);
         // The inventory's relic keys (none until it exists); the smuggler's sack adds its flag later.
         history->SetInt(RunHistory::INT::ID::RELIC_KEYS_AT_START, 0);
     }

@@ -147,6 +147,26 @@ TEST_F(StageGenerationTest, StageStartSeedsTheGeneratorFromTheRunSeed)
     EXPECT_EQ(seen, expected);
 }
 
+// The run's start is stored at once: a run quit in its first stage is still a started run.
+TEST_F(StageGenerationTest, TheFirstStageOfARunStoresThatTheRunHasStarted)
+{
+    using FLAG = RunHistory::FLAG;
+    for (const int count : {2, 1}) {
+        SCOPED_TRACE(count);
+        ResetRunState();
+        RunHistory::Load();
+        ASSERT_NE(RunHistory::Current(), nullptr);
+        StageLinks::SessionRecord().stageCountInRun = count;
+        StageController& stage = Generate(ThemeId::MUSHROOM, 2);
+        const bool stored = (static_cast<uint32_t>(RunHistory::Current()->GetSerializedFlags()) &
+                             static_cast<uint32_t>(FLAG::RUN_HAS_STARTED)) != 0;
+        EXPECT_EQ(stored, count == 1);
+        EXPECT_EQ(RunHistory::Current()->HasFlag(FLAG::RUN_HAS_STARTED), count == 1);
+        engine::Destroy(&stage.GetObject());
+        RunFrame(0.02);
+    }
+}
+
 TEST_F(StageGenerationTest, MushroomStagesRunFromStartRoomToTheirClosingRooms)
 {
     SaveManager::SetInt(LevelGenerator::HAS_PASSED_TUTORIAL, 1);
