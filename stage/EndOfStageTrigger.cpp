@@ -73,6 +73,8 @@ void EndOfStageTrigger::ProcessTriggerEnter()
     StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
     if (hooks.resetHeroForTransition) hooks.resetHeroForTransition();
     if (m_TunnelPath && hooks.lockInput) hooks.lockInput("tunnel");
+    // What the decision room leaves behind goes as the hero drops into the well.
+    StageController::OnDestroyElementEvent.Invoke(DestroyMeEvents::DESTROY_EVENT_TYPE::ENTERING_TUNNEL);
     engine::Log::Info(std::string("well entered: stage ") + std::to_string(StageController::Stage) +
                       (m_VeravaPassage ? " through a passage" : ""));
 }

@@ -1,5 +1,6 @@
 #include "stage/StageController.hpp"
 
+#include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/background/Background.hpp"
 #include "levelgen/background/BackgroundElementGenerator.hpp"
 
@@ -173,7 +174,7 @@ void StageController::ApplyTimeScaleRule()
     }
 }
 
-int StageController::GetTier(THEME_ID theme) const
+int StageController::GetTier(THEME_ID theme)
 {
     for (size_t i = 0; i < Tiers.size(); ++i) {
         const auto& themes = Tiers[i].themes;
@@ -182,7 +183,14 @@ int StageController::GetTier(THEME_ID theme) const
     return 0;
 }
 
-THEME_ID StageController::GetRandomNextTheme(THEME_ID theme) const
+std::optional<DeveloperTestChunk> StageController::TestChunk() const
+{
+    if (GameSessionController::TestChunk.empty()) return std::nullopt;
+    return DeveloperTestChunk{GameSessionController::TestChunk,
+                              static_cast<DeveloperTestChunk::TYPE>(GameSessionController::TestChunkType)};
+}
+
+THEME_ID StageController::GetRandomNextTheme(THEME_ID theme)
 {
     const size_t next = std::min(static_cast<size_t>(GetTier(theme)) + 1, Tiers.size() - 1);
     const auto& themes = Tiers[next].themes;
@@ -276,6 +284,8 @@ void StageController::InstallLocators()
         return hero->Position();
     });
     InstallFlameJumpStage();
+    // The generator's random next world comes from the stage's tiers.
+    GeneratorLinks::StageControllerLink().randomNextTheme = [](ThemeId theme) { return GetRandomNextTheme(theme); };
 }
 
 void StageController::CreateStage()

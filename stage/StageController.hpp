@@ -137,9 +137,9 @@ public:
     static void SetHealth(int32_t value) { health = value < 0 ? 0 : value; }
 
     // Tiers: the zero-based index of the first tier listing the theme (0 when none does).
-    int GetTier(THEME_ID theme) const;
+    static int GetTier(THEME_ID theme);
     // The tier after the theme's (the last when none follows), then one of its themes (one draw).
-    THEME_ID GetRandomNextTheme(THEME_ID theme) const;
+    static THEME_ID GetRandomNextTheme(THEME_ID theme);
     // Tier number counted from 1; an empty list outside 1 to 5.
     static std::vector<THEME_ID> GetThemesForTier(int tier);
     static int GetTierForTheme(THEME_ID theme);
@@ -310,6 +310,8 @@ public:
     bool IsEditorMode() const override { return m_LevelContext.IsEditorMode(); }
     void SetKeyAndEggQuotas() override;
     void LeaveEditorModeForHub() override;
+    // The session's developer test chunk, with the type it is tried as.
+    std::optional<DeveloperTestChunk> TestChunk() const override;
     // IStageLink: the camera's view of the stage's levels.
     ILevelLink* CurrentLevel() const override;
     ILevelLink* FirstLevel() const override;

@@ -16,6 +16,7 @@
 #include "stage/IContinuousThreat.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageItemsHooks.hpp"
+#include "stage/session/GameSessionController.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/moving/DirtGenerator.hpp"
 
@@ -72,6 +73,12 @@ void StageController::RunStageCreation()
     TimeScaleBypass::UnfreezeGame(kDefaultFreeze);
     // The camera's offsets, the leaderboard and the hero's secrets flag.
     if (hooks.beforeGeneration) hooks.beforeGeneration(*this);
+    // A scheduled leaderboard run is being played from its first run stage on.
+    using LEADERBOARD_STATE = GameSessionController::LEADERBOARD_STATE;
+    if (Stage > 0 && GameSessionController::LeaderboardState() == LEADERBOARD_STATE::RUN_SCHEDULED) {
+        GameSessionController::SetLeaderboardState(LEADERBOARD_STATE::PLAYING_RUN);
+        if (LevelGenerator::Current() == m_LevelGenerator) LevelGenerator::m_SpecialWellsDeck.clear();
+    }
 
     engine::Random::InitState(StageSeed(session.runSeed, Theme, Stage));
     if (LevelGenerator::Current() == m_LevelGenerator) LevelGenerator::m_SpecialWellsDeck.clear();
@@ -89,12 +96,14 @@ void StageController::RunStageCreation()
 
     RunHistory* history = RunHistory::Current();
     if (history && session.stageCountInRun == 1) {
-        history->AddFlag(RunHistory::FLAG::RUN_HAS_STARTED);
+        history->AddFlag(RunHistory::FLAG::RUN_HAS_STARTED, true);
         // The inventory's relic keys (none until it exists); the smuggler's sack adds its flag later.
         history->SetInt(RunHistory::INT::ID::RELIC_KEYS_AT_START, 0);
     }
     if (!history || !history->HasFlag(RunHistory::FLAG::USED_SMUGGLER)) ReachWorldForSmuggler(Theme);
     if (!levels.empty()) m_CurrentLevel = levels.front();
+    // The first level's music, at once on the hub.
+    UpdateMusic(Stage == 0);
     if (health < 0) engine::Log::Error("Health is negative: " + std::to_string(health));
     // Feats, the tunnel, the canvas, the inventory and the armour roulette.
     if (hooks.afterGeneration) hooks.afterGeneration(*this);

@@ -127,13 +127,18 @@ void StageController::UpdateMusic(bool instant)
     const bool genieRoom = IsType(level, SpecialRoomType::GENIE_BOSS);
     const bool bossKind = IsType(level, SpecialRoomType::BOSS) || IsType(level, SpecialRoomType::MAGIC_BAG) ||
                           IsType(level, SpecialRoomType::VAULT) || IsType(level, SpecialRoomType::ENDLESS_TOWER) || genieRoom;
+    const bool ambush = IsAmbushActive();
     std::vector<std::string> track;
     if (overworld) {
         track = StageMusic::kOverworldLayers;
-    } else if (IsType(level, SpecialRoomType::MAZE_START) || IsType(level, SpecialRoomType::MAZE_NORMAL)) {
+    } else if ((IsType(level, SpecialRoomType::MAZE_START) || IsType(level, SpecialRoomType::MAZE_NORMAL)) && !ambush) {
         track = {"bgm_ominous_room"};
     } else if (bossKind) {
         track = {StageMusic::BossTrack(Theme, genieRoom)};
+    } else if (ambush) {
+        // The fight is played loud, even in a side room.
+        track = {"bgm_ambush"};
+        filter = false;
     } else {
         if (Theme == THEME_ID::MUSHROOM && !GameSessionController::HasPlayedMushroomTrackInRun) {
             // Successive runs alternate between the two mushroom tracks.

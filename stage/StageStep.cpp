@@ -11,6 +11,7 @@
 #include "save/SaveManager.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "save/DifficultySettings.hpp"
+#include "save/DigResults.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "stage/maze/MazeManager.hpp"
@@ -32,6 +33,7 @@ void StageController::UpdateGoldInRun(int dif)
         if (crossed && hooks.heroWearsRegimentedArmour && hooks.heroWearsRegimentedArmour() && hooks.healHero) {
             hooks.healHero(kRegimentedHealHalfPips);
         }
+        if (DigResults* stats = DigResults::Instance()) stats->OnCollectGems(dif);
     }
     GoldInRun += dif;
     if (GoldInRun < 0) GoldInRun = 0;

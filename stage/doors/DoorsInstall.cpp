@@ -1,5 +1,7 @@
 #include "stage/doors/DoorsInstall.hpp"
 
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/camera/SimpleBackgroundFilter.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/dressing/Ambush.hpp"
 #include "levelgen/dressing/SideRoomOpening.hpp"
@@ -25,6 +27,14 @@ void DoorsInstall()
         return out;
     };
     hooks.closeDoors = [](Level& level) { Door::CloseAll(level); };
+    // The camera's ambush filter comes up with the ambush and goes when its doors open.
+    auto toggleAmbushFilter = [](bool on) {
+        CameraController* camera = CameraController::Instance();
+        SimpleBackgroundFilter* filter = camera ? camera->m_AmbushFilter.Get() : nullptr;
+        if (filter) filter->Toggle(on);
+    };
+    hooks.fadeInFilter = [toggleAmbushFilter] { toggleAmbushFilter(true); };
+    hooks.fadeOutFilter = [toggleAmbushFilter] { toggleAmbushFilter(false); };
     // A bombed side room asks whether the stage placed a bomb for its wall.
     SideRoomOpeningLinks::Get().bombWallMatched = [](engine::SceneObject& wall) -> std::optional<bool> {
         StageController* stage = StageController::Instance();

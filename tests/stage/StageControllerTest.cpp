@@ -9,7 +9,9 @@
 #include "foundation/assets/TemporaryAssetLoader.hpp"
 #include "foundation/assets/ThemeCatalogue.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
 
 using engine::Vec3;
 using CATEGORY = TimeScaleBypass::CATEGORY;
@@ -173,4 +175,35 @@ TEST_F(StageControllerTest, UnloadBundlesReleasesOtherThemesCataloguesOnly)
     EXPECT_TRUE(TemporaryAssetLoader::IsAssetLoaded(ASSET_ID::BUNDLE_HIVE));
     EXPECT_FALSE(TemporaryAssetLoader::IsAssetLoaded(ASSET_ID::BUNDLE_MUSHROOM));
     EXPECT_EQ(log.CountAtLeast(engine::LogLevel::ERROR), 0);
+}
+
+// The generator's next world is the stage's tier draw: the same single draw from the same state.
+TEST_F(StageControllerTest, TheGeneratorDrawsTheNextWorldFromTheStagesTiers)
+{
+    const auto& link = GeneratorLinks::StageControllerLink().randomNextTheme;
+    ASSERT_TRUE(link);
+    for (const THEME_ID theme : {THEME_ID::MUSHROOM, THEME_ID::SMELT_WORKS, THEME_ID::DK_CASTLE, THEME_ID::CHRYSTAL_CORE}) {
+        SCOPED_TRACE(static_cast<int>(theme));
+        engine::Random::InitState(21);
+        const THEME_ID expected = StageController::GetRandomNextTheme(theme);
+        const engine::RandomState after = engine::Random::GetState();
+        engine::Random::InitState(21);
+        EXPECT_EQ(link(theme), expected);
+        EXPECT_EQ(engine::Random::GetState(), after);
+    }
+}
+
+// The session's developer test chunk reaches the generator with its type; none without one.
+TEST_F(StageControllerTest, TheSessionsTestChunkIsTheStagesTestChunk)
+{
+    using TYPE = GameSessionController::TEST_CHUNK_TYPE;
+    EXPECT_FALSE(stage.TestChunk().has_value());
+    GameSessionController::TestChunk = "<level/>";
+    GameSessionController::TestChunkType = TYPE::BOSS;
+    const std::optional<DeveloperTestChunk> chunk = static_cast<const IStageBuilder&>(stage).TestChunk();
+    GameSessionController::TestChunk.clear();
+    GameSessionController::TestChunkType = TYPE::VERTICAL;
+    ASSERT_TRUE(chunk.has_value());
+    EXPECT_EQ(chunk->text, "<level/>");
+    EXPECT_EQ(chunk->type, DeveloperTestChunk::TYPE::BOSS);
 }

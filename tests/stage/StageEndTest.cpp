@@ -216,13 +216,19 @@ TEST_F(StageEndTest, TheTriggerAcceptsTheHeroItsBopAndTheCofferOnce)
         trigger.OnTriggerEnter(collider);
         EXPECT_EQ(trigger.m_DeactivaterPlayerTimer, c.accepted ? 1 : 0);
     }
-    // A second contact while counting is ignored.
+    // A second contact while counting is ignored; the entry clears the decision room's leftovers once.
     int resets = 0;
+    int tunnelEntries = 0;
     StageFlowLinks::LevelHooks().resetHeroForTransition = [&] { ++resets; };
+    engine::ScopedEventHandler<DestroyMeEvents::DESTROY_EVENT_TYPE> onDestroy(
+        StageController::OnDestroyElementEvent, [&](DestroyMeEvents::DESTROY_EVENT_TYPE type) {
+            if (type == DestroyMeEvents::DESTROY_EVENT_TYPE::ENTERING_TUNNEL) ++tunnelEntries;
+        });
     EndOfStageTrigger& trigger = Trigger(nullptr);
     trigger.ProcessTriggerEnter();
     trigger.ProcessTriggerEnter();
     EXPECT_EQ(resets, 1);
+    EXPECT_EQ(tunnelEntries, 1);
 }
 
 TEST_F(StageEndTest, TheHandOverComesAtItsStep)

@@ -26,6 +26,8 @@
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageGenerate.hpp"
+#include "stage/StageMusic.hpp"
+#include "stage/session/GameSessionController.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace {
@@ -145,6 +147,66 @@ TEST_F(StageGenerationTest, StageStartSeedsTheGeneratorFromTheRunSeed)
     controller.m_LevelContext.m_LevelsFolder = kRooms;
     controller.RunStageCreation();
     EXPECT_EQ(seen, expected);
+}
+
+// The run's start is stored at once: a run quit in its first stage is still a started run.
+TEST_F(StageGenerationTest, TheFirstStageOfARunStoresThatTheRunHasStarted)
+{
+    using FLAG = RunHistory::FLAG;
+    for (const int count : {2, 1}) {
+        SCOPED_TRACE(count);
+        ResetRunState();
+        RunHistory::Load();
+        ASSERT_NE(RunHistory::Current(), nullptr);
+        StageLinks::SessionRecord().stageCountInRun = count;
+        StageController& stage = Generate(ThemeId::MUSHROOM, 2);
+        const bool stored = (static_cast<uint32_t>(RunHistory::Current()->GetSerializedFlags()) &
+                             static_cast<uint32_t>(FLAG::RUN_HAS_STARTED)) != 0;
+        EXPECT_EQ(stored, count == 1);
+        EXPECT_EQ(RunHistory::Current()->HasFlag(FLAG::RUN_HAS_STARTED), count == 1);
+        engine::Destroy(&stage.GetObject());
+        RunFrame(0.02);
+    }
+}
+
+namespace {
+class PlayedTracks : public IStageMusicOutput {
+public:
+    void PlayMusic(const std::vector<std::string>& names, float, bool) override { played = names; }
+    void FadeOutMusic(float, float) override {}
+    void StopMusic() override {}
+    void CrossFade(int) override {}
+    void SetSideRoomFilter(bool) override {}
+    void SetStopMusicWhenSilent(bool) override {}
+    float MusicCurrentVolume() const override { return 1.0f; }
+    std::vector<std::string> played;
+};
+} // namespace
+
+// The stage starts with its first level's music, and a scheduled leaderboard run is being played
+// once its first run stage starts (not on the hub).
+TEST_F(StageGenerationTest, TheStageStartPlaysItsMusicAndPlaysTheScheduledLeaderboardRun)
+{
+    using STATE = GameSessionController::LEADERBOARD_STATE;
+    PlayedTracks music;
+    StageMusic::SetOutput(&music);
+    struct Case {
+        int stage;
+        STATE expected;
+    };
+    for (const Case c : {Case{0, STATE::RUN_SCHEDULED}, Case{2, STATE::PLAYING_RUN}}) {
+        SCOPED_TRACE(c.stage);
+        ResetRunState();
+        GameSessionController::SetLeaderboardState(STATE::RUN_SCHEDULED);
+        music.played.clear();
+        StageController& stage = Generate(ThemeId::SMELT_WORKS, c.stage);
+        EXPECT_EQ(GameSessionController::LeaderboardState(), c.expected);
+        if (c.stage > 0) EXPECT_EQ(music.played, std::vector<std::string>{"bgm_smeltworks"});
+        engine::Destroy(&stage.GetObject());
+        RunFrame(0.02);
+    }
+    GameSessionController::SetLeaderboardState(STATE::NO_RUN_SCHEDULED);
+    StageMusic::SetOutput(nullptr);
 }
 
 TEST_F(StageGenerationTest, MushroomStagesRunFromStartRoomToTheirClosingRooms)

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "SessionFixture.hpp"
+#include "engine/core/Templates.hpp"
+#include "stage/doors/Door.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "stage/StageMusic.hpp"
 
@@ -120,6 +122,51 @@ TEST_F(StageMusicTest, TheTrackFollowsTheRoom)
             EXPECT_EQ(music.played, std::vector<std::string>{c.track});
         }
     }
+}
+
+// A shut ambush room plays the ambush track unfiltered, a maze room too; once its door is open
+// again the room's own track comes back.
+TEST_F(StageMusicTest, AnActiveAmbushPlaysTheAmbushTrack)
+{
+    struct Case {
+        const char* what;
+        SpecialRoomType type;
+        bool sideRoom;
+        bool shut;
+        std::string track;
+        bool filter;
+    };
+    const Case cases[] = {
+        {"an ambush", SpecialRoomType::NONE, false, true, "bgm_ambush", false},
+        {"an ambush in a side room", SpecialRoomType::NONE, true, true, "bgm_ambush", false},
+        {"a maze room's ambush", SpecialRoomType::MAZE_NORMAL, false, true, "bgm_ambush", false},
+        {"an open ambush room", SpecialRoomType::NONE, false, false, "bgm_smeltworks", false},
+        {"an open maze room", SpecialRoomType::MAZE_NORMAL, false, false, "bgm_ominous_room", false},
+    };
+    Door::RegisterTemplates();
+    StageController::Theme = ThemeId::SMELT_WORKS;
+    StageController::Stage = 2;
+    level->m_Width = 20;
+    level->m_Height = 12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        level->m_AmbushDoors.clear();
+        level->m_SpecialType = c.type;
+        level->m_IsSideRoom = c.sideRoom;
+        engine::SceneObject& object = engine::Templates::Instantiate(std::string(Door::kTemplateName));
+        object.SetPosition(engine::Vec3{80.0f, -100.0f, 0.0f});
+        object.GetComponent<ObjectImporter>()->ApplyInitData({"Door", level, 5, 6, 0, false});
+        StepFixed();
+        if (c.shut) object.GetComponent<Door>()->Close();
+        music.played.clear();
+        stage->UpdateMusic(false);
+        EXPECT_EQ(music.played, std::vector<std::string>{c.track});
+        EXPECT_EQ(music.filter, c.filter);
+        engine::DestroyImmediate(&object);
+    }
+    level->m_AmbushDoors.clear();
+    level->m_IsSideRoom = false;
+    level->m_SpecialType = SpecialRoomType::NONE;
 }
 
 TEST_F(StageMusicTest, MushroomTracksAlternateBetweenRuns)

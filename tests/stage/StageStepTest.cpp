@@ -7,6 +7,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "save/DifficultySettings.hpp"
+#include "save/DigResults.hpp"
 #include "save/SaveContext.hpp"
 #include "stage/StageFlowLinks.hpp"
 
@@ -47,6 +48,19 @@ TEST_F(StageStepTest, GoldInRunNeverGoesBelowZeroAndOnlyGainsCount)
         EXPECT_EQ(StageController::GoldInRun, c.expectGold);
         EXPECT_EQ(StageController::TotalGemsCollectedInRun, c.expectTotal);
     }
+}
+
+// The lifetime statistics count every gain, never a loss.
+TEST_F(StageStepTest, GemGainsReachTheLifetimeStatistics)
+{
+    DigResults& stats = world.CreateObject("Stats").AddComponent<DigResults>();
+    const int before = stats.TotalGoldCollected();
+    StageController::GoldInRun = 20;
+    StageController::UpdateGoldInRun(7);
+    StageController::UpdateGoldInRun(-5);
+    StageController::UpdateGoldInRun(0);
+    EXPECT_EQ(stats.TotalGoldCollected() - before, 7);
+    engine::Destroy(&stats.GetObject());
 }
 
 TEST_F(StageStepTest, TheRegimentedArmourHealsAtEveryTenThousandGems)

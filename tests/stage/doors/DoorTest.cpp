@@ -7,6 +7,8 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/camera/SimpleBackgroundFilter.hpp"
 #include "levelgen/dressing/Ambush.hpp"
 #include "stage/doors/Door.hpp"
 #include "stage/doors/DoorLinks.hpp"
@@ -468,6 +470,25 @@ TEST_F(InstalledDoorTest, TheEditorMazeStartClosesItsDoorsThroughTheLevel)
     StepFixed();
     room->OpenAmbushDoorsWithDelayForEditor();
     EXPECT_TRUE(door.IsClosing());
+}
+
+// The ambush brings up the camera's filter and its opening doors take it away; without a camera
+// nothing happens.
+TEST_F(InstalledDoorTest, TheAmbushTogglesTheCamerasFilter)
+{
+    AmbushLinks::Get().fadeInFilter();
+    AmbushLinks::Get().fadeOutFilter();
+    CameraController::RegisterTemplate();
+    engine::SceneObject& object = engine::Templates::Instantiate(CameraController::kTemplateName);
+    CameraController* camera = object.GetComponent<CameraController>();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(camera->m_AmbushFilter);
+    EXPECT_FALSE(camera->m_AmbushFilter->ShouldBeVisible());
+    AmbushLinks::Get().fadeInFilter();
+    EXPECT_TRUE(camera->m_AmbushFilter->ShouldBeVisible());
+    AmbushLinks::Get().fadeOutFilter();
+    EXPECT_FALSE(camera->m_AmbushFilter->ShouldBeVisible());
+    engine::DestroyImmediate(&object);
 }
 
 // An ambush holds the current room while its first door is not open; a maze start room with only
