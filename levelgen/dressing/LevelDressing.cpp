@@ -63,7 +63,6 @@ constexpr float kSignRoundDigLeft = 24.0f;
 constexpr float kSignRoundDigRadius = 35.0f;
 constexpr float kFieldSideOffset = 48.0f;
 constexpr float kFieldDrop = 32.0f;
-constexpr std::string_view kLanternField = "Lantern_electric_field";
 
 constexpr std::string_view kGenieGem = "Gem_big_genie";
 constexpr std::string_view kKeptBigGem = "Gem_big_2";
@@ -343,9 +342,9 @@ void Level::AddLanternElectricField(RoomExit& exit)
     const float px = 16.0f * exit.m_Position.x;
     const float py = -16.0f * exit.m_Position.y - kFieldDrop;
     if (exit.m_Geometry == Geometry::RIGHT_NARROW) {
-        AddDressing(*this, kLanternField, engine::Vec3{px - kFieldSideOffset, py, kSignDepth});
+        AddDressing(*this, LevelDressing::kLanternField, engine::Vec3{px - kFieldSideOffset, py, kSignDepth});
     } else if (exit.m_Geometry == Geometry::LEFT_NARROW) {
-        if (engine::SceneObject* field = AddDressing(*this, kLanternField, engine::Vec3{px + kFieldSideOffset, py, kSignDepth})) {
+        if (engine::SceneObject* field = AddDressing(*this, LevelDressing::kLanternField, engine::Vec3{px + kFieldSideOffset, py, kSignDepth})) {
             FlipX(*field, -1.0f);
         }
     }

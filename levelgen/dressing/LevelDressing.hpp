@@ -3,6 +3,7 @@
 // and the stage's discarded object (the hub's blueprint). Neutral until filled: no gems, none.
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.hpp"
@@ -30,6 +31,8 @@ struct LevelDressingLinks {
 };
 
 namespace LevelDressing {
+// The lantern health toll's electric field, by its template name (the hero knows a shock from it).
+constexpr std::string_view kLanternField = "Lantern_electric_field";
 // The goo raster's candidate cells (grid cells) of a grid of that size at that world position,
 // in the order they are tried.
 std::vector<Int2> GloopCandidates(int gridWidth, int gridHeight, engine::Vec2 levelWorldPosition);

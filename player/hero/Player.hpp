@@ -367,7 +367,6 @@ public:
     // Hands the tint colour and intensity to the sprite's material.
     void ApplyTint();
     // The lantern health toll's field (the dressing object of that name) or one of its parts.
-    static constexpr std::string_view kLanternFieldName = "Lantern_electric_field";
     static bool IsInLanternField(const engine::SceneObject* go);
     void Freeze();
     void FreezeMash();

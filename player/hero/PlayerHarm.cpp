@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "levelgen/dressing/LevelDressing.hpp"
 #include "player/PlayerDeathSequence.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
@@ -335,7 +336,7 @@ void Player::ApplyTint()
 bool Player::IsInLanternField(const engine::SceneObject* go)
 {
     for (const engine::SceneObject* at = go; at; at = at->Parent()) {
-        if (at->Name().rfind(kLanternFieldName, 0) == 0) return true;
+        if (at->Name().rfind(LevelDressing::kLanternField, 0) == 0) return true;
     }
     return false;
 }
