@@ -146,7 +146,8 @@ void HardDirt::CreateParticles(int minAmount, int maxAmount, int minX, int maxX,
 void HardDirt::OnDig(const GroundHit& hit)
 {
     using Source = GroundHit::Source;
-    m_LastHitterDirection = hit.byHero ? hit.heroHeldDirection : GroundHit::Direction::NONE;
+    // The chips follow the hero who hit last; hits without a hero leave that direction.
+    if (hit.byHero) m_LastHitterDirection = hit.heroHeldDirection;
     if (hit.source == Source::TORPEETO) return;
     const bool heroDig = hit.fromDigging && hit.byHero;
     const bool gearDig = hit.fromDigging && !hit.byHero && (hit.source == Source::MOBILE_GEAR || hit.source == Source::WARP_DOOR);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "GroundTestSupport.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "terrain/objects/DirtObject.hpp"
 #include "terrain/objects/HardDirt.hpp"
@@ -238,6 +240,36 @@ TEST_F(HardDirtTest, ADirtObjectInABeltJoinsTheBeltsGroup)
     ASSERT_EQ(belt.m_ObjectsInsideDirt.size(), 1u);
     EXPECT_EQ(belt.m_ObjectsInsideDirt[0].Get(), &object.GetObject());
     level.terrain.m_Front->GetDiggableTile(0, 0, true)->m_MovingDiggableTileGroup = nullptr;
+}
+
+// The chips keep flying away from the hero who hit last: a hit that is not the hero's (a torpeeto's
+// event, which then wears the slab down itself) leaves the hero's direction in place.
+TEST_F(HardDirtTest, ANonHeroHitKeepsTheChipDirectionOfTheHeroWhoHitLast)
+{
+    engine::Templates::Register("t hard dirt particle", [](engine::SceneObject&, const engine::Value&) {});
+    std::string variants;
+    for (int v = 0; v < HardDirt::kParticleVariants; ++v) variants += std::string(v ? "," : "") + "\"t hard dirt particle\"";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bm_hard_dirt_chips";
+    std::filesystem::create_directories(dir);
+    pooltest::PoolScope pool(
+        pooltest::PoolScope::Entries{R"({"name": "hard dirt particle", "total": 4, "expandPool": true, "variants": [)" + variants + "]}"},
+        world, dir);
+    ASSERT_NE(pool.pool, nullptr);
+    HardDirt& dirt = PlaceBig();
+    GroundHit right = HeroDig();
+    right.heroHeldDirection = GroundHit::Direction::RIGHT;
+    dirt.OnDig(right);
+    GroundHit torpeeto;
+    torpeeto.source = GroundHit::Source::TORPEETO;
+    dirt.OnDig(torpeeto);
+    engine::RandomDrawRecorder recorder;
+    dirt.CreateParticles(1, 1, 0, 1, 0, 1);
+    const std::vector<engine::DrawRecord>& d = recorder.Draws();
+    ASSERT_EQ(d.size(), 6u) << "offsets, count, variant, then the velocity";
+    EXPECT_EQ(d[4].a, -130.0f);
+    EXPECT_EQ(d[4].b, 0.0f);
+    EXPECT_EQ(d[5].a, 30.0f);
+    EXPECT_EQ(d[5].b, 220.0f);
 }
 
 } // namespace
