@@ -80,7 +80,7 @@ void BigShell::OnFixedUpdate()
         // Shaking the camera waits for the camera link; no shake until then.
         m_CurrentSpeed = m_HitSpeed;
         if (speed > kSlowStart) ++m_HitCount;
-        if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objNames.count(std::string(kSmackPool))) {
+        if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objTotals.count(kSmackPool)) {
             pool->Create(kSmackPool, 0, engine::Vec3{smackX, p.y, p.z});
         }
     };

@@ -206,7 +206,7 @@ void FlameThrower::OnFixedUpdate()
 
 engine::SceneObject* FlameThrower::TakeBall(engine::Vec3 position)
 {
-    if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objNames.count(std::string(kBallTemplate))) {
+    if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objTotals.count(kBallTemplate)) {
         return pool->Create(kBallTemplate, 0, position, &GetObject());
     }
     for (const engine::Handle<engine::SceneObject>& h : m_OwnBalls) {

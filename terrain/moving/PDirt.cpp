@@ -43,7 +43,8 @@ engine::SystemRandom& Cosmetic()
 void PoolEffect(std::string_view name, int variant, engine::Vec3 at, engine::Vec2 velocity = {})
 {
     ObjectPool* pool = ObjectPool::Instance();
-    if (!pool || !pool->objNames.count(std::string(name))) return;
+    // The pool keys its entries by name and variant; the name alone is in its variant counts.
+    if (!pool || !pool->objTotals.count(name)) return;
     engine::SceneObject* effect = pool->Create(name, variant, at);
     if (!effect || (velocity.x == 0.0f && velocity.y == 0.0f)) return;
     if (engine::Rigidbody* body = effect->GetComponent<engine::Rigidbody>()) body->SetVelocity(velocity);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "terrain/moving/BigShell.hpp"
 #include "terrain/moving/MovingProperty.hpp"
 
@@ -131,6 +134,24 @@ TEST_F(BigShellTest, FifthHardBounceBurstsItAndThrowsEveryHeroInside)
     EXPECT_FALSE(handle);
     EXPECT_FLOAT_EQ(first.GetComponent<engine::Rigidbody>()->Velocity().y, 200.0f);
     EXPECT_FLOAT_EQ(second.GetComponent<engine::Rigidbody>()->Velocity().y, 200.0f);
+}
+
+// A hard bounce throws a smack effect out of the shared pool, keyed by name and variant.
+TEST_F(BigShellTest, HardBounceSmacksFromTheSharedPool)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bm_big_shell_pool";
+    std::filesystem::create_directories(dir);
+    pooltest::PoolScope pool(world, dir, {std::string(BigShell::kSmackPool)});
+    ASSERT_NE(pool.pool, nullptr);
+    BigShell& shell = Shell();
+    engine::SceneObject& hero = Hero(60.0f);
+    StepFixed(1);
+    shell.OnTakeHit({true, false, true, &hero});
+    StepFixed(1);
+    Bounce(shell, 200.0f);
+    StepFixed(1);
+    EXPECT_EQ(shell.m_HitCount, 1);
+    EXPECT_EQ(pool.Live(std::string(BigShell::kSmackPool)), 1);
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/camera/CameraFakes.hpp"
 #include "terrain/TerrainTemplates.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -207,6 +209,28 @@ TEST_F(FlameThrowerTest, PlacementShiftsByRotationAndBase)
         engine::Destroy(&level.GetObject());
         StepFixed(1);
     }
+}
+
+// With a shared pool entry for the flame balls, the thrower takes its balls from it.
+TEST_F(FlameThrowerTest, BallsComeFromTheSharedPoolWhenItHasThem)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bm_flame_ball_pool";
+    std::filesystem::create_directories(dir);
+    const std::string ball(FlameThrower::kBallTemplate);
+    pooltest::PoolScope pool(
+        pooltest::PoolScope::Entries{R"({"name": ")" + ball + R"(", "total": 2, "expandPool": true, "variants": [")" + ball + R"("]})"},
+        world, dir);
+    ASSERT_NE(pool.pool, nullptr);
+    FakeStage stage;
+    FakeLevel current({0, 0}, 10, 10);
+    stage.current = &current;
+    FakeMovingLevel& level = MakeMovingLevel(world, 10, 10, &m_Set);
+    level.Activate();
+    FlameThrower& thrower = Thrower(level);
+    thrower.SetParameter("Editor_on_off_1");
+    StepFixed(8);
+    ASSERT_GT(thrower.m_BallsEmitted, 0);
+    EXPECT_EQ(pool.Live(ball), thrower.m_BallsEmitted);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "terrain/AutoTile.hpp"
 #include "terrain/TerrainTemplates.hpp"
@@ -189,6 +191,34 @@ TEST_F(PDirtTest, TriggerAnimationByThemeAndWhatItSitsIn)
         engine::Destroy(&level.GetObject());
         StepFixed(1);
     }
+}
+
+// The sparkles and dirt particles come out of the shared pool, whose entries are keyed by name and variant.
+TEST_F(PDirtTest, SpotEffectsComeFromTheSharedPool)
+{
+    for (const char* name : {"gold sparkle", "dirt particle"}) {
+        engine::Templates::Register(std::string("t ") + name, [](engine::SceneObject&, const engine::Value&) {});
+    }
+    auto entry = [](const char* name, int variants) {
+        std::string list;
+        for (int v = 0; v < variants; ++v) list += std::string(v ? "," : "") + "\"t " + name + "\"";
+        return std::string(R"({"name": ")") + name + R"(", "total": 3, "expandPool": true, "variants": [)" + list + "]}";
+    };
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bm_pdirt_pool";
+    std::filesystem::create_directories(dir);
+    pooltest::PoolScope pool(pooltest::PoolScope::Entries{entry("gold sparkle", 3) + "," + entry("dirt particle", 5)}, world, dir);
+    ASSERT_NE(pool.pool, nullptr);
+    auto live = [&pool](const char* name, int variants) {
+        int n = 0;
+        for (int v = 0; v < variants; ++v) n += pool.Live(name, v);
+        return n;
+    };
+    FakeMovingLevel& level = MakeMovingLevel(world, 6, 6, &m_Set);
+    level.Activate();
+    PDirt& spot = Place<PDirt>(level, PDirt::kTemplateName, 2, 2);
+    ASSERT_TRUE(spot.CreateDirt());
+    EXPECT_EQ(live("gold sparkle", 3), 3);
+    EXPECT_EQ(live("dirt particle", 5), 1);
 }
 
 } // namespace
