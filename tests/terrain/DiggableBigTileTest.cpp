@@ -155,6 +155,55 @@ TEST_F(DiggableBigTileTest, QuarterTextureContinuesTheBlock)
     EXPECT_FLOAT_EQ(tr[3].y, 0.0f);
 }
 
+// Every quarter carries on the block's texture where its corners stand in the world, also in a
+// mirrored room of odd width, where the cell blocks shift their texture by a block.
+TEST_F(DiggableBigTileTest, QuarterTextureFollowsTheBlockAtAnyScale)
+{
+    struct Case {
+        const char* name;
+        bool mirrored;
+        DiggableTileSet::ID id;
+    };
+    const Case cases[] = {
+        {"plain", false, DiggableTileSet::NORMAL},
+        {"mirrored room", true, DiggableTileSet::NORMAL},
+        {"cells in a mirrored room of odd width", true, DiggableTileSet::CELLS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeTerrainLevel level(world, 3, 2, {32.0f, -16.0f});
+        level.m_Mirrored = c.mirrored;
+        DiggableTileSet set;
+        set.m_Id = c.id;
+        set.m_UseUVCoordinatesFromBigTile = true;
+        DiggableBigTile& block = Block(level, 1, 0, &set);
+        block.CalculateUVCoordinates(0.0f, 0.0f);
+        const std::vector<engine::Vec3> blockVerts = block.m_Mesh->Vertices();
+        const std::vector<engine::Vec2> blockUvs = block.m_Mesh->Uvs();
+        ASSERT_EQ(blockUvs.size(), 4u);
+        const engine::Vec3 bp = block.GetObject().Position();
+        const float bs = block.GetObject().LossyScale().x;
+        // The block's mapping: texture coordinate as a function of a world point.
+        const float du = (blockUvs[1].x - blockUvs[0].x) / ((blockVerts[1].x - blockVerts[0].x) * bs);
+        auto blockU = [&](float worldX) { return blockUvs[0].x + (worldX - (bp.x + blockVerts[0].x * bs)) * du; };
+        block.Divide(true);
+        for (int q = 0; q < 4; ++q) {
+            SCOPED_TRACE(q);
+            DiggableTile* cell = block.m_DiggableTiles[q];
+            const engine::SceneObject& go = *cell->m_Go.Get();
+            const std::vector<engine::Vec3>& verts = cell->m_Mesh->Vertices();
+            const std::vector<engine::Vec2>& uvs = cell->m_Mesh->Uvs();
+            ASSERT_EQ(uvs.size(), verts.size());
+            for (size_t k = 0; k < verts.size(); ++k) {
+                const float worldX = go.Position().x + verts[k].x * go.LossyScale().x;
+                EXPECT_NEAR(uvs[k].x, blockU(worldX), 1e-5f);
+            }
+        }
+        engine::Destroy(level.m_Object);
+        StepFixed(1);
+    }
+}
+
 TEST_F(DiggableBigTileTest, InternalEdgesAgainstOtherDirt)
 {
     struct Case {
