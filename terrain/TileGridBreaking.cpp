@@ -19,6 +19,7 @@
 #include "terrain/TerrainStageLink.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/objects/InsideWallSecret.hpp"
+#include "terrain/objects/ReedClump.hpp"
 
 namespace {
 
@@ -74,7 +75,13 @@ void TileGrid::BreakTile(TileGrid& tilegrid, int x, int y)
         if (InsideWallSecret* secret = object->GetComponent<InsideWallSecret>()) secret->Spawn();
         if (InsideWallSecret::s_EnemyAppears) InsideWallSecret::s_EnemyAppears(*object);
     }
-    if (engine::SceneObject* reeds = wall->m_ReedClumpOnTop.Get()) engine::Destroy(reeds);
+    if (engine::SceneObject* reeds = wall->m_ReedClumpOnTop.Get()) {
+        if (ReedClump* clump = reeds->GetComponent<ReedClump>()) {
+            clump->DestroyAllAtOnce();
+        } else {
+            engine::Destroy(reeds);
+        }
+    }
     if (engine::SceneObject* banner = wall->m_HangingBanner.Get()) {
         banner->SetActive(false);
         wall->m_HangingBanner.Reset();

@@ -69,14 +69,22 @@ void TileGrid::AddTriangleCornersFromPosition(int xT, int yT, int rangeX, int ra
                     CreateTriangleCornerAtPosition(tx, d, rule.angle, set, addToInitialTileList, slope);
                 ++made;
                 // A slope on moving dirt rides with it, placed beside and over (or under) its support.
-                if (MovingDiggableTileGroup* group = vertical->m_MovingDiggableTileGroup) {
-                    slope.m_MovingDiggableTileGroup = group;
-                    group->m_DiggableTiles.push_back(&slope);
+                // Dirt moving up or down carries it with the diagonal it rests on; any other way
+                // with the tile it grew from.
+                if (const MovingDiggableTileGroup* support = vertical->m_MovingDiggableTileGroup) {
+                    const bool vertically = support->m_Direction == MovingProperty::DIRECTION::UP ||
+                                            support->m_Direction == MovingProperty::DIRECTION::DOWN;
+                    MovingDiggableTileGroup* group =
+                        vertically ? diagonal->m_MovingDiggableTileGroup : t->m_MovingDiggableTileGroup;
                     if (object) {
-                        group->m_TilesObjectsToMove.emplace_back(object);
-                        const engine::Vec2 support = vertical->WorldCenter();
-                        object->SetPosition(engine::Vec3{support.x + kCellUnits * rule.targetDx,
-                                                         support.y + kCellUnits * rule.neighbourDy, object->Position().z});
+                        const engine::Vec2 at = vertical->WorldCenter();
+                        object->SetPosition(engine::Vec3{at.x + kCellUnits * rule.targetDx,
+                                                         at.y + kCellUnits * rule.neighbourDy, object->Position().z});
+                    }
+                    slope.m_MovingDiggableTileGroup = group;
+                    if (group) {
+                        if (object) group->m_TilesObjectsToMove.emplace_back(object);
+                        group->m_DiggableTiles.push_back(&slope);
                     }
                 }
             }

@@ -8,6 +8,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/effects/Shake.hpp"
 #include "save/DifficultySettings.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
@@ -21,6 +22,10 @@
 namespace {
 
 constexpr int kFirstShakeFrame = 20;
+constexpr float kShakeX = 0.0f;
+constexpr float kShakeY = 2.0f;
+constexpr float kShakeSpeed = 2.0f;
+constexpr float kShakeDecay = 0.87f;
 constexpr float kGemAbove = 20.0f;
 constexpr int kPlankHitsToBreak = 2;
 
@@ -34,18 +39,22 @@ void TriggeredBlock::Trigger()
     GroundObjects::PlaySound("moving_block_start", 0.7f, 8);
 }
 
+void TriggeredBlock::ShakeBlock()
+{
+    if (m_Shake) m_Shake->StartShake(kShakeX, kShakeY, false, kShakeSpeed, kShakeDecay);
+}
+
 void TriggeredBlock::OnFixedUpdate()
 {
     if (m_TriggerTimer <= 0) return;
     if (m_TriggerTimer == kLightUpFrame && m_Anim) m_Anim->PlayAnimation("on", true);
     if (m_TriggerTimer == kGoFrame && m_PathObject) m_PathObject->m_IsActivated = true;
-    if (m_TriggerTimer == kFirstShakeFrame || m_TriggerTimer == kLightUpFrame) {
-        GroundObjectLinks::Services().shake(0.0f, 2.0f, 2.0f, 0.87f);
-    }
+    if (m_TriggerTimer == kFirstShakeFrame || m_TriggerTimer == kLightUpFrame) ShakeBlock();
     ++m_TriggerTimer;
     if (m_TriggerTimer > kGoFrame + 1 && (!m_PathObject || !m_PathObject->m_IsActivated)) {
-        // The one-way path is over.
+        // The one-way path is over: the block jolts and the screen with it.
         if (m_Anim) m_Anim->StopCurrentAnimation();
+        ShakeBlock();
         GroundObjectLinks::Services().shake(0.0f, 4.0f, 0.83f, 0.82f);
         m_TriggerTimer = 0;
         GroundObjects::PlaySound("block_impact", 0.7f, 8);
@@ -159,6 +168,8 @@ void SmallTerrainObjects::RegisterTemplates()
         Animated& anim = root.AddComponent<Animated>();
         for (const char* a : {"off", "on"}) anim.AddAnimationFromLibrary(std::string("triggered block ") + a).name = a;
         block.m_Anim = &anim;
+        block.m_Shake = &root.AddComponent<Shake>();
+        block.m_Shake->SetScaledTime(true);
         root.AddComponent<engine::BoxCollider>().SetSize({32.0f, 32.0f});
         PathObject& path = root.AddComponent<PathObject>();
         path.m_ActivateOnStart = false;

@@ -17,6 +17,8 @@ class PathObject;
 class SpikeFlower;
 struct GroundHit;
 
+class Shake;
+
 class TriggeredBlock : public engine::Component {
 public:
     static constexpr std::string_view kTemplateName = "Triggered_block";
@@ -29,11 +31,14 @@ public:
 
     Animated* m_Anim = nullptr;
     PathObject* m_PathObject = nullptr;
+    Shake* m_Shake = nullptr;   // the block's own wobble
 
 protected:
     void OnFixedUpdate() override;
 
 private:
+    void ShakeBlock();
+
     int m_TriggerTimer = 0;
 };
 

@@ -18,14 +18,14 @@ constexpr int kReedRowsPerWall = 22;
 constexpr int kBannerRowsPerWall = 20;
 constexpr float kPillarDepth = 10.0f;
 
-// How many walls a level dresses: one per so many rows, one more for a side room or a room not
-// entered from the top; one in start and end rooms; none in boss rooms.
+// How many walls a level dresses: one per so many grid rows, one more for a side room or a room
+// not entered from the top; one in start and end rooms; none in boss rooms.
 int DressingCount(const TileGrid& grid, int rowsPerWall)
 {
     const ITerrainLevel* level = grid.m_TerrainLevel;
     if (!level || level->IsBossLevel()) return 0;
     IGroundLevel* ground = dynamic_cast<IGroundLevel*>(const_cast<ITerrainLevel*>(level));
-    int n = level->LevelHeight() / rowsPerWall;
+    int n = grid.Height() / rowsPerWall;
     if (level->IsSideRoomLevel() || (ground && !ground->OpensAtTop())) ++n;
     const std::string& name = level->LevelName();
     if (name.find("start") != std::string::npos || name.find("end_of_stage") != std::string::npos) n = 1;

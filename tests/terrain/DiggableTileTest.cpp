@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -424,6 +425,47 @@ TEST_F(TriangleCornerTest, InitialListLooksAtTheOneCellAndGrows)
     EXPECT_TRUE(level.m_Initial[0]->m_IsTriangle);
     ASSERT_NE(level.m_Initial[0]->m_Go.Get(), nullptr);
     EXPECT_EQ(level.m_Initial[0]->m_Go->LocalPosition(), (engine::Vec3{12.0f, -12.0f, 0.0f}));
+}
+
+TEST_F(TriangleCornerTest, ASlopeOnMovingDirtRidesWithTheDiagonalOnlyWhenTheDirtMovesUpOrDown)
+{
+    using DIRECTION = MovingProperty::DIRECTION;
+    struct Case {
+        DIRECTION supportDirection;
+        int expectedGroup;   // 0: the tile it grew from, 2: the diagonal
+    };
+    const Case cases[] = {{DIRECTION::LEFT, 0}, {DIRECTION::RIGHT, 0}, {DIRECTION::UP, 2}, {DIRECTION::DOWN, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.supportDirection));
+        FakeTerrainLevel level(world, 2, 2);
+        level.Draw({"....", "d...", "dd..", "...."}, &m_Set);
+        // The tile, its support below and the diagonal each ride a group of their own.
+        MovingDiggableTileGroup* groups[3];
+        const Int2 cells[3] = {{0, 1}, {0, 2}, {1, 2}};
+        for (int i = 0; i < 3; ++i) {
+            groups[i] = &world.CreateObject("group").AddComponent<MovingDiggableTileGroup>();
+            DiggableTile* tile = level.m_Front->GetDiggableTile(cells[i].x, cells[i].y, true);
+            tile->m_MovingDiggableTileGroup = groups[i];
+            groups[i]->m_DiggableTiles.push_back(tile);
+        }
+        groups[0]->m_Direction = DIRECTION::NONE;
+        groups[1]->m_Direction = c.supportDirection;
+        level.m_Front->AddTriangleCornersFromPosition(0, 1, 0, 0, false, false);
+        DiggableTile* slope = level.m_Front->GetDiggableTile(1, 1, true);
+        ASSERT_NE(slope, nullptr);
+        ASSERT_TRUE(slope->m_IsTriangle);
+        EXPECT_EQ(slope->m_MovingDiggableTileGroup, groups[c.expectedGroup]);
+        for (int i = 0; i < 3; ++i) {
+            const bool member = std::find(groups[i]->m_DiggableTiles.begin(), groups[i]->m_DiggableTiles.end(), slope) !=
+                                groups[i]->m_DiggableTiles.end();
+            EXPECT_EQ(member, i == c.expectedGroup) << i;
+        }
+        for (MovingDiggableTileGroup* group : groups) {
+            group->m_DiggableTiles.clear();
+            engine::Destroy(&group->GetObject());
+        }
+        RunFrame(0.02);
+    }
 }
 
 } // namespace

@@ -129,6 +129,52 @@ TEST_F(GridDecorationsTest, BannersNeedFourByThreeBreakableBlocksAndNeverOverlap
     for (int bx = 8; bx < 12; ++bx) EXPECT_FALSE(grid.GetAutoTileWithinLevel(2 * bx, 10)->m_HangingBanner);
 }
 
+TEST_F(GridDecorationsTest, DressedWallsCountGridRows)
+{
+    struct Case {
+        const char* what;
+        int heightTiles;
+        bool sideRoom;
+        const char* name;
+        int reedWalls;
+        int bannerWalls;
+    };
+    // Walls far apart, so each pick dresses only itself.
+    const Case cases[] = {{"44 rows", 22, false, "lvl_a", 2, 2},     {"42 rows", 21, false, "lvl_a", 1, 2},
+                          {"40 rows", 20, false, "lvl_a", 1, 2},     {"38 rows", 19, false, "lvl_a", 1, 1},
+                          {"a side room of 44 rows", 22, true, "lvl_a", 3, 3},
+                          {"an end room", 22, false, "lvl_end_of_stage", 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool banners : {false, true}) {
+            FakeGroundLevel level(world, 80, c.heightTiles);
+            level.terrain.m_SideRoom = c.sideRoom;
+            level.terrain.m_Name = c.name;
+            TileGrid& grid = *level.terrain.m_Front;
+            const int top = 2 * c.heightTiles - 6;
+            for (int i = 0; i < 8; ++i) {
+                for (int j = 0; j < (banners ? 3 : 1); ++j) {
+                    for (int b = 0; b < (banners ? 4 : 1); ++b) {
+                        AutoTile& w = level.terrain.AddWall(20 * i + 2 * b, top + 2 * j, &walls, 2);
+                        w.m_Breakable = banners;
+                        if (j == 0 && b == 0) grid.m_TopBorderTiles.push_back(&w);
+                    }
+                }
+            }
+            if (banners) {
+                grid.AddHangingBanners();
+            } else {
+                grid.AddReedsToLevel();
+            }
+            int dressed = 0;
+            for (int i = 0; i < 8; ++i) dressed += grid.GetPropertyWithinLevel(20 * i, top, TileGrid::REED_ON_TOP);
+            EXPECT_EQ(dressed, banners ? c.bannerWalls : c.reedWalls) << (banners ? "banners" : "reeds");
+            engine::Destroy(&level.terrain.LevelObject());
+            RunFrame(0.02);
+        }
+    }
+}
+
 class ReedClumpTest : public GroundTest {
 protected:
     ReedClumpTest() { ReedClump::RegisterTemplates(); }
@@ -149,6 +195,24 @@ TEST_F(ReedClumpTest, NinePushedStepsStartTheSway)
         reeds.AnimationStep();
         EXPECT_EQ(reeds.m_Anim->GetCurrentAnimation(), step < 9 ? "idle" : "right start") << step;
     }
+}
+
+TEST_F(ReedClumpTest, BreakingTheWallUnderAClumpScattersItsStems)
+{
+    FakeGroundLevel level(world, 4, 4);
+    AutoTilingSet walls;
+    walls.SIZE = 2;
+    AutoTile& wall = level.terrain.AddWall(2, 2, &walls);
+    wall.m_Breakable = true;
+    ReedClump& reeds = Clump();
+    reeds.GetObject().CreateChild("Reed 1");
+    wall.m_ReedClumpOnTop = &reeds.GetObject();
+    TileGrid::BreakTile(*level.terrain.m_Front, 2, 2);
+    RunFrame(0.02);
+    // The stems fly off as loose pieces; the clump is switched off, not thrown away.
+    EXPECT_NE(world.Find("reed piece"), nullptr);
+    ASSERT_TRUE(wall.m_ReedClumpOnTop);
+    EXPECT_FALSE(reeds.GetObject().ActiveSelf());
 }
 
 TEST_F(ReedClumpTest, CutsDropGemsOutsideMazesAndDownThrustsPassThrough)

@@ -2,6 +2,8 @@
 
 #include "HazardTestSupport.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/effects/Shake.hpp"
+#include "terrain/objects/GroundObjectLinks.hpp"
 #include "terrain/hazards/SmallTerrainObjects.hpp"
 #include "terrain/moving/PathObject.hpp"
 
@@ -34,6 +36,29 @@ TEST_F(SmallTerrainObjectsTest, TriggeredBlockLightsUpGoesAndStopsWithItsPath)
         StepFixed(1);
         EXPECT_EQ(block.TriggerTimer(), 0);
     }
+}
+
+TEST_F(SmallTerrainObjectsTest, TriggeredBlockWobblesItselfAndShakesTheScreenOnlyWhenItStops)
+{
+    int screenShakes = 0;
+    GroundObjectLinks::Services().shake = [&screenShakes](float, float, float, float) { ++screenShakes; };
+    engine::SceneObject& o = Place(TriggeredBlock::kTemplateName, 2, 2);
+    TriggeredBlock& block = *o.GetComponent<TriggeredBlock>();
+    const Shake* wobble = o.GetComponent<Shake>();
+    ASSERT_NE(wobble, nullptr);
+    StepFixed(1);
+    block.Trigger();
+    StepFixed(19);
+    EXPECT_FALSE(wobble->IsShaking());
+    StepFixed(1);
+    EXPECT_TRUE(wobble->IsShaking()) << "the block wobbles 20 steps in";
+    StepFixed(TriggeredBlock::kGoFrame - 20 + 5);
+    EXPECT_EQ(screenShakes, 0) << "the warm-up only moves the block";
+    block.m_PathObject->m_IsActivated = false;   // the one-way path ends
+    StepFixed(1);
+    EXPECT_EQ(block.TriggerTimer(), 0);
+    EXPECT_EQ(screenShakes, 1);
+    EXPECT_TRUE(wobble->IsShaking());
 }
 
 TEST_F(SmallTerrainObjectsTest, SandBlockBreaksOnAnyStrikeAndPaysItsGemToTheHero)
