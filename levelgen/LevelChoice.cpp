@@ -524,6 +524,7 @@ Level* SideRoom(LevelGenerator& generator, StageRun& run, const Level& prev, con
         chunk = lockedPick(LevelContentData::LOCKED_SECRETS, false, k.kind != Element::HIGH_REWARD);
     } else if (k.kind == Element::NPC) {
         chunk = lockedPick(LevelContentData::SECRETS_NPC, false, true);
+        GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::TOTAL_NPC_ROOMS, 1);
     } else if (k.kind == Element::SPECIAL) {
         chunk = lockedPick(LevelContentData::SECRETS_SPECIAL, false, true);
     } else {

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "engine/core/Log.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/links/StageLink.hpp"
 #include "levelgen/Level.hpp"
 
 namespace {
@@ -84,7 +86,11 @@ void Level::ConnectBossRoomToNextRoom()
 {
     RoomExit::Create(*this, 0, 0, false, RoomExit::TYPE::EXIT, Geometry::BOTTOM_WIDE, RoomExit::EXIT_TYPE::NORMAL,
                      false, false);
-    // The camera's stop and limits follow once the stage's camera links to levels.
+    // The view may now follow the hero down out of the room.
+    IStageLink* stage = StageLink::Current();
+    ILevelLink* current = stage ? stage->CurrentLevel() : nullptr;
+    if (auto* level = dynamic_cast<Level*>(current)) level->m_CameraStopsDown = false;
+    if (CameraController* camera = CameraController::Instance()) camera->CalculateLimits(current);
 }
 
 void Level::CreateSideExitsFromChoices()

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Random.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 
@@ -32,7 +33,8 @@ void FloatingCrystalBackground::OnFixedUpdate()
     if (engine::SceneObject* c = m_Crystal2.Get()) {
         c->SetLocalPosition(engine::Vec3{c->LocalPosition().x, m_StartY2 + m_Y_Range * std::sin(m_TimeValue / -kBobPeriod), 0.0f});
     }
-    if (m_Random.Next(0, kStrikeOneIn) == 0) LightningStrike();
+    // The strike chance is a draw of the engine's generator, one every step.
+    if (engine::Random::Range(0, kStrikeOneIn) == 0) LightningStrike();
 }
 
 void FloatingCrystalBackground::LightningStrike()

@@ -4,7 +4,9 @@
 #include "engine/core/Random.hpp"
 #include "levelgen/Level.hpp"
 #include "save/DifficultySettings.hpp"
+#include "terrain/AutoTile.hpp"
 #include "terrain/ObjectImporter.hpp"
+#include "terrain/objects/InsideWallSecret.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace SideRoomOpeningLinks {
@@ -76,7 +78,16 @@ void Level::SwapItemsAccordingToPlayerNeeds()
         const int xT = importer ? importer->m_InitData.xEditorTile : 0;
         const int yT = importer ? importer->m_InitData.yEditorTile : 0;
         const bool flipped = importer && importer->m_InitData.flippedInEditor;
-        InstantiateObjectAtGridPosition(std::string(kSilverPlate), xT, yT, flipped, 0);
+        engine::SceneObject* plate = InstantiateObjectAtGridPosition(std::string(kSilverPlate), xT, yT, flipped, 0);
+        // A chest still hidden in its wall hands the wall over to the plate.
+        const InsideWallSecret* hidden = object->GetComponent<InsideWallSecret>();
+        if (!hidden || !hidden->m_InsideWall || hidden->m_HasSpawned) continue;
+        if (AutoTile* wall = m_TileGrid ? m_TileGrid->GetAutoTile(hidden->m_XTGrid, hidden->m_YTGrid) : nullptr) {
+            wall->m_SecretsInside.clear();
+        }
+        if (InsideWallSecret* secret = plate ? plate->GetComponent<InsideWallSecret>() : nullptr) {
+            secret->CheckForInsideWall(this, hidden->m_XTGrid / 2, hidden->m_YTGrid / 2);
+        }
     }
     ItemsHaveBeenSwapped = true;
 }

@@ -122,8 +122,8 @@ void AddBackwallForMazeLevel(Level& level)
         }
         return;
     }
-    static engine::SystemRandom s_Looks;
-    const int pick = s_Looks.Next(static_cast<int>(std::size(kRegularBackgrounds)));
+    // One draw of the stage's sequence, as every room's dressing.
+    const int pick = engine::Random::Range(0, static_cast<int>(std::size(kRegularBackgrounds)));
     Place(level, kRegularBackgrounds[pick], {8.0f * w, -8.0f * h, 2.5f});
     if (editor) {
         CreateEditorManager();

@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
+#include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/doors/Door.hpp"
@@ -40,6 +41,7 @@ constexpr float kConvergeSpeed = 0.6f;
 constexpr float kConvergeSlowRange = 120.0f;
 constexpr float kSpawnBandBelowMiddle = 100.0f;
 constexpr engine::Vec2 kFallbackHalfView{240.0f, 135.0f};
+constexpr std::string_view kSmallTelegraphPool = "explosion telegraph small";
 
 bool IsMaze(const Level& level)
 {
@@ -548,6 +550,8 @@ engine::Routine MazeManager::RespawnSequence(bool isAmbush)
         if (Links().slideHud) Links().slideHud(true);
     }
     DestroyClouds();
+    // Bomb warnings left behind in the maze rooms do not carry over to the rebuilt start room.
+    if (ObjectPool* pool = ObjectPool::Instance()) pool->ReturnParticlesToPoolByName({std::string(kSmallTelegraphPool)});
     opacity = 1.0f;
     co_await engine::NextFixedStep();
 

@@ -16,6 +16,7 @@
 #include "levelgen/RoomExit.hpp"
 #include "levelgen/WallCrack.hpp"
 #include "foundation/assets/ThemeTileSet.hpp"
+#include "foundation/links/StageLink.hpp"
 #include "foundation/util/Reset.hpp"
 #include "terrain/AutoTile.hpp"
 #include "terrain/TileGrid.hpp"
@@ -221,6 +222,32 @@ TEST_F(RoomExitTest, BeatenBossRoomGainsAWideBottomExitFirst)
     EXPECT_EQ(level.m_Exits[0]->m_Geometry, Geometry::BOTTOM_WIDE);
     EXPECT_EQ(level.m_Exits[0]->m_Position.x, 0.0f);
     EXPECT_EQ(level.m_Exits[0]->m_Position.y, 1.0f);
+}
+
+namespace {
+class CurrentLevelStage : public IStageLink {
+public:
+    explicit CurrentLevelStage(ILevelLink& level) : current(&level) { StageLink::SetCurrent(this); }
+    ~CurrentLevelStage() override { StageLink::ClearCurrent(this); }
+    TimeScaleBypass::FreezeList& FreezeList() override { return freezes; }
+    bool IsPaused() const override { return false; }
+    void AddContinuousResetObject(engine::SceneObject&) override {}
+    void RemoveContinuousResetObject(engine::SceneObject&) override {}
+    ILevelLink* CurrentLevel() const override { return current; }
+
+    ILevelLink* current;
+    TimeScaleBypass::FreezeList freezes;
+};
+} // namespace
+
+TEST_F(RoomExitTest, BeatenBossRoomLetsTheViewFollowTheHeroDown)
+{
+    Level& level = NewLevel();
+    level.m_CameraStopsDown = true;
+    CurrentLevelStage stage(level);
+    level.ConnectBossRoomToNextRoom();
+    EXPECT_FALSE(level.m_CameraStopsDown);
+    EXPECT_TRUE(level.HasWideBottomExit());
 }
 
 TEST_F(RoomExitTest, EntranceQueriesOfARoomWithoutEntranceAnswerFalseAndLogOnce)

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 
 #include "engine/core/Templates.hpp"
@@ -13,7 +14,9 @@
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/IStageBuilder.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/LevelContentData.hpp"
 #include "levelgen/LevelGenerator.hpp"
+#include "levelgen/StageGeneration.hpp"
 #include "levelgen/siderooms/IWarpDoor.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "save/SaveManager.hpp"
@@ -295,4 +298,41 @@ TEST_F(StageSetUpTest, DeveloperTestChunkIsTriedInATwoSectionStage)
         EXPECT_EQ(builder.generated, 1);
         builder.generated = 0;
     }
+}
+
+TEST_F(StageSetUpTest, ACharacterRoomCountsForTheRunStatistics)
+{
+    StageLink::Theme() = ThemeId::MUSHROOM;
+    StageLink::StageNumber() = 1;
+    auto catalogue = std::make_shared<LevelContentData>();
+    auto chunk = std::make_shared<LevelTextAsset>();
+    chunk->name = "npc_room";
+    chunk->text = "<level>entrance</level>";
+    LevelContentData::LEVEL_SET::LevelDataCategory npc;
+    npc.m_CategoryName = LevelContentData::SECRETS_NPC;
+    LevelContentData::LEVEL_DATA data;
+    data.level = chunk;
+    npc.m_LevelDataList.push_back(data);
+    catalogue->m_LevelSets[0].m_LevelCategories.push_back(npc);
+    const std::shared_ptr<const LevelContentData> shipped = LevelContentData::Instance;
+    LevelContentData::Instance = catalogue;
+
+    std::map<GeneratorLinks::DataCollectId, int> counted;
+    GeneratorLinks::RunStatisticsLink().isActive = [] { return true; };
+    GeneratorLinks::RunStatisticsLink().collectData = [&](GeneratorLinks::DataCollectId id, int value) { counted[id] += value; };
+    LevelGenerator& generator = world.CreateObject("Stage Controller").AddComponent<LevelGenerator>();
+    generator.m_Stage = &builder;
+    Level& prev = world.CreateObject("Level main(1)").AddComponent<Level>();
+    prev.m_SideRoomInfo.element = KeyElement::NPC;
+    prev.m_SideRoomInfo.exitType = SideExitType::OPEN;
+    generator.prevLevel = &prev;
+    RoomExit exit;
+    exit.m_Geometry = RoomExit::GEOMETRY::RIGHT_NARROW;
+    StageRun run;
+    run.totalUniqueSets = 2;
+    const Level* room = StageGeneration::CreateLevelForExit(generator, run, StageGeneration::ExitKind::SIDE_ROOM, exit, true, false);
+    LevelContentData::Instance = shipped;
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->m_LevelName, "npc_room");
+    EXPECT_EQ(counted[GeneratorLinks::DataCollectId::TOTAL_NPC_ROOMS], 1);
 }

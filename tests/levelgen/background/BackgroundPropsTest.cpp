@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Random.hpp"
+
 #include <optional>
 #include <string>
 
@@ -74,6 +76,21 @@ TEST_F(BackgroundPropsTest, AMagnetStartingOnItsTargetSwitchesAfterOneStep)
     EXPECT_EQ(magnet.m_PausedTimer, 80);
 }
 
+TEST_F(BackgroundPropsTest, TheCrystalsDrawTheirStrikeChanceOncePerStepFromTheEngineGenerator)
+{
+    engine::SceneObject& root = world.CreateObject("crystals");
+    root.AddComponent<FloatingCrystalBackground>();
+    Steps(1);
+    engine::RandomDrawRecorder draws;
+    Steps(3);
+    ASSERT_EQ(draws.Count(), 3);
+    for (const engine::DrawRecord& draw : draws.Draws()) {
+        EXPECT_EQ(draw.kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(draw.a, 0.0);
+        EXPECT_EQ(draw.b, 200.0);
+    }
+}
+
 TEST_F(BackgroundPropsTest, TheSecondCrystalFlashesOneStepAfterTheFirst)
 {
     engine::SceneObject& root = world.CreateObject("crystals");
@@ -86,6 +103,7 @@ TEST_F(BackgroundPropsTest, TheSecondCrystalFlashesOneStepAfterTheFirst)
     crystals.m_Cristal2_Overlay_SR = &two.AddComponent<engine::SpriteRenderer>();
     crystals.m_IsBig = true;
     crystals.SetRandomSeed(1);
+    engine::Random::InitState(1);
     Steps(1);
     crystals.m_Cristal1_Overlay_SR->SetColor(engine::Color{1, 1, 1, 0});
     crystals.m_Cristal2_Overlay_SR->SetColor(engine::Color{1, 1, 1, 0});

@@ -6,8 +6,13 @@
 
 #include "engine/core/Random.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
+#include "engine/core/Templates.hpp"
 #include "levelgen/dressing/SideRoomOpening.hpp"
+#include "terrain/AutoTile.hpp"
+#include "terrain/TileGrid.hpp"
+#include "terrain/objects/InsideWallSecret.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveContext.hpp"
 
@@ -132,6 +137,50 @@ TEST_F(SideRoomOpeningTest, ASideRoomSwapsItsChestsOnceWhateverTheHeroNeedsLater
     for (engine::SceneObject* c : chests) swapped += c->ActiveSelf() ? 0 : 1;
     EXPECT_GT(swapped, 35);
     EXPECT_LT(swapped, 50);
+}
+
+// Every registered template is in the catalogue.
+class RegisteredTemplates : public DefaultLevelContext {
+public:
+    std::optional<std::string> FindObjectTemplate(std::string_view name) const override
+    {
+        if (engine::Templates::Has(name)) return std::string(name);
+        return std::nullopt;
+    }
+};
+
+TEST_F(SideRoomOpeningTest, AChestStillInItsWallLeavesThePlateInThatWall)
+{
+    RegisteredTemplates context;
+    struct ContextScope {
+        explicit ContextScope(ILevelContext& c) { Level::SetContext(&c); }
+        ~ContextScope() { Level::SetContext(nullptr); }
+    } scope(context);
+    engine::Templates::Register("SilverPlate", [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<InsideWallSecret>();
+    });
+    level->m_IsSideRoom = true;
+    level->m_SourceName = "swap_room.xml";
+    level->CreateGrid(16, 8);
+    level->CreateObject("t", "Tile_destructible", 3, 2, 0, false);
+    engine::SceneObject& chest = world.CreateObject("chest");
+    InsideWallSecret& chestSecret = chest.AddComponent<InsideWallSecret>();
+    chestSecret.CheckForInsideWall(level, 3, 2);
+    AutoTile* wall = level->FrontGrid()->GetAutoTile(6, 4);
+    ASSERT_NE(wall, nullptr);
+    ASSERT_TRUE(chestSecret.m_InsideWall);
+    ASSERT_EQ(wall->m_SecretsInside.size(), 1u);
+    level->m_SwapOnTheGoItems.push_back(&chest);
+    SideRoomOpeningLinks::Get().healthNeed = [] { return 100.0f; };
+    SideRoomOpeningLinks::Get().isChest = [](engine::SceneObject& o) { return o.Name() == "chest"; };
+    engine::Random::InitState(3);
+    level->SwapItemsAccordingToPlayerNeeds();
+    ASSERT_FALSE(chest.ActiveSelf());
+    ASSERT_EQ(wall->m_SecretsInside.size(), 1u);
+    engine::SceneObject* plate = wall->m_SecretsInside.front().Get();
+    ASSERT_NE(plate, nullptr);
+    EXPECT_NE(plate, &chest);
+    EXPECT_TRUE(plate->GetComponent<InsideWallSecret>()->m_InsideWall);
 }
 
 }   // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Files.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "levelgen/ILevelContext.hpp"
@@ -70,6 +71,27 @@ TEST_F(MazeBackWallTest, AMazeRoomOnItsOwnGetsItsBackWallFogAndArrows)
         if (!level->m_Exits.empty()) EXPECT_TRUE(HasChild(*level, "Maze_arrow_"));
         MazeManager::Instance = nullptr;
     }
+}
+
+// Which regular background a maze room shows is one draw of the stage's seeded sequence.
+TEST_F(MazeBackWallTest, ARegularMazeRoomDrawsItsBackgroundFromTheStageSequence)
+{
+    engine::World world;
+    engine::Scene& scene = world.CreateScene("Maze room");
+    world.SetActiveScene(scene);
+    Level& level = world.CreateObject("Level maze(0)").AddComponent<Level>();
+    level.m_Width = 32;
+    level.m_Height = 24;
+    level.m_SpecialType = SpecialRoomType::MAZE_NORMAL;
+    level.m_Exits.push_back(std::make_shared<RoomExit>());
+    engine::RandomDrawRecorder draws;
+    AddBackwallForMazeLevel(level);
+    ASSERT_EQ(draws.Count(), 1);
+    EXPECT_EQ(draws.Draws()[0].kind, engine::DrawKind::RANGE_INT);
+    EXPECT_EQ(draws.Draws()[0].a, 0.0);
+    EXPECT_EQ(draws.Draws()[0].b, 3.0);
+    const int pick = static_cast<int>(draws.Draws()[0].result);
+    EXPECT_TRUE(HasChild(level, "Maze_background_" + std::to_string(pick + 1)));
 }
 
 } // namespace

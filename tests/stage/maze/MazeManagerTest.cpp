@@ -13,6 +13,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
@@ -353,6 +354,23 @@ TEST_F(MazeTest, TheExitRespawnRestoresTheStartChunkAndCompletesThePath)
     EXPECT_TRUE(DoorOpen(1)) << "the exit respawn closes no ambush";
     EXPECT_EQ(quests, (std::vector<std::string>{std::string(MazeManager::kQuest)}));
     EXPECT_FALSE(Locked());
+}
+
+TEST_F(MazeTest, BombWarningsStillShownAreTakenBackDuringTheWhiteOut)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bm_maze_telegraphs";
+    std::filesystem::create_directories(dir);
+    pooltest::PoolScope pool(world, dir, {"explosion telegraph small", "spark"});
+    ASSERT_NE(pool.pool, nullptr);
+    pool.pool->Create("explosion telegraph small", 0, {10.0f, -20.0f, 0.0f});
+    pool.pool->Create("spark", 0, {10.0f, -20.0f, 0.0f});
+    ASSERT_EQ(pool.Live("explosion telegraph small"), 1);
+    MazeManager& manager = EnterMaze();
+    Enter(*deadEnd);
+    manager.Respawn(true);
+    RunRespawn(manager);
+    EXPECT_EQ(pool.Live("explosion telegraph small"), 0);
+    EXPECT_EQ(pool.Live("spark"), 1) << "other pooled effects are left alone";
 }
 
 TEST_F(MazeTest, AShopRoomWithoutExitIsNoWrongPath)
