@@ -214,6 +214,7 @@ void MoneyBagManager::OnAbandonRun(bool loseGems)
     const int rest = StageController::GoldInRun;
     RunEconomy::UpdateGoldInRun(-rest);
     RunEconomy::UpdateBankedGems(rest, true, true);
+    SaveManager::Save();
 }
 
 std::vector<MoneyBagManager::MoneyBagInfo*> MoneyBagManager::GetBagsInTheme()

@@ -8,26 +8,24 @@
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "player/hero/Player.hpp"
-#include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
 
 namespace RunEconomy {
 
 void UpdateGoldInRun(int amount)
 {
-    StageController::GoldInRun = std::max(0, StageController::GoldInRun + amount);
-    if (amount > 0) StageController::TotalGemsCollectedInRun += amount;
+    StageController::UpdateGoldInRun(amount);
     if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->UpdateGoldCounter(false);
 }
 
 void UpdateBankedGems(int amount, bool updateCounter, bool save)
 {
-    StageController::totalGold += amount;
-    SaveManager::SetInt(kTotalGoldKey, StageController::totalGold);
+    // The session keeps the bank; the counter is redrawn through the items' canvas.
+    GameSessionController::UpdateBankedGems(amount, false, save);
     if (updateCounter) {
         if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->UpdateTotalGoldCounter();
     }
-    if (save) SaveManager::Save();
 }
 
 void HealHero(Player* /*hero*/, int halfPips)

@@ -1,18 +1,15 @@
 #pragma once
-// The run's gold, the banked gems and the hero's healing as pickups change them. These stand in
-// for the stage controller's and the session's own operations until those exist; item code goes
-// through them so that the switch is one place.
+// The run's gold, the banked gems and the hero's healing as pickups change them: the stage
+// controller's and the session's own operations, with the counters redrawn through the items' canvas.
 #include <string_view>
 
 class Player;
 class SoundManager;
 
 namespace RunEconomy {
-inline constexpr std::string_view kTotalGoldKey = "total gold";
-
-// Adds to the run's gold (never below 0); positive amounts count as gems collected in the run.
+// Adds to the run's gold (never below 0) through the stage controller.
 void UpdateGoldInRun(int amount);
-// Adds to the banked gems and writes "total gold" (with a save request when asked).
+// Adds to the banked gems through the session; save stores "total gold" (the next save request writes it).
 void UpdateBankedGems(int amount, bool updateCounter, bool save);
 // Heals by half pips, capped by the hero's bar when there is one.
 void HealHero(Player* hero, int halfPips);

@@ -17,6 +17,7 @@
 #include "items/Modifiers.hpp"
 #include "items/PickupDig.hpp"
 #include "levelgen/Level.hpp"
+#include "save/DigResults.hpp"
 #include "stage/RoomBuild.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
@@ -281,6 +282,18 @@ TEST_F(CollectibleTest, GemsCollectedInTheHubAreBankedAndSaved)
     EXPECT_EQ(StageController::GoldInRun, 0);
     EXPECT_EQ(StageController::totalGold, 50);
     EXPECT_EQ(SaveManager::GetInt("total gold"), 50);
+}
+
+// A gem collected on a run goes through the stage's own gain: the lifetime statistics see it and the
+// regimented armour's heal counts it.
+TEST_F(CollectibleTest, GemsCollectedOnARunReachTheLifetimeStatistics)
+{
+    StageController::Stage = 2;
+    DigResults& stats = world.CreateObject("Stats").AddComponent<DigResults>();
+    const int before = stats.TotalGoldCollected();
+    MakeStill("gem 10").Collect();
+    EXPECT_EQ(StageController::GoldInRun, 10);
+    EXPECT_EQ(stats.TotalGoldCollected(), before + 10);
 }
 
 TEST_F(CollectibleTest, TenCollectsInOneStepMakeOneSmallEffect)

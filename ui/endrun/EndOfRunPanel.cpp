@@ -28,6 +28,7 @@
 #include "save/DigResults.hpp"
 #include "save/RunHistory.hpp"
 #include "save/SaveManager.hpp"
+#include "stage/RunCompletion.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
@@ -386,6 +387,7 @@ void EndOfRunPanel::ShowPanel()
 std::vector<std::string> EndOfRunPanel::TempItemIds() const
 {
     if (m_TempItemSource) return m_TempItemSource();
+    if (m_WinEdition) return RunCompletion::m_SavedTempItems;
     const StageController* stage = StageController::Instance();
     const HeroItemBuffs* buffs = stage ? HeroItemBuffs::Of(stage->m_Player) : nullptr;
     return buffs ? buffs->m_TempItems : std::vector<std::string>{};
@@ -655,7 +657,7 @@ void EndOfRunPanel::TriggerGoldTransfer()
     m_GoldTransferActive = true;
     if (m_WinEdition) {
         locGoldInRun = m_GemsToAdd;
-        locTotalGold = m_SavedTotalGold;
+        locTotalGold = RunCompletion::m_SavedTotalGold;
     }
     if (m_GemsToAdd > 0) StartCounterSound();
 }
@@ -667,7 +669,7 @@ void EndOfRunPanel::SaveRunResults()
     // history. The count that follows only shows the bank filling, so a kill or a crash during it
     // neither counts a run without its gems nor loses them.
     SaveManager::SetInt(kTotalRunsKey, totalRuns + 1);
-    m_ShownBank = m_WinEdition ? m_SavedTotalGold : StageController::totalGold;
+    m_ShownBank = m_WinEdition ? RunCompletion::m_SavedTotalGold : StageController::totalGold;
     int bagGems = 0;
     if (!m_WinEdition) {
         int shown = 0;

@@ -78,15 +78,14 @@ public:
     std::string m_EmptyRelicSprite = "endpanel empty relic";
     engine::Handle<engine::TextLabel> m_HealthLevelText;   // the run's temporary health pips
     engine::Handle<engine::TextLabel> m_MagicLevelText;
-    // The run's temporary items; the hero's when unset.
+    // The run's temporary items; when unset, those stored at the boss's fall (victory) or the hero's.
     std::function<std::vector<std::string>()> m_TempItemSource;
 
     // The victory edition: its own run and bank figures during the count, from what the session
-    // stored when the final boss fell.
+    // stored when the final boss fell (RunCompletion's bank and temporary items).
     bool m_WinEdition = false;
     int locGoldInRun = 0;
     int locTotalGold = 0;
-    static inline int m_SavedTotalGold = 0;
 
     // State.
     int pageIndex = 1;

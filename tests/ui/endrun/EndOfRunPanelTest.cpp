@@ -13,6 +13,7 @@
 #include "save/DigResults.hpp"
 #include "save/SaveBuffer.hpp"
 #include "save/SaveManager.hpp"
+#include "stage/RunCompletion.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "save/DifficultySettings.hpp"
@@ -462,7 +463,7 @@ protected:
         RunHistory::ResetForTests();
         RunHistory::Load();   // the run under way
         StageController::totalGold = 1000;
-        EndOfRunPanel::m_SavedTotalGold = 1000;
+        RunCompletion::m_SavedTotalGold = 1000;
         LeaderboardManager::ClearPendingUploads();
         RunAnalytics::ClearSentEvents();
         EndOfRunPanel::Services() = {};
@@ -475,7 +476,8 @@ protected:
         EndOfRunPanel::Services() = {};
         GameSessionController::RunEndStored = false;
         StageController::totalGold = 0;
-        EndOfRunPanel::m_SavedTotalGold = 0;
+        RunCompletion::m_SavedTotalGold = 0;
+        RunCompletion::m_SavedTempItems.clear();
         RunHistory::ResetForTests();
         SaveManager::ResetForTests();
     }
@@ -513,6 +515,28 @@ TEST_F(EndTallyTest, AVictoryCountsTheStoredGemsIntoTheStoredBankAndHandsBack)
     m_Tally->ContinueFromVictory();
     EXPECT_EQ(m_Hidden, 1);
     EXPECT_FALSE(m_Tally->GetObject().ActiveSelf());
+}
+
+// The victory tally shows the bank and the temporary items the session stored as the final boss fell,
+// not what the hero carried or the bank grew to afterwards.
+TEST_F(EndTallyTest, AVictoryShowsTheBankAndItemsStoredWhenTheBossFell)
+{
+    engine::SceneObject& o = world.CreateObject("Inventory Player 1");
+    o.SetActive(false);
+    Inventory& inventory = o.AddComponent<Inventory>();
+    inventory.SetCatalogue(ItemTable::LoadShipped());
+    o.SetActive(true);
+    RunCompletion::m_SavedTotalGold = 700;
+    RunCompletion::m_SavedTempItems = {"HORSESHOE", "BOMB_RING", "MOVE_ATTACK_CHARGE"};
+    RunHistory::Current()->SetInt(RunHistory::INT::ID::GEMS_TOTAL_AT_END_OF_RUN, 5);
+    m_Tally->ShowPanel();
+    EXPECT_EQ(m_Tally->m_ChestGoldText->GetText(), "700");
+    int icons = 0;
+    for (const auto& list : m_Tally->m_BuffListParents) icons += list && list->ActiveSelf() ? list->ChildCount() : 0;
+    EXPECT_EQ(icons, 2);
+    EXPECT_EQ(m_Tally->m_MoveIcons[2]->GetSprite()->name, inventory.GetItemByID("MOVE_ATTACK_CHARGE")->m_ItemSmallSprite);
+    Frames(200);
+    EXPECT_EQ(m_Tally->m_ChestGoldText->GetText(), "705");
 }
 
 TEST_F(EndTallyTest, AnEarnedZirovemarePopupComesBeforeTheHandBack)
