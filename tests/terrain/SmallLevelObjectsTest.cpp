@@ -56,7 +56,10 @@ TEST_F(SmallLevelObjectsTest, AMovingRebounderEmitsAtLeastEveryTwentySteps)
 {
     for (bool moving : {false, true}) {
         SCOPED_TRACE(moving ? "moving" : "static");
-        Rebounder& rebounder = world.CreateObject("rebounder").AddComponent<Rebounder>();
+        engine::SceneObject& object = world.CreateObject("rebounder");
+        // A moving rebounder rides a path with points.
+        if (moving) object.AddComponent<PathObject>().m_PathPoints = {engine::Vec2{}, engine::Vec2{16.0f, 0.0f}};
+        Rebounder& rebounder = object.AddComponent<Rebounder>();
         rebounder.m_Moving = moving;
         StepFixed(1);
         int last = 0;
