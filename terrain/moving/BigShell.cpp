@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "engine/core/Routine.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/assets/ObjectPool.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "terrain/moving/MovingProperty.hpp"
 
 namespace {
@@ -15,6 +17,8 @@ constexpr float kStoppedSpeed = 0.5f;
 constexpr float kSmackOffset = 26.0f;
 constexpr float kSpikeDelaySeconds = 0.2f;
 constexpr float kBurstThrow = 200.0f;
+constexpr engine::Vec2 kBurstPieceSpeed{100.0f, 450.0f};
+constexpr float kBurstPieceSpin = 300.0f;
 
 using DIRECTION = MovingProperty::DIRECTION;
 } // namespace
@@ -77,7 +81,9 @@ void BigShell::OnFixedUpdate()
     const engine::Vec3 p = GetObject().Position();
     DIRECTION& d = m_MovingProperty->m_Direction;
     auto bounce = [&](float speed, float smackX) {
-        // Shaking the camera waits for the camera link; no shake until then.
+        if (CameraController* camera = CameraController::Instance()) {
+            camera->ScreenShake(kBounceShake.x, kBounceShake.y, 1.3f, 0.82f, 1.0f, false, true);
+        }
         m_CurrentSpeed = m_HitSpeed;
         if (speed > kSlowStart) ++m_HitCount;
         if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objTotals.count(kSmackPool)) {
@@ -116,6 +122,19 @@ void BigShell::OnFixedUpdate()
 void BigShell::Burst()
 {
     m_Burst = true;
+    const engine::Vec3 p = GetObject().Position();
+    const bool right = m_MovingProperty && m_MovingProperty->m_Direction == DIRECTION::RIGHT;
+    if (!m_ShellParticle.empty()) {
+        if (engine::SceneObject* piece = engine::Templates::TryInstantiate(m_ShellParticle, {p.x, p.y, 0.0f})) {
+            if (engine::Rigidbody* body = piece->GetComponent<engine::Rigidbody>()) {
+                body->SetVelocity({right ? kBurstPieceSpeed.x : -kBurstPieceSpeed.x, kBurstPieceSpeed.y});
+                body->SetAngularVelocity(kBurstPieceSpin);
+            }
+        }
+    }
+    if (CameraController* camera = CameraController::Instance()) {
+        camera->ScreenShake(kBurstShake.x, kBurstShake.y, 1.0f, 0.88f, 1.0f, false, true);
+    }
     for (const engine::Handle<engine::SceneObject>& h : m_PlayersInside) {
         engine::SceneObject* hero = h.Get();
         engine::Rigidbody* body = hero ? hero->GetComponent<engine::Rigidbody>() : nullptr;

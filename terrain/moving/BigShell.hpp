@@ -2,6 +2,7 @@
 // A huge shell the hero can climb into and drive: struck from outside it shoots off along the
 // floor, struck from inside it sets off gently; it speeds up, bounces off walls and bursts after
 // five hard bounces. Its MovingProperty carries the heroes standing in it.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     static constexpr float kAcceleration = 20.0f;
     static constexpr float kMaxFall = -248.0f;
     static constexpr float kHoldInside = 13.0f;
+    static constexpr engine::Vec2 kBounceShake{3.0f, 6.0f};
+    static constexpr engine::Vec2 kBurstShake{4.0f, 30.0f};
 
     void OnTakeHit(const ShellHit& hit);
     void PutInside(engine::SceneObject& hero);
@@ -40,6 +43,8 @@ public:
     engine::Rigidbody* m_Body = nullptr;
     engine::SceneObject* m_DeadlyObject = nullptr;
     MovingProperty* m_MovingProperty = nullptr;
+    // The piece thrown out when the shell bursts.
+    std::string m_ShellParticle;
     std::vector<engine::Handle<engine::SceneObject>> m_PlayersInside;
     float m_StartX = 0.0f;
     float m_MaxSpeed = 250.0f;

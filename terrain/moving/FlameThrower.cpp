@@ -10,6 +10,7 @@
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/moving/IMovingLevel.hpp"
 #include "terrain/moving/PathObject.hpp"
+#include "terrain/objects/GroundObjectLinks.hpp"
 
 namespace {
 
@@ -30,6 +31,7 @@ constexpr float kTiny = 0.00001f;
 constexpr int kShrinkFrames = 10;
 constexpr float kSoundVolume = 0.7f;
 constexpr int kSoundGap = 8;
+constexpr float kStartSoundMargin = 64.0f;   // heard a little beyond the view
 
 // Plays an animation the animator has; thrower and ball art may leave some out.
 void Play(Animated* animated, std::string_view name, bool restart)
@@ -170,7 +172,7 @@ void FlameThrower::PlayStartSound()
     IStageLink* stage = StageLink::Current();
     const ILevelLink* current = stage ? stage->CurrentLevel() : nullptr;
     if (!current || !m_Level || current->LocationId() != m_Level->Terrain().LocationId()) return;
-    // On screen until the camera answers otherwise.
+    if (GroundObjectLinks::Services().isObjectOffscreen(GetObject(), kStartSoundMargin)) return;
     if (s_SoundObserver) s_SoundObserver(kStartSound);
     if (SoundManager* sounds = SoundManager::Instance()) sounds->PlaySound(kStartSound, kSoundVolume, false, kSoundGap);
 }

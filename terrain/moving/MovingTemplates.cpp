@@ -8,8 +8,10 @@
 #include "terrain/moving/MovingBlocks.hpp"
 #include "terrain/moving/MovingDiggableTileGroup.hpp"
 #include "terrain/moving/MovingPlatform.hpp"
+#include "terrain/moving/PathObject.hpp"
 #include "terrain/moving/PDirt.hpp"
 #include "terrain/moving/ProductionLine.hpp"
+#include "terrain/objects/SmallLevelObjects.hpp"
 
 void MovingTemplates::RegisterAll()
 {
@@ -24,4 +26,9 @@ void MovingTemplates::RegisterAll()
     PDirt::RegisterTemplates();
     ProductionLineMouth::RegisterTemplates();
     ProductionLineRidur::RegisterTemplate();
+    // A rebounder moves when its path has points.
+    Rebounder::s_HasPathPoints = [](const engine::SceneObject& object) {
+        const PathObject* path = object.GetComponent<PathObject>();
+        return path && !path->m_PathPoints.empty();
+    };
 }

@@ -6,11 +6,13 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "terrain/AutoTile.hpp"
 #include "terrain/DiggableBigTile.hpp"
@@ -20,7 +22,9 @@
 #include "terrain/TerrainDig.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/moving/IMovingLevel.hpp"
+#include "terrain/hazards/SmallTerrainObjects.hpp"
 #include "terrain/moving/MovingProperty.hpp"
+#include "terrain/objects/GroundObjectLinks.hpp"
 
 namespace {
 
@@ -55,6 +59,20 @@ engine::Vec3 Jittered(engine::Vec3 p)
     return {p.x + static_cast<float>(Cosmetic().Next(-8, 8)), p.y + static_cast<float>(Cosmetic().Next(-8, 8)), p.z};
 }
 
+// Every sand block whose collider holds the point takes a hit from the P-dirt itself.
+void HitSandBlocksAt(engine::Vec2 at, engine::SceneObject& by)
+{
+    engine::World* world = engine::World::Current();
+    if (!world) return;
+    for (engine::Collider* c : engine::Physics::Of(*world).OverlapPointAll(at)) {
+        SandBlock* block = c ? c->GetObject().GetComponent<SandBlock>() : nullptr;
+        if (!block) continue;
+        GroundHit hit;
+        hit.hitObject = &by;
+        block->OnHit(hit);
+    }
+}
+
 } // namespace
 
 // PDirt
@@ -79,6 +97,17 @@ void PDirt::RegisterTemplates()
         PDirtTrigger& trigger = root.AddComponent<PDirtTrigger>();
         trigger.m_Sprite = &root.AddComponent<engine::SpriteRenderer>();
         trigger.m_Animated = &root.AddComponent<Animated>();
+        engine::BoxCollider& box = root.AddComponent<engine::BoxCollider>();
+        box.SetSize({PDirtTrigger::kHitBox, PDirtTrigger::kHitBox});
+        box.SetTrigger(true);
+        root.SetTag("destructible");
+        engine::Handle<PDirtTrigger> handle(&trigger);
+        if (auto& attach = GroundObjectLinks::Services().attachHitReceiver) {
+            attach(root, [handle](const GroundHit& hit) {
+                const PDirtHit pHit{hit.byHero, false};
+                if (PDirtTrigger* t = handle.Get()) t->TriggerDirt(&pHit);
+            });
+        }
         importer.m_InitEvent.Add([&trigger](const ObjectImporter::INIT_DATA& data) { trigger.Init(data); });
     });
 }
@@ -137,7 +166,7 @@ bool PDirt::CreateDirt()
             if (const DiggableTileSet* set = m_Level->ThemeDirtSet()) {
                 made = DiggableBigTile::CreateInstantly(m_Level->Terrain(), LocalTopLeft(), *set) != nullptr || TileExists();
             }
-            // Sand blocks at the spot take a hit once they exist.
+            HitSandBlocksAt({p.x, p.y}, GetObject());
             PoolEffect(kDirtParticlePool, Cosmetic().Next(0, kDirtParticleVariants), Jittered(p),
                        {static_cast<float>(Cosmetic().Next(-50, 50)), kParticleUpSpeed});
         }
@@ -208,10 +237,37 @@ void PDirtTrigger::Init(const ObjectImporter::INIT_DATA& data)
     m_Data = data;
     m_Level = IMovingLevel::Of(GetObject());
     m_OnDirt = !CompletelyDugOut();
+    FindWhatItSitsOn();
     m_AnimType = GetAnimType();
     if (m_AnimType == ANIM_TYPE::BACKWALL && m_Sprite) m_Sprite->SetSortingLayerName("Doors");
     const std::string anim = GetAnim();
     if (m_Animated && m_Animated->HasAnimation(anim)) m_Animated->PlayAnimation(anim, true);
+}
+
+void PDirtTrigger::FindWhatItSitsOn()
+{
+    engine::World* world = engine::World::Current();
+    if (!world) return;
+    engine::Physics& physics = engine::Physics::Of(*world);
+    physics.SyncTransforms();
+    const engine::Vec3 p = GetObject().Position();
+    bool sandFound = false;
+    for (engine::Collider* c : physics.OverlapPointAll({p.x, p.y}, engine::QueryFilter{m_MovingObjectsAndDestructibleLayer, true})) {
+        engine::SceneObject& object = c->GetObject();
+        if (object.GetComponentInParent<PDirtTrigger>(true)) continue;
+        if (!m_MovingProperty) m_MovingProperty = object.GetComponent<MovingProperty>();
+        if (!sandFound && object.GetComponentInParent<SandBlock>(true)) {
+            sandFound = true;
+            m_SandBlockObjectOverlapping = object.GetComponent<SandBlock>();
+        }
+    }
+    SandBlock* block = m_SandBlockObjectOverlapping.Get();
+    if (!block) return;
+    if (const engine::Collider* collider = block->GetObject().GetComponent<engine::Collider>()) {
+        const engine::Rect b = collider->Bounds();
+        GetObject().SetPosition(engine::Vec3{b.x + b.width * 0.5f, b.y + b.height * 0.5f, p.z});
+    }
+    m_OnSandblock = true;
 }
 
 bool PDirtTrigger::CompletelyDugOut() const
@@ -228,6 +284,10 @@ bool PDirtTrigger::CompletelyDugOut() const
 
 bool PDirtTrigger::CompletelyFull() const
 {
+    if (m_OnSandblock) {
+        const SandBlock* block = m_SandBlockObjectOverlapping.Get();
+        return block && block->GetObject().ActiveInHierarchy();
+    }
     const TileGrid* grid = m_Level ? m_Level->Terrain().FrontTileGrid() : nullptr;
     if (!grid) return false;
     DiggableTile* cells[4] = {};
@@ -282,18 +342,21 @@ std::string PDirtTrigger::GetAnim() const
 void PDirtTrigger::TriggerDirt(const PDirtHit* hit)
 {
     if (m_Triggered) return;
-    if (m_OnDirt && CompletelyFull()) return;
+    if ((m_OnDirt || m_OnSandblock) && CompletelyFull()) return;
     if (hit && !hit->byHero && !hit->byBlitzSharpener) return;
     m_Triggered = true;
-    if (s_TriggerPDirt) s_TriggerPDirt(m_VisibleTime, GetObject().Position());
+    const engine::Vec3 p = GetObject().Position();
+    if (s_TriggerPDirt) s_TriggerPDirt(m_VisibleTime, p);
     if (m_Sprite) m_Sprite->SetEnabled(false);
+    if (!m_TriggerEffectPrefab.empty()) engine::Templates::TryInstantiate(m_TriggerEffectPrefab, {p.x, p.y, 0.0f});
+    if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(kShake, kShake, 1.3f, 0.82f, 1.0f, false, true);
     engine::Destroy(&GetObject());
 }
 
 void PDirtTrigger::OnFixedUpdate()
 {
     if (m_Triggered) return;
-    if (m_OnDirt && !CompletelyFull()) {
+    if ((m_OnDirt || m_OnSandblock) && !CompletelyFull()) {
         TriggerDirt(nullptr);
         return;
     }

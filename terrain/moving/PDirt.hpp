@@ -18,6 +18,7 @@ class SpriteRenderer;
 class Animated;
 class IMovingLevel;
 class MovingProperty;
+class SandBlock;
 
 class PDirt : public engine::Component {
 public:
@@ -72,6 +73,8 @@ class PDirtTrigger : public engine::Component {
 public:
     enum class ANIM_TYPE : int32_t { WALL = 0, DIRT_AND_MISC_SOLID = 1, BACKWALL = 2, COAL = 3, ASH = 4, SPIKE = 5, HARD = 6 };
     static constexpr std::string_view kSecretSparklePool = "secret dirt sparkle";
+    static constexpr float kHitBox = 16.0f;
+    static constexpr float kShake = 2.0f;
 
     // The stage's P timer (visible seconds, where); absent until the stage's P-dirt machine exists.
     static inline std::function<void(float visibleSeconds, engine::Vec3 position)> s_TriggerPDirt;
@@ -87,8 +90,12 @@ public:
     engine::SpriteRenderer* m_Sprite = nullptr;
     Animated* m_Animated = nullptr;
     float m_VisibleTime = 10.0f;
+    engine::LayerMask m_MovingObjectsAndDestructibleLayer = engine::LayerMask::Everything();
+    std::string m_TriggerEffectPrefab;
     bool m_OnDirt = false;
     MovingProperty* m_MovingProperty = nullptr;
+    engine::Handle<SandBlock> m_SandBlockObjectOverlapping;
+    bool m_OnSandblock = false;
     ANIM_TYPE m_AnimType = ANIM_TYPE::BACKWALL;
     bool m_Triggered = false;
 
@@ -96,5 +103,7 @@ protected:
     void OnFixedUpdate() override;
 
 private:
+    // What it rides and what it is set in: a moving object, a sand block.
+    void FindWhatItSitsOn();
     IMovingLevel* m_Level = nullptr;
 };

@@ -4,6 +4,8 @@
 
 #include "GroundTestSupport.hpp"
 #include "engine/core/Templates.hpp"
+#include "terrain/moving/MovingTemplates.hpp"
+#include "terrain/moving/PathObject.hpp"
 #include "terrain/objects/SmallLevelObjects.hpp"
 
 namespace {
@@ -54,7 +56,10 @@ TEST_F(SmallLevelObjectsTest, AMovingRebounderEmitsAtLeastEveryTwentySteps)
 {
     for (bool moving : {false, true}) {
         SCOPED_TRACE(moving ? "moving" : "static");
-        Rebounder& rebounder = world.CreateObject("rebounder").AddComponent<Rebounder>();
+        engine::SceneObject& object = world.CreateObject("rebounder");
+        // A moving rebounder rides a path with points.
+        if (moving) object.AddComponent<PathObject>().m_PathPoints = {engine::Vec2{}, engine::Vec2{16.0f, 0.0f}};
+        Rebounder& rebounder = object.AddComponent<Rebounder>();
         rebounder.m_Moving = moving;
         StepFixed(1);
         int last = 0;
@@ -74,6 +79,23 @@ TEST_F(SmallLevelObjectsTest, AMovingRebounderEmitsAtLeastEveryTwentySteps)
             EXPECT_EQ(rebounder.m_ParticlesEmitted, 0);
         }
         engine::Destroy(&rebounder.GetObject());
+        RunFrame(0.02);
+    }
+}
+
+// A rebounder is moving exactly when its path has points.
+TEST_F(SmallLevelObjectsTest, ARebounderMovesWhenItsPathHasPoints)
+{
+    MovingTemplates::RegisterAll();
+    for (size_t points : {size_t{0}, size_t{2}}) {
+        SCOPED_TRACE(points);
+        engine::SceneObject& object = world.CreateObject("rebounder");
+        PathObject& path = object.AddComponent<PathObject>();
+        path.m_PathPoints.assign(points, engine::Vec2{});
+        Rebounder& rebounder = object.AddComponent<Rebounder>();
+        StepFixed(1);
+        EXPECT_EQ(rebounder.m_Moving, points > 0);
+        engine::Destroy(&object);
         RunFrame(0.02);
     }
 }

@@ -3,9 +3,12 @@
 #include <filesystem>
 
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "terrain/moving/BigShell.hpp"
 #include "terrain/moving/MovingProperty.hpp"
 
@@ -152,6 +155,41 @@ TEST_F(BigShellTest, HardBounceSmacksFromTheSharedPool)
     StepFixed(1);
     EXPECT_EQ(shell.m_HitCount, 1);
     EXPECT_EQ(pool.Live(std::string(BigShell::kSmackPool)), 1);
+}
+
+// A hard bounce shakes the camera; the burst throws its piece out, spinning, and shakes it hard.
+TEST_F(BigShellTest, BouncesShakeTheCameraAndTheBurstThrowsItsPiece)
+{
+    engine::SceneObject& cameraObject = world.CreateObject("Main Camera");
+    cameraObject.AddComponent<engine::Camera>();
+    CameraController& camera = cameraObject.AddComponent<CameraController>();
+    std::vector<engine::Handle<engine::SceneObject>> pieces;
+    engine::Templates::Register("t shell piece", [&pieces](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<engine::Rigidbody>().SetGravityScale(0.0f);
+        pieces.emplace_back(&root);
+    });
+    BigShell& shell = Shell();
+    shell.m_ShellParticle = "t shell piece";
+    engine::SceneObject& hero = Hero(60.0f);
+    StepFixed(1);
+    shell.OnTakeHit({true, false, true, &hero});
+    StepFixed(1);
+    Bounce(shell, 200.0f);
+    StepFixed(1);
+    ASSERT_EQ(shell.m_HitCount, 1);
+    EXPECT_TRUE(camera.IsShaking());
+    EXPECT_FLOAT_EQ(camera.xShake, BigShell::kBounceShake.x);
+    EXPECT_FLOAT_EQ(camera.yShake, BigShell::kBounceShake.y);
+    camera.StopScreenShake();
+    shell.m_HitCount = BigShell::kBurstBounces - 1;
+    const bool right = shell.m_MovingProperty->m_Direction == DIRECTION::RIGHT;
+    Bounce(shell, 200.0f);
+    StepFixed(1);
+    ASSERT_EQ(pieces.size(), 1u);
+    engine::Rigidbody* body = pieces[0]->GetComponent<engine::Rigidbody>();
+    EXPECT_FLOAT_EQ(body->Velocity().x, right ? -100.0f : 100.0f) << "it flies the way the shell last went";
+    EXPECT_NEAR(body->AngularVelocity(), 300.0f, 1.0f) << "less the damping of one physics step";
+    EXPECT_TRUE(camera.IsShaking());
 }
 
 } // namespace

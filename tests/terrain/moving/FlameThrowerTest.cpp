@@ -14,6 +14,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "terrain/moving/FlameThrower.hpp"
 #include "terrain/moving/MovingTestSupport.hpp"
+#include "terrain/objects/GroundObjectLinks.hpp"
 
 namespace {
 
@@ -231,6 +232,39 @@ TEST_F(FlameThrowerTest, BallsComeFromTheSharedPoolWhenItHasThem)
     StepFixed(8);
     ASSERT_GT(thrower.m_BallsEmitted, 0);
     EXPECT_EQ(pool.Live(ball), thrower.m_BallsEmitted);
+}
+
+// The start sound is heard only while the thrower is on screen, give or take 64 units.
+TEST_F(FlameThrowerTest, StartSoundOnlyForAThrowerOnScreen)
+{
+    struct Case {
+        const char* name;
+        bool offscreen;
+        int sounds;
+    };
+    const Case cases[] = {{"on screen", false, 1}, {"off screen", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_StartSounds = 0;
+        float margin = 0.0f;
+        GroundObjectLinks::Services().isObjectOffscreen = [&](const engine::SceneObject&, float m) {
+            margin = m;
+            return c.offscreen;
+        };
+        FakeStage stage;
+        FakeLevel current({0, 0}, 10, 10);
+        stage.current = &current;
+        FakeMovingLevel& level = MakeMovingLevel(world, 10, 10, &m_Set);
+        level.Activate();
+        FlameThrower& thrower = Thrower(level);
+        thrower.SetParameter("Editor_on_off_2");
+        StepFixed(152);   // off up to position 150, on again at 151
+        EXPECT_EQ(g_StartSounds, c.sounds);
+        EXPECT_FLOAT_EQ(margin, 64.0f);
+        GroundObjectLinks::Reset();
+        engine::Destroy(&level.GetObject());
+        StepFixed(1);
+    }
 }
 
 } // namespace

@@ -8,11 +8,16 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "terrain/AutoTile.hpp"
 #include "terrain/TerrainTemplates.hpp"
+#include "terrain/hazards/SmallTerrainObjects.hpp"
+#include "terrain/moving/MovingProperty.hpp"
+#include "terrain/objects/GroundObjectLinks.hpp"
 #include "terrain/moving/MovingTestSupport.hpp"
 #include "terrain/moving/PDirt.hpp"
 
@@ -219,6 +224,91 @@ TEST_F(PDirtTest, SpotEffectsComeFromTheSharedPool)
     ASSERT_TRUE(spot.CreateDirt());
     EXPECT_EQ(live("gold sparkle", 3), 3);
     EXPECT_EQ(live("dirt particle", 5), 1);
+}
+
+// The trigger's hittable part hands it the hits; set off, it leaves its effect and shakes the camera.
+TEST_F(PDirtTest, HitsReachTheTriggerWhichLeavesItsEffectAndShakesTheCamera)
+{
+    GroundObjectServices::HitReceiver receiver;
+    GroundObjectLinks::Services().attachHitReceiver = [&receiver](engine::SceneObject&, GroundObjectServices::HitReceiver r) {
+        receiver = std::move(r);
+    };
+    int effects = 0;
+    engine::Templates::Register("t p trigger effect", [&effects](engine::SceneObject&, const engine::Value&) { ++effects; });
+    engine::SceneObject& cameraObject = world.CreateObject("Main Camera");
+    cameraObject.AddComponent<engine::Camera>();
+    CameraController& camera = cameraObject.AddComponent<CameraController>();
+    FakeMovingLevel& level = MakeMovingLevel(world, 6, 6, &m_Set);
+    level.Activate();
+    PDirtTrigger& trigger = Place<PDirtTrigger>(level, PDirt::kTriggerTemplateName, 1, 4);
+    GroundObjectLinks::Reset();
+    ASSERT_TRUE(receiver);
+    trigger.m_TriggerEffectPrefab = "t p trigger effect";
+    GroundHit enemy;
+    receiver(enemy);
+    EXPECT_TRUE(m_Timers.empty()) << "only the hero's hits count";
+    GroundHit hero;
+    hero.byHero = true;
+    receiver(hero);
+    EXPECT_EQ(m_Timers.size(), 1u);
+    EXPECT_EQ(effects, 1);
+    EXPECT_TRUE(camera.IsShaking());
+}
+
+// Set in a sand block, the trigger sits at the block's centre and goes off once the block is gone;
+// standing on a moving object it rides it.
+TEST_F(PDirtTest, TriggerInASandBlockWaitsForTheBlockAndOneOnAMoverRidesIt)
+{
+    FakeMovingLevel& level = MakeMovingLevel(world, 6, 6, &m_Set);
+    level.Activate();
+    engine::SceneObject& sand = world.CreateObject("sand block");
+    SandBlock& block = sand.AddComponent<SandBlock>();
+    engine::BoxCollider& sandBox = sand.AddComponent<engine::BoxCollider>();
+    sandBox.SetSize({16.0f, 16.0f});
+    block.m_Collider = &sandBox;
+    sand.SetPosition(engine::Vec3{level.GetObject().Position().x + 16.0f * 1 + 11.0f, level.GetObject().Position().y - 16.0f * 4 - 6.0f, 0.0f});
+    PDirtTrigger& buried = Place<PDirtTrigger>(level, PDirt::kTriggerTemplateName, 1, 4);
+    EXPECT_TRUE(buried.m_OnSandblock);
+    EXPECT_EQ(buried.m_SandBlockObjectOverlapping.Get(), &block);
+    EXPECT_FLOAT_EQ(buried.GetObject().Position().x, sand.Position().x);
+    EXPECT_FLOAT_EQ(buried.GetObject().Position().y, sand.Position().y);
+    const PDirtHit hero{true, false};
+    buried.TriggerDirt(&hero);
+    StepFixed(1);
+    EXPECT_TRUE(m_Timers.empty()) << "a full sand block keeps it covered";
+    sand.SetActive(false);
+    StepFixed(2);
+    EXPECT_EQ(m_Timers.size(), 1u);
+
+    engine::SceneObject& mover = world.CreateObject("mover");
+    mover.AddComponent<engine::BoxCollider>().SetSize({16.0f, 16.0f});
+    MovingProperty& moving = mover.AddComponent<MovingProperty>();
+    moving.m_Direction = MovingProperty::DIRECTION::RIGHT;
+    moving.m_CurrentSpeed = 1.5f;
+    mover.SetPosition(engine::Vec3{level.GetObject().Position().x + 16.0f * 4 + 8.0f, level.GetObject().Position().y - 16.0f * 1 - 8.0f, 0.0f});
+    PDirtTrigger& rider = Place<PDirtTrigger>(level, PDirt::kTriggerTemplateName, 4, 1);
+    EXPECT_EQ(rider.m_MovingProperty, &moving);
+    EXPECT_FALSE(rider.m_OnSandblock);
+    const float x = rider.GetObject().Position().x;
+    StepFixed(2);
+    EXPECT_FLOAT_EQ(rider.GetObject().Position().x, x + 3.0f);
+}
+
+// A spot's dirt breaks a sand block standing where it appears.
+TEST_F(PDirtTest, SpotDirtHitsASandBlockAtItsPlace)
+{
+    FakeMovingLevel& level = MakeMovingLevel(world, 6, 6, &m_Set);
+    level.Activate();
+    PDirt& spot = Place<PDirt>(level, PDirt::kDirtOnlyTemplateName, 2, 2);
+    spot.m_EnemyPlayerLayers = engine::LayerMask::Nothing();
+    engine::SceneObject& sand = world.CreateObject("sand block");
+    SandBlock& block = sand.AddComponent<SandBlock>();
+    engine::BoxCollider& sandBox = sand.AddComponent<engine::BoxCollider>();
+    sandBox.SetSize({16.0f, 16.0f});
+    block.m_Collider = &sandBox;
+    sand.SetPosition(spot.GetObject().Position());
+    ASSERT_TRUE(spot.CreateDirt());
+    EXPECT_TRUE(block.IsBroken());
 }
 
 } // namespace
