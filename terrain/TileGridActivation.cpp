@@ -6,7 +6,6 @@
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "foundation/assets/AssetCatalogue.hpp"
-#include "foundation/assets/ObjectPool.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/render/MeshRenderer.hpp"
@@ -19,6 +18,7 @@
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TerrainStageLink.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/objects/GroundObjectSupport.hpp"
 
 namespace {
 
@@ -29,12 +29,8 @@ void SettleColliders()
     if (engine::World* world = engine::World::Current()) engine::Physics::Of(*world).SyncTransforms();
 }
 
-engine::SceneObject* BurnEffect(std::string_view name, engine::Vec3 pos)
-{
-    ObjectPool* pool = ObjectPool::Instance();
-    if (!pool || pool->objNames.find(name) == pool->objNames.end()) return nullptr;
-    return pool->Create(name, 0, pos);
-}
+// The pool's entries are keyed by name and variant.
+engine::SceneObject* BurnEffect(std::string_view name, engine::Vec3 pos) { return GroundObjects::FromPool(name, 0, pos); }
 
 } // namespace
 

@@ -7,7 +7,6 @@
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/assets/AssetCatalogue.hpp"
-#include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "terrain/AutoTile.hpp"
@@ -18,6 +17,7 @@
 #include "terrain/TerrainDig.hpp"
 #include "terrain/TerrainStageLink.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/objects/GroundObjectSupport.hpp"
 #include "terrain/objects/InsideWallSecret.hpp"
 #include "terrain/objects/ReedClump.hpp"
 
@@ -55,13 +55,9 @@ bool BreakShowsEffects(const ITerrainLevel* level)
     return engine::Random::Range(0.0f, 1.0f) <= kBusyLevelBreakEffectOdds;
 }
 
-// A pool object when the pool has such an entry (the effects come with their theme's catalogue).
-engine::SceneObject* Effect(std::string_view name, engine::Vec3 pos)
-{
-    ObjectPool* pool = ObjectPool::Instance();
-    if (!pool || pool->objNames.find(name) == pool->objNames.end()) return nullptr;
-    return pool->Create(name, 0, pos);
-}
+// A pool object when the pool has such an entry (the effects come with their theme's catalogue);
+// the pool's entries are keyed by name and variant.
+engine::SceneObject* Effect(std::string_view name, engine::Vec3 pos) { return GroundObjects::FromPool(name, 0, pos); }
 
 } // namespace
 

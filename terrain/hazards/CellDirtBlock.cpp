@@ -4,7 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -21,6 +23,7 @@
 #include "terrain/hazards/CellDirtHero.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "terrain/objects/GroundObjectSupport.hpp"
+#include "terrain/objects/GroundObjectTemplates.hpp"
 #include "terrain/objects/IGroundLevel.hpp"
 
 namespace {
@@ -74,6 +77,11 @@ constexpr int kElectrifiedFlickerFrames = 4;
 constexpr int kWakeFlashPeriodFrames = 8;
 constexpr int kWakeFlashOnFrames = 4;
 constexpr int kNoSubstitution = -1;
+constexpr engine::Vec2 kTadpoleSightBox{40.0f, 40.0f};
+constexpr float kDeathThrowSide = 120.0f;
+constexpr float kDeathThrowUp = 220.0f;
+constexpr float kDeathParticleGravity = 50.0f;
+constexpr int kDeathParticleLifeFrames = 60;
 
 // The cell dirt pictures' colours (base, pattern, border, frame digits) and what each set makes of them.
 constexpr std::array<const char*, 4> kCellColours = {"#7E5E4C", "#584235", "#392A22", "#FFFFFF"};
@@ -561,23 +569,36 @@ void CellTadpole::OnFixedUpdate()
     if (m_Cell->LevelTimer() % every != 0) return;
     m_Anim->PlayAnimation("wake", true);
     m_Cell->SpreadAnimation("wake", m_Cell);
-    Hazards::PlaySound("cell_tadpole_wakeup", 0.7f, 8, 1.0f);
+    if (IsVisible()) Hazards::PlaySound("cell_tadpole_wakeup", 0.7f, 8, 1.0f);
+}
+
+bool CellTadpole::IsVisible() const
+{
+    return GroundObjectLinks::Services().isOnScreen(GetObject().Position(), kTadpoleSightBox);
 }
 
 void CellTadpole::Electrify()
 {
     if (m_Anim) m_Anim->PlayAnimation("elec", true);
     if (m_Cell) m_Cell->SpreadElectrifyState(true, m_Cell);
-    Hazards::PlaySound("tadvolt_electrocute", 0.7f, 8, 1.0f);
+    if (IsVisible()) Hazards::PlaySound("tadvolt_electrocute", 0.7f, 8, 1.0f);
 }
 
 void CellTadpole::Kill()
 {
-    if (m_Cell) {
-        m_Cell->SpreadElectrifyState(false, m_Cell);
-        m_Cell->SpreadAnimation("idle", m_Cell);
+    // One of its two remains flies off on its own.
+    engine::SystemRandom& random = Hazards::Cosmetic();
+    if (engine::SceneObject* remains = m_DeathParticles[random.Next(2)]) {
+        remains->SetActive(true);
+        remains->SetParent(GetObject().Parent() ? GetObject().Parent()->Parent() : nullptr, true);
+        if (auto* body = remains->GetComponent<engine::Rigidbody>()) {
+            const float vx = static_cast<float>(random.NextDouble() * 2.0 - 1.0) * kDeathThrowSide;
+            body->SetVelocity({vx, kDeathThrowUp});
+        }
     }
+    if (m_Cell) m_Cell->SpreadElectrifyState(false, m_Cell);
     GetObject().SetActive(false);
+    if (m_Cell) m_Cell->SpreadAnimation("idle", m_Cell);
     GroundObjectLinks::Services().shake(3.0f, 5.0f, 1.3f, 0.82f);
     Hazards::PlaySound("enemy_killed", 0.7f, 8, 1.0f);
 }
@@ -667,6 +688,17 @@ void CellDirtBlock::RegisterTemplates()
                 CellTadpole& tadpole = t.AddComponent<CellTadpole>();
                 tadpole.m_Anim = &ta;
                 tadpole.m_Cell = &cell;
+                for (int i = 0; i < 2; ++i) {
+                    const std::string remainsName = "cell tadpole death " + std::to_string(i + 1);
+                    engine::SceneObject& remains = t.CreateChild(remainsName);
+                    engine::SpriteRenderer& sr = remains.AddComponent<engine::SpriteRenderer>();
+                    sr.SetSortingLayerName(TerrainLayers::kSolid);
+                    sr.SetSprite(engine::SpriteLibrary::Get(remainsName));
+                    remains.AddComponent<engine::Rigidbody>().SetGravityScale(kDeathParticleGravity);
+                    remains.AddComponent<GroundParticle>().m_LifeSteps = kDeathParticleLifeFrames;
+                    remains.SetActive(false);
+                    tadpole.m_DeathParticles[i] = &remains;
+                }
             }
             if (auto& attach = GroundObjectLinks::Services().attachHitReceiver) {
                 engine::Handle<CellDirtBlock> handle(&cell);

@@ -154,11 +154,15 @@ public:
 
     void Electrify();
     void Kill();
+    // On screen: its sounds are heard only then.
+    bool IsVisible() const;
     void OnReSyncCells(ITerrainLevel* level);
     bool IsReSyncing() const { return static_cast<bool>(ReSyncCor); }
 
     Animated* m_Anim = nullptr;
     CellDirtBlock* m_Cell = nullptr;
+    // Two effects of its death, children of the tadpole; one is thrown when it dies.
+    engine::SceneObject* m_DeathParticles[2] = {nullptr, nullptr};
 
 protected:
     void OnStart() override;

@@ -7,6 +7,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
+#include "foundation/effects/Shake.hpp"
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TileGrid.hpp"
@@ -28,6 +29,16 @@ constexpr float kMoveStartSeconds = 0.2f;
 constexpr float kNudgeSeconds = 0.1f;
 constexpr float kNudgeAmount = 0.1f;
 constexpr float kSoundScreenMargin = 64.0f;
+constexpr float kShakeSpeed = 1.3f;
+constexpr float kShakeDecay = 0.87f;
+constexpr float kWheelShake = 2.0f;
+
+void Restart(Shake* shake, float x, float y)
+{
+    if (!shake) return;
+    shake->StopShake();
+    shake->StartShake(x, y, false, kShakeSpeed, kShakeDecay);
+}
 // The water box is searched every step.
 constexpr int kMaxWaterRadiusCells = 32;
 // A door slower than this would never finish its movement.
@@ -136,6 +147,7 @@ void WaterWheel::DoSplashParticles(const std::vector<WaterEntry>& entries)
 void WaterWheel::Nudge(bool heroFacesRight, bool heroAtOrAbove)
 {
     m_TurnDirection = (heroFacesRight ? -kNudgeTurn : kNudgeTurn) * (heroAtOrAbove ? 1.0f : -1.0f);
+    Restart(m_WheelShake, kWheelShake, kWheelShake);
     for (const engine::Handle<WaterWheelDoor>& h : m_WaterWheelDoors) {
         if (WaterWheelDoor* door = h.Get()) door->Nudge();
     }
@@ -188,6 +200,11 @@ void WaterWheelDoor::ShowHalves(bool halves)
     if (m_DoorsTogether) m_DoorsTogether->SetActive(!halves);
 }
 
+void WaterWheelDoor::DoShake(float powX, float powY, bool shakeTogetherSprite)
+{
+    Restart(shakeTogetherSprite ? m_DoorsTogetherShake : m_DoorsSeparateShake, powX, powY);
+}
+
 void WaterWheelDoor::OpenSFX()
 {
     const GroundObjectServices& view = GroundObjectLinks::Services();
@@ -235,6 +252,7 @@ engine::Routine WaterWheelDoor::OnMovement()
     }
     if (m_OnAmount == 0.0f) m_OnAmount = 0.1f;
     ShowHalves(true);
+    DoShake(2.0f, 2.0f, false);
     if (!m_OpenedByDefault) OpenSFX();
     co_await engine::WaitSeconds(kMoveStartSeconds);
     float speed = 0.0f;
@@ -248,7 +266,10 @@ engine::Routine WaterWheelDoor::OnMovement()
         m_OnAmount = 1.0f - m_OnAmount <= speed ? 1.0f : m_OnAmount + speed;
         co_await engine::NextFixedStep{};
     }
-    if (!cut && IsOn()) ShowHalves(!m_OpenedByDefault);
+    if (!cut && IsOn()) {
+        ShowHalves(!m_OpenedByDefault);
+        DoShake(1.0f, 2.0f, m_OpenedByDefault);
+    }
     // A door that closes when powered sounds shut, even when its move was cut short.
     if (m_OpenedByDefault) CloseSFX();
     m_OnAnimCor = {};
@@ -264,6 +285,7 @@ engine::Routine WaterWheelDoor::OffMovement()
     }
     if (m_OnAmount == 1.0f) m_OnAmount = 0.9f;
     ShowHalves(true);
+    DoShake(2.0f, 2.0f, false);
     if (m_OpenedByDefault) OpenSFX();
     co_await engine::WaitSeconds(kMoveStartSeconds);
     while (m_OnAmount != 0.0f) {
@@ -277,6 +299,7 @@ engine::Routine WaterWheelDoor::OffMovement()
     }
     if (!IsOn()) {
         ShowHalves(m_OpenedByDefault);
+        DoShake(1.0f, 2.0f, !m_OpenedByDefault);
         if (!m_OpenedByDefault) CloseSFX();
     }
     m_OffAnimCor = {};
@@ -296,6 +319,7 @@ engine::Routine WaterWheelDoor::NudgeRoutine()
     const bool halves = m_DoorsSeparate && m_DoorsSeparate->ActiveSelf();
     const bool together = m_DoorsTogether && m_DoorsTogether->ActiveSelf();
     ShowHalves(true);
+    DoShake(1.0f, 2.0f, false);
     co_await engine::WaitSeconds(kNudgeSeconds);
     if (m_DoorsSeparate) m_DoorsSeparate->SetActive(halves);
     if (m_DoorsTogether) m_DoorsTogether->SetActive(together);
@@ -323,6 +347,8 @@ void WaterWheel::RegisterTemplates()
         sr.SetSortingLayerName(TerrainLayers::kSolid);
         sr.SetSprite(engine::SpriteLibrary::Get("water wheel"));
         wheel.m_Wheel = &turning;
+        wheel.m_WheelShake = &turning.AddComponent<Shake>();
+        wheel.m_WheelShake->SetScaledTime(true);
         root.AddComponent<engine::BoxCollider>().SetSize({40.0f, 40.0f});
         root.SetTag("destructible");
         ObjectImporter& importer = GroundObjects::AddImporter<WaterWheel>(root, {16.0f, -16.0f, 0.0f});
@@ -361,6 +387,9 @@ void WaterWheel::RegisterTemplates()
             picture("water wheel door top", &separate);
             picture("water wheel door bottom", &separate);
             door.m_DoorsSeparate = &separate;
+            door.m_DoorsTogetherShake = &door.m_DoorsTogether->AddComponent<Shake>();
+            door.m_DoorsSeparateShake = &separate.AddComponent<Shake>();
+            for (Shake* shake : {door.m_DoorsTogetherShake, door.m_DoorsSeparateShake}) shake->SetScaledTime(true);
             engine::SceneObject& crack = root.CreateChild("crack");
             crack.AddComponent<engine::BoxCollider>().SetSize({16.0f, 32.0f});
             crack.SetTag("destructible");

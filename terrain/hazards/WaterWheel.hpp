@@ -15,6 +15,7 @@
 #include "terrain/hazards/HazardLinks.hpp"
 
 class ITerrainLevel;
+class Shake;
 class TileGrid;
 class WaterWheelDoor;
 struct GroundHit;
@@ -39,6 +40,7 @@ public:
     engine::SceneObject* m_Wheel = nullptr;
     int m_RotPerFrame = 6;
     Int2 m_WaterRadius{4, 4};
+    Shake* m_WheelShake = nullptr;
 
 protected:
     void OnStart() override;
@@ -81,6 +83,8 @@ public:
     bool m_OpenedByDefault = false;
     bool m_HasCrack = false;
     engine::SceneObject* m_CrackDestructibleTrigger = nullptr;
+    Shake* m_DoorsSeparateShake = nullptr;   // moves both halves together
+    Shake* m_DoorsTogetherShake = nullptr;
 
 protected:
     void OnStart() override;
@@ -90,6 +94,8 @@ protected:
 private:
     float Opening() const { return m_OpenedByDefault ? 1.0f - m_OnAmount : m_OnAmount; }
     void ShowHalves(bool halves);
+    // Restarts the wobble of the closed picture, or of the two halves.
+    void DoShake(float powX, float powY, bool shakeTogetherSprite);
     void OpenSFX();
     void CloseSFX();
     engine::Routine OnMovement();

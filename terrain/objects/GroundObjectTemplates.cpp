@@ -6,6 +6,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/objects/SecretDirtHint.hpp"
 
@@ -47,6 +48,9 @@ void GroundObjectTemplates::RegisterAll()
         engine::SpriteRenderer& r = root.AddComponent<engine::SpriteRenderer>();
         r.SetSortingLayerName(TerrainLayers::kSolid);
         r.SetSprite(engine::SpriteLibrary::Get("secret dirt hint"));
-        root.AddComponent<SecretDirtHint>();
+        SecretDirtHint& hint = root.AddComponent<SecretDirtHint>();
+        Animated& anim = root.AddComponent<Animated>();
+        for (const char* look : {"A", "B"}) anim.AddAnimationFromLibrary(std::string("secret dirt hint ") + look).name = look;
+        hint.m_Anim = &anim;
     });
 }

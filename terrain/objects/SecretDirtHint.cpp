@@ -1,5 +1,7 @@
 #include "terrain/objects/SecretDirtHint.hpp"
 
+#include "engine/core/Random.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TileGrid.hpp"
@@ -7,11 +9,21 @@
 
 void SecretDirtHint::Init(const ObjectImporter::INIT_DATA& data) { InitInLevel(GroundLevelOf(data.level), data); }
 
+namespace {
+// Which of its two looks a hint shows is only for the eye.
+engine::SystemRandom& Cosmetic()
+{
+    static engine::SystemRandom s_Random;
+    return s_Random;
+}
+} // namespace
+
 void SecretDirtHint::InitInLevel(IGroundLevel* level, const ObjectImporter::INIT_DATA& data)
 {
     m_Data = data;
     m_Level = level;
     m_LevelObject = level ? &level->Terrain().LevelObject() : nullptr;
+    if (m_Anim) m_Anim->PlayAnimation(Cosmetic().NextDouble() > 0.5 ? "A" : "B", true);
 }
 
 void SecretDirtHint::RemoveReferences()

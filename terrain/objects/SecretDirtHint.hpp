@@ -4,6 +4,7 @@
 #include "engine/core/Object.hpp"
 #include "terrain/ObjectImporter.hpp"
 
+class Animated;
 class DiggableTile;
 class IGroundLevel;
 
@@ -15,6 +16,7 @@ public:
 
     ObjectImporter::INIT_DATA m_Data;
     IGroundLevel* m_Level = nullptr;
+    Animated* m_Anim = nullptr;   // plays "A" or "B"
     DiggableTile* m_SmallTiles[4] = {nullptr, nullptr, nullptr, nullptr};
 
 protected:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,10 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "foundation/assets/AssetCatalogue.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "terrain/objects/GemDirtShape.hpp"
+#include "terrain/objects/GroundObjectTemplates.hpp"
+#include "terrain/objects/SecretDirtHint.hpp"
 
 namespace {
 
@@ -107,6 +111,32 @@ TEST_F(GemDirtShapeTest, HintsGoToTheRestOfTheGroupAtMostOncePerThreeSteps)
     EXPECT_EQ(level.lastFlash, first) << "the next dig within three steps shows no hint";
     EXPECT_FALSE(c.m_Dug);
     EXPECT_EQ(GemsMade(), 0);
+}
+
+TEST_F(GemDirtShapeTest, AHintShowsOneOfItsTwoLooksAndLeavesWithItsDirt)
+{
+    GroundObjectTemplates::RegisterAll();
+    std::set<std::string> looks;
+    ObjectImporter::INIT_DATA data;
+    data.xEditorTile = 2;
+    data.yEditorTile = 2;
+    for (int i = 0; i < 40; ++i) {
+        engine::SceneObject* object = engine::Templates::TryInstantiate("secret dirt hint", {}, &level.terrain.LevelObject());
+        ASSERT_NE(object, nullptr);
+        SecretDirtHint* hint = object->GetComponent<SecretDirtHint>();
+        ASSERT_NE(hint, nullptr);
+        ASSERT_NE(hint->m_Anim, nullptr);
+        hint->InitInLevel(&level, data);
+        looks.insert(hint->m_Anim->GetCurrentAnimation());
+        if (i == 0) {
+            Step();
+            EXPECT_TRUE(object->ActiveSelf()) << "its dirt is still there";
+            level.terrain.m_Front->RemoveDiggableTile(4, 4);
+            Step();
+            EXPECT_FALSE(object->ActiveSelf());
+        }
+    }
+    EXPECT_EQ(looks, (std::set<std::string>{"A", "B"}));
 }
 
 TEST_F(GemDirtShapeTest, AGroupPaysOutOnceWithGemsApartThenSendsThemToTheHero)

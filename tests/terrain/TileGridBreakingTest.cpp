@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/Random.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "terrain/TerrainHeroLink.hpp"
 #include "terrain/TerrainStageLink.hpp"
 #include "terrain/TerrainTestSupport.hpp"
@@ -218,6 +220,41 @@ TEST_F(TileGridBreakingTest, CoalCatchesAfterAFifthOfASecondAndBurnsThirtySteps)
     while (first.m_Burnt) RunFrame(0.02);
     EXPECT_EQ(first.m_BurningTimer, 0);
     EXPECT_FALSE(first.m_ScheduledToBeBurntByFloodFill);
+}
+
+TEST_F(TileGridBreakingTest, BreakBurnAndCrumbleEffectsComeFromTheSharedPool)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bm_grid_effects";
+    std::filesystem::create_directories(dir);
+    pooltest::PoolScope pool(world, dir, {"secret dust puff", "tile fire", "flame coal", "crumble puff"});
+    ASSERT_NE(pool.pool, nullptr);
+
+    FakeTerrainLevel walls(world, 2, 2);
+    AutoTile& wall = Breakable(walls, 0, 0);
+    wall.Hit(false, false, 1.0f);
+    for (int i = 0; i < 4; ++i) RunFrame(0.02);
+    ASSERT_FALSE(wall.m_GameObject);
+    EXPECT_EQ(pool.Live("secret dust puff"), 1) << "a delayed break puffs";
+
+    FakeTerrainLevel coalRoom(world, 2, 2);
+    DiggableTileSet coal;
+    coal.m_Id = DiggableTileSet::COAL;
+    coalRoom.Draw({"c...", "....", "....", "...."}, &coal);
+    DiggableTile& lump = *coalRoom.m_Front->GetDiggableTile(0, 0, true);
+    lump.m_Go = &coalRoom.m_Object->CreateChild("cell");
+    coalRoom.m_Front->SpreadFireFromPosition(0, 0);
+    for (int i = 0; i < 8; ++i) RunFrame(0.02);
+    ASSERT_TRUE(lump.m_Burnt);
+    EXPECT_EQ(pool.Live("tile fire"), 1);
+    EXPECT_EQ(pool.Live("flame coal"), 1) << "the first tile on fire always throws a coal flame";
+
+    FakeTerrainLevel ashRoom(world, 3, 3);
+    DiggableTileSet ash;
+    ash.m_Id = DiggableTileSet::ASH;
+    ashRoom.Draw({"......", "......", "......", "dddddd", "dddddd", "......"}, &ash);
+    ashRoom.m_Front->DelayedCrumble({20.0f, -28.0f, 0.0f});
+    StepFixed(17);
+    EXPECT_EQ(pool.Live("crumble puff"), 2) << "ash under both sides";
 }
 
 TEST_F(TileGridBreakingTest, AshCrumblesOnTheSeventeenthStepAndOnlyOncePerPlace)

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "../SpriteColoursSupport.hpp"
 #include "HazardTestSupport.hpp"
 #include "engine/assets/AnimationLibrary.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/RecolourSprite.hpp"
@@ -17,6 +20,8 @@
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/hazards/CellDirtBlock.hpp"
 #include "terrain/hazards/CellDirtHero.hpp"
+#include "terrain/hazards/HazardSupport.hpp"
+#include "terrain/objects/GroundObjectLinks.hpp"
 
 namespace {
 
@@ -210,6 +215,41 @@ TEST_F(CellDirtTest, EnteringTheTadpolesCellLeavesANucleus)
     EXPECT_EQ(cell.m_Content, Cell::CONTENT::NUCLEUS);
     EXPECT_TRUE(cell.m_Nucleus->ActiveSelf());
     EXPECT_FALSE(TadpoleOf(cell).GetObject().ActiveSelf());
+}
+
+TEST_F(CellDirtTest, AKilledTadpoleThrowsItsRemainsAndIsHeardOnlyOnScreen)
+{
+    std::vector<std::string> sounds;
+    Hazards::SetSoundObserver([](std::string_view name, void* self) {
+        static_cast<std::vector<std::string>*>(self)->emplace_back(name);
+    }, &sounds);
+    bool onScreen = false;
+    GroundObjectLinks::Services().isOnScreen = [&onScreen](engine::Vec3, engine::Vec2) { return onScreen; };
+    Cell& cell = At(2, 1, Cell::kTadpoleTemplateName);
+    level.timer = 1;
+    StepFixed(1);
+    CellTadpole& t = TadpoleOf(cell);
+    t.Electrify();
+    EXPECT_TRUE(sounds.empty()) << "off screen it zaps unheard";
+    onScreen = true;
+    t.Electrify();
+    EXPECT_EQ(sounds, (std::vector<std::string>{"tadvolt_electrocute"}));
+
+    t.Kill();
+    int thrown = 0;
+    for (engine::SceneObject* remains : t.m_DeathParticles) {
+        ASSERT_NE(remains, nullptr);
+        if (!remains->ActiveSelf()) continue;
+        ++thrown;
+        EXPECT_EQ(remains->Parent(), &level.terrain.LevelObject()) << "it leaves the cell";
+        const engine::Rigidbody* body = remains->GetComponent<engine::Rigidbody>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_FLOAT_EQ(body->Velocity().y, 220.0f);
+        EXPECT_LE(std::abs(body->Velocity().x), 120.0f);
+    }
+    EXPECT_EQ(thrown, 1);
+    EXPECT_FALSE(t.GetObject().ActiveSelf());
+    Hazards::SetSoundObserver(nullptr, nullptr);
 }
 
 TEST_F(CellDirtTest, ElectrifiedCellsFlickerTheirPaletteAndWakingOnesFlash)

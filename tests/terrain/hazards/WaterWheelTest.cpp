@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "HazardTestSupport.hpp"
+#include "foundation/effects/Shake.hpp"
 #include "terrain/hazards/HazardSupport.hpp"
 #include "terrain/hazards/WaterWheel.hpp"
 
@@ -154,6 +155,28 @@ TEST_F(WaterWheelTest, NudgeJoltsADoorAtRestButNotAMovingOne)
     wheel->Nudge(false, false);
     EXPECT_FLOAT_EQ(wheel->TurnDirection(), -0.6f) << "struck from below";
     EXPECT_GE(door->OnAmount(), amount) << "a moving door is not jolted";
+}
+
+TEST_F(WaterWheelTest, StrikesAndDoorMovesWobbleTheirPictures)
+{
+    Build(true);
+    StepFixed(1);
+    const Shake* wheelShake = wheel->m_Wheel->GetComponent<Shake>();
+    const Shake* halves = door->m_DoorsSeparate->GetComponent<Shake>();
+    const Shake* closed = door->m_DoorsTogether->GetComponent<Shake>();
+    ASSERT_NE(wheelShake, nullptr);
+    ASSERT_NE(halves, nullptr);
+    ASSERT_NE(closed, nullptr);
+    wheel->Nudge(true, true);
+    EXPECT_TRUE(wheelShake->IsShaking());
+    EXPECT_TRUE(halves->IsShaking()) << "the nudge jolts the door's halves";
+    EXPECT_GT(StepsUntil([&] { return !halves->IsShaking() && !door->IsMoving() && door->OnAmount() == 0.0f; }), 0);
+    Flow(true);   // an open door closes while the wheel turns
+    EXPECT_GT(StepsUntil([this] { return door->IsMoving(); }), 0);
+    EXPECT_TRUE(halves->IsShaking()) << "the halves wobble as they start to move";
+    EXPECT_GT(StepsUntil([this] { return door->OnAmount() == 1.0f; }), 0);
+    StepFixed(1);
+    EXPECT_TRUE(closed->IsShaking()) << "the shut door's picture jolts";
 }
 
 TEST_F(WaterWheelTest, DoorCellsBlockWaterOpenOrClosed)
