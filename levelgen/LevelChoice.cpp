@@ -37,6 +37,12 @@ bool Contains(const std::vector<int>& list, int value)
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+bool ReplacesMainPathChunk(DeveloperTestChunk::TYPE type)
+{
+    using TYPE = DeveloperTestChunk::TYPE;
+    return type == TYPE::VERTICAL || type == TYPE::TOP_CONNECTOR || type == TYPE::BOTTOM_CONNECTOR;
+}
+
 bool IsMazeRoom(const Level& level)
 {
     return level.m_SpecialType == Special::MAZE_START || level.m_SpecialType == Special::MAZE_NORMAL;
@@ -261,6 +267,14 @@ Level* VerticalSection(LevelGenerator& generator, StageRun& run)
             filter.addedBannedList = &addedBanned;
             chunk = Pick(category, ThemeCategory(category), false, filter);
             if (chunk) CountLimitations(generator, *chunk, false);
+        }
+        // A developer test chunk of a main-path kind stands in for the chunk chosen.
+        if (const std::optional<DeveloperTestChunk> test = generator.m_Stage->TestChunk(); test && ReplacesMainPathChunk(test->type)) {
+            auto asset = std::make_shared<LevelTextAsset>();
+            asset->name = std::string(StageGeneration::kTestChunkName);
+            asset->text = test->text;
+            chunk = std::move(asset);
+            tutorialRoom.clear();
         }
         if (!tutorialRoom.empty()) {
             init = ByName(tutorialRoom);
