@@ -37,6 +37,14 @@ bool Contains(const std::vector<int>& list, int value)
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+LevelTextAssetPtr TestChunkAsset(const DeveloperTestChunk& test)
+{
+    auto asset = std::make_shared<LevelTextAsset>();
+    asset->name = std::string(StageGeneration::kTestChunkName);
+    asset->text = test.text;
+    return asset;
+}
+
 bool ReplacesMainPathChunk(DeveloperTestChunk::TYPE type)
 {
     using TYPE = DeveloperTestChunk::TYPE;
@@ -270,10 +278,7 @@ Level* VerticalSection(LevelGenerator& generator, StageRun& run)
         }
         // A developer test chunk of a main-path kind stands in for the chunk chosen.
         if (const std::optional<DeveloperTestChunk> test = generator.m_Stage->TestChunk(); test && ReplacesMainPathChunk(test->type)) {
-            auto asset = std::make_shared<LevelTextAsset>();
-            asset->name = std::string(StageGeneration::kTestChunkName);
-            asset->text = test->text;
-            chunk = std::move(asset);
+            chunk = TestChunkAsset(*test);
             tutorialRoom.clear();
         }
         if (!tutorialRoom.empty()) {
@@ -333,6 +338,9 @@ Level* ClosingRoom(LevelGenerator& generator, StageRun& run)
     case Special::BOSS:
         if (editorBossTest) {
             init = ByName("test", true);
+        } else if (const std::optional<DeveloperTestChunk> test = generator.m_Stage->TestChunk();
+                   test && generator.m_Stage->IsDebugBoss()) {
+            init = FromChunk(TestChunkAsset(*test));
         } else {
             init = FromChunk(Pick(LevelContentData::BOSS, ThemeCategory(LevelContentData::BOSS), false, Avoiding(true, true)));
         }

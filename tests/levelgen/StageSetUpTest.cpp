@@ -48,7 +48,7 @@ public:
     void ActivateLevelAtOnce(Level&) override {}
     void OnStageGenerated(bool) override { ++generated; }
     bool BuildsAllAtOnce() const override { return true; }
-    bool IsDebugBoss() const override { return false; }
+    bool IsDebugBoss() const override { return debugBoss; }
     bool IsEditorMode() const override { return editorMode; }
     void SetKeyAndEggQuotas() override {}
     void LeaveEditorModeForHub() override { editorMode = false; }
@@ -60,6 +60,7 @@ public:
     int generated = 0;
     bool editorMode = false;
     bool roomsHaveAWayDown = false;
+    bool debugBoss = false;
     std::optional<DeveloperTestChunk> testChunk;
 
 private:
@@ -386,6 +387,43 @@ TEST_F(StageSetUpTest, ADeveloperTestChunkOfAMainPathKindStandsInForTheChosenSec
             ASSERT_TRUE(builder.inits.back().textAsset);
             EXPECT_EQ(builder.inits.back().textAsset->text, "<level>test</level>");
         }
+    }
+    LevelContentData::Instance = shipped;
+}
+
+TEST_F(StageSetUpTest, TheDeveloperBossJumpBuildsTheTestChunkAsTheBossRoom)
+{
+    StageLink::Theme() = ThemeId::MUSHROOM;
+    StageLink::StageNumber() = 3;
+    auto catalogue = std::make_shared<LevelContentData>();
+    auto chunk = std::make_shared<LevelTextAsset>();
+    chunk->name = "shipped_boss";
+    chunk->text = "<level>entrance</level>";
+    LevelContentData::LEVEL_SET::LevelDataCategory boss;
+    boss.m_CategoryName = LevelContentData::BOSS;
+    LevelContentData::LEVEL_DATA data;
+    data.level = chunk;
+    boss.m_LevelDataList.push_back(data);
+    catalogue->m_LevelSets[0].m_LevelCategories.push_back(boss);
+    const std::shared_ptr<const LevelContentData> shipped = LevelContentData::Instance;
+    LevelContentData::Instance = catalogue;
+    for (const bool debugBoss : {false, true}) {
+        SCOPED_TRACE(debugBoss);
+        builder.debugBoss = debugBoss;
+        builder.testChunk = DeveloperTestChunk{"<level>boss test</level>", DeveloperTestChunk::TYPE::BOSS};
+        LevelGenerator& generator = world.CreateObject("Stage Controller").AddComponent<LevelGenerator>();
+        generator.m_Stage = &builder;
+        generator.m_WellParameters = std::make_shared<WellParameters>();
+        StageRun run;
+        run.stage = 3;
+        run.totalUniqueSets = LevelGenerator::TOTAL_SECTIONS;
+        run.endStageRooms = {SpecialRoomType::BOSS};
+        RoomExit exit;
+        exit.m_Geometry = RoomExit::GEOMETRY::BOTTOM_WIDE;
+        const Level* level =
+            StageGeneration::CreateLevelForExit(generator, run, StageGeneration::ExitKind::CLOSING_ROOM, exit, false, false);
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->m_LevelName, debugBoss ? "test chunk" : "shipped_boss");
     }
     LevelContentData::Instance = shipped;
 }
