@@ -414,6 +414,8 @@ TEST_F(StageSetUpTest, TheDeveloperBossJumpBuildsTheTestChunkAsTheBossRoom)
         LevelGenerator& generator = world.CreateObject("Stage Controller").AddComponent<LevelGenerator>();
         generator.m_Stage = &builder;
         generator.m_WellParameters = std::make_shared<WellParameters>();
+        Level& prev = world.CreateObject("Level boss connection(0)").AddComponent<Level>();
+        generator.prevLevel = &prev;
         StageRun run;
         run.stage = 3;
         run.totalUniqueSets = LevelGenerator::TOTAL_SECTIONS;
