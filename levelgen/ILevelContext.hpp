@@ -12,6 +12,7 @@
 #include "engine/core/Math.hpp"
 #include "foundation/assets/ThemeId.hpp"
 
+class AutoTile;
 class AutoTilingSet;
 class DiggableTileSet;
 class Level;
@@ -101,6 +102,8 @@ public:
     virtual void ReadConveyorDirtPatterns(Level& level);
     virtual void SpawnOwlPipe(Level& level) {}
     virtual void AddMazeBackWall(Level& level) {}
+    // A wall tile of the level whose crack was taken away, kept by the stage for the theme given.
+    virtual void AddDiscardedObject(AutoTile& tile, Level& level, ThemeId theme) {}
     // Cursed spikes: by default the level's own spikes that carry the cursed effect.
     virtual void ChangeSpikeDamage(Level& level);
     // Whether the room is the one the hero is in (its changes show at once).

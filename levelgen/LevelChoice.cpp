@@ -37,6 +37,20 @@ bool Contains(const std::vector<int>& list, int value)
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+LevelTextAssetPtr TestChunkAsset(const DeveloperTestChunk& test)
+{
+    auto asset = std::make_shared<LevelTextAsset>();
+    asset->name = std::string(StageGeneration::kTestChunkName);
+    asset->text = test.text;
+    return asset;
+}
+
+bool ReplacesMainPathChunk(DeveloperTestChunk::TYPE type)
+{
+    using TYPE = DeveloperTestChunk::TYPE;
+    return type == TYPE::VERTICAL || type == TYPE::TOP_CONNECTOR || type == TYPE::BOTTOM_CONNECTOR;
+}
+
 bool IsMazeRoom(const Level& level)
 {
     return level.m_SpecialType == Special::MAZE_START || level.m_SpecialType == Special::MAZE_NORMAL;
@@ -262,6 +276,11 @@ Level* VerticalSection(LevelGenerator& generator, StageRun& run)
             chunk = Pick(category, ThemeCategory(category), false, filter);
             if (chunk) CountLimitations(generator, *chunk, false);
         }
+        // A developer test chunk of a main-path kind stands in for the chunk chosen.
+        if (const std::optional<DeveloperTestChunk> test = generator.m_Stage->TestChunk(); test && ReplacesMainPathChunk(test->type)) {
+            chunk = TestChunkAsset(*test);
+            tutorialRoom.clear();
+        }
         if (!tutorialRoom.empty()) {
             init = ByName(tutorialRoom);
         } else if (chunk) {
@@ -319,6 +338,9 @@ Level* ClosingRoom(LevelGenerator& generator, StageRun& run)
     case Special::BOSS:
         if (editorBossTest) {
             init = ByName("test", true);
+        } else if (const std::optional<DeveloperTestChunk> test = generator.m_Stage->TestChunk();
+                   test && generator.m_Stage->IsDebugBoss()) {
+            init = FromChunk(TestChunkAsset(*test));
         } else {
             init = FromChunk(Pick(LevelContentData::BOSS, ThemeCategory(LevelContentData::BOSS), false, Avoiding(true, true)));
         }

@@ -405,6 +405,8 @@ void RoomExit::RemoveCracksFromPosition(TileGrid& tileGrid, int xT, int yT, bool
         tile->m_Destructible = nullptr;
         tile->m_DestructibleShouldBeDisabled = true;
         if (removeCrackBorderTileIfCreated && tile->m_BorderObject.Get()) tile->CreateBorder("side", tile->TileIsFlipped());
+        // The magic landfill may hide one of its secrets in such a plain wall.
+        if (Level* level = tileGrid.GetLevel()) Level::Context().AddDiscardedObject(*tile, *level, ThemeId::MAGIC_LANDFILL);
     }
 }
 

@@ -39,7 +39,6 @@ constexpr int kEditorRoomTypeHorizontal = 1;
 constexpr int kEditorRoomTypeBoss = 2;
 constexpr int kEditorRoomTypeGenieAlt = 3;
 constexpr std::string_view kMagicBagFolder = "magic_bag_rooms";
-constexpr std::string_view kTestChunkName = "test chunk";
 // The riddle's fruddle waits on the start room's roof, on whichever side the room was mirrored to.
 constexpr std::string_view kFruddleTemplate = "fruddle";
 constexpr std::string_view kRiddleQuest = "RIDDLE_ON_THE_ROOF";
@@ -447,10 +446,10 @@ engine::Routine LevelGenerator::DoGenerateStage(int stage, bool showTutorial)
                              testsBlackZirove)) {
         // The chunk under test is the start room itself.
         auto asset = std::make_shared<LevelTextAsset>();
-        asset->name = std::string(kTestChunkName);
+        asset->name = std::string(StageGeneration::kTestChunkName);
         asset->text = testChunk->text;
         start.textAsset = std::move(asset);
-        start.levelName = std::string(kTestChunkName);
+        start.levelName = std::string(StageGeneration::kTestChunkName);
         start.flippedX = DrawHalf();
         start.isSideRoom = testChunk->type == TestType::SIDE_ROOM;
         if (testsBlackZirove) start.specialRoomType = Special::BOSS;

@@ -3,6 +3,7 @@
 // and create the level behind each exit of the level being extended.
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "levelgen/LevelGeneratorTypes.hpp"
@@ -52,6 +53,9 @@ struct StageRun {
 };
 
 namespace StageGeneration {
+
+// The level name of a developer test chunk built in place of a chosen chunk.
+constexpr std::string_view kTestChunkName = "test chunk";
 
 // The table of seven rows indexed by theme number.
 std::array<SectionsParam, 7> SectionsTable();

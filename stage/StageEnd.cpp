@@ -6,6 +6,7 @@
 #include "levelgen/LevelGenerator.hpp"
 #include "save/DigResults.hpp"
 #include "save/RunHistory.hpp"
+#include "save/SaveManager.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "stage/session/SessionServices.hpp"
@@ -13,6 +14,8 @@
 namespace {
 constexpr int kCogsPerTheme = 9;
 constexpr int kDrillFlybyFirstTheme = 5;   // DK_CASTLE
+constexpr std::string_view kEditorRoomTypeKey = "editor room type";
+constexpr int kEditorRoomTypeBoss = 2;
 } // namespace
 
 void StageController::MoveToNextStage(THEME_ID nextTheme, int32_t nextStage, bool digAgainOption,
@@ -136,11 +139,15 @@ void StageController::ResetGameFromStart(bool backToTitleScreen, bool saveDigRes
     }
     inTitleScreen = backToTitleScreen;
     TotalGemsCollectedInRun = 0;
+    // A new run may force its one random tiny side exit again.
+    LevelGenerator::HasSpawnedRandomTinyExit = false;
     Theme = THEME_ID::MUSHROOM;
     Stage = 0;
     if (GameSessionController::EditorMode) {
         Theme = static_cast<THEME_ID>(GameSessionController::DEBUG_START_THEME);
-        Stage = 1;
+        // A boss room under test starts on the theme's last stage.
+        const bool bossRoomTest = SaveManager::GetInt(kEditorRoomTypeKey) == kEditorRoomTypeBoss;
+        Stage = bossRoomTest && Theme != THEME_ID::CHRYSTAL_CORE ? 3 : 1;
     }
     GameSessionController::NextStageInfo = GameSessionController::NEXT_STAGE_INFO{Theme, Stage, false, false, false};
     GoldInRun = 0;

@@ -112,3 +112,8 @@ bool StageLevelContext::RoomKeepsAmbush(Level& level)
 }
 
 void StageLevelContext::AddMazeBackWall(Level& level) { AddBackwallForMazeLevel(level); }
+
+void StageLevelContext::AddDiscardedObject(AutoTile& tile, Level& level, ThemeId theme)
+{
+    m_Stage.AddDiscardedObject({&tile, {}, &level}, theme);
+}

@@ -44,6 +44,7 @@ public:
     void RelinkVerticalGrids() override;
     // The maze rooms' back walls and backgrounds.
     void AddMazeBackWall(Level& level) override;
+    void AddDiscardedObject(AutoTile& tile, Level& level, ThemeId theme) override;
 
     // Chunk names are read from this folder instead of the game's levels (tools and tests).
     std::filesystem::path m_LevelsFolder;

@@ -5,6 +5,7 @@
 #include "engine/physics/Collision.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
+#include "terrain/objects/AddTileProperty.hpp"
 
 namespace PathDoorLinks {
 
@@ -125,6 +126,9 @@ void PathDoor::OnOpened()
 {
     if (engine::BoxCollider* box = GetObject().GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
     IsOpen = true;
+    for (const engine::Handle<AddTileProperty>& marks : m_TilePropertiesToRemoveWhenOpen) {
+        if (AddTileProperty* property = marks.Get()) property->RemoveProperties();
+    }
 }
 
 void PathDoor::OnCollisionStay(const engine::Collision& collision)

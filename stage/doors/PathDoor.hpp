@@ -9,6 +9,7 @@
 #include "engine/core/Object.hpp"
 #include "terrain/ObjectImporter.hpp"
 
+class AddTileProperty;
 class Level;
 class PathDoor;
 
@@ -47,6 +48,8 @@ public:
     Level* m_Level = nullptr;
     TYPE m_Type = TYPE::SIDE_LOCKED_DOOR;
     bool m_IsSideRoomDoor = false;
+    // The grid marks the closed door puts on its cells; taken off when it opens.
+    std::vector<engine::Handle<AddTileProperty>> m_TilePropertiesToRemoveWhenOpen;
     int m_KeysRequiredLeft = 1;
     bool IsOpen = false;
 

@@ -36,6 +36,16 @@ public:
         if (engine::Templates::Has(name)) return std::string(name);
         return std::nullopt;
     }
+    void AddDiscardedObject(AutoTile& tile, Level& level, ThemeId theme) override
+    {
+        discarded.push_back({&tile, &level, theme});
+    }
+    struct Discarded {
+        AutoTile* tile;
+        Level* level;
+        ThemeId theme;
+    };
+    std::vector<Discarded> discarded;
 };
 
 class RoomExitTest : public engine::test::WorldTest {
@@ -259,6 +269,20 @@ TEST_F(RoomExitTest, EntranceQueriesOfARoomWithoutEntranceAnswerFalseAndLogOnce)
     EXPECT_FALSE(level.HasLeftEntrance());
     EXPECT_FALSE(level.HasRightEntrance());
     EXPECT_EQ(log.Count("level chunk 'exit_room.xml': room has no entrance"), 1);
+}
+
+TEST_F(RoomExitTest, RemovedCracksAreReportedAsPlainWallForTheMagicLandfill)
+{
+    Level& level = NewLevel();
+    CrackedWall(level, 31, 2, {0, 1});
+    SideExit(level, 31, 2);
+    ASSERT_EQ(context.discarded.size(), 2u);
+    for (const ExitContext::Discarded& d : context.discarded) {
+        EXPECT_EQ(d.level, &level);
+        EXPECT_EQ(d.theme, ThemeId::MAGIC_LANDFILL);
+        EXPECT_EQ(d.tile->m_Destructible, nullptr);
+        EXPECT_TRUE(d.tile->m_DestructibleShouldBeDisabled);
+    }
 }
 
 TEST_F(RoomExitTest, SideExitOfARoomWithoutSideRoomRemovesTheCracks)

@@ -48,7 +48,7 @@ public:
     void ActivateLevelAtOnce(Level&) override {}
     void OnStageGenerated(bool) override { ++generated; }
     bool BuildsAllAtOnce() const override { return true; }
-    bool IsDebugBoss() const override { return false; }
+    bool IsDebugBoss() const override { return debugBoss; }
     bool IsEditorMode() const override { return editorMode; }
     void SetKeyAndEggQuotas() override {}
     void LeaveEditorModeForHub() override { editorMode = false; }
@@ -60,6 +60,7 @@ public:
     int generated = 0;
     bool editorMode = false;
     bool roomsHaveAWayDown = false;
+    bool debugBoss = false;
     std::optional<DeveloperTestChunk> testChunk;
 
 private:
@@ -335,4 +336,96 @@ TEST_F(StageSetUpTest, ACharacterRoomCountsForTheRunStatistics)
     ASSERT_NE(room, nullptr);
     EXPECT_EQ(room->m_LevelName, "npc_room");
     EXPECT_EQ(counted[GeneratorLinks::DataCollectId::TOTAL_NPC_ROOMS], 1);
+}
+
+TEST_F(StageSetUpTest, ADeveloperTestChunkOfAMainPathKindStandsInForTheChosenSection)
+{
+    using TYPE = DeveloperTestChunk::TYPE;
+    StageLink::Theme() = ThemeId::MUSHROOM;
+    StageLink::StageNumber() = 1;
+    auto catalogue = std::make_shared<LevelContentData>();
+    auto chunk = std::make_shared<LevelTextAsset>();
+    chunk->name = "shipped_vertical";
+    chunk->text = "<level>entrance</level>";
+    LevelContentData::LEVEL_SET::LevelDataCategory vertical;
+    vertical.m_CategoryName = LevelContentData::VERTICAL;
+    LevelContentData::LEVEL_DATA data;
+    data.level = chunk;
+    vertical.m_LevelDataList.push_back(data);
+    catalogue->m_LevelSets[0].m_LevelCategories.push_back(vertical);
+    const std::shared_ptr<const LevelContentData> shipped = LevelContentData::Instance;
+    LevelContentData::Instance = catalogue;
+
+    struct Case {
+        std::optional<TYPE> test;
+        const char* level;
+    };
+    const Case cases[] = {{std::nullopt, "shipped_vertical"},
+                          {TYPE::VERTICAL, "test chunk"},
+                          {TYPE::BOTTOM_CONNECTOR, "test chunk"},
+                          {TYPE::TOP_CONNECTOR, "test chunk"},
+                          {TYPE::SIDE_ROOM, "shipped_vertical"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        builder.testChunk.reset();
+        if (c.test) builder.testChunk = DeveloperTestChunk{"<level>test</level>", *c.test};
+        LevelGenerator& generator = world.CreateObject("Stage Controller").AddComponent<LevelGenerator>();
+        generator.m_Stage = &builder;
+        generator.m_WellParameters = std::make_shared<WellParameters>();
+        Level& prev = world.CreateObject("Level main(0)").AddComponent<Level>();
+        generator.prevLevel = &prev;
+        StageRun run;
+        run.stage = 1;
+        run.totalUniqueSets = 1;
+        RoomExit exit;
+        exit.m_Geometry = RoomExit::GEOMETRY::BOTTOM_WIDE;
+        const Level* level =
+            StageGeneration::CreateLevelForExit(generator, run, StageGeneration::ExitKind::VERTICAL_SECTION, exit, false, false);
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->m_LevelName, c.level);
+        if (c.test && std::string(c.level) == "test chunk") {
+            ASSERT_TRUE(builder.inits.back().textAsset);
+            EXPECT_EQ(builder.inits.back().textAsset->text, "<level>test</level>");
+        }
+    }
+    LevelContentData::Instance = shipped;
+}
+
+TEST_F(StageSetUpTest, TheDeveloperBossJumpBuildsTheTestChunkAsTheBossRoom)
+{
+    StageLink::Theme() = ThemeId::MUSHROOM;
+    StageLink::StageNumber() = 3;
+    auto catalogue = std::make_shared<LevelContentData>();
+    auto chunk = std::make_shared<LevelTextAsset>();
+    chunk->name = "shipped_boss";
+    chunk->text = "<level>entrance</level>";
+    LevelContentData::LEVEL_SET::LevelDataCategory boss;
+    boss.m_CategoryName = LevelContentData::BOSS;
+    LevelContentData::LEVEL_DATA data;
+    data.level = chunk;
+    boss.m_LevelDataList.push_back(data);
+    catalogue->m_LevelSets[0].m_LevelCategories.push_back(boss);
+    const std::shared_ptr<const LevelContentData> shipped = LevelContentData::Instance;
+    LevelContentData::Instance = catalogue;
+    for (const bool debugBoss : {false, true}) {
+        SCOPED_TRACE(debugBoss);
+        builder.debugBoss = debugBoss;
+        builder.testChunk = DeveloperTestChunk{"<level>boss test</level>", DeveloperTestChunk::TYPE::BOSS};
+        LevelGenerator& generator = world.CreateObject("Stage Controller").AddComponent<LevelGenerator>();
+        generator.m_Stage = &builder;
+        generator.m_WellParameters = std::make_shared<WellParameters>();
+        Level& prev = world.CreateObject("Level boss connection(0)").AddComponent<Level>();
+        generator.prevLevel = &prev;
+        StageRun run;
+        run.stage = 3;
+        run.totalUniqueSets = LevelGenerator::TOTAL_SECTIONS;
+        run.endStageRooms = {SpecialRoomType::BOSS};
+        RoomExit exit;
+        exit.m_Geometry = RoomExit::GEOMETRY::BOTTOM_WIDE;
+        const Level* level =
+            StageGeneration::CreateLevelForExit(generator, run, StageGeneration::ExitKind::CLOSING_ROOM, exit, false, false);
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->m_LevelName, debugBoss ? "test chunk" : "shipped_boss");
+    }
+    LevelContentData::Instance = shipped;
 }

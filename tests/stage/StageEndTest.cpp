@@ -331,6 +331,37 @@ TEST_F(StageEndTest, TheRunResetGoesBackToTheHubWithFullHealthAndNoGold)
     EXPECT_EQ(*Session::NextStageInfo, (Session::NEXT_STAGE_INFO{ThemeId::MUSHROOM, 0, false, false, false}));
 }
 
+TEST_F(StageEndTest, TheRunResetLetsTheNextRunForceItsTinySideExitAgain)
+{
+    LevelGenerator::HasSpawnedRandomTinyExit = true;
+    StageController::ResetGameFromStart(false, false, true, false, false);
+    EXPECT_FALSE(LevelGenerator::HasSpawnedRandomTinyExit);
+}
+
+TEST_F(StageEndTest, TheDeveloperRunResetStartsABossRoomTestOnTheLastStage)
+{
+    struct Case {
+        ThemeId theme;
+        int roomType;
+        int stage;
+    };
+    const Case cases[] = {{ThemeId::WATER, 2, 3}, {ThemeId::WATER, 0, 1}, {ThemeId::CHRYSTAL_CORE, 2, 1}};
+    const bool editor = Session::EditorMode;
+    const int startTheme = Session::DEBUG_START_THEME;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.theme) * 10 + c.roomType);
+        Session::EditorMode = true;
+        Session::DEBUG_START_THEME = static_cast<int>(c.theme);
+        SaveManager::SetInt("editor room type", c.roomType);
+        StageController::ResetGameFromStart(false, false, true, false, false);
+        EXPECT_EQ(StageController::Theme, c.theme);
+        EXPECT_EQ(StageController::Stage, c.stage);
+    }
+    SaveManager::DeleteKey("editor room type");
+    Session::EditorMode = editor;
+    Session::DEBUG_START_THEME = startTheme;
+}
+
 TEST_F(StageEndTest, AStageEndResetsTheHealthBarAndReleasesTheStageInputLocksOnce)
 {
     std::vector<std::string> calls;

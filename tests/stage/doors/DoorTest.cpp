@@ -15,6 +15,8 @@
 #include "stage/doors/DoorTrigger.hpp"
 #include "stage/doors/DoorsInstall.hpp"
 #include "stage/doors/PathDoor.hpp"
+#include "terrain/TileGrid.hpp"
+#include "terrain/objects/AddTileProperty.hpp"
 
 namespace {
 
@@ -421,6 +423,26 @@ TEST_F(DoorTest, APathDoorSendsOneKeyAtATimeAndPairsItsLock)
     EXPECT_EQ(door.m_KeysRequiredLeft, 0);
     door.OpenWithKey();
     EXPECT_TRUE(door.IsOpen);
+}
+
+TEST_F(DoorTest, AnOpenedPathDoorTakesItsMarksOffTheGrid)
+{
+    room->CreateGrid(20, 12);
+    engine::SceneObject& object = engine::Templates::Instantiate(std::string(PathDoor::kTemplateName), {32.0f, -32.0f, 0.0f});
+    PathDoor& door = *object.GetComponent<PathDoor>();
+    object.GetComponent<ObjectImporter>()->ApplyInitData({"Path_door", room, 2, 2, 0, false});
+    engine::SceneObject& markObject = world.CreateObject("door marks", &object);
+    AddTileProperty& marks = markObject.AddComponent<AddTileProperty>();
+    marks.m_Properties = TileGrid::REED_ON_TOP;
+    marks.SetLevel(room);
+    marks.SetProperties();
+    ASSERT_FALSE(marks.TileList().empty());
+    const Int2 cell = marks.TileList().front();
+    ASSERT_TRUE(room->FrontGrid()->GetProperty(cell.x, cell.y, TileGrid::REED_ON_TOP));
+    door.m_TilePropertiesToRemoveWhenOpen.emplace_back(&marks);
+    door.OpenWithKey();
+    EXPECT_TRUE(door.IsOpen);
+    EXPECT_FALSE(room->FrontGrid()->GetProperty(cell.x, cell.y, TileGrid::REED_ON_TOP));
 }
 
 // The locked side exits build their doors by these names: the same path door, of its kind.
