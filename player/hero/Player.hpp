@@ -479,6 +479,9 @@ public:
     bool BopJump(engine::SceneObject* targetObject, float bounceFactor);
     // Whether a direction is held and the state allows moving.
     bool MoveCondition() const;
+    // The air-attack glide's puff: its template and where it appears (none unless the hero's template gives them).
+    std::string m_AirGlideEffectTemplate;
+    engine::Handle<engine::SceneObject> m_AirGlideEffectSpawn;
 
     // Input handlers.
     void ActionPressedDown() override;
@@ -643,6 +646,11 @@ public:
     void OffScreenAutoControl();
     void OffScreenAutoControlRelease();
     void AdjustXPositionForBossRoom();
+    // Vertical motion of the special states, in the physics step.
+    void FlareRazerMotionStep();
+    void SecondSpinStep();
+    void RiseAndFloatStep();
+    void AirAttackGlideStep();
     // Boss rooms, a vault entrance and a tomb room start the walk to the room's hero position.
     void SetAdjustPosForBossRoomState() { SetState(ADJUST_POS_FOR_BOSS_ROOM, true); }
     void Shopping(bool active);
