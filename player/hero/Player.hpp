@@ -396,6 +396,8 @@ public:
     bool WillRevive(REVIVE_EFFECT_TYPE& reviveEffectType) const;
     void SpawnDeathBags();
     void DieInTeleporter();
+    // A running bop or dig streak counts for the move master when it ends.
+    void ReportAndResetStreaks();
     void UseReviveEffect(REVIVE_EFFECT_TYPE reviveEffectType);
     void Revive(bool playHealingEffect);
     void ReviveOnBossDefeat();

@@ -8,6 +8,8 @@
 #include "player/PlayerDeathSequence.hpp"
 #include "player/PlayerReviveEffects.hpp"
 #include "player/hero/IDamageSource.hpp"
+#include "HeroGearTestSupport.hpp"
+#include "stage/RunCompletion.hpp"
 
 using digtest::HeroDigTest;
 
@@ -251,6 +253,38 @@ TEST_F(PlayerHarmTest, RevivesUseTheGenieThriceThenTheVialThenEndTheRun)
     EXPECT_TRUE(StageController::m_PlayerUsedVialOfRevival);
     EXPECT_EQ(bagRequests, 1) << "bags only for the death without a revive";
     EXPECT_TRUE(p.IsDeadAndWontRevive());
+}
+
+// A death reports the running bop and dig streaks to the move master before clearing them, and saves
+// the end tally; a death in a teleporter does the same once.
+TEST_F(PlayerHarmTest, ADeathReportsTheStreaksAndSavesTheEndTally)
+{
+    for (const bool teleporter : {false, true}) {
+        SCOPED_TRACE(teleporter ? "in a teleporter" : "plain death");
+        geartest::GearScope scope;
+        Player& p = MakeHero();
+        StepFixed(5);
+        p.ConsecutiveBops = 3;
+        p.ConsecutiveDigs = 5;
+        StageController::totalGold = 321;
+        RunCompletion::m_SavedTotalGold = 0;
+        StageController::SetHealth(0);
+        p.m_WillDie = true;
+        if (teleporter) {
+            p.DieInTeleporter();
+        } else {
+            p.Die();
+        }
+        EXPECT_EQ(scope.gear.challenges,
+                  (std::vector<std::pair<std::string, int>>{{"WHIP", 3}, {"ONE_EIGHTY_SLASH", 5}}));
+        EXPECT_EQ(p.ConsecutiveBops, 0);
+        EXPECT_EQ(p.ConsecutiveDigs, 0);
+        EXPECT_EQ(RunCompletion::m_SavedTotalGold, 321);
+        StageController::totalGold = 0;
+        RunCompletion::m_SavedTotalGold = 0;
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
 }
 
 TEST_F(PlayerHarmTest, AHeroLostInATeleporterDies150StepsAfterDeathBecamePending)
