@@ -13,10 +13,12 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/links/StageLink.hpp"
+#include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/SpecialRoomType.hpp"
 #include "levelgen/WellParameters.hpp"
 #include "save/DifficultySettings.hpp"
+#include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "player/hero/HeroGearLink.hpp"
 #include "player/hero/HeroHudLink.hpp"
@@ -147,7 +149,11 @@ void Player::PlayStartLandSlam()
             self->SlideUIAfterLanding();
         }(this));
     }
-    // A landing platform starts the well's stage effect; wells have no stage effects yet.
+    // The landing platform (a "start" chunk) starts the well's stage effect.
+    if (StageController* controller = StageController::Instance()) {
+        const Level* landed = dynamic_cast<const Level*>(controller->CurrentLevel());
+        if (landed && landed->LevelName().find("start") != std::string::npos) controller->OnPlayerLandOnLandingPlatform();
+    }
 }
 
 std::string_view Player::ChooseStartLanding(bool vault, bool zirovemareTakesItems) const
