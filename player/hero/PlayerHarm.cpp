@@ -23,6 +23,7 @@
 
 namespace {
 constexpr int kDefaultElectrocutionDamage = 2;
+constexpr int kDefaultHealthPerPip = 2;
 constexpr int kZapFrames = 65;
 // The sprite material's tint properties.
 constexpr std::string_view kTintColour = "_Color";
@@ -117,6 +118,12 @@ bool Player::GetHurt(engine::SceneObject* go, int damage, bool electrocuted, con
 
     if (electrocuted) {
         damage = !doDamage || doDamage->UseDefaultElectrocutionDamage() ? kDefaultElectrocutionDamage : doDamage->DamagePoints();
+    }
+    if (CurrentArmourType == ArmourType::ARMOUR_CONJURERS_COAT && damage > 0) {
+        // The coat takes whole pips only.
+        const HealthBar* bar = PlayerBar();
+        const int perPip = bar && bar->m_CurHealthPerPip > 0 ? bar->m_CurHealthPerPip : kDefaultHealthPerPip;
+        damage = (damage + perPip - 1) / perPip * perPip;
     }
     if (CurrentArmourType == ArmourType::ARMOUR_FINAL_GUARD && damage > 2) damage -= 1;
 

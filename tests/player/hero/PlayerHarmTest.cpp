@@ -62,6 +62,10 @@ TEST_F(PlayerHarmTest, GetHurtCases)
         {"an electric source gives its own points", 1, 8, 1, true, &strong, nullptr, true, 3, false},
         {"a frozen hero takes 3 more and thaws", 1, 8, 2, false, nullptr, [](PlayerInput&, Player& p) { p.Freeze(); }, true,
          3, false},
+        {"the conjurer's coat rounds a hit up to whole pips", 1, 8, 1, false, nullptr,
+         [](PlayerInput&, Player& p) { p.CurrentArmourType = Player::ArmourType::ARMOUR_CONJURERS_COAT; }, true, 6, false},
+        {"the final guard takes one off a hit above 2", 1, 8, 3, false, nullptr,
+         [](PlayerInput&, Player& p) { p.CurrentArmourType = Player::ArmourType::ARMOUR_FINAL_GUARD; }, true, 6, false},
         {"the last pips: death is pending", 1, 2, 2, false, nullptr, nullptr, true, 0, true},
     };
     for (const Case& c : cases) {
