@@ -10,6 +10,9 @@
 #include "player/hero/IDamageSource.hpp"
 #include "HeroGearTestSupport.hpp"
 #include "stage/RunCompletion.hpp"
+#include "stage/StageController.hpp"
+#include "stage/StageEnemy.hpp"
+#include "foundation/camera/CameraController.hpp"
 
 using digtest::HeroDigTest;
 
@@ -341,6 +344,54 @@ TEST_F(PlayerHarmTest, ThePhoenixBlastsAt24_32_42_52AndGivesTheHeroBackAt106)
     EXPECT_FALSE(effects.IsSequenceRunning());
     EXPECT_FALSE(service->IsLockHeld(Player::kDeathLock));
     EXPECT_TRUE(p.IsInvincible());
+}
+
+namespace {
+class SweptEnemy : public engine::Component, public IStageEnemy {
+public:
+    std::vector<float> hits;
+    engine::Component& EnemyComponent() override { return *this; }
+    Level* OwnLevel() const override { return nullptr; }
+    Level* CurrentLevel() const override { return nullptr; }
+    bool IsBoss() const override { return false; }
+    bool IsHidden() const override { return false; }
+    bool IsImmuneToKillAll() const override { return false; }
+    bool WorksInAmbush() const override { return true; }
+    engine::Vec2 CenterOffset() const override { return {}; }
+    void SetKnockbackValueOnDeath(float) override {}
+    void TakeSweepHit(float damage, bool) override { hits.push_back(damage); }
+    void RemoveSafely() override {}
+};
+} // namespace
+
+// The phoenix's first three blasts kill the enemies within their rings; the fourth clears the screen.
+TEST_F(PlayerHarmTest, ThePhoenixBlastsKillTheEnemiesAround)
+{
+    Player& p = MakeHero();   // with the stage around it
+    ASSERT_NE(StageController::Instance(), nullptr);
+    StageController& stage = *StageController::Instance();
+    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
+    stage.m_Camera = &camera;   // its view spans 232 either side of the hero
+    camera.GetObject().SetPosition(engine::Vec3{p.Position().x, p.Position().y, -10.0f});
+    const auto add = [&](const char* name, float dx, float dy) -> SweptEnemy& {
+        engine::SceneObject& o = world.CreateObject(name);
+        o.SetPosition(engine::Vec2{p.Position().x + dx, p.Position().y + dy});
+        SweptEnemy& e = o.AddComponent<SweptEnemy>();
+        stage.AddEnemyToList(e);
+        return e;
+    };
+    SweptEnemy& near = add("near", 10.0f, 20.0f);
+    SweptEnemy& far = add("far", 220.0f, 0.0f);   // on screen, beyond the third ring
+    service->DisableInput(std::string(Player::kDeathLock));
+    PlayerReviveEffects& effects = *p.ReviveEffects();
+    effects.StartSequence(Player::REVIVE_EFFECT_TYPE::PHOENIX);
+    StepFixed(25);
+    EXPECT_FALSE(near.hits.empty()) << "inside the first ring";
+    EXPECT_TRUE(far.hits.empty()) << "beyond the first rings";
+    StepFixed(30);
+    EXPECT_FALSE(far.hits.empty()) << "the last blast clears the screen";
+    stage.RemoveEnemyFromList(near);
+    stage.RemoveEnemyFromList(far);
 }
 
 TEST_F(PlayerHarmTest, OvalPositionsUseTheGlobalGeneratorInOrder)
