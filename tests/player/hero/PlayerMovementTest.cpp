@@ -166,3 +166,19 @@ TEST_F(HeroMovementTest, TheAirAttackGlideTurnsTheFallIntoARise)
     EXPECT_FLOAT_EQ(p.m_Y_velocity_last, 20.0f);
     EXPECT_EQ(p.m_AirFloatAvailableTime, 19);
 }
+
+// With the air spin, a first spin that ends in the air without digging launches the second spin.
+TEST_F(HeroMovementTest, AFinishedFirstSpinInTheAirLaunchesTheSecond)
+{
+    Player& p = MakeHero({0.0f, 3000.0f});
+    p.SPECIAL_MOVE_AIR_SPIN_ATTACK = true;
+    StepFixed(5);
+    p.LaunchDig(true);
+    ASSERT_EQ(p.m_CurrentAttack.animName, "air attack full");
+    bool second = false;
+    for (int i = 0; i < 60 && !second; ++i) {
+        StepFixed();
+        second = p.m_CurrentAttack.animName == "air attack full 2";
+    }
+    EXPECT_TRUE(second);
+}
