@@ -10,6 +10,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "levelgen/dressing/LevelDressing.hpp"
+#include "player/DeathCanvasLink.hpp"
 #include "player/PlayerDeathSequence.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
@@ -245,6 +246,7 @@ void Player::ChangeHealth(int dif, bool updateBar, bool playHealingEffect, bool 
             m_WillDie = true;
             m_TimeSinceWillDie = 0;
             if (m_Input) m_Input->DisableInput(std::string(kDeathLock), true, true);
+            DeathCanvasLink::Current().UpdateItemState();
             if (Frozen()) Unfreeze();
             if (PlayerDeathSequence* sequence = DeathSequence()) sequence->SetEnabled(true);
             m_NoVazovi = false;

@@ -9,6 +9,7 @@
 #include "player/PlayerReviveEffects.hpp"
 #include "player/hero/IDamageSource.hpp"
 #include "HeroGearTestSupport.hpp"
+#include "player/DeathCanvasLink.hpp"
 #include "stage/RunCompletion.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageEnemy.hpp"
@@ -292,6 +293,19 @@ TEST_F(PlayerHarmTest, ADeathReportsTheStreaksAndSavesTheEndTally)
         engine::Destroy(&p.GetObject());
         StepFixed();
     }
+}
+
+// A hit that leaves death pending has the relic slot show that nothing can be used any more.
+TEST_F(PlayerHarmTest, DeathBecomingPendingRefreshesTheRelicSlot)
+{
+    Player& p = MakeHero();
+    StageController::Stage = 1;
+    StageController::SetHealth(2);
+    const int before = DeathCanvasLink::Recorder().itemStateUpdates;
+    ASSERT_TRUE(p.GetHurt(nullptr, 2, false, nullptr));
+    ASSERT_TRUE(p.m_WillDie);
+    EXPECT_EQ(DeathCanvasLink::Recorder().itemStateUpdates, before + 1);
+    p.DeathSequence()->SetEnabled(false);
 }
 
 TEST_F(PlayerHarmTest, AHeroLostInATeleporterDies150StepsAfterDeathBecamePending)
