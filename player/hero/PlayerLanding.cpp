@@ -138,8 +138,13 @@ void Player::PlayStartLandSlam()
         if (!term.empty()) name = engine::Localization::Translate(term);
     }
     // The relic room item's ID comes with the item table.
-    const StageBanner banner = ChooseStageBanner(well, {}, vault, theme, name, StageLink::StageNumber(),
-                                                 engine::Localization::CurrentLanguage());
+    StageBanner banner = ChooseStageBanner(well, {}, vault, theme, name, StageLink::StageNumber(),
+                                           engine::Localization::CurrentLanguage());
+    // Only the bonus banner keeps its own look in the zirovemare mode.
+    if (banner.style == static_cast<int>(IHeroHudLink::BannerStyle::NORMAL) &&
+        GameSessionController::GameMode() == GameSessionController::GAME_MODE::ZIROVEMARE) {
+        banner.style = static_cast<int>(IHeroHudLink::BannerStyle::ZIROVEMARE);
+    }
     IHeroHudLink& hud = HeroHudLink::Current();
     if (banner.shown) hud.DisplayStageNameWithDelay(banner.text, banner.delaySeconds, static_cast<IHeroHudLink::BannerStyle>(banner.style));
     if (banner.showsPotion) hud.ShowPotionObject();

@@ -10,6 +10,7 @@
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/SpecialRoomType.hpp"
 #include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
 #include "player/hero/HeroHudLink.hpp"
 
 using camera_test::FakeLevel;
@@ -213,4 +214,25 @@ TEST_F(PlayerLandingTest, LandingOnTheLandingPlatformStartsTheWellsStageEffect)
     }
     controller.m_CurrentLevel = nullptr;
     controller.m_LevelGenerator = nullptr;
+}
+
+// In the zirovemare game mode the stage-name banner takes the zirovemare style.
+TEST_F(PlayerLandingTest, TheZirovemareModeStylesTheBanner)
+{
+    using Mode = GameSessionController::GAME_MODE;
+    for (const Mode mode : {Mode::NORMAL, Mode::ZIROVEMARE}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        HeroHudLink::Recorder().Clear();
+        GameSessionController::SetGameMode(mode);
+        Player& p = MakeHero();
+        Settle();
+        p.PlayStartLandSlam();
+        const RecordedHeroHud& hud = HeroHudLink::Recorder();
+        ASSERT_EQ(hud.banners.size(), 1u);
+        EXPECT_EQ(hud.banners[0].style,
+                  mode == Mode::ZIROVEMARE ? IHeroHudLink::BannerStyle::ZIROVEMARE : IHeroHudLink::BannerStyle::NORMAL);
+        engine::Destroy(&p.GetObject());
+        env.RunFrame(0.0);
+    }
+    GameSessionController::SetGameMode(Mode::NORMAL);
 }
