@@ -14,6 +14,7 @@
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "player/hero/GroundDetection.hpp"
+#include "stage/StageController.hpp"
 
 namespace {
 constexpr int kFigureStep = 3;
@@ -26,6 +27,9 @@ constexpr float kRingWiden = 8.0f, kRingHeighten = 10.0f;
 constexpr int kExplosions = 4;
 constexpr float kOvalAccuracy = 0.9f, kFirstBlastAccuracy = 0.6f;
 constexpr int kMaxSectors = 7;
+// A blast reaches 0.6 of the ring's half width plus half height; enemies just off screen die too.
+constexpr float kBlastReach = 0.6f * 0.5f;
+constexpr float kBlastScreenMargin = 64.0f;
 constexpr float kPi = 3.14159265358979f;
 
 void PlaySound(Player* hero, std::string_view sound, float volume)
@@ -172,7 +176,12 @@ void PlayerReviveEffects::Explosion()
     Player* hero = Hero();
     Shake(hero, 24.0f, 24.0f);
     if (m_PhoenixExplosionCount >= 2) PlaySound(hero, "explode", 0.7f);
-    // Clearing the screen of enemies comes with the enemies.
+    // The first blasts kill within their rings; the last clears the whole screen.
+    if (StageController* stage = StageController::Instance()) {
+        const bool ringed = m_PhoenixExplosionCount < kExplosions;
+        const float radius = ringed ? (m_PhoenixExplosionWidth + m_PhoenixExplosionHeight) * kBlastReach : 0.0f;
+        stage->KillOnscreenEnemies(kBlastScreenMargin, 0, ringed, ringed ? Above() : engine::Vec3{}, radius, true, true);
+    }
 }
 
 void PlayerReviveEffects::SpawnParticlesInOval(int number, float width, float height, std::string_view particle)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Files.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/core/World.hpp"
@@ -22,6 +23,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "engine/core/Random.hpp"
 #include "foundation/assets/ObjectPool.hpp"
+#include "levelgen/SpecialRoomType.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
@@ -64,6 +66,26 @@ constexpr engine::Color kCurseColour{0.678f, 0.0f, 1.0f, 1.0f};
 constexpr float kLavaSteerRegain = 0.025f;
 constexpr float kLavaGravityRegain = 2.0f;
 constexpr float kRunSpeedSteerStep = 1.05f;
+constexpr float kWindLift = 0.9f;
+
+// Vertical motion of the special states
+constexpr float kGlideCloudFallLimit = 65.0f;
+constexpr float kFlareRazerPrepareRise = 190.0f;
+constexpr float kFlareRazerPrepareSlowing = 30.0f;
+constexpr float kFlareRazerPrepareMinRise = 65.0f;
+constexpr float kFlareRazerFallSpeed = 450.0f;
+constexpr float kRisingDaggerBaseRise = 20.0f;
+constexpr float kRisingDaggerRisePerStep = 4.0f;
+constexpr float kBubbleFrogBaseRise = 50.0f;
+constexpr float kBubbleFrogRiseLoss = 0.5f;
+constexpr float kBubbleFrogBossRoomPopMargin = 16.0f;
+constexpr float kAttackFromBubbleFrogRise = 40.0f;
+constexpr int kAirGlideDigFrames = 9;
+constexpr int kAirGlideFullFrames = 10;
+constexpr float kAirGlideDivisor = 20.0f;
+constexpr float kAirGlideFallThreshold = 2.0f;
+constexpr float kAirGlideRise = 20.0f;
+constexpr float kAirGlideFlapVolume = 0.6f;
 
 // Crush: a castle's dirt hurts and is dug away below the hero.
 constexpr std::string_view kCrushDirtTag = "dirt";
@@ -628,6 +650,7 @@ void Player::PhysicsStep()
     if (!m_HasLetGoJumpButton) ApplyVariableJump();
     if (grounded && SPECIAL_MOVE_AIR_ATTACK_GLIDE && !m_IsSmall) m_AirFloatAvailableTime = kAirFloatFrames;
     UpdateHitBoxes();
+    SecondSpinStep();
     ProcessDigBuffer();
 
     if (IsState(CHEST_COLLECT)) body.SetVelocity({0.0f, 0.0f});
@@ -638,6 +661,8 @@ void Player::PhysicsStep()
     // Motion by unique state
     if (IsState(SPECIAL_SLAM)) {
         SlamStep();
+    } else if (IsState(FLARE_RAZER)) {
+        FlareRazerMotionStep();
     } else if (MoveCondition()) {
         const PlayerInput::HOR_DIRECTION dir = m_Input->GetHorDirection();
         RunningStep(dir == PlayerInput::HOR_DIRECTION::LEFT ? -1.0f : 1.0f);
@@ -654,10 +679,15 @@ void Player::PhysicsStep()
         }
     }
 
+    if (WIND) body.SetVelocity({body.Velocity().x, body.Velocity().y + kWindLift * GetWindForce().y});
+
     // Fall clamp
     if (!IsState(SPECIAL_SLAM) && !IsState(FLARE_RAZER) && body.Velocity().y < -m_MaxFallSpeed) {
         body.SetVelocity({body.Velocity().x, -m_MaxFallSpeed});
     }
+    if (IsState(GLIDE_CLOUD) && body.Velocity().y < -kGlideCloudFallLimit) body.SetVelocity({body.Velocity().x, -kGlideCloudFallLimit});
+    RiseAndFloatStep();
+    AirAttackGlideStep();
 
     WaterAndMudScan();
 
@@ -668,6 +698,78 @@ void Player::PhysicsStep()
         m_SpriteObject->SetLocalScale(scale);
     }
     m_Y_velocity_last = body.Velocity().y;
+}
+
+void Player::FlareRazerMotionStep()
+{
+    engine::Rigidbody& body = *m_Body;
+    const std::string anim = GetCurrentAnimation();
+    const int animSteps = m_Anim ? m_Anim->AnimationTimer() : 0;
+    if (anim == "flare razer prepare") {
+        body.SetVelocity({0.0f, std::max(kFlareRazerPrepareMinRise, kFlareRazerPrepareRise - kFlareRazerPrepareSlowing * animSteps)});
+    } else if (anim == "flare razer end") {
+        if ((m_Anim && m_Anim->HasFinished()) || !IsGrounded()) SetState(DEFAULT, false);
+    } else {
+        body.SetVelocity({0.0f, -kFlareRazerFallSpeed});
+    }
+}
+
+void Player::SecondSpinStep()
+{
+    if (!SPECIAL_MOVE_AIR_SPIN_ATTACK || !IsState(DIG) || m_CurrentAttack.animName != "air attack full") return;
+    if (!m_Anim || !m_Anim->HasFinished() || !IsState(AIR) || m_CurrentAttack.m_HasDug) return;
+    LaunchDig(false, true);
+}
+
+void Player::RiseAndFloatStep()
+{
+    engine::Rigidbody& body = *m_Body;
+    const engine::Vec2 v = body.Velocity();
+    if (IsState(RISING_DAGGER)) {
+        if (GetCurrentAnimation() == "rising dagger out") {
+            body.SetGravityScale(NORMAL_GRAVITY_SCALE);
+        } else {
+            const float r = kRisingDaggerBaseRise + kRisingDaggerRisePerStep * static_cast<float>(StateTimer(RISING_DAGGER));
+            body.SetGravityScale(-r);
+            if (v.y > r) body.SetVelocity({v.x, r});
+        }
+    } else if (GetCurrentAnimation() == "bubble frog") {
+        const float r = std::max(0.0f, kBubbleFrogBaseRise - kBubbleFrogRiseLoss * static_cast<float>(std::max(0, StateTimer(RELIC))));
+        body.SetGravityScale(-r);
+        if (v.y > r) body.SetVelocity({v.x, r});
+        const IStageLink* stage = StageLink::Current();
+        const ILevelLink* level = stage ? stage->CurrentLevel() : nullptr;
+        const CameraController* camera = CameraController::Instance();
+        if (level && level->SpecialRoomType() == static_cast<int>(::SpecialRoomType::BOSS) && camera &&
+            Position().y > camera->GetScreenTop() + kBubbleFrogBossRoomPopMargin) {
+            PopBubbleFrog();
+        }
+    } else if (m_AttackFromBubbleFrog) {
+        body.SetVelocity({v.x, kAttackFromBubbleFrogRise});
+    }
+}
+
+void Player::AirAttackGlideStep()
+{
+    const int t = m_AirFloatAvailableTime;
+    if (m_IsSmall || t <= 0 || !SPECIAL_MOVE_AIR_ATTACK_GLIDE || !IsState(DIG) || StateTimer(DIG) > kAirGlideDigFrames) return;
+    engine::Rigidbody& body = *m_Body;
+    const engine::Vec2 v = body.Velocity();
+    if (v.y >= -kAirGlideFallThreshold) return;
+    const float f = std::max(0.0f, static_cast<float>(kAirGlideFullFrames - t) / kAirGlideDivisor);
+    body.SetVelocity({v.x, f == 0.0f ? kAirGlideRise : f * v.y});
+    if (StateTimer(DIG) == 1) {
+        engine::SceneObject* spawn = m_AirGlideEffectSpawn.Get();
+        if (!m_AirGlideEffectTemplate.empty() && spawn) {
+            if (engine::SceneObject* effect = engine::Templates::TryInstantiate(m_AirGlideEffectTemplate, spawn->Position())) {
+                engine::Vec3 scale = effect->LocalScale();
+                scale.x = m_GoingRight ? std::fabs(scale.x) : -std::fabs(scale.x);
+                effect->SetLocalScale(scale);
+            }
+        }
+        if (m_Effects.playSound) m_Effects.playSound("owl_flap", kAirGlideFlapVolume);
+    }
+    m_AirFloatAvailableTime = std::max(0, t - 1);
 }
 
 void Player::RunningStep(float p)

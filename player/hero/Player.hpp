@@ -396,6 +396,8 @@ public:
     bool WillRevive(REVIVE_EFFECT_TYPE& reviveEffectType) const;
     void SpawnDeathBags();
     void DieInTeleporter();
+    // A running bop or dig streak counts for the move master when it ends.
+    void ReportAndResetStreaks();
     void UseReviveEffect(REVIVE_EFFECT_TYPE reviveEffectType);
     void Revive(bool playHealingEffect);
     void ReviveOnBossDefeat();
@@ -479,6 +481,9 @@ public:
     bool BopJump(engine::SceneObject* targetObject, float bounceFactor);
     // Whether a direction is held and the state allows moving.
     bool MoveCondition() const;
+    // The air-attack glide's puff: its template and where it appears (none unless the hero's template gives them).
+    std::string m_AirGlideEffectTemplate;
+    engine::Handle<engine::SceneObject> m_AirGlideEffectSpawn;
 
     // Input handlers.
     void ActionPressedDown() override;
@@ -643,6 +648,11 @@ public:
     void OffScreenAutoControl();
     void OffScreenAutoControlRelease();
     void AdjustXPositionForBossRoom();
+    // Vertical motion of the special states, in the physics step.
+    void FlareRazerMotionStep();
+    void SecondSpinStep();
+    void RiseAndFloatStep();
+    void AirAttackGlideStep();
     // Boss rooms, a vault entrance and a tomb room start the walk to the room's hero position.
     void SetAdjustPosForBossRoomState() { SetState(ADJUST_POS_FOR_BOSS_ROOM, true); }
     void Shopping(bool active);

@@ -18,6 +18,8 @@
 #include "levelgen/Level.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
+#include "stage/maze/BoneBlock.hpp"
+#include "terrain/hazards/SmallTerrainObjects.hpp"
 #include "player/hero/Vazovi.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/DiggableTileSet.hpp"
@@ -215,7 +217,9 @@ bool Player::CheckForHeaded()
         if (!c) continue;
         const engine::SceneObject& o = c->GetObject();
         if (o.CompareTag(kKillPlayerTag) || o.CompareTag(kKillAllTag) || o.CompareTag(kInsideShellTag)) continue;
-        if (!o.CompareTag(kDirtTag)) return true;   // a hard ceiling
+        // Sand and bone blocks give way to the head as dirt does.
+        const bool softBlock = o.GetComponentInParent<SandBlock>() || o.GetComponentInParent<BoneBlock>();
+        if (!o.CompareTag(kDirtTag) && !softBlock) return true;   // a hard ceiling
         if (IsMagicDirt(*c)) return true;
         if (m_HasUsedHeadButt) return true;
 

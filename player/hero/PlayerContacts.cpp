@@ -153,7 +153,7 @@ void Player::ProcessOnCollision2D(const engine::Collision* col, engine::Collider
     if (damage->IsIce()) {
         if (IsFrozen() || IsState(INVINCIBLE)) return;
         damage->RaisePlayerEvent(*this);
-        if (BUFF_ICE_RING && iceRingReady) {
+        if (BUFF_ICE_RING && (gear.RingReady(*this, IHeroGearLink::Ring::ICE) || iceRingReady)) {
             GetHurt(touching, damage->DamagePoints(), damage->Electrocutes(), damage);
             return;
         }

@@ -11,12 +11,15 @@
 #include "player/hero/HeroGearLink.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/PlayerSorting.hpp"
+#include "stage/RunCompletion.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
 constexpr int kGenieReviveHealth = 1;
 constexpr int kPhoenixReviveHealth = 8;
 constexpr int kBossDeathBlockFrames = 39;
+// A death that will be revived only fades the music for the revive.
+constexpr int kReviveMusicFadeFrames = 125;
 } // namespace
 
 PlayerDeathSequence* Player::DeathSequence() const { return GetObject().GetComponent<PlayerDeathSequence>(); }
@@ -44,12 +47,28 @@ void Player::Die()
     m_ParticleIntensity = 0.0f;
     ApplyTint();
     DeathCanvasLink::Current().UpdateItemState();
-    ConsecutiveBops = 0;
-    ConsecutiveDigs = 0;
+    ReportAndResetStreaks();
     REVIVE_EFFECT_TYPE type = REVIVE_EFFECT_TYPE::NONE;
     const bool revives = WillRevive(type);
+    if (StageController* stage = StageController::Instance()) {
+        if (revives) {
+            stage->FadeOutMusicForDuration(kReviveMusicFadeFrames);
+        } else {
+            stage->UpdateMusic(false);
+        }
+    }
     if (m_Effects.playSound) m_Effects.playSound(kDieSound, 1.0f);
     if (!revives) SpawnDeathBags();
+    RunCompletion::SaveEndTallyData();
+}
+
+void Player::ReportAndResetStreaks()
+{
+    IHeroGearLink& gear = HeroGearLink::Current();
+    if (ConsecutiveBops > 0) gear.ReportChallengeValue("WHIP", ConsecutiveBops);
+    if (ConsecutiveDigs > 0) gear.ReportChallengeValue("ONE_EIGHTY_SLASH", ConsecutiveDigs);
+    ConsecutiveBops = 0;
+    ConsecutiveDigs = 0;
 }
 
 void Player::SpawnDeathBags()
@@ -71,8 +90,7 @@ void Player::DieInTeleporter()
     m_ParticleEffectTimer = 0;
     m_ParticleIntensity = 0.0f;
     ApplyTint();
-    ConsecutiveBops = 0;
-    ConsecutiveDigs = 0;
+    ReportAndResetStreaks();
     if (SoundManager* sounds = SoundManager::Instance()) sounds->StopMusic();
     Die();
     PlayAnimation("hurt", true);

@@ -10,6 +10,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "levelgen/dressing/LevelDressing.hpp"
+#include "player/DeathCanvasLink.hpp"
 #include "player/PlayerDeathSequence.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
@@ -23,6 +24,7 @@
 
 namespace {
 constexpr int kDefaultElectrocutionDamage = 2;
+constexpr int kDefaultHealthPerPip = 2;
 constexpr int kZapFrames = 65;
 // The sprite material's tint properties.
 constexpr std::string_view kTintColour = "_Color";
@@ -117,6 +119,12 @@ bool Player::GetHurt(engine::SceneObject* go, int damage, bool electrocuted, con
 
     if (electrocuted) {
         damage = !doDamage || doDamage->UseDefaultElectrocutionDamage() ? kDefaultElectrocutionDamage : doDamage->DamagePoints();
+    }
+    if (CurrentArmourType == ArmourType::ARMOUR_CONJURERS_COAT && damage > 0) {
+        // The coat takes whole pips only.
+        const HealthBar* bar = PlayerBar();
+        const int perPip = bar && bar->m_CurHealthPerPip > 0 ? bar->m_CurHealthPerPip : kDefaultHealthPerPip;
+        damage = (damage + perPip - 1) / perPip * perPip;
     }
     if (CurrentArmourType == ArmourType::ARMOUR_FINAL_GUARD && damage > 2) damage -= 1;
 
@@ -238,6 +246,7 @@ void Player::ChangeHealth(int dif, bool updateBar, bool playHealingEffect, bool 
             m_WillDie = true;
             m_TimeSinceWillDie = 0;
             if (m_Input) m_Input->DisableInput(std::string(kDeathLock), true, true);
+            DeathCanvasLink::Current().UpdateItemState();
             if (Frozen()) Unfreeze();
             if (PlayerDeathSequence* sequence = DeathSequence()) sequence->SetEnabled(true);
             m_NoVazovi = false;

@@ -183,6 +183,7 @@ void PlayerInCellDirt::SetInsideCellState(bool inside)
         m_WillMoveOutOfCellTimer = 0;
         m_MoveOutOfCellDirection = DIRECTION::NONE;
     }
+    hero->m_HasJumpedBeforeAir = false;
     hero->UpdateVirtualButtons();
 }
 

@@ -13,10 +13,12 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/links/StageLink.hpp"
+#include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/SpecialRoomType.hpp"
 #include "levelgen/WellParameters.hpp"
 #include "save/DifficultySettings.hpp"
+#include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "player/hero/HeroGearLink.hpp"
 #include "player/hero/HeroHudLink.hpp"
@@ -136,8 +138,13 @@ void Player::PlayStartLandSlam()
         if (!term.empty()) name = engine::Localization::Translate(term);
     }
     // The relic room item's ID comes with the item table.
-    const StageBanner banner = ChooseStageBanner(well, {}, vault, theme, name, StageLink::StageNumber(),
-                                                 engine::Localization::CurrentLanguage());
+    StageBanner banner = ChooseStageBanner(well, {}, vault, theme, name, StageLink::StageNumber(),
+                                           engine::Localization::CurrentLanguage());
+    // Only the bonus banner keeps its own look in the zirovemare mode.
+    if (banner.style == static_cast<int>(IHeroHudLink::BannerStyle::NORMAL) &&
+        GameSessionController::GameMode() == GameSessionController::GAME_MODE::ZIROVEMARE) {
+        banner.style = static_cast<int>(IHeroHudLink::BannerStyle::ZIROVEMARE);
+    }
     IHeroHudLink& hud = HeroHudLink::Current();
     if (banner.shown) hud.DisplayStageNameWithDelay(banner.text, banner.delaySeconds, static_cast<IHeroHudLink::BannerStyle>(banner.style));
     if (banner.showsPotion) hud.ShowPotionObject();
@@ -147,7 +154,11 @@ void Player::PlayStartLandSlam()
             self->SlideUIAfterLanding();
         }(this));
     }
-    // A landing platform starts the well's stage effect; wells have no stage effects yet.
+    // The landing platform (a "start" chunk) starts the well's stage effect.
+    if (StageController* controller = StageController::Instance()) {
+        const Level* landed = dynamic_cast<const Level*>(controller->CurrentLevel());
+        if (landed && landed->LevelName().find("start") != std::string::npos) controller->OnPlayerLandOnLandingPlatform();
+    }
 }
 
 std::string_view Player::ChooseStartLanding(bool vault, bool zirovemareTakesItems) const

@@ -5,6 +5,8 @@
 
 #include "ContactTestSupport.hpp"
 #include "foundation/links/StageLink.hpp"
+#include "stage/maze/BoneBlock.hpp"
+#include "terrain/hazards/SmallTerrainObjects.hpp"
 
 using herotest::ContactTest;
 
@@ -147,12 +149,15 @@ TEST_F(PlayerAutoStepTest, HeadContactTellsHardCeilingsFromDirtAndHarm)
         const char* tag;
         bool headed;
         bool usesHeadButt;
+        enum { NONE, SAND, BONE } block = NONE;
     };
     const Case kCases[] = {
         {"hard ceiling", "Untagged", true, false},
         {"dirt digs with the head once", "dirt", true, true},
         {"harmful ceiling is not a ceiling", "kill player", false, false},
         {"shell tops let the next point try", "inside shell", false, false},
+        {"a sand block is dug like dirt", "Untagged", true, true, Case::SAND},
+        {"a bone block is dug like dirt", "Untagged", true, true, Case::BONE},
     };
     Player& p = MakeHero({0.0f, H});
     p.m_HasTouchedGround = true;
@@ -164,7 +169,9 @@ TEST_F(PlayerAutoStepTest, HeadContactTellsHardCeilingsFromDirtAndHarm)
         p.GetObject().SetPosition(engine::Vec2{x, H});
         p.Body()->SetVelocity({0.0f, 150.0f});
         p.m_HasUsedHeadButt = false;
-        Box({x, H + 28.0f}, {40.0f, 10.0f}, "Default", c.tag);
+        engine::SceneObject& ceiling = Box({x, H + 28.0f}, {40.0f, 10.0f}, "Default", c.tag);
+        if (c.block == Case::SAND) ceiling.AddComponent<SandBlock>();
+        if (c.block == Case::BONE) ceiling.AddComponent<BoneBlock>();
         EXPECT_EQ(p.CheckForHeaded(), c.headed);
         EXPECT_EQ(p.m_HasUsedHeadButt, c.usesHeadButt);
         if (c.usesHeadButt) {

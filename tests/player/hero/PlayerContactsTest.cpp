@@ -2,6 +2,7 @@
 
 #include "ContactTestSupport.hpp"
 #include "player/hero/GroundDetection.hpp"
+#include "HeroGearTestSupport.hpp"
 
 using herotest::ContactTest;
 using herotest::TestDamage;
@@ -111,6 +112,27 @@ TEST_F(PlayerContactsTest, DamageSourcesTable)
         p.StopState(Player::INVINCIBLE);
         o.SetActive(false);
     }
+}
+
+// The ice ring's readiness is the ring's own: a ready ring held by the gear turns an ice touch into a
+// hit the ring swallows, instead of the half pip the ice takes.
+TEST_F(PlayerContactsTest, IceMeetsTheGearsReadyIceRing)
+{
+    geartest::GearScope scope;
+    scope.gear.ringReady = true;
+    Player& p = MakeHero();
+    Settle();
+    StageController::SetHealth(kHealth);
+    p.BUFF_ICE_RING = true;
+    engine::SceneObject& o = Box(p.Position() + engine::Vec2{9.0f, 8.0f}, {4.0f, 4.0f}, "Spike", "kill player");
+    auto& damage = o.AddComponent<TestDamage>();
+    damage.points = 4;
+    damage.ice = true;
+    const engine::Collision touch = Touch(p, o);
+    p.ProcessOnCollision2D(&touch, nullptr);
+    EXPECT_EQ(Lost(), 0);
+    ASSERT_EQ(scope.gear.ringHits.size(), 1u);
+    EXPECT_EQ(scope.gear.ringHits[0], IHeroGearLink::Ring::ICE);
 }
 
 TEST_F(PlayerContactsTest, ASpikeDetectionSourceReachedThroughATriggerIsRefused)

@@ -8,6 +8,12 @@
 #include "player/PlayerDeathSequence.hpp"
 #include "player/PlayerReviveEffects.hpp"
 #include "player/hero/IDamageSource.hpp"
+#include "HeroGearTestSupport.hpp"
+#include "player/DeathCanvasLink.hpp"
+#include "stage/RunCompletion.hpp"
+#include "stage/StageController.hpp"
+#include "stage/StageEnemy.hpp"
+#include "foundation/camera/CameraController.hpp"
 
 using digtest::HeroDigTest;
 
@@ -60,6 +66,10 @@ TEST_F(PlayerHarmTest, GetHurtCases)
         {"an electric source gives its own points", 1, 8, 1, true, &strong, nullptr, true, 3, false},
         {"a frozen hero takes 3 more and thaws", 1, 8, 2, false, nullptr, [](PlayerInput&, Player& p) { p.Freeze(); }, true,
          3, false},
+        {"the conjurer's coat rounds a hit up to whole pips", 1, 8, 1, false, nullptr,
+         [](PlayerInput&, Player& p) { p.CurrentArmourType = Player::ArmourType::ARMOUR_CONJURERS_COAT; }, true, 6, false},
+        {"the final guard takes one off a hit above 2", 1, 8, 3, false, nullptr,
+         [](PlayerInput&, Player& p) { p.CurrentArmourType = Player::ArmourType::ARMOUR_FINAL_GUARD; }, true, 6, false},
         {"the last pips: death is pending", 1, 2, 2, false, nullptr, nullptr, true, 0, true},
     };
     for (const Case& c : cases) {
@@ -253,6 +263,51 @@ TEST_F(PlayerHarmTest, RevivesUseTheGenieThriceThenTheVialThenEndTheRun)
     EXPECT_TRUE(p.IsDeadAndWontRevive());
 }
 
+// A death reports the running bop and dig streaks to the move master before clearing them, and saves
+// the end tally; a death in a teleporter does the same once.
+TEST_F(PlayerHarmTest, ADeathReportsTheStreaksAndSavesTheEndTally)
+{
+    for (const bool teleporter : {false, true}) {
+        SCOPED_TRACE(teleporter ? "in a teleporter" : "plain death");
+        geartest::GearScope scope;
+        Player& p = MakeHero();
+        StepFixed(5);
+        p.ConsecutiveBops = 3;
+        p.ConsecutiveDigs = 5;
+        StageController::totalGold = 321;
+        RunCompletion::m_SavedTotalGold = 0;
+        StageController::SetHealth(0);
+        p.m_WillDie = true;
+        if (teleporter) {
+            p.DieInTeleporter();
+        } else {
+            p.Die();
+        }
+        EXPECT_EQ(scope.gear.challenges,
+                  (std::vector<std::pair<std::string, int>>{{"WHIP", 3}, {"ONE_EIGHTY_SLASH", 5}}));
+        EXPECT_EQ(p.ConsecutiveBops, 0);
+        EXPECT_EQ(p.ConsecutiveDigs, 0);
+        EXPECT_EQ(RunCompletion::m_SavedTotalGold, 321);
+        StageController::totalGold = 0;
+        RunCompletion::m_SavedTotalGold = 0;
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+// A hit that leaves death pending has the relic slot show that nothing can be used any more.
+TEST_F(PlayerHarmTest, DeathBecomingPendingRefreshesTheRelicSlot)
+{
+    Player& p = MakeHero();
+    StageController::Stage = 1;
+    StageController::SetHealth(2);
+    const int before = DeathCanvasLink::Recorder().itemStateUpdates;
+    ASSERT_TRUE(p.GetHurt(nullptr, 2, false, nullptr));
+    ASSERT_TRUE(p.m_WillDie);
+    EXPECT_EQ(DeathCanvasLink::Recorder().itemStateUpdates, before + 1);
+    p.DeathSequence()->SetEnabled(false);
+}
+
 TEST_F(PlayerHarmTest, AHeroLostInATeleporterDies150StepsAfterDeathBecamePending)
 {
     Player& p = MakeHero(88.0f, 20.0f);
@@ -303,6 +358,54 @@ TEST_F(PlayerHarmTest, ThePhoenixBlastsAt24_32_42_52AndGivesTheHeroBackAt106)
     EXPECT_FALSE(effects.IsSequenceRunning());
     EXPECT_FALSE(service->IsLockHeld(Player::kDeathLock));
     EXPECT_TRUE(p.IsInvincible());
+}
+
+namespace {
+class SweptEnemy : public engine::Component, public IStageEnemy {
+public:
+    std::vector<float> hits;
+    engine::Component& EnemyComponent() override { return *this; }
+    Level* OwnLevel() const override { return nullptr; }
+    Level* CurrentLevel() const override { return nullptr; }
+    bool IsBoss() const override { return false; }
+    bool IsHidden() const override { return false; }
+    bool IsImmuneToKillAll() const override { return false; }
+    bool WorksInAmbush() const override { return true; }
+    engine::Vec2 CenterOffset() const override { return {}; }
+    void SetKnockbackValueOnDeath(float) override {}
+    void TakeSweepHit(float damage, bool) override { hits.push_back(damage); }
+    void RemoveSafely() override {}
+};
+} // namespace
+
+// The phoenix's first three blasts kill the enemies within their rings; the fourth clears the screen.
+TEST_F(PlayerHarmTest, ThePhoenixBlastsKillTheEnemiesAround)
+{
+    Player& p = MakeHero();   // with the stage around it
+    ASSERT_NE(StageController::Instance(), nullptr);
+    StageController& stage = *StageController::Instance();
+    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
+    stage.m_Camera = &camera;   // its view spans 232 either side of the hero
+    camera.GetObject().SetPosition(engine::Vec3{p.Position().x, p.Position().y, -10.0f});
+    const auto add = [&](const char* name, float dx, float dy) -> SweptEnemy& {
+        engine::SceneObject& o = world.CreateObject(name);
+        o.SetPosition(engine::Vec2{p.Position().x + dx, p.Position().y + dy});
+        SweptEnemy& e = o.AddComponent<SweptEnemy>();
+        stage.AddEnemyToList(e);
+        return e;
+    };
+    SweptEnemy& near = add("near", 10.0f, 20.0f);
+    SweptEnemy& far = add("far", 220.0f, 0.0f);   // on screen, beyond the third ring
+    service->DisableInput(std::string(Player::kDeathLock));
+    PlayerReviveEffects& effects = *p.ReviveEffects();
+    effects.StartSequence(Player::REVIVE_EFFECT_TYPE::PHOENIX);
+    StepFixed(25);
+    EXPECT_FALSE(near.hits.empty()) << "inside the first ring";
+    EXPECT_TRUE(far.hits.empty()) << "beyond the first rings";
+    StepFixed(30);
+    EXPECT_FALSE(far.hits.empty()) << "the last blast clears the screen";
+    stage.RemoveEnemyFromList(near);
+    stage.RemoveEnemyFromList(far);
 }
 
 TEST_F(PlayerHarmTest, OvalPositionsUseTheGlobalGeneratorInOrder)

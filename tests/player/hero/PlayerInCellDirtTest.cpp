@@ -444,3 +444,17 @@ TEST_F(PlayerInCellDirtTest, ACellThatGoesWithoutLettingHimOutStillReleasesTheHe
 }
 
 } // namespace
+
+// Going into a cell and coming out of one both forget the jump made before: out of a cell the hero
+// may still take the late jump of a fall.
+TEST_F(PlayerInCellDirtTest, EnteringAndLeavingACellForgetTheJumpBefore)
+{
+    EnterA();
+    ASSERT_TRUE(Inside());
+    hero->m_HasJumpedBeforeAir = true;
+    InCell().SetInsideCellState(true);
+    EXPECT_FALSE(hero->m_HasJumpedBeforeAir) << "entering";
+    hero->m_HasJumpedBeforeAir = true;
+    InCell().SetInsideCellState(false);
+    EXPECT_FALSE(hero->m_HasJumpedBeforeAir) << "leaving";
+}

@@ -6,7 +6,11 @@
 #include "engine/core/Templates.hpp"
 #include "engine/loc/Localization.hpp"
 #include "foundation/camera/CameraFakes.hpp"
+#include "levelgen/Level.hpp"
+#include "levelgen/LevelGenerator.hpp"
 #include "levelgen/SpecialRoomType.hpp"
+#include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
 #include "player/hero/HeroHudLink.hpp"
 
 using camera_test::FakeLevel;
@@ -185,3 +189,50 @@ TEST_F(PlayerLandingTest, TheBossDefeatFallRaisesTheFallLimitAndTurnsTheHeroRigh
     EXPECT_EQ(p.GetCurrentAnimation(), "battle land end");
 }
 } // namespace
+
+// Landing on the stage's landing platform (a "start" chunk) starts the well's stage effect; landing
+// in any other chunk does not.
+TEST_F(PlayerLandingTest, LandingOnTheLandingPlatformStartsTheWellsStageEffect)
+{
+    StageController& controller = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    env.RunFrame(0.02);
+    LevelGenerator generator;
+    generator.m_WellParameters->flameLanding = true;
+    controller.m_LevelGenerator = &generator;
+    for (const char* chunk : {"lvl_start_stage", "lvl_hive_3"}) {
+        SCOPED_TRACE(chunk);
+        controller.m_IsFlameJumpActive = false;
+        Level& level = world.CreateObject(chunk).AddComponent<Level>();
+        level.m_LevelName = chunk;
+        controller.m_CurrentLevel = &level;
+        Player& p = MakeHero();
+        Settle();
+        p.PlayStartLandSlam();
+        EXPECT_EQ(controller.IsFlameJumpActive(), std::string_view(chunk).find("start") != std::string_view::npos);
+        engine::Destroy(&p.GetObject());
+        env.RunFrame(0.0);
+    }
+    controller.m_CurrentLevel = nullptr;
+    controller.m_LevelGenerator = nullptr;
+}
+
+// In the zirovemare game mode the stage-name banner takes the zirovemare style.
+TEST_F(PlayerLandingTest, TheZirovemareModeStylesTheBanner)
+{
+    using Mode = GameSessionController::GAME_MODE;
+    for (const Mode mode : {Mode::NORMAL, Mode::ZIROVEMARE}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        HeroHudLink::Recorder().Clear();
+        GameSessionController::SetGameMode(mode);
+        Player& p = MakeHero();
+        Settle();
+        p.PlayStartLandSlam();
+        const RecordedHeroHud& hud = HeroHudLink::Recorder();
+        ASSERT_EQ(hud.banners.size(), 1u);
+        EXPECT_EQ(hud.banners[0].style,
+                  mode == Mode::ZIROVEMARE ? IHeroHudLink::BannerStyle::ZIROVEMARE : IHeroHudLink::BannerStyle::NORMAL);
+        engine::Destroy(&p.GetObject());
+        env.RunFrame(0.0);
+    }
+    GameSessionController::SetGameMode(Mode::NORMAL);
+}

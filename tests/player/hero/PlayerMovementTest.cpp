@@ -114,3 +114,71 @@ TEST_F(HeroMovementTest, ADeadHeroHasNoSidewaysMotion)
     EXPECT_FLOAT_EQ(p.Velocity().x, 0.0f);
     EXPECT_LT(p.Velocity().y, 0.0f) << "keeps falling";
 }
+
+// The special states shape the vertical motion after the fall clamp: the rising dagger and the
+// bubble frog lift the hero off the floor, the flare razer's dive and its preparing rise set their own speeds.
+TEST_F(HeroMovementTest, SpecialStatesShapeTheVerticalMotion)
+{
+    struct Case {
+        const char* animation;
+        bool fromFloor;
+        int steps;
+        float minVy;
+        float maxVy;
+    };
+    // After 5 dagger steps the rise is at most 20 + 4 x 5; the bubble at most 50.
+    const Case cases[] = {{"rising dagger", true, 5, 0.1f, 40.0f},
+                          {"bubble frog", true, 5, 0.1f, 50.0f},
+                          {"flare razer", false, 3, -450.0f, -450.0f},
+                          {"flare razer prepare", false, 1, 65.0f, 190.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.animation);
+        Player& p = MakeHero({0.0f, c.fromFloor ? 0.0f : 2000.0f});
+        StepFixed(30);   // standing, or falling at the clamp
+        p.PlayAnimation(c.animation, true);
+        StepFixed(c.steps);
+        EXPECT_GE(p.m_Y_velocity_last, c.minVy);
+        EXPECT_LE(p.m_Y_velocity_last, c.maxVy);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(HeroMovementTest, TheGlideCloudSlowsTheFallTo65)
+{
+    Player& p = MakeHero({0.0f, 2000.0f});
+    StepFixed(30);
+    p.SetState(Player::GLIDE_CLOUD, true);
+    StepFixed(3);
+    EXPECT_FLOAT_EQ(p.m_Y_velocity_last, -65.0f);
+}
+
+// The air-attack glide: while the float time is 10 or more the fall turns into a slight rise.
+TEST_F(HeroMovementTest, TheAirAttackGlideTurnsTheFallIntoARise)
+{
+    Player& p = MakeHero({0.0f, 2000.0f});
+    p.SPECIAL_MOVE_AIR_ATTACK_GLIDE = true;
+    StepFixed(30);
+    p.RefillAirFloatingTime();
+    p.LaunchDig(true);
+    ASSERT_TRUE(p.IsState(Player::DIG));
+    StepFixed();
+    EXPECT_FLOAT_EQ(p.m_Y_velocity_last, 20.0f);
+    EXPECT_EQ(p.m_AirFloatAvailableTime, 19);
+}
+
+// With the air spin, a first spin that ends in the air without digging launches the second spin.
+TEST_F(HeroMovementTest, AFinishedFirstSpinInTheAirLaunchesTheSecond)
+{
+    Player& p = MakeHero({0.0f, 3000.0f});
+    p.SPECIAL_MOVE_AIR_SPIN_ATTACK = true;
+    StepFixed(5);
+    p.LaunchDig(true);
+    ASSERT_EQ(p.m_CurrentAttack.animName, "air attack full");
+    bool second = false;
+    for (int i = 0; i < 60 && !second; ++i) {
+        StepFixed();
+        second = p.m_CurrentAttack.animName == "air attack full 2";
+    }
+    EXPECT_TRUE(second);
+}
