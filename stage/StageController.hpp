@@ -21,6 +21,7 @@
 #include "foundation/assets/ThemeTileSet.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "engine/core/Routine.hpp"
+#include "engine/render/Material.hpp"
 #include "stage/InGameCutscenePlayer.hpp"
 #include "stage/StageEnemy.hpp"
 #include "terrain/TerrainStageLink.hpp"
@@ -449,8 +450,23 @@ public:
     void ResetAllDirtSpikes();
     // One fixed step of the cycle while it runs.
     void StepDirtSpikes();
-    // The fixed step's theme effects: the dark castle's shakes and the crystal core's lightning.
+    // The fixed step's theme effects: the magic landfill's camera parameters, the crystal core's
+    // lightning and its colour-swap cycle (read at the step counter before this step's increase).
     void StepThemeEffects();
+    void StepCrystalCoreLightning();
+    void StepCrystalCoreColourSwap(int cycleStep);
+    // The cursed spikes' pulse (between 0.25 and 0.70) while spikes deal more damage.
+    void StepCursedSpikePulse();
+    static constexpr int kColourSwapPeriod = 200;
+    // The theme's extra materials (the tile set's list, made on first use); nullptr past its end.
+    engine::Material* ExtraMaterial(size_t index);
+    // Made from the current theme's tile set unless set before first use (tests, tools).
+    std::vector<engine::MaterialPtr> m_ExtraMaterials;
+    bool m_ExtraMaterialsReady = false;
+    static std::vector<engine::MaterialPtr> MakeThemeExtraMaterials(THEME_ID theme);
+    static engine::MaterialPtr MakeThemeMaterial(std::string name);
+    engine::MaterialPtr m_CursedSpikeMaterial = engine::Material::Create(engine::Shaders::kTintFlash, "cursed spikes");
+    static constexpr std::string_view kThemeMaterialShader = "Tiles/ThemeExtra";
     void StepGenieOrb();
     int32_t m_LightningTimer = 0;
     int32_t m_GenieOrbTimer = 0;

@@ -182,7 +182,23 @@ engine::Routine StageController::BuildLevels()
             if (level && level->BackGrid()) level->BackGrid()->CreateBackgroundColumns();
         }
     }
-    // The crystal core's colour swap and the hive's gloop textures join here.
+    if (Theme == THEME_ID::CHRYSTAL_CORE) {
+        // The colour-swap cycle starts from these pairs (material: origin, target).
+        constexpr std::array<std::array<int, 3>, 3> kStartPairs = {{{2, 2, 3}, {3, 1, 2}, {0, 1, 2}}};
+        for (const auto& [index, origin, target] : kStartPairs) {
+            if (engine::Material* material = ExtraMaterial(static_cast<size_t>(index))) {
+                material->SetInt("_ColorSwapOrigin", origin);
+                material->SetInt("_ColorSwapTarget", target);
+                material->SetFloat("_Intensity", 0.0f);
+            }
+        }
+    }
+    if (Theme == THEME_ID::HIVE) {
+        // The gloop texture is the tile art's; its materials start unblended.
+        for (size_t index : {size_t{0}, size_t{1}}) {
+            if (engine::Material* material = ExtraMaterial(index)) material->SetFloat("_Intensity", 0.0f);
+        }
+    }
 }
 
 void StageController::ActivateLevelAtOnce(Level& level)

@@ -72,7 +72,32 @@ void UICanvas::OnAwake()
         const UICanvas* ui = UICanvas::UI();
         return ui && ui->IsPauseBlocked();
     };
+    hooks.pausedGame = [] {
+        if (UICanvas* ui = UICanvas::UI()) ui->OnPauseGame();
+    };
+    hooks.unpausedGame = [] {
+        if (UICanvas* ui = UICanvas::UI()) ui->OnUnpauseGame();
+    };
+    hooks.messagePopupOpen = [] {
+        const UICanvas* ui = UICanvas::UI();
+        return ui && ui->m_GenericMessagePopup && ui->m_GenericMessagePopup->IsOpen();
+    };
+    hooks.gemCounterDecayed = [](engine::Color colour, int solidFrames, int flashFrames, int flashFrequency) {
+        UICanvas* ui = UICanvas::UI();
+        if (!ui) return;
+        ui->UpdateGoldCounter(false);
+        ui->StartGemCounterFlash(colour, solidFrames, flashFrames, flashFrequency);
+    };
 }
+
+void UICanvas::OnPauseGame()
+{
+    const auto& coat = StageFlowLinks::LevelHooks().heroWearsConjurersCoat;
+    UpdateConjurersCoatPrompt(coat && coat());
+    UpdateItemState();
+}
+
+void UICanvas::OnUnpauseGame() { OnPauseGame(); }
 
 void UICanvas::OnStart()
 {
@@ -98,6 +123,10 @@ void UICanvas::OnDestroy()
         hooks.slideHudOut = nullptr;
         hooks.applyHudSettings = nullptr;
         hooks.pauseBlocked = nullptr;
+        hooks.pausedGame = nullptr;
+        hooks.unpausedGame = nullptr;
+        hooks.messagePopupOpen = nullptr;
+        hooks.gemCounterDecayed = nullptr;
     }
 }
 
