@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/render/Material.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "foundation/assets/AssetCatalogue.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
@@ -118,7 +119,8 @@ void StageController::DecayGems()
     // Not while the hero cannot act: dead, between levels, in the tunnel, in a shop, dialogue or cutscene.
     const auto& held = StageFlowLinks::LevelHooks().gemDecayHeld;
     const auto& dead = StageFlowLinks::LevelHooks().heroIsDead;
-    if ((dead && dead()) || (held && held()) || m_TunnelLocked) return;
+    const bool panning = m_Camera && m_Camera->Panning();
+    if ((dead && dead()) || panning || (held && held()) || m_TunnelLocked) return;
     const int before = GoldInRun;
     UpdateGoldInRun(-kGemDecay);
     const auto& decayed = StageFlowLinks::LevelHooks().gemCounterDecayed;

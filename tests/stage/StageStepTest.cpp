@@ -369,9 +369,17 @@ TEST_F(StageStepTest, GemDecayFlashesTheCounterOnlyWhenItLowersTheGems)
         StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
         StageController::GoldInRun = c.gold;
         stage.m_Timer = 100;
+        // Not while the camera pans between levels.
+        CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
+        stage.m_Camera = &camera;
+        camera.m_Panning = true;
+        stage.DecayGems();
+        EXPECT_EQ(StageController::GoldInRun, c.gold);
+        camera.m_Panning = false;
         stage.DecayGems();
         EXPECT_EQ(StageController::GoldInRun, c.expectGold);
         EXPECT_EQ(flashes, c.expectFlashes);
+        engine::Destroy(&camera.GetObject());
         engine::Destroy(&stage.GetObject());
         RunFrame(0.02);
     }
