@@ -364,6 +364,8 @@ public:
     std::vector<Level*> m_SideRoomsEntered;
     int32_t m_SecretRoomsDiscovered = 0;
     bool m_HasSpawnedRidurCapsule = false;
+    // A relics well's reward was given at its bottom.
+    bool m_HasCompletedRelicRoom = false;
     bool m_TutorialPassed = false;
     // The hero has left the tutorial chunks: stored and saved at once, so later runs skip the
     // tutorial stage, and reported as the PASS_TUTORIAL feat.

@@ -14,8 +14,10 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "stage/LevelEntryLinks.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "items/Inventory.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "ui/SliderController.hpp"
@@ -82,6 +84,14 @@ void UICanvas::OnAwake()
         const UICanvas* ui = UICanvas::UI();
         return ui && ui->m_GenericMessagePopup && ui->m_GenericMessagePopup->IsOpen();
     };
+    // A relics well's bottom: the relic shown in the slot is the hero's for good.
+    LevelEntryLinks::Get().relicRoomReward = [](Level&) {
+        const UICanvas* ui = UICanvas::UI();
+        Inventory* inventory = Inventory::Player1Inventory;
+        if (!ui || !ui->m_CurrentItem || !inventory) return false;
+        inventory->AddPermItem(*ui->m_CurrentItem, true, true);
+        return true;
+    };
     hooks.gemCounterDecayed = [](engine::Color colour, int solidFrames, int flashFrames, int flashFrequency) {
         UICanvas* ui = UICanvas::UI();
         if (!ui) return;
@@ -127,6 +137,7 @@ void UICanvas::OnDestroy()
         hooks.unpausedGame = nullptr;
         hooks.messagePopupOpen = nullptr;
         hooks.gemCounterDecayed = nullptr;
+        LevelEntryLinks::Get().relicRoomReward = nullptr;
     }
 }
 
