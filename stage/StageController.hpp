@@ -270,6 +270,17 @@ public:
     // The generator's report: grids linked to their vertical neighbours, then the level build.
     void OnStageGenerated(bool forCreditsOrFlyby) override;
     engine::Routine BuildLevels();
+    // While the theme's blueprint is in the game, one discarded wall object is chosen (one draw);
+    // in the hive the "Blueprint" pickup floats 24 above it.
+    void PlaceBlueprint();
+    static constexpr std::string_view kFindBlueprintLandfill = "FIND_ML";
+    static constexpr std::string_view kFindBlueprintHive = "FIND_HIVE";
+    static constexpr std::string_view kBlueprintTemplate = "Blueprint";
+    std::string m_Blueprint_prefab{kBlueprintTemplate};
+    static constexpr float kBlueprintRise = 24.0f;
+    static constexpr float kBlueprintDepth = 4.0f;
+    static constexpr std::string_view kBlueprintSortingLayer = "Solid";
+    static constexpr int kBlueprintSortingOrder = -1;
     // The first of the level's next levels entered from the top (TOP_WIDE or TOP_NARROW), or nullptr.
     static Level* VerticalNeighbourBelow(const Level& level);
     // Each level's front and back grids point to the grids of the vertical neighbours above and below.
@@ -474,6 +485,8 @@ public:
     int32_t m_GenieOrbTimer = 0;
     // "_Intensity" of the theme's two dirt materials, as the cycle last set it.
     float m_DirtMaterialIntensity = 0.0f;
+    // Sets it on the theme's extra materials 0 and 1 (and through the hook below).
+    void SetDirtMaterialIntensity(float value);
     // Sets it on the shared materials once materials can be named.
     static inline void (*s_ApplyDirtMaterialIntensity)(float intensity) = nullptr;
     // The water theme's grid steps (each fixed step and each rendered frame).

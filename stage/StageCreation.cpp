@@ -7,7 +7,9 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/render/Renderer.hpp"
 #include "foundation/assets/AssetCatalogue.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/LevelImporter.hpp"
@@ -157,6 +159,7 @@ void StageController::OnStageGenerated(bool forCreditsOrFlyby)
         }
     }
     OnStageGeneratedGround();
+    PlaceBlueprint();
     // The money bags are placed before the scene is told it is ready, and the background is laid
     // after: their draws come in that order.
     StageItemsHooks::StageGenerated(*this);
@@ -169,6 +172,31 @@ void StageController::OnStageGenerated(bool forCreditsOrFlyby)
     StageStartTimer = static_cast<float>(engine::Time::RealtimeSinceStartup());
     m_StageGenerated = true;
     (void)forCreditsOrFlyby;
+}
+
+void StageController::PlaceBlueprint()
+{
+    const bool landfill = Theme == THEME_ID::MAGIC_LANDFILL && GeneratorLinks::IsBlueprintInGame(kFindBlueprintLandfill);
+    const bool hive = Theme == THEME_ID::HIVE && GeneratorLinks::IsBlueprintInGame(kFindBlueprintHive);
+    if ((!landfill && !hive) || m_DiscardedObjects.empty()) return;
+    m_SelectedDiscardedObject =
+        m_DiscardedObjects[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(m_DiscardedObjects.size())))];
+    // The landfill's blueprint waits in the chosen wall object; the hive's floats above it.
+    Level* level = m_SelectedDiscardedObject.level;
+    engine::SceneObject* chosen = m_SelectedDiscardedObject.gameObject.Get();
+    if (!hive || !level || !chosen) return;
+    const engine::Vec3 at = chosen->Position();
+    engine::SceneObject* blueprint =
+        engine::Templates::TryInstantiate(m_Blueprint_prefab, {at.x, at.y + kBlueprintRise, kBlueprintDepth}, &level->GetObject());
+    if (!blueprint) return;
+    const engine::Vec3 origin = level->GetObject().Position();
+    const int editorX = static_cast<int>(std::floor((at.x - origin.x) / 16.0f));
+    const int editorY = static_cast<int>(std::floor((origin.y - at.y) / 16.0f));
+    StageItemsHooks::Current().SetUpBlueprint(*blueprint, *level, editorX, editorY);
+    if (engine::Renderer* renderer = blueprint->GetComponent<engine::Renderer>()) {
+        renderer->SetSortingLayerName(kBlueprintSortingLayer);
+        renderer->SetSortingOrder(kBlueprintSortingOrder);
+    }
 }
 
 engine::Routine StageController::BuildLevels()
