@@ -25,6 +25,7 @@
 namespace {
 constexpr int kRegimentedHealEvery = 10000;   // gems collected in the run
 constexpr int kRegimentedHealHalfPips = 2;
+constexpr std::string_view kRegimentedHealSound = "player_pickup_health";
 constexpr int kGemDecayEvery = 100;   // steps
 constexpr int kGemDecay = 3;
 constexpr std::array<std::string_view, 3> kScreenshotFolders = {"HUD", "NO_HUD", "IOS_HUD"};
@@ -105,6 +106,8 @@ void StageController::UpdateGoldInRun(int dif)
                              (TotalGemsCollectedInRun + dif) / kRegimentedHealEvery;
         if (crossed && hooks.heroWearsRegimentedArmour && hooks.heroWearsRegimentedArmour() && hooks.healHero) {
             hooks.healHero(kRegimentedHealHalfPips);
+            if (SoundManager* sound = SoundManager::Instance())
+                sound->PlaySound(kRegimentedHealSound, 0.7f, false, 6, false, 1.0f, 20);
         }
         if (DigResults* stats = DigResults::Instance()) stats->OnCollectGems(dif);
     }

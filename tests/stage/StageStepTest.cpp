@@ -6,7 +6,9 @@
 #include <string>
 
 #include "SessionFixture.hpp"
+#include "engine/audio/AudioClip.hpp"
 #include "engine/core/Random.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "engine/core/World.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/DigResults.hpp"
@@ -86,6 +88,23 @@ TEST_F(StageStepTest, TheRegimentedArmourHealsAtEveryTenThousandGems)
         StageController::UpdateGoldInRun(c.dif);
         EXPECT_EQ(healed, c.expectHeal);
     }
+}
+
+// The armour's heal is heard: the health pickup's sound, once per heal.
+TEST_F(StageStepTest, TheRegimentedArmoursHealPlaysTheHealthPickupSound)
+{
+    engine::ToneDescription tone;
+    auto& sound = world.CreateObject("Sound Manager")
+                      .AddComponent<SoundManager>(std::vector<SoundManager::SOUND>{{"player_pickup_health",
+                                                                                  {engine::AudioClip::Synthesize("heal", tone, 8000)}}},
+                                                  std::vector<SoundManager::SOUND>{});
+    StageFlowLinks::LevelHooks().heroWearsRegimentedArmour = [] { return true; };
+    StageFlowLinks::LevelHooks().healHero = [](int) {};
+    StageController::TotalGemsCollectedInRun = 9990;
+    StageController::UpdateGoldInRun(5);
+    EXPECT_FALSE(sound.IsSoundPlaying("player_pickup_health"));
+    StageController::UpdateGoldInRun(5);
+    EXPECT_TRUE(sound.IsSoundPlaying("player_pickup_health"));
 }
 
 TEST_F(StageStepTest, GemsDecayEveryHundredStepsWhileTheHeroCanAct)
