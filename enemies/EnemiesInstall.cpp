@@ -20,6 +20,8 @@
 #include "enemies/hive/BugSpitterManager.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "player/hero/GroundDetection.hpp"
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarLink.hpp"
 #include "player/hero/HeroHudLink.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/LevelEntryLinks.hpp"
@@ -43,6 +45,13 @@ void HeroStageLinksInstall()
     };
     LevelEntryLinks::Get().adjustHeroForBossRoom = [](Level&) {
         if (Player* hero = StageController::CurrentHero()) hero->SetAdjustPosForBossRoomState();
+    };
+    LevelEntryLinks::Get().setPipsVisible = [](bool shown) {
+        IHealthBarLink* link = HealthBarLink::Current();
+        HealthBar* bar = link ? link->PlayerHealthBar() : nullptr;
+        if (!bar) return;
+        if (shown) bar->TryMakePipsVisible();
+        else bar->TryMakePipsInvisible();
     };
     MovingHeroLink::SetSource([]() -> std::optional<MovingHeroLink::Hero> {
         const Player* player = StageController::CurrentHero();

@@ -1,5 +1,6 @@
 #include "items/ItemsServices.hpp"
 
+#include "items/Collectible.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsRunHooks.hpp"
 #include "items/Modifiers.hpp"
@@ -24,6 +25,14 @@ int ItemsStageHooks::HeroNonRelicKeys() const
 }
 
 int ItemsStageHooks::HeroEggs() const { return Inventory::Player1Inventory ? Inventory::Player1Inventory->GetNumberOfEggs() : 0; }
+
+void ItemsStageHooks::SetUpBlueprint(engine::SceneObject& blueprint, Level& level, int editorX, int editorY)
+{
+    Collectible* pickup = blueprint.GetComponent<Collectible>();
+    if (!pickup) return;
+    pickup->m_Level = &level;
+    pickup->Init(editorX, editorY);
+}
 
 float ItemsStageHooks::ChestReplacedByClochePercentage(bool sideRoom) const
 {

@@ -19,4 +19,5 @@ public:
     int HeroNonRelicKeys() const override;
     int HeroEggs() const override;
     float ChestReplacedByClochePercentage(bool sideRoom) const override;
+    void SetUpBlueprint(engine::SceneObject& blueprint, Level& level, int editorX, int editorY) override;
 };

@@ -82,7 +82,11 @@ void StageController::StartLevelFeatures(Level& current)
     }
     const bool relicsWell = m_LevelGenerator && m_LevelGenerator->m_WellParameters &&
                             m_LevelGenerator->m_WellParameters->wellType == WellType::RELICS;
-    if (!current.m_TunnelTops.empty() && relicsWell && hooks.relicRoomReward) hooks.relicRoomReward(current);
+    // The relic room is completed once, by the first well bottom reached with an item shown.
+    if (!current.m_TunnelTops.empty() && relicsWell && !m_HasCompletedRelicRoom && hooks.relicRoomReward &&
+        hooks.relicRoomReward(current)) {
+        m_HasCompletedRelicRoom = true;
+    }
     if (Is(current, SpecialRoomType::POST_BOSS) && hooks.stopDiggingForSnowGlobe) hooks.stopDiggingForSnowGlobe(current);
     if (hooks.setPipsVisible) {
         if (current.m_HasTunnelEntrance || current.m_IsBossConnectionLevel) hooks.setPipsVisible(true);

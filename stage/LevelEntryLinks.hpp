@@ -17,9 +17,9 @@ struct Hooks {
     std::function<void(Level&)> bossRoomEntered;
     // A tomb room or a vault entrance: the hero's boss-room position adjustment.
     std::function<void(Level&)> adjustHeroForBossRoom;
-    // A relics well's bottom reached: the relic room's item becomes the hero's for good, unless
-    // it already was or the canvas shows none.
-    std::function<void(Level&)> relicRoomReward;
+    // A relics well's bottom reached: the item the canvas shows becomes the hero's for good; false
+    // when the canvas shows none (the room stays to be completed).
+    std::function<bool(Level&)> relicRoomReward;
     // A post-boss room whose decision room will hold a snow globe: the hero stops digging.
     std::function<void(Level&)> stopDiggingForSnowGlobe;
     // The health bar shows (true) or hides (false) the pips the eyewatering curry hides.

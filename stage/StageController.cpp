@@ -49,6 +49,15 @@ constexpr std::string_view kBigLightning = "big lightning";
 // The floating genie orb: a chance every 750 steps, certain past 3750.
 constexpr int kGenieOrbEvery = 750;
 constexpr int kGenieOrbForcedAfter = 3750;
+// The theme materials' shader parameters.
+constexpr std::string_view kCamXPos = "_CamXPos";
+constexpr std::string_view kCamYPos = "_CamYPos";
+constexpr float kCamParameterScale = 200.0f;
+constexpr std::string_view kColorSwapOrigin = "_ColorSwapOrigin";
+constexpr std::string_view kColorSwapTarget = "_ColorSwapTarget";
+constexpr std::string_view kIntensity = "_Intensity";
+constexpr int kSwapColours = 3;
+constexpr int kSwapFadeSteps = 15;
 
 std::vector<std::pair<std::string, StageController::ThreatManagerAdder>>& ThreatManagerAdders()
 {
@@ -110,7 +119,8 @@ void StageController::OnDestroy()
 void StageController::OnUpdate()
 {
     StepForcedMusicFade();
-    StepWaterOverlays();
+    if (!GameSessionController::DataCollectSettings.runningSimulation) StepWaterOverlays();
+    if (const auto& popup = StageFlowLinks::LevelHooks().messagePopupOpen; popup && popup()) return;
     InputKeysAndButtons();
     if (!m_IsPaused) ApplyTimeScaleRule();
 }
@@ -126,6 +136,7 @@ void StageController::OnFixedUpdate()
     ++m_Timer;
     StepWater();
     StepDirtSpikes();
+    StepCursedSpikePulse();
     DecayGems();
     StepGenieOrb();
     // Screw platforms bopped together this step move as a pair.
@@ -134,7 +145,21 @@ void StageController::OnFixedUpdate()
 
 void StageController::StepThemeEffects()
 {
+    if (Theme == THEME_ID::MAGIC_LANDFILL) {
+        if (engine::Material* material = ExtraMaterial(0)) {
+            const engine::Vec3 at = m_Camera ? m_Camera->GetObject().Position() : engine::Vec3{};
+            material->SetFloat(kCamXPos, at.x / kCamParameterScale);
+            material->SetFloat(kCamYPos, at.y / kCamParameterScale);
+        }
+        return;
+    }
     if (Theme != THEME_ID::CHRYSTAL_CORE) return;
+    StepCrystalCoreLightning();
+    StepCrystalCoreColourSwap(m_Timer % kColourSwapPeriod);
+}
+
+void StageController::StepCrystalCoreLightning()
+{
     ++m_LightningTimer;
     if (m_LightningTimer <= kLightningQuietSteps || !m_CurrentLevel ||
         m_CurrentLevel->m_SpecialType != SpecialRoomType::CRYSTAL_CORE) {
@@ -146,6 +171,48 @@ void StageController::StepThemeEffects()
     const bool mirrored = engine::Random::Range(0, 2) == 0;
     if (ObjectPool* pool = ObjectPool::Instance()) pool->CreateRandom(kBigLightning, {at.x, at.y, kLightningDepth}, nullptr, mirrored);
     m_LightningTimer = 0;
+}
+
+void StageController::StepCrystalCoreColourSwap(int c)
+{
+    // The colours cycle 1, 2, 3: material 2 moves on first, the other three fifteen steps later.
+    auto moveOn = [this](std::initializer_list<size_t> indices, size_t readFrom) {
+        engine::Material* source = ExtraMaterial(readFrom);
+        if (!source) return;
+        const int origin = source->GetInt(kColorSwapOrigin) % kSwapColours + 1;
+        const int target = origin % kSwapColours + 1;
+        for (size_t i : indices) {
+            if (engine::Material* m = ExtraMaterial(i)) {
+                m->SetInt(kColorSwapOrigin, origin);
+                m->SetInt(kColorSwapTarget, target);
+                m->SetFloat(kIntensity, 0.0f);
+            }
+        }
+    };
+    auto setIntensity = [this](std::initializer_list<size_t> indices, float value) {
+        for (size_t i : indices) {
+            if (engine::Material* m = ExtraMaterial(i)) m->SetFloat(kIntensity, value);
+        }
+    };
+    if (c == 0) {
+        moveOn({2}, 2);
+    } else if (c < kSwapFadeSteps) {
+        setIntensity({2}, static_cast<float>(c) / kSwapFadeSteps);
+    } else if (c == kSwapFadeSteps) {
+        moveOn({3, 0, 1}, 3);
+        setIntensity({2}, 1.0f);
+    } else if (c <= 2 * kSwapFadeSteps) {
+        setIntensity({3, 0, 1}, static_cast<float>(c - kSwapFadeSteps) / kSwapFadeSteps);
+    }
+}
+
+engine::Material* StageController::ExtraMaterial(size_t index)
+{
+    if (!m_ExtraMaterialsReady) {
+        m_ExtraMaterialsReady = true;
+        m_ExtraMaterials = MakeThemeExtraMaterials(Theme);
+    }
+    return index < m_ExtraMaterials.size() ? m_ExtraMaterials[index].get() : nullptr;
 }
 
 void StageController::StepGenieOrb()

@@ -21,6 +21,7 @@
 #include "foundation/assets/ThemeTileSet.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "engine/core/Routine.hpp"
+#include "engine/render/Material.hpp"
 #include "stage/InGameCutscenePlayer.hpp"
 #include "stage/StageEnemy.hpp"
 #include "terrain/TerrainStageLink.hpp"
@@ -269,6 +270,17 @@ public:
     // The generator's report: grids linked to their vertical neighbours, then the level build.
     void OnStageGenerated(bool forCreditsOrFlyby) override;
     engine::Routine BuildLevels();
+    // While the theme's blueprint is in the game, one discarded wall object is chosen (one draw);
+    // in the hive the "Blueprint" pickup floats 24 above it.
+    void PlaceBlueprint();
+    static constexpr std::string_view kFindBlueprintLandfill = "FIND_ML";
+    static constexpr std::string_view kFindBlueprintHive = "FIND_HIVE";
+    static constexpr std::string_view kBlueprintTemplate = "Blueprint";
+    std::string m_Blueprint_prefab{kBlueprintTemplate};
+    static constexpr float kBlueprintRise = 24.0f;
+    static constexpr float kBlueprintDepth = 4.0f;
+    static constexpr std::string_view kBlueprintSortingLayer = "Solid";
+    static constexpr int kBlueprintSortingOrder = -1;
     // The first of the level's next levels entered from the top (TOP_WIDE or TOP_NARROW), or nullptr.
     static Level* VerticalNeighbourBelow(const Level& level);
     // Each level's front and back grids point to the grids of the vertical neighbours above and below.
@@ -363,6 +375,8 @@ public:
     std::vector<Level*> m_SideRoomsEntered;
     int32_t m_SecretRoomsDiscovered = 0;
     bool m_HasSpawnedRidurCapsule = false;
+    // A relics well's reward was given at its bottom.
+    bool m_HasCompletedRelicRoom = false;
     bool m_TutorialPassed = false;
     // The hero has left the tutorial chunks: stored and saved at once, so later runs skip the
     // tutorial stage, and reported as the PASS_TUTORIAL feat.
@@ -449,13 +463,30 @@ public:
     void ResetAllDirtSpikes();
     // One fixed step of the cycle while it runs.
     void StepDirtSpikes();
-    // The fixed step's theme effects: the dark castle's shakes and the crystal core's lightning.
+    // The fixed step's theme effects: the magic landfill's camera parameters, the crystal core's
+    // lightning and its colour-swap cycle (read at the step counter before this step's increase).
     void StepThemeEffects();
+    void StepCrystalCoreLightning();
+    void StepCrystalCoreColourSwap(int cycleStep);
+    // The cursed spikes' pulse (between 0.25 and 0.70) while spikes deal more damage.
+    void StepCursedSpikePulse();
+    static constexpr int kColourSwapPeriod = 200;
+    // The theme's extra materials (the tile set's list, made on first use); nullptr past its end.
+    engine::Material* ExtraMaterial(size_t index);
+    // Made from the current theme's tile set unless set before first use (tests, tools).
+    std::vector<engine::MaterialPtr> m_ExtraMaterials;
+    bool m_ExtraMaterialsReady = false;
+    static std::vector<engine::MaterialPtr> MakeThemeExtraMaterials(THEME_ID theme);
+    static engine::MaterialPtr MakeThemeMaterial(std::string name);
+    engine::MaterialPtr m_CursedSpikeMaterial = engine::Material::Create(engine::Shaders::kTintFlash, "cursed spikes");
+    static constexpr std::string_view kThemeMaterialShader = "Tiles/ThemeExtra";
     void StepGenieOrb();
     int32_t m_LightningTimer = 0;
     int32_t m_GenieOrbTimer = 0;
     // "_Intensity" of the theme's two dirt materials, as the cycle last set it.
     float m_DirtMaterialIntensity = 0.0f;
+    // Sets it on the theme's extra materials 0 and 1 (and through the hook below).
+    void SetDirtMaterialIntensity(float value);
     // Sets it on the shared materials once materials can be named.
     static inline void (*s_ApplyDirtMaterialIntensity)(float intensity) = nullptr;
     // The water theme's grid steps (each fixed step and each rendered frame).

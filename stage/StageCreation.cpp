@@ -7,7 +7,9 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/render/Renderer.hpp"
 #include "foundation/assets/AssetCatalogue.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/LevelImporter.hpp"
@@ -157,6 +159,7 @@ void StageController::OnStageGenerated(bool forCreditsOrFlyby)
         }
     }
     OnStageGeneratedGround();
+    PlaceBlueprint();
     // The money bags are placed before the scene is told it is ready, and the background is laid
     // after: their draws come in that order.
     StageItemsHooks::StageGenerated(*this);
@@ -171,6 +174,31 @@ void StageController::OnStageGenerated(bool forCreditsOrFlyby)
     (void)forCreditsOrFlyby;
 }
 
+void StageController::PlaceBlueprint()
+{
+    const bool landfill = Theme == THEME_ID::MAGIC_LANDFILL && GeneratorLinks::IsBlueprintInGame(kFindBlueprintLandfill);
+    const bool hive = Theme == THEME_ID::HIVE && GeneratorLinks::IsBlueprintInGame(kFindBlueprintHive);
+    if ((!landfill && !hive) || m_DiscardedObjects.empty()) return;
+    m_SelectedDiscardedObject =
+        m_DiscardedObjects[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(m_DiscardedObjects.size())))];
+    // The landfill's blueprint waits in the chosen wall object; the hive's floats above it.
+    Level* level = m_SelectedDiscardedObject.level;
+    engine::SceneObject* chosen = m_SelectedDiscardedObject.gameObject.Get();
+    if (!hive || !level || !chosen) return;
+    const engine::Vec3 at = chosen->Position();
+    engine::SceneObject* blueprint =
+        engine::Templates::TryInstantiate(m_Blueprint_prefab, {at.x, at.y + kBlueprintRise, kBlueprintDepth}, &level->GetObject());
+    if (!blueprint) return;
+    const engine::Vec3 origin = level->GetObject().Position();
+    const int editorX = static_cast<int>(std::floor((at.x - origin.x) / 16.0f));
+    const int editorY = static_cast<int>(std::floor((origin.y - at.y) / 16.0f));
+    StageItemsHooks::Current().SetUpBlueprint(*blueprint, *level, editorX, editorY);
+    if (engine::Renderer* renderer = blueprint->GetComponent<engine::Renderer>()) {
+        renderer->SetSortingLayerName(kBlueprintSortingLayer);
+        renderer->SetSortingOrder(kBlueprintSortingOrder);
+    }
+}
+
 engine::Routine StageController::BuildLevels()
 {
     for (size_t i = 0; i < levels.size(); ++i) {
@@ -182,7 +210,23 @@ engine::Routine StageController::BuildLevels()
             if (level && level->BackGrid()) level->BackGrid()->CreateBackgroundColumns();
         }
     }
-    // The crystal core's colour swap and the hive's gloop textures join here.
+    if (Theme == THEME_ID::CHRYSTAL_CORE) {
+        // The colour-swap cycle starts from these pairs (material: origin, target).
+        constexpr std::array<std::array<int, 3>, 3> kStartPairs = {{{2, 2, 3}, {3, 1, 2}, {0, 1, 2}}};
+        for (const auto& [index, origin, target] : kStartPairs) {
+            if (engine::Material* material = ExtraMaterial(static_cast<size_t>(index))) {
+                material->SetInt("_ColorSwapOrigin", origin);
+                material->SetInt("_ColorSwapTarget", target);
+                material->SetFloat("_Intensity", 0.0f);
+            }
+        }
+    }
+    if (Theme == THEME_ID::HIVE) {
+        // The gloop texture is the tile art's; its materials start unblended.
+        for (size_t index : {size_t{0}, size_t{1}}) {
+            if (engine::Material* material = ExtraMaterial(index)) material->SetFloat("_Intensity", 0.0f);
+        }
+    }
 }
 
 void StageController::ActivateLevelAtOnce(Level& level)

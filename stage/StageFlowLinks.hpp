@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Math.hpp"
 #include "foundation/assets/ThemeId.hpp"
 
 class Level;
@@ -46,6 +47,14 @@ struct Hooks {
     std::function<bool()> heroIsDead;
     // The camera pans between levels, a shop screen, the dialogue box or a cutscene is shown.
     std::function<bool()> gemDecayHeld;
+    // The gem decay lowered the run's gems: the counter catches up (not at once) and flashes in the
+    // colour for solidFrames, then blinks every flashFrequency steps for flashFrames.
+    std::function<void(engine::Color colour, int solidFrames, int flashFrames, int flashFrequency)> gemCounterDecayed;
+    // The canvas hears of a pause and of its end (pause controls, relic button).
+    std::function<void()> pausedGame;
+    std::function<void()> unpausedGame;
+    // A generic message pop-up is open: the frame step reads no keys and restores no time.
+    std::function<bool()> messagePopupOpen;
     std::function<bool()> heroWearsRegimentedArmour;
     std::function<void(int halfPips)> healHero;
     // The floating genie orb: one is in the stage; make one (the items' drop rules).

@@ -1,7 +1,11 @@
 #pragma once
 // What the stage asks of items at its start and once its levels are generated: the worn armour
 // applied again, the planned money bags made. The items folder fills it; until then nothing happens.
+class Level;
 class StageController;
+namespace engine {
+class SceneObject;
+}
 
 class IStageItems {
 public:
@@ -11,6 +15,9 @@ public:
     // What the hero carries into the stage: non-relic keys and eggs shape its locks and nests.
     virtual int HeroNonRelicKeys() const { return 0; }
     virtual int HeroEggs() const { return 0; }
+    // The hive's blueprint placed over a discarded wall object: its pickup belongs to the level, at
+    // that editor tile.
+    virtual void SetUpBlueprint(engine::SceneObject& /*blueprint*/, Level& /*level*/, int /*editorX*/, int /*editorY*/) {}
     // The share (0 to 100) of chests that a room's cell turns into cloches.
     virtual float ChestReplacedByClochePercentage(bool /*sideRoom*/) const { return 0.0f; }
 };

@@ -1,6 +1,12 @@
 #include "stage/StageController.hpp"
 
 #include "engine/core/Files.hpp"
+
+#include <cmath>
+
+#include "engine/render/Material.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/assets/AssetCatalogue.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/InputPlayer.hpp"
@@ -19,10 +25,78 @@
 namespace {
 constexpr int kRegimentedHealEvery = 10000;   // gems collected in the run
 constexpr int kRegimentedHealHalfPips = 2;
+constexpr std::string_view kRegimentedHealSound = "player_pickup_health";
 constexpr int kGemDecayEvery = 100;   // steps
 constexpr int kGemDecay = 3;
 constexpr std::array<std::string_view, 3> kScreenshotFolders = {"HUD", "NO_HUD", "IOS_HUD"};
+// The decay's flash of the gem counter: a purple red, solid for 10 steps, then blinking every 5 for 15.
+constexpr engine::Color kGemDecayFlash{173.0f / 255.0f, 0.0f, 1.0f, 1.0f};
+constexpr int kGemDecayFlashSolidFrames = 10;
+constexpr int kGemDecayFlashFrames = 15;
+constexpr int kGemDecayFlashFrequency = 5;
+// The cursed spikes pulse between 0.25 and 0.70.
+constexpr float kCursedPulseSpeed = 0.25f;
+constexpr float kCursedPulseRange = 0.45f;
+constexpr float kCursedPulseFloor = 0.25f;
+
+constexpr const char* kThemeMaterialFragment = R"(#version 330 core
+in vec2 v_Uv;
+in vec4 v_Color;
+uniform sampler2D _MainTex;
+uniform float u_AlphaCutoff;
+out vec4 o_Color;
+void main()
+{
+    vec4 c = texture(_MainTex, v_Uv) * v_Color;
+    if (c.a <= u_AlphaCutoff) discard;
+    o_Color = c;
+}
+)";
+
+// The theme materials' parameters; their look is the tile art's.
+void RegisterThemeMaterialShader()
+{
+    static const bool registered = [] {
+        using engine::PropertyType;
+        engine::ShaderInfo info;
+        info.name = std::string(StageController::kThemeMaterialShader);
+        info.properties = {{"_MainTex", PropertyType::TEXTURE, engine::TexturePtr{}},
+                           {"_CamXPos", PropertyType::FLOAT, 0.0f},
+                           {"_CamYPos", PropertyType::FLOAT, 0.0f},
+                           {"_ColorSwapOrigin", PropertyType::INT, 0},
+                           {"_ColorSwapTarget", PropertyType::INT, 0},
+                           {"_Intensity", PropertyType::FLOAT, 0.0f}};
+        engine::ShaderRegistry::Register(std::move(info), engine::ShaderRegistry::SpriteVertexSource(),
+                                         kThemeMaterialFragment);
+        return true;
+    }();
+    (void)registered;
+}
 } // namespace
+
+std::vector<engine::MaterialPtr> StageController::MakeThemeExtraMaterials(THEME_ID theme)
+{
+    std::vector<engine::MaterialPtr> materials;
+    const AssetCatalogue* catalogue = AssetCatalogue::Instance();
+    const size_t index = static_cast<size_t>(theme);
+    if (!catalogue || index >= catalogue->m_ThemeTileSets.size()) return materials;
+    for (const std::string& name : catalogue->m_ThemeTileSets[index].m_ExtraMaterials)
+        materials.push_back(MakeThemeMaterial(name));
+    return materials;
+}
+
+engine::MaterialPtr StageController::MakeThemeMaterial(std::string name)
+{
+    RegisterThemeMaterialShader();
+    return engine::Material::Create(kThemeMaterialShader, std::move(name));
+}
+
+void StageController::StepCursedSpikePulse()
+{
+    if (!m_CursedSpikeMaterial || !DifficultySettings::IsOn(DifficultySettings::ID::SPIKES_DEAL_MORE_DAMAGE)) return;
+    const float wave = std::sin(static_cast<float>(m_Timer) * kCursedPulseSpeed) * 0.5f + 0.5f;
+    m_CursedSpikeMaterial->SetFloat("_Intensity", wave * kCursedPulseRange + kCursedPulseFloor);
+}
 
 void StageController::UpdateGoldInRun(int dif)
 {
@@ -32,6 +106,8 @@ void StageController::UpdateGoldInRun(int dif)
                              (TotalGemsCollectedInRun + dif) / kRegimentedHealEvery;
         if (crossed && hooks.heroWearsRegimentedArmour && hooks.heroWearsRegimentedArmour() && hooks.healHero) {
             hooks.healHero(kRegimentedHealHalfPips);
+            if (SoundManager* sound = SoundManager::Instance())
+                sound->PlaySound(kRegimentedHealSound, 0.7f, false, 6, false, 1.0f, 20);
         }
         if (DigResults* stats = DigResults::Instance()) stats->OnCollectGems(dif);
     }
@@ -46,8 +122,14 @@ void StageController::DecayGems()
     // Not while the hero cannot act: dead, between levels, in the tunnel, in a shop, dialogue or cutscene.
     const auto& held = StageFlowLinks::LevelHooks().gemDecayHeld;
     const auto& dead = StageFlowLinks::LevelHooks().heroIsDead;
-    if ((dead && dead()) || (held && held()) || m_TunnelLocked) return;
+    const bool panning = m_Camera && m_Camera->Panning();
+    if ((dead && dead()) || panning || (held && held()) || m_TunnelLocked) return;
+    const int before = GoldInRun;
     UpdateGoldInRun(-kGemDecay);
+    const auto& decayed = StageFlowLinks::LevelHooks().gemCounterDecayed;
+    if (GoldInRun < before && decayed) {
+        decayed(kGemDecayFlash, kGemDecayFlashSolidFrames, kGemDecayFlashFrames, kGemDecayFlashFrequency);
+    }
 }
 
 bool StageController::CanPauseGame() const
@@ -65,6 +147,7 @@ void StageController::PauseGame(bool /*allowTimeBypass*/)
     engine::Time::SetTimeScale(0.0);
     m_IsPaused = true;
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("ui_pause", 0.7f, false, 8);
+    if (const auto& told = StageFlowLinks::LevelHooks().pausedGame) told();
     UpdateMusic(true);
 }
 
@@ -74,6 +157,7 @@ void StageController::UnpauseGame()
         engine::Time::SetTimeScale(m_TimeScaleIsTemporary ? m_LastTimeScale : StageLink::GameSpeed());
     }
     m_IsPaused = false;
+    if (const auto& told = StageFlowLinks::LevelHooks().unpausedGame) told();
     UpdateMusic(true);
 }
 

@@ -42,7 +42,8 @@ engine::SceneObject* StageController::GetDirtBorderFromPool()
 
 void StageController::AddTrackedMesh(const engine::MeshPtr& mesh)
 {
-    if (mesh) m_TrackedMeshes.push_back(mesh);
+    // A controller switched off (a scene set aside) no longer owns what is made.
+    if (mesh && GetObject().ActiveInHierarchy()) m_TrackedMeshes.push_back(mesh);
 }
 
 void StageController::ClearTrackedMesh(const engine::MeshPtr& mesh)

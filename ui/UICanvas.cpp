@@ -14,8 +14,10 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "stage/LevelEntryLinks.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "items/Inventory.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "ui/SliderController.hpp"
@@ -72,7 +74,40 @@ void UICanvas::OnAwake()
         const UICanvas* ui = UICanvas::UI();
         return ui && ui->IsPauseBlocked();
     };
+    hooks.pausedGame = [] {
+        if (UICanvas* ui = UICanvas::UI()) ui->OnPauseGame();
+    };
+    hooks.unpausedGame = [] {
+        if (UICanvas* ui = UICanvas::UI()) ui->OnUnpauseGame();
+    };
+    hooks.messagePopupOpen = [] {
+        const UICanvas* ui = UICanvas::UI();
+        return ui && ui->m_GenericMessagePopup && ui->m_GenericMessagePopup->IsOpen();
+    };
+    // A relics well's bottom: the relic shown in the slot is the hero's for good.
+    LevelEntryLinks::Get().relicRoomReward = [](Level&) {
+        const UICanvas* ui = UICanvas::UI();
+        Inventory* inventory = Inventory::Player1Inventory;
+        if (!ui || !ui->m_CurrentItem || !inventory) return false;
+        inventory->AddPermItem(*ui->m_CurrentItem, true, true);
+        return true;
+    };
+    hooks.gemCounterDecayed = [](engine::Color colour, int solidFrames, int flashFrames, int flashFrequency) {
+        UICanvas* ui = UICanvas::UI();
+        if (!ui) return;
+        ui->UpdateGoldCounter(false);
+        ui->StartGemCounterFlash(colour, solidFrames, flashFrames, flashFrequency);
+    };
 }
+
+void UICanvas::OnPauseGame()
+{
+    const auto& coat = StageFlowLinks::LevelHooks().heroWearsConjurersCoat;
+    UpdateConjurersCoatPrompt(coat && coat());
+    UpdateItemState();
+}
+
+void UICanvas::OnUnpauseGame() { OnPauseGame(); }
 
 void UICanvas::OnStart()
 {
@@ -98,6 +133,11 @@ void UICanvas::OnDestroy()
         hooks.slideHudOut = nullptr;
         hooks.applyHudSettings = nullptr;
         hooks.pauseBlocked = nullptr;
+        hooks.pausedGame = nullptr;
+        hooks.unpausedGame = nullptr;
+        hooks.messagePopupOpen = nullptr;
+        hooks.gemCounterDecayed = nullptr;
+        LevelEntryLinks::Get().relicRoomReward = nullptr;
     }
 }
 

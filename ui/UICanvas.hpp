@@ -180,6 +180,9 @@ public:
     // The canvas's screens that refuse a pause: the end-of-run panel or tally, the achievement box,
     // the title over the hub, a message pop-up, a screen swipe.
     bool IsPauseBlocked() const;
+    // The stage's pause and its end: the coat's prompt and the relic button refreshed.
+    void OnPauseGame();
+    void OnUnpauseGame();
     // The death sequence's hand-over: opens the tally of the run.
     void ShowEndOfRunPanel();
 

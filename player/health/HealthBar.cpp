@@ -1025,6 +1025,30 @@ bool HealthBar::HasProperty(PROPERTY p) const
     return (m_Properties & static_cast<int32_t>(p)) != 0;
 }
 
+void HealthBar::TryMakePipsInvisible()
+{
+    if (IsSpecialFoodActive(kEyewateringCurry)) MakePipsInvisible();
+}
+
+void HealthBar::TryMakePipsVisible()
+{
+    if (IsSpecialFoodActive(kEyewateringCurry)) MakePipsVisible(true);
+}
+
+void HealthBar::MakePipsInvisible()
+{
+    if (!IsSpecialFoodActive(kEyewateringCurry) || HasProperty(PROPERTY::INVISIBLE)) return;
+    SetProperty(PROPERTY::INVISIBLE);
+    PlaySound(kPipTurnInvisibleSound);
+}
+
+void HealthBar::MakePipsVisible(bool checkActive)
+{
+    if ((checkActive && !IsSpecialFoodActive(kEyewateringCurry)) || !HasProperty(PROPERTY::INVISIBLE)) return;
+    RemoveProperty(PROPERTY::INVISIBLE);
+    PlaySound(kPipGainedSound);
+}
+
 bool HealthBar::TryBlockDeathWithTear()
 {
     // Only the tears food blocks a death, and no food is active yet.

@@ -173,6 +173,16 @@ public:
 
     // Special foods and shields are not built yet: nothing is active, nothing to remove.
     bool IsSpecialFoodActive(std::string_view foodId) const { return false; }
+    static constexpr std::string_view kEyewateringCurry = "FOOD_SPECIAL_EYEWATERING_CURRY";
+    static constexpr std::string_view kPipTurnInvisibleSound = "ui_food_pip_turn_invisible";
+    // The eyewatering curry hides the pips (boss rooms, a revive, the landing) and shows them again
+    // (tunnel entrances, boss connections, a death); both only while the curry is active.
+    void TryMakePipsInvisible();
+    void TryMakePipsVisible();
+    // Once per change: hidden pips stay hidden, shown ones shown. Showing them need not ask for the
+    // curry (its end shows them whatever).
+    void MakePipsInvisible();
+    void MakePipsVisible(bool checkActive);
     bool HasVerava() const { return false; }
     bool RemoveLastVerava() { return false; }
     int32_t GildedMailLossCounter() const { return -1; }

@@ -86,6 +86,13 @@ void Door::RegisterTemplates()
             Door& door = root.AddComponent<Door>();
             door.m_IsSmall = small;
             door.m_MovingPart = &Child(root, "Moving part", {0.0f, 0.0f, 10.0f});
+            auto leafSprite = [small](std::string_view name) {
+                return engine::SpriteLibrary::Get(std::string(name) + (small ? " small" : ""));
+            };
+            door.m_MovingPart.Get()->AddComponent<engine::SpriteRenderer>().SetSprite(leafSprite(kLeafSprite));
+            door.m_Appear_Disappear_sprite = leafSprite(kLeafAppearSprite);
+            door.m_Transition_sprite = leafSprite(kLeafTransitionSprite);
+            door.m_Active_sprite = leafSprite(kLeafActiveSprite);
             // The leaf bars the doorway below the door's point while it is shown; it hangs from its
             // own point upward, so closed (local y -56) it fills the doorway.
             engine::BoxCollider& leafBox = door.m_MovingPart.Get()->AddComponent<engine::BoxCollider>();
@@ -134,6 +141,7 @@ void Door::OnStart()
         AppearAsPermanentlyClosed();
         return;
     }
+    if (engine::SceneObject* leaf = m_MovingPart.Get()) m_SpriteRenderer = leaf->GetComponent<engine::SpriteRenderer>();
     Show(m_Lock, false);
     Show(m_EyesShine, false);
     Show(m_MovingPart, false);
@@ -161,6 +169,7 @@ void Door::AppearAsPermanentlyClosed()
         leaf->SetLocalPosition({kClosedX, p.y, p.z});
     }
     Show(m_StaticOpen, false);
+    SetLeafSprite(m_Appear_Disappear_sprite);
     Show(m_PlayerEscapeTrigger, true);
 }
 
@@ -169,6 +178,7 @@ void Door::Close()
     if (!GetObject().ActiveInHierarchy() || m_PermanentlyClosed || m_IsClosed || m_CloseTimer > 0) return;
     Show(m_MovingPart, true);
     Show(m_StaticOpen, false);
+    SetLeafSprite(m_Appear_Disappear_sprite);
     m_CloseTimer = 1;
     m_IsOpen = false;
     if (StageController* stage = StageController::Instance()) stage->UpdateMusic(false);
@@ -180,6 +190,7 @@ void Door::Open(bool /*completedAmbush*/)
 {
     if (m_PermanentlyClosed || m_IsOpen || IsOpening()) return;
     m_LockReleasing = true;
+    SetLeafSprite(m_Transition_sprite);
     Show(m_Lock, true);
     if (Animated* lock = m_LockAnim.Get()) lock->PlayAnimation(kLockReleaseAnim, true);
     Shake(ShakeSide(), 9.0f);
@@ -195,6 +206,7 @@ void Door::OnLockReleased()
 {
     if (!m_LockReleasing) return;
     m_LockReleasing = false;
+    SetLeafSprite(m_Appear_Disappear_sprite);
     Show(m_Lock, false);
     SpawnLockDebris();
     m_WaitForOpenTimer = 1;
@@ -214,7 +226,21 @@ void Door::SpawnLockDebris()
     if (engine::Rigidbody* body = debris->GetComponent<engine::Rigidbody>()) body->SetVelocity({vx, m_IsSmall ? 180.0f : 350.0f});
 }
 
-void Door::OnEyesShone() { Show(m_EyesShine, false); }
+void Door::OnEyesShone()
+{
+    SetLeafSprite(m_Active_sprite);
+    Show(m_EyesShine, false);
+}
+
+void Door::SetLeafSprite(const engine::SpritePtr& sprite)
+{
+    if (!sprite) return;
+    // A permanently closed door takes its form before the start takes the renderer.
+    if (!m_SpriteRenderer) {
+        if (engine::SceneObject* leaf = m_MovingPart.Get()) m_SpriteRenderer = leaf->GetComponent<engine::SpriteRenderer>();
+    }
+    if (engine::SpriteRenderer* renderer = m_SpriteRenderer.Get()) renderer->SetSprite(sprite);
+}
 
 void Door::SpawnExplosions()
 {
@@ -268,6 +294,7 @@ void Door::OnFixedUpdate()
             Shake(2.0f, 12.0f);
             m_WaitForActivateAnimsTimer = 0;
             if (m_Level) m_Level->ActivateAmbush();
+            SetLeafSprite(m_Transition_sprite);
             Show(m_Lock, false);
             Show(m_EyesShine, true);
             if (Animated* eyes = m_EyesAnim.Get()) eyes->PlayAnimation(kEyesShineAnim, true);

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/core/Object.hpp"
+#include "engine/render/Sprite.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "terrain/ObjectImporter.hpp"
 
 class Animated;
@@ -23,6 +25,12 @@ public:
     // The lock's and the eyes' animations.
     static constexpr std::string_view kLockReleaseAnim = "deactivate";
     static constexpr std::string_view kEyesShineAnim = "shine";
+    // The leaf's pictures: at rest, and its optional looks while shutting, while changing state and
+    // while the ambush runs.
+    static constexpr std::string_view kLeafSprite = "door leaf";
+    static constexpr std::string_view kLeafAppearSprite = "door leaf appear";
+    static constexpr std::string_view kLeafTransitionSprite = "door leaf transition";
+    static constexpr std::string_view kLeafActiveSprite = "door leaf active";
 
     // "Door" (big, dropping) and "Door_small": the door with its leaf, open picture, lock, eyes
     // and escape trigger as children.
@@ -55,6 +63,7 @@ public:
     bool IsOpening() const { return m_OpenTimer > 0 || m_WaitForOpenTimer > 0 || m_LockReleasing; }
 
     Level* m_Level = nullptr;
+    engine::Handle<engine::SpriteRenderer> m_SpriteRenderer;   // the leaf's, taken at start
     engine::Handle<engine::SceneObject> m_MovingPart;
     engine::Handle<engine::SceneObject> m_Lock;
     engine::Handle<engine::SceneObject> m_EyesShine;
@@ -67,6 +76,9 @@ public:
     int m_WaitForOpenTimer = 0;
     bool m_IsClosed = false;
     bool m_IsOpen = true;
+    engine::SpritePtr m_Appear_Disappear_sprite;
+    engine::SpritePtr m_Transition_sprite;
+    engine::SpritePtr m_Active_sprite;
     engine::Handle<engine::SceneObject> m_StaticOpen;
     engine::Vec3 m_ExplosionPoints[8]{};
     engine::Handle<engine::SceneObject> m_PlayerEscapeTrigger;
@@ -85,6 +97,8 @@ private:
     void Pooled(std::string_view name, engine::Vec3 position) const;
     void SpawnLockDebris();
     float MirrorSign() const;
+    // The leaf shows the sprite when the door has one (an optional look left unset changes nothing).
+    void SetLeafSprite(const engine::SpritePtr& sprite);
     bool m_LockReleasing = false;
     bool m_PermanentlyClosed = false;
 };

@@ -97,18 +97,24 @@ void StageController::ResetAllDirtSpikes()
         }
     }
     m_DirtSpikeTimer = 0;
-    m_DirtMaterialIntensity = 0.0f;
-    if (s_ApplyDirtMaterialIntensity) s_ApplyDirtMaterialIntensity(0.0f);
+    SetDirtMaterialIntensity(0.0f);
+}
+
+void StageController::SetDirtMaterialIntensity(float value)
+{
+    m_DirtMaterialIntensity = value;
+    // The spiked dirt's tint lives on the theme's first two extra materials.
+    for (size_t index : {size_t{0}, size_t{1}}) {
+        if (engine::Material* material = ExtraMaterial(index)) material->SetFloat("_Intensity", value);
+    }
+    if (s_ApplyDirtMaterialIntensity) s_ApplyDirtMaterialIntensity(value);
 }
 
 void StageController::StepDirtSpikes()
 {
     if (m_DirtSpikeTimer <= 0) return;
     const int t = ++m_DirtSpikeTimer;
-    auto setIntensity = [this](float value) {
-        m_DirtMaterialIntensity = value;
-        if (s_ApplyDirtMaterialIntensity) s_ApplyDirtMaterialIntensity(value);
-    };
+    auto setIntensity = [this](float value) { SetDirtMaterialIntensity(value); };
     auto forActive = [this](auto&& fn) {
         for (Level* level : levels) {
             if (LevelIsActive(level)) fn(*level);

@@ -588,6 +588,10 @@ TEST_F(HeroWiringTest, TheStageAndTheMovingTerrainReadTheRealHero)
     ASSERT_TRUE(LevelEntryLinks::Get().adjustHeroForBossRoom);
     LevelEntryLinks::Get().adjustHeroForBossRoom(*room->level);
     EXPECT_TRUE(p.IsState(Player::ADJUST_POS_FOR_BOSS_ROOM));
+    // Tunnel entrances and boss rooms reach the health bar's pips (a bar-less stage ignores them).
+    ASSERT_TRUE(LevelEntryLinks::Get().setPipsVisible);
+    LevelEntryLinks::Get().setPipsVisible(true);
+    LevelEntryLinks::Get().setPipsVisible(false);
 
     EXPECT_FALSE(flow.heroIsDead());
     HazardLinks::Services().hurtHero(4);

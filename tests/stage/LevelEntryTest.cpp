@@ -239,3 +239,31 @@ TEST_F(LevelEntryTest, LeavingASidewaysChunkDownInTheMagicLandfillDrawsForAnInfi
     stage->m_LevelGenerator->m_WellParameters = nullptr;
     SaveContext::SetSession(nullptr);
 }
+
+// A relics well's bottom gives the relic shown once; reaching it with none shown leaves the room to
+// be completed later.
+TEST_F(LevelEntryTest, TheRelicRoomRewardIsGivenOnceAtTheWellsBottom)
+{
+    stage->m_LevelGenerator->m_WellParameters = std::make_shared<WellParameters>();
+    stage->m_LevelGenerator->m_WellParameters->wellType = WellType::RELICS;
+    engine::SceneObject& tunnelTop = world.CreateObject("tunnel top");
+    below->m_TunnelTops.emplace_back(&tunnelTop);
+    bool shown = false;
+    int rewards = 0;
+    LevelEntryLinks::Get().relicRoomReward = [&](Level& level) {
+        EXPECT_EQ(&level, below);
+        if (!shown) return false;
+        ++rewards;
+        return true;
+    };
+    MoveDown();
+    EXPECT_EQ(rewards, 0);
+    EXPECT_FALSE(stage->m_HasCompletedRelicRoom);
+    shown = true;
+    for (int visit = 0; visit < 3; ++visit) {
+        stage->m_CurrentLevel = top;
+        MoveDown();
+    }
+    EXPECT_EQ(rewards, 1);
+    EXPECT_TRUE(stage->m_HasCompletedRelicRoom);
+}

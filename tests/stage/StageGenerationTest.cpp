@@ -13,6 +13,8 @@
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "RunStateReset.hpp"
 #include "foundation/assets/AssetCatalogue.hpp"
@@ -20,6 +22,7 @@
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelContentData.hpp"
 #include "levelgen/LevelGenerator.hpp"
+#include "levelgen/StageGeneration.hpp"
 #include "levelgen/WallCrack.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/RunHistory.hpp"
@@ -759,4 +762,125 @@ TEST_F(StageGenerationTest, EditorModeWithoutTestRoomsBuildsTheHubInstead)
     EXPECT_EQ(SaveManager::GetInt("editor mode"), 0);
     EXPECT_EQ(stage.levels.size(), 5u);
     EXPECT_EQ(stage.levels.front()->m_LevelName, "lvl_overworld_pit");
+}
+
+// A genie side room on the middle worlds is one of the lamp's last rooms while the new radidi has
+// not started; a maze start is the first entry once the super skeleton was unleashed, else the second.
+TEST_F(StageGenerationTest, GenieAndMazeStartSideRoomsFollowTheStory)
+{
+    const std::string text = Room("hive/hive_secrets/secrets_1.xml");
+    const std::filesystem::path rooms = RoomsWith({{"hive/hive_genie/lvl_genie_plain.xml", text},
+                                                   {"hive/hive_genie_lamp_final/lvl_genie_lamp.xml", text},
+                                                   {"mushroom_mines/mushroom_genie/lvl_genie_mushroom.xml", text},
+                                                   {"maze_levels/start/lvl_maze_start_a.xml", text},
+                                                   {"maze_levels/start/lvl_maze_start_b.xml", text}});
+    LevelContentData::Instance = LevelContentData::ProcessData(rooms);
+    StageController& controller = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    controller.m_LevelContext.m_LevelsFolder = rooms;
+    LevelGenerator& generator = *controller.m_LevelGenerator;
+    Level& prev = world.CreateObject("Level prev(0)").AddComponent<Level>();
+    generator.prevLevel = &prev;
+    RoomExit exit;
+    exit.m_Geometry = Geometry::RIGHT_NARROW;
+    struct Case {
+        const char* what;
+        ThemeId theme;
+        KeyElement kind;
+        std::optional<int> radidiStage;
+        bool unleashed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"the lamp's last room", ThemeId::HIVE, KeyElement::GENIE, 0, false, "lvl_genie_lamp"},
+        {"the new radidi has moved on", ThemeId::HIVE, KeyElement::GENIE, 1, false, "lvl_genie_plain"},
+        {"the new radidi has not started", ThemeId::HIVE, KeyElement::GENIE, std::nullopt, false, "lvl_genie_plain"},
+        {"the first world has no last room", ThemeId::MUSHROOM, KeyElement::GENIE, 0, false, "lvl_genie_mushroom"},
+        {"the super skeleton unleashed", ThemeId::HIVE, KeyElement::MAZE_START, std::nullopt, true, "lvl_maze_start_a"},
+        {"the super skeleton held", ThemeId::HIVE, KeyElement::MAZE_START, std::nullopt, false, "lvl_maze_start_b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StageController::Theme = c.theme;
+        prev.m_SideRoomInfo.element = c.kind;
+        SideRoomLinks::StoryLink().questStage = [&c](std::string_view quest) -> std::optional<int> {
+            return quest == "A_NEW_RADIDI" ? c.radidiStage : std::nullopt;
+        };
+        SideRoomLinks::StoryLink().questHasFact = [&c](std::string_view quest, std::string_view fact) {
+            return c.unleashed && quest == "PATH_OF_THE_DEAD" && fact == "UNLEASHED_SUPER_SKELETON";
+        };
+        StageRun run;
+        Level* room = StageGeneration::CreateLevelForExit(generator, run, StageGeneration::ExitKind::SIDE_ROOM, exit,
+                                                          true, false);
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(room->m_LevelName, c.expected);
+        EXPECT_TRUE(room->m_IsSideRoom);
+    }
+    SideRoomLinks::Reset();
+    LevelContentData::Instance.reset();
+}
+
+// While the theme's blueprint is in the game one discarded wall object is chosen with one draw; the
+// hive's blueprint floats 24 above it in its level, drawn on "Solid" at order -1.
+TEST_F(StageGenerationTest, TheBlueprintHidesBehindOneDiscardedObject)
+{
+    // A template of the test's own: the real one belongs to the blueprints.
+    constexpr const char* kTestBlueprint = "test blueprint";
+    engine::Templates::Register(kTestBlueprint, [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<engine::SpriteRenderer>();
+    });
+    struct Case {
+        const char* what;
+        ThemeId theme;
+        const char* inGame;
+        int draws;
+        bool blueprint;
+    };
+    const Case cases[] = {
+        {"the hive", ThemeId::HIVE, "FIND_HIVE", 1, true},
+        {"the landfill", ThemeId::MAGIC_LANDFILL, "FIND_ML", 1, false},
+        {"the hive without its blueprint", ThemeId::HIVE, "FIND_ML", 0, false},
+        {"another theme", ThemeId::MUSHROOM, "FIND_HIVE", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StageController::Theme = c.theme;
+        GeneratorLinks::ItemsLink().isBlueprintInGame = [&c](std::string_view b) { return b == c.inGame; };
+        StageController& controller = world.CreateObject("Stage Controller").AddComponent<StageController>();
+        controller.m_Blueprint_prefab = kTestBlueprint;
+        engine::SceneObject& levelObject = world.CreateObject("Level walls(0)");
+        levelObject.SetPosition({100.0f, -200.0f, 0.0f});
+        Level& level = levelObject.AddComponent<Level>();
+        std::vector<engine::SceneObject*> walls;
+        for (int i = 0; i < 3; ++i) {
+            engine::SceneObject& wall = world.CreateObject("wall", &levelObject);
+            wall.SetPosition({100.0f + 16.0f * static_cast<float>(i + 1), -232.0f, 0.0f});
+            walls.push_back(&wall);
+            controller.AddDiscardedObject({nullptr, engine::Handle<engine::SceneObject>(&wall), &level}, c.theme);
+        }
+        engine::RandomDrawRecorder draws;
+        controller.PlaceBlueprint();
+        ASSERT_EQ(draws.Count(), c.draws);
+        engine::SceneObject* made = world.Find(std::string(kTestBlueprint) + "(Clone)");
+        EXPECT_EQ(made != nullptr, c.blueprint);
+        if (c.draws == 1) {
+            EXPECT_EQ(draws.Draws()[0].a, 0.0);
+            EXPECT_EQ(draws.Draws()[0].b, 3.0);
+            const engine::SceneObject* chosen = walls[static_cast<size_t>(draws.Draws()[0].result)];
+            EXPECT_EQ(controller.m_SelectedDiscardedObject.gameObject.Get(), chosen);
+            if (made) {
+                EXPECT_EQ(made->Parent(), &levelObject);
+                EXPECT_FLOAT_EQ(made->Position().x, chosen->Position().x);
+                EXPECT_FLOAT_EQ(made->Position().y, chosen->Position().y + 24.0f);
+                EXPECT_FLOAT_EQ(made->Position().z, 4.0f);
+                const engine::SpriteRenderer* renderer = made->GetComponent<engine::SpriteRenderer>();
+                EXPECT_EQ(renderer->SortingLayerName(), "Solid");
+                EXPECT_EQ(renderer->SortingOrder(), -1);
+                engine::Destroy(made);
+            }
+        }
+        engine::Destroy(&controller.GetObject());
+        engine::Destroy(&levelObject);
+        RunFrame(0.02);
+    }
+    GeneratorLinks::ItemsLink().isBlueprintInGame = nullptr;
 }

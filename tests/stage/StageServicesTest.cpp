@@ -58,6 +58,10 @@ protected:
 
 TEST_F(StageServicesTest, TheSpikyDirtCycleWarnsThenShootsThenRetracts)
 {
+    // The tint reaches the theme's two dirt materials, and only those.
+    stage->m_ExtraMaterialsReady = true;
+    for (int i = 0; i < 3; ++i) stage->m_ExtraMaterials.push_back(StageController::MakeThemeMaterial("extra"));
+    auto tinted = [&](size_t i) { return stage->m_ExtraMaterials[i]->GetFloat("_Intensity"); };
     stage->AllDirtSpikesStartWarning();
     EXPECT_EQ(stage->m_DirtSpikeTimer, 1);
     EXPECT_EQ(Animation(), "warning");
@@ -76,12 +80,16 @@ TEST_F(StageServicesTest, TheSpikyDirtCycleWarnsThenShootsThenRetracts)
         EXPECT_EQ(stage->m_DirtSpikeTimer, p.t);
         EXPECT_EQ(Animation(), p.animation);
         EXPECT_NEAR(stage->m_DirtMaterialIntensity, p.intensity, 1e-5f);
+        EXPECT_NEAR(tinted(0), p.intensity, 1e-5f);
+        EXPECT_NEAR(tinted(1), p.intensity, 1e-5f);
+        EXPECT_FLOAT_EQ(tinted(2), 0.0f);
         EXPECT_EQ(Level::s_DirtSpikeLook, p.look);
     }
     stage->StepDirtSpikes();
     EXPECT_EQ(stage->m_DirtSpikeTimer, 0);
     EXPECT_EQ(Animation(), "spike in");
     EXPECT_FLOAT_EQ(stage->m_DirtMaterialIntensity, 0.0f);
+    EXPECT_FLOAT_EQ(tinted(0), 0.0f);
     EXPECT_EQ(Level::s_DirtSpikeLook, 0);
 }
 

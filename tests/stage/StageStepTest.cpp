@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
 #include "SessionFixture.hpp"
+#include "engine/audio/AudioClip.hpp"
 #include "engine/core/Random.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "engine/core/World.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/DigResults.hpp"
 #include "save/SaveContext.hpp"
 #include "stage/StageFlowLinks.hpp"
+#include "foundation/camera/CameraController.hpp"
 
 namespace {
 
@@ -83,6 +88,23 @@ TEST_F(StageStepTest, TheRegimentedArmourHealsAtEveryTenThousandGems)
         StageController::UpdateGoldInRun(c.dif);
         EXPECT_EQ(healed, c.expectHeal);
     }
+}
+
+// The armour's heal is heard: the health pickup's sound, once per heal.
+TEST_F(StageStepTest, TheRegimentedArmoursHealPlaysTheHealthPickupSound)
+{
+    engine::ToneDescription tone;
+    auto& sound = world.CreateObject("Sound Manager")
+                      .AddComponent<SoundManager>(std::vector<SoundManager::SOUND>{{"player_pickup_health",
+                                                                                  {engine::AudioClip::Synthesize("heal", tone, 8000)}}},
+                                                  std::vector<SoundManager::SOUND>{});
+    StageFlowLinks::LevelHooks().heroWearsRegimentedArmour = [] { return true; };
+    StageFlowLinks::LevelHooks().healHero = [](int) {};
+    StageController::TotalGemsCollectedInRun = 9990;
+    StageController::UpdateGoldInRun(5);
+    EXPECT_FALSE(sound.IsSoundPlaying("player_pickup_health"));
+    StageController::UpdateGoldInRun(5);
+    EXPECT_TRUE(sound.IsSoundPlaying("player_pickup_health"));
 }
 
 TEST_F(StageStepTest, GemsDecayEveryHundredStepsWhileTheHeroCanAct)
@@ -186,7 +208,13 @@ TEST_F(StageStepTest, TheStepsThemeDrawsComeInTheirOrder)
         {"dark castle, unheard", THEME_ID::DK_CASTLE, false},
         {"crystal core", THEME_ID::CHRYSTAL_CORE, false},
         {"mushroom", THEME_ID::MUSHROOM, true},
+        {"magic landfill", THEME_ID::MAGIC_LANDFILL, true},
     };
+    // The theme materials' steps (camera parameters, colour swap) run between the draws and add none.
+    stage.m_ExtraMaterialsReady = true;
+    for (int i = 0; i < 4; ++i) stage.m_ExtraMaterials.push_back(StageController::MakeThemeMaterial("extra"));
+    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
+    stage.m_Camera = &camera;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StageController::Theme = c.theme;
@@ -200,9 +228,14 @@ TEST_F(StageStepTest, TheStepsThemeDrawsComeInTheirOrder)
         if (c.listener) StageController::OnDKCastleShakeEvent.Remove(token);
 
         const std::vector<engine::DrawRecord>& d = draws.Draws();
-        if (c.theme == THEME_ID::MUSHROOM) {
+        if (c.theme == THEME_ID::MUSHROOM || c.theme == THEME_ID::MAGIC_LANDFILL) {
             EXPECT_TRUE(d.empty());
             EXPECT_TRUE(shakes.empty());
+            if (c.theme == THEME_ID::MAGIC_LANDFILL) {
+                const engine::Vec3 at = camera.GetObject().Position();
+                EXPECT_FLOAT_EQ(stage.m_ExtraMaterials[0]->GetFloat("_CamXPos"), at.x / 200.0f);
+                EXPECT_FLOAT_EQ(stage.m_ExtraMaterials[0]->GetFloat("_CamYPos"), at.y / 200.0f);
+            }
             continue;
         }
         if (c.theme == THEME_ID::DK_CASTLE) {
@@ -243,9 +276,167 @@ TEST_F(StageStepTest, TheStepsThemeDrawsComeInTheirOrder)
             }
         }
         int chanceDraws = 0;
-        for (const engine::DrawRecord& r : d) chanceDraws += r.b == 60.0 ? 1 : 0;
+        for (const engine::DrawRecord& r : d) {
+            chanceDraws += r.b == 60.0 ? 1 : 0;
+            EXPECT_TRUE(r.b == 60.0 || r.b == 2.0) << "only the lightning draws";
+        }
+        // The colour swap ran alongside: material 2 has moved on five times in 1000 steps.
+        EXPECT_NE(stage.m_ExtraMaterials[2]->GetInt("_ColorSwapOrigin"), 0);
         EXPECT_GE(chanceDraws, 1);
         EXPECT_LE(chanceDraws, 1000 - 450);
     }
     StageController::Theme = THEME_ID::MUSHROOM;
+    stage.m_Camera = nullptr;
+}
+
+// The crystal core's four theme materials swap colours on a 200-step cycle read before the step's
+// count: material 2 moves on and fades in over 15 steps, then the other three do.
+TEST_F(StageStepTest, TheCrystalCoreColoursCycleEveryTwoHundredSteps)
+{
+    StageController::Theme = StageController::THEME_ID::CHRYSTAL_CORE;
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    stage.m_ExtraMaterialsReady = true;
+    for (int i = 0; i < 4; ++i) stage.m_ExtraMaterials.push_back(StageController::MakeThemeMaterial("extra"));
+    // The built stage's starting pairs.
+    stage.StartRoutine(stage.BuildLevels());
+    RunFrame(0.0);
+    auto pair = [&](int i) {
+        const engine::Material& m = *stage.m_ExtraMaterials[static_cast<size_t>(i)];
+        return std::pair{m.GetInt("_ColorSwapOrigin"), m.GetInt("_ColorSwapTarget")};
+    };
+    auto intensity = [&](int i) { return stage.m_ExtraMaterials[static_cast<size_t>(i)]->GetFloat("_Intensity"); };
+    EXPECT_EQ(pair(2), (std::pair{2, 3}));
+    EXPECT_EQ(pair(3), (std::pair{1, 2}));
+    EXPECT_EQ(pair(0), (std::pair{1, 2}));
+
+    ASSERT_EQ(stage.m_Timer, 0);
+    StepFixed(1);   // cycle step 0
+    EXPECT_EQ(pair(2), (std::pair{3, 1}));
+    EXPECT_FLOAT_EQ(intensity(2), 0.0f);
+    StepFixed(14);   // cycle step 14
+    EXPECT_FLOAT_EQ(intensity(2), 14.0f / 15.0f);
+    EXPECT_EQ(pair(3), (std::pair{1, 2}));
+    StepFixed(1);   // cycle step 15: the other three move on from material 3's colour
+    for (int i : {3, 0, 1}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pair(i), (std::pair{2, 3}));
+        EXPECT_FLOAT_EQ(intensity(i), 0.0f);
+    }
+    EXPECT_FLOAT_EQ(intensity(2), 1.0f);
+    StepFixed(15);   // cycle step 30
+    for (int i : {3, 0, 1}) EXPECT_FLOAT_EQ(intensity(i), 1.0f);
+    StepFixed(169);   // cycle steps 31 to 199 change nothing
+    EXPECT_EQ(pair(2), (std::pair{3, 1}));
+    EXPECT_FLOAT_EQ(intensity(0), 1.0f);
+    StepFixed(1);   // the next cycle: 3 wraps to 1
+    EXPECT_EQ(pair(2), (std::pair{1, 2}));
+    StageController::Theme = StageController::THEME_ID::MUSHROOM;
+}
+
+TEST_F(StageStepTest, CursedSpikesPulseWhileSpikesDealMoreDamage)
+{
+    struct RunStage : ISessionState {
+        int Stage() const override { return 1; }
+    } runStage;
+    SaveContext::SetSession(&runStage);
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    ASSERT_TRUE(stage.m_CursedSpikeMaterial);
+    StepFixed(3);
+    EXPECT_FLOAT_EQ(stage.m_CursedSpikeMaterial->GetFloat("_Intensity"), 0.0f) << "the feature is off";
+    DifficultySettings::SetFeature(DifficultySettings::ID::SPIKES_DEAL_MORE_DAMAGE, true);
+    float low = 1.0f;
+    float high = 0.0f;
+    for (int step = 0; step < 40; ++step) {
+        StepFixed(1);
+        const float value = stage.m_CursedSpikeMaterial->GetFloat("_Intensity");
+        const float expected = (std::sin(static_cast<float>(stage.m_Timer) * 0.25f) * 0.5f + 0.5f) * 0.45f + 0.25f;
+        EXPECT_NEAR(value, expected, 1e-5f) << "step " << stage.m_Timer;
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    EXPECT_GE(low, 0.25f);
+    EXPECT_LT(low, 0.26f);
+    EXPECT_LE(high, 0.70f);
+    EXPECT_GT(high, 0.69f);
+    DifficultySettings::SetFeature(DifficultySettings::ID::SPIKES_DEAL_MORE_DAMAGE, false);
+    SaveContext::SetSession(nullptr);
+}
+
+TEST_F(StageStepTest, GemDecayFlashesTheCounterOnlyWhenItLowersTheGems)
+{
+    struct RunStage : ISessionState {
+        int Stage() const override { return 1; }
+    } runStage;
+    SaveContext::SetSession(&runStage);
+    DifficultySettings::SetFeature(DifficultySettings::ID::GEMS_REDUCE_OVER_TIME, true);
+    const struct {
+        int gold;
+        int expectGold;
+        int expectFlashes;
+    } cases[] = {{0, 0, 0}, {2, 0, 1}, {10, 7, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gold);
+        int flashes = 0;
+        StageFlowLinks::LevelHooks().gemCounterDecayed = [&](engine::Color colour, int solid, int flash, int frequency) {
+            ++flashes;
+            EXPECT_EQ(colour, (engine::Color{173.0f / 255.0f, 0.0f, 1.0f, 1.0f}));
+            EXPECT_EQ(solid, 10);
+            EXPECT_EQ(flash, 15);
+            EXPECT_EQ(frequency, 5);
+            EXPECT_EQ(StageController::GoldInRun, c.expectGold) << "the counter reads the lowered gems";
+        };
+        StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+        StageController::GoldInRun = c.gold;
+        stage.m_Timer = 100;
+        // Not while the camera pans between levels.
+        CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
+        stage.m_Camera = &camera;
+        camera.m_Panning = true;
+        stage.DecayGems();
+        EXPECT_EQ(StageController::GoldInRun, c.gold);
+        camera.m_Panning = false;
+        stage.DecayGems();
+        EXPECT_EQ(StageController::GoldInRun, c.expectGold);
+        EXPECT_EQ(flashes, c.expectFlashes);
+        engine::Destroy(&camera.GetObject());
+        engine::Destroy(&stage.GetObject());
+        RunFrame(0.02);
+    }
+    DifficultySettings::SetFeature(DifficultySettings::ID::GEMS_REDUCE_OVER_TIME, false);
+    SaveContext::SetSession(nullptr);
+}
+
+// The canvas hears of a pause once the game is paused and of its end once it runs again.
+TEST_F(StageStepTest, PausingAndUnpausingTellTheCanvas)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    std::vector<std::string> told;
+    StageFlowLinks::LevelHooks().pausedGame = [&] {
+        told.push_back(stage.m_IsPaused && engine::Time::TimeScale() == 0.0 ? "paused" : "paused too early");
+    };
+    StageFlowLinks::LevelHooks().unpausedGame = [&] {
+        told.push_back(!stage.m_IsPaused && engine::Time::TimeScale() > 0.0 ? "unpaused" : "unpaused too early");
+    };
+    bool dead = true;
+    StageFlowLinks::LevelHooks().heroIsDead = [&] { return dead; };
+    stage.PauseGame(false);
+    EXPECT_TRUE(told.empty()) << "a refused pause tells nobody";
+    dead = false;
+    stage.PauseGame(false);
+    stage.UnpauseGame();
+    EXPECT_EQ(told, (std::vector<std::string>{"paused", "unpaused"}));
+}
+
+// An open message pop-up holds the frame step before its keys and its time recovery.
+TEST_F(StageStepTest, AnOpenMessagePopupHoldsTheTimeRecovery)
+{
+    world.CreateObject("Stage Controller").AddComponent<StageController>();
+    bool open = true;
+    StageFlowLinks::LevelHooks().messagePopupOpen = [&] { return open; };
+    engine::Time::SetTimeScale(0.0);
+    RunFrame(0.02);
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0);
+    open = false;
+    RunFrame(0.02);
+    EXPECT_DOUBLE_EQ(engine::Time::TimeScale(), StageLink::GameSpeed());
 }

@@ -66,6 +66,13 @@ TEST_F(StageTerrainTest, TrackedMeshesAreKeptUntilCleared)
     EXPECT_EQ(stage.TrackedMeshCount(), 2u);
     TerrainStage::UntrackMesh(a);
     EXPECT_EQ(stage.TrackedMeshCount(), 1u);
+    // Only while the controller's object is active.
+    stage.GetObject().SetActive(false);
+    stage.AddTrackedMesh(a);
+    EXPECT_EQ(stage.TrackedMeshCount(), 1u);
+    stage.GetObject().SetActive(true);
+    stage.AddTrackedMesh(a);
+    EXPECT_EQ(stage.TrackedMeshCount(), 2u);
 }
 
 } // namespace

@@ -310,3 +310,26 @@ TEST_F(HealthBarTest, LosingAPipTakesATemporaryOneFirst)
 }
 
 } // namespace
+
+namespace {
+// Without the eyewatering curry a stage's requests leave the pips as they are; the curry's end
+// shows hidden pips whatever, once, with the gained sound.
+TEST_F(HealthBarTest, PipsHideAndShowOnlyForTheCurry)
+{
+    Build(4, 0, 8);
+    std::vector<std::string> sounds;
+    bar.m_PlaySound = [&](std::string_view key) { sounds.emplace_back(key); };
+    bar.TryMakePipsInvisible();
+    bar.MakePipsInvisible();
+    EXPECT_FALSE(bar.HasProperty(HealthBar::PROPERTY::INVISIBLE)) << "no curry, no hiding";
+    bar.SetProperty(HealthBar::PROPERTY::INVISIBLE);
+    bar.TryMakePipsVisible();
+    bar.MakePipsVisible(true);
+    EXPECT_TRUE(bar.HasProperty(HealthBar::PROPERTY::INVISIBLE)) << "only the curry's end shows them unasked";
+    EXPECT_TRUE(sounds.empty());
+    bar.MakePipsVisible(false);
+    bar.MakePipsVisible(false);
+    EXPECT_FALSE(bar.HasProperty(HealthBar::PROPERTY::INVISIBLE));
+    EXPECT_EQ(sounds, (std::vector<std::string>{std::string(HealthBar::kPipGainedSound)}));
+}
+} // namespace

@@ -369,6 +369,49 @@ TEST_F(DoorTest, APermanentlyClosedDoorRefusesToOpenOrClose)
     EXPECT_FALSE(room->AmbushIsCompleted);
 }
 
+// The leaf's looks follow the door: shutting, the ambush starting, running, then the opening and the
+// lock's release; a door without a look keeps what it shows.
+TEST_F(DoorTest, TheLeafTakesItsLookForEachStateOfTheDoor)
+{
+    for (bool withLooks : {true, false}) {
+        SCOPED_TRACE(withLooks);
+        room->m_AmbushDoors.clear();
+        room->m_AmbushIsActivated = false;
+        Door& door = MakeDoor();
+        if (!withLooks) {
+            door.m_Appear_Disappear_sprite = nullptr;
+            door.m_Transition_sprite = nullptr;
+            door.m_Active_sprite = nullptr;
+        }
+        ASSERT_TRUE(door.m_MovingPart.Get()->GetComponent<engine::SpriteRenderer>());
+        const engine::SpritePtr rest = door.m_MovingPart.Get()->GetComponent<engine::SpriteRenderer>()->GetSprite();
+        ASSERT_TRUE(rest);
+        StepFixed();
+        ASSERT_TRUE(door.m_SpriteRenderer);
+        auto shown = [&] { return door.m_SpriteRenderer->GetSprite(); };
+        auto expect = [&](const engine::SpritePtr& look) { return withLooks ? look : rest; };
+        door.Close();
+        EXPECT_EQ(shown(), expect(door.m_Appear_Disappear_sprite)) << "shutting";
+        StepFixed(44);
+        ASSERT_TRUE(room->m_AmbushIsActivated);
+        EXPECT_EQ(shown(), expect(door.m_Transition_sprite)) << "the ambush starts";
+        for (int i = 0; i < 100 && door.m_EyesShine.Get()->ActiveSelf(); ++i) StepFixed();
+        EXPECT_EQ(shown(), expect(door.m_Active_sprite)) << "the ambush runs";
+        door.Open(true);
+        EXPECT_EQ(shown(), expect(door.m_Transition_sprite)) << "opening";
+        for (int i = 0; i < 100 && door.m_WaitForOpenTimer == 0; ++i) StepFixed();
+        EXPECT_EQ(shown(), expect(door.m_Appear_Disappear_sprite)) << "the lock released";
+        engine::Destroy(&door.GetObject());
+        StepFixed();
+    }
+    // The permanently closed form shows the shutting look before any start took the renderer.
+    Door& closed = MakeDoor();
+    closed.ShouldBePermanentlyClosed = true;
+    StepFixed();
+    EXPECT_EQ(closed.m_MovingPart.Get()->GetComponent<engine::SpriteRenderer>()->GetSprite(),
+              closed.m_Appear_Disappear_sprite);
+}
+
 using KEY = PathDoor::KEY;
 using TYPE = PathDoor::TYPE;
 

@@ -21,6 +21,8 @@
 #include "save/SaveContext.hpp"
 #include "save/SaveManager.hpp"
 #include "save/SaveTestSupport.hpp"
+#include "levelgen/Level.hpp"
+#include "stage/LevelEntryLinks.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/hud/RelicContainerShake.hpp"
@@ -504,3 +506,35 @@ TEST_F(RelicSlotTest, NoSwapWhileTheFramePlaysItsSwap)
     EXPECT_FALSE(m_Canvas->ShouldItemBeSwappable(false));
 }
 } // namespace
+
+// A relics well's bottom: the relic the slot shows becomes the hero's for good; an empty slot gives
+// nothing and leaves the reward to come.
+TEST_F(RelicSlotTest, TheRelicRoomRewardKeepsTheShownRelicForGood)
+{
+    auto& reward = LevelEntryLinks::Get().relicRoomReward;
+    ASSERT_TRUE(reward);
+    engine::SceneObject& levelObject = world.CreateObject("Level relics(0)");
+    Level& level = levelObject.AddComponent<Level>();
+    m_Canvas->UpdateItem(nullptr);
+    m_Canvas->m_CurrentItem = nullptr;
+    EXPECT_FALSE(reward(level));
+    const UpgradeItem* rod = m_Inventory->GetItemByID("FIRE_ROD");
+    ASSERT_NE(rod, nullptr);
+    m_Inventory->RemovePermItem(*rod);
+    ASSERT_FALSE(m_Inventory->DoesPlayerHavePermItem("FIRE_ROD"));
+    m_Canvas->m_CurrentItem = rod;
+    EXPECT_TRUE(reward(level));
+    EXPECT_TRUE(m_Inventory->DoesPlayerHavePermItem("FIRE_ROD"));
+}
+
+// The stage's pause, its decay flash and an open pop-up reach the canvas.
+TEST_F(RelicSlotTest, TheStageStepsCanvasHooksAreTheCanvases)
+{
+    const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    ASSERT_TRUE(hooks.pausedGame && hooks.unpausedGame && hooks.messagePopupOpen && hooks.gemCounterDecayed);
+    hooks.pausedGame();
+    hooks.unpausedGame();
+    EXPECT_FALSE(hooks.messagePopupOpen());
+    hooks.gemCounterDecayed(engine::Color{173.0f / 255.0f, 0.0f, 1.0f, 1.0f}, 10, 15, 5);
+    EXPECT_EQ(m_Canvas->GemCounterFlashTimerFrames(), 1);
+}
