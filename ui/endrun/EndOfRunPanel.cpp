@@ -676,11 +676,31 @@ void EndOfRunPanel::SaveRunResults()
         for (int value : BagSlotValues(CurrentBags(), shown)) bagGems += value;
     }
     StageController::totalGold += std::max(0, m_GemsToAdd - bagGems);
+    m_RunGoldStored = StageController::GoldInRun;
     SaveManager::SetInt(kTotalGoldKey, StageController::totalGold);
     if (const DigResults* stats = DigResults::Instance()) stats->SavePlayerStats();
     if (RunHistory* history = RunHistory::Current()) history->Serialize();
     SaveManager::Save();
     GameSessionController::RunEndStored = true;
+}
+
+void EndOfRunPanel::BankLateGems()
+{
+    const int late = StageController::GoldInRun - m_RunGoldStored;
+    if (late <= 0) return;
+    m_RunGoldStored = StageController::GoldInRun;
+    StageController::totalGold += late;
+    SaveManager::SetInt(kTotalGoldKey, StageController::totalGold);
+    SaveManager::Save();
+    if (skippedTransfer || m_TransferComplete) {
+        m_ShownBank += late;
+        locTotalGold += late;
+        DisplayGoldCounts(m_WinEdition ? locGoldInRun : m_GemsToAdd, m_ShownBank);
+    } else if (m_WinEdition && m_GoldTransferActive) {
+        locGoldInRun += late;
+    } else {
+        m_GemsToAdd += late;
+    }
 }
 
 void EndOfRunPanel::StepCounting()
@@ -958,6 +978,7 @@ void EndOfRunPanel::UpdateNavInfo()
 void EndOfRunPanel::OnUpdate()
 {
     ReadInput();
+    BankLateGems();
     StepCounting();
     UpdateNavInfo();
 }

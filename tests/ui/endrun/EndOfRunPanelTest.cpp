@@ -235,6 +235,38 @@ TEST_F(EndOfRunPanelTest, TheRunsEndIsWrittenInOneSaveAsThePanelOpensAndTheCount
     EXPECT_EQ(saves, std::vector<Written>{expected}) << "the count saved again";
 }
 
+// A gem still flying to the counter as the panel opens lands in the run afterwards: it is banked and
+// saved as it lands and the count shows it, whether it lands during the count, after a skip or after
+// the count has ended.
+TEST_F(EndOfRunPanelTest, AGemLandingAfterThePanelOpenedIsBankedSavedAndCounted)
+{
+    enum class When { COUNTING, SKIPPED, COUNTED };
+    for (When when : {When::COUNTING, When::SKIPPED, When::COUNTED}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        StageController::GoldInRun = 100;
+        StageController::totalGold = 500;
+        m_Panel->ShowPanel();
+        ASSERT_EQ(StageController::totalGold, 600);
+        if (when == When::SKIPPED) m_Panel->PressSkip();
+        if (when == When::COUNTED) {
+            for (int i = 0; i < 600 && !m_Panel->m_TransferComplete; ++i) RunFrame(kFrame);
+            ASSERT_TRUE(m_Panel->m_TransferComplete);
+        } else {
+            Frames(3);
+        }
+        StageController::GoldInRun += 4;
+        Frames(1);
+        EXPECT_EQ(StageController::totalGold, 604);
+        EXPECT_EQ(SaveManager::GetInt(EndOfRunPanel::kTotalGoldKey), 604);
+        for (int i = 0; i < 600 && !m_Panel->m_TransferComplete && !m_Panel->skippedTransfer; ++i) RunFrame(kFrame);
+        Frames(2);
+        EXPECT_EQ(m_Panel->m_ChestGoldText->GetText(), "604");
+        EXPECT_EQ(StageController::totalGold, 604) << "banked once";
+        m_Panel->HidePanel();
+        GameSessionController::RunEndStored = false;
+    }
+}
+
 TEST_F(EndOfRunPanelTest, ASkipShowsTheStoredBankWithoutSavingAgain)
 {
     StageController::GoldInRun = 300;
