@@ -189,6 +189,7 @@ void Enemy::Step()
         if (k == kZirovemareGlowCycleFrames) m_ZirovemareStrongTimer = 0;
     }
 
+    if (StageController::Theme == ThemeId::WATER) CheckForWaterElectrocution();
     m_NearestPlayerBacking = nullptr;
     if (Player* hero = NearestPlayer()) {
         const engine::Vec3 h = hero->GetObject().Position();
@@ -223,6 +224,7 @@ void Enemy::Step()
             PlayIfHas(m_BoppedAnimName);
         }
     }
+    ElectrocutionEndStep();
 }
 
 void Enemy::Reset()

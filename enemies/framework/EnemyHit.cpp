@@ -233,7 +233,10 @@ void Enemy::CheckDoDamage(engine::Collider& col, bool shieldedCollider)
         }
         return;
     }
-    if (source->m_Electrocutes) return;   // electrocution comes with the water theme's handlers
+    if (source->m_Electrocutes) {
+        Electrocute();
+        return;
+    }
 
     float damage = static_cast<float>(source->m_DamagePoints);
     if (m_IsBoss && source->m_UseAlternateDamageForBigEnemies) damage = static_cast<float>(source->m_DamageForBigEnemies);
@@ -306,6 +309,7 @@ bool Enemy::TakeHit(bool bopped, float damage, Projectile* projectile, Player* p
 
     const bool frozen = Frozen();
     if (frozen) {
+        Unfreeze();
         data.shielded = false;
         data.damage = damage + kFrozenHitBonus;
     }
