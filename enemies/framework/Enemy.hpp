@@ -303,6 +303,8 @@ public:
 
     // Death and drops.
     void Die(bool bopped, Player* playerCausingDeath, DoDamage* doDamage, bool forceSpawningGems);
+    // A kill by a relic's damage joins the hero's relic kills, toward the USERELICS feat.
+    static void CountRelicKill(const DoDamage* doDamage);
     using SpawnItemsCondition = bool (*)(Level& level, int xT, int yT);
     bool CanSpawnItems(SpawnItemsCondition condition) const;
     void SpawnGems(HOR_DIRECTION direction);

@@ -6,6 +6,7 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
+#include "enemies/framework/HeroRelicKills.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
@@ -36,6 +37,18 @@ void UnlockFeat(std::string_view feat)
     if (hooks.unlockFeat) hooks.unlockFeat(std::string(feat));
 }
 } // namespace
+
+void Enemy::CountRelicKill(const DoDamage* doDamage)
+{
+    const StageController* stage = StageController::Instance();
+    if (!doDamage || doDamage->m_RelicId.empty() || !stage || !stage->m_Player) return;
+    HeroRelicKills& kills = HeroRelicKills::Of(stage->m_Player->GetObject());
+    if (!kills.Add(doDamage->m_RelicId)) return;
+    const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    const std::string feat(HeroRelicKills::kUseRelicsFeat);
+    const std::optional<int> target = hooks.featTarget ? hooks.featTarget(feat) : std::nullopt;
+    if (target && static_cast<int>(kills.m_RelicsThatKilledEnemies.size()) >= *target) UnlockFeat(feat);
+}
 
 bool Enemy::GemTest(Level& level, int xT, int yT)
 {
@@ -98,6 +111,7 @@ void Enemy::Die(bool bopped, Player* playerCausingDeath, DoDamage* doDamage, boo
     m_DieEvent.Invoke(&death);
     if (death.dontDie) return;
 
+    CountRelicKill(doDamage);
     if (playerCausingDeath && playerCausingDeath->m_IsSmall) UnlockFeat(kTinyKillFeat);
     PlaySound(m_DeadSoundName, 1.0f, 128);
     if (!m_IsBoss) {
