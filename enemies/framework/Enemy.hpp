@@ -11,6 +11,7 @@
 #include "engine/core/Object.hpp"
 #include "engine/render/Material.hpp"
 #include "enemies/framework/EnemyContact.hpp"
+#include "foundation/assets/CharacterCatalogue.hpp"
 #include "foundation/util/Reset.hpp"
 #include "levelgen/ILevelEnemy.hpp"
 #include "levelgen/dressing/Ambush.hpp"
@@ -95,6 +96,10 @@ public:
 
     // Identity, links and parts.
     std::string m_BaseId;
+    // A named character (editor): a few rules of health and freeze treat them apart.
+    bool m_HasCharacterID = false;
+    CharacterCatalogue::CHARACTER_ID m_CharacterID{};
+    bool IsCharacter(CharacterCatalogue::CHARACTER_ID id) const { return m_HasCharacterID && m_CharacterID == id; }
     Level* m_Level = nullptr;
     std::string m_EnemyName;
     engine::Rigidbody* m_Body = nullptr;

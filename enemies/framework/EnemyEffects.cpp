@@ -259,7 +259,13 @@ void Enemy::PutMaterial(const engine::MaterialPtr& material)
     ForEachRenderer([&](engine::SpriteRenderer& r) { r.SetSharedMaterial(material->Clone()); });
 }
 
-int Enemy::FreezeFrames() const { return m_IsBoss ? kShortFreezeFrames : kFreezeFrames; }
+int Enemy::FreezeFrames() const
+{
+    using CHARACTER = CharacterCatalogue::CHARACTER_ID;
+    const bool big = m_IsBoss || IsCharacter(CHARACTER::SUPER_SKELETON) || IsCharacter(CHARACTER::MOLE_THIEF) ||
+                     IsCharacter(CHARACTER::GENIE);
+    return big ? kShortFreezeFrames : kFreezeFrames;
+}
 
 void Enemy::Freeze()
 {

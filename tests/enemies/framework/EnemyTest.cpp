@@ -40,6 +40,41 @@ TEST_F(EnemyTest, InitScalesHealthByTheDifficultyRules)
     }
 }
 
+// Named characters: the mole thief gains a flat 4, the super skeleton's scaled health is made even,
+// the genie boss keeps its health under the boss rule, and none of the three takes the curse.
+TEST_F(EnemyTest, NamedCharactersScaleTheirOwnWayAndSkipTheCurse)
+{
+    using CHARACTER = CharacterCatalogue::CHARACTER_ID;
+    struct Case {
+        const char* what;
+        CHARACTER character;
+        bool boss;
+        float health;
+        std::map<ID, float> on;
+        float expected;
+        int freezeFrames;
+    };
+    const Case cases[] = {
+        {"mole thief", CHARACTER::MOLE_THIEF, false, 5.0f, {{ID::ENEMY_HP, 1.5f}}, 9.0f, Enemy::kShortFreezeFrames},
+        {"super skeleton", CHARACTER::SUPER_SKELETON, false, 5.0f, {{ID::ENEMY_HP, 1.5f}}, 8.5f, Enemy::kShortFreezeFrames},
+        {"super skeleton, curse", CHARACTER::SUPER_SKELETON, false, 5.0f, {{ID::ENEMIES_DOUBLE_HP, 2.0f}}, 5.0f, Enemy::kShortFreezeFrames},
+        {"mole thief, curse", CHARACTER::MOLE_THIEF, false, 5.0f, {{ID::ENEMIES_DOUBLE_HP, 2.0f}}, 5.0f, Enemy::kShortFreezeFrames},
+        {"genie boss", CHARACTER::GENIE, true, 30.0f, {{ID::BOSS_HP, 1.25f}}, 30.0f, Enemy::kShortFreezeFrames},
+        {"another character", CHARACTER::BARTENDER, false, 5.0f, {{ID::ENEMY_HP, 1.5f}, {ID::ENEMIES_DOUBLE_HP, 2.0f}}, 12.5f, Enemy::kFreezeFrames},
+    };
+    for (const Case& c : cases) {
+        rules.on = c.on;
+        Enemy& enemy = MakeEnemy();
+        enemy.m_HasCharacterID = true;
+        enemy.m_CharacterID = c.character;
+        enemy.m_IsBoss = c.boss;
+        enemy.m_Health = c.health;
+        enemy.Init(&level, true);
+        EXPECT_FLOAT_EQ(enemy.m_Health, c.expected) << c.what;
+        EXPECT_EQ(enemy.FreezeFrames(), c.freezeFrames) << c.what;
+    }
+}
+
 TEST_F(EnemyTest, CurseAppliesOnceOnTopOfTheZirovemareShare)
 {
     rules.on = {{ID::ENEMY_HP, 1.5f}};
