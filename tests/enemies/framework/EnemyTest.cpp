@@ -588,6 +588,7 @@ TEST_F(EnemyTest, ElectrocutionNeedsHandlersAndEndsWithABopOfAThousandAfterSixty
     EXPECT_FALSE(plain.IsDead());
 
     Enemy& enemy = MakeStartedEnemy("shocked", 5.0f);
+    enemy.m_DestroyOnDeath = false;   // kept to be read after its death
     int started = 0, ended = 0;
     bool boppedDeath = false;
     enemy.m_ElectrocuteEvent.Add([&] { ++started; });
