@@ -239,7 +239,9 @@ void Enemy::CheckDoDamage(engine::Collider& col, bool shieldedCollider)
     }
 
     float damage = static_cast<float>(source->m_DamagePoints);
-    if (m_IsBoss && source->m_UseAlternateDamageForBigEnemies) damage = static_cast<float>(source->m_DamageForBigEnemies);
+    using CHARACTER = CharacterCatalogue::CHARACTER_ID;
+    const bool big = m_IsBoss || IsCharacter(CHARACTER::GENIE) || IsCharacter(CHARACTER::SUPER_SKELETON);
+    if (big && source->m_UseAlternateDamageForBigEnemies) damage = static_cast<float>(source->m_DamageForBigEnemies);
     const bool isFromPlayer = source->m_IsFromPlayer;
     if (isFromPlayer) damage += EnemyLinks::Hero().AccessibilityExtraDamage();
     const bool isWind = false;   // wind hits come from the wind rod, which is not built yet

@@ -682,3 +682,41 @@ TEST_F(EnemyTest, AHitOnAFrozenEnemyBreaksTheIceWithThreeMore)
     StepFixed(Enemy::kFreezeFrames);   // the stopped routine does not unfreeze a second time
     EXPECT_FALSE(enemy.Frozen());
 }
+
+// A source's alternate damage for big enemies reaches bosses and the genie and super skeleton
+// characters, and no one else.
+TEST_F(EnemyTest, AlternateDamageReachesBossesAndTheBigCharacters)
+{
+    using CHARACTER = CharacterCatalogue::CHARACTER_ID;
+    struct Case {
+        const char* what;
+        bool boss;
+        bool character;
+        CHARACTER id;
+        float healthLeft;
+    };
+    const Case cases[] = {
+        {"a plain enemy", false, false, CHARACTER{}, 19.0f},
+        {"a boss", true, false, CHARACTER{}, 15.0f},
+        {"the super skeleton", false, true, CHARACTER::SUPER_SKELETON, 15.0f},
+        {"the genie", false, true, CHARACTER::GENIE, 15.0f},
+        {"the mole thief", false, true, CHARACTER::MOLE_THIEF, 19.0f},
+    };
+    for (const Case& c : cases) {
+        Enemy& enemy = MakeStartedEnemy(c.what, 20.0f);
+        enemy.m_KnockbackValue = 0.0f;
+        enemy.m_IsBoss = c.boss;
+        enemy.m_HasCharacterID = c.character;
+        enemy.m_CharacterID = c.id;
+        DoDamage& source = MakeSource(std::string(c.what) + " source", {160.0f, 160.0f, 0.0f});
+        source.m_EnemyInstantKill = false;
+        source.m_UseAlternateDamageForBigEnemies = true;
+        source.m_DamageForBigEnemies = 5;
+        StepFixed();
+        enemy.CheckDoDamage(*source.GetObject().GetComponent<engine::Collider>(), false);
+        EXPECT_FLOAT_EQ(enemy.m_Health, c.healthLeft) << c.what;
+        engine::Destroy(&enemy.GetObject());
+        engine::Destroy(&source.GetObject());
+        StepFixed();
+    }
+}
