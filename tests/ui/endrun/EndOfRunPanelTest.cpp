@@ -392,6 +392,26 @@ TEST_F(EndOfRunPanelTest, EndRunEventKeysInOrder)
     EXPECT_EQ(e.values[5].second, "42");
 }
 
+// The spending and the levels of the event come from the run's record.
+TEST_F(EndOfRunPanelTest, EndRunEventReadsTheRunsSpendingAndLevelsFromItsRecord)
+{
+    using ID = RunHistory::INT::ID;
+    RunHistory::ResetForTests();
+    RunHistory::Load();
+    RunHistory::Current()->IncrementInt(ID::GEMS_SPENT, 30);
+    RunHistory::Current()->IncrementInt(ID::HEALTH_LEVEL_AT_END_OF_RUN, 3);
+    RunHistory::Current()->IncrementInt(ID::MAGIC_LEVEL_AT_END_OF_RUN, 2);
+    m_Panel->ShowPanel();
+    ASSERT_EQ(RunAnalytics::SentEvents().size(), 1u);
+    const AnalyticsEvent& e = RunAnalytics::SentEvents().back();
+    ASSERT_EQ(e.values.size(), 9u);
+    EXPECT_EQ(e.values[6].second, "30");
+    EXPECT_EQ(e.values[7].second, "3");
+    EXPECT_EQ(e.values[8].second, "2");
+    m_Panel->HidePanel();
+    RunHistory::ResetForTests();
+}
+
 TEST_F(EndOfRunPanelTest, TheStatsPageListsTheRunsMovesBuffsAndGearAndMoreBuffsOpenFurtherLists)
 {
     engine::SceneObject& o = world.CreateObject("Inventory Player 1");
