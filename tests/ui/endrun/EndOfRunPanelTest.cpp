@@ -20,7 +20,9 @@
 #include "save/RunHistory.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "items/Inventory.hpp"
+#include "items/HeroItemBuffs.hpp"
 #include "items/ItemTable.hpp"
+#include "player/hero/Player.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "ui/UICanvas.hpp"
@@ -410,6 +412,21 @@ TEST_F(EndOfRunPanelTest, EndRunEventReadsTheRunsSpendingAndLevelsFromItsRecord)
     EXPECT_EQ(e.values[8].second, "2");
     m_Panel->HidePanel();
     RunHistory::ResetForTests();
+}
+
+// The score goes up with the buffs the hero carried: the temporary items of the buff type, in order.
+TEST_F(EndOfRunPanelTest, TheScoreCarriesTheHerosBuffsOnly)
+{
+    engine::SceneObject& o = world.CreateObject("Inventory Player 1");
+    o.SetActive(false);
+    o.AddComponent<Inventory>().SetCatalogue(ItemTable::LoadShipped());
+    o.SetActive(true);
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player& hero = world.CreateObject("Player").AddComponent<Player>();
+    stage.m_Player = &hero;
+    for (const char* id : {"HORSESHOE", "MOVE_ATTACK_CHARGE", "BOMB_RING"}) HeroItemBuffs::Ensure(hero).AddTempItem(id);
+    EXPECT_EQ(RunEndReport::CurrentFacts().buffIds, (std::vector<std::string>{"HORSESHOE", "BOMB_RING"}));
+    stage.m_Player = nullptr;
 }
 
 TEST_F(EndOfRunPanelTest, TheStatsPageListsTheRunsMovesBuffsAndGearAndMoreBuffsOpenFurtherLists)
