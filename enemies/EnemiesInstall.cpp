@@ -10,6 +10,7 @@
 #include "enemies/air/FuzzFly.hpp"
 #include "enemies/air/Spore.hpp"
 #include "enemies/air/SporeEnemy.hpp"
+#include "enemies/air/ContinuousEnemySpawning.hpp"
 #include "enemies/air/SporeEnemyGenerator.hpp"
 #include "enemies/maze/BoneBlockHits.hpp"
 #include "enemies/ground/Cloddle.hpp"
@@ -82,6 +83,7 @@ void RegisterTemplates()
     FuzzFly::RegisterTemplate();
     SporeEnemy::RegisterTemplate();
     Spore::RegisterTemplates();
+    ContinuousEnemySpawning::RegisterOnStage();
     SporeEnemyGenerator::RegisterOnStage();
     BugSpitterManager::RegisterOnStage();
     SkippedEnemies::RegisterTemplates();

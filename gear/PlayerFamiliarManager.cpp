@@ -5,6 +5,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/util/Extensions.hpp"
@@ -23,7 +24,6 @@ constexpr float kFirstAmiiboReappearX = 24.0f;
 constexpr float kMagicBagSpread = 24.0f;
 constexpr float kTunnelSpread = 32.0f;
 constexpr int kReappearHeightSpread = 32;
-constexpr std::string_view kDustPuffSmall = "dust puff small";
 
 template <class List, class T>
 void EraseFrom(List& list, const T* item)
@@ -143,7 +143,12 @@ void PlayerFamiliarManager::RemoveFamiliar(Familiar& familiar, bool destroy, boo
             const engine::Vec2 offset = engine::Random::InsideUnitCircle() * 8.0f;
             const bool mirrored = engine::Random::Range(0, 2) == 0;
             if (pool && pool->objNames.count(std::string(kDustPuffSmall) + "0")) {
-                pool->CreateRandom(kDustPuffSmall, at + engine::Vec3{offset.x, offset.y, 0.0f}, nullptr, mirrored);
+                engine::SceneObject* puff = pool->CreateRandom(kDustPuffSmall, at + engine::Vec3{offset.x, offset.y, 0.0f}, nullptr, mirrored);
+                // Each puff starts at its own frame.
+                if (puff) {
+                    const int frame = engine::Random::Range(0, kDustPuffStartFrames);
+                    if (Animated* anim = puff->GetComponent<Animated>()) anim->SetCurrentFrame(frame);
+                }
             }
         }
     }

@@ -19,6 +19,9 @@ class PlayerFamiliarManager : public engine::Component {
 public:
     using FamiliarType = Familiar::FamiliarType;
     static constexpr std::string_view CURRENT_AMIIBO_KEY = "current amiibo";
+    // The puffs a familiar leaves when it goes with the effect, and the frames they may start at.
+    static constexpr std::string_view kDustPuffSmall = "dust puff small";
+    static constexpr int kDustPuffStartFrames = 4;
 
     struct FamiliarReference {
         FamiliarType m_Type = FamiliarType::None;

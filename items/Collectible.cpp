@@ -29,6 +29,7 @@
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "save/DifficultySettings.hpp"
+#include "save/DigResults.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/moving/MovingDiggableTileGroup.hpp"
@@ -96,6 +97,7 @@ constexpr float kBlastPushSpeed = 320.0f;
 constexpr float kBlastPushFalloff = 2.0f;
 constexpr std::string_view kGearBreakEffect = "gear effect";
 constexpr std::string_view kGearBreakSound = "player_break_gear";
+constexpr std::string_view kCogCollectSound = "player_pickup_gear_new";
 constexpr std::string_view kBigGemName = "Gem_big";
 
 // A big gem or a cog dug free clears the dirt around itself.
@@ -813,11 +815,22 @@ void Collectible::Collect()
         SpawnEffect(kCollectSmallEffect, at);
     }
     DestroyCollectible();
+    if (m_Type == TYPE::COG) CollectCog(at);
     CollectValue(hero);
     m_Collected = true;
     if (FOOD_VALUE < 1 && MAGIC_VALUE < 1 && VALUE > 0) {
         if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->SpawnGoldText(VALUE);
     }
+}
+
+void Collectible::CollectCog(engine::Vec3 at)
+{
+    const CameraController* camera = CameraController::Instance();
+    const engine::Vec3 c = camera ? camera->GetObject().Position() : engine::Vec3{};
+    if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->StartCogAddingSequence({at.x - c.x, at.y - c.y, 0.0f}, m_CogProgressionIndex);
+    if (StageController* stage = StageController::Instance()) ++stage->m_TotalGearsCollectedInStage;
+    if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound(kCogCollectSound, 1.0f);
+    if (DigResults* stats = DigResults::Instance()) stats->OnCogsCollected(1);
 }
 
 void Collectible::CollectValue(Player* hero)

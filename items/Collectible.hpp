@@ -105,6 +105,8 @@ public:
     bool m_IsBigGem = false;
     bool m_IsGiantGem = false;
     bool m_IsGenieType = false;
+    // A cog's place in the stage's row of three gold gears.
+    int32_t m_CogProgressionIndex = 0;
     float m_TriggerColliderRadius = 0.0f;
     float m_MaxFallingSpeed = 225.0f;
 
@@ -166,6 +168,8 @@ private:
     void Launch(int allowCollectTimer, int activeTimer);
     void OnTouch(engine::Collider& other);
     void CollectValue(Player* hero);
+    // A cog: into the gear counter and the stage's count of cogs.
+    void CollectCog(engine::Vec3 at);
     bool IsOffScreen() const;
     // The grid cells it lies in while inside dirt: size by size from (x, y).
     struct CoveredCells {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/core/Math.hpp"
+
 struct UpgradeItem;
 struct WellParameters;
 
@@ -17,6 +19,8 @@ public:
     virtual void UpdateTotalGoldCounter() {}
     // The floating gold text: adds to a young one or shows a new one.
     virtual void SpawnGoldText(int /*value*/) {}
+    // A collected cog flies from its place (relative to the camera) into the gear counter's slot.
+    virtual void StartCogAddingSequence(engine::Vec3 /*startPos*/, int /*progressionIndex*/) {}
     virtual void UpdateMagicCounter() {}
     virtual void UpdateItemState() {}
     // Redraws the relic slot for the item (nullptr: empty).

@@ -257,6 +257,7 @@ public:
     void UpdateGoldCounter(bool instant) override;
     void UpdateTotalGoldCounter() override;
     void SpawnGoldText(int value) override;
+    void StartCogAddingSequence(engine::Vec3 startPos, int progressionIndex) override;
     void UpdateMagicCounter() override;
     void SetGoldTextColor(engine::Color color);
     void StartGemCounterFlash(engine::Color flashColor, int solidColourTime, int flashTime, int flashFrequency);

@@ -17,6 +17,7 @@
 #include "stage/StageController.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/hud/GearCounter.hpp"
 #include "ui/hud/GoldText.hpp"
 #include "ui/hud/UIOverlayPopOn.hpp"
 
@@ -66,6 +67,11 @@ void UICanvas::UpdateTotalGoldCounter()
 }
 
 void UICanvas::SpawnGoldText(int value) { GoldText::SpawnGoldText(value); }
+
+void UICanvas::StartCogAddingSequence(engine::Vec3 startPos, int progressionIndex)
+{
+    if (m_GearCounter) m_GearCounter->StartAddingSequence(startPos, progressionIndex);
+}
 
 void UICanvas::SetGoldTextColor(engine::Color color)
 {

@@ -11,6 +11,7 @@
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
 
 namespace {
 constexpr float kStepPerThreat = 0.15f;
@@ -52,7 +53,7 @@ void SporeEnemyGenerator::InitThreatInLevel(Level* level)
     const LevelGenerator* generator = LevelGenerator::Current();
     int v = level->m_ContinuousThreat2Value;
     if (generator && generator->m_ContinuousThreatInStage_2 && !level->IsSpecialLevel() && v <= 1 &&
-        level->HasTopEntrance()) {
+        (level->HasTopEntrance() || GameSessionController::EditorMode)) {
         v = 1;
     }
     const bool barred = level->m_NoEvent && !level->m_IsSideRoom &&

@@ -28,6 +28,7 @@ constexpr int kZirovemareStrongOneIn = 25;
 constexpr int kZirovemareStrongDamage = 1000;
 constexpr int kZirovemareGlowCycleFrames = 60;
 constexpr float kZirovemareGlowPeak = 0.65f;
+constexpr float kMoleThiefExtraHealth = 4.0f;   // whatever the factor
 
 // A value that is not a multiple of 2 goes up by one.
 float RoundUpToEven(float value)
@@ -51,12 +52,18 @@ void Enemy::Init(Level* level, bool worksInAmbush)
     m_Level = level;
     HealthWithoutZirovemare = m_Health;
     const IEnemyDifficulty& rules = EnemyLinks::Difficulty();
+    using CHARACTER = CharacterCatalogue::CHARACTER_ID;
     if (m_IsBoss) {
-        if (rules.IsOn(ID::BOSS_HP)) m_Health = RoundUpToEven(m_Health * rules.GetValue(ID::BOSS_HP));
+        if (rules.IsOn(ID::BOSS_HP) && !IsCharacter(CHARACTER::GENIE)) m_Health = RoundUpToEven(m_Health * rules.GetValue(ID::BOSS_HP));
         if (rules.IsOn(ID::ALL_BOSSES_HAVE_HALF_HEALTH)) m_Health = RoundUpToEven(m_Health * 0.5f);
     } else {
         if (rules.IsOn(ID::ENEMY_HP)) {
-            m_Health *= rules.GetValue(ID::ENEMY_HP);
+            if (IsCharacter(CHARACTER::MOLE_THIEF)) {
+                m_Health += kMoleThiefExtraHealth;
+            } else {
+                m_Health *= rules.GetValue(ID::ENEMY_HP);
+                if (IsCharacter(CHARACTER::SUPER_SKELETON)) m_Health = RoundUpToEven(m_Health);
+            }
             ZirovemareAddedHealth = m_Health - HealthWithoutZirovemare;
         }
         if (rules.IsOn(ID::ENEMIES_DOUBLE_HP)) ApplyHPMultiplierCurse(rules.GetValue(ID::ENEMIES_DOUBLE_HP));
@@ -84,6 +91,8 @@ float Enemy::ZirovemareGlowIntensity(int k)
 void Enemy::ApplyHPMultiplierCurse(float multiplier)
 {
     if (m_HasAppliedHPMultiplier || m_IsBoss) return;
+    using CHARACTER = CharacterCatalogue::CHARACTER_ID;
+    if (IsCharacter(CHARACTER::SUPER_SKELETON) || IsCharacter(CHARACTER::MOLE_THIEF) || IsCharacter(CHARACTER::GENIE)) return;
     if (m_BaseId == kQueenBeeId) return;
     m_HasAppliedHPMultiplier = true;
     const float base = m_Health - ZirovemareAddedHealth;
@@ -189,6 +198,7 @@ void Enemy::Step()
         if (k == kZirovemareGlowCycleFrames) m_ZirovemareStrongTimer = 0;
     }
 
+    if (StageController::Theme == ThemeId::WATER) CheckForWaterElectrocution();
     m_NearestPlayerBacking = nullptr;
     if (Player* hero = NearestPlayer()) {
         const engine::Vec3 h = hero->GetObject().Position();
@@ -223,6 +233,7 @@ void Enemy::Step()
             PlayIfHas(m_BoppedAnimName);
         }
     }
+    ElectrocutionEndStep();
 }
 
 void Enemy::Reset()

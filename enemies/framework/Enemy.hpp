@@ -11,6 +11,7 @@
 #include "engine/core/Object.hpp"
 #include "engine/render/Material.hpp"
 #include "enemies/framework/EnemyContact.hpp"
+#include "foundation/assets/CharacterCatalogue.hpp"
 #include "foundation/util/Reset.hpp"
 #include "levelgen/ILevelEnemy.hpp"
 #include "levelgen/dressing/Ambush.hpp"
@@ -95,6 +96,10 @@ public:
 
     // Identity, links and parts.
     std::string m_BaseId;
+    // A named character (editor): a few rules of health and freeze treat them apart.
+    bool m_HasCharacterID = false;
+    CharacterCatalogue::CHARACTER_ID m_CharacterID{};
+    bool IsCharacter(CharacterCatalogue::CHARACTER_ID id) const { return m_HasCharacterID && m_CharacterID == id; }
     Level* m_Level = nullptr;
     std::string m_EnemyName;
     engine::Rigidbody* m_Body = nullptr;
@@ -179,6 +184,12 @@ public:
     engine::EventListOf<Level*> m_InitEvent;
     TakeHitEvent m_TakeHitEvent;
     engine::EventList m_PhysicsUpdate;
+    // Electrocution and freeze handlers: behaviours start and end those states their own way.
+    engine::EventList m_ElectrocuteEvent;
+    engine::EventList m_EndElectrocuteEvent;
+    bool m_HasFreezeEvent = false;   // the freeze lists stand in for the level's deactivate and reactivate
+    engine::EventList m_FreezeEvent;
+    engine::EventList m_EndFreezeEvent;
     // What the hero's contacts read of this enemy.
     EnemyContact m_Contact{*this};
     DeathEvent m_DieEvent;
@@ -233,7 +244,21 @@ public:
     bool m_Hittable = true;
     std::vector<engine::Collider*> m_LastContactedColliders;
     bool IsSpawnedDuringSnowGlobe = false;
-    bool Frozen() const { return false; }   // the freeze comes with the ice spell
+    bool PlayFreezeEffects = true;
+    engine::RoutineHandle m_FreezeRoutine;
+    bool m_SaveAnimatedWasStopped = false;
+    bool Frozen() const { return static_cast<bool>(m_FreezeRoutine); }
+
+    // The electrocuted enemies counted for the SHOCKING feat: each enabled enemy in ELECTROCUTED
+    // adds itself when the event is raised.
+    static inline int m_Feat_Shocking_NumCurrentlyElectrocutedEnemies = 0;
+    static engine::EventList& FeatShockingGetElectrocutedEnemiesEvent();
+    static constexpr std::string_view kShockingFeat = "SHOCKING";
+    static constexpr int kElectrocutedFrames = 64;
+    static constexpr float kElectrocuteFinishDamage = 1000.0f;
+    static constexpr int kFreezeFrames = 200;
+    static constexpr int kShortFreezeFrames = 50;   // bosses and a few big characters
+    static constexpr int kFreezeFlickerFrames = 40;
 
     // Set-up and health.
     void Init(Level* level, bool worksInAmbush);
@@ -273,9 +298,18 @@ public:
     bool HasJustBeenHit() const;
     void GetSpawned(int logicDelayTime) override;
     void InitForSnowGlobe(int logicDelayTime);
+    void Electrocute();
+    bool HasElectrocuteEvents() const;
+    void CheckForWaterElectrocution();
+    void Freeze();
+    void Unfreeze();
+    // The freeze's length: short for bosses, the hive boss's companion and a few big characters.
+    int FreezeFrames() const;
 
     // Death and drops.
     void Die(bool bopped, Player* playerCausingDeath, DoDamage* doDamage, bool forceSpawningGems);
+    // A kill by a relic's damage joins the hero's relic kills, toward the USERELICS feat.
+    static void CountRelicKill(const DoDamage* doDamage);
     using SpawnItemsCondition = bool (*)(Level& level, int xT, int yT);
     bool CanSpawnItems(SpawnItemsCondition condition) const;
     void SpawnGems(HOR_DIRECTION direction);
@@ -347,6 +381,8 @@ public:
 
 protected:
     void OnStart() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnFixedUpdate() override { Step(); }
     void OnDestroy() override;
 
@@ -358,6 +394,10 @@ private:
     void PushStep();
     void HitFlashStep();
     void SpawnEffectStep();
+    void ElectrocutionEndStep();
+    engine::Routine FreezeCor();
+    void PutMaterial(const engine::MaterialPtr& material);
+    uint64_t m_ShockingListener = 0;
     void PlayIfHas(const std::string& animation);
     void PlaySound(std::string_view name, float volume, int priority) const;
     void PoolEffect(std::string_view name, int variant, engine::Vec3 position) const;

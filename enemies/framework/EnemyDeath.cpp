@@ -6,6 +6,8 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
+#include "enemies/framework/Explosion.hpp"
+#include "enemies/framework/HeroRelicKills.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
@@ -25,6 +27,10 @@ constexpr float kDropLift = 15.0f;   // gems leave from above the centre
 constexpr float kDropDigLift = 20.0f;
 constexpr float kDropDigSize = 16.0f;
 constexpr int kDropDigDustPuffs = 3;
+constexpr float kStepsPerSecond = 50.0f;
+constexpr float kDelayedGemMinHeight = 180.0f;
+constexpr float kDelayedGemMaxHeight = 280.0f;
+constexpr int kDelayedGemCollectDelay = 15;
 constexpr float kCurseBombDigRadius = 16.0f;   // a square of side 32 around the bomb
 constexpr float kCurseBombVolume = 0.7f;
 constexpr std::string_view kTinyKillFeat = "TINYKILL";
@@ -36,6 +42,18 @@ void UnlockFeat(std::string_view feat)
     if (hooks.unlockFeat) hooks.unlockFeat(std::string(feat));
 }
 } // namespace
+
+void Enemy::CountRelicKill(const DoDamage* doDamage)
+{
+    const StageController* stage = StageController::Instance();
+    if (!doDamage || doDamage->m_RelicId.empty() || !stage || !stage->m_Player) return;
+    HeroRelicKills& kills = HeroRelicKills::Of(stage->m_Player->GetObject());
+    if (!kills.Add(doDamage->m_RelicId)) return;
+    const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    const std::string feat(HeroRelicKills::kUseRelicsFeat);
+    const std::optional<int> target = hooks.featTarget ? hooks.featTarget(feat) : std::nullopt;
+    if (target && static_cast<int>(kills.m_RelicsThatKilledEnemies.size()) >= *target) UnlockFeat(feat);
+}
 
 bool Enemy::GemTest(Level& level, int xT, int yT)
 {
@@ -98,6 +116,7 @@ void Enemy::Die(bool bopped, Player* playerCausingDeath, DoDamage* doDamage, boo
     m_DieEvent.Invoke(&death);
     if (death.dontDie) return;
 
+    CountRelicKill(doDamage);
     if (playerCausingDeath && playerCausingDeath->m_IsSmall) UnlockFeat(kTinyKillFeat);
     PlaySound(m_DeadSoundName, 1.0f, 128);
     if (!m_IsBoss) {
@@ -109,10 +128,11 @@ void Enemy::Die(bool bopped, Player* playerCausingDeath, DoDamage* doDamage, boo
 
     // Drops only for the hero's kills, and not in mazes, on the overworld or inside walls.
     const bool byHero = playerCausingDeath || (doDamage && doDamage->m_IsFromPlayer);
+    const bool forced = forceSpawningGems || (doDamage && Explosion::IsBlast(doDamage->GetObject(), Explosion::kSkeletonBombId));
     Level* level = DropLevel();
     const bool maze = level && (level->m_SpecialType == SpecialRoomType::MAZE_START ||
                                 level->m_SpecialType == SpecialRoomType::MAZE_NORMAL);
-    if ((forceSpawningGems || byHero) && !maze && StageController::Stage != 0 && CanSpawnItems(&Enemy::GemTest)) {
+    if ((forced || byHero) && !maze && StageController::Stage != 0 && CanSpawnItems(&Enemy::GemTest)) {
         SpawnGems(bopped ? HOR_DIRECTION::NONE : m_PushedDirection);
         if (m_GemValue >= 1) {
             if (Vazovi* shovel = Vazovi::Instance()) {
@@ -172,5 +192,10 @@ void Enemy::SpawnGems(HOR_DIRECTION direction)
     const engine::Vec3 at = GetObject().Position() + RotatedCentreOffset(m_CenterOffset + engine::Vec2{0.0f, kDropLift});
     const HOR_DIRECTION dir = IsSpawnedDuringSnowGlobe ? HOR_DIRECTION::LEFT : direction;
     const bool potion = m_GemValue >= 1 && !IsSpawnedDuringSnowGlobe && drops.PotionAvailable();
-    drops.SpawnGems(gems, at, dir, maxFood, potion);
+    if (DelayedGemsSpawn >= 1 && stage) {
+        stage->DelayGem(static_cast<float>(DelayedGemsSpawn) / kStepsPerSecond, gems, at, static_cast<int>(dir), kDelayedGemMinHeight,
+                        kDelayedGemMaxHeight, kDelayedGemCollectDelay, maxFood, potion);
+    } else {
+        drops.SpawnGems(gems, at, dir, maxFood, potion);
+    }
 }

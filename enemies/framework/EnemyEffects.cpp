@@ -1,14 +1,23 @@
-// Hit flash and spawn tint, and the small helpers every part of the enemy shares.
+// Hit flash, spawn tint, electrocution and freeze, and the small helpers every part of the enemy shares.
 #include <algorithm>
+#include <string>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Routine.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "foundation/util/Reset.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "levelgen/Level.hpp"
+#include "stage/StageController.hpp"
+#include "stage/StageFlowLinks.hpp"
+#include "terrain/TileGrid.hpp"
+#include "terrain/water/WaterTile.hpp"
 
 namespace {
 constexpr int kFlashEndsBeforeHitTime = 4;
@@ -30,6 +39,51 @@ engine::SystemRandom& CosmeticRandom()
 float CosmeticRange(float lo, float hi)
 {
     return lo + static_cast<float>(CosmeticRandom().NextDouble()) * (hi - lo);
+}
+
+constexpr std::string_view kIceImpact = "ice impact";
+constexpr std::string_view kIceParticle = "ice particle";
+constexpr std::string_view kFreezeSound = "player_ice_freeze";
+constexpr std::string_view kBreakFreeSound = "capsule_glass_destroy";
+constexpr int kIceParticles = 8;
+constexpr float kIceSpread = 15.0f;
+constexpr float kIceSpin = 200.0f;
+constexpr float kIceSpeedX = 100.0f;
+constexpr float kIceSpeedYMin = 150.0f;
+constexpr float kIceSpeedYMax = 250.0f;
+constexpr int kFlickerPeriod = 10;
+constexpr int kFlickerNormalFrames = 5;
+
+// The freeze's grey: shared by every frozen enemy.
+const engine::MaterialPtr& GrayscaleMaterial()
+{
+    static engine::MaterialPtr material = [] {
+        engine::MaterialPtr m = engine::Material::Create(engine::Shaders::kGreyscale, "Enemy freeze grayscale");
+        if (m) m->SetFloat("_Intensity", 1.0f);
+        return m;
+    }();
+    return material;
+}
+
+// How many variants the pool holds of an entry ("ice particle0", "ice particle1", ...).
+int PoolVariants(const ObjectPool& pool, std::string_view name)
+{
+    int n = 0;
+    while (pool.objNames.contains(std::string(name) + std::to_string(n))) ++n;
+    return n;
+}
+
+// A pooled ice effect at a point, mirrored one time in two (cosmetic).
+void IceImpact(engine::Vec3 at)
+{
+    ObjectPool* pool = ObjectPool::Instance();
+    if (!pool) return;
+    pool->Create(kIceImpact, 0, at, nullptr, CosmeticRandom().Next(0, 2) == 0);
+}
+
+void PlayEffectSound(std::string_view name, float volume)
+{
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume);
 }
 } // namespace
 
@@ -128,6 +182,176 @@ void Enemy::SpawnEffectStep()
         SetTintEffect(engine::Color::White(), 0.0f);
         m_Anim->StopState(SPAWN_EFFECT);
     }
+}
+
+engine::EventList& Enemy::FeatShockingGetElectrocutedEnemiesEvent()
+{
+    static engine::EventList event;
+    return event;
+}
+
+void Enemy::OnEnable()
+{
+    engine::Handle<Enemy> self(this);
+    m_ShockingListener = FeatShockingGetElectrocutedEnemiesEvent().AddListener([self] {
+        const Enemy* e = self.Get();
+        if (e && e->m_Anim && e->m_Anim->IsState(ELECTROCUTED)) ++m_Feat_Shocking_NumCurrentlyElectrocutedEnemies;
+    });
+}
+
+void Enemy::OnDisable()
+{
+    FeatShockingGetElectrocutedEnemiesEvent().RemoveListener(m_ShockingListener);
+    m_ShockingListener = 0;
+}
+
+bool Enemy::HasElectrocuteEvents() const { return m_ElectrocuteEvent.Count() > 0; }
+
+void Enemy::Electrocute()
+{
+    if (!HasElectrocuteEvents() || !m_Anim) return;
+    if (m_Anim->IsState(HIT_FLASH) || m_Anim->IsState(ELECTROCUTED)) return;
+    m_Anim->SetState(ELECTROCUTED, true);
+    m_ElectrocuteEvent.Invoke();
+    m_Feat_Shocking_NumCurrentlyElectrocutedEnemies = 0;
+    FeatShockingGetElectrocutedEnemiesEvent().Invoke();
+    const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    const std::optional<int> target = hooks.featTarget ? hooks.featTarget(std::string(kShockingFeat)) : std::nullopt;
+    if (target && m_Feat_Shocking_NumCurrentlyElectrocutedEnemies >= *target && hooks.unlockFeat) {
+        hooks.unlockFeat(std::string(kShockingFeat));
+    }
+}
+
+void Enemy::ElectrocutionEndStep()
+{
+    if (!m_Anim || !m_Anim->IsState(ELECTROCUTED) || m_Anim->GetStateTimer(ELECTROCUTED) <= kElectrocutedFrames) return;
+    m_Anim->StopState(ELECTROCUTED);
+    m_EndElectrocuteEvent.Invoke();
+    TakeHit(true, kElectrocuteFinishDamage, nullptr, nullptr, false, false, false, nullptr, nullptr);
+}
+
+void Enemy::CheckForWaterElectrocution()
+{
+    const float w = m_ElectrocuteHitboxSize.x;
+    const float h = m_ElectrocuteHitboxSize.y;
+    if (w < 0.0f || h < 0.0f) return;
+    const StageController* stage = StageController::Instance();
+    const Level* level = stage ? stage->m_CurrentLevel : nullptr;
+    const TileGrid* grid = level ? level->FrontGrid() : nullptr;
+    if (!grid) return;
+    const engine::Vec3 p = GetObject().Position();
+    const engine::Vec3 g = grid->GetObject().Position();
+    for (float dx : {-w, 0.0f, w}) {
+        for (float dy : {-h, 0.0f, h}) {
+            const Int2 cell = TileGrid::GridPositionFromPosition({p.x + dx - g.x, p.y + dy - g.y});
+            WaterTile* water = nullptr;
+            if (grid->TryGetWaterTileWithinLevel(cell.x, cell.y, water) && water && water->Electrocutes()) {
+                Electrocute();
+                return;
+            }
+        }
+    }
+}
+
+void Enemy::PutMaterial(const engine::MaterialPtr& material)
+{
+    if (!material) return;
+    ForEachRenderer([&](engine::SpriteRenderer& r) { r.SetSharedMaterial(material->Clone()); });
+}
+
+int Enemy::FreezeFrames() const
+{
+    using CHARACTER = CharacterCatalogue::CHARACTER_ID;
+    const bool big = m_IsBoss || IsCharacter(CHARACTER::SUPER_SKELETON) || IsCharacter(CHARACTER::MOLE_THIEF) ||
+                     IsCharacter(CHARACTER::GENIE);
+    return big ? kShortFreezeFrames : kFreezeFrames;
+}
+
+void Enemy::Freeze()
+{
+    if (Frozen()) return;
+    if (m_HasFreezeEvent) {
+        m_FreezeEvent.Invoke();
+        m_Inactive = true;
+    } else if (::Reset* reset = GetObject().GetComponent<::Reset>()) {
+        reset->OnDeactivate();
+    }
+    if (m_Anim) {
+        m_SaveAnimatedWasStopped = m_Anim->Stopped();
+        m_Anim->SetEnabled(false);
+        m_Anim->StopCurrentAnimation();
+    }
+    SetTintEffect(engine::Color::White(), 0.0f);
+    if (m_Anim) m_Anim->StopState(SPAWN_EFFECT);
+    PutMaterial(GrayscaleMaterial());
+    for (const engine::Handle<engine::SpriteRenderer>& r : m_AdditionalSpriteRenderers) {
+        if (Animated* own = r ? r->GetObject().GetComponent<Animated>() : nullptr) own->StopCurrentAnimation();
+    }
+    m_FreezeRoutine = StartRoutine(FreezeCor());
+    if (PlayFreezeEffects) IceImpact(Centre());
+    PlayEffectSound(kFreezeSound, 0.7f);
+}
+
+engine::Routine Enemy::FreezeCor()
+{
+    int timer = 0;
+    const int freezeTime = FreezeFrames();
+    for (;;) {
+        co_await engine::NextFixedStep();
+        if (timer > freezeTime - kFreezeFlickerFrames) {
+            PutMaterial(timer % kFlickerPeriod < kFlickerNormalFrames ? m_SaveNormalMaterial : GrayscaleMaterial());
+        }
+        ++timer;
+        if (timer >= freezeTime) {
+            // The routine ends here: Unfreeze must not stop it from inside.
+            m_FreezeRoutine = {};
+            Unfreeze();
+            co_return;
+        }
+    }
+}
+
+void Enemy::Unfreeze()
+{
+    if (m_HasFreezeEvent) {
+        m_EndFreezeEvent.Invoke();
+        m_Inactive = false;
+    } else if (::Reset* reset = GetObject().GetComponent<::Reset>()) {
+        reset->OnReactivate(0);
+    }
+    if (m_Anim) {
+        m_Anim->SetEnabled(true);
+        if (m_SaveAnimatedWasStopped) {
+            m_Anim->StopCurrentAnimation();
+        } else {
+            m_Anim->ContinueCurrentAnimation();
+        }
+    }
+    PutMaterial(m_SaveNormalMaterial);
+    for (const engine::Handle<engine::SpriteRenderer>& r : m_AdditionalSpriteRenderers) {
+        if (Animated* own = r ? r->GetObject().GetComponent<Animated>() : nullptr) own->ContinueCurrentAnimation();
+    }
+    if (m_FreezeRoutine) {
+        const engine::RoutineHandle running = m_FreezeRoutine;
+        m_FreezeRoutine = {};
+        StopRoutine(running);
+    }
+    if (PlayFreezeEffects) {
+        const engine::Vec3 centre = Centre();
+        IceImpact(centre);
+        if (ObjectPool* pool = ObjectPool::Instance()) {
+            const int variants = PoolVariants(*pool, kIceParticle);
+            for (int i = 0; variants > 0 && i < kIceParticles; ++i) {
+                const engine::Vec3 at = centre + engine::Vec3{CosmeticRange(-kIceSpread, kIceSpread), CosmeticRange(-kIceSpread, kIceSpread), 0.0f};
+                engine::SceneObject* ice = pool->Create(kIceParticle, CosmeticRandom().Next(0, variants), at);
+                engine::Rigidbody* body = ice ? ice->GetComponent<engine::Rigidbody>() : nullptr;
+                if (!body) continue;
+                body->SetAngularVelocity(CosmeticRange(-kIceSpin, kIceSpin));
+                body->SetVelocity({CosmeticRange(-kIceSpeedX, kIceSpeedX), CosmeticRange(kIceSpeedYMin, kIceSpeedYMax)});
+            }
+        }
+    }
+    PlayEffectSound(kBreakFreeSound, 1.0f);
 }
 
 void Enemy::MoveToLayer(std::string_view layer)

@@ -233,10 +233,15 @@ void Enemy::CheckDoDamage(engine::Collider& col, bool shieldedCollider)
         }
         return;
     }
-    if (source->m_Electrocutes) return;   // electrocution comes with the water theme's handlers
+    if (source->m_Electrocutes) {
+        Electrocute();
+        return;
+    }
 
     float damage = static_cast<float>(source->m_DamagePoints);
-    if (m_IsBoss && source->m_UseAlternateDamageForBigEnemies) damage = static_cast<float>(source->m_DamageForBigEnemies);
+    using CHARACTER = CharacterCatalogue::CHARACTER_ID;
+    const bool big = m_IsBoss || IsCharacter(CHARACTER::GENIE) || IsCharacter(CHARACTER::SUPER_SKELETON);
+    if (big && source->m_UseAlternateDamageForBigEnemies) damage = static_cast<float>(source->m_DamageForBigEnemies);
     const bool isFromPlayer = source->m_IsFromPlayer;
     if (isFromPlayer) damage += EnemyLinks::Hero().AccessibilityExtraDamage();
     const bool isWind = false;   // wind hits come from the wind rod, which is not built yet
@@ -306,6 +311,7 @@ bool Enemy::TakeHit(bool bopped, float damage, Projectile* projectile, Player* p
 
     const bool frozen = Frozen();
     if (frozen) {
+        Unfreeze();
         data.shielded = false;
         data.damage = damage + kFrozenHitBonus;
     }

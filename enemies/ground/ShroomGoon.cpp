@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/GroundDetection.hpp"
@@ -34,6 +35,7 @@ constexpr float kBounceHighest = 41.0f;
 constexpr int kBounceRepeatFrames = 6;
 constexpr float kBounceSpeed = 550.0f;
 constexpr float kHatLaunch = 320.0f;
+constexpr float kBounceShakeY = 2.0f;
 } // namespace
 
 void ShroomGoon::SetHorizontalVelocity(float vx)
@@ -134,6 +136,7 @@ bool ShroomGoon::TestForPlayerBounceWithoutBopCollider(Player& hero, bool bounce
     if (!inZone || !bounceIfTrue) return inZone;
     if (m_LastBouceTimer < kBounceRepeatFrames) return true;
     SetHeroVerticalVelocity(hero, kBounceSpeed);
+    if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, kBounceShakeY);
     hero.SetState(Player::BOP, true);
     if (SoundManager* sound = SoundManager::Instance()) {
         sound->PlaySound(kBoppedSound, 0.7f);

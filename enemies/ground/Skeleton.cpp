@@ -11,6 +11,7 @@
 #include "engine/physics/Query.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "enemies/framework/Explosion.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/sound/SoundManager.hpp"
@@ -19,6 +20,7 @@
 #include "stage/StageController.hpp"
 
 namespace {
+constexpr int kSkeletonBombGemDelay = 5;      // steps of 1/50 s
 constexpr int kTurnCooldown = 19;          // a turn needs more steps than this since the last
 constexpr int kBackOffEnd = 19;            // a back-off started at 1 walks backward 18 steps
 constexpr int kSwingSoundFrame = 11;
@@ -212,6 +214,11 @@ void Skeleton::PhysicsUpdate()
 void Skeleton::Die(Enemy::DeathData* death)
 {
     if (!m_Enemy) return;
+    // Killed by a bomb skeleton's blast, its gems come a moment later.
+    if (death && death->doDamageCausingDeath &&
+        Explosion::IsBlast(death->doDamageCausingDeath->GetObject(), Explosion::kSkeletonBombId)) {
+        m_Enemy->DelayedGemsSpawn = kSkeletonBombGemDelay;
+    }
     const bool down = death && (death->bopped || (death->doDamageCausingDeath && death->doDamageCausingDeath->m_IsSpike));
     const Enemy::HOR_DIRECTION d = down ? Enemy::HOR_DIRECTION::NONE : m_Enemy->m_PushedDirection;
     if (m_Type == TYPE::NORMAL) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Files.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Physics.hpp"
 #include "gear/GearInstall.hpp"
@@ -175,4 +178,36 @@ TEST_F(PlayerFamiliarManagerTest, EveryHeroTheTemplateBuildsCarriesOneManager)
     }
 }
 
+} // namespace
+
+namespace {
+// A familiar sent away with the effect leaves 3 or 4 dust puffs; each draws its place, its mirroring,
+// its variant and the frame its animator starts at, after the count's draw that comes before it.
+TEST_F(PlayerFamiliarManagerTest, DustPuffsOfARemovalDrawTheirPlaceMirrorVariantAndStartFrame)
+{
+    const std::filesystem::path dir = SaveManager::GetUserSavePath() / "pool";
+    engine::Files::EnsureDirectory(dir);
+    pooltest::PoolScope pool(world, dir, {std::string(PlayerFamiliarManager::kDustPuffSmall)});
+    ASSERT_NE(pool.pool, nullptr);
+    PlayerFamiliarManager& m = MakeManager(true);
+    Familiar* grivane = Add(m, Type::Grivane);
+    ASSERT_NE(grivane, nullptr);
+    engine::RandomDrawRecorder draws;
+    m.RemoveFamiliar(*grivane, true, true, false);
+    std::vector<double> ranges;   // the end of each integer range drawn
+    for (const engine::DrawRecord& d : draws.Draws()) {
+        ranges.push_back(d.kind == engine::DrawKind::INSIDE_UNIT_CIRCLE ? -1.0 : d.b);
+    }
+    ASSERT_FALSE(ranges.empty());
+    // Count, then per puff: circle, mirror (2), variant (1), start frame (4); then the count that ends it.
+    const size_t puffs = (ranges.size() - 1) / 5;
+    std::string seen;
+    for (double r : ranges) seen += std::to_string(static_cast<int>(r)) + " ";
+    ASSERT_TRUE(puffs == 3 || puffs == 4) << seen;
+    for (size_t i = 0; i < puffs; ++i) {
+        const std::vector<double> expected{5.0, -1.0, 2.0, 1.0, 4.0};
+        EXPECT_EQ(std::vector<double>(ranges.begin() + static_cast<long>(5 * i), ranges.begin() + static_cast<long>(5 * i + 5)), expected) << i;
+    }
+    EXPECT_EQ(ranges.back(), 5.0);
+}
 } // namespace

@@ -296,6 +296,25 @@ TEST_F(CollectibleTest, GemsCollectedOnARunReachTheLifetimeStatistics)
     EXPECT_EQ(stats.TotalGoldCollected(), before + 10);
 }
 
+// A collected cog flies into its slot of the gear counter and counts for the stage and the lifetime
+// statistics; it gives no gems.
+TEST_F(CollectibleTest, ACollectedCogFliesToItsSlotAndCountsForTheStage)
+{
+    RecordingCanvas canvas;
+    DigResults& stats = world.CreateObject("Stats").AddComponent<DigResults>();
+    Collectible& cog = MakeStill("gem 1", {40.0f, 24.0f});
+    cog.m_Type = Collectible::TYPE::COG;
+    cog.VALUE = 0;
+    cog.m_CogProgressionIndex = 2;
+    cog.Collect();
+    EXPECT_EQ(stage->m_TotalGearsCollectedInStage, 1);
+    EXPECT_EQ(stats.TotalCogsCollected(), 1);
+    ASSERT_EQ(canvas.cogTrails.size(), 1u);
+    EXPECT_EQ(canvas.cogTrails[0].index, 2);
+    EXPECT_EQ(StageController::GoldInRun, 0);
+    EXPECT_TRUE(canvas.goldTexts.empty());
+}
+
 TEST_F(CollectibleTest, TenCollectsInOneStepMakeOneSmallEffect)
 {
     std::vector<Collectible*> gems;

@@ -37,11 +37,17 @@ public:
     void UpdateGoldCounter(bool) override { ++goldCounterUpdates; }
     void SpawnGoldText(int value) override { goldTexts.push_back(value); }
     void ShakePotionDisplay() override { ++potionShakes; }
+    void StartCogAddingSequence(engine::Vec3 at, int index) override { cogTrails.push_back({at, index}); }
     bool IsSpecialFoodActive(std::string_view food) const override { return food == activeSpecialFood; }
     int goldCounterUpdates = 0;
     int potionShakes = 0;
     std::vector<int> goldTexts;
     std::string activeSpecialFood;
+    struct CogTrail {
+        engine::Vec3 from;
+        int index;
+    };
+    std::vector<CogTrail> cogTrails;
 };
 
 inline void ResetRunState()

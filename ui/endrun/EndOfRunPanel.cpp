@@ -502,7 +502,6 @@ void EndOfRunPanel::OnEnable()
     // The session uploads a completed run's score itself.
     if (!m_WinEdition) RunEndReport::UploadLeaderboardScores(RunEndReport::CurrentFacts());
     const RunEndFacts facts = RunEndReport::CurrentFacts();
-    const Inventory* inv = Inventory::Player1Inventory;
     AnalyticsEvent e{"end_run", {}};
     e.values.emplace_back("version number", "0.1");
     e.values.emplace_back("seed", std::to_string(GameSessionController::Seed));
@@ -510,9 +509,11 @@ void EndOfRunPanel::OnEnable()
     e.values.emplace_back("complete", m_WinEdition ? "true" : "false");
     e.values.emplace_back("world reached", std::to_string(GearMenuMap::m_CurrentWorldIndex));
     e.values.emplace_back("gems added", std::to_string(m_GemsToAdd));
-    e.values.emplace_back("gems spent", "0");
-    e.values.emplace_back("max HP", "0");
-    e.values.emplace_back("max MP", std::to_string(inv ? inv->MaxMagicLevel() : 0));
+    using INT = RunHistory::INT::ID;
+    const auto recorded = [history](INT id) { return std::to_string(history ? history->GetInt(id) : 0); };
+    e.values.emplace_back("gems spent", recorded(INT::GEMS_SPENT));
+    e.values.emplace_back("max HP", recorded(INT::HEALTH_LEVEL_AT_END_OF_RUN));
+    e.values.emplace_back("max MP", recorded(INT::MAGIC_LEVEL_AT_END_OF_RUN));
     RunAnalytics::SendCustomEvent(std::move(e));
 }
 
@@ -676,11 +677,31 @@ void EndOfRunPanel::SaveRunResults()
         for (int value : BagSlotValues(CurrentBags(), shown)) bagGems += value;
     }
     StageController::totalGold += std::max(0, m_GemsToAdd - bagGems);
+    m_RunGoldStored = StageController::GoldInRun;
     SaveManager::SetInt(kTotalGoldKey, StageController::totalGold);
     if (const DigResults* stats = DigResults::Instance()) stats->SavePlayerStats();
     if (RunHistory* history = RunHistory::Current()) history->Serialize();
     SaveManager::Save();
     GameSessionController::RunEndStored = true;
+}
+
+void EndOfRunPanel::BankLateGems()
+{
+    const int late = StageController::GoldInRun - m_RunGoldStored;
+    if (late <= 0) return;
+    m_RunGoldStored = StageController::GoldInRun;
+    StageController::totalGold += late;
+    SaveManager::SetInt(kTotalGoldKey, StageController::totalGold);
+    SaveManager::Save();
+    if (skippedTransfer || m_TransferComplete) {
+        m_ShownBank += late;
+        locTotalGold += late;
+        DisplayGoldCounts(m_WinEdition ? locGoldInRun : m_GemsToAdd, m_ShownBank);
+    } else if (m_WinEdition && m_GoldTransferActive) {
+        locGoldInRun += late;
+    } else {
+        m_GemsToAdd += late;
+    }
 }
 
 void EndOfRunPanel::StepCounting()
@@ -958,6 +979,7 @@ void EndOfRunPanel::UpdateNavInfo()
 void EndOfRunPanel::OnUpdate()
 {
     ReadInput();
+    BankLateGems();
     StepCounting();
     UpdateNavInfo();
 }

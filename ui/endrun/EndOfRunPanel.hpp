@@ -105,6 +105,7 @@ public:
     std::array<bool, 3> m_BagShownStates{};
     int m_GemsToAdd = 0;
     int m_ShownBank = 0;   // the bank as the count shows it; the stored bank is already whole
+    int m_RunGoldStored = 0;   // the run's gems as far as they are in the stored bank
     int m_SkipPresses = 0;   // the animation's "skip1".."skip3"
 
     // The animation's parameters: "leaderboard" (a daily or weekly run) and "skip1".."skip3".
@@ -182,6 +183,9 @@ private:
     void StopCounterSound();
     // Stores the run's end (runs, bank, statistics, run history) in one save.
     void SaveRunResults();
+    // Gems that reach the run after the panel opened (a pickup still flying to the counter) are
+    // banked and saved as they land, and join the count.
+    void BankLateGems();
     std::vector<int> CurrentBags() const;
     std::vector<std::string> TempItemIds() const;
 

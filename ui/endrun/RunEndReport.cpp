@@ -1,6 +1,7 @@
 #include "ui/endrun/RunEndReport.hpp"
 
 #include "engine/core/Log.hpp"
+#include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
 #include "items/UpgradeItem.hpp"
 #include "save/Accessibility.hpp"
@@ -54,7 +55,8 @@ void RunEndReport::UploadLeaderboardScores(const RunEndFacts& facts)
     engine::Log::Info("UploadLeaderboardScores - CURRENT SCORE: " + std::to_string(facts.gemsInRun));
     ScoreUpload u{{}, facts.gemsInRun, facts.theme, facts.stage, facts.armour, facts.buffIds, false};
     if (facts.leaderboardRun) {
-        // Assists were switched off for the run; no check on this path.
+        // Assists were switched off for the run: they come back now; no check on this path.
+        Accessibility::LoadSettings();
         if (facts.challenge == RunEndFacts::Challenge::NONE) return;
         u.board = facts.challenge == RunEndFacts::Challenge::DAILY_RUN ? kDailyBoard : kWeeklyBoard;
         u.alsoGlobal = true;
@@ -86,6 +88,13 @@ RunEndFacts RunEndReport::CurrentFacts()
     f.stage = StageLink::StageNumber();
     if (Inventory* inv = Inventory::Player1Inventory) {
         if (const UpgradeItem* armour = inv->GetCurrentArmour()) f.armour = armour->m_ID;
+        const StageController* stage = StageController::Instance();
+        if (const HeroItemBuffs* carried = stage ? HeroItemBuffs::Of(stage->m_Player) : nullptr) {
+            for (const std::string& id : carried->m_TempItems) {
+                const UpgradeItem* item = inv->GetItemByID(id);
+                if (item && item->m_Type == UpgradeItem::TYPE::BUFF) f.buffIds.push_back(id);
+            }
+        }
     }
     return f;
 }

@@ -7,6 +7,8 @@
 #include "enemies/air/SporeEnemy.hpp"
 #include "enemies/air/SporeEnemyGenerator.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "levelgen/LevelGenerator.hpp"
+#include "stage/session/GameSessionController.hpp"
 
 using THEME_ID = StageController::THEME_ID;
 
@@ -83,6 +85,24 @@ TEST_F(SporeThreatTest, OffInOtherThemesWithoutAValueAndInTutorials)
         generator.InitThreatInLevel(&level);
         EXPECT_EQ(generator.IsEnabled(), c.on) << static_cast<int>(c.theme) << " " << c.value;
     }
+}
+
+// A stage whose second threat runs throughout starts spores in every ordinary level with a top
+// entrance, and, while a room is tried in the editor, in a room without one.
+TEST_F(SporeThreatTest, AStageWideThreatStartsInTopEntranceLevelsOrInTheEditor)
+{
+    LevelGenerator& levelGenerator = world.CreateObject("Level Generator").AddComponent<LevelGenerator>();
+    levelGenerator.m_ContinuousThreatInStage_2 = true;
+    level.m_ContinuousThreat2Value = 0;
+    ASSERT_FALSE(level.HasTopEntrance());
+    for (const bool editor : {false, true}) {
+        GameSessionController::EditorMode = editor;
+        generator.SetEnabled(false);
+        generator.InitThreatInLevel(&level);
+        EXPECT_EQ(generator.IsEnabled(), editor) << editor;
+        if (editor) EXPECT_EQ(generator.m_Frequency, 218);
+    }
+    GameSessionController::EditorMode = false;
 }
 
 TEST_F(SporeThreatTest, SendsASporeEnemyEveryIntervalAndPausesWhilePanning)

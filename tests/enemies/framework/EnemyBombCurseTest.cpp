@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "enemies/EnemyTestSupport.hpp"
+#include "enemies/framework/HeroRelicKills.hpp"
 #include "engine/core/Random.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageFlowLinks.hpp"
@@ -136,4 +137,32 @@ TEST_F(EnemyBombCurseTest, KillsUnlockTheTinyAndEntrapmentFeats)
         EXPECT_EQ(feats, c.expected) << c.what;
     }
     StageFlowLinks::LevelHooks().unlockFeat = nullptr;
+}
+
+// Each relic whose damage kills an enemy joins the hero's list once; the feat unlocks when the list
+// reaches its target.
+TEST_F(EnemyBombCurseTest, RelicKillsJoinTheHerosListOnceTowardTheUseRelicsFeat)
+{
+    std::vector<std::string> feats;
+    StageFlowLinks::LevelHooks().unlockFeat = [&](const std::string& feat) { feats.push_back(feat); };
+    StageFlowLinks::LevelHooks().featTarget = [](const std::string& feat) -> std::optional<int> {
+        return feat == HeroRelicKills::kUseRelicsFeat ? std::optional<int>(2) : std::nullopt;
+    };
+    stage.m_Player = &hero;
+    DoDamage& fire = MakeSource("fire rod", {0.0f, 0.0f, 0.0f});
+    fire.m_RelicId = "FIRE_ROD";
+    DoDamage& ice = MakeSource("ice spell", {0.0f, 0.0f, 0.0f});
+    ice.m_RelicId = "ICE_SPELL";
+    DoDamage& rock = MakeSource("rock", {0.0f, 0.0f, 0.0f});
+    for (DoDamage* source : {&fire, &fire, &rock}) MakeStartedEnemy("e", 1.0f).Die(false, nullptr, source, false);
+    const HeroRelicKills* kills = heroObject.GetComponent<HeroRelicKills>();
+    ASSERT_NE(kills, nullptr);
+    EXPECT_EQ(kills->m_RelicsThatKilledEnemies, std::vector<std::string>{"FIRE_ROD"});
+    EXPECT_TRUE(feats.empty());
+    MakeStartedEnemy("e", 1.0f).Die(false, nullptr, &ice, false);
+    EXPECT_EQ(kills->m_RelicsThatKilledEnemies, (std::vector<std::string>{"FIRE_ROD", "ICE_SPELL"}));
+    EXPECT_EQ(feats, std::vector<std::string>{std::string(HeroRelicKills::kUseRelicsFeat)});
+    StageFlowLinks::LevelHooks().unlockFeat = nullptr;
+    StageFlowLinks::LevelHooks().featTarget = nullptr;
+    stage.m_Player = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Random.hpp"
 #include "foundation/util/Reset.hpp"
 #include "save/DigResults.hpp"
+#include "stage/StageFlowLinks.hpp"
 #include "stage/session/SessionServices.hpp"
 
 using ID = DifficultySettings::ID;
@@ -36,6 +37,41 @@ TEST_F(EnemyTest, InitScalesHealthByTheDifficultyRules)
         enemy.m_BaseId = c.baseId;
         enemy.Init(&level, true);
         EXPECT_FLOAT_EQ(enemy.m_Health, c.expected) << c.what;
+    }
+}
+
+// Named characters: the mole thief gains a flat 4, the super skeleton's scaled health is made even,
+// the genie boss keeps its health under the boss rule, and none of the three takes the curse.
+TEST_F(EnemyTest, NamedCharactersScaleTheirOwnWayAndSkipTheCurse)
+{
+    using CHARACTER = CharacterCatalogue::CHARACTER_ID;
+    struct Case {
+        const char* what;
+        CHARACTER character;
+        bool boss;
+        float health;
+        std::map<ID, float> on;
+        float expected;
+        int freezeFrames;
+    };
+    const Case cases[] = {
+        {"mole thief", CHARACTER::MOLE_THIEF, false, 5.0f, {{ID::ENEMY_HP, 1.5f}}, 9.0f, Enemy::kShortFreezeFrames},
+        {"super skeleton", CHARACTER::SUPER_SKELETON, false, 5.0f, {{ID::ENEMY_HP, 1.5f}}, 8.5f, Enemy::kShortFreezeFrames},
+        {"super skeleton, curse", CHARACTER::SUPER_SKELETON, false, 5.0f, {{ID::ENEMIES_DOUBLE_HP, 2.0f}}, 5.0f, Enemy::kShortFreezeFrames},
+        {"mole thief, curse", CHARACTER::MOLE_THIEF, false, 5.0f, {{ID::ENEMIES_DOUBLE_HP, 2.0f}}, 5.0f, Enemy::kShortFreezeFrames},
+        {"genie boss", CHARACTER::GENIE, true, 30.0f, {{ID::BOSS_HP, 1.25f}}, 30.0f, Enemy::kShortFreezeFrames},
+        {"another character", CHARACTER::BARTENDER, false, 5.0f, {{ID::ENEMY_HP, 1.5f}, {ID::ENEMIES_DOUBLE_HP, 2.0f}}, 12.5f, Enemy::kFreezeFrames},
+    };
+    for (const Case& c : cases) {
+        rules.on = c.on;
+        Enemy& enemy = MakeEnemy();
+        enemy.m_HasCharacterID = true;
+        enemy.m_CharacterID = c.character;
+        enemy.m_IsBoss = c.boss;
+        enemy.m_Health = c.health;
+        enemy.Init(&level, true);
+        EXPECT_FLOAT_EQ(enemy.m_Health, c.expected) << c.what;
+        EXPECT_EQ(enemy.FreezeFrames(), c.freezeFrames) << c.what;
     }
 }
 
@@ -537,4 +573,150 @@ TEST_F(EnemyTest, TheCompendiumSeesEnemiesOutsideTheEndOfGameSequenceOnly)
         EXPECT_EQ(enemy.m_HasEncounteredEnemy, c.seen) << c.what;
     }
     SessionServices::SetStory(nullptr);
+}
+
+TEST_F(EnemyTest, ElectrocutionNeedsHandlersAndEndsWithABopOfAThousandAfterSixtyFourSteps)
+{
+    Enemy& plain = MakeStartedEnemy("plain", 5.0f);
+    DoDamage& source = MakeSource("shock", {160.0f, 160.0f, 0.0f});
+    source.m_Electrocutes = true;
+    source.m_EnemyInstantKill = false;
+    StepFixed();
+    plain.CheckDoDamage(*source.GetObject().GetComponent<engine::Collider>(), false);
+    EXPECT_FALSE(plain.m_Anim->IsState(Enemy::ELECTROCUTED)) << "no handlers: nothing happens";
+    EXPECT_FLOAT_EQ(plain.m_Health, 5.0f);
+    EXPECT_FALSE(plain.IsDead());
+
+    Enemy& enemy = MakeStartedEnemy("shocked", 5.0f);
+    enemy.m_DestroyOnDeath = false;   // kept to be read after its death
+    int started = 0, ended = 0;
+    bool boppedDeath = false;
+    enemy.m_ElectrocuteEvent.Add([&] { ++started; });
+    enemy.m_EndElectrocuteEvent.Add([&] { ++ended; });
+    enemy.m_DieEvent.Add([&](Enemy::DeathData* d) { boppedDeath = d->bopped; });
+    enemy.CheckDoDamage(*source.GetObject().GetComponent<engine::Collider>(), false);
+    ASSERT_TRUE(enemy.m_Anim->IsState(Enemy::ELECTROCUTED));
+    EXPECT_EQ(started, 1);
+    EXPECT_FLOAT_EQ(enemy.m_Health, 5.0f) << "the source itself does no damage";
+    enemy.Electrocute();
+    EXPECT_EQ(started, 1) << "not twice";
+    int steps = 0;
+    while (ended == 0 && steps < 100) {
+        StepFixed();
+        ++steps;
+    }
+    EXPECT_EQ(steps, Enemy::kElectrocutedFrames + 1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(enemy.IsDead());
+    EXPECT_TRUE(boppedDeath);
+}
+
+TEST_F(EnemyTest, ShockingCountsTheEnemiesElectrocutedTogether)
+{
+    std::vector<std::string> feats;
+    StageFlowLinks::LevelHooks().unlockFeat = [&](const std::string& feat) { feats.push_back(feat); };
+    StageFlowLinks::LevelHooks().featTarget = [](const std::string& feat) -> std::optional<int> {
+        return feat == Enemy::kShockingFeat ? std::optional<int>(2) : std::nullopt;
+    };
+    Enemy& a = MakeStartedEnemy("a", 5.0f);
+    Enemy& b = MakeStartedEnemy("b", 5.0f, {200.0f, 160.0f, 0.0f});
+    a.m_ElectrocuteEvent.Add([] {});
+    b.m_ElectrocuteEvent.Add([] {});
+    a.Electrocute();
+    EXPECT_TRUE(feats.empty());
+    b.Electrocute();
+    EXPECT_EQ(feats, std::vector<std::string>{std::string(Enemy::kShockingFeat)});
+    StageFlowLinks::LevelHooks().unlockFeat = nullptr;
+    StageFlowLinks::LevelHooks().featTarget = nullptr;
+}
+
+TEST_F(EnemyTest, AFrozenEnemyStandsGreyFlickersAtTheEndAndBreaksFree)
+{
+    struct Case {
+        bool boss;
+        int frames;
+    };
+    for (const Case c : {Case{false, Enemy::kFreezeFrames}, Case{true, Enemy::kShortFreezeFrames}}) {
+        SCOPED_TRACE(c.boss ? "boss" : "regular");
+        Enemy& enemy = MakeStartedEnemy("frozen", 5.0f);
+        enemy.m_IsBoss = c.boss;
+        int logic = 0;
+        enemy.m_PhysicsUpdate.Add([&] { ++logic; });
+        const std::string normal = enemy.m_SpriteRenderer->GetMaterial()->Shader().name;
+        enemy.Freeze();
+        ASSERT_TRUE(enemy.Frozen());
+        EXPECT_FALSE(Enemy::ShouldDealDamageToPlayer(&enemy));
+        EXPECT_TRUE(enemy.m_Anim->Stopped());
+        // The routine's timer after each step: grey up to freezeTime - 40, then 5 normal, 5 grey.
+        std::string shown;
+        for (int timer = 0; timer < c.frames; ++timer) {
+            StepFixed();
+            if (timer < c.frames - 1) {
+                ASSERT_TRUE(enemy.Frozen()) << timer;
+                const bool grey = enemy.m_SpriteRenderer->GetMaterial()->Shader().name == engine::Shaders::kGreyscale;
+                const bool flicker = timer > c.frames - Enemy::kFreezeFlickerFrames;
+                EXPECT_EQ(grey, !flicker || timer % 10 >= 5) << timer;
+            }
+        }
+        EXPECT_FALSE(enemy.Frozen());
+        EXPECT_EQ(logic, 0) << "no behaviour step while frozen";
+        EXPECT_EQ(enemy.m_SpriteRenderer->GetMaterial()->Shader().name, normal);
+        EXPECT_FALSE(enemy.m_Anim->Stopped());
+        StepFixed();
+        EXPECT_EQ(logic, 1);
+        engine::Destroy(&enemy.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(EnemyTest, AHitOnAFrozenEnemyBreaksTheIceWithThreeMore)
+{
+    Enemy& enemy = MakeStartedEnemy("frozen", 10.0f);
+    enemy.m_KnockbackValue = 0.0f;
+    enemy.Freeze();
+    ASSERT_TRUE(enemy.Frozen());
+    StepFixed(3);
+    Hit(enemy, 1.0f);
+    EXPECT_FALSE(enemy.Frozen());
+    EXPECT_FLOAT_EQ(enemy.m_Health, 6.0f);
+    StepFixed(Enemy::kFreezeFrames);   // the stopped routine does not unfreeze a second time
+    EXPECT_FALSE(enemy.Frozen());
+}
+
+// A source's alternate damage for big enemies reaches bosses and the genie and super skeleton
+// characters, and no one else.
+TEST_F(EnemyTest, AlternateDamageReachesBossesAndTheBigCharacters)
+{
+    using CHARACTER = CharacterCatalogue::CHARACTER_ID;
+    struct Case {
+        const char* what;
+        bool boss;
+        bool character;
+        CHARACTER id;
+        float healthLeft;
+    };
+    const Case cases[] = {
+        {"a plain enemy", false, false, CHARACTER{}, 19.0f},
+        {"a boss", true, false, CHARACTER{}, 15.0f},
+        {"the super skeleton", false, true, CHARACTER::SUPER_SKELETON, 15.0f},
+        {"the genie", false, true, CHARACTER::GENIE, 15.0f},
+        {"the mole thief", false, true, CHARACTER::MOLE_THIEF, 19.0f},
+    };
+    for (const Case& c : cases) {
+        Enemy& enemy = MakeStartedEnemy(c.what, 20.0f);
+        enemy.m_KnockbackValue = 0.0f;
+        enemy.m_IsBoss = c.boss;
+        enemy.m_HasCharacterID = c.character;
+        enemy.m_CharacterID = c.id;
+        DoDamage& source = MakeSource(std::string(c.what) + " source", {160.0f, 160.0f, 0.0f});
+        source.m_EnemyInstantKill = false;
+        source.m_UseAlternateDamageForBigEnemies = true;
+        source.m_DamageForBigEnemies = 5;
+        StepFixed();
+        enemy.CheckDoDamage(*source.GetObject().GetComponent<engine::Collider>(), false);
+        EXPECT_FLOAT_EQ(enemy.m_Health, c.healthLeft) << c.what;
+        engine::Destroy(&enemy.GetObject());
+        engine::Destroy(&source.GetObject());
+        StepFixed();
+    }
 }

@@ -4,6 +4,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/ground/ShroomGoon.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "player/hero/Player.hpp"
 
 namespace {
@@ -95,4 +96,19 @@ TEST_F(ShroomGoonTest, OfTwoMeetingGoonsTheLaterOneWalksOn)
     ASSERT_LT(first.m_Enemy->m_Id, second.m_Enemy->m_Id);
     EXPECT_EQ(first.m_Enemy->m_Anim->GetCurrentAnimation(), "idle");
     EXPECT_EQ(second.m_Enemy->m_Anim->GetCurrentAnimation(), "walk");
+}
+
+// A bounce off the cap shakes the view up and down a little.
+TEST_F(ShroomGoonTest, ABounceOffTheCapShakesTheView)
+{
+    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
+    ShroomGoon& goon = Make({100.0f, 100.0f, 0.0f});
+    heroObject.SetPosition(engine::Vec3{100.0f, 135.0f, 0.0f});
+    hero.SetState(Player::AIR, true);
+    StepFixed(8);
+    ASSERT_FALSE(camera.IsShaking());
+    ASSERT_TRUE(goon.TestForPlayerBounceWithoutBopCollider(hero, true));
+    EXPECT_TRUE(camera.IsShaking());
+    EXPECT_FLOAT_EQ(camera.xShake, 0.0f);
+    EXPECT_FLOAT_EQ(camera.yShake, 2.0f);
 }

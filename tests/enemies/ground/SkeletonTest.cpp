@@ -3,6 +3,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/EnemyTestSupport.hpp"
+#include "enemies/framework/Explosion.hpp"
 #include "enemies/ground/Skeleton.hpp"
 #include "player/hero/Player.hpp"
 
@@ -89,4 +90,29 @@ TEST_F(SkeletonTest, DeathThrowsTheSkullWithoutPooledBones)
     EXPECT_TRUE(skull->ActiveSelf());
     EXPECT_EQ(skull->Parent(), nullptr);
     EXPECT_GE(skull->GetComponent<engine::Rigidbody>()->Velocity().y, 260.0f);
+}
+
+// A bomb skeleton's blast makes its kills drop gems without the hero; a skeleton it kills drops
+// them a moment later, through the stage's delayed gem.
+TEST_F(SkeletonTest, ABombSkeletonsBlastForcesTheDropAndDelaysASkeletonsGems)
+{
+    DoDamage& blast = MakeSource("skeleton bomb blast", {0.0f, 0.0f, 0.0f});
+    blast.GetObject().AddComponent<Explosion>().m_ID = std::string(Explosion::kSkeletonBombId);
+    DoDamage& rock = MakeSource("rock", {0.0f, 0.0f, 0.0f});
+
+    Enemy& byRock = MakeStartedEnemy("by rock", 1.0f);
+    byRock.m_GemValue = 3;
+    byRock.Die(false, nullptr, &rock, false);
+    EXPECT_TRUE(dropLink.drops.empty()) << "the world's kill drops nothing";
+    Enemy& byBlast = MakeStartedEnemy("by blast", 1.0f);
+    byBlast.m_GemValue = 3;
+    byBlast.Die(false, nullptr, &blast, false);
+    ASSERT_EQ(dropLink.drops.size(), 1u);
+    EXPECT_EQ(dropLink.drops[0].gems, 3);
+
+    Skeleton& skeleton = Make({100.0f, 100.0f, 0.0f});
+    skeleton.m_Enemy->m_GemValue = 3;
+    skeleton.m_Enemy->Die(false, nullptr, &blast, false);
+    EXPECT_EQ(skeleton.m_Enemy->DelayedGemsSpawn, 5);
+    EXPECT_EQ(dropLink.drops.size(), 1u) << "the skeleton's gems wait";
 }

@@ -20,7 +20,9 @@
 #include "save/RunHistory.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "items/Inventory.hpp"
+#include "items/HeroItemBuffs.hpp"
 #include "items/ItemTable.hpp"
+#include "player/hero/Player.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "ui/UICanvas.hpp"
@@ -235,6 +237,38 @@ TEST_F(EndOfRunPanelTest, TheRunsEndIsWrittenInOneSaveAsThePanelOpensAndTheCount
     EXPECT_EQ(saves, std::vector<Written>{expected}) << "the count saved again";
 }
 
+// A gem still flying to the counter as the panel opens lands in the run afterwards: it is banked and
+// saved as it lands and the count shows it, whether it lands during the count, after a skip or after
+// the count has ended.
+TEST_F(EndOfRunPanelTest, AGemLandingAfterThePanelOpenedIsBankedSavedAndCounted)
+{
+    enum class When { COUNTING, SKIPPED, COUNTED };
+    for (When when : {When::COUNTING, When::SKIPPED, When::COUNTED}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        StageController::GoldInRun = 100;
+        StageController::totalGold = 500;
+        m_Panel->ShowPanel();
+        ASSERT_EQ(StageController::totalGold, 600);
+        if (when == When::SKIPPED) m_Panel->PressSkip();
+        if (when == When::COUNTED) {
+            for (int i = 0; i < 600 && !m_Panel->m_TransferComplete; ++i) RunFrame(kFrame);
+            ASSERT_TRUE(m_Panel->m_TransferComplete);
+        } else {
+            Frames(3);
+        }
+        StageController::GoldInRun += 4;
+        Frames(1);
+        EXPECT_EQ(StageController::totalGold, 604);
+        EXPECT_EQ(SaveManager::GetInt(EndOfRunPanel::kTotalGoldKey), 604);
+        for (int i = 0; i < 600 && !m_Panel->m_TransferComplete && !m_Panel->skippedTransfer; ++i) RunFrame(kFrame);
+        Frames(2);
+        EXPECT_EQ(m_Panel->m_ChestGoldText->GetText(), "604");
+        EXPECT_EQ(StageController::totalGold, 604) << "banked once";
+        m_Panel->HidePanel();
+        GameSessionController::RunEndStored = false;
+    }
+}
+
 TEST_F(EndOfRunPanelTest, ASkipShowsTheStoredBankWithoutSavingAgain)
 {
     StageController::GoldInRun = 300;
@@ -358,6 +392,41 @@ TEST_F(EndOfRunPanelTest, EndRunEventKeysInOrder)
                                               "gems spent", "max HP", "max MP"}));
     EXPECT_EQ(e.values[3].second, "false");
     EXPECT_EQ(e.values[5].second, "42");
+}
+
+// The spending and the levels of the event come from the run's record.
+TEST_F(EndOfRunPanelTest, EndRunEventReadsTheRunsSpendingAndLevelsFromItsRecord)
+{
+    using ID = RunHistory::INT::ID;
+    RunHistory::ResetForTests();
+    RunHistory::Load();
+    RunHistory::Current()->IncrementInt(ID::GEMS_SPENT, 30);
+    RunHistory::Current()->IncrementInt(ID::HEALTH_LEVEL_AT_END_OF_RUN, 3);
+    RunHistory::Current()->IncrementInt(ID::MAGIC_LEVEL_AT_END_OF_RUN, 2);
+    m_Panel->ShowPanel();
+    ASSERT_EQ(RunAnalytics::SentEvents().size(), 1u);
+    const AnalyticsEvent& e = RunAnalytics::SentEvents().back();
+    ASSERT_EQ(e.values.size(), 9u);
+    EXPECT_EQ(e.values[6].second, "30");
+    EXPECT_EQ(e.values[7].second, "3");
+    EXPECT_EQ(e.values[8].second, "2");
+    m_Panel->HidePanel();
+    RunHistory::ResetForTests();
+}
+
+// The score goes up with the buffs the hero carried: the temporary items of the buff type, in order.
+TEST_F(EndOfRunPanelTest, TheScoreCarriesTheHerosBuffsOnly)
+{
+    engine::SceneObject& o = world.CreateObject("Inventory Player 1");
+    o.SetActive(false);
+    o.AddComponent<Inventory>().SetCatalogue(ItemTable::LoadShipped());
+    o.SetActive(true);
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player& hero = world.CreateObject("Player").AddComponent<Player>();
+    stage.m_Player = &hero;
+    for (const char* id : {"HORSESHOE", "MOVE_ATTACK_CHARGE", "BOMB_RING"}) HeroItemBuffs::Ensure(hero).AddTempItem(id);
+    EXPECT_EQ(RunEndReport::CurrentFacts().buffIds, (std::vector<std::string>{"HORSESHOE", "BOMB_RING"}));
+    stage.m_Player = nullptr;
 }
 
 TEST_F(EndOfRunPanelTest, TheStatsPageListsTheRunsMovesBuffsAndGearAndMoreBuffsOpenFurtherLists)
