@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/GameRegistry.hpp"
+#include "app/GameWiring.hpp"
 #include "app/GameScenes.hpp"
 #include "engine/assets/Assets.hpp"
 #include "engine/core/Log.hpp"

@@ -1,4 +1,4 @@
-#include "app/GameRegistry.hpp"
+#include "app/GameWiring.hpp"
 
 #include "app/GameScenes.hpp"
 #include "enemies/EnemiesInstall.hpp"
@@ -10,16 +10,17 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/camera/TransitionController.hpp"
 #include "foundation/effects/PlaceholderEffects.hpp"
-#include "foundation/links/SessionLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/DestroyMeEvents.hpp"
 #include "gear/GearInstall.hpp"
 #include "items/ItemsInstall.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
+#include "levelgen/LevelgenInstall.hpp"
 #include "levelgen/WallCrack.hpp"
 #include "levelgen/dressing/RoomPictures.hpp"
-#include "save/Accessibility.hpp"
+#include "player/PlayerInstall.hpp"
+#include "save/SaveInstall.hpp"
 #include "stage/EndOfStageTrigger.hpp"
 #include "stage/StageController.hpp"
 #include "stage/VeravaPassage.hpp"
@@ -29,6 +30,7 @@
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/TileSetLibrary.hpp"
+#include "ui/UiInstall.hpp"
 
 void RegisterGame()
 {
@@ -43,7 +45,7 @@ void RegisterGame()
     MazeInstall();
     CameraController::RegisterTemplate();
     TransitionController::RegisterTemplate();
-    SessionLink::SetScreenShakeQuery([] { return Accessibility::screenShakeActive; });
+    SaveInstall::InstallLinks();
     DestroyMeEvents::RegisterOperations();
     AnimationHelpers::RegisterOperations();
     DoDamage::RegisterSpikeTemplate();
@@ -55,10 +57,12 @@ void RegisterGame()
     RoomPictures::RegisterTemplates();
     TileSetLibrary::Install();
     TerrainLayers::DefineGameSortingLayers();
-    Animated::SetLevelObjectTest([](const engine::SceneObject& o) { return o.GetComponent<Level>() != nullptr; });
+    LevelgenInstall::InstallLinks();
     ItemsInstall::RegisterTemplates();
     ItemsInstall::InstallLinks();
     GearInstall::InstallLinks();
+    PlayerInstall::InstallLinks();
+    UiInstall::InstallLinks();
     RegisterGameServices();
     // Last: only effects no system has registered get a stand-in picture.
     PlaceholderEffects::RegisterMissing();
