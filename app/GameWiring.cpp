@@ -23,6 +23,7 @@
 #include "save/SaveInstall.hpp"
 #include "stage/EndOfStageTrigger.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageInstall.hpp"
 #include "stage/VeravaPassage.hpp"
 #include "stage/doors/DoorsInstall.hpp"
 #include "stage/flow/TunnelLoop.hpp"
@@ -43,6 +44,7 @@ void RegisterGame()
     DoorsInstall();
     StageController::InstallLevelEntry();
     MazeInstall();
+    StageInstall::InstallLinks();
     CameraController::RegisterTemplate();
     TransitionController::RegisterTemplate();
     SaveInstall::InstallLinks();

@@ -20,16 +20,16 @@ namespace {
 // Links whose owner folder is built but whose answer is not filled yet: name, owner, why.
 // Each line here is work left; the test fails once one is filled, so the list only shrinks.
 const std::set<std::string_view> kStillOpen = {
-    // stage: the doors' camera shake, sounds and pooled effects are not wired to the camera,
-    // the sound manager and the pool yet.
-    "DoorLinks.playSound", "DoorLinks.shake", "DoorLinks.spawnMoving", "DoorLinks.spawnPooled",
+    // stage: the opening door's bursts fly off at a velocity no pooled effect carries yet (they
+    // are placed still instead).
+    "DoorLinks.spawnMoving",
+    // stage: the doors' puffs and twinkles; the shared pool has no "big twinkle" built yet, so each
+    // ambush door's opening would log a missing pool.
+    "DoorLinks.spawnPooled",
     // items: the side-room reward chest has no spawner yet.
     "DoorLinks.spawnChestReward",
     // items: blueprints and the stage-start key count are not kept by the inventory yet.
     "GeneratorLinks.isBlueprintInGame", "GeneratorLinks.numberOfLocksLeftToForce",
-    // stage: the ground objects' camera queries (shake, zap, on-screen and off-screen tests).
-    "GroundObjectLinks.cameraHalfHeight", "GroundObjectLinks.cameraPosition", "GroundObjectLinks.isObjectOffscreen",
-    "GroundObjectLinks.isOnScreen", "GroundObjectLinks.shake", "GroundObjectLinks.zapScreen",
     // gear: the armour set effects (dig combo, chance suit) are not built yet.
     "GroundObjectLinks.increaseDirtDigCombo", "GroundObjectLinks.startChanceSuitEffects",
     // items: a dirt pile's key or egg hopping out as a follow item.
@@ -42,9 +42,8 @@ const std::set<std::string_view> kStillOpen = {
     "LevelEntryLinks.setPipsVisible",
     // player: the hero stops digging before a snow-globe decision room.
     "LevelEntryLinks.stopDiggingForSnowGlobe",
-    // stage and ui: the maze's camera, sounds, white-out filter parent and the display's slide.
-    "MazeLinks.cameraHalfSize", "MazeLinks.cameraPosition", "MazeLinks.playSound", "MazeLinks.canvasObject",
-    "MazeLinks.filterChanged", "MazeLinks.slideHud",
+    // ui: the maze's white-out filter parent and the display's slide.
+    "MazeLinks.canvasObject", "MazeLinks.filterChanged", "MazeLinks.slideHud",
     // items and stage: the follow chain's keys at a path door and its opening animation.
     "PathDoorLinks.chainKeys", "PathDoorLinks.playOpen", "PathDoorLinks.travelToKeyhole",
     // levelgen: the drill flyby chunk count.
