@@ -50,6 +50,10 @@ public:
         Collectible::SpawnGems(gems, position, direction, kEnemyDropMinHeight, kEnemyDropMaxHeight,
                                kEnemyDropCollectDelayFrames, maxFood, potion, kEnemyDropHorizontalSpeed, -1, true, false);
     }
+    float BombCurseChance(const Player& hero, int chainNumber) const override
+    {
+        return Modifiers::GetBombCurseChance(&hero, chainNumber);
+    }
 };
 // What the objects in the ground throw out and the run rules they read.
 void InstallGroundLinks()
