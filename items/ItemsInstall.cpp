@@ -190,7 +190,7 @@ void InstallLinks()
         }
     };
     static SecretItemsAnswers s_SecretItems;
-    SecretItemLinks::Set(&s_SecretItems);
+    SecretItemLinks::Install(&s_SecretItems);
     static ItemsStageHooks s_StageHooks;
     StageItemsHooks::Set(&s_StageHooks);
     Player::CreateDeathBags = [] { return ItemsRunHooks::OnHeroDeath(); };

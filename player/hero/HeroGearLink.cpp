@@ -31,9 +31,10 @@ IHeroGearLink& Current()
     return Linked() ? *Linked() : neutral;
 }
 
-void Set(IHeroGearLink* link)
+void Install(IHeroGearLink* link)
 {
     Linked() = link;
     LinkLedger::SetInstalled(kLinkName, link != nullptr);
 }
+bool IsInstalled() { return Linked() != nullptr; }
 } // namespace HeroGearLink

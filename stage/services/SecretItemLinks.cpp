@@ -13,10 +13,11 @@ namespace SecretItemLinks {
 
 ISecretItems& Current() { return *s_Items; }
 
-void Set(ISecretItems* items)
+void Install(ISecretItems* items)
 {
     s_Items = items ? items : &s_Neutral;
     LinkLedger::SetInstalled(kLinkName, items != nullptr);
 }
+bool IsInstalled() { return s_Items != &s_Neutral; }
 
 } // namespace SecretItemLinks
