@@ -45,7 +45,7 @@ struct Stage {
     // A random theme of the next world tier (one draw).
     Hook<ThemeId(ThemeId theme)> randomNextTheme{"GeneratorLinks.randomNextTheme", LinkOwner::kStage};
     // The player's non-relic keys at stage start.
-    Hook<int()> numberOfLocksLeftToForce{"GeneratorLinks.numberOfLocksLeftToForce", LinkOwner::kItems};
+    Hook<int()> numberOfLocksLeftToForce{"GeneratorLinks.numberOfLocksLeftToForce", LinkOwner::kStage};
 };
 
 // The run statistics the generator and its rooms count (the developer tools' DataCollect::ID).

@@ -2,6 +2,7 @@
 
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "stage/StageController.hpp"
 #include "stage/maze/MazeLinks.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
@@ -42,6 +43,12 @@ void InstallLinks()
     ground.cameraHalfHeight = [] {
         const CameraController* camera = CameraController::Instance();
         return camera && camera->HEIGHT > 0.0f ? camera->HEIGHT : 1.0e9f;
+    };
+
+    // The decision room's wells force a lock while the hero's keys from the stage start last.
+    GeneratorLinks::StageControllerLink().numberOfLocksLeftToForce = [] {
+        const StageController* stage = StageController::Instance();
+        return stage ? stage->NumberOfLocksLeftToForce : 0;
     };
 
     MazeLinks& maze = MazeLinksAccess::Links();

@@ -28,8 +28,8 @@ const std::set<std::string_view> kStillOpen = {
     "DoorLinks.spawnPooled",
     // items: the side-room reward chest has no spawner yet.
     "DoorLinks.spawnChestReward",
-    // items: blueprints and the stage-start key count are not kept by the inventory yet.
-    "GeneratorLinks.isBlueprintInGame", "GeneratorLinks.numberOfLocksLeftToForce",
+    // items: the blueprints in the game are not kept by the inventory yet.
+    "GeneratorLinks.isBlueprintInGame",
     // gear: the armour set effects (dig combo, chance suit) are not built yet.
     "GroundObjectLinks.increaseDirtDigCombo", "GroundObjectLinks.startChanceSuitEffects",
     // items: a dirt pile's key or egg hopping out as a follow item.

@@ -5,6 +5,8 @@
 #include "engine/core/Templates.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "levelgen/GeneratorLinks.hpp"
+#include "stage/StageController.hpp"
 #include "stage/StageInstall.hpp"
 #include "stage/maze/MazeLinks.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
@@ -17,10 +19,12 @@ protected:
     {
         GroundObjectLinks::Reset();
         MazeLinksAccess::Reset();
+        GeneratorLinks::Reset();
         StageInstall::InstallLinks();
     }
     ~StageInstallTest() override
     {
+        GeneratorLinks::Reset();
         GroundObjectLinks::Reset();
         MazeLinksAccess::Reset();
     }
@@ -64,6 +68,17 @@ TEST_F(StageInstallTest, TheGroundAndTheMazeReadTheGameCamerasView)
     EXPECT_TRUE(camera.IsShaking());
     EXPECT_FLOAT_EQ(camera.yShake, 6.0f);
     engine::DestroyImmediate(&camera.GetObject());
+}
+
+// The wells of the decision room force a lock while the keys the hero started the stage with last.
+TEST_F(StageInstallTest, TheGeneratorReadsTheLocksLeftToForce)
+{
+    EXPECT_EQ(GeneratorLinks::NumberOfLocksLeftToForce(), 0) << "no stage";
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    stage.NumberOfLocksLeftToForce = 2;
+    EXPECT_EQ(GeneratorLinks::NumberOfLocksLeftToForce(), 2);
+    stage.NumberOfLocksLeftToForce = 0;
+    EXPECT_EQ(GeneratorLinks::NumberOfLocksLeftToForce(), 0);
 }
 
 } // namespace
