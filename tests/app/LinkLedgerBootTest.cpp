@@ -50,7 +50,8 @@ const std::set<std::string_view> kStillOpen = {
     "StageFlowLinks.drillFlybyCount",
     // items: the genie orb's presence and drop, the drill capsule.
     "StageFlowLinks.genieOrbPresent", "StageFlowLinks.spawnGenieOrb", "StageFlowLinks.spawnCapsule",
-    // stage: the maze manager's room change.
+    // stage: the maze manager is told of the room change directly right after this hook; it needs
+    // no filler beyond that, and waits to be taken out.
     "StageFlowLinks.mazeRoomChanged",
     // stage: the stage start's own steps around generation (camera offsets, "start_run", canvas seed
     // and pips, permanent items) and after it (secrets, money bags), and the poison well.
