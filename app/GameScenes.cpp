@@ -48,102 +48,6 @@ const engine::Color kLoadingBackground = engine::Color::FromBytes(18, 14, 22);
 const engine::Color kBarColour = engine::Color::FromBytes(232, 188, 76);
 const engine::Color kBarBackColour = engine::Color::FromBytes(48, 40, 56);
 
-PlayerInput* Input() { return PlayerInput::instance; }
-
-// The hero and its input service as the session sees them.
-class PlayerSessionHero : public ISessionHero {
-public:
-    Player* AsPlayer(engine::SceneObject& hero) const override { return hero.GetComponent<Player>(); }
-    bool IsGoingRight(engine::SceneObject& hero) const override
-    {
-        const Player* p = AsPlayer(hero);
-        return !p || p->m_GoingRight;
-    }
-    void SetGoingRight(engine::SceneObject& hero, bool right) override
-    {
-        if (Player* p = AsPlayer(hero)) p->m_GoingRight = right;
-    }
-    void SetWillPlayDropLandAnim(engine::SceneObject& hero, bool play) override
-    {
-        if (Player* p = AsPlayer(hero)) p->m_WillPlayDropLandAnim = play;
-    }
-    void SetManualDownthrust(bool on) override { Player::SetManualDownthrust(on); }
-    bool IsInputLocked() const override { return Input() && Input()->DisabledInput(); }
-    void ResetInputLocks() override
-    {
-        if (Input()) Input()->ResetDisableEvents(false);
-    }
-    void ClearAutoDirection() override
-    {
-        if (Input()) Input()->m_AutoDirection = PlayerInput::HOR_DIRECTION::NONE;
-    }
-    void SetKeysControlType() override
-    {
-        if (Input()) Input()->SetControlType(PlayerInput::CONTROL_TYPE::KEYS);
-    }
-};
-
-// The hero as the tunnel carries it.
-class PlayerTunnelHero : public ITunnelHero {
-public:
-    static Player* Of(engine::SceneObject& hero) { return hero.GetComponent<Player>(); }
-    void SetInTunnelTransition(engine::SceneObject& hero, bool in) override
-    {
-        if (Player* p = Of(hero)) p->InTunnelTransition = in;
-    }
-    void DropBody(engine::SceneObject& hero, float maxFallSpeed, float fallSpeed) override
-    {
-        if (Player* p = Of(hero); p && p->SpriteObject()) p->SpriteObject()->SetActive(true);
-        SetMaxFallSpeed(hero, maxFallSpeed);
-        ITunnelHero::DropBody(hero, maxFallSpeed, fallSpeed);
-    }
-    void SetMaxFallSpeed(engine::SceneObject& hero, float speed) override
-    {
-        if (Player* p = Of(hero)) p->SetMaxFallingSpeed(speed);
-    }
-    void SetSpriteLayer(engine::SceneObject& hero, std::string_view layer) override
-    {
-        Player* p = Of(hero);
-        if (engine::SpriteRenderer* sprite = p ? p->SpriteRenderer() : nullptr) sprite->SetSortingLayerName(std::string(layer));
-    }
-    bool Grounded(engine::SceneObject& hero) const override
-    {
-        const Player* p = Of(hero);
-        return p && p->Ground() && p->Ground()->m_Grounded;
-    }
-    bool GroundedLast(engine::SceneObject& hero) const override
-    {
-        const Player* p = Of(hero);
-        return p && p->Ground() && p->Ground()->m_Grounded_last;
-    }
-    bool ManualDownthrust() const override { return Player::ManualDownthrust(); }
-    void StartDownthrust(engine::SceneObject& hero) override
-    {
-        if (Player* p = Of(hero)) p->m_Downthrusting = true;
-    }
-    void LockInput(std::string_view name) override
-    {
-        // Released by the first landing; kept over the stage change.
-        if (Input()) Input()->DisableInput(std::string(name), true, false);
-    }
-    void StoreFamiliars(engine::SceneObject& hero) override
-    {
-        if (auto* familiars = hero.GetComponent<PlayerFamiliarManager>()) familiars->DisableAllFamiliars(false, true, false);
-    }
-    void FamiliarsReappearFromTunnel(engine::SceneObject& hero) override
-    {
-        if (auto* familiars = hero.GetComponent<PlayerFamiliarManager>()) {
-            familiars->StartFamiliarsReappearFromTunnel(Familiar::ReappearType::TUNNEL_LOOP, 0);
-        }
-    }
-};
-
-PlayerSessionHero& HeroService()
-{
-    static PlayerSessionHero hero;
-    return hero;
-}
-
 engine::UiImage& AddImage(engine::SceneObject& parent, const char* name, engine::Color colour, engine::Vec2 size,
                           engine::Vec2 position)
 {
@@ -240,62 +144,6 @@ void BuildBootScene(engine::Scene& scene)
     root.SetActive(true);
 }
 
-// The end-of-run panel's way back: the stage's levels, the death sequence's closing picture and the run reset.
-void InstallEndOfRunServices()
-{
-    EndOfRunServices& s = EndOfRunPanel::Services();
-    s.deactivateAllLevels = [] {
-        if (StageController* stage = StageController::Instance()) stage->DeactivateAllLevels();
-    };
-    s.goToEnd = [](bool backToSurface) {
-        StageController* stage = StageController::Instance();
-        PlayerDeathSequence* sequence = stage && stage->m_Player ? stage->m_Player->DeathSequence() : nullptr;
-        if (sequence) sequence->GoToEnd(backToSurface);
-    };
-    s.resetGameFromStart = [] { StageController::ResetGameFromStart(false, true, true, false, false); };
-    s.moveToStageOne = [](int theme) {
-        if (StageController* stage = StageController::Instance())
-            stage->MoveToNextStage(static_cast<ThemeId>(theme), 1, true, false, false);
-    };
-}
-
-// A stage end and the run reset reach the hero's health bar and input.
-void InstallStageFlowHooks()
-{
-    StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
-    auto heroBar = []() -> HealthBar* {
-        UICanvas* canvas = UICanvas::UI();
-        return canvas && canvas->m_HealthBar ? &canvas->m_HealthBar->Bar() : nullptr;
-    };
-    hooks.resetHealthBarForNextStage = [heroBar] {
-        if (HealthBar* bar = heroBar()) {
-            bar->ResetHealthPerPip(0);
-            bar->UpdateNumberOfPips(-1, -1, true, bar->TOTAL_PERM_PIPS_WITHOUT_KNGHTMARE);
-            bar->UpdatePipSprites();
-        }
-    };
-    hooks.resetHealthPerPip = [heroBar] {
-        if (HealthBar* bar = heroBar()) bar->ResetHealthPerPip(0);
-    };
-    hooks.releaseStageInputLocks = [] {
-        if (Input()) Input()->ResetDisableEvents(true);
-    };
-}
-
-// The canvas's Escape and pause keys reach the stage controller's pause.
-void InstallCanvasRouting()
-{
-    CanvasRouting& r = UICanvas::Routing();
-    r.isPaused = [] { return StageController::Instance() && StageController::Instance()->IsPaused(); };
-    r.canPause = [] { return StageController::Instance() && StageController::Instance()->CanPauseGame(); };
-    r.pause = [] {
-        if (StageController* stage = StageController::Instance()) stage->PauseGame(false);
-    };
-    r.unpause = [] {
-        if (StageController* stage = StageController::Instance()) stage->UnpauseGame();
-    };
-}
-
 void BuildGameScene(engine::Scene& scene)
 {
     // Starts the session when the game is entered without the boot scene; removes itself when one exists.
@@ -307,12 +155,6 @@ void BuildGameScene(engine::Scene& scene)
 void RegisterGameServices()
 {
     InstallTitleServices();
-    SessionServices::SetHero(&HeroService());
-    static PlayerTunnelHero tunnelHero;
-    TunnelLinks::SetHero(&tunnelHero);
-    InstallEndOfRunServices();
-    InstallStageFlowHooks();
-    InstallCanvasRouting();
     Player::RegisterTemplate();
     GoldText::RegisterTemplate();
     SceneObjectCreator::RegisterTemplates();

@@ -36,7 +36,7 @@
 #include "levelgen/WallCrack.hpp"
 #include "save/Accessibility.hpp"
 #include "app/DevCommands.hpp"
-#include "app/GameRegistry.hpp"
+#include "app/GameWiring.hpp"
 #include "app/GameScenes.hpp"
 #include "app/GenerateStage.hpp"
 #include "app/HeroRoom.hpp"

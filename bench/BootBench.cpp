@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app/GameRegistry.hpp"
+#include "app/GameWiring.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/testing/HeadlessWorld.hpp"

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 
-#include "app/GameRegistry.hpp"
+#include "app/GameWiring.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/testing/HeadlessWorld.hpp"

@@ -94,7 +94,7 @@ void InstallLinks()
     static EnemyHeroLink s_Hero;
     EnemyLinks::SetHero(&s_Hero);
     static EnemyGearLink s_Gear;
-    HeroGearLink::Set(&s_Gear);
+    HeroGearLink::Install(&s_Gear);
     SecondPlayer::InstallLinks();
     GroundHits::Install();
     BoneBlockHitsInstall();

@@ -1,12 +1,82 @@
 #include "gear/GearInstall.hpp"
 
+#include <string>
+
+#include "engine/render/SpriteRenderer.hpp"
+#include "gear/Familiar.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
+#include "player/hero/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "stage/flow/TunnelLinks.hpp"
+
+namespace {
+PlayerInput* Input() { return PlayerInput::instance; }
+
+// The hero as the tunnel carries it.
+class PlayerTunnelHero : public ITunnelHero {
+public:
+    static Player* Of(engine::SceneObject& hero) { return hero.GetComponent<Player>(); }
+    void SetInTunnelTransition(engine::SceneObject& hero, bool in) override
+    {
+        if (Player* p = Of(hero)) p->InTunnelTransition = in;
+    }
+    void DropBody(engine::SceneObject& hero, float maxFallSpeed, float fallSpeed) override
+    {
+        if (Player* p = Of(hero); p && p->SpriteObject()) p->SpriteObject()->SetActive(true);
+        SetMaxFallSpeed(hero, maxFallSpeed);
+        ITunnelHero::DropBody(hero, maxFallSpeed, fallSpeed);
+    }
+    void SetMaxFallSpeed(engine::SceneObject& hero, float speed) override
+    {
+        if (Player* p = Of(hero)) p->SetMaxFallingSpeed(speed);
+    }
+    void SetSpriteLayer(engine::SceneObject& hero, std::string_view layer) override
+    {
+        Player* p = Of(hero);
+        if (engine::SpriteRenderer* sprite = p ? p->SpriteRenderer() : nullptr) sprite->SetSortingLayerName(std::string(layer));
+    }
+    bool Grounded(engine::SceneObject& hero) const override
+    {
+        const Player* p = Of(hero);
+        return p && p->Ground() && p->Ground()->m_Grounded;
+    }
+    bool GroundedLast(engine::SceneObject& hero) const override
+    {
+        const Player* p = Of(hero);
+        return p && p->Ground() && p->Ground()->m_Grounded_last;
+    }
+    bool ManualDownthrust() const override { return Player::ManualDownthrust(); }
+    void StartDownthrust(engine::SceneObject& hero) override
+    {
+        if (Player* p = Of(hero)) p->m_Downthrusting = true;
+    }
+    void LockInput(std::string_view name) override
+    {
+        // Released by the first landing; kept over the stage change.
+        if (Input()) Input()->DisableInput(std::string(name), true, false);
+    }
+    void StoreFamiliars(engine::SceneObject& hero) override
+    {
+        if (auto* familiars = hero.GetComponent<PlayerFamiliarManager>()) familiars->DisableAllFamiliars(false, true, false);
+    }
+    void FamiliarsReappearFromTunnel(engine::SceneObject& hero) override
+    {
+        if (auto* familiars = hero.GetComponent<PlayerFamiliarManager>()) {
+            familiars->StartFamiliarsReappearFromTunnel(Familiar::ReappearType::TUNNEL_LOOP, 0);
+        }
+    }
+};
+
+} // namespace
 
 namespace GearInstall {
 
 void InstallLinks()
 {
+    // The tunnel carries the hero with its familiars.
+    static PlayerTunnelHero tunnelHero;
+    TunnelLinks::SetHero(&tunnelHero);
     static bool s_Installed = false;
     if (s_Installed) return;
     s_Installed = true;

@@ -50,6 +50,10 @@ public:
         Collectible::SpawnGems(gems, position, direction, kEnemyDropMinHeight, kEnemyDropMaxHeight,
                                kEnemyDropCollectDelayFrames, maxFood, potion, kEnemyDropHorizontalSpeed, -1, true, false);
     }
+    float BombCurseChance(const Player& hero, int chainNumber) const override
+    {
+        return Modifiers::GetBombCurseChance(&hero, chainNumber);
+    }
 };
 // What the objects in the ground throw out and the run rules they read.
 void InstallGroundLinks()
@@ -186,7 +190,7 @@ void InstallLinks()
         }
     };
     static SecretItemsAnswers s_SecretItems;
-    SecretItemLinks::Set(&s_SecretItems);
+    SecretItemLinks::Install(&s_SecretItems);
     static ItemsStageHooks s_StageHooks;
     StageItemsHooks::Set(&s_StageHooks);
     Player::CreateDeathBags = [] { return ItemsRunHooks::OnHeroDeath(); };

@@ -2,22 +2,36 @@
 
 #include <utility>
 
+#include "foundation/links/LinkLedger.hpp"
+
 namespace ItemsCanvasLink {
 namespace {
 IItemsCanvas* s_Current = nullptr;
+constexpr std::string_view kLinkName = "ItemsCanvasLink";
+[[maybe_unused]] const bool kInLedger = (LinkLedger::Declare(kLinkName, LinkOwner::kUi), true);
 }
 IItemsCanvas* Current() { return s_Current; }
-void SetCurrent(IItemsCanvas* canvas) { s_Current = canvas; }
+void SetCurrent(IItemsCanvas* canvas)
+{
+    s_Current = canvas;
+    LinkLedger::SetInstalled(kLinkName, canvas != nullptr);
+}
 void ClearCurrent(IItemsCanvas* canvas)
 {
-    if (s_Current == canvas) s_Current = nullptr;
+    if (s_Current == canvas) SetCurrent(nullptr);
 }
 } // namespace ItemsCanvasLink
 
 namespace ItemsRunLink {
 namespace {
 std::function<ItemsRunState()> s_Provider;
+constexpr std::string_view kLinkName = "ItemsRunLink";
+[[maybe_unused]] const bool kInLedger = (LinkLedger::Declare(kLinkName, LinkOwner::kItems), true);
 }
-void SetProvider(std::function<ItemsRunState()> provider) { s_Provider = std::move(provider); }
+void SetProvider(std::function<ItemsRunState()> provider)
+{
+    s_Provider = std::move(provider);
+    LinkLedger::SetInstalled(kLinkName, static_cast<bool>(s_Provider));
+}
 ItemsRunState Current() { return s_Provider ? s_Provider() : ItemsRunState{}; }
 } // namespace ItemsRunLink

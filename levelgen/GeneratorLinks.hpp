@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/assets/ThemeId.hpp"
+#include "foundation/links/Hook.hpp"
 
 struct UpgradeItem;
 
@@ -20,31 +21,31 @@ inline constexpr std::string_view kBlueprintFindWater = "FIND_WATER";
 
 struct Story {
     // An enchantress subquest by name.
-    std::function<bool(std::string_view subquest)> isEnchantressSubquestActive;
+    Hook<bool(std::string_view subquest)> isEnchantressSubquestActive{"GeneratorLinks.isEnchantressSubquestActive", LinkOwner::kStory};
     // THE_TALE_OF_VEDUZEV has the fact "UNLOCKED_GENIE".
-    std::function<bool()> isGenieUnlocked;
+    Hook<bool()> isGenieUnlocked{"GeneratorLinks.isGenieUnlocked", LinkOwner::kStory};
     // DOVOVI_MINIGAME has started and is past its stage 0.
-    std::function<bool()> isDovoviMinigamePastStart;
+    Hook<bool()> isDovoviMinigamePastStart{"GeneratorLinks.isDovoviMinigamePastStart", LinkOwner::kStory};
     // A quest by its ID is complete.
-    std::function<bool(std::string_view quest)> isQuestComplete;
+    Hook<bool(std::string_view quest)> isQuestComplete{"GeneratorLinks.isQuestComplete", LinkOwner::kStory};
 };
 
 struct Items {
-    std::function<bool()> holdsRelicKey;
+    Hook<bool()> holdsRelicKey{"GeneratorLinks.holdsRelicKey", LinkOwner::kItems};
     // Relics of the inventory catalogue the player does not own, theme-specific to the theme, in catalogue order.
-    std::function<std::vector<const UpgradeItem*>(ThemeId theme)> unownedThemeRelics;
+    Hook<std::vector<const UpgradeItem*>(ThemeId theme)> unownedThemeRelics{"GeneratorLinks.unownedThemeRelics", LinkOwner::kItems};
     // The item ID of a relic (for its challenge room).
-    std::function<std::string(const UpgradeItem*)> itemId;
+    Hook<std::string(const UpgradeItem*)> itemId{"GeneratorLinks.itemId", LinkOwner::kItems};
     // The worn armour's item ID; empty when none.
-    std::function<std::string()> wornArmourId;
-    std::function<bool(std::string_view blueprint)> isBlueprintInGame;
+    Hook<std::string()> wornArmourId{"GeneratorLinks.wornArmourId", LinkOwner::kItems};
+    Hook<bool(std::string_view blueprint)> isBlueprintInGame{"GeneratorLinks.isBlueprintInGame", LinkOwner::kItems};
 };
 
 struct Stage {
     // A random theme of the next world tier (one draw).
-    std::function<ThemeId(ThemeId theme)> randomNextTheme;
+    Hook<ThemeId(ThemeId theme)> randomNextTheme{"GeneratorLinks.randomNextTheme", LinkOwner::kStage};
     // The player's non-relic keys at stage start.
-    std::function<int()> numberOfLocksLeftToForce;
+    Hook<int()> numberOfLocksLeftToForce{"GeneratorLinks.numberOfLocksLeftToForce", LinkOwner::kStage};
 };
 
 // The run statistics the generator and its rooms count (the developer tools' DataCollect::ID).
@@ -58,8 +59,8 @@ enum class DataCollectId : int {
 
 struct RunStatistics {
     // Collection is switched on and this is a run stage.
-    std::function<bool()> isActive;
-    std::function<void(DataCollectId id, int value)> collectData;
+    Hook<bool()> isActive{"GeneratorLinks.isActive", LinkOwner::kDevtools};
+    Hook<void(DataCollectId id, int value)> collectData{"GeneratorLinks.collectData", LinkOwner::kDevtools};
 };
 
 Story& StoryLink();

@@ -1,7 +1,11 @@
 #include "player/DeathCanvasLink.hpp"
 
+#include "foundation/links/LinkLedger.hpp"
+
 namespace {
 IDeathCanvas* s_Current = nullptr;
+constexpr std::string_view kLinkName = "DeathCanvasLink";
+[[maybe_unused]] const bool kInLedger = (LinkLedger::Declare(kLinkName, LinkOwner::kUi), true);
 }
 
 namespace DeathCanvasLink {
@@ -13,10 +17,14 @@ RecordedDeathCanvas& Recorder()
 }
 
 IDeathCanvas& Current() { return s_Current ? *s_Current : Recorder(); }
-void SetCurrent(IDeathCanvas* canvas) { s_Current = canvas; }
+void SetCurrent(IDeathCanvas* canvas)
+{
+    s_Current = canvas;
+    LinkLedger::SetInstalled(kLinkName, canvas != nullptr);
+}
 void ClearCurrent(IDeathCanvas* canvas)
 {
-    if (s_Current == canvas) s_Current = nullptr;
+    if (s_Current == canvas) SetCurrent(nullptr);
 }
 
 } // namespace DeathCanvasLink

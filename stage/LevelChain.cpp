@@ -18,6 +18,8 @@ Hooks& LevelHooks()
     return hooks;
 }
 void Reset() { LevelHooks() = {}; }
+// The link ledger knows these hooks from program start.
+[[maybe_unused]] const bool kInLedger = (LevelHooks(), true);
 } // namespace StageFlowLinks
 
 namespace {

@@ -15,6 +15,8 @@ Hooks& Get()
     return hooks;
 }
 void Reset() { Get() = {}; }
+// The link ledger knows these hooks from program start.
+[[maybe_unused]] const bool kInLedger = (Get(), true);
 } // namespace LevelEntryLinks
 
 namespace {

@@ -3,6 +3,7 @@
 // health bar's pips, boss rooms, the relic room's reward, the lava tide and the quests. Each hook
 // left empty does nothing.
 #include <functional>
+#include "foundation/links/Hook.hpp"
 
 class Level;
 
@@ -10,22 +11,22 @@ namespace LevelEntryLinks {
 
 struct Hooks {
     // The canvas redraws its magic counter and the relic slot's state.
-    std::function<void()> refreshMagicCounter;
+    Hook<void()> refreshMagicCounter{"LevelEntryLinks.refreshMagicCounter", LinkOwner::kUi};
     // The lava tide follows the level that has one.
-    std::function<void(Level&)> initLavaTide;
+    Hook<void(Level&)> initLavaTide{"LevelEntryLinks.initLavaTide", LinkOwner::kEnemies};
     // A boss level's room events hear of the hero's entry.
-    std::function<void(Level&)> bossRoomEntered;
+    Hook<void(Level&)> bossRoomEntered{"LevelEntryLinks.bossRoomEntered", LinkOwner::kBosses};
     // A tomb room or a vault entrance: the hero's boss-room position adjustment.
-    std::function<void(Level&)> adjustHeroForBossRoom;
+    Hook<void(Level&)> adjustHeroForBossRoom{"LevelEntryLinks.adjustHeroForBossRoom", LinkOwner::kPlayer};
     // A relics well's bottom reached: the item the canvas shows becomes the hero's for good; false
     // when the canvas shows none (the room stays to be completed).
-    std::function<bool(Level&)> relicRoomReward;
+    Hook<bool(Level&)> relicRoomReward{"LevelEntryLinks.relicRoomReward", LinkOwner::kUi};
     // A post-boss room whose decision room will hold a snow globe: the hero stops digging.
-    std::function<void(Level&)> stopDiggingForSnowGlobe;
+    Hook<void(Level&)> stopDiggingForSnowGlobe{"LevelEntryLinks.stopDiggingForSnowGlobe", LinkOwner::kPlayer};
     // The health bar shows (true) or hides (false) the pips the eyewatering curry hides.
-    std::function<void(bool shown)> setPipsVisible;
+    Hook<void(bool shown)> setPipsVisible{"LevelEntryLinks.setPipsVisible", LinkOwner::kPlayer};
     // The enchantress quest hears that the vault room was reached.
-    std::function<void()> vaultReached;
+    Hook<void()> vaultReached{"LevelEntryLinks.vaultReached", LinkOwner::kStory};
 };
 
 Hooks& Get();

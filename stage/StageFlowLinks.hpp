@@ -10,6 +10,7 @@
 
 #include "engine/core/Math.hpp"
 #include "foundation/assets/ThemeId.hpp"
+#include "foundation/links/Hook.hpp"
 
 class Level;
 class StageController;
@@ -19,81 +20,82 @@ namespace StageFlowLinks {
 
 struct Hooks {
     // Plays the cutscene due now; true when one started.
-    std::function<bool()> playDueCutscene;
+    Hook<bool()> playDueCutscene{"StageFlowLinks.playDueCutscene", LinkOwner::kStory};
     // A level checks its characters, told whether a cutscene started.
-    std::function<void(Level&, bool cutsceneStarted)> checkCharacters;
+    Hook<void(Level&, bool cutsceneStarted)> checkCharacters{"StageFlowLinks.checkCharacters", LinkOwner::kHub};
     // A snow-globe sequence due in the level; true when one started.
-    std::function<bool(Level&)> playDueSnowGlobe;
+    Hook<bool(Level&)> playDueSnowGlobe{"StageFlowLinks.playDueSnowGlobe", LinkOwner::kStory};
     // The drill capsule under the level; answers the object made (false when none could be).
-    std::function<bool(Level&)> spawnCapsule;
+    Hook<bool(Level&)> spawnCapsule{"StageFlowLinks.spawnCapsule", LinkOwner::kItems};
     // The maze manager hears of a maze room entered or left.
-    std::function<void(Level&)> mazeRoomChanged;
+    Hook<void(Level&)> mazeRoomChanged{"StageFlowLinks.mazeRoomChanged", LinkOwner::kStage};
     // Level features entered: boss rooms, relic room reward, the health bar's pips, quests.
-    std::function<void(StageController&, Level&)> levelEntered;
+    Hook<void(StageController&, Level&)> levelEntered{"StageFlowLinks.levelEntered", LinkOwner::kStage};
 
     // The end-of-stage trigger's hand-over.
     // Starts the tunnel into the next stage for the first hero; false when none could be made.
-    std::function<bool(VeravaPassage* passage)> startTunnel;
+    Hook<bool(VeravaPassage* passage)> startTunnel{"StageFlowLinks.startTunnel", LinkOwner::kStage};
     // Locks the hero's input under a name (kept across the stage change).
-    std::function<void(const char* name)> lockInput;
+    Hook<void(const char* name)> lockInput{"StageFlowLinks.lockInput", LinkOwner::kPlayer};
     // The hero's reset for a stage transition (body kinematic, still, sprite on "Effects").
-    std::function<void()> resetHeroForTransition;
+    Hook<void()> resetHeroForTransition{"StageFlowLinks.resetHeroForTransition", LinkOwner::kPlayer};
     // The heads-up display slides out.
-    std::function<void()> slideHudOut;
+    Hook<void()> slideHudOut{"StageFlowLinks.slideHudOut", LinkOwner::kUi};
 
     // The stage step's questions: pausing refused by an open screen, the hero dead, the
     // regimented armour worn, and the hero's heal by half pips.
-    std::function<bool()> pauseBlocked;
-    std::function<bool()> heroIsDead;
+    Hook<bool()> pauseBlocked{"StageFlowLinks.pauseBlocked", LinkOwner::kUi};
+    Hook<bool()> heroIsDead{"StageFlowLinks.heroIsDead", LinkOwner::kPlayer};
     // The camera pans between levels, a shop screen, the dialogue box or a cutscene is shown.
-    std::function<bool()> gemDecayHeld;
+    Hook<bool()> gemDecayHeld{"StageFlowLinks.gemDecayHeld", LinkOwner::kStory};
     // The gem decay lowered the run's gems: the counter catches up (not at once) and flashes in the
     // colour for solidFrames, then blinks every flashFrequency steps for flashFrames.
-    std::function<void(engine::Color colour, int solidFrames, int flashFrames, int flashFrequency)> gemCounterDecayed;
+    Hook<void(engine::Color colour, int solidFrames, int flashFrames, int flashFrequency)> gemCounterDecayed{
+        "StageFlowLinks.gemCounterDecayed", LinkOwner::kUi};
     // The canvas hears of a pause and of its end (pause controls, relic button).
-    std::function<void()> pausedGame;
-    std::function<void()> unpausedGame;
+    Hook<void()> pausedGame{"StageFlowLinks.pausedGame", LinkOwner::kUi};
+    Hook<void()> unpausedGame{"StageFlowLinks.unpausedGame", LinkOwner::kUi};
     // A generic message pop-up is open: the frame step reads no keys and restores no time.
-    std::function<bool()> messagePopupOpen;
-    std::function<bool()> heroWearsRegimentedArmour;
-    std::function<void(int halfPips)> healHero;
+    Hook<bool()> messagePopupOpen{"StageFlowLinks.messagePopupOpen", LinkOwner::kUi};
+    Hook<bool()> heroWearsRegimentedArmour{"StageFlowLinks.heroWearsRegimentedArmour", LinkOwner::kItems};
+    Hook<void(int halfPips)> healHero{"StageFlowLinks.healHero", LinkOwner::kPlayer};
     // The floating genie orb: one is in the stage; make one (the items' drop rules).
-    std::function<bool()> genieOrbPresent;
-    std::function<void()> spawnGenieOrb;
+    Hook<bool()> genieOrbPresent{"StageFlowLinks.genieOrbPresent", LinkOwner::kItems};
+    Hook<void()> spawnGenieOrb{"StageFlowLinks.spawnGenieOrb", LinkOwner::kItems};
     // A boss room's music waits for the boss intro to end with a boss among the stage's enemies.
-    std::function<bool()> bossMusicReady;
+    Hook<bool()> bossMusicReady{"StageFlowLinks.bossMusicReady", LinkOwner::kBosses};
 
     // Stage feats: the feats manager's unlock and targets, the hero's secrets flag and cogs of the
     // current theme, the move-master challenges.
-    std::function<void(const std::string& feat)> unlockFeat;
-    std::function<std::optional<int>(const std::string& feat)> featTarget;
-    std::function<bool()> heroFindsAllSecrets;
-    std::function<void()> clearHeroFindsAllSecrets;
-    std::function<int()> heroThemeCogs;
-    std::function<void(int cogs)> setHeroThemeCogs;
-    std::function<void(const std::string& challenge, int value)> reportMoveMaster;
+    Hook<void(const std::string& feat)> unlockFeat{"StageFlowLinks.unlockFeat", LinkOwner::kStory};
+    Hook<std::optional<int>(const std::string& feat)> featTarget{"StageFlowLinks.featTarget", LinkOwner::kStory};
+    Hook<bool()> heroFindsAllSecrets{"StageFlowLinks.heroFindsAllSecrets", LinkOwner::kStory};
+    Hook<void()> clearHeroFindsAllSecrets{"StageFlowLinks.clearHeroFindsAllSecrets", LinkOwner::kStory};
+    Hook<int()> heroThemeCogs{"StageFlowLinks.heroThemeCogs", LinkOwner::kStory};
+    Hook<void(int cogs)> setHeroThemeCogs{"StageFlowLinks.setHeroThemeCogs", LinkOwner::kStory};
+    Hook<void(const std::string& challenge, int value)> reportMoveMaster{"StageFlowLinks.reportMoveMaster", LinkOwner::kStory};
 
     // Flybys: the generator's drill flyby chunks, the cutscene player's credits flyby entries, and
     // which cutscene follows the last flyby level.
-    std::function<int()> drillFlybyCount;
-    std::function<std::vector<std::pair<ThemeId, int>>()> creditsFlybyEntries;
-    std::function<void(bool preCredits)> flybyEndingFollows;
+    Hook<int()> drillFlybyCount{"StageFlowLinks.drillFlybyCount", LinkOwner::kLevelgen};
+    Hook<std::vector<std::pair<ThemeId, int>>()> creditsFlybyEntries{"StageFlowLinks.creditsFlybyEntries", LinkOwner::kStory};
+    Hook<void(bool preCredits)> flybyEndingFollows{"StageFlowLinks.flybyEndingFollows", LinkOwner::kStory};
 
     // Convenience keys: the conjurer's coat swaps its relic, the follow items swap places; the
     // developer console is shown.
-    std::function<bool()> heroWearsConjurersCoat;
-    std::function<void()> swapConjurersCoatRelic;
-    std::function<void()> swapFollowItemPositions;
-    std::function<bool()> consoleShown;
+    Hook<bool()> heroWearsConjurersCoat{"StageFlowLinks.heroWearsConjurersCoat", LinkOwner::kItems};
+    Hook<void()> swapConjurersCoatRelic{"StageFlowLinks.swapConjurersCoatRelic", LinkOwner::kItems};
+    Hook<void()> swapFollowItemPositions{"StageFlowLinks.swapFollowItemPositions", LinkOwner::kItems};
+    Hook<bool()> consoleShown{"StageFlowLinks.consoleShown", LinkOwner::kDevtools};
     // The screenshot routine's HUD settings have changed (the canvas re-reads them).
-    std::function<void()> applyHudSettings;
+    Hook<void()> applyHudSettings{"StageFlowLinks.applyHudSettings", LinkOwner::kUi};
 
     // Stage end and run reset: the health bar back to its plain health per pip (at a stage end also
     // its pips recounted and redrawn from the health), and the input locks held for one stage
     // released.
-    std::function<void()> resetHealthBarForNextStage;
-    std::function<void()> resetHealthPerPip;
-    std::function<void()> releaseStageInputLocks;
+    Hook<void()> resetHealthBarForNextStage{"StageFlowLinks.resetHealthBarForNextStage", LinkOwner::kUi};
+    Hook<void()> resetHealthPerPip{"StageFlowLinks.resetHealthPerPip", LinkOwner::kUi};
+    Hook<void()> releaseStageInputLocks{"StageFlowLinks.releaseStageInputLocks", LinkOwner::kPlayer};
 };
 Hooks& LevelHooks();
 

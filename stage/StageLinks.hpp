@@ -6,6 +6,7 @@
 
 #include "foundation/assets/ThemeId.hpp"
 #include "levelgen/WellParameters.hpp"
+#include "foundation/links/Hook.hpp"
 
 class Level;
 class StageController;
@@ -35,14 +36,14 @@ CameraView View();
 
 // Steps of the stage start and of OnStageGenerated owned by later systems; empty means nothing to do.
 struct Hooks {
-    std::function<void(StageController&)> beforeGeneration;   // threats, time scale, camera, leaderboard, analytics
-    std::function<void(StageController&)> backgroundGenerator;   // background grid and elements
-    std::function<void(StageController&)> afterGeneration;    // feats, tunnel, canvas, items, roulette
-    std::function<void(StageController&)> stageGenerated;     // threats, secrets, money bags, cutscenes
+    Hook<void(StageController&)> beforeGeneration{"StageLinks.beforeGeneration", LinkOwner::kStage};   // threats, time scale, camera, leaderboard, analytics
+    Hook<void(StageController&)> backgroundGenerator{"StageLinks.backgroundGenerator", LinkOwner::kLevelgen};   // background grid and elements
+    Hook<void(StageController&)> afterGeneration{"StageLinks.afterGeneration", LinkOwner::kStage};    // feats, tunnel, canvas, items, roulette
+    Hook<void(StageController&)> stageGenerated{"StageLinks.stageGenerated", LinkOwner::kStage};     // threats, secrets, money bags, cutscenes
     // Stage effects: the hero's flame-jump effects, the bomb vortex with the camera's filter, the poison well.
-    std::function<void(StageController&, bool)> flameJump;
-    std::function<void(StageController&, bool)> bombVortex;
-    std::function<void(StageController&, bool)> poisonStage;
+    Hook<void(StageController&, bool)> flameJump{"StageLinks.flameJump", LinkOwner::kPlayer};
+    Hook<void(StageController&, bool)> bombVortex{"StageLinks.bombVortex", LinkOwner::kItems};
+    Hook<void(StageController&, bool)> poisonStage{"StageLinks.poisonStage", LinkOwner::kStage};
 };
 Hooks& StageHooks();
 

@@ -9,5 +9,7 @@ TerrainHeroServices& Services()
 }
 
 void Reset() { Services() = TerrainHeroServices{}; }
+// The link ledger knows these hooks from program start.
+[[maybe_unused]] const bool kInLedger = (Services(), true);
 
 } // namespace TerrainHeroLink

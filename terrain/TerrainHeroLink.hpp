@@ -4,14 +4,15 @@
 // warning a dig gives. Neutral until the hero's side installs its own: nothing held, nothing stops,
 // no warning.
 #include <functional>
+#include "foundation/links/Hook.hpp"
 
 struct TerrainHeroServices {
     enum class Held : int { NONE = 0, LEFT = 1, RIGHT = 2 };
-    std::function<Held()> heldDirection = [] { return Held::NONE; };
+    Hook<Held()> heldDirection{"TerrainHeroLink.heldDirection", LinkOwner::kPlayer, [] { return Held::NONE; }};
     // A wall or a secret broke: a falling hero halts for a few steps.
-    std::function<void()> stopFallOnBrokenWall = [] {};
+    Hook<void()> stopFallOnBrokenWall{"TerrainHeroLink.stopFallOnBrokenWall", LinkOwner::kPlayer, [] {}};
     // Spiky dirt was cut on screen: the stage's dirt spikes start their warning.
-    std::function<void()> warnDirtSpikes = [] {};
+    Hook<void()> warnDirtSpikes{"TerrainHeroLink.warnDirtSpikes", LinkOwner::kEnemies, [] {}};
 };
 
 namespace TerrainHeroLink {

@@ -1,5 +1,7 @@
 #include "enemies/framework/EnemyLinks.hpp"
 
+#include "foundation/links/LinkLedger.hpp"
+
 namespace {
 IEnemyHeroLink s_NeutralHero;
 IEnemyDropLink s_NeutralDrops;
@@ -7,6 +9,12 @@ IEnemyDifficulty s_NeutralDifficulty;
 IEnemyDifficulty* s_Difficulty = &s_NeutralDifficulty;
 IEnemyHeroLink* s_Hero = &s_NeutralHero;
 IEnemyDropLink* s_Drops = &s_NeutralDrops;
+
+constexpr std::string_view kHeroLink = "EnemyLinks.Hero";
+constexpr std::string_view kDropLink = "EnemyLinks.Drops";
+// The hero's answers come from the enemy framework's own reading of the player; the drops from the items.
+[[maybe_unused]] const bool kInLedger = (LinkLedger::Declare(kHeroLink, LinkOwner::kEnemies),
+                                         LinkLedger::Declare(kDropLink, LinkOwner::kItems), true);
 } // namespace
 
 namespace EnemyLinks {
@@ -14,6 +22,14 @@ IEnemyHeroLink& Hero() { return *s_Hero; }
 IEnemyDropLink& Drops() { return *s_Drops; }
 IEnemyDifficulty& Difficulty() { return *s_Difficulty; }
 void SetDifficulty(IEnemyDifficulty* link) { s_Difficulty = link ? link : &s_NeutralDifficulty; }
-void SetHero(IEnemyHeroLink* link) { s_Hero = link ? link : &s_NeutralHero; }
-void SetDrops(IEnemyDropLink* link) { s_Drops = link ? link : &s_NeutralDrops; }
+void SetHero(IEnemyHeroLink* link)
+{
+    s_Hero = link ? link : &s_NeutralHero;
+    LinkLedger::SetInstalled(kHeroLink, link != nullptr);
+}
+void SetDrops(IEnemyDropLink* link)
+{
+    s_Drops = link ? link : &s_NeutralDrops;
+    LinkLedger::SetInstalled(kDropLink, link != nullptr);
+}
 } // namespace EnemyLinks

@@ -1,12 +1,20 @@
 #include "foundation/links/CanvasLink.hpp"
 
+#include "foundation/links/LinkLedger.hpp"
+
 namespace {
 IGameCanvas* s_Current = nullptr;
+constexpr std::string_view kLinkName = "CanvasLink";
+[[maybe_unused]] const bool kInLedger = (LinkLedger::Declare(kLinkName, LinkOwner::kUi), true);
 }
 
 IGameCanvas* CanvasLink::Current() { return s_Current; }
-void CanvasLink::SetCurrent(IGameCanvas* canvas) { s_Current = canvas; }
+void CanvasLink::SetCurrent(IGameCanvas* canvas)
+{
+    s_Current = canvas;
+    LinkLedger::SetInstalled(kLinkName, canvas != nullptr);
+}
 void CanvasLink::ClearCurrent(IGameCanvas* canvas)
 {
-    if (s_Current == canvas) s_Current = nullptr;
+    if (s_Current == canvas) SetCurrent(nullptr);
 }

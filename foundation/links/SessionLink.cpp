@@ -3,10 +3,15 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/links/LinkLedger.hpp"
 #include "foundation/links/SettingsLink.hpp"
 
 namespace {
 constexpr std::string_view kScreenShakeKey = "screenshake";
+constexpr std::string_view kTransitionLink = "SessionLink.OnTransitionComplete";
+constexpr std::string_view kShakeLink = "SessionLink.ScreenShakeQuery";
+[[maybe_unused]] const bool kInLedger = (LinkLedger::Declare(kTransitionLink, LinkOwner::kStage),
+                                         LinkLedger::Declare(kShakeLink, LinkOwner::kSave), true);
 
 std::function<void()>& TransitionComplete()
 {
@@ -25,7 +30,11 @@ std::function<bool()>& ShakeQuery()
 }
 } // namespace
 
-void SessionLink::SetOnTransitionComplete(std::function<void()> fn) { TransitionComplete() = std::move(fn); }
+void SessionLink::SetOnTransitionComplete(std::function<void()> fn)
+{
+    TransitionComplete() = std::move(fn);
+    LinkLedger::SetInstalled(kTransitionLink, static_cast<bool>(TransitionComplete()));
+}
 void SessionLink::OnTransitionComplete()
 {
     if (TransitionComplete()) TransitionComplete()();
@@ -74,7 +83,11 @@ int32_t& SessionLink::LastScreenHeight()
     return h;
 }
 
-void SessionLink::SetScreenShakeQuery(std::function<bool()> fn) { ShakeQuery() = std::move(fn); }
+void SessionLink::SetScreenShakeQuery(std::function<bool()> fn)
+{
+    ShakeQuery() = std::move(fn);
+    LinkLedger::SetInstalled(kShakeLink, static_cast<bool>(ShakeQuery()));
+}
 bool SessionLink::IsScreenShakeOn()
 {
     if (ShakeQuery()) return ShakeQuery()();

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "foundation/links/LinkLedger.hpp"
+
 namespace SettingsLink {
 namespace {
 Store& S()
@@ -9,10 +11,20 @@ Store& S()
     static Store s;
     return s;
 }
+constexpr std::string_view kLinkName = "SettingsLink";
+[[maybe_unused]] const bool kInLedger = (LinkLedger::Declare(kLinkName, LinkOwner::kSave), true);
 } // namespace
 
-void Install(Store store) { S() = std::move(store); }
-void Uninstall() { S() = {}; }
+void Install(Store store)
+{
+    S() = std::move(store);
+    LinkLedger::SetInstalled(kLinkName, IsInstalled());
+}
+void Uninstall()
+{
+    S() = {};
+    LinkLedger::SetInstalled(kLinkName, false);
+}
 bool IsInstalled() { return static_cast<bool>(S().getInt); }
 int GetInt(std::string_view key, int defaultValue) { return S().getInt ? S().getInt(key, defaultValue) : defaultValue; }
 void SetInt(std::string_view key, int value)

@@ -1,10 +1,17 @@
 #include "foundation/links/StageLink.hpp"
 
 #include "engine/core/Log.hpp"
+#include "foundation/links/LinkLedger.hpp"
 
 namespace {
 IStageLink* s_Current = nullptr;
 bool s_MissingLocatorLogged = false;   // once per stage
+constexpr std::string_view kCurrentLink = "StageLink.Current";
+constexpr std::string_view kLevelLocatorLink = "StageLink.LevelLocator";
+constexpr std::string_view kHeroLocatorLink = "StageLink.HeroLocator";
+[[maybe_unused]] const bool kInLedger = (LinkLedger::Declare(kCurrentLink, LinkOwner::kStage),
+                                         LinkLedger::Declare(kLevelLocatorLink, LinkOwner::kStage),
+                                         LinkLedger::Declare(kHeroLocatorLink, LinkOwner::kPlayer), true);
 void LogMissingLocatorOnce();
 StageLink::LevelLocator& Locator()
 {
@@ -23,10 +30,14 @@ void StageLink::SetCurrent(IStageLink* stage)
 {
     s_Current = stage;
     s_MissingLocatorLogged = false;
+    LinkLedger::SetInstalled(kCurrentLink, stage != nullptr);
 }
 void StageLink::ClearCurrent(IStageLink* stage)
 {
-    if (s_Current == stage) s_Current = nullptr;
+    if (s_Current == stage) {
+        s_Current = nullptr;
+        LinkLedger::SetInstalled(kCurrentLink, false);
+    }
 }
 
 ThemeId& StageLink::Theme()
@@ -47,7 +58,11 @@ float& StageLink::GameSpeed()
     return speed;
 }
 
-void StageLink::SetLevelLocator(LevelLocator locator) { Locator() = std::move(locator); }
+void StageLink::SetLevelLocator(LevelLocator locator)
+{
+    Locator() = std::move(locator);
+    LinkLedger::SetInstalled(kLevelLocatorLink, static_cast<bool>(Locator()));
+}
 ILevelLink* StageLink::LevelAtPosition(engine::Vec2 worldPosition)
 {
     if (!Locator()) {
@@ -57,7 +72,11 @@ ILevelLink* StageLink::LevelAtPosition(engine::Vec2 worldPosition)
     return Locator()(worldPosition);
 }
 
-void StageLink::SetHeroLocator(HeroLocator locator) { Hero() = std::move(locator); }
+void StageLink::SetHeroLocator(HeroLocator locator)
+{
+    Hero() = std::move(locator);
+    LinkLedger::SetInstalled(kHeroLocatorLink, static_cast<bool>(Hero()));
+}
 std::optional<engine::Vec2> StageLink::HeroPosition()
 {
     if (!Hero()) {

@@ -1,13 +1,21 @@
 #include "foundation/links/VolumeCanvasLink.hpp"
 
+#include "foundation/links/LinkLedger.hpp"
+
 namespace VolumeCanvasLink {
 namespace {
 IVolumeCanvas* s_Current = nullptr;
+constexpr std::string_view kLinkName = "VolumeCanvasLink";
+[[maybe_unused]] const bool kInLedger = (LinkLedger::Declare(kLinkName, LinkOwner::kUi), true);
 }
 IVolumeCanvas* Current() { return s_Current; }
-void SetCurrent(IVolumeCanvas* canvas) { s_Current = canvas; }
+void SetCurrent(IVolumeCanvas* canvas)
+{
+    s_Current = canvas;
+    LinkLedger::SetInstalled(kLinkName, canvas != nullptr);
+}
 void ClearCurrent(IVolumeCanvas* canvas)
 {
-    if (s_Current == canvas) s_Current = nullptr;
+    if (s_Current == canvas) SetCurrent(nullptr);
 }
 } // namespace VolumeCanvasLink

@@ -17,6 +17,8 @@ bool Ask(const Fn& fn, Args&&... args)
 }
 } // namespace
 
+EnchantressRun& Story::HeldEnchantressRun() { return s_Enchantress; }
+
 Items& ItemsLink() { return s_Items; }
 Hero& HeroLink() { return s_Hero; }
 Story& StoryLink() { return s_Story; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "levelgen/StageGeneration.hpp"
+#include "foundation/links/Hook.hpp"
 
 struct WellParameters;
 
@@ -18,16 +19,16 @@ namespace SideRoomLinks {
 inline constexpr std::string_view kFinalGuardArmour = "ARMOUR_FINAL_GUARD";
 
 struct Items {
-    std::function<bool()> holdsNonRelicKey;   // Inventory.FindNonRelicFirstKey
-    std::function<bool()> holdsBomb;          // Inventory.FindBomb
-    std::function<bool()> holdsSkeletonKey;   // Inventory.FindSkeletonKey
+    Hook<bool()> holdsNonRelicKey{"SideRoomLinks.holdsNonRelicKey", LinkOwner::kItems};   // Inventory.FindNonRelicFirstKey
+    Hook<bool()> holdsBomb{"SideRoomLinks.holdsBomb", LinkOwner::kItems};          // Inventory.FindBomb
+    Hook<bool()> holdsSkeletonKey{"SideRoomLinks.holdsSkeletonKey", LinkOwner::kItems};   // Inventory.FindSkeletonKey
     // Modifiers.GetLockedRoomTempHealthOrMagic: 0 health, 1 magic, 2 neither (its own draw).
-    std::function<int()> lockedRoomTempHealthOrMagic;
+    Hook<int()> lockedRoomTempHealthOrMagic{"SideRoomLinks.lockedRoomTempHealthOrMagic", LinkOwner::kItems};
 };
 
 struct Hero {
-    std::function<bool()> hasLuckyFoodCharm;   // BUFF_LUCKY_FOOD_CHARM
-    std::function<bool()> wearsFinalGuardArmour;
+    Hook<bool()> hasLuckyFoodCharm{"SideRoomLinks.hasLuckyFoodCharm", LinkOwner::kItems};   // BUFF_LUCKY_FOOD_CHARM
+    Hook<bool()> wearsFinalGuardArmour{"SideRoomLinks.wearsFinalGuardArmour", LinkOwner::kItems};
 };
 
 // The run's enchantress-quest record the generator writes; held here until the story holds it.
@@ -39,23 +40,25 @@ struct EnchantressRun {
 
 struct Story {
     // The quest's current stage; nullopt while it has not started.
-    std::function<std::optional<int>(std::string_view quest)> questStage;
-    std::function<bool(std::string_view quest, std::string_view fact)> questHasFact;
-    std::function<bool(std::string_view subquest)> isSubquestComplete;
-    std::function<int(bool tutorialStage)> stageForOwlInMushroom;
-    std::function<void()> setSacrificeRoomsForNonEuQuest;
-    std::function<bool(int stage)> hasStageSacrificeRoomForNonEuQuest;
-    std::function<EnchantressRun&()> enchantressRun;
+    Hook<std::optional<int>(std::string_view quest)> questStage{"SideRoomLinks.questStage", LinkOwner::kStory};
+    Hook<bool(std::string_view quest, std::string_view fact)> questHasFact{"SideRoomLinks.questHasFact", LinkOwner::kStory};
+    Hook<bool(std::string_view subquest)> isSubquestComplete{"SideRoomLinks.isSubquestComplete", LinkOwner::kStory};
+    Hook<int(bool tutorialStage)> stageForOwlInMushroom{"SideRoomLinks.stageForOwlInMushroom", LinkOwner::kStory};
+    Hook<void()> setSacrificeRoomsForNonEuQuest{"SideRoomLinks.setSacrificeRoomsForNonEuQuest", LinkOwner::kStory};
+    Hook<bool(int stage)> hasStageSacrificeRoomForNonEuQuest{"SideRoomLinks.hasStageSacrificeRoomForNonEuQuest", LinkOwner::kStory};
+    // Without the story, the record held here.
+    static EnchantressRun& HeldEnchantressRun();
+    Hook<EnchantressRun&()> enchantressRun{"SideRoomLinks.enchantressRun", LinkOwner::kStory, HeldEnchantressRun};
 };
 
 struct Hub {
-    std::function<bool()> hasUnlockedRavadaVuzazi;
+    Hook<bool()> hasUnlockedRavadaVuzazi{"SideRoomLinks.hasUnlockedRavadaVuzazi", LinkOwner::kHub};
 };
 
 struct Tunnel {
     // TunnelLoop.CheckForArrowSequenceToGenerate for the well taken.
-    std::function<void(const WellParameters& well)> checkForArrowSequenceToGenerate;
-    std::function<std::vector<MazeArrow>()> arrowsToSpawn;
+    Hook<void(const WellParameters& well)> checkForArrowSequenceToGenerate{"SideRoomLinks.checkForArrowSequenceToGenerate", LinkOwner::kStage};
+    Hook<std::vector<MazeArrow>()> arrowsToSpawn{"SideRoomLinks.arrowsToSpawn", LinkOwner::kStage};
 };
 
 Items& ItemsLink();

@@ -4,17 +4,25 @@
 
 #include <algorithm>
 
+#include "foundation/links/LinkLedger.hpp"
+
 #include "stage/StageController.hpp"
 
 namespace {
 IHealthBarLink* s_Link = nullptr;
+constexpr std::string_view kLinkName = "HealthBarLink";
+[[maybe_unused]] const bool kInLedger = (LinkLedger::Declare(kLinkName, LinkOwner::kUi), true);
 } // namespace
 
 IHealthBarLink* HealthBarLink::Current() { return s_Link; }
-void HealthBarLink::SetCurrent(IHealthBarLink* link) { s_Link = link; }
+void HealthBarLink::SetCurrent(IHealthBarLink* link)
+{
+    s_Link = link;
+    LinkLedger::SetInstalled(kLinkName, link != nullptr);
+}
 void HealthBarLink::ClearCurrent(IHealthBarLink* link)
 {
-    if (s_Link == link) s_Link = nullptr;
+    if (s_Link == link) SetCurrent(nullptr);
 }
 
 std::string PipsStateField(const HealthBar* bar)

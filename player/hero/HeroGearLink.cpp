@@ -2,6 +2,7 @@
 
 #include "engine/core/World.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "foundation/links/LinkLedger.hpp"
 
 void IHeroGearLink::ReleaseBubble(engine::SceneObject& bubble, engine::Vec2 velocity, bool popAtOnce)
 {
@@ -19,6 +20,9 @@ IHeroGearLink*& Linked()
     static IHeroGearLink* link = nullptr;
     return link;
 }
+constexpr std::string_view kLinkName = "HeroGearLink";
+// The enemy framework answers for enemies, the ground that bops and electrified water.
+[[maybe_unused]] const bool kInLedger = (LinkLedger::Declare(kLinkName, LinkOwner::kEnemies), true);
 } // namespace
 
 IHeroGearLink& Current()
@@ -27,5 +31,10 @@ IHeroGearLink& Current()
     return Linked() ? *Linked() : neutral;
 }
 
-void Set(IHeroGearLink* link) { Linked() = link; }
+void Install(IHeroGearLink* link)
+{
+    Linked() = link;
+    LinkLedger::SetInstalled(kLinkName, link != nullptr);
+}
+bool IsInstalled() { return Linked() != nullptr; }
 } // namespace HeroGearLink

@@ -118,5 +118,7 @@ public:
 namespace HeroGearLink {
 // The installed link, or the neutral one.
 IHeroGearLink& Current();
-void Set(IHeroGearLink* link);
+// nullptr puts the neutral link back.
+void Install(IHeroGearLink* link);
+bool IsInstalled();
 } // namespace HeroGearLink

@@ -2,11 +2,13 @@
 
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/camera/SimpleBackgroundFilter.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/dressing/Ambush.hpp"
 #include "levelgen/dressing/SideRoomOpening.hpp"
 #include "stage/StageController.hpp"
 #include "stage/doors/Door.hpp"
+#include "stage/doors/DoorLinks.hpp"
 #include "stage/doors/DoorTrigger.hpp"
 #include "stage/doors/PathDoor.hpp"
 
@@ -15,6 +17,14 @@ void DoorsInstall()
     Door::RegisterTemplates();
     DoorTrigger::RegisterTemplate();
     PathDoor::RegisterTemplate();
+    // The doors' clanks and shakes reach the sound service and the camera.
+    DoorLinks::Hooks& doors = DoorLinks::Get();
+    doors.shake = [](float x, float y) {
+        if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(x, y, 1.3f, 0.82f, 1.0f, false, true);
+    };
+    doors.playSound = [](std::string_view name, float volume) {
+        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume);
+    };
     AmbushLinks::Hooks& hooks = AmbushLinks::Get();
     // Enemies take part once they answer the ambush interface.
     hooks.enemiesInLevel = [](Level& level) {

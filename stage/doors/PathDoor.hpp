@@ -8,6 +8,7 @@
 
 #include "engine/core/Object.hpp"
 #include "terrain/ObjectImporter.hpp"
+#include "foundation/links/Hook.hpp"
 
 class AddTileProperty;
 class Level;
@@ -61,11 +62,11 @@ namespace PathDoorLinks {
 
 struct Hooks {
     // The keys of the hero's follow chain in order; none during the snow-globe sequence.
-    std::function<std::vector<PathDoor::CHAIN_KEY>()> chainKeys;
+    Hook<std::vector<PathDoor::CHAIN_KEY>()> chainKeys{"PathDoorLinks.chainKeys", LinkOwner::kItems};
     // Sends the chain's key at this index to the door's keyhole.
-    std::function<void(size_t index, PathDoor& door)> travelToKeyhole;
+    Hook<void(size_t index, PathDoor& door)> travelToKeyhole{"PathDoorLinks.travelToKeyhole", LinkOwner::kItems};
     // Plays the door's "open".
-    std::function<void(PathDoor& door)> playOpen;
+    Hook<void(PathDoor& door)> playOpen{"PathDoorLinks.playOpen", LinkOwner::kStage};
 };
 
 Hooks& Get();

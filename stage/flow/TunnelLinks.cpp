@@ -1,6 +1,7 @@
 #include "stage/flow/TunnelLinks.hpp"
 
 #include "engine/physics/Rigidbody.hpp"
+#include "foundation/links/LinkLedger.hpp"
 #include "stage/session/SessionServices.hpp"
 
 namespace {
@@ -10,6 +11,8 @@ ITunnelHero& DefaultHero()
     return hero;
 }
 ITunnelHero* s_Hero = nullptr;
+constexpr std::string_view kHeroLink = "TunnelLinks.Hero";
+[[maybe_unused]] const bool kHeroInLedger = (LinkLedger::Declare(kHeroLink, LinkOwner::kPlayer), true);
 } // namespace
 
 void ITunnelHero::SetPosition(engine::SceneObject& hero, engine::Vec3 position)
@@ -41,14 +44,21 @@ Hooks& Get()
     return hooks;
 }
 
+// The link ledger knows these hooks from program start.
+[[maybe_unused]] const bool kInLedger = (Get(), true);
+
 ITunnelHero& Hero() { return s_Hero ? *s_Hero : DefaultHero(); }
 
-void SetHero(ITunnelHero* hero) { s_Hero = hero; }
+void SetHero(ITunnelHero* hero)
+{
+    s_Hero = hero;
+    LinkLedger::SetInstalled(kHeroLink, hero != nullptr);
+}
 
 void Reset()
 {
     Get() = Hooks{};
-    s_Hero = nullptr;
+    SetHero(nullptr);
 }
 
 } // namespace TunnelLinks

@@ -7,6 +7,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "foundation/links/Hook.hpp"
 
 // The hero as the tunnel moves it. The default acts on the hero's object and its rigid body only.
 class ITunnelHero {
@@ -45,21 +46,21 @@ namespace TunnelLinks {
 struct Hooks {
     // Follow items: settle and snap to the hero, their transition state, a shift of everything by
     // an offset (the loop and the jump to the tunnel's start).
-    std::function<void()> snapFollowItems;
-    std::function<void(bool inTransition)> setFollowItemState;
-    std::function<void(engine::Vec3 offset)> shiftFollowItems;
+    Hook<void()> snapFollowItems{"TunnelLinks.snapFollowItems", LinkOwner::kItems};
+    Hook<void(bool inTransition)> setFollowItemState{"TunnelLinks.setFollowItemState", LinkOwner::kItems};
+    Hook<void(engine::Vec3 offset)> shiftFollowItems{"TunnelLinks.shiftFollowItems", LinkOwner::kItems};
     // The owl that joins the tunnel: made after a dig-again, present, diving, moved by an offset,
     // done with its tunnel movement, removed.
-    std::function<void()> owlJoinAfterDigAgain;
-    std::function<bool()> owlPresent;
-    std::function<bool()> owlDiving;
-    std::function<void(engine::Vec3 offset)> owlShift;
-    std::function<bool()> owlFinishedTunnelMovement;
-    std::function<void()> owlDestroy;
+    Hook<void()> owlJoinAfterDigAgain{"TunnelLinks.owlJoinAfterDigAgain", LinkOwner::kHub};
+    Hook<bool()> owlPresent{"TunnelLinks.owlPresent", LinkOwner::kHub};
+    Hook<bool()> owlDiving{"TunnelLinks.owlDiving", LinkOwner::kHub};
+    Hook<void(engine::Vec3 offset)> owlShift{"TunnelLinks.owlShift", LinkOwner::kHub};
+    Hook<bool()> owlFinishedTunnelMovement{"TunnelLinks.owlFinishedTunnelMovement", LinkOwner::kHub};
+    Hook<void()> owlDestroy{"TunnelLinks.owlDestroy", LinkOwner::kHub};
     // The camera's nightmare filter fades out.
-    std::function<void()> fadeOutNightmareFilter;
+    Hook<void()> fadeOutNightmareFilter{"TunnelLinks.fadeOutNightmareFilter", LinkOwner::kStory};
     // The path-of-the-dead quest is open (started, not complete).
-    std::function<bool()> pathOfTheDeadOpen;
+    Hook<bool()> pathOfTheDeadOpen{"TunnelLinks.pathOfTheDeadOpen", LinkOwner::kStory};
 };
 Hooks& Get();
 ITunnelHero& Hero();

@@ -10,41 +10,42 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "foundation/links/Hook.hpp"
 
 class Level;
 
 struct MazeLinks {
     // Stage.
-    std::function<std::vector<Level*>()> levels;
-    std::function<Level*()> currentLevel;
-    std::function<void(Level&)> deactivateLevel;
-    std::function<void(Level&, bool allAtOnce)> activateLevel;
+    Hook<std::vector<Level*>()> levels{"MazeLinks.levels", LinkOwner::kStage};
+    Hook<Level*()> currentLevel{"MazeLinks.currentLevel", LinkOwner::kStage};
+    Hook<void(Level&)> deactivateLevel{"MazeLinks.deactivateLevel", LinkOwner::kStage};
+    Hook<void(Level&, bool allAtOnce)> activateLevel{"MazeLinks.activateLevel", LinkOwner::kStage};
     // The camera's centre and its half view size (WIDTH, HEIGHT).
-    std::function<engine::Vec2()> cameraPosition;
-    std::function<engine::Vec2()> cameraHalfSize;
-    std::function<void(Level&)> putCameraOnLevel;
-    std::function<void()> updateMusic;
+    Hook<engine::Vec2()> cameraPosition{"MazeLinks.cameraPosition", LinkOwner::kStage};
+    Hook<engine::Vec2()> cameraHalfSize{"MazeLinks.cameraHalfSize", LinkOwner::kStage};
+    Hook<void(Level&)> putCameraOnLevel{"MazeLinks.putCameraOnLevel", LinkOwner::kStage};
+    Hook<void()> updateMusic{"MazeLinks.updateMusic", LinkOwner::kStage};
     // The chunk text of a "maze_levels" category: "ambush" a random entry, "start" the first.
-    std::function<std::string(std::string_view category)> chunkText;
+    Hook<std::string(std::string_view category)> chunkText{"MazeLinks.chunkText", LinkOwner::kStage};
     // The scene object the white-out filter hangs under (the in-game canvas); none: the scene root.
-    std::function<engine::SceneObject*()> canvasObject;
+    Hook<engine::SceneObject*()> canvasObject{"MazeLinks.canvasObject", LinkOwner::kUi};
 
     // Hero.
-    std::function<void(const std::string& id)> disableInput;
-    std::function<void(std::string_view id)> enableInput;
-    std::function<bool()> heroGrounded;
-    std::function<void()> resetHero;
-    std::function<void(engine::Vec2 position, bool faceRight)> placeHero;
+    Hook<void(const std::string& id)> disableInput{"MazeLinks.disableInput", LinkOwner::kPlayer};
+    Hook<void(std::string_view id)> enableInput{"MazeLinks.enableInput", LinkOwner::kPlayer};
+    Hook<bool()> heroGrounded{"MazeLinks.heroGrounded", LinkOwner::kPlayer};
+    Hook<void()> resetHero{"MazeLinks.resetHero", LinkOwner::kPlayer};
+    Hook<void(engine::Vec2 position, bool faceRight)> placeHero{"MazeLinks.placeHero", LinkOwner::kPlayer};
 
     // Canvas. Without a dialogue box the dialogue counts as closed one step after it opens.
-    std::function<void(std::function<void()> onClose)> openDialogue;
-    std::function<bool()> dialogueShown;
-    std::function<void(bool in)> slideHud;
-    std::function<void(bool shown, float alpha)> filterChanged;
+    Hook<void(std::function<void()> onClose)> openDialogue{"MazeLinks.openDialogue", LinkOwner::kStory};
+    Hook<bool()> dialogueShown{"MazeLinks.dialogueShown", LinkOwner::kStory};
+    Hook<void(bool in)> slideHud{"MazeLinks.slideHud", LinkOwner::kUi};
+    Hook<void(bool shown, float alpha)> filterChanged{"MazeLinks.filterChanged", LinkOwner::kUi};
 
     // Story and sound.
-    std::function<void(std::string_view quest)> completeQuest;
-    std::function<void(std::string_view sound, float volume)> playSound;
+    Hook<void(std::string_view quest)> completeQuest{"MazeLinks.completeQuest", LinkOwner::kStory};
+    Hook<void(std::string_view sound, float volume)> playSound{"MazeLinks.playSound", LinkOwner::kStage};
 };
 
 namespace MazeLinksAccess {

@@ -57,5 +57,6 @@ public:
 namespace SecretItemLinks {
 ISecretItems& Current();
 // nullptr puts the neutral answers back.
-void Set(ISecretItems* items);
+void Install(ISecretItems* items);
+bool IsInstalled();
 } // namespace SecretItemLinks

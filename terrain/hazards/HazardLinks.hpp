@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/core/Math.hpp"
+#include "foundation/links/Hook.hpp"
 
 namespace engine {
 class SceneObject;
@@ -43,23 +44,22 @@ struct HazardServices {
 
     // The damage source on the object or its parents gets that many damage points; false when
     // there is none.
-    std::function<bool(engine::SceneObject&, int damagePoints)> setDamagePoints = [](engine::SceneObject&, int) {
+    Hook<bool(engine::SceneObject&, int damagePoints)> setDamagePoints{"HazardLinks.setDamagePoints", LinkOwner::kEnemies, [](engine::SceneObject&, int) {
         return false;
-    };
+    }};
     // Gives a hazard's template a damage source hurting the hero by that many half pips.
-    std::function<void(engine::SceneObject&, int halfPips)> addDamage = [](engine::SceneObject&, int) {};
+    Hook<void(engine::SceneObject&, int halfPips)> addDamage{"HazardLinks.addDamage", LinkOwner::kEnemies, [](engine::SceneObject&, int) {}};
     // Removes the damage source of the object itself (a spike turned into a flower).
-    std::function<void(engine::SceneObject&)> removeDamage = [](engine::SceneObject&) {};
+    Hook<void(engine::SceneObject&)> removeDamage{"HazardLinks.removeDamage", LinkOwner::kEnemies, [](engine::SceneObject&) {}};
     // The stage's hero; none until the hero is wired in.
-    std::function<std::optional<HazardHero>()> hero = [] { return std::optional<HazardHero>{}; };
+    Hook<std::optional<HazardHero>()> hero{"HazardLinks.hero", LinkOwner::kPlayer, [] { return std::optional<HazardHero>{}; }};
     // Hurts the hero by half pips.
-    std::function<void(int halfPips)> hurtHero = [](int) {};
+    Hook<void(int halfPips)> hurtHero{"HazardLinks.hurtHero", LinkOwner::kPlayer, [](int) {}};
     // The hero wears the regimented armour (no gems in sand blocks).
-    std::function<bool()> regimentedArmour = [] { return false; };
+    Hook<bool()> regimentedArmour{"HazardLinks.regimentedArmour", LinkOwner::kItems, [] { return false; }};
     // A dig by no hero of a box (full size) around centre, cutting only sets in setMask, with at
     // least minDustPuffs dust puffs. Until the digging service answers: the terrain's own dig, no puffs.
-    std::function<void(ITerrainLevel&, engine::Vec2 centre, engine::Vec2 size, uint32_t setMask, int minDustPuffs)>
-        digBox = DigBoxWithoutPuffs;
+    Hook<void(ITerrainLevel&, engine::Vec2 centre, engine::Vec2 size, uint32_t setMask, int minDustPuffs)> digBox{"HazardLinks.digBox", LinkOwner::kPlayer, DigBoxWithoutPuffs};
     // The same dig made by an object (its own hit receiver knows the dig by it), with what it met.
     struct DigOutcome {
         bool removed = false;          // dirt was cut
@@ -67,19 +67,18 @@ struct HazardServices {
     };
     static DigOutcome DigBoxByWithoutPuffs(ITerrainLevel& level, engine::Vec2 centre, engine::Vec2 size, uint32_t setMask,
                                            int minDustPuffs, engine::SceneObject& digObject);
-    std::function<DigOutcome(ITerrainLevel&, engine::Vec2 centre, engine::Vec2 size, uint32_t setMask, int minDustPuffs,
-                             engine::SceneObject& digObject)>
-        digBoxBy = DigBoxByWithoutPuffs;
+    Hook<DigOutcome(ITerrainLevel&, engine::Vec2 centre, engine::Vec2 size, uint32_t setMask, int minDustPuffs,
+                             engine::SceneObject& digObject)> digBoxBy{"HazardLinks.digBoxBy", LinkOwner::kPlayer, DigBoxByWithoutPuffs};
     // What lies in a dirt cell; nothing until the pickups answer.
-    std::function<HazardCellContent(const DiggableTile&)> contentIn = [](const DiggableTile&) {
+    Hook<HazardCellContent(const DiggableTile&)> contentIn{"HazardLinks.contentIn", LinkOwner::kItems, [](const DiggableTile&) {
         return HazardCellContent{};
-    };
+    }};
     // The hero collects the pickup on that object.
-    std::function<void(engine::SceneObject&)> collectPickup = [](engine::SceneObject&) {};
+    Hook<void(engine::SceneObject&)> collectPickup{"HazardLinks.collectPickup", LinkOwner::kItems, [](engine::SceneObject&) {}};
     // The live water in grid cell (xT, yT); none until the water simulation answers.
-    std::function<HazardWater(const TileGrid&, int xT, int yT)> waterAt = [](const TileGrid&, int, int) {
+    Hook<HazardWater(const TileGrid&, int xT, int yT)> waterAt{"HazardLinks.waterAt", LinkOwner::kTerrain, [](const TileGrid&, int, int) {
         return HazardWater::NONE;
-    };
+    }};
 };
 
 namespace HazardLinks {

@@ -1,5 +1,7 @@
 #include "terrain/moving/MovingHeroLink.hpp"
 
+#include "foundation/links/LinkLedger.hpp"
+
 namespace MovingHeroLink {
 namespace {
 Source& Installed()
@@ -7,9 +9,15 @@ Source& Installed()
     static Source source;
     return source;
 }
+constexpr std::string_view kLinkName = "MovingHeroLink";
+[[maybe_unused]] const bool kInLedger = (LinkLedger::Declare(kLinkName, LinkOwner::kEnemies), true);
 } // namespace
 
-void SetSource(Source source) { Installed() = std::move(source); }
+void SetSource(Source source)
+{
+    Installed() = std::move(source);
+    LinkLedger::SetInstalled(kLinkName, static_cast<bool>(Installed()));
+}
 
 std::optional<Hero> Current()
 {

@@ -27,6 +27,8 @@ void GroundObjectServices::ZapWithGameCamera(int frames)
 namespace GroundObjectLinks {
 
 GroundObjectServices& Services() { return Storage(); }
+// The link ledger knows these hooks from program start.
+[[maybe_unused]] const bool kInLedger = (Services(), true);
 
 void Reset() { Storage() = GroundObjectServices{}; }
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "foundation/links/Hook.hpp"
 
 // One hit delivered to an object in the ground, as the hittable component saw it.
 struct GroundHit {
@@ -53,44 +54,42 @@ struct GroundObjectServices {
     using HitReceiver = std::function<void(const GroundHit&)>;
     // Gives the object a hittable component whose delivered hits reach the receiver. Unset: the
     // object takes no hits from the world (tests and other code call the handlers directly).
-    std::function<void(engine::SceneObject&, HitReceiver)> attachHitReceiver;
+    Hook<void(engine::SceneObject&, HitReceiver)> attachHitReceiver{"GroundObjectLinks.attachHitReceiver", LinkOwner::kEnemies};
     // Gems worth value; unset spawns the plain gem templates (one per 10, 5 and 1 of the value).
-    std::function<void(const GroundGemSpawn&)> spawnGems;
+    Hook<void(const GroundGemSpawn&)> spawnGems{"GroundObjectLinks.spawnGems", LinkOwner::kItems};
     // The chance of a gem rock's extra burst, in percent.
-    std::function<float()> dirtGemRockExtraGemChance = [] { return 0.0f; };
+    Hook<float()> dirtGemRockExtraGemChance{"GroundObjectLinks.dirtGemRockExtraGemChance", LinkOwner::kItems, [] { return 0.0f; }};
     // The theme tier's gem factor.
-    std::function<float()> simpleGemModFromTier = [] { return 1.0f; };
-    std::function<bool()> moreGems = [] { return false; };
+    Hook<float()> simpleGemModFromTier{"GroundObjectLinks.simpleGemModFromTier", LinkOwner::kItems, [] { return 1.0f; }};
+    Hook<bool()> moreGems{"GroundObjectLinks.moreGems", LinkOwner::kItems, [] { return false; }};
     // The hero's health need, 0 ... 100 (20 per half pip below six).
-    std::function<float()> healthPercentageNeed = [] { return 0.0f; };
+    Hook<float()> healthPercentageNeed{"GroundObjectLinks.healthPercentageNeed", LinkOwner::kItems, [] { return 0.0f; }};
     // Run rules of the items folder.
-    std::function<bool()> moreFoodAsReward = [] { return false; };
-    std::function<bool()> moreFoodAsNecessity = [] { return false; };
+    Hook<bool()> moreFoodAsReward{"GroundObjectLinks.moreFoodAsReward", LinkOwner::kItems, [] { return false; }};
+    Hook<bool()> moreFoodAsNecessity{"GroundObjectLinks.moreFoodAsNecessity", LinkOwner::kItems, [] { return false; }};
     // A follow item (a key, an egg) that hops out at a position; unset: none is made.
-    std::function<engine::SceneObject*(std::string_view name, engine::Vec3 position, engine::SceneObject* parent,
-                                       engine::Vec2 hop)>
-        spawnFollowItem;
-    std::function<std::string()> randomKeySpawn = [] { return std::string("Key_metal"); };
-    std::function<int()> relicsFromChallengesLeft = [] { return 0; };
+    Hook<engine::SceneObject*(std::string_view name, engine::Vec3 position, engine::SceneObject* parent,
+                                       engine::Vec2 hop)> spawnFollowItem{"GroundObjectLinks.spawnFollowItem", LinkOwner::kItems};
+    Hook<std::string()> randomKeySpawn{"GroundObjectLinks.randomKeySpawn", LinkOwner::kItems, [] { return std::string("Key_metal"); }};
+    Hook<int()> relicsFromChallengesLeft{"GroundObjectLinks.relicsFromChallengesLeft", LinkOwner::kItems, [] { return 0; }};
     // The hero is knocked back from what it hit.
-    std::function<void(float strength)> knockBackHero = [](float) {};
+    Hook<void(float strength)> knockBackHero{"GroundObjectLinks.knockBackHero", LinkOwner::kPlayer, [](float) {}};
     // The hero's armour: a dirt dig for the combo, the chance-suit effect for steps.
-    std::function<void()> increaseDirtDigCombo = [] {};
-    std::function<void(int steps)> startChanceSuitEffects = [](int) {};
+    Hook<void()> increaseDirtDigCombo{"GroundObjectLinks.increaseDirtDigCombo", LinkOwner::kGear, [] {}};
+    Hook<void(int steps)> startChanceSuitEffects{"GroundObjectLinks.startChanceSuitEffects", LinkOwner::kGear, [](int) {}};
     // The camera: a shake, and whether a box around a point is on screen.
-    std::function<void(float x, float y, float frequency, float decrease)> shake = [](float, float, float, float) {};
-    std::function<bool(engine::Vec3 position, engine::Vec2 box)> isOnScreen = [](engine::Vec3, engine::Vec2) {
+    Hook<void(float x, float y, float frequency, float decrease)> shake{"GroundObjectLinks.shake", LinkOwner::kStage, [](float, float, float, float) {}};
+    Hook<bool(engine::Vec3 position, engine::Vec2 box)> isOnScreen{"GroundObjectLinks.isOnScreen", LinkOwner::kStage, [](engine::Vec3, engine::Vec2) {
         return true;
-    };
+    }};
     // The camera's zap screen effect for that many steps (the game camera's when there is one).
     static void ZapWithGameCamera(int frames);
-    std::function<void(int frames)> zapScreen = ZapWithGameCamera;
+    Hook<void(int frames)> zapScreen{"GroundObjectLinks.zapScreen", LinkOwner::kStage, ZapWithGameCamera};
     // The stage's off-screen test of an object with a margin (the camera's view grown by it).
-    std::function<bool(const engine::SceneObject&, float margin)> isObjectOffscreen =
-        [](const engine::SceneObject&, float) { return false; };
+    Hook<bool(const engine::SceneObject&, float margin)> isObjectOffscreen{"GroundObjectLinks.isObjectOffscreen", LinkOwner::kStage, [](const engine::SceneObject&, float) { return false; }};
     // The camera's centre and half height (world units); no camera: the origin, unbounded.
-    std::function<engine::Vec2()> cameraPosition = [] { return engine::Vec2{}; };
-    std::function<float()> cameraHalfHeight = [] { return 1.0e9f; };
+    Hook<engine::Vec2()> cameraPosition{"GroundObjectLinks.cameraPosition", LinkOwner::kStage, [] { return engine::Vec2{}; }};
+    Hook<float()> cameraHalfHeight{"GroundObjectLinks.cameraHalfHeight", LinkOwner::kStage, [] { return 1.0e9f; }};
 };
 
 namespace GroundObjectLinks {

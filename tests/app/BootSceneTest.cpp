@@ -1,7 +1,7 @@
 // What the boot scene leaves running for the whole program run.
 #include <gtest/gtest.h>
 
-#include "app/GameRegistry.hpp"
+#include "app/GameWiring.hpp"
 #include "app/GameScenes.hpp"
 #include "engine/core/World.hpp"
 #include "engine/testing/HeadlessWorld.hpp"

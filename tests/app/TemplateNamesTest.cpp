@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "SourceKeyScan.hpp"
-#include "app/GameRegistry.hpp"
+#include "app/GameWiring.hpp"
 #include "app/demo/DemoScene.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"

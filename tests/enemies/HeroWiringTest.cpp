@@ -382,7 +382,7 @@ TEST_F(HeroWiringTest, TheHeroReadsTheWaterOfHisRoom)
 {
     Player& p = MakeHero();
     static EnemyGearLink gear;
-    HeroGearLink::Set(&gear);
+    HeroGearLink::Install(&gear);
     HeroWater::Install();
     StageController* stage = StageController::Instance();
     ASSERT_NE(stage, nullptr);
@@ -439,7 +439,7 @@ TEST_F(HeroWiringTest, TheHeroReadsTheWaterOfHisRoom)
     p.GetObject().SetPosition({at(16, 5).x, hero.y, hero.z});
     StepFixed(2);
     EXPECT_EQ(StageController::Health(), health - 2) << "electrified falling water hurts the hero standing in it";
-    HeroGearLink::Set(nullptr);
+    HeroGearLink::Install(nullptr);
     GroundLinks::SetWaterSampler(nullptr);
 }
 

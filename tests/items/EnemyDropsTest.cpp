@@ -100,4 +100,34 @@ TEST_F(EnemyDropsTest, AHerosKillThrowsRealGemsWorthTheEnemysValue)
     }
 }
 
+// A cursed kill rolls the run's bomb-curse chance: by the chain's link, certain after three kills
+// without a bomb, a quarter more in the chance suit, none without the curse.
+TEST_F(EnemyDropsTest, TheBombCurseChanceIsTheRunsRule)
+{
+    Player& hero = MakeHero();
+    struct Case {
+        bool cursed;
+        int killsWithoutBomb;
+        Player::ArmourType armour;
+        int chainNumber;
+        float chance;
+    };
+    const Player::ArmourType plain = hero.CurrentArmourType;
+    const Case cases[] = {
+        {false, 0, plain, 0, 0.0f},
+        {true, 0, plain, 0, 25.0f},
+        {true, 0, plain, 1, 85.0f},
+        {true, 0, plain, 4, 95.0f},
+        {true, 3, plain, 0, 100.0f},
+        {true, 0, Player::ArmourType::ARMOUR_CHANCE_SUIT, 0, 50.0f},
+    };
+    for (const Case& c : cases) {
+        hero.SetBUFF_CHAIN_EXPLODE(c.cursed);
+        hero.SetKillsWithoutChainExplode(c.killsWithoutBomb);
+        hero.CurrentArmourType = c.armour;
+        EXPECT_FLOAT_EQ(EnemyLinks::Drops().BombCurseChance(hero, c.chainNumber), c.chance)
+            << c.cursed << " " << c.killsWithoutBomb << " " << c.chainNumber;
+    }
+}
+
 } // namespace

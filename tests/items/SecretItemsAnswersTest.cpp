@@ -22,7 +22,7 @@ namespace {
 class SecretItemsAnswersTest : public ItemsTest {
 protected:
     SecretItemsAnswersTest() { ItemsInstall::InstallLinks(); }
-    ~SecretItemsAnswersTest() override { SecretItemLinks::Set(nullptr); }
+    ~SecretItemsAnswersTest() override { SecretItemLinks::Install(nullptr); }
 
     Collectible& BigGem(int value)
     {

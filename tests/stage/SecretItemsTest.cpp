@@ -193,9 +193,9 @@ protected:
                 root.AddComponent<InsideWallSecret>();
             });
         }
-        SecretItemLinks::Set(&items);
+        SecretItemLinks::Install(&items);
     }
-    ~SecretItemsPassTest() override { SecretItemLinks::Set(nullptr); }
+    ~SecretItemsPassTest() override { SecretItemLinks::Install(nullptr); }
 
     Level& LevelAt(float y, int progression, bool tutorial = false)
     {
@@ -495,7 +495,7 @@ TEST(SecretItemsRoomTest, ACogFromAGemHiddenInAWallTakesItsPlaceInThatWall)
         root.AddComponent<InsideWallSecret>();
     });
     FakeSecretItems items;
-    SecretItemLinks::Set(&items);
+    SecretItemLinks::Install(&items);
     engine::World world;
     engine::Scene& scene = world.CreateScene("Secret room");
     world.SetActiveScene(scene);
@@ -526,7 +526,7 @@ TEST(SecretItemsRoomTest, ACogFromAGemHiddenInAWallTakesItsPlaceInThatWall)
     EXPECT_TRUE(std::any_of(wall->m_SecretsInside.begin(), wall->m_SecretsInside.end(),
                             [cog](const auto& h) { return h.Get() == cog; }))
         << "breaking the wall lets the cog out";
-    SecretItemLinks::Set(nullptr);
+    SecretItemLinks::Install(nullptr);
     Level::SetContext(nullptr);
     StageController::Stage = 0;
 }

@@ -21,7 +21,7 @@ protected:
     ~GoonContactTest() override
     {
         EnemyLinks::SetHero(nullptr);
-        HeroGearLink::Set(nullptr);
+        HeroGearLink::Install(nullptr);
     }
 
     ShroomGoon& Goon(float x)

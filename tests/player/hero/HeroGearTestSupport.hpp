@@ -86,12 +86,12 @@ public:
     };
     GearScope()
     {
-        HeroGearLink::Set(&gear);
+        HeroGearLink::Install(&gear);
         SaveContext::SetSession(&runStage);
     }
     ~GearScope()
     {
-        HeroGearLink::Set(nullptr);
+        HeroGearLink::Install(nullptr);
         SaveContext::SetSession(nullptr);
         for (int id = 0; id < DifficultySettings::kIdCount; ++id) {
             DifficultySettings::SetFeature(static_cast<DifficultySettings::ID>(id), false);

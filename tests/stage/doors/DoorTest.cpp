@@ -556,6 +556,25 @@ TEST_F(InstalledDoorTest, TheAmbushTogglesTheCamerasFilter)
     engine::DestroyImmediate(&object);
 }
 
+// An opening door shakes the game camera (nine up, a side picked at random).
+TEST_F(InstalledDoorTest, AnOpeningDoorShakesTheCamera)
+{
+    Door& door = MakeDoor();
+    StepFixed();
+    Door::CloseAll(*room);
+    StepFixed(60);
+    ASSERT_TRUE(door.IsClosed());
+    CameraController::RegisterTemplate();
+    engine::SceneObject& object = engine::Templates::Instantiate(CameraController::kTemplateName);
+    CameraController* camera = object.GetComponent<CameraController>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FALSE(camera->IsShaking());
+    door.Open(true);
+    EXPECT_TRUE(camera->IsShaking());
+    EXPECT_FLOAT_EQ(camera->yShake, 9.0f);
+    engine::DestroyImmediate(&object);
+}
+
 // An ambush holds the current room while its first door is not open; a maze start room with only
 // its small entrance door never counts.
 TEST_F(DoorTest, AnAmbushIsActiveWhileTheFirstDoorIsNotOpen)

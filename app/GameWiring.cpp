@@ -1,4 +1,4 @@
-#include "app/GameRegistry.hpp"
+#include "app/GameWiring.hpp"
 
 #include "app/GameScenes.hpp"
 #include "enemies/EnemiesInstall.hpp"
@@ -10,18 +10,20 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/camera/TransitionController.hpp"
 #include "foundation/effects/PlaceholderEffects.hpp"
-#include "foundation/links/SessionLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/DestroyMeEvents.hpp"
 #include "gear/GearInstall.hpp"
 #include "items/ItemsInstall.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
+#include "levelgen/LevelgenInstall.hpp"
 #include "levelgen/WallCrack.hpp"
 #include "levelgen/dressing/RoomPictures.hpp"
-#include "save/Accessibility.hpp"
+#include "player/PlayerInstall.hpp"
+#include "save/SaveInstall.hpp"
 #include "stage/EndOfStageTrigger.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageInstall.hpp"
 #include "stage/VeravaPassage.hpp"
 #include "stage/doors/DoorsInstall.hpp"
 #include "stage/flow/TunnelLoop.hpp"
@@ -29,6 +31,7 @@
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/TileSetLibrary.hpp"
+#include "ui/UiInstall.hpp"
 
 void RegisterGame()
 {
@@ -41,9 +44,10 @@ void RegisterGame()
     DoorsInstall();
     StageController::InstallLevelEntry();
     MazeInstall();
+    StageInstall::InstallLinks();
     CameraController::RegisterTemplate();
     TransitionController::RegisterTemplate();
-    SessionLink::SetScreenShakeQuery([] { return Accessibility::screenShakeActive; });
+    SaveInstall::InstallLinks();
     DestroyMeEvents::RegisterOperations();
     AnimationHelpers::RegisterOperations();
     DoDamage::RegisterSpikeTemplate();
@@ -55,10 +59,12 @@ void RegisterGame()
     RoomPictures::RegisterTemplates();
     TileSetLibrary::Install();
     TerrainLayers::DefineGameSortingLayers();
-    Animated::SetLevelObjectTest([](const engine::SceneObject& o) { return o.GetComponent<Level>() != nullptr; });
+    LevelgenInstall::InstallLinks();
     ItemsInstall::RegisterTemplates();
     ItemsInstall::InstallLinks();
     GearInstall::InstallLinks();
+    PlayerInstall::InstallLinks();
+    UiInstall::InstallLinks();
     RegisterGameServices();
     // Last: only effects no system has registered get a stand-in picture.
     PlaceholderEffects::RegisterMissing();

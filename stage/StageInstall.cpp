@@ -1,0 +1,66 @@
+#include "stage/StageInstall.hpp"
+
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "levelgen/GeneratorLinks.hpp"
+#include "stage/StageController.hpp"
+#include "stage/maze/MazeLinks.hpp"
+#include "terrain/objects/GroundObjectLinks.hpp"
+
+namespace StageInstall {
+
+namespace {
+// The maze's view without a game camera: a 480 x 270 screen.
+constexpr engine::Vec2 kNoCameraHalfView{240.0f, 135.0f};
+
+void PlaySound(std::string_view name, float volume)
+{
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume);
+}
+} // namespace
+
+void InstallLinks()
+{
+    // Without a game camera each answer stays the neutral one.
+    GroundObjectServices& ground = GroundObjectLinks::Services();
+    ground.shake = [](float x, float y, float frequency, float decrease) {
+        if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(x, y, frequency, decrease);
+    };
+    ground.isOnScreen = [](engine::Vec3 position, engine::Vec2 box) {
+        if (!CameraController::Instance()) return true;
+        return CameraController::IsOnScreen(position, engine::Vec3{box.x, box.y, 1.0f}) !=
+               CameraController::OnScreenState::OffScreen;
+    };
+    ground.zapScreen = GroundObjectServices::ZapWithGameCamera;
+    ground.isObjectOffscreen = [](const engine::SceneObject& object, float margin) {
+        const StageController* stage = StageController::Instance();
+        return stage && stage->IsObjectOffscreen(object, margin);
+    };
+    ground.cameraPosition = [] {
+        const CameraController* camera = CameraController::Instance();
+        return camera ? camera->GetObject().Position2D() : engine::Vec2{};
+    };
+    ground.cameraHalfHeight = [] {
+        const CameraController* camera = CameraController::Instance();
+        return camera && camera->HEIGHT > 0.0f ? camera->HEIGHT : 1.0e9f;
+    };
+
+    // The decision room's wells force a lock while the hero's keys from the stage start last.
+    GeneratorLinks::StageControllerLink().numberOfLocksLeftToForce = [] {
+        const StageController* stage = StageController::Instance();
+        return stage ? stage->NumberOfLocksLeftToForce : 0;
+    };
+
+    MazeLinks& maze = MazeLinksAccess::Links();
+    maze.cameraPosition = [] {
+        const CameraController* camera = CameraController::Instance();
+        return camera ? camera->GetObject().Position2D() : engine::Vec2{};
+    };
+    maze.cameraHalfSize = [] {
+        const CameraController* camera = CameraController::Instance();
+        return camera ? engine::Vec2{camera->WIDTH, camera->HEIGHT} : kNoCameraHalfView;
+    };
+    maze.playSound = PlaySound;
+}
+
+} // namespace StageInstall

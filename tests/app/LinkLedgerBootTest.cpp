@@ -1,0 +1,131 @@
+// The game's wiring fills every link whose owner folder this build has: booted headless into
+// stage 1, the ledger holds no neutral link of a built owner.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "app/GameWiring.hpp"
+#include "app/GameScenes.hpp"
+#include "engine/assets/Assets.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "engine/testing/HeadlessWorld.hpp"
+#include "foundation/links/LinkLedger.hpp"
+#include "stage/StageController.hpp"
+
+namespace {
+
+// Links whose owner folder is built but whose answer is not filled yet: name, owner, why.
+// Each line here is work left; the test fails once one is filled, so the list only shrinks.
+const std::set<std::string_view> kStillOpen = {
+    // stage: the opening door's bursts fly off at a velocity no pooled effect carries yet (they
+    // are placed still instead).
+    "DoorLinks.spawnMoving",
+    // stage: the doors' puffs and twinkles; the shared pool has no "big twinkle" built yet, so each
+    // ambush door's opening would log a missing pool.
+    "DoorLinks.spawnPooled",
+    // items: the side-room reward chest has no spawner yet.
+    "DoorLinks.spawnChestReward",
+    // items: the blueprints in the game are not kept by the inventory yet.
+    "GeneratorLinks.isBlueprintInGame",
+    // gear: the armour set effects (dig combo, chance suit) are not built yet.
+    "GroundObjectLinks.increaseDirtDigCombo", "GroundObjectLinks.startChanceSuitEffects",
+    // items: a dirt pile's key or egg hopping out as a follow item.
+    "GroundObjectLinks.spawnFollowItem",
+    // enemies: the lava tide threat is not built yet.
+    "LevelEntryLinks.initLavaTide",
+    // player: the hero stops digging before a snow-globe decision room.
+    "LevelEntryLinks.stopDiggingForSnowGlobe",
+    // ui: the maze's white-out filter parent and the display's slide.
+    "MazeLinks.canvasObject", "MazeLinks.filterChanged", "MazeLinks.slideHud",
+    // items and stage: the follow chain's keys at a path door and its opening animation.
+    "PathDoorLinks.chainKeys", "PathDoorLinks.playOpen", "PathDoorLinks.travelToKeyhole",
+    // levelgen: the drill flyby chunk count.
+    "StageFlowLinks.drillFlybyCount",
+    // items: the genie orb's presence and drop, the drill capsule.
+    "StageFlowLinks.genieOrbPresent", "StageFlowLinks.spawnGenieOrb", "StageFlowLinks.spawnCapsule",
+    // stage: the maze manager is told of the room change directly right after this hook; it needs
+    // no filler beyond that, and waits to be taken out.
+    "StageFlowLinks.mazeRoomChanged",
+    // stage: the stage start's own steps around generation (camera offsets, "start_run", canvas seed
+    // and pips, permanent items) and after it (secrets, money bags), and the poison well.
+    "StageLinks.afterGeneration", "StageLinks.beforeGeneration", "StageLinks.stageGenerated", "StageLinks.poisonStage",
+    // levelgen: the background grid and elements.
+    "StageLinks.backgroundGenerator",
+    // items: the bomb-vortex curse's stage effect.
+    "StageLinks.bombVortex",
+};
+
+std::set<std::string> BuiltFolders()
+{
+    std::set<std::string> folders;
+    std::stringstream text(BM_BUILT_FOLDERS);
+    for (std::string folder; std::getline(text, folder, ',');) {
+        if (!folder.empty()) folders.insert(folder);
+    }
+    return folders;
+}
+
+const std::set<std::string_view> kKnownOwners = {
+    LinkOwner::kFoundation, LinkOwner::kSave,   LinkOwner::kTerrain, LinkOwner::kLevelgen,  LinkOwner::kStage,
+    LinkOwner::kPlayer,     LinkOwner::kEnemies, LinkOwner::kItems,  LinkOwner::kGear,      LinkOwner::kUi,
+    LinkOwner::kBosses,     LinkOwner::kHub,    LinkOwner::kStory,   LinkOwner::kShops,     LinkOwner::kMinigames,
+    LinkOwner::kPlatform,   LinkOwner::kDevtools,
+};
+
+// Boots as the program does and moves the run into stage 1.
+bool BootIntoStageOne(engine::test::HeadlessWorld& env)
+{
+    engine::World& world = env.GetWorld();
+    engine::Assets::SetLoadInline(true);
+    RegisterGame();
+    RegisterBootScene();
+    RegisterGameScene();
+    world.LoadScene(std::string(kBootSceneName));
+    bool moved = false;
+    for (int frame = 0; frame < 2000; ++frame) {
+        env.RunFrame(0.02);
+        StageController* stage = StageController::Instance();
+        if (!stage || !stage->m_Player) continue;
+        if (StageController::Stage == 1 && moved) return true;
+        if (!moved && StageController::Stage == 0) {
+            moved = true;
+            stage->MoveToNextStage(ThemeId::MUSHROOM, 1, true, false, false);
+        }
+    }
+    return false;
+}
+
+TEST(LinkLedgerBootTest, BootedIntoStageOneNoBuiltOwnerLeavesItsLinkNeutral)
+{
+    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    engine::test::HeadlessWorld env;
+    ASSERT_TRUE(BootIntoStageOne(env)) << "the boot never reached stage 1 with a hero";
+
+    const std::set<std::string> built = BuiltFolders();
+    ASSERT_TRUE(built.count("stage")) << "the build's folder list is missing: " << BM_BUILT_FOLDERS;
+    std::ostringstream neutral;
+    std::ostringstream filledButListed;
+    int neutralCount = 0;
+    const auto entries = LinkLedger::Entries();
+    ASSERT_FALSE(entries.empty());
+    for (const LinkLedger::Entry& entry : entries) {
+        EXPECT_TRUE(kKnownOwners.count(entry.owner)) << entry.name << " names no folder: " << entry.owner;
+        const bool open = kStillOpen.count(entry.name) > 0;
+        if (!built.count(std::string(entry.owner))) {
+            EXPECT_FALSE(open) << entry.name << " is listed open but its owner " << entry.owner << " is not built";
+            continue;
+        }
+        if (entry.installed && open) filledButListed << "\n  " << entry.name;
+        if (!entry.installed && !open) {
+            ++neutralCount;
+            neutral << "\n  " << entry.name << " (" << entry.owner << ")";
+        }
+    }
+    EXPECT_EQ(neutralCount, 0) << "links still neutral though their owner is built:" << neutral.str();
+    EXPECT_TRUE(filledButListed.str().empty()) << "filled now, take them off the open list:" << filledButListed.str();
+}
+
+} // namespace

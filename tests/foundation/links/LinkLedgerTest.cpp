@@ -1,0 +1,77 @@
+// The link ledger and the hooks that report to it: neutral answers until filled, the first filler
+// kept, and the ledger following fills, clears and whole-struct resets.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/links/Hook.hpp"
+#include "foundation/links/LinkLedger.hpp"
+
+namespace {
+
+struct TestHooks {
+    Hook<int(int)> doubled{"LinkLedgerTest.doubled", LinkOwner::kItems};
+    Hook<std::string()> label{"LinkLedgerTest.label", LinkOwner::kStory, [] { return std::string("none"); }};
+    Hook<void(int&)> bump{"LinkLedgerTest.bump", LinkOwner::kPlayer};
+};
+
+const LinkLedger::Entry* Find(const std::vector<LinkLedger::Entry>& entries, std::string_view name)
+{
+    for (const LinkLedger::Entry& e : entries) {
+        if (e.name == name) return &e;
+    }
+    return nullptr;
+}
+
+TEST(LinkLedgerTest, HooksAnswerNeutrallyAndNameTheirOwnerUntilFilled)
+{
+    TestHooks hooks;
+    EXPECT_FALSE(hooks.doubled);
+    EXPECT_EQ(hooks.doubled(21), 0);
+    EXPECT_EQ(hooks.label(), "none");
+    int n = 3;
+    hooks.bump(n);
+    EXPECT_EQ(n, 3);
+
+    const auto entries = LinkLedger::Entries();
+    const LinkLedger::Entry* doubled = Find(entries, "LinkLedgerTest.doubled");
+    ASSERT_NE(doubled, nullptr);
+    EXPECT_EQ(doubled->owner, LinkOwner::kItems);
+    EXPECT_FALSE(doubled->installed);
+    ASSERT_NE(Find(entries, "LinkLedgerTest.label"), nullptr);
+    EXPECT_EQ(Find(entries, "LinkLedgerTest.label")->owner, LinkOwner::kStory);
+}
+
+TEST(LinkLedgerTest, FillingClearingAndResettingAreSeenByTheLedger)
+{
+    TestHooks hooks;
+    hooks.doubled = [](int x) { return 2 * x; };
+    EXPECT_TRUE(hooks.doubled);
+    EXPECT_EQ(hooks.doubled(21), 42);
+    EXPECT_TRUE(LinkLedger::IsInstalled("LinkLedgerTest.doubled"));
+
+    // An empty function puts the neutral answer back.
+    hooks.doubled = nullptr;
+    EXPECT_FALSE(hooks.doubled);
+    EXPECT_EQ(hooks.doubled(21), 0);
+    EXPECT_FALSE(LinkLedger::IsInstalled("LinkLedgerTest.doubled"));
+
+    // A whole-struct reset, as the links' Reset functions make it.
+    hooks.label = [] { return std::string("filled"); };
+    EXPECT_TRUE(LinkLedger::IsInstalled("LinkLedgerTest.label"));
+    hooks = TestHooks{};
+    EXPECT_EQ(hooks.label(), "none");
+    EXPECT_FALSE(LinkLedger::IsInstalled("LinkLedgerTest.label"));
+}
+
+TEST(LinkLedgerTest, DeclaringAgainKeepsTheFirstOwner)
+{
+    LinkLedger::Declare("LinkLedgerTest.declared", LinkOwner::kGear);
+    LinkLedger::Declare("LinkLedgerTest.declared", LinkOwner::kUi);
+    const auto entries = LinkLedger::Entries();
+    ASSERT_NE(Find(entries, "LinkLedgerTest.declared"), nullptr);
+    EXPECT_EQ(Find(entries, "LinkLedgerTest.declared")->owner, LinkOwner::kGear);
+    for (size_t i = 1; i < entries.size(); ++i) EXPECT_LT(entries[i - 1].name, entries[i].name);
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+// The stage's answers to the ground objects and the maze read the game camera: its view, its
+// shakes; without a camera they stay neutral.
+#include <gtest/gtest.h>
+
+#include "engine/core/Templates.hpp"
+#include "engine/testing/WorldTest.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "levelgen/GeneratorLinks.hpp"
+#include "stage/StageController.hpp"
+#include "stage/StageInstall.hpp"
+#include "stage/maze/MazeLinks.hpp"
+#include "terrain/objects/GroundObjectLinks.hpp"
+
+namespace {
+
+class StageInstallTest : public engine::test::WorldTest {
+protected:
+    StageInstallTest()
+    {
+        GroundObjectLinks::Reset();
+        MazeLinksAccess::Reset();
+        GeneratorLinks::Reset();
+        StageInstall::InstallLinks();
+    }
+    ~StageInstallTest() override
+    {
+        GeneratorLinks::Reset();
+        GroundObjectLinks::Reset();
+        MazeLinksAccess::Reset();
+    }
+    CameraController& Camera(engine::Vec3 at, float halfWidth, float halfHeight)
+    {
+        CameraController::RegisterTemplate();
+        engine::SceneObject& object = engine::Templates::Instantiate(CameraController::kTemplateName);
+        CameraController* camera = object.GetComponent<CameraController>();
+        EXPECT_NE(camera, nullptr);
+        object.SetPosition(at);
+        camera->WIDTH = halfWidth;
+        camera->HEIGHT = halfHeight;
+        return *camera;
+    }
+};
+
+TEST_F(StageInstallTest, WithoutACameraTheGroundSeesAnUnboundedViewAndNothingShakes)
+{
+    const GroundObjectServices& ground = GroundObjectLinks::Services();
+    EXPECT_EQ(ground.cameraPosition(), engine::Vec2{});
+    EXPECT_GT(ground.cameraHalfHeight(), 1.0e8f);
+    EXPECT_TRUE(ground.isOnScreen({5000.0f, 5000.0f, 0.0f}, {64.0f, 64.0f}));
+    ground.shake(3.0f, 3.0f, 1.3f, 0.8f);
+}
+
+TEST_F(StageInstallTest, TheGroundAndTheMazeReadTheGameCamerasView)
+{
+    CameraController& camera = Camera({100.0f, -200.0f, -10.0f}, 240.0f, 135.0f);
+    const GroundObjectServices& ground = GroundObjectLinks::Services();
+    EXPECT_EQ(ground.cameraPosition(), (engine::Vec2{100.0f, -200.0f}));
+    EXPECT_FLOAT_EQ(ground.cameraHalfHeight(), 135.0f);
+    EXPECT_EQ(MazeLinksAccess::Links().cameraHalfSize(), (engine::Vec2{240.0f, 135.0f}));
+    EXPECT_EQ(MazeLinksAccess::Links().cameraPosition(), (engine::Vec2{100.0f, -200.0f}));
+    // A box in the view, one overlapping its edge, one far below it.
+    EXPECT_TRUE(ground.isOnScreen({100.0f, -200.0f, 0.0f}, {64.0f, 64.0f}));
+    EXPECT_TRUE(ground.isOnScreen({100.0f, -200.0f - 135.0f, 0.0f}, {64.0f, 64.0f}));
+    EXPECT_FALSE(ground.isOnScreen({100.0f, -900.0f, 0.0f}, {64.0f, 64.0f}));
+
+    EXPECT_FALSE(camera.IsShaking());
+    ground.shake(4.0f, 6.0f, 1.3f, 0.82f);
+    EXPECT_TRUE(camera.IsShaking());
+    EXPECT_FLOAT_EQ(camera.yShake, 6.0f);
+    engine::DestroyImmediate(&camera.GetObject());
+}
+
+// The wells of the decision room force a lock while the keys the hero started the stage with last.
+TEST_F(StageInstallTest, TheGeneratorReadsTheLocksLeftToForce)
+{
+    EXPECT_EQ(GeneratorLinks::NumberOfLocksLeftToForce(), 0) << "no stage";
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    stage.NumberOfLocksLeftToForce = 2;
+    EXPECT_EQ(GeneratorLinks::NumberOfLocksLeftToForce(), 2);
+    stage.NumberOfLocksLeftToForce = 0;
+    EXPECT_EQ(GeneratorLinks::NumberOfLocksLeftToForce(), 0);
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#include "ui/UiInstall.hpp"
+
+#include "player/PlayerDeathSequence.hpp"
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarObject.hpp"
+#include "player/hero/Player.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "stage/StageController.hpp"
+#include "stage/StageFlowLinks.hpp"
+#include "ui/UICanvas.hpp"
+#include "ui/endrun/EndOfRunPanel.hpp"
+
+namespace {
+PlayerInput* Input() { return PlayerInput::instance; }
+
+// The end-of-run panel's way back: the stage's levels, the death sequence's closing picture and the run reset.
+void InstallEndOfRunServices()
+{
+    EndOfRunServices& s = EndOfRunPanel::Services();
+    s.deactivateAllLevels = [] {
+        if (StageController* stage = StageController::Instance()) stage->DeactivateAllLevels();
+    };
+    s.goToEnd = [](bool backToSurface) {
+        StageController* stage = StageController::Instance();
+        PlayerDeathSequence* sequence = stage && stage->m_Player ? stage->m_Player->DeathSequence() : nullptr;
+        if (sequence) sequence->GoToEnd(backToSurface);
+    };
+    s.resetGameFromStart = [] { StageController::ResetGameFromStart(false, true, true, false, false); };
+    s.moveToStageOne = [](int theme) {
+        if (StageController* stage = StageController::Instance())
+            stage->MoveToNextStage(static_cast<ThemeId>(theme), 1, true, false, false);
+    };
+}
+
+// A stage end and the run reset reach the hero's health bar and input.
+void InstallStageFlowHooks()
+{
+    StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    auto heroBar = []() -> HealthBar* {
+        UICanvas* canvas = UICanvas::UI();
+        return canvas && canvas->m_HealthBar ? &canvas->m_HealthBar->Bar() : nullptr;
+    };
+    hooks.resetHealthBarForNextStage = [heroBar] {
+        if (HealthBar* bar = heroBar()) {
+            bar->ResetHealthPerPip(0);
+            bar->UpdateNumberOfPips(-1, -1, true, bar->TOTAL_PERM_PIPS_WITHOUT_KNGHTMARE);
+            bar->UpdatePipSprites();
+        }
+    };
+    hooks.resetHealthPerPip = [heroBar] {
+        if (HealthBar* bar = heroBar()) bar->ResetHealthPerPip(0);
+    };
+    hooks.releaseStageInputLocks = [] {
+        if (Input()) Input()->ResetDisableEvents(true);
+    };
+}
+
+// The canvas's Escape and pause keys reach the stage controller's pause.
+void InstallCanvasRouting()
+{
+    CanvasRouting& r = UICanvas::Routing();
+    r.isPaused = [] { return StageController::Instance() && StageController::Instance()->IsPaused(); };
+    r.canPause = [] { return StageController::Instance() && StageController::Instance()->CanPauseGame(); };
+    r.pause = [] {
+        if (StageController* stage = StageController::Instance()) stage->PauseGame(false);
+    };
+    r.unpause = [] {
+        if (StageController* stage = StageController::Instance()) stage->UnpauseGame();
+    };
+}
+} // namespace
+
+namespace UiInstall {
+
+void InstallLinks()
+{
+    InstallEndOfRunServices();
+    InstallStageFlowHooks();
+    InstallCanvasRouting();
+}
+
+} // namespace UiInstall

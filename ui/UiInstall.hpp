@@ -1,0 +1,6 @@
+#pragma once
+// The display's answers to the links of the folders before it: the end-of-run panel's way back, the
+// health bar and input at a stage end, and the canvas's pause keys.
+namespace UiInstall {
+void InstallLinks();
+} // namespace UiInstall
