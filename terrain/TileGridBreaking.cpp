@@ -2,6 +2,8 @@
 // crumbling under the hero.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
@@ -16,6 +18,7 @@
 #include "terrain/DiggableTileSet.hpp"
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TerrainDig.hpp"
+#include "terrain/TerrainHeroLink.hpp"
 #include "terrain/TerrainStageLink.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/objects/InsideWallSecret.hpp"
@@ -196,13 +199,33 @@ void TileGrid::DelayedCrumble(engine::Vec3 pos)
     data->cor = StartRoutine(DoCrumble(pos, data));
 }
 
+namespace {
+
+constexpr float kCrumbleFeetDrop = 20.0f;     // the hero's feet, below its position
+constexpr float kCrumbleHoldRadius = 20.0f;
+constexpr int kCrumbleHoldAnimFrames = 2;
+
+// A hero standing on the ash and digging there keeps it up.
+bool CrumbleHeldByHero(engine::Vec3 pos)
+{
+    const std::optional<TerrainCrumbleHero> hero = TerrainHeroLink::Services().crumbleHero(pos.XY());
+    if (!hero) return false;
+    const float dx = hero->position.x - pos.x;
+    const float dy = hero->position.y - kCrumbleFeetDrop - pos.y;
+    if (dx * dx + dy * dy >= kCrumbleHoldRadius * kCrumbleHoldRadius) return false;
+    if (hero->crumbleBufferFrames > 0) return true;
+    return hero->animation.find("dig") != std::string::npos && hero->animation != "prepare dig down" &&
+           hero->animationFrames >= kCrumbleHoldAnimFrames;
+}
+
+} // namespace
+
 engine::Routine TileGrid::DoCrumble(engine::Vec3 pos, CrumbleCorData* data)
 {
     co_await engine::NextFixedStep();
     for (;;) {
         --data->frames;
-        // A hero standing there and digging keeps the ash up; the hero comes later.
-        if (data->frames > 0) {
+        if (data->frames > 0 || CrumbleHeldByHero(pos)) {
             co_await engine::NextFixedStep();
             continue;
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,44 @@ TEST_F(TileGridBreakingTest, AshCrumblesOnTheSeventeenthStepAndOnlyOncePerPlace)
     StepFixed(1);
     EXPECT_EQ(level.m_Front->GetDiggableTile(2, 3, true), nullptr);
     EXPECT_TRUE(level.m_Front->m_CrumbleList.empty());
+}
+
+TEST_F(TileGridBreakingTest, AshHoldsUnderAHeroStillDiggingThere)
+{
+    struct Case {
+        const char* what;
+        engine::Vec2 heroPosition;   // the crumble point is (20, -28): feet 20 units below
+        int crumbleBufferFrames;
+        const char* animation;
+        int animationFrames;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"crumble buffer running", {20.0f, -8.0f}, 3, "idle", 0, true},
+        {"digging for two frames", {24.0f, -8.0f}, 0, "dig down", 2, true},
+        {"digging sideways", {20.0f, -8.0f}, 0, "side dig", 5, true},
+        {"dig only just started", {20.0f, -8.0f}, 0, "dig down", 1, false},
+        {"preparing the dig down", {20.0f, -8.0f}, 0, "prepare dig down", 9, false},
+        {"idle there", {20.0f, -8.0f}, 0, "idle", 9, false},
+        {"digging too far away", {20.0f, 12.0f}, 3, "dig down", 9, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeTerrainLevel level(world, 3, 3);
+        DiggableTileSet ash;
+        ash.m_Id = DiggableTileSet::ASH;
+        level.Draw({"......", "......", "......", "dddddd", "dddddd", "......"}, &ash);
+        std::optional<TerrainCrumbleHero> hero = TerrainCrumbleHero{c.heroPosition, c.crumbleBufferFrames, c.animation, c.animationFrames};
+        TerrainHeroLink::Services().crumbleHero = [&hero](engine::Vec2) { return hero; };
+        level.m_Front->DelayedCrumble(engine::Vec3{20.0f, -28.0f, 0.0f});
+        StepFixed(30);
+        EXPECT_EQ(level.m_Front->GetDiggableTile(2, 3, true) != nullptr, c.holds);
+        hero.reset();   // the hero stops digging or leaves
+        StepFixed(1);
+        EXPECT_EQ(level.m_Front->GetDiggableTile(2, 3, true), nullptr);
+        EXPECT_TRUE(level.m_Front->m_CrumbleList.empty());
+        TerrainHeroLink::Reset();
+    }
 }
 
 TEST_F(TileGridBreakingTest, CrumbleStoppedWithItsLevelDoesNotBlockTheNextOne)
