@@ -7,6 +7,7 @@
 #include "terrain/TerrainHeroLink.hpp"
 #include "terrain/hazards/BouncyMushroom.hpp"
 #include "terrain/objects/AddWaterOverlay.hpp"
+#include "terrain/objects/InsideWallSecret.hpp"
 #include "terrain/objects/ReedClump.hpp"
 
 namespace {
@@ -57,6 +58,9 @@ void TerrainHeroAnswers::Install()
         crumble.animation = hero->GetCurrentAnimation();
         crumble.animationFrames = hero->Anim() ? hero->Anim()->AnimationTimerWithResetOnStart() : 0;
         return crumble;
+    };
+    InsideWallSecret::s_HeroGrace = [](engine::SceneObject& object) {
+        if (Player* hero = StageController::CurrentHero()) hero->AddSecretWallGrace(object);
     };
     AddWaterOverlay::s_HeroGoingRight = CurrentHeroGoingRight;
     ReedClump::s_HeroGoingRight = CurrentHeroGoingRight;
