@@ -3,9 +3,11 @@
 #include "foundation/anim/Animated.hpp"
 #include "player/hero/HeroGearLink.hpp"
 #include "player/hero/Player.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/TerrainHeroLink.hpp"
 #include "terrain/hazards/BouncyMushroom.hpp"
+#include "terrain/moving/BigShell.hpp"
 #include "terrain/objects/AddWaterOverlay.hpp"
 #include "terrain/objects/InsideWallSecret.hpp"
 #include "terrain/objects/ReedClump.hpp"
@@ -61,6 +63,21 @@ void TerrainHeroAnswers::Install()
     };
     InsideWallSecret::s_HeroGrace = [](engine::SceneObject& object) {
         if (Player* hero = StageController::CurrentHero()) hero->AddSecretWallGrace(object);
+    };
+    BigShell::s_SetHeroSorting = [](engine::SceneObject& object, std::string_view layer, int order) {
+        Player* hero = object.GetComponent<Player>();
+        if (PlayerSortingLink* sorting = hero ? hero->Sorting() : nullptr) sorting->SetSortingLayer(layer, order, false);
+    };
+    BigShell::s_SetHeroShell = [](engine::SceneObject& object, BigShell* shell) {
+        if (Player* hero = object.GetComponent<Player>()) hero->m_BigShell = engine::Handle<BigShell>(shell);
+    };
+    // Held at a wall of the shell, a run into that wall goes nowhere.
+    BigShell::s_HoldHeroAtWall = [](engine::SceneObject& object, bool left) {
+        Player* hero = object.GetComponent<Player>();
+        const PlayerInput* input = hero ? hero->Input() : nullptr;
+        if (!input) return;
+        const PlayerInput::HOR_DIRECTION into = left ? PlayerInput::HOR_DIRECTION::LEFT : PlayerInput::HOR_DIRECTION::RIGHT;
+        if (input->GetHorDirection() == into) hero->m_CurrentSidewayVelocity = 0.0f;
     };
     AddWaterOverlay::s_HeroGoingRight = CurrentHeroGoingRight;
     ReedClump::s_HeroGoingRight = CurrentHeroGoingRight;
