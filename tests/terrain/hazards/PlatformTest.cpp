@@ -3,10 +3,13 @@
 #include <cmath>
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "HazardTestSupport.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/util/Reset.hpp"
 #include "terrain/TerrainHeroLink.hpp"
@@ -153,6 +156,43 @@ TEST_F(PlatformTest, BouncyMushroomLaunchesTheHeroTouchingIt)
         engine::Destroy(&o);
         StepFixed(1);
     }
+}
+
+TEST_F(PlatformTest, BouncyMushroomCollectsTheGemsLyingOnItWhenItLaunches)
+{
+    engine::SceneObject& o = Place(BouncyMushroom::kTemplateName, 3, 3);
+    StepFixed(1);
+    const engine::SpriteRenderer* sprite = o.GetComponent<engine::SpriteRenderer>();
+    ASSERT_TRUE(sprite && sprite->GetSprite()) << "the pad's area is its picture's";
+    std::vector<std::string> collected;
+    HazardLinks::Services().collectPickup = [&collected](engine::SceneObject& g) { collected.push_back(g.Name()); };
+    const engine::Vec2 at = o.Position2D();
+    struct Lying {
+        const char* name;
+        const char* tag;
+        const char* layer;
+        engine::Vec2 offset;
+    };
+    const Lying lying[] = {
+        {"gem on the pad", "gem", "collectible", {0.0f, 2.0f}},
+        {"food on the pad", "food", "collectible", {0.0f, 2.0f}},
+        {"gem far off", "gem", "collectible", {60.0f, 0.0f}},
+    };
+    for (const Lying& l : lying) {
+        engine::SceneObject& g = world.CreateObject(l.name);
+        g.SetTag(l.tag);
+        g.SetLayer(engine::Layers::NameToLayer(l.layer));
+        g.SetPosition(engine::Vec3{at.x + l.offset.x, at.y + l.offset.y, 0.0f});
+        auto& box = g.AddComponent<engine::BoxCollider>();
+        box.SetSize({4.0f, 4.0f});
+        box.SetTrigger(true);
+    }
+    StepFixed(1);
+    engine::SceneObject& body = world.CreateObject("body");
+    engine::Rigidbody& rb = body.AddComponent<engine::Rigidbody>();
+    rb.SetGravityScale(0.0f);
+    ASSERT_TRUE(o.GetComponent<BouncyMushroom>()->PlayerJump(rb, false));
+    EXPECT_EQ(collected, (std::vector<std::string>{"gem on the pad"}));
 }
 
 TEST_F(PlatformTest, BouncyMushroomGoesBackOnResetOnlyWhenRidingAMovingObject)
