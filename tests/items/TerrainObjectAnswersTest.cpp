@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "ItemsTestSupport.hpp"
 #include "engine/audio/SoundLibrary.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "foundation/assets/AssetCatalogue.hpp"
 #include "items/Modifiers.hpp"
 #include "items/TerrainObjectAnswers.hpp"
@@ -65,6 +67,20 @@ TEST_F(TerrainObjectAnswersTest, APDirtSpotMakesTheCataloguesSecretGemUnderItsPa
     bool secretGem = false;
     for (int i = 0; i < 3; ++i) secretGem |= gem->Name().find(AssetCatalogue::kGemTemplates[static_cast<size_t>(i)]) == 0;
     EXPECT_TRUE(secretGem) << gem->Name();
+}
+
+TEST_F(TerrainObjectAnswersTest, AFountainThrowsFoodOfItsKindAtItsSpeed)
+{
+    ASSERT_NE(FountainHole::s_SpawnFood, nullptr);
+    FountainHole::s_SpawnFood(static_cast<int>(Collectible::FoodType::Carrot), {30.0f, 40.0f, 0.0f}, 25.0f);
+    Collectible* food = nullptr;
+    for (engine::SceneObject* root : world.ActiveScene().RootObjects()) {
+        if (Collectible* c = root->GetComponent<Collectible>(); c && c->m_Type == Collectible::TYPE::FOOD) food = c;
+    }
+    ASSERT_NE(food, nullptr);
+    EXPECT_EQ(food->GetObject().Name().rfind("food carrot", 0), 0u) << food->GetObject().Name();
+    ASSERT_NE(food->Body(), nullptr);
+    EXPECT_LE(std::abs(food->Body()->Velocity().x), 25.0f) << "thrown either way, no faster than the hole's speed";
 }
 
 TEST_F(TerrainObjectAnswersTest, FoodFromAWallShimmersOnlyOnAFoodRewardingRun)
