@@ -19,6 +19,7 @@
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TerrainDig.hpp"
 #include "terrain/TerrainHeroLink.hpp"
+#include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/TerrainStageLink.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/objects/InsideWallSecret.hpp"
@@ -41,6 +42,7 @@ constexpr int kBurntCoalFrame = 4;
 constexpr int kFlameCoalEvery = 4;
 constexpr float kCrumbleBoxWidth = 25.0f;
 constexpr float kCrumbleBoxHeight = 18.0f;
+constexpr int kCrumbleDustPuffs = 3;
 constexpr float kCrumblePuffOffsetX = 8.0f;
 constexpr float kCrumblePuffOffsetY = -6.0f;
 // Boss fights and the last stage's tunnel room break walls by the dozen: only about three breaks
@@ -247,9 +249,10 @@ engine::Routine TileGrid::DoCrumble(engine::Vec3 pos, CrumbleCorData* data)
     const int gap = engine::Random::Range(20, 35);
     const float pitch = 0.9f + 0.4f * engine::Random::Value();
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("bonerattle_swing", 0.2f, false, gap, false, pitch);
+    // A real dig by no one, so the ash falls apart in dust.
     if (m_TerrainLevel) {
-        TerrainDig::Dig(*m_TerrainLevel, DigShape::Box({pos.x, pos.y}, {kCrumbleBoxWidth / 2, kCrumbleBoxHeight / 2}),
-                        DiggableTileSet::ASH);
+        HazardLinks::Services().digBox(*m_TerrainLevel, {pos.x, pos.y}, {kCrumbleBoxWidth, kCrumbleBoxHeight},
+                                       DiggableTileSet::ASH, kCrumbleDustPuffs);
     }
     std::erase_if(m_CrumbleList, [&](const std::unique_ptr<CrumbleCorData>& c) { return c.get() == data; });
 }

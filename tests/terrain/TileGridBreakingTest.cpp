@@ -8,6 +8,7 @@
 #include "engine/testing/WorldTest.hpp"
 #include "terrain/TerrainHeroLink.hpp"
 #include "terrain/TerrainStageLink.hpp"
+#include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/TerrainTestSupport.hpp"
 
 namespace {
@@ -236,6 +237,33 @@ TEST_F(TileGridBreakingTest, AshCrumblesOnTheSeventeenthStepAndOnlyOncePerPlace)
     StepFixed(1);
     EXPECT_EQ(level.m_Front->GetDiggableTile(2, 3, true), nullptr);
     EXPECT_TRUE(level.m_Front->m_CrumbleList.empty());
+}
+
+TEST_F(TileGridBreakingTest, CrumblingAshIsARealDigOfAshWithDust)
+{
+    FakeTerrainLevel level(world, 3, 3);
+    DiggableTileSet ash;
+    ash.m_Id = DiggableTileSet::ASH;
+    level.Draw({"......", "......", "......", "dddddd", "dddddd", "......"}, &ash);
+    struct DigCall {
+        engine::Vec2 centre, size;
+        uint32_t mask;
+        int puffs;
+    };
+    std::vector<DigCall> digs;
+    HazardLinks::Services().digBox = [&digs](ITerrainLevel& l, engine::Vec2 centre, engine::Vec2 size, uint32_t mask, int puffs) {
+        digs.push_back({centre, size, mask, puffs});
+        HazardServices::DigBoxWithoutPuffs(l, centre, size, mask, puffs);
+    };
+    level.m_Front->DelayedCrumble(engine::Vec3{20.0f, -28.0f, 0.0f});
+    StepFixed(17);
+    HazardLinks::Reset();
+    ASSERT_EQ(digs.size(), 1u);
+    EXPECT_EQ(digs[0].centre, (engine::Vec2{20.0f, -28.0f}));
+    EXPECT_EQ(digs[0].size, (engine::Vec2{25.0f, 18.0f}));
+    EXPECT_EQ(digs[0].mask, static_cast<uint32_t>(DiggableTileSet::ASH));
+    EXPECT_EQ(digs[0].puffs, 3);
+    EXPECT_EQ(level.m_Front->GetDiggableTile(2, 3, true), nullptr);
 }
 
 TEST_F(TileGridBreakingTest, AshHoldsUnderAHeroStillDiggingThere)
