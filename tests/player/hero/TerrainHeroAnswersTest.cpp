@@ -2,7 +2,10 @@
 
 #include "HeroTestSupport.hpp"
 #include "terrain/TerrainHeroLink.hpp"
+#include "stage/StageController.hpp"
 #include "terrain/moving/BigShell.hpp"
+#include "terrain/objects/AddWaterOverlay.hpp"
+#include "terrain/objects/ReedClump.hpp"
 
 namespace {
 
@@ -72,6 +75,22 @@ TEST_F(TerrainHeroAnswersTest, HeldAtABigShellsWallTheHeroRunningIntoItStops)
         engine::Destroy(&p.GetObject());
         Settle(1);
     }
+}
+
+TEST_F(TerrainHeroAnswersTest, TheWaterOverlayAndTheReedsReadWhereTheStagesHeroFaces)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player& p = MakeHero();
+    stage.m_Player = &p;
+    Settle(1);
+    ASSERT_NE(AddWaterOverlay::s_HeroGoingRight, nullptr);
+    ASSERT_NE(ReedClump::s_HeroGoingRight, nullptr);
+    for (const bool right : {false, true}) {
+        p.m_GoingRight = right;
+        EXPECT_EQ(AddWaterOverlay::s_HeroGoingRight(), right);
+        EXPECT_EQ(ReedClump::s_HeroGoingRight(), right);
+    }
+    stage.m_Player = nullptr;
 }
 
 } // namespace
