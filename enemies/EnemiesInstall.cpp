@@ -6,6 +6,7 @@
 #include "enemies/HazardHeroLinks.hpp"
 #include "enemies/SecondPlayer.hpp"
 #include "enemies/SkippedEnemies.hpp"
+#include "enemies/TerrainObjectAnswers.hpp"
 #include "enemies/air/FlyingRat.hpp"
 #include "enemies/air/FuzzFly.hpp"
 #include "enemies/air/Spore.hpp"
@@ -100,6 +101,7 @@ void InstallLinks()
     BoneBlockHitsInstall();
     HazardHeroLinksInstall();
     HeroStageLinksInstall();
+    TerrainObjectAnswersInstall();
 }
 
 } // namespace EnemiesInstall

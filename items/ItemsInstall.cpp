@@ -11,6 +11,7 @@
 #include "items/MoneyBagOnDeath.hpp"
 #include "items/MoneyBagManager.hpp"
 #include "items/SecretItemsAnswers.hpp"
+#include "items/TerrainObjectAnswers.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
@@ -209,6 +210,7 @@ void InstallLinks()
         if (Collectible* pickup = object.GetComponent<Collectible>()) pickup->Collect();
     };
     InstallGroundLinks();
+    InstallTerrainObjectAnswers();
     InstallTunnelLinks();
     InstallRunEndLinks();
     GeneratorLinks::Items& items = GeneratorLinks::ItemsLink();

@@ -27,6 +27,7 @@
 #include "stage/StageLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "terrain/hazards/ScrewPlatform.hpp"
+#include "terrain/moving/PDirt.hpp"
 #include "terrain/TileGrid.hpp"
 
 using THEME_ID = StageController::THEME_ID;
@@ -79,6 +80,10 @@ void StageController::RegisterThreatManager(std::string name, ThreatManagerAdder
 
 void StageController::RegisterTemplate()
 {
+    // A P-dirt trigger that goes off runs the stage's appear and fade of every level's P-dirt.
+    PDirtTrigger::s_TriggerPDirt = [](float visibleSeconds, engine::Vec3 origin) {
+        if (StageController* stage = Instance()) stage->TriggerPDirt(visibleSeconds, origin);
+    };
     Background::RegisterTemplates();
     BackgroundElementGenerator::RegisterTemplates();
     engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {

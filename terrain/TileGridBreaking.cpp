@@ -2,6 +2,8 @@
 // crumbling under the hero.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
@@ -15,6 +17,8 @@
 #include "terrain/DiggableTileSet.hpp"
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TerrainDig.hpp"
+#include "terrain/TerrainHeroLink.hpp"
+#include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/TerrainStageLink.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/objects/GroundObjectSupport.hpp"
@@ -39,6 +43,7 @@ constexpr int kBurntCoalFrame = 4;
 constexpr int kFlameCoalEvery = 4;
 constexpr float kCrumbleBoxWidth = 25.0f;
 constexpr float kCrumbleBoxHeight = 18.0f;
+constexpr int kCrumbleDustPuffs = 3;
 constexpr float kCrumblePuffOffsetX = 8.0f;
 constexpr float kCrumblePuffOffsetY = -6.0f;
 // Boss fights and the last stage's tunnel room break walls by the dozen: only about three breaks
@@ -199,13 +204,33 @@ void TileGrid::DelayedCrumble(engine::Vec3 pos)
     data->cor = StartRoutine(DoCrumble(pos, data));
 }
 
+namespace {
+
+constexpr float kCrumbleFeetDrop = 20.0f;     // the hero's feet, below its position
+constexpr float kCrumbleHoldRadius = 20.0f;
+constexpr int kCrumbleHoldAnimFrames = 2;
+
+// A hero standing on the ash and digging there keeps it up.
+bool CrumbleHeldByHero(engine::Vec3 pos)
+{
+    const std::optional<TerrainCrumbleHero> hero = TerrainHeroLink::Services().crumbleHero(pos.XY());
+    if (!hero) return false;
+    const float dx = hero->position.x - pos.x;
+    const float dy = hero->position.y - kCrumbleFeetDrop - pos.y;
+    if (dx * dx + dy * dy >= kCrumbleHoldRadius * kCrumbleHoldRadius) return false;
+    if (hero->crumbleBufferFrames > 0) return true;
+    return hero->animation.find("dig") != std::string::npos && hero->animation != "prepare dig down" &&
+           hero->animationFrames >= kCrumbleHoldAnimFrames;
+}
+
+} // namespace
+
 engine::Routine TileGrid::DoCrumble(engine::Vec3 pos, CrumbleCorData* data)
 {
     co_await engine::NextFixedStep();
     for (;;) {
         --data->frames;
-        // A hero standing there and digging keeps the ash up; the hero comes later.
-        if (data->frames > 0) {
+        if (data->frames > 0 || CrumbleHeldByHero(pos)) {
             co_await engine::NextFixedStep();
             continue;
         }
@@ -227,9 +252,10 @@ engine::Routine TileGrid::DoCrumble(engine::Vec3 pos, CrumbleCorData* data)
     const int gap = engine::Random::Range(20, 35);
     const float pitch = 0.9f + 0.4f * engine::Random::Value();
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("bonerattle_swing", 0.2f, false, gap, false, pitch);
+    // A real dig by no one, so the ash falls apart in dust.
     if (m_TerrainLevel) {
-        TerrainDig::Dig(*m_TerrainLevel, DigShape::Box({pos.x, pos.y}, {kCrumbleBoxWidth / 2, kCrumbleBoxHeight / 2}),
-                        DiggableTileSet::ASH);
+        HazardLinks::Services().digBox(*m_TerrainLevel, {pos.x, pos.y}, {kCrumbleBoxWidth, kCrumbleBoxHeight},
+                                       DiggableTileSet::ASH, kCrumbleDustPuffs);
     }
     std::erase_if(m_CrumbleList, [&](const std::unique_ptr<CrumbleCorData>& c) { return c.get() == data; });
 }

@@ -24,6 +24,7 @@ class Rigidbody;
 struct Collision;
 }
 class Animated;
+class BigShell;
 class CrushDetection;
 class IDigDestructible;
 class IDamageSource;
@@ -140,6 +141,7 @@ public:
     int StopFallingWhenHittingSecretTimer = 0;
     bool m_CameraPanningMovement = false;
     bool InTunnelTransition = false;
+    engine::Handle<BigShell> m_BigShell;   // the big shell the hero rides inside, if any
 
     // Jump state.
     bool m_VariableJump = true;

@@ -14,6 +14,7 @@
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/HeroWater.hpp"
 #include "player/hero/MazeHeroLink.hpp"
+#include "player/hero/TerrainHeroAnswers.hpp"
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/PlayerInCellDirt.hpp"
@@ -211,4 +212,5 @@ void Player::RegisterTemplate()
     PlayerDeathSequence::RegisterDeathEffectTemplate();
     MazeHeroLink::Install();
     HeroWater::Install();
+    TerrainHeroAnswers::Install();
 }

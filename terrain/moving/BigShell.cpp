@@ -5,6 +5,8 @@
 
 #include "engine/core/Routine.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Collision.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -36,14 +38,37 @@ bool BigShell::IsInside(const engine::SceneObject& hero) const
                        [&hero](const engine::Handle<engine::SceneObject>& h) { return h.Get() == &hero; });
 }
 
+void BigShell::SetHeroSorting(engine::SceneObject& hero, std::string_view layer, int order)
+{
+    if (s_SetHeroSorting) s_SetHeroSorting(hero, layer, order);
+}
+
 void BigShell::PutInside(engine::SceneObject& hero)
 {
+    SetHeroSorting(hero, kInsideLayer, kInsideOrder);
     if (!IsInside(hero)) m_PlayersInside.emplace_back(&hero);
+    if (s_SetHeroShell) s_SetHeroShell(hero, this);
 }
 
 void BigShell::PlayerJumpsOff(engine::SceneObject& hero)
 {
     std::erase_if(m_PlayersInside, [&hero](const engine::Handle<engine::SceneObject>& h) { return h.Raw() == &hero; });
+    if (s_SetHeroShell) s_SetHeroShell(hero, nullptr);
+    StartRoutine(ResetLayerLater(engine::Handle<engine::SceneObject>(&hero)));
+}
+
+engine::Routine BigShell::ResetLayerLater(engine::Handle<engine::SceneObject> hero)
+{
+    co_await engine::WaitSeconds(kLayerResetDelaySeconds);
+    if (engine::SceneObject* h = hero.Get()) SetHeroSorting(*h, kOutsideLayer, kOutsideOrder);
+}
+
+void BigShell::OnCollisionStay(const engine::Collision& c)
+{
+    if (!c.object || !c.collider || !c.ownCollider) return;
+    if (!c.object->CompareTag(kPlayerTag) || !c.collider->IsEnabled()) return;
+    if (!c.ownCollider->GetObject().CompareTag(kInsideTag)) return;
+    PutInside(*c.object);
 }
 
 void BigShell::OnTakeHit(const ShellHit& hit)
@@ -111,8 +136,14 @@ void BigShell::OnFixedUpdate()
         engine::SceneObject* hero = h.Get();
         if (!hero) continue;
         const engine::Vec3 hp = hero->Position();
-        if (hp.x < p.x - kHoldInside) hero->SetPosition(engine::Vec3{p.x - kHoldInside, hp.y, hp.z});
-        if (hp.x > p.x + kHoldInside) hero->SetPosition(engine::Vec3{p.x + kHoldInside, hp.y, hp.z});
+        if (hp.x < p.x - kHoldInside) {
+            hero->SetPosition(engine::Vec3{p.x - kHoldInside, hp.y, hp.z});
+            if (s_HoldHeroAtWall) s_HoldHeroAtWall(*hero, true);
+        }
+        if (hp.x > p.x + kHoldInside) {
+            hero->SetPosition(engine::Vec3{p.x + kHoldInside, hp.y, hp.z});
+            if (s_HoldHeroAtWall) s_HoldHeroAtWall(*hero, false);
+        }
     }
     v = m_Body->Velocity();
     if (v.y < kMaxFall) m_Body->SetVelocity({v.x, kMaxFall});
@@ -139,6 +170,10 @@ void BigShell::Burst()
         engine::SceneObject* hero = h.Get();
         engine::Rigidbody* body = hero ? hero->GetComponent<engine::Rigidbody>() : nullptr;
         if (body) body->SetVelocity({body->Velocity().x, kBurstThrow});
+        if (hero) {
+            SetHeroSorting(*hero, kOutsideLayer, kOutsideOrder);
+            if (s_SetHeroShell) s_SetHeroShell(*hero, nullptr);
+        }
     }
     m_PlayersInside.clear();
     engine::Destroy(&GetObject());

@@ -6,12 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Routine.hpp"
+
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 
 namespace engine {
 class Rigidbody;
-}
+struct Collision;
+} // namespace engine
 class MovingProperty;
 
 // A hit on the shell as its hittable part reports it.
@@ -33,6 +36,19 @@ public:
     static constexpr float kHoldInside = 13.0f;
     static constexpr engine::Vec2 kBounceShake{3.0f, 6.0f};
     static constexpr engine::Vec2 kBurstShake{4.0f, 30.0f};
+    static constexpr std::string_view kPlayerTag = "Player";
+    // Inside, the hero is drawn behind the shell's front; out again, on the usual layer.
+    static constexpr std::string_view kInsideLayer = "Solid";
+    static constexpr int kInsideOrder = -11;
+    static constexpr std::string_view kOutsideLayer = "Default";
+    static constexpr int kOutsideOrder = 20;
+    static constexpr float kLayerResetDelaySeconds = 0.2f;
+
+    // Filled by the hero's side: its sprite's sorting, its shell reference (none when it leaves), and
+    // the hold at a wall of the shell (left: the left wall) that stops a sideways run into it.
+    static inline void (*s_SetHeroSorting)(engine::SceneObject& hero, std::string_view layer, int order) = nullptr;
+    static inline void (*s_SetHeroShell)(engine::SceneObject& hero, BigShell* shell) = nullptr;
+    static inline void (*s_HoldHeroAtWall)(engine::SceneObject& hero, bool left) = nullptr;
 
     void OnTakeHit(const ShellHit& hit);
     void PutInside(engine::SceneObject& hero);
@@ -59,8 +75,11 @@ protected:
     void OnStart() override;
     void OnFixedUpdate() override;
     void OnLateUpdate() override;
+    void OnCollisionStay(const engine::Collision& c) override;
 
 private:
     engine::Routine ActivateSpikesLater();
+    engine::Routine ResetLayerLater(engine::Handle<engine::SceneObject> hero);
+    static void SetHeroSorting(engine::SceneObject& hero, std::string_view layer, int order);
     void Burst();
 };

@@ -7,6 +7,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/Collider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/assets/AssetCatalogue.hpp"
 #include "terrain/AutoTile.hpp"
@@ -167,6 +168,8 @@ void InsideWallSecret::Spawn()
     p = std::clamp(p + 0.4f * services.healthPercentageNeed(), 0.0f, 100.0f);
     if (engine::Random::Range(0.0f, 100.0f) > p) return;
     m_HasSpawned = true;
+    // A hazard coming out of the wall must not hurt the hero who just broke it.
+    if (s_HeroGrace) GiveHeroGrace(GetObject());
     // The object may still be switched off, so the wait runs on its level.
     TileGrid* grid = m_Level && m_LevelObject.Get() ? m_Level->Terrain().FrontTileGrid() : nullptr;
     const engine::Handle<InsideWallSecret> self(this);
@@ -178,6 +181,14 @@ void InsideWallSecret::Spawn()
         co_await engine::WaitSeconds(kSpawnDelay);
         if (InsideWallSecret* s = secret.Get()) s->SpawnImmediate();
     }(self));
+}
+
+void InsideWallSecret::GiveHeroGrace(engine::SceneObject& object)
+{
+    for (engine::Collider* collider : object.GetComponentsInChildren<engine::Collider>(true)) {
+        engine::SceneObject& owner = collider->GetObject();
+        if (owner.CompareTag(kKillAllTag) || owner.CompareTag(kKillPlayerTag)) s_HeroGrace(owner);
+    }
 }
 
 void InsideWallSecret::SpawnImmediate()

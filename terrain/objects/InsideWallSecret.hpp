@@ -4,6 +4,7 @@
 // out, subject to a chance that food-friendly run rules raise. It also decides, by the kind of side
 // room, whether the secret is accessible (its cracks stay) or there at all.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.hpp"
@@ -45,6 +46,10 @@ public:
     static inline void (*s_OnReleased)(engine::SceneObject& object) = nullptr;
     // An enemy released from a wall appears at once (the enemies folder fills it).
     static inline void (*s_EnemyAppears)(engine::SceneObject& object) = nullptr;
+    // The hero leaves a released hazard's collider alone for a few steps (the hero's side fills it).
+    static inline void (*s_HeroGrace)(engine::SceneObject& object) = nullptr;
+    static constexpr std::string_view kKillAllTag = "kill all";
+    static constexpr std::string_view kKillPlayerTag = "kill player";
 
     // x, y are editor tiles.
     void CheckForInsideWall(IGroundLevel* level, int x, int y);
@@ -76,6 +81,7 @@ protected:
 private:
     void Hide();
     void RegisterArea();
+    void GiveHeroGrace(engine::SceneObject& object);
     bool IsMazeNormal() const;
     engine::Handle<engine::SceneObject> m_LevelObject;
 };

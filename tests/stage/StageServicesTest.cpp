@@ -8,6 +8,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "terrain/DiggableTile.hpp"
+#include "terrain/moving/PDirt.hpp"
 #include "terrain/objects/DirtSpike.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "terrain/water/DelayedElectricityUpdater.hpp"
@@ -159,6 +160,18 @@ TEST_F(StageServicesTest, ASecondPTriggerRestartsTheTimeOnly)
     StepFixed(10);
     EXPECT_FALSE(stage->IsPDirtActive());
     EXPECT_EQ(removed, 1);
+}
+
+TEST_F(StageServicesTest, APDirtTriggerGoingOffShowsTheStagesPDirt)
+{
+    StageController::RegisterTemplate();
+    ASSERT_TRUE(PDirtTrigger::s_TriggerPDirt);
+    ASSERT_FALSE(stage->IsPDirtActive());
+    PDirtTrigger::s_TriggerPDirt(1.0f, {});
+    EXPECT_TRUE(stage->IsPDirtActive());
+    StepFixed(55);
+    EXPECT_FALSE(stage->IsPDirtActive()) << "for the trigger's time";
+    PDirtTrigger::s_TriggerPDirt = {};
 }
 
 TEST_F(StageServicesTest, PTicksComeEveryHalfSecondThenEveryQuarterInTheLastThree)

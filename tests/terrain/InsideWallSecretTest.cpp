@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "GroundTestSupport.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "terrain/objects/InsideWallSecret.hpp"
 
 namespace {
@@ -55,6 +57,30 @@ TEST_F(InsideWallSecretTest, ASecretOnBreakableWallHidesAndComesOutOnceWhenItBre
     secret.Spawn();
     StepFixed(4);
     EXPECT_FALSE(secret.GetObject().ActiveSelf()) << "a second break releases nothing";
+}
+
+TEST_F(InsideWallSecretTest, AReleasedHazardsHurtingCollidersAreGraceListedForTheHero)
+{
+    std::vector<std::string> graced;
+    static std::vector<std::string>* s_graced = nullptr;
+    s_graced = &graced;
+    InsideWallSecret::s_HeroGrace = [](engine::SceneObject& o) { s_graced->push_back(o.Name()); };
+    InsideWallSecret& secret = Secret(1, 1);
+    engine::SceneObject& object = secret.GetObject();
+    struct Part {
+        const char* name;
+        const char* tag;
+    };
+    for (const Part part : {Part{"blade", "kill player"}, Part{"saw", "kill all"}, Part{"stand", "Untagged"}}) {
+        engine::SceneObject& child = object.CreateChild(part.name);
+        child.SetTag(part.tag);
+        child.AddComponent<engine::BoxCollider>().SetSize({8.0f, 8.0f});
+    }
+    object.CreateChild("harmless light").SetTag("kill all");   // no collider: nothing to touch
+    secret.CheckForInsideWall(&level, 1, 1);
+    TileGrid::BreakTile(*level.terrain.m_Front, 2, 2);
+    EXPECT_EQ(graced, (std::vector<std::string>{"blade", "saw"})) << "at the break, before it appears";
+    InsideWallSecret::s_HeroGrace = nullptr;
 }
 
 TEST_F(InsideWallSecretTest, TheChanceToComeOutFollowsTheFoodRules)

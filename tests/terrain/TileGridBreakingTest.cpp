@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "foundation/assets/PoolTestSupport.hpp"
 #include "terrain/TerrainHeroLink.hpp"
 #include "terrain/TerrainStageLink.hpp"
+#include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/TerrainTestSupport.hpp"
 
 namespace {
@@ -272,6 +274,71 @@ TEST_F(TileGridBreakingTest, AshCrumblesOnTheSeventeenthStepAndOnlyOncePerPlace)
     StepFixed(1);
     EXPECT_EQ(level.m_Front->GetDiggableTile(2, 3, true), nullptr);
     EXPECT_TRUE(level.m_Front->m_CrumbleList.empty());
+}
+
+TEST_F(TileGridBreakingTest, CrumblingAshIsARealDigOfAshWithDust)
+{
+    FakeTerrainLevel level(world, 3, 3);
+    DiggableTileSet ash;
+    ash.m_Id = DiggableTileSet::ASH;
+    level.Draw({"......", "......", "......", "dddddd", "dddddd", "......"}, &ash);
+    struct DigCall {
+        engine::Vec2 centre, size;
+        uint32_t mask;
+        int puffs;
+    };
+    std::vector<DigCall> digs;
+    HazardLinks::Services().digBox = [&digs](ITerrainLevel& l, engine::Vec2 centre, engine::Vec2 size, uint32_t mask, int puffs) {
+        digs.push_back({centre, size, mask, puffs});
+        HazardServices::DigBoxWithoutPuffs(l, centre, size, mask, puffs);
+    };
+    level.m_Front->DelayedCrumble(engine::Vec3{20.0f, -28.0f, 0.0f});
+    StepFixed(17);
+    HazardLinks::Reset();
+    ASSERT_EQ(digs.size(), 1u);
+    EXPECT_EQ(digs[0].centre, (engine::Vec2{20.0f, -28.0f}));
+    EXPECT_EQ(digs[0].size, (engine::Vec2{25.0f, 18.0f}));
+    EXPECT_EQ(digs[0].mask, static_cast<uint32_t>(DiggableTileSet::ASH));
+    EXPECT_EQ(digs[0].puffs, 3);
+    EXPECT_EQ(level.m_Front->GetDiggableTile(2, 3, true), nullptr);
+}
+
+TEST_F(TileGridBreakingTest, AshHoldsUnderAHeroStillDiggingThere)
+{
+    struct Case {
+        const char* what;
+        engine::Vec2 heroPosition;   // the crumble point is (20, -28): feet 20 units below
+        int crumbleBufferFrames;
+        const char* animation;
+        int animationFrames;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"crumble buffer running", {20.0f, -8.0f}, 3, "idle", 0, true},
+        {"digging for two frames", {24.0f, -8.0f}, 0, "dig down", 2, true},
+        {"digging sideways", {20.0f, -8.0f}, 0, "side dig", 5, true},
+        {"dig only just started", {20.0f, -8.0f}, 0, "dig down", 1, false},
+        {"preparing the dig down", {20.0f, -8.0f}, 0, "prepare dig down", 9, false},
+        {"idle there", {20.0f, -8.0f}, 0, "idle", 9, false},
+        {"digging too far away", {20.0f, 12.0f}, 3, "dig down", 9, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeTerrainLevel level(world, 3, 3);
+        DiggableTileSet ash;
+        ash.m_Id = DiggableTileSet::ASH;
+        level.Draw({"......", "......", "......", "dddddd", "dddddd", "......"}, &ash);
+        std::optional<TerrainCrumbleHero> hero = TerrainCrumbleHero{c.heroPosition, c.crumbleBufferFrames, c.animation, c.animationFrames};
+        TerrainHeroLink::Services().crumbleHero = [&hero](engine::Vec2) { return hero; };
+        level.m_Front->DelayedCrumble(engine::Vec3{20.0f, -28.0f, 0.0f});
+        StepFixed(30);
+        EXPECT_EQ(level.m_Front->GetDiggableTile(2, 3, true) != nullptr, c.holds);
+        hero.reset();   // the hero stops digging or leaves
+        StepFixed(1);
+        EXPECT_EQ(level.m_Front->GetDiggableTile(2, 3, true), nullptr);
+        EXPECT_TRUE(level.m_Front->m_CrumbleList.empty());
+        TerrainHeroLink::Reset();
+    }
 }
 
 TEST_F(TileGridBreakingTest, CrumbleStoppedWithItsLevelDoesNotBlockTheNextOne)

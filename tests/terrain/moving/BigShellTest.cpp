@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/core/Templates.hpp"
@@ -190,6 +193,81 @@ TEST_F(BigShellTest, BouncesShakeTheCameraAndTheBurstThrowsItsPiece)
     EXPECT_FLOAT_EQ(body->Velocity().x, right ? -100.0f : 100.0f) << "it flies the way the shell last went";
     EXPECT_NEAR(body->AngularVelocity(), 300.0f, 1.0f) << "less the damping of one physics step";
     EXPECT_TRUE(camera.IsShaking());
+// What the shell tells the hero's side, in order.
+struct HeroSide {
+    HeroSide()
+    {
+        s_Self = this;
+        BigShell::s_SetHeroSorting = [](engine::SceneObject& hero, std::string_view layer, int order) {
+            s_Self->log.push_back(hero.Name() + " " + std::string(layer) + " " + std::to_string(order));
+        };
+        BigShell::s_SetHeroShell = [](engine::SceneObject& hero, BigShell* shell) {
+            s_Self->log.push_back(hero.Name() + (shell ? " in shell" : " out of shell"));
+        };
+        BigShell::s_HoldHeroAtWall = [](engine::SceneObject& hero, bool left) {
+            s_Self->log.push_back(hero.Name() + (left ? " held left" : " held right"));
+        };
+    }
+    ~HeroSide()
+    {
+        BigShell::s_SetHeroSorting = nullptr;
+        BigShell::s_SetHeroShell = nullptr;
+        BigShell::s_HoldHeroAtWall = nullptr;
+        s_Self = nullptr;
+    }
+    static inline HeroSide* s_Self = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(BigShellTest, AHeroTouchingTheInsideIsDrawnBehindTheFrontUntilJumpingOff)
+{
+    HeroSide side;
+    BigShell& shell = Shell();
+    engine::SceneObject& inside = shell.GetObject().CreateChild("inside");
+    inside.SetTag(std::string(BigShell::kInsideTag));
+    inside.SetLocalPosition(engine::Vec3{0.0f, 20.0f, 0.0f});
+    inside.AddComponent<engine::BoxCollider>().SetSize({30.0f, 8.0f});
+    shell.m_Body->SetType(engine::BodyType::KINEMATIC);
+    engine::SceneObject& hero = Hero(100.0f);
+    hero.SetName("hero");
+    hero.SetTag(std::string(BigShell::kPlayerTag));
+    hero.SetPosition(engine::Vec3{100.0f, 28.0f, 0.0f});
+    hero.AddComponent<engine::BoxCollider>().SetSize({10.0f, 12.0f});
+    StepFixed(2);
+    ASSERT_TRUE(shell.IsInside(hero));
+    ASSERT_GE(side.log.size(), 2u);
+    EXPECT_EQ(side.log[0], "hero Solid -11");
+    EXPECT_EQ(side.log[1], "hero in shell");
+    hero.SetPosition(engine::Vec3{120.0f, 28.0f, 0.0f});   // pressed against the right wall
+    side.log.clear();
+    StepFixed(1);
+    EXPECT_NE(std::find(side.log.begin(), side.log.end(), "hero held right"), side.log.end());
+    hero.SetPosition(engine::Vec3{100.0f, 60.0f, 0.0f});   // well above the shell now
+    StepFixed(1);
+    side.log.clear();
+    shell.PlayerJumpsOff(hero);
+    EXPECT_FALSE(shell.IsInside(hero));
+    StepFixed(9);
+    EXPECT_EQ(side.log, (std::vector<std::string>{"hero out of shell"})) << "the layer waits 0.2 s";
+    StepFixed(2);
+    EXPECT_EQ(side.log, (std::vector<std::string>{"hero out of shell", "hero Default 20"}));
+}
+
+TEST_F(BigShellTest, TheBurstPutsTheHeroesInsideBackOnTheirLayer)
+{
+    HeroSide side;
+    BigShell& shell = Shell();
+    engine::SceneObject& hero = Hero(100.0f);
+    hero.SetName("hero");
+    shell.PutInside(hero);
+    StepFixed(1);
+    shell.OnTakeHit({true, false, true, nullptr});
+    shell.m_HitCount = BigShell::kBurstBounces - 1;
+    StepFixed(1);
+    side.log.clear();
+    Bounce(shell, 200.0f);
+    StepFixed(1);
+    EXPECT_EQ(side.log, (std::vector<std::string>{"hero Default 20", "hero out of shell"}));
 }
 
 } // namespace

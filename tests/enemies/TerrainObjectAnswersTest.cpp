@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "EnemyTestSupport.hpp"
+#include "enemies/TerrainObjectAnswers.hpp"
+#include "enemies/framework/DoDamage.hpp"
+#include "enemies/framework/Enemy.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "terrain/objects/AddTileProperty.hpp"
+#include "terrain/objects/FountainHole.hpp"
+#include "terrain/objects/InsideWallSecret.hpp"
+#include "terrain/objects/SmallLevelObjects.hpp"
+
+namespace {
+
+class TerrainObjectAnswersTest : public EnemyTest {
+protected:
+    void SetUp() override
+    {
+        EnemyTest::SetUp();
+        TerrainObjectAnswersInstall();
+    }
+    void TearDown() override
+    {
+        InsideWallSecret::s_EnemyAppears = nullptr;
+        AddTileProperty::s_EnemyLevel = nullptr;
+        BombableWall::s_IsFireDamage = nullptr;
+        FountainHole::s_InitFish = nullptr;
+        EnemyTest::TearDown();
+    }
+};
+
+TEST_F(TerrainObjectAnswersTest, AnEnemyFreedFromABrokenWallAppearsHarmlessFirst)
+{
+    Enemy& enemy = MakeStartedEnemy();
+    ASSERT_NE(InsideWallSecret::s_EnemyAppears, nullptr);
+    InsideWallSecret::s_EnemyAppears(enemy.GetObject());
+    EXPECT_TRUE(enemy.m_Anim->IsState(Enemy::SPAWN_EFFECT));
+    EXPECT_GT(enemy.m_SpawnEffectHarmlessTimer, 0);
+    engine::SceneObject& chest = world.CreateObject("chest");
+    InsideWallSecret::s_EnemyAppears(chest);   // not an enemy: nothing to do
+}
+
+TEST_F(TerrainObjectAnswersTest, ATilePropertyOnAnEnemyTakesTheEnemysLevel)
+{
+    Enemy& enemy = MakeStartedEnemy();
+    ASSERT_NE(AddTileProperty::s_EnemyLevel, nullptr);
+    EXPECT_EQ(AddTileProperty::s_EnemyLevel(enemy.GetObject()), static_cast<ITerrainLevel*>(&level));
+    engine::SceneObject& lone = world.CreateObject("lone marker");
+    EXPECT_EQ(AddTileProperty::s_EnemyLevel(lone), nullptr);
+}
+
+TEST_F(TerrainObjectAnswersTest, OnlyAFireBlastCountsAsFireDamage)
+{
+    ASSERT_NE(BombableWall::s_IsFireDamage, nullptr);
+    for (const bool fire : {false, true}) {
+        engine::SceneObject& blast = world.CreateObject("explosion trigger");
+        blast.AddComponent<DoDamage>().m_IsFire = fire;
+        EXPECT_EQ(BombableWall::s_IsFireDamage(blast), fire);
+    }
+    EXPECT_FALSE(BombableWall::s_IsFireDamage(world.CreateObject("explosion trigger")));
+}
+
+TEST_F(TerrainObjectAnswersTest, AFountainsFishBelongsToItsLevelOutsideAmbushesAndDropsNothing)
+{
+    Enemy& fish = MakeEnemy("Fish");
+    fish.m_GemValue = 3;
+    ASSERT_NE(FountainHole::s_InitFish, nullptr);
+    FountainHole::s_InitFish(fish.GetObject(), &level);
+    EXPECT_EQ(fish.m_Level, &level);
+    EXPECT_FALSE(fish.WorksInAmbushValue());
+    EXPECT_EQ(fish.m_GemValue, 0);
+}
+
+} // namespace
