@@ -193,6 +193,8 @@ TEST_F(BigShellTest, BouncesShakeTheCameraAndTheBurstThrowsItsPiece)
     EXPECT_FLOAT_EQ(body->Velocity().x, right ? -100.0f : 100.0f) << "it flies the way the shell last went";
     EXPECT_NEAR(body->AngularVelocity(), 300.0f, 1.0f) << "less the damping of one physics step";
     EXPECT_TRUE(camera.IsShaking());
+}
+
 // What the shell tells the hero's side, in order.
 struct HeroSide {
     HeroSide()
