@@ -36,6 +36,8 @@ const std::set<std::string_view> kStillOpen = {
     "GroundObjectLinks.spawnFollowItem",
     // enemies: the lava tide threat is not built yet.
     "LevelEntryLinks.initLavaTide",
+    // gear: the coffer relic a bounce pad launches is not built yet.
+    "TerrainHeroLink.cofferBody",
     // player: the hero stops digging before a snow-globe decision room.
     "LevelEntryLinks.stopDiggingForSnowGlobe",
     // ui: the maze's white-out filter parent and the display's slide.
