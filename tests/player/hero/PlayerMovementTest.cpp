@@ -114,3 +114,22 @@ TEST_F(HeroMovementTest, ADeadHeroHasNoSidewaysMotion)
     EXPECT_FLOAT_EQ(p.Velocity().x, 0.0f);
     EXPECT_LT(p.Velocity().y, 0.0f) << "keeps falling";
 }
+
+TEST_F(HeroMovementTest, HoverDigHoldsTheHeroAtTheMarkInTheAir)
+{
+    Player& p = MakeHero({0.0f, 400.0f});
+    StepFixed(8);
+    ASSERT_TRUE(p.IsState(Player::AIR));
+    ASSERT_LT(p.Velocity().y, -50.0f);
+    // A side swing that dug in the air hovers: the swing goes on with the hero at the mark.
+    p.SetCurrentAttack("dig side", false);
+    p.SetState(Player::DIG, false);
+    const float markY = p.Position().y;
+    p.m_HoverDigPos = engine::Vec3{p.Position().x, markY, 0.0f};
+    p.m_HoverDig = true;
+    StepFixed(2);
+    ASSERT_TRUE(p.IsState(Player::DIG));
+    ASSERT_TRUE(p.m_HoverDig);
+    EXPECT_NEAR(p.Position().y, markY, 1.0f) << "no fall while hovering";
+    EXPECT_FLOAT_EQ(p.m_Y_velocity_last, 0.0f) << "the step leaves no vertical speed";
+}
