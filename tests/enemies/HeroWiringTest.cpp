@@ -242,15 +242,15 @@ TEST_F(HeroWiringTest, AShovelHitOnARealEnemyReachesTheHero)
         bool pushesHero;
         bool allowsDigMove;
         float knockbackOnDeath;
-        float heroVelocity;   // the hero's sideways speed after the hit
+        bool knocksBack;      // the hero is pushed away, to the left of the enemy
         bool digMoveBlocked;
     };
     const Case cases[] = {
-        {"a surviving enemy knocks the hero back", 5.0f, true, true, 0.3f, -110.0f, false},
-        {"one that does not push leaves the hero be", 5.0f, false, true, 0.3f, 0.0f, false},
-        {"a lethal hit that pushes the body first still knocks back", 1.0f, true, true, 0.3f, -110.0f, false},
-        {"an enemy dying at once pushes nobody", 1.0f, true, true, 0.0f, 0.0f, false},
-        {"one that holds the dig move stops it", 5.0f, false, false, 0.3f, 0.0f, true},
+        {"a surviving enemy knocks the hero back", 5.0f, true, true, 0.3f, true, false},
+        {"one that does not push leaves the hero be", 5.0f, false, true, 0.3f, false, false},
+        {"a lethal hit that pushes the body first still knocks back", 1.0f, true, true, 0.3f, true, false},
+        {"an enemy dying at once pushes nobody", 1.0f, true, true, 0.0f, false, false},
+        {"one that holds the dig move stops it", 5.0f, false, false, 0.3f, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,7 +268,12 @@ TEST_F(HeroWiringTest, AShovelHitOnARealEnemyReachesTheHero)
         EXPECT_FLOAT_EQ(enemy.m_Health, c.health - p.DamageForEnemy());
         ASSERT_EQ(p.m_EnemiesBeingHit.size(), 1u) << "the side swing lists the enemy it struck";
         EXPECT_TRUE(p.m_SideWayAttackInThisMove);
-        EXPECT_FLOAT_EQ(p.m_CurrentSidewayVelocity, c.heroVelocity);
+        EXPECT_EQ(p.IsState(Player::PUSHED), c.knocksBack);
+        if (c.knocksBack) {
+            EXPECT_EQ(p.m_PushedDirection, PlayerInput::HOR_DIRECTION::LEFT) << "away from the enemy on its right";
+            EXPECT_FALSE(p.m_PushedByWind);
+        }
+        EXPECT_FLOAT_EQ(p.m_CurrentSidewayVelocity, 0.0f) << "the push moves the hero from the next step on";
         const engine::Vec3 moved = p.DigMove({4.0f, 0.0f, 0.0f});
         EXPECT_EQ(moved.x == 0.0f, c.digMoveBlocked);
         p.ResetDigFlags();
