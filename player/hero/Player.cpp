@@ -689,6 +689,17 @@ void Player::PhysicsStep()
     RiseAndFloatStep();
     AirAttackGlideStep();
 
+    // A hover dig holds the hero at the mark; a platform carrying him up lifts the mark instead.
+    if (m_HoverDig) {
+        body.SetVelocity({body.Velocity().x, 0.0f});
+        const bool onMovingGround = m_GroundDetection && m_GroundDetection->m_MovingObject;
+        if (onMovingGround && m_HoverDigPos.y < Position().y) {
+            m_HoverDigPos.y = Position().y;
+        } else {
+            SetPositionY(m_HoverDigPos.y);
+        }
+    }
+
     WaterAndMudScan();
 
     // Facing

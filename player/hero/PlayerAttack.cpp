@@ -241,8 +241,9 @@ void Player::VazoviHitEffect(engine::SceneObject* targetObject, IDigDestructible
     }
     if (!enemyHasDied && enemy->PushPlayerWhenHit() && targetObject && m_Body) {
         // Knocked back away from the target.
-        const float away = Position().x > targetObject->Position().x ? 1.0f : -1.0f;
-        m_CurrentSidewayVelocity = 110.0f * away;
+        const bool rightOfTarget = Position().x > targetObject->Position().x;
+        SetKnockBack(static_cast<int>(rightOfTarget ? PlayerInput::HOR_DIRECTION::RIGHT : PlayerInput::HOR_DIRECTION::LEFT),
+                     false);
     }
 }
 

@@ -238,24 +238,26 @@ TEST_F(HeroWiringTest, AShovelHitOnARealEnemyReachesTheHero)
     EnemiesInstall::InstallLinks();
     struct Case {
         const char* name;
+        float enemyDx;   // where the enemy stands from the hero
         float health;
         bool pushesHero;
         bool allowsDigMove;
         float knockbackOnDeath;
-        float heroVelocity;   // the hero's sideways speed after the hit
+        bool knocksBack;      // the hero is pushed away from the enemy
         bool digMoveBlocked;
     };
     const Case cases[] = {
-        {"a surviving enemy knocks the hero back", 5.0f, true, true, 0.3f, -110.0f, false},
-        {"one that does not push leaves the hero be", 5.0f, false, true, 0.3f, 0.0f, false},
-        {"a lethal hit that pushes the body first still knocks back", 1.0f, true, true, 0.3f, -110.0f, false},
-        {"an enemy dying at once pushes nobody", 1.0f, true, true, 0.0f, 0.0f, false},
-        {"one that holds the dig move stops it", 5.0f, false, false, 0.3f, 0.0f, true},
+        {"a surviving enemy knocks the hero back", 20.0f, 5.0f, true, true, 0.3f, true, false},
+        {"one on the hero's left knocks him right", -20.0f, 5.0f, true, true, 0.3f, true, false},
+        {"one that does not push leaves the hero be", 20.0f, 5.0f, false, true, 0.3f, false, false},
+        {"a lethal hit that pushes the body first still knocks back", 20.0f, 1.0f, true, true, 0.3f, true, false},
+        {"an enemy dying at once pushes nobody", 20.0f, 1.0f, true, true, 0.0f, false, false},
+        {"one that holds the dig move stops it", 20.0f, 5.0f, false, false, 0.3f, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Player& p = MakeHero();
-        const engine::Vec3 at = p.GetObject().Position() + engine::Vec3{20.0f, 0.0f, 0.0f};
+        const engine::Vec3 at = p.GetObject().Position() + engine::Vec3{c.enemyDx, 0.0f, 0.0f};
         Enemy& enemy = MakeEnemy(at, c.health);
         enemy.m_PushPlayerWhenHit = c.pushesHero;
         enemy.m_AllowPlayerDigMoveWhenBeingHit = c.allowsDigMove;
@@ -268,7 +270,13 @@ TEST_F(HeroWiringTest, AShovelHitOnARealEnemyReachesTheHero)
         EXPECT_FLOAT_EQ(enemy.m_Health, c.health - p.DamageForEnemy());
         ASSERT_EQ(p.m_EnemiesBeingHit.size(), 1u) << "the side swing lists the enemy it struck";
         EXPECT_TRUE(p.m_SideWayAttackInThisMove);
-        EXPECT_FLOAT_EQ(p.m_CurrentSidewayVelocity, c.heroVelocity);
+        EXPECT_EQ(p.IsState(Player::PUSHED), c.knocksBack);
+        if (c.knocksBack) {
+            const auto away = c.enemyDx > 0.0f ? PlayerInput::HOR_DIRECTION::LEFT : PlayerInput::HOR_DIRECTION::RIGHT;
+            EXPECT_EQ(p.m_PushedDirection, away) << "away from the enemy";
+            EXPECT_FALSE(p.m_PushedByWind);
+        }
+        EXPECT_FLOAT_EQ(p.m_CurrentSidewayVelocity, 0.0f) << "the push moves the hero from the next step on";
         const engine::Vec3 moved = p.DigMove({4.0f, 0.0f, 0.0f});
         EXPECT_EQ(moved.x == 0.0f, c.digMoveBlocked);
         p.ResetDigFlags();

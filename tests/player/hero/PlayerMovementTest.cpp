@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "GroundTestSupport.hpp"
 #include "HeroTestSupport.hpp"
+#include "player/hero/GroundDetection.hpp"
 
 using herotest::HeroTest;
 
@@ -181,4 +183,43 @@ TEST_F(HeroMovementTest, AFinishedFirstSpinInTheAirLaunchesTheSecond)
         second = p.m_CurrentAttack.animName == "air attack full 2";
     }
     EXPECT_TRUE(second);
+
+TEST_F(HeroMovementTest, HoverDigHoldsTheHeroAtTheMarkInTheAir)
+{
+    Player& p = MakeHero({0.0f, 400.0f});
+    StepFixed(8);
+    ASSERT_TRUE(p.IsState(Player::AIR));
+    ASSERT_LT(p.Velocity().y, -50.0f);
+    // A side swing that dug in the air hovers: the swing goes on with the hero at the mark.
+    p.SetCurrentAttack("dig side", false);
+    p.SetState(Player::DIG, false);
+    const float markY = p.Position().y;
+    p.m_HoverDigPos = engine::Vec3{p.Position().x, markY, 0.0f};
+    p.m_HoverDig = true;
+    StepFixed(2);
+    ASSERT_TRUE(p.IsState(Player::DIG));
+    ASSERT_TRUE(p.m_HoverDig);
+    EXPECT_NEAR(p.Position().y, markY, 1.0f) << "no fall while hovering";
+    EXPECT_FLOAT_EQ(p.m_Y_velocity_last, 0.0f) << "the step leaves no vertical speed";
+}
+
+class HeroHoverOnPlatformTest : public herotest::GroundTest {};
+
+TEST_F(HeroHoverOnPlatformTest, OnMovingGroundAMarkBelowTheHeroIsRaisedToHim)
+{
+    engine::SceneObject& platform = Box({0.0f, herotest::kHigh}, {80.0f, 10.0f});
+    Moving(platform, {}, MovingProperty::DIRECTION::UP);
+    Player& p = MakeHero({0.0f, herotest::kHigh + 8.0f});
+    Settle(30);
+    ASSERT_TRUE(p.IsGrounded());
+    ASSERT_TRUE(p.Ground() && p.Ground()->m_MovingObject) << "the hero stands on the moving box";
+    p.SetCurrentAttack("dig side", false);
+    p.SetState(Player::DIG, false);
+    const float heroY = p.Position().y;
+    p.m_HoverDigPos = engine::Vec3{p.Position().x, heroY - 6.0f, 0.0f};
+    p.m_HoverDig = true;
+    StepFixed();
+    ASSERT_TRUE(p.m_HoverDig);
+    EXPECT_NEAR(p.m_HoverDigPos.y, heroY, 0.5f) << "the mark comes up to the hero";
+    EXPECT_NEAR(p.Position().y, heroY, 1.0f) << "the hero is not pulled down to the old mark";
 }
