@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Long headless runs with random input, watching memory, the log and the save.
-#   tools/soak.sh [FRAMES] [RUNS]        default 100000 frames x 3 runs, Release build (build/rel)
+#   tools/soak.sh [FRAMES] [RUNS] [FIRST]   default 100000 frames x 3 runs, Release build (build/rel)
+# Run N uses seed N (runs FIRST to FIRST+RUNS-1, FIRST 1 by default), so runs can be split over processes.
 # Each run starts from a fresh user folder with a seeded random input script (held directions, jumps,
 # digs and attacks changing every 5-60 frames, start pressed at the title, panels confirmed). Fails when
 # the game crashes, hangs (no CPU time for 30 s), its memory grows more than 10 % between the 10 % mark
@@ -10,6 +11,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
 FRAMES="${1:-100000}"
 RUNS="${2:-3}"
+FIRST="${3:-1}"
 GAME="${GAME:-build/rel/app/burrowmere}"
 if [ ! -x "$GAME" ]; then
   source tools/env.sh
@@ -17,10 +19,10 @@ if [ ! -x "$GAME" ]; then
   cmake -S . -B build/rel -G Ninja -DBM_TESTS=ON -DCMAKE_BUILD_TYPE=Release -DBM_SANITIZE=OFF >/dev/null
   cmake --build build/rel -j "${JOBS}" --target burrowmere
 fi
-exec python3 - "$GAME" "$FRAMES" "$RUNS" <<'PY'
+exec python3 - "$GAME" "$FRAMES" "$RUNS" "$FIRST" <<'PY'
 import collections, os, random, re, struct, subprocess, sys, tempfile, time
 
-game, frames, runs = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+game, frames, runs, first = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 SAMPLE_S, HANG_S, GROWTH = 10.0, 30.0, 0.10
 
 def script(seed, frames):
@@ -91,7 +93,7 @@ def read_save(path):
         return None
 
 failed = False
-for run in range(1, runs + 1):
+for run in range(first, first + runs):
     user = tempfile.mkdtemp(prefix=f"bm_soak_{run}_")
     inp = os.path.join(user, "soak.input")
     with open(inp, "w") as f:
@@ -100,13 +102,13 @@ for run in range(1, runs + 1):
     start = time.monotonic()
     proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     samples, last_ticks, last_progress, hung = [], None, start, False
-    first = None
+    first_rss = None
     while proc.poll() is None:
-        time.sleep(0.5 if first is None else 1.0)
+        time.sleep(0.5 if first_rss is None else 1.0)
         now = time.monotonic()
         r = rss_kb(proc.pid)
-        if first is None and r:
-            first = r
+        if first_rss is None and r:
+            first_rss = r
             samples.append((now - start, r))
         if samples and now - start - samples[-1][0] >= SAMPLE_S and r:
             samples.append((now - start, r))
