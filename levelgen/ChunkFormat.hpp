@@ -22,6 +22,10 @@ namespace ChunkFormat {
 // The largest "w" or "h" a chunk may declare, in editor tiles; rooms are a few dozen tiles, and a
 // broken size must not make the grids eat the memory.
 inline constexpr int kMaxRoomSide = 256;
+// A chunk file's size and element nesting: shipped rooms are a few kB nested four deep. Larger files
+// are refused unread, and deeper nesting before any walk of the document.
+inline constexpr size_t kMaxChunkBytes = size_t{1} << 20;
+inline constexpr int kMaxChunkDepth = 32;
 
 // The elements of "level" whose text is a cell list.
 bool IsLayerName(std::string_view name);

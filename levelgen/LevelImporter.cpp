@@ -44,6 +44,28 @@ engine::XmlNode FindFirstElement(const engine::XmlNode& node, std::string_view n
     return {};
 }
 
+// True when elements nest more than limit deep below root; walked without recursion, since a
+// hostile file may nest as deep as its bytes allow.
+bool NestsDeeperThan(const engine::XmlNode& root, int limit)
+{
+    int depth = 1;
+    engine::XmlNode node = root.FirstChild();
+    while (node) {
+        if (depth > limit) return true;
+        if (engine::XmlNode child = node.FirstChild()) {
+            node = child;
+            ++depth;
+            continue;
+        }
+        while (!node.NextSibling()) {
+            node = node.Parent();
+            if (--depth == 0) return false;
+        }
+        node = node.NextSibling();
+    }
+    return false;
+}
+
 std::string Prefix(std::string_view fileName) { return "level chunk '" + std::string(fileName) + "': "; }
 
 // Reads the named integer attributes of an element; logs the first missing or non-numeric one.
@@ -69,6 +91,11 @@ bool ReadInts(const engine::XmlNode& element, const std::string_view (&names)[N]
 
 bool LevelImporter::ReadLevelXml(std::string_view text, Level& level, bool levelFlippedX, std::string_view fileName)
 {
+    if (text.size() > ChunkFormat::kMaxChunkBytes) {
+        engine::Log::Error(Prefix(fileName) + std::to_string(text.size()) + " bytes, over the limit of " +
+                           std::to_string(ChunkFormat::kMaxChunkBytes) + "; room left empty");
+        return false;
+    }
     engine::XmlDocument document;
     std::string error;
     if (!document.Parse(text, &error)) {
@@ -128,6 +155,11 @@ bool LevelImporter::ProcessXmlDocument(const engine::XmlDocument& document, std:
         if (Level::Context().IsEditorMode() && documentText.find(kMazeMarker) != std::string_view::npos) {
             level->m_SpecialType = SpecialRoomType::MAZE_NORMAL;
         }
+    }
+    if (NestsDeeperThan(document.Root(), ChunkFormat::kMaxChunkDepth)) {
+        engine::Log::Error(Prefix(fileName) + "elements nest deeper than " + std::to_string(ChunkFormat::kMaxChunkDepth) +
+                           "; room left empty");
+        return false;
     }
     const engine::XmlNode root = FindFirstElement(document.Root(), "level");
     if (!root) {

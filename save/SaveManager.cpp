@@ -194,6 +194,10 @@ std::optional<std::vector<uint8_t>> SaveManager::ReadSaveBytes(const fs::path& f
         problem = fs::is_directory(status) ? "it is a directory" : "it is not a regular file";
         return std::nullopt;
     }
+    if (const uintmax_t size = fs::file_size(file, ec); !ec && size > kMaxFileBytes) {
+        problem = "it is " + std::to_string(size) + " bytes, over the limit of " + std::to_string(kMaxFileBytes);
+        return std::nullopt;
+    }
     try {
         auto bytes = s_FileReader ? s_FileReader(file) : engine::Files::ReadBytes(file);
         if (!bytes) problem = "reading failed";

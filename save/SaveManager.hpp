@@ -31,6 +31,8 @@ public:
     static constexpr std::string_view kSaveSlotKey = "save slot";
     static constexpr std::string_view kUserFolder = "DefaultUser";
     static constexpr std::string_view kFileName = "kelvo.sav";
+    // A save holds a few hundred short pairs; a file past this is refused unread and kept aside.
+    static constexpr uintmax_t kMaxFileBytes = uintmax_t{16} << 20;
 
     // Once per program run: load the file, pick the slot, run the start-up conversions.
     static void Initialize();

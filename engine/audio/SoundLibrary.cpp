@@ -69,7 +69,7 @@ void SoundLibrary::LoadDescriptions()
         } else {
             Log::Warning("sound descriptions: '" + key + "' has waveform \"" + wave + "\"; using sine");
         }
-        auto number = [&](const char* field, float def) {
+        auto number = [&, &entry = entry, &key = key](const char* field, float def) {
             auto it = entry.find(field);
             if (it == entry.end()) return def;
             if (!it->is_number() || it->get<double>() < 0.0) {

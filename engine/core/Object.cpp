@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cxxabi.h>
+#include <cstring>
 #include <iterator>
 #include <typeinfo>
 
@@ -465,12 +466,35 @@ void SceneObject::UpdateHierarchyActive(bool parentActive)
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
 // Only components that override a step go into that step's list (g++ resolves the bound
 // member pointer to the final overrider).
+#if defined(__clang__)
+// clang (the fuzzing build) has no bound member pointer conversion: read the slot the virtual member
+// pointer names from the object's vtable (Itanium layout: slot offset + 1, then this adjustment).
+static const void* FinalOverrider(Component& c, void (Component::*hook)())
+{
+    struct MemberPointer {
+        uintptr_t ptr;
+        ptrdiff_t adj;
+    } m;
+    static_assert(sizeof(m) == sizeof(hook));
+    std::memcpy(&m, &hook, sizeof(m));
+    if (!(m.ptr & 1)) return reinterpret_cast<const void*>(m.ptr);
+    const char* self = reinterpret_cast<const char*>(&c) + m.adj;
+    const char* vtable = *reinterpret_cast<const char* const*>(self);
+    return *reinterpret_cast<const void* const*>(vtable + m.ptr - 1);
+}
+static bool Overrides(Component& c, void (Component::*hook)())
+{
+    static Component s_Plain;
+    return FinalOverrider(c, hook) != FinalOverrider(s_Plain, hook);
+}
+#else
 static bool Overrides(Component& c, void (Component::*hook)())
 {
     using Fn = void (*)(Component*);
     static Component s_Plain;
     return reinterpret_cast<Fn>(c.*hook) != reinterpret_cast<Fn>(s_Plain.*hook);
 }
+#endif
 #pragma GCC diagnostic pop
 
 namespace {

@@ -1,5 +1,7 @@
 #include "engine/core/Value.hpp"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -65,10 +67,42 @@ nlohmann::ordered_json ToJson(const Value& v)
     }
     return nullptr;
 }
+// Data files nest a few levels deep; reading and freeing a value recurses once per level, so a file
+// nested deeper than this is refused before it is read.
+constexpr int kMaxNestingDepth = 128;
+
+// The deepest bracket nesting outside strings, counted up to the first level past the limit.
+int NestingDepth(std::string_view text)
+{
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size() && deepest <= kMaxNestingDepth; ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
 } // namespace
 
 std::optional<Value> Value::Parse(std::string_view text, std::string* error)
 {
+    if (NestingDepth(text) > kMaxNestingDepth) {
+        if (error) *error = "it nests deeper than " + std::to_string(kMaxNestingDepth) + " levels";
+        return std::nullopt;
+    }
     // Ordered parse keeps the members in file order.
     nlohmann::ordered_json j = nlohmann::ordered_json::parse(text, nullptr, false, true);
     if (j.is_discarded()) {

@@ -58,7 +58,7 @@ bool TermTable::LoadText(std::string_view json, std::string_view sourceName)
         if (values == t.end() || !values->is_object()) return fail("term '" + t["term"].get<std::string>() + "' has no \"values\"");
         for (const auto& [column, text] : values->items()) {
             if (!text.is_string()) return fail("term '" + t["term"].get<std::string>() + "', column '" + column + "' is not text");
-            if (std::none_of(newColumns.begin(), newColumns.end(), [&](const LanguageColumn& c) { return c.name == column; })) {
+            if (std::none_of(newColumns.begin(), newColumns.end(), [&, &column = column](const LanguageColumn& c) { return c.name == column; })) {
                 return fail("term '" + t["term"].get<std::string>() + "' names the unknown column '" + column + "'");
             }
         }

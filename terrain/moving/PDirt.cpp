@@ -82,7 +82,7 @@ void PDirt::RegisterTemplates()
     const std::pair<std::string_view, PDirtType> spots[] = {
         {kTemplateName, PDirtType::Both}, {kDirtOnlyTemplateName, PDirtType::DirtOnly}, {kGemOnlyTemplateName, PDirtType::GemOnly}};
     for (const auto& [name, type] : spots) {
-        engine::Templates::Register(std::string(name), [type](engine::SceneObject& root, const engine::Value&) {
+        engine::Templates::Register(std::string(name), [type = type](engine::SceneObject& root, const engine::Value&) {
             ObjectImporter& importer = root.AddComponent<ObjectImporter>();
             importer.m_EditorToGamePositionOffset = {8.0f, -8.0f, 0.0f};
             PDirt& spot = root.AddComponent<PDirt>();

@@ -1,0 +1,10 @@
+// libFuzzer target: see fuzzinputs::RunInputScript.
+#include "fuzz/FuzzInputs.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool quiet = (fuzzinputs::QuietLog(), true);
+    (void)quiet;
+    fuzzinputs::RunInputScript(data, size);
+    return 0;
+}

@@ -1,0 +1,21 @@
+#include <gtest/gtest.h>
+
+#include "FuzzRegressions.hpp"
+#include "fuzz/FuzzInputs.hpp"
+
+namespace {
+
+const std::filesystem::path kFolder = std::filesystem::path(BM_FUZZ_REGRESSIONS_DIR) / "fuzz_input_script";
+
+// Each kept script is read and scheduled, or refused naming its line.
+TEST(InputScriptFuzzRegressions, EveryKeptScriptIsScheduledOrRefused)
+{
+    const std::vector<fuzztest::KeptInput> inputs = fuzztest::KeptInputs(kFolder);
+    ASSERT_FALSE(inputs.empty());
+    for (const fuzztest::KeptInput& input : inputs) {
+        SCOPED_TRACE(input.name);
+        fuzzinputs::RunInputScript(input.bytes.data(), input.bytes.size());
+    }
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (BM_FUZZ=ON in build/fuzz) and runs each for a while.
+#   tools/fuzz.sh [TARGET] [SECONDS]     TARGET: fuzz_chunk, fuzz_save, fuzz_input_script, fuzz_data or all
+# New inputs go to a scratch corpus (build/fuzz/corpus/<target>, seeded from fuzz/corpus/<target>); a crash,
+# leak or hang (over 2 s for one input) leaves its input in fuzz/crashes/ and the script exits non-zero.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$ROOT"
+source tools/env.sh
+TARGET="${1:-all}"
+SECONDS_EACH="${2:-300}"
+ALL=(fuzz_chunk fuzz_save fuzz_input_script fuzz_data)
+if [ "$TARGET" = all ]; then TARGETS=("${ALL[@]}"); else TARGETS=("$TARGET"); fi
+
+tools/setup.sh
+if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  echo "fuzz: installing clang"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends clang
+fi
+
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DBM_FUZZ=ON -DBM_TESTS=OFF -DBM_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/fuzz -j "${JOBS}" --target "${TARGETS[@]}"
+
+# Longest input worth trying per target: rooms a few kB (a little over the largest shipped), saves of
+# a few hundred pairs, scripts of a few hundred lines, the data folder's larger tables.
+max_len() {
+  case "$1" in
+    fuzz_chunk) echo 16384 ;;
+    fuzz_save) echo 65536 ;;
+    fuzz_input_script) echo 8192 ;;
+    fuzz_data) echo 65536 ;;
+  esac
+}
+
+mkdir -p fuzz/crashes
+failed=0
+for t in "${TARGETS[@]}"; do
+  dict="fuzz/${t#fuzz_}.dict"
+  scratch="build/fuzz/corpus/$t"
+  mkdir -p "$scratch"
+  log="build/fuzz/$t.log"
+  echo "fuzz: $t for ${SECONDS_EACH} s (log $log)"
+  set +e
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "build/fuzz/fuzz/$t" "$scratch" "fuzz/corpus/$t" -dict="$dict" -max_len="$(max_len "$t")" \
+    -max_total_time="$SECONDS_EACH" -timeout=2 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 \
+    -close_fd_mask=2 -artifact_prefix="fuzz/crashes/$t-" >"$log" 2>&1
+  rc=$?
+  set -e
+  runs=$(grep -a -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
+  elapsed=$(grep -a -o 'stat::total_time: *[0-9]*' "$log" 2>/dev/null | grep -o '[0-9]*$' || true)
+  rate=$(grep -a -o 'exec/s: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || echo 0)
+  corpus=$(ls "$scratch" | wc -l)
+  echo "fuzz: $t: $runs inputs, $rate inputs/s, corpus $corpus files, exit $rc"
+  if [ "$rc" -ne 0 ]; then
+    failed=1
+    grep -a -E "ERROR|SUMMARY|Test unit written" "$log" | head -5 || true
+    # stderr was closed for speed: replay the kept input to show the report.
+    for a in fuzz/crashes/"$t"-*; do
+      [ -e "$a" ] || continue
+      echo "fuzz: replaying $a"
+      "build/fuzz/fuzz/$t" "$a" 2>&1 | grep -a -A12 -E "ERROR:|runtime error" | head -30 || true
+    done
+  fi
+done
+exit "$failed"
