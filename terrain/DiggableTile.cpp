@@ -100,6 +100,44 @@ engine::MeshPtr MeshOf(engine::SceneObject* go)
     return renderer->GetMesh();
 }
 
+// A triangle's border piece by its angle, mirrored or not.
+struct SlopeBorder {
+    float angle;
+    std::string_view piece;
+    bool flipX;
+};
+constexpr SlopeBorder kSlopeBorders[] = {
+    {0.0f, "slope top", false},
+    {90.0f, "slope top", true},
+    {-90.0f, "slope bottom", false},
+    {180.0f, "slope bottom", true},
+};
+
+// A square's border piece when no corner is open: the first neighbour missing in this order picks it.
+struct NeighbourBorder {
+    int neighbour;
+    std::string_view piece;
+    bool flipX;
+};
+constexpr NeighbourBorder kMissingNeighbourBorders[] = {
+    {DiggableTile::LEFT, "flat side", true},
+    {DiggableTile::RIGHT, "flat side", false},
+    {DiggableTile::TOP, "flat top", false},
+    {DiggableTile::BOTTOM, "flat bottom", false},
+    {DiggableTile::TOP_RIGHT, "inside corner top", false},
+    {DiggableTile::TOP_LEFT, "inside corner top", true},
+    {DiggableTile::BOTTOM_RIGHT, "inside corner bottom", false},
+    {DiggableTile::BOTTOM_LEFT, "inside corner bottom", true},
+};
+
+const NeighbourBorder* FirstMissingNeighbour(int bits)
+{
+    for (const NeighbourBorder& b : kMissingNeighbourBorders) {
+        if (!(bits & b.neighbour)) return &b;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 Int2 DiggableTile::NeighbourOffset(int position)
@@ -496,14 +534,10 @@ bool DiggableTile::GenerateBorders(bool forceCanCreateGround, bool withinLevelOn
 
     if (m_IsTriangle) {
         if (mayCreateGround && !m_BorderTiles.empty()) return false;
-        if (ANGLE == 0.0f) {
-            CreateBorder("slope top", false, false);
-        } else if (ANGLE == 90.0f) {
-            CreateBorder("slope top", true, false);
-        } else if (ANGLE == -90.0f) {
-            CreateBorder("slope bottom", false, false);
-        } else if (ANGLE == 180.0f) {
-            CreateBorder("slope bottom", true, false);
+        const auto slope = std::find_if(std::begin(kSlopeBorders), std::end(kSlopeBorders),
+                                        [&](const SlopeBorder& b) { return b.angle == ANGLE; });
+        if (slope != std::end(kSlopeBorders)) {
+            CreateBorder(slope->piece, slope->flipX, false);
         } else {
             ReturnBorderPieces();
         }
@@ -522,22 +556,8 @@ bool DiggableTile::GenerateBorders(bool forceCanCreateGround, bool withinLevelOn
         CreateBorder("corner bottom", true, false);
     } else if (bottomOpen && rightOpen) {
         CreateBorder("corner bottom", false, false);
-    } else if (!(bits & LEFT)) {
-        CreateBorder("flat side", true, false);
-    } else if (!(bits & RIGHT)) {
-        CreateBorder("flat side", false, false);
-    } else if (!(bits & TOP)) {
-        CreateBorder("flat top", false, false);
-    } else if (!(bits & BOTTOM)) {
-        CreateBorder("flat bottom", false, false);
-    } else if (!(bits & TOP_RIGHT)) {
-        CreateBorder("inside corner top", false, false);
-    } else if (!(bits & TOP_LEFT)) {
-        CreateBorder("inside corner top", true, false);
-    } else if (!(bits & BOTTOM_RIGHT)) {
-        CreateBorder("inside corner bottom", false, false);
-    } else if (!(bits & BOTTOM_LEFT)) {
-        CreateBorder("inside corner bottom", true, false);
+    } else if (const NeighbourBorder* missing = FirstMissingNeighbour(bits)) {
+        CreateBorder(missing->piece, missing->flipX, false);
     } else {
         ReturnBorderPieces();
     }
