@@ -130,6 +130,26 @@ constexpr NeighbourBorder kMissingNeighbourBorders[] = {
     {DiggableTile::BOTTOM_LEFT, "inside corner bottom", true},
 };
 
+// Calls visit(tile) on the dirt of each cell within rangeX columns and rangeY rows (-1: rangeX) of
+// (x, y), column by column, inside the level's width.
+template <class Visit>
+void ForEachTileAround(ITerrainLevel& level, int x, int y, int rangeX, int rangeY, bool withinLevelOnly, Visit visit)
+{
+    TileGrid* grid = level.FrontTileGrid();
+    if (!grid) return;
+    if (rangeY == -1) rangeY = rangeX;
+    const int widthCells = 2 * level.LevelWidth();
+    const int x0 = std::clamp(x - rangeX, 0, widthCells - 1);
+    const int x1 = std::clamp(x + rangeX, 0, widthCells - 1);
+    const int y0 = std::clamp(y - rangeY, -kIsolatedRowLimit, kIsolatedRowLimit);
+    const int y1 = std::clamp(y + rangeY, -kIsolatedRowLimit, kIsolatedRowLimit);
+    for (int cx = x0; cx <= x1; ++cx) {
+        for (int cy = y0; cy <= y1; ++cy) {
+            if (DiggableTile* tile = grid->GetDiggableTile(cx, cy, withinLevelOnly)) visit(*tile);
+        }
+    }
+}
+
 const NeighbourBorder* FirstMissingNeighbour(int bits)
 {
     for (const NeighbourBorder& b : kMissingNeighbourBorders) {
@@ -339,22 +359,10 @@ DiggableTile* DiggableTile::NeighbourDirt(int position, bool withinLevelOnly) co
 
 void DiggableTile::RemoveIsolatedTilesFromPosition(ITerrainLevel& level, int x, int y, int rangeX, int rangeY)
 {
-    TileGrid* grid = level.FrontTileGrid();
-    if (!grid) return;
-    if (rangeY == -1) rangeY = rangeX;
-    const int widthCells = 2 * level.LevelWidth();
-    const int x0 = std::clamp(x - rangeX, 0, widthCells - 1);
-    const int x1 = std::clamp(x + rangeX, 0, widthCells - 1);
-    const int y0 = std::clamp(y - rangeY, -kIsolatedRowLimit, kIsolatedRowLimit);
-    const int y1 = std::clamp(y + rangeY, -kIsolatedRowLimit, kIsolatedRowLimit);
-    for (int cx = x0; cx <= x1; ++cx) {
-        for (int cy = y0; cy <= y1; ++cy) {
-            DiggableTile* tile = grid->GetDiggableTile(cx, cy, false);
-            if (!tile) continue;
-            const DiggableBigTile* block = tile->m_BigTile.Get();
-            if (!block || block->m_Divided) tile->CheckForTileToRemove();
-        }
-    }
+    ForEachTileAround(level, x, y, rangeX, rangeY, false, [](DiggableTile& tile) {
+        const DiggableBigTile* block = tile.m_BigTile.Get();
+        if (!block || block->m_Divided) tile.CheckForTileToRemove();
+    });
 }
 
 bool DiggableTile::CheckForTileToRemove()
@@ -507,21 +515,8 @@ void DiggableTile::CalculateUVCoordinatesFromBigTile()
 void DiggableTile::GenerateBordersFromPosition(ITerrainLevel& level, int x, int y, int rangeX, int rangeY,
                                                bool forceCanCreateGround, bool withinLevelOnly)
 {
-    TileGrid* grid = level.FrontTileGrid();
-    if (!grid) return;
-    if (rangeY == -1) rangeY = rangeX;
-    const int widthCells = 2 * level.LevelWidth();
-    const int x0 = std::clamp(x - rangeX, 0, widthCells - 1);
-    const int x1 = std::clamp(x + rangeX, 0, widthCells - 1);
-    const int y0 = std::clamp(y - rangeY, -kIsolatedRowLimit, kIsolatedRowLimit);
-    const int y1 = std::clamp(y + rangeY, -kIsolatedRowLimit, kIsolatedRowLimit);
-    for (int cx = x0; cx <= x1; ++cx) {
-        for (int cy = y0; cy <= y1; ++cy) {
-            if (DiggableTile* tile = grid->GetDiggableTile(cx, cy, withinLevelOnly)) {
-                tile->GenerateBorders(forceCanCreateGround, withinLevelOnly);
-            }
-        }
-    }
+    ForEachTileAround(level, x, y, rangeX, rangeY, withinLevelOnly,
+                      [&](DiggableTile& tile) { tile.GenerateBorders(forceCanCreateGround, withinLevelOnly); });
 }
 
 bool DiggableTile::GenerateBorders(bool forceCanCreateGround, bool withinLevelOnly)
