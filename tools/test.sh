@@ -32,10 +32,11 @@ build() {
 echo "test: asan build"
 build "$ROOT/build/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBM_SANITIZE=ON -DBM_BENCH=OFF
 # The release build compiles while the sanitized tests run (one test a core leaves cores idle as the
-# longest finish); its output is shown once the tests are done. Benchmarks build in the release only.
+# longest finish), at a lower priority so that the tests keep their pace; its output is shown once the
+# tests are done. Benchmarks build in the release only.
 rel_log="$ROOT/build/rel-build.log"
 mkdir -p "$ROOT/build"
-build "$ROOT/build/rel" -DCMAKE_BUILD_TYPE=Release -DBM_SANITIZE=OFF -DBM_BENCH=ON >"$rel_log" 2>&1 &
+(renice -n 10 -p "$BASHPID" >/dev/null && build "$ROOT/build/rel" -DCMAKE_BUILD_TYPE=Release -DBM_SANITIZE=OFF -DBM_BENCH=ON) >"$rel_log" 2>&1 &
 rel_build=$!
 asan_status=0
 run_tests "$ROOT/build/asan" || asan_status=$?
