@@ -345,20 +345,17 @@ public:
 
         if (m_RunIndex == m_Kept.size()) m_Kept.emplace_back();
         Kept& kept = m_Kept[m_RunIndex++];
-        m_Input.clear();
-        for (size_t i = first; i < last; ++i) {
-            const SortItem& it = *v[i].item;
-            const Rect& r = it.bounds;
-            m_Input.push_back({it.levels[it.depth - 1].seq, v[i].texture, v[i].material, static_cast<uint32_t>(v[i].stencil),
-                               v[i].bits, r.x, r.y, r.width, r.height});
-        }
-        if (kept.input.size() == m_Input.size() &&
-            std::memcmp(kept.input.data(), m_Input.data(), m_Input.size() * sizeof(RunInput)) == 0) {
+        const size_t count = last - first;
+        size_t same = 0;   // how many lead as they did last frame
+        if (kept.input.size() == count)
+            while (same < count && kept.input[same] == InputOf(v[first + same])) ++same;
+        if (count > 0 && same == count) {
             Apply(v, first, last, kept.moves);
             m_ItemState.clear();
             return;
         }
-        kept.input.swap(m_Input);
+        kept.input.resize(count);
+        for (size_t i = same; i < count; ++i) kept.input[i] = InputOf(v[first + i]);
         kept.moves.clear();
 
         Rect area = v[first].item->bounds;
@@ -418,16 +415,21 @@ public:
     }
 
 private:
-    // What decides a run's order, item by item; compared as bytes.
+    // What decides a run's order, item by item.
     struct RunInput {
         uint64_t id;
         const Texture* texture;
         const Material* material;
-        uint32_t stencil;
+        StencilMode stencil;
         uint32_t bits;
-        float x, y, width, height;
+        Rect bounds;
+        bool operator==(const RunInput&) const = default;
     };
-    static_assert(sizeof(RunInput) == 48, "no padding: runs are compared as bytes");
+    static RunInput InputOf(const Visible& v)
+    {
+        const SortItem& it = *v.item;
+        return {it.levels[it.depth - 1].seq, v.texture, v.material, v.stencil, v.bits, it.bounds};
+    }
     struct Kept {
         std::vector<RunInput> input;
         std::vector<uint32_t> moves;   // each item's place in the run
@@ -488,7 +490,6 @@ private:
 
     std::vector<Kept> m_Kept;   // by the run's place in the frame
     size_t m_RunIndex = 0;
-    std::vector<RunInput> m_Input;
     std::vector<State> m_States;
     size_t m_Last = 0;
     int m_GroupCount = 0;
