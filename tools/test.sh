@@ -40,6 +40,13 @@ mkdir -p "$ROOT/build"
 rel_build=$!
 asan_status=0
 run_tests "$ROOT/build/asan" || asan_status=$?
+# The tests are done: the build gets its full share again (where lowering a priority is allowed).
+raise_priority() {
+  renice -n 0 -p "$1" >/dev/null 2>&1 || true
+  local child
+  for child in $(pgrep -P "$1"); do raise_priority "$child"; done
+}
+raise_priority "$rel_build"
 rel_status=0
 wait "$rel_build" || rel_status=$?
 echo "test: rel build"
