@@ -42,6 +42,20 @@ bool IsVerticalNeighbourEntrance(const Level& level)
            (level.m_Entrance->m_Geometry == Geometry::TOP_WIDE || level.m_Entrance->m_Geometry == Geometry::TOP_NARROW);
 }
 
+// What every positional form of CreateLevel passes on; the chunk and its name are set by each form.
+CreateLevelInit LevelInit(bool flippedX, int levelProgressionValue, bool isSideRoom, const SideRoomInfo& sideRoomInfo,
+                          SpecialRoomType specialRoomType, bool isTutorialChunk)
+{
+    CreateLevelInit init;
+    init.flippedX = flippedX;
+    init.levelProgressionValue = levelProgressionValue;
+    init.isSideRoom = isSideRoom;
+    init.sideRoomInfo = sideRoomInfo;
+    init.specialRoomType = specialRoomType;
+    init.isTutorialChunk = isTutorialChunk;
+    return init;
+}
+
 } // namespace
 
 Level* StageController::VerticalNeighbourBelow(const Level& level)
@@ -303,16 +317,11 @@ engine::SceneObject* StageController::CreateLevel(LevelTextAssetPtr textAsset, s
                                                   SpecialRoomType specialRoomType, bool isTutorialChunk,
                                                   Level* levelToRebuild)
 {
-    CREATE_LEVEL_INIT init;
+    CREATE_LEVEL_INIT init =
+        LevelInit(flippedX, levelProgressionValue, isSideRoom, sideRoomInfo, specialRoomType, isTutorialChunk);
     init.textAsset = std::move(textAsset);
     init.levelName = std::string(levelName);
     init.fromSpecificFolder = fromSpecificFolder;
-    init.flippedX = flippedX;
-    init.levelProgressionValue = levelProgressionValue;
-    init.isSideRoom = isSideRoom;
-    init.sideRoomInfo = sideRoomInfo;
-    init.specialRoomType = specialRoomType;
-    init.isTutorialChunk = isTutorialChunk;
     init.levelToRebuild = levelToRebuild;
     Level* level = CreateLevel(init);
     return level ? &level->GetObject() : nullptr;
@@ -322,15 +331,10 @@ Level* StageController::CreateLevel(LevelTextAssetPtr textAsset, bool flippedX, 
                                     bool isSideRoom, const SideRoomInfo& sideRoomInfo, SpecialRoomType specialRoomType,
                                     bool isTutorialChunk)
 {
-    CREATE_LEVEL_INIT init;
+    CREATE_LEVEL_INIT init =
+        LevelInit(flippedX, levelProgressionValue, isSideRoom, sideRoomInfo, specialRoomType, isTutorialChunk);
     init.levelName = textAsset ? textAsset->name : std::string();
     init.textAsset = std::move(textAsset);
-    init.flippedX = flippedX;
-    init.levelProgressionValue = levelProgressionValue;
-    init.isSideRoom = isSideRoom;
-    init.sideRoomInfo = sideRoomInfo;
-    init.specialRoomType = specialRoomType;
-    init.isTutorialChunk = isTutorialChunk;
     return CreateLevel(init);
 }
 
@@ -338,15 +342,10 @@ Level* StageController::CreateLevel(std::string_view levelName, bool fromLocalEd
                                     int levelProgressionValue, bool isSideRoom, const SideRoomInfo& sideRoomInfo,
                                     SpecialRoomType specialRoomType, bool isTutorialChunk)
 {
-    CREATE_LEVEL_INIT init;
+    CREATE_LEVEL_INIT init =
+        LevelInit(flippedX, levelProgressionValue, isSideRoom, sideRoomInfo, specialRoomType, isTutorialChunk);
     init.levelName = std::string(levelName);
     init.fromSpecificFolder = fromLocalEditorModeTestFolder;
-    init.flippedX = flippedX;
-    init.levelProgressionValue = levelProgressionValue;
-    init.isSideRoom = isSideRoom;
-    init.sideRoomInfo = sideRoomInfo;
-    init.specialRoomType = specialRoomType;
-    init.isTutorialChunk = isTutorialChunk;
     return CreateLevel(init);
 }
 

@@ -100,6 +100,64 @@ engine::MeshPtr MeshOf(engine::SceneObject* go)
     return renderer->GetMesh();
 }
 
+// A triangle's border piece by its angle, mirrored or not.
+struct SlopeBorder {
+    float angle;
+    std::string_view piece;
+    bool flipX;
+};
+constexpr SlopeBorder kSlopeBorders[] = {
+    {0.0f, "slope top", false},
+    {90.0f, "slope top", true},
+    {-90.0f, "slope bottom", false},
+    {180.0f, "slope bottom", true},
+};
+
+// A square's border piece when no corner is open: the first neighbour missing in this order picks it.
+struct NeighbourBorder {
+    int neighbour;
+    std::string_view piece;
+    bool flipX;
+};
+constexpr NeighbourBorder kMissingNeighbourBorders[] = {
+    {DiggableTile::LEFT, "flat side", true},
+    {DiggableTile::RIGHT, "flat side", false},
+    {DiggableTile::TOP, "flat top", false},
+    {DiggableTile::BOTTOM, "flat bottom", false},
+    {DiggableTile::TOP_RIGHT, "inside corner top", false},
+    {DiggableTile::TOP_LEFT, "inside corner top", true},
+    {DiggableTile::BOTTOM_RIGHT, "inside corner bottom", false},
+    {DiggableTile::BOTTOM_LEFT, "inside corner bottom", true},
+};
+
+// Calls visit(tile) on the dirt of each cell within rangeX columns and rangeY rows (-1: rangeX) of
+// (x, y), column by column, inside the level's width.
+template <class Visit>
+void ForEachTileAround(ITerrainLevel& level, int x, int y, int rangeX, int rangeY, bool withinLevelOnly, Visit visit)
+{
+    TileGrid* grid = level.FrontTileGrid();
+    if (!grid) return;
+    if (rangeY == -1) rangeY = rangeX;
+    const int widthCells = 2 * level.LevelWidth();
+    const int x0 = std::clamp(x - rangeX, 0, widthCells - 1);
+    const int x1 = std::clamp(x + rangeX, 0, widthCells - 1);
+    const int y0 = std::clamp(y - rangeY, -kIsolatedRowLimit, kIsolatedRowLimit);
+    const int y1 = std::clamp(y + rangeY, -kIsolatedRowLimit, kIsolatedRowLimit);
+    for (int cx = x0; cx <= x1; ++cx) {
+        for (int cy = y0; cy <= y1; ++cy) {
+            if (DiggableTile* tile = grid->GetDiggableTile(cx, cy, withinLevelOnly)) visit(*tile);
+        }
+    }
+}
+
+const NeighbourBorder* FirstMissingNeighbour(int bits)
+{
+    for (const NeighbourBorder& b : kMissingNeighbourBorders) {
+        if (!(bits & b.neighbour)) return &b;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 Int2 DiggableTile::NeighbourOffset(int position)
@@ -301,22 +359,10 @@ DiggableTile* DiggableTile::NeighbourDirt(int position, bool withinLevelOnly) co
 
 void DiggableTile::RemoveIsolatedTilesFromPosition(ITerrainLevel& level, int x, int y, int rangeX, int rangeY)
 {
-    TileGrid* grid = level.FrontTileGrid();
-    if (!grid) return;
-    if (rangeY == -1) rangeY = rangeX;
-    const int widthCells = 2 * level.LevelWidth();
-    const int x0 = std::clamp(x - rangeX, 0, widthCells - 1);
-    const int x1 = std::clamp(x + rangeX, 0, widthCells - 1);
-    const int y0 = std::clamp(y - rangeY, -kIsolatedRowLimit, kIsolatedRowLimit);
-    const int y1 = std::clamp(y + rangeY, -kIsolatedRowLimit, kIsolatedRowLimit);
-    for (int cx = x0; cx <= x1; ++cx) {
-        for (int cy = y0; cy <= y1; ++cy) {
-            DiggableTile* tile = grid->GetDiggableTile(cx, cy, false);
-            if (!tile) continue;
-            const DiggableBigTile* block = tile->m_BigTile.Get();
-            if (!block || block->m_Divided) tile->CheckForTileToRemove();
-        }
-    }
+    ForEachTileAround(level, x, y, rangeX, rangeY, false, [](DiggableTile& tile) {
+        const DiggableBigTile* block = tile.m_BigTile.Get();
+        if (!block || block->m_Divided) tile.CheckForTileToRemove();
+    });
 }
 
 bool DiggableTile::CheckForTileToRemove()
@@ -469,21 +515,8 @@ void DiggableTile::CalculateUVCoordinatesFromBigTile()
 void DiggableTile::GenerateBordersFromPosition(ITerrainLevel& level, int x, int y, int rangeX, int rangeY,
                                                bool forceCanCreateGround, bool withinLevelOnly)
 {
-    TileGrid* grid = level.FrontTileGrid();
-    if (!grid) return;
-    if (rangeY == -1) rangeY = rangeX;
-    const int widthCells = 2 * level.LevelWidth();
-    const int x0 = std::clamp(x - rangeX, 0, widthCells - 1);
-    const int x1 = std::clamp(x + rangeX, 0, widthCells - 1);
-    const int y0 = std::clamp(y - rangeY, -kIsolatedRowLimit, kIsolatedRowLimit);
-    const int y1 = std::clamp(y + rangeY, -kIsolatedRowLimit, kIsolatedRowLimit);
-    for (int cx = x0; cx <= x1; ++cx) {
-        for (int cy = y0; cy <= y1; ++cy) {
-            if (DiggableTile* tile = grid->GetDiggableTile(cx, cy, withinLevelOnly)) {
-                tile->GenerateBorders(forceCanCreateGround, withinLevelOnly);
-            }
-        }
-    }
+    ForEachTileAround(level, x, y, rangeX, rangeY, withinLevelOnly,
+                      [&](DiggableTile& tile) { tile.GenerateBorders(forceCanCreateGround, withinLevelOnly); });
 }
 
 bool DiggableTile::GenerateBorders(bool forceCanCreateGround, bool withinLevelOnly)
@@ -496,14 +529,10 @@ bool DiggableTile::GenerateBorders(bool forceCanCreateGround, bool withinLevelOn
 
     if (m_IsTriangle) {
         if (mayCreateGround && !m_BorderTiles.empty()) return false;
-        if (ANGLE == 0.0f) {
-            CreateBorder("slope top", false, false);
-        } else if (ANGLE == 90.0f) {
-            CreateBorder("slope top", true, false);
-        } else if (ANGLE == -90.0f) {
-            CreateBorder("slope bottom", false, false);
-        } else if (ANGLE == 180.0f) {
-            CreateBorder("slope bottom", true, false);
+        const auto slope = std::find_if(std::begin(kSlopeBorders), std::end(kSlopeBorders),
+                                        [&](const SlopeBorder& b) { return b.angle == ANGLE; });
+        if (slope != std::end(kSlopeBorders)) {
+            CreateBorder(slope->piece, slope->flipX, false);
         } else {
             ReturnBorderPieces();
         }
@@ -522,22 +551,8 @@ bool DiggableTile::GenerateBorders(bool forceCanCreateGround, bool withinLevelOn
         CreateBorder("corner bottom", true, false);
     } else if (bottomOpen && rightOpen) {
         CreateBorder("corner bottom", false, false);
-    } else if (!(bits & LEFT)) {
-        CreateBorder("flat side", true, false);
-    } else if (!(bits & RIGHT)) {
-        CreateBorder("flat side", false, false);
-    } else if (!(bits & TOP)) {
-        CreateBorder("flat top", false, false);
-    } else if (!(bits & BOTTOM)) {
-        CreateBorder("flat bottom", false, false);
-    } else if (!(bits & TOP_RIGHT)) {
-        CreateBorder("inside corner top", false, false);
-    } else if (!(bits & TOP_LEFT)) {
-        CreateBorder("inside corner top", true, false);
-    } else if (!(bits & BOTTOM_RIGHT)) {
-        CreateBorder("inside corner bottom", false, false);
-    } else if (!(bits & BOTTOM_LEFT)) {
-        CreateBorder("inside corner bottom", true, false);
+    } else if (const NeighbourBorder* missing = FirstMissingNeighbour(bits)) {
+        CreateBorder(missing->piece, missing->flipX, false);
     } else {
         ReturnBorderPieces();
     }

@@ -439,6 +439,30 @@ std::optional<RayHit> FrontOf(const std::vector<RayHit>& all)
 }
 
 Collider* FrontOf(const std::vector<Collider*>& all) { return all.empty() ? nullptr : all.front(); }
+
+// The three forms each query answers in, given the query as run(list): every result in a new list, the
+// first, or as many as fit the caller's span. The last two run into the kept scratch list.
+template <class T, class Run>
+std::vector<T> AllOf(Run run)
+{
+    std::vector<T> out;
+    run(out);
+    return out;
+}
+
+template <class T, class Run>
+auto FirstOf(std::vector<T>& scratch, Run run)
+{
+    run(scratch);
+    return FrontOf(scratch);
+}
+
+template <class T, class Run>
+int SomeOf(std::vector<T>& scratch, std::span<T> results, Run run)
+{
+    run(scratch);
+    return CopyOut(scratch, results);
+}
 } // namespace
 
 // Rays and lines
@@ -450,16 +474,14 @@ std::optional<RayHit> Physics::RayCast(Vec2 origin, Vec2 direction, float distan
 
 std::vector<RayHit> Physics::RayCastAll(Vec2 origin, Vec2 direction, float distance, const QueryFilter& filter) const
 {
-    std::vector<RayHit> all;
-    m_Impl->RayAll(origin, direction, distance, filter, all);
-    return all;
+    return AllOf<RayHit>([&](auto& out) { m_Impl->RayAll(origin, direction, distance, filter, out); });
 }
 
 int Physics::RayCast(Vec2 origin, Vec2 direction, float distance, const QueryFilter& filter,
                      std::span<RayHit> results) const
 {
-    m_Impl->RayAll(origin, direction, distance, filter, m_Impl->queryHits);
-    return CopyOut(m_Impl->queryHits, results);
+    return SomeOf(m_Impl->queryHits, results,
+        [&](auto& out) { m_Impl->RayAll(origin, direction, distance, filter, out); });
 }
 
 std::optional<RayHit> Physics::LineCast(Vec2 from, Vec2 to, const QueryFilter& filter) const
@@ -467,21 +489,17 @@ std::optional<RayHit> Physics::LineCast(Vec2 from, Vec2 to, const QueryFilter& f
     const Vec2 d = to - from;
     const float len = d.Length();
     if (len >= 1e-6f) return m_Impl->RayFirst(from, d, len, filter);
-    LineInto(*m_Impl, from, to, filter, m_Impl->queryHits);
-    return FrontOf(m_Impl->queryHits);
+    return FirstOf(m_Impl->queryHits, [&](auto& out) { LineInto(*m_Impl, from, to, filter, out); });
 }
 
 std::vector<RayHit> Physics::LineCastAll(Vec2 from, Vec2 to, const QueryFilter& filter) const
 {
-    std::vector<RayHit> all;
-    LineInto(*m_Impl, from, to, filter, all);
-    return all;
+    return AllOf<RayHit>([&](auto& out) { LineInto(*m_Impl, from, to, filter, out); });
 }
 
 int Physics::LineCast(Vec2 from, Vec2 to, const QueryFilter& filter, std::span<RayHit> results) const
 {
-    LineInto(*m_Impl, from, to, filter, m_Impl->queryHits);
-    return CopyOut(m_Impl->queryHits, results);
+    return SomeOf(m_Impl->queryHits, results, [&](auto& out) { LineInto(*m_Impl, from, to, filter, out); });
 }
 
 // Shape casts
@@ -489,124 +507,107 @@ int Physics::LineCast(Vec2 from, Vec2 to, const QueryFilter& filter, std::span<R
 std::vector<RayHit> Physics::BoxCastAll(Vec2 center, Vec2 size, float angle, Vec2 direction, float distance,
                                         const QueryFilter& filter) const
 {
-    std::vector<RayHit> out;
-    BoxCastInto(*m_Impl, center, size, angle, direction, distance, filter, out);
-    return out;
+    return AllOf<RayHit>(
+        [&](auto& out) { BoxCastInto(*m_Impl, center, size, angle, direction, distance, filter, out); });
 }
 
 std::optional<RayHit> Physics::BoxCast(Vec2 center, Vec2 size, float angle, Vec2 direction, float distance,
                                        const QueryFilter& filter) const
 {
-    BoxCastInto(*m_Impl, center, size, angle, direction, distance, filter, m_Impl->queryHits);
-    return FrontOf(m_Impl->queryHits);
+    return FirstOf(m_Impl->queryHits,
+        [&](auto& out) { BoxCastInto(*m_Impl, center, size, angle, direction, distance, filter, out); });
 }
 
 int Physics::BoxCast(Vec2 center, Vec2 size, float angle, Vec2 direction, float distance, const QueryFilter& filter,
                      std::span<RayHit> results) const
 {
-    BoxCastInto(*m_Impl, center, size, angle, direction, distance, filter, m_Impl->queryHits);
-    return CopyOut(m_Impl->queryHits, results);
+    return SomeOf(m_Impl->queryHits, results,
+        [&](auto& out) { BoxCastInto(*m_Impl, center, size, angle, direction, distance, filter, out); });
 }
 
 std::vector<RayHit> Physics::CircleCastAll(Vec2 center, float radius, Vec2 direction, float distance,
                                            const QueryFilter& filter) const
 {
-    std::vector<RayHit> out;
-    CircleCastInto(*m_Impl, center, radius, direction, distance, filter, out);
-    return out;
+    return AllOf<RayHit>([&](auto& out) { CircleCastInto(*m_Impl, center, radius, direction, distance, filter, out); });
 }
 
 std::optional<RayHit> Physics::CircleCast(Vec2 center, float radius, Vec2 direction, float distance,
                                           const QueryFilter& filter) const
 {
-    CircleCastInto(*m_Impl, center, radius, direction, distance, filter, m_Impl->queryHits);
-    return FrontOf(m_Impl->queryHits);
+    return FirstOf(m_Impl->queryHits,
+        [&](auto& out) { CircleCastInto(*m_Impl, center, radius, direction, distance, filter, out); });
 }
 
 int Physics::CircleCast(Vec2 center, float radius, Vec2 direction, float distance, const QueryFilter& filter,
                         std::span<RayHit> results) const
 {
-    CircleCastInto(*m_Impl, center, radius, direction, distance, filter, m_Impl->queryHits);
-    return CopyOut(m_Impl->queryHits, results);
+    return SomeOf(m_Impl->queryHits, results,
+        [&](auto& out) { CircleCastInto(*m_Impl, center, radius, direction, distance, filter, out); });
 }
 
 // Overlaps
 
 std::vector<Collider*> Physics::OverlapCircleAll(Vec2 center, float radius, const QueryFilter& filter) const
 {
-    std::vector<Collider*> out;
-    CircleInto(*m_Impl, center, radius, filter, out);
-    return out;
+    return AllOf<Collider*>([&](auto& out) { CircleInto(*m_Impl, center, radius, filter, out); });
 }
 
 Collider* Physics::OverlapCircle(Vec2 center, float radius, const QueryFilter& filter) const
 {
-    CircleInto(*m_Impl, center, radius, filter, m_Impl->queryColliders);
-    return FrontOf(m_Impl->queryColliders);
+    return FirstOf(m_Impl->queryColliders, [&](auto& out) { CircleInto(*m_Impl, center, radius, filter, out); });
 }
 
 int Physics::OverlapCircle(Vec2 center, float radius, const QueryFilter& filter, std::span<Collider*> results) const
 {
-    CircleInto(*m_Impl, center, radius, filter, m_Impl->queryColliders);
-    return CopyOut(m_Impl->queryColliders, results);
+    return SomeOf(m_Impl->queryColliders, results,
+        [&](auto& out) { CircleInto(*m_Impl, center, radius, filter, out); });
 }
 
 std::vector<Collider*> Physics::OverlapBoxAll(Vec2 center, Vec2 size, float angle, const QueryFilter& filter) const
 {
-    std::vector<Collider*> out;
-    BoxInto(*m_Impl, center, size, angle, filter, out);
-    return out;
+    return AllOf<Collider*>([&](auto& out) { BoxInto(*m_Impl, center, size, angle, filter, out); });
 }
 
 Collider* Physics::OverlapBox(Vec2 center, Vec2 size, float angle, const QueryFilter& filter) const
 {
-    BoxInto(*m_Impl, center, size, angle, filter, m_Impl->queryColliders);
-    return FrontOf(m_Impl->queryColliders);
+    return FirstOf(m_Impl->queryColliders, [&](auto& out) { BoxInto(*m_Impl, center, size, angle, filter, out); });
 }
 
 int Physics::OverlapBox(Vec2 center, Vec2 size, float angle, const QueryFilter& filter,
                         std::span<Collider*> results) const
 {
-    BoxInto(*m_Impl, center, size, angle, filter, m_Impl->queryColliders);
-    return CopyOut(m_Impl->queryColliders, results);
+    return SomeOf(m_Impl->queryColliders, results,
+        [&](auto& out) { BoxInto(*m_Impl, center, size, angle, filter, out); });
 }
 
 std::vector<Collider*> Physics::OverlapAreaAll(Vec2 a, Vec2 b, const QueryFilter& filter) const
 {
-    std::vector<Collider*> out;
-    AreaInto(*m_Impl, a, b, filter, out);
-    return out;
+    return AllOf<Collider*>([&](auto& out) { AreaInto(*m_Impl, a, b, filter, out); });
 }
 
 Collider* Physics::OverlapArea(Vec2 a, Vec2 b, const QueryFilter& filter) const
 {
-    AreaInto(*m_Impl, a, b, filter, m_Impl->queryColliders);
-    return FrontOf(m_Impl->queryColliders);
+    return FirstOf(m_Impl->queryColliders, [&](auto& out) { AreaInto(*m_Impl, a, b, filter, out); });
 }
 
 int Physics::OverlapArea(Vec2 a, Vec2 b, const QueryFilter& filter, std::span<Collider*> results) const
 {
-    AreaInto(*m_Impl, a, b, filter, m_Impl->queryColliders);
-    return CopyOut(m_Impl->queryColliders, results);
+    return SomeOf(m_Impl->queryColliders, results, [&](auto& out) { AreaInto(*m_Impl, a, b, filter, out); });
 }
 
 std::vector<Collider*> Physics::OverlapPointAll(Vec2 point, const QueryFilter& filter) const
 {
-    std::vector<Collider*> out;
-    PointInto(*m_Impl, point, filter, out);
-    return out;
+    return AllOf<Collider*>([&](auto& out) { PointInto(*m_Impl, point, filter, out); });
 }
 
 Collider* Physics::OverlapPoint(Vec2 point, const QueryFilter& filter) const
 {
-    PointInto(*m_Impl, point, filter, m_Impl->queryColliders);
-    return FrontOf(m_Impl->queryColliders);
+    return FirstOf(m_Impl->queryColliders, [&](auto& out) { PointInto(*m_Impl, point, filter, out); });
 }
 
 int Physics::OverlapPoint(Vec2 point, const QueryFilter& filter, std::span<Collider*> results) const
 {
-    PointInto(*m_Impl, point, filter, m_Impl->queryColliders);
-    return CopyOut(m_Impl->queryColliders, results);
+    return SomeOf(m_Impl->queryColliders, results, [&](auto& out) { PointInto(*m_Impl, point, filter, out); });
 }
 
 bool Physics::IsTouching(const Collider& a, const Collider& b) const

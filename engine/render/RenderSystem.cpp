@@ -22,7 +22,7 @@ namespace {
 constexpr int kStencilBits = 8;
 constexpr int kMaxTiles = 4096;   // a tiled sprite larger than this many tiles is drawn cut short
 constexpr int kMaxLevels = 4;     // sorting groups nest this deep; deeper ones sort with their parent
-constexpr int kGridCells = 64;    // per side of the overlap grid used when reordering for batching
+constexpr int kGridCells = 128;   // at most, per side of the overlap grid used when reordering for batching
 
 // One level of a sort key: a sorting group's or a renderer's own.
 // Left uninitialised: only the levels up to an item's depth are set and read.
@@ -51,6 +51,14 @@ struct SortItem {
     Rect bounds;
     bool hasQuad = false;   // a sprite drawn once, with its corners worked out
     Vec2 quad[4];
+    // Read from the renderer once a frame: the later passes need not visit it again.
+    RendererKind kind = RendererKind::SPRITE;
+    const Material* material = nullptr;
+    const Texture* texture = nullptr;   // what it draws with (see TextureFor)
+    MaskInteraction mask = MaskInteraction::NONE;
+    bool drawable = true;               // false: a sprite renderer without a sprite
+    Vec2 uv0, uv1;                      // with hasQuad: the sprite's corners in its texture
+    Color color;                        // with hasQuad
 };
 
 bool DrawsBefore(const SortItem& a, const SortItem& b)
@@ -135,23 +143,24 @@ public:
     }
     void Break() { m_Open = false; }
 
+    // The open batch when it draws a world item with this state and no local origin, else null.
+    DrawBatch* OpenBatch(const Texture* texture, const Material* material, StencilMode stencil, uint32_t bits)
+    {
+        if (!m_Open || m_List.batches.empty()) return nullptr;
+        DrawBatch& b = m_List.batches.back();
+        if (b.texture.get() == texture && b.material.get() == material && b.stencil == stencil && b.stencilBits == bits &&
+            !b.screenSpace && !b.hasClip && b.alphaCutoff == 0.0f && b.localOrigin == Vec2{} && b.localScale == Vec2{1.0f, 1.0f})
+            return &b;
+        return nullptr;
+    }
+
     void Quad(DrawBatch& b, const Vec2 pos[4], const Vec2 uv[4], Color c)
     {
-        // Grown in place: the lists keep their capacity from frame to frame.
-        const size_t base = m_List.vertices.size();
-        m_List.vertices.resize(base + 4);
-        DrawVertex* v = m_List.vertices.data() + base;
-        for (int i = 0; i < 4; ++i) v[i] = {pos[i], uv[i], c};
-        const size_t first = m_List.indices.size();
-        m_List.indices.resize(first + 6);
-        uint32_t* idx = m_List.indices.data() + first;
-        const uint32_t b0 = static_cast<uint32_t>(base);
-        idx[0] = b0;
-        idx[1] = b0 + 1;
-        idx[2] = b0 + 2;
-        idx[3] = b0 + 2;
-        idx[4] = b0 + 1;
-        idx[5] = b0 + 3;
+        // Appended, not resized: the lists keep their capacity from frame to frame, and resizing
+        // first filled each new vertex with defaults.
+        const uint32_t b0 = static_cast<uint32_t>(m_List.vertices.size());
+        for (int i = 0; i < 4; ++i) m_List.vertices.push_back({pos[i], uv[i], c});
+        for (uint32_t k : {0u, 1u, 2u, 2u, 1u, 3u}) m_List.indices.push_back(b0 + k);
         b.indexCount += 6;
     }
 
@@ -199,6 +208,21 @@ Rect QuadBounds(const Vec2 pos[4])
         hi = {std::max(hi.x, pos[i].x), std::max(hi.y, pos[i].y)};
     }
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+// A sprite drawn once, from what its item read: the renderer is visited only to open a batch.
+void EmitQuad(Builder& b, SpriteRenderer& r, const SortItem& it, StencilMode stencil, uint32_t bits)
+{
+    DrawBatch* batch = it.material->Shader().overlay ? nullptr : b.OpenBatch(it.texture, it.material, stencil, bits);
+    if (!batch) {
+        const MaterialPtr& mat = r.SharedMaterial();
+        // Overlay shaders count local units from the sprite's bottom-left.
+        Vec2 localOrigin = mat->Shader().overlay ? r.Bounds().Min() : Vec2{};
+        batch = &b.BatchFor(TextureFor(*mat, r.GetSprite()->texture), mat, stencil, bits, false, false, {}, 0.0f, localOrigin);
+    }
+    ++batch->itemCount;
+    const Vec2 uv[4] = {{it.uv0.x, it.uv0.y}, {it.uv1.x, it.uv0.y}, {it.uv0.x, it.uv1.y}, {it.uv1.x, it.uv1.y}};
+    b.Quad(*batch, it.quad, uv, it.color);
 }
 
 // quad: the corners from SimpleQuad when already known.
@@ -303,28 +327,51 @@ struct Visible {
 // Reorders one run of equal sort keys so that items drawn with the same state come together,
 // while any two items that overlap keep their order. Each item joins the last group of its state
 // unless it overlaps an item of a later group (that one was before it and would then cover it);
-// overlaps are looked up in a coarse grid over the run.
+// overlaps are looked up in a grid over the run with cells about the size of its items.
+// Most frames reorder the same runs: a run with the same renderers, states and bounds as the run
+// in its place last frame takes last frame's order again.
 class RunBatcher {
 public:
+    void BeginFrame() { m_RunIndex = 0; }
+
     void Reorder(std::vector<Visible>& v, size_t first, size_t last)
     {
         m_States.clear();
+        for (size_t i = first; i < last; ++i) m_ItemState.push_back(StateOf(v[i]));
+        if (m_States.size() < 2) {   // one state batches as it is
+            m_ItemState.clear();
+            return;
+        }
+
+        if (m_RunIndex == m_Kept.size()) m_Kept.emplace_back();
+        Kept& kept = m_Kept[m_RunIndex++];
+        const size_t count = last - first;
+        size_t same = 0;   // how many lead as they did last frame
+        if (kept.input.size() == count)
+            while (same < count && kept.input[same] == InputOf(v[first + same])) ++same;
+        if (count > 0 && same == count) {
+            Apply(v, first, last, kept.moves);
+            m_ItemState.clear();
+            return;
+        }
+        kept.input.resize(count);
+        for (size_t i = same; i < count; ++i) kept.input[i] = InputOf(v[first + i]);
+        kept.moves.clear();
+
         Rect area = v[first].item->bounds;
         Vec2 hi = area.Max();
+        Vec2 sizes;
         for (size_t i = first; i < last; ++i) {
             const Rect& r = v[i].item->bounds;
             area.x = std::min(area.x, r.x);
             area.y = std::min(area.y, r.y);
             hi = {std::max(hi.x, r.x + r.width), std::max(hi.y, r.y + r.height)};
-            m_ItemState.push_back(StateOf(v[i]));
+            sizes = {sizes.x + r.width, sizes.y + r.height};
         }
-        if (m_States.size() < 2) {   // one state batches as it is
-            m_ItemState.clear();
-            return;
-        }
-        m_Cell = {std::max((hi.x - area.x) / kGridCells, 1e-3f), std::max((hi.y - area.y) / kGridCells, 1e-3f)};
-        m_Origin = area.Min();
-        m_Heads.assign(static_cast<size_t>(kGridCells) * kGridCells, -1);
+
+        SizeGrid(area.Min(), hi, sizes, last - first);
+        m_Top.assign(static_cast<size_t>(m_Columns) * static_cast<size_t>(m_Rows), -1);
+        m_Heads.assign(m_Top.size(), -1);
         m_Entries.clear();
         for (State& st : m_States) st.group = -1;
         m_GroupCount = 0;
@@ -333,36 +380,65 @@ public:
             State& st = m_States[m_ItemState[i - first]];
             int x0, y0, x1, y1;
             Cells(r, x0, y0, x1, y1);
+            // Only the items of later groups can stop it joining its own; the cells know their latest.
             bool fits = st.group >= 0;
             for (int y = y0; fits && y <= y1; ++y)
-                for (int x = x0; fits && x <= x1; ++x)
-                    for (int e = m_Heads[static_cast<size_t>(y * kGridCells + x)]; e >= 0; e = m_Entries[static_cast<size_t>(e)].next) {
+                for (int x = x0; fits && x <= x1; ++x) {
+                    const size_t cell = static_cast<size_t>(y * m_Columns + x);
+                    if (m_Top[cell] <= st.group) continue;
+                    for (int e = m_Heads[cell]; e >= 0; e = m_Entries[static_cast<size_t>(e)].next) {
                         const Entry& en = m_Entries[static_cast<size_t>(e)];
                         if (en.group > st.group && en.bounds.Overlaps(r)) {
                             fits = false;
                             break;
                         }
                     }
+                }
             if (!fits) st.group = m_GroupCount++;
             m_Order.push_back(st.group);
             for (int y = y0; y <= y1; ++y)
                 for (int x = x0; x <= x1; ++x) {
-                    int& head = m_Heads[static_cast<size_t>(y * kGridCells + x)];
-                    m_Entries.push_back({r, st.group, head});
-                    head = static_cast<int>(m_Entries.size()) - 1;
+                    const size_t cell = static_cast<size_t>(y * m_Columns + x);
+                    m_Entries.push_back({r, st.group, m_Heads[cell]});
+                    m_Heads[cell] = static_cast<int>(m_Entries.size()) - 1;
+                    m_Top[cell] = std::max(m_Top[cell], st.group);
                 }
         }
         // Stable by group (a counting sort: groups are 0 .. count - 1): items keep their order inside a group.
-        m_Scratch.assign(v.begin() + static_cast<long>(first), v.begin() + static_cast<long>(last));
         m_GroupStart.assign(static_cast<size_t>(m_GroupCount) + 1, 0);
         for (int g : m_Order) ++m_GroupStart[static_cast<size_t>(g) + 1];
         for (size_t g = 1; g < m_GroupStart.size(); ++g) m_GroupStart[g] += m_GroupStart[g - 1];
-        for (size_t i = 0; i < m_Scratch.size(); ++i) v[first + m_GroupStart[static_cast<size_t>(m_Order[i])]++] = m_Scratch[i];
+        for (int g : m_Order) kept.moves.push_back(static_cast<uint32_t>(m_GroupStart[static_cast<size_t>(g)]++));
+        Apply(v, first, last, kept.moves);
         m_Order.clear();
         m_ItemState.clear();
     }
 
 private:
+    // What decides a run's order, item by item.
+    struct RunInput {
+        uint64_t id;
+        const Texture* texture;
+        const Material* material;
+        StencilMode stencil;
+        uint32_t bits;
+        Rect bounds;
+        bool operator==(const RunInput&) const = default;
+    };
+    static RunInput InputOf(const Visible& v)
+    {
+        const SortItem& it = *v.item;
+        return {it.levels[it.depth - 1].seq, v.texture, v.material, v.stencil, v.bits, it.bounds};
+    }
+    struct Kept {
+        std::vector<RunInput> input;
+        std::vector<uint32_t> moves;   // each item's place in the run
+    };
+    void Apply(std::vector<Visible>& v, size_t first, size_t last, const std::vector<uint32_t>& moves)
+    {
+        m_Scratch.assign(v.begin() + static_cast<long>(first), v.begin() + static_cast<long>(last));
+        for (size_t i = 0; i < m_Scratch.size(); ++i) v[first + moves[i]] = m_Scratch[i];
+    }
     struct State {
         const Texture* texture;
         const Material* material;
@@ -388,19 +464,39 @@ private:
         m_States.push_back({v.texture, v.material, v.stencil, v.bits, -1});
         return m_Last;
     }
+    // Cells about as large as the run's items on average, at most kGridCells per side; a few entries each.
+    void SizeGrid(Vec2 lo, Vec2 hi, Vec2 sizes, size_t count)
+    {
+        const float n = static_cast<float>(count);
+        auto cells = [&](float extent, float size) {
+            const float mean = size / n;
+            if (!(mean > 0.0f) || !(extent > mean)) return 1;
+            return static_cast<int>(std::min(extent / mean, static_cast<float>(kGridCells)));
+        };
+        m_Columns = std::max(1, cells(hi.x - lo.x, sizes.x));
+        m_Rows = std::max(1, cells(hi.y - lo.y, sizes.y));
+        m_Cell = {std::max((hi.x - lo.x) / static_cast<float>(m_Columns), 1e-3f),
+                  std::max((hi.y - lo.y) / static_cast<float>(m_Rows), 1e-3f)};
+        m_Origin = lo;
+    }
     void Cells(const Rect& r, int& x0, int& y0, int& x1, int& y1) const
     {
-        auto cell = [](float v, float cell) { return std::clamp(static_cast<int>(std::floor(v / cell)), 0, kGridCells - 1); };
-        x0 = cell(r.x - m_Origin.x, m_Cell.x);
-        y0 = cell(r.y - m_Origin.y, m_Cell.y);
-        x1 = cell(r.x + r.width - m_Origin.x, m_Cell.x);
-        y1 = cell(r.y + r.height - m_Origin.y, m_Cell.y);
+        auto cell = [](float v, float cell, int count) { return std::clamp(static_cast<int>(std::floor(v / cell)), 0, count - 1); };
+        x0 = cell(r.x - m_Origin.x, m_Cell.x, m_Columns);
+        y0 = cell(r.y - m_Origin.y, m_Cell.y, m_Rows);
+        x1 = cell(r.x + r.width - m_Origin.x, m_Cell.x, m_Columns);
+        y1 = cell(r.y + r.height - m_Origin.y, m_Cell.y, m_Rows);
     }
 
+    std::vector<Kept> m_Kept;   // by the run's place in the frame
+    size_t m_RunIndex = 0;
     std::vector<State> m_States;
     size_t m_Last = 0;
     int m_GroupCount = 0;
+    int m_Columns = 1;
+    int m_Rows = 1;
     std::vector<int> m_Heads;
+    std::vector<int> m_Top;   // the latest group with an entry in each cell
     std::vector<Entry> m_Entries;
     std::vector<int> m_Order;
     std::vector<size_t> m_ItemState;   // each item's state, found once per run
@@ -433,6 +529,7 @@ struct RenderSystem::Scratch {
     std::vector<SortKey> keys;
     // Last frame's renderers and their order: most frames sort the same, and checking is cheaper.
     std::vector<uint64_t> lastIds;
+    std::vector<uint64_t> ids;   // this frame's, in the items' order
     std::vector<uint32_t> lastOrder;
     // Kept for their capacity: a frame allocates nothing once the scene has settled.
     std::vector<Visible> visible;
@@ -496,6 +593,8 @@ void RenderSystem::BuildDrawList()
     // each frame cost more than the rest of the pass.
     std::vector<SortItem>& items = m_Scratch->items;
     if (items.size() < Renderer::Instances().size()) items.resize(Renderer::Instances().size());
+    std::vector<uint64_t>& ids = m_Scratch->ids;
+    ids.resize(items.size());
     size_t itemCount = 0;
     for (Renderer* r : Renderer::Instances()) {
         if (!inWorld(*r)) continue;
@@ -524,8 +623,30 @@ void RenderSystem::BuildDrawList()
             it.bounds = r->Bounds();
         }
         it.objectLayer = o.Layer();
+        it.kind = r->Kind();
+        ids[itemCount - 1] = r->InstanceId();
+        const Material& mat = *r->SharedMaterial();
+        it.material = &mat;
+        it.mask = r->GetMaskInteraction();
+        it.drawable = true;
+        if (r->Kind() == RendererKind::SPRITE) {
+            const SpriteRenderer& sr = static_cast<const SpriteRenderer&>(*r);
+            const Sprite* sprite = sr.GetSprite().get();
+            it.drawable = sprite != nullptr;
+            it.texture = sprite ? TextureFor(mat, sprite->texture).get() : nullptr;
+            if (it.hasQuad) {
+                it.uv0 = sprite->UvMin();
+                it.uv1 = sprite->UvMax();
+                it.color = sr.GetColor();
+            }
+        } else if (r->Kind() == RendererKind::MESH) {
+            it.texture = TextureFor(mat, static_cast<MeshRenderer&>(*r).GetTexture()).get();
+        } else {
+            it.texture = mat.MainTexture().get();
+        }
     }
     items.resize(itemCount);
+    ids.resize(itemCount);
     // A sprite draws four corners and two triangles: room for all of them at once.
     m_List.vertices.reserve(items.size() * 4);
     m_List.indices.reserve(items.size() * 6);
@@ -533,8 +654,7 @@ void RenderSystem::BuildDrawList()
     std::vector<SortKey>& keys = m_Scratch->keys;
     std::vector<uint64_t>& lastIds = m_Scratch->lastIds;
     std::vector<uint32_t>& lastOrder = m_Scratch->lastOrder;
-    bool same = lastIds.size() == items.size();
-    for (size_t i = 0; same && i < items.size(); ++i) same = lastIds[i] == items[i].renderer->InstanceId();
+    const bool same = lastIds == ids;
     keys.clear();
     for (size_t j = 0; j < items.size(); ++j) {
         uint32_t i = same ? lastOrder[j] : static_cast<uint32_t>(j);
@@ -551,12 +671,9 @@ void RenderSystem::BuildDrawList()
         return a.index < b.index;
     };
     if (!same || !std::is_sorted(keys.begin(), keys.end(), before)) std::sort(keys.begin(), keys.end(), before);
-    lastIds.resize(items.size());
+    lastIds.swap(ids);
     lastOrder.resize(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-        lastIds[i] = items[i].renderer->InstanceId();
-        lastOrder[i] = keys[i].index;
-    }
+    for (size_t i = 0; i < items.size(); ++i) lastOrder[i] = keys[i].index;
 
     std::vector<SpriteMask*> allMasks;
     for (SpriteMask* m : SpriteMask::Instances())
@@ -577,6 +694,7 @@ void RenderSystem::BuildDrawList()
     std::vector<SpriteMask*> ranges;
     std::vector<Visible>& visible = m_Scratch->visible;
     RunBatcher& batcher = m_Scratch->batcher;
+    batcher.BeginFrame();
     for (Camera* cam : cameras) {
         const TexturePtr& target = cam->TargetTexture();
         if (target) cam->SetScreenSize({static_cast<float>(target->Width()), static_cast<float>(target->Height())});
@@ -626,33 +744,22 @@ void RenderSystem::BuildDrawList()
         visible.clear();
         for (const SortKey& key : keys) {
             const SortItem& it = items[key.index];
-            Renderer& r = *it.renderer;
             const Rect& bounds = it.bounds;
             if (bounds.width > 0 && bounds.height > 0 && !bounds.Overlaps(view)) continue;   // culled
             if (!cam->Sees(it.objectLayer)) continue;
             StencilMode stencil = StencilMode::NONE;
             uint32_t bits = 0;
-            if (r.GetMaskInteraction() != MaskInteraction::NONE) {
+            if (it.mask != MaskInteraction::NONE) {
                 const Level& own = it.levels[it.depth - 1];
                 for (const MaskInfo& mi : masks)
                     if (InRange(*mi.mask, own.layer, own.order)) bits |= mi.bit;
-                stencil = r.GetMaskInteraction() == MaskInteraction::VISIBLE_INSIDE_MASK ? StencilMode::INSIDE
-                                                                                         : StencilMode::OUTSIDE;
+                stencil = it.mask == MaskInteraction::VISIBLE_INSIDE_MASK ? StencilMode::INSIDE : StencilMode::OUTSIDE;
                 // Inside no mask at all shows nothing; outside of none shows everything.
                 if (bits == 0 && stencil == StencilMode::OUTSIDE) stencil = StencilMode::NONE;
             }
             if (stencil == StencilMode::INSIDE && bits == 0) continue;
-            Visible v{&it, stencil, bits, nullptr, r.SharedMaterial().get()};
-            if (r.Kind() == RendererKind::SPRITE) {
-                const SpritePtr& sprite = static_cast<SpriteRenderer&>(r).GetSprite();
-                if (!sprite) continue;
-                v.texture = TextureFor(*v.material, sprite->texture).get();
-            } else if (r.Kind() == RendererKind::MESH) {
-                v.texture = TextureFor(*v.material, static_cast<MeshRenderer&>(r).GetTexture()).get();
-            } else {
-                v.texture = v.material->MainTexture().get();
-            }
-            visible.push_back(v);
+            if (!it.drawable) continue;
+            visible.push_back({&it, stencil, bits, it.texture, it.material});
         }
         // Runs of equal keys are reordered for batching; an item without bounds ends a run.
         for (size_t first = 0; first < visible.size();) {
@@ -667,10 +774,14 @@ void RenderSystem::BuildDrawList()
         }
         for (const Visible& v : visible) {
             Renderer& r = *v.item->renderer;
-            switch (r.Kind()) {
+            switch (v.item->kind) {
             case RendererKind::SPRITE:
-                if (EmitSprite(b, static_cast<SpriteRenderer&>(r), v.stencil, v.bits, v.item->hasQuad ? v.item->quad : nullptr))
+                if (v.item->hasQuad) {
+                    EmitQuad(b, static_cast<SpriteRenderer&>(r), *v.item, v.stencil, v.bits);
                     ++m_Stats.sprites;
+                } else if (EmitSprite(b, static_cast<SpriteRenderer&>(r), v.stencil, v.bits, nullptr)) {
+                    ++m_Stats.sprites;
+                }
                 break;
             case RendererKind::MESH:
                 if (EmitMesh(b, static_cast<MeshRenderer&>(r), v.stencil, v.bits)) ++m_Stats.meshes;

@@ -576,58 +576,53 @@ bool CameraController::MayLeaveThroughSide(IHeroLink& player, ILevelLink& exited
     return allowed;
 }
 
-void CameraController::CheckForLevelChangeRight(IHeroLink& player)
+// The level being left and the stage; false when no level change may start now.
+bool CameraController::StartLevelCheck(ILevelLink*& exited, IStageLink*& stage)
 {
-    if (!LevelCanChange()) return;
+    if (!LevelCanChange()) return false;
     m_ExitedLevel = m_Level;
-    ILevelLink* exited = m_ExitedLevel;
-    IStageLink* stage = StageLink::Current();
-    if (!exited || !stage) return;
-    const LevelCameraStops stops = exited->CameraStops();
-    const Vec2 hero = player.Position();
-    if (!stops.right && hero.x < exited->LevelPosition().x + static_cast<float>(exited->WidthTiles()) * 16.0f) return;
-
-    if (!MayLeaveThroughSide(player, *exited, LevelSide::RIGHT, IHeroLink::HorDirection::RIGHT, PANNING_DIRECTION::RIGHT)) return;
-    const bool warp = player.IsInsideWarpDoor();
-    if (exited->HasExit(LevelSide::RIGHT) || (warp && !exited->IsSideRoom())) {
-        stage->MoveToNextLevel(PANNING_DIRECTION::RIGHT, player);
-    } else {
-        stage->MoveToPreviousLevel();
-    }
-    m_Warping = warp;
-    if (!BeginLevelChange(player)) return;
-    if (stops.right) StartSidePan(player, *stage, *exited, PANNING_DIRECTION::RIGHT, stops.decalRight, hero.y);
+    exited = m_ExitedLevel;
+    stage = StageLink::Current();
+    return exited && stage;
 }
 
-void CameraController::CheckForLevelChangeLeft(IHeroLink& player)
+void CameraController::CheckForLevelChangeRight(IHeroLink& player) { CheckForLevelChangeSide(player, LevelSide::RIGHT); }
+
+void CameraController::CheckForLevelChangeLeft(IHeroLink& player) { CheckForLevelChangeSide(player, LevelSide::LEFT); }
+
+void CameraController::CheckForLevelChangeSide(IHeroLink& player, LevelSide side)
 {
-    if (!LevelCanChange()) return;
-    m_ExitedLevel = m_Level;
-    ILevelLink* exited = m_ExitedLevel;
-    IStageLink* stage = StageLink::Current();
-    if (!exited || !stage) return;
+    ILevelLink* exited = nullptr;
+    IStageLink* stage = nullptr;
+    if (!StartLevelCheck(exited, stage)) return;
+    const bool right = side == LevelSide::RIGHT;
     const LevelCameraStops stops = exited->CameraStops();
+    const bool stop = right ? stops.right : stops.left;
     const Vec2 hero = player.Position();
     const Vec2 lp = exited->LevelPosition();
-    if (!stops.left && hero.x > lp.x) return;
+    const bool inside = right ? hero.x < lp.x + static_cast<float>(exited->WidthTiles()) * 16.0f : hero.x > lp.x;
+    if (!stop && inside) return;
 
-    if (!MayLeaveThroughSide(player, *exited, LevelSide::LEFT, IHeroLink::HorDirection::LEFT, PANNING_DIRECTION::LEFT)) return;
+    const PANNING_DIRECTION direction = right ? PANNING_DIRECTION::RIGHT : PANNING_DIRECTION::LEFT;
+    const IHeroLink::HorDirection held = right ? IHeroLink::HorDirection::RIGHT : IHeroLink::HorDirection::LEFT;
+    if (!MayLeaveThroughSide(player, *exited, side, held, direction)) return;
     const bool warp = player.IsInsideWarpDoor();
-    bool hasNext = exited->HasExit(LevelSide::LEFT) || (warp && !exited->IsSideRoom());
-    if (hasNext && exited->SpecialRoomType() == ILevelLink::kGenieBossRoom) {
+    bool hasNext = exited->HasExit(side) || (warp && !exited->IsSideRoom());
+    // The genie's room leads on to the left only from its exit rows.
+    if (!right && hasNext && exited->SpecialRoomType() == ILevelLink::kGenieBossRoom) {
         hasNext = false;
         for (int row : exited->ExitRows()) {
             if (std::fabs(hero.y - (lp.y - static_cast<float>(row) * 16.0f)) < kGenieExitRowReach) hasNext = true;
         }
     }
     if (hasNext) {
-        stage->MoveToNextLevel(PANNING_DIRECTION::LEFT, player);
+        stage->MoveToNextLevel(direction, player);
     } else {
         stage->MoveToPreviousLevel();
     }
     m_Warping = warp;
     if (!BeginLevelChange(player)) return;
-    if (stops.left) StartSidePan(player, *stage, *exited, PANNING_DIRECTION::LEFT, stops.decalLeft, hero.y);
+    if (stop) StartSidePan(player, *stage, *exited, direction, right ? stops.decalRight : stops.decalLeft, hero.y);
 }
 
 // A closed side edge was crossed: pan into the next level instead of cutting to it.
@@ -648,13 +643,35 @@ void CameraController::StartSidePan(IHeroLink& player, IStageLink& stage, ILevel
     if (exited.SpecialRoomType() == ILevelLink::kMazeNormalRoom && heroY > mazeTop) player.SetPositionY(mazeTop);
 }
 
+// Through the bottom or the top: on to the next level through an exit, back through an entrance. True
+// when the camera is to pan there (a closed edge, the hero free to move).
+bool CameraController::ChangeLevelVertically(IHeroLink& player, IStageLink& stage, ILevelLink& exited, LevelSide side,
+                                             PANNING_DIRECTION direction, bool stop)
+{
+    if (exited.HasExit(side)) {
+        stage.MoveToNextLevel(direction, player);
+    } else if (exited.HasEntrance(side)) {
+        stage.MoveToPreviousLevel();
+    }
+    if (!BeginLevelChange(player)) return false;
+    return stop && !player.IsInputLocked();
+}
+
+void CameraController::StartVerticalPan(IHeroLink& player, PANNING_DIRECTION direction, float slowFactor)
+{
+    player.SetCameraPanningMovement(true, slowFactor, direction);
+    m_PanningDirection = direction;
+    GetTarget();
+    m_Panning = true;
+    m_MainPlayer = &player;
+    m_FirstStepPanningDist = std::fabs(m_Target.x - m_FloatPosition.x);
+}
+
 void CameraController::CheckForLevelChangeDown(IHeroLink& player)
 {
-    if (!LevelCanChange()) return;
-    m_ExitedLevel = m_Level;
-    ILevelLink* exited = m_ExitedLevel;
-    IStageLink* stage = StageLink::Current();
-    if (!exited || !stage) return;
+    ILevelLink* exited = nullptr;
+    IStageLink* stage = nullptr;
+    if (!StartLevelCheck(exited, stage)) return;
     if (StageLink::Theme() == ThemeId::CHRYSTAL_CORE && exited->CameraStops().down) {
         exited->ConnectBossRoomToNextRoom();
         CalculateLimits(exited);
@@ -663,54 +680,28 @@ void CameraController::CheckForLevelChangeDown(IHeroLink& player)
     const Vec2 hero = player.Position();
     if (!stops.down && hero.y > exited->LevelPosition().y - static_cast<float>(exited->HeightTiles()) * 16.0f) return;
 
-    if (exited->HasExit(LevelSide::BOTTOM)) {
-        stage->MoveToNextLevel(PANNING_DIRECTION::DOWN, player);
-    } else if (exited->HasEntrance(LevelSide::BOTTOM)) {
-        stage->MoveToPreviousLevel();
-    }
-    if (!BeginLevelChange(player)) return;
-    if (!stops.down || player.IsInputLocked()) return;
-
+    if (!ChangeLevelVertically(player, *stage, *exited, LevelSide::BOTTOM, PANNING_DIRECTION::DOWN, stops.down)) return;
     stage->DeactivateLevelGroup(*exited);
-    player.SetCameraPanningMovement(true, stops.decalDown / 110.0f + 0.12f, PANNING_DIRECTION::DOWN);
-    m_PanningDirection = PANNING_DIRECTION::DOWN;
-    GetTarget();
-    m_Panning = true;
-    m_MainPlayer = &player;
-    m_FirstStepPanningDist = std::fabs(m_Target.x - m_FloatPosition.x);
+    StartVerticalPan(player, PANNING_DIRECTION::DOWN, stops.decalDown / 110.0f + 0.12f);
 }
 
 bool CameraController::CheckForLevelChangeUp(IHeroLink& player)
 {
-    if (!LevelCanChange()) return false;
-    m_ExitedLevel = m_Level;
-    ILevelLink* exited = m_ExitedLevel;
-    IStageLink* stage = StageLink::Current();
+    ILevelLink* exited = nullptr;
+    IStageLink* stage = nullptr;
+    if (!StartLevelCheck(exited, stage)) return false;
     bool gate = true;
-    if (exited && exited->SpecialRoomType() == ILevelLink::kGenieBossRoom && m_Player &&
-        m_Player->IsCarriedByFlappingOwl() && m_Player->OwlHasFlapped() && m_Player->Velocity().y >= 0.0f) {
+    if (exited->SpecialRoomType() == ILevelLink::kGenieBossRoom && m_Player && m_Player->IsCarriedByFlappingOwl() &&
+        m_Player->OwlHasFlapped() && m_Player->Velocity().y >= 0.0f) {
         // Only the level editor's own test rooms keep the gate here.
         gate = false;
     }
-    if (!exited || !stage) return false;
     const LevelCameraStops stops = exited->CameraStops();
     if (gate && stops.up) return false;
     if (!stops.up && player.Position().y < exited->LevelPosition().y) return true;
 
-    if (exited->HasExit(LevelSide::TOP)) {
-        stage->MoveToNextLevel(PANNING_DIRECTION::UP, player);
-    } else if (exited->HasEntrance(LevelSide::TOP)) {
-        stage->MoveToPreviousLevel();
-    }
-    if (!BeginLevelChange(player)) return true;
-    if (!stops.up || player.IsInputLocked()) return true;
-
-    player.SetCameraPanningMovement(true, stops.decalUp / 240.0f + 0.6f, PANNING_DIRECTION::UP);
-    m_PanningDirection = PANNING_DIRECTION::UP;
-    GetTarget();
-    m_Panning = true;
-    m_MainPlayer = &player;
-    m_FirstStepPanningDist = std::fabs(m_Target.x - m_FloatPosition.x);
+    if (ChangeLevelVertically(player, *stage, *exited, LevelSide::TOP, PANNING_DIRECTION::UP, stops.up))
+        StartVerticalPan(player, PANNING_DIRECTION::UP, stops.decalUp / 240.0f + 0.6f);
     return true;
 }
 

@@ -197,7 +197,12 @@ protected:
 private:
     void PanStep(engine::Vec3 step);
     void PlaceCamera(bool withShake);
+    bool StartLevelCheck(ILevelLink*& exited, IStageLink*& stage);
+    void CheckForLevelChangeSide(IHeroLink& player, LevelSide side);
     bool BeginLevelChange(IHeroLink& player);
+    bool ChangeLevelVertically(IHeroLink& player, IStageLink& stage, ILevelLink& exited, LevelSide side,
+                               PANNING_DIRECTION direction, bool stop);
+    void StartVerticalPan(IHeroLink& player, PANNING_DIRECTION direction, float slowFactor);
     bool MayLeaveThroughSide(IHeroLink& player, ILevelLink& exited, LevelSide side, IHeroLink::HorDirection held,
                              PANNING_DIRECTION direction);
     void StartSidePan(IHeroLink& player, IStageLink& stage, ILevelLink& exited, PANNING_DIRECTION direction, float decal,

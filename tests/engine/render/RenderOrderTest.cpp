@@ -167,6 +167,41 @@ TEST_F(RenderOrderTest, ReorderingKeepsTheOrderOfOverlappingItems)
     EXPECT_FLOAT_EQ(list.vertices[list.indices[list.batches[2].firstIndex]].position.x, 3.0f) << "the top one last";
 }
 
+// Frame after frame the same scene batches the same; moving, recolouring (a material change) or
+// removing an item is seen the next frame.
+TEST_F(RenderOrderTest, ReorderingFollowsTheSceneFromFrameToFrame)
+{
+    SpritePtr sprite = Solid(10);
+    MaterialPtr a = Material::Create(Shaders::kSpriteDefault), b = Material::Create(Shaders::kTintFlash);
+    auto& first = Add(sprite, {0, 0});
+    first.SetSharedMaterial(a);
+    auto& other = Add(sprite, {30, 0});
+    other.SetSharedMaterial(b);
+    auto& last = Add(sprite, {60, 0});
+    last.SetSharedMaterial(a);
+    auto materials = [&] {
+        std::vector<const Material*> out;
+        for (const DrawBatch& batch : Build().batches) out.push_back(batch.material.get());
+        return out;
+    };
+    using Draws = std::vector<const Material*>;
+    EXPECT_EQ(materials(), (Draws{a.get(), b.get()})) << "apart: the last joins the first";
+    EXPECT_EQ(materials(), (Draws{a.get(), b.get()})) << "the same frame again";
+    last.GetObject().SetPosition(Vec2{34, 0});   // now over the other one
+    EXPECT_EQ(materials(), (Draws{a.get(), b.get(), a.get()}));
+    last.GetObject().SetPosition(Vec2{60, 0});
+    EXPECT_EQ(materials(), (Draws{a.get(), b.get()}));
+    other.SetSharedMaterial(a);
+    EXPECT_EQ(materials(), (Draws{a.get()}));
+    other.SetSharedMaterial(b);
+    EXPECT_EQ(materials(), (Draws{a.get(), b.get()}));
+    auto& cover = Add(sprite, {64, 0});   // over the last, after it
+    cover.SetSharedMaterial(b);
+    EXPECT_EQ(materials(), (Draws{a.get(), b.get()})) << "it follows the last into the second draw";
+    DestroyImmediate(&first.GetObject());
+    EXPECT_EQ(materials(), (Draws{b.get(), a.get(), b.get()})) << "the other first, then the last under its cover";
+}
+
 // A group's key places all its members together; inside, their own keys order them.
 TEST_F(RenderOrderTest, SortingGroupsSortTheirChildrenAsOneUnit)
 {

@@ -2,54 +2,24 @@
 // next to the test binary for a look.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
+#include "ui/hud/HudScreenshotTest.hpp"
 
-#include "engine/render/Camera.hpp"
-#include "engine/render/ImageIo.hpp"
-#include "engine/render/RenderSystem.hpp"
 #include "engine/ui/TextLabel.hpp"
-#include "engine/ui/UiGlSupport.hpp"
-#include "foundation/camera/CameraController.hpp"
-#include "save/SaveManager.hpp"
-#include "save/SaveTestSupport.hpp"
-#include "ui/UICanvas.hpp"
 #include "ui/hud/GoldText.hpp"
 
 using namespace engine;
 
 namespace {
-constexpr int kWidth = 960;
-constexpr int kHeight = 540;
-constexpr Color kBackground{0.3f, 0.5f, 0.3f, 1.0f};
-
-class GoldTextScreenshotTest : public savetest::SaveTest {
-protected:
-    void SetUp() override
-    {
-        SaveManager::ResetForTests();
-        SaveManager::Initialize();
-        Camera::SetTargetScreenSizeOverride(Vec2{kWidth, kHeight});
-    }
-    void TearDown() override
-    {
-        Camera::SetTargetScreenSizeOverride(std::nullopt);
-        SaveManager::ResetForTests();
-    }
-};
+class GoldTextScreenshotTest : public hudtest::HudScreenshotTest {};
 
 // White digits show just around the screen point of the text's world position, and nowhere else
 // below the display's counters.
 TEST_F(GoldTextScreenshotTest, TheAmountShowsWhereItFloats)
 {
-    if (!test::EnsureUiGlContext()) GTEST_SKIP() << "no display (run under xvfb-run)";
-    RenderSystem& rs = RenderSystem::For(world);
-    ASSERT_TRUE(rs.AttachGl());
-    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
+    if (!BuildHud()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    CameraController& camera = *m_CameraController;
     Camera* cam = camera.GetCamera();
     ASSERT_NE(cam, nullptr);
-    cam->SetBackgroundColor(kBackground);
-    UICanvas::Build(world.CreateObject("Canvas game"));
     RunFrame(1.0 / 60.0);
     GoldText* text = GoldText::SpawnGoldText(25);
     ASSERT_NE(text, nullptr);
@@ -60,10 +30,7 @@ TEST_F(GoldTextScreenshotTest, TheAmountShowsWhereItFloats)
     for (int i = 0; i < 3; ++i) RunFrame(1.0 / 60.0);
     ASSERT_EQ(text->m_Text->GetText(), "25");
 
-    const Image shot = rs.RenderOffscreen(kWidth, kHeight);
-    const std::filesystem::path png = std::filesystem::current_path() / "gold_text.png";
-    std::string error;
-    ASSERT_TRUE(ImageIo::WritePng(png, shot, &error)) << error;
+    const Image shot = Shoot("gold_text.png");
     const Vec2 at = cam->WorldToScreenPoint({camPos.x + 60.0f, camPos.y - 30.0f});
     const int cx = static_cast<int>(at.x);
     const int cy = kHeight - static_cast<int>(at.y);   // image rows run from the top
