@@ -183,6 +183,7 @@ TEST_F(HeroMovementTest, AFinishedFirstSpinInTheAirLaunchesTheSecond)
         second = p.m_CurrentAttack.animName == "air attack full 2";
     }
     EXPECT_TRUE(second);
+}
 
 TEST_F(HeroMovementTest, HoverDigHoldsTheHeroAtTheMarkInTheAir)
 {
