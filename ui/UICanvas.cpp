@@ -57,6 +57,10 @@ void UICanvas::OnAwake()
     GameSessionController::SetLeftSideFlag = [](GameSessionController::GAME_MODE mode) {
         if (UICanvas* ui = UICanvas::UI()) ui->SetLeftSideFlag(mode);
     };
+    // Banked gems change outside a run (bank, shop, end of run): the counter then shows the total.
+    GameSessionController::UpdateTotalGoldCounter = [] {
+        if (UICanvas* ui = UICanvas::UI()) ui->UpdateTotalGoldCounter();
+    };
     // The stage's display hooks: the end-of-stage slide and the screenshot routine's settings.
     StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
     hooks.slideHudOut = [] {
@@ -94,6 +98,7 @@ void UICanvas::OnDestroy()
     if (s_UI == this) {
         s_UI = nullptr;
         GameSessionController::SetLeftSideFlag = nullptr;
+        GameSessionController::UpdateTotalGoldCounter = nullptr;
         StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
         hooks.slideHudOut = nullptr;
         hooks.applyHudSettings = nullptr;
