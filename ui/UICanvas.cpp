@@ -22,7 +22,9 @@
 #include "ui/endrun/DeathSequenceBackground.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 #include "ui/hud/GearCounter.hpp"
+#include "save/RunHistory.hpp"
 #include "ui/map/GearMenuMap.hpp"
+#include "ui/map/GearMenuMapView.hpp"
 #include "ui/pause/PauseMenu.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/title/TitleScreen.hpp"
@@ -190,6 +192,12 @@ void UICanvas::TrackRunPath(int stage, int theme)
         GearMenuMap::UnlockWorld(tier, tier);
     } else if (theme != lastTheme && lastTheme >= 0) {
         GearMenuMap::UnlockWorld(lastTheme + 1, 0);
+    }
+    // Every map shows the stage pips reached; the run keeps the stage for maps opened later.
+    const std::vector<GearMenuMapView*> maps = GetObject().GetComponentsInChildren<GearMenuMapView>(true);
+    for (GearMenuMapView* map : maps) map->SetStage(stage);
+    if (maps.empty()) {
+        if (RunHistory* history = RunHistory::Current()) history->SetInt(RunHistory::INT::ID::LAST_STAGE_REACHED, stage);
     }
     GearMenuMap::SetCurrentWorld(theme);
 }
