@@ -5,6 +5,7 @@
 #include "engine/loc/Localization.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "save/DifficultySettings.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
 
@@ -42,7 +43,7 @@ void MissionsMenu::UpdateGamemodeText()
     std::string mode;
     if (Session::GameMode() == Session::GAME_MODE::ZIROVEMARE) {
         mode = engine::Localization::Translate(kZirovemareTerm);
-        const std::string level = "1";   // the difficulty level comes with the zirovemare settings
+        const std::string level = std::to_string(DifficultySettings::DifficultyLevel());
         ReplaceAll(mode, "<x>", level);
         ReplaceAll(mode, "<X>", level);
     } else {
