@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/loc/Localization.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "save/DifficultySettings.hpp"
@@ -38,8 +39,11 @@ void MissionsMenu::OnEnable()
 
 void MissionsMenu::UpdateGamemodeText()
 {
-    if (!m_GamemodeText) return;
     using Session = GameSessionController;
+    const bool leaderboardRun = Session::GameMode() == Session::GAME_MODE::LEADERBOARD_RUN;
+    if (canvasGroup) canvasGroup->SetAlpha(leaderboardRun ? 0.0f : 1.0f);
+    if (disabledText) disabledText->SetActive(leaderboardRun);
+    if (!m_GamemodeText) return;
     std::string mode;
     if (Session::GameMode() == Session::GAME_MODE::ZIROVEMARE) {
         mode = engine::Localization::Translate(kZirovemareTerm);

@@ -5,6 +5,7 @@
 
 #include "engine/core/World.hpp"
 #include "engine/loc/Localization.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/TextLabel.hpp"
@@ -289,5 +290,19 @@ TEST_F(PauseMenuTest, TheGameModeLineNamesTheNightmareLevelPlayed)
     DifficultySettings::SetDifficultyLevel(0);
     missions.UpdateGamemodeText();
     EXPECT_EQ(missions.m_GamemodeText->GetText(), "Game Mode: " + engine::Localization::Translate("UI_NOGAMEMODE"));
+}
+
+TEST_F(PauseMenuTest, TheMissionsTabFadesOutDuringALeaderboardRun)
+{
+    using Session = GameSessionController;
+    MissionsMenu& missions = *m_Menu->m_MissionMenu;
+    engine::SceneObject& disabled = missions.GetObject().CreateChild("Disabled text");
+    missions.disabledText = &disabled;
+    for (const bool leaderboard : {true, false}) {
+        Session::SetGameMode(leaderboard ? Session::GAME_MODE::LEADERBOARD_RUN : Session::GAME_MODE::NORMAL);
+        missions.UpdateGamemodeText();
+        EXPECT_FLOAT_EQ(missions.canvasGroup->Alpha(), leaderboard ? 0.0f : 1.0f);
+        EXPECT_EQ(disabled.ActiveSelf(), leaderboard);
+    }
 }
 } // namespace
