@@ -14,6 +14,7 @@
 #include "player/input/PlayerInput.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "save/Accessibility.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
@@ -79,6 +80,8 @@ std::string TitleScreen::ChooseLanguage(std::string_view saved, std::string_view
 bool TitleScreen::CanInteract() const { return m_LogoTime >= kInteractFrom && !m_Panning && !m_ShowingPopups; }
 
 bool TitleScreen::ShouldSkipStartAnim() const { return m_PlayerSeenIntroCutscene && m_LogoTime < kSkipBefore; }
+
+void TitleScreen::OnAwake() { Accessibility::ResetGameSpeedTemporarily(); }
 
 void TitleScreen::OnEnable()
 {
@@ -200,10 +203,13 @@ void TitleScreen::OnFixedUpdate()
     const bool reached = s_Services.cameraReachedTarget ? s_Services.cameraReachedTarget() : true;
     if (!reached) return;
     m_Panning = false;
-    if (s_Services.releaseCamera) s_Services.releaseCamera();
     GetObject().SetActive(false);
     StageController::inTitleScreen = false;
     OnCameraPannedToPlayer();
+    if (s_Services.releaseCamera) s_Services.releaseCamera();
+    if (StageController* stage = StageController::Instance()) stage->UpdateMusic(false);
+    // The title ran at normal speed; the player's own speed comes back with the hub.
+    Accessibility::LoadSettings();
 }
 
 void TitleScreen::OnCameraPannedToPlayer()

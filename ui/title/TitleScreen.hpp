@@ -70,6 +70,7 @@ public:
     static void OnCameraPannedToPlayer();
 
 protected:
+    void OnAwake() override;
     void OnEnable() override;
     void OnUpdate() override;
     void OnFixedUpdate() override;

@@ -7,6 +7,7 @@
 #include "engine/core/World.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "save/Accessibility.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveManager.hpp"
 #include "save/SaveTestSupport.hpp"
@@ -178,5 +179,22 @@ TEST_F(TitleScreenTest, PendingMessagesShowOnceTheLogoIsFarEnoughAndHoldTheTitle
         RunFrame(1.0 / 60.0);
     }
     DifficultySettings::SetZirovemareLevelUnlocked(0);
+}
+
+TEST_F(TitleScreenTest, TheTitleRunsAtNormalSpeedAndThePlayersSpeedComesBackAtTheHero)
+{
+    Accessibility::SetGameSpeed(50, true);
+    ASSERT_EQ(Accessibility::GetGameSpeedPercent(), 50);
+    TitleScreen& t = Make();
+    EXPECT_EQ(Accessibility::GetGameSpeedPercent(), 100);
+    t.SetLogoTime(1.0f);
+    t.PressStart();
+    StepFixed();
+    EXPECT_EQ(Accessibility::GetGameSpeedPercent(), 100);   // still panning
+    m_CameraThere = true;
+    StepFixed();
+    EXPECT_FALSE(t.GetObject().ActiveSelf());
+    EXPECT_EQ(Accessibility::GetGameSpeedPercent(), 50);
+    Accessibility::SetGameSpeed(100, true);
 }
 } // namespace
