@@ -24,7 +24,9 @@
 #include "ui/endrun/DeathSequenceBackground.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 #include "ui/hud/GearCounter.hpp"
+#include "save/RunHistory.hpp"
 #include "ui/map/GearMenuMap.hpp"
+#include "ui/map/GearMenuMapView.hpp"
 #include "ui/pause/PauseMenu.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/title/TitleScreen.hpp"
@@ -58,6 +60,10 @@ void UICanvas::OnAwake()
     HeroHudLink::Set(&m_HeroHud);
     GameSessionController::SetLeftSideFlag = [](GameSessionController::GAME_MODE mode) {
         if (UICanvas* ui = UICanvas::UI()) ui->SetLeftSideFlag(mode);
+    };
+    // Banked gems change outside a run (bank, shop, end of run): the counter then shows the total.
+    GameSessionController::UpdateTotalGoldCounter = [] {
+        if (UICanvas* ui = UICanvas::UI()) ui->UpdateTotalGoldCounter();
     };
     // The stage's display hooks: the end-of-stage slide and the screenshot routine's settings.
     StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
@@ -129,6 +135,7 @@ void UICanvas::OnDestroy()
     if (s_UI == this) {
         s_UI = nullptr;
         GameSessionController::SetLeftSideFlag = nullptr;
+        GameSessionController::UpdateTotalGoldCounter = nullptr;
         StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
         hooks.slideHudOut = nullptr;
         hooks.applyHudSettings = nullptr;
@@ -225,6 +232,12 @@ void UICanvas::TrackRunPath(int stage, int theme)
         GearMenuMap::UnlockWorld(tier, tier);
     } else if (theme != lastTheme && lastTheme >= 0) {
         GearMenuMap::UnlockWorld(lastTheme + 1, 0);
+    }
+    // Every map shows the stage pips reached; the run keeps the stage for maps opened later.
+    const std::vector<GearMenuMapView*> maps = GetObject().GetComponentsInChildren<GearMenuMapView>(true);
+    for (GearMenuMapView* map : maps) map->SetStage(stage);
+    if (maps.empty()) {
+        if (RunHistory* history = RunHistory::Current()) history->SetInt(RunHistory::INT::ID::LAST_STAGE_REACHED, stage);
     }
     GearMenuMap::SetCurrentWorld(theme);
 }

@@ -3,11 +3,13 @@
 #include "engine/loc/Localization.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
 #include "items/RelicCollectible.hpp"
 #include "items/UpgradeItem.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
+#include "stage/StageController.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
 
 namespace {
@@ -48,6 +50,18 @@ engine::TextLabel& AddText(engine::SceneObject& parent, std::string name, engine
 }
 
 std::string T(const std::string& term) { return engine::Localization::Translate(term); }
+
+// The move slot a bought move fills; -1 for none.
+int MoveRow(UpgradeItem::MOVE_TYPE type)
+{
+    switch (type) {
+    case UpgradeItem::MOVE_TYPE::DOWNTHRUST: return 1;
+    case UpgradeItem::MOVE_TYPE::JUMP_SLASH: return 2;
+    case UpgradeItem::MOVE_TYPE::SLASH: return 3;
+    case UpgradeItem::MOVE_TYPE::CHARGE: return 4;
+    default: return -1;
+    }
+}
 } // namespace
 
 GearMenu& GearMenu::Build(OptionsMenu& list)
@@ -80,6 +94,17 @@ void GearMenu::Populate()
         m_TitleTexts[i].clear();
     }
     const Inventory* inv = Inventory::Player1Inventory;
+    // The moves bought this run replace the default move texts of their slots.
+    if (const HeroItemBuffs* buffs = HeroItemBuffs::Of(StageController::CurrentHero()); buffs && inv) {
+        for (const std::string& id : buffs->m_TempItems) {
+            const UpgradeItem* item = inv->GetItemByID(id);
+            if (!item || item->m_Type != UpgradeItem::TYPE::MOVE) continue;
+            const int row = MoveRow(item->m_MoveType);
+            if (row < 0) continue;
+            m_Titles[row] = ItemNameTerm(item->m_ID);
+            m_Descriptions[row] = ItemDescriptionTerm(item->m_ID);
+        }
+    }
     if (inv) {
         if (const UpgradeItem* armour = inv->GetCurrentArmour()) {
             m_Titles[kArmorIndex] = ItemNameTerm(armour->m_ID);

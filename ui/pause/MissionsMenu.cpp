@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "engine/loc/Localization.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "save/DifficultySettings.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
 
@@ -37,12 +39,15 @@ void MissionsMenu::OnEnable()
 
 void MissionsMenu::UpdateGamemodeText()
 {
-    if (!m_GamemodeText) return;
     using Session = GameSessionController;
+    const bool leaderboardRun = Session::GameMode() == Session::GAME_MODE::LEADERBOARD_RUN;
+    if (canvasGroup) canvasGroup->SetAlpha(leaderboardRun ? 0.0f : 1.0f);
+    if (disabledText) disabledText->SetActive(leaderboardRun);
+    if (!m_GamemodeText) return;
     std::string mode;
     if (Session::GameMode() == Session::GAME_MODE::ZIROVEMARE) {
         mode = engine::Localization::Translate(kZirovemareTerm);
-        const std::string level = "1";   // the difficulty level comes with the zirovemare settings
+        const std::string level = std::to_string(DifficultySettings::DifficultyLevel());
         ReplaceAll(mode, "<x>", level);
         ReplaceAll(mode, "<X>", level);
     } else {

@@ -8,6 +8,7 @@
 #include "engine/core/Object.hpp"
 
 namespace engine {
+class CanvasGroup;
 class TextLabel;
 }
 class OptionsMenu;
@@ -43,6 +44,9 @@ public:
     engine::Handle<engine::TextLabel> m_MissionProgressText;
     engine::Handle<engine::TextLabel> m_MissionPercent;
     engine::Handle<engine::TextLabel> m_GamemodeText;
+    // Covers the whole tab; see-through during daily and weekly runs, with disabledText shown instead.
+    engine::Handle<engine::CanvasGroup> canvasGroup;
+    engine::Handle<engine::SceneObject> disabledText;
     std::vector<MissionQuest> m_Quests;
     int m_CurrentMissionCount = 0;
 

@@ -5,6 +5,7 @@
 #include "engine/input/InputPlayer.hpp"
 #include "engine/input/InputSystem.hpp"
 #include "engine/loc/Localization.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/Slider.hpp"
@@ -171,6 +172,7 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     engine::SceneObject& missions = root.CreateChild("Missions menu");
     missions.SetActive(false);
     MissionsMenu& m = missions.AddComponent<MissionsMenu>();
+    m.canvasGroup = &missions.AddComponent<engine::CanvasGroup>();
     m.m_OptionsMenu = &missions.AddComponent<OptionsMenu>();
     m.m_OptionsMenu->backEvent = resume;
     m.m_QuestList = &missions.CreateChild("Quest list");

@@ -6,10 +6,15 @@
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "foundation/util/Utilities.hpp"
 #include "player/input/PlayerInput.hpp"
+#include "save/DifficultySettings.hpp"
+#include "save/RunHistory.hpp"
+#include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
+#include "ui/widgets/ScalePopupEffect.hpp"
 
 namespace {
 constexpr std::string_view kMinigameInputLock = "MINIGAME_INPUT_DISABLED";
@@ -27,6 +32,14 @@ constexpr engine::Color kAnswerBar{1.0f, 1.0f, 1.0f, 0.14f};
 constexpr std::string_view kYesTerm = "UI_YES";
 constexpr std::string_view kNoTerm = "UI_NO";
 constexpr std::string_view kOkayTerm = "UI_OKAY";
+constexpr std::string_view kTitleTextName = "title text";
+constexpr std::string_view kBodyTextName = "body text";
+constexpr std::string_view kProgressTitleTerm = "UI_ZIROVEMARE_MODE_PROGRESSION_TITLE";
+constexpr std::string_view kProgressBodyTerm = "UI_ZIROVEMARE_MODE_PROGRESSION_BODY";
+constexpr std::string_view kCompleteTitleTerm = "UI_ZIROVEMARE_MODE_COMPLETE_TITLE";
+constexpr std::string_view kCompleteBodyTerm = "UI_ZIROVEMARE_MODE_COMPLETE_BODY";
+// Marks the nightmare pop-up as shown for this run, so the end tally does not ask again.
+constexpr int kZirovemarePopupShown = 3;
 
 // The text each panel shows until its authored panel exists.
 constexpr std::string_view kPanelTerms[GenericMessagePopup::kTypeCount] = {
@@ -102,10 +115,13 @@ GenericMessagePopup& GenericMessagePopup::Build(engine::SceneObject& canvasRoot)
     background.SetColor(kBoxColor);
     background.SetEnabled(false);
     popup.m_BackgroundImage = &background;
+    // Scales only when a message asks for it.
+    root.AddComponent<ScalePopupEffect>().m_ScaleOnEnable = false;
     for (int i = 0; i < kTypeCount; ++i) {
         engine::SceneObject& panel = root.CreateChild("Panel " + std::to_string(i));
         engine::RectOf(panel).SetSizeDelta(kBoxSize);
-        engine::SceneObject& question = panel.CreateChild("Text");
+        const bool progress = static_cast<Type>(i) == Type::ZIROVEMARE_MODE_PROGRESS;
+        engine::SceneObject& question = panel.CreateChild(progress ? std::string(kTitleTextName) : std::string("Text"));
         engine::RectOf(question).SetSizeDelta({kBoxSize.x - 20.0f, 40.0f});
         engine::RectOf(question).SetAnchoredPosition({0.0f, kQuestionY});
         auto& text = question.AddComponent<engine::TextLabel>();
@@ -113,6 +129,14 @@ GenericMessagePopup& GenericMessagePopup::Build(engine::SceneObject& canvasRoot)
         text.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
         text.SetRaycastTarget(false);
         text.SetText(engine::Localization::Translate(kPanelTerms[i]));
+        if (progress) {
+            engine::SceneObject& bodyObject = panel.CreateChild(std::string(kBodyTextName));
+            engine::RectOf(bodyObject).SetSizeDelta({kBoxSize.x - 20.0f, 30.0f});
+            auto& body = bodyObject.AddComponent<engine::TextLabel>();
+            body.SetFontSize(9.0f);
+            body.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
+            body.SetRaycastTarget(false);
+        }
         AddAnswers(popup, panel, static_cast<Type>(i));
         panel.SetActive(false);
         popup.m_Pannels[static_cast<size_t>(i)] = &panel;
@@ -166,6 +190,9 @@ void GenericMessagePopup::ShowNextPopup()
     for (int i = 0; i < kTypeCount; ++i) {
         if (auto* panel = m_Pannels[static_cast<size_t>(i)].Get()) panel->SetActive(i == type);
     }
+    if (head.m_ScalePopupEffect) {
+        if (auto* scaling = GetObject().GetComponent<ScalePopupEffect>()) scaling->AppearScaling();
+    }
     if (sm && !head.m_SFXName.empty()) sm->PlaySound(head.m_SFXName, kSoundVolume);
     if (m_BackgroundImage) m_BackgroundImage->SetEnabled(true);
     if (head.m_Type == TYPE::EXIT_MINI_GAME) {
@@ -173,6 +200,38 @@ void GenericMessagePopup::ShowNextPopup()
         SetStagePaused();
         if (PlayerInput* in = PlayerInput::instance) in->DisableInput(std::string(kMinigameInputLock), true, true);
     }
+    if (head.m_Type == TYPE::ZIROVEMARE_MODE_PROGRESS) ShowZirovemareProgress();
+}
+
+void GenericMessagePopup::ShowZirovemareProgress()
+{
+    const engine::SceneObject* panel = m_Pannels[static_cast<size_t>(TYPE::ZIROVEMARE_MODE_PROGRESS)].Get();
+    if (!panel) return;
+    engine::SceneObject* titleObject = Utilities::GetChildByName(*panel, kTitleTextName);
+    engine::SceneObject* bodyObject = Utilities::GetChildByName(*panel, kBodyTextName);
+    engine::TextLabel* title = titleObject ? titleObject->GetComponent<engine::TextLabel>() : nullptr;
+    engine::TextLabel* body = bodyObject ? bodyObject->GetComponent<engine::TextLabel>() : nullptr;
+    const int level = DifficultySettings::DifficultyLevel();
+    if (level == DifficultySettings::kMaxLevel) {
+        if (title) title->SetText(engine::Localization::Translate(kCompleteTitleTerm));
+        if (body) body->SetText(engine::Localization::Translate(kCompleteBodyTerm));
+        if (RunHistory* run = RunHistory::Current()) {
+            run->SetInt(RunHistory::INT::ID::SHOULD_SHOW_ZIROVEMARE_POPUP_ON_END_TALLY, kZirovemarePopupShown, true);
+        }
+        SaveManager::SetInt(DifficultySettings::kPopupKey, 1);
+        SaveManager::Save();
+        return;
+    }
+    const std::string number = engine::Localization::CurrentLanguage() == "Japanese"
+                                   ? Utilities::ToFullWidthNumbers(std::to_string(level))
+                                   : std::to_string(level);
+    std::string text = engine::Localization::Translate(kProgressTitleTerm);
+    for (std::string_view mark : {std::string_view("<x>"), std::string_view("<X>")}) {
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + number.size()))
+            text.replace(at, mark.size(), number);
+    }
+    if (title) title->SetText(text);
+    if (body) body->SetText(engine::Localization::Translate(kProgressBodyTerm));
 }
 
 void GenericMessagePopup::Close()

@@ -66,6 +66,7 @@ protected:
 
 private:
     void ShowNextPopup();
+    void ShowZirovemareProgress();
     void SetStagePaused();
 
     bool m_IsOpen = false;

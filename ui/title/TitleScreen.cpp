@@ -1,7 +1,10 @@
 #include "ui/title/TitleScreen.hpp"
 
 #include <algorithm>
+#include <initializer_list>
+#include <vector>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/loc/Languages.hpp"
 #include "engine/loc/Localization.hpp"
@@ -11,6 +14,8 @@
 #include "player/input/PlayerInput.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "save/Accessibility.hpp"
+#include "save/DifficultySettings.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "ui/UICanvas.hpp"
@@ -76,6 +81,8 @@ bool TitleScreen::CanInteract() const { return m_LogoTime >= kInteractFrom && !m
 
 bool TitleScreen::ShouldSkipStartAnim() const { return m_PlayerSeenIntroCutscene && m_LogoTime < kSkipBefore; }
 
+void TitleScreen::OnAwake() { Accessibility::ResetGameSpeedTemporarily(); }
+
 void TitleScreen::OnEnable()
 {
     if (s_Services.cameraOnTitle) s_Services.cameraOnTitle();
@@ -89,6 +96,30 @@ void TitleScreen::OnEnable()
     const std::string system = s_Services.systemLanguage ? s_Services.systemLanguage() : engine::SystemLanguage();
     const std::string code = ChooseLanguage(saved, system);
     if (s_Services.setLanguage) s_Services.setLanguage(code);
+    QueueTitleMessages();
+}
+
+void TitleScreen::QueueTitleMessages()
+{
+    using Type = GenericMessagePopup::TYPE;
+    m_PopupsToQueue.clear();
+    m_HasStartedPopupQueue = false;
+    const auto has = [](TitleProgress p) { return s_Services.hasProgress ? s_Services.hasProgress(p) : p >= TitleProgress::NORMAL_ENDING_SHOWN; };
+    const auto mark = [](std::initializer_list<TitleProgress> marks) {
+        return [marks = std::vector<TitleProgress>(marks)] {
+            if (!s_Services.markProgress) return;
+            for (TitleProgress p : marks) s_Services.markProgress(p);
+        };
+    };
+    const bool trueEnding = has(TitleProgress::TRUE_ENDING_PLAYED);
+    if (trueEnding && !has(TitleProgress::TRUE_ENDING_SHOWN)) {
+        m_PopupsToQueue.push_back({Type::TRUE_ENDING_COMPLETE, mark({TitleProgress::TRUE_ENDING_SHOWN, TitleProgress::NORMAL_ENDING_SHOWN}), "", true});
+    } else if (has(TitleProgress::NORMAL_ENDING_PLAYED) && !trueEnding && !has(TitleProgress::NORMAL_ENDING_SHOWN)) {
+        m_PopupsToQueue.push_back({Type::NORMAL_ENDING_COMPLETE, mark({TitleProgress::NORMAL_ENDING_SHOWN}), "", true});
+    }
+    if (DifficultySettings::GetZirovemareLevelUnlocked() == 1 && !has(TitleProgress::ZIROVEMARE_MODE_SHOWN))
+        m_PopupsToQueue.push_back({Type::ZIROVEMARE_MODE_UNLOCK, mark({TitleProgress::ZIROVEMARE_MODE_SHOWN}), "", true});
+    m_ShowingPopups = !m_PopupsToQueue.empty();
 }
 
 void TitleScreen::OnUpdate()
@@ -146,6 +177,22 @@ void TitleScreen::OnEscOrOptionsButtonDown()
 
 void TitleScreen::OnFixedUpdate()
 {
+    if (m_ShowingPopups && !m_HasStartedPopupQueue && m_LogoTime >= kQueueFrom) {
+        m_HasStartedPopupQueue = true;
+        UICanvas* ui = UICanvas::UI();
+        GenericMessagePopup* popup = ui ? ui->m_GenericMessagePopup.Get() : nullptr;
+        if (popup) {
+            engine::Handle<TitleScreen> self(this);
+            popup->OpenQueue(std::move(m_PopupsToQueue), [self] {
+                if (TitleScreen* t = self.Get()) t->m_ShowingPopups = false;
+            });
+        } else {
+            // No box to show them in: the title must not wait for them forever.
+            engine::Log::Error("title screen: no message box for the title messages");
+            m_ShowingPopups = false;
+        }
+        m_PopupsToQueue.clear();
+    }
     if (m_ShowingPopups || !m_Panning) return;
     if (m_PressStar) m_PressStar->SetActive(false);
     if (m_Logo) {
@@ -156,10 +203,13 @@ void TitleScreen::OnFixedUpdate()
     const bool reached = s_Services.cameraReachedTarget ? s_Services.cameraReachedTarget() : true;
     if (!reached) return;
     m_Panning = false;
-    if (s_Services.releaseCamera) s_Services.releaseCamera();
     GetObject().SetActive(false);
     StageController::inTitleScreen = false;
     OnCameraPannedToPlayer();
+    if (s_Services.releaseCamera) s_Services.releaseCamera();
+    if (StageController* stage = StageController::Instance()) stage->UpdateMusic(false);
+    // The title ran at normal speed; the player's own speed comes back with the hub.
+    Accessibility::LoadSettings();
 }
 
 void TitleScreen::OnCameraPannedToPlayer()

@@ -1,12 +1,17 @@
 #pragma once
 // The title overlay of the hub: the logo animates in, a start press pans the camera down to the
 // hero, the logo slides up out of view and control passes to the hero.
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "ui/popups/GenericMessagePopup.hpp"
+
+// The hub's progress marks the title's messages depend on (kept by the hub's events).
+enum class TitleProgress { NORMAL_ENDING_PLAYED, TRUE_ENDING_PLAYED, NORMAL_ENDING_SHOWN, TRUE_ENDING_SHOWN, ZIROVEMARE_MODE_SHOWN };
 
 // What the title needs of the camera, the hero and the language menu. Neutral until installed:
 // a pan reaches its target at once, the hero's input is left as it is.
@@ -19,6 +24,9 @@ struct TitleServices {
     std::function<void()> releaseCamera;   // the camera follows the hero again
     std::function<void(std::string_view code)> setLanguage;
     std::function<std::string()> systemLanguage;   // default: the device's
+    // Without them nothing was played and every message counts as shown, so none is queued.
+    std::function<bool(TitleProgress)> hasProgress;
+    std::function<void(TitleProgress)> markProgress;
 };
 
 class TitleScreen : public engine::Component {
@@ -46,6 +54,8 @@ public:
     bool m_ShowingPopups = false;
     bool m_MenuLocked = true;
     bool m_Started = false;
+    bool m_HasStartedPopupQueue = false;
+    std::deque<GenericMessagePopup::QueuedPopup> m_PopupsToQueue;
 
     // The logo animation's normalised time (0 to 1).
     float LogoTime() const { return m_LogoTime; }
@@ -60,11 +70,14 @@ public:
     static void OnCameraPannedToPlayer();
 
 protected:
+    void OnAwake() override;
     void OnEnable() override;
     void OnUpdate() override;
     void OnFixedUpdate() override;
 
 private:
+    void QueueTitleMessages();
+
     float m_LogoTime = 0.0f;
     static inline TitleServices s_Services;
 };

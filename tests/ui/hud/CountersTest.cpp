@@ -11,6 +11,7 @@
 #include "foundation/links/StageLink.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageFlowLinks.hpp"
+#include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/hud/GoldText.hpp"
 
@@ -50,6 +51,17 @@ TEST_F(CountersTest, GemCounterShowsTheRunsGemsNowOrOnTheNextFrame)
     StageController::GoldInRun = 12;
     m_Canvas->UpdateGoldCounter(true);
     EXPECT_EQ(m_Canvas->m_GoldText->GetText(), "12");
+}
+
+TEST_F(CountersTest, BankingGemsRedrawsTheTotalOnTheCounter)
+{
+    const int savedTotal = StageController::totalGold;
+    StageController::totalGold = 40;
+    GameSessionController::UpdateBankedGems(25, true, false);
+    EXPECT_EQ(m_Canvas->m_GoldText->GetText(), "65");
+    GameSessionController::UpdateBankedGems(-5, false, false);
+    EXPECT_EQ(m_Canvas->m_GoldText->GetText(), "65");   // no redraw asked for
+    StageController::totalGold = savedTotal;
 }
 
 TEST_F(CountersTest, FlashAlternatesAndEndsOnWhite)

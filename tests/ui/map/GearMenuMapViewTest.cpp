@@ -11,6 +11,8 @@
 #include "foundation/links/StageLink.hpp"
 #include "ui/map/GearMenuMap.hpp"
 #include "ui/map/GearMenuMapView.hpp"
+#include "ui/pause/PauseMenu.hpp"
+#include "ui/UICanvas.hpp"
 
 namespace {
 class GearMenuMapViewTest : public engine::test::WorldTest {
@@ -132,6 +134,22 @@ TEST_F(GearMenuMapViewTest, TheCanvasFollowsTheRunIntoThePath)
         canvas.TrackRunPath(st.stage, st.theme);
         EXPECT_EQ(GearMenuMap::m_WorldsCompleted, st.path) << st.stage << " " << st.theme;
         EXPECT_EQ(GearMenuMap::m_CurrentWorldIndex, st.current) << st.stage << " " << st.theme;
+    }
+}
+
+TEST_F(GearMenuMapViewTest, EachRunStageLightsThePipsReachedOnThePauseMap)
+{
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    GearMenuMapView& map = *canvas.m_PauseMenuMenu->m_GearMenuMap;
+    struct Step {
+        int stage, theme;
+        std::vector<bool> pips;
+    };
+    const Step steps[] = {{1, 0, {true, false, false}}, {2, 0, {true, true, false}},
+                          {3, 0, {true, true, true}}, {1, 1, {true, false, false}}};
+    for (const Step& st : steps) {
+        canvas.TrackRunPath(st.stage, st.theme);
+        for (size_t i = 0; i < 3; ++i) EXPECT_EQ(map.m_StagePip[i]->ActiveSelf(), st.pips[i]) << st.stage << " pip " << i;
     }
 }
 } // namespace

@@ -4,11 +4,14 @@
 
 #include "engine/core/World.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemTable.hpp"
 #include "items/RelicCollectible.hpp"
 #include "save/SaveManager.hpp"
 #include "save/SaveTestSupport.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/pause/GearMenu.hpp"
 #include "ui/pause/PauseMenu.hpp"
@@ -68,5 +71,29 @@ TEST_F(GearMenuTest, RowsShowTheRunsArmourRelicAndUpgrades)
     EXPECT_FALSE(m_Gear->m_ItemName->GetText().empty());
     EXPECT_NE(m_Gear->m_ItemName->GetText(), "UI_VAZOVI_BLADE_NAME");   // a real term
     EXPECT_EQ(static_cast<int>(m_Gear->m_optionsMenu->options.size()), GearMenu::kRowCount);
+}
+
+TEST_F(GearMenuTest, MovesBoughtThisRunFillTheirSlots)
+{
+    ASSERT_NE(m_Gear, nullptr);
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    engine::SceneObject& heroObject = world.CreateObject("Hero");
+    heroObject.SetActive(false);   // a record of the hero, not a live one
+    Player& hero = heroObject.AddComponent<Player>();
+    HeroItemBuffs& buffs = heroObject.AddComponent<HeroItemBuffs>();
+    stage.m_Player = &hero;
+    buffs.AddTempItem("MOVE_SUPER_DOWNTHRUST");
+    buffs.AddTempItem("MOVE_ATTACK_CHARGE");
+    m_Gear->Populate();
+    EXPECT_EQ(m_Gear->m_Titles[1], GearMenu::ItemNameTerm("MOVE_SUPER_DOWNTHRUST"));
+    EXPECT_EQ(m_Gear->m_Descriptions[1], GearMenu::ItemDescriptionTerm("MOVE_SUPER_DOWNTHRUST"));
+    EXPECT_EQ(m_Gear->m_Titles[2], "UI_MOVE_AIR_NAME");
+    EXPECT_EQ(m_Gear->m_Titles[3], "UI_MOVE_ATTACK_NAME");
+    EXPECT_EQ(m_Gear->m_Titles[4], GearMenu::ItemNameTerm("MOVE_ATTACK_CHARGE"));
+    buffs.m_TempItems.clear();
+    m_Gear->Populate();   // back to the default moves
+    EXPECT_EQ(m_Gear->m_Titles[1], "UI_MOVE_DOWNTHRUST_NAME");
+    EXPECT_EQ(m_Gear->m_Titles[4], "UI_MOVE_CHARGE_NAME");
+    stage.m_Player = nullptr;
 }
 } // namespace

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/core/World.hpp"
+#include "engine/loc/Localization.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/TextLabel.hpp"
@@ -13,6 +15,8 @@
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/pause/MissionsMenu.hpp"
+#include "save/DifficultySettings.hpp"
+#include "stage/session/GameSessionController.hpp"
 #include "ui/pause/PauseMenu.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
 
@@ -267,6 +271,38 @@ TEST_F(PauseMenuTest, SelectionBarCoversTheSelectedRow)
         EXPECT_LE(bar.y, row.y) << name;
         EXPECT_GE(bar.y + bar.height, row.y + row.height) << name;
         EXPECT_LT(row.x - bar.x, 8.0f) << name;   // a margin, not a gap
+    }
+}
+
+TEST_F(PauseMenuTest, TheGameModeLineNamesTheNightmareLevelPlayed)
+{
+    using Session = GameSessionController;
+    MissionsMenu& missions = *m_Menu->m_MissionMenu;
+    std::string mode = engine::Localization::Translate("UI_ZIROVEMARE");
+    for (const char* mark : {"<x>", "<X>"}) {
+        for (size_t at = mode.find(mark); at != std::string::npos; at = mode.find(mark)) mode.replace(at, 3, "4");
+    }
+    DifficultySettings::SetDifficultyLevel(4);
+    Session::SetGameMode(Session::GAME_MODE::ZIROVEMARE);
+    missions.UpdateGamemodeText();
+    EXPECT_EQ(missions.m_GamemodeText->GetText(), "Game Mode: " + mode);
+    Session::SetGameMode(Session::GAME_MODE::NORMAL);
+    DifficultySettings::SetDifficultyLevel(0);
+    missions.UpdateGamemodeText();
+    EXPECT_EQ(missions.m_GamemodeText->GetText(), "Game Mode: " + engine::Localization::Translate("UI_NOGAMEMODE"));
+}
+
+TEST_F(PauseMenuTest, TheMissionsTabFadesOutDuringALeaderboardRun)
+{
+    using Session = GameSessionController;
+    MissionsMenu& missions = *m_Menu->m_MissionMenu;
+    engine::SceneObject& disabled = missions.GetObject().CreateChild("Disabled text");
+    missions.disabledText = &disabled;
+    for (const bool leaderboard : {true, false}) {
+        Session::SetGameMode(leaderboard ? Session::GAME_MODE::LEADERBOARD_RUN : Session::GAME_MODE::NORMAL);
+        missions.UpdateGamemodeText();
+        EXPECT_FLOAT_EQ(missions.canvasGroup->Alpha(), leaderboard ? 0.0f : 1.0f);
+        EXPECT_EQ(disabled.ActiveSelf(), leaderboard);
     }
 }
 } // namespace

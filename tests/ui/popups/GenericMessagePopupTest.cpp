@@ -8,11 +8,15 @@
 #include "engine/loc/Localization.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "save/DifficultySettings.hpp"
+#include "save/RunHistory.hpp"
+#include "save/SaveManager.hpp"
 #include "save/SaveTestSupport.hpp"
 #include "stage/StageController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
+#include "ui/widgets/ScalePopupEffect.hpp"
 
 namespace {
 using T = GenericMessagePopup::TYPE;
@@ -186,3 +190,59 @@ TEST_F(GenericMessagePopupTest, YesQuitsTheGameOrLeavesTheMinigame)
     EXPECT_TRUE(world.QuitRequested());
 }
 } // namespace
+
+namespace {
+std::string PanelText(const GenericMessagePopup& popup, const char* child)
+{
+    engine::SceneObject* o = popup.m_Pannels[static_cast<size_t>(T::ZIROVEMARE_MODE_PROGRESS)]->FindChild(child);
+    EXPECT_NE(o, nullptr) << child;
+    return o ? o->GetComponent<engine::TextLabel>()->GetText() : std::string();
+}
+} // namespace
+
+TEST_F(GenericMessagePopupTest, NightmareProgressNamesTheLevelOrRecordsTheLastOne)
+{
+    SaveManager::ResetForTests();
+    SaveManager::Initialize();
+    RunHistory::Load();
+    constexpr auto kPopupDue = RunHistory::INT::ID::SHOULD_SHOW_ZIROVEMARE_POPUP_ON_END_TALLY;
+    std::string progress = engine::Localization::Translate("UI_ZIROVEMARE_MODE_PROGRESSION_TITLE");
+    for (const char* mark : {"<x>", "<X>"}) {
+        for (size_t at = progress.find(mark); at != std::string::npos; at = progress.find(mark)) progress.replace(at, 3, "3");
+    }
+    struct Case {
+        int level;
+        std::string title, body;
+        int due, seen;
+    };
+    const Case cases[] = {
+        {3, progress, engine::Localization::Translate("UI_ZIROVEMARE_MODE_PROGRESSION_BODY"), 1, 0},
+        {DifficultySettings::kMaxLevel, engine::Localization::Translate("UI_ZIROVEMARE_MODE_COMPLETE_TITLE"),
+         engine::Localization::Translate("UI_ZIROVEMARE_MODE_COMPLETE_BODY"), 3, 1},
+    };
+    for (const Case& c : cases) {
+        DifficultySettings::SetDifficultyLevel(c.level);
+        RunHistory::Current()->SetInt(kPopupDue, 1);
+        SaveManager::SetInt(DifficultySettings::kPopupKey, 0);
+        m_Popup->Open(T::ZIROVEMARE_MODE_PROGRESS, "", false);
+        EXPECT_EQ(PanelText(*m_Popup, "title text"), c.title) << c.level;
+        EXPECT_EQ(PanelText(*m_Popup, "body text"), c.body) << c.level;
+        EXPECT_EQ(RunHistory::Current()->GetInt(kPopupDue), c.due) << c.level;
+        EXPECT_EQ(SaveManager::GetInt(DifficultySettings::kPopupKey, 0), c.seen) << c.level;
+        m_Popup->Close();
+    }
+    DifficultySettings::SetDifficultyLevel(0);
+}
+
+TEST_F(GenericMessagePopupTest, AMessageAskingForScalingAppearsAtItsFirstSize)
+{
+    m_Popup->Open(T::NORMAL_ENDING_COMPLETE, "", true);
+    auto* scaling = m_Popup->GetObject().GetComponent<ScalePopupEffect>();
+    ASSERT_NE(scaling, nullptr);
+    EXPECT_TRUE(scaling->IsAppearing());
+    EXPECT_NEAR(m_Popup->GetObject().LocalScale().x, 1.06f, 1e-5f);
+    m_Popup->Close();
+    m_Popup->Open(T::QUIT_GAME, "", false);
+    EXPECT_FALSE(scaling->IsAppearing());
+    EXPECT_NEAR(m_Popup->GetObject().LocalScale().x, 1.0f, 1e-5f);
+}

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/World.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "save/Accessibility.hpp"
+#include "save/DifficultySettings.hpp"
 #include "save/SaveManager.hpp"
 #include "save/SaveTestSupport.hpp"
 #include "stage/StageController.hpp"
@@ -129,5 +132,69 @@ TEST_F(TitleScreenTest, ARunStageNeverStartsUnderTheTitle)
         RunFrame(1.0 / 60.0);
     }
     StageLink::StageNumber() = oldStage;
+}
+
+TEST_F(TitleScreenTest, PendingMessagesShowOnceTheLogoIsFarEnoughAndHoldTheTitleUntilClosed)
+{
+    using P = TitleProgress;
+    using T = GenericMessagePopup::TYPE;
+    struct Case {
+        std::set<P> progress;
+        int unlockedLevel;
+        std::vector<T> shown;
+        std::set<P> after;
+    };
+    const Case cases[] = {
+        {{P::NORMAL_ENDING_PLAYED, P::TRUE_ENDING_PLAYED}, 1, {T::TRUE_ENDING_COMPLETE, T::ZIROVEMARE_MODE_UNLOCK},
+         {P::NORMAL_ENDING_PLAYED, P::TRUE_ENDING_PLAYED, P::TRUE_ENDING_SHOWN, P::NORMAL_ENDING_SHOWN, P::ZIROVEMARE_MODE_SHOWN}},
+        {{P::NORMAL_ENDING_PLAYED}, 2, {T::NORMAL_ENDING_COMPLETE}, {P::NORMAL_ENDING_PLAYED, P::NORMAL_ENDING_SHOWN}},
+        {{P::NORMAL_ENDING_PLAYED, P::NORMAL_ENDING_SHOWN}, 0, {}, {P::NORMAL_ENDING_PLAYED, P::NORMAL_ENDING_SHOWN}},
+    };
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    GenericMessagePopup& popup = *canvas.m_GenericMessagePopup;
+    for (const Case& c : cases) {
+        std::set<P> progress = c.progress;
+        TitleScreen::Services().hasProgress = [&progress](P p) { return progress.count(p) > 0; };
+        TitleScreen::Services().markProgress = [&progress](P p) { progress.insert(p); };
+        DifficultySettings::SetZirovemareLevelUnlocked(c.unlockedLevel);
+        TitleScreen& t = Make();
+        EXPECT_EQ(t.m_ShowingPopups, !c.shown.empty());
+        t.SetLogoTime(0.6f);
+        StepFixed();
+        EXPECT_FALSE(popup.IsShowing());
+        t.SetLogoTime(0.7f);
+        StepFixed();
+        std::vector<T> shown;
+        for (int guard = 0; popup.IsShowing() && guard < 5; ++guard) {
+            EXPECT_FALSE(t.CanInteract());
+            shown.push_back(popup.ActivePopupType);
+            popup.Close();
+            for (int i = 0; i < GenericMessagePopup::kNextInQueueFrames; ++i) RunFrame(1.0 / 60.0);
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(progress, c.after);
+        EXPECT_FALSE(t.m_ShowingPopups);
+        EXPECT_TRUE(t.CanInteract());
+        engine::Destroy(t.GetObject().Parent());
+        RunFrame(1.0 / 60.0);
+    }
+    DifficultySettings::SetZirovemareLevelUnlocked(0);
+}
+
+TEST_F(TitleScreenTest, TheTitleRunsAtNormalSpeedAndThePlayersSpeedComesBackAtTheHero)
+{
+    Accessibility::SetGameSpeed(50, true);
+    ASSERT_EQ(Accessibility::GetGameSpeedPercent(), 50);
+    TitleScreen& t = Make();
+    EXPECT_EQ(Accessibility::GetGameSpeedPercent(), 100);
+    t.SetLogoTime(1.0f);
+    t.PressStart();
+    StepFixed();
+    EXPECT_EQ(Accessibility::GetGameSpeedPercent(), 100);   // still panning
+    m_CameraThere = true;
+    StepFixed();
+    EXPECT_FALSE(t.GetObject().ActiveSelf());
+    EXPECT_EQ(Accessibility::GetGameSpeedPercent(), 50);
+    Accessibility::SetGameSpeed(100, true);
 }
 } // namespace
