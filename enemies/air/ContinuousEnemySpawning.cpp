@@ -4,6 +4,7 @@
 
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "enemies/air/SporeEnemyGenerator.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
@@ -12,8 +13,6 @@
 #include "stage/session/GameSessionController.hpp"
 
 namespace {
-constexpr float kBannedMargin = 24.0f;
-constexpr float kTile = 16.0f;
 
 int FrequencyFor(int threatValue)
 {
@@ -88,11 +87,7 @@ bool ContinuousEnemySpawning::IsInsideBannedChunk(engine::Vec3 p)
                             level->m_SpecialType == SpecialRoomType::DECISION_ROOM ||
                             level->m_SpecialType == SpecialRoomType::BOSS_CONNECTION;
         if (!banned) continue;
-        const engine::Vec3 corner = level->GetObject().Position();
-        if (p.x > corner.x - kBannedMargin && p.x < corner.x + kTile * static_cast<float>(level->m_Width) + kBannedMargin &&
-            p.y > corner.y - kTile * static_cast<float>(level->m_Height) - kBannedMargin && p.y < corner.y + kBannedMargin) {
-            return true;
-        }
+        if (SporeEnemyGenerator::IsNearLevel(*level, p)) return true;
     }
     return false;
 }

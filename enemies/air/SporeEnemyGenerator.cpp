@@ -86,13 +86,16 @@ bool SporeEnemyGenerator::IsInsideBannedChunk(engine::Vec3 p) const
             level->m_SpecialType != SpecialRoomType::BOSS_CONNECTION) {
             continue;
         }
-        const engine::Vec3 corner = level->GetObject().Position();
-        if (p.x > corner.x - kBannedMargin && p.x < corner.x + kTile * level->m_Width + kBannedMargin &&
-            p.y > corner.y - kTile * level->m_Height - kBannedMargin && p.y < corner.y + kBannedMargin) {
-            return true;
-        }
+        if (IsNearLevel(*level, p)) return true;
     }
     return false;
+}
+
+bool SporeEnemyGenerator::IsNearLevel(const Level& level, engine::Vec3 p)
+{
+    const engine::Vec3 corner = level.GetObject().Position();
+    return p.x > corner.x - kBannedMargin && p.x < corner.x + kTile * static_cast<float>(level.m_Width) + kBannedMargin &&
+           p.y > corner.y - kTile * static_cast<float>(level.m_Height) - kBannedMargin && p.y < corner.y + kBannedMargin;
 }
 
 void SporeEnemyGenerator::OnFixedUpdate()

@@ -51,6 +51,8 @@ public:
     static void RegisterOnStage();
     bool Left() const { return m_Left; }
     bool IsInsideBannedChunk(engine::Vec3 position) const;
+    // The level's box grown by the spawn margin holds the point (the air threats keep out of it).
+    static bool IsNearLevel(const Level& level, engine::Vec3 position);
 
     // The spore-enemy interval for a level's stored threat value.
     static int FrequencyFor(int threatValue, bool moreContinuousThreat);
