@@ -57,6 +57,9 @@ public:
     static constexpr std::string_view kTearsActivateSound = "ui_food_tears_activate";
     static constexpr std::string_view kTearsBurst = "tears burst";
     static constexpr std::string_view kEmptyPip = "empty pip";
+    static constexpr engine::Vec2 kEmptyPipVelocity{110.0f, 150.0f};
+    static constexpr float kEmptyPipFadeSeconds = 0.15f;
+    static constexpr float kEmptyPipFadeDelaySeconds = 0.3f;
     static constexpr std::string_view kPipTemplate = "health pip";
     static constexpr std::string_view kExtraPipTemplate = "health extra pip";
     static constexpr std::string_view kGroupTemplate = "health pip group";
