@@ -11,11 +11,13 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/FadeAlpha.hpp"
 #include "player/health/HealthBarRoutines.hpp"
 #include "player/health/HealthPipWidget.hpp"
+#include "player/hero/Player.hpp"
 #include "save/DifficultySettings.hpp"
 #include "stage/StageController.hpp"
 
@@ -1055,11 +1057,31 @@ void HealthBar::MakePipsVisible(bool checkActive)
 
 bool HealthBar::TryBlockDeathWithTear()
 {
-    // Only the tears food blocks a death, and no food is active yet.
+    // A revive that comes anyway keeps the tear; only the tears food blocks a death.
+    if (const Player* hero = StageController::CurrentHero()) {
+        Player::REVIVE_EFFECT_TYPE revive = Player::REVIVE_EFFECT_TYPE::NONE;
+        if (hero->WillRevive(revive)) return false;
+    }
     if (!IsSpecialFoodActive("FOOD_SPECIAL_TEARS") || TOTAL_PIPS() < 2) return false;
     UpdatePipSprites(-1);
+    ShowTearsStrikethrough();
     SetProperty(PROPERTY::BLOCK_DEATH);
     return true;
+}
+
+void HealthBar::ShowTearsStrikethrough()
+{
+    ObjectPool* pool = m_Pool ? m_Pool.Get() : ObjectPool::Instance();
+    HealthPipGroup* group = GetGroupWithLastNonVeravaPip();
+    if (!pool || !group) return;
+    engine::SceneObject* strike = pool->Create(kTearsStrikethrough, 0, {});
+    if (!strike) return;
+    group->AddEffectOnTopOfGroup(*strike);
+    // The line spans the row's pips with a little to spare at both ends.
+    const float span = GetPipWidth() * static_cast<float>(group->GetNumPips());
+    strike->SetLocalScale(engine::Vec3{(span + 24.0f) / 100.0f, 1.0f, 1.0f});
+    strike->SetLocalPosition(engine::Vec3{std::fabs(span) * 0.5f - 8.0f, 2.0f, 0.0f});
+    if (auto* anim = strike->GetComponent<Animated>()) anim->PlayAnimation(kTearsStrikethroughAnimation, true);
 }
 
 void HealthBar::LosePipCallback()

@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/FadeAlpha.hpp"
@@ -582,6 +583,49 @@ TEST_F(HealthBarWidgetsTest, ATearTakenBurstsOverTheRowThrowsTheEmptyPipAndShake
     EXPECT_FLOAT_EQ(fade->TargetAlpha(), 0.0f);
     EXPECT_TRUE(camera.IsShaking());
     EXPECT_EQ(bar.TOTAL_PERM_PIPS, 3);
+}
+
+} // namespace
+
+namespace {
+
+// The strikethrough spans the row that holds the last pip and plays its burst from the start.
+TEST_F(HealthBarWidgetsTest, TheTearsStrikethroughSpansTheRowOfTheLastPip)
+{
+    SceneObject& canvas = world.CreateObject("canvas");
+    canvas.AddComponent<engine::Canvas>();
+    SceneObject& o = engine::Templates::Instantiate(HealthBarObject::kPlayerTemplate, {}, &canvas);
+    HealthBar& bar = o.GetComponent<HealthBarObject>()->Bar();
+    SceneObject& poolObject = world.CreateObject("pool");
+    ObjectPool& pool = poolObject.AddComponent<ObjectPool>();
+    bar.m_Pool = engine::Handle<ObjectPool>(&pool);
+    engine::Templates::Register("test tears strikethrough", [](SceneObject& e, const engine::Value&) {
+        Animated& anim = e.AddComponent<Animated>();
+        Animated::ANIMATION idle;
+        idle.name = "idle";
+        anim.AddAnimation(idle);
+        Animated::ANIMATION burst;
+        burst.name = "burst";
+        burst.loop = false;
+        anim.AddAnimation(burst);
+    });
+    pool.AddPrefToPool({"tears strikethrough", 1, true, -1, {"test tears strikethrough"}});
+    StageController::SetHealth(24);
+    bar.UpdateNumberOfPips(12, 0, true, 0);   // two rows: ten and two
+    bar.UpdatePipSprites(-1);
+    Frames(1);
+    HealthPipGroup* row = bar.GetGroupWithLastNonVeravaPip();
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->GetNumPips(), 2);
+    bar.ShowTearsStrikethrough();
+    SceneObject* strike = pool.objNames.at("tears strikethrough0").objs.at(0).Get();
+    ASSERT_NE(strike, nullptr);
+    EXPECT_EQ(strike->Parent(), row->m_Object.Get());
+    const float span = bar.GetPipWidth() * 2.0f;
+    EXPECT_FLOAT_EQ(strike->LocalScale().x, (span + 24.0f) / 100.0f);
+    EXPECT_FLOAT_EQ(strike->LocalPosition().x, span * 0.5f - 8.0f);
+    EXPECT_FLOAT_EQ(strike->LocalPosition().y, 2.0f);
+    EXPECT_EQ(strike->GetComponent<Animated>()->GetCurrentAnimation(), "burst");
 }
 
 } // namespace
