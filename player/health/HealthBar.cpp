@@ -1101,8 +1101,9 @@ void HealthBar::LosePipCallback()
         }
         // The empty pip falls in the world, under the pip it was on screen.
         engine::Vec2 world = at;
-        if (const engine::SceneObject* pipObject = last.m_Object.Get()) {
-            world = pipObject->Position().XY();
+        if (engine::SceneObject* pipObject = last.m_Object.Get()) {
+            world = engine::RectOf(*pipObject).CanvasPosition();
+            if (const auto* canvas = pipObject->GetComponentInParent<engine::Canvas>()) world = canvas->CanvasToScreen(world);
             if (engine::Camera* camera = engine::Camera::Main()) world = camera->ScreenToWorldPoint(world);
         }
         if (engine::SceneObject* empty =

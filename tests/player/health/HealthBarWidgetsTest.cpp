@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Camera.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -541,7 +542,10 @@ namespace {
 // The tears take their pip with a burst over the row, an empty pip thrown into the world and a shake.
 TEST_F(HealthBarWidgetsTest, ATearTakenBurstsOverTheRowThrowsTheEmptyPipAndShakes)
 {
-    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
+    SceneObject& cameraObject = world.CreateObject("Main Camera");
+    engine::Camera& view = cameraObject.AddComponent<engine::Camera>();
+    cameraObject.SetPosition(engine::Vec3{300.0f, -200.0f, -10.0f});
+    CameraController& camera = cameraObject.AddComponent<CameraController>();
     SceneObject& canvas = world.CreateObject("canvas");
     canvas.AddComponent<engine::Canvas>();
     SceneObject& o = engine::Templates::Instantiate(HealthBarObject::kPlayerTemplate, {}, &canvas);
@@ -564,6 +568,8 @@ TEST_F(HealthBarWidgetsTest, ATearTakenBurstsOverTheRowThrowsTheEmptyPipAndShake
     ASSERT_NE(row, nullptr);
     ASSERT_TRUE(row->m_Object);
     const engine::Vec2 lastAt = bar.GroupedPips().back()->m_LocalPosition;
+    SceneObject* lastObject = bar.GroupedPips().back()->m_Object.Get();
+    ASSERT_NE(lastObject, nullptr);
     bar.SetProperty(HealthBar::PROPERTY::BLOCK_DEATH);
     bar.LosePipCallback();
 
@@ -576,6 +582,12 @@ TEST_F(HealthBarWidgetsTest, ATearTakenBurstsOverTheRowThrowsTheEmptyPipAndShake
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->ActiveSelf());
     EXPECT_FLOAT_EQ(empty->Position().z, -2.0f);
+    // Under the pip: its point on screen seen through the main camera.
+    const engine::Vec2 screen =
+        canvas.GetComponent<engine::Canvas>()->CanvasToScreen(engine::RectOf(*lastObject).CanvasPosition());
+    const engine::Vec2 under = view.ScreenToWorldPoint(screen);
+    EXPECT_NEAR(empty->Position().x, under.x, 0.01f);
+    EXPECT_NEAR(empty->Position().y, under.y, 0.01f);
     EXPECT_FLOAT_EQ(empty->GetComponent<engine::Rigidbody>()->Velocity().x, 110.0f);
     EXPECT_FLOAT_EQ(empty->GetComponent<engine::Rigidbody>()->Velocity().y, 150.0f);
     const FadeAlpha* fade = empty->GetComponent<FadeAlpha>();
