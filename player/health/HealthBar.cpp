@@ -6,12 +6,18 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/FadeAlpha.hpp"
 #include "player/health/HealthBarRoutines.hpp"
 #include "player/health/HealthPipWidget.hpp"
+#include "player/hero/Player.hpp"
 #include "save/DifficultySettings.hpp"
 #include "stage/StageController.hpp"
 
@@ -1051,11 +1057,31 @@ void HealthBar::MakePipsVisible(bool checkActive)
 
 bool HealthBar::TryBlockDeathWithTear()
 {
-    // Only the tears food blocks a death, and no food is active yet.
+    // A revive that comes anyway keeps the tear; only the tears food blocks a death.
+    if (const Player* hero = StageController::CurrentHero()) {
+        Player::REVIVE_EFFECT_TYPE revive = Player::REVIVE_EFFECT_TYPE::NONE;
+        if (hero->WillRevive(revive)) return false;
+    }
     if (!IsSpecialFoodActive("FOOD_SPECIAL_TEARS") || TOTAL_PIPS() < 2) return false;
     UpdatePipSprites(-1);
+    ShowTearsStrikethrough();
     SetProperty(PROPERTY::BLOCK_DEATH);
     return true;
+}
+
+void HealthBar::ShowTearsStrikethrough()
+{
+    ObjectPool* pool = m_Pool ? m_Pool.Get() : ObjectPool::Instance();
+    HealthPipGroup* group = GetGroupWithLastNonVeravaPip();
+    if (!pool || !group) return;
+    engine::SceneObject* strike = pool->Create(kTearsStrikethrough, 0, {});
+    if (!strike) return;
+    group->AddEffectOnTopOfGroup(*strike);
+    // The line spans the row's pips with a little to spare at both ends.
+    const float span = GetPipWidth() * static_cast<float>(group->GetNumPips());
+    strike->SetLocalScale(engine::Vec3{(span + 24.0f) / 100.0f, 1.0f, 1.0f});
+    strike->SetLocalPosition(engine::Vec3{std::fabs(span) * 0.5f - 8.0f, 2.0f, 0.0f});
+    if (auto* anim = strike->GetComponent<Animated>()) anim->PlayAnimation(kTearsStrikethroughAnimation, true);
 }
 
 void HealthBar::LosePipCallback()
@@ -1063,10 +1089,33 @@ void HealthBar::LosePipCallback()
     RemoveProperty(PROPERTY::BLOCK_DEATH);
     // The burst over the last pip and the empty pip that falls away; the pool names what it lacks.
     ObjectPool* pool = m_Pool ? m_Pool.Get() : ObjectPool::Instance();
-    if (pool && !m_Pips.empty()) {
-        const engine::Vec2 last = m_Pips.back()->m_LocalPosition;
-        pool->Create(kTearsBurst, 0, {last.x + 4.5f, last.y + 2.0f, 0.0f});
-        pool->Create(kEmptyPip, HasProperty(PROPERTY::SHELL) ? 1 : 0, {last.x, last.y, -2.0f});
+    const int32_t lastIndex = GetIndexOfLastNonVeravaPip();
+    if (pool && lastIndex >= 0 && lastIndex < static_cast<int32_t>(m_GroupedPips.size())) {
+        const HealthPipBase& last = *m_GroupedPips[static_cast<size_t>(lastIndex)];
+        const engine::Vec2 at = last.m_LocalPosition;
+        const engine::Vec3 burstAt{at.x + 4.5f, at.y + 2.0f, 0.0f};
+        if (engine::SceneObject* burst = pool->Create(kTearsBurst, 0, burstAt)) {
+            if (HealthPipGroup* group = GetGroupWithLastNonVeravaPip()) group->AddEffectOnTopOfGroup(*burst);
+            burst->SetLocalScale(engine::Vec3{1.0f, 1.0f, 1.0f});
+            burst->SetLocalPosition(burstAt);
+        }
+        // The empty pip falls in the world, under the pip it was on screen.
+        engine::Vec2 world = at;
+        if (engine::SceneObject* pipObject = last.m_Object.Get()) {
+            world = engine::RectOf(*pipObject).CanvasPosition();
+            if (const auto* canvas = pipObject->GetComponentInParent<engine::Canvas>()) world = canvas->CanvasToScreen(world);
+            if (engine::Camera* camera = engine::Camera::Main()) world = camera->ScreenToWorldPoint(world);
+        }
+        if (engine::SceneObject* empty =
+                pool->Create(kEmptyPip, HasProperty(PROPERTY::SHELL) ? 1 : 0, {world.x, world.y, -2.0f})) {
+            if (auto* body = empty->GetComponent<engine::Rigidbody>()) body->SetVelocity(kEmptyPipVelocity);
+            if (auto* fade = empty->GetComponent<::FadeAlpha>()) {
+                fade->StartFade(1.0f, 0.0f, kEmptyPipFadeSeconds, kEmptyPipFadeDelaySeconds);
+            }
+        }
+    }
+    if (CameraController* camera = CameraController::Instance()) {
+        camera->ScreenShake(10.0f, 10.0f, 1.3f, 0.82f, 1.0f, false, true);
     }
     if (TOTAL_TEMP_PIPS >= 1) AddTempPips(-1, true, true);
     else AddPermPips(-1, true, true);

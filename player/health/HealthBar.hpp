@@ -57,6 +57,11 @@ public:
     static constexpr std::string_view kTearsActivateSound = "ui_food_tears_activate";
     static constexpr std::string_view kTearsBurst = "tears burst";
     static constexpr std::string_view kEmptyPip = "empty pip";
+    static constexpr std::string_view kTearsStrikethrough = "tears strikethrough";
+    static constexpr std::string_view kTearsStrikethroughAnimation = "burst";
+    static constexpr engine::Vec2 kEmptyPipVelocity{110.0f, 150.0f};
+    static constexpr float kEmptyPipFadeSeconds = 0.15f;
+    static constexpr float kEmptyPipFadeDelaySeconds = 0.3f;
     static constexpr std::string_view kPipTemplate = "health pip";
     static constexpr std::string_view kExtraPipTemplate = "health extra pip";
     static constexpr std::string_view kGroupTemplate = "health pip group";
@@ -264,6 +269,8 @@ public:
     size_t PendingPopCount() const { return m_PendingPops.size(); }
 
     bool TryBlockDeathWithTear();
+    // The struck-through row the tears shake under, over the row of the last non-shield pip.
+    void ShowTearsStrikethrough();
     void LosePipCallback();
 
     // The bar's step: gilded-mail loss (not built), the increase sequence, foods (none), poison (off).

@@ -114,6 +114,11 @@ void HealthPipGroup::UpdateEffectParent()
     m_EffectParentIndex = GetNumPips() + static_cast<int32_t>(m_TackedPips.size());
 }
 
+void HealthPipGroup::AddEffectOnTopOfGroup(engine::SceneObject& effect)
+{
+    if (engine::SceneObject* row = m_Object.Get()) effect.SetParent(row, false);
+}
+
 void HealthPipGroup::SetPipOrder(bool leftOnTop)
 {
     UpdatePipOrder();

@@ -51,6 +51,8 @@ public:
     void PositionPip(HealthPipBase& pip, int32_t step, float pipWidth);
     void UpdateTackedPipPositions();
     void UpdateEffectParent();
+    // Effects drawn over the row's pips move with the row; without a row object it stays where it is.
+    void AddEffectOnTopOfGroup(engine::SceneObject& effect);
     void SetPipOrder(bool leftOnTop);
 
     void ToggleGreyOut(bool on);

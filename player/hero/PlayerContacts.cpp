@@ -73,11 +73,9 @@ void CreatePooled(std::string_view name, engine::Vec2 at)
 
 void Player::AddSecretWallGrace(engine::SceneObject& object)
 {
-    for (auto& entry : invicibleFromSecretWall) {
-        if (entry.first.Get() == &object) {
-            entry.second = 0;
-            return;
-        }
+    // A listed object keeps its count: a second spawn does not lengthen the grace.
+    for (const auto& entry : invicibleFromSecretWall) {
+        if (entry.first.Get() == &object) return;
     }
     invicibleFromSecretWall.emplace_back(&object, 0);
 }

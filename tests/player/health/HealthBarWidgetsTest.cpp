@@ -12,7 +12,12 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Camera.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/FadeAlpha.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "player/health/HealthBarRoutines.hpp"
@@ -528,6 +533,111 @@ TEST_F(HealthBarWidgetsTest, TheShakeOfTheOnlyPipMayTakeThatPip)
     EXPECT_FALSE(bar.HasProperty(HealthBar::PROPERTY::BLOCK_DEATH));
     EXPECT_EQ(bar.TOTAL_PIPS(), 0);
     EXPECT_EQ(StageController::Health(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The tears take their pip with a burst over the row, an empty pip thrown into the world and a shake.
+TEST_F(HealthBarWidgetsTest, ATearTakenBurstsOverTheRowThrowsTheEmptyPipAndShakes)
+{
+    SceneObject& cameraObject = world.CreateObject("Main Camera");
+    engine::Camera& view = cameraObject.AddComponent<engine::Camera>();
+    cameraObject.SetPosition(engine::Vec3{300.0f, -200.0f, -10.0f});
+    CameraController& camera = cameraObject.AddComponent<CameraController>();
+    SceneObject& canvas = world.CreateObject("canvas");
+    canvas.AddComponent<engine::Canvas>();
+    SceneObject& o = engine::Templates::Instantiate(HealthBarObject::kPlayerTemplate, {}, &canvas);
+    HealthBar& bar = o.GetComponent<HealthBarObject>()->Bar();
+    SceneObject& poolObject = world.CreateObject("pool");
+    ObjectPool& pool = poolObject.AddComponent<ObjectPool>();
+    bar.m_Pool = engine::Handle<ObjectPool>(&pool);
+    engine::Templates::Register("test tears burst", [](SceneObject&, const engine::Value&) {});
+    engine::Templates::Register("test empty pip", [](SceneObject& e, const engine::Value&) {
+        e.AddComponent<engine::Rigidbody>();
+        e.AddComponent<FadeAlpha>();
+    });
+    pool.AddPrefToPool({"tears burst", 1, true, -1, {"test tears burst"}});
+    pool.AddPrefToPool({"empty pip", 1, true, -1, {"test empty pip", "test empty pip"}});
+    StageController::SetHealth(8);
+    bar.UpdateNumberOfPips(4, 0, true, 0);
+    bar.UpdatePipSprites(-1);
+    Frames(1);
+    HealthPipGroup* row = bar.GetGroupWithLastNonVeravaPip();
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(row->m_Object);
+    const engine::Vec2 lastAt = bar.GroupedPips().back()->m_LocalPosition;
+    SceneObject* lastObject = bar.GroupedPips().back()->m_Object.Get();
+    ASSERT_NE(lastObject, nullptr);
+    bar.SetProperty(HealthBar::PROPERTY::BLOCK_DEATH);
+    bar.LosePipCallback();
+
+    SceneObject* burst = pool.objNames.at("tears burst0").objs.at(0).Get();
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->Parent(), row->m_Object.Get());
+    EXPECT_FLOAT_EQ(burst->LocalPosition().x, lastAt.x + 4.5f);
+    EXPECT_FLOAT_EQ(burst->LocalPosition().y, lastAt.y + 2.0f);
+    SceneObject* empty = pool.objNames.at("empty pip0").objs.at(0).Get();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->ActiveSelf());
+    EXPECT_FLOAT_EQ(empty->Position().z, -2.0f);
+    // Under the pip: its point on screen seen through the main camera.
+    const engine::Vec2 screen =
+        canvas.GetComponent<engine::Canvas>()->CanvasToScreen(engine::RectOf(*lastObject).CanvasPosition());
+    const engine::Vec2 under = view.ScreenToWorldPoint(screen);
+    EXPECT_NEAR(empty->Position().x, under.x, 0.01f);
+    EXPECT_NEAR(empty->Position().y, under.y, 0.01f);
+    EXPECT_FLOAT_EQ(empty->GetComponent<engine::Rigidbody>()->Velocity().x, 110.0f);
+    EXPECT_FLOAT_EQ(empty->GetComponent<engine::Rigidbody>()->Velocity().y, 150.0f);
+    const FadeAlpha* fade = empty->GetComponent<FadeAlpha>();
+    EXPECT_TRUE(fade->IsFading());
+    EXPECT_FLOAT_EQ(fade->TargetAlpha(), 0.0f);
+    EXPECT_TRUE(camera.IsShaking());
+    EXPECT_EQ(bar.TOTAL_PERM_PIPS, 3);
+}
+
+} // namespace
+
+namespace {
+
+// The strikethrough spans the row that holds the last pip and plays its burst from the start.
+TEST_F(HealthBarWidgetsTest, TheTearsStrikethroughSpansTheRowOfTheLastPip)
+{
+    SceneObject& canvas = world.CreateObject("canvas");
+    canvas.AddComponent<engine::Canvas>();
+    SceneObject& o = engine::Templates::Instantiate(HealthBarObject::kPlayerTemplate, {}, &canvas);
+    HealthBar& bar = o.GetComponent<HealthBarObject>()->Bar();
+    SceneObject& poolObject = world.CreateObject("pool");
+    ObjectPool& pool = poolObject.AddComponent<ObjectPool>();
+    bar.m_Pool = engine::Handle<ObjectPool>(&pool);
+    engine::Templates::Register("test tears strikethrough", [](SceneObject& e, const engine::Value&) {
+        Animated& anim = e.AddComponent<Animated>();
+        Animated::ANIMATION idle;
+        idle.name = "idle";
+        anim.AddAnimation(idle);
+        Animated::ANIMATION burst;
+        burst.name = "burst";
+        burst.loop = false;
+        anim.AddAnimation(burst);
+    });
+    pool.AddPrefToPool({"tears strikethrough", 1, true, -1, {"test tears strikethrough"}});
+    StageController::SetHealth(24);
+    bar.UpdateNumberOfPips(12, 0, true, 0);   // two rows: ten and two
+    bar.UpdatePipSprites(-1);
+    Frames(1);
+    HealthPipGroup* row = bar.GetGroupWithLastNonVeravaPip();
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->GetNumPips(), 2);
+    bar.ShowTearsStrikethrough();
+    SceneObject* strike = pool.objNames.at("tears strikethrough0").objs.at(0).Get();
+    ASSERT_NE(strike, nullptr);
+    EXPECT_EQ(strike->Parent(), row->m_Object.Get());
+    const float span = bar.GetPipWidth() * 2.0f;
+    EXPECT_FLOAT_EQ(strike->LocalScale().x, (span + 24.0f) / 100.0f);
+    EXPECT_FLOAT_EQ(strike->LocalPosition().x, span * 0.5f - 8.0f);
+    EXPECT_FLOAT_EQ(strike->LocalPosition().y, 2.0f);
+    EXPECT_EQ(strike->GetComponent<Animated>()->GetCurrentAnimation(), "burst");
 }
 
 } // namespace

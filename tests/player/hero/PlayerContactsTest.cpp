@@ -169,6 +169,23 @@ TEST_F(PlayerContactsTest, ASpawningSecretIsHarmlessForTwentySixStepsThenHurtsAg
     EXPECT_TRUE(p.invicibleFromSecretWall.empty());
 }
 
+TEST_F(PlayerContactsTest, ASecretListedAgainKeepsItsCountAndIsNotListedTwice)
+{
+    Player& p = MakeHero();
+    Settle();
+    engine::SceneObject& secret = Box(p.Position() + engine::Vec2{0.0f, 40.0f}, {4.0f, 4.0f}, "Default", "kill all");
+    p.AddSecretWallGrace(secret);
+    StepFixed(10);
+    p.AddSecretWallGrace(secret);
+    ASSERT_EQ(p.invicibleFromSecretWall.size(), 1u);
+    EXPECT_EQ(p.invicibleFromSecretWall.front().second, 10);
+    const engine::Collision touch = Touch(p, secret);
+    StepFixed(17);
+    p.ProcessOnCollision2D(&touch, nullptr);
+    EXPECT_EQ(Lost(), 2);
+    EXPECT_TRUE(p.invicibleFromSecretWall.empty());
+}
+
 TEST_F(PlayerContactsTest, AFastFallOntoTheOuterPartOfAFootCircleSnapsOntoTheCorner)
 {
     struct Case {
