@@ -9,6 +9,7 @@
 
 #include "engine/core/Object.hpp"
 #include "engine/render/Mesh.hpp"
+#include "terrain/TileNeighbours.hpp"
 
 namespace engine {
 class MeshRenderer;
@@ -29,16 +30,8 @@ public:
     virtual void Hit() = 0;
 };
 
-class AutoTile {
+class AutoTile : public TileNeighbours {
 public:
-    static constexpr int TOP_LEFT = 1;
-    static constexpr int TOP = 2;
-    static constexpr int TOP_RIGHT = 4;
-    static constexpr int LEFT = 8;
-    static constexpr int RIGHT = 16;
-    static constexpr int BOTTOM_LEFT = 32;
-    static constexpr int BOTTOM = 64;
-    static constexpr int BOTTOM_RIGHT = 128;
     static constexpr int kFullMask = 255;
 
     // Template names and children of the wall tile object.

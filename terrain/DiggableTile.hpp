@@ -10,6 +10,7 @@
 #include "engine/core/Object.hpp"
 #include "engine/render/Mesh.hpp"
 #include "foundation/util/Int2.hpp"
+#include "terrain/TileNeighbours.hpp"
 
 class Animated;
 class Collectible;
@@ -22,17 +23,8 @@ class MovingDiggableTileGroup;
 class Projectile;
 class TileGrid;
 
-class DiggableTile {
+class DiggableTile : public TileNeighbours {
 public:
-    static constexpr int TOP_LEFT = 1;
-    static constexpr int TOP = 2;
-    static constexpr int TOP_RIGHT = 4;
-    static constexpr int LEFT = 8;
-    static constexpr int RIGHT = 16;
-    static constexpr int BOTTOM_LEFT = 32;
-    static constexpr int BOTTOM = 64;
-    static constexpr int BOTTOM_RIGHT = 128;
-
     static constexpr std::string_view kDustPuffPool = "dust puff";
     static constexpr float kDustPuffDepth = 0.5f;
     static constexpr std::string_view kBorderTemplate = "tile_dig_border";
