@@ -174,7 +174,7 @@ bool LevelImporter::ProcessXmlDocument(const engine::XmlDocument& document, std:
         const std::optional<int> value = text ? ChunkFormat::ParseRoomSide(*text) : std::nullopt;
         if (!value) {
             engine::Log::Error(Prefix(fileName) + "\"" + std::string(attribute) + "\" is " +
-                               (text ? "\"" + std::string(*text) + "\"" : std::string("missing")) +
+                               (text ? std::string("\"").append(*text).append("\"") : std::string("missing")) +
                                ", expected a size from 1 to " + std::to_string(ChunkFormat::kMaxRoomSide) +
                                "; room left empty");
             return false;
