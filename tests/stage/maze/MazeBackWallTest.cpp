@@ -68,7 +68,9 @@ TEST_F(MazeBackWallTest, AMazeRoomOnItsOwnGetsItsBackWallFogAndArrows)
         EXPECT_TRUE(HasChild(*level, c.background));
         ASSERT_NE(MazeManager::Instance, nullptr);
         EXPECT_EQ(!MazeManager::Instance->m_Clouds.empty(), c.fog);
-        if (!level->m_Exits.empty()) EXPECT_TRUE(HasChild(*level, "Maze_arrow_"));
+        if (!level->m_Exits.empty()) {
+            EXPECT_TRUE(HasChild(*level, "Maze_arrow_"));
+        }
         MazeManager::Instance = nullptr;
     }
 }
