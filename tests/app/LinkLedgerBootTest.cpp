@@ -20,12 +20,6 @@ namespace {
 // Links whose owner folder is built but whose answer is not filled yet: name, owner, why.
 // Each line here is work left; the test fails once one is filled, so the list only shrinks.
 const std::set<std::string_view> kStillOpen = {
-    // stage: the opening door's bursts fly off at a velocity no pooled effect carries yet (they
-    // are placed still instead).
-    "DoorLinks.spawnMoving",
-    // stage: the doors' puffs and twinkles; the shared pool has no "big twinkle" built yet, so each
-    // ambush door's opening would log a missing pool.
-    "DoorLinks.spawnPooled",
     // items: the side-room reward chest has no spawner yet.
     "DoorLinks.spawnChestReward",
     // items: the blueprints in the game are not kept by the inventory yet.
