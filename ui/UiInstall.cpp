@@ -7,6 +7,7 @@
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageFlowLinks.hpp"
+#include "stage/maze/MazeLinks.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 
@@ -68,6 +69,19 @@ void InstallCanvasRouting()
         if (StageController* stage = StageController::Instance()) stage->UnpauseGame();
     };
 }
+
+// The maze's white-out hangs under the in-game canvas, and its respawn slides the display out and back.
+void InstallMazeCanvas()
+{
+    MazeLinks& maze = MazeLinksAccess::Links();
+    maze.canvasObject = []() -> engine::SceneObject* {
+        UICanvas* canvas = UICanvas::UI();
+        return canvas ? &canvas->GetObject() : nullptr;
+    };
+    maze.slideHud = [](bool in) {
+        if (UICanvas* canvas = UICanvas::UI()) canvas->SlideHud(in);
+    };
+}
 } // namespace
 
 namespace UiInstall {
@@ -77,6 +91,7 @@ void InstallLinks()
     InstallEndOfRunServices();
     InstallStageFlowHooks();
     InstallCanvasRouting();
+    InstallMazeCanvas();
 }
 
 } // namespace UiInstall

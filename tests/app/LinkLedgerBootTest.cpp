@@ -34,8 +34,8 @@ const std::set<std::string_view> kStillOpen = {
     "TerrainHeroLink.cofferBody",
     // player: the hero stops digging before a snow-globe decision room.
     "LevelEntryLinks.stopDiggingForSnowGlobe",
-    // ui: the maze's white-out filter parent and the display's slide.
-    "MazeLinks.canvasObject", "MazeLinks.filterChanged", "MazeLinks.slideHud",
+    // ui: nothing of the canvas follows the maze's white-out beyond the manager's own image yet.
+    "MazeLinks.filterChanged",
     // items and stage: the follow chain's keys at a path door and its opening animation.
     "PathDoorLinks.chainKeys", "PathDoorLinks.playOpen", "PathDoorLinks.travelToKeyhole",
     // levelgen: the drill flyby chunk count.

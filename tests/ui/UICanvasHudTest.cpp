@@ -24,7 +24,9 @@
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageFlowLinks.hpp"
+#include "stage/maze/MazeLinks.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/UiInstall.hpp"
 #include "ui/endrun/DeathSequenceBackground.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 #include "ui/hud/UIElementPositionning.hpp"
@@ -369,6 +371,27 @@ TEST_F(UICanvasHudTest, TheTouchLayoutGlidesTheColumnAndFadesThePauseButton)
 } // namespace
 
 namespace {
+// The maze's white-out hangs under the in-game canvas, and its respawn slides the display.
+TEST_F(UICanvasHudTest, TheMazeHangsItsWhiteOutOnTheCanvasAndSlidesTheDisplay)
+{
+    MazeLinksAccess::Reset();
+    UiInstall::InstallLinks();
+    MazeLinks& maze = MazeLinksAccess::Links();
+    ASSERT_TRUE(maze.canvasObject);
+    ASSERT_TRUE(maze.slideHud);
+    EXPECT_EQ(maze.canvasObject(), &m_Canvas->GetObject());
+    m_Canvas->SlideHud(true);
+    Frames(25);
+    ASSERT_TRUE(m_Canvas->m_HudIsInside);
+    maze.slideHud(false);
+    Frames(25);
+    EXPECT_FALSE(m_Canvas->m_HudIsInside);
+    maze.slideHud(true);
+    Frames(25);
+    EXPECT_TRUE(m_Canvas->m_HudIsInside);
+    MazeLinksAccess::Reset();
+}
+
 // The stage reaches the canvas through its hooks: the end-of-stage trigger slides the display out,
 // and the screenshot routine's changed display settings are applied at once.
 TEST_F(UICanvasHudTest, TheStagesHudHooksReachTheCanvas)
