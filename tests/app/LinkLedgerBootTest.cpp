@@ -45,9 +45,9 @@ const std::set<std::string_view> kStillOpen = {
     // stage: the maze manager is told of the room change directly right after this hook; it needs
     // no filler beyond that, and waits to be taken out.
     "StageFlowLinks.mazeRoomChanged",
-    // stage: the stage start's own steps after generation ("start_run", canvas seed and pips,
-    // permanent items) and after the stage is generated (secrets, money bags), and the poison well.
-    "StageLinks.afterGeneration", "StageLinks.stageGenerated", "StageLinks.poisonStage",
+    // stage: what joins the generated stage beyond its secrets and money bags (which run directly):
+    // cutscenes and characters, the mole thief, side rooms opened by difficulty; and the poison well.
+    "StageLinks.stageGenerated", "StageLinks.poisonStage",
     // levelgen: the background grid and elements.
     "StageLinks.backgroundGenerator",
     // items: the bomb-vortex curse's stage effect.
