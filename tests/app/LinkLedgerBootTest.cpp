@@ -26,7 +26,8 @@ const std::set<std::string_view> kStillOpen = {
     "GeneratorLinks.isBlueprintInGame",
     // gear: the armour set effects (dig combo, chance suit) are not built yet.
     "GroundObjectLinks.increaseDirtDigCombo", "GroundObjectLinks.startChanceSuitEffects",
-    // items: a dirt pile's key or egg hopping out as a follow item.
+    // items: a dirt pile's key or egg hopping out as a follow item; the follow items (their templates,
+    // the hop, the trailing) are not built yet, only the chain's state.
     "GroundObjectLinks.spawnFollowItem",
     // enemies: the lava tide threat is not built yet.
     "LevelEntryLinks.initLavaTide",
@@ -36,11 +37,12 @@ const std::set<std::string_view> kStillOpen = {
     "LevelEntryLinks.stopDiggingForSnowGlobe",
     // ui: nothing of the canvas follows the maze's white-out beyond the manager's own image yet.
     "MazeLinks.filterChanged",
-    // items and stage: the follow chain's keys at a path door and its opening animation.
+    // items and stage: a key of the follow chain flying to a path door's keyhole; the follow items
+    // do not travel yet, and the path door has no animated "open" (it opens at once).
     "PathDoorLinks.chainKeys", "PathDoorLinks.playOpen", "PathDoorLinks.travelToKeyhole",
     // levelgen: the drill flyby chunk count.
     "StageFlowLinks.drillFlybyCount",
-    // items: the genie orb's presence and drop, the drill capsule.
+    // items: the floating genie orb and the drill capsule are not built yet.
     "StageFlowLinks.genieOrbPresent", "StageFlowLinks.spawnGenieOrb", "StageFlowLinks.spawnCapsule",
     // stage: the maze manager is told of the room change directly right after this hook; it needs
     // no filler beyond that, and waits to be taken out.
