@@ -4,6 +4,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageLinks.hpp"
 #include "stage/maze/MazeLinks.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 
@@ -12,6 +13,8 @@ namespace StageInstall {
 namespace {
 // The maze's view without a game camera: a 480 x 270 screen.
 constexpr engine::Vec2 kNoCameraHalfView{240.0f, 135.0f};
+// The hub's view sits higher than a run stage's.
+constexpr float kOverworldYOffset = -20.0f;
 
 void PlaySound(std::string_view name, float volume)
 {
@@ -61,6 +64,18 @@ void InstallLinks()
         return camera ? engine::Vec2{camera->WIDTH, camera->HEIGHT} : kNoCameraHalfView;
     };
     maze.playSound = PlaySound;
+
+    // Before the stage is asked for, the camera takes the offset of where the run is headed; the
+    // stage number is still the one the last stage end left.
+    StageLinks::StageHooks().beforeGeneration = [](StageController&) {
+        CameraController* camera = CameraController::Instance();
+        if (!camera) return;
+        if (StageController::Stage == 0) {
+            camera->SetYOffset(kOverworldYOffset, false);
+        } else {
+            camera->ResetCenterYOffset();
+        }
+    };
 }
 
 } // namespace StageInstall

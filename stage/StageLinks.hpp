@@ -38,7 +38,7 @@ CameraView View();
 struct Hooks {
     Hook<void(StageController&)> beforeGeneration{"StageLinks.beforeGeneration", LinkOwner::kStage};   // threats, time scale, camera, leaderboard, analytics
     Hook<void(StageController&)> backgroundGenerator{"StageLinks.backgroundGenerator", LinkOwner::kLevelgen};   // background grid and elements
-    Hook<void(StageController&)> afterGeneration{"StageLinks.afterGeneration", LinkOwner::kStage};    // feats, tunnel, canvas, items, roulette
+    Hook<void(StageController&)> afterGeneration{"StageLinks.afterGeneration", LinkOwner::kUi};    // feats, tunnel, canvas, items, roulette
     Hook<void(StageController&)> stageGenerated{"StageLinks.stageGenerated", LinkOwner::kStage};     // threats, secrets, money bags, cutscenes
     // Stage effects: the hero's flame-jump effects, the bomb vortex with the camera's filter, the poison well.
     Hook<void(StageController&, bool)> flameJump{"StageLinks.flameJump", LinkOwner::kPlayer};

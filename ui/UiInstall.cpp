@@ -1,5 +1,6 @@
 #include "ui/UiInstall.hpp"
 
+#include "items/Inventory.hpp"
 #include "player/PlayerDeathSequence.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarObject.hpp"
@@ -7,8 +8,12 @@
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageFlowLinks.hpp"
+#include "stage/StageLinks.hpp"
+#include "stage/maze/MazeLinks.hpp"
+#include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
+#include "ui/endrun/RunEndReport.hpp"
 
 namespace {
 PlayerInput* Input() { return PlayerInput::instance; }
@@ -68,6 +73,40 @@ void InstallCanvasRouting()
         if (StageController* stage = StageController::Instance()) stage->UnpauseGame();
     };
 }
+
+// The maze's white-out hangs under the in-game canvas, and its respawn slides the display out and back.
+void InstallMazeCanvas()
+{
+    MazeLinks& maze = MazeLinksAccess::Links();
+    maze.canvasObject = []() -> engine::SceneObject* {
+        UICanvas* canvas = UICanvas::UI();
+        return canvas ? &canvas->GetObject() : nullptr;
+    };
+    maze.slideHud = [](bool in) {
+        if (UICanvas* canvas = UICanvas::UI()) canvas->SlideHud(in);
+    };
+}
+
+// A run's first stage reports "start_run": the version, the seed, the armour worn, the follow chain's
+// length and its capacity.
+AnalyticsEvent StartRunEvent()
+{
+    const Inventory* inventory = Inventory::Player1Inventory;
+    AnalyticsEvent e{"start_run", {}};
+    e.values.emplace_back("version number", std::string(RunAnalytics::kVersionNumber));
+    e.values.emplace_back("seed", std::to_string(GameSessionController::Seed));
+    e.values.emplace_back("armour", RunEndReport::CurrentFacts().armour);
+    e.values.emplace_back("relic keys", std::to_string(inventory ? inventory->FollowItems().size() : 0));
+    e.values.emplace_back("follow slots", std::to_string(inventory ? inventory->MaxFollowItems() : 0));
+    return e;
+}
+
+void InstallStageStart()
+{
+    StageLinks::StageHooks().afterGeneration = [](StageController&) {
+        if (StageLinks::SessionRecord().stageCountInRun == 1) RunAnalytics::SendCustomEvent(StartRunEvent());
+    };
+}
 } // namespace
 
 namespace UiInstall {
@@ -77,6 +116,8 @@ void InstallLinks()
     InstallEndOfRunServices();
     InstallStageFlowHooks();
     InstallCanvasRouting();
+    InstallMazeCanvas();
+    InstallStageStart();
 }
 
 } // namespace UiInstall

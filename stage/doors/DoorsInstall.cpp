@@ -1,5 +1,7 @@
 #include "stage/doors/DoorsInstall.hpp"
 
+#include "engine/physics/Rigidbody.hpp"
+#include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/camera/SimpleBackgroundFilter.hpp"
 #include "foundation/sound/SoundManager.hpp"
@@ -24,6 +26,16 @@ void DoorsInstall()
     };
     doors.playSound = [](std::string_view name, float volume) {
         if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume);
+    };
+    // The doors' puffs and twinkles come from the shared pool's first variant: a door draws nothing.
+    doors.spawnPooled = [](std::string_view name, engine::Vec3 position) {
+        if (ObjectPool* pool = ObjectPool::Instance()) pool->Create(name, 0, position);
+    };
+    // The opening door's bursts fly off with their body; an effect without one stays where it was put.
+    doors.spawnMoving = [](std::string_view name, engine::Vec3 position, engine::Vec2 velocity) {
+        ObjectPool* pool = ObjectPool::Instance();
+        engine::SceneObject* effect = pool ? pool->Create(name, 0, position) : nullptr;
+        if (engine::Rigidbody* body = effect ? effect->GetComponent<engine::Rigidbody>() : nullptr) body->SetVelocity(velocity);
     };
     AmbushLinks::Hooks& hooks = AmbushLinks::Get();
     // Enemies take part once they answer the ambush interface.

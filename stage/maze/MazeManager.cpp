@@ -238,7 +238,12 @@ void MazeManager::CreateFilter()
     engine::SceneObject* canvas = Links().canvasObject ? Links().canvasObject() : nullptr;
     engine::SceneObject* filter = nullptr;
     if (canvas) {
+        // On the in-game canvas the white-out covers the camera's whole view, centred.
         filter = &canvas->CreateChild("Maze filter");
+        const engine::Vec2 half = Links().cameraHalfSize ? Links().cameraHalfSize() : engine::Vec2{};
+        engine::RectTransform& rect = engine::RectOf(*filter);
+        rect.SetSizeDelta({half.x * 2.0f, half.y * 2.0f});
+        rect.SetAnchoredPosition({0.0f, 0.0f});
     } else if (engine::Scene* scene = GetObject().GetScene()) {
         // Until the in-game canvas exists the white-out has a canvas of its own, over everything.
         filter = &scene->CreateObject("Maze filter");

@@ -20,19 +20,14 @@ namespace {
 // Links whose owner folder is built but whose answer is not filled yet: name, owner, why.
 // Each line here is work left; the test fails once one is filled, so the list only shrinks.
 const std::set<std::string_view> kStillOpen = {
-    // stage: the opening door's bursts fly off at a velocity no pooled effect carries yet (they
-    // are placed still instead).
-    "DoorLinks.spawnMoving",
-    // stage: the doors' puffs and twinkles; the shared pool has no "big twinkle" built yet, so each
-    // ambush door's opening would log a missing pool.
-    "DoorLinks.spawnPooled",
     // items: the side-room reward chest has no spawner yet.
     "DoorLinks.spawnChestReward",
     // items: the blueprints in the game are not kept by the inventory yet.
     "GeneratorLinks.isBlueprintInGame",
     // gear: the armour set effects (dig combo, chance suit) are not built yet.
     "GroundObjectLinks.increaseDirtDigCombo", "GroundObjectLinks.startChanceSuitEffects",
-    // items: a dirt pile's key or egg hopping out as a follow item.
+    // items: a dirt pile's key or egg hopping out as a follow item; the follow items (their templates,
+    // the hop, the trailing) are not built yet, only the chain's state.
     "GroundObjectLinks.spawnFollowItem",
     // enemies: the lava tide threat is not built yet.
     "LevelEntryLinks.initLavaTide",
@@ -40,20 +35,21 @@ const std::set<std::string_view> kStillOpen = {
     "TerrainHeroLink.cofferBody",
     // player: the hero stops digging before a snow-globe decision room.
     "LevelEntryLinks.stopDiggingForSnowGlobe",
-    // ui: the maze's white-out filter parent and the display's slide.
-    "MazeLinks.canvasObject", "MazeLinks.filterChanged", "MazeLinks.slideHud",
-    // items and stage: the follow chain's keys at a path door and its opening animation.
+    // ui: nothing of the canvas follows the maze's white-out beyond the manager's own image yet.
+    "MazeLinks.filterChanged",
+    // items and stage: a key of the follow chain flying to a path door's keyhole; the follow items
+    // do not travel yet, and the path door has no animated "open" (it opens at once).
     "PathDoorLinks.chainKeys", "PathDoorLinks.playOpen", "PathDoorLinks.travelToKeyhole",
     // levelgen: the drill flyby chunk count.
     "StageFlowLinks.drillFlybyCount",
-    // items: the genie orb's presence and drop, the drill capsule.
+    // items: the floating genie orb and the drill capsule are not built yet.
     "StageFlowLinks.genieOrbPresent", "StageFlowLinks.spawnGenieOrb", "StageFlowLinks.spawnCapsule",
     // stage: the maze manager is told of the room change directly right after this hook; it needs
     // no filler beyond that, and waits to be taken out.
     "StageFlowLinks.mazeRoomChanged",
-    // stage: the stage start's own steps around generation (camera offsets, "start_run", canvas seed
-    // and pips, permanent items) and after it (secrets, money bags), and the poison well.
-    "StageLinks.afterGeneration", "StageLinks.beforeGeneration", "StageLinks.stageGenerated", "StageLinks.poisonStage",
+    // stage: what joins the generated stage beyond its secrets and money bags (which run directly):
+    // cutscenes and characters, the mole thief, side rooms opened by difficulty; and the poison well.
+    "StageLinks.stageGenerated", "StageLinks.poisonStage",
     // levelgen: the background grid and elements.
     "StageLinks.backgroundGenerator",
     // items: the bomb-vortex curse's stage effect.

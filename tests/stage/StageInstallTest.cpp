@@ -8,6 +8,7 @@
 #include "levelgen/GeneratorLinks.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageInstall.hpp"
+#include "stage/StageLinks.hpp"
 #include "stage/maze/MazeLinks.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 
@@ -20,10 +21,12 @@ protected:
         GroundObjectLinks::Reset();
         MazeLinksAccess::Reset();
         GeneratorLinks::Reset();
+        StageLinks::Reset();
         StageInstall::InstallLinks();
     }
     ~StageInstallTest() override
     {
+        StageLinks::Reset();
         GeneratorLinks::Reset();
         GroundObjectLinks::Reset();
         MazeLinksAccess::Reset();
@@ -79,6 +82,30 @@ TEST_F(StageInstallTest, TheGeneratorReadsTheLocksLeftToForce)
     EXPECT_EQ(GeneratorLinks::NumberOfLocksLeftToForce(), 2);
     stage.NumberOfLocksLeftToForce = 0;
     EXPECT_EQ(GeneratorLinks::NumberOfLocksLeftToForce(), 0);
+}
+
+// The stage start sets the camera's offset before generation: raised on the hub, the run stage's
+// default otherwise; the centre offset itself follows without a snap.
+TEST_F(StageInstallTest, BeforeGenerationTheCameraTakesTheHubsOrTheRunStagesOffset)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    ASSERT_TRUE(StageLinks::StageHooks().beforeGeneration);
+    StageLinks::StageHooks().beforeGeneration(stage);   // no camera: nothing to set
+    CameraController& camera = Camera({0.0f, 0.0f, -10.0f}, 240.0f, 135.0f);
+    const int savedStage = StageController::Stage;
+    const float centreBefore = camera.CenterYOffset();
+
+    StageController::Stage = 0;
+    StageLinks::StageHooks().beforeGeneration(stage);
+    EXPECT_FLOAT_EQ(camera.GetYOffset(), -20.0f);
+    EXPECT_FLOAT_EQ(camera.CenterYOffset(), centreBefore) << "no snap";
+
+    StageController::Stage = 2;
+    StageLinks::StageHooks().beforeGeneration(stage);
+    EXPECT_FLOAT_EQ(camera.GetYOffset(), CameraController::CENTER_OFFSET_DEFAULT);
+
+    StageController::Stage = savedStage;
+    engine::DestroyImmediate(&camera.GetObject());
 }
 
 } // namespace

@@ -24,9 +24,14 @@
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageFlowLinks.hpp"
+#include "stage/StageLinks.hpp"
+#include "stage/maze/MazeLinks.hpp"
+#include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/UiInstall.hpp"
 #include "ui/endrun/DeathSequenceBackground.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
+#include "ui/endrun/RunEndReport.hpp"
 #include "ui/hud/UIElementPositionning.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/title/TitleScreen.hpp"
@@ -369,6 +374,53 @@ TEST_F(UICanvasHudTest, TheTouchLayoutGlidesTheColumnAndFadesThePauseButton)
 } // namespace
 
 namespace {
+// The maze's white-out hangs under the in-game canvas, and its respawn slides the display.
+TEST_F(UICanvasHudTest, TheMazeHangsItsWhiteOutOnTheCanvasAndSlidesTheDisplay)
+{
+    MazeLinksAccess::Reset();
+    UiInstall::InstallLinks();
+    MazeLinks& maze = MazeLinksAccess::Links();
+    ASSERT_TRUE(maze.canvasObject);
+    ASSERT_TRUE(maze.slideHud);
+    EXPECT_EQ(maze.canvasObject(), &m_Canvas->GetObject());
+    m_Canvas->SlideHud(true);
+    Frames(25);
+    ASSERT_TRUE(m_Canvas->m_HudIsInside);
+    maze.slideHud(false);
+    Frames(25);
+    EXPECT_FALSE(m_Canvas->m_HudIsInside);
+    maze.slideHud(true);
+    Frames(25);
+    EXPECT_TRUE(m_Canvas->m_HudIsInside);
+    MazeLinksAccess::Reset();
+}
+
+// Only a run's first stage reports "start_run", once its levels are asked for, with its fields in order.
+TEST_F(UICanvasHudTest, TheRunsFirstStageReportsStartRun)
+{
+    StageLinks::Reset();
+    UiInstall::InstallLinks();
+    ASSERT_TRUE(StageLinks::StageHooks().afterGeneration);
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    const int savedSeed = GameSessionController::Seed;
+    GameSessionController::Seed = 4242;
+    RunAnalytics::ClearSentEvents();
+    for (int stageCount : {2, 1, 3}) {
+        StageLinks::SessionRecord().stageCountInRun = stageCount;
+        StageLinks::StageHooks().afterGeneration(stage);
+    }
+    ASSERT_EQ(RunAnalytics::SentEvents().size(), 1u);
+    const AnalyticsEvent& e = RunAnalytics::SentEvents().front();
+    EXPECT_EQ(e.name, "start_run");
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : e.values) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"version number", "seed", "armour", "relic keys", "follow slots"}));
+    EXPECT_EQ(e.values[1].second, "4242");
+    GameSessionController::Seed = savedSeed;
+    RunAnalytics::ClearSentEvents();
+    StageLinks::Reset();
+}
+
 // The stage reaches the canvas through its hooks: the end-of-stage trigger slides the display out,
 // and the screenshot routine's changed display settings are applied at once.
 TEST_F(UICanvasHudTest, TheStagesHudHooksReachTheCanvas)

@@ -503,7 +503,7 @@ void EndOfRunPanel::OnEnable()
     if (!m_WinEdition) RunEndReport::UploadLeaderboardScores(RunEndReport::CurrentFacts());
     const RunEndFacts facts = RunEndReport::CurrentFacts();
     AnalyticsEvent e{"end_run", {}};
-    e.values.emplace_back("version number", "0.1");
+    e.values.emplace_back("version number", std::string(RunAnalytics::kVersionNumber));
     e.values.emplace_back("seed", std::to_string(GameSessionController::Seed));
     e.values.emplace_back("armour", facts.armour);
     e.values.emplace_back("complete", m_WinEdition ? "true" : "false");

@@ -2,6 +2,7 @@
 // What leaves the game when a run ends: the score for the online boards and the "end_run" event.
 // Until the platform services exist, both are logged and kept in order for whoever reads them.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct AnalyticsEvent {
 };
 
 namespace RunAnalytics {
+// The version every event reports.
+constexpr std::string_view kVersionNumber = "0.1";
 void SendCustomEvent(AnalyticsEvent event);
 const std::vector<AnalyticsEvent>& SentEvents();
 void ClearSentEvents();

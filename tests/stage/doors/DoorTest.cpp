@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/camera/SimpleBackgroundFilter.hpp"
 #include "levelgen/dressing/Ambush.hpp"
@@ -573,6 +575,42 @@ TEST_F(InstalledDoorTest, AnOpeningDoorShakesTheCamera)
     EXPECT_TRUE(camera->IsShaking());
     EXPECT_FLOAT_EQ(camera->yShake, 9.0f);
     engine::DestroyImmediate(&object);
+}
+
+// A closing small door's two dust puffs come from the shared pool.
+TEST_F(InstalledDoorTest, AClosedSmallDoorPuffsDustFromThePool)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bm_door_puffs";
+    std::filesystem::create_directories(dir);
+    pooltest::PoolScope pool(world, dir, {"dust puff small", "big twinkle"});
+    ASSERT_NE(pool.pool, nullptr);
+    Door& door = MakeDoor(true);
+    StepFixed();
+    Door::CloseAll(*room);
+    for (int i = 0; i < 120 && !door.IsClosed(); ++i) StepFixed();
+    ASSERT_TRUE(door.IsClosed());
+    EXPECT_EQ(pool.Live("dust puff small"), 2);
+}
+
+// The opening big door's bursts come from the pool and fly off at the velocity they were given.
+TEST_F(InstalledDoorTest, ABurstFromThePoolFliesOffAtItsVelocity)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bm_door_bursts";
+    std::filesystem::create_directories(dir);
+    engine::Templates::Register("t moving burst", [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<engine::Rigidbody>().SetGravityScale(0.0f);
+    });
+    pooltest::PoolScope pool(
+        pooltest::PoolScope::Entries{R"({"name": "burst", "total": 1, "expandPool": true, "variants": ["t moving burst"]})"},
+        world, dir);
+    ASSERT_NE(pool.pool, nullptr);
+    ASSERT_TRUE(DoorLinks::Get().spawnMoving);
+    DoorLinks::Get().spawnMoving("burst", {10.0f, -20.0f, 0.0f}, {60.0f, -60.0f});
+    ASSERT_EQ(pool.Live("burst"), 1);
+    engine::SceneObject* burst = pool.pool->objNames.at("burst0").objs.front().Get();
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->Position2D(), (engine::Vec2{10.0f, -20.0f}));
+    EXPECT_EQ(burst->GetComponent<engine::Rigidbody>()->Velocity(), (engine::Vec2{60.0f, -60.0f}));
 }
 
 // An ambush holds the current room while its first door is not open; a maze start room with only

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
 
 #include <map>
@@ -191,6 +192,19 @@ protected:
     bool whiteFollowsFilter = true;
     bool doorsOpenAtFadeEnd = false;
 };
+
+// Hung under the in-game canvas, the white-out covers the camera's view, centred.
+TEST_F(MazeTest, OnTheCanvasTheWhiteOutCoversTheCamerasView)
+{
+    engine::SceneObject& canvas = world.CreateObject("Canvas game");
+    MazeLinksAccess::Links().canvasObject = [&canvas] { return &canvas; };
+    MazeManager& manager = EnterMaze();
+    engine::SceneObject* filter = manager.swipeObject.Get();
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->Parent(), &canvas);
+    EXPECT_EQ(engine::RectOf(*filter).SizeDelta(), (engine::Vec2{kHalfView.x * 2.0f, kHalfView.y * 2.0f}));
+    EXPECT_EQ(engine::RectOf(*filter).AnchoredPosition(), (engine::Vec2{}));
+}
 
 TEST_F(MazeTest, TheManagerLivesFromTheStartRoomUntilTheHeroClimbsOut)
 {
