@@ -4,8 +4,11 @@
 # Run N uses seed N (runs FIRST to FIRST+RUNS-1, FIRST 1 by default), so runs can be split over processes.
 # Each run starts from a fresh user folder with a seeded random input script (held directions, jumps,
 # digs and attacks changing every 5-60 frames, start pressed at the title, panels confirmed). Fails when
-# the game crashes, hangs (no CPU time for 30 s), its memory grows more than 10 % between the 10 % mark
-# and the end, or the save no longer loads.
+# the game crashes, hangs (no CPU time for 30 s), its memory grows more than 10 % between the settling
+# point and the end, or the save no longer loads. The settling point is the 10 % mark or, when later, the
+# first sample after the run last reached a stage and theme it had not seen: the memory rises with each
+# of those by design (the engine keeps the object blocks and draw-list room of its largest stage for
+# reuse, and the textures each theme has drawn), so only growth after it counts.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
@@ -103,15 +106,23 @@ for run in range(first, first + runs):
     proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     samples, last_ticks, last_progress, hung = [], None, start, False
     first_rss = None
+    log_path = os.path.join(user, "burrowmere.log")
+    def kinds_seen():
+        """How many (stage, theme) pairs the run has started so far."""
+        try:
+            text = open(log_path, errors="replace").read()
+        except OSError:
+            return 0
+        return len(set(re.findall(r"stage start: stage (\d+) theme (\w+)", text)))
     while proc.poll() is None:
         time.sleep(0.5 if first_rss is None else 1.0)
         now = time.monotonic()
         r = rss_kb(proc.pid)
         if first_rss is None and r:
             first_rss = r
-            samples.append((now - start, r))
+            samples.append((now - start, r, kinds_seen()))
         if samples and now - start - samples[-1][0] >= SAMPLE_S and r:
-            samples.append((now - start, r))
+            samples.append((now - start, r, kinds_seen()))
         t = cpu_ticks(proc.pid)
         if t is not None and t != last_ticks:
             last_ticks, last_progress = t, now
@@ -122,7 +133,17 @@ for run in range(first, first + runs):
     rc = proc.wait()
     total = time.monotonic() - start
     end_rss = samples[-1][1] if samples else 0
-    mark = min(samples, key=lambda s: abs(s[0] - total * 0.1)) if samples else (0, 0)
+    mark = min(samples, key=lambda s: abs(s[0] - total * 0.1)) if samples else (0, 0, 0)
+    # Settled: the sample after the one that first saw the run's last new stage kind.
+    settle = mark
+    if samples:
+        last_new = next(i for i, s in enumerate(samples) if s[2] == samples[-1][2])
+        if last_new + 1 < len(samples) and samples[last_new + 1][0] > settle[0]:
+            settle = samples[last_new + 1]
+        elif last_new + 1 >= len(samples):
+            settle = samples[-1]
+    settle_pct = settle[0] / total * 100 if total else 0.0
+    checked = settle[0] <= total * 0.9
     log = open(os.path.join(user, "burrowmere.log"), errors="replace").read() if os.path.exists(
         os.path.join(user, "burrowmere.log")) else ""
     stages = len(re.findall(r"stage start: stage", log))
@@ -138,15 +159,17 @@ for run in range(first, first + runs):
     check = subprocess.run([game, "--headless", "--frames", "5", "--user-dir", user], capture_output=True, text=True, timeout=120)
     bad = [n for n in os.listdir(os.path.join(user, "DefaultUser")) if ".bad" in n] if os.path.isdir(os.path.join(user, "DefaultUser")) else []
     save_ok = pairs is not None and check.returncode == 0 and not bad and "save file '" not in check.stderr
-    growth = (end_rss - mark[1]) / mark[1] if mark[1] else 0.0
+    growth = (end_rss - settle[1]) / settle[1] if settle[1] and checked else 0.0
     problems = []
     if hung: problems.append("hang (no CPU time for 30 s)")
     elif rc != 0: problems.append(f"exit code {rc}")
-    if growth > GROWTH: problems.append(f"memory grew {growth * 100:.1f} % after the 10 % mark")
+    if growth > GROWTH: problems.append(f"memory grew {growth * 100:.1f} % after settling at {settle_pct:.0f} %")
     if not save_ok: problems.append("the save no longer loads")
     print(f"soak run {run}: {frames} frames in {total:.0f} s, stages started {stages}, deaths/runs ended {runs_ended}, "
-          f"memory start {samples[0][1] // 1024 if samples else 0} MB, at 10 % {mark[1] // 1024} MB, end {end_rss // 1024} MB "
-          f"({growth * 100:+.1f} %), log errors {sum(errors.values())}"
+          f"memory start {samples[0][1] // 1024 if samples else 0} MB, at 10 % {mark[1] // 1024} MB, "
+          + (f"settled at {settle_pct:.0f} % {settle[1] // 1024} MB, end {end_rss // 1024} MB ({growth * 100:+.1f} %)"
+             if checked else f"end {end_rss // 1024} MB (growth not checked: a new stage kind came at {settle_pct:.0f} %)")
+          + f", stage kinds {samples[-1][2] if samples else 0}, log errors {sum(errors.values())}"
           + "".join(f"\n  {n} x {k}" for k, n in errors.most_common(8))
           + (f"\n  FAILED: {'; '.join(problems)} (user folder {user})" if problems else ""))
     sys.stdout.flush()

@@ -245,3 +245,27 @@ TEST_F(TemplateNamesTest, EveryNameAskedForIsBuiltOrPending)
             << "\"" << name << "\" is built now; take it off data/" << kPendingFile;
     }
 }
+
+// Entries the code asks for by variant number have that many variants: a bop's effect is variant 1
+// under the gilded mail, and the skeleton throws bones of six shapes. A short list logs
+// "no pool named" for the missing numbers in play.
+TEST_F(TemplateNamesTest, PoolEntriesAskedForByVariantHaveEnoughVariants)
+{
+    struct Case {
+        std::string_view entry;
+        size_t variants;
+    };
+    const Case cases[] = {{"bop", 2}, {"bone", 6}};
+    std::map<std::string, size_t> variantsByEntry;
+    for (const fs::path& file : engine::Files::List(engine::Paths::DataPath() / "catalogues", ".json", false)) {
+        const std::optional<std::string> text = engine::Files::ReadText(file);
+        const std::optional<engine::Value> doc = text ? engine::Value::Parse(*text) : std::nullopt;
+        if (!doc) continue;
+        for (const engine::Value& pooled : (*doc)["pooledObjects"].Items()) {
+            variantsByEntry[pooled["name"].AsString()] += pooled["variants"].Items().size();
+        }
+    }
+    for (const Case& c : cases) {
+        EXPECT_GE(variantsByEntry[std::string(c.entry)], c.variants) << "pool entry \"" << c.entry << "\"";
+    }
+}
