@@ -1,7 +1,6 @@
 #include "enemies/GroundHits.hpp"
 
 #include "enemies/framework/Destructible.hpp"
-#include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Explosion.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
@@ -9,7 +8,6 @@
 #include "stage/StageController.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "terrain/TerrainHeroLink.hpp"
-#include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 
 namespace {
@@ -85,18 +83,7 @@ void Install()
         if (StageController* stage = StageController::Instance()) stage->AllDirtSpikesStartWarning();
         Vazovi::OnDirtSpikesWarning.Invoke();
     };
-    HazardServices& hazards = HazardLinks::Services();
-    hazards.addDamage = [](engine::SceneObject& object, int halfPips) {
-        object.AddComponent<DoDamage>().m_DamagePoints = halfPips;
-    };
-    hazards.setDamagePoints = [](engine::SceneObject& object, int points) {
-        DoDamage* damage = DoDamage::FindOnObjectOrParents(object);
-        if (damage) damage->m_DamagePoints = points;
-        return damage != nullptr;
-    };
-    hazards.removeDamage = [](engine::SceneObject& object) {
-        if (DoDamage* damage = DoDamage::FindOnObject(object)) engine::Destroy(damage);
-    };
+    // The hazards' damage hooks are HazardHeroLinksInstall's: it tags the hazard for the hero's contacts.
 }
 
 } // namespace GroundHits

@@ -356,8 +356,9 @@ void StageController::InstallLocators()
         return hero->Position();
     });
     InstallFlameJumpStage();
-    // The generator's random next world comes from the stage's tiers.
-    GeneratorLinks::StageControllerLink().randomNextTheme = [](ThemeId theme) { return GetRandomNextTheme(theme); };
+    // The generator's random next world comes from the stage's tiers (filled by the first stage).
+    if (auto& nextTheme = GeneratorLinks::StageControllerLink().randomNextTheme; !nextTheme)
+        nextTheme = [](ThemeId theme) { return GetRandomNextTheme(theme); };
 }
 
 void StageController::CreateStage()

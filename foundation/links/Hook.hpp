@@ -1,7 +1,8 @@
 #pragma once
 // One hook of a link struct: it starts as its neutral answer (declared with it) and names the
 // folder meant to fill it in the link ledger. Assigning a function fills it; assigning an empty
-// one puts the neutral back.
+// one puts the neutral back. A second fill in the same install round keeps the first answer
+// (and is logged once): see LinkLedger::Reset.
 // A call costs what the std::function call costs. It tests true only once filled, so a caller
 // may still take its own fallback while the owner has not answered.
 #include <functional>
@@ -41,6 +42,7 @@ public:
     {
         m_Fn = other.m_Fn;
         m_Installed = other.m_Installed;
+        m_Round = other.m_Round;
         LinkLedger::SetInstalled(m_Name, m_Installed);
         return *this;
     }
@@ -48,6 +50,7 @@ public:
     {
         m_Fn = std::move(other.m_Fn);
         m_Installed = other.m_Installed;
+        m_Round = other.m_Round;
         LinkLedger::SetInstalled(m_Name, m_Installed);
         return *this;
     }
@@ -56,9 +59,13 @@ public:
         if (!fn) {
             m_Fn = m_Neutral;
             m_Installed = false;
+        } else if (m_Installed && m_Round == LinkLedger::InstallRound()) {
+            LinkLedger::ReportSecondFill(m_Name);
+            return *this;
         } else {
             m_Fn = std::move(fn);
             m_Installed = true;
+            m_Round = LinkLedger::InstallRound();
         }
         LinkLedger::SetInstalled(m_Name, m_Installed);
         return *this;
@@ -74,4 +81,5 @@ private:
     Neutral m_Neutral;
     std::string_view m_Name;
     bool m_Installed = false;
+    unsigned m_Round = 0;   // the install round of the fill
 };

@@ -1,14 +1,19 @@
 #include "foundation/links/LinkLedger.hpp"
 
 #include <algorithm>
+#include <string>
 #include <unordered_map>
+
+#include "engine/core/Log.hpp"
 
 namespace LinkLedger {
 namespace {
 struct State {
     std::string_view owner;
     bool installed = false;
+    bool secondFillLogged = false;
 };
+unsigned s_Round = 0;
 std::unordered_map<std::string_view, State>& Table()
 {
     static std::unordered_map<std::string_view, State> table;
@@ -37,6 +42,24 @@ std::vector<Entry> Entries()
     for (const auto& [name, state] : Table()) entries.push_back({name, state.owner, state.installed});
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return entries;
+}
+
+unsigned InstallRound() { return s_Round; }
+
+void Reset()
+{
+    ++s_Round;
+    for (auto& [name, state] : Table()) state.secondFillLogged = false;
+}
+
+void ReportSecondFill(std::string_view name)
+{
+    auto it = Table().find(name);
+    if (it != Table().end()) {
+        if (it->second.secondFillLogged) return;
+        it->second.secondFillLogged = true;
+    }
+    engine::Log::Error("links: " + std::string(name) + " installed twice; the first answer is kept");
 }
 
 } // namespace LinkLedger

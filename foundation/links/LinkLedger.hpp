@@ -42,4 +42,14 @@ bool IsInstalled(std::string_view name);
 // Every entry, sorted by name.
 std::vector<Entry> Entries();
 
+// A link is filled once per install round: a second fill in the same round is a fault of the
+// installs (two folders answering one question), so the first answer stays and the ledger logs
+// the name once. The round number a fill belongs to:
+unsigned InstallRound();
+// Starts a new round (test fixtures that build the game's links again): the next fill of every
+// link counts as its first. Answers already in stay until refilled.
+void Reset();
+// Logs (once per name) that a link was filled again and the first answer kept.
+void ReportSecondFill(std::string_view name);
+
 } // namespace LinkLedger

@@ -95,8 +95,10 @@ HazardWater WaterTemplates::HazardWaterAt(const TileGrid& grid, int xT, int yT)
 
 void WaterTemplates::RegisterAll()
 {
-    // Wheels and other hazards read the running water of a cell.
-    HazardLinks::Services().waterAt = [](const TileGrid& grid, int xT, int yT) { return WaterTemplates::HazardWaterAt(grid, xT, yT); };
+    // Wheels and other hazards read the running water of a cell (filled once: the templates are
+    // registered again by every stage's catalogue load).
+    if (auto& waterAt = HazardLinks::Services().waterAt; !waterAt)
+        waterAt = [](const TileGrid& grid, int xT, int yT) { return WaterTemplates::HazardWaterAt(grid, xT, yT); };
     engine::Templates::Register(std::string(kWaterTile), [](engine::SceneObject& root, const engine::Value&) {
         Renderer(root, WaterTile::SORTING_LAYER_WATER, 0);
         root.AddComponent<WaterTile>();

@@ -1,5 +1,5 @@
 // The game's wiring fills every link whose owner folder this build has: booted headless into
-// stage 1, the ledger holds no neutral link of a built owner.
+// stage 1, the ledger holds no neutral link of a built owner, and none was filled twice.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -100,7 +100,11 @@ TEST(LinkLedgerBootTest, BootedIntoStageOneNoBuiltOwnerLeavesItsLinkNeutral)
 {
     engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
     engine::test::HeadlessWorld env;
+    engine::LogCapture log;
     ASSERT_TRUE(BootIntoStageOne(env)) << "the boot never reached stage 1 with a hero";
+    // One filler per link: a second fill (the wiring's or a stage start's) would be dropped.
+    for (const engine::LogLine& line : log.Lines())
+        EXPECT_EQ(line.text.find("installed twice"), std::string::npos) << line.text;
 
     const std::set<std::string> built = BuiltFolders();
     ASSERT_TRUE(built.count("stage")) << "the build's folder list is missing: " << BM_BUILT_FOLDERS;

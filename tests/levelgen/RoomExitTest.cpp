@@ -20,6 +20,7 @@
 #include "foundation/util/Reset.hpp"
 #include "terrain/AutoTile.hpp"
 #include "terrain/TileGrid.hpp"
+#include "foundation/links/LinkLedger.hpp"
 
 namespace {
 
@@ -356,6 +357,7 @@ TEST_F(RoomExitTest, LockedSideExitCountsAKeyUseWhileStatisticsAreCollected)
         {SideExit::BOMBABLE_WALL, true, 0},
     };
     for (const Case& c : kCases) {
+        LinkLedger::Reset();   // each case fills the links again
         SCOPED_TRACE(static_cast<int>(c.exitType));
         std::vector<std::pair<GeneratorLinks::DataCollectId, int>> collected;
         GeneratorLinks::RunStatisticsLink().isActive = [&] { return c.collecting; };

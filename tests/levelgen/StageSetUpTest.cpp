@@ -20,6 +20,7 @@
 #include "levelgen/siderooms/IWarpDoor.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "save/SaveManager.hpp"
+#include "foundation/links/LinkLedger.hpp"
 
 namespace {
 
@@ -146,6 +147,7 @@ TEST_F(StageSetUpTest, RiddleFruddleWaitsOnTheFirstMushroomStartRoomOnly)
         {"another theme", ThemeId::WATER, 1, 10, false},
     };
     for (const Case& c : cases) {
+        LinkLedger::Reset();   // each case fills the links again
         SCOPED_TRACE(c.name);
         builder.levels.clear();
         SetRiddleStage(c.riddleStage);

@@ -10,6 +10,7 @@
 #include "levelgen/LevelGenerator.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveContext.hpp"
+#include "foundation/links/LinkLedger.hpp"
 
 namespace {
 
@@ -116,6 +117,7 @@ TEST_F(WellChoiceTest, RelicChallengeFollowsTheRoll)
         {"after a bonus well", ThemeId::MUSHROOM, true, WellType::BONUS, -1},
     };
     for (const RelicCase& c : cases) {
+        LinkLedger::Reset();   // each case fills the links again
         SCOPED_TRACE(c.label);
         const bool key = c.relicKey;
         GeneratorLinks::ItemsLink().holdsRelicKey = [key] { return key; };

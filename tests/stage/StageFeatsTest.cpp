@@ -12,6 +12,7 @@
 #include "engine/core/World.hpp"
 #include "engine/input/InputSystem.hpp"
 #include "stage/StageFlowLinks.hpp"
+#include "foundation/links/LinkLedger.hpp"
 
 using Session = GameSessionController;
 
@@ -292,6 +293,7 @@ TEST_F(StageFeatsTest, TheConvenienceKeysSwapTheCoatsRelicAndTheFollowItems)
     };
     StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
     for (const Case& c : cases) {
+        LinkLedger::Reset();   // each case fills the links again
         SCOPED_TRACE(c.what);
         int relicSwaps = 0;
         int itemSwaps = 0;

@@ -32,6 +32,7 @@
 #include "stage/StageMusic.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "terrain/TileGrid.hpp"
+#include "foundation/links/LinkLedger.hpp"
 
 namespace {
 
@@ -799,6 +800,7 @@ TEST_F(StageGenerationTest, GenieAndMazeStartSideRoomsFollowTheStory)
         {"the super skeleton held", ThemeId::HIVE, KeyElement::MAZE_START, std::nullopt, false, "lvl_maze_start_b"},
     };
     for (const Case& c : cases) {
+        LinkLedger::Reset();   // each case fills the links again
         SCOPED_TRACE(c.what);
         StageController::Theme = c.theme;
         prev.m_SideRoomInfo.element = c.kind;
@@ -842,6 +844,7 @@ TEST_F(StageGenerationTest, TheBlueprintHidesBehindOneDiscardedObject)
         {"another theme", ThemeId::MUSHROOM, "FIND_HIVE", 0, false},
     };
     for (const Case& c : cases) {
+        LinkLedger::Reset();   // each case fills the links again
         SCOPED_TRACE(c.what);
         StageController::Theme = c.theme;
         GeneratorLinks::ItemsLink().isBlueprintInGame = [&c](std::string_view b) { return b == c.inGame; };

@@ -8,6 +8,7 @@
 #include "stage/doors/Door.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "stage/StageMusic.hpp"
+#include "foundation/links/LinkLedger.hpp"
 
 namespace {
 
@@ -107,6 +108,7 @@ TEST_F(StageMusicTest, TheTrackFollowsTheRoom)
         {"a maze room is ominous", ThemeId::DK_CASTLE, 2, SpecialRoomType::MAZE_NORMAL, false, false, "bgm_ominous_room"},
     };
     for (const Case& c : cases) {
+        LinkLedger::Reset();   // each case fills the links again
         SCOPED_TRACE(c.what);
         StageController::Theme = c.theme;
         StageController::Stage = c.stageNumber;

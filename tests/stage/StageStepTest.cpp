@@ -15,6 +15,7 @@
 #include "save/SaveContext.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/links/LinkLedger.hpp"
 
 namespace {
 
@@ -80,6 +81,7 @@ TEST_F(StageStepTest, TheRegimentedArmourHealsAtEveryTenThousandGems)
         {9990, 10, true, 2}, {9990, 9, true, 0}, {19999, 5, true, 2}, {9990, 20, false, 0}, {10000, -5, true, 0},
     };
     for (const Case& c : cases) {
+        LinkLedger::Reset();   // each case fills the links again
         SCOPED_TRACE(testing::Message() << c.total << " + " << c.dif);
         int healed = 0;
         StageFlowLinks::LevelHooks().heroWearsRegimentedArmour = [&] { return c.armour; };
@@ -128,6 +130,7 @@ TEST_F(StageStepTest, GemsDecayEveryHundredStepsWhileTheHeroCanAct)
     } runStage;
     SaveContext::SetSession(&runStage);
     for (const Case& c : cases) {
+        LinkLedger::Reset();   // each case fills the links again
         SCOPED_TRACE(c.what);
         DifficultySettings::SetFeature(DifficultySettings::ID::GEMS_REDUCE_OVER_TIME, c.feature);
         StageFlowLinks::LevelHooks().heroIsDead = [&] { return c.dead; };
@@ -375,6 +378,7 @@ TEST_F(StageStepTest, GemDecayFlashesTheCounterOnlyWhenItLowersTheGems)
         int expectFlashes;
     } cases[] = {{0, 0, 0}, {2, 0, 1}, {10, 7, 1}};
     for (const auto& c : cases) {
+        LinkLedger::Reset();   // each case fills the links again
         SCOPED_TRACE(c.gold);
         int flashes = 0;
         StageFlowLinks::LevelHooks().gemCounterDecayed = [&](engine::Color colour, int solid, int flash, int frequency) {

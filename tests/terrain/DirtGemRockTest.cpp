@@ -4,6 +4,7 @@
 #include "engine/core/Random.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "terrain/objects/DirtGemRock.hpp"
+#include "foundation/links/LinkLedger.hpp"
 
 namespace {
 
@@ -61,6 +62,7 @@ TEST_F(DirtGemRockTest, TheExtraBurstNeedsTheChanceAndAStageOtherThanTheHub)
                           {"sure chance in the hub", 100.0f, 0, false},
                           {"no chance", 0.0f, 2, false}};
     for (const Case& c : cases) {
+        LinkLedger::Reset();   // each case fills the links again
         SCOPED_TRACE(c.what);
         std::vector<GroundGemSpawn>& spawned = RecordGems();
         spawned.clear();

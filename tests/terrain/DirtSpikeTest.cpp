@@ -5,6 +5,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "terrain/DiggableBigTile.hpp"
 #include "terrain/objects/DirtSpike.hpp"
+#include "foundation/links/LinkLedger.hpp"
 
 namespace {
 
@@ -33,6 +34,7 @@ TEST_F(DirtSpikeTest, SpikesHarmOnlyWhenTheyCameOutOnScreen)
     };
     const Case cases[] = {{"on screen", false, true}, {"off screen", true, false}};
     for (const Case& c : cases) {
+        LinkLedger::Reset();   // each case fills the links again
         SCOPED_TRACE(c.what);
         GroundObjectLinks::Services().isObjectOffscreen = [&](const engine::SceneObject&, float margin) {
             EXPECT_FLOAT_EQ(margin, -4.0f);

@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "player/hero/HeroDigTestSupport.hpp"
 #include "stage/StageFlowLinks.hpp"
+#include "foundation/links/LinkLedger.hpp"
 
 using digtest::HeroDigTest;
 
@@ -121,6 +122,7 @@ TEST_F(EnemyBopTest, BopsCountForTheStreakTheRunAndTheKillsBeforeLanding)
         {"but not below it", 1.0f, true, 3, 1, 1, false},
     };
     for (const Case& c : cases) {
+        LinkLedger::Reset();   // each case fills the links again
         SCOPED_TRACE(c.name);
         std::set<std::string> feats;
         StageFlowLinks::LevelHooks().unlockFeat = [&feats](const std::string& feat) { feats.insert(feat); };

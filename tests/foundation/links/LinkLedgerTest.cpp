@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/core/Log.hpp"
 #include "foundation/links/Hook.hpp"
 #include "foundation/links/LinkLedger.hpp"
 
@@ -62,6 +63,35 @@ TEST(LinkLedgerTest, FillingClearingAndResettingAreSeenByTheLedger)
     hooks = TestHooks{};
     EXPECT_EQ(hooks.label(), "none");
     EXPECT_FALSE(LinkLedger::IsInstalled("LinkLedgerTest.label"));
+}
+
+TEST(LinkLedgerTest, ASecondFillKeepsTheFirstAndLogsOnceUntilTheLedgerIsReset)
+{
+    LinkLedger::Reset();
+    TestHooks hooks;
+    engine::LogCapture log;
+    hooks.doubled = [](int x) { return 2 * x; };
+    hooks.doubled = [](int x) { return 3 * x; };
+    hooks.doubled = [](int x) { return 4 * x; };
+    EXPECT_EQ(hooks.doubled(10), 20);
+    EXPECT_EQ(log.Count("LinkLedgerTest.doubled installed twice"), 1);
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::ERROR), 1);
+
+    // Clearing is no second fill: the next answer is taken.
+    hooks.doubled = nullptr;
+    hooks.doubled = [](int x) { return 5 * x; };
+    EXPECT_EQ(hooks.doubled(10), 50);
+
+    // A new install round (a fixture building the links again) takes the next fill silently.
+    log.Clear();
+    LinkLedger::Reset();
+    hooks.doubled = [](int x) { return 6 * x; };
+    EXPECT_EQ(hooks.doubled(10), 60);
+    EXPECT_TRUE(LinkLedger::IsInstalled("LinkLedgerTest.doubled"));
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::ERROR), 0);
+    hooks.doubled = [](int x) { return 7 * x; };
+    EXPECT_EQ(hooks.doubled(10), 60);
+    EXPECT_EQ(log.Count("installed twice"), 1);
 }
 
 TEST(LinkLedgerTest, DeclaringAgainKeepsTheFirstOwner)

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "SideRoomFixture.hpp"
+#include "foundation/links/LinkLedger.hpp"
 
 namespace {
 
@@ -228,6 +229,7 @@ TEST_F(PlannedShopsTest, ReducedGemSharesAndTheirOneDraw)
         {"fewer gems at 0.9, owl done, mushroom", false, true, ThemeId::MUSHROOM, 0.9f, 0.8},
     };
     for (const Case& c : cases) {
+        LinkLedger::Reset();   // each case fills the links again
         SCOPED_TRACE(c.name);
         SideRoomLinks::HeroLink().wearsFinalGuardArmour = [&] { return c.finalGuard; };
         story.completeSubquests.clear();

@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.hpp"
 #include "SideRoomFixture.hpp"
+#include "foundation/links/LinkLedger.hpp"
 
 namespace {
 
@@ -154,6 +155,7 @@ TEST_F(SideRoomPlansTest, LockedRoomsNearTheTopAndWithoutAKey)
         {"no key", false, 2, false, std::nullopt, Exit::NONE, Element::NONE},
     };
     for (const Case& c : cases) {
+        LinkLedger::Reset();   // each case fills the links again
         SCOPED_TRACE(c.name);
         SideRoomLinks::ItemsLink().holdsNonRelicKey = [&] { return c.holdsKey; };
         SideRoomLinks::ItemsLink().lockedRoomTempHealthOrMagic = [&] { return c.lockedChoice; };
@@ -169,6 +171,7 @@ TEST_F(SideRoomPlansTest, LockedRoomsNearTheTopAndWithoutAKey)
     }
     // A bombable wall in section 1 needs a bomb in hand.
     for (bool bomb : {false, true}) {
+        LinkLedger::Reset();   // each case fills the links again
         SideRoomLinks::ItemsLink().holdsBomb = [&] { return bomb; };
         Enter(ThemeId::HIVE, 2);
         LevelGenerator& walls = NewGenerator();

@@ -18,6 +18,7 @@
 #include "stage/maze/MazeManager.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "terrain/TerrainTemplates.hpp"
+#include "foundation/links/LinkLedger.hpp"
 
 namespace {
 
@@ -40,6 +41,7 @@ protected:
         const std::string ambush =
             engine::Files::ReadText(engine::Paths::DataPath() / "levels" / "maze_levels" / "ambush" / "maze_ambush_1.xml")
                 .value_or("");
+        LinkLedger::Reset();   // the shipped room's text in place of the installed chunk pick
         MazeLinksAccess::Links().chunkText = [ambush](std::string_view) { return ambush; };
     }
     ~MazeRespawnHeroTest() override
@@ -86,6 +88,7 @@ TEST_F(MazeRespawnHeroTest, TheHeroLandsOnTheStartRoomsHeroTileWithTheCameraOnTh
     const Case kCases[] = {{"as written", false, kHeroCell.x, true},
                            {"mirrored", true, kRoomW - 1 - kHeroCell.x, false}};
     for (const Case& c : kCases) {
+        LinkLedger::Reset();   // each case fills the links again
         SCOPED_TRACE(c.what);
         Player& p = MakeHero({100.0f, 0.0f});
         p.FlipImmediate(!c.faceRight);

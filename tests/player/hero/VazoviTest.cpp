@@ -12,6 +12,7 @@
 #include "player/hero/Player.hpp"
 #include "terrain/DiggableBigTile.hpp"
 #include "terrain/DiggableTileSet.hpp"
+#include "foundation/links/LinkLedger.hpp"
 
 using digtest::CellCentre;
 using digtest::DirtRoom;
@@ -205,6 +206,7 @@ TEST(VazoviTest, HardDirtHoldsTheHeroesDigBackByOrientation)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DirtRoom room;
+        LinkLedger::Reset();   // each case registers the hero and fills his links again
         Player::RegisterTemplate();
         engine::SceneObject& obj = engine::Templates::Instantiate(Player::kTemplateName, {80.0f, -20.0f, 0.0f});
         Player& hero = *obj.GetComponent<Player>();

@@ -17,6 +17,7 @@
 #include "stage/VeravaPassage.hpp"
 #include "stage/flow/TunnelLinks.hpp"
 #include "stage/flow/TunnelLoop.hpp"
+#include "foundation/links/LinkLedger.hpp"
 
 using Session = GameSessionController;
 using PHASE = TunnelLoop::PHASE;
@@ -395,6 +396,7 @@ TEST_F(TunnelLoopTest, TheArrowDecisionAndItsSequenceDrawFromTheEngineGeneratorI
         {"quest open, stage 3", true, 3, "ARMOUR_REGIMENTED_ARMOUR", 2},
     };
     for (const Case& c : cases) {
+        LinkLedger::Reset();   // each case fills the links again
         GeneratorLinks::ItemsLink().wornArmourId = [armour = c.armour] { return armour; };
         TunnelLinks::Get().pathOfTheDeadOpen = [open = c.questOpen] { return open; };
         WellParameters well;
@@ -462,6 +464,7 @@ TEST_F(TunnelLoopTest, TheArrowSequenceChanceDependsOnTheWellTheQuestAndTheRun)
         {"leaderboard run", ThemeId::WATER, 3, WellType::NORMAL, true, true, "", 0, 0},
     };
     for (const Case& c : cases) {
+        LinkLedger::Reset();   // each case fills the links again
         SCOPED_TRACE(c.what);
         GeneratorLinks::ItemsLink().wornArmourId = [armour = c.armour] { return armour; };
         TunnelLinks::Get().pathOfTheDeadOpen = [open = c.questOpen] { return open; };
@@ -489,6 +492,7 @@ TEST_F(TunnelLoopTest, TheArrowSequenceChanceDependsOnTheWellTheQuestAndTheRun)
     WellParameters well;
     well.theme = ThemeId::WATER;
     well.stage = 3;
+    LinkLedger::Reset();   // the cases filled it; this fill is a new one
     TunnelLinks::Get().pathOfTheDeadOpen = [] { return true; };
     TunnelLoop::CheckForArrowSequenceToGenerate(well);
     EXPECT_TRUE(TunnelLoop::ArrowsToSpawn.empty());

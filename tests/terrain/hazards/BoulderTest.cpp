@@ -9,6 +9,7 @@
 #include "foundation/links/StageLink.hpp"
 #include "terrain/hazards/BoulderWithGravity.hpp"
 #include "terrain/objects/AddTileProperty.hpp"
+#include "foundation/links/LinkLedger.hpp"
 
 namespace {
 
@@ -145,6 +146,7 @@ TEST_F(BoulderTest, ThreeHeroHitsBreakItAndTheBuffBreaksItAtOnce)
 TEST_F(BoulderTest, GemBoulderPaysOnTheSecondHitAndOnBreakingScaledByTier)
 {
     for (float tier : {1.0f, 2.0f}) {
+        LinkLedger::Reset();   // each case fills the links again
         SCOPED_TRACE(tier);
         gems.clear();
         RecordGems();

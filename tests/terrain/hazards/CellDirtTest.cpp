@@ -22,6 +22,7 @@
 #include "terrain/hazards/CellDirtHero.hpp"
 #include "terrain/hazards/HazardSupport.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
+#include "foundation/links/LinkLedger.hpp"
 
 namespace {
 
@@ -465,6 +466,7 @@ TEST_F(CellDirtTest, APickupInTheCornerDirtLiesInTheCellAndIsCollectedOnEntry)
         {"a loose throwable", false, false, 8.0f},
     };
     for (const Case& c : cases) {
+        LinkLedger::Reset();   // each case fills the links again
         SCOPED_TRACE(c.what);
         level.terrain.m_Mirrored = c.mirrored;
         engine::SceneObject& thing = world.CreateObject("thing");

@@ -6,6 +6,7 @@
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "terrain/hazards/SmallTerrainObjects.hpp"
 #include "terrain/moving/PathObject.hpp"
+#include "foundation/links/LinkLedger.hpp"
 
 namespace {
 
@@ -80,6 +81,7 @@ TEST_F(SmallTerrainObjectsTest, SandBlockBreaksOnAnyStrikeAndPaysItsGemToTheHero
     };
     RecordGems();
     for (const Case& c : cases) {
+        LinkLedger::Reset();   // each case fills the links again
         SCOPED_TRACE(c.what);
         gems.clear();
         HazardLinks::Services().regimentedArmour = [&c] { return c.regimented; };
