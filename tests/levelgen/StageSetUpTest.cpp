@@ -294,7 +294,9 @@ TEST_F(StageSetUpTest, DeveloperTestChunkIsTriedInATwoSectionStage)
         ASSERT_FALSE(builder.inits.empty());
         const CreateLevelInit& start = builder.inits.front();
         EXPECT_EQ(start.textAsset != nullptr && start.textAsset->text == "<level under test/>", c.isStartRoom);
-        if (!c.isStartRoom) EXPECT_EQ(start.levelName, "lvl_start");
+        if (!c.isStartRoom) {
+            EXPECT_EQ(start.levelName, "lvl_start");
+        }
         EXPECT_EQ(start.isSideRoom, c.sideRoom);
         EXPECT_EQ(start.specialRoomType, c.special);
         EXPECT_EQ(generator.prevLevel != nullptr, c.extended);
