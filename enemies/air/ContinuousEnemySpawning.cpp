@@ -112,14 +112,7 @@ void ContinuousEnemySpawning::OnFixedUpdate()
 
     left = engine::Random::Range(0, 2) == 0;
     const engine::Vec3 offset = m_Positions[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(m_Positions.size())))];
-    const engine::Vec3 c = camera.GetObject().Position();
-    engine::Vec3 at{0.0f, c.y - camera.HEIGHT + offset.y, 0.0f};
-    if (left) {
-        at.x = c.x - camera.WIDTH + offset.x;
-        at.z = offset.z;
-    } else {
-        at.x = c.x + camera.WIDTH - offset.x;
-    }
+    const engine::Vec3 at = SporeEnemyGenerator::SideEntryPoint(camera, offset, left);
     if (IsInsideBannedChunk(at)) return;
 
     engine::SceneObject* fly = engine::Templates::TryInstantiate(kFuzzFlyTemplate, at);

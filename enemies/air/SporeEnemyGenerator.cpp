@@ -91,6 +91,19 @@ bool SporeEnemyGenerator::IsInsideBannedChunk(engine::Vec3 p) const
     return false;
 }
 
+engine::Vec3 SporeEnemyGenerator::SideEntryPoint(const CameraController& camera, engine::Vec3 offset, bool left)
+{
+    const engine::Vec3 c = camera.GetObject().Position();
+    engine::Vec3 at{0.0f, c.y - camera.HEIGHT + offset.y, 0.0f};
+    if (left) {
+        at.x = c.x - camera.WIDTH + offset.x;
+        at.z = offset.z;
+    } else {
+        at.x = c.x + camera.WIDTH - offset.x;
+    }
+    return at;
+}
+
 bool SporeEnemyGenerator::IsNearLevel(const Level& level, engine::Vec3 p)
 {
     const engine::Vec3 corner = level.GetObject().Position();
@@ -115,14 +128,7 @@ void SporeEnemyGenerator::OnFixedUpdate()
         if (enemyDue) ++count;
         if (count % kTinyRoomEvery == 0) offset = {-30.0f, engine::Random::Range(kTinyRoomLowest, kTinyRoomHighest), 0.0f};
     }
-    const engine::Vec3 c = camera.GetObject().Position();
-    engine::Vec3 at{0.0f, c.y - camera.HEIGHT + offset.y, 0.0f};
-    if (m_Left) {
-        at.x = c.x - camera.WIDTH + offset.x;
-        at.z = offset.z;
-    } else {
-        at.x = c.x + camera.WIDTH - offset.x;
-    }
+    const engine::Vec3 at = SideEntryPoint(camera, offset, m_Left);
     if (IsInsideBannedChunk(at)) return;
 
     engine::SceneObject* spore = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/core/Object.hpp"
 #include "stage/IContinuousThreat.hpp"
 
+class CameraController;
 class Level;
 
 class SporeEnemyGenerator : public engine::Component, public IContinuousThreat {
@@ -53,6 +54,9 @@ public:
     bool IsInsideBannedChunk(engine::Vec3 position) const;
     // The level's box grown by the spawn margin holds the point (the air threats keep out of it).
     static bool IsNearLevel(const Level& level, engine::Vec3 position);
+    // Where an air threat enters: at the view's bottom-left or bottom-right edge, moved by the offset
+    // (mirrored on the right; only the left entry keeps its depth).
+    static engine::Vec3 SideEntryPoint(const CameraController& camera, engine::Vec3 offset, bool left);
 
     // The spore-enemy interval for a level's stored threat value.
     static int FrequencyFor(int threatValue, bool moreContinuousThreat);
