@@ -46,6 +46,10 @@ constexpr Picture kPictures[] = {
 // The side exit cells build their exit first; the object of their own name only marks the cell.
 constexpr std::string_view kExitMarkers[] = {"exit_side_5", "exit_side_5_open"};
 
+// An ambush chunk's marker: the chunk search picks and bans ambush rooms by this name. In play it
+// is an invisible spike that neither blocks nor hurts; its picture is switched off.
+constexpr std::string_view kAmbushMarker = "Spike_invisible";
+
 // One crack of a secret side exit turned into another look: the maze start's X-bone (smelt works,
 // water) and the armourer's hammer. Hitting it opens the wall as the crack would.
 constexpr std::string_view kSecretCracks[] = {"bone_X_smelt", "bone_X_water", "Secret_hammer"};
@@ -80,6 +84,10 @@ void RoomPictures::RegisterTemplates()
             AddPicture(root, name, TerrainLayers::kSolid, kDressingOrder, v);
         });
     }
+    engine::Templates::Register(std::string(kAmbushMarker), [](engine::SceneObject& root, const engine::Value& v) {
+        AddPicture(root, kAmbushMarker, TerrainLayers::kSolid, kDressingOrder, v);
+        root.GetComponent<engine::SpriteRenderer>()->SetEnabled(false);
+    });
     // No collider: a spark touches nothing on its way down.
     engine::Templates::Register(std::string(kLavaSpark), [](engine::SceneObject& root, const engine::Value& v) {
         AddPicture(root, kLavaSpark, TerrainLayers::kEffects, kDressingOrder, v);

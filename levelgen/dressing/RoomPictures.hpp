@@ -1,7 +1,7 @@
 #pragma once
 // The authored pictures and small objects the room builder and its dressing place by name: castle
 // windows, the smelt works' cover panels, the special rooms' backgrounds, the cell goo of the back
-// layer, the side exits' signs and markers, the secret exits' cracks with a look of their own, and
+// layer, the side exits' signs and markers, the ambush chunks' invisible marker, the secret exits' cracks with a look of their own, and
 // the lava sparks. Their looks are placeholder sprites by template name until art exists.
 #include <string_view>
 

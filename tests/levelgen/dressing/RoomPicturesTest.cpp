@@ -29,7 +29,7 @@ protected:
 // crack that still opens the wall where a secret exit hides, an empty marker for the side exit cells.
 TEST_F(RoomPicturesTest, EachNamePlacedByTheRoomsBuildsItsKindOfObject)
 {
-    enum class Kind { PICTURE, CRACK, MARKER };
+    enum class Kind { PICTURE, CRACK, MARKER, HIDDEN };
     const struct {
         const char* name;
         Kind kind;
@@ -50,6 +50,7 @@ TEST_F(RoomPicturesTest, EachNamePlacedByTheRoomsBuildsItsKindOfObject)
         {"Secret_hammer", Kind::CRACK, TerrainLayers::kSolid},
         {"exit_side_5", Kind::MARKER, {}},
         {"exit_side_5_open", Kind::MARKER, {}},
+        {"Spike_invisible", Kind::HIDDEN, TerrainLayers::kSolid},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -64,7 +65,9 @@ TEST_F(RoomPicturesTest, EachNamePlacedByTheRoomsBuildsItsKindOfObject)
         ASSERT_NE(picture, nullptr);
         EXPECT_NE(picture->GetSprite(), nullptr);
         EXPECT_EQ(picture->SortingLayerName(), c.layer);
+        EXPECT_EQ(picture->IsEnabled(), c.kind != Kind::HIDDEN);
         EXPECT_EQ(object.GetComponent<engine::Collider>(), nullptr);
+        EXPECT_TRUE(object.Tag().empty() || object.Tag() == "Untagged");
     }
 }
 
