@@ -116,6 +116,7 @@ void StageController::MoveToNextLevelAt(CameraPanningDirection direction, engine
         }
     }
     Level& current = *m_CurrentLevel;
+    if (!current.GetObject().ActiveSelf()) ActivateLevel(current, true);
     // The crystal core ends in the endless tower: its tomb room, and each tower room entered with
     // nothing below yet, grows one more (side rooms and ordinary stage ends grow none).
     const bool towerEnd = IsSpecial(current, SpecialRoomType::TOMB_ROOM) || IsSpecial(current, SpecialRoomType::ENDLESS_TOWER);
@@ -123,7 +124,6 @@ void StageController::MoveToNextLevelAt(CameraPanningDirection direction, engine
         current.m_NextLevels.empty()) {
         AddTowerLevel(current);
     }
-    if (!current.GetObject().ActiveSelf()) ActivateLevel(current, true);
     for (Level* next : current.m_NextLevels) {
         if (next) ActivateLevel(*next, false);
     }
@@ -151,25 +151,23 @@ void StageController::MoveToNextLevelAt(CameraPanningDirection direction, engine
         SetIsPoisonStage(false);
         SetIsFlameJumpActive(false);
     }
-    // The drill capsule, once per stage: at a tunnel entrance of a run stage other than a plain
-    // well's stage 3, or in a boss connection room.
-    const bool capsuleStage = Stage > 0 && !(Stage == 3 && IsNormalWellStage());
-    if (!m_HasSpawnedRidurCapsule &&
-        ((current.m_HasTunnelEntrance && capsuleStage) || current.m_IsBossConnectionLevel)) {
-        if (hooks.spawnCapsule && hooks.spawnCapsule(current)) m_HasSpawnedRidurCapsule = true;
-    }
+    // The boss, the sweep, the counter, the tide, the capsule, the rewards: the entry hooks.
     if (hooks.levelEntered) hooks.levelEntered(*this, current);
     CheckForCutscenesAndNPCs();
-    if (IsSpecial(current, SpecialRoomType::DECISION_ROOM) || IsSpecial(current, SpecialRoomType::BOSS_CONNECTION) ||
-        IsSpecial(current, SpecialRoomType::VAULT) || IsSpecial(current, SpecialRoomType::TOMB_ROOM)) {
-        SetIsFlameJumpActive(false);
-    }
-    if (current.m_IsSideRoom && std::find(m_SideRoomsEntered.begin(), m_SideRoomsEntered.end(), &current) ==
-                                    m_SideRoomsEntered.end()) {
-        m_SideRoomsEntered.push_back(&current);
-        if (current.m_SideRoomInfo.exitType != SideExitType::OPEN) ++m_SecretRoomsDiscovered;
-    }
+    FinishLevelEntry(current);
     UpdateMusic(false);
+}
+
+void StageController::TrySpawnRidurCapsule(Level& current)
+{
+    // Once per stage: at a tunnel entrance of a run stage other than a plain well's stage 3, or in a
+    // boss connection room.
+    const bool capsuleStage = Stage > 0 && !(Stage == 3 && IsNormalWellStage());
+    if (m_HasSpawnedRidurCapsule || !((current.m_HasTunnelEntrance && capsuleStage) || current.m_IsBossConnectionLevel)) {
+        return;
+    }
+    const auto& spawn = StageFlowLinks::LevelHooks().spawnCapsule;
+    if (spawn && spawn(current)) m_HasSpawnedRidurCapsule = true;
 }
 
 void StageController::MoveToPreviousLevel()

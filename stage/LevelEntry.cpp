@@ -1,6 +1,8 @@
 #include "stage/LevelEntryLinks.hpp"
 #include "stage/StageController.hpp"
 
+#include <algorithm>
+
 #include "foundation/util/DestroyMeEvents.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
@@ -76,6 +78,7 @@ void StageController::StartLevelFeatures(Level& current)
             if (below && below->m_HasLavaTide) hooks.initLavaTide(*below);
         }
     }
+    TrySpawnRidurCapsule(current);
     ActivateBackgroundElementsInArea(true, current.m_LocationId);
     if (current.m_IsBossLevel && hooks.bossRoomEntered) hooks.bossRoomEntered(current);
     if ((Is(current, SpecialRoomType::TOMB_ROOM) || Is(current, SpecialRoomType::VAULT_ENTRANCE)) &&
@@ -90,9 +93,21 @@ void StageController::StartLevelFeatures(Level& current)
         m_HasCompletedRelicRoom = true;
     }
     if (Is(current, SpecialRoomType::POST_BOSS) && hooks.stopDiggingForSnowGlobe) hooks.stopDiggingForSnowGlobe(current);
-    if (hooks.setPipsVisible) {
-        if (current.m_HasTunnelEntrance || current.m_IsBossConnectionLevel) hooks.setPipsVisible(true);
-        if (current.m_IsBossLevel) hooks.setPipsVisible(false);
+}
+
+// After the cutscene check: what a level entered shows and counts once a cutscene had its say.
+void StageController::FinishLevelEntry(Level& current)
+{
+    const LevelEntryLinks::Hooks& hooks = LevelEntryLinks::Get();
+    if (hooks.setPipsVisible && (current.m_HasTunnelEntrance || current.m_IsBossConnectionLevel)) hooks.setPipsVisible(true);
+    if (IsDecisionOrConnection(current) || Is(current, SpecialRoomType::VAULT) || Is(current, SpecialRoomType::TOMB_ROOM)) {
+        SetIsFlameJumpActive(false);
+    }
+    if (hooks.setPipsVisible && current.m_IsBossLevel) hooks.setPipsVisible(false);
+    if (current.m_IsSideRoom && std::find(m_SideRoomsEntered.begin(), m_SideRoomsEntered.end(), &current) ==
+                                    m_SideRoomsEntered.end()) {
+        m_SideRoomsEntered.push_back(&current);
+        if (current.m_SideRoomInfo.exitType != SideExitType::OPEN) ++m_SecretRoomsDiscovered;
     }
     if (Is(current, SpecialRoomType::VAULT) && hooks.vaultReached) hooks.vaultReached();
 }

@@ -364,6 +364,8 @@ public:
     static void InstallLevelEntry();
     void EnterNewShaft(Level& previous, Level& current);
     void StartLevelFeatures(Level& current);
+    void TrySpawnRidurCapsule(Level& current);
+    void FinishLevelEntry(Level& current);
     void RefreshMagicCounter();
     void DeactivateLevelGroup(ILevelLink& level) override;
     void ActivateLevelGroup(ILevelLink& level, int enemyLogicDelayFrames) override;

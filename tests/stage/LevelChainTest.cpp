@@ -23,7 +23,11 @@ constexpr int kH = 22;
 
 class ChainTest : public SessionTest {
 protected:
-    ChainTest() { StageFlowLinks::Reset(); }
+    ChainTest()
+    {
+        StageFlowLinks::Reset();
+        StageController::InstallLevelEntry();
+    }
     ~ChainTest() override { StageFlowLinks::Reset(); }
 
     StageController& Stage()

@@ -172,6 +172,35 @@ TEST_F(LevelEntryTest, EachKindOfLevelStartsItsOwnFeatures)
     }
 }
 
+// Entering a level runs its features in one order: the counter, the capsule, the boss room, then
+// the cutscene check, and only after it the pips and the vault's quest note.
+TEST_F(LevelEntryTest, EnteringALevelStartsItsFeaturesInOrderAroundTheCutsceneCheck)
+{
+    std::vector<std::string> calls;
+    LevelEntryLinks::Hooks& hooks = LevelEntryLinks::Get();
+    hooks.bossRoomEntered = [&](Level&) { calls.push_back("boss entered"); };
+    hooks.setPipsVisible = [&](bool shown) { calls.push_back(shown ? "pips shown" : "pips hidden"); };
+    hooks.vaultReached = [&] { calls.push_back("vault reached"); };
+    StageFlowLinks::Hooks& flow = StageFlowLinks::LevelHooks();
+    flow.spawnCapsule = [&](Level&) {
+        calls.push_back(refreshes == 1 ? "capsule after the counter" : "capsule before the counter");
+        return true;
+    };
+    flow.playDueCutscene = [&] {
+        calls.push_back("cutscene check");
+        return false;
+    };
+    engine::SceneObject& boss = world.CreateObject("boss");
+    below->m_Boss = &boss;
+    below->m_IsBossLevel = true;
+    below->m_IsBossConnectionLevel = true;
+    below->m_SpecialType = SpecialRoomType::VAULT;
+    MoveDown();
+    ASSERT_EQ(stage->m_CurrentLevel, below);
+    EXPECT_EQ(calls, (std::vector<std::string>{"capsule after the counter", "boss entered", "cutscene check",
+                                               "pips shown", "pips hidden", "vault reached"}));
+}
+
 TEST_F(LevelEntryTest, TheLavaTideFollowsTheLevelOrTheOneBelow)
 {
     Level& bottom = Add("bottom", 0, -2 * kH * 16, Geometry::TOP_WIDE, below);
