@@ -237,14 +237,15 @@ TEST_F(SideRoomScheduleTest, StoryRoomsTakeTheSectionsFirst)
     EXPECT_GE(generator.NumberOfKeyElementSpawns(Element::CHEST), 1);
     EXPECT_GE(Requests(generator), 3);
 
-    // A full stage plans no maze and keeps the path of the dead for a later stage.
+    // A full stage plans no maze, yet the request is the run's one path of the dead.
     LevelGenerator::RunInfo = {};
     LevelGenerator& full = Schedule(ThemeId::SMELT_WORKS, 2, 1, gold);
     EXPECT_TRUE(full.m_SideRoomInfos.empty());
-    EXPECT_FALSE(LevelGenerator::RunInfo.hasCreatedPathOfTheDead);
+    EXPECT_TRUE(LevelGenerator::RunInfo.hasCreatedPathOfTheDead);
 }
 
-TEST_F(SideRoomScheduleTest, QuestDoorsAndWallsAreRecordedOnlyWhenPlanned)
+// The quest's door and walls are recorded when asked for, planned or not.
+TEST_F(SideRoomScheduleTest, QuestDoorsAndWallsAreRecordedWhenAskedFor)
 {
     struct Case {
         const char* name;
@@ -279,7 +280,7 @@ TEST_F(SideRoomScheduleTest, QuestDoorsAndWallsAreRecordedOnlyWhenPlanned)
             const auto last = generator.m_SideRoomInfos.find(sections - 1);
             const bool planned = last != generator.m_SideRoomInfos.end() && last->second.element == c.kind;
             EXPECT_EQ(planned, lastSectionFree);
-            EXPECT_EQ(c.recorded(generator), planned);
+            EXPECT_TRUE(c.recorded(generator));
             EXPECT_GE(generator.NumberOfKeyElementSpawns(c.kind), 1);
         }
     }
