@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
@@ -30,6 +31,7 @@ using Geometry = RoomExit::GEOMETRY;
 
 constexpr float kInputLockDelay = 0.1f;
 constexpr float kBlockDestructionDelay = 0.3f;
+constexpr std::string_view kEyesSpark = "spark";   // the start room's eyes light up
 constexpr float kConvergeWait = 1.0f;
 constexpr float kFilterWait = 0.2f;
 constexpr float kHeroResetWait = 1.3f;
@@ -606,7 +608,10 @@ void MazeManager::DestroyAllBoneBlocks()
         if (block->m_InitData.yEditorTile <= BoneBlock::kLowestGuardRow) block->DestroyObject();
     }
     for (const auto& eye : MazeRoom::Of(*level).StartingRoomGlowingEyes) {
-        if (engine::SceneObject* object = eye.Get()) object->SetActive(true);
+        engine::SceneObject* object = eye.Get();
+        if (!object) continue;
+        object->SetActive(true);
+        if (Animated* anim = object->GetComponent<Animated>()) anim->PlayAnimation(kEyesSpark);
     }
     PlaySound("explode", 0.8f);
     PlaySound("small_explode", 0.8f);

@@ -5,6 +5,7 @@
 
 #include "engine/core/Templates.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/doors/Door.hpp"
 #include "stage/maze/BoneBlock.hpp"
@@ -219,6 +220,12 @@ TEST_F(BoneBlockTest, TheLastGuardBlockRevealsTheSuperSkeletonOnce)
     exit->m_Geometry = RoomExit::GEOMETRY::RIGHT_NARROW;
     level->m_Exits.push_back(exit);
     MazeRoom::Of(*level).m_SuperSkeleton = &world.CreateObject("super skeleton");
+    // An eye of the start room's background, dark until the reveal.
+    engine::SceneObject& eye = world.CreateObject("glowing eye");
+    Animated& eyeAnim = eye.AddComponent<Animated>();
+    for (const char* name : {"idle", "spark"}) eyeAnim.AddAnimationFromLibrary(name).name = name;
+    eye.SetActive(false);
+    MazeRoom::Of(*level).StartingRoomGlowingEyes = {engine::Handle<engine::SceneObject>(&eye)};
     MazeManager& manager = *MazeManager::Create();
     StepFixed();
     int reveals = 0;
@@ -239,6 +246,8 @@ TEST_F(BoneBlockTest, TheLastGuardBlockRevealsTheSuperSkeletonOnce)
     EXPECT_NE(upper.Get(), nullptr);
     StepFixed(16);   // 0.32 s
     EXPECT_EQ(upper.Get(), nullptr) << "every block up to row 16 goes";
+    EXPECT_TRUE(eye.ActiveSelf());
+    EXPECT_EQ(eyeAnim.GetCurrentAnimation(), "spark") << "the eyes light up with their spark";
     EXPECT_EQ(outside.Get(), nullptr);
     EXPECT_NE(lower.Get(), nullptr);
     EXPECT_TRUE(level->m_Exits.empty()) << "still locked while the skeleton lives";
