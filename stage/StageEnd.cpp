@@ -155,6 +155,8 @@ void StageController::ResetGameFromStart(bool backToTitleScreen, bool saveDigRes
     health = kStartHealth;
     DEBUG_BOSS = false;
     DEBUG_SKIP_TO_LEVEL_TYPE = 0;
+    // What the run gave the inventory goes now, not only when the next scene's reset runs.
+    SessionServices::Inventory().ResetForNewRun();
     m_PlayerUsedVialOfRevival = false;
     GameSessionController::GameReset = true;
     // The lifetime totals go into the store; the file gets them with the next save.

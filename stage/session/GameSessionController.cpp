@@ -570,9 +570,8 @@ void GameSessionController::ResetGame()
     if (AssetCatalogue* catalogue = AssetCatalogue::Instance()) catalogue->AddRunToUsedChunks(false);
     HasPlayedMushroomTrackInRun = false;
     DifficultySettings::ResetGenieFeatures();
-    ISessionInventory& inventory = SessionServices::Inventory();
-    inventory.ResetForNewRun();
-    inventory.LoadMoneyBags();
+    // The inventory itself was reset with the run (StageController::ResetGameFromStart).
+    SessionServices::Inventory().LoadMoneyBags();
     // A stage entered by a fade made its sequence without a tunnel to empty it on destruction.
     TunnelLoop::ArrowsToSpawn.clear();
 }

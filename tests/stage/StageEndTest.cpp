@@ -17,6 +17,7 @@
 #include "stage/EndOfStageTrigger.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "stage/VeravaPassage.hpp"
+#include "stage/session/SessionServices.hpp"
 
 using Session = GameSessionController;
 
@@ -328,6 +329,20 @@ TEST_F(StageEndTest, TheRunResetGoesBackToTheHubWithFullHealthAndNoGold)
     EXPECT_TRUE(Session::GameReset);
     ASSERT_TRUE(Session::NextStageInfo.has_value());
     EXPECT_EQ(*Session::NextStageInfo, (Session::NEXT_STAGE_INFO{ThemeId::MUSHROOM, 0, false, false, false}));
+}
+
+// The run's items leave the inventory with the run reset itself, before any scene change.
+TEST_F(StageEndTest, TheRunResetEmptiesTheInventoryOfTheRunAtOnce)
+{
+    struct CountingInventory : ISessionInventory {
+        int resets = 0;
+        void ResetForNewRun() override { ++resets; }
+    } inventory;
+    SessionServices::SetInventory(&inventory);
+    StageController::Stage = 2;
+    StageController::ResetGameFromStart(false, false, true, false, false);
+    EXPECT_EQ(inventory.resets, 1);
+    SessionServices::SetInventory(nullptr);
 }
 
 TEST_F(StageEndTest, TheRunResetLetsTheNextRunForceItsTinySideExitAgain)
