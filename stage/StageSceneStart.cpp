@@ -11,6 +11,7 @@
 #include "save/SaveManager.hpp"
 #include "stage/IContinuousThreat.hpp"
 #include "stage/InGameCutscenePlayer.hpp"
+#include "stage/LevelEntryLinks.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "stage/session/SessionServices.hpp"
@@ -18,6 +19,7 @@
 namespace {
 constexpr std::string_view kTotalGoldKey = "total gold";
 constexpr std::string_view kFinalGuardItemKey = "final guard item";
+constexpr std::string_view kIntensity = "_Intensity";
 // The dark red behind run stages that hide the far background.
 constexpr engine::Color kDarkBackdrop{35.0f / 255.0f, 10.0f / 255.0f, 1.0f / 255.0f, 1.0f};
 } // namespace
@@ -86,6 +88,11 @@ void StageController::StartScene()
     // Hand-over flags
     const bool tunnel = Session::NextStageInfo && Session::NextStageInfo->startsWithTunnelTransition;
     if (hero) heroService.SetWillPlayDropLandAnim(*hero, tunnel);
+    // The black zirove's test chunk starts in its boss room: the room hears the hero at once.
+    if (!Session::TestChunk.empty() && Session::TestChunkType == Session::TEST_CHUNK_TYPE::BLACK_ZIROVE && m_CurrentLevel) {
+        if (const auto& entered = LevelEntryLinks::Get().bossRoomEntered) entered(*m_CurrentLevel);
+    }
+    if (m_CursedSpikeMaterial) m_CursedSpikeMaterial->SetFloat(kIntensity, 0.0f);
     DEBUG_SKIP_TO_LEVEL_TYPE = 0;
     DEBUG_BOSS = false;
     if (Session::NextStageInfo) Session::NextStageInfo->startsWithTunnelTransition = true;

@@ -11,6 +11,7 @@
 #include "levelgen/background/Background.hpp"
 #include "SessionFixture.hpp"
 #include "stage/IContinuousThreat.hpp"
+#include "stage/LevelEntryLinks.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TerrainTemplates.hpp"
 
@@ -104,6 +105,42 @@ TEST_F(SceneStartTest, TheRecordsTunnelFlagReturnsToTrueAfterTheDropLandingIsCho
         EXPECT_EQ(hero.dropLand, c.tunnel);
         EXPECT_TRUE(Session::NextStageInfo->startsWithTunnelTransition);
     }
+}
+
+// The cursed spikes start each stage unlit; a black zirove test chunk tells its boss room the hero
+// is in, any other test chunk does not.
+TEST_F(SceneStartTest, TheSceneStartDimsTheCursedSpikesAndEntersTheBlackZiroveRoom)
+{
+    struct Case {
+        const char* what;
+        const char* testChunk;
+        Session::TEST_CHUNK_TYPE type;
+        int entries;
+    };
+    const Case cases[] = {
+        {"no test chunk", "", Session::TEST_CHUNK_TYPE::BLACK_ZIROVE, 0},
+        {"a vertical test chunk", "test_room", Session::TEST_CHUNK_TYPE::VERTICAL, 0},
+        {"the black zirove's test chunk", "test_room", Session::TEST_CHUNK_TYPE::BLACK_ZIROVE, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int entries = 0;
+        LevelEntryLinks::Get().bossRoomEntered = [&](Level&) { ++entries; };
+        Session::TestChunk = c.testChunk;
+        Session::TestChunkType = c.type;
+        StageController::Stage = 1;
+        StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+        stage.m_CurrentLevel = &MakeLevel({0.0f, 0.0f}, "boss room");
+        stage.m_CursedSpikeMaterial->SetFloat("_Intensity", 0.7f);
+        RunFrame(0.02);
+        EXPECT_EQ(entries, c.entries);
+        EXPECT_EQ(stage.m_CursedSpikeMaterial->GetFloat("_Intensity"), 0.0f);
+        EXPECT_TRUE(Session::TestChunk.empty());
+        LevelEntryLinks::Reset();
+        engine::Destroy(&stage.GetObject());
+        RunFrame(0.02);
+    }
+    Session::TestChunkType = Session::TEST_CHUNK_TYPE::VERTICAL;
 }
 
 TEST_F(SceneStartTest, LogsTheStageStartAndReportsSeenSignSymbols)
