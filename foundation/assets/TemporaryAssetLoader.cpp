@@ -295,11 +295,8 @@ void TemporaryAssetLoader::UnloadAsset(ASSET_ID id)
         return;
     }
     if (!(w->handle && w->handle->IsValid())) return;
-    if (w->users > 1) {
-        --w->users;
-        Log("Asset " + NameOf(id) + " kept loaded for " + std::to_string(w->users) + " more user(s).", true);
-        return;
-    }
+    // One release for every user: what a user holds stays valid (shared), only the loader lets go,
+    // so the next request loads again.
     w->users = 0;
     w->handle->m_Valid = false;
     w->handle->m_Result = nullptr;
