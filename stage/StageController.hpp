@@ -566,6 +566,7 @@ public:
     }
     int ForceMatch(engine::Vec3 position, int kind) override;
     void SetPairItem(int kind, int pair, std::string_view itemName) override;
+    void OfferSideRoomBlockade(engine::SceneObject& object, const Level* level, std::string_view questId) override;
     void CountEggCreated() override { ++NumberOfEggsCreated; }
     void CountKeyCreated() override { ++NumberOfKeysCreated; }
     int GuildSavedObjectIndex(const Level* level, int xEditorTile, int yEditorTile) const override;

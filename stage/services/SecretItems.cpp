@@ -179,6 +179,13 @@ void StageController::SetPairItem(int kind, int pair, std::string_view itemName)
     SetItem(list[static_cast<size_t>(pair)], std::string(itemName));
 }
 
+void StageController::OfferSideRoomBlockade(engine::SceneObject& object, const Level* level, std::string_view questId)
+{
+    if (!level || level->m_IsSideRoom || level->m_SideRoomInfo.questID != questId) return;
+    m_SideRoomBlockadeForOwl = &object;
+    m_SideRoomBlockadeForRavadaVuzazi = &object;
+}
+
 int StageController::GuildSavedObjectIndex(const Level* level, int xEditorTile, int yEditorTile) const
 {
     return GameSessionController::GetGuildSavedObjectIndex(level, xEditorTile, yEditorTile);

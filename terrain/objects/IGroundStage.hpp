@@ -26,6 +26,10 @@ public:
     virtual int ForceMatch(engine::Vec3 position, int kind) = 0;
     // The item made for a pair; it may release the pair again.
     virtual void SetPairItem(int kind, int pair, std::string_view itemName) = 0;
+    // An object that shuts a quest's side room: it becomes the owl's and the ravada vuzazi's
+    // blockade when its level is not itself a side room and plans a side room of that quest.
+    virtual void OfferSideRoomBlockade(engine::SceneObject& /*object*/, const Level* /*level*/,
+                                       std::string_view /*questId*/) {}
     virtual void CountEggCreated() = 0;
     virtual void CountKeyCreated() = 0;
     // The guild's save bit of the object at an editor tile of a hub level.

@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
+#include "save/SaveContext.hpp"
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/objects/GroundObjectSupport.hpp"
 #include "terrain/objects/IGroundLevel.hpp"
@@ -22,7 +23,9 @@ std::map<const IGroundLevel*, std::vector<DrawBridge*>>& Bridges()
     return bridges;
 }
 
-constexpr int kBombableWallThemes = 7;   // one per theme, MUSHROOM 1 ... CHRYSTAL_CORE 7
+constexpr int kBombableWallThemes = 7;
+constexpr std::string_view kBlowUpWallQuest = "BLOW_UP_WALL";
+constexpr int kBlowUpAWallMemento = 31;   // Memento::ID BLOW_UP_A_WALL   // one per theme, MUSHROOM 1 ... CHRYSTAL_CORE 7
 
 } // namespace
 
@@ -71,9 +74,11 @@ void BombableWall::RegisterTemplates()
 
 void BombableWall::Init(const ObjectImporter::INIT_DATA& data)
 {
-    (void)data;
-    // The owl's and the ravada vuzazi's side-room blockade comes with their quest.
-    if (IGroundStage* stage = GroundStage::Current()) stage->AddPairObject(GetObject(), IGroundStage::kBomb);
+    IGroundStage* stage = GroundStage::Current();
+    if (!stage) return;
+    // The wall of the escape room's quest shuts the owl and the ravada vuzazi out of its side room.
+    stage->OfferSideRoomBlockade(GetObject(), data.level, kBlowUpWallQuest);
+    stage->AddPairObject(GetObject(), IGroundStage::kBomb);
 }
 
 void BombableWall::OnHitEvent(const GroundHit& hit)
@@ -104,6 +109,7 @@ void BombableWall::BreakWall()
         GroundObjects::FromPool(i < 6 ? "dust puff small" : "secret dust puff", 0, {at.x + dx, at.y + dy, at.z});
     }
     GroundObjectLinks::Services().shake(4.0f, 12.0f, 1.3f, 0.82f);
+    SaveContext::Progress().UnlockMemento(kBlowUpAWallMemento, false, true);
 }
 
 // ---------------------------------------------------------------- rebounder

@@ -16,6 +16,8 @@
 #include "engine/core/Templates.hpp"
 #include "stage/services/SecretItemLinks.hpp"
 #include "terrain/objects/DirtPile.hpp"
+#include "terrain/objects/SmallLevelObjects.hpp"
+#include "terrain/ObjectImporter.hpp"
 #include "terrain/objects/InsideWallSecret.hpp"
 
 namespace {
@@ -36,6 +38,43 @@ protected:
     }
     StageController* stage = nullptr;
 };
+
+// The escape room's bombable wall shuts the owl and the ravada vuzazi out of its side room; any
+// wall is a bomb's forced pair.
+TEST_F(SecretItemsTest, TheEscapeRoomsBombableWallBecomesTheSideRoomBlockade)
+{
+    BombableWall::RegisterTemplates();
+    struct Case {
+        const char* what;
+        const char* questId;
+        bool sideRoom;
+        bool blockade;
+    };
+    const Case cases[] = {
+        {"a level planning the escape room", "BLOW_UP_WALL", false, true},
+        {"the side room itself", "BLOW_UP_WALL", true, false},
+        {"another quest's room", "FIND_OWL", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stage->m_SideRoomBlockadeForOwl = {};
+        stage->m_SideRoomBlockadeForRavadaVuzazi = {};
+        stage->BombWallMatches.clear();
+        Level& level = MakeLevel({0.0f, 0.0f});
+        level.m_IsSideRoom = c.sideRoom;
+        level.m_SideRoomInfo.questID = c.questId;
+        engine::SceneObject* wall = engine::Templates::TryInstantiate("Bombable_wall_1");
+        ASSERT_NE(wall, nullptr);
+        wall->GetComponent<ObjectImporter>()->ApplyInitData({"Bombable_wall_1", &level, 5, 6, 0, false});
+        EXPECT_EQ(stage->m_SideRoomBlockadeForOwl.Get() == wall, c.blockade);
+        EXPECT_EQ(stage->m_SideRoomBlockadeForRavadaVuzazi.Get() == wall, c.blockade);
+        ASSERT_EQ(stage->BombWallMatches.size(), 1u);
+        EXPECT_EQ(stage->BombWallMatches[0].objectToMatch.Get(), wall);
+        engine::Destroy(&level.GetObject());
+        engine::Destroy(wall);
+        RunFrame(0.02);
+    }
+}
 
 TEST_F(SecretItemsTest, ForcedPairsReachByHeightAboveTheLock)
 {

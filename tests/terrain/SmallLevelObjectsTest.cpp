@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "GroundTestSupport.hpp"
 #include "engine/core/Templates.hpp"
+#include "save/SaveContext.hpp"
 #include "terrain/moving/MovingTemplates.hpp"
 #include "terrain/moving/PathObject.hpp"
 #include "terrain/objects/SmallLevelObjects.hpp"
@@ -16,9 +18,23 @@ protected:
     ~SmallLevelObjectsTest() override { BombableWall::s_IsFireDamage = nullptr; }
 };
 
+// Remembers the mementos unlocked.
+class MementoRecorder : public IProgressState {
+public:
+    void UnlockMemento(int id, bool save, bool updateActivity) override { unlocked.push_back({id, save, updateActivity}); }
+    struct Unlock {
+        int id;
+        bool save;
+        bool updateActivity;
+    };
+    std::vector<Unlock> unlocked;
+};
+
 TEST_F(SmallLevelObjectsTest, OnlyAFireExplosionBreaksABombableWall)
 {
     BombableWall::s_IsFireDamage = [](const engine::SceneObject& o) { return o.Name().find("fire") != std::string::npos; };
+    MementoRecorder mementos;
+    SaveContext::SetProgress(&mementos);
     struct Case {
         const char* what;
         bool byHero;
@@ -45,11 +61,20 @@ TEST_F(SmallLevelObjectsTest, OnlyAFireExplosionBreaksABombableWall)
         EXPECT_EQ(wallObject->ActiveSelf(), !c.breaks);
         EXPECT_EQ(wallObject->Children().front()->ActiveSelf(), c.breaks) << "the broken state shows";
         EXPECT_EQ(debris.Parent() == nullptr, c.breaks) << "debris flies free";
+        // Breaking a wall unlocks its memento, unsaved, with the activity update.
+        ASSERT_EQ(mementos.unlocked.size(), c.breaks ? 1u : 0u);
+        if (c.breaks) {
+            EXPECT_EQ(mementos.unlocked[0].id, 31);
+            EXPECT_FALSE(mementos.unlocked[0].save);
+            EXPECT_TRUE(mementos.unlocked[0].updateActivity);
+        }
+        mementos.unlocked.clear();
         engine::Destroy(wallObject);
         engine::Destroy(&hitter);
         if (c.breaks) engine::Destroy(&debris);
         RunFrame(0.02);
     }
+    SaveContext::SetProgress(nullptr);
 }
 
 TEST_F(SmallLevelObjectsTest, AMovingRebounderEmitsAtLeastEveryTwentySteps)
