@@ -55,6 +55,9 @@ struct HazardServices {
     Hook<std::optional<HazardHero>()> hero{"HazardLinks.hero", LinkOwner::kPlayer, [] { return std::optional<HazardHero>{}; }};
     // Hurts the hero by half pips.
     Hook<void(int halfPips)> hurtHero{"HazardLinks.hurtHero", LinkOwner::kPlayer, [](int) {}};
+    // The persistent chasing drill is in the stage: it keeps the camera's framing, so a weight
+    // block leaves it alone.
+    Hook<bool()> persistentChaserDrillExists{"HazardLinks.persistentChaserDrillExists", LinkOwner::kEnemies, [] { return false; }};
     // The hero wears the regimented armour (no gems in sand blocks).
     Hook<bool()> regimentedArmour{"HazardLinks.regimentedArmour", LinkOwner::kItems, [] { return false; }};
     // A dig by no hero of a box (full size) around centre, cutting only sets in setMask, with at

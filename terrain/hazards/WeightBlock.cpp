@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "foundation/util/Reset.hpp"
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TileGrid.hpp"
@@ -238,6 +239,9 @@ void WeightBlock::StoppedStep()
             m_MovingProperty->m_Direction = d;
         }
         GroundObjects::PlaySound("block_impact", 0.7f, 8);
+        if (!HazardLinks::Services().persistentChaserDrillExists()) {
+            if (CameraController* camera = CameraController::Instance()) camera->ResetCenterYOffset();
+        }
     } else if (m_MovingProperty) {
         m_MovingProperty->m_CurrentSpeed = 0.0f;
         m_MovingProperty->m_Direction = m_Dir_save;
@@ -268,6 +272,10 @@ void WeightBlock::MovingStep()
             mp->m_Shaking = true;
         }
         if (m_Anim) m_Anim->PlayAnimation("active", false);
+        // A falling block keeps the view centred on the hero while it shakes.
+        if (vertical && !HazardLinks::Services().persistentChaserDrillExists()) {
+            if (CameraController* camera = CameraController::Instance()) camera->SetYOffset(0.0f, false);
+        }
     } else if (mp) {
         mp->m_Shaking = false;
         if (vertical) {

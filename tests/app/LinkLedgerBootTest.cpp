@@ -31,6 +31,8 @@ const std::set<std::string_view> kStillOpen = {
     "GroundObjectLinks.spawnFollowItem",
     // enemies: the lava tide threat is not built yet.
     "LevelEntryLinks.initLavaTide",
+    // enemies: the persistent chasing drill that holds the camera's framing is not built yet.
+    "HazardLinks.persistentChaserDrillExists",
     // gear: the coffer relic a bounce pad launches is not built yet.
     "TerrainHeroLink.cofferBody",
     // player: the hero stops digging before a snow-globe decision room.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "HazardTestSupport.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "terrain/hazards/WeightBlock.hpp"
 #include "terrain/moving/MovingProperty.hpp"
 
@@ -169,6 +170,45 @@ TEST_F(WeightBlockTest, StoppedBlockSnapsOntoTheGridBehindItsTravel)
         engine::Destroy(&b.GetObject());
         StepFixed(1);
     }
+}
+
+// A falling block frames the view on the hero while it shakes; a block that comes to rest gives the
+// view its usual offset back. With the persistent chasing drill about, the camera is left alone.
+TEST_F(WeightBlockTest, TheBlockSetsTheCamerasVerticalOffsetUnlessTheChasingDrillHoldsIt)
+{
+    engine::SceneObject& cameraObject = world.CreateObject("Main Camera");
+    CameraController& camera = cameraObject.AddComponent<CameraController>();
+    bool drill = false;
+    HazardLinks::Services().persistentChaserDrillExists = [&drill] { return drill; };
+    for (const bool withDrill : {false, true}) {
+        SCOPED_TRACE(withDrill ? "with the chasing drill" : "without the chasing drill");
+        drill = withDrill;
+        camera.SetYOffset(25.0f, false);
+        WeightBlock& down = Block("Weight_block_down", {160.0f, -48.0f});
+        HeroAt({160.0f, -200.0f});
+        StepFixed(2);
+        ASSERT_TRUE(down.IsTriggered());
+        EXPECT_FLOAT_EQ(camera.GetYOffset(), drill ? 25.0f : 0.0f);
+        engine::Destroy(&down.GetObject());
+        StepFixed(1);
+
+        camera.SetYOffset(25.0f, false);
+        WeightBlock& right = Block("Weight_block_right", {22.0f, -48.0f});
+        HeroAt({122.0f, -48.0f});
+        StepFixed(1);
+        ASSERT_TRUE(right.IsTriggered());
+        camera.SetYOffset(25.0f, false);
+        engine::SceneObject& wall = world.CreateObject("solid");
+        for (int y = 4; y < 8; ++y) level.terrain.m_Front->AddGenericTile(&wall, 4, y);
+        StepFixed(1);
+        ASSERT_EQ(right.BlockedTimer(), 1);
+        EXPECT_FLOAT_EQ(camera.GetYOffset(), drill ? 25.0f : CameraController::CENTER_OFFSET_DEFAULT);
+        for (int y = 4; y < 8; ++y) level.terrain.m_Front->RemoveGenericTile(4, y);
+        engine::Destroy(&wall);
+        engine::Destroy(&right.GetObject());
+        StepFixed(1);
+    }
+    HazardLinks::Services().persistentChaserDrillExists = {};
 }
 
 TEST_F(WeightBlockTest, StaysStoppedThreeStepsAfterTheWayClears)
