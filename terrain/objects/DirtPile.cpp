@@ -228,7 +228,7 @@ void DirtPile::SpawnGems(int gemValue, bool finalHit)
     IGroundStage* stage = GroundStage::Current();
     if (hub && m_IndexRegularPileInGuildSecretRoom == 0 && services.relicsFromChallengesLeft() >= 1) {
         key = "Key_relic";
-    } else if (!hub && stage) {
+    } else if (stage) {   // the hub's other piles pair with its locks too
         pair = stage->ForceMatch(GetObject().Position(), IGroundStage::kLock);
         if (pair >= 0) key = services.randomKeySpawn();
     }

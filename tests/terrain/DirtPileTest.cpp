@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,22 @@ TEST_F(DirtPileTest, AHubPileHitOnceIsGoneTheNextTime)
     RunFrame(0.02);
     EXPECT_FALSE(handle);
     EXPECT_EQ(other.m_IndexRegularPileInGuildSecretRoom, 2);
+}
+
+// The last hit checks for a key: in the hub too, a pile that gives no relic key asks the stage for
+// a lock to pair with, as piles do on a run stage.
+TEST_F(DirtPileTest, TheLastHitAsksForALockInTheHubAsOnARunStage)
+{
+    for (const int stageNumber : {1, 0}) {
+        SCOPED_TRACE(stageNumber);
+        StageLink::StageNumber() = stageNumber;
+        stage.asked.clear();
+        DirtPile& pile = Pile(DirtPile::kTemplateName, 2 + stageNumber);
+        RunFrame(0.02);
+        for (int hit = 0; hit < pile.PictureCount(); ++hit) pile.OnHitEvent(HeroDig());
+        EXPECT_EQ(std::count(stage.asked.begin(), stage.asked.end(), IGroundStage::kLock), 1);
+        RunFrame(0.02);
+    }
 }
 
 TEST_F(DirtPileTest, OnlyAPileWhoseWallShowsCracksCanBecomeAnEggPile)
