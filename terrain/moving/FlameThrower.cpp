@@ -8,6 +8,7 @@
 #include "foundation/links/StageLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "terrain/ITerrainLevel.hpp"
+#include "terrain/objects/AddTileProperty.hpp"
 #include "terrain/moving/IMovingLevel.hpp"
 #include "terrain/moving/PathObject.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
@@ -179,7 +180,10 @@ void FlameThrower::PlayStartSound()
 
 void FlameThrower::OnFixedUpdate()
 {
-    ++m_TimerSinceStart;
+    // A thrower that travels a path leaves no fixed mark in the grid.
+    if (++m_TimerSinceStart == 2 && m_Path && m_Path->IsActiveAndEnabled() && !m_Path->m_PathPoints.empty()) {
+        if (AddTileProperty* marker = GetObject().GetComponent<AddTileProperty>()) marker->RemoveProperties();
+    }
     if (m_Activated && !DovoviMinigameIsInactive()) {
         ++m_Timer;
         if (m_ThrowerObject) m_ThrowerObject->SetLocalRotation(m_ThrowerObject->LocalRotation() + m_RotationSpeed);

@@ -14,6 +14,8 @@
 #include "foundation/anim/Animated.hpp"
 #include "terrain/moving/FlameThrower.hpp"
 #include "terrain/moving/MovingTestSupport.hpp"
+#include "terrain/moving/PathObject.hpp"
+#include "terrain/objects/AddTileProperty.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 
 namespace {
@@ -145,6 +147,32 @@ TEST_F(FlameThrowerTest, DeactivatedThrowerFreezesAndResumes)
     EXPECT_TRUE(balls[0]->GetObject().GetComponent<Animated>()->IsEnabled());
     EXPECT_FLOAT_EQ(thrower.m_ThrowerObject->LocalRotation(), turn - 2.0f);
     EXPECT_EQ(thrower.m_BallsEmitted, emitted + 1) << "its timer went on from 10 to 12";
+}
+
+// A thrower's tile-property mark stays for a fixed thrower and is taken away on its second step for
+// one that travels a path.
+TEST_F(FlameThrowerTest, AThrowerOnAPathTakesItsTileMarkAwayOnItsSecondStep)
+{
+    constexpr uint32_t kMark = 1u << 3;
+    for (const bool onPath : {false, true}) {
+        SCOPED_TRACE(onPath ? "on a path" : "fixed");
+        FakeMovingLevel& level = MakeMovingLevel(world, 10, 10, &m_Set);
+        level.Activate();
+        FlameThrower& thrower = Thrower(level);
+        if (onPath) thrower.m_Path->m_PathPoints = {{0.0f, 0.0f}, {32.0f, 0.0f}};
+        AddTileProperty& marker = thrower.GetObject().AddComponent<AddTileProperty>();
+        marker.m_Properties = kMark;
+        marker.SetLevel(&level);
+        marker.SetProperties();
+        ASSERT_FALSE(marker.TileList().empty());
+        const Int2 cell = marker.TileList().front();
+        StepFixed(1);
+        EXPECT_TRUE(level.m_Front->GetProperties(cell.x, cell.y, kMark));
+        StepFixed(1);
+        EXPECT_EQ(level.m_Front->GetProperties(cell.x, cell.y, kMark), !onPath);
+        engine::Destroy(&level.GetObject());
+        StepFixed(1);
+    }
 }
 
 TEST_F(FlameThrowerTest, MirroredRoomTurnsTheRotationMarkers)
