@@ -150,6 +150,9 @@ void StageController::ResetGameFromStart(bool backToTitleScreen, bool saveDigRes
         Stage = bossRoomTest && Theme != THEME_ID::CHRYSTAL_CORE ? 3 : 1;
     }
     GameSessionController::NextStageInfo = GameSessionController::NEXT_STAGE_INFO{Theme, Stage, false, false, false};
+    if (const auto& resetMaps = StageFlowLinks::LevelHooks().resetWorldMaps) {
+        resetMaps(!SessionServices::Story().WillPlayPreCreditsCutscene());
+    }
     GoldInRun = 0;
     if (const auto& reset = StageFlowLinks::LevelHooks().resetHealthPerPip) reset();
     health = kStartHealth;

@@ -96,6 +96,9 @@ struct Hooks {
     Hook<void()> resetHealthBarForNextStage{"StageFlowLinks.resetHealthBarForNextStage", LinkOwner::kUi};
     Hook<void()> resetHealthPerPip{"StageFlowLinks.resetHealthPerPip", LinkOwner::kUi};
     Hook<void()> releaseStageInputLocks{"StageFlowLinks.releaseStageInputLocks", LinkOwner::kPlayer};
+    // The run reset: the world maps' list of completed worlds emptied (unless the pre-credits
+    // cutscene keeps it), and the pause menu's map redrawn.
+    Hook<void(bool emptyCompletedWorlds)> resetWorldMaps{"StageFlowLinks.resetWorldMaps", LinkOwner::kUi};
 };
 Hooks& LevelHooks();
 

@@ -14,6 +14,8 @@
 #include "ui/UICanvas.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 #include "ui/endrun/RunEndReport.hpp"
+#include "ui/map/GearMenuMap.hpp"
+#include "ui/map/GearMenuMapView.hpp"
 
 namespace {
 PlayerInput* Input() { return PlayerInput::instance; }
@@ -57,6 +59,12 @@ void InstallStageFlowHooks()
     };
     hooks.releaseStageInputLocks = [] {
         if (Input()) Input()->ResetDisableEvents(true);
+    };
+    hooks.resetWorldMaps = [](bool emptyCompletedWorlds) {
+        if (emptyCompletedWorlds) GearMenuMap::m_WorldsCompleted.clear();
+        if (UICanvas* canvas = UICanvas::UI()) {
+            for (GearMenuMapView* map : canvas->GetObject().GetComponentsInChildren<GearMenuMapView>(true)) map->ResetMap();
+        }
     };
 }
 

@@ -345,6 +345,25 @@ TEST_F(StageEndTest, TheRunResetEmptiesTheInventoryOfTheRunAtOnce)
     SessionServices::SetInventory(nullptr);
 }
 
+// The run reset empties the world maps' completed worlds, except when the pre-credits cutscene will
+// show them, and redraws the pause menu's map either way.
+TEST_F(StageEndTest, TheRunResetEmptiesTheWorldMapsUnlessThePreCreditsCutsceneFollows)
+{
+    struct Story : ISessionStory {
+        bool preCredits = false;
+        bool WillPlayPreCreditsCutscene() const override { return preCredits; }
+    } story;
+    SessionServices::SetStory(&story);
+    std::vector<bool> resets;
+    StageFlowLinks::LevelHooks().resetWorldMaps = [&](bool empty) { resets.push_back(empty); };
+    for (const bool preCredits : {false, true}) {
+        story.preCredits = preCredits;
+        StageController::ResetGameFromStart(false, false, false, false, false);
+    }
+    EXPECT_EQ(resets, (std::vector<bool>{true, false}));
+    SessionServices::SetStory(nullptr);
+}
+
 TEST_F(StageEndTest, TheRunResetLetsTheNextRunForceItsTinySideExitAgain)
 {
     LevelGenerator::HasSpawnedRandomTinyExit = true;
