@@ -205,6 +205,8 @@ void PauseMenu::OnEnable()
     for (auto& o : m_ControllerOnlyObjects) {
         if (o) o->SetActive(lastControllerPluggedIn);
     }
+    // Every pause opens on the gear tab (the notices' last-buff selection relies on it), unless the
+    // mementos were asked for, which turns it to the options tab.
     OpenGear();
 }
 
