@@ -175,8 +175,11 @@ TEST_F(UICanvasMenuKeysTest, AnsweringTheTitlesQuitQuestionDoesNotStartTheGame)
     EXPECT_FALSE(world.QuitRequested());
     EXPECT_EQ(pans, 0);
     EXPECT_FALSE(m_Paused);
+    // The box held the stage paused while it showed; the game's unpause (faked here) lets time run.
+    StageController::Instance()->UnpauseGame();
     for (int i = 0; i < 30; ++i) RunFrame(kFrame);
-    TapKey(engine::KeyCode::Z);   // the box is gone: now the title starts
+    TapKey(engine::KeyCode::Z);   // the box is gone: now the title starts, the camera 1.2 s later
+    for (int i = 0; i < 80; ++i) RunFrame(kFrame);
     EXPECT_EQ(pans, 1);
     TitleScreen::Services() = {};
 }
