@@ -48,6 +48,14 @@ void InstallTitleServices()
         if (!camera || !GameSessionController::player1.Get()) return true;
         return camera->HasManualCameraReachedTarget();
     };
+    services.heroHeight = [] {
+        engine::SceneObject* hero = GameSessionController::player1.Get();
+        return hero ? hero->Position().y : 0.0f;
+    };
+    services.screenBottom = [] {
+        CameraController* camera = CameraController::Instance();
+        return camera ? camera->GetScreenBottom() : 0.0f;
+    };
     services.releaseCamera = [] {
         if (CameraController* camera = CameraController::Instance()) camera->StopCameraOnManualTarget();
     };

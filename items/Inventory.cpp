@@ -97,6 +97,7 @@ void Inventory::SetCatalogue(ItemTable table)
 {
     m_PermanentUpgradeItems = std::move(table.items);
     m_InitialUnlockedBuffs = std::move(table.initialUnlockedBuffs);
+    m_RelicKeyPrices = std::move(table.relicKeyPrices);
     m_PermItems.clear();
     m_ItemsUnlockedThisRun.clear();
     m_CurrentArmour = nullptr;
@@ -334,6 +335,13 @@ int Inventory::TotalUnlockedRelicsFromChallenges() const
     return static_cast<int>(std::count_if(m_PermanentUpgradeItems.begin(), m_PermanentUpgradeItems.end(), [&](const UpgradeItem& i) {
         return i.m_Type == UpgradeItem::TYPE::RELIC && i.m_ThemeSpecific && DoesPlayerHavePermItem(i.m_ID);
     }));
+}
+
+int Inventory::GetRelicKeyCost() const
+{
+    if (m_RelicKeyPrices.empty()) return 0;
+    const size_t won = static_cast<size_t>(std::max(0, TotalUnlockedRelicsFromChallenges()));
+    return m_RelicKeyPrices[std::min(won, m_RelicKeyPrices.size() - 1)];
 }
 
 int Inventory::NumberOfRelicsFromChallengesLeft() const

@@ -89,6 +89,8 @@ public:
     int GetTotalRelicsUnlocked() const;
     int GetTotalBuffsUnlocked(bool includeInitialUnlocked, bool includeRewardedBuffs) const;
     int TotalUnlockedRelicsFromChallenges() const;
+    // The current price of one relic key: it rises with the relics won from challenges.
+    int GetRelicKeyCost() const;
     int NumberOfRelicsFromChallengesLeft() const;
     // One draw of the global generator when there is a candidate.
     const UpgradeItem* GetRandomRelicFromUnlocked() const;
@@ -185,6 +187,7 @@ private:
     std::vector<UpgradeItem> m_PermanentUpgradeItems;
     std::vector<std::string> m_InitialUnlockedBuffs;
     std::vector<const UpgradeItem*> m_PermItems;
+    std::vector<int> m_RelicKeyPrices;
     std::vector<engine::Handle<ItemFollow>> m_FollowItems;
     std::vector<engine::Handle<RelicCollectible>> m_LastPickedUpRelics;
     const UpgradeItem* m_CurrentArmour = nullptr;

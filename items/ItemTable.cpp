@@ -134,6 +134,8 @@ ItemTable ItemTable::FromJson(std::string_view text, std::string_view source)
     for (size_t i = 0; i < buffs.Size(); ++i) {
         if (!buffs[i].AsString().empty()) table.initialUnlockedBuffs.push_back(buffs[i].AsString());
     }
+    const engine::Value& keyPrices = (*doc)["relicKeyPrices"];
+    for (size_t i = 0; i < keyPrices.Size(); ++i) table.relicKeyPrices.push_back(keyPrices[i].AsInt(0));
     return table;
 }
 

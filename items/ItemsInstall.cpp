@@ -55,6 +55,17 @@ public:
     {
         return Modifiers::GetBombCurseChance(&hero, chainNumber);
     }
+    float RelicChance(int startingHealth, int damage, float overrideChance) const override
+    {
+        return Modifiers::GetEnemyRelicSpawn(startingHealth, damage, overrideChance);
+    }
+    bool HasRelicsToDrop() const override
+    {
+        const Inventory* inventory = Inventory::Player1Inventory;
+        return inventory && inventory->GetTotalRelicsUnlocked() > 0;
+    }
+    std::string RandomKeySpawn() const override { return std::string(Modifiers::GetRandomKeySpawn()); }
+    std::string RandomEggSpawn() const override { return std::string(Modifiers::GetRandomEggSpawn()); }
 };
 // What the objects in the ground throw out and the run rules they read.
 void InstallGroundLinks()

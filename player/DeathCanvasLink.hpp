@@ -21,6 +21,7 @@ public:
     virtual bool IsBossHealthBarActive() const { return false; }
     virtual void FlashAndHideBossHealthBar() {}
     virtual bool IsFinalGuardOpen() const { return false; }
+    virtual bool IsEndOfRunPanelOpen() const { return false; }
     virtual void UpdateItemState() {}
 };
 

@@ -442,6 +442,12 @@ void UICanvasDeath::ShowEndOfRunPanel() { m_Canvas.ShowEndOfRunPanel(); }
 
 void UICanvasDeath::FlashAndHideBossHealthBar() { m_Canvas.FlashAndHideBossHealthBar(); }
 
+bool UICanvasDeath::IsEndOfRunPanelOpen() const
+{
+    const EndOfRunPanel* panel = m_Canvas.m_EndOfRunPanel.Get();
+    return panel && panel->GetObject().ActiveInHierarchy();
+}
+
 void UICanvasHeroHud::DisplayStageNameWithDelay(const std::string& text, float delaySeconds, BannerStyle style)
 {
     m_Canvas.DisplayStageNameWithDelay(text, delaySeconds, style == BannerStyle::ZIROVEMARE, style == BannerStyle::BONUS);

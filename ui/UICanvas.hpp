@@ -77,6 +77,7 @@ public:
     void SetFillAlpha(float alpha) override;
     void ShowEndOfRunPanel() override;
     void FlashAndHideBossHealthBar() override;
+    bool IsEndOfRunPanelOpen() const override;
     void UpdateItemState() override;
 
 private:

@@ -119,6 +119,7 @@ public:
     bool m_CanBePushedByWind = true;
     bool m_PushPlayerWhenHit = true;
     int m_GemValue = 0;
+    int m_SnowGlobeGemValue = 0;   // the value instead, for an enemy of the snow-globe sequence
     std::string m_GemKillCapID;
     int m_GemKillCap = -1;
     int m_SpawnValue = 1;

@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
@@ -10,6 +12,7 @@
 #include "enemies/framework/HeroRelicKills.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/LevelGenerator.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
 #include "save/DigResults.hpp"
@@ -19,6 +22,7 @@
 #include "terrain/DiggableTile.hpp"
 #include "terrain/DiggableTileSet.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/objects/GroundObjectLinks.hpp"
 
 namespace {
 constexpr float kCellSize = 8.0f;
@@ -33,6 +37,18 @@ constexpr float kDelayedGemMaxHeight = 280.0f;
 constexpr int kDelayedGemCollectDelay = 15;
 constexpr float kCurseBombDigRadius = 16.0f;   // a square of side 32 around the bomb
 constexpr float kCurseBombVolume = 0.7f;
+// A multiplied drop sparkles above the body.
+constexpr std::string_view kChanceSuitParticle = "chance suit particle";
+constexpr float kChanceParticleLift = 22.0f;
+constexpr int kChanceParticleCount = 4;
+constexpr float kChanceParticleSpread = 16.0f;
+constexpr float kChanceParticleGapSeconds = 0.125f;
+constexpr int kChanceSuitSteps = 25;
+constexpr std::string_view kRelicPickupTemplate = "RelicPickup_Body";
+// A key or an egg for a waiting lock or nest hops out above the body.
+constexpr float kFollowItemLift = 20.0f;
+constexpr float kFollowItemHopSpeed = 260.0f;
+constexpr float kEggHopSideSpeed = 30.0f;
 constexpr std::string_view kTinyKillFeat = "TINYKILL";
 constexpr std::string_view kEntrapmentFeat = "ENTRAPMENT";
 
@@ -186,16 +202,66 @@ void Enemy::SpawnGems(HOR_DIRECTION direction)
         if (!stage || !stage->OnGemSpawnCappedEnemySpawnGems(m_GemKillCapID, m_GemKillCap)) return;
     }
     IEnemyDropLink& drops = EnemyLinks::Drops();
-    const int maxFood = (m_GemValue != 0 || drops.MoreFoodAsNecessity()) && !IsSpawnedDuringSnowGlobe ? 1 : 0;
+    const bool snowGlobe = IsSpawnedDuringSnowGlobe;
+    const int maxFood = (m_GemValue != 0 || drops.MoreFoodAsNecessity()) && !snowGlobe ? 1 : 0;
+    const int value = snowGlobe ? m_SnowGlobeGemValue : m_GemValue;
     const float multiplier = drops.EnemyGemMultiplier();
-    const int gems = static_cast<int>(std::floor(multiplier * static_cast<float>(m_GemValue)));
+    const int gems = static_cast<int>(std::floor(multiplier * static_cast<float>(value)));
+    if (multiplier > 1.0f && gems > 0 && stage) {
+        stage->SpawnParticles(std::string(kChanceSuitParticle),
+                              GetObject().Position() + RotatedCentreOffset(m_CenterOffset + engine::Vec2{0.0f, kChanceParticleLift}),
+                              kChanceParticleCount, kChanceParticleSpread, kChanceParticleGapSeconds);
+    }
+    const bool potion = m_GemValue >= 1 && !snowGlobe && drops.PotionAvailable();
     const engine::Vec3 at = GetObject().Position() + RotatedCentreOffset(m_CenterOffset + engine::Vec2{0.0f, kDropLift});
-    const HOR_DIRECTION dir = IsSpawnedDuringSnowGlobe ? HOR_DIRECTION::LEFT : direction;
-    const bool potion = m_GemValue >= 1 && !IsSpawnedDuringSnowGlobe && drops.PotionAvailable();
+    const HOR_DIRECTION dir = snowGlobe ? HOR_DIRECTION::LEFT : direction;
     if (DelayedGemsSpawn >= 1 && stage) {
         stage->DelayGem(static_cast<float>(DelayedGemsSpawn) / kStepsPerSecond, gems, at, static_cast<int>(dir), kDelayedGemMinHeight,
                         kDelayedGemMaxHeight, kDelayedGemCollectDelay, maxFood, potion);
     } else {
         drops.SpawnGems(gems, at, dir, maxFood, potion);
     }
+
+    const Level* current = stage ? stage->m_CurrentLevel : nullptr;
+    const bool tutorial = current && current->m_IsTutorialChunk;
+    const LevelGenerator* generator = stage ? stage->m_LevelGenerator : nullptr;
+    const bool relicWell = generator && generator->m_WellParameters && generator->m_WellParameters->wellType == WellType::RELICS;
+    GroundObjectServices& ground = GroundObjectLinks::Services();
+
+    // A relic now and then; the roll is made only once every other condition holds.
+    const float percent = drops.RelicChance(static_cast<int>(StartingHealth), m_Damage, static_cast<float>(m_OverrideRelicChance));
+    if (!snowGlobe && percent > 0.0f && !relicWell && gems >= 1 && !tutorial && drops.HasRelicsToDrop() &&
+        Utilities::GetRandomPercent(percent)) {
+        if (engine::SceneObject* relic = engine::Templates::TryInstantiate(kRelicPickupTemplate, {}, GetObject().Parent())) {
+            relic->SetPosition(at);
+        }
+        ground.startChanceSuitEffects(kChanceSuitSteps);
+    }
+    if (gems == 0) return;
+
+    // A lock or a nest still waiting for its key or egg may take one from this kill.
+    if (!tutorial && !relicWell && !snowGlobe && CanSpawnItems(&Enemy::KeyTest) && stage) {
+        const engine::Vec3 p = GetObject().Position();
+        using PAIR = StageController::OBJECT_PAIR_TYPE;
+        const int lock = stage->ForceMatch(p, static_cast<int>(PAIR::LOCK));
+        const int nest = stage->ForceMatch(p, static_cast<int>(PAIR::NEST));
+        const engine::Vec3 itemAt = p + RotatedCentreOffset(engine::Vec2{0.0f, kFollowItemLift});
+        Level* level = DropLevel();
+        engine::SceneObject* under = level ? &level->GetObject() : nullptr;
+        if (lock >= 0) {
+            const std::string key = drops.RandomKeySpawn();
+            ground.spawnFollowItem(key, itemAt, under, engine::Vec2{0.0f, kFollowItemHopSpeed});
+            ground.startChanceSuitEffects(kChanceSuitSteps);
+            ++stage->NumberOfKeysCreated;
+            stage->SetPairItem(static_cast<int>(PAIR::LOCK), lock, key);
+        }
+        if (nest >= 0) {
+            const std::string egg = drops.RandomEggSpawn();
+            const float hopX = engine::Random::Range(-kEggHopSideSpeed, kEggHopSideSpeed);
+            ground.spawnFollowItem(egg, itemAt, under, engine::Vec2{hopX, kFollowItemHopSpeed});
+            ++stage->NumberOfEggsCreated;
+            stage->SetPairItem(static_cast<int>(PAIR::NEST), nest, egg);
+        }
+    }
+    ground.startChanceSuitEffects(kChanceSuitSteps);
 }

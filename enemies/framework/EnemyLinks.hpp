@@ -2,6 +2,8 @@
 // What the enemy framework asks of folders that come after it or are not built yet: the hero's
 // attack answers and the drops. Each link's default is the neutral answer (no bonus, no effect,
 // nothing dropped) until the folder that owns the real thing installs its own.
+#include <string>
+
 #include "engine/core/Math.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/DifficultySettings.hpp"
@@ -49,6 +51,14 @@ public:
     // The pickups' gem drop (value gems at position, thrown toward direction).
     virtual void SpawnGems(int gems, engine::Vec3 position, PlayerInput::HOR_DIRECTION direction, int maxFood,
                            bool potion) {}
+    // The percent chance that a kill drops a relic, from the enemy's starting health, damage and its own
+    // chance (below 0: none of its own).
+    virtual float RelicChance(int startingHealth, int damage, float overrideChance) const { return 0.0f; }
+    // Relics drop only while the hero owns at least one.
+    virtual bool HasRelicsToDrop() const { return false; }
+    // The names of a key and of an egg a kill brings out for a lock or a nest waiting for one.
+    virtual std::string RandomKeySpawn() const { return "Key_metal"; }
+    virtual std::string RandomEggSpawn() const { return "egg"; }
     // The percent chance that a kill, as link chainNumber of a chain (0 for the first), spawns a curse bomb.
     virtual float BombCurseChance(const Player& hero, int chainNumber) const { return 0.0f; }
     // The hero's chain-explosion bomb at position, continuing the chain from chainNumber.

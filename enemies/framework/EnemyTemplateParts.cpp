@@ -72,6 +72,7 @@ Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view
     enemy.m_Health = v["health"].AsFloat(1.0f);
     enemy.m_Damage = v["damage"].AsInt(1);
     enemy.m_GemValue = v["gemValue"].AsInt(0);
+    enemy.m_SnowGlobeGemValue = v["snowGlobeGemValue"].AsInt(0);
     enemy.m_KnockbackValue = v["knockback"].AsFloat(0.3f);
     enemy.m_KnockbackValueOnDeath = v["knockbackOnDeath"].AsFloat(0.3f);
     enemy.m_ReactTopDist = v["reactTop"].AsFloat(0.0f);

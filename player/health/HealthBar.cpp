@@ -15,6 +15,7 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/FadeAlpha.hpp"
+#include "foundation/effects/Shake.hpp"
 #include "player/health/HealthBarRoutines.hpp"
 #include "player/health/HealthPipWidget.hpp"
 #include "player/hero/Player.hpp"
@@ -1120,6 +1121,15 @@ void HealthBar::LosePipCallback()
     if (TOTAL_TEMP_PIPS >= 1) AddTempPips(-1, true, true);
     else AddPermPips(-1, true, true);
     PlaySound(kTearsActivateSound);
+    // The gilded mail gives itself up for the lost pip instead of the row shaking.
+    const Player* hero = StageController::CurrentHero();
+    if (hero && hero->CurrentArmourType == Player::ArmourType::ARMOUR_GILDED_MAIL) return;
+    for (auto& pip : m_Pips) {
+        engine::SceneObject* object = pip ? pip->m_Object.Get() : nullptr;
+        if (Shake* shake = object ? object->GetComponent<Shake>() : nullptr) {
+            shake->StartShake(kLostPipShake.x, kLostPipShake.y, false, kLostPipShakeSpeed, kLostPipShakeDecrease);
+        }
+    }
 }
 
 void HealthBar::OnFixedUpdate(float deltaTime)

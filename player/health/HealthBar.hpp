@@ -62,6 +62,10 @@ public:
     static constexpr engine::Vec2 kEmptyPipVelocity{110.0f, 150.0f};
     static constexpr float kEmptyPipFadeSeconds = 0.15f;
     static constexpr float kEmptyPipFadeDelaySeconds = 0.3f;
+    // The row shakes after the tears took a pip.
+    static constexpr engine::Vec2 kLostPipShake{7.0f, 2.0f};
+    static constexpr float kLostPipShakeSpeed = 1.3f;
+    static constexpr float kLostPipShakeDecrease = 0.81f;
     static constexpr std::string_view kPipTemplate = "health pip";
     static constexpr std::string_view kExtraPipTemplate = "health extra pip";
     static constexpr std::string_view kGroupTemplate = "health pip group";

@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/effects/Shake.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthPip.hpp"
@@ -60,6 +61,7 @@ void BuildPip(engine::SceneObject& root, const engine::Value& values, bool extra
 {
     PlaceBottomLeft(engine::RectOf(root), kPipSize);
     HealthPipWidget& w = root.AddComponent<HealthPipWidget>();
+    root.AddComponent<Shake>();   // the row shakes when the tears take a pip
     w.m_Pip = &AddImage(root, "pip", true);
     w.m_InvisibleOverlay = &AddImage(root, "invisible overlay", true);
     w.m_InvisibleOverlay->SetEnabled(false);

@@ -305,7 +305,9 @@ void GroundDetection::CarryWithMovingGround()
         }
         if (m_Rigidbody2D) {
             const engine::Vec2 v = m_Rigidbody2D->Velocity();
-            if (std::sqrt(v.x * v.x + v.y * v.y) < kRideSpeedLimit) m_Rigidbody2D->MovePosition(at + move);
+            // The hero's swing burst carries on while riding.
+            const float burst = IsHeroDetector() ? m_Player->BurstMoveSave : 0.0f;
+            if (std::sqrt(v.x * v.x + v.y * v.y) < kRideSpeedLimit) m_Rigidbody2D->MovePosition(at + move + engine::Vec2{burst, 0.0f});
         }
         return;
     }

@@ -8,6 +8,9 @@
 #include "foundation/links/StageLink.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/SpecialRoomType.hpp"
+#include "player/DeathCanvasLink.hpp"
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarLink.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
@@ -115,7 +118,17 @@ void Player::Shopping(bool active)
 void Player::ToggleFlyCheat()
 {
     StageController* stage = StageController::Instance();
-    if (!stage || GetCurrentAnimation().find("first land") != std::string::npos) return;
+    if (!stage) return;
+    // A dead hero gets up first, with full health, unless the run is already over on its panel.
+    if (IsDead() && !DeathCanvasLink::Current().IsEndOfRunPanelOpen()) {
+        StageController::SetHealth(MaxHealth());
+        if (IHealthBarLink* link = HealthBarLink::Current(); link && link->PlayerHealthBar()) {
+            link->PlayerHealthBar()->UpdatePipSprites(-1);
+        }
+        Revive(false);
+        stage->UpdateMusic(false);
+    }
+    if (GetCurrentAnimation().find("first land") != std::string::npos) return;
     stage->DEBUG_FLIGHT_MODE = !stage->DEBUG_FLIGHT_MODE;
     SetFlyCheat(stage->DEBUG_FLIGHT_MODE);
 }
@@ -151,6 +164,7 @@ bool Player::ProcessFlyCheatControls()
         p.y -= kFlyStep;
     }
     if (m_Body) m_Body->SetPosition(p);
+    if (engine::SceneObject* bop = HitObject(kBopAttack); bop && bop->ActiveSelf()) bop->SetActive(false);
     if (m_Colliders) m_Colliders->SetActive(false);
     SetState(AIR, true);
     return true;

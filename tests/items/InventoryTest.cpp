@@ -470,3 +470,31 @@ TEST_F(InventoryTest, LuckyMagicVialComesAtLeastEveryThirdSingleSpend)
 }
 
 } // namespace
+
+namespace {
+// A relic key costs more with each relic won from the challenges, up to the table's last price; the
+// shipped table starts at 250 and tops out at 1000.
+TEST_F(InventoryTest, TheRelicKeyPriceRisesWithTheChallengeRelicsWon)
+{
+    std::string items;
+    for (int i = 0; i < 13; ++i) {
+        items += std::string(i ? "," : "") + R"({"id":"CHALLENGE_RELIC_)" + std::to_string(i) +
+                 R"(","type":"RELIC","themeSpecific":true})";
+    }
+    items += R"(,{"id":"SHOP_RELIC","type":"RELIC"})";
+    const std::string json = R"({"version":1,"relicKeyPrices":[250,500,750,1000,1000,1000,1000],"items":[)" + items + "]}";
+    Inventory& inv = MakeInventory(ItemTable::FromJson(json, "test"));
+    struct Case {
+        int won;
+        int price;
+    };
+    const Case cases[] = {{0, 250}, {1, 500}, {2, 750}, {3, 1000}, {6, 1000}, {12, 1000}};
+    inv.AddPermItem(*inv.GetItemByID("SHOP_RELIC"), false, false);   // not from a challenge: not counted
+    int owned = 0;
+    for (const Case& c : cases) {
+        for (; owned < c.won; ++owned) inv.AddPermItem(*inv.GetItemByID("CHALLENGE_RELIC_" + std::to_string(owned)), false, false);
+        EXPECT_EQ(inv.GetRelicKeyCost(), c.price) << c.won << " won";
+    }
+    EXPECT_EQ(ItemTable::LoadShipped().relicKeyPrices, (std::vector<int>{250, 500, 750, 1000, 1000, 1000, 1000}));
+}
+} // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/World.hpp"
@@ -13,6 +14,7 @@
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/pause/PauseMenu.hpp"
+#include "ui/widgets/OptionsMenu.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/title/TitleScreen.hpp"
 
@@ -111,16 +113,33 @@ TEST_F(UICanvasMenuKeysTest, EveryMenuKeyPausesAndUnpausesOnce)
     }
 }
 
-// A pause always opens on the gear tab, whichever tab was open when the last one closed.
+// A pause always opens on the gear tab, whichever key paused and whichever tab was open when the
+// last one closed (the tabs cycled forward, or back).
 TEST_F(UICanvasMenuKeysTest, APauseOpensTheGearTabEveryTime)
 {
-    for (int tabs = 0; tabs < 4; ++tabs) {
-        TapKey(engine::KeyCode::P);
-        ASSERT_TRUE(Menu().GetObject().ActiveSelf()) << tabs;
-        EXPECT_EQ(Menu().OpenTab(), PauseMenu::TAB::GEAR) << tabs;
-        for (int i = 0; i < tabs; ++i) Menu().CycleTabs(1);
-        TapKey(engine::KeyCode::P);
-        EXPECT_FALSE(Menu().GetObject().ActiveSelf()) << tabs;
+    struct Case {
+        const char* name;
+        engine::KeyCode key;   // or, when NONE, the gamepad element
+        engine::GamepadElement element;
+    };
+    using K = engine::KeyCode;
+    using E = engine::GamepadElement;
+    const Case cases[] = {
+        {"Escape", K::ESCAPE, E::START}, {"P", K::P, E::START}, {"M", K::M, E::START},
+        {"gamepad Start", K::NONE, E::START}, {"gamepad Back", K::NONE, E::BACK},
+    };
+    for (const Case& c : cases) {
+        for (int tabs = -2; tabs < 4; ++tabs) {
+            SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(tabs) + " tab steps");
+            c.key != K::NONE ? TapKey(c.key) : TapPad(c.element);
+            ASSERT_TRUE(Menu().GetObject().ActiveSelf());
+            EXPECT_EQ(Menu().OpenTab(), PauseMenu::TAB::GEAR);
+            EXPECT_TRUE(Menu().m_GearMenu->GetObject().ActiveSelf());
+            EXPECT_FALSE(Menu().m_GearMenu->locked);
+            for (int i = 0; i < std::abs(tabs); ++i) Menu().CycleTabs(tabs > 0 ? 1 : -1);
+            c.key != K::NONE ? TapKey(c.key) : TapPad(c.element);
+            EXPECT_FALSE(Menu().GetObject().ActiveSelf());
+        }
     }
 }
 
@@ -156,8 +175,11 @@ TEST_F(UICanvasMenuKeysTest, AnsweringTheTitlesQuitQuestionDoesNotStartTheGame)
     EXPECT_FALSE(world.QuitRequested());
     EXPECT_EQ(pans, 0);
     EXPECT_FALSE(m_Paused);
+    // The box held the stage paused while it showed; the game's unpause (faked here) lets time run.
+    StageController::Instance()->UnpauseGame();
     for (int i = 0; i < 30; ++i) RunFrame(kFrame);
-    TapKey(engine::KeyCode::Z);   // the box is gone: now the title starts
+    TapKey(engine::KeyCode::Z);   // the box is gone: now the title starts, the camera 1.2 s later
+    for (int i = 0; i < 80; ++i) RunFrame(kFrame);
     EXPECT_EQ(pans, 1);
     TitleScreen::Services() = {};
 }

@@ -12,7 +12,6 @@
 #include "ui/endrun/EndOfRunPanel.hpp"
 
 namespace {
-constexpr std::string_view kRelicKeyItem = "KEY_RELIC";
 constexpr engine::Vec2 kPopupSize{240.0f, 90.0f};
 constexpr engine::Color kPopupBackground{0.1f, 0.08f, 0.14f, 0.96f};
 constexpr float kTextSize = 9.0f;
@@ -50,8 +49,8 @@ RebuyLoadoutFacts RebuyLoadoutUI::CurrentFacts()
     if (const Inventory* inv = Inventory::Player1Inventory) f.challengeRelicsLeft = inv->NumberOfRelicsFromChallengesLeft();
     if (s_RelicKeyCostSource) {
         f.relicKeyCost = s_RelicKeyCostSource();
-    } else if (Inventory* inv = Inventory::Player1Inventory) {
-        if (const UpgradeItem* key = inv->GetItemByID(kRelicKeyItem)) f.relicKeyCost = key->m_PickUpPrice;
+    } else if (const Inventory* inv = Inventory::Player1Inventory) {
+        f.relicKeyCost = inv->GetRelicKeyCost();
     }
     f.totalRuns = SaveManager::GetInt(EndOfRunPanel::kTotalRunsKey, 0);
     f.bank = StageController::totalGold;

@@ -38,7 +38,7 @@ public:
     // What is known now; tests and later owners replace the gathering.
     static std::function<RebuyLoadoutFacts()>& FactsSource() { return s_FactsSource; }
     static RebuyLoadoutFacts CurrentFacts();
-    // The price of one relic key; the item table's relic key until the shops' price list exists.
+    // The price of one relic key; unset: the inventory's, which rises with the challenge relics won.
     static std::function<int()>& RelicKeyCostSource() { return s_RelicKeyCostSource; }
 
     static bool ShouldShowRebuyLoadoutUI(bool isEndOfRunPanel);

@@ -22,6 +22,7 @@
 #include "ui/map/GearMenuMapView.hpp"
 #include "ui/pause/GearMenu.hpp"
 #include "ui/pause/MissionsMenu.hpp"
+#include "ui/pause/RunMenus.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/widgets/NavigationInfo.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
@@ -46,6 +47,10 @@ constexpr engine::Vec2 kMapPosition{70.0f, -62.0f};
 constexpr std::string_view kTabTerms[3] = {"UI_TAB_GEAR", "UI_TAB_OPTIONS", "UI_TAB_MISSIONS"};
 constexpr std::string_view kMusicTerm = "UI_MUSIC";
 constexpr std::string_view kEffectsTerm = "UI_SOUND_EFFECTS";
+constexpr std::string_view kQuickRestartTerm = "UI_QUICK_RESTART";
+constexpr std::string_view kBackToSurfaceTerm = "UI_BACK_TO_SURFACE";
+constexpr std::string_view kBackToTitleTerm = "UI_BACK_TO_TITLE";
+constexpr std::string_view kRunLostTerm = "UI_RUN_WILL_BE_LOST";
 constexpr size_t kMusicRow = 1;
 constexpr size_t kEffectsRow = 2;
 
@@ -157,8 +162,36 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     // The gear list: its rows come with the gear menu's item strip; the world map sits beside it.
     menu.m_GearMenu = &AddList(root, "Gear menu", {});
     GearMenu::Build(*menu.m_GearMenu);
+    // The ways out of the run: each row opens its sub-menu, which leaves at once.
+    auto openSubMenu = [self](auto member, auto enter) {
+        return [self, member, enter] {
+            PauseMenu* m = self.Get();
+            auto* sub = m ? (m->*member).Get() : nullptr;
+            if (!sub) return;
+            sub->GetObject().SetActive(true);
+            (sub->*enter)();
+        };
+    };
     const std::vector<std::pair<std::string_view, std::function<void()>>> optionRows = {
-        {"UI_RESUME", resume}, {kMusicTerm, {}}, {kEffectsTerm, {}}, {"UI_QUIT_GAME", quit}};
+        {"UI_RESUME", resume},
+        {kMusicTerm, {}},
+        {kEffectsTerm, {}},
+        {"UI_QUIT_GAME", quit},
+        {kQuickRestartTerm, openSubMenu(&PauseMenu::m_QuickRestartMenu, &QuickRestartMenu::QuickRestart)},
+        {kBackToSurfaceTerm, openSubMenu(&PauseMenu::m_ReturnToSurfaceMenu, &ReturnToSurfaceMenu::ReturnToSurface)},
+        {kBackToTitleTerm, openSubMenu(&PauseMenu::m_ReturnToTitlescreenMenu, &ReturnToTitlescreenMenu::ReturnToTitlescreen)}};
+    engine::SceneObject& quickRestart = root.CreateChild("Quick restart menu");
+    quickRestart.SetActive(false);
+    menu.m_QuickRestartMenu = &quickRestart.AddComponent<QuickRestartMenu>();
+    menu.m_QuickRestartMenu->m_RebuyLoadoutPopupParent = &root;
+    engine::SceneObject& surface = root.CreateChild("Return to surface menu");
+    surface.SetActive(false);
+    menu.m_ReturnToSurfaceMenu = &surface.AddComponent<ReturnToSurfaceMenu>();
+    engine::SceneObject& title = root.CreateChild("Return to title menu");
+    title.SetActive(false);
+    menu.m_ReturnToTitlescreenMenu = &title.AddComponent<ReturnToTitlescreenMenu>();
+    menu.m_ReturnToTitlescreenMenu->m_InRunWarning = &AddText(title, "In-run warning", {0.0f, -98.0f}, kRunLostTerm).GetObject();
+    for (engine::SceneObject* sub : {&quickRestart, &surface, &title}) menu.m_OptionsSubMenus.emplace_back(sub);
     menu.m_OptionsMenu = &AddList(root, "Options menu", optionRows);
     menu.m_MobileOptionsMenu = &AddList(root, "Mobile options menu", optionRows);
     AddVolumeRows(menu, *menu.m_OptionsMenu, 0);
@@ -205,6 +238,8 @@ void PauseMenu::OnEnable()
     for (auto& o : m_ControllerOnlyObjects) {
         if (o) o->SetActive(lastControllerPluggedIn);
     }
+    // Every pause opens on the gear tab (the notices' last-buff selection relies on it), unless the
+    // mementos were asked for, which turns it to the options tab.
     OpenGear();
 }
 

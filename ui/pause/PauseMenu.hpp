@@ -16,6 +16,9 @@ class Slider;
 class GearMenuMapView;
 class MissionsMenu;
 class OptionsMenu;
+class QuickRestartMenu;
+class ReturnToSurfaceMenu;
+class ReturnToTitlescreenMenu;
 
 // What the pause menu asks of its neighbours; neutral until they install theirs.
 struct PauseMenuServices {
@@ -49,6 +52,10 @@ public:
     std::vector<engine::Handle<engine::SceneObject>> m_OptionsSubMenus;
     std::vector<engine::Handle<engine::SceneObject>> m_SubmenusPreventingTabCycling;
     engine::Handle<engine::SceneObject> m_WellExitGameConfrimPopup;
+    // The ways out of the run, opened as sub-menus by their option rows.
+    engine::Handle<QuickRestartMenu> m_QuickRestartMenu;
+    engine::Handle<ReturnToSurfaceMenu> m_ReturnToSurfaceMenu;
+    engine::Handle<ReturnToTitlescreenMenu> m_ReturnToTitlescreenMenu;
     bool lastControllerPluggedIn = false;
     bool openMementosOnEnable = false;
     bool m_Closing = false;   // the animation is in "pause_menu_end"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Routine.hpp"
 #include "engine/core/World.hpp"
 #include "engine/loc/Languages.hpp"
 #include "engine/loc/Localization.hpp"
@@ -90,6 +91,7 @@ void TitleScreen::OnEnable()
     m_PlayerSeenIntroCutscene = SaveManager::HasKey(kSeenIntroKey);
     m_MenuLocked = true;
     m_Started = false;
+    m_EnabledPlayerInputEarly = false;
     m_Panning = false;
     m_LogoTime = 0.0f;
     const std::string saved = SaveManager::GetString(kLanguageKey, "none");
@@ -149,17 +151,25 @@ void TitleScreen::PressStart()
         SkipStartAnim();
         return;
     }
-    if (m_Started) return;
+    if (m_MenuLocked || m_Started) return;
     m_Started = true;
     m_MenuLocked = true;
-    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kStartSound, kStartVolume);
-    PanCameraToGame();
+    StartRoutine([](engine::Handle<TitleScreen> self, bool seenIntro) -> engine::Routine {
+        if (!seenIntro) co_await engine::WaitSeconds(kPanDelaySeconds);
+        if (TitleScreen* title = self.Get()) title->PanCameraToGame();
+    }(engine::Handle<TitleScreen>(this), m_PlayerSeenIntroCutscene));
+    StartRoutine([]() -> engine::Routine {
+        co_await engine::WaitSeconds(kStartSoundDelaySeconds);
+        if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kStartSound, kStartVolume);
+    }());
 }
 
 void TitleScreen::PanCameraToGame()
 {
     if (s_Services.panCameraToHero) s_Services.panCameraToHero(m_PlayerSeenIntroCutscene ? kPanSpeedSeenIntro : kPanSpeedFirstTime);
     m_Panning = true;
+    const bool normalEnding = s_Services.hasProgress && s_Services.hasProgress(TitleProgress::NORMAL_ENDING_PLAYED);
+    if (normalEnding && s_Services.startQuest) s_Services.startQuest(kEnchantressQuest);
 }
 
 void TitleScreen::OnEscOrOptionsButtonDown()
@@ -200,6 +210,12 @@ void TitleScreen::OnFixedUpdate()
         r.SetAnchoredPosition({r.AnchoredPosition().x, r.AnchoredPosition().y + m_LogoSpeed});
     }
     m_LogoSpeed = std::min(kMaxLogoSpeed, m_LogoSpeed + 1.0f);
+    // The hero may move as soon as he shows above the screen's bottom.
+    if (!m_EnabledPlayerInputEarly && s_Services.heroHeight && s_Services.screenBottom &&
+        s_Services.heroHeight() > s_Services.screenBottom() - kHandBackAboveBottom) {
+        m_EnabledPlayerInputEarly = true;
+        OnCameraPannedToPlayer();
+    }
     const bool reached = s_Services.cameraReachedTarget ? s_Services.cameraReachedTarget() : true;
     if (!reached) return;
     m_Panning = false;

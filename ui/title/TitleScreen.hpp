@@ -27,6 +27,12 @@ struct TitleServices {
     // Without them nothing was played and every message counts as shown, so none is queued.
     std::function<bool(TitleProgress)> hasProgress;
     std::function<void(TitleProgress)> markProgress;
+    // The hero's height and the camera's bottom edge: the hero gets his input back as soon as he shows
+    // during the pan. Without them he gets it when the pan ends.
+    std::function<float()> heroHeight;
+    std::function<float()> screenBottom;
+    // Starts a quest of the quest catalogue by id; unset starts none.
+    std::function<void(int questId)> startQuest;
 };
 
 class TitleScreen : public engine::Component {
@@ -38,6 +44,13 @@ public:
     static constexpr float kQueueFrom = 0.7f;
     static constexpr float kSkipBefore = 0.9f;
     static constexpr float kMaxLogoSpeed = 6.0f;
+    static constexpr int kEnchantressQuest = 501;   // started by a start after the normal ending
+    // A first start lets the menu texts leave and the camera go a little after the start press; a
+    // start after the intro was seen goes at once.
+    static constexpr float kExitAnimsDelaySeconds = 0.6f;
+    static constexpr float kPanDelaySeconds = 1.2f;
+    static constexpr float kStartSoundDelaySeconds = 0.5f;
+    static constexpr float kHandBackAboveBottom = 64.0f;
 
     static TitleServices& Services() { return s_Services; }
     // Makes the title (inactive) under the canvas root: the logo and the start prompt.
@@ -54,6 +67,7 @@ public:
     bool m_ShowingPopups = false;
     bool m_MenuLocked = true;
     bool m_Started = false;
+    bool m_EnabledPlayerInputEarly = false;
     bool m_HasStartedPopupQueue = false;
     std::deque<GenericMessagePopup::QueuedPopup> m_PopupsToQueue;
 

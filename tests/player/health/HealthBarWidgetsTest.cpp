@@ -18,6 +18,8 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/FadeAlpha.hpp"
+#include "foundation/effects/Shake.hpp"
+#include "player/hero/Player.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "player/health/HealthBarRoutines.hpp"
@@ -638,6 +640,54 @@ TEST_F(HealthBarWidgetsTest, TheTearsStrikethroughSpansTheRowOfTheLastPip)
     EXPECT_FLOAT_EQ(strike->LocalPosition().x, span * 0.5f - 8.0f);
     EXPECT_FLOAT_EQ(strike->LocalPosition().y, 2.0f);
     EXPECT_EQ(strike->GetComponent<Animated>()->GetCurrentAnimation(), "burst");
+}
+
+} // namespace
+
+namespace {
+
+// After the tears took a pip the whole row shakes, unless the hero's gilded mail gives itself up.
+TEST_F(HealthBarWidgetsTest, ATearTakenShakesEveryPipUnlessTheGildedMailIsWorn)
+{
+    struct Case {
+        const char* what;
+        bool hero;
+        Player::ArmourType armour;
+        bool shakes;
+    };
+    using A = Player::ArmourType;
+    const Case cases[] = {
+        {"no hero", false, A::ARMOUR_STALWART_PLATE, true},
+        {"plate", true, A::ARMOUR_STALWART_PLATE, true},
+        {"gilded mail", true, A::ARMOUR_GILDED_MAIL, false},
+    };
+    SceneObject& stageObject = world.CreateObject("Stage Controller");
+    StageController& stage = stageObject.AddComponent<StageController>();
+    Player& hero = world.CreateObject("Player").AddComponent<Player>();
+    SceneObject& canvas = world.CreateObject("canvas");
+    canvas.AddComponent<engine::Canvas>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stage.m_Player = c.hero ? &hero : nullptr;
+        hero.CurrentArmourType = c.armour;
+        SceneObject& o = engine::Templates::Instantiate(HealthBarObject::kPlayerTemplate, {}, &canvas);
+        HealthBar& bar = o.GetComponent<HealthBarObject>()->Bar();
+        StageController::SetHealth(8);
+        bar.UpdateNumberOfPips(4, 0, true, 0);
+        bar.UpdatePipSprites(-1);
+        Frames(1);
+        bar.SetProperty(HealthBar::PROPERTY::BLOCK_DEATH);
+        bar.LosePipCallback();
+        ASSERT_EQ(bar.Pips().size(), 3u);
+        for (const auto& pip : bar.Pips()) {
+            const Shake* shake = pip->m_Object ? pip->m_Object->GetComponent<Shake>() : nullptr;
+            ASSERT_NE(shake, nullptr);
+            EXPECT_EQ(shake->IsShaking(), c.shakes);
+        }
+        engine::Destroy(&o);
+        Frames(1);
+    }
+    stage.m_Player = nullptr;
 }
 
 } // namespace

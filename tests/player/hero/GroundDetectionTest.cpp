@@ -191,6 +191,35 @@ TEST_F(GroundDetectionTest, ARiderThatDriftedFourTenthsKeepsItsNewOffset)
     }
 }
 
+// A hero riding ground that moves by physics moves keeps its swing's burst on top of the ride;
+// any other rider only rides.
+TEST_F(GroundDetectionTest, AHeroRidingByPhysicsMovesKeepsItsSwingBurst)
+{
+    Player& hero = world.CreateObject("hero").AddComponent<Player>();
+    hero.BurstMoveSave = 2.0f;
+    struct Case {
+        const char* what;
+        bool hero;
+        float perStep;
+    };
+    const Case cases[] = {{"the hero", true, 2.5f}, {"another rider", false, 0.5f}};
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        x += 300.0f;
+        Moving(Box({x, H - 4.0f}, {200.0f, 8.0f}), {0.5f, 0.0f}, MovingProperty::DIRECTION::RIGHT);
+        GroundDetection& d = Detector({x, H}, true);
+        d.m_UseMovePosition = true;
+        d.m_UpdateFreq = 0;
+        if (c.hero) d.m_Player = &hero;
+        StepFixed(2);
+        const float before = d.GetObject().Position().x;
+        StepFixed();
+        EXPECT_NEAR(d.GetObject().Position().x - before, c.perStep, 1e-3f);
+        d.m_Player = nullptr;
+    }
+}
+
 TEST_F(GroundDetectionTest, StreamsMeetingHoldAnObjectOnTheCellLineAndWallsStopThePull)
 {
     StageLink::Theme() = ThemeId::WATER;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "HeroTestSupport.hpp"
+#include "player/DeathCanvasLink.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/SpecialRoomType.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
@@ -133,6 +134,52 @@ TEST_F(PlayerOffScreenTest, TheFlyModeMovesNineUnitsAStepAndIgnoresContacts)
     EXPECT_TRUE(p.Ground()->IsEnabled());
     EXPECT_TRUE(p.Colliders()->ActiveSelf());
     EXPECT_FALSE(p.Body()->IsKinematic());
+}
+
+// The fly mode first gets a dead hero up with full health, unless the end-of-run panel already shows.
+TEST_F(PlayerOffScreenTest, TheFlyModeRevivesADeadHeroUnlessTheRunIsOver)
+{
+    class PanelCanvas : public RecordedDeathCanvas {
+    public:
+        bool panelOpen = false;
+        bool IsEndOfRunPanelOpen() const override { return panelOpen; }
+    };
+    for (const bool panelOpen : {false, true}) {
+        SCOPED_TRACE(panelOpen ? "panel open" : "no panel");
+        PanelCanvas canvas;
+        canvas.panelOpen = panelOpen;
+        DeathCanvasLink::SetCurrent(&canvas);
+        Player& p = MakeHero();
+        Settle();
+        StageController::SetHealth(0);
+        p.m_WillDie = true;
+        p.Die();
+        ASSERT_TRUE(p.IsDead());
+        p.ToggleFlyCheat();
+        EXPECT_EQ(p.IsDead(), panelOpen);
+        EXPECT_EQ(StageController::Health(), panelOpen ? 0 : p.MaxHealth());
+        EXPECT_TRUE(stage->DEBUG_FLIGHT_MODE);
+        p.ToggleFlyCheat();
+        DeathCanvasLink::ClearCurrent(&canvas);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+// While flying the bop hit box stays off, even falling shovel first.
+TEST_F(PlayerOffScreenTest, TheFlyModeKeepsTheBopHitBoxOff)
+{
+    Player& p = MakeHero();
+    Settle();
+    engine::SceneObject* bop = p.HitObject(Player::kBopAttack);
+    ASSERT_NE(bop, nullptr);
+    bop->SetActive(true);
+    p.ToggleFlyCheat();
+    Hold("down");
+    StepFixed(2);
+    EXPECT_FALSE(bop->ActiveSelf());
+    Release("down");
+    p.ToggleFlyCheat();
 }
 
 TEST_F(PlayerOffScreenTest, TheShopPoseLeavesARunningHeroAlone)

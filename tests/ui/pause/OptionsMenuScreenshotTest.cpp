@@ -59,9 +59,9 @@ TEST_F(OptionsMenuScreenshotTest, OptionsTabWithTheSecondRowSelected)
     const std::filesystem::path png = std::filesystem::current_path() / "options_menu.png";
     std::string error;
     ASSERT_TRUE(ImageIo::WritePng(png, shot, &error)) << error;
-    // The menu's panel covers the centre; the camera's green shows at the corner.
+    // The menu's panel covers the centre (beside the rows' texts); the camera's green shows at the corner.
     EXPECT_GT(shot.PixelAt(4, 4).g, 0.4f);
-    const Color centre = shot.PixelAt(kWidth / 2, kHeight / 2 + 60);
+    const Color centre = shot.PixelAt(kWidth / 2 - 120, kHeight / 2 + 60);
     EXPECT_LT(centre.g, 0.4f);
 }
 } // namespace

@@ -67,6 +67,16 @@ protected:
         title.SetActive(true);
         return t;
     }
+    // Steps of 0.02 s from the start press until the camera pans (0 when it pans at once).
+    int StepsUntilPanning(TitleScreen& t)
+    {
+        int steps = 0;
+        while (!t.m_Panning && steps < 200) {
+            RunFrame(0.02);
+            ++steps;
+        }
+        return steps;
+    }
     std::string m_Language;
     std::vector<float> m_PanSpeeds;
     bool m_CameraThere = false;
@@ -98,8 +108,10 @@ TEST_F(TitleScreenTest, StartAtHalfTheLogoSkipsItWhenTheIntroWasSeen)
 TEST_F(TitleScreenTest, LogoRisesFasterEachStepUpToSixThenTheTitleHandsOver)
 {
     TitleScreen& t = Make();
-    t.SetLogoTime(1.0f);
+    t.SkipStartAnim();
     t.PressStart();
+    EXPECT_FALSE(t.m_Panning) << "a first start pans 1.2 s after the press";
+    EXPECT_EQ(StepsUntilPanning(t), 60);
     ASSERT_TRUE(t.m_Panning);
     EXPECT_EQ(m_PanSpeeds, std::vector<float>{1.65f});
     std::vector<float> rises;
@@ -187,8 +199,9 @@ TEST_F(TitleScreenTest, TheTitleRunsAtNormalSpeedAndThePlayersSpeedComesBackAtTh
     ASSERT_EQ(Accessibility::GetGameSpeedPercent(), 50);
     TitleScreen& t = Make();
     EXPECT_EQ(Accessibility::GetGameSpeedPercent(), 100);
-    t.SetLogoTime(1.0f);
+    t.SkipStartAnim();
     t.PressStart();
+    StepsUntilPanning(t);
     StepFixed();
     EXPECT_EQ(Accessibility::GetGameSpeedPercent(), 100);   // still panning
     m_CameraThere = true;
@@ -196,5 +209,55 @@ TEST_F(TitleScreenTest, TheTitleRunsAtNormalSpeedAndThePlayersSpeedComesBackAtTh
     EXPECT_FALSE(t.GetObject().ActiveSelf());
     EXPECT_EQ(Accessibility::GetGameSpeedPercent(), 50);
     Accessibility::SetGameSpeed(100, true);
+}
+} // namespace
+
+namespace {
+// A start after the normal ending takes up the enchantress's quest; any other start none.
+TEST_F(TitleScreenTest, AStartAfterTheNormalEndingStartsTheEnchantressQuest)
+{
+    for (const bool normalEnding : {false, true}) {
+        SCOPED_TRACE(normalEnding ? "normal ending played" : "no ending");
+        std::vector<int> quests;
+        TitleScreen::Services().hasProgress = [normalEnding](TitleProgress p) {
+            return p == TitleProgress::NORMAL_ENDING_PLAYED ? normalEnding : true;   // every message shown
+        };
+        TitleScreen::Services().startQuest = [&quests](int id) { quests.push_back(id); };
+        TitleScreen& t = Make();
+        t.SkipStartAnim();
+        t.PressStart();
+        StepsUntilPanning(t);
+        EXPECT_EQ(quests, normalEnding ? std::vector<int>{TitleScreen::kEnchantressQuest} : std::vector<int>{});
+        engine::Destroy(&t.GetObject());
+        RunFrame(0.02);
+    }
+}
+
+// On a first start a press before the logo has finished does nothing; the hero gets his input back
+// as soon as he shows 64 above the screen's bottom during the pan, before the camera arrives.
+TEST_F(TitleScreenTest, TheHeroTakesOverAsSoonAsHeShowsDuringThePan)
+{
+    int handBacks = 0;
+    float heroY = -500.0f;
+    TitleScreen::Services().enableHeroInput = [&handBacks] { ++handBacks; };
+    TitleScreen::Services().heroHeight = [&heroY] { return heroY; };
+    TitleScreen::Services().screenBottom = [] { return -400.0f; };
+    TitleScreen& t = Make();
+    t.SetLogoTime(0.5f);
+    t.PressStart();
+    EXPECT_FALSE(t.m_Started) << "the logo is still coming in";
+    t.SkipStartAnim();
+    t.PressStart();
+    StepsUntilPanning(t);
+    StepFixed(3);
+    EXPECT_EQ(handBacks, 0) << "still below the screen";
+    heroY = -463.0f;   // 63 below the bottom edge
+    StepFixed();
+    EXPECT_EQ(handBacks, 1);
+    StepFixed(3);
+    EXPECT_EQ(handBacks, 1) << "once";
+    m_CameraThere = true;
+    StepFixed();
+    EXPECT_FALSE(t.GetObject().ActiveSelf());
 }
 } // namespace
