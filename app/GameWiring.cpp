@@ -9,6 +9,7 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/camera/TransitionController.hpp"
+#include "foundation/effects/EffectTemplates.hpp"
 #include "foundation/effects/PlaceholderEffects.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/DestroyMeEvents.hpp"
@@ -37,6 +38,7 @@ void RegisterGame()
 {
     SoundManager::RegisterTemplate();
     ObjectPool::RegisterTemplate();
+    EffectTemplates::RegisterAll();
     StageController::RegisterTemplate();
     VeravaPassage::RegisterTemplate();
     EndOfStageTrigger::RegisterTemplate();
