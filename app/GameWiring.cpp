@@ -33,6 +33,7 @@
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/TileSetLibrary.hpp"
 #include "ui/UiInstall.hpp"
+#include "ui/hud/TrailEffectSequence.hpp"
 
 void RegisterGame()
 {
@@ -67,6 +68,7 @@ void RegisterGame()
     GearInstall::InstallLinks();
     PlayerInstall::InstallLinks();
     UiInstall::InstallLinks();
+    TrailEffectSequence::RegisterTemplate();
     RegisterGameServices();
     // Last: only effects no system has registered get a stand-in picture.
     PlaceholderEffects::RegisterMissing();
