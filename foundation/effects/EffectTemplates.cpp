@@ -66,7 +66,7 @@ void EffectTemplates::RegisterAll()
     for (int i = 1; i <= kMoteVariants; ++i) {
         const std::string name = "light beam dust " + std::to_string(i);
         engine::Templates::Register(name, [name, i](engine::SceneObject& root, const engine::Value&) {
-            engine::SpriteRenderer& r = AddPicture(root, name, i, i);
+            engine::SpriteRenderer& r = AddPicture(root, name, 1 + i, 1 + i);
             r.SetColor(engine::Color::Clear());
             // A kinematic body, so its trigger meets the (static) ray as it drifts.
             root.AddComponent<engine::Rigidbody>().SetKinematic(true);
