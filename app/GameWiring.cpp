@@ -9,6 +9,7 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/camera/TransitionController.hpp"
+#include "foundation/effects/EffectTemplates.hpp"
 #include "foundation/effects/PlaceholderEffects.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/DestroyMeEvents.hpp"
@@ -32,11 +33,13 @@
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/TileSetLibrary.hpp"
 #include "ui/UiInstall.hpp"
+#include "ui/hud/TrailEffectSequence.hpp"
 
 void RegisterGame()
 {
     SoundManager::RegisterTemplate();
     ObjectPool::RegisterTemplate();
+    EffectTemplates::RegisterAll();
     StageController::RegisterTemplate();
     VeravaPassage::RegisterTemplate();
     EndOfStageTrigger::RegisterTemplate();
@@ -65,6 +68,7 @@ void RegisterGame()
     GearInstall::InstallLinks();
     PlayerInstall::InstallLinks();
     UiInstall::InstallLinks();
+    TrailEffectSequence::RegisterTemplate();
     RegisterGameServices();
     // Last: only effects no system has registered get a stand-in picture.
     PlaceholderEffects::RegisterMissing();

@@ -288,6 +288,7 @@ public:
     ITerrainLevel& Terrain() override { return *this; }
     bool IsLevelActivated() const override { return m_Activated; }
     bool IsVaultRoom() const override { return m_SpecialType == ::SpecialRoomType::VAULT; }
+    bool IsInfiniteMagicZone() const override { return m_IsInfiniteMagicZone; }
     bool IsAmbushRoom() const override { return m_IsAmbushRoom; }
     bool IsAmbushActivated() const override { return m_AmbushIsActivated; }
     ConveyorLevelState& Conveyors() override { return m_ConveyorState; }

@@ -1,5 +1,7 @@
 #include "player/PlayerInstall.hpp"
 
+#include "foundation/links/EffectsLinks.hpp"
+#include "player/hero/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/session/SessionServices.hpp"
@@ -48,6 +50,10 @@ void InstallLinks()
 {
     static PlayerSessionHero hero;
     SessionServices::SetHero(&hero);
+    EffectsLinks::Services().isGrounded = [](const engine::SceneObject& object) {
+        const GroundDetection* ground = object.GetComponent<GroundDetection>();
+        return ground && ground->m_Grounded;
+    };
 }
 
 } // namespace PlayerInstall

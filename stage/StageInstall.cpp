@@ -2,7 +2,11 @@
 
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "foundation/links/EffectsLinks.hpp"
 #include "levelgen/GeneratorLinks.hpp"
+#include "levelgen/Level.hpp"
+#include "stage/LevelTracking.hpp"
+#include "terrain/TileGrid.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageLinks.hpp"
 #include "stage/maze/MazeLinks.hpp"
@@ -24,6 +28,26 @@ void PlaySound(std::string_view name, float volume)
 
 void InstallLinks()
 {
+    // The level an effect is tracked in, and its tile cells.
+    EffectsServices& effects = EffectsLinks::Services();
+    effects.forceUpdateTrackedLevel = [](engine::SceneObject& object) {
+        if (TrackCurrentLevel* tracker = object.GetComponent<TrackCurrentLevel>()) tracker->ForceUpdate();
+    };
+    effects.trackedLevelHasTileProperty = [](const engine::SceneObject& object, const TileCellQuery& query) {
+        const TrackCurrentLevel* tracker = object.GetComponent<TrackCurrentLevel>();
+        const Level* level = tracker ? tracker->m_CurrentLevel : nullptr;
+        const TileGrid* grid = level ? level->FrontGrid() : nullptr;
+        if (!grid) return false;
+        const Int2 cell = TileGrid::GridPositionFromPosition(query.worldPoint - level->GetObject().Position2D());
+        for (int x = query.left; x <= query.right; ++x) {
+            for (int y = query.down; y <= query.up; ++y) {
+                for (const int flag : query.propertyFlags) {
+                    if (grid->GetProperty(cell.x + x, cell.y + y, static_cast<uint32_t>(flag))) return true;
+                }
+            }
+        }
+        return false;
+    };
     // Without a game camera each answer stays the neutral one.
     GroundObjectServices& ground = GroundObjectLinks::Services();
     ground.shake = [](float x, float y, float frequency, float decrease) {

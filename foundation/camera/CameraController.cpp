@@ -12,6 +12,7 @@
 #include "engine/render/PostProcessVolume.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/camera/ScreenOverlay.hpp"
+#include "foundation/effects/InfiniteMagicZoneEffect.hpp"
 #include "foundation/camera/SimpleBackgroundFilter.hpp"
 #include "foundation/camera/TransitionController.hpp"
 #include "foundation/links/CanvasLink.hpp"
@@ -25,6 +26,7 @@ using engine::math::Clamp01;
 
 namespace {
 // Framing
+constexpr engine::Color kInfiniteMagicTint{1.0f, 0.55f, 0.95f, 0.3f};   // the rainbow overlay at full weight
 constexpr float kMinRatio = 0.461f;   // wider screens get bars left and right
 constexpr float kMaxRatio = 0.75f;    // taller screens get bars top and bottom
 constexpr float kBaseHalfHeight = 121.5f;
@@ -914,9 +916,9 @@ void CameraController::RegisterTemplate()
             cam.m_FollowLeadPlayer = values["followLeadPlayer"].AsBool(false);
             cam.m_MinTopDistanceFromSide = values["minTopDistanceFromSide"].AsFloat(22.0f);
             const engine::Value& overlays = values["overlays"];
-            auto overlay = [&](const char* name, int order) -> engine::SceneObject& {
+            auto overlay = [&](const char* name, int order, engine::Color color = engine::Color::Black()) -> engine::SceneObject& {
                 const engine::Value& v = overlays[name];
-                return ScreenOverlay::Create(root, name, ScreenOverlay::ColorFrom(v["color"], engine::Color::Black()),
+                return ScreenOverlay::Create(root, name, ScreenOverlay::ColorFrom(v["color"], color),
                                              v["layer"].AsString("Effects"), v["order"].AsInt(order));
             };
             cam.m_DarkFilter = &overlay("Dark filter", 100);
@@ -939,6 +941,17 @@ void CameraController::RegisterTemplate()
             cam._zapVolume = &zap.AddComponent<engine::PostProcessVolume>();
             cam._zapVolume->SetHueShiftDegrees(values["zapHueShiftDegrees"].AsFloat(0.0f));
             cam._zapVolume->SetSaturation(values["zapSaturation"].AsFloat(0.0f));
+            // The infinite-magic look: a hue-swinging volume and a rainbow overlay, both clear at first.
+            const engine::Value& magicValues = values["infiniteMagic"];
+            engine::SceneObject& rainbow = overlay("Infinite magic rainbow", 106, kInfiniteMagicTint);
+            engine::SceneObject& magicVolume = root.CreateChild("Infinite magic volume");
+            InfiniteMagicZoneEffect& magic = root.AddComponent<InfiniteMagicZoneEffect>();
+            magic.m_Volume = &magicVolume.AddComponent<engine::PostProcessVolume>();
+            magic.m_Volume->SetSaturation(magicValues["saturation"].AsFloat(0.3f));
+            magic.m_RainbowEffect = rainbow.GetComponent<engine::SpriteRenderer>();
+            magic.m_HueShift = magicValues["hueShift"].AsFloat(40.0f);
+            magic.m_HueShiftSpeed = magicValues["hueShiftSpeed"].AsFloat(1.5f);
+            magic.m_EffectHueShiftSpeed = magicValues["effectHueShiftSpeed"].AsFloat(0.2f);
         },
         defaults);
 }

@@ -42,6 +42,11 @@ public:
     virtual void RemoveResetObject(engine::SceneObject& object) = 0;
     // The level's special room type as its number (decision room 1, boss connection 2, ...).
     virtual int SpecialRoomType() const = 0;
+    // Special room numbers the falling grit tests.
+    static constexpr int kVaultRoom = 8;
+    static constexpr int kEndlessTowerRoom = 12;
+    virtual bool IsBossLevel() const { return false; }
+    virtual bool IsInfiniteMagicZone() const { return false; }
     // The level of the grid directly below this one, or nullptr.
     virtual ILevelLink* LevelBelow() const = 0;
     // True when the world point lies inside one of the level's portals.

@@ -7,12 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Math.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Routine.hpp"
+#include "engine/physics/Layers.hpp"
+#include "foundation/util/Int2.hpp"
 
 namespace engine {
+class Component;
 class SceneObject;
-}
+} // namespace engine
 
 class Utilities {
 public:
@@ -83,6 +87,39 @@ public:
     // `co_await Nested(Inner())` first hands the step back, so Inner starts on the next step.
     static bool MoveNextCoroutine(engine::Routine& routine);
     static engine::Routine Nested(engine::Routine inner);
+
+    // Spatial helpers (UtilitiesSpatial.cpp).
+    // Turns u's direction toward v's the shorter way and interpolates the length; for opposite
+    // vectors the flag picks the clockwise sweep. t is clamped to [0, 1].
+    static engine::Vec2 CircularLerp(engine::Vec2 u, engine::Vec2 v, float t, bool oppositeLerpsClockwise);
+    // A clamped lerp whose step away from `from` is at most limit.
+    static float LimitedLerp(float from, float to, float p, float limit);
+    // Per point two draws for its radius, then one for the start angle, two per angle, and the
+    // shuffles (ShuffleList of the radii, ShuffleArray of the result).
+    static std::vector<engine::Vec3> GetEvenlySpreadPointsInCircle(engine::Vec3 origin, float range, int numberOfPoints,
+                                                                   float minDistFromOrigin);
+    // Per point two draws for x and two for y, then ShuffleList of the xs and of the ys and
+    // ShuffleArray of the result.
+    static std::vector<engine::Vec3> GetEvenlySpreadPointsInRect(engine::Vec3 origin, engine::Vec2 rectSize,
+                                                                 int numberOfPoints);
+    // Pooled particles scattered around a point, one after the other with a drawn wait (scaled
+    // seconds). Started by the caller on its component. A particle the pool cannot make is skipped.
+    static engine::Routine SpawnParticlesInRadius(std::string pooledObject, int numParticles, int numVarieties,
+                                                  engine::Vec3 rootPosition, float radius, float minDelay,
+                                                  float maxDelay);
+    // True when a non-trigger collider of the layers touches the circle; debug draws it on that component.
+    static bool CircleOverlapsSolid(engine::Vec3 position, float radius, engine::LayerMask layerMask,
+                                    engine::Component* debug = nullptr);
+    // Debug lines show only where a developer view listens; without one the routine just waits.
+    using DebugLineSink = std::function<void(engine::Vec3 from, engine::Vec3 to, engine::Color color)>;
+    static void SetDebugLineSink(DebugLineSink sink);
+    static engine::Routine DebugCircle(engine::Vec3 pos, float radius, float duration, bool isObstacle);
+    // The grid cells (8-unit cells of a level's tile grid, level-local) a thick line covers fully,
+    // and through out_skippedCoords those it only touches; both in first-met order, without
+    // duplicates. A spacing of 0 or less, or a negative width, gives two empty lists (logged).
+    static std::vector<Int2> LineToGrid(engine::Vec3 localStartPos, engine::Vec3 localEndPos, float halfWidth,
+                                        std::vector<Int2>& out_skippedCoords, float sampleFrequency,
+                                        const engine::SceneObject* localTo = nullptr, bool debug = false);
 
     // Default text of a number the way the game prints it (shortest form that reads back the same).
     static std::string NumberText(float f);

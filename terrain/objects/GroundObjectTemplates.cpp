@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/effects/Debris.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/objects/SecretDirtHint.hpp"
 
@@ -24,6 +25,11 @@ void RegisterPiece(const std::string& name, bool falls, int lifeSteps)
         if (falls) {
             engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
             body.SetGravityScale(30.0f);
+            // Chips and pile debris are pooled fragments that shrink away at their lifetime.
+            Debris& debris = root.AddComponent<Debris>();
+            debris.m_LifeTime = lifeSteps;
+            debris.m_Body = &body;
+            return;
         }
         root.AddComponent<GroundParticle>().m_LifeSteps = lifeSteps;
     });

@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/effects/Debris.hpp"
 #include "foundation/links/HeroLink.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "terrain/ITerrainLevel.hpp"
@@ -189,13 +190,11 @@ void ReedClump::DestroyAllAtOnce()
         float spin = engine::Random::Range(140.0f, 240.0f);
         if (engine::Random::Range(0, 2) != 0) spin = -spin;
         body.SetAngularVelocity(spin);
-        // The piece falls for its lifetime; the grid outlives it and keeps the count.
-        if (m_TileGrid) {
-            m_TileGrid->StartRoutine([](engine::Handle<engine::SceneObject> p) -> engine::Routine {
-                for (int i = 0; i < kStemLifetimeSteps; ++i) co_await engine::NextFixedStep{};
-                if (engine::SceneObject* o = p.Get()) engine::Destroy(o);
-            }(engine::Handle<engine::SceneObject>(&piece)));
-        }
+        // The piece falls for its lifetime, then goes: it belongs to no pool.
+        Debris& debris = piece.AddComponent<Debris>();
+        debris.m_LifeTime = kStemLifetimeSteps;
+        debris.m_Body = &body;
+        debris.m_PoolObject = false;
         if (self.ActiveSelf()) self.SetActive(false);
     }
 }

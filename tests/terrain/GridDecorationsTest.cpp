@@ -7,6 +7,9 @@
 #include "engine/core/Templates.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "terrain/objects/ReedClump.hpp"
+#include "terrain/objects/GroundObjectTemplates.hpp"
+#include "foundation/effects/Debris.hpp"
+#include "engine/core/Templates.hpp"
 
 namespace {
 
@@ -213,6 +216,46 @@ TEST_F(ReedClumpTest, BreakingTheWallUnderAClumpScattersItsStems)
     EXPECT_NE(world.Find("reed piece"), nullptr);
     ASSERT_TRUE(wall.m_ReedClumpOnTop);
     EXPECT_FALSE(reeds.GetObject().ActiveSelf());
+}
+
+// The burst pieces and the stone chips are debris: they shrink through their last 15 steps and go at
+// their lifetime (50 for a reed piece, which is destroyed; 40 for a pooled chip, which sleeps).
+TEST_F(ReedClumpTest, BurstPiecesAndChipsGoByTheirLifetime)
+{
+    GroundObjectTemplates::RegisterAll();
+    FakeGroundLevel level(world, 4, 4);
+    AutoTilingSet walls;
+    walls.SIZE = 2;
+    AutoTile& wall = level.terrain.AddWall(2, 2, &walls);
+    wall.m_Breakable = true;
+    ReedClump& reeds = Clump();
+    reeds.GetObject().CreateChild("Reed 1");
+    wall.m_ReedClumpOnTop = &reeds.GetObject();
+    TileGrid::BreakTile(*level.terrain.m_Front, 2, 2);
+    engine::SceneObject* chip = engine::Templates::TryInstantiate("hard dirt particle 3");
+    ASSERT_NE(chip, nullptr);
+    engine::SceneObject* piece = world.Find("reed piece");
+    ASSERT_NE(piece, nullptr);
+    const Debris* pieceDebris = piece->GetComponent<Debris>();
+    ASSERT_NE(pieceDebris, nullptr);
+    EXPECT_EQ(pieceDebris->m_LifeTime, 50);
+    engine::Handle<engine::SceneObject> pieceHandle(piece);
+    struct Check {
+        int step;
+        bool pieceShrunk, chipShrunk, pieceThere, chipActive;
+    };
+    const Check kChecks[] = {{24, false, false, true, true}, {26, false, true, true, true}, {40, true, true, true, false},
+                             {49, true, true, true, false}, {51, true, true, false, false}};
+    int stepped = 0;
+    for (const Check& c : kChecks) {
+        SCOPED_TRACE(c.step);
+        StepFixed(c.step - stepped);
+        stepped = c.step;
+        EXPECT_EQ(static_cast<bool>(pieceHandle), c.pieceThere);
+        if (pieceHandle) EXPECT_EQ(pieceHandle->LocalScale().y < 1.0f, c.pieceShrunk);
+        EXPECT_EQ(chip->ActiveSelf(), c.chipActive);
+        if (chip->ActiveSelf()) EXPECT_EQ(chip->LocalScale().y < 1.0f, c.chipShrunk);
+    }
 }
 
 TEST_F(ReedClumpTest, CutsDropGemsOutsideMazesAndDownThrustsPassThrough)

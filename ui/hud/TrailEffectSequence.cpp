@@ -7,12 +7,14 @@
 #include "engine/core/World.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
 constexpr float kParticleJitter = 2.0f;
 constexpr float kParticleSize = 3.0f;
 constexpr engine::Color kParticleColor{1.0f, 0.95f, 0.6f, 1.0f};
+constexpr engine::Color kGenieParticleColor{0.75f, 0.55f, 1.0f, 1.0f};
 
 float Length(engine::Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
@@ -21,13 +23,43 @@ engine::SystemRandom& Cosmetic()
     static engine::SystemRandom random;
     return random;
 }
+
+void MakeParticleLook(engine::SceneObject& particle, engine::Color color)
+{
+    engine::RectOf(particle).SetSizeDelta({kParticleSize, kParticleSize});
+    auto& image = particle.AddComponent<engine::UiImage>();
+    image.SetColor(color);
+    image.SetRaycastTarget(false);
+    particle.AddComponent<TrailParticle>();
+}
 } // namespace
+
+void TrailEffectSequence::RegisterTemplate()
+{
+    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
+        engine::RectOf(root);
+        root.AddComponent<TrailEffectSequence>();
+    });
+    engine::Templates::Register(std::string(kDefaultParticle), [](engine::SceneObject& root, const engine::Value&) {
+        MakeParticleLook(root, kParticleColor);
+    });
+    engine::Templates::Register(std::string(kGenieParticle), [](engine::SceneObject& root, const engine::Value&) {
+        MakeParticleLook(root, kGenieParticleColor);
+    });
+}
 
 TrailEffectSequence& TrailEffectSequence::Create(engine::SceneObject& canvasRoot)
 {
-    engine::SceneObject& o = canvasRoot.CreateChild("trail effect");
-    engine::RectOf(o);
-    return o.AddComponent<TrailEffectSequence>();
+    if (!engine::Templates::Has(kTemplateName)) RegisterTemplate();
+    engine::SceneObject& o = engine::Templates::Instantiate(kTemplateName, canvasRoot.Position(), &canvasRoot);
+    o.SetName(std::string(kTemplateName));   // the canvas's trails are found by this name
+    return *o.GetComponent<TrailEffectSequence>();
+}
+
+void TrailEffectSequence::RecalculateToWorldPosition(engine::Vec3 worldPos)
+{
+    m_RecalculateToWorldPos = true;
+    m_RecalculateToWorldPosTarget = worldPos;
 }
 
 void TrailEffectSequence::Launch(std::string particle, engine::Vec3 startPos, engine::Vec3 targetPos, engine::Vec3 initialDirection,
@@ -65,6 +97,11 @@ void TrailEffectSequence::Advance(float realFrameTime)
 
 void TrailEffectSequence::SubStep()
 {
+    if (m_RecalculateToWorldPos) {
+        const CameraController* camera = CameraController::Instance();
+        const engine::Vec3 view = camera ? camera->GetObject().Position() : engine::Vec3{};
+        m_TrailTarget = m_RecalculateToWorldPosTarget - view;
+    }
     const engine::Vec3 toTarget = m_TrailTarget - m_TrailCurrentPosition;
     const float d = Length(toTarget);
     if (d < kArrivalDistance) {
@@ -87,11 +124,7 @@ void TrailEffectSequence::MakeParticle()
     engine::SceneObject* particle = m_Trail_pref.empty() ? nullptr : engine::Templates::TryInstantiate(m_Trail_pref, {}, root);
     if (!particle) {
         particle = &root->CreateChild("trail particle");
-        engine::RectOf(*particle).SetSizeDelta({kParticleSize, kParticleSize});
-        auto& image = particle->AddComponent<engine::UiImage>();
-        image.SetColor(kParticleColor);
-        image.SetRaycastTarget(false);
-        particle->AddComponent<TrailParticle>();
+        MakeParticleLook(*particle, kParticleColor);
     } else if (auto* image = particle->GetComponent<engine::UiImage>()) {
         image->SetNativeSize();
     }
