@@ -16,6 +16,7 @@
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/GroundLinks.hpp"
 #include "player/hero/HeroGearLink.hpp"
+#include "player/hero/HeroHudLink.hpp"
 #include "player/hero/HeroWater.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
@@ -327,7 +328,7 @@ void Player::WaterAndMudScan()
             const engine::Vec2 point{p.x + dx, p.y + dy};
             // Any water counts here, falling water too, not only the water that carries the hero.
             if (!GroundLinks::SampleWater(point) && !HeroWater::TileAt(point)) continue;
-            if (gear.RelicSlotHasMud()) gear.ClearRelicSlotMud();
+            if (IHeroHudLink& hud = HeroHudLink::Current(); hud.MudCoverIndex() >= 0) hud.ClearMudCover();
             if (gear.WaterElectrocutesAt(point)) {
                 GetHurt(nullptr, kElectricWaterDamage, true, nullptr);
                 return;
@@ -402,9 +403,8 @@ void Player::RelicPressedDown()
         if (m_Effects.playSound) m_Effects.playSound(CHEAT_INMORTALMODE ? "ui_menu_confirm" : "ui_menu_error", 0.7f);
     }
     if (Frozen() || m_TimeSinceLastTeleport <= kRelicTeleportGap) return;
-    IHeroGearLink& gear = HeroGearLink::Current();
     if (!InputLive()) return;
-    if (!gear.UseRelic(*this)) gear.RelicCannotBeUsed();
+    if (!UseRelic()) HeroHudLink::Current().RelicCannotBeUsed();
 }
 
 void Player::UpdateVirtualButtons()
