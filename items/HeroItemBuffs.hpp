@@ -16,7 +16,12 @@ public:
     static HeroItemBuffs& Ensure(Player& hero);
 
     bool HasPlayerTempItem(std::string_view id) const;
-    void AddTempItem(std::string id) { m_TempItems.push_back(std::move(id)); }
+    // Keys, eggs and the two containers are used up, never kept.
+    static bool IsKeptAsTempItem(std::string_view id);
+    void AddTempItem(std::string id)
+    {
+        if (IsKeptAsTempItem(id)) m_TempItems.push_back(std::move(id));
+    }
 
     std::vector<std::string> m_TempItems;
 };

@@ -439,15 +439,16 @@ void Player::RisingDaggerDigStep(int32_t stageStep)
     engine::Vec2 at = box->Position().XY();
     if (const auto* collider = box->GetComponent<engine::Collider>()) at = at + collider->Offset();
     const float x = static_cast<float>(RoundHalfToEven(at.x / 8.0f) * 8);
-    const bool hitting = service->DisableHitting;
-    service->DisableHitting = true;
+    // The blade cuts dirt only: the shovel's hits on destructibles stay off meanwhile.
+    const bool hitting = service->DisableHittingDestructibles;
+    service->DisableHittingDestructibles = true;
     const Vazovi::DigData dug =
         service->Dig({x, at.y, 0.0f}, level, kDaggerDigSize, false, Vazovi::kHeroDigMask, kHeroDigMinDustPuffs, this);
     if (dug.digging) {
         const float y = dug.hitDirtTile ? dug.lowestTilePosY - kDaggerBreakBelowTile : at.y + kDaggerBreakAboveBox;
         service->Dig({x, y, 0.0f}, level, kDaggerBreakSize, false, Vazovi::kHeroDigMask, kHeroDigMinDustPuffs, this);
     }
-    service->DisableHitting = hitting;
+    service->DisableHittingDestructibles = hitting;
     if (dug.digging) PlayAnimation("rising dagger out");
 }
 
