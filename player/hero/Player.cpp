@@ -339,6 +339,10 @@ void Player::BindAnimations()
     if (m_Anim->HasAnimation("throw screwdriver")) {
         m_Anim->SetAnimFrameDelegate("throw screwdriver", 7, [this] { SpawnMagicScrewdriver(); });
     }
+    for (const char* end : {"shrink", "tiny shrink again"}) {
+        if (m_Anim->HasAnimation(end)) m_Anim->SetEndOfAnimDelegate(end, [this] { FinishShrink(); });
+    }
+    if (m_Anim->HasAnimation("tiny regrow")) m_Anim->SetEndOfAnimDelegate("tiny regrow", [this] { FinishReGrow(); });
     if (m_Anim->HasAnimation("war horn")) {
         m_Anim->SetAnimFrameDelegate("war horn", 3, [this] { StartWarHornSwirl(); });
         m_Anim->SetAnimTimerDelegate("war horn", kWarHornEndStep, [this] {
@@ -581,6 +585,7 @@ void Player::PhysicsStep()
     engine::Rigidbody& body = *m_Body;
     m_X_velocity_last = body.Velocity().x;
 
+    if (ShrunkTimerStep()) return;
     const bool groundedAtStart = IsGrounded();
     const bool groundedLast = m_GroundDetection && m_GroundDetection->m_Grounded_last;
     if (groundedAtStart) {

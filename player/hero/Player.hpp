@@ -497,6 +497,23 @@ public:
     // An offset forward of the hero (x mirrored when facing left).
     engine::Vec2 Forward(engine::Vec2 offset) const;
 
+    // ---------------------------------------------------------------- shrink and regrow (PlayerShrink.cpp)
+    static constexpr int kShrunkFrames = 650;
+    static constexpr int kRegrowRetryFrames = 90;
+    bool m_Sacrifice = false;
+    void Shrink();
+    void FinishShrink();
+    void SetSmall(bool small);
+    bool IsAllowedToRegrow() const;
+    void ReGrow();
+    void FinishReGrow();
+    // The physics step's count while small; true when the hero began to regrow (the step ends).
+    bool ShrunkTimerStep();
+    void SacrificeItem(bool active);
+    void StartNewItemPrize();
+    bool IsDoingItemPrize() const { return GetCurrentAnimation().rfind("item prize", 0) == 0; }
+    void EndNewItemPrize();
+
     // ---------------------------------------------------------------- step side effects (PlayerSteps.cpp)
     static constexpr int kLookHoldFrames = 45;
     static constexpr float kLookShift = 6.0f;
@@ -814,6 +831,11 @@ private:
     void FreezeBreakEffects();
     engine::RoutineHandle m_FreezeRoutine;
     void PlayRelicSound(std::string_view sound, float volume) const;
+    // The ground and head points of the grown hero, and the tiny hero's (half of them).
+    void ApplySizePoints(bool small);
+    bool RegrowProbe(engine::Vec2 offset) const;
+    std::vector<engine::Vec2> m_NormalGroundPoints;
+    std::vector<engine::Vec2> m_NormalHeadPoints;
     engine::SceneObject* MakeRelicObject(std::string_view templateName, engine::Vec2 offset, engine::SceneObject* parent);
     engine::Handle<engine::SceneObject> m_DigLevelObject;
     bool m_NoLevelLogged = false;
