@@ -56,6 +56,8 @@ public:
     // Landing choices at the start of a stage.
     virtual bool OwlDrillSceneStartsHere() const { return false; }
     virtual bool ArmourRouletteSpinning() const { return false; }
+    // The random armour roulette shows an armour other than the one worn.
+    virtual bool RouletteShowsOtherArmour() const { return false; }
     virtual void StopArmourRoulette() {}
     virtual void StopArmourRouletteSound() {}
     virtual bool MoleThiefStage() const { return false; }
@@ -85,10 +87,6 @@ public:
     virtual bool HeroCaughtInNet(const Player& /*hero*/) const { return false; }
     virtual void MashNet(Player& /*hero*/) {}
 
-    // The glide cloud move.
-    virtual bool HasGlideCloud(const Player& /*hero*/) const { return false; }
-    virtual void StartGlideCloud(Player& /*hero*/) {}
-    virtual void StopGlideCloud(Player& /*hero*/) {}
 
     // The owl next to the hero.
     virtual bool CanPetOwl(const Player& /*hero*/) const { return false; }

@@ -639,7 +639,7 @@ void Player::PhysicsStep()
             StopState(BOP);
             StopState(AIR);
         }
-        if (IsState(GLIDE_CLOUD)) HeroGearLink::Current().StopGlideCloud(*this);
+        if (IsState(GLIDE_CLOUD)) StopGlideCloud();
         GroundedSideEffects(groundedLast);
     } else {
         AirborneSideEffects();
@@ -971,7 +971,7 @@ bool Player::BopJump(engine::SceneObject* targetObject, float bounceFactor)
 {
     if (const StageController* stage = StageController::Instance(); stage && stage->DEBUG_FLIGHT_MODE) return false;
     if (IsState(ELECTROCUTED_HIT) || GetCurrentAnimation() == "hurt" || IsState(FLARE_RAZER)) return false;
-    if (IsState(GLIDE_CLOUD)) HeroGearLink::Current().StopGlideCloud(*this);
+    if (IsState(GLIDE_CLOUD)) StopGlideCloud();
     if (m_GroundDetection) {
         m_GroundDetection->m_Grounded = false;
         m_GroundDetection->m_Grounded_last = false;
@@ -1149,7 +1149,7 @@ void Player::OnJumpInput()
     // The wacky mobility armour turns an air jump into a roll.
     if (CurrentArmourType == ArmourType::ARMOUR_WACKY_MOBILITY && IsState(AIR) && !IsState(ARMADILLO) &&
         !IsState(INSIDE_COFFER) && !m_IsSmall) {
-        HeroGearLink::Current().StartArmadilloRoll(*this);
+        StartArmadilloMove();
         return;
     }
     Jump(false, 1.0f, false);
@@ -1193,7 +1193,7 @@ void Player::ActionPressedDown()
     }
     if (IsState(ARMADILLO)) gear.StopArmadilloRoll(*this);
     if (m_NoVazovi) return;
-    if (IsState(GLIDE_CLOUD)) gear.StopGlideCloud(*this);
+    if (IsState(GLIDE_CLOUD)) StopGlideCloud();
     if (raw != "bubble frog start") LaunchDig(false, false);
 }
 
@@ -1284,7 +1284,7 @@ void Player::ResetStates(bool playIdleAnimation, bool zeroVelocity, bool stopAir
 
 void Player::ResetForStageTransition()
 {
-    if (IsState(GLIDE_CLOUD)) HeroGearLink::Current().StopGlideCloud(*this);
+    if (IsState(GLIDE_CLOUD)) StopGlideCloud();
     if (IsState(SPECIAL_SLAM) || IsState(FLARE_RAZER)) SetState(DEFAULT, false);
     if (SPECIAL_MOVE_ATTACK_CHARGE_BOOMERANG) {
         m_AttackChargingTimer = 0;

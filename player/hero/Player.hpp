@@ -497,6 +497,16 @@ public:
     // An offset forward of the hero (x mirrored when facing left).
     engine::Vec2 Forward(engine::Vec2 offset) const;
 
+    // ---------------------------------------------------------------- armour and buff effects (PlayerArmourEffects.cpp)
+    static constexpr std::string_view kDynamoGauntletEffectTemplate = "dynamo gauntlet effect";
+    engine::Handle<engine::SceneObject> m_DynamoGauntletEffect;
+    void DynamoEffect(bool right);
+    void ProcessDynamoGreavesParticles();
+    void GlideCloud();
+    void StopGlideCloud();
+    void StartArmadilloMove();
+    bool ShouldUseOrnatePlateAnimations() const;
+
     // ---------------------------------------------------------------- shrink and regrow (PlayerShrink.cpp)
     static constexpr int kShrunkFrames = 650;
     static constexpr int kRegrowRetryFrames = 90;

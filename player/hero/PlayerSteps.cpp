@@ -349,7 +349,7 @@ bool Player::CanUseSuperDownthrust() const
 
 bool Player::CanUseGlideCloud() const
 {
-    if (!HeroGearLink::Current().HasGlideCloud(*this) || (s_ManualDownthrust && !m_Downthrusting) || m_IsSmall) return false;
+    if (!SPECIAL_MOVE_GLIDE_CLOUD || (s_ManualDownthrust && !m_Downthrusting) || m_IsSmall) return false;
     if (IsGrounded() || !IsState(AIR) || StateTimer(AIR) < kGlideCloudAirFrames) return false;
     return m_Body && m_Body->Velocity().y < kGlideCloudFall;
 }
@@ -376,11 +376,11 @@ void Player::DirectionDown()
     IHeroGearLink& gear = HeroGearLink::Current();
     if (IsState(ARMADILLO)) gear.TurnArmadilloRoll(*this, static_cast<int>(DIRECTION::DOWN));
     if (IsState(GLIDE_CLOUD) && StateTimer(GLIDE_CLOUD) > kGlideCloudStopFrames) {
-        gear.StopGlideCloud(*this);
+        StopGlideCloud();
     } else if (CanUseSuperDownthrust()) {
         PowerDig();
     } else if (CanUseGlideCloud()) {
-        gear.StartGlideCloud(*this);
+        GlideCloud();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
+#include "player/hero/BerserkerBuff.hpp"
 #include "player/hero/CrushDetection.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/HeroWater.hpp"
@@ -199,6 +200,7 @@ void Player::RegisterTemplate()
         auraEffects.renderer = &auraRenderer;
         root.AddComponent<PlayerInCellDirt>();
         auto& player = root.AddComponent<Player>();
+        root.AddComponent<BerserkerBuff>().player = &player;
         player.m_FlameJumpEffects = &auraEffects;
         player.autoStepFilter = engine::QueryFilter::Solid(stepLayers);
         player.m_Speed = v["speed"].AsFloat(player.m_Speed);
