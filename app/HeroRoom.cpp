@@ -16,6 +16,10 @@
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "items/HeroItemBuffs.hpp"
+#include "items/Inventory.hpp"
+#include "items/RelicCollectible.hpp"
+#include "items/UpgradeItem.hpp"
 #include "levelgen/ChunkFormat.hpp"
 #include "levelgen/Level.hpp"
 #include "player/PlayerDeathSequence.hpp"
@@ -36,6 +40,8 @@ constexpr std::string_view kKeyPrefix = "key:";
 constexpr std::string_view kPadGuid = "03000000-5e04-0000-8e02-000010010000";
 int s_StartHealth = -1;
 bool s_RoomRefused = false;
+std::string s_Relic;
+std::vector<std::string> s_Gifts;
 
 std::string Trim(std::string s)
 {
@@ -241,6 +247,41 @@ std::optional<engine::Vec2> FindHeroStart(const std::filesystem::path& chunk, st
 }
 
 void SetHeroRoomStartHealth(int halfPips) { s_StartHealth = halfPips; }
+void SetHeroRoomRelic(std::string itemId) { s_Relic = std::move(itemId); }
+void SetHeroRoomGifts(std::vector<std::string> itemIds) { s_Gifts = std::move(itemIds); }
+
+std::string UnknownHeroRoomItem()
+{
+    const Inventory* inventory = Inventory::Player1Inventory;
+    if (!inventory) return {};
+    if (!s_Relic.empty() && !inventory->GetItemByID(s_Relic)) return s_Relic;
+    for (const std::string& id : s_Gifts) {
+        if (!inventory->GetItemByID(id)) return id;
+    }
+    return {};
+}
+
+namespace {
+// The room's relic and gifts, handed to the hero before the first step.
+void GiveHeroRoomItems(engine::Scene& scene, Player& hero)
+{
+    Inventory* inventory = Inventory::Player1Inventory;
+    if (!inventory) return;
+    if (const UpgradeItem* item = s_Relic.empty() ? nullptr : inventory->GetItemByID(s_Relic)) {
+        RelicCollectible& relic = scene.CreateObject(s_Relic).AddComponent<RelicCollectible>();
+        relic.SetItem(item, -1);
+        relic.SetMagicPoints(item->m_MagicTotal);
+        inventory->PickupRelicCollectible(relic, false, false);
+    }
+    StageController* stage = StageController::Instance();
+    for (const std::string& id : s_Gifts) {
+        const UpgradeItem* item = inventory->GetItemByID(id);
+        if (!item) continue;
+        if (stage) stage->UseBuffEvent(id, static_cast<int>(item->m_MoveType), true);
+        HeroItemBuffs::Ensure(hero).AddTempItem(id);
+    }
+}
+} // namespace
 bool HeroRoomWasRefused() { return s_RoomRefused; }
 
 void RegisterHeroRoomScene(const RoomBuildOptions& options)
@@ -288,6 +329,7 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
         if (Player* hero = heroObj ? heroObj->GetComponent<Player>() : nullptr) {
             hero->m_WillPlayDropLandAnim = false;   // test chunks start without the landing slam
             if (input) input->SetPlayerRef(hero);
+            GiveHeroRoomItems(scene, *hero);
         }
     });
 }
@@ -329,5 +371,7 @@ std::string HeroStateLine()
            " additive=" + (additive.empty() ? "-" : additive) + " health=" + std::to_string(StageController::Health()) + " " +
            PipsStateField(HealthBarLink::Current() ? HealthBarLink::Current()->PlayerHealthBar() : nullptr) +
            " dirt=" + std::to_string(dirt) + " death=" + death + " gold=" + std::to_string(StageController::GoldInRun) +
-           " kills=" + std::to_string(Enemy::s_DefeatedCount);
+           " kills=" + std::to_string(Enemy::s_DefeatedCount) + " magic=" +
+           (Inventory::Player1Inventory && Inventory::Player1Inventory->CurrentRelic() ? std::to_string(Inventory::GetCurrentMagic(1))
+                                                                                       : std::string("-"));
 }

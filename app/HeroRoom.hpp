@@ -41,7 +41,14 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options);
 bool HeroRoomWasRefused();
 // The run's health when the room starts (half pips); negative keeps the default.
 void SetHeroRoomStartHealth(int halfPips);
-// "hero x=… y=… unique=… additive=… health=… pips=… dirt=… death=… gold=…", or empty when no hero
+// The relic the hero holds in the room (full of magic), and the items given to him before the first
+// step (each through the stage's buff switch and into his temporary items). Empty: none.
+void SetHeroRoomRelic(std::string itemId);
+void SetHeroRoomGifts(std::vector<std::string> itemIds);
+// The first ID of the relic and gifts the item catalogue does not know, or empty.
+std::string UnknownHeroRoomItem();
+// "hero x=… y=… unique=… additive=… health=… pips=… dirt=… death=… gold=… kills=… magic=…", or empty when no hero
 // lives. dirt counts the dirt cells left (slopes not counted); death is -, pending, dead, or panel
-// once the death sequence has handed over to the end-of-run panel.
+// once the death sequence has handed over to the end-of-run panel; magic is the relic's magic left,
+// - without a relic.
 std::string HeroStateLine();

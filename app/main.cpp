@@ -1,4 +1,6 @@
 // Wires the engine and the game together and reads the command line.
+#include <algorithm>
+#include <vector>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -88,6 +90,8 @@ constexpr const char* kUsage =
     "  --levels DIR        with --generate: read the rooms from DIR instead of the data's levels\n"
     "  --framed            with --generate --screenshot: the first level under the game camera\n"
     "  --health N          with --room: the run's health at the start, in half pips\n"
+    "  --relic ID          with --room: the hero holds that relic, full of magic\n"
+    "  --give ID[,ID...]   with --room: items given to the hero before the first step\n"
     "  --help              this text\n";
 
 struct Options {
@@ -210,6 +214,19 @@ int Parse(int argc, char** argv, Options& o)
                 return 2;
             }
             SetHeroRoomStartHealth(static_cast<int>(n));
+        } else if (a == "--relic") {
+            if (!value(v)) return 2;
+            SetHeroRoomRelic(std::string(v));
+        } else if (a == "--give") {
+            if (!value(v)) return 2;
+            std::vector<std::string> ids;
+            std::string list(v);
+            for (size_t start = 0; start <= list.size();) {
+                const size_t comma = std::min(list.find(',', start), list.size());
+                if (comma > start) ids.push_back(list.substr(start, comma - start));
+                start = comma + 1;
+            }
+            SetHeroRoomGifts(std::move(ids));
         } else if (a == "--input") {
             if (!value(v)) return 2;
             o.inputScript = std::string(v);
@@ -279,6 +296,10 @@ int main(int argc, char** argv)
     RegisterBootScene();
     // The one inventory of the program run; the creator of the "game" scene finds it and makes no other.
     engine::Templates::TryInstantiate(Inventory::kTemplateName);
+    if (const std::string unknown = UnknownHeroRoomItem(); !unknown.empty()) {
+        std::fprintf(stderr, "burrowmere: --relic/--give: no item '%s' in the item table\n", unknown.c_str());
+        return 2;
+    }
     engine::Event<uint64_t> beforeFrame;
     options.loop.beforeFrame = &beforeFrame;
     engine::InputScript script(input, beforeFrame);

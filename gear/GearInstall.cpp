@@ -4,6 +4,7 @@
 
 #include "engine/render/SpriteRenderer.hpp"
 #include "gear/Familiar.hpp"
+#include "gear/GearHeroRelics.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
@@ -77,6 +78,9 @@ void InstallLinks()
     // The tunnel carries the hero with its familiars.
     static PlayerTunnelHero tunnelHero;
     TunnelLinks::SetHero(&tunnelHero);
+    // The hero's relic slot reads the inventory's relic and magic.
+    static GearHeroRelics heroRelics;
+    HeroRelicLink::Install(&heroRelics);
     static bool s_Installed = false;
     if (s_Installed) return;
     s_Installed = true;

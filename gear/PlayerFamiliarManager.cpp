@@ -105,7 +105,7 @@ Familiar* PlayerFamiliarManager::AddFamiliar(FamiliarType type, bool flashEffect
     const HeroItemBuffs* buffs = HeroItemBuffs::Of(player);
     if (forcedPowerLevel >= 1) {
         power = forcedPowerLevel;
-    } else if (buffs && buffs->BUFF_FAMILIAR_LEVEL_UP && !amiibo) {
+    } else if (player && player->BUFF_FAMILIAR_LEVEL_UP && !amiibo) {
         power = 2;
     }
     familiar->Init(player, hasInfiniteHealthFromGenie, power, recolourIndex);

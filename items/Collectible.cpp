@@ -684,9 +684,8 @@ void Collectible::OnFixedUpdate()
 
     // Gold magnet
     if (hero && m_AffectedbyMagnetTimer == 0 && VALUE > 0 && hero->m_CanCollect && !hero->m_InsideWarpDoor) {
-        const HeroItemBuffs* buffs = HeroItemBuffs::Of(hero);
         const engine::Vec2 d = hero->Position() - position.XY();
-        if (buffs && buffs->BUFF_GOLD_MAGNET && d.x * d.x + d.y * d.y < kGoldMagnetRange * kGoldMagnetRange) EnableMagnet();
+        if (hero->BUFF_GOLD_MAGNET && d.x * d.x + d.y * d.y < kGoldMagnetRange * kGoldMagnetRange) EnableMagnet();
     }
 
     // Pulled toward the hero: a magnet switched on in this step pulls from the next.

@@ -19,3 +19,8 @@ bool HeroItemBuffs::HasPlayerTempItem(std::string_view id) const
 {
     return std::find(m_TempItems.begin(), m_TempItems.end(), id) != m_TempItems.end();
 }
+
+bool HeroItemBuffs::IsKeptAsTempItem(std::string_view id)
+{
+    return !id.starts_with("KEY_") && !id.starts_with("EGG_") && id != "TEMP_HEART_CONTAINER" && id != "MAX_MAGIC_CONTAINER";
+}

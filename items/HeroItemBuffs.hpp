@@ -1,6 +1,6 @@
 #pragma once
-// The buff flags and temporary items of the run that item rules read on the hero, kept on the
-// hero's object beside the Player until the hero's buff handler takes them over.
+// The temporary items of the run (item IDs, in order) that item rules read, kept on the hero's
+// object beside the Player; the buff flags are the Player's own.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,13 +16,12 @@ public:
     static HeroItemBuffs& Ensure(Player& hero);
 
     bool HasPlayerTempItem(std::string_view id) const;
-    void AddTempItem(std::string id) { m_TempItems.push_back(std::move(id)); }
+    // Keys, eggs and the two containers are used up, never kept.
+    static bool IsKeptAsTempItem(std::string_view id);
+    void AddTempItem(std::string id)
+    {
+        if (IsKeptAsTempItem(id)) m_TempItems.push_back(std::move(id));
+    }
 
-    bool BUFF_HORSESHOE = false;
-    bool BUFF_LUCKY_FOOD_CHARM = false;
-    bool BUFF_LUCKY_MAGIC_VIAL = false;
-    bool BUFF_POTION_BOOST = false;
-    bool BUFF_GOLD_MAGNET = false;
-    bool BUFF_FAMILIAR_LEVEL_UP = false;
     std::vector<std::string> m_TempItems;
 };

@@ -750,8 +750,7 @@ void Inventory::ChangeCurrentMagic(int difference, bool& changed, int playerInde
     if (updateUI) RefreshMagicUi();
 
     Player* hero = inventory->GetPlayerIBelongTo();
-    const HeroItemBuffs* buffs = HeroItemBuffs::Of(hero);
-    if (c == -1 && buffs && buffs->BUFF_LUCKY_MAGIC_VIAL) {
+    if (c == -1 && hero && hero->BUFF_LUCKY_MAGIC_VIAL) {
         if (engine::Random::Range(0.0f, 100.0f) < kLuckyVialPercent ||
             inventory->usesSinceLastLuckyMagicVial == kLuckyVialEveryNthSpend) {
             inventory->SpawnLuckyMagicVial(hero);

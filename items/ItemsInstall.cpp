@@ -4,6 +4,7 @@
 #include "items/Collectible.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
+#include "stage/services/BuffActionLinks.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/ItemsServices.hpp"
 #include "items/ItemsRunHooks.hpp"
@@ -168,8 +169,8 @@ void InstallLinks()
     sideItems.lockedRoomTempHealthOrMagic = [] { return static_cast<int>(Modifiers::GetLockedRoomTempHealthOrMagic()); };
     SideRoomLinks::Hero& sideHero = SideRoomLinks::HeroLink();
     sideHero.hasLuckyFoodCharm = [] {
-        const HeroItemBuffs* buffs = HeroItemBuffs::Of(StageController::CurrentHero());
-        return buffs && buffs->BUFF_LUCKY_FOOD_CHARM;
+        const Player* hero = StageController::CurrentHero();
+        return hero && hero->BUFF_LUCKY_FOOD_CHARM;
     };
     sideHero.wearsFinalGuardArmour = [] {
         const Inventory* inventory = Inventory::Player1Inventory;
@@ -200,6 +201,20 @@ void InstallLinks()
             canvas->UpdateMagicCounter();
             canvas->UpdateItemState();
         }
+    };
+    // A newer move takes the place of the held move of its kind.
+    BuffActionLinks::Current().takeTempItemsOfMoveType = [](int moveType, std::string_view keptId) {
+        std::vector<std::string> taken;
+        HeroItemBuffs* buffs = HeroItemBuffs::Of(StageController::CurrentHero());
+        const Inventory* inventory = Inventory::Player1Inventory;
+        if (!buffs || !inventory) return taken;
+        std::erase_if(buffs->m_TempItems, [&](const std::string& id) {
+            const UpgradeItem* item = inventory->GetItemByID(id);
+            if (id == keptId || !item || static_cast<int>(item->m_MoveType) != moveType) return false;
+            taken.push_back(id);
+            return true;
+        });
+        return taken;
     };
     static SecretItemsAnswers s_SecretItems;
     SecretItemLinks::Install(&s_SecretItems);

@@ -35,9 +35,9 @@ struct Run {
         state = ItemsRunLink::Current();
     }
     bool Wears(A armour) const { return hero && hero->CurrentArmourType == armour; }
-    bool Horseshoe() const { return buffs && buffs->BUFF_HORSESHOE; }
-    bool LuckyFoodCharm() const { return buffs && buffs->BUFF_LUCKY_FOOD_CHARM; }
-    bool PotionBoost() const { return buffs && buffs->BUFF_POTION_BOOST; }
+    bool Horseshoe() const { return hero && hero->BUFF_HORSESHOE; }
+    bool LuckyFoodCharm() const { return hero && hero->BUFF_LUCKY_FOOD_CHARM; }
+    bool PotionBoost() const { return hero && hero->BUFF_POTION_BOOST; }
     const WellParameters* Well() const { return state.well; }
     bool MoreGold() const { return Well() && Well()->moreGold; }
     bool MoreFood() const { return Well() && Well()->moreFood; }

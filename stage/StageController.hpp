@@ -410,6 +410,15 @@ public:
     void PlaceCarriedHero();
     static engine::Vec3 ArrivalPoint(const Level& level);
 
+    // --- Buff use (services/BuffUse.cpp).
+    // The switch on an item's ID, with adding true when the hero gains the item and false when it
+    // goes. moveType is the item's move kind (0 for none). An ID no row names does nothing of its own.
+    void UseBuffEvent(std::string_view itemId, int moveType, bool adding);
+    // A newer move of a kind replaces the older one among the temporary items.
+    void OverrideVaruzuVevoruMove(std::string_view itemId, int moveType);
+    // The blast of the hero's war horn at its position (x on the 8-unit grid).
+    void TriggerWarHorn(bool isFromPlayer);
+
     // --- Stage step, pause and gold in the run (StageStep.cpp).
     // Every change of the run's gems: never below 0; gains count towards the run's total (the
     // regimented armour heals at every 10,000).

@@ -453,6 +453,12 @@ void UICanvasHeroHud::DisplayStageNameWithDelay(const std::string& text, float d
     m_Canvas.DisplayStageNameWithDelay(text, delaySeconds, style == BannerStyle::ZIROVEMARE, style == BannerStyle::BONUS);
 }
 
+void UICanvasHeroHud::RefreshRelicSlot() { m_Canvas.UpdateItemState(); }
+void UICanvasHeroHud::RelicCannotBeUsed() { m_Canvas.CantUseItemFeedback(); }
+bool UICanvasHeroHud::ShouldItemBeUseable() const { return m_Canvas.ShouldItemBeUseable(); }
+int UICanvasHeroHud::MudCoverIndex() const { return m_Canvas.m_MudCoverIndex; }
+void UICanvasHeroHud::ClearMudCover() { m_Canvas.ClearMudCover(true); }
+
 void UICanvasHeroHud::SlideHud(bool inside, bool forced, std::function<void()> completed)
 {
     m_Canvas.SlideHud(inside, std::move(completed), forced);

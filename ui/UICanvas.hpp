@@ -92,6 +92,19 @@ public:
     void DisplayStageNameWithDelay(const std::string& text, float delaySeconds, BannerStyle style) override;
     void ShowPotionObject() override { HeroHudLink::Recorder().ShowPotionObject(); }
     void SlideHud(bool inside, bool forced, std::function<void()> completed) override;
+    // The relic slot is the canvas's own; the genie roulette, the magic counter's adding sequence and
+    // the item notices come with their displays (until then the recorder keeps their calls).
+    void RefreshRelicSlot() override;
+    void RelicCannotBeUsed() override;
+    bool ShouldItemBeUseable() const override;
+    int MudCoverIndex() const override;
+    void ClearMudCover() override;
+    void StartGenieMagicRoulette() override { HeroHudLink::Recorder().StartGenieMagicRoulette(); }
+    void StartAddingSequenceForMagicCounter(engine::Vec2 screenPosition) override
+    {
+        HeroHudLink::Recorder().StartAddingSequenceForMagicCounter(screenPosition);
+    }
+    void OpenNotification(const std::string& itemId) override { HeroHudLink::Recorder().OpenNotification(itemId); }
 
 private:
     UICanvas& m_Canvas;

@@ -10,6 +10,7 @@
 #include "stage/StageFlowLinks.hpp"
 #include "stage/StageLinks.hpp"
 #include "stage/maze/MazeLinks.hpp"
+#include "stage/services/BuffActionLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
@@ -115,6 +116,17 @@ void InstallStageStart()
         if (StageLinks::SessionRecord().stageCountInRun == 1) RunAnalytics::SendCustomEvent(StartRunEvent());
     };
 }
+
+// The potion boost changes what the magic counter and the relic slot show.
+void InstallBuffDisplay()
+{
+    BuffActionLinks::Current().refreshMagicCounter = [] {
+        if (UICanvas* canvas = UICanvas::UI()) {
+            canvas->UpdateMagicCounter();
+            canvas->UpdateItemState();
+        }
+    };
+}
 } // namespace
 
 namespace UiInstall {
@@ -126,6 +138,7 @@ void InstallLinks()
     InstallCanvasRouting();
     InstallMazeCanvas();
     InstallStageStart();
+    InstallBuffDisplay();
 }
 
 } // namespace UiInstall

@@ -81,8 +81,11 @@ void SporeEnemy::PhysicsUpdate()
 void SporeEnemy::ShrinkPlayer(Player* player)
 {
     if (player) {
-        // The hero's shrunk form is not built yet: the touch only hurts.
-        engine::Log::Info("spore touched the hero; shrinking is not available yet");
+        // The hero shrinks a moment after the touch, whatever becomes of the spore meanwhile.
+        player->StartRoutine([](engine::Handle<Player> hero) -> engine::Routine {
+            co_await engine::WaitSeconds(kShrinkDelaySeconds);
+            if (Player* p = hero.Get()) p->Shrink();
+        }(engine::MakeHandle(player)));
     }
     HitPlayer();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,18 @@ class Graphic;
 
 class HealthBar {
 public:
+    // The special foods the hero holds this run, by item ID (what each does is the bar's later work).
+    void SetSpecialFood(std::string_view foodId, bool on)
+    {
+        if (on) {
+            m_SpecialFoods.insert(std::string(foodId));
+        } else {
+            m_SpecialFoods.erase(std::string(foodId));
+        }
+    }
+    bool HasSpecialFood(std::string_view foodId) const { return m_SpecialFoods.count(std::string(foodId)) > 0; }
+    std::set<std::string> m_SpecialFoods;
+
     enum class PROPERTY : int32_t {
         NONE = 0,
         INVISIBLE = 1,

@@ -1,8 +1,9 @@
 #pragma once
-// What the hero's steps and handlers ask of systems built after it: the relic slot and the touch
-// panel of the in-game canvas, relics, the glide cloud, the owl, the move-master challenges, water
-// projectiles, sand blocks and screw platforms, electrified water and the relic slot's mud. Each
-// answer here is the neutral one ("nothing there"); the folders that build them install their own.
+// What the hero's steps and handlers ask of systems built after it: the touch panel of the in-game
+// canvas, the glide cloud, the owl, the move-master challenges, water projectiles, sand blocks and
+// screw platforms and electrified water. Each answer here is the neutral one ("nothing there"); the
+// folders that build them install their own. The relic slot is the heads-up display's
+// (HeroHudLink.hpp), the relics themselves are HeroRelicLink.hpp's.
 #include <functional>
 #include <string_view>
 
@@ -31,13 +32,8 @@ public:
     virtual ~IHeroGearLink() = default;
 
     // In-game canvas.
-    virtual void RefreshRelicSlot() {}
     virtual void ShowContextButtons(bool /*up*/, bool /*down*/) {}
-    virtual void RelicCannotBeUsed() {}
     virtual void FlashGemCounter(engine::Color /*colour*/, int /*solidSteps*/, int /*flashSteps*/, int /*frequency*/) {}
-    // Mud over the relic slot: shown now, and cleared at once.
-    virtual bool RelicSlotHasMud() const { return false; }
-    virtual void ClearRelicSlotMud() {}
 
     // A trail from the hero to the gem counter; arrived runs when it lands (at once here).
     virtual void SendGemTrail(Player& /*hero*/, std::function<void()> arrived)
@@ -60,6 +56,8 @@ public:
     // Landing choices at the start of a stage.
     virtual bool OwlDrillSceneStartsHere() const { return false; }
     virtual bool ArmourRouletteSpinning() const { return false; }
+    // The random armour roulette shows an armour other than the one worn.
+    virtual bool RouletteShowsOtherArmour() const { return false; }
     virtual void StopArmourRoulette() {}
     virtual void StopArmourRouletteSound() {}
     virtual bool MoleThiefStage() const { return false; }
@@ -78,9 +76,6 @@ public:
     // A relic pickup given to the hero (the developer's flight mode).
     virtual void GiveRelicPickup(Player& /*hero*/, std::string_view /*itemId*/) {}
 
-    // Relics: true when a relic sat in a clickable slot and was used.
-    virtual bool UseRelic(Player& /*hero*/) { return false; }
-
     // The armadillo roll (the wacky mobility armour's air jump starts one): started, turned to a
     // Player::DIRECTION, stopped.
     virtual void StartArmadilloRoll(Player& /*hero*/) {}
@@ -92,10 +87,6 @@ public:
     virtual bool HeroCaughtInNet(const Player& /*hero*/) const { return false; }
     virtual void MashNet(Player& /*hero*/) {}
 
-    // The glide cloud move.
-    virtual bool HasGlideCloud(const Player& /*hero*/) const { return false; }
-    virtual void StartGlideCloud(Player& /*hero*/) {}
-    virtual void StopGlideCloud(Player& /*hero*/) {}
 
     // The owl next to the hero.
     virtual bool CanPetOwl(const Player& /*hero*/) const { return false; }

@@ -1,10 +1,15 @@
 #pragma once
-// What the hero's landing asks of the heads-up display: the stage-name banner, the potion object
-// and sliding the display back in. The in-game canvas fills this in; until then the calls are
-// recorded (and a slide completes at once).
+// What the hero asks of the heads-up display: the stage-name banner, the potion object and sliding
+// the display back in at the landing, and the relic slot (its refresh, its mud, whether the relic
+// may be used, the genie roulette, the magic counter's adding sequence and the item notices). The
+// in-game canvas fills this in; until then the calls are recorded (a slide completes at once, the
+// slot has no mud and a relic may be used).
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "engine/core/Math.hpp"
 
 class IHeroHudLink {
 public:
@@ -13,6 +18,19 @@ public:
     virtual void DisplayStageNameWithDelay(const std::string& text, float delaySeconds, BannerStyle style) = 0;
     virtual void ShowPotionObject() = 0;
     virtual void SlideHud(bool inside, bool forced, std::function<void()> completed) = 0;
+
+    // The relic slot.
+    virtual void RefreshRelicSlot() = 0;
+    virtual void RelicCannotBeUsed() = 0;
+    virtual bool ShouldItemBeUseable() const = 0;
+    // The mud cover's index over the slot, -1 for none; cleared by water and the grime cast.
+    virtual int MudCoverIndex() const = 0;
+    virtual void ClearMudCover() = 0;
+    virtual void StartGenieMagicRoulette() = 0;
+    // The magic counter grows from a screen point (a max-magic container).
+    virtual void StartAddingSequenceForMagicCounter(engine::Vec2 screenPosition) = 0;
+    // A small notice naming an item ("Items/<ID>_NAME").
+    virtual void OpenNotification(const std::string& itemId) = 0;
 };
 
 // The recorder that stands in while no display is linked.
@@ -26,6 +44,14 @@ public:
     std::vector<Banner> banners;
     int potionShows = 0;
     int slides = 0;
+    int relicSlotRefreshes = 0;
+    int relicRefusals = 0;
+    bool relicUseable = true;
+    int mudCoverIndex = -1;
+    int mudClears = 0;
+    int genieRoulettes = 0;
+    std::vector<engine::Vec2> magicAddingSequences;
+    std::vector<std::string> notifications;
 
     void DisplayStageNameWithDelay(const std::string& text, float delaySeconds, BannerStyle style) override
     {
@@ -37,6 +63,21 @@ public:
         ++slides;
         if (completed) completed();
     }
+    void RefreshRelicSlot() override { ++relicSlotRefreshes; }
+    void RelicCannotBeUsed() override { ++relicRefusals; }
+    bool ShouldItemBeUseable() const override { return relicUseable; }
+    int MudCoverIndex() const override { return mudCoverIndex; }
+    void ClearMudCover() override
+    {
+        mudCoverIndex = -1;
+        ++mudClears;
+    }
+    void StartGenieMagicRoulette() override { ++genieRoulettes; }
+    void StartAddingSequenceForMagicCounter(engine::Vec2 screenPosition) override
+    {
+        magicAddingSequences.push_back(screenPosition);
+    }
+    void OpenNotification(const std::string& itemId) override { notifications.push_back(itemId); }
     void Clear() { *this = RecordedHeroHud(); }
 };
 

@@ -14,6 +14,7 @@
 #include "player/hero/CrushDetection.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/HeroGearLink.hpp"
+#include "player/hero/HeroHudLink.hpp"
 #include "player/hero/IDigDestructible.hpp"
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "player/hero/PlayerSorting.hpp"
@@ -74,6 +75,7 @@ constexpr float kFlareRazerPrepareRise = 190.0f;
 constexpr float kFlareRazerPrepareSlowing = 30.0f;
 constexpr float kFlareRazerPrepareMinRise = 65.0f;
 constexpr float kFlareRazerFallSpeed = 450.0f;
+constexpr int kFlareRazerLandSteps = 2;   // grounded after more than this many steps of the fall
 constexpr float kRisingDaggerBaseRise = 20.0f;
 constexpr float kRisingDaggerRisePerStep = 4.0f;
 constexpr float kBubbleFrogBaseRise = 50.0f;
@@ -334,6 +336,27 @@ void Player::BindAnimations()
     if (m_Anim->HasAnimation("rising dagger out")) {
         m_Anim->SetEndOfAnimDelegate("rising dagger out", [this] { EndRisingDagger(); });
     }
+    if (m_Anim->HasAnimation("throw screwdriver")) {
+        m_Anim->SetAnimFrameDelegate("throw screwdriver", 7, [this] { SpawnMagicScrewdriver(); });
+    }
+    for (const char* end : {"shrink", "tiny shrink again"}) {
+        if (m_Anim->HasAnimation(end)) m_Anim->SetEndOfAnimDelegate(end, [this] { FinishShrink(); });
+    }
+    if (m_Anim->HasAnimation("tiny regrow")) m_Anim->SetEndOfAnimDelegate("tiny regrow", [this] { FinishReGrow(); });
+    if (m_Anim->HasAnimation("war horn")) {
+        m_Anim->SetAnimFrameDelegate("war horn", 3, [this] { StartWarHornSwirl(); });
+        m_Anim->SetAnimTimerDelegate("war horn", kWarHornEndStep, [this] {
+            PlayAnimation(IDLE, true);
+            EndWarHornSwirl();
+        });
+    }
+    if (m_Anim->HasAnimation("grimey relic")) {
+        m_Anim->SetAnimTimerDelegate("grimey relic", 3, [this] { ActivateGrimeyCollider(); });
+        m_Anim->SetAnimTimerDelegate("grimey relic", 8, [this] {
+            SpawnGrimeyParticles();
+            if (m_Effects.playSound) m_Effects.playSound("player_grime_cast", 0.7f);
+        });
+    }
 
     // States that run out by themselves.
     m_Anim->SetStateTimerDelegate(SPECIAL_SLAM, kSlamTimeoutFrames, [this] { SetState(DEFAULT, false); });
@@ -412,7 +435,7 @@ void Player::AddGroundCallback(std::function<void()> action)
     }
     m_LandingCallback = std::move(action);
     // A relic waiting for the landing is not usable until then.
-    HeroGearLink::Current().RefreshRelicSlot();
+    HeroHudLink::Current().RefreshRelicSlot();
 }
 
 float Player::GetGlobalSteerScale() const
@@ -476,7 +499,7 @@ void Player::OnFixedUpdate()
     const IStageLink* link = StageLink::Current();
     const int32_t stageStep = link ? link->StageTimer() : 0;
     if (m_PlayingRelicDudAnimation) {
-        if (stageStep % kRelicSlotRefreshSteps == 0) HeroGearLink::Current().RefreshRelicSlot();
+        if (stageStep % kRelicSlotRefreshSteps == 0) HeroHudLink::Current().RefreshRelicSlot();
         if (GetCurrentAnimation() != "relic dud") m_PlayingRelicDudAnimation = false;
     }
     if (StopFallingWhenHittingSecretTimer > 0) {
@@ -484,6 +507,7 @@ void Player::OnFixedUpdate()
         --StopFallingWhenHittingSecretTimer;
     }
     if (m_WarhornBufferTimer > 0) --m_WarhornBufferTimer;
+    RisingDaggerDigStep(stageStep);
     if (m_Input && m_Input->ControlType() != PlayerInput::CONTROL_TYPE::KEYS) UpdateVirtualButtons();
     ProcessSpeedBootsParticles();   // compares with the position the last step ended at
     const engine::Vec2 pos = Position();
@@ -551,7 +575,7 @@ void Player::OnUpdate()
             m_LandingCallback = nullptr;
             callback();
         }
-        HeroGearLink::Current().RefreshRelicSlot();
+        HeroHudLink::Current().RefreshRelicSlot();
         if (InputLive()) Jump(false, 1.0f, false);
     }
 }
@@ -561,6 +585,7 @@ void Player::PhysicsStep()
     engine::Rigidbody& body = *m_Body;
     m_X_velocity_last = body.Velocity().x;
 
+    if (ShrunkTimerStep()) return;
     const bool groundedAtStart = IsGrounded();
     const bool groundedLast = m_GroundDetection && m_GroundDetection->m_Grounded_last;
     if (groundedAtStart) {
@@ -614,7 +639,7 @@ void Player::PhysicsStep()
             StopState(BOP);
             StopState(AIR);
         }
-        if (IsState(GLIDE_CLOUD)) HeroGearLink::Current().StopGlideCloud(*this);
+        if (IsState(GLIDE_CLOUD)) StopGlideCloud();
         GroundedSideEffects(groundedLast);
     } else {
         AirborneSideEffects();
@@ -722,6 +747,7 @@ void Player::FlareRazerMotionStep()
         if ((m_Anim && m_Anim->HasFinished()) || !IsGrounded()) SetState(DEFAULT, false);
     } else {
         body.SetVelocity({0.0f, -kFlareRazerFallSpeed});
+        if (anim == "flare razer" && IsGrounded() && animSteps > kFlareRazerLandSteps) FlareRazerLand();
     }
 }
 
@@ -945,7 +971,7 @@ bool Player::BopJump(engine::SceneObject* targetObject, float bounceFactor)
 {
     if (const StageController* stage = StageController::Instance(); stage && stage->DEBUG_FLIGHT_MODE) return false;
     if (IsState(ELECTROCUTED_HIT) || GetCurrentAnimation() == "hurt" || IsState(FLARE_RAZER)) return false;
-    if (IsState(GLIDE_CLOUD)) HeroGearLink::Current().StopGlideCloud(*this);
+    if (IsState(GLIDE_CLOUD)) StopGlideCloud();
     if (m_GroundDetection) {
         m_GroundDetection->m_Grounded = false;
         m_GroundDetection->m_Grounded_last = false;
@@ -1123,7 +1149,7 @@ void Player::OnJumpInput()
     // The wacky mobility armour turns an air jump into a roll.
     if (CurrentArmourType == ArmourType::ARMOUR_WACKY_MOBILITY && IsState(AIR) && !IsState(ARMADILLO) &&
         !IsState(INSIDE_COFFER) && !m_IsSmall) {
-        HeroGearLink::Current().StartArmadilloRoll(*this);
+        StartArmadilloMove();
         return;
     }
     Jump(false, 1.0f, false);
@@ -1167,7 +1193,7 @@ void Player::ActionPressedDown()
     }
     if (IsState(ARMADILLO)) gear.StopArmadilloRoll(*this);
     if (m_NoVazovi) return;
-    if (IsState(GLIDE_CLOUD)) gear.StopGlideCloud(*this);
+    if (IsState(GLIDE_CLOUD)) StopGlideCloud();
     if (raw != "bubble frog start") LaunchDig(false, false);
 }
 
@@ -1215,7 +1241,8 @@ void Player::ResetStates(bool playIdleAnimation, bool zeroVelocity, bool stopAir
                          bool /*destroyMobileGear*/, const std::vector<int>* additiveStatesDoNotReset,
                          bool /*detachFromOwl*/)
 {
-    if (IsState(ARMADILLO)) HeroGearLink::Current().StopArmadilloRoll(*this);
+    if (RawAnimation() == "war horn") EndWarHornSwirl();
+    if (IsState(ARMADILLO)) StopArmadillo();
     if (RawAnimation().find("bubble frog") != std::string::npos) JumpOutOfBubbleFrog(false, true, true);
     if (IsState(FLARE_RAZER)) SetState(DEFAULT, false);
     if (playIdleAnimation) PlayAnimation(IDLE, true);
@@ -1257,7 +1284,7 @@ void Player::ResetStates(bool playIdleAnimation, bool zeroVelocity, bool stopAir
 
 void Player::ResetForStageTransition()
 {
-    if (IsState(GLIDE_CLOUD)) HeroGearLink::Current().StopGlideCloud(*this);
+    if (IsState(GLIDE_CLOUD)) StopGlideCloud();
     if (IsState(SPECIAL_SLAM) || IsState(FLARE_RAZER)) SetState(DEFAULT, false);
     if (SPECIAL_MOVE_ATTACK_CHARGE_BOOMERANG) {
         m_AttackChargingTimer = 0;

@@ -409,6 +409,121 @@ public:
     FlameJumpPlayerEffects* FlameJumpEffects() const { return m_FlameJumpEffects; }
     PlayerReviveEffects* ReviveEffects() const;
 
+    // ---------------------------------------------------------------- relics (PlayerRelics.cpp)
+    static constexpr std::string_view kRisingDaggerAttack = "rising dagger attack";
+    static constexpr std::string_view kGrimeyAttack = "grimey attack";
+    static constexpr std::string_view kHeadbuttAttack = "headbutt attack";
+    static constexpr std::string_view kWarHornLock = "war horn";
+    static constexpr std::string_view kFishingRodLock = "fishing rod";
+    static constexpr std::string_view kFishingRodRelic = "FISHING_ROD";
+    static constexpr std::string_view kFireRodLvl99Relic = "FIRE_ROD_LVL_99";
+    static constexpr std::string_view kWarHornRelic = "WAR_HORN";
+    static constexpr std::string_view kRisingDaggerRelic = "RISING_DAGGER";
+    // The relic objects the hero makes itself.
+    static constexpr std::string_view kPetRockTemplate = "pet rock";
+    static constexpr std::string_view kMobileGearTemplate = "mobile gear";
+    static constexpr std::string_view kCofferTemplate = "coffer";
+    static constexpr std::string_view kMagicScrewdriverTemplate = "magic screwdriver";
+    static constexpr std::string_view kWarHornSwirlTemplate = "war horn swirl";
+    static constexpr std::string_view kSmugglerSackTemplate = "smuggler sack";
+    static constexpr std::string_view kGrimeyParticleTemplate = "grimey particle";
+    static constexpr std::string_view kFlareRazerLandingTemplate = "flare razer landing";
+    static constexpr std::string_view kFlareRazerLandingSmallTemplate = "flare razer landing small";
+    static constexpr int kWarHornBufferFrames = 50;
+    static constexpr int kWarHornEndStep = 40;
+    static constexpr float kWarHornVolume = 0.8f;
+    enum class RelicUse { REFUSED, FREE, PAID };
+
+    bool BUFF_DOUBLE_WAND_PROJECTILES = false;
+    // The other buff flags the item switch sets (the rules that read them live with their owners).
+    bool BUFF_GLUBB_REPELLENT = false;
+    bool BUFF_LOOKING_GLASS = false;
+    bool BUFF_SUPER_KNOCKBACK = false;
+    bool BUFF_HORSESHOE = false;
+    bool BUFF_LUCKY_FOOD_CHARM = false;
+    bool BUFF_FAMILIAR_LEVEL_UP = false;
+    bool BUFF_LANTERN_GIFT = false;
+    bool BUFF_BERSERKER = false;
+    bool BUFF_GOLD_MAGNET = false;
+    bool BUFF_DROP_SPARK = false;
+    bool BUFF_LUCKY_MAGIC_VIAL = false;
+    bool BUFF_EARTH_RING = false;
+    bool BUFF_CHARM = false;
+    bool BUFF_POTION_BOOST = false;
+    bool BUFF_POP_ROCK = false;
+    bool SPECIAL_MOVE_GLIDE_CLOUD = false;
+    // Switches the flag an item gives (by the item's ID); false when no flag belongs to it.
+    bool SetBuffFlag(std::string_view itemId, bool on);
+    std::vector<engine::Handle<engine::SceneObject>> m_CurrentSpawnedItems;
+    engine::Handle<engine::SceneObject> m_MobileGear;
+    engine::Handle<engine::SceneObject> m_Coffer;
+    engine::Handle<engine::SceneObject> m_SmugglerSack;
+    engine::Handle<engine::SceneObject> m_WarHornSwirl;
+    engine::Handle<engine::SceneObject> m_FlareRazerEffect;   // none until the hero's template gives one
+    int WarHornEnemiesKilledInOne = 0;
+    int m_EnemiesKilledWithRisingDagger = 0;
+
+    // True when the relic was used (paid, or a free second horn).
+    bool UseRelic();
+    // What the relic of that ID starts (refused ones start nothing).
+    RelicUse ActOnRelic(std::string_view id);
+    void DestroyCurrentSpawnedItems();
+    bool SpawnPetRock();
+    bool SpawnMobileGear();
+    bool SpawnCoffer();
+    void SpawnMagicScrewdriver();
+    void SpawnBubbleFrog();
+    void StartGrimey();
+    void ActivateGrimeyCollider();
+    void SpawnGrimeyParticles();
+    void BlowWarHorn();
+    void StartWarHornSwirl();
+    void EndWarHornSwirl();
+    // How far the swirl's end probes move the hero up (down when negative).
+    float WarHornProbePush() const;
+    void OnWarHornHitEnemy(float enemyHealth);
+    void StartRisingDagger();
+    // The fixed step's dig along the dagger's path.
+    void RisingDaggerDigStep(int32_t stageStep);
+    void OnRisingDaggerHitEnemy(float enemyHealth);
+    void ThrowBoomerang();
+    void SpawnBKFireball(bool duringFlareRazer);
+    void StartFlareRazer();
+    void FlareRazerLand();
+    void SpawnFlareRazerFlames();
+    void InterruptFlareRazer(int newState);
+    void GetInsideSmugglerBag();
+    void StopArmadillo();
+    // An offset forward of the hero (x mirrored when facing left).
+    engine::Vec2 Forward(engine::Vec2 offset) const;
+
+    // ---------------------------------------------------------------- armour and buff effects (PlayerArmourEffects.cpp)
+    static constexpr std::string_view kDynamoGauntletEffectTemplate = "dynamo gauntlet effect";
+    engine::Handle<engine::SceneObject> m_DynamoGauntletEffect;
+    void DynamoEffect(bool right);
+    void ProcessDynamoGreavesParticles();
+    void GlideCloud();
+    void StopGlideCloud();
+    void StartArmadilloMove();
+    bool ShouldUseOrnatePlateAnimations() const;
+
+    // ---------------------------------------------------------------- shrink and regrow (PlayerShrink.cpp)
+    static constexpr int kShrunkFrames = 650;
+    static constexpr int kRegrowRetryFrames = 90;
+    bool m_Sacrifice = false;
+    void Shrink();
+    void FinishShrink();
+    void SetSmall(bool small);
+    bool IsAllowedToRegrow() const;
+    void ReGrow();
+    void FinishReGrow();
+    // The physics step's count while small; true when the hero began to regrow (the step ends).
+    bool ShrunkTimerStep();
+    void SacrificeItem(bool active);
+    void StartNewItemPrize();
+    bool IsDoingItemPrize() const { return GetCurrentAnimation().rfind("item prize", 0) == 0; }
+    void EndNewItemPrize();
+
     // ---------------------------------------------------------------- step side effects (PlayerSteps.cpp)
     static constexpr int kLookHoldFrames = 45;
     static constexpr float kLookShift = 6.0f;
@@ -725,6 +840,13 @@ private:
     void ReleaseFreeze();
     void FreezeBreakEffects();
     engine::RoutineHandle m_FreezeRoutine;
+    void PlayRelicSound(std::string_view sound, float volume) const;
+    // The ground and head points of the grown hero, and the tiny hero's (half of them).
+    void ApplySizePoints(bool small);
+    bool RegrowProbe(engine::Vec2 offset) const;
+    std::vector<engine::Vec2> m_NormalGroundPoints;
+    std::vector<engine::Vec2> m_NormalHeadPoints;
+    engine::SceneObject* MakeRelicObject(std::string_view templateName, engine::Vec2 offset, engine::SceneObject* parent);
     engine::Handle<engine::SceneObject> m_DigLevelObject;
     bool m_NoLevelLogged = false;
     bool m_PhasingLogged = false;

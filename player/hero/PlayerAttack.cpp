@@ -94,7 +94,9 @@ void Player::DeactivateAttack(bool deactivateBopAttack, bool deactivateSpecialAt
         SetActive(HitObject(name), false);
     }
     if (deactivateBopAttack) SetActive(HitObject(kBopAttack), false);
-    (void)deactivateSpecialAttacks;   // the special attacks come with the relics
+    if (deactivateSpecialAttacks) {
+        for (std::string_view name : {kGrimeyAttack, kRisingDaggerAttack, kHeadbuttAttack}) SetActive(HitObject(name), false);
+    }
 }
 
 bool Player::AirAttackConditionHolds() const
@@ -122,7 +124,13 @@ bool Player::BopAttackShouldBeLive() const
     return vy < kBopFallSpeed && m_DisableBopTimer == 0 && AirAttackConditionHolds();
 }
 
-void Player::UpdateHitBoxes() { SetActive(HitObject(kBopAttack), BopAttackShouldBeLive()); }
+void Player::UpdateHitBoxes()
+{
+    SetActive(HitObject(kBopAttack), BopAttackShouldBeLive());
+    SetActive(HitObject(kRisingDaggerAttack), IsState(RISING_DAGGER));
+    engine::SceneObject* grime = HitObject(kGrimeyAttack);
+    if (grime && grime->ActiveSelf() && !IsState(RELIC)) SetActive(grime, false);
+}
 
 engine::SceneObject* Player::GetCurrentAttack() const
 {
@@ -283,7 +291,11 @@ void Player::ProcessAttackCharge()
     if (!held || IsState(INSIDE_CELL) || !InputLive()) {
         if (m_AttackCharged) {
             if (m_Effects.playSound) m_Effects.playSound("player_smm_attack", 1.0f);
-            if (!SPECIAL_MOVE_ATTACK_CHARGE_FLARE_RAZER) LaunchDig(false, false);
+            if (SPECIAL_MOVE_ATTACK_CHARGE_FLARE_RAZER) {
+                StartFlareRazer();
+            } else {
+                LaunchDig(false, false);
+            }
         }
         StopCharge();
     } else if (m_AttackChargingTimer > 0) {

@@ -444,7 +444,11 @@ void Player::FreezeBreakEffects()
 
 // ---------------------------------------------------------------- the step
 
-void Player::HarmStep() { ProcessParticleEffect(); }
+void Player::HarmStep()
+{
+    ProcessParticleEffect();
+    ProcessDynamoGreavesParticles();
+}
 
 void Player::InvincibleFlashStep()
 {

@@ -16,6 +16,7 @@
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/GroundLinks.hpp"
 #include "player/hero/HeroGearLink.hpp"
+#include "player/hero/HeroHudLink.hpp"
 #include "player/hero/HeroWater.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
@@ -327,7 +328,7 @@ void Player::WaterAndMudScan()
             const engine::Vec2 point{p.x + dx, p.y + dy};
             // Any water counts here, falling water too, not only the water that carries the hero.
             if (!GroundLinks::SampleWater(point) && !HeroWater::TileAt(point)) continue;
-            if (gear.RelicSlotHasMud()) gear.ClearRelicSlotMud();
+            if (IHeroHudLink& hud = HeroHudLink::Current(); hud.MudCoverIndex() >= 0) hud.ClearMudCover();
             if (gear.WaterElectrocutesAt(point)) {
                 GetHurt(nullptr, kElectricWaterDamage, true, nullptr);
                 return;
@@ -348,7 +349,7 @@ bool Player::CanUseSuperDownthrust() const
 
 bool Player::CanUseGlideCloud() const
 {
-    if (!HeroGearLink::Current().HasGlideCloud(*this) || (s_ManualDownthrust && !m_Downthrusting) || m_IsSmall) return false;
+    if (!SPECIAL_MOVE_GLIDE_CLOUD || (s_ManualDownthrust && !m_Downthrusting) || m_IsSmall) return false;
     if (IsGrounded() || !IsState(AIR) || StateTimer(AIR) < kGlideCloudAirFrames) return false;
     return m_Body && m_Body->Velocity().y < kGlideCloudFall;
 }
@@ -375,11 +376,11 @@ void Player::DirectionDown()
     IHeroGearLink& gear = HeroGearLink::Current();
     if (IsState(ARMADILLO)) gear.TurnArmadilloRoll(*this, static_cast<int>(DIRECTION::DOWN));
     if (IsState(GLIDE_CLOUD) && StateTimer(GLIDE_CLOUD) > kGlideCloudStopFrames) {
-        gear.StopGlideCloud(*this);
+        StopGlideCloud();
     } else if (CanUseSuperDownthrust()) {
         PowerDig();
     } else if (CanUseGlideCloud()) {
-        gear.StartGlideCloud(*this);
+        GlideCloud();
     }
 }
 
@@ -402,9 +403,8 @@ void Player::RelicPressedDown()
         if (m_Effects.playSound) m_Effects.playSound(CHEAT_INMORTALMODE ? "ui_menu_confirm" : "ui_menu_error", 0.7f);
     }
     if (Frozen() || m_TimeSinceLastTeleport <= kRelicTeleportGap) return;
-    IHeroGearLink& gear = HeroGearLink::Current();
     if (!InputLive()) return;
-    if (!gear.UseRelic(*this)) gear.RelicCannotBeUsed();
+    if (!UseRelic()) HeroHudLink::Current().RelicCannotBeUsed();
 }
 
 void Player::UpdateVirtualButtons()

@@ -10,6 +10,9 @@
 #include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarLink.hpp"
+#include "player/hero/BerserkerBuff.hpp"
 #include "player/hero/CrushDetection.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/HeroWater.hpp"
@@ -25,6 +28,7 @@
 #include "player/PlayerReviveEffects.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageLinks.hpp"
+#include "stage/services/BuffActionLinks.hpp"
 #include "terrain/moving/FlameJump.hpp"
 
 namespace {
@@ -86,6 +90,8 @@ void AddHitObjects(engine::SceneObject& sprite)
         {Player::k180SlashAttack, {0.0f, 8.5f}, {82.0f, 24.0f}},   {Player::kDownAttack, {0.0f, -3.0f}, {24.0f, 36.0f}},
         {Player::kAirAttack, {0.0f, 12.0f}, {52.0f, 40.0f}},       {Player::kAirSideAttack, {23.0f, 8.5f}, {36.0f, 24.0f}},
         {Player::kBopAttack, {0.0f, -2.0f}, {16.0f, 8.0f}},        {Player::kSwingExtension, {0.0f, 0.0f}, {24.0f, 24.0f}},
+        {Player::kRisingDaggerAttack, {0.0f, 28.0f}, {16.0f, 12.0f}}, {Player::kGrimeyAttack, {24.0f, 8.5f}, {32.0f, 24.0f}},
+        {Player::kHeadbuttAttack, {0.0f, 26.0f}, {14.0f, 8.0f}},
     };
     const int layer = engine::Layers::NameToLayer("Player Attack");
     for (const HitBox& b : kBoxes) {
@@ -194,6 +200,7 @@ void Player::RegisterTemplate()
         auraEffects.renderer = &auraRenderer;
         root.AddComponent<PlayerInCellDirt>();
         auto& player = root.AddComponent<Player>();
+        root.AddComponent<BerserkerBuff>().player = &player;
         player.m_FlameJumpEffects = &auraEffects;
         player.autoStepFilter = engine::QueryFilter::Solid(stepLayers);
         player.m_Speed = v["speed"].AsFloat(player.m_Speed);
@@ -205,6 +212,16 @@ void Player::RegisterTemplate()
     });
     PlayerInput::RegisterTemplate();
     Vazovi::RegisterTemplate();
+    // The stage's buff switch sets the hero's flags and the bar's special foods.
+    BuffActionLinks::Hooks& buffs = BuffActionLinks::Current();
+    buffs.setHeroFlag = [](std::string_view itemId, bool on) {
+        Player* hero = StageController::CurrentHero();
+        return hero && hero->SetBuffFlag(itemId, on);
+    };
+    buffs.setSpecialFood = [](std::string_view foodId, bool on) {
+        IHealthBarLink* link = HealthBarLink::Current();
+        if (HealthBar* bar = link ? link->PlayerHealthBar() : nullptr) bar->SetSpecialFood(foodId, on);
+    };
     // The stage's flame-jump flag, each time it is set, shows or hides the hero's aura.
     StageLinks::StageHooks().flameJump = [](StageController& stage, bool on) {
         if (stage.m_Player && stage.m_Player->FlameJumpEffects()) stage.m_Player->FlameJumpEffects()->Toggle(on);

@@ -41,7 +41,7 @@ void TerrainHeroAnswers::Install()
     };
     terrain.prepareBounce = [](engine::SceneObject& object) {
         Player* hero = HeroOf(object);
-        if (hero && hero->IsState(Player::GLIDE_CLOUD)) HeroGearLink::Current().StopGlideCloud(*hero);
+        if (hero && hero->IsState(Player::GLIDE_CLOUD)) hero->StopGlideCloud();
     };
     terrain.bounceHero = [](engine::SceneObject& object, const TerrainPadLaunch& launch) {
         Player* hero = HeroOf(object);

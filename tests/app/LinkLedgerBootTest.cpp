@@ -54,6 +54,11 @@ const std::set<std::string_view> kStillOpen = {
     "StageLinks.stageGenerated", "StageLinks.poisonStage",
     // levelgen: the background grid and elements.
     "StageLinks.backgroundGenerator",
+    // items: the item actions of the buff switch (follow keys and eggs, vendors, leaderboards, figure
+    // companions, capsule bets, genie wishes, blueprints) are not built yet.
+    "BuffActionLinks.itemAction",
+    // enemies: the pooled "explosion trigger" with its blast settings is not built yet.
+    "BuffActionLinks.setUpWarHorn",
     // items: the bomb-vortex curse's stage effect.
     "StageLinks.bombVortex",
 };

@@ -441,7 +441,7 @@ TEST_F(InventoryTest, LuckyMagicVialComesAtLeastEveryThirdSingleSpend)
     Collectible::RegisterTemplates();
     Inventory& inv = MakeInventory();
     Player& hero = MakeHero();
-    HeroItemBuffs::Ensure(hero).BUFF_LUCKY_MAGIC_VIAL = true;
+    hero.BUFF_LUCKY_MAGIC_VIAL = true;
     RelicCollectible& relic = CarryRelic(inv, "FIRE_ROD", 6);
     auto potions = [&] {
         int n = 0;

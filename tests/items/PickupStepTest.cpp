@@ -91,7 +91,7 @@ TEST_F(PickupStepTest, TheGoldMagnetPullsFromTheStepAfterItSwitchesOn)
 {
     Collectible& gem = Place("Gem_new2", {40.0f, 0.0f});
     Player& hero = MakeHero({0.0f, 0.0f});
-    hero.GetObject().AddComponent<HeroItemBuffs>().BUFF_GOLD_MAGNET = true;
+    hero.BUFF_GOLD_MAGNET = true;
     if (hero.Body()) hero.Body()->SetKinematic(true);
     stage->m_Player = &hero;
     const engine::Vec3 before = gem.GetObject().Position();

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "player/hero/HeroGearLink.hpp"
+#include "player/hero/HeroHudLink.hpp"
+#include "player/hero/HeroRelicLink.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveContext.hpp"
 
@@ -47,20 +49,7 @@ public:
         return false;
     }
 
-    void RefreshRelicSlot() override { ++slotRefreshes; }
     void ShowContextButtons(bool up, bool down) override { contextButtons.emplace_back(up, down); }
-    void RelicCannotBeUsed() override { ++cannotUse; }
-    bool RelicSlotHasMud() const override { return mud; }
-    void ClearRelicSlotMud() override
-    {
-        mud = false;
-        ++mudClears;
-    }
-    bool UseRelic(Player&) override
-    {
-        if (relicUsable) ++relicUses;
-        return relicUsable;
-    }
     bool RingReady(const Player&, Ring) const override { return ringReady; }
     void RingOnHit(Player&, Ring ring) override { ringHits.push_back(ring); }
     void ReportChallengeValue(std::string_view challenge, int value) override { challenges.emplace_back(challenge, value); }
@@ -78,6 +67,34 @@ public:
     bool WaterElectrocutesAt(engine::Vec2) const override { return electricWater; }
 };
 
+// The display's relic slot and the slot's relic, counted on the gear recorder: while relicUsable a
+// bubble frog with magic sits in the slot, and each paid use counts.
+class SlotHud : public RecordedHeroHud {
+public:
+    explicit SlotHud(RecordingGear& gear) : m_Gear(gear) {}
+    void RefreshRelicSlot() override { ++m_Gear.slotRefreshes; }
+    void RelicCannotBeUsed() override { ++m_Gear.cannotUse; }
+    int MudCoverIndex() const override { return m_Gear.mud ? 0 : -1; }
+    void ClearMudCover() override
+    {
+        m_Gear.mud = false;
+        ++m_Gear.mudClears;
+    }
+
+private:
+    RecordingGear& m_Gear;
+};
+class SlotRelics : public IHeroRelics {
+public:
+    explicit SlotRelics(RecordingGear& gear) : m_Gear(gear) {}
+    std::string RelicId(const Player&) const override { return m_Gear.relicUsable ? "BUBBLE_FROG" : ""; }
+    int Magic(const Player&) const override { return 3; }
+    void ChangeMagic(Player&, int) override { ++m_Gear.relicUses; }
+
+private:
+    RecordingGear& m_Gear;
+};
+
 // Installs the recorder and a session on a run stage (difficulty features are off in the hub).
 class GearScope {
 public:
@@ -87,11 +104,15 @@ public:
     GearScope()
     {
         HeroGearLink::Install(&gear);
+        HeroHudLink::Set(&hud);
+        HeroRelicLink::Install(&relics);
         SaveContext::SetSession(&runStage);
     }
     ~GearScope()
     {
         HeroGearLink::Install(nullptr);
+        HeroHudLink::Set(nullptr);
+        HeroRelicLink::Install(nullptr);
         SaveContext::SetSession(nullptr);
         for (int id = 0; id < DifficultySettings::kIdCount; ++id) {
             DifficultySettings::SetFeature(static_cast<DifficultySettings::ID>(id), false);
@@ -101,6 +122,8 @@ public:
     GearScope& operator=(const GearScope&) = delete;
 
     RecordingGear gear;
+    SlotHud hud{gear};
+    SlotRelics relics{gear};
     RunStage runStage;
 };
 

@@ -1,0 +1,47 @@
+#include "gear/GearHeroRelics.hpp"
+
+#include "items/Inventory.hpp"
+#include "items/ItemsLinks.hpp"
+#include "items/RelicCollectible.hpp"
+#include "items/UpgradeItem.hpp"
+#include "player/hero/Player.hpp"
+
+namespace {
+const RelicCollectible* HeldRelic(const Player& hero)
+{
+    const Inventory* inventory = hero.PlayerIndex() == 2 ? Inventory::Player2Inventory : Inventory::Player1Inventory;
+    return inventory ? inventory->CurrentRelic() : nullptr;
+}
+} // namespace
+
+std::string GearHeroRelics::RelicId(const Player& hero) const
+{
+    const RelicCollectible* relic = HeldRelic(hero);
+    return relic && relic->Item() ? relic->Item()->m_ID : std::string();
+}
+
+int GearHeroRelics::RelicMagicTotal(const Player& hero) const
+{
+    const RelicCollectible* relic = HeldRelic(hero);
+    return relic && relic->Item() ? relic->Item()->m_MagicTotal : 0;
+}
+
+int GearHeroRelics::Magic(const Player& hero) const { return Inventory::GetCurrentMagic(hero.PlayerIndex()); }
+
+void GearHeroRelics::ChangeMagic(Player& hero, int difference)
+{
+    bool changed = false;
+    Inventory::ChangeCurrentMagic(difference, changed, hero.PlayerIndex(), true);
+}
+
+bool GearHeroRelics::InfiniteMagic(const Player&) const
+{
+    const ItemsRunState run = ItemsRunLink::Current();
+    return (run.hasLevel && run.levelIsInfiniteMagicZone) || run.stageIsInfiniteMagicWell;
+}
+
+bool GearHeroRelics::LastRelicUsesGenieMagic(const Player& hero) const
+{
+    const RelicCollectible* relic = HeldRelic(hero);
+    return relic && relic->UseGenieMagic;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Gear's answers to the hero's relic use: the slot's relic and its magic come from the inventory.
+// The relic objects themselves (rods, wands, gear, coffer and the rest) are not built yet, so each
+// of their calls answers none and the hero refuses that relic without paying.
+#include "player/hero/HeroRelicLink.hpp"
+
+class GearHeroRelics : public IHeroRelics {
+public:
+    std::string RelicId(const Player& hero) const override;
+    int RelicMagicTotal(const Player& hero) const override;
+    int Magic(const Player& hero) const override;
+    void ChangeMagic(Player& hero, int difference) override;
+    bool InfiniteMagic(const Player& hero) const override;
+    bool LastRelicUsesGenieMagic(const Player& hero) const override;
+};
