@@ -97,6 +97,9 @@ public:
     bool HasPortal() const;
     bool NextLevelHasPortal() const;
     bool IsPointInPortal(engine::Vec3 position) const;
+    bool IsPointInPortal(engine::Vec2 worldPoint) const override { return IsPointInPortal(engine::Vec3{worldPoint.x, worldPoint.y, 0.0f}); }
+    // Every portal end builds its opening, in the order the room placed them.
+    void BuildPortals() override;
 
     // Builds one chunk cell (x, y as placed); answers the object made, or nullptr.
     engine::SceneObject* CreateObject(std::string_view layer, const std::string& name, int xT, int yT, int rotation,
