@@ -221,6 +221,9 @@ public:
     IWarpDoor* m_WarpDoor = nullptr;
     // Turns the warp door of a side room reached through one towards the room's middle.
     void AddWarpDoorToSideRoom();
+    // This side room's door faces the room's middle and leads back to the front room; the front
+    // room's door leads here and takes the same mirroring.
+    void CoupleWarpDoorWith(const Level& front);
     // What the stage generator filtered this room's chunk by (main-path rooms).
     std::vector<std::string> m_ThemeFilter;
     std::vector<std::string> m_BannedFilter;

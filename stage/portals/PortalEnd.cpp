@@ -13,6 +13,7 @@
 #include "engine/render/SpriteMask.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "levelgen/Level.hpp"
+#include "stage/StageController.hpp"
 #include "stage/portals/PortalBehind.hpp"
 #include "stage/portals/PortalMasker.hpp"
 #include "terrain/AutoTile.hpp"
@@ -549,4 +550,21 @@ bool PortalEnd::TryGetPortalFromEffector(const engine::Collider& collider, Porta
     if (!object.CompareTag(kPortalTag) || !object.GetComponent<engine::PlatformEffector>()) return false;
     out = object.GetComponentInParent<PortalEnd>(true);
     return out != nullptr;
+}
+
+bool PortalEnd::AnyHalfwayNear(engine::Vec2 point, float radius)
+{
+    const StageController* stage = StageController::Instance();
+    if (!stage) return false;
+    for (const Level* level : stage->levels) {
+        if (!level) continue;
+        for (const IPortalEnd* end : level->m_PortalEnds) {
+            const auto* portal = dynamic_cast<const PortalEnd*>(end);
+            if (!portal || !portal->IsLinked()) continue;
+            const float dx = portal->HalfwayWorld.x - point.x;
+            const float dy = portal->HalfwayWorld.y - point.y;
+            if (dx * dx + dy * dy < radius * radius) return true;
+        }
+    }
+    return false;
 }

@@ -51,6 +51,8 @@ public:
     void BuildPortal() override;
     engine::Vec3 GetHalfwayPosition() const;
     bool IsPointInPortal(engine::Vec3 point) const override;
+    // A built portal of the stage's levels has its halfway point within radius of the point.
+    static bool AnyHalfwayNear(engine::Vec2 point, float radius);
     // The portal behind an exit platform (a "portal"-tagged collider with a platform effector).
     static bool TryGetPortalFromEffector(const engine::Collider& collider, PortalEnd*& out);
 

@@ -6,12 +6,20 @@
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "stage/doors/BouncyTeleportExit.hpp"
+#include "stage/doors/LanternElectricField.hpp"
+#include "stage/doors/TrapDoor.hpp"
+#include "stage/doors/WarpDoor.hpp"
 #include "stage/portals/PortalEnd.hpp"
 #include "stage/portals/Teleporter.hpp"
 
 void PortalsInstall::RegisterTemplates()
 {
     PortalEnd::RegisterTemplates();
+    WarpDoor::RegisterTemplate();
+    TrapDoor::RegisterTemplate();
+    BouncyTeleportExit::RegisterTemplate();
+    LanternElectricField::RegisterTemplate();
     // The splash of a pass: red or blue by the portal's primary end, small or big. Each plays
     // "splash" once and goes back to its pool.
     for (const char* colour : {"red", "blue"}) {

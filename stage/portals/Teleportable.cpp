@@ -3,7 +3,9 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/links/HeroLink.hpp"
 #include "stage/StageController.hpp"
+#include "stage/portals/IPortalHero.hpp"
 #include "stage/portals/PortalLinks.hpp"
 
 Teleportable::BehindPortalData::BehindPortalData(engine::SpriteRenderer* r, std::string layer, int order)
@@ -100,4 +102,12 @@ void Teleportable::DefaultOnTeleport(const OnTeleportData& data)
 void Teleportable::SetSpriteRenderersActive(bool active)
 {
     if (engine::SpriteRenderer* r = mainMaskedSprite.Get()) r->SetEnabled(active);
+}
+
+IPortalHero* IPortalHero::OfStageHero(int index)
+{
+    const StageController* stage = StageController::Instance();
+    IHeroLink* link = stage ? stage->Hero(index) : nullptr;
+    auto* component = dynamic_cast<engine::Component*>(link);
+    return component ? component->GetObject().GetComponent<IPortalHero>() : nullptr;
 }

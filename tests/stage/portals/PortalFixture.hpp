@@ -37,6 +37,10 @@ public:
         sortingLayer = std::string(layer);
         sortingOrder = order;
     }
+    engine::Vec3 HeroPosition() const override { return position; }
+    void MoveTo(engine::Vec3 p) override { position = p; }
+
+    engine::Vec3 position;
 
     bool facingLeft = false;
     bool invincible = false;
