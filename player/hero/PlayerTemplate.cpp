@@ -125,8 +125,9 @@ void AddTeleportable(engine::SceneObject& root, engine::Rigidbody& body, Player&
     t.entranceThresholdRight = v["entranceThresholdRight"].AsInt(4);
     t.entranceThresholdUp = v["entranceThresholdUp"].AsInt(0);
     t.entranceThresholdDown = v["entranceThresholdDown"].AsInt(2);
+    t.pushOutOfCollision = v["pushOutOfCollision"].AsBool(true);
     t.horizontalBounds = v["horizontalBounds"].AsFloat(6.0f);
-    t.verticalBounds = engine::Vec2{v["verticalBoundsBelow"].AsFloat(0.0f), v["verticalBoundsAbove"].AsFloat(20.0f)};
+    t.verticalBounds = engine::Vec2{v["verticalBoundsBelow"].AsFloat(0.0f), v["verticalBoundsAbove"].AsFloat(18.0f)};
     t.clampWithinPortal = v["clampWithinPortal"].AsBool(true);
     t.clampHorizontalBounds = v["clampHorizontalBounds"].AsFloat(6.0f);
     t.clampVerticalBounds = v["clampVerticalBounds"].AsFloat(10.0f);
