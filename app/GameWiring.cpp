@@ -29,6 +29,7 @@
 #include "stage/doors/DoorsInstall.hpp"
 #include "stage/flow/TunnelLoop.hpp"
 #include "stage/maze/MazeInstall.hpp"
+#include "stage/portals/PortalsInstall.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/TileSetLibrary.hpp"
@@ -45,6 +46,7 @@ void RegisterGame()
     EndOfStageTrigger::RegisterTemplate();
     TunnelLoop::RegisterTemplates();
     DoorsInstall();
+    PortalsInstall::RegisterTemplates();
     StageController::InstallLevelEntry();
     MazeInstall();
     StageInstall::InstallLinks();

@@ -20,6 +20,8 @@
 #include "enemies/ground/Skeleton.hpp"
 #include "enemies/ground/SpitterBullet.hpp"
 #include "enemies/hive/BugSpitterManager.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "enemies/framework/DoDamage.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/health/HealthBar.hpp"
@@ -27,6 +29,7 @@
 #include "player/hero/HeroHudLink.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/LevelEntryLinks.hpp"
+#include "stage/doors/LanternElectricField.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "terrain/moving/MovingHeroLink.hpp"
@@ -102,6 +105,21 @@ void InstallLinks()
     HazardHeroLinksInstall();
     HeroStageLinksInstall();
     TerrainObjectAnswersInstall();
+    // A lantern field's electricity shocks the hero once; the field then goes.
+    LanternFieldLinks::Get().addShock = [](LanternElectricField& field) {
+        engine::SceneObject& shock = field.GetObject().CreateChild("electricity");
+        engine::BoxCollider& box = shock.AddComponent<engine::BoxCollider>();
+        box.SetSize({16.0f, 48.0f});
+        box.SetOffset({0.0f, 24.0f});
+        box.SetTrigger(true);
+        DoDamage& damage = shock.AddComponent<DoDamage>();
+        damage.m_Electrocutes = true;
+        damage.m_DamagePoints = 1;
+        engine::Handle<LanternElectricField> handle(&field);
+        damage.m_PlayerEvent.Add([handle](Player*) {
+            if (LanternElectricField* f = handle.Get()) f->OnElectrocutePlayer();
+        });
+    };
 }
 
 } // namespace EnemiesInstall

@@ -8,4 +8,6 @@ public:
     virtual ~IPortalEnd() = default;
     // The world point lies inside this portal end.
     virtual bool IsPointInPortal(engine::Vec3 position) const = 0;
+    // Builds the opening at the room's first activation (an end already linked does nothing).
+    virtual void BuildPortal() {}
 };

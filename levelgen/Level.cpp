@@ -206,6 +206,15 @@ bool Level::NextLevelHasPortal() const
     return level && level->HasPortal();
 }
 
+void Level::BuildPortals()
+{
+    // Copy: building an end never adds ends, but a bad one may be dropped by its own object.
+    const std::vector<IPortalEnd*> ends = m_PortalEnds;
+    for (IPortalEnd* end : ends) {
+        if (end) end->BuildPortal();
+    }
+}
+
 bool Level::IsPointInPortal(engine::Vec3 position) const
 {
     for (const IPortalEnd* end : m_PortalEnds) {

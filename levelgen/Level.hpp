@@ -97,6 +97,9 @@ public:
     bool HasPortal() const;
     bool NextLevelHasPortal() const;
     bool IsPointInPortal(engine::Vec3 position) const;
+    bool IsPointInPortal(engine::Vec2 worldPoint) const override { return IsPointInPortal(engine::Vec3{worldPoint.x, worldPoint.y, 0.0f}); }
+    // Every portal end builds its opening, in the order the room placed them.
+    void BuildPortals() override;
 
     // Builds one chunk cell (x, y as placed); answers the object made, or nullptr.
     engine::SceneObject* CreateObject(std::string_view layer, const std::string& name, int xT, int yT, int rotation,
@@ -218,6 +221,9 @@ public:
     IWarpDoor* m_WarpDoor = nullptr;
     // Turns the warp door of a side room reached through one towards the room's middle.
     void AddWarpDoorToSideRoom();
+    // This side room's door faces the room's middle and leads back to the front room; the front
+    // room's door leads here and takes the same mirroring.
+    void CoupleWarpDoorWith(const Level& front);
     // What the stage generator filtered this room's chunk by (main-path rooms).
     std::vector<std::string> m_ThemeFilter;
     std::vector<std::string> m_BannedFilter;

@@ -13,6 +13,7 @@
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/ILevelEnemy.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/siderooms/IWarpDoor.hpp"
 #include "terrain/objects/InsideWallSecret.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "levelgen/WallCrack.hpp"
@@ -349,9 +350,13 @@ engine::SceneObject* Level::BuildSpecialCell(const std::string& name, int xT, in
         return nullptr;   // built whole here; the steps after building do not apply
     }
     if (name == "WarpDoor") {
-        // Warp doors come with the stage's doors and portals.
-        LogMissingTemplate(name);
-        return nullptr;
+        if (!context.FindObjectTemplate(name)) {
+            LogMissingTemplate(name);
+            return nullptr;
+        }
+        engine::SceneObject* door = InstantiateObjectAtGridPosition(name, xT, yT, flippedX, 0);
+        if (IWarpDoor* warp = door ? door->GetComponent<IWarpDoor>() : nullptr) warp->Init(*this, m_IsSideRoom);
+        return door;
     }
     handled = false;
     return nullptr;

@@ -479,8 +479,7 @@ void SideRoomLists(Element kind, bool shopCanBeAmbush, bool warp, StringLists& r
 
 void CoupleWarpDoorsAndSacrifice(const SideRoomKind& k, const Level& prev, Level& level, bool warp)
 {
-    // The doors are pointed at each other once rooms place them; the new one faces its room already.
-    if (warp) level.AddWarpDoorToSideRoom();
+    if (warp) level.CoupleWarpDoorWith(prev);
     if (k.kind == Element::SACRIFICE && !prev.m_IsSideRoom) level.m_IsSacrificeRoom = true;
 }
 

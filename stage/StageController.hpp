@@ -30,6 +30,7 @@
 #include "stage/StageLevelContext.hpp"
 #include "stage/StageLinks.hpp"
 #include "stage/StageMusic.hpp"
+#include "stage/portals/SavedLayerStore.hpp"
 
 class Level;
 class Player;
@@ -154,6 +155,12 @@ public:
     void UnloadBundles();
 
     int32_t Timer() const { return m_Timer; }
+    // The behind-portal layers saved per teleportable; every read drops destroyed teleportables.
+    SavedLayerStore& SavedLayerDatasPerTeleportable()
+    {
+        m_SavedLayerDatasPerTeleportable.DropDestroyed();
+        return m_SavedLayerDatasPerTeleportable;
+    }
 
     // Builds one level's tiles: its stored cells, the first dirt borders, its activation (levels 0
     // and 1 of a run stage), the wall masks and borders, then its dressing. Waits a frame between
@@ -198,6 +205,7 @@ public:
     int32_t m_TotalGearsCollectedInStage = 0;
     TimeScaleBypass::FreezeList m_FreezeList;
     int32_t m_Timer = 0;
+    SavedLayerStore m_SavedLayerDatasPerTeleportable;
     std::vector<IStageEnemy*> m_EnemyList;
     int32_t m_TotalPlacedGemsValue = 0;
     int32_t m_DamageTakenInStage = 0;

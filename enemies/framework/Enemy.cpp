@@ -13,6 +13,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
+#include "stage/portals/Teleportable.hpp"
 #include "stage/StageController.hpp"
 #include "stage/doors/Door.hpp"
 #include "stage/session/SessionServices.hpp"
@@ -148,6 +149,7 @@ void Enemy::OnStart()
         });
     }
     if (WaitsForAmbush()) GetObject().SetActive(false);
+    m_Teleportable = GetObject().GetComponent<Teleportable>();
     m_Id = IDCount++;
     m_EnemyLayer = engine::Layers::LayerToName(GetObject().Layer());
     if (m_EnemyLayer == kCollectibleLayer) m_EnemyLayer = std::string(kEnemySolidLayer);
@@ -186,6 +188,9 @@ void Enemy::Step()
         inactiveTimer -= 1.0f;
         return;
     }
+
+    // A pushed enemy passes portals at its push velocity, not its body's.
+    if (Teleportable* t = m_Teleportable.Get()) t->ProcessOverrideTeleportableVel(IsPushed(), m_CurrentPushedVelocity);
 
     StageController* stage = StageController::Instance();
     if (!m_HasEncounteredEnemy && stage && m_EncounterDetectTime == stage->m_Timer % kEncounterPhases &&

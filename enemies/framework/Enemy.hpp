@@ -31,6 +31,7 @@ class Rigidbody;
 class SpriteRenderer;
 }
 
+class Teleportable;
 class Enemy : public engine::Component, public ILevelEnemy, public IStageEnemy, public IDigEnemy, public IAmbushEnemy,
               public IResetTarget {
 public:
@@ -213,6 +214,8 @@ public:
     DoDamage* m_DoDamageCausingDeath = nullptr;
     engine::Vec3 m_LastPosition;
     engine::Vec2 m_CurrentPushedVelocity;
+    // The enemy's teleportable, when its template gives it one (found at start).
+    engine::Handle<Teleportable> m_Teleportable;
     engine::Color m_SpawnEffectCol = engine::Color::White();
     engine::MaterialPtr m_SaveNormalMaterial;
     int m_LogicDelayTimer = 0;

@@ -13,3 +13,12 @@ void Level::AddWarpDoorToSideRoom()
     // The door faces the room's middle.
     m_WarpDoor->SetFlipX(m_WarpDoor->LocalPosition().x > 16.0f * static_cast<float>(m_Width) * 0.5f);
 }
+
+void Level::CoupleWarpDoorWith(const Level& front)
+{
+    AddWarpDoorToSideRoom();
+    if (!m_WarpDoor || !front.m_WarpDoor) return;
+    front.m_WarpDoor->SetWarpLevel(this);
+    front.m_WarpDoor->SetFlipX(m_WarpDoor->FlipX());
+    m_WarpDoor->SetWarpLevel(&front);
+}

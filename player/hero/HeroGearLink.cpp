@@ -3,6 +3,7 @@
 #include "engine/core/World.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/links/LinkLedger.hpp"
+#include "stage/portals/PortalEnd.hpp"
 
 void IHeroGearLink::ReleaseBubble(engine::SceneObject& bubble, engine::Vec2 velocity, bool popAtOnce)
 {
@@ -11,6 +12,11 @@ void IHeroGearLink::ReleaseBubble(engine::SceneObject& bubble, engine::Vec2 velo
         return;
     }
     if (auto* body = bubble.GetComponent<engine::Rigidbody>()) body->SetVelocity(velocity);
+}
+
+bool IHeroGearLink::PortalHalfwayNear(engine::Vec2 point, float radius) const
+{
+    return PortalEnd::AnyHalfwayNear(point, radius);
 }
 
 namespace HeroGearLink {

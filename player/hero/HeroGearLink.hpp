@@ -66,7 +66,7 @@ public:
     // The explorer stands in the level landed in: the camera looks a little lower.
     virtual bool CurrentLevelHasSpelunker() const { return false; }
     // A portal end's halfway point lies within radius of the point (landing dust is masked there).
-    virtual bool PortalHalfwayNear(engine::Vec2 /*point*/, float /*radius*/) const { return false; }
+    virtual bool PortalHalfwayNear(engine::Vec2 point, float radius) const;
 
     // The armadillo roll keeps an enemy's hit for later unless it must hurt now.
     virtual bool IsEnemy(const engine::SceneObject& /*object*/) const { return false; }

@@ -38,6 +38,7 @@ class IDamageSource;
 class MultiplayerOnScreenHandler;
 class PlayerSorting;
 class SpikeCollisions;
+class Teleportable;
 
 class Player : public engine::Component, public IPlayerInputHandlers, public IHeroLink {
 public:
@@ -187,6 +188,8 @@ public:
     bool m_WillDie = false;
     int m_TimeSinceWillDie = 0;
     int m_TimeSinceLastTeleport = 100;
+    // The hero's own teleportable (on its object; set by its template).
+    Teleportable* m_Teleportable = nullptr;
     bool m_IsSmall = false;
     int m_ShrunkTimer = 0;
 
@@ -644,6 +647,7 @@ public:
     void RepositionPlayerAtLevelEdge(ILevelLink& level, CameraPanningDirection edge, float margin) override;
     engine::SpriteRenderer* SpriteRenderer() const override;
     PlayerSortingLink* Sorting() const override;
+    int TimeSinceMovingIntoPortal() const override;
 
 
     // ---------------------------------------------------------------- contacts, ground and landing

@@ -10,6 +10,7 @@
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
+#include "stage/portals/Teleportable.hpp"
 
 namespace {
 // The trigger lines sit this far inside the camera margins.
@@ -18,9 +19,16 @@ constexpr float kBorderInset = 14.0f;
 constexpr float kSoftCeilingInset = 12.0f;
 constexpr float kSoftCeilingBrake = 0.85f;
 constexpr float kCellUnits = 16.0f;
+// Steps after leaving a ceiling portal's trigger during which the top lets the hero through.
+constexpr int kTopTeleporterGraceFrames = 2;
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 } // namespace
+
+int Player::TimeSinceMovingIntoPortal() const
+{
+    return m_Teleportable ? m_Teleportable->TimeSinceMovingIntoPortal() : IHeroLink::TimeSinceMovingIntoPortal();
+}
 
 void Player::DetectCameraTransitionTrigger()
 {
@@ -50,7 +58,11 @@ void Player::DetectCameraTransitionTrigger()
         }
     } else if (p.y > top) {
         if (camera->CheckForLevelChangeUp(*this) || IsInBouncingCoffer() || !m_Body) return;
-        // Top teleporters, which also let the hero through, are not placed yet.
+        // Just out of a ceiling portal's trigger, the hero may still rise through the level's top.
+        if (m_Teleportable &&
+            Teleportable::StageStep() - m_Teleportable->LastFrameInsideTopTeleporterTriggerForPlayer <= kTopTeleporterGraceFrames) {
+            return;
+        }
         const bool rising = m_Body->Velocity().y > 0.0f;
         const bool runStage = StageLink::StageNumber() != 0;
         if (!rising || !runStage) return;

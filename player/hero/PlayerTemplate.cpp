@@ -18,6 +18,9 @@
 #include "player/hero/HeroWater.hpp"
 #include "player/hero/MazeHeroLink.hpp"
 #include "player/hero/TerrainHeroAnswers.hpp"
+#include "player/hero/HeroPortalAnswers.hpp"
+#include "stage/portals/PortalLinks.hpp"
+#include "stage/portals/Teleportable.hpp"
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/PlayerInCellDirt.hpp"
@@ -113,6 +116,33 @@ void AddPoints(engine::SceneObject& parent, std::string_view prefix, const std::
 }
 } // namespace
 
+namespace {
+// The hero passes portals in every theme; its own values come from its template data.
+void AddTeleportable(engine::SceneObject& root, engine::Rigidbody& body, Player& player, const engine::Value& v)
+{
+    HeroPortalAnswers& answers = root.AddComponent<HeroPortalAnswers>();
+    answers.m_Player = &player;
+    Teleportable& t = root.AddComponent<Teleportable>();
+    t.isDelvar = true;
+    t.player = &answers;
+    t.body = &body;
+    t.useDefaultTeleportBehaviour = v["useDefaultTeleportBehaviour"].AsBool(true);
+    t.entranceThresholdLeft = v["entranceThresholdLeft"].AsInt(4);
+    t.entranceThresholdRight = v["entranceThresholdRight"].AsInt(4);
+    t.entranceThresholdUp = v["entranceThresholdUp"].AsInt(0);
+    t.entranceThresholdDown = v["entranceThresholdDown"].AsInt(2);
+    t.pushOutOfCollision = v["pushOutOfCollision"].AsBool(true);
+    t.horizontalBounds = v["horizontalBounds"].AsFloat(6.0f);
+    t.verticalBounds = engine::Vec2{v["verticalBoundsBelow"].AsFloat(0.0f), v["verticalBoundsAbove"].AsFloat(18.0f)};
+    t.clampWithinPortal = v["clampWithinPortal"].AsBool(true);
+    t.clampHorizontalBounds = v["clampHorizontalBounds"].AsFloat(6.0f);
+    t.clampVerticalBounds = v["clampVerticalBounds"].AsFloat(10.0f);
+    t.playsSound = v["playsSound"].AsBool(true);
+    t.postTeleportDelay = v["postTeleportDelay"].AsInt(4);
+    player.m_Teleportable = &t;
+}
+} // namespace
+
 void Player::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value& v) {
@@ -201,6 +231,7 @@ void Player::RegisterTemplate()
         root.AddComponent<PlayerInCellDirt>();
         auto& player = root.AddComponent<Player>();
         root.AddComponent<BerserkerBuff>().player = &player;
+        AddTeleportable(root, body, player, v["teleportable"]);
         player.m_FlameJumpEffects = &auraEffects;
         player.autoStepFilter = engine::QueryFilter::Solid(stepLayers);
         player.m_Speed = v["speed"].AsFloat(player.m_Speed);

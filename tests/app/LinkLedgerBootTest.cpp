@@ -61,6 +61,10 @@ const std::set<std::string_view> kStillOpen = {
     "BuffActionLinks.setUpWarHorn",
     // items: the bomb-vortex curse's stage effect.
     "StageLinks.bombVortex",
+    // gear: the fishing rod and the mobile gears that portals leave alone are not built yet.
+    "PortalLinks.isFishingRod", "PortalLinks.isMobileGearCarryingHero",
+    // player: the hero's phasing form, whose attack colliders pass portals, is not built yet.
+    "PortalLinks.isPhasingForm",
 };
 
 std::set<std::string> BuiltFolders()

@@ -13,9 +13,12 @@ class FakeWarpDoor : public IWarpDoor {
 public:
     engine::Vec3 LocalPosition() const override { return position; }
     void SetFlipX(bool flipped) override { flip = flipped; }
+    bool FlipX() const override { return flip.value_or(false); }
+    void SetWarpLevel(const Level* level) override { warpLevel = level; }
 
     engine::Vec3 position{};
     std::optional<bool> flip;
+    const Level* warpLevel = nullptr;
 };
 
 class WarpDoorRoomTest : public engine::test::WorldTest {};
@@ -51,4 +54,24 @@ TEST_F(WarpDoorRoomTest, ARoomWithoutItsDoorIsReported)
     level.AddWarpDoorToSideRoom();
     EXPECT_EQ(log.Count("Room  secrets_4 was selected with warp door as a required element, but none was found."), 1);
     EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "Room  secrets_4"));
+}
+
+TEST_F(WarpDoorRoomTest, TheDoorsOfAPairLeadToEachOtherWithTheSideRoomsMirroring)
+{
+    for (float x : {40.0f, 300.0f}) {
+        Level& front = world.CreateObject("front").AddComponent<Level>();
+        Level& side = world.CreateObject("side").AddComponent<Level>();
+        side.m_Width = 20;
+        FakeWarpDoor frontDoor;
+        FakeWarpDoor sideDoor;
+        sideDoor.position = engine::Vec3{x, -48.0f, 0.0f};
+        front.m_WarpDoor = &frontDoor;
+        side.m_WarpDoor = &sideDoor;
+        side.CoupleWarpDoorWith(front);
+        EXPECT_EQ(frontDoor.warpLevel, &side) << x;
+        EXPECT_EQ(sideDoor.warpLevel, &front) << x;
+        EXPECT_EQ(frontDoor.flip, std::optional<bool>(x > 160.0f)) << x;
+        front.m_WarpDoor = nullptr;
+        side.m_WarpDoor = nullptr;
+    }
 }
