@@ -15,6 +15,8 @@
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
+#include "levelgen/dressing/LevelDressing.hpp"
+#include "levelgen/dressing/SideRoomOpening.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/LevelEntryLinks.hpp"
@@ -80,6 +82,17 @@ void InstallGroundLinks()
 }
 
 // The tunnel moves the chain with the hero.
+// A side room's chest swap weighs the hero's health; the genie's gem wish reads the big gems.
+void InstallDressingLinks()
+{
+    SideRoomOpeningLinks::Get().healthNeed = [] { return Modifiers::CheckHealthPercentageNeed(); };
+    LevelDressingLinks::Get().gemOf = [](engine::SceneObject& object) -> std::optional<LevelDressingLinks::GEM> {
+        const Collectible* pickup = object.GetComponent<Collectible>();
+        if (!pickup) return std::nullopt;
+        return LevelDressingLinks::GEM{pickup->VALUE, pickup->m_IsBigGem, {pickup->m_XT, pickup->m_YT}};
+    };
+}
+
 void InstallTunnelLinks()
 {
     TunnelLinks::Hooks& tunnel = TunnelLinks::Get();
@@ -210,6 +223,7 @@ void InstallLinks()
         if (Collectible* pickup = object.GetComponent<Collectible>()) pickup->Collect();
     };
     InstallGroundLinks();
+    InstallDressingLinks();
     InstallTerrainObjectAnswers();
     InstallTunnelLinks();
     InstallRunEndLinks();

@@ -48,6 +48,9 @@ const std::set<std::string_view> kStillOpen = {
     // items and stage: a key of the follow chain flying to a path door's keyhole, and the door's
     // animated "open" ("Follow items behind the hero: …").
     "PathDoorLinks.chainKeys", "PathDoorLinks.playOpen", "PathDoorLinks.travelToKeyhole",
+    // items: what counts as a chest in a side room's swap (the chests of "Follow items behind the
+    // hero: …").
+    "SideRoomOpeningLinks.isChest",
     // levelgen: the drill flyby chunk list and the flyby scenes; no issue builds them yet.
     "StageFlowLinks.drillFlybyCount",
     // items: the floating genie orb ("The genie: wishes and curses, its lamp and visit, the way into

@@ -12,6 +12,8 @@
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/RoomExit.hpp"
+#include "levelgen/dressing/LevelDressing.hpp"
+#include "levelgen/dressing/SideRoomOpening.hpp"
 #include "items/RelicCollectible.hpp"
 #include "stage/RunCompletion.hpp"
 #include "stage/StageFlowLinks.hpp"
@@ -328,4 +330,34 @@ TEST_F(ItemsServicesTest, TheHerosChainAndTheDropRulesShapeTheStage)
     EXPECT_FLOAT_EQ(StageItemsHooks::Current().ChestReplacedByClochePercentage(true),
                     Modifiers::GetChestReplacedByClochePercentage(true));
     stage->m_Player = nullptr;
+}
+
+// A side room's chest swap weighs the hero's health, and the genie's gem wish sees a pickup's gem.
+TEST_F(ItemsServicesTest, TheRoomDressingReadsTheHerosHealthAndThePickupsGems)
+{
+    ItemsInstall::InstallLinks();
+    const int32_t startHealth = StageController::health;
+    struct Case {
+        int halfPips;
+        float need;
+    };
+    for (const Case& c : {Case{8, 0.0f}, Case{6, 0.0f}, Case{5, 20.0f}, Case{1, 100.0f}, Case{0, 100.0f}}) {
+        StageController::health = c.halfPips;
+        EXPECT_FLOAT_EQ(SideRoomOpeningLinks::Get().healthNeed(), c.need) << c.halfPips << " half pips";
+    }
+    StageController::health = startHealth;
+
+    engine::SceneObject& gem = world.CreateObject("Gem_big_1");
+    Collectible& pickup = gem.AddComponent<Collectible>();
+    pickup.VALUE = 75;
+    pickup.m_IsBigGem = true;
+    pickup.m_XT = 6;
+    pickup.m_YT = 4;
+    const std::optional<LevelDressingLinks::GEM> seen = LevelDressingLinks::Get().gemOf(gem);
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->value, 75);
+    EXPECT_TRUE(seen->isBigGem);
+    EXPECT_EQ(seen->cell.x, 6);
+    EXPECT_EQ(seen->cell.y, 4);
+    EXPECT_FALSE(LevelDressingLinks::Get().gemOf(world.CreateObject("not a pickup")).has_value());
 }
