@@ -1,5 +1,6 @@
 #include "items/ItemsInstall.hpp"
 
+#include "enemies/air/SporeEnemy.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "items/Collectible.hpp"
 #include "items/HeroItemBuffs.hpp"
@@ -19,6 +20,7 @@
 #include "levelgen/dressing/SideRoomOpening.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "player/hero/Player.hpp"
+#include "save/DifficultySettings.hpp"
 #include "stage/LevelEntryLinks.hpp"
 #include "stage/RunCompletion.hpp"
 #include "stage/StageController.hpp"
@@ -208,6 +210,20 @@ void InstallLinks()
     static ItemsStageHooks s_StageHooks;
     StageItemsHooks::Set(&s_StageHooks);
     Player::CreateDeathBags = [] { return ItemsRunHooks::OnHeroDeath(); };
+    // A hit costs the hero the last follow item, or all of them under the difficulty feature; a
+    // spore's hit costs none.
+    Player::DropFollowItemsOnHit = [](engine::SceneObject* source) {
+        for (const engine::SceneObject* o = source; o; o = o->Parent()) {
+            if (o->GetComponent<SporeEnemy>()) return;
+        }
+        Inventory* inventory = Inventory::Player1Inventory;
+        if (!inventory) return;
+        if (DifficultySettings::IsOn(DifficultySettings::ID::DROP_ALL_FOLLOW_ITEMS)) {
+            inventory->DropAllFollowItems();
+        } else {
+            inventory->DropLastFollowItem(true);
+        }
+    };
     Player::InitDeathBag = [](engine::SceneObject& bag, engine::Vec3 heroPosition, int value) {
         if (MoneyBagOnDeath* flying = bag.GetComponent<MoneyBagOnDeath>()) flying->Init(heroPosition, value);
     };

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ItemsTestSupport.hpp"
+#include "enemies/air/SporeEnemy.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
+#include "save/DifficultySettings.hpp"
 #include "engine/core/Log.hpp"
 #include "items/ItemsInstall.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
@@ -360,4 +362,57 @@ TEST_F(ItemsServicesTest, TheRoomDressingReadsTheHerosHealthAndThePickupsGems)
     EXPECT_EQ(seen->cell.x, 6);
     EXPECT_EQ(seen->cell.y, 4);
     EXPECT_FALSE(LevelDressingLinks::Get().gemOf(world.CreateObject("not a pickup")).has_value());
+}
+
+// A hit costs the hero his last follow item, or all of them under the difficulty feature; a hit
+// from a spore costs none.
+TEST_F(ItemsServicesTest, AHitDropsTheLastFollowItemOrAllOfThem)
+{
+    ItemsInstall::InstallLinks();
+    // The feature belongs to the nightmare mode, in a run stage.
+    savetest::FakeSession session;
+    session.stage = 1;
+    session.SetGameMode(ISessionState::GameMode::ZIROVEMARE);
+    SaveContext::SetSession(&session);
+    engine::SceneObject& spore = world.CreateObject("spore");
+    spore.AddComponent<SporeEnemy>();
+    engine::SceneObject& sporePart = world.CreateObject("spore part");
+    sporePart.SetParent(&spore, false);
+    engine::SceneObject& rock = world.CreateObject("rock");
+    struct Case {
+        const char* what;
+        bool dropAll;
+        engine::SceneObject* source;
+        size_t left;
+    };
+    const Case cases[] = {
+        {"a plain hit", false, nullptr, 2},
+        {"from a rock", false, &rock, 2},
+        {"the feature drops every one", true, &rock, 0},
+        {"a spore's hit", false, &sporePart, 3},
+        {"a spore's hit under the feature", true, &spore, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DifficultySettings::SetFeature("DROP_ALL_FOLLOW_ITEMS", c.dropAll);
+        Inventory& inv = MakeInventory();
+        Player& hero = MakeHero();
+        stage->m_Player = &hero;
+        inv.SetMaxFollowItems(3);
+        for (int i = 0; i < 3; ++i) {
+            ItemFollow& f = world.CreateObject("follow").AddComponent<ItemFollow>();
+            f.m_Type = ItemFollow::TYPE::KEY_METAL;
+            ASSERT_TRUE(inv.PickUpFollowItem(f));
+        }
+        const ItemFollow* first = inv.FollowItems().front();
+        hero.DropFollowItemOnHit(c.source);
+        EXPECT_EQ(inv.FollowItems().size(), c.left);
+        if (c.left > 0) EXPECT_EQ(inv.FollowItems().front(), first) << "the last one goes first";
+        stage->m_Player = nullptr;
+        engine::Destroy(&hero.GetObject());
+        engine::Destroy(&inv.GetObject());
+        RunFrame(0.02);
+    }
+    DifficultySettings::SetFeature("DROP_ALL_FOLLOW_ITEMS", false);
+    SaveContext::SetSession(nullptr);
 }
