@@ -3,6 +3,7 @@
 #include "enemies/framework/Destructible.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "player/hero/Player.hpp"
+#include "save/Accessibility.hpp"
 
 namespace {
 constexpr std::string_view kSlamAnimation = "slam";
@@ -41,4 +42,4 @@ int EnemyHeroLink::BopDamage(const Player& hero) const
     return hero.SPECIAL_MOVE_SUPER_DOWNTHRUST ? kSuperSlamBopDamage : kSlamBopDamage;
 }
 
-float EnemyHeroLink::AccessibilityExtraDamage() const { return Player::AccessibilityExtraDamage; }
+float EnemyHeroLink::AccessibilityExtraDamage() const { return static_cast<float>(Accessibility::GetExtraDamage()); }

@@ -1,5 +1,6 @@
 #include "items/ItemsInstall.hpp"
 
+#include "enemies/air/SporeEnemy.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "items/Collectible.hpp"
 #include "items/HeroItemBuffs.hpp"
@@ -16,8 +17,11 @@
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
+#include "levelgen/dressing/LevelDressing.hpp"
+#include "levelgen/dressing/SideRoomOpening.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "player/hero/Player.hpp"
+#include "save/DifficultySettings.hpp"
 #include "stage/LevelEntryLinks.hpp"
 #include "stage/RunCompletion.hpp"
 #include "stage/StageController.hpp"
@@ -92,6 +96,17 @@ void InstallGroundLinks()
 }
 
 // The tunnel moves the chain with the hero.
+// A side room's chest swap weighs the hero's health; the genie's gem wish reads the big gems.
+void InstallDressingLinks()
+{
+    SideRoomOpeningLinks::Get().healthNeed = [] { return Modifiers::CheckHealthPercentageNeed(); };
+    LevelDressingLinks::Get().gemOf = [](engine::SceneObject& object) -> std::optional<LevelDressingLinks::GEM> {
+        const Collectible* pickup = object.GetComponent<Collectible>();
+        if (!pickup) return std::nullopt;
+        return LevelDressingLinks::GEM{pickup->VALUE, pickup->m_IsBigGem, {pickup->m_XT, pickup->m_YT}};
+    };
+}
+
 void InstallTunnelLinks()
 {
     TunnelLinks::Hooks& tunnel = TunnelLinks::Get();
@@ -221,6 +236,20 @@ void InstallLinks()
     static ItemsStageHooks s_StageHooks;
     StageItemsHooks::Set(&s_StageHooks);
     Player::CreateDeathBags = [] { return ItemsRunHooks::OnHeroDeath(); };
+    // A hit costs the hero the last follow item, or all of them under the difficulty feature; a
+    // spore's hit costs none.
+    Player::DropFollowItemsOnHit = [](engine::SceneObject* source) {
+        for (const engine::SceneObject* o = source; o; o = o->Parent()) {
+            if (o->GetComponent<SporeEnemy>()) return;
+        }
+        Inventory* inventory = Inventory::Player1Inventory;
+        if (!inventory) return;
+        if (DifficultySettings::IsOn(DifficultySettings::ID::DROP_ALL_FOLLOW_ITEMS)) {
+            inventory->DropAllFollowItems();
+        } else {
+            inventory->DropLastFollowItem(true);
+        }
+    };
     Player::InitDeathBag = [](engine::SceneObject& bag, engine::Vec3 heroPosition, int value) {
         if (MoneyBagOnDeath* flying = bag.GetComponent<MoneyBagOnDeath>()) flying->Init(heroPosition, value);
     };
@@ -236,6 +265,7 @@ void InstallLinks()
         if (Collectible* pickup = object.GetComponent<Collectible>()) pickup->Collect();
     };
     InstallGroundLinks();
+    InstallDressingLinks();
     InstallTerrainObjectAnswers();
     InstallTunnelLinks();
     InstallRunEndLinks();

@@ -77,6 +77,12 @@ void SecretItemsAnswers::InitCog(engine::SceneObject& cog, Level& level, bool ha
     pickup->Init(xEditorTile, yEditorTile);
 }
 
+// The cog's place in the stage's row of three gold gears.
+void SecretItemsAnswers::SetCogProgressionIndex(engine::SceneObject& cog, int index)
+{
+    if (Collectible* pickup = PickupOf(cog, "cog")) pickup->m_CogProgressionIndex = index;
+}
+
 void SecretItemsAnswers::InitPickup(engine::SceneObject& made, Level& level, int xEditorTile, int yEditorTile)
 {
     Collectible* pickup = PickupOf(made, "pickup");

@@ -19,6 +19,7 @@ public:
 
     void InitCog(engine::SceneObject& cog, Level& level, bool hasOffsetPosition, int xEditorTile,
                  int yEditorTile) override;
+    void SetCogProgressionIndex(engine::SceneObject& cog, int index) override;
     void InitPickup(engine::SceneObject& pickup, Level& level, int xEditorTile, int yEditorTile) override;
     void InitRelicPickup(engine::SceneObject& relic, bool grimey) override;
 };

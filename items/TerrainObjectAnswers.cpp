@@ -9,6 +9,7 @@
 #include "levelgen/Level.hpp"
 #include "terrain/moving/PDirt.hpp"
 #include "terrain/objects/FountainHole.hpp"
+#include "terrain/objects/GemDirtShape.hpp"
 #include "terrain/objects/InsideWallSecret.hpp"
 
 namespace {
@@ -40,6 +41,15 @@ void InstallTerrainObjectAnswers()
         gem->SetLocalPosition(engine::Vec3{at.x, at.y, 0.0f});
         if (Collectible* pickup = gem->GetComponent<Collectible>()) pickup->Init(spot.m_Data);
         return gem;
+    };
+    // A dug-out gem picture pays out the run's secret gems, set up where each tile was, and they
+    // fly to the hero.
+    GemDirtShape::s_SecretGemIndex = [] { return Modifiers::GetSecretGemIndex(); };
+    GemDirtShape::s_InitGem = [](engine::SceneObject& gem, const ObjectImporter::INIT_DATA& data) {
+        if (Collectible* pickup = gem.GetComponent<Collectible>()) pickup->Init(data);
+    };
+    GemDirtShape::s_EnableMagnet = [](engine::SceneObject& gem) {
+        if (Collectible* pickup = gem.GetComponent<Collectible>()) pickup->EnableMagnet();
     };
     FountainHole::s_SpawnFood = [](int foodType, engine::Vec3 position, float horSpeed) {
         Collectible::SpawnFood(foodType, position, HorDirection::NONE, kFountainFoodMinHeight, kFountainFoodMaxHeight,

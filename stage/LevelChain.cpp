@@ -142,7 +142,6 @@ void StageController::MoveToNextLevelAt(CameraPanningDirection direction, engine
         }
     }
     StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
-    if (IsMazeRoom(current) && hooks.mazeRoomChanged) hooks.mazeRoomChanged(current);
     if (IsMazeRoom(current) && &current != previous) MazeManager::OnMoveToNextLevel(current, *previous);
 
     EnterNewShaft(*previous, current);
@@ -177,8 +176,6 @@ void StageController::MoveToPreviousLevel()
     m_CurrentLevel = exited->m_PreviousLevel;
     Level& current = *m_CurrentLevel;
     if (!current.GetObject().ActiveSelf()) ActivateLevel(current, true);
-    StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
-    if (IsMazeRoom(*exited) && hooks.mazeRoomChanged) hooks.mazeRoomChanged(*exited);
     if (IsMazeRoom(*exited)) MazeManager::OnMoveToPreviousLevel(*exited, current);
     UpdateMusic(false);
     RefreshMagicCounter();

@@ -21,8 +21,9 @@ struct Hooks {
     // A relics well's bottom reached: the item the canvas shows becomes the hero's for good; false
     // when the canvas shows none (the room stays to be completed).
     Hook<bool(Level&)> relicRoomReward{"LevelEntryLinks.relicRoomReward", LinkOwner::kUi};
-    // A post-boss room whose decision room will hold a snow globe: the hero stops digging.
-    Hook<void(Level&)> stopDiggingForSnowGlobe{"LevelEntryLinks.stopDiggingForSnowGlobe", LinkOwner::kPlayer};
+    // A post-boss room whose decision room will hold a snow globe: the hero stops digging. The
+    // snow-globe sequence knows whether one is due, so it fills this.
+    Hook<void(Level&)> stopDiggingForSnowGlobe{"LevelEntryLinks.stopDiggingForSnowGlobe", LinkOwner::kStory};
     // The health bar shows (true) or hides (false) the pips the eyewatering curry hides.
     Hook<void(bool shown)> setPipsVisible{"LevelEntryLinks.setPipsVisible", LinkOwner::kPlayer};
     // The enchantress quest hears that the vault room was reached.

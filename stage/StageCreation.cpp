@@ -103,7 +103,6 @@ void StageController::RunStageCreation()
     Stage = session.stage;
     if (Stage > 0) {
         CreateBackgroundElementGenerator();
-        if (hooks.backgroundGenerator) hooks.backgroundGenerator(*this);
         m_LevelGenerator->GenerateStage(Stage);
     } else {
         TwoPlayersActive = false;

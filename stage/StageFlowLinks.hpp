@@ -1,6 +1,6 @@
 #pragma once
 // What moving along the level chain asks of systems not built yet (cutscenes, characters, the
-// drill capsule, the maze manager, the relic room reward, the health bar, the music). Each hook
+// drill capsule, the relic room reward, the health bar, the music). Each hook
 // left empty answers "none / not due / no".
 #include <functional>
 #include <optional>
@@ -27,8 +27,6 @@ struct Hooks {
     Hook<bool(Level&)> playDueSnowGlobe{"StageFlowLinks.playDueSnowGlobe", LinkOwner::kStory};
     // The drill capsule under the level; answers the object made (false when none could be).
     Hook<bool(Level&)> spawnCapsule{"StageFlowLinks.spawnCapsule", LinkOwner::kItems};
-    // The maze manager hears of a maze room entered or left.
-    Hook<void(Level&)> mazeRoomChanged{"StageFlowLinks.mazeRoomChanged", LinkOwner::kStage};
     // Level features entered: boss rooms, relic room reward, the health bar's pips, quests.
     Hook<void(StageController&, Level&)> levelEntered{"StageFlowLinks.levelEntered", LinkOwner::kStage};
 

@@ -7,6 +7,8 @@
 #include "levelgen/Level.hpp"
 #include "stage/LevelTracking.hpp"
 #include "terrain/TileGrid.hpp"
+#include "levelgen/dressing/LevelDressing.hpp"
+#include "levelgen/dressing/Stones.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageLinks.hpp"
 #include "stage/maze/MazeLinks.hpp"
@@ -70,6 +72,19 @@ void InstallLinks()
     ground.cameraHalfHeight = [] {
         const CameraController* camera = CameraController::Instance();
         return camera && camera->HEIGHT > 0.0f ? camera->HEIGHT : 1.0e9f;
+    };
+
+    // The pop-rock stones turn into catalysts only out of the game camera's view.
+    StonesLinks::Get().isOffScreen = [](engine::Vec3 position, engine::Vec2 box) {
+        return CameraController::IsOnScreen(engine::Vec2{position.x, position.y}, box.x, box.y) ==
+               CameraController::OnScreenState::OffScreen;
+    };
+    // The landfill's blueprint waits in the wall object the stage chose, in that object's level.
+    LevelDressingLinks::Get().discardedObjectTile = [](Level& level) -> AutoTile* {
+        const StageController* stage = StageController::Instance();
+        if (!stage || stage->DiscardedObjects().empty()) return nullptr;
+        const StageController::DISCARDED_OBJECT& chosen = stage->m_SelectedDiscardedObject;
+        return chosen.level == &level ? chosen.tile : nullptr;
     };
 
     // The decision room's wells force a lock while the hero's keys from the stage start last.

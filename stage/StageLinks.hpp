@@ -37,7 +37,6 @@ CameraView View();
 // Steps of the stage start and of OnStageGenerated owned by later systems; empty means nothing to do.
 struct Hooks {
     Hook<void(StageController&)> beforeGeneration{"StageLinks.beforeGeneration", LinkOwner::kStage};   // threats, time scale, camera, leaderboard, analytics
-    Hook<void(StageController&)> backgroundGenerator{"StageLinks.backgroundGenerator", LinkOwner::kLevelgen};   // background grid and elements
     Hook<void(StageController&)> afterGeneration{"StageLinks.afterGeneration", LinkOwner::kUi};    // feats, tunnel, canvas, items, roulette
     Hook<void(StageController&)> stageGenerated{"StageLinks.stageGenerated", LinkOwner::kStage};     // threats, secrets, money bags, cutscenes
     // Stage effects: the hero's flame-jump effects, the bomb vortex with the camera's filter, the poison well.

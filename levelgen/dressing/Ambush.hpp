@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.hpp"
+#include "foundation/links/Hook.hpp"
 
 namespace engine {
 class SceneObject;
@@ -43,14 +44,14 @@ namespace AmbushLinks {
 
 struct Hooks {
     // The stage's enemies in the level that are children of its object, in list order.
-    std::function<std::vector<IAmbushEnemy*>(Level&)> enemiesInLevel;
+    Hook<std::vector<IAmbushEnemy*>(Level&)> enemiesInLevel{"AmbushLinks.enemiesInLevel", LinkOwner::kStage};
     // The pooled "spawn enemy" effect at a world position.
-    std::function<void(engine::Vec3)> spawnEffect;
+    Hook<void(engine::Vec3)> spawnEffect{"AmbushLinks.spawnEffect", LinkOwner::kStage};
     // The camera's ambush filter.
-    std::function<void()> fadeInFilter;
-    std::function<void()> fadeOutFilter;
+    Hook<void()> fadeInFilter{"AmbushLinks.fadeInFilter", LinkOwner::kStage};
+    Hook<void()> fadeOutFilter{"AmbushLinks.fadeOutFilter", LinkOwner::kStage};
     // Closes every ambush door of the level (the stage's doors fill it).
-    std::function<void(Level&)> closeDoors;
+    Hook<void(Level&)> closeDoors{"AmbushLinks.closeDoors", LinkOwner::kStage};
 };
 
 Hooks& Get();

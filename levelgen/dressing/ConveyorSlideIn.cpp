@@ -43,6 +43,11 @@ ConveyorSlideInLinks& ConveyorSlideInLinks::Get()
     return s_Links;
 }
 
+namespace {
+// The link ledger knows these hooks from program start.
+[[maybe_unused]] const bool kInLedger = (ConveyorSlideInLinks::Get(), true);
+} // namespace
+
 bool Level::SlideInConveyors()
 {
     // A second slide would start the walls again from their side while they are halfway in.

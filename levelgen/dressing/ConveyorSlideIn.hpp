@@ -4,12 +4,14 @@
 // (not beaten) until its owner fills it.
 #include <functional>
 
+#include "foundation/links/Hook.hpp"
+
 class Level;
 
 struct ConveyorSlideInLinks {
-    std::function<void(Level&)> shakeColumns;
-    std::function<void(Level&)> breakColumns;
-    std::function<bool()> zoridOzavuvDefeated;
+    Hook<void(Level&)> shakeColumns{"ConveyorSlideInLinks.shakeColumns", LinkOwner::kBosses};
+    Hook<void(Level&)> breakColumns{"ConveyorSlideInLinks.breakColumns", LinkOwner::kBosses};
+    Hook<bool()> zoridOzavuvDefeated{"ConveyorSlideInLinks.zoridOzavuvDefeated", LinkOwner::kStory};
 
     static ConveyorSlideInLinks& Get();
     static void Reset() { Get() = {}; }

@@ -120,6 +120,11 @@ LevelDressingLinks& LevelDressingLinks::Get()
     return s_Links;
 }
 
+namespace {
+// The link ledger knows these hooks from program start.
+[[maybe_unused]] const bool kInLedger = (LevelDressingLinks::Get(), true);
+} // namespace
+
 std::vector<Int2> LevelDressing::GloopCandidates(int gridWidth, int gridHeight, engine::Vec2 levelWorldPosition)
 {
     // Aligned with the world, so neighbouring rooms continue one pattern.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.hpp"
+#include "foundation/links/Hook.hpp"
 #include "foundation/util/Int2.hpp"
 
 namespace engine {
@@ -22,9 +23,9 @@ struct LevelDressingLinks {
         Int2 cell{};   // the collectible's grid cell
     };
     // The gem a collectible's object stands for, or nullopt for anything else.
-    std::function<std::optional<GEM>(engine::SceneObject&)> gemOf;
+    Hook<std::optional<GEM>(engine::SceneObject&)> gemOf{"LevelDressingLinks.gemOf", LinkOwner::kItems};
     // The wall tile of the stage's selected discarded object when it lies in this level.
-    std::function<AutoTile*(Level&)> discardedObjectTile;
+    Hook<AutoTile*(Level&)> discardedObjectTile{"LevelDressingLinks.discardedObjectTile", LinkOwner::kStage};
 
     static LevelDressingLinks& Get();
     static void Reset() { Get() = {}; }

@@ -19,6 +19,9 @@ Hooks& Get()
 
 void Reset() { Get() = Hooks{}; }
 
+// The link ledger knows these hooks from program start.
+[[maybe_unused]] const bool kInLedger = (Get(), true);
+
 }   // namespace SideRoomOpeningLinks
 
 namespace {

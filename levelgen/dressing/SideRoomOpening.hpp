@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "foundation/links/Hook.hpp"
 #include "foundation/util/Int2.hpp"
 
 namespace engine {
@@ -16,10 +17,11 @@ namespace SideRoomOpeningLinks {
 
 struct Hooks {
     // The first bomb-wall pairing of this wall: whether a bomb was placed for it; nullopt without one.
-    std::function<std::optional<bool>(engine::SceneObject& wall)> bombWallMatched;
+    Hook<std::optional<bool>(engine::SceneObject& wall)> bombWallMatched{"SideRoomOpeningLinks.bombWallMatched",
+                                                                         LinkOwner::kStage};
     // The hero's health need, 0 to 100 (20 per half pip below 6).
-    std::function<float()> healthNeed;
-    std::function<bool(engine::SceneObject& object)> isChest;
+    Hook<float()> healthNeed{"SideRoomOpeningLinks.healthNeed", LinkOwner::kItems};
+    Hook<bool(engine::SceneObject& object)> isChest{"SideRoomOpeningLinks.isChest", LinkOwner::kItems};
 };
 
 Hooks& Get();

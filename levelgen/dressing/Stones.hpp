@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/core/Math.hpp"
+#include "foundation/links/Hook.hpp"
 
 class Level;
 
@@ -27,7 +28,7 @@ namespace StonesLinks {
 struct Hooks {
     // Whether a box of this size around a world point lies wholly off the camera's view; by
     // default the game camera's answer.
-    std::function<bool(engine::Vec3 position, engine::Vec2 box)> isOffScreen;
+    Hook<bool(engine::Vec3 position, engine::Vec2 box)> isOffScreen{"StonesLinks.isOffScreen", LinkOwner::kStage};
 };
 
 Hooks& Get();

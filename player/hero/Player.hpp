@@ -15,6 +15,7 @@
 #include "foundation/assets/ThemeId.hpp"
 #include "engine/core/Routine.hpp"
 #include "foundation/links/HeroLink.hpp"
+#include "foundation/links/Hook.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "player/input/PlayerInputHandlers.hpp"
 
@@ -301,7 +302,6 @@ public:
     // Debug switches of the session.
     static inline bool DEBUG_INSTANT_KILL = false;
     static inline bool DEBUG_NO_DAMAGE = false;
-    static inline float AccessibilityExtraDamage = 0.0f;
 
     void ActivateAttack();
     void DeactivateAttack(bool deactivateBopAttack, bool deactivateSpecialAttacks);
@@ -695,8 +695,11 @@ public:
     CrushDetection* Crush() const { return m_CrushDetection; }
     engine::SceneObject* Colliders() const { return m_Colliders; }
 
-    // Follow items come later: a hit drops none.
-    void DropFollowItemOnHit() {}
+    // A hit costs follow items: the inventory drops the last one (every one under the difficulty
+    // feature), none when the hit came from a spore. Neutral: nothing is dropped.
+    void DropFollowItemOnHit(engine::SceneObject* source = nullptr) { DropFollowItemsOnHit(source); }
+    static inline Hook<void(engine::SceneObject* source)> DropFollowItemsOnHit{"Player.DropFollowItemsOnHit",
+                                                                               LinkOwner::kItems};
     bool IsFrozen() const { return Frozen(); }
 
     // Ground

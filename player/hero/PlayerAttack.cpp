@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
+#include "save/Accessibility.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/IDigDestructible.hpp"
 #include "player/hero/Player.hpp"
@@ -261,7 +262,8 @@ float Player::DamageForEnemy() const
     float damage = m_IsSmall ? kSmallDamage : 1.0f;
     if (SPECIAL_MOVE_ATTACK_CHARGE && Contains(RawAnimation(), "charge")) damage *= kChargeDamageFactor;
     if (m_CurrentAttack.m_DynamoGauntletCharged) damage += 1.0f;
-    return damage + AccessibilityExtraDamage;
+    // The assist setting's extra damage rides on every hit of the hero.
+    return damage + static_cast<float>(Accessibility::GetExtraDamage());
 }
 
 // ---------------------------------------------------------------- charge

@@ -161,6 +161,7 @@ bool Player::GetHurt(engine::SceneObject* go, int damage, bool electrocuted, con
         // A lantern's field only shocks: the hero is not thrown back from it.
         WillJumpBackWithElectricityHit = !IsInLanternField(go);
     }
+    DropFollowItemOnHit(go);
     return true;
 }
 

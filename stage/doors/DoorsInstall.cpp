@@ -14,6 +14,10 @@
 #include "stage/doors/DoorTrigger.hpp"
 #include "stage/doors/PathDoor.hpp"
 
+namespace {
+constexpr std::string_view kSpawnEnemyEffect = "spawn enemy";
+} // namespace
+
 void DoorsInstall()
 {
     Door::RegisterTemplates();
@@ -49,6 +53,10 @@ void DoorsInstall()
         return out;
     };
     hooks.closeDoors = [](Level& level) { Door::CloseAll(level); };
+    // Each enemy the ambush brings comes in with the shared pool's puff.
+    hooks.spawnEffect = [](engine::Vec3 position) {
+        if (ObjectPool* pool = ObjectPool::Instance()) pool->Create(kSpawnEnemyEffect, 0, position);
+    };
     // The camera's ambush filter comes up with the ambush and goes when its doors open.
     auto toggleAmbushFilter = [](bool on) {
         CameraController* camera = CameraController::Instance();

@@ -7,6 +7,7 @@
 
 #include "engine/core/Object.hpp"
 #include "engine/core/Routine.hpp"
+#include "foundation/links/Hook.hpp"
 #include "terrain/ObjectImporter.hpp"
 
 class DiggableTile;
@@ -26,9 +27,10 @@ public:
 
     // The pickups folder's part of a pay-out: the gem template's index, the gem's set-up with the
     // tile's placement and its glimmer, and its magnet. Unset: gem 0, no set-up, no magnet.
-    static inline int (*s_SecretGemIndex)() = nullptr;
-    static inline void (*s_InitGem)(engine::SceneObject& gem, const ObjectImporter::INIT_DATA& data) = nullptr;
-    static inline void (*s_EnableMagnet)(engine::SceneObject& gem) = nullptr;
+    static inline Hook<int()> s_SecretGemIndex{"GemDirtShape.s_SecretGemIndex", LinkOwner::kItems};
+    static inline Hook<void(engine::SceneObject& gem, const ObjectImporter::INIT_DATA& data)> s_InitGem{
+        "GemDirtShape.s_InitGem", LinkOwner::kItems};
+    static inline Hook<void(engine::SceneObject& gem)> s_EnableMagnet{"GemDirtShape.s_EnableMagnet", LinkOwner::kItems};
 
     void Init(const ObjectImporter::INIT_DATA& data);
     void InitInLevel(IGroundLevel* level, const ObjectImporter::INIT_DATA& data);

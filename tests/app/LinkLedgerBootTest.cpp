@@ -20,46 +20,60 @@ namespace {
 // Links whose owner folder is built but whose answer is not filled yet: name, owner, why.
 // Each line here is work left; the test fails once one is filled, so the list only shrinks.
 const std::set<std::string_view> kStillOpen = {
-    // items: the side-room reward chest has no spawner yet.
+    // items: the side-room reward chest has no spawner yet ("Relic pickups and pedestals,
+    // auto-collected gems and potions, money bags in their stages, floating relic chests and armour
+    // blueprints").
     "DoorLinks.spawnChestReward",
-    // items: the blueprints in the game are not kept by the inventory yet.
+    // items: the blueprints in the game are not kept yet (the same issue's blueprint manager).
     "GeneratorLinks.isBlueprintInGame",
-    // gear: the armour set effects (dig combo, chance suit) are not built yet.
+    // gear: the dig combo ("The drill capsule at a stage's end: cogs, gem spits, prize capsules and
+    // the combo award; the combo cuirass and its bar; the armour item pickers") and the chance suit
+    // ("Armour looks and effects: the hero's palette and the gilded mail, ring shields, the random
+    // armour roulette, the armadillo roll, and the chance suit, coat and black zirove effects").
     "GroundObjectLinks.increaseDirtDigCombo", "GroundObjectLinks.startChanceSuitEffects",
-    // items: a dirt pile's key or egg hopping out as a follow item; the follow items (their templates,
-    // the hop, the trailing) are not built yet, only the chain's state.
+    // items: a dirt pile's key or egg hopping out as a follow item ("Follow items behind the hero:
+    // keys, eggs and bombs, their keyholes and nests, the follow bomb's fuse, breaking and hazards,
+    // and chests").
     "GroundObjectLinks.spawnFollowItem",
-    // enemies: the lava tide threat is not built yet.
+    // enemies: the lava tide ("Continuous threats and the lava well: fuzz flyers, big lasers,
+    // bubbles, bubble waves and blocks, homing spirits, the lava tide and lava fish").
     "LevelEntryLinks.initLavaTide",
-    // enemies: the persistent chasing drill that holds the camera's framing is not built yet.
+    // enemies: the persistent chasing drill that holds the camera's framing ("Drill threats: lance
+    // drills and their reticles, side drills, the persistent chaser and its drill machine").
     "HazardLinks.persistentChaserDrillExists",
-    // gear: the coffer relic a bounce pad launches is not built yet.
+    // gear: the coffer relic a bounce pad launches ("Relic objects, third set: the mobile gear, the
+    // coffer, the magic screwdriver, the blitzsharpener, the reverse axe, the pet rock and the bubble
+    // frog's bubble").
     "TerrainHeroLink.cofferBody",
-    // player: the hero stops digging before a snow-globe decision room.
-    "LevelEntryLinks.stopDiggingForSnowGlobe",
-    // ui: nothing of the canvas follows the maze's white-out beyond the manager's own image yet.
+    // ui: the maze's white-out is the manager's own image on the canvas; no screen of the canvas
+    // follows it, and no issue asks for one. It stays a seam the maze's tests watch.
     "MazeLinks.filterChanged",
-    // items and stage: a key of the follow chain flying to a path door's keyhole; the follow items
-    // do not travel yet, and the path door has no animated "open" (it opens at once).
+    // items and stage: a key of the follow chain flying to a path door's keyhole, and the door's
+    // animated "open" ("Follow items behind the hero: …").
     "PathDoorLinks.chainKeys", "PathDoorLinks.playOpen", "PathDoorLinks.travelToKeyhole",
-    // levelgen: the drill flyby chunk count.
+    // items: what counts as a chest in a side room's swap (the chests of "Follow items behind the
+    // hero: …").
+    "SideRoomOpeningLinks.isChest",
+    // levelgen: the drill flyby chunk list and the flyby scenes; no issue builds them yet.
     "StageFlowLinks.drillFlybyCount",
-    // items: the floating genie orb and the drill capsule are not built yet.
+    // items: the floating genie orb ("The genie: wishes and curses, its lamp and visit, the way into
+    // the genie boss, genie orbs; and the cloche and the lantern gift") and the drill capsule ("The
+    // drill capsule at a stage's end: …").
     "StageFlowLinks.genieOrbPresent", "StageFlowLinks.spawnGenieOrb", "StageFlowLinks.spawnCapsule",
-    // stage: the maze manager is told of the room change directly right after this hook; it needs
-    // no filler beyond that, and waits to be taken out.
-    "StageFlowLinks.mazeRoomChanged",
-    // stage: what joins the generated stage beyond its secrets and money bags (which run directly):
-    // cutscenes and characters, the mole thief, side rooms opened by difficulty; and the poison well.
-    "StageLinks.stageGenerated", "StageLinks.poisonStage",
-    // levelgen: the background grid and elements.
-    "StageLinks.backgroundGenerator",
+    // stage: the rest of the generated stage: the lava tide ("Continuous threats and the lava well:
+    // …"), the side rooms a wish opens ("The genie: …"); cutscenes, snow globes, characters and the
+    // mole thief (no issue yet).
+    "StageLinks.stageGenerated",
+    // stage: the poison well ("Path info signs, the poison well's stage effect, and the health bar's
+    // special foods, shields, poison and gilded mail").
+    "StageLinks.poisonStage",
     // items: the item actions of the buff switch (follow keys and eggs, vendors, leaderboards, figure
     // companions, capsule bets, genie wishes, blueprints) are not built yet.
     "BuffActionLinks.itemAction",
     // enemies: the pooled "explosion trigger" with its blast settings is not built yet.
     "BuffActionLinks.setUpWarHorn",
-    // items: the bomb-vortex curse's stage effect.
+    // items: the bomb-vortex curse's stage effect ("Explosion trigger, bombs and the bomb vortex, bomb
+    // cells, mines, throwables, spit balls, bouncing hats, catalysts and shield flashes").
     "StageLinks.bombVortex",
     // gear: the fishing rod and the mobile gears that portals leave alone are not built yet.
     "PortalLinks.isFishingRod", "PortalLinks.isMobileGearCarryingHero",

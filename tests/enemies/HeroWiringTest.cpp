@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "save/Accessibility.hpp"
 #include "enemies/EnemiesInstall.hpp"
 #include "player/hero/HeroHudLink.hpp"
 #include "stage/StageFlowLinks.hpp"
@@ -319,6 +320,16 @@ TEST_F(HeroWiringTest, TheHerosAnswersComeFromTheHero)
         engine::Destroy(&p.GetObject());
         StepFixed();
     }
+    // The assist's extra damage rides on the bops and on the hero's own hits.
+    for (const int extra : {0, 2}) {
+        Accessibility::extraDamage = extra;
+        Player& p = MakeHero();
+        EXPECT_FLOAT_EQ(link.AccessibilityExtraDamage(), static_cast<float>(extra));
+        EXPECT_FLOAT_EQ(p.DamageForEnemy(), 1.0f + static_cast<float>(extra));
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+    Accessibility::extraDamage = 0;
 }
 
 // The ground's hazards see the hero standing in the room and hurt him through a damage source of

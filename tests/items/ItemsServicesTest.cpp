@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ItemsTestSupport.hpp"
+#include "enemies/air/SporeEnemy.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
+#include "save/DifficultySettings.hpp"
 #include "engine/core/Log.hpp"
 #include "items/ItemsInstall.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
@@ -12,6 +14,8 @@
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/RoomExit.hpp"
+#include "levelgen/dressing/LevelDressing.hpp"
+#include "levelgen/dressing/SideRoomOpening.hpp"
 #include "items/RelicCollectible.hpp"
 #include "stage/RunCompletion.hpp"
 #include "stage/StageFlowLinks.hpp"
@@ -328,4 +332,87 @@ TEST_F(ItemsServicesTest, TheHerosChainAndTheDropRulesShapeTheStage)
     EXPECT_FLOAT_EQ(StageItemsHooks::Current().ChestReplacedByClochePercentage(true),
                     Modifiers::GetChestReplacedByClochePercentage(true));
     stage->m_Player = nullptr;
+}
+
+// A side room's chest swap weighs the hero's health, and the genie's gem wish sees a pickup's gem.
+TEST_F(ItemsServicesTest, TheRoomDressingReadsTheHerosHealthAndThePickupsGems)
+{
+    ItemsInstall::InstallLinks();
+    const int32_t startHealth = StageController::health;
+    struct Case {
+        int halfPips;
+        float need;
+    };
+    for (const Case& c : {Case{8, 0.0f}, Case{6, 0.0f}, Case{5, 20.0f}, Case{1, 100.0f}, Case{0, 100.0f}}) {
+        StageController::health = c.halfPips;
+        EXPECT_FLOAT_EQ(SideRoomOpeningLinks::Get().healthNeed(), c.need) << c.halfPips << " half pips";
+    }
+    StageController::health = startHealth;
+
+    engine::SceneObject& gem = world.CreateObject("Gem_big_1");
+    Collectible& pickup = gem.AddComponent<Collectible>();
+    pickup.VALUE = 75;
+    pickup.m_IsBigGem = true;
+    pickup.m_XT = 6;
+    pickup.m_YT = 4;
+    const std::optional<LevelDressingLinks::GEM> seen = LevelDressingLinks::Get().gemOf(gem);
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->value, 75);
+    EXPECT_TRUE(seen->isBigGem);
+    EXPECT_EQ(seen->cell.x, 6);
+    EXPECT_EQ(seen->cell.y, 4);
+    EXPECT_FALSE(LevelDressingLinks::Get().gemOf(world.CreateObject("not a pickup")).has_value());
+}
+
+// A hit costs the hero his last follow item, or all of them under the difficulty feature; a hit
+// from a spore costs none.
+TEST_F(ItemsServicesTest, AHitDropsTheLastFollowItemOrAllOfThem)
+{
+    ItemsInstall::InstallLinks();
+    // The feature belongs to the nightmare mode, in a run stage.
+    savetest::FakeSession session;
+    session.stage = 1;
+    session.SetGameMode(ISessionState::GameMode::ZIROVEMARE);
+    SaveContext::SetSession(&session);
+    engine::SceneObject& spore = world.CreateObject("spore");
+    spore.AddComponent<SporeEnemy>();
+    engine::SceneObject& sporePart = world.CreateObject("spore part");
+    sporePart.SetParent(&spore, false);
+    engine::SceneObject& rock = world.CreateObject("rock");
+    struct Case {
+        const char* what;
+        bool dropAll;
+        engine::SceneObject* source;
+        size_t left;
+    };
+    const Case cases[] = {
+        {"a plain hit", false, nullptr, 2},
+        {"from a rock", false, &rock, 2},
+        {"the feature drops every one", true, &rock, 0},
+        {"a spore's hit", false, &sporePart, 3},
+        {"a spore's hit under the feature", true, &spore, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DifficultySettings::SetFeature("DROP_ALL_FOLLOW_ITEMS", c.dropAll);
+        Inventory& inv = MakeInventory();
+        Player& hero = MakeHero();
+        stage->m_Player = &hero;
+        inv.SetMaxFollowItems(3);
+        for (int i = 0; i < 3; ++i) {
+            ItemFollow& f = world.CreateObject("follow").AddComponent<ItemFollow>();
+            f.m_Type = ItemFollow::TYPE::KEY_METAL;
+            ASSERT_TRUE(inv.PickUpFollowItem(f));
+        }
+        const ItemFollow* first = inv.FollowItems().front();
+        hero.DropFollowItemOnHit(c.source);
+        EXPECT_EQ(inv.FollowItems().size(), c.left);
+        if (c.left > 0) EXPECT_EQ(inv.FollowItems().front(), first) << "the last one goes first";
+        stage->m_Player = nullptr;
+        engine::Destroy(&hero.GetObject());
+        engine::Destroy(&inv.GetObject());
+        RunFrame(0.02);
+    }
+    DifficultySettings::SetFeature("DROP_ALL_FOLLOW_ITEMS", false);
+    SaveContext::SetSession(nullptr);
 }

@@ -133,6 +133,10 @@ TEST_F(SecretItemsAnswersTest, MadePickupsAreSetUpInTheirLevel)
     items.InitCog(cog.GetObject(), level, true, 2, 4);
     EXPECT_EQ(cog.m_Level, &level);
     EXPECT_TRUE(cog.m_HasOffsetPosition);
+    for (const int index : {2, 0}) {
+        items.SetCogProgressionIndex(cog.GetObject(), index);
+        EXPECT_EQ(cog.m_CogProgressionIndex, index);
+    }
 
     for (const bool grimey : {true, false}) {
         SCOPED_TRACE(grimey ? "grimey" : "clean");

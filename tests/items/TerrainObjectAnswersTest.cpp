@@ -11,6 +11,7 @@
 #include "items/TerrainObjectAnswers.hpp"
 #include "terrain/moving/PDirt.hpp"
 #include "terrain/objects/FountainHole.hpp"
+#include "terrain/objects/GemDirtShape.hpp"
 #include "terrain/objects/InsideWallSecret.hpp"
 
 namespace {
@@ -28,6 +29,9 @@ protected:
     ~TerrainObjectAnswersTest() override
     {
         PDirt::s_MakeGem = {};
+        GemDirtShape::s_SecretGemIndex = nullptr;
+        GemDirtShape::s_InitGem = nullptr;
+        GemDirtShape::s_EnableMagnet = nullptr;
         FountainHole::s_SpawnFood = nullptr;
         InsideWallSecret::s_InitUpgradedGem = nullptr;
         InsideWallSecret::s_OnReleased = nullptr;
@@ -67,6 +71,31 @@ TEST_F(TerrainObjectAnswersTest, APDirtSpotMakesTheCataloguesSecretGemUnderItsPa
     bool secretGem = false;
     for (int i = 0; i < 3; ++i) secretGem |= gem->Name().find(AssetCatalogue::kGemTemplates[static_cast<size_t>(i)]) == 0;
     EXPECT_TRUE(secretGem) << gem->Name();
+}
+
+// A gem picture's pay-out: the run's secret gem index (one draw, as the drop rules make it), the
+// gem set up at the shape's editor tile, and its magnet on.
+TEST_F(TerrainObjectAnswersTest, AGemPictureMakesTheRunsSecretGemsAndSendsThemToTheHero)
+{
+    engine::Random::InitState(21);
+    const int expected = Modifiers::GetSecretGemIndex();
+    engine::Random::InitState(21);
+    EXPECT_EQ(GemDirtShape::s_SecretGemIndex(), expected);
+
+    MakeCatalogue();
+    engine::SceneObject* gem = engine::Templates::TryInstantiate(m_Catalogue->m_Gems_prefabs[0]);
+    ASSERT_NE(gem, nullptr);
+    Collectible* pickup = gem->GetComponent<Collectible>();
+    ASSERT_NE(pickup, nullptr);
+    ObjectImporter::INIT_DATA data;
+    data.xEditorTile = 3;
+    data.yEditorTile = 2;
+    GemDirtShape::s_InitGem(*gem, data);
+    EXPECT_EQ(pickup->m_XT, 6);
+    EXPECT_EQ(pickup->m_YT, 4);
+    EXPECT_EQ(pickup->m_MagnetLerpSpeed, 0.0f);
+    GemDirtShape::s_EnableMagnet(*gem);
+    EXPECT_GT(pickup->m_MagnetLerpSpeed, 0.0f) << "the magnet is on";
 }
 
 TEST_F(TerrainObjectAnswersTest, AFountainThrowsFoodOfItsKindAtItsSpeed)

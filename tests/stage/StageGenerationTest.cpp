@@ -136,21 +136,37 @@ TEST_F(StageGenerationTest, StageStartSeedsTheGeneratorFromTheRunSeed)
 {
     // The stage start draws nothing before the generator takes over: its first draw is the one
     // a generator seeded with the stage seed makes first.
-    engine::Random::InitState(StageController::StageSeed(3, ThemeId::MUSHROOM, 2));
-    const engine::RandomState expected = engine::Random::GetState();
     StageLinks::SessionRecord().runSeed = 3;
     StageLinks::SessionRecord().theme = ThemeId::MUSHROOM;
     StageLinks::SessionRecord().stage = 2;
     StageController::Theme = ThemeId::MUSHROOM;
     StageController::Stage = 2;
     engine::Random::InitState(999);
-    engine::RandomState seen{};
-    StageLinks::StageHooks().backgroundGenerator = [&](StageController&) { seen = engine::Random::GetState(); };
     StageController& controller = world.CreateObject("Stage Controller").AddComponent<StageController>();
     LevelContentData::Instance = LevelContentData::ProcessData(kRooms);
     controller.m_LevelContext.m_LevelsFolder = kRooms;
-    controller.RunStageCreation();
-    EXPECT_EQ(seen, expected);
+    std::vector<engine::DrawRecord> draws;
+    {
+        engine::RandomDrawRecorder recorder;
+        controller.RunStageCreation();
+        draws = recorder.Draws();
+    }
+    ASSERT_FALSE(draws.empty());
+    // The same first draw from a generator seeded with the stage seed alone.
+    engine::Random::InitState(StageController::StageSeed(3, ThemeId::MUSHROOM, 2));
+    const engine::DrawRecord& first = draws.front();
+    double replayed = 0.0;
+    switch (first.kind) {
+    case engine::DrawKind::RANGE_INT:
+        replayed = engine::Random::Range(static_cast<int>(first.a), static_cast<int>(first.b));
+        break;
+    case engine::DrawKind::RANGE_FLOAT:
+        replayed = engine::Random::Range(static_cast<float>(first.a), static_cast<float>(first.b));
+        break;
+    case engine::DrawKind::VALUE: replayed = engine::Random::Value(); break;
+    case engine::DrawKind::INSIDE_UNIT_CIRCLE: replayed = engine::Random::InsideUnitCircle().x; break;
+    }
+    EXPECT_EQ(replayed, first.result);
 }
 
 // The run's start is stored at once: a run quit in its first stage is still a started run.

@@ -6,6 +6,10 @@
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/GeneratorLinks.hpp"
+#include "levelgen/Level.hpp"
+#include "levelgen/dressing/LevelDressing.hpp"
+#include "levelgen/dressing/Stones.hpp"
+#include "terrain/AutoTile.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageInstall.hpp"
 #include "stage/StageLinks.hpp"
@@ -22,10 +26,14 @@ protected:
         MazeLinksAccess::Reset();
         GeneratorLinks::Reset();
         StageLinks::Reset();
+        LevelDressingLinks::Reset();
+        StonesLinks::Reset();
         StageInstall::InstallLinks();
     }
     ~StageInstallTest() override
     {
+        StonesLinks::Reset();
+        LevelDressingLinks::Reset();
         StageLinks::Reset();
         GeneratorLinks::Reset();
         GroundObjectLinks::Reset();
@@ -105,6 +113,39 @@ TEST_F(StageInstallTest, BeforeGenerationTheCameraTakesTheHubsOrTheRunStagesOffs
     EXPECT_FLOAT_EQ(camera.GetYOffset(), CameraController::CENTER_OFFSET_DEFAULT);
 
     StageController::Stage = savedStage;
+    engine::DestroyImmediate(&camera.GetObject());
+}
+
+// The landfill's blueprint decoration goes on the wall object the stage chose, in its own level only.
+TEST_F(StageInstallTest, TheDressingFindsTheStagesChosenDiscardedObject)
+{
+    const auto& tileOf = LevelDressingLinks::Get().discardedObjectTile;
+    Level& chosenLevel = world.CreateObject("Level chosen").AddComponent<Level>();
+    Level& otherLevel = world.CreateObject("Level other").AddComponent<Level>();
+    EXPECT_EQ(tileOf(chosenLevel), nullptr) << "no stage";
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    StageController::Theme = ThemeId::MAGIC_LANDFILL;
+    AutoTile first;
+    AutoTile chosen;
+    stage.AddDiscardedObject({&first, {}, &otherLevel}, ThemeId::MAGIC_LANDFILL);
+    EXPECT_EQ(tileOf(chosenLevel), nullptr) << "none chosen";
+    stage.AddDiscardedObject({&chosen, {}, &chosenLevel}, ThemeId::MAGIC_LANDFILL);
+    stage.m_SelectedDiscardedObject = {&chosen, {}, &chosenLevel};
+    EXPECT_EQ(tileOf(chosenLevel), &chosen);
+    EXPECT_EQ(tileOf(otherLevel), nullptr);
+    StageController::Theme = ThemeId::MUSHROOM;
+}
+
+// A pop-rock pebble turns into a stone only out of the game camera's view; without a camera
+// every pebble counts as unseen.
+TEST_F(StageInstallTest, TheStonesReadTheGameCamerasView)
+{
+    const auto& offScreen = StonesLinks::Get().isOffScreen;
+    ASSERT_TRUE(offScreen);
+    EXPECT_TRUE(offScreen({0.0f, 0.0f, 0.0f}, {20.0f, 20.0f}));
+    CameraController& camera = Camera({100.0f, -200.0f, -10.0f}, 240.0f, 135.0f);
+    EXPECT_FALSE(offScreen({100.0f, -200.0f, 0.0f}, {20.0f, 20.0f}));
+    EXPECT_TRUE(offScreen({100.0f, -900.0f, 0.0f}, {20.0f, 20.0f}));
     engine::DestroyImmediate(&camera.GetObject());
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/links/LinkLedger.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "levelgen/ILevelContext.hpp"
@@ -79,6 +80,7 @@ TEST_F(SideRoomOpeningTest, ABombedSideRoomOpensOnlyWhenItsWallGotNoBomb)
         bombed->m_BombableWall = &wall;
         room.m_Exits = {plain, bombed};
         int asked = 0;
+        LinkLedger::Reset();   // each case fills the pairing anew
         SideRoomOpeningLinks::Get().bombWallMatched = [&](engine::SceneObject& w) -> std::optional<bool> {
             ++asked;
             EXPECT_EQ(&w, &wall);

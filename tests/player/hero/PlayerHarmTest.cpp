@@ -72,6 +72,9 @@ TEST_F(PlayerHarmTest, GetHurtCases)
          [](PlayerInput&, Player& p) { p.CurrentArmourType = Player::ArmourType::ARMOUR_FINAL_GUARD; }, true, 6, false},
         {"the last pips: death is pending", 1, 2, 2, false, nullptr, nullptr, true, 0, true},
     };
+    // Every hit that lands costs follow items, whatever its damage.
+    int followDrops = 0;
+    Player::DropFollowItemsOnHit = [&followDrops](engine::SceneObject*) { ++followDrops; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Player& p = MakeHero();
@@ -79,8 +82,10 @@ TEST_F(PlayerHarmTest, GetHurtCases)
         StageController::SetHealth(c.health);
         if (c.before) c.before(*service, p);
         sounds.clear();
+        followDrops = 0;
         const bool landed = p.GetHurt(nullptr, c.damage, c.electric, c.source);
         EXPECT_EQ(landed, c.lands);
+        EXPECT_EQ(followDrops, c.lands ? 1 : 0);
         EXPECT_EQ(StageController::Health(), c.healthAfter);
         EXPECT_EQ(p.m_WillDie, c.dying);
         if (c.lands) {
@@ -105,6 +110,7 @@ TEST_F(PlayerHarmTest, GetHurtCases)
         engine::Destroy(&p.GetObject());
         StepFixed();
     }
+    Player::DropFollowItemsOnHit = nullptr;
     (void)lava;
 }
 

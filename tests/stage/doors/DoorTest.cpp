@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/links/LinkLedger.hpp"
 #include "stage/SessionFixture.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
@@ -528,7 +529,12 @@ namespace {
 
 class InstalledDoorTest : public DoorTest {
 protected:
-    InstalledDoorTest() { DoorsInstall(); }
+    // The game's answers replace the base fixture's fakes: a new install round.
+    InstalledDoorTest()
+    {
+        LinkLedger::Reset();
+        DoorsInstall();
+    }
 };
 
 TEST_F(InstalledDoorTest, TheEditorMazeStartClosesItsDoorsThroughTheLevel)
@@ -590,6 +596,23 @@ TEST_F(InstalledDoorTest, AClosedSmallDoorPuffsDustFromThePool)
     for (int i = 0; i < 120 && !door.IsClosed(); ++i) StepFixed();
     ASSERT_TRUE(door.IsClosed());
     EXPECT_EQ(pool.Live("dust puff small"), 2);
+}
+
+// Each enemy an ambush brings in arrives with the shared pool's "spawn enemy" puff, where it stands.
+TEST_F(InstalledDoorTest, AnAmbushEnemyArrivesWithThePoolsSpawnPuff)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bm_ambush_spawn_puff";
+    std::filesystem::create_directories(dir);
+    pooltest::PoolScope pool(world, dir, {"spawn enemy"});
+    ASSERT_NE(pool.pool, nullptr);
+    AmbushLinks::Get().spawnEffect(engine::Vec3{40.0f, -30.0f, 0.0f});
+    AmbushLinks::Get().spawnEffect(engine::Vec3{80.0f, -30.0f, 0.0f});
+    ASSERT_EQ(pool.Live("spawn enemy"), 2);
+    std::vector<engine::Vec3> at;
+    for (const auto& puff : pool.pool->objNames.at("spawn enemy0").objs) {
+        if (puff && puff->ActiveSelf()) at.push_back(puff->Position());
+    }
+    EXPECT_EQ(at, (std::vector<engine::Vec3>{{40.0f, -30.0f, 0.0f}, {80.0f, -30.0f, 0.0f}}));
 }
 
 // The opening big door's bursts come from the pool and fly off at the velocity they were given.
