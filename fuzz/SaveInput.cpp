@@ -21,18 +21,40 @@ void ResetSaveStore()
     SaveContext::ResetForTests();
 }
 
+// The user folder stays from input to input; only what a load sets aside is cleared after each. A file
+// must stand there for the store to read one, so an empty one does; its bytes come from memory.
+void PrepareUserFolder()
+{
+    const std::filesystem::path user = ScratchFolder() / "user";
+    if (engine::Paths::PersistentDataPath() != user) engine::Paths::SetPersistentDataPath(user);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(SaveManager::GetUserSaveFile(), ec)) return;
+    std::filesystem::remove_all(user, ec);
+    engine::Files::EnsureDirectory(SaveManager::GetUserSavePath());
+    engine::Files::WriteAtomic(SaveManager::GetUserSaveFile(), nullptr, 0);
+}
+
+// Damaged copies a failed load kept aside (numbered from the second), so the next input finds none.
+void RemoveKeptCopies()
+{
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+        std::filesystem::path copy = SaveManager::GetUserSaveFile();
+        copy += ".bad";
+        if (n > 1) copy += std::to_string(n);
+        if (!std::filesystem::remove(copy, ec)) return;
+    }
+}
+
 } // namespace
 
 void RunSave(const uint8_t* data, size_t size)
 {
-    const std::filesystem::path user = ScratchFolder() / "user";
-    std::error_code ec;
-    std::filesystem::remove_all(user, ec);
-    engine::Paths::SetPersistentDataPath(user);
+    PrepareUserFolder();
     ResetSaveStore();
     SaveManager::SetLocalClock([] { return SaveManager::LocalTime{30, 17, 27, 12, 2026}; });
-    engine::Files::EnsureDirectory(SaveManager::GetUserSavePath());
-    if (!engine::Files::WriteAtomic(SaveManager::GetUserSaveFile(), data, size)) return;
+    const std::vector<uint8_t> input(data, data + size);
+    SaveManager::SetFileReader([&input](const std::filesystem::path&) { return input; });
 
     // What the session reads as it boots.
     SaveManager::Initialize();
@@ -54,6 +76,7 @@ void RunSave(const uint8_t* data, size_t size)
     std::string problem;
     if (!SaveManager::DecodeFile(bytes, again, problem) || again != SaveManager::CustomPrefs()) std::abort();
     ResetSaveStore();
+    RemoveKeptCopies();
 }
 
 } // namespace fuzzinputs

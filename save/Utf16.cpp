@@ -90,19 +90,21 @@ std::string SaveText::ToUtf8(std::u16string_view utf16)
 
 std::string SaveText::Sanitise(std::string_view utf8, bool* changed)
 {
+    // Valid runs are copied whole: a save holds thousands of texts and nearly all of them are valid.
     std::string out;
-    out.reserve(utf8.size());
     bool bad = false;
+    size_t runStart = 0;
     for (size_t i = 0; i < utf8.size();) {
         const size_t start = i;
-        const int32_t cp = DecodeOne(utf8, i);
-        if (cp < 0) {
-            bad = true;
-            AppendUtf8(out, kReplacement);
-        } else {
-            out.append(utf8.substr(start, i - start));
-        }
+        if (DecodeOne(utf8, i) >= 0) continue;
+        if (!bad) out.reserve(utf8.size() + 2);
+        bad = true;
+        out.append(utf8.substr(runStart, start - runStart));
+        AppendUtf8(out, kReplacement);
+        runStart = i;
     }
     if (changed) *changed = bad;
+    if (!bad) return std::string(utf8);
+    out.append(utf8.substr(runStart));
     return out;
 }
