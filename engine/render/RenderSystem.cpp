@@ -43,9 +43,13 @@ int CompareLevel(const Level& a, const Level& b)
     return 0;
 }
 
+// An item's sort path is its sorting groups' levels, outermost first, then its own. Most renderers
+// are in no group: the groups' levels are kept apart, in the frame's pool, so that the items stay
+// small for the passes that visit them all in draw order.
 struct SortItem {
     Renderer* renderer = nullptr;
-    Level levels[kMaxLevels];
+    Level own;
+    uint32_t outer = 0;   // the first of its depth - 1 group levels in the pool
     int depth = 1;
     int objectLayer = 0;
     Rect bounds;
@@ -61,12 +65,17 @@ struct SortItem {
     Color color;                        // with hasQuad
 };
 
-bool DrawsBefore(const SortItem& a, const SortItem& b)
+const Level& LevelAt(const SortItem& it, int i, const Level* pool)
+{
+    return i + 1 == it.depth ? it.own : pool[it.outer + static_cast<uint32_t>(i)];
+}
+
+bool DrawsBefore(const SortItem& a, const SortItem& b, const Level* pool)
 {
     int n = std::min(a.depth, b.depth);
     for (int i = 0; i < n; ++i) {
-        const Level& la = a.levels[i];
-        const Level& lb = b.levels[i];
+        const Level& la = LevelAt(a, i, pool);
+        const Level& lb = LevelAt(b, i, pool);
         int c = CompareLevel(la, lb);
         if (c != 0) return c < 0;
     }
@@ -74,13 +83,13 @@ bool DrawsBefore(const SortItem& a, const SortItem& b)
 }
 
 // Items of one run may be reordered for batching: same group path and same key but creation.
-bool SameRun(const SortItem& a, const SortItem& b)
+bool SameRun(const SortItem& a, const SortItem& b, const Level* pool)
 {
     if (a.depth != b.depth) return false;
     for (int i = 0; i + 1 < a.depth; ++i)
-        if (CompareLevel(a.levels[i], b.levels[i]) != 0) return false;
-    const Level& la = a.levels[a.depth - 1];
-    const Level& lb = b.levels[b.depth - 1];
+        if (CompareLevel(pool[a.outer + static_cast<uint32_t>(i)], pool[b.outer + static_cast<uint32_t>(i)]) != 0) return false;
+    const Level& la = a.own;
+    const Level& lb = b.own;
     return la.layer == lb.layer && la.order == lb.order && la.z == lb.z;
 }
 
@@ -158,9 +167,12 @@ public:
     {
         // Appended, not resized: the lists keep their capacity from frame to frame, and resizing
         // first filled each new vertex with defaults.
+        // One range each: a push per vertex and index checked the capacity ten times a quad.
         const uint32_t b0 = static_cast<uint32_t>(m_List.vertices.size());
-        for (int i = 0; i < 4; ++i) m_List.vertices.push_back({pos[i], uv[i], c});
-        for (uint32_t k : {0u, 1u, 2u, 2u, 1u, 3u}) m_List.indices.push_back(b0 + k);
+        const DrawVertex v[4] = {{pos[0], uv[0], c}, {pos[1], uv[1], c}, {pos[2], uv[2], c}, {pos[3], uv[3], c}};
+        m_List.vertices.insert(m_List.vertices.end(), v, v + 4);
+        const uint32_t k[6] = {b0, b0 + 1, b0 + 2, b0 + 2, b0 + 1, b0 + 3};
+        m_List.indices.insert(m_List.indices.end(), k, k + 6);
         b.indexCount += 6;
     }
 
@@ -315,14 +327,51 @@ bool EmitLine(Builder& b, LineRenderer& r, StencilMode stencil, uint32_t bits)
     return true;
 }
 
+// A sort key of the outermost level in two words: layer and order, then depth (farther first) and
+// creation. Members of one sorting group tie here and are then compared in full.
+struct SortKey {
+    uint64_t primary;
+    uint64_t secondary;
+    uint32_t index;
+    bool grouped;
+};
+
+uint32_t FarFirst(float z)
+{
+    // Larger z sorts first: flip the float's order-preserving bits.
+    uint32_t u;
+    std::memcpy(&u, &z, sizeof u);
+    u = (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+    return ~u;
+}
+
+// The depth a key was made from, bit for bit.
+float DepthOf(const SortKey& k)
+{
+    uint32_t u = ~static_cast<uint32_t>(k.secondary >> 32);
+    u = (u & 0x80000000u) ? (u & 0x7fffffffu) : ~u;
+    float z;
+    std::memcpy(&z, &u, sizeof z);
+    return z;
+}
+
 // What one visible renderer draws with, for batching.
 struct Visible {
     const SortItem* item = nullptr;
+    const SortKey* key = nullptr;
     StencilMode stencil = StencilMode::NONE;
     uint32_t bits = 0;
     const Texture* texture = nullptr;
     const Material* material = nullptr;
+    bool area = false;   // bounds with an area: items without end a run
 };
+
+// Whether two items are of one run (see SameRun), from their keys where neither is in a group.
+bool SameRun(const Visible& a, const Visible& b, const Level* pool)
+{
+    if (a.key->grouped || b.key->grouped) return SameRun(*a.item, *b.item, pool);
+    return a.key->primary == b.key->primary && DepthOf(*a.key) == DepthOf(*b.key);
+}
 
 // Reorders one run of equal sort keys so that items drawn with the same state come together,
 // while any two items that overlap keep their order. Each item joins the last group of its state
@@ -334,8 +383,24 @@ class RunBatcher {
 public:
     void BeginFrame() { m_RunIndex = 0; }
 
-    void Reorder(std::vector<Visible>& v, size_t first, size_t last)
+    // order: the visible items' places in drawing order, the run's set here.
+    void Reorder(const std::vector<Visible>& v, size_t first, size_t last, std::vector<uint32_t>& order)
     {
+        // Checked before the states are found: a run just as last frame's has its states too (more
+        // than one: only such runs are kept).
+        const size_t count = last - first;
+        size_t same = 0;   // how many lead as they did last frame
+        if (m_RunIndex < m_Kept.size()) {
+            const Kept& kept = m_Kept[m_RunIndex];
+            if (kept.input.size() == count)
+                while (same < count && kept.input[same] == InputOf(v[first + same])) ++same;
+            if (count > 0 && same == count) {
+                ++m_RunIndex;
+                Apply(order, first, kept.moves);
+                return;
+            }
+        }
+
         m_States.clear();
         for (size_t i = first; i < last; ++i) m_ItemState.push_back(StateOf(v[i]));
         if (m_States.size() < 2) {   // one state batches as it is
@@ -345,15 +410,6 @@ public:
 
         if (m_RunIndex == m_Kept.size()) m_Kept.emplace_back();
         Kept& kept = m_Kept[m_RunIndex++];
-        const size_t count = last - first;
-        size_t same = 0;   // how many lead as they did last frame
-        if (kept.input.size() == count)
-            while (same < count && kept.input[same] == InputOf(v[first + same])) ++same;
-        if (count > 0 && same == count) {
-            Apply(v, first, last, kept.moves);
-            m_ItemState.clear();
-            return;
-        }
         kept.input.resize(count);
         for (size_t i = same; i < count; ++i) kept.input[i] = InputOf(v[first + i]);
         kept.moves.clear();
@@ -409,7 +465,7 @@ public:
         for (int g : m_Order) ++m_GroupStart[static_cast<size_t>(g) + 1];
         for (size_t g = 1; g < m_GroupStart.size(); ++g) m_GroupStart[g] += m_GroupStart[g - 1];
         for (int g : m_Order) kept.moves.push_back(static_cast<uint32_t>(m_GroupStart[static_cast<size_t>(g)]++));
-        Apply(v, first, last, kept.moves);
+        Apply(order, first, kept.moves);
         m_Order.clear();
         m_ItemState.clear();
     }
@@ -428,16 +484,16 @@ private:
     static RunInput InputOf(const Visible& v)
     {
         const SortItem& it = *v.item;
-        return {it.levels[it.depth - 1].seq, v.texture, v.material, v.stencil, v.bits, it.bounds};
+        return {it.own.seq, v.texture, v.material, v.stencil, v.bits, it.bounds};
     }
     struct Kept {
         std::vector<RunInput> input;
         std::vector<uint32_t> moves;   // each item's place in the run
     };
-    void Apply(std::vector<Visible>& v, size_t first, size_t last, const std::vector<uint32_t>& moves)
+    // The items stay where they are; only the order they are drawn in moves (copying them cost more).
+    static void Apply(std::vector<uint32_t>& order, size_t first, const std::vector<uint32_t>& moves)
     {
-        m_Scratch.assign(v.begin() + static_cast<long>(first), v.begin() + static_cast<long>(last));
-        for (size_t i = 0; i < m_Scratch.size(); ++i) v[first + moves[i]] = m_Scratch[i];
+        for (size_t i = 0; i < moves.size(); ++i) order[first + moves[i]] = static_cast<uint32_t>(first + i);
     }
     struct State {
         const Texture* texture;
@@ -500,39 +556,24 @@ private:
     std::vector<Entry> m_Entries;
     std::vector<int> m_Order;
     std::vector<size_t> m_ItemState;   // each item's state, found once per run
-    std::vector<Visible> m_Scratch;
     std::vector<size_t> m_GroupStart;
     Vec2 m_Cell;
     Vec2 m_Origin;
 };
-// A sort key of the outermost level in two words: layer and order, then depth (farther first) and
-// creation. Members of one sorting group tie here and are then compared in full.
-struct SortKey {
-    uint64_t primary;
-    uint64_t secondary;
-    uint32_t index;
-    bool grouped;
-};
-
-uint32_t FarFirst(float z)
-{
-    // Larger z sorts first: flip the float's order-preserving bits.
-    uint32_t u;
-    std::memcpy(&u, &z, sizeof u);
-    u = (u & 0x80000000u) ? ~u : (u | 0x80000000u);
-    return ~u;
-}
 } // namespace
 
 struct RenderSystem::Scratch {
     std::vector<SortItem> items;
     std::vector<SortKey> keys;
+    std::vector<SortKey> itemKeys;   // in the items' order, before sorting
+    std::vector<Level> groupLevels;   // the pool of the items' group levels
     // Last frame's renderers and their order: most frames sort the same, and checking is cheaper.
     std::vector<uint64_t> lastIds;
     std::vector<uint64_t> ids;   // this frame's, in the items' order
     std::vector<uint32_t> lastOrder;
     // Kept for their capacity: a frame allocates nothing once the scene has settled.
     std::vector<Visible> visible;
+    std::vector<uint32_t> drawOrder;   // the visible items' order of drawing
     RunBatcher batcher;
 };
 
@@ -595,6 +636,8 @@ void RenderSystem::BuildDrawList()
     if (items.size() < Renderer::Instances().size()) items.resize(Renderer::Instances().size());
     std::vector<uint64_t>& ids = m_Scratch->ids;
     ids.resize(items.size());
+    std::vector<Level>& pool = m_Scratch->groupLevels;
+    pool.clear();
     size_t itemCount = 0;
     for (Renderer* r : Renderer::Instances()) {
         if (!inWorld(*r)) continue;
@@ -609,12 +652,13 @@ void RenderSystem::BuildDrawList()
             for (const SceneObject* p = &o; p && n < 16; p = p->Parent())
                 if (auto g = groups.find(p); g != groups.end()) found[n++] = &g->second;
             int keep = std::min(n, kMaxLevels - 1);
-            for (int i = 0; i < keep; ++i) it.levels[i] = *found[n - 1 - i];
+            it.outer = static_cast<uint32_t>(pool.size());
+            for (int i = 0; i < keep; ++i) pool.push_back(*found[n - 1 - i]);
             it.depth = keep + 1;
         } else {
             it.depth = 1;
         }
-        it.levels[it.depth - 1] = own;
+        it.own = own;
         if (r->Kind() == RendererKind::SPRITE && SimpleQuad(static_cast<SpriteRenderer&>(*r), it.quad)) {
             it.hasQuad = true;
             it.bounds = QuadBounds(it.quad);
@@ -655,19 +699,26 @@ void RenderSystem::BuildDrawList()
     std::vector<uint64_t>& lastIds = m_Scratch->lastIds;
     std::vector<uint32_t>& lastOrder = m_Scratch->lastOrder;
     const bool same = lastIds == ids;
-    keys.clear();
-    for (size_t j = 0; j < items.size(); ++j) {
-        uint32_t i = same ? lastOrder[j] : static_cast<uint32_t>(j);
-        const Level& l = items[i].levels[0];
+    // Made in the items' order (they are read once, in turn), then put in last frame's order.
+    std::vector<SortKey>& itemKeys = same ? m_Scratch->itemKeys : keys;
+    itemKeys.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const SortItem& it = items[i];
+        const Level& l = it.depth > 1 ? pool[it.outer] : it.own;
         uint64_t primary = (static_cast<uint64_t>(static_cast<uint32_t>(l.layer) ^ 0x80000000u) << 32) |
                            (static_cast<uint32_t>(l.order) ^ 0x80000000u);
         uint64_t secondary = (static_cast<uint64_t>(FarFirst(l.z)) << 32) | static_cast<uint32_t>(l.seq);
-        keys.push_back({primary, secondary, i, items[i].depth > 1});
+        itemKeys[i] = {primary, secondary, static_cast<uint32_t>(i), it.depth > 1};
     }
+    if (same) {
+        keys.resize(items.size());
+        for (size_t j = 0; j < items.size(); ++j) keys[j] = itemKeys[lastOrder[j]];
+    }
+    const Level* levels = pool.data();
     auto before = [&](const SortKey& a, const SortKey& b) {
         if (a.primary != b.primary) return a.primary < b.primary;
         if (a.secondary != b.secondary) return a.secondary < b.secondary;
-        if (a.grouped || b.grouped) return DrawsBefore(items[a.index], items[b.index]);
+        if (a.grouped || b.grouped) return DrawsBefore(items[a.index], items[b.index], levels);
         return a.index < b.index;
     };
     if (!same || !std::is_sorted(keys.begin(), keys.end(), before)) std::sort(keys.begin(), keys.end(), before);
@@ -693,6 +744,7 @@ void RenderSystem::BuildDrawList()
     std::vector<MaskInfo> masks;
     std::vector<SpriteMask*> ranges;
     std::vector<Visible>& visible = m_Scratch->visible;
+    std::vector<uint32_t>& drawOrder = m_Scratch->drawOrder;
     RunBatcher& batcher = m_Scratch->batcher;
     batcher.BeginFrame();
     for (Camera* cam : cameras) {
@@ -750,7 +802,7 @@ void RenderSystem::BuildDrawList()
             StencilMode stencil = StencilMode::NONE;
             uint32_t bits = 0;
             if (it.mask != MaskInteraction::NONE) {
-                const Level& own = it.levels[it.depth - 1];
+                const Level& own = it.own;
                 for (const MaskInfo& mi : masks)
                     if (InRange(*mi.mask, own.layer, own.order)) bits |= mi.bit;
                 stencil = it.mask == MaskInteraction::VISIBLE_INSIDE_MASK ? StencilMode::INSIDE : StencilMode::OUTSIDE;
@@ -759,20 +811,20 @@ void RenderSystem::BuildDrawList()
             }
             if (stencil == StencilMode::INSIDE && bits == 0) continue;
             if (!it.drawable) continue;
-            visible.push_back({&it, stencil, bits, it.texture, it.material});
+            visible.push_back({&it, &key, stencil, bits, it.texture, it.material, bounds.width > 0 && bounds.height > 0});
         }
         // Runs of equal keys are reordered for batching; an item without bounds ends a run.
+        drawOrder.resize(visible.size());
+        for (size_t i = 0; i < visible.size(); ++i) drawOrder[i] = static_cast<uint32_t>(i);
         for (size_t first = 0; first < visible.size();) {
             size_t last = first + 1;
-            const Rect& fb = visible[first].item->bounds;
-            if (fb.width > 0 && fb.height > 0)
-                while (last < visible.size() && SameRun(*visible[first].item, *visible[last].item) &&
-                       visible[last].item->bounds.width > 0 && visible[last].item->bounds.height > 0)
-                    ++last;
-            if (last - first > 2) batcher.Reorder(visible, first, last);
+            if (visible[first].area)
+                while (last < visible.size() && visible[last].area && SameRun(visible[first], visible[last], levels)) ++last;
+            if (last - first > 2) batcher.Reorder(visible, first, last, drawOrder);
             first = last;
         }
-        for (const Visible& v : visible) {
+        for (uint32_t k : drawOrder) {
+            const Visible& v = visible[k];
             Renderer& r = *v.item->renderer;
             switch (v.item->kind) {
             case RendererKind::SPRITE:
