@@ -177,9 +177,9 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
         {kMusicTerm, {}},
         {kEffectsTerm, {}},
         {"UI_QUIT_GAME", quit},
+        {kBackToTitleTerm, openSubMenu(&PauseMenu::m_ReturnToTitlescreenMenu, &ReturnToTitlescreenMenu::ReturnToTitlescreen)},
         {kQuickRestartTerm, openSubMenu(&PauseMenu::m_QuickRestartMenu, &QuickRestartMenu::QuickRestart)},
-        {kBackToSurfaceTerm, openSubMenu(&PauseMenu::m_ReturnToSurfaceMenu, &ReturnToSurfaceMenu::ReturnToSurface)},
-        {kBackToTitleTerm, openSubMenu(&PauseMenu::m_ReturnToTitlescreenMenu, &ReturnToTitlescreenMenu::ReturnToTitlescreen)}};
+        {kBackToSurfaceTerm, openSubMenu(&PauseMenu::m_ReturnToSurfaceMenu, &ReturnToSurfaceMenu::ReturnToSurface)}};
     engine::SceneObject& quickRestart = root.CreateChild("Quick restart menu");
     quickRestart.SetActive(false);
     menu.m_QuickRestartMenu = &quickRestart.AddComponent<QuickRestartMenu>();
@@ -194,6 +194,12 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     for (engine::SceneObject* sub : {&quickRestart, &surface, &title}) menu.m_OptionsSubMenus.emplace_back(sub);
     menu.m_OptionsMenu = &AddList(root, "Options menu", optionRows);
     menu.m_MobileOptionsMenu = &AddList(root, "Mobile options menu", optionRows);
+    // A restart and the way back up only make sense inside a run.
+    for (OptionsMenu* list : {menu.m_OptionsMenu.Get(), menu.m_MobileOptionsMenu.Get()}) {
+        for (OptionsMenu::OptionsMenuOption& row : list->options) {
+            row.hideInOverworld = row.name == kQuickRestartTerm || row.name == kBackToSurfaceTerm;
+        }
+    }
     AddVolumeRows(menu, *menu.m_OptionsMenu, 0);
     AddVolumeRows(menu, *menu.m_MobileOptionsMenu, 1);
     menu.m_GearMenuMap = &GearMenuMapView::Build(menu.m_GearMenu->GetObject());

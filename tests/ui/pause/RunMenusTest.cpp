@@ -163,3 +163,23 @@ TEST_F(RunMenusTest, BackToTheSurfaceOrToTheTitleEndsTheRunAfterTheFade)
     EXPECT_EQ(m_Log, (Log{"abandon, gems kept", "to the hub"}));
 }
 } // namespace
+
+namespace {
+// The quick restart and the way back to the surface show only inside a run; back to the title always.
+TEST_F(RunMenusTest, TheRunRowsShowOnlyInsideARun)
+{
+    for (const int stage : {0, 1}) {
+        SCOPED_TRACE(stage);
+        StageLink::StageNumber() = stage;
+        m_Menu->GetObject().SetActive(false);
+        m_Menu->GetObject().SetActive(true);
+        m_Menu->OpenOptions();
+        OptionsMenu& list = *m_Menu->m_OptionsMenu;
+        for (size_t i = 0; i < list.options.size(); ++i) {
+            const std::string& name = list.options[i].name;
+            const bool runOnly = name == "UI_QUICK_RESTART" || name == "UI_BACK_TO_SURFACE";
+            EXPECT_EQ(list.IsRowActive(static_cast<int>(i)), !runOnly || stage != 0) << name;
+        }
+    }
+}
+} // namespace
