@@ -468,8 +468,7 @@ bool RoomExit::ExitHasBreakableWallsInLevel(const Level& level, int xT, int yT)
 {
     const TileGrid* grid = level.FrontGrid();
     if (!grid) return false;
-    // On the left the editor column plus 2: the same grid column 2 for an exit on the edge.
-    const int column = InRightHalf(level, xT) ? 2 * xT - 2 : xT + 2;
+    const int column = InRightHalf(level, xT) ? 2 * xT - 2 : 2 * xT + 2;
     for (int row = 2 * yT; row <= 2 * yT + 6; row += 2) {
         const AutoTile* tile = grid->GetAutoTile(column, row);
         if (!tile || !tile->m_Breakable) return false;

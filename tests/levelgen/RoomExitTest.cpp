@@ -388,8 +388,8 @@ TEST_F(RoomExitTest, BreakableWallsAreTestedJustInsideTheExit)
     const Case kCases[] = {
         {31, 30, true},    // right: grid column 2x - 2
         {0, 1, true},      // left, column 0: grid column 2
-        {2, 2, true},      // left: grid column x + 2 = 4, editor column 2
-        {2, 3, false},     // not 2x + 2 = 6
+        {2, 3, true},      // left: grid column 2x + 2 = 6, editor column 3
+        {2, 2, false},     // not x + 2 = 4
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.exitX << " / " << c.wallX);
