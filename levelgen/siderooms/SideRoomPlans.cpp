@@ -77,12 +77,13 @@ bool LevelGenerator::AddSideRoomInfo(int minIndexRoom, int maxIndexRoom, SIDE_EX
         keyElement = choice == 0 ? Element::HEALTH_UPGRADE : choice == 1 ? Element::MAGIC_UPGRADE : Element::HIGH_REWARD;
     }
 
+    bool placesEscapeWall = false;
     if (exitType == Exit::BOMBABLE_WALL && StageLink::StageNumber() == 1 &&
         !SideRoomLinks::Enchantress().hasSpawnedBombableWallForEscapeRoom && keyElement != Element::SUPER_SKELETON &&
         questID != "BLOW_UP_WALL" && !HasQuest(m_SideRoomInfos, "PROTECT_SKELETON_KEY")) {
         if (engine::Random::Range(0, 100) <= kEscapeWallChance) {
             keyElement = Element::PIPE_ROOM_NO_OWL;
-            SideRoomLinks::Enchantress().hasSpawnedBombableWallForEscapeRoom = true;
+            placesEscapeWall = true;
         }
     }
 
@@ -96,16 +97,7 @@ bool LevelGenerator::AddSideRoomInfo(int minIndexRoom, int maxIndexRoom, SIDE_EX
     bool shopCanBeAmbush = false;
     if (exitType != Exit::WARP_DOOR && IsShop(keyElement)) shopCanBeAmbush = engine::Random::Range(0, 3) == 0;
 
-    // The run's records count the request, whether or not a section is found: a quest room asked
-    // for and not placed is not asked for again in this run.
-    SideRoomLinks::EnchantressRun& enchantress = SideRoomLinks::Enchantress();
-    switch (keyElement) {
-    case Element::SACRIFICE: ++enchantress.numSacrificeRoomsInRun; break;
-    case Element::DOVOVI: RunInfo.hasCreatedDovoviStage = true; break;
-    case Element::GENIE: RunInfo.hasCreatedGenie = true; break;
-    case Element::SUPER_SKELETON: RunInfo.superSkeletonAppearedInTiers.push_back(GetTierForTheme(StageLink::Theme())); break;
-    default: break;
-    }
+    // Counted whether or not a section is found.
     auto counted = std::find_if(m_NumberOfKeyElementSpawns.begin(), m_NumberOfKeyElementSpawns.end(),
                                 [&](const auto& entry) { return entry.first == keyElement; });
     if (counted == m_NumberOfKeyElementSpawns.end()) {
@@ -160,6 +152,17 @@ bool LevelGenerator::AddSideRoomInfo(int minIndexRoom, int maxIndexRoom, SIDE_EX
         plan.shopCanBeAmbush = shopCanBeAmbush;
     }
     m_SideRoomInfos[s] = plan;
+
+    // The run's records change only for a room that will exist.
+    SideRoomLinks::EnchantressRun& enchantress = SideRoomLinks::Enchantress();
+    if (placesEscapeWall) enchantress.hasSpawnedBombableWallForEscapeRoom = true;
+    switch (keyElement) {
+    case Element::SACRIFICE: ++enchantress.numSacrificeRoomsInRun; break;
+    case Element::DOVOVI: RunInfo.hasCreatedDovoviStage = true; break;
+    case Element::GENIE: RunInfo.hasCreatedGenie = true; break;
+    case Element::SUPER_SKELETON: RunInfo.superSkeletonAppearedInTiers.push_back(GetTierForTheme(StageLink::Theme())); break;
+    default: break;
+    }
     return true;
 }
 

@@ -109,8 +109,7 @@ void LevelGenerator::SetSecretRooms(int stage, bool downthrustSection, bool tuto
         SideRoomLinks::CheckForArrowSequenceToGenerate(well);
     }
     if (!SideRoomLinks::ArrowsToSpawn().empty() && !RunInfo.hasCreatedPathOfTheDead) {
-        AddSideRoomInfo(1, 3, Exit::SECRET, Element::MAZE_START);
-        RunInfo.hasCreatedPathOfTheDead = true;
+        if (AddSideRoomInfo(1, 3, Exit::SECRET, Element::MAZE_START)) RunInfo.hasCreatedPathOfTheDead = true;
     }
 
     if (SideRoomLinks::QuestHasStarted(kDovoviQuest) && !RunInfo.hasCreatedDovoviStage) {
@@ -143,8 +142,9 @@ void LevelGenerator::SetSecretRooms(int stage, bool downthrustSection, bool tuto
         if ((*quest == 0 && tier == 1 && newTier()) || (*quest == 10 && tier == 2 && newTier())) {
             AddSideRoomInfo(1, last, Exit::OPEN, Element::SUPER_SKELETON);
         } else if (*quest == 20 && tier == 3 && !tierSeen && wallStage) {
-            AddSideRoomInfo(last, last, Exit::BOMBABLE_WALL, Element::SUPER_SKELETON);
-            SuperSkeletonBehindBombableWall = true;
+            if (AddSideRoomInfo(last, last, Exit::BOMBABLE_WALL, Element::SUPER_SKELETON)) {
+                SuperSkeletonBehindBombableWall = true;
+            }
         } else if (*quest == 30 && tier == 4 && newTier()) {
             AddSideRoomInfo(1, last, Exit::OPEN, Element::SUPER_SKELETON);
         }
@@ -172,12 +172,14 @@ void LevelGenerator::SetSecretRooms(int stage, bool downthrustSection, bool tuto
         if (tier == 2 && cogMachine && stage == 1) AddSideRoomInfo(1, last, Exit::OPEN, Element::DIDAROD);
         if (tier == 3 && !enchantress.hasSpawnedSkeletonDoor &&
             ((stage == 1 && SideRoomLinks::HoldsSkeletonKey()) || engine::Random::Range(0, 100) < kSkeletonDoorChance)) {
-            AddSideRoomInfo(last, last, Exit::LOCKED, Element::SCREWDRIVER_RELIC, "PROTECT_SKELETON_KEY");
-            SideRoomLinks::Enchantress().hasSpawnedSkeletonDoor = true;
+            if (AddSideRoomInfo(last, last, Exit::LOCKED, Element::SCREWDRIVER_RELIC, "PROTECT_SKELETON_KEY")) {
+                SideRoomLinks::Enchantress().hasSpawnedSkeletonDoor = true;
+            }
         }
         if (tier == 3 && GeneratorLinks::IsEnchantressSubquestActive("blow up wall") && stage == 1) {
-            AddSideRoomInfo(last, last, Exit::BOMBABLE_WALL, Element::GEM, "BLOW_UP_WALL");
-            SideRoomLinks::Enchantress().hasSpawnedBombableWallForEscapeRoom = true;
+            if (AddSideRoomInfo(last, last, Exit::BOMBABLE_WALL, Element::GEM, "BLOW_UP_WALL")) {
+                SideRoomLinks::Enchantress().hasSpawnedBombableWallForEscapeRoom = true;
+            }
         }
     }
 

@@ -61,9 +61,7 @@ TEST_F(SideRoomPlansTest, ARequestWithoutAFreeSectionPlansNothingButIsCounted)
     }
 }
 
-// A quest room's request is recorded for the run whether or not a section takes it, so the run
-// does not ask for it again.
-TEST_F(SideRoomPlansTest, RunAndQuestRecordsCountTheRequestPlannedOrNot)
+TEST_F(SideRoomPlansTest, RunAndQuestRecordsChangeOnlyForAPlannedRoom)
 {
     struct Case {
         Element kind;
@@ -86,7 +84,7 @@ TEST_F(SideRoomPlansTest, RunAndQuestRecordsCountTheRequestPlannedOrNot)
             LevelGenerator& generator = NewGenerator();
             if (!sectionFree) generator.AddSideRoomInfo(2, 2, Exit::SECRET, Element::CHEST);
             EXPECT_EQ(generator.AddSideRoomInfo(2, 2, c.exitType, c.kind), sectionFree);
-            EXPECT_TRUE(c.recorded());
+            EXPECT_EQ(c.recorded(), sectionFree);
             EXPECT_EQ(generator.NumberOfKeyElementSpawns(c.kind), 1);
         }
     }
@@ -102,9 +100,8 @@ TEST_F(SideRoomPlansTest, RunAndQuestRecordsCountTheRequestPlannedOrNot)
             engine::Random::InitState(seed);
             const bool planned = generator.AddSideRoomInfo(2, 2, Exit::BOMBABLE_WALL, Element::GEM);
             const bool pipe = generator.NumberOfKeyElementSpawns(Element::PIPE_ROOM_NO_OWL) == 1;
-            EXPECT_EQ(planned, sectionFree);
-            EXPECT_EQ(SideRoomLinks::Enchantress().hasSpawnedBombableWallForEscapeRoom, pipe);
-            if (!planned && pipe) ++pipeRooms;
+            EXPECT_EQ(SideRoomLinks::Enchantress().hasSpawnedBombableWallForEscapeRoom, planned && pipe);
+            if (planned && pipe) ++pipeRooms;
         }
     }
     EXPECT_GT(pipeRooms, 0);

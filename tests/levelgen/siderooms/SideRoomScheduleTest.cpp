@@ -237,15 +237,14 @@ TEST_F(SideRoomScheduleTest, StoryRoomsTakeTheSectionsFirst)
     EXPECT_GE(generator.NumberOfKeyElementSpawns(Element::CHEST), 1);
     EXPECT_GE(Requests(generator), 3);
 
-    // A full stage plans no maze, yet the request is the run's one path of the dead.
+    // A full stage plans no maze and keeps the path of the dead for a later stage.
     LevelGenerator::RunInfo = {};
     LevelGenerator& full = Schedule(ThemeId::SMELT_WORKS, 2, 1, gold);
     EXPECT_TRUE(full.m_SideRoomInfos.empty());
-    EXPECT_TRUE(LevelGenerator::RunInfo.hasCreatedPathOfTheDead);
+    EXPECT_FALSE(LevelGenerator::RunInfo.hasCreatedPathOfTheDead);
 }
 
-// The quest's door and walls are recorded when asked for, planned or not.
-TEST_F(SideRoomScheduleTest, QuestDoorsAndWallsAreRecordedWhenAskedFor)
+TEST_F(SideRoomScheduleTest, QuestDoorsAndWallsAreRecordedOnlyWhenPlanned)
 {
     struct Case {
         const char* name;
@@ -280,7 +279,7 @@ TEST_F(SideRoomScheduleTest, QuestDoorsAndWallsAreRecordedWhenAskedFor)
             const auto last = generator.m_SideRoomInfos.find(sections - 1);
             const bool planned = last != generator.m_SideRoomInfos.end() && last->second.element == c.kind;
             EXPECT_EQ(planned, lastSectionFree);
-            EXPECT_TRUE(c.recorded(generator));
+            EXPECT_EQ(c.recorded(generator), planned);
             EXPECT_GE(generator.NumberOfKeyElementSpawns(c.kind), 1);
         }
     }
