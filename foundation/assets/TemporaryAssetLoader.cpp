@@ -295,8 +295,11 @@ void TemporaryAssetLoader::UnloadAsset(ASSET_ID id)
         return;
     }
     if (!(w->handle && w->handle->IsValid())) return;
-    // One release for every user: what a user holds stays valid (shared), only the loader lets go,
-    // so the next request loads again.
+    if (w->users > 1) {
+        --w->users;
+        Log("Asset " + NameOf(id) + " kept loaded for " + std::to_string(w->users) + " more user(s).", true);
+        return;
+    }
     w->users = 0;
     w->handle->m_Valid = false;
     w->handle->m_Result = nullptr;

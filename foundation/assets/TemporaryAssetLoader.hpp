@@ -109,7 +109,6 @@ public:
 
     static TempAssetWrapper* GetAssetByID(ASSET_ID id);
     static bool IsAssetLoaded(ASSET_ID id);
-    // Load requests since the last release (one release lets go for all of them).
     static int UserCount(ASSET_ID id);
 
     template <class T>

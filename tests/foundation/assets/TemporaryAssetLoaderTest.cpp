@@ -60,9 +60,7 @@ TEST_F(TemporaryAssetLoaderTest, GetAssetJoinsTheRunningLoad)
     EXPECT_EQ(TemporaryAssetLoader::UserCount(ASSET_ID::BUNDLE_MUSHROOM), 1);
 }
 
-// The loader keeps no count of its users: one release lets go for all of them, while what each
-// caller holds stays valid, and the next request loads again.
-TEST_F(TemporaryAssetLoaderTest, OneUnloadReleasesForEveryUserAndHeldAssetsStayValid)
+TEST_F(TemporaryAssetLoaderTest, UnloadReleasesOnlyWhenTheLastUserLetsGo)
 {
     engine::LogCapture log;
     TemporaryAssetLoader::LoadAssetAsync<ThemeCatalogue>(ASSET_ID::BUNDLE_SHARED);   // boot screen
@@ -72,8 +70,11 @@ TEST_F(TemporaryAssetLoaderTest, OneUnloadReleasesForEveryUserAndHeldAssetsStayV
 
     TemporaryAssetLoader::UnloadAsset(ASSET_ID::BUNDLE_SHARED);
     EXPECT_TRUE(log.Contains(Green("Unload asset BUNDLE_SHARED requested.")));
+    EXPECT_TRUE(TemporaryAssetLoader::IsAssetLoaded(ASSET_ID::BUNDLE_SHARED));
+    EXPECT_EQ(TemporaryAssetLoader::UserCount(ASSET_ID::BUNDLE_SHARED), 1);
+
+    TemporaryAssetLoader::UnloadAsset(ASSET_ID::BUNDLE_SHARED);
     EXPECT_FALSE(TemporaryAssetLoader::IsAssetLoaded(ASSET_ID::BUNDLE_SHARED));
-    EXPECT_EQ(TemporaryAssetLoader::UserCount(ASSET_ID::BUNDLE_SHARED), 0);
     EXPECT_EQ(held->Name(), "BUNDLE_SHARED");   // what a caller holds stays valid
 
     // Released: the next request loads again.
