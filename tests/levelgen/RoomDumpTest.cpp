@@ -7,10 +7,11 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "levelgen/RoomDump.hpp"
+#include "TestPaths.hpp"
 
 namespace {
 
-const std::filesystem::path kGoldenDir = std::filesystem::path(BM_LEVELGEN_TEST_DIR) / "golden";
+const std::filesystem::path kGoldenDir = testpaths::FromProgram(BM_LEVELGEN_TEST_DIR) / "golden";
 
 std::filesystem::path Room(std::string_view name)
 {

@@ -14,10 +14,11 @@
 #include "terrain/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/TileSetLibrary.hpp"
+#include "TestPaths.hpp"
 
 namespace {
 
-const std::filesystem::path kGoldenDir = std::filesystem::path(BM_STAGE_TEST_DIR) / "golden";
+const std::filesystem::path kGoldenDir = testpaths::FromProgram(BM_STAGE_TEST_DIR) / "golden";
 const std::filesystem::path kRooms = engine::Paths::DataPath() / "levels" / "test_rooms";
 
 class RoomBuildTest : public ::testing::Test {

@@ -33,13 +33,14 @@
 #include "stage/session/GameSessionController.hpp"
 #include "terrain/TileGrid.hpp"
 #include "foundation/links/LinkLedger.hpp"
+#include "TestPaths.hpp"
 
 namespace {
 
 using Geometry = RoomExit::GEOMETRY;
 using Special = SpecialRoomType;
 
-const std::filesystem::path kTestDir = std::filesystem::path(BM_STAGE_TEST_DIR).parent_path();
+const std::filesystem::path kTestDir = testpaths::FromProgram(BM_STAGE_TEST_DIR).parent_path();
 const std::filesystem::path kRooms = kTestDir / "levelgen" / "stage_rooms";
 const std::filesystem::path kGoldenDir = kTestDir / "levelgen" / "golden" / "stages";
 

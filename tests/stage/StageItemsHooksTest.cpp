@@ -18,11 +18,12 @@
 #include "stage/StageItemsHooks.hpp"
 #include "stage/StageLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "TestPaths.hpp"
 
 namespace {
 
 const std::filesystem::path kRooms =
-    std::filesystem::path(BM_STAGE_TEST_DIR).parent_path() / "levelgen" / "stage_rooms";
+    testpaths::FromProgram(BM_STAGE_TEST_DIR).parent_path() / "levelgen" / "stage_rooms";
 
 class RecordingItems : public IStageItems {
 public:

@@ -12,10 +12,11 @@
 #include "levelgen/Level.hpp"
 #include "stage/RoomBuild.hpp"
 #include "stage/StageController.hpp"
+#include "TestPaths.hpp"
 
 namespace {
 
-const std::filesystem::path kGoldenDir = std::filesystem::path(BM_STAGE_TEST_DIR) / "golden";
+const std::filesystem::path kGoldenDir = testpaths::FromProgram(BM_STAGE_TEST_DIR) / "golden";
 const std::filesystem::path kRooms = engine::Paths::DataPath() / "levels" / "test_rooms";
 constexpr int kSettleFrames = 8;
 

@@ -9,6 +9,7 @@
 #include "save/SaveManager.hpp"
 #include "stage/IContinuousThreat.hpp"
 #include "stage/StageController.hpp"
+#include "TestPaths.hpp"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST_F(StageWorldsTest, GeneratedStageSetsUpOnlyTheThreatsThatStartWithIt)
     FakeThreat& onStart = stage.GetObject().AddComponent<FakeThreat>();
     onStart.SetActivateOnStartChunk(true);
     FakeThreat& later = stage.GetObject().AddComponent<FakeThreat>();
-    const auto rooms = std::filesystem::path(BM_STAGE_TEST_DIR).parent_path() / "levelgen" / "stage_rooms";
+    const auto rooms = testpaths::FromProgram(BM_STAGE_TEST_DIR).parent_path() / "levelgen" / "stage_rooms";
     LevelContentData::Instance = LevelContentData::ProcessData(rooms);
     LevelGenerator::CreateFlaggedContentDictionary();
     stage.m_LevelContext.m_LevelsFolder = rooms;
@@ -124,7 +125,7 @@ TEST_F(StageWorldsTest, StageStartMarksTheRunAndTheWorldAndLogsNegativeHealth)
     RunHistory::ResetForTests();
     RunHistory::Load();
     ASSERT_NE(RunHistory::Current(), nullptr);
-    const auto rooms = std::filesystem::path(BM_STAGE_TEST_DIR).parent_path() / "levelgen" / "stage_rooms";
+    const auto rooms = testpaths::FromProgram(BM_STAGE_TEST_DIR).parent_path() / "levelgen" / "stage_rooms";
     LevelContentData::Instance = LevelContentData::ProcessData(rooms);
     stage.m_LevelContext.m_LevelsFolder = rooms;
     StageLinks::SessionRecord().theme = THEME_ID::WATER;
@@ -168,7 +169,7 @@ TEST_F(StageWorldsTest, StageEffectFlagsActOnEveryWriteOrOnlyOnChange)
 TEST_F(StageWorldsTest, AStageEnteredSidewaysSetsUpEveryThreatInItsFirstLevel)
 {
     FakeThreat& threat = stage.GetObject().AddComponent<FakeThreat>();
-    const auto rooms = std::filesystem::path(BM_STAGE_TEST_DIR).parent_path() / "levelgen" / "stage_rooms";
+    const auto rooms = testpaths::FromProgram(BM_STAGE_TEST_DIR).parent_path() / "levelgen" / "stage_rooms";
     // A start room entered from the left: the shared side room stands in for it.
     const std::filesystem::path root = env.UserDir() / "rooms";
     std::filesystem::create_directories(root);

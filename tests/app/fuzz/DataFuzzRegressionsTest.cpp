@@ -3,10 +3,11 @@
 #include "FuzzRegressions.hpp"
 #include "engine/core/Value.hpp"
 #include "fuzz/FuzzInputs.hpp"
+#include "TestPaths.hpp"
 
 namespace {
 
-const std::filesystem::path kFolder = std::filesystem::path(BM_FUZZ_REGRESSIONS_DIR) / "fuzz_data";
+const std::filesystem::path kFolder = testpaths::FromProgram(BM_FUZZ_REGRESSIONS_DIR) / "fuzz_data";
 
 // Each kept data file goes through the reader its first byte picks, which reads it or logs and falls back.
 TEST(DataFuzzRegressions, EveryKeptDataFileIsReadOrRefused)

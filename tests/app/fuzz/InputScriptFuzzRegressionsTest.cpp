@@ -2,10 +2,11 @@
 
 #include "FuzzRegressions.hpp"
 #include "fuzz/FuzzInputs.hpp"
+#include "TestPaths.hpp"
 
 namespace {
 
-const std::filesystem::path kFolder = std::filesystem::path(BM_FUZZ_REGRESSIONS_DIR) / "fuzz_input_script";
+const std::filesystem::path kFolder = testpaths::FromProgram(BM_FUZZ_REGRESSIONS_DIR) / "fuzz_input_script";
 
 // Each kept script is read and scheduled, or refused naming its line.
 TEST(InputScriptFuzzRegressions, EveryKeptScriptIsScheduledOrRefused)

@@ -4,10 +4,11 @@
 #include "engine/core/Log.hpp"
 #include "fuzz/FuzzInputs.hpp"
 #include "levelgen/ChunkFormat.hpp"
+#include "TestPaths.hpp"
 
 namespace {
 
-const std::filesystem::path kFolder = std::filesystem::path(BM_FUZZ_REGRESSIONS_DIR) / "fuzz_chunk";
+const std::filesystem::path kFolder = testpaths::FromProgram(BM_FUZZ_REGRESSIONS_DIR) / "fuzz_chunk";
 
 // Each kept room is read, built and dug like any other, or refused with an error naming the file.
 TEST(ChunkFuzzRegressions, EveryKeptRoomIsBuiltOrRefusedByName)

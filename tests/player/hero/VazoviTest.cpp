@@ -13,13 +13,14 @@
 #include "terrain/DiggableBigTile.hpp"
 #include "terrain/DiggableTileSet.hpp"
 #include "foundation/links/LinkLedger.hpp"
+#include "TestPaths.hpp"
 
 using digtest::CellCentre;
 using digtest::DirtRoom;
 
 namespace {
 
-const std::filesystem::path kGoldenDir = std::filesystem::path(BM_PLAYER_TEST_DIR) / "golden";
+const std::filesystem::path kGoldenDir = testpaths::FromProgram(BM_PLAYER_TEST_DIR) / "golden";
 
 // Compares with a golden file; BM_UPDATE_GOLDEN=1 writes it instead.
 void ExpectGolden(const std::string& text, const char* name)

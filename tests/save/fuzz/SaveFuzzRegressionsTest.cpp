@@ -3,10 +3,11 @@
 #include "FuzzRegressions.hpp"
 #include "SaveTestSupport.hpp"
 #include "fuzz/FuzzInputs.hpp"
+#include "TestPaths.hpp"
 
 namespace {
 
-const std::filesystem::path kFolder = std::filesystem::path(BM_FUZZ_REGRESSIONS_DIR) / "fuzz_save";
+const std::filesystem::path kFolder = testpaths::FromProgram(BM_FUZZ_REGRESSIONS_DIR) / "fuzz_save";
 
 // Each kept save loads (whole or in part), converts, answers the boot keys and writes back as itself.
 TEST(SaveFuzzRegressions, EveryKeptSaveLoadsAndWritesBack)
