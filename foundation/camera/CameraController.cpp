@@ -947,11 +947,19 @@ void CameraController::RegisterTemplate()
             engine::SceneObject& magicVolume = root.CreateChild("Infinite magic volume");
             InfiniteMagicZoneEffect& magic = root.AddComponent<InfiniteMagicZoneEffect>();
             magic.m_Volume = &magicVolume.AddComponent<engine::PostProcessVolume>();
-            magic.m_Volume->SetSaturation(magicValues["saturation"].AsFloat(0.3f));
+            auto number = [&magicValues](const char* key, float fallback) {
+                const engine::Value& v = magicValues[key];
+                if (v.IsNull() || v.IsNumber()) return v.AsFloat(fallback);
+                // Read once per camera template, so this is logged once per key.
+                engine::Log::Error("template '" + std::string(kTemplateName) + "': infiniteMagic." + key +
+                                   " is not a number; using " + std::to_string(fallback));
+                return fallback;
+            };
+            magic.m_Volume->SetSaturation(number("saturation", 0.3f));
             magic.m_RainbowEffect = rainbow.GetComponent<engine::SpriteRenderer>();
-            magic.m_HueShift = magicValues["hueShift"].AsFloat(40.0f);
-            magic.m_HueShiftSpeed = magicValues["hueShiftSpeed"].AsFloat(1.5f);
-            magic.m_EffectHueShiftSpeed = magicValues["effectHueShiftSpeed"].AsFloat(0.2f);
+            magic.m_HueShift = number("hueShift", 40.0f);
+            magic.m_HueShiftSpeed = number("hueShiftSpeed", 1.5f);
+            magic.m_EffectHueShiftSpeed = number("effectHueShiftSpeed", 0.2f);
         },
         defaults);
 }

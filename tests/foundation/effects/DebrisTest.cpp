@@ -1,6 +1,7 @@
 #include <cmath>
 #include <vector>
 
+#include "FakeStage.hpp"
 #include "effects/EffectsTestSupport.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/physics/CircleCollider.hpp"
@@ -279,6 +280,59 @@ TEST_F(WarningDebrisTest, NoDustAboveTheViewNorInItsLowerPartUnlessAlways)
         EXPECT_EQ(w.m_TotalSpawned > 0, c.dust);
         w.GetObject().SetActive(false);
         EXPECT_FALSE(w.AlwaysSpawnDust) << "disabling clears the flag";
+        engine::DestroyImmediate(&w.GetObject());
+        pool.pool->ReturnParticlesToPoolByName({std::string(WarningDebris::kWarningDust)});
+    }
+}
+
+namespace {
+class RoomStage : public stage_test::FakeStage {
+public:
+    ILevelLink* CurrentLevel() const override { return current; }
+    ILevelLink* current = nullptr;
+};
+class RoomLevel : public stage_test::FakeLevel {
+public:
+    bool IsBossLevel() const override { return boss; }
+    bool boss = false;
+};
+} // namespace
+
+// Boss levels shed no dust unless they are vaults or endless towers (where the gaps grow by 8), or the
+// grit always sheds.
+TEST_F(WarningDebrisTest, BossLevelsShedDustOnlyInVaultsTowersOrWhenAlways)
+{
+    pooltest::PoolScope pool(world, PoolDir("dust_rooms"), {std::string(WarningDebris::kWarningDust)});
+    RoomStage stage;
+    RoomLevel& level = world.CreateObject("level").AddComponent<RoomLevel>();
+    stage.current = &level;
+    const float top = Camera().GetScreenTop();
+    struct Case {
+        const char* name;
+        bool boss;
+        int room;
+        bool always;
+        bool dust;
+        int gapPerPuff;
+    };
+    const Case kCases[] = {
+        {"plain level", false, 0, false, true, 4},
+        {"boss level", true, 0, false, false, 4},
+        {"boss vault", true, ILevelLink::kVaultRoom, false, true, 4},
+        {"boss endless tower", true, ILevelLink::kEndlessTowerRoom, false, true, 8},
+        {"boss, always", true, 0, true, true, 4},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        level.boss = c.boss;
+        level.specialType = c.room;
+        WarningDebris& w = MakeGrit(top - 1.0f);
+        w.SetFallRate(0.2f);
+        w.GetObject().SetActive(true);
+        w.AlwaysSpawnDust = c.always;
+        const std::vector<int> steps = DustSteps(w, pool, 400);
+        EXPECT_EQ(!steps.empty(), c.dust);
+        for (size_t k = 1; k < steps.size(); ++k) EXPECT_GE(steps[k] - steps[k - 1], static_cast<int>(c.gapPerPuff * k));
         engine::DestroyImmediate(&w.GetObject());
         pool.pool->ReturnParticlesToPoolByName({std::string(WarningDebris::kWarningDust)});
     }
