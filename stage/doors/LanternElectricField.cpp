@@ -4,12 +4,14 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "levelgen/Level.hpp"
+#include "stage/doors/TemplateAnimations.hpp"
 #include "stage/StageController.hpp"
 #include "stage/portals/IPortalHero.hpp"
 
 void LanternElectricField::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value& v) {
+        ReportMissingAnimations(kTemplateName, "lantern field ", {kLoop, kDisappear});
         LanternElectricField& field = root.AddComponent<LanternElectricField>();
         field.m_HitTimer = v["hitTimer"].AsInt(0);
         root.AddComponent<engine::SpriteRenderer>();

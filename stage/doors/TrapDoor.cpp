@@ -5,11 +5,13 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "levelgen/Level.hpp"
+#include "stage/doors/TemplateAnimations.hpp"
 #include "stage/portals/IPortalHero.hpp"
 
 void TrapDoor::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value& v) {
+        ReportMissingAnimations(kTemplateName, "trap door ", {kClose, kOpen});
         TrapDoor& door = root.AddComponent<TrapDoor>();
         root.AddComponent<engine::SpriteRenderer>();
         Animated& anim = root.AddComponent<Animated>();

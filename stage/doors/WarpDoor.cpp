@@ -18,6 +18,7 @@
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "stage/StageController.hpp"
+#include "stage/doors/TemplateAnimations.hpp"
 #include "stage/portals/IPortalHero.hpp"
 #include "terrain/ObjectImporter.hpp"
 
@@ -59,20 +60,6 @@ Animated& AnimatedPicture(engine::SceneObject& object, std::string_view prefix, 
     Animated& anim = object.AddComponent<Animated>();
     for (std::string_view n : names) anim.AddAnimationFromLibrary(std::string(prefix) + std::string(n)).name = std::string(n);
     return anim;
-}
-
-// An animation the door plays but the library lacks is reported once, when the template is built.
-void ReportMissingAnimations(std::string_view templateName, std::string_view prefix, std::initializer_list<std::string_view> names)
-{
-    static bool reported = false;
-    if (reported) return;
-    for (std::string_view n : names) {
-        if (!engine::AnimationLibrary::Has(std::string(prefix) + std::string(n))) {
-            engine::Log::Error("template \"" + std::string(templateName) + "\": no animation \"" + std::string(prefix) +
-                               std::string(n) + "\"; a placeholder plays");
-            reported = true;
-        }
-    }
 }
 
 // Forwards the strike trigger's contacts to its door.

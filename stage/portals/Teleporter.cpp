@@ -229,7 +229,6 @@ engine::Routine Teleporter::Teleport(engine::Handle<Teleportable> handle, Telepo
     engine::Vec3 q;
     engine::Vec2 e;
     ComputeExit(*t, p, XY(t->CurrentVelocity), out, q, e);
-    const int diff = out.ZRot() - ZRot();
     const bool scrapDash = t->scrapZirove.Get() && t->isScrapZiroveZooming;
     if (scrapDash) {
         if (out.exitPointsNearThis.empty()) out.exitPointsNearThis = out.GetScrapZiroveExitsNearThis();
@@ -266,7 +265,6 @@ engine::Routine Teleporter::Teleport(engine::Handle<Teleportable> handle, Telepo
     if (scrapDash) co_await engine::WaitSeconds(kScrapDashSeconds);
     t = handle.Get();
     if (!t || !outHandle.Get()) co_return;
-    (void)diff;
     out.SpawnFX(*t, q, false);
     t->onTeleport.Invoke(data);
     t->IsTeleporting = false;

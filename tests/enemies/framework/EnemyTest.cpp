@@ -6,6 +6,7 @@
 #include "foundation/util/Reset.hpp"
 #include "save/DigResults.hpp"
 #include "stage/StageFlowLinks.hpp"
+#include "stage/portals/Teleportable.hpp"
 #include "stage/session/SessionServices.hpp"
 
 using ID = DifficultySettings::ID;
@@ -209,6 +210,21 @@ TEST_F(EnemyTest, LethalPushDiesAtPushStepSix)
     StepFixed();
     EXPECT_EQ(deaths, 1);
     EXPECT_FALSE(handle);
+}
+
+TEST_F(EnemyTest, APushedEnemyPassesPortalsAtItsPushVelocity)
+{
+    Enemy& enemy = MakeEnemy("e", 1.0f);
+    Teleportable& t = enemy.GetObject().AddComponent<Teleportable>();
+    enemy.Init(&level, false);
+    StepFixed();
+    ASSERT_TRUE(t.GetVelocityFromBody());
+    enemy.m_PushedDirection = Enemy::HOR_DIRECTION::RIGHT;
+    Hit(enemy, 1.0f);
+    ASSERT_TRUE(enemy.IsPushed());
+    StepFixed(2);   // the push moves from its second step on
+    EXPECT_FALSE(t.GetVelocityFromBody());
+    EXPECT_GT(t.CurrentVelocity.x, 0.0f);   // pushed to the right
 }
 
 TEST_F(EnemyTest, WithoutKnockBackOnDeathALethalHitKillsAtOnce)

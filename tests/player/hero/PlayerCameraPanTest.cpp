@@ -5,6 +5,7 @@
 #include "HeroTestSupport.hpp"
 #include "foundation/camera/CameraFakes.hpp"
 #include "stage/StageController.hpp"
+#include "stage/portals/Teleportable.hpp"
 
 using camera_test::FakeLevel;
 using camera_test::FakeStage;
@@ -154,6 +155,34 @@ TEST_F(PlayerCameraPanTest, TheTopIsASoftCeilingOnlyInRunStages)
             EXPECT_FLOAT_EQ(p.Position().y, ceiling + 5.0f) << "the hub lets the hero rise";
             EXPECT_FLOAT_EQ(p.Body()->Velocity().y, 200.0f);
         }
+        engine::Destroy(&p.GetObject());
+        env.RunFrame(0.0);
+    }
+}
+
+TEST_F(PlayerCameraPanTest, JustOutOfACeilingPortalsTriggerTheTopLetsTheHeroRise)
+{
+    MakeCamera();
+    const float ceiling = 0.0f - kClosed.decalUp + 12.0f;
+    struct Case {
+        int stepsSinceTrigger;
+        bool braked;
+    };
+    // The stage step is 0 here: the trigger was last met that many steps before it.
+    for (const Case& c : {Case{0, false}, Case{2, false}, Case{3, true}}) {
+        SCOPED_TRACE(c.stepsSinceTrigger);
+        Player& p = HeroAt({300.0f, ceiling + 5.0f});
+        ASSERT_NE(p.m_Teleportable, nullptr);
+        EXPECT_TRUE(p.m_Teleportable->IsDelvar());
+        Settle(1);
+        p.m_Teleportable->LastFrameInsideTopTeleporterTriggerForPlayer = -c.stepsSinceTrigger;
+        Place(p, {p.Position().x, ceiling + 5.0f});
+        p.Body()->SetVelocity({0.0f, 200.0f});
+        p.DetectCameraTransitionTrigger();
+        EXPECT_FLOAT_EQ(p.Body()->Velocity().y, c.braked ? 170.0f : 200.0f);
+        // The camera's portal grace reads the hero's teleportable.
+        p.m_Teleportable->ResetTimeSinceMovingIntoPortal();
+        EXPECT_EQ(static_cast<const IHeroLink&>(p).TimeSinceMovingIntoPortal(), 0);
         engine::Destroy(&p.GetObject());
         env.RunFrame(0.0);
     }

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "terrain/AutoTile.hpp"
@@ -163,6 +164,7 @@ TEST_F(PortalConstructionTest, DecorationsStayOffAroundThePortalIntoTheRoomAbove
     Level& above = Room(20, 4, {0.0f, 64.0f}, "Level above(0)");
     Level& level = Room(20, 8);
     level.m_TileGrid->m_PreviousVerticalGrid = above.m_TileGrid;
+    above.m_TileGrid->m_NextVerticalGrid = level.m_TileGrid;
     End(level, 4, 1, 180);   // a ceiling portal near the top walks left
     End(level, 1, 1, 180);
     level.BuildPortals();
@@ -186,6 +188,22 @@ TEST_F(PortalConstructionTest, AnEndWithoutAPartnerBuildsNothing)
     EXPECT_EQ(lone.DATA.teleporter, nullptr);
     EXPECT_EQ(CountCells(*level.m_TileGrid, TileGrid::PORTAL), 0);
     EXPECT_TRUE(MiddlePieces(lone.GetObject()).empty());
+}
+
+TEST_F(PortalConstructionTest, AnEndTurnedOffAQuarterIsReportedOnceAndNotBuilt)
+{
+    Level& level = Room(10, 6);
+    engine::LogCapture log;
+    PortalEnd& slanted = End(level, 2, 2, 45);
+    End(level, 6, 2, 0);
+    // Halves round to the even degree, and the turn is kept within 0 to 359.
+    PortalEnd& turned = End(level, 2, 4, -90);
+    level.BuildPortals();
+    level.BuildPortals();
+    EXPECT_EQ(log.Count("not a quarter turn"), 1);
+    EXPECT_EQ(slanted.ZRot(), 45);
+    EXPECT_EQ(turned.ZRot(), 270);
+    EXPECT_FALSE(slanted.IsLinked());
 }
 
 TEST_F(PortalConstructionTest, BreakableWallsInTheOpeningGoAndDeeperOnesLoseTheirCollider)

@@ -313,6 +313,14 @@ TEST_F(PortalMaskTest, AnObjectMovingIntoThePortalIsNotSwappedBehind)
     EXPECT_EQ(sprite->SortingLayerName(), "Gems");
 }
 
+TEST_F(PortalMaskTest, AnObjectWithoutBehindRenderersIsNeverSwapped)
+{
+    t->renderersToChangeBehindPortal.clear();
+    Entrance().ProcessTeleportableInTrigger(ColliderOf(*t), true);
+    EXPECT_FALSE(t->IsUsingBehindPortalInteraction);
+    EXPECT_EQ(stage->SavedLayerDatasPerTeleportable().Size(), 0u);
+}
+
 TEST_F(PortalMaskTest, PermanentMasksAreMadeOnceInBothPortals)
 {
     t->additionalPermanentMasks.push_back({"glow", "Gems", {1, 5}});

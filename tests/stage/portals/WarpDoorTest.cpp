@@ -238,6 +238,25 @@ TEST_F(WarpDoorTest, AShovelStrikeCloseByUncoversTheDoorAndABopDoesNot)
     }
 }
 
+TEST_F(WarpDoorTest, DiggingOutADoorToTheGeniesGemFindsTheSecretMark)
+{
+    Level& genie = Room(20, 10, {0.0f, -1200.0f}, "Level genie(0)");
+    genie.m_SideRoomInfo.verticalChunkHasWarpDoor = true;
+    genie.m_SideRoomInfo.warpDoorRoomElement = KeyElement::GENIE_GIANT_GEM;
+    WarpDoor& door = Door(genie, {64.0f, -1296.0f}, false);
+    ASSERT_TRUE(door.m_Genie_X_Mark.Get()->ActiveSelf());
+    LevelGenerator::RunInfo.hasFoundGenieSecretXMark = false;
+    const engine::Vec3 point{door.GetObject().Position().x, door.GetObject().Position().y + 32.0f, 0.0f};
+    hero->position = point;
+    engine::SceneObject& hit = world.CreateObject("shovel attack");
+    hit.SetLayer(engine::Layers::NameToLayer("Player Attack"));
+    door.ProcessContact(hit.AddComponent<engine::BoxCollider>());
+    StepFixed(4);
+    EXPECT_FALSE(door.m_Genie_X_Mark.Get()->ActiveSelf());
+    EXPECT_TRUE(LevelGenerator::RunInfo.hasFoundGenieSecretXMark);
+    LevelGenerator::RunInfo.hasFoundGenieSecretXMark = false;
+}
+
 TEST_F(WarpDoorTest, ALookingGlassMakesABuriedDoorTwinkleAtLeastEveryTwentyTwoSteps)
 {
     hero->lookingGlass = true;
