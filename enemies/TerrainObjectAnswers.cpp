@@ -3,6 +3,7 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "levelgen/Level.hpp"
+#include "terrain/DelayedActivation.hpp"
 #include "terrain/objects/AddTileProperty.hpp"
 #include "terrain/objects/FountainHole.hpp"
 #include "terrain/objects/InsideWallSecret.hpp"
@@ -10,6 +11,11 @@
 
 void TerrainObjectAnswersInstall()
 {
+    // A waiting ambush holds its enemies back, all but the super skeleton.
+    DelayedActivation::s_IsSuperSkeleton = [](const engine::SceneObject& object) {
+        const Enemy* enemy = object.GetComponentInChildren<Enemy>(true);
+        return enemy && enemy->IsCharacter(CharacterCatalogue::CHARACTER_ID::SUPER_SKELETON);
+    };
     InsideWallSecret::s_EnemyAppears = [](engine::SceneObject& object) {
         if (Enemy* enemy = object.GetComponent<Enemy>()) enemy->GetSpawned(0);
     };

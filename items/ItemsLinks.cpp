@@ -30,6 +30,7 @@ constexpr std::string_view kLinkName = "ItemsRunLink";
 }
 void SetProvider(std::function<ItemsRunState()> provider)
 {
+    if (provider && !LinkLedger::AcceptFill(kLinkName)) return;
     s_Provider = std::move(provider);
     LinkLedger::SetInstalled(kLinkName, static_cast<bool>(s_Provider));
 }

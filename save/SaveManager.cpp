@@ -93,6 +93,8 @@ void SaveManager::Save()
 
 void SaveManager::ResetForTests()
 {
+    // The next start installs the store again, as a first fill.
+    SettingsLink::Uninstall();
     s_Initialised = false;
     s_WriteProtected = false;
     s_CustomPrefs = Table{};

@@ -2,6 +2,7 @@
 // An object of a level that wakes only once the level's tiles have been shown, and sleeps again
 // when they are hidden. It waits in the level's m_DelayedActivationObjects.
 #include "engine/core/Object.hpp"
+#include "foundation/links/Hook.hpp"
 
 class ITerrainLevel;
 
@@ -13,9 +14,12 @@ public:
     void CheckForActivation();
     void Deactivate();
 
-    // Whether an object holds an enemy, or is the super skeleton (the level code fills them in).
-    static inline bool (*s_HoldsEnemy)(const engine::SceneObject& object) = nullptr;
-    static inline bool (*s_IsSuperSkeleton)(const engine::SceneObject& object) = nullptr;
+    // Whether an object holds an enemy (the level code fills it in), or is the super skeleton (the
+    // enemies' answer).
+    static inline Hook<bool(const engine::SceneObject& object)> s_HoldsEnemy{
+        "DelayedActivation.s_HoldsEnemy", LinkOwner::kLevelgen};
+    static inline Hook<bool(const engine::SceneObject& object)> s_IsSuperSkeleton{
+        "DelayedActivation.s_IsSuperSkeleton", LinkOwner::kEnemies};
 
     ITerrainLevel* m_Level = nullptr;
     // The level's object: once it goes, so does the list.

@@ -11,6 +11,7 @@
 #include "engine/render/Mesh.hpp"
 #include "foundation/util/Int2.hpp"
 #include "terrain/TileNeighbours.hpp"
+#include "foundation/links/Hook.hpp"
 
 class Animated;
 class Collectible;
@@ -51,9 +52,11 @@ public:
     void CreateDebris();
     bool CheckForElementToRemove(bool freeGems);
     // Filled by the items folder: frees a pickup whose dirt was dug, at once.
-    static inline void (*s_FreeBuriedPickup)(Collectible& pickup) = nullptr;
+    static inline Hook<void(Collectible& pickup)> s_FreeBuriedPickup{
+        "DiggableTile.s_FreeBuriedPickup", LinkOwner::kItems};
     // Filled by the items folder: removes a pickup whose dirt went without being dug.
-    static inline void (*s_RemoveBuriedPickup)(Collectible& pickup) = nullptr;
+    static inline Hook<void(Collectible& pickup)> s_RemoveBuriedPickup{
+        "DiggableTile.s_RemoveBuriedPickup", LinkOwner::kItems};
 
     static void RemoveIsolatedTilesFromPosition(ITerrainLevel& level, int xT, int yT, int rangeX, int rangeY);
     // True when the cell went.

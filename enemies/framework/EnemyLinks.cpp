@@ -24,11 +24,13 @@ IEnemyDifficulty& Difficulty() { return *s_Difficulty; }
 void SetDifficulty(IEnemyDifficulty* link) { s_Difficulty = link ? link : &s_NeutralDifficulty; }
 void SetHero(IEnemyHeroLink* link)
 {
+    if (link && !LinkLedger::AcceptFill(kHeroLink)) return;
     s_Hero = link ? link : &s_NeutralHero;
     LinkLedger::SetInstalled(kHeroLink, link != nullptr);
 }
 void SetDrops(IEnemyDropLink* link)
 {
+    if (link && !LinkLedger::AcceptFill(kDropLink)) return;
     s_Drops = link ? link : &s_NeutralDrops;
     LinkLedger::SetInstalled(kDropLink, link != nullptr);
 }

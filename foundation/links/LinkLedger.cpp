@@ -12,6 +12,8 @@ struct State {
     std::string_view owner;
     bool installed = false;
     bool secondFillLogged = false;
+    bool filled = false;      // a fill was accepted, in round fillRound
+    unsigned fillRound = 0;
 };
 unsigned s_Round = 0;
 std::unordered_map<std::string_view, State>& Table()
@@ -50,6 +52,20 @@ void Reset()
 {
     ++s_Round;
     for (auto& [name, state] : Table()) state.secondFillLogged = false;
+}
+
+bool AcceptFill(std::string_view name)
+{
+    auto it = Table().find(name);
+    if (it == Table().end()) return true;
+    State& state = it->second;
+    if (state.installed && state.filled && state.fillRound == s_Round) {
+        ReportSecondFill(name);
+        return false;
+    }
+    state.filled = true;
+    state.fillRound = s_Round;
+    return true;
 }
 
 void ReportSecondFill(std::string_view name)

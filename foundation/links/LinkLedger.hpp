@@ -51,5 +51,9 @@ unsigned InstallRound();
 void Reset();
 // Logs (once per name) that a link was filled again and the first answer kept.
 void ReportSecondFill(std::string_view name);
+// A whole link (an interface or a set of answers installed at once) follows the hooks' rule: true
+// when this fill may take its place; a second fill in the same round is logged once and refused.
+// Putting the neutral answer back needs no leave.
+bool AcceptFill(std::string_view name);
 
 } // namespace LinkLedger

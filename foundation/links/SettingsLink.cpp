@@ -17,6 +17,7 @@ constexpr std::string_view kLinkName = "SettingsLink";
 
 void Install(Store store)
 {
+    if (store.getInt && !LinkLedger::AcceptFill(kLinkName)) return;
     S() = std::move(store);
     LinkLedger::SetInstalled(kLinkName, IsInstalled());
 }

@@ -51,6 +51,7 @@ ITunnelHero& Hero() { return s_Hero ? *s_Hero : DefaultHero(); }
 
 void SetHero(ITunnelHero* hero)
 {
+    if (hero && !LinkLedger::AcceptFill(kHeroLink)) return;
     s_Hero = hero;
     LinkLedger::SetInstalled(kHeroLink, hero != nullptr);
 }

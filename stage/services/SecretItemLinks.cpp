@@ -15,6 +15,7 @@ ISecretItems& Current() { return *s_Items; }
 
 void Install(ISecretItems* items)
 {
+    if (items && !LinkLedger::AcceptFill(kLinkName)) return;
     s_Items = items ? items : &s_Neutral;
     LinkLedger::SetInstalled(kLinkName, items != nullptr);
 }

@@ -80,6 +80,16 @@ public:
     bool IsPaused() const override { return StageController::Instance() && StageController::Instance()->m_IsPaused; }
     int Stage() const override { return StageController::Stage; }
     int Theme() const override { return static_cast<int>(StageController::Theme); }
+    int GemsHeldInRun() const override { return StageController::totalGold; }
+    // The lifetime statistics count into the stage's own counters too (its feats read them).
+    void AddGemsCollectedInStage(int gems) override
+    {
+        if (StageController* stage = StageController::Instance()) stage->m_GemsCollectedInStage += gems;
+    }
+    void AddDamageTakenInStage(int damage) override
+    {
+        if (StageController* stage = StageController::Instance()) stage->m_DamageTakenInStage += damage;
+    }
     int HealthHalfPips() const override { return StageController::Health(); }
     void SetHealthHalfPips(int health) override { StageController::SetHealth(health); }
 };

@@ -10,6 +10,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "foundation/links/Hook.hpp"
 
 namespace engine {
 class Rigidbody;
@@ -46,9 +47,12 @@ public:
 
     // Filled by the hero's side: its sprite's sorting, its shell reference (none when it leaves), and
     // the hold at a wall of the shell (left: the left wall) that stops a sideways run into it.
-    static inline void (*s_SetHeroSorting)(engine::SceneObject& hero, std::string_view layer, int order) = nullptr;
-    static inline void (*s_SetHeroShell)(engine::SceneObject& hero, BigShell* shell) = nullptr;
-    static inline void (*s_HoldHeroAtWall)(engine::SceneObject& hero, bool left) = nullptr;
+    static inline Hook<void(engine::SceneObject& hero, std::string_view layer, int order)> s_SetHeroSorting{
+        "BigShell.s_SetHeroSorting", LinkOwner::kPlayer};
+    static inline Hook<void(engine::SceneObject& hero, BigShell* shell)> s_SetHeroShell{
+        "BigShell.s_SetHeroShell", LinkOwner::kPlayer};
+    static inline Hook<void(engine::SceneObject& hero, bool left)> s_HoldHeroAtWall{
+        "BigShell.s_HoldHeroAtWall", LinkOwner::kPlayer};
 
     void OnTakeHit(const ShellHit& hit);
     void PutInside(engine::SceneObject& hero);

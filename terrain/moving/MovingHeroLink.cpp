@@ -15,6 +15,7 @@ constexpr std::string_view kLinkName = "MovingHeroLink";
 
 void SetSource(Source source)
 {
+    if (source && !LinkLedger::AcceptFill(kLinkName)) return;
     Installed() = std::move(source);
     LinkLedger::SetInstalled(kLinkName, static_cast<bool>(Installed()));
 }

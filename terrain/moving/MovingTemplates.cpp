@@ -26,8 +26,8 @@ void MovingTemplates::RegisterAll()
     PDirt::RegisterTemplates();
     ProductionLineMouth::RegisterTemplates();
     ProductionLineRidur::RegisterTemplate();
-    // A rebounder moves when its path has points.
-    Rebounder::s_HasPathPoints = [](const engine::SceneObject& object) {
+    // A rebounder moves when its path has points (registered again for every scene: filled once).
+    if (!Rebounder::s_HasPathPoints) Rebounder::s_HasPathPoints = [](const engine::SceneObject& object) {
         const PathObject* path = object.GetComponent<PathObject>();
         return path && !path->m_PathPoints.empty();
     };

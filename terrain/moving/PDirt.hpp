@@ -11,6 +11,7 @@
 #include "engine/physics/Layers.hpp"
 #include "foundation/util/Int2.hpp"
 #include "terrain/ObjectImporter.hpp"
+#include "foundation/links/Hook.hpp"
 
 namespace engine {
 class SpriteRenderer;
@@ -29,7 +30,7 @@ public:
 
     // Makes the spot's gem (the secret gem of the catalogue), placed by the items folder; until
     // then spots make no gems.
-    static inline std::function<engine::SceneObject*(PDirt& spot)> s_MakeGem;
+    static inline Hook<engine::SceneObject*(PDirt& spot)> s_MakeGem{"PDirt.s_MakeGem", LinkOwner::kItems};
 
     static constexpr std::string_view kTemplateName = "PDirt";
     static constexpr std::string_view kDirtOnlyTemplateName = "PDirt_dirt_only";
@@ -77,7 +78,8 @@ public:
     static constexpr float kShake = 2.0f;
 
     // The stage's P timer (visible seconds, where); absent until the stage's P-dirt machine exists.
-    static inline std::function<void(float visibleSeconds, engine::Vec3 position)> s_TriggerPDirt;
+    static inline Hook<void(float visibleSeconds, engine::Vec3 position)> s_TriggerPDirt{"PDirtTrigger.s_TriggerPDirt",
+                                                                                    LinkOwner::kStage};
 
     void Init(const ObjectImporter::INIT_DATA& data);
     bool CompletelyDugOut() const;

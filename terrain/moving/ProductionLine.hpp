@@ -9,6 +9,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "terrain/ObjectImporter.hpp"
+#include "foundation/links/Hook.hpp"
 
 namespace engine {
 class BoxCollider;
@@ -59,7 +60,8 @@ public:
 
     // Makes the falling drill at the head (the enemies folder's digging drill); until it is filled
     // in a bopped head just falls away.
-    static inline std::function<void(engine::Vec3 position, IMovingLevel* level)> s_SpawnFallingRidur;
+    static inline Hook<void(engine::Vec3 position, IMovingLevel* level)> s_SpawnFallingRidur{
+        "ProductionLine.s_SpawnFallingRidur", LinkOwner::kEnemies};
 
     static constexpr std::string_view kTemplateName = "Production_line_ridur";
     static constexpr std::string_view kHeadName = "ridur head";

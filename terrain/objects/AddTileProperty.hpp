@@ -10,6 +10,7 @@
 #include "engine/core/Object.hpp"
 #include "foundation/util/Int2.hpp"
 #include "terrain/ObjectImporter.hpp"
+#include "foundation/links/Hook.hpp"
 
 class ITerrainLevel;
 class TileGrid;
@@ -25,7 +26,8 @@ public:
 
     // The level of an enemy on the same object, for markers that start without one (the enemies
     // folder fills it).
-    static inline ITerrainLevel* (*s_EnemyLevel)(engine::SceneObject& object) = nullptr;
+    static inline Hook<ITerrainLevel*(engine::SceneObject& object)> s_EnemyLevel{
+        "AddTileProperty.s_EnemyLevel", LinkOwner::kEnemies};
 
     // Editor data.
     ITerrainLevel* m_Level = nullptr;

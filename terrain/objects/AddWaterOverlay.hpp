@@ -6,6 +6,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "foundation/util/Int2.hpp"
+#include "foundation/links/Hook.hpp"
 
 namespace engine {
 class BoxCollider;
@@ -19,9 +20,10 @@ public:
 
     // Marks one cell's water with the step when the cell holds water that is not electrified (the
     // water tiles fill it in; until then nothing is marked).
-    static inline void (*s_MarkWaterCell)(TileGrid& grid, int x, int y, int step) = nullptr;
+    static inline Hook<void(TileGrid& grid, int x, int y, int step)> s_MarkWaterCell{
+        "AddWaterOverlay.s_MarkWaterCell", LinkOwner::kTerrain};
     // The hero's facing, for the hero's own overlay.
-    static inline bool (*s_HeroGoingRight)() = nullptr;
+    static inline Hook<bool()> s_HeroGoingRight{"AddWaterOverlay.s_HeroGoingRight", LinkOwner::kPlayer};
 
     void RemoveReferences() { m_CurrentLevel = nullptr; }
     // The grid cells a box covers once widened (level-local bounds).

@@ -5,6 +5,7 @@
 
 #include "engine/core/Object.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
+#include "foundation/links/Hook.hpp"
 
 namespace engine {
 class SpriteRenderer;
@@ -34,7 +35,7 @@ public:
     // Thrown out in the guild's special dirt-pile room (set by the pile that threw it).
     bool m_InGuildRoom = false;
     // The current level is the guild's special dirt-pile room (gems count four times).
-    static inline bool (*s_IsSpecialGuildLevel)() = nullptr;
+    static inline Hook<bool()> s_IsSpecialGuildLevel{"DirtGemRock.s_IsSpecialGuildLevel", LinkOwner::kHub};
 
 protected:
     void OnStart() override;

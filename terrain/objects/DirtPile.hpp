@@ -11,6 +11,7 @@
 #include "engine/core/Object.hpp"
 #include "terrain/ObjectImporter.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
+#include "foundation/links/Hook.hpp"
 
 namespace engine {
 class SpriteRenderer;
@@ -32,7 +33,8 @@ public:
     // Raised on every counted hit.
     static inline engine::Event<DirtPile&> OnDirtPileHitEvent;
     // The page piles of the magic landfill throw torn pages (the magic book fills it in).
-    static inline void (*s_SpawnPilePage)(DirtPile& pile, bool finalHit) = nullptr;
+    static inline Hook<void(DirtPile& pile, bool finalHit)> s_SpawnPilePage{
+        "DirtPile.s_SpawnPilePage", LinkOwner::kEnemies};
 
     void Init(const ObjectImporter::INIT_DATA& data);
     void InitInLevel(IGroundLevel* level, const ObjectImporter::INIT_DATA& data);

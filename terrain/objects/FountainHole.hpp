@@ -11,6 +11,7 @@
 #include "engine/core/Object.hpp"
 #include "engine/core/Routine.hpp"
 #include "terrain/ObjectImporter.hpp"
+#include "foundation/links/Hook.hpp"
 
 class Animated;
 class IGroundLevel;
@@ -27,9 +28,12 @@ public:
 
     // Filled by later folders: food of a kind at a position; a fish's set-up for the level; a spike
     // ball's removal when its level resets.
-    static inline void (*s_SpawnFood)(int foodType, engine::Vec3 position, float horSpeed) = nullptr;
-    static inline void (*s_InitFish)(engine::SceneObject& fish, IGroundLevel* level) = nullptr;
-    static inline void (*s_DestroyOnReset)(engine::SceneObject& object) = nullptr;
+    static inline Hook<void(int foodType, engine::Vec3 position, float horSpeed)> s_SpawnFood{
+        "FountainHole.s_SpawnFood", LinkOwner::kItems};
+    static inline Hook<void(engine::SceneObject& fish, IGroundLevel* level)> s_InitFish{
+        "FountainHole.s_InitFish", LinkOwner::kEnemies};
+    static inline Hook<void(engine::SceneObject& object)> s_DestroyOnReset{
+        "FountainHole.s_DestroyOnReset", LinkOwner::kEnemies};
 
     void Init(const ObjectImporter::INIT_DATA& data);
     void SetLevel(IGroundLevel* level);

@@ -10,6 +10,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "foundation/util/Int2.hpp"
+#include "foundation/links/Hook.hpp"
 
 class AutoTile;
 class IGroundLevel;
@@ -40,14 +41,18 @@ public:
 
     // Filled by later folders: a bomb carried by the object, the pickup made by the big-gem upgrade,
     // what a released secret does as it appears (a chest's facing, a burrow's spawn, a food's trail).
-    static inline bool (*s_CarriesBomb)(engine::SceneObject& object) = nullptr;
-    static inline void (*s_InitUpgradedGem)(engine::SceneObject& gem, IGroundLevel* level, int xEditorTile,
-                                            int yEditorTile) = nullptr;
-    static inline void (*s_OnReleased)(engine::SceneObject& object) = nullptr;
+    static inline Hook<bool(engine::SceneObject& object)> s_CarriesBomb{
+        "InsideWallSecret.s_CarriesBomb", LinkOwner::kItems};
+    using InitUpgradedGem = void(engine::SceneObject& gem, IGroundLevel* level, int xEditorTile, int yEditorTile);
+    static inline Hook<InitUpgradedGem> s_InitUpgradedGem{"InsideWallSecret.s_InitUpgradedGem", LinkOwner::kItems};
+    static inline Hook<void(engine::SceneObject& object)> s_OnReleased{
+        "InsideWallSecret.s_OnReleased", LinkOwner::kItems};
     // An enemy released from a wall appears at once (the enemies folder fills it).
-    static inline void (*s_EnemyAppears)(engine::SceneObject& object) = nullptr;
+    static inline Hook<void(engine::SceneObject& object)> s_EnemyAppears{
+        "InsideWallSecret.s_EnemyAppears", LinkOwner::kEnemies};
     // The hero leaves a released hazard's collider alone for a few steps (the hero's side fills it).
-    static inline void (*s_HeroGrace)(engine::SceneObject& object) = nullptr;
+    static inline Hook<void(engine::SceneObject& object)> s_HeroGrace{
+        "InsideWallSecret.s_HeroGrace", LinkOwner::kPlayer};
     static constexpr std::string_view kKillAllTag = "kill all";
     static constexpr std::string_view kKillPlayerTag = "kill player";
 

@@ -8,6 +8,7 @@
 #include "engine/core/Object.hpp"
 #include "terrain/ObjectImporter.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
+#include "foundation/links/Hook.hpp"
 
 class Animated;
 class IGroundLevel;
@@ -29,7 +30,8 @@ public:
     static constexpr std::string_view kTemplatePrefix = "Bombable_wall_";
     static void RegisterTemplates();
     // Whether a hit object's damage is fire (the enemies folder answers).
-    static inline bool (*s_IsFireDamage)(const engine::SceneObject& object) = nullptr;
+    static inline Hook<bool(const engine::SceneObject& object)> s_IsFireDamage{
+        "BombableWall.s_IsFireDamage", LinkOwner::kEnemies};
 
     void Init(const ObjectImporter::INIT_DATA& data);
     void OnHitEvent(const GroundHit& hit);
@@ -47,7 +49,8 @@ public:
     static constexpr std::string_view kParticlePool = "rebounder particle";
     static constexpr int kParticlePeriod = 20;
     // Whether the object's path has points (the path objects answer).
-    static inline bool (*s_HasPathPoints)(const engine::SceneObject& object) = nullptr;
+    static inline Hook<bool(const engine::SceneObject& object)> s_HasPathPoints{
+        "Rebounder.s_HasPathPoints", LinkOwner::kTerrain};
 
     void HitEffect();
 

@@ -137,6 +137,7 @@ void WaterTemplates::RegisterAll()
         Puff(root, "electricity spark");
     });
     WaterZapper::RegisterTemplate();
-    AddWaterOverlay::s_MarkWaterCell = &MarkWaterCell;
+    // Registered again for every scene: filled once.
+    if (!AddWaterOverlay::s_MarkWaterCell) AddWaterOverlay::s_MarkWaterCell = &MarkWaterCell;
     ReedClump::s_WaterFacing = &WaterFacing;
 }

@@ -54,6 +54,13 @@ const std::set<std::string_view> kStillOpen = {
     // items: what counts as a chest in a side room's swap (the chests of "Follow items behind the
     // hero: …").
     "SideRoomOpeningLinks.isChest",
+    // enemies: a page pile's torn pages ("Magic books, torn pages and book circles, and the zanzim"),
+    // the production line's falling drill ("Falling drills, splodroids and their blasts, the
+    // torpeeto, and what the first enemies still lack"), and the fountain's spike ball that goes
+    // when its level resets (no issue builds the spike ball yet).
+    "DirtPile.s_SpawnPilePage", "FountainHole.s_DestroyOnReset", "ProductionLine.s_SpawnFallingRidur",
+    // items: a secret that carries a bomb (the follow bomb of "Follow items behind the hero: …").
+    "InsideWallSecret.s_CarriesBomb",
     // levelgen: the drill flyby chunk list and the flyby scenes; no issue builds them yet.
     "StageFlowLinks.drillFlybyCount",
     // items: the floating genie orb ("The genie: wishes and curses, its lamp and visit, the way into

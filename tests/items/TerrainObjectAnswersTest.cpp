@@ -100,7 +100,7 @@ TEST_F(TerrainObjectAnswersTest, AGemPictureMakesTheRunsSecretGemsAndSendsThemTo
 
 TEST_F(TerrainObjectAnswersTest, AFountainThrowsFoodOfItsKindAtItsSpeed)
 {
-    ASSERT_NE(FountainHole::s_SpawnFood, nullptr);
+    ASSERT_TRUE(FountainHole::s_SpawnFood);
     FountainHole::s_SpawnFood(static_cast<int>(Collectible::FoodType::Carrot), {30.0f, 40.0f, 0.0f}, 25.0f);
     Collectible* food = nullptr;
     for (engine::SceneObject* root : world.ActiveScene().RootObjects()) {
@@ -114,7 +114,7 @@ TEST_F(TerrainObjectAnswersTest, AFountainThrowsFoodOfItsKindAtItsSpeed)
 
 TEST_F(TerrainObjectAnswersTest, FoodFromAWallShimmersOnlyOnAFoodRewardingRun)
 {
-    ASSERT_NE(InsideWallSecret::s_OnReleased, nullptr);
+    ASSERT_TRUE(InsideWallSecret::s_OnReleased);
     MakeInventory();
     Player& hero = MakeHero();
     stage->m_Player = &hero;

@@ -58,6 +58,24 @@ TEST_F(SessionTest, InitSessionTwiceCountsOneSession)
     EXPECT_TRUE(StageController::BuildAllAtOnce);
 }
 
+// The save data sees the stage through the session: the run's gems held, and the lifetime
+// statistics counted into the stage's own counters.
+TEST_F(SessionTest, TheSaveDataReadsTheRunsGemsAndCountsIntoTheStage)
+{
+    Session::InitSession();
+    ISessionState& session = SaveContext::Session();
+    StageController::totalGold = 340;
+    EXPECT_EQ(session.GemsHeldInRun(), 340);
+    session.AddGemsCollectedInStage(5);   // no stage: nothing to count into
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    session.AddGemsCollectedInStage(12);
+    session.AddGemsCollectedInStage(3);
+    session.AddDamageTakenInStage(2);
+    EXPECT_EQ(stage.m_GemsCollectedInStage, 15);
+    EXPECT_EQ(stage.m_DamageTakenInStage, 2);
+    StageController::totalGold = 0;
+}
+
 TEST_F(SessionTest, ResetSeedDrawsOnlyWhereARunBegins)
 {
     struct Case {

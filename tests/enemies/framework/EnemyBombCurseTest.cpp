@@ -33,6 +33,7 @@ protected:
     void SetUp() override
     {
         EnemyTest::SetUp();
+        EnemyLinks::SetDrops(nullptr);   // the curse's fake takes the place of any drops installed
         EnemyLinks::SetDrops(&curse);
     }
 };

@@ -7,6 +7,7 @@
 #include "engine/core/Log.hpp"
 #include "foundation/links/Hook.hpp"
 #include "foundation/links/LinkLedger.hpp"
+#include "foundation/links/SettingsLink.hpp"
 
 namespace {
 
@@ -92,6 +93,33 @@ TEST(LinkLedgerTest, ASecondFillKeepsTheFirstAndLogsOnceUntilTheLedgerIsReset)
     hooks.doubled = [](int x) { return 7 * x; };
     EXPECT_EQ(hooks.doubled(10), 60);
     EXPECT_EQ(log.Count("installed twice"), 1);
+}
+
+// A whole link installed at once keeps its first filler too: the settings store installed twice in
+// one round answers from the first, logs once, and a new round or an uninstall takes the next.
+TEST(LinkLedgerTest, AWholeLinkInstalledTwiceKeepsTheFirst)
+{
+    LinkLedger::Reset();
+    SettingsLink::Uninstall();
+    engine::LogCapture log;
+    auto store = [](int answer) {
+        return SettingsLink::Store{[answer](std::string_view, int) { return answer; }, nullptr, nullptr};
+    };
+    SettingsLink::Install(store(1));
+    SettingsLink::Install(store(2));
+    SettingsLink::Install(store(3));
+    EXPECT_EQ(SettingsLink::GetInt("key", 0), 1);
+    EXPECT_EQ(log.Count("links: SettingsLink installed twice; the first answer is kept"), 1);
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::ERROR), 1);
+
+    SettingsLink::Uninstall();
+    SettingsLink::Install(store(4));
+    EXPECT_EQ(SettingsLink::GetInt("key", 0), 4);
+    LinkLedger::Reset();
+    SettingsLink::Install(store(5));
+    EXPECT_EQ(SettingsLink::GetInt("key", 0), 5);
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::ERROR), 1);
+    SettingsLink::Uninstall();
 }
 
 TEST(LinkLedgerTest, DeclaringAgainKeepsTheFirstOwner)

@@ -68,7 +68,7 @@ TEST_F(TerrainHeroAnswersTest, HeldAtABigShellsWallTheHeroRunningIntoItStops)
         Hold(c.held);
         Settle(1);
         p.m_CurrentSidewayVelocity = 50.0f;
-        ASSERT_NE(BigShell::s_HoldHeroAtWall, nullptr);
+        ASSERT_TRUE(BigShell::s_HoldHeroAtWall);
         BigShell::s_HoldHeroAtWall(p.GetObject(), c.leftWall);
         EXPECT_EQ(p.m_CurrentSidewayVelocity, c.stops ? 0.0f : 50.0f);
         Release(c.held);
@@ -83,8 +83,8 @@ TEST_F(TerrainHeroAnswersTest, TheWaterOverlayAndTheReedsReadWhereTheStagesHeroF
     Player& p = MakeHero();
     stage.m_Player = &p;
     Settle(1);
-    ASSERT_NE(AddWaterOverlay::s_HeroGoingRight, nullptr);
-    ASSERT_NE(ReedClump::s_HeroGoingRight, nullptr);
+    ASSERT_TRUE(AddWaterOverlay::s_HeroGoingRight);
+    ASSERT_TRUE(ReedClump::s_HeroGoingRight);
     for (const bool right : {false, true}) {
         p.m_GoingRight = right;
         EXPECT_EQ(AddWaterOverlay::s_HeroGoingRight(), right);
