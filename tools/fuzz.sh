@@ -25,6 +25,8 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DBM_FUZZ=ON -DBM_TESTS=O
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/fuzz -j "${JOBS}" --target "${TARGETS[@]}"
 
+# Mutations favour the inputs that run fast (-entropic_scale_per_exec_time): a large room builds for tens
+# of milliseconds under the sanitizers, a small one in about one.
 # Longest input worth trying per target: rooms a few kB (a little over the largest shipped), saves of
 # a few hundred pairs, scripts of a few hundred lines, the data folder's larger tables.
 max_len() {
@@ -48,6 +50,7 @@ for t in "${TARGETS[@]}"; do
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "build/fuzz/fuzz/$t" "$scratch" "fuzz/corpus/$t" -dict="$dict" -max_len="$(max_len "$t")" \
     -max_total_time="$SECONDS_EACH" -timeout=2 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 \
+    -entropic_scale_per_exec_time=1 \
     -close_fd_mask=2 -artifact_prefix="fuzz/crashes/$t-" >"$log" 2>&1
   rc=$?
   set -e
