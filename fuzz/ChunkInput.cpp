@@ -1,14 +1,19 @@
-#include <fstream>
 #include <ostream>
 #include <streambuf>
+#include <string>
+#include <string_view>
 
-#include "engine/core/Files.hpp"
 #include "fuzz/FuzzInputs.hpp"
-#include "levelgen/RoomDump.hpp"
+#include "levelgen/LevelImporter.hpp"
 #include "stage/RoomBuild.hpp"
+#include "terrain/TerrainLayers.hpp"
+#include "terrain/TerrainTemplates.hpp"
 
 namespace fuzzinputs {
 namespace {
+
+// The name the room's log lines carry; nothing is written under it, the bytes stay in memory.
+constexpr std::string_view kRoomFileName = "fuzz_room.xml";
 
 // Swallows the dumps: only surviving them matters.
 class NullBuffer : public std::streambuf {
@@ -20,18 +25,21 @@ protected:
 
 void RunChunk(const uint8_t* data, size_t size)
 {
-    const std::filesystem::path file = ScratchFolder() / "fuzz_room.xml";
-    if (!engine::Files::WriteAtomic(file, data, size)) return;
+    // Registered once, as the game does at start-up; every room is built in a world of its own.
+    static const bool registered = (TerrainTemplates::RegisterAll(), TerrainLayers::DefineGameSortingLayers(), true);
+    (void)registered;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // What the reader refuses is refused (and logged) before any world is built for it.
+    if (!LevelImporter::IsReadableChunk(text, kRoomFileName)) return;
     NullBuffer sink;
     std::ostream out(&sink);
-    DumpRoomCommand(file, false, out);
     RoomBuildOptions options;
-    options.file = file;
+    options.file = std::string(kRoomFileName);
     options.dig = true;   // one dig near the top left, where every room has cells
     options.digX = 2;
     options.digY = 2;
     options.digRadius = 24.0f;
-    DumpBuiltRoomCommand(options, out);
+    DumpBuiltRoomText(options, std::string(text), out);
 }
 
 } // namespace fuzzinputs

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Files.hpp"
@@ -53,8 +54,8 @@ void RunSave(const uint8_t* data, size_t size)
     PrepareUserFolder();
     ResetSaveStore();
     SaveManager::SetLocalClock([] { return SaveManager::LocalTime{30, 17, 27, 12, 2026}; });
-    const std::vector<uint8_t> input(data, data + size);
-    SaveManager::SetFileReader([&input](const std::filesystem::path&) { return input; });
+    SaveManager::SetFileReader(
+        [data, size](const std::filesystem::path&) { return std::optional(std::vector<uint8_t>(data, data + size)); });
 
     // What the session reads as it boots.
     SaveManager::Initialize();
@@ -62,8 +63,8 @@ void RunSave(const uint8_t* data, size_t size)
     DifficultySettings::Initialise();
     RunHistory::Load();
     RunHistory::TryStartNewRunHistory();
-    const SaveManager::Table table = SaveManager::CustomPrefs();
-    for (const auto& [key, value] : table) {
+    // The reads change nothing, so the loop walks the table itself.
+    for (const auto& [key, value] : SaveManager::CustomPrefs()) {
         (void)SaveManager::GetIntWithoutSlot(key);
         (void)SaveManager::GetString(key);
         (void)SaveManager::ParseStoredInt(value);

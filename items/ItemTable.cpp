@@ -31,10 +31,25 @@ std::string Lower(std::string s)
     return s;
 }
 
+// A whole number; one past an int's range is logged (where names its owner) and reads as the default,
+// as a missing or mistyped one does silently.
+int ReadInt(const engine::Value& owner, std::string_view key, int def, const std::string& where)
+{
+    const engine::Value& value = owner[key];
+    if (!value.IsNumber()) return def;
+    const double number = value.AsDouble();
+    if (number > -2147483649.0 && number < 2147483648.0) return static_cast<int>(number);
+    engine::Log::Error(where + ": \"" + std::string(key) + "\" " + value.Dump() +
+                       " is beyond a whole number's range; reads " + std::to_string(def));
+    return def;
+}
+
 UpgradeItem ReadItem(const engine::Value& v, std::string_view source, size_t row)
 {
     UpgradeItem item;
     item.m_ID = v["id"].AsString();
+    const std::string where = "item table '" + std::string(source) + "': item " + std::to_string(row) + " \"" +
+                              item.m_ID + "\"";
     const std::string placeholder = "items/" + Lower(item.m_ID);
     item.m_ItemName = v["name"].AsString(item.m_ID);
     item.m_ItemDescription = v["description"].AsString("");
@@ -43,11 +58,11 @@ UpgradeItem ReadItem(const engine::Value& v, std::string_view source, size_t row
     item.m_ItemSmallSprite = v["smallSprite"].AsString(placeholder);
     item.m_ItemSmallSpriteTransparent = v["smallSpriteTransparent"].AsString(placeholder);
     item.m_ItemRelicPickupSprite = v["relicPickupSprite"].AsString(placeholder);
-    item.m_UnlockPrice = v["unlockPrice"].AsInt(0);
-    item.m_PickUpPrice = v["pickUpPrice"].AsInt(0);
-    item.m_MagicTotal = v["magicTotal"].AsInt(0);
-    item.m_MaxModifiedMagicTotal = v["maxModifiedMagicTotal"].AsInt(-1);
-    item.m_FoodValue = v["foodValue"].AsInt(0);
+    item.m_UnlockPrice = ReadInt(v, "unlockPrice", 0, where);
+    item.m_PickUpPrice = ReadInt(v, "pickUpPrice", 0, where);
+    item.m_MagicTotal = ReadInt(v, "magicTotal", 0, where);
+    item.m_MaxModifiedMagicTotal = ReadInt(v, "maxModifiedMagicTotal", -1, where);
+    item.m_FoodValue = ReadInt(v, "foodValue", 0, where);
     item.m_HealthBarEffect = v["healthBarEffect"].AsBool(false);
     item.m_MagicCounterEffect = v["magicCounterEffect"].AsBool(false);
     item.m_IsConsumable = v["consumable"].AsBool(false);
@@ -56,19 +71,17 @@ UpgradeItem ReadItem(const engine::Value& v, std::string_view source, size_t row
     item.m_IsDisplayedOnInGameHUD = v["displayedOnHud"].AsBool(false);
     item.m_IsSpecialFood = v["specialFood"].AsBool(false);
     item.m_CanAppearAsRandomFood = v["canAppearAsRandomFood"].AsBool(true);
-    item.m_FoodTextTopic = v["foodTextTopic"].AsInt(0);
+    item.m_FoodTextTopic = ReadInt(v, "foodTextTopic", 0, where);
     item.m_AddsTempHealth = v["addsTempHealth"].AsBool(false);
-    item.m_TempHealthIncrease = v["tempHealthIncrease"].AsInt(0);
+    item.m_TempHealthIncrease = ReadInt(v, "tempHealthIncrease", 0, where);
     item.m_AddsMaxMagic = v["addsMaxMagic"].AsBool(false);
-    item.m_MaxMagicIncrease = v["maxMagicIncrease"].AsInt(0);
+    item.m_MaxMagicIncrease = ReadInt(v, "maxMagicIncrease", 0, where);
     item.isDLC = v["dlc"].AsBool(false);
     item.Scholar = v["scholar"].AsBool(false);
-    item.m_FamiliarType = v["familiarType"].AsInt(UpgradeItem::kFamiliarNone);
+    item.m_FamiliarType = ReadInt(v, "familiarType", UpgradeItem::kFamiliarNone, where);
     item.m_ThemeSpecific = v["themeSpecific"].AsBool(false);
     item.m_UnlockableForCompletionPurposes = v["unlockableForCompletion"].AsBool(true);
 
-    const std::string where = "item table '" + std::string(source) + "': item " + std::to_string(row) + " \"" +
-                              item.m_ID + "\"";
     const std::string typeName = v["type"].AsString("NONE");
     if (const std::optional<UpgradeItem::TYPE> type = TypeFromName(typeName)) {
         item.m_Type = *type;
@@ -106,7 +119,7 @@ ItemTable ItemTable::FromJson(std::string_view text, std::string_view source)
                            "; the catalogue stays empty");
         return table;
     }
-    const int version = (*doc)["version"].AsInt(0);
+    const int version = ReadInt(*doc, "version", 0, "item table '" + std::string(source) + "'");
     if (version < 1 || version > kFormatVersion) {
         engine::Log::Error("item table '" + std::string(source) + "' has version " + std::to_string(version) +
                            ", expected 1 to " + std::to_string(kFormatVersion) + "; the catalogue stays empty");

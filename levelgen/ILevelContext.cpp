@@ -28,28 +28,37 @@ constexpr std::string_view kSporePoolName = "spore";
 } // namespace
 
 struct DefaultLevelContext::Sets {
+    Sets()
+    {
+        for (int t = 0; t < kThemeCount; ++t) {
+            for (int i = 0; i < kWallSetsPerTheme; ++i) {
+                AutoTilingSet& set = walls[t][i];
+                set.m_Name = "theme " + std::to_string(t) + " walls " + std::to_string(i);
+                set.m_Id = t * kWallSetsPerTheme + i;
+                set.m_FrontLayer = i != kBackWallSet && i != kSideWallSet;
+            }
+            for (int i = 0; i < kDirtSetsPerTheme; ++i) {
+                dirt[t][i].m_Name = "theme " + std::to_string(t) + " dirt " + std::to_string(i);
+            }
+        }
+        // Castle back decoration walls draw behind the room.
+        walls[static_cast<int>(ThemeId::DK_CASTLE)][3].m_FrontLayer = false;
+    }
+
     std::array<std::array<AutoTilingSet, kWallSetsPerTheme>, kThemeCount> walls;
     std::array<std::array<DiggableTileSet, kDirtSetsPerTheme>, kThemeCount> dirt;
 };
 
-DefaultLevelContext::DefaultLevelContext() : m_Sets(std::make_unique<Sets>())
-{
-    for (int t = 0; t < kThemeCount; ++t) {
-        for (int i = 0; i < kWallSetsPerTheme; ++i) {
-            AutoTilingSet& set = m_Sets->walls[t][i];
-            set.m_Name = "theme " + std::to_string(t) + " walls " + std::to_string(i);
-            set.m_Id = t * kWallSetsPerTheme + i;
-            set.m_FrontLayer = i != kBackWallSet && i != kSideWallSet;
-        }
-        for (int i = 0; i < kDirtSetsPerTheme; ++i) {
-            m_Sets->dirt[t][i].m_Name = "theme " + std::to_string(t) + " dirt " + std::to_string(i);
-        }
-    }
-    // Castle back decoration walls draw behind the room.
-    m_Sets->walls[static_cast<int>(ThemeId::DK_CASTLE)][3].m_FrontLayer = false;
-}
+DefaultLevelContext::DefaultLevelContext() = default;
 
 DefaultLevelContext::~DefaultLevelContext() = default;
+
+// Made when first asked for: every stage makes a context, and most never need a stand-in.
+DefaultLevelContext::Sets& DefaultLevelContext::StandIns()
+{
+    if (!m_Sets) m_Sets = std::make_unique<Sets>();
+    return *m_Sets;
+}
 
 // The authored set when data/tilesets/ has it (logged once when not); otherwise a bare stand-in
 // so the cells still count in the grid, drawing nothing.
@@ -58,7 +67,7 @@ const AutoTilingSet* DefaultLevelContext::GetThemeWallSet(ThemeId theme, int ind
     const int t = static_cast<int>(theme);
     if (t < 0 || t >= kThemeCount || index < 0 || index >= kWallSetsPerTheme) return nullptr;
     if (const AutoTilingSet* set = TileSetLibrary::ThemeWall(theme, index)) return set;
-    return &m_Sets->walls[t][index];
+    return &StandIns().walls[t][index];
 }
 
 const DiggableTileSet* DefaultLevelContext::GetThemeDirtSet(ThemeId theme, int index)
@@ -66,7 +75,7 @@ const DiggableTileSet* DefaultLevelContext::GetThemeDirtSet(ThemeId theme, int i
     const int t = static_cast<int>(theme);
     if (t < 0 || t >= kThemeCount || index < 0 || index >= kDirtSetsPerTheme) return nullptr;
     if (const DiggableTileSet* set = TileSetLibrary::ThemeDirt(theme, index)) return set;
-    return &m_Sets->dirt[t][index];
+    return &StandIns().dirt[t][index];
 }
 
 const AutoTilingSet* DefaultLevelContext::GetGenieBossWallSet()

@@ -155,5 +155,6 @@ public:
 
 private:
     struct Sets;
+    Sets& StandIns();
     std::unique_ptr<Sets> m_Sets;
 };

@@ -68,6 +68,57 @@ bool NestsDeeperThan(const engine::XmlNode& root, int limit)
 
 std::string Prefix(std::string_view fileName) { return "level chunk '" + std::string(fileName) + "': "; }
 
+// The text's size and XML, the first refusals of every reading.
+bool ParseChunkText(std::string_view text, engine::XmlDocument& document, std::string_view fileName)
+{
+    if (text.size() > ChunkFormat::kMaxChunkBytes) {
+        engine::Log::Error(Prefix(fileName) + std::to_string(text.size()) + " bytes, over the limit of " +
+                           std::to_string(ChunkFormat::kMaxChunkBytes) + "; room left empty");
+        return false;
+    }
+    std::string error;
+    if (!document.Parse(text, &error)) {
+        engine::Log::Error(Prefix(fileName) + "not readable as XML (" + error + "); room left empty");
+        return false;
+    }
+    return true;
+}
+
+struct RoomHeader {
+    engine::XmlNode root;   // the "level" element
+    int width = 0;          // editor tiles
+    int height = 0;
+};
+
+// The nesting, the "level" element and its size; nullopt (logged) when the room would be left empty.
+std::optional<RoomHeader> ReadRoomHeader(const engine::XmlDocument& document, std::string_view fileName)
+{
+    if (NestsDeeperThan(document.Root(), ChunkFormat::kMaxChunkDepth)) {
+        engine::Log::Error(Prefix(fileName) + "elements nest deeper than " + std::to_string(ChunkFormat::kMaxChunkDepth) +
+                           "; room left empty");
+        return std::nullopt;
+    }
+    RoomHeader header;
+    header.root = FindFirstElement(document.Root(), "level");
+    if (!header.root) {
+        engine::Log::Error(Prefix(fileName) + "holds no \"level\" element; room left empty");
+        return std::nullopt;
+    }
+    for (std::string_view attribute : {std::string_view("w"), std::string_view("h")}) {
+        const std::optional<std::string_view> text = header.root.Attribute(attribute);
+        const std::optional<int> value = text ? ChunkFormat::ParseRoomSide(*text) : std::nullopt;
+        if (!value) {
+            engine::Log::Error(Prefix(fileName) + "\"" + std::string(attribute) + "\" is " +
+                               (text ? std::string("\"").append(*text).append("\"") : std::string("missing")) +
+                               ", expected a size from 1 to " + std::to_string(ChunkFormat::kMaxRoomSide) +
+                               "; room left empty");
+            return std::nullopt;
+        }
+        (attribute == "w" ? header.width : header.height) = *value;
+    }
+    return header;
+}
+
 // Reads the named integer attributes of an element; logs the first missing or non-numeric one.
 template <size_t N>
 bool ReadInts(const engine::XmlNode& element, const std::string_view (&names)[N], int (&values)[N],
@@ -91,18 +142,15 @@ bool ReadInts(const engine::XmlNode& element, const std::string_view (&names)[N]
 
 bool LevelImporter::ReadLevelXml(std::string_view text, Level& level, bool levelFlippedX, std::string_view fileName)
 {
-    if (text.size() > ChunkFormat::kMaxChunkBytes) {
-        engine::Log::Error(Prefix(fileName) + std::to_string(text.size()) + " bytes, over the limit of " +
-                           std::to_string(ChunkFormat::kMaxChunkBytes) + "; room left empty");
-        return false;
-    }
     engine::XmlDocument document;
-    std::string error;
-    if (!document.Parse(text, &error)) {
-        engine::Log::Error(Prefix(fileName) + "not readable as XML (" + error + "); room left empty");
-        return false;
-    }
+    if (!ParseChunkText(text, document, fileName)) return false;
     return ProcessXmlDocument(document, text, &level, levelFlippedX, nullptr, fileName);
+}
+
+bool LevelImporter::IsReadableChunk(std::string_view text, std::string_view fileName)
+{
+    engine::XmlDocument document;
+    return ParseChunkText(text, document, fileName) && ReadRoomHeader(document, fileName).has_value();
 }
 
 std::optional<std::filesystem::path> LevelImporter::ChunkPath(std::string_view chunkName,
@@ -156,31 +204,13 @@ bool LevelImporter::ProcessXmlDocument(const engine::XmlDocument& document, std:
             level->m_SpecialType = SpecialRoomType::MAZE_NORMAL;
         }
     }
-    if (NestsDeeperThan(document.Root(), ChunkFormat::kMaxChunkDepth)) {
-        engine::Log::Error(Prefix(fileName) + "elements nest deeper than " + std::to_string(ChunkFormat::kMaxChunkDepth) +
-                           "; room left empty");
-        return false;
-    }
-    const engine::XmlNode root = FindFirstElement(document.Root(), "level");
-    if (!root) {
-        engine::Log::Error(Prefix(fileName) + "holds no \"level\" element; room left empty");
-        return false;
-    }
-
     WIDTH = 0;
     HEIGHT = 0;
-    for (std::string_view attribute : {std::string_view("w"), std::string_view("h")}) {
-        const std::optional<std::string_view> text = root.Attribute(attribute);
-        const std::optional<int> value = text ? ChunkFormat::ParseRoomSide(*text) : std::nullopt;
-        if (!value) {
-            engine::Log::Error(Prefix(fileName) + "\"" + std::string(attribute) + "\" is " +
-                               (text ? std::string("\"").append(*text).append("\"") : std::string("missing")) +
-                               ", expected a size from 1 to " + std::to_string(ChunkFormat::kMaxRoomSide) +
-                               "; room left empty");
-            return false;
-        }
-        (attribute == "w" ? WIDTH : HEIGHT) = *value;
-    }
+    const std::optional<RoomHeader> header = ReadRoomHeader(document, fileName);
+    if (!header) return false;
+    const engine::XmlNode& root = header->root;
+    WIDTH = header->width;
+    HEIGHT = header->height;
     if (level) {
         level->m_FlippedX = levelFlippedX;
         level->CreateGrid(WIDTH, HEIGHT);

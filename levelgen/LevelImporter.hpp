@@ -40,6 +40,9 @@ public:
     // Parses the chunk text and reads it into the room. fileName names the file in log lines.
     // False (with a logged error) when the text is not XML, holds no "level" or has no usable size.
     bool ReadLevelXml(std::string_view text, Level& level, bool levelFlippedX, std::string_view fileName);
+    // Whether ReadLevelXml would read the text into a room at all: its refusals, logged the same way,
+    // without a level (for callers that would build a world only to have the room left empty).
+    static bool IsReadableChunk(std::string_view text, std::string_view fileName);
     // Finds the chunk by name (the developer test folder, the local levels folder, or the game's
     // "levels" data) and reads it. Names that would leave their folder are refused.
     bool ReadLevelByName(std::string_view chunkName, Level& level, bool levelFlippedX,

@@ -118,11 +118,16 @@ Level* BuildRoom(engine::Scene& scene, const RoomBuildOptions& options)
 {
     TerrainTemplates::RegisterAll();
     TerrainLayers::DefineGameSortingLayers();
-    const std::optional<std::string> text = engine::Files::ReadText(options.file);
+    std::optional<std::string> text = engine::Files::ReadText(options.file);
     if (!text) {
         engine::Log::Error("room file '" + options.file.string() + "' cannot be read");
         return nullptr;
     }
+    return BuildRoomFromText(scene, options, std::move(*text));
+}
+
+Level* BuildRoomFromText(engine::Scene& scene, const RoomBuildOptions& options, std::string text)
+{
     StageLink::Theme() = options.theme;
     StageController::Stage = 1;
     // The stage reads the room as it reads a generated level, with itself as the level's context.
@@ -130,7 +135,7 @@ Level* BuildRoom(engine::Scene& scene, const RoomBuildOptions& options)
     auto chunk = std::make_shared<LevelTextAsset>();
     chunk->name = options.file.stem().string();
     chunk->path = options.file;
-    chunk->text = *text;
+    chunk->text = std::move(text);
     CreateLevelInit init;
     init.textAsset = chunk;
     init.levelName = chunk->name;
@@ -177,13 +182,25 @@ std::string DumpBuiltRoom(const Level& level)
 
 int DumpBuiltRoomCommand(const RoomBuildOptions& options, std::ostream& out)
 {
+    TerrainTemplates::RegisterAll();
+    TerrainLayers::DefineGameSortingLayers();
+    std::optional<std::string> text = engine::Files::ReadText(options.file);
+    if (!text) {
+        engine::Log::Error("room file '" + options.file.string() + "' cannot be read");
+        return 1;
+    }
+    return DumpBuiltRoomText(options, std::move(*text), out);
+}
+
+int DumpBuiltRoomText(const RoomBuildOptions& options, std::string text, std::ostream& out)
+{
     engine::World* previous = engine::World::Current();
     int code = 0;
     {
         engine::World world;
         engine::Scene& scene = world.CreateScene("Room build");
         world.SetActiveScene(scene);
-        Level* level = BuildRoom(scene, options);
+        Level* level = BuildRoomFromText(scene, options, std::move(text));
         if (!level) {
             code = 1;
         } else {

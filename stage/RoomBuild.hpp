@@ -32,6 +32,9 @@ bool ParseDigOption(std::string_view text, RoomBuildOptions& options);
 // Reads and builds the room into the scene under a stage controller made there; nullptr (logged)
 // when the file is missing or unreadable. Frames must run for the activation to finish.
 Level* BuildRoom(engine::Scene& scene, const RoomBuildOptions& options);
+// As BuildRoom, from the file's text already read (options.file names it); the terrain templates and
+// sorting layers must be registered.
+Level* BuildRoomFromText(engine::Scene& scene, const RoomBuildOptions& options, std::string text);
 // Digs as the options say (nothing without a dig).
 void DigRoom(Level& level, const RoomBuildOptions& options);
 
@@ -39,6 +42,8 @@ void DigRoom(Level& level, const RoomBuildOptions& options);
 std::string DumpBuiltRoom(const Level& level);
 // Runs in a world of its own; answers the process exit code.
 int DumpBuiltRoomCommand(const RoomBuildOptions& options, std::ostream& out);
+// As DumpBuiltRoomCommand, from the file's text already read, with the templates registered.
+int DumpBuiltRoomText(const RoomBuildOptions& options, std::string text, std::ostream& out);
 // Registers the scene "Room view": the built, dug room under a camera that frames it.
 void RegisterRoomScene(const RoomBuildOptions& options);
 inline constexpr std::string_view kRoomSceneName = "Room view";

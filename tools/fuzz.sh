@@ -25,6 +25,8 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DBM_FUZZ=ON -DBM_TESTS=O
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/fuzz -j "${JOBS}" --target "${TARGETS[@]}"
 
+# Mutations favour the inputs that run fast (-entropic_scale_per_exec_time): a large room builds for tens
+# of milliseconds under the sanitizers, a small one in about one.
 # Longest input worth trying per target: rooms a few kB (a little over the largest shipped), saves of
 # a few hundred pairs, scripts of a few hundred lines, the data folder's larger tables.
 max_len() {
@@ -44,18 +46,28 @@ for t in "${TARGETS[@]}"; do
   mkdir -p "$scratch"
   log="build/fuzz/$t.log"
   echo "fuzz: $t for ${SECONDS_EACH} s (log $log)"
+  cpu="build/fuzz/$t.cpu"
+  # The processor time it got as well: on a loaded machine the inputs a second of the wall clock say
+  # more about the other work than about the target.
+  timer=()
+  [ -x /usr/bin/time ] && timer=(/usr/bin/time -f "%U %S" -o "$cpu")
+  rm -f "$cpu"
   set +e
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "build/fuzz/fuzz/$t" "$scratch" "fuzz/corpus/$t" -dict="$dict" -max_len="$(max_len "$t")" \
+    "${timer[@]}" "build/fuzz/fuzz/$t" "$scratch" "fuzz/corpus/$t" -dict="$dict" -max_len="$(max_len "$t")" \
     -max_total_time="$SECONDS_EACH" -timeout=2 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 \
+    -entropic_scale_per_exec_time=1 \
     -close_fd_mask=2 -artifact_prefix="fuzz/crashes/$t-" >"$log" 2>&1
   rc=$?
   set -e
-  runs=$(grep -a -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
-  elapsed=$(grep -a -o 'stat::total_time: *[0-9]*' "$log" 2>/dev/null | grep -o '[0-9]*$' || true)
+  runs=$(grep -a -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || echo 0)
   rate=$(grep -a -o 'exec/s: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || echo 0)
   corpus=$(ls "$scratch" | wc -l)
-  echo "fuzz: $t: $runs inputs, $rate inputs/s, corpus $corpus files, exit $rc"
+  cpurate=""
+  if [ -s "$cpu" ]; then
+    cpurate=$(tail -1 "$cpu" | awk -v n="$runs" '{ t = $1 + $2; if (t > 0) printf ", %d inputs per processor second (%.0f s of it)", n / t, t }')
+  fi
+  echo "fuzz: $t: $runs inputs, $rate inputs/s$cpurate, corpus $corpus files, exit $rc (load $(cut -d' ' -f1-3 /proc/loadavg))"
   if [ "$rc" -ne 0 ]; then
     failed=1
     grep -a -E "ERROR|SUMMARY|Test unit written" "$log" | head -5 || true

@@ -48,7 +48,8 @@ nlohmann::ordered_json ToJson(const Value& v)
     case Value::Type::BOOL: return v.AsBool();
     case Value::Type::NUMBER: {
         double d = v.AsDouble();
-        if (d == static_cast<double>(static_cast<int64_t>(d)) && d > -9.0e15 && d < 9.0e15) {
+        // The range first: converting a double past int64's range is undefined.
+        if (d > -9.0e15 && d < 9.0e15 && d == static_cast<double>(static_cast<int64_t>(d))) {
             return static_cast<int64_t>(d);
         }
         return d;

@@ -97,6 +97,43 @@ TEST(ItemTableTest, BadTablesAreLoggedWithAFallback)
     EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "item table '/no/such/items.json' cannot be read"));
 }
 
+// A number past an int's range would be undefined as an int: it is logged by item and key and reads as
+// the field's default; the range's own ends still read as themselves.
+TEST(ItemTableTest, NumbersPastAWholeNumberReadAsTheDefault)
+{
+    struct Case {
+        const char* number;
+        int pickUpPrice;
+        int maxModifiedMagicTotal;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"4444444444444444444444444444444444444444444444444444444444444444444444444444444444444", 0, -1, true},
+        {"2147483648", 0, -1, true},
+        {"-2147483649", 0, -1, true},
+        {"-1e300", 0, -1, true},
+        {"2147483647", 2147483647, 2147483647, false},
+        {"-2147483648", -2147483648, -2147483648, false},
+        {"12.75", 12, 12, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const std::string json = std::string(R"({"version":1,"items":[{"id":"A","type":"BUFF","pickUpPrice":)") +
+                                 c.number + R"(,"maxModifiedMagicTotal":)" + c.number + "}]}";
+        engine::LogCapture log;
+        const ItemTable table = ItemTable::FromJson(json, "big.json");
+        ASSERT_EQ(table.items.size(), 1u);
+        EXPECT_EQ(table.items[0].m_PickUpPrice, c.pickUpPrice);
+        EXPECT_EQ(table.items[0].m_MaxModifiedMagicTotal, c.maxModifiedMagicTotal);
+        EXPECT_EQ(log.Contains(engine::LogLevel::ERROR, "item table 'big.json': item 0 \"A\": \"pickUpPrice\""),
+                  c.logged);
+    }
+    engine::LogCapture log;
+    EXPECT_TRUE(ItemTable::FromJson(R"({"version":1e300,"items":[{"id":"A"}]})", "big.json").items.empty());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "item table 'big.json': \"version\""));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "has version 0"));
+}
+
 TEST(ItemTableTest, FoodCriteriaAndPurchase)
 {
     UpgradeItem plain;
