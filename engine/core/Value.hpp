@@ -47,7 +47,12 @@ public:
     bool AsBool(bool def = false) const { return m_Type == Type::BOOL ? m_Bool : def; }
     double AsDouble(double def = 0.0) const { return m_Type == Type::NUMBER ? m_Number : def; }
     float AsFloat(float def = 0.0f) const { return m_Type == Type::NUMBER ? static_cast<float>(m_Number) : def; }
-    int AsInt(int def = 0) const { return m_Type == Type::NUMBER ? static_cast<int>(m_Number) : def; }
+    // A number past an int's range (or not a number) reads as the default: the cast would be undefined.
+    int AsInt(int def = 0) const
+    {
+        if (m_Type != Type::NUMBER || !(m_Number >= -2147483648.0 && m_Number < 2147483648.0)) return def;
+        return static_cast<int>(m_Number);
+    }
     const std::string& AsString() const;   // empty when not a string
     std::string AsString(std::string_view def) const { return m_Type == Type::STRING ? m_String : std::string(def); }
 

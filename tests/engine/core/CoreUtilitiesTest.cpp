@@ -162,6 +162,18 @@ TEST(FilesTest, AtomicWriteAndPreferences)
     EXPECT_EQ(Preferences::GetInt("missing", 7), 7);
 }
 
+// A number an int cannot hold reads as the default instead of an undefined conversion.
+TEST(ValueXmlTest, NumbersPastAnIntReadAsTheDefault)
+{
+    auto v = Value::Parse(R"({"big": 4e84, "low": -3e9, "edge": 2147483647, "neg": -2147483648, "frac": -7.9})");
+    ASSERT_TRUE(v);
+    EXPECT_EQ((*v)["big"].AsInt(5), 5);
+    EXPECT_EQ((*v)["low"].AsInt(5), 5);
+    EXPECT_EQ((*v)["edge"].AsInt(5), 2147483647);
+    EXPECT_EQ((*v)["neg"].AsInt(5), -2147483647 - 1);
+    EXPECT_EQ((*v)["frac"].AsInt(5), -7);
+}
+
 TEST(ValueXmlTest, ParseReadAndReportErrors)
 {
     auto v = Value::Parse(R"({"b": 2, "a": [1, "x", true], "n": 1.5})");
