@@ -53,6 +53,7 @@ protected:
     void SetUp() override
     {
         EnemyTest::SetUp();
+        EnemyLinks::SetDrops(nullptr);   // these drops take the place of the fixture's
         EnemyLinks::SetDrops(&items);
         stage.m_CurrentLevel = &level;
         stage.m_LevelGenerator = &generator;
