@@ -55,6 +55,9 @@ const std::set<std::string_view> kStillOpen = {
     // items: the item actions of the buff switch (follow keys and eggs, vendors, leaderboards, figure
     // companions, capsule bets, genie wishes, blueprints) are not built yet.
     "BuffActionLinks.itemAction",
+    // items: a chest's follow key, egg or bomb and its relic pickup; the follow items and the relic
+    // pickup's flight are not built yet.
+    "HeroChestLinks.spawnFollowItem", "HeroChestLinks.giveRelicPickup",
     // enemies: the pooled "explosion trigger" with its blast settings is not built yet.
     "BuffActionLinks.setUpWarHorn",
     // items: the bomb-vortex curse's stage effect.
