@@ -58,6 +58,8 @@ const std::set<std::string_view> kStillOpen = {
     // items: a chest's follow key, egg or bomb and its relic pickup; the follow items and the relic
     // pickup's flight are not built yet.
     "HeroChestLinks.spawnFollowItem", "HeroChestLinks.giveRelicPickup",
+    // ui: the notification system (large and mini notices) is not built yet.
+    "BuffActionLinks.largeNotification",
     // enemies: the pooled "explosion trigger" with its blast settings is not built yet.
     "BuffActionLinks.setUpWarHorn",
     // items: the bomb-vortex curse's stage effect.
