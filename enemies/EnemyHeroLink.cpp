@@ -2,6 +2,7 @@
 
 #include "enemies/framework/Destructible.hpp"
 #include "enemies/framework/Enemy.hpp"
+#include "player/hero/BerserkerBuff.hpp"
 #include "player/hero/Player.hpp"
 #include "save/Accessibility.hpp"
 
@@ -43,3 +44,13 @@ int EnemyHeroLink::BopDamage(const Player& hero) const
 }
 
 float EnemyHeroLink::AccessibilityExtraDamage() const { return static_cast<float>(Accessibility::GetExtraDamage()); }
+
+bool EnemyHeroLink::HasSuperKnockback(const Player& hero) const { return hero.BUFF_SUPER_KNOCKBACK; }
+
+bool EnemyHeroLink::BerserkerActive(const Player& hero) const
+{
+    const BerserkerBuff* berserker = hero.GetObject().GetComponent<BerserkerBuff>();
+    return berserker && berserker->IsActive();
+}
+
+bool EnemyHeroLink::HasLookingGlass(const Player& hero) const { return hero.BUFF_LOOKING_GLASS; }

@@ -1,6 +1,6 @@
 #pragma once
-// The hero's answers to the enemy framework, read from the real Player. Buffs the hero does not
-// carry yet (super knock-back, berserker, looking glass) keep the neutral answer.
+// The hero's answers to the enemy framework, read from the real Player: his hits, his state and
+// the buffs that change what his hits do.
 #include "enemies/framework/EnemyLinks.hpp"
 
 class EnemyHeroLink : public IEnemyHeroLink {
@@ -15,4 +15,7 @@ public:
     bool IsInSpecialSlam(const Player& hero) const override;
     int BopDamage(const Player& hero) const override;
     float AccessibilityExtraDamage() const override;
+    bool HasSuperKnockback(const Player& hero) const override;
+    bool BerserkerActive(const Player& hero) const override;
+    bool HasLookingGlass(const Player& hero) const override;
 };

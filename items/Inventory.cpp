@@ -795,6 +795,9 @@ void Inventory::PickupRelicCollectible(RelicCollectible& relic, bool showNotific
     }
 }
 
+// Relics and buffs share the stage's bit set of items picked up.
+static_assert(Inventory::kPickedUpItemsKey == StageController::kPickedUpItemsKey);
+
 bool Inventory::CheckForPickupRelicFirstTime(const UpgradeItem& item, bool /*showNotificationIfFirstTime*/)
 {
     const int index = GetItemIndex(item);

@@ -5,6 +5,7 @@
 #include "items/Collectible.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
+#include "player/hero/HeroChestLinks.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/ItemsServices.hpp"
@@ -216,6 +217,24 @@ void InstallLinks()
             canvas->UpdateMagicCounter();
             canvas->UpdateItemState();
         }
+    };
+    // What the hero's chests ask of the inventory.
+    HeroChestLinks::Hooks& chests = HeroChestLinks::Current();
+    chests.canGiveRandomBuff = [] {
+        return Inventory::Player1Inventory && Inventory::Player1Inventory->GetRandomBuffFromUnlocked(true) != nullptr;
+    };
+    chests.reduceRelicsWithOmegaDriver = [] { return Modifiers::REDUCE_RELICS_WITH_OMEGA_DRIVER(); };
+    chests.randomUnlockedRelic = [] {
+        const UpgradeItem* relic = Inventory::Player1Inventory ? Inventory::Player1Inventory->GetRandomRelicFromUnlocked() : nullptr;
+        return relic ? relic->m_ID : std::string();
+    };
+    chests.giveRandomBuff = [](Player& hero) {
+        const UpgradeItem* buff = Inventory::Player1Inventory ? Inventory::Player1Inventory->GetRandomBuffFromUnlocked(true) : nullptr;
+        StageController* stage = StageController::Instance();
+        if (!buff || !stage) return std::string();
+        stage->UseBuffEvent(buff->m_ID, static_cast<int>(buff->m_MoveType), true);
+        HeroItemBuffs::Ensure(hero).AddTempItem(buff->m_ID);
+        return buff->m_ID;
     };
     // A newer move takes the place of the held move of its kind.
     BuffActionLinks::Current().takeTempItemsOfMoveType = [](int moveType, std::string_view keptId) {

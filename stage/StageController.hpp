@@ -424,6 +424,10 @@ public:
     void UseBuffEvent(std::string_view itemId, int moveType, bool adding);
     // A newer move of a kind replaces the older one among the temporary items.
     void OverrideVaruzuVevoruMove(std::string_view itemId, int moveType);
+    // The save's bit set of items ever picked up (bit = the item's catalogue index).
+    static constexpr std::string_view kPickedUpItemsKey = "PICKED UP ITEMS";
+    // The first pick-up ever of an item shows its notice and sets its bit: true then, else false.
+    bool TryPickupBuffFirstTime(std::string_view itemId, int catalogueIndex);
     // The blast of the hero's war horn at its position (x on the 8-unit grid).
     void TriggerWarHorn(bool isFromPlayer);
 

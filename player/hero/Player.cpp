@@ -108,6 +108,8 @@ constexpr float kSlamShakeInitial = 3.7699113f;   // 1.2 pi
 constexpr float kIdleSpeed = 5.0f;
 constexpr float kToePokeSpeed = 13.0f;
 constexpr int kToePokeFrames = 6;
+constexpr int kChestItemFrame = 2;         // the held item appears past this frame of "big_gem_collect"
+constexpr int kChestCollectEndFrame = 13;
 constexpr float kRisingAnimSpeed = 5.0f;
 
 // The relic slot is told every tenth stage step while a dud plays.
@@ -1056,6 +1058,17 @@ void Player::AnimationStep()
     if (IsState(RISING_DAGGER) || anim == "chest collect" || anim == "item prize" || anim.find("phoenix revive") != std::string::npos) return;
     m_PrepareDigDownTimer = anim == "prepare dig down" ? m_PrepareDigDownTimer + 1 : 0;
     m_ToeTimer = anim == "toe poke" ? m_ToeTimer + 1 : 0;
+    if (anim == "big_gem_collect") {
+        const int frame = m_Anim->GetCurrentFrame();
+        const IStageLink* link = StageLink::Current();
+        const bool frozen = link && !const_cast<IStageLink*>(link)->FreezeList().empty();
+        if (frame > kChestItemFrame && !frozen && !m_MainChestItem) {
+            SpawnAndHoldChestItem();
+        } else if (frame >= kChestCollectEndFrame) {
+            CollectTreasureEnd();
+        }
+        return;
+    }
     if (anim.find("first land") != std::string::npos || anim.find("battle land") != std::string::npos ||
         anim.find("drop to random armour") != std::string::npos || anim.find("sack land slam") != std::string::npos ||
         anim == "pet owl" || StartsWith(anim, "shopping")) {

@@ -17,6 +17,7 @@
 #include "foundation/links/HeroLink.hpp"
 #include "foundation/links/Hook.hpp"
 #include "player/input/PlayerInput.hpp"
+#include "player/hero/ChestBigGemExtraAnimation.hpp"
 #include "player/input/PlayerInputHandlers.hpp"
 
 namespace engine {
@@ -499,6 +500,22 @@ public:
     void StopArmadillo();
     // An offset forward of the hero (x mirrored when facing left).
     engine::Vec2 Forward(engine::Vec2 offset) const;
+
+    // ---------------------------------------------------------------- treasure (PlayerTreasure.cpp)
+    static constexpr std::string_view kBigGemChestTemplate = "chest big gem collect";
+    CollectTreasureType m_CollectTreasureType = CollectTreasureType::RANDOM;
+    int m_CollectTreasureNPCGemValueOverride = 0;
+    engine::Handle<ChestBigGemExtraAnimation> m_MainChestItem;
+    void CollectTreasure(CollectTreasureType type, bool rummage, bool goingRight);
+    void CollectTreasureBigGem(bool rummage);
+    // What a chest of that type holds (draws from the global generator as the roll does).
+    static ChestBigGemExtraAnimation::TYPE ChooseChestItem(CollectTreasureType type, bool tutorialChunk);
+    void SpawnAndHoldChestItem();
+    void GiveMainChestItem(ChestBigGemExtraAnimation* item);
+    void CollectTreasureEnd();
+    void SetCollectTreasureNPCGemValue(int value) { m_CollectTreasureNPCGemValueOverride = value; }
+    // The index of the item the hard mode takes among count items; -1 (and no draw) for none.
+    static int ChooseItemToLose(int count);
 
     // ---------------------------------------------------------------- armour and buff effects (PlayerArmourEffects.cpp)
     static constexpr std::string_view kDynamoGauntletEffectTemplate = "dynamo gauntlet effect";

@@ -39,6 +39,9 @@ struct Hooks {
     // Takes from the hero's temporary items those with that move type; answers their IDs in order.
     Hook<std::vector<std::string>(int moveType, std::string_view keptId)> takeTempItemsOfMoveType{
         "BuffActionLinks.takeTempItemsOfMoveType", LinkOwner::kItems};
+    // A large notice of an item (its text already made).
+    Hook<void(const std::string& text, std::string_view itemId)> largeNotification{"BuffActionLinks.largeNotification",
+                                                                                    LinkOwner::kUi};
     // The war horn's blast on the pooled trigger; the hero's handler counts what it kills.
     Hook<void(engine::SceneObject& trigger, const WarHornBlast& blast)> setUpWarHorn{"BuffActionLinks.setUpWarHorn",
                                                                                       LinkOwner::kEnemies};

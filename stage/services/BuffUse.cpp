@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/core/Log.hpp"
+#include "engine/loc/Localization.hpp"
+#include "save/SaveManager.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/links/HeroLink.hpp"
 #include "levelgen/Level.hpp"
@@ -110,6 +112,18 @@ void StageController::OverrideVaruzuVevoruMove(std::string_view itemId, int move
     for (const std::string& older : BuffActionLinks::Current().takeTempItemsOfMoveType(moveType, itemId)) {
         UseBuffEvent(older, moveType, false);
     }
+}
+
+bool StageController::TryPickupBuffFirstTime(std::string_view itemId, int catalogueIndex)
+{
+    if (catalogueIndex < 0 || SaveManager::GetBitValue(kPickedUpItemsKey, catalogueIndex)) return false;
+    const std::string id(itemId);
+    const std::string text = "<color=#58A2FF>" + engine::Localization::Translate("Items/" + id + "_NAME") + "<color=#FFFFFF>\n" +
+                             engine::Localization::Translate("Items/" + id + "_DESCRIPTION");
+    BuffActionLinks::Current().largeNotification(text, itemId);
+    // Kept in memory; written with the next save.
+    SaveManager::SetBitValue(kPickedUpItemsKey, catalogueIndex, true);
+    return true;
 }
 
 void StageController::TriggerWarHorn(bool isFromPlayer)

@@ -77,6 +77,11 @@ const std::set<std::string_view> kStillOpen = {
     // items: the item actions of the buff switch (follow keys and eggs, vendors, leaderboards, figure
     // companions, capsule bets, genie wishes, blueprints) are not built yet.
     "BuffActionLinks.itemAction",
+    // items: a chest's follow key, egg or bomb and its relic pickup; the follow items and the relic
+    // pickup's flight are not built yet.
+    "HeroChestLinks.spawnFollowItem", "HeroChestLinks.giveRelicPickup",
+    // ui: the notification system (large and mini notices) is not built yet.
+    "BuffActionLinks.largeNotification",
     // enemies: the pooled "explosion trigger" with its blast settings is not built yet.
     "BuffActionLinks.setUpWarHorn",
     // items: the bomb-vortex curse's stage effect ("Explosion trigger, bombs and the bomb vortex, bomb

@@ -9,6 +9,7 @@
 #include "terrain/moving/MovingHeroLink.hpp"
 #include "EnemyTestSupport.hpp"
 #include "enemies/EnemyHeroLink.hpp"
+#include "player/hero/BerserkerBuff.hpp"
 #include "enemies/GroundHits.hpp"
 #include "enemies/HazardHeroLinks.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
@@ -330,6 +331,27 @@ TEST_F(HeroWiringTest, TheHerosAnswersComeFromTheHero)
         StepFixed();
     }
     Accessibility::extraDamage = 0;
+}
+
+TEST_F(HeroWiringTest, TheBuffsThatChangeTheHerosHitsAreReadFromTheHero)
+{
+    EnemyHeroLink link;
+    Player& p = MakeHero();
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "held" : "not held");
+        p.BUFF_SUPER_KNOCKBACK = on;
+        p.BUFF_LOOKING_GLASS = on;
+        BerserkerBuff* berserker = p.GetObject().GetComponent<BerserkerBuff>();
+        ASSERT_NE(berserker, nullptr);
+        if (on) {
+            berserker->Activate();
+        } else {
+            berserker->Deactivate();
+        }
+        EXPECT_EQ(link.HasSuperKnockback(p), on);
+        EXPECT_EQ(link.HasLookingGlass(p), on);
+        EXPECT_EQ(link.BerserkerActive(p), on);
+    }
 }
 
 // The ground's hazards see the hero standing in the room and hurt him through a damage source of

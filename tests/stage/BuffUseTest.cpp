@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "SessionFixture.hpp"
+#include "save/SaveManager.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 
 namespace {
@@ -37,6 +38,9 @@ protected:
             });
             return taken;
         };
+        links.largeNotification = [this](const std::string& text, std::string_view id) {
+            notices.emplace_back(std::string(id) + ": " + text);
+        };
         stage = &world.CreateObject("Stage Controller").AddComponent<StageController>();
         RunFrame(0.02);
         for (int i = 0; i < 2; ++i) stage->levels.push_back(&MakeLevel({0.0f, -160.0f * i}, "Level test(" + std::to_string(i) + ")"));
@@ -63,6 +67,7 @@ protected:
     StageController* stage = nullptr;
     std::vector<std::pair<std::string, bool>> flags, foods;
     std::vector<std::string> actions;
+    std::vector<std::string> notices;
     std::vector<bool> discounts;
     std::vector<std::pair<std::string, int>> tempItems;   // id, move type
     int magicRefreshes = 0, catalystTurns = 0, revertTurns = 0;
@@ -131,6 +136,21 @@ TEST_F(BuffUseTest, ASecondMoveOfAKindReplacesTheFirst)
     ClearRecords();
     stage->UseBuffEvent("MOVE_ATTACK_WHIP", kSlash, false);
     EXPECT_EQ(tempItems, left) << "removing a move replaces nothing";
+}
+
+TEST_F(BuffUseTest, OnlyTheFirstPickUpEverShowsItsNotice)
+{
+    constexpr int kIndex = 37;
+    SaveManager::SetBitValue(StageController::kPickedUpItemsKey, kIndex, false);
+    EXPECT_TRUE(stage->TryPickupBuffFirstTime("SPEED_BOOTS", kIndex));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].rfind("SPEED_BOOTS: <color=#58A2FF>", 0), 0u) << notices[0];
+    EXPECT_NE(notices[0].find("<color=#FFFFFF>\n"), std::string::npos) << notices[0];
+    EXPECT_TRUE(SaveManager::GetBitValue(StageController::kPickedUpItemsKey, kIndex));
+    EXPECT_FALSE(stage->TryPickupBuffFirstTime("SPEED_BOOTS", kIndex)) << "a later pick-up";
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_FALSE(stage->TryPickupBuffFirstTime("NOT_IN_THE_CATALOGUE", -1));
+    SaveManager::SetBitValue(StageController::kPickedUpItemsKey, kIndex, false);
 }
 
 } // namespace

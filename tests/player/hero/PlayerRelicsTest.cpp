@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,55 @@ TEST_F(PlayerRelicsTest, OneUseInThreeIsADudWithOneDrawPerUse)
     EXPECT_EQ(recorder.Count(), kUses) << "one draw per use";
     EXPECT_GT(dudCount, 0);
     EXPECT_LT(dudCount, kUses);
+}
+
+TEST_F(PlayerRelicsTest, TheRisingDaggerRisesFasterAndEndsAfterThirtyFiveSteps)
+{
+    Player& p = StandingHero();
+    p.StartRisingDagger();
+    EXPECT_TRUE(p.IsState(Player::RISING_DAGGER));
+    int steps = 0;
+    float lastY = p.Position().y;
+    while (p.RawAnimation() == "rising dagger" && steps < 100) {
+        env.StepFixed(1);
+        ++steps;
+        if (p.RawAnimation() == "rising dagger") {
+            EXPECT_GE(p.Position().y, lastY) << "step " << steps;
+            // Set in the step, by the state's timer before it counted this step.
+            EXPECT_FLOAT_EQ(p.Body()->GravityScale(), -(20.0f + 4.0f * (p.StateTimer(Player::RISING_DAGGER) - 1)));
+        }
+        lastY = p.Position().y;
+    }
+    EXPECT_EQ(steps, 35) << "open air: nothing to dig, the dagger comes out at its time";
+    EXPECT_EQ(p.RawAnimation(), "rising dagger out");
+    EXPECT_TRUE(p.HitObject(Player::kRisingDaggerAttack)->ActiveSelf());
+}
+
+TEST_F(PlayerRelicsTest, TheFlareRazerRisesSlowerEachStepThenLandsInItsFall)
+{
+    Player& p = StandingHero();
+    p.StartFlareRazer();
+    ASSERT_EQ(p.RawAnimation(), "flare razer prepare");
+    for (int i = 0; i < 6 && p.RawAnimation() == "flare razer prepare"; ++i) {
+        p.FlareRazerMotionStep();
+        const float t = static_cast<float>(p.Anim()->AnimationTimer());
+        EXPECT_FLOAT_EQ(p.Body()->Velocity().y, std::max(65.0f, 190.0f - 30.0f * t)) << "step " << t;
+        env.StepFixed(1);
+    }
+    // On the ground in the fall: it lands once the fall has run more than two steps.
+    p.PlayAnimation("flare razer", true);
+    Settle();
+    ASSERT_TRUE(p.IsGrounded());
+    p.PlayAnimation("flare razer", true);
+    int landedAt = -1;
+    for (int i = 0; i < 6 && landedAt < 0; ++i) {
+        const int before = p.Anim()->AnimationTimer();
+        p.FlareRazerMotionStep();
+        if (p.RawAnimation() == "flare razer end") landedAt = before;
+        env.StepFixed(1);
+        if (p.RawAnimation() == "flare razer") p.Body()->SetVelocity({0.0f, 0.0f});
+    }
+    EXPECT_EQ(landedAt, 3);
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+#pragma once
+// What the hero's treasure collection asks of the items built after it: whether a buff can be given
+// and whether the omega driver keeps relics out of chests, the relic a relic chest holds, and what a
+// given chest item turns into (follow keys, eggs and bombs, relic pickups, buff bags). Neutral until
+// the items folder answers: no buff, no reduction, no relic, nothing spawned.
+#include <string>
+#include <string_view>
+
+#include "foundation/links/Hook.hpp"
+
+namespace engine {
+class SceneObject;
+}
+class Player;
+
+namespace HeroChestLinks {
+struct Hooks {
+    // Asking may draw from the global generator (the inventory picks among its buffs).
+    Hook<bool()> canGiveRandomBuff{"HeroChestLinks.canGiveRandomBuff", LinkOwner::kItems};
+    Hook<bool()> reduceRelicsWithOmegaDriver{"HeroChestLinks.reduceRelicsWithOmegaDriver", LinkOwner::kItems};
+    Hook<std::string()> randomUnlockedRelic{"HeroChestLinks.randomUnlockedRelic", LinkOwner::kItems};
+    // A follow item ("egg", "egg_glass", "key_metal", "key_wood", "key_glass", "key_skeleton", "bomb")
+    // made at a point and picked up at once.
+    Hook<void(Player& hero, std::string_view name, float x, float y)> spawnFollowItem{"HeroChestLinks.spawnFollowItem",
+                                                                                       LinkOwner::kItems};
+    Hook<void(Player& hero, std::string_view relicId)> giveRelicPickup{"HeroChestLinks.giveRelicPickup", LinkOwner::kItems};
+    // A random unlocked buff used and kept as a temporary item; answers its ID ("" for none).
+    Hook<std::string(Player& hero)> giveRandomBuff{"HeroChestLinks.giveRandomBuff", LinkOwner::kItems};
+};
+Hooks& Current();
+} // namespace HeroChestLinks

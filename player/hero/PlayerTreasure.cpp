@@ -1,0 +1,258 @@
+// The hero's treasure collection (a chest opened, a character's gem gift): the held chest item, what
+// it gives, the temporary items' rule and the item taken at the start of a hard-mode stage.
+#include <set>
+#include <string>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "levelgen/Level.hpp"
+#include "player/hero/ChestBigGemExtraAnimation.hpp"
+#include "player/hero/HeroChestLinks.hpp"
+#include "player/hero/HeroGearLink.hpp"
+#include "player/hero/HeroHudLink.hpp"
+#include "player/hero/Player.hpp"
+#include "player/hero/PlayerSorting.hpp"
+#include "save/DifficultySettings.hpp"
+#include "stage/StageController.hpp"
+#include "stage/session/GameSessionController.hpp"
+
+namespace {
+constexpr std::string_view kCollectChestLock = "collect chest";
+constexpr float kChestVolume = 0.7f;
+constexpr int kChestRolls = 14;   // the roll of a chest: 0..13
+constexpr engine::Vec2 kHeldItemOffset{20.0f, 22.0f};
+constexpr engine::Vec2 kSmallHeldItemOffset{11.0f, 7.0f};
+constexpr float kFollowItemRight = 20.0f;
+constexpr float kFollowItemLeft = 16.0f;
+constexpr int kBigGemValue = 100;
+constexpr int kGenieGemValue = 250;
+constexpr int kGemsSortingOrder = 60;
+constexpr int kSkipRummageFrame = 3;
+constexpr std::string_view kGemsSortingLayer = "Gems";
+
+using TYPE = ChestBigGemExtraAnimation::TYPE;
+
+// The chest templates of each kind of held item.
+std::string_view TemplateOf(TYPE type)
+{
+    switch (type) {
+    case TYPE::EGG_NORMAL: return "chest normal egg collect";
+    case TYPE::EGG_GLASS: return "chest glass egg collect";
+    case TYPE::KEY_METAL: return "chest key metal collect";
+    case TYPE::KEY_WOOD: return "chest key wood collect";
+    case TYPE::KEY_GLASS: return "chest key glass collect";
+    case TYPE::RELIC: return "chest relic collect";
+    case TYPE::BAG: return "chest bag collect";
+    case TYPE::FOLLOW_BOMB: return "chest follow bomb collect";
+    case TYPE::KEY_SKELETON: return "chest skeleton key collect";
+    case TYPE::NPC_GEMS: return "chest npc gem collect";
+    case TYPE::TEMP_HEART_CONTAINER: return "chest temp heart container collect";
+    case TYPE::MAX_MAGIC_CONTAINER: return "chest max magic container collect";
+    case TYPE::GENIE_GEM: return "chest big gem genie collect";
+    case TYPE::BIG_GEM: break;
+    }
+    return Player::kBigGemChestTemplate;
+}
+
+// The follow item a chest item hands over.
+std::string_view FollowItemOf(TYPE type)
+{
+    switch (type) {
+    case TYPE::EGG_NORMAL: return "egg";
+    case TYPE::EGG_GLASS: return "egg_glass";
+    case TYPE::KEY_METAL: return "key_metal";
+    case TYPE::KEY_WOOD: return "key_wood";
+    case TYPE::KEY_GLASS: return "key_glass";
+    case TYPE::KEY_SKELETON: return "key_skeleton";
+    case TYPE::FOLLOW_BOMB: return "bomb";
+    default: return {};
+    }
+}
+
+void LogOnce(const std::string& what)
+{
+    static std::set<std::string> logged;
+    if (logged.insert(what).second) engine::Log::Error(what);
+}
+} // namespace
+
+namespace HeroChestLinks {
+Hooks& Current()
+{
+    static Hooks hooks;
+    return hooks;
+}
+} // namespace HeroChestLinks
+
+void ChestBigGemExtraAnimation::DestroyAnimation() { engine::Destroy(&GetObject()); }
+
+void Player::CollectTreasure(CollectTreasureType type, bool rummage, bool goingRight)
+{
+    if (rummage) {
+        PlayAnimation("chest collect", false);
+        if (m_Effects.playSound) m_Effects.playSound("chest_rummage", kChestVolume);
+    }
+    ResetStates(false, true, true, true, true, true, true, true, nullptr, true);
+    if (m_Input) m_Input->DisableInput(std::string(kCollectChestLock));
+    m_CanCollect = false;
+    FlipImmediate(goingRight);
+    if (StageController* stage = StageController::Instance()) {
+        if (stage->m_CurrentLevel) stage->m_CurrentLevel->Deactivate();
+        stage->DeactivateContinuousObjects();
+    }
+    SetState(CHEST_COLLECT, true);
+    m_CollectTreasureType = type;
+    if (!rummage) CollectTreasureBigGem(false);
+}
+
+void Player::CollectTreasureBigGem(bool rummage)
+{
+    PlayAnimation("big_gem_collect", true);
+    if (!rummage && m_Anim) m_Anim->SetCurrentFrame(kSkipRummageFrame);
+    if (m_Sorting) m_Sorting->SetSortingLayer(kGemsSortingLayer, kGemsSortingOrder, true);
+}
+
+ChestBigGemExtraAnimation::TYPE Player::ChooseChestItem(CollectTreasureType type, bool tutorialChunk)
+{
+    HeroChestLinks::Hooks& links = HeroChestLinks::Current();
+    const int r = engine::Random::Range(0, kChestRolls);
+    int c = r;
+    switch (type) {
+    case CollectTreasureType::GEM: c = 7; break;
+    case CollectTreasureType::KEY: c = engine::Random::Range(2, 5); break;
+    case CollectTreasureType::EGG: c = engine::Random::Range(0, 2); break;
+    case CollectTreasureType::RELIC: c = 5; break;
+    case CollectTreasureType::BUFF: c = links.canGiveRandomBuff() ? 6 : 7; break;
+    default: c = tutorialChunk ? 7 : r; break;
+    }
+    if (type == CollectTreasureType::RANDOM) {
+        if (c == 5 && links.reduceRelicsWithOmegaDriver()) c = 7;
+        if (c == 6 && !links.canGiveRandomBuff()) c = 7;
+        // A random chest never gives a key or an egg.
+        while (c >= 0 && c <= 4) c = engine::Random::Range(0, kChestRolls);
+    }
+    switch (type) {
+    case CollectTreasureType::FOLLOW_BOMB: return TYPE::FOLLOW_BOMB;
+    case CollectTreasureType::SKELETON_KEY: return TYPE::KEY_SKELETON;
+    case CollectTreasureType::NPC_GEM: return TYPE::NPC_GEMS;
+    case CollectTreasureType::TEMP_HEART_CONTAINER: return TYPE::TEMP_HEART_CONTAINER;
+    case CollectTreasureType::MAX_MAGIC_CONTAINER: return TYPE::MAX_MAGIC_CONTAINER;
+    default: break;
+    }
+    switch (c) {
+    case 0: return TYPE::EGG_NORMAL;
+    case 1: return TYPE::EGG_GLASS;
+    case 2: return TYPE::KEY_METAL;
+    case 3: return TYPE::KEY_WOOD;
+    case 4: return TYPE::KEY_GLASS;
+    case 5: return TYPE::RELIC;
+    case 6:
+        if (links.canGiveRandomBuff()) return TYPE::BAG;
+        break;
+    default: break;
+    }
+    return DifficultySettings::IsOn(DifficultySettings::ID::GENIE_BIG_GEMS) ? TYPE::GENIE_GEM : TYPE::BIG_GEM;
+}
+
+void Player::SpawnAndHoldChestItem()
+{
+    if (m_Effects.playSound) m_Effects.playSound("chest_gem_chime", kChestVolume);
+    const StageController* stage = StageController::Instance();
+    const bool tutorial = stage && stage->m_CurrentLevel && stage->m_CurrentLevel->IsTutorialChunk();
+    TYPE type = ChooseChestItem(m_CollectTreasureType, tutorial);
+    const engine::Vec2 at = Position() + Forward(m_IsSmall ? kSmallHeldItemOffset : kHeldItemOffset);
+    engine::SceneObject* item = engine::Templates::TryInstantiate(TemplateOf(type), {at.x, at.y, 0.0f}, GetObject().Parent());
+    if (!item) {
+        // A missing chest item gives the big gem.
+        LogOnce("chest: no \"" + std::string(TemplateOf(type)) + "\" template; the chest gives the big gem");
+        type = TYPE::BIG_GEM;
+        item = engine::Templates::TryInstantiate(kBigGemChestTemplate, {at.x, at.y, 0.0f}, GetObject().Parent());
+        if (!item) {
+            item = &engine::World::Current()->CreateObject(std::string(kBigGemChestTemplate));
+            item->SetPosition(engine::Vec3{at.x, at.y, 0.0f});
+        }
+    }
+    auto* held = item->GetComponent<ChestBigGemExtraAnimation>();
+    if (!held) held = &item->AddComponent<ChestBigGemExtraAnimation>();
+    held->m_Type = type;
+    if (type == TYPE::NPC_GEMS && m_CollectTreasureNPCGemValueOverride > 0) {
+        held->m_NPC_GemValueOverride = m_CollectTreasureNPCGemValueOverride;
+        m_CollectTreasureNPCGemValueOverride = 0;
+    }
+    if (type == TYPE::RELIC) held->SetRelicType(HeroChestLinks::Current().randomUnlockedRelic());
+    m_MainChestItem = engine::MakeHandle(held);
+}
+
+void Player::GiveMainChestItem(ChestBigGemExtraAnimation* item)
+{
+    if (!item) {
+        engine::Log::Info("chest: no held item to give");
+        return;
+    }
+    HeroChestLinks::Hooks& links = HeroChestLinks::Current();
+    const TYPE type = item->m_Type;
+    switch (type) {
+    case TYPE::BIG_GEM:
+    case TYPE::GENIE_GEM: {
+        const int gems = type == TYPE::GENIE_GEM ? kGenieGemValue : kBigGemValue;
+        if (StageController::Stage >= 1) {
+            StageController::UpdateGoldInRun(gems);
+        } else {
+            GameSessionController::UpdateBankedGems(gems, true, true);
+        }
+        break;
+    }
+    case TYPE::EGG_NORMAL:
+    case TYPE::EGG_GLASS:
+    case TYPE::KEY_METAL:
+    case TYPE::KEY_WOOD:
+    case TYPE::KEY_GLASS:
+    case TYPE::KEY_SKELETON:
+    case TYPE::FOLLOW_BOMB: {
+        const engine::Vec2 p = Position();
+        links.spawnFollowItem(*this, FollowItemOf(type), p.x + (m_GoingRight ? kFollowItemRight : -kFollowItemLeft), p.y);
+        if (StageController* stage = StageController::Instance()) {
+            if (type == TYPE::EGG_NORMAL || type == TYPE::EGG_GLASS) ++stage->NumberOfEggsCreated;
+            if (type == TYPE::KEY_METAL || type == TYPE::KEY_WOOD || type == TYPE::KEY_GLASS) ++stage->NumberOfKeysCreated;
+        }
+        break;
+    }
+    case TYPE::RELIC: links.giveRelicPickup(*this, item->m_RelicId); break;
+    case TYPE::BAG: links.giveRandomBuff(*this); break;
+    case TYPE::TEMP_HEART_CONTAINER: HeroHudLink::Current().OpenNotification("TEMP_HEART_CONTAINER"); break;
+    case TYPE::MAX_MAGIC_CONTAINER:
+        HeroHudLink::Current().StartAddingSequenceForMagicCounter(item->GetObject().Position().XY());
+        break;
+    case TYPE::NPC_GEMS: break;
+    }
+}
+
+void Player::CollectTreasureEnd()
+{
+    ChestBigGemExtraAnimation* item = m_MainChestItem.Get();
+    if (m_CollectTreasureType != CollectTreasureType::NPC_GEM) {
+        GiveMainChestItem(item);
+        if (item) item->DestroyAnimation();
+    }
+    m_MainChestItem = {};
+    PlayAnimation(IDLE, true);
+    if (m_Input) m_Input->EnableInput(kCollectChestLock);
+    if (StageController* stage = StageController::Instance()) {
+        if (stage->m_CurrentLevel) stage->m_CurrentLevel->Activate(0);
+        stage->ReactivateContinuousObjects(0);
+    }
+    if (BUFF_GOLD_MAGNET) m_CanCollect = true;
+    StopState(CHEST_COLLECT);
+    if (m_Sorting) m_Sorting->ResetSortingLayer(true);
+}
+
+int Player::ChooseItemToLose(int count)
+{
+    // Nothing to lose: nothing is drawn either.
+    if (count <= 0) return -1;
+    return engine::Random::Range(0, count);
+}
