@@ -17,7 +17,7 @@
 #include "ui/title/TitleScreen.hpp"
 
 namespace {
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kMenuKeysFrame = 1.0 / 60.0;
 constexpr const char* kPadGuid = "03000000-5e04-0000-8e02-000000000000";
 
 // The canvas with the game's input: the input service on its default keyboard and gamepad maps, and a
@@ -49,7 +49,7 @@ protected:
         r.titleScreenEscape = [this] { ++m_TitleKeys; };
         PauseMenu::Services() = {};
         PauseMenu::Services().unpause = r.unpause;
-        RunFrame(kFrame);
+        RunFrame(kMenuKeysFrame);
     }
     void TearDown() override
     {
@@ -60,20 +60,20 @@ protected:
     void TapKey(engine::KeyCode key)
     {
         m_Input->PressKey(key);
-        RunFrame(kFrame);
+        RunFrame(kMenuKeysFrame);
         m_Input->ReleaseKey(key);
-        RunFrame(kFrame);
+        RunFrame(kMenuKeysFrame);
     }
     void TapPad(engine::GamepadElement element)
     {
         const int pad = m_Input->AddVirtualJoystick("Pad", kPadGuid);
-        RunFrame(kFrame);
+        RunFrame(kMenuKeysFrame);
         m_Input->SetJoystickButton(pad, static_cast<int>(element), true);
-        RunFrame(kFrame);
+        RunFrame(kMenuKeysFrame);
         m_Input->SetJoystickButton(pad, static_cast<int>(element), false);
-        RunFrame(kFrame);
+        RunFrame(kMenuKeysFrame);
         m_Input->RemoveJoystick(pad);
-        RunFrame(kFrame);
+        RunFrame(kMenuKeysFrame);
     }
     PauseMenu& Menu() const { return *m_Canvas->m_PauseMenuMenu; }
 
@@ -156,7 +156,7 @@ TEST_F(UICanvasMenuKeysTest, AnsweringTheTitlesQuitQuestionDoesNotStartTheGame)
     EXPECT_FALSE(world.QuitRequested());
     EXPECT_EQ(pans, 0);
     EXPECT_FALSE(m_Paused);
-    for (int i = 0; i < 30; ++i) RunFrame(kFrame);
+    for (int i = 0; i < 30; ++i) RunFrame(kMenuKeysFrame);
     TapKey(engine::KeyCode::Z);   // the box is gone: now the title starts
     EXPECT_EQ(pans, 1);
     TitleScreen::Services() = {};
@@ -199,12 +199,12 @@ TEST_F(UICanvasMenuKeysTest, MementosOpenDirectlyAndTheDebugSwitchHidesThePauseM
 {
     m_Canvas->OpenMementosDirectly();
     EXPECT_TRUE(m_Paused);
-    RunFrame(kFrame);
+    RunFrame(kMenuKeysFrame);
     ASSERT_TRUE(Menu().GetObject().ActiveSelf());
     EXPECT_EQ(Menu().OpenTab(), PauseMenu::TAB::OPTIONS);
     EXPECT_FALSE(Menu().openMementosOnEnable);
     TapKey(engine::KeyCode::P);
-    for (int i = 0; i < 60 && Menu().GetObject().ActiveSelf(); ++i) RunFrame(kFrame);
+    for (int i = 0; i < 60 && Menu().GetObject().ActiveSelf(); ++i) RunFrame(kMenuKeysFrame);
     ASSERT_FALSE(m_Paused);
 
     m_Canvas->ToggleHidePauseMenuForDebug();
@@ -212,7 +212,7 @@ TEST_F(UICanvasMenuKeysTest, MementosOpenDirectlyAndTheDebugSwitchHidesThePauseM
     EXPECT_TRUE(m_Paused);
     EXPECT_FALSE(Menu().GetObject().ActiveSelf());
     m_Canvas->ToggleHidePauseMenuForDebug();
-    RunFrame(kFrame);
+    RunFrame(kMenuKeysFrame);
     EXPECT_TRUE(Menu().GetObject().ActiveSelf());
 }
 } // namespace
