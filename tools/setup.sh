@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, when missing. Uses sudo when not root.
 set -euo pipefail
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   libsdl2-dev libepoxy-dev libbox2d-dev libopenal-dev libfreetype-dev libharfbuzz-dev
   libpugixml-dev nlohmann-json3-dev libutf8proc-dev libstb-dev
   python3

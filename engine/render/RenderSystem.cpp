@@ -153,13 +153,22 @@ public:
     void Break() { m_Open = false; }
 
     // The open batch when it draws a world item with this state and no local origin, else null.
+    // Most sprites follow one of the same state: the batch found last is remembered by its place.
     DrawBatch* OpenBatch(const Texture* texture, const Material* material, StencilMode stencil, uint32_t bits)
     {
         if (!m_Open || m_List.batches.empty()) return nullptr;
+        const size_t last = m_List.batches.size() - 1;
         DrawBatch& b = m_List.batches.back();
-        if (b.texture.get() == texture && b.material.get() == material && b.stencil == stencil && b.stencilBits == bits &&
-            !b.screenSpace && !b.hasClip && b.alphaCutoff == 0.0f && b.localOrigin == Vec2{} && b.localScale == Vec2{1.0f, 1.0f})
+        if (m_Found == last && m_FoundTexture == texture && m_FoundMaterial == material && b.stencil == stencil &&
+            b.stencilBits == bits)
             return &b;
+        if (b.texture.get() == texture && b.material.get() == material && b.stencil == stencil && b.stencilBits == bits &&
+            !b.screenSpace && !b.hasClip && b.alphaCutoff == 0.0f && b.localOrigin == Vec2{} && b.localScale == Vec2{1.0f, 1.0f}) {
+            m_Found = last;
+            m_FoundTexture = texture;
+            m_FoundMaterial = material;
+            return &b;
+        }
         return nullptr;
     }
 
@@ -181,6 +190,9 @@ public:
 private:
     DrawList& m_List;
     bool m_Open = false;
+    size_t m_Found = SIZE_MAX;   // the batch OpenBatch answered last, and what it draws with
+    const Texture* m_FoundTexture = nullptr;
+    const Material* m_FoundMaterial = nullptr;
 };
 
 // The texture a renderer draws: its material's "_MainTex" when set there, else its own.
@@ -189,14 +201,26 @@ const TexturePtr& TextureFor(const Material& m, const TexturePtr& own)
     return m.MainTexture() ? m.MainTexture() : own;
 }
 
+Rect QuadBounds(const Vec2 pos[4])
+{
+    Vec2 lo = pos[0], hi = pos[0];
+    for (int i = 1; i < 4; ++i) {
+        lo = {std::min(lo.x, pos[i].x), std::min(lo.y, pos[i].y)};
+        hi = {std::max(hi.x, pos[i].x), std::max(hi.y, pos[i].y)};
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
 // The corners of a sprite drawn once (not tiled): one corner and two edges through the transform,
-// the last corner follows. Answers false for tiled sprites and sprites without art.
-bool SimpleQuad(const SpriteRenderer& r, Vec2 pos[4])
+// the last corner follows; with bounds, their bounds too. Answers false for tiled sprites and
+// sprites without art.
+bool SimpleQuad(const SpriteRenderer& r, Vec2 pos[4], Rect* bounds = nullptr)
 {
     const Sprite* sprite = r.GetSprite().get();
     if (!sprite) return false;
-    Vec2 size = r.Size();
-    Vec2 tile = sprite->Size();
+    const Vec2 tile = sprite->Size();
+    const bool tiled = r.DrawMode() == SpriteDrawMode::TILED;
+    const Vec2 size = tiled ? r.Size() : tile;   // Size() without reading the sprite again
     if (r.DrawMode() != SpriteDrawMode::SIMPLE && tile.x > 0 && tile.y > 0) return false;
     // Flips mirror the quad about the pivot, so a flipped sprite keeps its pivot in place.
     const float fx = r.FlipX() ? -1.0f : 1.0f, fy = r.FlipY() ? -1.0f : 1.0f;
@@ -209,17 +233,8 @@ bool SimpleQuad(const SpriteRenderer& r, Vec2 pos[4])
     pos[1] = px;
     pos[2] = py;
     pos[3] = {px.x + py.x - p0.x, px.y + py.y - p0.y};
+    if (bounds) *bounds = QuadBounds(pos);
     return true;
-}
-
-Rect QuadBounds(const Vec2 pos[4])
-{
-    Vec2 lo = pos[0], hi = pos[0];
-    for (int i = 1; i < 4; ++i) {
-        lo = {std::min(lo.x, pos[i].x), std::min(lo.y, pos[i].y)};
-        hi = {std::max(hi.x, pos[i].x), std::max(hi.y, pos[i].y)};
-    }
-    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
 // A sprite drawn once, from what its item read: the renderer is visited only to open a batch.
@@ -479,8 +494,10 @@ private:
         StencilMode stencil;
         uint32_t bits;
         Rect bounds;
-        bool operator==(const RunInput&) const = default;
+        // Bit for bit: the order found is a function of exactly these bits (and cheaper to compare).
+        bool operator==(const RunInput& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
     };
+    static_assert(sizeof(RunInput) == 48, "no padding: compared bit for bit");
     static RunInput InputOf(const Visible& v)
     {
         const SortItem& it = *v.item;
@@ -605,9 +622,11 @@ void RenderSystem::BuildDrawList()
     World* world = m_World ? m_World : World::Current();
     if (!world) return;
     const std::vector<Scene*> scenes = world->LoadedScenes();
+    Scene* const onlyScene = scenes.size() == 1 ? scenes.front() : nullptr;   // most frames have one
     auto inWorld = [&](const Component& c) {
         if (!c.IsActiveAndEnabled()) return false;
         Scene* s = c.GetObject().GetScene();
+        if (onlyScene) return s == onlyScene;
         return std::find(scenes.begin(), scenes.end(), s) != scenes.end();
     };
 
@@ -659,9 +678,8 @@ void RenderSystem::BuildDrawList()
             it.depth = 1;
         }
         it.own = own;
-        if (r->Kind() == RendererKind::SPRITE && SimpleQuad(static_cast<SpriteRenderer&>(*r), it.quad)) {
+        if (r->Kind() == RendererKind::SPRITE && SimpleQuad(static_cast<SpriteRenderer&>(*r), it.quad, &it.bounds)) {
             it.hasQuad = true;
-            it.bounds = QuadBounds(it.quad);
         } else {
             it.hasQuad = false;
             it.bounds = r->Bounds();
@@ -818,9 +836,13 @@ void RenderSystem::BuildDrawList()
         for (size_t i = 0; i < visible.size(); ++i) drawOrder[i] = static_cast<uint32_t>(i);
         for (size_t first = 0; first < visible.size();) {
             size_t last = first + 1;
-            if (visible[first].area)
-                while (last < visible.size() && visible[last].area && SameRun(visible[first], visible[last], levels)) ++last;
-            if (last - first > 2) batcher.Reorder(visible, first, last, drawOrder);
+            bool mixed = false;   // a run of one state batches as it is
+            const Visible& head = visible[first];
+            if (head.area)
+                for (; last < visible.size() && visible[last].area && SameRun(head, visible[last], levels); ++last)
+                    mixed = mixed || visible[last].texture != head.texture || visible[last].material != head.material ||
+                            visible[last].stencil != head.stencil || visible[last].bits != head.bits;
+            if (last - first > 2 && mixed) batcher.Reorder(visible, first, last, drawOrder);
             first = last;
         }
         for (uint32_t k : drawOrder) {

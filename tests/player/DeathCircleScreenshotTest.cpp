@@ -22,8 +22,8 @@ using digtest::HeroDigTest;
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 360;
+constexpr int kCircleShotWidth = 640;
+constexpr int kCircleShotHeight = 360;
 constexpr float kIrisSize = 530.0f;
 
 // Draws the big circle with the transparent-circle material on a 530-unit square at the centre.
@@ -67,7 +67,7 @@ TEST_F(DeathCircleScreenshotTest, TheBigCircleClosesOnTheHero)
     engine::SceneObject& camObj = world.CreateObject("view");
     camObj.SetPosition(engine::Vec3{0.0f, 0.0f, -10.0f});
     engine::Camera& cam = camObj.AddComponent<engine::Camera>();
-    cam.SetOrthographicSize(kHeight * 0.5f);
+    cam.SetOrthographicSize(kCircleShotHeight * 0.5f);
     cam.SetBackgroundColor(engine::Color{0.10f, 0.08f, 0.12f, 1.0f});
     engine::SceneObject& canvas = world.CreateObject("Canvas");
     canvas.AddComponent<engine::Canvas>();
@@ -91,7 +91,7 @@ TEST_F(DeathCircleScreenshotTest, TheBigCircleClosesOnTheHero)
     }
     ASSERT_EQ(sequence.m_State, PlayerDeathSequence::STATE::BIG_CIRCLE);
 
-    const engine::Image shot = rs.RenderOffscreen(kWidth, kHeight);
+    const engine::Image shot = rs.RenderOffscreen(kCircleShotWidth, kCircleShotHeight);
     const std::filesystem::path png = std::filesystem::current_path() / "death_circle.png";
     std::string error;
     ASSERT_TRUE(engine::ImageIo::WritePng(png, shot, &error)) << error;
@@ -99,7 +99,7 @@ TEST_F(DeathCircleScreenshotTest, TheBigCircleClosesOnTheHero)
     // The hero's middle (7 ahead, 8 up) is inside the circle; the room's far corner is black.
     const engine::Vec3 hero = p.GetObject().Position();
     auto px = [&](float wx, float wy) {
-        return shot.PixelAt(static_cast<int>(kWidth * 0.5f + wx), kHeight - 1 - static_cast<int>(kHeight * 0.5f + wy));
+        return shot.PixelAt(static_cast<int>(kCircleShotWidth * 0.5f + wx), kCircleShotHeight - 1 - static_cast<int>(kCircleShotHeight * 0.5f + wy));
     };
     const engine::Color inside = px(hero.x + 7.0f, hero.y + 8.0f);
     const engine::Color outside = px(hero.x + 7.0f + 150.0f, hero.y + 8.0f);

@@ -15,6 +15,12 @@ if(DEFINED BREAK AND NOT BREAK STREQUAL "")
   file(WRITE ${WORK}/data/${BREAK} "{ \"version\": 1, \"itemRatings\": [ broken")
   list(APPEND ARGS --data ${WORK}/data)
 endif()
+# Mesa's software renderer (Xvfb's) draws a run's pictures on the calling thread: with its worker per
+# core, the leak check at exit had some thirty threads to stop, and on a loaded machine its tracer once
+# failed among Mesa's exiting ones. The game's own memory is checked the same either way.
+if(NOT DEFINED ENV{LP_NUM_THREADS})
+  set(ENV{LP_NUM_THREADS} 0)
+endif()
 execute_process(COMMAND ${EXE} --headless --user-dir ${WORK} ${ARGS}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT DEFINED RC)

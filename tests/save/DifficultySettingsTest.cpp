@@ -7,7 +7,7 @@
 #include "engine/loc/Localization.hpp"
 
 namespace {
-using ID = DifficultySettings::ID;
+using SettingId = DifficultySettings::ID;
 using FEATURE_TYPE = DifficultySettings::FEATURE_TYPE;
 
 constexpr float kNone = -1.0f;
@@ -105,7 +105,7 @@ protected:
         DifficultySettings::Initialise();
     }
 
-    static ID Id(const char* name) { return *DifficultySettings::GetIdFromString(name); }
+    static SettingId Id(const char* name) { return *DifficultySettings::GetIdFromString(name); }
 
     savetest::FakeSession session;
     savetest::FakeProgress progress;
@@ -130,9 +130,9 @@ TEST_F(DifficultyTest, FeatureTableHoldsEveryIdOnceInItsOrder)
         ++seen[static_cast<int>(f.id)];
     }
     for (int count : seen) EXPECT_EQ(count, 1);
-    EXPECT_EQ(DifficultySettings::GetFeature(ID::ENEMIES_DOUBLE_HP).activateAction, "DoubleAllEnemyHealth");
-    EXPECT_EQ(static_cast<int>(ID::LONGER_STAGES_2), 67);
-    EXPECT_EQ(static_cast<int>(ID::RIDUR_CAPSULE_HEALTH), 13);
+    EXPECT_EQ(DifficultySettings::GetFeature(SettingId::ENEMIES_DOUBLE_HP).activateAction, "DoubleAllEnemyHealth");
+    EXPECT_EQ(static_cast<int>(SettingId::LONGER_STAGES_2), 67);
+    EXPECT_EQ(static_cast<int>(SettingId::RIDUR_CAPSULE_HEALTH), 13);
 }
 
 TEST_F(DifficultyTest, ValuesAtLevelsThreeAndTenInTheHubAndInAStage)
@@ -154,16 +154,16 @@ TEST_F(DifficultyTest, ValuesAtLevelsThreeAndTenInTheHubAndInAStage)
     }
     session.stage = 2;
     DifficultySettings::SetDifficultyLevel(3);
-    EXPECT_FLOAT_EQ(DifficultySettings::GetValue(ID::MAX_HP), 0.5f);
-    EXPECT_FLOAT_EQ(DifficultySettings::GetValue(ID::ENEMY_HP), 1.0f);
-    EXPECT_TRUE(DifficultySettings::IsOn(ID::MAGIC_POINTS));
+    EXPECT_FLOAT_EQ(DifficultySettings::GetValue(SettingId::MAX_HP), 0.5f);
+    EXPECT_FLOAT_EQ(DifficultySettings::GetValue(SettingId::ENEMY_HP), 1.0f);
+    EXPECT_TRUE(DifficultySettings::IsOn(SettingId::MAGIC_POINTS));
     DifficultySettings::SetDifficultyLevel(10);
-    EXPECT_FLOAT_EQ(DifficultySettings::GetValue(ID::MAX_HP), 0.4f);
-    EXPECT_FLOAT_EQ(DifficultySettings::GetValue(ID::ENEMY_DEAL_DAMAGE), 1.5f);
-    EXPECT_FLOAT_EQ(DifficultySettings::GetValue(ID::OMEGA_SAW_CHASE_SPEED), 1.3f);
+    EXPECT_FLOAT_EQ(DifficultySettings::GetValue(SettingId::MAX_HP), 0.4f);
+    EXPECT_FLOAT_EQ(DifficultySettings::GetValue(SettingId::ENEMY_DEAL_DAMAGE), 1.5f);
+    EXPECT_FLOAT_EQ(DifficultySettings::GetValue(SettingId::OMEGA_SAW_CHASE_SPEED), 1.3f);
     EXPECT_EQ(SaveManager::GetInt("nightmare activated lvl"), 10);
     session.stage = 0;
-    EXPECT_FLOAT_EQ(DifficultySettings::GetValue(ID::SHOP_PRICE), 1.0f);
+    EXPECT_FLOAT_EQ(DifficultySettings::GetValue(SettingId::SHOP_PRICE), 1.0f);
     EXPECT_TRUE(DifficultySettings::GetCurrentSettingsInfo().empty());
 }
 
@@ -173,18 +173,18 @@ TEST_F(DifficultyTest, GenieFeatureWorksInNormalModeAndActivatesOnce)
     DifficultySettings::SetActivationRunner([&](std::string_view routine) { ran.emplace_back(routine); });
     session.stage = 1;
     EXPECT_TRUE(DifficultySettings::SetFeature("enemies_double_hp", true));
-    EXPECT_FLOAT_EQ(DifficultySettings::GetValue(ID::ENEMIES_DOUBLE_HP), 2.0f);
+    EXPECT_FLOAT_EQ(DifficultySettings::GetValue(SettingId::ENEMIES_DOUBLE_HP), 2.0f);
     EXPECT_TRUE(DifficultySettings::SetFeature("ENEMIES_DOUBLE_HP", true));
     EXPECT_EQ(ran, std::vector<std::string>{"DoubleAllEnemyHealth"});
     EXPECT_EQ(DifficultySettings::GetCurrentSettingsInfo(), std::vector<std::string>{"ENEMIES_DOUBLE_HP is turned on."});
 
     // A Vodevuvida switch means nothing outside that mode.
-    DifficultySettings::SetFeature(ID::MAX_HP, true);
-    EXPECT_FALSE(DifficultySettings::IsOn(ID::MAX_HP));
-    EXPECT_FLOAT_EQ(DifficultySettings::GetValue(ID::MAX_HP), 1.0f);
+    DifficultySettings::SetFeature(SettingId::MAX_HP, true);
+    EXPECT_FALSE(DifficultySettings::IsOn(SettingId::MAX_HP));
+    EXPECT_FLOAT_EQ(DifficultySettings::GetValue(SettingId::MAX_HP), 1.0f);
 
     DifficultySettings::ResetGenieFeatures();
-    EXPECT_FALSE(DifficultySettings::IsOn(ID::ENEMIES_DOUBLE_HP));
+    EXPECT_FALSE(DifficultySettings::IsOn(SettingId::ENEMIES_DOUBLE_HP));
     EXPECT_EQ(ran.size(), 1u);
 }
 
@@ -260,8 +260,8 @@ TEST_F(DifficultyTest, InitialiseUnlocksTheFirstLevelAfterTheCastleAndRestoresTh
     DifficultySettings::Initialise();
     EXPECT_EQ(SaveManager::GetInt("nightmare unlocked lvl"), 1);
     EXPECT_EQ(DifficultySettings::DifficultyLevel(), 1);
-    EXPECT_TRUE(DifficultySettings::GetFeature(ID::MAX_HP).isOn);
-    EXPECT_FALSE(DifficultySettings::GetFeature(ID::MAGIC_POINTS).isOn);
+    EXPECT_TRUE(DifficultySettings::GetFeature(SettingId::MAX_HP).isOn);
+    EXPECT_FALSE(DifficultySettings::GetFeature(SettingId::MAGIC_POINTS).isOn);
 }
 
 TEST_F(DifficultyTest, LevelTexts)

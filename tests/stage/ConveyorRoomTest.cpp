@@ -22,7 +22,7 @@
 
 namespace {
 
-const std::filesystem::path kRooms = engine::Paths::DataPath() / "levels" / "test_rooms";
+const std::filesystem::path kConveyorRooms = engine::Paths::DataPath() / "levels" / "test_rooms";
 
 // The conveyor test room built as a stage builds it: a belt of eleven block positions on row 5
 // from the roller at tile 1 to the end roller at tile 14, with a gem, a hole and spiked dirt marked
@@ -34,7 +34,7 @@ protected:
         engine::Scene& scene = world.CreateScene("Conveyor room");
         world.SetActiveScene(scene);
         RoomBuildOptions options;
-        options.file = kRooms / "conveyor_room.xml";
+        options.file = kConveyorRooms / "conveyor_room.xml";
         options.theme = ThemeId::DK_CASTLE;
         level = BuildRoom(scene, options);
     }

@@ -33,7 +33,7 @@ public:
     engine::Vec2 ReferenceResolution() const override { return {}; }
 };
 
-class FakeTunnel : public ITunnelLoop {
+class FakeSessionTunnel : public ITunnelLoop {
 public:
     bool inNewStage = false;
     int destroyCalls = 0;
@@ -282,7 +282,7 @@ TEST_F(SessionTest, TunnelRegistrationFollowsTheTunnelObject)
 {
     EXPECT_FALSE(Session::TunnelLoopIsPresent());
     EXPECT_TRUE(Session::PlayerIsInNewStage());
-    FakeTunnel tunnel;
+    FakeSessionTunnel tunnel;
     engine::SceneObject& object = world.CreateObject("tunnel");
     Session::SetTunnelLoop(tunnel, object);
     EXPECT_TRUE(Session::TunnelLoopIsPresent());

@@ -69,9 +69,9 @@ private:
     Calls& m_Calls;
 };
 
-class FakeTunnel : public ITunnelLoop {
+class FakeCreationTunnel : public ITunnelLoop {
 public:
-    explicit FakeTunnel(Calls& calls) : m_Calls(calls) {}
+    explicit FakeCreationTunnel(Calls& calls) : m_Calls(calls) {}
     bool HeroIsInNewStage() const override { return false; }
     void DestroyTunnel() override { m_Calls.Add("destroy tunnel"); }
 
@@ -157,7 +157,7 @@ TEST_F(HeroTest, ACarriedHeroIsMovedOnlyWithoutATunnelAndKeepsItsFacing)
     hero.goingRight = false;
     Level& next = MakeLevel({500.0f, -300.0f}, "Level next(0)");
 
-    FakeTunnel tunnel(calls);
+    FakeCreationTunnel tunnel(calls);
     engine::SceneObject& tunnelObject = world.CreateObject("tunnel");
     Session::SetTunnelLoop(tunnel, tunnelObject);
     EXPECT_EQ(Session::AttemptToCreatePlayer(next, 2, 2, false), nullptr);
@@ -203,7 +203,7 @@ TEST_F(HeroTest, TransitionCompletionTearsDownThenAppliesThePendingResets)
     Session::AttemptToCreatePlayer(MakeLevel({0.0f, 0.0f}), 0, 0, false);
     engine::Templates::TryInstantiate(Session::kCanvasTemplate);
     ASSERT_NE(CanvasLink::Current(), nullptr);
-    FakeTunnel tunnel(calls);
+    FakeCreationTunnel tunnel(calls);
     Session::SetTunnelLoop(tunnel, world.CreateObject("tunnel"));
     Session::GameReset = true;
     Session::GameSessionReset = true;

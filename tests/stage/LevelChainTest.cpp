@@ -18,8 +18,8 @@ namespace {
 using Dir = CameraPanningDirection;
 using Geometry = RoomExit::GEOMETRY;
 
-constexpr int kW = 32;   // editor tiles
-constexpr int kH = 22;
+constexpr int kChainW = 32;   // editor tiles
+constexpr int kChainH = 22;
 
 class ChainTest : public SessionTest {
 protected:
@@ -41,13 +41,13 @@ protected:
                bool sideRoom = false)
     {
         Level& level = MakeLevel({x, y}, "Level " + name);
-        level.m_Width = kW;
-        level.m_Height = kH;
+        level.m_Width = kChainW;
+        level.m_Height = kChainH;
         level.m_SourceName = name;
         level.m_IsSideRoom = sideRoom;
         for (TileGrid** grid : {&level.m_TileGrid, &level.m_TileGrid_back}) {
             *grid = &level.GetObject().AddComponent<TileGrid>();
-            (*grid)->CreateGrid(2 * kW, 2 * kH);
+            (*grid)->CreateGrid(2 * kChainW, 2 * kChainH);
             (*grid)->m_TerrainLevel = &level;
         }
         level.m_Entrance = std::make_shared<RoomExit>();
@@ -77,9 +77,9 @@ protected:
     VerticalChainTest()
     {
         Level& a = Add("A", 0, 0, Geometry::NONE);
-        Level& b = Add("B", 0, -kH * 16, Geometry::TOP_WIDE, &a);
-        Level& c = Add("C", 0, -2 * kH * 16, Geometry::TOP_WIDE, &b);
-        Add("D", 0, -3 * kH * 16, Geometry::TOP_WIDE, &c);
+        Level& b = Add("B", 0, -kChainH * 16, Geometry::TOP_WIDE, &a);
+        Level& c = Add("C", 0, -2 * kChainH * 16, Geometry::TOP_WIDE, &b);
+        Add("D", 0, -3 * kChainH * 16, Geometry::TOP_WIDE, &c);
         for (Level* level : Stage().levels) Stage().ActivateLevel(*level, true);
         Stage().m_CurrentLevel = &a;
     }
@@ -87,7 +87,7 @@ protected:
     engine::Vec2 Middle(const std::string& name) const
     {
         const engine::Vec2 p = byName.at(name)->LevelPosition();
-        return {p.x + kW * 8, p.y - kH * 8};
+        return {p.x + kChainW * 8, p.y - kChainH * 8};
     }
 };
 
@@ -153,22 +153,22 @@ TEST_F(ChainTest, TheNextLevelTestHasItsToleranceOnEachAxis)
 TEST_F(ChainTest, SideRoomsStayUntilAMainLevelIsEnteredAndCountOnce)
 {
     Level& a = Add("A", 0, 0, Geometry::NONE);
-    Level& sideA = Add("sideA", kW * 16, 0, Geometry::LEFT_NARROW, &a, true);
+    Level& sideA = Add("sideA", kChainW * 16, 0, Geometry::LEFT_NARROW, &a, true);
     sideA.m_SideRoomInfo.exitType = SideExitType::NONE;
-    Level& b = Add("B", 0, -kH * 16, Geometry::TOP_WIDE, &a);
-    Level& sideB = Add("sideB", kW * 16, -kH * 16, Geometry::LEFT_NARROW, &b, true);
-    Level& openB = Add("openB", -kW * 16, -kH * 16, Geometry::RIGHT_NARROW, &b, true);
+    Level& b = Add("B", 0, -kChainH * 16, Geometry::TOP_WIDE, &a);
+    Level& sideB = Add("sideB", kChainW * 16, -kChainH * 16, Geometry::LEFT_NARROW, &b, true);
+    Level& openB = Add("openB", -kChainW * 16, -kChainH * 16, Geometry::RIGHT_NARROW, &b, true);
     openB.m_SideRoomInfo.exitType = SideExitType::OPEN;
     for (Level* level : Stage().levels) Stage().ActivateLevel(*level, true);
     Stage().m_CurrentLevel = &a;
 
-    Stage().MoveToNextLevelAt(Dir::RIGHT, {kW * 16 + 20.0f, -100.0f});
+    Stage().MoveToNextLevelAt(Dir::RIGHT, {kChainW * 16 + 20.0f, -100.0f});
     EXPECT_EQ(Stage().m_CurrentLevel, &sideA);
     for (Level* level : Stage().levels) EXPECT_TRUE(Live(*level)) << level->m_SourceName;
     EXPECT_EQ(Stage().m_SecretRoomsDiscovered, 1);
 
     Stage().MoveToPreviousLevel();
-    Stage().MoveToNextLevelAt(Dir::DOWN, {100.0f, -kH * 16 - 100.0f});
+    Stage().MoveToNextLevelAt(Dir::DOWN, {100.0f, -kChainH * 16 - 100.0f});
     EXPECT_EQ(Stage().m_CurrentLevel, &b);
     EXPECT_FALSE(Live(sideA)) << "a side room of another level goes";
     EXPECT_TRUE(Live(sideB));
@@ -176,11 +176,11 @@ TEST_F(ChainTest, SideRoomsStayUntilAMainLevelIsEnteredAndCountOnce)
 
     // In and out of B's side room twice: one secret more; an open side room counts none.
     for (int visit = 0; visit < 2; ++visit) {
-        Stage().MoveToNextLevelAt(Dir::RIGHT, {kW * 16 + 20.0f, -kH * 16 - 100.0f});
+        Stage().MoveToNextLevelAt(Dir::RIGHT, {kChainW * 16 + 20.0f, -kChainH * 16 - 100.0f});
         EXPECT_EQ(Stage().m_CurrentLevel, &sideB);
         Stage().MoveToPreviousLevel();
     }
-    Stage().MoveToNextLevelAt(Dir::LEFT, {-20.0f, -kH * 16 - 100.0f});
+    Stage().MoveToNextLevelAt(Dir::LEFT, {-20.0f, -kChainH * 16 - 100.0f});
     EXPECT_EQ(Stage().m_CurrentLevel, &openB);
     EXPECT_EQ(Stage().m_SecretRoomsDiscovered, 2);
 }
@@ -206,15 +206,15 @@ TEST_F(ChainTest, TheDrillCapsuleComesAtMostOncePerStage)
         StageController::Stage = c.stage;
         stage = nullptr;
         Level& a = Add("A", 0, 0, Geometry::NONE);
-        Level& b = Add("B", 0, -kH * 16, Geometry::TOP_WIDE, &a);
-        Level& c2 = Add("C", 0, -2 * kH * 16, Geometry::TOP_WIDE, &b);
+        Level& b = Add("B", 0, -kChainH * 16, Geometry::TOP_WIDE, &a);
+        Level& c2 = Add("C", 0, -2 * kChainH * 16, Geometry::TOP_WIDE, &b);
         for (Level* level : {&b, &c2}) {
             level->m_HasTunnelEntrance = !c.bossConnection;
             level->m_IsBossConnectionLevel = c.bossConnection;
         }
         Stage().m_CurrentLevel = &a;
-        Stage().MoveToNextLevelAt(Dir::DOWN, {100.0f, -kH * 16 - 100.0f});
-        Stage().MoveToNextLevelAt(Dir::DOWN, {100.0f, -2 * kH * 16 - 100.0f});
+        Stage().MoveToNextLevelAt(Dir::DOWN, {100.0f, -kChainH * 16 - 100.0f});
+        Stage().MoveToNextLevelAt(Dir::DOWN, {100.0f, -2 * kChainH * 16 - 100.0f});
         EXPECT_EQ(Stage().m_CurrentLevel, &c2);
         EXPECT_EQ(made, c.expect);
     }
@@ -223,12 +223,12 @@ TEST_F(ChainTest, TheDrillCapsuleComesAtMostOncePerStage)
 TEST_F(ChainTest, TheDecisionRoomEndsThePoisonStageAndTheFlameJump)
 {
     Level& a = Add("A", 0, 0, Geometry::NONE);
-    Level& room = Add("decision", 0, -kH * 16, Geometry::TOP_WIDE, &a);
+    Level& room = Add("decision", 0, -kChainH * 16, Geometry::TOP_WIDE, &a);
     room.m_SpecialType = SpecialRoomType::DECISION_ROOM;
     Stage().m_CurrentLevel = &a;
     Stage().SetIsPoisonStage(true);
     Stage().SetIsFlameJumpActive(true);
-    Stage().MoveToNextLevelAt(Dir::DOWN, {100.0f, -kH * 16 - 100.0f});
+    Stage().MoveToNextLevelAt(Dir::DOWN, {100.0f, -kChainH * 16 - 100.0f});
     EXPECT_FALSE(Stage().IsPoisonStage());
     EXPECT_FALSE(Stage().IsFlameJumpActive());
 }
@@ -236,7 +236,7 @@ TEST_F(ChainTest, TheDecisionRoomEndsThePoisonStageAndTheFlameJump)
 TEST_F(ChainTest, CutscenesAndCharactersAreCheckedOnEveryMove)
 {
     Level& a = Add("A", 0, 0, Geometry::NONE);
-    Add("B", 0, -kH * 16, Geometry::TOP_WIDE, &a);
+    Add("B", 0, -kChainH * 16, Geometry::TOP_WIDE, &a);
     Stage().m_CurrentLevel = &a;
     std::vector<std::string> checks;
     int snowGlobes = 0;
@@ -247,7 +247,7 @@ TEST_F(ChainTest, CutscenesAndCharactersAreCheckedOnEveryMove)
         checks.push_back(level.m_SourceName + (cutscene ? "+cutscene" : ""));
     };
     hooks.playDueSnowGlobe = [&](Level&) { return ++snowGlobes > 0; };
-    Stage().MoveToNextLevelAt(Dir::DOWN, {100.0f, -kH * 16 - 100.0f});
+    Stage().MoveToNextLevelAt(Dir::DOWN, {100.0f, -kChainH * 16 - 100.0f});
     EXPECT_EQ(checks, (std::vector<std::string>{"B+cutscene", "A"}));
     EXPECT_EQ(snowGlobes, 0) << "no snow globe while a cutscene started";
     Stage().MoveToPreviousLevel();
@@ -260,9 +260,9 @@ TEST_F(ChainTest, LeavingTheTutorialChunksStoresAndSavesThePassAndReportsItsFeat
     std::vector<std::string> feats;
     StageFlowLinks::LevelHooks().unlockFeat = [&](const std::string& feat) { feats.push_back(feat); };
     Level& start = Add("start", 0, 0, Geometry::NONE);
-    Level& tutorial = Add("tutorial", 0, -kH * 16, Geometry::TOP_WIDE, &start);
-    Level& stage = Add("stage", 0, -2 * kH * 16, Geometry::TOP_WIDE, &tutorial);
-    Add("deeper", 0, -3 * kH * 16, Geometry::TOP_WIDE, &stage);
+    Level& tutorial = Add("tutorial", 0, -kChainH * 16, Geometry::TOP_WIDE, &start);
+    Level& stage = Add("stage", 0, -2 * kChainH * 16, Geometry::TOP_WIDE, &tutorial);
+    Add("deeper", 0, -3 * kChainH * 16, Geometry::TOP_WIDE, &stage);
     start.m_IsTutorialChunk = true;
     tutorial.m_IsTutorialChunk = true;
     Stage().m_CurrentLevel = &start;
@@ -297,9 +297,9 @@ class TrackingTest : public ChainTest {};
 TEST_F(TrackingTest, LevelAtPositionHasExclusiveRightAndTopEdgesAndKeepsToTheGroup)
 {
     Level& a = Add("A", 0, 0, Geometry::NONE);                     // x 0..512, y -352..0
-    Level& right = Add("right", kW * 16, 0, Geometry::LEFT_WIDE, &a);   // x 512..1024
-    Level& above = Add("above", 0, kH * 16, Geometry::NONE);      // y 0..352
-    Level& maze = Add("maze", 2 * kW * 16, 0, Geometry::LEFT_WIDE, &right);
+    Level& right = Add("right", kChainW * 16, 0, Geometry::LEFT_WIDE, &a);   // x 512..1024
+    Level& above = Add("above", 0, kChainH * 16, Geometry::NONE);      // y 0..352
+    Level& maze = Add("maze", 2 * kChainW * 16, 0, Geometry::LEFT_WIDE, &right);
     maze.m_GroupID = 1;
     struct Case {
         const char* what;
@@ -332,8 +332,8 @@ TEST_F(TrackingTest, LevelAtPositionHasExclusiveRightAndTopEdgesAndKeepsToTheGro
 TEST_F(TrackingTest, AnObjectFollowsTheChainAcrossBorders)
 {
     Level& a = Add("A", 0, 0, Geometry::NONE);
-    Level& b = Add("B", 0, -kH * 16, Geometry::TOP_WIDE, &a);
-    Level& c = Add("C", kW * 16, -kH * 16, Geometry::LEFT_WIDE, &b);
+    Level& b = Add("B", 0, -kChainH * 16, Geometry::TOP_WIDE, &a);
+    Level& c = Add("C", kChainW * 16, -kChainH * 16, Geometry::LEFT_WIDE, &b);
     b.m_Exits.push_back(std::make_shared<RoomExit>());
     b.m_Exits.back()->m_Geometry = Geometry::RIGHT_WIDE;
     a.DECAL_UP = -100.0f;   // as the hub's levels
@@ -353,9 +353,9 @@ TEST_F(TrackingTest, AnObjectFollowsTheChainAcrossBorders)
     const Step steps[] = {
         {"50 above the hub level's top stays", {100, 50}, &a, nullptr},
         {"101 above it: no previous level, keeps tracking it", {100, 101}, &a, nullptr},
-        {"down into B", {100, -kH * 16 - 10.0f}, &b, &b.GetObject()},
-        {"right through B's right exit into C", {kW * 16 + 5.0f, -kH * 16 - 10.0f}, &c, &c.GetObject()},
-        {"back left past C's left edge: its previous level", {kW * 16 - 5.0f, -kH * 16 - 10.0f}, &b, &b.GetObject()},
+        {"down into B", {100, -kChainH * 16 - 10.0f}, &b, &b.GetObject()},
+        {"right through B's right exit into C", {kChainW * 16 + 5.0f, -kChainH * 16 - 10.0f}, &c, &c.GetObject()},
+        {"back left past C's left edge: its previous level", {kChainW * 16 - 5.0f, -kChainH * 16 - 10.0f}, &b, &b.GetObject()},
         {"up past B's top into A", {100, -5}, &a, &a.GetObject()},
     };
     for (const Step& s : steps) {

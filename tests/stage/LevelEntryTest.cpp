@@ -22,8 +22,8 @@ using Dir = CameraPanningDirection;
 using Geometry = RoomExit::GEOMETRY;
 using THEME_ID = StageController::THEME_ID;
 
-constexpr int kW = 32;   // editor tiles
-constexpr int kH = 22;
+constexpr int kEntryW = 32;   // editor tiles
+constexpr int kEntryH = 22;
 
 class SweptEnemy : public engine::Component, public IStageEnemy {
 public:
@@ -52,7 +52,7 @@ protected:
         StageController::InstallLevelEntry();
         stage = &world.CreateObject("Stage Controller").AddComponent<StageController>();
         top = &Add("top", 0, 0, Geometry::NONE);
-        below = &Add("below", 0, -kH * 16, Geometry::TOP_WIDE, top);
+        below = &Add("below", 0, -kEntryH * 16, Geometry::TOP_WIDE, top);
         stage->m_CurrentLevel = top;
         LevelEntryLinks::Get().refreshMagicCounter = [this] { ++refreshes; };
     }
@@ -68,12 +68,12 @@ protected:
     Level& Add(const std::string& name, float x, float y, Geometry entrance, Level* previous = nullptr)
     {
         Level& level = MakeLevel({x, y}, "Level " + name);
-        level.m_Width = kW;
-        level.m_Height = kH;
+        level.m_Width = kEntryW;
+        level.m_Height = kEntryH;
         level.m_SourceName = name;
         for (TileGrid** grid : {&level.m_TileGrid, &level.m_TileGrid_back}) {
             *grid = &level.GetObject().AddComponent<TileGrid>();
-            (*grid)->CreateGrid(2 * kW, 2 * kH);
+            (*grid)->CreateGrid(2 * kEntryW, 2 * kEntryH);
             (*grid)->m_TerrainLevel = &level;
         }
         level.m_Entrance = std::make_shared<RoomExit>();
@@ -93,7 +93,7 @@ protected:
         level.m_Exits.push_back(exit);
     }
 
-    void MoveDown() { stage->MoveToNextLevelAt(Dir::DOWN, {100.0f, -kH * 16 - 100.0f}); }
+    void MoveDown() { stage->MoveToNextLevelAt(Dir::DOWN, {100.0f, -kEntryH * 16 - 100.0f}); }
 
     StageController* stage = nullptr;
     Level* top = nullptr;
@@ -203,7 +203,7 @@ TEST_F(LevelEntryTest, EnteringALevelStartsItsFeaturesInOrderAroundTheCutsceneCh
 
 TEST_F(LevelEntryTest, TheLavaTideFollowsTheLevelOrTheOneBelow)
 {
-    Level& bottom = Add("bottom", 0, -2 * kH * 16, Geometry::TOP_WIDE, below);
+    Level& bottom = Add("bottom", 0, -2 * kEntryH * 16, Geometry::TOP_WIDE, below);
     below->FrontGrid()->m_NextVerticalGrid = bottom.FrontGrid();
     bottom.FrontGrid()->SetLevel(&bottom);
     std::vector<Level*> tides;

@@ -19,7 +19,7 @@
 namespace {
 
 const std::filesystem::path kGoldenDir = testpaths::FromProgram(BM_STAGE_TEST_DIR) / "golden";
-const std::filesystem::path kRooms = engine::Paths::DataPath() / "levels" / "test_rooms";
+const std::filesystem::path kBuildRooms = engine::Paths::DataPath() / "levels" / "test_rooms";
 
 class RoomBuildTest : public ::testing::Test {
 protected:
@@ -46,7 +46,7 @@ TEST_F(RoomBuildTest, BuiltAndDugRoomsMatchTheGoldenFiles)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);
         RoomBuildOptions options;
-        options.file = kRooms / c.room;
+        options.file = kBuildRooms / c.room;
         options.mirror = c.mirror;
         if (c.dig) {
             ASSERT_TRUE(ParseDigOption(c.dig, options));
@@ -85,7 +85,7 @@ TEST_F(RoomBuildTest, EveryThemeDrawsDirtWallsAndBorders)
         engine::Scene& scene = world.CreateScene("Room build");
         world.SetActiveScene(scene);
         RoomBuildOptions options;
-        options.file = kRooms / "dig_room.xml";
+        options.file = kBuildRooms / "dig_room.xml";
         options.theme = theme;
         options.dig = true;
         options.digX = 8;

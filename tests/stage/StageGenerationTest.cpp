@@ -41,7 +41,7 @@ using Geometry = RoomExit::GEOMETRY;
 using Special = SpecialRoomType;
 
 const std::filesystem::path kTestDir = testpaths::FromProgram(BM_STAGE_TEST_DIR).parent_path();
-const std::filesystem::path kRooms = kTestDir / "levelgen" / "stage_rooms";
+const std::filesystem::path kGenerationRooms = kTestDir / "levelgen" / "stage_rooms";
 const std::filesystem::path kGoldenDir = kTestDir / "levelgen" / "golden" / "stages";
 
 
@@ -52,7 +52,7 @@ protected:
     ~StageGenerationTest() override { ResetRunState(); }
 
     StageController& Generate(ThemeId theme, int stage, WellParametersPtr well = nullptr, int seed = 7,
-                              const std::filesystem::path& rooms = kRooms)
+                              const std::filesystem::path& rooms = kGenerationRooms)
     {
         LevelContentData::Instance = LevelContentData::ProcessData(rooms);
         LevelGenerator::CreateFlaggedContentDictionary();
@@ -80,7 +80,7 @@ protected:
         }
         return root;
     }
-    static std::string Room(const std::string& path) { return *engine::Files::ReadText(kRooms / path); }
+    static std::string Room(const std::string& path) { return *engine::Files::ReadText(kGenerationRooms / path); }
 };
 
 } // namespace
@@ -144,8 +144,8 @@ TEST_F(StageGenerationTest, StageStartSeedsTheGeneratorFromTheRunSeed)
     StageController::Stage = 2;
     engine::Random::InitState(999);
     StageController& controller = world.CreateObject("Stage Controller").AddComponent<StageController>();
-    LevelContentData::Instance = LevelContentData::ProcessData(kRooms);
-    controller.m_LevelContext.m_LevelsFolder = kRooms;
+    LevelContentData::Instance = LevelContentData::ProcessData(kGenerationRooms);
+    controller.m_LevelContext.m_LevelsFolder = kGenerationRooms;
     std::vector<engine::DrawRecord> draws;
     {
         engine::RandomDrawRecorder recorder;
@@ -605,7 +605,7 @@ std::string Generated(const GoldenCase& c)
     options.theme = c.theme;
     options.stage = c.stage;
     options.wellId = c.well;
-    if (c.fixtureRooms) options.levelsFolder = kRooms;
+    if (c.fixtureRooms) options.levelsFolder = kGenerationRooms;
     std::ostringstream out;
     EXPECT_EQ(GenerateStageCommand(options, out), 0);
     return out.str();
@@ -698,7 +698,7 @@ TEST_F(StageGenerationTest, CameraLimitsFollowTheOpeningsAndTheView)
         SCOPED_TRACE(c.name);
         StageController::Stage = c.stage;
         const bool hub = std::string_view(c.chunk).starts_with("hub/");
-        stage.m_LevelContext.m_LevelsFolder = hub ? engine::Paths::DataPath() / "levels" : kRooms;
+        stage.m_LevelContext.m_LevelsFolder = hub ? engine::Paths::DataPath() / "levels" : kGenerationRooms;
         CreateLevelInit init;
         init.levelName = c.chunk;
         init.specialRoomType = c.special;

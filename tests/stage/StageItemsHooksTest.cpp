@@ -22,7 +22,7 @@
 
 namespace {
 
-const std::filesystem::path kRooms =
+const std::filesystem::path kHooksRooms =
     testpaths::FromProgram(BM_STAGE_TEST_DIR).parent_path() / "levelgen" / "stage_rooms";
 
 class RecordingItems : public IStageItems {
@@ -51,7 +51,7 @@ TEST_F(StageItemsHooksTest, EveryStageStartAndGenerationCallsItemsOnce)
         SCOPED_TRACE(stage);
         RecordingItems items;
         StageItemsHooks::Set(&items);
-        LevelContentData::Instance = LevelContentData::ProcessData(kRooms);
+        LevelContentData::Instance = LevelContentData::ProcessData(kHooksRooms);
         LevelGenerator::CreateFlaggedContentDictionary();
         StageLinks::Session& session = StageLinks::SessionRecord();
         session.runSeed = 7;
@@ -61,7 +61,7 @@ TEST_F(StageItemsHooksTest, EveryStageStartAndGenerationCallsItemsOnce)
         StageController::Stage = stage;
         engine::SceneObject& object = world.CreateObject("Stage Controller");
         StageController& controller = object.AddComponent<StageController>();
-        controller.m_LevelContext.m_LevelsFolder = kRooms;
+        controller.m_LevelContext.m_LevelsFolder = kHooksRooms;
         controller.RunStageCreation();
         RunFrame(0.02);
         ASSERT_EQ(items.calls.size(), 2u);

@@ -17,7 +17,7 @@
 namespace {
 
 const std::filesystem::path kGoldenDir = testpaths::FromProgram(BM_STAGE_TEST_DIR) / "golden";
-const std::filesystem::path kRooms = engine::Paths::DataPath() / "levels" / "test_rooms";
+const std::filesystem::path kRebuildRooms = engine::Paths::DataPath() / "levels" / "test_rooms";
 constexpr int kSettleFrames = 8;
 
 // The golden file without its two header lines (the file name and the cell legend).
@@ -62,7 +62,7 @@ TEST_F(StageRebuildTest, ARebuiltRoomDumpsAsTheFirstBuild)
         world.SetActiveScene(scene);
         engine::Random::InitState(7);
         RoomBuildOptions options;
-        options.file = kRooms / "dig_room.xml";
+        options.file = kRebuildRooms / "dig_room.xml";
         engine::LogCapture log;
         Level* level = BuildRoom(scene, options);
         ASSERT_NE(level, nullptr);

@@ -79,7 +79,7 @@ protected:
 };
 
 const std::vector<std::string> kFlatTop = {"......", "......", "######", "######"};
-const std::vector<std::string> kStep = {"....####", "....####", "########", "########"};
+const std::vector<std::string> kPatchStep = {"....####", "....####", "########", "########"};
 const std::vector<std::string> kStepAtTheEdge = {".#####", ".#####", "######", "######"};
 const std::vector<std::string> kColumn = {"....", "..##", "..##", "..##", "..##", "..##",
                                           "..##", "..##", "..##", "..##", "..##"};
@@ -102,7 +102,7 @@ TEST_F(AutoTilePatchTest, WalksLayPiecesEverySecondTileAndKeepOrDropThePatch)
         {"no end picture loses the last piece", &kFlatTop, 0, 4, 0, 2, 0, false,
          {{0, 4, "pic top start"}, {4, 4, "pic top"}}},
         {"no end picture, then too short", &kFlatTop, 0, 4, 0, 0, 0, false, {}},
-        {"an inner corner at once restarts one tile back", &kStep, 6, 4, 0, 0, 0, true,
+        {"an inner corner at once restarts one tile back", &kPatchStep, 6, 4, 0, 0, 0, true,
          {{8, 2, "pic left end"}, {4, 4, "pic top start"}, {8, 4, "pic anticorner top left"}}},
         {"no tile behind: no patch", &kStepAtTheEdge, 0, 4, 0, 0, 0, true, {}},
         {"two side pieces before a corner are too few", &kColumn, 4, 16, 0, 0, 3, true, {}},
@@ -151,7 +151,7 @@ TEST_F(AutoTilePatchTest, PiecesSitOnTheBorderAndLeftPiecesAreMirrored)
     set.m_BorderSprites_dict.clear();
     set.Init();
     FakeTerrainLevel level(world, 8, 4, {100.0f, -50.0f});
-    Build(level, kStep, &set);
+    Build(level, kPatchStep, &set);
     for (auto& wall : level.m_Walls) wall->GenerateBorders();
     level.m_Front->GetAutoTileWithinLevel(6, 4)->AddPatch();
     struct Expect {

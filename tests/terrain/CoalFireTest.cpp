@@ -37,7 +37,7 @@ protected:
     DiggableTileSet m_Plain;
 };
 
-constexpr float kStep = 8.0f / CircularFloodFill::kUnitsPerStep;
+constexpr float kFireStep = 8.0f / CircularFloodFill::kUnitsPerStep;
 
 TEST_F(CoalFireTest, BurnDelaysAreTheStraightDistanceFromTheStart)
 {
@@ -49,9 +49,9 @@ TEST_F(CoalFireTest, BurnDelaysAreTheStraightDistanceFromTheStart)
         float delay;   // -1: never reached
     };
     const Cell cells[] = {
-        {0, 0, 0.0f},           {1, 0, kStep},          {2, 0, 2 * kStep},
-        {3, 0, -1.0f},          {5, 0, -1.0f},          {1, 1, std::sqrt(2.0f) * kStep},
-        {1, 2, std::sqrt(5.0f) * kStep}, {2, 2, std::sqrt(8.0f) * kStep},
+        {0, 0, 0.0f},           {1, 0, kFireStep},          {2, 0, 2 * kFireStep},
+        {3, 0, -1.0f},          {5, 0, -1.0f},          {1, 1, std::sqrt(2.0f) * kFireStep},
+        {1, 2, std::sqrt(5.0f) * kFireStep}, {2, 2, std::sqrt(8.0f) * kFireStep},
     };
     for (const Cell& c : cells) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);

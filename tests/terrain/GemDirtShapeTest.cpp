@@ -17,7 +17,7 @@
 namespace {
 
 std::vector<std::string>* g_Magnets = nullptr;
-std::vector<Int2>* g_Made = nullptr;
+std::vector<Int2>* g_ShapesMade = nullptr;
 
 class GemDirtShapeTest : public GroundTest {
 protected:
@@ -29,9 +29,9 @@ protected:
         catalogue->m_Gems_prefabs[0] = "test secret gem";
         g_Magnets = &magnets;
         GemDirtShape::s_EnableMagnet = [](engine::SceneObject& gem) { g_Magnets->push_back(gem.Name()); };
-        g_Made = &made;
+        g_ShapesMade = &made;
         GemDirtShape::s_InitGem = [](engine::SceneObject&, const ObjectImporter::INIT_DATA& data) {
-            g_Made->push_back(Int2{data.xEditorTile, data.yEditorTile});
+            g_ShapesMade->push_back(Int2{data.xEditorTile, data.yEditorTile});
         };
         std::vector<std::string> rows(16, std::string(16, 'd'));
         level.terrain.Draw(rows, &level.dirt);

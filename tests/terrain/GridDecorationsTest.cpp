@@ -13,22 +13,22 @@
 
 namespace {
 
-std::vector<std::string>* g_Made = nullptr;
+std::vector<std::string>* g_DecorationsMade = nullptr;
 
 class GridDecorationsTest : public GroundTest {
 protected:
     GridDecorationsTest()
     {
-        g_Made = &made;
+        g_DecorationsMade = &made;
         ReedClump::RegisterTemplates();
         for (const std::string& name :
              {std::string("fountain background pillar top"), std::string("fountain background pillar bottom"),
               std::string("hanging_banner_1"), std::string("hanging_banner_2")}) {
-            engine::Templates::Register(name, [name](engine::SceneObject&, const engine::Value&) { g_Made->push_back(name); });
+            engine::Templates::Register(name, [name](engine::SceneObject&, const engine::Value&) { g_DecorationsMade->push_back(name); });
         }
         for (int m = 1; m <= 5; ++m) {
             const std::string name = "fountain background pillar middle " + std::to_string(m);
-            engine::Templates::Register(name, [](engine::SceneObject&, const engine::Value&) { g_Made->push_back("middle"); });
+            engine::Templates::Register(name, [](engine::SceneObject&, const engine::Value&) { g_DecorationsMade->push_back("middle"); });
         }
     }
     int Count(const std::string& name) const { return static_cast<int>(std::count(made.begin(), made.end(), name)); }

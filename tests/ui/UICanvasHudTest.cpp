@@ -37,7 +37,7 @@
 #include "ui/title/TitleScreen.hpp"
 
 namespace {
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kHudFrame = 1.0 / 60.0;
 
 class UICanvasHudTest : public savetest::SaveTest {
 protected:
@@ -51,7 +51,7 @@ protected:
         engine::SceneObject& root = world.CreateObject("Canvas game");
         m_Canvas = &UICanvas::Build(root);
         engine::Time::SetTimeScale(0.0);   // the slide runs on real time
-        RunFrame(kFrame);
+        RunFrame(kHudFrame);
     }
     void TearDown() override
     {
@@ -62,7 +62,7 @@ protected:
     }
     void Frames(int n)
     {
-        for (int i = 0; i < n; ++i) RunFrame(kFrame);
+        for (int i = 0; i < n; ++i) RunFrame(kHudFrame);
     }
     static engine::Vec2 At(UIElementPositionning* p) { return engine::RectOf(p->GetObject()).AnchoredPosition(); }
 
@@ -310,7 +310,7 @@ TEST_F(SwipeTest, CoversInTwentyOneStepsThenCallsBackAndUncovers)
     StepFixed(1);
     EXPECT_FLOAT_EQ(CoverY(), 0.0f);
     EXPECT_EQ(calls, 0);
-    for (int i = 0; i < 120 && m_Canvas->SwipeObject(); ++i) RunFrame(kFrame);
+    for (int i = 0; i < 120 && m_Canvas->SwipeObject(); ++i) RunFrame(kHudFrame);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(m_Canvas->SwipeObject(), nullptr);
 }
@@ -324,7 +324,7 @@ TEST_F(SwipeTest, ANewSwipeDropsTheRunningOnesCallback)
     m_Canvas->SwipeScreen([&] { ++first; }, true, 13.0f, 0.35f);
     StepFixed(25);   // covered and holding
     m_Canvas->SwipeScreen([&] { ++second; }, false, 10.0f, 0.1f);
-    for (int i = 0; i < 200 && m_Canvas->SwipeObject(); ++i) RunFrame(kFrame);
+    for (int i = 0; i < 200 && m_Canvas->SwipeObject(); ++i) RunFrame(kHudFrame);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
     EXPECT_EQ(m_Canvas->SwipeObject(), nullptr);
@@ -495,7 +495,7 @@ TEST_F(UICanvasHudTest, TheCanvasScreensBlockThePause)
     }
     engine::SceneObject& root = m_Canvas->GetObject();
     engine::Destroy(&root);
-    RunFrame(kFrame);
+    RunFrame(kHudFrame);
     EXPECT_FALSE(StageFlowLinks::LevelHooks().pauseBlocked) << "a destroyed canvas answers no more";
 }
 } // namespace

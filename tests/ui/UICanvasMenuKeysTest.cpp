@@ -19,7 +19,7 @@
 #include "ui/title/TitleScreen.hpp"
 
 namespace {
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kMenuKeysFrame = 1.0 / 60.0;
 constexpr const char* kPadGuid = "03000000-5e04-0000-8e02-000000000000";
 
 // The canvas with the game's input: the input service on its default keyboard and gamepad maps, and a
@@ -51,7 +51,7 @@ protected:
         r.titleScreenEscape = [this] { ++m_TitleKeys; };
         PauseMenu::Services() = {};
         PauseMenu::Services().unpause = r.unpause;
-        RunFrame(kFrame);
+        RunFrame(kMenuKeysFrame);
     }
     void TearDown() override
     {
@@ -62,20 +62,20 @@ protected:
     void TapKey(engine::KeyCode key)
     {
         m_Input->PressKey(key);
-        RunFrame(kFrame);
+        RunFrame(kMenuKeysFrame);
         m_Input->ReleaseKey(key);
-        RunFrame(kFrame);
+        RunFrame(kMenuKeysFrame);
     }
     void TapPad(engine::GamepadElement element)
     {
         const int pad = m_Input->AddVirtualJoystick("Pad", kPadGuid);
-        RunFrame(kFrame);
+        RunFrame(kMenuKeysFrame);
         m_Input->SetJoystickButton(pad, static_cast<int>(element), true);
-        RunFrame(kFrame);
+        RunFrame(kMenuKeysFrame);
         m_Input->SetJoystickButton(pad, static_cast<int>(element), false);
-        RunFrame(kFrame);
+        RunFrame(kMenuKeysFrame);
         m_Input->RemoveJoystick(pad);
-        RunFrame(kFrame);
+        RunFrame(kMenuKeysFrame);
     }
     PauseMenu& Menu() const { return *m_Canvas->m_PauseMenuMenu; }
 
@@ -177,9 +177,9 @@ TEST_F(UICanvasMenuKeysTest, AnsweringTheTitlesQuitQuestionDoesNotStartTheGame)
     EXPECT_FALSE(m_Paused);
     // The box held the stage paused while it showed; the game's unpause (faked here) lets time run.
     StageController::Instance()->UnpauseGame();
-    for (int i = 0; i < 30; ++i) RunFrame(kFrame);
+    for (int i = 0; i < 30; ++i) RunFrame(kMenuKeysFrame);
     TapKey(engine::KeyCode::Z);   // the box is gone: now the title starts, the camera 1.2 s later
-    for (int i = 0; i < 80; ++i) RunFrame(kFrame);
+    for (int i = 0; i < 80; ++i) RunFrame(kMenuKeysFrame);
     EXPECT_EQ(pans, 1);
     TitleScreen::Services() = {};
 }
@@ -221,12 +221,12 @@ TEST_F(UICanvasMenuKeysTest, MementosOpenDirectlyAndTheDebugSwitchHidesThePauseM
 {
     m_Canvas->OpenMementosDirectly();
     EXPECT_TRUE(m_Paused);
-    RunFrame(kFrame);
+    RunFrame(kMenuKeysFrame);
     ASSERT_TRUE(Menu().GetObject().ActiveSelf());
     EXPECT_EQ(Menu().OpenTab(), PauseMenu::TAB::OPTIONS);
     EXPECT_FALSE(Menu().openMementosOnEnable);
     TapKey(engine::KeyCode::P);
-    for (int i = 0; i < 60 && Menu().GetObject().ActiveSelf(); ++i) RunFrame(kFrame);
+    for (int i = 0; i < 60 && Menu().GetObject().ActiveSelf(); ++i) RunFrame(kMenuKeysFrame);
     ASSERT_FALSE(m_Paused);
 
     m_Canvas->ToggleHidePauseMenuForDebug();
@@ -234,7 +234,7 @@ TEST_F(UICanvasMenuKeysTest, MementosOpenDirectlyAndTheDebugSwitchHidesThePauseM
     EXPECT_TRUE(m_Paused);
     EXPECT_FALSE(Menu().GetObject().ActiveSelf());
     m_Canvas->ToggleHidePauseMenuForDebug();
-    RunFrame(kFrame);
+    RunFrame(kMenuKeysFrame);
     EXPECT_TRUE(Menu().GetObject().ActiveSelf());
 }
 } // namespace

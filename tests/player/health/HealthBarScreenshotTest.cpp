@@ -24,8 +24,8 @@ using namespace engine;
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 360;
+constexpr int kBarShotWidth = 640;
+constexpr int kBarShotHeight = 360;
 constexpr float kScale = 3.0f;   // canvas pixels per bar unit
 constexpr float kPipSize = 10.0f;
 constexpr Color kBackground{0.10f, 0.08f, 0.12f, 1.0f};
@@ -97,12 +97,12 @@ TEST_F(HealthBarScreenshotTest, SevenOfFourRowsOfTwentyThreeAndTheLowHealthFlash
     for (int i = 0; i < 80; ++i) boss.OnFixedUpdate(0.02f);   // every pop is done
     boss.OnUpdate(1.0f / 60.0f, false);
 
-    const Image shot = rs.RenderOffscreen(kWidth, kHeight);
+    const Image shot = rs.RenderOffscreen(kBarShotWidth, kBarShotHeight);
     const std::filesystem::path png = std::filesystem::current_path() / "health_bar.png";
     std::string error;
     ASSERT_TRUE(ImageIo::WritePng(png, shot, &error)) << error;
 
-    auto px = [&](float x, float y) { return shot.PixelAt(static_cast<int>(x), kHeight - 1 - static_cast<int>(y)); };
+    auto px = [&](float x, float y) { return shot.PixelAt(static_cast<int>(x), kBarShotHeight - 1 - static_cast<int>(y)); };
     const float s = kPipSize * kScale;
     // Seven of four: the fourth pip is red on its left half only.
     const float x3 = 30 + 3 * 12 * kScale;

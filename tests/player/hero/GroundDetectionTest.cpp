@@ -13,7 +13,7 @@
 using herotest::GroundTest;
 
 namespace {
-constexpr float H = herotest::kHigh;
+constexpr float kGroundHigh = herotest::kHigh;
 }
 
 class GroundDetectionTest : public GroundTest {
@@ -44,9 +44,9 @@ TEST_F(GroundDetectionTest, SpikeGroundOnlyWhenEveryProbeFindsOnlySpikes)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         x += 100.0f;
-        if (c.leftLayer) Box({x - 5.0f, H - 4.0f}, {4.0f, 8.0f}, c.leftLayer);
-        if (c.rightLayer) Box({x + 5.0f, H - 4.0f}, {4.0f, 8.0f}, c.rightLayer);
-        GroundDetection& d = Detector({x, H});
+        if (c.leftLayer) Box({x - 5.0f, kGroundHigh - 4.0f}, {4.0f, 8.0f}, c.leftLayer);
+        if (c.rightLayer) Box({x + 5.0f, kGroundHigh - 4.0f}, {4.0f, 8.0f}, c.rightLayer);
+        GroundDetection& d = Detector({x, kGroundHigh});
         EXPECT_EQ(d.CheckForGrounded(0.0f, true, true, false), c.grounded);
         EXPECT_EQ(d.m_GroundIsSpike, c.spike);
     }
@@ -69,8 +69,8 @@ TEST_F(GroundDetectionTest, ShellTopsAndPortalsAreGroundOnlyWhenUprightForThem)
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.tag) + " at " + std::to_string(c.rotation));
         x += 100.0f;
-        Box({x, H - 4.0f}, {30.0f, 8.0f}, "Default", c.tag, c.rotation);
-        GroundDetection& d = Detector({x, H});
+        Box({x, kGroundHigh - 4.0f}, {30.0f, 8.0f}, "Default", c.tag, c.rotation);
+        GroundDetection& d = Detector({x, kGroundHigh});
         EXPECT_EQ(d.CheckForGrounded(0.0f, true, false, false), c.ground);
     }
 }
@@ -82,8 +82,8 @@ TEST_F(GroundDetectionTest, TheHeroRisingFasterThanTwentyPassesThroughPortalsAnd
     for (const auto& [tag, rotation] : {std::pair{"portal", 180.0f}, std::pair{"inside shell", 0.0f}}) {
         SCOPED_TRACE(tag);
         x += 100.0f;
-        Box({x, H - 4.0f}, {30.0f, 8.0f}, "Default", tag, rotation);
-        GroundDetection& d = Detector({x, H}, true);
+        Box({x, kGroundHigh - 4.0f}, {30.0f, 8.0f}, "Default", tag, rotation);
+        GroundDetection& d = Detector({x, kGroundHigh}, true);
         d.m_Player = &p;
         StepFixed();
         engine::Rigidbody& body = *d.GetObject().GetComponent<engine::Rigidbody>();
@@ -99,9 +99,9 @@ TEST_F(GroundDetectionTest, HalfOnMovingGroundIsCarriedOnlyWhenTheFirstStablePro
     for (bool firstDecides : {true, false}) {
         SCOPED_TRACE(firstDecides);
         const float x = firstDecides ? 100.0f : 300.0f;
-        Moving(Box({x - 5.0f, H - 4.0f}, {4.0f, 8.0f}), {1.0f, 0.0f}, MovingProperty::DIRECTION::RIGHT);
-        Box({x + 5.0f, H - 4.0f}, {4.0f, 8.0f});
-        GroundDetection& d = Detector({x, H});
+        Moving(Box({x - 5.0f, kGroundHigh - 4.0f}, {4.0f, 8.0f}), {1.0f, 0.0f}, MovingProperty::DIRECTION::RIGHT);
+        Box({x + 5.0f, kGroundHigh - 4.0f}, {4.0f, 8.0f});
+        GroundDetection& d = Detector({x, kGroundHigh});
         d.m_CanRegisterMovingObjectIfAnyPointDetectedStableGround = firstDecides;
         EXPECT_TRUE(d.CheckForGrounded(0.0f, true, false, false));
         EXPECT_EQ(d.m_MovingObject != nullptr, firstDecides);
@@ -110,19 +110,19 @@ TEST_F(GroundDetectionTest, HalfOnMovingGroundIsCarriedOnlyWhenTheFirstStablePro
 
 TEST_F(GroundDetectionTest, MovingGroundCarriesAnObjectByItsMovementEachStep)
 {
-    Moving(Box({0.0f, H - 4.0f}, {60.0f, 8.0f}), {0.5f, 0.25f}, MovingProperty::DIRECTION::RIGHT);
-    GroundDetection& d = Detector({0.0f, H});
+    Moving(Box({0.0f, kGroundHigh - 4.0f}, {60.0f, 8.0f}), {0.5f, 0.25f}, MovingProperty::DIRECTION::RIGHT);
+    GroundDetection& d = Detector({0.0f, kGroundHigh});
     d.m_UpdateFreq = 0;
     StepFixed(4);
     EXPECT_NEAR(d.GetObject().Position().x, 2.0f, 1e-4f);
-    EXPECT_NEAR(d.GetObject().Position().y, H + 1.0f, 1e-4f);
+    EXPECT_NEAR(d.GetObject().Position().y, kGroundHigh + 1.0f, 1e-4f);
 }
 
 TEST_F(GroundDetectionTest, MovingGroundDestroyedUnderAnObjectIsForgotten)
 {
-    engine::SceneObject& platform = Box({0.0f, H - 4.0f}, {60.0f, 8.0f});
+    engine::SceneObject& platform = Box({0.0f, kGroundHigh - 4.0f}, {60.0f, 8.0f});
     Moving(platform, {0.5f, 0.0f}, MovingProperty::DIRECTION::RIGHT);
-    GroundDetection& d = Detector({0.0f, H});
+    GroundDetection& d = Detector({0.0f, kGroundHigh});
     d.m_UpdateFreq = 5;   // the next test is a few steps away
     StepFixed(2);
     ASSERT_TRUE(d.m_MovingObject);
@@ -152,9 +152,9 @@ TEST_F(GroundDetectionTest, APushDetectorIsCarriedOnlyByHorizontalGroundMovingTo
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         x += 200.0f;
-        Moving(Box({x + c.groundX, H}, {12.0f, 20.0f}), c.move, MovingProperty::DIRECTION::RIGHT).m_DetectedByGroundDetection = false;
+        Moving(Box({x + c.groundX, kGroundHigh}, {12.0f, 20.0f}), c.move, MovingProperty::DIRECTION::RIGHT).m_DetectedByGroundDetection = false;
         engine::SceneObject& pushed = world.CreateObject("pushed");
-        pushed.SetLocalPosition(engine::Vec2{x, H});
+        pushed.SetLocalPosition(engine::Vec2{x, kGroundHigh});
         pushed.AddComponent<engine::Rigidbody>().SetKinematic(true);
         engine::SceneObject& sensor = pushed.CreateChild("push detection");
         auto& d = sensor.AddComponent<GroundDetection>();
@@ -171,8 +171,8 @@ TEST_F(GroundDetectionTest, APushDetectorIsCarriedOnlyByHorizontalGroundMovingTo
 
 TEST_F(GroundDetectionTest, ARiderThatDriftedFourTenthsKeepsItsNewOffset)
 {
-    Moving(Box({0.0f, H - 4.0f}, {80.0f, 8.0f}), {0.0f, 0.0f}, MovingProperty::DIRECTION::NONE);
-    GroundDetection& d = Detector({3.0f, H}, true);
+    Moving(Box({0.0f, kGroundHigh - 4.0f}, {80.0f, 8.0f}), {0.0f, 0.0f}, MovingProperty::DIRECTION::NONE);
+    GroundDetection& d = Detector({3.0f, kGroundHigh}, true);
     d.m_UseMovePosition = true;
     d.m_UpdateFreq = 0;
     StepFixed(2);
@@ -185,7 +185,7 @@ TEST_F(GroundDetectionTest, ARiderThatDriftedFourTenthsKeepsItsNewOffset)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.drift);
         const float start = o.Position().x;
-        o.SetPosition(engine::Vec2{start + c.drift, H});
+        o.SetPosition(engine::Vec2{start + c.drift, kGroundHigh});
         StepFixed();
         EXPECT_NEAR(o.Position().x, c.expectedX, 1e-3f);
     }
@@ -225,7 +225,7 @@ TEST_F(GroundDetectionTest, StreamsMeetingHoldAnObjectOnTheCellLineAndWallsStopT
     StageLink::Theme() = ThemeId::WATER;
     const float wallX = 600.0f;
     GroundLinks::SetWaterSampler([wallX](engine::Vec2 p) -> std::optional<WaterFlow> {
-        if (p.y < H - 20.0f || p.y > H + 20.0f) return std::nullopt;
+        if (p.y < kGroundHigh - 20.0f || p.y > kGroundHigh + 20.0f) return std::nullopt;
         if (p.x > wallX - 40.0f) return WaterFlow{WaterFlow::MOVEMENT::Horizontal, false, false};   // flows left
         // Around x 16: flows right on its left, left on its right.
         return WaterFlow{WaterFlow::MOVEMENT::Horizontal, p.x < 16.0f, false};
@@ -237,18 +237,18 @@ TEST_F(GroundDetectionTest, StreamsMeetingHoldAnObjectOnTheCellLineAndWallsStopT
         d.m_WaterStopSensorRight = engine::Vec2{9.0f, 0.0f};
         d.m_AutoUpdate = false;
     };
-    GroundDetection& meeting = Detector({14.5f, H});
+    GroundDetection& meeting = Detector({14.5f, kGroundHigh});
     sensed(meeting);
     StepFixed();
     EXPECT_NEAR(meeting.GetObject().Position().x, 15.1f, 1e-4f);
     StepFixed(4);
     EXPECT_FLOAT_EQ(meeting.GetObject().Position().x, 16.0f) << "held on the line, never past it";
 
-    GroundDetection& free = Detector({wallX - 20.0f, H});
+    GroundDetection& free = Detector({wallX - 20.0f, kGroundHigh});
     sensed(free);
-    GroundDetection& blocked = Detector({wallX + 13.0f, H});
+    GroundDetection& blocked = Detector({wallX + 13.0f, kGroundHigh});
     sensed(blocked);
-    Box({wallX + 2.0f, H}, {4.0f, 40.0f});
+    Box({wallX + 2.0f, kGroundHigh}, {4.0f, 40.0f});
     StepFixed(2);
     EXPECT_NEAR(free.GetObject().Position().x, wallX - 23.0f, 1e-3f) << "1 x 1.5 per step, to the left";
     EXPECT_NEAR(free.CurrentVelocityInWater().x, -1.5f, 1e-4f);
@@ -258,11 +258,11 @@ TEST_F(GroundDetectionTest, StreamsMeetingHoldAnObjectOnTheCellLineAndWallsStopT
 TEST_F(GroundDetectionTest, BadTemplateValuesAreLoggedAndGiveSafeFallbacks)
 {
     engine::LogCapture log;
-    GroundDetection& empty = Detector({100.0f, H});
+    GroundDetection& empty = Detector({100.0f, kGroundHigh});
     empty.m_GroundLayer = engine::LayerMask::Nothing();
-    GroundDetection& negative = Detector({200.0f, H});
+    GroundDetection& negative = Detector({200.0f, kGroundHigh});
     negative.m_UpdateFreq = -2;
-    Box({200.0f, H - 4.0f}, {30.0f, 8.0f});
+    Box({200.0f, kGroundHigh - 4.0f}, {30.0f, 8.0f});
     StepFixed(3);
     EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "GroundDetection for detector won't find anything because m_GroundLayer is empty."));
     EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "m_UpdateFreq -2 is below 0"));
@@ -271,8 +271,8 @@ TEST_F(GroundDetectionTest, BadTemplateValuesAreLoggedAndGiveSafeFallbacks)
     EXPECT_FALSE(empty.m_Grounded);
 
     Player& p = MakeHero();
-    Box({300.0f, H - 4.0f}, {30.0f, 8.0f}, "Default", "destructible");
-    GroundDetection& hero = Detector({300.0f, H});
+    Box({300.0f, kGroundHigh - 4.0f}, {30.0f, 8.0f}, "Default", "destructible");
+    GroundDetection& hero = Detector({300.0f, kGroundHigh});
     hero.m_Player = &p;
     EXPECT_TRUE(hero.CheckForGrounded(0.0f, true, false, false));
     EXPECT_EQ(hero.m_BoppableObject, nullptr);
@@ -320,15 +320,15 @@ TEST_F(GroundDetectionTest, CrushNeedsTwoSolidsOneMovingTowardTheObject)
             if (d != DIRECTION::NONE) Moving(o, {}, d);
             solids[name] = &o;
         };
-        // The object spans x +-5 and y 0..17 from its origin at (x, H).
-        solid("left", {x - 10.0f, H + 8.0f}, {10.0f, 40.0f}, c.left);
-        solid("right", {x + 10.0f, H + 8.0f}, {10.0f, 40.0f}, c.right);
+        // The object spans x +-5 and y 0..17 from its origin at (x, kGroundHigh).
+        solid("left", {x - 10.0f, kGroundHigh + 8.0f}, {10.0f, 40.0f}, c.left);
+        solid("right", {x + 10.0f, kGroundHigh + 8.0f}, {10.0f, 40.0f}, c.right);
         if (c.hasTop) {
-            solid("top", {x, H + 22.0f}, {8.0f, 10.0f}, c.top);
-            solid("bottom", {x, H - 5.0f}, {8.0f, 10.0f}, c.bottom);
+            solid("top", {x, kGroundHigh + 22.0f}, {8.0f, 10.0f}, c.top);
+            solid("bottom", {x, kGroundHigh - 5.0f}, {8.0f, 10.0f}, c.bottom);
         }
         engine::SceneObject& o = world.CreateObject("crushed");
-        o.SetLocalPosition(engine::Vec2{x, H});
+        o.SetLocalPosition(engine::Vec2{x, kGroundHigh});
         auto& crush = o.AddComponent<CrushDetection>();
         crush.m_Left = crush.m_Right = 5.0f;
         crush.m_Top = 17.0f;
@@ -345,10 +345,10 @@ TEST_F(GroundDetectionTest, AnEnemyBetweenAStillWallAndDirtMovingTowardItDiesOnI
     for (int frequency : {4, 0}) {
         SCOPED_TRACE(frequency);
         const float x = frequency == 4 ? 100.0f : 400.0f;
-        Box({x - 8.0f, H}, {6.0f, 20.0f});
-        Moving(Box({x + 8.0f, H}, {6.0f, 20.0f}, "Default", "dirt"), {}, MovingProperty::DIRECTION::LEFT);
+        Box({x - 8.0f, kGroundHigh}, {6.0f, 20.0f});
+        Moving(Box({x + 8.0f, kGroundHigh}, {6.0f, 20.0f}, "Default", "dirt"), {}, MovingProperty::DIRECTION::LEFT);
         engine::SceneObject& o = world.CreateObject("enemy");
-        o.SetLocalPosition(engine::Vec2{x, H});
+        o.SetLocalPosition(engine::Vec2{x, kGroundHigh});
         auto& crush = o.AddComponent<CrushDetection>();
         RecordingCrushTarget target;
         crush.m_Enemy = &target;
@@ -379,10 +379,10 @@ TEST_F(GroundDetectionTest, TheGroundTestReportsWhatItStandsOn)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.tag);
         x += 100.0f;
-        engine::SceneObject& ground = Box({x, H - 4.0f}, {30.0f, 8.0f}, "Default", c.tag);
+        engine::SceneObject& ground = Box({x, kGroundHigh - 4.0f}, {30.0f, 8.0f}, "Default", c.tag);
         // The hittable object as the enemy framework's Destructible presents itself.
         if (c.boppable) ground.AddComponent<DigDestructibleStandIn>().m_Boppable = true;
-        GroundDetection& d = Detector({x, H});
+        GroundDetection& d = Detector({x, kGroundHigh});
         d.m_Player = &p;
         EXPECT_TRUE(d.CheckForGrounded(0.0f, true, false, false));
         EXPECT_EQ(d.m_GroundObject, &ground);
@@ -396,8 +396,8 @@ TEST_F(GroundDetectionTest, TheGroundTestReportsWhatItStandsOn)
 TEST_F(GroundDetectionTest, ConnectedPointsProbeTheSegmentsBetweenThem)
 {
     // A thin post between the two points: the point probes miss it, the segment between them does not.
-    Box({0.0f, H - 0.5f}, {1.0f, 4.0f});
-    GroundDetection& d = Detector({0.0f, H});
+    Box({0.0f, kGroundHigh - 0.5f}, {1.0f, 4.0f});
+    GroundDetection& d = Detector({0.0f, kGroundHigh});
     EXPECT_FALSE(d.CheckForGrounded(0.0f, true, false, false));
     d.m_ConnectPointsForChecking = true;
     EXPECT_TRUE(d.CheckForGrounded(0.0f, true, false, false));

@@ -14,8 +14,8 @@
 #include "engine/ui/UiGlSupport.hpp"
 
 namespace {
-constexpr int kWidth = 480;
-constexpr int kHeight = 270;
+constexpr int kLandingWidth = 480;
+constexpr int kLandingHeight = 270;
 
 class LandingScreenshotTest : public herotest::HeroTest {
 protected:
@@ -29,8 +29,8 @@ TEST_F(LandingScreenshotTest, TheStartSlamLandsWithAShockWaveEitherSide)
     if (!engine::test::EnsureUiGlContext()) GTEST_SKIP() << "no display (run under xvfb-run)";
     engine::RenderSystem& rs = engine::RenderSystem::For(world);
     ASSERT_TRUE(rs.AttachGl());
-    rs.SetTargetSize(kWidth, kHeight);
-    engine::Camera::SetTargetScreenSizeOverride(engine::Vec2{kWidth, kHeight});
+    rs.SetTargetSize(kLandingWidth, kLandingHeight);
+    engine::Camera::SetTargetScreenSizeOverride(engine::Vec2{kLandingWidth, kLandingHeight});
     engine::SceneObject& camObj = world.CreateObject("Main Camera");
     camObj.SetPosition(engine::Vec3{0.0f, 24.0f, -10.0f});
     engine::Camera& cam = camObj.AddComponent<engine::Camera>();
@@ -63,12 +63,12 @@ TEST_F(LandingScreenshotTest, TheStartSlamLandsWithAShockWaveEitherSide)
     EXPECT_EQ(p.GetCurrentAnimation(), "first land");
     ASSERT_EQ(waves.size(), 2u);
 
-    const engine::Image shot = rs.RenderOffscreen(kWidth, kHeight);
+    const engine::Image shot = rs.RenderOffscreen(kLandingWidth, kLandingHeight);
     std::string error;
     ASSERT_TRUE(engine::ImageIo::WritePng(std::filesystem::current_path() / "hero_start_slam.png", shot, &error)) << error;
     const auto lit = [&](engine::Vec2 worldPoint) {
         const engine::Vec2 px = cam.WorldToScreenPoint(worldPoint);
-        const engine::Color c = shot.PixelAt(static_cast<int>(px.x), kHeight - 1 - static_cast<int>(px.y));
+        const engine::Color c = shot.PixelAt(static_cast<int>(px.x), kLandingHeight - 1 - static_cast<int>(px.y));
         return c.r + c.g + c.b > 0.35f;
     };
     for (const auto& wave : waves) {

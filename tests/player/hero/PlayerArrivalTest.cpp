@@ -165,7 +165,7 @@ TEST_F(PlayerArrivalTest, TheHeadButtSparksComeAtOnceThenOneAfterAnother)
     EXPECT_EQ(pool.Live("iron boots particle"), 12);
 }
 
-class FakeEnemy : public IContactEnemy {
+class FakeContactEnemy : public IContactEnemy {
 public:
     bool deals = true, strong = false, bounce = false;
     int body = 3;
@@ -204,7 +204,7 @@ TEST_F(PlayerArrivalTest, EnemiesDecideWhatTheirTouchCosts)
         engine::SceneObject& part = root.CreateChild("part");
         part.SetTag("kill player");
         part.AddComponent<engine::BoxCollider>().SetSize({4.0f, 4.0f});
-        FakeEnemy enemy;
+        FakeContactEnemy enemy;
         enemy.deals = c.deals;
         enemy.strong = c.strong;
         enemy.bounce = c.bounce;

@@ -162,7 +162,7 @@ TEST_F(PlayerAttackTest, TheBurstMoveCarriesAGroundSwingThatHitNothing)
 
 namespace {
 
-class FakeEnemy : public engine::Component, public IDigEnemy {
+class FakeDigEnemy : public engine::Component, public IDigEnemy {
 public:
     bool stops = false;
     bool allowsMove = true;
@@ -200,7 +200,7 @@ TEST_F(PlayerStrikeTest, StrikesOnEnemies)
         Player& p = MakeHero();
         engine::SceneObject& obj = world.CreateObject("enemy");
         obj.SetPosition(engine::Vec2{p.Position().x + c.enemyDx, p.Position().y});
-        FakeEnemy& enemy = obj.AddComponent<FakeEnemy>();
+        FakeDigEnemy& enemy = obj.AddComponent<FakeDigEnemy>();
         enemy.stops = c.stops;
         enemy.allowsMove = false;
         p.PlayAnimation(c.swing, true);

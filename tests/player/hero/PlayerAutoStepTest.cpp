@@ -11,7 +11,7 @@
 using herotest::ContactTest;
 
 namespace {
-constexpr float H = herotest::kHigh;
+constexpr float kStepHigh = herotest::kHigh;
 }
 
 class PlayerAutoStepTest : public ContactTest {
@@ -129,8 +129,8 @@ TEST_F(PlayerAutoStepTest, AJumpStopsARunningStep)
 TEST_F(PlayerAutoStepTest, InTheHubAFastStepFinishesOnItsSecondStepAndKeepsSpeed)
 {
     StageLink::StageNumber() = 0;
-    Player& p = MakeHero({0.0f, H});
-    Box({0.0f, H - 4.0f}, {400.0f, 8.0f});
+    Player& p = MakeHero({0.0f, kStepHigh});
+    Box({0.0f, kStepHigh - 4.0f}, {400.0f, 8.0f});
     StepFixed(3);
     const engine::Vec2 start = p.Position();
     p.AutoMoveUp(true, 8.0f);
@@ -159,24 +159,24 @@ TEST_F(PlayerAutoStepTest, HeadContactTellsHardCeilingsFromDirtAndHarm)
         {"a sand block is dug like dirt", "Untagged", true, true, Case::SAND},
         {"a bone block is dug like dirt", "Untagged", true, true, Case::BONE},
     };
-    Player& p = MakeHero({0.0f, H});
+    Player& p = MakeHero({0.0f, kStepHigh});
     p.m_HasTouchedGround = true;
     float x = 0.0f;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         x += 100.0f;
-        p.Body()->SetPosition({x, H});
-        p.GetObject().SetPosition(engine::Vec2{x, H});
+        p.Body()->SetPosition({x, kStepHigh});
+        p.GetObject().SetPosition(engine::Vec2{x, kStepHigh});
         p.Body()->SetVelocity({0.0f, 150.0f});
         p.m_HasUsedHeadButt = false;
-        engine::SceneObject& ceiling = Box({x, H + 28.0f}, {40.0f, 10.0f}, "Default", c.tag);
+        engine::SceneObject& ceiling = Box({x, kStepHigh + 28.0f}, {40.0f, 10.0f}, "Default", c.tag);
         if (c.block == Case::SAND) ceiling.AddComponent<SandBlock>();
         if (c.block == Case::BONE) ceiling.AddComponent<BoneBlock>();
         EXPECT_EQ(p.CheckForHeaded(), c.headed);
         EXPECT_EQ(p.m_HasUsedHeadButt, c.usesHeadButt);
         if (c.usesHeadButt) {
             EXPECT_LE(p.Body()->Velocity().y, 0.0f) << "upward speed cancelled";
-            EXPECT_NEAR(p.m_VazoviDigPos.y, H + 23.0f, 1e-3f);
+            EXPECT_NEAR(p.m_VazoviDigPos.y, kStepHigh + 23.0f, 1e-3f);
             EXPECT_TRUE(p.CheckForHeaded()) << "a second head-butt in the jump meets a hard ceiling";
         }
     }
@@ -197,15 +197,15 @@ TEST_F(PlayerAutoStepTest, ACeilingCornerAtOneSideNudgesTheRisingHeroTwoToEightU
         {"corner just inside the probe", -6.5f, false, true, 2.0f, 2.0f},
         {"wall beside the other foot", -3.5f, true, false, 0.0f, 0.0f},
     };
-    Player& p = MakeHero({0.0f, H});
+    Player& p = MakeHero({0.0f, kStepHigh});
     StepFixed();
     float x = 0.0f;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         x += 100.0f;
-        p.GetObject().SetPosition(engine::Vec2{x, H});
-        Box({x + c.cornerRightEdge - 10.0f, H + 28.0f}, {20.0f, 8.0f});
-        if (c.wallBesideOtherFoot) Box({x + 2.0f, H + 22.0f}, {2.0f, 2.0f});
+        p.GetObject().SetPosition(engine::Vec2{x, kStepHigh});
+        Box({x + c.cornerRightEdge - 10.0f, kStepHigh + 28.0f}, {20.0f, 8.0f});
+        if (c.wallBesideOtherFoot) Box({x + 2.0f, kStepHigh + 22.0f}, {2.0f, 2.0f});
         p.m_Headed = true;
         p.m_Y_velocity_last = 100.0f;
         EXPECT_EQ(p.CheckForTopNudge(), c.nudged);
@@ -226,7 +226,7 @@ TEST_F(PlayerAutoStepTest, FrictionStepsFromOneHundredTwenty)
         int steps;
     };
     const Case kCases[] = {{"default", 0, false, 10}, {"armadillo roll", 0, true, 15}, {"bounce friction", 50, false, 40}};
-    Player& p = MakeHero({0.0f, H});
+    Player& p = MakeHero({0.0f, kStepHigh});
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         p.m_CurrentSidewayVelocity = 120.0f;
@@ -249,8 +249,8 @@ TEST_F(PlayerAutoStepTest, FrictionStepsFromOneHundredTwenty)
 
 TEST_F(PlayerAutoStepTest, WindEasesTheSpeedTowardItsForce)
 {
-    Player& p = MakeHero({0.0f, H});
-    p.SetWind(true, {100.0f, H, 0.0f}, 2.0f);
+    Player& p = MakeHero({0.0f, kStepHigh});
+    p.SetWind(true, {100.0f, kStepHigh, 0.0f}, 2.0f);
     EXPECT_FLOAT_EQ(p.GetWindForce().x, 60.0f) << "the reach is clamped to 30";
     p.m_CurrentSidewayVelocity = 0.0f;
     p.ReduceSidewayVelocity();

@@ -8,7 +8,7 @@ using herotest::ContactTest;
 using herotest::TestDamage;
 
 namespace {
-constexpr float H = herotest::kHigh;
+constexpr float kContactsHigh = herotest::kHigh;
 }
 
 class PlayerContactsTest : public ContactTest {};
@@ -91,9 +91,9 @@ TEST_F(PlayerContactsTest, DamageSourcesTable)
         StageController::SetHealth(kHealth);
         Recover(p);
         x += 100.0f;
-        p.Body()->SetPosition({x, H});
-        if (c.onSpikeGround) Box({x, H - 1.5f}, {40.0f, 3.0f}, "Spike");
-        engine::SceneObject& o = Box({x + 9.0f, H + 8.0f}, {4.0f, 4.0f}, "Spike", "kill player", c.rotation);
+        p.Body()->SetPosition({x, kContactsHigh});
+        if (c.onSpikeGround) Box({x, kContactsHigh - 1.5f}, {40.0f, 3.0f}, "Spike");
+        engine::SceneObject& o = Box({x + 9.0f, kContactsHigh + 8.0f}, {4.0f, 4.0f}, "Spike", "kill player", c.rotation);
         auto& damage = o.AddComponent<TestDamage>();
         damage.points = c.points;
         damage.spike = c.spike;
@@ -205,27 +205,27 @@ TEST_F(PlayerContactsTest, AFastFallOntoTheOuterPartOfAFootCircleSnapsOntoTheCor
         {"two contacts", -30.0f, false, 2, -2.0f, false},
         {"right at the rim", -30.0f, false, 1, -4.96f, false},
     };
-    Player& p = MakeHero({0.0f, H});
+    Player& p = MakeHero({0.0f, kContactsHigh});
     StepFixed();
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        p.Body()->SetPosition({0.0f, H});
-        p.m_PositionLast = {0.0f, H};
+        p.Body()->SetPosition({0.0f, kContactsHigh});
+        p.m_PositionLast = {0.0f, kContactsHigh};
         p.m_Y_velocity_last = c.fall;
         p.Ground()->m_Grounded_last = c.groundedLast;
-        engine::SceneObject& corner = Box({-10.0f, H - 10.0f}, {10.0f, 10.0f});
+        engine::SceneObject& corner = Box({-10.0f, kContactsHigh - 10.0f}, {10.0f, 10.0f});
         engine::Collision touch = Touch(p, corner, engine::ColliderShape::CIRCLE);
         const float centre = -3.0f;
         touch.contactCount = c.contacts;
-        touch.contacts[0].point = {centre + c.pointDx, H - 1.0f};
+        touch.contacts[0].point = {centre + c.pointDx, kContactsHigh - 1.0f};
         p.ProcessOnCollision2D(&touch, nullptr);
         const engine::Vec2 at = p.Body()->Position();
         if (c.snaps) {
             EXPECT_NEAR(at.x, centre + c.pointDx + 3.0f - 0.1f, 1e-4f) << "the circle's centre 0.1 past the corner";
-            EXPECT_NEAR(at.y, H - 1.0f - 5.0f + 5.0f, 1e-4f);
+            EXPECT_NEAR(at.y, kContactsHigh - 1.0f - 5.0f + 5.0f, 1e-4f);
         } else {
             EXPECT_FLOAT_EQ(at.x, 0.0f);
-            EXPECT_FLOAT_EQ(at.y, H);
+            EXPECT_FLOAT_EQ(at.y, kContactsHigh);
         }
         corner.SetActive(false);
     }
@@ -275,9 +275,9 @@ TEST_F(PlayerContactsTest, TheGearWallProbeLooksUpJustBeyondTheFoot)
 
 TEST_F(PlayerContactsTest, AHeadButtOnAnEnemyCapsTheRiseAtNinety)
 {
-    Player& p = MakeHero({0.0f, H});
+    Player& p = MakeHero({0.0f, kContactsHigh});
     StepFixed();
-    engine::SceneObject& enemy = Box({0.0f, H + 30.0f}, {8.0f, 8.0f});
+    engine::SceneObject& enemy = Box({0.0f, kContactsHigh + 30.0f}, {8.0f, 8.0f});
     p.Body()->SetVelocity({20.0f, 200.0f});
     p.m_HasLetGoJumpButton = false;
     p.OnHeadButtEnemyEvent(nullptr);

@@ -18,7 +18,7 @@
 
 namespace {
 
-const std::filesystem::path kMaze = engine::Paths::DataPath() / "levels" / "maze_levels";
+const std::filesystem::path kBackWallMaze = engine::Paths::DataPath() / "levels" / "maze_levels";
 
 class MazeBackWallTest : public ::testing::Test {
 protected:
@@ -53,7 +53,7 @@ TEST_F(MazeBackWallTest, AMazeRoomOnItsOwnGetsItsBackWallFogAndArrows)
                           {"wrong_path_side_entrance", "Maze_wrong_way_background", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        std::filesystem::path file = kMaze / c.file;
+        std::filesystem::path file = kBackWallMaze / c.file;
         if (std::filesystem::is_directory(file)) file = *std::filesystem::directory_iterator(file);
         engine::World world;
         engine::Scene& scene = world.CreateScene("Room build");

@@ -38,9 +38,9 @@ public:
     }
 };
 
-const std::filesystem::path kMaze = engine::Paths::DataPath() / "levels" / "maze_levels";
+const std::filesystem::path kChunksMaze = engine::Paths::DataPath() / "levels" / "maze_levels";
 
-std::string ChunkText(const std::string& file) { return engine::Files::ReadText(kMaze / file).value_or(""); }
+std::string ChunkText(const std::string& file) { return engine::Files::ReadText(kChunksMaze / file).value_or(""); }
 
 class MazeChunksTest : public engine::test::WorldTest {
 protected:
@@ -132,7 +132,7 @@ TEST_F(MazeChunksTest, StartRoomsMatchTheAmbushRoomsOpeningsAndPlaceTheHero)
         // opens in the same places, and the hero lands on the hall floor.
         EXPECT_EQ(room.m_Entrance->m_GridPosition, (Int2{0, 18}));
         EXPECT_EQ(room.m_Exits[0]->m_GridPosition.x, 28);
-        const std::optional<ShippedChunkCells> cells = ReadShippedChunkFile(kMaze / c.file);
+        const std::optional<ShippedChunkCells> cells = ReadShippedChunkFile(kChunksMaze / c.file);
         ASSERT_TRUE(cells.has_value());
         EXPECT_TRUE(cells->Has(room.m_PlayerTilePos.x, room.m_PlayerTilePos.y, "g:Player"));
         EXPECT_TRUE(cells->Solid(room.m_PlayerTilePos.x, room.m_PlayerTilePos.y + 1));

@@ -31,8 +31,8 @@ namespace {
 using Geometry = RoomExit::GEOMETRY;
 using Setting = MazeManager::CLOUD_SPAWN_POSITION_SETTING;
 
-constexpr int kW = 34;
-constexpr int kH = 22;
+constexpr int kMazeW = 34;
+constexpr int kMazeH = 22;
 constexpr engine::Vec2 kHalfView{240.0f, 135.0f};
 
 std::string MazeChunk(const char* category, const char* file)
@@ -90,14 +90,14 @@ protected:
         };
         start = &Add("start", 0, 0, SpecialRoomType::MAZE_START, {Geometry::RIGHT_NARROW});
         start->m_PlayerTilePos = {4, 18};
-        room = &Add("room", kW * 16, 0, SpecialRoomType::MAZE_NORMAL, {Geometry::RIGHT_NARROW, Geometry::BOTTOM_NARROW},
+        room = &Add("room", kMazeW * 16, 0, SpecialRoomType::MAZE_NORMAL, {Geometry::RIGHT_NARROW, Geometry::BOTTOM_NARROW},
                     start);
-        deadEnd = &Add("dead end", 2 * kW * 16, 0, SpecialRoomType::MAZE_NORMAL, {}, room);
+        deadEnd = &Add("dead end", 2 * kMazeW * 16, 0, SpecialRoomType::MAZE_NORMAL, {}, room);
         engine::SceneObject& skull =
             engine::Templates::Instantiate(MazeWrongPathAnimation::kTemplateName, {}, &deadEnd->GetObject());
         skullAnim = skull.GetComponent<MazeWrongPathAnimation>();
         current = start;
-        camera = {kW * 8.0f, -kH * 8.0f};
+        camera = {kMazeW * 8.0f, -kMazeH * 8.0f};
     }
     ~MazeTest() override
     {
@@ -113,8 +113,8 @@ protected:
         engine::SceneObject& object = world.CreateObject("Level " + name);
         object.SetPosition(engine::Vec3{x, y, 0.0f});
         Level& level = object.AddComponent<Level>();
-        level.m_Width = kW;
-        level.m_Height = kH;
+        level.m_Width = kMazeW;
+        level.m_Height = kMazeH;
         level.m_LevelName = name;
         level.m_SpecialType = type;
         for (Geometry g : exits) {
@@ -211,7 +211,7 @@ TEST_F(MazeTest, TheManagerLivesFromTheStartRoomUntilTheHeroClimbsOut)
     EXPECT_EQ(MazeManager::Instance, nullptr);
     MazeManager& manager = EnterMaze();
     EXPECT_EQ(manager.m_MazeStartLevel, start);
-    Level& above = Add("above", 0, kH * 16, SpecialRoomType::NONE, {Geometry::BOTTOM_WIDE});
+    Level& above = Add("above", 0, kMazeH * 16, SpecialRoomType::NONE, {Geometry::BOTTOM_WIDE});
     MazeManager::OnMoveToPreviousLevel(*room, *start);
     EXPECT_EQ(MazeManager::Instance, &manager) << "the start room is still the maze";
     MazeManager::OnMoveToPreviousLevel(*start, above);
@@ -220,7 +220,7 @@ TEST_F(MazeTest, TheManagerLivesFromTheStartRoomUntilTheHeroClimbsOut)
 
 TEST_F(MazeTest, ArrowsMarkTheNarrowExitsOnce)
 {
-    Level& level = Add("arrows", 0, -kH * 16, SpecialRoomType::MAZE_NORMAL,
+    Level& level = Add("arrows", 0, -kMazeH * 16, SpecialRoomType::MAZE_NORMAL,
                        {Geometry::LEFT_NARROW, Geometry::RIGHT_NARROW, Geometry::BOTTOM_NARROW, Geometry::TOP_WIDE});
     MazeManager::SpawnArrowsInLevel(level);
     MazeManager::SpawnArrowsInLevel(level);
@@ -340,7 +340,7 @@ TEST_F(MazeTest, TheGameCannotBePausedDuringARespawn)
 TEST_F(MazeTest, ClimbingOutThroughTheStageRemovesTheManager)
 {
     StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
-    Level& above = Add("above", 0, kH * 16, SpecialRoomType::NONE, {Geometry::BOTTOM_WIDE});
+    Level& above = Add("above", 0, kMazeH * 16, SpecialRoomType::NONE, {Geometry::BOTTOM_WIDE});
     start->m_PreviousLevel = &above;
     above.m_NextLevels.push_back(start);
     stage.levels = levels;
@@ -405,7 +405,7 @@ TEST_F(MazeTest, FogStartsOnLeavingTheStartRoomAndIsToppedUpToFour)
     const size_t initial = manager.m_Clouds.size();
     EXPECT_GE(initial, 1u);
     EXPECT_LE(initial, 5u);
-    Level& below = Add("below", kW * 16, -kH * 16, SpecialRoomType::MAZE_NORMAL, {Geometry::BOTTOM_NARROW}, room);
+    Level& below = Add("below", kMazeW * 16, -kMazeH * 16, SpecialRoomType::MAZE_NORMAL, {Geometry::BOTTOM_NARROW}, room);
     Enter(below);
     EXPECT_EQ(manager.m_Clouds.size(), initial) << "later rooms add none at once";
 

@@ -18,7 +18,7 @@
 #include "ui/endrun/DeathSequenceBackground.hpp"
 
 namespace {
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kBackgroundFrame = 1.0 / 60.0;
 
 class DeathSequenceBackgroundTest : public savetest::SaveTest {
 protected:
@@ -39,7 +39,7 @@ protected:
     // The canvas batch drawn with the image's material, or null.
     const engine::DrawBatch* BatchOf(const engine::UiImage& image)
     {
-        RunFrame(kFrame);
+        RunFrame(kBackgroundFrame);
         const engine::DrawList& list = engine::RenderSystem::For(world).LastDrawList();
         for (uint32_t i = list.canvasFirstBatch; i < list.canvasFirstBatch + list.canvasBatchCount; ++i) {
             if (list.batches[i].material == image.GetMaterial()) return &list.batches[i];
@@ -52,7 +52,7 @@ protected:
 TEST_F(DeathSequenceBackgroundTest, TheInGameCanvasDrawsTheCirclesTheSequenceAsksFor)
 {
     UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
-    RunFrame(kFrame);
+    RunFrame(kBackgroundFrame);
     ASSERT_EQ(&DeathCanvasLink::Current(), &canvas.m_DeathCanvas);
     DeathSequenceBackground* background = canvas.m_DeathSequenceBackground.Get();
     ASSERT_NE(background, nullptr);
@@ -101,7 +101,7 @@ TEST_F(DeathSequenceBackgroundTest, TheInGameCanvasDrawsTheCirclesTheSequenceAsk
     // The fill darkens over both circles.
     link.SetFillAlpha(0.25f);
     EXPECT_EQ(fill.GetColor(), (engine::Color{0.0f, 0.0f, 0.0f, 0.25f}));
-    RunFrame(kFrame);
+    RunFrame(kBackgroundFrame);
     const engine::DrawList& list = engine::RenderSystem::For(world).LastDrawList();
     ASSERT_GE(list.canvasBatchCount, 2u);
     const engine::DrawBatch* smallBatch = BatchOf(small);
@@ -122,7 +122,7 @@ TEST_F(DeathSequenceBackgroundTest, TheInGameCanvasDrawsTheCirclesTheSequenceAsk
 TEST_F(DeathSequenceBackgroundTest, TheRoomViewsCanvasDrawsAndRecords)
 {
     DeathBackgroundCanvas& canvas = DeathBackgroundCanvas::CreateStandIn(world.ActiveScene());
-    RunFrame(kFrame);
+    RunFrame(kBackgroundFrame);
     ASSERT_EQ(&DeathCanvasLink::Current(), &canvas);
     EXPECT_FLOAT_EQ(canvas.GetObject().GetComponent<engine::Canvas>()->ScaleFactor(),
                     CameraController::Instance()->m_PixelRatio) << "a canvas unit is a world unit";

@@ -21,8 +21,8 @@
 using namespace engine;
 
 namespace {
-constexpr int kWidth = 960;
-constexpr int kHeight = 540;
+constexpr int kPanelShotWidth = 960;
+constexpr int kPanelShotHeight = 540;
 constexpr Color kBackground{0.3f, 0.5f, 0.3f, 1.0f};
 
 class EndOfRunPanelScreenshotTest : public savetest::SaveTest {
@@ -59,12 +59,12 @@ TEST_F(EndOfRunPanelScreenshotTest, PanelInThreeLanguages)
         EXPECT_EQ(panel.m_Title->GetText(), Localization::Translate("UI_DIG_RESULTS"));
         EXPECT_EQ(panel.m_ChestGoldText->GetText(), "517");
 
-        const Image shot = rs.RenderOffscreen(kWidth, kHeight);
+        const Image shot = rs.RenderOffscreen(kPanelShotWidth, kPanelShotHeight);
         const std::filesystem::path png = std::filesystem::current_path() / (std::string("end_panel_") + code + ".png");
         std::string error;
         ASSERT_TRUE(ImageIo::WritePng(png, shot, &error)) << error;
         // The panel's dark background covers the centre; the camera's green shows at the corner.
-        const Color centre = shot.PixelAt(kWidth / 2, kHeight / 2 + 60);
+        const Color centre = shot.PixelAt(kPanelShotWidth / 2, kPanelShotHeight / 2 + 60);
         const Color corner = shot.PixelAt(4, 4);
         EXPECT_LT(centre.g, 0.2f);
         EXPECT_GT(corner.g, 0.4f);
@@ -93,8 +93,8 @@ TEST_F(EndOfRunPanelScreenshotTest, PanelHidesWhatIsBehindIt)
     const Color backgrounds[2] = {Color::White(), Color::Black()};
     for (int i = 0; i < 2; ++i) {
         camera.SetBackgroundColor(backgrounds[i]);
-        const Image shot = rs.RenderOffscreen(kWidth, kHeight);
-        seen[i] = shot.PixelAt(kWidth / 2, kHeight / 2 + 60);
+        const Image shot = rs.RenderOffscreen(kPanelShotWidth, kPanelShotHeight);
+        seen[i] = shot.PixelAt(kPanelShotWidth / 2, kPanelShotHeight / 2 + 60);
     }
     EXPECT_NEAR(seen[0].r, seen[1].r, 1.0f / 255.0f);
     EXPECT_NEAR(seen[0].g, seen[1].g, 1.0f / 255.0f);

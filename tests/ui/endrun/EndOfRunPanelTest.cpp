@@ -34,7 +34,7 @@
 #include "ui/endrun/RunEndReport.hpp"
 
 namespace {
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kPanelFrame = 1.0 / 60.0;
 
 class EndOfRunPanelTest : public savetest::SaveTest {
 protected:
@@ -71,7 +71,7 @@ protected:
     }
     void Frames(int n)
     {
-        for (int i = 0; i < n; ++i) RunFrame(kFrame);
+        for (int i = 0; i < n; ++i) RunFrame(kPanelFrame);
     }
     std::string RunCounter() const { return m_Panel->m_GemGoldText->GetText(); }
 
@@ -137,15 +137,15 @@ TEST_F(EndOfRunPanelTest, PromptsShowOnceTheOpeningHasFinished)
     m_Panel->ShowPanel();
     m_Panel->m_FinishedAnim = false;
     m_Panel->m_ShowNavInfo = false;
-    RunFrame(kFrame);
+    RunFrame(kPanelFrame);
     EXPECT_FALSE(m_Panel->m_NavInfo->GetObject().ActiveSelf());
     m_Panel->FinishedStartAnimation();
-    RunFrame(kFrame);
+    RunFrame(kPanelFrame);
     EXPECT_TRUE(m_Panel->m_NavInfo->GetObject().ActiveSelf());
     m_Panel->HidePanel();
     m_Panel->ShowPanel();   // a new opening hides them again
     m_Panel->m_ShowNavInfo = false;
-    RunFrame(kFrame);
+    RunFrame(kPanelFrame);
     EXPECT_FALSE(m_Panel->m_NavInfo->GetObject().ActiveSelf());
 }
 
@@ -154,7 +154,7 @@ TEST_F(EndOfRunPanelTest, ARunWithoutGemsNeverStartsTheCounterSound)
     StageController::totalGold = 500;
     m_Panel->ShowPanel();
     for (int i = 0; i < 240 && !m_Panel->m_TransferComplete; ++i) {
-        RunFrame(kFrame);
+        RunFrame(kPanelFrame);
         EXPECT_FALSE(m_Panel->IsCounterSoundPlaying());
     }
     EXPECT_TRUE(m_Panel->m_TransferComplete);
@@ -171,15 +171,15 @@ TEST_F(EndOfRunPanelTest, BagsTakeTheirShareOneAfterAnotherThenTheRestIsBanked)
     std::vector<double> shownAt;
     std::vector<std::string> runCounter;
     for (int i = 0; i < 600 && !m_Panel->m_TransferComplete; ++i) {
-        RunFrame(kFrame);
+        RunFrame(kPanelFrame);
         for (size_t s = shownAt.size(); s < 3 && m_Panel->m_BagShownStates[s]; ++s) {
             shownAt.push_back(engine::Time::RealtimeSinceStartup());
             runCounter.push_back(RunCounter());
         }
     }
     ASSERT_EQ(shownAt.size(), 3u);
-    EXPECT_NEAR(shownAt[1] - shownAt[0], EndOfRunPanel::kBagGapSeconds, 1.5 * kFrame);
-    EXPECT_NEAR(shownAt[2] - shownAt[1], EndOfRunPanel::kBagGapSeconds, 1.5 * kFrame);
+    EXPECT_NEAR(shownAt[1] - shownAt[0], EndOfRunPanel::kBagGapSeconds, 1.5 * kPanelFrame);
+    EXPECT_NEAR(shownAt[2] - shownAt[1], EndOfRunPanel::kBagGapSeconds, 1.5 * kPanelFrame);
     EXPECT_EQ(runCounter, (std::vector<std::string>{"180", "140", "80"}));
     EXPECT_EQ(m_Panel->m_EndofRunBags[0]->CurrentAnimation(), "small");
     EXPECT_EQ(m_Panel->m_EndofRunBags[1]->CurrentAnimation(), "small");
@@ -229,7 +229,7 @@ TEST_F(EndOfRunPanelTest, TheRunsEndIsWrittenInOneSaveAsThePanelOpensAndTheCount
     EXPECT_EQ(onDisk[slot + std::string(EndOfRunPanel::kTotalGoldKey)], "1080");
     EXPECT_EQ(onDisk[slot + std::string(DigResults::kDirtDugKey)], "5");
 
-    for (int i = 0; i < 600 && !(m_Panel->m_TransferComplete && m_Panel->m_FinishedAnim); ++i) RunFrame(kFrame);
+    for (int i = 0; i < 600 && !(m_Panel->m_TransferComplete && m_Panel->m_FinishedAnim); ++i) RunFrame(kPanelFrame);
     ASSERT_TRUE(m_Panel->m_TransferComplete);
     EXPECT_EQ(m_Panel->m_ChestGoldText->GetText(), "1080");
     EXPECT_EQ(StageController::totalGold, 1080);
@@ -251,7 +251,7 @@ TEST_F(EndOfRunPanelTest, AGemLandingAfterThePanelOpenedIsBankedSavedAndCounted)
         ASSERT_EQ(StageController::totalGold, 600);
         if (when == When::SKIPPED) m_Panel->PressSkip();
         if (when == When::COUNTED) {
-            for (int i = 0; i < 600 && !m_Panel->m_TransferComplete; ++i) RunFrame(kFrame);
+            for (int i = 0; i < 600 && !m_Panel->m_TransferComplete; ++i) RunFrame(kPanelFrame);
             ASSERT_TRUE(m_Panel->m_TransferComplete);
         } else {
             Frames(3);
@@ -260,7 +260,7 @@ TEST_F(EndOfRunPanelTest, AGemLandingAfterThePanelOpenedIsBankedSavedAndCounted)
         Frames(1);
         EXPECT_EQ(StageController::totalGold, 604);
         EXPECT_EQ(SaveManager::GetInt(EndOfRunPanel::kTotalGoldKey), 604);
-        for (int i = 0; i < 600 && !m_Panel->m_TransferComplete && !m_Panel->skippedTransfer; ++i) RunFrame(kFrame);
+        for (int i = 0; i < 600 && !m_Panel->m_TransferComplete && !m_Panel->skippedTransfer; ++i) RunFrame(kPanelFrame);
         Frames(2);
         EXPECT_EQ(m_Panel->m_ChestGoldText->GetText(), "604");
         EXPECT_EQ(StageController::totalGold, 604) << "banked once";
@@ -317,11 +317,11 @@ TEST_F(EndOfRunPanelTest, SkipBanksAtOnceAndTheSwipeStillTurnsPages)
     Frames(120);   // the opening ends
     ASSERT_TRUE(m_Panel->m_FinishedAnim);
     m_SwipeRight = true;   // page 1 does not turn right
-    RunFrame(kFrame);
+    RunFrame(kPanelFrame);
     EXPECT_EQ(m_Panel->pageIndex, 1);
     m_SwipeRight = false;
     m_SwipeLeft = true;
-    RunFrame(kFrame);
+    RunFrame(kPanelFrame);
     EXPECT_EQ(m_Panel->pageIndex, 2);
 }
 

@@ -10,7 +10,7 @@
 #include "ui/hud/StageName.hpp"
 
 namespace {
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kNameFrame = 1.0 / 60.0;
 
 class StageNameTest : public engine::test::WorldTest {
 protected:
@@ -22,7 +22,7 @@ protected:
     }
     void Frames(int n)
     {
-        for (int i = 0; i < n; ++i) RunFrame(kFrame);
+        for (int i = 0; i < n; ++i) RunFrame(kNameFrame);
     }
     bool Active() const { return m_Banner->GetObject().ActiveSelf(); }
     StageName* m_Banner = nullptr;
@@ -71,7 +71,7 @@ TEST_F(StageNameTest, StylesColourTheText)
 TEST_F(StageNameTest, DisplayDuringARevealShowsTheNewText)
 {
     m_Banner->DisplayName("Old stage", false, false);
-    RunFrame(kFrame);
+    RunFrame(kNameFrame);
     ASSERT_TRUE(m_Banner->IsRevealing());
     m_Banner->DisplayName("New stage", false, false);
     EXPECT_TRUE(m_Banner->IsRevealing());

@@ -21,8 +21,8 @@
 using namespace engine;
 
 namespace {
-constexpr int kWidth = 960;
-constexpr int kHeight = 540;
+constexpr int kOptionsShotWidth = 960;
+constexpr int kOptionsShotHeight = 540;
 constexpr Color kBackground{0.3f, 0.5f, 0.3f, 1.0f};
 
 class OptionsMenuScreenshotTest : public savetest::SaveTest {
@@ -55,13 +55,13 @@ TEST_F(OptionsMenuScreenshotTest, OptionsTabWithTheSecondRowSelected)
     ASSERT_EQ(list.SelectionIndex(), 1);
     ASSERT_EQ(list.selectionRect->Parent(), list.options[1].rect.Get());
 
-    const Image shot = rs.RenderOffscreen(kWidth, kHeight);
+    const Image shot = rs.RenderOffscreen(kOptionsShotWidth, kOptionsShotHeight);
     const std::filesystem::path png = std::filesystem::current_path() / "options_menu.png";
     std::string error;
     ASSERT_TRUE(ImageIo::WritePng(png, shot, &error)) << error;
     // The menu's panel covers the centre (beside the rows' texts); the camera's green shows at the corner.
     EXPECT_GT(shot.PixelAt(4, 4).g, 0.4f);
-    const Color centre = shot.PixelAt(kWidth / 2 - 120, kHeight / 2 + 60);
+    const Color centre = shot.PixelAt(kOptionsShotWidth / 2 - 120, kOptionsShotHeight / 2 + 60);
     EXPECT_LT(centre.g, 0.4f);
 }
 } // namespace

@@ -20,7 +20,7 @@
 
 namespace {
 using T = GenericMessagePopup::TYPE;
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kPopupFrame = 1.0 / 60.0;
 
 class GenericMessagePopupTest : public savetest::SaveTest {
 protected:
@@ -35,7 +35,7 @@ protected:
     void TearDown() override { engine::Time::SetTimeScale(1.0); }
     void Frames(int n)
     {
-        for (int i = 0; i < n; ++i) RunFrame(kFrame);
+        for (int i = 0; i < n; ++i) RunFrame(kPopupFrame);
     }
     T Showing() const
     {
