@@ -207,8 +207,8 @@ TEST_F(GroundDetectionTest, AHeroRidingByPhysicsMovesKeepsItsSwingBurst)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         x += 300.0f;
-        Moving(Box({x, H - 4.0f}, {200.0f, 8.0f}), {0.5f, 0.0f}, MovingProperty::DIRECTION::RIGHT);
-        GroundDetection& d = Detector({x, H}, true);
+        Moving(Box({x, kGroundHigh - 4.0f}, {200.0f, 8.0f}), {0.5f, 0.0f}, MovingProperty::DIRECTION::RIGHT);
+        GroundDetection& d = Detector({x, kGroundHigh}, true);
         d.m_UseMovePosition = true;
         d.m_UpdateFreq = 0;
         if (c.hero) d.m_Player = &hero;
