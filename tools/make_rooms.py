@@ -40,6 +40,7 @@ class Room:
         self.h = h
         self.rng = random.Random(name)
         self.cells = {layer: [["-"] * w for _ in range(h)] for layer in LAYERS}
+        self.connections = []   # (sx, sy, mx, my): objects the importer joins, such as portal pairs
 
     def put(self, layer, x, y, name):
         if 0 <= x < self.w and 0 <= y < self.h:
@@ -126,6 +127,7 @@ class Room:
                     lines.append("  <merged_tiles>")
                     lines.extend('    <rect x="%d" y="%d" width="%d" height="%d" />' % r for r in rects)
                     lines.append("  </merged_tiles>")
+        lines.extend('  <conn sx="%d" sy="%d" mx="%d" my="%d"/>' % c for c in self.connections)
         lines.append("</level>")
         return "\n".join(lines) + "\n"
 
@@ -209,9 +211,56 @@ def scatter(room, names, x0, y0, x1, y1):
         room.put("g", x, y, name)
 
 
+PORTAL = "PortalEnd"
+PORTAL_W = 5        # a portal's two ends stand 4 tiles apart on one row
+PORTAL_BLOCK_W, PORTAL_BLOCK_H = 12, 10
+
+
+def portal_pair(room, x0, y0, x1, y1):
+    """Two joined portals in a dug-out block: a floor portal the hero drops into and, beside it and
+    higher, a ceiling portal that lets it fall out onto a wall floor (so it does not drop straight
+    back in). Each end is turned or mirrored to walk towards its partner; the connection joins the
+    floor portal's first end with the ceiling portal's far end."""
+    spots = [(x, y) for y in range(y0, y1 - PORTAL_BLOCK_H + 2) for x in range(x0, x1 - PORTAL_BLOCK_W + 2)
+             if len(free_cells(room, x, y, x + PORTAL_BLOCK_W - 1, y + PORTAL_BLOCK_H - 1))
+             == PORTAL_BLOCK_W * PORTAL_BLOCK_H]
+    if not spots:
+        raise SystemExit("make_rooms: no room for a portal pair in %s" % room.name)
+    bx, by = room.rng.choice(spots)
+    mirrored = room.rng.random() < 0.5
+    # Block-relative columns; a mirrored block puts the floor portal on the right.
+    col = (lambda dx: bx + PORTAL_BLOCK_W - 1 - dx) if mirrored else (lambda dx: bx + dx)
+    floor_y, ceiling_y = by + 6, by + 3
+
+    def carve(dx0, dx1, ya, yb, name="-"):
+        for dx in range(dx0, dx1 + 1):
+            for y in range(ya, yb + 1):
+                room.put("t", col(dx), y, name)
+
+    def ends(dx, y, turn):
+        a, b = col(dx), col(dx + PORTAL_W - 1)
+        left, right = min(a, b), max(a, b)
+        # Unturned ends walk right unless mirrored; turned half round they walk left unless mirrored.
+        room.put("g", left, y, PORTAL + turn + ("+" if turn else ""))
+        room.put("g", right, y, PORTAL + turn + ("" if turn else "+"))
+        return left, right
+
+    carve(0, PORTAL_W - 1, by + 4, by + 9)             # the floor portal, the air over it and behind it
+    carve(6, 6 + PORTAL_W - 1, by, by + 6)             # the ceiling portal, behind it and the drop below
+    carve(5, 11, by + 7, by + 7, WALL)                 # the floor the hero lands on
+    floor_left, floor_right = ends(0, floor_y, "")
+    ceiling_left, ceiling_right = ends(6, ceiling_y, "**")
+    far = ceiling_right if not mirrored else ceiling_left
+    near = floor_left if not mirrored else floor_right
+    room.connections.append((near, floor_y, far, ceiling_y))
+
+
 def place_elements(room, names, x0, y0, x1, y1):
-    """Theme elements the chunk pick filters by: dirt variants replace dirt cells, anything else
-    stands in the dirt as an object cell."""
+    """Theme elements the chunk pick filters by: dirt variants replace dirt cells, a portal end
+    brings its whole joined pair, anything else stands in the dirt as an object cell."""
+    if PORTAL in names:
+        names = [n for n in names if n != PORTAL]
+        portal_pair(room, x0, y0, x1, y1)
     spots = free_cells(room, x0, y0, x1, y1)
     room.rng.shuffle(spots)
     for name, (x, y) in zip(names, spots):

@@ -4,11 +4,14 @@
 #include <set>
 #include <string>
 
+#include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "terrain/AutoTile.hpp"
+#include "levelgen/LevelImporter.hpp"
 #include "terrain/AutoTilingSet.hpp"
+#include "terrain/TerrainTemplates.hpp"
 #include "stage/portals/PortalFixture.hpp"
 
 namespace {
@@ -235,6 +238,59 @@ TEST_F(PortalConstructionTest, BreakableWallsInTheOpeningGoAndDeeperOnesLoseThei
     EXPECT_FALSE(deepLook->GetComponent<engine::BoxCollider>()->IsEnabled());
     EXPECT_EQ(level.m_TileGrid->GetAutoTileWithinLevel(8, 4), &hard);   // an unbreakable wall stays
     EXPECT_TRUE(level.m_TileGrid->GetPropertyValue(8, 4) & TileGrid::PORTAL);
+}
+
+// Every shipped room with portal ends, both ways round, builds each of its portals and joins it
+// to a partner: no end walks off the room and no portal is left with nothing to carry to.
+// The magic landfill catalogue's answer for the cell, without loading the theme.
+class PortalCellContext : public DefaultLevelContext {
+public:
+    std::optional<std::string> FindObjectTemplate(std::string_view name) const override
+    {
+        if (name == PortalEnd::kTemplateName) return std::string(name);
+        return std::nullopt;
+    }
+};
+
+TEST_F(PortalConstructionTest, EveryShippedRoomWithPortalEndsBuildsJoinedPortals)
+{
+    TerrainTemplates::RegisterAll();
+    PortalCellContext cells;
+    Level::SetContext(&cells);
+    const std::vector<std::filesystem::path> files = engine::Files::List(engine::Paths::DataPath() / "levels", ".xml", true);
+    ASSERT_FALSE(files.empty());
+    LevelImporter& importer = world.CreateObject("Stage").AddComponent<LevelImporter>();
+    int rooms = 0;
+    for (const std::filesystem::path& file : files) {
+        const std::optional<std::string> text = engine::Files::ReadText(file);
+        ASSERT_TRUE(text.has_value()) << file.string();
+        if (text->find(std::string(PortalEnd::kTemplateName)) == std::string::npos) continue;
+        ++rooms;
+        for (bool mirror : {false, true}) {
+            SCOPED_TRACE(file.filename().string() + (mirror ? " mirrored" : " as written"));
+            Level& level = world.CreateObject("Level").AddComponent<Level>();
+            engine::LogCapture log;
+            ASSERT_TRUE(importer.ReadLevelXml(*text, level, mirror, file.filename().string()));
+            while (!level.BuildNextStep(true)) {
+            }
+            level.BuildPortals();
+            for (const engine::LogLine& line : log.Lines()) {
+                if (line.level == engine::LogLevel::ERROR) ADD_FAILURE() << line.text;
+            }
+            ASSERT_FALSE(level.m_PortalEnds.empty());
+            EXPECT_EQ(level.m_PortalEnds.size() % 4, 0u) << "portals come in joined pairs of two ends each";
+            for (IPortalEnd* e : level.m_PortalEnds) {
+                const auto* end = dynamic_cast<const PortalEnd*>(e);
+                ASSERT_NE(end, nullptr);
+                const engine::Vec3 at = end->GetObject().LocalPosition();
+                SCOPED_TRACE("end at " + std::to_string(at.x) + ", " + std::to_string(at.y));
+                EXPECT_TRUE(end->IsLinked());
+                EXPECT_NE(end->DATA.pairedTeleporter, nullptr) << "the portal carries nowhere";
+            }
+            engine::DestroyImmediate(&level.GetObject());
+        }
+    }
+    EXPECT_GT(rooms, 1);
 }
 
 }   // namespace
