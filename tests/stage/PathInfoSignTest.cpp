@@ -134,6 +134,7 @@ protected:
 
     struct RunStage : ISessionState {
         int Stage() const override { return 1; }
+        GameMode GetGameMode() const override { return GameMode::ZIROVEMARE; }
     } runStage;
     StageController* stage = nullptr;
     LevelGenerator* generator = nullptr;
@@ -291,6 +292,68 @@ TEST_F(PathInfoSignTest, APulseTintsThePostItsTopAndItsSymbols)
     // The prompt is not a symbol.
     const engine::MaterialPtr& prompt = sign.m_SpinPrompt->GetObject().GetComponent<engine::SpriteRenderer>()->GetMaterial();
     EXPECT_FALSE(prompt && prompt->HasProperty("_Intensity") && prompt->GetFloat("_Intensity") > 0.0f);
+}
+
+TEST_F(PathInfoSignTest, EffectsDrawFromTheGlobalGeneratorInAFixedOrder)
+{
+    using Range = std::pair<double, double>;
+    struct Case {
+        const char* what;
+        WellParametersPtr well;
+        bool hardChoices;
+        bool hardThreats;
+        std::vector<Range> draws;   // one step, the stage clock at 0
+    };
+    const Case cases[] = {
+        {"a nice sign has no top: the ember chance hits but nothing is made", MakeWell(WellCategory::NICE), true, true, {{0, 50}}},
+        {"a nice sign outside the hardest settings draws nothing", MakeWell(WellCategory::NICE), false, true, {}},
+        {"a bonus sign: chance, x, y, variant", MakeWell(WellCategory::NICE, nullptr, WellType::BONUS), false, false,
+         {{0, 45}, {-12, 12}, {20, 60}, {1, 3}}},
+        {"a hard sign with threats: chance, x, y, then the pool's variant (no pool here)",
+         MakeWell(WellCategory::HARD, [](WellParameters& p) { p.fasterChaser = true; }), false, true, {{0, 35}, {-12, 12}, {-12, 12}}},
+        {"a hard sign without the threat feature", MakeWell(WellCategory::HARD, [](WellParameters& p) { p.fasterChaser = true; }),
+         false, false, {}},
+        {"embers: the chance hits, then x and y about the top", MakeWell(WellCategory::RISK), true, false, {{0, 50}, {-8, 8}, {5, 22}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PathInfoSign& sign = Room(c.well, MakeWell(WellCategory::NICE));
+        DifficultySettings::SetFeature(D::VERAVA_CHOICES_HARD, c.hardChoices);
+        DifficultySettings::SetFeature(D::HARD_CONTINUOUS_THREATS, c.hardThreats);
+        stage->m_Timer = 0;   // on the spark clock
+        engine::Random::InitState(7);   // the first 1-in-50 ember chance hits on this seed
+        std::vector<Range> seen;
+        {
+            engine::RandomDrawRecorder draws;
+            sign.EffectsStep();
+            for (const engine::DrawRecord& d : draws.Draws()) seen.emplace_back(d.a, d.b);
+        }
+        EXPECT_EQ(seen, c.draws);
+        DifficultySettings::SetFeature(D::VERAVA_CHOICES_HARD, false);
+        DifficultySettings::SetFeature(D::HARD_CONTINUOUS_THREATS, false);
+        engine::Destroy(&room->GetObject());
+        for (VeravaPassage* p : VeravaPassage::PassagesOf(*room)) engine::Destroy(&p->GetObject());
+        RunFrame(0.02);
+    }
+}
+
+TEST_F(PathInfoSignTest, TheSpinChangesTheSignAtItsFortiethStep)
+{
+    generator->m_SpecialWellList = {MakeWell(WellCategory::NICE, [](WellParameters& p) { p.moreMagic = true; p.ID = "magic"; })};
+    PathInfoSign& sign = Room(MakeWell(WellCategory::RISK, [](WellParameters& p) { p.bombs = true; }), MakeWell(WellCategory::NICE));
+    DifficultySettings::SetFeature(D::SPIN_THE_SIGNS, true);
+    sign.SetGenieSpinSetting();
+    engine::SceneObject* riskPost = sign.m_SignPost;
+    Animated* spin = riskPost->GetComponent<Animated>();
+    sign.HitSign();
+    ASSERT_TRUE(sign.m_HasSpinned);
+    EXPECT_EQ(spin->GetCurrentAnimation(), "spin");
+    for (int step = 1; step <= 39; ++step) spin->FixedUpdateStep(1.0f / 60.0f);
+    EXPECT_EQ(sign.m_SignPost, riskPost);
+    EXPECT_FLOAT_EQ(riskPost->GetComponent<engine::SpriteRenderer>()->GetMaterial()->GetFloat("_Intensity"), 1.0f);
+    spin->FixedUpdateStep(1.0f / 60.0f);
+    EXPECT_EQ(sign.m_SignPost, sign.m_SignPost_tall_height_spin_end);
+    EXPECT_EQ(passage->m_SignSymbolIDs, (std::vector<std::string>{"blank_good", "special_bomb_vortex_hard", "magic_good"}));
 }
 
 } // namespace
