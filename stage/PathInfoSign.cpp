@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/EventList.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
@@ -242,6 +243,12 @@ void PathInfoSign::RegisterTemplates()
         });
     };
     add(std::string(kEmberEntry), 3, 40);
+    // The posts' hit handlers, bound by name to the hittables that carry them.
+    for (const char* op : {"OnHitSign_Nice", "OnHitSign_Neutral", "OnHitSign_Hard", "OnHitSign_UltraHard", "OnHitSign_RiskReward"}) {
+        engine::Operations::Register("PathInfoSign", op, [](engine::Component& target, const engine::EventArg&) {
+            if (auto* sign = dynamic_cast<PathInfoSign*>(&target)) sign->HitSign();
+        });
+    }
     for (int i = 1; i <= kGenieSparkVariants; ++i) add(std::string(kGenieSparkEntry) + " " + std::to_string(i), 2 + i, 30);
 }
 

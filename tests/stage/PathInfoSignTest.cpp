@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SessionFixture.hpp"
+#include "engine/core/EventList.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
@@ -227,7 +228,10 @@ TEST_F(PathInfoSignTest, AStruckSignSpinsOnceToANiceWellAndRecordsBothSymbols)
 
     DifficultySettings::SetFeature(D::SPIN_THE_SIGNS, true);
     sign.SetGenieSpinSetting();
-    sign.HitSign();
+    // The post's hit handler, as a hittable bound to it calls it.
+    const engine::Operation* strike = engine::Operations::Find("PathInfoSign", "OnHitSign_UltraHard");
+    ASSERT_NE(strike, nullptr);
+    (*strike)(sign, engine::EventArg{});
     ASSERT_TRUE(sign.m_HasSpinned);
     ASSERT_NE(sign.m_NewSpinnedSign, nullptr);
     EXPECT_TRUE(sign.m_NewSpinnedSign->moreFood);
