@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -358,6 +359,47 @@ TEST_F(PathInfoSignTest, TheSpinChangesTheSignAtItsFortiethStep)
     spin->FixedUpdateStep(1.0f / 60.0f);
     EXPECT_EQ(sign.m_SignPost, sign.m_SignPost_tall_height_spin_end);
     EXPECT_EQ(passage->m_SignSymbolIDs, (std::vector<std::string>{"blank_good", "special_bomb_vortex_hard", "magic_good"}));
+}
+
+TEST_F(PathInfoSignTest, ThePromptPulsesTheSignAndTheSpinEndShowsTheNewSymbols)
+{
+    generator->m_SpecialWellList = {MakeWell(WellCategory::NICE, [](WellParameters& p) { p.moreGold = true; p.ID = "gold"; })};
+    PathInfoSign& sign = Room(MakeWell(WellCategory::NEUTRAL, [](WellParameters& p) { p.lavaWell = true; }), MakeWell(WellCategory::NICE));
+    DifficultySettings::SetFeature(D::SPIN_THE_SIGNS, true);
+    sign.SetGenieSpinSetting();
+    auto intensity = [](engine::SceneObject* o) {
+        return o->GetComponent<engine::SpriteRenderer>()->GetMaterial()->GetFloat("_Intensity");
+    };
+    // Two steps per frame: the pulse rises and falls over frames 15 to 20.
+    std::map<int, float> pulse;
+    Animated* prompt = sign.m_SpinPrompt;
+    prompt->PlayAnimation(PathInfoSign::kPointAnim, true);
+    for (int step = 0; step < 46; ++step) {
+        prompt->FixedUpdateStep(1.0f / 60.0f);
+        pulse[prompt->GetCurrentFrame()] = intensity(sign.m_SignPost->FindChild("sign neutral"));
+    }
+    const std::map<int, float> expect{{14, 0.0f}, {15, 0.04f}, {16, 0.12f}, {17, 0.26f}, {18, 0.12f}, {19, 0.04f}, {20, 0.0f}};
+    for (const auto& [frame, value] : expect) {
+        ASSERT_TRUE(pulse.count(frame)) << "frame " << frame;
+        EXPECT_FLOAT_EQ(pulse[frame], value) << "frame " << frame;
+    }
+
+    sign.HitSign();
+    ASSERT_TRUE(sign.m_HasSpinned);
+    sign.ChangeSign();
+    engine::SceneObject* end = sign.m_SignPost;
+    ASSERT_EQ(end, sign.m_SignPost_short_height_spin_end);
+    engine::SceneObject* symbol = end->FindChild("sign nice");
+    EXPECT_FALSE(symbol->ActiveSelf());
+    EXPECT_FLOAT_EQ(intensity(end), 1.0f);
+    Animated* spinEnd = end->GetComponent<Animated>();
+    for (int step = 0; step < 16 && spinEnd->GetCurrentFrame() < 14; ++step) spinEnd->FixedUpdateStep(1.0f / 30.0f);
+    EXPECT_EQ(spinEnd->GetCurrentFrame(), 14);
+    EXPECT_FLOAT_EQ(intensity(end), 0.0f);
+    EXPECT_TRUE(symbol->ActiveSelf());
+    EXPECT_FLOAT_EQ(symbol->LocalRotation(), 0.0f);
+    EXPECT_EQ(SpriteName(symbol), "gold");
+    EXPECT_EQ(passage->m_SignSymbolIDs, (std::vector<std::string>{"special_lava_well_neutral", "gold_good"}));
 }
 
 } // namespace
