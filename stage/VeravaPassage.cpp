@@ -7,6 +7,7 @@
 #include "engine/core/Templates.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
+#include "stage/PathInfoSign.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -24,6 +25,7 @@ engine::SceneObject& Part(engine::SceneObject& root, const char* name)
 
 void VeravaPassage::RegisterTemplate()
 {
+    PathInfoSign::RegisterTemplates();
     engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
         VeravaPassage& passage = root.AddComponent<VeravaPassage>();
         passage.m_MainObject = &Part(root, "pedestal");
@@ -32,6 +34,9 @@ void VeravaPassage::RegisterTemplate()
         passage.m_Rubbles_open = &Part(root, "rubbles open");
         passage.m_Rubbles_blocked = &Part(root, "rubbles blocked");
         passage.m_PathInfoSign = &Part(root, "path info sign");
+        PathInfoSign& sign = PathInfoSign::Build(*passage.m_PathInfoSign);
+        sign.m_Passage = &passage;
+        sign.m_SpriteSymbolIDs = &passage.m_SignSymbolIDs;   // the passage hands them on with its well
         ObjectImporter& importer = root.AddComponent<ObjectImporter>();
         importer.m_InitEvent.Add([&passage](const ObjectImporter::INIT_DATA& data) { passage.Init(data); });
     });
@@ -108,6 +113,9 @@ void VeravaPassage::SetSprite()
         // A plain well has no sign.
         const bool sign = well->name != "NONE" || well->wellType == WellType::RELICS || well->wellType == WellType::BONUS;
         show(m_PathInfoSign, sign);
+        if (sign && m_PathInfoSign) {
+            if (auto* info = m_PathInfoSign->GetComponent<PathInfoSign>()) info->Setup(well);
+        }
     } else {
         m_BrokenPedestalIndex = engine::Random::Range(0, 3);
         show(m_Verava, false);
