@@ -147,11 +147,14 @@ TEST_F(FireFlyTest, AJarFireflyStepsInWholeUnitsWithSlowSpellsOfFourteen)
     }
     fly.m_PausedTimer = 1;
     int slow = 0;
-    while (fly.m_PausedTimer != 0 && slow < 100) {
+    // The spell ends when its count falls back (to 0, or to 1 when the cosmetic draw starts the next
+    // spell in the same step).
+    for (int before = fly.m_PausedTimer; slow < 100; before = fly.m_PausedTimer) {
         const float x = fly.m_TimerX;
         StepFixed(1);
         EXPECT_NEAR(fly.m_TimerX - x, 0.3f, 1e-3);
         ++slow;
+        if (fly.m_PausedTimer <= before) break;
     }
     EXPECT_EQ(slow, FireFlyInJar::kSlowSpellFrames);
 }
