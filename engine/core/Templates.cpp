@@ -1,6 +1,7 @@
 #include "engine/core/Templates.hpp"
 
 #include <map>
+#include <set>
 
 #include "engine/core/EventList.hpp"
 #include "engine/core/Files.hpp"
@@ -84,13 +85,27 @@ void Templates::ReloadValues()
 }
 
 namespace {
+// Names asked for but not registered, reported once each per world: a spawner asking every step would
+// otherwise fill the log with one line per request.
+std::set<std::string, std::less<>>& ReportedMissing()
+{
+    static std::set<std::string, std::less<>> names;
+    return names;
+}
+} // namespace
+
+namespace detail {
+void ForgetReportedMissingTemplates() { ReportedMissing().clear(); }
+} // namespace detail
+
+namespace {
 SceneObject* Build(std::string_view name, Vec3 position, SceneObject* parent, bool throwIfMissing, bool active)
 {
     auto it = Registry().find(name);
     if (it == Registry().end()) {
         std::string msg = "template '" + std::string(name) + "' is not registered";
         if (throwIfMissing) throw EngineError(msg);
-        Log::Error(msg);
+        if (ReportedMissing().emplace(name).second) Log::Error(msg);
         return nullptr;
     }
     World& world = World::Get();

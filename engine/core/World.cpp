@@ -294,8 +294,13 @@ SceneObject* Scene::Find(std::string_view name) const
 
 // ---------------------------------------------------------------- World
 
+namespace detail {
+void ForgetReportedMissingTemplates();   // Templates.cpp: each world reports a missing name once
+}
+
 World::World(TimeConfig config) : m_Config(config), m_Impl(std::make_unique<Impl>())
 {
+    detail::ForgetReportedMissingTemplates();
     m_Impl->world = this;
     s_Current = this;
     m_Persistent = std::make_unique<Scene>("DontDestroyOnLoad");

@@ -174,6 +174,23 @@ TEST_F(LifecycleTest, MissingTemplateIsAnErrorThatNamesIt)
     EXPECT_TRUE(log.Contains("'No Such Thing'"));
 }
 
+// A spawner asking every step for a missing template is told once per world, not once per request.
+TEST_F(LifecycleTest, AMissingTemplateIsReportedOncePerWorld)
+{
+    LogCapture log;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Templates::TryInstantiate("Never Registered"), nullptr);
+    EXPECT_EQ(Templates::TryInstantiateInactive("Never Registered"), nullptr);
+    EXPECT_EQ(log.Count("template 'Never Registered' is not registered"), 1);
+}
+
+// Each world is told again (a test's or a run's own world).
+TEST_F(LifecycleTest, AMissingTemplateIsReportedAgainInTheNextWorld)
+{
+    LogCapture log;
+    EXPECT_EQ(Templates::TryInstantiate("Never Registered"), nullptr);
+    EXPECT_EQ(log.Count("template 'Never Registered' is not registered"), 1);
+}
+
 #include "engine/core/EventList.hpp"
 
 namespace {
