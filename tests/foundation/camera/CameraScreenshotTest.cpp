@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "CameraFakes.hpp"
-#include "engine/app/GlWindow.hpp"
 #include "engine/assets/Placeholders.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/render/GlTestSupport.hpp"
 #include "engine/render/ImageIo.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/SortingLayers.hpp"
@@ -28,18 +28,6 @@ namespace {
 constexpr int kWidth = 840;   // 2520 x 1080 at a third
 constexpr int kHeight = 360;
 
-bool EnsureGl()
-{
-    static engine::GlWindow* s_Window = [] {
-        engine::GlWindowOptions o;
-        o.hidden = true;
-        o.width = 64;
-        o.height = 64;
-        return engine::GlWindow::Create(o).release();
-    }();
-    return s_Window != nullptr;
-}
-
 class IrisCanvas : public IGameCanvas {
 public:
     engine::UiImage* IrisOutImage() const override { return iris; }
@@ -58,7 +46,7 @@ protected:
 
     void SetUp() override
     {
-        if (!EnsureGl()) GTEST_SKIP() << "no display (run under xvfb-run)";
+        if (!engine::test::EnsureGlContext()) GTEST_SKIP() << "no display (run under xvfb-run)";
         ASSERT_TRUE(engine::RenderSystem::For(world).AttachGl());
         engine::RenderSystem::For(world).SetTargetSize(kWidth, kHeight);
         engine::Camera::SetTargetScreenSizeOverride(Vec2{kWidth, kHeight});

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "camera/CameraFakes.hpp"
-#include "engine/app/GlWindow.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/render/GlTestSupport.hpp"
 #include "engine/render/ImageIo.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/RenderSystem.hpp"
@@ -23,23 +23,11 @@ namespace {
 constexpr int kWidth = 480;
 constexpr int kHeight = 270;
 
-bool EnsureGl()
-{
-    static engine::GlWindow* s_Window = [] {
-        engine::GlWindowOptions o;
-        o.hidden = true;
-        o.width = 64;
-        o.height = 64;
-        return engine::GlWindow::Create(o).release();
-    }();
-    return s_Window != nullptr;
-}
-
 class EffectsScreenshotTest : public camera_test::CameraFixture {
 protected:
     void SetUp() override
     {
-        if (!EnsureGl()) GTEST_SKIP() << "no display (run under xvfb-run)";
+        if (!engine::test::EnsureGlContext()) GTEST_SKIP() << "no display (run under xvfb-run)";
         ASSERT_TRUE(engine::RenderSystem::For(world).AttachGl());
         engine::RenderSystem::For(world).SetTargetSize(kWidth, kHeight);
         engine::Camera::SetTargetScreenSizeOverride(Vec2{kWidth, kHeight});
