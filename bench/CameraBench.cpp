@@ -61,7 +61,7 @@ void BM_CameraFrameAndTenThousandQueries(benchmark::State& state)
     BenchStage stage;
     stage.level = &level;
     stage.hero = &hero;
-    StageLink::SetCurrent(&stage);
+    StageLink::Install(&stage);
     StageLink::StageNumber() = 1;
     auto& obj = env.GetWorld().CreateObject("Main Camera");
     obj.AddComponent<engine::Camera>();
@@ -79,7 +79,7 @@ void BM_CameraFrameAndTenThousandQueries(benchmark::State& state)
         }
     }
     benchmark::DoNotOptimize(onScreen);
-    StageLink::ClearCurrent(&stage);
+    StageLink::Uninstall(&stage);
     engine::Camera::SetTargetScreenSizeOverride(std::nullopt);
 }
 BENCHMARK(BM_CameraFrameAndTenThousandQueries)->Unit(benchmark::kMicrosecond);

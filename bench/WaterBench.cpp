@@ -40,7 +40,7 @@ struct StackedWater {
     StackedWater()
     {
         TerrainTemplates::RegisterAll();
-        WaterStage::SetCurrent(&stage);
+        WaterStageLink::Install(&stage);
         engine::World& world = env.GetWorld();
         engine::SceneObject& upperObject = world.CreateObject("Upper");
         engine::SceneObject& lowerObject = world.CreateObject("Lower");
@@ -64,7 +64,7 @@ struct StackedWater {
     ~StackedWater()
     {
         TileGrid::CleanStaticElectricityData();
-        WaterStage::ClearCurrent(&stage);
+        WaterStageLink::Uninstall(&stage);
     }
     void Step()
     {

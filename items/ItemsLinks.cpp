@@ -11,15 +11,16 @@ constexpr std::string_view kLinkName = "ItemsCanvasLink";
 [[maybe_unused]] const bool kInLedger = (LinkLedger::Declare(kLinkName, LinkOwner::kUi), true);
 }
 IItemsCanvas* Current() { return s_Current; }
-void SetCurrent(IItemsCanvas* canvas)
+void Install(IItemsCanvas* canvas)
 {
     s_Current = canvas;
     LinkLedger::SetInstalled(kLinkName, canvas != nullptr);
 }
-void ClearCurrent(IItemsCanvas* canvas)
+void Uninstall(IItemsCanvas* canvas)
 {
-    if (s_Current == canvas) SetCurrent(nullptr);
+    if (s_Current == canvas) Install(nullptr);
 }
+bool IsInstalled() { return s_Current != nullptr; }
 } // namespace ItemsCanvasLink
 
 namespace ItemsRunLink {

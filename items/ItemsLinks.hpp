@@ -40,8 +40,9 @@ public:
 
 namespace ItemsCanvasLink {
 IItemsCanvas* Current();
-void SetCurrent(IItemsCanvas* canvas);
-void ClearCurrent(IItemsCanvas* canvas);
+void Install(IItemsCanvas* canvas);
+void Uninstall(IItemsCanvas* canvas);
+bool IsInstalled();
 } // namespace ItemsCanvasLink
 
 // The current stage's place in its run, as the drop rules read it.

@@ -36,7 +36,7 @@ void SetQuadUvs(engine::MeshRenderer& renderer, const TopLeftRect& r, float yShi
                   {r.x / s, y / s},
                   {(r.x + r.width) / s, y / s}});
     renderer.SetMesh(mesh);
-    TerrainStage::TrackMesh(mesh);
+    TerrainStageLink::TrackMesh(mesh);
 }
 
 } // namespace

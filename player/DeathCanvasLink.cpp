@@ -17,14 +17,15 @@ RecordedDeathCanvas& Recorder()
 }
 
 IDeathCanvas& Current() { return s_Current ? *s_Current : Recorder(); }
-void SetCurrent(IDeathCanvas* canvas)
+void Install(IDeathCanvas* canvas)
 {
     s_Current = canvas;
     LinkLedger::SetInstalled(kLinkName, canvas != nullptr);
 }
-void ClearCurrent(IDeathCanvas* canvas)
+void Uninstall(IDeathCanvas* canvas)
 {
-    if (s_Current == canvas) SetCurrent(nullptr);
+    if (s_Current == canvas) Install(nullptr);
 }
+bool IsInstalled() { return s_Current != nullptr; }
 
 } // namespace DeathCanvasLink

@@ -63,6 +63,7 @@ namespace DeathCanvasLink {
 // The installed canvas, else the program-wide recorder.
 IDeathCanvas& Current();
 RecordedDeathCanvas& Recorder();
-void SetCurrent(IDeathCanvas* canvas);
-void ClearCurrent(IDeathCanvas* canvas);
+void Install(IDeathCanvas* canvas);
+void Uninstall(IDeathCanvas* canvas);
+bool IsInstalled();
 } // namespace DeathCanvasLink

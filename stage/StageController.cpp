@@ -98,8 +98,8 @@ void StageController::RegisterTemplate()
 void StageController::OnAwake()
 {
     s_instance = this;
-    StageLink::SetCurrent(this);
-    TerrainStage::SetCurrent(this);
+    StageLink::Install(this);
+    TerrainStageLink::Install(this);
     // A context a tool or test installed first stays; otherwise the stage is its levels' context.
     if (!Level::HasContext()) Level::SetContext(&m_LevelContext);
     m_LevelGenerator = GetObject().GetComponent<LevelGenerator>();
@@ -114,8 +114,8 @@ void StageController::OnStart() { StartScene(); }
 void StageController::OnDestroy()
 {
     if (s_instance == this) s_instance = nullptr;
-    StageLink::ClearCurrent(this);
-    TerrainStage::ClearCurrent(this);
+    StageLink::Uninstall(this);
+    TerrainStageLink::Uninstall(this);
     if (&Level::Context() == &m_LevelContext) Level::SetContext(nullptr);
     if (m_LevelGenerator && LevelGenerator::Current() == m_LevelGenerator) m_LevelGenerator->m_Stage = nullptr;
     m_TrackedMeshes.clear();

@@ -171,7 +171,7 @@ void StageController::ResetGameFromStart(bool backToTitleScreen, bool saveDigRes
 void StageController::LeaveForNextScene()
 {
     if (s_instance == this) s_instance = nullptr;
-    StageLink::ClearCurrent(this);
-    TerrainStage::ClearCurrent(this);
+    StageLink::Uninstall(this);
+    TerrainStageLink::Uninstall(this);
     if (Level::HasContext() && &Level::Context() == &m_LevelContext) Level::SetContext(nullptr);
 }

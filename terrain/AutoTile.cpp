@@ -123,7 +123,7 @@ void AutoTile::CalculateUVCoordinates()
     if (!m_Mesh) {
         m_Mesh = m_MeshRenderer->GetMesh();
         if (!m_Mesh) return;
-        TerrainStage::TrackMesh(m_Mesh);
+        TerrainStageLink::TrackMesh(m_Mesh);
     }
     const std::vector<engine::Vec2> uvs = {{(level.x + x) / w, (c - y - kTile) / w},
                                            {(level.x + x + kTile) / w, (c - y - kTile) / w},
@@ -140,7 +140,7 @@ void AutoTile::CalculateUVCoordinates()
     if (!m_BackLayerMesh) {
         m_BackLayerMesh = backRenderer->GetMesh();
         if (!m_BackLayerMesh) return;
-        TerrainStage::TrackMesh(m_BackLayerMesh);
+        TerrainStageLink::TrackMesh(m_BackLayerMesh);
     }
     m_BackLayerMesh->SetUvs(uvs);
 }

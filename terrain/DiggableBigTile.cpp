@@ -281,7 +281,7 @@ void DiggableBigTile::CalculateUVCoordinates(float xOffset, float yOffset)
         engine::MeshRenderer* renderer = m_MeshRenderer ? m_MeshRenderer : GetObject().GetComponentInChildren<engine::MeshRenderer>(true);
         m_Mesh = renderer ? renderer->GetMesh() : nullptr;
         if (!m_Mesh) return;
-        TerrainStage::TrackMesh(m_Mesh);
+        TerrainStageLink::TrackMesh(m_Mesh);
     }
     m_Mesh->SetUvs({{d / w, c / w}, {(d + kSize) / w, c / w}, {d / w, (c + kSize) / w}, {(d + kSize) / w, (c + kSize) / w}});
     m_HasCalculatedUVCoordinates = true;

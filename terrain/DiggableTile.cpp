@@ -34,7 +34,7 @@ constexpr int kFastWarningTimer = 99;
 // A border piece made while the stage's spiky-dirt cycle runs takes the cycle's current phase.
 void JoinSpikeCycle(engine::SceneObject& piece)
 {
-    ITerrainStageLink* stage = TerrainStage::Current();
+    ITerrainStageLink* stage = TerrainStageLink::Current();
     const int timer = stage ? stage->DirtSpikeTimer() : 0;
     if (timer <= 0) return;
     for (DirtSpike* spike : piece.GetComponentsInChildren<DirtSpike>(true)) {
@@ -259,7 +259,7 @@ void DiggableTile::DestroyDirtObject(bool createDebris, bool freeGems, bool forc
     if (m_TileGrid && m_TileGrid->GetDiggableTile(xT, yT, true) && block && !block->m_Divided) block->Divide(true);
     if (createDebris && !m_IsTriangle) CreateDebris();
     for (BORDER_TILE& piece : m_BorderTiles) {
-        if (engine::SceneObject* p = piece.go.Get()) TerrainStage::ReturnBorder(*p, m_DiggableTileSet);
+        if (engine::SceneObject* p = piece.go.Get()) TerrainStageLink::ReturnBorder(*p, m_DiggableTileSet);
     }
     m_BorderTiles.clear();
     if (createDebris || forceDustPuff) {
@@ -275,7 +275,7 @@ void DiggableTile::DestroyDirtObject(bool createDebris, bool freeGems, bool forc
     MovingDiggableTileGroup* group = m_MovingDiggableTileGroup;
     if (group) group->RemoveTile(this);
     if (destroyForReal) {
-        TerrainStage::UntrackMesh(m_Mesh);
+        TerrainStageLink::UntrackMesh(m_Mesh);
         m_Mesh.reset();
         engine::Destroy(go);
     } else {
@@ -293,7 +293,7 @@ void DiggableTile::DestroyDirtObject(bool createDebris, bool freeGems, bool forc
         const bool anyLeft = std::any_of(std::begin(block->m_DiggableTiles), std::end(block->m_DiggableTiles),
                                          [](DiggableTile* t) { return t && t->m_Go; });
         if (!anyLeft) {
-            TerrainStage::UntrackMesh(block->m_Mesh);
+            TerrainStageLink::UntrackMesh(block->m_Mesh);
             engine::Destroy(&block->GetObject());
             block->Clear();
             m_BigTile.Reset();
@@ -460,7 +460,7 @@ void DiggableTile::CalculateUVCoordinatesFromGlobalPosition()
     if (!m_Mesh) {
         m_Mesh = MeshOf(m_Go.Get());
         if (!m_Mesh) return;
-        TerrainStage::TrackMesh(m_Mesh);
+        TerrainStageLink::TrackMesh(m_Mesh);
     }
     const engine::Vec2 p = WorldCenter();
     const float w = m_DiggableTileSet->TEXTURE_WIDTH;
@@ -478,12 +478,12 @@ void DiggableTile::CalculateUVCoordinatesFromBigTile()
     if (!block->m_Mesh) {
         block->m_Mesh = MeshOf(&block->GetObject());
         if (!block->m_Mesh) return;
-        TerrainStage::TrackMesh(block->m_Mesh);
+        TerrainStageLink::TrackMesh(block->m_Mesh);
     }
     if (!m_Mesh) {
         m_Mesh = MeshOf(m_Go.Get());
         if (!m_Mesh) return;
-        TerrainStage::TrackMesh(m_Mesh);
+        TerrainStageLink::TrackMesh(m_Mesh);
     }
     const std::vector<engine::Vec3>& blockVerts = block->m_Mesh->Vertices();
     const std::vector<engine::Vec2>& blockUvs = block->m_Mesh->Uvs();
@@ -569,7 +569,7 @@ bool DiggableTile::GenerateBorders(bool forceCanCreateGround, bool withinLevelOn
 void DiggableTile::ReturnBorderPieces()
 {
     for (auto it = m_BorderTiles.rbegin(); it != m_BorderTiles.rend(); ++it) {
-        if (engine::SceneObject* p = it->go.Get()) TerrainStage::ReturnBorder(*p, m_DiggableTileSet);
+        if (engine::SceneObject* p = it->go.Get()) TerrainStageLink::ReturnBorder(*p, m_DiggableTileSet);
     }
     m_BorderTiles.clear();
 }
@@ -592,7 +592,7 @@ void DiggableTile::CreateBorder(std::string_view name, bool flipX, bool additive
         // A piece made while the spiky-dirt cycle runs joins it at once.
         if (piece) JoinSpikeCycle(*piece);
     } else {
-        piece = TerrainStage::TakeBorder();
+        piece = TerrainStageLink::TakeBorder();
         if (!piece) {
             piece = engine::Templates::TryInstantiate(kBorderTemplate, {}, levelObject);
             if (piece) piece->SetName(std::string(kBorderObjectName));

@@ -6,14 +6,15 @@ namespace {
 ITerrainStageLink* s_Current = nullptr;
 }
 
-namespace TerrainStage {
+namespace TerrainStageLink {
 
 ITerrainStageLink* Current() { return s_Current; }
-void SetCurrent(ITerrainStageLink* stage) { s_Current = stage; }
-void ClearCurrent(ITerrainStageLink* stage)
+void Install(ITerrainStageLink* stage) { s_Current = stage; }
+void Uninstall(ITerrainStageLink* stage)
 {
     if (s_Current == stage) s_Current = nullptr;
 }
+bool IsInstalled() { return s_Current != nullptr; }
 
 void ReturnBorder(engine::SceneObject& piece, const DiggableTileSet* set)
 {
@@ -36,4 +37,4 @@ void UntrackMesh(const engine::MeshPtr& mesh)
     if (s_Current && mesh) s_Current->ClearTrackedMesh(mesh);
 }
 
-} // namespace TerrainStage
+} // namespace TerrainStageLink

@@ -25,14 +25,15 @@ public:
     virtual int StageNumber() const = 0;   // 0 is the overworld
 };
 
-namespace TerrainStage {
+namespace TerrainStageLink {
 ITerrainStageLink* Current();
-void SetCurrent(ITerrainStageLink* stage);
-void ClearCurrent(ITerrainStageLink* stage);
+void Install(ITerrainStageLink* stage);
+void Uninstall(ITerrainStageLink* stage);
+bool IsInstalled();
 
 // The same with the no-stage fallbacks.
 void ReturnBorder(engine::SceneObject& piece, const DiggableTileSet* set);
 engine::SceneObject* TakeBorder();
 void TrackMesh(const engine::MeshPtr& mesh);
 void UntrackMesh(const engine::MeshPtr& mesh);
-} // namespace TerrainStage
+} // namespace TerrainStageLink

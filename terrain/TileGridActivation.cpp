@@ -127,8 +127,8 @@ engine::Routine TileGrid::DoActivateTiles(bool allAtOnce)
 
     size_t wall = m_FirstActivationIsComplete ? m_AutoTiles.size() : 0;
     size_t dirt = 0;
-    if (IsFrontGridOfItsLevel() && StageLink::Theme() == ThemeId::MAGIC_LANDFILL && TerrainStage::Current() &&
-        TerrainStage::Current()->StageNumber() > 0) {
+    if (IsFrontGridOfItsLevel() && StageLink::Theme() == ThemeId::MAGIC_LANDFILL && TerrainStageLink::Current() &&
+        TerrainStageLink::Current()->StageNumber() > 0) {
         m_TerrainLevel->AddMagicLandfillObjectsOnWalls();
     }
     const size_t step = allAtOnce ? kActivateAllAtOnceStep : m_ActivateBuildStepValue;

@@ -54,7 +54,7 @@ constexpr int kTunnelStage = 3;
 // Whether a delayed break shows its effects; one draw in a busy level, none elsewhere.
 bool BreakShowsEffects(const ITerrainLevel* level)
 {
-    const ITerrainStageLink* stage = TerrainStage::Current();
+    const ITerrainStageLink* stage = TerrainStageLink::Current();
     const bool tunnelRoom = stage && stage->StageNumber() == kTunnelStage && level && level->HasTunnelEntrance();
     if (!(level && level->IsBossLevel()) && !tunnelRoom) return true;
     return engine::Random::Range(0.0f, 1.0f) <= kBusyLevelBreakEffectOdds;
@@ -102,7 +102,7 @@ void TileGrid::BreakTile(TileGrid& tilegrid, int x, int y)
             owner->RemoveTile(ox + dx, oy + dy);
         }
     }
-    if (ITerrainStageLink* stage = TerrainStage::Current()) --stage->SecretsLeft();
+    if (ITerrainStageLink* stage = TerrainStageLink::Current()) --stage->SecretsLeft();
 }
 
 void TileGrid::DestroyFromPosition(AutoTile* autoTile, float delay, bool storeForWhenActive)
@@ -164,7 +164,7 @@ engine::Routine TileGrid::DoDestroyFromPosition(AutoTile* autotile, float delay)
     }
     if (grid.m_TerrainLevel) DiggableTile::GenerateBordersFromPosition(*grid.m_TerrainLevel, x, y, 3, -1, false, false);
 
-    TerrainStage::UntrackMesh(autotile->m_Mesh);
+    TerrainStageLink::UntrackMesh(autotile->m_Mesh);
     autotile->m_Mesh.reset();
     engine::Destroy(go);
     autotile->m_GameObject.Reset();

@@ -136,7 +136,7 @@ void TileGrid::ReleaseWaterTiles()
 
 WaterTile* TileGrid::CreateWaterTileObject()
 {
-    const WaterTileSet* set = WaterStage::Current().TileSet();
+    const WaterTileSet* set = WaterStageLink::Current().TileSet();
     const std::string& name = set ? set->m_WaterTile : WaterTileSet::Placeholder().m_WaterTile;
     engine::SceneObject* object = engine::Templates::Has(name) ? engine::Templates::TryInstantiate(name, {}, &GetObject()) : nullptr;
     if (!object) {
@@ -156,7 +156,7 @@ WaterTile* TileGrid::CreateWaterTileObject()
 
 void TileGrid::StepWaterTiles()
 {
-    IWaterStage& stage = WaterStage::Current();
+    IWaterStage& stage = WaterStageLink::Current();
     const ITerrainLevel* current = stage.CurrentLevel();
     std::vector<WaterTile*> newTiles;
 
@@ -172,8 +172,8 @@ void TileGrid::StepWaterTiles()
             if (source->m_StoppedAfterLeftBehind) continue;
             const engine::Vec3 p = source->GetObject().Position();
             if (!isCurrent) {
-                if (WaterStage::IsBelowCamera(p.y, kSourcePauseBelow)) continue;
-                if (WaterStage::IsAboveCamera(p.y, kSourceStopAbove)) {
+                if (WaterStageLink::IsBelowCamera(p.y, kSourcePauseBelow)) continue;
+                if (WaterStageLink::IsAboveCamera(p.y, kSourceStopAbove)) {
                     source->m_StoppedAfterLeftBehind = true;
                     continue;
                 }
@@ -197,7 +197,7 @@ void TileGrid::StepWaterTiles()
     for (size_t i = m_WaterTiles.size(); i-- > 0;) {
         WaterTile* tile = m_WaterTiles[i];
         if (!IsLive(tile)) continue;
-        if (crowded && WaterStage::IsBelowCamera(tile->WorldY(), kFarBelowCamera)) continue;
+        if (crowded && WaterStageLink::IsBelowCamera(tile->WorldY(), kFarBelowCamera)) continue;
         tile->Step();
     }
 
@@ -225,7 +225,7 @@ int TileGrid::RunWaterStep(const std::vector<TileGrid*>& grids)
 
 void TileGrid::UpdateWaterTileGrid()
 {
-    const int total = WaterStage::Current().TotalWaterTiles();
+    const int total = WaterStageLink::Current().TotalWaterTiles();
     const int quota = std::min(total - kMaxWaterTiles, kMaxCulledPerGrid);
     int culled = 0;
     for (WaterTile* tile : m_WaterTiles) {
@@ -235,7 +235,7 @@ void TileGrid::UpdateWaterTileGrid()
     for (size_t i = m_WaterTiles.size(); i-- > 0;) {
         WaterTile* t = m_WaterTiles[i];
         if (!IsLive(t)) continue;
-        if (culled < quota && total > kMaxWaterTiles && WaterStage::IsBelowCamera(t->WorldY(), kFarBelowCamera)) {
+        if (culled < quota && total > kMaxWaterTiles && WaterStageLink::IsBelowCamera(t->WorldY(), kFarBelowCamera)) {
             ++culled;
         } else if (t->yT == m_Height && m_NextVerticalGrid) {
             // Passing down into the level below, shifted by the two levels' horizontal offset.
@@ -370,7 +370,7 @@ void TileGrid::EraseWater(int left, int right, int bottom, int top, bool withEff
             if (!tile) continue;
             const float worldY = tile->WorldY();
             DestroyWaterTile(*tile);
-            if (!withEffect || !WaterStage::IsInCameraView(worldY)) continue;
+            if (!withEffect || !WaterStageLink::IsInCameraView(worldY)) continue;
             const int dx = random.Next(-kDestroySpread, kDestroySpread + 1);
             const int dy = random.Next(-kDestroySpread, kDestroySpread + 1);
             const bool mirrored = random.Next(0, 2) == 0;

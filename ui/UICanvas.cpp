@@ -52,11 +52,11 @@ engine::AudioSystem* Audio()
 void UICanvas::OnAwake()
 {
     s_UI = this;
-    VolumeCanvasLink::SetCurrent(this);
-    CanvasLink::SetCurrent(this);
-    ItemsCanvasLink::SetCurrent(this);
-    HealthBarLink::SetCurrent(this);
-    DeathCanvasLink::SetCurrent(&m_DeathCanvas);
+    VolumeCanvasLink::Install(this);
+    CanvasLink::Install(this);
+    ItemsCanvasLink::Install(this);
+    HealthBarLink::Install(this);
+    DeathCanvasLink::Install(&m_DeathCanvas);
     HeroHudLink::Set(&m_HeroHud);
     GameSessionController::SetLeftSideFlag = [](GameSessionController::GAME_MODE mode) {
         if (UICanvas* ui = UICanvas::UI()) ui->SetLeftSideFlag(mode);
@@ -126,11 +126,11 @@ void UICanvas::OnStart()
 
 void UICanvas::OnDestroy()
 {
-    VolumeCanvasLink::ClearCurrent(this);
-    CanvasLink::ClearCurrent(this);
-    ItemsCanvasLink::ClearCurrent(this);
-    HealthBarLink::ClearCurrent(this);
-    DeathCanvasLink::ClearCurrent(&m_DeathCanvas);
+    VolumeCanvasLink::Uninstall(this);
+    CanvasLink::Uninstall(this);
+    ItemsCanvasLink::Uninstall(this);
+    HealthBarLink::Uninstall(this);
+    DeathCanvasLink::Uninstall(&m_DeathCanvas);
     if (&HeroHudLink::Current() == &m_HeroHud) HeroHudLink::Set(nullptr);
     if (s_UI == this) {
         s_UI = nullptr;

@@ -9,12 +9,13 @@ constexpr std::string_view kLinkName = "CanvasLink";
 }
 
 IGameCanvas* CanvasLink::Current() { return s_Current; }
-void CanvasLink::SetCurrent(IGameCanvas* canvas)
+void CanvasLink::Install(IGameCanvas* canvas)
 {
     s_Current = canvas;
     LinkLedger::SetInstalled(kLinkName, canvas != nullptr);
 }
-void CanvasLink::ClearCurrent(IGameCanvas* canvas)
+void CanvasLink::Uninstall(IGameCanvas* canvas)
 {
-    if (s_Current == canvas) SetCurrent(nullptr);
+    if (s_Current == canvas) Install(nullptr);
 }
+bool CanvasLink::IsInstalled() { return s_Current != nullptr; }

@@ -21,6 +21,7 @@ public:
 
 namespace CanvasLink {
 IGameCanvas* Current();
-void SetCurrent(IGameCanvas* canvas);
-void ClearCurrent(IGameCanvas* canvas);
+void Install(IGameCanvas* canvas);
+void Uninstall(IGameCanvas* canvas);
+bool IsInstalled();
 } // namespace CanvasLink

@@ -26,19 +26,20 @@ StageLink::HeroLocator& Hero()
 } // namespace
 
 IStageLink* StageLink::Current() { return s_Current; }
-void StageLink::SetCurrent(IStageLink* stage)
+void StageLink::Install(IStageLink* stage)
 {
     s_Current = stage;
     s_MissingLocatorLogged = false;
     LinkLedger::SetInstalled(kCurrentLink, stage != nullptr);
 }
-void StageLink::ClearCurrent(IStageLink* stage)
+void StageLink::Uninstall(IStageLink* stage)
 {
     if (s_Current == stage) {
         s_Current = nullptr;
         LinkLedger::SetInstalled(kCurrentLink, false);
     }
 }
+bool StageLink::IsInstalled() { return s_Current != nullptr; }
 
 ThemeId& StageLink::Theme()
 {

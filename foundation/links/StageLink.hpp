@@ -113,9 +113,10 @@ public:
 namespace StageLink {
 // The current stage, or nullptr outside a stage scene.
 IStageLink* Current();
-void SetCurrent(IStageLink* stage);
+void Install(IStageLink* stage);
 // Clears the current stage only if it is this one.
-void ClearCurrent(IStageLink* stage);
+void Uninstall(IStageLink* stage);
+bool IsInstalled();
 
 // Run-wide state kept across scenes (StageController::Theme, GameSessionController::GameSpeed).
 ThemeId& Theme();

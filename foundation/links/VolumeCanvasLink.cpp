@@ -9,13 +9,14 @@ constexpr std::string_view kLinkName = "VolumeCanvasLink";
 [[maybe_unused]] const bool kInLedger = (LinkLedger::Declare(kLinkName, LinkOwner::kUi), true);
 }
 IVolumeCanvas* Current() { return s_Current; }
-void SetCurrent(IVolumeCanvas* canvas)
+void Install(IVolumeCanvas* canvas)
 {
     s_Current = canvas;
     LinkLedger::SetInstalled(kLinkName, canvas != nullptr);
 }
-void ClearCurrent(IVolumeCanvas* canvas)
+void Uninstall(IVolumeCanvas* canvas)
 {
-    if (s_Current == canvas) SetCurrent(nullptr);
+    if (s_Current == canvas) Install(nullptr);
 }
+bool IsInstalled() { return s_Current != nullptr; }
 } // namespace VolumeCanvasLink

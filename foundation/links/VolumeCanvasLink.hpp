@@ -18,6 +18,7 @@ public:
 
 namespace VolumeCanvasLink {
 IVolumeCanvas* Current();
-void SetCurrent(IVolumeCanvas* canvas);
-void ClearCurrent(IVolumeCanvas* canvas);
+void Install(IVolumeCanvas* canvas);
+void Uninstall(IVolumeCanvas* canvas);
+bool IsInstalled();
 } // namespace VolumeCanvasLink

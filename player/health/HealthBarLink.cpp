@@ -15,15 +15,16 @@ constexpr std::string_view kLinkName = "HealthBarLink";
 } // namespace
 
 IHealthBarLink* HealthBarLink::Current() { return s_Link; }
-void HealthBarLink::SetCurrent(IHealthBarLink* link)
+void HealthBarLink::Install(IHealthBarLink* link)
 {
     s_Link = link;
     LinkLedger::SetInstalled(kLinkName, link != nullptr);
 }
-void HealthBarLink::ClearCurrent(IHealthBarLink* link)
+void HealthBarLink::Uninstall(IHealthBarLink* link)
 {
-    if (s_Link == link) SetCurrent(nullptr);
+    if (s_Link == link) Install(nullptr);
 }
+bool HealthBarLink::IsInstalled() { return s_Link != nullptr; }
 
 std::string PipsStateField(const HealthBar* bar)
 {

@@ -14,9 +14,10 @@ public:
 
 namespace HealthBarLink {
 IHealthBarLink* Current();
-void SetCurrent(IHealthBarLink* link);
+void Install(IHealthBarLink* link);
 // Clears the link only when it is still this one.
-void ClearCurrent(IHealthBarLink* link);
+void Uninstall(IHealthBarLink* link);
+bool IsInstalled();
 } // namespace HealthBarLink
 
 // The bar as one state-line field, "pips=" and one letter per pip: F full, H half, T two thirds,

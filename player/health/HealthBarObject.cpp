@@ -148,7 +148,7 @@ HealthBarCanvas& HealthBarCanvas::CreateStandIn(engine::Scene& scene, int32_t pe
     return link;
 }
 
-void HealthBarCanvas::OnAwake() { HealthBarLink::SetCurrent(this); }
+void HealthBarCanvas::OnAwake() { HealthBarLink::Install(this); }
 
 void HealthBarCanvas::OnUpdate()
 {
@@ -156,4 +156,4 @@ void HealthBarCanvas::OnUpdate()
     m_DrawnHealth = StageController::Health();
     m_Player->Bar().UpdatePipSprites(-1);
 }
-void HealthBarCanvas::OnDestroy() { HealthBarLink::ClearCurrent(this); }
+void HealthBarCanvas::OnDestroy() { HealthBarLink::Uninstall(this); }

@@ -165,7 +165,7 @@ void StageController::StepWater()
 {
     m_HasUpdatedWaterOverlayInThisFrame = false;
     if (Theme != THEME_ID::WATER) return;
-    WaterStage::SetCurrent(&s_WaterLink);
+    WaterStageLink::Install(&s_WaterLink);
     if (!GetObject().GetComponent<DelayedElectricityUpdater>()) GetObject().AddComponent<DelayedElectricityUpdater>();
     if (m_Timer % 2 != 0) return;
     std::vector<TileGrid*> grids;

@@ -64,7 +64,7 @@ void DirtDestructor::OnFixedUpdate()
             }
             member->m_Go->SetActive(false);
             for (DiggableTile::BORDER_TILE& piece : member->m_BorderTiles) {
-                if (engine::SceneObject* p = piece.go.Get()) TerrainStage::ReturnBorder(*p, block->m_DiggableTileSet);
+                if (engine::SceneObject* p = piece.go.Get()) TerrainStageLink::ReturnBorder(*p, block->m_DiggableTileSet);
             }
             member->m_BorderTiles.clear();
         }

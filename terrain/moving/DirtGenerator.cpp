@@ -381,7 +381,7 @@ void DirtGenerator::ScrollTexture(engine::SceneObject* object)
                 engine::MeshRenderer* renderer =
                     block->m_MeshRenderer ? block->m_MeshRenderer : object->GetComponentInChildren<engine::MeshRenderer>(true);
                 block->m_Mesh = renderer ? renderer->GetMesh() : nullptr;
-                if (block->m_Mesh) TerrainStage::TrackMesh(block->m_Mesh);
+                if (block->m_Mesh) TerrainStageLink::TrackMesh(block->m_Mesh);
             }
             if (block->m_Mesh) {
                 block->m_Mesh->SetUvs({uvs.begin(), uvs.end()});

@@ -57,4 +57,4 @@ void SpawnGems(const GroundGemSpawn& spawn)
 #include "terrain/TerrainStageLink.hpp"
 #include "terrain/objects/IGroundStage.hpp"
 
-IGroundStage* GroundStage::Current() { return dynamic_cast<IGroundStage*>(TerrainStage::Current()); }
+IGroundStage* GroundStage::Current() { return dynamic_cast<IGroundStage*>(TerrainStageLink::Current()); }

@@ -39,7 +39,7 @@ float Spray() { return static_cast<float>(WaterEffects::Cosmetic().Next(kSprayMi
 
 const WaterTileSet& Set()
 {
-    const WaterTileSet* set = WaterStage::Current().TileSet();
+    const WaterTileSet* set = WaterStageLink::Current().TileSet();
     return set ? *set : WaterTileSet::Placeholder();
 }
 
@@ -52,7 +52,7 @@ void ShowFrame(engine::SceneObject& object, const WaterTileSet::Sequence* sequen
         return;
     }
     const int n = static_cast<int>(sequence->size());
-    const int l = WaterStage::Current().LevelStep();
+    const int l = WaterStageLink::Current().LevelStep();
     r->SetSprite((*sequence)[static_cast<size_t>((x * x + l / 4) % n)]);
 }
 
@@ -92,7 +92,7 @@ const WaterTileSet::Sequence* WaterEffect::GetEffectAnim(Effect effect, const Wa
 void WaterEffect::SplashAgainstWall(TileGrid& grid, engine::Vec2 p, Effect effect)
 {
     if (effect != Effect::WallRight && effect != Effect::WallLeft) return;
-    if (WaterStage::Current().LevelStep() % kWallSprayEvery != 0) return;
+    if (WaterStageLink::Current().LevelStep() % kWallSprayEvery != 0) return;
     const float shift = effect == Effect::WallRight ? kCell : 0.0f;
     const engine::Vec3 at{p.x + Spray() + shift, p.y - kWallSprayDrop + Spray(), 0.0f};
     WaterEffects::Create(WaterEffects::kWaterEvaporate, 0, at, &grid.GetObject(), Mirror());
@@ -101,7 +101,7 @@ void WaterEffect::SplashAgainstWall(TileGrid& grid, engine::Vec2 p, Effect effec
 void WaterEffect::SplashAtBottom(TileGrid& grid, engine::Vec2 p, Effect effect)
 {
     if (effect != Effect::DestroyBottom) return;
-    if (WaterStage::Current().LevelStep() % kBottomSprayEvery != 0) return;
+    if (WaterStageLink::Current().LevelStep() % kBottomSprayEvery != 0) return;
     const engine::Vec3 at{p.x + kCell / 2 + Spray(), p.y - kCell + Spray(), 0.0f};
     WaterEffects::Create(WaterEffects::kWaterEvaporate, 0, at, &grid.GetObject(), Mirror());
 }
@@ -109,7 +109,7 @@ void WaterEffect::SplashAtBottom(TileGrid& grid, engine::Vec2 p, Effect effect)
 void WaterEffect::DoSplashEffectAtFront(TileGrid& grid, int x, int y, engine::Vec2 p)
 {
     const WaterTile* t = grid.GetWaterTileWithinLevel(x, y);
-    if (!t || !t->m_AtFront || WaterStage::Current().LevelStep() % kFrontSprayEvery != 0) return;
+    if (!t || !t->m_AtFront || WaterStageLink::Current().LevelStep() % kFrontSprayEvery != 0) return;
     WaterEffects::Create(WaterEffects::kWaterEvaporate, 1, engine::Vec3{p.x + kCell / 2, p.y - kCell / 2, 0.0f},
                          &grid.GetObject(), Mirror());
 }
@@ -124,7 +124,7 @@ void WaterEffect::FillWaterEffects(TileGrid& grid)
         const int x = e->xT;
         const int y = e->yT;
         const Effect t = GetEffectType(x, y, grid);
-        if (!WaterStage::IsInCameraView(cellY(y)) || t == Effect::None || t == Effect::DestroyBottom) {
+        if (!WaterStageLink::IsInCameraView(cellY(y)) || t == Effect::None || t == Effect::DestroyBottom) {
             if (WaterEffect* held = grid.GetTile(x, y).m_WaterEffect; held && grid.IsInside(x, y)) {
                 grid.m_WaterEffects.erase(std::remove(grid.m_WaterEffects.begin(), grid.m_WaterEffects.end(), held),
                                           grid.m_WaterEffects.end());
@@ -138,7 +138,7 @@ void WaterEffect::FillWaterEffects(TileGrid& grid)
     const WaterTileSet& set = Set();
     const std::vector<WaterTile*> tiles = grid.m_WaterTiles;
     for (WaterTile* tile : tiles) {
-        if (!tile || !tile->IsLive() || !WaterStage::IsInCameraView(tile->WorldY())) continue;
+        if (!tile || !tile->IsLive() || !WaterStageLink::IsInCameraView(tile->WorldY())) continue;
         const int x = tile->xT;
         const int y = tile->yT;
         const engine::Vec2 p{kCell * static_cast<float>(x), -kCell * static_cast<float>(y)};

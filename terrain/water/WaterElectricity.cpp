@@ -177,7 +177,7 @@ void TileGrid::RegisterElectricityData(bool active, engine::Vec3 position, TileG
 
 void TileGrid::ProcessElectricityData()
 {
-    const int s = WaterStage::Current().StageStep();
+    const int s = WaterStageLink::Current().StageStep();
     if (m_LastFrameProcessedActiveElectricityData == s) return;
     m_LastFrameProcessedActiveElectricityData = s;
     // A callback may register again; it joins the next pass.
@@ -239,7 +239,7 @@ std::vector<WaterTile*> TileGrid::WaterTilesTouching(WaterTile& waterTile, float
 
 void TileGrid::DoDelayedUpdateWaterSprites()
 {
-    const int s = WaterStage::Current().StageStep();
+    const int s = WaterStageLink::Current().StageStep();
     if (m_LastFrameDidDelayedUpdateWaterSprites == s) return;
     m_LastFrameDidDelayedUpdateWaterSprites = s;
     for (size_t i = 0; i < m_WaterTilesToUpdateSprites.size(); ++i) {
@@ -252,10 +252,10 @@ void TileGrid::DoDelayedUpdateWaterSprites()
 
 void TileGrid::DoDelayedUpdateElectrifiedMaterials()
 {
-    const int s = WaterStage::Current().StageStep();
+    const int s = WaterStageLink::Current().StageStep();
     if (m_LastFrameDidDelayedUpdateElectrifiedMaterials == s) return;
     m_LastFrameDidDelayedUpdateElectrifiedMaterials = s;
-    const WaterTileSet* set = WaterStage::Current().TileSet();
+    const WaterTileSet* set = WaterStageLink::Current().TileSet();
     if (!set) set = &WaterTileSet::Placeholder();
     for (size_t i = 0; i < m_WaterTilesToUpdateElectrifiedMaterials.size(); ++i) {
         WaterTile* tile = Live(m_WaterTilesToUpdateElectrifiedMaterials[i]);

@@ -28,7 +28,7 @@ bool HoldsHorizontal(const TileGrid& grid, int x, int y)
 
 void WaterOverlay::FillWaterOverlays(TileGrid& grid)
 {
-    IWaterStage& stage = WaterStage::Current();
+    IWaterStage& stage = WaterStageLink::Current();
     const int s = stage.StageStep();
     const int l = stage.LevelStep();
     const WaterTileSet& set = stage.TileSet() ? *stage.TileSet() : WaterTileSet::Placeholder();

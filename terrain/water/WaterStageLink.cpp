@@ -23,14 +23,15 @@ IWaterStage* s_Current = nullptr;
 
 } // namespace
 
-namespace WaterStage {
+namespace WaterStageLink {
 
 IWaterStage& Current() { return s_Current ? *s_Current : s_Neutral; }
-void SetCurrent(IWaterStage* stage) { s_Current = stage; }
-void ClearCurrent(IWaterStage* stage)
+void Install(IWaterStage* stage) { s_Current = stage; }
+void Uninstall(IWaterStage* stage)
 {
     if (s_Current == stage) s_Current = nullptr;
 }
+bool IsInstalled() { return s_Current != nullptr; }
 
 bool IsBelowCamera(float worldY, float distance)
 {
@@ -50,4 +51,4 @@ bool IsInCameraView(float worldY)
     return !camera || (worldY >= camera->y - camera->halfHeight && worldY <= camera->y + camera->halfHeight);
 }
 
-} // namespace WaterStage
+} // namespace WaterStageLink

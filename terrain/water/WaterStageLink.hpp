@@ -27,11 +27,12 @@ public:
     virtual int& WaterElectrifyLastFrame() = 0;
 };
 
-namespace WaterStage {
+namespace WaterStageLink {
 // The installed stage, or the neutral one.
 IWaterStage& Current();
-void SetCurrent(IWaterStage* stage);
-void ClearCurrent(IWaterStage* stage);
+void Install(IWaterStage* stage);
+void Uninstall(IWaterStage* stage);
+bool IsInstalled();
 
 // World y tests against the camera: lower than camera y - half height - distance, higher than
 // camera y + half height + distance. Without a camera nothing is below or above.
@@ -39,4 +40,4 @@ bool IsBelowCamera(float worldY, float distance);
 bool IsAboveCamera(float worldY, float distance);
 // Within the camera's view height, both edges included (everything without a camera).
 bool IsInCameraView(float worldY);
-} // namespace WaterStage
+} // namespace WaterStageLink

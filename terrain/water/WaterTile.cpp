@@ -188,7 +188,7 @@ void WaterTile::SetMaterial(const engine::MaterialPtr& material, bool isElectric
 
 void WaterTile::UpdateSprite()
 {
-    IWaterStage& stage = WaterStage::Current();
+    IWaterStage& stage = WaterStageLink::Current();
     const WaterTileSet& set = stage.TileSet() ? *stage.TileSet() : WaterTileSet::Placeholder();
     const float speed = IsFastWater() ? kFastFrameSteps : kNormalFrameSteps;
     const int f = static_cast<int>(std::trunc(static_cast<float>(stage.LevelStep()) / speed)) % WaterTileSet::kFrames;

@@ -11,8 +11,8 @@ namespace stage_test {
 
 class FakeStage : public IStageLink {
 public:
-    FakeStage() { StageLink::SetCurrent(this); }
-    ~FakeStage() override { StageLink::ClearCurrent(this); }
+    FakeStage() { StageLink::Install(this); }
+    ~FakeStage() override { StageLink::Uninstall(this); }
     TimeScaleBypass::FreezeList& FreezeList() override { return freezes; }
     bool IsPaused() const override { return paused; }
     void AddContinuousResetObject(engine::SceneObject& o) override

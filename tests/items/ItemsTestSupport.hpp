@@ -22,8 +22,8 @@ namespace itemstest {
 // The hero's bar, reachable the way item code reaches it.
 class BarLink : public IHealthBarLink {
 public:
-    BarLink() { HealthBarLink::SetCurrent(this); }
-    ~BarLink() override { HealthBarLink::ClearCurrent(this); }
+    BarLink() { HealthBarLink::Install(this); }
+    ~BarLink() override { HealthBarLink::Uninstall(this); }
     HealthBar* PlayerHealthBar() override { return &bar; }
     HealthBar* BossHealthBar() override { return nullptr; }
     HealthBar bar;
@@ -32,8 +32,8 @@ public:
 // Records what the canvas is asked to show.
 class RecordingCanvas : public IItemsCanvas {
 public:
-    RecordingCanvas() { ItemsCanvasLink::SetCurrent(this); }
-    ~RecordingCanvas() override { ItemsCanvasLink::ClearCurrent(this); }
+    RecordingCanvas() { ItemsCanvasLink::Install(this); }
+    ~RecordingCanvas() override { ItemsCanvasLink::Uninstall(this); }
     void UpdateGoldCounter(bool) override { ++goldCounterUpdates; }
     void SpawnGoldText(int value) override { goldTexts.push_back(value); }
     void ShakePotionDisplay() override { ++potionShakes; }

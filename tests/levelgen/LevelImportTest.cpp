@@ -740,8 +740,8 @@ TEST_F(LevelImportTest, StoredLevelReceivesSecondPassCellsUnmirrored)
 namespace {
 class ContinuousList : public IStageLink {
 public:
-    ContinuousList() { StageLink::SetCurrent(this); }
-    ~ContinuousList() override { StageLink::ClearCurrent(this); }
+    ContinuousList() { StageLink::Install(this); }
+    ~ContinuousList() override { StageLink::Uninstall(this); }
     TimeScaleBypass::FreezeList& FreezeList() override { return freezes; }
     bool IsPaused() const override { return false; }
     void AddContinuousResetObject(engine::SceneObject& o) override { objects.push_back(&o); }

@@ -238,8 +238,8 @@ TEST_F(RoomExitTest, BeatenBossRoomGainsAWideBottomExitFirst)
 namespace {
 class CurrentLevelStage : public IStageLink {
 public:
-    explicit CurrentLevelStage(ILevelLink& level) : current(&level) { StageLink::SetCurrent(this); }
-    ~CurrentLevelStage() override { StageLink::ClearCurrent(this); }
+    explicit CurrentLevelStage(ILevelLink& level) : current(&level) { StageLink::Install(this); }
+    ~CurrentLevelStage() override { StageLink::Uninstall(this); }
     TimeScaleBypass::FreezeList& FreezeList() override { return freezes; }
     bool IsPaused() const override { return false; }
     void AddContinuousResetObject(engine::SceneObject&) override {}

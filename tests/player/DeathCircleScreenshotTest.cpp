@@ -52,7 +52,7 @@ class DeathCircleScreenshotTest : public HeroDigTest {
 protected:
     ~DeathCircleScreenshotTest() override
     {
-        DeathCanvasLink::ClearCurrent(m_Canvas.get());
+        DeathCanvasLink::Uninstall(m_Canvas.get());
         StageController::Stage = 0;
     }
     std::unique_ptr<IrisDeathCanvas> m_Canvas;
@@ -80,7 +80,7 @@ TEST_F(DeathCircleScreenshotTest, TheBigCircleClosesOnTheHero)
     engine::UiImage& image = iris.AddComponent<engine::UiImage>();
     iris.SetActive(false);
     m_Canvas = std::make_unique<IrisDeathCanvas>(image);
-    DeathCanvasLink::SetCurrent(m_Canvas.get());
+    DeathCanvasLink::Install(m_Canvas.get());
 
     StageController::Stage = 1;
     StageController::SetHealth(2);

@@ -225,7 +225,7 @@ TEST_F(SessionTest, GeneratedSeedsAreNeverZero)
 TEST_F(SessionTest, LeaderboardStateSetsTheModeWithoutTheCanvasFlag)
 {
     FakeCanvas canvas;
-    CanvasLink::SetCurrent(&canvas);
+    CanvasLink::Install(&canvas);
     int flagCalls = 0;
     Session::SetLeftSideFlag = [&](GAME_MODE) { ++flagCalls; };
     struct Case {
@@ -249,7 +249,7 @@ TEST_F(SessionTest, LeaderboardStateSetsTheModeWithoutTheCanvasFlag)
     EXPECT_EQ(flagCalls, 0);
     Session::SetGameMode(GAME_MODE::ZIROVEMARE);
     EXPECT_EQ(flagCalls, 1);
-    CanvasLink::ClearCurrent(&canvas);
+    CanvasLink::Uninstall(&canvas);
     Session::SetGameMode(GAME_MODE::NORMAL);   // no canvas: no flag
     EXPECT_EQ(flagCalls, 1);
 }

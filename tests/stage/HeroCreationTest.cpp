@@ -85,8 +85,8 @@ public:
     engine::Vec2 ReferenceResolution() const override { return {}; }
 
 protected:
-    void OnAwake() override { CanvasLink::SetCurrent(this); }
-    void OnDestroy() override { CanvasLink::ClearCurrent(this); }
+    void OnAwake() override { CanvasLink::Install(this); }
+    void OnDestroy() override { CanvasLink::Uninstall(this); }
 };
 
 class HeroTest : public SessionTest {

@@ -301,7 +301,7 @@ TEST_F(StageServicesTest, TheWaterStepRunsOnEvenStepsOfTheWaterThemeAndCountsThe
         EXPECT_EQ(stage->m_TotalWaterTiles, c.total);
     }
     EXPECT_NE(stage->GetObject().GetComponent<DelayedElectricityUpdater>(), nullptr);
-    EXPECT_EQ(WaterStage::Current().StageStep(), 4);
+    EXPECT_EQ(WaterStageLink::Current().StageStep(), 4);
     StageController::Theme = theme;
     TileGrid::CleanStaticElectricityData();
 }

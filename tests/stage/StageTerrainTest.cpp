@@ -19,7 +19,7 @@ TEST_F(StageTerrainTest, BorderPoolKeepsAtMostThreeHundredAndOne)
 {
     StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
     RunFrame(0.02);
-    ASSERT_EQ(TerrainStage::Current(), &stage);
+    ASSERT_EQ(TerrainStageLink::Current(), &stage);
     DiggableTileSet pictures;
     std::vector<engine::Handle<engine::SceneObject>> overflow;
     for (int i = 0; i < 303; ++i) {
@@ -61,10 +61,10 @@ TEST_F(StageTerrainTest, TrackedMeshesAreKeptUntilCleared)
     RunFrame(0.02);
     engine::MeshPtr a = engine::Mesh::CreateQuad({0, 0, 1, 1});
     engine::MeshPtr b = engine::Mesh::CreateQuad({0, 0, 1, 1});
-    TerrainStage::TrackMesh(a);
-    TerrainStage::TrackMesh(b);
+    TerrainStageLink::TrackMesh(a);
+    TerrainStageLink::TrackMesh(b);
     EXPECT_EQ(stage.TrackedMeshCount(), 2u);
-    TerrainStage::UntrackMesh(a);
+    TerrainStageLink::UntrackMesh(a);
     EXPECT_EQ(stage.TrackedMeshCount(), 1u);
     // Only while the controller's object is active.
     stage.GetObject().SetActive(false);

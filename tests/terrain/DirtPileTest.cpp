@@ -51,13 +51,13 @@ protected:
         DirtPile::RegisterTemplate();
         DirtGemRock::RegisterTemplate();
         SaveManager::ResetForTests();
-        TerrainStage::SetCurrent(&stage);
+        TerrainStageLink::Install(&stage);
         StageLink::StageNumber() = 1;
         RecordGems();
     }
     ~DirtPileTest() override
     {
-        TerrainStage::ClearCurrent(&stage);
+        TerrainStageLink::Uninstall(&stage);
         StageLink::StageNumber() = 0;
         SaveManager::ResetForTests();
     }

@@ -22,7 +22,7 @@ protected:
         HardDirt::RegisterTemplate();
         HardDirt::lastBuffEffectFrame = -100;
     }
-    ~HardDirtTest() override { StageLink::ClearCurrent(&stage); }
+    ~HardDirtTest() override { StageLink::Uninstall(&stage); }
 
     HardDirt& Place(int x, int y, bool slab = true)
     {
@@ -167,7 +167,7 @@ TEST_F(HardDirtTest, StrongHitsBreakAtOnceAndOthersAreIgnored)
 
 TEST_F(HardDirtTest, TheBuffEffectShowsOnceWithinThreeSteps)
 {
-    StageLink::SetCurrent(&stage);
+    StageLink::Install(&stage);
     GroundHit buff = HeroDig();
     buff.heroBreaksHardDirt = true;
     struct Case {

@@ -117,8 +117,8 @@ TEST_F(TileGridBreakingTest, AllAtOnceBreaksWithoutEffectsAndCanWaitForTheSideRo
 namespace {
 class FakeStage final : public ITerrainStageLink {
 public:
-    explicit FakeStage(int stage) : m_Stage(stage) { TerrainStage::SetCurrent(this); }
-    ~FakeStage() override { TerrainStage::ClearCurrent(this); }
+    explicit FakeStage(int stage) : m_Stage(stage) { TerrainStageLink::Install(this); }
+    ~FakeStage() override { TerrainStageLink::Uninstall(this); }
     void AddToDirtTileBorderPool(engine::SceneObject& piece, const DiggableTileSet*) override { engine::Destroy(&piece); }
     engine::SceneObject* GetDirtBorderFromPool() override { return nullptr; }
     void AddTrackedMesh(const engine::MeshPtr&) override {}

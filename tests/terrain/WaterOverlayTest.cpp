@@ -21,7 +21,7 @@ protected:
     {
         g_Marks = &marks;
         AddWaterOverlay::s_MarkWaterCell = [](TileGrid&, int x, int y, int step) { g_Marks->push_back({x, y, step}); };
-        StageLink::SetCurrent(&stage);
+        StageLink::Install(&stage);
         ITerrainLevel* terrain = &level.terrain;
         StageLink::SetLevelLocator([terrain](engine::Vec2) -> ILevelLink* { return terrain; });
     }
@@ -29,7 +29,7 @@ protected:
     {
         AddWaterOverlay::s_MarkWaterCell = nullptr;
         StageLink::SetLevelLocator(nullptr);
-        StageLink::ClearCurrent(&stage);
+        StageLink::Uninstall(&stage);
         StageLink::Theme() = ThemeId::MUSHROOM;
     }
     AddWaterOverlay& Overlay(float width)

@@ -103,9 +103,9 @@ DeathBackgroundCanvas& DeathBackgroundCanvas::CreateStandIn(engine::Scene& scene
     return canvas;
 }
 
-void DeathBackgroundCanvas::OnAwake() { DeathCanvasLink::SetCurrent(this); }
+void DeathBackgroundCanvas::OnAwake() { DeathCanvasLink::Install(this); }
 
-void DeathBackgroundCanvas::OnDestroy() { DeathCanvasLink::ClearCurrent(this); }
+void DeathBackgroundCanvas::OnDestroy() { DeathCanvasLink::Uninstall(this); }
 
 // A canvas unit is a world unit, as on the in-game canvas: the circle's offsets are the hero's
 // distance from the camera.

@@ -109,8 +109,8 @@ public:
 
 class FakeStage : public IStageLink {
 public:
-    FakeStage() { StageLink::SetCurrent(this); }
-    ~FakeStage() override { StageLink::ClearCurrent(this); }
+    FakeStage() { StageLink::Install(this); }
+    ~FakeStage() override { StageLink::Uninstall(this); }
     TimeScaleBypass::FreezeList& FreezeList() override { return freezes; }
     bool IsPaused() const override { return false; }
     void AddContinuousResetObject(engine::SceneObject&) override {}

@@ -108,7 +108,7 @@ TEST_F(CameraScreenshotTest, IrisHalfOpen)
     canvas.iris = &irisObject.AddComponent<engine::UiImage>();
     canvas.iris->SetColor(engine::Color::Black());
     irisObject.SetActive(false);
-    CanvasLink::SetCurrent(&canvas);
+    CanvasLink::Install(&canvas);
     transition->IrisOut();
     for (int i = 0; i < 6 + 25; ++i) RunFrame(1.0 / 60);
     ASSERT_TRUE(transition->IsIrisingOut());
@@ -125,6 +125,6 @@ TEST_F(CameraScreenshotTest, IrisHalfOpen)
         const engine::Color c = shot.PixelAt(static_cast<int>(corner.x), static_cast<int>(corner.y));
         EXPECT_LT(c.r + c.g + c.b, 0.05f) << "corner " << corner.x << "," << corner.y << " is open";
     }
-    CanvasLink::ClearCurrent(&canvas);
+    CanvasLink::Uninstall(&canvas);
 }
 } // namespace

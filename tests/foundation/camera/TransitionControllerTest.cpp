@@ -23,8 +23,8 @@ std::vector<std::string>& Events()
 
 class FakeCanvas : public IGameCanvas {
 public:
-    FakeCanvas() { CanvasLink::SetCurrent(this); }
-    ~FakeCanvas() override { CanvasLink::ClearCurrent(this); }
+    FakeCanvas() { CanvasLink::Install(this); }
+    ~FakeCanvas() override { CanvasLink::Uninstall(this); }
     engine::UiImage* IrisOutImage() const override { return iris; }
     engine::Vec2 ReferenceResolution() const override { return {464, 261}; }
     engine::UiImage* iris = nullptr;

@@ -15,8 +15,8 @@ namespace {
 // A stage that holds freezes and can pause, as the stage controller does.
 class HeldStage : public IStageLink {
 public:
-    HeldStage() { StageLink::SetCurrent(this); }
-    ~HeldStage() override { StageLink::ClearCurrent(this); }
+    HeldStage() { StageLink::Install(this); }
+    ~HeldStage() override { StageLink::Uninstall(this); }
     TimeScaleBypass::FreezeList& FreezeList() override { return freezes; }
     bool IsPaused() const override { return paused; }
     void AddContinuousResetObject(engine::SceneObject&) override {}

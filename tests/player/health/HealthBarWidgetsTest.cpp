@@ -32,8 +32,8 @@ using engine::SceneObject;
 
 class PausableStage : public IStageLink {
 public:
-    PausableStage() { StageLink::SetCurrent(this); }
-    ~PausableStage() override { StageLink::ClearCurrent(this); }
+    PausableStage() { StageLink::Install(this); }
+    ~PausableStage() override { StageLink::Uninstall(this); }
     TimeScaleBypass::FreezeList& FreezeList() override { return freezes; }
     bool IsPaused() const override { return paused; }
     void AddContinuousResetObject(SceneObject&) override {}

@@ -11,8 +11,8 @@ namespace {
 // The stage as the hero sees it: its current level only.
 class OneLevelStage : public IStageLink {
 public:
-    explicit OneLevelStage(ILevelLink* l) : level(l) { StageLink::SetCurrent(this); }
-    ~OneLevelStage() override { StageLink::ClearCurrent(this); }
+    explicit OneLevelStage(ILevelLink* l) : level(l) { StageLink::Install(this); }
+    ~OneLevelStage() override { StageLink::Uninstall(this); }
     TimeScaleBypass::FreezeList& FreezeList() override { return freezes; }
     bool IsPaused() const override { return false; }
     void AddContinuousResetObject(engine::SceneObject&) override {}
@@ -148,7 +148,7 @@ TEST_F(PlayerOffScreenTest, TheFlyModeRevivesADeadHeroUnlessTheRunIsOver)
         SCOPED_TRACE(panelOpen ? "panel open" : "no panel");
         PanelCanvas canvas;
         canvas.panelOpen = panelOpen;
-        DeathCanvasLink::SetCurrent(&canvas);
+        DeathCanvasLink::Install(&canvas);
         Player& p = MakeHero();
         Settle();
         StageController::SetHealth(0);
@@ -160,7 +160,7 @@ TEST_F(PlayerOffScreenTest, TheFlyModeRevivesADeadHeroUnlessTheRunIsOver)
         EXPECT_EQ(StageController::Health(), panelOpen ? 0 : p.MaxHealth());
         EXPECT_TRUE(stage->DEBUG_FLIGHT_MODE);
         p.ToggleFlyCheat();
-        DeathCanvasLink::ClearCurrent(&canvas);
+        DeathCanvasLink::Uninstall(&canvas);
         engine::Destroy(&p.GetObject());
         StepFixed();
     }

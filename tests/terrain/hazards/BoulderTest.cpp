@@ -223,7 +223,7 @@ TEST_F(BoulderTest, ItDigsItsHollowAndItsFallAsAHazardInTheStagesLevel)
     FakeTerrainLevel below(world, 12, 8, {0.0f, -128.0f});
     CurrentLevelStage stage;
     stage.current = &below;
-    StageLink::SetCurrent(&stage);
+    StageLink::Install(&stage);
     BoulderWithGravity& b = Boulder(kAt);
     StepFixed(1);
     ASSERT_EQ(digs.size(), 1u);
@@ -243,7 +243,7 @@ TEST_F(BoulderTest, ItDigsItsHollowAndItsFallAsAHazardInTheStagesLevel)
         EXPECT_GE(d.puffs, 3);
         EXPECT_EQ(d.by, &b.GetObject());
     }
-    StageLink::ClearCurrent(&stage);
+    StageLink::Uninstall(&stage);
 }
 
 // Landing in the level below, its stamp takes that level, where it lies now.

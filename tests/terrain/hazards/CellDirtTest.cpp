@@ -256,7 +256,7 @@ TEST_F(CellDirtTest, AKilledTadpoleThrowsItsRemainsAndIsHeardOnlyOnScreen)
 TEST_F(CellDirtTest, ElectrifiedCellsFlickerTheirPaletteAndWakingOnesFlash)
 {
     StepStage stage;
-    StageLink::SetCurrent(&stage);
+    StageLink::Install(&stage);
     Cell& tadpoleCell = At(2, 1, Cell::kTadpoleTemplateName);
     Cell& nucleus = At(3, 1, Cell::kNucleusTemplateName);
     Cell& plain = At(5, 1);
@@ -299,7 +299,7 @@ TEST_F(CellDirtTest, ElectrifiedCellsFlickerTheirPaletteAndWakingOnesFlash)
     StepFixed(1);
     EXPECT_EQ(nucleus.m_Recolour->CurrentSubstitutionSet(), -1);
     EXPECT_EQ(nucleus.m_SpriteRenderer->GetMaterial()->GetInt(RecolourSprite::COLOR_ARRAY_SIZE), 0);
-    StageLink::ClearCurrent(&stage);
+    StageLink::Uninstall(&stage);
 }
 
 // The palette only shows where it names the colours the cell's pictures are drawn in.

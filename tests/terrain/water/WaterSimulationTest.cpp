@@ -94,7 +94,7 @@ TEST_F(WaterSimulationTest, StreamsFollowTheirGoldenPictures)
         SCOPED_TRACE(c.name);
         rooms.clear();
         stage = FakeWaterStage{};
-        WaterStage::SetCurrent(&stage);
+        WaterStageLink::Install(&stage);
         Room(c.rows);
         EXPECT_TRUE(MatchesGolden(c.name, Run(c.steps)));
     }

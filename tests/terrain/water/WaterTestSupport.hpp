@@ -24,8 +24,8 @@
 
 class FakeWaterStage final : public IWaterStage {
 public:
-    FakeWaterStage() { WaterStage::SetCurrent(this); }
-    ~FakeWaterStage() override { WaterStage::ClearCurrent(this); }
+    FakeWaterStage() { WaterStageLink::Install(this); }
+    ~FakeWaterStage() override { WaterStageLink::Uninstall(this); }
     int StageStep() const override { return step; }
     int LevelStep() const override { return levelStep; }
     int TotalWaterTiles() const override { return total; }
