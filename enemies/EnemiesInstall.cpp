@@ -22,6 +22,10 @@
 #include "enemies/hive/BugSpitterManager.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "enemies/framework/Enemy.hpp"
+#include "enemies/framework/Explosion.hpp"
+#include "engine/core/Log.hpp"
+#include "stage/services/BuffActionLinks.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/health/HealthBar.hpp"
@@ -72,6 +76,39 @@ void HeroStageLinksInstall()
     });
 }
 
+// The war horn's blast: enemies only, no fire, gems shaken loose; the hero counts what it kills.
+void WarHornInstall()
+{
+    BuffActionLinks::Current().setUpWarHorn = [](engine::SceneObject& trigger, const WarHornBlast& horn) {
+        Explosion* blast = trigger.GetComponent<Explosion>();
+        if (!blast || !blast->Damage()) {
+            engine::Log::Error("war horn: \"" + trigger.Name() + "\" is no explosion trigger; the horn's blast does nothing");
+            return;
+        }
+        DoDamage& damage = *blast->Damage();
+        blast->SetRadius(horn.radius);
+        blast->m_DigTime = horn.digTime;
+        damage.m_DamagePoints = horn.damage;
+        damage.m_UseAlternateDamageForBigEnemies = true;
+        damage.m_DamageForBigEnemies = horn.bigEnemyDamage;
+        damage.m_DestroyCollectibles = false;
+        damage.m_IsFire = false;
+        damage.m_IsExplosion = false;
+        damage.m_MakesGemsFall = true;
+        damage.m_ApplyForceToGems = true;
+        damage.m_IsFromPlayer = horn.fromPlayer;
+        damage.m_RelicId = horn.relicId;
+        damage.m_EnemyEvent.Add([](Enemy* enemy) {
+            Player* hero = StageController::CurrentHero();
+            if (hero && enemy) hero->OnWarHornHitEnemy(enemy->m_Health);
+        });
+        damage.m_UseEnemyHitCooldown = true;
+        damage.m_EnemyHitCooldown = horn.enemyHitCooldownFrames;
+        blast->SetTargetElements(Explosion::TARGET_ELEMENT::ENEMIES, true);
+        blast->m_ExplodeTime = horn.lifeFrames;
+    };
+}
+
 } // namespace
 
 namespace EnemiesInstall {
@@ -91,6 +128,7 @@ void RegisterTemplates()
     SporeEnemyGenerator::RegisterOnStage();
     BugSpitterManager::RegisterOnStage();
     SkippedEnemies::RegisterTemplates();
+    Explosion::RegisterTemplate();
 }
 
 void InstallLinks()
@@ -105,6 +143,7 @@ void InstallLinks()
     HazardHeroLinksInstall();
     HeroStageLinksInstall();
     TerrainObjectAnswersInstall();
+    WarHornInstall();
     // A lantern field's electricity shocks the hero once; the field then goes.
     LanternFieldLinks::Get().addShock = [](LanternElectricField& field) {
         engine::SceneObject& shock = field.GetObject().CreateChild("electricity");

@@ -15,6 +15,7 @@
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "enemies/framework/VeravaEffect.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -349,6 +350,15 @@ bool Enemy::TakeHit(bool bopped, float damage, Projectile* projectile, Player* p
     }
 
     if (doDamage && doDamage->m_UseEnemyHitCooldown) m_TimesLastDealtDamageByDoDamage[doDamage->InstanceId()] = now;
+
+    // A hit kept off by invincibility or a block shows the shield's spark and cyan flash.
+    if (!applies && (m_Invincible || data.blocked)) {
+        if (VeravaEffect* shield = GetObject().GetComponent<VeravaEffect>()) {
+            if (data.blocked && data.useVeravaPosition) VeravaEffect::StartEffect(data.veravaPosition);
+            else shield->StartEffect();
+            shield->StartDefaultFlash();
+        }
+    }
 
     if (applies) {
         m_LogicDelayTimer = 0;

@@ -82,8 +82,6 @@ const std::set<std::string_view> kStillOpen = {
     "HeroChestLinks.spawnFollowItem", "HeroChestLinks.giveRelicPickup",
     // ui: the notification system (large and mini notices) is not built yet.
     "BuffActionLinks.largeNotification",
-    // enemies: the pooled "explosion trigger" with its blast settings is not built yet.
-    "BuffActionLinks.setUpWarHorn",
     // items: the bomb-vortex curse's stage effect ("Explosion trigger, bombs and the bomb vortex, bomb
     // cells, mines, throwables, spit balls, bouncing hats, catalysts and shield flashes").
     "StageLinks.bombVortex",
