@@ -21,6 +21,7 @@
 #include "enemies/ground/SpitterBullet.hpp"
 #include "enemies/hive/BugSpitterManager.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "enemies/framework/Bomb.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "enemies/framework/Explosion.hpp"
@@ -129,6 +130,8 @@ void RegisterTemplates()
     BugSpitterManager::RegisterOnStage();
     SkippedEnemies::RegisterTemplates();
     Explosion::RegisterTemplate();
+    Bomb::RegisterTemplate();
+    BombCell::RegisterTemplate();
 }
 
 void InstallLinks()

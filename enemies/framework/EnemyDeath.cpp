@@ -8,6 +8,7 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
+#include "enemies/framework/Bomb.hpp"
 #include "enemies/framework/Explosion.hpp"
 #include "enemies/framework/HeroRelicKills.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -189,7 +190,7 @@ void Enemy::ProcessBombCurse(Player* player, int chainNumber)
     if (Level* level = TrackCurrentLevel::GetLevelAtPosition(engine::Vec2{at.x, at.y})) {
         if (Vazovi* shovel = Vazovi::Instance()) shovel->Dig(at, level, kCurseBombDigRadius, false, false, 0);
     }
-    drops.SpawnCurseBomb(*player, at, chainNumber);
+    Bomb::SpawnCurseBomb(player, at, chainNumber);
     player->SetKillsWithoutChainExplode(0);
     PlaySound(kBombCurseSound, kCurseBombVolume, 128);
 }

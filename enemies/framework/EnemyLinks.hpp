@@ -61,8 +61,6 @@ public:
     virtual std::string RandomEggSpawn() const { return "egg"; }
     // The percent chance that a kill, as link chainNumber of a chain (0 for the first), spawns a curse bomb.
     virtual float BombCurseChance(const Player& hero, int chainNumber) const { return 0.0f; }
-    // The hero's chain-explosion bomb at position, continuing the chain from chainNumber.
-    virtual void SpawnCurseBomb(Player& hero, engine::Vec3 position, int chainNumber) {}
 };
 
 // The difficulty rules enemies read (the run's settings unless a test puts its own table in).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "enemies/EnemyTestSupport.hpp"
+#include "enemies/framework/Bomb.hpp"
 #include "enemies/framework/HeroRelicKills.hpp"
 #include "engine/core/Random.hpp"
 #include "player/hero/Player.hpp"
@@ -11,17 +12,11 @@ class CurseDrops : public CountingDrops {
 public:
     float chance = 0.0f;
     std::vector<int> asked;   // chain numbers the chance was asked for
-    struct Bomb {
-        engine::Vec3 at;
-        int chain;
-    };
-    std::vector<Bomb> bombs;
     float BombCurseChance(const Player&, int chainNumber) const override
     {
         const_cast<CurseDrops*>(this)->asked.push_back(chainNumber);
         return chance;
     }
-    void SpawnCurseBomb(Player&, engine::Vec3 at, int chainNumber) override { bombs.push_back({at, chainNumber}); }
 };
 
 class EnemyBombCurseTest : public EnemyTest {
@@ -33,6 +28,7 @@ protected:
     void SetUp() override
     {
         EnemyTest::SetUp();
+        Bomb::RegisterTemplate();
         EnemyLinks::SetDrops(nullptr);   // the curse's fake takes the place of any drops installed
         EnemyLinks::SetDrops(&curse);
     }
@@ -62,7 +58,8 @@ TEST_F(EnemyBombCurseTest, AKillByTheCursedHeroRollsForABombFromTheBody)
         {"a boss", true, 100.0f, true, false, true, 0, 0, 1},
     };
     for (const auto& c : cases) {
-        curse.bombs.clear();
+        for (Bomb* old : world.FindComponents<Bomb>(true)) engine::Destroy(&old->GetObject());
+        StepFixed();
         curse.chance = c.chance;
         hero.SetBUFF_CHAIN_EXPLODE(c.buff);
         hero.SetKillsWithoutChainExplode(1);
@@ -76,10 +73,15 @@ TEST_F(EnemyBombCurseTest, AKillByTheCursedHeroRollsForABombFromTheBody)
         engine::RandomDrawRecorder draws;
         enemy.Die(false, &hero, nullptr, false);
         EXPECT_EQ(draws.Count(), c.draws) << c.what;
-        ASSERT_EQ(curse.bombs.size(), c.bombs) << c.what;
+        const std::vector<Bomb*> bombs = world.FindComponents<Bomb>(true);
+        ASSERT_EQ(bombs.size(), c.bombs) << c.what;
         if (c.bombs == 1) {
-            EXPECT_EQ(curse.bombs[0].at, (engine::Vec3{162.0f, 166.0f, 0.0f})) << c.what;
-            EXPECT_EQ(curse.bombs[0].chain, 0) << c.what;
+            // A chain bomb at the body's centre: it burns longer and raises the chain by one.
+            EXPECT_EQ(bombs[0]->GetObject().Position(), (engine::Vec3{162.0f, 166.0f, 0.0f})) << c.what;
+            EXPECT_EQ(bombs[0]->ChainExplodeCount(), 1) << c.what;
+            EXPECT_TRUE(bombs[0]->IsChainExplode) << c.what;
+            EXPECT_EQ(bombs[0]->ChainFromPlayer, &hero) << c.what;
+            EXPECT_EQ(bombs[0]->m_StartTimer, Bomb::kCurseStartTimer) << c.what;
         }
         EXPECT_EQ(hero.KillsWithoutChainExplode(), c.killsAfter) << c.what;
     }
@@ -101,8 +103,9 @@ TEST_F(EnemyBombCurseTest, AChainBombsKillCarriesTheChainOn)
     Hit(enemy, 1.0f, &blast);
     EXPECT_TRUE(enemy.IsDead());
     EXPECT_EQ(curse.asked, std::vector<int>{2});
-    ASSERT_EQ(curse.bombs.size(), 1u);
-    EXPECT_EQ(curse.bombs[0].chain, 2);
+    const std::vector<Bomb*> bombs = world.FindComponents<Bomb>(true);
+    ASSERT_EQ(bombs.size(), 1u);
+    EXPECT_EQ(bombs[0]->ChainExplodeCount(), 3);
 }
 
 // Feats of a kill: a small hero's own, and one for an enemy the world killed while the hero's wind

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "enemies/framework/Bomb.hpp"
+#include "enemies/framework/DoDamage.hpp"
+#include "enemies/framework/Explosion.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
+#include "player/hero/DigTestSupport.hpp"
+#include "player/hero/Player.hpp"
+
+namespace {
+// The dirt room with a shared pool holding the blasts and the bomb's effects.
+class BombTest : public ::testing::Test {
+protected:
+    digtest::DirtRoom room;
+    std::unique_ptr<pooltest::PoolScope> pool;
+
+    void SetUp() override
+    {
+        Explosion::RegisterTemplate();
+        Bomb::RegisterTemplate();
+        BombCell::RegisterTemplate();
+        if (StageController* stage = StageController::Instance()) stage->m_CurrentLevel = room.level;
+        std::string entries = R"({"name": "explosion trigger", "total": 2, "expandPool": true, "variants": ["explosion trigger"]})";
+        for (const char* effect : {"explosion telegraph small", "explosion circle small", "bomb vortex trail", "explosion standard"}) {
+            engine::Templates::Register(std::string("t ") + effect, [](engine::SceneObject&, const engine::Value&) {});
+            entries += std::string(R"(, {"name": ")") + effect + R"(", "total": 1, "expandPool": true, "variants": ["t )" + effect + "\"]}";
+        }
+        pool = std::make_unique<pooltest::PoolScope>(pooltest::PoolScope::Entries{entries}, room.world, ::testing::TempDir());
+    }
+    engine::Vec3 InDirt() const { return room.level->GetObject().Position() + digtest::CellCentre(11, 10); }
+    Bomb& MakeBomb()
+    {
+        engine::SceneObject* object = engine::Templates::TryInstantiate(Bomb::kTemplateName, InDirt());
+        EXPECT_NE(object, nullptr);
+        Bomb& bomb = *object->GetComponent<Bomb>();
+        // Held still in the dirt, as one placed in a chunk.
+        if (auto* body = object->GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
+        return bomb;
+    }
+    // Steps until the bomb is gone (at most limit); the step it went on.
+    int StepsUntilGone(Bomb& bomb, int limit = 400)
+    {
+        for (int step = 1; step <= limit; ++step) {
+            room.Frame();
+            if (!bomb.GetObject().ActiveSelf()) return step;
+        }
+        return 0;
+    }
+    Explosion* LiveBlast() const
+    {
+        for (Explosion* blast : room.world.FindComponents<Explosion>(false)) return blast;
+        return nullptr;
+    }
+};
+} // namespace
+
+// A placed bomb burns 65 steps of "start", warns for 20 steps of "almost", then blasts all within
+// 40 at the end of "explode", digging on the blast's third step; a curse bomb burns 90, spares the
+// dirt and the pickups and carries the chain one link on.
+TEST_F(BombTest, TheFuseRunsThroughItsAnimationsIntoTheBlast)
+{
+    const struct {
+        const char* what;
+        bool curse;
+        int startSteps;
+    } cases[] = {{"a placed bomb", false, 65}, {"a curse bomb", true, 90}};
+    for (const auto& c : cases) {
+        Bomb& bomb = MakeBomb();
+        Player& hero = room.scene->CreateObject("hero").AddComponent<Player>();
+        if (c.curse) bomb.OnBombCurseSpawn(&hero, 2);
+        const int telegraphs = pool->Live("explosion telegraph small");
+        int almostAt = 0;
+        for (int step = 1; step <= 200 && !almostAt; ++step) {
+            room.Frame();
+            if (bomb.m_Anim->GetCurrentAnimation() == Bomb::kAlmost) almostAt = step;
+        }
+        EXPECT_NEAR(almostAt, c.startSteps, 1) << c.what;
+        EXPECT_EQ(pool->Live("explosion telegraph small"), telegraphs + 1) << c.what;
+        const int dirt = room.DirtCount();
+        const int goneAfter = StepsUntilGone(bomb);
+        EXPECT_GT(goneAfter, 20) << c.what;
+        Explosion* blast = LiveBlast();
+        ASSERT_NE(blast, nullptr) << c.what;
+        const DoDamage& d = *blast->Damage();
+        EXPECT_FLOAT_EQ(blast->Radius(), 40.0f);
+        EXPECT_EQ(d.m_DamagePoints, 3);
+        EXPECT_TRUE(blast->GetObject().CompareTag("kill all"));
+        EXPECT_EQ(blast->m_DigTime, 3);
+        EXPECT_EQ(d.m_EnemyBlackList, (std::vector<std::string>{"TinkerZirove", "ScrapZirove"}));
+        EXPECT_EQ(d.IsChainExplode, c.curse) << c.what;
+        EXPECT_EQ(d.ChainExplodeCount(), c.curse ? 3 : 0) << c.what;
+        EXPECT_EQ(d.m_DestroyCollectibles, !c.curse) << c.what;
+        for (int i = 0; i < 4; ++i) room.Frame();
+        EXPECT_EQ(room.DirtCount() < dirt, !c.curse) << c.what;
+        engine::Destroy(&bomb.GetObject());
+        engine::Destroy(&hero.GetObject());
+        for (int i = 0; i < 4; ++i) room.Frame();
+    }
+}
+
+// A bomb the vortex threw that has left the view goes without a blast or a dig.
+TEST_F(BombTest, AVortexBombOutOfViewVanishesWithoutABlast)
+{
+    Bomb& bomb = MakeBomb();
+    bomb.OnVortexSpawn();
+    EXPECT_TRUE(bomb.IsFromVortex());
+    const int dirt = room.DirtCount();
+    ASSERT_GT(StepsUntilGone(bomb), 0);
+    EXPECT_EQ(LiveBlast(), nullptr);
+    for (int i = 0; i < 4; ++i) room.Frame();
+    EXPECT_EQ(room.DirtCount(), dirt);
+}
+
+// An ambush brings a hidden bomb in white: full for five rendered frames, then 0.15 less a frame.
+TEST_F(BombTest, AnAmbushBringsTheBombInWithAWhiteFlash)
+{
+    Bomb& bomb = MakeBomb();
+    bomb.GetObject().SetActive(false);
+    bomb.AppearForAmbush();
+    EXPECT_TRUE(bomb.GetObject().ActiveSelf());
+    auto intensity = [&] { return bomb.m_SpriteRenderer->GetMaterial()->GetFloat("_Intensity"); };
+    std::vector<float> seen;
+    for (int frame = 0; frame < 13; ++frame) {
+        seen.push_back(intensity());
+        room.Frame();
+    }
+    // The frame it appears in is the first of the five.
+    EXPECT_FLOAT_EQ(seen[0], 1.0f);
+    EXPECT_FLOAT_EQ(seen[4], 1.0f);
+    EXPECT_NEAR(seen[5], 0.85f, 1e-4f);
+    EXPECT_NEAR(seen[6], 0.70f, 1e-4f);
+    EXPECT_FLOAT_EQ(seen.back(), 0.0f);
+}
+
+// A cell arms when the hero comes within 40, flashes two steps lit and two dark for eight steps,
+// then starts; it blasts within 30 with its own ID.
+TEST_F(BombTest, ABombCellArmsNearTheHeroFlashesAndBlasts)
+{
+    engine::SceneObject* object = engine::Templates::TryInstantiate(BombCell::kTemplateName, InDirt());
+    ASSERT_NE(object, nullptr);
+    BombCell& cell = *object->GetComponent<BombCell>();
+    StageController* stage = StageController::Instance();
+    ASSERT_NE(stage, nullptr);
+    engine::SceneObject& heroObject = room.scene->CreateObject("hero");
+    Player& hero = heroObject.AddComponent<Player>();
+    stage->m_Player = &hero;
+    heroObject.SetPosition(InDirt() + engine::Vec3{41.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 5; ++i) room.Frame();
+    EXPECT_FALSE(cell.IsActivated());
+
+    heroObject.SetPosition(InDirt() + engine::Vec3{39.0f, 0.0f, 0.0f});
+    auto intensity = [&] { return cell.m_Rend->GetMaterial()->GetFloat("_Intensity"); };
+    std::vector<float> flashes;
+    for (int i = 0; i < 8; ++i) {
+        room.Frame();
+        flashes.push_back(intensity());
+    }
+    EXPECT_TRUE(cell.IsActivated());
+    EXPECT_EQ(flashes, (std::vector<float>{1, 1, 0, 0, 1, 1, 0, 0}));
+    EXPECT_EQ(cell.TintTimer(), -1);
+    EXPECT_EQ(cell.m_Anim->GetCurrentAnimation(), "start");
+    for (int i = 0; i < 100 && object->ActiveSelf(); ++i) room.Frame();
+    EXPECT_FALSE(object->ActiveSelf());
+    Explosion* blast = LiveBlast();
+    ASSERT_NE(blast, nullptr);
+    EXPECT_EQ(blast->m_ID, BombCell::kBlastId);
+    EXPECT_FLOAT_EQ(blast->Radius(), 30.0f);
+    EXPECT_TRUE(blast->GetObject().CompareTag("kill all"));
+    stage->m_Player = nullptr;
+}
