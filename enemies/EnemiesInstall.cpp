@@ -22,6 +22,8 @@
 #include "enemies/hive/BugSpitterManager.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "enemies/framework/Bomb.hpp"
+#include "enemies/framework/BombVortex.hpp"
+#include "stage/StageLinks.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "enemies/framework/Explosion.hpp"
@@ -132,6 +134,7 @@ void RegisterTemplates()
     Explosion::RegisterTemplate();
     Bomb::RegisterTemplate();
     BombCell::RegisterTemplate();
+    BombVortex::RegisterTemplate();
 }
 
 void InstallLinks()
@@ -147,6 +150,7 @@ void InstallLinks()
     HeroStageLinksInstall();
     TerrainObjectAnswersInstall();
     WarHornInstall();
+    StageLinks::StageHooks().bombVortex = [](StageController&, bool on) { BombVortex::Toggle(on); };
     // A lantern field's electricity shocks the hero once; the field then goes.
     LanternFieldLinks::Get().addShock = [](LanternElectricField& field) {
         engine::SceneObject& shock = field.GetObject().CreateChild("electricity");

@@ -41,7 +41,7 @@ struct Hooks {
     Hook<void(StageController&)> stageGenerated{"StageLinks.stageGenerated", LinkOwner::kStage};     // threats, secrets, money bags, cutscenes
     // Stage effects: the hero's flame-jump effects, the bomb vortex with the camera's filter, the poison well.
     Hook<void(StageController&, bool)> flameJump{"StageLinks.flameJump", LinkOwner::kPlayer};
-    Hook<void(StageController&, bool)> bombVortex{"StageLinks.bombVortex", LinkOwner::kItems};
+    Hook<void(StageController&, bool)> bombVortex{"StageLinks.bombVortex", LinkOwner::kEnemies};
     Hook<void(StageController&, bool)> poisonStage{"StageLinks.poisonStage", LinkOwner::kStage};
 };
 Hooks& StageHooks();

@@ -1,5 +1,6 @@
 #include "enemies/framework/Bomb.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "enemies/framework/DoDamage.hpp"
@@ -18,6 +19,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/DestroyMeEvents.hpp"
 #include "foundation/util/Reset.hpp"
+#include "foundation/util/Utilities.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
@@ -267,14 +269,21 @@ void Bomb::OnFixedUpdate()
         m_VortexHasResetLayer = true;
     }
     const StageController* stage = StageController::Instance();
-    if (m_VortexTrail && stage && stage->Timer() % kVortexTrailEvery == 0) {
-        if (ObjectPool* pool = ObjectPool::Instance()) {
-            const engine::Vec2 r = engine::Random::InsideUnitCircle() * kVortexTrailSpread;
-            const engine::Vec3 p = GetObject().Position();
-            const bool mirrored = engine::Random::Range(0, 2) == 0;
-            pool->CreateRandom(kVortexTrail, engine::Vec3{p.x + r.x, p.y + r.y, p.z}, nullptr, mirrored);
-        }
-    }
+    if (m_VortexTrail && stage && stage->Timer() % kVortexTrailEvery == 0) SpawnVortexTrail(GetObject().Position(), kVortexTrailSpread);
+}
+
+void Bomb::SpawnVortexTrail(engine::Vec3 at, float spread)
+{
+    ObjectPool* pool = ObjectPool::Instance();
+    if (!pool) return;
+    const auto total = pool->objTotals.find(kVortexTrail);
+    const int variants = total == pool->objTotals.end() ? 1 : std::max(1, total->second);
+    const int variant = Utilities::srand(0, variants);
+    const float angle = Utilities::srand(0.0f, 6.2831853f);
+    const float radius = spread * std::sqrt(Utilities::srand(0.0f, 1.0f));
+    const bool mirrored = Utilities::srand(0, 2) == 0;
+    pool->Create(kVortexTrail, variant, engine::Vec3{at.x + radius * std::cos(angle), at.y + radius * std::sin(angle), at.z}, nullptr,
+                 mirrored);
 }
 
 void Bomb::OnCollisionEnter(const engine::Collision&) { m_VortexTrail = false; }

@@ -40,6 +40,10 @@ public:
     // by the templates) when the bomb template cannot be made.
     static Bomb* SpawnCurseBomb(Player* hero, engine::Vec3 at, int chainNumber);
 
+    // A pooled trail spark of a random variant within spread of a point, mirrored half the time
+    // (cosmetic: the system generator).
+    static void SpawnVortexTrail(engine::Vec3 at, float spread);
+
     void Init(const ObjectImporter::INIT_DATA& data);
     // IAmbushBomb
     bool InsideWall() const override { return false; }

@@ -82,9 +82,6 @@ const std::set<std::string_view> kStillOpen = {
     "HeroChestLinks.spawnFollowItem", "HeroChestLinks.giveRelicPickup",
     // ui: the notification system (large and mini notices) is not built yet.
     "BuffActionLinks.largeNotification",
-    // items: the bomb-vortex curse's stage effect ("Explosion trigger, bombs and the bomb vortex, bomb
-    // cells, mines, throwables, spit balls, bouncing hats, catalysts and shield flashes").
-    "StageLinks.bombVortex",
     // gear: the fishing rod and the mobile gears that portals leave alone are not built yet.
     "PortalLinks.isFishingRod", "PortalLinks.isMobileGearCarryingHero",
     // player: the hero's phasing form, whose attack colliders pass portals, is not built yet.

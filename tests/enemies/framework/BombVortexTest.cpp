@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "enemies/framework/Bomb.hpp"
+#include "enemies/framework/BombVortex.hpp"
+#include "enemies/framework/Explosion.hpp"
+#include "engine/core/Random.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "player/hero/DigTestSupport.hpp"
+#include "player/hero/Player.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "stage/StageLinks.hpp"
+
+namespace {
+// The dirt room as the stage's current level, with a hero and the vortex switched on.
+class BombVortexTest : public ::testing::Test {
+protected:
+    digtest::DirtRoom room;
+    StageController* stage = StageController::Instance();
+    engine::SceneObject& heroObject = room.scene->CreateObject("hero");
+    Player& hero = heroObject.AddComponent<Player>();
+    PlayerInput& input = room.scene->CreateObject("input").AddComponent<PlayerInput>();
+
+    void SetUp() override
+    {
+        Explosion::RegisterTemplate();
+        Bomb::RegisterTemplate();
+        BombVortex::RegisterTemplate();
+        ASSERT_NE(stage, nullptr);
+        stage->m_CurrentLevel = room.level;
+        stage->m_Player = &hero;
+        hero.SetUpPlayer(&input, 0);
+        heroObject.SetPosition(room.level->GetObject().Position() + digtest::CellCentre(11, 2));
+    }
+    void TearDown() override
+    {
+        BombVortex::RemoveInstance();
+        if (stage) stage->m_Player = nullptr;
+    }
+    // Bombs thrown while the recorder listened: each throw draws its offset from {-13, 0, 13}.
+    static int Throws(const engine::RandomDrawRecorder& draws)
+    {
+        int n = 0;
+        for (const engine::DrawRecord& d : draws.Draws()) n += d.kind == engine::DrawKind::RANGE_INT && d.a == 0 && d.b == 3;
+        return n;
+    }
+    // Steps while the vortex shows up (its "spawn", then 25 idle steps before it may throw).
+    void UntilItMayThrow()
+    {
+        for (int i = 0; i < 200 && BombVortex::Instance() && BombVortex::Instance()->StartDelay() > 0; ++i) room.Frame();
+        ASSERT_EQ(BombVortex::Instance()->StartDelay(), 0);
+    }
+};
+} // namespace
+
+// The first volley is one bomb; a new volley is chosen every 250 allowed steps.
+TEST_F(BombVortexTest, TheFirstVolleyIsOneBombAndTheNextComesAfterTheCooldown)
+{
+    BombVortex::Toggle(true);
+    ASSERT_NE(BombVortex::Instance(), nullptr);
+    UntilItMayThrow();
+    engine::RandomDrawRecorder draws;
+    for (int i = 0; i < 240; ++i) room.Frame();
+    EXPECT_EQ(Throws(draws), 1);
+    for (int i = 0; i < 20; ++i) room.Frame();
+    EXPECT_GE(Throws(draws), 2);
+}
+
+// Under an input lock the vortex neither throws nor counts its cooldown.
+TEST_F(BombVortexTest, NoThrowAndNoCooldownUnderAnInputLock)
+{
+    BombVortex::Toggle(true);
+    UntilItMayThrow();
+    input.DisableInput("cutscene");
+    engine::RandomDrawRecorder draws;
+    for (int i = 0; i < 100; ++i) room.Frame();
+    EXPECT_EQ(Throws(draws), 0);
+    EXPECT_EQ(BombVortex::Instance()->BombCooldownTimer(), 0);
+}
+
+// A volley's bombs: one offset and one sideways speed each, from the run's generator.
+TEST_F(BombVortexTest, EachThrowDrawsItsOffsetThenItsSpeed)
+{
+    BombVortex::Toggle(true);
+    BombVortex& vortex = *BombVortex::Instance();
+    engine::RandomDrawRecorder draws;
+    ASSERT_TRUE(vortex.SpawnBomb());
+    ASSERT_GE(draws.Count(), 2);
+    EXPECT_EQ(draws.Draws()[0].a, 0);
+    EXPECT_EQ(draws.Draws()[0].b, 3);
+    EXPECT_EQ(draws.Draws()[1].a, 0);
+    EXPECT_EQ(draws.Draws()[1].b, 75);
+    EXPECT_EQ(Throws(draws), 1);
+}
+
+// A decision room, a boss room and the like switch the stage's vortex off.
+TEST_F(BombVortexTest, AStoppingRoomSwitchesTheVortexOff)
+{
+    StageLinks::StageHooks().bombVortex = [](StageController&, bool on) { BombVortex::Toggle(on); };
+    stage->SetIsBombVortexActive(true);
+    ASSERT_NE(BombVortex::Instance(), nullptr);
+    room.level->m_SpecialType = SpecialRoomType::DECISION_ROOM;
+    room.Frame();
+    EXPECT_EQ(BombVortex::Instance(), nullptr);
+    EXPECT_FALSE(stage->IsBombVortexActive());
+    room.level->m_SpecialType = SpecialRoomType::NONE;
+    StageLinks::StageHooks().bombVortex = nullptr;
+}
+
+// While the hero falls fast no new volley starts (the choice is asked again every 25 allowed steps);
+// only the first, chosen before any fall was measured, is thrown.
+TEST_F(BombVortexTest, NoVolleyStartsWhileTheHeroFallsFast)
+{
+    BombVortex::Toggle(true);
+    UntilItMayThrow();
+    engine::RandomDrawRecorder draws;
+    engine::Vec3 p = heroObject.Position();
+    for (int i = 0; i < 400; ++i) {
+        p.y -= 12.0f;
+        heroObject.SetPosition(p);
+        room.Frame();
+    }
+    EXPECT_EQ(Throws(draws), 1);
+    EXPECT_LT(BombVortex::Instance()->PlayerFallingCoeff(), -10.0f);
+}
