@@ -7,6 +7,10 @@
 #include "../../foundation/assets/PoolTestSupport.hpp"
 #include "../SessionFixture.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/render/Camera.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/camera/SimpleBackgroundFilter.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "stage/StageLinks.hpp"
 #include "stage/effects/PoisonHealthBarParticle.hpp"
@@ -109,6 +113,48 @@ TEST_F(PoisonWellTest, ASideRoomDropsTheLookWhileParticlesGoOnInTheLastNormalLev
     StepFixed();
     EXPECT_TRUE(manager->isEffectActive);
     EXPECT_EQ(barCalls, (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(PoisonWellTest, TheCameraFiltersFollowTheLookAndNoParticleAppearsOnScreen)
+{
+    engine::Camera::SetTargetScreenSizeOverride(engine::Vec2{1920, 1080});
+    CameraController::RegisterTemplate();
+    CameraController& camera = *engine::Templates::Instantiate(CameraController::kTemplateName).GetComponent<CameraController>();
+    RunFrame(0.02);   // the camera takes its view size
+    camera.GetObject().SetPosition(engine::Vec3{256.0f, -176.0f, 0.0f});
+    SimpleBackgroundFilter* front = camera.m_PoisonWellFilterForeground.Get();
+    SimpleBackgroundFilter* back = camera.m_PoisonWellFilterBackground.Get();
+    ASSERT_TRUE(front && back);
+    Level& main = AddLevel("main", 0.0f, nullptr);
+    Level& side = AddLevel("side", -400.0f, &main, true);
+    stage->m_CurrentLevel = &main;
+    stage->SetIsPoisonStage(true);
+    EXPECT_TRUE(front->ShouldBeVisible() && back->ShouldBeVisible());
+    // A spawn within the screen's width starts below its bottom edge (pushed 8 to 399 units under it
+    // when it would show) and rises into view.
+    const engine::Vec2 cam = camera.GetObject().Position2D();
+    const float bottom = cam.y - camera.HEIGHT;
+    const std::vector<PoisonWellParticle*> spawned = Live();
+    ASSERT_EQ(static_cast<int>(spawned.size()), PoisonWellManager::kPreSpawns);
+    int below = 0;
+    for (PoisonWellParticle* p : spawned) {
+        const engine::Vec2 at = p->GetObject().Position2D();
+        if (at.x < cam.x - camera.WIDTH || at.x > cam.x + camera.WIDTH) continue;
+        ++below;
+        EXPECT_LE(at.y, bottom) << at.x;
+        EXPECT_GT(at.y, bottom - 400.0f) << at.x;
+    }
+    EXPECT_GT(below, 0);
+    stage->m_CurrentLevel = &side;
+    StepFixed();
+    EXPECT_FALSE(front->ShouldBeVisible() || back->ShouldBeVisible());
+    stage->m_CurrentLevel = &main;
+    StepFixed();
+    EXPECT_TRUE(front->ShouldBeVisible() && back->ShouldBeVisible());
+    stage->SetIsPoisonStage(false);
+    EXPECT_FALSE(front->ShouldBeVisible() || back->ShouldBeVisible());
+    engine::DestroyImmediate(&camera.GetObject());
+    engine::Camera::SetTargetScreenSizeOverride(std::nullopt);
 }
 
 TEST_F(PoisonWellTest, SwitchingOffDuringAFlashLetsTheFlashFinish)
