@@ -159,8 +159,7 @@ void PoisonWellManager::SpawnParticles(Level* level)
 
 void PoisonWellManager::OnPoisonPlayer()
 {
-    flashTimer = kFlashSteps;
-    SetPlayerTint(kFlashTint);
+    FlashPlayer();
     IHeroLink* hero = m_Stage ? m_Stage->Hero(0) : nullptr;
     const engine::Vec2 at = hero ? hero->Position() : engine::Vec2{};
     ObjectPool* pool = ObjectPool::GetSharedInstance();
@@ -179,6 +178,8 @@ void PoisonWellManager::FlashPlayer()
 {
     flashTimer = kFlashSteps;
     SetPlayerTint(kFlashTint);
+    // The tint eases back in the step, so a flash never stays on.
+    SetEnabled(true);
 }
 
 void PoisonWellManager::SetPlayerTint(float a)

@@ -219,6 +219,11 @@ TEST_F(PoisonWellTest, ABurstHoldsOneSkullAndFourToSixBubbles)
     }
     EXPECT_GT(seen[4], 0);
     EXPECT_GT(seen[6], 0);
+    // A bite off a poison stage still eases its tint back before the manager rests.
+    EXPECT_TRUE(manager.IsEnabled());
+    StepFixed(PoisonWellManager::kFlashSteps + 1);
+    EXPECT_FLOAT_EQ(manager.LastTint(), 0.0f);
+    EXPECT_FALSE(manager.IsEnabled());
 }
 
 TEST_F(PoisonWellTest, AnAmbientSpawnCountsWholeSpansOfTheWidth)
