@@ -22,6 +22,7 @@
 #include "items/UpgradeItem.hpp"
 #include "levelgen/ChunkFormat.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/LevelGenerator.hpp"
 #include "player/PlayerDeathSequence.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "player/health/HealthBarObject.hpp"
@@ -42,6 +43,7 @@ int s_StartHealth = -1;
 bool s_RoomRefused = false;
 std::string s_Relic;
 std::vector<std::string> s_Gifts;
+WellParametersPtr s_Well;
 
 std::string Trim(std::string s)
 {
@@ -249,6 +251,7 @@ std::optional<engine::Vec2> FindHeroStart(const std::filesystem::path& chunk, st
 void SetHeroRoomStartHealth(int halfPips) { s_StartHealth = halfPips; }
 void SetHeroRoomRelic(std::string itemId) { s_Relic = std::move(itemId); }
 void SetHeroRoomGifts(std::vector<std::string> itemIds) { s_Gifts = std::move(itemIds); }
+void SetHeroRoomWell(WellParametersPtr well) { s_Well = std::move(well); }
 
 std::string UnknownHeroRoomItem()
 {
@@ -330,6 +333,13 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             hero->m_WillPlayDropLandAnim = false;   // test chunks start without the landing slam
             if (input) input->SetPlayerRef(hero);
             GiveHeroRoomItems(scene, *hero);
+            StageController* stage = StageController::Instance();
+            if (s_Well && stage && stage->m_LevelGenerator) {
+                stage->m_LevelGenerator->m_WellParameters = s_Well;
+                hero->AddGroundCallback([] {
+                    if (StageController* current = StageController::Instance()) current->OnPlayerLandOnLandingPlatform();
+                });
+            }
         }
     });
 }

@@ -9,6 +9,7 @@
 
 #include "engine/core/Event.hpp"
 #include "engine/core/Math.hpp"
+#include "levelgen/WellParameters.hpp"
 #include "stage/RoomBuild.hpp"
 
 namespace engine {
@@ -45,6 +46,9 @@ void SetHeroRoomStartHealth(int halfPips);
 // step (each through the stage's buff switch and into his temporary items). Empty: none.
 void SetHeroRoomRelic(std::string itemId);
 void SetHeroRoomGifts(std::vector<std::string> itemIds);
+// The well the room is entered through (none: a plain well); its stage effect starts when the hero
+// first stands on ground, as on a stage's landing platform.
+void SetHeroRoomWell(WellParametersPtr well);
 // The first ID of the relic and gifts the item catalogue does not know, or empty.
 std::string UnknownHeroRoomItem();
 // "hero x=… y=… unique=… additive=… health=… pips=… dirt=… death=… gold=… kills=… magic=…", or empty when no hero

@@ -36,6 +36,7 @@
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/RoomDump.hpp"
 #include "levelgen/WallCrack.hpp"
+#include "stage/StageGenerate.hpp"
 #include "save/Accessibility.hpp"
 #include "app/DevCommands.hpp"
 #include "app/GameWiring.hpp"
@@ -92,6 +93,8 @@ constexpr const char* kUsage =
     "  --health N          with --room: the run's health at the start, in half pips\n"
     "  --relic ID          with --room: the hero holds that relic, full of magic\n"
     "  --give ID[,ID...]   with --room: items given to the hero before the first step\n"
+    "  --well ID           with --room: the room is a stage entered through that well (its effect\n"
+    "                      starts when the hero first lands)\n"
     "  --help              this text\n";
 
 struct Options {
@@ -296,6 +299,15 @@ int main(int argc, char** argv)
     RegisterBootScene();
     // The one inventory of the program run; the creator of the "game" scene finds it and makes no other.
     engine::Templates::TryInstantiate(Inventory::kTemplateName);
+    if (!options.showRoom.empty() && !options.generate.well.empty()) {
+        std::string error;
+        const std::optional<WellParametersPtr> well = WellForId(options.generate.well, options.room.theme, 1, error);
+        if (!well) {
+            std::fprintf(stderr, "burrowmere: --well: %s\n", error.c_str());
+            return 2;
+        }
+        SetHeroRoomWell(*well);
+    }
     if (const std::string unknown = UnknownHeroRoomItem(); !unknown.empty()) {
         std::fprintf(stderr, "burrowmere: --relic/--give: no item '%s' in the item table\n", unknown.c_str());
         return 2;

@@ -7,7 +7,9 @@
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "player/health/HealthPipPulse.hpp"
+#include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
+#include "stage/effects/PoisonWellParticle.hpp"
 
 namespace {
 
@@ -82,5 +84,34 @@ void BM_FrameOnlyWithObjects(benchmark::State& state)
     StepStandingBar(state, MakeBarObject());
 }
 BENCHMARK(BM_FrameOnlyWithObjects);
+
+// One fixed step of a poison stage: the player's bar of 30 pips wearing poison (its pulse and the
+// pips' bubbles) and 60 of the well's bubbles and skulls rising through their level.
+void BM_PoisonStepWith60Particles(benchmark::State& state)
+{
+    engine::test::HeadlessWorld env;
+    StageController& stage = env.GetWorld().CreateObject("Stage Controller").AddComponent<StageController>();
+    env.RunFrame(1.0 / 60.0);
+    engine::SceneObject& levelObject = env.GetWorld().CreateObject("Level poison(0)");
+    Level& level = levelObject.AddComponent<Level>();
+    stage.levels.push_back(&level);
+    stage.SetIsPoisonStage(true);
+    PoisonWellParticle::RegisterTemplate();
+    for (int i = 0; i < 60; ++i) {
+        engine::SceneObject& p = engine::Templates::Instantiate(PoisonWellParticle::kPoolName, {8.0f * i, -300.0f, 0.0f});
+        p.GetComponent<PoisonWellParticle>()->Init(level);
+    }
+    HealthBar& bar = MakeBarObject();
+    bar.UpdateNumberOfPips(kPips, 0, true, 0);
+    StageController::SetHealth(2 * kPips);
+    bar.TogglePoisonEffect(true);
+    for (auto _ : state) {
+        env.StepFixed(1);
+        benchmark::DoNotOptimize(bar.HasProperty(HealthBar::PROPERTY::POISON));
+    }
+    stage.levels.clear();
+    StageController::SetHealth(StageController::kStartHealth);
+}
+BENCHMARK(BM_PoisonStepWith60Particles);
 
 } // namespace

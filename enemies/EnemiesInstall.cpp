@@ -14,6 +14,7 @@
 #include "enemies/air/ContinuousEnemySpawning.hpp"
 #include "enemies/air/SporeEnemyGenerator.hpp"
 #include "enemies/maze/BoneBlockHits.hpp"
+#include "enemies/SignPostHits.hpp"
 #include "enemies/ground/Cloddle.hpp"
 #include "enemies/ground/MushroomSpitter.hpp"
 #include "enemies/ground/ShroomGoon.hpp"
@@ -146,6 +147,7 @@ void InstallLinks()
     SecondPlayer::InstallLinks();
     GroundHits::Install();
     BoneBlockHitsInstall();
+    SignPostHitsInstall();
     HazardHeroLinksInstall();
     HeroStageLinksInstall();
     TerrainObjectAnswersInstall();

@@ -4,6 +4,10 @@
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarLink.hpp"
+#include "stage/StageController.hpp"
+#include "stage/effects/PoisonWellManager.hpp"
 #include "stage/session/SessionServices.hpp"
 
 namespace {
@@ -53,6 +57,15 @@ void InstallLinks()
     EffectsLinks::Services().isGrounded = [](const engine::SceneObject& object) {
         const GroundDetection* ground = object.GetComponent<GroundDetection>();
         return ground && ground->m_Grounded;
+    };
+    PoisonWellLinks::Hooks& poison = PoisonWellLinks::Get();
+    poison.healthBarPoison = [](bool on) {
+        IHealthBarLink* link = HealthBarLink::Current();
+        if (HealthBar* bar = link ? link->PlayerHealthBar() : nullptr) bar->TogglePoisonEffect(on);
+    };
+    poison.heroFrozen = [] {
+        const Player* hero = StageController::CurrentHero();
+        return hero && hero->IsFrozen();
     };
 }
 

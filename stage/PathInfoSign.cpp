@@ -1,6 +1,7 @@
 #include "stage/PathInfoSign.hpp"
 
 #include <array>
+#include <map>
 #include <utility>
 
 #include "engine/assets/SpriteLibrary.hpp"
@@ -8,6 +9,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -283,6 +285,10 @@ PathInfoSign& PathInfoSign::Build(engine::SceneObject& root)
         {&sign.m_SignPost_tall_height_spin_end, {"post spin end tall", 60, true, false, {C::NICE}}},
     };
     const engine::SpritePtr placed = NamedPlaceholder(kPlacedSymbol, 12, 12);
+    // The posts whose strike spins the sign, with their handlers.
+    const std::map<std::string_view, std::string_view> hitHandlers{
+        {"post nice", "OnHitSign_Nice"},   {"post neutral", "OnHitSign_Neutral"},     {"post hard", "OnHitSign_Hard"},
+        {"post ultra hard", "OnHitSign_UltraHard"}, {"post risk reward", "OnHitSign_RiskReward"}};
     for (const auto& [field, layout] : posts) {
         engine::SceneObject& post = root.CreateChild(layout.name);
         const engine::SpritePtr picture = NamedPlaceholder(layout.name, 16, layout.height);
@@ -322,6 +328,10 @@ PathInfoSign& PathInfoSign::Build(engine::SceneObject& root)
             case C::BAD: sign.m_Signs_bad.push_back(&slot); break;
             case C::EXCLUSIVE: sign.m_Signs_exclusive.push_back(&slot); break;
             }
+        }
+        if (const auto handler = hitHandlers.find(layout.name); handler != hitHandlers.end()) {
+            const engine::Vec2 size{16.0f, static_cast<float>(layout.height)};
+            if (engine::EventList* hits = AddPostHittable(post, size)) hits->Bind(sign, handler->second);
         }
         post.SetActive(false);
         *field = &post;
@@ -437,6 +447,13 @@ void PathInfoSign::SetSign(engine::SceneObject& slot, const WellParameters& para
     const engine::SceneObject* parent = GetObject().Parent();
     r->SetFlipX(parent && parent->LocalScale().x < 0.0f);
     SymbolIds().push_back(SymbolId(r->GetSprite() ? r->GetSprite()->name : std::string(), group));
+}
+
+void PathInfoSign::SetGenieSpinSettingOnEverySign()
+{
+    engine::World* world = engine::World::Current();
+    if (!world) return;
+    for (PathInfoSign* sign : world->FindComponents<PathInfoSign>()) sign->SetGenieSpinSetting();
 }
 
 void PathInfoSign::OnStart()

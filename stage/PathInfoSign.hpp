@@ -11,7 +11,12 @@
 #include "engine/core/Object.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/render/Sprite.hpp"
+#include "foundation/links/Hook.hpp"
 #include "levelgen/WellParameters.hpp"
+
+namespace engine {
+class EventList;
+}
 
 class Animated;
 class VeravaPassage;
@@ -52,6 +57,13 @@ public:
     static PathInfoSign& Build(engine::SceneObject& root);
     // The pooled ember and spark pictures ("zirovemare ember", "genie spark generic 1" ... 3).
     static void RegisterTemplates();
+
+    // The five category posts take the hero's strikes through a hittable the enemies folder puts on
+    // them (size in units); the answer is its hit list, which the post's handler is bound to.
+    static inline Hook<engine::EventList*(engine::SceneObject& post, engine::Vec2 size)> AddPostHittable{
+        "PathInfoSign.AddPostHittable", LinkOwner::kEnemies};
+    // The genie's sign-spinning wish granted during a stage: every passage's sign takes its spin hooks.
+    static void SetGenieSpinSettingOnEverySign();
 
     // The sprite name a slot of that group shows for the well; none when no row matches.
     static std::optional<std::string> SymbolNameFor(const WellParameters& param, SIGN_CATEGORY group);

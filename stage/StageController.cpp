@@ -1,4 +1,6 @@
 #include "stage/StageController.hpp"
+#include "stage/effects/PoisonHealthBarParticle.hpp"
+#include "stage/effects/PoisonWellParticle.hpp"
 
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/background/Background.hpp"
@@ -86,6 +88,8 @@ void StageController::RegisterTemplate()
     };
     Background::RegisterTemplates();
     BackgroundElementGenerator::RegisterTemplates();
+    PoisonWellParticle::RegisterTemplate();
+    PoisonHealthBarParticle::RegisterTemplate();
     engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
         // The managers come first: the controller collects them while it creates the stage.
         for (const auto& [name, add] : ThreatManagerAdders()) {

@@ -11,6 +11,7 @@
 #include "levelgen/dressing/Stones.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageLinks.hpp"
+#include "stage/effects/PoisonWellManager.hpp"
 #include "stage/maze/MazeLinks.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 
@@ -103,6 +104,9 @@ void InstallLinks()
         return camera ? engine::Vec2{camera->WIDTH, camera->HEIGHT} : kNoCameraHalfView;
     };
     maze.playSound = PlaySound;
+
+    // A poison well's stage: its filters, bubbles and the hero's flashes.
+    PoisonWellManager::InstallLinks();
 
     // Before the stage is asked for, the camera takes the offset of where the run is headed; the
     // stage number is still the one the last stage end left.

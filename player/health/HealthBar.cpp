@@ -1145,6 +1145,7 @@ void HealthBar::OnFixedUpdate(float deltaTime)
         return;
     }
     if (m_IncreasePipsCounter >= 0) StepIncrease(deltaTime);
+    UpdatePoisonWell();
     // The pulse keeps its own clock; poison and the trifle switch it on.
     for (auto& pip : m_Pips) {
         if (pip->pulse && pip->pulse->m_Active) pip->pulse->UpdatePulse(m_Counter.Count());

@@ -290,7 +290,24 @@ public:
     void ShowTearsStrikethrough();
     void LosePipCallback();
 
-    // The bar's step: gilded-mail loss (not built), the increase sequence, foods (none), poison (off).
+    // Poison (HealthBarPoison.cpp): while the poison well's effect is on and health is above 1 the
+    // pips pulse with poison, and the twelfth pulse (four later when the moment does not allow it)
+    // costs one health unit. Poison never takes the last unit.
+    static constexpr int32_t kPoisonPulseBeforeHit = 11;
+    static constexpr int32_t kPoisonRetryPulses = 4;
+    static constexpr int32_t kPoisonParticleEvery = 30;
+    static constexpr float kPoisonWobbleSeconds = 0.45f;
+    static constexpr std::string_view kPlayerHurtSound = "player_hurt";
+    void TogglePoisonEffect(bool active) { m_PoisonEffectActive = active; }
+    void UpdatePoisonWell();
+    void OnPoisonPulse(HealthPipPulse::PULSE_TYPE pulseType);
+    bool CanPoisonDamagePlayer() const;
+    void PoisonPlayer();
+    bool m_PoisonEffectActive = false;
+    int32_t m_PoisonPulseCounter = 0;
+    int32_t lastParticleIndex = -1;
+
+    // The bar's step: gilded-mail loss (not built), the increase sequence, foods (none), poison.
     void OnFixedUpdate(float deltaTime);
 
 private:

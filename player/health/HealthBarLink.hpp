@@ -3,6 +3,8 @@
 // boss bar and register itself here; until then whoever creates a bar object registers it.
 #include <string>
 
+#include "foundation/links/Hook.hpp"
+
 class HealthBar;
 
 class IHealthBarLink {
@@ -19,6 +21,14 @@ void Install(IHealthBarLink* link);
 void Uninstall(IHealthBarLink* link);
 bool IsInstalled();
 } // namespace HealthBarLink
+
+namespace HealthBarLinks {
+struct PoisonHooks {
+    // A cutscene or the snow-globe sequence plays: the poison waits.
+    Hook<bool()> cutsceneOrSnowGlobePlaying{"HealthBarLinks.cutsceneOrSnowGlobePlaying", LinkOwner::kStory};
+};
+PoisonHooks& Poison();
+} // namespace HealthBarLinks
 
 // The bar as one state-line field, "pips=" and one letter per pip: F full, H half, T two thirds,
 // O one third, E empty; temporary pips in lower case. "pips=-" without a bar.

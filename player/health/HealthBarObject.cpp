@@ -101,6 +101,21 @@ void HealthBarObject::OnAwake()
     m_Bypass->m_FreezeEventWithDeltaTime.Add([this](float seconds) { m_Bar.OnFixedUpdate(seconds); });
 }
 
+// The player bar counts the poison pulses while it is enabled.
+void HealthBarObject::OnEnable()
+{
+    if (!m_Bar.m_IsPlayer || m_ListensToPulses) return;
+    m_PulseToken = HealthPipPulse::OnPulseEvent.Add([this](HealthPipPulse::PULSE_TYPE type) { m_Bar.OnPoisonPulse(type); });
+    m_ListensToPulses = true;
+}
+
+void HealthBarObject::OnDisable()
+{
+    if (!m_ListensToPulses) return;
+    HealthPipPulse::OnPulseEvent.Remove(m_PulseToken);
+    m_ListensToPulses = false;
+}
+
 void HealthBarObject::OnFixedUpdate()
 {
     m_Bar.OnFixedUpdate(static_cast<float>(engine::Time::FixedDeltaTime()));
@@ -114,6 +129,7 @@ void HealthBarObject::OnUpdate()
 
 void HealthBarObject::OnDestroy()
 {
+    OnDisable();
     m_Bar.DetachRoutineHost();
     m_Bypass = nullptr;
 }

@@ -26,6 +26,8 @@ public:
 
 protected:
     void OnAwake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnFixedUpdate() override;
     void OnUpdate() override;
     void OnDestroy() override;
@@ -33,6 +35,8 @@ protected:
 private:
     HealthBar m_Bar;
     TimeScaleBypass* m_Bypass = nullptr;
+    engine::EventToken m_PulseToken{};
+    bool m_ListensToPulses = false;
 };
 
 // Stands in for the heads-up display: one player bar and one boss bar on an object of its own.

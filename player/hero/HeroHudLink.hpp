@@ -31,6 +31,9 @@ public:
     virtual void StartAddingSequenceForMagicCounter(engine::Vec2 screenPosition) = 0;
     // A small notice naming an item ("Items/<ID>_NAME").
     virtual void OpenNotification(const std::string& itemId) = 0;
+    // The shop screen and the dialogue box hold the poison back; neither is built yet.
+    virtual bool ShopScreenActive() const { return false; }
+    virtual bool DialogueBoxActive() const { return false; }
 };
 
 // The recorder that stands in while no display is linked.

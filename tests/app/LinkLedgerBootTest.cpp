@@ -73,7 +73,6 @@ const std::set<std::string_view> kStillOpen = {
     "StageLinks.stageGenerated",
     // stage: the poison well ("Path info signs, the poison well's stage effect, and the health bar's
     // special foods, shields, poison and gilded mail").
-    "StageLinks.poisonStage",
     // items: the item actions of the buff switch (follow keys and eggs, vendors, leaderboards, figure
     // companions, capsule bets, genie wishes, blueprints) are not built yet.
     "BuffActionLinks.itemAction",

@@ -403,3 +403,64 @@ TEST_F(PathInfoSignTest, ThePromptPulsesTheSignAndTheSpinEndShowsTheNewSymbols)
 }
 
 } // namespace
+
+namespace {
+
+// The category posts' hittables, one hit list per post, as the enemies folder's Destructible gives them.
+class PathInfoSignHitsTest : public PathInfoSignTest {
+protected:
+    PathInfoSignHitsTest()
+    {
+        PathInfoSign::AddPostHittable = [this](engine::SceneObject& post, engine::Vec2 size) {
+            sizes[post.Name()] = size;
+            return &lists[post.Name()];
+        };
+    }
+    ~PathInfoSignHitsTest() override { PathInfoSign::AddPostHittable = {}; }
+
+    std::map<std::string, engine::EventList> lists;
+    std::map<std::string, engine::Vec2> sizes;
+};
+
+TEST_F(PathInfoSignHitsTest, OnlyTheCategoryPostsTakeHitsAndAStrikeSpinsTheSign)
+{
+    generator->m_SpecialWellList = {MakeWell(WellCategory::NICE, [](WellParameters& p) { p.moreFood = true; })};
+    PathInfoSign& sign = Room(MakeWell(WellCategory::NEUTRAL, [](WellParameters& p) { p.forceBoppingWell = true; }),
+                              MakeWell(WellCategory::RISK));
+    for (const char* post : {"post nice", "post neutral", "post hard", "post ultra hard", "post risk reward"}) {
+        ASSERT_TRUE(lists.count(post)) << post;
+        EXPECT_EQ(lists[post].Count(), 2) << post;   // one handler per sign of the two passages
+    }
+    for (const char* post : {"post relic room", "post genie bonus stage", "post spin end short"}) EXPECT_FALSE(lists.count(post)) << post;
+    EXPECT_EQ(sizes["post risk reward"], (engine::Vec2{16.0f, 60.0f}));
+
+    lists["post neutral"].Invoke();   // the wish is not in force
+    EXPECT_FALSE(sign.m_HasSpinned);
+    DifficultySettings::SetFeature(D::SPIN_THE_SIGNS, true);
+    PathInfoSign::SetGenieSpinSettingOnEverySign();
+    EXPECT_TRUE(sign.m_HasSetGenieSpinSetting);
+    EXPECT_TRUE(sign.m_SpinPrompt->GetObject().ActiveSelf());
+    lists["post neutral"].Invoke();
+    EXPECT_TRUE(sign.m_HasSpinned);
+    ASSERT_NE(sign.m_NewSpinnedSign, nullptr);
+    EXPECT_TRUE(sign.m_NewSpinnedSign->moreFood);
+}
+
+// The wish granted during a stage reaches the sign of every passage, once each.
+TEST_F(PathInfoSignHitsTest, TheMidStageWishGivesEverySignItsSpinHooksOnce)
+{
+    Room(MakeWell(WellCategory::NEUTRAL, [](WellParameters& p) { p.forceBoppingWell = true; }),
+         MakeWell(WellCategory::HARD, [](WellParameters& p) { p.fasterChaser = true; }));
+    const std::vector<VeravaPassage*> passages = VeravaPassage::PassagesOf(*room);
+    ASSERT_EQ(passages.size(), 2u);
+    DifficultySettings::SetFeature(D::SPIN_THE_SIGNS, true);
+    PathInfoSign::SetGenieSpinSettingOnEverySign();
+    PathInfoSign::SetGenieSpinSettingOnEverySign();
+    for (VeravaPassage* p : passages) {
+        PathInfoSign& sign = *p->m_PathInfoSign->GetComponent<PathInfoSign>();
+        EXPECT_TRUE(sign.m_HasSetGenieSpinSetting);
+        EXPECT_TRUE(sign.m_SpinPrompt->GetObject().ActiveSelf());
+    }
+}
+
+} // namespace

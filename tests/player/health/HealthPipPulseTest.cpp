@@ -95,7 +95,7 @@ TEST_F(HealthPipPulseTest, PoisonedBarPulsesItsPips)
     bar.UpdateNumberOfPips(4, 0, true, 0);
     int events = 0;
     engine::ScopedEventHandler<PULSE_TYPE> handler(HealthPipPulse::OnPulseEvent, [&](PULSE_TYPE) { ++events; });
-    bar.SetProperty(HealthBar::PROPERTY::POISON);
+    bar.TogglePoisonEffect(true);   // the bar wears POISON while the effect is on
     for (int i = 0; i < 66 * 2 * 3 / 5; ++i) {   // 2.2 s of 50 steps a second, clock at 60
         bar.OnUpdate(0.02f, false);
         bar.OnFixedUpdate(0.02f);
