@@ -345,6 +345,13 @@ void Player::BindAnimations()
         if (m_Anim->HasAnimation(end)) m_Anim->SetEndOfAnimDelegate(end, [this] { FinishShrink(); });
     }
     if (m_Anim->HasAnimation("tiny regrow")) m_Anim->SetEndOfAnimDelegate("tiny regrow", [this] { FinishReGrow(); });
+    // The held chest item freezes the world, so the hero's own step cannot end the collection:
+    // the animator, stepping through the freeze, does.
+    if (m_Anim->HasAnimation("big_gem_collect")) {
+        m_Anim->SetAnimFrameDelegate("big_gem_collect", kChestCollectEndFrame, [this] {
+            if (GetCurrentAnimation() == "big_gem_collect") CollectTreasureEnd();
+        });
+    }
     if (m_Anim->HasAnimation("war horn")) {
         m_Anim->SetAnimFrameDelegate("war horn", 3, [this] { StartWarHornSwirl(); });
         m_Anim->SetAnimTimerDelegate("war horn", kWarHornEndStep, [this] {

@@ -501,6 +501,10 @@ public:
     // An offset forward of the hero (x mirrored when facing left).
     engine::Vec2 Forward(engine::Vec2 offset) const;
 
+    // The world stands still while the hero opens a chest, shrinks or grows back; the hero's own
+    // animator steps through it (the template links it to the hero's time-scale bypass).
+    static constexpr std::string_view kDefaultFreeze = "default";
+
     // ---------------------------------------------------------------- treasure (PlayerTreasure.cpp)
     static constexpr std::string_view kBigGemChestTemplate = "chest big gem collect";
     CollectTreasureType m_CollectTreasureType = CollectTreasureType::RANDOM;

@@ -9,6 +9,7 @@
 #include "engine/core/World.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/ChestBigGemExtraAnimation.hpp"
 #include "player/hero/HeroChestLinks.hpp"
@@ -185,6 +186,7 @@ void Player::SpawnAndHoldChestItem()
     }
     if (type == TYPE::RELIC) held->SetRelicType(HeroChestLinks::Current().randomUnlockedRelic());
     m_MainChestItem = engine::MakeHandle(held);
+    TimeScaleBypass::FreezeGame(kDefaultFreeze, TimeScaleBypass::CATEGORY::ALL);
 }
 
 void Player::GiveMainChestItem(ChestBigGemExtraAnimation* item)
@@ -241,6 +243,7 @@ void Player::CollectTreasureEnd()
     m_MainChestItem = {};
     PlayAnimation(IDLE, true);
     if (m_Input) m_Input->EnableInput(kCollectChestLock);
+    TimeScaleBypass::UnfreezeGame(kDefaultFreeze);
     if (StageController* stage = StageController::Instance()) {
         if (stage->m_CurrentLevel) stage->m_CurrentLevel->Activate(0);
         stage->ReactivateContinuousObjects(0);
