@@ -233,7 +233,7 @@ void InstallLinks()
         StageController* stage = StageController::Instance();
         if (!buff || !stage) return std::string();
         stage->UseBuffEvent(buff->m_ID, static_cast<int>(buff->m_MoveType), true);
-        HeroItemBuffs::Ensure(hero).AddTempItem(buff->m_ID);
+        HeroItemBuffs::Ensure(hero).AddTempItem(buff->m_ID, buff->m_Type);
         return buff->m_ID;
     };
     // A newer move takes the place of the held move of its kind.
