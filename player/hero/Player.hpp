@@ -18,6 +18,7 @@
 #include "foundation/links/Hook.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "player/hero/ChestBigGemExtraAnimation.hpp"
+#include "player/hero/HeroHudLink.hpp"
 #include "player/input/PlayerInputHandlers.hpp"
 
 namespace engine {
@@ -520,6 +521,11 @@ public:
     void SetCollectTreasureNPCGemValue(int value) { m_CollectTreasureNPCGemValueOverride = value; }
     // The index of the item the hard mode takes among count items; -1 (and no draw) for none.
     static int ChooseItemToLose(int count);
+    // The hard mode takes one of these temporary items at random (nothing, and no draw, from none).
+    void LoseItemForZirovemare(const std::vector<std::string>& itemsToLose);
+    static constexpr std::string_view kLostItemTemplate = "Zirovemare_lost_item";
+    // A notice of the item on the heads-up display.
+    void OpenNotificationUI(const std::string& itemId, IHeroHudLink::NotificationSize size);
 
     // ---------------------------------------------------------------- armour and buff effects (PlayerArmourEffects.cpp)
     static constexpr std::string_view kDynamoGauntletEffectTemplate = "dynamo gauntlet effect";
