@@ -276,9 +276,11 @@ void Player::BindAnimations()
     }
     // Ends that move the hero on: every start-of-stage landing gives control back.
     for (const char* landing : {"first land", "first land for vault room", "first land zirovemare", "first land mole thief steal",
-                                "first land for screwdriver", "sack land slam", "drop to random armour"}) {
+                                "first land for screwdriver", "drop to random armour"}) {
         if (m_Anim->HasAnimation(landing)) m_Anim->SetEndOfAnimDelegate(landing, [this] { EndFirstLand(); });
     }
+    // Landing in the smuggler's sack ends inside the bag.
+    if (m_Anim->HasAnimation("sack land slam")) m_Anim->SetEndOfAnimDelegate("sack land slam", [this] { EndSackLandSlam(); });
 
     // Sounds and shakes on animation frames, timers and ends.
     enum class When { FRAME, TIMER, END };
@@ -1340,6 +1342,15 @@ void Player::EndFirstLand()
     if (m_Input) m_Input->EnableInput(kTunnelLock);
     PlayAnimation(IDLE, true);
     ResetCameraFromFirstLand();
+}
+
+void Player::EndSackLandSlam()
+{
+    if (StageController* stage = StageController::Instance()) stage->UpdateMusic(false);
+    EndFirstLand();
+    GetInsideSmugglerBag();
+    m_FallingInSmugglerSack = false;
+    if (m_Input) m_Input->EnableInput(kTunnelLock);
 }
 
 // ---------------------------------------------------------------- hero link

@@ -658,6 +658,8 @@ public:
     void ResetStatesToAllowLanding();
     // Ends the start-of-stage landing: releases "tunnel".
     void EndFirstLand();
+    // The end of "sack land slam": the landing ends with the hero inside the smuggler's bag.
+    void EndSackLandSlam();
 
     // IHeroLink
     engine::Vec2 Position() const override;
