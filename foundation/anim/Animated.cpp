@@ -7,6 +7,7 @@
 #include "engine/core/World.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "foundation/links/StageLink.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 
 namespace {
@@ -114,6 +115,9 @@ void Animated::AdvanceThroughFreeze(float realSeconds)
     for (int i = 0; i < kMaxStepsPerFrame && m_FreezeSeconds + step * 1e-3f >= step; ++i) {
         m_FreezeSeconds -= step;
         FixedUpdateStep(step);
+        // A callback of this step may have lifted the freeze: the fixed steps take over again.
+        IStageLink* stage = StageLink::Current();
+        if (!stage || stage->FreezeList().empty()) break;
     }
     if (m_FreezeSeconds >= step) m_FreezeSeconds = 0.0f;   // the rest of a hitch is dropped
 }

@@ -328,8 +328,10 @@ void Player::LoseItemForZirovemare(const std::vector<std::string>& itemsToLose)
     const std::string& id = itemsToLose[static_cast<size_t>(chosen)];
     HeroChestLinks::Current().loseTempItem(*this, id);
     const engine::Vec2 at = Position() + kLostItemOffset;
-    if (!engine::Templates::TryInstantiate(kLostItemTemplate, {at.x, at.y, 0.0f}, GetObject().Parent())) {
-        LogOnce("hard mode: no \"" + std::string(kLostItemTemplate) + "\" template; \"" + id + "\" is taken without its effect");
+    if (!engine::Templates::Has(kLostItemTemplate)) {
+        LogOnce("hard mode: no \"" + std::string(kLostItemTemplate) + "\" template; items are taken without their picture");
+    } else {
+        engine::Templates::TryInstantiate(kLostItemTemplate, {at.x, at.y, 0.0f}, GetObject().Parent());
     }
     HeroHudLink::Current().ClearGearMenu();
 }

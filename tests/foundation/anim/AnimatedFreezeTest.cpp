@@ -59,11 +59,15 @@ TEST_F(AnimatedFreezeTest, AFrozenWorldStillStepsTheAnimatorInWholeStepsOfRealTi
     EXPECT_EQ(anim->AnimationTimer(), 16) << "a disabled bypass holds it";
     bypass->SetEnabled(true);
 
-    TimeScaleBypass::UnfreezeGame("spin freeze");
+    // A step that lifts the freeze hands over to the fixed steps at once.
+    anim->SetAnimTimerDelegate("spin", 18, [] { TimeScaleBypass::UnfreezeGame("spin freeze"); });
+    RunFrame(0.1);
+    EXPECT_FALSE(TimeScaleBypass::IsHeld("spin freeze"));
+    EXPECT_EQ(anim->AnimationTimer(), 18) << "no bypass step after the one that lifted it";
     engine::Time::SetTimeScale(1.0);
     RunFrame(0.02);
     EXPECT_EQ(engine::Time::FixedStepCount(), fixedSteps + 1);
-    EXPECT_EQ(anim->AnimationTimer(), 17) << "unfrozen, only the fixed step counts";
+    EXPECT_EQ(anim->AnimationTimer(), 19) << "unfrozen, only the fixed step counts";
 }
 
 } // namespace
