@@ -281,7 +281,7 @@ void GiveHeroRoomItems(engine::Scene& scene, Player& hero)
         const UpgradeItem* item = inventory->GetItemByID(id);
         if (!item) continue;
         if (stage) stage->UseBuffEvent(id, static_cast<int>(item->m_MoveType), true);
-        HeroItemBuffs::Ensure(hero).AddTempItem(id);
+        HeroItemBuffs::Ensure(hero).AddTempItem(id, item->m_Type);
     }
 }
 } // namespace

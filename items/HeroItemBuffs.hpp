@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Object.hpp"
+#include "items/UpgradeItem.hpp"
 
 class Player;
 
@@ -18,10 +19,15 @@ public:
     bool HasPlayerTempItem(std::string_view id) const;
     // Keys, eggs and the two containers are used up, never kept.
     static bool IsKeptAsTempItem(std::string_view id);
-    void AddTempItem(std::string id)
-    {
-        if (IsKeptAsTempItem(id)) m_TempItems.push_back(std::move(id));
-    }
+    // Wishes and curses go first (a second one just after the first), anything else last. Given
+    // alone, the ID's type is looked up in the player's inventory (unknown: appended).
+    void AddTempItem(std::string id);
+    void AddTempItem(std::string id, UpgradeItem::TYPE type);
 
     std::vector<std::string> m_TempItems;
+
+private:
+    bool IsWishOrCurse(std::string_view id) const;
+    // Wishes and curses added with their type, for IDs the catalogue does not list.
+    std::vector<std::string> m_Wishes;
 };

@@ -1,10 +1,13 @@
 #include "items/ItemsInstall.hpp"
 
+#include <algorithm>
+
 #include "enemies/air/SporeEnemy.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "items/Collectible.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
+#include "player/health/HealthBarItem.hpp"
 #include "player/hero/HeroChestLinks.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "items/ItemsLinks.hpp"
@@ -233,8 +236,39 @@ void InstallLinks()
         StageController* stage = StageController::Instance();
         if (!buff || !stage) return std::string();
         stage->UseBuffEvent(buff->m_ID, static_cast<int>(buff->m_MoveType), true);
-        HeroItemBuffs::Ensure(hero).AddTempItem(buff->m_ID);
+        HeroItemBuffs::Ensure(hero).AddTempItem(buff->m_ID, buff->m_Type);
         return buff->m_ID;
+    };
+    chests.catalogueIndexOf = [](std::string_view id) { return Inventory::GetIndexByID(id); };
+    chests.healthBarItem = [](std::string_view id) {
+        HealthBarItem out;
+        out.m_ID = std::string(id);
+        if (const UpgradeItem* item = Inventory::FindItemByID(id)) {
+            out.m_AddsTempHealth = item->m_AddsTempHealth;
+            out.m_TempHealthIncrease = item->m_TempHealthIncrease;
+            out.m_AddsMaxMagic = item->m_AddsMaxMagic;
+        }
+        return out;
+    };
+    chests.tempBuffsAndMoves = [](Player& hero) {
+        std::vector<std::string> out;
+        const HeroItemBuffs* buffs = HeroItemBuffs::Of(&hero);
+        if (!buffs) return out;
+        for (const std::string& id : buffs->m_TempItems) {
+            const UpgradeItem* item = Inventory::FindItemByID(id);
+            if (item && (item->m_Type == UpgradeItem::TYPE::BUFF || item->m_Type == UpgradeItem::TYPE::MOVE)) out.push_back(id);
+        }
+        return out;
+    };
+    chests.loseTempItem = [](Player& hero, std::string_view id) {
+        const UpgradeItem* item = Inventory::FindItemByID(id);
+        if (StageController* stage = StageController::Instance()) {
+            stage->UseBuffEvent(id, item ? static_cast<int>(item->m_MoveType) : 0, false);
+        }
+        if (HeroItemBuffs* buffs = HeroItemBuffs::Of(&hero)) {
+            auto it = std::find(buffs->m_TempItems.begin(), buffs->m_TempItems.end(), id);
+            if (it != buffs->m_TempItems.end()) buffs->m_TempItems.erase(it);
+        }
     };
     // A newer move takes the place of the held move of its kind.
     BuffActionLinks::Current().takeTempItemsOfMoveType = [](int moveType, std::string_view keptId) {

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "engine/audio/AudioSystem.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/InputPlayer.hpp"
 #include "engine/input/InputSystem.hpp"
@@ -24,6 +25,7 @@
 #include "ui/endrun/DeathSequenceBackground.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 #include "ui/hud/GearCounter.hpp"
+#include "ui/hud/TrailEffectSequence.hpp"
 #include "save/RunHistory.hpp"
 #include "ui/map/GearMenuMap.hpp"
 #include "ui/map/GearMenuMapView.hpp"
@@ -462,4 +464,22 @@ void UICanvasHeroHud::ClearMudCover() { m_Canvas.ClearMudCover(true); }
 void UICanvasHeroHud::SlideHud(bool inside, bool forced, std::function<void()> completed)
 {
     m_Canvas.SlideHud(inside, std::move(completed), forced);
+}
+
+void UICanvasHeroHud::StartAddingSequenceForMagicCounter(engine::Vec2 screenPosition)
+{
+    const UpgradeItem* container = Inventory::Player1Inventory ? Inventory::Player1Inventory->GetItemByID("MAX_MAGIC_CONTAINER") : nullptr;
+    if (!container) {
+        engine::Log::Error("canvas: no \"MAX_MAGIC_CONTAINER\" in the item table; the magic counter does not grow");
+        return;
+    }
+    m_Canvas.StartAddingSequenceForMagicCounter({screenPosition.x, screenPosition.y, 0.0f}, *container, nullptr);
+}
+
+void UICanvasHeroHud::LaunchTrail(engine::Vec2 start, engine::Vec2 target, engine::Vec2 direction, float speed, float smoothing,
+                                  std::function<void()> arrived)
+{
+    TrailEffectSequence& trail = TrailEffectSequence::Create(m_Canvas.GetObject());
+    trail.Launch(trail.m_DefaultTrail_prefab, {start.x, start.y, 0.0f}, {target.x, target.y, 0.0f}, {direction.x, direction.y, 0.0f},
+                 speed, smoothing, std::move(arrived));
 }

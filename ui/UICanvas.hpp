@@ -92,19 +92,23 @@ public:
     void DisplayStageNameWithDelay(const std::string& text, float delaySeconds, BannerStyle style) override;
     void ShowPotionObject() override { HeroHudLink::Recorder().ShowPotionObject(); }
     void SlideHud(bool inside, bool forced, std::function<void()> completed) override;
-    // The relic slot is the canvas's own; the genie roulette, the magic counter's adding sequence and
-    // the item notices come with their displays (until then the recorder keeps their calls).
+    // The relic slot, the magic counter's adding sequence and the trails are the canvas's own; the
+    // genie roulette, the item notices and the gear page's clearing come with their displays (until
+    // then the recorder keeps their calls).
     void RefreshRelicSlot() override;
     void RelicCannotBeUsed() override;
     bool ShouldItemBeUseable() const override;
     int MudCoverIndex() const override;
     void ClearMudCover() override;
     void StartGenieMagicRoulette() override { HeroHudLink::Recorder().StartGenieMagicRoulette(); }
-    void StartAddingSequenceForMagicCounter(engine::Vec2 screenPosition) override
+    void StartAddingSequenceForMagicCounter(engine::Vec2 screenPosition) override;
+    void OpenNotification(const std::string& itemId, NotificationSize size) override
     {
-        HeroHudLink::Recorder().StartAddingSequenceForMagicCounter(screenPosition);
+        HeroHudLink::Recorder().OpenNotification(itemId, size);
     }
-    void OpenNotification(const std::string& itemId) override { HeroHudLink::Recorder().OpenNotification(itemId); }
+    void LaunchTrail(engine::Vec2 start, engine::Vec2 target, engine::Vec2 direction, float speed, float smoothing,
+                     std::function<void()> arrived) override;
+    void ClearGearMenu() override { HeroHudLink::Recorder().ClearGearMenu(); }
 
 private:
     UICanvas& m_Canvas;

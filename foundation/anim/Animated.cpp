@@ -7,6 +7,8 @@
 #include "engine/core/World.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "foundation/links/StageLink.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
 
 namespace {
 std::function<bool(const engine::SceneObject&)>& LevelObjectTest()
@@ -85,7 +87,40 @@ void Animated::OnEnable()
     m_HasFinished = false;
 }
 
-void Animated::OnFixedUpdate() { FixedUpdateStep(-1.0f); }
+void Animated::OnFixedUpdate()
+{
+    m_LastFixedStepFrame = engine::Time::FrameCount();
+    m_FreezeSeconds = 0.0f;
+    FixedUpdateStep(-1.0f);
+}
+
+void Animated::StepThroughFreezes(TimeScaleBypass& bypass)
+{
+    const engine::Handle<Animated> self(this);
+    bypass.m_FreezeEventWithDeltaTime.Add([self](float realSeconds) {
+        if (Animated* a = self.Get()) a->AdvanceThroughFreeze(realSeconds);
+    });
+}
+
+void Animated::AdvanceThroughFreeze(float realSeconds)
+{
+    if (!IsEnabled() || !GetObject().ActiveInHierarchy()) return;
+    // The frame that froze the world has stepped this animator already.
+    if (m_LastFixedStepFrame == engine::Time::FrameCount()) return;
+    const float step = static_cast<float>(engine::Time::FixedDeltaTime());
+    if (step <= 0.0f) return;
+    m_FreezeSeconds += realSeconds;
+    // A long hitch must not play a whole animation in one frame.
+    constexpr int kMaxStepsPerFrame = 8;
+    for (int i = 0; i < kMaxStepsPerFrame && m_FreezeSeconds + step * 1e-3f >= step; ++i) {
+        m_FreezeSeconds -= step;
+        FixedUpdateStep(step);
+        // A callback of this step may have lifted the freeze: the fixed steps take over again.
+        IStageLink* stage = StageLink::Current();
+        if (!stage || stage->FreezeList().empty()) break;
+    }
+    if (m_FreezeSeconds >= step) m_FreezeSeconds = 0.0f;   // the rest of a hitch is dropped
+}
 
 double Animated::RealSecondsPerFixedStep()
 {

@@ -7,6 +7,7 @@
 // frame callbacks (in index order), the end callback, the animation-timer callback. Every timer is
 // tested after its increase, so something started outside the step is first seen at value 1.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +24,8 @@ class SpriteRenderer;
 class UiImage;
 struct AnimationClip;
 }
+
+class TimeScaleBypass;
 
 class Animated : public engine::Component {
 public:
@@ -69,6 +72,13 @@ public:
     void SetPoolObject(bool pooled) { m_PoolObject = pooled; }
     bool IsPoolObject() const { return m_PoolObject; }
     void SetIgnoreGameSpeed(bool ignore) { m_IgnoreGameSpeed = ignore; }
+    // While the world is frozen the fixed steps stop; from now on the animator keeps stepping
+    // through that bypass instead, on real time, in whole steps of the fixed length (so frame,
+    // state and animation-timer callbacks count the same steps as unfrozen). Disabling the bypass
+    // stops it again. A frame that already ran a fixed step of this animator adds no bypass step.
+    void StepThroughFreezes(TimeScaleBypass& bypass);
+    // The real seconds of one frame of a freeze (exposed for the bypass and tests).
+    void AdvanceThroughFreeze(float realSeconds);
     // The real time one fixed step stands for at the current time scale (0 while time stands).
     static double RealSecondsPerFixedStep();
 
@@ -179,6 +189,11 @@ private:
     std::vector<int> m_FreeSlots;
     int m_AdditiveCount = 0;
     std::array<int, kMaxAdditiveCallbacksPerStep> m_CurrentAdditiveStatesToInvoke{};
+
+    // Stepping through freezes: real seconds not yet turned into a step, and the frame of the
+    // last fixed step (no bypass step on top of it).
+    float m_FreezeSeconds = 0.0f;
+    uint64_t m_LastFixedStepFrame = ~uint64_t{0};
 
     // Timers
     int m_AnimationTimer = 0;

@@ -1,12 +1,15 @@
 #pragma once
 // What the hero's treasure collection asks of the items built after it: whether a buff can be given
 // and whether the omega driver keeps relics out of chests, the relic a relic chest holds, and what a
-// given chest item turns into (follow keys, eggs and bombs, relic pickups, buff bags). Neutral until
-// the items folder answers: no buff, no reduction, no relic, nothing spawned.
+// given chest item turns into (follow keys, eggs and bombs, relic pickups, buff bags, the heart
+// container's pips); and which temporary items the hard mode may take, and taking one. Neutral until
+// the items folder answers: no buff, no reduction, no relic, nothing spawned, nothing to lose.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/links/Hook.hpp"
+#include "player/health/HealthBarItem.hpp"
 
 namespace engine {
 class SceneObject;
@@ -26,6 +29,15 @@ struct Hooks {
     Hook<void(Player& hero, std::string_view relicId)> giveRelicPickup{"HeroChestLinks.giveRelicPickup", LinkOwner::kItems};
     // A random unlocked buff used and kept as a temporary item; answers its ID ("" for none).
     Hook<std::string(Player& hero)> giveRandomBuff{"HeroChestLinks.giveRandomBuff", LinkOwner::kItems};
+    // The item's place in the catalogue (its bit in the saved pick-ups), -1 when not listed.
+    Hook<int(std::string_view id)> catalogueIndexOf{"HeroChestLinks.catalogueIndexOf", LinkOwner::kItems,
+                                                    [](std::string_view) { return -1; }};
+    // What the health bar needs of an item (a container's temporary pips).
+    Hook<HealthBarItem(std::string_view id)> healthBarItem{"HeroChestLinks.healthBarItem", LinkOwner::kItems};
+    // The hero's temporary items of type BUFF or MOVE, in order.
+    Hook<std::vector<std::string>(Player& hero)> tempBuffsAndMoves{"HeroChestLinks.tempBuffsAndMoves", LinkOwner::kItems};
+    // The item's effect ends and it leaves the temporary items.
+    Hook<void(Player& hero, std::string_view id)> loseTempItem{"HeroChestLinks.loseTempItem", LinkOwner::kItems};
 };
 Hooks& Current();
 } // namespace HeroChestLinks

@@ -61,8 +61,6 @@ public:
     virtual void StopArmourRoulette() {}
     virtual void StopArmourRouletteSound() {}
     virtual bool MoleThiefStage() const { return false; }
-    // The zirovemare rule takes the hero's temporary buff and move items.
-    virtual void LoseItemsForZirovemare(Player& /*hero*/) {}
     // The explorer stands in the level landed in: the camera looks a little lower.
     virtual bool CurrentLevelHasSpelunker() const { return false; }
     // A portal end's halfway point lies within radius of the point (landing dust is masked there).

@@ -14,6 +14,8 @@
 class IHeroHudLink {
 public:
     enum class BannerStyle : int32_t { NORMAL = 0, ZIROVEMARE = 1, BONUS = 2 };
+    // The notification system's sizes.
+    enum class NotificationSize : int32_t { LARGE = 0, STANDARD = 1, MINI = 2 };
     virtual ~IHeroHudLink() = default;
     virtual void DisplayStageNameWithDelay(const std::string& text, float delaySeconds, BannerStyle style) = 0;
     virtual void ShowPotionObject() = 0;
@@ -29,8 +31,14 @@ public:
     virtual void StartGenieMagicRoulette() = 0;
     // The magic counter grows from a screen point (a max-magic container).
     virtual void StartAddingSequenceForMagicCounter(engine::Vec2 screenPosition) = 0;
-    // A small notice naming an item ("Items/<ID>_NAME").
-    virtual void OpenNotification(const std::string& itemId) = 0;
+    // A notice naming an item ("Items/<ID>_NAME") with its small sprite.
+    virtual void OpenNotification(const std::string& itemId, NotificationSize size) = 0;
+    // A "trail effect" flying between two points of the canvas (relative to the camera's centre);
+    // arrived runs when it gets there.
+    virtual void LaunchTrail(engine::Vec2 start, engine::Vec2 target, engine::Vec2 direction, float speed, float smoothing,
+                             std::function<void()> arrived) = 0;
+    // The pause menu's gear page forgets what it listed (the hero lost an item).
+    virtual void ClearGearMenu() = 0;
     // The shop screen and the dialogue box hold the poison back; neither is built yet.
     virtual bool ShopScreenActive() const { return false; }
     virtual bool DialogueBoxActive() const { return false; }
@@ -54,7 +62,18 @@ public:
     int mudClears = 0;
     int genieRoulettes = 0;
     std::vector<engine::Vec2> magicAddingSequences;
-    std::vector<std::string> notifications;
+    struct Notification {
+        std::string itemId;
+        NotificationSize size = NotificationSize::STANDARD;
+    };
+    std::vector<Notification> notifications;
+    struct Trail {
+        engine::Vec2 start, target, direction;
+        float speed = 0.0f;
+        float smoothing = 0.0f;
+    };
+    std::vector<Trail> trails;
+    int gearMenuClears = 0;
 
     void DisplayStageNameWithDelay(const std::string& text, float delaySeconds, BannerStyle style) override
     {
@@ -80,7 +99,14 @@ public:
     {
         magicAddingSequences.push_back(screenPosition);
     }
-    void OpenNotification(const std::string& itemId) override { notifications.push_back(itemId); }
+    void OpenNotification(const std::string& itemId, NotificationSize size) override { notifications.push_back({itemId, size}); }
+    void LaunchTrail(engine::Vec2 start, engine::Vec2 target, engine::Vec2 direction, float speed, float smoothing,
+                     std::function<void()> arrived) override
+    {
+        trails.push_back({start, target, direction, speed, smoothing});
+        if (arrived) arrived();
+    }
+    void ClearGearMenu() override { ++gearMenuClears; }
     void Clear() { *this = RecordedHeroHud(); }
 };
 

@@ -276,9 +276,11 @@ void Player::BindAnimations()
     }
     // Ends that move the hero on: every start-of-stage landing gives control back.
     for (const char* landing : {"first land", "first land for vault room", "first land zirovemare", "first land mole thief steal",
-                                "first land for screwdriver", "sack land slam", "drop to random armour"}) {
+                                "first land for screwdriver", "drop to random armour"}) {
         if (m_Anim->HasAnimation(landing)) m_Anim->SetEndOfAnimDelegate(landing, [this] { EndFirstLand(); });
     }
+    // Landing in the smuggler's sack ends inside the bag.
+    if (m_Anim->HasAnimation("sack land slam")) m_Anim->SetEndOfAnimDelegate("sack land slam", [this] { EndSackLandSlam(); });
 
     // Sounds and shakes on animation frames, timers and ends.
     enum class When { FRAME, TIMER, END };
@@ -345,6 +347,13 @@ void Player::BindAnimations()
         if (m_Anim->HasAnimation(end)) m_Anim->SetEndOfAnimDelegate(end, [this] { FinishShrink(); });
     }
     if (m_Anim->HasAnimation("tiny regrow")) m_Anim->SetEndOfAnimDelegate("tiny regrow", [this] { FinishReGrow(); });
+    // The held chest item freezes the world, so the hero's own step cannot end the collection:
+    // the animator, stepping through the freeze, does.
+    if (m_Anim->HasAnimation("big_gem_collect")) {
+        m_Anim->SetAnimFrameDelegate("big_gem_collect", kChestCollectEndFrame, [this] {
+            if (GetCurrentAnimation() == "big_gem_collect") CollectTreasureEnd();
+        });
+    }
     if (m_Anim->HasAnimation("war horn")) {
         m_Anim->SetAnimFrameDelegate("war horn", 3, [this] { StartWarHornSwirl(); });
         m_Anim->SetAnimTimerDelegate("war horn", kWarHornEndStep, [this] {
@@ -1333,6 +1342,15 @@ void Player::EndFirstLand()
     if (m_Input) m_Input->EnableInput(kTunnelLock);
     PlayAnimation(IDLE, true);
     ResetCameraFromFirstLand();
+}
+
+void Player::EndSackLandSlam()
+{
+    if (StageController* stage = StageController::Instance()) stage->UpdateMusic(false);
+    EndFirstLand();
+    GetInsideSmugglerBag();
+    m_FallingInSmugglerSack = false;
+    if (m_Input) m_Input->EnableInput(kTunnelLock);
 }
 
 // ---------------------------------------------------------------- hero link

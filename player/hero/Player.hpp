@@ -18,6 +18,7 @@
 #include "foundation/links/Hook.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "player/hero/ChestBigGemExtraAnimation.hpp"
+#include "player/hero/HeroHudLink.hpp"
 #include "player/input/PlayerInputHandlers.hpp"
 
 namespace engine {
@@ -501,6 +502,10 @@ public:
     // An offset forward of the hero (x mirrored when facing left).
     engine::Vec2 Forward(engine::Vec2 offset) const;
 
+    // The world stands still while the hero opens a chest, shrinks or grows back; the hero's own
+    // animator steps through it (the template links it to the hero's time-scale bypass).
+    static constexpr std::string_view kDefaultFreeze = "default";
+
     // ---------------------------------------------------------------- treasure (PlayerTreasure.cpp)
     static constexpr std::string_view kBigGemChestTemplate = "chest big gem collect";
     CollectTreasureType m_CollectTreasureType = CollectTreasureType::RANDOM;
@@ -516,6 +521,11 @@ public:
     void SetCollectTreasureNPCGemValue(int value) { m_CollectTreasureNPCGemValueOverride = value; }
     // The index of the item the hard mode takes among count items; -1 (and no draw) for none.
     static int ChooseItemToLose(int count);
+    // The hard mode takes one of these temporary items at random (nothing, and no draw, from none).
+    void LoseItemForZirovemare(const std::vector<std::string>& itemsToLose);
+    static constexpr std::string_view kLostItemTemplate = "Zirovemare_lost_item";
+    // A notice of the item on the heads-up display.
+    void OpenNotificationUI(const std::string& itemId, IHeroHudLink::NotificationSize size);
 
     // ---------------------------------------------------------------- armour and buff effects (PlayerArmourEffects.cpp)
     static constexpr std::string_view kDynamoGauntletEffectTemplate = "dynamo gauntlet effect";
@@ -648,6 +658,8 @@ public:
     void ResetStatesToAllowLanding();
     // Ends the start-of-stage landing: releases "tunnel".
     void EndFirstLand();
+    // The end of "sack land slam": the landing ends with the hero inside the smuggler's bag.
+    void EndSackLandSlam();
 
     // IHeroLink
     engine::Vec2 Position() const override;

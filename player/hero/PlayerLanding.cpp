@@ -20,6 +20,7 @@
 #include "save/DifficultySettings.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "player/hero/HeroChestLinks.hpp"
 #include "player/hero/HeroGearLink.hpp"
 #include "player/hero/HeroHudLink.hpp"
 #include "player/hero/Player.hpp"
@@ -126,7 +127,7 @@ void Player::PlayStartLandSlam()
         EndFirstLand();
     }
 
-    if (loseItems) gear.LoseItemsForZirovemare(*this);
+    if (loseItems) LoseItemForZirovemare(HeroChestLinks::Current().tempBuffsAndMoves(*this));
     PlayEffectSound(*this, kLandSlamSound, 1.0f);
     PlayLandingEffect();
     if (m_Effects.slamShake) m_Effects.slamShake();

@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/links/StageLink.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "player/hero/GroundDetection.hpp"
@@ -70,6 +71,7 @@ void Player::Shrink()
         bar->UpdatePipSprites();
     }
     if (m_Effects.playSound) m_Effects.playSound("player_shrink", kSizeSoundVolume);
+    TimeScaleBypass::FreezeGame(kDefaultFreeze, TimeScaleBypass::CATEGORY::ALL);
     UpdateMusic();
 }
 
@@ -78,6 +80,7 @@ void Player::FinishShrink()
     SetSmall(true);
     PlayAnimation(IDLE);
     MoveHeroTo(Position() + Forward({kShrinkStepForward, 0.0f}));
+    TimeScaleBypass::UnfreezeGame(kDefaultFreeze);
 }
 
 void Player::SetSmall(bool small)
@@ -154,6 +157,7 @@ void Player::ReGrow()
         m_Input->DisableInput(std::string(kGrowLock), true, true, [this] { return RawAnimation().find("regrow") == std::string::npos; });
     }
     ApplySizePoints(false);
+    TimeScaleBypass::FreezeGame(kDefaultFreeze, TimeScaleBypass::CATEGORY::ALL);
     UpdateMusic();
 }
 
@@ -167,6 +171,7 @@ void Player::FinishReGrow()
         MoveHeroTo(Position() - engine::Vec2{kRegrowWallPush, 0.0f});
     }
     HeroHudLink::Current().RefreshRelicSlot();
+    TimeScaleBypass::UnfreezeGame(kDefaultFreeze);
     if (HealthBar* bar = Bar()) {
         bar->ResetHealthPerPip(-1);
         bar->UpdateNumberOfPips(-1, -1, true, -1);

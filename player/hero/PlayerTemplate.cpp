@@ -10,6 +10,7 @@
 #include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "player/hero/BerserkerBuff.hpp"
@@ -206,7 +207,9 @@ void Player::RegisterTemplate()
         renderer.SetSortingLayerName(v["sortingLayer"].AsString("Default"));
         // Hurt, heal and curse tint the hero through this material.
         renderer.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
-        sprite.AddComponent<Animated>();
+        Animated& heroAnim = sprite.AddComponent<Animated>();
+        // Chests, shrinking and growing back freeze the world while the hero animates on.
+        heroAnim.StepThroughFreezes(root.AddComponent<TimeScaleBypass>());
         root.AddComponent<PlayerSorting>();
         AddHitObjects(sprite);
         // Off until the fatal health change.

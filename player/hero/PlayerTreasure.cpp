@@ -9,7 +9,11 @@
 #include "engine/core/World.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
 #include "levelgen/Level.hpp"
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarLink.hpp"
 #include "player/hero/ChestBigGemExtraAnimation.hpp"
 #include "player/hero/HeroChestLinks.hpp"
 #include "player/hero/HeroGearLink.hpp"
@@ -33,6 +37,14 @@ constexpr int kGenieGemValue = 250;
 constexpr int kGemsSortingOrder = 60;
 constexpr int kSkipRummageFrame = 3;
 constexpr std::string_view kGemsSortingLayer = "Gems";
+// The bag's buff flies to the top left of the display.
+constexpr float kBagTrailLeft = 20.0f;
+constexpr float kBagTrailBelowTop = 40.0f;
+constexpr engine::Vec2 kBagTrailDirection{1.0f, 1.0f};
+constexpr float kBagTrailSpeed = 10.0f;
+constexpr float kBagTrailSmoothing = 11.0f;
+constexpr std::string_view kHeartContainerId = "TEMP_HEART_CONTAINER";
+constexpr engine::Vec2 kLostItemOffset{0.0f, 20.0f};
 
 using TYPE = ChestBigGemExtraAnimation::TYPE;
 
@@ -77,6 +89,56 @@ void LogOnce(const std::string& what)
 {
     static std::set<std::string> logged;
     if (logged.insert(what).second) engine::Log::Error(what);
+}
+
+// A world point as the canvas places it: relative to the camera.
+engine::Vec2 RelativeToCamera(engine::Vec2 world)
+{
+    const CameraController* camera = CameraController::Instance();
+    const engine::Vec3 c = camera ? camera->GetObject().Position() : engine::Vec3{};
+    return {world.x - c.x, world.y - c.y};
+}
+
+HealthBar* PlayerBar()
+{
+    IHealthBarLink* link = HealthBarLink::Current();
+    return link ? link->PlayerHealthBar() : nullptr;
+}
+
+void GiveBagBuff(Player& hero)
+{
+    const std::string id = HeroChestLinks::Current().giveRandomBuff(hero);
+    if (id.empty()) {
+        engine::Log::Warning("chest: the bag found no buff to give");
+        return;
+    }
+    const CameraController* camera = CameraController::Instance();
+    const engine::Vec2 half = camera ? engine::Vec2{camera->WIDTH, camera->HEIGHT} : engine::Vec2{};
+    const engine::Vec2 target{kBagTrailLeft - half.x, half.y - kBagTrailBelowTop};
+    const engine::Handle<Player> self(&hero);
+    HeroHudLink::Current().LaunchTrail(RelativeToCamera(hero.Position()), target, kBagTrailDirection, kBagTrailSpeed, kBagTrailSmoothing,
+                                       [self, id] {
+                                           // A first pick-up gets its large notice instead.
+                                           StageController* stage = StageController::Instance();
+                                           const int index = HeroChestLinks::Current().catalogueIndexOf(id);
+                                           if (stage && stage->TryPickupBuffFirstTime(id, index)) return;
+                                           if (Player* p = self.Get()) p->OpenNotificationUI(id, IHeroHudLink::NotificationSize::MINI);
+                                       });
+}
+
+void StartHeartContainerSequence(const ChestBigGemExtraAnimation& item)
+{
+    HealthBar* bar = PlayerBar();
+    if (!bar) {
+        engine::Log::Error("chest: no health bar to take the temporary heart container");
+        return;
+    }
+    // The bar may keep the item until its trail arrives.
+    static HealthBarItem s_Heart;
+    s_Heart = HeroChestLinks::Current().healthBarItem(kHeartContainerId);
+    if (s_Heart.m_ID.empty()) s_Heart.m_ID = std::string(kHeartContainerId);
+    const engine::Vec2 at = RelativeToCamera(item.GetObject().Position().XY());
+    bar->StartAddingSequence({at.x, at.y, 0.0f}, -1, -1, &s_Heart, nullptr, false);
 }
 } // namespace
 
@@ -185,6 +247,7 @@ void Player::SpawnAndHoldChestItem()
     }
     if (type == TYPE::RELIC) held->SetRelicType(HeroChestLinks::Current().randomUnlockedRelic());
     m_MainChestItem = engine::MakeHandle(held);
+    TimeScaleBypass::FreezeGame(kDefaultFreeze, TimeScaleBypass::CATEGORY::ALL);
 }
 
 void Player::GiveMainChestItem(ChestBigGemExtraAnimation* item)
@@ -222,10 +285,10 @@ void Player::GiveMainChestItem(ChestBigGemExtraAnimation* item)
         break;
     }
     case TYPE::RELIC: links.giveRelicPickup(*this, item->m_RelicId); break;
-    case TYPE::BAG: links.giveRandomBuff(*this); break;
-    case TYPE::TEMP_HEART_CONTAINER: HeroHudLink::Current().OpenNotification("TEMP_HEART_CONTAINER"); break;
+    case TYPE::BAG: GiveBagBuff(*this); break;
+    case TYPE::TEMP_HEART_CONTAINER: StartHeartContainerSequence(*item); break;
     case TYPE::MAX_MAGIC_CONTAINER:
-        HeroHudLink::Current().StartAddingSequenceForMagicCounter(item->GetObject().Position().XY());
+        HeroHudLink::Current().StartAddingSequenceForMagicCounter(RelativeToCamera(item->GetObject().Position().XY()));
         break;
     case TYPE::NPC_GEMS: break;
     }
@@ -241,6 +304,7 @@ void Player::CollectTreasureEnd()
     m_MainChestItem = {};
     PlayAnimation(IDLE, true);
     if (m_Input) m_Input->EnableInput(kCollectChestLock);
+    TimeScaleBypass::UnfreezeGame(kDefaultFreeze);
     if (StageController* stage = StageController::Instance()) {
         if (stage->m_CurrentLevel) stage->m_CurrentLevel->Activate(0);
         stage->ReactivateContinuousObjects(0);
@@ -255,4 +319,24 @@ int Player::ChooseItemToLose(int count)
     // Nothing to lose: nothing is drawn either.
     if (count <= 0) return -1;
     return engine::Random::Range(0, count);
+}
+
+void Player::LoseItemForZirovemare(const std::vector<std::string>& itemsToLose)
+{
+    const int chosen = ChooseItemToLose(static_cast<int>(itemsToLose.size()));
+    if (chosen < 0) return;
+    const std::string& id = itemsToLose[static_cast<size_t>(chosen)];
+    HeroChestLinks::Current().loseTempItem(*this, id);
+    const engine::Vec2 at = Position() + kLostItemOffset;
+    if (!engine::Templates::Has(kLostItemTemplate)) {
+        LogOnce("hard mode: no \"" + std::string(kLostItemTemplate) + "\" template; items are taken without their picture");
+    } else {
+        engine::Templates::TryInstantiate(kLostItemTemplate, {at.x, at.y, 0.0f}, GetObject().Parent());
+    }
+    HeroHudLink::Current().ClearGearMenu();
+}
+
+void Player::OpenNotificationUI(const std::string& itemId, IHeroHudLink::NotificationSize size)
+{
+    HeroHudLink::Current().OpenNotification(itemId, size);
 }

@@ -17,6 +17,7 @@
 #include "levelgen/dressing/LevelDressing.hpp"
 #include "levelgen/dressing/SideRoomOpening.hpp"
 #include "items/RelicCollectible.hpp"
+#include "player/hero/HeroChestLinks.hpp"
 #include "stage/RunCompletion.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "stage/StageItemsHooks.hpp"
@@ -292,6 +293,32 @@ TEST_F(ItemsServicesTest, TheRunEndReadsTheInventoryAndTheHerosItems)
     EXPECT_TRUE(sources.ownsPermItem("ARMOUR_STALWART_PLATE"));
     EXPECT_FALSE(sources.ownsPermItem("NO_SUCH_ITEM"));
     RunCompletion::m_SavedTempItems.clear();
+    stage->m_Player = nullptr;
+}
+
+TEST_F(ItemsServicesTest, TheHerosChestsAndTheHardModeReadTheHerosItems)
+{
+    ItemsInstall::InstallLinks();
+    MakeInventory();
+    Player& hero = MakeHero();
+    stage->m_Player = &hero;
+    for (const char* id : {"HORSESHOE", "GENIE_RICHES", "ARMOUR_CHANCE_SUIT", "MOVE_ATTACK_CHARGE"}) HeroItemBuffs::Ensure(hero).AddTempItem(id);
+    HeroChestLinks::Hooks& chests = HeroChestLinks::Current();
+    EXPECT_EQ(chests.tempBuffsAndMoves(hero), (std::vector<std::string>{"HORSESHOE", "MOVE_ATTACK_CHARGE"}))
+        << "only buffs and moves may be taken";
+    chests.loseTempItem(hero, "HORSESHOE");
+    EXPECT_EQ(HeroItemBuffs::Of(&hero)->m_TempItems, (std::vector<std::string>{"GENIE_RICHES", "ARMOUR_CHANCE_SUIT", "MOVE_ATTACK_CHARGE"}));
+    chests.loseTempItem(hero, "NOT_CARRIED");
+    EXPECT_EQ(HeroItemBuffs::Of(&hero)->m_TempItems.size(), 3u);
+
+    EXPECT_EQ(chests.catalogueIndexOf("HORSESHOE"), Inventory::GetIndexByID("HORSESHOE"));
+    EXPECT_GE(chests.catalogueIndexOf("HORSESHOE"), 0);
+    EXPECT_EQ(chests.catalogueIndexOf("NO_SUCH_ITEM"), -1);
+    const HealthBarItem heart = chests.healthBarItem("TEMP_HEART_CONTAINER");
+    EXPECT_EQ(heart.m_ID, "TEMP_HEART_CONTAINER");
+    EXPECT_TRUE(heart.m_AddsTempHealth) << "the container adds a temporary pip";
+    EXPECT_EQ(heart.m_TempHealthIncrease, 1);
+    EXPECT_FALSE(chests.healthBarItem("NO_SUCH_ITEM").m_AddsTempHealth);
     stage->m_Player = nullptr;
 }
 

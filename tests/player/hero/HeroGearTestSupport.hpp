@@ -22,7 +22,7 @@ public:
     bool mud = false, electricWater = false;
     std::vector<std::pair<bool, bool>> contextButtons;
     bool owlDrill = false, roulette = false, moleThief = false, spelunker = false, portalNear = false;
-    int itemLosses = 0, rouletteStops = 0;
+    int rouletteStops = 0;
     // Objects that are enemies, and those that are light boss projectiles.
     std::vector<std::pair<const engine::SceneObject*, IContactEnemy*>> enemies;
     std::vector<const engine::SceneObject*> lightProjectiles;
@@ -31,7 +31,6 @@ public:
     bool ArmourRouletteSpinning() const override { return roulette; }
     void StopArmourRoulette() override { ++rouletteStops; }
     bool MoleThiefStage() const override { return moleThief; }
-    void LoseItemsForZirovemare(Player&) override { ++itemLosses; }
     bool CurrentLevelHasSpelunker() const override { return spelunker; }
     bool PortalHalfwayNear(engine::Vec2, float radius) const override { return portalNear && radius == 160.0f; }
     IContactEnemy* ContactEnemy(engine::SceneObject& object) const override

@@ -9,6 +9,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/RoomExit.hpp"
+#include "player/hero/HeroChestLinks.hpp"
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "stage/session/GameSessionController.hpp"
 
@@ -71,19 +72,26 @@ TEST_F(PlayerArrivalTest, TheZirovemareRuleTakesItemsFromTheSecondStageOfARunOn)
         {"stage 2", true, 2, 3, "first land", 0},
     };
     scope.runStage.SetGameMode(ISessionState::GameMode::ZIROVEMARE);   // a zirovemare rule
+    const HeroChestLinks::Hooks saved = HeroChestLinks::Current();
+    LinkLedger::Reset();
+    std::vector<std::string> lost;
+    HeroChestLinks::Current().tempBuffsAndMoves = [](Player&) { return std::vector<std::string>{"SPEED_BOOTS", "MOVE_ATTACK_CHARGE"}; };
+    HeroChestLinks::Current().loseTempItem = [&lost](Player&, std::string_view id) { lost.emplace_back(id); };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        gear.itemLosses = 0;
+        lost.clear();
         DifficultySettings::SetFeature(DifficultySettings::ID::REMOVE_PLAYER_ITEM, c.feature);
         StageLink::StageNumber() = c.stage;
         GameSessionController::StageCountInRun = c.stageCount;
         Player& p = MakeHero();
         p.PlayStartLandSlam();
         EXPECT_EQ(p.GetCurrentAnimation(), c.landing);
-        EXPECT_EQ(gear.itemLosses, c.losses);
+        ASSERT_EQ(static_cast<int>(lost.size()), c.losses);
+        if (!lost.empty()) EXPECT_TRUE(lost[0] == "SPEED_BOOTS" || lost[0] == "MOVE_ATTACK_CHARGE") << lost[0];
         engine::Destroy(&p.GetObject());
         StepFixed();
     }
+    HeroChestLinks::Current() = saved;
 }
 
 TEST_F(PlayerArrivalTest, TheArmourRouletteStopsWhenTheHeroLandsOnIt)

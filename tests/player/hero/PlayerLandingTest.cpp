@@ -4,6 +4,7 @@
 
 #include "HeroTestSupport.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/core/Value.hpp"
 #include "engine/loc/Localization.hpp"
 #include "foundation/camera/CameraFakes.hpp"
 #include "levelgen/Level.hpp"
@@ -12,6 +13,7 @@
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "player/hero/HeroHudLink.hpp"
+#include "player/hero/HeroRelicLink.hpp"
 
 using camera_test::FakeLevel;
 using camera_test::FakeStage;
@@ -134,6 +136,44 @@ TEST_F(PlayerLandingTest, FallingInTheSmugglersSackLandsWithTheSackSlam)
     p.PlayStartLandSlam();
     EXPECT_EQ(p.GetCurrentAnimation(), "sack land slam");
     EXPECT_EQ(sounds, (std::vector<std::string>{"player_trowel", "player_verava", "player_land_slam"}));
+}
+
+// The smuggler's bag takes the hero in.
+class LandingTestSackRelics : public IHeroRelics {
+public:
+    LandingTestSackRelics() { HeroRelicLink::Install(this); }
+    ~LandingTestSackRelics() override { HeroRelicLink::Install(nullptr); }
+    bool SetPlayerInsideSmugglerSack(Player&, engine::SceneObject&) override
+    {
+        ++sacks;
+        return true;
+    }
+    int sacks = 0;
+};
+
+TEST_F(PlayerLandingTest, TheSackSlamEndsWithTheHeroInsideTheSmugglersBag)
+{
+    LandingTestSackRelics relics;
+    if (!engine::Templates::Has(Player::kSmugglerSackTemplate)) {
+        engine::Templates::Register(std::string(Player::kSmugglerSackTemplate), [](engine::SceneObject&, const engine::Value&) {});
+    }
+    Player& p = MakeHero();
+    Settle();
+    service->DisableInput(std::string(Player::kTunnelLock));
+    p.m_FallingInSmugglerSack = true;
+    p.PlayStartLandSlam();
+    ASSERT_EQ(p.GetCurrentAnimation(), "sack land slam");
+    int steps = 0;
+    while (p.GetCurrentAnimation() == "sack land slam" && steps < 100) {
+        env.StepFixed(1);
+        ++steps;
+    }
+    ASSERT_LT(steps, 100) << "the slam never ended";
+    EXPECT_TRUE(p.IsState(Player::INSIDE_COFFER));
+    EXPECT_TRUE(p.m_SmugglerSack) << "the bag is made at the hero";
+    EXPECT_EQ(relics.sacks, 1);
+    EXPECT_FALSE(p.m_FallingInSmugglerSack);
+    EXPECT_FALSE(service->IsLockHeld(Player::kTunnelLock));
 }
 
 TEST_F(PlayerLandingTest, AMissingLandingAnimationIsLoggedAndTheLandingEndsAtOnce)

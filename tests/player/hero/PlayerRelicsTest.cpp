@@ -205,6 +205,12 @@ TEST_F(PlayerRelicsTest, ASecondHornWithinFiftyStepsIsFree)
     EXPECT_EQ(relics.paid, 1);
     EXPECT_EQ(p.m_WarhornBufferTimer, Player::kWarHornBufferFrames);
     env.StepFixed(10);
+    EXPECT_TRUE(p.IsState(Player::RELIC)) << "the horn is still blowing";
+    EXPECT_FALSE(p.UseRelic()) << "no relic while one is in use";
+    EXPECT_EQ(relics.paid, 1);
+    env.StepFixed(35);   // the horn ends at its 40th step
+    ASSERT_FALSE(p.IsState(Player::RELIC));
+    ASSERT_GT(p.m_WarhornBufferTimer, 0);
     EXPECT_TRUE(p.UseRelic()) << "a press within the buffer counts as used";
     EXPECT_EQ(relics.paid, 1) << "and costs nothing";
     env.StepFixed(Player::kWarHornBufferFrames);

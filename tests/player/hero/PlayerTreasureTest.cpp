@@ -8,7 +8,11 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/Value.hpp"
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarLink.hpp"
 #include "player/hero/HeroChestLinks.hpp"
+#include "player/hero/HeroHudLink.hpp"
+#include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -30,12 +34,13 @@ protected:
     // Stand-ins for the authored chest items.
     static void RegisterChestItems()
     {
-        for (const char* name : {"chest npc gem collect", "chest skeleton key collect"}) {
+        for (const char* name : {"chest npc gem collect", "chest skeleton key collect", "chest bag collect", "chest temp heart container collect"}) {
             if (!engine::Templates::Has(name)) engine::Templates::Register(name, [](engine::SceneObject&, const engine::Value&) {});
         }
     }
     ~PlayerTreasureTest() override
     {
+        HeroHudLink::Recorder().Clear();
         HeroChestLinks::Current() = saved;
         StageController::GoldInRun = 0;
         StageController::Stage = 0;
@@ -152,6 +157,119 @@ TEST_F(PlayerTreasureTest, TheHardModeTakesNothingFromNothingAndDrawsNothing)
     EXPECT_GE(chosen, 0);
     EXPECT_LT(chosen, 3);
     EXPECT_EQ(recorder.Count(), 1);
+}
+
+// The player's bar as the hero finds it.
+class TreasureTestBarLink : public IHealthBarLink {
+public:
+    TreasureTestBarLink() { HealthBarLink::Install(this); }
+    ~TreasureTestBarLink() override { HealthBarLink::Uninstall(this); }
+    HealthBar* PlayerHealthBar() override { return &bar; }
+    HealthBar* BossHealthBar() override { return nullptr; }
+    HealthBar bar;
+};
+
+TEST_F(PlayerTreasureTest, TheBagsBuffFliesToTheDisplayAndOnlyALaterPickUpGetsTheMiniNotice)
+{
+    geartest::GearScope scope;
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    constexpr int kIndex = 41;
+    HeroChestLinks::Current().giveRandomBuff = [](Player&) { return std::string("SPEED_BOOTS"); };
+    HeroChestLinks::Current().catalogueIndexOf = [](std::string_view id) { return id == "SPEED_BOOTS" ? kIndex : -1; };
+    RegisterChestItems();
+    RecordedHeroHud& hud = scope.hud;
+    Player& p = MakeHero({32.0f, 0.0f});
+    Settle();
+    struct Case {
+        const char* name;
+        bool seenBefore;
+        size_t miniNotices;
+    };
+    const Case kCases[] = {
+        {"a first pick-up shows its large notice instead", false, 0},
+        {"a later one sends the mini notice", true, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        hud.Clear();
+        SaveManager::SetBitValue(StageController::kPickedUpItemsKey, kIndex, c.seenBefore);
+        p.m_CollectTreasureType = CT::BUFF;
+        p.SpawnAndHoldChestItem();
+        ASSERT_TRUE(p.m_MainChestItem);
+        EXPECT_EQ(p.m_MainChestItem->m_Type, TYPE::BAG);
+        p.CollectTreasureEnd();
+        ASSERT_EQ(hud.trails.size(), 1u);
+        const RecordedHeroHud::Trail& trail = hud.trails[0];
+        EXPECT_FLOAT_EQ(trail.start.x, p.Position().x) << "from the hero (no camera: the world origin)";
+        EXPECT_FLOAT_EQ(trail.target.x, 20.0f);
+        EXPECT_FLOAT_EQ(trail.target.y, -40.0f);
+        EXPECT_FLOAT_EQ(trail.direction.x, 1.0f);
+        EXPECT_FLOAT_EQ(trail.direction.y, 1.0f);
+        EXPECT_FLOAT_EQ(trail.speed, 10.0f);
+        EXPECT_FLOAT_EQ(trail.smoothing, 11.0f);
+        ASSERT_EQ(hud.notifications.size(), c.miniNotices);
+        if (c.miniNotices > 0) {
+            EXPECT_EQ(hud.notifications[0].itemId, "SPEED_BOOTS");
+            EXPECT_EQ(hud.notifications[0].size, IHeroHudLink::NotificationSize::MINI);
+        }
+        EXPECT_TRUE(SaveManager::GetBitValue(StageController::kPickedUpItemsKey, kIndex)) << "marked as picked up";
+    }
+    SaveManager::SetBitValue(StageController::kPickedUpItemsKey, kIndex, false);
+    engine::Destroy(&stage.GetObject());
+}
+
+TEST_F(PlayerTreasureTest, ATempHeartContainerAddsItsTemporaryPipThroughTheBarsSequence)
+{
+    geartest::GearScope scope;
+    RegisterChestItems();
+    TreasureTestBarLink link;
+    std::vector<std::string> asked;
+    HeroChestLinks::Current().healthBarItem = [&asked](std::string_view id) {
+        asked.emplace_back(id);
+        return HealthBarItem{.m_ID = std::string(id), .m_AddsTempHealth = true, .m_TempHealthIncrease = 1};
+    };
+    Player& p = MakeHero();
+    Settle();
+    const int tempBefore = link.bar.TOTAL_TEMP_PIPS;
+    p.m_CollectTreasureType = CT::TEMP_HEART_CONTAINER;
+    p.SpawnAndHoldChestItem();
+    ASSERT_TRUE(p.m_MainChestItem);
+    EXPECT_EQ(p.m_MainChestItem->m_Type, TYPE::TEMP_HEART_CONTAINER);
+    p.CollectTreasureEnd();
+    EXPECT_EQ(asked, std::vector<std::string>{"TEMP_HEART_CONTAINER"});
+    EXPECT_EQ(link.bar.Stats().tempHpCollected, 1) << "the bar took the container";
+    EXPECT_EQ(link.bar.Stats().totalHealthUpgrades, 1);
+    EXPECT_TRUE(link.bar.IsIncreasing() || link.bar.TOTAL_TEMP_PIPS == tempBefore + 1);
+    EXPECT_TRUE(scope.hud.notifications.empty()) << "no notice stands in for the pip";
+}
+
+TEST_F(PlayerTreasureTest, TheHardModeTakesOneTemporaryItemAtRandomAndClearsTheGearPage)
+{
+    geartest::GearScope scope;
+    std::vector<std::string> lost;
+    HeroChestLinks::Current().loseTempItem = [&lost](Player&, std::string_view id) { lost.emplace_back(id); };
+    Player& p = MakeHero();
+    Settle();
+    RecordedHeroHud& hud = scope.hud;
+
+    const std::vector<std::string> items = {"SPEED_BOOTS", "MOVE_ATTACK_CHARGE", "HORSESHOE"};
+    engine::Random::InitState(5);
+    const int expected = engine::Random::Range(0, 3);
+    engine::Random::InitState(5);
+    {
+        engine::RandomDrawRecorder recorder;
+        p.LoseItemForZirovemare(items);
+        EXPECT_EQ(recorder.Count(), 1) << "one draw chooses the item";
+    }
+    EXPECT_EQ(lost, std::vector<std::string>{items[static_cast<size_t>(expected)]});
+    EXPECT_EQ(hud.gearMenuClears, 1);
+
+    lost.clear();
+    engine::RandomDrawRecorder recorder;
+    p.LoseItemForZirovemare({});
+    EXPECT_TRUE(lost.empty());
+    EXPECT_EQ(recorder.Count(), 0);
+    EXPECT_EQ(hud.gearMenuClears, 1) << "nothing taken, nothing cleared";
 }
 
 } // namespace

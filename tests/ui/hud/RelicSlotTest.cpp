@@ -11,6 +11,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "items/Inventory.hpp"
+#include "player/hero/HeroHudLink.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/ItemTable.hpp"
 #include "items/RelicCollectible.hpp"
@@ -266,6 +267,26 @@ TEST_F(RelicSlotTest, TrailsFlyAtTheSameSpeedAtAnyFrameRate)
         EXPECT_EQ(trail.m_MoveTimer, 1 + 29) << fps << " fps";   // 0.5 s of 0.017 s sub-steps
         EXPECT_EQ(trail.m_ParticlesMade, 29) << fps << " fps";
     }
+}
+
+TEST_F(RelicSlotTest, TheHerosTrailsAndMaxMagicContainersGoThroughTheCanvas)
+{
+    ASSERT_EQ(&HeroHudLink::Current(), &m_Canvas->m_HeroHud);
+    const size_t recordedTrails = HeroHudLink::Recorder().trails.size();
+    int arrivals = 0;
+    HeroHudLink::Current().LaunchTrail({0.0f, 0.0f}, {10.0f, 0.0f}, {1.0f, 1.0f}, 10.0f, 11.0f, [&arrivals] { ++arrivals; });
+    Frames(60);
+    EXPECT_EQ(arrivals, 1) << "a real trail flew and arrived";
+    EXPECT_EQ(HeroHudLink::Recorder().trails.size(), recordedTrails) << "not the stand-in";
+
+    Carry("FIRE_ROD", 3);
+    const int level = m_Inventory->MaxMagicLevel();
+    const size_t recordedMagic = HeroHudLink::Recorder().magicAddingSequences.size();
+    HeroHudLink::Current().StartAddingSequenceForMagicCounter({-100.0f, -50.0f});
+    EXPECT_EQ(m_Inventory->MaxMagicLevel(), level) << "only on arrival";
+    Frames(240);
+    EXPECT_EQ(m_Inventory->MaxMagicLevel(), level + 1) << "the container raised the maximum magic";
+    EXPECT_EQ(HeroHudLink::Recorder().magicAddingSequences.size(), recordedMagic);
 }
 
 TEST_F(RelicSlotTest, ATrailStartingAtItsTargetCallsBackAtOnceWithoutParticles)
