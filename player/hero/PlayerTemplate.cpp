@@ -233,6 +233,11 @@ void Player::RegisterTemplate()
         root.AddComponent<BerserkerBuff>().player = &player;
         AddTeleportable(root, body, player, v["teleportable"]);
         player.m_FlameJumpEffects = &auraEffects;
+        // Inside a cell block or the coffer the aura finishes its loop and hides.
+        auraEffects.heroHidden = [hero = engine::Handle<Player>(&player)] {
+            const Player* p = hero.Get();
+            return p && (p->IsState(Player::INSIDE_CELL) || p->IsState(Player::INSIDE_COFFER));
+        };
         player.autoStepFilter = engine::QueryFilter::Solid(stepLayers);
         player.m_Speed = v["speed"].AsFloat(player.m_Speed);
         player.m_MaxFallSpeed = v["maxFallSpeed"].AsFloat(player.m_MaxFallSpeed);

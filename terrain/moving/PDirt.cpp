@@ -306,7 +306,7 @@ PDirtTrigger::ANIM_TYPE PDirtTrigger::GetAnimType() const
     const int y = 2 * m_Data.yEditorTile;
     if (grid->GetAutoTileWithinLevel(x, y)) return ANIM_TYPE::WALL;
     const DiggableTile* dirt = grid->GetDiggableTile(x, y, true);
-    if (!dirt) return grid->GetGenericTile(x, y) ? ANIM_TYPE::DIRT_AND_MISC_SOLID : ANIM_TYPE::BACKWALL;
+    if (!dirt) return m_OnSandblock || grid->GetGenericTile(x, y) ? ANIM_TYPE::DIRT_AND_MISC_SOLID : ANIM_TYPE::BACKWALL;
     const int id = dirt->SetId();
     if (id == DiggableTileSet::ASH) return ANIM_TYPE::ASH;
     if (id == DiggableTileSet::COAL) return ANIM_TYPE::COAL;

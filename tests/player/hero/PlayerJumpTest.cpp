@@ -265,6 +265,36 @@ TEST_F(HeroJumpTest, TheStagesFlameJumpFlagShowsAndHidesTheAura)
     stage.m_Player = nullptr;
 }
 
+// Inside a cell block or the coffer the aura finishes its loop, hides, and shows again once he is out.
+TEST_F(HeroJumpTest, TheAuraHidesWhileTheHeroIsInsideACellOrTheCoffer)
+{
+    for (const int state : {Player::INSIDE_CELL, Player::INSIDE_COFFER}) {
+        SCOPED_TRACE(state);
+        StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+        Player& p = Standing();
+        stage.m_Player = &p;
+        FlameJumpPlayerEffects& aura = *p.FlameJumpEffects();
+        stage.SetIsFlameJumpActive(true);
+        ASSERT_TRUE(aura.renderer->IsEnabled());
+        p.SetState(state, true);
+        StepFixed();
+        EXPECT_TRUE(aura.shouldHide);
+        EXPECT_TRUE(aura.renderer->IsEnabled()) << "the loop plays to its end";
+        aura.OnIdleLoopEnd();
+        EXPECT_FALSE(aura.renderer->IsEnabled());
+        EXPECT_TRUE(aura.isOn);
+        p.StopState(state);
+        StepFixed();
+        EXPECT_FALSE(aura.shouldHide);
+        EXPECT_TRUE(aura.renderer->IsEnabled());
+        stage.SetIsFlameJumpActive(false);
+        stage.m_Player = nullptr;
+        engine::Destroy(&p.GetObject());
+        engine::Destroy(&stage.GetObject());
+        StepFixed();
+    }
+}
+
 // The water projectile buff arms its landing shot only for a jump made at a quarter of the
 // health or less, or at a single half pip.
 TEST_F(HeroJumpTest, AJumpArmsTheWaterProjectileOnlyAtLowHealth)

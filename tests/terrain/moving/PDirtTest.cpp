@@ -272,6 +272,9 @@ TEST_F(PDirtTest, TriggerInASandBlockWaitsForTheBlockAndOneOnAMoverRidesIt)
     EXPECT_EQ(buried.m_SandBlockObjectOverlapping.Get(), &block);
     EXPECT_FLOAT_EQ(buried.GetObject().Position().x, sand.Position().x);
     EXPECT_FLOAT_EQ(buried.GetObject().Position().y, sand.Position().y);
+    // No dirt in its cell, but set in a block: it shows the dirt picture, not the back wall.
+    EXPECT_EQ(buried.m_AnimType, PDirtTrigger::ANIM_TYPE::DIRT_AND_MISC_SOLID);
+    EXPECT_EQ(buried.GetAnim(), "mushroom dirt");
     const PDirtHit hero{true, false};
     buried.TriggerDirt(&hero);
     StepFixed(1);
