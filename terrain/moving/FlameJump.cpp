@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr float kFeetDrop = 16.0f;         // the hero's position to the ground he jumped from
 constexpr float kGroundRayLift = 1.0f;
 constexpr float kGroundRayLength = 9.0f;
 constexpr float kMovingGroundPointDrop = 4.0f;
@@ -94,7 +93,8 @@ void FlameJump::OnPlayerJump(engine::Vec2 heroPosition, bool onMobileGear)
 FlameJump* FlameJump::CreateInstance(engine::Vec2 heroPosition, bool onMobileGear)
 {
     if (onMobileGear) return nullptr;
-    engine::Vec2 p{heroPosition.x, heroPosition.y - kFeetDrop};
+    // The hero's position is at his feet: the flame stands on the ground he jumped from.
+    engine::Vec2 p = heroPosition;
 
     // Moving ground carries the flame; anything else puts it on the cell grid.
     bool onMovingGround = false;

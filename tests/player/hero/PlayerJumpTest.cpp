@@ -238,6 +238,8 @@ TEST_F(HeroJumpTest, OwnJumpsLeaveAFlameWhileTheStageHasTheFlameJump)
         p.Jump(c.forced, 1.0f, false);
         StepFixed();
         EXPECT_EQ(FlameJump::Instances().size(), c.flames);
+        // The flame stands on the floor's top (y 0) where he left it, not inside the floor.
+        if (c.flames == 1) EXPECT_FLOAT_EQ(FlameJump::Instances().front()->GetObject().Position().y, 0.0f);
         for (FlameJump* flame : std::vector<FlameJump*>(FlameJump::Instances())) engine::Destroy(&flame->GetObject());
         engine::Destroy(&p.GetObject());
         StepFixed();

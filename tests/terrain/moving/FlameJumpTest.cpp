@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int kFloorRow = 10;
-constexpr float kHeroY = -8.0f * kFloorRow + 16.0f;   // standing on the floor row
+constexpr float kHeroY = -8.0f * kFloorRow;   // the hero's feet on the floor row
 
 class FlameJumpTest : public engine::test::WorldTest {
 protected:
