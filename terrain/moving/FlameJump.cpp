@@ -10,6 +10,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/util/Extensions.hpp"
+#include "terrain/CircularFloodFill.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TerrainLayers.hpp"
@@ -44,7 +45,8 @@ engine::SystemRandom& Cosmetic()
     return s_Random;
 }
 
-// The first dirt cell of the window (columns first) catches fire and burns the dirt around it.
+// The first cell of the window (columns first) from which a fire can start gets a circular flood
+// fill, which burns the dirt around it.
 void LaunchFireSpread(ITerrainLevel* level, engine::Vec2 worldPoint)
 {
     TileGrid* grid = level ? level->FrontTileGrid() : nullptr;
@@ -53,10 +55,14 @@ void LaunchFireSpread(ITerrainLevel* level, engine::Vec2 worldPoint)
     const Int2 c = TileGrid::GridPositionFromPosition({worldPoint.x - origin.x, worldPoint.y - origin.y});
     for (int x = c.x - kFireSideCells; x <= c.x + kFireSideCells; ++x) {
         for (int y = c.y - kFireUpDownCells; y <= c.y + kFireUpDownCells; ++y) {
-            const DiggableTile* dirt = grid->GetDiggableTile(x, y, true);
-            if (!dirt || dirt->m_ScheduledToBeBurntByFloodFill) continue;
-            grid->SpreadFireFromPosition(x, y);
-            return;
+            // A fill starts only from a dirt cell; testing first spares making and dropping one per empty cell.
+            if (!grid->GetDiggableTile(x, y, false)) continue;
+            engine::SceneObject* object =
+                engine::Templates::TryInstantiate(CircularFloodFill::kTemplateName, engine::Vec3{worldPoint.x, worldPoint.y, 0.0f});
+            CircularFloodFill* fill = object ? object->GetComponent<CircularFloodFill>() : nullptr;
+            if (!fill) return;
+            if (fill->FloodFillFromPosition(*grid, x, y)) return;
+            engine::Destroy(object);
         }
     }
 }

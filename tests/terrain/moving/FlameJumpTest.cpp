@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Templates.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "terrain/CircularFloodFill.hpp"
+#include "terrain/DiggableTile.hpp"
+#include "terrain/DiggableTileSet.hpp"
 #include "terrain/TerrainTestSupport.hpp"
 #include "terrain/moving/FlameJump.hpp"
 #include "terrain/moving/MovingHeroLink.hpp"
@@ -104,6 +111,38 @@ TEST_F(FlameJumpTest, NoFlameWithoutTheEffectInASpecialLevelOrWithoutAHero)
     FlameJump::OnPlayerJump();   // the hero link answers no hero
     StepFixed();
     EXPECT_EQ(Burning(), 0);
+}
+
+// A new flame starts a circular flood fill at the first dirt of its window (a cell either side, three
+// up and down, 20 units above it), columns first; with no dirt there nothing burns.
+TEST_F(FlameJumpTest, AFlameSetsTheFirstDirtOfItsWindowOnFire)
+{
+    engine::Templates::Register(std::string(CircularFloodFill::kTemplateName),
+                                [](engine::SceneObject& root, const engine::Value&) { root.AddComponent<CircularFloodFill>(); });
+    DiggableTileSet coal;
+    coal.m_Id = DiggableTileSet::COAL;
+    // The flame at x 20 (column 2) on the floor's top; the window is columns 1..3, rows 4..10.
+    DiggableTile& far = level.AddDirt(4, kFloorRow - 1, &coal);
+    ASSERT_NE(Jump(20.0f), nullptr);
+    EXPECT_TRUE(CircularFloodFill::Running().empty()) << "column 4 is outside the window";
+    DiggableTile& first = level.AddDirt(1, kFloorRow - 1, &coal);
+    for (int x = 2; x <= 3; ++x) level.AddDirt(x, kFloorRow - 1, &coal);
+    // Every cell gets an object, as built cells have.
+    for (auto& cell : level.m_Cells) {
+        engine::SceneObject& go = level.m_Object->CreateChild("cell");
+        go.SetLocalPosition(engine::Vec3{8.0f * cell->xT + 4.0f, -8.0f * cell->yT - 4.0f, 0.0f});
+        cell->m_Go = &go;
+    }
+    ASSERT_NE(Jump(60.0f), nullptr);
+    for (FlameJump* f : FlameJump::Instances()) f->Despawn();
+    EXPECT_TRUE(CircularFloodFill::Running().empty()) << "the flame at column 7 has no dirt near it";
+    ASSERT_NE(Jump(20.0f), nullptr);
+    ASSERT_EQ(CircularFloodFill::Running().size(), 1u);
+    const CircularFloodFill& fill = *CircularFloodFill::Running().front();
+    EXPECT_EQ(fill.m_TileGrid, level.m_Front);
+    EXPECT_TRUE(first.m_Burnt) << "the fire starts in column 1, the window's first";
+    // The rest of the coal row waits its turn by its distance from the start.
+    EXPECT_NE(std::find(fill.m_Tiles.begin(), fill.m_Tiles.end(), &far), fill.m_Tiles.end());
 }
 
 TEST_F(FlameJumpTest, AFlameWhoseGroundIsGoneGoesOutAfterTenSteps)
