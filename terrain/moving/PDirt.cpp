@@ -185,8 +185,9 @@ bool PDirt::HasPlayerRemovedPBlock() const
     auto gemTaken = [this] {
         const engine::SceneObject* gem = m_Gem.Get();
         if (!gem || !gem->ActiveInHierarchy()) return true;
+        // A gem in its dirt is held kinematic; a body of its own means it was knocked loose or taken.
         const engine::Rigidbody* body = gem->GetComponent<engine::Rigidbody>();
-        return body && !body->IsKinematic() && gem->Parent() != GetObject().Parent();
+        return body && !body->IsKinematic();
     };
     switch (m_Type) {
     case PDirtType::GemOnly: return gemTaken();
