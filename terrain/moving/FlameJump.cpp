@@ -15,6 +15,7 @@
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/moving/MovingHeroLink.hpp"
 #include "terrain/moving/MovingProperty.hpp"
 #include "foundation/sound/SoundManager.hpp"
@@ -32,6 +33,7 @@ constexpr int kFireUpDownCells = 3;
 constexpr float kShootVolume = 0.55f;
 constexpr int kShootGap = 8;
 constexpr int kWaterRows = 5;
+constexpr int kFlameDamageHalfPips = 2;   // until the template's data says otherwise
 
 std::vector<FlameJump*>& AllFlames()
 {
@@ -224,7 +226,7 @@ bool FlameJump::HasGround() const
 
 void FlameJump::RegisterTemplate()
 {
-    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
+    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value& v) {
         engine::SpriteRenderer& r = root.AddComponent<engine::SpriteRenderer>();
         r.SetSortingLayerName(TerrainLayers::kEffects);
         Animated& anim = root.AddComponent<Animated>();
@@ -237,6 +239,11 @@ void FlameJump::RegisterTemplate()
         flame.flameRend = &r;
         flame.flameAnim = &anim;
         flame.hitbox = &box;
+        // The flame burns whoever touches it and goes out once it has hurt the hero.
+        engine::Handle<FlameJump> handle(&flame);
+        HazardLinks::Services().addFireDamage(root, v["damagePoints"].AsInt(kFlameDamageHalfPips), [handle] {
+            if (FlameJump* f = handle.Get()) f->OnDamagePlayer();
+        });
     });
 }
 

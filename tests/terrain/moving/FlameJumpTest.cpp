@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Templates.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "terrain/CircularFloodFill.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/DiggableTileSet.hpp"
+#include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/TerrainTestSupport.hpp"
 #include "terrain/moving/FlameJump.hpp"
 #include "terrain/moving/MovingHeroLink.hpp"
@@ -143,6 +147,27 @@ TEST_F(FlameJumpTest, AFlameSetsTheFirstDirtOfItsWindowOnFire)
     EXPECT_TRUE(first.m_Burnt) << "the fire starts in column 1, the window's first";
     // The rest of the coal row waits its turn by its distance from the start.
     EXPECT_NE(std::find(fill.m_Tiles.begin(), fill.m_Tiles.end(), &far), fill.m_Tiles.end());
+}
+
+// Each flame carries a fire damage source; once it has hurt the hero it goes out.
+TEST_F(FlameJumpTest, AFlameBurnsAndGoesOutOnceItHasHurtTheHero)
+{
+    std::vector<std::pair<engine::SceneObject*, int>> sources;
+    std::function<void()> hurt;
+    HazardLinks::Services().addFireDamage = [&](engine::SceneObject& object, int halfPips, std::function<void()> onHurt) {
+        sources.emplace_back(&object, halfPips);
+        hurt = std::move(onHurt);
+    };
+    FlameJump* flame = Jump(20.0f);
+    HazardLinks::Reset();
+    ASSERT_NE(flame, nullptr);
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_EQ(sources.front().first, &flame->GetObject());
+    EXPECT_EQ(sources.front().second, 2);
+    ASSERT_TRUE(hurt);
+    EXPECT_FALSE(flame->IsDespawning());
+    hurt();
+    EXPECT_TRUE(flame->IsDespawning());
 }
 
 TEST_F(FlameJumpTest, AFlameWhoseGroundIsGoneGoesOutAfterTenSteps)
