@@ -11,6 +11,7 @@
 #include "stage/StageController.hpp"
 #include "terrain/moving/BigShell.hpp"
 #include "terrain/moving/FlameJump.hpp"
+#include "player/hero/HeroPortalAnswers.hpp"
 
 using herotest::HeroTest;
 
@@ -295,6 +296,25 @@ TEST_F(HeroJumpTest, TheAuraHidesWhileTheHeroIsInsideACellOrTheCoffer)
         engine::Destroy(&stage.GetObject());
         StepFixed();
     }
+}
+
+// Spun into a warp door, the hero's aura hides at once.
+TEST_F(HeroJumpTest, TheAuraHidesAsTheHeroEntersAWarpDoor)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player& p = Standing();
+    stage.m_Player = &p;
+    stage.SetIsFlameJumpActive(true);
+    const engine::SpriteRenderer* aura = p.FlameJumpEffects()->renderer;
+    ASSERT_TRUE(aura->IsEnabled());
+    IPortalHero* portalHero = p.GetObject().GetComponent<HeroPortalAnswers>();
+    ASSERT_NE(portalHero, nullptr);
+    portalHero->SetInsideWarpDoor(true);
+    EXPECT_TRUE(p.m_InsideWarpDoor);
+    EXPECT_FALSE(aura->IsEnabled());
+    portalHero->SetInsideWarpDoor(false);
+    stage.SetIsFlameJumpActive(false);
+    stage.m_Player = nullptr;
 }
 
 // The water projectile buff arms its landing shot only for a jump made at a quarter of the
