@@ -5,6 +5,7 @@
 
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -25,6 +26,7 @@ namespace {
 constexpr float kGroundRayLift = 1.0f;
 constexpr float kGroundRayLength = 9.0f;
 constexpr float kMovingGroundPointDrop = 4.0f;
+constexpr float kGroundProbeRadius = 0.5f;
 constexpr int kFirstSortingOrder = 2;
 constexpr int kLastSortingOrder = 12;
 constexpr float kFireLift = 20.0f;
@@ -107,9 +109,10 @@ FlameJump* FlameJump::CreateInstance(engine::Vec2 heroPosition, bool onMobileGea
     // Moving ground carries the flame; anything else puts it on the cell grid.
     bool onMovingGround = false;
     ITerrainLevel* level = nullptr;
+    MovingProperty* movingGround = nullptr;
     const std::optional<engine::RayHit> hit = engine::Physics::Get().RayCast(
         {p.x, p.y + kGroundRayLift}, {0.0f, -1.0f}, kGroundRayLength, engine::QueryFilter::Solid(engine::LayerMask::Everything()));
-    if (hit && hit->object && hit->object->GetComponentInParent<MovingProperty>()) {
+    if (hit && hit->object && (movingGround = hit->object->GetComponentInParent<MovingProperty>())) {
         p.y = hit->point.y;
         level = Stage().levelAt({p.x, p.y});
         onMovingGround = true;
@@ -140,7 +143,10 @@ FlameJump* FlameJump::CreateInstance(engine::Vec2 heroPosition, bool onMobileGea
     if (++lastSortingOrder > kLastSortingOrder) lastSortingOrder = kFirstSortingOrder;
     if (flame->flameRend) flame->flameRend->SetSortingOrder(lastSortingOrder);
     flame->curLevel = level;
-    if (onMovingGround) flame->groundPoint.y -= kMovingGroundPointDrop;
+    if (onMovingGround) {
+        flame->groundPoint.y -= kMovingGroundPointDrop;
+        flame->ridingGround = movingGround;
+    }
     LaunchFireSpread(level, {p.x, p.y + kFireLift});
     const float pitch = 0.95f + 0.05f * static_cast<float>(Cosmetic().NextDouble());
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kShootSound, kShootVolume, false, kShootGap, false, pitch, 128);
@@ -182,6 +188,11 @@ void FlameJump::OnSpawnEnd()
 
 void FlameJump::OnFixedUpdate()
 {
+    // Carried along by the moving ground it stands on, as the ground detectors carry their objects.
+    if (const MovingProperty* ground = ridingGround.Get();
+        ground && groundDetectionOn && ground->IsEnabled() && ground->m_DetectedByGroundDetection) {
+        GetObject().SetPosition(GetObject().Position() + ground->GetMovement());
+    }
     ++lifetime;
     if (lifetime % kWaterCheckEvery == 0 && IsTouchingWaterTile()) Despawn();
     if (lifetime > kGroundGraceFrames && groundDetectionOn && !HasGround()) Despawn();
@@ -216,11 +227,17 @@ bool FlameJump::IsTouchingWaterTile() const
 
 bool FlameJump::HasGround() const
 {
+    const engine::Vec3 p = GetObject().Position();
+    const engine::Vec2 foot{p.x + groundPoint.x, p.y + groundPoint.y};
+    // Solid bodies (moving platforms, blocks) are ground as well as the grid's walls and dirt.
+    if (engine::World* world = engine::World::Current();
+        world && engine::Physics::Of(*world).OverlapCircle(foot, kGroundProbeRadius, engine::QueryFilter::Solid(engine::LayerMask::Everything()))) {
+        return true;
+    }
     const TileGrid* grid = curLevel ? curLevel->FrontTileGrid() : nullptr;
     if (!grid) return true;   // no level to read: the flame keeps burning
     const engine::Vec3 origin = curLevel->LevelObject().Position();
-    const engine::Vec3 p = GetObject().Position();
-    const Int2 c = TileGrid::GridPositionFromPosition({p.x + groundPoint.x - origin.x, p.y + groundPoint.y - origin.y});
+    const Int2 c = TileGrid::GridPositionFromPosition({foot.x - origin.x, foot.y - origin.y});
     return grid->IsSolidTile(c.x, c.y) || grid->GetDiggableTile(c.x, c.y, false) != nullptr;
 }
 

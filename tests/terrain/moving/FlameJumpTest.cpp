@@ -12,6 +12,9 @@
 #include "terrain/DiggableTile.hpp"
 #include "terrain/DiggableTileSet.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
+#include "terrain/moving/MovingProperty.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Physics.hpp"
 #include "terrain/TerrainTestSupport.hpp"
 #include "terrain/moving/FlameJump.hpp"
 #include "terrain/moving/MovingHeroLink.hpp"
@@ -168,6 +171,28 @@ TEST_F(FlameJumpTest, AFlameBurnsAndGoesOutOnceItHasHurtTheHero)
     EXPECT_FALSE(flame->IsDespawning());
     hurt();
     EXPECT_TRUE(flame->IsDespawning());
+}
+
+// A flame jumped from moving ground stands on its top, rides it, and keeps burning on it.
+TEST_F(FlameJumpTest, AFlameOnMovingGroundRidesIt)
+{
+    engine::SceneObject& mover = world.CreateObject("mover");
+    mover.AddComponent<engine::BoxCollider>().SetSize({200.0f, 8.0f});
+    MovingProperty& moving = mover.AddComponent<MovingProperty>();
+    moving.m_Direction = MovingProperty::DIRECTION::RIGHT;
+    moving.m_CurrentSpeed = 1.5f;
+    mover.SetPosition(engine::Vec2{60.0f, -36.0f});   // top at -32, well above the floor
+    engine::Physics::Get().SyncTransforms();
+    FlameJump::Stage().levelAt = [this](engine::Vec2) -> ITerrainLevel* { return &level; };
+    const size_t before = FlameJump::Instances().size();
+    FlameJump::OnPlayerJump({60.0f, -32.0f}, false);
+    ASSERT_EQ(FlameJump::Instances().size(), before + 1);
+    FlameJump* flame = FlameJump::Instances().back();
+    EXPECT_FLOAT_EQ(flame->GetObject().Position().y, -32.0f) << "on the mover's top, not snapped to the grid";
+    const float x = flame->GetObject().Position().x;
+    StepFixed(20);
+    EXPECT_FALSE(flame->IsDespawning()) << "the mover is its ground";
+    EXPECT_NEAR(flame->GetObject().Position().x, x + 30.0f, 0.01f);
 }
 
 TEST_F(FlameJumpTest, AFlameWhoseGroundIsGoneGoesOutAfterTenSteps)
