@@ -30,6 +30,14 @@ void HazardHeroLinksInstall()
         // tag ("kill all") keeps it.
         if (object.Tag().empty() || object.CompareTag("Untagged")) object.SetTag(std::string(kKillPlayerTag));
     };
+    links.addFireDamage = [](engine::SceneObject& object, int halfPips, std::function<void()> onHurtHero) {
+        DoDamage* damage = DoDamage::FindOnObject(object);
+        if (!damage) damage = &object.AddComponent<DoDamage>();
+        damage->m_DamagePoints = halfPips;
+        damage->m_IsFire = true;
+        if (object.Tag().empty() || object.CompareTag("Untagged")) object.SetTag(std::string(kKillPlayerTag));
+        if (onHurtHero) damage->m_PlayerEvent.Add([hurt = std::move(onHurtHero)](Player*) { hurt(); });
+    };
     links.removeDamage = [](engine::SceneObject& object) {
         if (DoDamage* damage = DoDamage::FindOnObject(object)) engine::Destroy(damage);
     };

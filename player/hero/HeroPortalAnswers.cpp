@@ -7,6 +7,7 @@
 #include "player/hero/Player.hpp"
 #include "player/hero/PlayerSorting.hpp"
 #include "player/hero/Vazovi.hpp"
+#include "terrain/moving/FlameJump.hpp"
 
 namespace {
 constexpr int kPortalDigMinDustPuffs = 3;
@@ -109,7 +110,10 @@ void HeroPortalAnswers::SetParked(bool parked)
 
 void HeroPortalAnswers::SetInsideWarpDoor(bool inside)
 {
-    if (m_Player) m_Player->m_InsideWarpDoor = inside;
+    if (!m_Player) return;
+    m_Player->m_InsideWarpDoor = inside;
+    // Spun into a warp door, the hero's flame aura goes with him at once.
+    if (inside && m_Player->FlameJumpEffects()) m_Player->FlameJumpEffects()->OnPlayerEnterWarpDoor();
 }
 
 void HeroPortalAnswers::DigSquare(engine::Vec3 at, float radius, engine::SceneObject* digObject)

@@ -22,6 +22,7 @@
 #include "save/DifficultySettings.hpp"
 #include "save/DigResults.hpp"
 #include "stage/StageController.hpp"
+#include "stage/maze/BoneBlock.hpp"
 #include "terrain/DiggableTileSet.hpp"
 #include "terrain/moving/MovingDiggableTileGroup.hpp"
 
@@ -475,7 +476,9 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
                     return false;
                 }
             }
-            const bool groundBelow = m_GroundDetection && m_GroundDetection->CheckForGrounded(12.0f, false, false, false);
+            // Ground close below ends the hover, unless it is something to bop.
+            const bool groundBelow = m_GroundDetection && m_GroundDetection->CheckForGrounded(12.0f, false, false, false) &&
+                                     !m_GroundDetection->m_BoppableObject.Get();
             if (magic || groundBelow || m_HitHardDirtInThisAttack || groupMovesDown) {
                 m_HoverDig = false;
             } else {
@@ -569,16 +572,20 @@ float Player::ClampXMoveIntoPortal(float xMove, engine::Vec2 dir) const
 bool Player::DigAutoStep(float xOffset)
 {
     if (!m_GroundDetection || m_GroundDetection->m_GroundPoints.size() < 3) return false;
-    const engine::LayerMask layers = m_GroundDetection->m_GroundLayer;
+    engine::Physics* physics = CurrentPhysics();
+    if (!physics) return false;
+    // The hero's own step filter, as the walking step-up uses.
+    auto overlap = [&](engine::Vec2 at, float radius) { return physics->OverlapCircle(at, radius, autoStepFilter); };
     const engine::Vec2 f = m_GroundDetection->GroundPoint(2);
-    if (OverlapAt(f + engine::Vec2{xOffset, kStepTop}, 0.5f, layers)) return false;
-    engine::Collider* foot = OverlapAt(f + engine::Vec2{xOffset, kStepFoot}, 1.0f, layers);
-    if (!foot || foot->GetObject().CompareTag(Vazovi::DIRT_TAG) || foot->GetObject().Name().find("bone block") != std::string::npos) {
+    if (overlap(f + engine::Vec2{xOffset, kStepTop}, 0.5f)) return false;
+    engine::Collider* foot = overlap(f + engine::Vec2{xOffset, kStepFoot}, 1.0f);
+    // Dirt is dug, not climbed; a bone block is a maze wall.
+    if (!foot || foot->GetObject().CompareTag(Vazovi::DIRT_TAG) || foot->GetObject().GetComponentInParent<BoneBlock>(true)) {
         return false;
     }
     for (int i = 0; i < kStepRaises; ++i) {
         const engine::Vec2 point = m_GroundDetection->GroundPoint(2) + engine::Vec2{xOffset, kStepRaiseProbe};
-        if (!OverlapAt(point, 0.5f, layers)) break;
+        if (!overlap(point, 0.5f)) break;
         MoveHeroTo(Position() + engine::Vec2{0.0f, kStepRaise});
     }
     return true;

@@ -34,6 +34,7 @@
 #include "stage/StageLinks.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "terrain/moving/FlameJump.hpp"
+#include "terrain/objects/AddWaterOverlay.hpp"
 
 namespace {
 engine::Vec2 ReadPoint(const engine::Value& v, engine::Vec2 fallback)
@@ -161,8 +162,15 @@ void Player::RegisterTemplate()
         root.SetLayer(layer);
         engine::SceneObject& colliderRoot = root.CreateChild("colliders");
         colliderRoot.SetLayer(layer);
-        BuildColliderGroup(colliderRoot, "normal", colliders["normal"], layer, slippery);
-        BuildColliderGroup(colliderRoot, "small", colliders["small"], layer, slippery).SetActive(false);
+        engine::SceneObject& normalGroup = BuildColliderGroup(colliderRoot, "normal", colliders["normal"], layer, slippery);
+        engine::SceneObject& smallGroup = BuildColliderGroup(colliderRoot, "small", colliders["small"], layer, slippery);
+        smallGroup.SetActive(false);
+        // Water of the water theme is drawn over the hero where his body boxes stand in it.
+        auto& waterOverlay = root.AddComponent<AddWaterOverlay>();
+        waterOverlay.m_IsPlayer = true;
+        for (engine::SceneObject* group : {&normalGroup, &smallGroup}) {
+            if (auto* bodyBox = group->GetComponent<engine::BoxCollider>()) waterOverlay.m_HitBoxes.push_back(bodyBox);
+        }
 
         engine::LayerMask ground;
         const engine::Value& groundLayers = v["groundLayers"];
@@ -236,6 +244,11 @@ void Player::RegisterTemplate()
         root.AddComponent<BerserkerBuff>().player = &player;
         AddTeleportable(root, body, player, v["teleportable"]);
         player.m_FlameJumpEffects = &auraEffects;
+        // Inside a cell block or the coffer the aura finishes its loop and hides.
+        auraEffects.heroHidden = [hero = engine::Handle<Player>(&player)] {
+            const Player* p = hero.Get();
+            return p && (p->IsState(Player::INSIDE_CELL) || p->IsState(Player::INSIDE_COFFER));
+        };
         player.autoStepFilter = engine::QueryFilter::Solid(stepLayers);
         player.m_Speed = v["speed"].AsFloat(player.m_Speed);
         player.m_MaxFallSpeed = v["maxFallSpeed"].AsFloat(player.m_MaxFallSpeed);

@@ -49,6 +49,10 @@ struct HazardServices {
     }};
     // Gives a hazard's template a damage source hurting the hero by that many half pips.
     Hook<void(engine::SceneObject&, int halfPips)> addDamage{"HazardLinks.addDamage", LinkOwner::kEnemies, [](engine::SceneObject&, int) {}};
+    // Gives a burning hazard a fire damage source hurting the hero by that many half pips;
+    // onHurtHero runs each time it hurts him.
+    Hook<void(engine::SceneObject&, int halfPips, std::function<void()> onHurtHero)> addFireDamage{
+        "HazardLinks.addFireDamage", LinkOwner::kEnemies, [](engine::SceneObject&, int, std::function<void()>) {}};
     // Removes the damage source of the object itself (a spike turned into a flower).
     Hook<void(engine::SceneObject&)> removeDamage{"HazardLinks.removeDamage", LinkOwner::kEnemies, [](engine::SceneObject&) {}};
     // The stage's hero; none until the hero is wired in.

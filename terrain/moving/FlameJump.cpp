@@ -5,25 +5,28 @@
 
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/util/Extensions.hpp"
+#include "terrain/CircularFloodFill.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/moving/MovingHeroLink.hpp"
 #include "terrain/moving/MovingProperty.hpp"
 #include "foundation/sound/SoundManager.hpp"
 
 namespace {
 
-constexpr float kFeetDrop = 16.0f;         // the hero's position to the ground he jumped from
 constexpr float kGroundRayLift = 1.0f;
 constexpr float kGroundRayLength = 9.0f;
 constexpr float kMovingGroundPointDrop = 4.0f;
+constexpr float kGroundProbeRadius = 0.5f;
 constexpr int kFirstSortingOrder = 2;
 constexpr int kLastSortingOrder = 12;
 constexpr float kFireLift = 20.0f;
@@ -32,6 +35,7 @@ constexpr int kFireUpDownCells = 3;
 constexpr float kShootVolume = 0.55f;
 constexpr int kShootGap = 8;
 constexpr int kWaterRows = 5;
+constexpr int kFlameDamageHalfPips = 2;   // until the template's data says otherwise
 
 std::vector<FlameJump*>& AllFlames()
 {
@@ -45,7 +49,8 @@ engine::SystemRandom& Cosmetic()
     return s_Random;
 }
 
-// The first dirt cell of the window (columns first) catches fire and burns the dirt around it.
+// The first cell of the window (columns first) from which a fire can start gets a circular flood
+// fill, which burns the dirt around it.
 void LaunchFireSpread(ITerrainLevel* level, engine::Vec2 worldPoint)
 {
     TileGrid* grid = level ? level->FrontTileGrid() : nullptr;
@@ -54,10 +59,14 @@ void LaunchFireSpread(ITerrainLevel* level, engine::Vec2 worldPoint)
     const Int2 c = TileGrid::GridPositionFromPosition({worldPoint.x - origin.x, worldPoint.y - origin.y});
     for (int x = c.x - kFireSideCells; x <= c.x + kFireSideCells; ++x) {
         for (int y = c.y - kFireUpDownCells; y <= c.y + kFireUpDownCells; ++y) {
-            const DiggableTile* dirt = grid->GetDiggableTile(x, y, true);
-            if (!dirt || dirt->m_ScheduledToBeBurntByFloodFill) continue;
-            grid->SpreadFireFromPosition(x, y);
-            return;
+            // A fill starts only from a dirt cell; testing first spares making and dropping one per empty cell.
+            if (!grid->GetDiggableTile(x, y, false)) continue;
+            engine::SceneObject* object =
+                engine::Templates::TryInstantiate(CircularFloodFill::kTemplateName, engine::Vec3{worldPoint.x, worldPoint.y, 0.0f});
+            CircularFloodFill* fill = object ? object->GetComponent<CircularFloodFill>() : nullptr;
+            if (!fill) return;
+            if (fill->FloodFillFromPosition(*grid, x, y)) return;
+            engine::Destroy(object);
         }
     }
 }
@@ -94,14 +103,16 @@ void FlameJump::OnPlayerJump(engine::Vec2 heroPosition, bool onMobileGear)
 FlameJump* FlameJump::CreateInstance(engine::Vec2 heroPosition, bool onMobileGear)
 {
     if (onMobileGear) return nullptr;
-    engine::Vec2 p{heroPosition.x, heroPosition.y - kFeetDrop};
+    // The hero's position is at his feet: the flame stands on the ground he jumped from.
+    engine::Vec2 p = heroPosition;
 
     // Moving ground carries the flame; anything else puts it on the cell grid.
     bool onMovingGround = false;
     ITerrainLevel* level = nullptr;
+    MovingProperty* movingGround = nullptr;
     const std::optional<engine::RayHit> hit = engine::Physics::Get().RayCast(
         {p.x, p.y + kGroundRayLift}, {0.0f, -1.0f}, kGroundRayLength, engine::QueryFilter::Solid(engine::LayerMask::Everything()));
-    if (hit && hit->object && hit->object->GetComponentInParent<MovingProperty>()) {
+    if (hit && hit->object && (movingGround = hit->object->GetComponentInParent<MovingProperty>())) {
         p.y = hit->point.y;
         level = Stage().levelAt({p.x, p.y});
         onMovingGround = true;
@@ -132,7 +143,10 @@ FlameJump* FlameJump::CreateInstance(engine::Vec2 heroPosition, bool onMobileGea
     if (++lastSortingOrder > kLastSortingOrder) lastSortingOrder = kFirstSortingOrder;
     if (flame->flameRend) flame->flameRend->SetSortingOrder(lastSortingOrder);
     flame->curLevel = level;
-    if (onMovingGround) flame->groundPoint.y -= kMovingGroundPointDrop;
+    if (onMovingGround) {
+        flame->groundPoint.y -= kMovingGroundPointDrop;
+        flame->ridingGround = movingGround;
+    }
     LaunchFireSpread(level, {p.x, p.y + kFireLift});
     const float pitch = 0.95f + 0.05f * static_cast<float>(Cosmetic().NextDouble());
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kShootSound, kShootVolume, false, kShootGap, false, pitch, 128);
@@ -174,6 +188,11 @@ void FlameJump::OnSpawnEnd()
 
 void FlameJump::OnFixedUpdate()
 {
+    // Carried along by the moving ground it stands on, as the ground detectors carry their objects.
+    if (const MovingProperty* ground = ridingGround.Get();
+        ground && groundDetectionOn && ground->IsEnabled() && ground->m_DetectedByGroundDetection) {
+        GetObject().SetPosition(GetObject().Position() + ground->GetMovement());
+    }
     ++lifetime;
     if (lifetime % kWaterCheckEvery == 0 && IsTouchingWaterTile()) Despawn();
     if (lifetime > kGroundGraceFrames && groundDetectionOn && !HasGround()) Despawn();
@@ -208,17 +227,23 @@ bool FlameJump::IsTouchingWaterTile() const
 
 bool FlameJump::HasGround() const
 {
+    const engine::Vec3 p = GetObject().Position();
+    const engine::Vec2 foot{p.x + groundPoint.x, p.y + groundPoint.y};
+    // Solid bodies (moving platforms, blocks) are ground as well as the grid's walls and dirt.
+    if (engine::World* world = engine::World::Current();
+        world && engine::Physics::Of(*world).OverlapCircle(foot, kGroundProbeRadius, engine::QueryFilter::Solid(engine::LayerMask::Everything()))) {
+        return true;
+    }
     const TileGrid* grid = curLevel ? curLevel->FrontTileGrid() : nullptr;
     if (!grid) return true;   // no level to read: the flame keeps burning
     const engine::Vec3 origin = curLevel->LevelObject().Position();
-    const engine::Vec3 p = GetObject().Position();
-    const Int2 c = TileGrid::GridPositionFromPosition({p.x + groundPoint.x - origin.x, p.y + groundPoint.y - origin.y});
+    const Int2 c = TileGrid::GridPositionFromPosition({foot.x - origin.x, foot.y - origin.y});
     return grid->IsSolidTile(c.x, c.y) || grid->GetDiggableTile(c.x, c.y, false) != nullptr;
 }
 
 void FlameJump::RegisterTemplate()
 {
-    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
+    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value& v) {
         engine::SpriteRenderer& r = root.AddComponent<engine::SpriteRenderer>();
         r.SetSortingLayerName(TerrainLayers::kEffects);
         Animated& anim = root.AddComponent<Animated>();
@@ -231,6 +256,11 @@ void FlameJump::RegisterTemplate()
         flame.flameRend = &r;
         flame.flameAnim = &anim;
         flame.hitbox = &box;
+        // The flame burns whoever touches it and goes out once it has hurt the hero.
+        engine::Handle<FlameJump> handle(&flame);
+        HazardLinks::Services().addFireDamage(root, v["damagePoints"].AsInt(kFlameDamageHalfPips), [handle] {
+            if (FlameJump* f = handle.Get()) f->OnDamagePlayer();
+        });
     });
 }
 

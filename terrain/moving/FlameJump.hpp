@@ -16,6 +16,7 @@ class SpriteRenderer;
 }
 class Animated;
 class ITerrainLevel;
+class MovingProperty;
 
 // What flames ask of the stage; neutral (no flame jump) until the stage fills it in.
 struct FlameJumpStage {
@@ -68,6 +69,8 @@ public:
     int lifetime = 0;
     STATE curState = STATE::SPAWN;
     ITerrainLevel* curLevel = nullptr;
+    // The moving ground it stands on and rides, if any.
+    engine::Handle<MovingProperty> ridingGround;
     static inline int lastSortingOrder = 2;
 
 protected:

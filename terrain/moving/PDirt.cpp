@@ -185,8 +185,9 @@ bool PDirt::HasPlayerRemovedPBlock() const
     auto gemTaken = [this] {
         const engine::SceneObject* gem = m_Gem.Get();
         if (!gem || !gem->ActiveInHierarchy()) return true;
+        // A gem in its dirt is held kinematic; a body of its own means it was knocked loose or taken.
         const engine::Rigidbody* body = gem->GetComponent<engine::Rigidbody>();
-        return body && !body->IsKinematic() && gem->Parent() != GetObject().Parent();
+        return body && !body->IsKinematic();
     };
     switch (m_Type) {
     case PDirtType::GemOnly: return gemTaken();
@@ -306,7 +307,7 @@ PDirtTrigger::ANIM_TYPE PDirtTrigger::GetAnimType() const
     const int y = 2 * m_Data.yEditorTile;
     if (grid->GetAutoTileWithinLevel(x, y)) return ANIM_TYPE::WALL;
     const DiggableTile* dirt = grid->GetDiggableTile(x, y, true);
-    if (!dirt) return grid->GetGenericTile(x, y) ? ANIM_TYPE::DIRT_AND_MISC_SOLID : ANIM_TYPE::BACKWALL;
+    if (!dirt) return m_OnSandblock || grid->GetGenericTile(x, y) ? ANIM_TYPE::DIRT_AND_MISC_SOLID : ANIM_TYPE::BACKWALL;
     const int id = dirt->SetId();
     if (id == DiggableTileSet::ASH) return ANIM_TYPE::ASH;
     if (id == DiggableTileSet::COAL) return ANIM_TYPE::COAL;

@@ -120,8 +120,9 @@ void AddTileProperty::RemoveProperties()
 
 void AddTileProperty::OnDisable()
 {
-    // Only a deactivated object takes its mark away; switching off the component keeps it.
-    if (!GetObject().ActiveInHierarchy()) RemoveProperties();
+    // Only the object itself being switched off takes its mark away: switching off the component,
+    // or the level around it going to sleep, keeps it (nothing would stamp it again on waking).
+    if (!GetObject().ActiveSelf()) RemoveProperties();
 }
 
 void AddTileProperty::OnDestroy()

@@ -43,7 +43,8 @@ void AddWaterOverlay::OnFixedUpdate()
     if (!grid) return;
     const engine::Vec3 origin = grid->GetObject().Position();
     for (engine::BoxCollider* box : m_HitBoxes) {
-        if (!box) continue;
+        // A box switched off (the hero's other size) stands nowhere.
+        if (!box || !box->IsEnabled() || !box->GetObject().ActiveInHierarchy()) continue;
         const engine::Vec3 c = box->GetObject().Position();
         const engine::Vec2 half{box->Size().x * 0.5f, box->Size().y * 0.5f};
         float minX = c.x + box->Offset().x - half.x - origin.x;

@@ -142,7 +142,9 @@ void ReedClump::CutBurst()
     const engine::Vec3 p = GetObject().Position();
     const float rise = engine::Random::Range(6.0f, 9.0f);
     engine::SceneObject* burst = engine::Templates::TryInstantiate(m_CutParticle_prefab, {p.x, p.y + rise, p.z});
-    if (burst && engine::Random::Range(0, 2) != 0) burst->SetLocalScale({-1.0f, 1.0f, 1.0f});
+    // The mirror is drawn whether or not the burst could be made, so the run's draws stay in step.
+    const bool mirrored = engine::Random::Range(0, 2) != 0;
+    if (burst && mirrored) burst->SetLocalScale({-1.0f, 1.0f, 1.0f});
 }
 
 void ReedClump::OnHit(const GroundHit& hit)

@@ -62,7 +62,12 @@ void Puff(engine::SceneObject& root, std::string_view sprite)
 void MarkWaterCell(TileGrid& grid, int x, int y, int step)
 {
     const WaterTile* tile = grid.GetWaterTileWithinLevel(x, y);
-    if (tile && !tile->Electrocutes()) grid.SetFillWaterValue(x, y, step);
+    if (!tile || tile->Electrocutes()) return;
+    const bool horizontal = tile->m_Movement == WaterTile::Movement::Horizontal ||
+                            tile->m_Movement == WaterTile::Movement::HorizontalAtEdge;
+    // A falling column is drawn over only at its foot; the cell below may lie in the level below.
+    if (!horizontal && grid.GetTile(x, y + 1).m_WaterTile) return;
+    grid.SetFillWaterValue(x, y, step);
 }
 
 int WaterFacing(const WaterTile& water) { return water.m_FacingRight ? 1 : 2; }

@@ -396,6 +396,30 @@ TEST_F(HeroWiringTest, GroundHazardsSeeAndHurtTheRealHero)
     HazardLinks::Reset();
 }
 
+// A burning hazard's fire damage hurts the hero who walks into it and tells the hazard so.
+TEST_F(HeroWiringTest, FireHazardsHurtTheRealHeroAndHearOfIt)
+{
+    HazardHeroLinksInstall();
+    HazardServices& links = HazardLinks::Services();
+    Player& p = MakeHero();
+    engine::SceneObject& flame = world.CreateObject("flame");
+    flame.SetPosition(p.GetObject().Position());
+    auto& box = flame.AddComponent<engine::BoxCollider>();
+    box.SetSize({16.0f, 16.0f});
+    box.SetTrigger(true);
+    int told = 0;
+    links.addFireDamage(flame, 2, [&told] { ++told; });
+    const DoDamage* damage = DoDamage::FindOnObject(flame);
+    ASSERT_NE(damage, nullptr);
+    EXPECT_TRUE(damage->IsFire());
+    EXPECT_TRUE(flame.CompareTag("kill player"));
+    const int health = StageController::Health();
+    StepFixed(3);
+    EXPECT_EQ(StageController::Health(), health - 2);
+    EXPECT_EQ(told, 1) << "once: the hurt hero blinks";
+    HazardLinks::Reset();
+}
+
 // Cell dirt gets the hittable of the objects in the ground: the hero's sideways swing reaches the
 // cell through it and pulls him in.
 TEST_F(HeroWiringTest, ASwingIntoCellDirtPullsTheRealHeroIn)

@@ -108,6 +108,19 @@ TEST_F(AddTilePropertyTest, DeactivatingTheObjectClearsTheMarkAndSwitchingOffThe
     EXPECT_TRUE(Marked().empty());
 }
 
+// A level that goes to sleep and wakes again keeps its markers' flags: they stamp only when they start.
+TEST_F(AddTilePropertyTest, ALevelGoingToSleepKeepsTheMark)
+{
+    Marker({16, -16}, {2, 2});
+    RunFrame(0.02);
+    ASSERT_EQ(Marked().size(), 4u);
+    level.terrain.LevelObject().SetActive(false);
+    EXPECT_EQ(Marked().size(), 4u);
+    level.terrain.LevelObject().SetActive(true);
+    RunFrame(0.02);
+    EXPECT_EQ(Marked().size(), 4u);
+}
+
 TEST_F(AddTilePropertyTest, TheFirstOfTwoMarkersToLeaveClearsTheSharedFlag)
 {
     AddTileProperty& a = Marker({16, -16}, {2, 2});

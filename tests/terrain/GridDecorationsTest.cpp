@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "GroundTestSupport.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "terrain/objects/ReedClump.hpp"
@@ -255,6 +257,27 @@ TEST_F(ReedClumpTest, BurstPiecesAndChipsGoByTheirLifetime)
         if (pieceHandle) EXPECT_EQ(pieceHandle->LocalScale().y < 1.0f, c.pieceShrunk);
         EXPECT_EQ(chip->ActiveSelf(), c.chipActive);
         if (chip->ActiveSelf()) EXPECT_EQ(chip->LocalScale().y < 1.0f, c.chipShrunk);
+    }
+}
+
+// A cut draws the burst's rise and mirror, then the gem chance, even when the burst cannot be made.
+TEST_F(ReedClumpTest, ACutDrawsBurstRiseMirrorThenTheGemChance)
+{
+    engine::LogCapture log;
+    for (const char* burst : {"no such reed burst", ""}) {
+        SCOPED_TRACE(burst);
+        ReedClump& reeds = Clump();
+        reeds.m_CutParticle_prefab = burst;
+        engine::RandomDrawRecorder draws;
+        reeds.OnHit(HeroDig());
+        using Ranges = std::vector<std::pair<double, double>>;
+        Ranges ranges;
+        for (const engine::DrawRecord& d : draws.Draws()) ranges.push_back({d.a, d.b});
+        const Ranges expected = *burst ? Ranges{{6.0, 9.0}, {0.0, 2.0}, {0.0, 3.0}} : Ranges{{0.0, 3.0}};
+        ASSERT_GE(ranges.size(), expected.size());
+        ranges.resize(expected.size());
+        EXPECT_EQ(ranges, expected);
+        engine::Destroy(&reeds.GetObject());
     }
 }
 

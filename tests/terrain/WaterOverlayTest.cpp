@@ -96,4 +96,36 @@ TEST_F(WaterOverlayTest, BoxesWidenByTheirWidth)
     }
 }
 
+// A box switched off, or on a switched-off object, marks nothing.
+TEST_F(WaterOverlayTest, BoxesSwitchedOffMarkNothing)
+{
+    StageLink::Theme() = ThemeId::WATER;
+    for (const bool objectOff : {false, true}) {
+        SCOPED_TRACE(objectOff ? "object inactive" : "box disabled");
+        marks.clear();
+        AddWaterOverlay& overlay = Overlay(8.0f);
+        engine::SceneObject& other = overlay.GetObject().CreateChild("other size");
+        other.SetLocalPosition(engine::Vec3{24.0f, 0.0f, 0.0f});
+        engine::BoxCollider& otherBox = other.AddComponent<engine::BoxCollider>();
+        otherBox.SetSize({8.0f, 4.0f});
+        overlay.m_HitBoxes.push_back(&otherBox);
+        if (objectOff) {
+            other.SetActive(false);
+        } else {
+            otherBox.SetEnabled(false);
+        }
+        overlay.m_HitBoxes.front()->SetEnabled(false);
+        stage.step = 10;
+        StepFixed(1);
+        EXPECT_TRUE(marks.empty());
+        overlay.m_HitBoxes.front()->SetEnabled(true);
+        stage.step = 12;
+        StepFixed(1);
+        // The live box alone: centre x 40, width 8 widened by 5 and 10 to 31 .. 54, columns 3 .. 6.
+        EXPECT_EQ(Columns(), 4);
+        engine::Destroy(&overlay.GetObject());
+        RunFrame(0.02);
+    }
+}
+
 } // namespace

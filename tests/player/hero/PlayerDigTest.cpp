@@ -8,12 +8,24 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Collider.hpp"
 #include "player/hero/GroundDetection.hpp"
+#include "player/hero/IDigDestructible.hpp"
+#include "stage/maze/BoneBlock.hpp"
+#include "terrain/TerrainDig.hpp"
 #include "terrain/DiggableBigTile.hpp"
 #include "terrain/DiggableTileSet.hpp"
 
 using digtest::HeroDigTest;
 
 namespace {
+
+// Something the hero bops off when landing on it.
+class PlayerDigTestBopPad : public engine::Component, public IDigDestructible {
+public:
+    bool DirtBehaviour() const override { return false; }
+    bool Boppable() const override { return true; }
+    void SetPlayer(Player*) override {}
+    void TriggerEventForDirtBehaviour(Player*, engine::SceneObject*) override {}
+};
 
 class PlayerDigTest : public HeroDigTest {
 protected:
@@ -147,6 +159,86 @@ TEST_F(PlayerDigTest, ASideDigIntoAWallStepRaisesTheHeroOntoIt)
     EXPECT_GT(raised, 0.0f);
     EXPECT_LE(raised, 21.0f);
     EXPECT_FLOAT_EQ(std::fmod(raised, 3.0f), 0.0f) << "in raises of 3";
+}
+
+// A side dig climbs a block ahead of the hero's feet, but never a maze's bone block.
+TEST_F(PlayerDigTest, ASideDigClimbsABlockAheadButNotABoneBlock)
+{
+    struct Case {
+        const char* name;
+        bool bone;
+        bool raised;
+        const char* toward;   // each case digs its own side of the field
+    };
+    const Case cases[] = {{"plain block", false, true, "right"}, {"bone block", true, false, "left"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player& p = MakeHero();
+        Hold(c.toward);
+        StepFixed(3);
+        const float forward = std::string_view(c.toward) == "right" ? 1.0f : -1.0f;
+        ASSERT_EQ(p.m_GoingRight, forward > 0.0f);
+        const engine::Vec2 start = p.Position();
+        const engine::Vec2 foot = p.Ground()->GroundPoint(2);
+        // 8 high (below the head: no ceiling nudge), on the dirt 30 ahead of where the swing's move
+        // takes the feet.
+        engine::SceneObject& block = world.CreateObject(c.bone ? "Bone_block" : "block");
+        block.AddComponent<engine::BoxCollider>().SetSize({16.0f, 8.0f});
+        if (c.bone) block.AddComponent<BoneBlock>();
+        block.SetPosition(engine::Vec2{foot.x + forward * (32.0f + 30.0f), foot.y + 4.0f});
+        engine::Physics::Of(world).SyncTransforms();
+        EXPECT_EQ(SwingAndDig("dig side"), !c.raised) << "a climb digs again as its own pass";
+        const float raised = p.Position().y - start.y;
+        if (c.raised) {
+            EXPECT_FLOAT_EQ(raised, 6.0f) << "two raises of 3 clear an 8-high block";
+        } else {
+            EXPECT_FLOAT_EQ(raised, 0.0f);
+        }
+        Release(c.toward);
+        engine::Destroy(&block);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+// Something to bop within reach below keeps an air swing's hover; anything else solid ends it.
+TEST_F(PlayerDigTest, AnAirSwingHoversOverAPitOrSomethingToBop)
+{
+    struct Case {
+        const char* name;
+        int below;   // 0 nothing, 1 a solid block, 2 a boppable one
+        bool hover;
+    };
+    const Case cases[] = {{"open pit", 0, true}, {"solid below", 1, false}, {"boppable below", 2, true}};
+    float x = 40.0f;   // each case swings into dirt the others leave alone
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player& p = MakeHero(x);
+        // A pit under the hero; the dirt ahead stays for the swing to take.
+        TerrainDig::Dig(room->level->TerrainLink(), DigShape::Box({x - 4.0f, -64.0f}, {16.0f, 16.0f}));
+        p.SPECIAL_MOVE_AIR_SPIN_ATTACK = true;   // no snap to the grid
+        p.Body()->SetKinematic(true);
+        p.Body()->SetPosition({x, -37.0f});
+        p.Body()->SetVelocity({0.0f, 0.0f});
+        engine::SceneObject& under = world.CreateObject("under");
+        if (c.below != 0) {
+            under.AddComponent<engine::BoxCollider>().SetSize({24.0f, 8.0f});
+            under.SetPosition(engine::Vec2{x, -52.0f});
+        }
+        if (c.below == 2) {
+            under.SetTag("destructible");
+            under.AddComponent<PlayerDigTestBopPad>();
+        }
+        StepFixed(2);
+        p.m_HoverDig = false;
+        p.m_DownToDigDown = false;   // touch controls: no held direction needed
+        EXPECT_TRUE(SwingAndDig("air attack side"));
+        EXPECT_EQ(p.m_HoverDig, c.hover);
+        engine::Destroy(&under);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+        x += 48.0f;
+    }
 }
 
 TEST_F(PlayerDigTest, AnAirSwingOverDirtSnapsTheHeroToTheSixteenGrid)

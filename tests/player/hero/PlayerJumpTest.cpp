@@ -11,6 +11,7 @@
 #include "stage/StageController.hpp"
 #include "terrain/moving/BigShell.hpp"
 #include "terrain/moving/FlameJump.hpp"
+#include "player/hero/HeroPortalAnswers.hpp"
 
 using herotest::HeroTest;
 
@@ -238,6 +239,8 @@ TEST_F(HeroJumpTest, OwnJumpsLeaveAFlameWhileTheStageHasTheFlameJump)
         p.Jump(c.forced, 1.0f, false);
         StepFixed();
         EXPECT_EQ(FlameJump::Instances().size(), c.flames);
+        // The flame stands on the floor's top (y 0) where he left it, not inside the floor.
+        if (c.flames == 1) EXPECT_FLOAT_EQ(FlameJump::Instances().front()->GetObject().Position().y, 0.0f);
         for (FlameJump* flame : std::vector<FlameJump*>(FlameJump::Instances())) engine::Destroy(&flame->GetObject());
         engine::Destroy(&p.GetObject());
         StepFixed();
@@ -262,6 +265,55 @@ TEST_F(HeroJumpTest, TheStagesFlameJumpFlagShowsAndHidesTheAura)
     p.FlameJumpEffects()->OnIdleLoopEnd();
     EXPECT_FALSE(aura->IsEnabled());
     EXPECT_FALSE(p.FlameJumpEffects()->isOn);
+    stage.m_Player = nullptr;
+}
+
+// Inside a cell block or the coffer the aura finishes its loop, hides, and shows again once he is out.
+TEST_F(HeroJumpTest, TheAuraHidesWhileTheHeroIsInsideACellOrTheCoffer)
+{
+    for (const int state : {Player::INSIDE_CELL, Player::INSIDE_COFFER}) {
+        SCOPED_TRACE(state);
+        StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+        Player& p = Standing();
+        stage.m_Player = &p;
+        FlameJumpPlayerEffects& aura = *p.FlameJumpEffects();
+        stage.SetIsFlameJumpActive(true);
+        ASSERT_TRUE(aura.renderer->IsEnabled());
+        p.SetState(state, true);
+        StepFixed();
+        EXPECT_TRUE(aura.shouldHide);
+        EXPECT_TRUE(aura.renderer->IsEnabled()) << "the loop plays to its end";
+        aura.OnIdleLoopEnd();
+        EXPECT_FALSE(aura.renderer->IsEnabled());
+        EXPECT_TRUE(aura.isOn);
+        p.StopState(state);
+        StepFixed();
+        EXPECT_FALSE(aura.shouldHide);
+        EXPECT_TRUE(aura.renderer->IsEnabled());
+        stage.SetIsFlameJumpActive(false);
+        stage.m_Player = nullptr;
+        engine::Destroy(&p.GetObject());
+        engine::Destroy(&stage.GetObject());
+        StepFixed();
+    }
+}
+
+// Spun into a warp door, the hero's aura hides at once.
+TEST_F(HeroJumpTest, TheAuraHidesAsTheHeroEntersAWarpDoor)
+{
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player& p = Standing();
+    stage.m_Player = &p;
+    stage.SetIsFlameJumpActive(true);
+    const engine::SpriteRenderer* aura = p.FlameJumpEffects()->renderer;
+    ASSERT_TRUE(aura->IsEnabled());
+    IPortalHero* portalHero = p.GetObject().GetComponent<HeroPortalAnswers>();
+    ASSERT_NE(portalHero, nullptr);
+    portalHero->SetInsideWarpDoor(true);
+    EXPECT_TRUE(p.m_InsideWarpDoor);
+    EXPECT_FALSE(aura->IsEnabled());
+    portalHero->SetInsideWarpDoor(false);
+    stage.SetIsFlameJumpActive(false);
     stage.m_Player = nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "HeroTestSupport.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "terrain/TerrainHeroLink.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/moving/BigShell.hpp"
@@ -91,6 +92,21 @@ TEST_F(TerrainHeroAnswersTest, TheWaterOverlayAndTheReedsReadWhereTheStagesHeroF
         EXPECT_EQ(ReedClump::s_HeroGoingRight(), right);
     }
     stage.m_Player = nullptr;
+}
+
+// The hero's own overlay marks the water under his body box, of whichever size he is.
+TEST_F(TerrainHeroAnswersTest, TheHeroCarriesItsOwnWaterOverlayOverItsBodyBoxes)
+{
+    Player& p = MakeHero();
+    const AddWaterOverlay* overlay = p.GetObject().GetComponent<AddWaterOverlay>();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->m_IsPlayer);
+    ASSERT_EQ(overlay->m_HitBoxes.size(), 2u);
+    for (const engine::BoxCollider* box : overlay->m_HitBoxes) {
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->IsTrigger());
+        EXPECT_EQ(box->GetObject().Parent()->Name(), "colliders");
+    }
 }
 
 } // namespace

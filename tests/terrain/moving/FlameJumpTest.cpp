@@ -1,6 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Templates.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "terrain/CircularFloodFill.hpp"
+#include "terrain/DiggableTile.hpp"
+#include "terrain/DiggableTileSet.hpp"
+#include "terrain/hazards/HazardLinks.hpp"
+#include "terrain/moving/MovingProperty.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Physics.hpp"
 #include "terrain/TerrainTestSupport.hpp"
 #include "terrain/moving/FlameJump.hpp"
 #include "terrain/moving/MovingHeroLink.hpp"
@@ -9,7 +23,7 @@
 namespace {
 
 constexpr int kFloorRow = 10;
-constexpr float kHeroY = -8.0f * kFloorRow + 16.0f;   // standing on the floor row
+constexpr float kHeroY = -8.0f * kFloorRow;   // the hero's feet on the floor row
 
 class FlameJumpTest : public engine::test::WorldTest {
 protected:
@@ -104,6 +118,81 @@ TEST_F(FlameJumpTest, NoFlameWithoutTheEffectInASpecialLevelOrWithoutAHero)
     FlameJump::OnPlayerJump();   // the hero link answers no hero
     StepFixed();
     EXPECT_EQ(Burning(), 0);
+}
+
+// A new flame starts a circular flood fill at the first dirt of its window (a cell either side, three
+// up and down, 20 units above it), columns first; with no dirt there nothing burns.
+TEST_F(FlameJumpTest, AFlameSetsTheFirstDirtOfItsWindowOnFire)
+{
+    engine::Templates::Register(std::string(CircularFloodFill::kTemplateName),
+                                [](engine::SceneObject& root, const engine::Value&) { root.AddComponent<CircularFloodFill>(); });
+    DiggableTileSet coal;
+    coal.m_Id = DiggableTileSet::COAL;
+    // The flame at x 20 (column 2) on the floor's top; the window is columns 1..3, rows 4..10.
+    DiggableTile& far = level.AddDirt(4, kFloorRow - 1, &coal);
+    ASSERT_NE(Jump(20.0f), nullptr);
+    EXPECT_TRUE(CircularFloodFill::Running().empty()) << "column 4 is outside the window";
+    DiggableTile& first = level.AddDirt(1, kFloorRow - 1, &coal);
+    for (int x = 2; x <= 3; ++x) level.AddDirt(x, kFloorRow - 1, &coal);
+    // Every cell gets an object, as built cells have.
+    for (auto& cell : level.m_Cells) {
+        engine::SceneObject& go = level.m_Object->CreateChild("cell");
+        go.SetLocalPosition(engine::Vec3{8.0f * cell->xT + 4.0f, -8.0f * cell->yT - 4.0f, 0.0f});
+        cell->m_Go = &go;
+    }
+    ASSERT_NE(Jump(60.0f), nullptr);
+    for (FlameJump* f : FlameJump::Instances()) f->Despawn();
+    EXPECT_TRUE(CircularFloodFill::Running().empty()) << "the flame at column 7 has no dirt near it";
+    ASSERT_NE(Jump(20.0f), nullptr);
+    ASSERT_EQ(CircularFloodFill::Running().size(), 1u);
+    const CircularFloodFill& fill = *CircularFloodFill::Running().front();
+    EXPECT_EQ(fill.m_TileGrid, level.m_Front);
+    EXPECT_TRUE(first.m_Burnt) << "the fire starts in column 1, the window's first";
+    // The rest of the coal row waits its turn by its distance from the start.
+    EXPECT_NE(std::find(fill.m_Tiles.begin(), fill.m_Tiles.end(), &far), fill.m_Tiles.end());
+}
+
+// Each flame carries a fire damage source; once it has hurt the hero it goes out.
+TEST_F(FlameJumpTest, AFlameBurnsAndGoesOutOnceItHasHurtTheHero)
+{
+    std::vector<std::pair<engine::SceneObject*, int>> sources;
+    std::function<void()> hurt;
+    HazardLinks::Services().addFireDamage = [&](engine::SceneObject& object, int halfPips, std::function<void()> onHurt) {
+        sources.emplace_back(&object, halfPips);
+        hurt = std::move(onHurt);
+    };
+    FlameJump* flame = Jump(20.0f);
+    HazardLinks::Reset();
+    ASSERT_NE(flame, nullptr);
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_EQ(sources.front().first, &flame->GetObject());
+    EXPECT_EQ(sources.front().second, 2);
+    ASSERT_TRUE(hurt);
+    EXPECT_FALSE(flame->IsDespawning());
+    hurt();
+    EXPECT_TRUE(flame->IsDespawning());
+}
+
+// A flame jumped from moving ground stands on its top, rides it, and keeps burning on it.
+TEST_F(FlameJumpTest, AFlameOnMovingGroundRidesIt)
+{
+    engine::SceneObject& mover = world.CreateObject("mover");
+    mover.AddComponent<engine::BoxCollider>().SetSize({200.0f, 8.0f});
+    MovingProperty& moving = mover.AddComponent<MovingProperty>();
+    moving.m_Direction = MovingProperty::DIRECTION::RIGHT;
+    moving.m_CurrentSpeed = 1.5f;
+    mover.SetPosition(engine::Vec2{60.0f, -36.0f});   // top at -32, well above the floor
+    engine::Physics::Get().SyncTransforms();
+    FlameJump::Stage().levelAt = [this](engine::Vec2) -> ITerrainLevel* { return &level; };
+    const size_t before = FlameJump::Instances().size();
+    FlameJump::OnPlayerJump({60.0f, -32.0f}, false);
+    ASSERT_EQ(FlameJump::Instances().size(), before + 1);
+    FlameJump* flame = FlameJump::Instances().back();
+    EXPECT_FLOAT_EQ(flame->GetObject().Position().y, -32.0f) << "on the mover's top, not snapped to the grid";
+    const float x = flame->GetObject().Position().x;
+    StepFixed(20);
+    EXPECT_FALSE(flame->IsDespawning()) << "the mover is its ground";
+    EXPECT_NEAR(flame->GetObject().Position().x, x + 30.0f, 0.01f);
 }
 
 TEST_F(FlameJumpTest, AFlameWhoseGroundIsGoneGoesOutAfterTenSteps)

@@ -139,6 +139,24 @@ TEST_F(PDirtTest, GemKnockedLooseIsNotTakenBackAndTheSpotGoes)
     EXPECT_TRUE(gem->ActiveSelf());
 }
 
+// A gem freed from its dirt keeps its place in the level; falling on its own body is enough.
+TEST_F(PDirtTest, AGemFallingWhereItWasIsNotTakenBack)
+{
+    FakeMovingLevel& level = MakeMovingLevel(world, 6, 6, &m_Set);
+    level.Activate();
+    PDirt& spot = Place<PDirt>(level, PDirt::kGemOnlyTemplateName, 2, 2);
+    ASSERT_TRUE(spot.CreateDirt());
+    engine::SceneObject* gem = spot.m_Gem.Get();
+    ASSERT_NE(gem, nullptr);
+    EXPECT_FALSE(spot.HasPlayerRemovedPBlock()) << "held in place";
+    gem->GetComponent<engine::Rigidbody>()->SetKinematic(false);
+    EXPECT_TRUE(spot.HasPlayerRemovedPBlock());
+    engine::Handle<PDirt> handle(&spot);
+    StepFixed(1);
+    EXPECT_FALSE(handle) << "the spot will not come back";
+    EXPECT_TRUE(gem->ActiveSelf());
+}
+
 TEST_F(PDirtTest, BuriedTriggerIgnoresHitsUntilItsDirtIsDug)
 {
     FakeMovingLevel& level = MakeMovingLevel(world, 6, 6, &m_Set);
@@ -272,6 +290,9 @@ TEST_F(PDirtTest, TriggerInASandBlockWaitsForTheBlockAndOneOnAMoverRidesIt)
     EXPECT_EQ(buried.m_SandBlockObjectOverlapping.Get(), &block);
     EXPECT_FLOAT_EQ(buried.GetObject().Position().x, sand.Position().x);
     EXPECT_FLOAT_EQ(buried.GetObject().Position().y, sand.Position().y);
+    // No dirt in its cell, but set in a block: it shows the dirt picture, not the back wall.
+    EXPECT_EQ(buried.m_AnimType, PDirtTrigger::ANIM_TYPE::DIRT_AND_MISC_SOLID);
+    EXPECT_EQ(buried.GetAnim(), "mushroom dirt");
     const PDirtHit hero{true, false};
     buried.TriggerDirt(&hero);
     StepFixed(1);

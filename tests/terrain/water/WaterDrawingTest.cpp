@@ -10,6 +10,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "terrain/TileSetLibrary.hpp"
+#include "terrain/objects/AddWaterOverlay.hpp"
 #include "terrain/water/WaterEffect.hpp"
 #include "terrain/water/WaterOverlay.hpp"
 #include "terrain/water/WaterTemplates.hpp"
@@ -99,6 +100,33 @@ TEST_F(WaterDrawingTest, AWallEffectKeepsItsObjectAndGoesBackToThePoolWhenTheWat
     room.Grid().StepWaterEffects();
     EXPECT_EQ(room.Grid().GetTile(2, 1).m_WaterEffect, nullptr);
     EXPECT_EQ(pool.Live("water effect"), 0);
+}
+
+// Objects standing in water mark running water under them, but a falling column only at its foot.
+TEST_F(WaterDrawingTest, OverlayObjectsMarkRunningWaterAndOnlyTheFootOfAFall)
+{
+    ASSERT_TRUE(AddWaterOverlay::s_MarkWaterCell);
+    WaterRoom room(world, {"........", "........", "........", "........"});
+    TileGrid& grid = room.Grid();
+    room.AddTile(1, 1, Movement::Horizontal, true);
+    room.AddTile(2, 1, Movement::HorizontalAtEdge, true);
+    room.AddTile(4, 0, Movement::Vertical, true);
+    room.AddTile(4, 1, Movement::Vertical, true);
+    room.AddTile(5, 1, Movement::VerticalLanding, true);
+    room.AddTile(5, 2, Movement::Horizontal, true);
+    room.AddTile(6, 3, Movement::Vertical, true);
+    room.AddTile(7, 2, Movement::Horizontal, true).m_Electrified = true;
+    struct Case {
+        int x, y;
+        bool marked;
+    };
+    const Case cases[] = {{1, 1, true}, {2, 1, true}, {4, 0, false}, {4, 1, true}, {5, 1, false},
+                          {5, 2, true}, {6, 3, true}, {7, 2, false}, {0, 0, false}};
+    for (const Case& c : cases) AddWaterOverlay::s_MarkWaterCell(grid, c.x, c.y, 12);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        EXPECT_EQ(grid.GetTile(c.x, c.y).m_FillWaterValue, c.marked ? 12 : 0);
+    }
 }
 
 TEST_F(WaterDrawingTest, MarkedCellsDrawOverlayEndsAndMiddles)
