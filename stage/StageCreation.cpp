@@ -188,8 +188,13 @@ void StageController::OnStageGenerated(bool forCreditsOrFlyby)
     DirtGenerator::OnReadyForNextSceneAction.Invoke();
     PopulateWorldBackground();
     StartRoutine(BuildLevels());
-    // Cutscenes, characters and the other stage features join through the hook.
-    if (StageLinks::StageHooks().stageGenerated) StageLinks::StageHooks().stageGenerated(*this);
+    // The lava tide and the opened side rooms; the cutscenes, characters and mole thief of their
+    // own folders.
+    StageLinks::Hooks& hooks = StageLinks::StageHooks();
+    hooks.stageGenerated(*this);
+    hooks.stageCutscenes(*this);
+    hooks.levelCharacters(*this);
+    hooks.moleThief(*this);
     StageStartTimer = static_cast<float>(engine::Time::RealtimeSinceStartup());
     m_StageGenerated = true;
     (void)forCreditsOrFlyby;

@@ -7,6 +7,7 @@
 #include "player/hero/Player.hpp"
 #include "player/hero/PlayerSorting.hpp"
 #include "player/hero/Vazovi.hpp"
+#include "terrain/moving/FlameJump.hpp"
 
 namespace {
 constexpr int kPortalDigMinDustPuffs = 3;
@@ -111,6 +112,15 @@ void HeroPortalAnswers::SetInsideWarpDoor(bool inside)
 {
     if (m_Player) m_Player->m_InsideWarpDoor = inside;
 }
+
+bool HeroPortalAnswers::HasLookingGlass() const { return m_Player && m_Player->BUFF_LOOKING_GLASS; }
+
+void HeroPortalAnswers::HideFlameJumpAura()
+{
+    if (m_Player && m_Player->FlameJumpEffects()) m_Player->FlameJumpEffects()->OnPlayerEnterWarpDoor();
+}
+
+engine::SceneObject* HeroPortalAnswers::HeroObject() { return GetObjectPtr(); }
 
 void HeroPortalAnswers::DigSquare(engine::Vec3 at, float radius, engine::SceneObject* digObject)
 {

@@ -31,6 +31,9 @@ public:
     void SetInputLock(std::string_view name, bool locked) override;
     void SetParked(bool parked) override;
     void SetInsideWarpDoor(bool inside) override;
+    bool HasLookingGlass() const override;
+    void HideFlameJumpAura() override;
+    engine::SceneObject* HeroObject() override;
     void DigSquare(engine::Vec3 at, float radius, engine::SceneObject* digObject) override;
     void Bounce(float upwardSpeed) override;
 };
