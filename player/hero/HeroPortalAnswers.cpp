@@ -22,6 +22,11 @@ bool HeroPortalAnswers::IsDead() const { return m_Player && m_Player->IsDead(); 
 bool HeroPortalAnswers::IsInvincible() const { return m_Player && m_Player->IsInvincible(); }
 bool HeroPortalAnswers::IsInFlareRazer() const { return m_Player && m_Player->UniqueState() == Player::FLARE_RAZER; }
 
+void HeroPortalAnswers::InterruptFlareRazer()
+{
+    if (m_Player) m_Player->InterruptFlareRazer(0);
+}
+
 void HeroPortalAnswers::SetJumpReleased()
 {
     if (m_Player) m_Player->m_HasLetGoJumpButton = true;

@@ -16,6 +16,7 @@ public:
     bool IsDead() const override;
     bool IsInvincible() const override;
     bool IsInFlareRazer() const override;
+    void InterruptFlareRazer() override;
     void SetJumpReleased() override;
     void StopVerticalVelocity() override;
     void ResetTimeSinceLastTeleport() override;

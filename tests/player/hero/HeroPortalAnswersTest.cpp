@@ -1,5 +1,6 @@
-// The warp doors' questions answered by the real hero: the looking glass he holds, his flame aura
-// going out as he enters a door, and his object (the one his companions follow).
+// The portals' and warp doors' questions answered by the real hero: the looking glass he holds, the
+// flare razer a pass ends, his flame aura going out as he enters a door, and his object (the one his
+// companions follow).
 #include <gtest/gtest.h>
 
 #include "HeroTestSupport.hpp"
@@ -12,7 +13,7 @@ namespace {
 
 class HeroPortalAnswersTest : public HeroTest {};
 
-TEST_F(HeroPortalAnswersTest, TheWarpDoorsQuestionsAreAnsweredFromTheHero)
+TEST_F(HeroPortalAnswersTest, ThePortalsAndDoorsQuestionsAreAnsweredFromTheHero)
 {
     Player& p = MakeHero();
     Settle();
@@ -24,6 +25,12 @@ TEST_F(HeroPortalAnswersTest, TheWarpDoorsQuestionsAreAnsweredFromTheHero)
         p.BUFF_LOOKING_GLASS = held;
         EXPECT_EQ(answers->HasLookingGlass(), held);
     }
+
+    // A pass out of a floor or ceiling portal ends the flare razer's dive.
+    p.SetState(Player::FLARE_RAZER, false);
+    ASSERT_TRUE(answers->IsInFlareRazer());
+    answers->InterruptFlareRazer();
+    EXPECT_FALSE(answers->IsInFlareRazer());
 
     FlameJumpPlayerEffects* aura = p.FlameJumpEffects();
     ASSERT_NE(aura, nullptr);
