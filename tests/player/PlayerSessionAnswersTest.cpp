@@ -111,4 +111,23 @@ TEST_F(PlayerSessionAnswersTest, TheAssistsExtraPipsChangeTheHerosBar)
     }
 }
 
+// A new run's bar: the stored health's pips, then the assist's pips already filled.
+TEST_F(PlayerSessionAnswersTest, ANewRunsBarTakesTheAssistsPipsFilled)
+{
+    HealthBarCanvas& canvas = HealthBarCanvas::CreateStandIn(world.ActiveScene(), 7);
+    HealthBar& bar = canvas.m_Player->Bar();
+    StageController::SetHealth(8);
+    ISessionHero& hero = SessionServices::Hero();
+    hero.SetPermPips(StageController::Health() / 2);
+    EXPECT_EQ(bar.GetTotalPermanentPips(), 4);
+    hero.AddFilledPermPips(2);
+    EXPECT_EQ(bar.GetTotalPermanentPips(), 6);
+    EXPECT_EQ(StageController::Health(), 12) << "the extra pips come full";
+    hero.AddFilledPermPips(0);
+    EXPECT_EQ(bar.GetTotalPermanentPips(), 6);
+    EXPECT_EQ(hero.MaxHealthHalfPips(), 12);
+    engine::Destroy(&canvas.GetObject());
+    StepFixed();
+}
+
 } // namespace
