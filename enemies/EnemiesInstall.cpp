@@ -156,6 +156,7 @@ void InstallLinks()
     // A lantern field's electricity shocks the hero once; the field then goes.
     LanternFieldLinks::Get().addShock = [](LanternElectricField& field) {
         engine::SceneObject& shock = field.GetObject().CreateChild("electricity");
+        shock.SetTag("kill player");   // the hero's contacts read damage only from tagged colliders
         engine::BoxCollider& box = shock.AddComponent<engine::BoxCollider>();
         box.SetSize({16.0f, 48.0f});
         box.SetOffset({0.0f, 24.0f});

@@ -9,6 +9,7 @@
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
+#include "stage/doors/DoorLinks.hpp"
 #include "stage/flow/TunnelLinks.hpp"
 
 namespace {
@@ -81,6 +82,16 @@ void InstallLinks()
     // The hero's relic slot reads the inventory's relic and magic.
     static GearHeroRelics heroRelics;
     HeroRelicLink::Install(&heroRelics);
+    // A warp door puts the hero's companions away for the spin (kept) and brings them back after.
+    DoorLinks::Get().switchCompanions = [](engine::SceneObject& hero, bool on) {
+        PlayerFamiliarManager* familiars = hero.GetComponent<PlayerFamiliarManager>();
+        if (!familiars) return;
+        if (on) {
+            familiars->ReenableAllFamiliars(true);
+        } else {
+            familiars->DisableAllFamiliars(true, true, false);
+        }
+    };
     static bool s_Installed = false;
     if (s_Installed) return;
     s_Installed = true;

@@ -51,3 +51,15 @@ SpecialRoomLists SpecialRoomLists::Load(const std::filesystem::path& levelsRoot)
     ReadList(*root, "flyByRooms", folder, lists.flyByRooms);
     return lists;
 }
+
+std::vector<std::string> SpecialRoomLists::DrillFlybyRooms() const
+{
+    const std::string prefix = std::string(kFolder) + "/flyby_ridur_";
+    std::vector<std::string> rooms;
+    for (const std::string& room : flyByRooms) {
+        if (room.size() <= prefix.size() || room.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string_view number = std::string_view(room).substr(prefix.size());
+        if (number.find_first_not_of("0123456789") == std::string_view::npos) rooms.push_back(room);
+    }
+    return rooms;
+}

@@ -17,6 +17,10 @@ struct SpecialRoomLists {
     std::vector<std::string> sacrificeRooms;
     std::vector<std::string> flyByRooms;
 
+    // The drill flyby's levels in order: the fly-by rooms "flyby_ridur_<n>" (the smelt-works ambush
+    // room stands in for one of them and is not counted).
+    std::vector<std::string> DrillFlybyRooms() const;
+
     // Reads the list file under levelsRoot. A malformed file gives empty lists (logged); a name
     // without its room file is logged and left out.
     static SpecialRoomLists Load(const std::filesystem::path& levelsRoot);

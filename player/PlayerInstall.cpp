@@ -2,6 +2,8 @@
 
 #include "foundation/links/EffectsLinks.hpp"
 #include "player/hero/GroundDetection.hpp"
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarLink.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "player/health/HealthBar.hpp"
@@ -43,6 +45,30 @@ public:
     void SetKeysControlType() override
     {
         if (Input()) Input()->SetControlType(PlayerInput::CONTROL_TYPE::KEYS);
+    }
+    bool IsDeadForGood(const Player& hero) const override { return hero.IsDeadAndWontRevive(); }
+
+    bool HasHealthBar() const override { return Bar() != nullptr; }
+    int TotalPermPips() const override { return Bar() ? Bar()->GetTotalPermanentPips() : 0; }
+    void SetPermPips(int total) override
+    {
+        if (HealthBar* bar = Bar()) bar->SetPermPips(total);
+    }
+    void AddFilledPermPips(int number) override
+    {
+        if (HealthBar* bar = Bar(); bar && number > 0) bar->AddPermPips(number, false, false);
+    }
+    int MaxHealthHalfPips() const override { return Bar() ? Bar()->GetMaxHealth() : 0; }
+    void UpdatePipSprites(int health) override
+    {
+        if (HealthBar* bar = Bar()) bar->UpdatePipSprites(health);
+    }
+
+private:
+    static HealthBar* Bar()
+    {
+        IHealthBarLink* link = HealthBarLink::Current();
+        return link ? link->PlayerHealthBar() : nullptr;
     }
 };
 

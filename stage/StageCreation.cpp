@@ -13,12 +13,14 @@
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/LevelImporter.hpp"
+#include "save/Accessibility.hpp"
 #include "save/RunHistory.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/IContinuousThreat.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageItemsHooks.hpp"
 #include "stage/session/GameSessionController.hpp"
+#include "stage/session/SessionServices.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/moving/DirtGenerator.hpp"
 
@@ -120,6 +122,12 @@ void StageController::RunStageCreation()
     // The first level's music, at once on the hub.
     UpdateMusic(Stage == 0);
     if (health < 0) engine::Log::Error("Health is negative: " + std::to_string(health));
+    // A new run's bar shows the health it starts with, then the assist's extra pips (filled).
+    if (session.gameReset) {
+        ISessionHero& hero = SessionServices::Hero();
+        hero.SetPermPips(health / 2);
+        if (!GameSessionController::EditorMode) hero.AddFilledPermPips(Accessibility::GetExtraPips());
+    }
     // Feats, the tunnel, the canvas, the inventory and the armour roulette.
     if (hooks.afterGeneration) hooks.afterGeneration(*this);
     StageItemsHooks::StageStart(*this);
@@ -180,8 +188,13 @@ void StageController::OnStageGenerated(bool forCreditsOrFlyby)
     DirtGenerator::OnReadyForNextSceneAction.Invoke();
     PopulateWorldBackground();
     StartRoutine(BuildLevels());
-    // Cutscenes, characters and the other stage features join through the hook.
-    if (StageLinks::StageHooks().stageGenerated) StageLinks::StageHooks().stageGenerated(*this);
+    // The lava tide and the opened side rooms; the cutscenes, characters and mole thief of their
+    // own folders.
+    StageLinks::Hooks& hooks = StageLinks::StageHooks();
+    hooks.stageGenerated(*this);
+    hooks.stageCutscenes(*this);
+    hooks.levelCharacters(*this);
+    hooks.moleThief(*this);
     StageStartTimer = static_cast<float>(engine::Time::RealtimeSinceStartup());
     m_StageGenerated = true;
     (void)forCreditsOrFlyby;

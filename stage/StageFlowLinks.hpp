@@ -75,7 +75,7 @@ struct Hooks {
 
     // Flybys: the generator's drill flyby chunks, the cutscene player's credits flyby entries, and
     // which cutscene follows the last flyby level.
-    Hook<int()> drillFlybyCount{"StageFlowLinks.drillFlybyCount", LinkOwner::kLevelgen};
+    Hook<int()> drillFlybyCount{"StageFlowLinks.drillFlybyCount", LinkOwner::kStage};
     Hook<std::vector<std::pair<ThemeId, int>>()> creditsFlybyEntries{"StageFlowLinks.creditsFlybyEntries", LinkOwner::kStory};
     Hook<void(bool preCredits)> flybyEndingFollows{"StageFlowLinks.flybyEndingFollows", LinkOwner::kStory};
 

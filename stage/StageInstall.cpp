@@ -1,15 +1,19 @@
 #include "stage/StageInstall.hpp"
 
+#include "engine/core/Files.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/links/EffectsLinks.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/SpecialRoomLists.hpp"
 #include "stage/LevelTracking.hpp"
 #include "terrain/TileGrid.hpp"
 #include "levelgen/dressing/LevelDressing.hpp"
 #include "levelgen/dressing/Stones.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageFlowLinks.hpp"
 #include "stage/StageLinks.hpp"
 #include "stage/effects/PoisonWellManager.hpp"
 #include "stage/maze/MazeLinks.hpp"
@@ -107,6 +111,12 @@ void InstallLinks()
 
     // A poison well's stage: its filters, bubbles and the hero's flashes.
     PoisonWellManager::InstallLinks();
+    // The drill flyby visits one world per level of its room list.
+    StageFlowLinks::LevelHooks().drillFlybyCount = [] {
+        const LevelGenerator* generator = LevelGenerator::Current();
+        const std::filesystem::path root = generator ? generator->LevelsRoot() : engine::Paths::DataPath() / "levels";
+        return static_cast<int>(SpecialRoomLists::Load(root).DrillFlybyRooms().size());
+    };
 
     // Before the stage is asked for, the camera takes the offset of where the run is headed; the
     // stage number is still the one the last stage end left.

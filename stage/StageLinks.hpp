@@ -38,7 +38,13 @@ CameraView View();
 struct Hooks {
     Hook<void(StageController&)> beforeGeneration{"StageLinks.beforeGeneration", LinkOwner::kStage};   // threats, time scale, camera, leaderboard, analytics
     Hook<void(StageController&)> afterGeneration{"StageLinks.afterGeneration", LinkOwner::kUi};    // feats, tunnel, canvas, items, roulette
-    Hook<void(StageController&)> stageGenerated{"StageLinks.stageGenerated", LinkOwner::kStage};     // threats, secrets, money bags, cutscenes
+    Hook<void(StageController&)> stageGenerated{"StageLinks.stageGenerated", LinkOwner::kStage};     // the lava tide, side rooms opened
+    // The generated stage's cutscenes and snow-globe sequence (loaded for this stage, played when due).
+    Hook<void(StageController&)> stageCutscenes{"StageLinks.stageCutscenes", LinkOwner::kStory};
+    // The characters that appear in the current level.
+    Hook<void(StageController&)> levelCharacters{"StageLinks.levelCharacters", LinkOwner::kHub};
+    // The mole thief, when the generator marks it due in this stage.
+    Hook<void(StageController&)> moleThief{"StageLinks.moleThief", LinkOwner::kBosses};
     // Stage effects: the hero's flame-jump effects, the bomb vortex with the camera's filter, the poison well.
     Hook<void(StageController&, bool)> flameJump{"StageLinks.flameJump", LinkOwner::kPlayer};
     Hook<void(StageController&, bool)> bombVortex{"StageLinks.bombVortex", LinkOwner::kEnemies};

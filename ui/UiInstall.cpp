@@ -9,6 +9,7 @@
 #include "stage/StageController.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "stage/StageLinks.hpp"
+#include "stage/doors/DoorLinks.hpp"
 #include "stage/maze/MazeLinks.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
@@ -120,6 +121,10 @@ void InstallStageStart()
 // The potion boost changes what the magic counter and the relic slot show.
 void InstallBuffDisplay()
 {
+    // The relic slot follows the hero into a warp door and out again.
+    DoorLinks::Get().refreshItemDisplay = [] {
+        if (UICanvas* canvas = UICanvas::UI()) canvas->UpdateItemState();
+    };
     BuffActionLinks::Current().refreshMagicCounter = [] {
         if (UICanvas* canvas = UICanvas::UI()) {
             canvas->UpdateMagicCounter();

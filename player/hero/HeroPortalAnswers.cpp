@@ -22,6 +22,11 @@ bool HeroPortalAnswers::IsDead() const { return m_Player && m_Player->IsDead(); 
 bool HeroPortalAnswers::IsInvincible() const { return m_Player && m_Player->IsInvincible(); }
 bool HeroPortalAnswers::IsInFlareRazer() const { return m_Player && m_Player->UniqueState() == Player::FLARE_RAZER; }
 
+void HeroPortalAnswers::InterruptFlareRazer()
+{
+    if (m_Player) m_Player->InterruptFlareRazer(0);
+}
+
 void HeroPortalAnswers::SetJumpReleased()
 {
     if (m_Player) m_Player->m_HasLetGoJumpButton = true;
@@ -115,6 +120,15 @@ void HeroPortalAnswers::SetInsideWarpDoor(bool inside)
     // Spun into a warp door, the hero's flame aura goes with him at once.
     if (inside && m_Player->FlameJumpEffects()) m_Player->FlameJumpEffects()->OnPlayerEnterWarpDoor();
 }
+
+bool HeroPortalAnswers::HasLookingGlass() const { return m_Player && m_Player->BUFF_LOOKING_GLASS; }
+
+void HeroPortalAnswers::HideFlameJumpAura()
+{
+    if (m_Player && m_Player->FlameJumpEffects()) m_Player->FlameJumpEffects()->OnPlayerEnterWarpDoor();
+}
+
+engine::SceneObject* HeroPortalAnswers::HeroObject() { return GetObjectPtr(); }
 
 void HeroPortalAnswers::DigSquare(engine::Vec3 at, float radius, engine::SceneObject* digObject)
 {

@@ -16,6 +16,7 @@ public:
     bool IsDead() const override;
     bool IsInvincible() const override;
     bool IsInFlareRazer() const override;
+    void InterruptFlareRazer() override;
     void SetJumpReleased() override;
     void StopVerticalVelocity() override;
     void ResetTimeSinceLastTeleport() override;
@@ -31,6 +32,9 @@ public:
     void SetInputLock(std::string_view name, bool locked) override;
     void SetParked(bool parked) override;
     void SetInsideWarpDoor(bool inside) override;
+    bool HasLookingGlass() const override;
+    void HideFlameJumpAura() override;
+    engine::SceneObject* HeroObject() override;
     void DigSquare(engine::Vec3 at, float radius, engine::SceneObject* digObject) override;
     void Bounce(float upwardSpeed) override;
 };

@@ -20,6 +20,7 @@
 #include "player/hero/Player.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/DigResults.hpp"
+#include "stage/doors/LanternElectricField.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -345,8 +346,9 @@ void Player::ApplyTint()
 
 bool Player::IsInLanternField(const engine::SceneObject* go)
 {
+    // The field itself, or an object made from its template (the name is kept by the template's copies).
     for (const engine::SceneObject* at = go; at; at = at->Parent()) {
-        if (at->Name().rfind(LevelDressing::kLanternField, 0) == 0) return true;
+        if (at->GetComponent<LanternElectricField>() || at->Name().rfind(LevelDressing::kLanternField, 0) == 0) return true;
     }
     return false;
 }

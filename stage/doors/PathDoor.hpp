@@ -65,8 +65,8 @@ struct Hooks {
     Hook<std::vector<PathDoor::CHAIN_KEY>()> chainKeys{"PathDoorLinks.chainKeys", LinkOwner::kItems};
     // Sends the chain's key at this index to the door's keyhole.
     Hook<void(size_t index, PathDoor& door)> travelToKeyhole{"PathDoorLinks.travelToKeyhole", LinkOwner::kItems};
-    // Plays the door's "open".
-    Hook<void(PathDoor& door)> playOpen{"PathDoorLinks.playOpen", LinkOwner::kStage};
+    // Plays the door's "open" once the last key has unlocked it (the follow keys' own step).
+    Hook<void(PathDoor& door)> playOpen{"PathDoorLinks.playOpen", LinkOwner::kItems};
 };
 
 Hooks& Get();

@@ -18,6 +18,7 @@
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "stage/StageController.hpp"
+#include "stage/doors/DoorLinks.hpp"
 #include "stage/doors/TemplateAnimations.hpp"
 #include "stage/portals/IPortalHero.hpp"
 #include "terrain/ObjectImporter.hpp"
@@ -287,6 +288,7 @@ void WarpDoor::Step(IPortalHero* hero)
         if (m_WarpOutTimer == kWarpOutStep) {
             Play(kWarpOut);
             m_WarpOutTimer = 0;
+            DoorLinks::Get().recolourForArmour(GetObject());
         }
     }
 }
@@ -301,6 +303,11 @@ void WarpDoor::StartSpin()
     hero->SetInputLock(kInputLock, true);
     hero->SetParked(true);
     hero->SetInsideWarpDoor(true);
+    hero->HideFlameJumpAura();
+    DoorLinks::Hooks& links = DoorLinks::Get();
+    links.refreshItemDisplay();
+    if (engine::SceneObject* object = hero->HeroObject()) links.switchCompanions(*object, false);
+    links.recolourForArmour(GetObject());
 }
 
 void WarpDoor::WarpIn()
@@ -333,4 +340,7 @@ void WarpDoor::EndOfSetBack()
     hero->SetSpriteShown(true);
     hero->SetInputLock(kInputLock, false);
     hero->SetInsideWarpDoor(false);
+    DoorLinks::Hooks& links = DoorLinks::Get();
+    links.refreshItemDisplay();
+    if (engine::SceneObject* object = hero->HeroObject()) links.switchCompanions(*object, true);
 }

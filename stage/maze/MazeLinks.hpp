@@ -41,7 +41,6 @@ struct MazeLinks {
     Hook<void(std::function<void()> onClose)> openDialogue{"MazeLinks.openDialogue", LinkOwner::kStory};
     Hook<bool()> dialogueShown{"MazeLinks.dialogueShown", LinkOwner::kStory};
     Hook<void(bool in)> slideHud{"MazeLinks.slideHud", LinkOwner::kUi};
-    Hook<void(bool shown, float alpha)> filterChanged{"MazeLinks.filterChanged", LinkOwner::kUi};
 
     // Story and sound.
     Hook<void(std::string_view quest)> completeQuest{"MazeLinks.completeQuest", LinkOwner::kStory};

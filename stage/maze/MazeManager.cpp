@@ -121,6 +121,12 @@ engine::Event<>& MazeManager::OnRevealSuperSkeletonEvent()
     return event;
 }
 
+engine::Event<bool, float>& MazeManager::OnFilterChangedEvent()
+{
+    static engine::Event<bool, float> event;
+    return event;
+}
+
 void MazeManager::RegisterTemplates()
 {
     engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value& values) {
@@ -271,7 +277,7 @@ void MazeManager::SetFilter(bool shown, float alpha)
     m_FilterAlpha = alpha;
     if (engine::SceneObject* filter = swipeObject.Get()) filter->SetActive(shown);
     if (engine::UiImage* white = m_White.Get()) white->SetColor(engine::Color{1.0f, 1.0f, 1.0f, alpha});
-    if (Links().filterChanged) Links().filterChanged(shown, alpha);
+    OnFilterChangedEvent().Invoke(shown, alpha);
 }
 
 void MazeManager::OnDisable()

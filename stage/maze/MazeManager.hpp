@@ -65,6 +65,8 @@ public:
     bool RespawnSequenceIsActive() const { return m_RespawnSequenceIsActive; }
     bool HasDestroyedBlocksInStartRoom() const { return m_HasDestroyedBlocksInStartRoom; }
     static engine::Event<>& OnRevealSuperSkeletonEvent();
+    // The white-out's filter shown or hidden and its alpha, each time the manager sets it.
+    static engine::Event<bool, float>& OnFilterChangedEvent();
 
     static inline MazeManager* Instance = nullptr;
     static inline int randomisedCloudIndex = 0;

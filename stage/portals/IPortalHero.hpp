@@ -45,6 +45,10 @@ public:
     // Colliders off and the body kinematic and still; and back.
     virtual void SetParked(bool /*parked*/) {}
     virtual void SetInsideWarpDoor(bool /*inside*/) {}
+    // The flame-jump aura goes while the hero is inside a warp door.
+    virtual void HideFlameJumpAura() {}
+    // The hero's object (its companions follow it), or nullptr.
+    virtual engine::SceneObject* HeroObject() { return nullptr; }
     // A square dig of half side radius at the point, with the object as digger.
     virtual void DigSquare(engine::Vec3 /*at*/, float /*radius*/, engine::SceneObject* /*digObject*/) {}
 

@@ -265,7 +265,9 @@ engine::Routine Teleporter::Teleport(engine::Handle<Teleportable> handle, Telepo
     if (scrapDash) co_await engine::WaitSeconds(kScrapDashSeconds);
     t = handle.Get();
     if (!t || !outHandle.Get()) co_return;
-    out.SpawnFX(*t, q, false);
+    const int turn = std::abs(out.ZRot() - ZRot());
+    const bool quietGoon = (turn == 90 || turn == 270) && PortalLinks::Get().isTrashGoon(t->GetObject());
+    if (!quietGoon) out.SpawnFX(*t, q, false);
     t->onTeleport.Invoke(data);
     t->IsTeleporting = false;
     if (movingGear && hero) hero->StopVerticalVelocity();

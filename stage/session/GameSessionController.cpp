@@ -92,6 +92,16 @@ public:
     }
     int HealthHalfPips() const override { return StageController::Health(); }
     void SetHealthHalfPips(int health) override { StageController::SetHealth(health); }
+    bool IsHeroDeadForGood() const override
+    {
+        const StageController* stage = StageController::Instance();
+        return stage && stage->m_Player && SessionServices::Hero().IsDeadForGood(*stage->m_Player);
+    }
+    bool HasHealthBar() const override { return SessionServices::Hero().HasHealthBar(); }
+    int TotalPermPips() const override { return SessionServices::Hero().TotalPermPips(); }
+    void SetPermPips(int total) override { SessionServices::Hero().SetPermPips(total); }
+    int MaxHealthHalfPips() const override { return SessionServices::Hero().MaxHealthHalfPips(); }
+    void UpdatePipSprites(int health) override { SessionServices::Hero().UpdatePipSprites(health); }
 };
 
 SessionSaveState& SaveState()

@@ -40,6 +40,18 @@ public:
     // The item kept with the final-guard armour for the first run stage ("" when none).
     virtual std::string FinalGuardItem(engine::SceneObject& /*hero*/) const { return {}; }
     virtual void SetFinalGuardItem(engine::SceneObject& /*hero*/, std::string_view /*itemId*/) {}
+    // The hero is dead and no vial or wish brings him back.
+    virtual bool IsDeadForGood(const Player& /*hero*/) const { return false; }
+
+    // The hero's health bar on the in-game canvas (none until the canvas makes one).
+    virtual bool HasHealthBar() const { return false; }
+    virtual int TotalPermPips() const { return 0; }
+    virtual void SetPermPips(int /*total*/) {}
+    // Filled permanent pips added without a sound; the health grows with them.
+    virtual void AddFilledPermPips(int /*number*/) {}
+    virtual int MaxHealthHalfPips() const { return 0; }
+    // Redraws the pips for the health (−1: the stage's).
+    virtual void UpdatePipSprites(int /*health*/) {}
 };
 
 // The hero's inventory, the item table and the run economy.

@@ -27,13 +27,13 @@ public:
     static std::vector<DispenseType> ParsePattern(const std::vector<std::string>& names, std::string_view owner);
 
     // Filled by later folders: food of a kind at a position; a fish's set-up for the level; a spike
-    // ball's removal when its level resets.
+    // ball's removal when its level resets (the spike ball is the boss framework's).
     static inline Hook<void(int foodType, engine::Vec3 position, float horSpeed)> s_SpawnFood{
         "FountainHole.s_SpawnFood", LinkOwner::kItems};
     static inline Hook<void(engine::SceneObject& fish, IGroundLevel* level)> s_InitFish{
         "FountainHole.s_InitFish", LinkOwner::kEnemies};
     static inline Hook<void(engine::SceneObject& object)> s_DestroyOnReset{
-        "FountainHole.s_DestroyOnReset", LinkOwner::kEnemies};
+        "FountainHole.s_DestroyOnReset", LinkOwner::kBosses};
 
     void Init(const ObjectImporter::INIT_DATA& data);
     void SetLevel(IGroundLevel* level);

@@ -24,12 +24,17 @@ const std::set<std::string_view> kStillOpen = {
     // auto-collected gems and potions, money bags in their stages, floating relic chests and armour
     // blueprints").
     "DoorLinks.spawnChestReward",
-    // items: the blueprints in the game are not kept yet (the same issue's blueprint manager).
+    // items: the figure in a warp door coloured for the armour ("Armour looks and effects: the hero's
+    // palette and the gilded mail, ring shields, the random armour roulette, the armadillo roll, and
+    // the chance suit, coat and black zirove effects").
+    "DoorLinks.recolourForArmour",
+    // items: the blueprints in the game are not kept yet (the blueprints of "Relic pickups and
+    // pedestals, auto-collected gems and potions, money bags in their stages, floating relic chests
+    // and armour blueprints").
     "GeneratorLinks.isBlueprintInGame",
     // gear: the dig combo ("The drill capsule at a stage's end: cogs, gem spits, prize capsules and
     // the combo award; the combo cuirass and its bar; the armour item pickers") and the chance suit
-    // ("Armour looks and effects: the hero's palette and the gilded mail, ring shields, the random
-    // armour roulette, the armadillo roll, and the chance suit, coat and black zirove effects").
+    // ("Armour looks and effects: …").
     "GroundObjectLinks.increaseDirtDigCombo", "GroundObjectLinks.startChanceSuitEffects",
     // items: a dirt pile's key or egg hopping out as a follow item ("Follow items behind the hero:
     // keys, eggs and bombs, their keyholes and nests, the follow bomb's fuse, breaking and hazards,
@@ -45,46 +50,49 @@ const std::set<std::string_view> kStillOpen = {
     // coffer, the magic screwdriver, the blitzsharpener, the reverse axe, the pet rock and the bubble
     // frog's bubble").
     "TerrainHeroLink.cofferBody",
-    // ui: the maze's white-out is the manager's own image on the canvas; no screen of the canvas
-    // follows it, and no issue asks for one. It stays a seam the maze's tests watch.
-    "MazeLinks.filterChanged",
-    // items and stage: a key of the follow chain flying to a path door's keyhole, and the door's
-    // animated "open" ("Follow items behind the hero: …").
+    // items: a key of the follow chain flying to a path door's keyhole, and the door's animated
+    // "open" at the last unlock ("Follow items behind the hero: …").
     "PathDoorLinks.chainKeys", "PathDoorLinks.playOpen", "PathDoorLinks.travelToKeyhole",
     // items: what counts as a chest in a side room's swap (the chests of "Follow items behind the
     // hero: …").
     "SideRoomOpeningLinks.isChest",
-    // enemies: a page pile's torn pages ("Magic books, torn pages and book circles, and the zanzim"),
-    // the production line's falling drill ("Falling drills, splodroids and their blasts, the
-    // torpeeto, and what the first enemies still lack"), and the fountain's spike ball that goes
-    // when its level resets (no issue builds the spike ball yet).
-    "DirtPile.s_SpawnPilePage", "FountainHole.s_DestroyOnReset", "ProductionLine.s_SpawnFallingRidur",
+    // enemies: a page pile's torn pages ("Magic books, torn pages and book circles, and the zanzim")
+    // and the production line's falling drill ("Falling drills, splodroids and their blasts, the
+    // torpeeto, and what the first enemies still lack").
+    "DirtPile.s_SpawnPilePage", "ProductionLine.s_SpawnFallingRidur",
     // items: a secret that carries a bomb (the follow bomb of "Follow items behind the hero: …").
     "InsideWallSecret.s_CarriesBomb",
-    // levelgen: the drill flyby chunk list and the flyby scenes; no issue builds them yet.
-    "StageFlowLinks.drillFlybyCount",
     // items: the floating genie orb ("The genie: wishes and curses, its lamp and visit, the way into
     // the genie boss, genie orbs; and the cloche and the lantern gift") and the drill capsule ("The
     // drill capsule at a stage's end: …").
     "StageFlowLinks.genieOrbPresent", "StageFlowLinks.spawnGenieOrb", "StageFlowLinks.spawnCapsule",
     // stage: the rest of the generated stage: the lava tide ("Continuous threats and the lava well:
-    // …"), the side rooms a wish opens ("The genie: …"); cutscenes, snow globes, characters and the
-    // mole thief (no issue yet).
+    // …") and the side rooms a wish opens ("The genie: …"). The cutscenes, characters and mole thief
+    // are the story's, the hub's and the bosses' own hooks.
     "StageLinks.stageGenerated",
-    // stage: the poison well ("Path info signs, the poison well's stage effect, and the health bar's
-    // special foods, shields, poison and gilded mail").
-    // items: the item actions of the buff switch (follow keys and eggs, vendors, leaderboards, figure
-    // companions, capsule bets, genie wishes, blueprints) are not built yet.
+    // items: the item actions of the buff switch: follow keys and eggs ("Follow items behind the
+    // hero: …"), figure companions ("Familiars: the glubb, nests, the shop line-up, skulls as
+    // targets, and the figure companions with their summons"), capsule bets ("The drill capsule at a
+    // stage's end: …"), genie wishes ("The genie: …") and blueprints ("Relic pickups and pedestals,
+    // …").
     "BuffActionLinks.itemAction",
-    // items: a chest's follow key, egg or bomb and its relic pickup; the follow items and the relic
-    // pickup's flight are not built yet.
+    // items: a chest's follow key, egg or bomb ("Follow items behind the hero: …") and its relic
+    // pickup's flight ("Relic pickups and pedestals, …").
     "HeroChestLinks.spawnFollowItem", "HeroChestLinks.giveRelicPickup",
-    // ui: the notification system (large and mini notices) is not built yet.
+    // ui: the large notices ("Notification queue, info bubble, the full gear page, the rest of the
+    // pause menu and missions list, and the quick restart and return menus").
     "BuffActionLinks.largeNotification",
-    // gear: the fishing rod and the mobile gears that portals leave alone are not built yet.
+    // gear: the fishing rod ("Relic objects, second set: the fishing rod, ghost cast, trowel, dark
+    // magic hoop and fulton device") and the mobile gears ("Relic objects, third set: …") that
+    // portals leave alone.
     "PortalLinks.isFishingRod", "PortalLinks.isMobileGearCarryingHero",
-    // player: the hero's phasing form, whose attack colliders pass portals, is not built yet.
+    // player: the hero's phasing form, whose attack colliders pass portals ("The thrown shovel, water
+    // drops and magic-dirt phasing; swipes, controller presence, rebinding capture, button pictures,
+    // on-screen buttons and vibration").
     "PortalLinks.isPhasingForm",
+    // enemies: the trash goon, which leaves a portal at a right angle without a splash ("Trash goons
+    // and their threat, both trash badgers, and the snake").
+    "PortalLinks.isTrashGoon",
 };
 
 std::set<std::string> BuiltFolders()

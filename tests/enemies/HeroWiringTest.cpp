@@ -32,6 +32,8 @@
 #include "player/hero/HeroDigTestSupport.hpp"
 #include "player/hero/PlayerInCellDirt.hpp"
 #include "stage/LevelEntryLinks.hpp"
+#include "stage/doors/LanternElectricField.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "terrain/hazards/CellDirtBlock.hpp"
 
 using digtest::HeroDigTest;
@@ -672,4 +674,56 @@ TEST_F(HeroWiringTest, TheStageAndTheMovingTerrainReadTheRealHero)
     LevelEntryLinks::Reset();
     MovingHeroLink::SetSource({});
     HazardLinks::Reset();
+}
+
+// A lantern field's electricity, as the game builds it, shocks the hero who walks into it and then
+// goes; its shock does not throw him back, where another electric source does.
+TEST_F(HeroWiringTest, ALanternFieldsShockReachesTheRealHeroWithoutThrowingHimBack)
+{
+    EnemiesInstall::InstallLinks();
+    LanternElectricField::RegisterTemplate();
+    struct Case {
+        const char* name;
+        bool lanternField;
+        bool throwBack;
+    };
+    const Case cases[] = {
+        {"a lantern field", true, false},
+        {"another electric source", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player& p = MakeHero();
+        StepFixed(2);
+        const engine::Vec3 at = p.GetObject().Position();
+        engine::SceneObject* source = nullptr;
+        LanternElectricField* field = nullptr;
+        if (c.lanternField) {
+            source = engine::Templates::TryInstantiate(std::string(LanternElectricField::kTemplateName),
+                                                       engine::Vec3{at.x, at.y - 8.0f, 0.0f});
+            ASSERT_NE(source, nullptr);
+            field = source->GetComponent<LanternElectricField>();
+            ASSERT_NE(field->GetObject().FindChild("electricity"), nullptr) << "the field carries its shock";
+        } else {
+            source = &world.CreateObject("electric trap");
+            source->SetPosition(engine::Vec3{at.x, at.y + 8.0f, 0.0f});
+            source->SetTag("kill player");
+            auto& box = source->AddComponent<engine::BoxCollider>();
+            box.SetSize({16.0f, 48.0f});
+            box.SetTrigger(true);
+            DoDamage& damage = source->AddComponent<DoDamage>();
+            damage.m_Electrocutes = true;
+            damage.m_DamagePoints = 1;
+        }
+        const int before = StageController::Health();
+        StepFixed(2);
+        EXPECT_LT(StageController::Health(), before) << "the shock hurts";
+        EXPECT_TRUE(p.IsState(Player::ELECTROCUTED_HIT));
+        EXPECT_EQ(p.WillJumpBackWithElectricityHit, c.throwBack);
+        if (field) EXPECT_EQ(field->m_Anim.Get()->GetCurrentAnimation(), LanternElectricField::kDisappear) << "its toll taken";
+        engine::Destroy(source);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+        StageController::SetHealth(StageController::kStartHealth);
+    }
 }

@@ -9,6 +9,7 @@
 #include "gear/GearInstall.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "player/hero/Player.hpp"
+#include "stage/doors/DoorLinks.hpp"
 #include "save/SaveTestSupport.hpp"
 
 namespace {
@@ -137,6 +138,31 @@ TEST_F(PlayerFamiliarManagerTest, TwoStoredDisablesKeepTheFirstSet)
     EXPECT_EQ(all[2]->m_PowerLevel, 2);
     EXPECT_EQ(all[3]->Health, 2);
     EXPECT_TRUE(m.LastDisabledFamiliarsInfo().empty());
+}
+
+// A warp door's spin puts the hero's companions away, kept as they were, and its return brings
+// them back.
+TEST_F(PlayerFamiliarManagerTest, AWarpDoorPutsTheCompanionsAwayAndBringsThemBack)
+{
+    GearInstall::InstallLinks();
+    const auto& switchCompanions = DoorLinks::Get().switchCompanions;
+    ASSERT_TRUE(switchCompanions);
+    PlayerFamiliarManager& m = MakeManager(true);
+    Add(m, Type::Grivane)->Health = 2;
+    Add(m, Type::Fairy)->m_PowerLevel = 2;
+    switchCompanions(m.GetObject(), false);
+    StepFixed();
+    EXPECT_TRUE(m.GetAllFamiliarsAndAmiiboFamiliars().empty());
+    EXPECT_EQ(m.LastDisabledFamiliarsInfo().size(), 2u);
+    switchCompanions(m.GetObject(), true);
+    const std::vector<Familiar*> back = m.GetAllFamiliarsAndAmiiboFamiliars();
+    EXPECT_EQ(Types(back), (std::vector<Type>{Type::Fairy, Type::Grivane}));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0]->m_PowerLevel, 2);
+    EXPECT_EQ(back[1]->Health, 2);
+    engine::SceneObject& stranger = world.CreateObject("not the hero");
+    switchCompanions(stranger, false);   // no companions to put away: nothing happens
+    DoorLinks::Reset();
 }
 
 TEST_F(PlayerFamiliarManagerTest, ReappearanceWaitsItsDelay)

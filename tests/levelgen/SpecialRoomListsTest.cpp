@@ -59,4 +59,14 @@ TEST(SpecialRoomListsTest, ListsAndBadInput)
     fs::remove_all(root);
 }
 
+// The drill flyby's levels are the numbered "flyby_ridur_" rooms, in list order; the credits rooms
+// and the smelt-works ambush variant are not among them.
+TEST(SpecialRoomListsTest, TheDrillFlybyRoomsAreTheNumberedRidurRooms)
+{
+    SpecialRoomLists lists;
+    lists.flyByRooms = {"special/flyby_credits_1", "special/flyby_ridur_2", "special/flyby_ridur_smelt_ambush",
+                        "special/flyby_ridur_1", "special/flyby_ridur_", "special/other_flyby_ridur_3"};
+    EXPECT_EQ(lists.DrillFlybyRooms(), (std::vector<std::string>{"special/flyby_ridur_2", "special/flyby_ridur_1"}));
+}
+
 } // namespace

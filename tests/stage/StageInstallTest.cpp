@@ -11,6 +11,7 @@
 #include "levelgen/dressing/Stones.hpp"
 #include "terrain/AutoTile.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageFlowLinks.hpp"
 #include "stage/StageInstall.hpp"
 #include "stage/StageLinks.hpp"
 #include "stage/maze/MazeLinks.hpp"
@@ -28,10 +29,12 @@ protected:
         StageLinks::Reset();
         LevelDressingLinks::Reset();
         StonesLinks::Reset();
+        StageFlowLinks::Reset();
         StageInstall::InstallLinks();
     }
     ~StageInstallTest() override
     {
+        StageFlowLinks::Reset();
         StonesLinks::Reset();
         LevelDressingLinks::Reset();
         StageLinks::Reset();
@@ -150,3 +153,11 @@ TEST_F(StageInstallTest, TheStonesReadTheGameCamerasView)
 }
 
 } // namespace
+
+// The drill flyby flies through one world per numbered flyby room the shipped lists name.
+TEST_F(StageInstallTest, TheDrillFlybyCountsItsNumberedRooms)
+{
+    const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    ASSERT_TRUE(hooks.drillFlybyCount);
+    EXPECT_EQ(hooks.drillFlybyCount(), 2);
+}

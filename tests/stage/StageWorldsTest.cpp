@@ -9,6 +9,9 @@
 #include "save/SaveManager.hpp"
 #include "stage/IContinuousThreat.hpp"
 #include "stage/StageController.hpp"
+#include "save/Accessibility.hpp"
+#include "stage/session/GameSessionController.hpp"
+#include "stage/session/SessionServices.hpp"
 #include "TestPaths.hpp"
 
 namespace {
@@ -142,6 +145,59 @@ TEST_F(StageWorldsTest, StageStartMarksTheRunAndTheWorldAndLogsNegativeHealth)
     EXPECT_EQ(StageController::Theme, THEME_ID::WATER);
     EXPECT_EQ(stage.m_CurrentLevel, stage.levels.front());
     RunHistory::ResetForTests();
+}
+
+// The hero's bar as the stage start changes it.
+class StageWorldsBarHero : public ISessionHero {
+public:
+    std::vector<std::string> calls;
+    void SetPermPips(int total) override { calls.push_back("set " + std::to_string(total)); }
+    void AddFilledPermPips(int number) override { calls.push_back("add " + std::to_string(number)); }
+};
+
+// A new run's bar starts from the stored health, then takes the assist's extra pips, filled;
+// the editor's runs and later stages leave the bar alone.
+TEST_F(StageWorldsTest, ANewRunsBarStartsFromTheHealthAndTheAssistsExtraPips)
+{
+    struct Case {
+        const char* name;
+        bool gameReset;
+        bool editorMode;
+        int health;
+        int extraPips;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"a new run with two extra pips", true, false, 8, 2, {"set 4", "add 2"}},
+        {"a new run without assist", true, false, 10, 0, {"set 5", "add 0"}},
+        {"the editor's run takes no extra pips", true, true, 8, 2, {"set 4"}},
+        {"a later stage keeps the bar", false, false, 8, 2, {}},
+    };
+    const auto rooms = testpaths::FromProgram(BM_STAGE_TEST_DIR).parent_path() / "levelgen" / "stage_rooms";
+    LevelContentData::Instance = LevelContentData::ProcessData(rooms);
+    stage.m_LevelContext.m_LevelsFolder = rooms;
+    const int32_t health = StageController::health;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageWorldsBarHero hero;
+        SessionServices::SetHero(&hero);
+        GameSessionController::EditorMode = c.editorMode;
+        Accessibility::extraPips = c.extraPips;
+        StageController::health = c.health;
+        StageLinks::SessionRecord().theme = THEME_ID::MUSHROOM;
+        StageLinks::SessionRecord().stage = 1;
+        StageLinks::SessionRecord().gameReset = c.gameReset;
+        stage.RunStageCreation();
+        EXPECT_EQ(hero.calls, c.calls);
+        EXPECT_FALSE(StageLinks::SessionRecord().gameReset) << "the reset is spent by the stage start";
+        SessionServices::SetHero(nullptr);
+        for (Level* level : stage.levels) engine::Destroy(&level->GetObject());
+        stage.levels.clear();
+        RunFrame(0.02);
+    }
+    StageController::health = health;
+    GameSessionController::EditorMode = false;
+    Accessibility::extraPips = 0;
 }
 
 TEST_F(StageWorldsTest, StageEffectFlagsActOnEveryWriteOrOnlyOnChange)

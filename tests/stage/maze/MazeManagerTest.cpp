@@ -77,7 +77,7 @@ protected:
             return category == "ambush" ? MazeChunk("ambush", "maze_ambush_1.xml")
                                         : MazeChunk("start", "maze_start_1.xml");
         };
-        links.filterChanged = [this](bool shown, float alpha) {
+        MazeManager::OnFilterChangedEvent().Add([this](bool shown, float alpha) {
             // Without the in-game canvas the white-out is a white image on a canvas of its own.
             const engine::UiImage* white = MazeManager::Instance ? MazeManager::Instance->m_White.Get() : nullptr;
             whiteFollowsFilter = whiteFollowsFilter && white && white->GetColor().a == alpha &&
@@ -87,7 +87,7 @@ protected:
                 filterHiddenAfterFade = true;
                 doorsOpenAtFadeEnd = DoorOpen(0);
             }
-        };
+        });
         start = &Add("start", 0, 0, SpecialRoomType::MAZE_START, {Geometry::RIGHT_NARROW});
         start->m_PlayerTilePos = {4, 18};
         room = &Add("room", kMazeW * 16, 0, SpecialRoomType::MAZE_NORMAL, {Geometry::RIGHT_NARROW, Geometry::BOTTOM_NARROW},
@@ -103,6 +103,7 @@ protected:
     {
         if (MazeManager::Instance) engine::DestroyImmediate(&MazeManager::Instance->GetObject());
         MazeManager::Instance = nullptr;
+        MazeManager::OnFilterChangedEvent().Clear();
         MazeLinksAccess::Reset();
         Level::SetContext(nullptr);
     }

@@ -4,6 +4,8 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "stage/portals/PortalBehind.hpp"
 #include "stage/portals/PortalFixture.hpp"
+#include "stage/portals/PortalLinks.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 
 namespace {
 
@@ -211,6 +213,65 @@ TEST_F(TeleporterTest, TheHeroOnAMobileGearIsLeftToTheGear)
     EXPECT_FALSE(t.IsTeleporting);
     EXPECT_EQ(t.GetObject().Position().x, before.x);
     EXPECT_EQ(t.GetObject().Position().y, before.y);
+}
+
+// A trash goon leaves a portal turned a right angle from its entry without the exit splash; out of
+// a pair facing the same way, or for anything else, the splash comes.
+TEST_F(TeleporterTest, ATrashGoonLeavesARightAngledPortalWithoutASplash)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bm_teleporter_splashes";
+    std::filesystem::create_directories(dir);
+    const std::vector<std::string> splashes = {"portal fx red small", "portal fx red big", "portal fx blue small",
+                                               "portal fx blue big"};
+    pooltest::PoolScope pool(world, dir, {"spark"});   // the theme's catalogue holds the splashes
+    ASSERT_NE(pool.pool, nullptr);
+    auto live = [&] {
+        int n = 0;
+        for (const std::string& name : splashes) n += pool.Live(name);
+        return n;
+    };
+    PortalLinks::Get().isTrashGoon = [](const engine::SceneObject& object) { return object.Name() == "trash goon"; };
+    struct Case {
+        const char* name;
+        const char* mover;
+        int outRotation;
+        int exitSplashes;
+    };
+    const Case cases[] = {
+        {"a goon out of a wall", "trash goon", 90, 0},
+        {"a goon floor to floor", "trash goon", 0, 1},
+        {"a crate out of a wall", "crate", 90, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Level& level = Room();
+        PortalEnd& a1 = End(level, 2, 4, 0);
+        PortalEnd& a2 = End(level, 6, 4, 0);
+        const bool wall = c.outRotation == 90;
+        PortalEnd& b1 = End(level, wall ? 14 : 12, wall ? 8 : 4, c.outRotation);   // a wall facing left walks up
+        PortalEnd& b2 = End(level, wall ? 14 : 16, 4, c.outRotation);
+        Pair pair = Connect(level, a1, a2, b1, b2);
+        const engine::Vec3 p = pair.In().GetObject().Position();
+        Teleportable& t = Mover({p.x, p.y - 2.0f, 0.0f}, c.mover);
+        t.getVelocityFromBody = false;
+        t.CurrentVelocity = engine::Vec3{0.0f, -100.0f, 0.0f};
+        int atArrival = -1;   // the first arrival's count (still falling in, it may pass again)
+        t.onTeleport.Add([&](const Teleportable::OnTeleportData&) {
+            if (atArrival < 0) atArrival = live();
+        });
+        const int before = live();
+        pair.In().ProcessContact(ColliderOf(t));
+        ASSERT_TRUE(t.IsTeleporting);
+        const int afterEntry = live();
+        EXPECT_EQ(afterEntry, before + 1) << "the entry splashes for everyone";
+        StepFixed(3);
+        ASSERT_GE(atArrival, 0) << "arrived";
+        EXPECT_EQ(atArrival - afterEntry, c.exitSplashes);
+        engine::Destroy(&t.GetObject());
+        engine::Destroy(&level.GetObject());
+        StepFixed(1);
+    }
+    PortalLinks::Reset();
 }
 
 TEST_F(TeleporterTest, ARandomExitWithNoOtherPortalKeepsThePairAndDrawsNothing)

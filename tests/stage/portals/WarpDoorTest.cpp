@@ -7,6 +7,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/links/HeroLink.hpp"
 #include "levelgen/LevelGenerator.hpp"
+#include "stage/doors/DoorLinks.hpp"
 #include "stage/doors/LanternElectricField.hpp"
 #include "stage/doors/TrapDoor.hpp"
 #include "stage/doors/WarpDoor.hpp"
@@ -43,6 +44,8 @@ public:
     void SetParked(bool p) override { parked = p; }
     void SetInsideWarpDoor(bool inside) override { insideDoor = inside; }
     void DigSquare(engine::Vec3, float radius, engine::SceneObject*) override { squareDigs.push_back(radius); }
+    void HideFlameJumpAura() override { calls.push_back("aura hidden"); }
+    engine::SceneObject* HeroObject() override { return &GetObject(); }
 
     bool ready = true;
     bool lookingGlass = false;
@@ -51,6 +54,7 @@ public:
     bool insideDoor = false;
     std::vector<std::string> locks;
     std::vector<float> squareDigs;
+    std::vector<std::string> calls;   // what the spin and the return ask of the hero and the links
 };
 
 class WarpDoorTest : public PortalTest {
@@ -144,6 +148,39 @@ TEST_F(WarpDoorTest, TheEntryCountsTwentyThenSpinsAndWarpsAtSixtyFourAndTheArriv
     EXPECT_TRUE(hero->spriteShown);
     EXPECT_FALSE(hero->parked);
     EXPECT_FALSE(hero->insideDoor);
+}
+
+// The spin hides the flame aura, refreshes the item display, puts the companions away and colours
+// the door's figure for the armour; the arrival door colours its figure as it opens, and the
+// return refreshes the display and brings the companions back.
+TEST_F(WarpDoorTest, TheSpinAndTheReturnReachTheAuraTheDisplayTheCompanionsAndTheArmour)
+{
+    DoorLinks::Hooks& links = DoorLinks::Get();
+    std::vector<std::string>& calls = hero->calls;
+    links.refreshItemDisplay = [&calls] { calls.push_back("display"); };
+    links.switchCompanions = [&calls, this](engine::SceneObject& object, bool on) {
+        EXPECT_EQ(&object, &hero->GetObject());
+        calls.push_back(on ? "companions back" : "companions away");
+    };
+    links.recolourForArmour = [&calls, this](engine::SceneObject& door) {
+        calls.push_back(&door == &frontDoor->GetObject() ? "colour front" : &door == &sideDoor->GetObject() ? "colour side" : "colour ?");
+    };
+    hero->facingLeft = true;
+    hero->position = Spot(*frontDoor, 20.0f);
+    Steps(*frontDoor, 1);
+    hero->position = Spot(*frontDoor);
+    Steps(*frontDoor, 18);
+    EXPECT_TRUE(calls.empty()) << "nothing before the spin";
+    Steps(*frontDoor, 1);   // 20: the spin
+    EXPECT_EQ(calls, (std::vector<std::string>{"aura hidden", "display", "companions away", "colour front"}));
+    calls.clear();
+    Steps(*frontDoor, 44);   // 64: carried
+    Steps(*sideDoor, 69);    // 70: the arrival door opens
+    EXPECT_EQ(calls, std::vector<std::string>{"colour side"});
+    calls.clear();
+    sideDoor->EndOfSetBack();
+    EXPECT_EQ(calls, (std::vector<std::string>{"display", "companions back"}));
+    DoorLinks::Reset();
 }
 
 TEST_F(WarpDoorTest, AnEntryIsCancelledWhenTheTestFailsAtTwenty)

@@ -25,7 +25,11 @@
 #include "levelgen/Level.hpp"
 #include "stage/LevelEntryLinks.hpp"
 #include "stage/StageFlowLinks.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
+#include "stage/doors/DoorLinks.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/UiInstall.hpp"
 #include "ui/hud/RelicContainerShake.hpp"
 #include "ui/hud/RelicRules.hpp"
 #include "ui/hud/TrailEffectSequence.hpp"
@@ -203,6 +207,28 @@ TEST_F(RelicSlotTest, AnUnusableRelicIsGreyAndItsButtonDead)
     EXPECT_FALSE(m_Canvas->m_ItemButtonInteractable);
     m_Canvas->SetItemShopState(false);
     EXPECT_TRUE(m_Canvas->m_ItemButtonInteractable);
+}
+
+// The hero spun into a warp door cannot use his relic: the door's refresh greys the slot, and its
+// return makes it usable again.
+TEST_F(RelicSlotTest, AWarpDoorsRefreshGreysTheSlotWhileTheHeroIsInside)
+{
+    UiInstall::InstallLinks();
+    ASSERT_TRUE(DoorLinks::Get().refreshItemDisplay);
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player& hero = world.CreateObject("hero").AddComponent<Player>();
+    stage.m_Player = &hero;
+    m_Canvas->UpdateItem(Carry("FIRE_ROD", 3).Item());
+    ASSERT_TRUE(m_Canvas->m_ItemButtonInteractable);
+    for (const bool inside : {true, false}) {
+        SCOPED_TRACE(inside ? "spun in" : "set back");
+        hero.m_InsideWarpDoor = inside;
+        DoorLinks::Get().refreshItemDisplay();
+        EXPECT_EQ(m_Canvas->m_ItemButtonInteractable, !inside);
+        EXPECT_EQ(m_Canvas->m_ItemSymbol->GetColor(), inside ? kGrey : engine::Color::White());
+    }
+    stage.m_Player = nullptr;
+    DoorLinks::Reset();
 }
 
 TEST_F(RelicSlotTest, MudComesOffLayerByLayerOrAllAtOnceAndTheMagicRefills)
