@@ -40,7 +40,11 @@ void PlayerInput::CheckForControllerPluggedIn()
     const bool before = m_ControllerIsPluggedIn;
     m_ControllerIsPluggedIn = found;
     m_InitialDetect = false;
-    if (before != found) InputCanvasLink::Get().updateControllerPluggedIn();
+    if (before != found) {
+        InputCanvasLink::Get().updateControllerPluggedIn();
+        // The steps above ran on the old presence; the cursor follows the new one.
+        if (engine::InputSystem* input = engine::InputSystem::Current()) input->SetCursorVisible(MouseShouldBeVisible());
+    }
     m_ControllerIsPluggedIn_last = found;
 }
 
