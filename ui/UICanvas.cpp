@@ -1,4 +1,6 @@
 #include "ui/UICanvas.hpp"
+#include "ui/touch/VirtualButtonsPanel.hpp"
+#include "ui/touch/VirtualButtonsSettingsMenu.hpp"
 
 #include <iterator>
 
@@ -122,6 +124,22 @@ void UICanvas::OnStart()
         m_TitleScreen->GetObject().SetActive(true);
     RepositionButtons(kStartPlacementDelaySeconds);
     InitAudioValues();
+    StartVirtualButtons();
+}
+
+void UICanvas::StartVirtualButtons()
+{
+    for (VirtualButtonsPanel* panel : {m_ButtonsPanel.Get(), m_DummyVirtualButtonsPanel.Get()}) {
+        if (panel) panel->InitSettings();
+    }
+    if (m_VirtualButtonSettingsMenu) m_VirtualButtonSettingsMenu->UpdateTexts();
+    PlayerInput* input = PlayerInput::instance;
+    VirtualButtonsPanel* live = m_ButtonsPanel.Get();
+    if (!input || !live) return;
+    input->SetButtonsPanel(&live->Input());
+    const bool shown = input->ControlType() == PlayerInput::CONTROL_TYPE::VIRTUAL_BUTTONS;
+    if (live->m_DirectionButtons) live->m_DirectionButtons->SetActive(shown);
+    if (live->m_ActionButtons) live->m_ActionButtons->SetActive(shown);
 }
 
 void UICanvas::OnDestroy()

@@ -5,6 +5,7 @@
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "player/hero/Player.hpp"
+#include "player/input/InputCanvasLink.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageFlowLinks.hpp"
@@ -127,6 +128,25 @@ void InstallBuffDisplay()
         }
     };
 }
+// A controller's coming and going reaches the canvas's pause button, prompts and pause.
+void InstallInputCanvas()
+{
+    InputCanvasLink::Hooks& hooks = InputCanvasLink::Get();
+    hooks.updateControllerPluggedIn = [] {
+        if (UICanvas* canvas = UICanvas::UI()) canvas->UpdateControllerPluggedIn();
+    };
+    hooks.refreshControllerPrompts = [] {
+        UICanvas* canvas = UICanvas::UI();
+        StageController* stage = StageController::Instance();
+        if (!canvas || !stage || !stage->m_Player || !PlayerInput::instance) return;
+        const auto& coat = StageFlowLinks::LevelHooks().heroWearsConjurersCoat;
+        canvas->UpdateConjurersCoatPrompt(coat && coat());
+        canvas->UpdateItemState();
+    };
+    hooks.pauseForUnpluggedController = [] {
+        if (UICanvas* canvas = UICanvas::UI()) canvas->ProcessEscOrOptionsKey(false, false);
+    };
+}
 } // namespace
 
 namespace UiInstall {
@@ -139,6 +159,7 @@ void InstallLinks()
     InstallMazeCanvas();
     InstallStageStart();
     InstallBuffDisplay();
+    InstallInputCanvas();
 }
 
 } // namespace UiInstall
