@@ -197,6 +197,8 @@ public:
     engine::Handle<VirtualButtonsPanel> m_DummyVirtualButtonsPanel;
     engine::Handle<VirtualButtonsSettingsMenu> m_VirtualButtonSettingsMenu;
     engine::Handle<SwipeControlsPopup> m_SwipeControlsPopup;
+    // Where the mobile tutorial prompt will show; shown and hidden for the levels' tutorial objects.
+    engine::Handle<engine::SceneObject> m_MobileTutorialPrompt;
     engine::Handle<TitleScreen> m_TitleScreen;
     bool IsTitleScreenActive() const;
     // The canvas's screens that refuse a pause: the end-of-run panel or tally, the achievement box,

@@ -309,6 +309,10 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
         if (group) group->SetActive(false);   // shown by the touch scheme, the preview by its menu
     }
     canvas.m_SwipeControlsPopup = &SwipeControlsPopup::Build(root);
+    engine::SceneObject& tutorialPrompt = root.CreateChild("Mobile tutorial prompt");
+    engine::RectOf(tutorialPrompt);
+    tutorialPrompt.SetActive(false);
+    canvas.m_MobileTutorialPrompt = &tutorialPrompt;
     canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);   // last: the box draws over everything
 
     canvas.SetSize();

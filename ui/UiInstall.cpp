@@ -5,6 +5,7 @@
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "player/hero/Player.hpp"
+#include "player/TutorialPromptLink.hpp"
 #include "player/input/InputCanvasLink.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
@@ -147,6 +148,22 @@ void InstallInputCanvas()
         if (UICanvas* canvas = UICanvas::UI()) canvas->ProcessEscOrOptionsKey(false, false);
     };
 }
+// A level's tutorial object shows and hides the canvas's tutorial prompt.
+void InstallTutorialPrompt()
+{
+    auto prompt = []() -> engine::SceneObject* {
+        UICanvas* canvas = UICanvas::UI();
+        return canvas ? canvas->m_MobileTutorialPrompt.Get() : nullptr;
+    };
+    TutorialPromptLink::Hooks& hooks = TutorialPromptLink::Get();
+    hooks.isPromptActive = [prompt] { return prompt() && prompt()->ActiveSelf(); };
+    hooks.activatePrompt = [prompt] {
+        if (engine::SceneObject* o = prompt()) o->SetActive(true);
+    };
+    hooks.onAction = [prompt] {
+        if (engine::SceneObject* o = prompt()) o->SetActive(false);
+    };
+}
 } // namespace
 
 namespace UiInstall {
@@ -160,6 +177,7 @@ void InstallLinks()
     InstallStageStart();
     InstallBuffDisplay();
     InstallInputCanvas();
+    InstallTutorialPrompt();
 }
 
 } // namespace UiInstall
