@@ -21,6 +21,7 @@
 #include "stage/session/GameSessionController.hpp"
 #include "items/Inventory.hpp"
 #include "player/health/HealthBarObject.hpp"
+#include "player/input/ButtonBinding.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "ui/SliderController.hpp"
 #include "ui/endrun/DeathSequenceBackground.hpp"
@@ -267,6 +268,8 @@ void UICanvas::OnFixedUpdate()
 
 void UICanvas::RouteMenuKeys(bool escape, bool plus, bool minus, bool pKey)
 {
+    // A binding capture takes the keys for itself (its Escape cancels it).
+    if (ButtonBinding::Polling()) return;
     // P is bound to "plus" by default: routing both would pause and unpause on the same press.
     if (escape || plus || minus) ProcessEscOrOptionsKey(!plus, true);
     else if (pKey && !IsTitleScreenActive() && !GameSessionController::DebugConsoleOpen) ProcessEscOrOptionsKey(true, true);

@@ -15,6 +15,7 @@
 #include "stage/services/BuffActionLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/widgets/ButtonGlyphs.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 #include "ui/endrun/RunEndReport.hpp"
 #include "ui/map/GearMenuMap.hpp"
@@ -148,6 +149,14 @@ void InstallInputCanvas()
         if (UICanvas* canvas = UICanvas::UI()) canvas->ProcessEscOrOptionsKey(false, false);
     };
 }
+// Button pictures are drawn with the glyph art.
+void InstallButtonPictures()
+{
+    ButtonBinding::PictureDrawing().drawPicture = [](engine::UiImage& image, const ButtonBinding::PictureChoice& choice) {
+        ButtonGlyphs::DrawPicture(image, choice);
+    };
+}
+
 // A level's tutorial object shows and hides the canvas's tutorial prompt.
 void InstallTutorialPrompt()
 {
@@ -178,6 +187,7 @@ void InstallLinks()
     InstallBuffDisplay();
     InstallInputCanvas();
     InstallTutorialPrompt();
+    InstallButtonPictures();
 }
 
 } // namespace UiInstall
