@@ -238,3 +238,21 @@ TEST_F(UICanvasMenuKeysTest, MementosOpenDirectlyAndTheDebugSwitchHidesThePauseM
     EXPECT_TRUE(Menu().GetObject().ActiveSelf());
 }
 } // namespace
+
+// While a binding capture waits, its keys are its own: neither P nor its cancelling Escape pauses.
+TEST_F(UICanvasMenuKeysTest, ABindingCaptureKeepsTheMenuKeys)
+{
+    PlayerInput& service = *PlayerInput::instance;
+    ButtonBinding& binding = service.GetObject().AddComponent<ButtonBinding>();
+    bool cancelled = false;
+    binding.StartPollingKeyboardInputForAction(*service.InputPlayer(), ButtonBinding::Action::jump,
+                                               [&cancelled](bool c) { cancelled = c; }, {}, false);
+    RunFrame(kMenuKeysFrame);
+    TapKey(engine::KeyCode::P);
+    EXPECT_EQ(m_Pauses, 0);
+    TapKey(engine::KeyCode::ESCAPE);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(m_Pauses, 0);
+    TapKey(engine::KeyCode::P);
+    EXPECT_EQ(m_Pauses, 1) << "the keys are the menu's again";
+}
