@@ -130,25 +130,6 @@ void InstallBuffDisplay()
         }
     };
 }
-// A controller's coming and going reaches the canvas's pause button, prompts and pause.
-void InstallInputCanvas()
-{
-    InputCanvasLink::Hooks& hooks = InputCanvasLink::Get();
-    hooks.updateControllerPluggedIn = [] {
-        if (UICanvas* canvas = UICanvas::UI()) canvas->UpdateControllerPluggedIn();
-    };
-    hooks.refreshControllerPrompts = [] {
-        UICanvas* canvas = UICanvas::UI();
-        StageController* stage = StageController::Instance();
-        if (!canvas || !stage || !stage->m_Player || !PlayerInput::instance) return;
-        const auto& coat = StageFlowLinks::LevelHooks().heroWearsConjurersCoat;
-        canvas->UpdateConjurersCoatPrompt(coat && coat());
-        canvas->UpdateItemState();
-    };
-    hooks.pauseForUnpluggedController = [] {
-        if (UICanvas* canvas = UICanvas::UI()) canvas->ProcessEscOrOptionsKey(false, false);
-    };
-}
 // Button pictures are drawn with the glyph art.
 void InstallButtonPictures()
 {
@@ -176,6 +157,26 @@ void InstallTutorialPrompt()
 } // namespace
 
 namespace UiInstall {
+
+// A controller's coming and going reaches the canvas's pause button, prompts and pause.
+void InstallInputCanvas()
+{
+    InputCanvasLink::Hooks& hooks = InputCanvasLink::Get();
+    hooks.updateControllerPluggedIn = [] {
+        if (UICanvas* canvas = UICanvas::UI()) canvas->UpdateControllerPluggedIn();
+    };
+    hooks.refreshControllerPrompts = [] {
+        UICanvas* canvas = UICanvas::UI();
+        StageController* stage = StageController::Instance();
+        if (!canvas || !stage || !stage->m_Player || !PlayerInput::instance) return;
+        const auto& coat = StageFlowLinks::LevelHooks().heroWearsConjurersCoat;
+        canvas->UpdateConjurersCoatPrompt(coat && coat());
+        canvas->UpdateItemState();
+    };
+    hooks.pauseForUnpluggedController = [] {
+        if (UICanvas* canvas = UICanvas::UI()) canvas->ProcessEscOrOptionsKey(false, false);
+    };
+}
 
 void InstallLinks()
 {

@@ -7,12 +7,14 @@
 #include "engine/input/InputSystem.hpp"
 #include "engine/input/Joystick.hpp"
 #include "player/input/ButtonBinding.hpp"
+#include "player/input/InputCanvasLink.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/SaveManager.hpp"
 #include "save/SaveTestSupport.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/UiInstall.hpp"
 #include "ui/pause/PauseMenu.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
@@ -255,4 +257,28 @@ TEST_F(UICanvasMenuKeysTest, ABindingCaptureKeepsTheMenuKeys)
     EXPECT_EQ(m_Pauses, 0);
     TapKey(engine::KeyCode::P);
     EXPECT_EQ(m_Pauses, 1) << "the keys are the menu's again";
+}
+
+// The canvas answers the input service: a pad seen in this run and then unplugged pauses the game
+// through the canvas's escape handling a moment after the check notices.
+TEST_F(UICanvasMenuKeysTest, UnpluggingTheRunsPadPausesThroughTheCanvas)
+{
+    UiInstall::InstallInputCanvas();
+    auto advance = [this](double seconds) {
+        for (double t = 0.0; t < seconds - 1e-9; t += 0.05) RunFrame(0.05);
+    };
+    const int pad = m_Input->AddVirtualJoystick("Pad", kPadGuid);
+    advance(2.1);
+    ASSERT_TRUE(PlayerInput::instance->m_ControllerIsPluggedIn);
+    EXPECT_EQ(m_Pauses, 0);
+    m_Input->RemoveJoystick(pad);
+    advance(2.0);
+    EXPECT_EQ(m_Pauses, 0) << "not before the short wait";
+    advance(0.2);
+    EXPECT_EQ(m_Pauses, 1);
+    EXPECT_TRUE(m_Paused);
+    InputCanvasLink::Hooks& hooks = InputCanvasLink::Get();
+    hooks.updateControllerPluggedIn = nullptr;
+    hooks.refreshControllerPrompts = nullptr;
+    hooks.pauseForUnpluggedController = nullptr;
 }
