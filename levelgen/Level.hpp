@@ -375,6 +375,8 @@ public:
     std::vector<engine::Vec2> m_ScrapZirovePortalExitPositions;
     std::vector<Int2> m_PreventPortalBorderCoords;
     engine::Handle<engine::SceneObject> m_CutsceneAnchor;
+    // The level's tutorial prompt object (digging or jumping taught on phones), when it has one.
+    engine::Handle<engine::SceneObject> m_TutorialObject;
     std::vector<Int2> m_NPCCoords;
     int bigLaserFilter = 0;   // bit 0 right, bit 1 left, bit 2 middle: big lasers kept out
     std::optional<Int2> m_EditorOwlCoords;

@@ -42,6 +42,10 @@ public:
     {
         if (Input()) Input()->m_AutoDirection = PlayerInput::HOR_DIRECTION::NONE;
     }
+    void ReloadControllerSettings() override
+    {
+        if (Input()) Input()->ReloadControllerSettings();
+    }
     void SetKeysControlType() override
     {
         if (Input()) Input()->SetControlType(PlayerInput::CONTROL_TYPE::KEYS);

@@ -1,4 +1,6 @@
 #include "ui/UICanvas.hpp"
+#include "ui/touch/VirtualButtonsPanel.hpp"
+#include "ui/touch/VirtualButtonsSettingsMenu.hpp"
 
 #include <iterator>
 
@@ -20,6 +22,7 @@
 #include "stage/session/GameSessionController.hpp"
 #include "items/Inventory.hpp"
 #include "player/health/HealthBarObject.hpp"
+#include "player/input/ButtonBinding.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "ui/SliderController.hpp"
 #include "ui/endrun/DeathSequenceBackground.hpp"
@@ -124,6 +127,22 @@ void UICanvas::OnStart()
         m_TitleScreen->GetObject().SetActive(true);
     RepositionButtons(kStartPlacementDelaySeconds);
     InitAudioValues();
+    StartVirtualButtons();
+}
+
+void UICanvas::StartVirtualButtons()
+{
+    for (VirtualButtonsPanel* panel : {m_ButtonsPanel.Get(), m_DummyVirtualButtonsPanel.Get()}) {
+        if (panel) panel->InitSettings();
+    }
+    if (m_VirtualButtonSettingsMenu) m_VirtualButtonSettingsMenu->UpdateTexts();
+    PlayerInput* input = PlayerInput::instance;
+    VirtualButtonsPanel* live = m_ButtonsPanel.Get();
+    if (!input || !live) return;
+    input->SetButtonsPanel(&live->Input());
+    const bool shown = input->ControlType() == PlayerInput::CONTROL_TYPE::VIRTUAL_BUTTONS;
+    if (live->m_DirectionButtons) live->m_DirectionButtons->SetActive(shown);
+    if (live->m_ActionButtons) live->m_ActionButtons->SetActive(shown);
 }
 
 void UICanvas::OnDestroy()
@@ -251,6 +270,8 @@ void UICanvas::OnFixedUpdate()
 
 void UICanvas::RouteMenuKeys(bool escape, bool plus, bool minus, bool pKey)
 {
+    // A binding capture takes the keys for itself (its Escape cancels it).
+    if (ButtonBinding::Polling()) return;
     // P is bound to "plus" by default: routing both would pause and unpause on the same press.
     if (escape || plus || minus) ProcessEscOrOptionsKey(!plus, true);
     else if (pKey && !IsTitleScreenActive() && !GameSessionController::DebugConsoleOpen) ProcessEscOrOptionsKey(true, true);

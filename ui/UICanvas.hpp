@@ -40,6 +40,9 @@ class EndOfRunPanel;
 class FadeAlpha;
 class GearCounter;
 class GenericMessagePopup;
+class SwipeControlsPopup;
+class VirtualButtonsPanel;
+class VirtualButtonsSettingsMenu;
 class MagicUpgradeEffect;
 class SimpleButton;
 class StageName;
@@ -193,6 +196,13 @@ public:
     UICanvasDeath m_DeathCanvas{*this};
     UICanvasHeroHud m_HeroHud{*this};
     engine::Handle<GenericMessagePopup> m_GenericMessagePopup;
+    // The touch scheme's buttons: the live panel the input reads, its preview in the settings menu.
+    engine::Handle<VirtualButtonsPanel> m_ButtonsPanel;
+    engine::Handle<VirtualButtonsPanel> m_DummyVirtualButtonsPanel;
+    engine::Handle<VirtualButtonsSettingsMenu> m_VirtualButtonSettingsMenu;
+    engine::Handle<SwipeControlsPopup> m_SwipeControlsPopup;
+    // Where the mobile tutorial prompt will show; shown and hidden for the levels' tutorial objects.
+    engine::Handle<engine::SceneObject> m_MobileTutorialPrompt;
     engine::Handle<TitleScreen> m_TitleScreen;
     bool IsTitleScreenActive() const;
     // The canvas's screens that refuse a pause: the end-of-run panel or tally, the achievement box,
@@ -240,6 +250,8 @@ public:
     void ToggleIOSUI(bool active);
     // A controller came or went, or the touch control mode changed.
     void UpdateControllerPluggedIn();
+    // Both button panels read their saved presets; the live one goes to the input service.
+    void StartVirtualButtons();
     engine::Handle<FadeAlpha> m_PauseButtonFade;
     std::vector<engine::Handle<UIElementPositionning>> m_AdjustForPauseButtonElements;
     bool m_ShouldAdjustForPauseButton = false;

@@ -23,6 +23,9 @@
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/touch/SwipeControlsPopup.hpp"
+#include "ui/touch/VirtualButtonsPanel.hpp"
+#include "ui/touch/VirtualButtonsSettingsMenu.hpp"
 #include "ui/endrun/DeathSequenceBackground.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 #include "ui/hud/GearCounter.hpp"
@@ -297,6 +300,19 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     canvas.m_EndOfRunPanel = &EndOfRunPanel::Build(root);
     canvas.m_EndTally = &EndOfRunPanel::Build(root, true);
     canvas.m_TitleScreen = &TitleScreen::Build(root);
+    canvas.m_ButtonsPanel = &VirtualButtonsPanel::Build(root, "Virtual buttons");
+    canvas.m_DummyVirtualButtonsPanel = &VirtualButtonsPanel::Build(root, "Virtual buttons preview");
+    canvas.m_VirtualButtonSettingsMenu = &VirtualButtonsSettingsMenu::Build(root, *canvas.m_ButtonsPanel, *canvas.m_DummyVirtualButtonsPanel);
+    for (engine::SceneObject* group : {canvas.m_ButtonsPanel->m_DirectionButtons.Get(), canvas.m_ButtonsPanel->m_ActionButtons.Get(),
+                                       canvas.m_DummyVirtualButtonsPanel->m_DirectionButtons.Get(),
+                                       canvas.m_DummyVirtualButtonsPanel->m_ActionButtons.Get()}) {
+        if (group) group->SetActive(false);   // shown by the touch scheme, the preview by its menu
+    }
+    canvas.m_SwipeControlsPopup = &SwipeControlsPopup::Build(root);
+    engine::SceneObject& tutorialPrompt = root.CreateChild("Mobile tutorial prompt");
+    engine::RectOf(tutorialPrompt);
+    tutorialPrompt.SetActive(false);
+    canvas.m_MobileTutorialPrompt = &tutorialPrompt;
     canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);   // last: the box draws over everything
 
     canvas.SetSize();

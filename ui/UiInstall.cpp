@@ -5,6 +5,8 @@
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "player/hero/Player.hpp"
+#include "player/TutorialPromptLink.hpp"
+#include "player/input/InputCanvasLink.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageFlowLinks.hpp"
@@ -14,6 +16,7 @@
 #include "stage/services/BuffActionLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/widgets/ButtonGlyphs.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 #include "ui/endrun/RunEndReport.hpp"
 #include "ui/map/GearMenuMap.hpp"
@@ -132,9 +135,53 @@ void InstallBuffDisplay()
         }
     };
 }
+// Button pictures are drawn with the glyph art.
+void InstallButtonPictures()
+{
+    ButtonBinding::PictureDrawing().drawPicture = [](engine::UiImage& image, const ButtonBinding::PictureChoice& choice) {
+        ButtonGlyphs::DrawPicture(image, choice);
+    };
+}
+
+// A level's tutorial object shows and hides the canvas's tutorial prompt.
+void InstallTutorialPrompt()
+{
+    auto prompt = []() -> engine::SceneObject* {
+        UICanvas* canvas = UICanvas::UI();
+        return canvas ? canvas->m_MobileTutorialPrompt.Get() : nullptr;
+    };
+    TutorialPromptLink::Hooks& hooks = TutorialPromptLink::Get();
+    hooks.isPromptActive = [prompt] { return prompt() && prompt()->ActiveSelf(); };
+    hooks.activatePrompt = [prompt] {
+        if (engine::SceneObject* o = prompt()) o->SetActive(true);
+    };
+    hooks.onAction = [prompt] {
+        if (engine::SceneObject* o = prompt()) o->SetActive(false);
+    };
+}
 } // namespace
 
 namespace UiInstall {
+
+// A controller's coming and going reaches the canvas's pause button, prompts and pause.
+void InstallInputCanvas()
+{
+    InputCanvasLink::Hooks& hooks = InputCanvasLink::Get();
+    hooks.updateControllerPluggedIn = [] {
+        if (UICanvas* canvas = UICanvas::UI()) canvas->UpdateControllerPluggedIn();
+    };
+    hooks.refreshControllerPrompts = [] {
+        UICanvas* canvas = UICanvas::UI();
+        StageController* stage = StageController::Instance();
+        if (!canvas || !stage || !stage->m_Player || !PlayerInput::instance) return;
+        const auto& coat = StageFlowLinks::LevelHooks().heroWearsConjurersCoat;
+        canvas->UpdateConjurersCoatPrompt(coat && coat());
+        canvas->UpdateItemState();
+    };
+    hooks.pauseForUnpluggedController = [] {
+        if (UICanvas* canvas = UICanvas::UI()) canvas->ProcessEscOrOptionsKey(false, false);
+    };
+}
 
 void InstallLinks()
 {
@@ -144,6 +191,9 @@ void InstallLinks()
     InstallMazeCanvas();
     InstallStageStart();
     InstallBuffDisplay();
+    InstallInputCanvas();
+    InstallTutorialPrompt();
+    InstallButtonPictures();
 }
 
 } // namespace UiInstall

@@ -3,4 +3,6 @@
 // health bar and input at a stage end, and the canvas's pause keys.
 namespace UiInstall {
 void InstallLinks();
+// The input service's canvas hooks alone (tests).
+void InstallInputCanvas();
 } // namespace UiInstall

@@ -1,5 +1,5 @@
 #pragma once
-// What the hero's steps and handlers ask of systems built after it: the touch panel of the in-game
+// What the hero's steps and handlers ask of systems built after it: the in-game
 // canvas, the glide cloud, the owl, the move-master challenges, water projectiles, sand blocks and
 // screw platforms and electrified water. Each answer here is the neutral one ("nothing there"); the
 // folders that build them install their own. The relic slot is the heads-up display's
@@ -32,7 +32,6 @@ public:
     virtual ~IHeroGearLink() = default;
 
     // In-game canvas.
-    virtual void ShowContextButtons(bool /*up*/, bool /*down*/) {}
     virtual void FlashGemCounter(engine::Color /*colour*/, int /*solidSteps*/, int /*flashSteps*/, int /*frequency*/) {}
 
     // A trail from the hero to the gem counter; arrived runs when it lands (at once here).

@@ -273,7 +273,7 @@ public:
     void ResetDigFlags();
     void ResetDigBuffer() { m_DigBufferTimer = 0; }
     bool IsMovingWithDigging() const { return IsState(DIG) && m_MovingWithDigging; }
-    bool IsPlayingAttack() const { return IsState(DIG); }
+    bool IsPlayingAttack() const override { return IsState(DIG); }
     // The level the hero digs in: the stage's current level, else the built level around the hero.
     ITerrainLevel* DigLevel();
     // The dig box of the current swing and where it is centred (no dig: size 0).
@@ -641,6 +641,10 @@ public:
     void DirectionDown() override;
     void DirectionLeft() override;
     void DirectionRight() override;
+    bool VirtualUpUsable() const override { return m_VirtualButtonUp_last; }
+    bool VirtualDownUsable() const override { return m_VirtualButtonDown_last; }
+    bool IsAirborne() const override;
+    bool IsFacingRight() const override { return m_GoingRight; }
     void DisablePlayerInput();
     void ReEnablePlayerInput();
     void AutoWalkRight();

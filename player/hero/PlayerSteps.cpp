@@ -412,9 +412,10 @@ void Player::UpdateVirtualButtons()
     const bool flight = FlightMode();
     const bool up = IsState(INSIDE_CELL) || IsState(ARMADILLO) || IsState(PHASING) || flight || HeroGearLink::Current().CanPetOwl(*this);
     const bool down = CanUseSuperDownthrust() || CanUseGlideCloud() || IsState(ARMADILLO) || IsState(PHASING) || flight;
-    if (!m_Input || m_Input->ControlType() != PlayerInput::CONTROL_TYPE::VIRTUAL_BUTTONS) return;
+    // The swipe gestures read the same answers, so they follow in both touch schemes.
+    if (!m_Input || m_Input->ControlType() == PlayerInput::CONTROL_TYPE::KEYS) return;
     if (up == m_VirtualButtonUp_last && down == m_VirtualButtonDown_last) return;
-    HeroGearLink::Current().ShowContextButtons(up, down);
+    if (m_Input->ControlType() == PlayerInput::CONTROL_TYPE::VIRTUAL_BUTTONS) m_Input->SetVerticalButtons(up, down);
     m_VirtualButtonUp_last = up;
     m_VirtualButtonDown_last = down;
 }
@@ -480,3 +481,5 @@ void Player::ResetStatesToAllowLanding()
 {
     if (GetCurrentAnimation() == "bubble frog") JumpOutOfBubbleFrog(false, true, true);
 }
+
+bool Player::IsAirborne() const { return m_GroundDetection && !m_GroundDetection->m_Grounded; }

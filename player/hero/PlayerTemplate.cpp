@@ -24,6 +24,7 @@
 #include "stage/portals/Teleportable.hpp"
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "player/hero/Player.hpp"
+#include "player/TutorialPromptObject.hpp"
 #include "player/hero/PlayerInCellDirt.hpp"
 #include "player/hero/PlayerSorting.hpp"
 #include "player/hero/SpikeCollisions.hpp"
@@ -259,6 +260,7 @@ void Player::RegisterTemplate()
     });
     PlayerInput::RegisterTemplate();
     Vazovi::RegisterTemplate();
+    TutorialPromptObject::RegisterTemplates();
     // The stage's buff switch sets the hero's flags and the bar's special foods.
     BuffActionLinks::Hooks& buffs = BuffActionLinks::Current();
     buffs.setHeroFlag = [](std::string_view itemId, bool on) {

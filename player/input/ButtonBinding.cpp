@@ -443,4 +443,6 @@ void ButtonBinding::ResetForTests()
     KeyboardDefaultOrder.clear();
     ControllerDefaultSettings.clear();
     ControllerMap_save.reset();
+    s_Polling = false;
+    s_PicturesLoaded = false;   // read from the file again when next asked
 }

@@ -2,6 +2,7 @@
 // The player's key and controller-button bindings: rebinding with a limit per action, storage in the
 // save store (per key, and per controller type), reloading and resetting to the recorded defaults.
 // The bindings live in the maps of the library player "Player0"; the operations are static.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -9,11 +10,14 @@
 #include <vector>
 
 #include "engine/core/Object.hpp"
+#include "engine/core/Routine.hpp"
+#include "foundation/links/Hook.hpp"
 #include "engine/input/ControllerMap.hpp"
 #include "engine/input/KeyCode.hpp"
 
 namespace engine {
 class InputPlayer;
+class UiImage;
 }
 
 class ButtonBinding : public engine::Component {
@@ -93,4 +97,90 @@ public:
 
     // Forgets the recorded defaults (tests).
     static void ResetForTests();
+
+    // ---- Capturing a new binding ----------------------------------------------------------
+    using CaptureCallback = std::function<void(bool cancelled)>;
+    using FlashRedCallback = std::function<void(const std::string& otherAction)>;
+    // Waits for the next key (or controller element) and binds it to the action: one or two
+    // bindings, the second within 0.2 s of the first. Reserved, taken or pictureless ones are
+    // refused (a taken one names its action to flashRedCallback). callback(true) when cancelled:
+    // Escape, or the controller's back action for a controller capture.
+    void StartPollingKeyboardInputForAction(engine::InputPlayer& player, int actionId, CaptureCallback callback,
+                                            FlashRedCallback flashRedCallback, bool save);
+    void StartPollingControllerInputForAction(engine::InputPlayer& player, int actionId, CaptureCallback callback,
+                                              FlashRedCallback flashRedCallback, bool save);
+    // Ends a running capture without a callback (the menu that started it is closing).
+    void CancelPolling();
+    // True while a capture runs: the pause menu and the canvas's escape handling leave their keys.
+    static bool Polling() { return s_Polling; }
+    static bool CanElementBeNegative(engine::InputPlayer& player, std::string_view element);
+    static constexpr double kSecondBindingSeconds = 0.2;
+
+    // ---- Pictures -------------------------------------------------------------------------
+    static constexpr std::string_view kPicturesFile = "input/button_pictures.json";
+    // One picture: its name (the key or element it is for) and what it draws. A controller
+    // picture draws an element of the controller family's glyphs; a key picture a key cap.
+    struct Picture {
+        std::string name;
+        std::string element;   // the drawn element (controller) or key name (keyboard)
+    };
+    struct BottonsPerPlatform {
+        std::string m_HardwareTypeGuid;   // 8-4-4-4-12 text; the first record is the gamepad template's
+        std::string m_Family;             // the glyph family drawn; empty: the one the controller's name picks
+        std::vector<Picture> m_Sprites;
+    };
+    static inline std::vector<BottonsPerPlatform> m_Platforms;
+    // The first is the blank key cap; the others are "key_" + the key's name.
+    static inline std::vector<Picture> m_KeyboardKeySprites;
+    // Reads the pictures again from the file, or from a text (tests).
+    static void LoadPictures();
+    static void LoadPicturesFromText(std::string_view text, std::string_view source = "text");
+
+    struct KeySprite {
+        const Picture* picture = nullptr;   // none: the key has no picture
+        std::string label;                  // written on the cap; empty for a picture of its own
+    };
+    static KeySprite GetSpriteForKeyCode(std::string_view keycode);
+    static const Picture* GetSpriteForControllerElementName(std::string_view elementName, bool useTemplate);
+    static bool ShouldUseControllerTemplate();
+    // The record whose pictures a controller shows (the template's when useTemplate).
+    static const BottonsPerPlatform* PlatformRecord(bool useTemplate);
+    static std::vector<std::string> GetControllerElementsForActionWithTemplate(engine::InputPlayer& player, int actionId);
+
+    enum class PictureDevice { NONE, KEYBOARD, CONTROLLER };
+    // The device whose pictures show: forced, or the hero's input scheme and controller presence.
+    static PictureDevice DeviceForPictures(bool forceControlType, bool forceKeyboard);
+    // What an image shows for the indexElement-th binding of an action on a device.
+    struct PictureChoice {
+        bool shown = false;
+        PictureDevice device = PictureDevice::NONE;
+        const Picture* picture = nullptr;
+        std::string label;    // the rule's key label (controller pictures have none)
+        std::string family;   // the controller record's glyph family ("" by the controller's name)
+    };
+    static PictureChoice ChoosePicture(std::string_view action, int indexElement, PictureDevice device);
+    // Shows the picture on the image (through the drawing the canvas installs); with neither
+    // device (touch schemes, unforced) the image is left as it is.
+    static void SetSpriteForAction(engine::InputPlayer* player, std::string_view action, engine::UiImage& image,
+                                   int indexElement, bool forceControlType, bool forceKeyboard);
+    struct Drawing {
+        // Draws a chosen picture on an image (switching it on or off as the choice says).
+        Hook<void(engine::UiImage&, const PictureChoice&)> drawPicture{"ButtonBinding.drawPicture", LinkOwner::kUi};
+    };
+    static Drawing& PictureDrawing();
+
+protected:
+    void OnDestroy() override;
+
+private:
+    engine::Routine PollKeyboardInputForActionCor(engine::InputPlayer& player, int actionId, CaptureCallback callback,
+                                                  FlashRedCallback flashRedCallback, bool save);
+    engine::Routine PollControllerInputForActionCor(engine::InputPlayer& player, int actionId, CaptureCallback callback,
+                                                    FlashRedCallback flashRedCallback, bool save);
+    void EndPolling(const CaptureCallback& callback, bool cancelled);
+    static void EnsurePictures();
+
+    static inline bool s_Polling = false;
+    static inline bool s_PicturesLoaded = false;
+    engine::RoutineHandle m_Capture;
 };

@@ -70,7 +70,14 @@ void PlayerInput::OnStart()
     m_PlayerAttackInput = std::string(ATTACK);
     m_PlayerJumpInput = std::string(JUMP);
     m_PlayerFireInput = std::string(FIRE);
+    // The main service watches the controller and the mouse for the whole program run.
+    if (m_PlayerIndex == 1 && instance == this) {
+        StartRoutine(DoCheckForControllerPluggedIn());
+        StartRoutine(DoCheckForMouseAwake());
+    }
 }
+
+void PlayerInput::OnFixedUpdate() { StepTouchHolds(); }
 
 void PlayerInput::OnDestroy()
 {
@@ -122,6 +129,8 @@ void PlayerInput::ClearPlayer(IPlayerInputHandlers* player)
 
 void PlayerInput::SetControlType(CONTROL_TYPE type)
 {
+    // Fingers tracked under another scheme would go on being timed (and attack) under this one.
+    if (type != m_ControlType) ClearTouchRecords();
     m_ControlType = type;
     if (m_ButtonsPanel) {
         const bool show = type == CONTROL_TYPE::VIRTUAL_BUTTONS;
@@ -132,6 +141,11 @@ void PlayerInput::SetControlType(CONTROL_TYPE type)
         engine::Log::Warning("PlayerInput: no canvas button panel; the on-screen buttons are not shown or hidden");
     }
     if (m_OnControlTypeChanged) m_OnControlTypeChanged(type);
+}
+
+void PlayerInput::SetVerticalButtons(bool up, bool down)
+{
+    if (m_ButtonsPanel && m_ButtonsPanel->m_SetVerticalButtons) m_ButtonsPanel->m_SetVerticalButtons(up, down);
 }
 
 void PlayerInput::InvertSelectIsJump()
@@ -181,7 +195,7 @@ void PlayerInput::ReadInput()
     switch (m_ControlType) {
     case CONTROL_TYPE::KEYS: ReadKeys(); break;
     case CONTROL_TYPE::VIRTUAL_BUTTONS: ReadVirtualButtons(); break;
-    case CONTROL_TYPE::SWIPE_MULTIPLE: break;   // swipe gestures are read elsewhere
+    case CONTROL_TYPE::SWIPE_MULTIPLE: ReadSwipes(); break;
     }
     m_HorDirection_last = GetHorDirection();
     if (DisabledInput()) {
@@ -229,7 +243,7 @@ void PlayerInput::ReadKeys()
 void PlayerInput::ReadVirtualButtons()
 {
     if (!m_ButtonsPanel) return;
-    VirtualButtonsPanel& panel = *m_ButtonsPanel;
+    VirtualButtonsInput& panel = *m_ButtonsPanel;
     IPlayerInputHandlers* hero = m_InGame ? m_Player : nullptr;
     auto wentDown = [](IVirtualButton* b) { return b && b->WentDown(); };
     auto completed = [](IVirtualButton* b) { return b && b->PressCompleted(); };

@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Event.hpp"
+#include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/core/Routine.hpp"
 #include "engine/core/World.hpp"
 
 namespace engine {
@@ -20,7 +23,8 @@ class InputSystem;
 
 class IPlayerInputHandlers;
 
-// The on-screen buttons the VIRTUAL_BUTTONS scheme polls (the canvas's button panel fills it in).
+// The on-screen buttons the VIRTUAL_BUTTONS scheme polls (the canvas's live button panel,
+// ui/touch/VirtualButtonsPanel, answers them).
 class IVirtualButton {
 public:
     virtual ~IVirtualButton() = default;
@@ -29,7 +33,7 @@ public:
     virtual bool IsHeld() const = 0;
 };
 
-struct VirtualButtonsPanel {
+struct VirtualButtonsInput {
     IVirtualButton* m_ActionButton = nullptr;
     IVirtualButton* m_RelicButton = nullptr;
     IVirtualButton* m_JumpButton = nullptr;
@@ -40,6 +44,8 @@ struct VirtualButtonsPanel {
     // Shown exactly while the scheme is VIRTUAL_BUTTONS.
     engine::SceneObject* m_DirectionButtons = nullptr;
     engine::SceneObject* m_ActionButtons = nullptr;
+    // Shows the small up and down buttons (a hidden one is released).
+    std::function<void(bool up, bool down)> m_SetVerticalButtons;
 };
 
 class PlayerInput : public engine::Component {
@@ -107,7 +113,14 @@ public:
     engine::InputPlayer* InputPlayer() const { return m_InputPlayer; }
     // The canvas's button panel; without it the virtual scheme reads nothing and SetControlType
     // skips showing the panel (logged once).
-    void SetButtonsPanel(VirtualButtonsPanel* panel) { m_ButtonsPanel = panel; }
+    void SetButtonsPanel(VirtualButtonsInput* panel) { m_ButtonsPanel = panel; }
+    VirtualButtonsInput* ButtonsPanel() const { return m_ButtonsPanel; }
+    void ClearButtonsPanel(VirtualButtonsInput* panel)
+    {
+        if (m_ButtonsPanel == panel) m_ButtonsPanel = nullptr;
+    }
+    // The hero's context buttons (up, down) in the VIRTUAL_BUTTONS scheme.
+    void SetVerticalButtons(bool up, bool down);
     // Stage queries the KEYS scheme makes (the stage fills them in; unset reads false).
     std::function<bool()> m_IsGameUpsideDown;
     std::function<bool()> m_IsPaused;
@@ -116,6 +129,39 @@ public:
 
     // Reads the devices once; the rendered frame calls it.
     void ReadInput();
+
+    // One tracked finger of the swipe gestures.
+    struct TOUCH_INFO {
+        bool leftTouch = false;       // began in the left half of the screen
+        engine::Vec2 startPos;        // screen pixels, y up: the swipe is measured from here
+        bool hasSwiped = false;       // made a gesture or a held attack: no tap on release
+        float time = 0.0f;            // fixed steps a right-hand touch has been held still
+        bool holdingAction = false;   // this touch holds the attack down
+    };
+    // Records by finger id.
+    std::map<int64_t, TOUCH_INFO> m_Touches_dict;
+    // The per-frame gestures (SWIPE_MULTIPLE) and the per-step hold timing.
+    void ReadSwipes();
+    void StepTouchHolds();
+    // Swipe distance and the jump's share of it, in screen pixels.
+    static float SwipeThreshold(int screenWidth);
+
+    // Controller presence.
+    bool ControllerIsActive() const { return m_ControllerIsPluggedIn && m_ControllerEnabled; }
+    bool MouseShouldBeVisible() const { return !m_ControllerIsPluggedIn || !m_ControllerEnabled; }
+    void OnControllerPluggedIn();
+    void OnControllerPluggedOut();
+    // One pass of the two-second check (the routine runs it; tests call it).
+    void CheckForControllerPluggedIn();
+    // One pass of the mouse-wake check.
+    void CheckForMouseAwake();
+    // Re-reads the slot's input settings (after a save slot change).
+    void ReloadControllerSettings();
+    const std::string& LastControllerId() const { return m_LastControllerId; }
+    bool PauseAfterUnplugPending() const { return m_PauseRoutine.has_value(); }
+    static constexpr float kControllerCheckSeconds = 2.0f;
+    static constexpr float kMouseCheckSeconds = 0.3f;
+    static constexpr float kPauseAfterUnplugSeconds = 0.15f;
 
     int m_PlayerIndex = 1;
     std::string m_PlayerAttackInput;
@@ -138,20 +184,37 @@ protected:
     void OnAwake() override;
     void OnStart() override;
     void OnUpdate() override;
+    void OnFixedUpdate() override;
     void OnDestroy() override;
 
 private:
+    engine::Routine DoCheckForControllerPluggedIn();
+    engine::Routine DoCheckForMouseAwake();
+    engine::Routine OpenPauseAfterControllerPluggedOutCor();
+    void RefreshControllerPrompts();
+    void ClearTouchRecords();
+    float TopBandPixels(int screenHeight) const;
+
     void ExpireLocks();
     void ReadKeys();
     void ReadVirtualButtons();
 
     IPlayerInputHandlers* m_Player = nullptr;
     engine::InputPlayer* m_InputPlayer = nullptr;
-    VirtualButtonsPanel* m_ButtonsPanel = nullptr;
+    VirtualButtonsInput* m_ButtonsPanel = nullptr;
     CONTROL_TYPE m_ControlType = CONTROL_TYPE::SWIPE_MULTIPLE;
     bool m_ControllerEnabled = true;
     bool m_SelectIsJump = true;
     bool m_MissingPanelLogged = false;
+    std::vector<std::string> m_FirstPluggedInControllerIds;
+    std::string m_LastControllerId;
+    bool m_InitialDetect = true;
+    bool m_ControllerIsPluggedIn_last = false;
+    // A controller was seen in this program run: only its going away pauses.
+    bool m_ControllerSeen = false;
+    std::optional<engine::RoutineHandle> m_PauseRoutine;
+    engine::Vec2 m_MouseLast;
+    bool m_MouseIsMoving = true;
     engine::ScopedEventHandler<engine::Scene&, engine::LoadSceneMode> m_SceneLoadedHook;
     // Keyed by name; expiry tests them in this order.
     std::map<std::string, DISABLE_EVENT, std::less<>> m_DisableEvents;

@@ -7,12 +7,14 @@
 #include "engine/input/InputSystem.hpp"
 #include "engine/input/Joystick.hpp"
 #include "player/input/ButtonBinding.hpp"
+#include "player/input/InputCanvasLink.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/SaveManager.hpp"
 #include "save/SaveTestSupport.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/UiInstall.hpp"
 #include "ui/pause/PauseMenu.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
@@ -238,3 +240,45 @@ TEST_F(UICanvasMenuKeysTest, MementosOpenDirectlyAndTheDebugSwitchHidesThePauseM
     EXPECT_TRUE(Menu().GetObject().ActiveSelf());
 }
 } // namespace
+
+// While a binding capture waits, its keys are its own: neither P nor its cancelling Escape pauses.
+TEST_F(UICanvasMenuKeysTest, ABindingCaptureKeepsTheMenuKeys)
+{
+    PlayerInput& service = *PlayerInput::instance;
+    ButtonBinding& binding = service.GetObject().AddComponent<ButtonBinding>();
+    bool cancelled = false;
+    binding.StartPollingKeyboardInputForAction(*service.InputPlayer(), ButtonBinding::Action::jump,
+                                               [&cancelled](bool c) { cancelled = c; }, {}, false);
+    RunFrame(kMenuKeysFrame);
+    TapKey(engine::KeyCode::P);
+    EXPECT_EQ(m_Pauses, 0);
+    TapKey(engine::KeyCode::ESCAPE);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(m_Pauses, 0);
+    TapKey(engine::KeyCode::P);
+    EXPECT_EQ(m_Pauses, 1) << "the keys are the menu's again";
+}
+
+// The canvas answers the input service: a pad seen in this run and then unplugged pauses the game
+// through the canvas's escape handling a moment after the check notices.
+TEST_F(UICanvasMenuKeysTest, UnpluggingTheRunsPadPausesThroughTheCanvas)
+{
+    UiInstall::InstallInputCanvas();
+    auto advance = [this](double seconds) {
+        for (double t = 0.0; t < seconds - 1e-9; t += 0.05) RunFrame(0.05);
+    };
+    const int pad = m_Input->AddVirtualJoystick("Pad", kPadGuid);
+    advance(2.1);
+    ASSERT_TRUE(PlayerInput::instance->m_ControllerIsPluggedIn);
+    EXPECT_EQ(m_Pauses, 0);
+    m_Input->RemoveJoystick(pad);
+    advance(2.0);
+    EXPECT_EQ(m_Pauses, 0) << "not before the short wait";
+    advance(0.2);
+    EXPECT_EQ(m_Pauses, 1);
+    EXPECT_TRUE(m_Paused);
+    InputCanvasLink::Hooks& hooks = InputCanvasLink::Get();
+    hooks.updateControllerPluggedIn = nullptr;
+    hooks.refreshControllerPrompts = nullptr;
+    hooks.pauseForUnpluggedController = nullptr;
+}

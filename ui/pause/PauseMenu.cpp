@@ -13,6 +13,7 @@
 #include "foundation/links/StageLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/sound/SubscribeSoundManagerToMe.hpp"
+#include "player/input/ButtonBinding.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
@@ -482,6 +483,7 @@ void PauseMenu::OnUpdate()
         }
         lastControllerPluggedIn = plugged;
     }
+    if (ButtonBinding::Polling()) return;   // a binding capture takes the keys
     const engine::InputSystem* input = engine::InputSystem::Current();
     const PlayerInput* in = PlayerInput::instance;
     const engine::InputPlayer* player = in ? in->InputPlayer() : nullptr;

@@ -21,6 +21,7 @@
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "player/input/ButtonBinding.hpp"
+#include "player/input/PlayerInput.hpp"
 
 namespace {
 constexpr float kLabelSize = 8.0f;
@@ -288,8 +289,15 @@ ButtonGlyphs::Glyph ButtonGlyphs::KeyGlyph(std::string_view keyName)
 ButtonGlyphs::Glyph ButtonGlyphs::ControllerGlyph(std::string_view controllerName, std::string_view element)
 {
     EnsureLoaded();
+    return FamilyGlyph(FindFamily(controllerName).name, element);
+}
+
+ButtonGlyphs::Glyph ButtonGlyphs::FamilyGlyph(std::string_view familyName, std::string_view element)
+{
+    EnsureLoaded();
     const Data& d = Store();
-    const Family& family = FindFamily(controllerName);
+    const auto byName = std::find_if(d.families.begin(), d.families.end(), [&](const Family& f) { return f.name == familyName; });
+    const Family& family = byName != d.families.end() ? *byName : d.families.back();
     Glyph g;
     g.found = !element.empty();
     Look look = d.button;
@@ -314,29 +322,51 @@ bool ButtonGlyphs::SetSpriteForAction(engine::InputPlayer* player, std::string_v
                                       bool controller)
 {
     EnsureLoaded();
-    std::vector<std::string> elements;
-    std::string controllerName;
-    if (player) {
-        // An unknown name answers the first action's id; it has no glyph of its own.
-        const int id = ButtonBinding::GetActionByName(action);
-        if (ButtonBinding::GetActionName(id) == action) {
-            elements = controller ? ButtonBinding::GetControllerElementsForAction(*player, id)
-                                  : ButtonBinding::GetKeyboardElementsForAction(*player, id);
-        }
-        const std::vector<const engine::Joystick*> pads = player->Joysticks();
-        if (!pads.empty() && pads.front()) controllerName = pads.front()->Name();
+    if (!player) {
+        image.SetEnabled(false);
+        LabelOf(image).SetEnabled(false);
+        return false;
     }
+    const ButtonBinding::PictureChoice choice = ButtonBinding::ChoosePicture(
+        action, element, controller ? ButtonBinding::PictureDevice::CONTROLLER : ButtonBinding::PictureDevice::KEYBOARD);
+    return DrawPicture(image, choice);
+}
+
+bool ButtonGlyphs::DrawPicture(engine::UiImage& image, const ButtonBinding::PictureChoice& choice)
+{
+    EnsureLoaded();
     engine::TextLabel& label = LabelOf(image);
-    if (element < 0 || element >= static_cast<int>(elements.size())) {
+    if (!choice.shown) {
         image.SetEnabled(false);
         label.SetEnabled(false);
         return false;
     }
-    const Glyph g = controller ? ControllerGlyph(controllerName, elements[static_cast<size_t>(element)])
-                               : KeyGlyph(elements[static_cast<size_t>(element)]);
+    image.SetEnabled(true);
+    const bool controller = choice.device == ButtonBinding::PictureDevice::CONTROLLER;
+    if (!choice.picture) {
+        // A binding without a picture: the image stays on, empty.
+        image.SetSprite(nullptr);
+        label.SetEnabled(false);
+        return true;
+    }
+    Glyph g;
+    if (controller) {
+        std::string controllerName;
+        if (PlayerInput* input = PlayerInput::instance; input && input->InputPlayer()) {
+            const std::vector<const engine::Joystick*> pads = input->InputPlayer()->Joysticks();
+            if (!pads.empty() && pads.front()) controllerName = pads.front()->Name();
+        }
+        const std::string family = choice.family.empty() ? FamilyOf(controllerName) : choice.family;
+        g = FamilyGlyph(family, choice.picture->element);
+    } else if (!choice.label.empty()) {
+        g = KeyGlyph(choice.label);   // the blank cap with its character
+        g.label = choice.label;
+    } else {
+        g = KeyGlyph(choice.picture->element);
+    }
     image.SetSprite(engine::SpriteLibrary::Get(g.sprite));
     image.SetNativeSize();
-    image.SetEnabled(true);
+    // The generated art has no lettering of its own: the label stands in for it.
     const Look& look = controller ? Store().button : Store().key;
     label.SetText(g.label);
     label.SetColor(look.text);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "player/input/ButtonBinding.hpp"
+
 namespace engine {
 class InputPlayer;
 class TextLabel;
@@ -24,11 +26,15 @@ struct Glyph {
 std::string FamilyOf(std::string_view controllerName);
 Glyph KeyGlyph(std::string_view keyName);
 Glyph ControllerGlyph(std::string_view controllerName, std::string_view element);
-// Shows in the image the glyph of the element-th binding of the action, keyboard or controller; with
-// no such binding (or no player) the image and its label are switched off and false is answered.
+Glyph FamilyGlyph(std::string_view family, std::string_view element);
+// Shows in the image the picture of the element-th binding of the action on the keyboard or the
+// controller, chosen by ButtonBinding's picture rule; with no such binding (or no player) the image
+// and its label are switched off and false is answered.
 // The label written over the glyph: the image's first child, made when missing.
 engine::TextLabel& KeyLabel(engine::UiImage& image);
 bool SetSpriteForAction(engine::InputPlayer* player, std::string_view action, engine::UiImage& image, int element, bool controller);
+// Draws a chosen picture: the key cap or the controller family's button, its lettering in the label.
+bool DrawPicture(engine::UiImage& image, const ButtonBinding::PictureChoice& choice);
 // Reads the data again; a text replaces the file (tests).
 void Reload();
 void LoadFromText(std::string_view text);

@@ -109,7 +109,7 @@ void NavigationInfo::UpdateControlType()
         m_ControlType = m_ControlTypeSource();
     } else if (const PlayerInput* in = PlayerInput::instance) {
         if (in->ControlType() != PlayerInput::CONTROL_TYPE::KEYS) m_ControlType = CONTROL_TYPE::TOUCHSCREEN;
-        else m_ControlType = in->m_ControllerIsPluggedIn ? CONTROL_TYPE::CONTROLLER : CONTROL_TYPE::KEYBOARD;
+        else m_ControlType = in->ControllerIsActive() ? CONTROL_TYPE::CONTROLLER : CONTROL_TYPE::KEYBOARD;
     } else {
         m_ControlType = CONTROL_TYPE::KEYBOARD;
     }

@@ -48,7 +48,6 @@ public:
         return false;
     }
 
-    void ShowContextButtons(bool up, bool down) override { contextButtons.emplace_back(up, down); }
     bool RingReady(const Player&, Ring) const override { return ringReady; }
     void RingOnHit(Player&, Ring ring) override { ringHits.push_back(ring); }
     void ReportChallengeValue(std::string_view challenge, int value) override { challenges.emplace_back(challenge, value); }

@@ -519,6 +519,10 @@ TEST_F(PlayerStepsTest, TheTouchPanelIsToldOnlyWhenAContextButtonChanges)
 {
     Player& p = Hero();
     Settle();
+    // The canvas's live panel, as the input service reaches it.
+    VirtualButtonsInput panel;
+    panel.m_SetVerticalButtons = [this](bool up, bool down) { gear.contextButtons.emplace_back(up, down); };
+    service->SetButtonsPanel(&panel);
     service->SetControlType(PlayerInput::CONTROL_TYPE::VIRTUAL_BUTTONS);
     StepFixed(3);
     EXPECT_TRUE(gear.contextButtons.empty());   // both hidden, as last shown
@@ -534,6 +538,7 @@ TEST_F(PlayerStepsTest, TheTouchPanelIsToldOnlyWhenAContextButtonChanges)
     p.SetState(Player::INSIDE_CELL, true);
     StepFixed(3);
     EXPECT_EQ(gear.contextButtons.size(), 2u);   // keys have no panel
+    service->ClearButtonsPanel(&panel);
 }
 
 } // namespace

@@ -23,6 +23,16 @@ public:
     void DirectionDown() override { calls.push_back("DirectionDown"); }
     void DirectionLeft() override { calls.push_back("DirectionLeft"); }
     void DirectionRight() override { calls.push_back("DirectionRight"); }
+    bool VirtualUpUsable() const override { return upUsable; }
+    bool VirtualDownUsable() const override { return downUsable; }
+    bool IsAirborne() const override { return airborne; }
+    bool IsPlayingAttack() const override { return attacking; }
+    bool IsFacingRight() const override { return facingRight; }
+    bool upUsable = false;
+    bool downUsable = false;
+    bool airborne = false;
+    bool attacking = false;
+    bool facingRight = true;
 };
 
 class InputTest : public savetest::SaveTest {

@@ -148,7 +148,7 @@ TEST_F(InputTest, VirtualButtonsTakeUpBeforeDown)
     InitializeCurrent();
     PlayerInput& in = MakeService();
     FakeButton up, down, left, jump;
-    VirtualButtonsPanel panel;
+    VirtualButtonsInput panel;
     panel.m_SmallUpDirectionButton = &up;
     panel.m_SmallDownDirectionButton = &down;
     panel.m_LeftButton = &left;

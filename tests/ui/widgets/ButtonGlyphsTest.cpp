@@ -100,3 +100,27 @@ TEST_F(PromptGlyphTest, PromptsShowTheBoundButtonOfTheCurrentControlType)
     EXPECT_FALSE(image.IsEnabled());
 }
 } // namespace
+
+namespace {
+// Prompts follow the controller only while it is there and allowed, as the pictures do.
+TEST_F(PromptGlyphTest, ADisallowedControllerKeepsTheKeyboardsPrompts)
+{
+    using CT = NavigationInfo::CONTROL_TYPE;
+    struct Case {
+        bool plugged, enabled;
+        CT type;
+    };
+    const Case cases[] = {{true, true, CT::CONTROLLER}, {true, false, CT::KEYBOARD}, {false, true, CT::KEYBOARD}};
+    InitializeCurrent();
+    PlayerInput& service = MakeService();
+    NavigationInfo& nav = NavigationInfo::Build(world.CreateObject("menu"), NavigationInfo::NAV_INFO::OK_BACK);
+    for (const Case& c : cases) {
+        service.m_ControllerIsPluggedIn = c.plugged;
+        service.SetControllerEnabled(c.enabled);
+        nav.UpdateControlType();
+        EXPECT_EQ(nav.m_ControlType, c.type) << c.plugged << c.enabled;
+        EXPECT_EQ(ButtonBinding::DeviceForPictures(false, false) == ButtonBinding::PictureDevice::CONTROLLER,
+                  c.type == CT::CONTROLLER);
+    }
+}
+} // namespace

@@ -1,0 +1,9 @@
+#include "player/input/InputCanvasLink.hpp"
+
+namespace InputCanvasLink {
+Hooks& Get()
+{
+    static Hooks hooks;
+    return hooks;
+}
+} // namespace InputCanvasLink
