@@ -3,6 +3,7 @@
 #include "engine/ui/UiImage.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthPipWidget.hpp"
+#include "player/health/SpecialFoods.hpp"
 #include "stage/StageController.hpp"
 
 void HealthPipBase::SetProperty(PIP_PROPERTY p)
@@ -37,15 +38,18 @@ void HealthPipBase::UpdatePulseState()
                      !HasProperty(PIP_PROPERTY::VERAVA_SLIDE_IN) && !bar.HasProperty(BP::BLOCK_DEATH);
     pulse->SetShouldBeActive(run, counter);
     if (!run && !pulse->m_Active) return;
-    // The trifle's own pulse state arrives with the foods.
+    const HealthBar::TortileTrifle* trifle = bar.ActiveFood<HealthBar::TortileTrifle>();
     HealthPipPulse::UpdateState(HasProperty(PIP_PROPERTY::NO_GRAPHICS) ? HealthPipPulse::PULSE_STATE::OUT
                                 : bar.HasProperty(BP::POISON)          ? HealthPipPulse::PULSE_STATE::PULSE
+                                : trifle                               ? trifle->PulseState
                                                                        : HealthPipPulse::PULSE_STATE::NONE,
                                 counter);
     pulse->SetPulseShape(HasProperty(PIP_PROPERTY::CAN_BE_SHELL) && bar.HasProperty(BP::SHELL)
                              ? HealthPipPulse::PULSE_SHAPE::SHELL : HealthPipPulse::PULSE_SHAPE::PIP);
     if (bar.HasProperty(BP::POISON)) pulse->SetPulseType(HealthPipPulse::PULSE_TYPE::POISON);
-    pulse->SetPulseSize(HasProperty(PIP_PROPERTY::CAN_BE_SMALL) && bar.m_CurHealthPerPip == 1
+    else if (trifle) pulse->SetPulseType(HealthPipPulse::PULSE_TYPE::TRIFLE);
+    const bool shells = bar.ActiveFood<HealthBar::RoastedBeetleShells>() != nullptr;
+    pulse->SetPulseSize(HasProperty(PIP_PROPERTY::CAN_BE_SMALL) && bar.m_CurHealthPerPip == 1 && !shells
                             ? HealthPipPulse::PULSE_SIZE::SMALL : HealthPipPulse::PULSE_SIZE::NORMAL);
 }
 
