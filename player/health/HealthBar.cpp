@@ -419,7 +419,8 @@ int32_t HealthBar::GetGroupIndex(const HealthPipGroup& group) const
 
 float HealthBar::GetPipWidth() const
 {
-    if (m_CurHealthPerPip == 1) return 10.0f;
+    // Beetle shells are one unit each but drawn at the normal width.
+    if (m_CurHealthPerPip == 1 && !ActiveFood<RoastedBeetleShells>()) return 10.0f;
     if (m_CurHealthPerPip == 3) return 14.0f;
     return 12.0f;
 }

@@ -1,0 +1,192 @@
+// What the bar's foods, shields and the gilded mail do to the hero's hits and heals.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "HeroDigTestSupport.hpp"
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarLink.hpp"
+#include "player/health/SpecialFoods.hpp"
+#include "player/hero/HeroGearLink.hpp"
+#include "stage/StageController.hpp"
+
+using digtest::HeroDigTest;
+
+namespace {
+
+class HarmFoodsBars : public IHealthBarLink {
+public:
+    HealthBar* PlayerHealthBar() override { return &bar; }
+    HealthBar* BossHealthBar() override { return nullptr; }
+    HealthBar bar;
+};
+
+class HarmFoodsGear : public IHeroGearLink {
+public:
+    bool preventing = false;
+    std::vector<int> mailHits;
+    bool IsPreventingDamage(const Player&) const override { return preventing; }
+    void DoGildedMailHit(Player&, int damage) override { mailHits.push_back(damage); }
+};
+
+class PlayerHarmFoodsTest : public HeroDigTest {
+public:
+    PlayerHarmFoodsTest()
+    {
+        HealthBarLink::SetCurrent(&bars);
+        HeroGearLink::Install(&gear);
+        bar().UpdateNumberOfPips(4, 0, true, 0);
+        StageController::Stage = 1;
+        StageController::SetHealth(8);
+    }
+    ~PlayerHarmFoodsTest() override
+    {
+        HeroGearLink::Install(nullptr);
+        HealthBarLink::ClearCurrent(&bars);
+        StageController::Stage = 0;
+        StageController::SetHealth(StageController::kStartHealth);
+    }
+    HealthBar& bar() { return bars.bar; }
+    void Eat(std::string_view suffix)
+    {
+        bar().SetSpecialFood(std::string("FOOD_SPECIAL_") + std::string(suffix), true);
+        bar().UpdateSpecialFoodUI();
+    }
+    HarmFoodsBars bars;
+    HarmFoodsGear gear;
+};
+
+// Hits of any size against shields, shells and plain pips.
+TEST_F(PlayerHarmFoodsTest, ShieldsAndShellsShapeEachHit)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PlayerHarmFoodsTest&)> setUp;
+        int damage;
+        int healthAfter;
+        int shieldsAfter;
+        bool hurtSound;
+    };
+    const Case cases[] = {
+        {"a plain hit", nullptr, 5, 3, 0, true},
+        {"a shield takes the whole hit, silently", [](PlayerHarmFoodsTest& t) { t.bar().AddVeravas(1, false); }, 5, 8, 0,
+         false},
+        {"two shields, one hit: one left", [](PlayerHarmFoodsTest& t) { t.bar().AddVeravas(2, false); }, 2, 8, 1, false},
+        {"under the shells every hit takes one unit", [](PlayerHarmFoodsTest& t) { t.Eat("ROASTED_BEETLE_SHELLS"); }, 5,
+         8, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar().RemoveAllVeravas();
+        bar().SetSpecialFood("FOOD_SPECIAL_ROASTED_BEETLE_SHELLS", false);
+        bar().UpdateNumberOfPips(4, 0, true, 0);
+        StageController::SetHealth(8);
+        if (c.setUp) c.setUp(*this);
+        Player& p = MakeHero();
+        sounds.clear();
+        EXPECT_TRUE(p.GetHurt(nullptr, c.damage, false, nullptr));
+        EXPECT_EQ(StageController::Health(), c.healthAfter);
+        EXPECT_EQ(bar().GetTotalVeravas(), c.shieldsAfter);
+        EXPECT_EQ(SoundCount(Player::kHurtSound), c.hurtSound ? 1 : 0);
+        EXPECT_TRUE(p.IsInvincible());
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(PlayerHarmFoodsTest, ShellsRefuseHealsUnlessBypassedAndPoisonGoesThroughShields)
+{
+    Player& p = MakeHero();
+    Eat("ROASTED_BEETLE_SHELLS");
+    StageController::SetHealth(4);
+    p.ChangeHealth(4, true, false, false, false, false);
+    EXPECT_EQ(StageController::Health(), 4) << "refused";
+    p.ChangeHealth(4, true, false, false, true, false);
+    EXPECT_EQ(StageController::Health(), 8) << "bypassing the shells";
+
+    bar().AddVeravas(1, false);
+    p.ChangeHealth(-1, true, true, true, false, true);
+    EXPECT_EQ(StageController::Health(), 7) << "a hit that bypasses shields";
+    EXPECT_EQ(bar().GetTotalVeravas(), 1);
+}
+
+// Heals at the maximum count fungi quarters (not a full heal, except under the shells, where
+// every heal at the maximum counts).
+TEST_F(PlayerHarmFoodsTest, HealsAtTheMaximumCountFungiQuarters)
+{
+    Player& p = MakeHero();
+    Eat("PRODIGIOUS_FUNGI");
+    auto* fungi = bar().ActiveFood<HealthBar::ProdigiousFungi>();
+    ASSERT_NE(fungi, nullptr);
+    ASSERT_EQ(fungi->QuarterCount(), 1);
+    p.ChangeHealth(2, true, false, false, false, false);
+    EXPECT_EQ(fungi->QuarterCount(), 2);
+    p.FullyHeal(true, false, false, false);
+    EXPECT_EQ(fungi->QuarterCount(), 2) << "a full heal does not count";
+    StageController::SetHealth(6);
+    p.ChangeHealth(2, true, false, false, false, false);
+    EXPECT_EQ(fungi->QuarterCount(), 2) << "below the maximum it only heals";
+    Eat("ROASTED_BEETLE_SHELLS");
+    ASSERT_TRUE(p.IsHealthFull());
+    p.FullyHeal(true, false, false, false);
+    EXPECT_EQ(fungi->QuarterCount(), 3) << "under the shells a refused full heal counts too";
+}
+
+// A hit the hero survives fails the trifle and throws a borscht potion worth the damage; a
+// killing hit does neither.
+TEST_F(PlayerHarmFoodsTest, ASurvivedHitFailsTheTrifleAndThrowsABorschtPotion)
+{
+    Player& p = MakeHero();
+    std::vector<int> potions;
+    bar().m_SpawnBorschtPotion = [&](const HealthBar::BorschtPotion& potion) { potions.push_back(potion.value); };
+    Eat("BLUE_BORSCHT");
+    bar().SetSpecialFood("FOOD_SPECIAL_TORTILE_TRIFLE", true);
+    auto* trifle = bar().ActiveFood<HealthBar::TortileTrifle>();
+    float y = 0.0f;
+    trifle->m_HeroY = [&y] { return y; };
+    trifle->m_CanGrow = [] { return true; };
+    bar().UpdateSpecialFoodUI();
+    y = -700.0f;
+    for (int i = 0; i < 5; ++i) bar().OnFixedUpdate(0.02f);
+    ASSERT_EQ(trifle->ProgressCounter(), 3);
+
+    p.ChangeHealth(-3, true, true, true, false, false);
+    EXPECT_EQ(potions, (std::vector<int>{3}));
+    EXPECT_EQ(trifle->ProgressCounter(), 1);
+    EXPECT_FLOAT_EQ(trifle->PrevY(), -700.0f);
+
+    p.ChangeHealth(-5, true, true, true, false, false);
+    EXPECT_EQ(potions.size(), 1u) << "no potion from the hit that kills";
+}
+
+// The gilded mail takes a hit in place of the pips; while it is still taking them no hit lands.
+TEST_F(PlayerHarmFoodsTest, TheGildedMailTakesTheHitAndBlocksHitsWhileItWorks)
+{
+    Player& p = MakeHero();
+    p.CurrentArmourType = Player::ArmourType::ARMOUR_GILDED_MAIL;
+    EXPECT_TRUE(p.GetHurt(nullptr, 3, false, nullptr));
+    EXPECT_EQ(gear.mailHits, (std::vector<int>{3}));
+    EXPECT_EQ(StageController::Health(), 8) << "the mail's damage is 0";
+    EXPECT_FALSE(p.IsInvincible()) << "the mail's follow-up gives the invincibility";
+    EXPECT_EQ(p.GetCurrentAnimation(), "hurt");
+
+    engine::Destroy(&p.GetObject());
+    StepFixed();
+    Player& q = MakeHero();
+    gear.preventing = true;
+    EXPECT_FALSE(q.GetHurt(nullptr, 3, false, nullptr));
+    EXPECT_EQ(gear.mailHits.size(), 1u);
+    EXPECT_EQ(StageController::Health(), 8);
+
+    // On the hub the mail does not take hits.
+    gear.preventing = false;
+    StageController::Stage = 0;
+    q.CurrentArmourType = Player::ArmourType::ARMOUR_GILDED_MAIL;
+    EXPECT_TRUE(q.GetHurt(nullptr, 3, false, nullptr));
+    EXPECT_EQ(gear.mailHits.size(), 1u);
+    EXPECT_TRUE(q.IsInvincible());
+}
+
+} // namespace
