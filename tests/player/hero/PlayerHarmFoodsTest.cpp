@@ -189,4 +189,38 @@ TEST_F(PlayerHarmFoodsTest, TheGildedMailTakesTheHitAndBlocksHitsWhileItWorks)
     EXPECT_TRUE(q.IsInvincible());
 }
 
+// The curry hides the pips when the hero is back (a revive, the landing's display slid in) and
+// shows them at a death; the landing also measures the trifle's remaining steps from there.
+TEST_F(PlayerHarmFoodsTest, TheCurryAndTheTrifleFollowDeathReviveAndLanding)
+{
+    Player& p = MakeHero();
+    bar().SetSpecialFood("FOOD_SPECIAL_EYEWATERING_CURRY", true);
+    bar().SetSpecialFood("FOOD_SPECIAL_TORTILE_TRIFLE", true);
+    auto* trifle = bar().ActiveFood<HealthBar::TortileTrifle>();
+    float y = 0.0f;
+    trifle->m_HeroY = [&y] { return y; };
+    trifle->m_CanGrow = [] { return true; };
+    bar().UpdateSpecialFoodUI();
+    y = -700.0f;
+    bar().OnFixedUpdate(0.02f);
+    ASSERT_EQ(trifle->ProgressCounter(), 3);
+    bar().MakePipsInvisible();
+    ASSERT_TRUE(bar().HasProperty(HealthBar::PROPERTY::INVISIBLE));
+
+    StageController::SetHealth(0);
+    p.Die();
+    EXPECT_FALSE(bar().HasProperty(HealthBar::PROPERTY::INVISIBLE)) << "a death shows the pips";
+    p.Revive(false);
+    EXPECT_EQ(StageController::Health(), 1);
+    EXPECT_TRUE(bar().HasProperty(HealthBar::PROPERTY::INVISIBLE)) << "the revived hero's pips hide again";
+
+    bar().MakePipsVisible(false);
+    y = -3000.0f;
+    p.SlideUIAfterLanding();
+    EXPECT_TRUE(bar().HasProperty(HealthBar::PROPERTY::INVISIBLE));
+    EXPECT_EQ(trifle->ProgressCounter(), 3) << "the steps made stay";
+    EXPECT_FLOAT_EQ(trifle->PrevY(), -3000.0f);
+    EXPECT_FLOAT_EQ(trifle->NextY(), -3000.0f - 320.0f * 3.0f);
+}
+
 } // namespace
