@@ -55,6 +55,7 @@ void HealthPipBase::UpdatePulseState()
 
 namespace {
 constexpr float kInvisibleFadeSeconds = 0.15f;
+constexpr float kShellWobbleSeconds = 0.1f;
 } // namespace
 
 HealthPip::HealthPip()
@@ -107,6 +108,11 @@ void HealthPip::UpdateGraphics()
         }
     }
     const int32_t health = StageController::Health();
+    // A shell turning empty (or full again) wobbles.
+    const bool shellShown = !hidden && bar.HasProperty(BP::SHELL) && !bar.HasProperty(BP::INVISIBLE | BP::BLOCK_DEATH);
+    const bool shellEmpty = shellShown && health < Index + 1;
+    if (shellShown && shellEmpty != m_ShellEmptyShown) owner.WobblePip(*this, kShellWobbleSeconds);
+    m_ShellEmptyShown = shellEmpty;
     OT type = OT::NORMAL;
     if (bar.HasProperty(BP::SHELL)) type = health < Index + 1 ? OT::BEETLE_VERAVA_EMPTY : OT::BEETLE_VERAVA;
     else if (bar.m_CurHealthPerPip == 1) type = OT::SMALL;

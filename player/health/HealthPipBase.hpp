@@ -74,7 +74,8 @@ public:
 
     std::string m_Animation;
     int32_t m_AnimationPlays = 0;    // a new start (restart) of m_Animation
-    int32_t m_AnimationFrame = -1;   // a frame to jump to on the next start; -1 from the first
+    static constexpr int32_t kSameFrame = -2;
+    int32_t m_AnimationFrame = -1;   // -1: the next start plays from the first frame; kSameFrame: from the current one
     bool m_Visible = true;
     float m_Alpha = 1.0f;
     int32_t m_FailEffects = 0;       // the trifle's fail effect, each one a new burst

@@ -22,6 +22,7 @@ constexpr engine::Vec2 kOutlineMargin{4.0f, 4.0f};
 constexpr engine::Color kGreyOutColour{0.0f, 0.0f, 0.0f, 0.0f};
 constexpr engine::Color kOutlineColour{1.0f, 0.0f, 0.0f, 0.0f};
 constexpr std::string_view kZirovemareSprite = "zirovemare pip particle";
+constexpr engine::Vec2 kTrifleFailOffset{-2.0f, 0.0f};
 
 // The tears shake swaps which end of the row draws on top on these frames.
 constexpr int kLeftOnTopFrame = 0;
@@ -192,6 +193,7 @@ void BuildFoodPip(engine::SceneObject& root, const engine::Value& values, bool f
         AddFoodAnimations(w, names, {"4", "small 4"}, Authored(values, "spritePrefix", "fungi pip"), values);
     } else {
         for (int progress = 1; progress <= 6; ++progress) names.push_back(std::to_string(progress));
+        w.m_FailEffectTemplate = Authored(values, "trifleFailEffectPrefab", HealthPipWidget::kTrifleFailTemplate);
         AddFoodAnimations(w, names, {"6"}, Authored(values, "spritePrefix", "trifle pip"), values);
     }
 }
@@ -271,6 +273,14 @@ void HealthPipWidget::RegisterTemplates()
     engine::Templates::Register(std::string(kTriflePipTemplate),
                                 [](engine::SceneObject& root, const engine::Value& v) { BuildFoodPip(root, v, false); });
     engine::Templates::Register(std::string(kVeravaPipTemplate), BuildVeravaPip);
+    engine::Templates::Register(std::string(kTrifleFailTemplate), [](engine::SceneObject& root, const engine::Value& v) {
+        BuildParticle(root, v);
+        if (v["sprite"].IsNull()) {
+            auto* image = root.GetComponent<engine::UiImage>();
+            image->SetSprite(engine::SpriteLibrary::Get("trifle fail"));
+            image->SetNativeSize();
+        }
+    });
     engine::Templates::Register(std::string(kVeravaBreakTemplate), [](engine::SceneObject& root, const engine::Value& v) {
         BuildParticle(root, v);
         if (v["sprite"].IsNull()) {
@@ -315,6 +325,8 @@ bool HealthPipWidget::IsTearsShaking() const
 void HealthPipWidget::ResetForReuse()
 {
     StopAllRoutines();
+    m_ShownPlays = -1;
+    m_ShownFailEffects = 0;
     HideTears();
     if (m_Pip) m_Pip->SetAlpha(1.0f);
     if (m_InvisibleOverlay) m_InvisibleOverlay->SetAlpha(1.0f);
@@ -351,6 +363,15 @@ void HealthPipWidget::Show(const HealthPipBase& pip, float bossAlpha)
 void HealthPipWidget::ShowExtraPip(const HealthPipExtraPip& pip)
 {
     if (!m_FoodAnim || !m_Pip) return;
+    // Each failed trifle fill bursts once over the pip.
+    if (pip.m_FailEffects > m_ShownFailEffects) {
+        m_ShownFailEffects = pip.m_FailEffects;
+        if (!m_FailEffectTemplate.empty() && engine::Templates::Has(m_FailEffectTemplate)) {
+            engine::SceneObject& burst = engine::Templates::Instantiate(m_FailEffectTemplate, {}, &GetObject());
+            engine::RectOf(burst).SetAnchoredPosition(kTrifleFailOffset);
+            burst.SetLocalScale(engine::Vec2{1.0f, 1.0f});
+        }
+    }
     m_Pip->SetEnabled(pip.m_Visible);
     m_Pip->SetAlpha(pip.m_Alpha);
     if (pip.m_AnimationPlays == m_ShownPlays || pip.m_Animation.empty()) return;
@@ -359,7 +380,7 @@ void HealthPipWidget::ShowExtraPip(const HealthPipExtraPip& pip)
     // A size change keeps the frame it was on.
     const int frame = m_FoodAnim->GetCurrentFrame();
     m_FoodAnim->PlayAnimation(pip.m_Animation, true);
-    if (pip.m_AnimationFrame == -2) m_FoodAnim->SetCurrentFrame(frame);
+    if (pip.m_AnimationFrame == HealthPipExtraPip::kSameFrame) m_FoodAnim->SetCurrentFrame(frame);
 }
 
 void HealthPipWidget::ShowVerava(const HealthPipVerava& pip)

@@ -27,6 +27,7 @@ public:
     static constexpr std::string_view kTriflePipTemplate = HealthBar::kTriflePipTemplate;
     static constexpr std::string_view kVeravaPipTemplate = HealthBar::kVeravaPipTemplate;
     static constexpr std::string_view kVeravaBreakTemplate = HealthBar::kVeravaBreakTemplate;
+    static constexpr std::string_view kTrifleFailTemplate = "trifle fail effect";
 
     // Children, in draw order: the fill, the invisible overlay, the grey-out copy, the pulse and
     // the low-health outline.
@@ -54,6 +55,7 @@ public:
     std::string shellFullSprite;
     std::string shellEmptySprite;
     std::string borschtSprite;   // + " two", " one", " zero"
+    std::string m_FailEffectTemplate;   // the trifle's extra pip: the burst of a failed fill
 
     // Authored: the pip property flags the template grants and the overlay sprites.
     int32_t m_TemplateProperties = 0;

@@ -126,10 +126,8 @@ void HealthBar::ProdigiousFungi::UpdateAnim(bool spawning, bool changingSize)
     if (SmallPip()) name += "small ";
     name += std::to_string(quarterCount);
     ExtraPip->m_Visible = true;
-    if (changingSize && name != ExtraPip->m_Animation) {
-        // Same frame, the other size.
-        ExtraPip->m_AnimationFrame = -2;
-    }
+    // A size change goes on at the same frame in the other size.
+    ExtraPip->m_AnimationFrame = changingSize ? HealthPipExtraPip::kSameFrame : -1;
     ExtraPip->Play(name, false);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Log.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarItem.hpp"
+#include "player/health/HealthBarLink.hpp"
 #include "player/health/SpecialFoods.hpp"
 #include "stage/StageController.hpp"
 
@@ -108,6 +109,20 @@ TEST_F(SpecialFoodsTest, BeetleShellsMakeNinePipsOfOneUnitAndGiveThemBack)
     EXPECT_EQ(Count(HealthBar::RoastedBeetleShells::kSound), 1);
     bar.ResetHealthPerPip(2);
     EXPECT_EQ(bar.m_CurHealthPerPip, 1) << "the shells keep one unit per pip";
+
+    // Health 3 of 9: three full shells, the rest empty; losing the third wobbles it as it empties.
+    StageController::SetHealth(3);
+    bar.UpdatePipSprites(-1);
+    EXPECT_FALSE(bar.PipAt(2)->m_ShellEmptyShown);
+    EXPECT_TRUE(bar.PipAt(3)->m_ShellEmptyShown);
+    EXPECT_EQ(bar.PipAt(3)->lowHealth.OverlayType(), HealthPipLowHealthFlash::OVERLAY_TYPE::BEETLE_VERAVA_EMPTY);
+    EXPECT_EQ(bar.PipAt(2)->lowHealth.OverlayType(), HealthPipLowHealthFlash::OVERLAY_TYPE::BEETLE_VERAVA);
+    EXPECT_FALSE(bar.IsWobbling(*bar.PipAt(2)));
+    StageController::SetHealth(2);
+    bar.UpdatePipSprites(-1);
+    EXPECT_TRUE(bar.PipAt(2)->m_ShellEmptyShown);
+    EXPECT_TRUE(bar.IsWobbling(*bar.PipAt(2)));
+    EXPECT_FALSE(bar.IsWobbling(*bar.PipAt(1)));
 
     StageController::SetHealth(6);
     Stop("ROASTED_BEETLE_SHELLS");
@@ -307,7 +322,9 @@ TEST_F(SpecialFoodsTest, BorschtThrowsAPotionWorthTheDamage)
         potions.clear();
         bar.TrySpawnBorschtPotion(c.value, c.overrideValue);
         ASSERT_EQ(potions.size(), c.potion > 0 ? 1u : 0u) << c.value;
-        if (c.potion > 0) EXPECT_EQ(potions[0].value, c.potion);
+        if (c.potion > 0) {
+            EXPECT_EQ(potions[0].value, c.potion);
+        }
     }
     EXPECT_EQ(Count(HealthBar::BlueBorscht::kSpitSound), 2);
     Stop("BLUE_BORSCHT");

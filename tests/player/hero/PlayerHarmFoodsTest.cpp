@@ -112,6 +112,21 @@ TEST_F(PlayerHarmFoodsTest, ShellsRefuseHealsUnlessBypassedAndPoisonGoesThroughS
     EXPECT_EQ(bar().GetTotalVeravas(), 1);
 }
 
+// With the tears on, a killing hit leaves one unit and the bar's block instead of a death.
+TEST_F(PlayerHarmFoodsTest, TheTearsBlockADeath)
+{
+    Player& p = MakeHero();
+    Eat("TEARS");
+    p.ChangeHealth(-8, true, true, true, false, false);
+    EXPECT_EQ(StageController::Health(), 1);
+    EXPECT_FALSE(p.m_WillDie);
+    EXPECT_TRUE(bar().HasProperty(HealthBar::PROPERTY::BLOCK_DEATH));
+    bar().SetSpecialFood("FOOD_SPECIAL_TEARS", false);
+    bar().RemoveProperty(HealthBar::PROPERTY::BLOCK_DEATH);
+    p.ChangeHealth(-1, true, true, true, false, false);
+    EXPECT_TRUE(p.m_WillDie);
+}
+
 // Heals at the maximum count fungi quarters (not a full heal, except under the shells, where
 // every heal at the maximum counts).
 TEST_F(PlayerHarmFoodsTest, HealsAtTheMaximumCountFungiQuarters)
