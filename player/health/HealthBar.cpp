@@ -770,7 +770,9 @@ void HealthBar::OnUpdate(float realSeconds, bool paused)
 
 int32_t HealthBar::GetTotalPipsIncludingVeravas() const
 {
-    return TOTAL_PIPS() + GetTotalVeravas();
+    // The fungi's and the trifle's extra pips take a place each while on.
+    return TOTAL_PIPS() + GetTotalVeravas() + (ActiveFood<ProdigiousFungi>() ? 1 : 0) +
+           (ActiveFood<TortileTrifle>() ? 1 : 0);
 }
 
 float HealthBar::GetHealthInPips() const

@@ -217,8 +217,10 @@ TEST_F(SpecialFoodsTest, FungiFillByQuartersAndTheFourthGivesAFilledPip)
     EXPECT_EQ(fungi->QuarterCount(), 0);
     EXPECT_EQ(fungi->ExtraPip->m_Animation, "spawn 0");
 
+    EXPECT_EQ(bar.GetTotalPipsIncludingVeravas(), bar.TOTAL_PIPS() + 1) << "the extra pip takes a place";
     Stop("PRODIGIOUS_FUNGI");
     EXPECT_FALSE(bar.HasExtraPip());
+    EXPECT_EQ(bar.GetTotalPipsIncludingVeravas(), bar.TOTAL_PIPS());
 }
 
 class SpecialFoodsTrifleTest : public SpecialFoodsTest {
