@@ -67,7 +67,8 @@ TEST_F(HealthBarFoodsScreenshotTest, BeetleShellsShieldsAndExtraPips)
     ASSERT_EQ(shells.TOTAL_PIPS(), 9);
     StageController::SetHealth(5);
     shells.UpdatePipSprites(-1);
-    Frames(shells, 2);
+    Frames(shells, 12);   // the emptied shells' wobble is over
+    EXPECT_FALSE(shells.IsWobbling(*shells.PipAt(5)));
 
     HealthBar& extras = PlaceBar(canvas, {30, 120});
     extras.UpdateNumberOfPips(4, 0, true, 0);
