@@ -956,7 +956,7 @@ void HealthBar::ApplyTempHealthItem(const HealthBarItem& item)
 }
 
 void HealthBar::IncreaseTempPipsBy(int32_t count, bool heal, int32_t delay, std::function<void()> callback,
-                                   std::function<void()> onPip)
+                                   std::function<void()> onPip, std::function<bool()> wanted)
 {
     if (count <= 0) return;
     IncreasePipData data;
@@ -965,6 +965,7 @@ void HealthBar::IncreaseTempPipsBy(int32_t count, bool heal, int32_t delay, std:
     data.callback = std::move(callback);
     data.tempIncrease = count;
     data.onPip = std::move(onPip);
+    data.wanted = std::move(wanted);
     if (IsIncreasing()) {
         m_QueuedIncreases.push_back(std::move(data));
         return;
@@ -975,6 +976,7 @@ void HealthBar::IncreaseTempPipsBy(int32_t count, bool heal, int32_t delay, std:
 bool HealthBar::StartIncrease(IncreasePipData data)
 {
     // An item's target counts from the pips there are when its turn comes.
+    if (data.wanted && !data.wanted()) return false;
     if (data.tempIncrease != 0) data.amount = TOTAL_TEMP_PIPS + data.tempIncrease;
     const int32_t current = data.perm ? TOTAL_PERM_PIPS : TOTAL_TEMP_PIPS;
     if (current >= data.amount) return false;
@@ -1002,6 +1004,12 @@ void HealthBar::StepIncrease(float deltaTime)
         const int32_t n = m_IncreasePipsCounter++;
         if (n % curIncreasePipsData.delay != 0) continue;
         const bool perm = curIncreasePipsData.perm;
+        if (curIncreasePipsData.wanted && !curIncreasePipsData.wanted()) {
+            m_IncreasePipsCounter = -1;
+            curIncreasePipsData = IncreasePipData{};
+            StartNextQueuedIncrease();
+            return;
+        }
         if ((perm ? TOTAL_PERM_PIPS : TOTAL_TEMP_PIPS) >= curIncreasePipsData.amount) {
             m_IncreasePipsCounter = -1;
             std::function<void()> callback = std::move(curIncreasePipsData.callback);

@@ -58,6 +58,7 @@ public:
         bool perm = false;       // permanent rather than temporary pips
         int32_t tempIncrease = 0;   // a temporary-health item's rise, applied when it starts
         std::function<void()> onPip;   // after each pip it adds
+        std::function<bool()> wanted;  // false ends it without its callback (its food went off)
     };
 
     // Counts the bar reports for the statistics and the run's record.
@@ -180,7 +181,7 @@ public:
     void ApplyTempHealthItem(const HealthBarItem& item);
     // Count more temporary pips, counted from the pips there are when its turn comes.
     void IncreaseTempPipsBy(int32_t count, bool heal, int32_t delay, std::function<void()> callback,
-                            std::function<void()> onPip = {});
+                            std::function<void()> onPip = {}, std::function<bool()> wanted = {});
     bool IsIncreasing() const { return m_IncreasePipsCounter >= 0; }
     size_t QueuedIncreaseCount() const { return m_QueuedIncreases.size(); }
     const TempHealthStats& Stats() const { return m_Stats; }
@@ -409,7 +410,6 @@ private:
     SixtyFPSCounter m_Counter;
     int32_t m_Properties = 0;
 
-    friend class SpecialFood;
     std::vector<std::unique_ptr<SpecialFood>> m_FoodList;   // in registration order
     std::vector<std::pair<std::string, SpecialFood*>> specialFoodDict;
 

@@ -181,7 +181,9 @@ void HealthBar::EyewateringCurry::TurnOnUI()
         },
         [this, activation] {
             if (activation == m_Activation && IsActive()) ++amountTempAdded;
-        });
+        },
+        // Switched off meanwhile: the rest of its pips do not come.
+        [this, activation] { return activation == m_Activation && IsActive(); });
 }
 
 void HealthBar::EyewateringCurry::OnDeactivate()

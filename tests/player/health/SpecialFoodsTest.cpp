@@ -179,6 +179,16 @@ TEST_F(SpecialFoodsTest, FoodsBoughtDuringAnotherIncreaseKeepTheirPips)
     EXPECT_EQ(bar.ActiveFood<HealthBar::EyewateringCurry>()->amountTempAdded, 2);
     Stop("EYEWATERING_CURRY");
     EXPECT_EQ(bar.TOTAL_TEMP_PIPS, 3);
+
+    // Off halfway: the pip it added goes, the rest never come.
+    Eat("EYEWATERING_CURRY");   // seven pips: four more
+    Step(2);
+    ASSERT_EQ(bar.TOTAL_TEMP_PIPS, 4);
+    Stop("EYEWATERING_CURRY");
+    EXPECT_EQ(bar.TOTAL_TEMP_PIPS, 3);
+    Step(60);
+    EXPECT_EQ(bar.TOTAL_TEMP_PIPS, 3);
+    EXPECT_FALSE(bar.IsIncreasing());
 }
 
 TEST_F(SpecialFoodsTest, FungiFillByQuartersAndTheFourthGivesAFilledPip)
