@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "HeroDigTestSupport.hpp"
+#include "levelgen/Level.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "player/health/SpecialFoods.hpp"
@@ -236,6 +237,46 @@ TEST_F(PlayerHarmFoodsTest, TheCurryAndTheTrifleFollowDeathReviveAndLanding)
     EXPECT_EQ(trifle->ProgressCounter(), 3) << "the steps made stay";
     EXPECT_FLOAT_EQ(trifle->PrevY(), -3000.0f);
     EXPECT_FLOAT_EQ(trifle->NextY(), -3000.0f - 320.0f * 3.0f);
+}
+
+// The trifle grows only in the stage's ordinary levels, and measures from where the hero is.
+TEST_F(PlayerHarmFoodsTest, TheTrifleGrowsOnlyInOrdinaryLevelsFromTheHerosDepth)
+{
+    Level& level = world.CreateObject("level").AddComponent<Level>();
+    Player& p = MakeHero(88.0f, -46.0f);
+    ASSERT_NE(StageController::Instance(), nullptr);
+    StageController& stage = *StageController::Instance();   // the hero's room's
+    Level* const roomLevel = stage.m_CurrentLevel;
+    Player* const roomHero = stage.m_Player;
+    stage.m_Player = &p;
+    bar().SetSpecialFood("FOOD_SPECIAL_TORTILE_TRIFLE", true);
+    bar().UpdateSpecialFoodUI();
+    auto* trifle = bar().ActiveFood<HealthBar::TortileTrifle>();
+    EXPECT_NEAR(trifle->PrevY(), p.Position().y, 0.01f);
+    EXPECT_NEAR(trifle->NextY(), p.Position().y - 1600.0f, 0.01f);
+
+    struct Case {
+        SpecialRoomType type;
+        bool sideRoom;
+        bool grows;
+    };
+    const Case cases[] = {
+        {SpecialRoomType::NONE, false, true},           {SpecialRoomType::NONE, true, false},
+        {SpecialRoomType::DECISION_ROOM, false, false}, {SpecialRoomType::BOSS_CONNECTION, false, false},
+        {SpecialRoomType::BOSS, false, false},          {SpecialRoomType::VAULT_ENTRANCE, false, false},
+        {SpecialRoomType::VAULT, false, false},         {SpecialRoomType::TOMB_ROOM, false, false},
+        {SpecialRoomType::ENDLESS_TOWER, false, false}, {SpecialRoomType::RELIC_ROOM, false, true},
+        {SpecialRoomType::POST_BOSS, false, true},
+    };
+    stage.m_CurrentLevel = &level;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        level.m_SpecialType = c.type;
+        level.m_IsSideRoom = c.sideRoom;
+        EXPECT_EQ(trifle->CanGrow(), c.grows);
+    }
+    stage.m_CurrentLevel = roomLevel;
+    stage.m_Player = roomHero;
 }
 
 } // namespace
