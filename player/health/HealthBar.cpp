@@ -531,12 +531,18 @@ void HealthBar::UpdatePipPositions()
         UpdateGroupedPipPositions();
         return;
     }
-    // The boss bar: one row between its end pieces.
-    const float n = static_cast<float>(m_Pips.size());
+    // The boss bar: one row between its end pieces, shields at its end.
+    const float n = static_cast<float>(m_Pips.size() + m_Veravas.size());
     for (auto& pip : m_Pips) {
         pip->m_LocalPosition = {12.0f * static_cast<float>(pip->Index) - 6.0f * n + 28.0f, 0.0f};
         pip->m_Scale = 1.0f;
         pip->m_SiblingIndex = pip->Index;
+    }
+    int32_t at = static_cast<int32_t>(m_Pips.size());
+    for (auto& shield : m_Veravas) {
+        shield->m_LocalPosition = {12.0f * static_cast<float>(at) - 6.0f * n + 28.0f, 0.0f};
+        shield->m_Scale = 1.0f;
+        shield->m_SiblingIndex = at++;
     }
 }
 

@@ -97,6 +97,18 @@ TEST_F(HealthBarShieldsTest, ShieldsGoAfterThePipsAndLeaveOneAtATime)
     EXPECT_EQ(bar.AllPips().size(), 6u);
 }
 
+// On the boss bar the shields close its row.
+TEST_F(HealthBarShieldsTest, BossBarShieldsCloseTheRow)
+{
+    HealthBar boss;
+    boss.m_IsPlayer = false;
+    boss.UpdateNumberOfPips(3, 0, true, 0);
+    boss.AddVeravas(1, false);
+    EXPECT_FLOAT_EQ(boss.PipAt(0)->m_LocalPosition.x, 4.0f);
+    EXPECT_FLOAT_EQ(boss.PipAt(2)->m_LocalPosition.x, 28.0f);
+    EXPECT_FLOAT_EQ(boss.Veravas()[0]->m_LocalPosition.x, 40.0f);
+}
+
 // With slide-in: one shield after another 0.15 s apart, each sliding 5 units down in 0.11 s of
 // unpaused real time; a pause holds the whole sequence.
 TEST_F(HealthBarShieldsTest, SlideInComesOneShieldAfterAnotherAndWaitsOutAPause)
