@@ -266,7 +266,7 @@ std::string UnknownHeroRoomItem()
 
 namespace {
 // The room's relic and gifts, handed to the hero before the first step.
-void GiveHeroRoomItems(engine::Scene& scene, Player& hero)
+void GiveHeroRoomItems(engine::Scene& scene, Player& hero, HealthBar* bar)
 {
     Inventory* inventory = Inventory::Player1Inventory;
     if (!inventory) return;
@@ -283,6 +283,8 @@ void GiveHeroRoomItems(engine::Scene& scene, Player& hero)
         if (stage) stage->UseBuffEvent(id, static_cast<int>(item->m_MoveType), true);
         HeroItemBuffs::Ensure(hero).AddTempItem(id, item->m_Type);
     }
+    // As the developer console does: the foods given show, and act, at once.
+    if (bar && !s_Gifts.empty()) bar->UpdateSpecialFoodUI();
 }
 } // namespace
 bool HeroRoomWasRefused() { return s_RoomRefused; }
@@ -326,13 +328,13 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
                 }
             }
         }
-        HealthBarCanvas::CreateStandIn(scene, HealthBar::kStartPermPips);   // until the heads-up display
+        HealthBarCanvas& bars = HealthBarCanvas::CreateStandIn(scene, HealthBar::kStartPermPips);   // until the heads-up display
         DeathBackgroundCanvas::CreateStandIn(scene);   // the death circles over the room
         engine::SceneObject* heroObj = GameSessionController::player1.Get();
         if (Player* hero = heroObj ? heroObj->GetComponent<Player>() : nullptr) {
             hero->m_WillPlayDropLandAnim = false;   // test chunks start without the landing slam
             if (input) input->SetPlayerRef(hero);
-            GiveHeroRoomItems(scene, *hero);
+            GiveHeroRoomItems(scene, *hero, bars.PlayerHealthBar());
             StageController* stage = StageController::Instance();
             if (s_Well && stage && stage->m_LevelGenerator) {
                 stage->m_LevelGenerator->m_WellParameters = s_Well;

@@ -1,5 +1,6 @@
 // Rebuilding and redistributing 30 pips, then one rendered frame of grey-out and low-health flash
-// for all of them: the work a pip-count change costs the frame it happens in.
+// for all of them: the work a pip-count change costs the frame it happens in. Also a step of the
+// player's bar with the trifle filling.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Templates.hpp"
@@ -8,6 +9,7 @@
 #include "player/health/HealthBarObject.hpp"
 #include "player/health/HealthPipPulse.hpp"
 #include "levelgen/Level.hpp"
+#include "player/health/SpecialFoods.hpp"
 #include "stage/StageController.hpp"
 #include "stage/effects/PoisonWellParticle.hpp"
 
@@ -113,5 +115,33 @@ void BM_PoisonStepWith60Particles(benchmark::State& state)
     StageController::SetHealth(StageController::kStartHealth);
 }
 BENCHMARK(BM_PoisonStepWith60Particles);
+
+// One fixed step and one rendered frame of the player's bar object of 30 pips with the tortile
+// trifle filling as the hero falls (a hit starts the fill again before it completes).
+void BM_PlayerBarStepWithTrifleFilling(benchmark::State& state)
+{
+    engine::test::HeadlessWorld env;
+    HealthBar& bar = MakeBarObject();
+    bar.UpdateNumberOfPips(kPips, 0, true, 0);
+    StageController::SetHealth(2 * kPips);
+    bar.UpdatePipSprites(-1);
+    bar.SetSpecialFood("FOOD_SPECIAL_TORTILE_TRIFLE", true);
+    auto* trifle = bar.ActiveFood<HealthBar::TortileTrifle>();
+    float y = 0.0f;
+    trifle->m_HeroY = [&y] { return y; };
+    trifle->m_CanGrow = [] { return true; };
+    bar.UpdateSpecialFoodUI();
+    for (int i = 0; i < 30; ++i) bar.OnFixedUpdate(0.02f);   // past the trifle's warm-up
+    for (auto _ : state) {
+        y -= 20.0f;
+        if (trifle->ProgressCounter() >= 5) bar.TryFailTortileTrifle();
+        bar.OnFixedUpdate(0.02f);
+        bar.OnUpdate(1.0f / 60.0f, false);
+        benchmark::DoNotOptimize(trifle->ProgressCounter());
+    }
+    bar.SetSpecialFood("FOOD_SPECIAL_TORTILE_TRIFLE", false);
+    StageController::SetHealth(StageController::kStartHealth);
+}
+BENCHMARK(BM_PlayerBarStepWithTrifleFilling);
 
 } // namespace

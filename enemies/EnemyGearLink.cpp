@@ -1,5 +1,7 @@
 #include "enemies/EnemyGearLink.hpp"
 
+#include "enemies/air/SporeEnemy.hpp"
+
 #include "enemies/framework/Destructible.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "player/hero/HeroWater.hpp"
@@ -14,6 +16,10 @@ IContactEnemy* EnemyGearLink::ContactEnemy(engine::SceneObject& object) const
 }
 
 bool EnemyGearLink::IsEnemy(const engine::SceneObject& object) const { return object.GetComponent<Enemy>() != nullptr; }
+bool EnemyGearLink::IsSporeEnemy(const engine::SceneObject& object) const
+{
+    return object.GetComponent<SporeEnemy>() != nullptr;
+}
 
 bool EnemyGearLink::BopsOnLanding(const engine::SceneObject& ground) const
 {

@@ -8,6 +8,7 @@ class EnemyGearLink : public IHeroGearLink {
 public:
     IContactEnemy* ContactEnemy(engine::SceneObject& object) const override;
     bool IsEnemy(const engine::SceneObject& object) const override;
+    bool IsSporeEnemy(const engine::SceneObject& object) const override;
     bool BopsOnLanding(const engine::SceneObject& ground) const override;
     void StrikeAsDownthrust(Player& hero, engine::SceneObject& ground) override;
     bool WaterElectrocutesAt(engine::Vec2 point) const override;

@@ -31,12 +31,17 @@
 #include "stage/StageController.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "stage/flow/TunnelLinks.hpp"
+#include "player/health/HealthBarLink.hpp"
 #include "stage/services/SecretItemLinks.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 
 namespace {
+// How high the borscht potion is tossed (as a magic refill from the inventory) and when it can be taken.
+constexpr float kBorschtPotionMinHeight = 180.0f;
+constexpr float kBorschtPotionMaxHeight = 280.0f;
+constexpr int kBorschtPotionCollectDelay = 20;
 // Enemy drops, as the pickups throw them.
 constexpr float kEnemyDropMinHeight = 180.0f;
 constexpr float kEnemyDropMaxHeight = 280.0f;
@@ -302,6 +307,11 @@ void InstallLinks()
         } else {
             inventory->DropLastFollowItem(true);
         }
+    };
+    // The borscht's potion: thrown toward the hero's facing side, collectable after 20 steps.
+    HealthBarHooks::Current().spawnBorschtPotion = [](engine::Vec3 at, bool facingRight, int value) {
+        Collectible::SpawnPotion(at, facingRight ? HorDirection::RIGHT : HorDirection::LEFT, kBorschtPotionMinHeight,
+                                 kBorschtPotionMaxHeight, kBorschtPotionCollectDelay, value, false);
     };
     Player::InitDeathBag = [](engine::SceneObject& bag, engine::Vec3 heroPosition, int value) {
         if (MoneyBagOnDeath* flying = bag.GetComponent<MoneyBagOnDeath>()) flying->Init(heroPosition, value);

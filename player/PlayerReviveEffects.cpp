@@ -98,7 +98,10 @@ void PlayerReviveEffects::StandUp()
 {
     Player* hero = Hero();
     PlaySound(hero, "player_land_jingle", 1.0f);
-    if (HealthBar* bar = PlayerBar()) bar->UpdatePipSprites(-1);
+    if (HealthBar* bar = PlayerBar()) {
+        bar->UpdatePipSprites(-1);
+        bar->TryMakePipsInvisible();
+    }
     if (!m_HasResetPlayer && hero && hero->Sorting()) hero->Sorting()->SetSortingLayer("Effects", 30002, true);
 }
 

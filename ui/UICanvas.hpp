@@ -338,6 +338,7 @@ public:
 
     // IItemsCanvas
     void UpdateItem(const UpgradeItem* item) override;
+    bool IsSpecialFoodActive(std::string_view specialFood) const override;
     void UpdateItemState() override;
     void SetItemButton();
     bool ShouldItemBeUseable() const;

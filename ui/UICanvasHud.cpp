@@ -18,6 +18,7 @@
 #include "foundation/effects/Shake.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "player/health/HealthBarObject.hpp"
+#include "player/health/SpecialFoods.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
@@ -576,6 +577,16 @@ engine::Routine UICanvas::WhiteFlash()
 
 HealthBar* UICanvas::PlayerHealthBar() { return m_HealthBar ? &m_HealthBar->Bar() : nullptr; }
 HealthBar* UICanvas::BossHealthBar() { return m_BossHealthBar ? &m_BossHealthBar->Bar() : nullptr; }
+
+bool UICanvas::IsSpecialFoodActive(std::string_view specialFood) const
+{
+    const HealthBarObject* bar = m_HealthBar.Get();
+    if (!bar) return false;
+    // Asked by the food's suffix; a whole item id is taken as it is.
+    constexpr std::string_view kPrefix = HealthBar::SpecialFood::kIdPrefix;
+    if (specialFood.substr(0, kPrefix.size()) == kPrefix) return bar->Bar().IsSpecialFoodActive(specialFood);
+    return bar->Bar().IsSpecialFoodActive(std::string(kPrefix) + std::string(specialFood));
+}
 
 void UICanvas::DisplayStageNameWithDelay(std::string text, float delaySeconds, bool zirovemareStyle, bool bonusStageStyle)
 {

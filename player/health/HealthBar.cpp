@@ -18,6 +18,7 @@
 #include "foundation/effects/Shake.hpp"
 #include "player/health/HealthBarRoutines.hpp"
 #include "player/health/HealthPipWidget.hpp"
+#include "player/health/SpecialFoods.hpp"
 #include "player/hero/Player.hpp"
 #include "save/DifficultySettings.hpp"
 #include "stage/StageController.hpp"
@@ -58,7 +59,7 @@ int32_t ClampPipCount(int32_t count, std::string_view what)
 }
 } // namespace
 
-HealthBar::HealthBar() = default;
+HealthBar::HealthBar() { InitSpecialFood(); }
 HealthBar::~HealthBar()
 {
     // Objects that outlive the bar must not call back into it.
@@ -66,6 +67,7 @@ HealthBar::~HealthBar()
         if (pip->m_Widget && Lives(pip->m_Object)) {
             pip->m_Widget->m_SetPipOrder = nullptr;
             pip->m_Widget->m_OnTearsShakeEnd = nullptr;
+            pip->m_Widget->m_OnAnimationEnd = nullptr;
         }
     }
 }
@@ -116,6 +118,14 @@ void HealthBar::CreatePipObject(HealthPipBase& pip, std::string_view templateNam
     if (!pip.m_Widget) return;
     pip.m_Widget->ResetForReuse();
     pip.m_Widget->m_SetPipOrder = [this](bool leftOnTop) { SetPipOrder(leftOnTop); };
+    if (auto* extra = dynamic_cast<HealthPipExtraPip*>(&pip)) {
+        // The food's animations report their end to the food.
+        pip.m_Widget->m_OnAnimationEnd = [extra](std::string_view animation) {
+            if (std::function<void(std::string_view)> end = extra->m_OnAnimationEnd) end(animation);
+        };
+    } else if (auto* shield = dynamic_cast<HealthPipVerava*>(&pip)) {
+        pip.m_Widget->m_OnAnimationEnd = [this, shield](std::string_view) { OnVeravaSpawnEnd(*shield); };
+    }
     if (auto* health = dynamic_cast<HealthPip*>(&pip)) {
         // The shake of the first pip ends the tears' block; the bar then loses a pip.
         pip.m_Widget->m_OnTearsShakeEnd = [this, health] {
@@ -147,6 +157,7 @@ void HealthBar::ReleaseObject(engine::Handle<engine::SceneObject>& object)
         if (auto* widget = object->GetComponent<HealthPipWidget>()) {
             widget->m_SetPipOrder = nullptr;
             widget->m_OnTearsShakeEnd = nullptr;
+            widget->m_OnAnimationEnd = nullptr;
         }
         object->SetActive(false);
         if (Lives(m_Container) && m_SpareObjects.size() < kMaxSpareObjects) {
@@ -276,14 +287,14 @@ void HealthBar::AddGroupedPip(HealthPipBase& pip)
     m_GroupedPips.insert(lastNonShield.base(), &pip);
 }
 
-HealthPipExtraPip& HealthBar::AddExtraPip(std::unique_ptr<HealthPipExtraPip> pip)
+HealthPipExtraPip& HealthBar::AddExtraPip(std::unique_ptr<HealthPipExtraPip> pip, std::string_view templateName)
 {
     pip->m_HealthBar = this;
     HealthPipExtraPip& added = *pip;
     m_ExtraPipObjects.push_back(std::move(pip));
     m_ExtraPips.push_back(&added);
     m_AllPips.push_back(&added);
-    if (!Lives(added.m_Object)) CreatePipObject(added, m_ExtraPipPrefab);
+    if (!Lives(added.m_Object)) CreatePipObject(added, templateName.empty() ? std::string_view(m_ExtraPipPrefab) : templateName);
     return added;
 }
 
@@ -408,7 +419,8 @@ int32_t HealthBar::GetGroupIndex(const HealthPipGroup& group) const
 
 float HealthBar::GetPipWidth() const
 {
-    if (m_CurHealthPerPip == 1) return 10.0f;
+    // Beetle shells are one unit each but drawn at the normal width.
+    if (m_CurHealthPerPip == 1 && !ActiveFood<RoastedBeetleShells>()) return 10.0f;
     if (m_CurHealthPerPip == 3) return 14.0f;
     return 12.0f;
 }
@@ -519,12 +531,18 @@ void HealthBar::UpdatePipPositions()
         UpdateGroupedPipPositions();
         return;
     }
-    // The boss bar: one row between its end pieces.
-    const float n = static_cast<float>(m_Pips.size());
+    // The boss bar: one row between its end pieces, shields at its end.
+    const float n = static_cast<float>(m_Pips.size() + m_Veravas.size());
     for (auto& pip : m_Pips) {
         pip->m_LocalPosition = {12.0f * static_cast<float>(pip->Index) - 6.0f * n + 28.0f, 0.0f};
         pip->m_Scale = 1.0f;
         pip->m_SiblingIndex = pip->Index;
+    }
+    int32_t at = static_cast<int32_t>(m_Pips.size());
+    for (auto& shield : m_Veravas) {
+        shield->m_LocalPosition = {12.0f * static_cast<float>(at) - 6.0f * n + 28.0f, 0.0f};
+        shield->m_Scale = 1.0f;
+        shield->m_SiblingIndex = at++;
     }
 }
 
@@ -730,6 +748,7 @@ void HealthBar::StartAddingSequence(engine::Vec3 startPos, int32_t totalPerm, in
     // Arrival.
     UpdateNumberOfPips(-1, -1, true, 0);
     UpdatePipSprites(-1);
+    UpdateSpecialFoodUI();
     if (item) ApplyTempHealthItem(*item);
     if (!item || !item->m_AddsMaxMagic) FlashBarWhite();
     if (callback) callback(item);
@@ -740,7 +759,10 @@ void HealthBar::OnUpdate(float realSeconds, bool paused)
     m_Counter.Advance(realSeconds);
     if (realSeconds > 0.0f) m_LastFrameSeconds = realSeconds;
     // Effects wait out a pause where they are.
-    if (!paused) StepWobbles(realSeconds);
+    if (!paused) {
+        StepWobbles(realSeconds);
+        if (!m_VeravaSlides.empty()) StepVeravaSlides(realSeconds);
+    }
     for (auto& group : m_Groups) group->OnUpdate();
     HealthPipLowHealthFlash::Context context = m_LowHealthContext;
     context.paused = context.paused || paused;
@@ -754,8 +776,9 @@ void HealthBar::OnUpdate(float realSeconds, bool paused)
 
 int32_t HealthBar::GetTotalPipsIncludingVeravas() const
 {
-    // No shields and no extra-pip foods yet.
-    return TOTAL_PIPS();
+    // The fungi's and the trifle's extra pips take a place each while on.
+    return TOTAL_PIPS() + GetTotalVeravas() + (ActiveFood<ProdigiousFungi>() ? 1 : 0) +
+           (ActiveFood<TortileTrifle>() ? 1 : 0);
 }
 
 float HealthBar::GetHealthInPips() const
@@ -938,9 +961,28 @@ void HealthBar::ApplyTempHealthItem(const HealthBarItem& item)
     StartIncrease(std::move(data));
 }
 
+void HealthBar::IncreaseTempPipsBy(int32_t count, bool heal, int32_t delay, std::function<void()> callback,
+                                   std::function<void()> onPip, std::function<bool()> wanted)
+{
+    if (count <= 0) return;
+    IncreasePipData data;
+    data.heal = heal;
+    data.delay = std::max(1, delay);
+    data.callback = std::move(callback);
+    data.tempIncrease = count;
+    data.onPip = std::move(onPip);
+    data.wanted = std::move(wanted);
+    if (IsIncreasing()) {
+        m_QueuedIncreases.push_back(std::move(data));
+        return;
+    }
+    StartIncrease(std::move(data));
+}
+
 bool HealthBar::StartIncrease(IncreasePipData data)
 {
     // An item's target counts from the pips there are when its turn comes.
+    if (data.wanted && !data.wanted()) return false;
     if (data.tempIncrease != 0) data.amount = TOTAL_TEMP_PIPS + data.tempIncrease;
     const int32_t current = data.perm ? TOTAL_PERM_PIPS : TOTAL_TEMP_PIPS;
     if (current >= data.amount) return false;
@@ -968,6 +1010,12 @@ void HealthBar::StepIncrease(float deltaTime)
         const int32_t n = m_IncreasePipsCounter++;
         if (n % curIncreasePipsData.delay != 0) continue;
         const bool perm = curIncreasePipsData.perm;
+        if (curIncreasePipsData.wanted && !curIncreasePipsData.wanted()) {
+            m_IncreasePipsCounter = -1;
+            curIncreasePipsData = IncreasePipData{};
+            StartNextQueuedIncrease();
+            return;
+        }
         if ((perm ? TOTAL_PERM_PIPS : TOTAL_TEMP_PIPS) >= curIncreasePipsData.amount) {
             m_IncreasePipsCounter = -1;
             std::function<void()> callback = std::move(curIncreasePipsData.callback);
@@ -979,6 +1027,7 @@ void HealthBar::StepIncrease(float deltaTime)
         }
         AddPips(perm, 1, !curIncreasePipsData.heal, true);
         PopOnPoint(0.0f, perm ? TOTAL_PERM_PIPS - 1 : TOTAL_PIPS() - 1, false);
+        if (curIncreasePipsData.onPip) curIncreasePipsData.onPip();
     }
 }
 
@@ -991,11 +1040,13 @@ void HealthBar::ChangeToSmallPips()
     m_HadHalfPipBeforeSmallPips = health % 2 != 0;
     StageController::SetHealth((health + old - 1) / old);
     UpdateActiveGroup();
+    if (ProdigiousFungi* fungi = ActiveFood<ProdigiousFungi>()) fungi->UpdateSize();
 }
 
 void HealthBar::ResetHealthPerPip(int32_t forceValue)
 {
-    const int32_t target = forceValue >= 1 ? forceValue : 2;
+    // The beetle shells keep one unit per pip.
+    const int32_t target = ActiveFood<RoastedBeetleShells>() ? 1 : forceValue >= 1 ? forceValue : 2;
     if (target == m_CurHealthPerPip) return;
     const int32_t old = m_CurHealthPerPip;
     m_CurHealthPerPip = target;
@@ -1004,6 +1055,7 @@ void HealthBar::ResetHealthPerPip(int32_t forceValue)
     m_HadHalfPipBeforeSmallPips = false;
     StageController::SetHealth(health);
     UpdateActiveGroup();
+    if (ProdigiousFungi* fungi = ActiveFood<ProdigiousFungi>()) fungi->UpdateSize();
 }
 
 void HealthBar::SetProperty(PROPERTY p)
@@ -1144,7 +1196,9 @@ void HealthBar::OnFixedUpdate(float deltaTime)
         }
         return;
     }
+    if (m_GildedMailCounter >= 0) UpdateGildedMailLosePermPips(deltaTime);
     if (m_IncreasePipsCounter >= 0) StepIncrease(deltaTime);
+    for (const auto& food : m_FoodList) food->OnFixedUpdate();
     UpdatePoisonWell();
     // The pulse keeps its own clock; poison and the trifle switch it on.
     for (auto& pip : m_Pips) {

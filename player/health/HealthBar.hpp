@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +17,7 @@
 #include "player/health/HealthPip.hpp"
 #include "player/health/HealthPipGroup.hpp"
 #include "player/health/HealthPipSprites.hpp"
+#include "player/health/HealthPipVerava.hpp"
 #include "player/health/SixtyFPSCounter.hpp"
 
 class ObjectPool;
@@ -28,17 +28,16 @@ class Graphic;
 
 class HealthBar {
 public:
-    // The special foods the hero holds this run, by item ID (what each does is the bar's later work).
-    void SetSpecialFood(std::string_view foodId, bool on)
-    {
-        if (on) {
-            m_SpecialFoods.insert(std::string(foodId));
-        } else {
-            m_SpecialFoods.erase(std::string(foodId));
-        }
-    }
-    bool HasSpecialFood(std::string_view foodId) const { return m_SpecialFoods.count(std::string(foodId)) > 0; }
-    std::set<std::string> m_SpecialFoods;
+    // The eight special foods live in the player bar (SpecialFoods.hpp), created with it.
+    class SpecialFood;
+    class CleanPlate;
+    class FortifiedRoast;
+    class ProdigiousFungi;
+    class EyewateringCurry;
+    class Tears;
+    class RoastedBeetleShells;
+    class BlueBorscht;
+    class TortileTrifle;
 
     enum class PROPERTY : int32_t {
         NONE = 0,
@@ -58,6 +57,8 @@ public:
         std::function<void()> callback;
         bool perm = false;       // permanent rather than temporary pips
         int32_t tempIncrease = 0;   // a temporary-health item's rise, applied when it starts
+        std::function<void()> onPip;   // after each pip it adds
+        std::function<bool()> wanted;  // false ends it without its callback (its food went off)
     };
 
     // Counts the bar reports for the statistics and the run's record.
@@ -178,6 +179,9 @@ public:
     // Increase sequences: one runs at a time; a request made meanwhile waits its turn.
     void IncreasePipsTo(int32_t amount, bool heal, int32_t delay, std::function<void()> callback, bool perm);
     void ApplyTempHealthItem(const HealthBarItem& item);
+    // Count more temporary pips, counted from the pips there are when its turn comes.
+    void IncreaseTempPipsBy(int32_t count, bool heal, int32_t delay, std::function<void()> callback,
+                            std::function<void()> onPip = {}, std::function<bool()> wanted = {});
     bool IsIncreasing() const { return m_IncreasePipsCounter >= 0; }
     size_t QueuedIncreaseCount() const { return m_QueuedIncreases.size(); }
     const TempHealthStats& Stats() const { return m_Stats; }
@@ -193,8 +197,42 @@ public:
     PROPERTY LastAddedProperty = PROPERTY::NONE;
     PROPERTY LastRemovedProperty = PROPERTY::NONE;
 
-    // Special foods and shields are not built yet: nothing is active, nothing to remove.
-    bool IsSpecialFoodActive(std::string_view foodId) const { return false; }
+    // Special foods. A query by an id the bar does not hold is logged and answers false; the boss
+    // bar and one-shot foods never answer true.
+    void InitSpecialFood();
+    bool IsSpecialFoodActive(std::string_view foodId) const;
+    // The first registered food of that class when it is on (nullptr otherwise).
+    template <class Food>
+    Food* ActiveFood() const;
+    SpecialFood* GetSpecialFood(std::string_view foodId) const;
+    // The buff switch: a one-shot food's effect becomes due whatever on says; others switch.
+    void SetSpecialFood(std::string_view foodId, bool on);
+    // Shows the foods switched on and applies due one-shot effects (a pip trail landed).
+    void UpdateSpecialFoodUI();
+    const std::vector<std::unique_ptr<SpecialFood>>& SpecialFoodList() const { return m_FoodList; }
+    void TryRefillBeetleVeravas();
+    // A potion worth value magic (its absolute value unless overrideValue) while the borscht is on.
+    void TrySpawnBorschtPotion(int32_t value, bool overrideValue);
+    static int32_t GetBorschtPotionValue(int32_t damageTaken) { return damageTaken < 0 ? -damageTaken : damageTaken; }
+    void TryResetTortileTrifle(bool resetProgress);
+    void TryFailTortileTrifle();
+    // Where the borscht's potion and its puff go (the items folder spawns the potion).
+    struct BorschtPotion {
+        engine::Vec3 potionAt{};
+        engine::Vec3 puffAt{};
+        bool facingRight = true;
+        int32_t value = 0;
+    };
+    std::function<void(const BorschtPotion&)> m_SpawnBorschtPotion;   // tests; unset uses the items hook
+    static constexpr std::string_view kBorschtPotionSpawn = "borscht potion spawn";
+    static constexpr std::string_view kFungiPipTemplate = "fungi extra pip";
+    static constexpr std::string_view kTriflePipTemplate = "trifle extra pip";
+    static constexpr std::string_view kVeravaPipTemplate = "health verava pip";
+    static constexpr std::string_view kVeravaBreakTemplate = "verava break effect";
+    std::string m_ProdigiousFungiPip_prefab{kFungiPipTemplate};
+    std::string m_TortileTriflePip_prefab{kTriflePipTemplate};
+    std::string m_VeravaPip_prefab{kVeravaPipTemplate};
+    std::string m_LoseVeravaEffect{kVeravaBreakTemplate};
     static constexpr std::string_view kEyewateringCurry = "FOOD_SPECIAL_EYEWATERING_CURRY";
     static constexpr std::string_view kPipTurnInvisibleSound = "ui_food_pip_turn_invisible";
     // The eyewatering curry hides the pips (boss rooms, a revive, the landing) and shows them again
@@ -205,13 +243,33 @@ public:
     // curry (its end shows them whatever).
     void MakePipsInvisible();
     void MakePipsVisible(bool checkActive);
-    bool HasVerava() const { return false; }
-    bool RemoveLastVerava() { return false; }
-    int32_t GildedMailLossCounter() const { return -1; }
+    // Shields: each takes one whole hit. With slideIn they come 0.15 s apart, each sliding down 5
+    // units in 0.11 s of unpaused real time; without, they show at once.
+    void AddVeravas(int32_t number, bool slideIn);
+    bool RemoveLastVerava();
+    void RemoveAllVeravas();
+    int32_t GetTotalVeravas() const { return static_cast<int32_t>(m_Veravas.size()); }
+    bool HasVerava() const { return !m_Veravas.empty(); }
+    const std::vector<std::unique_ptr<HealthPipVerava>>& Veravas() const { return m_Veravas; }
+    bool IsVeravaSlideInRunning() const { return !m_VeravaSlides.empty(); }
+    // The shield's object finished its "spawn": the slide-in is over.
+    void OnVeravaSpawnEnd(HealthPipVerava& pip);
+
+    // The gilded mail's hit takes half the pips, temporary ones first, one every ten ticks of
+    // 0.02 s from the sixth under the "gilded mail" UI_ONLY freeze; ten ticks after the last the
+    // freeze lifts and the callback runs. forceSpriteVisible shows the hero's sprite meanwhile.
+    static constexpr std::string_view kGildedMailFreeze = "gilded mail";
+    void GildedMailLosePips(std::function<void()> callback, bool forceSpriteVisible = false);
+    void UpdateGildedMailLosePermPips(float deltaTime);
+    void GildedMailGiveBackPips();
+    int32_t GildedMailLossCounter() const { return m_GildedMailCounter; }
+    bool GildedMailLosePipsIsRunning() const { return m_GildedMailLosePipsIsRunning; }
+    int32_t GildedMailNumPermLost() const { return m_GildedMailNumPermLost; }
+    int32_t GildedMailNumTempLost() const { return m_GildedMailNumTempLost; }
 
     // Groups: rows of ten of the player bar, in display order.
     void AddGroupedPip(HealthPipBase& pip);
-    HealthPipExtraPip& AddExtraPip(std::unique_ptr<HealthPipExtraPip> pip);
+    HealthPipExtraPip& AddExtraPip(std::unique_ptr<HealthPipExtraPip> pip, std::string_view templateName = {});
     void DestroyExtraPip(HealthPipExtraPip& pip);
     void RemovePlayerPip(HealthPipBase& pip);
     void RedistributePipsInGroups();
@@ -307,7 +365,7 @@ public:
     int32_t m_PoisonPulseCounter = 0;
     int32_t lastParticleIndex = -1;
 
-    // The bar's step: gilded-mail loss (not built), the increase sequence, foods (none), poison.
+    // The bar's step: gilded-mail loss, the increase sequence, the foods, poison.
     void OnFixedUpdate(float deltaTime);
 
 private:
@@ -368,6 +426,30 @@ private:
     float m_LastFrameSeconds = 1.0f / 60.0f;
     SixtyFPSCounter m_Counter;
     int32_t m_Properties = 0;
+
+    std::vector<std::unique_ptr<SpecialFood>> m_FoodList;   // in registration order
+    std::vector<std::pair<std::string, SpecialFood*>> specialFoodDict;
+
+    struct VeravaSlide {
+        HealthPipVerava* pip = nullptr;
+        float wait = 0.0f;        // real seconds before it starts
+        float elapsed = 0.0f;
+        bool started = false;
+    };
+    void StepVeravaSlides(float realSeconds);
+    void DestroyVeravaEffect(HealthPipVerava& pip);
+    std::vector<std::unique_ptr<HealthPipVerava>> m_Veravas;
+    std::vector<VeravaSlide> m_VeravaSlides;
+
+    float m_GildedMailTimer = 0.0f;
+    int32_t m_GildedMailCounter = -1;
+    std::function<void()> m_GildedMailLosePipsCallback;
+    int32_t m_GildedMailNumPipsToLose = 0;
+    int32_t m_GildedMailNumPermLost = 0;
+    int32_t m_GildedMailNumTempLost = 0;
+    bool m_GildedMailPlayerSpriteWasEnabled = false;
+    bool m_GildedMailForcePlayerSpriteVisible = false;
+    bool m_GildedMailLosePipsIsRunning = false;
 
     IncreasePipData curIncreasePipsData;
     float m_IncreasePipsTimer = 0.0f;

@@ -45,3 +45,9 @@ std::string PipsStateField(const HealthBar* bar)
     }
     return out;
 }
+
+HealthBarHooks::Hooks& HealthBarHooks::Current()
+{
+    static Hooks hooks;
+    return hooks;
+}

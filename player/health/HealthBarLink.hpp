@@ -3,6 +3,7 @@
 // boss bar and register itself here; until then whoever creates a bar object registers it.
 #include <string>
 
+#include "engine/core/Math.hpp"
 #include "foundation/links/Hook.hpp"
 
 class HealthBar;
@@ -33,3 +34,13 @@ PoisonHooks& Poison();
 // The bar as one state-line field, "pips=" and one letter per pip: F full, H half, T two thirds,
 // O one third, E empty; temporary pips in lower case. "pips=-" without a bar.
 std::string PipsStateField(const HealthBar* bar);
+
+// What the bars ask of later folders: the borscht's magic potion is an item pickup.
+namespace HealthBarHooks {
+struct Hooks {
+    // A magic potion worth value, tossed toward the facing side, collectable after 20 steps.
+    Hook<void(engine::Vec3 at, bool facingRight, int value)> spawnBorschtPotion{"HealthBarHooks.spawnBorschtPotion",
+                                                                              LinkOwner::kItems};
+};
+Hooks& Current();
+} // namespace HealthBarHooks

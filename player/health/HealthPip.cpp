@@ -3,6 +3,7 @@
 #include "engine/ui/UiImage.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthPipWidget.hpp"
+#include "player/health/SpecialFoods.hpp"
 #include "stage/StageController.hpp"
 
 void HealthPipBase::SetProperty(PIP_PROPERTY p)
@@ -37,20 +38,24 @@ void HealthPipBase::UpdatePulseState()
                      !HasProperty(PIP_PROPERTY::VERAVA_SLIDE_IN) && !bar.HasProperty(BP::BLOCK_DEATH);
     pulse->SetShouldBeActive(run, counter);
     if (!run && !pulse->m_Active) return;
-    // The trifle's own pulse state arrives with the foods.
+    const HealthBar::TortileTrifle* trifle = bar.ActiveFood<HealthBar::TortileTrifle>();
     HealthPipPulse::UpdateState(HasProperty(PIP_PROPERTY::NO_GRAPHICS) ? HealthPipPulse::PULSE_STATE::OUT
                                 : bar.HasProperty(BP::POISON)          ? HealthPipPulse::PULSE_STATE::PULSE
+                                : trifle                               ? trifle->PulseState
                                                                        : HealthPipPulse::PULSE_STATE::NONE,
                                 counter);
     pulse->SetPulseShape(HasProperty(PIP_PROPERTY::CAN_BE_SHELL) && bar.HasProperty(BP::SHELL)
                              ? HealthPipPulse::PULSE_SHAPE::SHELL : HealthPipPulse::PULSE_SHAPE::PIP);
     if (bar.HasProperty(BP::POISON)) pulse->SetPulseType(HealthPipPulse::PULSE_TYPE::POISON);
-    pulse->SetPulseSize(HasProperty(PIP_PROPERTY::CAN_BE_SMALL) && bar.m_CurHealthPerPip == 1
+    else if (trifle) pulse->SetPulseType(HealthPipPulse::PULSE_TYPE::TRIFLE);
+    const bool shells = bar.ActiveFood<HealthBar::RoastedBeetleShells>() != nullptr;
+    pulse->SetPulseSize(HasProperty(PIP_PROPERTY::CAN_BE_SMALL) && bar.m_CurHealthPerPip == 1 && !shells
                             ? HealthPipPulse::PULSE_SIZE::SMALL : HealthPipPulse::PULSE_SIZE::NORMAL);
 }
 
 namespace {
 constexpr float kInvisibleFadeSeconds = 0.15f;
+constexpr float kShellWobbleSeconds = 0.1f;
 } // namespace
 
 HealthPip::HealthPip()
@@ -103,6 +108,11 @@ void HealthPip::UpdateGraphics()
         }
     }
     const int32_t health = StageController::Health();
+    // A shell turning empty (or full again) wobbles.
+    const bool shellShown = !hidden && bar.HasProperty(BP::SHELL) && !bar.HasProperty(BP::INVISIBLE | BP::BLOCK_DEATH);
+    const bool shellEmpty = shellShown && health < Index + 1;
+    if (shellShown && shellEmpty != m_ShellEmptyShown) owner.WobblePip(*this, kShellWobbleSeconds);
+    m_ShellEmptyShown = shellEmpty;
     OT type = OT::NORMAL;
     if (bar.HasProperty(BP::SHELL)) type = health < Index + 1 ? OT::BEETLE_VERAVA_EMPTY : OT::BEETLE_VERAVA;
     else if (bar.m_CurHealthPerPip == 1) type = OT::SMALL;

@@ -30,6 +30,7 @@ public:
     int32_t m_PopCount = 0;
     float m_BossAlpha = 1.0f;
 
+    bool m_ShellEmptyShown = false;   // its beetle shell shows empty
     HealthPipLowHealthFlash lowHealth;
     std::unique_ptr<HealthPipPulse> m_Pulse;
 

@@ -2,6 +2,9 @@
 // What every pip object of a bar shares, whatever it shows: a health pip, a shield or a special
 // food's extra pip. Its place in its group, its grey-out copy's alpha and its own property flags.
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
@@ -63,8 +66,26 @@ private:
     int32_t m_Properties = 0;
 };
 
-// A special food's extra pip; the foods that make them come later.
+// A special food's extra pip. The food names the animation its object plays; the object reports
+// the end of each animation back through m_OnAnimationEnd.
 class HealthPipExtraPip : public HealthPipBase {
 public:
     HealthPipExtraPip() { isExtraPip = true; }
+
+    std::string m_Animation;
+    int32_t m_AnimationPlays = 0;    // a new start (restart) of m_Animation
+    static constexpr int32_t kSameFrame = -2;
+    int32_t m_AnimationFrame = -1;   // -1: the next start plays from the first frame; kSameFrame: from the current one
+    bool m_Visible = true;
+    float m_Alpha = 1.0f;
+    int32_t m_FailEffects = 0;       // the trifle's fail effect, each one a new burst
+    std::function<void(std::string_view)> m_OnAnimationEnd;
+
+    // Plays the animation; without restart an animation already playing goes on.
+    void Play(std::string_view animation, bool restart)
+    {
+        if (!restart && m_Animation == animation) return;
+        m_Animation = std::string(animation);
+        ++m_AnimationPlays;
+    }
 };

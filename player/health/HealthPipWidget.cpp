@@ -14,6 +14,7 @@
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthPip.hpp"
 #include "player/health/HealthPipGroup.hpp"
+#include "stage/StageController.hpp"
 
 namespace {
 constexpr engine::Vec2 kPipSize{10.0f, 10.0f};   // until a sprite gives its own
@@ -21,6 +22,7 @@ constexpr engine::Vec2 kOutlineMargin{4.0f, 4.0f};
 constexpr engine::Color kGreyOutColour{0.0f, 0.0f, 0.0f, 0.0f};
 constexpr engine::Color kOutlineColour{1.0f, 0.0f, 0.0f, 0.0f};
 constexpr std::string_view kZirovemareSprite = "zirovemare pip particle";
+constexpr engine::Vec2 kTrifleFailOffset{-2.0f, 0.0f};
 
 // The tears shake swaps which end of the row draws on top on these frames.
 constexpr int kLeftOnTopFrame = 0;
@@ -75,7 +77,20 @@ void BuildPip(engine::SceneObject& root, const engine::Value& values, bool extra
     outline.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     outline.SetSizeDelta(kPipSize + kOutlineMargin);
     w.m_Outline->SetColor(kOutlineColour);
-    if (!extraPip) AddTears(w, values);
+    if (!extraPip) {
+        // The food overlays sit over the fill, under the grey-out copy.
+        w.m_ShellFull = &AddImage(root, "beetle shell full", true);
+        w.m_ShellEmpty = &AddImage(root, "beetle shell empty", true);
+        w.m_Borscht = &AddImage(root, "borscht", true);
+        for (engine::UiImage* image : {w.m_ShellFull, w.m_ShellEmpty, w.m_Borscht}) {
+            image->GetObject().SetSiblingIndex(1);
+            image->SetEnabled(false);
+        }
+        w.shellFullSprite = Authored(values, "beetleVeravaOverlay_Full", "pip shell full");
+        w.shellEmptySprite = Authored(values, "beetleVeravaOverlay_Empty", "pip shell empty");
+        w.borschtSprite = Authored(values, "borschtPip", "pip borscht");
+        AddTears(w, values);
+    }
     if (extraPip) {
         // A food's extra pip shows its food's animation, which comes with the foods.
         w.m_Pip->SetEnabled(false);
@@ -140,6 +155,74 @@ void AddTears(HealthPipWidget& w, const engine::Value& values)
     w.m_TearsFull->SetEnabled(false);
 }
 
+// The animations a food's extra pip plays on its first child, each a run of placeholder frames
+// named after the animation; the ones that fill a pip play once and report their end.
+void AddFoodAnimations(HealthPipWidget& w, const std::vector<std::string>& names, const std::vector<std::string>& once,
+                       std::string_view spritePrefix, const engine::Value& values)
+{
+    Animated& anim = w.m_Pip->GetObject().AddComponent<Animated>();
+    const int frames = std::max(1, static_cast<int>(values["frames"].AsFloat(4.0f)));
+    const float fps = values["fps"].AsFloat(10.0f);
+    for (const std::string& name : names) {
+        Animated::ANIMATION a;
+        a.name = name;
+        a.fps = fps;
+        const bool playsOnce = std::find(once.begin(), once.end(), name) != once.end();
+        a.loop = !playsOnce && name.rfind("spawn", 0) != 0;
+        const std::string sprite = std::string(spritePrefix) + " " + name;
+        for (int f = 0; f < frames; ++f) a.sprites.push_back(engine::SpriteLibrary::Get(sprite));
+        anim.AddAnimation(std::move(a));
+        HealthPipWidget* widget = &w;
+        anim.SetEndOfAnimDelegate(name, [widget, name] {
+            if (std::function<void(std::string_view)> end = widget->m_OnAnimationEnd) end(name);
+        });
+    }
+    w.m_FoodAnim = &anim;
+}
+
+void BuildFoodPip(engine::SceneObject& root, const engine::Value& values, bool fungi)
+{
+    BuildPip(root, values, true);
+    HealthPipWidget& w = *root.GetComponent<HealthPipWidget>();
+    w.m_Pip->SetEnabled(true);
+    std::vector<std::string> names;
+    if (fungi) {
+        for (const char* form : {"", "small ", "spawn ", "spawn small "}) {
+            for (int count = 0; count <= 4; ++count) names.push_back(form + std::to_string(count));
+        }
+        AddFoodAnimations(w, names, {"4", "small 4"}, Authored(values, "spritePrefix", "fungi pip"), values);
+    } else {
+        for (int progress = 1; progress <= 6; ++progress) names.push_back(std::to_string(progress));
+        w.m_FailEffectTemplate = Authored(values, "trifleFailEffectPrefab", HealthPipWidget::kTrifleFailTemplate);
+        AddFoodAnimations(w, names, {"6"}, Authored(values, "spritePrefix", "trifle pip"), values);
+    }
+}
+
+void BuildVeravaPip(engine::SceneObject& root, const engine::Value& values)
+{
+    PlaceBottomLeft(engine::RectOf(root), kPipSize);
+    HealthPipWidget& w = root.AddComponent<HealthPipWidget>();
+    w.m_Pip = &AddImage(root, "image", true);
+    w.m_GreyOut = &AddImage(root, "grey out", true);
+    w.m_GreyOut->SetColor(kGreyOutColour);
+    w.m_GreyOut->SetEnabled(false);
+    Animated& anim = w.m_Pip->GetObject().AddComponent<Animated>();
+    Animated::ANIMATION spawn;
+    spawn.name = HealthPipVerava::kSpawnAnimation;
+    spawn.fps = values["fps"].AsFloat(12.0f);
+    spawn.loop = false;
+    const std::string sprite = Authored(values, "sprite", "pip shield");
+    const int frames = std::max(1, static_cast<int>(values["frames"].AsFloat(3.0f)));
+    for (int f = 0; f < frames; ++f) spawn.sprites.push_back(engine::SpriteLibrary::Get(sprite));
+    anim.AddAnimation(std::move(spawn));
+    HealthPipWidget* widget = &w;
+    anim.SetEndOfAnimDelegate(HealthPipVerava::kSpawnAnimation, [widget] {
+        if (std::function<void(std::string_view)> end = widget->m_OnAnimationEnd) end(HealthPipVerava::kSpawnAnimation);
+    });
+    w.m_FoodAnim = &anim;
+    w.m_Pip->SetSprite(engine::SpriteLibrary::Get(sprite));
+}
+
 void BuildGroup(engine::SceneObject& root, const engine::Value&)
 {
     PlaceBottomLeft(engine::RectOf(root), {});
@@ -185,6 +268,27 @@ void HealthPipWidget::RegisterTemplates()
                                 [](engine::SceneObject& root, const engine::Value& v) { BuildPip(root, v, true); });
     engine::Templates::Register(std::string(HealthPipGroupWidget::kTemplate), BuildGroup);
     engine::Templates::Register(std::string(HealthBarParticle::kZirovemareTemplate), BuildParticle);
+    engine::Templates::Register(std::string(kFungiPipTemplate),
+                                [](engine::SceneObject& root, const engine::Value& v) { BuildFoodPip(root, v, true); });
+    engine::Templates::Register(std::string(kTriflePipTemplate),
+                                [](engine::SceneObject& root, const engine::Value& v) { BuildFoodPip(root, v, false); });
+    engine::Templates::Register(std::string(kVeravaPipTemplate), BuildVeravaPip);
+    engine::Templates::Register(std::string(kTrifleFailTemplate), [](engine::SceneObject& root, const engine::Value& v) {
+        BuildParticle(root, v);
+        if (v["sprite"].IsNull()) {
+            auto* image = root.GetComponent<engine::UiImage>();
+            image->SetSprite(engine::SpriteLibrary::Get("trifle fail"));
+            image->SetNativeSize();
+        }
+    });
+    engine::Templates::Register(std::string(kVeravaBreakTemplate), [](engine::SceneObject& root, const engine::Value& v) {
+        BuildParticle(root, v);
+        if (v["sprite"].IsNull()) {
+            auto* image = root.GetComponent<engine::UiImage>();
+            image->SetSprite(engine::SpriteLibrary::Get("verava break"));
+            image->SetNativeSize();
+        }
+    });
 }
 
 void HealthPipWidget::ShowSprite(engine::UiImage& image, const std::string& sprite)
@@ -221,6 +325,8 @@ bool HealthPipWidget::IsTearsShaking() const
 void HealthPipWidget::ResetForReuse()
 {
     StopAllRoutines();
+    m_ShownPlays = -1;
+    m_ShownFailEffects = 0;
     HideTears();
     if (m_Pip) m_Pip->SetAlpha(1.0f);
     if (m_InvisibleOverlay) m_InvisibleOverlay->SetAlpha(1.0f);
@@ -234,9 +340,18 @@ void HealthPipWidget::Show(const HealthPipBase& pip, float bossAlpha)
     GetObject().SetLocalScale(engine::Vec2{pip.m_Scale, pip.m_Scale});
     if (GetObject().SiblingIndex() != pip.m_SiblingIndex) GetObject().SetSiblingIndex(pip.m_SiblingIndex);
     if (const auto* health = dynamic_cast<const HealthPip*>(&pip)) ShowHealthPip(*health, bossAlpha);
+    else if (const auto* extra = dynamic_cast<const HealthPipExtraPip*>(&pip)) ShowExtraPip(*extra);
+    else if (const auto* shield = dynamic_cast<const HealthPipVerava*>(&pip)) ShowVerava(*shield);
+    if (!m_GreyOut) return;
 
     // The grey-out copies whatever the pip shows.
-    const engine::UiImage* source = m_InvisibleOverlay && m_InvisibleOverlay->IsEnabled() ? m_InvisibleOverlay : m_Pip;
+    const engine::UiImage* source = m_Pip;
+    for (const engine::UiImage* overlay : {m_InvisibleOverlay, m_ShellFull, m_ShellEmpty, m_Borscht}) {
+        if (overlay && overlay->IsEnabled()) {
+            source = overlay;
+            break;
+        }
+    }
     const bool shown = pip.greyOut.m_Enabled && source && source->IsEnabled() && source->GetSprite();
     m_GreyOut->SetEnabled(shown);
     if (shown) {
@@ -245,8 +360,77 @@ void HealthPipWidget::Show(const HealthPipBase& pip, float bossAlpha)
     }
 }
 
+void HealthPipWidget::ShowExtraPip(const HealthPipExtraPip& pip)
+{
+    if (!m_FoodAnim || !m_Pip) return;
+    // Each failed trifle fill bursts once over the pip.
+    if (pip.m_FailEffects > m_ShownFailEffects) {
+        m_ShownFailEffects = pip.m_FailEffects;
+        if (!m_FailEffectTemplate.empty() && engine::Templates::Has(m_FailEffectTemplate)) {
+            engine::SceneObject& burst = engine::Templates::Instantiate(m_FailEffectTemplate, {}, &GetObject());
+            engine::RectOf(burst).SetAnchoredPosition(kTrifleFailOffset);
+            burst.SetLocalScale(engine::Vec2{1.0f, 1.0f});
+        }
+    }
+    m_Pip->SetEnabled(pip.m_Visible);
+    m_Pip->SetAlpha(pip.m_Alpha);
+    if (pip.m_AnimationPlays == m_ShownPlays || pip.m_Animation.empty()) return;
+    m_ShownPlays = pip.m_AnimationPlays;
+    if (!m_FoodAnim->HasAnimation(pip.m_Animation)) return;
+    // A size change keeps the frame it was on.
+    const int frame = m_FoodAnim->GetCurrentFrame();
+    m_FoodAnim->PlayAnimation(pip.m_Animation, true);
+    if (pip.m_AnimationFrame == HealthPipExtraPip::kSameFrame) m_FoodAnim->SetCurrentFrame(frame);
+}
+
+void HealthPipWidget::ShowVerava(const HealthPipVerava& pip)
+{
+    engine::RectTransform& rt = engine::RectOf(GetObject());
+    rt.SetAnchoredPosition(pip.m_LocalPosition + engine::Vec2{0.0f, pip.m_SlideOffsetY});
+    if (!m_Pip) return;
+    m_Pip->SetEnabled(pip.m_ImageShown);
+    m_Pip->SetAlpha(pip.m_ImageAlpha);
+    if (!m_FoodAnim || pip.m_SpawnPlays == m_ShownPlays) return;
+    m_ShownPlays = pip.m_SpawnPlays;
+    m_FoodAnim->PlayAnimation(HealthPipVerava::kSpawnAnimation, true);
+    if (pip.m_SpawnAtEnd) {
+        const Animated::ANIMATION* spawn = m_FoodAnim->GetAnimation(HealthPipVerava::kSpawnAnimation);
+        if (spawn && spawn->FrameCount() > 0) m_FoodAnim->SetCurrentFrame(spawn->FrameCount() - 1);
+        m_FoodAnim->StopCurrentAnimation();
+    }
+}
+
+void HealthPipWidget::ShowFoodOverlays(const HealthPip& pip)
+{
+    if (!m_ShellFull) return;
+    const HealthBar* bar = pip.m_HealthBar;
+    using BP = HealthBar::PROPERTY;
+    const bool drawn = bar && !pip.HasProperty(PP::NO_GRAPHICS) && !bar->HasProperty(BP::BLOCK_DEATH) &&
+                       !bar->HasProperty(BP::INVISIBLE);
+    const int32_t health = StageController::Health();
+    const bool shell = drawn && bar->HasProperty(BP::SHELL);
+    const bool empty = health < pip.Index + 1;
+    m_ShellFull->SetEnabled(shell && !empty);
+    m_ShellEmpty->SetEnabled(shell && empty);
+    if (shell) {
+        engine::UiImage& image = empty ? *m_ShellEmpty : *m_ShellFull;
+        const std::string& name = empty ? shellEmptySprite
+                                        : (bar->HasProperty(BP::BLUE) ? shellFullSprite + " blue" : shellFullSprite);
+        if (!image.GetSprite() || image.GetSprite()->name != name) ShowSprite(image, name);
+    }
+    const bool borscht = drawn && !shell && bar->HasProperty(BP::BLUE);
+    m_Borscht->SetEnabled(borscht);
+    if (borscht) {
+        const float inPips = static_cast<float>(health) / static_cast<float>(std::max(bar->m_CurHealthPerPip, 1));
+        const float f = inPips - static_cast<float>(pip.Index + 1);
+        const std::string name = borschtSprite + (f >= 0.0f ? " two" : f >= -0.5f ? " one" : " zero");
+        if (!m_Borscht->GetSprite() || m_Borscht->GetSprite()->name != name) ShowSprite(*m_Borscht, name);
+    }
+}
+
 void HealthPipWidget::ShowHealthPip(const HealthPip& pip, float bossAlpha)
 {
+    ShowFoodOverlays(pip);
     if (pip.m_Sprite != m_ShownSprite) {
         m_ShownSprite = pip.m_Sprite;
         ShowSprite(*m_Pip, m_ShownSprite);

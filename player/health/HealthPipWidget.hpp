@@ -23,6 +23,11 @@ public:
 
     // Registers the pip, extra-pip and group templates and the zirovemare particle.
     static void RegisterTemplates();
+    static constexpr std::string_view kFungiPipTemplate = HealthBar::kFungiPipTemplate;
+    static constexpr std::string_view kTriflePipTemplate = HealthBar::kTriflePipTemplate;
+    static constexpr std::string_view kVeravaPipTemplate = HealthBar::kVeravaPipTemplate;
+    static constexpr std::string_view kVeravaBreakTemplate = HealthBar::kVeravaBreakTemplate;
+    static constexpr std::string_view kTrifleFailTemplate = "trifle fail effect";
 
     // Children, in draw order: the fill, the invisible overlay, the grey-out copy, the pulse and
     // the low-health outline.
@@ -40,6 +45,17 @@ public:
     // What the shake's frames and end reach; the bar fills them in for the pip the object serves.
     std::function<void(bool leftOnTop)> m_SetPipOrder;
     std::function<void()> m_OnTearsShakeEnd;
+    // A food's extra pip and a shield: the animation on the first child and its end.
+    Animated* m_FoodAnim = nullptr;
+    std::function<void(std::string_view animation)> m_OnAnimationEnd;
+    // The beetle-shell and borscht overlays a health pip shows in place of its fill.
+    engine::UiImage* m_ShellFull = nullptr;
+    engine::UiImage* m_ShellEmpty = nullptr;
+    engine::UiImage* m_Borscht = nullptr;
+    std::string shellFullSprite;
+    std::string shellEmptySprite;
+    std::string borschtSprite;   // + " two", " one", " zero"
+    std::string m_FailEffectTemplate;   // the trifle's extra pip: the burst of a failed fill
 
     // Authored: the pip property flags the template grants and the overlay sprites.
     int32_t m_TemplateProperties = 0;
@@ -66,6 +82,11 @@ public:
 
 private:
     void ShowHealthPip(const HealthPip& pip, float bossAlpha);
+    void ShowFoodOverlays(const HealthPip& pip);
+    void ShowExtraPip(const HealthPipExtraPip& pip);
+    void ShowVerava(const HealthPipVerava& pip);
+    int32_t m_ShownPlays = -1;
+    int32_t m_ShownFailEffects = 0;
     void ShowSprite(engine::UiImage& image, const std::string& sprite);
     // Names last shown: pips redraw every frame, sprites are looked up only when a name changes.
     std::string m_ShownSprite;

@@ -65,6 +65,13 @@ public:
     // A portal end's halfway point lies within radius of the point (landing dust is masked there).
     virtual bool PortalHalfwayNear(engine::Vec2 point, float radius) const;
 
+    // The gilded mail: while it is still taking the last hit's pips no hit lands; a hit it takes
+    // (damage in half pips) breaks it and starts the bar's pip loss, whose end gives the invincibility.
+    virtual bool IsPreventingDamage(const Player& /*hero*/) const { return false; }
+    virtual void DoGildedMailHit(Player& /*hero*/, int /*damage*/) {}
+    // A spore enemy's hits do not break the mail nor cost follow items.
+    virtual bool IsSporeEnemy(const engine::SceneObject& /*object*/) const { return false; }
+
     // The armadillo roll keeps an enemy's hit for later unless it must hurt now.
     virtual bool IsEnemy(const engine::SceneObject& /*object*/) const { return false; }
     virtual bool ArmadilloForcesHurt(const Player& /*hero*/) const { return false; }

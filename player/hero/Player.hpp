@@ -734,6 +734,8 @@ public:
     static inline Hook<void(engine::SceneObject* source)> DropFollowItemsOnHit{"Player.DropFollowItemsOnHit",
                                                                                LinkOwner::kItems};
     bool IsFrozen() const { return Frozen(); }
+    // The object or one of its parents is a spore enemy (its hits spare the mail and follow items).
+    static bool FromSporeEnemy(const engine::SceneObject* go);
 
     // Ground
     void UpdateGroundDetection();

@@ -47,6 +47,9 @@ void Player::Die()
     m_ParticleIntensity = 0.0f;
     ApplyTint();
     DeathCanvasLink::Current().UpdateItemState();
+    if (HealthBar* bar = HealthBarLink::Current() ? HealthBarLink::Current()->PlayerHealthBar() : nullptr) {
+        bar->TryMakePipsVisible();
+    }
     ReportAndResetStreaks();
     REVIVE_EFFECT_TYPE type = REVIVE_EFFECT_TYPE::NONE;
     const bool revives = WillRevive(type);
@@ -125,7 +128,12 @@ void Player::Revive(bool playHealingEffect)
     m_WillDie = false;
     m_TimeSinceWillDie = 0;
     if (GetCurrentAnimation() == "death") PlayAnimation(IDLE, true);
-    if (StageController::Health() == 0) ChangeHealth(1, true, playHealingEffect, false, false, false);
+    if (StageController::Health() == 0) {
+        ChangeHealth(1, true, playHealingEffect, false, false, false);
+        if (HealthBar* bar = HealthBarLink::Current() ? HealthBarLink::Current()->PlayerHealthBar() : nullptr) {
+            bar->TryMakePipsInvisible();
+        }
+    }
     if (m_Input) m_Input->EnableInput(kDeathLock);
     if (PlayerDeathSequence* sequence = DeathSequence(); sequence && sequence->IsEnabled()) {
         sequence->SetEnabled(false);

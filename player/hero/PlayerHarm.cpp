@@ -14,6 +14,7 @@
 #include "player/PlayerDeathSequence.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
+#include "player/health/SpecialFoods.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/HeroGearLink.hpp"
 #include "player/hero/IDamageSource.hpp"
@@ -94,6 +95,8 @@ bool Player::GetHurt(engine::SceneObject* go, int damage, bool electrocuted, con
 {
     const std::string anim = GetCurrentAnimation();
     if (!InputLive() && anim != "war horn") return false;
+    // The gilded mail is still taking the last hit's pips.
+    if (HeroGearLink::Current().IsPreventingDamage(*this)) return false;
     if (CHEAT_INMORTALMODE) return false;
 
     const bool hub = StageController::Stage == 0;
@@ -139,7 +142,13 @@ bool Player::GetHurt(engine::SceneObject* go, int damage, bool electrocuted, con
         damage += kFrozenExtraDamage;
     }
     HealthBar* bar = PlayerBar();
-    if (damage >= 1 && bar && bar->HasVerava()) {
+    IHeroGearLink& gear = HeroGearLink::Current();
+    if (!IsState(SHRINK) && CurrentArmourType == ArmourType::ARMOUR_GILDED_MAIL && !hub && !FromSporeEnemy(go)) {
+        // The mail takes the hit instead; its own follow-up gives the invincibility.
+        gear.DoGildedMailHit(*this, damage);
+        OnFeatUntouchedOnPlayerTakeDamage.Invoke();
+        damage = 0;
+    } else if (damage >= 1 && bar && bar->HasVerava()) {
         SetInvincible(kHurtInvincibleFrames, true);
     } else {
         if (m_Effects.playSound) m_Effects.playSound(kHurtSound, 1.0f);
@@ -164,6 +173,15 @@ bool Player::GetHurt(engine::SceneObject* go, int damage, bool electrocuted, con
     }
     DropFollowItemOnHit(go);
     return true;
+}
+
+bool Player::FromSporeEnemy(const engine::SceneObject* go)
+{
+    const IHeroGearLink& gear = HeroGearLink::Current();
+    for (const engine::SceneObject* at = go; at; at = at->Parent()) {
+        if (gear.IsSporeEnemy(*at)) return true;
+    }
+    return false;
 }
 
 bool Player::CheckForHurtProtection(engine::SceneObject* go, int damage, bool electrocuted, const IDamageSource* doDamage)
@@ -216,13 +234,23 @@ void Player::ResetStatesWhenHurt()
 }
 
 void Player::ChangeHealth(int dif, bool updateBar, bool playHealingEffect, bool /*healingEffectsFamiliars*/,
-                          bool /*bypassShells*/, bool bypassVeravas)
+                          bool bypassShells, bool bypassVeravas)
 {
     if (IsDead()) return;
     HealthBar* bar = PlayerBar();
-    if (dif >= 1 && playHealingEffect) {
-        ParticleEffect("health particle", kHealingTintFrames);
-        if (m_Effects.playSound) m_Effects.playSound("player_pickup_health", 0.5f);
+    auto* shells = bar ? bar->ActiveFood<HealthBar::RoastedBeetleShells>() : nullptr;
+    auto* fungi = bar ? bar->ActiveFood<HealthBar::ProdigiousFungi>() : nullptr;
+    if (dif >= 1 && shells && !bypassShells) {
+        // Shells refuse heals; at the maximum the fungi still count a quarter.
+        if (fungi && IsHealthFull()) fungi->SetQuarterCount(fungi->QuarterCount() + 1);
+        return;
+    }
+    if (dif >= 1) {
+        if (fungi && dif != kFullHeal && IsHealthFull()) fungi->SetQuarterCount(fungi->QuarterCount() + 1);
+        if (playHealingEffect) {
+            ParticleEffect("health particle", kHealingTintFrames);
+            if (m_Effects.playSound) m_Effects.playSound("player_pickup_health", 0.5f);
+        }
     }
     if (dif == 0) return;
     if (dif < 0 && bar && bar->HasVerava() && !bypassVeravas) {
@@ -230,8 +258,15 @@ void Player::ChangeHealth(int dif, bool updateBar, bool playHealingEffect, bool 
         OnFeatUntouchedOnPlayerTakeDamage.Invoke();
         return;
     }
+    // Under the shells every hit takes one unit, whatever its size.
+    if (dif < 0 && shells) dif = -1;
     int health = StageController::Health() + (dif == kFullHeal ? MaxHealth() : dif);
     if (dif < 0 && health > 0) {
+        if (bar) {
+            StageController::SetHealth(health);
+            bar->TryFailTortileTrifle();
+            bar->TrySpawnBorschtPotion(dif, false);
+        }
         if (StageController* stage = StageController::Instance()) stage->m_DamageTakenInStage -= dif;
         if (DigResults* stats = DigResults::Instance()) stats->OnPlayerTakeDamage(-dif);
         OnFeatUntouchedOnPlayerTakeDamage.Invoke();

@@ -24,6 +24,8 @@
 #include "player/hero/HeroGearLink.hpp"
 #include "player/hero/HeroHudLink.hpp"
 #include "player/hero/Player.hpp"
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarLink.hpp"
 #include "player/hero/PlayerSorting.hpp"
 
 namespace {
@@ -190,8 +192,14 @@ void Player::PlayLandingEffect()
 
 void Player::SlideUIAfterLanding()
 {
-    // The health bar's tortile-trifle and pip visibility resets come with the special foods.
-    HeroHudLink::Current().SlideHud(true, false, {});
+    // Back in: the trifle measures its steps again from the landing point, the curry hides the pips.
+    HeroHudLink::Current().SlideHud(true, false, [] {
+        IHealthBarLink* link = HealthBarLink::Current();
+        if (HealthBar* bar = link ? link->PlayerHealthBar() : nullptr) {
+            bar->TryResetTortileTrifle(false);
+            bar->TryMakePipsInvisible();
+        }
+    });
 }
 
 void Player::ResetCameraFromFirstLand()

@@ -16,6 +16,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/FadeAlpha.hpp"
 #include "items/ItemsLinks.hpp"
+#include "items/UpgradeItem.hpp"
 #include "player/DeathCanvasLink.hpp"
 #include "player/hero/HeroHudLink.hpp"
 #include "player/health/HealthBar.hpp"
@@ -77,6 +78,25 @@ TEST_F(UICanvasHudTest, CanvasFillsTheItemsAndHealthBarLinks)
     ASSERT_NE(HealthBarLink::Current(), nullptr);
     EXPECT_EQ(HealthBarLink::Current()->PlayerHealthBar(), &m_Canvas->m_HealthBar->Bar());
     EXPECT_EQ(HealthBarLink::Current()->BossHealthBar(), &m_Canvas->m_BossHealthBar->Bar());
+}
+
+// The items' question about a special food is answered from the player bar, by suffix or whole id;
+// the shells then stop ordinary food from being bought.
+TEST_F(UICanvasHudTest, ItemsAskTheBarWhetherASpecialFoodIsOn)
+{
+    IItemsCanvas* canvas = ItemsCanvasLink::Current();
+    ASSERT_EQ(canvas, m_Canvas);
+    UpgradeItem food;
+    food.m_Type = UpgradeItem::TYPE::FOOD;
+    EXPECT_FALSE(canvas->IsSpecialFoodActive("ROASTED_BEETLE_SHELLS"));
+    EXPECT_TRUE(food.CanPurchaseFood());
+    m_Canvas->m_HealthBar->Bar().SetSpecialFood("FOOD_SPECIAL_ROASTED_BEETLE_SHELLS", true);
+    EXPECT_TRUE(canvas->IsSpecialFoodActive("ROASTED_BEETLE_SHELLS"));
+    EXPECT_TRUE(canvas->IsSpecialFoodActive("FOOD_SPECIAL_ROASTED_BEETLE_SHELLS"));
+    EXPECT_FALSE(canvas->IsSpecialFoodActive("TEARS"));
+    EXPECT_FALSE(food.CanPurchaseFood());
+    m_Canvas->m_HealthBar->Bar().SetSpecialFood("FOOD_SPECIAL_ROASTED_BEETLE_SHELLS", false);
+    EXPECT_TRUE(food.CanPurchaseFood());
 }
 
 TEST_F(UICanvasHudTest, TheDeathSequenceReachesTheCanvasPanelThroughItsLink)
