@@ -268,6 +268,8 @@ public:
     bool DigCeilingNudge(float xOffset);
     void DigEffects(DIRECTION dir, bool air, bool hitMagicDirt);
     void DigSFX();
+    // Magic dirt met by a swing: the phasing form takes the hero through it.
+    void StartPhasing(bool down);
     float ClampXMoveIntoPortal(float xMove, engine::Vec2 dir) const;
     void ResetDigFlags();
     void ResetDigBuffer() { m_DigBufferTimer = 0; }
@@ -873,7 +875,6 @@ private:
     engine::SceneObject* MakeRelicObject(std::string_view templateName, engine::Vec2 offset, engine::SceneObject* parent);
     engine::Handle<engine::SceneObject> m_DigLevelObject;
     bool m_NoLevelLogged = false;
-    bool m_PhasingLogged = false;
     bool m_SwingEffectLogged = false;
     static inline bool s_ManualDownthrust = true;
 };

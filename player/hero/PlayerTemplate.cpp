@@ -21,6 +21,7 @@
 #include "player/hero/HeroPortalAnswers.hpp"
 #include "stage/portals/PortalLinks.hpp"
 #include "stage/portals/Teleportable.hpp"
+#include "player/tools/PhasingDelvar.hpp"
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/PlayerInCellDirt.hpp"
@@ -243,6 +244,7 @@ void Player::RegisterTemplate()
     });
     PlayerInput::RegisterTemplate();
     Vazovi::RegisterTemplate();
+    PhasingDelvar::RegisterTemplate();
     // The stage's buff switch sets the hero's flags and the bar's special foods.
     BuffActionLinks::Hooks& buffs = BuffActionLinks::Current();
     buffs.setHeroFlag = [](std::string_view itemId, bool on) {
