@@ -493,6 +493,12 @@ public:
     void RisingDaggerDigStep(int32_t stageStep);
     void OnRisingDaggerHitEnemy(float enemyHealth);
     void ThrowBoomerang();
+    // The thrown shovel is back: the hero has it again and the flying one goes.
+    void CatchBoomerang();
+    std::string m_VazoviBoomerang_prefab = "vazovi boomerang";
+    engine::Handle<engine::SceneObject> m_Boomerang;
+    // The water buff's drop.
+    std::string m_WaterProjectile = "water projectile";
     void SpawnBKFireball(bool duringFlareRazer);
     void StartFlareRazer();
     void FlareRazerLand();

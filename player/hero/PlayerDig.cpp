@@ -352,7 +352,10 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
         m_AttackFromBubbleFrog = false;
     }
     if (m_CurrentAttack.animName == "dig side boomerang" || m_CurrentAttack.animName == "air attack side boomerang") {
-        if (!detectOnly) m_NoVazovi = true;   // the thrown shovel comes with the relics
+        if (!detectOnly) {
+            m_NoVazovi = true;
+            ThrowBoomerang();
+        }
         return false;
     }
 

@@ -166,8 +166,9 @@ void PhasingDelvar::RegisterTemplate()
         engine::BoxCollider& touch = root.AddComponent<engine::BoxCollider>();
         touch.SetSize(v.Vec2("touchSize", {14.0f, 14.0f}));
         touch.SetTrigger(true);
+        // Moved by hand each step; a dynamic body without gravity so its touch meets static objects.
         engine::Rigidbody& rigid = root.AddComponent<engine::Rigidbody>();
-        rigid.SetKinematic(true);
+        rigid.SetGravityScale(0.0f);
 
         engine::SceneObject& look = root.CreateChild("anim");
         body.m_SpriteRenderer = &look.AddComponent<engine::SpriteRenderer>();

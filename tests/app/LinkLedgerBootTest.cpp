@@ -89,8 +89,6 @@ const std::set<std::string_view> kStillOpen = {
     "StageLinks.bombVortex",
     // gear: the fishing rod and the mobile gears that portals leave alone are not built yet.
     "PortalLinks.isFishingRod", "PortalLinks.isMobileGearCarryingHero",
-    // player: the hero's phasing form, whose attack colliders pass portals, is not built yet.
-    "PortalLinks.isPhasingForm",
 };
 
 std::set<std::string> BuiltFolders()
