@@ -135,6 +135,7 @@ PhasingDelvar::DIRECTION PhasingDelvar::GetOppositeDirection(DIRECTION d)
     case DIRECTION::LEFT: return DIRECTION::RIGHT;
     case DIRECTION::RIGHT: return DIRECTION::LEFT;
     case DIRECTION::UP: return DIRECTION::DOWN;
+    case DIRECTION::DOWN: return DIRECTION::UP;
     default: return DIRECTION::DOWN;
     }
 }
@@ -335,6 +336,7 @@ void PhasingDelvar::OnFixedUpdate()
         const engine::Vec2 feet{p.x, p.y - kHeroBelowBody};
         if (engine::Rigidbody* body = m_Player->Body()) {
             body->SetPosition(feet);
+            body->SetVelocity({0.0f, 0.0f});   // held in place, not carried on by the hero's own step
         } else {
             m_Player->GetObject().SetPosition(feet);
         }
@@ -358,9 +360,11 @@ void PhasingDelvar::RefreshHeldDirections()
         {DIRECTION::UP, input->m_HoldingUp},
     };
     for (const auto& [direction, on] : held) {
+        bool& last = m_HeldLast[static_cast<int>(direction)];
         auto it = std::find(m_HoldingDirections.begin(), m_HoldingDirections.end(), direction);
-        if (on && it == m_HoldingDirections.end()) m_HoldingDirections.push_back(direction);
-        if (!on && it != m_HoldingDirections.end()) m_HoldingDirections.erase(it);
+        if (on && !last) m_HoldingDirections.push_back(direction);
+        if (!on && last && it != m_HoldingDirections.end()) m_HoldingDirections.erase(it);
+        last = on;
     }
     while (m_HoldingDirections.size() > 2) m_HoldingDirections.erase(m_HoldingDirections.begin());
 }

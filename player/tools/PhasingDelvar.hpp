@@ -138,4 +138,5 @@ private:
     engine::RoutineHandle m_PhaseRoutine;
     engine::RoutineHandle m_DamageRoutine;
     bool m_Removed = false;
+    bool m_HeldLast[5] = {};   // by DIRECTION, at the last refresh
 };
