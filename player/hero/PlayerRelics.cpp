@@ -479,7 +479,10 @@ void Player::ThrowBoomerang()
 void Player::CatchBoomerang()
 {
     m_NoVazovi = false;
-    if (engine::SceneObject* thrown = m_Boomerang.Get()) engine::Destroy(thrown);
+    if (engine::SceneObject* thrown = m_Boomerang.Get()) {
+        if (VazoviBoomerang* boomerang = thrown->GetComponent<VazoviBoomerang>()) boomerang->Poof();
+        engine::Destroy(thrown);
+    }
     m_Boomerang.Reset();
 }
 

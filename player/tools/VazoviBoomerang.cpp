@@ -81,7 +81,7 @@ void VazoviBoomerang::PlayerCatch()
     if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(2.0f, 4.0f, 1.3f, 0.82f, 1.0f, false, true);
 }
 
-void VazoviBoomerang::OnDestroy()
+void VazoviBoomerang::Poof()
 {
     if (m_PoofSmall_template.empty() || !engine::Templates::Has(m_PoofSmall_template)) return;
     engine::Templates::TryInstantiate(m_PoofSmall_template, HeroPosition(), GetObject().Parent());

@@ -38,9 +38,12 @@ public:
     // Whether step t of the flight sheds a spin particle.
     static bool SpinParticleStep(int t);
 
+    // The small poof at the hero, as the shovel comes back. (Not made when the scene takes the
+    // shovel away: nothing is made while a scene unloads.)
+    void Poof();
+
 protected:
     void OnFixedUpdate() override;
-    void OnDestroy() override;
 
 private:
     Player* Hero() const;
