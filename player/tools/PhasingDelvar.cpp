@@ -341,6 +341,8 @@ void PhasingDelvar::OnFixedUpdate()
             m_Player->GetObject().SetPosition(feet);
         }
     }
+    // The routine moves the body; a portal's exit speed must not carry it on.
+    if (engine::Rigidbody* own = GetObject().GetComponent<engine::Rigidbody>()) own->SetVelocity({0.0f, 0.0f});
     const engine::Vec3 now = GetObject().Position();
     if (m_Teleportable) m_Teleportable->CurrentVelocity = now - m_PrevPosition;
     m_PrevPosition = now;

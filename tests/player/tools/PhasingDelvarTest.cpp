@@ -11,6 +11,8 @@
 #include "player/hero/IDamageSource.hpp"
 #include "player/tools/PhasingDelvar.hpp"
 #include "stage/StageController.hpp"
+#include "stage/portals/Teleportable.hpp"
+#include "terrain/objects/SmallLevelObjects.hpp"
 
 namespace {
 
@@ -346,6 +348,63 @@ TEST_F(PhasingDelvarTest, TheDebugRecordIsOffUnlessAskedFor)
     PhasingDelvar::DEBUG = true;
     f.CanPhaseAtCurrentPosition({1.0f, 0.0f}, true, false);
     EXPECT_EQ(f.DEBUG_DATA.size(), f.m_HorizontalChecks.size() + f.m_ExtraHorizontalChecks.size());
+}
+
+TEST_F(PhasingDelvarTest, ARebounderReflectsTheFormAndSnapsItsDirection)
+{
+    MakeHero(40.0f, -78.0f);
+    struct Case {
+        const char* name;
+        float degrees;
+        D facing;
+        engine::Vec2 snapped;
+    };
+    const Case kCases[] = {
+        {"met square on: straight back", 0.0f, D::LEFT, {-1.0f, 0.0f}},
+        {"met aslant: onto a diagonal", 22.5f, D::DOWN, {-1.0f, -1.0f}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        engine::SceneObject& r = world.CreateObject("rebounder");
+        r.SetPosition(engine::Vec2{160.0f, -104.0f});
+        r.SetRotation(c.degrees);
+        r.AddComponent<engine::BoxCollider>().SetSize({8.0f, 8.0f});
+        r.AddComponent<Rebounder>();
+        StepFixed();
+        PhasingDelvar& f = Form({136.0f, -104.0f}, D::RIGHT);
+        f.CheckRebounder(f.GetObject().Position2D(), 32.0f);
+        // The face's turn decides up or down; the facing follows the reflected direction.
+        const float ySign = c.snapped.y == 0.0f ? 0.0f : (f.m_MoveDir.y < 0.0f ? -1.0f : 1.0f);
+        const D facing = c.facing == D::DOWN && ySign > 0.0f ? D::UP : c.facing;
+        EXPECT_EQ(f.m_FacingDirection, facing);
+        EXPECT_FLOAT_EQ(f.m_MoveDir.x, c.snapped.x);
+        EXPECT_FLOAT_EQ(std::fabs(f.m_MoveDir.y), std::fabs(c.snapped.y));
+        const engine::Vec2 at = f.GetObject().Position2D();
+        EXPECT_GT(std::fabs(at.x - 160.0f) + std::fabs(at.y + 104.0f), 5.0f) << "put beside the rebounder";
+        engine::Destroy(&f.GetObject());
+        engine::Destroy(&r);
+        StepFixed();
+    }
+    // Nothing on the ray: the direction stays.
+    PhasingDelvar& f = Form({136.0f, -104.0f}, D::RIGHT);
+    f.CheckRebounder(f.GetObject().Position2D(), 32.0f);
+    EXPECT_EQ(f.m_FacingDirection, D::RIGHT);
+}
+
+TEST_F(PhasingDelvarTest, TheCameraHoldsLevelChangesWhileTheFormPassesAPortal)
+{
+    Player& p = MakeHero(40.0f, -78.0f);
+    StepFixed(10);
+    const int heroOwn = p.TimeSinceMovingIntoPortal();
+    ASSERT_GT(heroOwn, 3);
+    PhasingDelvar& f = Form({136.0f, -104.0f}, D::RIGHT);
+    PhasingDelvar::Instance = &f;
+    f.GetTeleportable()->ResetTimeSinceMovingIntoPortal();
+    EXPECT_EQ(p.TimeSinceMovingIntoPortal(), 0) << "the form's count while it is the hero's";
+    engine::Destroy(&f.GetObject());
+    StepFixed();
+    EXPECT_EQ(PhasingDelvar::Instance, nullptr);
+    EXPECT_GT(p.TimeSinceMovingIntoPortal(), 3);
 }
 
 } // namespace
