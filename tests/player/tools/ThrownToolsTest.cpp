@@ -65,11 +65,32 @@ TEST_F(ThrownToolsTest, AHeroStandingStillCatchesItWithoutAMoveOnTheCatchStep)
     p.m_NoVazovi = true;
     const engine::Vec2 at = p.Position() + engine::Vec2{20.0f, 5.0f};
     VazoviBoomerang& b = Boomerang(p, at, true);
-    p.m_Boomerang = &b.GetObject();
     b.m_AimPlayer = true;
     StepFixed();
     EXPECT_FALSE(p.m_NoVazovi) << "the shovel is back";
-    EXPECT_FALSE(p.m_Boomerang.Get()) << "and the thrown one gone";
+    EXPECT_FLOAT_EQ(b.GetObject().Position().x, at.x) << "the catch step does not move it";
+    EXPECT_FLOAT_EQ(b.GetObject().Position().y, at.y);
+    // The hero's own throw goes with the catch.
+    p.m_NoVazovi = true;
+    VazoviBoomerang& thrown = Boomerang(p, at, true);
+    p.m_Boomerang = &thrown.GetObject();
+    thrown.m_AimPlayer = true;
+    StepFixed();
+    EXPECT_FALSE(p.m_NoVazovi);
+    EXPECT_FALSE(p.m_Boomerang.Get());
+}
+
+TEST_F(ThrownToolsTest, TheChargedBoomerangSwingThrowsTheShovelInsteadOfDigging)
+{
+    Player& p = MakeHero({0.0f, 0.0f});
+    Settle();
+    p.m_CurrentAttack.animName = "dig side boomerang";
+    EXPECT_FALSE(p.Dig(false, false, false, false, true)) << "a probe throws nothing";
+    EXPECT_FALSE(p.m_Boomerang.Get());
+    EXPECT_FALSE(p.Dig(false, false, false, false, false));
+    EXPECT_TRUE(p.m_NoVazovi);
+    ASSERT_NE(p.m_Boomerang.Get(), nullptr);
+    EXPECT_NE(p.m_Boomerang.Get()->GetComponent<VazoviBoomerang>(), nullptr);
 }
 
 TEST_F(ThrownToolsTest, TheLoopIsDraggedBySeventyPercentOfTheFallAndTwentyOfTheRun)
