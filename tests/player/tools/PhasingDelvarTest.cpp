@@ -325,6 +325,8 @@ TEST_F(PhasingDelvarTest, LeavingSnapsToTheLatticeAndShiftsFifteenTowardsTheBend
         EXPECT_FLOAT_EQ(p.Position().y, -32.0f - PhasingDelvar::kHeroBelowBody);
         EXPECT_FLOAT_EQ(p.Body()->Velocity().x, c.boostX);
         EXPECT_TRUE(p.m_GoingRight);
+        EXPECT_TRUE(p.IsInvincible()) << "two steps of grace outside";
+        EXPECT_FALSE(p.Body()->IsKinematic());
         engine::Destroy(&f.GetObject());
         StepFixed();
     }
@@ -405,6 +407,25 @@ TEST_F(PhasingDelvarTest, TheCameraHoldsLevelChangesWhileTheFormPassesAPortal)
     StepFixed();
     EXPECT_EQ(PhasingDelvar::Instance, nullptr);
     EXPECT_GT(p.TimeSinceMovingIntoPortal(), 3);
+}
+
+TEST_F(PhasingDelvarTest, OutOfATeleporterTheExitsTurnGivesTheFacing)
+{
+    MakeHero(40.0f, -78.0f);
+    const struct {
+        float zRot;
+        D facing;
+    } kCases[] = {{0.0f, D::UP}, {180.0f, D::DOWN}, {270.0f, D::RIGHT}, {90.0f, D::LEFT}};
+    PhasingDelvar& f = Form({136.0f, -104.0f}, D::RIGHT);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.zRot);
+        f.m_MoveDir = {0.7f, 0.7f};
+        f.OnTeleportMove(c.zRot);
+        EXPECT_EQ(f.m_FacingDirection, c.facing);
+        const engine::Vec2 v = PhasingDelvar::GetVectorFromDirection(c.facing);
+        EXPECT_EQ(f.m_MoveDir.x, v.x);
+        EXPECT_EQ(f.m_MoveDir.y, v.y);
+    }
 }
 
 } // namespace
