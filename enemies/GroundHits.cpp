@@ -4,6 +4,7 @@
 #include "enemies/framework/Explosion.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
+#include "player/tools/PhasingDelvar.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -45,6 +46,7 @@ void Install()
             hit.downThrust = data.bopped;   // the hittable's bop is its down-thrust hit
             hit.fromDigging = data.fromDigging;
             hit.hitObject = data.hitObject;
+            hit.phasingForm = data.hitObject && data.hitObject->GetComponent<PhasingDelvar>();
             if (const Explosion* blast = data.hitObject ? data.hitObject->GetComponent<Explosion>() : nullptr) {
                 hit.source = GroundHit::Source::EXPLOSION;
                 hit.explosionId = blast->m_ID;

@@ -4,6 +4,8 @@
 #include "player/hero/GroundDetection.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
+#include "player/tools/PhasingDelvar.hpp"
+#include "stage/portals/PortalLinks.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "player/health/HealthBar.hpp"
@@ -84,6 +86,10 @@ void InstallLinks()
 {
     static PlayerSessionHero hero;
     SessionServices::SetHero(&hero);
+    // The phasing form's touch is on the attack layer, yet portals carry it.
+    PortalLinks::Get().isPhasingForm = [](const engine::SceneObject& object) {
+        return object.GetComponent<PhasingDelvar>() != nullptr;
+    };
     EffectsLinks::Services().isGrounded = [](const engine::SceneObject& object) {
         const GroundDetection* ground = object.GetComponent<GroundDetection>();
         return ground && ground->m_Grounded;

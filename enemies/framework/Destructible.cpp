@@ -10,6 +10,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
+#include "player/tools/PhasingDelvar.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/TileGrid.hpp"
 
@@ -159,7 +160,12 @@ void Destructible::ProcessTrigger2D(engine::Collider& col, bool triggerStay)
             return;
         }
     }
-    // The hero's phasing and the dung beetle's exception come with those folders.
+    // The hero's phasing form breaks what it swims into.
+    if (other.GetComponent<PhasingDelvar>()) {
+        SourceHit(col);
+        return;
+    }
+    // The dung beetle's exception comes with its folder.
     if (other.Tag() == StageController::KILL_ALL && !m_BrokenByVazoviOnly) {
         SourceHit(col);
         return;

@@ -99,9 +99,6 @@ public:
     // Move-master challenges (ONE_EIGHTY_SLASH, WHIP): a streak's length.
     virtual void ReportChallengeValue(std::string_view /*challenge*/, int /*value*/) {}
 
-    // Two water projectiles from a landing, to the right and to the left.
-    virtual void SpawnWaterProjectiles(Player& /*hero*/) {}
-
     // Ground that bops the hero when it lands on it (sand blocks, screw platforms).
     virtual bool BopsOnLanding(const engine::SceneObject& /*ground*/) const { return false; }
     virtual void StrikeAsDownthrust(Player& /*hero*/, engine::SceneObject& /*ground*/) {}

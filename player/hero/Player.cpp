@@ -1259,7 +1259,7 @@ void Player::StopAutoWalk()
 // ---------------------------------------------------------------- resets
 
 void Player::ResetStates(bool playIdleAnimation, bool zeroVelocity, bool stopAirState, bool resetGravity,
-                         bool deactivateAllAttacks, bool /*snapBoomerang*/, bool resetUniqueState,
+                         bool deactivateAllAttacks, bool snapBoomerang, bool resetUniqueState,
                          bool /*destroyMobileGear*/, const std::vector<int>* additiveStatesDoNotReset,
                          bool /*detachFromOwl*/)
 {
@@ -1302,6 +1302,7 @@ void Player::ResetStates(bool playIdleAnimation, bool zeroVelocity, bool stopAir
     WIND = false;
     m_WindPosition = {};
     m_WindFactor = 1.0f;
+    if (snapBoomerang && m_Boomerang.Get()) CatchBoomerang();
 }
 
 void Player::ResetForStageTransition()
@@ -1313,6 +1314,7 @@ void Player::ResetForStageTransition()
         m_AttackCharged = false;
         m_AttackCharging = false;
     }
+    if (m_Boomerang.Get()) CatchBoomerang();
     if (m_CurrentAttack.animName == "dig side boomerang" || m_CurrentAttack.animName == "air attack side boomerang") {
         PlayAnimation(IDLE, true);
     }

@@ -269,6 +269,8 @@ public:
     bool DigCeilingNudge(float xOffset);
     void DigEffects(DIRECTION dir, bool air, bool hitMagicDirt);
     void DigSFX();
+    // Magic dirt met by a swing: the phasing form takes the hero through it.
+    void StartPhasing(bool down);
     float ClampXMoveIntoPortal(float xMove, engine::Vec2 dir) const;
     void ResetDigFlags();
     void ResetDigBuffer() { m_DigBufferTimer = 0; }
@@ -492,6 +494,12 @@ public:
     void RisingDaggerDigStep(int32_t stageStep);
     void OnRisingDaggerHitEnemy(float enemyHealth);
     void ThrowBoomerang();
+    // The thrown shovel is back: the hero has it again and the flying one goes.
+    void CatchBoomerang();
+    std::string m_VazoviBoomerang_prefab = "vazovi boomerang";
+    engine::Handle<engine::SceneObject> m_Boomerang;
+    // The water buff's drop.
+    std::string m_WaterProjectile = "water projectile";
     void SpawnBKFireball(bool duringFlareRazer);
     void StartFlareRazer();
     void FlareRazerLand();
@@ -891,7 +899,6 @@ private:
     engine::SceneObject* MakeRelicObject(std::string_view templateName, engine::Vec2 offset, engine::SceneObject* parent);
     engine::Handle<engine::SceneObject> m_DigLevelObject;
     bool m_NoLevelLogged = false;
-    bool m_PhasingLogged = false;
     bool m_SwingEffectLogged = false;
     static inline bool s_ManualDownthrust = true;
 };

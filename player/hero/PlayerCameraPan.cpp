@@ -1,5 +1,6 @@
 // The hero's side of level changes: the per-frame border test that asks the camera to move on, the
 // pan walk across the border while the camera pans, and the reposition when a move is refused.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/Rigidbody.hpp"
@@ -9,6 +10,7 @@
 #include "foundation/links/StageLink.hpp"
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "player/hero/Player.hpp"
+#include "player/tools/PhasingDelvar.hpp"
 #include "stage/StageController.hpp"
 #include "stage/portals/Teleportable.hpp"
 
@@ -27,7 +29,12 @@ bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0
 
 int Player::TimeSinceMovingIntoPortal() const
 {
-    return m_Teleportable ? m_Teleportable->TimeSinceMovingIntoPortal() : IHeroLink::TimeSinceMovingIntoPortal();
+    int since = m_Teleportable ? m_Teleportable->TimeSinceMovingIntoPortal() : IHeroLink::TimeSinceMovingIntoPortal();
+    // While phasing, the form is what passes the portals.
+    if (const PhasingDelvar* form = PhasingDelvar::Instance; form && form->m_Player == this && form->GetTeleportable()) {
+        since = std::min(since, form->GetTeleportable()->TimeSinceMovingIntoPortal());
+    }
+    return since;
 }
 
 void Player::DetectCameraTransitionTrigger()

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
@@ -19,6 +20,7 @@
 #include "player/hero/PlayerInCellDirt.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
+#include "player/tools/PhasingDelvar.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/DigResults.hpp"
 #include "stage/StageController.hpp"
@@ -351,7 +353,10 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
         m_AttackFromBubbleFrog = false;
     }
     if (m_CurrentAttack.animName == "dig side boomerang" || m_CurrentAttack.animName == "air attack side boomerang") {
-        if (!detectOnly) m_NoVazovi = true;   // the thrown shovel comes with the relics
+        if (!detectOnly) {
+            m_NoVazovi = true;
+            ThrowBoomerang();
+        }
         return false;
     }
 
@@ -530,10 +535,7 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
         m_CurrentSidewayVelocity = kSideDigBoost * forward;
         m_SidewayDigBoost = true;
     }
-    if (magic && !IsState(ARMADILLO) && !m_PhasingLogged) {
-        engine::Log::Warning("Player: \"PhasingDelvar\" is not built; magic dirt stays a wall");
-        m_PhasingLogged = true;
-    }
+    if (magic && !IsState(ARMADILLO)) StartPhasing(StartsWith(anim, "dig down"));
     m_NoDigTimer = 0;
     return result;
 }
@@ -633,6 +635,16 @@ void Player::DigEffects(DIRECTION dir, bool air, bool hitMagicDirt)
     } else if (gilded) {
         SpawnPooled("dig effect", variant, {p.x + 24.0f * forward, p.y}, angle);
     }
+}
+
+void Player::StartPhasing(bool down)
+{
+    // The form is the hero's lower half: its centre sits above the feet.
+    const engine::Vec2 p = Position();
+    const engine::Vec3 at{p.x, p.y + PhasingDelvar::kHeroBelowBody, 0.0f};
+    engine::SceneObject* form = engine::Templates::TryInstantiate(PhasingDelvar::kTemplateName, at, GetObject().Parent());
+    PhasingDelvar* body = form ? form->GetComponent<PhasingDelvar>() : nullptr;
+    if (body) body->Init(*this, down, m_GoingRight);
 }
 
 void Player::DigSFX()

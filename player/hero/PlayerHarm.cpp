@@ -286,7 +286,7 @@ void Player::ChangeHealth(int dif, bool updateBar, bool playHealingEffect, bool 
             DeathCanvasLink::Current().UpdateItemState();
             if (Frozen()) Unfreeze();
             if (PlayerDeathSequence* sequence = DeathSequence()) sequence->SetEnabled(true);
-            m_NoVazovi = false;
+            CatchBoomerang();
             if (m_Effects.playSound) m_Effects.playSound("player_land_slam", 0.8f);
         }
     }

@@ -226,6 +226,7 @@ void Player::StartBossDefeatFall()
     m_MaxFallSpeed = kBossDefeatFallSpeed;
     GetObject().SetLocalScale(engine::Vec3{1.0f, 1.0f, 1.0f});
     FlipImmediate(true);
+    CatchBoomerang();
 }
 
 void Player::StartBossDefeatLandSlam()

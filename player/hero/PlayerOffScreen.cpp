@@ -109,6 +109,7 @@ void Player::Shopping(bool active)
     m_shopping = active;
     const std::string anim = GetCurrentAnimation();
     if (active) {
+        CatchBoomerang();
         if (IsplayingIdleAnim()) PlayAnimation("shopping start", true);
     } else if (anim == "shopping" || anim == "shopping start") {
         PlayAnimation(IDLE, true);

@@ -24,6 +24,7 @@
 #include "player/hero/Vazovi.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/DigResults.hpp"
+#include "player/tools/VazoviBoomerang.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageFlowLinks.hpp"
 
@@ -462,9 +463,27 @@ void Player::OnRisingDaggerHitEnemy(float enemyHealth)
 
 void Player::ThrowBoomerang()
 {
-    // The thrown shovel flies with the shovel's own throw, which is not built yet.
-    LogOnce("relic: the thrown shovel is not built yet; the charged swing throws nothing");
-    (void)kBoomerangOffset;
+    const engine::Vec2 at = Position() + Forward(kBoomerangOffset);
+    engine::SceneObject* thrown =
+        engine::Templates::TryInstantiate(m_VazoviBoomerang_prefab, engine::Vec3{at.x, at.y, GetObject().Position().z});
+    m_Boomerang = thrown;
+    if (VazoviBoomerang* boomerang = thrown ? thrown->GetComponent<VazoviBoomerang>() : nullptr) {
+        boomerang->m_Player = this;
+        StageController* stage = StageController::Instance();
+        boomerang->Init(m_GoingRight, stage ? stage->m_CurrentLevel : nullptr);
+    }
+    PlayRelicSound("player_smm_boomerang", 0.7f);
+    if (CurrentArmourType == ArmourType::ARMOUR_BLACK_ZIROVE) SpawnBKFireball(false);
+}
+
+void Player::CatchBoomerang()
+{
+    m_NoVazovi = false;
+    if (engine::SceneObject* thrown = m_Boomerang.Get()) {
+        if (VazoviBoomerang* boomerang = thrown->GetComponent<VazoviBoomerang>()) boomerang->Poof();
+        engine::Destroy(thrown);
+    }
+    m_Boomerang.Reset();
 }
 
 void Player::SpawnBKFireball(bool duringFlareRazer)

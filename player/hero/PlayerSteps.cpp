@@ -19,6 +19,7 @@
 #include "player/hero/HeroHudLink.hpp"
 #include "player/hero/HeroWater.hpp"
 #include "player/hero/Player.hpp"
+#include "player/tools/WaterProjectileBuff.hpp"
 #include "player/hero/Vazovi.hpp"
 #include "stage/StageController.hpp"
 
@@ -222,7 +223,8 @@ void Player::LandingEffects(int airTimer)
     if (BUFF_WATER_PROJECTILE && m_LandingProjectileWillSpawn && airTimer > kWaterProjectileAirFrames) {
         const int32_t now = StageStep();
         if (now - m_LastBuffWaterProjectileUseTime >= kWaterProjectileGap || now < m_LastBuffWaterProjectileUseTime) {
-            HeroGearLink::Current().SpawnWaterProjectiles(*this);
+            WaterProjectileBuff::Spawn(*this, true);
+            WaterProjectileBuff::Spawn(*this, false);
             m_LastBuffWaterProjectileUseTime = now;
             PlaySoundPitched("player_buff_ring", 0.7f, 1.4f);
         }

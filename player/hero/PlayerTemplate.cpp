@@ -22,6 +22,9 @@
 #include "player/hero/HeroPortalAnswers.hpp"
 #include "stage/portals/PortalLinks.hpp"
 #include "stage/portals/Teleportable.hpp"
+#include "player/tools/PhasingDelvar.hpp"
+#include "player/tools/VazoviBoomerang.hpp"
+#include "player/tools/WaterProjectileBuff.hpp"
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "player/hero/Player.hpp"
 #include "player/TutorialPromptObject.hpp"
@@ -261,6 +264,9 @@ void Player::RegisterTemplate()
     PlayerInput::RegisterTemplate();
     Vazovi::RegisterTemplate();
     TutorialPromptObject::RegisterTemplates();
+    PhasingDelvar::RegisterTemplate();
+    VazoviBoomerang::RegisterTemplate();
+    WaterProjectileBuff::RegisterTemplate();
     // The stage's buff switch sets the hero's flags and the bar's special foods.
     BuffActionLinks::Hooks& buffs = BuffActionLinks::Current();
     buffs.setHeroFlag = [](std::string_view itemId, bool on) {

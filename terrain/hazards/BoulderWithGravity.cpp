@@ -217,10 +217,11 @@ void BoulderWithGravity::Hit(const GroundHit& hit)
     if (m_Destroyed) return;
     if (hit.fromDigging && HasBoulderParent(hit.hitObject)) return;   // its own fall
     if (!hit.byHero && hit.hitObject && hit.hitObject->CompareTag(kKillEnemiesTag) &&
-        !hit.hitObject->Name().starts_with(kExplosionTrigger)) {
+        !hit.hitObject->Name().starts_with(kExplosionTrigger) && !hit.phasingForm) {
         return;
     }
-    if (hit.heroBreaksHardDirt || (!hit.byHero && !hit.fromDigging)) {
+    // The phasing form cracks it as the hero's shovel would; other hits from afar break it at once.
+    if (hit.heroBreaksHardDirt || (!hit.byHero && !hit.fromDigging && !hit.phasingForm)) {
         m_BrokenState = 2;
         DestructionStep(hit.heroBreaksHardDirt, hit.byHero);
         return;

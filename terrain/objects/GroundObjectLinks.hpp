@@ -30,6 +30,8 @@ struct GroundHit {
     // The ID of the blast the hit object carries (the cell bomb's "bombcell"); empty for none.
     std::string explosionId;
     engine::SceneObject* hitObject = nullptr;
+    // The hit object is the hero's phasing form.
+    bool phasingForm = false;
 };
 
 // Arguments of a gem burst, as the pickups folder spawns them.

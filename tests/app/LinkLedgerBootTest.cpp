@@ -86,10 +86,6 @@ const std::set<std::string_view> kStillOpen = {
     // magic hoop and fulton device") and the mobile gears ("Relic objects, third set: …") that
     // portals leave alone.
     "PortalLinks.isFishingRod", "PortalLinks.isMobileGearCarryingHero",
-    // player: the hero's phasing form, whose attack colliders pass portals ("The thrown shovel, water
-    // drops and magic-dirt phasing; swipes, controller presence, rebinding capture, button pictures,
-    // on-screen buttons and vibration").
-    "PortalLinks.isPhasingForm",
     // enemies: the trash goon, which leaves a portal at a right angle without a splash ("Trash goons
     // and their threat, both trash badgers, and the snake").
     "PortalLinks.isTrashGoon",

@@ -11,6 +11,8 @@
 #include "enemies/EnemyHeroLink.hpp"
 #include "player/hero/BerserkerBuff.hpp"
 #include "enemies/GroundHits.hpp"
+#include "enemies/framework/Destructible.hpp"
+#include "player/tools/PhasingDelvar.hpp"
 #include "enemies/HazardHeroLinks.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/water/WaterTile.hpp"
@@ -135,6 +137,39 @@ TEST_F(HeroWiringTest, TheHerosDigsReachTheObjectsInTheGround)
     EXPECT_FLOAT_EQ(hits[0].heroPosition.x, p.Position().x);
     engine::Destroy(&object);
     engine::Destroy(&p.GetObject());
+    StepFixed();
+}
+
+// The phasing form's touch reaches an object in the ground marked as the form's, for the boulder's rule.
+TEST_F(HeroWiringTest, ThePhasingFormsTouchReachesTheObjectsInTheGroundMarked)
+{
+    GroundHits::Install();
+    engine::SceneObject& object = world.CreateObject("boulder");
+    object.AddComponent<engine::BoxCollider>().SetSize({8.0f, 8.0f});
+    std::vector<GroundHit> hits;
+    GroundObjectLinks::Services().attachHitReceiver(object, [&](const GroundHit& hit) { hits.push_back(hit); });
+    engine::SceneObject& form = world.CreateObject("PhasingDelvar");
+    engine::Collider& touch = form.AddComponent<engine::BoxCollider>();
+    touch.SetTrigger(true);
+    form.AddComponent<PhasingDelvar>();
+    engine::SceneObject& rock = world.CreateObject("rock");
+    engine::Collider& rockTouch = rock.AddComponent<engine::BoxCollider>();
+    rock.SetTag(std::string(StageController::KILL_ALL));
+    Destructible* destructible = object.GetComponent<Destructible>();
+    ASSERT_NE(destructible, nullptr);
+    destructible->m_BrokenByVazoviOnly = false;
+    destructible->ProcessTrigger2D(touch, false);
+    StepFixed();
+    destructible->ProcessTrigger2D(rockTouch, false);
+    StepFixed();
+    GroundObjectLinks::Reset();
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_TRUE(hits[0].phasingForm);
+    EXPECT_FALSE(hits[0].byHero);
+    EXPECT_FALSE(hits[1].phasingForm) << "another source is not the form";
+    engine::Destroy(&object);
+    engine::Destroy(&form);
+    engine::Destroy(&rock);
     StepFixed();
 }
 

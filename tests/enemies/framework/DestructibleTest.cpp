@@ -3,6 +3,7 @@
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "player/hero/Player.hpp"
+#include "player/tools/PhasingDelvar.hpp"
 #include "terrain/TerrainTestSupport.hpp"
 
 namespace {
@@ -260,4 +261,46 @@ TEST_F(DestructibleTest, OnlySecretNamesLinkToTheirTile)
         EXPECT_EQ(stage.TotalSecretsLeft - secretsBefore, c.linked ? 1 : 0) << c.name;
         room.m_TileGrid = nullptr;
     }
+}
+
+// The hero's phasing form breaks what it swims into, as a source without a hero: untagged, and even
+// where only the shovel breaks other sources; its damage record, if any, may still opt out.
+TEST_F(DestructibleTest, ThePhasingFormsTouchIsASourceHit)
+{
+    struct Case {
+        const char* name;
+        bool brokenByVazoviOnly;
+        bool ignoreDestructible;
+        size_t hits;
+    };
+    const Case cases[] = {
+        {"an ordinary hittable", false, false, 1},
+        {"one only the shovel breaks otherwise", true, false, 1},
+        {"a form whose damage ignores hittables", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hits.clear();
+        destructible.m_BrokenByVazoviOnly = c.brokenByVazoviOnly;
+        engine::SceneObject& form = world.CreateObject("PhasingDelvar");
+        engine::Collider& touch = form.AddComponent<engine::BoxCollider>();
+        touch.SetTrigger(true);
+        form.AddComponent<PhasingDelvar>();
+        if (c.ignoreDestructible) form.AddComponent<DoDamage>().m_IgnoreDestructible = true;
+        destructible.ProcessTrigger2D(touch, false);
+        StepFixed();
+        ASSERT_EQ(hits.size(), c.hits);
+        if (c.hits) {
+            EXPECT_EQ(hits[0].player, nullptr);
+            EXPECT_EQ(hits[0].hitObject, &form);
+        }
+        engine::Destroy(&form);
+        StepFixed();
+    }
+    // An untagged touch without the form is ignored.
+    hits.clear();
+    engine::SceneObject& other = world.CreateObject("stone");
+    destructible.ProcessTrigger2D(Box(other, "stone"), false);
+    StepFixed();
+    EXPECT_TRUE(hits.empty());
 }

@@ -28,7 +28,7 @@ class HealthBarShieldsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        StageLink::SetCurrent(&stage);
+        StageLink::Install(&stage);
         StageController::SetHealth(StageController::kStartHealth);
         bar.m_Sprites = HealthPipSprites::Load(HealthPipSprites::kPlayerFile);
         bar.m_PlaySound = [this](std::string_view key) { sounds.emplace_back(key); };
@@ -36,7 +36,7 @@ protected:
     void TearDown() override
     {
         TimeScaleBypass::UnfreezeGame(HealthBar::kGildedMailFreeze);
-        StageLink::ClearCurrent(&stage);
+        StageLink::Uninstall(&stage);
         engine::Time::SetTimeScale(1.0);
         StageController::SetHealth(StageController::kStartHealth);
     }

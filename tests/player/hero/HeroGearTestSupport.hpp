@@ -18,7 +18,7 @@ public:
     std::vector<Ring> ringHits;
     bool ringReady = false;
     bool relicUsable = false;
-    int relicUses = 0, cannotUse = 0, waterProjectiles = 0, mudClears = 0, slotRefreshes = 0;
+    int relicUses = 0, cannotUse = 0, mudClears = 0, slotRefreshes = 0;
     bool mud = false, electricWater = false;
     std::vector<std::pair<bool, bool>> contextButtons;
     bool owlDrill = false, roulette = false, moleThief = false, spelunker = false, portalNear = false;
@@ -51,7 +51,6 @@ public:
     bool RingReady(const Player&, Ring) const override { return ringReady; }
     void RingOnHit(Player&, Ring ring) override { ringHits.push_back(ring); }
     void ReportChallengeValue(std::string_view challenge, int value) override { challenges.emplace_back(challenge, value); }
-    void SpawnWaterProjectiles(Player&) override { ++waterProjectiles; }
     // The roll, the new-item box and the net.
     int rollStarts = 0, rollStops = 0, netMashes = 0;
     std::vector<int> rollTurns;

@@ -274,7 +274,7 @@ TEST_F(PlayerDigTest, MagicDirtStaysAWallForTheShovel)
     SwingAndDig("dig down");
     SwingAndDig("dig down");
     EXPECT_EQ(room->DirtCount(), before);
-    EXPECT_EQ(log.Count("\"PhasingDelvar\" is not built"), 1) << "logged once";
+    EXPECT_EQ(log.Count("\"PhasingDelvar\" is not built"), 0) << "the phasing form takes over from the shovel";
 }
 
 TEST_F(PlayerDigTest, AWhipStopsTenBeforeAPortalInTheMagicLandfill)

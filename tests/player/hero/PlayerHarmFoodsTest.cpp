@@ -36,7 +36,7 @@ class PlayerHarmFoodsTest : public HeroDigTest {
 public:
     PlayerHarmFoodsTest()
     {
-        HealthBarLink::SetCurrent(&bars);
+        HealthBarLink::Install(&bars);
         HeroGearLink::Install(&gear);
         bar().UpdateNumberOfPips(4, 0, true, 0);
         StageController::Stage = 1;
@@ -45,7 +45,7 @@ public:
     ~PlayerHarmFoodsTest() override
     {
         HeroGearLink::Install(nullptr);
-        HealthBarLink::ClearCurrent(&bars);
+        HealthBarLink::Uninstall(&bars);
         StageController::Stage = 0;
         StageController::SetHealth(StageController::kStartHealth);
     }

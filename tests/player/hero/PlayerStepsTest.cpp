@@ -9,6 +9,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "player/hero/GroundLinks.hpp"
 #include "player/hero/IDamageSource.hpp"
+#include "player/tools/WaterProjectileBuff.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -130,20 +131,21 @@ TEST_F(PlayerStepsTest, WaterProjectilesComeWithALongEnoughFall)
         int projectiles;
     };
     const Case kCases[] = {
-        {"a jump's fall with the buff", 48.0f, true, 1},
+        {"a jump's fall with the buff", 48.0f, true, 2},
         {"without the buff", 48.0f, false, 0},
         {"a hop of a few steps", 2.0f, true, 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        gear.waterProjectiles = 0;
         Player& p = Hero({0.0f, c.height});
         p.BUFF_WATER_PROJECTILE = c.buff;
         p.m_LandingProjectileWillSpawn = c.buff;
         p.m_LastBuffWaterProjectileUseTime = -1000;
         ASSERT_GT(StepUntilGrounded(p), 0);
-        EXPECT_EQ(gear.waterProjectiles, c.projectiles);
+        const std::vector<WaterProjectileBuff*> drops = world.FindComponents<WaterProjectileBuff>();
+        EXPECT_EQ(static_cast<int>(drops.size()), c.projectiles) << "one drop to each side";
         EXPECT_FALSE(p.m_LandingProjectileWillSpawn);
+        for (WaterProjectileBuff* drop : drops) drop->DestroyMe();
         engine::Destroy(&p.GetObject());
         StepFixed();
     }

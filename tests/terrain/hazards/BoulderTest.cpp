@@ -189,6 +189,24 @@ TEST_F(BoulderTest, ItsOwnFallingDigAndEnemyKillersLeaveItWhole)
     EXPECT_EQ(b.BrokenState(), 2) << "an explosion breaks it at once";
 }
 
+// The hero's phasing form wears it down a crack at a time, as the shovel does, even when its
+// touch carries an enemy killer's tag.
+TEST_F(BoulderTest, ThePhasingFormCracksItAStepAtATime)
+{
+    for (float x : kProbeX) Ground({kAt.x + x, kAt.y + kProbeY}, "wall");
+    BoulderWithGravity& b = Boulder(kAt);
+    StepFixed(1);
+    engine::SceneObject& form = world.CreateObject("PhasingDelvar");
+    form.SetTag("kill enemies");
+    GroundHit touch;
+    touch.hitObject = &form;
+    touch.phasingForm = true;
+    b.Hit(touch);
+    EXPECT_EQ(b.BrokenState(), 1) << "one crack, not broken at once";
+    b.Hit(touch);
+    EXPECT_EQ(b.BrokenState(), 2);
+}
+
 // The stage's view: its current level.
 class CurrentLevelStage final : public IStageLink {
 public:
