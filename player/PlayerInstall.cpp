@@ -4,6 +4,7 @@
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
+#include "save/SettingsMenuLinks.hpp"
 #include "stage/session/SessionServices.hpp"
 
 namespace {
@@ -54,6 +55,8 @@ void InstallLinks()
         const GroundDetection* ground = object.GetComponent<GroundDetection>();
         return ground && ground->m_Grounded;
     };
+    SettingsMenuLinks::Get().selectPressed = [] { return Input() && Input()->GetSelectButtonDown(); };
+    SettingsMenuLinks::Get().backPressed = [] { return Input() && Input()->GetBackButtonDown(); };
 }
 
 } // namespace PlayerInstall

@@ -39,6 +39,8 @@ class Animated;
 class EndOfRunPanel;
 class FadeAlpha;
 class GearCounter;
+class LanguageMenu;
+class FontLocalizationManager;
 class GenericMessagePopup;
 class MagicUpgradeEffect;
 class SimpleButton;
@@ -190,6 +192,10 @@ public:
     UICanvasHeroHud m_HeroHud{*this};
     engine::Handle<GenericMessagePopup> m_GenericMessagePopup;
     engine::Handle<TitleScreen> m_TitleScreen;
+    // The language pages (the mobile one for touch screens) and the fonts' per-language fallbacks.
+    engine::Handle<LanguageMenu> m_LanguageMenu;
+    engine::Handle<LanguageMenu> m_MobileLanguageMenu;
+    engine::Handle<FontLocalizationManager> m_FontLocalizationManager;
     bool IsTitleScreenActive() const;
     // The canvas's screens that refuse a pause: the end-of-run panel or tally, the achievement box,
     // the title over the hub, a message pop-up, a screen swipe.

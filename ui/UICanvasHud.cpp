@@ -23,6 +23,10 @@
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
+#include "engine/loc/Localization.hpp"
+#include "save/FontLocalizationManager.hpp"
+#include "save/LanguageMenu.hpp"
+#include "ui/settings/LanguagePage.hpp"
 #include "ui/endrun/DeathSequenceBackground.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 #include "ui/hud/GearCounter.hpp"
@@ -297,6 +301,12 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     canvas.m_EndOfRunPanel = &EndOfRunPanel::Build(root);
     canvas.m_EndTally = &EndOfRunPanel::Build(root, true);
     canvas.m_TitleScreen = &TitleScreen::Build(root);
+    canvas.m_LanguageMenu = &LanguagePage::Build(root, "Language menu");
+    canvas.m_MobileLanguageMenu = &LanguagePage::Build(root, "Mobile language menu");
+    FontLocalizationManager& fonts = root.CreateChild("Font localization").AddComponent<FontLocalizationManager>();
+    fonts.m_FontPacks = FontLocalizationManager::PacksFromFontTable();
+    fonts.SetFontFallback(engine::Localization::CurrentLanguage());
+    canvas.m_FontLocalizationManager = &fonts;
     canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);   // last: the box draws over everything
 
     canvas.SetSize();

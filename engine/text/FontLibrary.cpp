@@ -182,4 +182,39 @@ void FontLibrary::ApplyLanguage(std::string_view languageName)
     }
 }
 
+std::vector<std::string> FontLibrary::FontNames() const
+{
+    std::vector<std::string> out;
+    for (const auto& [name, entry] : m_Entries) out.push_back(name);
+    return out;
+}
+
+std::vector<std::string> FontLibrary::FallbackNames(std::string_view languageName) const
+{
+    auto it = m_Fallbacks.find(languageName);
+    if (it == m_Fallbacks.end()) it = m_Fallbacks.find(kDefaultTable);
+    return it == m_Fallbacks.end() ? std::vector<std::string>{} : it->second;
+}
+
+bool FontLibrary::SetFallbackNames(std::string_view fontName, const std::vector<std::string>& names)
+{
+    auto it = m_Entries.find(fontName);
+    if (it == m_Entries.end()) return false;
+    FontAsset* font = LoadEntry(it->first, it->second);
+    if (!font) return false;
+    std::vector<FontAsset*> table;
+    for (const std::string& n : names) {
+        auto e = m_Entries.find(n);
+        if (e == m_Entries.end()) continue;
+        FontAsset* f = LoadEntry(e->first, e->second);
+        if (f && f != font) table.push_back(f);
+    }
+    if (table != font->FallbackTable()) {
+        static uint64_t s_PackGenerations = uint64_t{1} << 40;   // apart from the language generations
+        m_Generation = ++s_PackGenerations;
+        font->SetFallbackTable(std::move(table));
+    }
+    return true;
+}
+
 } // namespace engine
