@@ -1,4 +1,5 @@
 #include "ui/UICanvas.hpp"
+#include "ui/settings/GameplaySettings.hpp"
 
 #include <iterator>
 
@@ -249,6 +250,8 @@ void UICanvas::OnFixedUpdate()
 
 void UICanvas::RouteMenuKeys(bool escape, bool plus, bool minus, bool pKey)
 {
+    // Typing a seed or a feedback message takes the keys.
+    if (GameplaySettings::SeedEditMode() || GameplaySettings::WritingFeedbackMode) return;
     // P is bound to "plus" by default: routing both would pause and unpause on the same press.
     if (escape || plus || minus) ProcessEscOrOptionsKey(!plus, true);
     else if (pKey && !IsTitleScreenActive() && !GameSessionController::DebugConsoleOpen) ProcessEscOrOptionsKey(true, true);
