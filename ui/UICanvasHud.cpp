@@ -26,7 +26,6 @@
 #include "engine/loc/Localization.hpp"
 #include "save/FontLocalizationManager.hpp"
 #include "save/LanguageMenu.hpp"
-#include "ui/settings/LanguagePage.hpp"
 #include "ui/endrun/DeathSequenceBackground.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 #include "ui/hud/GearCounter.hpp"
@@ -301,8 +300,8 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     canvas.m_EndOfRunPanel = &EndOfRunPanel::Build(root);
     canvas.m_EndTally = &EndOfRunPanel::Build(root, true);
     canvas.m_TitleScreen = &TitleScreen::Build(root);
-    canvas.m_LanguageMenu = &LanguagePage::Build(root, "Language menu");
-    canvas.m_MobileLanguageMenu = &LanguagePage::Build(root, "Mobile language menu");
+    canvas.m_LanguageMenu = canvas.m_PauseMenuMenu->m_LanguagePage;
+    canvas.m_MobileLanguageMenu = canvas.m_PauseMenuMenu->m_MobileLanguagePage;
     FontLocalizationManager& fonts = root.CreateChild("Font localization").AddComponent<FontLocalizationManager>();
     fonts.m_FontPacks = FontLocalizationManager::PacksFromFontTable();
     fonts.SetFontFallback(engine::Localization::CurrentLanguage());

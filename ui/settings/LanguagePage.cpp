@@ -6,10 +6,10 @@
 #include "save/LanguageMenu.hpp"
 
 namespace {
-constexpr float kLanguageRowHeight = 14.0f;
+constexpr float kLanguageRowHeight = 10.0f;
 constexpr float kLanguageRowWidth = 160.0f;
-constexpr float kLanguageFontSize = 11.0f;
-constexpr float kLanguageTop = 100.0f;
+constexpr float kLanguageFontSize = 8.0f;
+constexpr float kLanguageTop = 62.0f;
 } // namespace
 
 namespace LanguagePage {
