@@ -40,6 +40,7 @@ class EndOfRunPanel;
 class FadeAlpha;
 class GearCounter;
 class LanguageMenu;
+class TextComponent;
 class FontLocalizationManager;
 class GenericMessagePopup;
 class MagicUpgradeEffect;
@@ -164,8 +165,8 @@ public:
     engine::Handle<HealthBarObject> m_BossHealthBar;
     engine::Handle<engine::SceneObject> m_PlayerUIRightSide;
     engine::Handle<engine::SceneObject> m_GoldObject;
-    engine::Handle<engine::TextLabel> m_GoldText;
-    engine::Handle<engine::TextLabel> m_MagicText;
+    engine::Handle<TextComponent> m_GoldText;    // pixel digits
+    engine::Handle<TextComponent> m_MagicText;
     // The potion beside the digits, and what shows instead of them in an infinite-magic zone.
     engine::Handle<engine::UiImage> m_PotionObject;
     std::string m_PotionFull = "potion full";

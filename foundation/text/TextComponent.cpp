@@ -77,6 +77,7 @@ void TextComponent::setStringValue(std::string_view text)
     m_Images.clear();
     totalSize = 0.0f;
 
+    const engine::Vec2 ownPivot = engine::RectOf(GetObject()).Pivot();
     float penX = 0.0f;
     float baseY = 0.0f;
     size_t lineStart = 0;
@@ -105,6 +106,7 @@ void TextComponent::setStringValue(std::string_view text)
         glyph.SetLocalRotation(GetObject().LocalRotation());
         glyph.SetLocalScale(engine::Vec3{1.0f, 1.0f, 1.0f});
         engine::RectTransform& rect = engine::RectOf(glyph);
+        rect.SetAnchors(ownPivot, ownPivot);   // positions count from the component's own pivot
         rect.SetPivot({0.5f, 0.5f});
         auto& image = glyph.AddComponent<engine::UiImage>();
         image.SetSprite(numberSprites[static_cast<size_t>(info.index)]);

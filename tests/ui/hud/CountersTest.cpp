@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "foundation/text/TextComponent.hpp"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,7 +39,7 @@ protected:
     {
         for (int i = 0; i < n; ++i) RunFrame(1.0 / 60.0);
     }
-    engine::Color GoldColor() const { return m_Canvas->m_GoldText->GetColor(); }
+    engine::Color GoldColor() const { return m_Canvas->m_GoldText->color; }
     UICanvas* m_Canvas = nullptr;
 };
 
@@ -45,12 +47,12 @@ TEST_F(CountersTest, GemCounterShowsTheRunsGemsNowOrOnTheNextFrame)
 {
     StageController::GoldInRun = 137;
     m_Canvas->UpdateGoldCounter(false);
-    EXPECT_EQ(m_Canvas->m_GoldText->GetText(), "0");
+    EXPECT_EQ(m_Canvas->m_GoldText->getStringValue(), "0");
     RunFrame(1.0 / 60.0);
-    EXPECT_EQ(m_Canvas->m_GoldText->GetText(), "137");
+    EXPECT_EQ(m_Canvas->m_GoldText->getStringValue(), "137");
     StageController::GoldInRun = 12;
     m_Canvas->UpdateGoldCounter(true);
-    EXPECT_EQ(m_Canvas->m_GoldText->GetText(), "12");
+    EXPECT_EQ(m_Canvas->m_GoldText->getStringValue(), "12");
 }
 
 TEST_F(CountersTest, BankingGemsRedrawsTheTotalOnTheCounter)
@@ -58,9 +60,9 @@ TEST_F(CountersTest, BankingGemsRedrawsTheTotalOnTheCounter)
     const int savedTotal = StageController::totalGold;
     StageController::totalGold = 40;
     GameSessionController::UpdateBankedGems(25, true, false);
-    EXPECT_EQ(m_Canvas->m_GoldText->GetText(), "65");
+    EXPECT_EQ(m_Canvas->m_GoldText->getStringValue(), "65");
     GameSessionController::UpdateBankedGems(-5, false, false);
-    EXPECT_EQ(m_Canvas->m_GoldText->GetText(), "65");   // no redraw asked for
+    EXPECT_EQ(m_Canvas->m_GoldText->getStringValue(), "65");   // no redraw asked for
     StageController::totalGold = savedTotal;
 }
 
@@ -102,9 +104,9 @@ TEST_F(CountersTest, FlashAlternatesAndEndsOnWhite)
 
 TEST_F(CountersTest, MagicCounterWithoutARelicReadsDoubleZero)
 {
-    m_Canvas->m_MagicText->SetText("07");
+    m_Canvas->m_MagicText->setStringValue("07");
     m_Canvas->UpdateMagicCounter();
-    EXPECT_EQ(m_Canvas->m_MagicText->GetText(), "00");
+    EXPECT_EQ(m_Canvas->m_MagicText->getStringValue(), "00");
 }
 
 TEST_F(CountersTest, YoungGoldTextsAbsorbNewAmounts)
