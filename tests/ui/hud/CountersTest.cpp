@@ -16,6 +16,8 @@
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/hud/GoldText.hpp"
+#include "foundation/text/TextComponent_old.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 
 namespace {
 constexpr engine::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
@@ -134,31 +136,33 @@ TEST_F(CountersTest, YoungGoldTextsAbsorbNewAmounts)
     EXPECT_EQ(GoldText::GoldTexts.size(), 1u);
 }
 
-// The floating amount is drawn: a label on the game canvas shows the digits, merges redraw it, and a
-// used-again text starts without the digits or the tint of its last use.
-TEST_F(CountersTest, GoldTextDrawsItsDigitsOnTheCanvas)
+// The floating amount is drawn: pixel digits on the text's own object show the amount, merges redraw
+// them, and a used-again text starts without the digits or the tint of its last use.
+TEST_F(CountersTest, GoldTextDrawsItsDigitsInTheWorld)
 {
     GoldText* text = GoldText::SpawnGoldText(5);
     ASSERT_NE(text, nullptr);
-    engine::TextLabel* label = text->m_Text.Get();
-    ASSERT_NE(label, nullptr);
-    EXPECT_TRUE(label->GetObject().IsChildOf(&m_Canvas->GetObject()));
-    EXPECT_EQ(label->GetText(), "5");
+    TextComponent_old* digits = text->m_Text.Get();
+    ASSERT_NE(digits, nullptr);
+    EXPECT_EQ(&digits->GetObject(), &text->GetObject());
+    EXPECT_EQ(digits->getStringValue(), "5");
+    EXPECT_EQ(digits->getLengthValue(), 1);
     GoldText::SpawnGoldText(3);
     RunFrame(1.0 / 60.0);
-    EXPECT_EQ(label->GetText(), "8");
-    EXPECT_TRUE(label->GetObject().ActiveInHierarchy());
-    EXPECT_TRUE(label->IsEnabled());
+    EXPECT_EQ(digits->getStringValue(), "8");
+    ASSERT_EQ(digits->getLengthValue(), 1);
+    EXPECT_TRUE(digits->Glyph(0)->ActiveInHierarchy());
     text->SetColor(kRed);
-    EXPECT_EQ(label->GetColor().g, 0.0f);
+    EXPECT_EQ(digits->Glyph(0)->GetComponent<engine::SpriteRenderer>()->GetColor().g, 0.0f);
     Frames(90);   // its 80 units run out
-    EXPECT_FALSE(label->GetObject().ActiveInHierarchy());
+    EXPECT_FALSE(text->GetObject().ActiveInHierarchy());
     GoldText* again = GoldText::SpawnGoldText(2);   // the finished text, used again
     ASSERT_NE(again, nullptr);
-    ASSERT_EQ(again->m_Text.Get(), label);
-    EXPECT_EQ(label->GetText(), "2");
-    EXPECT_EQ(label->GetColor().g, 1.0f);   // white again
-    EXPECT_TRUE(label->GetObject().ActiveInHierarchy());
+    ASSERT_EQ(again->m_Text.Get(), digits);
+    EXPECT_EQ(digits->getStringValue(), "2");
+    ASSERT_EQ(digits->getLengthValue(), 1);
+    EXPECT_EQ(digits->Glyph(0)->GetComponent<engine::SpriteRenderer>()->GetColor().g, 1.0f);   // white again
+    EXPECT_TRUE(digits->Glyph(0)->ActiveInHierarchy());
 }
 
 // A blinking text flickers in its last 20 units: shown while (timer - (life - 20)) mod 6 exceeds 3.
@@ -183,7 +187,8 @@ TEST_F(CountersTest, GoldTextBlinksBeforeItDisappears)
     text->m_BlinkBeforeDisappear = true;
     text->m_FloatTimer = 60.5f;
     RunFrame(1.0 / 60.0);   // about 61.5: in the hidden half
-    EXPECT_FALSE(text->m_Text->IsEnabled());
+    ASSERT_GT(text->m_Text->getLengthValue(), 0);
+    EXPECT_FALSE(text->m_Text->Glyph(0)->ActiveSelf());
 }
 
 // The gem counter's redraw unlocks the run's gem feat once the run holds its target, on run stages only.
