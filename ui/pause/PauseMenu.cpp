@@ -2,6 +2,7 @@
 
 #include "ui/settings/SettingsPages.hpp"
 #include "ui/settings/GameplaySettings.hpp"
+#include "save/AccessibilityMenu.hpp"
 #include "save/LanguageMenu.hpp"
 #include "save/VideoOptions.hpp"
 
@@ -59,6 +60,7 @@ constexpr std::string_view kRunLostTerm = "UI_RUN_WILL_BE_LOST";
 constexpr std::string_view kGameplayTerm = "UI_GAMEPLAY";
 constexpr std::string_view kVideoTerm = "UI_VIDEO";
 constexpr std::string_view kLanguageTerm = "UI_LANGUAGE";
+constexpr std::string_view kAccessibilityTerm = "UI_ACCESSIBILITY";
 constexpr size_t kMusicRow = 1;
 constexpr size_t kEffectsRow = 2;
 
@@ -197,7 +199,8 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
         {kBackToSurfaceTerm, openSubMenu(&PauseMenu::m_ReturnToSurfaceMenu, &ReturnToSurfaceMenu::ReturnToSurface)},
         {kGameplayTerm, openPage(&PauseMenu::m_GameplayPage)},
         {kVideoTerm, openPage(&PauseMenu::m_VideoPage)},
-        {kLanguageTerm, openPage(&PauseMenu::m_LanguagePage)}};
+        {kLanguageTerm, openPage(&PauseMenu::m_LanguagePage)},
+        {kAccessibilityTerm, openPage(&PauseMenu::m_AccessibilityPage)}};
     engine::SceneObject& quickRestart = root.CreateChild("Quick restart menu");
     quickRestart.SetActive(false);
     menu.m_QuickRestartMenu = &quickRestart.AddComponent<QuickRestartMenu>();
@@ -216,8 +219,10 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     menu.m_VideoPage = &SettingsPages::BuildVideo(root, closePage);
     menu.m_LanguagePage = &SettingsPages::BuildLanguage(root, closePage);
     menu.m_MobileLanguagePage = &SettingsPages::BuildLanguage(root, closePage);
+    menu.m_AccessibilityPage = &SettingsPages::BuildAccessibility(root, closePage);
     engine::SceneObject* pages[] = {&menu.m_GameplayPage->GetObject(), &menu.m_VideoPage->GetObject(),
-                                    &menu.m_LanguagePage->GetObject(), &menu.m_MobileLanguagePage->GetObject()};
+                                    &menu.m_LanguagePage->GetObject(), &menu.m_MobileLanguagePage->GetObject(),
+                                    &menu.m_AccessibilityPage->GetObject()};
     for (engine::SceneObject* sub : {&quickRestart, &surface, &title}) menu.m_OptionsSubMenus.emplace_back(sub);
     for (engine::SceneObject* page : pages) {
         menu.m_OptionsSubMenus.emplace_back(page);
@@ -313,7 +318,8 @@ void PauseMenu::OpenSettingsPage(engine::SceneObject* page)
     for (const auto& h : {m_GameplayPage.Get() ? &m_GameplayPage->GetObject() : nullptr,
                           m_VideoPage.Get() ? &m_VideoPage->GetObject() : nullptr,
                           m_LanguagePage.Get() ? &m_LanguagePage->GetObject() : nullptr,
-                          m_MobileLanguagePage.Get() ? &m_MobileLanguagePage->GetObject() : nullptr}) {
+                          m_MobileLanguagePage.Get() ? &m_MobileLanguagePage->GetObject() : nullptr,
+                          m_AccessibilityPage.Get() ? &m_AccessibilityPage->GetObject() : nullptr}) {
         if (h && h != page) h->SetActive(false);
     }
     if (page) {

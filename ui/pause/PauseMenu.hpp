@@ -16,6 +16,7 @@ class Slider;
 class GearMenuMapView;
 class MissionsMenu;
 class OptionsMenu;
+class AccessibilityMenu;
 class GameplaySettings;
 class LanguageMenu;
 class VideoOptions;
@@ -58,6 +59,7 @@ public:
     engine::Handle<VideoOptions> m_VideoPage;
     engine::Handle<LanguageMenu> m_LanguagePage;
     engine::Handle<LanguageMenu> m_MobileLanguagePage;
+    engine::Handle<AccessibilityMenu> m_AccessibilityPage;
     // Shows a settings page over the options list, or (nullptr) closes it and gives the list back.
     void OpenSettingsPage(engine::SceneObject* page);
     std::vector<engine::Handle<engine::SceneObject>> m_SubmenusPreventingTabCycling;

@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsPages.hpp"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/ui/UiImage.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "player/input/PlayerInput.hpp"
+#include "save/AccessibilityMenu.hpp"
 #include "save/LanguageMenu.hpp"
 #include "save/SettingsMenuLinks.hpp"
 #include "save/VideoOptions.hpp"
@@ -166,6 +168,67 @@ private:
         return input && input->InputPlayer() && input->InputPlayer()->GetButtonDown(action);
     }
 };
+
+// The accessibility page's widgets: a value and two arrows per assist, the screen-shake toggle and
+// the warning. The rows' left and right presses are kept until the menu polls them.
+class AccessibilityPageView : public engine::Component, public IAccessibilityMenuView {
+public:
+    static constexpr int kRows = 5;
+    struct RowWidgets {
+        engine::Handle<engine::TextLabel> value;
+        engine::Handle<engine::TextLabel> left;
+        engine::Handle<engine::TextLabel> right;
+        engine::Handle<engine::TextLabel> label;
+        int pending = 0;   // -1 or +1 pressed this frame
+    };
+    std::array<RowWidgets, kRows> m_Rows;
+    engine::Handle<engine::Toggle> m_Screenshake;
+    engine::Handle<engine::SceneObject> m_Warning;
+
+    void Press(Row row, int direction) { m_Rows[static_cast<size_t>(row)].pending = direction; }
+    bool IsArrowPressed(Row row, int direction) override
+    {
+        RowWidgets& w = m_Rows[static_cast<size_t>(row)];
+        if (w.pending != direction) return false;
+        w.pending = 0;
+        return true;
+    }
+    void SetValueText(Row row, const std::string& text) override
+    {
+        if (engine::TextLabel* l = m_Rows[static_cast<size_t>(row)].value.Get()) l->SetText(text);
+    }
+    void SetArrowGrey(Row row, int direction, bool grey) override
+    {
+        RowWidgets& w = m_Rows[static_cast<size_t>(row)];
+        if (engine::TextLabel* l = (direction < 0 ? w.left : w.right).Get()) l->SetColor(grey ? kRowGrey : kRowWhite);
+    }
+    void SetAllGrey(bool grey) override
+    {
+        for (RowWidgets& w : m_Rows) {
+            for (auto* l : {w.value.Get(), w.left.Get(), w.right.Get(), w.label.Get()})
+                if (l) l->SetColor(grey ? kRowGrey : kRowWhite);
+        }
+    }
+    void SetScreenshakeToggle(bool on) override
+    {
+        if (engine::Toggle* t = m_Screenshake.Get()) t->SetIsOnWithoutNotify(on);
+    }
+    bool HasWarning() const override { return static_cast<bool>(m_Warning); }
+    bool IsWarningShown() const override { return m_Warning && m_Warning->ActiveSelf(); }
+    void SetWarningShown(bool shown) override
+    {
+        if (engine::SceneObject* w = m_Warning.Get()) w->SetActive(shown);
+    }
+    bool IsWarningAppearing() const override { return false; }
+    void StartWarningAppearScaling() override {}
+    void PlaySound(std::string_view key, float volume, bool noGap, int minGap, float pitch, int priority) override
+    {
+        SoundManager* sound = SoundManager::Instance();
+        if (!sound) return;
+        if (noGap) sound->PlaySoundNoGap(key, volume);
+        else sound->PlaySound(key, volume, false, minGap, false, pitch, priority);
+    }
+};
 } // namespace
 
 namespace SettingsPages {
@@ -291,6 +354,54 @@ LanguageMenu& BuildLanguage(engine::SceneObject& parent, std::function<void()> o
         };
         list.AddOption(std::move(row));
     }
+    return menu;
+}
+
+AccessibilityMenu& BuildAccessibility(engine::SceneObject& parent, std::function<void()> onBack)
+{
+    using Row = IAccessibilityMenuView::Row;
+    engine::SceneObject& page = PagePanel(parent, "Accessibility page");
+    OptionsMenu& list = PageList(page, std::move(onBack));
+    auto& view = page.AddComponent<AccessibilityPageView>();
+    AccessibilityMenu& menu = page.AddComponent<AccessibilityMenu>();
+    menu.SetView(&view);
+    const engine::Handle<AccessibilityPageView> viewHandle(&view);
+    const std::pair<Row, std::string_view> rows[] = {{Row::EXTRA_PIPS, "UI_ACCESS_EXTRA_PIPS"}, {Row::FOOD, "UI_ACCESS_FOOD"},
+                                                    {Row::GEMS, "UI_ACCESS_GEMS"},         {Row::DAMAGE, "UI_ACCESS_DAMAGE"},
+                                                    {Row::SPEED, "UI_ACCESS_SPEED"}};
+    int index = 0;
+    for (const auto& [row, term] : rows) {
+        OptionsMenu::OptionsMenuOption& option = PageRow(list, page, term, index++, {});
+        AccessibilityPageView::RowWidgets& w = view.m_Rows[static_cast<size_t>(row)];
+        w.label = option.rect->GetComponentInChildren<engine::TextLabel>();
+        w.left = &PageText(*option.rect, "Left", {kValueX - 30.0f, 0.0f}, 12.0f, "<");
+        w.value = &PageText(*option.rect, "Value", {kValueX, 0.0f}, 50.0f, "");
+        w.right = &PageText(*option.rect, "Right", {kValueX + 30.0f, 0.0f}, 12.0f, ">");
+        const Row r = row;
+        option.leftEvent = [viewHandle, r] {
+            if (AccessibilityPageView* v = viewHandle.Get()) v->Press(r, -1);
+        };
+        option.rightEvent = [viewHandle, r] {
+            if (AccessibilityPageView* v = viewHandle.Get()) v->Press(r, +1);
+        };
+    }
+    const engine::Handle<AccessibilityMenu> menuHandle(&menu);
+    OptionsMenu::OptionsMenuOption& shake = PageRow(list, page, "UI_SCREENSHAKE", index++, {});
+    engine::SceneObject& box = shake.rect->CreateChild("Toggle");
+    engine::RectOf(box).SetAnchoredPosition({kValueX, 0.0f});
+    engine::RectOf(box).SetSizeDelta({10.0f, 10.0f});
+    box.AddComponent<engine::UiImage>().SetColor(kValueColor);
+    engine::Toggle& toggle = box.AddComponent<engine::Toggle>();
+    view.m_Screenshake = &toggle;
+    shake.activateEvent = [menuHandle, viewHandle] {
+        AccessibilityMenu* m = menuHandle.Get();
+        AccessibilityPageView* v = viewHandle.Get();
+        if (m && v && v->m_Screenshake) m->SetScreenshake(!v->m_Screenshake->IsOn());
+    };
+    engine::TextLabel& warning = PageText(page, "Warning", {0.0f, kPageRowTop - kPageRowGap * static_cast<float>(index) - 4.0f}, 200.0f,
+                                          engine::Localization::Translate("UI_ACCESS_WARNING"));
+    warning.SetColor(kValueColor);
+    view.m_Warning = &warning.GetObject();
     return menu;
 }
 

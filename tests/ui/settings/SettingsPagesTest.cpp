@@ -13,6 +13,8 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiGlSupport.hpp"
+#include "save/Accessibility.hpp"
+#include "save/AccessibilityMenu.hpp"
 #include "save/LanguageMenu.hpp"
 #include "save/SaveManager.hpp"
 #include "save/SaveTestSupport.hpp"
@@ -80,7 +82,8 @@ TEST_F(SettingsPagesTest, EachPageOpensFromItsRowAndBackReturnsToTheList)
         engine::SceneObject* page;
     };
     for (const Case c : {Case{"UI_GAMEPLAY", &menu->m_GameplayPage->GetObject()}, Case{"UI_VIDEO", &menu->m_VideoPage->GetObject()},
-                         Case{"UI_LANGUAGE", &menu->m_LanguagePage->GetObject()}}) {
+                         Case{"UI_LANGUAGE", &menu->m_LanguagePage->GetObject()},
+                         Case{"UI_ACCESSIBILITY", &menu->m_AccessibilityPage->GetObject()}}) {
         SCOPED_TRACE(c.row);
         const int row = Row(c.row);
         ASSERT_GE(row, 0);
@@ -103,6 +106,29 @@ TEST_F(SettingsPagesTest, EachPageOpensFromItsRowAndBackReturnsToTheList)
     EXPECT_EQ(menu->m_VideoPage->GetObject().GetComponent<OptionsMenu>()->options.size(), 4u + video->m_QZ_Resolutions.size());
 }
 
+TEST_F(SettingsPagesTest, AccessibilityArrowsChangeAnAssistAndShowTheWarning)
+{
+    Canvas();
+    menu->OpenSettingsPage(&menu->m_AccessibilityPage->GetObject());
+    RunFrame(1.0 / 60.0);
+    engine::SceneObject& page = menu->m_AccessibilityPage->GetObject();
+    auto* warning = page.FindInDescendants("Warning");
+    ASSERT_NE(warning, nullptr);
+    EXPECT_FALSE(warning->ActiveSelf());
+    OptionsMenu& list = *page.GetComponent<OptionsMenu>();
+    auto* value = list.options[0].rect->FindInDescendants("Value")->GetComponent<engine::TextLabel>();
+    const std::string before = value->GetText();
+    list.options[0].rightEvent();   // extra health, one step up
+    RunFrame(1.0 / 60.0);
+    EXPECT_NE(value->GetText(), before);
+    EXPECT_TRUE(Accessibility::IsAnyCheatActivated());
+    EXPECT_TRUE(warning->ActiveSelf());
+    list.options[0].leftEvent();
+    RunFrame(1.0 / 60.0);
+    EXPECT_EQ(value->GetText(), before);
+    EXPECT_FALSE(warning->ActiveSelf());
+}
+
 TEST_F(SettingsPagesTest, PagesPictures)
 {
     if (!engine::test::EnsureUiGlContext()) GTEST_SKIP() << "no display (run under xvfb-run)";
@@ -121,5 +147,9 @@ TEST_F(SettingsPagesTest, PagesPictures)
     menu->m_LanguagePage->SetLanguage("ar");
     for (int i = 0; i < 10; ++i) RunFrame(1.0 / 60.0);
     Shot("settings_language_ar.png");
+    menu->m_LanguagePage->SetLanguage("en");
+    menu->OpenSettingsPage(&menu->m_AccessibilityPage->GetObject());
+    for (int i = 0; i < 10; ++i) RunFrame(1.0 / 60.0);
+    Shot("settings_accessibility.png");
     GameSessionController::RandomSeed = 0;
 }
