@@ -141,4 +141,5 @@ TEST_F(LanguageMenuTest, FontPacksFollowTheLanguage)
     fonts.SetFontFallback("Japanese");
     fonts.SetFontFallback("Korean");
     EXPECT_EQ(log.Count("the font \"No Such Font\" of a font pack is not in the font table"), 1);
+    engine::FontLibrary::Get().ApplyLanguage(engine::Localization::CurrentLanguage());   // the shared fonts as they were
 }

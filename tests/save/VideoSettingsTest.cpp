@@ -161,6 +161,12 @@ protected:
         options->SetView(&view);
         options->m_Settings = settings;
     }
+    // The view goes before the world does: the page must not reach it while it closes.
+    void TearDown() override
+    {
+        options->SetView(nullptr);
+        VideoSettingsTest::TearDown();
+    }
     VideoSettingsFakeView view;
     VideoOptions* options = nullptr;
 };
