@@ -16,6 +16,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/GCCaller.hpp"
 #include "foundation/assets/TemporaryAssetLoader.hpp"
+#include "foundation/text/TextEffects.hpp"
 #include "items/Inventory.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
@@ -44,6 +45,7 @@ constexpr float kBarY = -40.0f;
 constexpr float kHeroY = -10.0f;
 constexpr float kTextY = -58.0f;
 constexpr float kTextSize = 9.0f;
+constexpr int kLoadingWordLift = 1;   // units the bobbing letters of the loading word rise
 const engine::Color kLoadingBackground = engine::Color::FromBytes(18, 14, 22);
 const engine::Color kBarColour = engine::Color::FromBytes(232, 188, 76);
 const engine::Color kBarBackColour = engine::Color::FromBytes(48, 40, 56);
@@ -141,6 +143,7 @@ void BuildBootScene(engine::Scene& scene)
     manager.loadingMask = &engine::RectOf(mask.GetObject());
     manager.loadingQZ = &hero;
     manager.loadingText = &text;
+    text.GetObject().AddComponent<TextEffects>().loadingAmplitude = kLoadingWordLift;
     root.SetActive(true);
 }
 

@@ -1,5 +1,6 @@
-// Interface text and canvas costs: 200 labels fading, a typewriter reveal, and a canvas of 200 images
-// from one atlas plus 200 labels (draw calls per frame reported).
+// Interface text and canvas costs: 200 labels fading, a typewriter reveal, a canvas of 200 images
+// from one atlas plus 200 labels (draw calls per frame reported), one rendered frame of 20 labels
+// whose letters wave and jitter, and six pixel digits laid out anew.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -12,6 +13,8 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "foundation/text/TextComponent.hpp"
+#include "foundation/text/TextEffects.hpp"
 
 using namespace engine;
 
@@ -112,3 +115,44 @@ void BM_CanvasImagesAndLabels(benchmark::State& state)
 BENCHMARK(BM_CanvasImagesAndLabels)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// One rendered frame of 20 labels with 80 effect characters each (40 waving, 40 jittering): the
+// effects reset the layout and move the glyphs after the frame's updates. Budget: 0.4 ms. Argument 0
+// leaves the effects off (the tags then show as text), for comparison.
+void BM_EffectLabelsFrame(benchmark::State& state)
+{
+    test::HeadlessWorld env;
+    Canvas& canvas = MakeCanvas(env.GetWorld());
+    const std::string wave(40, 'w');
+    const std::string jitter(40, 'j');
+    for (int i = 0; i < 20; ++i) {
+        const Rect r{0.0f, static_cast<float>(i) * 30.0f, 1200, 28};
+        SceneObject& o = Box(canvas.GetObject(), r).GetObject();
+        auto& label = o.AddComponent<TextLabel>();
+        label.SetFontSize(13);
+        label.SetText("<w>" + wave + "</w><j>" + jitter + "</j>");
+        if (state.range(0) != 0) o.AddComponent<TextEffects>().ParseAndStartEffects();
+    }
+    env.RunFrame(1.0 / 60.0);
+    for (auto _ : state) {
+        env.RunFrame(1.0 / 60.0);
+        benchmark::DoNotOptimize(canvas.CollectDrawItems());
+    }
+}
+BENCHMARK(BM_EffectLabelsFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// A six-digit counter changing every call: the glyph objects are made again. Budget: 20 us.
+void BM_SixDigitCounter(benchmark::State& state)
+{
+    test::HeadlessWorld env;
+    Canvas& canvas = MakeCanvas(env.GetWorld());
+    auto& digits = canvas.GetObject().CreateChild("digits").AddComponent<TextComponent>();
+    digits.align = TextComponent::ALIGN::RIGHT;
+    int value = 100000;
+    for (auto _ : state) {
+        digits.setStringValue(std::to_string(value++));
+        if (value % 64 == 0) env.RunFrame(1.0 / 60.0);   // the replaced glyphs go at the frame's end
+        benchmark::DoNotOptimize(digits.getTotalSize());
+    }
+}
+BENCHMARK(BM_SixDigitCounter)->Unit(benchmark::kMicrosecond);

@@ -12,6 +12,7 @@
 #include "player/health/HealthBarLink.hpp"
 #include "stage/StageController.hpp"
 #include "stage/effects/PoisonWellManager.hpp"
+#include "save/SettingsMenuLinks.hpp"
 #include "stage/session/SessionServices.hpp"
 
 namespace {
@@ -103,6 +104,8 @@ void InstallLinks()
         const Player* hero = StageController::CurrentHero();
         return hero && hero->IsFrozen();
     };
+    SettingsMenuLinks::Get().selectPressed = [] { return Input() && Input()->GetSelectButtonDown(); };
+    SettingsMenuLinks::Get().backPressed = [] { return Input() && Input()->GetBackButtonDown(); };
 }
 
 } // namespace PlayerInstall

@@ -1,5 +1,7 @@
 #include "stage/InGameCutscenePlayer.hpp"
 
+#include "save/SaveManager.hpp"
+
 #include "levelgen/Level.hpp"
 #include "levelgen/SpecialRoomType.hpp"
 
@@ -33,3 +35,7 @@ int InGameCutscenePlayer::GetLevelIndexForRoom(const std::vector<Level*>& levels
     }
     return -1;
 }
+
+bool InGameCutscenePlayer::IsSkippingSeenCutscenes() { return SaveManager::GetInt(kSkippingSeenCutscenesKey, 0) == 1; }
+
+void InGameCutscenePlayer::SetSkippingSeenCutscenes(bool skip) { SaveManager::SetInt(kSkippingSeenCutscenesKey, skip ? 1 : 0); }

@@ -49,6 +49,8 @@ struct Hooks {
     Hook<void(StageController&, bool)> flameJump{"StageLinks.flameJump", LinkOwner::kPlayer};
     Hook<void(StageController&, bool)> bombVortex{"StageLinks.bombVortex", LinkOwner::kEnemies};
     Hook<void(StageController&, bool)> poisonStage{"StageLinks.poisonStage", LinkOwner::kStage};
+    // The scene start applies the saved language on the canvas's language menus.
+    Hook<void(StageController&)> applySavedLanguage{"StageLinks.applySavedLanguage", LinkOwner::kUi};
 };
 Hooks& StageHooks();
 

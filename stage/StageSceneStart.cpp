@@ -13,6 +13,7 @@
 #include "stage/InGameCutscenePlayer.hpp"
 #include "stage/LevelEntryLinks.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "stage/session/SessionServices.hpp"
 
@@ -31,6 +32,9 @@ void StageController::StartScene()
     ISessionInventory& inventory = SessionServices::Inventory();
     engine::SceneObject* hero = Session::player1.Get();
     const bool runStage = Stage >= 1;
+
+    // Language: the saved one, or the device's on a slot's first start
+    StageLinks::StageHooks().applySavedLanguage(*this);
 
     // Counters
     totalGold = SaveManager::GetInt(kTotalGoldKey, 0);

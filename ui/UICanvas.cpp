@@ -1,6 +1,7 @@
 #include "ui/UICanvas.hpp"
 #include "ui/touch/VirtualButtonsPanel.hpp"
 #include "ui/touch/VirtualButtonsSettingsMenu.hpp"
+#include "ui/settings/GameplaySettings.hpp"
 
 #include <iterator>
 
@@ -272,6 +273,8 @@ void UICanvas::RouteMenuKeys(bool escape, bool plus, bool minus, bool pKey)
 {
     // A binding capture takes the keys for itself (its Escape cancels it).
     if (ButtonBinding::Polling()) return;
+    // Typing a seed or a feedback message takes the keys.
+    if (GameplaySettings::SeedEditMode() || GameplaySettings::WritingFeedbackMode) return;
     // P is bound to "plus" by default: routing both would pause and unpause on the same press.
     if (escape || plus || minus) ProcessEscOrOptionsKey(!plus, true);
     else if (pKey && !IsTitleScreenActive() && !GameSessionController::DebugConsoleOpen) ProcessEscOrOptionsKey(true, true);

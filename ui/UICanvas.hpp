@@ -39,6 +39,9 @@ class Animated;
 class EndOfRunPanel;
 class FadeAlpha;
 class GearCounter;
+class LanguageMenu;
+class TextComponent;
+class FontLocalizationManager;
 class GenericMessagePopup;
 class SwipeControlsPopup;
 class VirtualButtonsPanel;
@@ -169,8 +172,8 @@ public:
     engine::Handle<HealthBarObject> m_BossHealthBar;
     engine::Handle<engine::SceneObject> m_PlayerUIRightSide;
     engine::Handle<engine::SceneObject> m_GoldObject;
-    engine::Handle<engine::TextLabel> m_GoldText;
-    engine::Handle<engine::TextLabel> m_MagicText;
+    engine::Handle<TextComponent> m_GoldText;    // pixel digits
+    engine::Handle<TextComponent> m_MagicText;
     // The potion beside the digits, and what shows instead of them in an infinite-magic zone.
     engine::Handle<engine::UiImage> m_PotionObject;
     std::string m_PotionFull = "potion full";
@@ -204,6 +207,10 @@ public:
     // Where the mobile tutorial prompt will show; shown and hidden for the levels' tutorial objects.
     engine::Handle<engine::SceneObject> m_MobileTutorialPrompt;
     engine::Handle<TitleScreen> m_TitleScreen;
+    // The language pages (the mobile one for touch screens) and the fonts' per-language fallbacks.
+    engine::Handle<LanguageMenu> m_LanguageMenu;
+    engine::Handle<LanguageMenu> m_MobileLanguageMenu;
+    engine::Handle<FontLocalizationManager> m_FontLocalizationManager;
     bool IsTitleScreenActive() const;
     // The canvas's screens that refuse a pause: the end-of-run panel or tally, the achievement box,
     // the title over the hub, a message pop-up, a screen swipe.

@@ -17,6 +17,7 @@
 #include "stage/StageController.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "ui/UICanvas.hpp"
+#include "foundation/text/TextComponent.hpp"
 #include "ui/hud/GearCounter.hpp"
 #include "ui/hud/GoldText.hpp"
 #include "ui/hud/UIOverlayPopOn.hpp"
@@ -38,6 +39,14 @@ constexpr float kPotionXGenieWide = -52.0f;
 constexpr int kGenieWideAbove = 99;
 constexpr float kBurstSeconds = 0.5f;
 
+// New digits take the colour too.
+void SetCounterColor(TextComponent* digits, engine::Color c)
+{
+    if (!digits) return;
+    digits->color = c;
+    digits->setTint(c.r, c.g, c.b, c.a);
+}
+
 std::string TwoDigits(int value)
 {
     std::string s = std::to_string(value);
@@ -53,7 +62,7 @@ void UICanvas::UpdateGoldCounter(bool instant)
 
 void UICanvas::DoUpdateGoldCounter()
 {
-    if (m_GoldText) m_GoldText->SetText(std::to_string(StageController::GoldInRun));
+    if (m_GoldText) m_GoldText->setStringValue(std::to_string(StageController::GoldInRun));
     // The run's gem feat, through the stage's feat hooks (empty until the feats exist).
     const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
     if (StageLink::StageNumber() < 1 || !hooks.featTarget || !hooks.unlockFeat) return;
@@ -63,7 +72,7 @@ void UICanvas::DoUpdateGoldCounter()
 
 void UICanvas::UpdateTotalGoldCounter()
 {
-    if (m_GoldText) m_GoldText->SetText(std::to_string(StageController::totalGold));
+    if (m_GoldText) m_GoldText->setStringValue(std::to_string(StageController::totalGold));
 }
 
 void UICanvas::SpawnGoldText(int value) { GoldText::SpawnGoldText(value); }
@@ -75,7 +84,7 @@ void UICanvas::StartCogAddingSequence(engine::Vec3 startPos, int progressionInde
 
 void UICanvas::SetGoldTextColor(engine::Color color)
 {
-    if (m_GoldText) m_GoldText->SetColor(color);
+    SetCounterColor(m_GoldText.Get(), color);
 }
 
 void UICanvas::StartGemCounterFlash(engine::Color flashColor, int solidColourTime, int flashTime, int flashFrequency)
@@ -147,21 +156,21 @@ void UICanvas::UpdateMagicCounter()
         r.SetAnchoredPosition({x, r.AnchoredPosition().y});
     };
     if (magic < 0) {
-        m_MagicText->SetText("00");
-        m_MagicText->SetColor(engine::Color::White());
+        m_MagicText->setStringValue("00");
+        SetCounterColor(m_MagicText.Get(), engine::Color::White());
         showPotion(m_PotionEmpty, kPotionX);
         return;
     }
-    m_MagicText->SetText(TwoDigits(magic));
+    m_MagicText->setStringValue(TwoDigits(magic));
     const RelicCollectible* relic = Inventory::Player1Inventory ? Inventory::Player1Inventory->CurrentRelic() : nullptr;
     if (relic && relic->UseGenieMagic) {
-        m_MagicText->SetColor(kMagicGenieColor);
+        SetCounterColor(m_MagicText.Get(), kMagicGenieColor);
         showPotion(m_PotionGenie, relic->GenieMagicPoints() > kGenieWideAbove ? kPotionXGenieWide : kPotionX);
         return;
     }
     const bool full = magic >= Inventory::GetCurrentMaxMagic(1);
     const bool curse = DifficultySettings::IsOn(DifficultySettings::ID::LESS_MAGIC_POINTS);
-    m_MagicText->SetColor(full ? (curse ? kMagicCurseFullColor : kMagicFullColor) : engine::Color::White());
+    SetCounterColor(m_MagicText.Get(), full ? (curse ? kMagicCurseFullColor : kMagicFullColor) : engine::Color::White());
     // An empty relic shows the empty potion, cursed or not.
     showPotion(magic == 0 ? m_PotionEmpty : curse ? m_PotionLessMagicCurse : m_PotionFull, kPotionX);
 }

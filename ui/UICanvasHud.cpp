@@ -27,6 +27,10 @@
 #include "ui/touch/SwipeControlsPopup.hpp"
 #include "ui/touch/VirtualButtonsPanel.hpp"
 #include "ui/touch/VirtualButtonsSettingsMenu.hpp"
+#include "foundation/text/TextComponent.hpp"
+#include "engine/loc/Localization.hpp"
+#include "save/FontLocalizationManager.hpp"
+#include "save/LanguageMenu.hpp"
 #include "ui/endrun/DeathSequenceBackground.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 #include "ui/hud/GearCounter.hpp"
@@ -77,7 +81,7 @@ constexpr float kPauseButtonTop = 18.0f;
 constexpr float kPauseButtonGlide = 0.2f;   // of the way left, each frame
 constexpr float kPauseButtonSnap = 0.5f;
 constexpr float kPauseButtonNear = 3.0f;
-constexpr float kCounterFontSize = 14.0f;
+constexpr float kCounterGlyphGap = 1.0f;   // units between the counters' pixel digits
 constexpr float kRelicBoxSize = 24.0f;
 constexpr float kRelicIconSize = 16.0f;
 constexpr engine::Vec2 kRelicBoxPosition{-72.0f, 0.0f};   // left of the potion
@@ -100,15 +104,15 @@ UIElementPositionning& AddPositioning(engine::SceneObject& object, float left, f
     return p;
 }
 
-engine::TextLabel& AddCounterText(engine::SceneObject& parent, std::string name, std::string text)
+TextComponent& AddCounterText(engine::SceneObject& parent, std::string name, std::string text, TextComponent::ALIGN align)
 {
     engine::SceneObject& object = parent.CreateChild(std::move(name));
     engine::RectOf(object).SetSizeDelta({60.0f, 18.0f});
-    auto& label = object.AddComponent<engine::TextLabel>();
-    label.SetFontSize(kCounterFontSize);
-    label.SetText(std::move(text));
-    label.SetRaycastTarget(false);
-    return label;
+    auto& digits = object.AddComponent<TextComponent>();
+    digits.align = align;
+    digits.regularGap = kCounterGlyphGap;
+    digits.stringValue = std::move(text);   // laid out when it starts
+    return digits;
 }
 // The mode flag: the run flag, the zirovemare numerals (level N is child N - 1) and the white filter over both.
 void BuildModeFlag(UICanvas& canvas, engine::SceneObject& flag)
@@ -257,7 +261,7 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     engine::SceneObject& gold = root.CreateChild("Gold object");
     canvas.m_GoldObject = &gold;
     canvas.m_GoldObjectPositioning = &AddPositioning(gold, kGoldLeft, -1.0f, kColumnGap);
-    engine::TextLabel& goldText = AddCounterText(gold, "Gold text", "0");
+    TextComponent& goldText = AddCounterText(gold, "Gold text", "0", TextComponent::ALIGN::LEFT);
     engine::RectOf(goldText.GetObject()).SetPivot({0.0f, 0.5f});   // digits grow to the right
     goldText.GetObject().AddComponent<Shake>();
     canvas.m_GoldText = &goldText;
@@ -274,7 +278,7 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     auto& rightPos = AddPositioning(right, -1.0f, kRightSideRight, kRightSideTop);
     rightPos.outsideOffset = kRightSideOutside;
     canvas.m_RightSidePositioning = &rightPos;
-    canvas.m_MagicText = &AddCounterText(right, "Magic text", "00");
+    canvas.m_MagicText = &AddCounterText(right, "Magic text", "00", TextComponent::ALIGN::CENTER);
     BuildRelicSlot(canvas, right);
     BuildPotion(canvas, right);
     canvas.m_GearCounter = &GearCounter::Build(right, root);
@@ -314,6 +318,12 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     engine::RectOf(tutorialPrompt);
     tutorialPrompt.SetActive(false);
     canvas.m_MobileTutorialPrompt = &tutorialPrompt;
+    canvas.m_LanguageMenu = canvas.m_PauseMenuMenu->m_LanguagePage;
+    canvas.m_MobileLanguageMenu = canvas.m_PauseMenuMenu->m_MobileLanguagePage;
+    FontLocalizationManager& fonts = root.CreateChild("Font localization").AddComponent<FontLocalizationManager>();
+    fonts.m_FontPacks = FontLocalizationManager::PacksFromFontTable();
+    fonts.SetFontFallback(engine::Localization::CurrentLanguage());
+    canvas.m_FontLocalizationManager = &fonts;
     canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);   // last: the box draws over everything
 
     canvas.SetSize();

@@ -28,6 +28,7 @@
 #include "stage/StageController.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "ui/UICanvas.hpp"
+#include "foundation/text/TextComponent.hpp"
 #include "ui/hud/GearCounter.hpp"
 #include "ui/hud/MagicUpgradeEffect.hpp"
 #include "ui/hud/RelicContainerShake.hpp"

@@ -17,6 +17,8 @@
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/widgets/ButtonGlyphs.hpp"
+#include "save/LanguageMenu.hpp"
+#include "ui/title/TitleScreen.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 #include "ui/endrun/RunEndReport.hpp"
 #include "ui/map/GearMenuMap.hpp"
@@ -116,6 +118,17 @@ AnalyticsEvent StartRunEvent()
 
 void InstallStageStart()
 {
+    StageLinks::StageHooks().applySavedLanguage = [](StageController&) {
+        UICanvas* canvas = UICanvas::UI();
+        if (!canvas) return;
+        const std::string code = LanguageMenu::GetSavedLanguageCode();
+        for (LanguageMenu* menu : {canvas->m_LanguageMenu.Get(), canvas->m_MobileLanguageMenu.Get()})
+            if (menu) menu->SetLanguage(code);
+    };
+    TitleScreen::Services().setLanguage = [](std::string_view code) {
+        UICanvas* canvas = UICanvas::UI();
+        if (LanguageMenu* menu = canvas ? canvas->m_LanguageMenu.Get() : nullptr) menu->SetLanguage(code);
+    };
     StageLinks::StageHooks().afterGeneration = [](StageController&) {
         if (StageLinks::SessionRecord().stageCountInRun == 1) RunAnalytics::SendCustomEvent(StartRunEvent());
     };

@@ -84,6 +84,10 @@ void GlWindow::Swap() { SDL_GL_SwapWindow(m_Impl->window); }
 
 void GlWindow::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(m_Impl->window, &width, &height); }
 
+void* GlWindow::NativeWindow() const { return m_Impl ? m_Impl->window : nullptr; }
+
+void GlWindow::SetSwapInterval(int interval) { SDL_GL_SetSwapInterval(interval > 0 ? 1 : 0); }
+
 } // namespace engine
 
 // The GL driver and the desktop bus keep allocations for the life of the process; they are not ours.

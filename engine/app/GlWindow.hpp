@@ -24,6 +24,10 @@ public:
     void Swap();
     // Size of the drawable in pixels (may differ from the window size on high-density screens).
     void DrawableSize(int& width, int& height) const;
+    // The SDL window, for the display service.
+    void* NativeWindow() const;
+    // Sets the swap interval (1 = wait for vertical sync).
+    void SetSwapInterval(int interval);
     // False when no display can be opened (tests skip on it).
     static bool DisplayAvailable();
 

@@ -1,5 +1,7 @@
 #include "engine/app/MainLoop.hpp"
 
+#include "engine/app/SdlDisplay.hpp"
+
 #include <SDL.h>
 
 #include <chrono>
@@ -104,6 +106,9 @@ int RunWindowed(World& world, const LoopOptions& o)
         SDL_Quit();
         return 1;
     }
+    SdlDisplay display(window->NativeWindow());
+    Display::Install(&display);
+    int swapInterval = world.Config().vSyncCount > 0 ? 1 : 0;
     RenderSystem& renderer = RenderSystem::For(world);
     if (!renderer.AttachGl()) Log::Error("the renderer could not start on this OpenGL context; the window stays black");
     // A replayed run keeps real time on the step clock too (as headless: the summed frame times), so
@@ -135,6 +140,10 @@ int RunWindowed(World& world, const LoopOptions& o)
         if (o.fixedStepFrames) dt = world.Config().fixedDeltaSeconds;
         Guarded("the frame", [&] { RunOneFrame(world, o, dt); });
         renderer.Submit();
+        if (const int wanted = world.Config().vSyncCount > 0 ? 1 : 0; wanted != swapInterval) {
+            swapInterval = wanted;
+            window->SetSwapInterval(wanted);
+        }
         window->Swap();
         if (world.Config().vSyncCount <= 0 && world.Config().targetFrameRate > 0) {
             auto frameEnd = now + std::chrono::duration<double>(1.0 / world.Config().targetFrameRate);
@@ -144,6 +153,7 @@ int RunWindowed(World& world, const LoopOptions& o)
     int code = o.screenshot.empty() ? 0 : WriteScreenshot(renderer, o);
     world.Quitting().Invoke();
     renderer.DetachGl();
+    Display::Install(nullptr);
     window.reset();   // restores the desktop's display mode; SDL itself is left to the process exit
     return code;
 }

@@ -105,12 +105,17 @@ FontAsset* FontLibrary::LoadEntry(const std::string& name, Entry& entry)
         if (!asset->IsValid()) continue;
         asset->SetPointFilter(entry.pointFilter);
         entry.asset = std::move(asset);
-        std::vector<FontAsset*> table;
-        for (FontAsset* f : FallbackTable(m_Language)) {
-            if (f != entry.asset.get()) table.push_back(f);
-        }
-        entry.asset->SetFallbackTable(std::move(table));
         FontAsset* loaded = entry.asset.get();
+        if (auto own = m_OwnFallbacks.find(name); own != m_OwnFallbacks.end()) {
+            const std::vector<std::string> names = own->second;
+            SetFallbackNames(name, names);
+        } else {
+            std::vector<FontAsset*> table;
+            for (FontAsset* f : FallbackTable(m_Language)) {
+                if (f != loaded) table.push_back(f);
+            }
+            loaded->SetFallbackTable(std::move(table));
+        }
         if (auto bold = m_Entries.find(name + " Bold"); bold != m_Entries.end() && &bold->second != &entry) {
             FontAsset* boldFace = LoadEntry(bold->first, bold->second);
             // A bold entry that fell back to the regular file is no bold face: embolden instead.
@@ -171,6 +176,7 @@ void FontLibrary::ApplyLanguage(std::string_view languageName)
     static uint64_t s_Generations = 0;   // never repeats, even across libraries
     m_Language = std::string(languageName);
     m_Generation = ++s_Generations;
+    m_OwnFallbacks.clear();   // a new language gives every font its table again
     std::vector<FontAsset*> table = FallbackTable(languageName);
     for (auto& [name, entry] : m_Entries) {
         if (!entry.asset) continue;
@@ -180,6 +186,43 @@ void FontLibrary::ApplyLanguage(std::string_view languageName)
         }
         entry.asset->SetFallbackTable(std::move(own));
     }
+}
+
+std::vector<std::string> FontLibrary::FontNames() const
+{
+    std::vector<std::string> out;
+    for (const auto& [name, entry] : m_Entries) out.push_back(name);
+    return out;
+}
+
+std::vector<std::string> FontLibrary::FallbackNames(std::string_view languageName) const
+{
+    auto it = m_Fallbacks.find(languageName);
+    if (it == m_Fallbacks.end()) it = m_Fallbacks.find(kDefaultTable);
+    return it == m_Fallbacks.end() ? std::vector<std::string>{} : it->second;
+}
+
+bool FontLibrary::SetFallbackNames(std::string_view fontName, const std::vector<std::string>& names)
+{
+    auto it = m_Entries.find(fontName);
+    if (it == m_Entries.end() || it->second.failed) return false;
+    m_OwnFallbacks[it->first] = names;
+    // A font not loaded yet takes its list when it loads: nothing is read from disk for it now.
+    FontAsset* font = it->second.asset.get();
+    if (!font) return true;
+    std::vector<FontAsset*> table;
+    for (const std::string& n : names) {
+        auto e = m_Entries.find(n);
+        if (e == m_Entries.end()) continue;
+        FontAsset* f = LoadEntry(e->first, e->second);
+        if (f && f != font) table.push_back(f);
+    }
+    if (table != font->FallbackTable()) {
+        static uint64_t s_PackGenerations = uint64_t{1} << 40;   // apart from the language generations
+        m_Generation = ++s_PackGenerations;
+        font->SetFallbackTable(std::move(table));
+    }
+    return true;
 }
 
 } // namespace engine

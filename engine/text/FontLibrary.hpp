@@ -34,6 +34,14 @@ public:
     // Fallback fonts for a term-table language name ("Japanese", "Korean", ...); the "default"
     // table for names without one of their own.
     std::vector<FontAsset*> FallbackTable(std::string_view languageName);
+    // The names of the fonts of the table, and of a language's fallback list (the "default" list
+    // for a language without one).
+    std::vector<std::string> FontNames() const;
+    std::vector<std::string> FallbackNames(std::string_view languageName) const;
+    // Gives one font its own fallback list by font names (unknown names are skipped), now or, for a
+    // font not loaded yet, when it loads; until the language changes. False, and nothing changed,
+    // when the font is not in the table or cannot be loaded.
+    bool SetFallbackNames(std::string_view fontName, const std::vector<std::string>& names);
     // Gives every loaded font (and fonts loaded later) the language's fallback table.
     void ApplyLanguage(std::string_view languageName);
     const std::string& Language() const { return m_Language; }
@@ -53,6 +61,7 @@ private:
     std::map<std::string, Entry, std::less<>> m_Entries;
     std::map<std::string, std::vector<std::string>, std::less<>> m_Fallbacks;
     std::map<std::string, bool, std::less<>> m_ReportedUnknown;
+    std::map<std::string, std::vector<std::string>, std::less<>> m_OwnFallbacks;
     std::string m_DefaultName;
     std::string m_Language = "English";
     uint64_t m_Generation = 0;

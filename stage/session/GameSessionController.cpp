@@ -26,6 +26,7 @@
 #include "save/RunHistory.hpp"
 #include "save/SaveContext.hpp"
 #include "save/SaveManager.hpp"
+#include "save/VideoSettings.hpp"
 #include "stage/StageController.hpp"
 #include "stage/flow/TunnelLoop.hpp"
 #include "stage/session/SceneObjectCreator.hpp"
@@ -249,7 +250,13 @@ void GameSessionController::InitSession()
     story.CreateEnchantressQuest(false);
     story.ResetRunParams();
     SessionServices::Inventory().InitBlueprints();
-    // No video settings and no data collector on this platform.
+    // The display settings live on the session's object for the program run; no data collector here.
+    if (Instance && !Instance->VideoSettings) {
+        ::VideoSettings* video = Instance->GetObject().GetComponent<::VideoSettings>();
+        if (!video) video = &Instance->GetObject().AddComponent<::VideoSettings>();
+        Instance->VideoSettings = video;
+        video->Init();
+    }
     COLLECT_DATA_NAME = engine::Preferences::GetString(std::string(kDataNamePref));
     COLLECT_DATA_DEPARTMENT = engine::Preferences::GetString(std::string(kDataDepartmentPref));
     COLLECT_DATA = engine::Preferences::GetInt(std::string(kDataCollectPref)) == 1;

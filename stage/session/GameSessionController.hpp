@@ -61,6 +61,8 @@ struct SessionUtcTime {
 };
 
 
+class VideoSettings;
+
 class GameSessionController : public engine::Component {
 public:
     using THEME_ID = ::ThemeId;
@@ -107,6 +109,8 @@ public:
     static inline bool GameSessionReset = false;
     static inline int StageCountInRun = 0;
     static inline int Seed = 0;
+    // The display settings on this object, set up at the session's start.
+    engine::Handle<::VideoSettings> VideoSettings;
     static inline int DebugSeed = 0;
     static inline int RandomSeed = 0;
     static inline LEADERBOARD_CHALLENGE LeaderboardChallenge = LEADERBOARD_CHALLENGE::DAILY_RUN;

@@ -20,7 +20,9 @@
 #include "foundation/assets/ThemeCatalogue.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/util/Extensions.hpp"
+#include "save/LanguageMenu.hpp"
 #include "save/SaveManager.hpp"
+#include "foundation/text/TextEffects.hpp"
 #include "stage/session/GameSessionController.hpp"
 
 namespace {
@@ -359,12 +361,26 @@ void SplashScreenManager::ShowLoadingBar()
     }
     curLoadProgress = 0.0f;
     UpdateLoadingBar();
-    // The text's effects are not built yet: the word shows without its tags. The session is not started
-    // yet either; the term table reads itself on first use.
-    if (engine::TextLabel* text = loadingText.Get()) text->SetText(engine::Localization::Translate(kLoadingTerm));
+    // No language is set yet: the word is looked up in the saved one. The term table reads itself on first use.
+    if (engine::TextLabel* text = loadingText.Get()) {
+        const std::string language = LanguageMenu::GetLanguageFromLanguageCode(LanguageMenu::GetSavedLanguageCode());
+        std::string word = engine::Localization::Translate(kLoadingTerm, language);
+        // With effects beside it the word bobs letter by letter, a step each time the hero's animation passes frame 1.
+        if (TextEffects* effects = text->GetObject().GetComponent<TextEffects>()) {
+            text->SetText("<l>" + word + "</l>");
+            effects->ParseAndStartEffects();
+        } else {
+            text->SetText(std::move(word));
+        }
+    }
 }
 
-void SplashScreenManager::OnLoadingFrameOne() { UpdateLoadingBar(); }
+void SplashScreenManager::OnLoadingFrameOne()
+{
+    UpdateLoadingBar();
+    if (engine::TextLabel* text = loadingText.Get())
+        if (TextEffects* effects = text->GetObject().GetComponent<TextEffects>()) effects->StepLoading();
+}
 
 void SplashScreenManager::UpdateLoadingBar()
 {

@@ -10,6 +10,7 @@
 #include "player/input/InputCanvasLink.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/SaveManager.hpp"
+#include "ui/settings/GameplaySettings.hpp"
 #include "save/SaveTestSupport.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
@@ -113,6 +114,22 @@ TEST_F(UICanvasMenuKeysTest, EveryMenuKeyPausesAndUnpausesOnce)
         EXPECT_FALSE(m_Paused) << c.name;
         EXPECT_EQ(m_Pauses, 1) << c.name;
     }
+}
+
+// Typing a seed or a feedback message keeps Escape from pausing.
+TEST_F(UICanvasMenuKeysTest, TypingKeepsTheMenuKeysFromPausing)
+{
+    for (int mode = 0; mode < 2; ++mode) {
+        m_Paused = false;
+        GameplaySettings::NonEditModeTimer = mode == 0 ? 1 : 20;
+        GameplaySettings::WritingFeedbackMode = mode == 1;
+        TapKey(engine::KeyCode::ESCAPE);
+        EXPECT_FALSE(m_Paused) << mode;
+    }
+    GameplaySettings::NonEditModeTimer = 20;
+    GameplaySettings::WritingFeedbackMode = false;
+    TapKey(engine::KeyCode::ESCAPE);
+    EXPECT_TRUE(m_Paused);
 }
 
 // A pause always opens on the gear tab, whichever key paused and whichever tab was open when the

@@ -8,7 +8,8 @@
 #include "engine/render/Camera.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
-#include "engine/ui/TextLabel.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/text/TextComponent_old.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "ui/UICanvas.hpp"
@@ -16,8 +17,8 @@
 namespace {
 constexpr float kTimerUnitSeconds = 0.016f;
 constexpr float kHeightOverHero = 23.0f;
-constexpr float kTextSize = 10.0f;
-constexpr engine::Vec2 kLabelBox{60.0f, 14.0f};
+constexpr std::string_view kDigitsSortingLayer = "Default";
+constexpr int kDigitsSortingOrder = 100;   // over the hero (20) and what he carries
 } // namespace
 
 void GoldText::RegisterTemplate()
@@ -76,12 +77,15 @@ void GoldText::SetText(int txt)
 void GoldText::SetText(std::string txt)
 {
     m_Shown = std::move(txt);
-    if (engine::TextLabel* label = EnsureLabel()) label->SetText(m_Shown);
+    if (TextComponent_old* digits = EnsureDigits()) digits->setStringValue(m_Shown);
 }
 
 void GoldText::SetColor(engine::Color color)
 {
-    if (engine::TextLabel* label = EnsureLabel()) label->SetColor(color);
+    if (TextComponent_old* digits = EnsureDigits()) {
+        digits->color = color;
+        digits->setTint(color.r, color.g, color.b, color.a);
+    }
     m_ShouldResetColour = true;
 }
 
@@ -93,48 +97,30 @@ bool GoldText::IsShownNow() const
     return std::fmod(m_FloatTimer - blinkFrom, kBlinkPeriod) > kBlinkShownAbove;
 }
 
-engine::TextLabel* GoldText::EnsureLabel()
+// The digits are world sprites on the text's own object, over the hero.
+TextComponent_old* GoldText::EnsureDigits()
 {
-    if (engine::TextLabel* label = m_Text.Get()) return label;
-    UICanvas* ui = UICanvas::UI();
-    if (!ui) return nullptr;
-    engine::SceneObject& o = ui->GetObject().CreateChild("Gold text label");
-    engine::RectOf(o).SetSizeDelta(kLabelBox);
-    auto& label = o.AddComponent<engine::TextLabel>();
-    label.SetFontSize(kTextSize);
-    label.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
-    label.SetRaycastTarget(false);
-    m_Text = &label;
-    return &label;
-}
-
-// The label sits where the text's world position shows on screen: the canvas spans the camera's
-// view, so the viewport point scales to canvas units around its centre.
-void GoldText::PlaceLabel()
-{
-    engine::TextLabel* label = m_Text.Get();
-    const UICanvas* ui = UICanvas::UI();
-    const engine::Camera* camera = engine::Camera::Main();
-    if (!label || !camera || !ui) return;
-    engine::Vec2 size = ui->ReferenceResolution();
-    if (size.x <= 0.0f || size.y <= 0.0f) {
-        const auto* canvas = ui->GetObject().GetComponent<engine::Canvas>();
-        if (!canvas) return;
-        size = canvas->Size();
+    if (TextComponent_old* digits = m_Text.Get()) return digits;
+    engine::SceneObject& o = GetObject();
+    if (!o.GetComponent<engine::SpriteRenderer>()) {
+        auto& sorting = o.AddComponent<engine::SpriteRenderer>();   // no picture: it gives the digits their sorting
+        sorting.SetSortingLayerName(kDigitsSortingLayer);
+        sorting.SetSortingOrder(kDigitsSortingOrder);
     }
-    const engine::Vec3 p = GetObject().Position();
-    const engine::Vec2 vp = camera->WorldToViewportPoint({p.x, p.y});
-    engine::RectOf(label->GetObject()).SetAnchoredPosition({(vp.x - 0.5f) * size.x, (vp.y - 0.5f) * size.y});
+    TextComponent_old* digits = o.GetComponent<TextComponent_old>();
+    if (!digits) digits = &o.AddComponent<TextComponent_old>();
+    digits->align = TextComponent_old::ALIGN::CENTER;
+    m_Text = digits;
+    return digits;
 }
 
 void GoldText::OnEnable()
 {
     // The digits of the previous use go; a tint of that use too.
-    SetText(std::string());
-    if (engine::TextLabel* label = EnsureLabel()) {
-        label->GetObject().SetActive(true);
-        if (m_ShouldResetColour) label->SetColor(engine::Color::White());
+    if (m_ShouldResetColour) {
+        if (TextComponent_old* digits = EnsureDigits()) digits->color = engine::Color::White();
     }
+    SetText(std::string());
     m_ShouldResetColour = false;
     m_BlinkBeforeDisappear = false;
     m_LifeTime = 80;
@@ -152,14 +138,9 @@ void GoldText::OnDisable()
     m_FloatTimer = 0.0f;
     std::erase(GoldTexts, this);
     if (m_OwnObject) s_Idle.emplace_back(this);
-    if (engine::TextLabel* label = m_Text.Get()) label->GetObject().SetActive(false);
 }
 
-void GoldText::OnDestroy()
-{
-    // The label lives on the canvas, which outlasts the stage's pooled texts.
-    if (engine::TextLabel* label = m_Text.Get()) engine::Destroy(&label->GetObject());
-}
+void GoldText::OnDestroy() {}
 
 void GoldText::OnUpdate()
 {
@@ -183,6 +164,5 @@ void GoldText::OnLateUpdate()
         SetText(std::to_string(value));
         m_ShouldUpdateText = false;
     }
-    if (engine::TextLabel* label = m_Text.Get()) label->SetEnabled(IsShownNow());
-    PlaceLabel();
+    if (TextComponent_old* digits = m_Text.Get()) digits->setVisible(IsShownNow());
 }

@@ -8,11 +8,9 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 
-namespace engine {
-class TextLabel;
-}
+class TextComponent_old;
 
-// The digits are a label on the game canvas that follows the text's world position.
+// The digits are pixel glyphs in the world, on the text's own object.
 class GoldText : public engine::Component {
 public:
     static constexpr std::string_view kPoolName = "gold text";
@@ -41,9 +39,9 @@ public:
 
     static inline std::vector<GoldText*> GoldTexts;
     bool m_OwnObject = false;   // made here, not by the pool
-    engine::Handle<engine::TextLabel> m_Text;
+    engine::Handle<TextComponent_old> m_Text;
 
-    // The pooled object's template: a GoldText; its label is made on the canvas when first shown.
+    // The pooled object's template: a GoldText; its digits are made when first shown.
     static void RegisterTemplate();
     static GoldText* SpawnGoldText(int value);
     static engine::Vec3 GetTargetPos();
@@ -62,8 +60,7 @@ protected:
     void OnLateUpdate() override;
 
 private:
-    engine::TextLabel* EnsureLabel();
-    void PlaceLabel();
+    TextComponent_old* EnsureDigits();
 
 private:
     static inline std::vector<engine::Handle<GoldText>> s_Idle;

@@ -6,6 +6,7 @@
 #include "engine/core/World.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "foundation/text/TextEffects.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -36,6 +37,7 @@ engine::TextLabel& AddLabel(engine::SceneObject& parent, std::string name, engin
     label.SetFontSize(kFontSize);
     label.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
     label.SetRaycastTarget(false);
+    o.AddComponent<TextEffects>();
     return label;
 }
 } // namespace
@@ -181,7 +183,13 @@ void StageName::SetColor(engine::Color color)
 void StageName::SetText(const std::string& text)
 {
     for (auto* t : {m_TxtObj.Get(), m_TxtShadow1.Get(), m_TxtShadow2.Get()}) {
-        if (t) t->SetText(text);
+        if (!t) continue;
+        t->SetText(text);
+        // Effect tags in the name wave or jitter the text and its shadows alike.
+        if (TextEffects* effects = t->GetObject().GetComponent<TextEffects>()) {
+            effects->StopEffects();
+            effects->ParseAndStartEffects();
+        }
     }
 }
 

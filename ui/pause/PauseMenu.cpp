@@ -1,5 +1,11 @@
 #include "ui/pause/PauseMenu.hpp"
 
+#include "ui/settings/SettingsPages.hpp"
+#include "ui/settings/GameplaySettings.hpp"
+#include "save/AccessibilityMenu.hpp"
+#include "save/LanguageMenu.hpp"
+#include "save/VideoOptions.hpp"
+
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/InputPlayer.hpp"
@@ -52,6 +58,10 @@ constexpr std::string_view kQuickRestartTerm = "UI_QUICK_RESTART";
 constexpr std::string_view kBackToSurfaceTerm = "UI_BACK_TO_SURFACE";
 constexpr std::string_view kBackToTitleTerm = "UI_BACK_TO_TITLE";
 constexpr std::string_view kRunLostTerm = "UI_RUN_WILL_BE_LOST";
+constexpr std::string_view kGameplayTerm = "UI_GAMEPLAY";
+constexpr std::string_view kVideoTerm = "UI_VIDEO";
+constexpr std::string_view kLanguageTerm = "UI_LANGUAGE";
+constexpr std::string_view kAccessibilityTerm = "UI_ACCESSIBILITY";
 constexpr size_t kMusicRow = 1;
 constexpr size_t kEffectsRow = 2;
 
@@ -173,6 +183,13 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
             (sub->*enter)();
         };
     };
+    auto openPage = [self](auto member) {
+        return [self, member] {
+            PauseMenu* m = self.Get();
+            auto* page = m ? (m->*member).Get() : nullptr;
+            if (page) m->OpenSettingsPage(&page->GetObject());
+        };
+    };
     const std::vector<std::pair<std::string_view, std::function<void()>>> optionRows = {
         {"UI_RESUME", resume},
         {kMusicTerm, {}},
@@ -180,7 +197,11 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
         {"UI_QUIT_GAME", quit},
         {kBackToTitleTerm, openSubMenu(&PauseMenu::m_ReturnToTitlescreenMenu, &ReturnToTitlescreenMenu::ReturnToTitlescreen)},
         {kQuickRestartTerm, openSubMenu(&PauseMenu::m_QuickRestartMenu, &QuickRestartMenu::QuickRestart)},
-        {kBackToSurfaceTerm, openSubMenu(&PauseMenu::m_ReturnToSurfaceMenu, &ReturnToSurfaceMenu::ReturnToSurface)}};
+        {kBackToSurfaceTerm, openSubMenu(&PauseMenu::m_ReturnToSurfaceMenu, &ReturnToSurfaceMenu::ReturnToSurface)},
+        {kGameplayTerm, openPage(&PauseMenu::m_GameplayPage)},
+        {kVideoTerm, openPage(&PauseMenu::m_VideoPage)},
+        {kLanguageTerm, openPage(&PauseMenu::m_LanguagePage)},
+        {kAccessibilityTerm, openPage(&PauseMenu::m_AccessibilityPage)}};
     engine::SceneObject& quickRestart = root.CreateChild("Quick restart menu");
     quickRestart.SetActive(false);
     menu.m_QuickRestartMenu = &quickRestart.AddComponent<QuickRestartMenu>();
@@ -192,7 +213,22 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     title.SetActive(false);
     menu.m_ReturnToTitlescreenMenu = &title.AddComponent<ReturnToTitlescreenMenu>();
     menu.m_ReturnToTitlescreenMenu->m_InRunWarning = &AddText(title, "In-run warning", {0.0f, -98.0f}, kRunLostTerm).GetObject();
+    const auto closePage = [self] {
+        if (PauseMenu* m = self.Get()) m->OpenSettingsPage(nullptr);
+    };
+    menu.m_GameplayPage = &SettingsPages::BuildGameplay(root, closePage);
+    menu.m_VideoPage = &SettingsPages::BuildVideo(root, closePage);
+    menu.m_LanguagePage = &SettingsPages::BuildLanguage(root, closePage);
+    menu.m_MobileLanguagePage = &SettingsPages::BuildLanguage(root, closePage);
+    menu.m_AccessibilityPage = &SettingsPages::BuildAccessibility(root, closePage);
+    engine::SceneObject* pages[] = {&menu.m_GameplayPage->GetObject(), &menu.m_VideoPage->GetObject(),
+                                    &menu.m_LanguagePage->GetObject(), &menu.m_MobileLanguagePage->GetObject(),
+                                    &menu.m_AccessibilityPage->GetObject()};
     for (engine::SceneObject* sub : {&quickRestart, &surface, &title}) menu.m_OptionsSubMenus.emplace_back(sub);
+    for (engine::SceneObject* page : pages) {
+        menu.m_OptionsSubMenus.emplace_back(page);
+        menu.m_SubmenusPreventingTabCycling.emplace_back(page);
+    }
     menu.m_OptionsMenu = &AddList(root, "Options menu", optionRows);
     menu.m_MobileOptionsMenu = &AddList(root, "Mobile options menu", optionRows);
     // A restart and the way back up only make sense inside a run.
@@ -200,6 +236,9 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
         for (OptionsMenu::OptionsMenuOption& row : list->options) {
             row.hideInOverworld = row.name == kQuickRestartTerm || row.name == kBackToSurfaceTerm;
         }
+    }
+    for (OptionsMenu::OptionsMenuOption& row : menu.m_MobileOptionsMenu->options) {
+        if (row.name == kLanguageTerm) row.activateEvent = openPage(&PauseMenu::m_MobileLanguagePage);
     }
     AddVolumeRows(menu, *menu.m_OptionsMenu, 0);
     AddVolumeRows(menu, *menu.m_MobileOptionsMenu, 1);
@@ -270,6 +309,27 @@ void PauseMenu::SetTabLooks(TAB open)
         const bool isOpen = static_cast<size_t>(open) == i;
         if (m_TabOpen[i]) m_TabOpen[i]->SetActive(isOpen);
         if (m_TabClosed[i]) m_TabClosed[i]->SetActive(!isOpen);
+    }
+}
+
+void PauseMenu::OpenSettingsPage(engine::SceneObject* page)
+{
+    const bool standard = !GameSessionController::MobilePlatform || ControllerPluggedIn();
+    OptionsMenu* list = standard ? m_OptionsMenu.Get() : m_MobileOptionsMenu.Get();
+    for (const auto& h : {m_GameplayPage.Get() ? &m_GameplayPage->GetObject() : nullptr,
+                          m_VideoPage.Get() ? &m_VideoPage->GetObject() : nullptr,
+                          m_LanguagePage.Get() ? &m_LanguagePage->GetObject() : nullptr,
+                          m_MobileLanguagePage.Get() ? &m_MobileLanguagePage->GetObject() : nullptr,
+                          m_AccessibilityPage.Get() ? &m_AccessibilityPage->GetObject() : nullptr}) {
+        if (h && h != page) h->SetActive(false);
+    }
+    if (page) {
+        KeepRow(list);
+        ShowList(list, false);
+        page->SetActive(true);
+    } else {
+        ShowList(list, true);
+        BackToDefaultRow(list);
     }
 }
 

@@ -16,6 +16,10 @@ class Slider;
 class GearMenuMapView;
 class MissionsMenu;
 class OptionsMenu;
+class AccessibilityMenu;
+class GameplaySettings;
+class LanguageMenu;
+class VideoOptions;
 class QuickRestartMenu;
 class ReturnToSurfaceMenu;
 class ReturnToTitlescreenMenu;
@@ -50,6 +54,14 @@ public:
     std::array<engine::Handle<engine::SceneObject>, 3> m_TabClosed;
     std::vector<engine::Handle<engine::SceneObject>> m_ControllerOnlyObjects;
     std::vector<engine::Handle<engine::SceneObject>> m_OptionsSubMenus;
+    // The settings pages of the options tab (the mobile list has its own language page).
+    engine::Handle<GameplaySettings> m_GameplayPage;
+    engine::Handle<VideoOptions> m_VideoPage;
+    engine::Handle<LanguageMenu> m_LanguagePage;
+    engine::Handle<LanguageMenu> m_MobileLanguagePage;
+    engine::Handle<AccessibilityMenu> m_AccessibilityPage;
+    // Shows a settings page over the options list, or (nullptr) closes it and gives the list back.
+    void OpenSettingsPage(engine::SceneObject* page);
     std::vector<engine::Handle<engine::SceneObject>> m_SubmenusPreventingTabCycling;
     engine::Handle<engine::SceneObject> m_WellExitGameConfrimPopup;
     // The ways out of the run, opened as sub-menus by their option rows.

@@ -270,6 +270,34 @@ TEST(FontLibraryTest, MissingFilesAndMalformedTablesFallBack)
     EXPECT_TRUE(log.Contains(LogLevel::WARNING, "cannot replace"));
 }
 
+// A font's own fallback list: applied at once to a loaded font, at load time to one not loaded yet
+// (which stays unread until then), and dropped when the language changes.
+TEST(FontLibraryTest, OwnFallbackListsWaitForTheFontAndEndWithTheLanguage)
+{
+    FontLibrary lib;
+    ASSERT_TRUE(lib.LoadFromText(R"({"default": "Sans",
+        "fonts": {"Sans": ["/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"],
+                  "Mono": ["/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"],
+                  "Bold": ["/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"]},
+        "fallbacks": {"default": ["Bold"]}})", ".", "own.json"));
+    FontAsset* sans = lib.Find("Sans");
+    if (!sans || sans->Name() != "Sans") GTEST_SKIP() << "the Latin fonts are not installed";
+    EXPECT_FALSE(lib.SetFallbackNames("Nope", {"Sans"}));
+    EXPECT_TRUE(lib.SetFallbackNames("Mono", {"Sans", "Nope"}));   // Mono is not loaded yet
+    const uint64_t generation = lib.Generation();
+    EXPECT_TRUE(lib.SetFallbackNames("Sans", {"Sans", "Mono"}));     // never its own fallback
+    EXPECT_NE(lib.Generation(), generation);
+    FontAsset* mono = lib.Find("Mono");
+    ASSERT_NE(mono, nullptr);
+    EXPECT_EQ(sans->FallbackTable(), (std::vector<FontAsset*>{mono}));
+    EXPECT_EQ(mono->FallbackTable(), (std::vector<FontAsset*>{sans}));
+    lib.ApplyLanguage("French");
+    FontAsset* bold = lib.Find("Bold");
+    EXPECT_EQ(mono->FallbackTable(), (std::vector<FontAsset*>{bold}));
+    EXPECT_EQ(lib.FontNames(), (std::vector<std::string>{"Bold", "Mono", "Sans"}));
+    EXPECT_EQ(lib.FallbackNames("Korean"), (std::vector<std::string>{"Bold"}));
+}
+
 TEST(FontLibraryTest, PixelFontsSampleWithPointFiltering)
 {
     FontLibrary lib;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "foundation/text/TextComponent.hpp"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/hud/GoldText.hpp"
+#include "foundation/text/TextComponent_old.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 
 namespace {
 constexpr engine::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
@@ -37,7 +41,7 @@ protected:
     {
         for (int i = 0; i < n; ++i) RunFrame(1.0 / 60.0);
     }
-    engine::Color GoldColor() const { return m_Canvas->m_GoldText->GetColor(); }
+    engine::Color GoldColor() const { return m_Canvas->m_GoldText->color; }
     UICanvas* m_Canvas = nullptr;
 };
 
@@ -45,12 +49,12 @@ TEST_F(CountersTest, GemCounterShowsTheRunsGemsNowOrOnTheNextFrame)
 {
     StageController::GoldInRun = 137;
     m_Canvas->UpdateGoldCounter(false);
-    EXPECT_EQ(m_Canvas->m_GoldText->GetText(), "0");
+    EXPECT_EQ(m_Canvas->m_GoldText->getStringValue(), "0");
     RunFrame(1.0 / 60.0);
-    EXPECT_EQ(m_Canvas->m_GoldText->GetText(), "137");
+    EXPECT_EQ(m_Canvas->m_GoldText->getStringValue(), "137");
     StageController::GoldInRun = 12;
     m_Canvas->UpdateGoldCounter(true);
-    EXPECT_EQ(m_Canvas->m_GoldText->GetText(), "12");
+    EXPECT_EQ(m_Canvas->m_GoldText->getStringValue(), "12");
 }
 
 TEST_F(CountersTest, BankingGemsRedrawsTheTotalOnTheCounter)
@@ -58,9 +62,9 @@ TEST_F(CountersTest, BankingGemsRedrawsTheTotalOnTheCounter)
     const int savedTotal = StageController::totalGold;
     StageController::totalGold = 40;
     GameSessionController::UpdateBankedGems(25, true, false);
-    EXPECT_EQ(m_Canvas->m_GoldText->GetText(), "65");
+    EXPECT_EQ(m_Canvas->m_GoldText->getStringValue(), "65");
     GameSessionController::UpdateBankedGems(-5, false, false);
-    EXPECT_EQ(m_Canvas->m_GoldText->GetText(), "65");   // no redraw asked for
+    EXPECT_EQ(m_Canvas->m_GoldText->getStringValue(), "65");   // no redraw asked for
     StageController::totalGold = savedTotal;
 }
 
@@ -102,9 +106,9 @@ TEST_F(CountersTest, FlashAlternatesAndEndsOnWhite)
 
 TEST_F(CountersTest, MagicCounterWithoutARelicReadsDoubleZero)
 {
-    m_Canvas->m_MagicText->SetText("07");
+    m_Canvas->m_MagicText->setStringValue("07");
     m_Canvas->UpdateMagicCounter();
-    EXPECT_EQ(m_Canvas->m_MagicText->GetText(), "00");
+    EXPECT_EQ(m_Canvas->m_MagicText->getStringValue(), "00");
 }
 
 TEST_F(CountersTest, YoungGoldTextsAbsorbNewAmounts)
@@ -132,31 +136,33 @@ TEST_F(CountersTest, YoungGoldTextsAbsorbNewAmounts)
     EXPECT_EQ(GoldText::GoldTexts.size(), 1u);
 }
 
-// The floating amount is drawn: a label on the game canvas shows the digits, merges redraw it, and a
-// used-again text starts without the digits or the tint of its last use.
-TEST_F(CountersTest, GoldTextDrawsItsDigitsOnTheCanvas)
+// The floating amount is drawn: pixel digits on the text's own object show the amount, merges redraw
+// them, and a used-again text starts without the digits or the tint of its last use.
+TEST_F(CountersTest, GoldTextDrawsItsDigitsInTheWorld)
 {
     GoldText* text = GoldText::SpawnGoldText(5);
     ASSERT_NE(text, nullptr);
-    engine::TextLabel* label = text->m_Text.Get();
-    ASSERT_NE(label, nullptr);
-    EXPECT_TRUE(label->GetObject().IsChildOf(&m_Canvas->GetObject()));
-    EXPECT_EQ(label->GetText(), "5");
+    TextComponent_old* digits = text->m_Text.Get();
+    ASSERT_NE(digits, nullptr);
+    EXPECT_EQ(&digits->GetObject(), &text->GetObject());
+    EXPECT_EQ(digits->getStringValue(), "5");
+    EXPECT_EQ(digits->getLengthValue(), 1);
     GoldText::SpawnGoldText(3);
     RunFrame(1.0 / 60.0);
-    EXPECT_EQ(label->GetText(), "8");
-    EXPECT_TRUE(label->GetObject().ActiveInHierarchy());
-    EXPECT_TRUE(label->IsEnabled());
+    EXPECT_EQ(digits->getStringValue(), "8");
+    ASSERT_EQ(digits->getLengthValue(), 1);
+    EXPECT_TRUE(digits->Glyph(0)->ActiveInHierarchy());
     text->SetColor(kRed);
-    EXPECT_EQ(label->GetColor().g, 0.0f);
+    EXPECT_EQ(digits->Glyph(0)->GetComponent<engine::SpriteRenderer>()->GetColor().g, 0.0f);
     Frames(90);   // its 80 units run out
-    EXPECT_FALSE(label->GetObject().ActiveInHierarchy());
+    EXPECT_FALSE(text->GetObject().ActiveInHierarchy());
     GoldText* again = GoldText::SpawnGoldText(2);   // the finished text, used again
     ASSERT_NE(again, nullptr);
-    ASSERT_EQ(again->m_Text.Get(), label);
-    EXPECT_EQ(label->GetText(), "2");
-    EXPECT_EQ(label->GetColor().g, 1.0f);   // white again
-    EXPECT_TRUE(label->GetObject().ActiveInHierarchy());
+    ASSERT_EQ(again->m_Text.Get(), digits);
+    EXPECT_EQ(digits->getStringValue(), "2");
+    ASSERT_EQ(digits->getLengthValue(), 1);
+    EXPECT_EQ(digits->Glyph(0)->GetComponent<engine::SpriteRenderer>()->GetColor().g, 1.0f);   // white again
+    EXPECT_TRUE(digits->Glyph(0)->ActiveInHierarchy());
 }
 
 // A blinking text flickers in its last 20 units: shown while (timer - (life - 20)) mod 6 exceeds 3.
@@ -181,7 +187,8 @@ TEST_F(CountersTest, GoldTextBlinksBeforeItDisappears)
     text->m_BlinkBeforeDisappear = true;
     text->m_FloatTimer = 60.5f;
     RunFrame(1.0 / 60.0);   // about 61.5: in the hidden half
-    EXPECT_FALSE(text->m_Text->IsEnabled());
+    ASSERT_GT(text->m_Text->getLengthValue(), 0);
+    EXPECT_FALSE(text->m_Text->Glyph(0)->ActiveSelf());
 }
 
 // The gem counter's redraw unlocks the run's gem feat once the run holds its target, on run stages only.

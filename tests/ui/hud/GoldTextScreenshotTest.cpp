@@ -2,6 +2,8 @@
 // next to the test binary for a look.
 #include <gtest/gtest.h>
 
+#include "foundation/text/TextComponent_old.hpp"
+
 #include "ui/hud/HudScreenshotTest.hpp"
 
 #include "engine/ui/TextLabel.hpp"
@@ -28,7 +30,7 @@ TEST_F(GoldTextScreenshotTest, TheAmountShowsWhereItFloats)
     const Vec3 camPos = camera.GetObject().Position();
     text->GetObject().SetPosition({camPos.x + 60.0f, camPos.y - 30.0f, 0.0f});
     for (int i = 0; i < 3; ++i) RunFrame(1.0 / 60.0);
-    ASSERT_EQ(text->m_Text->GetText(), "25");
+    ASSERT_EQ(text->m_Text->getStringValue(), "25");
 
     const Image shot = Shoot("gold_text.png");
     const Vec2 at = cam->WorldToScreenPoint({camPos.x + 60.0f, camPos.y - 30.0f});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "foundation/text/TextComponent.hpp"
+
 #include <string>
 #include <vector>
 
@@ -151,12 +153,12 @@ TEST_F(RelicSlotTest, MagicCounterShowsTheHeldRelicsMagic)
     const int max = Inventory::GetCurrentMaxMagic(1);
     ASSERT_GT(max, 5);
     m_Canvas->UpdateMagicCounter();
-    EXPECT_EQ(m_Canvas->m_MagicText->GetText(), "05");
-    EXPECT_EQ(m_Canvas->m_MagicText->GetColor(), engine::Color::White());
+    EXPECT_EQ(m_Canvas->m_MagicText->getStringValue(), "05");
+    EXPECT_EQ(m_Canvas->m_MagicText->color, engine::Color::White());
     relic.SetMagicPoints(max);
     m_Canvas->UpdateMagicCounter();
-    EXPECT_EQ(m_Canvas->m_MagicText->GetText(), (max <= 9 ? "0" : "") + std::to_string(max));
-    EXPECT_EQ(m_Canvas->m_MagicText->GetColor(), kFullMagic);
+    EXPECT_EQ(m_Canvas->m_MagicText->getStringValue(), (max <= 9 ? "0" : "") + std::to_string(max));
+    EXPECT_EQ(m_Canvas->m_MagicText->color, kFullMagic);
 }
 
 TEST_F(RelicSlotTest, SlotShowsTheRelicItsBadgeAndItsMud)
@@ -430,8 +432,8 @@ TEST_F(RelicSlotTest, ThePotionShowsWhatKindOfMagicIsLeft)
             relic.SetGenieMagicPoints(c.geniePoints);
         }
         m_Canvas->UpdateMagicCounter();
-        EXPECT_EQ(m_Canvas->m_MagicText->GetText(), c.text);
-        EXPECT_EQ(m_Canvas->m_MagicText->GetColor(), c.color);
+        EXPECT_EQ(m_Canvas->m_MagicText->getStringValue(), c.text);
+        EXPECT_EQ(m_Canvas->m_MagicText->color, c.color);
         EXPECT_EQ(m_Canvas->m_PotionObject->GetSprite()->name, c.potion);
         EXPECT_FLOAT_EQ(engine::RectOf(m_Canvas->m_PotionObject->GetObject()).AnchoredPosition().x, c.potionX);
     }

@@ -1,0 +1,33 @@
+# Boots headless in a fresh user folder on a Brazilian Portuguese device: the game logs the language
+# it sets and saves it, with the display settings read at the session's start.
+# -DEXE=... -DWORK=<scratch folder> -DFRAMES=<n>
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=pt_BR.UTF-8 ${EXE} --headless --user-dir ${WORK} --frames ${FRAMES}
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "exit ${rc}\n${out}\n${err}")
+endif()
+string(FIND "${out}${err}" "Set language : pt-br" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "no 'Set language : pt-br' in the log\n${out}\n${err}")
+endif()
+set(save ${WORK}/DefaultUser/kelvo.sav)
+if(NOT EXISTS ${save})
+  message(FATAL_ERROR "no save file at ${save}")
+endif()
+# Keys and values are length-prefixed strings: "LANGUAGE" then 5, "pt-br".
+file(READ ${save} bytes HEX)
+string(HEX "LANGUAGE" key)
+string(HEX "pt-br" value)
+string(FIND "${bytes}" "${key}05${value}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the save file does not hold LANGUAGE = pt-br")
+endif()
+foreach(k VSYNC SCREENSCALER_MODE)
+  string(HEX "${k}" key)
+  string(FIND "${bytes}" "${key}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the save file holds no ${k}")
+  endif()
+endforeach()
