@@ -640,7 +640,8 @@ void HealthBar::ShowBossPipsInSequence()
     const float step = AllBossesHaveHalfHealth() ? 0.25f : 0.1f;
     m_Decoration1.imageEnabled = false;
     m_Decoration2.imageEnabled = false;
-    // Only the newest sequence is kept for stopping; older pops still due are dropped with it.
+    // Only the newest sequence can be stopped: pops of an older one still due run on.
+    m_UnstoppablePops.insert(m_UnstoppablePops.end(), m_PendingPops.begin(), m_PendingPops.end());
     m_PendingPops.clear();
     float t = 0.3f;
     m_PendingPops.push_back({kLeftDecoration, HealthPip::kWhite, t});
@@ -678,15 +679,21 @@ void HealthBar::StartPop(HealthPip& pip, const PipColour& colour)
 
 void HealthBar::StepPendingPops(float deltaTime)
 {
-    for (size_t i = 0; i < m_PendingPops.size();) {
-        PendingPop& pop = m_PendingPops[i];
+    StepPops(m_UnstoppablePops, deltaTime);
+    StepPops(m_PendingPops, deltaTime);
+}
+
+void HealthBar::StepPops(std::vector<PendingPop>& pops, float deltaTime)
+{
+    for (size_t i = 0; i < pops.size();) {
+        PendingPop& pop = pops[i];
         pop.secondsLeft -= deltaTime;
         if (pop.secondsLeft > 1e-5f) {
             ++i;
             continue;
         }
         const PendingPop done = pop;
-        m_PendingPops.erase(m_PendingPops.begin() + static_cast<std::ptrdiff_t>(i));
+        pops.erase(pops.begin() + static_cast<std::ptrdiff_t>(i));
         if (done.index == kLeftDecoration || done.index == kRightDecoration) {
             Decoration& d = done.index == kLeftDecoration ? m_Decoration1 : m_Decoration2;
             d.active = true;

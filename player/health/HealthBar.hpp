@@ -403,6 +403,7 @@ private:
     void StepWobbles(float realSeconds);
     static bool StepWobble(Wobble& w, float realSeconds);
     void StepPendingPops(float deltaTime);
+    void StepPops(std::vector<PendingPop>& pops, float deltaTime);
     void StartPop(HealthPip& pip, const PipColour& colour);
     HealthPipGroup* GroupAt(int32_t index) const;
 
@@ -422,6 +423,7 @@ private:
     std::vector<std::unique_ptr<HealthPipGroup>> m_Groups;
     HealthPipGroup* m_ActiveGroup = nullptr;
     std::vector<PendingPop> m_PendingPops;
+    std::vector<PendingPop> m_UnstoppablePops;   // of sequences a newer one replaced
     std::vector<Wobble> m_Wobbles;
     float m_LastFrameSeconds = 1.0f / 60.0f;
     SixtyFPSCounter m_Counter;

@@ -80,12 +80,28 @@ TEST_F(BossHealthBarTest, ANewSizeRestartsTheSequenceAndFlashHidesAll)
     boss.UpdateNumberOfPips(5, 0, true, 0);
     Steps(100);
     EXPECT_EQ(boss.PipAt(0)->m_PopCount, 2);
+    // The first sequence's pops still due ran on beside the new one.
+    EXPECT_EQ(boss.PipAt(1)->m_PopCount, 2);
     EXPECT_EQ(boss.PipAt(4)->m_PopCount, 1);
     boss.FlashAndHideBossHealthBar();
     EXPECT_EQ(boss.PendingPopCount(), 0u);
     for (const auto& pip : boss.Pips()) EXPECT_FALSE(pip->m_FillShown);
     EXPECT_FALSE(boss.m_Decoration2.imageEnabled);
     EXPECT_EQ(boss.PipAt(4)->m_PopCount, 2);
+}
+
+// Only the newest sequence's pops can be stopped: the flash ends them, not the older ones still due.
+TEST_F(BossHealthBarTest, AFlashStopsOnlyTheNewestSequencesPops)
+{
+    boss.UpdateNumberOfPips(6, 0, true, 0);
+    Steps(16);   // the left piece is on, the pips still due
+    boss.UpdateNumberOfPips(6, 0, true, 0);
+    boss.FlashAndHideBossHealthBar();
+    EXPECT_EQ(boss.PendingPopCount(), 0u);
+    Steps(100);
+    // Each pip: the flash's pop, then the first sequence's, which the flash could not stop.
+    for (const auto& pip : boss.Pips()) EXPECT_EQ(pip->m_PopCount, 2) << pip->Index;
+    EXPECT_EQ(boss.m_Decoration2.popCount, 1);
 }
 
 TEST_F(BossHealthBarTest, AlphaEasesByATenthPerStep)
