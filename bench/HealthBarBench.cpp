@@ -10,6 +10,9 @@
 #include "player/health/HealthPipPulse.hpp"
 #include "levelgen/Level.hpp"
 #include "player/health/SpecialFoods.hpp"
+#include "save/DifficultySettings.hpp"
+#include "save/SaveContext.hpp"
+#include "stage/PathInfoSign.hpp"
 #include "stage/StageController.hpp"
 #include "stage/effects/PoisonWellParticle.hpp"
 
@@ -143,5 +146,40 @@ void BM_PlayerBarStepWithTrifleFilling(benchmark::State& state)
     StageController::SetHealth(StageController::kStartHealth);
 }
 BENCHMARK(BM_PlayerBarStepWithTrifleFilling);
+
+// One fixed step of two path signs' effects at the hardest settings: a hard sign's curse sparks and
+// embers over its top, and a bonus sign's genie sparks (the sparks' pool entries are absent here, so
+// this is the signs' own cost: the draws, tests and pool look-ups).
+void BM_TwoSignsEffectsStep(benchmark::State& state)
+{
+    engine::test::HeadlessWorld env;
+    struct RunStage : ISessionState {
+        int Stage() const override { return 1; }
+        GameMode GetGameMode() const override { return GameMode::ZIROVEMARE; }
+    } runStage;
+    SaveContext::SetSession(&runStage);
+    DifficultySettings::SetFeature(DifficultySettings::ID::VERAVA_CHOICES_HARD, true);
+    DifficultySettings::SetFeature(DifficultySettings::ID::HARD_CONTINUOUS_THREATS, true);
+    std::vector<PathInfoSign*> signs;
+    for (WellCategory category : {WellCategory::HARD, WellCategory::NICE}) {
+        auto well = std::make_shared<WellParameters>();
+        well->theme = ThemeId::MUSHROOM;
+        well->stage = 2;
+        well->category = category;
+        well->fasterChaser = category == WellCategory::HARD;
+        well->wellType = category == WellCategory::HARD ? WellType::NORMAL : WellType::BONUS;
+        PathInfoSign& sign = PathInfoSign::Build(env.GetWorld().CreateObject("path info sign"));
+        sign.Setup(well);
+        signs.push_back(&sign);
+    }
+    for (auto _ : state) {
+        for (PathInfoSign* sign : signs) sign->EffectsStep();
+        benchmark::DoNotOptimize(signs.front());
+    }
+    DifficultySettings::SetFeature(DifficultySettings::ID::VERAVA_CHOICES_HARD, false);
+    DifficultySettings::SetFeature(DifficultySettings::ID::HARD_CONTINUOUS_THREATS, false);
+    SaveContext::SetSession(nullptr);
+}
+BENCHMARK(BM_TwoSignsEffectsStep);
 
 } // namespace
