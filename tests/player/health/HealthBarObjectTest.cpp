@@ -5,6 +5,7 @@
 #include "engine/core/World.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/assets/ObjectPool.hpp"
+#include "player/HeldStage.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "player/health/HealthBarObject.hpp"
@@ -12,18 +13,6 @@
 
 namespace {
 
-// A stage that holds freezes and can pause, as the stage controller does.
-class HeldStage : public IStageLink {
-public:
-    HeldStage() { StageLink::Install(this); }
-    ~HeldStage() override { StageLink::Uninstall(this); }
-    TimeScaleBypass::FreezeList& FreezeList() override { return freezes; }
-    bool IsPaused() const override { return paused; }
-    void AddContinuousResetObject(engine::SceneObject&) override {}
-    void RemoveContinuousResetObject(engine::SceneObject&) override {}
-    TimeScaleBypass::FreezeList freezes;
-    bool paused = false;
-};
 
 class HealthBarObjectTest : public engine::test::WorldTest {
 protected:

@@ -6,29 +6,17 @@
 #include "HeroGearTestSupport.hpp"
 #include "HeroTestSupport.hpp"
 #include "engine/core/World.hpp"
+#include "player/HeldStage.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
 
-// Holds the named freezes and, like the stage controller's frame step, lets time run again once
-// none is held.
-class FrozenSequenceStage : public IStageLink {
-public:
-    FrozenSequenceStage() { StageLink::Install(this); }
-    ~FrozenSequenceStage() override { StageLink::Uninstall(this); }
-    TimeScaleBypass::FreezeList& FreezeList() override { return freezes; }
-    bool IsPaused() const override { return paused; }
-    void AddContinuousResetObject(engine::SceneObject&) override {}
-    void RemoveContinuousResetObject(engine::SceneObject&) override {}
-    TimeScaleBypass::FreezeList freezes;
-    bool paused = false;
-};
 
 class FrozenSequenceTimeRestorer : public engine::Component {
 public:
-    FrozenSequenceStage* stage = nullptr;
+    HeldStage* stage = nullptr;
 
 protected:
     void OnUpdate() override
@@ -40,7 +28,7 @@ protected:
 class PlayerFrozenSequenceTest : public herotest::HeroTest {
 protected:
     geartest::GearScope scope;
-    FrozenSequenceStage stage;
+    HeldStage stage;
 
     PlayerFrozenSequenceTest()
     {
