@@ -4,35 +4,25 @@
 # [-DLOG=<regex>]: the run's log file (debug lines only with --verbose or --dev) must match it too.
 # [-DREJECT=<regex>]: the output must not match it.
 # [-DSAVE_FROM=<file>]: the run starts from a copy of that save.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+if(DEFINED SAVE_FROM AND NOT SAVE_FROM STREQUAL "")
+  file(MAKE_DIRECTORY ${WORK}/DefaultUser)
+  file(COPY_FILE ${SAVE_FROM} ${WORK}/DefaultUser/kelvo.sav)
+endif()
+if(DEFINED BREAK AND NOT BREAK STREQUAL "")
+  file(COPY ${DATA}/ DESTINATION ${WORK}/data)
+  file(WRITE ${WORK}/data/${BREAK} "{ \"version\": 1, \"itemRatings\": [ broken")
+  list(APPEND ARGS --data ${WORK}/data)
+endif()
 # Mesa's software renderer (Xvfb's) draws a run's pictures on the calling thread: with its worker per
 # core, the leak check at exit had some thirty threads to stop, and on a loaded machine its tracer once
 # failed among Mesa's exiting ones. The game's own memory is checked the same either way.
 if(NOT DEFINED ENV{LP_NUM_THREADS})
   set(ENV{LP_NUM_THREADS} 0)
 endif()
-# The leak checker's own failure to stop the threads at exit ("has encountered a fatal error", not a
-# leak report) is no fault of the game's: the run is made once more from a fresh folder. A leak, or
-# any other failure, fails at once.
-foreach(attempt 1 2)
-  file(REMOVE_RECURSE ${WORK})
-  file(MAKE_DIRECTORY ${WORK})
-  set(run_args ${ARGS})
-  if(DEFINED SAVE_FROM AND NOT SAVE_FROM STREQUAL "")
-    file(MAKE_DIRECTORY ${WORK}/DefaultUser)
-    file(COPY_FILE ${SAVE_FROM} ${WORK}/DefaultUser/kelvo.sav)
-  endif()
-  if(DEFINED BREAK AND NOT BREAK STREQUAL "")
-    file(COPY ${DATA}/ DESTINATION ${WORK}/data)
-    file(WRITE ${WORK}/data/${BREAK} "{ \"version\": 1, \"itemRatings\": [ broken")
-    list(APPEND run_args --data ${WORK}/data)
-  endif()
-  execute_process(COMMAND ${EXE} --headless --user-dir ${WORK} ${run_args}
-                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-  if(NOT "${err}" MATCHES "LeakSanitizer has encountered a fatal error")
-    break()
-  endif()
-  message(STATUS "the leak checker failed to stop the run's threads at exit; running it once more")
-endforeach()
+execute_process(COMMAND ${EXE} --headless --user-dir ${WORK} ${ARGS}
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT DEFINED RC)
   set(RC 0)
 endif()
