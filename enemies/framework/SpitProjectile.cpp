@@ -92,7 +92,10 @@ void Build(engine::SceneObject& root, const engine::Value& v, SpitProjectile::TY
 {
     const bool spike = type == SpitProjectile::TYPE::SPIKE_BALL;
     const std::string prefix = spike ? "spike ball " : "spit ball ";
-    root.AddComponent<engine::Rigidbody>().SetKinematic(true);
+    // Dynamic without gravity, moved by hand: touches need one dynamic body, and spitters hold still.
+    engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
+    body.SetGravityScale(0.0f);
+    body.SetFreezeRotation(true);
     engine::CircleCollider& circle = root.AddComponent<engine::CircleCollider>();
     circle.SetRadius(v["radius"].AsFloat(kBallRadius));
     circle.SetTrigger(true);
