@@ -20,6 +20,7 @@
 #include "player/hero/Vazovi.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/hazards/HazardValues.hpp"
 
 namespace {
 constexpr std::string_view kTelegraphEffect = "mine telegraph";
@@ -48,10 +49,12 @@ constexpr float kBodyRadius = 8.0f;
 constexpr float kDamageRadius = 40.0f;
 constexpr int kDamagePoints = 2;
 
-void Build(engine::SceneObject& root, const engine::Value& v)
+void Build(engine::SceneObject& root, const engine::Value& authored)
 {
+    // A value of the wrong type is logged once and the code's value kept.
+    const HazardValues v(Mine::kTemplateName, authored);
     engine::CircleCollider& body = root.AddComponent<engine::CircleCollider>();
-    body.SetRadius(v["radius"].AsFloat(kBodyRadius));
+    body.SetRadius(v.Float("radius", kBodyRadius, 0.0f));
     body.SetTrigger(true);
 
     engine::SceneObject& spriteObject = root.CreateChild("sprite");
@@ -78,10 +81,10 @@ void Build(engine::SceneObject& root, const engine::Value& v)
     engine::SceneObject& deathTrigger = root.CreateChild("death trigger");
     deathTrigger.SetTag(std::string(StageController::KILL_ALL));
     engine::CircleCollider& area = deathTrigger.AddComponent<engine::CircleCollider>();
-    area.SetRadius(v["damageRadius"].AsFloat(kDamageRadius));
+    area.SetRadius(v.Float("damageRadius", kDamageRadius, 0.0f));
     area.SetTrigger(true);
     DoDamage& damage = deathTrigger.AddComponent<DoDamage>();
-    damage.m_DamagePoints = v["damage"].AsInt(kDamagePoints);
+    damage.m_DamagePoints = v.Int("damage", kDamagePoints, 0);
     damage.m_IsExplosion = true;
     deathTrigger.SetActive(false);
 

@@ -22,6 +22,7 @@
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
 #include "stage/StageController.hpp"
+#include "terrain/hazards/HazardValues.hpp"
 
 namespace {
 constexpr std::string_view kSmokePuff = "smoke puff";
@@ -88,16 +89,18 @@ void SetFlash(engine::SpriteRenderer* sprite, float intensity)
     }
 }
 
-void Build(engine::SceneObject& root, const engine::Value& v, SpitProjectile::TYPE type)
+void Build(engine::SceneObject& root, const engine::Value& authored, SpitProjectile::TYPE type)
 {
     const bool spike = type == SpitProjectile::TYPE::SPIKE_BALL;
+    // A value of the wrong type is logged once and the code's value kept.
+    const HazardValues v(spike ? SpitProjectile::kSpikeBallTemplate : SpitProjectile::kSpitBallTemplate, authored);
     const std::string prefix = spike ? "spike ball " : "spit ball ";
     // Dynamic without gravity, moved by hand: touches need one dynamic body, and spitters hold still.
     engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
     body.SetGravityScale(0.0f);
     body.SetFreezeRotation(true);
     engine::CircleCollider& circle = root.AddComponent<engine::CircleCollider>();
-    circle.SetRadius(v["radius"].AsFloat(kBallRadius));
+    circle.SetRadius(v.Float("radius", kBallRadius));
     circle.SetTrigger(true);
     engine::SpriteRenderer& sprite = root.AddComponent<engine::SpriteRenderer>();
     sprite.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
@@ -113,7 +116,7 @@ void Build(engine::SceneObject& root, const engine::Value& v, SpitProjectile::TY
     Shake& shake = root.AddComponent<Shake>();
     shake.SetScaledTime(true);
     DoDamage& damage = root.AddComponent<DoDamage>();
-    damage.m_DamagePoints = v["damage"].AsInt(1);
+    damage.m_DamagePoints = v.Int("damage", 1);
     Destructible& hittable = root.AddComponent<Destructible>();
     Reset& reset = root.AddComponent<Reset>();
 
@@ -124,19 +127,19 @@ void Build(engine::SceneObject& root, const engine::Value& v, SpitProjectile::TY
     ball.m_Anim = &anim;
     ball.m_Shake = &shake;
     ball.m_Destructible = &hittable;
-    ball.m_StartSpeed = v["startSpeed"].AsFloat(spike ? 2.5f : 2.0f);
-    ball.m_AngrySpeed = v["angrySpeed"].AsFloat(spike ? 3.5f : 3.0f);
-    ball.m_ReturnSpeed = v["returnSpeed"].AsFloat(4.0f);
-    ball.m_Acceleration = v["acceleration"].AsFloat(0.1f);
-    ball.m_MinAngleToSendHome = v["minAngleToSendHome"].AsFloat(60.0f);
-    ball.m_SendHomeSteering = v["sendHomeSteering"].AsFloat(0.1f);
-    ball.m_DirGravity = v["dirGravity"].AsFloat(-0.05f);
-    ball.m_IncreaseScaleOverTime = v["increaseScaleOverTime"].AsBool(true);
-    ball.m_SpawnTrails = v["spawnTrails"].AsBool(true);
-    ball.m_Digs = v["digs"].AsBool(spike);
-    ball.m_SlowsDownWhenDigging = v["slowsDownWhenDigging"].AsBool(true);
-    ball.m_FasterAnimsIfAngry = v["fasterAnimsIfAngry"].AsBool(spike);
-    ball.m_StartFaster = v["startFaster"].AsBool(true);
+    ball.m_StartSpeed = v.Float("startSpeed", spike ? 2.5f : 2.0f);
+    ball.m_AngrySpeed = v.Float("angrySpeed", spike ? 3.5f : 3.0f);
+    ball.m_ReturnSpeed = v.Float("returnSpeed", 4.0f);
+    ball.m_Acceleration = v.Float("acceleration", 0.1f);
+    ball.m_MinAngleToSendHome = v.Float("minAngleToSendHome", 60.0f);
+    ball.m_SendHomeSteering = v.Float("sendHomeSteering", 0.1f);
+    ball.m_DirGravity = v.Float("dirGravity", -0.05f);
+    ball.m_IncreaseScaleOverTime = v.Bool("increaseScaleOverTime", true);
+    ball.m_SpawnTrails = v.Bool("spawnTrails", true);
+    ball.m_Digs = v.Bool("digs", spike);
+    ball.m_SlowsDownWhenDigging = v.Bool("slowsDownWhenDigging", true);
+    ball.m_FasterAnimsIfAngry = v.Bool("fasterAnimsIfAngry", spike);
+    ball.m_StartFaster = v.Bool("startFaster", true);
 
     engine::Handle<SpitProjectile> self(&ball);
     hittable.m_OnHitEvent.Add([self](const Destructible::HitData& d) {
