@@ -2,6 +2,8 @@
 
 #include "enemies/framework/Mine.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -173,4 +175,34 @@ TEST_F(MineTest, OffScreenOnlyAHitSetsItOff)
     EXPECT_TRUE(Listed(mine));
     for (int i = 0; i < 30; ++i) room.Frame();
     EXPECT_FALSE(Listed(mine));
+}
+
+// The hero's touch sets a mine off at once, in view or not.
+TEST_F(MineTest, TheHerosTouchSetsItOffAtOnce)
+{
+    camera->GetObject().SetPosition(engine::Vec3{96.0f, 400.0f, -10.0f});
+    Mine& mine = MakeMine(At(8, 10));
+    room.Frame();
+    heroObject->SetTag(std::string(StageController::PLAYER));
+    auto& body = heroObject->AddComponent<engine::Rigidbody>();
+    body.SetGravityScale(0.0f);
+    heroObject->AddComponent<engine::BoxCollider>().SetSize({8.0f, 8.0f});
+    heroObject->SetPosition(mine.GetObject().Position());
+    for (int i = 0; i < 3 && mine.State() == Mine::DEFAULT; ++i) room.Frame();
+    EXPECT_EQ(mine.State(), Mine::EXPLODE);
+}
+
+// A built room's mines list themselves with their room as they start; each one in dirt keeps its
+// outline.
+TEST(MineRoomTest, ARoomsMinesListThemselvesWhenTheyStart)
+{
+    Mine::RegisterTemplate();
+    digtest::DirtRoom room("explosives_room.xml");
+    ASSERT_EQ(room.level->m_Mines.size(), 3u);
+    for (const auto& handle : room.level->m_Mines) {
+        const Mine* mine = handle.Get() ? handle.Get()->GetComponent<Mine>() : nullptr;
+        ASSERT_NE(mine, nullptr);
+        EXPECT_EQ(mine->GetLevel(), room.level);
+        EXPECT_TRUE(mine->m_DirtOutlineObject.Get()->ActiveSelf());
+    }
 }
