@@ -149,6 +149,7 @@ void Mine::OnStart()
         if (engine::SceneObject* outline = m_DirtOutlineObject.Get()) outline->SetActive(false);
     }
     m_Level->m_Mines.emplace_back(&GetObject());
+    m_LevelAlive = engine::Handle<Level>(m_Level);
     m_Registered = true;
 }
 
@@ -158,6 +159,8 @@ void Mine::RemoveFromLevel()
 {
     if (!m_Registered || !m_Level) return;
     m_Registered = false;
+    const Level* alive = m_LevelAlive.Get();
+    if (!alive || alive->GetObject().IsDestroyed()) return;
     std::vector<engine::Handle<engine::SceneObject>>& mines = m_Level->m_Mines;
     const engine::SceneObject* me = &GetObject();
     mines.erase(std::remove_if(mines.begin(), mines.end(), [me](const engine::Handle<engine::SceneObject>& h) {

@@ -78,4 +78,5 @@ private:
     void RemoveFromLevel();
 
     bool m_Registered = false;
+    engine::Handle<Level> m_LevelAlive;   // the room may go first when a scene unloads
 };

@@ -173,8 +173,11 @@ TEST_F(MineTest, OffScreenOnlyAHitSetsItOff)
     room.Frame();
     EXPECT_EQ(mine.State(), Mine::EXPLODE);
     EXPECT_TRUE(Listed(mine));
+    engine::Handle<Mine> alive(&mine);
     for (int i = 0; i < 30; ++i) room.Frame();
-    EXPECT_FALSE(Listed(mine));
+    EXPECT_EQ(alive.Get(), nullptr);
+    ASSERT_EQ(room.level->m_Mines.size(), 1u);   // only the other one
+    EXPECT_TRUE(Listed(other));
 }
 
 // The hero's touch sets a mine off at once, in view or not.
