@@ -44,6 +44,7 @@ constexpr int kPuffsTo = 15;
 constexpr float kPuffSpread = 45.0f;
 constexpr float kOffscreenSlack = 20.0f;
 constexpr float kCellSize = 8.0f;
+constexpr float kEditorTile = 16.0f;
 // Template defaults (data/templates/Mine.json may override them).
 constexpr float kBodyRadius = 8.0f;
 constexpr float kDamageRadius = 40.0f;
@@ -99,7 +100,9 @@ void Build(engine::SceneObject& root, const engine::Value& authored)
     hittable.m_OnHitEvent.Add([self](const Destructible::HitData& data) {
         if (Mine* m = self.Get()) m->OnHit(data);
     });
-    root.AddComponent<ObjectImporter>().m_InitEvent.Add([self](const ObjectImporter::INIT_DATA& data) {
+    ObjectImporter& importer = root.AddComponent<ObjectImporter>();
+    importer.m_EditorToGamePositionOffset = {kEditorTile * 0.5f, -kEditorTile * 0.5f, 0.0f};   // in its tile's middle
+    importer.m_InitEvent.Add([self](const ObjectImporter::INIT_DATA& data) {
         if (Mine* m = self.Get()) m->Init(data);
     });
 }
