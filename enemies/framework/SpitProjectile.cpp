@@ -102,9 +102,11 @@ void Build(engine::SceneObject& root, const engine::Value& authored, SpitProject
     engine::CircleCollider& circle = root.AddComponent<engine::CircleCollider>();
     circle.SetRadius(v.Float("radius", kBallRadius));
     circle.SetTrigger(true);
-    engine::SpriteRenderer& sprite = root.AddComponent<engine::SpriteRenderer>();
+    // The picture shakes on a child of its own, the ball's path stays true.
+    engine::SceneObject& spriteObject = root.CreateChild("sprite");
+    engine::SpriteRenderer& sprite = spriteObject.AddComponent<engine::SpriteRenderer>();
     sprite.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
-    Animated& anim = root.AddComponent<Animated>();
+    Animated& anim = spriteObject.AddComponent<Animated>();
     for (std::string_view clip : {SpitProjectile::kIdle, SpitProjectile::kHit}) {
         Animated::ANIMATION& a = anim.AddAnimationFromLibrary(prefix + std::string(clip));
         a.name = std::string(clip);
@@ -113,7 +115,7 @@ void Build(engine::SceneObject& root, const engine::Value& authored, SpitProject
         hit->loop = false;
         hit->nextAnimation = std::string(SpitProjectile::kIdle);
     }
-    Shake& shake = root.AddComponent<Shake>();
+    Shake& shake = spriteObject.AddComponent<Shake>();
     shake.SetScaledTime(true);
     DoDamage& damage = root.AddComponent<DoDamage>();
     damage.m_DamagePoints = v.Int("damage", 1);

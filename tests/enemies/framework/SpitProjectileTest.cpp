@@ -8,6 +8,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "player/hero/DigTestSupport.hpp"
 #include "player/hero/Player.hpp"
 
 namespace {
@@ -214,4 +215,40 @@ TEST_F(SpitProjectileTest, OffScreenItGoes)
     StepFixed();
     StepFixed();
     EXPECT_EQ(alive.Get(), nullptr);
+}
+
+// Through dirt a digging ball eats its way at 30 % of its speed; in the open it flies at full speed.
+TEST(SpitProjectileDigTest, ADiggingBallSlowsToAThirdInDirt)
+{
+    digtest::DirtRoom room;
+    SpitProjectile::RegisterTemplates();
+    StageController* stage = StageController::Instance();
+    ASSERT_NE(stage, nullptr);
+    stage->m_CurrentLevel = room.level;
+    CameraController& camera = room.scene->CreateObject("Main Camera").AddComponent<CameraController>();
+    room.Frame();
+    camera.SetEnabled(false);
+    camera.WIDTH = 200.0f;
+    camera.HEIGHT = 120.0f;
+    camera.GetObject().SetPosition(engine::Vec3{96.0f, -80.0f, -10.0f});
+    const struct {
+        const char* what;
+        engine::Vec3 at;
+        bool inDirt;
+    } cases[] = {{"in dirt", digtest::CellCentre(8, 10), true}, {"in the open row", digtest::CellCentre(8, 1), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::SceneObject& object = engine::Templates::Instantiate(SpitProjectile::kSpikeBallTemplate, c.at);
+        SpitProjectile& ball = *object.GetComponent<SpitProjectile>();
+        ball.m_SpawnTrails = false;
+        ASSERT_TRUE(ball.m_Digs);
+        ball.Init(c.at + engine::Vec3{100.0f, 0.0f, 0.0f}, nullptr, false, SpitProjectile::kIdle);
+        const int dirt = room.DirtCount();
+        room.Frame();
+        const float moved = object.Position().x - c.at.x;
+        EXPECT_NEAR(moved, ball.Velocity() * (c.inDirt ? 0.3f : 1.0f), 1e-3f);
+        EXPECT_EQ(room.DirtCount() < dirt, c.inDirt);
+        engine::Destroy(&object);
+        room.Frame();
+    }
 }
