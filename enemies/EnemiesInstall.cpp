@@ -21,6 +21,8 @@
 #include "enemies/ground/Skeleton.hpp"
 #include "enemies/ground/SpitterBullet.hpp"
 #include "enemies/hive/BugSpitterManager.hpp"
+#include "enemies/framework/Mine.hpp"
+#include "enemies/framework/SpitProjectile.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "enemies/framework/Bomb.hpp"
 #include "enemies/framework/BombVortex.hpp"
@@ -136,6 +138,8 @@ void RegisterTemplates()
     Bomb::RegisterTemplate();
     BombCell::RegisterTemplate();
     BombVortex::RegisterTemplate();
+    Mine::RegisterTemplate();
+    SpitProjectile::RegisterTemplates();
 }
 
 void InstallLinks()

@@ -406,6 +406,8 @@ public:
     // The ambush (dressing/Ambush.cpp): what joins it, and whether it has been let loose.
     std::vector<IAmbushPlatform*> m_AmbushPlatforms;
     std::vector<IAmbushBomb*> m_Bombs;
+    // The room's buried mines, each added as it starts and dropped as it is destroyed.
+    std::vector<engine::Handle<engine::SceneObject>> m_Mines;
     // Lets the ambush loose, once: its enemies, moving platforms and bombs, and the camera's filter.
     void ActivateAmbush();
     void SpawnAmbushEnemies();

@@ -5,6 +5,7 @@
 
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Explosion.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/CircleCollider.hpp"
@@ -188,6 +189,8 @@ void Bomb::Explode()
         PlayExplosionSound(kExplodeSound, kExplodeVolume);
     }
     SpawnBlastParticles(at);
+    engine::Log::Debug("bomb exploded at " + std::to_string(static_cast<int>(std::lround(at.x))) + "," +
+                       std::to_string(static_cast<int>(std::lround(at.y))));
     Explosion* blast = Explosion::Spawn("bomb", at, kBlastRadius, kBlastDamage, Explosion::TARGET_ELEMENT::ALL, !IsChainExplode);
     if (!blast) return;
     DoDamage& damage = *blast->Damage();
