@@ -29,6 +29,7 @@
 #include "ui/hud/MagicUpgradeEffect.hpp"
 #include "ui/hud/RelicContainerShake.hpp"
 #include "ui/hud/StageName.hpp"
+#include "ui/popups/AchievementBox.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/title/TitleScreen.hpp"
 #include "ui/hud/UIElementPositionning.hpp"
@@ -297,6 +298,7 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     canvas.m_EndOfRunPanel = &EndOfRunPanel::Build(root);
     canvas.m_EndTally = &EndOfRunPanel::Build(root, true);
     canvas.m_TitleScreen = &TitleScreen::Build(root);
+    AchievementBox::Build(root);
     canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);   // last: the box draws over everything
 
     canvas.SetSize();
