@@ -17,7 +17,9 @@
 #include "ui/UICanvas.hpp"
 #include "ui/endrun/PanelClips.hpp"
 #include "ui/popups/SharedFreeze.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "ui/widgets/AchievementBoxItem.hpp"
+#include "ui/widgets/CustomMenuScrollRect.hpp"
 #include "ui/widgets/NavigationInfo.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
 #include "ui/widgets/SimpleButton.hpp"
@@ -38,7 +40,10 @@ constexpr float kShortViewHalfHeight = 130.0f;
 constexpr float kShortViewPhoneY = 3.0f;
 constexpr float kShortViewY = 14.0f;
 // The code-built panel.
-constexpr engine::Vec2 kPanelSize{300.0f, 200.0f};
+constexpr engine::Vec2 kPanelSize{300.0f, 236.0f};
+constexpr engine::Vec2 kRowsWindowSize{284.0f, 180.0f};
+constexpr float kRowsWindowY = -14.0f;
+constexpr int kVisibleRows = 5;
 constexpr engine::Vec2 kRowSize{280.0f, 34.0f};
 constexpr float kRowGap = 36.0f;
 constexpr engine::Color kPanelColour{0.1f, 0.08f, 0.14f, 0.92f};
@@ -66,11 +71,24 @@ AchievementBox& AchievementBox::Build(engine::SceneObject& canvasRoot)
     progressText.SetFontSize(10.0f);
     progressText.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
     box.m_ProgressText = &progressText;
-    engine::SceneObject& rows = root.CreateChild("rows");
-    engine::RectOf(rows).SetSizeDelta({kRowSize.x, kPanelSize.y - 40.0f});
-    engine::RectOf(rows).SetAnchoredPosition({0.0f, -10.0f});
+    // The rows scroll in a masked window that follows the list menu's selection.
+    engine::SceneObject& window = root.CreateChild("rows window");
+    engine::RectOf(window).SetSizeDelta(kRowsWindowSize);
+    engine::RectOf(window).SetAnchoredPosition({0.0f, kRowsWindowY});
+    engine::SceneObject& mask = window.CreateChild("mask");
+    engine::RectOf(mask).SetSizeDelta(kRowsWindowSize);
+    mask.AddComponent<engine::RectMask>();
+    engine::SceneObject& rows = mask.CreateChild("rows");
+    engine::RectOf(rows).SetSizeDelta(kRowsWindowSize);
     box.m_AchievementItemParent = &rows;
+    auto& scroll = window.AddComponent<CustomMenuScrollRect>();
+    scroll.m_Mask = &mask;
+    scroll.m_Content = &rows;
+    scroll.m_VisibleItemsPerPage = kVisibleRows;
+    scroll.m_ItemVerticalDistance = kRowGap;
+    box.m_ScrollRect = &scroll;
     box.m_OptionsMenu = &root.CreateChild("menu").AddComponent<OptionsMenu>();
+    scroll.m_OptionsMenu = box.m_OptionsMenu;
     box.InstallRouting();
     return box;
 }
@@ -229,7 +247,9 @@ void AchievementBox::BuildRows()
     for (const ACHIEVEMENT& record : list) {
         if (DazeviDivudaZiveDavaraZevozez::IsUnlocked(record.ID)) continue;
         AchievementBoxItem& row = MakeRow(*parent);
-        engine::RectOf(row.GetObject()).SetAnchoredPosition({0.0f, -kRowGap * static_cast<float>(m_Rows.size())});
+        // From the top of the window down.
+        const float top = engine::RectOf(*parent).Height() / 2.0f - kRowSize.y / 2.0f;
+        engine::RectOf(row.GetObject()).SetAnchoredPosition({0.0f, top - kRowGap * static_cast<float>(m_Rows.size())});
         const UpgradeItem& move = record.varuzuVevoruMove;
         const std::string name = engine::Localization::Translate(std::string(kItemsTermPrefix) + move.m_ID + std::string(kNameSuffix));
         const std::string description =
@@ -241,8 +261,21 @@ void AchievementBox::BuildRows()
             OptionsMenu::OptionsMenuOption option{name};
             option.rect = &row.GetObject();
             option.pc = option.touch = option.controller = true;
+            engine::Handle<CustomMenuScrollRect> scroll = m_ScrollRect;
+            option.selectEvent = [scroll] {
+                if (CustomMenuScrollRect* s = scroll.Get()) s->UpdateScrollContent();
+            };
             menu->AddOption(std::move(option));
         }
+    }
+    // The window starts at the top of the new rows.
+    if (CustomMenuScrollRect* scroll = m_ScrollRect.Get()) {
+        scroll->m_Items.clear();
+        scroll->GetItems();
+        scroll->m_TopIndex = scroll->m_ContentPos = 0;
+        scroll->m_BottomIndex = scroll->m_VisibleItemsPerPage - 1;
+        scroll->m_ContentTargetPos = {};
+        if (scroll->m_Content) engine::RectOf(*scroll->m_Content).SetAnchoredPosition({});
     }
     if (engine::TextLabel* text = m_ProgressText.Get())
         text->SetText(ProgressText(unlocked, static_cast<int>(list.size()), m_ProgressTextColor));

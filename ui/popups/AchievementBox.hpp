@@ -17,6 +17,7 @@ namespace engine {
 class TextLabel;
 } // namespace engine
 class AchievementBoxItem;
+class CustomMenuScrollRect;
 class NavigationInfo;
 class OptionsMenu;
 class SimpleButton;
@@ -41,6 +42,7 @@ public:
     std::function<AchievementBoxItem&(engine::SceneObject& parent)> m_AchievementItemPrefab;
     engine::Handle<engine::SceneObject> m_AchievementItemParent;
     engine::Handle<OptionsMenu> m_OptionsMenu;
+    engine::Handle<CustomMenuScrollRect> m_ScrollRect;   // the rows' window
     engine::Handle<engine::TextLabel> m_ProgressText;
     engine::Color m_ProgressTextColor{0x8E / 255.0f, 0x63 / 255.0f, 0xCF / 255.0f, 1.0f};
     int m_Timer = 0;

@@ -16,6 +16,7 @@
 #include "ui/popups/AchievementBox.hpp"
 #include "ui/popups/SharedFreeze.hpp"
 #include "ui/widgets/AchievementBoxItem.hpp"
+#include "ui/widgets/CustomMenuScrollRect.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
 #include "ui/widgets/QuestUI.hpp"
 
@@ -81,6 +82,8 @@ TEST_F(AchievementBoxTest, ListsTheLockedChallengesAndTheProgress)
     EXPECT_TRUE(source.met) << "opening marks the master as met";
     ASSERT_EQ(box->Rows().size(), 5u);
     EXPECT_EQ(box->m_OptionsMenu->options.size(), 5u);
+    ASSERT_TRUE(box->m_ScrollRect);
+    EXPECT_EQ(box->m_ScrollRect->RowCount(), 5) << "the rows' window lists the new rows";
     EXPECT_EQ(box->m_ProgressText->GetText(), "3/8 - <color=#8E63CF>(38%)</color>");
     EXPECT_EQ(box->Rows()[0]->m_Title->GetText(), "???");
     // The spiral slash's challenge shows its display value, 60, not its target.
