@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "items/UpgradeItem.hpp"
 #include "ui/widgets/ItemScrollList.hpp"
+#include "ui/widgets/SimpleButton.hpp"
 #include "ui/widgets/UIShopItem.hpp"
 
 namespace {
@@ -289,6 +290,13 @@ TEST_F(ItemScrollListTest, AStripThatFitsDoesNotDragAndNonItemsAreSkipped)
     strip.PressDirection(true);
     EXPECT_EQ(strip.IndexSelection(), 1) << "steps still move the selection";
 
+    // The window narrows to the slots there are; the arrows stand 16 units outside the mask.
+    strip.m_MaskedObject = &strip.GetObject().CreateChild("mask");
+    strip.m_LeftButton = &strip.GetObject().CreateChild("left").AddComponent<SimpleButton>();
+    strip.m_RightButton = &strip.GetObject().CreateChild("right").AddComponent<SimpleButton>();
+    strip.SetParameters(4, 240.0f, 60.0f);
+    EXPECT_FLOAT_EQ(engine::RectOf(strip.m_LeftButton->GetObject()).AnchoredPosition().x, -136.0f);
+    EXPECT_FLOAT_EQ(engine::RectOf(strip.m_RightButton->GetObject()).AnchoredPosition().x, 136.0f);
     engine::LogCapture log;
     UpgradeItem only;
     only.m_ID = "ONLY";
@@ -296,6 +304,7 @@ TEST_F(ItemScrollListTest, AStripThatFitsDoesNotDragAndNonItemsAreSkipped)
     EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "item strip: entry 0 is no item"));
     ASSERT_EQ(strip.m_Items.size(), 1u);
     EXPECT_EQ(strip.m_ContentList[0], &only);
+    EXPECT_FLOAT_EQ(engine::RectOf(*strip.m_MaskedObject).SizeDelta().x, 240.0f - 60.0f * 3.0f);
 }
 
 } // namespace
