@@ -10,6 +10,7 @@
 #include "engine/ui/TextLabel.hpp"
 #include "foundation/links/LinkLedger.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/endrun/PanelClips.hpp"
@@ -226,5 +227,21 @@ TEST_F(AchievementBoxTest, QuestRowsFadeWhenFinishedAndSelectTheirPlace)
     EXPECT_EQ(QuestUI::GetYellowColorHex(), "#DBCF33");
     rows[2]->OnClick();
     EXPECT_EQ(menu.SelectionIndex(), 2);
+}
+} // namespace
+
+namespace {
+TEST_F(AchievementBoxTest, TheHerosInputComesBackOnCloseExceptUnderTheTitle)
+{
+    PlayerInput& input = world.CreateObject("PlayerInput").AddComponent<PlayerInput>();
+    for (bool title : {true, false}) {
+        SCOPED_TRACE(title ? "under the title" : "in the hub");
+        StageController::inTitleScreen = title;
+        input.EnableInput(AchievementBox::kInputLock);
+        box->Open();
+        EXPECT_TRUE(input.IsLockHeld(AchievementBox::kInputLock));
+        box->Close();
+        EXPECT_EQ(input.IsLockHeld(AchievementBox::kInputLock), title);
+    }
 }
 } // namespace

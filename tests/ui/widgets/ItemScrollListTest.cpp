@@ -279,6 +279,19 @@ TEST_F(ItemScrollListTest, ATapSelectsInTheWindowButNotAfterADragThatMoved)
     strip.UpdateSelectionFromItemTap(3);
     EXPECT_EQ(strip.IndexSelection(), 4);
     EXPECT_EQ(clicked.size(), 1u);
+
+    // A slot's tap reaches its strip only on a phone with no controller; a tap can take focus.
+    ItemScrollList& other = Strip(6, 4);
+    other.SetFocus(false);
+    other.ItemTapSetsFocus = true;
+    UIShopItem& slot = *other.m_Items[3];
+    slot.StepTap(true, false, false);
+    slot.StepTap(true, true, true);
+    EXPECT_EQ(other.IndexSelection(), 0);
+    slot.StepTap(true, true, false);
+    EXPECT_TRUE(other.HasFocus());
+    EXPECT_EQ(other.IndexSelection(), 3);
+    EXPECT_EQ(clicked.back(), &items[3]);
 }
 
 TEST_F(ItemScrollListTest, AStripThatFitsDoesNotDragAndNonItemsAreSkipped)
