@@ -353,6 +353,10 @@ void AchievementBox::StepFrame(bool touchControls, bool closePressed)
     }
     if (NavigationInfo* nav = m_NavInfo.Get()) nav->GetObject().SetActive(!touchControls);
     if (m_Timer > kCloseAfterFrames && closePressed) CloseAnim();
+    // The selection frame does not pulse here.
+    if (OptionsMenu* menu = m_OptionsMenu.Get()) {
+        if (engine::SceneObject* frame = menu->selectionRect.Get()) frame->SetLocalScale(engine::Vec3{1.0f, 1.0f, 1.0f});
+    }
 }
 
 void AchievementBox::OnUpdate()
