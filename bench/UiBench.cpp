@@ -9,6 +9,16 @@
 #include "ui/UICanvas.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 
+#include <string>
+#include <vector>
+
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Scrollbar.hpp"
+#include "items/UpgradeItem.hpp"
+#include "ui/widgets/CustomMenuScrollRect.hpp"
+#include "ui/widgets/ItemScrollList.hpp"
+#include "ui/widgets/OptionsMenu.hpp"
+
 namespace {
 
 void BM_CanvasFrame(benchmark::State& state)
@@ -35,5 +45,70 @@ void BM_CanvasFrame(benchmark::State& state)
     SaveManager::ResetForTests();
 }
 BENCHMARK(BM_CanvasFrame);
+
+// One frame of a 40-slot item strip being dragged back and forth and six list windows of 30 rows
+// following their menus' selections (each stepped as its frame step would).
+void BM_StripAndScrollViewsFrame(benchmark::State& state)
+{
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    std::vector<UpgradeItem> items(40);
+    std::vector<const UpgradeItem*> list;
+    for (size_t i = 0; i < items.size(); ++i) {
+        items[i].m_ID = "BENCH_ITEM_" + std::to_string(i);
+        list.push_back(&items[i]);
+    }
+    engine::SceneObject& stripObject = world.CreateObject("strip");
+    auto& strip = stripObject.AddComponent<ItemScrollList>();
+    strip.SetEnabled(false);   // stepped here with a scripted finger
+    strip.m_ItemContainer = &stripObject.CreateChild("container");
+    strip.SetParameters(5, 300.0f, 60.0f);
+    strip.SetItemList(list, false);
+    strip.SetFocus(true);
+    strip.m_TouchScrollArea = {-1000.0f, -1000.0f, 2000.0f, 2000.0f};
+    ItemScrollList::FrameInput touch;
+    touch.mobile = true;
+    touch.keys = false;
+    touch.screenPixels = {0.0f, 0.0f};
+    strip.StepFrame(touch);
+    touch.pointerDown = true;
+    strip.StepFrame(touch);
+    touch.pointerDown = false;
+
+    std::vector<CustomMenuScrollRect*> windows;
+    std::vector<OptionsMenu*> menus;
+    for (int w = 0; w < 6; ++w) {
+        engine::SceneObject& root = world.CreateObject("window");
+        auto& window = root.AddComponent<CustomMenuScrollRect>();
+        window.SetEnabled(false);
+        engine::SceneObject& content = root.CreateChild("content");
+        auto& menu = world.CreateObject("menu").AddComponent<OptionsMenu>();
+        for (int r = 0; r < 30; ++r) {
+            engine::RectOf(content.CreateChild("row")).SetSizeDelta({100.0f, 20.0f});
+            menu.options.push_back({"row"});
+        }
+        window.m_Content = &content;
+        window.m_OptionsMenu = &menu;
+        window.m_Scrollbar = &root.CreateChild("bar").AddComponent<engine::Scrollbar>();
+        window.m_VisibleItemsPerPage = 6;
+        window.m_ItemVerticalDistance = 20.0f;
+        window.GetItems();
+        window.m_BottomIndex = 5;
+        windows.push_back(&window);
+        menus.push_back(&menu);
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        touch.pointerPixels = {static_cast<float>((frame % 240) < 120 ? -(frame % 120) * 10 : -(120 - frame % 120) * 10), 0.0f};
+        strip.StepFrame(touch);
+        for (size_t w = 0; w < windows.size(); ++w) {
+            windows[w]->SetIndex((frame + static_cast<int>(w)) % 30, false, true);
+            windows[w]->StepFrame(1.0f / 60.0f, 0.0f);
+        }
+        benchmark::DoNotOptimize(strip.AxisPosition());
+    }
+}
+BENCHMARK(BM_StripAndScrollViewsFrame);
 
 } // namespace

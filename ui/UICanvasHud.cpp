@@ -37,6 +37,7 @@
 #include "ui/hud/MagicUpgradeEffect.hpp"
 #include "ui/hud/RelicContainerShake.hpp"
 #include "ui/hud/StageName.hpp"
+#include "ui/popups/AchievementBox.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/title/TitleScreen.hpp"
 #include "ui/hud/UIElementPositionning.hpp"
@@ -324,6 +325,7 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     fonts.m_FontPacks = FontLocalizationManager::PacksFromFontTable();
     fonts.SetFontFallback(engine::Localization::CurrentLanguage());
     canvas.m_FontLocalizationManager = &fonts;
+    AchievementBox::Build(root);
     canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);   // last: the box draws over everything
 
     canvas.SetSize();

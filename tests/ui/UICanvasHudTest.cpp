@@ -29,6 +29,7 @@
 #include "stage/maze/MazeLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/popups/AchievementBox.hpp"
 #include "ui/UiInstall.hpp"
 #include "ui/endrun/DeathSequenceBackground.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
@@ -489,6 +490,13 @@ TEST_F(UICanvasHudTest, TheCanvasScreensBlockThePause)
     const Case cases[] = {
         {"the end-of-run panel", [&](bool on) { showObject(&ui.m_EndOfRunPanel->GetObject(), on); }, true},
         {"the end tally", [&](bool on) { showObject(&ui.m_EndTally->GetObject(), on); }, true},
+        {"the canvas's own achievement box",
+         [](bool on) {
+             ASSERT_TRUE(AchievementBox::Instance());
+             if (on) AchievementBox::Instance()->Open();
+             else AchievementBox::Instance()->Close();
+         },
+         true},
         {"the achievement box",
          [](bool on) {
              UICanvas::Routing().isAchievementBoxActive = on ? std::function<bool()>([] { return true; }) : nullptr;
