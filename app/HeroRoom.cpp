@@ -265,6 +265,15 @@ std::string UnknownHeroRoomItem()
 }
 
 namespace {
+// The room as the first level of a stage entered through the well: the sections the generator
+// would give it (lances, side drills; a forced element or a banned id drops them).
+void MarkRoomSections(Level& level, const WellParameters& well)
+{
+    const bool forced = !well.forcedElement.empty();
+    level.m_HasLanceGameplay = well.lanceWell && !forced && well.bannedParameterId != "lancedrills" && !well.lavaWell;
+    level.m_HasSideRidurGameplay = well.sideDrills && well.bannedParameterId != "sidedrills" && !well.lavaWell;
+}
+
 // The room's relic and gifts, handed to the hero before the first step.
 void GiveHeroRoomItems(engine::Scene& scene, Player& hero)
 {
@@ -325,6 +334,17 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
                     GameSessionController::AttemptToCreatePlayer(*level, xT, OpenStartRow(*level, xT), false);
                 }
             }
+        }
+        if (level && StageController::Instance()) {
+            StageController& stage = *StageController::Instance();
+            if (s_Well && stage.m_LevelGenerator) {
+                stage.m_LevelGenerator->m_WellParameters = s_Well;
+                MarkRoomSections(*level, *s_Well);
+            }
+            // As a move into the room: its continuous and level threats set themselves up for it.
+            StageController::AddThreatManagers(stage.GetObject());
+            stage.CollectThreats();
+            stage.InitAllThreatsForLevel(*level);
         }
         HealthBarCanvas::CreateStandIn(scene, HealthBar::kStartPermPips);   // until the heads-up display
         DeathBackgroundCanvas::CreateStandIn(scene);   // the death circles over the room

@@ -12,6 +12,7 @@
 #include "enemies/air/Spore.hpp"
 #include "enemies/air/SporeEnemy.hpp"
 #include "enemies/air/ContinuousEnemySpawning.hpp"
+#include "enemies/threats/LanceManager.hpp"
 #include "enemies/air/SporeEnemyGenerator.hpp"
 #include "enemies/maze/BoneBlockHits.hpp"
 #include "enemies/SignPostHits.hpp"
@@ -136,6 +137,8 @@ void RegisterTemplates()
     Bomb::RegisterTemplate();
     BombCell::RegisterTemplate();
     BombVortex::RegisterTemplate();
+    LanceManager::RegisterTemplates();
+    LanceManager::RegisterOnStage();
 }
 
 void InstallLinks()
