@@ -335,13 +335,14 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
                 }
             }
         }
-        if (level && StageController::Instance()) {
+        if (level && s_Well && StageController::Instance() && StageController::Instance()->m_LevelGenerator) {
+            // The room is the first level of a stage entered through the well: it is among the stage's
+            // levels, carries the sections the generator would give it, and its continuous and level
+            // threats set themselves up for it as on a move into it.
             StageController& stage = *StageController::Instance();
-            if (s_Well && stage.m_LevelGenerator) {
-                stage.m_LevelGenerator->m_WellParameters = s_Well;
-                MarkRoomSections(*level, *s_Well);
-            }
-            // As a move into the room: its continuous and level threats set themselves up for it.
+            if (std::find(stage.levels.begin(), stage.levels.end(), level) == stage.levels.end()) stage.levels.push_back(level);
+            stage.m_LevelGenerator->m_WellParameters = s_Well;
+            MarkRoomSections(*level, *s_Well);
             StageController::AddThreatManagers(stage.GetObject());
             stage.CollectThreats();
             stage.InitAllThreatsForLevel(*level);
