@@ -13,6 +13,7 @@
 #include "enemies/air/SporeEnemy.hpp"
 #include "enemies/air/ContinuousEnemySpawning.hpp"
 #include "enemies/threats/LanceManager.hpp"
+#include "enemies/threats/SideRidur.hpp"
 #include "enemies/air/SporeEnemyGenerator.hpp"
 #include "enemies/maze/BoneBlockHits.hpp"
 #include "enemies/SignPostHits.hpp"
@@ -139,6 +140,8 @@ void RegisterTemplates()
     BombVortex::RegisterTemplate();
     LanceManager::RegisterTemplates();
     LanceManager::RegisterOnStage();
+    SideRidur::RegisterTemplate();
+    SideRidurManager::RegisterOnStage();
 }
 
 void InstallLinks()
