@@ -337,6 +337,10 @@ void LanceManager::Init(Level& level)
         SetEnabled(false);
         return;
     }
+    if (m_TemplateMissing) {
+        SetEnabled(false);
+        return;
+    }
     if (level.m_HasLanceGameplay && LevelAllowsLances(level)) {
         shouldDisable = false;
         SetEnabled(true);
@@ -371,12 +375,18 @@ void LanceManager::Initialise()
             const float x = c.x - w + (2.0f * w - Lance::Width * n - Lance::Spacing * (n - 1)) / 2.0f + Lance::Width / 2.0f +
                             (Lance::Width + Lance::Spacing) * static_cast<float>(i);
             const engine::Vec3 at{x, c.y + camera->HEIGHT + 32.0f, 0.0f};
-            engine::SceneObject* obj = engine::Templates::TryInstantiate(Lance::kTemplateName, at);
+            engine::SceneObject* obj = engine::Templates::Has(Lance::kTemplateName)
+                                           ? engine::Templates::TryInstantiate(Lance::kTemplateName, at)
+                                           : nullptr;
             Lance* lance = obj ? obj->GetComponent<Lance>() : nullptr;
             if (!lance) {
-                engine::Log::Error("lances: the \"" + std::string(Lance::kTemplateName) + "\" template has no lance; the row is off");
+                engine::Log::Error("lances: no \"" + std::string(Lance::kTemplateName) + "\" template with a lance; the lance drills stay off");
                 if (obj) engine::Destroy(obj);
-                break;
+                for (Lance* built : lances) engine::Destroy(&built->GetObject());
+                lances.clear();
+                m_TemplateMissing = true;
+                SetEnabled(false);
+                return;
             }
             obj->SetName(std::string(kLanceName));
             obj->SetParent(&parent, true);

@@ -50,6 +50,7 @@ public:
     engine::Handle<engine::SceneObject> LanceParent;
     bool IsPaused = false;
     bool HARDER = false;
+    bool m_TemplateMissing = false;   // logged once; the threat stays off
 
     static std::vector<BlockLanceData> blockLanceData;
     // Blockers append their entry to blockLanceData when asked.

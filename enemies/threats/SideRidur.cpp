@@ -324,7 +324,7 @@ void SideRidurManager::RegisterOnStage()
 
 void SideRidurManager::Init(Level& level)
 {
-    if (!level.m_HasSideRidurGameplay || level.m_IsBossLevel || level.m_IsBossConnectionLevel || level.m_HasTunnelEntrance ||
+    if (m_TemplateMissing || !level.m_HasSideRidurGameplay || level.m_IsBossLevel || level.m_IsBossConnectionLevel || level.m_HasTunnelEntrance ||
         !level.HasTopEntrance()) {
         SetEnabled(false);
         return;
@@ -368,10 +368,14 @@ SideRidur* SideRidurManager::AddRidur(engine::Vec3 start, int dir)
         start.x = dir > 0 ? LevelLeft(*level) : LevelRight(*level);
     }
     if (RoomType({a + 200.0f * static_cast<float>(dir), start.y, start.z}) == 2) return nullptr;
-    engine::SceneObject* obj = engine::Templates::TryInstantiate(SideRidur::kTemplateName, start);
+    engine::SceneObject* obj =
+        engine::Templates::Has(SideRidur::kTemplateName) ? engine::Templates::TryInstantiate(SideRidur::kTemplateName, start) : nullptr;
     SideRidur* drill = obj ? obj->GetComponent<SideRidur>() : nullptr;
     if (!drill) {
+        engine::Log::Error("side drills: no \"" + std::string(SideRidur::kTemplateName) + "\" template with a drill; the side drills stay off");
         if (obj) engine::Destroy(obj);
+        m_TemplateMissing = true;
+        SetEnabled(false);
         return nullptr;
     }
     m_RidurDir = dir;

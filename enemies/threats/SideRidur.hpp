@@ -85,6 +85,7 @@ public:
     float m_MeanPlayerVel = 0.0f;
     bool m_PlayerReady = false;
     bool hardVersion = false;
+    bool m_TemplateMissing = false;   // logged once; the threat stays off
 
     void Init(Level& level);
     // Answers the drill made (none when vetoed or the template is missing).
@@ -98,6 +99,8 @@ public:
     void InitLevelThreat(Level& level) override { Init(level); }
 
 protected:
+    // Every stage's drills start their sorting orders afresh.
+    void OnAwake() override { SideRidur::m_LastSortingOrder = 0; }
     void OnStart() override;
     void OnDisable() override;
     void OnFixedUpdate() override;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/threats/Lance.hpp"
 #include "enemies/threats/LanceManager.hpp"
@@ -392,4 +393,17 @@ TEST_F(LanceReticleTest, EdgeColumnsAndSearchesFromBelow)
     blocker.pose = false;
     lance.Reticle->UpdateIsHittingSomething();
     EXPECT_FALSE(lance.Reticle->IsHittingSomething);
+}
+
+// Without a lance in the lance's template the lance drills stay off for good, logged once.
+TEST_F(LanceThreatTest, AMissingLanceTemplateLeavesTheThreatOff)
+{
+    engine::Templates::Register(std::string(Lance::kTemplateName), [](engine::SceneObject&, const engine::Value&) {});
+    manager.SetEnabled(true);
+    manager.Init(level);
+    EXPECT_FALSE(manager.IsEnabled());
+    EXPECT_TRUE(manager.lances.empty());
+    manager.Init(level);
+    EXPECT_FALSE(manager.IsEnabled());
+    LanceManager::RegisterTemplates();
 }

@@ -217,3 +217,16 @@ TEST_F(SideRidurTest, DrillsComeAtTheirSpacingFromTheHerosHalf)
     EXPECT_EQ(made[2] - made[1], 181);
     EXPECT_EQ(lastDir, 1) << "from the left wall";
 }
+
+// Without a drill in the drill's template no drill is made, the manager switches off and stays off, with one
+// logged line.
+TEST_F(SideRidurTest, AMissingTemplateLeavesTheThreatOff)
+{
+    engine::Templates::Register(std::string(SideRidur::kTemplateName), [](engine::SceneObject&, const engine::Value&) {});
+    manager.SetEnabled(true);
+    EXPECT_EQ(manager.AddRidur({0.0f, 160.0f, 0.0f}, 1), nullptr);
+    EXPECT_FALSE(manager.IsEnabled());
+    manager.Init(level);
+    EXPECT_FALSE(manager.IsEnabled());
+    SideRidur::RegisterTemplate();
+}
