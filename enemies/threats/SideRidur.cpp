@@ -297,11 +297,11 @@ void SideRidur::RegisterTemplate()
         drill.m_Sr = &sr;
         drill.m_AttackTrigger = &trigger;
     });
-    // The pooled effects it throws: stand-in pictures that fade.
-    for (const char* name : {"ridur spark", "smoke puff"}) {
+    // The sparks it throws while picking at the wall: stand-in pictures that fade.
+    for (const char* name : {"ridur spark"}) {
         engine::Templates::Register(name, [name](engine::SceneObject& root, const engine::Value&) {
             engine::PlaceholderDesc art;
-            art.width = art.height = name[0] == 'r' ? 3 : 10;
+            art.width = art.height = 3;
             engine::SpriteRenderer& r = root.AddComponent<engine::SpriteRenderer>();
             r.SetSprite(engine::SpriteLibrary::Get(std::string("effects/") + name, art));
             r.SetSortingLayerName("Effects");
