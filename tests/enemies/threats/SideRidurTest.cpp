@@ -9,6 +9,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/LevelGenerator.hpp"
 #include "levelgen/RoomExit.hpp"
+#include "player/hero/DigTestSupport.hpp"
 #include "player/hero/Player.hpp"
 
 using THEME_ID = StageController::THEME_ID;
@@ -229,4 +230,33 @@ TEST_F(SideRidurTest, AMissingTemplateLeavesTheThreatOff)
     manager.Init(level);
     EXPECT_FALSE(manager.IsEnabled());
     SideRidur::RegisterTemplate();
+}
+
+// A rushing drill digs a 64-unit square on every eighth step of its count and on no other step, and
+// slows to its digging speed while it cuts dirt.
+TEST(SideRidurDigTest, ARushingDrillDigsOnEveryEighthStep)
+{
+    digtest::DirtRoom room;
+    SideRidur::RegisterTemplate();
+    StageController* stage = StageController::Instance();
+    ASSERT_NE(stage, nullptr);
+    stage->m_CurrentLevel = room.level;
+    const engine::Vec3 start = room.level->GetObject().Position() + digtest::CellCentre(1, 10);
+    engine::SceneObject& obj = engine::Templates::Instantiate(SideRidur::kTemplateName, start);
+    SideRidur& drill = *obj.GetComponent<SideRidur>();
+    drill.Init(1, start, false);
+    drill.m_Counter = drill.m_NosePickingTime;
+    drill.m_State = SideRidur::State::RUSH;
+    std::vector<int> digSteps;
+    int dirt = room.DirtCount();
+    for (int i = 0; i < 40 && !obj.IsDestroyed(); ++i) {
+        room.Frame();
+        const int now = room.DirtCount();
+        if (now < dirt) digSteps.push_back(drill.m_Counter);
+        dirt = now;
+    }
+    ASSERT_GE(digSteps.size(), 2u);
+    for (int counter : digSteps) EXPECT_EQ(counter % 8, 0) << counter;
+    EXPECT_TRUE(drill.m_Digging);
+    EXPECT_LE(drill.m_CurrentSpeed, drill.m_RidurSpeedDigging);
 }
