@@ -270,7 +270,9 @@ void SideRidur::UpdateAttackTrigger()
 
 void SideRidur::RegisterTemplate()
 {
-    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
+    engine::Value defaults;
+    defaults.Set("damage", 2);
+    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value& values) {
         SideRidur& drill = root.AddComponent<SideRidur>();
         engine::SpriteRenderer& sr = root.AddComponent<engine::SpriteRenderer>();
         sr.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
@@ -291,12 +293,12 @@ void SideRidur::RegisterTemplate()
         trigger.SetOffset({drill.m_TriggerOffsetX, 0.0f});
         trigger.SetTrigger(true);
         DoDamage& damage = root.AddComponent<DoDamage>();
-        damage.m_DamagePoints = 2;
+        damage.m_DamagePoints = values["damage"].AsInt(2);
         root.SetLayer(engine::Layers::NameToLayer("enemy"));
         drill.m_Anim = &anim;
         drill.m_Sr = &sr;
         drill.m_AttackTrigger = &trigger;
-    });
+    }, defaults);
     // The sparks it throws while picking at the wall: stand-in pictures that fade.
     for (const char* name : {"ridur spark"}) {
         engine::Templates::Register(name, [name](engine::SceneObject& root, const engine::Value&) {
