@@ -18,6 +18,7 @@
 namespace {
 void BM_StepLanceSlamAndTwoSideDrills(benchmark::State& state)
 {
+    std::vector<AutoTile> walls(80);   // outlive the world, whose grid points at them
     engine::test::HeadlessWorld env;
     engine::World& world = env.GetWorld();
     StageController::Theme = StageController::THEME_ID::DK_CASTLE;
@@ -41,7 +42,6 @@ void BM_StepLanceSlamAndTwoSideDrills(benchmark::State& state)
     level.m_HasLanceGameplay = true;
     stage.m_CurrentLevel = &level;
     stage.levels = {&level};
-    std::vector<AutoTile> walls(80);
     for (int x = 0; x < 40; ++x) {
         grid.AddTile(&walls[static_cast<size_t>(x)], x, 36, false);
         grid.AddTile(&walls[static_cast<size_t>(40 + x)], x, 37, false);

@@ -31,7 +31,13 @@ protected:
     LevelGenerator& generator = world.CreateObject("Level Generator").AddComponent<LevelGenerator>();
     TileGrid& grid = levelObject.AddComponent<TileGrid>();
     std::unique_ptr<pooltest::PoolScope> pool;
-    std::vector<AutoTile> walls = std::vector<AutoTile>(64);
+    // The grid keeps pointers to its wall tiles until the world goes, so they outlive every fixture.
+    static std::vector<AutoTile>& Walls()
+    {
+        static std::vector<AutoTile> walls(64);
+        return walls;
+    }
+    std::vector<AutoTile>& walls = Walls();
     int usedWalls = 0;
 
     void SetUp() override
