@@ -265,6 +265,15 @@ std::string UnknownHeroRoomItem()
 }
 
 namespace {
+// The room as the first level of a stage entered through the well: the sections the generator
+// would give it (lances, side drills; a forced element or a banned id drops them).
+void MarkRoomSections(Level& level, const WellParameters& well)
+{
+    const bool forced = !well.forcedElement.empty();
+    level.m_HasLanceGameplay = well.lanceWell && !forced && well.bannedParameterId != "lancedrills" && !well.lavaWell;
+    level.m_HasSideRidurGameplay = well.sideDrills && well.bannedParameterId != "sidedrills" && !well.lavaWell;
+}
+
 // The room's relic and gifts, handed to the hero before the first step.
 void GiveHeroRoomItems(engine::Scene& scene, Player& hero, HealthBar* bar)
 {
@@ -327,6 +336,18 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
                     GameSessionController::AttemptToCreatePlayer(*level, xT, OpenStartRow(*level, xT), false);
                 }
             }
+        }
+        if (level && s_Well && StageController::Instance() && StageController::Instance()->m_LevelGenerator) {
+            // The room is the first level of a stage entered through the well: it is among the stage's
+            // levels, carries the sections the generator would give it, and its continuous and level
+            // threats set themselves up for it as on a move into it.
+            StageController& stage = *StageController::Instance();
+            if (std::find(stage.levels.begin(), stage.levels.end(), level) == stage.levels.end()) stage.levels.push_back(level);
+            stage.m_LevelGenerator->m_WellParameters = s_Well;
+            MarkRoomSections(*level, *s_Well);
+            StageController::AddThreatManagers(stage.GetObject());
+            stage.CollectThreats();
+            stage.InitAllThreatsForLevel(*level);
         }
         HealthBarCanvas& bars = HealthBarCanvas::CreateStandIn(scene, HealthBar::kStartPermPips);   // until the heads-up display
         DeathBackgroundCanvas::CreateStandIn(scene);   // the death circles over the room

@@ -12,6 +12,8 @@
 #include "enemies/air/Spore.hpp"
 #include "enemies/air/SporeEnemy.hpp"
 #include "enemies/air/ContinuousEnemySpawning.hpp"
+#include "enemies/threats/LanceManager.hpp"
+#include "enemies/threats/SideRidur.hpp"
 #include "enemies/air/SporeEnemyGenerator.hpp"
 #include "enemies/maze/BoneBlockHits.hpp"
 #include "enemies/SignPostHits.hpp"
@@ -140,6 +142,10 @@ void RegisterTemplates()
     BombVortex::RegisterTemplate();
     Mine::RegisterTemplate();
     SpitProjectile::RegisterTemplates();
+    LanceManager::RegisterTemplates();
+    LanceManager::RegisterOnStage();
+    SideRidur::RegisterTemplate();
+    SideRidurManager::RegisterOnStage();
 }
 
 void InstallLinks()

@@ -146,6 +146,7 @@ void StageController::MoveToNextLevelAt(CameraPanningDirection direction, engine
 
     EnterNewShaft(*previous, current);
     for (IContinuousThreat* threat : m_ContinuousThreats) threat->InitThreatInLevel(current);
+    InitLevelThreats(current);
     if (IsDecisionOrConnection(current)) {
         SetIsPoisonStage(false);
         SetIsFlameJumpActive(false);
@@ -180,6 +181,7 @@ void StageController::MoveToPreviousLevel()
     UpdateMusic(false);
     RefreshMagicCounter();
     for (IContinuousThreat* threat : m_ContinuousThreats) threat->InitThreatInLevel(current);
+    InitLevelThreats(current);
     ActivateBackgroundElementsInArea(true, current.m_LocationId);
     if (current.m_PreviousLevel) ActivateLevel(*current.m_PreviousLevel, false);
     for (Level* next : exited->m_NextLevels) {

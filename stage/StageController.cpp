@@ -80,6 +80,13 @@ void StageController::RegisterThreatManager(std::string name, ThreatManagerAdder
     }
 }
 
+void StageController::AddThreatManagers(engine::SceneObject& controllerObject)
+{
+    for (const auto& [name, add] : ThreatManagerAdders()) {
+        if (add) add(controllerObject);
+    }
+}
+
 void StageController::RegisterTemplate()
 {
     // A P-dirt trigger that goes off runs the stage's appear and fade of every level's P-dirt.

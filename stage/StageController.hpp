@@ -38,6 +38,7 @@ class CameraController;
 class Enemy;
 class AutoTile;
 class IContinuousThreat;
+class ILevelThreat;
 class LevelGenerator;
 class BackgroundElementGenerator;
 
@@ -100,6 +101,8 @@ public:
     // them; the same name registered again replaces its adder (managers keep registration order).
     using ThreatManagerAdder = std::function<void(engine::SceneObject&)>;
     static void RegisterThreatManager(std::string name, ThreatManagerAdder add);
+    // Adds every registered threat manager to a controller's object built without the template.
+    static void AddThreatManagers(engine::SceneObject& controllerObject);
 
     // Static run state, kept across scene loads.
     static inline bool TwoPlayersActive = false;
@@ -340,6 +343,16 @@ public:
     StageLevelContext m_LevelContext{*this};
     LevelGenerator* m_LevelGenerator = nullptr;
     std::vector<IContinuousThreat*> m_ContinuousThreats;
+    // The side drills, the lance row and the chaser, in the order they are called.
+    std::vector<ILevelThreat*> m_LevelThreats;
+    // Fills both threat lists from the components of the controller's own object.
+    void CollectThreats();
+    // The level threats for the level that just became current (after the continuous threats).
+    void InitLevelThreats(Level& level);
+    // The calls a move into the level makes: the continuous threats, then the level threats.
+    void InitAllThreatsForLevel(Level& level);
+    // Objects the level threats keep outside the levels go with the controller (stage change, reset).
+    void KeepLevelThreatObjectsWithStage();
     bool m_IsFlameJumpActive = false;
     bool m_IsBombVortexActive = false;
     bool m_IsPoisonStage = false;

@@ -17,6 +17,7 @@
 #include "save/RunHistory.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/IContinuousThreat.hpp"
+#include "stage/ILevelThreat.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageItemsHooks.hpp"
 #include "stage/session/GameSessionController.hpp"
@@ -78,14 +79,39 @@ int32_t StageController::SixtyFPSCounter()
     return static_cast<int32_t>(std::floor(engine::Time::RealtimeSinceStartup() * 60.0));
 }
 
+void StageController::CollectThreats()
+{
+    m_ContinuousThreats.clear();
+    m_LevelThreats.clear();
+    for (const auto& component : GetObject().Components()) {
+        if (auto* threat = dynamic_cast<IContinuousThreat*>(component.get())) m_ContinuousThreats.push_back(threat);
+        if (auto* threat = dynamic_cast<ILevelThreat*>(component.get())) m_LevelThreats.push_back(threat);
+    }
+    std::stable_sort(m_LevelThreats.begin(), m_LevelThreats.end(),
+                     [](const ILevelThreat* a, const ILevelThreat* b) { return a->LevelThreatOrder() < b->LevelThreatOrder(); });
+}
+
+void StageController::InitLevelThreats(Level& level)
+{
+    for (ILevelThreat* threat : m_LevelThreats) threat->InitLevelThreat(level);
+}
+
+void StageController::InitAllThreatsForLevel(Level& level)
+{
+    for (IContinuousThreat* threat : m_ContinuousThreats) threat->InitThreatInLevel(level);
+    InitLevelThreats(level);
+}
+
+void StageController::KeepLevelThreatObjectsWithStage()
+{
+    for (ILevelThreat* threat : m_LevelThreats) threat->KeepObjectsWithStage(GetObject());
+}
+
 void StageController::RunStageCreation()
 {
     StageLinks::Session& session = StageLinks::SessionRecord();
     StageLinks::Hooks& hooks = StageLinks::StageHooks();
-    m_ContinuousThreats.clear();
-    for (const auto& component : GetObject().Components()) {
-        if (auto* threat = dynamic_cast<IContinuousThreat*>(component.get())) m_ContinuousThreats.push_back(threat);
-    }
+    CollectThreats();
     engine::Time::SetTimeScale(StageLink::GameSpeed());
     m_PauseDisabled = false;
     TimeScaleBypass::UnfreezeGame(kDefaultFreeze);
@@ -138,6 +164,9 @@ void StageController::RunStageCreation()
         if (entrance == Geometry::LEFT_WIDE || entrance == Geometry::LEFT_NARROW || entrance == Geometry::RIGHT_WIDE ||
             entrance == Geometry::RIGHT_NARROW) {
             for (IContinuousThreat* threat : m_ContinuousThreats) threat->InitThreatInLevel(*levels.front());
+            for (ILevelThreat* threat : m_LevelThreats) {
+                if (threat->LevelThreatOrder() == ILevelThreat::CHASER) threat->InitLevelThreat(*levels.front());
+            }
         }
     }
     session.gameReset = false;
@@ -178,6 +207,7 @@ void StageController::OnStageGenerated(bool forCreditsOrFlyby)
         for (IContinuousThreat* threat : m_ContinuousThreats) {
             if (threat->ActivateOnStartChunk()) threat->InitThreatInLevel(*m_CurrentLevel);
         }
+        for (ILevelThreat* threat : m_LevelThreats) threat->InitLevelThreatOnStageGenerated(*m_CurrentLevel);
     }
     OnStageGeneratedGround();
     PlaceBlueprint();

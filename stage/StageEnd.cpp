@@ -43,6 +43,7 @@ void StageController::MoveToNextStage(THEME_ID nextTheme, int32_t nextStage, boo
     GameSessionController::NextStageInfo = GameSessionController::NEXT_STAGE_INFO{
         nextTheme, nextStage, startsWithTunnel, digAgainOption, nextStage != 0 && oldStage == 0};
     movingToNextStage = true;
+    KeepLevelThreatObjectsWithStage();
     const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
     if (hooks.resetHealthBarForNextStage) hooks.resetHealthBarForNextStage();
     if (hooks.releaseStageInputLocks) hooks.releaseStageInputLocks();
@@ -138,6 +139,7 @@ void StageController::ResetGameFromStart(bool backToTitleScreen, bool saveDigRes
         GameSessionController::FLYBY_LEVEL_INDEX = 0;
     }
     inTitleScreen = backToTitleScreen;
+    if (StageController* stage = Instance()) stage->KeepLevelThreatObjectsWithStage();
     TotalGemsCollectedInRun = 0;
     // A new run may force its one random tiny side exit again.
     LevelGenerator::HasSpawnedRandomTinyExit = false;

@@ -60,6 +60,7 @@ void EffectTemplates::RegisterAll()
         root.AddComponent<LavaSmokeParticle>();
     });
     for (int i = 1; i <= 3; ++i) RegisterFading("curse spark generic " + std::to_string(i), 2 + i, 20, 0.2f);
+    RegisterFading("smoke puff", 10, 16, 0.3f);
     for (int i = 1; i <= 2; ++i) RegisterFading("borscht potion trail " + std::to_string(i), 4 + 2 * i, 18, 0.1f);
 
     // The relic pedestal's grate: a shaft of light below it ("light_ray", a trigger the motes glow in).

@@ -9,6 +9,8 @@
 #include "../foundation/camera/CameraFakes.hpp"
 #include "engine/core/Files.hpp"
 #include "SessionFixture.hpp"
+#include "stage/IContinuousThreat.hpp"
+#include "stage/ILevelThreat.hpp"
 #include "stage/LevelTracking.hpp"
 #include "stage/StageFlowLinks.hpp"
 #include "terrain/TileGrid.hpp"
@@ -385,3 +387,50 @@ TEST_F(TrackingTest, TheStageInstallsTheLevelAndHeroLocators)
 }
 
 } // namespace
+
+namespace {
+// Records the calls of one threat kind into a shared log.
+class LevelChainTestThreat : public engine::Component, public ILevelThreat {
+public:
+    int order = 0;
+    std::vector<std::string>* log = nullptr;
+    int LevelThreatOrder() const override { return order; }
+    void InitLevelThreat(Level& level) override { log->push_back(std::to_string(order) + ":" + level.m_SourceName); }
+    void KeepObjectsWithStage(engine::SceneObject&) override { log->push_back(std::to_string(order) + ":keep"); }
+};
+class LevelChainTestContinuous : public engine::Component, public IContinuousThreat {
+public:
+    std::vector<std::string>* log = nullptr;
+    int Frequency() const override { return 0; }
+    void SetFrequency(int) override {}
+    bool ActivateOnStartChunk() const override { return false; }
+    void SetActivateOnStartChunk(bool) override {}
+    void InitThreatInLevel(Level& level) override { log->push_back("continuous:" + level.m_SourceName); }
+    bool ShouldBeInactiveInAmbush(Level&) override { return false; }
+};
+} // namespace
+
+// After every move (next or previous) the continuous threats, then the side drills, the lances and
+// the chaser, in that order whatever order their components came in.
+TEST_F(ChainTest, LevelThreatsFollowTheContinuousThreatsInTheirOrder)
+{
+    std::vector<std::string> log;
+    Add("A", 0, 0, Geometry::NONE);
+    Add("B", 0, -kChainH * 16, Geometry::TOP_WIDE, byName.at("A"));
+    for (int order : {ILevelThreat::CHASER, ILevelThreat::LANCES, ILevelThreat::SIDE_DRILLS}) {
+        auto& threat = Stage().GetObject().AddComponent<LevelChainTestThreat>();
+        threat.order = order;
+        threat.log = &log;
+    }
+    Stage().GetObject().AddComponent<LevelChainTestContinuous>().log = &log;
+    Stage().CollectThreats();
+    Stage().m_CurrentLevel = byName.at("A");
+    Stage().MoveToNextLevelAt(Dir::DOWN, {100.0f, -kChainH * 16 - 100.0f});
+    EXPECT_EQ(log, (std::vector<std::string>{"continuous:B", "0:B", "1:B", "2:B"}));
+    log.clear();
+    Stage().MoveToPreviousLevel();
+    EXPECT_EQ(log, (std::vector<std::string>{"continuous:A", "0:A", "1:A", "2:A"}));
+    log.clear();
+    Stage().KeepLevelThreatObjectsWithStage();
+    EXPECT_EQ(log, (std::vector<std::string>{"0:keep", "1:keep", "2:keep"}));
+}
