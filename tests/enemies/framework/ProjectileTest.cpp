@@ -73,7 +73,10 @@ protected:
         engine::SceneObject* object = engine::Templates::TryInstantiate(name, at, &room.level->GetObject());
         EXPECT_NE(object, nullptr);
         Projectile& stone = *object->GetComponent<Projectile>();
-        stone.Init(*room.level, xT, yT);
+        // Set up as the level sets up the stones it makes.
+        ILevelStoneProjectile* placed = object->GetComponent<ILevelStoneProjectile>();
+        EXPECT_EQ(placed, &stone);
+        if (placed) placed->Init(*room.level, xT, yT);
         return stone;
     }
     // A loose stone held still in the air, as old as a stone that may be whacked.
