@@ -8,6 +8,7 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "enemies/framework/Explosion.hpp"
+#include "enemies/framework/VeravaEffect.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -109,6 +110,15 @@ void Projectile::Init(int xT, int yT)
 
 void Projectile::OnEnable()
 {
+    // A claw piece turns away from the hero who whacks it.
+    ClawParticle* claw = m_ClawBound ? nullptr : GetObject().GetComponent<ClawParticle>();
+    if (claw) {
+        m_ClawBound = true;
+        engine::Handle<ClawParticle> handle(claw);
+        m_OnGetWhackedEvent.Add([handle](engine::Vec3 hero) {
+            if (ClawParticle* c = handle.Get()) c->OnGetWhacked(hero);
+        });
+    }
     timer = 0;
     m_WhackedTimer = 0;
     m_FreeTimer = 0;

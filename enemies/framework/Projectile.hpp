@@ -163,4 +163,5 @@ private:
     int m_CellY = 0;
     bool m_AttachedToFishingRod = false;
     bool m_WaitingForNoOverlapState = false;
+    bool m_ClawBound = false;
 };

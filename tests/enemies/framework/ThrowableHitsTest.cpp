@@ -14,6 +14,9 @@
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "enemies/framework/VeravaEffect.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "player/hero/Player.hpp"
 #include "terrain/hazards/CoalPile.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
@@ -271,4 +274,114 @@ TEST_F(ThrowableHitsTest, ACoalLumpIsThrowableButACoalPebbleIsNot)
         engine::Destroy(lump);
     }
     HazardLinks::Services().makeThrowable = {};
+}
+
+// The fishing rod hangs a stone with its solid colliders off and throws it back at the hero; the
+// colliders come back only once nothing solid lies within 5 of it.
+TEST_F(ThrowableHitsTest, TheFishingRodHangsAndThrowsAStone)
+{
+    Player& hero = world.CreateObject("Player").AddComponent<Player>();
+    hero.GetObject().SetPosition({40.0f, 60.0f, 0.0f});
+    stage.m_Player = &hero;
+    Projectile& stone = Stone({0.0f, 0.0f, 0.0f});
+    stone.m_Body->SetKinematic(false);
+    stone.OnStartFishingRod();
+    EXPECT_TRUE(stone.AttachedToFishingRod());
+    EXPECT_FALSE(stone.m_Collider->IsEnabled());
+    EXPECT_FALSE(stone.m_GroundDetection->IsEnabled());
+    EXPECT_FALSE(stone.m_Body->IsSimulated());
+
+    // A wall where it lands keeps its colliders off.
+    engine::SceneObject& wall = world.CreateObject("wall");
+    wall.SetPosition({0.0f, 65.0f, 0.0f});
+    wall.AddComponent<engine::BoxCollider>().SetSize({8.0f, 8.0f});
+    stone.OnEndFishingRod();
+    EXPECT_FALSE(stone.AttachedToFishingRod());
+    EXPECT_TRUE(stone.WaitingForNoOverlapState());
+    EXPECT_FLOAT_EQ(stone.GetObject().Position().y, 65.0f);
+    EXPECT_FLOAT_EQ(stone.GetObject().Position().x, 0.0f);
+    const float g = stone.m_Body->GravityScale();
+    EXPECT_FLOAT_EQ(stone.m_Body->Velocity().x, 40.0f * 2.5f * g / 80.0f);
+    EXPECT_FLOAT_EQ(stone.m_Body->Velocity().y, 220.0f);
+    EXPECT_TRUE(stone.m_Body->IsSimulated());
+    stone.m_Body->SetKinematic(true);
+    stone.m_Body->SetVelocity({});
+    StepFixed();
+    EXPECT_TRUE(stone.WaitingForNoOverlapState());
+    EXPECT_FALSE(stone.m_Collider->IsEnabled());
+    engine::Destroy(&wall);
+    StepFixed(2);
+    EXPECT_FALSE(stone.WaitingForNoOverlapState());
+    EXPECT_TRUE(stone.m_Collider->IsEnabled());
+    EXPECT_TRUE(stone.m_GroundDetection->IsEnabled());
+
+    // Taken off the line by being switched off and on, it is thrown and waits again.
+    stone.OnStartFishingRod();
+    stone.GetObject().SetActive(false);
+    stone.GetObject().SetActive(true);
+    EXPECT_FALSE(stone.AttachedToFishingRod());
+    stage.m_Player = nullptr;
+}
+
+// A claw piece on a throwable turns away from the hero who whacks it.
+TEST_F(ThrowableHitsTest, AWhackedClawTurnsAwayFromTheHero)
+{
+    for (const float heroX : {-20.0f, 20.0f}) {
+        engine::SceneObject& object = world.CreateObject("claw");
+        object.SetPosition({0.0f, 0.0f, 0.0f});
+        ClawParticle& claw = object.AddComponent<ClawParticle>();
+        (void)claw;
+        Projectile& piece = object.AddComponent<Projectile>();
+        StepFixed(Projectile::kIgnoreWhackSteps + 1);
+        piece.GetWhacked({heroX, 0.0f, 0.0f}, true, false, nullptr);
+        EXPECT_FLOAT_EQ(object.LocalScale().x, heroX < 0.0f ? 1.0f : -1.0f) << heroX;
+        engine::Destroy(&object);
+        StepFixed();
+    }
+}
+
+// A ricochet far above the view turns back down, and one that crosses its level's bottom moves on
+// to the next level whose area holds it.
+TEST_F(ThrowableHitsTest, ABouncingHatStaysNearTheViewAndFollowsItsLevels)
+{
+    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
+    engine::SceneObject& hat = world.CreateObject("hat");
+    engine::Rigidbody& body = hat.AddComponent<engine::Rigidbody>();
+    body.SetGravityScale(0.0f);
+    BounceAround& bounce = hat.AddComponent<BounceAround>();
+    bounce.m_Body = &body;
+    StepFixed();
+    body.SetVelocity({30.0f, 40.0f});
+    bounce.StartBouncing();
+    const float reach = camera.HEIGHT + 80.0f;
+    auto placeAbove = [&](float above) {
+        hat.SetPosition({camera.GetObject().Position().x, camera.GetObject().Position().y + above, 0.0f});
+        StepFixed();
+    };
+    placeAbove(reach - 20.0f);
+    EXPECT_GT(bounce.Velocity().y, 0.0f) << "still within reach of the view";
+    placeAbove(reach + 20.0f);
+    EXPECT_LT(bounce.Velocity().y, 0.0f) << "beyond it it turns back";
+    EXPECT_FLOAT_EQ(body.Velocity().y, bounce.Velocity().y);
+    StepFixed();
+    EXPECT_LT(bounce.Velocity().y, 0.0f) << "and keeps coming back";
+
+    // level: 20 x 20 editor tiles with its top-left at (0, 320); the next one right below it.
+    engine::SceneObject& nextObject = world.CreateObject("Level test(1)");
+    Level& next = nextObject.AddComponent<Level>();
+    next.m_Width = 20;
+    next.m_Height = 10;
+    nextObject.SetPosition({0.0f, 0.0f, 0.0f});
+    level.m_NextLevels = {&next};
+    next.m_PreviousLevel = &level;
+    bounce.m_CurrentLevel = &level;
+    engine::SceneObject& wall = world.CreateObject("wall");
+    StepFixed(4);
+    hat.SetPosition({100.0f, -10.0f, 0.0f});
+    bounce.OnCollisionEnter(ContactWith(wall));
+    EXPECT_EQ(bounce.m_CurrentLevel, &next);
+    StepFixed(4);
+    hat.SetPosition({100.0f, 330.0f, 0.0f});
+    bounce.OnCollisionEnter(ContactWith(wall));
+    EXPECT_EQ(bounce.m_CurrentLevel, &level) << "above its top it goes back";
 }
