@@ -116,7 +116,7 @@ protected:
             stone.OnCollisionStay(c);
         }
     }
-    static bool Gone(const Projectile& stone) { return !stone.GetObject().ActiveSelf() || stone.GetObject().IsDestroyed(); }
+    static bool Gone(const engine::Handle<engine::SceneObject>& stone) { return !stone || !stone->ActiveSelf() || stone->IsDestroyed(); }
     Explosion* LiveBlast() const
     {
         for (Explosion* blast : room.world.FindComponents<Explosion>(false)) return blast;
@@ -235,6 +235,7 @@ TEST_F(ProjectileTest, ImpactsBreakAStoneAfterItsFlight)
     };
     for (const auto& c : cases) {
         Projectile& stone = HeldStone(c.breakable);
+        stone.m_PoolObject = true;   // kept to be looked at after it broke
         stone.m_IsExplosive = c.explosive;
         stone.m_CanBeExplosive = true;
         heroLink.popRock = c.popRock;
@@ -259,8 +260,9 @@ TEST_F(ProjectileTest, ImpactsBreakAStoneAfterItsFlight)
             EXPECT_TRUE(blast->GetObject().CompareTag("kill enemies"));
             EXPECT_TRUE(blast->m_DestroyDirt);
         }
+        const engine::Handle<engine::SceneObject> kept(&stone.GetObject());
         for (int i = 0; i < 4; ++i) room.Frame();
-        if (!stone.GetObject().IsDestroyed()) engine::Destroy(&stone.GetObject());
+        if (kept) engine::Destroy(kept.Get());
         room.Frame();
     }
 }
@@ -300,6 +302,7 @@ TEST_F(ProjectileTest, AThrownStoneBlinksAndGoesAtTheEndOfItsLifeTime)
         stone.m_PoolObject = pooled;
         stone.m_LifeTime = 120;
         engine::SpriteRenderer* sprite = stone.GetObject().GetComponent<engine::SpriteRenderer>();
+        const engine::Handle<engine::SceneObject> kept(&stone.GetObject());
         stone.GetWhacked({}, true, false, nullptr);
         Hold(stone);
         int firstHidden = 0;
@@ -307,11 +310,11 @@ TEST_F(ProjectileTest, AThrownStoneBlinksAndGoesAtTheEndOfItsLifeTime)
         bool settled = false;
         for (int step = 1; step <= 130 && !goneAt; ++step) {
             room.Frame();
-            settled = settled || !stone.Whacked();
-            if (Gone(stone)) {
+            if (Gone(kept)) {
                 goneAt = step;
-            } else if (!sprite->IsEnabled() && !firstHidden) {
-                firstHidden = step;
+            } else {
+                settled = settled || !stone.Whacked();
+                if (!sprite->IsEnabled() && !firstHidden) firstHidden = step;
             }
         }
         EXPECT_TRUE(settled);

@@ -155,6 +155,7 @@ TEST_F(ThrowableHitsTest, AChargedStoneGoesOffInFiveBlasts)
     EnemyLinks::SetHero(&popRockHero);
     stage.m_Player = &world.CreateObject("Player").AddComponent<Player>();
     Projectile& stone = Stone({0.0f, 0.0f, 0.0f});
+    stone.m_PoolObject = true;   // kept to be looked at after it broke
     Catalyst& catalyst = *stone.GetObject().GetComponent<Catalyst>();
     level.m_Stones.emplace_back(&stone.GetObject());
     level.TurnStonesIntoCatalysts();
