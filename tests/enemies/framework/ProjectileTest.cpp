@@ -415,3 +415,63 @@ TEST_F(ProjectileTest, APlacedStoneJoinsTheLevelsStonesOnce)
     }
     room.level->m_Stones.clear();
 }
+
+// The seeded draws of freeing and of breaking, in order: freeing draws its two speeds; breaking
+// draws per debris piece its variant and then its two speeds.
+TEST_F(ProjectileTest, FreeingAndBreakingDrawInAFixedOrder)
+{
+    Projectile& stone = HeldStone(true);
+    stone.m_PoolObject = true;
+    stone.m_DebrisName = "smack short";
+    stone.m_DebrisNumber = 2;
+    engine::RandomDrawRecorder recorder;
+    stone.FreeFromDirt();
+    stone.BreakObject();
+    const struct {
+        engine::DrawKind kind;
+        double a, b;
+    } expected[] = {
+        {engine::DrawKind::RANGE_FLOAT, -70.0, 70.0}, {engine::DrawKind::RANGE_FLOAT, 200.0, 250.0},
+        {engine::DrawKind::RANGE_INT, 0.0, 1.0},      {engine::DrawKind::RANGE_FLOAT, -40.0, 40.0},
+        {engine::DrawKind::RANGE_FLOAT, 180.0, 220.0}, {engine::DrawKind::RANGE_INT, 0.0, 1.0},
+        {engine::DrawKind::RANGE_FLOAT, -40.0, 40.0}, {engine::DrawKind::RANGE_FLOAT, 180.0, 220.0},
+    };
+    ASSERT_EQ(recorder.Count(), static_cast<int>(std::size(expected)));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const engine::DrawRecord& d = recorder.Draws()[i];
+        EXPECT_EQ(d.kind, expected[i].kind) << "draw " << i;
+        EXPECT_DOUBLE_EQ(d.a, expected[i].a) << "draw " << i;
+        EXPECT_DOUBLE_EQ(d.b, expected[i].b) << "draw " << i;
+    }
+    // Broken once: a second break draws and throws nothing.
+    recorder.Clear();
+    stone.BreakObject();
+    EXPECT_EQ(recorder.Count(), 0);
+}
+
+// In the dirt a stone and its charge overlays sort on "Solid" above the dirt, its outline just
+// above it; freed they move to "Default".
+TEST_F(ProjectileTest, AStoneAndItsOverlaysSortWithTheDirt)
+{
+    Projectile& stone = Stone(6, 5);
+    const Catalyst& catalyst = *stone.GetObject().GetComponent<Catalyst>();
+    const engine::SpriteRenderer& sprite = *stone.GetObject().GetComponent<engine::SpriteRenderer>();
+    const struct {
+        const char* layer;
+        int stone, flash, flame, spark;
+    } inside{"Solid", 100, 102, 103, 103}, outside{"Default", 100, 101, 102, 102};
+    ASSERT_NE(stone.m_DirtOutline, nullptr);
+    EXPECT_TRUE(stone.m_DirtOutline->ActiveSelf());
+    EXPECT_EQ(stone.m_DirtOutline->GetComponent<engine::SpriteRenderer>()->SortingOrder(), 101);
+    for (const bool freed : {false, true}) {
+        if (freed) stone.FreeFromDirt();
+        const auto& want = freed ? outside : inside;
+        EXPECT_EQ(sprite.SortingLayerName(), want.layer) << "freed " << freed;
+        EXPECT_EQ(sprite.SortingOrder(), want.stone);
+        EXPECT_EQ(catalyst.m_FlashRend->SortingLayerName(), want.layer);
+        EXPECT_EQ(catalyst.m_FlashRend->SortingOrder(), want.flash);
+        EXPECT_EQ(catalyst.m_FlameRend->SortingOrder(), want.flame);
+        EXPECT_EQ(catalyst.m_SparkRend->SortingOrder(), want.spark);
+    }
+    EXPECT_FALSE(stone.m_DirtOutline->ActiveSelf());
+}
