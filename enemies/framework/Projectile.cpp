@@ -217,8 +217,9 @@ void Projectile::FreeFromDirt()
 
 void Projectile::UnlinkFromDirt()
 {
-    // Only a cell of a live level is looked at: the dirt may have gone with its level.
+    // Only a cell of a live level is looked at: the dirt may have gone, or be going, with its level.
     Level* level = m_LevelHandle.Get();
+    if (level && (level->IsDestroyed() || level->GetObject().IsDestroyed())) level = nullptr;
     TileGrid* grid = level ? level->FrontTileGrid() : nullptr;
     DiggableTile* tile = grid ? grid->GetDiggableTile(m_CellX, m_CellY, true) : nullptr;
     if (tile && tile->m_ProjectileInside == this) tile->m_ProjectileInside = nullptr;
