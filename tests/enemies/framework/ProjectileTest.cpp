@@ -475,3 +475,15 @@ TEST_F(ProjectileTest, AStoneAndItsOverlaysSortWithTheDirt)
     }
     EXPECT_FALSE(stone.m_DirtOutline->ActiveSelf());
 }
+
+// A level going away with stones still in its dirt takes them along without them reaching back
+// into its cells (the sanitized build checks the reach).
+TEST_F(ProjectileTest, ALevelGoesWithTheStonesInItsDirt)
+{
+    Projectile& stone = Stone(6, 5);
+    ASSERT_TRUE(stone.IsInsideDirt());
+    const engine::Handle<engine::SceneObject> kept(&stone.GetObject());
+    engine::Destroy(&room.level->GetObject());
+    room.Frame();
+    EXPECT_FALSE(kept);
+}
