@@ -112,7 +112,6 @@ void BounceAround::OnFixedUpdate()
 void BounceAround::OnCollisionStay(const engine::Collision&)
 {
     if (m_Bouncing || m_HasLanded) return;
-    Play("boing", 0.7f);
     if (m_Anim && m_Anim->HasAnimation("boing")) m_Anim->PlayAnimation("boing");
     m_HasLanded = true;
 }

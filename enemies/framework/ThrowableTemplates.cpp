@@ -37,6 +37,7 @@ void AddCatalyst(engine::SceneObject& root, Projectile& stone)
 {
     Catalyst& catalyst = root.AddComponent<Catalyst>();
     catalyst.m_Projectile = &stone;
+    catalyst.m_ExplosionAnticipateObj = "explosion telegraph small";
     catalyst.m_FlashAnim = &Overlay(root, "catalyst flash", {"flash", "whacked"}, &catalyst.m_FlashRend);
     catalyst.m_FlameAnim = &Overlay(root, "catalyst flame", {"flame 1", "flame 2", "flame 3", "flame 4"}, &catalyst.m_FlameRend);
     catalyst.m_SparkAnim = &Overlay(root, "catalyst spark", {"spark 1", "spark 2", "spark 3", "spark 4"}, &catalyst.m_SparkRend);
