@@ -1,8 +1,11 @@
 #include "enemies/framework/BounceAround.hpp"
 
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "enemies/framework/Projectile.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Collision.hpp"
@@ -29,10 +32,19 @@ engine::Vec2 Scaled(engine::Vec2 v, float length)
     return {v.x / n * length, v.y / n * length};
 }
 
+// A name the pool lacks is skipped, said once.
 void Pool(std::string_view name, engine::Vec3 at)
 {
     ObjectPool* pool = ObjectPool::Instance();
-    if (pool && pool->objTotals.count(name)) pool->Create(name, 0, at);
+    if (!pool) return;
+    if (!pool->objTotals.count(name)) {
+        static std::set<std::string, std::less<>> s_Reported;
+        if (s_Reported.insert(std::string(name)).second) {
+            engine::Log::Error("bouncing throwable: the pool has no \"" + std::string(name) + "\"; skipped");
+        }
+        return;
+    }
+    pool->Create(name, 0, at);
 }
 
 void Play(std::string_view name, float volume, int gap = 8, float pitch = 1.0f)

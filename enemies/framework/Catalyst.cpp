@@ -1,6 +1,8 @@
 #include "enemies/framework/Catalyst.hpp"
 
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Explosion.hpp"
@@ -37,10 +39,19 @@ engine::SystemRandom& Cosmetic()
 
 float Spread(float range) { return static_cast<float>(Cosmetic().NextDouble() * 2.0 - 1.0) * range; }
 
+// A name the pool lacks is skipped, said once.
 void Pool(std::string_view name, int variant, engine::Vec3 at)
 {
     ObjectPool* pool = ObjectPool::Instance();
-    if (pool && pool->objTotals.count(name)) pool->Create(name, variant, at);
+    if (!pool) return;
+    if (!pool->objTotals.count(name)) {
+        static std::set<std::string, std::less<>> s_Reported;
+        if (s_Reported.insert(std::string(name)).second) {
+            engine::Log::Error("catalyst: the pool has no \"" + std::string(name) + "\"; skipped");
+        }
+        return;
+    }
+    pool->Create(name, variant, at);
 }
 
 void Shake(float x, float y, float decrease, bool damped)

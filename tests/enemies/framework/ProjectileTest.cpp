@@ -5,6 +5,7 @@
 #include "enemies/framework/EnemyLinks.hpp"
 #include "enemies/framework/Explosion.hpp"
 #include "enemies/framework/Projectile.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Collision.hpp"
@@ -486,4 +487,14 @@ TEST_F(ProjectileTest, ALevelGoesWithTheStonesInItsDirt)
     engine::Destroy(&room.level->GetObject());
     room.Frame();
     EXPECT_FALSE(kept);
+}
+
+// An effect the pool lacks is skipped and said once, however often it is asked for.
+TEST_F(ProjectileTest, AMissingHitEffectIsSaidOnce)
+{
+    Projectile& stone = HeldStone(false);
+    stone.m_EnemyHitEffectName = "ProjectileTest missing effect";
+    engine::LogCapture log;
+    for (int i = 0; i < 3; ++i) stone.HitEnemy(stone.GetObject());
+    EXPECT_EQ(log.Count("ProjectileTest missing effect"), 1);
 }
