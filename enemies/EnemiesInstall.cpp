@@ -32,6 +32,10 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "enemies/framework/Explosion.hpp"
+#include "enemies/framework/Catalyst.hpp"
+#include "enemies/framework/Projectile.hpp"
+#include "terrain/DiggableTile.hpp"
+#include "terrain/hazards/HazardLinks.hpp"
 #include "engine/core/Log.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -146,6 +150,7 @@ void RegisterTemplates()
     LanceManager::RegisterOnStage();
     SideRidur::RegisterTemplate();
     SideRidurManager::RegisterOnStage();
+    Projectile::RegisterTemplates();
 }
 
 void InstallLinks()
@@ -162,6 +167,12 @@ void InstallLinks()
     HeroStageLinksInstall();
     TerrainObjectAnswersInstall();
     WarHornInstall();
+    DiggableTile::s_FreeBuriedProjectile = [](Projectile& throwable) { throwable.FreeFromDirt(); };
+    HazardLinks::Services().makeThrowable = [](engine::SceneObject& lump, const engine::Value& values) {
+        Projectile::AddToCoalLump(lump, values);
+    };
+    // Stand-in until the fire blob spreads fire: the big blast says once that it spreads none.
+    Catalyst::s_LaunchFireSpread = &Catalyst::NoFireBlobYet;
     StageLinks::StageHooks().bombVortex = [](StageController&, bool on) { BombVortex::Toggle(on); };
     // A lantern field's electricity shocks the hero once; the field then goes.
     LanternFieldLinks::Get().addShock = [](LanternElectricField& field) {

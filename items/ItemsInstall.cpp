@@ -1,5 +1,7 @@
 #include "items/ItemsInstall.hpp"
 
+#include "enemies/framework/Projectile.hpp"
+
 #include <algorithm>
 
 #include "enemies/air/SporeEnemy.hpp"
@@ -321,7 +323,11 @@ void InstallLinks()
     HazardServices& hazards = HazardLinks::Services();
     hazards.contentIn = [](const DiggableTile& tile) {
         HazardCellContent content;
-        if (tile.m_CollectibleInside) content = {&tile.m_CollectibleInside->GetObject(), true};
+        if (tile.m_CollectibleInside) {
+            content = {&tile.m_CollectibleInside->GetObject(), true};
+        } else if (tile.m_ProjectileInside) {
+            content = {&tile.m_ProjectileInside->GetObject(), false};
+        }
         return content;
     };
     hazards.collectPickup = [](engine::SceneObject& object) {

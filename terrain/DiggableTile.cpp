@@ -346,8 +346,11 @@ bool DiggableTile::CheckForElementToRemove(bool freeGems)
         }
         return true;
     }
-    // Throwables buried in dirt come with the enemy code.
-    return m_ProjectileInside != nullptr;
+    if (Projectile* throwable = m_ProjectileInside) {
+        if (s_FreeBuriedProjectile) s_FreeBuriedProjectile(*throwable);
+        return true;
+    }
+    return false;
 }
 
 DiggableTile* DiggableTile::NeighbourDirt(int position, bool withinLevelOnly) const

@@ -58,6 +58,10 @@ public:
     static inline Hook<void(Collectible& pickup)> s_RemoveBuriedPickup{
         "DiggableTile.s_RemoveBuriedPickup", LinkOwner::kItems};
 
+    // Filled by the enemy framework: frees a throwable whose dirt went.
+    static inline Hook<void(Projectile& throwable)> s_FreeBuriedProjectile{
+        "DiggableTile.s_FreeBuriedProjectile", LinkOwner::kEnemies};
+
     static void RemoveIsolatedTilesFromPosition(ITerrainLevel& level, int xT, int yT, int rangeX, int rangeY);
     // True when the cell went.
     bool CheckForTileToRemove();

@@ -3,8 +3,10 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/physics/Collision.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "enemies/framework/Projectile.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/sound/SoundManager.hpp"
@@ -193,7 +195,21 @@ void Destructible::ProcessTrigger2D(engine::Collider& col, bool triggerStay)
         if (m_CanBreakWithBop && VazoviBopCanReach(*player)) MarkPending(true, player);
         return;
     }
-    // Loose projectiles come with the thrown objects.
+    // The Varuzu Vevoru character's rock answer comes with that character.
+    if (other.CompareTag(StageController::PROJECTILE) && !m_BrokenByVazoviOnly) {
+        const Projectile* stone = other.GetComponent<Projectile>();
+        if (stone && stone->m_Damage >= 1 && stone->m_DestroyDestructibles) {
+            MarkPending(false, nullptr);
+            m_HitObject = &other;
+        }
+    }
+}
+
+void Destructible::OnCollisionEnter(const engine::Collision& c)
+{
+    if (!IsEnabled() || !c.object || !c.object->CompareTag(StageController::PROJECTILE)) return;
+    const Projectile* stone = c.object->GetComponent<Projectile>();
+    if (stone && stone->m_Damage > 0 && stone->m_DestroyDestructibles) MarkPending(false, nullptr);
 }
 
 void Destructible::SourceHit(engine::Collider& col)

@@ -96,6 +96,7 @@ public:
 
     void OnTriggerEnter(engine::Collider& other) override { ProcessTrigger2D(other, false); }
     void OnTriggerStay(engine::Collider& other) override { ProcessTrigger2D(other, true); }
+    void OnCollisionEnter(const engine::Collision& c) override;
 
 protected:
     void OnEnable() override;

@@ -17,6 +17,8 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/VeravaEffect.hpp"
 #include "enemies/framework/Enemy.hpp"
+
+#include "enemies/framework/Projectile.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "player/hero/GroundDetection.hpp"
@@ -138,7 +140,16 @@ void Enemy::ProcessTrigger2D(engine::Collider& col)
         const std::vector<engine::Collider*> c = ContactColliders(col);
         if (!c.empty()) CheckDoDamage(col, c[0]->GetObject().CompareTag(StageController::DEADLY_PROTECTED));
     }
-    // Loose projectiles reach enemies once thrown objects exist.
+    if (other.CompareTag(StageController::PROJECTILE) && !ContactColliders(col).empty()) {
+        Projectile* stone = other.GetComponent<Projectile>();
+        const int id = static_cast<int>(GetObject().InstanceId());
+        if (stone && stone->m_Damage > 0 && !stone->CheckEnemyAlreadyHit(id)) {
+            if (TakeHit(false, static_cast<float>(stone->m_Damage), stone, nullptr, false, false, false, nullptr, nullptr)) {
+                stone->OnSuccessfulHitEnemy(GetObject());
+            }
+            stone->HitEnemy(GetObject());
+        }
+    }
 }
 
 bool Enemy::CheckBopBuffer(Player* player, engine::Collider* enemyCollider)

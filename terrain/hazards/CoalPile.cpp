@@ -350,17 +350,19 @@ void CoalPile::RegisterTemplates()
     });
     engine::Templates::Register(std::string(CircularFloodFill::kTemplateName),
                                 [](engine::SceneObject& root, const engine::Value&) { root.AddComponent<CircularFloodFill>(); });
-    auto lump = [](const std::string& name, const std::string& picture) {
-        engine::Templates::Register(name, [picture](engine::SceneObject& root, const engine::Value&) {
+    auto lump = [](const std::string& name, const std::string& picture, bool throwable) {
+        engine::Templates::Register(name, [picture, throwable](engine::SceneObject& root, const engine::Value& values) {
             CoalLump& coal = root.AddComponent<CoalLump>();
             coal.m_Anim = &Picture(root, picture, {"idle", "lit"});
             root.AddComponent<engine::Rigidbody>().SetGravityScale(30.0f);
             root.AddComponent<engine::CircleCollider>().SetRadius(5.0f);
             GroundObjects::AddImporter<CoalLump>(root);
+            // Only a whole lump can be whacked; coal pebbles stay in the dirt.
+            if (throwable) HazardLinks::Services().makeThrowable(root, values);
         });
     };
-    lump(std::string(CoalLump::kTemplateName), "coal lump ");
-    for (int i = 1; i <= 3; ++i) lump("coal_pebble " + std::to_string(i), "coal pebble ");
+    lump(std::string(CoalLump::kTemplateName), "coal lump ", true);
+    for (int i = 1; i <= 3; ++i) lump("coal_pebble " + std::to_string(i), "coal pebble ", false);
     for (int i = 1; i <= kParticleCount; ++i) {
         engine::Templates::Register("coal particle " + std::to_string(i), [i](engine::SceneObject& root, const engine::Value&) {
             engine::SpriteRenderer& sr = root.AddComponent<engine::SpriteRenderer>();

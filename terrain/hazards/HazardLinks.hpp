@@ -11,6 +11,7 @@
 
 namespace engine {
 class SceneObject;
+class Value;
 }
 class DiggableTile;
 class ITerrainLevel;
@@ -76,6 +77,9 @@ struct HazardServices {
                                            int minDustPuffs, engine::SceneObject& digObject);
     Hook<DigOutcome(ITerrainLevel&, engine::Vec2 centre, engine::Vec2 size, uint32_t setMask, int minDustPuffs,
                              engine::SceneObject& digObject)> digBoxBy{"HazardLinks.digBoxBy", LinkOwner::kPlayer, DigBoxByWithoutPuffs};
+    // Gives a coal lump its throwable parts (whacked, thrown, charged by the pop rock); the lump is
+    // only a piece of coal until the enemy framework answers.
+    Hook<void(engine::SceneObject& lump, const engine::Value& values)> makeThrowable{"HazardLinks.makeThrowable", LinkOwner::kEnemies, [](engine::SceneObject&, const engine::Value&) {}};
     // What lies in a dirt cell; nothing until the pickups answer.
     Hook<HazardCellContent(const DiggableTile&)> contentIn{"HazardLinks.contentIn", LinkOwner::kItems, [](const DiggableTile&) {
         return HazardCellContent{};

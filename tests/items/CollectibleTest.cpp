@@ -4,6 +4,8 @@
 
 #include "ItemsTestSupport.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "enemies/framework/Projectile.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -653,3 +655,21 @@ TEST_F(PickupBlastTest, PlacedBigGemsJoinTheSecretItemListOnTheMainPath)
 }
 
 } // namespace
+
+// A throwable buried in dirt is what the hazards find there too, though not a pickup.
+TEST_F(CollectibleTest, AThrowableInDirtIsFoundButIsNoPickup)
+{
+    ItemsInstall::InstallLinks();
+    Level* level = BuildGemRoom();
+    ASSERT_NE(level, nullptr);
+    Projectile::RegisterTemplates();
+    engine::SceneObject* object = engine::Templates::TryInstantiate("Stone_small", {}, &level->GetObject());
+    ASSERT_NE(object, nullptr);
+    Projectile& stone = *object->GetComponent<Projectile>();
+    stone.Init(*level, 1, 4);
+    ASSERT_TRUE(stone.IsInsideDirt());
+    const HazardCellContent found = HazardLinks::Services().contentIn(*level->m_TileGrid->GetDiggableTile(2, 8, true));
+    EXPECT_EQ(found.object, object);
+    EXPECT_FALSE(found.pickup);
+    HazardLinks::Reset();
+}

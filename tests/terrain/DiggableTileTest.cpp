@@ -498,3 +498,28 @@ TEST_F(DiggableTileTest, AFloodedBodyJoinsItsGroupInDepthFirstOrder)
     engine::Destroy(&group->GetObject());
     RunFrame(0.02);
 }
+
+// A throwable in a cell is handed to the enemy code to be freed whether the cell is dug or only
+// goes, and the cell reports it had something inside; an empty cell reports nothing.
+TEST_F(DiggableTileTest, AThrowableInsideIsFreedWhenItsCellGoes)
+{
+    FakeTerrainLevel level(world, 2, 2);
+    std::vector<const Projectile*> freed;
+    DiggableTile::s_FreeBuriedProjectile = [&freed](Projectile& p) { freed.push_back(&p); };
+    // The terrain only passes the throwable on; any object stands in for one here.
+    int marker = 0;
+    Projectile* const inside = reinterpret_cast<Projectile*>(&marker);
+    for (const bool dug : {true, false}) {
+        freed.clear();
+        DiggableTile& tile = level.AddDirt(0, 0, &m_Set);
+        tile.m_ProjectileInside = inside;
+        EXPECT_TRUE(tile.CheckForElementToRemove(dug)) << "dug " << dug;
+        ASSERT_EQ(freed.size(), 1u) << "dug " << dug;
+        EXPECT_EQ(freed[0], inside);
+        tile.m_ProjectileInside = nullptr;
+        EXPECT_FALSE(tile.CheckForElementToRemove(dug));
+        EXPECT_EQ(freed.size(), 1u);
+        tile.HitTile(nullptr, false);
+    }
+    DiggableTile::s_FreeBuriedProjectile = {};
+}
