@@ -1,5 +1,5 @@
-// A view full of explosives, one fixed step: 10 burning bombs, 10 buried mines, 4 live explosion
-// triggers and 20 spit balls in flight. (The thrown stones join this view with the throwables.)
+// A view full of explosives, one fixed step: 60 stones (20 of them thrown), 10 burning bombs, 10
+// buried mines, 4 live explosion triggers and 20 spit balls in flight.
 #include <benchmark/benchmark.h>
 
 #include <climits>
@@ -8,6 +8,7 @@
 #include "enemies/framework/Bomb.hpp"
 #include "enemies/framework/Explosion.hpp"
 #include "enemies/framework/Mine.hpp"
+#include "enemies/framework/Projectile.hpp"
 #include "enemies/framework/SpitProjectile.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
@@ -37,6 +38,7 @@ void BM_StepExplosivesInView(benchmark::State& state)
     Bomb::RegisterTemplate();
     Mine::RegisterTemplate();
     SpitProjectile::RegisterTemplates();
+    Projectile::RegisterTemplates();
 
     std::vector<Bomb*> bombs;
     for (int i = 0; i < 10; ++i) {
@@ -53,6 +55,24 @@ void BM_StepExplosivesInView(benchmark::State& state)
         blast.m_ExplodeTime = INT_MAX;   // live for every step
         blast.m_DigTime = INT_MAX;
     }
+    // Stones lying in the open; a third of them thrown again at every refresh.
+    std::vector<engine::Handle<Projectile>> stones;
+    for (int i = 0; i < 60; ++i) {
+        const engine::Vec3 at{50.0f + 4.0f * static_cast<float>(i), -200.0f, 0.0f};
+        engine::SceneObject& stone = engine::Templates::Instantiate("Stone_small", at, &level.GetObject());
+        if (Projectile* p = stone.GetComponent<Projectile>()) {
+            p->InitOutsideDirt();
+            stones.emplace_back(p);
+        }
+    }
+    auto throwStones = [&] {
+        for (size_t i = 0; i < stones.size() && i < 20; ++i) {
+            Projectile* p = stones[i].Get();
+            if (!p || !p->GetObject().ActiveSelf()) continue;
+            p->GetObject().SetPosition(engine::Vec3{50.0f + 8.0f * static_cast<float>(i), -190.0f, 0.0f});
+            p->GetWhacked(engine::Vec3{40.0f + 8.0f * static_cast<float>(i), -190.0f, 0.0f}, true, true, nullptr);
+        }
+    };
     // A ball that left the view is gone: a new one takes its place. (No dirt here: none digs.)
     std::vector<engine::Handle<SpitProjectile>> balls(20);
     auto refresh = [&] {
@@ -70,17 +90,19 @@ void BM_StepExplosivesInView(benchmark::State& state)
         }
     };
     refresh();
+    throwStones();
     env.StepFixed(2);
     int steps = 0;
     for (auto _ : state) {
         if (++steps % kRefreshEvery == 0) {
             state.PauseTiming();
             refresh();
+            throwStones();
             state.ResumeTiming();
         }
         env.StepFixed(1);
     }
-    state.SetItemsProcessed(state.iterations() * 44);
+    state.SetItemsProcessed(state.iterations() * 104);
 }
 BENCHMARK(BM_StepExplosivesInView)->Unit(benchmark::kMicrosecond);
 } // namespace
