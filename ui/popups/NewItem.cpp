@@ -214,8 +214,10 @@ void NewItem::ShowItem()
         m_PlayerInputTaken = true;
     }
     if (engine::RectTransform* layer2 = m_RingLayer2.Get()) layer2->SetSizeDelta({kRingSpawnSize, kRingSpawnSize});
-    StartClip(m_RingClip, kRingSpawnClip, {"ShowIcon", "SpawnEnd"});
-    if (!m_HasItem) return;
+    if (!m_HasItem) {
+        StartClip(m_RingClip, kRingSpawnClip, {"ShowIcon", "SpawnEnd"});
+        return;
+    }
     if (engine::UiImage* icon = m_SlotIcon.Get()) icon->GetObject().SetActive(false);
     const bool pose = NewItemHeroCanPose(hero);
     if (pose) {
@@ -237,6 +239,7 @@ void NewItem::ShowItem()
             p->SetActive(true);
         }
     }
+    StartClip(m_RingClip, kRingSpawnClip, {"ShowIcon", "SpawnEnd"});
     m_SparklesMade = 0;
     m_BeamsMade = 0;
     m_SparkleCor = StartRoutine(SpawnSparkle());
