@@ -27,7 +27,7 @@ void InstallDevCommands(engine::InputSystem& input, engine::Event<uint64_t>& bef
             hero->GetHurt(nullptr, StageController::Health(), false, nullptr);
         // N shows the new-item box with the item table's first relic.
         if (input.GetKeyDown(engine::KeyCode::N) && !hero->IsDead()) {
-            const Inventory* inventory = Inventory::GetInventory(0);
+            const Inventory* inventory = Inventory::GetInventory(1);
             UICanvas* canvas = UICanvas::UI();
             const UpgradeItem* relic = nullptr;
             if (inventory) {

@@ -138,6 +138,7 @@ void NewItem::LayoutPrompts()
 void NewItem::Open(const UpgradeItem& item, bool willFreezeGame, std::function<void()> onClose, bool playSound,
                    bool topScreen, bool showTypeInfo, bool inOverworld, bool showTypeAsUnlock)
 {
+    engine::Log::Info("new item box: " + item.m_ID);
     GetObject().SetActive(true);
     m_ShouldFreezeGame = willFreezeGame;
     m_Item = item;
@@ -374,6 +375,7 @@ void NewItem::Close()
 void NewItem::FinishClose()
 {
     if (!GetObject().ActiveSelf()) return;
+    engine::Log::Info("new item box closed");
     m_OpenCondition = OPEN_CONDITION::NONE;
     GetObject().SetActive(false);
     ModalFreeze::Release(kFreezeHolder);

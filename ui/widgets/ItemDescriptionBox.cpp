@@ -227,7 +227,7 @@ std::string ItemDescriptionBox::ItemDescription(const UpgradeItem& item)
         return item.m_ItemDescription;
     }
     if (item.m_ID == "KEY_RELIC") {
-        const Inventory* inventory = Inventory::GetInventory(0);
+        const Inventory* inventory = Inventory::GetInventory(1);
         ItemBoxReplaceX(description, std::to_string(inventory ? inventory->NumberOfRelicsFromChallengesLeft() : 0));
     } else if (item.m_ID == "BLUEPRINT") {
         const auto& query = ShopScreenQuery();
