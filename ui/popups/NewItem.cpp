@@ -63,6 +63,14 @@ NewItem& NewItem::Build(engine::SceneObject& parent)
     engine::RectOf(root);
     auto& box = root.AddComponent<NewItem>();
 
+    // The description box first: the ring and the item rise in front of it.
+    box.m_ItemDescriptionBox = &ItemDescriptionBox::Build(root);
+    engine::SceneObject& boxObject = box.m_ItemDescriptionBox->GetObject();
+    engine::UiImage& prompt = NewItemImage(boxObject, "Nav info", "ui prompt ok", {16.0f, 16.0f});
+    box.m_NavInfo = &prompt.GetObject();
+    engine::UiImage& ok = NewItemImage(root, "OK button", "ui touch ok", {24.0f, 24.0f});
+    ok.SetRaycastTarget(true);
+    box.m_OKButton = &ok.GetObject().AddComponent<SimpleButton>();
     // The ring: two plain children first, then the two animated layers (children 2 and 3).
     engine::SceneObject& ring = root.CreateChild("Light circle");
     engine::RectOf(ring).SetSizeDelta({kRingSpawnSize, kRingSpawnSize});
@@ -70,6 +78,9 @@ NewItem& NewItem::Build(engine::SceneObject& parent)
     ring.CreateChild("Beams");
     box.m_RingLayer1 = &engine::RectOf(NewItemImage(ring, "Ring layer 1", "new item ring", {kRingSpawnSize, kRingSpawnSize}).GetObject());
     box.m_RingLayer2 = &engine::RectOf(NewItemImage(ring, "Ring layer 2", "new item ring inner", {kRingSpawnSize, kRingSpawnSize}).GetObject());
+    // Light, not paint: the placeholder pictures show through warm and half clear.
+    box.m_RingLayer1->GetObject().GetComponent<engine::UiImage>()->SetColor({1.0f, 0.85f, 0.4f, 0.55f});
+    box.m_RingLayer2->GetObject().GetComponent<engine::UiImage>()->SetColor({1.0f, 1.0f, 0.75f, 0.45f});
     box.m_LightCircle = &ring;
     ring.SetActive(false);
 
@@ -79,13 +90,6 @@ NewItem& NewItem::Build(engine::SceneObject& parent)
     box.m_UIShopItem = &slot;
     slot.SetActive(false);
 
-    box.m_ItemDescriptionBox = &ItemDescriptionBox::Build(root);
-    engine::SceneObject& boxObject = box.m_ItemDescriptionBox->GetObject();
-    engine::UiImage& prompt = NewItemImage(boxObject, "Nav info", "ui prompt ok", {16.0f, 16.0f});
-    box.m_NavInfo = &prompt.GetObject();
-    engine::UiImage& ok = NewItemImage(root, "OK button", "ui touch ok", {24.0f, 24.0f});
-    ok.SetRaycastTarget(true);
-    box.m_OKButton = &ok.GetObject().AddComponent<SimpleButton>();
     return box;
 }
 
@@ -254,6 +258,7 @@ engine::SceneObject& NewItem::MakeRingPiece(std::string_view sprite, engine::Vec
 {
     engine::SceneObject& ring = *m_LightCircle.Get();
     engine::UiImage& image = NewItemImage(ring, "piece", sprite, size);
+    image.SetColor({1.0f, 0.95f, 0.65f, 0.6f});
     engine::RectOf(image.GetObject()).SetAnchoredPosition(at);
     return image.GetObject();
 }

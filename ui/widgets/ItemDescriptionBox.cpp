@@ -145,6 +145,8 @@ ItemDescriptionBox& ItemDescriptionBox::Build(engine::SceneObject& parent)
     engine::RectOf(iconHolder).SetSizeDelta({kItemBoxIconSize, kItemBoxIconSize});
     engine::RectOf(iconHolder).SetAnchoredPosition({-kItemBoxCornerSize.x * 0.5f + 8.0f, 0.0f});
     box.m_ItemTypeImage = &ItemBoxImage(iconHolder, "Item type icon", {0.0f, 0.0f}, kItemBoxIconSize);
+    box.m_DefaultCornerTextPos = engine::RectOf(iconHolder).AnchoredPosition();
+    box.m_Started = true;
     box.m_MoveTypeImage = &ItemBoxImage(corner, "Move type icon", {kItemBoxCornerSize.x * 0.5f - 8.0f, 0.0f}, kItemBoxIconSize);
     engine::TextLabel& typeText = ItemBoxText(corner, "Item type text", {6.0f, 0.0f}, {kItemBoxCornerSize.x - 20.0f, 12.0f});
     typeText.SetWordWrap(false);
@@ -404,6 +406,7 @@ void ItemDescriptionBox::ResetScrollbar()
 
 void ItemDescriptionBox::OnStart()
 {
+    if (m_Started) return;   // recorded when built
     if (engine::UiImage* icon = m_ItemTypeImage.Get()) {
         if (engine::SceneObject* parent = icon->GetObject().Parent()) m_DefaultCornerTextPos = engine::RectOf(*parent).AnchoredPosition();
     }
