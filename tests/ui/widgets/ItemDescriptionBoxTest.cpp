@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "../../player/input/InputTestSupport.hpp"
 #include "engine/loc/Localization.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -172,5 +173,36 @@ TEST_F(ItemDescriptionBoxTest, TheFrameCountStartsWithEachTypedTextAndStopsWhenI
     m_Box->m_TypeWriter->SkipToEnd();
     m_Box->Step(1.0f / 60.0f);
     EXPECT_EQ(m_Box->m_TimeSinceLineStart, 0);
+}
+
+// Select or back hurries the typing only from a text's fourth frame.
+class ItemDescriptionBoxInputTest : public inputtest::InputTest {
+protected:
+    void SetUp() override
+    {
+        MakeService(false);
+        engine::SceneObject& root = world.CreateObject("canvas");
+        root.AddComponent<engine::Canvas>();
+        m_Box = &ItemDescriptionBox::Build(root);
+        RunFrame(1.0 / 60.0);
+    }
+    ItemDescriptionBox* m_Box = nullptr;
+};
+
+TEST_F(ItemDescriptionBoxInputTest, PressesInATextsFirstThreeFramesDoNotHurryIt)
+{
+    for (const char* action : {"jump", "attack"}) {
+        for (int pressFrame = 1; pressFrame <= 4; ++pressFrame) {
+            SCOPED_TRACE(std::string(action) + " on frame " + std::to_string(pressFrame));
+            m_Box->DisplayTextScroll(std::string(300, static_cast<char>('a' + pressFrame)) + action, true);
+            for (int frame = 1; frame < pressFrame; ++frame) RunFrame(1.0 / 60.0);
+            input->PressAction("Player0", action);
+            RunFrame(1.0 / 60.0);
+            input->ReleaseAction("Player0", action);
+            EXPECT_EQ(m_Box->m_TimeSinceLineStart, pressFrame);
+            EXPECT_EQ(m_Box->m_TypeWriter->FastForward, pressFrame == 4);
+            RunFrame(1.0 / 60.0);
+        }
+    }
 }
 } // namespace
