@@ -1,4 +1,5 @@
 #include "ui/endrun/EndOfRunPanel.hpp"
+#include "ui/endrun/EndOfRunDescription.hpp"
 
 #include <algorithm>
 #include <deque>
@@ -322,6 +323,7 @@ EndOfRunPanel& EndOfRunPanel::Build(engine::SceneObject& canvasRoot, bool winEdi
         panel.m_WinEditionContinuePrompt = &prompt.GetObject();
         prompt.GetObject().SetActive(false);
     }
+    EndOfRunDescription::Build(panel);   // last: the overlay covers the panel
     return panel;
 }
 
@@ -400,6 +402,7 @@ void EndOfRunPanel::DisplayMoveList(const std::vector<const UpgradeItem*>& items
         const int type = static_cast<int>(item->m_MoveType);
         if (type < 1 || type > static_cast<int>(m_MoveIcons.size())) continue;
         ShowSprite(m_MoveIcons[static_cast<size_t>(type - 1)].Get(), SmallSprite(*item));   // a later one wins
+        RecordIcon(m_MoveIcons[static_cast<size_t>(type - 1)].Get(), item);
     }
 }
 
@@ -420,7 +423,9 @@ void EndOfRunPanel::DisplayBuffList(const std::vector<const UpgradeItem*>& items
         if (listIndex >= m_BuffListParents.size() || !m_BuffListParents[listIndex]) break;
         engine::SceneObject& list = *m_BuffListParents[listIndex];
         const float x = kIconGap * static_cast<float>(n % static_cast<size_t>(perPage));
-        ShowSprite(&AddIcon(list, "Buff " + item->m_ID, {x, 0.0f}), SmallSprite(*item));
+        engine::UiImage& icon = AddIcon(list, "Buff " + item->m_ID, {x, 0.0f});
+        ShowSprite(&icon, SmallSprite(*item));
+        RecordIcon(&icon, item);
         ++n;
     }
     if (m_NoneObject) m_NoneObject->SetActive(items.empty());
@@ -439,6 +444,7 @@ void EndOfRunPanel::DisplayGear()
     };
     const UpgradeItem* relic1 = stored(RunHistory::STRING::ID::RELIC_1);
     const UpgradeItem* relic2 = stored(RunHistory::STRING::ID::RELIC_2);
+    RecordIcon(m_RelicSprite.Get(), relic1);
     if (relic1) {
         ShowSprite(m_RelicSprite.Get(), PickupSprite(*relic1));
         if (relic2) ShowSprite(m_SecondRelicSprite.Get(), PickupSprite(*relic2));
@@ -450,7 +456,10 @@ void EndOfRunPanel::DisplayGear()
     const std::string armourId = history && !history->GetString(RunHistory::STRING::ID::ARMOUR).empty()
                                      ? history->GetString(RunHistory::STRING::ID::ARMOUR)
                                      : std::string(kDefaultArmour);
-    if (const UpgradeItem* armour = inv ? inv->GetItemByID(armourId) : nullptr) ShowSprite(m_ArmorSprite.Get(), SmallSprite(*armour));
+    if (const UpgradeItem* armour = inv ? inv->GetItemByID(armourId) : nullptr) {
+        ShowSprite(m_ArmorSprite.Get(), SmallSprite(*armour));
+        RecordIcon(m_ArmorSprite.Get(), armour);
+    }
     // The victory edition shows the levels stored when the run ended.
     using ID = RunHistory::INT::ID;
     int health = 0;
@@ -805,6 +814,7 @@ void EndOfRunPanel::Finish()
 {
     engine::Time::SetTimeScale(GameSessionController::GameSpeed);
     m_StartedTransition = true;
+    if (auto* description = GetObject().GetComponent<EndOfRunDescription>()) description->CloseDescription();
     m_FinishedAnim = false;
     const bool digAgain = m_DigAgain;
     GearMenuMap::m_WorldsCompleted.clear();
@@ -976,9 +986,20 @@ void EndOfRunPanel::UpdateNavInfo()
     if (m_NavInfo && m_NavInfo->GetObject().ActiveSelf() != m_ShowNavInfo) m_NavInfo->GetObject().SetActive(m_ShowNavInfo);
 }
 
+void EndOfRunPanel::RecordIcon(engine::UiImage* icon, const UpgradeItem* item)
+{
+    auto* description = GetObject().GetComponent<EndOfRunDescription>();
+    if (description && icon) description->Record(icon->GetObject(), item);
+}
+
 void EndOfRunPanel::OnUpdate()
 {
     ReadInput();
+    if (auto* description = GetObject().GetComponent<EndOfRunDescription>()) {
+        // Turning a page closes an open description.
+        if (lockPages) description->CloseDescription();
+        description->CheckItemPress();
+    }
     BankLateGems();
     StepCounting();
     UpdateNavInfo();

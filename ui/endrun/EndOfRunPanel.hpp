@@ -175,6 +175,8 @@ protected:
     void OnUpdate() override;
 
 private:
+    // The icon now shows the item; its press opens the description (nullptr: no item).
+    void RecordIcon(engine::UiImage* icon, const UpgradeItem* item);
     void PlayClip(std::string_view clip);
     engine::Routine DoClip(std::vector<std::string> events, std::vector<float> times);
     engine::Routine BagCoroutine();
