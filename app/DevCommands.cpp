@@ -1,9 +1,12 @@
 #include "app/DevCommands.hpp"
 
 #include "engine/input/InputSystem.hpp"
+#include "items/Inventory.hpp"
+#include "items/UpgradeItem.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 #include "stage/maze/EndlessLevelGenerator.hpp"
+#include "ui/UICanvas.hpp"
 
 void InstallDevCommands(engine::InputSystem& input, engine::Event<uint64_t>& beforeFrame)
 {
@@ -22,5 +25,20 @@ void InstallDevCommands(engine::InputSystem& input, engine::Event<uint64_t>& bef
         // A hit of the whole health through the normal harm path: the death, the panel and the way back.
         if (input.GetKeyDown(engine::KeyCode::K) && !hero->IsDead())
             hero->GetHurt(nullptr, StageController::Health(), false, nullptr);
+        // N shows the new-item box with the item table's first relic.
+        if (input.GetKeyDown(engine::KeyCode::N) && !hero->IsDead()) {
+            const Inventory* inventory = Inventory::GetInventory(1);
+            UICanvas* canvas = UICanvas::UI();
+            const UpgradeItem* relic = nullptr;
+            if (inventory) {
+                for (const UpgradeItem& item : inventory->Catalogue()) {
+                    if (item.m_Type == UpgradeItem::TYPE::RELIC) {
+                        relic = &item;
+                        break;
+                    }
+                }
+            }
+            if (canvas && relic) canvas->OpenNewItemUI(*relic, true, {}, true);
+        }
     });
 }

@@ -36,6 +36,14 @@ public:
     virtual void ShakePotionDisplay() {}
     // The health bar exists and the special food (the ID after "FOOD_SPECIAL_") is active.
     virtual bool IsSpecialFoodActive(std::string_view /*specialFood*/) const { return false; }
+    // The new-item box presents the item (a relic chest's relic, a drill-capsule prize) at the
+    // bottom of the screen; onClose runs once when it closes (at once when there is no box).
+    virtual void OpenNewItemUI(const UpgradeItem& /*item*/, bool /*willFreezeGame*/, std::function<void()> onClose,
+                               bool /*playSound*/)
+    {
+        if (onClose) onClose();
+    }
+    virtual bool IsNewItemBoxActive() const { return false; }
 };
 
 namespace ItemsCanvasLink {

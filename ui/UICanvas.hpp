@@ -43,6 +43,7 @@ class LanguageMenu;
 class TextComponent;
 class FontLocalizationManager;
 class GenericMessagePopup;
+class NewItem;
 class SwipeControlsPopup;
 class VirtualButtonsPanel;
 class VirtualButtonsSettingsMenu;
@@ -199,6 +200,10 @@ public:
     UICanvasDeath m_DeathCanvas{*this};
     UICanvasHeroHud m_HeroHud{*this};
     engine::Handle<GenericMessagePopup> m_GenericMessagePopup;
+    // The new-item box (relic chests, drill-capsule prizes, quest rewards, signs' texts).
+    engine::Handle<NewItem> m_NewItemBox;
+    void OpenNewItemUI(const UpgradeItem& item, bool willFreezeGame, std::function<void()> onClose, bool playSound) override;
+    bool IsNewItemBoxActive() const override;
     // The touch scheme's buttons: the live panel the input reads, its preview in the settings menu.
     engine::Handle<VirtualButtonsPanel> m_ButtonsPanel;
     engine::Handle<VirtualButtonsPanel> m_DummyVirtualButtonsPanel;

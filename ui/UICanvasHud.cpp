@@ -24,6 +24,7 @@
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/popups/NewItem.hpp"
 #include "ui/touch/SwipeControlsPopup.hpp"
 #include "ui/touch/VirtualButtonsPanel.hpp"
 #include "ui/touch/VirtualButtonsSettingsMenu.hpp"
@@ -326,6 +327,7 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     fonts.SetFontFallback(engine::Localization::CurrentLanguage());
     canvas.m_FontLocalizationManager = &fonts;
     AchievementBox::Build(root);
+    canvas.m_NewItemBox = &NewItem::Build(root);
     canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);   // last: the box draws over everything
 
     canvas.SetSize();
@@ -690,4 +692,21 @@ bool UICanvas::IsTitleScreenActive() const
 {
     if (s_Routing.isTitleScreenActive) return s_Routing.isTitleScreenActive();
     return m_TitleScreen && m_TitleScreen->GetObject().ActiveSelf();
+}
+
+void UICanvas::OpenNewItemUI(const UpgradeItem& item, bool willFreezeGame, std::function<void()> onClose, bool playSound)
+{
+    NewItem* box = m_NewItemBox.Get();
+    if (!box) {
+        engine::Log::Error("canvas: no new-item box for item '" + item.m_ID + "'");
+        if (onClose) onClose();
+        return;
+    }
+    box->Open(item, willFreezeGame, std::move(onClose), playSound, false);
+}
+
+bool UICanvas::IsNewItemBoxActive() const
+{
+    const NewItem* box = m_NewItemBox.Get();
+    return box && box->GetObject().ActiveInHierarchy();
 }

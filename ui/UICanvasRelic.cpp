@@ -81,6 +81,7 @@ RelicUseFacts UICanvas::RelicFacts() const
 {
     RelicUseFacts f;
     f.itemShopState = m_ItemShopState;
+    f.shopOrDialogueOrNewItemBoxOpen = IsNewItemBoxActive();
     f.paused = GamePaused();
     f.rouletteRunning = m_ShowingRoulette;
     if (const CameraController* camera = CameraController::Instance()) f.cameraPanning = camera->Panning();

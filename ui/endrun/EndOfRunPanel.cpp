@@ -1,4 +1,5 @@
 #include "ui/endrun/EndOfRunPanel.hpp"
+#include "ui/endrun/EndOfRunDescription.hpp"
 
 #include <algorithm>
 #include <deque>
@@ -39,7 +40,6 @@
 #include "ui/map/GearMenuMap.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/widgets/NavigationInfo.hpp"
-#include "ui/widgets/SimpleButton.hpp"
 
 namespace {
 // Count steps by the gems still to count, largest first.
@@ -103,13 +103,6 @@ constexpr float kBuffListGap = 20.0f;
 constexpr float kGearLeft = 30.0f;
 constexpr float kGearTop = 40.0f;
 constexpr std::string_view kDefaultArmour = "ARMOUR_STALWART_PLATE";
-constexpr std::string_view kItemsTermPrefix = "Items/";
-constexpr std::string_view kNameTermSuffix = "_NAME";
-constexpr std::string_view kDescriptionTermSuffix = "_DESCRIPTION";
-// The item description overlay.
-constexpr engine::Color kDescriptionBackground{0.0f, 0.0f, 0.0f, 0.6f};
-constexpr engine::Color kDescriptionBoxColour{0.12f, 0.1f, 0.16f, 0.95f};
-constexpr engine::Vec2 kDescriptionBoxSize{220.0f, 90.0f};
 constexpr engine::Color kHealthLevelColor{0.95f, 0.3f, 0.3f, 1.0f};
 constexpr engine::Color kMagicLevelColor{0.15f, 0.7f, 1.0f, 1.0f};
 
@@ -219,15 +212,6 @@ engine::UiImage& AddIcon(engine::SceneObject& parent, std::string name, engine::
     return image;
 }
 
-// An icon that opens its item's description when pressed.
-SimpleButton& AddIconButton(engine::UiImage& icon)
-{
-    icon.SetRaycastTarget(true);
-    auto& button = icon.GetObject().AddComponent<SimpleButton>();
-    button.hasSound = false;
-    return button;
-}
-
 engine::SceneObject& AddBuffList(engine::SceneObject& parent, size_t index)
 {
     engine::SceneObject& list = parent.CreateChild("Buff list " + std::to_string(index));
@@ -253,31 +237,6 @@ void BuildStatsPage(EndOfRunPanel& panel, engine::SceneObject& stats)
     panel.m_MagicLevelText->SetColor(kMagicLevelColor);
     for (engine::TextLabel* t : {panel.m_HealthLevelText.Get(), panel.m_MagicLevelText.Get()})
         engine::RectOf(t->GetObject()).SetSizeDelta({20.0f, 18.0f});
-    for (size_t i = 0; i < panel.m_MoveIcons.size(); ++i) panel.m_MoveButtons[i] = &AddIconButton(*panel.m_MoveIcons[i]);
-    panel.m_RelicButton = &AddIconButton(*panel.m_RelicSprite);
-    panel.m_ArmorButton = &AddIconButton(*panel.m_ArmorSprite);
-}
-
-// The description overlay: a background that closes it on a press, and the item's name and text.
-void BuildDescriptionOverlay(EndOfRunPanel& panel, engine::SceneObject& root)
-{
-    engine::SceneObject& background = root.CreateChild("Description background");
-    engine::RectOf(background).SetSizeDelta(kPanelSize);
-    background.AddComponent<engine::UiImage>().SetColor(kDescriptionBackground);
-    background.AddComponent<SimpleButton>().hasSound = false;
-    background.SetActive(false);
-    panel.m_DescriptionBackground = &background;
-    engine::SceneObject& box = root.CreateChild("Item description box");
-    engine::RectOf(box).SetSizeDelta(kDescriptionBoxSize);
-    auto& boxImage = box.AddComponent<engine::UiImage>();
-    boxImage.SetColor(kDescriptionBoxColour);
-    boxImage.SetRaycastTarget(false);
-    panel.m_DescriptionTitle = &AddText(box, "Title", {0.0f, kDescriptionBoxSize.y / 2.0f - 12.0f}, 11.0f);
-    panel.m_DescriptionText = &AddText(box, "Description", {0.0f, -6.0f}, 9.0f);
-    engine::RectOf(panel.m_DescriptionTitle->GetObject()).SetSizeDelta({kDescriptionBoxSize.x - 16.0f, 16.0f});
-    engine::RectOf(panel.m_DescriptionText->GetObject()).SetSizeDelta({kDescriptionBoxSize.x - 16.0f, kDescriptionBoxSize.y - 36.0f});
-    box.SetActive(false);
-    panel.m_ItemDescriptionBox = &box;
 }
 
 // Items without art of their own get a placeholder named after them.
@@ -352,7 +311,6 @@ EndOfRunPanel& EndOfRunPanel::Build(engine::SceneObject& canvasRoot, bool winEdi
     panel.m_RebuyLoadoutElements = &rebuy;
     AddText(rebuy, "Rebuy text", {0.0f, -104.0f}, 10.0f).SetText(engine::Localization::Translate(kRebuyTerm));
     panel.m_RebuyLoadoutUI = &RebuyLoadoutUI::Build(root);
-    BuildDescriptionOverlay(panel, root);
     panel.m_NavInfo = &NavigationInfo::Build(root, NavigationInfo::NAV_INFO::OK_BACK);
     engine::RectOf(panel.m_NavInfo->GetObject()).SetAnchoredPosition(kNavInfoPosition);
     panel.m_NavInfo->GetObject().SetActive(false);
@@ -365,6 +323,7 @@ EndOfRunPanel& EndOfRunPanel::Build(engine::SceneObject& canvasRoot, bool winEdi
         panel.m_WinEditionContinuePrompt = &prompt.GetObject();
         prompt.GetObject().SetActive(false);
     }
+    EndOfRunDescription::Build(panel);   // last: the overlay covers the panel
     return panel;
 }
 
@@ -443,13 +402,13 @@ void EndOfRunPanel::DisplayMoveList(const std::vector<const UpgradeItem*>& items
         const int type = static_cast<int>(item->m_MoveType);
         if (type < 1 || type > static_cast<int>(m_MoveIcons.size())) continue;
         ShowSprite(m_MoveIcons[static_cast<size_t>(type - 1)].Get(), SmallSprite(*item));   // a later one wins
+        RecordIcon(m_MoveIcons[static_cast<size_t>(type - 1)].Get(), item);
     }
 }
 
 void EndOfRunPanel::DisplayBuffList(const std::vector<const UpgradeItem*>& items)
 {
     const int perPage = std::max(1, m_BuffsPerPage);
-    m_BuffButtons.clear();
     for (const auto& list : m_BuffListParents) {
         if (!list) continue;
         while (list->ChildCount() > 0) engine::DestroyImmediate(list->Child(0));
@@ -466,7 +425,7 @@ void EndOfRunPanel::DisplayBuffList(const std::vector<const UpgradeItem*>& items
         const float x = kIconGap * static_cast<float>(n % static_cast<size_t>(perPage));
         engine::UiImage& icon = AddIcon(list, "Buff " + item->m_ID, {x, 0.0f});
         ShowSprite(&icon, SmallSprite(*item));
-        m_BuffButtons.emplace_back(&AddIconButton(icon), item->m_ID);
+        RecordIcon(&icon, item);
         ++n;
     }
     if (m_NoneObject) m_NoneObject->SetActive(items.empty());
@@ -485,6 +444,7 @@ void EndOfRunPanel::DisplayGear()
     };
     const UpgradeItem* relic1 = stored(RunHistory::STRING::ID::RELIC_1);
     const UpgradeItem* relic2 = stored(RunHistory::STRING::ID::RELIC_2);
+    RecordIcon(m_RelicSprite.Get(), relic1);
     if (relic1) {
         ShowSprite(m_RelicSprite.Get(), PickupSprite(*relic1));
         if (relic2) ShowSprite(m_SecondRelicSprite.Get(), PickupSprite(*relic2));
@@ -496,7 +456,10 @@ void EndOfRunPanel::DisplayGear()
     const std::string armourId = history && !history->GetString(RunHistory::STRING::ID::ARMOUR).empty()
                                      ? history->GetString(RunHistory::STRING::ID::ARMOUR)
                                      : std::string(kDefaultArmour);
-    if (const UpgradeItem* armour = inv ? inv->GetItemByID(armourId) : nullptr) ShowSprite(m_ArmorSprite.Get(), SmallSprite(*armour));
+    if (const UpgradeItem* armour = inv ? inv->GetItemByID(armourId) : nullptr) {
+        ShowSprite(m_ArmorSprite.Get(), SmallSprite(*armour));
+        RecordIcon(m_ArmorSprite.Get(), armour);
+    }
     // The victory edition shows the levels stored when the run ended.
     using ID = RunHistory::INT::ID;
     int health = 0;
@@ -851,7 +814,7 @@ void EndOfRunPanel::Finish()
 {
     engine::Time::SetTimeScale(GameSessionController::GameSpeed);
     m_StartedTransition = true;
-    CloseDescription();
+    if (auto* description = GetObject().GetComponent<EndOfRunDescription>()) description->CloseDescription();
     m_FinishedAnim = false;
     const bool digAgain = m_DigAgain;
     GearMenuMap::m_WorldsCompleted.clear();
@@ -1023,103 +986,20 @@ void EndOfRunPanel::UpdateNavInfo()
     if (m_NavInfo && m_NavInfo->GetObject().ActiveSelf() != m_ShowNavInfo) m_NavInfo->GetObject().SetActive(m_ShowNavInfo);
 }
 
-const UpgradeItem* EndOfRunPanel::RunMoveForIcon(size_t index) const
+void EndOfRunPanel::RecordIcon(engine::UiImage* icon, const UpgradeItem* item)
 {
-    const Inventory* inv = Inventory::Player1Inventory;
-    if (!inv || index >= m_MoveIcons.size()) return nullptr;
-    const auto type = static_cast<UpgradeItem::MOVE_TYPE>(index + 1);
-    const UpgradeItem* found = nullptr;
-    for (const std::string& id : TempItemIds()) {
-        const UpgradeItem* item = inv->GetItemByID(id);
-        if (!item || item->m_Type != UpgradeItem::TYPE::MOVE || item->m_MoveType != type) continue;
-        // The air move is the run's jump slash; the others skip moves whose name reads empty.
-        const std::string nameTerm = std::string(kItemsTermPrefix) + item->m_ID + std::string(kNameTermSuffix);
-        if (type != UpgradeItem::MOVE_TYPE::JUMP_SLASH && engine::Localization::TranslatesToEmpty(nameTerm)) continue;
-        found = item;   // the last one wins
-    }
-    return found;
-}
-
-const UpgradeItem* EndOfRunPanel::RunArmour() const
-{
-    const Inventory* inv = Inventory::Player1Inventory;
-    const RunHistory* history = RunHistory::Current();
-    const std::string id = history && !history->GetString(RunHistory::STRING::ID::ARMOUR).empty()
-                               ? history->GetString(RunHistory::STRING::ID::ARMOUR)
-                               : std::string(kDefaultArmour);
-    return inv ? inv->GetItemByID(id) : nullptr;
-}
-
-const UpgradeItem* EndOfRunPanel::RunRelic1() const
-{
-    const Inventory* inv = Inventory::Player1Inventory;
-    const RunHistory* history = RunHistory::Current();
-    if (!inv || !history || history->GetString(RunHistory::STRING::ID::RELIC_1).empty()) return nullptr;
-    return inv->GetItemByID(history->GetString(RunHistory::STRING::ID::RELIC_1));
-}
-
-void EndOfRunPanel::CheckItemPress()
-{
-    // Every button's press is taken each frame, so a press made while pages were locked does not
-    // open a description later.
-    const UpgradeItem* pressed = nullptr;
-    bool anyPress = false;
-    const Inventory* inv = Inventory::Player1Inventory;
-    for (const auto& [button, id] : m_BuffButtons) {
-        if (SimpleButton* b = button.Get(); b && b->isDown()) {
-            anyPress = true;
-            if (inv) pressed = inv->GetItemByID(id);
-        }
-    }
-    if (SimpleButton* b = m_ArmorButton.Get(); b && b->isDown()) {
-        anyPress = true;
-        pressed = RunArmour();
-    }
-    if (SimpleButton* b = m_RelicButton.Get(); b && b->isDown()) {
-        anyPress = true;
-        pressed = RunRelic1();
-    }
-    for (size_t i = 0; i < m_MoveButtons.size(); ++i) {
-        if (SimpleButton* b = m_MoveButtons[i].Get(); b && b->isDown()) {
-            anyPress = true;
-            pressed = RunMoveForIcon(i);
-        }
-    }
-    SimpleButton* background = m_DescriptionBackground ? m_DescriptionBackground->GetComponent<SimpleButton>() : nullptr;
-    const bool closePress = background && background->isDown();
-    if (anyPress) engine::Log::Info("check item press");
-    if (closePress && IsDescriptionOpen()) {
-        CloseDescription();
-        return;
-    }
-    if (pressed && !lockPages && !m_StartedTransition) ShowItemDescription(*pressed);
-}
-
-void EndOfRunPanel::ShowItemDescription(const UpgradeItem& item)
-{
-    m_DescribedItemId = item.m_ID;
-    // Over everything else on the panel: the background, then the box.
-    for (engine::SceneObject* o : {m_DescriptionBackground.Get(), m_ItemDescriptionBox.Get()}) {
-        if (!o) continue;
-        o->SetActive(true);
-        if (o->Parent()) o->SetSiblingIndex(o->Parent()->ChildCount() - 1);
-    }
-    const std::string prefix = std::string(kItemsTermPrefix) + item.m_ID;
-    if (m_DescriptionTitle) m_DescriptionTitle->SetText(engine::Localization::Translate(prefix + std::string(kNameTermSuffix)));
-    if (m_DescriptionText) m_DescriptionText->SetText(engine::Localization::Translate(prefix + std::string(kDescriptionTermSuffix)));
-}
-
-void EndOfRunPanel::CloseDescription()
-{
-    m_DescribedItemId.clear();
-    if (engine::SceneObject* background = m_DescriptionBackground.Get()) background->SetActive(false);
-    if (engine::SceneObject* box = m_ItemDescriptionBox.Get()) box->SetActive(false);
+    auto* description = GetObject().GetComponent<EndOfRunDescription>();
+    if (description && icon) description->Record(icon->GetObject(), item);
 }
 
 void EndOfRunPanel::OnUpdate()
 {
-    CheckItemPress();
     ReadInput();
+    if (auto* description = GetObject().GetComponent<EndOfRunDescription>()) {
+        // Turning a page closes an open description.
+        if (lockPages) description->CloseDescription();
+        description->CheckItemPress();
+    }
     BankLateGems();
     StepCounting();
     UpdateNavInfo();

@@ -17,7 +17,6 @@ class UiImage;
 } // namespace engine
 
 class EndOfRunBag;
-class SimpleButton;
 class NavigationInfo;
 class RebuyLoadoutUI;
 struct UpgradeItem;
@@ -79,17 +78,6 @@ public:
     std::string m_EmptyRelicSprite = "endpanel empty relic";
     engine::Handle<engine::TextLabel> m_HealthLevelText;   // the run's temporary health pips
     engine::Handle<engine::TextLabel> m_MagicLevelText;
-    // Pressing an icon of the stats page opens the item's description over the panel; a press on the
-    // background closes it. The icons' buttons, in the order of m_MoveIcons, then relic 1 and armour.
-    std::array<engine::Handle<SimpleButton>, 4> m_MoveButtons;
-    engine::Handle<SimpleButton> m_RelicButton;
-    engine::Handle<SimpleButton> m_ArmorButton;
-    std::vector<std::pair<engine::Handle<SimpleButton>, std::string>> m_BuffButtons;   // with the buff's ID
-    engine::Handle<engine::SceneObject> m_DescriptionBackground;   // carries a SimpleButton
-    engine::Handle<engine::SceneObject> m_ItemDescriptionBox;
-    engine::Handle<engine::TextLabel> m_DescriptionTitle;
-    engine::Handle<engine::TextLabel> m_DescriptionText;
-    std::string m_DescribedItemId;   // the item the overlay shows; empty while closed
     // The run's temporary items; when unset, those stored at the boss's fall (victory) or the hero's.
     std::function<std::vector<std::string>()> m_TempItemSource;
 
@@ -150,11 +138,6 @@ public:
     void DisplayBuffList(const std::vector<const UpgradeItem*>& items);
     void DisplayGear();
     void RunClipEvent(std::string_view event);
-    // Opens the description of a pressed icon's item, while pages are unlocked and no closing has started.
-    void CheckItemPress();
-    void ShowItemDescription(const UpgradeItem& item);
-    void CloseDescription();
-    bool IsDescriptionOpen() const { return !m_DescribedItemId.empty(); }
 
     // Player choices.
     void PressSkip();
@@ -192,6 +175,8 @@ protected:
     void OnUpdate() override;
 
 private:
+    // The icon now shows the item; its press opens the description (nullptr: no item).
+    void RecordIcon(engine::UiImage* icon, const UpgradeItem* item);
     void PlayClip(std::string_view clip);
     engine::Routine DoClip(std::vector<std::string> events, std::vector<float> times);
     engine::Routine BagCoroutine();
@@ -205,10 +190,6 @@ private:
     void BankLateGems();
     std::vector<int> CurrentBags() const;
     std::vector<std::string> TempItemIds() const;
-    // The run's move shown by the move icon at index (jump slash, downthrust, charge, slash).
-    const UpgradeItem* RunMoveForIcon(size_t index) const;
-    const UpgradeItem* RunArmour() const;
-    const UpgradeItem* RunRelic1() const;
 
     bool m_CounterSoundPlaying = false;
     bool m_Opening = false;   // the enable sequence's own ShowPanel call

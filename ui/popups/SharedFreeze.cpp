@@ -17,9 +17,11 @@ void Hold(std::string_view name, uint64_t holderId, TimeScaleBypass::CATEGORY ca
 {
     auto it = Holders().find(name);
     if (it == Holders().end()) it = Holders().emplace(std::string(name), std::set<uint64_t>{}).first;
-    it->second.insert(holderId);
+    // A stage change drops its freezes: holders left from the old stage no longer count.
+    if (!TimeScaleBypass::IsHeld(name)) it->second.clear();
     // Asked again each time: a new stage starts with no freeze held.
     TimeScaleBypass::FreezeGame(name, category);
+    if (TimeScaleBypass::IsHeld(name)) it->second.insert(holderId);
 }
 
 void Release(std::string_view name, uint64_t holderId)

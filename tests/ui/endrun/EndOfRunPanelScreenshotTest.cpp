@@ -16,10 +16,7 @@
 #include "engine/ui/UiGlSupport.hpp"
 #include "save/SaveTestSupport.hpp"
 #include "stage/StageController.hpp"
-#include "items/Inventory.hpp"
-#include "items/ItemTable.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
-#include "ui/widgets/SimpleButton.hpp"
 
 using namespace engine;
 
@@ -102,41 +99,5 @@ TEST_F(EndOfRunPanelScreenshotTest, PanelHidesWhatIsBehindIt)
     EXPECT_NEAR(seen[0].r, seen[1].r, 1.0f / 255.0f);
     EXPECT_NEAR(seen[0].g, seen[1].g, 1.0f / 255.0f);
     EXPECT_NEAR(seen[0].b, seen[1].b, 1.0f / 255.0f);
-}
-} // namespace
-
-namespace {
-// The stats page with the armour's description open over it.
-TEST_F(EndOfRunPanelScreenshotTest, ArmourDescriptionOverTheStatsPage)
-{
-    if (!test::EnsureUiGlContext()) GTEST_SKIP() << "no display (run under xvfb-run)";
-    RenderSystem& rs = RenderSystem::For(world);
-    ASSERT_TRUE(rs.AttachGl());
-    world.CreateObject("Main Camera").AddComponent<Camera>().SetBackgroundColor(kBackground);
-    SceneObject& inventoryObject = world.CreateObject("Inventory Player 1");
-    inventoryObject.SetActive(false);
-    Inventory& inventory = inventoryObject.AddComponent<Inventory>();
-    inventory.SetCatalogue(ItemTable::LoadShipped());
-    inventoryObject.SetActive(true);
-    SceneObject& canvas = world.CreateObject("Canvas");
-    canvas.AddComponent<Canvas>();
-    canvas.AddComponent<CanvasScaler>().SetScaleFactor(2.0f);
-    EndOfRunPanel& panel = EndOfRunPanel::Build(canvas);
-    panel.m_BagSource = [] { return std::vector<int>{}; };
-    panel.m_TempItemSource = [] { return std::vector<std::string>{"HORSESHOE", "MOVE_AIR_GLIDE"}; };
-    panel.ShowPanel();
-    for (int i = 0; i < 180; ++i) RunFrame(1.0 / 60.0);
-    panel.ShowStatsPage();
-    panel.lockPages = false;
-    panel.m_ArmorButton->OnPointerDown({});
-    panel.CheckItemPress();
-    ASSERT_EQ(panel.m_DescribedItemId, "ARMOUR_STALWART_PLATE");
-    RunFrame(1.0 / 60.0);
-    const Image shot = rs.RenderOffscreen(kPanelShotWidth, kPanelShotHeight);
-    std::string error;
-    ASSERT_TRUE(ImageIo::WritePng(std::filesystem::current_path() / "end_panel_description.png", shot, &error)) << error;
-    // The box's lighter violet stands in the middle of the darkened panel.
-    const Color box = shot.PixelAt(kPanelShotWidth / 2 - 150, kPanelShotHeight / 2);
-    EXPECT_GT(box.b, box.g);
 }
 } // namespace

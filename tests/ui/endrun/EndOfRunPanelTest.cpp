@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,7 +29,6 @@
 #include "ui/endrun/EndOfRunBag.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/widgets/NavigationInfo.hpp"
-#include "ui/widgets/SimpleButton.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 #include "ui/endrun/PanelClips.hpp"
 #include "ui/endrun/RunEndReport.hpp"
@@ -746,69 +744,5 @@ TEST_F(EndOfRunPanelTest, ZirovemareHeaderNamesTheLevelInRed)
     EXPECT_EQ(m_Panel->m_Title->GetColor().g, 1.0f);
     EXPECT_EQ(m_Panel->m_TitleHeader->FindChild("Left")->GetComponent<engine::UiImage>()->GetSprite()->name, m_Panel->m_HeaderRule);
     DifficultySettings::SetDifficultyLevel(0);
-}
-} // namespace
-
-namespace {
-TEST_F(EndOfRunPanelTest, PressingAStatsIconDescribesItsItemUntilTheBackgroundIsPressed)
-{
-    engine::SceneObject& o = world.CreateObject("Inventory Player 1");
-    o.SetActive(false);
-    Inventory& inventory = o.AddComponent<Inventory>();
-    inventory.SetCatalogue(ItemTable::LoadShipped());
-    o.SetActive(true);
-    m_Panel->m_TempItemSource = [] {
-        return std::vector<std::string>{"HORSESHOE", "MOVE_AIR_GLIDE", "MOVE_ATTACK_CHARGE", "MOVE_AIR_SPIN_ATTACK"};
-    };
-    m_Panel->ShowPanel();
-    m_Panel->lockPages = false;
-    auto press = [](const engine::Handle<SimpleButton>& b) { b->OnPointerDown({}); };
-    struct Case {
-        const char* what;
-        std::function<void()> pressIcon;
-        const char* item;   // nullptr: nothing opens
-    };
-    const Case cases[] = {
-        {"the armour icon", [&] { press(m_Panel->m_ArmorButton); }, "ARMOUR_STALWART_PLATE"},
-        {"a buff icon", [&] { press(m_Panel->m_BuffButtons.at(0).first); }, "HORSESHOE"},
-        {"the air move icon: the last jump slash", [&] { press(m_Panel->m_MoveButtons[0]); }, "MOVE_AIR_SPIN_ATTACK"},
-        {"the charge icon", [&] { press(m_Panel->m_MoveButtons[2]); }, "MOVE_ATTACK_CHARGE"},
-        {"the slash icon with no slash move", [&] { press(m_Panel->m_MoveButtons[3]); }, nullptr},
-        {"the relic icon with no relic 1", [&] { press(m_Panel->m_RelicButton); }, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        engine::LogCapture log;
-        c.pressIcon();
-        m_Panel->CheckItemPress();
-        EXPECT_TRUE(log.Contains(engine::LogLevel::INFO, "check item press"));
-        EXPECT_EQ(m_Panel->IsDescriptionOpen(), c.item != nullptr);
-        if (!c.item) continue;
-        EXPECT_EQ(m_Panel->m_DescribedItemId, c.item);
-        EXPECT_TRUE(m_Panel->m_ItemDescriptionBox->ActiveSelf());
-        EXPECT_TRUE(m_Panel->m_DescriptionBackground->ActiveSelf());
-        EXPECT_EQ(m_Panel->m_DescriptionTitle->GetText(),
-                  engine::Localization::Translate(std::string("Items/") + c.item + "_NAME"));
-        m_Panel->m_DescriptionBackground->GetComponent<SimpleButton>()->OnPointerDown({});
-        m_Panel->CheckItemPress();
-        EXPECT_FALSE(m_Panel->IsDescriptionOpen());
-        EXPECT_FALSE(m_Panel->m_ItemDescriptionBox->ActiveSelf());
-    }
-    // While the pages turn the press is taken but opens nothing, then or later.
-    m_Panel->lockPages = true;
-    press(m_Panel->m_ArmorButton);
-    m_Panel->CheckItemPress();
-    m_Panel->lockPages = false;
-    m_Panel->CheckItemPress();
-    EXPECT_FALSE(m_Panel->IsDescriptionOpen());
-    // Finishing closes an open description.
-    press(m_Panel->m_ArmorButton);
-    m_Panel->CheckItemPress();
-    ASSERT_TRUE(m_Panel->IsDescriptionOpen());
-    m_Panel->Finish();
-    EXPECT_FALSE(m_Panel->IsDescriptionOpen());
-    press(m_Panel->m_ArmorButton);
-    m_Panel->CheckItemPress();
-    EXPECT_FALSE(m_Panel->IsDescriptionOpen()) << "no description once the closing has started";
 }
 } // namespace

@@ -204,6 +204,20 @@ TEST_F(AchievementBoxTest, AnotherHoldersFreezeOutlivesTheBox)
     EXPECT_EQ(SharedFreeze::HolderCount("default"), 0);
 }
 
+// A freeze the stage dropped (a stage change) forgets its holders: a box that never let go does not
+// keep the next stage frozen once the boxes that hold it now let go.
+TEST_F(AchievementBoxTest, HoldersLeftFromADroppedFreezeDoNotCount)
+{
+    constexpr uint64_t kForgottenBox = 0xF0F;
+    constexpr uint64_t kNextBox = 0xA0A;
+    SharedFreeze::Hold("default", kForgottenBox, TimeScaleBypass::CATEGORY::ALL);
+    TimeScaleBypass::UnfreezeGame("default");   // as the stage change does
+    SharedFreeze::Hold("default", kNextBox, TimeScaleBypass::CATEGORY::ALL);
+    EXPECT_EQ(SharedFreeze::HolderCount("default"), 1);
+    SharedFreeze::Release("default", kNextBox);
+    EXPECT_FALSE(TimeScaleBypass::IsHeld("default"));
+}
+
 TEST_F(AchievementBoxTest, QuestRowsFadeWhenFinishedAndSelectTheirPlace)
 {
     engine::SceneObject& list = world.CreateObject("quests");
