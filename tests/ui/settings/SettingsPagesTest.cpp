@@ -23,6 +23,7 @@
 #include "ui/UICanvas.hpp"
 #include "ui/pause/MissionsMenu.hpp"
 #include "ui/pause/PauseMenu.hpp"
+#include "ui/settings/ControllerOptions.hpp"
 #include "ui/settings/GameplaySettings.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
 
@@ -83,7 +84,8 @@ TEST_F(SettingsPagesTest, EachPageOpensFromItsRowAndBackReturnsToTheList)
     };
     for (const Case c : {Case{"UI_GAMEPLAY", &menu->m_GameplayPage->GetObject()}, Case{"UI_VIDEO", &menu->m_VideoPage->GetObject()},
                          Case{"UI_LANGUAGE", &menu->m_LanguagePage->GetObject()},
-                         Case{"UI_ACCESSIBILITY", &menu->m_AccessibilityPage->GetObject()}}) {
+                         Case{"UI_ACCESSIBILITY", &menu->m_AccessibilityPage->GetObject()},
+                         Case{"UI_CONTROLS", &menu->m_ControlsPage->GetObject()}}) {
         SCOPED_TRACE(c.row);
         const int row = Row(c.row);
         ASSERT_GE(row, 0);
@@ -151,5 +153,11 @@ TEST_F(SettingsPagesTest, PagesPictures)
     menu->OpenSettingsPage(&menu->m_AccessibilityPage->GetObject());
     for (int i = 0; i < 10; ++i) RunFrame(1.0 / 60.0);
     Shot("settings_accessibility.png");
+    menu->OpenSettingsPage(&menu->m_ControlsPage->GetObject());
+    for (int i = 0; i < 10; ++i) RunFrame(1.0 / 60.0);
+    Shot("settings_controls.png");
+    menu->m_ControlsPage->m_OptionsMenu->options[2].activateEvent();   // the keyboard's keys
+    for (int i = 0; i < 10; ++i) RunFrame(1.0 / 60.0);
+    Shot("settings_controls_keyboard.png");
     GameSessionController::RandomSeed = 0;
 }
