@@ -283,6 +283,11 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     menu.m_MissionMenu = &m;
     NavigationInfo& nav = NavigationInfo::Build(root, NavigationInfo::NAV_INFO::OK_BACK);
     engine::RectOf(nav.GetObject()).SetAnchoredPosition(kNavInfoPosition);
+    // The remapping page shows its device's prompts on the menu's own bar rather than a second one.
+    if (ControllerOptions* remap = menu.m_RemapPage.Get()) {
+        if (NavigationInfo* own = remap->m_NavInfo.Get()) engine::Destroy(&own->GetObject());
+        remap->m_NavInfo = &nav;
+    }
     return menu;
 }
 

@@ -116,6 +116,8 @@ void ControllerOptions::OnDisable()
         menu->LockInput(false);
         menu->LockMovement(false);
     }
+    // The prompt bar follows the input again once the page is left.
+    if (NavigationInfo* nav = m_NavInfo.Get()) nav->ForceControlType = false;
     GetObject().SetActive(false);
 }
 

@@ -378,10 +378,10 @@ engine::SceneObject& RemapSymbol(engine::SceneObject& row, std::string_view name
 {
     engine::SceneObject& o = row.CreateChild(std::string(name));
     engine::RectOf(o).SetAnchoredPosition({x, 0.0f});
-    engine::RectOf(o).SetSizeDelta({10.0f, 10.0f});
+    engine::RectOf(o).SetSizeDelta({20.0f, 9.0f});
     o.AddComponent<engine::UiImage>().SetRaycastTarget(false);
     engine::SceneObject& frame = o.CreateChild("Frame");
-    engine::RectOf(frame).SetSizeDelta({12.0f, 12.0f});
+    engine::RectOf(frame).SetSizeDelta({22.0f, 10.0f});
     frame.AddComponent<engine::UiImage>().SetColor({1.0f, 1.0f, 1.0f, 0.15f});
     return o;
 }
@@ -416,9 +416,9 @@ ControllerOptions& BuildRemapPage(engine::SceneObject& parent, std::function<voi
         });
         placeRow(row, index);
         row.rect->SetName(std::string(action));   // the row's object names its action
-        RemapSymbol(*row.rect, ControllerOptions::kFirstInputName, kValueX - 10.0f);
-        RemapSymbol(*row.rect, ControllerOptions::kSecondInputName, kValueX + 10.0f);
-        engine::TextLabel& prompt = PageText(*row.rect, "Prompt", {kValueX + 40.0f, 0.0f}, 80.0f,
+        RemapSymbol(*row.rect, ControllerOptions::kFirstInputName, kValueX - 14.0f);
+        RemapSymbol(*row.rect, ControllerOptions::kSecondInputName, kValueX + 14.0f);
+        engine::TextLabel& prompt = PageText(*row.rect, "Prompt", {kValueX, 0.0f}, 80.0f,
                                              engine::Localization::Translate("UI_REMAP_PRESS"));
         prompt.GetObject().SetActive(false);
         ++index;

@@ -13,6 +13,9 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiGlSupport.hpp"
+#include "engine/input/InputSystem.hpp"
+#include "player/input/ButtonBinding.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "save/Accessibility.hpp"
 #include "save/AccessibilityMenu.hpp"
 #include "save/LanguageMenu.hpp"
@@ -25,6 +28,7 @@
 #include "ui/pause/PauseMenu.hpp"
 #include "ui/settings/ControllerOptions.hpp"
 #include "ui/settings/GameplaySettings.hpp"
+#include "ui/widgets/ButtonGlyphs.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
 
 namespace {
@@ -156,8 +160,24 @@ TEST_F(SettingsPagesTest, PagesPictures)
     menu->OpenSettingsPage(&menu->m_ControlsPage->GetObject());
     for (int i = 0; i < 10; ++i) RunFrame(1.0 / 60.0);
     Shot("settings_controls.png");
+    // The keyboard page draws the keys' caps: the input service and the canvas's glyph drawing.
+    engine::InputConfig inputConfig;
+    inputConfig.listenToSdl = false;
+    world.AddSystem<engine::InputSystem>(inputConfig);
+    engine::SceneObject& inputObject = world.CreateObject("PlayerInput");
+    PlayerInput& input = inputObject.AddComponent<PlayerInput>();
+    inputObject.AddComponent<ButtonBinding>();
+    input.SetControlType(PlayerInput::CONTROL_TYPE::KEYS);
+    ButtonBinding::PictureDrawing().drawPicture = [](engine::UiImage& image, const ButtonBinding::PictureChoice& choice) {
+        ButtonGlyphs::DrawPicture(image, choice);
+    };
     menu->m_ControlsPage->m_OptionsMenu->options[2].activateEvent();   // the keyboard's keys
     for (int i = 0; i < 10; ++i) RunFrame(1.0 / 60.0);
     Shot("settings_controls_keyboard.png");
+    menu->m_RemapPage->SelectAction(ControllerOptions::kFirstActionRow + 1);
+    menu->m_RemapPage->ActivateAction(ControllerOptions::kFirstActionRow + 1);   // waiting for a key
+    for (int i = 0; i < 3; ++i) RunFrame(1.0 / 60.0);
+    Shot("settings_controls_polling.png");
+    menu->m_RemapPage->GetObject().SetActive(false);
     GameSessionController::RandomSeed = 0;
 }
