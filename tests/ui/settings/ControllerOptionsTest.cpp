@@ -241,3 +241,38 @@ TEST_F(ControllerOptionsTest, TheRemapRowsOpenTheirDeviceAndBackReturnsToTheCont
     EXPECT_EQ(ControllerOptions::GetChildByName(*remap->m_OptionsMenu->options[3].rect, "input 2")->Name(), "input 2");
     EXPECT_EQ(ControllerOptions::GetChildByName(*remap->m_OptionsMenu->options[3].rect, "missing"), nullptr);
 }
+
+TEST_F(ControllerOptionsTest, AGamepadRemapAllCancelledLeavesTheSavedButtonsAsTheyWere)
+{
+    using E = engine::GamepadElement;
+    const int pad = input->AddVirtualJoystick("Pad", "03000000-5e04-0000-8e02-000010010000");
+    Frame();
+    service->m_ControllerIsPluggedIn = true;
+    service->OnControllerPluggedIn();   // records the defaults and saves them for this pad
+    auto buttons = [this](int action) { return ButtonBinding::GetControllerElementsForAction(*player, action); };
+    auto tapPad = [&](E element) {
+        input->SetJoystickButton(pad, static_cast<int>(element), true);
+        Frame();
+        input->SetJoystickButton(pad, static_cast<int>(element), false);
+        Frames(6);
+    };
+    const std::vector<std::string> jump = buttons(ControllerOptionsA::jump);
+    const std::vector<std::string> attack = buttons(ControllerOptionsA::attack);
+    ASSERT_FALSE(jump.empty());
+    remap->Open(1);
+    Frame();
+    remap->EditAll();
+    Frames(8);
+    tapPad(E::ACTION_RIGHT);
+    EXPECT_EQ(buttons(ControllerOptionsA::jump), std::vector<std::string>{"B"});
+    EXPECT_EQ(remap->m_ActivatedAction, 4);
+    Frames(8);
+    tapPad(E::ACTION_BOTTOM);
+    EXPECT_EQ(remap->m_ActivatedAction, 5);
+    Frames(8);
+    Tap(KeyCode::ESCAPE);
+    EXPECT_EQ(remap->Mode(), ControllerOptions::EDIT_MODE::EDITING_SINGLE);
+    EXPECT_EQ(buttons(ControllerOptionsA::jump), jump);
+    EXPECT_EQ(buttons(ControllerOptionsA::attack), attack);
+    service->m_ControllerIsPluggedIn = false;
+}
