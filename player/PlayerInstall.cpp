@@ -1,5 +1,7 @@
 #include "player/PlayerInstall.hpp"
 
+#include "engine/input/InputSystem.hpp"
+
 #include "foundation/links/EffectsLinks.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/health/HealthBar.hpp"
@@ -106,6 +108,10 @@ void InstallLinks()
     };
     SettingsMenuLinks::Get().selectPressed = [] { return Input() && Input()->GetSelectButtonDown(); };
     SettingsMenuLinks::Get().backPressed = [] { return Input() && Input()->GetBackButtonDown(); };
+    SettingsMenuLinks::Get().applyCursorVisibility = [] {
+        engine::InputSystem* system = engine::InputSystem::Current();
+        if (Input() && system) system->SetCursorVisible(Input()->MouseShouldBeVisible());
+    };
 }
 
 } // namespace PlayerInstall

@@ -1,5 +1,7 @@
 #include "save/VideoSettings.hpp"
 
+#include "save/SettingsMenuLinks.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -138,6 +140,8 @@ void VideoSettings::SetFullscreenMode(engine::FullScreenMode mode)
     // Before any size was stored there is none to re-apply: the screen keeps its own.
     if (size.width <= 0 || size.height <= 0) size = GetResolution();
     SetResolution(size);
+    // A mode change can bring the system cursor back over a controller player's game.
+    if (const auto& cursor = SettingsMenuLinks::Get().applyCursorVisibility) cursor();
 }
 
 void VideoSettings::SetResolution(engine::ScreenSize size)

@@ -45,6 +45,8 @@ class FontLocalizationManager;
 class GenericMessagePopup;
 class NewItem;
 class SwipeControlsPopup;
+class MobileControlsPopup;
+class MobileTutorialPrompt;
 class VirtualButtonsPanel;
 class VirtualButtonsSettingsMenu;
 class MagicUpgradeEffect;
@@ -209,8 +211,10 @@ public:
     engine::Handle<VirtualButtonsPanel> m_DummyVirtualButtonsPanel;
     engine::Handle<VirtualButtonsSettingsMenu> m_VirtualButtonSettingsMenu;
     engine::Handle<SwipeControlsPopup> m_SwipeControlsPopup;
-    // Where the mobile tutorial prompt will show; shown and hidden for the levels' tutorial objects.
-    engine::Handle<engine::SceneObject> m_MobileTutorialPrompt;
+    // The touch players' choice of controls, opened from the touch options list.
+    engine::Handle<MobileControlsPopup> m_MobileControlsPopup;
+    // Shown for the levels' tutorial objects; it hides itself when the tutorial is left.
+    engine::Handle<MobileTutorialPrompt> m_MobileTutorialPrompt;
     engine::Handle<TitleScreen> m_TitleScreen;
     // The language pages (the mobile one for touch screens) and the fonts' per-language fallbacks.
     engine::Handle<LanguageMenu> m_LanguageMenu;

@@ -25,6 +25,9 @@
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/popups/NewItem.hpp"
+#include "ui/settings/ControllerOptions.hpp"
+#include "ui/touch/MobileControlsPopup.hpp"
+#include "ui/touch/MobileTutorialPrompt.hpp"
 #include "ui/touch/SwipeControlsPopup.hpp"
 #include "ui/touch/VirtualButtonsPanel.hpp"
 #include "ui/touch/VirtualButtonsSettingsMenu.hpp"
@@ -316,10 +319,11 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
         if (group) group->SetActive(false);   // shown by the touch scheme, the preview by its menu
     }
     canvas.m_SwipeControlsPopup = &SwipeControlsPopup::Build(root);
-    engine::SceneObject& tutorialPrompt = root.CreateChild("Mobile tutorial prompt");
-    engine::RectOf(tutorialPrompt);
-    tutorialPrompt.SetActive(false);
-    canvas.m_MobileTutorialPrompt = &tutorialPrompt;
+    canvas.m_MobileTutorialPrompt = &MobileTutorialPrompt::Build(root);
+    canvas.m_MobileControlsPopup = &MobileControlsPopup::Build(root);
+    if (ControlOptions* controls = canvas.m_PauseMenuMenu->m_ControlsPage.Get()) {
+        controls->m_mobileControlsPopup = &canvas.m_MobileControlsPopup->GetObject();
+    }
     canvas.m_LanguageMenu = canvas.m_PauseMenuMenu->m_LanguagePage;
     canvas.m_MobileLanguageMenu = canvas.m_PauseMenuMenu->m_MobileLanguagePage;
     FontLocalizationManager& fonts = root.CreateChild("Font localization").AddComponent<FontLocalizationManager>();

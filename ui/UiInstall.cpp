@@ -6,6 +6,7 @@
 #include "player/health/HealthBarObject.hpp"
 #include "player/hero/Player.hpp"
 #include "player/TutorialPromptLink.hpp"
+#include "ui/touch/MobileTutorialPrompt.hpp"
 #include "player/input/InputCanvasLink.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
@@ -159,17 +160,17 @@ void InstallButtonPictures()
 // A level's tutorial object shows and hides the canvas's tutorial prompt.
 void InstallTutorialPrompt()
 {
-    auto prompt = []() -> engine::SceneObject* {
+    auto prompt = []() -> MobileTutorialPrompt* {
         UICanvas* canvas = UICanvas::UI();
         return canvas ? canvas->m_MobileTutorialPrompt.Get() : nullptr;
     };
     TutorialPromptLink::Hooks& hooks = TutorialPromptLink::Get();
-    hooks.isPromptActive = [prompt] { return prompt() && prompt()->ActiveSelf(); };
+    hooks.isPromptActive = [prompt] { return prompt() && prompt()->GetObject().ActiveSelf(); };
     hooks.activatePrompt = [prompt] {
-        if (engine::SceneObject* o = prompt()) o->SetActive(true);
+        if (MobileTutorialPrompt* p = prompt()) p->GetObject().SetActive(true);
     };
     hooks.onAction = [prompt] {
-        if (engine::SceneObject* o = prompt()) o->SetActive(false);
+        if (MobileTutorialPrompt* p = prompt()) p->OnAction();
     };
 }
 } // namespace

@@ -384,6 +384,32 @@ void ButtonBinding::LoadControllerBinding(engine::InputPlayer& player)
     }
 }
 
+void ButtonBinding::RestoreKeyboardBinding(engine::InputPlayer& player)
+{
+    if (SaveManager::HasKey(kKeyboardRemappedKey)) {
+        LoadKeyboardBinding(player);
+        return;
+    }
+    EmptyKeyboardMap(player, false);
+    for (const std::string& entry : KeyboardDefaultOrder) {
+        const std::optional<engine::KeyCode> key = engine::ParseKeyCode(KeyboardDefaultKeycodes[entry]);
+        if (key) RemapKeyboardInput(player, *key, KeyboardDefaultActions[entry], false, true, false);
+    }
+}
+
+void ButtonBinding::RestoreControllerBinding(engine::InputPlayer& player)
+{
+    const std::string id = ControllerId(GetCurrentControllerGUID(player));
+    if (SaveManager::HasKey(std::string(kControllerRemapKey) + id)) {
+        LoadControllerBinding(player);
+        return;
+    }
+    EmptyControllerMap(player, false);
+    for (const auto& [key, action] : ControllerDefaultSettings) {
+        RemapControllerInput(player, key.substr(kControllerDefaultKey.size()), action, false, true, false);
+    }
+}
+
 void ButtonBinding::ResetController(engine::InputPlayer& player)
 {
     const std::string id = ControllerId(GetCurrentControllerGUID(player));

@@ -89,6 +89,10 @@ public:
     static void LoadControllerBinding(engine::InputPlayer& player);
     static void DeleteSavedControllerBinding(engine::InputPlayer& player, std::string_view id);
     static void ResetController(engine::InputPlayer& player);
+    // The saved bindings again, or, when none were ever saved, the recorded defaults; nothing is
+    // written (a cancelled remap must not lose the keys the player had).
+    static void RestoreKeyboardBinding(engine::InputPlayer& player);
+    static void RestoreControllerBinding(engine::InputPlayer& player);
     static void EmptyKeyboardMap(engine::InputPlayer& player, bool onlyRemappableActions);
     static void EmptyControllerMap(engine::InputPlayer& player, bool onlyRemappableActions);
 

@@ -1,7 +1,9 @@
 #include "ui/pause/PauseMenu.hpp"
 
 #include "ui/settings/SettingsPages.hpp"
+#include "ui/settings/ControllerOptions.hpp"
 #include "ui/settings/GameplaySettings.hpp"
+#include "ui/touch/MobileControlsPopup.hpp"
 #include "save/AccessibilityMenu.hpp"
 #include "save/LanguageMenu.hpp"
 #include "save/VideoOptions.hpp"
@@ -62,6 +64,7 @@ constexpr std::string_view kGameplayTerm = "UI_GAMEPLAY";
 constexpr std::string_view kVideoTerm = "UI_VIDEO";
 constexpr std::string_view kLanguageTerm = "UI_LANGUAGE";
 constexpr std::string_view kAccessibilityTerm = "UI_ACCESSIBILITY";
+constexpr std::string_view kControlsTerm = "UI_CONTROLS";
 constexpr size_t kMusicRow = 1;
 constexpr size_t kEffectsRow = 2;
 
@@ -201,6 +204,7 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
         {kGameplayTerm, openPage(&PauseMenu::m_GameplayPage)},
         {kVideoTerm, openPage(&PauseMenu::m_VideoPage)},
         {kLanguageTerm, openPage(&PauseMenu::m_LanguagePage)},
+        {kControlsTerm, openPage(&PauseMenu::m_ControlsPage)},
         {kAccessibilityTerm, openPage(&PauseMenu::m_AccessibilityPage)}};
     engine::SceneObject& quickRestart = root.CreateChild("Quick restart menu");
     quickRestart.SetActive(false);
@@ -221,9 +225,12 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     menu.m_LanguagePage = &SettingsPages::BuildLanguage(root, closePage);
     menu.m_MobileLanguagePage = &SettingsPages::BuildLanguage(root, closePage);
     menu.m_AccessibilityPage = &SettingsPages::BuildAccessibility(root, closePage);
+    menu.m_ControlsPage = &SettingsPages::BuildControls(root, closePage);
+    menu.m_RemapPage = &SettingsPages::RemapPageOf(*menu.m_ControlsPage);
     engine::SceneObject* pages[] = {&menu.m_GameplayPage->GetObject(), &menu.m_VideoPage->GetObject(),
                                     &menu.m_LanguagePage->GetObject(), &menu.m_MobileLanguagePage->GetObject(),
-                                    &menu.m_AccessibilityPage->GetObject()};
+                                    &menu.m_AccessibilityPage->GetObject(), &menu.m_ControlsPage->GetObject(),
+                                    &menu.m_RemapPage->GetObject()};
     for (engine::SceneObject* sub : {&quickRestart, &surface, &title}) menu.m_OptionsSubMenus.emplace_back(sub);
     for (engine::SceneObject* page : pages) {
         menu.m_OptionsSubMenus.emplace_back(page);
@@ -239,6 +246,14 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     }
     for (OptionsMenu::OptionsMenuOption& row : menu.m_MobileOptionsMenu->options) {
         if (row.name == kLanguageTerm) row.activateEvent = openPage(&PauseMenu::m_MobileLanguagePage);
+        // On touch the controls row chooses between swipes and on-screen buttons.
+        if (row.name == kControlsTerm) {
+            row.activateEvent = [self] {
+                PauseMenu* m = self.Get();
+                UICanvas* ui = UICanvas::UI();
+                if (m && ui && ui->m_MobileControlsPopup) ui->m_MobileControlsPopup->Open(m->m_MobileOptionsMenu.Get());
+            };
+        }
     }
     AddVolumeRows(menu, *menu.m_OptionsMenu, 0);
     AddVolumeRows(menu, *menu.m_MobileOptionsMenu, 1);
@@ -268,6 +283,11 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     menu.m_MissionMenu = &m;
     NavigationInfo& nav = NavigationInfo::Build(root, NavigationInfo::NAV_INFO::OK_BACK);
     engine::RectOf(nav.GetObject()).SetAnchoredPosition(kNavInfoPosition);
+    // The remapping page shows its device's prompts on the menu's own bar rather than a second one.
+    if (ControllerOptions* remap = menu.m_RemapPage.Get()) {
+        if (NavigationInfo* own = remap->m_NavInfo.Get()) engine::Destroy(&own->GetObject());
+        remap->m_NavInfo = &nav;
+    }
     return menu;
 }
 
@@ -320,7 +340,9 @@ void PauseMenu::OpenSettingsPage(engine::SceneObject* page)
                           m_VideoPage.Get() ? &m_VideoPage->GetObject() : nullptr,
                           m_LanguagePage.Get() ? &m_LanguagePage->GetObject() : nullptr,
                           m_MobileLanguagePage.Get() ? &m_MobileLanguagePage->GetObject() : nullptr,
-                          m_AccessibilityPage.Get() ? &m_AccessibilityPage->GetObject() : nullptr}) {
+                          m_AccessibilityPage.Get() ? &m_AccessibilityPage->GetObject() : nullptr,
+                          m_ControlsPage.Get() ? &m_ControlsPage->GetObject() : nullptr,
+                          m_RemapPage.Get() ? &m_RemapPage->GetObject() : nullptr}) {
         if (h && h != page) h->SetActive(false);
     }
     if (page) {

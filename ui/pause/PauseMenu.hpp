@@ -17,6 +17,8 @@ class GearMenuMapView;
 class MissionsMenu;
 class OptionsMenu;
 class AccessibilityMenu;
+class ControlOptions;
+class ControllerOptions;
 class GameplaySettings;
 class LanguageMenu;
 class VideoOptions;
@@ -60,6 +62,8 @@ public:
     engine::Handle<LanguageMenu> m_LanguagePage;
     engine::Handle<LanguageMenu> m_MobileLanguagePage;
     engine::Handle<AccessibilityMenu> m_AccessibilityPage;
+    engine::Handle<ControlOptions> m_ControlsPage;
+    engine::Handle<ControllerOptions> m_RemapPage;   // opened from the controls page
     // Shows a settings page over the options list, or (nullptr) closes it and gives the list back.
     void OpenSettingsPage(engine::SceneObject* page);
     std::vector<engine::Handle<engine::SceneObject>> m_SubmenusPreventingTabCycling;

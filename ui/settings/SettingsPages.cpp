@@ -14,13 +14,16 @@
 #include "engine/ui/Toggle.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "player/input/ButtonBinding.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/AccessibilityMenu.hpp"
 #include "save/LanguageMenu.hpp"
 #include "save/SettingsMenuLinks.hpp"
 #include "save/VideoOptions.hpp"
+#include "ui/settings/ControllerOptions.hpp"
 #include "ui/settings/GameplaySettings.hpp"
 #include "ui/settings/LanguagePage.hpp"
+#include "ui/widgets/NavigationInfo.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
 
 namespace {
@@ -355,6 +358,127 @@ LanguageMenu& BuildLanguage(engine::SceneObject& parent, std::function<void()> o
         list.AddOption(std::move(row));
     }
     return menu;
+}
+
+namespace {
+// The actions the remapping page lists, each with its label's term.
+constexpr std::pair<std::string_view, std::string_view> kRemapActions[] = {
+    {"jump", "UI_ACTION_JUMP"}, {"attack", "UI_ACTION_ATTACK"}, {"fire", "UI_ACTION_RELIC"}, {"left", "UI_ACTION_LEFT"},
+    {"right", "UI_ACTION_RIGHT"}, {"up", "UI_ACTION_UP"},      {"down", "UI_ACTION_DOWN"}};
+constexpr float kRemapRowGap = 11.0f;
+constexpr float kRemapRowTop = 58.0f;
+
+// Remembers the remapping page beside a controls page.
+class ControlsPageLinks : public engine::Component {
+public:
+    engine::Handle<ControllerOptions> remap;
+};
+
+engine::SceneObject& RemapSymbol(engine::SceneObject& row, std::string_view name, float x)
+{
+    engine::SceneObject& o = row.CreateChild(std::string(name));
+    engine::RectOf(o).SetAnchoredPosition({x, 0.0f});
+    engine::RectOf(o).SetSizeDelta({20.0f, 9.0f});
+    o.AddComponent<engine::UiImage>().SetRaycastTarget(false);
+    engine::SceneObject& frame = o.CreateChild("Frame");
+    engine::RectOf(frame).SetSizeDelta({22.0f, 10.0f});
+    frame.AddComponent<engine::UiImage>().SetColor({1.0f, 1.0f, 1.0f, 0.15f});
+    return o;
+}
+
+ControllerOptions& BuildRemapPage(engine::SceneObject& parent, std::function<void()> onBack)
+{
+    engine::SceneObject& page = PagePanel(parent, "Remap page");
+    OptionsMenu& list = PageList(page, std::move(onBack));
+    ControllerOptions& options = page.AddComponent<ControllerOptions>();
+    options.m_OptionsMenu = &list;
+    const engine::Handle<ControllerOptions> self(&options);
+    const std::pair<std::string_view, void (ControllerOptions::*)()> commands[] = {
+        {"UI_REMAP_ONE", &ControllerOptions::EditSingle},
+        {"UI_REMAP_ALL", &ControllerOptions::EditAll},
+        {"UI_REMAP_DEFAULTS", &ControllerOptions::SetToDefault}};
+    auto placeRow = [](OptionsMenu::OptionsMenuOption& row, int index) {
+        engine::RectOf(*row.rect).SetAnchoredPosition({0.0f, kRemapRowTop - kRemapRowGap * static_cast<float>(index)});
+    };
+    int index = 0;
+    for (const auto& [term, command] : commands) {
+        auto op = command;
+        placeRow(PageRow(list, page, term, index, [self, op] {
+                     if (ControllerOptions* o = self.Get()) (o->*op)();
+                 }),
+                 index);
+        ++index;
+    }
+    for (const auto& [action, term] : kRemapActions) {
+        const int rowIndex = index;
+        OptionsMenu::OptionsMenuOption& row = PageRow(list, page, term, index, [self, rowIndex] {
+            if (ControllerOptions* o = self.Get()) o->ActivateAction(rowIndex);
+        });
+        placeRow(row, index);
+        row.rect->SetName(std::string(action));   // the row's object names its action
+        RemapSymbol(*row.rect, ControllerOptions::kFirstInputName, kValueX - 14.0f);
+        RemapSymbol(*row.rect, ControllerOptions::kSecondInputName, kValueX + 14.0f);
+        engine::TextLabel& prompt = PageText(*row.rect, "Prompt", {kValueX, 0.0f}, 80.0f,
+                                             engine::Localization::Translate("UI_REMAP_PRESS"));
+        prompt.GetObject().SetActive(false);
+        ++index;
+    }
+    options.total = index;
+    NavigationInfo& nav = NavigationInfo::Build(page, NavigationInfo::NAV_INFO::OK_BACK);
+    engine::RectOf(nav.GetObject()).SetAnchoredPosition({0.0f, -72.0f});
+    options.m_NavInfo = &nav;
+    engine::SceneObject& pad = page.CreateChild("Controller image");
+    engine::RectOf(pad).SetAnchoredPosition({-110.0f, 0.0f});
+    engine::RectOf(pad).SetSizeDelta({40.0f, 24.0f});
+    pad.AddComponent<engine::UiImage>().SetColor({0.3f, 0.3f, 0.35f, 1.0f});
+    pad.SetActive(false);
+    options.controllerImage = &pad;
+    return options;
+}
+} // namespace
+
+ControlOptions& BuildControls(engine::SceneObject& parent, std::function<void()> onBack)
+{
+    engine::SceneObject& page = PagePanel(parent, "Controls page");
+    OptionsMenu& list = PageList(page, std::move(onBack));
+    ControlOptions& controls = page.AddComponent<ControlOptions>();
+    controls.m_OptionsMenu = &list;
+    const engine::Handle<ControlOptions> self(&controls);
+    const engine::Handle<engine::SceneObject> pageHandle(&page);
+    ControllerOptions& remap = BuildRemapPage(parent, [pageHandle] {
+        if (engine::SceneObject* p = pageHandle.Get()) {
+            if (ControlsPageLinks* links = p->GetComponent<ControlsPageLinks>(); links && links->remap) links->remap->GetObject().SetActive(false);
+            p->SetActive(true);
+        }
+    });
+    page.AddComponent<ControlsPageLinks>().remap = &remap;
+    OptionsMenu::OptionsMenuOption& gamepad = PageRow(list, page, "UI_CONTROLLER", 0, [self] {
+        if (ControlOptions* c = self.Get()) c->ChangeControlType();
+    });
+    engine::TextLabel& enabled = PageText(*gamepad.rect, "Value", {kValueX, 0.0f}, 120.0f, "");
+    enabled.SetColor(kValueColor);
+    controls.m_ControllerEnabledTxt = &enabled;
+    PageRow(list, page, "UI_SWAP_CONFIRM_CANCEL", 1, [self] {
+        if (ControlOptions* c = self.Get()) c->SwitchConfirmCancelInput();
+    });
+    const engine::Handle<ControllerOptions> remapHandle(&remap);
+    auto openRemap = [pageHandle, remapHandle](int type) {
+        return [pageHandle, remapHandle, type] {
+            ControllerOptions* r = remapHandle.Get();
+            engine::SceneObject* p = pageHandle.Get();
+            if (!r || !p) return;
+            p->SetActive(false);
+            r->Open(type);
+        };
+    };
+    PageRow(list, page, "UI_REMAP_KEYBOARD", 2, openRemap(0));
+    PageRow(list, page, "UI_REMAP_CONTROLLER", 3, openRemap(1));
+    return controls;
+}
+
+ControllerOptions& RemapPageOf(const ControlOptions& controls)
+{
+    return *controls.GetObject().GetComponent<ControlsPageLinks>()->remap;
 }
 
 AccessibilityMenu& BuildAccessibility(engine::SceneObject& parent, std::function<void()> onBack)

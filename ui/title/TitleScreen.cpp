@@ -17,6 +17,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "save/Accessibility.hpp"
 #include "save/DifficultySettings.hpp"
+#include "save/LanguageMenu.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "ui/UICanvas.hpp"
@@ -27,16 +28,6 @@ constexpr float kPanSpeedFirstTime = 1.65f;
 constexpr std::string_view kStartSound = "ui_startgame";
 constexpr float kStartVolume = 0.7f;
 
-// The device languages the title maps; anything else (a generic Chinese included) is English.
-struct SystemLanguageRow {
-    std::string_view system;
-    std::string_view code;
-};
-constexpr SystemLanguageRow kSystemLanguages[] = {
-    {"English", "en"}, {"Arabic", "ar"}, {"Portuguese", "pt-br"}, {"French", "fr"}, {"Dutch", "nl"},
-    {"German", "de"}, {"Italian", "it"}, {"Japanese", "ja"}, {"Korean", "ko"}, {"Russian", "ru"},
-    {"ChineseSimplified", "zh-CN"}, {"Spanish", "es"}, {"ChineseTraditional", "zh-TW"}, {"Turkish", "tr"},
-};
 constexpr std::string_view kConfirmSound = "ui_menu_confirm";
 constexpr std::string_view kPressStartTerm = "UI_PRESS_START";
 constexpr std::string_view kGameTitleTerm = "UI_GAME_TITLE";
@@ -69,15 +60,6 @@ TitleScreen& TitleScreen::Build(engine::SceneObject& canvasRoot)
     return title;
 }
 
-std::string TitleScreen::ChooseLanguage(std::string_view saved, std::string_view systemLanguage)
-{
-    if (engine::FindLanguageByCode(saved)) return std::string(saved);
-    for (const SystemLanguageRow& row : kSystemLanguages) {
-        if (row.system == systemLanguage) return std::string(row.code);
-    }
-    return "en";
-}
-
 bool TitleScreen::CanInteract() const { return m_LogoTime >= kInteractFrom && !m_Panning && !m_ShowingPopups; }
 
 bool TitleScreen::ShouldSkipStartAnim() const { return m_PlayerSeenIntroCutscene && m_LogoTime < kSkipBefore; }
@@ -94,9 +76,12 @@ void TitleScreen::OnEnable()
     m_EnabledPlayerInputEarly = false;
     m_Panning = false;
     m_LogoTime = 0.0f;
-    const std::string saved = SaveManager::GetString(kLanguageKey, "none");
-    const std::string system = s_Services.systemLanguage ? s_Services.systemLanguage() : engine::SystemLanguage();
-    const std::string code = ChooseLanguage(saved, system);
+    std::string code = LanguageMenu::GetSavedLanguageCode();
+    if (!engine::FindLanguageByCode(code)) {
+        // A damaged stored code: the title speaks the device's language rather than keeping none.
+        engine::Log::Warning("title: the saved language \"" + code + "\" is not a language of the game; the device's is used");
+        code = LanguageMenu::SystemLanguageCode();
+    }
     if (s_Services.setLanguage) s_Services.setLanguage(code);
     QueueTitleMessages();
 }

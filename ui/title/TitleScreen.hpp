@@ -23,7 +23,6 @@ struct TitleServices {
     std::function<bool()> cameraReachedTarget;
     std::function<void()> releaseCamera;   // the camera follows the hero again
     std::function<void(std::string_view code)> setLanguage;
-    std::function<std::string()> systemLanguage;   // default: the device's
     // Without them nothing was played and every message counts as shown, so none is queued.
     std::function<bool(TitleProgress)> hasProgress;
     std::function<void(TitleProgress)> markProgress;
@@ -55,8 +54,6 @@ public:
     static TitleServices& Services() { return s_Services; }
     // Makes the title (inactive) under the canvas root: the logo and the start prompt.
     static TitleScreen& Build(engine::SceneObject& canvasRoot);
-    // The saved code when it is one of the game's fifteen, else the device language's code.
-    static std::string ChooseLanguage(std::string_view saved, std::string_view systemLanguage);
 
     engine::Handle<engine::SceneObject> m_Logo;
     engine::Handle<engine::SceneObject> m_PressStar;

@@ -13,6 +13,9 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiGlSupport.hpp"
+#include "engine/input/InputSystem.hpp"
+#include "player/input/ButtonBinding.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "save/Accessibility.hpp"
 #include "save/AccessibilityMenu.hpp"
 #include "save/LanguageMenu.hpp"
@@ -23,7 +26,9 @@
 #include "ui/UICanvas.hpp"
 #include "ui/pause/MissionsMenu.hpp"
 #include "ui/pause/PauseMenu.hpp"
+#include "ui/settings/ControllerOptions.hpp"
 #include "ui/settings/GameplaySettings.hpp"
+#include "ui/widgets/ButtonGlyphs.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
 
 namespace {
@@ -83,7 +88,8 @@ TEST_F(SettingsPagesTest, EachPageOpensFromItsRowAndBackReturnsToTheList)
     };
     for (const Case c : {Case{"UI_GAMEPLAY", &menu->m_GameplayPage->GetObject()}, Case{"UI_VIDEO", &menu->m_VideoPage->GetObject()},
                          Case{"UI_LANGUAGE", &menu->m_LanguagePage->GetObject()},
-                         Case{"UI_ACCESSIBILITY", &menu->m_AccessibilityPage->GetObject()}}) {
+                         Case{"UI_ACCESSIBILITY", &menu->m_AccessibilityPage->GetObject()},
+                         Case{"UI_CONTROLS", &menu->m_ControlsPage->GetObject()}}) {
         SCOPED_TRACE(c.row);
         const int row = Row(c.row);
         ASSERT_GE(row, 0);
@@ -151,5 +157,27 @@ TEST_F(SettingsPagesTest, PagesPictures)
     menu->OpenSettingsPage(&menu->m_AccessibilityPage->GetObject());
     for (int i = 0; i < 10; ++i) RunFrame(1.0 / 60.0);
     Shot("settings_accessibility.png");
+    menu->OpenSettingsPage(&menu->m_ControlsPage->GetObject());
+    for (int i = 0; i < 10; ++i) RunFrame(1.0 / 60.0);
+    Shot("settings_controls.png");
+    // The keyboard page draws the keys' caps: the input service and the canvas's glyph drawing.
+    engine::InputConfig inputConfig;
+    inputConfig.listenToSdl = false;
+    world.AddSystem<engine::InputSystem>(inputConfig);
+    engine::SceneObject& inputObject = world.CreateObject("PlayerInput");
+    PlayerInput& input = inputObject.AddComponent<PlayerInput>();
+    inputObject.AddComponent<ButtonBinding>();
+    input.SetControlType(PlayerInput::CONTROL_TYPE::KEYS);
+    ButtonBinding::PictureDrawing().drawPicture = [](engine::UiImage& image, const ButtonBinding::PictureChoice& choice) {
+        ButtonGlyphs::DrawPicture(image, choice);
+    };
+    menu->m_ControlsPage->m_OptionsMenu->options[2].activateEvent();   // the keyboard's keys
+    for (int i = 0; i < 10; ++i) RunFrame(1.0 / 60.0);
+    Shot("settings_controls_keyboard.png");
+    menu->m_RemapPage->SelectAction(ControllerOptions::kFirstActionRow + 1);
+    menu->m_RemapPage->ActivateAction(ControllerOptions::kFirstActionRow + 1);   // waiting for a key
+    for (int i = 0; i < 3; ++i) RunFrame(1.0 / 60.0);
+    Shot("settings_controls_polling.png");
+    menu->m_RemapPage->GetObject().SetActive(false);
     GameSessionController::RandomSeed = 0;
 }

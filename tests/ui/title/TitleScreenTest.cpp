@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "save/Accessibility.hpp"
 #include "save/DifficultySettings.hpp"
+#include "save/LanguageMenu.hpp"
 #include "save/SaveManager.hpp"
 #include "save/SaveTestSupport.hpp"
 #include "stage/StageController.hpp"
@@ -17,35 +18,13 @@
 #include "ui/title/TitleScreen.hpp"
 
 namespace {
-TEST(TitleLanguageTest, SavedCodeOrTheDeviceLanguage)
-{
-    struct Case {
-        const char* saved;
-        const char* system;
-        const char* code;
-    };
-    const Case cases[] = {
-        {"none", "Portuguese", "pt-br"},
-        {"none", "Chinese", "en"},   // neither simplified nor traditional
-        {"none", "Greek", "en"},
-        {"none", "ChineseTraditional", "zh-TW"},
-        {"none", "Japanese", "ja"},
-        {"fr-ca", "German", "fr-ca"},
-        {"ko", "German", "ko"},
-        {"klingon", "German", "de"},   // a damaged saved code falls back to the device
-        {"", "Turkish", "tr"},
-        {"EN", "Italian", "it"},       // codes compare exactly
-    };
-    for (const Case& c : cases) EXPECT_EQ(TitleScreen::ChooseLanguage(c.saved, c.system), c.code) << c.saved << " " << c.system;
-}
-
 class TitleScreenTest : public savetest::SaveTest {
 protected:
     void SetUp() override
     {
         SaveManager::Initialize();
         TitleScreen::Services() = {};
-        TitleScreen::Services().systemLanguage = [] { return std::string("Portuguese"); };
+        LanguageMenu::SetSystemLanguageSource([this] { return m_System; });
         TitleScreen::Services().setLanguage = [this](std::string_view code) { m_Language = std::string(code); };
         TitleScreen::Services().panCameraToHero = [this](float speed) { m_PanSpeeds.push_back(speed); };
         TitleScreen::Services().cameraReachedTarget = [this] { return m_CameraThere; };
@@ -54,6 +33,7 @@ protected:
     void TearDown() override
     {
         TitleScreen::Services() = {};
+        LanguageMenu::SetSystemLanguageSource({});
         StageController::inTitleScreen = true;
     }
     TitleScreen& Make()
@@ -78,9 +58,40 @@ protected:
         return steps;
     }
     std::string m_Language;
+    std::string m_System = "Portuguese";
     std::vector<float> m_PanSpeeds;
     bool m_CameraThere = false;
 };
+
+TEST_F(TitleScreenTest, TheTitleSpeaksTheSavedCodeOrTheDeviceLanguage)
+{
+    struct Case {
+        const char* saved;   // "none": nothing stored
+        const char* system;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"none", "Portuguese", "pt-br"},
+        {"none", "Chinese", "zh-CN"},   // a plain Chinese device reads as simplified
+        {"none", "Greek", "en"},
+        {"none", "ChineseTraditional", "zh-TW"},
+        {"none", "Japanese", "ja"},
+        {"fr-ca", "German", "fr-ca"},
+        {"ko", "German", "ko"},
+        {"klingon", "German", "de"},   // a damaged saved code falls back to the device
+        {"", "Turkish", "tr"},
+        {"EN", "Italian", "it"},       // codes compare exactly
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.saved << " " << c.system);
+        if (std::string_view(c.saved) == "none") SaveManager::DeleteKey(TitleScreen::kLanguageKey);
+        else SaveManager::SetString(TitleScreen::kLanguageKey, c.saved);
+        m_System = c.system;
+        m_Language.clear();
+        Make();
+        EXPECT_EQ(m_Language, c.code);
+    }
+}
 
 TEST_F(TitleScreenTest, ADamagedSavedLanguageFallsBackToTheDevice)
 {
