@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Scrollbar.hpp"
 #include "items/UpgradeItem.hpp"
 #include "ui/widgets/CustomMenuScrollRect.hpp"
+#include "ui/widgets/ItemDescriptionBox.hpp"
 #include "ui/widgets/ItemScrollList.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
 
@@ -46,8 +48,9 @@ void BM_CanvasFrame(benchmark::State& state)
 }
 BENCHMARK(BM_CanvasFrame);
 
-// One frame of a 40-slot item strip being dragged back and forth and six list windows of 30 rows
-// following their menus' selections (each stepped as its frame step would).
+// One frame of a 40-slot item strip being dragged back and forth, an item description box typing a
+// 300-character text, and six list windows of 30 rows following their menus' selections (each
+// stepped as its frame step would).
 void BM_StripAndScrollViewsFrame(benchmark::State& state)
 {
     engine::test::HeadlessWorld env;
@@ -97,9 +100,17 @@ void BM_StripAndScrollViewsFrame(benchmark::State& state)
         windows.push_back(&window);
         menus.push_back(&menu);
     }
+    engine::SceneObject& canvas = world.CreateObject("canvas");
+    canvas.AddComponent<engine::Canvas>();
+    ItemDescriptionBox& box = ItemDescriptionBox::Build(canvas);
+    const std::string text(300, 'a');
+    env.RunFrame(1.0 / 60.0);
     int frame = 0;
     for (auto _ : state) {
         ++frame;
+        // The box types its text out again every 300 frames.
+        if (frame % 300 == 1) box.DisplayTextScroll(text, true);
+        env.RunFrame(1.0 / 60.0);
         touch.pointerPixels = {static_cast<float>((frame % 240) < 120 ? -(frame % 120) * 10 : -(120 - frame % 120) * 10), 0.0f};
         strip.StepFrame(touch);
         for (size_t w = 0; w < windows.size(); ++w) {
