@@ -3,7 +3,9 @@
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/framework/Bomb.hpp"
 #include "enemies/framework/HeroRelicKills.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "player/hero/DigTestSupport.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageFlowLinks.hpp"
 
@@ -85,6 +87,32 @@ TEST_F(EnemyBombCurseTest, AKillByTheCursedHeroRollsForABombFromTheBody)
         }
         EXPECT_EQ(hero.KillsWithoutChainExplode(), c.killsAfter) << c.what;
     }
+}
+
+// A body inside a wall brings no bomb, says so, and the curse's roll is made all the same.
+TEST(EnemyBombCurseWallTest, ABodyInsideAWallRollsButBringsNoBomb)
+{
+    digtest::DirtRoom room;
+    Bomb::RegisterTemplate();
+    CurseDrops curse;
+    curse.chance = 99.0f;   // a sure 100 would answer without a draw
+    EnemyLinks::SetDrops(nullptr);
+    EnemyLinks::SetDrops(&curse);
+    Player& hero = room.scene->CreateObject("Player").AddComponent<Player>();
+    hero.SetBUFF_CHAIN_EXPLODE(true);
+    hero.SetKillsWithoutChainExplode(1);
+    // Column 0 is the room's wall.
+    Enemy& enemy = BuildTestEnemy(room.world, "walled in", 1.0f, room.level->GetObject().Position() + digtest::CellCentre(0, 10));
+    enemy.Init(room.level, false);
+    room.Frame();
+    engine::LogCapture log;
+    engine::RandomDrawRecorder draws;
+    enemy.Die(false, &hero, nullptr, false);
+    EXPECT_TRUE(log.Contains("not spawning bomb inside wall"));
+    EXPECT_EQ(draws.Count(), 1) << "the curse's roll";
+    EXPECT_TRUE(room.world.FindComponents<Bomb>(true).empty());
+    EXPECT_EQ(hero.KillsWithoutChainExplode(), 2);
+    EnemyLinks::SetDrops(nullptr);
 }
 
 TEST_F(EnemyBombCurseTest, AChainBombsKillCarriesTheChainOn)
