@@ -201,16 +201,6 @@ float HorizontalSpeed(HorDirection direction, float defaultHorVel)
     return engine::Random::Range(-defaultHorVel, defaultHorVel);
 }
 
-void PlayGemSoundForValue(int value)
-{
-    SoundManager* sound = RunEconomy::SoundService();
-    if (!sound) return;
-    if (value < 50) {
-        sound->PlayGemCollectSoundInSequence();
-    } else {
-        sound->PlaySound("player_pickup_big_gem", 0.8f, false, 8, false, 1.0f, 50);
-    }
-}
 
 struct PickupValues {
     Collectible::TYPE type = Collectible::TYPE::GEM;
@@ -329,6 +319,17 @@ void Collectible::RegisterTemplates()
             child.AddComponent<engine::SpriteRenderer>().SetSprite(engine::SpriteLibrary::Get(sprite));
             root.AddComponent<PickupEffect>();
         });
+    }
+}
+
+void Collectible::PlayGemSoundForValue(int value)
+{
+    SoundManager* sound = RunEconomy::SoundService();
+    if (!sound) return;
+    if (value < 50) {
+        sound->PlayGemCollectSoundInSequence();
+    } else {
+        sound->PlaySound("player_pickup_big_gem", 0.8f, false, 8, false, 1.0f, 50);
     }
 }
 

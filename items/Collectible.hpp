@@ -89,6 +89,8 @@ public:
     // Two or four placed gems around a point of the level (local units), one template for the group.
     static void CreateGemClutter(Level& level, float localX, float localY);
     static float GetTotalFoodValueToSpawn(int maxFood);
+    // Below 50 the gem sequence sound, else the big gem's.
+    static void PlayGemSoundForValue(int value);
     static void ResetLuckyGemParity();
 
     static inline int m_GemSpawnsWithoutFood = 0;

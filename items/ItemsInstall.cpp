@@ -9,6 +9,10 @@
 #include "items/Inventory.hpp"
 #include "player/health/HealthBarItem.hpp"
 #include "player/hero/HeroChestLinks.hpp"
+#include "items/AutoGem.hpp"
+#include "items/RelicCollectible.hpp"
+#include "items/RelicPedestal.hpp"
+#include "engine/core/Log.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/ItemsServices.hpp"
@@ -171,12 +175,26 @@ void InstallRunEndLinks()
 
 namespace ItemsInstall {
 
+void GiveRelic(Player& hero, std::string_view relicId)
+{
+    const UpgradeItem* item = Inventory::FindItemByID(relicId);
+    if (!item || item->m_Type != UpgradeItem::TYPE::RELIC) {
+        engine::Log::Error("items: '" + std::string(relicId) + "' is no relic to give");
+        return;
+    }
+    Inventory::CreateAndGiveRelicPickup(hero, *item, true, true, {}, false, false, true, false, false);
+}
+
 void RegisterTemplates()
 {
     Inventory::RegisterTemplate();
     MoneyBagManager::RegisterTemplate();
     MoneyBagOnDeath::RegisterTemplate();
     Collectible::RegisterTemplates();
+    RelicCollectible::RegisterTemplate();
+    RelicPedestal::RegisterTemplate();
+    AutoGem::RegisterTemplates();
+    AutoPotion::RegisterTemplate();
 }
 
 void InstallLinks()
@@ -244,6 +262,7 @@ void InstallLinks()
         HeroItemBuffs::Ensure(hero).AddTempItem(buff->m_ID, buff->m_Type);
         return buff->m_ID;
     };
+    chests.giveRelicPickup = [](Player& hero, std::string_view relicId) { GiveRelic(hero, relicId); };
     chests.catalogueIndexOf = [](std::string_view id) { return Inventory::GetIndexByID(id); };
     chests.healthBarItem = [](std::string_view id) {
         HealthBarItem out;

@@ -365,8 +365,8 @@ public:
     // The collect trail into the slot; on arrival the callback runs and the slot shows the relic
     // when it is still the first one held.
     void StartAddingSequenceForRelic(engine::Vec3 startPos, RelicCollectible& relic, std::function<void()> callback,
-                                     bool useGenieParticle);
-    bool IsCollectingRelic() const;
+                                     bool useGenieParticle) override;
+    bool IsCollectingRelic() const override;
     // Everything the usability rules read, as things stand now.
     RelicUseFacts RelicFacts() const;
 

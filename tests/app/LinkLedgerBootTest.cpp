@@ -76,9 +76,8 @@ const std::set<std::string_view> kStillOpen = {
     // stage's end: …"), genie wishes ("The genie: …") and blueprints ("Relic pickups and pedestals,
     // …").
     "BuffActionLinks.itemAction",
-    // items: a chest's follow key, egg or bomb ("Follow items behind the hero: …") and its relic
-    // pickup's flight ("Relic pickups and pedestals, …").
-    "HeroChestLinks.spawnFollowItem", "HeroChestLinks.giveRelicPickup",
+    // items: a chest's follow key, egg or bomb ("Follow items behind the hero: …").
+    "HeroChestLinks.spawnFollowItem",
     // ui: the large notices ("Notification queue, info bubble, the full gear page, the rest of the
     // pause menu and missions list, and the quick restart and return menus").
     "BuffActionLinks.largeNotification",
