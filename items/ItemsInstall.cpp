@@ -10,6 +10,7 @@
 #include "player/health/HealthBarItem.hpp"
 #include "player/hero/HeroChestLinks.hpp"
 #include "items/AutoGem.hpp"
+#include "items/MoneyBag.hpp"
 #include "items/RelicCollectible.hpp"
 #include "items/RelicPedestal.hpp"
 #include "engine/core/Log.hpp"
@@ -195,6 +196,7 @@ void RegisterTemplates()
     RelicPedestal::RegisterTemplate();
     AutoGem::RegisterTemplates();
     AutoPotion::RegisterTemplate();
+    MoneyBag::RegisterTemplate();
 }
 
 void InstallLinks()
