@@ -20,6 +20,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "items/BlueprintManager.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
@@ -311,6 +312,7 @@ void Collectible::RegisterTemplates()
     // The foods placed by level chunks: an apple heals as the dropped apple does, a carrot as the carrot.
     RegisterPickup("Apple", {T::FOOD, 0, kFoodHalfPips[0], 0, false, false, false, false, true});
     RegisterPickup("Carrot", {T::FOOD, 0, kFoodHalfPips[1], 0, false, false, false, false, true});
+    RegisterPickup("Blueprint", {T::BLUEPRINT, 0, 0, 0, true, false, false, true, true});
     RegisterPickup("Apple_rotten", {T::FOOD, 0, kRottenHalfPips[0], 0, false, false, false, false, true});
     for (std::string_view effect : {kCollectSmallEffect, kCollectBiggestEffect, kCollectBigEffect}) {
         const std::string sprite = "items/" + std::string(effect);
@@ -816,6 +818,7 @@ void Collectible::Collect()
     }
     DestroyCollectible();
     if (m_Type == TYPE::COG) CollectCog(at);
+    if (m_Type == TYPE::BLUEPRINT) CollectBlueprint(at);
     CollectValue(hero);
     m_Collected = true;
     if (FOOD_VALUE < 1 && MAGIC_VALUE < 1 && VALUE > 0) {
@@ -831,6 +834,31 @@ void Collectible::CollectCog(engine::Vec3 at)
     if (StageController* stage = StageController::Instance()) ++stage->m_TotalGearsCollectedInStage;
     if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound(kCogCollectSound, 1.0f);
     if (DigResults* stats = DigResults::Instance()) stats->OnCogsCollected(1);
+}
+
+void Collectible::CollectBlueprint(engine::Vec3 at)
+{
+    const bool flies = StageController::Theme == ThemeId::WATER || StageController::Theme == ThemeId::HIVE;
+    if (flies) {
+        // It flies to the hero by itself and is marked found when it arrives.
+        const StageController* stage = StageController::Instance();
+        engine::SceneObject* level = stage && stage->m_CurrentLevel ? &stage->m_CurrentLevel->GetObject() : nullptr;
+        engine::SceneObject* made = engine::Templates::TryInstantiate(BlueprintAutoCollect::kTemplateName, {at.x, at.y, 0.0f}, level);
+        if (BlueprintAutoCollect* blueprint = made ? made->GetComponent<BlueprintAutoCollect>() : nullptr) {
+            blueprint->m_PinnedToCamera = true;
+            blueprint->m_MoveUpDivider = StageController::Theme == ThemeId::WATER ? 50.0f : 120.0f;
+            return;
+        }
+        engine::Log::Error("pickup: no \"" + std::string(BlueprintAutoCollect::kTemplateName) + "\" template; the blueprint is used at once");
+    }
+    if (StageController* stage = StageController::Instance()) stage->UseBuffEvent("BLUEPRINT", 0, true);
+    BigRewardSFX();
+}
+
+void Collectible::BigRewardSFX()
+{
+    if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound("big reward jingle", 0.7f);
+    if (StageController* stage = StageController::Instance()) stage->FadeOutMusicForDuration(300);
 }
 
 void Collectible::CollectValue(Player* hero)

@@ -10,6 +10,8 @@
 #include "player/health/HealthBarItem.hpp"
 #include "player/hero/HeroChestLinks.hpp"
 #include "items/AutoGem.hpp"
+#include "items/BlueprintManager.hpp"
+#include "stage/services/BuffActionLinks.hpp"
 #include "items/MoneyBag.hpp"
 #include "items/RelicCollectible.hpp"
 #include "items/RelicPedestal.hpp"
@@ -197,6 +199,7 @@ void RegisterTemplates()
     AutoGem::RegisterTemplates();
     AutoPotion::RegisterTemplate();
     MoneyBag::RegisterTemplate();
+    BlueprintAutoCollect::RegisterTemplate();
 }
 
 void InstallLinks()
@@ -263,6 +266,12 @@ void InstallLinks()
         stage->UseBuffEvent(buff->m_ID, static_cast<int>(buff->m_MoveType), true);
         HeroItemBuffs::Ensure(hero).AddTempItem(buff->m_ID, buff->m_Type);
         return buff->m_ID;
+    };
+    // The item actions items builds: a blueprint used as an item marks the blueprint of its place.
+    BuffActionLinks::Current().itemAction = [](std::string_view itemId) {
+        if (itemId != "BLUEPRINT") return false;
+        BlueprintManager::SetBlueprintFound();
+        return true;
     };
     chests.giveRelicPickup = [](Player& hero, std::string_view relicId) { GiveRelic(hero, relicId); };
     chests.catalogueIndexOf = [](std::string_view id) { return Inventory::GetIndexByID(id); };
@@ -354,6 +363,10 @@ void InstallLinks()
     InstallTunnelLinks();
     InstallRunEndLinks();
     GeneratorLinks::Items& items = GeneratorLinks::ItemsLink();
+    items.isBlueprintInGame = [](std::string_view blueprint) {
+        const std::optional<BlueprintManager::STATE> state = BlueprintManager::StateFromName(blueprint);
+        return state && BlueprintManager::IsBlueprinInGame(*state);
+    };
     items.holdsRelicKey = [] {
         const Inventory* inventory = Inventory::Player1Inventory;
         return inventory && inventory->FindRelicKey() != nullptr;
