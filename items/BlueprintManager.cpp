@@ -3,11 +3,13 @@
 #include <array>
 #include <cmath>
 
+#include "engine/assets/AnimationLibrary.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/loc/Localization.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
@@ -159,6 +161,17 @@ void BlueprintAutoCollect::RegisterTemplate()
         renderer.SetSprite(engine::SpriteLibrary::Get("items/blueprint", desc));
         renderer.SetSortingLayerName("Effects");
         root.AddComponent<BlueprintAutoCollect>();
+    });
+    // The sparkle it trails: plays once and goes back.
+    engine::Templates::Register(std::string(kParticle), [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<engine::SpriteRenderer>().SetSortingLayerName("Effects");
+        auto& anim = root.AddComponent<Animated>();
+        const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder(kParticle);
+        Animated::ANIMATION a = clip ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
+        a.name = std::string(kParticle);
+        a.loop = false;
+        anim.AddAnimation(std::move(a));
+        anim.SetPoolObject(true);
     });
 }
 
