@@ -10,6 +10,8 @@
 #include "player/health/HealthBarItem.hpp"
 #include "player/hero/HeroChestLinks.hpp"
 #include "items/AutoGem.hpp"
+#include "items/FloatingRelicsChest.hpp"
+#include "stage/doors/DoorLinks.hpp"
 #include "items/BlueprintManager.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "items/MoneyBag.hpp"
@@ -200,6 +202,7 @@ void RegisterTemplates()
     AutoPotion::RegisterTemplate();
     MoneyBag::RegisterTemplate();
     BlueprintAutoCollect::RegisterTemplate();
+    FloatingRelicsChest::RegisterTemplate();
 }
 
 void InstallLinks()
@@ -272,6 +275,11 @@ void InstallLinks()
         if (itemId != "BLUEPRINT") return false;
         BlueprintManager::SetBlueprintFound();
         return true;
+    };
+    // A side room's door reward: a relic chest that homes in on the hero.
+    DoorLinks::Get().spawnChestReward = [] {
+        const StageController* stage = StageController::Instance();
+        FloatingRelicsChest::SpawnRelic(stage ? stage->m_CurrentLevel : nullptr, true);
     };
     chests.giveRelicPickup = [](Player& hero, std::string_view relicId) { GiveRelic(hero, relicId); };
     chests.catalogueIndexOf = [](std::string_view id) { return Inventory::GetIndexByID(id); };

@@ -20,10 +20,6 @@ namespace {
 // Links whose owner folder is built but whose answer is not filled yet: name, owner, why.
 // Each line here is work left; the test fails once one is filled, so the list only shrinks.
 const std::set<std::string_view> kStillOpen = {
-    // items: the side-room reward chest has no spawner yet ("Relic pickups and pedestals,
-    // auto-collected gems and potions, money bags in their stages, floating relic chests and armour
-    // blueprints").
-    "DoorLinks.spawnChestReward",
     // items: the figure in a warp door coloured for the armour ("Armour looks and effects: the hero's
     // palette and the gilded mail, ring shields, the random armour roulette, the armadillo roll, and
     // the chance suit, coat and black zirove effects").
