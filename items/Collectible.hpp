@@ -176,6 +176,8 @@ private:
     void CollectCog(engine::Vec3 at);
     // A blueprint: flying to the hero in WATER and HIVE, else used as the item at once.
     void CollectBlueprint(engine::Vec3 at);
+    // A buff, a temporary heart container or a magic container.
+    void CollectKind(Player* hero, engine::Vec3 at);
     bool IsOffScreen() const;
     // The grid cells it lies in while inside dirt: size by size from (x, y).
     struct CoveredCells {

@@ -42,6 +42,12 @@ public:
     {
         if (callback) callback();
     }
+    // The max-magic trail into the magic counter; the canvas applies the item's increase on arrival.
+    virtual void StartAddingSequenceForMagicCounter(engine::Vec3 /*startPos*/, const UpgradeItem& /*item*/,
+                                                    std::function<void()> callback)
+    {
+        if (callback) callback();
+    }
     // A relic's trail is still flying.
     virtual bool IsCollectingRelic() const { return false; }
     virtual void StopGenieMagicRoulette() {}

@@ -312,7 +312,7 @@ public:
 
     // The max-magic trail: flies from startPos (canvas units from the camera centre) into the magic
     // counter, then runs the callback, applies the item's max-magic increase and redraws.
-    void StartAddingSequenceForMagicCounter(engine::Vec3 startPos, const UpgradeItem& item, std::function<void()> callback);
+    void StartAddingSequenceForMagicCounter(engine::Vec3 startPos, const UpgradeItem& item, std::function<void()> callback) override;
     void ApplyMaxMagicItem(const UpgradeItem& item);
     // The level-up lettering of the inventory's max-magic level.
     void MaxMagicEffect();
