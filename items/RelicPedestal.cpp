@@ -4,11 +4,15 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "items/Collectible.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/RelicCollectible.hpp"
 #include "items/UpgradeItem.hpp"
+#include "levelgen/KeyElement.hpp"
+#include "levelgen/Level.hpp"
 #include "levelgen/WellParameters.hpp"
+#include "stage/StageController.hpp"
 
 void RelicPedestal::RegisterTemplate()
 {
@@ -28,9 +32,12 @@ void RelicPedestal::RegisterTemplate()
     });
 }
 
-void RelicPedestal::Init(const ObjectImporter::INIT_DATA&)
+void RelicPedestal::Init(const ObjectImporter::INIT_DATA& data)
 {
-    if (!m_FromRelicRoom) return;
+    if (!m_FromRelicRoom) {
+        InitInSideRoom(data.level);
+        return;
+    }
     const ItemsRunState run = ItemsRunLink::Current();
     const UpgradeItem* item = run.well ? run.well->m_RelicRoomItem : nullptr;
     if (item && item->m_Type != UpgradeItem::TYPE::RELIC) {
@@ -57,4 +64,34 @@ void RelicPedestal::OnStart()
     }
     relic->SetType(RelicCollectible::RelicPickupType::Static);
     m_Relic = engine::Handle<RelicCollectible>(relic);
+}
+
+void RelicPedestal::InitInSideRoom(Level* level)
+{
+    if (!level || !level->m_IsSideRoom) return;
+    const KeyElement element = static_cast<KeyElement>(level->SideRoomElement());
+    if (element == KeyElement::SCREWDRIVER_RELIC) {
+        m_Item = Inventory::FindItemByID("MAGIC_SCREWDRIVER");
+        if (engine::SceneObject* sprite = GetObject().FindChild("sprite")) {
+            const bool landfill = StageController::Theme == ThemeId::MAGIC_LANDFILL;
+            sprite->GetComponent<engine::SpriteRenderer>()->SetSprite(
+                engine::SpriteLibrary::Get(landfill ? "items/omega driver pedestal ML" : "items/omega driver pedestal hive"));
+        }
+        return;
+    }
+    if (element != KeyElement::HEALTH_UPGRADE && element != KeyElement::MAGIC_UPGRADE) return;
+    m_HasHeartOrMagicContainer = true;
+    const std::string_view name = element == KeyElement::HEALTH_UPGRADE ? kHeartContainer : kMagicContainer;
+    const engine::Vec3 at = GetObject().Position();
+    engine::SceneObject* made = engine::Templates::TryInstantiate(name, {at.x, at.y + kContainerHeight, at.z}, &level->GetObject());
+    Collectible* pickup = made ? made->GetComponent<Collectible>() : nullptr;
+    if (!pickup) {
+        engine::Log::Error("relic pedestal: no \"" + std::string(name) + "\" template for the side room's container");
+        return;
+    }
+    pickup->m_Level = level;
+    const engine::Vec3 local = made->LocalPosition();
+    pickup->Init(static_cast<int>(local.x / 16.0f), static_cast<int>(-local.y / 16.0f));
+    if (pickup->Sprite()) pickup->Sprite()->SetSortingOrder(80);
+    m_Container = engine::Handle<Collectible>(pickup);
 }

@@ -8,6 +8,8 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "items/RelicCollectible.hpp"
 #include "items/RelicPedestal.hpp"
+#include "levelgen/KeyElement.hpp"
+#include "levelgen/Level.hpp"
 
 using itemstest::ItemsTest;
 using itemstest::RecordingCanvas;
@@ -296,6 +298,53 @@ TEST_F(RelicPickupTest, StoredMagicComesBackCappedOnce)
     EXPECT_EQ(relic.MagicPoints(), 1);
     relic.Stack(200);
     EXPECT_EQ(relic.MagicPoints(), 99);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RelicPickupTest, ASideRoomPedestalHoldsTheOmegaDriverOrAContainer)
+{
+    Collectible::RegisterTemplates();
+    struct Case {
+        KeyElement element;
+        const char* relic;       // "" for none
+        const char* container;   // "" for none
+    };
+    const Case cases[] = {
+        {KeyElement::SCREWDRIVER_RELIC, "MAGIC_SCREWDRIVER", ""},
+        {KeyElement::HEALTH_UPGRADE, "", "Generic_Temp_Heart_Container"},
+        {KeyElement::MAGIC_UPGRADE, "", "Generic_Max_Magic_Container"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.relic[0] ? c.relic : c.container);
+        Level& level = world.CreateObject("side room").AddComponent<Level>();
+        level.m_Width = 20;
+        level.m_Height = 12;
+        level.m_IsSideRoom = true;
+        level.m_SideRoomInfo.element = c.element;
+        engine::SceneObject& o = engine::Templates::Instantiate(RelicPedestal::kTemplateName, {64.0f, -96.0f, 0.0f});
+        RelicPedestal& pedestal = *o.GetComponent<RelicPedestal>();
+        pedestal.m_FromRelicRoom = false;
+        ObjectImporter::INIT_DATA data;
+        data.level = &level;
+        pedestal.Init(data);
+        StepFixed();
+        if (c.relic[0]) {
+            ASSERT_NE(pedestal.Relic(), nullptr);
+            EXPECT_EQ(pedestal.Relic()->Item()->m_ID, c.relic);
+            EXPECT_EQ(pedestal.Container(), nullptr);
+            engine::Destroy(&pedestal.Relic()->GetObject());
+        } else {
+            EXPECT_EQ(pedestal.Relic(), nullptr);
+            ASSERT_NE(pedestal.Container(), nullptr);
+            EXPECT_EQ(pedestal.Container()->GetObject().Name().rfind(c.container, 0), 0u);
+            EXPECT_FLOAT_EQ(pedestal.Container()->GetObject().Position().y, -96.0f + 56.0f);
+        }
+        engine::Destroy(&o);
+        StepFixed();
+    }
 }
 
 } // namespace
