@@ -274,6 +274,13 @@ void MarkRoomSections(Level& level, const WellParameters& well)
     level.m_HasSideRidurGameplay = well.sideDrills && well.bannedParameterId != "sidedrills" && !well.lavaWell;
 }
 
+// The carried relic's item ID for the end line; "-" without one.
+std::string CurrentRelicId()
+{
+    const RelicCollectible* relic = Inventory::Player1Inventory ? Inventory::Player1Inventory->CurrentRelic() : nullptr;
+    return relic && relic->Item() ? relic->Item()->m_ID : std::string("-");
+}
+
 // The room's relic and gifts, handed to the hero before the first step.
 void GiveHeroRoomItems(engine::Scene& scene, Player& hero, HealthBar* bar)
 {
@@ -406,5 +413,6 @@ std::string HeroStateLine()
            " dirt=" + std::to_string(dirt) + " death=" + death + " gold=" + std::to_string(StageController::GoldInRun) +
            " kills=" + std::to_string(Enemy::s_DefeatedCount) + " magic=" +
            (Inventory::Player1Inventory && Inventory::Player1Inventory->CurrentRelic() ? std::to_string(Inventory::GetCurrentMagic(1))
-                                                                                       : std::string("-"));
+                                                                                       : std::string("-")) +
+           " relic=" + CurrentRelicId();
 }

@@ -9,7 +9,11 @@
 #include "engine/render/Camera.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "items/AutoGem.hpp"
 #include "items/Collectible.hpp"
+#include "items/ItemTable.hpp"
+#include "items/MoneyBag.hpp"
+#include "items/RelicCollectible.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -88,5 +92,41 @@ void BM_FixedStepOfFiveHundredRestingPickups(benchmark::State& state)
     scene.Count(state);
 }
 BENCHMARK(BM_FixedStepOfFiveHundredRestingPickups)->Unit(benchmark::kMicrosecond);
+
+// Rewards credited by themselves and relics lying about. Budget: a step of 100 auto gems, 3 caught
+// bags with their rings and 20 lying relics under 0.1 ms (0.5 % of the 20 ms step).
+void BM_FixedStepOfAutoGemsBagsAndRelics(benchmark::State& state)
+{
+    Scene scene;
+    AutoGem::RegisterTemplates();
+    MoneyBag::RegisterTemplate();
+    RelicCollectible::RegisterTemplate();
+    StageController::Stage = 1;
+    for (int i = 0; i < 100; ++i) {
+        const engine::Vec2 at = scene.Spot(i);
+        AutoGem& gem = *engine::Templates::Instantiate(AutoGem::kPool, {at.x, at.y, 0.0f}).GetComponent<AutoGem>();
+        gem.Init(1, {0.0f, 1.0f}, false, 1 << 30, false, false);   // held for the whole run
+    }
+    for (int i = 0; i < 3; ++i) {
+        MoneyBag& bag = *engine::Templates::Instantiate(MoneyBag::kTemplateName, {scene.view.x, scene.view.y, 0.0f}).GetComponent<MoneyBag>();
+        bag.Init(1000, nullptr, nullptr);
+        bag.Collect(&scene.world.CreateObject("catcher"));
+    }
+    static const ItemTable table = ItemTable::LoadShipped();
+    const UpgradeItem* rod = nullptr;
+    for (const UpgradeItem& item : table.items) {
+        if (item.m_ID == "FIRE_ROD") rod = &item;
+    }
+    for (int i = 0; i < 20; ++i) {
+        const engine::Vec2 at = scene.Spot(200 + i);
+        engine::Templates::Instantiate(RelicCollectible::kTemplateName, {at.x, at.y, 0.0f})
+            .GetComponent<RelicCollectible>()
+            ->SetItem(rod, -1);
+    }
+    scene.env.StepFixed(2);
+    for (auto _ : state) scene.env.StepFixed(1);
+    scene.Count(state);
+}
+BENCHMARK(BM_FixedStepOfAutoGemsBagsAndRelics)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -6,6 +6,9 @@
 #include "gear/Familiar.hpp"
 #include "gear/GearHeroRelics.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
+#include "enemies/EnemyGearLink.hpp"
+#include "player/hero/HeroGearLink.hpp"
+#include "items/ItemsInstall.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
@@ -70,6 +73,12 @@ public:
     }
 };
 
+// The hero's one gear link: the enemies' contact answers stay, relics are handed over here.
+class GearHeroLink : public EnemyGearLink {
+public:
+    void GiveRelicPickup(Player& hero, std::string_view itemId) override { ItemsInstall::GiveRelic(hero, itemId); }
+};
+
 } // namespace
 
 namespace GearInstall {
@@ -80,6 +89,8 @@ void InstallLinks()
     static PlayerTunnelHero tunnelHero;
     TunnelLinks::SetHero(&tunnelHero);
     // The hero's relic slot reads the inventory's relic and magic.
+    static GearHeroLink heroLink;
+    HeroGearLink::Install(&heroLink);
     static GearHeroRelics heroRelics;
     HeroRelicLink::Install(&heroRelics);
     // A warp door puts the hero's companions away for the spin (kept) and brings them back after.

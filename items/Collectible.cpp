@@ -9,6 +9,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/loc/Localization.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/Layers.hpp"
@@ -20,6 +21,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "items/BlueprintManager.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
@@ -27,6 +29,8 @@
 #include "items/PickupDig.hpp"
 #include "items/RunEconomy.hpp"
 #include "levelgen/Level.hpp"
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarLink.hpp"
 #include "player/hero/Player.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/DigResults.hpp"
@@ -201,16 +205,6 @@ float HorizontalSpeed(HorDirection direction, float defaultHorVel)
     return engine::Random::Range(-defaultHorVel, defaultHorVel);
 }
 
-void PlayGemSoundForValue(int value)
-{
-    SoundManager* sound = RunEconomy::SoundService();
-    if (!sound) return;
-    if (value < 50) {
-        sound->PlayGemCollectSoundInSequence();
-    } else {
-        sound->PlaySound("player_pickup_big_gem", 0.8f, false, 8, false, 1.0f, 50);
-    }
-}
 
 struct PickupValues {
     Collectible::TYPE type = Collectible::TYPE::GEM;
@@ -321,6 +315,10 @@ void Collectible::RegisterTemplates()
     // The foods placed by level chunks: an apple heals as the dropped apple does, a carrot as the carrot.
     RegisterPickup("Apple", {T::FOOD, 0, kFoodHalfPips[0], 0, false, false, false, false, true});
     RegisterPickup("Carrot", {T::FOOD, 0, kFoodHalfPips[1], 0, false, false, false, false, true});
+    RegisterPickup("Generic_Buff", {T::BUFF, 0, 0, 0, true, false, false, true, false});
+    RegisterPickup("Generic_Temp_Heart_Container", {T::TEMP_HEART_CONTAINER, 0, 0, 0, true, false, false, true, false});
+    RegisterPickup("Generic_Max_Magic_Container", {T::MAX_MAGIC_CONTAINER, 0, 0, 0, true, false, false, true, false});
+    RegisterPickup("Blueprint", {T::BLUEPRINT, 0, 0, 0, true, false, false, true, true});
     RegisterPickup("Apple_rotten", {T::FOOD, 0, kRottenHalfPips[0], 0, false, false, false, false, true});
     for (std::string_view effect : {kCollectSmallEffect, kCollectBiggestEffect, kCollectBigEffect}) {
         const std::string sprite = "items/" + std::string(effect);
@@ -329,6 +327,17 @@ void Collectible::RegisterTemplates()
             child.AddComponent<engine::SpriteRenderer>().SetSprite(engine::SpriteLibrary::Get(sprite));
             root.AddComponent<PickupEffect>();
         });
+    }
+}
+
+void Collectible::PlayGemSoundForValue(int value)
+{
+    SoundManager* sound = RunEconomy::SoundService();
+    if (!sound) return;
+    if (value < 50) {
+        sound->PlayGemCollectSoundInSequence();
+    } else {
+        sound->PlaySound("player_pickup_big_gem", 0.8f, false, 8, false, 1.0f, 50);
     }
 }
 
@@ -815,6 +824,10 @@ void Collectible::Collect()
     }
     DestroyCollectible();
     if (m_Type == TYPE::COG) CollectCog(at);
+    if (m_Type == TYPE::BLUEPRINT) CollectBlueprint(at);
+    if (m_Type == TYPE::BUFF || m_Type == TYPE::TEMP_HEART_CONTAINER || m_Type == TYPE::MAX_MAGIC_CONTAINER) {
+        CollectKind(hero, at);
+    }
     CollectValue(hero);
     m_Collected = true;
     if (FOOD_VALUE < 1 && MAGIC_VALUE < 1 && VALUE > 0) {
@@ -830,6 +843,69 @@ void Collectible::CollectCog(engine::Vec3 at)
     if (StageController* stage = StageController::Instance()) ++stage->m_TotalGearsCollectedInStage;
     if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound(kCogCollectSound, 1.0f);
     if (DigResults* stats = DigResults::Instance()) stats->OnCogsCollected(1);
+}
+
+void Collectible::CollectBlueprint(engine::Vec3 at)
+{
+    const bool flies = StageController::Theme == ThemeId::WATER || StageController::Theme == ThemeId::HIVE;
+    if (flies) {
+        // It flies to the hero by itself and is marked found when it arrives.
+        const StageController* stage = StageController::Instance();
+        engine::SceneObject* level = stage && stage->m_CurrentLevel ? &stage->m_CurrentLevel->GetObject() : nullptr;
+        engine::SceneObject* made = engine::Templates::TryInstantiate(BlueprintAutoCollect::kTemplateName, {at.x, at.y, 0.0f}, level);
+        if (BlueprintAutoCollect* blueprint = made ? made->GetComponent<BlueprintAutoCollect>() : nullptr) {
+            blueprint->m_PinnedToCamera = true;
+            blueprint->m_MoveUpDivider = StageController::Theme == ThemeId::WATER ? 50.0f : 120.0f;
+            return;
+        }
+        engine::Log::Error("pickup: no \"" + std::string(BlueprintAutoCollect::kTemplateName) + "\" template; the blueprint is used at once");
+    }
+    if (StageController* stage = StageController::Instance()) stage->UseBuffEvent("BLUEPRINT", 0, true);
+    BigRewardSFX();
+}
+
+void Collectible::CollectKind(Player* hero, engine::Vec3 at)
+{
+    SoundManager* sound = RunEconomy::SoundService();
+    const CameraController* camera = CameraController::Instance();
+    const engine::Vec3 cam = camera ? camera->GetObject().Position() : engine::Vec3{};
+    const engine::Vec3 from{at.x - cam.x, at.y - cam.y, 0.0f};
+    IItemsCanvas* canvas = ItemsCanvasLink::Current();
+    if (m_Type == TYPE::BUFF) {
+        const Inventory* inventory = Inventory::Player1Inventory;
+        const UpgradeItem* buff = inventory ? inventory->GetRandomBuffFromUnlocked(true) : nullptr;
+        StageController* stage = StageController::Instance();
+        if (!buff || !stage || !hero) {
+            if (canvas) canvas->SendLargeNotification(engine::Localization::Translate("UI_BUFF_ALREADY_COLLECTED"), {});
+            return;
+        }
+        const bool first = stage->TryPickupBuffFirstTime(buff->m_ID, inventory->GetItemIndex(*buff));
+        if (!first && canvas) {
+            canvas->SendLargeNotification(engine::Localization::Translate("Items/" + buff->m_ID + "_NAME"), buff->m_ItemSmallSprite);
+        }
+        stage->UseBuffEvent(buff->m_ID, static_cast<int>(buff->m_MoveType), true);
+        HeroItemBuffs::Ensure(*hero).AddTempItem(buff->m_ID, buff->m_Type);
+    } else if (m_Type == TYPE::TEMP_HEART_CONTAINER) {
+        IHealthBarLink* link = HealthBarLink::Current();
+        if (HealthBar* bar = link ? link->PlayerHealthBar() : nullptr) {
+            static HealthBarItem s_Container;
+            s_Container.m_ID = "TEMP_HEART_CONTAINER";
+            if (const UpgradeItem* item = Inventory::FindItemByID(s_Container.m_ID)) {
+                s_Container.m_AddsTempHealth = item->m_AddsTempHealth;
+                s_Container.m_TempHealthIncrease = item->m_TempHealthIncrease;
+            }
+            bar->StartAddingSequence(from, -1, -1, &s_Container, nullptr, false);
+        }
+    } else if (const UpgradeItem* item = Inventory::FindItemByID("MAX_MAGIC_CONTAINER"); item && canvas) {
+        canvas->StartAddingSequenceForMagicCounter(from, *item, nullptr);
+    }
+    if (sound) sound->PlaySound("player_pickup_buff_new", 0.7f);
+}
+
+void Collectible::BigRewardSFX()
+{
+    if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound("big reward jingle", 0.7f);
+    if (StageController* stage = StageController::Instance()) stage->FadeOutMusicForDuration(300);
 }
 
 void Collectible::CollectValue(Player* hero)

@@ -89,6 +89,10 @@ public:
     // Two or four placed gems around a point of the level (local units), one template for the group.
     static void CreateGemClutter(Level& level, float localX, float localY);
     static float GetTotalFoodValueToSpawn(int maxFood);
+    // Below 50 the gem sequence sound, else the big gem's.
+    static void PlayGemSoundForValue(int value);
+    // The big reward jingle, the music faded out for 300 steps.
+    static void BigRewardSFX();
     static void ResetLuckyGemParity();
 
     static inline int m_GemSpawnsWithoutFood = 0;
@@ -170,6 +174,10 @@ private:
     void CollectValue(Player* hero);
     // A cog: into the gear counter and the stage's count of cogs.
     void CollectCog(engine::Vec3 at);
+    // A blueprint: flying to the hero in WATER and HIVE, else used as the item at once.
+    void CollectBlueprint(engine::Vec3 at);
+    // A buff, a temporary heart container or a magic container.
+    void CollectKind(Player* hero, engine::Vec3 at);
     bool IsOffScreen() const;
     // The grid cells it lies in while inside dirt: size by size from (x, y).
     struct CoveredCells {

@@ -7,6 +7,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/loc/Localization.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "items/Collectible.hpp"
@@ -15,6 +16,7 @@
 #include "items/Modifiers.hpp"
 #include "items/RelicCollectible.hpp"
 #include "items/RunEconomy.hpp"
+#include "levelgen/Level.hpp"
 #include "levelgen/WellParameters.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
@@ -790,6 +792,9 @@ void Inventory::PickupRelicCollectible(RelicCollectible& relic, bool showNotific
         return;
     }
     if (SaveManager::GetInt(kHasPickedUpGrimeyKey, 0) == 0) {
+        if (showNotificationIfFirstTime) {
+            if (const UpgradeItem* grimey = GetItemByID(kGrimeyItem)) BigRelicPopup(*grimey);
+        }
         SaveManager::SetInt(kHasPickedUpGrimeyKey, 1);
         SaveManager::Save();
     }
@@ -798,10 +803,11 @@ void Inventory::PickupRelicCollectible(RelicCollectible& relic, bool showNotific
 // Relics and buffs share the stage's bit set of items picked up.
 static_assert(Inventory::kPickedUpItemsKey == StageController::kPickedUpItemsKey);
 
-bool Inventory::CheckForPickupRelicFirstTime(const UpgradeItem& item, bool /*showNotificationIfFirstTime*/)
+bool Inventory::CheckForPickupRelicFirstTime(const UpgradeItem& item, bool showNotificationIfFirstTime)
 {
     const int index = GetItemIndex(item);
     if (index < 0 || SaveManager::GetBitValue(kPickedUpItemsKey, index)) return false;
+    if (showNotificationIfFirstTime) BigRelicPopup(item);
     SaveManager::SetBitValue(kPickedUpItemsKey, index, true);
     return true;
 }
@@ -826,4 +832,84 @@ bool Inventory::HasRelicOfID(std::string_view id) const
         if (relic->Item() && relic->Item()->m_ID == id) return true;
     }
     return false;
+}
+
+void Inventory::BigRelicPopup(const UpgradeItem& item)
+{
+    IItemsCanvas* canvas = ItemsCanvasLink::Current();
+    if (!canvas) return;
+    const std::string text = "<color=#FB4A04>" + engine::Localization::Translate("Items/" + item.m_ID + "_NAME") +
+                             "<color=#FFFFFF>\n" + engine::Localization::Translate("Items/" + item.m_ID + "_DESCRIPTION");
+    canvas->SendLargeNotification(text, item.m_ItemSprite);
+}
+
+void Inventory::ReleaseCarriedRelic(RelicCollectible& relic)
+{
+    std::erase_if(m_LastPickedUpRelics, [&relic](const engine::Handle<RelicCollectible>& h) { return h.Get() == &relic; });
+}
+
+RelicCollectible* Inventory::CreateAndGiveRelicPickup(Player& player, const UpgradeItem& item, bool usePickupEffect,
+                                                      bool useTrail, engine::Vec3 trailStartPos, bool isGrimey,
+                                                      bool destroyDroppedRelic, bool showNotificationIfFirstTime,
+                                                      bool useGenieMagic, bool fromGenieRoulette)
+{
+    engine::SceneObject* made =
+        engine::Templates::TryInstantiate(RelicCollectible::kTemplateName, player.GetObject().Position(), &player.GetObject());
+    RelicCollectible* relic = made ? made->GetComponent<RelicCollectible>() : nullptr;
+    if (!relic) {
+        engine::Log::Error("inventory: no \"" + std::string(RelicCollectible::kTemplateName) + "\" template to give " + item.m_ID);
+        if (made) engine::Destroy(made);
+        return nullptr;
+    }
+    relic->SetItem(&item, isGrimey ? 0 : -1);
+    relic->SetType(RelicCollectible::RelicPickupType::Static);
+    relic->m_Dropped = true;
+    relic->UseGenieMagic = useGenieMagic;
+    if (useGenieMagic) {
+        relic->SetMagicPoints(0);
+        relic->SetGenieMagicPoints(RelicCollectible::MaxGenieMagicPoints);
+    } else if (isGrimey) {
+        relic->SetMagicPoints(1);
+    } else {
+        relic->SetMagicPoints(item.m_ID == kFireRodLvl99 ? 0 : GetMaxMagicForItem(item, player.PlayerIndex()));
+    }
+    made->SetActive(false);
+    made->SetPosition(player.GetObject().Position());
+    relic->Collect(player, usePickupEffect, useTrail, trailStartPos, destroyDroppedRelic, showNotificationIfFirstTime,
+                   fromGenieRoulette);
+    return relic;
+}
+
+RelicCollectible* Inventory::CreateDroppingRelic(const UpgradeItem& item, engine::Vec3 pos, bool right)
+{
+    const StageController* stage = StageController::Instance();
+    engine::SceneObject* level = stage && stage->m_CurrentLevel ? &stage->m_CurrentLevel->GetObject() : nullptr;
+    engine::SceneObject* made = engine::Templates::TryInstantiate(RelicCollectible::kTemplateName, pos, level);
+    RelicCollectible* relic = made ? made->GetComponent<RelicCollectible>() : nullptr;
+    if (!relic) {
+        engine::Log::Error("inventory: no \"" + std::string(RelicCollectible::kTemplateName) + "\" template to drop " + item.m_ID);
+        if (made) engine::Destroy(made);
+        return nullptr;
+    }
+    relic->SetItem(&item, -1);
+    relic->m_Dropped = true;
+    const Player* hero = stage ? stage->m_Player : nullptr;
+    relic->SetMagicPoints(GetMaxMagicForItem(item, hero ? hero->PlayerIndex() : 1));
+    made->SetPosition(pos);
+    relic->SetFallingState(right, 1.0f);
+    return relic;
+}
+
+void Inventory::SetCurrentMagicForConsole(int amount, int playerIndex, bool updateUI)
+{
+    Inventory* inventory = GetInventory(playerIndex);
+    RelicCollectible* relic = inventory ? inventory->CurrentRelic() : nullptr;
+    if (!relic) return;
+    const int before = relic->MagicPoints();
+    relic->SetMagicPoints(std::clamp(amount, 0, std::max(0, GetCurrentMaxMagic(playerIndex))));
+    if (amount == before || !updateUI) return;
+    if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) {
+        canvas->UpdateMagicCounter();
+        canvas->UpdateItemState();
+    }
 }

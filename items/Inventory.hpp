@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "items/ItemFollow.hpp"
 #include "items/ItemTable.hpp"
@@ -32,6 +33,8 @@ public:
     static constexpr std::string_view kChanceSuit = "ARMOUR_CHANCE_SUIT";
     static constexpr std::string_view kConjurersCoat = "ARMOUR_CONJURERS_COAT";
     static constexpr std::string_view kFireRodLvl99 = "FIRE_ROD_LVL_99";
+    // The item whose notice tells of the first grimey relic.
+    static constexpr std::string_view kGrimeyItem = "GRIMEY";
     static constexpr std::string_view kLuckyMagicVialSound = "ui_icon_appear";
     static constexpr std::string_view kGildedMailBreakSound = "capsule_glass_destroy";
     static constexpr int kMinFollowItems = 1;
@@ -150,6 +153,19 @@ public:
     static int GetMagicTotalIncreasePerItem(const UpgradeItem& item);
     // The one way magic is spent or refilled.
     static void ChangeCurrentMagic(int difference, bool& changed, int playerIndex, bool updateUI);
+    // A relic for the item, handed to the hero at once (its collect sequence); nullptr without the
+    // template or when the hero refuses it now.
+    static RelicCollectible* CreateAndGiveRelicPickup(Player& player, const UpgradeItem& item, bool usePickupEffect,
+                                                      bool useTrail, engine::Vec3 trailStartPos, bool isGrimey,
+                                                      bool destroyDroppedRelic, bool showNotificationIfFirstTime,
+                                                      bool useGenieMagic, bool fromGenieRoulette);
+    // A relic for the item falling into the current level from the position.
+    static RelicCollectible* CreateDroppingRelic(const UpgradeItem& item, engine::Vec3 pos, bool right);
+    static void SetCurrentMagicForConsole(int amount, int playerIndex, bool updateUI);
+    // The big notice of a relic's first pick-up: name and description.
+    void BigRelicPopup(const UpgradeItem& item);
+    // Takes a relic off the carried list (it is being dropped).
+    void ReleaseCarriedRelic(RelicCollectible& relic);
     void PickupRelicCollectible(RelicCollectible& relic, bool showNotificationIfFirstTime, bool replacingRelicFromRoulette);
     // True when this was the first pick-up (the bit was clear; now set).
     bool CheckForPickupRelicFirstTime(const UpgradeItem& item, bool showNotificationIfFirstTime);

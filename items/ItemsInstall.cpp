@@ -11,6 +11,15 @@
 #include "items/Inventory.hpp"
 #include "player/health/HealthBarItem.hpp"
 #include "player/hero/HeroChestLinks.hpp"
+#include "items/AutoGem.hpp"
+#include "items/FloatingRelicsChest.hpp"
+#include "stage/doors/DoorLinks.hpp"
+#include "items/BlueprintManager.hpp"
+#include "stage/services/BuffActionLinks.hpp"
+#include "items/MoneyBag.hpp"
+#include "items/RelicCollectible.hpp"
+#include "items/RelicPedestal.hpp"
+#include "engine/core/Log.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/ItemsServices.hpp"
@@ -173,12 +182,29 @@ void InstallRunEndLinks()
 
 namespace ItemsInstall {
 
+void GiveRelic(Player& hero, std::string_view relicId)
+{
+    const UpgradeItem* item = Inventory::FindItemByID(relicId);
+    if (!item || item->m_Type != UpgradeItem::TYPE::RELIC) {
+        engine::Log::Error("items: '" + std::string(relicId) + "' is no relic to give");
+        return;
+    }
+    Inventory::CreateAndGiveRelicPickup(hero, *item, true, true, {}, false, false, true, false, false);
+}
+
 void RegisterTemplates()
 {
     Inventory::RegisterTemplate();
     MoneyBagManager::RegisterTemplate();
     MoneyBagOnDeath::RegisterTemplate();
     Collectible::RegisterTemplates();
+    RelicCollectible::RegisterTemplate();
+    RelicPedestal::RegisterTemplate();
+    AutoGem::RegisterTemplates();
+    AutoPotion::RegisterTemplate();
+    MoneyBag::RegisterTemplate();
+    BlueprintAutoCollect::RegisterTemplate();
+    FloatingRelicsChest::RegisterTemplate();
 }
 
 void InstallLinks()
@@ -246,6 +272,18 @@ void InstallLinks()
         HeroItemBuffs::Ensure(hero).AddTempItem(buff->m_ID, buff->m_Type);
         return buff->m_ID;
     };
+    // The item actions items builds: a blueprint used as an item marks the blueprint of its place.
+    BuffActionLinks::Current().itemAction = [](std::string_view itemId) {
+        if (itemId != "BLUEPRINT") return false;
+        BlueprintManager::SetBlueprintFound();
+        return true;
+    };
+    // A side room's door reward: a relic chest that homes in on the hero.
+    DoorLinks::Get().spawnChestReward = [] {
+        const StageController* stage = StageController::Instance();
+        FloatingRelicsChest::SpawnRelic(stage ? stage->m_CurrentLevel : nullptr, true);
+    };
+    chests.giveRelicPickup = [](Player& hero, std::string_view relicId) { GiveRelic(hero, relicId); };
     chests.catalogueIndexOf = [](std::string_view id) { return Inventory::GetIndexByID(id); };
     chests.healthBarItem = [](std::string_view id) {
         HealthBarItem out;
@@ -339,6 +377,10 @@ void InstallLinks()
     InstallTunnelLinks();
     InstallRunEndLinks();
     GeneratorLinks::Items& items = GeneratorLinks::ItemsLink();
+    items.isBlueprintInGame = [](std::string_view blueprint) {
+        const std::optional<BlueprintManager::STATE> state = BlueprintManager::StateFromName(blueprint);
+        return state && BlueprintManager::IsBlueprinInGame(*state);
+    };
     items.holdsRelicKey = [] {
         const Inventory* inventory = Inventory::Player1Inventory;
         return inventory && inventory->FindRelicKey() != nullptr;

@@ -2,11 +2,13 @@
 // What item code needs of later folders (the in-game canvas and its counters) and of the run it
 // plays in. Each link answers "nothing shown, nothing held" until its owner fills it in.
 #include <functional>
+#include <string>
 #include <memory>
 #include <string_view>
 
 #include "engine/core/Math.hpp"
 
+class RelicCollectible;
 struct UpgradeItem;
 struct WellParameters;
 
@@ -34,6 +36,25 @@ public:
     virtual void ShakeConjurersCoatContainer() {}
     // Shakes the magic potion display (a refused refill).
     virtual void ShakePotionDisplay() {}
+    // The collect trail of a relic into the slot; the callback runs on arrival (at once without a canvas).
+    virtual void StartAddingSequenceForRelic(engine::Vec3 /*startPos*/, RelicCollectible& /*relic*/,
+                                             std::function<void()> callback, bool /*useGenieParticle*/)
+    {
+        if (callback) callback();
+    }
+    // The max-magic trail into the magic counter; the canvas applies the item's increase on arrival.
+    virtual void StartAddingSequenceForMagicCounter(engine::Vec3 /*startPos*/, const UpgradeItem& /*item*/,
+                                                    std::function<void()> callback)
+    {
+        if (callback) callback();
+    }
+    // A relic's trail is still flying.
+    virtual bool IsCollectingRelic() const { return false; }
+    virtual void StopGenieMagicRoulette() {}
+    // The new-item box for the item, freezing the game (with its sound when asked).
+    virtual void OpenNewItemBox(const UpgradeItem& /*item*/, bool /*withSound*/) {}
+    // A large notice in the queue: text and picture.
+    virtual void SendLargeNotification(const std::string& /*text*/, std::string_view /*sprite*/) {}
     // The health bar exists and the special food (the ID after "FOOD_SPECIAL_") is active.
     virtual bool IsSpecialFoodActive(std::string_view /*specialFood*/) const { return false; }
     // The new-item box presents the item (a relic chest's relic, a drill-capsule prize) at the

@@ -1,6 +1,8 @@
 #include "items/ItemsRunHooks.hpp"
 
+#include "items/FloatingRelicsChest.hpp"
 #include "items/Inventory.hpp"
+#include "items/Modifiers.hpp"
 #include "items/MoneyBagManager.hpp"
 #include "save/SaveManager.hpp"
 
@@ -15,6 +17,7 @@ void OnStageGenerated(bool leaderboardRun)
 {
     if (leaderboardRun) return;
     if (MoneyBagManager* manager = MoneyBagManager::Instance()) manager->SpawnBagsInTheme();
+    FloatingRelicsChest::SpawnInRandomLevels(Modifiers::GetNumberFlyingRelicsInLevels());
 }
 
 std::vector<int> OnHeroDeath()

@@ -1,5 +1,7 @@
 #include "items/ItemsServices.hpp"
 
+#include "items/BlueprintManager.hpp"
+
 #include "items/Collectible.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsRunHooks.hpp"
@@ -7,6 +9,8 @@
 #include "items/MoneyBagManager.hpp"
 
 bool ItemsSessionInventory::Exists() const { return Inventory::Player1Inventory != nullptr; }
+
+void ItemsSessionInventory::InitBlueprints() { BlueprintManager::Init(); }
 
 void ItemsSessionInventory::LoadMoneyBags() { ItemsRunHooks::OnGameReset(); }
 

@@ -8,6 +8,7 @@ class ItemsSessionInventory : public ISessionInventory {
 public:
     bool Exists() const override;
     void LoadMoneyBags() override;
+    void InitBlueprints() override;
     void TryAbandonRun() override;
     void ResetForNewRun() override;
 };

@@ -1,5 +1,7 @@
 #include "items/MoneyBagManager.hpp"
 
+#include "items/MoneyBag.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -120,7 +122,6 @@ void MoneyBagManager::OnDestroy()
 void MoneyBagManager::Load()
 {
     m_MoneyBags.clear();
-    m_AnnouncedBags.clear();
     for (int i = 0; i < kMaxBags; ++i) {
         if (!MoneyBagInfo::HasSavedData(i)) continue;
         MoneyBagInfo info;
@@ -131,7 +132,6 @@ void MoneyBagManager::Load()
 bool MoneyBagManager::CreateBagInfoForNextRun(bool loseGems)
 {
     m_MoneyBags.clear();
-    m_AnnouncedBags.clear();
     MoneyBagInfo::DeleteAllData();
 
     const StageController* stage = StageController::Instance();
@@ -270,15 +270,23 @@ bool MoneyBagManager::SpawnBag(MoneyBagInfo& info)
     if (info.m_Collected) return true;
     const int levelIndex = GetLevelIndexToSpawn(info);
     if (levelIndex < 0) return false;
-    // The bag object comes with the money-bag pickup; until then each planned bag is announced
-    // once per stage and the plan stays saved.
     const int bagIndex = static_cast<int>(&info - m_MoneyBags.data());
-    const std::array<int, 3> key{static_cast<int>(StageController::Theme), StageController::Stage, bagIndex};
-    if (std::find(m_AnnouncedBags.begin(), m_AnnouncedBags.end(), key) == m_AnnouncedBags.end()) {
-        m_AnnouncedBags.push_back(key);
-        engine::Log::Info("money bag " + std::to_string(bagIndex) + " of " + std::to_string(info.m_Value) +
-                          " gold planned in level " + std::to_string(levelIndex) + " of this stage (no bag object yet)");
+    engine::Log::Info("money bag " + std::to_string(bagIndex) + " of " + std::to_string(info.m_Value) +
+                      " gold planned in level " + std::to_string(levelIndex) + " of this stage");
+    engine::SceneObject* made = engine::Templates::Has(MoneyBag::kTemplateName)
+                                    ? engine::Templates::TryInstantiate(MoneyBag::kTemplateName, GetObject().Position())
+                                    : nullptr;
+    MoneyBag* bag = made ? made->GetComponent<MoneyBag>() : nullptr;
+    if (!bag) {
+        // The plan stays saved for a later stage or build.
+        static bool s_Logged = false;
+        if (!s_Logged) engine::Log::Error("money bags: no \"" + std::string(MoneyBag::kTemplateName) + "\" template; the planned bags wait");
+        s_Logged = true;
+        if (made) engine::Destroy(made);
+        return true;
     }
+    info.m_Object = engine::Handle<engine::SceneObject>(made);
+    bag->Init(info.m_Value, levelIndex, &info);
     return true;
 }
 
@@ -286,5 +294,24 @@ void MoneyBagManager::SpawnBagsInTheme()
 {
     for (MoneyBagInfo* bag : GetBagsInStage()) {
         if (!SpawnBag(*bag)) return;
+    }
+    ResolveConflicts();
+}
+
+void MoneyBagManager::ResolveConflicts()
+{
+    if (m_MoneyBags.size() < 2) return;
+    const std::vector<MoneyBagInfo*> stageBags = GetBagsInStage();
+    for (MoneyBagInfo* info : stageBags) {
+        const MoneyBag* bag = info->m_Object.Get() ? info->m_Object.Get()->GetComponent<MoneyBag>() : nullptr;
+        if (!bag) continue;
+        std::vector<std::pair<MoneyBagInfo*, MoneyBag*>> group;
+        for (MoneyBagInfo* other : stageBags) {
+            MoneyBag* b = other->m_Object.Get() ? other->m_Object.Get()->GetComponent<MoneyBag>() : nullptr;
+            if (b && b->GetLevel() == bag->GetLevel()) group.emplace_back(other, b);
+        }
+        if (group.size() < 2) continue;
+        std::stable_sort(group.begin(), group.end(), [](const auto& a, const auto& b) { return a.first->m_Value < b.first->m_Value; });
+        for (size_t k = 0; k < group.size(); ++k) group[k].second->SetPositionWithinLevel(static_cast<int>(group.size()), static_cast<int>(k));
     }
 }

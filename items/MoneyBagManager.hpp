@@ -73,6 +73,8 @@ public:
     int GetLevelIndexToSpawn(const MoneyBagInfo& info) const;
     bool SpawnBag(MoneyBagInfo& info);
     void SpawnBagsInTheme();
+    // Bags sharing a level are spread over its height by ascending value.
+    void ResolveConflicts();
     void SpreadBags();
     int TotalGemDrop() const { return m_TotalGemDrop; }
     const DeathIndex& PreviousDeathIndex() const { return m_PreviousDeathIndex; }
@@ -86,6 +88,4 @@ private:
     std::vector<MoneyBagInfo> m_MoneyBags;
     DeathIndex m_PreviousDeathIndex;
     int m_TotalGemDrop = 0;
-    // Bags already announced on a stage (theme, stage, bag), until the bag object exists.
-    std::vector<std::array<int, 3>> m_AnnouncedBags;
 };

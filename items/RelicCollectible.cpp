@@ -1,11 +1,204 @@
 #include "items/RelicCollectible.hpp"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/assets/AnimationLibrary.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/CircleCollider.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "items/Inventory.hpp"
+#include "items/ItemsLinks.hpp"
+#include "items/RunEconomy.hpp"
+#include "items/UpgradeItem.hpp"
+#include "levelgen/Level.hpp"
+#include "levelgen/SpecialRoomType.hpp"
+#include "levelgen/WellParameters.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
+
+namespace {
+constexpr std::string_view kMagicScrewdriver = "MAGIC_SCREWDRIVER";
+constexpr std::string_view kGoldSparkle = "gold sparkle";
+constexpr std::string_view kScrewdriverSparkle = "screwdriver particle";
+constexpr std::string_view kGenieSpark = "genie spark generic";
+constexpr std::string_view kCollectEffect = "relic collect";
+constexpr std::string_view kGrimeSprite = "items/relic_grime";
+constexpr float kPickupVolume = 0.7f;
+constexpr float kDropSideSpeed = 70.0f;
+constexpr float kDropUpSpeed = 200.0f;
+constexpr float kMaxFallSpeed = -250.0f;
+constexpr int kTouchAfterSteps = 10;
+constexpr int kSparkleEvery = 30;
+constexpr int kGenieSparkEvery = 80;
+
+Inventory* InventoryOf(const Player& player) { return Inventory::GetInventory(player.PlayerIndex() == 2 ? 2 : 1); }
+
+bool WearsConjurersCoat(const Inventory& inventory)
+{
+    const UpgradeItem* armour = inventory.GetCurrentArmour();
+    return armour && armour->m_ID == Inventory::kConjurersCoat;
+}
+
+bool InRelicRoom()
+{
+    const ItemsRunState run = ItemsRunLink::Current();
+    return run.hasLevel && run.levelSpecialType == static_cast<int>(SpecialRoomType::RELIC_ROOM);
+}
+
+engine::Vec3 CameraPosition()
+{
+    const CameraController* camera = CameraController::Instance();
+    return camera ? camera->GetObject().Position() : engine::Vec3{};
+}
+
+engine::SpritePtr SpriteFor(std::string_view address)
+{
+    if (address.empty()) return nullptr;
+    engine::PlaceholderDesc desc;
+    desc.width = desc.height = 16;
+    return engine::SpriteLibrary::Get(address, desc);
+}
+
+void SpawnPooled(std::string_view name, int variant, engine::Vec3 at)
+{
+    if (ObjectPool* pool = ObjectPool::Instance()) {
+        if (pool->objNames.count(std::string(name) + std::to_string(variant)) != 0) pool->Create(name, variant, at);
+    }
+}
+} // namespace
+
+// ---------------------------------------------------------------- template
+
+void RelicCollectible::RegisterTemplate()
+{
+    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
+        const int layer = engine::Layers::NameToLayer("collectible");
+        root.SetLayer(layer < 0 ? engine::Layers::kDefault : layer);
+        auto& body = root.AddComponent<engine::Rigidbody>();
+        body.SetFreezeRotation(true);
+        body.SetKinematic(true);
+        root.AddComponent<engine::BoxCollider>().SetSize({10.0f, 10.0f});
+        engine::SceneObject& trigger = root.CreateChild("trigger");
+        trigger.SetLayer(root.Layer());
+        auto& circle = trigger.AddComponent<engine::CircleCollider>();
+        circle.SetTrigger(true);
+        circle.SetRadius(9.0f);
+        engine::SceneObject& sprite = root.CreateChild("sprite");
+        auto& renderer = sprite.AddComponent<engine::SpriteRenderer>();
+        renderer.SetSortingLayerName("Gems");
+        auto& anim = sprite.AddComponent<Animated>();
+        for (std::string_view name : {ANIM_FALL, ANIM_APPEAR}) {
+            const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder("relic " + std::string(name));
+            Animated::ANIMATION a = clip ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
+            a.name = std::string(name);
+            a.loop = name == ANIM_FALL;
+            anim.AddAnimation(std::move(a));
+        }
+        // Only a dropped relic animates.
+        anim.SetEnabled(false);
+        root.AddComponent<RelicCollectible>();
+    });
+    // The flash where a relic is taken: plays once and goes.
+    engine::Templates::Register(std::string(kCollectEffect), [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<engine::SpriteRenderer>().SetSortingLayerName("Effects");
+        auto& anim = root.AddComponent<Animated>();
+        const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder(kCollectEffect);
+        Animated::ANIMATION a = clip ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
+        a.name = std::string(kCollectEffect);
+        a.loop = false;
+        a.destroyOnEnd = true;
+        anim.AddAnimation(std::move(a));
+    });
+}
+
+// ---------------------------------------------------------------- set-up
+
+void RelicCollectible::FindReferences()
+{
+    if (!m_Body) m_Body = GetObject().GetComponent<engine::Rigidbody>();
+    if (engine::SceneObject* sprite = GetObject().FindChild("sprite")) {
+        if (!m_Rend) m_Rend = sprite->GetComponent<engine::SpriteRenderer>();
+        if (!m_Animated) m_Animated = sprite->GetComponent<Animated>();
+    }
+}
+
+void RelicCollectible::OnAwake() { FindReferences(); }
+
+void RelicCollectible::OnStart()
+{
+    if (!m_Dropped && !m_Item) {
+        SetItem(nullptr, -1);
+        if (!m_Item) return;
+    }
+    if (m_Rend) m_StartPos = m_Rend->GetObject().LocalPosition();
+    if (!m_Dropped) UpdateBody();
+    const ItemsRunState run = ItemsRunLink::Current();
+    if (m_Type == RelicPickupType::Static && run.well && run.well->wellType == WellType::RELICS) m_IsOnRelicPedestal = true;
+}
 
 void RelicCollectible::SetItem(const UpgradeItem* item, int mudCoverIndex)
 {
-    m_Item = item;
+    if (item) {
+        m_Item = item;
+    } else {
+        const Inventory* inventory = Inventory::Player1Inventory;
+        m_Item = inventory ? inventory->GetRandomRelicFromUnlocked() : nullptr;
+    }
     m_MudCoverIndex = mudCoverIndex;
+    if (!m_Item) {
+        engine::Log::Warning("relic pickup '" + GetObject().Name() + "': no owned relic to show; removed");
+        engine::Destroy(&GetObject());
+        return;
+    }
+    FindReferences();
+    if (m_Rend) m_Rend->SetSprite(SpriteFor(GetSmallSprite()));
+    BuildAppearFrames();
+}
+
+std::string_view RelicCollectible::GetSmallSprite() const
+{
+    if (IsGrimey()) return kGrimeSprite;
+    return m_Item ? std::string_view(m_Item->m_ItemRelicPickupSprite) : std::string_view();
+}
+
+std::string_view RelicCollectible::GetSparkle() const
+{
+    return m_Item && m_Item->m_ID == kMagicScrewdriver ? kScrewdriverSparkle : kGoldSparkle;
+}
+
+void RelicCollectible::BuildAppearFrames()
+{
+    if (!m_Animated) return;
+    Animated::ANIMATION* appear = m_Animated->GetAnimation(ANIM_APPEAR);
+    if (!appear) return;
+    if (appear->FrameCount() != kAppearFrames) {
+        engine::Log::Warning("relic pickup '" + GetObject().Name() + "': \"appear\" has " +
+                             std::to_string(appear->FrameCount()) + " frames, not 7; its last shows the relic");
+    }
+    std::vector<engine::SpritePtr> frames(static_cast<size_t>(kAppearFrames));
+    for (size_t i = 0; i + 1 < frames.size(); ++i) {
+        if (i < appear->sprites.size()) frames[i] = appear->sprites[i];
+    }
+    frames.back() = SpriteFor(GetSmallSprite());
+    appear->sprites = std::move(frames);
+}
+
+void RelicCollectible::OnGrimeyCleared(int newMudCoverIndex)
+{
+    m_MudCoverIndex = newMudCoverIndex;
+    BuildAppearFrames();
 }
 
 void RelicCollectible::SetMagicPoints(int32_t points) { m_MagicPoints = std::clamp(points, 0, kMaxMagicPoints); }
@@ -13,4 +206,303 @@ void RelicCollectible::SetMagicPoints(int32_t points) { m_MagicPoints = std::cla
 void RelicCollectible::SetGenieMagicPoints(int32_t points)
 {
     m_GenieMagicPoints = std::clamp(points, 0, MaxGenieMagicPoints);
+}
+
+void RelicCollectible::SetMagicToLastStore()
+{
+    if (m_MagicPointsStore < 0) return;
+    m_MagicPoints = std::min(m_MagicPointsStore, kMaxMagicPoints);
+    m_MagicPointsStore = -1;
+}
+
+std::vector<const UpgradeItem*> RelicCollectible::GetRelicList()
+{
+    std::vector<const UpgradeItem*> relics;
+    if (const Inventory* inventory = Inventory::Player1Inventory) {
+        for (const UpgradeItem* item : inventory->PermItems()) {
+            if (item && item->m_Type == UpgradeItem::TYPE::RELIC) relics.push_back(item);
+        }
+    }
+    return relics;
+}
+
+// ---------------------------------------------------------------- body and falling
+
+void RelicCollectible::UpdateBody()
+{
+    FindReferences();
+    if (!m_Body) return;
+    if (m_Type == RelicPickupType::Static) {
+        m_Body->SetKinematic(true);
+        m_Body->SetVelocity({0.0f, 0.0f});
+        return;
+    }
+    m_Body->SetKinematic(false);
+    m_Body->SetVelocity({engine::Random::Range(-m_SpawnHop.x, m_SpawnHop.x), m_SpawnHop.y});
+    if (m_Rend) m_Rend->GetObject().SetLocalPosition(m_StartPos);
+}
+
+void RelicCollectible::SetFallingState(bool right, float xVelMultiplier)
+{
+    m_Dropped = true;
+    m_Collected = false;
+    m_Type = RelicPickupType::Body;
+    UpdateBody();
+    const float side = kDropSideSpeed * xVelMultiplier;
+    if (m_Body) m_Body->SetVelocity({right ? side : -side, kDropUpSpeed});
+    if (m_Animated) {
+        m_Animated->SetEnabled(true);
+        m_Animated->PlayAnimation(ANIM_FALL, false);
+    }
+}
+
+void RelicCollectible::SetupForFishingRodSecret()
+{
+    SetFallingState(true, 0.0f);
+    m_DropFlicker = true;
+    m_CoolDownTotalTime = kFishingRodSecretCoolDown;
+    const int points = IsGrimey() || !m_Item ? 1 : Inventory::GetMaxMagicForItem(*m_Item, 1);
+    SetMagicPoints(points);
+    m_HasBeenCollectedBefore = true;
+}
+
+// ---------------------------------------------------------------- fixed step
+
+void RelicCollectible::SpawnSparkle(engine::Vec3 at, int variant) const { SpawnPooled(GetSparkle(), variant, at); }
+
+void RelicCollectible::OnFixedUpdate()
+{
+    if (m_Collected) return;
+    ++m_Timer;
+    const engine::Vec3 at = GetObject().Position();
+    const std::string current = m_Animated ? m_Animated->GetCurrentAnimation() : std::string();
+    const bool animating = m_Animated && m_Animated->IsEnabled();
+
+    // Landed after a drop: the relic shows itself again.
+    if (m_Dropped && m_Body && m_Type == RelicPickupType::Body && current != ANIM_APPEAR) {
+        const bool grounded = m_Body->IsTouchingLayers() && m_Body->Velocity().y <= 0.5f;
+        if (grounded && m_Animated) {
+            m_Animated->PlayAnimation(ANIM_APPEAR, false);
+            if (m_DropFlicker && m_Rend) m_Rend->SetColor({0.5f, 0.5f, 0.5f, 1.0f});
+        }
+    }
+
+    // A relic-well pedestal gives its relic once the hero has dropped well below it.
+    if (m_IsOnRelicPedestal) {
+        Player* hero = StageController::CurrentHero();
+        if (hero && hero->GetObject().Position().y < at.y - kRelicWellCollectDrop) {
+            const CameraController* camera = CameraController::Instance();
+            const engine::Vec3 cam = CameraPosition();
+            float y = at.y;
+            if (camera) y = std::min(y, cam.y + camera->HEIGHT);
+            Collect(*hero, true, true, {at.x - cam.x, y - cam.y, 0.0f}, false, true, false);
+            if (m_Collected) return;
+        }
+    }
+
+    if (m_Type == RelicPickupType::Static && m_Rend) {
+        const engine::World* world = engine::World::Current();
+        const float t = world ? static_cast<float>(world->TimeNow().gameTime) : 0.0f;
+        m_Rend->GetObject().SetLocalPosition({m_StartPos.x + m_SwayAmpl.x * std::sin(t * m_SwayFreq.x),
+                                              m_StartPos.y + m_SwayAmpl.y * std::sin(t * m_SwayFreq.y), m_StartPos.z});
+    }
+
+    // Cosmetic sparkles draw from the system generator.
+    static engine::SystemRandom s_Sparkles(31);
+    ++m_SparkleTimer;
+    if (!m_DropFlicker && m_SparkleTimer % kSparkleEvery == 0) {
+        SpawnSparkle({at.x + static_cast<float>(s_Sparkles.Next(24) - 12), at.y + static_cast<float>(s_Sparkles.Next(24) - 12),
+                      at.z},
+                     0);
+    }
+    if (m_GenieMagicPoints > 0 && (m_SparkleTimer % kGenieSparkEvery == 0 || s_Sparkles.Next(kGenieSparkEvery) == 0)) {
+        SpawnPooled(kGenieSpark, 1 + s_Sparkles.Next(2),
+                    {at.x + static_cast<float>(s_Sparkles.Next(17) - 8), at.y + static_cast<float>(s_Sparkles.Next(17) - 8), at.z});
+    }
+
+    if (m_Body && m_Body->Velocity().y < kMaxFallSpeed) m_Body->SetVelocity({m_Body->Velocity().x, kMaxFallSpeed});
+
+    if (m_DropFlicker && animating && current == ANIM_APPEAR && m_Rend) {
+        const int t = m_Animated->AnimationTimer();
+        if (t > m_CoolDownTotalTime) {
+            m_Rend->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+            m_DropFlicker = false;
+            m_SparkleTimer = -1;
+        } else if (t % 7 == 0) {
+            const float grey = (t / 7) % 2 == 1 ? 0.75f : 0.5f;
+            m_Rend->SetColor({grey, grey, grey, 1.0f});
+        }
+    }
+}
+
+// ---------------------------------------------------------------- touch and collect
+
+void RelicCollectible::OnTriggerEnter(engine::Collider& other) { OnTouch(other); }
+void RelicCollectible::OnTriggerStay(engine::Collider& other) { OnTouch(other); }
+
+void RelicCollectible::OnTouch(engine::Collider& other)
+{
+    if (m_Collected || m_Timer <= kTouchAfterSteps) return;
+    const engine::SceneObject& o = other.GetObject();
+    if (other.IsTrigger() && !o.CompareTag(StageController::PLAYER)) return;   // swings and probes
+    Player* hero = o.GetComponentInParent<Player>();
+    if (!hero) return;
+    Collect(*hero, true, true, {}, false, true, false);
+}
+
+bool RelicCollectible::Collect(Player& player, bool usePickupEffect, bool useTrail, engine::Vec3 customTrailStartPos,
+                               bool destroyDroppedRelic, bool showNotificationIfFirstTime, bool fromGenieRoulette)
+{
+    if (m_Collected) return false;
+    if (!m_Item) {
+        SetItem(nullptr, -1);
+        if (!m_Item) return false;
+    }
+    if (m_Animated && m_Animated->IsEnabled()) {
+        if (m_Animated->GetCurrentAnimation() != ANIM_APPEAR || m_Animated->AnimationTimer() <= m_CoolDownTotalTime) {
+            return false;
+        }
+    }
+    IItemsCanvas* canvas = ItemsCanvasLink::Current();
+    if (canvas && canvas->IsCollectingRelic()) return false;
+    Inventory* inventory = InventoryOf(player);
+    if (!inventory) return false;
+
+    m_CoolDownTotalTime = COOL_DOWN_NORMAL;
+    m_Type = RelicPickupType::Body;
+    UpdateBody();
+
+    if (!m_Dropped && !m_HasBeenCollectedBefore && m_Item->m_ID != Inventory::kFireRodLvl99) {
+        SetMagicPoints(IsGrimey() ? 1 : Inventory::GetMaxMagicForItem(*m_Item, player.PlayerIndex()));
+        m_HasBeenCollectedBefore = true;
+    }
+
+    // A clean relic adds its points to a carried one of the same kind.
+    RelicCollectible* stackedInto = nullptr;
+    bool stackedIntoSecond = false;
+    if (!IsGrimey()) {
+        const std::vector<RelicCollectible*> carried = inventory->CarriedRelics();
+        for (size_t i = 0; i < carried.size(); ++i) {
+            RelicCollectible* r = carried[i];
+            if (r == this || r->IsGrimey() || !r->Item() || r->Item()->m_ID != m_Item->m_ID || r->UseGenieMagic != UseGenieMagic) {
+                continue;
+            }
+            r->SetMagicPoints(r->MagicPoints() + m_MagicPoints);
+            stackedInto = r;
+            stackedIntoSecond = i == 1;
+            break;
+        }
+    }
+    if (!stackedInto) CheckForRelicToDrop(player, destroyDroppedRelic, fromGenieRoulette);
+
+    const bool coatSecond = !stackedInto && WearsConjurersCoat(*inventory) && inventory->CarriedRelics().size() == 1;
+    const bool shows = !coatSecond;
+    const bool notice = showNotificationIfFirstTime && m_Item->m_ID != kMagicScrewdriver && !InRelicRoom();
+    if (!stackedInto) inventory->PickupRelicCollectible(*this, notice, fromGenieRoulette);
+    const bool firstOmegaDriver = m_Item->m_ID == kMagicScrewdriver && !RelicCollectible::s_ScrewdriverPickedUp;
+
+    IsHiddenDuringCollectSequence = false;
+    const bool becomesCurrent = shows && !stackedIntoSecond;
+    if (becomesCurrent && !fromGenieRoulette && canvas) canvas->StopGenieMagicRoulette();
+
+    const UpgradeItem* item = m_Item;
+    const engine::Vec3 at = GetObject().Position();
+    if (useTrail) {
+        engine::Vec3 start = customTrailStartPos;
+        if (start.x * start.x + start.y * start.y + start.z * start.z < 1e-10f) {
+            const engine::Vec3 cam = CameraPosition();
+            start = {at.x - cam.x, at.y - cam.y, 0.0f};
+        }
+        const bool openBox = firstOmegaDriver || InRelicRoom();
+        engine::Handle<RelicCollectible> self(this);
+        auto done = [self, openBox, firstOmegaDriver, item] {
+            if (RelicCollectible* r = self.Get()) r->IsHiddenDuringCollectSequence = false;
+            if (!openBox) return;
+            IItemsCanvas* c = ItemsCanvasLink::Current();
+            if (c) c->UpdateItemState();
+            engine::Log::Info("OPEN RELIC NEW ITEM BOX ON COLLECT");
+            if (c && item) c->OpenNewItemBox(*item, !firstOmegaDriver);
+        };
+        if (canvas) {
+            canvas->StartAddingSequenceForRelic(start, stackedInto ? *stackedInto : *this, done, UseGenieMagic);
+        } else {
+            done();
+        }
+        if (becomesCurrent && !stackedInto) {
+            IsHiddenDuringCollectSequence = true;
+            if (canvas) canvas->UpdateItem(item);
+        }
+    } else if ((becomesCurrent || fromGenieRoulette) && canvas) {
+        canvas->UpdateItem(item);
+    }
+
+    if (usePickupEffect) {
+        if (engine::Templates::Has(kCollectEffect)) engine::Templates::Instantiate(kCollectEffect, at);
+        static engine::SystemRandom s_Effect(57);
+        for (int i = 0; i < 4; ++i) {
+            SpawnSparkle({at.x + static_cast<float>(s_Effect.Next(32) - 16), at.y + static_cast<float>(s_Effect.Next(32) - 16), at.z},
+                         0);
+        }
+    }
+    if (canvas) canvas->UpdateItemState();
+
+    m_Collected = true;
+    m_DropFlicker = false;
+    if (m_Rend) m_Rend->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+    if (m_Animated) m_Animated->SetEnabled(false);
+    GetObject().SetActive(false);
+    GetObject().SetParent(&player.GetObject(), true);
+
+    if (SoundManager* sound = RunEconomy::SoundService()) {
+        if (firstOmegaDriver) {
+            sound->PlaySound(kBigRewardSound, kPickupVolume);
+        } else {
+            sound->PlaySound(kPickupSound, kPickupVolume);
+        }
+    }
+    if (m_Item->m_ID == kMagicScrewdriver) s_ScrewdriverPickedUp = true;
+    m_IsOnRelicPedestal = false;
+    if (stackedInto) {
+        // Its points now live in the carried relic; nothing keeps this object.
+        GetObject().SetName(GetObject().Name() + std::string(kStackedSuffix));
+        engine::Destroy(&GetObject());
+    }
+    return true;
+}
+
+void RelicCollectible::CheckForRelicToDrop(Player& player, bool destroyDroppedRelic, bool replaceItemFromRoulette)
+{
+    Inventory* inventory = InventoryOf(player);
+    if (!inventory) return;
+    const std::vector<RelicCollectible*> carried = inventory->CarriedRelics();
+    const size_t n = carried.size();
+    int index = -1;
+    if (replaceItemFromRoulette && n > 0) {
+        index = 0;
+    } else if (WearsConjurersCoat(*inventory)) {
+        index = n == 2 ? 1 : -1;
+    } else {
+        index = n == 1 ? 0 : -1;
+    }
+    if (index < 0) return;
+    RelicCollectible& drop = *carried[static_cast<size_t>(index)];
+    inventory->ReleaseCarriedRelic(drop);
+    drop.m_Collected = false;
+    engine::SceneObject& o = drop.GetObject();
+    o.SetActive(true);
+    StageController* stage = StageController::Instance();
+    engine::SceneObject* level = stage && stage->m_CurrentLevel ? &stage->m_CurrentLevel->GetObject() : nullptr;
+    o.SetParent(level, true);
+    o.SetPosition(player.GetObject().Position());
+    drop.m_Dropped = true;
+    drop.m_Type = RelicPickupType::Body;
+    drop.UpdateBody();
+    // Out behind the hero.
+    if (drop.m_Body) drop.m_Body->SetVelocity({player.IsFacingRight() ? -kDropSideSpeed : kDropSideSpeed, kDropUpSpeed});
+    if (drop.m_Animated) {
+        drop.m_Animated->SetEnabled(true);
+        drop.m_Animated->PlayAnimation(ANIM_FALL, true);
+    }
+    drop.m_DropFlicker = true;
+    if (destroyDroppedRelic) engine::Destroy(&o);
 }

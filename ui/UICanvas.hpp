@@ -321,7 +321,7 @@ public:
 
     // The max-magic trail: flies from startPos (canvas units from the camera centre) into the magic
     // counter, then runs the callback, applies the item's max-magic increase and redraws.
-    void StartAddingSequenceForMagicCounter(engine::Vec3 startPos, const UpgradeItem& item, std::function<void()> callback);
+    void StartAddingSequenceForMagicCounter(engine::Vec3 startPos, const UpgradeItem& item, std::function<void()> callback) override;
     void ApplyMaxMagicItem(const UpgradeItem& item);
     // The level-up lettering of the inventory's max-magic level.
     void MaxMagicEffect();
@@ -374,8 +374,8 @@ public:
     // The collect trail into the slot; on arrival the callback runs and the slot shows the relic
     // when it is still the first one held.
     void StartAddingSequenceForRelic(engine::Vec3 startPos, RelicCollectible& relic, std::function<void()> callback,
-                                     bool useGenieParticle);
-    bool IsCollectingRelic() const;
+                                     bool useGenieParticle) override;
+    bool IsCollectingRelic() const override;
     // Everything the usability rules read, as things stand now.
     RelicUseFacts RelicFacts() const;
 

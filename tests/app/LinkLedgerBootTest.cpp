@@ -20,18 +20,10 @@ namespace {
 // Links whose owner folder is built but whose answer is not filled yet: name, owner, why.
 // Each line here is work left; the test fails once one is filled, so the list only shrinks.
 const std::set<std::string_view> kStillOpen = {
-    // items: the side-room reward chest has no spawner yet ("Relic pickups and pedestals,
-    // auto-collected gems and potions, money bags in their stages, floating relic chests and armour
-    // blueprints").
-    "DoorLinks.spawnChestReward",
     // items: the figure in a warp door coloured for the armour ("Armour looks and effects: the hero's
     // palette and the gilded mail, ring shields, the random armour roulette, the armadillo roll, and
     // the chance suit, coat and black zirove effects").
     "DoorLinks.recolourForArmour",
-    // items: the blueprints in the game are not kept yet (the blueprints of "Relic pickups and
-    // pedestals, auto-collected gems and potions, money bags in their stages, floating relic chests
-    // and armour blueprints").
-    "GeneratorLinks.isBlueprintInGame",
     // gear: the dig combo ("The drill capsule at a stage's end: cogs, gem spits, prize capsules and
     // the combo award; the combo cuirass and its bar; the armour item pickers") and the chance suit
     // ("Armour looks and effects: …").
@@ -70,15 +62,8 @@ const std::set<std::string_view> kStillOpen = {
     // …") and the side rooms a wish opens ("The genie: …"). The cutscenes, characters and mole thief
     // are the story's, the hub's and the bosses' own hooks.
     "StageLinks.stageGenerated",
-    // items: the item actions of the buff switch: follow keys and eggs ("Follow items behind the
-    // hero: …"), figure companions ("Familiars: the glubb, nests, the shop line-up, skulls as
-    // targets, and the figure companions with their summons"), capsule bets ("The drill capsule at a
-    // stage's end: …"), genie wishes ("The genie: …") and blueprints ("Relic pickups and pedestals,
-    // …").
-    "BuffActionLinks.itemAction",
-    // items: a chest's follow key, egg or bomb ("Follow items behind the hero: …") and its relic
-    // pickup's flight ("Relic pickups and pedestals, …").
-    "HeroChestLinks.spawnFollowItem", "HeroChestLinks.giveRelicPickup",
+    // items: a chest's follow key, egg or bomb ("Follow items behind the hero: …").
+    "HeroChestLinks.spawnFollowItem",
     // ui: the large notices ("Notification queue, info bubble, the full gear page, the rest of the
     // pause menu and missions list, and the quick restart and return menus").
     "BuffActionLinks.largeNotification",

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "ItemsTestSupport.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "items/AutoGem.hpp"
+#include "items/RelicCollectible.hpp"
+#include "save/SaveManager.hpp"
+
+using itemstest::ItemsTest;
+using itemstest::RecordingCanvas;
+
+namespace {
+
+class AutoGemTest : public ItemsTest {
+protected:
+    AutoGemTest()
+    {
+        engine::Physics::Of(world);
+        AutoGem::RegisterTemplates();
+        AutoPotion::RegisterTemplate();
+    }
+    AutoGem& MakeGem(engine::Vec3 at = {})
+    {
+        return *engine::Templates::Instantiate(AutoGem::kPool, at).GetComponent<AutoGem>();
+    }
+    void WearRegimented() { inv->WearArmour(inv->GetItemByID("ARMOUR_REGIMENTED_ARMOUR"), false, false); }
+
+    RecordingCanvas canvas;
+    Inventory* inv = &MakeInventory();
+};
+
+TEST_F(AutoGemTest, AStillGemRisesAndAnySlowOneStopsAtTheTop)
+{
+    struct Case {
+        engine::Vec2 vel;
+        float expectedVy;
+    };
+    for (const Case& c : {Case{{0.0f, 0.0f}, 180.0f}, Case{{0.0f, 1.0f}, 1.0f}, Case{{30.0f, 60.0f}, 60.0f}}) {
+        SCOPED_TRACE(c.vel.y);
+        AutoGem& gem = MakeGem();
+        gem.Init(5, c.vel, false, 5, true, false);
+        EXPECT_FLOAT_EQ(gem.Body()->Velocity().y, c.expectedVy);
+        EXPECT_EQ(gem.SpriteName(), "items/auto gem 5");
+        for (int i = 0; i < 30 && gem.Body()->Type() == engine::BodyType::DYNAMIC; ++i) StepFixed();
+        if (c.expectedVy < 50.0f) {
+            // Gravity turns it round at once: it stops there, kinematic and still.
+            EXPECT_TRUE(gem.Body()->IsKinematic());
+            EXPECT_FLOAT_EQ(gem.Body()->Velocity().y, 0.0f);
+        }
+        engine::Destroy(&gem.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(AutoGemTest, AGemIsCreditedOnceAfterItsFlashAndGoesAfterItsHold)
+{
+    StageController::Stage = 2;
+    AutoGem& gem = MakeGem();
+    EXPECT_EQ(gem.Init(10, {}, false, 3, true, false), 10);
+    for (int i = 0; i < 19; ++i) StepFixed();
+    EXPECT_EQ(StageController::GoldInRun, 0);   // still flashing
+    StepFixed();
+    EXPECT_EQ(StageController::GoldInRun, 10);
+    EXPECT_EQ(canvas.goldTexts, std::vector<int>{10});
+    EXPECT_TRUE(gem.ShouldCollect());
+    // The hold counts from the credit step.
+    for (int i = 0; i < 2; ++i) {
+        StepFixed();
+        EXPECT_TRUE(gem.GetObject().ActiveSelf()) << "hold step " << i;
+    }
+    StepFixed();
+    EXPECT_FALSE(gem.GetObject().ActiveSelf());
+    EXPECT_EQ(StageController::GoldInRun, 10);
+    EXPECT_EQ(canvas.goldTexts.size(), 1u);
+    EXPECT_EQ(gem.ValueStore(), 10);
+}
+
+TEST_F(AutoGemTest, AGemThatAwardsNothingStillSoundsItsValue)
+{
+    StageController::Stage = 2;
+    AutoGem& gem = MakeGem();
+    EXPECT_EQ(gem.Init(50, {}, false, 0, false, false), 0);
+    StepFixed(25);
+    EXPECT_EQ(StageController::GoldInRun, 0);
+    EXPECT_TRUE(canvas.goldTexts.empty());
+    EXPECT_EQ(gem.ValueStore(), 50);
+}
+
+TEST_F(AutoGemTest, AHubGemIsBankedAndSaved)
+{
+    StageController::Stage = 0;
+    const int before = StageController::totalGold;
+    AutoGem& gem = MakeGem();
+    gem.Init(10, {}, false, 0, true, false);
+    StepFixed(25);
+    EXPECT_EQ(StageController::GoldInRun, 0);
+    EXPECT_EQ(StageController::totalGold, before + 10);
+    EXPECT_EQ(SaveManager::GetInt("total gold"), before + 10);
+}
+
+TEST_F(AutoGemTest, TheRegimentedArmourCancelsOnlyTheGemsItMayCancel)
+{
+    StageController::Stage = 2;
+    MakeHero();
+    WearRegimented();
+    struct Case {
+        const char* name;
+        bool mayCancel;
+        int credited;
+    };
+    for (const Case& c : {Case{"cancelled", true, 0}, Case{"kept", false, 5}}) {
+        SCOPED_TRACE(c.name);
+        StageController::GoldInRun = 0;
+        AutoGem& gem = MakeGem();
+        // A gem that was used before keeps no value of its own into a cancelled Init.
+        gem.Init(100, {}, false, 0, true, false);
+        StepFixed(25);
+        ASSERT_FALSE(gem.GetObject().ActiveSelf());
+        StageController::GoldInRun = 0;
+        gem.GetObject().SetActive(true);
+        EXPECT_EQ(gem.Init(5, {}, false, 0, true, c.mayCancel), c.credited);
+        EXPECT_EQ(gem.GetObject().ActiveSelf(), !c.mayCancel);
+        StepFixed(25);
+        EXPECT_EQ(StageController::GoldInRun, c.credited);
+    }
+    // An enemy's gem is always cancelled.
+    AutoGem& enemyGem = MakeGem();
+    EXPECT_EQ(enemyGem.Init(10), 0);
+    EXPECT_FALSE(enemyGem.GetObject().ActiveSelf());
+}
+
+TEST_F(AutoGemTest, AnAutoPotionAddsOneMagicAfterItsFlash)
+{
+    Player& hero = MakeHero();
+    RelicCollectible::RegisterTemplate();
+    RelicCollectible* relic = Inventory::CreateAndGiveRelicPickup(hero, *inv->GetItemByID("FIRE_ROD"), false, false, {}, false,
+                                                                 false, false, false, false);
+    ASSERT_NE(relic, nullptr);
+    relic->SetMagicPoints(2);
+    AutoPotion& potion = *engine::Templates::Instantiate(AutoPotion::kPool).GetComponent<AutoPotion>();
+    StepFixed(25);   // 20 flash steps and 5 more
+    EXPECT_EQ(relic->MagicPoints(), 2);
+    EXPECT_TRUE(potion.GetObject().ActiveSelf());
+    StepFixed();
+    EXPECT_EQ(relic->MagicPoints(), 3);
+    EXPECT_FALSE(potion.GetObject().ActiveSelf());
+}
+
+} // namespace

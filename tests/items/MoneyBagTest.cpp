@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "ItemsTestSupport.hpp"
+#include "items/AutoGem.hpp"
+#include "items/MoneyBag.hpp"
+#include "levelgen/Level.hpp"
+
+using itemstest::ItemsTest;
+using itemstest::RecordingCanvas;
+
+namespace {
+
+class MoneyBagTest : public ItemsTest {
+protected:
+    MoneyBagTest()
+    {
+        engine::Physics::Of(world);
+        AutoGem::RegisterTemplates();
+        MoneyBag::RegisterTemplate();
+        StageController::Stage = 2;
+        level = &world.CreateObject("level").AddComponent<Level>();
+        level->m_Width = 20;
+        level->m_Height = 30;
+        level->GetObject().SetPosition({0.0f, 0.0f, 0.0f});
+    }
+    MoneyBag& MakeBag(int value, MoneyBagManager::MoneyBagInfo* info = nullptr)
+    {
+        MoneyBag& bag = *engine::Templates::Instantiate(MoneyBag::kTemplateName).GetComponent<MoneyBag>();
+        bag.Init(value, level, info);
+        return bag;
+    }
+    // Catches the bag and lets the ring credit; returns the ring's gem values.
+    std::vector<int> CatchAndPay(MoneyBag& bag)
+    {
+        bag.Collect(&world.CreateObject("catcher"));
+        std::vector<int> ring;
+        for (const MoneyBag::RingGem& g : bag.Ring()) ring.push_back(g.Gem.Get()->Value());
+        StepFixed(120);
+        return ring;
+    }
+
+    RecordingCanvas canvas;
+    Inventory* inv = &MakeInventory();
+    Level* level = nullptr;
+};
+
+TEST_F(MoneyBagTest, ABagPaysItsValueExactly)
+{
+    struct Case {
+        const char* name;
+        int value;
+        bool regimented;
+        size_t ringGems;
+        int direct;   // -1: any
+    };
+    const Case cases[] = {
+        {"10: one gem of 10", 10, false, 0, 0},
+        {"16: one gem of 10 and 6 directly", 16, false, 0, 6},
+        {"40: a ring of eight", 40, false, 8, -1},
+        {"40 under the regimented armour: all directly", 40, true, 0, 40},
+        {"1000: a ring of eight", 1000, false, 8, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageController::GoldInRun = 0;
+        if (!StageController::CurrentHero()) MakeHero();
+        if (c.regimented) {
+            inv->WearArmour(inv->GetItemByID("ARMOUR_REGIMENTED_ARMOUR"), false, false);
+        } else {
+            inv->UnequipArmour(true);
+        }
+        MoneyBag& bag = MakeBag(c.value);
+        engine::Handle<MoneyBag> handle(&bag);
+        const std::vector<int> ring = CatchAndPay(bag);
+        EXPECT_EQ(StageController::GoldInRun, c.value);
+        EXPECT_EQ(ring.size(), c.ringGems);
+        if (c.direct >= 0) EXPECT_EQ(bag.PaidDirectly(), c.direct);
+        EXPECT_FALSE(handle.Get() && handle.Get()->GetObject().ActiveSelf() && !handle.Get()->Ring().empty());
+        StepFixed();
+    }
+}
+
+TEST_F(MoneyBagTest, RingGemsKeepToTheBagsDenomination)
+{
+    struct Case {
+        int value;
+        std::set<int> allowed;
+    };
+    const Case cases[] = {
+        {40, {1, 2}},
+        {1000, {1, 5, 10, 50, 51}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::set<int> seen;
+        for (int bagIndex = 0; bagIndex < 12; ++bagIndex) {
+            MoneyBag& bag = MakeBag(c.value);
+            bag.Collect(&world.CreateObject("catcher"));
+            for (const MoneyBag::RingGem& g : bag.Ring()) seen.insert(g.Gem.Get()->Value());
+            StepFixed(120);
+        }
+        for (int v : seen) EXPECT_TRUE(c.allowed.count(v)) << v;
+        EXPECT_GE(seen.size(), 2u);
+    }
+}
+
+TEST_F(MoneyBagTest, SizeFollowsThePlannedValueAndAGenieBagPaysTenfold)
+{
+    struct Case {
+        int value;
+        bool genie;
+        const char* size;
+        float ring;
+        int pays;
+    };
+    const Case cases[] = {
+        {50, false, "small", 16.0f, 50},
+        {51, false, "medium", 24.0f, 51},
+        {101, false, "big", 24.0f, 101},
+        {60, true, "medium", 24.0f, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        StageController::GoldInRun = 0;
+        MoneyBagManager::MoneyBagInfo info(c.value, 0, 0.5f, c.genie);
+        MoneyBag& bag = MakeBag(c.value, &info);
+        EXPECT_EQ(bag.SizeAnimation(), c.size);
+        EXPECT_FLOAT_EQ(bag.CircleGemRadius(), c.ring);
+        EXPECT_EQ(info.m_Value, c.pays);
+        CatchAndPay(bag);
+        EXPECT_EQ(StageController::GoldInRun, c.pays);
+        EXPECT_TRUE(info.m_Collected);
+        // A caught bag is not caught twice.
+        bag.Collect(&world.CreateObject("again"));
+        StepFixed(120);
+        EXPECT_EQ(StageController::GoldInRun, c.pays);
+    }
+}
+
+TEST_F(MoneyBagTest, BagsWaitBeyondTheSideTheyDriftFromAndShareALevelByValue)
+{
+    MoneyBag& one = MakeBag(30);
+    const engine::Vec3 c = one.GetLevelCenter();
+    EXPECT_FLOAT_EQ(c.x, 160.0f);
+    EXPECT_FLOAT_EQ(c.y, -240.0f);
+    EXPECT_FLOAT_EQ(one.GetObject().Position().x, 160.0f - static_cast<float>(one.Direction()) * (one.m_SpawnDistanceFromLevelEdge + 160.0f));
+    EXPECT_FLOAT_EQ(one.GetObject().Position().y, -240.0f);
+    // Two bags: a = (30 × 8 − 32), the first at −a / 2, the second at 0.
+    const float a = 30.0f * 8.0f - 32.0f;
+    MoneyBag& two = MakeBag(10);
+    one.SetPositionWithinLevel(2, 1);
+    two.SetPositionWithinLevel(2, 0);
+    EXPECT_FLOAT_EQ(two.GetObject().Position().y, -240.0f - a / 2.0f);
+    EXPECT_FLOAT_EQ(one.GetObject().Position().y, -240.0f);
+}
+
+} // namespace

@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include "ItemsTestSupport.hpp"
+#include "engine/audio/AudioClip.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "items/RelicCollectible.hpp"
+#include "items/RelicPedestal.hpp"
+#include "levelgen/KeyElement.hpp"
+#include "levelgen/Level.hpp"
+
+using itemstest::ItemsTest;
+using itemstest::RecordingCanvas;
+
+namespace {
+
+class RelicPickupTest : public ItemsTest {
+protected:
+    RelicPickupTest()
+    {
+        RelicCollectible::RegisterTemplate();
+        RelicPedestal::RegisterTemplate();
+        RelicCollectible::s_ScrewdriverPickedUp = false;
+    }
+    ~RelicPickupTest() override { RelicCollectible::s_ScrewdriverPickedUp = false; }
+
+    // A relic lying in the level, ready to be taken (its "appear" past the cool-down).
+    RelicCollectible& LyingRelic(std::string_view id, bool grimey = false, bool genie = false)
+    {
+        engine::SceneObject& o = engine::Templates::Instantiate(RelicCollectible::kTemplateName, {0.0f, 40.0f, 0.0f});
+        RelicCollectible& relic = *o.GetComponent<RelicCollectible>();
+        relic.SetItem(inv->GetItemByID(id), grimey ? 0 : -1);
+        relic.UseGenieMagic = genie;
+        relic.Anim()->SetEnabled(false);
+        return relic;
+    }
+    // A relic already carried, with its points.
+    RelicCollectible& Carried(std::string_view id, int points)
+    {
+        RelicCollectible* relic = Inventory::CreateAndGiveRelicPickup(*hero, *inv->GetItemByID(id), false, false, {}, false,
+                                                                     false, false, false, false);
+        EXPECT_NE(relic, nullptr);
+        relic->SetMagicPoints(points);
+        return *relic;
+    }
+    void WearCoat() { inv->WearArmour(inv->GetItemByID(Inventory::kConjurersCoat), false, false); }
+    bool Take(RelicCollectible& relic) { return relic.Collect(*hero, false, false, {}, false, false, false); }
+    std::vector<std::string> CarriedIds() const
+    {
+        std::vector<std::string> out;
+        for (RelicCollectible* r : inv->CarriedRelics()) out.push_back(r->Item()->m_ID);
+        return out;
+    }
+
+    RecordingCanvas canvas;
+    Inventory* inv = &MakeInventory();
+    Player* hero = &MakeHero();
+};
+
+TEST_F(RelicPickupTest, ASecondRelicOfTheSameKindStacksIntoTheCarriedOne)
+{
+    struct Case {
+        const char* name;
+        int carried;
+        int lying;   // the new relic's points (it was dropped, so it keeps them)
+        bool grimey;
+        bool genie;
+        int expectedCarriedPoints;
+        size_t expectedCount;
+    };
+    const Case cases[] = {
+        {"capped at 99", 60, 50, false, false, 99, 1},
+        {"plain sum", 3, 2, false, false, 5, 1},
+        {"grimey never stacks", 3, 1, true, false, 3, 1},
+        {"another magic choice never stacks", 3, 2, false, true, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        inv->Reset();
+        RelicCollectible& first = Carried("FIRE_ROD", c.carried);
+        RelicCollectible& lying = LyingRelic("FIRE_ROD", c.grimey, c.genie);
+        lying.m_Dropped = true;
+        lying.SetMagicPoints(c.lying);
+        engine::Handle<RelicCollectible> lyingHandle(&lying);
+        engine::Handle<RelicCollectible> firstHandle(&first);
+        ASSERT_TRUE(Take(lying));
+        StepFixed();
+        EXPECT_EQ(inv->CarriedRelics().size(), c.expectedCount);
+        const bool stacked = !c.grimey && !c.genie;
+        if (stacked) {
+            // The carried one keeps the slot; the stacked object is gone once its points moved.
+            EXPECT_EQ(inv->CurrentRelic(), firstHandle.Get());
+            EXPECT_EQ(first.MagicPoints(), c.expectedCarriedPoints);
+            EXPECT_FALSE(lyingHandle.Get());
+        } else {
+            // Not stacked: the new relic is carried and the old one dropped behind the hero.
+            EXPECT_EQ(inv->CurrentRelic(), lyingHandle.Get());
+            ASSERT_TRUE(firstHandle.Get());
+            EXPECT_EQ(first.MagicPoints(), c.expectedCarriedPoints);
+            EXPECT_TRUE(first.GetObject().ActiveSelf());
+            EXPECT_FALSE(first.Collected());
+            if (firstHandle.Get()) engine::Destroy(&first.GetObject());
+        }
+    }
+}
+
+TEST_F(RelicPickupTest, TheConjurersCoatDecidesWhichRelicMakesRoom)
+{
+    struct Case {
+        const char* name;
+        bool coat;
+        std::vector<const char*> carried;
+        bool facingRight;
+        std::vector<std::string> expected;   // carried afterwards, current first
+        const char* dropped;                 // "" when none
+    };
+    const Case cases[] = {
+        {"no coat: the carried one goes out behind", false, {"ICE_WAND"}, true, {"FIRE_ROD"}, "ICE_WAND"},
+        {"no coat, facing left", false, {"ICE_WAND"}, false, {"FIRE_ROD"}, "ICE_WAND"},
+        {"coat with one: the new one is second", true, {"ICE_WAND"}, true, {"ICE_WAND", "FIRE_ROD"}, ""},
+        {"coat with two: the second goes", true, {"ICE_WAND", "EARTH_ROD"}, true, {"ICE_WAND", "FIRE_ROD"}, "EARTH_ROD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        inv->Reset();
+        if (c.coat) {
+            WearCoat();
+        } else {
+            inv->UnequipArmour(true);
+        }
+        hero->Flip(c.facingRight);
+        for (const char* id : c.carried) Carried(id, 2);
+        std::vector<RelicCollectible*> before = inv->CarriedRelics();
+        RelicCollectible& lying = LyingRelic("FIRE_ROD");
+        ASSERT_TRUE(Take(lying));
+        EXPECT_EQ(CarriedIds(), c.expected);
+        for (RelicCollectible* r : before) {
+            if (r->Item()->m_ID != c.dropped) continue;
+            EXPECT_TRUE(r->GetObject().ActiveSelf());
+            EXPECT_TRUE(r->DropFlicker());
+            EXPECT_EQ(r->Type(), RelicCollectible::RelicPickupType::Body);
+            EXPECT_FLOAT_EQ(r->Body()->Velocity().x, c.facingRight ? -70.0f : 70.0f);
+            EXPECT_FLOAT_EQ(r->Body()->Velocity().y, 200.0f);
+            engine::Destroy(&r->GetObject());
+        }
+    }
+}
+
+TEST_F(RelicPickupTest, ARelicHandedOverGetsItsMagic)
+{
+    struct Case {
+        const char* id;
+        bool grimey;
+        bool genie;
+        int points;
+        int geniePoints;
+    };
+    const Case cases[] = {
+        {"FIRE_ROD", false, false, 6, 0},
+        {"FIRE_ROD", true, false, 1, 0},
+        {"FIRE_ROD", false, true, 0, 100},
+        {"FIRE_ROD_LVL_99", false, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + (c.grimey ? " grimey" : "") + (c.genie ? " genie" : ""));
+        inv->Reset();
+        RelicCollectible* relic = Inventory::CreateAndGiveRelicPickup(*hero, *inv->GetItemByID(c.id), true, true, {}, c.grimey,
+                                                                     false, false, c.genie, false);
+        ASSERT_NE(relic, nullptr);
+        EXPECT_EQ(inv->CurrentRelic(), relic);
+        EXPECT_EQ(relic->MagicPoints(), c.points);
+        EXPECT_EQ(relic->GenieMagicPoints(), c.geniePoints);
+        EXPECT_TRUE(relic->Collected());
+        EXPECT_FALSE(relic->GetObject().ActiveSelf());
+        EXPECT_EQ(relic->GetObject().Parent(), &hero->GetObject());
+    }
+}
+
+TEST_F(RelicPickupTest, ARelicCanBeTakenOnlyAfterItsAppearCoolDown)
+{
+    struct Case {
+        const char* name;
+        bool fishingRodSecret;
+        int coolDown;
+    };
+    for (const Case& c : {Case{"a drop", false, 91}, Case{"a fishing-rod secret", true, 35}}) {
+        SCOPED_TRACE(c.name);
+        inv->Reset();
+        RelicCollectible& relic = LyingRelic("FIRE_ROD");
+        if (c.fishingRodSecret) {
+            relic.SetupForFishingRodSecret();
+            EXPECT_TRUE(relic.HasBeenCollectedBefore());
+            EXPECT_EQ(relic.MagicPoints(), 6);
+            EXPECT_FLOAT_EQ(relic.Body()->Velocity().x, 0.0f);
+        } else {
+            relic.SetFallingState(true, 1.0f);
+        }
+        EXPECT_EQ(relic.CoolDownTotalTime(), c.coolDown);
+        relic.Body()->SetSimulated(false);
+        relic.Anim()->PlayAnimation(RelicCollectible::ANIM_APPEAR, true);
+        int steps = 0;
+        while (!Take(relic) && steps < 200) {
+            StepFixed();
+            ++steps;
+        }
+        EXPECT_TRUE(relic.Collected());
+        EXPECT_GT(steps, c.coolDown - 2);
+        EXPECT_LE(steps, c.coolDown + 2);
+        // Every collection puts the normal cool-down back.
+        EXPECT_EQ(relic.CoolDownTotalTime(), RelicCollectible::COOL_DOWN_NORMAL);
+    }
+}
+
+TEST_F(RelicPickupTest, TheFirstOmegaDriverPlaysTheBigRewardAndOpensTheBox)
+{
+    engine::ToneDescription tone;
+    std::vector<SoundManager::SOUND> sounds;
+    for (std::string_view id : {RelicCollectible::kBigRewardSound, RelicCollectible::kPickupSound}) {
+        sounds.push_back({std::string(id), {engine::AudioClip::Synthesize(std::string(id), tone, 8000)}});
+    }
+    SoundManager& sound = world.CreateObject("Sound Manager").AddComponent<SoundManager>(sounds, std::vector<SoundManager::SOUND>{});
+    struct BoxCanvas : RecordingCanvas {
+        void OpenNewItemBox(const UpgradeItem& item, bool withSound) override { boxes.push_back({item.m_ID, withSound}); }
+        std::vector<std::pair<std::string, bool>> boxes;
+    } boxCanvas;
+    for (int pick = 0; pick < 2; ++pick) {
+        SCOPED_TRACE(pick == 0 ? "first" : "later");
+        sound.StopSound(RelicCollectible::kBigRewardSound);
+        sound.StopSound(RelicCollectible::kPickupSound);
+        inv->Reset();
+        RelicCollectible& relic = LyingRelic("MAGIC_SCREWDRIVER");
+        ASSERT_TRUE(relic.Collect(*hero, false, true, {}, false, true, false));
+        EXPECT_EQ(sound.IsSoundPlaying(RelicCollectible::kBigRewardSound), pick == 0);
+        EXPECT_EQ(sound.IsSoundPlaying(RelicCollectible::kPickupSound), pick == 1);
+    }
+    ASSERT_EQ(boxCanvas.boxes.size(), 1u);
+    EXPECT_EQ(boxCanvas.boxes[0], (std::pair<std::string, bool>{"MAGIC_SCREWDRIVER", false}));
+}
+
+TEST_F(RelicPickupTest, APedestalFloatsItsRelicAboveAndARelicWellOneGivesItBelow)
+{
+    WellParameters well;
+    well.wellType = WellType::RELICS;
+    well.m_RelicRoomItem = inv->GetItemByID("EARTH_ROD");
+    ItemsRunState run;
+    run.well = &well;
+    SetRun(run);
+    engine::SceneObject& pedestalObject = engine::Templates::Instantiate(RelicPedestal::kTemplateName, {100.0f, 0.0f, 0.0f});
+    RelicPedestal& pedestal = *pedestalObject.GetComponent<RelicPedestal>();
+    pedestal.Init({});
+    hero->GetObject().SetPosition({100.0f, 20.0f, 0.0f});
+    hero->GetObject().GetComponent<engine::Rigidbody>()->SetSimulated(false);
+    StepFixed();
+    RelicCollectible* relic = pedestal.Relic();
+    ASSERT_NE(relic, nullptr);
+    EXPECT_EQ(relic->Item()->m_ID, "EARTH_ROD");
+    EXPECT_FLOAT_EQ(relic->GetObject().Position().y, 50.0f);
+    EXPECT_EQ(relic->Type(), RelicCollectible::RelicPickupType::Static);
+    EXPECT_TRUE(relic->m_IsOnRelicPedestal);
+    EXPECT_FALSE(relic->Collected());
+
+    hero->GetObject().SetPosition({100.0f, -99.0f, 0.0f});
+    StepFixed();
+    EXPECT_FALSE(relic->Collected());
+    hero->GetObject().SetPosition({100.0f, -101.0f, 0.0f});
+    StepFixed();
+    EXPECT_TRUE(relic->Collected());
+    EXPECT_EQ(inv->CurrentRelic(), relic);
+    EXPECT_EQ(relic->MagicPoints(), Inventory::GetMaxMagicForItem(*relic->Item(), 1));
+}
+
+TEST_F(RelicPickupTest, ARelicRoomItemThatIsNoRelicLeavesThePedestalEmpty)
+{
+    WellParameters well;
+    well.m_RelicRoomItem = inv->GetItemByID(Inventory::kConjurersCoat);
+    ItemsRunState run;
+    run.well = &well;
+    SetRun(run);
+    engine::LogCapture log;
+    RelicPedestal& pedestal = *engine::Templates::Instantiate(RelicPedestal::kTemplateName).GetComponent<RelicPedestal>();
+    pedestal.Init({});
+    StepFixed();
+    EXPECT_EQ(pedestal.Relic(), nullptr);
+    EXPECT_TRUE(log.Contains("is no relic"));
+}
+
+TEST_F(RelicPickupTest, StoredMagicComesBackCappedOnce)
+{
+    RelicCollectible& relic = Carried("FIRE_ROD", 4);
+    relic.StoreMagic();
+    relic.SetMagicPoints(0);
+    relic.SetMagicToLastStore();
+    EXPECT_EQ(relic.MagicPoints(), 4);
+    relic.SetMagicPoints(1);
+    relic.SetMagicToLastStore();   // the store was cleared
+    EXPECT_EQ(relic.MagicPoints(), 1);
+    relic.Stack(200);
+    EXPECT_EQ(relic.MagicPoints(), 99);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RelicPickupTest, ASideRoomPedestalHoldsTheOmegaDriverOrAContainer)
+{
+    Collectible::RegisterTemplates();
+    struct Case {
+        KeyElement element;
+        const char* relic;       // "" for none
+        const char* container;   // "" for none
+    };
+    const Case cases[] = {
+        {KeyElement::SCREWDRIVER_RELIC, "MAGIC_SCREWDRIVER", ""},
+        {KeyElement::HEALTH_UPGRADE, "", "Generic_Temp_Heart_Container"},
+        {KeyElement::MAGIC_UPGRADE, "", "Generic_Max_Magic_Container"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.relic[0] ? c.relic : c.container);
+        Level& level = world.CreateObject("side room").AddComponent<Level>();
+        level.m_Width = 20;
+        level.m_Height = 12;
+        level.m_IsSideRoom = true;
+        level.m_SideRoomInfo.element = c.element;
+        engine::SceneObject& o = engine::Templates::Instantiate(RelicPedestal::kTemplateName, {64.0f, -96.0f, 0.0f});
+        RelicPedestal& pedestal = *o.GetComponent<RelicPedestal>();
+        pedestal.m_FromRelicRoom = false;
+        ObjectImporter::INIT_DATA data;
+        data.level = &level;
+        pedestal.Init(data);
+        StepFixed();
+        if (c.relic[0]) {
+            ASSERT_NE(pedestal.Relic(), nullptr);
+            EXPECT_EQ(pedestal.Relic()->Item()->m_ID, c.relic);
+            EXPECT_EQ(pedestal.Container(), nullptr);
+            engine::Destroy(&pedestal.Relic()->GetObject());
+        } else {
+            EXPECT_EQ(pedestal.Relic(), nullptr);
+            ASSERT_NE(pedestal.Container(), nullptr);
+            EXPECT_EQ(pedestal.Container()->GetObject().Name().rfind(c.container, 0), 0u);
+            EXPECT_FLOAT_EQ(pedestal.Container()->GetObject().Position().y, -96.0f + 56.0f);
+        }
+        engine::Destroy(&o);
+        StepFixed();
+    }
+}
+
+} // namespace
