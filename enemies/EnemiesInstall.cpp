@@ -24,6 +24,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "enemies/framework/Bomb.hpp"
 #include "enemies/framework/BombVortex.hpp"
+#include "enemies/threats/LavaTide.hpp"
 #include "stage/StageLinks.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
@@ -136,6 +137,7 @@ void RegisterTemplates()
     Bomb::RegisterTemplate();
     BombCell::RegisterTemplate();
     BombVortex::RegisterTemplate();
+    LavaTemplates::Register();
 }
 
 void InstallLinks()
@@ -153,6 +155,7 @@ void InstallLinks()
     TerrainObjectAnswersInstall();
     WarHornInstall();
     StageLinks::StageHooks().bombVortex = [](StageController&, bool on) { BombVortex::Toggle(on); };
+    LavaTide::InstallLinks();
     // A lantern field's electricity shocks the hero once; the field then goes.
     LanternFieldLinks::Get().addShock = [](LanternElectricField& field) {
         engine::SceneObject& shock = field.GetObject().CreateChild("electricity");

@@ -38,6 +38,7 @@ class CameraController;
 class Enemy;
 class AutoTile;
 class IContinuousThreat;
+class ILavaTide;
 class LevelGenerator;
 class BackgroundElementGenerator;
 
@@ -340,6 +341,8 @@ public:
     StageLevelContext m_LevelContext{*this};
     LevelGenerator* m_LevelGenerator = nullptr;
     std::vector<IContinuousThreat*> m_ContinuousThreats;
+    // The lava tide put on the stage by the enemies folder (none on a stage built without it).
+    ILavaTide* m_LavaTide = nullptr;
     bool m_IsFlameJumpActive = false;
     bool m_IsBombVortexActive = false;
     bool m_IsPoisonStage = false;

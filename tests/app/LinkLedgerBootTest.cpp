@@ -40,9 +40,6 @@ const std::set<std::string_view> kStillOpen = {
     // keys, eggs and bombs, their keyholes and nests, the follow bomb's fuse, breaking and hazards,
     // and chests").
     "GroundObjectLinks.spawnFollowItem",
-    // enemies: the lava tide ("Continuous threats and the lava well: fuzz flyers, big lasers,
-    // bubbles, bubble waves and blocks, homing spirits, the lava tide and lava fish").
-    "LevelEntryLinks.initLavaTide",
     // enemies: the persistent chasing drill that holds the camera's framing ("Drill threats: lance
     // drills and their reticles, side drills, the persistent chaser and its drill machine").
     "HazardLinks.persistentChaserDrillExists",
@@ -66,10 +63,6 @@ const std::set<std::string_view> kStillOpen = {
     // the genie boss, genie orbs; and the cloche and the lantern gift") and the drill capsule ("The
     // drill capsule at a stage's end: …").
     "StageFlowLinks.genieOrbPresent", "StageFlowLinks.spawnGenieOrb", "StageFlowLinks.spawnCapsule",
-    // stage: the rest of the generated stage: the lava tide ("Continuous threats and the lava well:
-    // …") and the side rooms a wish opens ("The genie: …"). The cutscenes, characters and mole thief
-    // are the story's, the hub's and the bosses' own hooks.
-    "StageLinks.stageGenerated",
     // items: the item actions of the buff switch: follow keys and eggs ("Follow items behind the
     // hero: …"), figure companions ("Familiars: the glubb, nests, the shop line-up, skulls as
     // targets, and the figure companions with their summons"), capsule bets ("The drill capsule at a
