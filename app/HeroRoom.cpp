@@ -29,6 +29,7 @@
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
+#include "enemies/threats/LavaTide.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
@@ -338,6 +339,11 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             StageController* stage = StageController::Instance();
             if (s_Well && stage && stage->m_LevelGenerator) {
                 stage->m_LevelGenerator->m_WellParameters = s_Well;
+                // A lava well's room carries the lava under its marker, as the well's levels do.
+                if (s_Well->lavaWell && level && level->m_HasLavaTide) {
+                    if (!stage->m_LavaTide) stage->GetObject().AddComponent<LavaTide>();
+                    if (stage->m_LavaTide) stage->m_LavaTide->Init(*level);
+                }
                 hero->AddGroundCallback([] {
                     if (StageController* current = StageController::Instance()) current->OnPlayerLandOnLandingPlatform();
                 });

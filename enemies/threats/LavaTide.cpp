@@ -55,6 +55,12 @@ float MoveTowards(float from, float to, float step)
 }
 
 StageController* Stage() { return StageController::Instance(); }
+
+// The stage's camera, or the game camera where the stage has none of its own (a room played alone).
+CameraController* ViewCamera(const StageController* stage)
+{
+    return stage && stage->m_Camera ? stage->m_Camera : CameraController::Instance();
+}
 } // namespace
 
 void LavaTide::RegisterOnStage()
@@ -197,11 +203,12 @@ void LavaTide::OnFixedUpdate()
 {
     if (!m_IsLavaWell) return;
     StageController* stage = Stage();
-    if (!stage || !stage->m_Camera || !m_Level) return;
+    CameraController* camera = ViewCamera(stage);
+    if (!stage || !camera || !m_Level) return;
     if (Level* current = stage->m_CurrentLevel; current && current->HasTopEntrance()) m_Level = m_LastLevel = current;
     Player* hero = stage->m_Player;
     m_heightLast = Height;
-    StepPhase(*stage->m_Camera, hero);
+    StepPhase(*camera, hero);
     StepHint(hero);
     if (hero && hero->GetObject().Position().y < m_playerDepthLast) m_playerDepthLast = hero->GetObject().Position().y;
 }
@@ -237,7 +244,10 @@ void LavaTide::StepWait(CameraController& camera, Player* hero)
     const float target = HARDER ? kFilterTargetHarder : kFilterTarget;
     m_ColourFilterOpacity = MoveTowards(m_ColourFilterOpacity, target, kFilterStep);
     SetFilter(camera, m_ColourFilterOpacity);
-    if (m_ColourFilterOpacity == target) m_Phase = PHASE::MOVE_DOWN;
+    if (m_ColourFilterOpacity == target) {
+        m_Phase = PHASE::MOVE_DOWN;
+        engine::Log::Info("lava tide draining");
+    }
 }
 
 void LavaTide::StepMoveDown(CameraController& camera, Player* hero)
@@ -283,7 +293,7 @@ void LavaTide::StepMoveDown(CameraController& camera, Player* hero)
     if (nextEnds || ShouldLavaWellStopIn(*current)) {
         m_LavaWell_MoveDownFastSpeed = m_LavaWell_MoveDownSpeed;
         m_Phase = PHASE::MOVE_DOWN_FAST;
-        engine::Log::Info("lava tide draining");
+        engine::Log::Info("lava tide draining away: the well ends");
     }
 }
 
@@ -339,7 +349,7 @@ void LavaTide::StepHint(Player* hero)
 engine::Vec3 LavaTide::GetSpawnPosition(int counter) const
 {
     const StageController* stage = Stage();
-    const CameraController* camera = stage ? stage->m_Camera : nullptr;
+    const CameraController* camera = ViewCamera(stage);
     const Player* hero = stage ? stage->m_Player : nullptr;
     if (!camera || !m_Level) return {};
     const float centre = m_Level->GetObject().Position().x + 8.0f * static_cast<float>(m_Level->m_Width);

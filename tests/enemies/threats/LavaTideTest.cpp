@@ -320,6 +320,7 @@ TEST_F(LavaTideTest, AtTheWellsEndTheLavaDrainsAwayAndSwitchesOff)
     StepFixed();
     EXPECT_EQ(tide->m_Phase, LavaTide::PHASE::MOVE_DOWN_FAST);
     EXPECT_TRUE(log.Contains("lava tide draining"));
+    EXPECT_TRUE(log.Contains("lava tide draining away"));
     heroObject.SetPosition(engine::Vec3{272.0f, 5000.0f, 0.0f});   // far above: no catch-up pull
     for (int i = 0; i < 400 && tide->m_Phase == LavaTide::PHASE::MOVE_DOWN_FAST; ++i) StepFixed();
     EXPECT_EQ(tide->m_Phase, LavaTide::PHASE::CHECK_FOR_END_FILTER);
