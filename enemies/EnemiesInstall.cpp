@@ -24,6 +24,8 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "enemies/framework/Bomb.hpp"
 #include "enemies/framework/BombVortex.hpp"
+#include "enemies/threats/BigLaser.hpp"
+#include "enemies/threats/BigLaserManager.hpp"
 #include "enemies/threats/LavaTide.hpp"
 #include "stage/StageLinks.hpp"
 #include "enemies/framework/DoDamage.hpp"
@@ -138,6 +140,8 @@ void RegisterTemplates()
     BombCell::RegisterTemplate();
     BombVortex::RegisterTemplate();
     LavaTemplates::Register();
+    BigLaser::RegisterTemplates();
+    BigLaserManager::RegisterOnStage();
 }
 
 void InstallLinks()
