@@ -29,6 +29,7 @@
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
+#include "enemies/threats/BigLaserManager.hpp"
 #include "enemies/threats/LavaTide.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "terrain/DiggableTile.hpp"
@@ -327,6 +328,13 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
                     const int xT = level->m_Width / 2;
                     GameSessionController::AttemptToCreatePlayer(*level, xT, OpenStartRow(*level, xT), false);
                 }
+            }
+        }
+        // A castle room carries the castle's big lasers, set up for it as a stage's level is.
+        if (level && StageController::Theme == StageController::THEME_ID::DK_CASTLE) {
+            if (StageController* stage = StageController::Instance(); stage && !stage->GetObject().GetComponent<BigLaserManager>()) {
+                BigLaserManager& lasers = stage->GetObject().AddComponent<BigLaserManager>();
+                lasers.InitThreatInLevel(*level);
             }
         }
         HealthBarCanvas& bars = HealthBarCanvas::CreateStandIn(scene, HealthBar::kStartPermPips);   // until the heads-up display
