@@ -356,3 +356,22 @@ TEST_F(LavaTideTest, TheStageStartsTheLavaInTheSecondLevelOfALavaWell)
     StageLinks::Reset();
     LevelEntryLinks::Reset();
 }
+
+// Lava balls come only in the harder well: its draining steps count toward the 75-step beat (on
+// which a 25 % chance, or 350 steps without a ball, throws one); the normal well counts none.
+TEST_F(LavaTideTest, LavaBallsAreThrownOnlyInTheHarderWell)
+{
+    for (bool harder : {false, true}) {
+        SCOPED_TRACE(harder ? "harder" : "normal");
+        generator.m_WellParameters->harderThreat = harder;
+        tide->m_LastLevel = nullptr;
+        tide->Init(level);
+        SetView(tide->Height + 100.0f);
+        StepUntilDraining();
+        SetView(tide->Height + 500.0f);   // the hero far above: no fish crowding matters
+        StepFixed(75);
+        EXPECT_EQ(tide->m_LavaBallTimer, harder ? 75 : 0);
+        StepFixed(75 * 5);
+        EXPECT_EQ(tide->m_LastBallTime > 0, harder) << "a harder well throws within 350 steps";
+    }
+}
