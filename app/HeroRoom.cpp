@@ -29,6 +29,8 @@
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
+#include "enemies/threats/BigLaserManager.hpp"
+#include "enemies/threats/LavaTide.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
@@ -356,6 +358,13 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             stage.CollectThreats();
             stage.InitAllThreatsForLevel(*level);
         }
+        // A castle room carries the castle's big lasers, set up for it as a stage's level is.
+        if (level && StageController::Theme == StageController::THEME_ID::DK_CASTLE) {
+            if (StageController* stage = StageController::Instance(); stage && !stage->GetObject().GetComponent<BigLaserManager>()) {
+                BigLaserManager& lasers = stage->GetObject().AddComponent<BigLaserManager>();
+                lasers.InitThreatInLevel(*level);
+            }
+        }
         HealthBarCanvas& bars = HealthBarCanvas::CreateStandIn(scene, HealthBar::kStartPermPips);   // until the heads-up display
         DeathBackgroundCanvas::CreateStandIn(scene);   // the death circles over the room
         engine::SceneObject* heroObj = GameSessionController::player1.Get();
@@ -366,6 +375,11 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             StageController* stage = StageController::Instance();
             if (s_Well && stage && stage->m_LevelGenerator) {
                 stage->m_LevelGenerator->m_WellParameters = s_Well;
+                // A lava well's room carries the lava under its marker, as the well's levels do.
+                if (s_Well->lavaWell && level && level->m_HasLavaTide) {
+                    if (!stage->m_LavaTide) stage->GetObject().AddComponent<LavaTide>();
+                    if (stage->m_LavaTide) stage->m_LavaTide->Init(*level);
+                }
                 hero->AddGroundCallback([] {
                     if (StageController* current = StageController::Instance()) current->OnPlayerLandOnLandingPlatform();
                 });

@@ -28,6 +28,9 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "enemies/framework/Bomb.hpp"
 #include "enemies/framework/BombVortex.hpp"
+#include "enemies/threats/BigLaser.hpp"
+#include "enemies/threats/BigLaserManager.hpp"
+#include "enemies/threats/LavaTide.hpp"
 #include "stage/StageLinks.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
@@ -151,6 +154,9 @@ void RegisterTemplates()
     SideRidur::RegisterTemplate();
     SideRidurManager::RegisterOnStage();
     Projectile::RegisterTemplates();
+    LavaTemplates::Register();
+    BigLaser::RegisterTemplates();
+    BigLaserManager::RegisterOnStage();
 }
 
 void InstallLinks()
@@ -174,6 +180,7 @@ void InstallLinks()
     // Stand-in until the fire blob spreads fire: the big blast says once that it spreads none.
     Catalyst::s_LaunchFireSpread = &Catalyst::NoFireBlobYet;
     StageLinks::StageHooks().bombVortex = [](StageController&, bool on) { BombVortex::Toggle(on); };
+    LavaTide::InstallLinks();
     // A lantern field's electricity shocks the hero once; the field then goes.
     LanternFieldLinks::Get().addShock = [](LanternElectricField& field) {
         engine::SceneObject& shock = field.GetObject().CreateChild("electricity");

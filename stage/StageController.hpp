@@ -39,6 +39,7 @@ class Enemy;
 class AutoTile;
 class IContinuousThreat;
 class ILevelThreat;
+class ILavaTide;
 class LevelGenerator;
 class BackgroundElementGenerator;
 
@@ -353,6 +354,8 @@ public:
     void InitAllThreatsForLevel(Level& level);
     // Objects the level threats keep outside the levels go with the controller (stage change, reset).
     void KeepLevelThreatObjectsWithStage();
+    // The lava tide put on the stage by the enemies folder (none on a stage built without it).
+    ILavaTide* m_LavaTide = nullptr;
     bool m_IsFlameJumpActive = false;
     bool m_IsBombVortexActive = false;
     bool m_IsPoisonStage = false;

@@ -8,6 +8,7 @@
 #include "levelgen/LevelGenerator.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/IContinuousThreat.hpp"
+#include "stage/LavaTideLink.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageLinks.hpp"
 #include "stage/doors/Door.hpp"
@@ -39,6 +40,8 @@ const Level* StageLevelContext::FindParentLevel(const Level& sideRoom) const
     }
     return nullptr;
 }
+
+bool StageLevelContext::IsLavaActive() const { return m_Stage.m_LavaTide && m_Stage.m_LavaTide->IsLavaActive(); }
 
 int StageLevelContext::CurrentLocationId() const
 {

@@ -44,6 +44,8 @@ public:
     void RelinkVerticalGrids() override;
     // The maze rooms' back walls and backgrounds.
     void AddMazeBackWall(Level& level) override;
+    // The stage's lava tide is past its first wait.
+    bool IsLavaActive() const override;
     void AddDiscardedObject(AutoTile& tile, Level& level, ThemeId theme) override;
 
     // Chunk names are read from this folder instead of the game's levels (tools and tests).

@@ -38,6 +38,7 @@ class Shake;
 class Animated;
 class EndOfRunPanel;
 class FadeAlpha;
+class LavaHintUI;
 class GearCounter;
 class LanguageMenu;
 class TextComponent;
@@ -172,6 +173,8 @@ public:
 
     // --- Heads-up display -------------------------------------------------------------------
     engine::Handle<HealthBarObject> m_HealthBar;
+    // The lava well's hint that lava lies below (made on first use).
+    engine::Handle<LavaHintUI> m_LavaHintUI;
     engine::Handle<HealthBarObject> m_BossHealthBar;
     engine::Handle<engine::SceneObject> m_PlayerUIRightSide;
     engine::Handle<engine::SceneObject> m_GoldObject;

@@ -11,12 +11,14 @@
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageFlowLinks.hpp"
+#include "stage/LavaTideLink.hpp"
 #include "stage/StageLinks.hpp"
 #include "stage/doors/DoorLinks.hpp"
 #include "stage/maze/MazeLinks.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/hud/LavaHintUI.hpp"
 #include "ui/widgets/ButtonGlyphs.hpp"
 #include "save/LanguageMenu.hpp"
 #include "ui/title/TitleScreen.hpp"
@@ -197,8 +199,24 @@ void InstallInputCanvas()
     };
 }
 
+// The lava tide's hint sits on the in-game canvas.
+void InstallLavaHint()
+{
+    LavaTideLink::Get().showLavaHint = [](bool shown) {
+        UICanvas* ui = UICanvas::UI();
+        if (!ui) return;
+        LavaHintUI& hint = LavaHintUI::For(*ui);
+        if (shown) {
+            hint.Show();
+        } else {
+            hint.Hide();
+        }
+    };
+}
+
 void InstallLinks()
 {
+    InstallLavaHint();
     InstallEndOfRunServices();
     InstallStageFlowHooks();
     InstallCanvasRouting();

@@ -3,6 +3,8 @@
 // health bar and input at a stage end, and the canvas's pause keys.
 namespace UiInstall {
 void InstallLinks();
+// The lava tide's hint on the in-game canvas (part of InstallLinks).
+void InstallLavaHint();
 // The input service's canvas hooks alone (tests).
 void InstallInputCanvas();
 } // namespace UiInstall

@@ -53,6 +53,8 @@ public:
     // Started on the hero: true when it started.
     virtual bool StartGhostCast(Player& /*hero*/) { return false; }
     virtual bool GhostCastOut(const Player& /*hero*/) const { return false; }
+    // The ghost of a running ghost cast is on the move (the lava tide waits for it).
+    virtual bool GhostCastMoving(const Player& /*hero*/) const { return false; }
     virtual bool CanStartFishingRod(const Player& /*hero*/) const { return false; }
     virtual bool StartFishingRod(Player& /*hero*/) { return false; }
     virtual bool StartBlitzsharpner(Player& /*hero*/) { return false; }

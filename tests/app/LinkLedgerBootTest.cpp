@@ -32,9 +32,6 @@ const std::set<std::string_view> kStillOpen = {
     // keys, eggs and bombs, their keyholes and nests, the follow bomb's fuse, breaking and hazards,
     // and chests").
     "GroundObjectLinks.spawnFollowItem",
-    // enemies: the lava tide ("Continuous threats and the lava well: fuzz flyers, big lasers,
-    // bubbles, bubble waves and blocks, homing spirits, the lava tide and lava fish").
-    "LevelEntryLinks.initLavaTide",
     // enemies: the persistent chasing drill that holds the camera's framing ("Drill threats: lance
     // drills and their reticles, side drills, the persistent chaser and its drill machine").
     "HazardLinks.persistentChaserDrillExists",
@@ -58,10 +55,6 @@ const std::set<std::string_view> kStillOpen = {
     // the genie boss, genie orbs; and the cloche and the lantern gift") and the drill capsule ("The
     // drill capsule at a stage's end: …").
     "StageFlowLinks.genieOrbPresent", "StageFlowLinks.spawnGenieOrb", "StageFlowLinks.spawnCapsule",
-    // stage: the rest of the generated stage: the lava tide ("Continuous threats and the lava well:
-    // …") and the side rooms a wish opens ("The genie: …"). The cutscenes, characters and mole thief
-    // are the story's, the hub's and the bosses' own hooks.
-    "StageLinks.stageGenerated",
     // items: a chest's follow key, egg or bomb ("Follow items behind the hero: …").
     "HeroChestLinks.spawnFollowItem",
     // ui: the large notices ("Notification queue, info bubble, the full gear page, the rest of the

@@ -1,0 +1,71 @@
+// The continuous threats built so far in one fixed step: a firing big laser and the lava tide
+// with 10 lava fish and 3 lava balls.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Templates.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/testing/HeadlessWorld.hpp"
+#include "enemies/framework/Enemy.hpp"
+#include "enemies/threats/BigLaser.hpp"
+#include "enemies/threats/BigLaserManager.hpp"
+#include "enemies/threats/Charflounder.hpp"
+#include "enemies/threats/LavaTide.hpp"
+#include "enemies/threats/LavaWaveBall.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/PlaceholderEffects.hpp"
+#include "levelgen/Level.hpp"
+#include "stage/StageController.hpp"
+
+namespace {
+void BM_StepLaserAndLavaWell(benchmark::State& state)
+{
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    engine::SceneObject& stageObject = world.CreateObject("Stage Controller");
+    StageController& stage = stageObject.AddComponent<StageController>();
+    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
+    camera.WIDTH = 200.0f;
+    camera.HEIGHT = 120.0f;
+    camera.SetEnabled(false);
+    camera.GetObject().SetPosition(engine::Vec3{272.0f, 200.0f, -10.0f});
+    stage.m_Camera = &camera;
+    Level& level = world.CreateObject("Level bench(0)").AddComponent<Level>();
+    level.m_Width = 34;
+    level.m_Height = 40;
+    level.GetObject().SetPosition(engine::Vec3{0.0f, 320.0f, 0.0f});
+    stage.m_CurrentLevel = &level;
+    LavaTemplates::Register();
+    BigLaser::RegisterTemplates();
+    PlaceholderEffects::RegisterMissing();
+
+    LavaTide& tide = stageObject.AddComponent<LavaTide>();
+    tide.Init(level);
+    tide.m_IsLavaWell = false;   // hold the lava, so every iteration steps the same scene
+    for (int i = 0; i < 10; ++i) {
+        engine::SceneObject& fish =
+            engine::Templates::Instantiate(Charflounder::kTemplate, {40.0f + 48.0f * i, tide.Height + 40.0f, 0.0f}, &level.GetObject());
+        fish.GetComponent<Enemy>()->Init(&level, false);
+        Charflounder& f = *fish.GetComponent<Charflounder>();
+        f.m_Phase = Charflounder::PHASE::STAY_UP;
+        f.m_StayUpTimer = -1000000;   // hangs for the whole run
+        f.m_MaxDistAboveCam = 1e9f;
+    }
+    for (int i = 0; i < 3; ++i) {
+        engine::SceneObject& ball = engine::Templates::Instantiate(LavaWaveBall::kPoolName, {100.0f + 80.0f * i, tide.Height + 30.0f, 0.0f});
+        if (auto* body = ball.GetComponent<engine::Rigidbody>()) body->SetGravityScale(0.0f);
+    }
+    BigLaser& laser = *engine::Templates::Instantiate(BigLaserManager::kMediumTemplate).GetComponent<BigLaser>();
+    laser.StartAttack({272.0f, 100.0f, 0.0f});
+    env.StepFixed(300);   // charged and firing
+    for (auto _ : state) {
+        env.StepFixed(1);
+        if (!laser.GetObject().ActiveSelf()) {
+            state.PauseTiming();
+            laser.StartAttack({272.0f, 100.0f, 0.0f});
+            env.StepFixed(300);
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_StepLaserAndLavaWell)->Unit(benchmark::kMicrosecond);
+} // namespace
