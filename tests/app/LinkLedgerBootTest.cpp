@@ -43,9 +43,6 @@ const std::set<std::string_view> kStillOpen = {
     // enemies: the lava tide ("Continuous threats and the lava well: fuzz flyers, big lasers,
     // bubbles, bubble waves and blocks, homing spirits, the lava tide and lava fish").
     "LevelEntryLinks.initLavaTide",
-    // enemies: the persistent chasing drill that holds the camera's framing ("Drill threats: lance
-    // drills and their reticles, side drills, the persistent chaser and its drill machine").
-    "HazardLinks.persistentChaserDrillExists",
     // gear: the coffer relic a bounce pad launches ("Relic objects, third set: the mobile gear, the
     // coffer, the magic screwdriver, the blitzsharpener, the reverse axe, the pet rock and the bubble
     // frog's bubble").

@@ -7,6 +7,11 @@
 #include "engine/core/Templates.hpp"
 #include "engine/core/Value.hpp"
 #include "enemies/EnemyTestSupport.hpp"
+#include "enemies/GroundHits.hpp"
+#include "enemies/HazardHeroLinks.hpp"
+#include "enemies/framework/Destructible.hpp"
+#include "terrain/hazards/HazardLinks.hpp"
+#include "terrain/objects/GroundObjectLinks.hpp"
 #include "enemies/threats/PersistentChasing.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/LevelGenerator.hpp"
@@ -363,4 +368,31 @@ TEST_F(PersistentChasingTest, ScaleTableReadsAuthoredValues)
     EXPECT_FLOAT_EQ(table[0].Scale, 1.5f);
     EXPECT_EQ(table[1].Theme, ThemeId::DK_CASTLE);
     EXPECT_TRUE(log.Contains("NOWHERE"));
+}
+
+// A hit from anything under a drill machine reaches the ground as the persistent drill's, so cell
+// dirt and hard dirt give way to it; the hazards learn whether a machine is about.
+TEST_F(PersistentChasingTest, GroundAndHazardsKnowTheDrillMachine)
+{
+    GroundHits::Install();
+    HazardHeroLinksInstall();
+    chaser.Init(level);
+    EXPECT_FALSE(HazardLinks::Services().persistentChaserDrillExists());
+    PersistentRidur* drill = chaser.CreateChaser(PersistentRidur::NORMAL);
+    ASSERT_NE(drill, nullptr);
+    EXPECT_TRUE(HazardLinks::Services().persistentChaserDrillExists());
+
+    engine::SceneObject& object = world.CreateObject("in the ground");
+    std::vector<GroundHit> hits;
+    GroundObjectLinks::Services().attachHitReceiver(object, [&](const GroundHit& hit) { hits.push_back(hit); });
+    engine::SceneObject& other = world.CreateObject("a stone");
+    for (engine::SceneObject* by : {drill->m_Hand, &other}) {
+        object.GetComponent<Destructible>()->m_OnHitEvent.Invoke({nullptr, false, by, false, &object});
+    }
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].source, GroundHit::Source::PERSISTENT_DRILL);
+    EXPECT_EQ(hits[1].source, GroundHit::Source::OTHER);
+
+    drill->GetObject().SetActive(false);
+    EXPECT_FALSE(HazardLinks::Services().persistentChaserDrillExists());
 }
