@@ -6,6 +6,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/Value.hpp"
+#include "enemies/EnemyGearLink.hpp"
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/GroundHits.hpp"
 #include "enemies/HazardHeroLinks.hpp"
@@ -395,4 +396,31 @@ TEST_F(PersistentChasingTest, GroundAndHazardsKnowTheDrillMachine)
 
     drill->GetObject().SetActive(false);
     EXPECT_FALSE(HazardLinks::Services().persistentChaserDrillExists());
+}
+
+// The hero's hurt reaches the chaser through the gear link only with the genie feature on and the
+// chaser enabled.
+TEST_F(PersistentChasingTest, HeroHurtCallsTheGenieCurseOnlyWhenItApplies)
+{
+    EnemyGearLink gear;
+    struct Case {
+        const char* what;
+        bool feature, enabled, drill;
+    };
+    const Case cases[] = {
+        {"feature off", false, true, false},
+        {"chaser off", true, false, false},
+        {"both", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rules.on.clear();
+        if (c.feature) rules.on[DifficultySettings::ID::OMEGA_SAW_APPEARS_WHEN_GET_HIT] = 1.0f;
+        if (c.enabled) chaser.Init(level);
+        else chaser.SetEnabled(false);
+        gear.CheckAppearanceDueToGenieCurse();
+        EXPECT_EQ(chaser.GetPersistentRidur() != nullptr, c.drill);
+    }
+    ASSERT_NE(chaser.GetPersistentRidur(), nullptr);
+    EXPECT_EQ(chaser.GetPersistentRidur()->AppearDueToCurseTimer, 1);
 }
