@@ -20,12 +20,13 @@ class CameraController;
 class Level;
 
 // Answers from folders built later (the enchantress quest, the block-breaking challenge). The
-// neutral answer: the drill was never broken by the screwdriver, no challenge countdown runs.
+// neutral answer: the drill was never broken by the screwdriver, no challenge is on.
 class IChaserNeighbours {
 public:
     virtual ~IChaserNeighbours() = default;
     virtual bool PersistentRidurDisabledByScrewdriver() const { return false; }
     virtual bool DovoviCountdownRunning() const { return false; }
+    virtual bool DovoviChallengeExists() const { return false; }
 };
 
 namespace ChaserNeighboursLink {

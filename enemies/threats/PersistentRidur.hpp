@@ -1,38 +1,118 @@
 #pragma once
-// The big drill machine the chaser brings in. This is the part of it the chaser relies on: the
-// "a machine is in play" flag, the hand and the aim, the curse timer and the destroyed notice.
-// Its own sweeping, digging and armour are not built yet, so no template makes one in the game.
+// The big drill machine the chaser brings in: a root above the top corner of the view, a two-joint
+// arm and a spinning drill in an armour shell at its hand. It sweeps its drill after the hero,
+// pausing between sweeps, digs as it goes, opens its armour only when fully in view and removes
+// itself when left far behind; it retreats upward out of side rooms, boss approaches and the tunnel.
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "engine/core/Event.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 
+namespace engine {
+class Collider;
+struct Collision;
+}
+class Animated;
+class InverseKinematicArm;
+
+// The contact sensor on the drill's armour shell: remembers the hero's touch while it stays on.
+class RidurArmour : public engine::Component {
+public:
+    bool m_PlayerContact = false;
+
+protected:
+    void OnEnable() override { m_PlayerContact = false; }
+    void OnCollisionEnter(const engine::Collision& c) override;
+};
+
 class PersistentRidur : public engine::Component {
 public:
     enum TYPE { NORMAL = 0, DOVOVI_TRAINING = 1, DOVOVI_HARD = 2 };
 
+    // The sweep's ease: the fraction covered against the fraction of time (a smooth step here).
+    std::function<float(float)> m_Curve = [](float t) { return t * t * (3.0f - 2.0f * t); };
+    InverseKinematicArm* m_IK = nullptr;
     engine::SceneObject* m_Hand = nullptr;
+    engine::SceneObject* m_RidurBit = nullptr;
+    engine::SceneObject* m_DoDamageCollider = nullptr;
+    Animated* m_Armour = nullptr;
+    RidurArmour* m_ArmourCollider = nullptr;
     engine::SceneObject* m_TargetIK = nullptr;
+    engine::Collider* m_RidurCollider = nullptr;
+    engine::Event<PersistentRidur*> OnDestroyed;
+    float m_RidurColliderRadius = 54.0f;
+    float m_RidurMaxSpinSpeed = 500.0f;
+    float m_RidurMinSpinSpeed = 50.0f;
+    float m_RidurSpinSpeed = 500.0f;
+    float m_MaxDistance = 600.0f;
+    int32_t m_Counter = 0;
+    engine::Vec3 m_StartPos, m_EndPos;
+    float m_Time = 0.0f;
+    float m_DurationToTarget = 3.0f;
+    engine::Vec3 m_NextPos;
     engine::Vec3 m_TargetPos;
+    float m_DownwardSpeed = 15.0f;
+    bool m_BeenOnScreen = false;
+    bool m_SFXLooping = false;
+    int32_t m_SweepGap = 40;
+    int32_t m_SweepPauseCounter = 0;
     bool m_SweepPaused = false;
-    TYPE m_Type = NORMAL;
-    int32_t AppearDueToCurseTimer = 0;
-
+    bool firstTargetHasBeenSet = false;
+    bool m_Digging = false;
+    struct Direction {
+        int x = 0;
+        int y = 0;
+    };
+    Direction m_LvlDir;
     // A machine is enabled somewhere; every scene starts without one.
     static inline bool inPlay = false;
-    // Raised with the machine when its object is destroyed.
-    engine::Event<PersistentRidur*> OnDestroyed;
+    bool m_ShouldRemove = false;
+    bool m_ReverseUp = false;
+    int32_t m_InvincibleCount = 100;
+    float m_CamOffsetClose = 16.0f;
+    bool m_CamIsClose = false;
+    float m_RangeForClose = 128.0f;
+    float m_RangeForFar = 160.0f;
+    TYPE m_Type = NORMAL;
+    int32_t AppearDueToCurseTimer = 0;
+    // Set by the screwdriver's breakdown once it has hit.
+    bool m_ScrewdriverHit = false;
+
+    static constexpr std::string_view SFX_INCOMING = "chaser_incoming";
+    static constexpr std::string_view SFX_ONSCREEN_LOOP = "chaser_onscreen_LOOP";
+    static constexpr std::string_view SFX_CLOSE = "chaser_close";
+    static constexpr std::string_view SFX_CHOPPING = "chaser_chopping";
+    static constexpr int kArmourOpenFrame = 33;
 
     bool IsDovoviVersion() const { return m_Type == DOVOVI_TRAINING || m_Type == DOVOVI_HARD; }
     engine::Vec3 HandPosition() const;
     engine::Vec3 TargetPosition() const;
     void SetAtTarget(engine::Vec3 pos);
+    void SetTarget(bool playerBouncing);
+    void TurnOffDamage();
+    // r = the drill's radius around the hand: entirely outside (true) or not entirely inside (false).
+    bool IsOffScreen(bool entirely) const;
+    bool IsOffscreenOnVerticalAxis() const;
+
+    static void RegisterTemplate();
 
 protected:
     void OnAwake() override;
-    void OnEnable() override { inPlay = true; }
-    void OnDisable() override { inPlay = false; }
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override { OnDestroyed.Invoke(this); }
+    void OnFixedUpdate() override;
+
+private:
+    void OpenArmour();
+    void SpinBit();
+    void MoveRoot();
+    void AdvanceSweep();
+    void Dig();
+    void ManageCameraOffset(float distance);
+    void DecideRemovalAndRetreat();
+    void StopLoop();
 };
