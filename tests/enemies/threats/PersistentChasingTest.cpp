@@ -253,16 +253,20 @@ TEST_F(PersistentChasingTest, DrillSpawnsAndAimsByTheTable)
     EXPECT_FLOAT_EQ(dovovi->m_TargetPos.y, 280.0f + 100.0f);
 }
 
-// A drill type without a template is logged once and leaves the chaser off.
-TEST_F(PersistentChasingTest, MissingDrillTemplateLeavesTheChaserOff)
+// A drill template that makes no machine is logged once and leaves the chaser off.
+TEST_F(PersistentChasingTest, BrokenDrillTemplateLeavesTheChaserOff)
 {
+    engine::Templates::Register(std::string(PersistentChasing::kDovoviHardTemplate), [](engine::SceneObject&, const engine::Value&) {});
     engine::LogCapture log;
     chaser.TriggerDovoviVersion(PersistentRidur::DOVOVI_HARD);
     EXPECT_EQ(chaser.GetPersistentRidur(), nullptr);
     EXPECT_FALSE(chaser.IsEnabled());
     chaser.Init(level);
     EXPECT_FALSE(chaser.IsEnabled());
+    chaser.CheckAppearanceDueToGenieCurse();
+    EXPECT_EQ(chaser.GetPersistentRidur(), nullptr);
     EXPECT_EQ(log.Count("PersistentRidur_dovovi_hard"), 1);
+    PersistentRidur::RegisterTemplate();   // the real machines again for later tests
 }
 
 // Turning from a downward level to a sideways one puts the pursuer behind the hero on the new axis
