@@ -428,3 +428,36 @@ TEST_F(PersistentChasingTest, HeroHurtCallsTheGenieCurseOnlyWhenItApplies)
     ASSERT_NE(chaser.GetPersistentRidur(), nullptr);
     EXPECT_EQ(chaser.GetPersistentRidur()->AppearDueToCurseTimer, 1);
 }
+
+// The run's generator: with the machine's hand high above the view, one debris fall draws the
+// extra-debris roll, the debris height, its x (the random point of the range on the second of the
+// four places) and its sorting; a frame that only waits draws the extra-debris roll alone; the
+// debris lands within the range, at the top edge plus 8 to 24.
+TEST_F(PersistentChasingTest, WarningDebrisDrawsInItsOrder)
+{
+    chaser.Init(level);
+    chaser.m_Position = {160.0f, 150.0f};
+    chaser.Tick(0.0f);
+    ASSERT_NE(chaser.m_PersistentRidur, nullptr);
+    chaser.m_PersistentRidur->m_Hand->SetPosition(engine::Vec3{160.0f, 500.0f, 0.0f});
+    chaser.m_PersistentRidur->SetAtTarget({160.0f, 500.0f, 0.0f});
+    chaser.m_DebrisTime = 10.0f;
+    chaser.m_Altinator = 2;
+    engine::RandomDrawRecorder draws;
+    chaser.Tick(0.0f);
+    ASSERT_EQ(draws.Count(), 4);
+    EXPECT_EQ(chaser.m_Altinator, 3);
+    EXPECT_FLOAT_EQ(chaser.m_DebrisTime, 0.0f);
+    const auto& d = draws.Draws();
+    EXPECT_EQ(d[0].kind, engine::DrawKind::VALUE);
+    EXPECT_EQ(d[1].kind, engine::DrawKind::VALUE);
+    EXPECT_NE(d[2].kind, engine::DrawKind::VALUE);
+    // The range: the view's width less 32 each side, not narrowed (2 s = 440 is wider).
+    EXPECT_DOUBLE_EQ(d[2].a, -8.0);
+    EXPECT_DOUBLE_EQ(d[2].b, 328.0);
+    EXPECT_EQ(d[3].kind, engine::DrawKind::VALUE);
+    draws.Clear();
+    chaser.Tick(0.0f);
+    EXPECT_EQ(draws.Count(), 1);
+    EXPECT_GT(chaser.m_DebrisTime, 0.0f);
+}
