@@ -27,6 +27,10 @@ public:
     virtual bool PersistentRidurDisabledByScrewdriver() const { return false; }
     virtual bool DovoviCountdownRunning() const { return false; }
     virtual bool DovoviChallengeExists() const { return false; }
+    // The move-master challenge "SPIRAL_SLASH": its target in seconds (-1: no challenge) and the
+    // seconds a drill stayed in view with its armour open.
+    virtual int SpiralSlashTarget() const { return -1; }
+    virtual void ReportSpiralSlash(int /*seconds*/) {}
 };
 
 namespace ChaserNeighboursLink {

@@ -101,6 +101,10 @@ void PersistentRidur::OnEnable()
     if (rules.IsOn(DifficultySettings::ID::OMEGA_SAW_CHASE_SPEED)) m_SweepGap = 0;
     if (IsDovoviVersion()) m_SweepGap = 5;
     StartRoutine(Utilities::InvokeAfter([] { RidurSound(SFX_INCOMING, 0.7f); }, 1.5f));
+    if (m_Background && !m_BackgroundDisplay) m_BackgroundDisplay = m_Background->GetComponent<engine::SpriteRenderer>();
+    if (m_BackgroundDisplay) m_BackgroundDisplay->SetColor({1.0f, 1.0f, 1.0f, 0.0f});
+    m_backgroundAlphaFadeDir = 1;
+    InitForSMM();
     if (rules.IsOn(DifficultySettings::ID::OMEGA_SAW_1_DAMAGE) && m_Type != DOVOVI_TRAINING && m_DoDamageCollider) {
         if (DoDamage* damage = DoDamage::FindOnObject(*m_DoDamageCollider)) damage->m_DamagePoints = 1;
     }
@@ -111,6 +115,67 @@ void PersistentRidur::OnDisable()
     if (CameraController* camera = RidurCamera()) camera->ResetCenterYOffset();
     inPlay = false;
     StopLoop();
+    if (m_Type == NORMAL) UpdateSMMAchievement(IsOffScreen(true));
+}
+
+void PersistentRidur::InitForSMM()
+{
+    m_OnScreenTimerTarget = ChaserNeighboursLink::Current().SpiralSlashTarget();
+    if (m_OnScreenTimerTarget >= 0) m_OnScreenTimerTarget += 1;
+    m_OnScreenTimer = 0;
+    m_HasReachedTargetSMMTime = false;
+}
+
+void PersistentRidur::UpdateSMMAchievement(bool isOffscreen)
+{
+    const int seconds = m_OnScreenTimer / 50;
+    const StageController* stage = StageController::Instance();
+    const bool ended = isOffscreen || !stage || !stage->m_Player || stage->m_Player->IsDead();
+    const bool reached = !m_HasReachedTargetSMMTime && m_OnScreenTimerTarget >= 0 && seconds == m_OnScreenTimerTarget;
+    if (m_OnScreenTimer != 0 && (ended || reached)) {
+        ChaserNeighboursLink::Current().ReportSpiralSlash(seconds);
+        if (reached) m_HasReachedTargetSMMTime = true;
+        if (ended) {
+            ResetTimersForSMM();
+            return;
+        }
+    } else if (ended) {
+        return;
+    }
+    if (!m_Armour || !m_Armour->GetObject().ActiveSelf()) ++m_OnScreenTimer;
+}
+
+void PersistentRidur::BackgroundFadeManager(bool offScreen)
+{
+    if (!m_BackgroundDisplay) return;
+    engine::Color c = m_BackgroundDisplay->GetColor();
+    float& a = c.a;
+    if ((offScreen || m_BackgroundFadeOut) && a > 0.0f) {
+        m_backgroundAlphaFadeDir = -1;
+        a = std::max(0.0f, a - 0.02f);
+    } else if (m_BackgroundCanPhase) {
+        a += 0.02f * static_cast<float>(m_backgroundAlphaFadeDir);
+        if (a > m_BackgroundTransparency) {
+            a = m_BackgroundTransparency;
+            m_backgroundAlphaFadeDir = -1;
+        } else if (a <= 0.0f) {
+            a = 0.0f;
+            m_backgroundAlphaFadeDir = 1;
+        }
+    } else if (a < m_BackgroundTransparency) {
+        m_backgroundAlphaFadeDir = 1;
+        a = std::min(m_BackgroundTransparency, a + 0.02f);
+    }
+    m_BackgroundDisplay->SetColor(c);
+}
+
+void PersistentRidur::OnLateUpdate()
+{
+    const CameraController* camera = RidurCamera();
+    if (m_Background && camera) {
+        const engine::Vec3 c = camera->GetObject().Position();
+        m_Background->SetPosition(engine::Vec3{c.x, c.y, m_Background->Position().z});
+    }
 }
 
 void PersistentRidur::StopLoop()
@@ -345,6 +410,8 @@ void PersistentRidur::OnFixedUpdate()
     if (m_ScrewdriverHit) OpenArmour();
 
     const bool off = IsOffScreen(true);
+    if (m_Type != DOVOVI_TRAINING) UpdateSMMAchievement(off);
+    BackgroundFadeManager(off);
     const bool shellOn = m_Armour && m_Armour->GetObject().ActiveSelf();
     const bool touched = m_ArmourCollider && m_ArmourCollider->m_PlayerContact;
     if (!off && (!IsOffScreen(false) || touched)) {
@@ -472,6 +539,11 @@ void PersistentRidur::RegisterTemplate()
             hand.SetTag("kill all");
             hand.SetLayer(engine::Layers::NameToLayer("enemy"));
             hand.AddComponent<DoDamage>().m_DamagePoints = values["damage"].AsInt(2);
+            engine::SceneObject& backdrop = root.CreateChild("backdrop");
+            engine::SpriteRenderer* shade = sprite(backdrop, "ridur backdrop", 400, 240, -50);
+            shade->SetColor({0.0f, 0.0f, 0.0f, 0.0f});
+            drill.m_Background = &backdrop;
+            drill.m_BackgroundDisplay = shade;
             engine::SceneObject& target = root.CreateChild("target");
             target.SetLocalPosition({0.0f, -l0 - l1, 0.0f});
             InverseKinematicArm& arm = root.AddComponent<InverseKinematicArm>();

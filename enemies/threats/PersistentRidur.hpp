@@ -13,6 +13,7 @@
 
 namespace engine {
 class Collider;
+class SpriteRenderer;
 struct Collision;
 }
 class Animated;
@@ -78,6 +79,17 @@ public:
     float m_RangeForFar = 160.0f;
     TYPE m_Type = NORMAL;
     int32_t AppearDueToCurseTimer = 0;
+    // The backdrop behind the view while the drill is near, and its pulse.
+    engine::SceneObject* m_Background = nullptr;
+    engine::SpriteRenderer* m_BackgroundDisplay = nullptr;
+    bool m_BackgroundCanPhase = false;
+    float m_BackgroundTransparency = 0.34f;
+    int32_t m_backgroundAlphaFadeDir = 1;
+    bool m_BackgroundFadeOut = false;   // the screwdriver's breakdown fades it away
+    // The move-master timer: steps in view with the armour open, its target in seconds (-1: none).
+    int32_t m_OnScreenTimer = 0;
+    int32_t m_OnScreenTimerTarget = -1;
+    bool m_HasReachedTargetSMMTime = false;
     // Set by the screwdriver's breakdown once it has hit.
     bool m_ScrewdriverHit = false;
 
@@ -97,9 +109,19 @@ public:
     bool IsOffScreen(bool entirely) const;
     bool IsOffscreenOnVerticalAxis() const;
 
+    void BackgroundFadeManager(bool offScreen);
+    void InitForSMM();
+    void UpdateSMMAchievement(bool isOffscreen);
+    void ResetTimersForSMM()
+    {
+        m_OnScreenTimer = 0;
+        m_HasReachedTargetSMMTime = false;
+    }
+
     static void RegisterTemplate();
 
 protected:
+    void OnLateUpdate() override;
     void OnAwake() override;
     void OnEnable() override;
     void OnDisable() override;

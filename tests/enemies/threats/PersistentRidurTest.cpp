@@ -7,6 +7,7 @@
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/threats/PersistentChasing.hpp"
 #include "enemies/threats/PersistentRidur.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/InverseKinematicArm.hpp"
@@ -179,4 +180,54 @@ TEST_F(PersistentRidurTest, RemovalByDistance)
         if (handle.Get()) engine::Destroy(&drill.GetObject());
         Step();
     }
+}
+
+namespace {
+class PersistentRidurTestMoveMaster : public IChaserNeighbours {
+public:
+    int target = -1;
+    std::vector<int> reports;
+    int SpiralSlashTarget() const override { return target; }
+    void ReportSpiralSlash(int seconds) override { reports.push_back(seconds); }
+};
+} // namespace
+
+// The backdrop rises by 0.02 a step to its 0.34 and falls back once the drill is entirely off.
+TEST_F(PersistentRidurTest, BackdropFadesInNearTheViewAndOutOffIt)
+{
+    PersistentRidur& drill = Machine({40.0f, 312.0f, 0.0f});
+    ASSERT_NE(drill.m_BackgroundDisplay, nullptr);
+    EXPECT_FLOAT_EQ(drill.m_BackgroundDisplay->GetColor().a, 0.0f);
+    for (int i = 0; i < 5; ++i) drill.BackgroundFadeManager(false);
+    EXPECT_NEAR(drill.m_BackgroundDisplay->GetColor().a, 0.1f, 1e-5f);
+    for (int i = 0; i < 30; ++i) drill.BackgroundFadeManager(false);
+    EXPECT_FLOAT_EQ(drill.m_BackgroundDisplay->GetColor().a, 0.34f);
+    drill.BackgroundFadeManager(true);
+    EXPECT_NEAR(drill.m_BackgroundDisplay->GetColor().a, 0.32f, 1e-5f);
+    EXPECT_EQ(drill.m_backgroundAlphaFadeDir, -1);
+}
+
+// The move-master timer counts steps with the armour open; it reports the target's seconds once on
+// reaching them, and the seconds again when the drill leaves the view, then starts afresh. Without
+// a challenge the target is -1 and only leaving reports.
+TEST_F(PersistentRidurTest, MoveMasterTimerReportsOnTargetAndOnLeaving)
+{
+    PersistentRidurTestMoveMaster link;
+    ChaserNeighboursLink::Install(&link);
+    for (int target : {2, -1}) {
+        SCOPED_TRACE(target);
+        link.target = target;
+        link.reports.clear();
+        PersistentRidur& drill = Machine({40.0f, 312.0f, 0.0f});
+        EXPECT_EQ(drill.m_OnScreenTimerTarget, target < 0 ? -1 : target + 1);
+        drill.m_Armour->GetObject().SetActive(false);
+        for (int i = 0; i < 200; ++i) drill.UpdateSMMAchievement(false);
+        drill.UpdateSMMAchievement(true);
+        if (target < 0) EXPECT_EQ(link.reports, (std::vector<int>{4}));
+        else EXPECT_EQ(link.reports, (std::vector<int>{3, 4}));
+        EXPECT_EQ(drill.m_OnScreenTimer, 0);
+        engine::Destroy(&drill.GetObject());
+        Step();
+    }
+    ChaserNeighboursLink::Install(nullptr);
 }
