@@ -13,6 +13,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "enemies/framework/Enemy.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "enemies/threats/PersistentChasing.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -22,6 +23,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/SpecialRoomType.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
 #include "stage/StageController.hpp"
@@ -143,6 +145,47 @@ void PersistentRidur::UpdateSMMAchievement(bool isOffscreen)
         return;
     }
     if (!m_Armour || !m_Armour->GetObject().ActiveSelf()) ++m_OnScreenTimer;
+}
+
+void PersistentRidur::ZirovemareEffects(Animated* jointAnimated, engine::SceneObject* ridurBit, Animated* armour,
+                                        float& zirovemareScrewOpacity, engine::SceneObject* zirovemareScrewLayer,
+                                        engine::SpriteRenderer* ridurScrew_sr, engine::SceneObject* hand)
+{
+    bool on = jointAnimated && jointAnimated->GetCurrentAnimation() == "idle";
+    if (const Level* level = RidurCurrentLevel(); on && level && level->m_SpecialType == SpecialRoomType::VAULT) {
+        const engine::SceneObject* boss = level->m_Boss.Get();
+        const Enemy* enemy = boss ? boss->GetComponent<Enemy>() : nullptr;
+        if (!boss || (enemy && enemy->m_Health <= 0.0f)) on = false;
+    }
+    Animated* bitAnim = ridurBit ? ridurBit->GetComponent<Animated>() : nullptr;
+    if (bitAnim) bitAnim->PlayAnimation(on ? "zirovemare" : "normal");
+    const bool shellOn = armour && armour->GetObject().ActiveSelf();
+    if (on) {
+        const bool opened = armour && armour->GetCurrentAnimation() == "open" && armour->GetCurrentFrame() > 30;
+        zirovemareScrewOpacity = std::clamp(zirovemareScrewOpacity + (opened ? 0.05f : -0.05f), 0.0f, 1.0f);
+    } else {
+        zirovemareScrewOpacity = 0.0f;
+    }
+    engine::SceneObject* overlay = zirovemareScrewLayer;
+    if (!overlay && ridurScrew_sr) overlay = ridurScrew_sr->GetObject().FindChild("zirovemare");
+    if (overlay) {
+        const bool wasActive = overlay->ActiveSelf();
+        const bool active = zirovemareScrewOpacity > 0.0f;
+        overlay->SetActive(active);
+        if (active) {
+            if (auto* sr = overlay->GetComponent<engine::SpriteRenderer>()) sr->SetColor({1.0f, 1.0f, 1.0f, zirovemareScrewOpacity});
+            Animated* overlayAnim = overlay->GetComponent<Animated>();
+            if (!wasActive && overlayAnim && bitAnim) overlayAnim->SetCurrentFrame(bitAnim->GetCurrentFrame(), bitAnim->FrameCountTime() + 0.02f);
+        }
+    }
+    if (!shellOn && on && hand && engine::Random::Value() < 0.25f) {
+        const float angle = engine::Random::Range(0.0f, 6.2831853f);
+        const float distance = engine::Random::Range(55.0f, 75.0f);
+        const engine::Vec3 h = hand->Position();
+        if (ObjectPool* pool = ObjectPool::GetSharedInstance()) {
+            pool->Create("zirovemare ember", 0, {h.x + std::cos(angle) * distance, h.y + std::sin(angle) * distance, h.z});
+        }
+    }
 }
 
 void PersistentRidur::BackgroundFadeManager(bool offScreen)
@@ -407,6 +450,10 @@ void PersistentRidur::OnFixedUpdate()
 {
     if (AppearDueToCurseTimer >= 1) ++AppearDueToCurseTimer;
     if (IsDovoviVersion() && ChaserNeighboursLink::Current().DovoviCountdownRunning() && !firstTargetHasBeenSet) return;
+    if (m_Type == NORMAL && !EnemyLinks::Difficulty().IsOn(DifficultySettings::ID::OMEGA_SAW_1_DAMAGE) &&
+        EnemyLinks::Difficulty().IsOn(DifficultySettings::ID::OMEGA_SAW_CHASE_SPEED)) {
+        ZirovemareEffects(m_JointAnimated, m_RidurBit, m_Armour, m_ZirovemareScrewOpacity, m_ZirovemareScrewLayer, m_RidurScrew_sr, m_Hand);
+    }
     if (m_ScrewdriverHit) OpenArmour();
 
     const bool off = IsOffScreen(true);
@@ -511,8 +558,29 @@ void PersistentRidur::RegisterTemplate()
             sprite(elbow, "ridur elbow", 24, 24, 91);
             engine::SceneObject& hand = elbow.CreateChild("hand");
             hand.SetLocalPosition({0.0f, -l1, 0.0f});
+            Animated& joint = elbow.AddComponent<Animated>();
+            Animated::ANIMATION idle;
+            idle.name = "idle";
+            idle.sprites.assign(1, engine::SpriteLibrary::Get("enemies/ridur elbow", engine::PlaceholderDesc{}));
+            joint.AddAnimation(std::move(idle));
+            joint.PlayAnimation("idle");
+            drill.m_JointAnimated = &joint;
             engine::SceneObject& bit = hand.CreateChild("bit");
             sprite(bit, "ridur bit", 108, 108, 92);
+            Animated& bitAnim = bit.AddComponent<Animated>();
+            for (const char* look : {"normal", "zirovemare"}) {
+                Animated::ANIMATION clip;
+                clip.name = look;
+                clip.fps = 25.0f;
+                clip.sprites.assign(4, engine::SpriteLibrary::Get(std::string("enemies/ridur bit ") + look, engine::PlaceholderDesc{}));
+                bitAnim.AddAnimation(std::move(clip));
+            }
+            bitAnim.PlayAnimation("normal");
+            engine::SceneObject& screw = hand.CreateChild("screw");
+            drill.m_RidurScrew_sr = sprite(screw, "ridur screw", 12, 12, 95);
+            engine::SceneObject& screwGlow = screw.CreateChild("zirovemare");
+            sprite(screwGlow, "ridur screw zirovemare", 12, 12, 96);
+            screwGlow.SetActive(false);
             engine::SceneObject& armour = hand.CreateChild("armour");
             sprite(armour, "ridur armour", 112, 112, 93);
             Animated& shell = armour.AddComponent<Animated>();

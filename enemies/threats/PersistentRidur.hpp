@@ -109,6 +109,16 @@ public:
     bool IsOffScreen(bool entirely) const;
     bool IsOffscreenOnVerticalAxis() const;
 
+    // The nightmare look, shared with the drill boss's machine: on while the joint plays "idle"
+    // (not in a vault whose boss is gone); the bit turns "zirovemare", the screw's overlay fades in
+    // once the shell has opened, and embers rise around the hand while the shell is off.
+    static void ZirovemareEffects(Animated* jointAnimated, engine::SceneObject* ridurBit, Animated* armour,
+                                  float& zirovemareScrewOpacity, engine::SceneObject* zirovemareScrewLayer,
+                                  engine::SpriteRenderer* ridurScrew_sr, engine::SceneObject* hand);
+    Animated* m_JointAnimated = nullptr;
+    engine::SpriteRenderer* m_RidurScrew_sr = nullptr;
+    engine::SceneObject* m_ZirovemareScrewLayer = nullptr;
+    float m_ZirovemareScrewOpacity = 0.0f;
     void BackgroundFadeManager(bool offScreen);
     void InitForSMM();
     void UpdateSMMAchievement(bool isOffscreen);

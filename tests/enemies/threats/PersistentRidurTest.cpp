@@ -231,3 +231,36 @@ TEST_F(PersistentRidurTest, MoveMasterTimerReportsOnTargetAndOnLeaving)
     }
     ChaserNeighboursLink::Install(nullptr);
 }
+
+// The nightmare look is on only while the joint plays "idle": the bit turns "zirovemare" and the
+// screw's overlay fades in by 0.05 a step once the shell's opening is past frame 30; off, the bit is
+// "normal" and the overlay gone at once.
+TEST_F(PersistentRidurTest, NightmareLookOnlyWhileTheJointIdles)
+{
+    PersistentRidur& drill = Machine({40.0f, 312.0f, 0.0f});
+    Animated* bit = drill.m_RidurBit->GetComponent<Animated>();
+    engine::SceneObject* overlay = drill.m_RidurScrew_sr->GetObject().FindChild("zirovemare");
+    ASSERT_NE(bit, nullptr);
+    ASSERT_NE(overlay, nullptr);
+    auto look = [&] {
+        PersistentRidur::ZirovemareEffects(drill.m_JointAnimated, drill.m_RidurBit, drill.m_Armour, drill.m_ZirovemareScrewOpacity,
+                                           nullptr, drill.m_RidurScrew_sr, drill.m_Hand);
+    };
+    look();
+    EXPECT_EQ(bit->GetCurrentAnimation(), "zirovemare");
+    EXPECT_FLOAT_EQ(drill.m_ZirovemareScrewOpacity, 0.0f) << "the shell is still closed";
+    drill.m_Armour->PlayAnimation("open", true);
+    drill.m_Armour->SetCurrentFrame(31);
+    for (int i = 0; i < 4; ++i) look();
+    EXPECT_NEAR(drill.m_ZirovemareScrewOpacity, 0.2f, 1e-5f);
+    EXPECT_TRUE(overlay->ActiveSelf());
+
+    Animated::ANIMATION spin;
+    spin.name = "spin";
+    drill.m_JointAnimated->AddAnimation(std::move(spin));
+    drill.m_JointAnimated->PlayAnimation("spin");
+    look();
+    EXPECT_EQ(bit->GetCurrentAnimation(), "normal");
+    EXPECT_FLOAT_EQ(drill.m_ZirovemareScrewOpacity, 0.0f);
+    EXPECT_FALSE(overlay->ActiveSelf());
+}
