@@ -10,6 +10,7 @@
 #include "engine/core/World.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/Collision.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/DoDamage.hpp"
@@ -186,6 +187,18 @@ void PersistentRidur::ZirovemareEffects(Animated* jointAnimated, engine::SceneOb
             pool->Create("zirovemare ember", 0, {h.x + std::cos(angle) * distance, h.y + std::sin(angle) * distance, h.z});
         }
     }
+}
+
+void PersistentRidur::StepTransparency(bool overlapping)
+{
+    if (overlapping) {
+        m_LastOverlapTimer = 0;
+        opacity = std::max(0.5f, opacity - 0.04f);
+    } else {
+        ++m_LastOverlapTimer;
+        opacity = m_LastOverlapTimer > 14 ? std::min(1.0f, opacity + 0.04f) : std::max(0.5f, opacity - 0.04f);
+    }
+    if (m_SrForTransparency) m_SrForTransparency->SetColor({1.0f, 1.0f, 1.0f, opacity});
 }
 
 void PersistentRidur::BackgroundFadeManager(bool offScreen)
@@ -456,6 +469,16 @@ void PersistentRidur::OnFixedUpdate()
     }
     if (m_ScrewdriverHit) OpenArmour();
 
+    if (m_ColliderForOpacity && m_ColliderForOpacity->IsEnabled()) {
+        engine::Collider* results[2] = {nullptr, nullptr};
+        const engine::Vec2 centre = m_ColliderForOpacity->GetObject().Position2D() + m_ColliderForOpacity->Offset();
+        const int n = engine::World::Current() ? engine::Physics::Of(*engine::World::Current())
+                                                     .OverlapCircle(centre, m_ColliderForOpacity->Radius(), engine::QueryFilter{m_LayersForTransparency, true}, results)
+                                               : 0;
+        bool overlapping = false;
+        for (int i = 0; i < n; ++i) overlapping = overlapping || (results[i] && results[i] != m_ColliderForOpacity);
+        StepTransparency(overlapping);
+    }
     const bool off = IsOffScreen(true);
     if (m_Type != DOVOVI_TRAINING) UpdateSMMAchievement(off);
     BackgroundFadeManager(off);

@@ -10,10 +10,12 @@
 #include "engine/core/Event.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/physics/Layers.hpp"
 
 namespace engine {
 class Collider;
 class SpriteRenderer;
+class CircleCollider;
 struct Collision;
 }
 class Animated;
@@ -119,6 +121,14 @@ public:
     engine::SpriteRenderer* m_RidurScrew_sr = nullptr;
     engine::SceneObject* m_ZirovemareScrewLayer = nullptr;
     float m_ZirovemareScrewOpacity = 0.0f;
+    // See-through where the chosen layers overlap: dims by 0.04 a step to 0.5 while overlapped and
+    // for 14 steps after, then recovers by 0.04 a step.
+    engine::SpriteRenderer* m_SrForTransparency = nullptr;
+    engine::CircleCollider* m_ColliderForOpacity = nullptr;
+    engine::LayerMask m_LayersForTransparency = engine::LayerMask::Everything();
+    float opacity = 1.0f;
+    int32_t m_LastOverlapTimer = 1000;
+    void StepTransparency(bool overlapping);
     void BackgroundFadeManager(bool offScreen);
     void InitForSMM();
     void UpdateSMMAchievement(bool isOffscreen);

@@ -264,3 +264,18 @@ TEST_F(PersistentRidurTest, NightmareLookOnlyWhileTheJointIdles)
     EXPECT_FLOAT_EQ(drill.m_ZirovemareScrewOpacity, 0.0f);
     EXPECT_FALSE(overlay->ActiveSelf());
 }
+
+// One overlapped step dims the sprite for the next 14 steps too, to no less than 0.5; it then
+// recovers by 0.04 a step to 1.
+TEST_F(PersistentRidurTest, OneOverlapDimsFor14StepsMore)
+{
+    PersistentRidur& drill = Machine({40.0f, 312.0f, 0.0f});
+    drill.StepTransparency(true);
+    EXPECT_NEAR(drill.opacity, 0.96f, 1e-5f);
+    for (int i = 0; i < 14; ++i) drill.StepTransparency(false);
+    EXPECT_FLOAT_EQ(drill.opacity, 0.5f);   // 0.96 - 14 x 0.04 stops at 0.5
+    drill.StepTransparency(false);
+    EXPECT_NEAR(drill.opacity, 0.54f, 1e-5f);
+    for (int i = 0; i < 40; ++i) drill.StepTransparency(false);
+    EXPECT_FLOAT_EQ(drill.opacity, 1.0f);
+}
