@@ -12,6 +12,7 @@
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
@@ -108,6 +109,8 @@ void PersistentRidur::OnEnable()
     if (m_BackgroundDisplay) m_BackgroundDisplay->SetColor({1.0f, 1.0f, 1.0f, 0.0f});
     m_backgroundAlphaFadeDir = 1;
     InitForSMM();
+    m_ZirovemareScrewOpacity = 0.0f;
+    if (m_CircleRidur_sr && m_CircleRidur_sr->GetMaterial()) m_CircleRidur_sr->GetMaterial()->SetFloat("_Intensity", 0.0f);
     if (rules.IsOn(DifficultySettings::ID::OMEGA_SAW_1_DAMAGE) && m_Type != DOVOVI_TRAINING && m_DoDamageCollider) {
         if (DoDamage* damage = DoDamage::FindOnObject(*m_DoDamageCollider)) damage->m_DamagePoints = 1;
     }
@@ -186,6 +189,24 @@ void PersistentRidur::ZirovemareEffects(Animated* jointAnimated, engine::SceneOb
         if (ObjectPool* pool = ObjectPool::GetSharedInstance()) {
             pool->Create("zirovemare ember", 0, {h.x + std::cos(angle) * distance, h.y + std::sin(angle) * distance, h.z});
         }
+    }
+}
+
+void PersistentRidur::GenieEffect()
+{
+    ++geniePulseTimer;
+    if (m_CircleRidur_sr && m_CircleRidur_sr->GetMaterial()) {
+        const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(geniePulseTimer) / 10.0f);
+        m_CircleRidur_sr->GetMaterial()->SetFloat("_Intensity", 0.4f + 0.6f * pulse);
+    }
+    const bool shellOn = m_Armour && m_Armour->GetObject().ActiveSelf();
+    if (shellOn || engine::Random::Value() >= 0.05f) return;
+    const float angle = engine::Random::Range(0.0f, 6.2831853f);
+    const float distance = engine::Random::Range(55.0f, 75.0f);
+    const int variant = engine::Random::Range(1, 3);
+    const engine::Vec3 c = m_CircleRidur_sr ? m_CircleRidur_sr->GetObject().Position() : HandPosition();
+    if (ObjectPool* pool = ObjectPool::GetSharedInstance()) {
+        pool->Create("genie spark generic", variant, {c.x + std::cos(angle) * distance, c.y + std::sin(angle) * distance, c.z});
     }
 }
 
@@ -463,8 +484,9 @@ void PersistentRidur::OnFixedUpdate()
 {
     if (AppearDueToCurseTimer >= 1) ++AppearDueToCurseTimer;
     if (IsDovoviVersion() && ChaserNeighboursLink::Current().DovoviCountdownRunning() && !firstTargetHasBeenSet) return;
-    if (m_Type == NORMAL && !EnemyLinks::Difficulty().IsOn(DifficultySettings::ID::OMEGA_SAW_1_DAMAGE) &&
-        EnemyLinks::Difficulty().IsOn(DifficultySettings::ID::OMEGA_SAW_CHASE_SPEED)) {
+    if (m_Type != DOVOVI_TRAINING && EnemyLinks::Difficulty().IsOn(DifficultySettings::ID::OMEGA_SAW_1_DAMAGE)) {
+        GenieEffect();
+    } else if (m_Type == NORMAL && EnemyLinks::Difficulty().IsOn(DifficultySettings::ID::OMEGA_SAW_CHASE_SPEED)) {
         ZirovemareEffects(m_JointAnimated, m_RidurBit, m_Armour, m_ZirovemareScrewOpacity, m_ZirovemareScrewLayer, m_RidurScrew_sr, m_Hand);
     }
     if (m_ScrewdriverHit) OpenArmour();
@@ -589,7 +611,8 @@ void PersistentRidur::RegisterTemplate()
             joint.PlayAnimation("idle");
             drill.m_JointAnimated = &joint;
             engine::SceneObject& bit = hand.CreateChild("bit");
-            sprite(bit, "ridur bit", 108, 108, 92);
+            drill.m_CircleRidur_sr = sprite(bit, "ridur bit", 108, 108, 92);
+            drill.m_CircleRidur_sr->SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
             Animated& bitAnim = bit.AddComponent<Animated>();
             for (const char* look : {"normal", "zirovemare"}) {
                 Animated::ANIMATION clip;

@@ -117,6 +117,10 @@ public:
     static void ZirovemareEffects(Animated* jointAnimated, engine::SceneObject* ridurBit, Animated* armour,
                                   float& zirovemareScrewOpacity, engine::SceneObject* zirovemareScrewLayer,
                                   engine::SpriteRenderer* ridurScrew_sr, engine::SceneObject* hand);
+    // The genie look: the circle drill's glow pulses and sparks fly while the shell is off.
+    void GenieEffect();
+    engine::SpriteRenderer* m_CircleRidur_sr = nullptr;
+    int32_t geniePulseTimer = 0;
     Animated* m_JointAnimated = nullptr;
     engine::SpriteRenderer* m_RidurScrew_sr = nullptr;
     engine::SceneObject* m_ZirovemareScrewLayer = nullptr;

@@ -279,3 +279,16 @@ TEST_F(PersistentRidurTest, OneOverlapDimsFor14StepsMore)
     for (int i = 0; i < 40; ++i) drill.StepTransparency(false);
     EXPECT_FLOAT_EQ(drill.opacity, 1.0f);
 }
+
+// The genie look pulses the circle drill's glow between 0.4 and 1 with the step count.
+TEST_F(PersistentRidurTest, GenieLookPulsesTheGlow)
+{
+    PersistentRidur& drill = Machine({40.0f, 312.0f, 0.0f});
+    ASSERT_NE(drill.m_CircleRidur_sr->GetMaterial(), nullptr);
+    EXPECT_FLOAT_EQ(drill.m_CircleRidur_sr->GetMaterial()->GetFloat("_Intensity"), 0.0f);
+    for (int t = 1; t <= 40; ++t) {
+        drill.GenieEffect();
+        const float expected = 0.4f + 0.6f * (0.5f + 0.5f * std::sin(static_cast<float>(t) / 10.0f));
+        EXPECT_NEAR(drill.m_CircleRidur_sr->GetMaterial()->GetFloat("_Intensity"), expected, 1e-5f);
+    }
+}
