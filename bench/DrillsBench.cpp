@@ -1,5 +1,6 @@
 // The drill threats in one fixed step: the castle's lance row slamming (seven reticles probing the
-// grid from where they stand) and two side drills rushing across the level.
+// grid from where they stand), two side drills rushing across the level and the chaser's drill
+// machine sweeping after the hero and digging.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -7,6 +8,12 @@
 #include "engine/testing/HeadlessWorld.hpp"
 #include "enemies/threats/Lance.hpp"
 #include "enemies/threats/LanceManager.hpp"
+#include "enemies/threats/PersistentChasing.hpp"
+#include "enemies/threats/PersistentRidur.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/physics/Collider.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "player/hero/Player.hpp"
 #include "enemies/threats/SideRidur.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
@@ -16,7 +23,7 @@
 #include "terrain/TileGrid.hpp"
 
 namespace {
-void BM_StepLanceSlamAndTwoSideDrills(benchmark::State& state)
+void BM_StepLanceSlamTwoSideDrillsAndTheDrillMachine(benchmark::State& state)
 {
     std::vector<AutoTile> walls(80);   // outlive the world, whose grid points at them
     engine::test::HeadlessWorld env;
@@ -52,9 +59,22 @@ void BM_StepLanceSlamAndTwoSideDrills(benchmark::State& state)
     SideRidurManager& sides = stageObject.AddComponent<SideRidurManager>();
     sides.SetEnabled(false);
 
+    engine::SceneObject& heroObject = world.CreateObject("Player");
+    heroObject.SetPosition(engine::Vec3{160.0f, 120.0f, 0.0f});
+    stage.m_Player = &heroObject.AddComponent<Player>();
+    PersistentRidur::RegisterTemplate();
+    PersistentRidur& machine = *engine::Templates::Instantiate(std::string(PersistentChasing::kNormalTemplate), {40.0f, 312.0f, 0.0f})
+                                    .GetComponent<PersistentRidur>();
+    // Open, in view and never left behind: it sweeps and digs every tenth step.
+    machine.m_Armour->GetObject().SetActive(false);
+    machine.m_RidurCollider->SetEnabled(true);
+    machine.m_InvincibleCount = 1 << 30;
+
     std::vector<SideRidur*> drills;
     auto refill = [&] {
         if (!lances.IsInState("slam")) lances.ChangeState("Slam");
+        machine.m_SweepPaused = false;
+        camera.GetObject().SetPosition(engine::Vec3{160.0f, 160.0f, -10.0f});
         std::erase_if(drills, [](SideRidur* d) { return d->GetObject().IsDestroyed(); });
         while (drills.size() < 2) {
             SideRidur* d = sides.AddRidur({0.0f, 200.0f - 60.0f * static_cast<float>(drills.size()), 0.0f}, 1);
@@ -73,7 +93,7 @@ void BM_StepLanceSlamAndTwoSideDrills(benchmark::State& state)
         state.ResumeTiming();
         env.StepFixed(1);
     }
-    state.SetItemsProcessed(state.iterations() * 9);
+    state.SetItemsProcessed(state.iterations() * 10);
 }
-BENCHMARK(BM_StepLanceSlamAndTwoSideDrills)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepLanceSlamTwoSideDrillsAndTheDrillMachine)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -13,6 +13,8 @@
 #include "enemies/air/SporeEnemy.hpp"
 #include "enemies/air/ContinuousEnemySpawning.hpp"
 #include "enemies/threats/LanceManager.hpp"
+#include "enemies/threats/PersistentChasing.hpp"
+#include "enemies/threats/PersistentRidur.hpp"
 #include "enemies/threats/SideRidur.hpp"
 #include "enemies/air/SporeEnemyGenerator.hpp"
 #include "enemies/maze/BoneBlockHits.hpp"
@@ -157,6 +159,8 @@ void RegisterTemplates()
     LavaTemplates::Register();
     BigLaser::RegisterTemplates();
     BigLaserManager::RegisterOnStage();
+    PersistentRidur::RegisterTemplate();
+    PersistentChasing::RegisterOnStage();
 }
 
 void InstallLinks()

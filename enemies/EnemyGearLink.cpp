@@ -1,5 +1,8 @@
 #include "enemies/EnemyGearLink.hpp"
 
+#include "enemies/framework/EnemyLinks.hpp"
+#include "enemies/threats/PersistentChasing.hpp"
+
 #include "enemies/air/SporeEnemy.hpp"
 
 #include "enemies/framework/Destructible.hpp"
@@ -35,4 +38,12 @@ bool EnemyGearLink::WaterElectrocutesAt(engine::Vec2 point) const
 {
     const WaterTile* tile = HeroWater::TileAt(point);
     return tile && tile->Electrocutes();
+}
+
+void EnemyGearLink::CheckAppearanceDueToGenieCurse()
+{
+    PersistentChasing* chaser = PersistentChasing::instance;
+    if (!chaser || !chaser->IsActiveAndEnabled()) return;
+    if (!EnemyLinks::Difficulty().IsOn(DifficultySettings::ID::OMEGA_SAW_APPEARS_WHEN_GET_HIT)) return;
+    chaser->CheckAppearanceDueToGenieCurse();
 }

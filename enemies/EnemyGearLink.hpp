@@ -1,7 +1,7 @@
 #pragma once
 // The enemy framework's answers to the hero's gear link: which objects are enemies and how their
 // touch reads, the ground that bops him on landing (sand blocks, screw platforms) and the water that
-// electrocutes. Every other answer stays the neutral one.
+// electrocutes, and the genie curse's call on the chaser. Every other answer stays the neutral one.
 #include "player/hero/HeroGearLink.hpp"
 
 class EnemyGearLink : public IHeroGearLink {
@@ -12,4 +12,5 @@ public:
     bool BopsOnLanding(const engine::SceneObject& ground) const override;
     void StrikeAsDownthrust(Player& hero, engine::SceneObject& ground) override;
     bool WaterElectrocutesAt(engine::Vec2 point) const override;
+    void CheckAppearanceDueToGenieCurse() override;
 };

@@ -2,6 +2,7 @@
 
 #include "enemies/framework/Destructible.hpp"
 #include "enemies/framework/Explosion.hpp"
+#include "enemies/threats/PersistentRidur.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
 #include "player/tools/PhasingDelvar.hpp"
@@ -52,6 +53,8 @@ void Install()
                 hit.explosionId = blast->m_ID;
             } else if (data.hitObject && data.hitObject->Name() == kClawBody) {
                 hit.source = GroundHit::Source::CLAW;
+            } else if (data.hitObject && data.hitObject->GetComponentInParent<PersistentRidur>(true)) {
+                hit.source = GroundHit::Source::PERSISTENT_DRILL;
             }
             if (data.player) {
                 hit.heroPosition = data.player->Position();

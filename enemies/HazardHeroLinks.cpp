@@ -2,6 +2,7 @@
 
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "enemies/threats/PersistentChasing.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
@@ -16,6 +17,11 @@ constexpr std::string_view kKillPlayerTag = "kill player";
 void HazardHeroLinksInstall()
 {
     HazardServices& links = HazardLinks::Services();
+    // A drill machine of the chaser exists and is active: it holds the camera's framing.
+    links.persistentChaserDrillExists = [] {
+        const PersistentChasing* chaser = PersistentChasing::instance;
+        return chaser && chaser->ChaserIsActive();
+    };
     links.setDamagePoints = [](engine::SceneObject& object, int points) {
         DoDamage* damage = DoDamage::FindOnObjectOrParents(object);
         if (!damage) return false;

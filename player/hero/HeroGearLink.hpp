@@ -105,6 +105,9 @@ public:
 
     // Water at a world point that electrocutes.
     virtual bool WaterElectrocutesAt(engine::Vec2 /*point*/) const { return false; }
+
+    // The hero has just lost health: the genie curse may bring the chaser's drill in.
+    virtual void CheckAppearanceDueToGenieCurse() {}
 };
 
 namespace HeroGearLink {

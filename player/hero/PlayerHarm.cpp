@@ -162,7 +162,10 @@ bool Player::GetHurt(engine::SceneObject* go, int damage, bool electrocuted, con
         m_Body->SetVelocity({vx, kKnockBackUp});
         m_CurrentSidewayVelocity = 0.0f;
     }
-    if (!DEBUG_NO_DAMAGE) ChangeHealth(-damage, true, true, true, false, false);
+    if (!DEBUG_NO_DAMAGE) {
+        ChangeHealth(-damage, true, true, true, false, false);
+        if (damage >= 1) gear.CheckAppearanceDueToGenieCurse();
+    }
     if (electrocuted && m_Body) {
         if (m_Effects.zap) m_Effects.zap(kZapFrames);
         SetState(ELECTROCUTED_HIT, true);

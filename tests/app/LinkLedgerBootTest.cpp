@@ -32,9 +32,6 @@ const std::set<std::string_view> kStillOpen = {
     // keys, eggs and bombs, their keyholes and nests, the follow bomb's fuse, breaking and hazards,
     // and chests").
     "GroundObjectLinks.spawnFollowItem",
-    // enemies: the persistent chasing drill that holds the camera's framing ("Drill threats: lance
-    // drills and their reticles, side drills, the persistent chaser and its drill machine").
-    "HazardLinks.persistentChaserDrillExists",
     // gear: the coffer relic a bounce pad launches ("Relic objects, third set: the mobile gear, the
     // coffer, the magic screwdriver, the blitzsharpener, the reverse axe, the pet rock and the bubble
     // frog's bubble").

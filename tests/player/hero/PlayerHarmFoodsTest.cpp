@@ -30,6 +30,8 @@ public:
     std::vector<int> mailHits;
     bool IsPreventingDamage(const Player&) const override { return preventing; }
     void DoGildedMailHit(Player&, int damage) override { mailHits.push_back(damage); }
+    int curseChecks = 0;
+    void CheckAppearanceDueToGenieCurse() override { ++curseChecks; }
 };
 
 class PlayerHarmFoodsTest : public HeroDigTest {
@@ -280,3 +282,21 @@ TEST_F(PlayerHarmFoodsTest, TheTrifleGrowsOnlyInOrdinaryLevelsFromTheHerosDepth)
 }
 
 } // namespace
+
+// Only a hit that costs health asks for the genie curse's drill: not the mail's, not a blocked one.
+TEST_F(PlayerHarmFoodsTest, OnlyAHitThatCostsHealthAsksForTheCursedDrill)
+{
+    Player& p = MakeHero();
+    EXPECT_TRUE(p.GetHurt(nullptr, 2, false, nullptr));
+    EXPECT_EQ(StageController::Health(), 6);
+    EXPECT_EQ(gear.curseChecks, 1);
+
+    engine::Destroy(&p.GetObject());
+    StepFixed();
+    Player& q = MakeHero();
+    q.CurrentArmourType = Player::ArmourType::ARMOUR_GILDED_MAIL;
+    EXPECT_TRUE(q.GetHurt(nullptr, 3, false, nullptr));
+    gear.preventing = true;
+    EXPECT_FALSE(q.GetHurt(nullptr, 3, false, nullptr));
+    EXPECT_EQ(gear.curseChecks, 1);
+}
