@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
+#include "items/armour/RecolourDelvar.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
@@ -414,7 +415,15 @@ void Inventory::WearArmour(const UpgradeItem* item, bool unequipOldArmourFirst, 
             if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound(kGildedMailBreakSound, kGildedMailBreakVolume);
         }
     }
+    RecolourHeroForArmour(item);
     if (saveCurrentArmour) SaveManager::SetString(CURRENT_ARMOUR, item->m_ID);
+}
+
+void Inventory::RecolourHeroForArmour(const UpgradeItem* armour) const
+{
+    Player* hero = GetPlayerIBelongTo();
+    engine::SceneObject* figure = hero ? hero->SpriteObject() : nullptr;
+    if (RecolourDelvar* look = figure ? figure->GetComponent<RecolourDelvar>() : nullptr) look->RecolourForArmour(armour);
 }
 
 void Inventory::UnequipArmour(bool equipStalwart)
@@ -429,12 +438,18 @@ void Inventory::UnequipArmour(bool equipStalwart)
     if (equipStalwart) {
         if (Player* hero = GetPlayerIBelongTo()) hero->CurrentArmourType = Player::ArmourType::ARMOUR_STALWART_PLATE;
         m_CurrentArmour = GetItemByID(kStalwartPlate);
+        RecolourHeroForArmour(m_CurrentArmour);
     }
 }
 
 void Inventory::ApplyCurrentArmour()
 {
-    if (m_StartedRunWithRandomArmour) {
+    if (m_StartedRunWithRandomArmour && !m_RandomArmour) {
+        // Wearing nothing would strip the hero: the worn armour stays.
+        engine::Log::Error("inventory: the run starts with the random armour but none is set; keeping the worn armour");
+        m_StartedRunWithRandomArmour = false;
+        if (m_CurrentArmour) WearArmour(m_CurrentArmour, true, false);
+    } else if (m_StartedRunWithRandomArmour) {
         WearArmour(m_RandomArmour, true, false);
         m_StartedRunWithRandomArmour = false;
     } else if (m_CurrentArmour) {

@@ -108,10 +108,12 @@ public:
     void WearArmour(const UpgradeItem* item, bool unequipOldArmourFirst, bool saveCurrentArmour);
     void UnequipArmour(bool equipStalwart);
     void ApplyCurrentArmour();
+    // The hero's palette for an armour (none: his own colours).
+    void RecolourHeroForArmour(const UpgradeItem* armour) const;
     const UpgradeItem* GetCurrentArmour() const { return m_CurrentArmour; }
     // The armour type's name ("ARMOUR_STALWART_PLATE", ...); by its Player::ArmourType number; empty outside the list.
     static std::string_view ArmourTypeName(int type);
-    const std::array<std::string_view, 12>& RecolourIndexes() const { return m_RecolourIndexes; }
+    static const std::array<std::string_view, 12>& RecolourIndexes() { return m_RecolourIndexes; }
 
     // The follow chain, front (nearest the hero) first.
     bool PickUpFollowItem(ItemFollow& item);

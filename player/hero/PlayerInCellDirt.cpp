@@ -5,6 +5,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "player/hero/GroundDetection.hpp"
+#include "player/hero/HeroArmourLook.hpp"
 #include "player/hero/HeroGearLink.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
@@ -313,3 +314,5 @@ void PlayerInCellDirt::TakeInsideHit(int halfPips)
     if (!Player::DEBUG_NO_DAMAGE) hero->ChangeHealth(-halfPips, true, false, false, false, false);
     if (StageController::Health() < 1) m_WillDie = true;
 }
+
+void PlayerInCellDirt::ApplyArmourColours(engine::SceneObject& figure) { HeroArmourLook::Get().recolourFigure(figure); }

@@ -24,10 +24,6 @@ const std::set<std::string_view> kStillOpen = {
     // auto-collected gems and potions, money bags in their stages, floating relic chests and armour
     // blueprints").
     "DoorLinks.spawnChestReward",
-    // items: the figure in a warp door coloured for the armour ("Armour looks and effects: the hero's
-    // palette and the gilded mail, ring shields, the random armour roulette, the armadillo roll, and
-    // the chance suit, coat and black zirove effects").
-    "DoorLinks.recolourForArmour",
     // items: the blueprints in the game are not kept yet (the blueprints of "Relic pickups and
     // pedestals, auto-collected gems and potions, money bags in their stages, floating relic chests
     // and armour blueprints").
