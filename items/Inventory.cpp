@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
+#include "items/armour/PlayerGildedMail.hpp"
 #include "items/armour/RecolourDelvar.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
@@ -411,7 +412,7 @@ void Inventory::WearArmour(const UpgradeItem* item, bool unequipOldArmourFirst, 
             if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->SetConjurersCoatUIActive(true);
             RefreshMagicUi();
         } else if (item->m_ID == kGildedMailOff) {
-            // The shatter effects on the hero come with the mail's own component.
+            if (hero) PlayerGildedMail::DoShatterEffects(*hero);
             if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound(kGildedMailBreakSound, kGildedMailBreakVolume);
         }
     }
@@ -434,6 +435,9 @@ void Inventory::UnequipArmour(bool equipStalwart)
     } else if (m_CurrentArmour->m_ID == kConjurersCoat) {
         if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->SetConjurersCoatUIActive(false);
         RefreshMagicUi();
+    } else if (m_CurrentArmour->m_ID == kGildedMailOff) {
+        // The pips the mail's break took come back.
+        if (HealthBar* bar = PlayerBar()) bar->GildedMailGiveBackPips();
     }
     if (equipStalwart) {
         if (Player* hero = GetPlayerIBelongTo()) hero->CurrentArmourType = Player::ArmourType::ARMOUR_STALWART_PLATE;

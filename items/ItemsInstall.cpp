@@ -7,6 +7,7 @@
 #include "items/Collectible.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
+#include "items/armour/ArmourGearLink.hpp"
 #include "items/armour/RecolourDelvar.hpp"
 #include "player/hero/HeroArmourLook.hpp"
 #include "stage/doors/DoorLinks.hpp"
@@ -185,6 +186,8 @@ void RegisterTemplates()
 // The hero's palette for his armour, on him and on the figures that draw him.
 void InstallArmourLookLinks()
 {
+    static ArmourGearLink s_ArmourGear;
+    HeroGearLink::Install(&s_ArmourGear);
     DoorLinks::Get().recolourForArmour = [](engine::SceneObject& door) { RecolourDelvar::Equip(door, true).DoUpdate(); };
     HeroArmourLook::Get().recolourFigure = [](engine::SceneObject& figure) { RecolourDelvar::Equip(figure, true).DoUpdate(); };
     static bool s_HeroHooked = false;
