@@ -9,6 +9,7 @@
 #include "items/Inventory.hpp"
 #include "items/armour/ArmourGearLink.hpp"
 #include "items/armour/RecolourDelvar.hpp"
+#include "items/armour/RingEffects.hpp"
 #include "player/hero/HeroArmourLook.hpp"
 #include "stage/doors/DoorLinks.hpp"
 #include "player/health/HealthBarItem.hpp"
@@ -195,6 +196,7 @@ void InstallArmourLookLinks()
     s_HeroHooked = true;
     Player::OnHeroBuilt.Add([](Player& hero) {
         if (engine::SceneObject* figure = hero.SpriteObject()) RecolourDelvar::Equip(*figure, true);
+        RingEffects::EquipHero(hero);
     });
 }
 

@@ -1,6 +1,32 @@
 #include "items/armour/ArmourGearLink.hpp"
 
 #include "items/armour/PlayerGildedMail.hpp"
+#include "items/armour/RingEffects.hpp"
+
+namespace {
+RingEffects::TYPE RingType(IHeroGearLink::Ring ring)
+{
+    switch (ring) {
+    case IHeroGearLink::Ring::FIRE: return RingEffects::TYPE::FIRE;
+    case IHeroGearLink::Ring::LIGHTNING: return RingEffects::TYPE::LIT;
+    case IHeroGearLink::Ring::BOMB: return RingEffects::TYPE::BOMB;
+    case IHeroGearLink::Ring::ICE: return RingEffects::TYPE::ICE;
+    case IHeroGearLink::Ring::WIND: return RingEffects::TYPE::WIND;
+    }
+    return RingEffects::TYPE::NONE;
+}
+} // namespace
+
+bool ArmourGearLink::RingReady(const Player& hero, Ring ring) const
+{
+    const RingEffects* effects = RingEffects::Of(hero, RingType(ring));
+    return effects && effects->IsReady();
+}
+
+void ArmourGearLink::RingOnHit(Player& hero, Ring ring)
+{
+    if (RingEffects* effects = RingEffects::Of(hero, RingType(ring))) effects->OnHit();
+}
 
 bool ArmourGearLink::IsPreventingDamage(const Player& /*hero*/) const { return PlayerGildedMail::IsPreventingDamage(); }
 

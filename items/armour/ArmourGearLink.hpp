@@ -4,6 +4,8 @@
 
 class ArmourGearLink : public EnemyGearLink {
 public:
+    bool RingReady(const Player& hero, Ring ring) const override;
+    void RingOnHit(Player& hero, Ring ring) override;
     bool IsPreventingDamage(const Player& hero) const override;
     void DoGildedMailHit(Player& hero, int damage) override;
 };
