@@ -6,6 +6,7 @@
 #include "gear/Familiar.hpp"
 #include "gear/GearHeroRelics.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
+#include "items/armour/RandomArmourRoulette.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
@@ -57,6 +58,17 @@ public:
     {
         // Released by the first landing; kept over the stage change.
         if (Input()) Input()->DisableInput(std::string(name), true, false);
+    }
+    bool ShouldStartRoulette(engine::SceneObject& /*hero*/) const override { return RandomArmourRoulette::ShouldStartRoulette; }
+    void StartRoulette(engine::SceneObject& hero) override
+    {
+        if (Player* p = Of(hero)) RandomArmourRoulette::Of(*p).StartRoulette();
+    }
+    bool RouletteActive(engine::SceneObject& hero) const override
+    {
+        const Player* p = Of(hero);
+        const RandomArmourRoulette* roulette = p ? RandomArmourRoulette::Find(*p) : nullptr;
+        return roulette && roulette->IsActive();
     }
     void StoreFamiliars(engine::SceneObject& hero) override
     {

@@ -103,7 +103,8 @@ void Inventory::SetCatalogue(ItemTable table)
     m_PermItems.clear();
     m_ItemsUnlockedThisRun.clear();
     m_CurrentArmour = nullptr;
-    m_RandomArmour = nullptr;
+    // The armour the random armour is worn as when its draw is not made.
+    m_RandomArmour = GetItemByID("ARMOUR_RANDOM");
 }
 
 void Inventory::OnAwake()
@@ -446,8 +447,13 @@ void Inventory::UnequipArmour(bool equipStalwart)
     }
 }
 
-void Inventory::ApplyCurrentArmour()
+void Inventory::ApplyCurrentArmour(bool firstStageAfterReset)
 {
+    // Later stages keep what is worn: the random armour would cover the armour drawn for the run.
+    if (!firstStageAfterReset) {
+        if (m_CurrentArmour) WearArmour(m_CurrentArmour, true, false);
+        return;
+    }
     if (m_StartedRunWithRandomArmour && !m_RandomArmour) {
         // Wearing nothing would strip the hero: the worn armour stays.
         engine::Log::Error("inventory: the run starts with the random armour but none is set; keeping the worn armour");

@@ -107,7 +107,11 @@ public:
     // Armour.
     void WearArmour(const UpgradeItem* item, bool unequipOldArmourFirst, bool saveCurrentArmour);
     void UnequipArmour(bool equipStalwart);
-    void ApplyCurrentArmour();
+    // The armour a stage starts in: the worn one, or the random armour itself when the run started
+    // with it and its draw was not made (only the first stage after a game reset asks for that).
+    void ApplyCurrentArmour(bool firstStageAfterReset = true);
+    // The drawn armour, worn later (the roulette's landing).
+    void SetCurrentArmourWithoutWearing(const UpgradeItem* armour) { m_CurrentArmour = armour; }
     // The hero's palette for an armour (none: his own colours).
     void RecolourHeroForArmour(const UpgradeItem* armour) const;
     const UpgradeItem* GetCurrentArmour() const { return m_CurrentArmour; }

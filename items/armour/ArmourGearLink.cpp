@@ -1,6 +1,9 @@
 #include "items/armour/ArmourGearLink.hpp"
 
 #include "items/armour/PlayerGildedMail.hpp"
+#include "items/armour/RandomArmourRoulette.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
 #include "items/armour/RingEffects.hpp"
 
 namespace {
@@ -31,3 +34,32 @@ void ArmourGearLink::RingOnHit(Player& hero, Ring ring)
 bool ArmourGearLink::IsPreventingDamage(const Player& /*hero*/) const { return PlayerGildedMail::IsPreventingDamage(); }
 
 void ArmourGearLink::DoGildedMailHit(Player& hero, int damage) { PlayerGildedMail::DoGildedMailHit(hero, damage); }
+
+namespace {
+RandomArmourRoulette* HeroRoulette()
+{
+    const Player* hero = StageController::CurrentHero();
+    return hero ? RandomArmourRoulette::Find(*hero) : nullptr;
+}
+} // namespace
+
+bool ArmourGearLink::ArmourRouletteSpinning() const
+{
+    const RandomArmourRoulette* roulette = HeroRoulette();
+    return roulette && roulette->IsActive();
+}
+
+bool ArmourGearLink::RouletteShowsOtherArmour() const
+{
+    return RandomArmourRoulette::IsPlayerDisplayedArmourDifferentFromPlayerWornArmour(HeroRoulette());
+}
+
+void ArmourGearLink::StopArmourRoulette()
+{
+    if (RandomArmourRoulette* roulette = HeroRoulette()) roulette->StopRoulette();
+}
+
+void ArmourGearLink::StopArmourRouletteSound()
+{
+    if (RandomArmourRoulette* roulette = HeroRoulette()) roulette->StopRouletteSound();
+}

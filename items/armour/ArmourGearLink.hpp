@@ -7,5 +7,9 @@ public:
     bool RingReady(const Player& hero, Ring ring) const override;
     void RingOnHit(Player& hero, Ring ring) override;
     bool IsPreventingDamage(const Player& hero) const override;
+    bool ArmourRouletteSpinning() const override;
+    bool RouletteShowsOtherArmour() const override;
+    void StopArmourRoulette() override;
+    void StopArmourRouletteSound() override;
     void DoGildedMailHit(Player& hero, int damage) override;
 };
