@@ -1,5 +1,6 @@
 #include "items/armour/ArmourGearLink.hpp"
 
+#include "items/armour/PlayerArmadillo.hpp"
 #include "items/armour/PlayerGildedMail.hpp"
 #include "items/armour/RandomArmourRoulette.hpp"
 #include "player/hero/Player.hpp"
@@ -62,4 +63,33 @@ void ArmourGearLink::StopArmourRoulette()
 void ArmourGearLink::StopArmourRouletteSound()
 {
     if (RandomArmourRoulette* roulette = HeroRoulette()) roulette->StopRouletteSound();
+}
+
+bool ArmourGearLink::ArmadilloForcesHurt(const Player& hero) const
+{
+    const PlayerArmadillo* roll = PlayerArmadillo::Find(hero);
+    return roll && roll->ForceGetHurt();
+}
+
+void ArmourGearLink::ArmadilloRegisterHurt(Player& hero, engine::SceneObject* go, int damage, bool electrocuted)
+{
+    PlayerArmadillo::Of(hero).RegisterHurt(go, damage, electrocuted);
+}
+
+void ArmourGearLink::StartArmadilloRoll(Player& hero) { PlayerArmadillo::Of(hero).SetEnabled(true); }
+
+void ArmourGearLink::TurnArmadilloRoll(Player& hero, int direction)
+{
+    PlayerArmadillo* roll = PlayerArmadillo::Find(hero);
+    if (!roll) return;
+    switch (static_cast<Player::DIRECTION>(direction)) {
+    case Player::DIRECTION::LEFT: roll->OnSidewayDirection(PlayerArmadillo::DIRECTION::LEFT); break;
+    case Player::DIRECTION::RIGHT: roll->OnSidewayDirection(PlayerArmadillo::DIRECTION::RIGHT); break;
+    default: roll->OnDirectionDown(); break;
+    }
+}
+
+void ArmourGearLink::StopArmadilloRoll(Player& hero)
+{
+    if (PlayerArmadillo* roll = PlayerArmadillo::Find(hero)) roll->SetEnabled(false);
 }
