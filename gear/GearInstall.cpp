@@ -6,7 +6,10 @@
 #include "gear/Familiar.hpp"
 #include "gear/GearHeroRelics.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
+#include "items/armour/ChanceSuitEffects.hpp"
 #include "items/armour/RandomArmourRoulette.hpp"
+#include "stage/StageController.hpp"
+#include "terrain/objects/GroundObjectLinks.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
@@ -103,6 +106,10 @@ void InstallLinks()
         } else {
             familiars->DisableAllFamiliars(true, true, false);
         }
+    };
+    // A chance bonus that pays out sparkles on a hero in the chance suit.
+    GroundObjectLinks::Services().startChanceSuitEffects = [](int steps) {
+        if (Player* hero = StageController::CurrentHero()) ChanceSuitEffects::Of(*hero).StartEffects(steps, true);
     };
     static bool s_Installed = false;
     if (s_Installed) return;

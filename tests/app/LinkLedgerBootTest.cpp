@@ -29,9 +29,8 @@ const std::set<std::string_view> kStillOpen = {
     // and armour blueprints").
     "GeneratorLinks.isBlueprintInGame",
     // gear: the dig combo ("The drill capsule at a stage's end: cogs, gem spits, prize capsules and
-    // the combo award; the combo cuirass and its bar; the armour item pickers") and the chance suit
-    // ("Armour looks and effects: …").
-    "GroundObjectLinks.increaseDirtDigCombo", "GroundObjectLinks.startChanceSuitEffects",
+    // the combo award; the combo cuirass and its bar; the armour item pickers").
+    "GroundObjectLinks.increaseDirtDigCombo",
     // items: a dirt pile's key or egg hopping out as a follow item ("Follow items behind the hero:
     // keys, eggs and bombs, their keyholes and nests, the follow bomb's fuse, breaking and hazards,
     // and chests").
