@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "items/armour/PlayerGildedMail.hpp"
 #include "items/armour/RecolourDelvar.hpp"
 #include "engine/core/Random.hpp"
@@ -53,6 +54,7 @@ constexpr float kLuckyVialPercent = 33.333f;
 constexpr int kLuckyVialEveryNthSpend = 2;   // uses since the last vial that force one
 constexpr float kLuckyVialVolume = 0.7f;
 constexpr float kGildedMailBreakVolume = 0.8f;
+constexpr std::string_view kOrnatePlateId = "ARMOUR_ORNATE_PLATE";
 constexpr float kSwapRelicVolume = 0.7f;
 
 HealthBar* PlayerBar()
@@ -412,6 +414,11 @@ void Inventory::WearArmour(const UpgradeItem* item, bool unequipOldArmourFirst, 
         } else if (item->m_ID == kConjurersCoat) {
             if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->SetConjurersCoatUIActive(true);
             RefreshMagicUi();
+        } else if (item->m_ID == kOrnatePlateId) {
+            if (hero) {
+                ToggleOrnatePlateEffect(*hero, true);
+                hero->UpdateRunAnimationSpeed(true);
+            }
         } else if (item->m_ID == kGildedMailOff) {
             if (hero) PlayerGildedMail::DoShatterEffects(*hero);
             if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound(kGildedMailBreakSound, kGildedMailBreakVolume);
@@ -419,6 +426,13 @@ void Inventory::WearArmour(const UpgradeItem* item, bool unequipOldArmourFirst, 
     }
     RecolourHeroForArmour(item);
     if (saveCurrentArmour) SaveManager::SetString(CURRENT_ARMOUR, item->m_ID);
+}
+
+void Inventory::ToggleOrnatePlateEffect(Player& hero, bool on)
+{
+    Animated* animated = hero.Anim();
+    if (!animated) return;
+    for (std::string_view name : kOrnatePlateAnimations) animated->SwapAnimation(name, on, 0);
 }
 
 void Inventory::RecolourHeroForArmour(const UpgradeItem* armour) const
@@ -436,6 +450,11 @@ void Inventory::UnequipArmour(bool equipStalwart)
     } else if (m_CurrentArmour->m_ID == kConjurersCoat) {
         if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->SetConjurersCoatUIActive(false);
         RefreshMagicUi();
+    } else if (m_CurrentArmour->m_ID == kOrnatePlateId) {
+        if (Player* hero = GetPlayerIBelongTo()) {
+            ToggleOrnatePlateEffect(*hero, false);
+            hero->UpdateRunAnimationSpeed(false);
+        }
     } else if (m_CurrentArmour->m_ID == kGildedMailOff) {
         // The pips the mail's break took come back.
         if (HealthBar* bar = PlayerBar()) bar->GildedMailGiveBackPips();

@@ -112,6 +112,10 @@ public:
     void ApplyCurrentArmour(bool firstStageAfterReset = true);
     // The drawn armour, worn later (the roulette's landing).
     void SetCurrentArmourWithoutWearing(const UpgradeItem* armour) { m_CurrentArmour = armour; }
+    // The ornate plate's eight hero animations swapped to their alternative set (on) or back.
+    static constexpr std::array<std::string_view, 8> kOrnatePlateAnimations = {
+        "idle", "jump", "tiny jump", "run", "tiny run", "dig down end", "tiny dig down end", "dig down"};
+    static void ToggleOrnatePlateEffect(Player& hero, bool on);
     // The hero's palette for an armour (none: his own colours).
     void RecolourHeroForArmour(const UpgradeItem* armour) const;
     const UpgradeItem* GetCurrentArmour() const { return m_CurrentArmour; }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
 #include "../ItemsTestSupport.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/effects/RecolourSprite.hpp"
 #include "items/armour/GildedMailGlow.hpp"
 #include "items/armour/RecolourDelvar.hpp"
@@ -150,6 +154,42 @@ TEST_F(RecolourDelvarTest, TheRunStartsInTheWornArmourWhenNoRandomArmourIsSet)
     EXPECT_EQ(inv.GetCurrentArmour(), coat);
     EXPECT_FALSE(inv.m_StartedRunWithRandomArmour);
     EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "random armour but none is set"));
+}
+
+} // namespace
+
+namespace {
+
+class OrnatePlateSwapTest : public ItemsTest {};
+
+TEST_F(OrnatePlateSwapTest, TheOrnatePlateSwapsItsEightAnimationsAndBack)
+{
+    Inventory& inv = MakeInventory();
+    Player& hero = MakeHero();
+    stage->m_Player = &hero;
+    Animated& anim = *hero.Anim();
+    // Each animation gets an alternative record to swap to.
+    std::map<std::string, Animated::AnimationPtr> originals;
+    for (std::string_view name : Inventory::kOrnatePlateAnimations) {
+        if (!anim.GetAnimation(name)) anim.AddAnimation(Animated::ANIMATION{std::string(name)});
+        for (const Animated::AnimationPtr& a : anim.Animations()) {
+            if (a->name == name) originals[std::string(name)] = a;
+        }
+        Animated::ANIMATION_SWAP swap;
+        swap.name = std::string(name);
+        swap.swaps.push_back(std::make_shared<Animated::ANIMATION>(Animated::ANIMATION{std::string(name)}));
+        anim.AddAnimationSwap(std::move(swap));
+    }
+    auto current = [&anim](std::string_view name) {
+        for (const Animated::AnimationPtr& a : anim.Animations()) {
+            if (a->name == name) return a;
+        }
+        return Animated::AnimationPtr{};
+    };
+    inv.WearArmour(inv.GetItemByID("ARMOUR_ORNATE_PLATE"), true, false);
+    for (std::string_view name : Inventory::kOrnatePlateAnimations) EXPECT_NE(current(name), originals[std::string(name)]) << name;
+    inv.WearArmour(inv.GetItemByID("ARMOUR_FINAL_GUARD"), true, false);
+    for (std::string_view name : Inventory::kOrnatePlateAnimations) EXPECT_EQ(current(name), originals[std::string(name)]) << name;
 }
 
 } // namespace
