@@ -44,6 +44,7 @@ constexpr std::string_view kPadGuid = "03000000-5e04-0000-8e02-000010010000";
 int s_StartHealth = -1;
 bool s_RoomRefused = false;
 std::string s_Relic;
+std::string s_Armour;
 std::vector<std::string> s_Gifts;
 WellParametersPtr s_Well;
 
@@ -252,6 +253,15 @@ std::optional<engine::Vec2> FindHeroStart(const std::filesystem::path& chunk, st
 
 void SetHeroRoomStartHealth(int halfPips) { s_StartHealth = halfPips; }
 void SetHeroRoomRelic(std::string itemId) { s_Relic = std::move(itemId); }
+void SetHeroRoomArmour(std::string itemId) { s_Armour = std::move(itemId); }
+
+bool HeroRoomArmourIsUnknown()
+{
+    const Inventory* inventory = Inventory::Player1Inventory;
+    if (s_Armour.empty() || !inventory) return false;
+    const UpgradeItem* item = inventory->GetItemByID(s_Armour);
+    return !item || item->m_Type != UpgradeItem::TYPE::ARMOUR;
+}
 void SetHeroRoomGifts(std::vector<std::string> itemIds) { s_Gifts = std::move(itemIds); }
 void SetHeroRoomWell(WellParametersPtr well) { s_Well = std::move(well); }
 
@@ -288,6 +298,10 @@ void GiveHeroRoomItems(engine::Scene& scene, Player& hero, HealthBar* bar)
 {
     Inventory* inventory = Inventory::Player1Inventory;
     if (!inventory) return;
+    // Worn for this run only: the save keeps the chosen armour.
+    if (const UpgradeItem* armour = s_Armour.empty() ? nullptr : inventory->GetItemByID(s_Armour)) {
+        inventory->WearArmour(armour, true, false);
+    }
     if (const UpgradeItem* item = s_Relic.empty() ? nullptr : inventory->GetItemByID(s_Relic)) {
         RelicCollectible& relic = scene.CreateObject(s_Relic).AddComponent<RelicCollectible>();
         relic.SetItem(item, -1);
@@ -428,5 +442,8 @@ std::string HeroStateLine()
            " kills=" + std::to_string(Enemy::s_DefeatedCount) + " magic=" +
            (Inventory::Player1Inventory && Inventory::Player1Inventory->CurrentRelic() ? std::to_string(Inventory::GetCurrentMagic(1))
                                                                                        : std::string("-")) +
-           " relic=" + CurrentRelicId();
+           " relic=" + CurrentRelicId() +
+           " armour=" + (Inventory::Player1Inventory && Inventory::Player1Inventory->GetCurrentArmour()
+                             ? Inventory::Player1Inventory->GetCurrentArmour()->m_ID
+                             : std::string("-"));
 }

@@ -46,13 +46,17 @@ void SetHeroRoomStartHealth(int halfPips);
 // step (each through the stage's buff switch and into his temporary items). Empty: none.
 void SetHeroRoomRelic(std::string itemId);
 void SetHeroRoomGifts(std::vector<std::string> itemIds);
+// The armour the hero wears in the room from the first step (not saved); empty: the saved one.
+void SetHeroRoomArmour(std::string itemId);
+// True when the armour asked for is no armour of the item table.
+bool HeroRoomArmourIsUnknown();
 // The well the room is entered through (none: a plain well); its stage effect starts when the hero
 // first stands on ground, as on a stage's landing platform.
 void SetHeroRoomWell(WellParametersPtr well);
 // The first ID of the relic and gifts the item catalogue does not know, or empty.
 std::string UnknownHeroRoomItem();
-// "hero x=… y=… unique=… additive=… health=… pips=… dirt=… death=… gold=… kills=… magic=…", or empty when no hero
+// "hero x=… y=… unique=… additive=… health=… pips=… dirt=… death=… gold=… kills=… magic=… armour=…", or empty when no hero
 // lives. dirt counts the dirt cells left (slopes not counted); death is -, pending, dead, or panel
 // once the death sequence has handed over to the end-of-run panel; magic is the relic's magic left,
-// - without a relic.
+// - without a relic; armour is the worn armour's ID.
 std::string HeroStateLine();

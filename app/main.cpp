@@ -92,6 +92,7 @@ constexpr const char* kUsage =
     "  --framed            with --generate --screenshot: the first level under the game camera\n"
     "  --health N          with --room: the run's health at the start, in half pips\n"
     "  --relic ID          with --room: the hero holds that relic, full of magic\n"
+    "  --armour ID         with --room: the hero wears that armour from the first step (not saved)\n"
     "  --give ID[,ID...]   with --room: items given to the hero before the first step\n"
     "  --well ID           with --room: the room is a stage entered through that well (its effect\n"
     "                      starts when the hero first lands)\n"
@@ -220,6 +221,9 @@ int Parse(int argc, char** argv, Options& o)
         } else if (a == "--relic") {
             if (!value(v)) return 2;
             SetHeroRoomRelic(std::string(v));
+        } else if (a == "--armour") {
+            if (!value(v)) return 2;
+            SetHeroRoomArmour(std::string(v));
         } else if (a == "--give") {
             if (!value(v)) return 2;
             std::vector<std::string> ids;
@@ -307,6 +311,10 @@ int main(int argc, char** argv)
             return 2;
         }
         SetHeroRoomWell(*well);
+    }
+    if (HeroRoomArmourIsUnknown()) {
+        std::fprintf(stderr, "burrowmere: --armour: that is no armour of the item table\n");
+        return 2;
     }
     if (const std::string unknown = UnknownHeroRoomItem(); !unknown.empty()) {
         std::fprintf(stderr, "burrowmere: --relic/--give: no item '%s' in the item table\n", unknown.c_str());

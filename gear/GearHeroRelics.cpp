@@ -4,6 +4,7 @@
 #include "items/ItemsLinks.hpp"
 #include "items/RelicCollectible.hpp"
 #include "items/UpgradeItem.hpp"
+#include "items/armour/PlayerBKFireball.hpp"
 #include "player/hero/Player.hpp"
 
 namespace {
@@ -44,4 +45,9 @@ bool GearHeroRelics::LastRelicUsesGenieMagic(const Player& hero) const
 {
     const RelicCollectible* relic = HeldRelic(hero);
     return relic && relic->UseGenieMagic;
+}
+
+engine::SceneObject* GearHeroRelics::SpawnBKFireball(Player& /*hero*/, engine::Vec2 at, bool right)
+{
+    return &PlayerBKFireball::Spawn(at, right).GetObject();
 }

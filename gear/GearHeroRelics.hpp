@@ -12,4 +12,5 @@ public:
     void ChangeMagic(Player& hero, int difference) override;
     bool InfiniteMagic(const Player& hero) const override;
     bool LastRelicUsesGenieMagic(const Player& hero) const override;
+    engine::SceneObject* SpawnBKFireball(Player& hero, engine::Vec2 at, bool right) override;
 };

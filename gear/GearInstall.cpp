@@ -7,8 +7,13 @@
 #include "gear/GearHeroRelics.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "enemies/EnemyGearLink.hpp"
+#include "items/armour/ArmourGearLink.hpp"
 #include "player/hero/HeroGearLink.hpp"
 #include "items/ItemsInstall.hpp"
+#include "items/armour/ChanceSuitEffects.hpp"
+#include "items/armour/RandomArmourRoulette.hpp"
+#include "stage/StageController.hpp"
+#include "terrain/objects/GroundObjectLinks.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
@@ -61,6 +66,17 @@ public:
         // Released by the first landing; kept over the stage change.
         if (Input()) Input()->DisableInput(std::string(name), true, false);
     }
+    bool ShouldStartRoulette(engine::SceneObject& /*hero*/) const override { return RandomArmourRoulette::ShouldStartRoulette; }
+    void StartRoulette(engine::SceneObject& hero) override
+    {
+        if (Player* p = Of(hero)) RandomArmourRoulette::Of(*p).StartRoulette();
+    }
+    bool RouletteActive(engine::SceneObject& hero) const override
+    {
+        const Player* p = Of(hero);
+        const RandomArmourRoulette* roulette = p ? RandomArmourRoulette::Find(*p) : nullptr;
+        return roulette && roulette->IsActive();
+    }
     void StoreFamiliars(engine::SceneObject& hero) override
     {
         if (auto* familiars = hero.GetComponent<PlayerFamiliarManager>()) familiars->DisableAllFamiliars(false, true, false);
@@ -73,8 +89,9 @@ public:
     }
 };
 
-// The hero's one gear link: the enemies' contact answers stay, relics are handed over here.
-class GearHeroLink : public EnemyGearLink {
+// The hero's one gear link: the enemies' contact answers and the armours' stay, relics are handed
+// over here.
+class GearHeroLink : public ArmourGearLink {
 public:
     void GiveRelicPickup(Player& hero, std::string_view itemId) override { ItemsInstall::GiveRelic(hero, itemId); }
 };
@@ -102,6 +119,10 @@ void InstallLinks()
         } else {
             familiars->DisableAllFamiliars(true, true, false);
         }
+    };
+    // A chance bonus that pays out sparkles on a hero in the chance suit.
+    GroundObjectLinks::Services().startChanceSuitEffects = [](int steps) {
+        if (Player* hero = StageController::CurrentHero()) ChanceSuitEffects::Of(*hero).StartEffects(steps, true);
     };
     static bool s_Installed = false;
     if (s_Installed) return;

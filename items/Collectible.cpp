@@ -31,6 +31,7 @@
 #include "levelgen/Level.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
+#include "items/armour/ConjurersCoatEffects.hpp"
 #include "player/hero/Player.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/DigResults.hpp"
@@ -1053,8 +1054,9 @@ engine::SceneObject* Collectible::SpawnFood(int indexFood, engine::Vec3 position
 
 engine::SceneObject* Collectible::SpawnPotion(engine::Vec3 position, HorDirection direction, float minHeight,
                                               float maxHeight, int allowCollectTimer, int magicValue,
-                                              bool /*isDroppedByEnemy*/)
+                                              bool isDroppedByEnemy)
 {
+    if (Player* hero = isDroppedByEnemy ? StageController::CurrentHero() : nullptr) ConjurersCoatEffects::Of(*hero).PlayEffect();
     const int variant = engine::Random::Range(0, static_cast<int>(kPotionTemplates.size()));
     engine::SceneObject* potion = CreateFromPool(kPotionPool, kPotionTemplates, variant, position);
     const float vx = HorizontalSpeed(direction, 70.0f);

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "items/armour/PlayerGildedMail.hpp"
+#include "items/armour/RecolourDelvar.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
@@ -53,6 +56,7 @@ constexpr float kLuckyVialPercent = 33.333f;
 constexpr int kLuckyVialEveryNthSpend = 2;   // uses since the last vial that force one
 constexpr float kLuckyVialVolume = 0.7f;
 constexpr float kGildedMailBreakVolume = 0.8f;
+constexpr std::string_view kOrnatePlateId = "ARMOUR_ORNATE_PLATE";
 constexpr float kSwapRelicVolume = 0.7f;
 
 HealthBar* PlayerBar()
@@ -103,7 +107,8 @@ void Inventory::SetCatalogue(ItemTable table)
     m_PermItems.clear();
     m_ItemsUnlockedThisRun.clear();
     m_CurrentArmour = nullptr;
-    m_RandomArmour = nullptr;
+    // The armour the random armour is worn as when its draw is not made.
+    m_RandomArmour = GetItemByID("ARMOUR_RANDOM");
 }
 
 void Inventory::OnAwake()
@@ -411,12 +416,32 @@ void Inventory::WearArmour(const UpgradeItem* item, bool unequipOldArmourFirst, 
         } else if (item->m_ID == kConjurersCoat) {
             if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->SetConjurersCoatUIActive(true);
             RefreshMagicUi();
+        } else if (item->m_ID == kOrnatePlateId) {
+            if (hero) {
+                ToggleOrnatePlateEffect(*hero, true);
+                hero->UpdateRunAnimationSpeed(true);
+            }
         } else if (item->m_ID == kGildedMailOff) {
-            // The shatter effects on the hero come with the mail's own component.
+            if (hero) PlayerGildedMail::DoShatterEffects(*hero);
             if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound(kGildedMailBreakSound, kGildedMailBreakVolume);
         }
     }
+    RecolourHeroForArmour(item);
     if (saveCurrentArmour) SaveManager::SetString(CURRENT_ARMOUR, item->m_ID);
+}
+
+void Inventory::ToggleOrnatePlateEffect(Player& hero, bool on)
+{
+    Animated* animated = hero.Anim();
+    if (!animated) return;
+    for (std::string_view name : kOrnatePlateAnimations) animated->SwapAnimation(name, on, 0);
+}
+
+void Inventory::RecolourHeroForArmour(const UpgradeItem* armour) const
+{
+    Player* hero = GetPlayerIBelongTo();
+    engine::SceneObject* figure = hero ? hero->SpriteObject() : nullptr;
+    if (RecolourDelvar* look = figure ? figure->GetComponent<RecolourDelvar>() : nullptr) look->RecolourForArmour(armour);
 }
 
 void Inventory::UnequipArmour(bool equipStalwart)
@@ -427,16 +452,35 @@ void Inventory::UnequipArmour(bool equipStalwart)
     } else if (m_CurrentArmour->m_ID == kConjurersCoat) {
         if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->SetConjurersCoatUIActive(false);
         RefreshMagicUi();
+    } else if (m_CurrentArmour->m_ID == kOrnatePlateId) {
+        if (Player* hero = GetPlayerIBelongTo()) {
+            ToggleOrnatePlateEffect(*hero, false);
+            hero->UpdateRunAnimationSpeed(false);
+        }
+    } else if (m_CurrentArmour->m_ID == kGildedMailOff) {
+        // The pips the mail's break took come back.
+        if (HealthBar* bar = PlayerBar()) bar->GildedMailGiveBackPips();
     }
     if (equipStalwart) {
         if (Player* hero = GetPlayerIBelongTo()) hero->CurrentArmourType = Player::ArmourType::ARMOUR_STALWART_PLATE;
         m_CurrentArmour = GetItemByID(kStalwartPlate);
+        RecolourHeroForArmour(m_CurrentArmour);
     }
 }
 
-void Inventory::ApplyCurrentArmour()
+void Inventory::ApplyCurrentArmour(bool firstStageAfterReset)
 {
-    if (m_StartedRunWithRandomArmour) {
+    // Later stages keep what is worn: the random armour would cover the armour drawn for the run.
+    if (!firstStageAfterReset) {
+        if (m_CurrentArmour) WearArmour(m_CurrentArmour, true, false);
+        return;
+    }
+    if (m_StartedRunWithRandomArmour && !m_RandomArmour) {
+        // Wearing nothing would strip the hero: the worn armour stays.
+        engine::Log::Error("inventory: the run starts with the random armour but none is set; keeping the worn armour");
+        m_StartedRunWithRandomArmour = false;
+        if (m_CurrentArmour) WearArmour(m_CurrentArmour, true, false);
+    } else if (m_StartedRunWithRandomArmour) {
         WearArmour(m_RandomArmour, true, false);
         m_StartedRunWithRandomArmour = false;
     } else if (m_CurrentArmour) {

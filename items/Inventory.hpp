@@ -110,11 +110,21 @@ public:
     // Armour.
     void WearArmour(const UpgradeItem* item, bool unequipOldArmourFirst, bool saveCurrentArmour);
     void UnequipArmour(bool equipStalwart);
-    void ApplyCurrentArmour();
+    // The armour a stage starts in: the worn one, or the random armour itself when the run started
+    // with it and its draw was not made (only the first stage after a game reset asks for that).
+    void ApplyCurrentArmour(bool firstStageAfterReset = true);
+    // The drawn armour, worn later (the roulette's landing).
+    void SetCurrentArmourWithoutWearing(const UpgradeItem* armour) { m_CurrentArmour = armour; }
+    // The ornate plate's eight hero animations swapped to their alternative set (on) or back.
+    static constexpr std::array<std::string_view, 8> kOrnatePlateAnimations = {
+        "idle", "jump", "tiny jump", "run", "tiny run", "dig down end", "tiny dig down end", "dig down"};
+    static void ToggleOrnatePlateEffect(Player& hero, bool on);
+    // The hero's palette for an armour (none: his own colours).
+    void RecolourHeroForArmour(const UpgradeItem* armour) const;
     const UpgradeItem* GetCurrentArmour() const { return m_CurrentArmour; }
     // The armour type's name ("ARMOUR_STALWART_PLATE", ...); by its Player::ArmourType number; empty outside the list.
     static std::string_view ArmourTypeName(int type);
-    const std::array<std::string_view, 12>& RecolourIndexes() const { return m_RecolourIndexes; }
+    static const std::array<std::string_view, 12>& RecolourIndexes() { return m_RecolourIndexes; }
 
     // The follow chain, front (nearest the hero) first.
     bool PickUpFollowItem(ItemFollow& item);

@@ -9,6 +9,11 @@
 #include "items/Collectible.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
+#include "items/armour/ArmourGearLink.hpp"
+#include "items/armour/RecolourDelvar.hpp"
+#include "items/armour/RingEffects.hpp"
+#include "player/hero/HeroArmourLook.hpp"
+#include "stage/doors/DoorLinks.hpp"
 #include "player/health/HealthBarItem.hpp"
 #include "player/hero/HeroChestLinks.hpp"
 #include "items/AutoGem.hpp"
@@ -207,8 +212,25 @@ void RegisterTemplates()
     FloatingRelicsChest::RegisterTemplate();
 }
 
+// The hero's palette for his armour, on him and on the figures that draw him.
+void InstallArmourLookLinks()
+{
+    static ArmourGearLink s_ArmourGear;
+    HeroGearLink::Install(&s_ArmourGear);
+    DoorLinks::Get().recolourForArmour = [](engine::SceneObject& door) { RecolourDelvar::Equip(door, true).DoUpdate(); };
+    HeroArmourLook::Get().recolourFigure = [](engine::SceneObject& figure) { RecolourDelvar::Equip(figure, true).DoUpdate(); };
+    static bool s_HeroHooked = false;
+    if (s_HeroHooked) return;
+    s_HeroHooked = true;
+    Player::OnHeroBuilt.Add([](Player& hero) {
+        if (engine::SceneObject* figure = hero.SpriteObject()) RecolourDelvar::Equip(*figure, true);
+        RingEffects::EquipHero(hero);
+    });
+}
+
 void InstallLinks()
 {
+    InstallArmourLookLinks();
     static EnemyDrops s_EnemyDrops;
     EnemyLinks::SetDrops(&s_EnemyDrops);
     static ItemsSessionInventory s_SessionInventory;

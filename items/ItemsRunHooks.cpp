@@ -4,13 +4,33 @@
 #include "items/Inventory.hpp"
 #include "items/Modifiers.hpp"
 #include "items/MoneyBagManager.hpp"
+#include "items/armour/RandomArmourRoulette.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
+#include "stage/StageLinks.hpp"
+#include "stage/session/GameSessionController.hpp"
 #include "save/SaveManager.hpp"
 
 namespace ItemsRunHooks {
 
 void OnStageStart()
 {
-    if (Inventory* inventory = Inventory::Player1Inventory) inventory->ApplyCurrentArmour();
+    Inventory* inventory = Inventory::Player1Inventory;
+    if (!inventory) return;
+    const StageLinks::Session& session = StageLinks::SessionRecord();
+    const bool reset = session.gameReset && !GameSessionController::EditorMode;
+    // A run begun in the random armour draws the armour it stands for on its first stage.
+    bool drawn = false;
+    if (reset && session.stageCountInRun == 1 && inventory->m_StartedRunWithRandomArmour) drawn = RandomArmourRoulette::Init();
+    if (!drawn) inventory->ApplyCurrentArmour(reset);
+    if (!RandomArmourRoulette::ShouldStartRoulette) return;
+    Player* hero = StageController::CurrentHero();
+    if (StageController::Stage != 0 && hero) {
+        RandomArmourRoulette::Of(*hero).StartRoulette();
+        inventory->m_StartedRunWithRandomArmour = true;
+    } else {
+        RandomArmourRoulette::ShouldStartRoulette = false;
+    }
 }
 
 void OnStageGenerated(bool leaderboardRun)

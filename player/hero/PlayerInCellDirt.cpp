@@ -5,6 +5,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "player/hero/GroundDetection.hpp"
+#include "player/hero/HeroArmourLook.hpp"
 #include "player/hero/HeroGearLink.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
@@ -307,9 +308,18 @@ void PlayerInCellDirt::TakeInsideHit(int halfPips)
 {
     Player* hero = Hero();
     if (!hero) return;
+    IHeroGearLink& gear = HeroGearLink::Current();
+    // The gilded mail is still taking the last hit's pips: this hurt does not happen.
+    if (gear.IsPreventingDamage(*hero)) return;
     // Open-ended: the hurt inside ends it.
     hero->SetInvincible(-1, true);
     hero->SetState(Player::INSIDE_CELL_HURT, true);
-    if (!Player::DEBUG_NO_DAMAGE) hero->ChangeHealth(-halfPips, true, false, false, false, false);
+    if (hero->CurrentArmourType == Player::ArmourType::ARMOUR_GILDED_MAIL && StageController::Stage != 0) {
+        gear.DoGildedMailHit(*hero, halfPips);
+    } else if (!Player::DEBUG_NO_DAMAGE) {
+        hero->ChangeHealth(-halfPips, true, false, false, false, false);
+    }
     if (StageController::Health() < 1) m_WillDie = true;
 }
+
+void PlayerInCellDirt::ApplyArmourColours(engine::SceneObject& figure) { HeroArmourLook::Get().recolourFigure(figure); }

@@ -48,6 +48,7 @@ public:
     bool Invincible() const override;
     int InvincibleTimer() const override;
     bool HoldingUp() const override;
+    void ApplyArmourColours(engine::SceneObject& figure) override;
     bool HoldingDown() const override;
     Held HeldDirection() const override;
     CellDirtBlock* Cell() const override { return m_CellDirtBlock.Get(); }

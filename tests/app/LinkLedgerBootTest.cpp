@@ -20,14 +20,9 @@ namespace {
 // Links whose owner folder is built but whose answer is not filled yet: name, owner, why.
 // Each line here is work left; the test fails once one is filled, so the list only shrinks.
 const std::set<std::string_view> kStillOpen = {
-    // items: the figure in a warp door coloured for the armour ("Armour looks and effects: the hero's
-    // palette and the gilded mail, ring shields, the random armour roulette, the armadillo roll, and
-    // the chance suit, coat and black zirove effects").
-    "DoorLinks.recolourForArmour",
     // gear: the dig combo ("The drill capsule at a stage's end: cogs, gem spits, prize capsules and
-    // the combo award; the combo cuirass and its bar; the armour item pickers") and the chance suit
-    // ("Armour looks and effects: …").
-    "GroundObjectLinks.increaseDirtDigCombo", "GroundObjectLinks.startChanceSuitEffects",
+    // the combo award; the combo cuirass and its bar; the armour item pickers").
+    "GroundObjectLinks.increaseDirtDigCombo",
     // items: a dirt pile's key or egg hopping out as a follow item ("Follow items behind the hero:
     // keys, eggs and bombs, their keyholes and nests, the follow bomb's fuse, breaking and hazards,
     // and chests").

@@ -1,0 +1,15 @@
+#include "items/armour/ArmourLinks.hpp"
+
+namespace ArmourLinks {
+
+Hooks& Get()
+{
+    static Hooks hooks;
+    return hooks;
+}
+
+void Reset() { Get() = Hooks{}; }
+// The link ledger knows these hooks from program start.
+[[maybe_unused]] const bool kInLedger = (Get(), true);
+
+} // namespace ArmourLinks

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "../ItemsTestSupport.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "enemies/framework/Enemy.hpp"
+#include "items/armour/ArmourGearLink.hpp"
+#include "items/armour/PlayerArmadillo.hpp"
+#include "player/hero/HeroGearLink.hpp"
+
+using itemstest::BarLink;
+using itemstest::ItemsTest;
+
+namespace {
+
+class PlayerArmadilloTest : public ItemsTest {
+protected:
+    PlayerArmadilloTest()
+    {
+        HeroGearLink::Install(&gear);
+        StageController::Stage = 1;
+        hero = &MakeHero();
+        StepFixed();
+    }
+    ~PlayerArmadilloTest() override { HeroGearLink::Install(nullptr); }
+    PlayerArmadillo& Roll()
+    {
+        hero->StartArmadilloMove();
+        PlayerArmadillo* roll = PlayerArmadillo::Find(*hero);
+        EXPECT_TRUE(roll && roll->IsEnabled());
+        EXPECT_TRUE(hero->IsState(Player::ARMADILLO));
+        return *roll;
+    }
+    Enemy& MakeEnemy(float health)
+    {
+        Enemy& enemy = world.CreateObject("enemy").AddComponent<Enemy>();
+        enemy.m_Health = health;
+        return enemy;
+    }
+
+    BarLink bars;
+    ArmourGearLink gear;
+    Player* hero = nullptr;
+};
+
+TEST_F(PlayerArmadilloTest, GroundSpeedHoldsFiftyStepsThenDecaysToNothing)
+{
+    struct Case {
+        int steps;
+        float speed;
+    };
+    const Case cases[] = {{1, 180.0f}, {50, 180.0f}, {51, 143.3f}, {52, 141.6f}, {100, 60.0f}, {135, 0.5f}, {136, 0.0f}, {400, 0.0f}};
+    for (const Case& c : cases) EXPECT_NEAR(PlayerArmadillo::GroundVelocityAfter(c.steps), c.speed, 1e-3f) << c.steps << " steps";
+}
+
+TEST_F(PlayerArmadilloTest, ASurvivingEnemyReversesTheBallOnceWithinEightSteps)
+{
+    PlayerArmadillo& roll = Roll();
+    roll.OnSidewayDirection(PlayerArmadillo::DIRECTION::RIGHT);
+    Enemy& enemy = MakeEnemy(3.0f);
+    engine::Rigidbody& body = *hero->Body();
+    body.SetVelocity({100.0f, 0.0f});
+    engine::LogCapture log;
+    roll.EnemyHitEvent(enemy.GetObject());
+    EXPECT_FLOAT_EQ(body.Velocity().x, -PlayerArmadillo::kBounceSpeed);
+    EXPECT_EQ(roll.EnemyBounceTimer(), 1);
+    EXPECT_FLOAT_EQ(roll.AccelerationMultiplier(), 1.3f);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::INFO, "schedule bounce"));
+    // A second impact at once does not bounce again.
+    body.SetVelocity({100.0f, 0.0f});
+    roll.EnemyHitEvent(enemy.GetObject());
+    EXPECT_FLOAT_EQ(body.Velocity().x, 100.0f);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::INFO, "no bounce: 1"));
+    // Slow impacts and dead enemies do not bounce.
+    PlayerArmadillo& fresh = roll;
+    StepFixed(PlayerArmadillo::kBounceEndStep + 2);
+    ASSERT_EQ(fresh.EnemyBounceTimer(), 0);
+    body.SetVelocity({50.0f, 0.0f});
+    fresh.EnemyHitEvent(enemy.GetObject());
+    EXPECT_EQ(fresh.EnemyBounceTimer(), 0);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::INFO, "no bounce going DOWN"));
+    enemy.m_Health = 0.0f;
+    body.SetVelocity({100.0f, 0.0f});
+    fresh.EnemyHitEvent(enemy.GetObject());
+    EXPECT_EQ(fresh.EnemyBounceTimer(), 0);
+}
+
+TEST_F(PlayerArmadilloTest, AContactHurtWaitsAStepAndIsDroppedWhenTheImpactKilled)
+{
+    struct Case {
+        const char* name;
+        float healthAfterImpact;
+        bool hurts;
+    };
+    const Case cases[] = {{"the enemy survives", 2.0f, true}, {"the impact killed it", 0.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageController::SetHealth(8);
+        hero->m_InvincibleTimer = 0;
+        hero->StopState(Player::INVINCIBLE);
+        PlayerArmadillo& roll = Roll();
+        Enemy& enemy = MakeEnemy(2.0f);
+        roll.RegisterHurt(&enemy.GetObject(), 2, false);
+        enemy.m_Health = c.healthAfterImpact;
+        EXPECT_EQ(StageController::Health(), 8) << "held for a step";
+        StepFixed(2);
+        EXPECT_EQ(StageController::Health() < 8, c.hurts);
+        EXPECT_FALSE(roll.ForceGetHurt());
+        hero->StopArmadillo();
+        StepFixed(100);
+    }
+}
+
+TEST_F(PlayerArmadilloTest, AJumpSoonAfterADigWaitsForIt)
+{
+    PlayerArmadillo& roll = Roll();
+    roll.OnDig();
+    roll.OnJump();
+    EXPECT_TRUE(roll.JumpPending());
+    StepFixed(4);
+    EXPECT_FALSE(roll.JumpPending());
+    EXPECT_NEAR(hero->Body()->Velocity().y, PlayerArmadillo::kJumpSpeed, 30.0f);
+}
+
+} // namespace
