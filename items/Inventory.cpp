@@ -1,4 +1,8 @@
 #include "items/Inventory.hpp"
+#include "stage/LevelTracking.hpp"
+#include <cctype>
+#include "levelgen/Level.hpp"
+#include "stage/LevelTracking.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -463,6 +467,7 @@ bool Inventory::PickUpFollowItem(ItemFollow& item)
     RemoveDestroyedFollowItems();
     if (maxFollowItems < static_cast<int>(m_FollowItems.size()) + 1 && !DropLastFollowItem(false)) return false;
     m_FollowItems.insert(m_FollowItems.begin(), engine::Handle<ItemFollow>(&item));
+    item.m_NotAttachedTimer = 0;
     ResetFollowItemGaps();
     if (StageController::Stage == 0 && item.m_Type == ItemFollow::TYPE::KEY_RELIC) {
         SaveManager::SetInt(kRelicKeysKey, static_cast<int>(m_FollowItems.size()));
@@ -568,6 +573,46 @@ void Inventory::SetFollowItemState(bool inTransition)
 {
     FlushFollowItems();
     for (const engine::Handle<ItemFollow>& h : m_FollowItems) h->m_InTransition = inTransition;
+}
+
+namespace {
+
+engine::SceneObject* SpawnFollowTemplate(std::string_view name, std::initializer_list<std::string_view> names,
+                                         engine::Vec3 position, bool parentToLevel)
+{
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string_view chosen = *names.begin();
+    for (std::string_view n : names) {
+        if (n == lower) chosen = n;
+    }
+    engine::SceneObject* o = engine::Templates::TryInstantiate(chosen, engine::Vec3{position.x, position.y, 0.0f});
+    if (o && parentToLevel) {
+        if (Level* level = TrackCurrentLevel::GetLevelAtPosition({position.x, position.y})) o->SetParent(&level->GetObject());
+    }
+    return o;
+}
+
+} // namespace
+
+engine::SceneObject* Inventory::SpawnKey(std::string_view name, engine::Vec3 position, bool parentToLevel)
+{
+    return SpawnFollowTemplate(name, {"key_metal", "key_wood", "key_glass", "key_skeleton", "key_relic", "key_zirovemare"},
+                               position, parentToLevel);
+}
+
+engine::SceneObject* Inventory::SpawnEgg(std::string_view name, engine::Vec3 position)
+{
+    return SpawnFollowTemplate(name, {"egg", "egg_glass", "egg_zirovemare"}, position, true);
+}
+
+engine::SceneObject* Inventory::SpawnBomb(engine::Vec3 position, bool hop)
+{
+    engine::SceneObject* o = SpawnFollowTemplate("bomb", {"bomb"}, position, true);
+    if (o && hop) {
+        if (ItemFollow* item = o->GetComponent<ItemFollow>()) item->HopWhenSpawned(kBombSpawnHop, 0.0f);
+    }
+    return o;
 }
 
 ItemFollow* Inventory::FindKeyForDoor(int doorType, bool isChest, int requiredNumber) const

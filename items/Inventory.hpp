@@ -123,6 +123,12 @@ public:
     void DestroyAllFollowItems();
     void ResetFollowItemGaps();
     void SetFollowItemState(bool inTransition);
+    // Follow items by template name (lower-cased; the first template of the kind when none
+    // matches), at x, y with z 0; keys under the level at the point when asked, eggs and bombs always.
+    static engine::SceneObject* SpawnKey(std::string_view name, engine::Vec3 position, bool parentToLevel);
+    static engine::SceneObject* SpawnEgg(std::string_view name, engine::Vec3 position);
+    static engine::SceneObject* SpawnBomb(engine::Vec3 position, bool hop);
+    static constexpr float kBombSpawnHop = 100.0f;
     // The lock kinds (PathDoor::TYPE numbers).
     static constexpr int kRelicRoomDoor = 0;
     static constexpr int kSpecialWellDoor = 1;

@@ -1,11 +1,555 @@
 #include "items/ItemFollow.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "items/Inventory.hpp"
+#include "items/RunEconomy.hpp"
+#include "levelgen/Level.hpp"
+#include "player/hero/GroundDetection.hpp"
+#include "player/hero/Player.hpp"
+#include "save/DifficultySettings.hpp"
+#include "stage/LevelTracking.hpp"
+#include "stage/StageController.hpp"
+
+namespace {
+
+constexpr float kMinFallSpeed = -250.0f;
+constexpr float kMaxRiseSpeed = 500.0f;
+constexpr float kDropUpSpeed = 200.0f;
+constexpr float kProbeRadius = 1.0f;
+constexpr int kTeleportHideSteps = 3;
+constexpr float kDigFollowDivisor = 4.0f;
+// The hero touches a loose item within this reach of its position.
+constexpr float kTouchHalfWidth = 10.0f;
+constexpr float kTouchHalfHeight = 14.0f;
+// The engine's gravity is in metres: follow items fall like the hero.
+constexpr float kFollowGravity = 60.0f;
+constexpr std::string_view kBrokenInfix = " broken ";
+constexpr size_t kBrokenSuffixLength = 9;   // " broken " and the crack digit
+
+struct FollowTemplate {
+    std::string_view name;
+    ItemFollow::TYPE type;
+    bool brokenStateAnims;
+};
+
+constexpr std::array<FollowTemplate, 10> kFollowTemplates = {{
+    {"key_metal", ItemFollow::TYPE::KEY_METAL, false},
+    {"key_wood", ItemFollow::TYPE::KEY_WOOD, false},
+    {"key_glass", ItemFollow::TYPE::KEY_GLASS, false},
+    {"key_skeleton", ItemFollow::TYPE::KEY_SKELETON, false},
+    {"key_relic", ItemFollow::TYPE::KEY_RELIC, false},
+    {"key_zirovemare", ItemFollow::TYPE::KEY_ZIROVEMARE, false},
+    {"egg", ItemFollow::TYPE::EGG, true},
+    {"egg_glass", ItemFollow::TYPE::EGG_GLASS, false},
+    {"egg_zirovemare", ItemFollow::TYPE::EGG_ZIROVEMARE, false},
+    {"bomb", ItemFollow::TYPE::BOMB, false},
+}};
+
+struct ClipShape {
+    std::string_view name;
+    int frames;
+    bool loop;
+    std::string_view next;
+};
+
+// Placeholder clips: "hide", "crack" and the breaks must end, the rest loop.
+constexpr std::array<ClipShape, 9> kClips = {{
+    {"idle", 4, true, ""},
+    {"hop", 6, true, ""},
+    {"fall", 2, true, ""},
+    {"hide", 5, false, ""},
+    {"crack", 4, false, "idle"},
+    {"break", 6, false, ""},
+    {"break broken 1", 6, false, ""},
+    {"break broken 2", 6, false, ""},
+    {"burn", 6, false, ""},
+}};
+
+void AddClip(Animated& anim, std::string_view itemName, const ClipShape& shape, std::string_view suffix)
+{
+    Animated::ANIMATION a;
+    a.name = std::string(shape.name) + std::string(suffix);
+    a.loop = shape.loop;
+    a.nextAnimation = std::string(shape.next);
+    engine::PlaceholderDesc desc;
+    desc.width = desc.height = 8;
+    for (int i = 0; i < shape.frames; ++i) {
+        a.sprites.push_back(engine::SpriteLibrary::Get("items/" + std::string(itemName), desc));
+    }
+    anim.AddAnimation(std::move(a));
+}
+
+void BuildFollowItem(engine::SceneObject& root, const FollowTemplate& t)
+{
+    const int layer = engine::Layers::NameToLayer("collectible");
+    root.SetLayer(layer < 0 ? engine::Layers::kDefault : layer);
+    auto& body = root.AddComponent<engine::Rigidbody>();
+    body.SetFreezeRotation(true);
+    body.SetGravityScale(kFollowGravity);
+    engine::SceneObject& colliderObj = root.CreateChild("collider");
+    colliderObj.SetLayer(root.Layer());
+    colliderObj.AddComponent<engine::BoxCollider>().SetSize({6.0f, 6.0f});
+    auto& ground = root.AddComponent<GroundDetection>();
+    ground.m_GroundPoints = {{0.0f, -3.5f}};
+    ground.m_GroundLayer = engine::Layers::GetMask({"Default"});
+    engine::SceneObject& voidDetect = root.CreateChild("void detect");
+    voidDetect.SetLocalPosition(engine::Vec3{0.0f, -4.0f, 0.0f});
+    engine::SceneObject& sprite = root.CreateChild("sprite");
+    auto& renderer = sprite.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSortingLayerName("Default");
+    Animated& anim = sprite.AddComponent<Animated>();
+    for (const ClipShape& c : kClips) AddClip(anim, t.name, c, "");
+    if (t.brokenStateAnims) {
+        for (std::string_view suffix : {" broken 1", " broken 2"}) {
+            for (const ClipShape& c : kClips) {
+                if (c.name == "break" || c.name.starts_with("break ") || c.name == "burn") continue;
+                AddClip(anim, t.name, c, suffix);
+            }
+        }
+    }
+    auto& item = root.AddComponent<ItemFollow>();
+    item.m_Type = t.type;
+    item.m_UseBrokenStateAnims = t.brokenStateAnims;
+    item.m_SpriteObject = &sprite;
+    item.m_VoidDetect = &voidDetect;
+    item.m_ColliderObj = &colliderObj;
+    item.m_Anim = &anim;
+}
+
+} // namespace
+
+void ItemFollow::RegisterTemplates()
+{
+    for (const FollowTemplate& t : kFollowTemplates) {
+        engine::Templates::Register(std::string(t.name), [t](engine::SceneObject& root, const engine::Value&) {
+            BuildFollowItem(root, t);
+            const ItemFollow* item = root.GetComponent<ItemFollow>();
+            if (!root.GetComponent<GroundDetection>() || !item || !item->m_Anim || !item->m_Anim->HasAnimation("idle")) {
+                engine::Log::Error("follow template \"" + std::string(t.name) + "\" has no ground sensor or no \"idle\"");
+            }
+        });
+    }
+}
+
 bool ItemFollow::IsOrdinaryKey(TYPE type)
 {
     return type == TYPE::KEY_METAL || type == TYPE::KEY_WOOD || type == TYPE::KEY_GLASS ||
            type == TYPE::KEY_SKELETON || type == TYPE::KEY_ZIROVEMARE;
 }
 
-bool ItemFollow::IsEgg(TYPE type) { return type == TYPE::EGG || type == TYPE::EGG_GLASS || type == TYPE::EGG_ZIROVEMARE; }
+bool ItemFollow::IsTypeKey(TYPE type)
+{
+    return IsOrdinaryKey(type) || type == TYPE::KEY_RELIC || type == TYPE::KEY_GENIE_CAGE;
+}
 
-void ItemFollow::Drop(bool /*fromHit*/, bool /*playSound*/) { m_Dropped = true; }
+bool ItemFollow::IsTypeEgg(TYPE type) { return type == TYPE::EGG || type == TYPE::EGG_GLASS || type == TYPE::EGG_ZIROVEMARE; }
+
+int ItemFollow::FallsAllowedForType(TYPE type)
+{
+    switch (type) {
+    case TYPE::KEY_GLASS: return 1;
+    case TYPE::EGG: return 3;
+    case TYPE::EGG_GLASS: return 1;
+    case TYPE::KEY_ZIROVEMARE: return 1;
+    case TYPE::EGG_ZIROVEMARE: return 1;
+    default: return -1;
+    }
+}
+
+ItemFollow::Point ItemFollow::RecordedPosition(engine::Vec2 hero)
+{
+    // nearbyint rounds halves to even in the default rounding mode.
+    return {static_cast<int>(std::nearbyint(hero.x)),
+            static_cast<int>(std::nearbyint(hero.y)) - static_cast<int>(kTargetBelowHero)};
+}
+
+// ---------------------------------------------------------------- set-up
+
+void ItemFollow::FindReferences()
+{
+    if (!m_Body) m_Body = GetObject().GetComponent<engine::Rigidbody>();
+    if (!m_GroundDetection) m_GroundDetection = GetObject().GetComponent<GroundDetection>();
+    if (!m_SpriteObject) m_SpriteObject = GetObject().FindChild("sprite");
+    if (!m_Anim && m_SpriteObject) m_Anim = m_SpriteObject->GetComponent<Animated>();
+    if (!m_VoidDetect) m_VoidDetect = GetObject().FindChild("void detect");
+    if (!m_ColliderObj) m_ColliderObj = GetObject().FindChild("collider");
+}
+
+void ItemFollow::OnAwake()
+{
+    FindReferences();
+    const int falls = FallsAllowedForType(m_Type);
+    if (falls >= 0) m_TotalFallsAllowed = falls;
+    SetPhysical(true);
+    if (m_Anim) {
+        auto destroy = [this] { DestroyItem(); };
+        for (std::string_view end : {"break", "break broken 1", "break broken 2", "burn"}) {
+            m_Anim->SetEndOfAnimDelegate(end, destroy);
+        }
+        m_Anim->SetEndOfAnimDelegate("hide", [this] {
+            if (m_SpriteObject) {
+                if (auto* sr = m_SpriteObject->GetComponent<engine::SpriteRenderer>()) sr->SetEnabled(false);
+            }
+            m_Hidden = true;
+        });
+    }
+}
+
+Player* ItemFollow::Hero()
+{
+    if (!m_Player) m_Player = StageController::CurrentHero();
+    return m_Player;
+}
+
+void ItemFollow::SetPhysical(bool on)
+{
+    if (m_ColliderObj) m_ColliderObj->SetActive(on);
+    if (m_Body) m_Body->SetType(on ? engine::BodyType::DYNAMIC : engine::BodyType::KINEMATIC);
+}
+
+bool ItemFollow::Grounded() const { return m_GroundDetection && m_GroundDetection->m_Grounded; }
+
+// ---------------------------------------------------------------- queries
+
+bool ItemFollow::CanBeDropped() const
+{
+    if (!m_CanBeDropped || m_MovingToKeyholeOrNest || m_Hidden || m_ReappearTimer > 0) return false;
+    if (GetAnimation() == "hide") return false;
+    return !ShouldHideWhenPlayerIsDeactivated();
+}
+
+bool ItemFollow::ShouldHideWhenPlayerIsDeactivated() const
+{
+    if (m_HideForCutscene) return true;
+    const Player* hero = m_Player ? m_Player : StageController::CurrentHero();
+    if (!hero) return false;
+    return hero->IsState(Player::INSIDE_CELL) || hero->IsState(Player::PHASING) ||
+           hero->m_TimeSinceLastTeleport <= kTeleportHideSteps || hero->m_InsideWarpDoor;
+}
+
+std::string ItemFollow::GetAnimation() const
+{
+    if (!m_Anim) return {};
+    std::string name = m_Anim->GetCurrentAnimation();
+    if (m_BrokenState >= 1 && name.find("broken") != std::string::npos && name.size() >= kBrokenSuffixLength) {
+        name.resize(name.size() - kBrokenSuffixLength);
+    }
+    return name;
+}
+
+void ItemFollow::PlayAnimation(std::string_view name, bool restart)
+{
+    if (!m_Anim) return;
+    if (m_BrokenState >= 1 && name != "break") {
+        m_Anim->PlayAnimation(std::string(name) + std::string(kBrokenInfix) + std::to_string(m_BrokenState), restart);
+    } else {
+        m_Anim->PlayAnimation(name, restart);
+    }
+}
+
+// ---------------------------------------------------------------- chain membership
+
+bool ItemFollow::PickUp(bool playSound, bool bypassShouldHide)
+{
+    if (m_Deactivated || m_ItemWillBreak > 0) return false;
+    const std::string anim = GetAnimation();
+    if (anim == "break" || anim == "burn") return false;
+    if (m_NotAttachedTimer <= m_PickupAgainTime) return false;
+    if (!bypassShouldHide && ShouldHideWhenPlayerIsDeactivated()) return false;
+    Inventory* inventory = Inventory::Player1Inventory;
+    if (!inventory || !inventory->PickUpFollowItem(*this)) return false;
+    m_NotAttachedTimer = 0;
+    if (m_Body) m_Body->SetVelocity({});
+    if (m_ColliderObj) m_ColliderObj->SetActive(false);
+    if (m_Body) m_Body->SetType(engine::BodyType::KINEMATIC);
+    GetObject().SetParent(nullptr);
+    if (engine::World* world = engine::World::Current()) world->DontDestroyOnLoad(GetObject());
+    if (Player* hero = Hero()) {
+        const engine::Vec3 at = hero->GetObject().Position();
+        m_Target = m_Target_last = RecordedPosition({at.x, at.y});
+    }
+    m_PlayerPos.clear();
+    if (playSound) {
+        if (SoundManager* sound = RunEconomy::SoundService()) {
+            if (m_Type == TYPE::BOMB) sound->PlaySound("player_flare_wand_cast", 0.95f);
+            sound->PlaySound("player_pickup_follow_item", 0.7f);
+        }
+    }
+    return true;
+}
+
+void ItemFollow::Drop(bool fromHit, bool playDropSound)
+{
+    if (m_NotAttachedTimer >= 1) return;
+    m_Dropped = true;
+    m_NotAttachedTimer = 1;
+    m_Spreading = false;
+    SetPhysical(true);
+    if (m_Body) m_Body->SetVelocity({0.0f, kDropUpSpeed});
+    const engine::Vec3 at = GetObject().Position();
+    if (Level* level = TrackCurrentLevel::GetLevelAtPosition({at.x, at.y})) {
+        GetObject().SetParent(&level->GetObject());
+        m_WasDroppedInMagicBag = level->m_SpecialType == ::SpecialRoomType::MAGIC_BAG;
+    }
+    m_ItemWillBreak = 0;
+    if (fromHit) {
+        ++m_CurrentNumberOfFalls;
+        using D = DifficultySettings::ID;
+        const bool oneHitKey = m_Type == TYPE::KEY_METAL || m_Type == TYPE::KEY_WOOD || m_Type == TYPE::KEY_GLASS ||
+                               m_Type == TYPE::KEY_RELIC || m_Type == TYPE::KEY_SKELETON;
+        const bool oneHitEgg = m_Type == TYPE::EGG || m_Type == TYPE::EGG_GLASS;
+        const bool breaks = (m_TotalFallsAllowed > 0 && m_CurrentNumberOfFalls >= m_TotalFallsAllowed) ||
+                            (oneHitKey && DifficultySettings::IsOn(D::FOLLOW_KEYS_BREAK_IN_ONE_HIT)) ||
+                            (oneHitEgg && DifficultySettings::IsOn(D::FOLLOW_EGGS_BREAK_IN_ONE_HIT));
+        if (breaks) {
+            m_ItemWillBreak = 1;
+        } else if (m_UseBrokenStateAnims) {
+            PlayAnimation("crack", true);
+            if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound("player_follow_egg_crack", 0.7f);
+            ++m_BrokenState;
+        }
+    }
+    if (playDropSound) {
+        if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound("player_follow_drop", 0.7f);
+    }
+}
+
+void ItemFollow::HopWhenSpawned(float yVel, float xVel)
+{
+    SetPhysical(true);
+    if (m_Body) m_Body->SetVelocity({xVel, yVel});
+    m_NotAttachedTimer = kHoppedLooseCount;
+}
+
+void ItemFollow::SnapToPlayer()
+{
+    Player* hero = Hero();
+    if (!hero) return;
+    const engine::Vec3 at = hero->GetObject().Position();
+    m_Target = m_Target_last = RecordedPosition({at.x, at.y});
+    GetObject().SetPosition(engine::Vec3{static_cast<float>(m_Target.x), static_cast<float>(m_Target.y),
+                                         GetObject().Position().z});
+    m_PlayerPos.clear();
+    m_SillTimer = 0;
+    Spread();
+}
+
+void ItemFollow::Spread()
+{
+    m_Spreading = true;
+    SetPhysical(true);
+}
+
+void ItemFollow::ShiftPositions(engine::Vec3 move)
+{
+    const Point d{static_cast<int>(move.x), static_cast<int>(move.y)};   // toward zero
+    auto shift = [&d](Point& p) {
+        p.x += d.x;
+        p.y += d.y;
+    };
+    for (Point& p : m_PlayerPos) shift(p);
+    shift(m_Target);
+    shift(m_Target_last);
+}
+
+void ItemFollow::DestroyItem()
+{
+    if (Inventory* inventory = Inventory::Player1Inventory; inventory && m_NotAttachedTimer == 0) {
+        inventory->DropFollowItem(false, *this, true, false);
+    }
+    engine::Destroy(&GetObject());
+}
+
+void ItemFollow::Deactivate()
+{
+    if (Inventory* inventory = Inventory::Player1Inventory; inventory && m_NotAttachedTimer == 0) {
+        inventory->DropFollowItem(false, *this, true, false);
+    }
+    if (m_Body) {
+        m_Body->SetType(engine::BodyType::KINEMATIC);
+        m_Body->SetVelocity({});
+    }
+    m_Deactivated = true;
+}
+
+// ---------------------------------------------------------------- the step
+
+bool ItemFollow::ProbeGround(engine::Vec2 at) const
+{
+    if (!m_GroundDetection) return true;
+    engine::World* world = engine::World::Current();
+    if (!world) return true;
+    const engine::QueryFilter filter{m_GroundDetection->m_GroundLayer, false};
+    return engine::Physics::Of(*world).OverlapCircle(at, kProbeRadius, filter) != nullptr;
+}
+
+void ItemFollow::MoveTo(engine::Vec2 to)
+{
+    if (m_Body && m_Body->IsKinematic()) {
+        m_Body->MovePosition(to);
+    } else {
+        GetObject().SetPosition(engine::Vec3{to.x, to.y, GetObject().Position().z});
+        if (m_Body) m_Body->SetPosition(to);
+    }
+}
+
+void ItemFollow::OnFixedUpdate()
+{
+    FindReferences();
+    if (m_Body && !m_Body->IsKinematic()) {
+        engine::Vec2 v = m_Body->Velocity();
+        const float clamped = std::clamp(v.y, kMinFallSpeed, kMaxRiseSpeed);
+        if (clamped != v.y) m_Body->SetVelocity({v.x, clamped});
+    }
+    const std::string anim = GetAnimation();
+    if (anim == "break" || anim == "burn" || m_Deactivated) return;
+    if (m_MovingToKeyholeOrNest) return;
+    if (m_ItemWillBreak > 0) ++m_ItemWillBreak;
+    Player* hero = Hero();
+    if (m_NotAttachedTimer >= 1) {
+        ++m_NotAttachedTimer;
+        // The hero touching a loose item takes it.
+        if (hero && m_NotAttachedTimer > m_PickupAgainTime) {
+            const engine::Vec3 h = hero->GetObject().Position();
+            const engine::Vec3 p = GetObject().Position();
+            if (std::abs(h.x - p.x) <= kTouchHalfWidth && std::abs(h.y - p.y) <= kTouchHalfHeight) PickUp(true, false);
+        }
+        return;
+    }
+    if (!hero) return;
+    const engine::Vec3 heroAt = hero->GetObject().Position();
+    const engine::Vec3 at = GetObject().Position();
+    // Face the hero.
+    if (engine::SceneObject* flip = m_FlippableObject ? m_FlippableObject : m_SpriteObject) {
+        engine::Vec3 s = flip->LocalScale();
+        s.x = at.x < heroAt.x ? 1.0f : -1.0f;
+        flip->SetLocalScale(s);
+    }
+    m_Target_last = m_Target;
+    m_Target = RecordedPosition({heroAt.x, heroAt.y});
+    const float probeY = m_VoidDetect ? m_VoidDetect->Position().y : at.y;
+    m_RightGround = ProbeGround({at.x + kLedgeProbeSide, probeY});
+    m_LeftGround = ProbeGround({at.x - kLedgeProbeSide, probeY});
+    ++m_NoSpreadingTimer;
+    if (HidingStep()) return;
+    const bool physical = m_Spreading && !m_Hidden && GetAnimation() != "hide";
+    if (m_ColliderObj) m_ColliderObj->SetActive(physical);
+    if (m_Body) m_Body->SetType(physical ? engine::BodyType::DYNAMIC : engine::BodyType::KINEMATIC);
+    if (m_Hidden) {
+        m_PlayerPos.clear();
+        GetObject().SetPosition(engine::Vec3{heroAt.x, heroAt.y, at.z});
+        return;
+    }
+    if (m_Spreading) {
+        SpreadStep();
+    } else {
+        Follow();
+    }
+    AnimationStep();
+}
+
+bool ItemFollow::HidingStep()
+{
+    const bool hide = ShouldHideWhenPlayerIsDeactivated();
+    if (hide) {
+        m_ReappearTimer = 0;
+    } else if (m_Hidden && m_ReappearTimer == 0) {
+        m_ReappearTimer = kReappearStart;
+    } else if (m_ReappearTimer > 0 && ++m_ReappearTimer >= kReappearAt) {
+        m_ReappearTimer = 0;
+        if (m_SpriteObject) {
+            if (auto* sr = m_SpriteObject->GetComponent<engine::SpriteRenderer>()) sr->SetEnabled(true);
+        }
+        m_Hidden = false;
+        PlayAnimation("idle", true);
+        SnapToPlayer();
+    }
+    return !m_Hidden && GetAnimation() == "hide";
+}
+
+void ItemFollow::Follow()
+{
+    const bool digging = m_Player && m_Player->IsMovingWithDigging();
+    m_Idling = m_Target == m_Target_last && Grounded() && !digging;
+    if (m_Idling) {
+        if (++m_SillTimer > kSpreadAfterIdleSteps && m_RightGround && m_LeftGround && Grounded()) {
+            Spread();
+            return;
+        }
+    } else {
+        m_PlayerPos.push_back(m_Target);
+        while (static_cast<int>(m_PlayerPos.size()) > m_FrameDelay) m_PlayerPos.pop_front();
+        m_SillTimer = 0;
+    }
+    const int needed = Grounded() ? m_FrameDelay : 0;
+    if (m_PlayerPos.empty() || static_cast<int>(m_PlayerPos.size()) < needed) return;
+    const int t = m_NoSpreadingTimer;
+    float v = 1.0f;
+    if (t > kSpreadAfterIdleSteps) {
+        v = digging ? kDigFollowDivisor : 1.0f;
+    } else {
+        v = static_cast<float>(kEaseBackSteps - t);
+        if (v <= 3.0f && digging) v = kDigFollowDivisor;
+    }
+    const Point p = m_PlayerPos.front();
+    const engine::Vec3 at = GetObject().Position();
+    MoveTo({at.x + (static_cast<float>(p.x) - at.x) / v, at.y + (static_cast<float>(p.y) - at.y) / v});
+}
+
+void ItemFollow::SpreadStep()
+{
+    if (m_Target != m_Target_last) {
+        m_Spreading = false;
+        m_NoSpreadingTimer = 0;
+        Follow();
+        return;
+    }
+    m_Idling = true;
+    const engine::Vec3 heroAt = m_Player->GetObject().Position();
+    const float s = m_Player->IsFacingRight() ? -1.0f : 1.0f;
+    const float targetX = heroAt.x + s * (static_cast<float>(m_FrameDelay) * 1.5f + 5.0f);
+    const engine::Vec3 at = GetObject().Position();
+    float dx = std::clamp(targetX - at.x, -kSpreadMaxStep, kSpreadMaxStep);
+    const bool away = (dx < 0.0f && s < 0.0f) || (dx > 0.0f && s > 0.0f);
+    if (away && !(m_RightGround && m_LeftGround)) dx = 0.0f;
+    if (dx == 0.0f) return;
+    MoveTo({at.x + dx, at.y});
+}
+
+void ItemFollow::AnimationStep()
+{
+    if (!m_UseAnimationStep || !m_Anim) return;
+    const std::string current = GetAnimation();
+    if (current.find("crack") != std::string::npos) return;
+    if (ShouldHideWhenPlayerIsDeactivated() && !m_Hidden) {
+        PlayAnimation("hide");
+        return;
+    }
+    if (!Grounded()) {
+        PlayAnimation("fall");
+        return;
+    }
+    if (m_Idling) {
+        if (current == "hop") {
+            if (m_Anim->GetCurrentFrame() < m_Anim->CurrentAnimation().FrameCount() - 2) return;
+        }
+        PlayAnimation("idle");
+    } else {
+        if (m_IdleIsAHop && current == "idle" && m_Anim->GetCurrentFrame() < m_IdleHopExitFrame) return;
+        PlayAnimation("hop");
+    }
+}

@@ -7,6 +7,7 @@
 #include "items/Collectible.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
+#include "items/ItemFollow.hpp"
 #include "player/health/HealthBarItem.hpp"
 #include "player/hero/HeroChestLinks.hpp"
 #include "stage/services/BuffActionLinks.hpp"
@@ -177,6 +178,7 @@ void RegisterTemplates()
     MoneyBagManager::RegisterTemplate();
     MoneyBagOnDeath::RegisterTemplate();
     Collectible::RegisterTemplates();
+    ItemFollow::RegisterTemplates();
 }
 
 void InstallLinks()

@@ -1,0 +1,359 @@
+// Follow items: the pick-up gate, following the hero's recorded path, spreading at a standstill
+// (not past a ledge), hiding and the reappear, and the hit-falls that schedule a break.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "engine/core/World.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "items/ItemFollow.hpp"
+#include "ItemsTestSupport.hpp"
+#include "save/DifficultySettings.hpp"
+
+namespace {
+
+using FT = ItemFollow::TYPE;
+
+class ItemFollowTest : public itemstest::ItemsTest {
+protected:
+    ItemFollowTest()
+    {
+        inv = &MakeInventory();
+        ItemFollow::RegisterTemplates();
+    }
+    ~ItemFollowTest() override
+    {
+        DifficultySettings::SetFeature(DifficultySettings::ID::FOLLOW_KEYS_BREAK_IN_ONE_HIT, false);
+        DifficultySettings::SetFeature(DifficultySettings::ID::FOLLOW_EGGS_BREAK_IN_ONE_HIT, false);
+        SaveContext::SetSession(nullptr);
+    }
+
+    // A hero held in place by the test (its own physics off), facing right.
+    Player& PlaceHero(engine::Vec2 at)
+    {
+        Player& hero = MakeHero(at);
+        stage->m_Player = &hero;
+        if (auto* body = hero.GetObject().GetComponent<engine::Rigidbody>()) body->SetSimulated(false);
+        m_Hero = &hero;
+        return hero;
+    }
+
+    void MoveHero(engine::Vec2 to) { m_Hero->GetObject().SetPosition(engine::Vec3{to.x, to.y, 0.0f}); }
+
+    // A solid floor whose top is y = top, from left to right.
+    void MakeFloor(float left, float right, float top = 0.0f)
+    {
+        engine::SceneObject& floor = world.CreateObject("floor");
+        floor.SetLayer(engine::Layers::kDefault);
+        floor.SetPosition(engine::Vec3{(left + right) * 0.5f, top - 10.0f, 0.0f});
+        floor.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+        floor.AddComponent<engine::BoxCollider>().SetSize({right - left, 20.0f});
+    }
+
+    ItemFollow& Spawn(const char* name, engine::Vec2 at)
+    {
+        engine::SceneObject* o = Inventory::SpawnKey(name, {at.x, at.y, 0.0f}, false);
+        EXPECT_NE(o, nullptr);
+        return *o->GetComponent<ItemFollow>();
+    }
+
+    void Steps(int n)
+    {
+        for (int i = 0; i < n; ++i) world.RunFrame(engine::Time::FixedDeltaTime());
+    }
+
+    // Steps until the condition holds; the number of steps taken (limit + 1 when it never held).
+    int StepsUntil(const std::function<bool()>& done, int limit)
+    {
+        for (int i = 1; i <= limit; ++i) {
+            world.RunFrame(engine::Time::FixedDeltaTime());
+            if (done()) return i;
+        }
+        return limit + 1;
+    }
+
+    Inventory* inv = nullptr;
+    Player* m_Hero = nullptr;
+};
+
+TEST_F(ItemFollowTest, TemplatesAndSpawnsByLowerCaseName)
+{
+    struct Case {
+        const char* name;
+        FT type;
+    };
+    const Case cases[] = {
+        {"key_metal", FT::KEY_METAL},   {"KEY_WOOD", FT::KEY_WOOD},         {"Key_Glass", FT::KEY_GLASS},
+        {"key_skeleton", FT::KEY_SKELETON}, {"key_relic", FT::KEY_RELIC}, {"key_zirovemare", FT::KEY_ZIROVEMARE},
+        {"no such key", FT::KEY_METAL},
+    };
+    for (const Case& c : cases) {
+        engine::SceneObject* o = Inventory::SpawnKey(c.name, {3.0f, 4.0f, 9.0f}, false);
+        ASSERT_NE(o, nullptr) << c.name;
+        ASSERT_NE(o->GetComponent<ItemFollow>(), nullptr) << c.name;
+        EXPECT_EQ(o->GetComponent<ItemFollow>()->m_Type, c.type) << c.name;
+        EXPECT_FLOAT_EQ(o->Position().z, 0.0f) << c.name;
+    }
+    struct EggCase {
+        const char* name;
+        FT type;
+        int falls;
+    };
+    for (const EggCase& c : {EggCase{"egg", FT::EGG, 3}, EggCase{"Egg_Glass", FT::EGG_GLASS, 1},
+                             EggCase{"egg_zirovemare", FT::EGG_ZIROVEMARE, 1}, EggCase{"", FT::EGG, 3}}) {
+        engine::SceneObject* o = Inventory::SpawnEgg(c.name, {});
+        ASSERT_NE(o, nullptr) << c.name;
+        EXPECT_EQ(o->GetComponent<ItemFollow>()->m_Type, c.type) << c.name;
+        EXPECT_EQ(o->GetComponent<ItemFollow>()->m_TotalFallsAllowed, c.falls) << c.name;
+    }
+    engine::SceneObject* bomb = Inventory::SpawnBomb({}, true);
+    ASSERT_NE(bomb, nullptr);
+    EXPECT_EQ(bomb->GetComponent<ItemFollow>()->m_Type, FT::BOMB);
+    EXPECT_EQ(bomb->GetComponent<ItemFollow>()->m_NotAttachedTimer, ItemFollow::kHoppedLooseCount);
+}
+
+TEST_F(ItemFollowTest, PickUpGateAfterDropHopAndFreshSpawn)
+{
+    PlaceHero({500.0f, 500.0f});   // far away: nothing is touched by the hero here
+    inv->SetMaxFollowItems(3);
+    struct Case {
+        const char* name;
+        std::function<void(ItemFollow&)> prepare;
+        int stepsBeforePickUp;
+    };
+    const Case cases[] = {
+        {"fresh", [](ItemFollow&) {}, 0},
+        {"dropped", [this](ItemFollow& f) {
+             ASSERT_TRUE(f.PickUp(false, false));
+             inv->DropFollowItem(false, f, true, false);
+         }, 60},
+        {"hopped", [](ItemFollow& f) { f.HopWhenSpawned(50.0f, 0.0f); }, 41},
+    };
+    for (const Case& c : cases) {
+        ItemFollow& f = Spawn("key_metal", {0.0f, 0.0f});
+        c.prepare(f);
+        if (c.stepsBeforePickUp > 0) {
+            Steps(c.stepsBeforePickUp - 1);
+            EXPECT_FALSE(f.PickUp(false, false)) << c.name << ": one step early";
+            Steps(1);
+        }
+        EXPECT_TRUE(f.PickUp(false, false)) << c.name;
+        EXPECT_EQ(f.m_NotAttachedTimer, 0) << c.name;
+        EXPECT_EQ(inv->FollowItems().front(), &f) << c.name;
+        inv->DropFollowItem(false, f, true, false);
+    }
+}
+
+TEST_F(ItemFollowTest, PickUpRefusedWhileHeroHidesOrItemBreaks)
+{
+    Player& hero = PlaceHero({500.0f, 500.0f});
+    ItemFollow& f = Spawn("key_wood", {0.0f, 0.0f});
+    hero.m_InsideWarpDoor = true;
+    EXPECT_FALSE(f.PickUp(false, false));
+    EXPECT_TRUE(f.PickUp(false, true)) << "the bypass ignores the hiding hero";
+    inv->DropFollowItem(false, f, true, false);
+    hero.m_InsideWarpDoor = false;
+    ItemFollow& g = Spawn("key_wood", {0.0f, 0.0f});
+    g.m_ItemWillBreak = 1;
+    EXPECT_FALSE(g.PickUp(false, false));
+    EXPECT_TRUE(inv->FollowItems().empty());
+}
+
+TEST_F(ItemFollowTest, RecordedPositionRoundsHalvesToEvenThenSixBelow)
+{
+    struct Case {
+        float x, y;
+        int rx, ry;
+    };
+    for (const Case& c : {Case{2.5f, 3.5f, 2, -2}, Case{3.5f, 2.5f, 4, -4}, Case{-0.5f, 10.4f, 0, 4},
+                          Case{7.6f, -1.5f, 8, -8}}) {
+        const ItemFollow::Point p = ItemFollow::RecordedPosition({c.x, c.y});
+        EXPECT_EQ(p.x, c.rx) << c.x;
+        EXPECT_EQ(p.y, c.ry) << c.y;
+    }
+}
+
+TEST_F(ItemFollowTest, TrailsTheHeroByItsDelayThenSpreadsAfterTwelveIdleSteps)
+{
+    MakeFloor(-200.0f, 400.0f);
+    Player& hero = PlaceHero({0.0f, 9.0f});
+    ItemFollow& f = Spawn("key_metal", {0.0f, 3.0f});
+    Steps(5);   // settle on the floor
+    ASSERT_EQ(f.m_NotAttachedTimer, 0) << "the hero's touch took it";
+    ASSERT_EQ(f.m_FrameDelay, 10);
+    // Walk right a unit per step: the item sits on the point recorded nine steps before.
+    for (int i = 1; i <= 40; ++i) {
+        MoveHero({static_cast<float>(i), 9.0f});
+        Steps(1);
+    }
+    EXPECT_NEAR(f.GetObject().Position().x, 31.0f, 0.01f);
+    EXPECT_NEAR(f.GetObject().Position().y, 3.0f, 0.01f);
+    EXPECT_FALSE(f.m_Spreading);
+    // Standing still: the 12th idle step starts the spread.
+    Steps(11);
+    EXPECT_FALSE(f.m_Spreading);
+    Steps(1);
+    EXPECT_TRUE(f.m_Spreading);
+    // It settles behind the hero (facing right: to the left), at delay × 1.5 + 5, 1.5 a step at most.
+    ASSERT_TRUE(hero.IsFacingRight());
+    float last = f.GetObject().Position().x;
+    for (int i = 0; i < 60; ++i) {
+        Steps(1);
+        const float x = f.GetObject().Position().x;
+        EXPECT_LE(std::abs(x - last), 1.5f + 1e-3f);
+        last = x;
+    }
+    EXPECT_NEAR(last, 40.0f - 20.0f, 0.01f);
+    // The hero moves on: the spread ends and the ease back begins.
+    MoveHero({41.0f, 9.0f});
+    Steps(1);
+    EXPECT_FALSE(f.m_Spreading);
+    EXPECT_EQ(f.m_NoSpreadingTimer, 0);
+}
+
+TEST_F(ItemFollowTest, SpreadStopsAtALedgeButNotOnOpenGround)
+{
+    struct Case {
+        float floorLeft;
+        float minX, maxX;   // where the spread ends
+    };
+    const Case cases[] = {
+        {-200.0f, -20.01f, -19.99f},   // open ground: the spot behind the hero
+        {-12.0f, -9.01f, -7.4f},       // the left probe (5 out, radius 1) leaves the floor past x = -8
+    };
+    float top = 0.0f;
+    for (const Case& c : cases) {
+        top += 300.0f;   // each case on its own floor
+        MakeFloor(c.floorLeft, 200.0f, top);
+        PlaceHero({0.0f, top + 9.0f});
+        ItemFollow& f = Spawn("key_metal", {0.0f, top + 3.0f});
+        Steps(3);
+        ASSERT_EQ(f.m_NotAttachedTimer, 0) << "the hero's touch took it";
+        f.SnapToPlayer();
+        ASSERT_TRUE(f.m_Spreading);
+        Steps(40);
+        EXPECT_GE(f.GetObject().Position().x, c.minX) << c.floorLeft;
+        EXPECT_LE(f.GetObject().Position().x, c.maxX) << c.floorLeft;
+        inv->DestroyAllFollowItems();
+        engine::Destroy(&m_Hero->GetObject());
+        Steps(1);
+    }
+}
+
+TEST_F(ItemFollowTest, HidesWithTheHeroAndSnapsBackEighteenStepsAfter)
+{
+    MakeFloor(-200.0f, 200.0f);
+    Player& hero = PlaceHero({0.0f, 9.0f});
+    ItemFollow& f = Spawn("key_metal", {0.0f, 3.0f});
+    Steps(3);
+    ASSERT_EQ(f.m_NotAttachedTimer, 0) << "the hero's touch took it";
+    hero.m_InsideWarpDoor = true;
+    EXPECT_FALSE(f.CanBeDropped());
+    ASSERT_LE(StepsUntil([&] { return f.m_Hidden; }, 60), 60) << "the hide animation ends in hiding";
+    EXPECT_FALSE(inv->DropLastFollowItem(true)) << "a hidden item cannot be dropped";
+    MoveHero({30.0f, 9.0f});
+    Steps(1);
+    EXPECT_NEAR(f.GetObject().Position().x, 30.0f, 0.01f) << "a hidden item rides with the hero";
+    hero.m_InsideWarpDoor = false;
+    EXPECT_EQ(StepsUntil([&] { return !f.m_Hidden; }, 40), 18);
+    EXPECT_TRUE(f.m_Spreading) << "it reappears spreading from the hero's recorded position";
+    EXPECT_EQ(f.m_Target, ItemFollow::RecordedPosition({30.0f, 9.0f}));
+    EXPECT_TRUE(f.CanBeDropped());
+}
+
+TEST_F(ItemFollowTest, HitFallsScheduleTheBreakByType)
+{
+    // The one-hit features belong to the nightmare mode, in a run stage.
+    savetest::FakeSession session;
+    session.stage = 1;
+    session.SetGameMode(ISessionState::GameMode::ZIROVEMARE);
+    SaveContext::SetSession(&session);
+    PlaceHero({500.0f, 500.0f});
+    struct Case {
+        const char* name;
+        bool isEgg;
+        DifficultySettings::ID feature;
+        bool featureOn;
+        int breaksOnHit;    // 0: not within five hits
+        int cracksBefore;   // crack states shown before the break
+    };
+    using D = DifficultySettings::ID;
+    const Case cases[] = {
+        {"egg", true, D::FOLLOW_EGGS_BREAK_IN_ONE_HIT, false, 3, 2},
+        {"egg", true, D::FOLLOW_EGGS_BREAK_IN_ONE_HIT, true, 1, 0},
+        {"egg_glass", true, D::FOLLOW_EGGS_BREAK_IN_ONE_HIT, false, 1, 0},
+        {"key_glass", false, D::FOLLOW_KEYS_BREAK_IN_ONE_HIT, false, 1, 0},
+        {"key_metal", false, D::FOLLOW_KEYS_BREAK_IN_ONE_HIT, false, 0, 0},
+        {"key_metal", false, D::FOLLOW_KEYS_BREAK_IN_ONE_HIT, true, 1, 0},
+        {"key_zirovemare", false, D::FOLLOW_KEYS_BREAK_IN_ONE_HIT, true, 1, 0},
+    };
+    for (const Case& c : cases) {
+        DifficultySettings::SetFeature(c.feature, c.featureOn);
+        engine::SceneObject* o = c.isEgg ? Inventory::SpawnEgg(c.name, {}) : Inventory::SpawnKey(c.name, {}, false);
+        ItemFollow& f = *o->GetComponent<ItemFollow>();
+        int brokeOn = 0;
+        for (int hit = 1; hit <= 5 && brokeOn == 0; ++hit) {
+            f.m_NotAttachedTimer = ItemFollow::kNewItemLooseCount;
+            ASSERT_TRUE(f.PickUp(false, false)) << c.name << " hit " << hit;
+            ASSERT_TRUE(inv->DropLastFollowItem(true)) << c.name;
+            EXPECT_EQ(f.m_NotAttachedTimer, 1);
+            if (f.m_ItemWillBreak > 0) brokeOn = hit;
+        }
+        EXPECT_EQ(brokeOn, c.breaksOnHit) << c.name << " feature " << c.featureOn;
+        EXPECT_EQ(f.m_BrokenState, c.cracksBefore) << c.name;
+        DifficultySettings::SetFeature(c.feature, false);
+    }
+}
+
+TEST_F(ItemFollowTest, CrackSuffixIsHiddenFromTheAnimationName)
+{
+    PlaceHero({500.0f, 500.0f});
+    ItemFollow& egg = *Inventory::SpawnEgg("egg", {})->GetComponent<ItemFollow>();
+    ASSERT_TRUE(egg.PickUp(false, false));
+    ASSERT_TRUE(inv->DropLastFollowItem(true));
+    EXPECT_EQ(egg.m_BrokenState, 1);
+    EXPECT_EQ(egg.GetAnimation(), "crack");
+    egg.PlayAnimation("idle");
+    EXPECT_EQ(egg.m_Anim->GetCurrentAnimation(), "idle broken 1");
+    EXPECT_EQ(egg.GetAnimation(), "idle");
+    egg.PlayAnimation("break");
+    EXPECT_EQ(egg.m_Anim->GetCurrentAnimation(), "break") << "the break plays without the suffix";
+}
+
+TEST_F(ItemFollowTest, ShiftMovesTheTrailByWholeUnitsTowardZero)
+{
+    PlaceHero({0.0f, 9.0f});
+    ItemFollow& f = Spawn("key_metal", {0.0f, 3.0f});
+    ASSERT_TRUE(f.PickUp(false, false));
+    f.m_PlayerPos = {{1, 2}, {3, 4}};
+    f.m_Target = {5, 6};
+    f.m_Target_last = {7, 8};
+    f.ShiftPositions({10.7f, -3.9f, 2.0f});
+    EXPECT_EQ(f.m_PlayerPos[0], (ItemFollow::Point{11, -1}));
+    EXPECT_EQ(f.m_PlayerPos[1], (ItemFollow::Point{13, 1}));
+    EXPECT_EQ(f.m_Target, (ItemFollow::Point{15, 3}));
+    EXPECT_EQ(f.m_Target_last, (ItemFollow::Point{17, 5}));
+}
+
+TEST_F(ItemFollowTest, DestroyAndDeactivateLeaveTheChain)
+{
+    PlaceHero({500.0f, 500.0f});
+    inv->SetMaxFollowItems(2);
+    ItemFollow& a = Spawn("key_metal", {});
+    ItemFollow& b = Spawn("key_wood", {});
+    ASSERT_TRUE(a.PickUp(false, false));
+    ASSERT_TRUE(b.PickUp(false, false));
+    a.Deactivate();
+    EXPECT_TRUE(a.m_Deactivated);
+    EXPECT_EQ(inv->FollowItems(), std::vector<ItemFollow*>{&b});
+    EXPECT_FALSE(a.PickUp(false, false)) << "a deactivated item takes no part";
+    b.DestroyItem();
+    Steps(1);
+    EXPECT_TRUE(inv->FollowItems().empty());
+}
+
+} // namespace
