@@ -1,4 +1,5 @@
 #include "items/Inventory.hpp"
+#include "player/hero/PlayerSorting.hpp"
 #include "stage/LevelTracking.hpp"
 #include <cctype>
 #include "levelgen/Level.hpp"
@@ -540,6 +541,11 @@ void Inventory::RepositionFollowItems(float moveX, float moveY, float moveZ)
     for (ItemFollow* item : FollowItems()) item->GetObject().Translate(engine::Vec3{moveX, moveY, moveZ});
 }
 
+void Inventory::ShiftPositions(float moveX, float moveY, float moveZ)
+{
+    for (ItemFollow* item : FollowItems()) item->ShiftPositions(engine::Vec3{moveX, moveY, moveZ});
+}
+
 void Inventory::SetAllFollowItemsActive(bool isActive)
 {
     for (ItemFollow* item : FollowItems()) item->GetObject().SetActive(isActive);
@@ -564,15 +570,30 @@ void Inventory::ResetFollowItemGaps()
 
 void Inventory::UpdateFollowItemSorting()
 {
-    // Each item draws behind the hero and behind the one before it.
+    // Each item draws behind the hero, on its layer, and behind the one before it.
+    std::string layer = "Default";
+    int heroOrder = 0;
+    if (const Player* hero = StageController::CurrentHero()) {
+        if (const auto* sorting = dynamic_cast<const PlayerSorting*>(hero->Sorting())) {
+            layer = sorting->GetSortingLayerName();
+            heroOrder = sorting->GetSortingOrder();
+        }
+    }
     const int n = static_cast<int>(m_FollowItems.size());
-    for (int i = 0; i < n; ++i) m_FollowItems[static_cast<size_t>(i)]->m_SortingOrder = 2 * (n - i) - 8;
+    for (int i = 0; i < n; ++i) {
+        ItemFollow& item = *m_FollowItems[static_cast<size_t>(i)];
+        item.m_SortingOrder = heroOrder + 2 * (n - i) - 8;
+        item.ApplySorting(layer, item.m_SortingOrder);
+    }
 }
 
 void Inventory::SetFollowItemState(bool inTransition)
 {
     FlushFollowItems();
-    for (const engine::Handle<ItemFollow>& h : m_FollowItems) h->m_InTransition = inTransition;
+    for (const engine::Handle<ItemFollow>& h : m_FollowItems) {
+        h->m_InTransition = inTransition;
+        h->SetTransitionState(inTransition);
+    }
 }
 
 namespace {

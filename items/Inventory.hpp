@@ -146,6 +146,8 @@ public:
     std::vector<ItemFollow*> FollowItems() const;
     void DestroyAllFollowItemsOfType(ItemFollow::TYPE type);
     void RepositionFollowItems(float moveX, float moveY, float moveZ);
+    // Moves every item's recorded trail of the hero by the offset (the tunnel carries the chain).
+    void ShiftPositions(float moveX, float moveY, float moveZ);
     void SetAllFollowItemsActive(bool isActive);
     void SetAllFollowItemsHidden(bool isHidden);
 

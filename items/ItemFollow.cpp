@@ -261,6 +261,34 @@ void ItemFollow::PlayAnimation(std::string_view name, bool restart)
     }
 }
 
+void ItemFollow::ApplySorting(std::string_view layer, int order)
+{
+    if (m_SpriteObject) {
+        if (auto* sr = m_SpriteObject->GetComponent<engine::SpriteRenderer>()) {
+            sr->SetSortingLayerName(layer);
+            sr->SetSortingOrder(order);
+        }
+    }
+    if (m_GlowObj) {
+        if (auto* sr = m_GlowObj->GetComponent<engine::SpriteRenderer>()) {
+            sr->SetSortingLayerName(layer);
+            sr->SetSortingOrder(order - 1);
+        }
+    }
+}
+
+void ItemFollow::SetTransitionState(bool inTransition)
+{
+    if (m_SpriteObject) {
+        if (auto* sr = m_SpriteObject->GetComponent<engine::SpriteRenderer>()) {
+            sr->SetSortingLayerName(inTransition ? "Effects" : "Default");
+        }
+    }
+    if (m_Body) {
+        m_Body->SetInterpolation(inTransition ? engine::Interpolation::NONE : engine::Interpolation::INTERPOLATE);
+    }
+}
+
 // ---------------------------------------------------------------- chain membership
 
 bool ItemFollow::PickUp(bool playSound, bool bypassShouldHide)

@@ -69,6 +69,11 @@ public:
     std::string GetAnimation() const;
     void PlayAnimation(std::string_view name, bool restart = false);
 
+    // The chain's draw order: the sprite at the order on the layer, the glow one below.
+    void ApplySorting(std::string_view layer, int order);
+    // The stage tunnel: the sprite draws on "Effects" and the body stops interpolating.
+    void SetTransitionState(bool inTransition);
+
     // The hero's position as the chain records it: whole units (halves to even), 6 below.
     static Point RecordedPosition(engine::Vec2 hero);
 
@@ -83,6 +88,7 @@ public:
     engine::SceneObject* m_VoidDetect = nullptr;
     engine::SceneObject* m_ColliderObj = nullptr;
     Animated* m_Anim = nullptr;
+    engine::SceneObject* m_GlowObj = nullptr;
 
     // Written by the chain.
     int32_t m_FrameDelay = 11;

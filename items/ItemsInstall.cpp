@@ -7,6 +7,7 @@
 #include "items/Collectible.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
+#include "player/hero/PlayerSorting.hpp"
 #include "items/ItemFollow.hpp"
 #include "player/health/HealthBarItem.hpp"
 #include "player/hero/HeroChestLinks.hpp"
@@ -122,19 +123,17 @@ void InstallTunnelLinks()
     TunnelLinks::Hooks& tunnel = TunnelLinks::Get();
     tunnel.snapFollowItems = [] {
         Inventory* inventory = Inventory::Player1Inventory;
-        const Player* hero = StageController::CurrentHero();
-        if (!inventory || !hero) return;
-        const engine::Vec3 at = hero->GetObject().Position();
-        for (ItemFollow* item : inventory->FollowItems()) {
-            engine::SceneObject& o = item->GetObject();
-            o.SetPosition(engine::Vec3{at.x, at.y, o.Position().z});
-        }
+        if (!inventory || !StageController::CurrentHero()) return;
+        for (ItemFollow* item : inventory->FollowItems()) item->SnapToPlayer();
     };
     tunnel.setFollowItemState = [](bool inTransition) {
         if (Inventory* inventory = Inventory::Player1Inventory) inventory->SetFollowItemState(inTransition);
     };
     tunnel.shiftFollowItems = [](engine::Vec3 offset) {
-        if (Inventory* inventory = Inventory::Player1Inventory) inventory->RepositionFollowItems(offset.x, offset.y, offset.z);
+        if (Inventory* inventory = Inventory::Player1Inventory) {
+            inventory->RepositionFollowItems(offset.x, offset.y, offset.z);
+            inventory->ShiftPositions(offset.x, offset.y, offset.z);
+        }
     };
 }
 
@@ -298,6 +297,9 @@ void InstallLinks()
     Player::CreateDeathBags = [] { return ItemsRunHooks::OnHeroDeath(); };
     // A hit costs the hero the last follow item, or all of them under the difficulty feature; a
     // spore's hit costs none.
+    PlayerSorting::ResortFollowItems = [] {
+        if (Inventory* inventory = Inventory::Player1Inventory) inventory->ResetFollowItemGaps();
+    };
     Player::DropFollowItemsOnHit = [](engine::SceneObject* source) {
         for (const engine::SceneObject* o = source; o; o = o->Parent()) {
             if (o->GetComponent<SporeEnemy>()) return;

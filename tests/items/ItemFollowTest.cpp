@@ -11,6 +11,9 @@
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "items/ItemFollow.hpp"
+#include "items/ItemsInstall.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "player/hero/PlayerSorting.hpp"
 #include "ItemsTestSupport.hpp"
 #include "save/DifficultySettings.hpp"
 
@@ -354,6 +357,40 @@ TEST_F(ItemFollowTest, DestroyAndDeactivateLeaveTheChain)
     b.DestroyItem();
     Steps(1);
     EXPECT_TRUE(inv->FollowItems().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemFollowTest, ChainSortsBehindTheHeroOnItsLayerAndSwitchesForTheTunnel)
+{
+    ItemsInstall::InstallLinks();
+    Player& hero = PlaceHero({500.0f, 500.0f});
+    inv->SetMaxFollowItems(3);
+    std::vector<ItemFollow*> chain;
+    for (const char* name : {"key_metal", "key_wood", "key_glass"}) {
+        chain.push_back(&Spawn(name, {}));
+        ASSERT_TRUE(chain.back()->PickUp(false, false));
+    }
+    auto* sorting = dynamic_cast<PlayerSorting*>(hero.Sorting());
+    ASSERT_NE(sorting, nullptr);
+    sorting->SetSortingLayer("Effects", 30, true);
+    auto spriteOf = [](ItemFollow* f) { return f->m_SpriteObject->GetComponent<engine::SpriteRenderer>(); };
+    // Front first: the chain is the last picked up first; three items: 30 + 2 × (3 − i) − 8.
+    const std::vector<ItemFollow*> front = inv->FollowItems();
+    const int expected[] = {28, 26, 24};
+    for (size_t i = 0; i < front.size(); ++i) {
+        EXPECT_EQ(spriteOf(front[i])->SortingOrder(), expected[i]) << i;
+        EXPECT_EQ(spriteOf(front[i])->SortingLayerName(), "Effects") << i;
+    }
+    sorting->SetSortingLayer("Default", 0, false);
+    EXPECT_EQ(spriteOf(front[0])->SortingOrder(), 28) << "asked not to, the chain keeps its order";
+    inv->SetFollowItemState(true);
+    for (ItemFollow* f : chain) EXPECT_EQ(spriteOf(f)->SortingLayerName(), "Effects");
+    inv->SetFollowItemState(false);
+    for (ItemFollow* f : chain) EXPECT_EQ(spriteOf(f)->SortingLayerName(), "Default");
+    PlayerSorting::ResortFollowItems = nullptr;
 }
 
 } // namespace
