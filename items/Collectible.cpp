@@ -50,6 +50,7 @@ constexpr float kFreedMaxUpSpeed = 250.0f;
 constexpr float kLuckyGemExtraHeight = 30.0f;
 constexpr float kLuckyGemMinShare = 0.75f;
 constexpr int kMeatOneIn = 50;
+constexpr float kFollowItemBelowPickup = 8.0f;
 
 // Lying still, blinking and vanishing.
 constexpr float kStillDistance = 0.8f;
@@ -321,6 +322,11 @@ void Collectible::RegisterTemplates()
     // The foods placed by level chunks: an apple heals as the dropped apple does, a carrot as the carrot.
     RegisterPickup("Apple", {T::FOOD, 0, kFoodHalfPips[0], 0, false, false, false, false, true});
     RegisterPickup("Carrot", {T::FOOD, 0, kFoodHalfPips[1], 0, false, false, false, false, true});
+    // Keys and the bomb placed by level chunks become follow items when touched.
+    for (const char* key : {"Key_metal", "Key_wood", "Key_glass", "Key_zirovemare"}) {
+        RegisterPickup(key, {T::KEY, 0, 0, 0, false, false, false, false, true});
+    }
+    RegisterPickup("Bomb_collectible", {T::BOMB, 0, 0, 0, false, false, false, false, true});
     RegisterPickup("Apple_rotten", {T::FOOD, 0, kRottenHalfPips[0], 0, false, false, false, false, true});
     for (std::string_view effect : {kCollectSmallEffect, kCollectBiggestEffect, kCollectBigEffect}) {
         const std::string sprite = "items/" + std::string(effect);
@@ -815,11 +821,38 @@ void Collectible::Collect()
     }
     DestroyCollectible();
     if (m_Type == TYPE::COG) CollectCog(at);
+    if (m_Type == TYPE::KEY || m_Type == TYPE::BOMB) CollectFollowItem(at);
     CollectValue(hero);
     m_Collected = true;
     if (FOOD_VALUE < 1 && MAGIC_VALUE < 1 && VALUE > 0) {
         if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->SpawnGoldText(VALUE);
     }
+}
+
+std::string_view Collectible::FollowKeyForPickupName(std::string_view objectName)
+{
+    struct Pair {
+        std::string_view pickup, key;
+    };
+    static constexpr Pair kKeys[] = {
+        {"Key_metal", "key_metal"}, {"Key_wood", "key_wood"}, {"Key_glass", "key_glass"}, {"Key_zirovemare", "key_zirovemare"},
+    };
+    for (const Pair& p : kKeys) {
+        if (objectName.find(p.pickup) != std::string_view::npos) return p.key;
+    }
+    // A key pickup is never taken for nothing: an unknown one gives the metal key.
+    engine::Log::Error("key pickup \"" + std::string(objectName) + "\" names no key kind; it gives \"key_metal\"");
+    return "key_metal";
+}
+
+void Collectible::CollectFollowItem(engine::Vec3 at)
+{
+    const engine::Vec3 below{at.x, at.y - kFollowItemBelowPickup, 0.0f};
+    engine::SceneObject* spawned = m_Type == TYPE::KEY
+                                       ? Inventory::SpawnKey(FollowKeyForPickupName(GetObject().Name()), below, true)
+                                       : Inventory::SpawnBomb(below, false);
+    if (!spawned) return;
+    if (ItemFollow* item = spawned->GetComponent<ItemFollow>()) item->PickUp(true, false);
 }
 
 void Collectible::CollectCog(engine::Vec3 at)

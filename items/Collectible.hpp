@@ -65,6 +65,8 @@ public:
     void BecomePhysical(bool colliderActive);
     void EnableMagnet();
     void Collect();
+    // The follow key a key pickup gives by its object name ("Key_metal" ... "Key_zirovemare").
+    static std::string_view FollowKeyForPickupName(std::string_view objectName);
     void DestroyCollectible();
     bool IsAboveScreen() const;
     void LuckyTrail(int groundedFreq, int airFreq);
@@ -170,6 +172,7 @@ private:
     void CollectValue(Player* hero);
     // A cog: into the gear counter and the stage's count of cogs.
     void CollectCog(engine::Vec3 at);
+    void CollectFollowItem(engine::Vec3 at);
     bool IsOffScreen() const;
     // The grid cells it lies in while inside dirt: size by size from (x, y).
     struct CoveredCells {

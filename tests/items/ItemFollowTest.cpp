@@ -394,3 +394,37 @@ TEST_F(ItemFollowTest, ChainSortsBehindTheHeroOnItsLayerAndSwitchesForTheTunnel)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ItemFollowTest, KeyAndBombPickupsGiveAFollowItemAtOnce)
+{
+    Collectible::RegisterTemplates();
+    PlaceHero({500.0f, 500.0f});
+    struct Case {
+        const char* pickup;
+        const char* objectName;   // as a level names it
+        FT gives;
+    };
+    const Case cases[] = {
+        {"Key_metal", "Key_metal", FT::KEY_METAL},
+        {"Key_wood", "Key_wood(Clone)", FT::KEY_WOOD},
+        {"Key_glass", "Key_glass", FT::KEY_GLASS},
+        {"Key_zirovemare", "Key_zirovemare", FT::KEY_ZIROVEMARE},
+        {"Key_metal", "Key_rusty", FT::KEY_METAL},   // an unknown key name still gives a key
+        {"Bomb_collectible", "Bomb_collectible", FT::BOMB},
+    };
+    for (const Case& c : cases) {
+        engine::SceneObject& o = engine::Templates::Instantiate(c.pickup, {20.0f, 40.0f, 0.0f});
+        o.SetName(c.objectName);
+        o.GetComponent<Collectible>()->Collect();
+        const std::vector<ItemFollow*> chain = inv->FollowItems();
+        ASSERT_EQ(chain.size(), 1u) << c.objectName;
+        EXPECT_EQ(chain[0]->m_Type, c.gives) << c.objectName;
+        EXPECT_NEAR(chain[0]->GetObject().Position().y, 32.0f, 0.01f) << "spawned 8 below: " << c.objectName;
+        EXPECT_EQ(chain[0]->m_NotAttachedTimer, 0) << c.objectName;
+        inv->DestroyAllFollowItems();
+    }
+}
+
+} // namespace
