@@ -636,6 +636,15 @@ engine::SceneObject* Inventory::SpawnBomb(engine::Vec3 position, bool hop)
     return o;
 }
 
+engine::SceneObject* Inventory::SpawnFollowItem(std::string_view name, engine::Vec3 position, bool parentToLevel)
+{
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower.starts_with("egg")) return SpawnEgg(lower, position);
+    if (lower == "bomb") return SpawnBomb(position, false);
+    return SpawnKey(lower, position, parentToLevel);
+}
+
 ItemFollow* Inventory::FindKeyForDoor(int doorType, bool isChest, int requiredNumber) const
 {
     using T = ItemFollow::TYPE;

@@ -128,6 +128,8 @@ public:
     static engine::SceneObject* SpawnKey(std::string_view name, engine::Vec3 position, bool parentToLevel);
     static engine::SceneObject* SpawnEgg(std::string_view name, engine::Vec3 position);
     static engine::SceneObject* SpawnBomb(engine::Vec3 position, bool hop);
+    // Any of them by name: "egg..." an egg, "bomb" the bomb (no hop), else a key.
+    static engine::SceneObject* SpawnFollowItem(std::string_view name, engine::Vec3 position, bool parentToLevel);
     static constexpr float kBombSpawnHop = 100.0f;
     // The lock kinds (PathDoor::TYPE numbers).
     static constexpr int kRelicRoomDoor = 0;

@@ -7,6 +7,7 @@
 #include "items/Collectible.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
+#include "terrain/objects/InsideWallSecret.hpp"
 #include "player/hero/PlayerSorting.hpp"
 #include "items/ItemFollow.hpp"
 #include "player/health/HealthBarItem.hpp"
@@ -100,6 +101,15 @@ void InstallGroundLinks()
     ground.moreFoodAsReward = [] { return Modifiers::MORE_FOOD_AS_REWARD(); };
     ground.moreFoodAsNecessity = [] { return Modifiers::MORE_FOOD_AS_NECESSITY(); };
     ground.randomKeySpawn = [] { return std::string(Modifiers::GetRandomKeySpawn()); };
+    // A dirt pile's key or egg hops out loose.
+    ground.spawnFollowItem = [](std::string_view name, engine::Vec3 position, engine::SceneObject* parent,
+                                engine::Vec2 hop) -> engine::SceneObject* {
+        engine::SceneObject* made = Inventory::SpawnFollowItem(name, position, parent == nullptr);
+        if (!made) return nullptr;
+        if (parent) made->SetParent(parent);
+        if (ItemFollow* item = made->GetComponent<ItemFollow>()) item->HopWhenSpawned(hop.y, hop.x);
+        return made;
+    };
     ground.relicsFromChallengesLeft = [] {
         const Inventory* inventory = Inventory::Player1Inventory;
         return inventory ? inventory->NumberOfRelicsFromChallengesLeft() : 0;
@@ -232,6 +242,12 @@ void InstallLinks()
     chests.canGiveRandomBuff = [] {
         return Inventory::Player1Inventory && Inventory::Player1Inventory->GetRandomBuffFromUnlocked(true) != nullptr;
     };
+    // A chest's key, egg or bomb goes to the chain at once.
+    chests.spawnFollowItem = [](Player&, std::string_view name, float x, float y) {
+        engine::SceneObject* made = Inventory::SpawnFollowItem(name, {x, y, 0.0f}, true);
+        ItemFollow* item = made ? made->GetComponent<ItemFollow>() : nullptr;
+        if (item) item->PickUp(true, true);
+    };
     chests.reduceRelicsWithOmegaDriver = [] { return Modifiers::REDUCE_RELICS_WITH_OMEGA_DRIVER(); };
     chests.randomUnlockedRelic = [] {
         const UpgradeItem* relic = Inventory::Player1Inventory ? Inventory::Player1Inventory->GetRandomRelicFromUnlocked() : nullptr;
@@ -299,6 +315,16 @@ void InstallLinks()
     // spore's hit costs none.
     PlayerSorting::ResortFollowItems = [] {
         if (Inventory* inventory = Inventory::Player1Inventory) inventory->ResetFollowItemGaps();
+    };
+    // A secret carries a bomb when a bomb pickup or a follow bomb is in it.
+    InsideWallSecret::s_CarriesBomb = [](engine::SceneObject& object) {
+        for (const Collectible* c : object.GetComponentsInChildren<Collectible>(true)) {
+            if (c->m_Type == Collectible::TYPE::BOMB) return true;
+        }
+        for (const ItemFollow* f : object.GetComponentsInChildren<ItemFollow>(true)) {
+            if (f->m_Type == ItemFollow::TYPE::BOMB || f->m_Type == ItemFollow::TYPE::BOMB_WOOD) return true;
+        }
+        return false;
     };
     Player::DropFollowItemsOnHit = [](engine::SceneObject* source) {
         for (const engine::SceneObject* o = source; o; o = o->Parent()) {

@@ -36,10 +36,6 @@ const std::set<std::string_view> kStillOpen = {
     // the combo award; the combo cuirass and its bar; the armour item pickers") and the chance suit
     // ("Armour looks and effects: …").
     "GroundObjectLinks.increaseDirtDigCombo", "GroundObjectLinks.startChanceSuitEffects",
-    // items: a dirt pile's key or egg hopping out as a follow item ("Follow items behind the hero:
-    // keys, eggs and bombs, their keyholes and nests, the follow bomb's fuse, breaking and hazards,
-    // and chests").
-    "GroundObjectLinks.spawnFollowItem",
     // enemies: the lava tide ("Continuous threats and the lava well: fuzz flyers, big lasers,
     // bubbles, bubble waves and blocks, homing spirits, the lava tide and lava fish").
     "LevelEntryLinks.initLavaTide",
@@ -60,8 +56,6 @@ const std::set<std::string_view> kStillOpen = {
     // and the production line's falling drill ("Falling drills, splodroids and their blasts, the
     // torpeeto, and what the first enemies still lack").
     "DirtPile.s_SpawnPilePage", "ProductionLine.s_SpawnFallingRidur",
-    // items: a secret that carries a bomb (the follow bomb of "Follow items behind the hero: …").
-    "InsideWallSecret.s_CarriesBomb",
     // items: the floating genie orb ("The genie: wishes and curses, its lamp and visit, the way into
     // the genie boss, genie orbs; and the cloche and the lantern gift") and the drill capsule ("The
     // drill capsule at a stage's end: …").
@@ -76,9 +70,8 @@ const std::set<std::string_view> kStillOpen = {
     // stage's end: …"), genie wishes ("The genie: …") and blueprints ("Relic pickups and pedestals,
     // …").
     "BuffActionLinks.itemAction",
-    // items: a chest's follow key, egg or bomb ("Follow items behind the hero: …") and its relic
-    // pickup's flight ("Relic pickups and pedestals, …").
-    "HeroChestLinks.spawnFollowItem", "HeroChestLinks.giveRelicPickup",
+    // items: a chest's relic pickup's flight ("Relic pickups and pedestals, …").
+    "HeroChestLinks.giveRelicPickup",
     // ui: the large notices ("Notification queue, info bubble, the full gear page, the rest of the
     // pause menu and missions list, and the quick restart and return menus").
     "BuffActionLinks.largeNotification",

@@ -12,6 +12,9 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "items/ItemFollow.hpp"
 #include "items/ItemsInstall.hpp"
+#include "player/hero/HeroChestLinks.hpp"
+#include "terrain/objects/GroundObjectLinks.hpp"
+#include "terrain/objects/InsideWallSecret.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "player/hero/PlayerSorting.hpp"
 #include "ItemsTestSupport.hpp"
@@ -425,6 +428,44 @@ TEST_F(ItemFollowTest, KeyAndBombPickupsGiveAFollowItemAtOnce)
         EXPECT_EQ(chain[0]->m_NotAttachedTimer, 0) << c.objectName;
         inv->DestroyAllFollowItems();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemFollowTest, DirtPilesChestsAndSecretsReachTheFollowItems)
+{
+    ItemsInstall::InstallLinks();
+    Collectible::RegisterTemplates();
+    PlaceHero({500.0f, 500.0f});
+    // A dirt pile's key hops out loose under the given parent.
+    engine::SceneObject& levelObject = world.CreateObject("level");
+    auto& spawn = GroundObjectLinks::Services().spawnFollowItem;
+    ASSERT_TRUE(spawn);
+    engine::SceneObject* key = spawn("Key_wood", {1.0f, 2.0f, 0.0f}, &levelObject, {0.0f, 120.0f});
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->Parent(), &levelObject);
+    EXPECT_EQ(key->GetComponent<ItemFollow>()->m_Type, FT::KEY_WOOD);
+    EXPECT_EQ(key->GetComponent<ItemFollow>()->m_NotAttachedTimer, ItemFollow::kHoppedLooseCount);
+    EXPECT_EQ(spawn("egg_glass", {}, nullptr, {})->GetComponent<ItemFollow>()->m_Type, FT::EGG_GLASS);
+    EXPECT_TRUE(inv->FollowItems().empty()) << "a hopped item waits to be touched";
+    // A chest's item goes to the chain at once.
+    inv->SetMaxFollowItems(3);
+    auto& fromChest = HeroChestLinks::Current().spawnFollowItem;
+    ASSERT_TRUE(fromChest);
+    for (const char* name : {"key_skeleton", "egg", "bomb"}) fromChest(*m_Hero, name, 0.0f, 0.0f);
+    std::vector<FT> kinds;
+    for (ItemFollow* f : inv->FollowItems()) kinds.push_back(f->m_Type);
+    EXPECT_EQ(kinds, (std::vector<FT>{FT::BOMB, FT::EGG, FT::KEY_SKELETON}));
+    // A secret carries a bomb only with a bomb in it.
+    engine::SceneObject& secret = world.CreateObject("secret");
+    ASSERT_TRUE(InsideWallSecret::s_CarriesBomb);
+    EXPECT_FALSE(InsideWallSecret::s_CarriesBomb(secret));
+    engine::Templates::Instantiate("Key_metal", {}, &secret);
+    EXPECT_FALSE(InsideWallSecret::s_CarriesBomb(secret));
+    engine::Templates::Instantiate("Bomb_collectible", {}, &secret);
+    EXPECT_TRUE(InsideWallSecret::s_CarriesBomb(secret));
 }
 
 } // namespace
