@@ -16,6 +16,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "items/Inventory.hpp"
+#include "items/Keyhole.hpp"
 #include "items/RunEconomy.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/GroundDetection.hpp"
@@ -66,8 +67,8 @@ struct ClipShape {
     std::string_view next;
 };
 
-// Placeholder clips: "hide", "crack" and the breaks must end, the rest loop.
-constexpr std::array<ClipShape, 9> kClips = {{
+// Placeholder clips, "idle" first (it starts): "hide", "crack", the breaks and unlocks end, the rest loop.
+constexpr std::array<ClipShape, 13> kClips = {{
     {"idle", 4, true, ""},
     {"hop", 6, true, ""},
     {"fall", 2, true, ""},
@@ -77,6 +78,10 @@ constexpr std::array<ClipShape, 9> kClips = {{
     {"break broken 1", 6, false, ""},
     {"break broken 2", 6, false, ""},
     {"burn", 6, false, ""},
+    {"unlock", 14, false, "unlock burst"},
+    {"unlock burst", 4, false, ""},
+    {"unlock2", 14, false, "unlock burst2"},
+    {"unlock burst2", 4, false, ""},
 }};
 
 void AddClip(Animated& anim, std::string_view itemName, const ClipShape& shape, std::string_view suffix)
@@ -206,7 +211,90 @@ void ItemFollow::OnAwake()
             }
             m_Hidden = true;
         });
+        AddUnlockCallbacks();
     }
+}
+
+void ItemFollow::AddUnlockCallbacks()
+{
+    for (std::string_view unlock : {"unlock", "unlock2"}) {
+        if (!m_Anim->HasAnimation(unlock)) continue;
+        m_Anim->SetAnimFrameDelegate(unlock, 5, [] {
+            if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound("player_follow_key_unlock", 0.8f);
+        });
+        m_Anim->SetAnimFrameDelegate(unlock, 11, [] {
+            if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound("player_follow_wood_key_break", 0.8f);
+        });
+        m_Anim->SetEndOfAnimDelegate(unlock, [this] { OnUnlockEnd(); });
+    }
+    for (std::string_view burst : {"unlock burst", "unlock burst2"}) {
+        if (m_Anim->HasAnimation(burst)) m_Anim->SetEndOfAnimDelegate(burst, [this] { DestroyItem(); });
+    }
+}
+
+void ItemFollow::OnUnlockEnd()
+{
+    IKeyhole* keyhole = TargetKeyhole();
+    if (keyhole && keyhole->KeysRequiredLeft() <= 0) keyhole->OpenWithKey();
+}
+
+IKeyhole* ItemFollow::TargetKeyhole() const { return m_TargetKeyholeObj ? m_TargetKeyhole : nullptr; }
+
+void ItemFollow::TravelToKeyhole(IKeyhole& keyhole, engine::Vec3 targetPoint)
+{
+    m_TargetKeyhole = &keyhole;
+    m_TargetKeyholeObj = engine::Handle<engine::SceneObject>(keyhole.Obj());
+    m_TargetPoint = targetPoint;
+    m_ArrivedAtKeyhole = false;
+}
+
+bool ItemFollow::CheckForTarget()
+{
+    m_MovingToKeyholeOrNest = false;
+    if (m_NotAttachedTimer >= 1 || m_Hidden || GetAnimation() == "hide") return false;
+    IKeyhole* keyhole = TargetKeyhole();
+    if (!keyhole) return false;
+    if (m_ColliderObj) m_ColliderObj->SetActive(false);
+    if (m_Body) {
+        m_Body->SetVelocity({});
+        m_Body->SetType(engine::BodyType::KINEMATIC);
+    }
+    const engine::Vec3 at = GetObject().Position();
+    engine::Vec3 step{(m_TargetPoint.x - at.x) / kLockStepDivisor, (m_TargetPoint.y - at.y) / kLockStepDivisor, 0.0f};
+    const float length = std::hypot(step.x, step.y);
+    if (length > kLockMaxStep) {
+        step.x *= kLockMaxStep / length;
+        step.y *= kLockMaxStep / length;
+    }
+    const bool arrived = std::hypot(m_TargetPoint.x - at.x, m_TargetPoint.y - at.y) < kLockArriveDistance;
+    const engine::Vec3 moved{at.x + step.x, at.y + step.y, at.z};
+    GetObject().SetPosition(moved);
+    if (m_Body) m_Body->SetPosition({moved.x, moved.y});
+    if (keyhole->UsePerspective() && m_SpriteObject) {
+        if (const engine::SceneObject* lock = keyhole->Obj()) {
+            engine::Vec3 sc = m_SpriteObject->LocalScale();
+            sc.x = -lock->LocalScale().x;
+            m_SpriteObject->SetLocalScale(sc);
+        }
+    }
+    const std::string anim = GetAnimation();
+    const bool unlocking = anim.find("unlock") != std::string::npos;
+    if (!unlocking && m_Anim && m_Anim->HasAnimation("fall")) PlayAnimation("fall");
+    if (arrived && !m_ArrivedAtKeyhole) {
+        m_ArrivedAtKeyhole = true;
+        GetObject().SetPosition(m_TargetPoint);
+        if (m_Body) m_Body->SetPosition({m_TargetPoint.x, m_TargetPoint.y});
+        ApplySorting(keyhole->GetSortingLayerName(), keyhole->GetSortingOrder() + 1);
+        if (m_Anim && !unlocking) {
+            const std::string_view name = keyhole->UsePerspective() ? "unlock2" : "unlock";
+            if (Animated::ANIMATION* a = m_Anim->GetAnimation(name)) a->fps = 30.0f;
+            m_Anim->PlayAnimation(name, true);
+        }
+    } else if (m_ArrivedAtKeyhole) {
+        GetObject().SetPosition(m_TargetPoint);
+    }
+    m_MovingToKeyholeOrNest = true;
+    return true;
 }
 
 Player* ItemFollow::Hero()
@@ -445,7 +533,7 @@ void ItemFollow::OnFixedUpdate()
     }
     const std::string anim = GetAnimation();
     if (anim == "break" || anim == "burn" || m_Deactivated) return;
-    if (m_MovingToKeyholeOrNest) return;
+    if (CheckForTarget()) return;
     if (m_ItemWillBreak > 0) ++m_ItemWillBreak;
     Player* hero = Hero();
     if (m_NotAttachedTimer >= 1) {
@@ -562,7 +650,7 @@ void ItemFollow::AnimationStep()
 {
     if (!m_UseAnimationStep || !m_Anim) return;
     const std::string current = GetAnimation();
-    if (current.find("crack") != std::string::npos) return;
+    if (current.find("crack") != std::string::npos || current.find("unlock") != std::string::npos) return;
     if (ShouldHideWhenPlayerIsDeactivated() && !m_Hidden) {
         PlayAnimation("hide");
         return;

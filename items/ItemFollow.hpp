@@ -16,6 +16,7 @@ class Rigidbody;
 class SceneObject;
 } // namespace engine
 class Animated;
+class IKeyhole;
 class GroundDetection;
 class Player;
 
@@ -58,6 +59,14 @@ public:
     // Leaves the chain into the level (called by the inventory, which removes it from its list).
     void Drop(bool fromHit, bool playDropSound);
     void HopWhenSpawned(float yVel, float xVel);
+    // Flies to the lock's keyhole (staying in the chain list until it is destroyed).
+    void TravelToKeyhole(IKeyhole& keyhole, engine::Vec3 targetPoint);
+    IKeyhole* TargetKeyhole() const;
+    // The flight to a target; true while it moves the item (the follow step is then skipped).
+    bool CheckForTarget();
+    static constexpr float kLockStepDivisor = 5.0f;
+    static constexpr float kLockMaxStep = 4.2f;
+    static constexpr float kLockArriveDistance = 5.0f;
     void SnapToPlayer();
     void Spread();
     void ShiftPositions(engine::Vec3 move);
@@ -137,6 +146,13 @@ private:
     void MoveTo(engine::Vec2 to);
     bool ProbeGround(engine::Vec2 at) const;
 
+    void OnUnlockEnd();
+    void AddUnlockCallbacks();
+
+    IKeyhole* m_TargetKeyhole = nullptr;
+    engine::Handle<engine::SceneObject> m_TargetKeyholeObj;
+    engine::Vec3 m_TargetPoint;
+    bool m_ArrivedAtKeyhole = false;
     engine::Rigidbody* m_Body = nullptr;
     GroundDetection* m_GroundDetection = nullptr;
 };

@@ -7,6 +7,9 @@
 #include "items/Collectible.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "stage/doors/PathDoor.hpp"
+#include "items/Keyhole.hpp"
 #include "terrain/objects/InsideWallSecret.hpp"
 #include "player/hero/PlayerSorting.hpp"
 #include "items/ItemFollow.hpp"
@@ -125,6 +128,57 @@ void InstallDressingLinks()
         const Collectible* pickup = object.GetComponent<Collectible>();
         if (!pickup) return std::nullopt;
         return LevelDressingLinks::GEM{pickup->VALUE, pickup->m_IsBigGem, {pickup->m_XT, pickup->m_YT}};
+    };
+}
+
+// The keys of the chain, front first, as path doors see them.
+std::vector<ItemFollow*> ChainKeys()
+{
+    std::vector<ItemFollow*> keys;
+    if (Inventory* inventory = Inventory::Player1Inventory) {
+        for (ItemFollow* item : inventory->FollowItems()) {
+            if (ItemFollow::IsTypeKey(item->m_Type) && item->m_Type != ItemFollow::TYPE::KEY_GENIE_CAGE) keys.push_back(item);
+        }
+    }
+    return keys;
+}
+
+PathDoor::KEY DoorKeyOf(ItemFollow::TYPE type)
+{
+    using T = ItemFollow::TYPE;
+    switch (type) {
+    case T::KEY_WOOD: return PathDoor::KEY::WOOD;
+    case T::KEY_GLASS: return PathDoor::KEY::GLASS;
+    case T::KEY_SKELETON: return PathDoor::KEY::SKELETON;
+    case T::KEY_ZIROVEMARE: return PathDoor::KEY::ZIROVEMARE;
+    case T::KEY_RELIC: return PathDoor::KEY::RELIC;
+    default: return PathDoor::KEY::METAL;
+    }
+}
+
+void InstallPathDoorLinks()
+{
+    PathDoorLinks::Hooks& doors = PathDoorLinks::Get();
+    doors.chainKeys = [] {
+        std::vector<PathDoor::CHAIN_KEY> chain;
+        for (const ItemFollow* key : ChainKeys()) chain.push_back({DoorKeyOf(key->m_Type), key->TargetKeyhole() != nullptr});
+        return chain;
+    };
+    doors.travelToKeyhole = [](size_t index, PathDoor& door) {
+        const std::vector<ItemFollow*> keys = ChainKeys();
+        if (index >= keys.size()) return;
+        PathDoorKeyhole& keyhole = PathDoorKeyhole::Of(door);
+        keys[index]->TravelToKeyhole(keyhole, keyhole.Keyhole());
+    };
+    // A door with an "open" animation opens on its frame 8; one without opens at once.
+    doors.playOpen = [](PathDoor& door) {
+        Animated* anim = door.GetObject().GetComponentInChildren<Animated>();
+        if (!anim || !anim->HasAnimation("open")) {
+            door.OnOpened();
+            return;
+        }
+        anim->SetAnimFrameDelegate("open", 8, [&door] { door.OnOpened(); });
+        anim->PlayAnimation("open", true);
     };
 }
 
@@ -326,6 +380,7 @@ void InstallLinks()
         }
         return false;
     };
+    InstallPathDoorLinks();
     Player::DropFollowItemsOnHit = [](engine::SceneObject* source) {
         for (const engine::SceneObject* o = source; o; o = o->Parent()) {
             if (o->GetComponent<SporeEnemy>()) return;

@@ -46,9 +46,6 @@ const std::set<std::string_view> kStillOpen = {
     // coffer, the magic screwdriver, the blitzsharpener, the reverse axe, the pet rock and the bubble
     // frog's bubble").
     "TerrainHeroLink.cofferBody",
-    // items: a key of the follow chain flying to a path door's keyhole, and the door's animated
-    // "open" at the last unlock ("Follow items behind the hero: …").
-    "PathDoorLinks.chainKeys", "PathDoorLinks.playOpen", "PathDoorLinks.travelToKeyhole",
     // items: what counts as a chest in a side room's swap (the chests of "Follow items behind the
     // hero: …").
     "SideRoomOpeningLinks.isChest",

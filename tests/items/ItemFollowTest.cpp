@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "items/ItemFollow.hpp"
 #include "items/ItemsInstall.hpp"
+#include "stage/doors/PathDoor.hpp"
 #include "player/hero/HeroChestLinks.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "terrain/objects/InsideWallSecret.hpp"
@@ -466,6 +467,79 @@ TEST_F(ItemFollowTest, DirtPilesChestsAndSecretsReachTheFollowItems)
     EXPECT_FALSE(InsideWallSecret::s_CarriesBomb(secret));
     engine::Templates::Instantiate("Bomb_collectible", {}, &secret);
     EXPECT_TRUE(InsideWallSecret::s_CarriesBomb(secret));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemFollowTest, KeysFlyToAPathDoorWhichOpensAtTheLastUnlocksEnd)
+{
+    ItemsInstall::InstallLinks();
+    struct Case {
+        const char* what;
+        PathDoor::TYPE door;
+        int keysRequired;
+        std::vector<const char*> keys;   // picked up in this order
+    };
+    const Case cases[] = {
+        {"a side door, one key", PathDoor::TYPE::SIDE_LOCKED_DOOR, 1, {"key_wood"}},
+        {"a skeleton door, three keys", PathDoor::TYPE::SIDE_LOCKED_SKELETON_DOOR, 3, {"key_metal", "key_wood", "key_glass"}},
+        {"a skeleton door, the skeleton key", PathDoor::TYPE::SIDE_LOCKED_SKELETON_DOOR, 3, {"key_skeleton"}},
+    };
+    float y = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        y += 300.0f;
+        PlaceHero({0.0f, y});
+        inv->SetMaxFollowItems(3);
+        for (const char* name : c.keys) ASSERT_TRUE(Spawn(name, {0.0f, y}).PickUp(false, false));
+        engine::SceneObject& doorObject = world.CreateObject("door");
+        doorObject.SetPosition(engine::Vec3{40.0f, y + 10.0f, 0.0f});
+        PathDoor& door = doorObject.AddComponent<PathDoor>();
+        door.m_Type = c.door;
+        door.m_KeysRequiredLeft = c.keysRequired;
+        int lastUnlockEndStep = -1;
+        int openedStep = -1;
+        for (int step = 1; step <= 400 && openedStep < 0; ++step) {
+            door.HeroContact();
+            Steps(1);
+            for (ItemFollow* key : inv->FollowItems()) {
+                if (key->GetAnimation() == "unlock burst" && lastUnlockEndStep < 0 && inv->FollowItems().size() == 1) {
+                    lastUnlockEndStep = step;
+                }
+            }
+            if (door.IsOpen) openedStep = step;
+        }
+        EXPECT_EQ(door.m_KeysRequiredLeft, 0);
+        ASSERT_GT(openedStep, 0) << "the door opened";
+        EXPECT_EQ(openedStep, lastUnlockEndStep) << "at the end of the last key's unlock, not before";
+        Steps(10);
+        EXPECT_TRUE(inv->FollowItems().empty()) << "each key bursts and is gone";
+        engine::Destroy(&m_Hero->GetObject());
+        Steps(1);
+    }
+}
+
+TEST_F(ItemFollowTest, ADoorTakesOneKeyAtATimeAndLeavesTheRest)
+{
+    ItemsInstall::InstallLinks();
+    PlaceHero({0.0f, 0.0f});
+    inv->SetMaxFollowItems(2);
+    ItemFollow& a = Spawn("key_metal", {});
+    ItemFollow& b = Spawn("key_wood", {});
+    ASSERT_TRUE(a.PickUp(false, false));
+    ASSERT_TRUE(b.PickUp(false, false));
+    PathDoor& door = world.CreateObject("door").AddComponent<PathDoor>();
+    door.m_Type = PathDoor::TYPE::SIDE_LOCKED_DOOR;
+    door.m_KeysRequiredLeft = 1;
+    door.HeroContact();
+    door.HeroContact();
+    EXPECT_NE(b.TargetKeyhole(), nullptr) << "the front key goes";
+    EXPECT_EQ(a.TargetKeyhole(), nullptr) << "the other stays in the chain";
+    EXPECT_EQ(door.m_KeysRequiredLeft, 0);
+    Steps(1);
+    EXPECT_FALSE(b.CanBeDropped()) << "a key on its way cannot be knocked off";
 }
 
 } // namespace
