@@ -497,6 +497,12 @@ void Inventory::DropFollowItem(bool fromHit, ItemFollow& item, bool forceDrop, b
     ResetFollowItemGaps();
 }
 
+void Inventory::RemoveFromChain(ItemFollow& item)
+{
+    std::erase_if(m_FollowItems, [&](const engine::Handle<ItemFollow>& h) { return h == &item; });
+    ResetFollowItemGaps();
+}
+
 void Inventory::DropAllFollowItems()
 {
     for (ItemFollow* item : [this] { auto v = FollowItems(); std::reverse(v.begin(), v.end()); return v; }()) {

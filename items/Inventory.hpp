@@ -118,6 +118,8 @@ public:
     bool DropLastFollowItem(bool fromHit);
     void DropFollowItem(bool fromHit, ItemFollow& item, bool forceDrop, bool playDropSound);
     void DropAllFollowItems();
+    // Takes the item out of the list without dropping it (an egg bound for a nest).
+    void RemoveFromChain(ItemFollow& item);
     void FlushFollowItems();
     void SwapFollowItemPositions();
     void DestroyAllFollowItems();

@@ -6,6 +6,7 @@
 
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -68,7 +69,7 @@ struct ClipShape {
 };
 
 // Placeholder clips, "idle" first (it starts): "hide", "crack", the breaks and unlocks end, the rest loop.
-constexpr std::array<ClipShape, 13> kClips = {{
+constexpr std::array<ClipShape, 14> kClips = {{
     {"idle", 4, true, ""},
     {"hop", 6, true, ""},
     {"fall", 2, true, ""},
@@ -78,6 +79,7 @@ constexpr std::array<ClipShape, 13> kClips = {{
     {"break broken 1", 6, false, ""},
     {"break broken 2", 6, false, ""},
     {"burn", 6, false, ""},
+    {"hatch", 70, false, ""},
     {"unlock", 14, false, "unlock burst"},
     {"unlock burst", 4, false, ""},
     {"unlock2", 14, false, "unlock burst2"},
@@ -212,7 +214,115 @@ void ItemFollow::OnAwake()
             m_Hidden = true;
         });
         AddUnlockCallbacks();
+        for (std::string_view hatch : {"hatch", "hatch broken 1", "hatch broken 2"}) {
+            if (!m_Anim->HasAnimation(hatch)) continue;
+            m_Anim->SetAnimFrameDelegate(hatch, 67, [this] { HatchEgg(); });
+            m_Anim->SetEndOfAnimDelegate(hatch, [this] { DestroyItem(); });
+        }
     }
+}
+
+INest* ItemFollow::TargetNest() const { return m_TargetNestObj ? m_TargetNest : nullptr; }
+
+void ItemFollow::TravelToNest(INest& nest, engine::Vec3 targetPoint)
+{
+    if (Inventory* inventory = Inventory::Player1Inventory) inventory->RemoveFromChain(*this);
+    m_TargetNest = &nest;
+    m_TargetNestObj = engine::Handle<engine::SceneObject>(nest.Obj());
+    m_TargetPoint = targetPoint;
+    m_HasStartedMoveToNest = false;
+    m_NestWaitSteps = 0;
+    m_NestLevel = StageController::Instance() ? StageController::Instance()->m_CurrentLevel : nullptr;
+    nest.SetOccupied(true);
+}
+
+void ItemFollow::AbandonNest()
+{
+    if (INest* nest = TargetNest()) nest->SetOccupied(false);
+    m_TargetNest = nullptr;
+    m_TargetNestObj = {};
+    m_HasStartedMoveToNest = false;
+    m_NestWaitSteps = 0;
+    if (Inventory* inventory = Inventory::Player1Inventory) {
+        if (!inventory->PickUpFollowItem(*this)) engine::Log::Warning("follow egg: no room in the chain after leaving its nest");
+    }
+}
+
+void ItemFollow::HatchEgg()
+{
+    if (m_Hatching) return;
+    m_Hatching = true;
+    INest* nest = TargetNest();
+    const int count = m_EggHasTwins ? 2 : 1;
+    Player* hero = Hero();
+    auto& add = ItemsGearLink::Get().addFamiliar;
+    for (int i = 1; i <= count && nest && hero; ++i) {
+        if (add) {
+            add(*hero, nest->Kind(), *this, m_EggHasTwins, i);
+        } else {
+            engine::Log::Warning("follow egg: nothing adds companions; the hatch gives none");
+        }
+    }
+    if (nest) nest->SetOccupied(false);
+    if (SoundManager* sound = RunEconomy::SoundService()) {
+        sound->PlaySound("player_follow_egg_hatch", 0.7f);
+        if (m_EggHasTwins) sound->PlaySound("player_grime_reveal", 0.7f);
+    }
+}
+
+bool ItemFollow::NestStep(INest& nest)
+{
+    const engine::Vec3 at = GetObject().Position();
+    if (!m_HasStartedMoveToNest) {
+        const float ny = nest.NestPosition().y;
+        bool ready = at.y >= ny - kNestReadyBelow && at.y <= ny + kNestReadyAbove;
+        if (ready && m_Anim && GetAnimation().find("hop") != std::string::npos) ready = m_Anim->GetCurrentFrame() > kNestHopExitFrame;
+        if (!ready) {
+            // An egg that never comes level with its nest goes back to the chain and frees the nest.
+            const Level* now = StageController::Instance() ? StageController::Instance()->m_CurrentLevel : nullptr;
+            if (++m_NestWaitSteps >= kNestGiveUpSteps || now != m_NestLevel) AbandonNest();
+            return false;
+        }
+        m_HasStartedMoveToNest = true;
+        const engine::Vec3 np = nest.NestPosition();
+        m_IntoNestStart = at;
+        m_IntoNestEnd = {np.x, np.y - 8.0f, 0.0f};
+        m_IntoNestZenith = {(at.x + m_IntoNestEnd.x) * 0.5f, np.y + m_IntoNestZenithOffset, 0.0f};
+        m_IntoNestTimer = 0.0f;
+        if (SoundManager* sound = RunEconomy::SoundService()) {
+            static engine::SystemRandom s_JumpSound(11);
+            sound->PlaySound(s_JumpSound.Next(2) == 0 ? "mk_jump1" : "mk_jump2", 0.7f);
+        }
+    }
+    if (m_ColliderObj) m_ColliderObj->SetActive(false);
+    if (m_Body) {
+        m_Body->SetVelocity({});
+        m_Body->SetType(engine::BodyType::KINEMATIC);
+    }
+    const float t = m_IntoNestTimer;
+    engine::Vec3 p;
+    if (t < m_IntoNestJumpHalfTime) {
+        const float u = t * 4.0f;
+        const float easeIn = 1.0f - (1.0f - u) * (1.0f - u);   // rising, slowing at the top
+        p.y = m_IntoNestStart.y + (m_IntoNestZenith.y - m_IntoNestStart.y) * easeIn;
+    } else {
+        ApplySorting("Default", -6);
+        const float u = std::min(1.0f, (t - m_IntoNestJumpHalfTime) * 4.0f);
+        p.y = m_IntoNestZenith.y + (m_IntoNestEnd.y - m_IntoNestZenith.y) * u * u;
+    }
+    p.x = m_IntoNestStart.x + (m_IntoNestEnd.x - m_IntoNestStart.x) * t * 2.0f;
+    GetObject().SetPosition(p);
+    const bool arrived = t >= m_IntoNestJumpTime;
+    m_IntoNestTimer = std::min(m_IntoNestJumpTime, t + static_cast<float>(engine::Time::FixedDeltaTime()));
+    const std::string anim = GetAnimation();
+    const bool hatching = anim.find("hatch") != std::string::npos;
+    if (!hatching && m_Anim && m_Anim->HasAnimation("fall")) PlayAnimation("fall");
+    if (arrived && !hatching) {
+        m_EggHasTwins = DifficultySettings::IsOn(DifficultySettings::ID::EGG_MULTIPLE_HATCH);
+        PlayAnimation("hatch", true);
+    }
+    m_MovingToKeyholeOrNest = true;
+    return true;
 }
 
 void ItemFollow::AddUnlockCallbacks()
@@ -252,6 +362,7 @@ bool ItemFollow::CheckForTarget()
 {
     m_MovingToKeyholeOrNest = false;
     if (m_NotAttachedTimer >= 1 || m_Hidden || GetAnimation() == "hide") return false;
+    if (INest* nest = TargetNest()) return NestStep(nest[0]);
     IKeyhole* keyhole = TargetKeyhole();
     if (!keyhole) return false;
     if (m_ColliderObj) m_ColliderObj->SetActive(false);
@@ -315,7 +426,7 @@ bool ItemFollow::Grounded() const { return m_GroundDetection && m_GroundDetectio
 
 bool ItemFollow::CanBeDropped() const
 {
-    if (!m_CanBeDropped || m_MovingToKeyholeOrNest || m_Hidden || m_ReappearTimer > 0) return false;
+    if (!m_CanBeDropped || m_MovingToKeyholeOrNest || m_HasStartedMoveToNest || m_Hidden || m_ReappearTimer > 0) return false;
     if (GetAnimation() == "hide") return false;
     return !ShouldHideWhenPlayerIsDeactivated();
 }
@@ -482,9 +593,15 @@ void ItemFollow::ShiftPositions(engine::Vec3 move)
     shift(m_Target_last);
 }
 
+bool ItemFollow::InChain(const Inventory& inventory) const
+{
+    const std::vector<ItemFollow*> chain = inventory.FollowItems();
+    return std::find(chain.begin(), chain.end(), this) != chain.end();
+}
+
 void ItemFollow::DestroyItem()
 {
-    if (Inventory* inventory = Inventory::Player1Inventory; inventory && m_NotAttachedTimer == 0) {
+    if (Inventory* inventory = Inventory::Player1Inventory; inventory && InChain(*inventory)) {
         inventory->DropFollowItem(false, *this, true, false);
     }
     engine::Destroy(&GetObject());
@@ -492,7 +609,7 @@ void ItemFollow::DestroyItem()
 
 void ItemFollow::Deactivate()
 {
-    if (Inventory* inventory = Inventory::Player1Inventory; inventory && m_NotAttachedTimer == 0) {
+    if (Inventory* inventory = Inventory::Player1Inventory; inventory && InChain(*inventory)) {
         inventory->DropFollowItem(false, *this, true, false);
     }
     if (m_Body) {
@@ -650,7 +767,10 @@ void ItemFollow::AnimationStep()
 {
     if (!m_UseAnimationStep || !m_Anim) return;
     const std::string current = GetAnimation();
-    if (current.find("crack") != std::string::npos || current.find("unlock") != std::string::npos) return;
+    if (current.find("crack") != std::string::npos || current.find("unlock") != std::string::npos ||
+        current.find("hatch") != std::string::npos) {
+        return;
+    }
     if (ShouldHideWhenPlayerIsDeactivated() && !m_Hidden) {
         PlayAnimation("hide");
         return;

@@ -17,7 +17,10 @@ class SceneObject;
 } // namespace engine
 class Animated;
 class IKeyhole;
+class INest;
+class Level;
 class GroundDetection;
+class Inventory;
 class Player;
 
 class ItemFollow : public engine::Component {
@@ -62,6 +65,21 @@ public:
     // Flies to the lock's keyhole (staying in the chain list until it is destroyed).
     void TravelToKeyhole(IKeyhole& keyhole, engine::Vec3 targetPoint);
     IKeyhole* TargetKeyhole() const;
+    // Leaves the chain list for the nest and jumps in once level with it.
+    void TravelToNest(INest& nest, engine::Vec3 targetPoint);
+    INest* TargetNest() const;
+    // The nest gives its companions (two with twins); the nest is free again.
+    void HatchEgg();
+    static constexpr float m_IntoNestJumpHalfTime = 0.25f;
+    static constexpr float m_IntoNestJumpTime = 0.5f;
+    static constexpr float m_IntoNestZenithOffset = 32.0f;
+    static constexpr float kNestReadyBelow = 18.0f;
+    static constexpr float kNestReadyAbove = 16.0f;
+    static constexpr int kNestHopExitFrame = 9;
+    // An egg never level with its nest rejoins the chain after this many steps (or a level change).
+    static constexpr int kNestGiveUpSteps = 300;
+    bool m_EggHasTwins = false;
+    bool m_HasStartedMoveToNest = false;
     // The flight to a target; true while it moves the item (the follow step is then skipped).
     bool CheckForTarget();
     static constexpr float kLockStepDivisor = 5.0f;
@@ -135,6 +153,7 @@ protected:
 
 private:
     void FindReferences();
+    bool InChain(const Inventory& inventory) const;
     Player* Hero();
     void SetPhysical(bool on);
     bool Grounded() const;
@@ -147,6 +166,15 @@ private:
     bool ProbeGround(engine::Vec2 at) const;
 
     void OnUnlockEnd();
+    bool NestStep(INest& nest);
+    void AbandonNest();
+    INest* m_TargetNest = nullptr;
+    engine::Handle<engine::SceneObject> m_TargetNestObj;
+    engine::Vec3 m_IntoNestStart, m_IntoNestEnd, m_IntoNestZenith;
+    float m_IntoNestTimer = 0.0f;
+    int m_NestWaitSteps = 0;
+    Level* m_NestLevel = nullptr;
+    bool m_Hatching = false;
     void AddUnlockCallbacks();
 
     IKeyhole* m_TargetKeyhole = nullptr;

@@ -18,3 +18,11 @@ void PathDoorKeyhole::OpenWithKey()
 {
     if (m_Door) m_Door->OpenWithKey();
 }
+
+namespace ItemsGearLink {
+Hooks& Get()
+{
+    static Hooks hooks;
+    return hooks;
+}
+} // namespace ItemsGearLink

@@ -5,6 +5,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "foundation/links/Hook.hpp"
 
 class PathDoor;
 
@@ -21,6 +22,29 @@ public:
     virtual std::string GetSortingLayerName() const = 0;
     virtual int GetSortingOrder() const = 0;
 };
+
+// A nest an egg of the chain jumps into and hatches in; the familiars' nests answer it.
+class INest {
+public:
+    virtual ~INest() = default;
+    // The companion kind it hatches (Familiar::FamiliarType numbers).
+    virtual int Kind() const = 0;
+    virtual bool IsOccupied() const = 0;
+    virtual void SetOccupied(bool occupied) = 0;
+    virtual engine::Vec3 NestPosition() const = 0;
+    virtual engine::SceneObject* Obj() const = 0;
+};
+
+class Player;
+class ItemFollow;
+// Hatching reaches the hero's companions (the gear folder fills it).
+namespace ItemsGearLink {
+struct Hooks {
+    Hook<void(Player& hero, int kind, ItemFollow& egg, bool spawnedByGenie, int eggSiblingId)> addFamiliar{
+        "ItemsGearLink.addFamiliar", LinkOwner::kGear};
+};
+Hooks& Get();
+} // namespace ItemsGearLink
 
 // A path door's keyhole: the door's own position, drawn on the default layer.
 class PathDoorKeyhole : public engine::Component, public IKeyhole {

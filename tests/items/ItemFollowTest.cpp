@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "items/ItemFollow.hpp"
 #include "items/ItemsInstall.hpp"
+#include "items/Keyhole.hpp"
 #include "stage/doors/PathDoor.hpp"
 #include "player/hero/HeroChestLinks.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
@@ -540,6 +541,89 @@ TEST_F(ItemFollowTest, ADoorTakesOneKeyAtATimeAndLeavesTheRest)
     EXPECT_EQ(door.m_KeysRequiredLeft, 0);
     Steps(1);
     EXPECT_FALSE(b.CanBeDropped()) << "a key on its way cannot be knocked off";
+}
+
+} // namespace
+
+namespace {
+
+class ItemFollowTestNest : public engine::Component, public INest {
+public:
+    int Kind() const override { return 2; }
+    bool IsOccupied() const override { return occupied; }
+    void SetOccupied(bool o) override { occupied = o; }
+    engine::Vec3 NestPosition() const override { return const_cast<ItemFollowTestNest*>(this)->GetObject().Position(); }
+    engine::SceneObject* Obj() const override { return &const_cast<ItemFollowTestNest*>(this)->GetObject(); }
+    bool occupied = false;
+};
+
+TEST_F(ItemFollowTest, AnEggJumpsIntoItsNestAndHatchesOneOrTwins)
+{
+    savetest::FakeSession session;
+    session.stage = 1;
+    session.SetGameMode(ISessionState::GameMode::ZIROVEMARE);
+    SaveContext::SetSession(&session);
+    struct Hatched {
+        int kind, sibling;
+        bool genie;
+    };
+    std::vector<Hatched> hatched;
+    ItemsGearLink::Get().addFamiliar = [&](Player&, int kind, ItemFollow&, bool genie, int sibling) {
+        hatched.push_back({kind, sibling, genie});
+    };
+    float y = 0.0f;
+    for (bool twins : {false, true}) {
+        SCOPED_TRACE(twins ? "twins" : "one");
+        hatched.clear();
+        DifficultySettings::SetFeature(DifficultySettings::ID::EGG_MULTIPLE_HATCH, twins);
+        y += 300.0f;
+        PlaceHero({0.0f, y});
+        ItemFollow& egg = *Inventory::SpawnEgg("egg", {0.0f, y})->GetComponent<ItemFollow>();
+        ASSERT_TRUE(egg.PickUp(false, false));
+        engine::SceneObject& nestObject = world.CreateObject("nest");
+        nestObject.SetPosition(engine::Vec3{30.0f, y, 0.0f});
+        ItemFollowTestNest& nest = nestObject.AddComponent<ItemFollowTestNest>();
+        egg.TravelToNest(nest, nestObject.Position() + engine::Vec3{0.0f, 18.0f, 0.0f});
+        EXPECT_TRUE(nest.occupied);
+        EXPECT_TRUE(inv->FollowItems().empty()) << "the egg leaves the chain list";
+        const int hatchStart = StepsUntil([&] { return egg.GetAnimation() == "hatch"; }, 100);
+        // The jump takes half a second of fixed steps.
+        EXPECT_NEAR(hatchStart, static_cast<int>(std::lround(0.5 / engine::Time::FixedDeltaTime())) + 1, 1);
+        EXPECT_NEAR(egg.GetObject().Position().x, 30.0f, 0.01f);
+        EXPECT_NEAR(egg.GetObject().Position().y, y - 8.0f, 0.01f);
+        EXPECT_EQ(egg.m_EggHasTwins, twins);
+        engine::Handle<engine::SceneObject> eggObject(&egg.GetObject());
+        ASSERT_LE(StepsUntil([&] { return !eggObject; }, 200), 200) << "the egg is gone after hatching";
+        ASSERT_EQ(hatched.size(), twins ? 2u : 1u);
+        for (size_t i = 0; i < hatched.size(); ++i) {
+            EXPECT_EQ(hatched[i].kind, 2);
+            EXPECT_EQ(hatched[i].sibling, static_cast<int>(i) + 1);
+            EXPECT_EQ(hatched[i].genie, twins);
+        }
+        EXPECT_FALSE(nest.occupied) << "the nest is free again";
+        engine::Destroy(&m_Hero->GetObject());
+        Steps(1);
+    }
+    DifficultySettings::SetFeature(DifficultySettings::ID::EGG_MULTIPLE_HATCH, false);
+    ItemsGearLink::Get().addFamiliar = nullptr;
+}
+
+TEST_F(ItemFollowTest, AnEggNeverLevelWithItsNestRejoinsTheChainAndFreesIt)
+{
+    PlaceHero({0.0f, 0.0f});
+    ItemFollow& egg = *Inventory::SpawnEgg("egg", {})->GetComponent<ItemFollow>();
+    ASSERT_TRUE(egg.PickUp(false, false));
+    engine::SceneObject& nestObject = world.CreateObject("nest");
+    nestObject.SetPosition(engine::Vec3{30.0f, 400.0f, 0.0f});   // far above the hero's path
+    ItemFollowTestNest& nest = nestObject.AddComponent<ItemFollowTestNest>();
+    egg.TravelToNest(nest, nestObject.Position());
+    Steps(ItemFollow::kNestGiveUpSteps - 1);
+    EXPECT_TRUE(nest.occupied);
+    EXPECT_TRUE(inv->FollowItems().empty());
+    Steps(1);
+    EXPECT_FALSE(nest.occupied);
+    EXPECT_EQ(inv->FollowItems(), std::vector<ItemFollow*>{&egg});
+    EXPECT_EQ(egg.TargetNest(), nullptr);
 }
 
 } // namespace
