@@ -622,6 +622,52 @@ engine::SceneObject* SpawnFollowTemplate(std::string_view name, std::initializer
 
 } // namespace
 
+namespace {
+
+// Two seconds after a skeleton key unlocks, a new one drops to the hero (at once in the tunnel).
+class SkeletonKeyRespawn : public engine::Component {
+public:
+    Inventory* m_Inventory = nullptr;
+
+protected:
+    void OnFixedUpdate() override
+    {
+        Player* hero = StageController::CurrentHero();
+        if (hero && !hero->InTunnelTransition && m_Elapsed < Inventory::kSkeletonKeyRespawnSeconds) {
+            m_Elapsed += static_cast<float>(engine::Time::FixedDeltaTime());
+            return;
+        }
+        if (hero) Respawn(*hero);
+        engine::Destroy(this);
+    }
+
+private:
+    void Respawn(Player& hero)
+    {
+        const engine::Vec3 at = hero.GetObject().Position() + engine::Vec3{0.0f, Inventory::kSkeletonKeyRespawnHeight, 0.0f};
+        engine::SceneObject* made = Inventory::SpawnKey("key_skeleton", at, true);
+        if (ItemFollow* key = made ? made->GetComponent<ItemFollow>() : nullptr) key->PickUp(false, true);
+        if (hero.InTunnelTransition && m_Inventory) m_Inventory->SetFollowItemState(true);
+        if (ObjectPool* pool = ObjectPool::GetSharedInstance()) {
+            pool->Create("dust puff", 0, at);
+            for (int i = 0; i < 2; ++i) {
+                const float dx = engine::Random::Range(-8.0f, 8.0f);
+                const float dy = engine::Random::Range(-8.0f, 8.0f);
+                pool->Create("dust puff", 0, at + engine::Vec3{dx, dy, 0.0f});
+            }
+        }
+    }
+
+    float m_Elapsed = 0.0f;
+};
+
+} // namespace
+
+void Inventory::ScheduleSkeletonKeyRespawn()
+{
+    GetObject().AddComponent<SkeletonKeyRespawn>().m_Inventory = this;
+}
+
 engine::SceneObject* Inventory::SpawnKey(std::string_view name, engine::Vec3 position, bool parentToLevel)
 {
     return SpawnFollowTemplate(name, {"key_metal", "key_wood", "key_glass", "key_skeleton", "key_relic", "key_zirovemare"},

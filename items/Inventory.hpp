@@ -133,6 +133,10 @@ public:
     // Any of them by name: "egg..." an egg, "bomb" the bomb (no hop), else a key.
     static engine::SceneObject* SpawnFollowItem(std::string_view name, engine::Vec3 position, bool parentToLevel);
     static constexpr float kBombSpawnHop = 100.0f;
+    // A used skeleton key comes back: a new one 34 above the hero, 2 s later, taken at once.
+    void ScheduleSkeletonKeyRespawn();
+    static constexpr float kSkeletonKeyRespawnSeconds = 2.0f;
+    static constexpr float kSkeletonKeyRespawnHeight = 34.0f;
     // The lock kinds (PathDoor::TYPE numbers).
     static constexpr int kRelicRoomDoor = 0;
     static constexpr int kSpecialWellDoor = 1;

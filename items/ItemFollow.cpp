@@ -401,6 +401,9 @@ bool ItemFollow::CheckForTarget()
             if (Animated::ANIMATION* a = m_Anim->GetAnimation(name)) a->fps = 30.0f;
             m_Anim->PlayAnimation(name, true);
         }
+        if (m_Type == TYPE::KEY_SKELETON) {
+            if (Inventory* inventory = Inventory::Player1Inventory) inventory->ScheduleSkeletonKeyRespawn();
+        }
     } else if (m_ArrivedAtKeyhole) {
         GetObject().SetPosition(m_TargetPoint);
     }

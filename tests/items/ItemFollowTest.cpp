@@ -627,3 +627,39 @@ TEST_F(ItemFollowTest, AnEggNeverLevelWithItsNestRejoinsTheChainAndFreesIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ItemFollowTest, AUsedSkeletonKeyComesBackTwoSecondsLater)
+{
+    ItemsInstall::InstallLinks();
+    PlaceHero({0.0f, 0.0f});
+    ItemFollow& key = Spawn("key_skeleton", {});
+    ASSERT_TRUE(key.PickUp(false, false));
+    engine::SceneObject& doorObject = world.CreateObject("door");
+    doorObject.SetPosition(engine::Vec3{20.0f, 0.0f, 0.0f});
+    PathDoor& door = doorObject.AddComponent<PathDoor>();
+    door.m_Type = PathDoor::TYPE::SIDE_LOCKED_SKELETON_DOOR;
+    door.m_KeysRequiredLeft = 3;
+    door.HeroContact();
+    ASSERT_EQ(door.m_KeysRequiredLeft, 0) << "a skeleton key counts for three";
+    const int arrived = StepsUntil([&] { return key.GetAnimation() == "unlock"; }, 100);
+    ASSERT_LE(arrived, 100);
+    const int twoSeconds = static_cast<int>(std::lround(2.0 / engine::Time::FixedDeltaTime()));
+    engine::Handle<engine::SceneObject> used(&key.GetObject());
+    // The used key bursts long before; any skeleton key in the chain after that is the new one.
+    auto freshKey = [&]() -> ItemFollow* {
+        if (used) return nullptr;
+        for (ItemFollow* f : inv->FollowItems()) {
+            if (f->m_Type == FT::KEY_SKELETON) return f;
+        }
+        return nullptr;
+    };
+    const int back = StepsUntil([&] { return freshKey() != nullptr; }, twoSeconds + 10);
+    EXPECT_NEAR(back, twoSeconds + 1, 2);
+    ASSERT_NE(freshKey(), nullptr);
+    EXPECT_NEAR(freshKey()->GetObject().Position().y, 34.0f, 0.01f) << "34 above the hero";
+    EXPECT_TRUE(door.IsOpen);
+}
+
+} // namespace
