@@ -10,6 +10,9 @@ public:
     void LoadMoneyBags() override;
     void TryAbandonRun() override;
     void ResetForNewRun() override;
+    int NumberOfRelicsFromChallengesLeft() const override;
+    // A relic key at the hero, taken into the chain at once.
+    bool SpawnRelicKeyForHero(engine::SceneObject& hero) override;
 };
 
 class ItemsStageHooks : public IStageItems {

@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "items/ItemFollow.hpp"
 #include "items/ItemsInstall.hpp"
+#include "items/ItemsServices.hpp"
 #include "items/Keyhole.hpp"
 #include "stage/doors/PathDoor.hpp"
 #include "player/hero/HeroChestLinks.hpp"
@@ -660,6 +661,31 @@ TEST_F(ItemFollowTest, AUsedSkeletonKeyComesBackTwoSecondsLater)
     ASSERT_NE(freshKey(), nullptr);
     EXPECT_NEAR(freshKey()->GetObject().Position().y, 34.0f, 0.01f) << "34 above the hero";
     EXPECT_TRUE(door.IsOpen);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemFollowTest, RelicKeysForTheHeroAreCountedOnlyInTheHub)
+{
+    PlaceHero({0.0f, 0.0f});
+    inv->SetMaxFollowItems(3);
+    ItemsSessionInventory session;
+    struct Case {
+        int stage;
+        int saved;   // "relic keys" after two keys; -1: never written
+    };
+    for (const Case& c : {Case{0, 2}, Case{1, -1}}) {
+        SCOPED_TRACE(c.stage);
+        SaveManager::DeleteKey(Inventory::kRelicKeysKey);
+        StageController::Stage = c.stage;
+        ASSERT_TRUE(session.SpawnRelicKeyForHero(m_Hero->GetObject()));
+        ASSERT_TRUE(session.SpawnRelicKeyForHero(m_Hero->GetObject()));
+        EXPECT_EQ(inv->GetNumberOfRelicKeys(), 2);
+        EXPECT_EQ(SaveManager::GetInt(Inventory::kRelicKeysKey, -1), c.saved);
+        inv->DestroyAllFollowItems();
+    }
 }
 
 } // namespace
