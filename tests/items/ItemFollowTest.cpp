@@ -625,6 +625,17 @@ TEST_F(ItemFollowTest, AnEggNeverLevelWithItsNestRejoinsTheChainAndFreesIt)
     EXPECT_FALSE(nest.occupied);
     EXPECT_EQ(inv->FollowItems(), std::vector<ItemFollow*>{&egg});
     EXPECT_EQ(egg.TargetNest(), nullptr);
+
+    // Leaving the level gives up at once.
+    egg.TravelToNest(nest, nestObject.Position());
+    Steps(5);
+    ASSERT_TRUE(nest.occupied);
+    Level& next = world.CreateObject("next level").AddComponent<Level>();
+    stage->m_CurrentLevel = &next;
+    Steps(1);
+    EXPECT_FALSE(nest.occupied);
+    EXPECT_EQ(inv->FollowItems(), std::vector<ItemFollow*>{&egg});
+    stage->m_CurrentLevel = nullptr;
 }
 
 } // namespace
