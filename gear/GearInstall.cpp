@@ -14,6 +14,7 @@
 #include "items/armour/RandomArmourRoulette.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
+#include "items/Keyhole.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
@@ -105,6 +106,11 @@ void InstallLinks()
     // The tunnel carries the hero with its familiars.
     static PlayerTunnelHero tunnelHero;
     TunnelLinks::SetHero(&tunnelHero);
+    // A hatched egg gives the hero a companion of its nest's kind.
+    ItemsGearLink::Get().addFamiliar = [](Player& hero, int kind, ItemFollow& egg, bool spawnedByGenie, int sibling) {
+        PlayerFamiliarManager::Ensure(hero).AddFamiliar(static_cast<Familiar::FamiliarType>(kind), true, &egg, false,
+                                                        spawnedByGenie, false, sibling, -1, -1);
+    };
     // The hero's relic slot reads the inventory's relic and magic.
     static GearHeroLink heroLink;
     HeroGearLink::Install(&heroLink);

@@ -55,6 +55,7 @@ constexpr float kFreedMaxUpSpeed = 250.0f;
 constexpr float kLuckyGemExtraHeight = 30.0f;
 constexpr float kLuckyGemMinShare = 0.75f;
 constexpr int kMeatOneIn = 50;
+constexpr float kFollowItemBelowPickup = 8.0f;
 
 // Lying still, blinking and vanishing.
 constexpr float kStillDistance = 0.8f;
@@ -320,6 +321,11 @@ void Collectible::RegisterTemplates()
     RegisterPickup("Generic_Temp_Heart_Container", {T::TEMP_HEART_CONTAINER, 0, 0, 0, true, false, false, true, false});
     RegisterPickup("Generic_Max_Magic_Container", {T::MAX_MAGIC_CONTAINER, 0, 0, 0, true, false, false, true, false});
     RegisterPickup("Blueprint", {T::BLUEPRINT, 0, 0, 0, true, false, false, true, true});
+    // Keys and the bomb placed by level chunks become follow items when touched.
+    for (const char* key : {"Key_metal", "Key_wood", "Key_glass", "Key_zirovemare"}) {
+        RegisterPickup(key, {T::KEY, 0, 0, 0, false, false, false, false, true});
+    }
+    RegisterPickup("Bomb_collectible", {T::BOMB, 0, 0, 0, false, false, false, false, true});
     RegisterPickup("Apple_rotten", {T::FOOD, 0, kRottenHalfPips[0], 0, false, false, false, false, true});
     for (std::string_view effect : {kCollectSmallEffect, kCollectBiggestEffect, kCollectBigEffect}) {
         const std::string sprite = "items/" + std::string(effect);
@@ -829,11 +835,38 @@ void Collectible::Collect()
     if (m_Type == TYPE::BUFF || m_Type == TYPE::TEMP_HEART_CONTAINER || m_Type == TYPE::MAX_MAGIC_CONTAINER) {
         CollectKind(hero, at);
     }
+    if (m_Type == TYPE::KEY || m_Type == TYPE::BOMB) CollectFollowItem(at);
     CollectValue(hero);
     m_Collected = true;
     if (FOOD_VALUE < 1 && MAGIC_VALUE < 1 && VALUE > 0) {
         if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->SpawnGoldText(VALUE);
     }
+}
+
+std::string_view Collectible::FollowKeyForPickupName(std::string_view objectName)
+{
+    struct Pair {
+        std::string_view pickup, key;
+    };
+    static constexpr Pair kKeys[] = {
+        {"Key_metal", "key_metal"}, {"Key_wood", "key_wood"}, {"Key_glass", "key_glass"}, {"Key_zirovemare", "key_zirovemare"},
+    };
+    for (const Pair& p : kKeys) {
+        if (objectName.find(p.pickup) != std::string_view::npos) return p.key;
+    }
+    // A key pickup is never taken for nothing: an unknown one gives the metal key.
+    engine::Log::Error("key pickup \"" + std::string(objectName) + "\" names no key kind; it gives \"key_metal\"");
+    return "key_metal";
+}
+
+void Collectible::CollectFollowItem(engine::Vec3 at)
+{
+    const engine::Vec3 below{at.x, at.y - kFollowItemBelowPickup, 0.0f};
+    engine::SceneObject* spawned = m_Type == TYPE::KEY
+                                       ? Inventory::SpawnKey(FollowKeyForPickupName(GetObject().Name()), below, true)
+                                       : Inventory::SpawnBomb(below, false);
+    if (!spawned) return;
+    if (ItemFollow* item = spawned->GetComponent<ItemFollow>()) item->PickUp(true, false);
 }
 
 void Collectible::CollectCog(engine::Vec3 at)

@@ -65,6 +65,8 @@ public:
     void BecomePhysical(bool colliderActive);
     void EnableMagnet();
     void Collect();
+    // The follow key a key pickup gives by its object name ("Key_metal" ... "Key_zirovemare").
+    static std::string_view FollowKeyForPickupName(std::string_view objectName);
     void DestroyCollectible();
     bool IsAboveScreen() const;
     void LuckyTrail(int groundedFreq, int airFreq);
@@ -178,6 +180,7 @@ private:
     void CollectBlueprint(engine::Vec3 at);
     // A buff, a temporary heart container or a magic container.
     void CollectKind(Player* hero, engine::Vec3 at);
+    void CollectFollowItem(engine::Vec3 at);
     bool IsOffScreen() const;
     // The grid cells it lies in while inside dirt: size by size from (x, y).
     struct CoveredCells {

@@ -1,4 +1,9 @@
 #include "items/Inventory.hpp"
+#include "player/hero/PlayerSorting.hpp"
+#include "stage/LevelTracking.hpp"
+#include <cctype>
+#include "levelgen/Level.hpp"
+#include "stage/LevelTracking.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -509,6 +514,7 @@ bool Inventory::PickUpFollowItem(ItemFollow& item)
     RemoveDestroyedFollowItems();
     if (maxFollowItems < static_cast<int>(m_FollowItems.size()) + 1 && !DropLastFollowItem(false)) return false;
     m_FollowItems.insert(m_FollowItems.begin(), engine::Handle<ItemFollow>(&item));
+    item.m_NotAttachedTimer = 0;
     ResetFollowItemGaps();
     if (StageController::Stage == 0 && item.m_Type == ItemFollow::TYPE::KEY_RELIC) {
         SaveManager::SetInt(kRelicKeysKey, static_cast<int>(m_FollowItems.size()));
@@ -533,6 +539,12 @@ void Inventory::DropFollowItem(bool fromHit, ItemFollow& item, bool forceDrop, b
 {
     if (m_FollowItems.empty() || !(forceDrop || item.CanBeDropped())) return;
     item.Drop(fromHit, playDropSound);
+    std::erase_if(m_FollowItems, [&](const engine::Handle<ItemFollow>& h) { return h == &item; });
+    ResetFollowItemGaps();
+}
+
+void Inventory::RemoveFromChain(ItemFollow& item)
+{
     std::erase_if(m_FollowItems, [&](const engine::Handle<ItemFollow>& h) { return h == &item; });
     ResetFollowItemGaps();
 }
@@ -581,6 +593,11 @@ void Inventory::RepositionFollowItems(float moveX, float moveY, float moveZ)
     for (ItemFollow* item : FollowItems()) item->GetObject().Translate(engine::Vec3{moveX, moveY, moveZ});
 }
 
+void Inventory::ShiftPositions(float moveX, float moveY, float moveZ)
+{
+    for (ItemFollow* item : FollowItems()) item->ShiftPositions(engine::Vec3{moveX, moveY, moveZ});
+}
+
 void Inventory::SetAllFollowItemsActive(bool isActive)
 {
     for (ItemFollow* item : FollowItems()) item->GetObject().SetActive(isActive);
@@ -605,15 +622,125 @@ void Inventory::ResetFollowItemGaps()
 
 void Inventory::UpdateFollowItemSorting()
 {
-    // Each item draws behind the hero and behind the one before it.
+    // Each item draws behind the hero, on its layer, and behind the one before it.
+    std::string layer = "Default";
+    int heroOrder = 0;
+    if (const Player* hero = StageController::CurrentHero()) {
+        if (const auto* sorting = dynamic_cast<const PlayerSorting*>(hero->Sorting())) {
+            layer = sorting->GetSortingLayerName();
+            heroOrder = sorting->GetSortingOrder();
+        }
+    }
     const int n = static_cast<int>(m_FollowItems.size());
-    for (int i = 0; i < n; ++i) m_FollowItems[static_cast<size_t>(i)]->m_SortingOrder = 2 * (n - i) - 8;
+    for (int i = 0; i < n; ++i) {
+        ItemFollow& item = *m_FollowItems[static_cast<size_t>(i)];
+        item.m_SortingOrder = heroOrder + 2 * (n - i) - 8;
+        item.ApplySorting(layer, item.m_SortingOrder);
+    }
 }
 
 void Inventory::SetFollowItemState(bool inTransition)
 {
     FlushFollowItems();
-    for (const engine::Handle<ItemFollow>& h : m_FollowItems) h->m_InTransition = inTransition;
+    for (const engine::Handle<ItemFollow>& h : m_FollowItems) {
+        h->m_InTransition = inTransition;
+        h->SetTransitionState(inTransition);
+    }
+}
+
+namespace {
+
+engine::SceneObject* SpawnFollowTemplate(std::string_view name, std::initializer_list<std::string_view> names,
+                                         engine::Vec3 position, bool parentToLevel)
+{
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string_view chosen = *names.begin();
+    for (std::string_view n : names) {
+        if (n == lower) chosen = n;
+    }
+    engine::SceneObject* o = engine::Templates::TryInstantiate(chosen, engine::Vec3{position.x, position.y, 0.0f});
+    if (o && parentToLevel) {
+        if (Level* level = TrackCurrentLevel::GetLevelAtPosition({position.x, position.y})) o->SetParent(&level->GetObject());
+    }
+    return o;
+}
+
+} // namespace
+
+namespace {
+
+// Two seconds after a skeleton key unlocks, a new one drops to the hero (at once in the tunnel).
+class SkeletonKeyRespawn : public engine::Component {
+public:
+    Inventory* m_Inventory = nullptr;
+
+protected:
+    void OnFixedUpdate() override
+    {
+        Player* hero = StageController::CurrentHero();
+        if (hero && !hero->InTunnelTransition && m_Elapsed < Inventory::kSkeletonKeyRespawnSeconds) {
+            m_Elapsed += static_cast<float>(engine::Time::FixedDeltaTime());
+            return;
+        }
+        if (hero) Respawn(*hero);
+        engine::Destroy(this);
+    }
+
+private:
+    void Respawn(Player& hero)
+    {
+        const engine::Vec3 at = hero.GetObject().Position() + engine::Vec3{0.0f, Inventory::kSkeletonKeyRespawnHeight, 0.0f};
+        engine::SceneObject* made = Inventory::SpawnKey("key_skeleton", at, true);
+        if (ItemFollow* key = made ? made->GetComponent<ItemFollow>() : nullptr) key->PickUp(false, true);
+        if (hero.InTunnelTransition && m_Inventory) m_Inventory->SetFollowItemState(true);
+        if (ObjectPool* pool = ObjectPool::GetSharedInstance()) {
+            pool->Create("dust puff", 0, at);
+            for (int i = 0; i < 2; ++i) {
+                const float dx = engine::Random::Range(-8.0f, 8.0f);
+                const float dy = engine::Random::Range(-8.0f, 8.0f);
+                pool->Create("dust puff", 0, at + engine::Vec3{dx, dy, 0.0f});
+            }
+        }
+    }
+
+    float m_Elapsed = 0.0f;
+};
+
+} // namespace
+
+void Inventory::ScheduleSkeletonKeyRespawn()
+{
+    GetObject().AddComponent<SkeletonKeyRespawn>().m_Inventory = this;
+}
+
+engine::SceneObject* Inventory::SpawnKey(std::string_view name, engine::Vec3 position, bool parentToLevel)
+{
+    return SpawnFollowTemplate(name, {"key_metal", "key_wood", "key_glass", "key_skeleton", "key_relic", "key_zirovemare"},
+                               position, parentToLevel);
+}
+
+engine::SceneObject* Inventory::SpawnEgg(std::string_view name, engine::Vec3 position)
+{
+    return SpawnFollowTemplate(name, {"egg", "egg_glass", "egg_zirovemare"}, position, true);
+}
+
+engine::SceneObject* Inventory::SpawnBomb(engine::Vec3 position, bool hop)
+{
+    engine::SceneObject* o = SpawnFollowTemplate("bomb", {"bomb"}, position, true);
+    if (o && hop) {
+        if (ItemFollow* item = o->GetComponent<ItemFollow>()) item->HopWhenSpawned(kBombSpawnHop, 0.0f);
+    }
+    return o;
+}
+
+engine::SceneObject* Inventory::SpawnFollowItem(std::string_view name, engine::Vec3 position, bool parentToLevel)
+{
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower.starts_with("egg")) return SpawnEgg(lower, position);
+    if (lower == "bomb") return SpawnBomb(position, false);
+    return SpawnKey(lower, position, parentToLevel);
 }
 
 ItemFollow* Inventory::FindKeyForDoor(int doorType, bool isChest, int requiredNumber) const

@@ -131,11 +131,25 @@ public:
     bool DropLastFollowItem(bool fromHit);
     void DropFollowItem(bool fromHit, ItemFollow& item, bool forceDrop, bool playDropSound);
     void DropAllFollowItems();
+    // Takes the item out of the list without dropping it (an egg bound for a nest).
+    void RemoveFromChain(ItemFollow& item);
     void FlushFollowItems();
     void SwapFollowItemPositions();
     void DestroyAllFollowItems();
     void ResetFollowItemGaps();
     void SetFollowItemState(bool inTransition);
+    // Follow items by template name (lower-cased; the first template of the kind when none
+    // matches), at x, y with z 0; keys under the level at the point when asked, eggs and bombs always.
+    static engine::SceneObject* SpawnKey(std::string_view name, engine::Vec3 position, bool parentToLevel);
+    static engine::SceneObject* SpawnEgg(std::string_view name, engine::Vec3 position);
+    static engine::SceneObject* SpawnBomb(engine::Vec3 position, bool hop);
+    // Any of them by name: "egg..." an egg, "bomb" the bomb (no hop), else a key.
+    static engine::SceneObject* SpawnFollowItem(std::string_view name, engine::Vec3 position, bool parentToLevel);
+    static constexpr float kBombSpawnHop = 100.0f;
+    // A used skeleton key comes back: a new one 34 above the hero, 2 s later, taken at once.
+    void ScheduleSkeletonKeyRespawn();
+    static constexpr float kSkeletonKeyRespawnSeconds = 2.0f;
+    static constexpr float kSkeletonKeyRespawnHeight = 34.0f;
     // The lock kinds (PathDoor::TYPE numbers).
     static constexpr int kRelicRoomDoor = 0;
     static constexpr int kSpecialWellDoor = 1;
@@ -153,6 +167,8 @@ public:
     std::vector<ItemFollow*> FollowItems() const;
     void DestroyAllFollowItemsOfType(ItemFollow::TYPE type);
     void RepositionFollowItems(float moveX, float moveY, float moveZ);
+    // Moves every item's recorded trail of the hero by the offset (the tunnel carries the chain).
+    void ShiftPositions(float moveX, float moveY, float moveZ);
     void SetAllFollowItemsActive(bool isActive);
     void SetAllFollowItemsHidden(bool isHidden);
 

@@ -1,11 +1,794 @@
 #include "items/ItemFollow.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "items/Inventory.hpp"
+#include "items/Keyhole.hpp"
+#include "items/RunEconomy.hpp"
+#include "levelgen/Level.hpp"
+#include "player/hero/GroundDetection.hpp"
+#include "player/hero/Player.hpp"
+#include "save/DifficultySettings.hpp"
+#include "stage/LevelTracking.hpp"
+#include "stage/StageController.hpp"
+
+namespace {
+
+constexpr float kMinFallSpeed = -250.0f;
+constexpr float kMaxRiseSpeed = 500.0f;
+constexpr float kDropUpSpeed = 200.0f;
+constexpr float kProbeRadius = 1.0f;
+constexpr int kTeleportHideSteps = 3;
+constexpr float kDigFollowDivisor = 4.0f;
+// The hero touches a loose item within this reach of its position.
+constexpr float kTouchHalfWidth = 10.0f;
+constexpr float kTouchHalfHeight = 14.0f;
+// The engine's gravity is in metres: follow items fall like the hero.
+constexpr float kFollowGravity = 60.0f;
+constexpr std::string_view kBrokenInfix = " broken ";
+constexpr size_t kBrokenSuffixLength = 9;   // " broken " and the crack digit
+
+struct FollowTemplate {
+    std::string_view name;
+    ItemFollow::TYPE type;
+    bool brokenStateAnims;
+};
+
+constexpr std::array<FollowTemplate, 10> kFollowTemplates = {{
+    {"key_metal", ItemFollow::TYPE::KEY_METAL, false},
+    {"key_wood", ItemFollow::TYPE::KEY_WOOD, false},
+    {"key_glass", ItemFollow::TYPE::KEY_GLASS, false},
+    {"key_skeleton", ItemFollow::TYPE::KEY_SKELETON, false},
+    {"key_relic", ItemFollow::TYPE::KEY_RELIC, false},
+    {"key_zirovemare", ItemFollow::TYPE::KEY_ZIROVEMARE, false},
+    {"egg", ItemFollow::TYPE::EGG, true},
+    {"egg_glass", ItemFollow::TYPE::EGG_GLASS, false},
+    {"egg_zirovemare", ItemFollow::TYPE::EGG_ZIROVEMARE, false},
+    {"bomb", ItemFollow::TYPE::BOMB, false},
+}};
+
+struct ClipShape {
+    std::string_view name;
+    int frames;
+    bool loop;
+    std::string_view next;
+};
+
+// Placeholder clips, "idle" first (it starts): "hide", "crack", the breaks and unlocks end, the rest loop.
+constexpr std::array<ClipShape, 14> kClips = {{
+    {"idle", 4, true, ""},
+    {"hop", 6, true, ""},
+    {"fall", 2, true, ""},
+    {"hide", 5, false, ""},
+    {"crack", 4, false, "idle"},
+    {"break", 6, false, ""},
+    {"break broken 1", 6, false, ""},
+    {"break broken 2", 6, false, ""},
+    {"burn", 6, false, ""},
+    {"hatch", 70, false, ""},
+    {"unlock", 14, false, "unlock burst"},
+    {"unlock burst", 4, false, ""},
+    {"unlock2", 14, false, "unlock burst2"},
+    {"unlock burst2", 4, false, ""},
+}};
+
+void AddClip(Animated& anim, std::string_view itemName, const ClipShape& shape, std::string_view suffix)
+{
+    Animated::ANIMATION a;
+    a.name = std::string(shape.name) + std::string(suffix);
+    a.loop = shape.loop;
+    a.nextAnimation = std::string(shape.next);
+    engine::PlaceholderDesc desc;
+    desc.width = desc.height = 8;
+    for (int i = 0; i < shape.frames; ++i) {
+        a.sprites.push_back(engine::SpriteLibrary::Get("items/" + std::string(itemName), desc));
+    }
+    anim.AddAnimation(std::move(a));
+}
+
+void BuildFollowItem(engine::SceneObject& root, const FollowTemplate& t)
+{
+    const int layer = engine::Layers::NameToLayer("collectible");
+    root.SetLayer(layer < 0 ? engine::Layers::kDefault : layer);
+    auto& body = root.AddComponent<engine::Rigidbody>();
+    body.SetFreezeRotation(true);
+    body.SetGravityScale(kFollowGravity);
+    engine::SceneObject& colliderObj = root.CreateChild("collider");
+    colliderObj.SetLayer(root.Layer());
+    colliderObj.AddComponent<engine::BoxCollider>().SetSize({6.0f, 6.0f});
+    auto& ground = root.AddComponent<GroundDetection>();
+    ground.m_GroundPoints = {{0.0f, -3.5f}};
+    ground.m_GroundLayer = engine::Layers::GetMask({"Default"});
+    engine::SceneObject& voidDetect = root.CreateChild("void detect");
+    voidDetect.SetLocalPosition(engine::Vec3{0.0f, -4.0f, 0.0f});
+    engine::SceneObject& sprite = root.CreateChild("sprite");
+    auto& renderer = sprite.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSortingLayerName("Default");
+    Animated& anim = sprite.AddComponent<Animated>();
+    for (const ClipShape& c : kClips) AddClip(anim, t.name, c, "");
+    if (t.brokenStateAnims) {
+        for (std::string_view suffix : {" broken 1", " broken 2"}) {
+            for (const ClipShape& c : kClips) {
+                if (c.name == "break" || c.name.starts_with("break ") || c.name == "burn") continue;
+                AddClip(anim, t.name, c, suffix);
+            }
+        }
+    }
+    auto& item = root.AddComponent<ItemFollow>();
+    item.m_Type = t.type;
+    item.m_UseBrokenStateAnims = t.brokenStateAnims;
+    item.m_SpriteObject = &sprite;
+    item.m_VoidDetect = &voidDetect;
+    item.m_ColliderObj = &colliderObj;
+    item.m_Anim = &anim;
+}
+
+} // namespace
+
+void ItemFollow::RegisterTemplates()
+{
+    for (const FollowTemplate& t : kFollowTemplates) {
+        engine::Templates::Register(std::string(t.name), [t](engine::SceneObject& root, const engine::Value&) {
+            BuildFollowItem(root, t);
+            const ItemFollow* item = root.GetComponent<ItemFollow>();
+            if (!root.GetComponent<GroundDetection>() || !item || !item->m_Anim || !item->m_Anim->HasAnimation("idle")) {
+                engine::Log::Error("follow template \"" + std::string(t.name) + "\" has no ground sensor or no \"idle\"");
+            }
+        });
+    }
+}
+
 bool ItemFollow::IsOrdinaryKey(TYPE type)
 {
     return type == TYPE::KEY_METAL || type == TYPE::KEY_WOOD || type == TYPE::KEY_GLASS ||
            type == TYPE::KEY_SKELETON || type == TYPE::KEY_ZIROVEMARE;
 }
 
-bool ItemFollow::IsEgg(TYPE type) { return type == TYPE::EGG || type == TYPE::EGG_GLASS || type == TYPE::EGG_ZIROVEMARE; }
+bool ItemFollow::IsTypeKey(TYPE type)
+{
+    return IsOrdinaryKey(type) || type == TYPE::KEY_RELIC || type == TYPE::KEY_GENIE_CAGE;
+}
 
-void ItemFollow::Drop(bool /*fromHit*/, bool /*playSound*/) { m_Dropped = true; }
+bool ItemFollow::IsTypeEgg(TYPE type) { return type == TYPE::EGG || type == TYPE::EGG_GLASS || type == TYPE::EGG_ZIROVEMARE; }
+
+int ItemFollow::FallsAllowedForType(TYPE type)
+{
+    switch (type) {
+    case TYPE::KEY_GLASS: return 1;
+    case TYPE::EGG: return 3;
+    case TYPE::EGG_GLASS: return 1;
+    case TYPE::KEY_ZIROVEMARE: return 1;
+    case TYPE::EGG_ZIROVEMARE: return 1;
+    default: return -1;
+    }
+}
+
+ItemFollow::Point ItemFollow::RecordedPosition(engine::Vec2 hero)
+{
+    // nearbyint rounds halves to even in the default rounding mode.
+    return {static_cast<int>(std::nearbyint(hero.x)),
+            static_cast<int>(std::nearbyint(hero.y)) - static_cast<int>(kTargetBelowHero)};
+}
+
+// ---------------------------------------------------------------- set-up
+
+void ItemFollow::FindReferences()
+{
+    if (!m_Body) m_Body = GetObject().GetComponent<engine::Rigidbody>();
+    if (!m_GroundDetection) m_GroundDetection = GetObject().GetComponent<GroundDetection>();
+    if (!m_SpriteObject) m_SpriteObject = GetObject().FindChild("sprite");
+    if (!m_Anim && m_SpriteObject) m_Anim = m_SpriteObject->GetComponent<Animated>();
+    if (!m_VoidDetect) m_VoidDetect = GetObject().FindChild("void detect");
+    if (!m_ColliderObj) m_ColliderObj = GetObject().FindChild("collider");
+}
+
+void ItemFollow::OnAwake()
+{
+    FindReferences();
+    const int falls = FallsAllowedForType(m_Type);
+    if (falls >= 0) m_TotalFallsAllowed = falls;
+    SetPhysical(true);
+    if (m_Anim) {
+        auto destroy = [this] { DestroyItem(); };
+        for (std::string_view end : {"break", "break broken 1", "break broken 2", "burn"}) {
+            m_Anim->SetEndOfAnimDelegate(end, destroy);
+        }
+        m_Anim->SetEndOfAnimDelegate("hide", [this] {
+            if (m_SpriteObject) {
+                if (auto* sr = m_SpriteObject->GetComponent<engine::SpriteRenderer>()) sr->SetEnabled(false);
+            }
+            m_Hidden = true;
+        });
+        AddUnlockCallbacks();
+        for (std::string_view hatch : {"hatch", "hatch broken 1", "hatch broken 2"}) {
+            if (!m_Anim->HasAnimation(hatch)) continue;
+            m_Anim->SetAnimFrameDelegate(hatch, 67, [this] { HatchEgg(); });
+            m_Anim->SetEndOfAnimDelegate(hatch, [this] { DestroyItem(); });
+        }
+    }
+}
+
+INest* ItemFollow::TargetNest() const { return m_TargetNestObj ? m_TargetNest : nullptr; }
+
+void ItemFollow::TravelToNest(INest& nest, engine::Vec3 targetPoint)
+{
+    if (Inventory* inventory = Inventory::Player1Inventory) inventory->RemoveFromChain(*this);
+    m_TargetNest = &nest;
+    m_TargetNestObj = engine::Handle<engine::SceneObject>(nest.Obj());
+    m_TargetPoint = targetPoint;
+    m_HasStartedMoveToNest = false;
+    m_NestWaitSteps = 0;
+    m_NestLevel = StageController::Instance() ? StageController::Instance()->m_CurrentLevel : nullptr;
+    nest.SetOccupied(true);
+}
+
+void ItemFollow::AbandonNest()
+{
+    if (INest* nest = TargetNest()) nest->SetOccupied(false);
+    m_TargetNest = nullptr;
+    m_TargetNestObj = {};
+    m_HasStartedMoveToNest = false;
+    m_NestWaitSteps = 0;
+    if (Inventory* inventory = Inventory::Player1Inventory) {
+        if (!inventory->PickUpFollowItem(*this)) engine::Log::Warning("follow egg: no room in the chain after leaving its nest");
+    }
+}
+
+void ItemFollow::HatchEgg()
+{
+    if (m_Hatching) return;
+    m_Hatching = true;
+    INest* nest = TargetNest();
+    const int count = m_EggHasTwins ? 2 : 1;
+    Player* hero = Hero();
+    auto& add = ItemsGearLink::Get().addFamiliar;
+    for (int i = 1; i <= count && nest && hero; ++i) {
+        if (add) {
+            add(*hero, nest->Kind(), *this, m_EggHasTwins, i);
+        } else {
+            engine::Log::Warning("follow egg: nothing adds companions; the hatch gives none");
+        }
+    }
+    if (nest) nest->SetOccupied(false);
+    if (SoundManager* sound = RunEconomy::SoundService()) {
+        sound->PlaySound("player_follow_egg_hatch", 0.7f);
+        if (m_EggHasTwins) sound->PlaySound("player_grime_reveal", 0.7f);
+    }
+}
+
+bool ItemFollow::NestStep(INest& nest)
+{
+    const engine::Vec3 at = GetObject().Position();
+    if (!m_HasStartedMoveToNest) {
+        const float ny = nest.NestPosition().y;
+        bool ready = at.y >= ny - kNestReadyBelow && at.y <= ny + kNestReadyAbove;
+        if (ready && m_Anim && GetAnimation().find("hop") != std::string::npos) ready = m_Anim->GetCurrentFrame() > kNestHopExitFrame;
+        if (!ready) {
+            // An egg that never comes level with its nest goes back to the chain and frees the nest.
+            const Level* now = StageController::Instance() ? StageController::Instance()->m_CurrentLevel : nullptr;
+            if (++m_NestWaitSteps >= kNestGiveUpSteps || now != m_NestLevel) AbandonNest();
+            return false;
+        }
+        m_HasStartedMoveToNest = true;
+        const engine::Vec3 np = nest.NestPosition();
+        m_IntoNestStart = at;
+        m_IntoNestEnd = {np.x, np.y - 8.0f, 0.0f};
+        m_IntoNestZenith = {(at.x + m_IntoNestEnd.x) * 0.5f, np.y + m_IntoNestZenithOffset, 0.0f};
+        m_IntoNestTimer = 0.0f;
+        if (SoundManager* sound = RunEconomy::SoundService()) {
+            static engine::SystemRandom s_JumpSound(11);
+            sound->PlaySound(s_JumpSound.Next(2) == 0 ? "mk_jump1" : "mk_jump2", 0.7f);
+        }
+    }
+    if (m_ColliderObj) m_ColliderObj->SetActive(false);
+    if (m_Body) {
+        m_Body->SetVelocity({});
+        m_Body->SetType(engine::BodyType::KINEMATIC);
+    }
+    const float t = m_IntoNestTimer;
+    engine::Vec3 p;
+    if (t < m_IntoNestJumpHalfTime) {
+        const float u = t * 4.0f;
+        const float easeIn = 1.0f - (1.0f - u) * (1.0f - u);   // rising, slowing at the top
+        p.y = m_IntoNestStart.y + (m_IntoNestZenith.y - m_IntoNestStart.y) * easeIn;
+    } else {
+        ApplySorting("Default", -6);
+        const float u = std::min(1.0f, (t - m_IntoNestJumpHalfTime) * 4.0f);
+        p.y = m_IntoNestZenith.y + (m_IntoNestEnd.y - m_IntoNestZenith.y) * u * u;
+    }
+    p.x = m_IntoNestStart.x + (m_IntoNestEnd.x - m_IntoNestStart.x) * t * 2.0f;
+    GetObject().SetPosition(p);
+    const bool arrived = t >= m_IntoNestJumpTime;
+    m_IntoNestTimer = std::min(m_IntoNestJumpTime, t + static_cast<float>(engine::Time::FixedDeltaTime()));
+    const std::string anim = GetAnimation();
+    const bool hatching = anim.find("hatch") != std::string::npos;
+    if (!hatching && m_Anim && m_Anim->HasAnimation("fall")) PlayAnimation("fall");
+    if (arrived && !hatching) {
+        m_EggHasTwins = DifficultySettings::IsOn(DifficultySettings::ID::EGG_MULTIPLE_HATCH);
+        PlayAnimation("hatch", true);
+    }
+    m_MovingToKeyholeOrNest = true;
+    return true;
+}
+
+void ItemFollow::AddUnlockCallbacks()
+{
+    for (std::string_view unlock : {"unlock", "unlock2"}) {
+        if (!m_Anim->HasAnimation(unlock)) continue;
+        m_Anim->SetAnimFrameDelegate(unlock, 5, [] {
+            if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound("player_follow_key_unlock", 0.8f);
+        });
+        m_Anim->SetAnimFrameDelegate(unlock, 11, [] {
+            if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound("player_follow_wood_key_break", 0.8f);
+        });
+        m_Anim->SetEndOfAnimDelegate(unlock, [this] { OnUnlockEnd(); });
+    }
+    for (std::string_view burst : {"unlock burst", "unlock burst2"}) {
+        if (m_Anim->HasAnimation(burst)) m_Anim->SetEndOfAnimDelegate(burst, [this] { DestroyItem(); });
+    }
+}
+
+void ItemFollow::OnUnlockEnd()
+{
+    IKeyhole* keyhole = TargetKeyhole();
+    if (keyhole && keyhole->KeysRequiredLeft() <= 0) keyhole->OpenWithKey();
+}
+
+IKeyhole* ItemFollow::TargetKeyhole() const { return m_TargetKeyholeObj ? m_TargetKeyhole : nullptr; }
+
+void ItemFollow::TravelToKeyhole(IKeyhole& keyhole, engine::Vec3 targetPoint)
+{
+    m_TargetKeyhole = &keyhole;
+    m_TargetKeyholeObj = engine::Handle<engine::SceneObject>(keyhole.Obj());
+    m_TargetPoint = targetPoint;
+    m_ArrivedAtKeyhole = false;
+}
+
+bool ItemFollow::CheckForTarget()
+{
+    m_MovingToKeyholeOrNest = false;
+    if (m_NotAttachedTimer >= 1 || m_Hidden || GetAnimation() == "hide") return false;
+    if (INest* nest = TargetNest()) return NestStep(nest[0]);
+    IKeyhole* keyhole = TargetKeyhole();
+    if (!keyhole) return false;
+    if (m_ColliderObj) m_ColliderObj->SetActive(false);
+    if (m_Body) {
+        m_Body->SetVelocity({});
+        m_Body->SetType(engine::BodyType::KINEMATIC);
+    }
+    const engine::Vec3 at = GetObject().Position();
+    engine::Vec3 step{(m_TargetPoint.x - at.x) / kLockStepDivisor, (m_TargetPoint.y - at.y) / kLockStepDivisor, 0.0f};
+    const float length = std::hypot(step.x, step.y);
+    if (length > kLockMaxStep) {
+        step.x *= kLockMaxStep / length;
+        step.y *= kLockMaxStep / length;
+    }
+    const bool arrived = std::hypot(m_TargetPoint.x - at.x, m_TargetPoint.y - at.y) < kLockArriveDistance;
+    const engine::Vec3 moved{at.x + step.x, at.y + step.y, at.z};
+    GetObject().SetPosition(moved);
+    if (m_Body) m_Body->SetPosition({moved.x, moved.y});
+    if (keyhole->UsePerspective() && m_SpriteObject) {
+        if (const engine::SceneObject* lock = keyhole->Obj()) {
+            engine::Vec3 sc = m_SpriteObject->LocalScale();
+            sc.x = -lock->LocalScale().x;
+            m_SpriteObject->SetLocalScale(sc);
+        }
+    }
+    const std::string anim = GetAnimation();
+    const bool unlocking = anim.find("unlock") != std::string::npos;
+    if (!unlocking && m_Anim && m_Anim->HasAnimation("fall")) PlayAnimation("fall");
+    if (arrived && !m_ArrivedAtKeyhole) {
+        m_ArrivedAtKeyhole = true;
+        GetObject().SetPosition(m_TargetPoint);
+        if (m_Body) m_Body->SetPosition({m_TargetPoint.x, m_TargetPoint.y});
+        ApplySorting(keyhole->GetSortingLayerName(), keyhole->GetSortingOrder() + 1);
+        if (m_Anim && !unlocking) {
+            const std::string_view name = keyhole->UsePerspective() ? "unlock2" : "unlock";
+            if (Animated::ANIMATION* a = m_Anim->GetAnimation(name)) a->fps = 30.0f;
+            m_Anim->PlayAnimation(name, true);
+        }
+        if (m_Type == TYPE::KEY_SKELETON) {
+            if (Inventory* inventory = Inventory::Player1Inventory) inventory->ScheduleSkeletonKeyRespawn();
+        }
+    } else if (m_ArrivedAtKeyhole) {
+        GetObject().SetPosition(m_TargetPoint);
+    }
+    m_MovingToKeyholeOrNest = true;
+    return true;
+}
+
+Player* ItemFollow::Hero()
+{
+    if (!m_Player) m_Player = StageController::CurrentHero();
+    return m_Player;
+}
+
+void ItemFollow::SetPhysical(bool on)
+{
+    if (m_ColliderObj) m_ColliderObj->SetActive(on);
+    if (m_Body) m_Body->SetType(on ? engine::BodyType::DYNAMIC : engine::BodyType::KINEMATIC);
+}
+
+bool ItemFollow::Grounded() const { return m_GroundDetection && m_GroundDetection->m_Grounded; }
+
+// ---------------------------------------------------------------- queries
+
+bool ItemFollow::CanBeDropped() const
+{
+    if (!m_CanBeDropped || m_MovingToKeyholeOrNest || m_HasStartedMoveToNest || m_Hidden || m_ReappearTimer > 0) return false;
+    if (GetAnimation() == "hide") return false;
+    return !ShouldHideWhenPlayerIsDeactivated();
+}
+
+bool ItemFollow::ShouldHideWhenPlayerIsDeactivated() const
+{
+    if (m_HideForCutscene) return true;
+    const Player* hero = m_Player ? m_Player : StageController::CurrentHero();
+    if (!hero) return false;
+    return hero->IsState(Player::INSIDE_CELL) || hero->IsState(Player::PHASING) ||
+           hero->m_TimeSinceLastTeleport <= kTeleportHideSteps || hero->m_InsideWarpDoor;
+}
+
+std::string ItemFollow::GetAnimation() const
+{
+    if (!m_Anim) return {};
+    std::string name = m_Anim->GetCurrentAnimation();
+    if (m_BrokenState >= 1 && name.find("broken") != std::string::npos && name.size() >= kBrokenSuffixLength) {
+        name.resize(name.size() - kBrokenSuffixLength);
+    }
+    return name;
+}
+
+void ItemFollow::PlayAnimation(std::string_view name, bool restart)
+{
+    if (!m_Anim) return;
+    if (m_BrokenState >= 1 && name != "break") {
+        m_Anim->PlayAnimation(std::string(name) + std::string(kBrokenInfix) + std::to_string(m_BrokenState), restart);
+    } else {
+        m_Anim->PlayAnimation(name, restart);
+    }
+}
+
+void ItemFollow::ApplySorting(std::string_view layer, int order)
+{
+    if (m_SpriteObject) {
+        if (auto* sr = m_SpriteObject->GetComponent<engine::SpriteRenderer>()) {
+            sr->SetSortingLayerName(layer);
+            sr->SetSortingOrder(order);
+        }
+    }
+    if (m_GlowObj) {
+        if (auto* sr = m_GlowObj->GetComponent<engine::SpriteRenderer>()) {
+            sr->SetSortingLayerName(layer);
+            sr->SetSortingOrder(order - 1);
+        }
+    }
+}
+
+void ItemFollow::SetTransitionState(bool inTransition)
+{
+    if (m_SpriteObject) {
+        if (auto* sr = m_SpriteObject->GetComponent<engine::SpriteRenderer>()) {
+            sr->SetSortingLayerName(inTransition ? "Effects" : "Default");
+        }
+    }
+    if (m_Body) {
+        m_Body->SetInterpolation(inTransition ? engine::Interpolation::NONE : engine::Interpolation::INTERPOLATE);
+    }
+}
+
+// ---------------------------------------------------------------- chain membership
+
+bool ItemFollow::PickUp(bool playSound, bool bypassShouldHide)
+{
+    if (m_Deactivated || m_ItemWillBreak > 0) return false;
+    const std::string anim = GetAnimation();
+    if (anim == "break" || anim == "burn") return false;
+    if (m_NotAttachedTimer <= m_PickupAgainTime) return false;
+    if (!bypassShouldHide && ShouldHideWhenPlayerIsDeactivated()) return false;
+    Inventory* inventory = Inventory::Player1Inventory;
+    if (!inventory || !inventory->PickUpFollowItem(*this)) return false;
+    m_NotAttachedTimer = 0;
+    if (m_Body) m_Body->SetVelocity({});
+    if (m_ColliderObj) m_ColliderObj->SetActive(false);
+    if (m_Body) m_Body->SetType(engine::BodyType::KINEMATIC);
+    GetObject().SetParent(nullptr);
+    if (engine::World* world = engine::World::Current()) world->DontDestroyOnLoad(GetObject());
+    if (Player* hero = Hero()) {
+        const engine::Vec3 at = hero->GetObject().Position();
+        m_Target = m_Target_last = RecordedPosition({at.x, at.y});
+    }
+    m_PlayerPos.clear();
+    if (playSound) {
+        if (SoundManager* sound = RunEconomy::SoundService()) {
+            if (m_Type == TYPE::BOMB) sound->PlaySound("player_flare_wand_cast", 0.95f);
+            sound->PlaySound("player_pickup_follow_item", 0.7f);
+        }
+    }
+    return true;
+}
+
+void ItemFollow::Drop(bool fromHit, bool playDropSound)
+{
+    if (m_NotAttachedTimer >= 1) return;
+    m_Dropped = true;
+    m_NotAttachedTimer = 1;
+    m_Spreading = false;
+    SetPhysical(true);
+    if (m_Body) m_Body->SetVelocity({0.0f, kDropUpSpeed});
+    const engine::Vec3 at = GetObject().Position();
+    if (Level* level = TrackCurrentLevel::GetLevelAtPosition({at.x, at.y})) {
+        GetObject().SetParent(&level->GetObject());
+        m_WasDroppedInMagicBag = level->m_SpecialType == ::SpecialRoomType::MAGIC_BAG;
+    }
+    m_ItemWillBreak = 0;
+    if (fromHit) {
+        ++m_CurrentNumberOfFalls;
+        using D = DifficultySettings::ID;
+        const bool oneHitKey = m_Type == TYPE::KEY_METAL || m_Type == TYPE::KEY_WOOD || m_Type == TYPE::KEY_GLASS ||
+                               m_Type == TYPE::KEY_RELIC || m_Type == TYPE::KEY_SKELETON;
+        const bool oneHitEgg = m_Type == TYPE::EGG || m_Type == TYPE::EGG_GLASS;
+        const bool breaks = (m_TotalFallsAllowed > 0 && m_CurrentNumberOfFalls >= m_TotalFallsAllowed) ||
+                            (oneHitKey && DifficultySettings::IsOn(D::FOLLOW_KEYS_BREAK_IN_ONE_HIT)) ||
+                            (oneHitEgg && DifficultySettings::IsOn(D::FOLLOW_EGGS_BREAK_IN_ONE_HIT));
+        if (breaks) {
+            m_ItemWillBreak = 1;
+        } else if (m_UseBrokenStateAnims) {
+            PlayAnimation("crack", true);
+            if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound("player_follow_egg_crack", 0.7f);
+            ++m_BrokenState;
+        }
+    }
+    if (playDropSound) {
+        if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound("player_follow_drop", 0.7f);
+    }
+}
+
+void ItemFollow::HopWhenSpawned(float yVel, float xVel)
+{
+    SetPhysical(true);
+    if (m_Body) m_Body->SetVelocity({xVel, yVel});
+    m_NotAttachedTimer = kHoppedLooseCount;
+}
+
+void ItemFollow::SnapToPlayer()
+{
+    Player* hero = Hero();
+    if (!hero) return;
+    const engine::Vec3 at = hero->GetObject().Position();
+    m_Target = m_Target_last = RecordedPosition({at.x, at.y});
+    GetObject().SetPosition(engine::Vec3{static_cast<float>(m_Target.x), static_cast<float>(m_Target.y),
+                                         GetObject().Position().z});
+    m_PlayerPos.clear();
+    m_SillTimer = 0;
+    Spread();
+}
+
+void ItemFollow::Spread()
+{
+    m_Spreading = true;
+    SetPhysical(true);
+}
+
+void ItemFollow::ShiftPositions(engine::Vec3 move)
+{
+    const Point d{static_cast<int>(move.x), static_cast<int>(move.y)};   // toward zero
+    auto shift = [&d](Point& p) {
+        p.x += d.x;
+        p.y += d.y;
+    };
+    for (Point& p : m_PlayerPos) shift(p);
+    shift(m_Target);
+    shift(m_Target_last);
+}
+
+bool ItemFollow::InChain(const Inventory& inventory) const
+{
+    const std::vector<ItemFollow*> chain = inventory.FollowItems();
+    return std::find(chain.begin(), chain.end(), this) != chain.end();
+}
+
+void ItemFollow::DestroyItem()
+{
+    if (Inventory* inventory = Inventory::Player1Inventory; inventory && InChain(*inventory)) {
+        inventory->DropFollowItem(false, *this, true, false);
+    }
+    engine::Destroy(&GetObject());
+}
+
+void ItemFollow::Deactivate()
+{
+    if (Inventory* inventory = Inventory::Player1Inventory; inventory && InChain(*inventory)) {
+        inventory->DropFollowItem(false, *this, true, false);
+    }
+    if (m_Body) {
+        m_Body->SetType(engine::BodyType::KINEMATIC);
+        m_Body->SetVelocity({});
+    }
+    m_Deactivated = true;
+}
+
+// ---------------------------------------------------------------- the step
+
+bool ItemFollow::ProbeGround(engine::Vec2 at) const
+{
+    if (!m_GroundDetection) return true;
+    engine::World* world = engine::World::Current();
+    if (!world) return true;
+    const engine::QueryFilter filter{m_GroundDetection->m_GroundLayer, false};
+    return engine::Physics::Of(*world).OverlapCircle(at, kProbeRadius, filter) != nullptr;
+}
+
+void ItemFollow::MoveTo(engine::Vec2 to)
+{
+    if (m_Body && m_Body->IsKinematic()) {
+        m_Body->MovePosition(to);
+    } else {
+        GetObject().SetPosition(engine::Vec3{to.x, to.y, GetObject().Position().z});
+        if (m_Body) m_Body->SetPosition(to);
+    }
+}
+
+void ItemFollow::OnFixedUpdate()
+{
+    FindReferences();
+    if (m_Body && !m_Body->IsKinematic()) {
+        engine::Vec2 v = m_Body->Velocity();
+        const float clamped = std::clamp(v.y, kMinFallSpeed, kMaxRiseSpeed);
+        if (clamped != v.y) m_Body->SetVelocity({v.x, clamped});
+    }
+    const std::string anim = GetAnimation();
+    if (anim == "break" || anim == "burn" || m_Deactivated) return;
+    if (CheckForTarget()) return;
+    if (m_ItemWillBreak > 0) ++m_ItemWillBreak;
+    Player* hero = Hero();
+    if (m_NotAttachedTimer >= 1) {
+        ++m_NotAttachedTimer;
+        // The hero touching a loose item takes it.
+        if (hero && m_NotAttachedTimer > m_PickupAgainTime) {
+            const engine::Vec3 h = hero->GetObject().Position();
+            const engine::Vec3 p = GetObject().Position();
+            if (std::abs(h.x - p.x) <= kTouchHalfWidth && std::abs(h.y - p.y) <= kTouchHalfHeight) PickUp(true, false);
+        }
+        return;
+    }
+    if (!hero) return;
+    const engine::Vec3 heroAt = hero->GetObject().Position();
+    const engine::Vec3 at = GetObject().Position();
+    // Face the hero.
+    if (engine::SceneObject* flip = m_FlippableObject ? m_FlippableObject : m_SpriteObject) {
+        engine::Vec3 s = flip->LocalScale();
+        s.x = at.x < heroAt.x ? 1.0f : -1.0f;
+        flip->SetLocalScale(s);
+    }
+    m_Target_last = m_Target;
+    m_Target = RecordedPosition({heroAt.x, heroAt.y});
+    const float probeY = m_VoidDetect ? m_VoidDetect->Position().y : at.y;
+    m_RightGround = ProbeGround({at.x + kLedgeProbeSide, probeY});
+    m_LeftGround = ProbeGround({at.x - kLedgeProbeSide, probeY});
+    ++m_NoSpreadingTimer;
+    if (HidingStep()) return;
+    const bool physical = m_Spreading && !m_Hidden && GetAnimation() != "hide";
+    if (m_ColliderObj) m_ColliderObj->SetActive(physical);
+    if (m_Body) m_Body->SetType(physical ? engine::BodyType::DYNAMIC : engine::BodyType::KINEMATIC);
+    if (m_Hidden) {
+        m_PlayerPos.clear();
+        GetObject().SetPosition(engine::Vec3{heroAt.x, heroAt.y, at.z});
+        return;
+    }
+    if (m_Spreading) {
+        SpreadStep();
+    } else {
+        Follow();
+    }
+    AnimationStep();
+}
+
+bool ItemFollow::HidingStep()
+{
+    const bool hide = ShouldHideWhenPlayerIsDeactivated();
+    if (hide) {
+        m_ReappearTimer = 0;
+    } else if (m_Hidden && m_ReappearTimer == 0) {
+        m_ReappearTimer = kReappearStart;
+    } else if (m_ReappearTimer > 0 && ++m_ReappearTimer >= kReappearAt) {
+        m_ReappearTimer = 0;
+        if (m_SpriteObject) {
+            if (auto* sr = m_SpriteObject->GetComponent<engine::SpriteRenderer>()) sr->SetEnabled(true);
+        }
+        m_Hidden = false;
+        PlayAnimation("idle", true);
+        SnapToPlayer();
+    }
+    return !m_Hidden && GetAnimation() == "hide";
+}
+
+void ItemFollow::Follow()
+{
+    const bool digging = m_Player && m_Player->IsMovingWithDigging();
+    m_Idling = m_Target == m_Target_last && Grounded() && !digging;
+    if (m_Idling) {
+        if (++m_SillTimer > kSpreadAfterIdleSteps && m_RightGround && m_LeftGround && Grounded()) {
+            Spread();
+            return;
+        }
+    } else {
+        m_PlayerPos.push_back(m_Target);
+        while (static_cast<int>(m_PlayerPos.size()) > m_FrameDelay) m_PlayerPos.pop_front();
+        m_SillTimer = 0;
+    }
+    const int needed = Grounded() ? m_FrameDelay : 0;
+    if (m_PlayerPos.empty() || static_cast<int>(m_PlayerPos.size()) < needed) return;
+    const int t = m_NoSpreadingTimer;
+    float v = 1.0f;
+    if (t > kSpreadAfterIdleSteps) {
+        v = digging ? kDigFollowDivisor : 1.0f;
+    } else {
+        v = static_cast<float>(kEaseBackSteps - t);
+        if (v <= 3.0f && digging) v = kDigFollowDivisor;
+    }
+    const Point p = m_PlayerPos.front();
+    const engine::Vec3 at = GetObject().Position();
+    MoveTo({at.x + (static_cast<float>(p.x) - at.x) / v, at.y + (static_cast<float>(p.y) - at.y) / v});
+}
+
+void ItemFollow::SpreadStep()
+{
+    if (m_Target != m_Target_last) {
+        m_Spreading = false;
+        m_NoSpreadingTimer = 0;
+        Follow();
+        return;
+    }
+    m_Idling = true;
+    const engine::Vec3 heroAt = m_Player->GetObject().Position();
+    const float s = m_Player->IsFacingRight() ? -1.0f : 1.0f;
+    const float targetX = heroAt.x + s * (static_cast<float>(m_FrameDelay) * 1.5f + 5.0f);
+    const engine::Vec3 at = GetObject().Position();
+    float dx = std::clamp(targetX - at.x, -kSpreadMaxStep, kSpreadMaxStep);
+    const bool away = (dx < 0.0f && s < 0.0f) || (dx > 0.0f && s > 0.0f);
+    if (away && !(m_RightGround && m_LeftGround)) dx = 0.0f;
+    if (dx == 0.0f) return;
+    MoveTo({at.x + dx, at.y});
+}
+
+void ItemFollow::AnimationStep()
+{
+    if (!m_UseAnimationStep || !m_Anim) return;
+    const std::string current = GetAnimation();
+    if (current.find("crack") != std::string::npos || current.find("unlock") != std::string::npos ||
+        current.find("hatch") != std::string::npos) {
+        return;
+    }
+    if (ShouldHideWhenPlayerIsDeactivated() && !m_Hidden) {
+        PlayAnimation("hide");
+        return;
+    }
+    if (!Grounded()) {
+        PlayAnimation("fall");
+        return;
+    }
+    if (m_Idling) {
+        if (current == "hop") {
+            if (m_Anim->GetCurrentFrame() < m_Anim->CurrentAnimation().FrameCount() - 2) return;
+        }
+        PlayAnimation("idle");
+    } else {
+        if (m_IdleIsAHop && current == "idle" && m_Anim->GetCurrentFrame() < m_IdleHopExitFrame) return;
+        PlayAnimation("hop");
+    }
+}

@@ -1,10 +1,27 @@
 #pragma once
-// A key, egg or bomb that trails the hero in the inventory's follow chain. Only the state the
-// chain reads and writes lives here so far: the kind, the lag behind the hero, the transition flag
-// and the draw order; following the hero's path, dropping and breaking come with the follow items.
+// A key, egg or bomb that lies loose in a level until the hero touches it, and then trails the
+// hero in the inventory's follow chain: it retraces the hero's recorded path with its own delay,
+// spreads out behind the hero when the hero stands still, hides while the hero is hidden, and falls
+// off when the hero is hit. Hit-falls can schedule its break.
 #include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
 
+#include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+
+namespace engine {
+class Rigidbody;
+class SceneObject;
+} // namespace engine
+class Animated;
+class IKeyhole;
+class INest;
+class Level;
+class GroundDetection;
+class Inventory;
+class Player;
 
 class ItemFollow : public engine::Component {
 public:
@@ -13,19 +30,157 @@ public:
         KEY_SKELETON = 7, KEY_ZIROVEMARE = 8, EGG_ZIROVEMARE = 9, BOMB_WOOD = 10, KEY_GENIE_CAGE = 11,
     };
 
+    struct Point {
+        int x = 0;
+        int y = 0;
+        bool operator==(const Point&) const = default;
+    };
+
+    static constexpr int m_PickupAgainTime = 60;
+    static constexpr int kNewItemLooseCount = 100;
+    static constexpr int kHoppedLooseCount = 20;
+    static constexpr int kSpreadAfterIdleSteps = 11;      // spreads once the idle count exceeds this
+    static constexpr int kEaseBackSteps = 12;
+    static constexpr int kReappearStart = 2;
+    static constexpr int kReappearAt = 19;
+    static constexpr float kTargetBelowHero = 6.0f;
+    static constexpr float kLedgeProbeSide = 5.0f;
+    static constexpr float kSpreadMaxStep = 1.5f;
+
+    // The follow templates, by their lower-case names ("key_metal", ..., "egg", ..., "bomb").
+    static void RegisterTemplates();
+
     static bool IsOrdinaryKey(TYPE type);
-    static bool IsEgg(TYPE type);
+    static bool IsTypeKey(TYPE type);
+    static bool IsTypeEgg(TYPE type);
+    static bool IsEgg(TYPE type) { return IsTypeEgg(type); }
+    // Hit-falls before a break for the type; -1 keeps the authored value.
+    static int FallsAllowedForType(TYPE type);
 
-    // Whether the chain may let it go now.
-    bool CanBeDropped() const { return m_CanBeDropped; }
-    // Leaves the chain into the level (the fall comes with the follow items).
-    void Drop(bool fromHit, bool playSound);
+    // Joins the chain; false when it was refused.
+    bool PickUp(bool playSound, bool bypassShouldHide);
+    // Leaves the chain into the level (called by the inventory, which removes it from its list).
+    void Drop(bool fromHit, bool playDropSound);
+    void HopWhenSpawned(float yVel, float xVel);
+    // Flies to the lock's keyhole (staying in the chain list until it is destroyed).
+    void TravelToKeyhole(IKeyhole& keyhole, engine::Vec3 targetPoint);
+    IKeyhole* TargetKeyhole() const;
+    // Leaves the chain list for the nest and jumps in once level with it.
+    void TravelToNest(INest& nest, engine::Vec3 targetPoint);
+    INest* TargetNest() const;
+    // The nest gives its companions (two with twins); the nest is free again.
+    void HatchEgg();
+    static constexpr float m_IntoNestJumpHalfTime = 0.25f;
+    static constexpr float m_IntoNestJumpTime = 0.5f;
+    static constexpr float m_IntoNestZenithOffset = 32.0f;
+    static constexpr float kNestReadyBelow = 18.0f;
+    static constexpr float kNestReadyAbove = 16.0f;
+    static constexpr int kNestHopExitFrame = 9;
+    // An egg never level with its nest rejoins the chain after this many steps (or a level change).
+    static constexpr int kNestGiveUpSteps = 300;
+    bool m_EggHasTwins = false;
+    bool m_HasStartedMoveToNest = false;
+    // The flight to a target; true while it moves the item (the follow step is then skipped).
+    bool CheckForTarget();
+    static constexpr float kLockStepDivisor = 5.0f;
+    static constexpr float kLockMaxStep = 4.2f;
+    static constexpr float kLockArriveDistance = 5.0f;
+    void SnapToPlayer();
+    void Spread();
+    void ShiftPositions(engine::Vec3 move);
+    void DestroyItem();
+    void Deactivate();
+    bool CanBeDropped() const;
+    bool ShouldHideWhenPlayerIsDeactivated() const;
+    // The current animation without its crack suffix.
+    std::string GetAnimation() const;
+    void PlayAnimation(std::string_view name, bool restart = false);
 
+    // The chain's draw order: the sprite at the order on the layer, the glow one below.
+    void ApplySorting(std::string_view layer, int order);
+    // The stage tunnel: the sprite draws on "Effects" and the body stops interpolating.
+    void SetTransitionState(bool inTransition);
+
+    // The hero's position as the chain records it: whole units (halves to even), 6 below.
+    static Point RecordedPosition(engine::Vec2 hero);
+
+    // Authored.
     TYPE m_Type = TYPE::KEY_METAL;
-    int32_t m_FrameDelay = 10;
+    int m_TotalFallsAllowed = 0;
+    bool m_UseBrokenStateAnims = false;
+    bool m_IdleIsAHop = false;
+    int m_IdleHopExitFrame = 15;
+    engine::SceneObject* m_SpriteObject = nullptr;
+    engine::SceneObject* m_FlippableObject = nullptr;
+    engine::SceneObject* m_VoidDetect = nullptr;
+    engine::SceneObject* m_ColliderObj = nullptr;
+    Animated* m_Anim = nullptr;
+    engine::SceneObject* m_GlowObj = nullptr;
+
+    // Written by the chain.
+    int32_t m_FrameDelay = 11;
     bool m_InTransition = false;
     bool m_HideForCutscene = false;
     int32_t m_SortingOrder = 0;
-    bool m_CanBeDropped = true;
-    bool m_Dropped = false;
+    bool m_UseAnimationStep = true;
+
+    // Run-time state.
+    Player* m_Player = nullptr;
+    int m_NotAttachedTimer = kNewItemLooseCount;
+    int m_ItemWillBreak = 0;
+    int m_CurrentNumberOfFalls = 0;
+    int m_BrokenState = 0;
+    bool m_Deactivated = false;
+    bool m_Hidden = false;
+    bool m_Spreading = false;
+    bool m_Idling = false;
+    bool m_WasDroppedInMagicBag = false;
+    bool m_MovingToKeyholeOrNest = false;
+    bool m_CanBeDropped = true;        // an outside veto (a door or nest holding it)
+    bool m_Dropped = false;            // has left the chain at least once
+    int m_ReappearTimer = 0;
+    int m_SillTimer = 0;
+    int m_NoSpreadingTimer = 100;
+    bool m_RightGround = true;
+    bool m_LeftGround = true;
+    Point m_Target;
+    Point m_Target_last;
+    std::deque<Point> m_PlayerPos;
+
+protected:
+    void OnAwake() override;
+    void OnFixedUpdate() override;
+
+private:
+    void FindReferences();
+    bool InChain(const Inventory& inventory) const;
+    Player* Hero();
+    void SetPhysical(bool on);
+    bool Grounded() const;
+    void Follow();
+    void SpreadStep();
+    void AnimationStep();
+    // True when the step stops after the hiding check.
+    bool HidingStep();
+    void MoveTo(engine::Vec2 to);
+    bool ProbeGround(engine::Vec2 at) const;
+
+    void OnUnlockEnd();
+    bool NestStep(INest& nest);
+    void AbandonNest();
+    INest* m_TargetNest = nullptr;
+    engine::Handle<engine::SceneObject> m_TargetNestObj;
+    engine::Vec3 m_IntoNestStart, m_IntoNestEnd, m_IntoNestZenith;
+    float m_IntoNestTimer = 0.0f;
+    int m_NestWaitSteps = 0;
+    Level* m_NestLevel = nullptr;
+    bool m_Hatching = false;
+    void AddUnlockCallbacks();
+
+    IKeyhole* m_TargetKeyhole = nullptr;
+    engine::Handle<engine::SceneObject> m_TargetKeyholeObj;
+    engine::Vec3 m_TargetPoint;
+    bool m_ArrivedAtKeyhole = false;
+    engine::Rigidbody* m_Body = nullptr;
+    GroundDetection* m_GroundDetection = nullptr;
 };

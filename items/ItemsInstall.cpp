@@ -14,6 +14,12 @@
 #include "items/armour/RingEffects.hpp"
 #include "player/hero/HeroArmourLook.hpp"
 #include "stage/doors/DoorLinks.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "stage/doors/PathDoor.hpp"
+#include "items/Keyhole.hpp"
+#include "terrain/objects/InsideWallSecret.hpp"
+#include "player/hero/PlayerSorting.hpp"
+#include "items/ItemFollow.hpp"
 #include "player/health/HealthBarItem.hpp"
 #include "player/hero/HeroChestLinks.hpp"
 #include "items/AutoGem.hpp"
@@ -114,6 +120,15 @@ void InstallGroundLinks()
     ground.moreFoodAsReward = [] { return Modifiers::MORE_FOOD_AS_REWARD(); };
     ground.moreFoodAsNecessity = [] { return Modifiers::MORE_FOOD_AS_NECESSITY(); };
     ground.randomKeySpawn = [] { return std::string(Modifiers::GetRandomKeySpawn()); };
+    // A dirt pile's key or egg hops out loose.
+    ground.spawnFollowItem = [](std::string_view name, engine::Vec3 position, engine::SceneObject* parent,
+                                engine::Vec2 hop) -> engine::SceneObject* {
+        engine::SceneObject* made = Inventory::SpawnFollowItem(name, position, parent == nullptr);
+        if (!made) return nullptr;
+        if (parent) made->SetParent(parent);
+        if (ItemFollow* item = made->GetComponent<ItemFollow>()) item->HopWhenSpawned(hop.y, hop.x);
+        return made;
+    };
     ground.relicsFromChallengesLeft = [] {
         const Inventory* inventory = Inventory::Player1Inventory;
         return inventory ? inventory->NumberOfRelicsFromChallengesLeft() : 0;
@@ -132,24 +147,73 @@ void InstallDressingLinks()
     };
 }
 
+// The keys of the chain, front first, as path doors see them.
+std::vector<ItemFollow*> ChainKeys()
+{
+    std::vector<ItemFollow*> keys;
+    if (Inventory* inventory = Inventory::Player1Inventory) {
+        for (ItemFollow* item : inventory->FollowItems()) {
+            if (ItemFollow::IsTypeKey(item->m_Type) && item->m_Type != ItemFollow::TYPE::KEY_GENIE_CAGE) keys.push_back(item);
+        }
+    }
+    return keys;
+}
+
+PathDoor::KEY DoorKeyOf(ItemFollow::TYPE type)
+{
+    using T = ItemFollow::TYPE;
+    switch (type) {
+    case T::KEY_WOOD: return PathDoor::KEY::WOOD;
+    case T::KEY_GLASS: return PathDoor::KEY::GLASS;
+    case T::KEY_SKELETON: return PathDoor::KEY::SKELETON;
+    case T::KEY_ZIROVEMARE: return PathDoor::KEY::ZIROVEMARE;
+    case T::KEY_RELIC: return PathDoor::KEY::RELIC;
+    default: return PathDoor::KEY::METAL;
+    }
+}
+
+void InstallPathDoorLinks()
+{
+    PathDoorLinks::Hooks& doors = PathDoorLinks::Get();
+    doors.chainKeys = [] {
+        std::vector<PathDoor::CHAIN_KEY> chain;
+        for (const ItemFollow* key : ChainKeys()) chain.push_back({DoorKeyOf(key->m_Type), key->TargetKeyhole() != nullptr});
+        return chain;
+    };
+    doors.travelToKeyhole = [](size_t index, PathDoor& door) {
+        const std::vector<ItemFollow*> keys = ChainKeys();
+        if (index >= keys.size()) return;
+        PathDoorKeyhole& keyhole = PathDoorKeyhole::Of(door);
+        keys[index]->TravelToKeyhole(keyhole, keyhole.Keyhole());
+    };
+    // A door with an "open" animation opens on its frame 8; one without opens at once.
+    doors.playOpen = [](PathDoor& door) {
+        Animated* anim = door.GetObject().GetComponentInChildren<Animated>();
+        if (!anim || !anim->HasAnimation("open")) {
+            door.OnOpened();
+            return;
+        }
+        anim->SetAnimFrameDelegate("open", 8, [&door] { door.OnOpened(); });
+        anim->PlayAnimation("open", true);
+    };
+}
+
 void InstallTunnelLinks()
 {
     TunnelLinks::Hooks& tunnel = TunnelLinks::Get();
     tunnel.snapFollowItems = [] {
         Inventory* inventory = Inventory::Player1Inventory;
-        const Player* hero = StageController::CurrentHero();
-        if (!inventory || !hero) return;
-        const engine::Vec3 at = hero->GetObject().Position();
-        for (ItemFollow* item : inventory->FollowItems()) {
-            engine::SceneObject& o = item->GetObject();
-            o.SetPosition(engine::Vec3{at.x, at.y, o.Position().z});
-        }
+        if (!inventory || !StageController::CurrentHero()) return;
+        for (ItemFollow* item : inventory->FollowItems()) item->SnapToPlayer();
     };
     tunnel.setFollowItemState = [](bool inTransition) {
         if (Inventory* inventory = Inventory::Player1Inventory) inventory->SetFollowItemState(inTransition);
     };
     tunnel.shiftFollowItems = [](engine::Vec3 offset) {
-        if (Inventory* inventory = Inventory::Player1Inventory) inventory->RepositionFollowItems(offset.x, offset.y, offset.z);
+        if (Inventory* inventory = Inventory::Player1Inventory) {
+            inventory->RepositionFollowItems(offset.x, offset.y, offset.z);
+            inventory->ShiftPositions(offset.x, offset.y, offset.z);
+        }
     };
 }
 
@@ -226,6 +290,7 @@ void InstallArmourLookLinks()
         if (engine::SceneObject* figure = hero.SpriteObject()) RecolourDelvar::Equip(*figure, true);
         RingEffects::EquipHero(hero);
     });
+    ItemFollow::RegisterTemplates();
 }
 
 void InstallLinks()
@@ -280,6 +345,12 @@ void InstallLinks()
     HeroChestLinks::Hooks& chests = HeroChestLinks::Current();
     chests.canGiveRandomBuff = [] {
         return Inventory::Player1Inventory && Inventory::Player1Inventory->GetRandomBuffFromUnlocked(true) != nullptr;
+    };
+    // A chest's key, egg or bomb goes to the chain at once.
+    chests.spawnFollowItem = [](Player&, std::string_view name, float x, float y) {
+        engine::SceneObject* made = Inventory::SpawnFollowItem(name, {x, y, 0.0f}, true);
+        ItemFollow* item = made ? made->GetComponent<ItemFollow>() : nullptr;
+        if (item) item->PickUp(true, true);
     };
     chests.reduceRelicsWithOmegaDriver = [] { return Modifiers::REDUCE_RELICS_WITH_OMEGA_DRIVER(); };
     chests.randomUnlockedRelic = [] {
@@ -358,6 +429,20 @@ void InstallLinks()
     Player::CreateDeathBags = [] { return ItemsRunHooks::OnHeroDeath(); };
     // A hit costs the hero the last follow item, or all of them under the difficulty feature; a
     // spore's hit costs none.
+    PlayerSorting::ResortFollowItems = [] {
+        if (Inventory* inventory = Inventory::Player1Inventory) inventory->ResetFollowItemGaps();
+    };
+    // A secret carries a bomb when a bomb pickup or a follow bomb is in it.
+    InsideWallSecret::s_CarriesBomb = [](engine::SceneObject& object) {
+        for (const Collectible* c : object.GetComponentsInChildren<Collectible>(true)) {
+            if (c->m_Type == Collectible::TYPE::BOMB) return true;
+        }
+        for (const ItemFollow* f : object.GetComponentsInChildren<ItemFollow>(true)) {
+            if (f->m_Type == ItemFollow::TYPE::BOMB || f->m_Type == ItemFollow::TYPE::BOMB_WOOD) return true;
+        }
+        return false;
+    };
+    InstallPathDoorLinks();
     Player::DropFollowItemsOnHit = [](engine::SceneObject* source) {
         for (const engine::SceneObject* o = source; o; o = o->Parent()) {
             if (o->GetComponent<SporeEnemy>()) return;

@@ -42,3 +42,16 @@ float ItemsStageHooks::ChestReplacedByClochePercentage(bool sideRoom) const
 {
     return Modifiers::GetChestReplacedByClochePercentage(sideRoom);
 }
+
+int ItemsSessionInventory::NumberOfRelicsFromChallengesLeft() const
+{
+    const Inventory* inventory = Inventory::Player1Inventory;
+    return inventory ? inventory->NumberOfRelicsFromChallengesLeft() : 0;
+}
+
+bool ItemsSessionInventory::SpawnRelicKeyForHero(engine::SceneObject& hero)
+{
+    engine::SceneObject* made = Inventory::SpawnKey("key_relic", hero.Position(), false);
+    ItemFollow* key = made ? made->GetComponent<ItemFollow>() : nullptr;
+    return key && key->PickUp(false, true);
+}

@@ -11,6 +11,9 @@ public:
     void InitBlueprints() override;
     void TryAbandonRun() override;
     void ResetForNewRun() override;
+    int NumberOfRelicsFromChallengesLeft() const override;
+    // A relic key at the hero, taken into the chain at once.
+    bool SpawnRelicKeyForHero(engine::SceneObject& hero) override;
 };
 
 class ItemsStageHooks : public IStageItems {

@@ -16,13 +16,13 @@ void PlayerSorting::OnAwake()
     }
 }
 
-void PlayerSorting::SetSortingLayer(std::string_view layerName, int order, bool /*changeFollowItems*/)
+void PlayerSorting::SetSortingLayer(std::string_view layerName, int order, bool changeFollowItems)
 {
     if (m_Renderer) {
         m_Renderer->SetSortingLayerName(layerName);
         m_Renderer->SetSortingOrder(order);
     }
-    // Follow items re-sort themselves once the inventory exists.
+    if (changeFollowItems && ResortFollowItems) ResortFollowItems();
     if (m_UpdateObjectsSortingRelativeToPlayer) SortRelativeToPlayer::UpdateAll();
 }
 

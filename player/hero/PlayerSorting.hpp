@@ -5,6 +5,7 @@
 
 #include "engine/core/Object.hpp"
 #include "foundation/links/HeroLink.hpp"
+#include "foundation/links/Hook.hpp"
 
 namespace engine {
 class Rigidbody;
@@ -18,6 +19,8 @@ public:
     bool m_UpdateObjectsSortingRelativeToPlayer = true;
     std::string m_DefaultSortingLayerName = "Default";
     int m_DefaultSortingOrder = 0;
+    // The follow chain re-sorts itself against the hero's new layer and order (the items folder's).
+    static inline Hook<void()> ResortFollowItems{"PlayerSorting.ResortFollowItems", LinkOwner::kItems};
 
     void SetSortingLayer(std::string_view layerName, int order, bool changeFollowItems) override;
     void ResetSortingLayer(bool changeFollowItems) override;

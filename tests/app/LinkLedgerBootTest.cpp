@@ -23,17 +23,10 @@ const std::set<std::string_view> kStillOpen = {
     // gear: the dig combo ("The drill capsule at a stage's end: cogs, gem spits, prize capsules and
     // the combo award; the combo cuirass and its bar; the armour item pickers").
     "GroundObjectLinks.increaseDirtDigCombo",
-    // items: a dirt pile's key or egg hopping out as a follow item ("Follow items behind the hero:
-    // keys, eggs and bombs, their keyholes and nests, the follow bomb's fuse, breaking and hazards,
-    // and chests").
-    "GroundObjectLinks.spawnFollowItem",
     // gear: the coffer relic a bounce pad launches ("Relic objects, third set: the mobile gear, the
     // coffer, the magic screwdriver, the blitzsharpener, the reverse axe, the pet rock and the bubble
     // frog's bubble").
     "TerrainHeroLink.cofferBody",
-    // items: a key of the follow chain flying to a path door's keyhole, and the door's animated
-    // "open" at the last unlock ("Follow items behind the hero: …").
-    "PathDoorLinks.chainKeys", "PathDoorLinks.playOpen", "PathDoorLinks.travelToKeyhole",
     // items: what counts as a chest in a side room's swap (the chests of "Follow items behind the
     // hero: …").
     "SideRoomOpeningLinks.isChest",
@@ -41,14 +34,10 @@ const std::set<std::string_view> kStillOpen = {
     // and the production line's falling drill ("Falling drills, splodroids and their blasts, the
     // torpeeto, and what the first enemies still lack").
     "DirtPile.s_SpawnPilePage", "ProductionLine.s_SpawnFallingRidur",
-    // items: a secret that carries a bomb (the follow bomb of "Follow items behind the hero: …").
-    "InsideWallSecret.s_CarriesBomb",
     // items: the floating genie orb ("The genie: wishes and curses, its lamp and visit, the way into
     // the genie boss, genie orbs; and the cloche and the lantern gift") and the drill capsule ("The
     // drill capsule at a stage's end: …").
     "StageFlowLinks.genieOrbPresent", "StageFlowLinks.spawnGenieOrb", "StageFlowLinks.spawnCapsule",
-    // items: a chest's follow key, egg or bomb ("Follow items behind the hero: …").
-    "HeroChestLinks.spawnFollowItem",
     // ui: the large notices ("Notification queue, info bubble, the full gear page, the rest of the
     // pause menu and missions list, and the quick restart and return menus").
     "BuffActionLinks.largeNotification",

@@ -228,8 +228,11 @@ TEST_F(ItemsServicesTest, TheTunnelMovesTheChainWithTheHero)
 
     tunnel.snapFollowItems();
     for (ItemFollow* f : chain) {
+        // On the hero's recorded position, 6 below the hero, with a fresh trail.
         EXPECT_FLOAT_EQ(f->GetObject().Position().x, 40.0f);
-        EXPECT_FLOAT_EQ(f->GetObject().Position().y, -200.0f);
+        EXPECT_FLOAT_EQ(f->GetObject().Position().y, -206.0f);
+        EXPECT_TRUE(f->m_PlayerPos.empty());
+        EXPECT_EQ(f->m_Target, (ItemFollow::Point{40, -206}));
     }
     EXPECT_FLOAT_EQ(chain[1]->GetObject().Position().z, 2.0f) << "each keeps its own depth";
 
@@ -238,8 +241,13 @@ TEST_F(ItemsServicesTest, TheTunnelMovesTheChainWithTheHero)
         for (ItemFollow* f : chain) EXPECT_EQ(f->m_InTransition, in);
     }
 
+    chain[0]->m_PlayerPos = {{40, -210}};
     tunnel.shiftFollowItems({0.0f, 300.0f, 0.0f});
-    for (ItemFollow* f : chain) EXPECT_FLOAT_EQ(f->GetObject().Position().y, 100.0f);
+    for (ItemFollow* f : chain) {
+        EXPECT_FLOAT_EQ(f->GetObject().Position().y, 94.0f);
+        EXPECT_EQ(f->m_Target, (ItemFollow::Point{40, 94})) << "the trail moves with the item";
+    }
+    EXPECT_EQ(chain[0]->m_PlayerPos.front(), (ItemFollow::Point{40, 90}));
 
     // The swap key sends the front item to the back.
     const StageFlowLinks::Hooks& keys = StageFlowLinks::LevelHooks();

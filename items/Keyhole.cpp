@@ -1,0 +1,28 @@
+#include "items/Keyhole.hpp"
+
+#include "stage/doors/PathDoor.hpp"
+
+PathDoorKeyhole& PathDoorKeyhole::Of(PathDoor& door)
+{
+    PathDoorKeyhole* keyhole = door.GetObject().GetComponent<PathDoorKeyhole>();
+    if (!keyhole) keyhole = &door.GetObject().AddComponent<PathDoorKeyhole>();
+    keyhole->m_Door = &door;
+    return *keyhole;
+}
+
+engine::Vec3 PathDoorKeyhole::Keyhole() const { return m_Door ? m_Door->GetObject().Position() : engine::Vec3{}; }
+
+int PathDoorKeyhole::KeysRequiredLeft() const { return m_Door ? m_Door->m_KeysRequiredLeft : 0; }
+
+void PathDoorKeyhole::OpenWithKey()
+{
+    if (m_Door) m_Door->OpenWithKey();
+}
+
+namespace ItemsGearLink {
+Hooks& Get()
+{
+    static Hooks hooks;
+    return hooks;
+}
+} // namespace ItemsGearLink

@@ -1,0 +1,64 @@
+#pragma once
+// What a key of the follow chain opens: locked chests, path doors, cage locks. The key flies to
+// the keyhole, plays its unlock there, and the lock opens once no keys are left to arrive.
+#include <string>
+
+#include "engine/core/Math.hpp"
+#include "engine/core/Object.hpp"
+#include "foundation/links/Hook.hpp"
+
+class PathDoor;
+
+class IKeyhole {
+public:
+    virtual ~IKeyhole() = default;
+    // Seen at an angle: the key is mirrored to match and plays "unlock2".
+    virtual bool UsePerspective() const = 0;
+    virtual engine::SceneObject* Obj() const = 0;
+    // The point the key flies to, in world space.
+    virtual engine::Vec3 Keyhole() const = 0;
+    virtual int KeysRequiredLeft() const = 0;
+    virtual void OpenWithKey() = 0;
+    virtual std::string GetSortingLayerName() const = 0;
+    virtual int GetSortingOrder() const = 0;
+};
+
+// A nest an egg of the chain jumps into and hatches in; the familiars' nests answer it.
+class INest {
+public:
+    virtual ~INest() = default;
+    // The companion kind it hatches (Familiar::FamiliarType numbers).
+    virtual int Kind() const = 0;
+    virtual bool IsOccupied() const = 0;
+    virtual void SetOccupied(bool occupied) = 0;
+    virtual engine::Vec3 NestPosition() const = 0;
+    virtual engine::SceneObject* Obj() const = 0;
+};
+
+class Player;
+class ItemFollow;
+// Hatching reaches the hero's companions (the gear folder fills it).
+namespace ItemsGearLink {
+struct Hooks {
+    Hook<void(Player& hero, int kind, ItemFollow& egg, bool spawnedByGenie, int eggSiblingId)> addFamiliar{
+        "ItemsGearLink.addFamiliar", LinkOwner::kGear};
+};
+Hooks& Get();
+} // namespace ItemsGearLink
+
+// A path door's keyhole: the door's own position, drawn on the default layer.
+class PathDoorKeyhole : public engine::Component, public IKeyhole {
+public:
+    // The door's keyhole, made on first use.
+    static PathDoorKeyhole& Of(PathDoor& door);
+
+    bool UsePerspective() const override { return false; }
+    engine::SceneObject* Obj() const override { return &const_cast<PathDoorKeyhole*>(this)->GetObject(); }
+    engine::Vec3 Keyhole() const override;
+    int KeysRequiredLeft() const override;
+    void OpenWithKey() override;
+    std::string GetSortingLayerName() const override { return "Default"; }
+    int GetSortingOrder() const override { return 0; }
+
+    PathDoor* m_Door = nullptr;
+};
