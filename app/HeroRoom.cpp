@@ -18,7 +18,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
-#include "items/RelicCollectible.hpp"
+#include "items/relics/RelicCollectible.hpp"
 #include "items/UpgradeItem.hpp"
 #include "levelgen/ChunkFormat.hpp"
 #include "levelgen/Level.hpp"

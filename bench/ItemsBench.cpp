@@ -9,11 +9,11 @@
 #include "engine/render/Camera.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
 #include "foundation/camera/CameraController.hpp"
-#include "items/AutoGem.hpp"
-#include "items/Collectible.hpp"
+#include "items/pickups/AutoGem.hpp"
+#include "items/pickups/Collectible.hpp"
 #include "items/ItemTable.hpp"
-#include "items/MoneyBag.hpp"
-#include "items/RelicCollectible.hpp"
+#include "items/money/MoneyBag.hpp"
+#include "items/relics/RelicCollectible.hpp"
 #include "stage/StageController.hpp"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
-#include "items/RelicCollectible.hpp"
+#include "items/relics/RelicCollectible.hpp"
 #include "items/UpgradeItem.hpp"
 #include "items/armour/PlayerBKFireball.hpp"
 #include "player/hero/Player.hpp"

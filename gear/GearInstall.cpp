@@ -14,7 +14,7 @@
 #include "items/armour/RandomArmourRoulette.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
-#include "items/Keyhole.hpp"
+#include "items/follow/Keyhole.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"

@@ -10,7 +10,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/util/Extensions.hpp"
 #include "items/HeroItemBuffs.hpp"
-#include "items/ItemFollow.hpp"
+#include "items/follow/ItemFollow.hpp"
 #include "player/hero/Player.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"

@@ -11,7 +11,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
-#include "items/ItemFollow.hpp"
+#include "items/follow/ItemFollow.hpp"
 #include "items/ItemTable.hpp"
 #include "items/UpgradeItem.hpp"
 

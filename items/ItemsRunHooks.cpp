@@ -1,9 +1,9 @@
 #include "items/ItemsRunHooks.hpp"
 
-#include "items/FloatingRelicsChest.hpp"
+#include "items/relics/FloatingRelicsChest.hpp"
 #include "items/Inventory.hpp"
 #include "items/Modifiers.hpp"
-#include "items/MoneyBagManager.hpp"
+#include "items/money/MoneyBagManager.hpp"
 #include "items/armour/RandomArmourRoulette.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"

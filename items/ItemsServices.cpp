@@ -1,12 +1,12 @@
 #include "items/ItemsServices.hpp"
 
-#include "items/BlueprintManager.hpp"
+#include "items/blueprints/BlueprintManager.hpp"
 
-#include "items/Collectible.hpp"
+#include "items/pickups/Collectible.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsRunHooks.hpp"
 #include "items/Modifiers.hpp"
-#include "items/MoneyBagManager.hpp"
+#include "items/money/MoneyBagManager.hpp"
 
 bool ItemsSessionInventory::Exists() const { return Inventory::Player1Inventory != nullptr; }
 

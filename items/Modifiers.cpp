@@ -6,7 +6,7 @@
 #include "engine/core/Random.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
-#include "items/RelicCollectible.hpp"
+#include "items/relics/RelicCollectible.hpp"
 #include "items/ItemsLinks.hpp"
 #include "levelgen/WellParameters.hpp"
 #include "player/health/HealthBar.hpp"

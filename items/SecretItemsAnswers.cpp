@@ -1,10 +1,10 @@
 #include "items/SecretItemsAnswers.hpp"
 
 #include "engine/core/Log.hpp"
-#include "items/Collectible.hpp"
+#include "items/pickups/Collectible.hpp"
 #include "items/Inventory.hpp"
 #include "items/Modifiers.hpp"
-#include "items/RelicCollectible.hpp"
+#include "items/relics/RelicCollectible.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"

@@ -4,7 +4,7 @@
 
 #include "engine/core/Templates.hpp"
 #include "foundation/assets/AssetCatalogue.hpp"
-#include "items/Collectible.hpp"
+#include "items/pickups/Collectible.hpp"
 #include "items/Modifiers.hpp"
 #include "levelgen/Level.hpp"
 #include "terrain/moving/PDirt.hpp"

@@ -11,7 +11,7 @@
 #include "foundation/effects/Shake.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
-#include "items/RelicCollectible.hpp"
+#include "items/relics/RelicCollectible.hpp"
 #include "save/DifficultySettings.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "stage/StageController.hpp"

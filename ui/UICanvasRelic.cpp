@@ -18,7 +18,7 @@
 #include "foundation/util/Utilities.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
-#include "items/RelicCollectible.hpp"
+#include "items/relics/RelicCollectible.hpp"
 #include "items/UpgradeItem.hpp"
 #include "levelgen/SpecialRoomType.hpp"
 #include "player/hero/Player.hpp"

@@ -7,7 +7,7 @@
 #include "foundation/util/Extensions.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "items/Inventory.hpp"
-#include "items/RunEconomy.hpp"
+#include "items/money/RunEconomy.hpp"
 #include "items/UpgradeItem.hpp"
 #include "player/hero/Player.hpp"
 

@@ -6,7 +6,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
-#include "items/Collectible.hpp"
+#include "items/pickups/Collectible.hpp"
 #include "items/ItemsInstall.hpp"
 #include "levelgen/Level.hpp"
 

@@ -4,7 +4,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/audio/AudioClip.hpp"
 #include "foundation/sound/SoundManager.hpp"
-#include "items/RelicCollectible.hpp"
+#include "items/relics/RelicCollectible.hpp"
 
 using itemstest::BarLink;
 using itemstest::ItemsTest;

@@ -2,7 +2,7 @@
 
 #include "ItemsTestSupport.hpp"
 #include "items/Modifiers.hpp"
-#include "items/RelicCollectible.hpp"
+#include "items/relics/RelicCollectible.hpp"
 #include "save/SaveContext.hpp"
 
 using itemstest::BarLink;

@@ -5,11 +5,11 @@
 
 #include "ItemsTestSupport.hpp"
 #include "engine/core/Random.hpp"
-#include "items/Collectible.hpp"
+#include "items/pickups/Collectible.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsInstall.hpp"
 #include "items/Modifiers.hpp"
-#include "items/RelicCollectible.hpp"
+#include "items/relics/RelicCollectible.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"

@@ -19,7 +19,7 @@
 #include "foundation/util/Utilities.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
-#include "items/MoneyBagManager.hpp"
+#include "items/money/MoneyBagManager.hpp"
 #include "items/UpgradeItem.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarObject.hpp"

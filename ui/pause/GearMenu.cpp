@@ -5,7 +5,7 @@
 #include "engine/ui/TextLabel.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
-#include "items/RelicCollectible.hpp"
+#include "items/relics/RelicCollectible.hpp"
 #include "items/UpgradeItem.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"

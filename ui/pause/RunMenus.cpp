@@ -4,7 +4,7 @@
 #include "foundation/camera/TransitionController.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
-#include "items/MoneyBagManager.hpp"
+#include "items/money/MoneyBagManager.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/RunHistory.hpp"
 #include "stage/StageController.hpp"

@@ -16,7 +16,7 @@
 #include "player/hero/HeroHudLink.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/ItemTable.hpp"
-#include "items/RelicCollectible.hpp"
+#include "items/relics/RelicCollectible.hpp"
 #include "items/UpgradeItem.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/DigResults.hpp"

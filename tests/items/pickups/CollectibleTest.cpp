@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-#include "ItemsTestSupport.hpp"
+#include "items/ItemsTestSupport.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Projectile.hpp"
 #include "engine/core/Templates.hpp"
@@ -14,10 +14,10 @@
 #include "engine/render/Camera.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "items/Collectible.hpp"
+#include "items/pickups/Collectible.hpp"
 #include "items/ItemsInstall.hpp"
 #include "items/Modifiers.hpp"
-#include "items/PickupDig.hpp"
+#include "items/pickups/PickupDig.hpp"
 #include "levelgen/Level.hpp"
 #include "save/DigResults.hpp"
 #include "stage/RoomBuild.hpp"

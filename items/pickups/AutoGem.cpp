@@ -1,4 +1,4 @@
-#include "items/AutoGem.hpp"
+#include "items/pickups/AutoGem.hpp"
 
 #include <algorithm>
 #include <array>
@@ -12,11 +12,11 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/sound/SoundManager.hpp"
-#include "items/Collectible.hpp"
+#include "items/pickups/Collectible.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/Modifiers.hpp"
-#include "items/RunEconomy.hpp"
+#include "items/money/RunEconomy.hpp"
 #include "items/UpgradeItem.hpp"
 #include "stage/StageController.hpp"
 

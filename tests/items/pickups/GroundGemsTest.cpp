@@ -3,12 +3,12 @@
 #include <cmath>
 #include <vector>
 
-#include "ItemsTestSupport.hpp"
+#include "items/ItemsTestSupport.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/util/Extensions.hpp"
 #include "foundation/links/StageLink.hpp"
-#include "items/Collectible.hpp"
+#include "items/pickups/Collectible.hpp"
 #include "items/ItemsInstall.hpp"
 #include "items/Modifiers.hpp"
 #include "terrain/objects/DirtPile.hpp"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "ItemsTestSupport.hpp"
-#include "items/AutoGem.hpp"
-#include "items/FloatingRelicsChest.hpp"
+#include "items/ItemsTestSupport.hpp"
+#include "items/pickups/AutoGem.hpp"
+#include "items/relics/FloatingRelicsChest.hpp"
 #include "items/Modifiers.hpp"
-#include "items/RelicCollectible.hpp"
+#include "items/relics/RelicCollectible.hpp"
 #include "levelgen/Level.hpp"
 
 using itemstest::ItemsTest;

@@ -1,9 +1,9 @@
-#include "items/PickupDig.hpp"
+#include "items/pickups/PickupDig.hpp"
 
 #include <algorithm>
 #include <vector>
 
-#include "items/Collectible.hpp"
+#include "items/pickups/Collectible.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
 

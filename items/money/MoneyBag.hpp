@@ -9,7 +9,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
-#include "items/MoneyBagManager.hpp"
+#include "items/money/MoneyBagManager.hpp"
 
 namespace engine {
 class CircleCollider;

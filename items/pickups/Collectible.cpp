@@ -1,4 +1,4 @@
-#include "items/Collectible.hpp"
+#include "items/pickups/Collectible.hpp"
 
 #include <algorithm>
 #include <array>
@@ -21,13 +21,13 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "enemies/framework/DoDamage.hpp"
-#include "items/BlueprintManager.hpp"
+#include "items/blueprints/BlueprintManager.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/Modifiers.hpp"
-#include "items/PickupDig.hpp"
-#include "items/RunEconomy.hpp"
+#include "items/pickups/PickupDig.hpp"
+#include "items/money/RunEconomy.hpp"
 #include "levelgen/Level.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"

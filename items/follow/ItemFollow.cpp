@@ -1,4 +1,4 @@
-#include "items/ItemFollow.hpp"
+#include "items/follow/ItemFollow.hpp"
 
 #include <algorithm>
 #include <array>
@@ -17,8 +17,8 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "items/Inventory.hpp"
-#include "items/Keyhole.hpp"
-#include "items/RunEconomy.hpp"
+#include "items/follow/Keyhole.hpp"
+#include "items/money/RunEconomy.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/Player.hpp"

@@ -1,4 +1,4 @@
-#include "items/FloatingRelicsChest.hpp"
+#include "items/relics/FloatingRelicsChest.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -18,13 +18,13 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
-#include "items/AutoGem.hpp"
+#include "items/pickups/AutoGem.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/Modifiers.hpp"
-#include "items/MoneyBagManager.hpp"
-#include "items/RelicCollectible.hpp"
-#include "items/RunEconomy.hpp"
+#include "items/money/MoneyBagManager.hpp"
+#include "items/relics/RelicCollectible.hpp"
+#include "items/money/RunEconomy.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/WellParameters.hpp"
 #include "player/hero/GroundDetection.hpp"

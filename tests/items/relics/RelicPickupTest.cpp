@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "ItemsTestSupport.hpp"
+#include "items/ItemsTestSupport.hpp"
 #include "engine/audio/AudioClip.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/sound/SoundManager.hpp"
-#include "items/RelicCollectible.hpp"
-#include "items/RelicPedestal.hpp"
+#include "items/relics/RelicCollectible.hpp"
+#include "items/relics/RelicPedestal.hpp"
 #include "levelgen/KeyElement.hpp"
 #include "levelgen/Level.hpp"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ItemsTestSupport.hpp"
+#include "items/ItemsTestSupport.hpp"
 #include "engine/core/Log.hpp"
 #include "items/ItemsRunHooks.hpp"
-#include "items/MoneyBagManager.hpp"
+#include "items/money/MoneyBagManager.hpp"
 #include "levelgen/Level.hpp"
 
 using itemstest::ItemsTest;

@@ -1,4 +1,4 @@
-#include "items/MoneyBag.hpp"
+#include "items/money/MoneyBag.hpp"
 
 #include <algorithm>
 #include <array>
@@ -16,9 +16,9 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
-#include "items/AutoGem.hpp"
+#include "items/pickups/AutoGem.hpp"
 #include "items/ItemsLinks.hpp"
-#include "items/RunEconomy.hpp"
+#include "items/money/RunEconomy.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ItemsTestSupport.hpp"
-#include "items/BlueprintManager.hpp"
+#include "items/ItemsTestSupport.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "levelgen/Level.hpp"
+#include "items/blueprints/BlueprintManager.hpp"
 #include "save/SaveManager.hpp"
 
 using itemstest::ItemsTest;

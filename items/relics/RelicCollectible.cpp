@@ -1,4 +1,4 @@
-#include "items/RelicCollectible.hpp"
+#include "items/relics/RelicCollectible.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
-#include "items/RunEconomy.hpp"
+#include "items/money/RunEconomy.hpp"
 #include "items/UpgradeItem.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/SpecialRoomType.hpp"

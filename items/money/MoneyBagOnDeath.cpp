@@ -1,4 +1,4 @@
-#include "items/MoneyBagOnDeath.hpp"
+#include "items/money/MoneyBagOnDeath.hpp"
 
 #include <cmath>
 

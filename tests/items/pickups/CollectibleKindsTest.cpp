@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ItemsTestSupport.hpp"
+#include "items/ItemsTestSupport.hpp"
 #include "items/HeroItemBuffs.hpp"
 
 using itemstest::ItemsTest;

@@ -1,6 +1,6 @@
-#include "items/MoneyBagManager.hpp"
+#include "items/money/MoneyBagManager.hpp"
 
-#include "items/MoneyBag.hpp"
+#include "items/money/MoneyBag.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "items/Modifiers.hpp"
-#include "items/RunEconomy.hpp"
+#include "items/money/RunEconomy.hpp"
 #include "levelgen/Level.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveManager.hpp"

@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "ItemsTestSupport.hpp"
-#include "items/AutoGem.hpp"
-#include "items/MoneyBag.hpp"
+#include "items/ItemsTestSupport.hpp"
+#include "items/pickups/AutoGem.hpp"
+#include "items/money/MoneyBag.hpp"
 #include "levelgen/Level.hpp"
 
 using itemstest::ItemsTest;

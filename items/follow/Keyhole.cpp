@@ -1,4 +1,4 @@
-#include "items/Keyhole.hpp"
+#include "items/follow/Keyhole.hpp"
 
 #include "stage/doors/PathDoor.hpp"
 

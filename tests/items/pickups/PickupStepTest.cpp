@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "ItemsTestSupport.hpp"
+#include "items/ItemsTestSupport.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "items/Collectible.hpp"
+#include "items/pickups/Collectible.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "items/HeroItemBuffs.hpp"
 

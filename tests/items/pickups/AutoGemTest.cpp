@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ItemsTestSupport.hpp"
+#include "items/ItemsTestSupport.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "items/AutoGem.hpp"
-#include "items/RelicCollectible.hpp"
+#include "items/pickups/AutoGem.hpp"
+#include "items/relics/RelicCollectible.hpp"
 #include "save/SaveManager.hpp"
 
 using itemstest::ItemsTest;

@@ -1,4 +1,4 @@
-#include "items/BlueprintManager.hpp"
+#include "items/blueprints/BlueprintManager.hpp"
 
 #include <array>
 #include <cmath>
@@ -15,7 +15,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
-#include "items/RunEconomy.hpp"
+#include "items/money/RunEconomy.hpp"
 #include "player/hero/Player.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"

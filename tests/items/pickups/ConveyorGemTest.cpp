@@ -7,7 +7,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "foundation/links/StageLink.hpp"
-#include "items/Collectible.hpp"
+#include "items/pickups/Collectible.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/RoomBuild.hpp"
 #include "stage/StageController.hpp"

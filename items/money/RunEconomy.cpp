@@ -1,4 +1,4 @@
-#include "items/RunEconomy.hpp"
+#include "items/money/RunEconomy.hpp"
 
 #include <algorithm>
 
