@@ -117,8 +117,10 @@ TEST_F(BlueprintTest, AFlyingBlueprintIsCaughtNearTheHeroOrAtItsLastStep)
         BlueprintAutoCollect& blueprint =
             *engine::Templates::Instantiate(BlueprintAutoCollect::kTemplateName, c.start).GetComponent<BlueprintAutoCollect>();
         blueprint.m_PinnedToCamera = false;
+        // A caught blueprint goes at the end of its frame: asked only while it lives.
+        const engine::Handle<BlueprintAutoCollect> flying(&blueprint);
         int steps = 0;
-        while (!blueprint.Collected() && steps < 300) {
+        while (flying.Get() && !flying.Get()->Collected() && steps < 300) {
             StepFixed();
             ++steps;
         }
