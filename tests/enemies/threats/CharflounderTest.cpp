@@ -95,8 +95,13 @@ TEST_F(CharflounderTest, AFishLeapsHangsAndFallsBackSplashingOnceEachWay)
     EXPECT_EQ(fish.m_Phase, Charflounder::PHASE::STAY_UP);
     fish.PhysicsUpdate();
     EXPECT_EQ(fish.m_Phase, Charflounder::PHASE::MOVE_DOWN);
-    for (int i = 0; i < 200 && object && !object->IsDestroyed(); ++i) StepFixed();
-    EXPECT_TRUE(fish.IsFalling());
+    // Read only while it lives: under the lava it goes.
+    bool fell = false;
+    for (int i = 0; i < 200 && object && !object->IsDestroyed(); ++i) {
+        fell = fell || fish.IsFalling();
+        StepFixed();
+    }
+    EXPECT_TRUE(fell);
     EXPECT_EQ(Plops(), 2);
     EXPECT_TRUE(!object || object->IsDestroyed()) << "removed under the lava";
 }

@@ -32,12 +32,19 @@ protected:
         return bag;
     }
     // Catches the bag and lets the ring credit; returns the ring's gem values.
-    std::vector<int> CatchAndPay(MoneyBag& bag)
+    // The ring's gem values; paidDirectly gets what the bag paid directly, read while it lives (a
+    // paid bag goes).
+    std::vector<int> CatchAndPay(MoneyBag& bag, int* paidDirectly = nullptr)
     {
         bag.Collect(&world.CreateObject("catcher"));
         std::vector<int> ring;
         for (const MoneyBag::RingGem& g : bag.Ring()) ring.push_back(g.Gem.Get()->Value());
-        StepFixed(120);
+        const engine::Handle<MoneyBag> paying(&bag);
+        for (int i = 0; i < 120; ++i) {
+            if (paidDirectly && paying.Get()) *paidDirectly = paying.Get()->PaidDirectly();
+            StepFixed();
+        }
+        if (paidDirectly && paying.Get()) *paidDirectly = paying.Get()->PaidDirectly();
         return ring;
     }
 
@@ -73,10 +80,11 @@ TEST_F(MoneyBagTest, ABagPaysItsValueExactly)
         }
         MoneyBag& bag = MakeBag(c.value);
         engine::Handle<MoneyBag> handle(&bag);
-        const std::vector<int> ring = CatchAndPay(bag);
+        int paidDirectly = -1;
+        const std::vector<int> ring = CatchAndPay(bag, &paidDirectly);
         EXPECT_EQ(StageController::GoldInRun, c.value);
         EXPECT_EQ(ring.size(), c.ringGems);
-        if (c.direct >= 0) EXPECT_EQ(bag.PaidDirectly(), c.direct);
+        if (c.direct >= 0) EXPECT_EQ(paidDirectly, c.direct);
         EXPECT_FALSE(handle.Get() && handle.Get()->GetObject().ActiveSelf() && !handle.Get()->Ring().empty());
         StepFixed();
     }
@@ -129,11 +137,12 @@ TEST_F(MoneyBagTest, SizeFollowsThePlannedValueAndAGenieBagPaysTenfold)
         EXPECT_EQ(bag.SizeAnimation(), c.size);
         EXPECT_FLOAT_EQ(bag.CircleGemRadius(), c.ring);
         EXPECT_EQ(info.m_Value, c.pays);
+        const engine::Handle<MoneyBag> caught(&bag);
         CatchAndPay(bag);
         EXPECT_EQ(StageController::GoldInRun, c.pays);
         EXPECT_TRUE(info.m_Collected);
-        // A caught bag is not caught twice.
-        bag.Collect(&world.CreateObject("again"));
+        // A caught bag is not caught twice (asked only while it still lives).
+        if (MoneyBag* again = caught.Get()) again->Collect(&world.CreateObject("again"));
         StepFixed(120);
         EXPECT_EQ(StageController::GoldInRun, c.pays);
     }

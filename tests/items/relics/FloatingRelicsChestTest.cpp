@@ -94,8 +94,12 @@ TEST_F(FloatingRelicsChestTest, ARelicOpeningGivesTheRelicAndNeverSpouts)
     chest.OnHit(nullptr);
     EXPECT_TRUE(chest.GaveRelic());
     EXPECT_NE(inv->CurrentRelic(), nullptr);
-    StepFixed(100);
-    EXPECT_TRUE(chest.Spouts().empty());
+    // The chest despawns once its relic is out: asked while it lives.
+    const engine::Handle<FloatingRelicsChest> opened(&chest);
+    for (int i = 0; i < 100 && opened.Get(); ++i) {
+        EXPECT_TRUE(opened.Get()->Spouts().empty());
+        StepFixed();
+    }
 }
 
 TEST_F(FloatingRelicsChestTest, NoChestFloatsInARelicWellStage)
