@@ -75,7 +75,14 @@ void Enemy::OnTriggerEnter(engine::Collider& other)
 
 void Enemy::OnCollisionEnter(const engine::Collision& c)
 {
-    if (m_Hittable && c.collider && c.object && IsKillTag(*c.object)) CheckDoDamage(*c.collider, false);
+    if (!m_Hittable || !c.collider || !c.object) return;
+    if (IsKillTag(*c.object)) CheckDoDamage(*c.collider, false);
+    // A thrown stone is solid and so is the hurtbox: its hit comes as a collision, and takes the
+    // same road as a trigger's. A stone lying about hurts nobody who walks into it.
+    if (c.object->CompareTag(StageController::PROJECTILE)) {
+        const Projectile* stone = c.object->GetComponent<Projectile>();
+        if (stone && stone->Whacked()) ProcessTrigger2D(*c.collider);
+    }
 }
 
 std::vector<engine::Collider*> Enemy::ContactColliders(const engine::Collider& col)

@@ -1,7 +1,9 @@
 #include "enemies/framework/Projectile.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
+#include <string>
 
 #include "enemies/framework/BounceAround.hpp"
 #include "enemies/framework/Catalyst.hpp"
@@ -327,8 +329,11 @@ void Projectile::Collide(const engine::Collision& c, bool entering)
     }
 }
 
-void Projectile::HitEnemy(engine::SceneObject& /*enemy*/)
+void Projectile::HitEnemy(engine::SceneObject& enemy)
 {
+    const engine::Vec3 at = GetObject().Position();
+    engine::Log::Debug("projectile hit " + enemy.Name() + " at " + std::to_string(static_cast<int>(std::lround(at.x))) + "," +
+                       std::to_string(static_cast<int>(std::lround(at.y))));
     if (m_Breakable || m_BreakOnHit || ExplosiveNow()) m_ShouldBeDestroyed = true;
     if (!m_EnemyHitEffectName.empty()) PoolCreate(m_EnemyHitEffectName, 0, GetObject().Position());
 }

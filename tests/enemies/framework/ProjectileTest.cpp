@@ -498,3 +498,15 @@ TEST_F(ProjectileTest, AMissingHitEffectIsSaidOnce)
     for (int i = 0; i < 3; ++i) stone.HitEnemy(stone.GetObject());
     EXPECT_EQ(log.Count("ProjectileTest missing effect"), 1);
 }
+
+// Each hit on an enemy is written to the debug log with the enemy's name, so runs can tell
+// a stone's kill from a blast's.
+TEST_F(ProjectileTest, AHitOnAnEnemyIsLoggedWithItsName)
+{
+    Projectile& stone = HeldStone(false);
+    engine::LogCapture log;
+    stone.HitEnemy(stone.GetObject());
+    stone.HitEnemy(stone.GetObject());
+    EXPECT_EQ(log.Count("projectile hit " + stone.GetObject().Name() + " at "), 2);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::DEBUG, "projectile hit "));
+}

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "enemies/EnemyTestSupport.hpp"
+#include "enemies/framework/Projectile.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/physics/Rigidbody.hpp"
+
+namespace {
+class EnemyStoneHitTest : public EnemyTest {
+protected:
+    // A walker's hurtbox is solid: it hurts the hero by collision.
+    Enemy& SolidEnemy(engine::Vec3 at)
+    {
+        Enemy& enemy = MakeEnemy("Stone target", 1.0f, at);
+        for (engine::Collider* c : enemy.GetObject().GetComponentsInChildren<engine::Collider>()) c->SetTrigger(false);
+        auto& body = enemy.GetObject().AddComponent<engine::Rigidbody>();
+        body.SetKinematic(true);
+        enemy.Init(&level, false);
+        StepFixed();
+        return enemy;
+    }
+    Projectile& FlyingStone(engine::Vec3 at, engine::Vec2 velocity)
+    {
+        engine::SceneObject& object = world.CreateObject("EnemyStoneHitTest stone");
+        object.SetPosition(at);
+        object.SetTag(std::string(StageController::PROJECTILE));
+        auto& body = object.AddComponent<engine::Rigidbody>();
+        body.SetGravityScale(0.0f);
+        auto& box = object.AddComponent<engine::BoxCollider>();
+        box.SetSize({8.0f, 8.0f});
+        Projectile& stone = object.AddComponent<Projectile>();
+        stone.m_Body = &body;
+        stone.m_Collider = &box;
+        stone.m_Damage = 1;
+        body.SetVelocity(velocity);
+        return stone;
+    }
+};
+
+// A whacked stone flying into a solid hurtbox hits the enemy, and says so in the log once; a
+// stone that is not whacked runs into it and hurts nobody.
+TEST_F(EnemyStoneHitTest, AWhackedStoneHitsASolidHurtboxAndALyingOneDoesNot)
+{
+    for (const bool whacked : {true, false}) {
+        SCOPED_TRACE(whacked ? "whacked" : "lying");
+        Enemy& enemy = SolidEnemy({160.0f + (whacked ? 0.0f : 100.0f), 160.0f, 0.0f});
+        const engine::Vec3 at = enemy.GetObject().Position();
+        // A dead enemy may be gone by the time it is looked at.
+        const engine::Handle<Enemy> target(&enemy);
+        Projectile& stone = FlyingStone(at - engine::Vec3{30.0f, 0.0f, 0.0f}, {300.0f, 0.0f});
+        if (whacked) stone.SetWhacked();
+        engine::LogCapture log;
+        StepFixed(20);
+        const Enemy* left = target.Get();
+        EXPECT_EQ(!left || left->IsDead(), whacked);
+        EXPECT_EQ(log.Count("projectile hit Stone target"), whacked ? 1 : 0);
+    }
+}
+}   // namespace
