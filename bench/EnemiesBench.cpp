@@ -5,6 +5,7 @@
 
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "BenchStage.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
 #include "enemies/air/FlyingRat.hpp"
 #include "enemies/air/FuzzFly.hpp"
@@ -25,16 +26,7 @@ void BM_StepFiftyEnemiesAndSpores(benchmark::State& state)
 {
     engine::test::HeadlessWorld env;
     engine::World& world = env.GetWorld();
-    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
-    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
-    camera.WIDTH = 200.0f;
-    camera.HEIGHT = 120.0f;
-    camera.GetObject().SetPosition(engine::Vec3{160.0f, -160.0f, -10.0f});
-    stage.m_Camera = &camera;
-    Level& level = world.CreateObject("Level bench(0)").AddComponent<Level>();
-    level.m_Width = 20;
-    level.m_Height = 20;
-    stage.m_CurrentLevel = &level;
+    auto [stage, camera, level] = MakeBenchStage(world, {160.0f, -160.0f, -10.0f}, 20, 20);
     SporeEnemy::RegisterTemplate();
     FlyingRat::RegisterTemplate();
     FuzzFly::RegisterTemplate();

@@ -4,6 +4,7 @@
 
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "BenchStage.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "enemies/threats/BigLaser.hpp"
@@ -21,19 +22,9 @@ void BM_StepLaserAndLavaWell(benchmark::State& state)
 {
     engine::test::HeadlessWorld env;
     engine::World& world = env.GetWorld();
-    engine::SceneObject& stageObject = world.CreateObject("Stage Controller");
-    StageController& stage = stageObject.AddComponent<StageController>();
-    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
-    camera.WIDTH = 200.0f;
-    camera.HEIGHT = 120.0f;
+    auto [stage, camera, level] = MakeBenchStage(world, {272.0f, 200.0f, -10.0f}, 34, 40, {0.0f, 320.0f, 0.0f});
     camera.SetEnabled(false);
-    camera.GetObject().SetPosition(engine::Vec3{272.0f, 200.0f, -10.0f});
-    stage.m_Camera = &camera;
-    Level& level = world.CreateObject("Level bench(0)").AddComponent<Level>();
-    level.m_Width = 34;
-    level.m_Height = 40;
-    level.GetObject().SetPosition(engine::Vec3{0.0f, 320.0f, 0.0f});
-    stage.m_CurrentLevel = &level;
+    engine::SceneObject& stageObject = stage.GetObject();
     LavaTemplates::Register();
     BigLaser::RegisterTemplates();
     PlaceholderEffects::RegisterMissing();
