@@ -74,6 +74,21 @@ void Load()
 
 namespace PixelGlyphs {
 
+void IndexSheet(std::string_view characters, std::vector<engine::SpritePtr>& sprites, std::string_view owner,
+                bool& reported, const std::function<void(int, char32_t, const engine::Sprite*)>& glyph)
+{
+    if (sprites.empty()) sprites = Sheet(characters);
+    const std::u32string set = engine::DecodeUtf8(characters);
+    if (sprites.size() < set.size() && !reported) {
+        reported = true;
+        engine::Log::Error(std::string(owner) + ": the glyph sheet has " + std::to_string(sprites.size()) + " sprites for " +
+                           std::to_string(set.size()) + " characters; the later characters are skipped");
+    }
+    for (size_t i = 0; i < set.size(); ++i) {
+        glyph(static_cast<int>(i), set[i], i < sprites.size() ? sprites[i].get() : nullptr);
+    }
+}
+
 std::vector<engine::SpritePtr> Sheet(std::string_view characters)
 {
     if (!Store().loaded) Load();

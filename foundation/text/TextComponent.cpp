@@ -31,20 +31,10 @@ void TextComponent::OnStart() { setStringValue(stringValue); }
 void TextComponent::BuildTable()
 {
     if (!indexes.empty()) return;
-    if (numberSprites.empty()) numberSprites = PixelGlyphs::Sheet(kCharacters);
-    const std::u32string set = engine::DecodeUtf8(kCharacters);
-    if (numberSprites.size() < set.size() && !m_ReportedShortSheet) {
-        m_ReportedShortSheet = true;
-        engine::Log::Error("TextComponent on \"" + GetObject().Name() + "\": the glyph sheet has " +
-                           std::to_string(numberSprites.size()) + " sprites for " + std::to_string(set.size()) +
-                           " characters; the later characters are skipped");
-    }
-    for (size_t i = 0; i < set.size(); ++i) {
-        InfoChar info;
-        info.index = static_cast<int>(i);
-        if (i < numberSprites.size() && numberSprites[i]) info.size = numberSprites[i]->Size();
-        indexes[set[i]] = info;
-    }
+    PixelGlyphs::IndexSheet(kCharacters, numberSprites, "TextComponent on \"" + GetObject().Name() + "\"", m_ReportedShortSheet,
+                            [this](int index, char32_t c, const engine::Sprite* sprite) {
+                                indexes[c] = InfoChar{index, sprite ? sprite->Size() : engine::Vec2{}};
+                            });
 }
 
 void TextComponent::MoveGlyphs(size_t first, float dx)
