@@ -53,7 +53,7 @@ void PlayExplosionSound(std::string_view name, float volume, float pitch = 1.0f)
 
 void ShakeCamera()
 {
-    if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(kShake, kShake, 1.3f, 0.82f, 1.0f, false, true);
+    if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(kShake, kShake);
 }
 
 void SpawnBlastParticles(engine::Vec3 at)

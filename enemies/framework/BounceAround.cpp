@@ -147,7 +147,7 @@ void BounceAround::Ricochet()
     if (m_BounceTimer > kBounceGapSteps) {
         ++m_Bounces;
         m_BounceTimer = 0;
-        if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 4.0f, 1.3f, 0.82f, 1.0f, false, true);
+        if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(0.0f, 4.0f);
         const engine::Vec3 at = GetObject().Position();
         const engine::Vec2 back = Scaled(m_Velocity, kSmackBehind);
         Pool(kSmackShort, {at.x - back.x, at.y - back.y, 5.0f});

@@ -219,7 +219,7 @@ void Mine::Blast()
                        std::to_string(static_cast<int>(std::lround(at.y))));
     if (!IsOffscreen()) {
         if (CameraController* camera = CameraController::Instance()) {
-            camera->ScreenShake(kBlastShake, kBlastShake, 1.3f, 0.82f, 1.0f, false, true);
+            camera->ScreenShake(kBlastShake, kBlastShake);
         }
     }
     if (m_Level) {

@@ -232,7 +232,7 @@ public:
         bigLaser.SpawnBeamParticles(timer_particle);
         if (!bigLaser.EnginesShow("on")) return;
         if (!isMoving) {
-            if (CameraController* camera = Camera()) camera->ScreenShake(0.0f, 14.0f, 1.3f, 0.82f, 1.0f, false, true);
+            if (CameraController* camera = Camera()) camera->ScreenShake(0.0f, 14.0f);
             Sound("big laser attack", 0.85f);
             isMoving = true;
         }
@@ -336,7 +336,7 @@ void BigLaser::BindTurnOnCallbacks()
         });
         generator->SetAnimFrameDelegate("fire", 1, [shake, right] {
             if (*shake) (*shake)->StopShake();
-            if (right && Camera()) Camera()->ScreenShake(0.0f, 8.0f, 1.3f, 0.82f, 1.0f, false, true);
+            if (right && Camera()) Camera()->ScreenShake(0.0f, 8.0f);
         });
     }
     for (auto [engineAnim, sr] : {std::pair{engineLeft, leftEngineSR}, std::pair{engineRight, rightEngineSR}}) {

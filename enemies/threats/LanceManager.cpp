@@ -226,7 +226,7 @@ public:
             if (!lance.IsAtHeight(h)) continue;
             if (lance.fallOutlineAnimated) lance.fallOutlineAnimated->PlayAnimation("impact", true);
             lance.SpawnParticles = true;
-            if (CameraController* camera = Camera()) camera->ScreenShake(15.0f, 15.0f, 1.3f, 0.82f, 1.0f, false, true);
+            if (CameraController* camera = Camera()) camera->ScreenShake(15.0f, 15.0f);
             if (lance.Reticle && lance.Reticle->IsHittingSomething && lance.impactSparksAnimated) {
                 lance.impactSparksAnimated->GetObject().SetActive(true);
                 lance.impactSparksAnimated->PlayAnimation("impact", true);

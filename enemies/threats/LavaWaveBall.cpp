@@ -103,7 +103,7 @@ void LavaWaveBall::SFX()
 void LavaWaveBall::Remove(bool screenShake)
 {
     if (screenShake) {
-        if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(2.0f, 2.0f, 1.3f, 0.82f, 1.0f, false, true);
+        if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(2.0f, 2.0f);
     }
     ObjectPool* pool = ObjectPool::Instance();
     if (pool) pool->Create(kBurstPool, 0, GetObject().Position());

@@ -200,7 +200,7 @@ void PersistentChasing::ApplyShake()
     CameraController* camera = m_CamController ? m_CamController : ChaserCamera();
     if (!camera) return;
     const float amplitude = static_cast<float>(m_ScreenShake);
-    camera->ScreenShake(amplitude, amplitude, 1.3f, 0.82f, 1.0f, false, true);
+    camera->ScreenShake(amplitude, amplitude);
 }
 
 float PersistentChasing::ChaseFactor() const

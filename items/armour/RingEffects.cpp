@@ -141,7 +141,7 @@ void RingEffects::ApplyTint(int frame)
 void RingEffects::OnHit()
 {
     Player* hero = player.Get();
-    if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(kRingShake, kRingShake, 1.3f, 0.82f, 1.0f, false, true);
+    if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(kRingShake, kRingShake);
     for (Animated* breaking : {breakBack.Get(), breakFront.Get()}) {
         if (!breaking) continue;
         breaking->PlayAnimation(kBreakAnimation, true);

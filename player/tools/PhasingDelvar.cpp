@@ -830,5 +830,5 @@ void PhasingDelvar::PlaySound(std::string_view sound, float volume) const
 
 void PhasingDelvar::Shake(float x, float y) const
 {
-    if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(x, y, 1.3f, 0.82f, 1.0f, false, true);
+    if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(x, y);
 }

@@ -78,7 +78,7 @@ void VazoviBoomerang::Init(bool right, Level* /*level*/)
 void VazoviBoomerang::PlayerCatch()
 {
     if (Player* hero = Hero()) hero->CatchBoomerang();
-    if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(2.0f, 4.0f, 1.3f, 0.82f, 1.0f, false, true);
+    if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(2.0f, 4.0f);
 }
 
 void VazoviBoomerang::Poof()
