@@ -31,6 +31,14 @@ public:
     // seconds a drill stayed in view with its armour open.
     virtual int SpiralSlashTarget() const { return -1; }
     virtual void ReportSpiralSlash(int /*seconds*/) {}
+    // The screwdriver's hit: the held relic leaves the inventory, the enchantress quest remembers
+    // the drill is beaten (which stops the chase) and the feat unlocks.
+    virtual void RemoveHeldRelic(std::string_view /*relic*/) {}
+    virtual void SetPersistentRidurDisabledByScrewdriver() {}
+    virtual void UnlockFeat(std::string_view /*feat*/) {}
+    // The castle blueprint a broken guard drops while it can still be found in runs.
+    virtual bool IsCastleBlueprintInGame() const { return false; }
+    virtual void SpawnCastleBlueprint(Level& /*level*/, engine::Vec3 /*at*/) {}
 };
 
 namespace ChaserNeighboursLink {

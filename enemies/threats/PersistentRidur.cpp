@@ -8,6 +8,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/Physics.hpp"
@@ -17,17 +18,21 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
+#include "enemies/threats/DK_BigRidur.hpp"
 #include "enemies/threats/PersistentChasing.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/InverseKinematicArm.hpp"
+#include "foundation/effects/Shake.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/SpecialRoomType.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "stage/LavaTideLink.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -104,12 +109,16 @@ void PersistentRidur::OnEnable()
     if (rules.IsOn(DifficultySettings::ID::OMEGA_SAW_GUARD) && PersistentChasing::instance) PersistentChasing::instance->RidurWristGuardDestroyed = true;
     if (rules.IsOn(DifficultySettings::ID::OMEGA_SAW_CHASE_SPEED)) m_SweepGap = 0;
     if (IsDovoviVersion()) m_SweepGap = 5;
+    const bool guard = !(PersistentChasing::instance && PersistentChasing::instance->RidurWristGuardDestroyed) || IsDovoviVersion();
+    if (m_WristGuard_sr) m_WristGuard_sr->GetObject().SetActive(guard);
+    if (m_BoppableCollider) m_BoppableCollider->SetActive(guard);
     StartRoutine(Utilities::InvokeAfter([] { RidurSound(SFX_INCOMING, 0.7f); }, 1.5f));
     if (m_Background && !m_BackgroundDisplay) m_BackgroundDisplay = m_Background->GetComponent<engine::SpriteRenderer>();
     if (m_BackgroundDisplay) m_BackgroundDisplay->SetColor({1.0f, 1.0f, 1.0f, 0.0f});
     m_backgroundAlphaFadeDir = 1;
     InitForSMM();
     m_ZirovemareScrewOpacity = 0.0f;
+    if (m_Type == DOVOVI_TRAINING) StartTrainingJointShake();
     if (m_CircleRidur_sr && m_CircleRidur_sr->GetMaterial()) m_CircleRidur_sr->GetMaterial()->SetFloat("_Intensity", 0.0f);
     if (rules.IsOn(DifficultySettings::ID::OMEGA_SAW_1_DAMAGE) && m_Type != DOVOVI_TRAINING && m_DoDamageCollider) {
         if (DoDamage* damage = DoDamage::FindOnObject(*m_DoDamageCollider)) damage->m_DamagePoints = 1;
@@ -122,6 +131,17 @@ void PersistentRidur::OnDisable()
     inPlay = false;
     StopLoop();
     if (m_Type == NORMAL) UpdateSMMAchievement(IsOffScreen(true));
+    DK_BigRidur::StopRidurGrindLoopSFX();
+    DK_BigRidur::StopScrewdriverSpinLoopSFX();
+}
+
+void PersistentRidur::OnDestroy()
+{
+    for (const engine::Handle<engine::SceneObject>& part : m_LooseParts) {
+        if (engine::SceneObject* object = part.Get()) engine::Destroy(object);
+    }
+    m_LooseParts.clear();
+    OnDestroyed.Invoke(this);
 }
 
 void PersistentRidur::InitForSMM()
@@ -227,7 +247,7 @@ void PersistentRidur::BackgroundFadeManager(bool offScreen)
     if (!m_BackgroundDisplay) return;
     engine::Color c = m_BackgroundDisplay->GetColor();
     float& a = c.a;
-    if ((offScreen || m_BackgroundFadeOut) && a > 0.0f) {
+    if ((offScreen || m_ShouldFadeOutBackground) && a > 0.0f) {
         m_backgroundAlphaFadeDir = -1;
         a = std::max(0.0f, a - 0.02f);
     } else if (m_BackgroundCanPhase) {
@@ -248,6 +268,7 @@ void PersistentRidur::BackgroundFadeManager(bool offScreen)
 
 void PersistentRidur::OnLateUpdate()
 {
+    ArmScrewRotation();
     const CameraController* camera = RidurCamera();
     if (m_Background && camera) {
         const engine::Vec3 c = camera->GetObject().Position();
@@ -333,7 +354,7 @@ void PersistentRidur::OpenArmour()
         m_SweepPaused = true;
         m_SweepPauseCounter = 0;
         StopLoop();
-    } else if (m_Armour->GetCurrentFrame() == kArmourOpenFrame && !m_ScrewdriverHit) {
+    } else if (m_Armour->GetCurrentFrame() == kArmourOpenFrame && !m_HasBeenHitByMagicScrewdriver) {
         m_Armour->GetObject().SetActive(false);
         if (m_RidurCollider) m_RidurCollider->SetEnabled(true);
     }
@@ -341,7 +362,7 @@ void PersistentRidur::OpenArmour()
 
 void PersistentRidur::SpinBit()
 {
-    const float aim = m_ScrewdriverHit ? 0.0f : m_SweepPaused ? m_RidurMinSpinSpeed : m_RidurMaxSpinSpeed;
+    const float aim = m_HasBeenHitByMagicScrewdriver ? 0.0f : m_WristGuardBeingDestroyed ? 10.0f : m_SweepPaused ? m_RidurMinSpinSpeed : m_RidurMaxSpinSpeed;
     m_RidurSpinSpeed = 0.92f * m_RidurSpinSpeed + 0.08f * aim;
     if (std::fabs(m_RidurSpinSpeed - aim) < 2.0f) m_RidurSpinSpeed = aim;
     if (m_RidurBit) {
@@ -483,13 +504,24 @@ void PersistentRidur::DecideRemovalAndRetreat()
 void PersistentRidur::OnFixedUpdate()
 {
     if (AppearDueToCurseTimer >= 1) ++AppearDueToCurseTimer;
+    if (m_Type == DOVOVI_TRAINING) TrainingWobble();
     if (IsDovoviVersion() && ChaserNeighboursLink::Current().DovoviCountdownRunning() && !firstTargetHasBeenSet) return;
     if (m_Type != DOVOVI_TRAINING && EnemyLinks::Difficulty().IsOn(DifficultySettings::ID::OMEGA_SAW_1_DAMAGE)) {
         GenieEffect();
     } else if (m_Type == NORMAL && EnemyLinks::Difficulty().IsOn(DifficultySettings::ID::OMEGA_SAW_CHASE_SPEED)) {
         ZirovemareEffects(m_JointAnimated, m_RidurBit, m_Armour, m_ZirovemareScrewOpacity, m_ZirovemareScrewLayer, m_RidurScrew_sr, m_Hand);
     }
-    if (m_ScrewdriverHit) OpenArmour();
+    if (m_HasBeenHitByMagicScrewdriver) OpenArmour();
+    if (m_PlaySmokeBursts) {
+        const StageController* stage = StageController::Instance();
+        if (stage && stage->Timer() % 12 == 0) DK_BigRidur::PlaySmokeBurstAnyDirection(m_JointShake);
+    }
+    StepHitTintAndBreakdown();
+    if (m_ShouldRemove && m_DoFallOffscreen) {
+        if (PersistentChasing* chaser = PersistentChasing::instance) chaser->Reset();
+        engine::Destroy(&GetObject());
+        return;
+    }
 
     if (m_ColliderForOpacity && m_ColliderForOpacity->IsEnabled()) {
         engine::Collider* results[2] = {nullptr, nullptr};
@@ -508,26 +540,28 @@ void PersistentRidur::OnFixedUpdate()
     const bool touched = m_ArmourCollider && m_ArmourCollider->m_PlayerContact;
     if (!off && (!IsOffScreen(false) || touched)) {
         if (m_Type == NORMAL || touched) OpenArmour();
-        if (!m_SFXLooping && !m_SweepPaused && !m_ScrewdriverHit) {
+        if (!m_SFXLooping && !m_SweepPaused && !m_HasBeenHitByMagicScrewdriver) {
             RidurSound(SFX_ONSCREEN_LOOP, 0.3f, true);
             m_SFXLooping = true;
         }
-    } else if (off && m_Armour && !shellOn && !m_ScrewdriverHit) {
+    } else if (off && m_Armour && !shellOn && !m_HasBeenHitByMagicScrewdriver) {
         m_Armour->GetObject().SetActive(true);
         if (m_RidurCollider) m_RidurCollider->SetEnabled(false);
         m_Armour->PlayAnimation("closed", true);
     }
 
     StageController* stage = StageController::Instance();
+    if (m_Type == NORMAL && stage && stage->m_LavaTide && stage->m_LavaTide->IsLavaActive()) m_ReverseUp = true;
     const CameraController* camera = RidurCamera();
     Player* hero = stage ? stage->m_Player : nullptr;
     Player* hero2 = stage ? stage->m_Player2 : nullptr;
-    if ((camera && camera->Panning()) || !hero || hero->IsDead() || (hero2 && hero2->IsDead())) {
+    const bool inputLocked = PlayerInput::instance && PlayerInput::instance->DisabledInput();
+    if ((camera && camera->Panning()) || !hero || hero->IsDead() || inputLocked || (hero2 && hero2->IsDead())) {
         SpinBit();
         return;
     }
     if (hero->IsState(Player::CHEST_COLLECT) || (hero2 && hero2->IsState(Player::CHEST_COLLECT))) return;
-    if (!firstTargetHasBeenSet && !m_ScrewdriverHit) {
+    if (!firstTargetHasBeenSet && !m_WristGuardBeingDestroyed && !m_HasBeenHitByMagicScrewdriver) {
         if (m_TargetIK) m_TargetIK->SetPosition(HandPosition());
         m_TargetPos = HandPosition();
         SetTarget(false);
@@ -537,10 +571,10 @@ void PersistentRidur::OnFixedUpdate()
     if (level && level->HasRightEntrance()) m_LvlDir = {-1, 0};
     else if (level && level->HasLeftEntrance()) m_LvlDir = {1, 0};
     if (m_LvlDir.x == 0 && camera && IsOffscreenOnVerticalAxis()) ManageCameraOffset(HandPosition().y - camera->GetScreenTop());
-    if (!m_ScrewdriverHit) MoveRoot();
+    if (!m_WristGuardBeingDestroyed && !m_HasBeenHitByMagicScrewdriver) MoveRoot();
 
     if (m_SweepPaused) {
-        if (!m_ScrewdriverHit) ++m_SweepPauseCounter;
+        if (!m_WristGuardBeingDestroyed && !m_HasBeenHitByMagicScrewdriver) ++m_SweepPauseCounter;
         const int gap = IsDovoviVersion() && m_Armour && m_Armour->GetObject().ActiveSelf() ? 50 : m_SweepGap;
         if (m_SweepPauseCounter > gap) {
             m_SweepPaused = false;
@@ -564,7 +598,7 @@ void PersistentRidur::OnFixedUpdate()
         --m_InvincibleCount;
         if (!(level && level->m_IsSideRoom)) return;
     }
-    if (!m_ScrewdriverHit) DecideRemovalAndRetreat();
+    if (!m_HasBeenHitByMagicScrewdriver) DecideRemovalAndRetreat();
     if (m_ShouldRemove) {
         if (PersistentChasing* chaser = PersistentChasing::instance) chaser->Reset();
         engine::Destroy(&GetObject());
@@ -596,23 +630,56 @@ void PersistentRidur::RegisterTemplate()
                 r.SetSortingOrder(order);
                 return &r;
             };
+            auto shaken = [](engine::SceneObject& object) {
+                Shake& shake = object.AddComponent<Shake>();
+                shake.SetScaledTime(true);
+                return &shake;
+            };
+            auto clips = [](Animated& anim, const char* art, std::initializer_list<std::pair<const char*, int>> list, bool loop) {
+                for (const auto& [name, frames] : list) {
+                    Animated::ANIMATION clip;
+                    clip.name = name;
+                    clip.fps = 20.0f;
+                    clip.loop = loop;
+                    clip.sprites.assign(static_cast<size_t>(frames), engine::SpriteLibrary::Get(std::string("enemies/") + art + " " + name, engine::PlaceholderDesc{}));
+                    anim.AddAnimation(std::move(clip));
+                }
+            };
             sprite(root, "ridur root", 48, 48, 90);
+            engine::SceneObject& body = root.CreateChild("armadillo");
+            drill.m_Armadillo_sr = sprite(body, "ridur armadillo", 40, 28, 89);
+            drill.m_ArmadilloShake = shaken(body);
             engine::SceneObject& shoulder = root.CreateChild("shoulder");
+            engine::SceneObject& upperJoint = shoulder.CreateChild("joint 2");
+            sprite(upperJoint, "ridur shoulder", 20, 20, 91);
+            drill.m_Joint2Shake = shaken(upperJoint);
+            engine::SceneObject& upperScrew = shoulder.CreateChild("arm screw");
+            upperScrew.SetLocalPosition({0.0f, -l0 * 0.5f, 0.0f});
+            sprite(upperScrew, "ridur arm screw", 8, 8, 92);
+            drill.m_RidurScrews.push_back(&upperScrew);
             engine::SceneObject& elbow = shoulder.CreateChild("elbow");
             elbow.SetLocalPosition({0.0f, -l0, 0.0f});
-            sprite(elbow, "ridur elbow", 24, 24, 91);
-            engine::SceneObject& hand = elbow.CreateChild("hand");
-            hand.SetLocalPosition({0.0f, -l1, 0.0f});
-            Animated& joint = elbow.AddComponent<Animated>();
-            Animated::ANIMATION idle;
-            idle.name = "idle";
-            idle.sprites.assign(1, engine::SpriteLibrary::Get("enemies/ridur elbow", engine::PlaceholderDesc{}));
-            joint.AddAnimation(std::move(idle));
+            // The joint's look sits on its own child, so that its shake never fights the arm's solver.
+            engine::SceneObject& jointLook = elbow.CreateChild("joint");
+            sprite(jointLook, "ridur elbow", 24, 24, 91);
+            Animated& joint = jointLook.AddComponent<Animated>();
+            clips(joint, "ridur joint", {{"idle", 1}, {"spin", 4}, {"empty", 1}}, true);
             joint.PlayAnimation("idle");
             drill.m_JointAnimated = &joint;
+            drill.m_JointShake = shaken(jointLook);
+            engine::SceneObject& lowerArm = elbow.CreateChild("arm bottom");
+            lowerArm.SetLocalPosition({0.0f, -l1 * 0.5f, 0.0f});
+            sprite(lowerArm, "ridur arm bottom", 10, 40, 90);
+            drill.m_ArmBtmShake = shaken(lowerArm);
+            engine::SceneObject& lowerScrew = lowerArm.CreateChild("arm screw");
+            sprite(lowerScrew, "ridur arm screw", 8, 8, 92);
+            drill.m_RidurScrews.push_back(&lowerScrew);
+            engine::SceneObject& hand = elbow.CreateChild("hand");
+            hand.SetLocalPosition({0.0f, -l1, 0.0f});
             engine::SceneObject& bit = hand.CreateChild("bit");
             drill.m_CircleRidur_sr = sprite(bit, "ridur bit", 108, 108, 92);
             drill.m_CircleRidur_sr->SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
+            drill.m_CircleRidurShake = shaken(bit);
             Animated& bitAnim = bit.AddComponent<Animated>();
             for (const char* look : {"normal", "zirovemare"}) {
                 Animated::ANIMATION clip;
@@ -627,6 +694,76 @@ void PersistentRidur::RegisterTemplate()
             engine::SceneObject& screwGlow = screw.CreateChild("zirovemare");
             sprite(screwGlow, "ridur screw zirovemare", 12, 12, 96);
             screwGlow.SetActive(false);
+            engine::SceneObject& sparks = screw.CreateChild("screw sparks");
+            sprite(sparks, "ridur screw sparks", 16, 16, 97);
+            drill.m_ScrewSparks = &sparks.AddComponent<Animated>();
+            clips(*drill.m_ScrewSparks, "ridur screw", {{"spark", 6}}, true);
+            sparks.SetActive(false);
+            engine::SceneObject& ping = screw.CreateChild("screw ping");
+            sprite(ping, "ridur screw ping", 16, 16, 97);
+            drill.m_ScrewPingEffects = &ping.AddComponent<Animated>();
+            clips(*drill.m_ScrewPingEffects, "ridur screw ping", {{"idle", 4}}, true);
+            ping.SetActive(false);
+            engine::SceneObject& screwDebris = hand.CreateChild("screw debris");
+            sprite(screwDebris, "ridur screw", 12, 12, 95);
+            drill.m_ScrewDebris = &screwDebris.AddComponent<engine::Rigidbody>();
+            drill.m_ScrewDebris->SetKinematic(true);
+            screwDebris.SetLayer(engine::Layers::NameToLayer("Debris"));
+            screwDebris.SetActive(false);
+            // The wrist guard above the drill: the hero bops it (six bops break it) and its three
+            // extended parts; its six pieces fly off when it breaks.
+            engine::SceneObject& guard = hand.CreateChild("wrist guard");
+            guard.SetLocalPosition({0.0f, 62.0f, 0.0f});
+            drill.m_WristGuard_sr = sprite(guard, "ridur wrist guard", 56, 14, 94);
+            drill.m_WristGuard_sr->SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
+            drill.m_WristGuardShake = shaken(guard);
+            auto hittable = [&drill](engine::SceneObject& object, engine::Vec2 size, void (PersistentRidur::*handler)(const Destructible::HitData&)) {
+                object.SetTag(std::string(Vazovi::DESTRUCTIBLE_TAG));
+                object.AddComponent<engine::BoxCollider>().SetSize(size);
+                Destructible& target = object.AddComponent<Destructible>();
+                target.m_Boppable = true;
+                target.m_OnHitEvent.Add([&drill, handler](const Destructible::HitData& hit) { (drill.*handler)(hit); });
+            };
+            engine::SceneObject& boppable = guard.CreateChild("wrist guard hittable");
+            hittable(boppable, {48.0f, 12.0f}, &PersistentRidur::BounceOnMe);
+            drill.m_BoppableCollider = &boppable;
+            struct PartPlace {
+                const char* name;
+                float x;
+                void (PersistentRidur::*handler)(const Destructible::HitData&);
+            };
+            const PartPlace parts[3] = {{"guard centre", 0.0f, &PersistentRidur::BounceOnMePartCentre},
+                                        {"guard left", -34.0f, &PersistentRidur::BounceOnMePartLeft},
+                                        {"guard right", 34.0f, &PersistentRidur::BounceOnMePartRight}};
+            for (size_t i = 0; i < 3; ++i) {
+                engine::SceneObject& part = guard.CreateChild(parts[i].name);
+                part.SetLocalPosition({parts[i].x, 8.0f, 0.0f});
+                sprite(part, "ridur guard part", 14, 10, 95);
+                drill.m_ExtendedWristGuardShakes[i] = shaken(part);
+                hittable(part, {12.0f, 8.0f}, parts[i].handler);
+                drill.m_ExtendedWristGuardParts[i] = &part;
+            }
+            struct PiecePlace {
+                engine::Rigidbody* PersistentRidur::*field;
+                const char* name;
+                float x, y;
+                int w, h;
+            };
+            const PiecePlace pieces[6] = {{&PersistentRidur::m_WristBitFront, "guard front", 0.0f, 0.0f, 20, 10},
+                                          {&PersistentRidur::m_WristBitBig, "guard big", -16.0f, 0.0f, 16, 10},
+                                          {&PersistentRidur::m_WristBitMedium, "guard medium", 16.0f, 0.0f, 12, 8},
+                                          {&PersistentRidur::m_WristBitSmall1, "guard small 1", -24.0f, -4.0f, 6, 6},
+                                          {&PersistentRidur::m_WristBitSmall2, "guard small 2", 24.0f, -4.0f, 6, 6},
+                                          {&PersistentRidur::m_WristBitSmall3, "guard small 3", 8.0f, 4.0f, 6, 6}};
+            for (const PiecePlace& piece : pieces) {
+                engine::SceneObject& bit = guard.CreateChild(piece.name);
+                bit.SetLocalPosition({piece.x, piece.y, 0.0f});
+                bit.SetLayer(engine::Layers::NameToLayer("Debris"));
+                sprite(bit, "ridur guard piece", piece.w, piece.h, 94);
+                engine::Rigidbody& body = bit.AddComponent<engine::Rigidbody>();
+                body.SetKinematic(true);
+                drill.*piece.field = &body;
+            }
             engine::SceneObject& armour = hand.CreateChild("armour");
             sprite(armour, "ridur armour", 112, 112, 93);
             Animated& shell = armour.AddComponent<Animated>();

@@ -3,23 +3,38 @@
 // arm and a spinning drill in an armour shell at its hand. It sweeps its drill after the hero,
 // pausing between sweeps, digs as it goes, opens its armour only when fully in view and removes
 // itself when left far behind; it retreats upward out of side rooms, boss approaches and the tunnel.
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Event.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/physics/Layers.hpp"
+#include "enemies/framework/Destructible.hpp"
 
 namespace engine {
 class Collider;
+class Rigidbody;
 class SpriteRenderer;
 class CircleCollider;
 struct Collision;
 }
 class Animated;
 class InverseKinematicArm;
+class Player;
+class Shake;
+
+// The magic screwdriver relic as the drill sees it once the relic has reached its screw.
+class IMagicScrewdriver {
+public:
+    virtual ~IMagicScrewdriver() = default;
+    // The relic flies back to the hero.
+    virtual void ManualReturn() = 0;
+};
 
 // The contact sensor on the drill's armour shell: remembers the hero's touch while it stays on.
 class RidurArmour : public engine::Component {
@@ -87,13 +102,77 @@ public:
     bool m_BackgroundCanPhase = false;
     float m_BackgroundTransparency = 0.34f;
     int32_t m_backgroundAlphaFadeDir = 1;
-    bool m_BackgroundFadeOut = false;   // the screwdriver's breakdown fades it away
+    bool m_ShouldFadeOutBackground = false;   // the screwdriver's breakdown fades it away
     // The move-master timer: steps in view with the armour open, its target in seconds (-1: none).
     int32_t m_OnScreenTimer = 0;
     int32_t m_OnScreenTimerTarget = -1;
     bool m_HasReachedTargetSMMTime = false;
-    // Set by the screwdriver's breakdown once it has hit.
-    bool m_ScrewdriverHit = false;
+    // --- The wrist guard at the hand, which the hero can bop, and the screwdriver's breakdown.
+    engine::SpriteRenderer* m_WristGuard_sr = nullptr;
+    std::array<engine::SceneObject*, 3> m_ExtendedWristGuardParts{};   // centre, left, right
+    engine::SpriteRenderer* m_Armadillo_sr = nullptr;
+    std::vector<engine::SceneObject*> m_RidurScrews;
+    engine::Rigidbody* m_WristBitMedium = nullptr;
+    engine::Rigidbody* m_WristBitBig = nullptr;
+    engine::Rigidbody* m_WristBitFront = nullptr;
+    engine::Rigidbody* m_WristBitSmall1 = nullptr;
+    engine::Rigidbody* m_WristBitSmall2 = nullptr;
+    engine::Rigidbody* m_WristBitSmall3 = nullptr;
+    engine::SceneObject* m_BoppableCollider = nullptr;
+    std::string m_BreakSparkTemplate = "ridur spark";   // a pool entry
+    static constexpr int m_MaxWristguardBops = 6;
+    static constexpr float m_ResumeDelay = 3.5f;
+    bool m_WristGuardBeingDestroyed = false;
+    int32_t m_WristguardBopCount = 0;
+    bool m_PlaySmokeBursts = false;
+    float m_WristGuardHitTintIntensity = 0.0f;
+    engine::RoutineHandle m_DestroyWristGuardCor;
+    engine::RoutineHandle m_ReenableDamageCor;
+    engine::RoutineHandle m_PingPongColoursCor;
+    engine::Rigidbody* m_ScrewDebris = nullptr;
+    Animated* m_ScrewPingEffects = nullptr;
+    Animated* m_ScrewSparks = nullptr;
+    Shake* m_WristGuardShake = nullptr;
+    Shake* m_CircleRidurShake = nullptr;
+    Shake* m_ArmadilloShake = nullptr;
+    Shake* m_JointShake = nullptr;
+    Shake* m_ArmBtmShake = nullptr;
+    Shake* m_Joint2Shake = nullptr;
+    std::array<Shake*, 3> m_ExtendedWristGuardShakes{};
+    bool m_DoFinalJolt = false;
+    bool m_DoFallOffscreen = false;
+    bool m_HasBeenHitByMagicScrewdriver = false;
+    IMagicScrewdriver* magicScrewdriverInstance = nullptr;
+    int32_t m_FinalJoltTimer = 0;
+    int32_t m_ScrewdriverSparkCount = 0;
+    float m_FallOffscreenSpeed = 8.0f;
+    int32_t m_LooseRidurBitTimer = -1;
+    // The training drill's restless joint and guard.
+    float m_JointShakeAmplitude = 2.0f;
+    int32_t m_JointNoShakeTimer = 60;
+    int32_t m_WristNoShakeTimer = 30;
+
+    static constexpr int kFinalJoltSteps = 185;
+
+    // Bound to the hit events of the guard and of its three extended parts.
+    void BounceOnMe(const Destructible::HitData& hitData);
+    void BounceOnMePartCentre(const Destructible::HitData& hitData) { BounceOnMePart(0, hitData); }
+    void BounceOnMePartLeft(const Destructible::HitData& hitData) { BounceOnMePart(1, hitData); }
+    void BounceOnMePartRight(const Destructible::HitData& hitData) { BounceOnMePart(2, hitData); }
+    // The relic has reached the screw: the drill gives out for good.
+    void OnScrewdriverStart(IMagicScrewdriver* magicScrewdriver);
+    engine::SceneObject* MagicScrewdriverTarget() const;
+    void Spark(engine::Vec3 pos, int num);
+    void FireOffWristGuardDebris(engine::Rigidbody* body, engine::Vec2 initialVelocity);
+    void PlayWristGuardExplosionEffect(engine::Vec3 pos);
+    engine::Routine PingPongColors(engine::Color fromColor, engine::Color toColor, float duration, int numBounces, bool instant);
+    void StopWristGuardDestroy();
+    // The hit tint's fade and the screwdriver's give-out and fall, once per fixed step.
+    void StepHitTintAndBreakdown();
+    // The training drill's wobble, once per fixed step.
+    void TrainingWobble();
+    // Keeps the arm's screws upright.
+    void ArmScrewRotation();
 
     static constexpr std::string_view SFX_INCOMING = "chaser_incoming";
     static constexpr std::string_view SFX_ONSCREEN_LOOP = "chaser_onscreen_LOOP";
@@ -149,10 +228,26 @@ protected:
     void OnAwake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override { OnDestroyed.Invoke(this); }
+    void OnDestroy() override;
     void OnFixedUpdate() override;
 
 private:
+    void BounceOnMePart(int index, const Destructible::HitData& hitData);
+    void StartWristGuardBreak(bool buffed);
+    void BuffedBreakEffects(const Player* hero);
+    void StartTrainingJointShake();
+    engine::Routine DestroyWristGuardCor(bool buffed);
+    engine::Routine ReenableDamageCor();
+    void ApplyHitTint();
+    void SetDrillColours(engine::Color colour);
+    void OnSparkStart();
+    void OnScrewdriverStop();
+    engine::Routine ScrewOffSmoke(engine::Vec3 joint);
+    void StepFinalJolt();
+    void StepFallOffscreen();
+    // Parts the breakdown set loose in the scene (guard pieces, screw, sparks): put away with the machine.
+    std::vector<engine::Handle<engine::SceneObject>> m_LooseParts;
+
     void OpenArmour();
     void SpinBit();
     void MoveRoot();

@@ -1,0 +1,206 @@
+#include "enemies/threats/DK_BigRidur.hpp"
+
+#include <cmath>
+
+#include "engine/core/Random.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/InverseKinematicArm.hpp"
+#include "foundation/effects/Shake.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "stage/StageController.hpp"
+
+namespace {
+
+void BigRidurSound(std::string_view name, float volume, bool loop = false, float pitch = 1.0f)
+{
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(name, volume, loop, 8, false, pitch);
+}
+
+void BigRidurStop(std::string_view name)
+{
+    if (SoundManager* sound = SoundManager::Instance()) sound->StopSound(name);
+}
+
+int BigRidurStageTimer()
+{
+    const StageController* stage = StageController::Instance();
+    return stage ? stage->Timer() : 0;
+}
+
+// The sound's pitch is a cosmetic draw, kept off the run's generator.
+engine::SystemRandom& BigRidurCosmetic()
+{
+    static engine::SystemRandom random;
+    return random;
+}
+
+engine::SceneObject* BigRidurPooled(std::string_view name, engine::Vec3 at)
+{
+    ObjectPool* pool = ObjectPool::GetSharedInstance();
+    return pool ? pool->Create(name, 0, at) : nullptr;
+}
+
+void BigRidurFlash(engine::SpriteRenderer* sprite, engine::Color colour, float intensity)
+{
+    if (!sprite || !sprite->GetMaterial()) return;
+    sprite->GetMaterial()->SetColor("_Color", colour);
+    sprite->GetMaterial()->SetFloat("_Intensity", intensity);
+}
+
+constexpr engine::Color kBigRidurWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr engine::Color kBigRidurPink{1.0f, 0.45f, 0.75f, 1.0f};
+
+} // namespace
+
+void DK_BigRidur::DigDirtSFX()
+{
+    if (BigRidurStageTimer() % 5 != 0) return;
+    const float pitch = 0.9f + 0.2f * static_cast<float>(BigRidurCosmetic().NextDouble());
+    BigRidurSound(SFX_CHOPPING, 0.25f, false, pitch);
+}
+
+void DK_BigRidur::UpdateLooseRidurBitSFX(int& timer)
+{
+    if (timer < 0) return;
+    if (timer % kLooseBitSqueakGap == 0) BigRidurSound(SFX_LOOSE_BIT, 0.7f);
+    ++timer;
+}
+
+void DK_BigRidur::PlayScrewdriverSpinLoopSFX() { BigRidurSound(SFX_SCREWDRIVER_SPIN_LOOP, 0.4f, true); }
+
+void DK_BigRidur::ScrewdriverHitRidurSFX()
+{
+    for (std::string_view name : {"door_clank", "production_ridur_bopped", "sine_dagger_break"}) BigRidurSound(name, 0.7f);
+}
+
+void DK_BigRidur::StopRidurGrindLoopSFX() { BigRidurStop(SFX_GRIND_LOOP); }
+
+void DK_BigRidur::StopScrewdriverSpinLoopSFX() { BigRidurStop(SFX_SCREWDRIVER_SPIN_LOOP); }
+
+void DK_BigRidur::FallSFX() { BigRidurSound(SFX_FALL, 0.7f); }
+
+void DK_BigRidur::DoExplosionOverRidur(InverseKinematicArm* arm, CameraController* camera, bool higherSortingLayer)
+{
+    if (!arm || !arm->Joint0 || !arm->Joint1 || !arm->Hand) return;
+    const bool upper = engine::Random::Range(0, 2) == 0;
+    const engine::Vec3 from = upper ? arm->Joint0->Position() : arm->Joint1->Position();
+    const engine::Vec3 to = upper ? arm->Joint1->Position() : arm->Hand->Position();
+    const float t = engine::Random::Value();
+    const engine::Vec3 at = from + (to - from) * t;
+    if (engine::SceneObject* blast = BigRidurPooled(kExplosionCircleSmall, at); blast && higherSortingLayer) {
+        if (auto* sr = blast->GetComponent<engine::SpriteRenderer>()) sr->SetSortingOrder(200);
+    }
+    if (camera) {
+        const engine::Vec3 c = camera->GetObject().Position();
+        const float distance = std::hypot(at.x - c.x, at.y - c.y);
+        const float amplitude = 12.0f * std::max(0.0f, 1.0f - distance / 400.0f);
+        if (amplitude > 0.0f) camera->ScreenShake(amplitude, amplitude);
+    }
+    arm->StartRoutine(SpawnStandardExplosions(at, higherSortingLayer));
+    BigRidurSound("explode", 0.7f);
+}
+
+void DK_BigRidur::FireScrewDebris(engine::Rigidbody* screwDebris, Animated* jointAnimated, const std::array<Shake*, 6>& partShakes)
+{
+    if (screwDebris) {
+        screwDebris->GetObject().SetActive(true);
+        screwDebris->GetObject().SetParent(nullptr, true);
+        screwDebris->SetKinematic(false);
+        screwDebris->SetVelocity({60.0f, 140.0f});
+    }
+    if (jointAnimated) jointAnimated->PlayAnimation("empty");
+    for (Shake* shake : partShakes) {
+        if (!shake) continue;
+        shake->StopShake();
+        shake->StartShake(8.0f, 8.0f, false, 1.3f, 0.87f);
+    }
+    if (StageController* stage = StageController::Instance(); stage && stage->m_Camera) stage->m_Camera->ScreenShake(13.0f, 13.0f);
+    else if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(13.0f, 13.0f);
+    BigRidurSound("explode", 0.8f);
+    StopScrewdriverSpinLoopSFX();
+    BigRidurSound(SFX_GRIND_LOOP, 0.4f, true);
+    BigRidurSound("screw_ping", 0.7f);
+}
+
+engine::Routine DK_BigRidur::FlashPink(engine::SpriteRenderer* sprite)
+{
+    BigRidurSound("ridur_flash", 0.5f);
+    BigRidurFlash(sprite, kBigRidurWhite, 1.0f);
+    co_await engine::WaitSeconds(0.03f);
+    BigRidurFlash(sprite, kBigRidurPink, 0.8f);
+    co_await engine::WaitSeconds(0.04f);
+    BigRidurFlash(sprite, kBigRidurPink, 0.0f);
+}
+
+engine::Routine DK_BigRidur::BigFlashPink(engine::SpriteRenderer* sprite)
+{
+    for (int i = 0; i < 2; ++i) {
+        BigRidurFlash(sprite, kBigRidurWhite, 1.0f);
+        co_await engine::WaitSeconds(0.04f);
+        BigRidurFlash(sprite, kBigRidurPink, 1.0f);
+        co_await engine::WaitSeconds(0.05f);
+    }
+    BigRidurFlash(sprite, kBigRidurPink, 0.0f);
+}
+
+engine::SceneObject* DK_BigRidur::SmokeBurst(engine::Vec3 at, float rotation, bool flipX, bool flipY)
+{
+    engine::SceneObject* puff = BigRidurPooled(kSmokeBurst, at);
+    if (!puff) return nullptr;
+    puff->SetLocalRotation(rotation);
+    if (auto* sr = puff->GetComponent<engine::SpriteRenderer>()) {
+        sr->SetFlipX(flipX);
+        sr->SetFlipY(flipY);
+    }
+    if (auto* anim = puff->GetComponent<Animated>()) anim->PlayAnimation("burst", true);
+    return puff;
+}
+
+void DK_BigRidur::PlayAlternatingVerticalSmokeBursts(int freq, const Shake* joint)
+{
+    const int timer = BigRidurStageTimer();
+    if (!joint || freq <= 0 || timer % freq != 0) return;
+    const engine::Vec3 j = joint->GetObject().Position();
+    const bool left = (timer / freq) % 2 == 0;
+    SmokeBurst({j.x + (left ? -32.0f : 32.0f), j.y + 32.0f, j.z}, 0.0f, left, false);
+}
+
+void DK_BigRidur::PlayFinalGiveOutBursts(engine::Vec3 position)
+{
+    SmokeBurst({position.x - 32.0f, position.y - 8.0f, position.z}, 90.0f, true, false);
+    SmokeBurst({position.x - 32.0f, position.y + 8.0f, position.z}, 90.0f, true, true);
+    SmokeBurst({position.x + 32.0f, position.y - 8.0f, position.z}, -90.0f, false, false);
+    SmokeBurst({position.x + 32.0f, position.y + 8.0f, position.z}, -90.0f, false, true);
+    StopRidurGrindLoopSFX();
+    for (std::string_view name : {"splodroid_break_shell", "splodroid_deactivated", "chaser_kill_player"}) BigRidurSound(name, 0.7f);
+}
+
+void DK_BigRidur::PlaySmokeBurstAnyDirection(const Shake* joint)
+{
+    if (!joint) return;
+    const engine::Vec3 j = joint->GetObject().Position();
+    const int side = engine::Random::Range(0, 4);   // 0 right, 1 up, 2 left, 3 down
+    const float across = engine::Random::Range(-8.0f, 8.0f);
+    static constexpr float kDx[4] = {32.0f, 0.0f, -32.0f, 0.0f};
+    static constexpr float kDy[4] = {0.0f, 32.0f, 0.0f, -32.0f};
+    const float dx = kDx[side] + (kDx[side] == 0.0f ? across : 0.0f);
+    const float dy = kDy[side] + (kDy[side] == 0.0f ? across : 0.0f);
+    SmokeBurst({j.x + dx, j.y + dy, j.z}, 90.0f * static_cast<float>(side) - 90.0f, false, false);
+}
+
+engine::Routine DK_BigRidur::SpawnStandardExplosions(engine::Vec3 position, bool higherSortingLayer)
+{
+    for (int i = 0; i < 3; ++i) {
+        const engine::Vec2 offset = engine::Random::InsideUnitCircle() * 20.0f;
+        engine::SceneObject* blast = BigRidurPooled(kExplosionStandard, {position.x + offset.x, position.y + offset.y, position.z});
+        if (blast && higherSortingLayer) {
+            if (auto* sr = blast->GetComponent<engine::SpriteRenderer>()) sr->SetSortingOrder(199);
+        }
+        if (i < 2) co_await engine::WaitSeconds(0.04f);
+    }
+}
