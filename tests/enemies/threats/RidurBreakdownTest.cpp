@@ -391,3 +391,16 @@ TEST_F(RidurBreakdownTest, LavaTurnsTheDrillBackAndALockedInputOnlySpinsIt)
     Step();
     EXPECT_TRUE(locked.firstTargetHasBeenSet);
 }
+
+// However the arm bends, its screws stand upright after each rendered frame.
+TEST_F(RidurBreakdownTest, ArmScrewsStayUpright)
+{
+    PersistentRidur& drill = Machine();
+    ASSERT_EQ(drill.m_RidurScrews.size(), 2u);
+    drill.m_IK->m_CanUpdate = false;
+    drill.m_IK->Joint0->SetLocalRotation(35.0f);
+    drill.m_IK->Joint1->SetLocalRotation(-70.0f);
+    EXPECT_NE(drill.m_RidurScrews[1]->Rotation(), 0.0f);
+    RunFrame(0.02);
+    for (engine::SceneObject* screw : drill.m_RidurScrews) EXPECT_NEAR(screw->Rotation(), 0.0f, 1e-4f);
+}
