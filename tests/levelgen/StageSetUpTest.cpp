@@ -19,6 +19,7 @@
 #include "levelgen/StageGeneration.hpp"
 #include "levelgen/siderooms/IWarpDoor.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
+#include "engine/core/Random.hpp"
 #include "save/SaveManager.hpp"
 #include "foundation/links/LinkLedger.hpp"
 
@@ -432,4 +433,39 @@ TEST_F(StageSetUpTest, TheDeveloperBossJumpBuildsTheTestChunkAsTheBossRoom)
         EXPECT_EQ(level->m_LevelName, debugBoss ? "test chunk" : "shipped_boss");
     }
     LevelContentData::Instance = shipped;
+}
+
+// The chaser is allowed in a stage from an ordinary well that does not say otherwise, and deciding
+// it draws nothing from the run's generator: the same seed makes the same number of draws either way.
+TEST_F(StageSetUpTest, PersistentChasingFollowsTheWellAndDrawsNothing)
+{
+    struct Case {
+        const char* name;
+        void (*well)(WellParameters&);
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"ordinary well", [](WellParameters&) {}, true},
+        {"well without the chaser", [](WellParameters& w) { w.noChaser = true; }, false},
+        {"relics well", [](WellParameters& w) { w.wellType = WellType::RELICS; }, false},
+    };
+    int ordinaryDraws = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto well = std::make_shared<WellParameters>();
+        c.well(*well);
+        LevelGenerator::NextWellParameters = well;
+        engine::Random::InitState(11);
+        engine::RandomDrawRecorder draws;
+        LevelGenerator& generator = Generate(ThemeId::MUSHROOM, 2);
+        EXPECT_EQ(generator.AllowPersistentChasing, c.allowed);
+        if (well->wellType == WellType::NORMAL) {
+            if (ordinaryDraws < 0) ordinaryDraws = draws.Count();
+            else EXPECT_EQ(draws.Count(), ordinaryDraws);
+        }
+        engine::Destroy(&generator.GetObject());
+        StepFixed();
+        builder.levels.clear();
+        builder.inits.clear();
+    }
 }
