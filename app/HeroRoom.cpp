@@ -366,8 +366,21 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             // threats set themselves up for it as on a move into it.
             StageController& stage = *StageController::Instance();
             if (std::find(stage.levels.begin(), stage.levels.end(), level) == stage.levels.end()) stage.levels.push_back(level);
-            stage.m_LevelGenerator->m_WellParameters = s_Well;
+            LevelGenerator& generator = *stage.m_LevelGenerator;
+            generator.m_WellParameters = s_Well;
+            generator.AllowPersistentChasing = s_Well->wellType == WellType::NORMAL && !s_Well->noChaser;
+            generator.m_IsLavaWell = s_Well->lavaWell;
             MarkRoomSections(*level, *s_Well);
+            // The chaser never starts in a stage's first level: where the well lets it chase a room
+            // that has an entrance, a bare start level (switched off) stands before the room, so the
+            // room is the stage's second.
+            if (generator.AllowPersistentChasing && !generator.m_IsLavaWell && !level->m_HasLanceGameplay && level->m_Entrance &&
+                stage.levels.front() == level) {
+                engine::SceneObject& startObject = scene.CreateObject("Level start(0)");
+                Level& start = startObject.AddComponent<Level>();
+                startObject.SetActive(false);
+                stage.levels.insert(stage.levels.begin(), &start);
+            }
             StageController::AddThreatManagers(stage.GetObject());
             stage.CollectThreats();
             stage.InitAllThreatsForLevel(*level);

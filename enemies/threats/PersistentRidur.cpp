@@ -605,22 +605,24 @@ void PersistentRidur::OnFixedUpdate()
     }
 }
 
-// The machine's parts: a shoulder at the root (the root itself never turns), an elbow and the hand (arm lengths 150 and 130),
-// the bit and the armour shell at the hand, the cutting collider and damage source on the hand.
+// The machine's parts: a shoulder at the root (the root itself never turns), an elbow and the hand, laid along each
+// joint's x axis as the arm's solver turns them (arm lengths 260 and 240: from its top corner the drill reaches the far
+// bottom corner of the view); the bit and the armour shell at the hand, the wrist guard on the arm just behind it, the
+// cutting collider and damage source on the hand.
 void PersistentRidur::RegisterTemplate()
 {
     engine::Value defaults;
     defaults.Set("damage", 2);
-    defaults.Set("armLength0", 150.0f);
-    defaults.Set("armLength1", 130.0f);
+    defaults.Set("armLength0", 260.0f);
+    defaults.Set("armLength1", 240.0f);
     for (const auto& [name, type] : {std::pair{PersistentChasing::kNormalTemplate, NORMAL},
                                      std::pair{PersistentChasing::kDovoviTemplate, DOVOVI_TRAINING},
                                      std::pair{PersistentChasing::kDovoviHardTemplate, DOVOVI_HARD}}) {
         engine::Templates::Register(std::string(name), [type](engine::SceneObject& root, const engine::Value& values) {
             PersistentRidur& drill = root.AddComponent<PersistentRidur>();
             drill.m_Type = type;
-            const float l0 = values["armLength0"].AsFloat(150.0f);
-            const float l1 = values["armLength1"].AsFloat(130.0f);
+            const float l0 = values["armLength0"].AsFloat(260.0f);
+            const float l1 = values["armLength1"].AsFloat(240.0f);
             auto sprite = [](engine::SceneObject& object, const char* art, int w, int h, int order) {
                 engine::PlaceholderDesc desc;
                 desc.width = w;
@@ -635,13 +637,15 @@ void PersistentRidur::RegisterTemplate()
                 shake.SetScaledTime(true);
                 return &shake;
             };
-            auto clips = [](Animated& anim, const char* art, std::initializer_list<std::pair<const char*, int>> list, bool loop) {
+            auto clips = [](Animated& anim, const char* art, std::initializer_list<std::pair<const char*, int>> list, bool loop, int size) {
+                engine::PlaceholderDesc desc;
+                desc.width = desc.height = size;
                 for (const auto& [name, frames] : list) {
                     Animated::ANIMATION clip;
                     clip.name = name;
                     clip.fps = 20.0f;
                     clip.loop = loop;
-                    clip.sprites.assign(static_cast<size_t>(frames), engine::SpriteLibrary::Get(std::string("enemies/") + art + " " + name, engine::PlaceholderDesc{}));
+                    clip.sprites.assign(static_cast<size_t>(frames), engine::SpriteLibrary::Get(std::string("enemies/") + art + " " + name, desc));
                     anim.AddAnimation(std::move(clip));
                 }
             };
@@ -653,29 +657,32 @@ void PersistentRidur::RegisterTemplate()
             engine::SceneObject& upperJoint = shoulder.CreateChild("joint 2");
             sprite(upperJoint, "ridur shoulder", 20, 20, 91);
             drill.m_Joint2Shake = shaken(upperJoint);
+            engine::SceneObject& upperArm = shoulder.CreateChild("arm top");
+            upperArm.SetLocalPosition({l0 * 0.5f, 0.0f, 0.0f});
+            sprite(upperArm, "ridur arm top", static_cast<int>(l0), 12, 89);
             engine::SceneObject& upperScrew = shoulder.CreateChild("arm screw");
-            upperScrew.SetLocalPosition({0.0f, -l0 * 0.5f, 0.0f});
+            upperScrew.SetLocalPosition({l0 * 0.5f, 0.0f, 0.0f});
             sprite(upperScrew, "ridur arm screw", 8, 8, 92);
             drill.m_RidurScrews.push_back(&upperScrew);
             engine::SceneObject& elbow = shoulder.CreateChild("elbow");
-            elbow.SetLocalPosition({0.0f, -l0, 0.0f});
+            elbow.SetLocalPosition({l0, 0.0f, 0.0f});
             // The joint's look sits on its own child, so that its shake never fights the arm's solver.
             engine::SceneObject& jointLook = elbow.CreateChild("joint");
             sprite(jointLook, "ridur elbow", 24, 24, 91);
             Animated& joint = jointLook.AddComponent<Animated>();
-            clips(joint, "ridur joint", {{"idle", 1}, {"spin", 4}, {"empty", 1}}, true);
+            clips(joint, "ridur joint", {{"idle", 1}, {"spin", 4}, {"empty", 1}}, true, 24);
             joint.PlayAnimation("idle");
             drill.m_JointAnimated = &joint;
             drill.m_JointShake = shaken(jointLook);
             engine::SceneObject& lowerArm = elbow.CreateChild("arm bottom");
-            lowerArm.SetLocalPosition({0.0f, -l1 * 0.5f, 0.0f});
-            sprite(lowerArm, "ridur arm bottom", 10, 40, 90);
+            lowerArm.SetLocalPosition({l1 * 0.5f, 0.0f, 0.0f});
+            sprite(lowerArm, "ridur arm bottom", static_cast<int>(l1), 10, 90);
             drill.m_ArmBtmShake = shaken(lowerArm);
             engine::SceneObject& lowerScrew = lowerArm.CreateChild("arm screw");
             sprite(lowerScrew, "ridur arm screw", 8, 8, 92);
             drill.m_RidurScrews.push_back(&lowerScrew);
             engine::SceneObject& hand = elbow.CreateChild("hand");
-            hand.SetLocalPosition({0.0f, -l1, 0.0f});
+            hand.SetLocalPosition({l1, 0.0f, 0.0f});
             engine::SceneObject& bit = hand.CreateChild("bit");
             drill.m_CircleRidur_sr = sprite(bit, "ridur bit", 108, 108, 92);
             drill.m_CircleRidur_sr->SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
@@ -685,7 +692,9 @@ void PersistentRidur::RegisterTemplate()
                 Animated::ANIMATION clip;
                 clip.name = look;
                 clip.fps = 25.0f;
-                clip.sprites.assign(4, engine::SpriteLibrary::Get(std::string("enemies/ridur bit ") + look, engine::PlaceholderDesc{}));
+                engine::PlaceholderDesc art;
+                art.width = art.height = 108;
+                clip.sprites.assign(4, engine::SpriteLibrary::Get(std::string("enemies/ridur bit ") + look, art));
                 bitAnim.AddAnimation(std::move(clip));
             }
             bitAnim.PlayAnimation("normal");
@@ -697,12 +706,12 @@ void PersistentRidur::RegisterTemplate()
             engine::SceneObject& sparks = screw.CreateChild("screw sparks");
             sprite(sparks, "ridur screw sparks", 16, 16, 97);
             drill.m_ScrewSparks = &sparks.AddComponent<Animated>();
-            clips(*drill.m_ScrewSparks, "ridur screw", {{"spark", 6}}, true);
+            clips(*drill.m_ScrewSparks, "ridur screw", {{"spark", 6}}, true, 16);
             sparks.SetActive(false);
             engine::SceneObject& ping = screw.CreateChild("screw ping");
             sprite(ping, "ridur screw ping", 16, 16, 97);
             drill.m_ScrewPingEffects = &ping.AddComponent<Animated>();
-            clips(*drill.m_ScrewPingEffects, "ridur screw ping", {{"idle", 4}}, true);
+            clips(*drill.m_ScrewPingEffects, "ridur screw ping", {{"idle", 4}}, true, 16);
             ping.SetActive(false);
             engine::SceneObject& screwDebris = hand.CreateChild("screw debris");
             sprite(screwDebris, "ridur screw", 12, 12, 95);
@@ -713,8 +722,8 @@ void PersistentRidur::RegisterTemplate()
             // The wrist guard above the drill: the hero bops it (six bops break it) and its three
             // extended parts; its six pieces fly off when it breaks.
             engine::SceneObject& guard = hand.CreateChild("wrist guard");
-            guard.SetLocalPosition({0.0f, 62.0f, 0.0f});
-            drill.m_WristGuard_sr = sprite(guard, "ridur wrist guard", 56, 14, 94);
+            guard.SetLocalPosition({-62.0f, 0.0f, 0.0f});
+            drill.m_WristGuard_sr = sprite(guard, "ridur wrist guard", 14, 56, 94);
             drill.m_WristGuard_sr->SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
             drill.m_WristGuardShake = shaken(guard);
             auto hittable = [&drill](engine::SceneObject& object, engine::Vec2 size, void (PersistentRidur::*handler)(const Destructible::HitData&)) {
@@ -725,7 +734,7 @@ void PersistentRidur::RegisterTemplate()
                 target.m_OnHitEvent.Add([&drill, handler](const Destructible::HitData& hit) { (drill.*handler)(hit); });
             };
             engine::SceneObject& boppable = guard.CreateChild("wrist guard hittable");
-            hittable(boppable, {48.0f, 12.0f}, &PersistentRidur::BounceOnMe);
+            hittable(boppable, {12.0f, 48.0f}, &PersistentRidur::BounceOnMe);
             drill.m_BoppableCollider = &boppable;
             struct PartPlace {
                 const char* name;
@@ -737,10 +746,10 @@ void PersistentRidur::RegisterTemplate()
                                         {"guard right", 34.0f, &PersistentRidur::BounceOnMePartRight}};
             for (size_t i = 0; i < 3; ++i) {
                 engine::SceneObject& part = guard.CreateChild(parts[i].name);
-                part.SetLocalPosition({parts[i].x, 8.0f, 0.0f});
-                sprite(part, "ridur guard part", 14, 10, 95);
+                part.SetLocalPosition({-8.0f, parts[i].x, 0.0f});
+                sprite(part, "ridur guard part", 10, 14, 95);
                 drill.m_ExtendedWristGuardShakes[i] = shaken(part);
-                hittable(part, {12.0f, 8.0f}, parts[i].handler);
+                hittable(part, {8.0f, 12.0f}, parts[i].handler);
                 drill.m_ExtendedWristGuardParts[i] = &part;
             }
             struct PiecePlace {
@@ -757,9 +766,9 @@ void PersistentRidur::RegisterTemplate()
                                           {&PersistentRidur::m_WristBitSmall3, "guard small 3", 8.0f, 4.0f, 6, 6}};
             for (const PiecePlace& piece : pieces) {
                 engine::SceneObject& bit = guard.CreateChild(piece.name);
-                bit.SetLocalPosition({piece.x, piece.y, 0.0f});
+                bit.SetLocalPosition({piece.y, piece.x, 0.0f});
                 bit.SetLayer(engine::Layers::NameToLayer("Debris"));
-                sprite(bit, "ridur guard piece", piece.w, piece.h, 94);
+                sprite(bit, "ridur guard piece", piece.h, piece.w, 94);
                 engine::Rigidbody& body = bit.AddComponent<engine::Rigidbody>();
                 body.SetKinematic(true);
                 drill.*piece.field = &body;
@@ -791,8 +800,16 @@ void PersistentRidur::RegisterTemplate()
             hand.SetLayer(engine::Layers::NameToLayer("enemy"));
             hand.AddComponent<DoDamage>().m_DamagePoints = values["damage"].AsInt(2);
             engine::SceneObject& backdrop = root.CreateChild("backdrop");
-            engine::SpriteRenderer* shade = sprite(backdrop, "ridur backdrop", 400, 240, -50);
-            shade->SetColor({0.0f, 0.0f, 0.0f, 0.0f});
+            // A black shade over the whole view: its alpha is all the fade changes.
+            engine::PlaceholderDesc shadeArt;
+            shadeArt.width = 1024;
+            shadeArt.height = 576;
+            shadeArt.hasColor = true;
+            shadeArt.color = {0.0f, 0.0f, 0.0f, 1.0f};
+            engine::SpriteRenderer* shade = &backdrop.AddComponent<engine::SpriteRenderer>();
+            shade->SetSprite(engine::SpriteLibrary::Get("enemies/ridur backdrop", shadeArt));
+            shade->SetSortingOrder(-50);
+            shade->SetColor({1.0f, 1.0f, 1.0f, 0.0f});
             drill.m_Background = &backdrop;
             drill.m_BackgroundDisplay = shade;
             engine::SceneObject& target = root.CreateChild("target");
