@@ -404,3 +404,24 @@ TEST_F(RidurBreakdownTest, ArmScrewsStayUpright)
     RunFrame(0.02);
     for (engine::SceneObject* screw : drill.m_RidurScrews) EXPECT_NEAR(screw->Rotation(), 0.0f, 1e-4f);
 }
+
+// The arm's solver turns joints whose rest pose lies along their x axis: aimed at a point within
+// reach, the hand lands on it wherever it lies around the root, and the wrist guard stays on the
+// arm between the elbow and the hand.
+TEST_F(RidurBreakdownTest, ArmReachesItsTargetAroundTheRoot)
+{
+    PersistentRidur& drill = Machine();
+    const engine::Vec3 root = drill.GetObject().Position();
+    const engine::Vec2 targets[] = {{-300.0f, -200.0f}, {0.0f, -450.0f}, {250.0f, -100.0f}, {-150.0f, 50.0f}};
+    for (const engine::Vec2 t : targets) {
+        SCOPED_TRACE(std::to_string(t.x) + ", " + std::to_string(t.y));
+        drill.SetAtTarget({root.x + t.x, root.y + t.y, 0.0f});
+        const engine::Vec3 hand = drill.HandPosition();
+        EXPECT_NEAR(hand.x, root.x + t.x, 0.5f);
+        EXPECT_NEAR(hand.y, root.y + t.y, 0.5f);
+        const engine::Vec3 elbow = drill.m_IK->Joint1->Position();
+        const engine::Vec3 guard = drill.m_WristGuard_sr->GetObject().Position();
+        const float along = std::hypot(guard.x - hand.x, guard.y - hand.y) + std::hypot(elbow.x - guard.x, elbow.y - guard.y);
+        EXPECT_NEAR(along, std::hypot(elbow.x - hand.x, elbow.y - hand.y), 0.5f) << "the guard lies on the lower arm";
+    }
+}
