@@ -179,7 +179,10 @@ TEST_F(BubbleTest, ABlockedSpotTriesTheRingRightUpLeftDown)
         SCOPED_TRACE(c.what);
         x += 100.0f;   // each case in its own spot
         const engine::Vec3 at{x, 100.0f, 0.0f};
-        for (engine::Vec2 w : c.walls) Wall({at.x + w.x, at.y + w.y}, &w == &c.walls.back() ? "Dirt" : "Solid");
+        // Walls and dirt block alike: the last blocker of each case is dirt.
+        for (size_t i = 0; i < c.walls.size(); ++i) {
+            Wall({at.x + c.walls[i].x, at.y + c.walls[i].y}, i + 1 == c.walls.size() ? "Dirt" : "Solid");
+        }
         StepFixed();
         Bubble& bubble = Make(Item::Nothing, at);
         bool safe = false;
