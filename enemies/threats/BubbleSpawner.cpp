@@ -191,6 +191,7 @@ engine::Routine BubbleSpawner::BubbleSpawningRoutine()
         int n = engine::Random::Range(m_AmountOfClustersPerWaveRange.first, m_AmountOfClustersPerWaveRange.second);
         const std::vector<engine::Vec2>* cluster = &GetRandomCluster(0);
         if (n < 1) continue;
+        engine::Log::Debug("bubble wave: " + std::to_string(n) + (n == 1 ? " cluster" : " clusters"));
         engine::Handle<Bubble> previous;
         for (;;) {
             // Place the cluster at a random spot across the band, mirrored half of the time.
