@@ -32,6 +32,9 @@
 #include "enemies/framework/BombVortex.hpp"
 #include "enemies/threats/BigLaser.hpp"
 #include "enemies/threats/BigLaserManager.hpp"
+#include "enemies/threats/Bubble.hpp"
+#include "enemies/threats/BubbleBlock.hpp"
+#include "enemies/threats/BubbleSpawner.hpp"
 #include "enemies/threats/LavaTide.hpp"
 #include "stage/StageLinks.hpp"
 #include "enemies/framework/DoDamage.hpp"
@@ -159,6 +162,9 @@ void RegisterTemplates()
     LavaTemplates::Register();
     BigLaser::RegisterTemplates();
     BigLaserManager::RegisterOnStage();
+    Bubble::RegisterTemplate();
+    BubbleBlock::RegisterTemplate();
+    BubbleSpawner::RegisterOnStage();
     PersistentRidur::RegisterTemplate();
     PersistentChasing::RegisterOnStage();
 }

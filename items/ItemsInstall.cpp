@@ -23,6 +23,8 @@
 #include "player/health/HealthBarItem.hpp"
 #include "player/hero/HeroChestLinks.hpp"
 #include "items/pickups/AutoGem.hpp"
+#include "engine/core/Templates.hpp"
+#include "foundation/assets/ObjectPool.hpp"
 #include "items/relics/FloatingRelicsChest.hpp"
 #include "stage/doors/DoorLinks.hpp"
 #include "items/blueprints/BlueprintManager.hpp"
@@ -102,6 +104,16 @@ public:
     }
     std::string RandomKeySpawn() const override { return std::string(Modifiers::GetRandomKeySpawn()); }
     std::string RandomEggSpawn() const override { return std::string(Modifiers::GetRandomEggSpawn()); }
+    void SpawnAutoGem(int value, engine::Vec3 position) override
+    {
+        engine::SceneObject* made = nullptr;
+        if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objNames.count(std::string(AutoGem::kPool) + "0")) {
+            made = pool->Create(AutoGem::kPool, 0, position);
+        } else {
+            made = engine::Templates::TryInstantiate(AutoGem::kPool, position);
+        }
+        if (AutoGem* gem = made ? made->GetComponent<AutoGem>() : nullptr) gem->Init(value);
+    }
 };
 // What the objects in the ground throw out and the run rules they read.
 void InstallGroundLinks()

@@ -29,6 +29,8 @@
 #include "terrain/objects/IGroundLevel.hpp"
 
 class AutoTile;
+class BubbleBlock;
+class BubbleBlockGroup;
 class IAmbushBomb;
 class IAmbushPlatform;
 class AutoTilingSet;
@@ -206,6 +208,9 @@ public:
     int m_ContinuousThreat1Value = 0;
     int m_ContinuousThreat2Value = 0;
     bool m_NoEvent = false;
+    // The room's bubble blocks in placement order, and the groups that keep their timers in step.
+    std::vector<engine::Handle<BubbleBlock>> m_BubbleBlocks;
+    std::vector<std::shared_ptr<BubbleBlockGroup>> m_BubbleBlockGroups;
 
     // Openings (made by RoomExit::Create). Normal exits come first, newest first; side-room exits
     // follow in the order made; a warp door's exit stays last.

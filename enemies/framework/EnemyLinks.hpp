@@ -39,6 +39,8 @@ public:
     virtual float AccessibilityExtraDamage() const { return 0.0f; }
     // The looking glass shows secret tiles twinkling.
     virtual bool HasLookingGlass(const Player& hero) const { return false; }
+    // A bubble the hero popped counts toward the combo armour's dig bonus (no armour effect yet).
+    virtual void CountComboDigBonus(Player& hero) {}
 };
 
 class IEnemyDropLink {
@@ -63,6 +65,8 @@ public:
     virtual std::string RandomEggSpawn() const { return "egg"; }
     // The percent chance that a kill, as link chainNumber of a chain (0 for the first), spawns a curse bomb.
     virtual float BombCurseChance(const Player& hero, int chainNumber) const { return 0.0f; }
+    // An auto gem of that value at a position, credited without a touch (a popped gem bubble).
+    virtual void SpawnAutoGem(int value, engine::Vec3 position) {}
 };
 
 // The difficulty rules enemies read (the run's settings unless a test puts its own table in).
