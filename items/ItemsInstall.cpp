@@ -61,8 +61,6 @@
 
 namespace {
 // How high the borscht potion is tossed (as a magic refill from the inventory) and when it can be taken.
-constexpr float kBorschtPotionMinHeight = 180.0f;
-constexpr float kBorschtPotionMaxHeight = 280.0f;
 constexpr int kBorschtPotionCollectDelay = 20;
 // Enemy drops, as the pickups throw them.
 constexpr float kEnemyDropMinHeight = 180.0f;
@@ -457,8 +455,8 @@ void InstallLinks()
     };
     // The borscht's potion: thrown toward the hero's facing side, collectable after 20 steps.
     HealthBarHooks::Current().spawnBorschtPotion = [](engine::Vec3 at, bool facingRight, int value) {
-        Collectible::SpawnPotion(at, facingRight ? HorDirection::RIGHT : HorDirection::LEFT, kBorschtPotionMinHeight,
-                                 kBorschtPotionMaxHeight, kBorschtPotionCollectDelay, value, false);
+        Collectible::SpawnBorschtPotion(at, facingRight ? HorDirection::RIGHT : HorDirection::LEFT, kBorschtPotionCollectDelay,
+                                        value);
     };
     Player::InitDeathBag = [](engine::SceneObject& bag, engine::Vec3 heroPosition, int value) {
         if (MoneyBagOnDeath* flying = bag.GetComponent<MoneyBagOnDeath>()) flying->Init(heroPosition, value);

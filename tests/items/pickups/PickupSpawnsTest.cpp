@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "items/ItemsTestSupport.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/effects/PotionTrail.hpp"
+#include "items/ItemsGearLink.hpp"
+#include "player/hero/HeroHudLink.hpp"
+
+using itemstest::ItemsTest;
+using itemstest::RecordingCanvas;
+
+namespace {
+
+class PickupSpawnsTest : public ItemsTest {
+protected:
+    PickupSpawnsTest()
+    {
+        engine::Physics::Of(world);
+        Collectible::RegisterTemplates();
+        HeroHudLink::Recorder().Clear();
+    }
+    ~PickupSpawnsTest() override
+    {
+        HeroHudLink::Recorder().Clear();
+        ItemsGearLink::Pickups().familiarsCheer = nullptr;
+    }
+    RecordingCanvas canvas;
+    Inventory* inv = &MakeInventory();
+};
+
+// The blue borscht's potion flies to the given side with a trail, or drops where it is.
+TEST_F(PickupSpawnsTest, TheBorschtPotionIsThrownToItsSideWithATrail)
+{
+    struct Case {
+        const char* name;
+        HorDirection direction;
+        float minX, maxX, minY, maxY;
+    };
+    const Case cases[] = {
+        {"left", HorDirection::LEFT, -190.0f, -150.0f, 260.0f, 280.0f},
+        {"right", HorDirection::RIGHT, 150.0f, 190.0f, 260.0f, 280.0f},
+        {"in place", HorDirection::NONE, 0.0f, 0.0f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::SceneObject* o = Collectible::SpawnBorschtPotion({0.0f, 0.0f, 0.0f}, c.direction, 20, 3);
+        ASSERT_NE(o, nullptr);
+        Collectible& potion = *o->GetComponent<Collectible>();
+        const engine::Vec2 v = potion.Body()->Velocity();
+        EXPECT_GE(v.x, c.minX);
+        EXPECT_LE(v.x, c.maxX);
+        EXPECT_GE(v.y, c.minY);
+        EXPECT_LE(v.y, c.maxY);
+        EXPECT_FALSE(potion.Body()->IsKinematic());
+        EXPECT_TRUE(potion.m_WillDisappear);
+        EXPECT_EQ(potion.m_AllowCollectTimer, 20);
+        EXPECT_EQ(potion.MAGIC_VALUE, 3);
+        EXPECT_NE(o->GetComponent<PotionTrail>(), nullptr);
+        engine::Destroy(o);
+        StepFixed();
+    }
+}
+
+// A buff bag and a temporary heart container are thrown straight up; whether they vanish is the
+// caller's choice.
+TEST_F(PickupSpawnsTest, BuffBagsAndHeartContainersAreThrownStraightUp)
+{
+    struct Case {
+        const char* name;
+        bool buff;
+        bool willDisappear;
+        Collectible::TYPE type;
+    };
+    const Case cases[] = {
+        {"a buff bag that stays", true, false, Collectible::TYPE::BUFF},
+        {"a buff bag that vanishes", true, true, Collectible::TYPE::BUFF},
+        {"a heart container", false, true, Collectible::TYPE::TEMP_HEART_CONTAINER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::SceneObject* o = c.buff ? Collectible::SpawnGenericBuff({5.0f, 5.0f, 0.0f}, 150.0f, 200.0f, 12, 7, c.willDisappear)
+                                        : Collectible::SpawnPermanentHealth({5.0f, 5.0f, 0.0f}, 150.0f, 200.0f, 12, 7, c.willDisappear);
+        ASSERT_NE(o, nullptr);
+        Collectible& pickup = *o->GetComponent<Collectible>();
+        EXPECT_EQ(pickup.m_Type, c.type);
+        EXPECT_FLOAT_EQ(pickup.Body()->Velocity().x, 0.0f);
+        EXPECT_GE(pickup.Body()->Velocity().y, 150.0f);
+        EXPECT_LE(pickup.Body()->Velocity().y, 200.0f);
+        EXPECT_EQ(pickup.m_WillDisappear, c.willDisappear);
+        EXPECT_EQ(pickup.m_AllowCollectTimer, 12);
+        EXPECT_EQ(pickup.MAGIC_VALUE, 0) << "the magic value is not used";
+        EXPECT_FALSE(pickup.m_IsInsideDirt);
+        engine::Destroy(o);
+        StepFixed();
+    }
+}
+
+// A delayed collect takes the pickup one second (50 steps) later; the glimmer grows it from half
+// size to its own by at most 0.2 a step.
+TEST_F(PickupSpawnsTest, ADelayedCollectWaitsASecondAndTheGlimmerGrowsThePickup)
+{
+    MakeHero({500.0f, 500.0f});
+    Collectible& gem = *engine::Templates::Instantiate("gem 5", {0.0f, 0.0f, 0.0f}).GetComponent<Collectible>();
+    gem.Init(0, 0);
+    gem.DelayedCollect();
+    StepFixed(49);
+    EXPECT_FALSE(gem.m_Collected);
+    StepFixed(2);
+    EXPECT_TRUE(gem.m_Collected);
+    EXPECT_EQ(StageController::GoldInRun, 5);
+
+    Collectible& other = *engine::Templates::Instantiate("gem 1", {0.0f, 0.0f, 0.0f}).GetComponent<Collectible>();
+    other.DoSpawnGlimmer();
+    EXPECT_FLOAT_EQ(other.GetObject().LocalScale().x, 0.5f);
+    const float expected[] = {0.7f, 0.9f, 1.0f, 1.0f};
+    for (float scale : expected) {
+        StepFixed();
+        EXPECT_NEAR(other.GetObject().LocalScale().x, scale, 1e-5f);
+    }
+}
+
+// A buff bag's notice and a blueprint's fly in on a trail to the counter's corner; a cog makes
+// the hero sparkle and the companions cheer.
+TEST_F(PickupSpawnsTest, RewardsFlyToTheCounterAndNameTheirItem)
+{
+    Player& hero = MakeHero({500.0f, 500.0f});
+    RecordedHeroHud& hud = HeroHudLink::Recorder();
+    // A buff bag: its notice (or the first-time one) waits for the trail.
+    engine::Templates::Instantiate("Generic_Buff").GetComponent<Collectible>()->Collect();
+    const HeroItemBuffs* buffs = HeroItemBuffs::Of(&hero);
+    ASSERT_NE(buffs, nullptr);
+    ASSERT_EQ(hud.trails.size(), 1u);
+    EXPECT_FLOAT_EQ(hud.trails[0].speed, 10.0f);
+    EXPECT_FLOAT_EQ(hud.trails[0].smoothing, 11.0f);
+    EXPECT_EQ(hud.trails[0].direction, (engine::Vec2{1.0f, 1.0f}));
+
+    hud.Clear();
+    engine::Templates::Instantiate("Blueprint").GetComponent<Collectible>()->Collect();
+    ASSERT_EQ(hud.trails.size(), 1u);
+    ASSERT_EQ(hud.notifications.size(), 1u);
+    EXPECT_EQ(hud.notifications[0].itemId, "BLUEPRINT");
+    EXPECT_EQ(hud.notifications[0].size, IHeroHudLink::NotificationSize::MINI);
+    EXPECT_EQ(hero.m_ParticleEffectName, "health particle");
+
+    std::vector<float> cheers;
+    ItemsGearLink::Pickups().familiarsCheer = [&](float chance) { cheers.push_back(chance); };
+    Collectible& cog = *engine::Templates::Instantiate("gem 1").GetComponent<Collectible>();
+    cog.m_Type = Collectible::TYPE::COG;
+    cog.VALUE = 0;
+    cog.Collect();
+    EXPECT_EQ(cheers, std::vector<float>{100.0f});
+    EXPECT_EQ(hero.m_ParticleEffectName, "gold twinkle");
+}
+
+} // namespace
