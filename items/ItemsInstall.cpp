@@ -26,6 +26,7 @@
 #include "items/relics/FloatingRelicsChest.hpp"
 #include "stage/doors/DoorLinks.hpp"
 #include "items/blueprints/BlueprintManager.hpp"
+#include "levelgen/dressing/MagicLandfillWallObject.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "items/money/MoneyBag.hpp"
 #include "items/relics/RelicCollectible.hpp"
@@ -486,6 +487,11 @@ void InstallLinks()
         const std::optional<BlueprintManager::STATE> state = BlueprintManager::StateFromName(blueprint);
         return state && BlueprintManager::IsBlueprinInGame(*state);
     };
+    // The landfill's wall decorations: the stage's blueprint flag and the blueprint they free.
+    MagicLandfillWallLinks& wall = MagicLandfillWallLinks::Get();
+    wall.noteBlueprintActive = [] { BlueprintManager::NoteStageStartedWithMLBlueprintActive(); };
+    wall.blueprintActive = [] { return BlueprintManager::StageStartedWithMLBlueprintActive(); };
+    wall.spawnBlueprint = [](engine::Vec3 at) { BlueprintManager::SpawnBlueprintFromWall(at); };
     items.holdsRelicKey = [] {
         const Inventory* inventory = Inventory::Player1Inventory;
         return inventory && inventory->FindRelicKey() != nullptr;
