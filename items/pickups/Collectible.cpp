@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
@@ -35,6 +36,7 @@
 #include "levelgen/Level.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
+#include "items/armour/ChanceSuitEffects.hpp"
 #include "items/armour/ConjurersCoatEffects.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
@@ -113,6 +115,18 @@ constexpr float kRodThrowUpSpeed = 220.0f;
 constexpr float kRodThrowSideFactor = 2.5f;
 constexpr float kRodThrowGravityDivisor = 80.0f;
 constexpr float kRodThrownKeyAbove = 10.0f;
+
+// The snow globe draws thrown gems in along the ground.
+constexpr int kSnowGlobeCreepAfter = 6;
+constexpr float kSnowGlobeCreep = 0.75f;
+constexpr float kSnowGlobeCreepBig = 0.65f;
+constexpr int kSnowGlobeTakeFrom = 31;
+constexpr float kSnowGlobeTakeWithin = 2.0f;
+constexpr float kSnowGlobeSpread = 8.0f;
+constexpr float kSnowGlobeSideSpread = 50.0f;
+constexpr int kSnowGlobeMinUp = 180;
+constexpr int kSnowGlobeMaxUp = 280;
+constexpr int kSnowGlobeCollectDelay = 5;
 
 // The borscht potion's throw.
 constexpr float kBorschtMinSide = 150.0f;
@@ -247,6 +261,12 @@ Player* Hero()
 {
     const StageController* stage = StageController::Instance();
     return stage ? stage->m_Player : nullptr;
+}
+
+std::optional<engine::Vec3> SnowGlobeAnchor()
+{
+    const auto& anchor = PickupStoryLinks::Get().snowGlobeGemAnchor;
+    return anchor ? anchor() : std::nullopt;
 }
 
 float HorizontalSpeed(HorDirection direction, float defaultHorVel)
@@ -456,6 +476,14 @@ void Collectible::OnEnable()
     lifeTimer = 0;
     m_LuckySparkleTimer = 0;
     FishingRodReset();
+}
+
+void Collectible::OnDisable()
+{
+    m_LuckySparkleTimer = 0;
+    m_DoSnowGlobeSuck = false;
+    m_SnowGlobeGroundedTimer = 0;
+    m_SnowGlobeSuckPos = {};
 }
 
 void Collectible::ResumePhysics()
@@ -811,7 +839,35 @@ void Collectible::OnFixedUpdate()
             ++m_AffectedbyMagnetTimer;
             if (hero->m_InsideWarpDoor) Collect();
         }
+    } else if (m_DoSnowGlobeSuck) {
+        SnowGlobeSuckStep(position);
     }
+}
+
+bool Collectible::SnowGlobeSuckStep(engine::Vec3 position)
+{
+    // Lying still counts as on the ground.
+    if (lifeTimer > 0) {
+        ++m_SnowGlobeGroundedTimer;
+        if (m_SnowGlobeGroundedTimer >= kSnowGlobeCreepAfter) {
+            const float speed = m_BigEffect ? kSnowGlobeCreepBig : kSnowGlobeCreep;
+            const float dx = m_SnowGlobeSuckPos.x - position.x;
+            const float step = std::clamp(dx, -speed, speed);
+            if (m_Body) {
+                m_Body->SetPosition({position.x + step, position.y});
+            } else {
+                GetObject().SetPosition(engine::Vec3{position.x + step, position.y, position.z});
+            }
+        }
+    } else {
+        m_SnowGlobeGroundedTimer = 0;
+    }
+    if (timer >= kSnowGlobeTakeFrom && std::fabs(GetObject().Position().x - m_SnowGlobeSuckPos.x) <= kSnowGlobeTakeWithin) {
+        SpawnEffect(m_BigEffect ? kCollectBiggestEffect : kCollectSmallEffect, GetObject().Position());
+        DestroyCollectible();
+        return false;
+    }
+    return true;
 }
 
 void Collectible::LuckySparkleStep(engine::Vec3 position)
@@ -1230,6 +1286,11 @@ void Collectible::SpawnGems(bool allowsGemsWithRegimentedArmour, int value, engi
         // The value past the hundredth gem rides on the last one.
         if (i + 1 == gems.size() && excess > 0) c->VALUE = GEM_VALUES[index] + excess;
         if (lucky) c->LuckyTrail(-1, 1);
+        if (const std::optional<engine::Vec3> anchor = SnowGlobeAnchor()) {
+            c->m_WillDisappear = false;
+            c->m_DoSnowGlobeSuck = true;
+            c->m_SnowGlobeSuckPos = *anchor;
+        }
     }
 }
 
@@ -1246,7 +1307,10 @@ engine::SceneObject* Collectible::SpawnFood(int indexFood, engine::Vec3 position
     c->FindReferences();
     c->Launch(allowCollectTimer, activeTimer);
     if (c->m_Body) c->m_Body->SetVelocity({vx, vy});
-    if (allowLuckyEffects && Modifiers::MORE_FOOD_AS_REWARD()) c->LuckyTrail(4, 12);
+    if (allowLuckyEffects && Modifiers::MORE_FOOD_AS_REWARD()) {
+        if (Player* hero = StageController::CurrentHero()) ChanceSuitEffects::Of(*hero).StartEffects(kHeroSparkleFrames, false);
+        c->LuckyTrail(4, 12);
+    }
     return food;
 }
 
@@ -1284,6 +1348,29 @@ void Collectible::SpawnAutoCollectGems(int value, engine::Vec3 position, HorDire
         if (c->m_Body) c->m_Body->SetVelocity({vx, vy});
         if (i + 1 == gems.size() && excess > 0) c->VALUE = GEM_VALUES[gems[i]] + excess;
         c->m_AutoCollect = true;
+    }
+}
+
+void Collectible::SpawnGemsFromBagInSnowGlobe(int value, engine::Vec3 position, float force)
+{
+    int excess = 0;
+    const std::vector<int> gems = GetGemsForValue(value, &excess);
+    const std::optional<engine::Vec3> anchor = SnowGlobeAnchor();
+    for (size_t i = 0; i < gems.size(); ++i) {
+        const engine::Vec2 spread = engine::Random::InsideUnitCircle() * kSnowGlobeSpread;
+        engine::SceneObject* gem =
+            CreateFromPool(kGemPool, kGemTemplates, gems[i], position + engine::Vec3{spread.x, spread.y, 0.0f});
+        const float vx = engine::Random::Range(-force - kSnowGlobeSideSpread, -force + kSnowGlobeSideSpread);
+        const float vy = static_cast<float>(engine::Random::Range(kSnowGlobeMinUp, kSnowGlobeMaxUp));
+        Collectible* c = gem ? gem->GetComponent<Collectible>() : nullptr;
+        if (!c) continue;
+        c->FindReferences();
+        c->Launch(kSnowGlobeCollectDelay, -1);
+        c->m_WillDisappear = false;
+        if (c->m_Body) c->m_Body->SetVelocity({vx, vy});
+        if (i + 1 == gems.size() && excess > 0) c->VALUE = GEM_VALUES[gems[i]] + excess;
+        c->m_DoSnowGlobeSuck = true;
+        c->m_SnowGlobeSuckPos = anchor.value_or(position);
     }
 }
 

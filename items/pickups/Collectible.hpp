@@ -106,6 +106,8 @@ public:
                                                  int allowCollectTimer, int magicValue, bool willDisappear);
     static engine::SceneObject* SpawnPermanentHealth(engine::Vec3 position, float minHeight, float maxHeight,
                                                      int allowCollectTimer, int magicValue, bool willDisappear);
+    // A bag's gems thrown out during the snow globe's sequence: they stay and are sucked into it.
+    static void SpawnGemsFromBagInSnowGlobe(int value, engine::Vec3 position, float force);
     // Gems that fly to the hero by themselves.
     static void SpawnAutoCollectGems(int value, engine::Vec3 position, HorDirection direction, float minHeight,
                                      float maxHeight, int allowCollectTimer);
@@ -200,6 +202,10 @@ public:
     int32_t m_LuckySparkleTimer = 0;
     int32_t m_LuckySparkleNextTime = 0;
     int32_t m_TwinkleTimer = 0;
+    // Sucked into the snow globe: toward this point once it has lain a few steps.
+    bool m_DoSnowGlobeSuck = false;
+    int32_t m_SnowGlobeGroundedTimer = 0;
+    engine::Vec3 m_SnowGlobeSuckPos;
     bool m_AttachedToFishingRod = false;
     bool m_WaitingForNoOverlapState = false;
 
@@ -216,6 +222,7 @@ public:
 protected:
     void OnAwake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void ResumePhysics();
     void OnFixedUpdate() override;
 
@@ -246,6 +253,8 @@ private:
     void GlowStep();
     void KindParticleStep(engine::Vec3 position);
     void CollectBuff(Player* hero, engine::Vec3 from);
+    // Returns false once the pickup is gone into the globe.
+    bool SnowGlobeSuckStep(engine::Vec3 position);
 
     engine::Rigidbody* m_Body = nullptr;
     engine::BoxCollider* m_Collider = nullptr;

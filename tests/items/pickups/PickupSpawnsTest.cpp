@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "items/ItemsTestSupport.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/effects/PotionTrail.hpp"
@@ -154,6 +155,63 @@ TEST_F(PickupSpawnsTest, RewardsFlyToTheCounterAndNameTheirItem)
     cog.Collect();
     EXPECT_EQ(cheers, std::vector<float>{100.0f});
     EXPECT_EQ(hero.m_ParticleEffectName, "gold twinkle");
+}
+
+} // namespace
+
+namespace {
+
+class PickupSnowGlobeTest : public PickupSpawnsTest {
+protected:
+    ~PickupSnowGlobeTest() override { PickupStoryLinks::Get().snowGlobeGemAnchor = nullptr; }
+};
+
+// A bag's gems in the snow globe are thrown against the push, stay, and creep along the ground to
+// the globe, which takes them once they are within 2 units after their 31st step.
+TEST_F(PickupSnowGlobeTest, ABagsGemsAreSuckedIntoTheGlobe)
+{
+    PickupStoryLinks::Get().snowGlobeGemAnchor = [] { return std::optional<engine::Vec3>(engine::Vec3{30.0f, 0.0f, 0.0f}); };
+    engine::SceneObject& floor = world.CreateObject("floor");
+    floor.SetPosition(engine::Vec2{0.0f, -20.0f});
+    floor.AddComponent<engine::BoxCollider>().SetSize({400.0f, 16.0f});
+    Collectible::SpawnGemsFromBagInSnowGlobe(16, {0.0f, 0.0f, 0.0f}, 40.0f);
+    std::vector<Collectible*> gems = world.FindComponents<Collectible>();
+    ASSERT_EQ(gems.size(), 3u);   // 10 + 5 + 1
+    for (Collectible* gem : gems) {
+        const engine::Vec2 v = gem->Body()->Velocity();
+        EXPECT_GE(v.x, -90.0f);
+        EXPECT_LE(v.x, 10.0f);
+        EXPECT_GE(v.y, 180.0f);
+        EXPECT_LT(v.y, 280.0f);
+        EXPECT_FALSE(gem->m_WillDisappear);
+        EXPECT_TRUE(gem->m_DoSnowGlobeSuck);
+        EXPECT_EQ(gem->m_AllowCollectTimer, 5);
+        gem->Body()->SetVelocity({0.0f, 0.0f});
+    }
+    std::vector<engine::Handle<Collectible>> handles;
+    for (Collectible* gem : gems) handles.emplace_back(gem);
+    for (int i = 0; i < 400; ++i) StepFixed();
+    for (const auto& h : handles) {
+        ASSERT_NE(h.Get(), nullptr);
+        EXPECT_FALSE(h.Get()->GetObject().ActiveSelf()) << "taken into the globe";
+    }
+}
+
+// While the globe's sequence plays, an ordinary spill's gems stay and are sucked in too; with no
+// sequence they vanish as usual.
+TEST_F(PickupSnowGlobeTest, ASpillDuringTheGlobesSequenceStays)
+{
+    for (bool playing : {false, true}) {
+        SCOPED_TRACE(playing ? "the globe plays" : "no globe");
+        if (playing) PickupStoryLinks::Get().snowGlobeGemAnchor = [] { return std::optional<engine::Vec3>(engine::Vec3{}); };
+        Collectible::SpawnGems(true, 5, {0.0f, 0.0f, 0.0f}, HorDirection::NONE, 100.0f, 150.0f, 5, 0, false, 70.0f, -1, false, false);
+        std::vector<Collectible*> gems = world.FindComponents<Collectible>();
+        ASSERT_EQ(gems.size(), 1u);
+        EXPECT_EQ(gems[0]->m_DoSnowGlobeSuck, playing);
+        EXPECT_EQ(gems[0]->m_WillDisappear, !playing);
+        engine::Destroy(&gems[0]->GetObject());
+        StepFixed();
+    }
 }
 
 } // namespace
