@@ -471,6 +471,7 @@ void Collectible::OnEnable()
     m_Collected = false;
     m_AffectedbyMagnetTimer = 0;
     if (m_SpriteRenderer) m_SpriteRenderer->SetEnabled(true);
+    if (m_Anim) m_Anim->SetEnabled(true);
     m_Optimised = false;
     ResumePhysics();
     lifeTimer = 0;
@@ -998,7 +999,9 @@ void Collectible::Collect()
     ++TotalCollectEffectInThisFrame;
     LastCollectionTime = step;
     const engine::Vec3 at = GetObject().Position();
-    if (m_BigEffect || m_IsGiantGem) {
+    if (m_IsGiantGem && !m_CustomCollectEffect.empty() && engine::Templates::Has(m_CustomCollectEffect)) {
+        engine::Templates::Instantiate(m_CustomCollectEffect, at);
+    } else if (m_BigEffect || m_IsGiantGem) {
         SpawnEffect(kCollectBiggestEffect, at);
     } else if (TotalCollectEffectInThisFrame == 1) {
         SpawnEffect(kCollectSmallEffect, at);

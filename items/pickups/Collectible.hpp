@@ -166,6 +166,8 @@ public:
     // An optional glow behind the pickup, and the twinkle it throws now and then.
     engine::SceneObject* m_GlowObj = nullptr;
     std::string m_GlowTwinkle_prefab;
+    // A giant gem's own collect effect.
+    std::string m_CustomCollectEffect;
 
     // State.
     Level* m_Level = nullptr;

@@ -30,6 +30,7 @@
 #include "levelgen/WellParameters.hpp"
 #include "player/hero/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
+#include "stage/PathInfoSign.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -46,6 +47,7 @@ constexpr float kMaxFallSpeed = -250.0f;
 constexpr int kTouchAfterSteps = 10;
 constexpr int kSparkleEvery = 30;
 constexpr int kGenieSparkEvery = 80;
+constexpr float kGenieSparkRise = 0.22f;
 constexpr float kRodThrowSideFactor = 1.8f;
 constexpr float kRodThrowUpSpeed = 200.0f;
 
@@ -77,11 +79,12 @@ engine::SpritePtr SpriteFor(std::string_view address)
     return engine::SpriteLibrary::Get(address, desc);
 }
 
-void SpawnPooled(std::string_view name, int variant, engine::Vec3 at)
+engine::SceneObject* SpawnPooled(std::string_view name, int variant, engine::Vec3 at)
 {
     if (ObjectPool* pool = ObjectPool::Instance()) {
-        if (pool->objNames.count(std::string(name) + std::to_string(variant)) != 0) pool->Create(name, variant, at);
+        if (pool->objNames.count(std::string(name) + std::to_string(variant)) != 0) return pool->Create(name, variant, at);
     }
+    return nullptr;
 }
 } // namespace
 
@@ -328,8 +331,12 @@ void RelicCollectible::OnFixedUpdate()
                      0);
     }
     if (m_GenieMagicPoints > 0 && (m_SparkleTimer % kGenieSparkEvery == 0 || s_Sparkles.Next(kGenieSparkEvery) == 0)) {
-        SpawnPooled(kGenieSpark, 1 + s_Sparkles.Next(2),
-                    {at.x + static_cast<float>(s_Sparkles.Next(17) - 8), at.y + static_cast<float>(s_Sparkles.Next(17) - 8), at.z});
+        engine::SceneObject* spark = SpawnPooled(
+            kGenieSpark, 1 + s_Sparkles.Next(2),
+            {at.x + static_cast<float>(s_Sparkles.Next(17) - 8), at.y + static_cast<float>(s_Sparkles.Next(17) - 8), at.z});
+        if (ZirovemareEmberParticle* ember = spark ? spark->GetComponent<ZirovemareEmberParticle>() : nullptr) {
+            ember->m_VelY = kGenieSparkRise;
+        }
     }
 
     if (m_Body && m_Body->Velocity().y < kMaxFallSpeed) m_Body->SetVelocity({m_Body->Velocity().x, kMaxFallSpeed});

@@ -215,3 +215,45 @@ TEST_F(PickupSnowGlobeTest, ASpillDuringTheGlobesSequenceStays)
 }
 
 } // namespace
+
+namespace {
+
+// Where a figure companion stands by a pickup, and which pickups companions may go for.
+TEST_F(PickupSpawnsTest, CompanionsStandBesideLyingPickupsOnly)
+{
+    struct Offset {
+        const char* name;
+        const char* pickup;
+        int familiarType;
+        float facing;
+        engine::Vec3 expected;
+    };
+    const Offset offsets[] = {
+        {"a Delvar beside a small gem", "gem 1", 4, 1.0f, {1.0f, 17.0f, 0.0f}},
+        {"a golden Delvar facing left", "gem 5", 5, -1.0f, {-1.0f, 17.0f, 0.0f}},
+        {"a Kelbrin by a big gem", "gem 50", 6, 1.0f, {-1.0f, 20.0f, 0.0f}},
+        {"a Zaphet by the largest gem", "gem 100", 7, 1.0f, {0.0f, 20.0f, 0.0f}},
+        {"an Ostrum by a potion", "potion", 8, 1.0f, {-1.0f, 15.0f, 0.0f}},
+        {"another companion", "gem 10", 2, 1.0f, {0.0f, 17.0f, 0.0f}},
+    };
+    for (const Offset& c : offsets) {
+        SCOPED_TRACE(c.name);
+        engine::SceneObject& o = engine::Templates::Instantiate(c.pickup);
+        const engine::Vec3 got = o.GetComponent<Collectible>()->GetOffsetForFamiliar(c.familiarType, c.facing);
+        EXPECT_FLOAT_EQ(got.x, c.expected.x);
+        EXPECT_FLOAT_EQ(got.y, c.expected.y);
+        engine::Destroy(&o);
+    }
+    StepFixed();
+
+    Collectible& placed = *engine::Templates::Instantiate("gem 1").GetComponent<Collectible>();
+    placed.Init(0, 0);
+    EXPECT_TRUE(placed.FamiliarCanTarget()) << "still and kinematic";
+    placed.m_AutoCollect = true;
+    EXPECT_FALSE(placed.FamiliarCanTarget()) << "flying to the hero by itself";
+    placed.m_AutoCollect = false;
+    placed.EnableMagnet();
+    EXPECT_FALSE(placed.FamiliarCanTarget()) << "pulled by a magnet";
+}
+
+} // namespace
