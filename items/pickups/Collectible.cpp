@@ -1064,7 +1064,8 @@ void Collectible::CollectCog(engine::Vec3 at)
 
 void Collectible::CollectBlueprint(engine::Vec3 at)
 {
-    const bool flies = StageController::Theme == ThemeId::WATER || StageController::Theme == ThemeId::HIVE;
+    // In the water it always flies; in the hive only once dug out of its dirt.
+    const bool flies = StageController::Theme == ThemeId::WATER || (StageController::Theme == ThemeId::HIVE && freeTimer > 0);
     if (flies) {
         // It flies to the hero by itself and is marked found when it arrives.
         const StageController* stage = StageController::Instance();

@@ -9,6 +9,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/effects/PotionTrail.hpp"
 #include "items/ItemsGearLink.hpp"
+#include "items/blueprints/BlueprintManager.hpp"
 #include "player/hero/HeroHudLink.hpp"
 
 using itemstest::ItemsTest;
@@ -254,6 +255,44 @@ TEST_F(PickupSpawnsTest, CompanionsStandBesideLyingPickupsOnly)
     placed.m_AutoCollect = false;
     placed.EnableMagnet();
     EXPECT_FALSE(placed.FamiliarCanTarget()) << "pulled by a magnet";
+}
+
+} // namespace
+
+namespace {
+
+// A blueprint pickup flies to the hero by itself in the water, and in the hive once dug free;
+// anywhere else it is used as the item at once.
+TEST_F(PickupSpawnsTest, ABlueprintFliesInTheWaterAndFromHiveDirt)
+{
+    MakeHero({500.0f, 500.0f});
+    BlueprintAutoCollect::RegisterTemplate();
+    struct Case {
+        const char* name;
+        ThemeId theme;
+        bool dugFree;
+        bool flies;
+    };
+    const Case cases[] = {
+        {"in the water", ThemeId::WATER, false, true},
+        {"in the hive, dug free", ThemeId::HIVE, true, true},
+        {"in the hive, never in dirt", ThemeId::HIVE, false, false},
+        {"among the mushrooms", ThemeId::MUSHROOM, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageController::Theme = c.theme;
+        HeroHudLink::Recorder().Clear();
+        Collectible& blueprint = *engine::Templates::Instantiate("Blueprint").GetComponent<Collectible>();
+        if (c.dugFree) blueprint.freeTimer = 3;
+        blueprint.Collect();
+        const std::vector<BlueprintAutoCollect*> flying = world.FindComponents<BlueprintAutoCollect>();
+        EXPECT_EQ(flying.size(), c.flies ? 1u : 0u);
+        EXPECT_EQ(HeroHudLink::Recorder().trails.size(), c.flies ? 0u : 1u) << "the trail waits for the flight's end";
+        for (BlueprintAutoCollect* f : flying) engine::Destroy(&f->GetObject());
+        engine::Destroy(&blueprint.GetObject());
+        StepFixed();
+    }
 }
 
 } // namespace
