@@ -323,10 +323,7 @@ void FloatingRelicsChest::SpoutStep()
     if (t <= 5 * e + 20 && t % 5 == 0) {
         if (Utilities::GetRandomPercent(m_PotionChance) && m_NumPotionsSpawned < m_MaxPotions) {
             if (engine::SceneObject* potion = FromPool(AutoPotion::kPool, at)) {
-                if (auto* sprite = potion->GetComponentInChildren<engine::SpriteRenderer>()) {
-                    sprite->SetSortingLayerName(layer);
-                    sprite->SetSortingOrder(order + 2);
-                }
+                if (AutoPotion* drink = potion->GetComponent<AutoPotion>()) drink->SetSortingLayer(layer, order + 2);
             }
             m_PotionChance = std::min(m_PotionChance, 50) - 10;
             ++m_NumPotionsSpawned;
