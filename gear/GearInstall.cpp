@@ -9,6 +9,7 @@
 #include "enemies/EnemyGearLink.hpp"
 #include "items/armour/ArmourGearLink.hpp"
 #include "player/hero/HeroGearLink.hpp"
+#include "items/ItemsGearLink.hpp"
 #include "items/ItemsInstall.hpp"
 #include "items/armour/ChanceSuitEffects.hpp"
 #include "items/armour/RandomArmourRoulette.hpp"
@@ -111,6 +112,16 @@ void InstallLinks()
         PlayerFamiliarManager::Ensure(hero).AddFamiliar(static_cast<Familiar::FamiliarType>(kind), true, &egg, false,
                                                         spawnedByGenie, false, sibling, -1, -1);
     };
+    // The figure companions cheer at a cog.
+    ItemsGearLink::Pickups().familiarsCheer = [](float chance) {
+        if (Player* hero = StageController::CurrentHero()) {
+            if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(hero)) familiars->Amiibo_Cheer(chance);
+        }
+    };
+    // Stand-ins until the fishing rod and the ghost cast are built: nothing is hooked, no ghost is out.
+    ItemsGearLink::Pickups().hookToFishingRod = [](engine::SceneObject&, engine::SceneObject&, IHookableToFishingRod&,
+                                                  engine::SpriteRenderer*) { return false; };
+    ItemsGearLink::Pickups().ghostCastActive = [] { return false; };
     // The hero's relic slot reads the inventory's relic and magic.
     static GearHeroLink heroLink;
     HeroGearLink::Install(&heroLink);

@@ -28,6 +28,7 @@
 #include "items/relics/FloatingRelicsChest.hpp"
 #include "stage/doors/DoorLinks.hpp"
 #include "items/blueprints/BlueprintManager.hpp"
+#include "levelgen/dressing/MagicLandfillWallObject.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "items/money/MoneyBag.hpp"
 #include "items/relics/RelicCollectible.hpp"
@@ -63,8 +64,6 @@
 
 namespace {
 // How high the borscht potion is tossed (as a magic refill from the inventory) and when it can be taken.
-constexpr float kBorschtPotionMinHeight = 180.0f;
-constexpr float kBorschtPotionMaxHeight = 280.0f;
 constexpr int kBorschtPotionCollectDelay = 20;
 // Enemy drops, as the pickups throw them.
 constexpr float kEnemyDropMinHeight = 180.0f;
@@ -469,8 +468,8 @@ void InstallLinks()
     };
     // The borscht's potion: thrown toward the hero's facing side, collectable after 20 steps.
     HealthBarHooks::Current().spawnBorschtPotion = [](engine::Vec3 at, bool facingRight, int value) {
-        Collectible::SpawnPotion(at, facingRight ? HorDirection::RIGHT : HorDirection::LEFT, kBorschtPotionMinHeight,
-                                 kBorschtPotionMaxHeight, kBorschtPotionCollectDelay, value, false);
+        Collectible::SpawnBorschtPotion(at, facingRight ? HorDirection::RIGHT : HorDirection::LEFT, kBorschtPotionCollectDelay,
+                                        value);
     };
     Player::InitDeathBag = [](engine::SceneObject& bag, engine::Vec3 heroPosition, int value) {
         if (MoneyBagOnDeath* flying = bag.GetComponent<MoneyBagOnDeath>()) flying->Init(heroPosition, value);
@@ -500,6 +499,11 @@ void InstallLinks()
         const std::optional<BlueprintManager::STATE> state = BlueprintManager::StateFromName(blueprint);
         return state && BlueprintManager::IsBlueprinInGame(*state);
     };
+    // The landfill's wall decorations: the stage's blueprint flag and the blueprint they free.
+    MagicLandfillWallLinks& wall = MagicLandfillWallLinks::Get();
+    wall.noteBlueprintActive = [] { BlueprintManager::NoteStageStartedWithMLBlueprintActive(); };
+    wall.blueprintActive = [] { return BlueprintManager::StageStartedWithMLBlueprintActive(); };
+    wall.spawnBlueprint = [](engine::Vec3 at) { BlueprintManager::SpawnBlueprintFromWall(at); };
     items.holdsRelicKey = [] {
         const Inventory* inventory = Inventory::Player1Inventory;
         return inventory && inventory->FindRelicKey() != nullptr;

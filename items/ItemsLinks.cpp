@@ -23,6 +23,14 @@ void Uninstall(IItemsCanvas* canvas)
 bool IsInstalled() { return s_Current != nullptr; }
 } // namespace ItemsCanvasLink
 
+PickupStoryLinks& PickupStoryLinks::Get()
+{
+    static PickupStoryLinks links;
+    return links;
+}
+// The link ledger knows these hooks from program start.
+[[maybe_unused]] const bool kPickupStoryLinksInLedger = (PickupStoryLinks::Get(), true);
+
 namespace ItemsRunLink {
 namespace {
 std::function<ItemsRunState()> s_Provider;

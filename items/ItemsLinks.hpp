@@ -4,9 +4,11 @@
 #include <functional>
 #include <string>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "engine/core/Math.hpp"
+#include "foundation/links/Hook.hpp"
 
 class RelicCollectible;
 struct UpgradeItem;
@@ -90,6 +92,13 @@ struct ItemsRunState {
     // The enchantress subquests the rules read.
     bool blowUpWallComplete = false;
     bool overworldOwlComplete = false;
+};
+
+// The snow globe's sequence (the story folder fills it): while it plays, thrown gems stay and are
+// sucked toward its gem anchor. Nothing plays until then.
+struct PickupStoryLinks {
+    Hook<std::optional<engine::Vec3>()> snowGlobeGemAnchor{"PickupStoryLinks.snowGlobeGemAnchor", LinkOwner::kStory};
+    static PickupStoryLinks& Get();
 };
 
 namespace ItemsRunLink {

@@ -4,6 +4,7 @@
 #include "items/pickups/Collectible.hpp"
 #include "items/Inventory.hpp"
 #include "items/Modifiers.hpp"
+#include "items/relics/FloatingRelicsChest.hpp"
 #include "items/relics/RelicCollectible.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "player/hero/Player.hpp"
@@ -99,4 +100,17 @@ void SecretItemsAnswers::InitRelicPickup(engine::SceneObject& relic, bool grimey
         return;
     }
     collectible->SetItem(nullptr, grimey ? kGrimeyMudCover : kCleanMudCover);
+}
+
+void SecretItemsAnswers::InitRelicChest(engine::SceneObject& chest, Level& level)
+{
+    FloatingRelicsChest* relicChest = chest.GetComponentInChildren<FloatingRelicsChest>(true);
+    if (!relicChest) {
+        engine::Log::Error("secret items: relic chest '" + chest.Name() + "' carries no relic chest");
+        return;
+    }
+    // It lies where the pass put it.
+    const engine::Vec3 at = chest.Position();
+    relicChest->Init(&level, false);
+    chest.SetPosition(at);
 }

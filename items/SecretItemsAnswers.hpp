@@ -22,4 +22,5 @@ public:
     void SetCogProgressionIndex(engine::SceneObject& cog, int index) override;
     void InitPickup(engine::SceneObject& pickup, Level& level, int xEditorTile, int yEditorTile) override;
     void InitRelicPickup(engine::SceneObject& relic, bool grimey) override;
+    void InitRelicChest(engine::SceneObject& chest, Level& level) override;
 };

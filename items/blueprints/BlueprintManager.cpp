@@ -5,6 +5,7 @@
 
 #include "engine/assets/AnimationLibrary.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/loc/Localization.hpp"
@@ -14,6 +15,8 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "items/Inventory.hpp"
+#include "items/pickups/Collectible.hpp"
+#include "levelgen/Level.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/money/RunEconomy.hpp"
 #include "player/hero/Player.hpp"
@@ -224,11 +227,62 @@ void BlueprintAutoCollect::Collect()
     if (m_Collected) return;
     m_Collected = true;
     engine::Destroy(&GetObject());
-    // Marked once here; the notice that follows only tells of it.
+    // It flies on into the counter's corner; the notice there only tells of it.
+    const CameraController* camera = CameraController::Instance();
+    const engine::Vec3 cam = camera ? camera->GetObject().Position() : engine::Vec3{};
+    const engine::Vec3 at = GetObject().Position();
+    Collectible::LaunchTrailToCounter({at.x - cam.x, at.y - cam.y, 0.0f}, [] {
+        if (const UpgradeItem* item = Inventory::FindItemByID("BLUEPRINT")) {
+            Collectible::OpenNotificationUI(*item, IHeroHudLink::NotificationSize::MINI);
+        } else {
+            HeroHudLink::Current().OpenNotification("BLUEPRINT", IHeroHudLink::NotificationSize::MINI);
+        }
+    });
+    // Marked once here.
     BlueprintManager::SetBlueprintFound();
-    if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) {
-        const std::string text = engine::Localization::Translate("Items/BLUEPRINT_NAME");
-        canvas->SendLargeNotification(text, "items/blueprint");
+    if (Player* hero = StageController::CurrentHero()) hero->ParticleEffect("health particle", 25);
+    Collectible::BigRewardSFX();
+}
+
+// ---------------------------------------------------------------- the landfill's wall decorations
+
+namespace {
+struct MagicLandfillFlag {
+    engine::Handle<StageController> stage;
+    bool active = false;
+};
+MagicLandfillFlag& LandfillFlag()
+{
+    static MagicLandfillFlag flag;
+    return flag;
+}
+} // namespace
+
+bool BlueprintManager::StageStartedWithMLBlueprintActive()
+{
+    const MagicLandfillFlag& flag = LandfillFlag();
+    const StageController* stage = StageController::Instance();
+    return stage && flag.stage.Get() == stage && flag.active;
+}
+
+void BlueprintManager::NoteStageStartedWithMLBlueprintActive()
+{
+    StageController* stage = StageController::Instance();
+    if (!stage || StageStartedWithMLBlueprintActive() || !IsBlueprinInGame(STATE::FIND_ML)) return;
+    LandfillFlag() = {engine::Handle<StageController>(stage), true};
+}
+
+void BlueprintManager::SpawnBlueprintFromWall(engine::Vec3 at)
+{
+    const StageController* stage = StageController::Instance();
+    engine::SceneObject* level = stage && stage->m_CurrentLevel ? &stage->m_CurrentLevel->GetObject() : nullptr;
+    engine::SceneObject* made = engine::Templates::TryInstantiate(BlueprintAutoCollect::kTemplateName, at, level);
+    BlueprintAutoCollect* blueprint = made ? made->GetComponent<BlueprintAutoCollect>() : nullptr;
+    if (!blueprint) {
+        engine::Log::Error("wall decoration: no \"" + std::string(BlueprintAutoCollect::kTemplateName) + "\" template for its blueprint");
+        return;
     }
-    if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound(kBigRewardSound, 0.7f);
+    blueprint->m_PinnedToCamera = true;
+    blueprint->m_MoveUpDivider = kWallBlueprintMoveUpDivider;
+    if (Animated* anim = made->GetComponentInChildren<Animated>(); anim && anim->HasAnimation("spawn")) anim->PlayAnimation("spawn", true);
 }

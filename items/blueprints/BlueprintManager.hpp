@@ -46,6 +46,13 @@ public:
     static std::vector<STATE> GetBlueprintThankYouList();
     static void VisitedArmourer();
     static int GetRireruzDialogueIndex(std::string_view itemId);
+    // The stage started with the landfill's blueprint to be found (noted at a wall decoration's
+    // start; a new stage starts without it).
+    static bool StageStartedWithMLBlueprintActive();
+    static void NoteStageStartedWithMLBlueprintActive();
+    // A wall decoration's blueprint flies out from this point, rising slowly.
+    static constexpr float kWallBlueprintMoveUpDivider = 300.0f;
+    static void SpawnBlueprintFromWall(engine::Vec3 at);
 };
 
 class BlueprintAutoCollect : public engine::Component {

@@ -17,20 +17,49 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "items/pickups/AutoGem.hpp"
+#include "enemies/framework/DoDamage.hpp"
+#include "items/ItemsGearLink.hpp"
 #include "items/ItemsLinks.hpp"
+#include "items/money/MoneyBagCatcher.hpp"
 #include "items/money/RunEconomy.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
+#include "stage/PathInfoSign.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageFlowLinks.hpp"
 
 namespace {
 constexpr std::array<int, 5> kRingValues = {1, 5, 10, 50, 100};
 constexpr float kStep = 0.02f;
 constexpr float kTwoPi = 6.28318530718f;
 
-void Effect(std::string_view name, engine::Vec3 at)
+// The fishing rod's throw: the bag falls heavily toward where the hero stood, its colliders back
+// after 30 steps.
+constexpr float kRodThrowGravityScale = 20.0f;
+constexpr float kRodThrowUpSpeed = 320.0f;
+constexpr int kRodThrowCollidersBackAfter = 29;
+constexpr float kRodThrowDamping = 0.96f;
+constexpr float kRodThrowHoming = 25.0f;
+
+// A genie bag's sparks.
+constexpr std::string_view kGenieSpark = "genie spark generic";
+constexpr int kGenieSparkOneIn = 35;
+constexpr float kGenieSparkSpread = 12.0f;
+constexpr float kGenieSparkAbove = 15.0f;
+constexpr float kGenieSparkRise = 0.3f;
+
+std::vector<MoneyBag*>& Registry()
 {
-    if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objNames.count(std::string(name) + "0")) pool->Create(name, 0, at);
+    static std::vector<MoneyBag*> bags;
+    return bags;
+}
+
+engine::SceneObject* Effect(std::string_view name, engine::Vec3 at, int variant = 0)
+{
+    if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objNames.count(std::string(name) + std::to_string(variant))) {
+        return pool->Create(name, variant, at);
+    }
+    return nullptr;
 }
 } // namespace
 
@@ -50,7 +79,11 @@ void MoneyBag::RegisterTemplate()
         auto& renderer = picture.AddComponent<engine::SpriteRenderer>();
         renderer.SetSprite(engine::SpriteLibrary::Get("items/money bag", desc));
         renderer.SetSortingLayerName("Gems");
-        root.AddComponent<MoneyBag>();
+        MoneyBag& bag = root.AddComponent<MoneyBag>();
+        // Hits by the hero, a thrown reverse axe or the fishing rod's hook.
+        auto& hittable = root.AddComponent<Destructible>();
+        MoneyBag* self = &bag;
+        hittable.m_OnHitEvent.Add([self](const Destructible::HitData& hit) { self->OnTakeHit(hit); });
     });
 }
 
@@ -63,6 +96,51 @@ void MoneyBag::OnAwake()
 }
 
 void MoneyBag::OnDestroy() { m_Level = nullptr; }
+
+void MoneyBag::OnEnable() { Registry().push_back(this); }
+
+void MoneyBag::OnDisable() { std::erase(Registry(), this); }
+
+const std::vector<MoneyBag*>& MoneyBag::InStage() { return Registry(); }
+
+void MoneyBag::OnTakeHit(const Destructible::HitData& hit)
+{
+    if (hit.player) {
+        Collect(&hit.player->GetObject());
+        return;
+    }
+    if (!hit.hitObject) return;
+    if (IMoneyBagCatcher* axe = hit.hitObject->GetComponent<IMoneyBagCatcher>()) Collect(hit.hitObject, axe);
+    const DoDamage* source = DoDamage::FindOnObjectOrParents(*hit.hitObject);
+    if (source && source->m_IsFishingRodHook && !m_AttachedToFishingRod) {
+        if (auto& hook = ItemsGearLink::Pickups().hookToFishingRod; hook) hook(*hit.hitObject, GetObject(), *this, m_Display);
+    }
+}
+
+void MoneyBag::SetCollidersForFishingRod(bool enabled)
+{
+    for (engine::CircleCollider* circle : GetObject().GetComponentsInChildren<engine::CircleCollider>(true)) circle->SetEnabled(enabled);
+}
+
+void MoneyBag::OnStartFishingRod()
+{
+    HookableToFishingRodExtension::OnStartFishingRod_base(*this);
+    if (m_Picture) GetObject().SetPosition(m_Picture->Position());
+}
+
+void MoneyBag::OnEndFishingRod()
+{
+    HookableToFishingRodExtension::OnEndFishingRod_base(*this);
+    const Player* hero = StageController::CurrentHero();
+    const engine::Vec3 h = hero ? hero->GetObject().Position() : GetObject().Position();
+    if (m_Body) {
+        m_Body->SetKinematic(false);
+        m_Body->SetGravityScale(kRodThrowGravityScale);
+        m_Body->SetVelocity({h.x - GetObject().Position().x, kRodThrowUpSpeed});
+    }
+    m_ThrownByFishingRodTimer = 1;
+    m_ThrownByFishingRodTarget = h;
+}
 
 int MoneyBag::Denomination(float value)
 {
@@ -155,7 +233,7 @@ void MoneyBag::OnTriggerEnter(engine::Collider& other)
     Collect(const_cast<engine::SceneObject*>(&o));
 }
 
-void MoneyBag::Collect(engine::SceneObject* player)
+void MoneyBag::Collect(engine::SceneObject* player, IMoneyBagCatcher* reverseAxe)
 {
     if (m_Caught || (m_BagInfo && m_BagInfo->m_Collected)) return;
     m_Caught = true;
@@ -201,6 +279,10 @@ void MoneyBag::Collect(engine::SceneObject* player)
     }
     AddValueDirectly();
     m_RingStarted = true;
+    if (reverseAxe) {
+        reverseAxe->OnMoneyBagCaught(*this);
+        if (const auto& unlock = StageFlowLinks::LevelHooks().unlockFeat; unlock) unlock(std::string(kMoneyGrabberFeat));
+    }
 }
 
 AutoGem* MoneyBag::TakeGem(engine::Vec3 at) const
@@ -233,7 +315,8 @@ void MoneyBag::OnFixedUpdate()
 {
     engine::SceneObject& self = GetObject();
     engine::Vec3 p = self.Position();
-    if (!m_Caught) {
+    const bool onRod = m_AttachedToFishingRod || m_ThrownByFishingRodTimer > 0;
+    if (!m_Caught && !onRod) {
         const StageController* stage = StageController::Instance();
         const Player* hero = stage ? stage->GetNearestPlayer(p.x, p.y) : nullptr;
         if (hero && std::fabs(hero->GetObject().Position().y - p.y) < m_ActivationDistance) m_Moving = true;
@@ -244,10 +327,36 @@ void MoneyBag::OnFixedUpdate()
             self.SetPosition(p);
         }
     }
-    m_BobTimer += kStep;
-    if (m_Picture) {
-        const engine::Vec2 bob = GetBob(1.0f, m_BobOffset, m_BobTimer);
-        m_Picture->SetLocalPosition({bob.x, bob.y, 0.0f});
+    if (!onRod) {
+        m_BobTimer += kStep;
+        if (m_Picture) {
+            const engine::Vec2 bob = GetBob(1.0f, m_BobOffset, m_BobTimer);
+            m_Picture->SetLocalPosition({bob.x, bob.y, 0.0f});
+        }
+    }
+    if (m_ThrownByFishingRodTimer > 0) {
+        ++m_ThrownByFishingRodTimer;
+        if (m_ThrownByFishingRodTimer > kRodThrowCollidersBackAfter) SetCollidersForFishingRod(true);
+        if (m_Body) {
+            m_Body->SetGravityScale(m_Body->GravityScale() * kRodThrowDamping);
+            m_Body->SetVelocity(m_Body->Velocity() * kRodThrowDamping);
+        }
+        p = self.Position();
+        p = p + (m_ThrownByFishingRodTarget - p) * (1.0f / kRodThrowHoming);
+        self.SetPosition(p);
+    }
+    if (m_BagInfo && m_BagInfo->m_IsGenieBag) {
+        const StageController* stage = StageController::Instance();
+        const bool due = engine::Random::Range(0, kGenieSparkOneIn) == 0;
+        if (due || (stage && stage->m_Timer % kGenieSparkOneIn == 0)) {
+            const int variant = engine::Random::Range(1, 3);
+            const float dx = engine::Random::Range(-kGenieSparkSpread, kGenieSparkSpread);
+            const float dy = engine::Random::Range(-kGenieSparkSpread, kGenieSparkSpread) + kGenieSparkAbove;
+            engine::SceneObject* spark = Effect(kGenieSpark, {p.x + dx, p.y + dy, p.z}, variant);
+            if (ZirovemareEmberParticle* ember = spark ? spark->GetComponent<ZirovemareEmberParticle>() : nullptr) {
+                ember->m_VelY = kGenieSparkRise;
+            }
+        }
     }
     if (!m_Caught) {
         const engine::Vec3 c = GetLevelCenter();

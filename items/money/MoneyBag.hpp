@@ -9,6 +9,8 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "enemies/framework/Destructible.hpp"
+#include "foundation/links/HookableToFishingRod.hpp"
 #include "items/money/MoneyBagManager.hpp"
 
 namespace engine {
@@ -19,9 +21,10 @@ class SpriteRenderer;
 } // namespace engine
 class Animated;
 class AutoGem;
+class IMoneyBagCatcher;
 class Level;
 
-class MoneyBag : public engine::Component {
+class MoneyBag : public engine::Component, public IHookableToFishingRod {
 public:
     static constexpr std::string_view kTemplateName = "MoneyBag";
     static constexpr int SMALL = 0;
@@ -29,6 +32,7 @@ public:
     static constexpr int BIG = 2;
     static constexpr int kRingGems = 8;
     static constexpr float kLeaveAboveView = 160.0f;
+    static constexpr std::string_view kMoneyGrabberFeat = "MONEY_GRABBER";
 
     struct RingGem {
         engine::Handle<AutoGem> Gem;
@@ -44,7 +48,27 @@ public:
     engine::Vec3 GetLevelCenter() const;
     static engine::Vec2 GetBob(float scale, float offset, float time);
     // Caught by the hero (or what it threw): the ring and the direct payment.
-    void Collect(engine::SceneObject* player);
+    void Collect(engine::SceneObject* player, IMoneyBagCatcher* reverseAxe = nullptr);
+    // A hit: by the hero, by a catcher (the reverse axe) or by the fishing rod's hook.
+    void OnTakeHit(const Destructible::HitData& hit);
+    // The bags enabled in the stage, in the order they were enabled (the companions' targets).
+    static const std::vector<MoneyBag*>& InStage();
+    // As a companion's target: no offset, facing its drift, only once it drifts.
+    engine::Vec3 GetOffsetForFamiliar() const { return {}; }
+    int FamiliarGetFacing() const { return m_Direction; }
+    bool FamiliarCanTarget(bool /*isAttack*/) const { return m_Moving; }
+    int32_t ThrownByFishingRodTimer() const { return m_ThrownByFishingRodTimer; }
+
+    // IHookableToFishingRod: a bag has no waiting state; the rod's throw sends it to the hero.
+    bool AttachedToFishingRod() const override { return m_AttachedToFishingRod; }
+    void SetAttachedToFishingRod(bool attached) override { m_AttachedToFishingRod = attached; }
+    bool WaitingForNoOverlapState() const override { return m_WaitingForNoOverlapState; }
+    void SetWaitingForNoOverlapStateFlag(bool waiting) override { m_WaitingForNoOverlapState = waiting; }
+    void FishingRodReset() override {}
+    void SetCollidersForFishingRod(bool enabled) override;
+    void SetWaitingForNoOverlapState(bool /*on*/) override {}
+    void OnStartFishingRod() override;
+    void OnEndFishingRod() override;
     void AddValueDirectly();
     // The denomination the collect routine uses for a value: 100, 50, 10, 5 or 1.
     static int Denomination(float value);
@@ -72,6 +96,8 @@ public:
 
 protected:
     void OnAwake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnFixedUpdate() override;
     void OnDestroy() override;
 
@@ -85,6 +111,10 @@ private:
     bool m_Moving = false;
     bool m_Caught = false;
     bool m_RingStarted = false;
+    bool m_AttachedToFishingRod = false;
+    bool m_WaitingForNoOverlapState = false;
+    int32_t m_ThrownByFishingRodTimer = 0;
+    engine::Vec3 m_ThrownByFishingRodTarget;
     float m_MoveTimer = 0.0f;
     float m_BobOffset = 0.0f;
     float m_BobTimer = 0.0f;

@@ -12,18 +12,21 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "items/armour/ChanceSuitEffects.hpp"
 #include "items/pickups/Collectible.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/Modifiers.hpp"
 #include "items/money/RunEconomy.hpp"
 #include "items/UpgradeItem.hpp"
+#include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
 constexpr std::string_view kRegimentedArmour = "ARMOUR_REGIMENTED_ARMOUR";
 constexpr std::string_view kCollectSmall = "gem collect small";
 constexpr std::string_view kCollectSmallNpcGift = "gem collect small npc gift";
+constexpr int kLuckyHeroSparkleFrames = 25;   // the hero sparkles as long with a lucky drop
 constexpr std::string_view kLuckyParticle = "chance suit particle";
 constexpr std::string_view kPotionSound = "player_pickup_potion";
 constexpr std::array<std::string_view, 5> kGemSprites = {"items/auto gem 1", "items/auto gem 5", "items/auto gem 10",
@@ -158,7 +161,10 @@ int AutoGem::Init(int forcedValue)
     const int value = forcedValue < 1 ? Modifiers::GetAutoGemValue() : forcedValue;
     m_Value = value;
     SetValueSprite(value);
-    if (Modifiers::MORE_GEMS() && value >= 10) StartLuckySparkle();
+    if (Modifiers::MORE_GEMS() && value >= 10) {
+        StartLuckySparkle();
+        if (Player* hero = StageController::CurrentHero()) ChanceSuitEffects::Of(*hero).StartEffects(kLuckyHeroSparkleFrames, true);
+    }
     if (m_Body) m_Body->SetVelocity({0.0f, kRiseSpeed});
     m_Intensity = 1.0f;
     m_ApplyGravity = false;

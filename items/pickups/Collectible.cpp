@@ -3,27 +3,32 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Routine.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/loc/Localization.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/Layers.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/AssetCatalogue.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/PotionTrail.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "items/blueprints/BlueprintManager.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
+#include "items/ItemsGearLink.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/Modifiers.hpp"
 #include "items/pickups/PickupDig.hpp"
@@ -31,10 +36,13 @@
 #include "levelgen/Level.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
+#include "items/armour/ChanceSuitEffects.hpp"
 #include "items/armour/ConjurersCoatEffects.hpp"
+#include "player/hero/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/DigResults.hpp"
+#include "stage/PathInfoSign.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/moving/MovingDiggableTileGroup.hpp"
@@ -67,6 +75,64 @@ constexpr int kBlinkOffFrames = 6;
 constexpr float kOffScreenMargin = 20.0f;
 constexpr float kAboveScreenMargin = 16.0f;
 constexpr int kShineEveryFrames = 60;
+
+// Glow and the kinds' particles.
+constexpr int kGlowTwinkleEveryFrames = 45;
+constexpr int kGlowTwinkleOneIn = 85;
+constexpr float kGlowTwinkleSpreadX = 10.0f;
+constexpr float kGlowTwinkleSpreadY = 4.0f;
+constexpr std::string_view kBlueprintParticle = "blueprint particle";
+constexpr int kBlueprintParticleOneIn = 18;
+constexpr int kBlueprintParticleEveryFrames = 16;
+constexpr float kBlueprintParticleSpread = 10.0f;
+constexpr float kBlueprintParticleAbove = 14.0f;
+constexpr float kBlueprintParticleWaterZ = 5.0f;
+constexpr std::string_view kCogIdle = "idle";
+constexpr std::string_view kCogRotate = "rotate";
+constexpr float kGenieSparkRise = 0.3f;   // units per step, big and giant gems' sparks
+
+// The hero's sparkle after a cog, a big gem or a blueprint.
+constexpr std::string_view kGoldTwinkle = "gold twinkle";
+constexpr std::string_view kHealthParticle = "health particle";
+constexpr int kHeroSparkleFrames = 25;
+constexpr float kCogCheerChance = 100.0f;
+
+// The trail into the counter's corner.
+constexpr float kTrailSpeed = 10.0f;
+constexpr float kTrailSmoothing = 11.0f;
+constexpr float kTrailTargetFromLeft = 20.0f;
+constexpr float kTrailTargetFromTop = 40.0f;
+
+// The glimmer: from half size to full.
+constexpr float kGlimmerStartScale = 0.5f;
+constexpr float kGlimmerScaleStep = 0.2f;
+constexpr float kGlimmerCountdownStep = 0.06f;
+
+// The fishing rod: hooked pickups are not collected; thrown ones wait a little.
+constexpr int kHookedCollectDelay = 10000;
+constexpr int kThrownByRodCollectDelay = 15;
+constexpr float kRodThrowUpSpeed = 220.0f;
+constexpr float kRodThrowSideFactor = 2.5f;
+constexpr float kRodThrowGravityDivisor = 80.0f;
+constexpr float kRodThrownKeyAbove = 10.0f;
+
+// The snow globe draws thrown gems in along the ground.
+constexpr int kSnowGlobeCreepAfter = 6;
+constexpr float kSnowGlobeCreep = 0.75f;
+constexpr float kSnowGlobeCreepBig = 0.65f;
+constexpr int kSnowGlobeTakeFrom = 31;
+constexpr float kSnowGlobeTakeWithin = 2.0f;
+constexpr float kSnowGlobeSpread = 8.0f;
+constexpr float kSnowGlobeSideSpread = 50.0f;
+constexpr int kSnowGlobeMinUp = 180;
+constexpr int kSnowGlobeMaxUp = 280;
+constexpr int kSnowGlobeCollectDelay = 5;
+
+// The borscht potion's throw.
+constexpr float kBorschtMinSide = 150.0f;
+constexpr float kBorschtMaxSide = 190.0f;
+constexpr float kBorschtMinUp = 260.0f;
+constexpr float kBorschtMaxUp = 280.0f;
 
 // Float.
 constexpr float kFloatAmplitude = 1.5f;
@@ -164,15 +230,15 @@ engine::SceneObject* CreateFromPool(std::string_view pool, const std::array<std:
     return engine::Templates::TryInstantiate(templates[static_cast<size_t>(variant)], position);
 }
 
-void SpawnEffect(std::string_view name, engine::Vec3 position, int variant = 0)
+engine::SceneObject* SpawnEffect(std::string_view name, engine::Vec3 position, int variant = 0)
 {
     if (ObjectPool* shared = ObjectPool::Instance()) {
         if (shared->objNames.count(std::string(name) + std::to_string(variant)) != 0) {
-            shared->Create(name, variant, position);
-            return;
+            return shared->Create(name, variant, position);
         }
     }
-    if (engine::Templates::Has(name)) engine::Templates::Instantiate(name, position);
+    if (engine::Templates::Has(name)) return &engine::Templates::Instantiate(name, position);
+    return nullptr;
 }
 
 // How many variants a pooled effect has (one without a pool): its variant is drawn either way.
@@ -197,6 +263,12 @@ Player* Hero()
     return stage ? stage->m_Player : nullptr;
 }
 
+std::optional<engine::Vec3> SnowGlobeAnchor()
+{
+    const auto& anchor = PickupStoryLinks::Get().snowGlobeGemAnchor;
+    return anchor ? anchor() : std::nullopt;
+}
+
 float HorizontalSpeed(HorDirection direction, float defaultHorVel)
 {
     switch (direction) {
@@ -218,6 +290,7 @@ struct PickupValues {
     bool genie = false;
     bool bigEffect = false;
     bool placed = false;   // built from a chunk cell
+    bool glow = false;     // a glow behind it that twinkles
 };
 
 engine::Value ValuesOf(const PickupValues& p)
@@ -233,6 +306,7 @@ engine::Value ValuesOf(const PickupValues& p)
     v.Set("bigEffect", p.bigEffect);
     v.Set("placed", p.placed);
     v.Set("triggerRadius", p.big ? 12.0f : 6.0f);
+    v.Set("glow", p.glow);
     return v;
 }
 
@@ -258,6 +332,14 @@ void BuildPickup(engine::SceneObject& root, const engine::Value& v, std::string_
     desc.width = desc.height = big ? 14 : 6;
     renderer.SetSprite(engine::SpriteLibrary::Get(spriteName, desc));
     renderer.SetSortingLayerName("Gems");
+    if (v["glow"].AsBool()) {
+        engine::SceneObject& glow = root.CreateChild("glow");
+        engine::PlaceholderDesc glowDesc;
+        glowDesc.width = glowDesc.height = 20;
+        auto& glowSprite = glow.AddComponent<engine::SpriteRenderer>();
+        glowSprite.SetSprite(engine::SpriteLibrary::Get("items/pickup_glow", glowDesc));
+        glowSprite.SetSortingLayerName("Gems");
+    }
     engine::SceneObject& outline = root.CreateChild("dirt outline");
     outline.AddComponent<engine::SpriteRenderer>().SetSprite(engine::SpriteLibrary::Get("items/dirt_outline", desc));
     outline.SetActive(false);
@@ -272,6 +354,7 @@ void BuildPickup(engine::SceneObject& root, const engine::Value& v, std::string_
     c.m_IsGenieType = v["genie"].AsBool();
     c.m_BigEffect = v["bigEffect"].AsBool();
     c.m_TriggerColliderRadius = v["triggerRadius"].AsFloat(6.0f);
+    if (v["glow"].AsBool()) c.m_GlowTwinkle_prefab = std::string(Collectible::kGlowTwinkleTemplate);
     if (v["placed"].AsBool()) {
         auto& importer = root.AddComponent<ObjectImporter>();
         Collectible* pickup = &c;
@@ -317,17 +400,17 @@ void Collectible::RegisterTemplates()
     // The foods placed by level chunks: an apple heals as the dropped apple does, a carrot as the carrot.
     RegisterPickup("Apple", {T::FOOD, 0, kFoodHalfPips[0], 0, false, false, false, false, true});
     RegisterPickup("Carrot", {T::FOOD, 0, kFoodHalfPips[1], 0, false, false, false, false, true});
-    RegisterPickup("Generic_Buff", {T::BUFF, 0, 0, 0, true, false, false, true, false});
-    RegisterPickup("Generic_Temp_Heart_Container", {T::TEMP_HEART_CONTAINER, 0, 0, 0, true, false, false, true, false});
-    RegisterPickup("Generic_Max_Magic_Container", {T::MAX_MAGIC_CONTAINER, 0, 0, 0, true, false, false, true, false});
-    RegisterPickup("Blueprint", {T::BLUEPRINT, 0, 0, 0, true, false, false, true, true});
+    RegisterPickup("Generic_Buff", {T::BUFF, 0, 0, 0, true, false, false, true, false, true});
+    RegisterPickup("Generic_Temp_Heart_Container", {T::TEMP_HEART_CONTAINER, 0, 0, 0, true, false, false, true, false, true});
+    RegisterPickup("Generic_Max_Magic_Container", {T::MAX_MAGIC_CONTAINER, 0, 0, 0, true, false, false, true, false, true});
+    RegisterPickup("Blueprint", {T::BLUEPRINT, 0, 0, 0, true, false, false, true, true, true});
     // Keys and the bomb placed by level chunks become follow items when touched.
     for (const char* key : {"Key_metal", "Key_wood", "Key_glass", "Key_zirovemare"}) {
         RegisterPickup(key, {T::KEY, 0, 0, 0, false, false, false, false, true});
     }
     RegisterPickup("Bomb_collectible", {T::BOMB, 0, 0, 0, false, false, false, false, true});
     RegisterPickup("Apple_rotten", {T::FOOD, 0, kRottenHalfPips[0], 0, false, false, false, false, true});
-    for (std::string_view effect : {kCollectSmallEffect, kCollectBiggestEffect, kCollectBigEffect}) {
+    for (std::string_view effect : {kCollectSmallEffect, kCollectBiggestEffect, kCollectBigEffect, kGlowTwinkleTemplate}) {
         const std::string sprite = "items/" + std::string(effect);
         engine::Templates::Register(std::string(effect), [sprite](engine::SceneObject& root, const engine::Value&) {
             engine::SceneObject& child = root.CreateChild("sprite");
@@ -360,6 +443,8 @@ void Collectible::FindReferences()
     if (!m_SpriteChildObject) m_SpriteChildObject = GetObject().FindChild("sprite");
     if (!m_SpriteRenderer && m_SpriteChildObject) m_SpriteRenderer = m_SpriteChildObject->GetComponent<engine::SpriteRenderer>();
     if (!m_DirtOutline) m_DirtOutline = GetObject().FindChild("dirt outline");
+    if (!m_GlowObj) m_GlowObj = GetObject().FindChild("glow");
+    if (!m_Anim) m_Anim = GetObject().GetComponentInChildren<Animated>(true);
     if (m_TriggerColliderRadius < 1.0f && m_Trigger) m_TriggerColliderRadius = m_Trigger->Radius();
 }
 
@@ -386,10 +471,20 @@ void Collectible::OnEnable()
     m_Collected = false;
     m_AffectedbyMagnetTimer = 0;
     if (m_SpriteRenderer) m_SpriteRenderer->SetEnabled(true);
+    if (m_Anim) m_Anim->SetEnabled(true);
     m_Optimised = false;
     ResumePhysics();
     lifeTimer = 0;
     m_LuckySparkleTimer = 0;
+    FishingRodReset();
+}
+
+void Collectible::OnDisable()
+{
+    m_LuckySparkleTimer = 0;
+    m_DoSnowGlobeSuck = false;
+    m_SnowGlobeGroundedTimer = 0;
+    m_SnowGlobeSuckPos = {};
 }
 
 void Collectible::ResumePhysics()
@@ -638,6 +733,7 @@ void Collectible::OnFixedUpdate()
     // Off screen
     const bool active = (m_AutoCollect && !RunEconomy::IsDead(hero)) || m_AffectedbyMagnetTimer > 0;
     if (!active && IsOffScreen()) {
+        if (!m_Optimised && m_Anim) m_Anim->SetEnabled(false);
         m_Optimised = true;
         // Resting where nothing can reach it, it costs the physics step nothing: its contacts go
         // with it. Off screen nothing digs beneath it, so it wakes where it lay.
@@ -648,9 +744,11 @@ void Collectible::OnFixedUpdate()
         }
         return;
     }
+    if (m_Optimised && m_Anim) m_Anim->SetEnabled(true);
     m_Optimised = false;
     ResumePhysics();
     ++timer;
+    if (timer % kShineEveryFrames == 0 && m_Anim && m_Anim->HasAnimation(ANIM_SHINE)) m_Anim->PlayAnimation(ANIM_SHINE, true);
 
     const engine::Vec3 position = GetObject().Position();
     const bool dynamic = m_Body && m_Body->Type() == engine::BodyType::DYNAMIC;
@@ -658,7 +756,16 @@ void Collectible::OnFixedUpdate()
         const engine::Vec2 v = m_Body->Velocity();
         if (v.y < -m_MaxFallingSpeed) m_Body->SetVelocity({v.x, -m_MaxFallingSpeed});
     }
+    // A catch the rod threw takes its solid colliders back once nothing overlaps it.
+    if (m_WaitingForNoOverlapState) {
+        const GroundDetection* ground = GetObject().GetComponentInChildren<GroundDetection>(true);
+        const engine::QueryFilter filter = ground ? ground->ContactFilter()
+                                                  : engine::QueryFilter::Solid(engine::Layers::CollisionMask(GetObject().Layer()));
+        if (!engine::Physics::Get().OverlapCircle(position.XY(), kNoOverlapRadius, filter)) SetWaitingForNoOverlapState(false);
+    }
     if (m_LuckySparkleTimer > 0) LuckySparkleStep(position);
+    if (m_GlowObj) GlowStep();
+    KindParticleStep(position);
     if (m_Type == TYPE::GEM && m_IsGenieType) GenieSparkStep(position);
 
     // Lifetime
@@ -733,7 +840,35 @@ void Collectible::OnFixedUpdate()
             ++m_AffectedbyMagnetTimer;
             if (hero->m_InsideWarpDoor) Collect();
         }
+    } else if (m_DoSnowGlobeSuck) {
+        SnowGlobeSuckStep(position);
     }
+}
+
+bool Collectible::SnowGlobeSuckStep(engine::Vec3 position)
+{
+    // Lying still counts as on the ground.
+    if (lifeTimer > 0) {
+        ++m_SnowGlobeGroundedTimer;
+        if (m_SnowGlobeGroundedTimer >= kSnowGlobeCreepAfter) {
+            const float speed = m_BigEffect ? kSnowGlobeCreepBig : kSnowGlobeCreep;
+            const float dx = m_SnowGlobeSuckPos.x - position.x;
+            const float step = std::clamp(dx, -speed, speed);
+            if (m_Body) {
+                m_Body->SetPosition({position.x + step, position.y});
+            } else {
+                GetObject().SetPosition(engine::Vec3{position.x + step, position.y, position.z});
+            }
+        }
+    } else {
+        m_SnowGlobeGroundedTimer = 0;
+    }
+    if (timer >= kSnowGlobeTakeFrom && std::fabs(GetObject().Position().x - m_SnowGlobeSuckPos.x) <= kSnowGlobeTakeWithin) {
+        SpawnEffect(m_BigEffect ? kCollectBiggestEffect : kCollectSmallEffect, GetObject().Position());
+        DestroyCollectible();
+        return false;
+    }
+    return true;
 }
 
 void Collectible::LuckySparkleStep(engine::Vec3 position)
@@ -750,6 +885,38 @@ void Collectible::LuckySparkleStep(engine::Vec3 position)
     m_LuckySparkleNextTime += period + gap;
 }
 
+void Collectible::GlowStep()
+{
+    engine::SpriteRenderer* glow = m_GlowObj->GetComponent<engine::SpriteRenderer>();
+    const int order = m_SpriteRenderer ? m_SpriteRenderer->SortingOrder() : 0;
+    if (glow) glow->SetSortingOrder(order - 1);
+    ++m_TwinkleTimer;
+    if (m_TwinkleTimer < kGlowTwinkleEveryFrames && engine::Random::Range(0, kGlowTwinkleOneIn) != 0) return;
+    const float dx = engine::Random::Range(-kGlowTwinkleSpreadX, kGlowTwinkleSpreadX);
+    const float dy = engine::Random::Range(-kGlowTwinkleSpreadY, kGlowTwinkleSpreadY);
+    m_TwinkleTimer = 0;
+    if (m_GlowTwinkle_prefab.empty()) return;
+    const engine::Vec3 at = m_GlowObj->Position() + engine::Vec3{dx, dy, 0.0f};
+    engine::SceneObject* twinkle = engine::Templates::TryInstantiate(m_GlowTwinkle_prefab, at);
+    if (!twinkle) return;
+    if (auto* sprite = twinkle->GetComponentInChildren<engine::SpriteRenderer>()) sprite->SetSortingOrder(order + 1);
+}
+
+void Collectible::KindParticleStep(engine::Vec3 position)
+{
+    if (m_Type == TYPE::BLUEPRINT && !m_IsInsideDirt && StageController::Theme != ThemeId::HIVE) {
+        const bool chance = engine::Random::Range(0, kBlueprintParticleOneIn) == 0;
+        if (chance || timer % kBlueprintParticleEveryFrames == 0) {
+            const float dx = engine::Random::Range(-kBlueprintParticleSpread, kBlueprintParticleSpread);
+            const float z = StageController::Theme == ThemeId::WATER ? kBlueprintParticleWaterZ : 0.0f;
+            SpawnEffect(kBlueprintParticle, {position.x + dx, position.y + kBlueprintParticleAbove, z});
+        }
+    } else if (m_Type == TYPE::COG && m_Anim) {
+        const std::string_view anim = m_IsInsideDirt ? kCogIdle : kCogRotate;
+        if (m_Anim->HasAnimation(anim)) m_Anim->PlayAnimation(anim, false);
+    }
+}
+
 void Collectible::GenieSparkStep(engine::Vec3 position)
 {
     const bool large = m_IsBigGem || m_IsGiantGem;
@@ -760,7 +927,10 @@ void Collectible::GenieSparkStep(engine::Vec3 position)
     const float reach = m_IsGiantGem ? kGenieSparkReachGiant : m_IsBigGem ? kGenieSparkReachBig : kGenieSparkReach;
     const float dx = engine::Random::Range(-reach, reach);
     const float dy = engine::Random::Range(-reach / kGenieSparkFlatten, reach / kGenieSparkFlatten);
-    SpawnEffect(kGenieSpark, position + engine::Vec3{dx, dy, 0.0f}, variant);
+    engine::SceneObject* spark = SpawnEffect(kGenieSpark, position + engine::Vec3{dx, dy, 0.0f}, variant);
+    if (ZirovemareEmberParticle* ember = large && spark ? spark->GetComponent<ZirovemareEmberParticle>() : nullptr) {
+        ember->m_VelY = kGenieSparkRise;
+    }
 }
 
 // ---------------------------------------------------------------- contacts and collecting
@@ -786,6 +956,11 @@ void Collectible::OnTouch(engine::Collider& other)
     const DoDamage* source = DoDamage::FindOnObjectOrParents(o);
     if (source && source->m_CollectCollectibles) {
         Collect();
+        return;
+    }
+    if (source && source->m_IsFishingRodHook) {
+        auto& hook = ItemsGearLink::Pickups().hookToFishingRod;
+        if (hook && !m_AttachedToFishingRod) hook(source->GetObject(), GetObject(), *this, m_SpriteRenderer);
         return;
     }
     if (m_Type == TYPE::KEY && GetObject().Name().find("metal") != std::string::npos) return;
@@ -824,13 +999,19 @@ void Collectible::Collect()
     ++TotalCollectEffectInThisFrame;
     LastCollectionTime = step;
     const engine::Vec3 at = GetObject().Position();
-    if (m_BigEffect || m_IsGiantGem) {
+    if (m_IsGiantGem && !m_CustomCollectEffect.empty() && engine::Templates::Has(m_CustomCollectEffect)) {
+        engine::Templates::Instantiate(m_CustomCollectEffect, at);
+    } else if (m_BigEffect || m_IsGiantGem) {
         SpawnEffect(kCollectBiggestEffect, at);
     } else if (TotalCollectEffectInThisFrame == 1) {
         SpawnEffect(kCollectSmallEffect, at);
     }
     DestroyCollectible();
-    if (m_Type == TYPE::COG) CollectCog(at);
+    if (m_Type == TYPE::COG) {
+        CollectCog(at);
+    } else if (m_IsBigGem && hero) {
+        hero->ParticleEffect(kGoldTwinkle, kHeroSparkleFrames);
+    }
     if (m_Type == TYPE::BLUEPRINT) CollectBlueprint(at);
     if (m_Type == TYPE::BUFF || m_Type == TYPE::TEMP_HEART_CONTAINER || m_Type == TYPE::MAX_MAGIC_CONTAINER) {
         CollectKind(hero, at);
@@ -876,12 +1057,15 @@ void Collectible::CollectCog(engine::Vec3 at)
     if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->StartCogAddingSequence({at.x - c.x, at.y - c.y, 0.0f}, m_CogProgressionIndex);
     if (StageController* stage = StageController::Instance()) ++stage->m_TotalGearsCollectedInStage;
     if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound(kCogCollectSound, 1.0f);
+    if (Player* hero = Hero()) hero->ParticleEffect(kGoldTwinkle, kHeroSparkleFrames);
+    if (auto& cheer = ItemsGearLink::Pickups().familiarsCheer; cheer) cheer(kCogCheerChance);
     if (DigResults* stats = DigResults::Instance()) stats->OnCogsCollected(1);
 }
 
 void Collectible::CollectBlueprint(engine::Vec3 at)
 {
-    const bool flies = StageController::Theme == ThemeId::WATER || StageController::Theme == ThemeId::HIVE;
+    // In the water it always flies; in the hive only once dug out of its dirt.
+    const bool flies = StageController::Theme == ThemeId::WATER || (StageController::Theme == ThemeId::HIVE && freeTimer > 0);
     if (flies) {
         // It flies to the hero by itself and is marked found when it arrives.
         const StageController* stage = StageController::Instance();
@@ -894,8 +1078,59 @@ void Collectible::CollectBlueprint(engine::Vec3 at)
         }
         engine::Log::Error("pickup: no \"" + std::string(BlueprintAutoCollect::kTemplateName) + "\" template; the blueprint is used at once");
     }
+    // Marked found here, once: the notice on the trail's arrival only shows it.
     if (StageController* stage = StageController::Instance()) stage->UseBuffEvent("BLUEPRINT", 0, true);
+    const CameraController* camera = CameraController::Instance();
+    const engine::Vec3 cam = camera ? camera->GetObject().Position() : engine::Vec3{};
+    LaunchTrailToCounter({at.x - cam.x, at.y - cam.y, 0.0f}, [] {
+        if (const UpgradeItem* item = Inventory::FindItemByID("BLUEPRINT")) {
+            OpenNotificationUI(*item, IHeroHudLink::NotificationSize::MINI);
+        } else {
+            HeroHudLink::Current().OpenNotification("BLUEPRINT", IHeroHudLink::NotificationSize::MINI);
+        }
+    });
+    if (Player* hero = Hero()) hero->ParticleEffect(kHealthParticle, kHeroSparkleFrames);
     BigRewardSFX();
+}
+
+void Collectible::OpenNotificationUI(const UpgradeItem& item, IHeroHudLink::NotificationSize size)
+{
+    HeroHudLink::Current().OpenNotification(item.m_ID, size);
+}
+
+void Collectible::LaunchTrailToCounter(engine::Vec3 fromCameraRelative, std::function<void()> arrived)
+{
+    const CameraController* camera = CameraController::Instance();
+    const float w = camera ? camera->WIDTH : 0.0f;
+    const float h = camera ? camera->HEIGHT : 0.0f;
+    HeroHudLink::Current().LaunchTrail(fromCameraRelative.XY(), {kTrailTargetFromLeft - w, h - kTrailTargetFromTop}, {1.0f, 1.0f},
+                                       kTrailSpeed, kTrailSmoothing, std::move(arrived));
+}
+
+void Collectible::CollectBuff(Player* hero, engine::Vec3 from)
+{
+    Inventory* inventory = Inventory::Player1Inventory;
+    const UpgradeItem* buff = inventory ? inventory->GetRandomBuffFromUnlocked(true) : nullptr;
+    StageController* stage = StageController::Instance();
+    if (!buff || !stage || !hero) {
+        LaunchTrailToCounter(from, [] {
+            if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) {
+                canvas->SendLargeNotification(engine::Localization::Translate("UI_BUFF_ALREADY_COLLECTED"), {});
+            }
+        });
+        return;
+    }
+    const std::string id = buff->m_ID;
+    const int index = inventory->GetItemIndex(*buff);
+    engine::Handle<StageController> stageHandle(stage);
+    LaunchTrailToCounter(from, [id, index, stageHandle] {
+        StageController* s = stageHandle.Get();
+        if (s && s->TryPickupBuffFirstTime(id, index)) return;   // the large first-time notice instead
+        if (const UpgradeItem* item = Inventory::FindItemByID(id)) OpenNotificationUI(*item, IHeroHudLink::NotificationSize::MINI);
+    });
+    stage->UseBuffEvent(buff->m_ID, static_cast<int>(buff->m_MoveType), true);
+    HeroItemBuffs::Ensure(*hero).AddTempItem(buff->m_ID, buff->m_Type);
+    if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound("player_pickup_buff_new", 0.7f);
 }
 
 void Collectible::CollectKind(Player* hero, engine::Vec3 at)
@@ -906,20 +1141,10 @@ void Collectible::CollectKind(Player* hero, engine::Vec3 at)
     const engine::Vec3 from{at.x - cam.x, at.y - cam.y, 0.0f};
     IItemsCanvas* canvas = ItemsCanvasLink::Current();
     if (m_Type == TYPE::BUFF) {
-        const Inventory* inventory = Inventory::Player1Inventory;
-        const UpgradeItem* buff = inventory ? inventory->GetRandomBuffFromUnlocked(true) : nullptr;
-        StageController* stage = StageController::Instance();
-        if (!buff || !stage || !hero) {
-            if (canvas) canvas->SendLargeNotification(engine::Localization::Translate("UI_BUFF_ALREADY_COLLECTED"), {});
-            return;
-        }
-        const bool first = stage->TryPickupBuffFirstTime(buff->m_ID, inventory->GetItemIndex(*buff));
-        if (!first && canvas) {
-            canvas->SendLargeNotification(engine::Localization::Translate("Items/" + buff->m_ID + "_NAME"), buff->m_ItemSmallSprite);
-        }
-        stage->UseBuffEvent(buff->m_ID, static_cast<int>(buff->m_MoveType), true);
-        HeroItemBuffs::Ensure(*hero).AddTempItem(buff->m_ID, buff->m_Type);
-    } else if (m_Type == TYPE::TEMP_HEART_CONTAINER) {
+        CollectBuff(hero, from);
+        return;
+    }
+    if (m_Type == TYPE::TEMP_HEART_CONTAINER) {
         IHealthBarLink* link = HealthBarLink::Current();
         if (HealthBar* bar = link ? link->PlayerHealthBar() : nullptr) {
             static HealthBarItem s_Container;
@@ -1065,6 +1290,11 @@ void Collectible::SpawnGems(bool allowsGemsWithRegimentedArmour, int value, engi
         // The value past the hundredth gem rides on the last one.
         if (i + 1 == gems.size() && excess > 0) c->VALUE = GEM_VALUES[index] + excess;
         if (lucky) c->LuckyTrail(-1, 1);
+        if (const std::optional<engine::Vec3> anchor = SnowGlobeAnchor()) {
+            c->m_WillDisappear = false;
+            c->m_DoSnowGlobeSuck = true;
+            c->m_SnowGlobeSuckPos = *anchor;
+        }
     }
 }
 
@@ -1081,7 +1311,10 @@ engine::SceneObject* Collectible::SpawnFood(int indexFood, engine::Vec3 position
     c->FindReferences();
     c->Launch(allowCollectTimer, activeTimer);
     if (c->m_Body) c->m_Body->SetVelocity({vx, vy});
-    if (allowLuckyEffects && Modifiers::MORE_FOOD_AS_REWARD()) c->LuckyTrail(4, 12);
+    if (allowLuckyEffects && Modifiers::MORE_FOOD_AS_REWARD()) {
+        if (Player* hero = StageController::CurrentHero()) ChanceSuitEffects::Of(*hero).StartEffects(kHeroSparkleFrames, false);
+        c->LuckyTrail(4, 12);
+    }
     return food;
 }
 
@@ -1119,6 +1352,29 @@ void Collectible::SpawnAutoCollectGems(int value, engine::Vec3 position, HorDire
         if (c->m_Body) c->m_Body->SetVelocity({vx, vy});
         if (i + 1 == gems.size() && excess > 0) c->VALUE = GEM_VALUES[gems[i]] + excess;
         c->m_AutoCollect = true;
+    }
+}
+
+void Collectible::SpawnGemsFromBagInSnowGlobe(int value, engine::Vec3 position, float force)
+{
+    int excess = 0;
+    const std::vector<int> gems = GetGemsForValue(value, &excess);
+    const std::optional<engine::Vec3> anchor = SnowGlobeAnchor();
+    for (size_t i = 0; i < gems.size(); ++i) {
+        const engine::Vec2 spread = engine::Random::InsideUnitCircle() * kSnowGlobeSpread;
+        engine::SceneObject* gem =
+            CreateFromPool(kGemPool, kGemTemplates, gems[i], position + engine::Vec3{spread.x, spread.y, 0.0f});
+        const float vx = engine::Random::Range(-force - kSnowGlobeSideSpread, -force + kSnowGlobeSideSpread);
+        const float vy = static_cast<float>(engine::Random::Range(kSnowGlobeMinUp, kSnowGlobeMaxUp));
+        Collectible* c = gem ? gem->GetComponent<Collectible>() : nullptr;
+        if (!c) continue;
+        c->FindReferences();
+        c->Launch(kSnowGlobeCollectDelay, -1);
+        c->m_WillDisappear = false;
+        if (c->m_Body) c->m_Body->SetVelocity({vx, vy});
+        if (i + 1 == gems.size() && excess > 0) c->VALUE = GEM_VALUES[gems[i]] + excess;
+        c->m_DoSnowGlobeSuck = true;
+        c->m_SnowGlobeSuckPos = anchor.value_or(position);
     }
 }
 
@@ -1173,3 +1429,172 @@ float Collectible::GetTotalFoodValueToSpawn(int maxFood)
 }
 
 void Collectible::ResetLuckyGemParity() { m_LastLuckyGemFromChestWasLeft = engine::Random::Range(0.0f, 100.0f) < 50.0f; }
+
+// ---------------------------------------------------------------- timed effects
+
+void Collectible::DelayedCollect()
+{
+    engine::Handle<Collectible> self(this);
+    StartRoutine([](engine::Handle<Collectible> self) -> engine::Routine {
+        co_await engine::WaitSeconds(1.0f);
+        if (Collectible* c = self.Get()) c->Collect();
+    }(self));
+}
+
+void Collectible::DoSpawnGlimmer()
+{
+    GetObject().SetLocalScale(engine::Vec3{kGlimmerStartScale, kGlimmerStartScale, 1.0f});
+    engine::Handle<Collectible> self(this);
+    StartRoutine([](engine::Handle<Collectible> self) -> engine::Routine {
+        for (float countdown = 1.0f; countdown > 0.0f; countdown -= kGlimmerCountdownStep) {
+            co_await engine::NextFixedStep{};
+            Collectible* c = self.Get();
+            if (!c) co_return;
+            const float scale = c->GetObject().LocalScale().x;
+            const float next = scale + std::min(kGlimmerScaleStep, std::max(0.0f, 1.0f - scale));
+            c->GetObject().SetLocalScale(engine::Vec3{next, next, 1.0f});
+        }
+    }(self));
+}
+
+// ---------------------------------------------------------------- companions
+
+engine::Vec3 Collectible::GetOffsetForFamiliar(int familiarType, float facing) const
+{
+    // Familiar::FamiliarType numbers of the figure companions that stand beside a pickup.
+    constexpr int kDelvar = 4, kGoldDelvar = 5, kKelbrin = 6, kZaphet = 7, kOstrum = 8;
+    float k = 0.0f;
+    if (familiarType == kDelvar || familiarType == kGoldDelvar) k = 1.0f;
+    if (familiarType == kKelbrin || familiarType == kOstrum) k = -1.0f;
+    if (familiarType == kZaphet) k = 0.0f;
+    float h = 17.0f;
+    if (m_Type == TYPE::POTION) h = 15.0f;
+    if (m_Type == TYPE::GEM && (VALUE == 50 || VALUE == 100)) h = 20.0f;
+    return {k * facing, h, 0.0f};
+}
+
+bool Collectible::FamiliarCanTarget() const
+{
+    if (m_IsInsideDirt || m_AffectedbyMagnetTimer > 0 || m_AutoCollect) return false;
+    if (!m_Body || m_Body->IsKinematic()) return true;
+    const engine::Vec3 moved = GetObject().Position() - m_PrevPos;
+    return moved.x * moved.x + moved.y * moved.y < kStillDistance * kStillDistance;
+}
+
+// ---------------------------------------------------------------- fishing rod
+
+void Collectible::SetCollidersForFishingRod(bool enabled)
+{
+    for (engine::Collider* collider : GetObject().GetComponentsInChildren<engine::Collider>(true)) {
+        if (!collider->IsTrigger()) collider->SetEnabled(enabled);
+    }
+    if (GroundDetection* ground = GetObject().GetComponentInChildren<GroundDetection>(true)) {
+        ground->InitContactFliter();
+        ground->SetEnabled(enabled);
+    }
+}
+
+void Collectible::OnStartFishingRod()
+{
+    if (m_Body) {
+        m_Body->SetSimulated(false);
+        m_Body->SetVelocity({});
+    }
+    if (m_IsInsideDirt) {
+        EnableMagnet();
+        m_AffectedbyMagnetTimer = 0;
+        if (m_Body) m_Body->SetType(engine::BodyType::DYNAMIC);
+    } else {
+        BecomePhysical(true);
+    }
+    HookableToFishingRodExtension::OnStartFishingRod_base(*this);
+    m_AllowCollectTimer = kHookedCollectDelay;
+    timer = 0;
+    m_WillDisappear = false;
+    if (m_SpriteRenderer) m_SpriteRenderer->SetEnabled(true);
+    LeaveConveyor();
+}
+
+void Collectible::OnEndFishingRod()
+{
+    HookableToFishingRodExtension::OnEndFishingRod_base(*this);
+    if (Player* hero = Hero()) {
+        const engine::Vec3 h = hero->GetObject().Position();
+        const engine::Vec3 p = GetObject().Position();
+        const bool key = GetObject().Name().rfind("Key", 0) == 0;
+        GetObject().SetPosition(engine::Vec3{p.x, h.y + (key ? kRodThrownKeyAbove : 0.0f), 0.0f});
+        if (m_Body) {
+            const float scale = m_Body->GravityScale() / kRodThrowGravityDivisor;
+            m_Body->SetVelocity({(h.x - p.x) * kRodThrowSideFactor * scale, kRodThrowUpSpeed});
+        }
+    }
+    if (m_Body) m_Body->SetSimulated(true);
+    m_AllowCollectTimer = kThrownByRodCollectDelay;
+    timer = 0;
+}
+
+// ---------------------------------------------------------------- more spawns
+
+engine::SceneObject* Collectible::SpawnBorschtPotion(engine::Vec3 position, HorDirection direction, int allowCollectTimer,
+                                                     int magicValue)
+{
+    const int variant = engine::Random::Range(0, static_cast<int>(kPotionTemplates.size()));
+    engine::SceneObject* potion = CreateFromPool(kPotionPool, kPotionTemplates, variant, position);
+    engine::Vec2 velocity{};
+    if (direction == HorDirection::LEFT) {
+        const float vx = engine::Random::Range(-kBorschtMaxSide, -kBorschtMinSide);
+        velocity = {vx, engine::Random::Range(kBorschtMinUp, kBorschtMaxUp)};
+    } else if (direction == HorDirection::RIGHT) {
+        const float vx = engine::Random::Range(kBorschtMinSide, kBorschtMaxSide);
+        velocity = {vx, engine::Random::Range(kBorschtMinUp, kBorschtMaxUp)};
+    }
+    Collectible* c = potion ? potion->GetComponent<Collectible>() : nullptr;
+    if (!c) return potion;
+    c->FindReferences();
+    c->Launch(allowCollectTimer, -1);
+    if (c->m_Body) c->m_Body->SetVelocity(velocity);
+    if (!potion->GetComponent<PotionTrail>()) potion->AddComponent<PotionTrail>();
+    if (magicValue >= 0) c->MAGIC_VALUE = magicValue;
+    return potion;
+}
+
+namespace {
+engine::SceneObject* SpawnUpward(std::string_view name, engine::Vec3 position, float minHeight, float maxHeight,
+                                 int allowCollectTimer, bool willDisappear)
+{
+    std::string templateName(name);
+    if (const AssetCatalogue* catalogue = AssetCatalogue::Instance(); catalogue && catalogue->HasObject(name)) {
+        templateName = catalogue->GetObject(name);
+    }
+    engine::SceneObject* made = engine::Templates::TryInstantiate(templateName, position);
+    if (!made) {
+        engine::Log::Error("pickup: no \"" + std::string(name) + "\" template to throw");
+        return nullptr;
+    }
+    const float vy = engine::Random::Range(minHeight, maxHeight);
+    Collectible* c = made->GetComponent<Collectible>();
+    if (!c) return made;
+    c->OnThrownUp(allowCollectTimer, willDisappear, vy);
+    return made;
+}
+} // namespace
+
+void Collectible::OnThrownUp(int allowCollectTimer, bool willDisappear, float upSpeed)
+{
+    FindReferences();
+    Launch(allowCollectTimer, -1);
+    m_WillDisappear = willDisappear;
+    if (m_Body) m_Body->SetVelocity({0.0f, upSpeed});
+}
+
+engine::SceneObject* Collectible::SpawnGenericBuff(engine::Vec3 position, float minHeight, float maxHeight,
+                                                   int allowCollectTimer, int /*magicValue*/, bool willDisappear)
+{
+    return SpawnUpward(kGenericBuffTemplate, position, minHeight, maxHeight, allowCollectTimer, willDisappear);
+}
+
+engine::SceneObject* Collectible::SpawnPermanentHealth(engine::Vec3 position, float minHeight, float maxHeight,
+                                                       int allowCollectTimer, int /*magicValue*/, bool willDisappear)
+{
+    return SpawnUpward(kTempHeartContainerTemplate, position, minHeight, maxHeight, allowCollectTimer, willDisappear);
+}

@@ -5,12 +5,15 @@
 // collects it. The static spawn functions throw pickups of the pool entries "gem", "food",
 // "food rotten" and "potion"; their draws from the global generator follow a fixed order.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "foundation/links/HookableToFishingRod.hpp"
+#include "player/hero/HeroHudLink.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "terrain/ObjectImporter.hpp"
 #include "terrain/moving/DirtGenerator.hpp"
@@ -22,12 +25,14 @@ class Collider;
 class Rigidbody;
 class SpriteRenderer;
 } // namespace engine
+class Animated;
 class Level;
 class Player;
+struct UpgradeItem;
 
 using HorDirection = PlayerInput::HOR_DIRECTION;
 
-class Collectible : public engine::Component, public IConveyorPassenger {
+class Collectible : public engine::Component, public IConveyorPassenger, public IHookableToFishingRod {
 public:
     enum class TYPE : int32_t {
         GEM = 0, FOOD = 1, POTION = 2, COG = 3, BUFF = 4, KEY = 5, BLUEPRINT = 6, BOMB = 7,
@@ -43,6 +48,10 @@ public:
     static constexpr std::string_view kCollectSmallEffect = "gem collect small";
     static constexpr std::string_view kCollectBiggestEffect = "gem collect biggest";
     static constexpr std::string_view kCollectBigEffect = "gem collect big";
+    static constexpr std::string_view kGenericBuffTemplate = "Generic_Buff";
+    static constexpr std::string_view kTempHeartContainerTemplate = "Generic_Temp_Heart_Container";
+    static constexpr std::string_view kGlowTwinkleTemplate = "pickup glow twinkle";
+    static constexpr float kNoOverlapRadius = 5.0f;
     static constexpr int kGenieGemVariant = 5;
     static constexpr int kMaxGemsPerValue = 100;
     static const int GEM_VALUES[5];
@@ -65,6 +74,10 @@ public:
     void BecomePhysical(bool colliderActive);
     void EnableMagnet();
     void Collect();
+    // Collects one second later (unless taken before).
+    void DelayedCollect();
+    // The pickup grows from half its size to its own over 17 steps.
+    void DoSpawnGlimmer();
     // The follow key a key pickup gives by its object name ("Key_metal" ... "Key_zirovemare").
     static std::string_view FollowKeyForPickupName(std::string_view objectName);
     void DestroyCollectible();
@@ -85,6 +98,16 @@ public:
                                           bool allowLuckyEffects, bool isRotten);
     static engine::SceneObject* SpawnPotion(engine::Vec3 position, HorDirection direction, float minHeight,
                                             float maxHeight, int allowCollectTimer, int magicValue, bool isDroppedByEnemy);
+    // The blue borscht's potion: thrown to the side with a potion trail, or dropped in place (NONE).
+    static engine::SceneObject* SpawnBorschtPotion(engine::Vec3 position, HorDirection direction, int allowCollectTimer,
+                                                   int magicValue);
+    // A buff bag / a temporary heart container thrown straight up. magicValue is not used.
+    static engine::SceneObject* SpawnGenericBuff(engine::Vec3 position, float minHeight, float maxHeight,
+                                                 int allowCollectTimer, int magicValue, bool willDisappear);
+    static engine::SceneObject* SpawnPermanentHealth(engine::Vec3 position, float minHeight, float maxHeight,
+                                                     int allowCollectTimer, int magicValue, bool willDisappear);
+    // A bag's gems thrown out during the snow globe's sequence: they stay and are sucked into it.
+    static void SpawnGemsFromBagInSnowGlobe(int value, engine::Vec3 position, float force);
     // Gems that fly to the hero by themselves.
     static void SpawnAutoCollectGems(int value, engine::Vec3 position, HorDirection direction, float minHeight,
                                      float maxHeight, int allowCollectTimer);
@@ -96,6 +119,31 @@ public:
     // The big reward jingle, the music faded out for 300 steps.
     static void BigRewardSFX();
     static void ResetLuckyGemParity();
+    // Thrown straight up at this speed (the buff bag and heart container throws).
+    void OnThrownUp(int allowCollectTimer, bool willDisappear, float upSpeed);
+    // The notice naming an item ("Items/<ID>_NAME") with its small sprite.
+    static void OpenNotificationUI(const UpgradeItem& item, IHeroHudLink::NotificationSize size);
+    // A trail from a point relative to the camera to the gold counter's corner; arrived runs there.
+    static void LaunchTrailToCounter(engine::Vec3 fromCameraRelative, std::function<void()> arrived);
+
+    // As a companion's target.
+    engine::Vec3 GetOffsetForFamiliar(int familiarType, float facing) const;
+    int FamiliarGetFacing() const { return 1; }
+    bool FamiliarCanTarget() const;
+
+    // IHookableToFishingRod
+    bool AttachedToFishingRod() const override { return m_AttachedToFishingRod; }
+    void SetAttachedToFishingRod(bool attached) override { m_AttachedToFishingRod = attached; }
+    bool WaitingForNoOverlapState() const override { return m_WaitingForNoOverlapState; }
+    void SetWaitingForNoOverlapStateFlag(bool waiting) override { m_WaitingForNoOverlapState = waiting; }
+    void FishingRodReset() override { HookableToFishingRodExtension::FishingRodReset_base(*this); }
+    void SetCollidersForFishingRod(bool enabled) override;
+    void SetWaitingForNoOverlapState(bool on) override
+    {
+        HookableToFishingRodExtension::SetWaitingForNoOverlapState_base(*this, on);
+    }
+    void OnStartFishingRod() override;
+    void OnEndFishingRod() override;
 
     static inline int m_GemSpawnsWithoutFood = 0;
     static inline bool m_LastLuckyGemFromChestWasLeft = false;
@@ -115,6 +163,11 @@ public:
     int32_t m_CogProgressionIndex = 0;
     float m_TriggerColliderRadius = 0.0f;
     float m_MaxFallingSpeed = 225.0f;
+    // An optional glow behind the pickup, and the twinkle it throws now and then.
+    engine::SceneObject* m_GlowObj = nullptr;
+    std::string m_GlowTwinkle_prefab;
+    // A giant gem's own collect effect.
+    std::string m_CustomCollectEffect;
 
     // State.
     Level* m_Level = nullptr;
@@ -150,6 +203,13 @@ public:
     int32_t m_AffectedbyMagnetTimer = 0;
     int32_t m_LuckySparkleTimer = 0;
     int32_t m_LuckySparkleNextTime = 0;
+    int32_t m_TwinkleTimer = 0;
+    // Sucked into the snow globe: toward this point once it has lain a few steps.
+    bool m_DoSnowGlobeSuck = false;
+    int32_t m_SnowGlobeGroundedTimer = 0;
+    engine::Vec3 m_SnowGlobeSuckPos;
+    bool m_AttachedToFishingRod = false;
+    bool m_WaitingForNoOverlapState = false;
 
     engine::Rigidbody* Body() const { return m_Body; }
     engine::BoxCollider* SolidCollider() const { return m_Collider; }
@@ -164,6 +224,7 @@ public:
 protected:
     void OnAwake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void ResumePhysics();
     void OnFixedUpdate() override;
 
@@ -191,6 +252,11 @@ private:
     CoveredCells Covered() const;
     void LuckySparkleStep(engine::Vec3 position);
     void GenieSparkStep(engine::Vec3 position);
+    void GlowStep();
+    void KindParticleStep(engine::Vec3 position);
+    void CollectBuff(Player* hero, engine::Vec3 from);
+    // Returns false once the pickup is gone into the globe.
+    bool SnowGlobeSuckStep(engine::Vec3 position);
 
     engine::Rigidbody* m_Body = nullptr;
     engine::BoxCollider* m_Collider = nullptr;
@@ -198,4 +264,5 @@ private:
     engine::SpriteRenderer* m_SpriteRenderer = nullptr;
     engine::SceneObject* m_SpriteChildObject = nullptr;
     engine::SceneObject* m_DirtOutline = nullptr;
+    Animated* m_Anim = nullptr;
 };

@@ -10,14 +10,19 @@
 #include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Layers.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/Shake.hpp"
+#include "foundation/util/Reset.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
+#include "items/armour/ChanceSuitEffects.hpp"
+#include "items/ItemsGearLink.hpp"
 #include "items/pickups/AutoGem.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
@@ -37,6 +42,38 @@ constexpr std::string_view kAnimOpen = "open";
 constexpr std::string_view kAnimOpenGems = "open gems";
 constexpr std::string_view kAnimOpenRelic = "open relic";
 constexpr std::string_view kAnimDespawn = "despawn";
+constexpr std::string_view kAnimFall = "fall";
+constexpr std::string_view kAnimAppear = "appear";
+constexpr std::string_view kDeathPuff = "death puff";
+constexpr std::string_view kChanceSuitParticle = "chance suit particle";
+
+// Shakes: the spout's own, the camera's at the opening and at the despawn.
+constexpr float kSpoutShakeX = 1.0f;
+constexpr float kSpoutShakeSpeed = 1.3f;
+constexpr float kSpoutShakeDecrease = 0.87f;
+constexpr int kSpoutShakeUntil = 59;
+constexpr float kOpenShake = 3.0f;
+constexpr float kDespawnShake = 2.0f;
+constexpr int kDespawnLayerFrame = 3;
+constexpr int kDespawnSortingOrder = 54;
+
+// With more gems: the sparkles at the spout's start.
+constexpr float kSparkleSpread = 12.0f;
+constexpr float kSparkleDelay = 0.1f;
+constexpr int kHeroSparkleFrames = 25;
+
+// The side-room reward's appearance colours, by its effect's frame.
+constexpr int kAppearTintFrames = 4;
+constexpr engine::Color kAppearTints[kAppearTintFrames] = {
+    {182 / 255.0f, 138 / 255.0f, 27 / 255.0f, 1.0f},
+    {42 / 255.0f, 0.0f, 0.0f, 1.0f},
+    {1.0f, 1.0f, 1.0f, 1.0f},
+    {1.0f, 223 / 255.0f, 23 / 255.0f, 1.0f},
+};
+constexpr float kResetTestWidth = 48.0f;
+constexpr float kResetTestHeight = 32.0f;
+constexpr float kGroundProbeGap = 1.5f;
+constexpr float kGroundProbeHeight = 2.0f;
 
 engine::SceneObject* FromPool(std::string_view name, engine::Vec3 at)
 {
@@ -45,26 +82,47 @@ engine::SceneObject* FromPool(std::string_view name, engine::Vec3 at)
 }
 } // namespace
 
+namespace {
+void BuildChest(engine::SceneObject& root, bool floating)
+{
+    auto& body = root.AddComponent<engine::Rigidbody>();
+    body.SetKinematic(floating);
+    body.SetFreezeRotation(true);
+    root.AddComponent<engine::BoxCollider>().SetSize({24.0f, 20.0f});
+    root.AddComponent<Destructible>();
+    // Back where it started at a level reset only when it lies; a floating one decides itself.
+    root.AddComponent<Reset>().m_ResetPosition = !floating;
+    engine::SceneObject& picture = root.CreateChild("picture");
+    picture.AddComponent<engine::SpriteRenderer>().SetSortingLayerName("Gems");
+    auto& anim = picture.AddComponent<Animated>();
+    for (std::string_view name : {kAnimChest, kAnimOpen, kAnimOpenGems, kAnimOpenRelic, kAnimDespawn, kAnimFall}) {
+        const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder("relics chest " + std::string(name));
+        Animated::ANIMATION a = clip ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
+        a.name = std::string(name);
+        a.loop = name == kAnimChest || name == kAnimFall;
+        anim.AddAnimation(std::move(a));
+    }
+    picture.AddComponent<Shake>();
+    // The side-room reward's appearance: a flash that colours the chest for its first frames.
+    engine::SceneObject& effect = root.CreateChild("spawn effect");
+    effect.AddComponent<engine::SpriteRenderer>().SetSortingLayerName("Effects");
+    auto& effectAnim = effect.AddComponent<Animated>();
+    const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder("relics chest appear", 6);
+    Animated::ANIMATION a = clip ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
+    a.name = std::string(kAnimAppear);
+    a.loop = false;
+    effectAnim.AddAnimation(std::move(a));
+    effect.SetActive(false);
+    root.AddComponent<FloatingRelicsChest>().m_FloatingVersion = floating;
+}
+} // namespace
+
 void FloatingRelicsChest::RegisterTemplate()
 {
-    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
-        auto& body = root.AddComponent<engine::Rigidbody>();
-        body.SetKinematic(true);
-        body.SetFreezeRotation(true);
-        root.AddComponent<engine::BoxCollider>().SetSize({24.0f, 20.0f});
-        root.AddComponent<Destructible>();
-        engine::SceneObject& picture = root.CreateChild("picture");
-        picture.AddComponent<engine::SpriteRenderer>().SetSortingLayerName("Gems");
-        auto& anim = picture.AddComponent<Animated>();
-        for (std::string_view name : {kAnimChest, kAnimOpen, kAnimOpenGems, kAnimOpenRelic, kAnimDespawn}) {
-            const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder("relics chest " + std::string(name));
-            Animated::ANIMATION a = clip ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
-            a.name = std::string(name);
-            a.loop = name == kAnimChest;
-            anim.AddAnimation(std::move(a));
-        }
-        root.AddComponent<FloatingRelicsChest>();
-    });
+    engine::Templates::Register(std::string(kTemplateName),
+                                [](engine::SceneObject& root, const engine::Value&) { BuildChest(root, true); });
+    engine::Templates::Register(std::string(kLyingTemplateName),
+                                [](engine::SceneObject& root, const engine::Value&) { BuildChest(root, false); });
 }
 
 void FloatingRelicsChest::OnAwake()
@@ -73,6 +131,14 @@ void FloatingRelicsChest::OnAwake()
     m_Collider = GetObject().GetComponent<engine::BoxCollider>();
     m_Picture = GetObject().FindChild("picture");
     if (m_Picture) m_Anim = m_Picture->GetComponent<Animated>();
+    if (m_Picture) m_Shake = m_Picture->GetComponent<Shake>();
+    m_SolidCollision = GetObject().FindChild("solid collision");
+    m_SpawnEffect = GetObject().FindChild("spawn effect");
+    if (Reset* reset = GetObject().GetComponent<Reset>()) {
+        reset->m_DeactivateEvent.Add([this] { OnDeactivate(); });
+        reset->m_ReactivateEvent.Add([this] { OnReactivate(); });
+        reset->m_ResetEvent.Add([this] { OnReset(); });
+    }
     if (Destructible* hittable = GetObject().GetComponent<Destructible>()) {
         hittable->m_OnHitEvent.Add([this](const Destructible::HitData& data) { OnHit(data.hitObject); });
     }
@@ -85,6 +151,57 @@ void FloatingRelicsChest::OnStart()
     // A chest that gave its relic goes once the relic is out.
     m_Anim->SetEndOfAnimDelegate(kAnimOpenRelic, [this] { m_Anim->PlayAnimation(kAnimDespawn, true); });
     m_Anim->SetEndOfAnimDelegate(kAnimDespawn, [this] { engine::Destroy(&GetObject()); });
+    m_Anim->SetAnimFrameDelegate(kAnimDespawn, 0, [] {
+        if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(kDespawnShake, kDespawnShake, 1.3f, 0.82f, 1.0f, false, true);
+    });
+    m_Anim->SetAnimFrameDelegate(kAnimDespawn, kDespawnLayerFrame, [this] {
+        if (!m_FloatingVersion) return;
+        if (engine::SpriteRenderer* sprite = m_Anim->GetSpriteRenderer()) {
+            sprite->SetSortingLayerName("Gems");
+            sprite->SetSortingOrder(kDespawnSortingOrder);
+        }
+    });
+}
+
+void FloatingRelicsChest::OnDeactivate()
+{
+    m_IsPaused = true;
+    if (m_Shake) m_Shake->StopShake();
+}
+
+void FloatingRelicsChest::OnReactivate() { m_IsPaused = false; }
+
+void FloatingRelicsChest::OnReset()
+{
+    if (!m_FloatingVersion) return;
+    const engine::Vec3 at = GetObject().Position();
+    if (CameraController::IsOnScreen(at.XY(), kResetTestWidth, kResetTestHeight) == CameraController::OnScreenState::OffScreen) return;
+    FromPool(kDeathPuff, at);
+    engine::Destroy(&GetObject());
+}
+
+void FloatingRelicsChest::SetAppearTint(engine::Color colour, float intensity)
+{
+    m_AppearTint = colour;
+    m_AppearIntensity = intensity;
+    engine::SpriteRenderer* sprite = m_Anim ? m_Anim->GetSpriteRenderer() : nullptr;
+    const engine::MaterialPtr& material = sprite ? sprite->GetMaterial() : engine::MaterialPtr{};
+    if (!material || !material->HasProperty("_Color") || !material->HasProperty("_Intensity")) return;
+    material->SetColor("_Color", colour);
+    material->SetFloat("_Intensity", intensity);
+}
+
+void FloatingRelicsChest::OnLateUpdate()
+{
+    if (!m_IsSideRoomReward || !m_SpawnEffect || !m_SpawnEffect->ActiveSelf()) return;
+    const Animated* effect = m_SpawnEffect->GetComponent<Animated>();
+    if (!effect) return;
+    const int frame = effect->HasFinished() ? kAppearTintFrames : effect->GetCurrentFrame();
+    if (frame < kAppearTintFrames) {
+        SetAppearTint(kAppearTints[std::max(0, frame)], 1.0f);
+    } else if (m_AppearIntensity != 0.0f) {
+        SetAppearTint(engine::Color::White(), 0.0f);
+    }
 }
 
 void FloatingRelicsChest::SpawnInRandomLevels(int amount)
@@ -130,6 +247,10 @@ engine::Vec3 FloatingRelicsChest::GetLevelCenter() const
 void FloatingRelicsChest::Init(Level* level, bool isSideRoomReward)
 {
     m_IsSideRoomReward = isSideRoomReward;
+    if (isSideRoomReward && m_SpawnEffect) {
+        m_SpawnEffect->SetActive(true);
+        if (Animated* effect = m_SpawnEffect->GetComponent<Animated>()) effect->PlayAnimation(kAnimAppear, true);
+    }
     m_Level = level;
     if (level) GetObject().SetParent(&level->GetObject(), true);
     if (!m_FloatingVersion) return;
@@ -157,12 +278,16 @@ void FloatingRelicsChest::OnHit(const engine::SceneObject* hitObject)
         m_Body->SetKinematic(true);
     }
     if (m_Collider) m_Collider->SetEnabled(false);
+    if (m_SolidCollision) m_SolidCollision->SetActive(false);
     if (m_Anim) m_Anim->PlayAnimation(kAnimOpen, true);
     if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound("chest open", 1.5f, false, 8, false, 1.0f, 128);
+    if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(kOpenShake, kOpenShake, 1.3f, 0.82f, 1.0f, false, true);
     const bool roll = Utilities::GetRandomPercent(Modifiers::GetRelicChestRelicChance());
     Player* hero = StageController::CurrentHero();
     const Inventory* inventory = Inventory::Player1Inventory;
-    if (roll && hero && inventory && !RelicCollectible::GetRelicList().empty()) {
+    const auto& ghost = ItemsGearLink::Pickups().ghostCastActive;
+    const bool ghostOut = ghost && ghost();
+    if (roll && hero && inventory && !RelicCollectible::GetRelicList().empty() && !ghostOut) {
         if (const UpgradeItem* item = inventory->GetRandomRelicFromUnlocked()) {
             m_GaveRelic = true;
             if (m_Anim) m_Anim->PlayAnimation(kAnimOpenRelic, true);
@@ -183,9 +308,23 @@ void FloatingRelicsChest::SpoutStep()
     const int e = Modifiers::GetNumExtraSmallGemsFromRelicChest();
     const bool more = Modifiers::MORE_GEMS();
     const engine::Vec3 at = GetObject().Position();
+    const engine::SpriteRenderer* chestSprite = m_Anim ? m_Anim->GetSpriteRenderer() : nullptr;
+    const int order = chestSprite ? chestSprite->SortingOrder() : 0;
+    const std::string layer = chestSprite ? chestSprite->SortingLayerName() : std::string("Gems");
+    if (t == 1 && more) {
+        if (StageController* stage = StageController::Instance()) {
+            stage->SpawnParticles(std::string(kChanceSuitParticle), at, e + 5, kSparkleSpread, kSparkleDelay);
+        }
+        if (Player* hero = StageController::CurrentHero()) ChanceSuitEffects::Of(*hero).StartEffects(kHeroSparkleFrames, true);
+    }
+    if (t <= kSpoutShakeUntil && m_Shake && !m_Shake->IsShaking()) {
+        m_Shake->StartShake(kSpoutShakeX, 0.0f, true, kSpoutShakeSpeed, kSpoutShakeDecrease);
+    }
     if (t <= 5 * e + 20 && t % 5 == 0) {
         if (Utilities::GetRandomPercent(m_PotionChance) && m_NumPotionsSpawned < m_MaxPotions) {
-            FromPool(AutoPotion::kPool, at);
+            if (engine::SceneObject* potion = FromPool(AutoPotion::kPool, at)) {
+                if (AutoPotion* drink = potion->GetComponent<AutoPotion>()) drink->SetSortingLayer(layer, order + 2);
+            }
             m_PotionChance = std::min(m_PotionChance, 50) - 10;
             ++m_NumPotionsSpawned;
             m_Spouts.push_back({t, true});
@@ -195,6 +334,7 @@ void FloatingRelicsChest::SpoutStep()
                     const float vx = static_cast<float>(engine::Random::Range(-80, 80));
                     const float vy = static_cast<float>(engine::Random::Range(80, 160));
                     gem->Init(more ? 10 : 5, {vx, vy}, true, 5, true, true);
+                    gem->SetSortingLayer(layer, order + 1);
                 }
             }
             if (m_NumPotionsSpawned == 0) m_PotionChance += 25;
@@ -206,10 +346,12 @@ void FloatingRelicsChest::SpoutStep()
             if (AutoGem* gem = made->GetComponent<AutoGem>()) {
                 gem->Init(more ? 100 : 50, {0.0f, 170.0f}, false, 5, true, true);
                 if (more) gem->StartLuckySparkle();
+                gem->SetSortingLayer(layer, order + 1);
                 if (gem->GetObject().ActiveSelf()) m_BigGemInstance = engine::Handle<AutoGem>(gem);
             }
         }
         m_BigGemSpawned = true;
+        if (m_Shake) m_Shake->StopShake();
     }
     ++m_GemSpoutTimer;
     if (m_GemSpoutTimer > kBigGemStep && (!m_BigGemInstance.Get() || !m_BigGemInstance.Get()->GetObject().ActiveSelf())) {
@@ -218,8 +360,30 @@ void FloatingRelicsChest::SpoutStep()
     }
 }
 
+void FloatingRelicsChest::LyingStep()
+{
+    if (m_Body && !m_Body->IsKinematic()) {
+        const engine::Vec2 v = m_Body->Velocity();
+        if (v.y < -kMaxFallSpeed) m_Body->SetVelocity({v.x, -kMaxFallSpeed});
+    }
+    if (m_PlayerCollected || !m_Anim) return;
+    bool grounded = !m_Body || m_Body->IsKinematic();
+    if (!grounded && std::fabs(m_Body->Velocity().y) <= 0.5f) {
+        // Something solid just under its collider.
+        const engine::Vec2 size = m_Collider ? m_Collider->Size() : engine::Vec2{24.0f, 20.0f};
+        const engine::Vec2 p = GetObject().Position2D() + (m_Collider ? m_Collider->Offset() : engine::Vec2{});
+        const engine::Vec2 probe{p.x, p.y - size.y * 0.5f - kGroundProbeGap};
+        grounded = engine::Physics::Get().OverlapBox(probe, {size.x - 2.0f, kGroundProbeHeight}, 0.0f,
+                                                     engine::QueryFilter::Solid(engine::Layers::CollisionMask(GetObject().Layer()))) != nullptr;
+    }
+    const std::string_view anim = grounded ? kAnimChest : kAnimFall;
+    if (m_Anim->GetCurrentAnimation() != anim) m_Anim->PlayAnimation(anim, false);
+}
+
 void FloatingRelicsChest::OnFixedUpdate()
 {
+    if (m_IsPaused) return;
+    if (!m_FloatingVersion) LyingStep();
     if (m_GemSpoutTimer >= 0) SpoutStep();
     if (m_PlayerCollected) {
         if (m_Picture && m_FloatingVersion) {
@@ -264,8 +428,10 @@ void FloatingRelicsChest::OnFixedUpdate()
     const engine::Vec3 c = GetLevelCenter();
     const bool past = m_Level && !m_IsSideRoomReward && (m_Direction < 0 ? p.x < c.x : p.x > c.x);
     if (past && std::fabs(p.x - c.x) > 8.0f * static_cast<float>(m_Level->m_Width) + 32.0f) {
-        const CameraController* camera = CameraController::Instance();
-        const bool offScreen = !camera || std::fabs(p.x - camera->GetObject().Position().x) > camera->WIDTH + 16.0f;
+        const engine::Vec2 size = m_Collider ? m_Collider->Size() : engine::Vec2{24.0f, 20.0f};
+        const engine::Vec2 offset = m_Collider ? m_Collider->Offset() : engine::Vec2{};
+        const bool offScreen = CameraController::IsOnScreen(engine::Vec3{p.x + offset.x, p.y + offset.y, p.z}, engine::Vec3{size.x, size.y, 0.0f}) ==
+                               CameraController::OnScreenState::OffScreen;
         if (offScreen) engine::Destroy(&GetObject());
     }
 }

@@ -14,12 +14,16 @@ class BoxCollider;
 class Rigidbody;
 } // namespace engine
 class Animated;
+class Shake;
 class AutoGem;
 class Level;
 
 class FloatingRelicsChest : public engine::Component {
 public:
     static constexpr std::string_view kTemplateName = "FloatingRelicsChest";
+    // The same chest lying still (the secret-item pass's relic chest).
+    static constexpr std::string_view kLyingTemplateName = "RelicsChest";
+    static constexpr float kMaxFallSpeed = 300.0f;
     static constexpr int m_NumSmallGems = 5;
     static constexpr int m_MaxPotions = 3;
     static constexpr int kBigGemStep = 60;
@@ -35,6 +39,19 @@ public:
     // The spout begins (the end of "open gems").
     void StartSpout() { m_GemSpoutTimer = 0; }
     engine::Vec3 GetLevelCenter() const;
+    // The level's reset component: a deactivated level pauses the chest; a reset takes away a
+    // floating chest in view (with a puff), leaving those off screen.
+    void OnDeactivate();
+    void OnReactivate();
+    void OnReset();
+    bool IsPaused() const { return m_IsPaused; }
+    Shake* ChestShake() const { return m_Shake; }
+    engine::SceneObject* SpawnEffect() const { return m_SpawnEffect; }
+    // The colour the appearance effect gives the chest, and its strength (0: none).
+    engine::Color AppearTint() const { return m_AppearTint; }
+    float AppearIntensity() const { return m_AppearIntensity; }
+    // After each frame's updates: the appearance colours by the effect's frame.
+    void OnLateUpdate() override;
 
     bool Opened() const { return m_PlayerCollected; }
     bool GaveRelic() const { return m_GaveRelic; }
@@ -65,6 +82,8 @@ protected:
 
 private:
     void SpoutStep();
+    void LyingStep();
+    void SetAppearTint(engine::Color colour, float intensity);
 
     int32_t m_Direction = 1;
     Level* m_Level = nullptr;
@@ -86,4 +105,10 @@ private:
     engine::BoxCollider* m_Collider = nullptr;
     engine::SceneObject* m_Picture = nullptr;
     Animated* m_Anim = nullptr;
+    Shake* m_Shake = nullptr;
+    engine::SceneObject* m_SolidCollision = nullptr;
+    engine::SceneObject* m_SpawnEffect = nullptr;
+    bool m_IsPaused = false;
+    engine::Color m_AppearTint = engine::Color::White();
+    float m_AppearIntensity = 0.0f;
 };

@@ -12,20 +12,25 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/Layers.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "enemies/framework/DoDamage.hpp"
 #include "items/Inventory.hpp"
+#include "items/ItemsGearLink.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/money/RunEconomy.hpp"
 #include "items/UpgradeItem.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/SpecialRoomType.hpp"
 #include "levelgen/WellParameters.hpp"
+#include "player/hero/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
+#include "stage/PathInfoSign.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -42,6 +47,9 @@ constexpr float kMaxFallSpeed = -250.0f;
 constexpr int kTouchAfterSteps = 10;
 constexpr int kSparkleEvery = 30;
 constexpr int kGenieSparkEvery = 80;
+constexpr float kGenieSparkRise = 0.22f;
+constexpr float kRodThrowSideFactor = 1.8f;
+constexpr float kRodThrowUpSpeed = 200.0f;
 
 Inventory* InventoryOf(const Player& player) { return Inventory::GetInventory(player.PlayerIndex() == 2 ? 2 : 1); }
 
@@ -71,11 +79,12 @@ engine::SpritePtr SpriteFor(std::string_view address)
     return engine::SpriteLibrary::Get(address, desc);
 }
 
-void SpawnPooled(std::string_view name, int variant, engine::Vec3 at)
+engine::SceneObject* SpawnPooled(std::string_view name, int variant, engine::Vec3 at)
 {
     if (ObjectPool* pool = ObjectPool::Instance()) {
-        if (pool->objNames.count(std::string(name) + std::to_string(variant)) != 0) pool->Create(name, variant, at);
+        if (pool->objNames.count(std::string(name) + std::to_string(variant)) != 0) return pool->Create(name, variant, at);
     }
+    return nullptr;
 }
 } // namespace
 
@@ -275,6 +284,12 @@ void RelicCollectible::OnFixedUpdate()
     if (m_Collected) return;
     ++m_Timer;
     const engine::Vec3 at = GetObject().Position();
+    if (m_WaitingForNoOverlapState) {
+        const GroundDetection* ground = GetObject().GetComponentInChildren<GroundDetection>(true);
+        const engine::QueryFilter filter = ground ? ground->ContactFilter()
+                                                  : engine::QueryFilter::Solid(engine::Layers::CollisionMask(GetObject().Layer()));
+        if (!engine::Physics::Get().OverlapCircle(at.XY(), kNoOverlapRadius, filter)) SetWaitingForNoOverlapState(false);
+    }
     const std::string current = m_Animated ? m_Animated->GetCurrentAnimation() : std::string();
     const bool animating = m_Animated && m_Animated->IsEnabled();
 
@@ -316,8 +331,12 @@ void RelicCollectible::OnFixedUpdate()
                      0);
     }
     if (m_GenieMagicPoints > 0 && (m_SparkleTimer % kGenieSparkEvery == 0 || s_Sparkles.Next(kGenieSparkEvery) == 0)) {
-        SpawnPooled(kGenieSpark, 1 + s_Sparkles.Next(2),
-                    {at.x + static_cast<float>(s_Sparkles.Next(17) - 8), at.y + static_cast<float>(s_Sparkles.Next(17) - 8), at.z});
+        engine::SceneObject* spark = SpawnPooled(
+            kGenieSpark, 1 + s_Sparkles.Next(2),
+            {at.x + static_cast<float>(s_Sparkles.Next(17) - 8), at.y + static_cast<float>(s_Sparkles.Next(17) - 8), at.z});
+        if (ZirovemareEmberParticle* ember = spark ? spark->GetComponent<ZirovemareEmberParticle>() : nullptr) {
+            ember->m_VelY = kGenieSparkRise;
+        }
     }
 
     if (m_Body && m_Body->Velocity().y < kMaxFallSpeed) m_Body->SetVelocity({m_Body->Velocity().x, kMaxFallSpeed});
@@ -342,18 +361,56 @@ void RelicCollectible::OnTriggerStay(engine::Collider& other) { OnTouch(other); 
 
 void RelicCollectible::OnTouch(engine::Collider& other)
 {
-    if (m_Collected || m_Timer <= kTouchAfterSteps) return;
-    const engine::SceneObject& o = other.GetObject();
-    if (other.IsTrigger() && !o.CompareTag(StageController::PLAYER)) return;   // swings and probes
+    if (m_Collected) return;
+    engine::SceneObject& o = other.GetObject();
     Player* hero = o.GetComponentInParent<Player>();
-    if (!hero) return;
-    Collect(*hero, true, true, {}, false, true, false);
+    if (hero && m_Timer > kTouchAfterSteps && (!other.IsTrigger() || o.CompareTag(StageController::PLAYER))) {
+        Collect(*hero, true, true, {}, false, true, false);
+        return;
+    }
+    // The fishing rod's hook takes a relic it touches.
+    const DoDamage* source = DoDamage::FindOnObjectOrParents(o);
+    if (source && source->m_IsFishingRodHook && !m_AttachedToFishingRod) {
+        if (auto& hook = ItemsGearLink::Pickups().hookToFishingRod; hook) hook(source->GetObject(), GetObject(), *this, m_Rend);
+    }
+}
+
+void RelicCollectible::SetCollidersForFishingRod(bool enabled)
+{
+    for (engine::Collider* collider : GetObject().GetComponentsInChildren<engine::Collider>(true)) {
+        if (!collider->IsTrigger()) collider->SetEnabled(enabled);
+    }
+}
+
+void RelicCollectible::OnStartFishingRod()
+{
+    HookableToFishingRodExtension::OnStartFishingRod_base(*this);
+    if (m_Body) {
+        m_Body->SetSimulated(false);
+        m_Body->SetVelocity({});
+    }
+}
+
+void RelicCollectible::OnEndFishingRod()
+{
+    HookableToFishingRodExtension::OnEndFishingRod_base(*this);
+    m_Collected = false;
+    m_Type = RelicPickupType::Body;
+    UpdateBody();
+    if (Player* hero = StageController::CurrentHero(); hero && m_Body) {
+        const engine::Vec3 h = hero->GetObject().Position();
+        const engine::Vec3 p = GetObject().Position();
+        GetObject().SetPosition(engine::Vec3{p.x, h.y, p.z});
+        m_Body->SetVelocity({(h.x - p.x) * kRodThrowSideFactor, kRodThrowUpSpeed});
+    }
+    if (m_Body) m_Body->SetSimulated(true);
 }
 
 bool RelicCollectible::Collect(Player& player, bool usePickupEffect, bool useTrail, engine::Vec3 customTrailStartPos,
                                bool destroyDroppedRelic, bool showNotificationIfFirstTime, bool fromGenieRoulette)
 {
     if (m_Collected) return false;
+    if (auto& ghost = ItemsGearLink::Pickups().ghostCastActive; ghost && ghost()) return false;
     if (!m_Item) {
         SetItem(nullptr, -1);
         if (!m_Item) return false;

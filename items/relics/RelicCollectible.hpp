@@ -9,6 +9,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "foundation/links/HookableToFishingRod.hpp"
 
 namespace engine {
 class Collider;
@@ -19,7 +20,7 @@ class Animated;
 class Player;
 struct UpgradeItem;
 
-class RelicCollectible : public engine::Component {
+class RelicCollectible : public engine::Component, public IHookableToFishingRod {
 public:
     enum class RelicPickupType : int32_t { Static = 0, Body = 1 };
 
@@ -35,6 +36,7 @@ public:
     static constexpr int32_t kMaxMagicPoints = 99;
     static constexpr int32_t MaxGenieMagicPoints = 100;
     static constexpr float kRelicWellCollectDrop = 150.0f;
+    static constexpr float kNoOverlapRadius = 5.0f;
 
     // Registers "RelicPickup_Body".
     static void RegisterTemplate();
@@ -95,6 +97,20 @@ public:
     engine::Vec2 m_SwayFreq{0.0f, 3.0f};
     engine::Vec2 m_SpawnHop{60.0f, 200.0f};
 
+    // IHookableToFishingRod: a thrown relic falls as a body toward the hero.
+    bool AttachedToFishingRod() const override { return m_AttachedToFishingRod; }
+    void SetAttachedToFishingRod(bool attached) override { m_AttachedToFishingRod = attached; }
+    bool WaitingForNoOverlapState() const override { return m_WaitingForNoOverlapState; }
+    void SetWaitingForNoOverlapStateFlag(bool waiting) override { m_WaitingForNoOverlapState = waiting; }
+    void FishingRodReset() override {}
+    void SetCollidersForFishingRod(bool enabled) override;
+    void SetWaitingForNoOverlapState(bool on) override
+    {
+        HookableToFishingRodExtension::SetWaitingForNoOverlapState_base(*this, on);
+    }
+    void OnStartFishingRod() override;
+    void OnEndFishingRod() override;
+
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerStay(engine::Collider& other) override;
 
@@ -121,6 +137,8 @@ private:
     bool m_Collected = false;
     bool m_DropFlicker = false;
     bool m_HasBeenCollectedBefore = false;
+    bool m_AttachedToFishingRod = false;
+    bool m_WaitingForNoOverlapState = false;
     engine::Vec3 m_StartPos;
     engine::Rigidbody* m_Body = nullptr;
     engine::SpriteRenderer* m_Rend = nullptr;

@@ -4,6 +4,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/effects/GrateWithLightBeam.hpp"
 #include "items/pickups/Collectible.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
@@ -29,6 +30,14 @@ void RelicPedestal::RegisterTemplate()
         auto& importer = root.AddComponent<ObjectImporter>();
         RelicPedestal* p = &pedestal;
         importer.m_InitEvent.Add([p](const ObjectImporter::INIT_DATA& data) { p->Init(data); });
+    });
+    engine::Templates::Register(std::string(kFloorGrate), [](engine::SceneObject& root, const engine::Value&) {
+        engine::PlaceholderDesc desc;
+        desc.width = 32;
+        desc.height = 8;
+        auto& renderer = root.CreateChild("sprite").AddComponent<engine::SpriteRenderer>();
+        renderer.SetSprite(engine::SpriteLibrary::Get("items/floor_grate", desc));
+        renderer.SetSortingLayerName("Default");
     });
 }
 
@@ -72,6 +81,20 @@ void RelicPedestal::InitInSideRoom(Level* level)
     const KeyElement element = static_cast<KeyElement>(level->SideRoomElement());
     if (element == KeyElement::SCREWDRIVER_RELIC) {
         m_Item = Inventory::FindItemByID("MAGIC_SCREWDRIVER");
+        const engine::Vec3 at = GetObject().Position();
+        engine::SceneObject* beam =
+            engine::Templates::TryInstantiate(GrateWithLightBeam::kTemplateName, {at.x, at.y + kLightBeamGrateHeight, at.z}, &level->GetObject());
+        if (GrateWithLightBeam* grate = beam ? beam->GetComponent<GrateWithLightBeam>() : nullptr) {
+            grate->Init(level);
+            grate->ActivateLightBeam();
+            m_LightBeamGrate = engine::Handle<engine::SceneObject>(beam);
+        } else {
+            engine::Log::Error("relic pedestal: no \"" + std::string(GrateWithLightBeam::kTemplateName) + "\" template above the omega driver");
+        }
+        if (engine::SceneObject* floor =
+                engine::Templates::TryInstantiate(kFloorGrate, {at.x, at.y - kFloorGrateDepth, at.z}, &level->GetObject())) {
+            m_FloorGrate = engine::Handle<engine::SceneObject>(floor);
+        }
         if (engine::SceneObject* sprite = GetObject().FindChild("sprite")) {
             const bool landfill = StageController::Theme == ThemeId::MAGIC_LANDFILL;
             sprite->GetComponent<engine::SpriteRenderer>()->SetSprite(

@@ -18,6 +18,10 @@ public:
     static constexpr float kContainerHeight = 56.0f;
     static constexpr std::string_view kHeartContainer = "Generic_Temp_Heart_Container";
     static constexpr std::string_view kMagicContainer = "Generic_Max_Magic_Container";
+    // The omega driver's room: a grate with a light beam above the pedestal, a floor grate below.
+    static constexpr std::string_view kFloorGrate = "floor grate";
+    static constexpr float kLightBeamGrateHeight = 128.0f;
+    static constexpr float kFloorGrateDepth = 16.0f;
 
     static void RegisterTemplate();
     void Init(const ObjectImporter::INIT_DATA& data);
@@ -29,6 +33,8 @@ public:
     bool m_Empty = false;
     RelicCollectible* Relic() const { return m_Relic.Get(); }
     Collectible* Container() const { return m_Container.Get(); }
+    engine::SceneObject* LightBeamGrate() const { return m_LightBeamGrate.Get(); }
+    engine::SceneObject* FloorGrate() const { return m_FloorGrate.Get(); }
 
 protected:
     void OnStart() override;
@@ -39,4 +45,6 @@ private:
 
     engine::Handle<RelicCollectible> m_Relic;
     engine::Handle<Collectible> m_Container;
+    engine::Handle<engine::SceneObject> m_LightBeamGrate;
+    engine::Handle<engine::SceneObject> m_FloorGrate;
 };

@@ -2,6 +2,8 @@
 
 #include "items/ItemsTestSupport.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "items/armour/ChanceSuitEffects.hpp"
+#include "items/Modifiers.hpp"
 #include "items/pickups/AutoGem.hpp"
 #include "items/relics/RelicCollectible.hpp"
 #include "save/SaveManager.hpp"
@@ -144,6 +146,30 @@ TEST_F(AutoGemTest, AnAutoPotionAddsOneMagicAfterItsFlash)
     StepFixed();
     EXPECT_EQ(relic->MagicPoints(), 3);
     EXPECT_FALSE(potion.GetObject().ActiveSelf());
+}
+
+} // namespace
+
+namespace {
+
+// In the chance suit (more gems in play), an enemy's gem of 10 or more makes the hero sparkle for
+// 25 steps; a smaller one does not.
+TEST_F(AutoGemTest, ALuckyEnemyGemMakesTheHeroSparkle)
+{
+    StageController::Stage = 2;
+    Player& hero = MakeHero();
+    inv->WearArmour(inv->GetItemByID("ARMOUR_CHANCE_SUIT"), false, false);
+    ASSERT_TRUE(Modifiers::MORE_GEMS());
+    struct Case {
+        int value;
+        int sparkleSteps;
+    };
+    for (const Case& c : {Case{5, 0}, Case{10, 25}, Case{100, 25}}) {
+        SCOPED_TRACE(c.value);
+        ChanceSuitEffects::Of(hero).StopEffects();
+        MakeGem().Init(c.value);
+        EXPECT_EQ(ChanceSuitEffects::Of(hero).duration, c.sparkleSteps);
+    }
 }
 
 } // namespace

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "items/ItemsTestSupport.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Camera.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/Shake.hpp"
+#include "items/ItemsGearLink.hpp"
 #include "items/pickups/AutoGem.hpp"
 #include "items/relics/FloatingRelicsChest.hpp"
 #include "items/Modifiers.hpp"
@@ -115,6 +122,127 @@ TEST_F(FloatingRelicsChestTest, NoChestFloatsInARelicWellStage)
     SetRun(run);
     FloatingRelicsChest::SpawnInRandomLevels(3);
     EXPECT_TRUE(world.FindComponents<FloatingRelicsChest>().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The spout shakes the chest until its big gem; a level switched off pauses it.
+TEST_F(FloatingRelicsChestTest, TheChestShakesWhileSpoutingAndPausesWithItsLevel)
+{
+    FloatingRelicsChest& chest = *FloatingRelicsChest::SpawnRelic(nullptr, false);
+    ASSERT_NE(chest.ChestShake(), nullptr);
+    chest.StartSpout();
+    StepFixed();
+    EXPECT_TRUE(chest.ChestShake()->IsShaking());
+    EXPECT_TRUE(chest.ChestShake()->Constant());
+    EXPECT_FLOAT_EQ(chest.ChestShake()->XShake(), 1.0f);
+    EXPECT_FLOAT_EQ(chest.ChestShake()->YShake(), 0.0f);
+
+    // Paused, the spout's clock stands still and the shake stops.
+    const int t = chest.GemSpoutTimer();
+    chest.OnDeactivate();
+    EXPECT_FALSE(chest.ChestShake()->IsShaking());
+    StepFixed(10);
+    EXPECT_EQ(chest.GemSpoutTimer(), t);
+    chest.OnReactivate();
+    StepFixed(61 - t);
+    EXPECT_TRUE(chest.BigGemSpawned());
+    EXPECT_FALSE(chest.ChestShake()->IsShaking()) << "the big gem ends the shake";
+}
+
+// A level reset takes away a floating chest the camera sees; one off screen stays.
+TEST_F(FloatingRelicsChestTest, AResetTakesAwayOnlyAChestInView)
+{
+    engine::Camera::SetTargetScreenSizeOverride(engine::Vec2{1920, 1080});
+    auto& camObj = world.CreateObject("Main Camera");
+    camObj.AddComponent<engine::Camera>();
+    camObj.AddComponent<CameraController>().ResetCamera();
+    struct Case {
+        const char* name;
+        float x;
+        bool gone;
+    };
+    const float w = CameraController::Instance()->WIDTH;
+    const Case cases[] = {{"in view", 0.0f, true}, {"half in view", w + 10.0f, true}, {"off screen", w + 200.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FloatingRelicsChest& chest = *FloatingRelicsChest::SpawnRelic(nullptr, false);
+        chest.GetObject().SetPosition(engine::Vec3{camObj.Position().x + c.x, camObj.Position().y, 0.0f});
+        const engine::Handle<FloatingRelicsChest> handle(&chest);
+        chest.OnReset();
+        StepFixed();
+        EXPECT_EQ(handle.Get() == nullptr, c.gone);
+        if (handle.Get()) engine::Destroy(&chest.GetObject());
+        StepFixed();
+    }
+    engine::Camera::SetTargetScreenSizeOverride(std::nullopt);
+}
+
+// A side-room reward flashes its appearance colours frame by frame, then shows plain.
+TEST_F(FloatingRelicsChestTest, ASideRoomRewardTakesItsAppearanceColours)
+{
+    FloatingRelicsChest& chest = *FloatingRelicsChest::SpawnRelic(nullptr, true);
+    ASSERT_NE(chest.SpawnEffect(), nullptr);
+    EXPECT_TRUE(chest.SpawnEffect()->ActiveSelf());
+    Animated& effect = *chest.SpawnEffect()->GetComponent<Animated>();
+    const engine::Color expected[] = {
+        {182 / 255.0f, 138 / 255.0f, 27 / 255.0f, 1.0f}, {42 / 255.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f},
+        {1.0f, 223 / 255.0f, 23 / 255.0f, 1.0f}};
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        effect.SetCurrentFrame(frame);
+        chest.OnLateUpdate();
+        EXPECT_FLOAT_EQ(chest.AppearIntensity(), 1.0f);
+        EXPECT_FLOAT_EQ(chest.AppearTint().r, expected[frame].r);
+        EXPECT_FLOAT_EQ(chest.AppearTint().g, expected[frame].g);
+        EXPECT_FLOAT_EQ(chest.AppearTint().b, expected[frame].b);
+    }
+    effect.SetCurrentFrame(4);
+    chest.OnLateUpdate();
+    EXPECT_FLOAT_EQ(chest.AppearIntensity(), 0.0f);
+
+    FloatingRelicsChest& plain = *FloatingRelicsChest::SpawnRelic(nullptr, false);
+    EXPECT_FALSE(plain.SpawnEffect()->ActiveSelf()) << "only a side-room reward appears so";
+}
+
+// The secret pass's lying chest falls, held at 300 a step, plays "fall" in the air and "chest"
+// once down; a reset puts it back rather than taking it away.
+TEST_F(FloatingRelicsChestTest, TheLyingChestFallsAndRests)
+{
+    engine::SceneObject& floor = world.CreateObject("floor");
+    floor.SetPosition(engine::Vec2{0.0f, -200.0f});
+    floor.AddComponent<engine::BoxCollider>().SetSize({200.0f, 16.0f});
+    engine::SceneObject& o = engine::Templates::Instantiate(FloatingRelicsChest::kLyingTemplateName, {0.0f, 0.0f, 0.0f});
+    FloatingRelicsChest& chest = *o.GetComponent<FloatingRelicsChest>();
+    EXPECT_FALSE(chest.m_FloatingVersion);
+    engine::Rigidbody& body = *o.GetComponent<engine::Rigidbody>();
+    body.SetVelocity({0.0f, -900.0f});
+    StepFixed();
+    EXPECT_GE(body.Velocity().y, -300.0f - 20.0f) << "held near its fastest fall";
+    Animated& anim = *o.FindChild("picture")->GetComponent<Animated>();
+    EXPECT_EQ(anim.GetCurrentAnimation(), "fall");
+    StepFixed(150);
+    EXPECT_EQ(anim.GetCurrentAnimation(), "chest");
+    const engine::Handle<FloatingRelicsChest> handle(&chest);
+    chest.OnReset();
+    StepFixed();
+    EXPECT_NE(handle.Get(), nullptr);
+}
+
+// While the hero's ghost is out the chest spouts instead of giving a relic.
+TEST_F(FloatingRelicsChestTest, NoRelicWhileTheGhostIsOut)
+{
+    MakeHero();
+    RelicCollectible::RegisterTemplate();
+    inv->WearArmour(inv->GetItemByID("ARMOUR_REGIMENTED_ARMOUR"), false, false);   // the relic is certain
+    ItemsGearLink::Pickups().ghostCastActive = [] { return true; };
+    FloatingRelicsChest& chest = *FloatingRelicsChest::SpawnRelic(nullptr, false);
+    chest.OnHit(nullptr);
+    ItemsGearLink::Pickups().ghostCastActive = nullptr;
+    EXPECT_FALSE(chest.GaveRelic());
+    EXPECT_EQ(inv->CurrentRelic(), nullptr);
 }
 
 } // namespace

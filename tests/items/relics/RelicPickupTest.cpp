@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "foundation/effects/EffectTemplates.hpp"
+#include "foundation/effects/GrateWithLightBeam.hpp"
+
 #include "items/ItemsTestSupport.hpp"
 #include "engine/audio/AudioClip.hpp"
 #include "engine/core/Log.hpp"
@@ -307,6 +310,7 @@ namespace {
 TEST_F(RelicPickupTest, ASideRoomPedestalHoldsTheOmegaDriverOrAContainer)
 {
     Collectible::RegisterTemplates();
+    EffectTemplates::RegisterAll();
     struct Case {
         KeyElement element;
         const char* relic;       // "" for none
@@ -335,12 +339,22 @@ TEST_F(RelicPickupTest, ASideRoomPedestalHoldsTheOmegaDriverOrAContainer)
             ASSERT_NE(pedestal.Relic(), nullptr);
             EXPECT_EQ(pedestal.Relic()->Item()->m_ID, c.relic);
             EXPECT_EQ(pedestal.Container(), nullptr);
+            // The omega driver's room: a lit grate high above, a floor grate just below.
+            ASSERT_NE(pedestal.LightBeamGrate(), nullptr);
+            EXPECT_FLOAT_EQ(pedestal.LightBeamGrate()->Position().y, -96.0f + 128.0f);
+            EXPECT_EQ(pedestal.LightBeamGrate()->Parent(), &level.GetObject());
+            const GrateWithLightBeam* grate = pedestal.LightBeamGrate()->GetComponent<GrateWithLightBeam>();
+            ASSERT_NE(grate, nullptr);
+            EXPECT_TRUE(grate->m_DoLightBeam);
+            ASSERT_NE(pedestal.FloorGrate(), nullptr);
+            EXPECT_FLOAT_EQ(pedestal.FloorGrate()->Position().y, -96.0f - 16.0f);
             engine::Destroy(&pedestal.Relic()->GetObject());
         } else {
             EXPECT_EQ(pedestal.Relic(), nullptr);
             ASSERT_NE(pedestal.Container(), nullptr);
             EXPECT_EQ(pedestal.Container()->GetObject().Name().rfind(c.container, 0), 0u);
             EXPECT_FLOAT_EQ(pedestal.Container()->GetObject().Position().y, -96.0f + 56.0f);
+            EXPECT_EQ(pedestal.LightBeamGrate(), nullptr);
         }
         engine::Destroy(&o);
         StepFixed();
