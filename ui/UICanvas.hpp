@@ -40,6 +40,7 @@ class EndOfRunPanel;
 class FadeAlpha;
 class LavaHintUI;
 class GearCounter;
+class ComboCuirassBar;
 class LanguageMenu;
 class TextComponent;
 class FontLocalizationManager;
@@ -195,6 +196,8 @@ public:
     engine::Handle<engine::SceneObject> m_PauseButtonObj;
     // The stage's three gold gears, under the relic slot; emptied when a new stage starts.
     engine::Handle<GearCounter> m_GearCounter;
+    // The combo cuirass's bar beside the gem digits, shown while the armour is worn.
+    engine::Handle<ComboCuirassBar> m_ComboCuirassBar;
     engine::Handle<engine::SceneObject> m_LeaderboardFlagContainer;
     engine::Handle<engine::SceneObject> m_PauseMenu;
     engine::Handle<PauseMenu> m_PauseMenuMenu;
