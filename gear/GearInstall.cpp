@@ -6,6 +6,7 @@
 #include "gear/Familiar.hpp"
 #include "gear/GearHeroRelics.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
+#include "gear/armour/ArmourItemPickers.hpp"
 #include "gear/armour/ComboCuirass.hpp"
 #include "enemies/EnemyGearLink.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
@@ -111,6 +112,8 @@ public:
     {
         if (ComboCuirass* combo = ComboCuirass::Of(hero)) combo->StartCounter();
     }
+    bool OpenFinalGuardPicker(Player& hero) override { return FinalGuardUI::Instance().Open(hero); }
+    bool FinalGuardPickerOpen() const override { return FinalGuardUI::Instance().IsOpen(); }
 };
 
 void IncreaseStageHeroCombo(ComboCuirass::BONUS_TYPE type)
