@@ -40,6 +40,7 @@ class EndOfRunPanel;
 class FadeAlpha;
 class LavaHintUI;
 class GearCounter;
+class ArmourPickerScreen;
 class ComboCuirassBar;
 class LanguageMenu;
 class TextComponent;
@@ -210,6 +211,9 @@ public:
     engine::Handle<GenericMessagePopup> m_GenericMessagePopup;
     // The new-item box (relic chests, drill-capsule prizes, quest rewards, signs' texts).
     engine::Handle<NewItem> m_NewItemBox;
+    // The regimented armour's and the final guard's item pickers.
+    engine::Handle<ArmourPickerScreen> m_RegimentedArmourUI;
+    engine::Handle<ArmourPickerScreen> m_FinalGuardUI;
     void OpenNewItemUI(const UpgradeItem& item, bool willFreezeGame, std::function<void()> onClose, bool playSound) override;
     bool IsNewItemBoxActive() const override;
     // The touch scheme's buttons: the live panel the input reads, its preview in the settings menu.

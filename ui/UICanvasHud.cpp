@@ -24,6 +24,7 @@
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/popups/ArmourPickerScreen.hpp"
 #include "ui/popups/NewItem.hpp"
 #include "ui/settings/ControllerOptions.hpp"
 #include "ui/touch/MobileControlsPopup.hpp"
@@ -338,6 +339,9 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     canvas.m_FontLocalizationManager = &fonts;
     AchievementBox::Build(root);
     canvas.m_NewItemBox = &NewItem::Build(root);
+    // The armour item pickers, over the frozen game.
+    canvas.m_RegimentedArmourUI = &ArmourPickerScreen::Build(root, "Regimented armour UI", ArmourPickerLink::Kind::REGIMENTED_ARMOUR);
+    canvas.m_FinalGuardUI = &ArmourPickerScreen::Build(root, "Final guard UI", ArmourPickerLink::Kind::FINAL_GUARD);
     canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);   // last: the box draws over everything
 
     canvas.SetSize();

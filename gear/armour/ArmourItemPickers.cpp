@@ -8,7 +8,6 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
-#include "foundation/util/TimeScaleBypass.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
@@ -145,7 +144,6 @@ bool RegimentedArmourUI::Open(std::function<void()> closeCapsule)
         hero->m_shopping = true;
         SetHeroLayer(*hero, kEffectsLayer);
     }
-    TimeScaleBypass::FreezeGame(kFreezeName, TimeScaleBypass::CATEGORY::ALL);
     m_Open = true;
     screen->Open(items, [this](const UpgradeItem& item) { OnItemPicked(item); });
     return true;
@@ -170,7 +168,6 @@ void RegimentedArmourUI::OnItemPicked(const UpgradeItem& item)
     m_Open = false;
     if (Player* hero = StageController::CurrentHero()) SetHeroLayer(*hero, kDefaultLayer);
     Release(screen);
-    TimeScaleBypass::UnfreezeGame(kFreezeName);
     PlayUiSound(kConfirmSound);
     if (auto close = std::move(m_CloseCapsule)) close();
 }
@@ -237,7 +234,6 @@ bool FinalGuardUI::Open(Player& hero)
     if (!screen) return false;
     const std::vector<const UpgradeItem*> items = CreateList(hero);
     if (items.empty()) return false;
-    TimeScaleBypass::FreezeGame(kFreezeName, TimeScaleBypass::CATEGORY::ALL);
     if (PlayerInput* input = hero.Input()) input->DisableInput(std::string(kInputLock), true, true);
     m_PickedItem = false;
     m_Open = true;
@@ -260,6 +256,5 @@ void FinalGuardUI::OnItemPicked(const UpgradeItem& item)
     if (Player* hero = StageController::CurrentHero()) {
         if (PlayerInput* input = hero->Input()) input->EnableInput(kInputLock);
     }
-    TimeScaleBypass::UnfreezeGame(kFreezeName);
     PlayUiSound(RegimentedArmourUI::kConfirmSound);
 }

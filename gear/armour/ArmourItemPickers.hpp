@@ -17,7 +17,6 @@ struct UpgradeItem;
 
 class RegimentedArmourUI {
 public:
-    static constexpr std::string_view kFreezeName = "default";
     // The drill capsule locks the hero's input under this name before it opens the picker; the
     // picker's own lock is the same, so one release frees both.
     static constexpr std::string_view kInputLock = "regimented armour";
@@ -58,7 +57,6 @@ private:
 class FinalGuardUI {
 public:
     static constexpr std::string_view kSaveKey = "final guard item";
-    static constexpr std::string_view kFreezeName = "default";
     static constexpr std::string_view kInputLock = "final guard";
 
     static FinalGuardUI& Instance();

@@ -16,7 +16,8 @@ class IArmourPickerScreen {
 public:
     virtual ~IArmourPickerScreen() = default;
     // Shows the items in the strip (visible slots capped) with focus on the first and the box on
-    // the selected one; an activated item comes back through picked.
+    // the selected one, the game frozen under "default" until Close; an activated item comes back
+    // through picked.
     virtual void Open(const std::vector<const UpgradeItem*>& items, std::function<void(const UpgradeItem&)> picked) = 0;
     // The scale-out.
     virtual void Close() = 0;

@@ -7,7 +7,6 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
-#include "foundation/util/TimeScaleBypass.hpp"
 #include "gear/armour/ArmourItemPickers.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
@@ -86,7 +85,6 @@ protected:
         ArmourPickerLink::Install(Kind::REGIMENTED_ARMOUR, nullptr);
         ArmourPickerLink::Install(Kind::FINAL_GUARD, nullptr);
         ArmourPickerLink::Get().foodShopCatalogue = nullptr;
-        TimeScaleBypass::UnfreezeGame(RegimentedArmourUI::kFreezeName);
         stage->m_Player = nullptr;
         StageController::Stage = 0;
     }
@@ -143,7 +141,6 @@ TEST_F(ArmourItemPickersTest, AnEmptyRegimentedListReleasesTheHeroTheCanvasAndTh
     EXPECT_FALSE(input->IsLockHeld(RegimentedArmourUI::kInputLock));
     EXPECT_FALSE(hero->m_shopping);
     EXPECT_EQ(regimented.shopStates, (std::vector<bool>{false}));
-    EXPECT_FALSE(TimeScaleBypass::IsHeld(RegimentedArmourUI::kFreezeName));
     // The missing food shop is reported once.
     EXPECT_FALSE(RegimentedArmourUI::Instance().Open([&] { ++closes; }));
     EXPECT_EQ(closes, 2);
@@ -172,7 +169,6 @@ TEST_F(ArmourItemPickersTest, TheRegimentedPickerGivesOnePickAndIgnoresASecond)
     ASSERT_TRUE(RegimentedArmourUI::Instance().Open([&] { ++closes; }));
     ASSERT_EQ(regimented.shown.size(), 2u);
     EXPECT_TRUE(regimented.open);
-    EXPECT_TRUE(TimeScaleBypass::IsHeld(RegimentedArmourUI::kFreezeName));
     EXPECT_TRUE(input->IsLockHeld(RegimentedArmourUI::kInputLock));
     EXPECT_TRUE(hero->m_shopping);
     EXPECT_EQ(closes, 0) << "the capsule waits for the pick";
@@ -183,7 +179,6 @@ TEST_F(ArmourItemPickersTest, TheRegimentedPickerGivesOnePickAndIgnoresASecond)
     EXPECT_TRUE(Holds(first.m_ID));
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(regimented.open);
-    EXPECT_FALSE(TimeScaleBypass::IsHeld(RegimentedArmourUI::kFreezeName));
     EXPECT_FALSE(input->IsLockHeld(RegimentedArmourUI::kInputLock));
     EXPECT_FALSE(hero->m_shopping);
     EXPECT_EQ(regimented.shopStates, (std::vector<bool>{false}));
@@ -324,13 +319,11 @@ TEST_F(ArmourItemPickersTest, TheFinalGuardsPickIsSavedForTheNextRun)
     Hold({"HORSESHOE", "POTION_BOOST"});
     ASSERT_TRUE(FinalGuardUI::Instance().Open(*hero));
     EXPECT_TRUE(FinalGuardUI::Instance().IsOpen());
-    EXPECT_TRUE(TimeScaleBypass::IsHeld(FinalGuardUI::kFreezeName));
     EXPECT_EQ(finalGuard.ShownIds(), (std::vector<std::string>{"HORSESHOE", "POTION_BOOST"}));
     finalGuard.Press(Item("POTION_BOOST"));
     EXPECT_EQ(SaveManager::GetString(FinalGuardUI::kSaveKey), "POTION_BOOST");
     EXPECT_FALSE(FinalGuardUI::Instance().IsOpen());
     EXPECT_FALSE(finalGuard.open);
-    EXPECT_FALSE(TimeScaleBypass::IsHeld(FinalGuardUI::kFreezeName));
     EXPECT_FALSE(input->IsLockHeld(FinalGuardUI::kInputLock));
     finalGuard.Press(Item("HORSESHOE"));
     EXPECT_EQ(SaveManager::GetString(FinalGuardUI::kSaveKey), "POTION_BOOST") << "a second pick is ignored";
