@@ -39,7 +39,5 @@ void GameSessionInventory::UseBuff(std::string_view itemId)
 void InstallSessionAnswers()
 {
     static GameSessionInventory inventory;
-    static GameSessionHero hero;
     SessionServices::SetInventory(&inventory);
-    SessionServices::SetHero(&hero);
 }

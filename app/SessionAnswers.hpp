@@ -1,6 +1,6 @@
 #pragma once
 // The session's questions answered over the whole game: the item table and the hero's temporary
-// items for the stage set-up, and the final guard's item kept from the hub for the first run stage.
+// items for the stage set-up (the final guard's item kept from the hub for the first run stage).
 #include <string>
 
 #include "items/ItemsServices.hpp"
@@ -14,15 +14,5 @@ public:
     void UseBuff(std::string_view itemId) override;
 };
 
-class GameSessionHero : public ISessionHero {
-public:
-    // Kept here, not on the hero's object: the hub's hero may not be the run's.
-    std::string FinalGuardItem(engine::SceneObject& /*hero*/) const override { return m_FinalGuardItem; }
-    void SetFinalGuardItem(engine::SceneObject& /*hero*/, std::string_view itemId) override { m_FinalGuardItem = std::string(itemId); }
-
-private:
-    std::string m_FinalGuardItem;
-};
-
-// Installs both over the items folder's inventory answers.
+// Installs the inventory answers over the items folder's own.
 void InstallSessionAnswers();

@@ -1,5 +1,5 @@
-// The final guard's kept item as the whole game hands it over: saved at a death, taken into the
-// hero's temporary items by the next stage set-up, and used on the first run stage.
+// The final guard's kept item as the game's inventory answers hand it over: taken into the hero's
+// temporary items by the next stage set-up, and used on the first run stage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,12 +15,21 @@
 
 namespace {
 
+// The hero service's keeping of the item (the player folder's own is tested with it).
+class SessionAnswersKeepingHero : public ISessionHero {
+public:
+    std::string FinalGuardItem(engine::SceneObject&) const override { return item; }
+    void SetFinalGuardItem(engine::SceneObject&, std::string_view id) override { item = std::string(id); }
+    std::string item;
+};
+
 class SessionAnswersTest : public SessionTest {
 protected:
     SessionAnswersTest()
     {
         SaveManager::Initialize();
         InstallSessionAnswers();
+        SessionServices::SetHero(&keeper);
         engine::SceneObject& o = world.CreateObject("Inventory Player 1");
         o.SetActive(false);
         o.AddComponent<Inventory>().SetCatalogue(ItemTable::LoadShipped());
@@ -48,6 +57,7 @@ protected:
     std::string Kept() { return SessionServices::Hero().FinalGuardItem(hero->GetObject()); }
 
     Player* hero = nullptr;
+    SessionAnswersKeepingHero keeper;
 };
 
 TEST_F(SessionAnswersTest, TheFinalGuardItemWaitsInTheHubAndIsUsedOnTheFirstRunStage)
