@@ -1,5 +1,6 @@
 #include "app/GameScenes.hpp"
 
+#include "app/SessionAnswers.hpp"
 #include "app/TitleWiring.hpp"
 
 #include <string>
@@ -158,6 +159,7 @@ void BuildGameScene(engine::Scene& scene)
 void RegisterGameServices()
 {
     InstallTitleServices();
+    InstallSessionAnswers();
     Player::RegisterTemplate();
     GoldText::RegisterTemplate();
     SceneObjectCreator::RegisterTemplates();

@@ -6,7 +6,10 @@
 #include "gear/Familiar.hpp"
 #include "gear/GearHeroRelics.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
+#include "gear/armour/ArmourItemPickers.hpp"
+#include "gear/armour/ComboCuirass.hpp"
 #include "enemies/EnemyGearLink.hpp"
+#include "enemies/framework/EnemyLinks.hpp"
 #include "items/armour/ArmourGearLink.hpp"
 #include "player/hero/HeroGearLink.hpp"
 #include "items/ItemsGearLink.hpp"
@@ -14,6 +17,7 @@
 #include "items/armour/ChanceSuitEffects.hpp"
 #include "items/armour/RandomArmourRoulette.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageFlowLinks.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "items/follow/Keyhole.hpp"
 #include "player/hero/GroundDetection.hpp"
@@ -96,7 +100,27 @@ public:
 class GearHeroLink : public ArmourGearLink {
 public:
     void GiveRelicPickup(Player& hero, std::string_view itemId) override { ItemsInstall::GiveRelic(hero, itemId); }
+    void ComboDirtDig(Player& hero, bool superDownthrust) override
+    {
+        using B = ComboCuirass::BONUS_TYPE;
+        if (ComboCuirass* combo = ComboCuirass::Of(hero)) combo->IncreaseCombo(superDownthrust ? B::DIRT_DIG_SUPER_DOWNTHRUST : B::DIRT_DIG);
+    }
+    void ComboHurt(Player& hero) override
+    {
+        if (ComboCuirass* combo = ComboCuirass::Of(hero)) combo->Penalty(ComboCuirass::PENALTY_TYPE::HURT);
+    }
+    void StartComboCounter(Player& hero) override
+    {
+        if (ComboCuirass* combo = ComboCuirass::Of(hero)) combo->StartCounter();
+    }
+    bool OpenFinalGuardPicker(Player& hero) override { return FinalGuardUI::Instance().Open(hero); }
+    bool FinalGuardPickerOpen() const override { return FinalGuardUI::Instance().IsOpen(); }
 };
+
+void IncreaseStageHeroCombo(ComboCuirass::BONUS_TYPE type)
+{
+    if (ComboCuirass* combo = ComboCuirass::Instance()) combo->IncreaseCombo(type);
+}
 
 } // namespace
 
@@ -140,6 +164,25 @@ void InstallLinks()
     // A chance bonus that pays out sparkles on a hero in the chance suit.
     GroundObjectLinks::Services().startChanceSuitEffects = [](int steps) {
         if (Player* hero = StageController::CurrentHero()) ChanceSuitEffects::Of(*hero).StartEffects(steps, true);
+    };
+    // The combo cuirass: worn and taken off, the stage's dirt objects and the hero's hits on
+    // enemies, and the next stage's fresh start.
+    ItemsGearLink::Get().comboCuirassWorn = [](Player& hero, bool worn) {
+        ComboCuirass& combo = ComboCuirass::Ensure(hero);
+        if (worn) {
+            combo.Init();
+            combo.SetEnabled(true);
+        } else {
+            combo.Hide();
+            combo.SetEnabled(false);
+        }
+    };
+    GroundObjectLinks::Services().increaseDirtDigCombo = [] { IncreaseStageHeroCombo(ComboCuirass::BONUS_TYPE::DIRT_DIG); };
+    EnemyGearHooks::Get().heroHitEnemy = [](bool killed) {
+        IncreaseStageHeroCombo(killed ? ComboCuirass::BONUS_TYPE::ENEMY_DEAD : ComboCuirass::BONUS_TYPE::ENEMY_HIT);
+    };
+    StageFlowLinks::LevelHooks().resetComboForNextStage = [] {
+        if (ComboCuirass* combo = ComboCuirass::Instance()) combo->Reset();
     };
     static bool s_Installed = false;
     if (s_Installed) return;

@@ -12,6 +12,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "items/armour/PlayerGildedMail.hpp"
 #include "items/armour/RecolourDelvar.hpp"
+#include "items/follow/Keyhole.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
@@ -62,6 +63,7 @@ constexpr int kLuckyVialEveryNthSpend = 2;   // uses since the last vial that fo
 constexpr float kLuckyVialVolume = 0.7f;
 constexpr float kGildedMailBreakVolume = 0.8f;
 constexpr std::string_view kOrnatePlateId = "ARMOUR_ORNATE_PLATE";
+constexpr std::string_view kComboCuirass = "ARMOUR_COMBO_CUIRASS";
 constexpr float kSwapRelicVolume = 0.7f;
 
 HealthBar* PlayerBar()
@@ -426,6 +428,8 @@ void Inventory::WearArmour(const UpgradeItem* item, bool unequipOldArmourFirst, 
                 ToggleOrnatePlateEffect(*hero, true);
                 hero->UpdateRunAnimationSpeed(true);
             }
+        } else if (item->m_ID == kComboCuirass) {
+            if (hero) ItemsGearLink::Get().comboCuirassWorn(*hero, true);
         } else if (item->m_ID == kGildedMailOff) {
             if (hero) PlayerGildedMail::DoShatterEffects(*hero);
             if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound(kGildedMailBreakSound, kGildedMailBreakVolume);
@@ -462,6 +466,8 @@ void Inventory::UnequipArmour(bool equipStalwart)
             ToggleOrnatePlateEffect(*hero, false);
             hero->UpdateRunAnimationSpeed(false);
         }
+    } else if (m_CurrentArmour->m_ID == kComboCuirass) {
+        if (Player* hero = GetPlayerIBelongTo()) ItemsGearLink::Get().comboCuirassWorn(*hero, false);
     } else if (m_CurrentArmour->m_ID == kGildedMailOff) {
         // The pips the mail's break took come back.
         if (HealthBar* bar = PlayerBar()) bar->GildedMailGiveBackPips();

@@ -15,6 +15,7 @@
 #include "foundation/util/Extensions.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "player/DeathCanvasLink.hpp"
+#include "player/hero/HeroGearLink.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 
@@ -88,6 +89,7 @@ void PlayerDeathSequence::OnEnable()
 {
     m_CircleUpdateTimer = 0.0f;
     m_DeathTimer = 0;
+    m_HasOpenedFinalGuard = false;
     m_HitPauseTime = -1.0f;
     m_HasFinishedInitialFreeze = false;
     m_Size2 = 0.0f;
@@ -185,7 +187,8 @@ void PlayerDeathSequence::OnDestroy()
 
 void PlayerDeathSequence::OnUpdate()
 {
-    if (DeathCanvasLink::Current().IsFinalGuardOpen()) return;
+    // The final guard's picker holds the sequence until its pick.
+    if (DeathCanvasLink::Current().IsFinalGuardOpen() || HeroGearLink::Current().FinalGuardPickerOpen()) return;
     const float dt = UnscaledDelta();
     if (m_HitPauseTime >= 0.0f) m_HitPauseTime += dt * StageLink::GameSpeed();
     if (m_HitPauseTime >= kHitPauseSeconds && !m_HasFinishedInitialFreeze) EndHitPause();
@@ -203,7 +206,14 @@ void PlayerDeathSequence::Step()
     Player* hero = Hero();
     ++m_DeathTimer;
     if (m_DeathTimer <= kHurtSkipFrames && hero && hero->GetCurrentAnimation() == "hurt") m_DeathTimer = kFinalGuardStep;
-    // Step 50 offers the final guard's keep-one-item picker, which is not built.
+    if (m_DeathTimer == kFinalGuardStep && hero && !m_HasOpenedFinalGuard &&
+        hero->CurrentArmourType == Player::ArmourType::ARMOUR_FINAL_GUARD) {
+        Player::REVIVE_EFFECT_TYPE type = Player::REVIVE_EFFECT_TYPE::NONE;
+        if (!hero->WillRevive(type) && HeroGearLink::Current().OpenFinalGuardPicker(*hero)) {
+            m_HasOpenedFinalGuard = true;
+            return;
+        }
+    }
     if (m_DeathTimer == kReviveStep) {
         Player::REVIVE_EFFECT_TYPE type = Player::REVIVE_EFFECT_TYPE::NONE;
         if (hero && hero->WillRevive(type)) {

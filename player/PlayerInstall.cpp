@@ -38,6 +38,12 @@ public:
         if (Player* p = AsPlayer(hero)) p->m_WillPlayDropLandAnim = play;
     }
     void SetManualDownthrust(bool on) override { Player::SetManualDownthrust(on); }
+    // The final guard's item, kept here rather than on the hero: the hub's hero may not be the run's.
+    std::string FinalGuardItem(engine::SceneObject& /*hero*/) const override { return m_FinalGuardItem; }
+    void SetFinalGuardItem(engine::SceneObject& /*hero*/, std::string_view itemId) override
+    {
+        m_FinalGuardItem = std::string(itemId);
+    }
     bool IsInputLocked() const override { return Input() && Input()->DisabledInput(); }
     void ResetInputLocks() override
     {
@@ -79,6 +85,8 @@ private:
         IHealthBarLink* link = HealthBarLink::Current();
         return link ? link->PlayerHealthBar() : nullptr;
     }
+
+    std::string m_FinalGuardItem;
 };
 
 } // namespace

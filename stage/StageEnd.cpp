@@ -47,6 +47,7 @@ void StageController::MoveToNextStage(THEME_ID nextTheme, int32_t nextStage, boo
     const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
     if (hooks.resetHealthBarForNextStage) hooks.resetHealthBarForNextStage();
     if (hooks.releaseStageInputLocks) hooks.releaseStageInputLocks();
+    hooks.resetComboForNextStage();
     engine::Log::Info("stage end: next stage " + std::to_string(nextStage) + " theme " +
                       std::string(ThemeIdName(nextTheme)));
 }

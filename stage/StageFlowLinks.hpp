@@ -94,6 +94,8 @@ struct Hooks {
     Hook<void()> resetHealthBarForNextStage{"StageFlowLinks.resetHealthBarForNextStage", LinkOwner::kUi};
     Hook<void()> resetHealthPerPip{"StageFlowLinks.resetHealthPerPip", LinkOwner::kUi};
     Hook<void()> releaseStageInputLocks{"StageFlowLinks.releaseStageInputLocks", LinkOwner::kPlayer};
+    // The combo cuirass starts the next stage at 0, stopped until play begins.
+    Hook<void()> resetComboForNextStage{"StageFlowLinks.resetComboForNextStage", LinkOwner::kGear};
     // The run reset: the world maps' list of completed worlds emptied (unless the pre-credits
     // cutscene keeps it), and the pause menu's map redrawn.
     Hook<void(bool emptyCompletedWorlds)> resetWorldMaps{"StageFlowLinks.resetWorldMaps", LinkOwner::kUi};

@@ -72,6 +72,11 @@ void StageController::StartScene()
             SaveManager::SetString(kFinalGuardItemKey, "");
             if (!inventory.HeroHoldsItem(itemId)) inventory.GiveTemporaryItem(itemId);
             if (hero) heroService.SetFinalGuardItem(*hero, itemId);
+        } else if (!itemId.empty() && inventory.Exists()) {
+            // Only a loaded item table can tell that the name is no item; without one it waits.
+            engine::Log::Error("stage start: \"" + std::string(kFinalGuardItemKey) + "\" names no item (\"" + itemId +
+                               "\"); cleared");
+            SaveManager::SetString(kFinalGuardItemKey, "");
         }
     }
     if (runStage && hero) {

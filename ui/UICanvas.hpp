@@ -40,6 +40,8 @@ class EndOfRunPanel;
 class FadeAlpha;
 class LavaHintUI;
 class GearCounter;
+class ArmourPickerScreen;
+class ComboCuirassBar;
 class LanguageMenu;
 class TextComponent;
 class FontLocalizationManager;
@@ -195,6 +197,8 @@ public:
     engine::Handle<engine::SceneObject> m_PauseButtonObj;
     // The stage's three gold gears, under the relic slot; emptied when a new stage starts.
     engine::Handle<GearCounter> m_GearCounter;
+    // The combo cuirass's bar beside the gem digits, shown while the armour is worn.
+    engine::Handle<ComboCuirassBar> m_ComboCuirassBar;
     engine::Handle<engine::SceneObject> m_LeaderboardFlagContainer;
     engine::Handle<engine::SceneObject> m_PauseMenu;
     engine::Handle<PauseMenu> m_PauseMenuMenu;
@@ -207,6 +211,9 @@ public:
     engine::Handle<GenericMessagePopup> m_GenericMessagePopup;
     // The new-item box (relic chests, drill-capsule prizes, quest rewards, signs' texts).
     engine::Handle<NewItem> m_NewItemBox;
+    // The regimented armour's and the final guard's item pickers.
+    engine::Handle<ArmourPickerScreen> m_RegimentedArmourUI;
+    engine::Handle<ArmourPickerScreen> m_FinalGuardUI;
     void OpenNewItemUI(const UpgradeItem& item, bool willFreezeGame, std::function<void()> onClose, bool playSound) override;
     bool IsNewItemBoxActive() const override;
     // The touch scheme's buttons: the live panel the input reads, its preview in the settings menu.

@@ -24,6 +24,7 @@
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/popups/ArmourPickerScreen.hpp"
 #include "ui/popups/NewItem.hpp"
 #include "ui/settings/ControllerOptions.hpp"
 #include "ui/touch/MobileControlsPopup.hpp"
@@ -37,6 +38,7 @@
 #include "save/LanguageMenu.hpp"
 #include "ui/endrun/DeathSequenceBackground.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
+#include "ui/hud/ComboCuirassBar.hpp"
 #include "ui/hud/GearCounter.hpp"
 #include "ui/hud/MagicUpgradeEffect.hpp"
 #include "ui/hud/RelicContainerShake.hpp"
@@ -93,6 +95,8 @@ constexpr engine::Vec2 kRelicBoxPosition{-72.0f, 0.0f};   // left of the potion
 constexpr engine::Vec2 kRelicLevelPosition{9.0f, -9.0f};
 constexpr engine::Vec2 kMagicLetteringPosition{-14.0f, -16.0f};   // under the magic counter, word first
 constexpr engine::Vec2 kGearRowPosition{-58.0f, -22.0f};   // under the relic box and the potion
+// Where the gem symbol would stand, left of the digits.
+constexpr engine::Vec2 kComboBarPosition{-14.0f, 0.0f};
 constexpr engine::Vec2 kCoatFrameOffset{-26.0f, 0.0f};
 constexpr engine::Vec2 kSwapPromptOffset{0.0f, -18.0f};
 constexpr std::string_view kCoatFrameIdle = "idle";
@@ -270,6 +274,9 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     engine::RectOf(goldText.GetObject()).SetPivot({0.0f, 0.5f});   // digits grow to the right
     goldText.GetObject().AddComponent<Shake>();
     canvas.m_GoldText = &goldText;
+    canvas.m_ComboCuirassBar = &ComboCuirassBar::Build(gold);
+    engine::RectOf(canvas.m_ComboCuirassBar->GetObject()).SetAnchoredPosition(kComboBarPosition);
+    ComboCuirassBarLink::Install(canvas.m_ComboCuirassBar.Get());
 
     engine::SceneObject& flag = root.CreateChild("Leaderboard flag container");
     canvas.m_LeaderboardFlagContainer = &flag;
@@ -332,6 +339,9 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     canvas.m_FontLocalizationManager = &fonts;
     AchievementBox::Build(root);
     canvas.m_NewItemBox = &NewItem::Build(root);
+    // The armour item pickers, over the frozen game.
+    canvas.m_RegimentedArmourUI = &ArmourPickerScreen::Build(root, "Regimented armour UI", ArmourPickerLink::Kind::REGIMENTED_ARMOUR);
+    canvas.m_FinalGuardUI = &ArmourPickerScreen::Build(root, "Final guard UI", ArmourPickerLink::Kind::FINAL_GUARD);
     canvas.m_GenericMessagePopup = &GenericMessagePopup::Build(root);   // last: the box draws over everything
 
     canvas.SetSize();

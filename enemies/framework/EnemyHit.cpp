@@ -381,6 +381,9 @@ bool Enemy::TakeHit(bool bopped, float damage, Projectile* projectile, Player* p
     if (applies) {
         m_LogicDelayTimer = 0;
         m_Health -= data.damage;
+        if (playerHitting || isFromPlayer || (doDamage && doDamage->m_IsFromPlayer)) {
+            EnemyGearHooks::Get().heroHitEnemy(m_Health <= 0.0f);
+        }
         if (playerHitting && bopped) ++playerHitting->ConsecutiveBops;
         // A chain bomb's kill carries the chain on from this body.
         if (lethal && doDamage && doDamage->IsChainExplode && !m_IsBoss) {

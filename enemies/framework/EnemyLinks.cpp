@@ -35,3 +35,11 @@ void SetDrops(IEnemyDropLink* link)
     LinkLedger::SetInstalled(kDropLink, link != nullptr);
 }
 } // namespace EnemyLinks
+
+namespace EnemyGearHooks {
+Hooks& Get()
+{
+    static Hooks hooks;
+    return hooks;
+}
+} // namespace EnemyGearHooks

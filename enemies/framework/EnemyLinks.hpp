@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Math.hpp"
+#include "foundation/links/Hook.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/DifficultySettings.hpp"
 
@@ -86,3 +87,12 @@ IEnemyDropLink& Drops();
 void SetHero(IEnemyHeroLink* link);
 void SetDrops(IEnemyDropLink* link);
 } // namespace EnemyLinks
+
+// What the hero's armour hears of his hits on enemies (the gear folder fills it): a hit from the hero
+// or his projectile that did damage, and whether it killed.
+namespace EnemyGearHooks {
+struct Hooks {
+    Hook<void(bool killed)> heroHitEnemy{"EnemyGearHooks.heroHitEnemy", LinkOwner::kGear};
+};
+Hooks& Get();
+} // namespace EnemyGearHooks

@@ -37,11 +37,13 @@ public:
 
 class Player;
 class ItemFollow;
-// Hatching reaches the hero's companions (the gear folder fills it).
+// Hatching reaches the hero's companions, and wearing or taking off the combo cuirass its combo
+// and bar (the gear folder fills them).
 namespace ItemsGearLink {
 struct Hooks {
     Hook<void(Player& hero, int kind, ItemFollow& egg, bool spawnedByGenie, int eggSiblingId)> addFamiliar{
         "ItemsGearLink.addFamiliar", LinkOwner::kGear};
+    Hook<void(Player& hero, bool worn)> comboCuirassWorn{"ItemsGearLink.comboCuirassWorn", LinkOwner::kGear};
 };
 Hooks& Get();
 } // namespace ItemsGearLink

@@ -108,6 +108,16 @@ public:
 
     // The hero has just lost health: the genie curse may bring the chaser's drill in.
     virtual void CheckAppearanceDueToGenieCurse() {}
+
+    // The combo cuirass: the hero dug dirt (in the super downthrust's slam, or any other dig), lost
+    // health, or began to play after arriving in a stage.
+    virtual void ComboDirtDig(Player& /*hero*/, bool /*superDownthrust*/) {}
+    virtual void ComboHurt(Player& /*hero*/) {}
+    virtual void StartComboCounter(Player& /*hero*/) {}
+    // The final guard's keep-one-item picker in the death sequence: true when it opened; while it
+    // is open the sequence waits.
+    virtual bool OpenFinalGuardPicker(Player& /*hero*/) { return false; }
+    virtual bool FinalGuardPickerOpen() const { return false; }
 };
 
 namespace HeroGearLink {

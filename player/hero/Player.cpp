@@ -1341,6 +1341,9 @@ void Player::ResetForInfoBubble()
 
 void Player::EndFirstLand()
 {
+    // Play begins here, unless the owl's drill scene is still to run.
+    IHeroGearLink& gear = HeroGearLink::Current();
+    if (!gear.OwlDrillSceneStartsHere()) gear.StartComboCounter(*this);
     if (m_Input) m_Input->EnableInput(kTunnelLock);
     PlayAnimation(IDLE, true);
     ResetCameraFromFirstLand();

@@ -420,6 +420,7 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
         ++ConsecutiveDigs;
         ConsecutiveDigTimer = kConsecutiveDigFrames;
         if (DigResults* stats = DigResults::Instance()) stats->OnDirtDug(1);
+        HeroGearLink::Current().ComboDirtDig(*this, false);
         if (!secondPass && DifficultySettings::IsOn(DifficultySettings::ID::EVERY_DIG_ADDS_ONE_GEM)) {
             StageController::UpdateGoldInRun(1);
             HeroGearLink::Current().FlashGemCounter(kGenieGemColour, 15, 25, 5);
@@ -689,7 +690,8 @@ void Player::SlamStep()
         const Vazovi::DigData dig =
             service->Dig(m_VazoviDigPos, level, kSlamDigSize, false, Vazovi::kHeroDigMask, kHeroDigMinDustPuffs, this, &GetObject());
         if (dig.digging) {
-            dug = true;   // the combo cuirass's dig bonus comes with the armour
+            dug = true;
+            HeroGearLink::Current().ComboDirtDig(*this, true);
         } else if (dig.hitDirtTile) {
             EndSlam();   // dirt too hard for it
         }

@@ -263,6 +263,7 @@ void Player::ChangeHealth(int dif, bool updateBar, bool playHealingEffect, bool 
     }
     // Under the shells every hit takes one unit, whatever its size.
     if (dif < 0 && shells) dif = -1;
+    if (dif < 0) HeroGearLink::Current().ComboHurt(*this);
     int health = StageController::Health() + (dif == kFullHeal ? MaxHealth() : dif);
     if (dif < 0 && health > 0) {
         if (bar) {

@@ -20,9 +20,6 @@ namespace {
 // Links whose owner folder is built but whose answer is not filled yet: name, owner, why.
 // Each line here is work left; the test fails once one is filled, so the list only shrinks.
 const std::set<std::string_view> kStillOpen = {
-    // gear: the dig combo ("The drill capsule at a stage's end: cogs, gem spits, prize capsules and
-    // the combo award; the combo cuirass and its bar; the armour item pickers").
-    "GroundObjectLinks.increaseDirtDigCombo",
     // gear: the coffer relic a bounce pad launches ("Relic objects, third set: the mobile gear, the
     // coffer, the magic screwdriver, the blitzsharpener, the reverse axe, the pet rock and the bubble
     // frog's bubble").

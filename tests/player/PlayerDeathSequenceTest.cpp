@@ -7,6 +7,7 @@
 #include "player/DeathCanvasLink.hpp"
 #include "player/PlayerDeathSequence.hpp"
 #include "player/PlayerReviveEffects.hpp"
+#include "player/hero/HeroGearLink.hpp"
 
 using digtest::HeroDigTest;
 
@@ -271,3 +272,66 @@ TEST_F(PlayerDeathSequenceTest, AReviveByOtherMeansEndsTheSequence)
 }
 
 } // namespace
+
+namespace {
+// The final guard's picker as the hero's gear link answers it: it opens, and stays open until closed.
+class DeathSequenceFinalGuardLink : public IHeroGearLink {
+public:
+    bool OpenFinalGuardPicker(Player& /*hero*/) override
+    {
+        ++opens;
+        open = offers;
+        return offers;
+    }
+    bool FinalGuardPickerOpen() const override { return open; }
+    bool offers = true;
+    bool open = false;
+    int opens = 0;
+};
+} // namespace
+
+// At its 50th step a dying hero in the final guard is offered the keep-one-item picker; the
+// sequence waits while it is open and goes on after the pick.
+TEST_F(PlayerDeathSequenceTest, TheFinalGuardsPickerOpensAtStepFiftyAndHoldsTheSequence)
+{
+    struct Case {
+        const char* name;
+        Player::ArmourType armour;
+        bool revives;
+        bool offers;   // the picker has something to offer
+        int opens;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"final guard", Player::ArmourType::ARMOUR_FINAL_GUARD, false, true, 1, true},
+        {"final guard, nothing to offer", Player::ArmourType::ARMOUR_FINAL_GUARD, false, false, 1, false},
+        {"final guard, but a revive follows", Player::ArmourType::ARMOUR_FINAL_GUARD, true, true, 0, false},
+        {"another armour", Player::ArmourType::ARMOUR_STALWART_PLATE, false, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeathSequenceFinalGuardLink link;
+        link.offers = c.offers;
+        HeroGearLink::Install(&link);
+        Player& p = MakeHero();
+        p.CurrentArmourType = c.armour;
+        p.m_GenieRevivesLeft = c.revives ? 1 : 0;
+        PlayerDeathSequence& sequence = Kill(p);
+        ASSERT_GE(RunUntil([&] { return sequence.m_DeathTimer >= 50; }), 0);
+        for (int i = 0; i < 30; ++i) RunFrame(kFrame);
+        EXPECT_EQ(link.opens, c.opens);
+        if (c.holds) {
+            EXPECT_EQ(sequence.m_DeathTimer, 50) << "held while the picker is open";
+            link.open = false;
+            ASSERT_GE(RunUntil([&] { return sequence.m_DeathTimer >= 70; }), 0);
+            EXPECT_EQ(link.opens, 1) << "once per death";
+        } else {
+            EXPECT_GT(sequence.m_DeathTimer, 50);
+        }
+        sequence.SetEnabled(false);
+        engine::Destroy(&p.GetObject());
+        service->EnableInput(Player::kDeathLock);
+        RunFrame(kFrame);
+        HeroGearLink::Install(nullptr);
+    }
+}

@@ -130,4 +130,18 @@ TEST_F(PlayerSessionAnswersTest, ANewRunsBarTakesTheAssistsPipsFilled)
     StepFixed();
 }
 
+// The final guard's item waits in the hero service between the hub and the first run stage,
+// whichever hero object asks.
+TEST_F(PlayerSessionAnswersTest, TheHeroServiceKeepsTheFinalGuardItem)
+{
+    ISessionHero& hero = SessionServices::Hero();
+    engine::SceneObject& hub = world.CreateObject("hub hero");
+    engine::SceneObject& run = world.CreateObject("run hero");
+    EXPECT_EQ(hero.FinalGuardItem(hub), "");
+    hero.SetFinalGuardItem(hub, "POTION_BOOST");
+    EXPECT_EQ(hero.FinalGuardItem(run), "POTION_BOOST");
+    hero.SetFinalGuardItem(run, "");
+    EXPECT_EQ(hero.FinalGuardItem(hub), "");
+}
+
 } // namespace
