@@ -1,5 +1,8 @@
 #include "gear/GearHeroRelics.hpp"
 
+#include "gear/relics/EarthRod.hpp"
+#include "gear/relics/FireRod.hpp"
+
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/relics/RelicCollectible.hpp"
@@ -12,6 +15,11 @@ const RelicCollectible* HeldRelic(const Player& hero)
 {
     const Inventory* inventory = hero.PlayerIndex() == 2 ? Inventory::Player2Inventory : Inventory::Player1Inventory;
     return inventory ? inventory->CurrentRelic() : nullptr;
+}
+engine::Vec3 Ahead(const Player& hero, engine::Vec2 offset)
+{
+    const engine::Vec3 p = hero.GetObject().Position();
+    return {p.x + offset.x, p.y + offset.y, 0.0f};
 }
 } // namespace
 
@@ -50,4 +58,14 @@ bool GearHeroRelics::LastRelicUsesGenieMagic(const Player& hero) const
 engine::SceneObject* GearHeroRelics::SpawnBKFireball(Player& /*hero*/, engine::Vec2 at, bool right)
 {
     return &PlayerBKFireball::Spawn(at, right).GetObject();
+}
+
+engine::SceneObject* GearHeroRelics::SpawnFireRod(Player& hero, bool genie, bool right, engine::Vec2 offset, int number)
+{
+    return FireRod::Spawn(genie ? FireRod::kGenieTemplate : FireRod::kTemplate, right, Ahead(hero, offset), number);
+}
+
+engine::SceneObject* GearHeroRelics::SpawnEarthRod(Player& hero, bool right, engine::Vec2 offset)
+{
+    return EarthRod::Spawn(EarthRod::kTemplate, right, Ahead(hero, offset));
 }

@@ -5,6 +5,8 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "gear/Familiar.hpp"
 #include "gear/GearHeroRelics.hpp"
+#include "gear/relics/EarthRod.hpp"
+#include "gear/relics/FireRod.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "enemies/EnemyGearLink.hpp"
 #include "items/armour/ArmourGearLink.hpp"
@@ -100,6 +102,12 @@ public:
 } // namespace
 
 namespace GearInstall {
+
+void RegisterTemplates()
+{
+    FireRod::RegisterTemplates();
+    EarthRod::RegisterTemplates();
+}
 
 void InstallLinks()
 {
