@@ -2,6 +2,7 @@
 
 #include "gear/relics/EarthRod.hpp"
 #include "gear/relics/FireRod.hpp"
+#include "gear/relics/IceSpell.hpp"
 
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
@@ -68,4 +69,9 @@ engine::SceneObject* GearHeroRelics::SpawnFireRod(Player& hero, bool genie, bool
 engine::SceneObject* GearHeroRelics::SpawnEarthRod(Player& hero, bool right, engine::Vec2 offset)
 {
     return EarthRod::Spawn(EarthRod::kTemplate, right, Ahead(hero, offset));
+}
+
+engine::SceneObject* GearHeroRelics::SpawnIceSpell(Player& hero, bool right, engine::Vec2 offset, int number, bool doubled)
+{
+    return IceSpell::Spawn(IceSpell::kTemplate, right, Ahead(hero, offset), number, doubled);
 }

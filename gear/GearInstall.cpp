@@ -7,6 +7,7 @@
 #include "gear/GearHeroRelics.hpp"
 #include "gear/relics/EarthRod.hpp"
 #include "gear/relics/FireRod.hpp"
+#include "gear/relics/IceSpell.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "enemies/EnemyGearLink.hpp"
 #include "items/armour/ArmourGearLink.hpp"
@@ -107,6 +108,7 @@ void RegisterTemplates()
 {
     FireRod::RegisterTemplates();
     EarthRod::RegisterTemplates();
+    IceSpell::RegisterTemplates();
 }
 
 void InstallLinks()
