@@ -5,6 +5,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "gear/Familiar.hpp"
 #include "gear/GearHeroRelics.hpp"
+#include "gear/relics/DropSpark.hpp"
 #include "gear/relics/EarthRod.hpp"
 #include "gear/relics/FireRod.hpp"
 #include "gear/relics/IceSpell.hpp"
@@ -109,6 +110,7 @@ void RegisterTemplates()
     FireRod::RegisterTemplates();
     EarthRod::RegisterTemplates();
     IceSpell::RegisterTemplates();
+    DropSpark::RegisterTemplates();
 }
 
 void InstallLinks()

@@ -3,6 +3,7 @@
 // a small pen) with the relic templates and a pool whose effects the tests count.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "engine/core/Templates.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
@@ -40,6 +43,10 @@ protected:
             for (int v = 0; v < 7; ++v) variants += (v ? ",\"" : "\"") + templ + "\"";
             if (!entries.empty()) entries += ",";
             entries += R"({"name": ")" + std::string(name) + R"(", "total": 1, "expandPool": true, "variants": [)" + variants + "]}";
+        }
+        // Real pooled relic objects.
+        for (const char* name : {"dropspark"}) {
+            entries += R"(,{"name": ")" + std::string(name) + R"(", "total": 1, "expandPool": true, "variants": [")" + name + R"("]})";
         }
         dir = std::filesystem::temp_directory_path() /
               ("relic_pool_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "_" + std::to_string(::getpid()));
@@ -72,6 +79,16 @@ protected:
     {
         const engine::Vec3 o = room->level->GetObject().Position();
         return {o.x + 8.0f * x + 4.0f, o.y - 8.0f * y - 4.0f};
+    }
+    // A solid block between two corners, far from the room unless placed in it.
+    engine::SceneObject& Block(engine::Vec2 a, engine::Vec2 b)
+    {
+        engine::SceneObject& object = world.CreateObject("test block");
+        object.SetLayer(engine::Layers::NameToLayer("Solid"));
+        object.SetPosition(engine::Vec3{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f, 0.0f});
+        object.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+        object.AddComponent<engine::BoxCollider>().SetSize({std::fabs(b.x - a.x), std::fabs(b.y - a.y)});
+        return object;
     }
     void AddWater(int x, int y)
     {
