@@ -3,6 +3,7 @@
 #include "gear/relics/EarthRod.hpp"
 #include "gear/relics/FireRod.hpp"
 #include "gear/relics/IceSpell.hpp"
+#include "gear/relics/WindRod.hpp"
 
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
@@ -74,4 +75,9 @@ engine::SceneObject* GearHeroRelics::SpawnEarthRod(Player& hero, bool right, eng
 engine::SceneObject* GearHeroRelics::SpawnIceSpell(Player& hero, bool right, engine::Vec2 offset, int number, bool doubled)
 {
     return IceSpell::Spawn(IceSpell::kTemplate, right, Ahead(hero, offset), number, doubled);
+}
+
+engine::SceneObject* GearHeroRelics::SpawnWindRod(Player& hero, bool right, engine::Vec2 offset, int number)
+{
+    return WindRod::Spawn(WindRod::kTemplate, right, Ahead(hero, offset), nullptr, number);
 }

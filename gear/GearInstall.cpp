@@ -9,6 +9,8 @@
 #include "gear/relics/EarthRod.hpp"
 #include "gear/relics/FireRod.hpp"
 #include "gear/relics/IceSpell.hpp"
+#include "gear/relics/WindRod.hpp"
+#include "enemies/framework/Enemy.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "enemies/EnemyGearLink.hpp"
 #include "items/armour/ArmourGearLink.hpp"
@@ -111,6 +113,7 @@ void RegisterTemplates()
     EarthRod::RegisterTemplates();
     IceSpell::RegisterTemplates();
     DropSpark::RegisterTemplates();
+    WindRod::RegisterTemplates();
 }
 
 void InstallLinks()
@@ -126,6 +129,8 @@ void InstallLinks()
     // The hero's relic slot reads the inventory's relic and magic.
     static GearHeroLink heroLink;
     HeroGearLink::Install(&heroLink);
+    // A hit through a gust's collider pushes by wind.
+    Enemy::s_BelongsToWindRod = [](const engine::SceneObject& object) { return WindRod::BelongsToWindRod(object); };
     static GearHeroRelics heroRelics;
     HeroRelicLink::Install(&heroRelics);
     // A warp door puts the hero's companions away for the spin (kept) and brings them back after.

@@ -17,6 +17,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "gear/relics/FireRod.hpp"
+#include "gear/relics/WindRod.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/relics/RelicCollectible.hpp"
@@ -109,6 +110,7 @@ RelicUseFacts UICanvas::RelicFacts() const
     f.infiniteMagic = (run.hasLevel && run.levelIsInfiniteMagicZone) || run.stageIsInfiniteMagicWell;
     f.swapAnimationPlaying = SwapAnimationPlaying();
     f.fireRodsOut = FireRod::TotalPlayerFireRods;
+    f.windRodsOut = WindRod::TotalPlayerWindRods;
     if (s_RelicFactsHook) s_RelicFactsHook(f);
     return f;
 }
