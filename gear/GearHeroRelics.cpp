@@ -2,6 +2,7 @@
 
 #include "gear/relics/EarthRod.hpp"
 #include "gear/relics/FireRod.hpp"
+#include "gear/relics/FlareRazerWave.hpp"
 #include "gear/relics/IceSpell.hpp"
 #include "gear/relics/WindRod.hpp"
 
@@ -80,4 +81,10 @@ engine::SceneObject* GearHeroRelics::SpawnIceSpell(Player& hero, bool right, eng
 engine::SceneObject* GearHeroRelics::SpawnWindRod(Player& hero, bool right, engine::Vec2 offset, int number)
 {
     return WindRod::Spawn(WindRod::kTemplate, right, Ahead(hero, offset), nullptr, number);
+}
+
+engine::SceneObject* GearHeroRelics::SpawnFlareRazerWave(Player& /*hero*/, engine::Vec2 at, bool right)
+{
+    FlareRazerWave* wave = FlareRazerWave::Spawn({at.x, at.y, 2.0f}, {right ? 1.0f : -1.0f, 0.0f});
+    return wave ? &wave->GetObject() : nullptr;
 }

@@ -16,5 +16,6 @@ public:
     engine::SceneObject* SpawnFireRod(Player& hero, bool genie, bool right, engine::Vec2 offset, int number) override;
     engine::SceneObject* SpawnIceSpell(Player& hero, bool right, engine::Vec2 offset, int number, bool doubled) override;
     engine::SceneObject* SpawnWindRod(Player& hero, bool right, engine::Vec2 offset, int number) override;
+    engine::SceneObject* SpawnFlareRazerWave(Player& hero, engine::Vec2 at, bool right) override;
     engine::SceneObject* SpawnEarthRod(Player& hero, bool right, engine::Vec2 offset) override;
 };

@@ -8,6 +8,7 @@
 #include "gear/relics/DropSpark.hpp"
 #include "gear/relics/EarthRod.hpp"
 #include "gear/relics/FireRod.hpp"
+#include "gear/relics/FlareRazerWave.hpp"
 #include "gear/relics/IceSpell.hpp"
 #include "gear/relics/WindRod.hpp"
 #include "enemies/framework/Enemy.hpp"
@@ -114,6 +115,7 @@ void RegisterTemplates()
     IceSpell::RegisterTemplates();
     DropSpark::RegisterTemplates();
     WindRod::RegisterTemplates();
+    FlareRazerWave::RegisterTemplates();
 }
 
 void InstallLinks()
