@@ -80,7 +80,9 @@ engine::SceneObject* GearHeroRelics::SpawnIceSpell(Player& hero, bool right, eng
 
 engine::SceneObject* GearHeroRelics::SpawnWindRod(Player& hero, bool right, engine::Vec2 offset, int number)
 {
-    return WindRod::Spawn(WindRod::kTemplate, right, Ahead(hero, offset), nullptr, number);
+    // The hero stands on his feet's height; the gust rides its probes' reach above the ground, so it
+    // is made that much higher or it would start inside the floor and stop at once.
+    return WindRod::Spawn(WindRod::kTemplate, right, Ahead(hero, offset + engine::Vec2{0.0f, WindRod::kCastLift}), nullptr, number);
 }
 
 engine::SceneObject* GearHeroRelics::SpawnFlareRazerWave(Player& /*hero*/, engine::Vec2 at, bool right)

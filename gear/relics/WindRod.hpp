@@ -40,6 +40,8 @@ public:
     static constexpr float kHeroBelowBottom = 64.0f;
     static constexpr float kFarAboveOrBelow = 160.0f;
     static constexpr float kKnockBack = 13.0f;
+    // How far above the caster's feet a gust is made.
+    static constexpr float kCastLift = 10.0f;
     static constexpr int kScratch = 5;
     static constexpr int kOutput = 15;
 
