@@ -1,5 +1,11 @@
 #include "gear/GearHeroRelics.hpp"
 
+#include "gear/relics/EarthRod.hpp"
+#include "gear/relics/FireRod.hpp"
+#include "gear/relics/FlareRazerWave.hpp"
+#include "gear/relics/IceSpell.hpp"
+#include "gear/relics/WindRod.hpp"
+
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/relics/RelicCollectible.hpp"
@@ -12,6 +18,11 @@ const RelicCollectible* HeldRelic(const Player& hero)
 {
     const Inventory* inventory = hero.PlayerIndex() == 2 ? Inventory::Player2Inventory : Inventory::Player1Inventory;
     return inventory ? inventory->CurrentRelic() : nullptr;
+}
+engine::Vec3 Ahead(const Player& hero, engine::Vec2 offset)
+{
+    const engine::Vec3 p = hero.GetObject().Position();
+    return {p.x + offset.x, p.y + offset.y, 0.0f};
 }
 } // namespace
 
@@ -50,4 +61,32 @@ bool GearHeroRelics::LastRelicUsesGenieMagic(const Player& hero) const
 engine::SceneObject* GearHeroRelics::SpawnBKFireball(Player& /*hero*/, engine::Vec2 at, bool right)
 {
     return &PlayerBKFireball::Spawn(at, right).GetObject();
+}
+
+engine::SceneObject* GearHeroRelics::SpawnFireRod(Player& hero, bool genie, bool right, engine::Vec2 offset, int number)
+{
+    return FireRod::Spawn(genie ? FireRod::kGenieTemplate : FireRod::kTemplate, right, Ahead(hero, offset), number);
+}
+
+engine::SceneObject* GearHeroRelics::SpawnEarthRod(Player& hero, bool right, engine::Vec2 offset)
+{
+    return EarthRod::Spawn(EarthRod::kTemplate, right, Ahead(hero, offset));
+}
+
+engine::SceneObject* GearHeroRelics::SpawnIceSpell(Player& hero, bool right, engine::Vec2 offset, int number, bool doubled)
+{
+    return IceSpell::Spawn(IceSpell::kTemplate, right, Ahead(hero, offset), number, doubled);
+}
+
+engine::SceneObject* GearHeroRelics::SpawnWindRod(Player& hero, bool right, engine::Vec2 offset, int number)
+{
+    // The hero stands on his feet's height; the gust rides its probes' reach above the ground, so it
+    // is made that much higher or it would start inside the floor and stop at once.
+    return WindRod::Spawn(WindRod::kTemplate, right, Ahead(hero, offset + engine::Vec2{0.0f, WindRod::kCastLift}), nullptr, number);
+}
+
+engine::SceneObject* GearHeroRelics::SpawnFlareRazerWave(Player& /*hero*/, engine::Vec2 at, bool right)
+{
+    FlareRazerWave* wave = FlareRazerWave::Spawn({at.x, at.y, 2.0f}, {right ? 1.0f : -1.0f, 0.0f});
+    return wave ? &wave->GetObject() : nullptr;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Gear's answers to the hero's relic use: the slot's relic and its magic come from the inventory.
-// The relic objects themselves (rods, wands, gear, coffer and the rest) are not built yet, so each
-// of their calls answers none and the hero refuses that relic without paying.
+// Gear's answers to the hero's relic use: the slot's relic and its magic come from the inventory;
+// the rods, wands and flare razer waves are made here. Relic objects not built yet answer none and
+// the hero refuses that relic without paying.
 #include "player/hero/HeroRelicLink.hpp"
 
 class GearHeroRelics : public IHeroRelics {
@@ -13,4 +13,9 @@ public:
     bool InfiniteMagic(const Player& hero) const override;
     bool LastRelicUsesGenieMagic(const Player& hero) const override;
     engine::SceneObject* SpawnBKFireball(Player& hero, engine::Vec2 at, bool right) override;
+    engine::SceneObject* SpawnFireRod(Player& hero, bool genie, bool right, engine::Vec2 offset, int number) override;
+    engine::SceneObject* SpawnIceSpell(Player& hero, bool right, engine::Vec2 offset, int number, bool doubled) override;
+    engine::SceneObject* SpawnWindRod(Player& hero, bool right, engine::Vec2 offset, int number) override;
+    engine::SceneObject* SpawnFlareRazerWave(Player& hero, engine::Vec2 at, bool right) override;
+    engine::SceneObject* SpawnEarthRod(Player& hero, bool right, engine::Vec2 offset) override;
 };

@@ -5,6 +5,13 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "gear/Familiar.hpp"
 #include "gear/GearHeroRelics.hpp"
+#include "gear/relics/DropSpark.hpp"
+#include "gear/relics/EarthRod.hpp"
+#include "gear/relics/FireRod.hpp"
+#include "gear/relics/FlareRazerWave.hpp"
+#include "gear/relics/IceSpell.hpp"
+#include "gear/relics/WindRod.hpp"
+#include "enemies/framework/Enemy.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "gear/armour/ArmourItemPickers.hpp"
 #include "gear/armour/ComboCuirass.hpp"
@@ -126,6 +133,16 @@ void IncreaseStageHeroCombo(ComboCuirass::BONUS_TYPE type)
 
 namespace GearInstall {
 
+void RegisterTemplates()
+{
+    FireRod::RegisterTemplates();
+    EarthRod::RegisterTemplates();
+    IceSpell::RegisterTemplates();
+    DropSpark::RegisterTemplates();
+    WindRod::RegisterTemplates();
+    FlareRazerWave::RegisterTemplates();
+}
+
 void InstallLinks()
 {
     // The tunnel carries the hero with its familiars.
@@ -149,6 +166,8 @@ void InstallLinks()
     // The hero's relic slot reads the inventory's relic and magic.
     static GearHeroLink heroLink;
     HeroGearLink::Install(&heroLink);
+    // A hit through a gust's collider pushes by wind.
+    Enemy::s_BelongsToWindRod = [](const engine::SceneObject& object) { return WindRod::BelongsToWindRod(object); };
     static GearHeroRelics heroRelics;
     HeroRelicLink::Install(&heroRelics);
     // A warp door puts the hero's companions away for the spin (kept) and brings them back after.

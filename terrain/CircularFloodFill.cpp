@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "terrain/ITerrainLevel.hpp"
 #include "terrain/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
 
@@ -31,6 +34,26 @@ const std::vector<CircularFloodFill*>& CircularFloodFill::Running() { return Run
 void CircularFloodFill::OnAwake() { RunningFills().push_back(this); }
 
 void CircularFloodFill::OnDestroy() { std::erase(RunningFills(), this); }
+
+bool CircularFloodFill::LaunchFireSpread(ITerrainLevel* level, engine::Vec2 worldPoint, int xCells, int yCells)
+{
+    TileGrid* grid = level ? level->FrontTileGrid() : nullptr;
+    if (!grid) return false;
+    const engine::Vec3 origin = level->LevelObject().Position();
+    const Int2 c = TileGrid::GridPositionFromPosition({worldPoint.x - origin.x, worldPoint.y - origin.y});
+    for (int x = c.x - xCells; x <= c.x + xCells; ++x) {
+        for (int y = c.y - yCells; y <= c.y + yCells; ++y) {
+            // A fill starts only from a dirt cell; testing first spares making and dropping one per empty cell.
+            if (!grid->GetDiggableTile(x, y, false)) continue;
+            engine::SceneObject* object = engine::Templates::TryInstantiate(kTemplateName, engine::Vec3{worldPoint.x, worldPoint.y, 0.0f});
+            CircularFloodFill* fill = object ? object->GetComponent<CircularFloodFill>() : nullptr;
+            if (!fill) return false;
+            if (fill->FloodFillFromPosition(*grid, x, y)) return true;
+            engine::Destroy(object);
+        }
+    }
+    return false;
+}
 
 bool CircularFloodFill::FloodFillFromPosition(TileGrid& grid, int xT, int yT)
 {

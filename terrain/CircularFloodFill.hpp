@@ -5,9 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 
 class DiggableTile;
+class ITerrainLevel;
 class TileGrid;
 
 class CircularFloodFill : public engine::Component {
@@ -19,6 +21,10 @@ public:
 
     // False when the grid (or the grid it chains to) has no dirt at the cell.
     bool FloodFillFromPosition(TileGrid& grid, int xT, int yT);
+    // A spreading fire near a point of a level: scans the cells within xCells and yCells of the
+    // point's cell (columns left to right, rows top to bottom) and starts one fill from the first
+    // cell that can burn. False when none could.
+    static bool LaunchFireSpread(ITerrainLevel* level, engine::Vec2 worldPoint, int xCells, int yCells);
     // The fills now running, oldest first (the stage's list).
     static const std::vector<CircularFloodFill*>& Running();
 

@@ -16,6 +16,8 @@
 #include "foundation/links/StageLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
+#include "gear/relics/FireRod.hpp"
+#include "gear/relics/WindRod.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/relics/RelicCollectible.hpp"
@@ -107,6 +109,8 @@ RelicUseFacts UICanvas::RelicFacts() const
                                      type == SpecialRoomType::TOMB_ROOM);
     f.infiniteMagic = (run.hasLevel && run.levelIsInfiniteMagicZone) || run.stageIsInfiniteMagicWell;
     f.swapAnimationPlaying = SwapAnimationPlaying();
+    f.fireRodsOut = FireRod::TotalPlayerFireRods;
+    f.windRodsOut = WindRod::TotalPlayerWindRods;
     if (s_RelicFactsHook) s_RelicFactsHook(f);
     return f;
 }

@@ -12,6 +12,7 @@
 #include "engine/render/Material.hpp"
 #include "enemies/framework/EnemyContact.hpp"
 #include "foundation/assets/CharacterCatalogue.hpp"
+#include "foundation/links/Hook.hpp"
 #include "foundation/util/Reset.hpp"
 #include "levelgen/ILevelEnemy.hpp"
 #include "levelgen/dressing/Ambush.hpp"
@@ -94,6 +95,9 @@ public:
     static inline int EncounterDetectValue = 0;
     // Kills this program run, until the lifetime statistics take them.
     static inline int s_DefeatedCount = 0;
+    // A damage source's collider that belongs to a wind rod's gust pushes by wind (gear answers).
+    static inline Hook<bool(const engine::SceneObject& colliderObject)> s_BelongsToWindRod{"Enemy.s_BelongsToWindRod",
+                                                                                          LinkOwner::kGear};
 
     // Identity, links and parts.
     std::string m_BaseId;

@@ -263,7 +263,7 @@ void Enemy::CheckDoDamage(engine::Collider& col, bool shieldedCollider)
     if (big && source->m_UseAlternateDamageForBigEnemies) damage = static_cast<float>(source->m_DamageForBigEnemies);
     const bool isFromPlayer = source->m_IsFromPlayer;
     if (isFromPlayer) damage += EnemyLinks::Hero().AccessibilityExtraDamage();
-    const bool isWind = false;   // wind hits come from the wind rod, which is not built yet
+    const bool isWind = s_BelongsToWindRod(col.GetObject());
     TakeHit(false, damage, nullptr, nullptr, shieldedCollider && source->m_CanBeVeravaed, isFromPlayer, isWind, source,
             &col.GetObject());
     if (isWind) m_PushType = PUSH_TPE::WIND;

@@ -26,6 +26,17 @@ inline void FishingRodReset_base(IHookableToFishingRod& o)
 }
 
 // While waiting, the solid colliders stay off so a thrown catch cannot stick inside a wall.
+// The reset a pooled object runs when it is taken out again: whatever hook or wait it was put away
+// in is forgotten and its solid colliders come back. It never places or throws the object, so a
+// catch pooled while hooked is not thrown at the hero on its next use.
+inline void FishingRodEnableReset_base(IHookableToFishingRod& o)
+{
+    if (!o.AttachedToFishingRod() && !o.WaitingForNoOverlapState()) return;
+    o.SetAttachedToFishingRod(false);
+    o.SetWaitingForNoOverlapStateFlag(false);
+    o.SetCollidersForFishingRod(true);
+}
+
 inline void SetWaitingForNoOverlapState_base(IHookableToFishingRod& o, bool on)
 {
     o.SetWaitingForNoOverlapStateFlag(on);

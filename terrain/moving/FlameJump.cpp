@@ -49,28 +49,6 @@ engine::SystemRandom& Cosmetic()
     return s_Random;
 }
 
-// The first cell of the window (columns first) from which a fire can start gets a circular flood
-// fill, which burns the dirt around it.
-void LaunchFireSpread(ITerrainLevel* level, engine::Vec2 worldPoint)
-{
-    TileGrid* grid = level ? level->FrontTileGrid() : nullptr;
-    if (!grid) return;
-    const engine::Vec3 origin = level->LevelObject().Position();
-    const Int2 c = TileGrid::GridPositionFromPosition({worldPoint.x - origin.x, worldPoint.y - origin.y});
-    for (int x = c.x - kFireSideCells; x <= c.x + kFireSideCells; ++x) {
-        for (int y = c.y - kFireUpDownCells; y <= c.y + kFireUpDownCells; ++y) {
-            // A fill starts only from a dirt cell; testing first spares making and dropping one per empty cell.
-            if (!grid->GetDiggableTile(x, y, false)) continue;
-            engine::SceneObject* object =
-                engine::Templates::TryInstantiate(CircularFloodFill::kTemplateName, engine::Vec3{worldPoint.x, worldPoint.y, 0.0f});
-            CircularFloodFill* fill = object ? object->GetComponent<CircularFloodFill>() : nullptr;
-            if (!fill) return;
-            if (fill->FloodFillFromPosition(*grid, x, y)) return;
-            engine::Destroy(object);
-        }
-    }
-}
-
 } // namespace
 
 FlameJumpStage& FlameJump::Stage()
@@ -147,7 +125,7 @@ FlameJump* FlameJump::CreateInstance(engine::Vec2 heroPosition, bool onMobileGea
         flame->groundPoint.y -= kMovingGroundPointDrop;
         flame->ridingGround = movingGround;
     }
-    LaunchFireSpread(level, {p.x, p.y + kFireLift});
+    CircularFloodFill::LaunchFireSpread(level, {p.x, p.y + kFireLift}, kFireSideCells, kFireUpDownCells);
     const float pitch = 0.95f + 0.05f * static_cast<float>(Cosmetic().NextDouble());
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kShootSound, kShootVolume, false, kShootGap, false, pitch, 128);
     return flame;
