@@ -90,6 +90,9 @@ constexpr float kBlueprintParticleWaterZ = 5.0f;
 constexpr std::string_view kCogIdle = "idle";
 constexpr std::string_view kCogRotate = "rotate";
 constexpr float kGenieSparkRise = 0.3f;   // units per step, big and giant gems' sparks
+constexpr int kCogTwinkleOneIn = 10;
+constexpr float kCogTwinkleSpread = 20.0f;
+constexpr float kCogTwinkleZ = -2.0f;
 
 // The hero's sparkle after a cog, a big gem or a blueprint.
 constexpr std::string_view kGoldTwinkle = "gold twinkle";
@@ -911,9 +914,17 @@ void Collectible::KindParticleStep(engine::Vec3 position)
             const float z = StageController::Theme == ThemeId::WATER ? kBlueprintParticleWaterZ : 0.0f;
             SpawnEffect(kBlueprintParticle, {position.x + dx, position.y + kBlueprintParticleAbove, z});
         }
-    } else if (m_Type == TYPE::COG && m_Anim) {
-        const std::string_view anim = m_IsInsideDirt ? kCogIdle : kCogRotate;
-        if (m_Anim->HasAnimation(anim)) m_Anim->PlayAnimation(anim, false);
+    } else if (m_Type == TYPE::COG) {
+        if (m_Anim) {
+            const std::string_view anim = m_IsInsideDirt ? kCogIdle : kCogRotate;
+            if (m_Anim->HasAnimation(anim)) m_Anim->PlayAnimation(anim, false);
+        }
+        // A gold gear twinkles now and then.
+        if (engine::Random::Range(0, kCogTwinkleOneIn) == 0) {
+            const float dx = engine::Random::Range(-kCogTwinkleSpread, kCogTwinkleSpread);
+            const float dy = engine::Random::Range(-kCogTwinkleSpread, kCogTwinkleSpread);
+            SpawnEffect(kGoldTwinkle, {position.x + dx, position.y + dy, kCogTwinkleZ});
+        }
     }
 }
 

@@ -183,3 +183,55 @@ TEST_F(PickupStepTest, GenieGemsThrowSparksWithTheirChance)
 }
 
 } // namespace
+
+namespace {
+
+// Each kind's own particles draw in a fixed order: a blueprint's sparkle (not in the hive), a
+// gold gear's twinkle, a glow's twinkle: the chance first, then the offset when it comes.
+TEST_F(PickupStepTest, KindParticlesDrawTheirChanceThenTheirPlace)
+{
+    struct Case {
+        const char* name;
+        const char* pickup;
+        ThemeId theme;
+        bool cog;
+        bool keepGlow;
+        std::vector<Draw> none;
+        std::vector<Draw> made;
+    };
+    const Case cases[] = {
+        {"a blueprint", "Blueprint", ThemeId::MUSHROOM, false, false, {{K::RANGE_INT, 0, 18}},
+         {{K::RANGE_INT, 0, 18}, {K::RANGE_FLOAT, -10, 10}}},
+        {"a blueprint in the hive", "Blueprint", ThemeId::HIVE, false, false, {}, {}},
+        {"a gold gear", "gem 1", ThemeId::MUSHROOM, true, false, {{K::RANGE_INT, 0, 10}},
+         {{K::RANGE_INT, 0, 10}, {K::RANGE_FLOAT, -20, 20}, {K::RANGE_FLOAT, -20, 20}}},
+        {"a glowing buff bag", "Generic_Buff", ThemeId::MUSHROOM, false, true, {{K::RANGE_INT, 0, 85}},
+         {{K::RANGE_INT, 0, 85}, {K::RANGE_FLOAT, -10, 10}, {K::RANGE_FLOAT, -4, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageController::Theme = c.theme;
+        Collectible& pickup = Place(c.pickup);
+        if (c.cog) pickup.m_Type = Collectible::TYPE::COG;
+        if (!c.keepGlow) pickup.m_GlowObj = nullptr;
+        StepFixed();
+        // A kind that draws nothing draws nothing whatever the seed.
+        const int oneIn = c.none.empty() ? 2 : static_cast<int>(c.none[0].b);
+        engine::Random::InitState(SeedWhoseFirstDrawIsZero(oneIn, false));
+        {
+            engine::RandomDrawRecorder draws;
+            StepFixed();
+            ExpectDraws(draws, c.none);
+        }
+        engine::Random::InitState(SeedWhoseFirstDrawIsZero(oneIn, true));
+        {
+            engine::RandomDrawRecorder draws;
+            StepFixed();
+            ExpectDraws(draws, c.made);
+        }
+        engine::Destroy(&pickup.GetObject());
+        StepFixed();
+    }
+}
+
+} // namespace
