@@ -121,8 +121,9 @@ TEST_F(FireRodTest, OverWaterAFlareVanishesSilently)
     FireRod& wet = Flare();   // 15 units below its centre lies in row 6
     wet.GetObject().SetPosition(engine::Vec3{Cell(10, 4).x, Cell(10, 4).y - 4.0f, 0.0f});
     EXPECT_FALSE(wet.m_Sprite->IsEnabled());
+    engine::Handle<engine::SceneObject> wetObject(&wet.GetObject());
     StepFixed();
-    EXPECT_TRUE(wet.Disappearing());
+    EXPECT_FALSE(wetObject) << "gone";
     EXPECT_EQ(EffectsOut("firewand destroy"), 0);
     StepFixed(8);
     ASSERT_TRUE(high->GetComponent<FireRod>());

@@ -4,6 +4,7 @@
 
 #include "gear/relics/FlareRazerWave.hpp"
 #include "gear/relics/RelicTestSupport.hpp"
+#include "player/hero/DigTestSupport.hpp"
 #include "player/hero/Player.hpp"
 
 namespace {
@@ -93,5 +94,51 @@ TEST_F(FlareRazerWaveTest, InWaterAFlameHurtsNothingAndEndsItsWave)
         StepFixed();
         EXPECT_FALSE(wetFlame->m_AttackTrigger->ActiveSelf());
         EXPECT_EQ(dryFlame->m_AttackTrigger->ActiveSelf(), dryFlame->Timer() >= 5 && dryFlame->Timer() <= 15);
+    }
+}
+
+namespace {
+class FlareRazerDigTest : public engine::test::WorldTest {
+protected:
+    void SetUp() override
+    {
+        room = std::make_unique<digtest::DirtRoom>(world, "dirt_field.xml");
+        GearInstall::RegisterTemplates();
+        StageController::Instance()->m_CurrentLevel = room->level;
+    }
+    void TearDown() override { room.reset(); }
+    std::unique_ptr<digtest::DirtRoom> room;
+};
+} // namespace
+
+// On its fifth step a flame digs a 32 x 50 block 28 above it, shifted 8 units toward the hero.
+TEST_F(FlareRazerDigTest, AFlameDigsTowardTheHero)
+{
+    struct Case {
+        const char* what;
+        float heroX;
+        int dugColumn;
+        int keptColumn;
+    };
+    // The flame stands at x 80 on the bottom of row 17. A dig takes the cells its box touches: unshifted
+    // (x 64..96) it would take columns 7 and 12 too; 8 to the right (72..104) it leaves column 7, 8
+    // to the left (56..88) column 12.
+    const Case cases[] = {{"hero to the right", 200.0f, 12, 7}, {"hero to the left", -40.0f, 7, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        digtest::DirtRoom fresh(world, "dirt_field.xml");
+        StageController::Instance()->m_CurrentLevel = fresh.level;
+        engine::SceneObject& heroObject = world.CreateObject("hero");
+        heroObject.SetPosition(engine::Vec3{c.heroX, -100.0f, 0.0f});
+        StageController::Instance()->m_Player = &heroObject.AddComponent<Player>();
+        const engine::Vec3 origin = fresh.level->GetObject().Position();
+        engine::Templates::Instantiate(FlareRazerFlame::kTemplate, origin + engine::Vec3{80.0f, -144.0f, 0.0f});
+        StepFixed(4);
+        EXPECT_TRUE(fresh.IsDirt(c.dugColumn, 15)) << "nothing dug before the fifth step";
+        StepFixed();
+        EXPECT_FALSE(fresh.IsDirt(c.dugColumn, 15));
+        EXPECT_TRUE(fresh.IsDirt(c.keptColumn, 15));
+        EXPECT_TRUE(fresh.IsDirt(c.dugColumn, 10)) << "50 tall: up to row 11";
+        StageController::Instance()->m_Player = nullptr;
     }
 }

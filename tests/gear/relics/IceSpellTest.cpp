@@ -226,3 +226,39 @@ TEST_F(IceSpellTest, AWaitedAnimationMissingOrLoopingIsReported)
     EXPECT_FALSE(anim.GetAnimation("dissipate")->loop);
     EXPECT_FALSE(anim.GetAnimation("looping")->loop);
 }
+
+// Through portals: an exit turned 90 or 270 degrees sets the facing (right for 270) and the sign -1;
+// between portals of one rotation the course is multiplied by (sign, -sign). A double-wand spell
+// re-centres its weave on the height it comes out at.
+TEST_F(IceSpellTest, APortalTurnsTheSpellByTheExitsRotation)
+{
+    struct Case {
+        int entry;
+        int exit;
+        bool right;
+        float mx;
+        float my;
+    };
+    const Case cases[] = {{0, 90, false, 1.0f, 1.0f},  {0, 270, true, 1.0f, 1.0f}, {90, 90, false, -1.0f, 1.0f},
+                          {0, 0, true, 1.0f, -1.0f},   {180, 0, true, 1.0f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.entry << " to " << c.exit);
+        IceSpell& spell = Spell();
+        StepFixed(2);   // its course is its last step, a little off the horizontal
+        const engine::Vec2 before = spell.MoveDirection();
+        ASSERT_GT(std::fabs(before.y), 1e-4f);
+        spell.OnTeleport(c.entry, c.exit);
+        EXPECT_EQ(spell.GoingRight(), c.right);
+        EXPECT_NEAR(spell.MoveDirection().x, before.x * c.mx, 1e-5f);
+        EXPECT_NEAR(spell.MoveDirection().y, before.y * c.my, 1e-5f);
+        engine::Destroy(&spell.GetObject());
+        StepFixed();
+    }
+    IceSpell& weaving = Spell(IceSpell::kTemplate, 1, true);
+    StepFixed(3);
+    const float offset = weaving.GetObject().Position().y - weaving.StartingY();
+    ASSERT_GT(std::fabs(offset), 1.0f);
+    weaving.GetObject().SetPosition(engine::Vec3{300.0f, 50.0f, 0.0f});
+    weaving.OnTeleport(0, 180);
+    EXPECT_NEAR(weaving.StartingY(), 50.0f - offset, 1e-3f);
+}

@@ -181,3 +181,25 @@ TEST_F(WindRodTest, AShovelHitStopsAnEnemyGust)
     gust.OnTakeHit(Destructible::HitData{});
     EXPECT_TRUE(gust.IsDissipating());
 }
+
+// Through a portal a falling gust dissipates with the portal's exit velocity; a crawling one turns
+// back between portals of one rotation and keeps on otherwise.
+TEST_F(WindRodTest, PortalsEndAFallingGustAndTurnACrawlingOne)
+{
+    WindRod& falling = Gust({kX, 300.0f});
+    falling.OnTeleportMove({0.0f, -120.0f}, false);
+    EXPECT_TRUE(falling.IsDissipating());
+    EXPECT_FLOAT_EQ(falling.body->Velocity().y, -120.0f);
+
+    Block({kX, -40.0f}, {kX + 400.0f, 0.0f});
+    WindRod& crawling = Gust({kX + 200.0f, 12.0f});
+    ASSERT_GT(Land(crawling), 0);
+    crawling.OnTeleportMove({}, false);
+    EXPECT_EQ(crawling.MoveFactor(), 1);
+    crawling.OnTeleportMove({}, true);
+    EXPECT_EQ(crawling.MoveFactor(), -1);
+    const float x = At(crawling).x;
+    StepFixed(5);
+    EXPECT_LT(At(crawling).x, x - 8.0f) << "it crawls back";
+    EXPECT_FALSE(crawling.IsDissipating());
+}

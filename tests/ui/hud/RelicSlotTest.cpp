@@ -12,6 +12,8 @@
 #include "engine/ui/UiImage.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/links/StageLink.hpp"
+#include "gear/relics/FireRod.hpp"
+#include "gear/relics/WindRod.hpp"
 #include "items/Inventory.hpp"
 #include "player/hero/HeroHudLink.hpp"
 #include "items/ItemsLinks.hpp"
@@ -209,6 +211,38 @@ TEST_F(RelicSlotTest, AnUnusableRelicIsGreyAndItsButtonDead)
     EXPECT_FALSE(m_Canvas->m_ItemButtonInteractable);
     m_Canvas->SetItemShopState(false);
     EXPECT_TRUE(m_Canvas->m_ItemButtonInteractable);
+}
+
+// A hero flare out refuses a second fire rod, two gusts out a third: the objects' counts refresh
+// the slot as they are made and as they go.
+TEST_F(RelicSlotTest, RelicObjectsOutRefuseTheirRelicUntilTheyGo)
+{
+    FireRod::RegisterTemplates();
+    WindRod::RegisterTemplates();
+    m_Canvas->UpdateItem(Carry("FIRE_ROD", 5).Item());
+    ASSERT_TRUE(m_Canvas->m_ItemButtonInteractable);
+    engine::SceneObject* flare = FireRod::Spawn(FireRod::kTemplate, true, {0.0f, 200.0f, 0.0f}, 1);
+    ASSERT_NE(flare, nullptr);
+    EXPECT_FALSE(m_Canvas->ShouldItemBeUseable());
+    EXPECT_FALSE(m_Canvas->m_ItemButtonInteractable) << "refreshed as the flare was made";
+    engine::Destroy(flare);
+    StepFixed();
+    EXPECT_TRUE(m_Canvas->m_ItemButtonInteractable) << "refreshed as it went";
+
+    m_Canvas->UpdateItem(Carry("WIND_ROD", 5).Item());
+    engine::SceneObject* first = WindRod::Spawn(WindRod::kTemplate, true, {0.0f, 200.0f, 0.0f}, nullptr, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(m_Canvas->m_ItemButtonInteractable) << "one gust out";
+    engine::SceneObject* second = WindRod::Spawn(WindRod::kTemplate, false, {0.0f, 200.0f, 0.0f}, nullptr, 2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(m_Canvas->m_ItemButtonInteractable) << "two gusts out";
+    second->SetActive(false);
+    engine::Destroy(second);
+    StepFixed();
+    EXPECT_TRUE(m_Canvas->m_ItemButtonInteractable);
+    EXPECT_EQ(WindRod::TotalPlayerWindRods, 1);
+    engine::Destroy(first);
+    StepFixed();
 }
 
 // The hero spun into a warp door cannot use his relic: the door's refresh greys the slot, and its
