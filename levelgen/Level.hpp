@@ -29,6 +29,7 @@
 #include "terrain/objects/IGroundLevel.hpp"
 
 class AutoTile;
+class RidurCapsule;
 class IAmbushBomb;
 class IAmbushPlatform;
 class AutoTilingSet;
@@ -236,6 +237,8 @@ public:
     bool m_HasSetNextLevels = false;
     bool m_IsSacrificeRoom = false;
     bool m_IsBossConnectionLevel = false;
+    // The drill capsule serving this level, from its set-up until it is destroyed.
+    RidurCapsule* m_RidurCapsule = nullptr;
     bool m_LockCameraToCenter = false;
     bool m_IsVurezuvarLevel = false;   // the hub's shop
     bool m_HasSideRidurGameplay = false;
