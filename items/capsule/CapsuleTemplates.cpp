@@ -23,7 +23,7 @@ engine::SpriteRenderer& Picture(engine::SceneObject& o, std::string_view sprite,
     desc.height = h;
     auto& rend = o.AddComponent<engine::SpriteRenderer>();
     rend.SetSprite(engine::SpriteLibrary::Get(sprite, desc));
-    rend.SetSortingLayerName("Objects");
+    rend.SetSortingLayerName("Gems");
     rend.SetSortingOrder(order);
     return rend;
 }
