@@ -52,12 +52,13 @@ engine::SceneObject& Part(engine::SceneObject& parent, const char* name, engine:
 
 void BuildPrize(engine::SceneObject& machine, const char* name, float x, std::string_view sprite, bool health)
 {
-    engine::SceneObject& prize = Part(machine, name, {x, 30.0f, 0.0f});
+    engine::SceneObject& prize = Part(machine, name, {x, 10.0f, 0.0f});
     Picture(prize, sprite, 12, 12, 12);
     prize.AddComponent<engine::BoxCollider>().SetSize({14.0f, 14.0f});
     Destructible& hittable = prize.AddComponent<Destructible>();
     engine::SceneObject& overlay = Part(prize, "overlay", {});
-    Picture(overlay, "items/ridur capsule glass", 16, 16, 13);
+    // Glass: the prize shows through.
+    Picture(overlay, "items/ridur capsule glass", 16, 16, 13).SetColor({1.0f, 1.0f, 1.0f, 0.45f});
     Animations(overlay, "ridur capsule glass",
                {{"norm", true}, {"crack1", false}, {"crack2", false}, {"shatter", false}});
     // The hit reaches the capsule two parents up.
@@ -76,37 +77,38 @@ void BuildPrize(engine::SceneObject& machine, const char* name, float x, std::st
 
 void BuildCapsule(engine::SceneObject& root, const engine::Value&)
 {
+    // The origin rests 20 above the floor: the parts stack from there.
     engine::SceneObject& machine = Part(root, "machine", {});
     machine.AddComponent<Shake>();
-    engine::SceneObject& bottom = Part(machine, "bottom", {0.0f, 8.0f, 0.0f});
+    engine::SceneObject& bottom = Part(machine, "bottom", {0.0f, -12.0f, 0.0f});
     Picture(bottom, "items/ridur capsule bottom", 48, 16, 10);
     Animations(bottom, "ridur capsule bottom", {{"idle", true}});
-    engine::SceneObject& middle = Part(machine, "middle", {0.0f, 30.0f, 0.0f});
+    engine::SceneObject& middle = Part(machine, "middle", {0.0f, 10.0f, 0.0f});
     Picture(middle, "items/ridur capsule middle", 48, 28, 11);
     Animations(middle, "ridur capsule middle",
                {{"idle", true}, {"flash", false}, {"open", false}, {"open string", false}, {"open no cogs", false},
                 {"close", false}, {"close string", false}, {"close no cogs", false}, {"smashed", true},
                 {"ridur_tied_up_fall", true}, {"ridur_tied_up_land", false}});
-    engine::SceneObject& top = Part(machine, "top", {0.0f, 52.0f, 0.0f});
+    engine::SceneObject& top = Part(machine, "top", {0.0f, 32.0f, 0.0f});
     Picture(top, "items/ridur capsule top", 48, 16, 12);
     Animations(top, "ridur capsule top", {{"idle", true}, {"spit", false}});
-    Part(machine, "smoke point", {0.0f, 56.0f, 0.0f});
+    Part(machine, "smoke point", {0.0f, 36.0f, 0.0f});
     for (int i = 0; i < RidurCapsule::kMaxCogs; ++i) {
         const float x = -14.0f + 14.0f * static_cast<float>(i);
-        engine::SceneObject& cog = Part(machine, ("cog " + std::to_string(i)).c_str(), {x, 42.0f, 0.0f});
+        engine::SceneObject& cog = Part(machine, ("cog " + std::to_string(i)).c_str(), {x, 18.0f, 0.0f});
         Picture(cog, "items/ridur capsule cog", 8, 8, 14);
         Animations(cog, "ridur capsule cog", {{"idle", true}, {"flash", false}});
         cog.SetActive(false);
-        engine::SceneObject& stringCog = Part(machine, ("string cog " + std::to_string(i)).c_str(), {x, 46.0f, 0.0f});
+        engine::SceneObject& stringCog = Part(machine, ("string cog " + std::to_string(i)).c_str(), {x, 21.0f, 0.0f});
         Picture(stringCog, "items/ridur capsule string cog", 8, 8, 14);
         Animations(stringCog, "ridur capsule string cog", {{"idle", true}, {"flash", false}});
         stringCog.SetActive(false);
     }
     BuildPrize(machine, "item 1", -11.0f, "items/ridur capsule health prize", true);
     BuildPrize(machine, "item 2", 11.0f, "items/ridur capsule buff prize", false);
-    engine::SceneObject& note = Part(machine, "out of stock", {11.0f, 30.0f, 0.0f});
+    engine::SceneObject& note = Part(machine, "out of stock", {11.0f, 10.0f, 0.0f});
     Picture(note, "items/ridur capsule out of stock", 12, 10, 12);
-    engine::SceneObject& broken = Part(root, "broken hit", {0.0f, 30.0f, 0.0f});
+    engine::SceneObject& broken = Part(root, "broken hit", {0.0f, 10.0f, 0.0f});
     broken.AddComponent<engine::BoxCollider>().SetSize({44.0f, 50.0f});
     Destructible& hittable = broken.AddComponent<Destructible>();
     engine::SceneObject* brokenObject = &broken;
