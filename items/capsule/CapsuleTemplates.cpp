@@ -37,7 +37,8 @@ Animated& Animations(engine::SceneObject& o, std::string_view prefix, std::initi
         Animated::ANIMATION a = clip ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
         a.name = std::string(name);
         a.loop = loop;
-        a.nextAnimation.clear();
+        // A flash or a spit falls back to the part's idle.
+        a.nextAnimation = (name == "flash" || name == "spit") ? "idle" : "";
         anim.AddAnimation(std::move(a));
     }
     return anim;

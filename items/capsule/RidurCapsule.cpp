@@ -146,14 +146,7 @@ void RidurCapsule::OnAwake()
             midAnim->SetAnimFrameDelegate(open, 4, [this] { SetOwlOffset(4); });
             midAnim->SetAnimFrameDelegate(open, 5, [this] { SetOwlOffset(10); });
             midAnim->SetAnimFrameDelegate(open, 6, [this] { SetOwlOffset(8); });
-            midAnim->SetEndOfAnimDelegate(open, [this] {
-                if (m_Top) {
-                    m_Top->SetActive(true);
-                    const engine::Vec3 lp = m_Top->LocalPosition();
-                    m_Top->SetLocalPosition({lp.x, lp.y + 8.0f, lp.z});
-                }
-                ItemsAppear();
-            });
+            midAnim->SetEndOfAnimDelegate(open, [this] { OpenEnded(); });
         }
         for (std::string_view close : {"close", "close string", "close no cogs"}) {
             midAnim->SetAnimFrameDelegate(close, 0, [this] {
@@ -623,7 +616,8 @@ void RidurCapsule::StartOpenSequence()
         startSpit();
     }
     if (m_Top) m_Top->SetActive(false);
-    PlayMiddle(OpenOrCloseName(true));
+    const std::string_view opening = OpenOrCloseName(true);
+    PlayMiddle(opening);
     ToggleGears(false);
     if (m_Shake) m_Shake->ResetStartPos();
     if (SoundManager* sound = Sound()) sound->PlaySound("capsule_open", 0.7f, false, 8, false, 1.0f, 100);
@@ -632,16 +626,29 @@ void RidurCapsule::StartOpenSequence()
         CapsuleLinks::Get().growFeat("COGS_COLLECTED", 1);
     }
     CapsuleGearLink::Get().companionsCheer(100.0f);
+    // Without its opening animation the machine stands open at once.
+    if (!midAnim || !midAnim->HasAnimation(opening)) OpenEnded();
+}
+
+void RidurCapsule::OpenEnded()
+{
+    if (m_Top) {
+        m_Top->SetActive(true);
+        const engine::Vec3 lp = m_Top->LocalPosition();
+        m_Top->SetLocalPosition({lp.x, lp.y + 8.0f, lp.z});
+    }
+    ItemsAppear();
 }
 
 void RidurCapsule::CloseCapsule()
 {
     if (m_HasClosed) return;
     m_HasClosed = true;
-    PlayMiddle(OpenOrCloseName(false));
+    const std::string_view closing = OpenOrCloseName(false);
+    PlayMiddle(closing);
     if (SoundManager* sound = Sound()) sound->PlaySound("capsule_close", 0.7f, false, 8, false, 1.0f, 100);
-    // Without its animations the machine has closed at once.
-    if (!midAnim) CloseEnded();
+    // Without its closing animation the machine has closed at once.
+    if (!midAnim || !midAnim->HasAnimation(closing)) CloseEnded();
 }
 
 void RidurCapsule::CloseEnded()

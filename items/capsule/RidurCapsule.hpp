@@ -68,6 +68,8 @@ public:
     void StartReward();
     void SpitOutGems(int cogs);
     void StartOpenSequence();
+    // The opening animation's end: the top goes back on, raised, and the prizes show.
+    void OpenEnded();
     void ReturnCogOnString();
     void NoCogsFart();
     void GoAway();

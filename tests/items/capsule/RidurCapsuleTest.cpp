@@ -218,4 +218,31 @@ TEST_F(RidurCapsuleTest, TheStageHookMakesTheCapsuleOnlyOncePerStage)
     StageFlowLinks::Reset();
 }
 
+// A template that lacks parts (an authored override gone wrong) names each missing one; the machine
+// still takes its cogs and spits without them.
+TEST_F(RidurCapsuleTest, ATemplateLackingSlotsAndPrizesIsReportedAndStillPays)
+{
+    engine::Templates::Register("RidurCapsuleTest partial capsule", [](engine::SceneObject& root, const engine::Value&) {
+        engine::SceneObject& machine = root.CreateChild("machine");
+        machine.CreateChild("top");
+        machine.CreateChild("middle").AddComponent<Animated>();
+        root.AddComponent<RidurCapsule>();
+    });
+    engine::LogCapture log;
+    engine::SceneObject& made = engine::Templates::Instantiate("RidurCapsuleTest partial capsule", {}, &level->GetObject());
+    RidurCapsule& capsule = *made.GetComponent<RidurCapsule>();
+    for (const char* part : {"lacks cog slot 0", "lacks string cog slot 2", "lacks the health prize", "lacks the buff prize's overlay"}) {
+        EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, part)) << part;
+    }
+    stage->m_TotalGearsCollectedInStage = 3;
+    capsule.Init(*level);
+    ASSERT_GT(StepUntil([&] { return capsule.m_HasOpened; }), 0);
+    EXPECT_EQ(capsule.m_NumGearsReceived, 3);
+    capsule.ItemsAppear();   // no prizes to show: nothing breaks
+    capsule.BreakItem1();
+    ASSERT_GT(StepUntil([&] { return capsule.m_HasSpatGems; }, 200), 0);
+    EXPECT_EQ(capsule.m_Spits.size(), 5u);
+    EXPECT_EQ(capsule.m_AwardedItem, 0);
+}
+
 } // namespace
