@@ -9,11 +9,12 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "foundation/anim/AnimationCurve.hpp"
+#include "foundation/assets/MemoryManagement.hpp"
 
 class Animated;
 class RidurCapsule;
 
-class GearCollected : public engine::Component {
+class GearCollected : public engine::Component, public MemoryManagement::IRemovesReferences {
 public:
     enum class GEAR_TYPE : int32_t { Default = 0, OnAString = 1 };
     static constexpr std::string_view kPool = "gear collected";
@@ -31,7 +32,7 @@ public:
     // The string cog's flight to the owl (32 above it).
     void InitCogOnStringMovingToOwl(RidurCapsule* ridurCapsule, engine::Vec3 owlPosition);
     // The pool resets for a scene change: forget the capsule.
-    void RemoveReferences();
+    void RemoveReferences() override;
     static float Remap(float value, float from1, float to1, float from2, float to2);
 
     GEAR_TYPE m_GearType = GEAR_TYPE::Default;
