@@ -245,4 +245,30 @@ TEST_F(RidurCapsuleTest, ATemplateLackingSlotsAndPrizesIsReportedAndStillPays)
     EXPECT_EQ(capsule.m_AwardedItem, 0);
 }
 
+// The run's generator: nothing while the capsule falls, lands and throws its cogs (puffs, debris and
+// sparks draw from the cosmetic one); then one float per spit, from 5 to 25, or to 40 from two cogs.
+TEST_F(RidurCapsuleTest, OnlyTheSpitsDrawFromTheRunsGenerator)
+{
+    for (int cogs : {1, 2}) {
+        SCOPED_TRACE(cogs);
+        RidurCapsule& capsule = Spawn(cogs);
+        engine::RandomDrawRecorder beforeSpit;
+        ASSERT_GT(StepUntil([&] { return capsule.m_SpitOutTimer > 0; }), 0);
+        EXPECT_EQ(beforeSpit.Count(), 0);
+        engine::RandomDrawRecorder spits;
+        ASSERT_GT(StepUntil([&] { return capsule.m_HasSpatGems; }), 0);
+        const double top = cogs >= 2 ? 40.0 : 25.0;
+        int spitDraws = 0;
+        for (const engine::DrawRecord& d : spits.Draws()) {
+            spitDraws += d.kind == engine::DrawKind::RANGE_FLOAT && d.a == 5.0 && d.b == top;
+        }
+        EXPECT_EQ(spitDraws, static_cast<int>(capsule.m_Spits.size()));
+        ASSERT_FALSE(spits.Draws().empty());
+        EXPECT_EQ(spits.Draws().front().kind, engine::DrawKind::RANGE_FLOAT);
+        EXPECT_EQ(spits.Draws().front().b, top);
+        engine::Destroy(&capsule.GetObject());
+        StepFixed();
+    }
+}
+
 } // namespace
