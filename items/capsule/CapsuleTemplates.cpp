@@ -10,6 +10,8 @@
 #include "enemies/framework/Destructible.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/Shake.hpp"
+#include "items/capsule/AutoGear.hpp"
+#include "items/capsule/CogOnStringReturn.hpp"
 #include "items/capsule/GearCollected.hpp"
 #include "items/capsule/RidurCapsule.hpp"
 #include "items/pickups/Collectible.hpp"

@@ -1,7 +1,7 @@
 #pragma once
-// The flying cogs of the drill capsule: the thrown cog (plain, pooled as "gear collected", or the cog
-// on a string swinging up on its arc), the string cog flying home after the machine closed, and a
-// cog that rises, flashes and counts itself.
+// A cog the drill capsule throws from the hero into one of its slots: plain (pooled as "gear
+// collected"), flying faster and faster, or the cog on a string swinging up on its arc to a slot or
+// to the owl.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -58,64 +58,4 @@ protected:
 private:
     void Arrive();
     Animated* m_Animated = nullptr;
-};
-
-class CogOnStringReturn : public engine::Component {
-public:
-    enum class PHASE : int32_t { RISE = 0, TO_PLAYER = 1 };
-    static constexpr std::string_view kTemplateName = "Cog_on_string_return";
-    static constexpr int kRiseSteps = 60;
-    static constexpr int kStraightAfter = 75;
-
-    static void RegisterTemplate();
-    static void MoveUpSFX();
-    static void MoveDownSFX(float volume);
-    static void CollectSFX();
-
-    engine::Vec3 GetTarget() const;
-    engine::Vec3 GetDirToTarget() const;
-    float GetSqrDistToTarget() const;
-    void CreateTwinkle(int num, float radius);
-
-    std::string m_CogOnStringTwinklePrefab;
-    engine::Vec3 curMoveDir{0.0f, 1.0f, 0.0f};
-    PHASE curPhase = PHASE::RISE;
-    int32_t timer = 0;
-    float m_Intensity = 1.0f;
-    // The speed of the last step (tests read the stop and the turn).
-    float m_LastSpeed = 0.0f;
-    bool m_Collected = false;
-
-protected:
-    void OnAwake() override;
-    void OnEnable() override;
-    void OnFixedUpdate() override;
-
-private:
-    void Collect();
-    Animated* anim = nullptr;
-};
-
-class AutoGear : public engine::Component {
-public:
-    static constexpr std::string_view kTemplateName = "Auto_gear";
-    static void RegisterTemplate();
-
-    void CollectGear();
-    int32_t ProgressionIndex() const { return m_ProgressionIndex; }
-    void SetProgressionIndex(int32_t index) { m_ProgressionIndex = index; }
-
-    int32_t m_HoldCount = 10;
-    float m_Intensity = 1.0f;
-    // The hold count at which it flashed (-1: not yet).
-    int32_t m_FlashedAt = -1;
-
-protected:
-    void OnStart() override;
-    void OnFixedUpdate() override;
-
-private:
-    int32_t m_ProgressionIndex = 0;
-    float m_VelocityY = 0.0f;
-    bool m_Stopped = false;
 };

@@ -21,6 +21,7 @@
 #include "items/Modifiers.hpp"
 #include "items/capsule/CapsuleGearLink.hpp"
 #include "items/capsule/CapsuleLinks.hpp"
+#include "items/capsule/CogOnStringReturn.hpp"
 #include "items/capsule/GearCollected.hpp"
 #include "items/money/RunEconomy.hpp"
 #include "items/pickups/Collectible.hpp"

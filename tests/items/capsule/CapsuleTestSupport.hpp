@@ -14,6 +14,8 @@
 #include "items/ItemsTestSupport.hpp"
 #include "items/capsule/CapsuleGearLink.hpp"
 #include "items/capsule/CapsuleLinks.hpp"
+#include "items/capsule/AutoGear.hpp"
+#include "items/capsule/CogOnStringReturn.hpp"
 #include "items/capsule/GearCollected.hpp"
 #include "items/capsule/RidurCapsule.hpp"
 #include "levelgen/Level.hpp"
