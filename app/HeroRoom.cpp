@@ -38,6 +38,7 @@
 
 namespace {
 constexpr float kCellUnits = 16.0f;
+constexpr float kRoomCapsuleDelaySeconds = 0.1f;
 constexpr std::string_view kPadPrefix = "pad:";
 constexpr std::string_view kKeyPrefix = "key:";
 constexpr std::string_view kPadGuid = "03000000-5e04-0000-8e02-000010010000";
@@ -400,6 +401,11 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             if (input) input->SetPlayerRef(hero);
             GiveHeroRoomItems(scene, *hero, bars.PlayerHealthBar());
             StageController* stage = StageController::Instance();
+            // The room counts as entered at the start: a tunnel entrance there gets its drill capsule,
+            // once the camera frames the room (the capsule drops in above the view's middle).
+            if (stage && level) {
+                stage->Invoke("RoomRidurCapsule", kRoomCapsuleDelaySeconds, [stage, level] { stage->TrySpawnRidurCapsule(*level); });
+            }
             if (s_Well && stage && stage->m_LevelGenerator) {
                 stage->m_LevelGenerator->m_WellParameters = s_Well;
                 // A lava well's room carries the lava under its marker, as the well's levels do.
@@ -458,5 +464,6 @@ std::string HeroStateLine()
            " relic=" + CurrentRelicId() +
            " armour=" + (Inventory::Player1Inventory && Inventory::Player1Inventory->GetCurrentArmour()
                              ? Inventory::Player1Inventory->GetCurrentArmour()->m_ID
-                             : std::string("-"));
+                             : std::string("-")) +
+           " cogs=" + std::to_string(stage ? stage->m_TotalGearsCollectedInStage : 0);
 }

@@ -10,6 +10,7 @@
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
 #include "items/armour/ArmourGearLink.hpp"
+#include "items/capsule/RidurCapsule.hpp"
 #include "items/armour/RecolourDelvar.hpp"
 #include "items/armour/RingEffects.hpp"
 #include "player/hero/HeroArmourLook.hpp"
@@ -285,6 +286,7 @@ void RegisterTemplates()
     MoneyBag::RegisterTemplate();
     BlueprintAutoCollect::RegisterTemplate();
     FloatingRelicsChest::RegisterTemplate();
+    RidurCapsule::RegisterTemplates();
 }
 
 // The hero's palette for his armour, on him and on the figures that draw him.
@@ -307,6 +309,7 @@ void InstallArmourLookLinks()
 void InstallLinks()
 {
     InstallArmourLookLinks();
+    RidurCapsule::InstallLinks();
     static EnemyDrops s_EnemyDrops;
     EnemyLinks::SetDrops(&s_EnemyDrops);
     static ItemsSessionInventory s_SessionInventory;

@@ -1,6 +1,7 @@
 #include "items/SecretItemsAnswers.hpp"
 
 #include "engine/core/Log.hpp"
+#include "items/capsule/GearCollectible.hpp"
 #include "items/pickups/Collectible.hpp"
 #include "items/Inventory.hpp"
 #include "items/Modifiers.hpp"
@@ -81,7 +82,10 @@ void SecretItemsAnswers::InitCog(engine::SceneObject& cog, Level& level, bool ha
 // The cog's place in the stage's row of three gold gears.
 void SecretItemsAnswers::SetCogProgressionIndex(engine::SceneObject& cog, int index)
 {
-    if (Collectible* pickup = PickupOf(cog, "cog")) pickup->m_CogProgressionIndex = index;
+    Collectible* pickup = PickupOf(cog, "cog");
+    if (!pickup) return;
+    pickup->m_CogProgressionIndex = index;
+    if (GearCollectible* gear = cog.GetComponent<GearCollectible>()) gear->SetProgressionIndex(index);
 }
 
 void SecretItemsAnswers::InitPickup(engine::SceneObject& made, Level& level, int xEditorTile, int yEditorTile)

@@ -31,6 +31,7 @@
 class AutoTile;
 class BubbleBlock;
 class BubbleBlockGroup;
+class RidurCapsule;
 class IAmbushBomb;
 class IAmbushPlatform;
 class AutoTilingSet;
@@ -241,6 +242,8 @@ public:
     bool m_HasSetNextLevels = false;
     bool m_IsSacrificeRoom = false;
     bool m_IsBossConnectionLevel = false;
+    // The drill capsule serving this level, from its set-up until it is destroyed.
+    RidurCapsule* m_RidurCapsule = nullptr;
     bool m_LockCameraToCenter = false;
     bool m_IsVurezuvarLevel = false;   // the hub's shop
     bool m_HasSideRidurGameplay = false;

@@ -1,6 +1,10 @@
 #include "ui/UiInstall.hpp"
 
+#include "foundation/camera/CameraController.hpp"
 #include "items/Inventory.hpp"
+#include "items/capsule/CapsuleLinks.hpp"
+#include "ui/hud/GearCounter.hpp"
+#include "ui/hud/TrailEffectSequence.hpp"
 #include "player/PlayerDeathSequence.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarObject.hpp"
@@ -214,9 +218,36 @@ void InstallLavaHint()
     };
 }
 
+// The drill capsule's cogs leave the gear counter, and its trails fly over the canvas.
+void InstallCapsuleCanvas()
+{
+    auto& hooks = CapsuleLinks::Get();
+    hooks.hideLatestCog = [] {
+        UICanvas* ui = UICanvas::UI();
+        if (GearCounter* gears = ui ? ui->m_GearCounter.Get() : nullptr) gears->HideLatestGear();
+    };
+    hooks.launchTrail = [](const CapsuleLinks::Trail& t, std::function<void()> onArrive) {
+        UICanvas* ui = UICanvas::UI();
+        const CameraController* camera = CameraController::Instance();
+        if (!ui || !camera) {
+            if (onArrive) onArrive();
+            return;
+        }
+        const engine::Vec3 c = camera->GetObject().Position();
+        TrailEffectSequence& trail = TrailEffectSequence::Create(ui->GetObject());
+        const std::string particle = t.particle.empty() ? trail.m_DefaultTrail_prefab : t.particle;
+        trail.Launch(particle, {t.fromWorld.x - c.x, t.fromWorld.y - c.y, 0.0f}, {t.toWorld.x - c.x, t.toWorld.y - c.y, 0.0f},
+                     t.initialDirection, t.speed, t.smoothing, std::move(onArrive));
+    };
+    hooks.setItemShopState = [](bool inShop) {
+        if (UICanvas* ui = UICanvas::UI()) ui->SetItemShopState(inShop);
+    };
+}
+
 void InstallLinks()
 {
     InstallLavaHint();
+    InstallCapsuleCanvas();
     InstallEndOfRunServices();
     InstallStageFlowHooks();
     InstallCanvasRouting();

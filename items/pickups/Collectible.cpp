@@ -1,3 +1,5 @@
+#include "items/capsule/CapsuleGearLink.hpp"
+#include "items/capsule/GearCollectible.hpp"
 #include "items/pickups/Collectible.hpp"
 
 #include <algorithm>
@@ -358,6 +360,7 @@ void BuildPickup(engine::SceneObject& root, const engine::Value& v, std::string_
     c.m_BigEffect = v["bigEffect"].AsBool();
     c.m_TriggerColliderRadius = v["triggerRadius"].AsFloat(6.0f);
     if (v["glow"].AsBool()) c.m_GlowTwinkle_prefab = std::string(Collectible::kGlowTwinkleTemplate);
+    if (c.m_Type == Collectible::TYPE::COG) root.AddComponent<GearCollectible>();
     if (v["placed"].AsBool()) {
         auto& importer = root.AddComponent<ObjectImporter>();
         Collectible* pickup = &c;
@@ -413,6 +416,8 @@ void Collectible::RegisterTemplates()
     }
     RegisterPickup("Bomb_collectible", {T::BOMB, 0, 0, 0, false, false, false, false, true});
     RegisterPickup("Apple_rotten", {T::FOOD, 0, kRottenHalfPips[0], 0, false, false, false, false, true});
+    // The stage's gold cogs (placed by chunks or by the secret-item pass).
+    RegisterPickup(std::string(GearCollectible::kTemplateName), {T::COG, 0, 0, 0, false, false, false, true, true});
     for (std::string_view effect : {kCollectSmallEffect, kCollectBiggestEffect, kCollectBigEffect, kGlowTwinkleTemplate}) {
         const std::string sprite = "items/" + std::string(effect);
         engine::Templates::Register(std::string(effect), [sprite](engine::SceneObject& root, const engine::Value&) {
@@ -1065,7 +1070,9 @@ void Collectible::CollectCog(engine::Vec3 at)
 {
     const CameraController* camera = CameraController::Instance();
     const engine::Vec3 c = camera ? camera->GetObject().Position() : engine::Vec3{};
-    if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->StartCogAddingSequence({at.x - c.x, at.y - c.y, 0.0f}, m_CogProgressionIndex);
+    const GearCollectible* gear = GetObject().GetComponent<GearCollectible>();
+    const int index = gear ? gear->ProgressionIndex() : m_CogProgressionIndex;
+    if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->StartCogAddingSequence({at.x - c.x, at.y - c.y, 0.0f}, index);
     if (StageController* stage = StageController::Instance()) ++stage->m_TotalGearsCollectedInStage;
     if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound(kCogCollectSound, 1.0f);
     if (Player* hero = Hero()) hero->ParticleEffect(kGoldTwinkle, kHeroSparkleFrames);

@@ -59,10 +59,27 @@ TEST_F(SecretItemsAnswersTest, TheInstalledAnswersReachTheSecretItemPass)
     EXPECT_EQ(info.yt, 8);
     EXPECT_EQ(info.value, 50);
 
+    // Under the regimented armour no gem turns into a cog, so the gem stays and counts its value.
+    Collectible::RegisterTemplates();
+    Player& hero = MakeHero();
+    stage->m_Player = &hero;
+    hero.CurrentArmourType = Player::ArmourType::ARMOUR_REGIMENTED_ARMOUR;
     const int before = stage->m_TotalPlacedGemsValue;
     stage->m_NonSideRoomHighValueGems.emplace_back(&gem.GetObject());
     stage->PickRandomSecretItems(stage->m_NonSideRoomHighValueGems);
     EXPECT_EQ(stage->m_TotalPlacedGemsValue - before, 50);
+
+    // Without it the lone big gem is the stage's cog choice: a cog pickup takes its place.
+    hero.CurrentArmourType = Player::ArmourType::ARMOUR_STALWART_PLATE;
+    Collectible& second = BigGem(50);
+    const int beforeCog = stage->m_TotalPlacedGemsValue;
+    stage->m_NonSideRoomHighValueGems = {engine::Handle<engine::SceneObject>(&second.GetObject())};
+    stage->PickRandomSecretItems(stage->m_NonSideRoomHighValueGems);
+    EXPECT_EQ(stage->m_TotalPlacedGemsValue, beforeCog);
+    int cogs = 0;
+    for (Collectible* c : world.FindComponents<Collectible>()) cogs += c->m_Type == Collectible::TYPE::COG;
+    EXPECT_EQ(cogs, 1);
+    stage->m_Player = nullptr;
 }
 
 // The run rules answer from the drop rules, with their own draws and no others.

@@ -1,0 +1,47 @@
+#include "items/capsule/AutoGear.hpp"
+
+#include <algorithm>
+
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "items/ItemsLinks.hpp"
+#include "items/money/RunEconomy.hpp"
+#include "stage/StageController.hpp"
+
+void AutoGear::OnStart() { m_VelocityY = 180.0f; }
+
+void AutoGear::OnFixedUpdate()
+{
+    if (!m_Stopped) {
+        // It rises and slows under gravity; once it stops rising it holds.
+        engine::Vec3 p = GetObject().Position();
+        p.y += m_VelocityY * 0.02f;
+        GetObject().SetPosition(p);
+        m_VelocityY -= 9.81f * 16.0f * 0.02f;
+    }
+    if (m_Stopped || m_VelocityY <= 0.0f) {
+        m_Stopped = true;
+        m_VelocityY = 0.0f;
+        --m_HoldCount;
+        if (m_HoldCount == 5) {
+            m_Intensity = 1.0f;
+            m_FlashedAt = m_HoldCount;
+        }
+        if (m_HoldCount <= 0) {
+            CollectGear();
+            return;
+        }
+    }
+    if (m_HoldCount >= 6 && m_Intensity > 0.0f) m_Intensity = std::max(0.0f, m_Intensity - 0.05f);
+}
+
+void AutoGear::CollectGear()
+{
+    const CameraController* camera = CameraController::Instance();
+    const engine::Vec3 c = camera ? camera->GetObject().Position() : engine::Vec3{};
+    const engine::Vec3 at = GetObject().Position();
+    if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->StartCogAddingSequence({at.x - c.x, at.y - c.y, 0.0f}, m_ProgressionIndex);
+    if (StageController* stage = StageController::Instance()) ++stage->m_TotalGearsCollectedInStage;
+    if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound("gear pickup", 1.0f);
+    engine::Destroy(&GetObject());
+}

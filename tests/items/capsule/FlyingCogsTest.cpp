@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Templates.hpp"
+#include "items/capsule/CapsuleTestSupport.hpp"
+#include "items/capsule/GearCollectible.hpp"
+
+using capsuletest::CapsuleTest;
+
+namespace {
+
+class FlyingCogsTest : public CapsuleTest {
+protected:
+    // A capsule resting on the floor, cogs to pop none (it only counts arrivals here).
+    RidurCapsule& Landed()
+    {
+        RidurCapsule& capsule = Spawn(0);
+        StepUntil([&] { return capsule.m_HasHitGround; }, 100);
+        capsule.CancelAllInvokes();    // no pop-out: the test throws the cogs
+        capsule.m_NumGearsToPop = 99;   // arrivals never end the pop-out
+        return capsule;
+    }
+    GearCollected& MakeCog(const char* templateName, engine::Vec3 at)
+    {
+        return *engine::Templates::Instantiate(templateName, at).GetComponent<GearCollected>();
+    }
+};
+
+TEST_F(FlyingCogsTest, APlainCogSpeedsUpToEightAndReportsOnceWithinTenUnits)
+{
+    RidurCapsule& capsule = Landed();
+    const engine::Vec3 slot = capsule.m_Cogs[1]->Position();
+    GearCollected& cog = MakeCog("gear collected", slot + engine::Vec3{0.0f, -200.0f, 0.0f});
+    cog.m_Speed = GearCollected::kMaxSpeed;   // as a cog last used by the pool left it
+    cog.Init(&capsule, slot, 1);
+    EXPECT_FLOAT_EQ(cog.m_Speed, GearCollected::kStartSpeed);
+    float expected = GearCollected::kStartSpeed;
+    engine::Vec3 last = cog.GetObject().Position();
+    int steps = 0;
+    while (cog.GetObject().ActiveSelf() && steps < 200) {
+        StepFixed();
+        ++steps;
+        expected = std::min(expected + 0.4f, 8.0f);
+        EXPECT_NEAR(cog.m_Speed, expected, 1e-4f) << steps;
+        if (cog.GetObject().ActiveSelf()) last = cog.GetObject().Position();
+    }
+    EXPECT_LT(steps, 200);
+    const float dx = last.x - slot.x;
+    const float dy = last.y - slot.y;
+    EXPECT_LT(dx * dx + dy * dy, 100.0f);
+    ASSERT_EQ(capsule.m_CogArrivals.size(), 1u);
+    EXPECT_TRUE(capsule.m_Cogs[1]->ActiveSelf());
+    StepFixed(10);
+    EXPECT_EQ(capsule.m_CogArrivals.size(), 1u);
+}
+
+TEST_F(FlyingCogsTest, AStringCogSwingsInThirtyThreeStepsToItsSlotOrToTheOwlsSlotZero)
+{
+    struct Case {
+        bool toOwl;
+        int index;
+        int slotShown;
+    };
+    for (const Case& c : {Case{false, 2, 2}, Case{true, 2, 0}}) {
+        SCOPED_TRACE(c.toOwl);
+        RidurCapsule& capsule = Landed();
+        const engine::Vec3 start = hero->GetObject().Position();
+        GearCollected& cog = MakeCog("Gear_on_a_string", start);
+        if (c.toOwl) {
+            cog.InitCogOnStringMovingToOwl(&capsule, capsule.GetObject().Position() + engine::Vec3{0.0f, 71.0f, 0.0f});
+            cog.m_IndexCog = c.index;
+        } else {
+            cog.Init(&capsule, capsule.m_CogsOnString[static_cast<size_t>(c.index)]->Position(), c.index);
+        }
+        const int steps = StepUntil([&] { return !cog.GetObject().ActiveSelf(); }, 100);
+        EXPECT_EQ(steps, 33);
+        EXPECT_TRUE(capsule.m_CogsOnString[static_cast<size_t>(c.slotShown)]->ActiveSelf());
+        EXPECT_EQ(capsule.m_CogArrivals.size(), 1u);
+        engine::Destroy(&capsule.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(FlyingCogsTest, TheReturningCogStopsTurnsOffTheLineAndFliesStraightLater)
+{
+    engine::SceneObject& o = engine::Templates::Instantiate(CogOnStringReturn::kTemplateName, {0.0f, -100.0f, 0.0f});
+    CogOnStringReturn& cog = *o.GetComponent<CogOnStringReturn>();
+    const engine::Handle<CogOnStringReturn> handle(&cog);
+    for (int step = 1; step <= 59; ++step) {
+        StepFixed();
+        if (step >= 45) EXPECT_FLOAT_EQ(cog.m_LastSpeed, 0.0f) << step;
+        if (step < 20) EXPECT_FLOAT_EQ(cog.m_LastSpeed, 2.0f) << step;
+    }
+    const engine::Vec3 toHero = cog.GetDirToTarget();
+    StepFixed();   // step 60: the turn
+    ASSERT_EQ(cog.curPhase, CogOnStringReturn::PHASE::TO_PLAYER);
+    // It set off 45 degrees from the line, then blended 0.1 of the way back in the same step.
+    const float dot = cog.curMoveDir.x * toHero.x + cog.curMoveDir.y * toHero.y;
+    const float angle = std::acos(std::clamp(dot / std::hypot(cog.curMoveDir.x, cog.curMoveDir.y), -1.0f, 1.0f));
+    EXPECT_GT(angle, 0.6f);
+    EXPECT_LT(angle, 0.7854f);
+    for (int step = 61; step <= 75 && handle.Get(); ++step) StepFixed();
+    ASSERT_NE(handle.Get(), nullptr);
+    StepFixed();   // step 76: straight at the hero
+    if (handle.Get()) {
+        const engine::Vec3 d = cog.GetDirToTarget();
+        const engine::Vec3 before = cog.curMoveDir;
+        StepFixed();
+        if (handle.Get()) {
+            EXPECT_NEAR(before.x, d.x, 0.05f);
+            EXPECT_NEAR(before.y, d.y, 0.05f);
+        }
+    }
+    EXPECT_GT(StepUntil([&] { return !handle.Get(); }, 300), -1);
+}
+
+TEST_F(FlyingCogsTest, AnAutoGearFlashesAtFiveAndCountsItselfOnce)
+{
+    engine::SceneObject& o = engine::Templates::Instantiate(AutoGear::kTemplateName, {10.0f, -50.0f, 0.0f});
+    AutoGear& gear = *o.GetComponent<AutoGear>();
+    gear.SetProgressionIndex(2);
+    const engine::Handle<AutoGear> handle(&gear);
+    const int before = stage->m_TotalGearsCollectedInStage;
+    ASSERT_GT(StepUntil([&] { return gear.m_FlashedAt >= 0; }, 300), 0);
+    EXPECT_EQ(gear.m_FlashedAt, 5);
+    EXPECT_FLOAT_EQ(gear.m_Intensity, 1.0f);
+    ASSERT_GT(StepUntil([&] { return !handle.Get(); }, 20), 0);
+    EXPECT_EQ(stage->m_TotalGearsCollectedInStage, before + 1);
+    ASSERT_EQ(canvas.cogTrails.size(), 1u);
+    EXPECT_EQ(canvas.cogTrails[0].index, 2);
+}
+
+TEST_F(FlyingCogsTest, ACollectedCogPickupReportsItsPlaceInTheRow)
+{
+    engine::SceneObject& o = engine::Templates::Instantiate(GearCollectible::kTemplateName, hero->GetObject().Position());
+    GearCollectible* gear = o.GetComponent<GearCollectible>();
+    ASSERT_NE(gear, nullptr);
+    gear->SetProgressionIndex(1);
+    Collectible& pickup = *o.GetComponent<Collectible>();
+    EXPECT_EQ(pickup.m_Type, Collectible::TYPE::COG);
+    pickup.Collect();
+    EXPECT_EQ(stage->m_TotalGearsCollectedInStage, 1);
+    ASSERT_EQ(canvas.cogTrails.size(), 1u);
+    EXPECT_EQ(canvas.cogTrails[0].index, 1);
+}
+
+} // namespace

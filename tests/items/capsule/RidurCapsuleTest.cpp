@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "items/capsule/CapsuleTestSupport.hpp"
+#include "engine/core/Log.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "stage/StageFlowLinks.hpp"
+
+using capsuletest::CapsuleTest;
+
+namespace {
+
+class RidurCapsuleTest : public CapsuleTest {};
+
+// Steps (0.02 s each) between two capsule timer marks: a delayed call of t seconds lands on t / 0.02
+// steps, or the one after.
+void RidurCapsuleExpectDelay(int from, int to, float seconds)
+{
+    ASSERT_GE(from, 0);
+    ASSERT_GE(to, 0);
+    const int steps = static_cast<int>(std::lround(seconds / 0.02f));
+    EXPECT_GE(to - from, steps);
+    EXPECT_LE(to - from, steps + 1);
+}
+
+TEST_F(RidurCapsuleTest, TheCogCountDecidesWhatTheMachinePays)
+{
+    struct Case {
+        int cogs;
+        size_t spits;
+        std::vector<int32_t> food;
+        bool potions;
+        bool opens;
+    };
+    const Case cases[] = {
+        {0, 0, {}, false, false},
+        {1, 3, {0}, false, false},
+        {2, 4, {2}, true, false},
+        {3, 5, {}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cogs);
+        RidurCapsule& capsule = Spawn(c.cogs);
+        const engine::Handle<RidurCapsule> handle(&capsule);
+        ASSERT_GT(StepUntil([&] { return capsule.m_HasSpatGems || capsule.m_GoAwayAt >= 0; }), 0);
+        EXPECT_EQ(capsule.m_NumGearsPopped, c.cogs);
+        EXPECT_EQ(capsule.m_NumGearsReceived, c.cogs);
+        EXPECT_EQ(capsule.m_HasOpened, c.opens);
+        ASSERT_EQ(capsule.m_Spits.size(), c.spits);
+        for (const RidurCapsule::Spit& spit : capsule.m_Spits) {
+            EXPECT_EQ(spit.potions, c.potions);
+            EXPECT_GE(spit.value, 5);
+            EXPECT_LE(spit.value, c.cogs >= 2 ? 40 : 25);
+        }
+        // The spits come every 12 steps.
+        for (size_t i = 1; i < capsule.m_Spits.size(); ++i) EXPECT_EQ(capsule.m_Spits[i].timer - capsule.m_Spits[i - 1].timer, 12);
+        EXPECT_EQ(capsule.m_FoodGiven, c.food);
+        if (c.cogs == 0) {
+            EXPECT_EQ(pool->Live("ridur fart"), 1);
+            RidurCapsuleExpectDelay(capsule.m_PopOutEndedAt, capsule.m_GoAwayAt, 0.8f);
+        }
+        if (c.opens) {
+            EXPECT_TRUE(capsule.m_Item1->ActiveSelf());
+            EXPECT_TRUE(capsule.m_Item2->ActiveSelf() || capsule.m_OutOfStockNote->ActiveSelf());
+            EXPECT_EQ(capsule.m_GoAwayAt, -1) << "an open machine waits for the choice";
+            engine::Destroy(&capsule.GetObject());
+        } else if (c.cogs > 0) {
+            StepUntil([&] { return capsule.m_GoAwayAt >= 0; }, 200);
+            EXPECT_GE(capsule.m_GoAwayAt, 0);
+        }
+        StepUntil([&] { return !handle.Get(); }, 200);
+        EXPECT_EQ(handle.Get(), nullptr);
+        EXPECT_EQ(level->m_RidurCapsule, nullptr);
+        EXPECT_EQ(RidurCapsule::Instance(), nullptr);
+    }
+}
+
+TEST_F(RidurCapsuleTest, AChosenPrizeClosesTheMachineWhichLeavesAndIsGoneEightyStepsLater)
+{
+    RidurCapsule& capsule = Spawn(3);
+    const engine::Handle<RidurCapsule> handle(&capsule);
+    ASSERT_GT(StepUntil([&] { return capsule.m_Item1->ActiveSelf(); }), 0);
+    for (int hit = 0; hit < 3; ++hit) capsule.BreakItem1();
+    ASSERT_GT(StepUntil([&] { return capsule.m_ClosedAt >= 0; }), 0);
+    EXPECT_EQ(capsule.m_AwardedItem, 1);
+    EXPECT_TRUE(capsule.m_HasSpatGems);
+    ASSERT_GT(StepUntil([&] { return capsule.m_GoAwayAt >= 0; }), 0);
+    RidurCapsuleExpectDelay(capsule.m_ClosedAt, capsule.m_GoAwayAt, 0.25f);
+    const float leftFrom = capsule.GetObject().Position().y;
+    const int steps = StepUntil([&] { return !handle.Get(); }, 200);
+    EXPECT_GE(steps, RidurCapsule::kGoAwaySteps - 1);
+    EXPECT_LE(steps, RidurCapsule::kGoAwaySteps);
+    (void)leftFrom;
+}
+
+TEST_F(RidurCapsuleTest, ItFallsUntilTheWallAndRestsOnTheFloorsTopRowEvenWithoutSmokePuffs)
+{
+    engine::LogCapture log;
+    RidurCapsule& capsule = Spawn(1);
+    EXPECT_EQ(level->m_RidurCapsule, &capsule);
+    EXPECT_EQ(RidurCapsule::Instance(), &capsule);
+    // No "smoke puff" in this pool: only the puffs are skipped, the fall and landing go on.
+    ASSERT_GT(StepUntil([&] { return capsule.m_HasHitGround; }, 100), 0);
+    EXPECT_GE(capsule.m_LandedAt, RidurCapsule::kFirstLandingStep);
+    // It fell past the wall's top within one 14-unit step; the floor search puts it back on top.
+    EXPECT_FLOAT_EQ(capsule.GetObject().Position().y, capsuletest::kRestY);
+    EXPECT_FLOAT_EQ(capsule.m_FloorHeight, capsuletest::kRestY);
+    const float y = capsule.GetObject().Position().y;
+    StepFixed(5);
+    EXPECT_FLOAT_EQ(capsule.GetObject().Position().y, y);
+    EXPECT_TRUE(log.Contains("ridur capsule: landed with 1 cogs"));
+}
+
+TEST_F(RidurCapsuleTest, MoreThanThreeCogsPopAsThreeAndAreLogged)
+{
+    engine::LogCapture log;
+    RidurCapsule& capsule = Spawn(5);
+    ASSERT_GT(StepUntil([&] { return capsule.m_HasOpened; }), 0);
+    EXPECT_EQ(capsule.m_NumGearsToPop, 3);
+    EXPECT_EQ(capsule.m_NumGearsPopped, 3);
+    EXPECT_TRUE(log.Contains("5 cogs collected; only 3 fit the machine"));
+}
+
+TEST_F(RidurCapsuleTest, TwoCogsAndTheStringCogOpenTheMachineAndTheStringCogFliesHome)
+{
+    GiveStringCog();
+    RidurCapsule& capsule = Spawn(2);
+    ASSERT_GT(StepUntil([&] { return capsule.m_HasOpened; }), 0);
+    ASSERT_EQ(capsule.m_PopTimes.size(), 3u);
+    EXPECT_EQ(capsule.m_PopTimes[1] - capsule.m_PopTimes[0], RidurCapsule::kPopOutGap);
+    EXPECT_EQ(capsule.m_PopTimes[2] - capsule.m_PopTimes[1], RidurCapsule::kStringCogGap);
+    EXPECT_TRUE(capsule.m_UsingCogOnStringToOpen);
+    EXPECT_TRUE(capsule.m_CogsOnString[2]->ActiveSelf());
+    EXPECT_EQ(capsule.midAnim->GetCurrentAnimation(), "open string");
+    ASSERT_GT(StepUntil([&] { return capsule.m_Item1->ActiveSelf(); }), 0);
+    for (int hit = 0; hit < 3; ++hit) capsule.BreakItem2();
+    ASSERT_GT(StepUntil([&] { return !world.FindComponents<CogOnStringReturn>().empty(); }), 0);
+    EXPECT_FALSE(capsule.m_CogsOnString[2]->ActiveSelf());
+    EXPECT_EQ(capsule.m_AwardedItem, 2);
+}
+
+TEST_F(RidurCapsuleTest, WithTheOwlOnThreeCogsAndTheStringCogJamTheMachineWhichPaysForThreeHits)
+{
+    GiveStringCog();
+    // The owl's stand-in: seated at once; its catch plays the jam at once.
+    auto& owl = CapsuleLinks::Get();
+    owl.owlOnMachine = [](const RidurCapsule&) { return true; };
+    owl.owlSeated = [](const RidurCapsule&) { return true; };
+    owl.owlPosition = [](const RidurCapsule& c) { return c.GetObject().Position() + engine::Vec3{0.0f, 71.0f, 0.0f}; };
+    int catches = 0;
+    owl.owlCatchStringCog = [&catches](RidurCapsule& c) {
+        ++catches;
+        c.OnJam();
+    };
+    RidurCapsule& capsule = Spawn(3);
+    ASSERT_GT(StepUntil([&] { return capsule.m_IsBroken; }), 0);
+    EXPECT_EQ(catches, 1);
+    EXPECT_EQ(capsule.m_NumGearsPopped, 4);
+    EXPECT_FALSE(capsule.m_HasOpened);
+    EXPECT_FALSE(capsule.m_WillJam);
+    EXPECT_FALSE(capsule.m_Item1->ActiveSelf());
+    EXPECT_TRUE(capsule.m_BrokenHit->ActiveSelf());
+    capsule.OnHit();
+    const int first = capsule.m_BrokenGemsPaid;
+    EXPECT_GE(first, 3);
+    EXPECT_LE(first, 5);
+    capsule.OnHit();
+    EXPECT_GE(capsule.m_BrokenGemsPaid - first, 3 + 5);
+    EXPECT_LE(capsule.m_BrokenGemsPaid - first, 5 + 5);
+    const int two = capsule.m_BrokenGemsPaid;
+    capsule.OnHit();
+    EXPECT_EQ(capsule.m_BrokenGemsPaid - two, 100);
+    capsule.OnHit();
+    EXPECT_EQ(capsule.m_BrokenGemsPaid - two, 100);
+    // Broken for good: it never leaves.
+    StepFixed(300);
+    EXPECT_EQ(capsule.m_GoAwayAt, -1);
+}
+
+TEST_F(RidurCapsuleTest, ASpelunkerBetTiesItUpAndItLeavesWithNothing)
+{
+    RunHistory::Load();
+    ASSERT_NE(RunHistory::Current(), nullptr);
+    RunHistory::Current()->SetInt(RunHistory::INT::ID::SPELUNKER_BET, 1);
+    RidurCapsule& capsule = Spawn(3);
+    ASSERT_GT(StepUntil([&] { return capsule.m_GoAwayAt >= 0; }), 0);
+    RidurCapsuleExpectDelay(capsule.m_LandedAt, capsule.m_GoAwayAt, 1.5f);
+    EXPECT_EQ(capsule.m_NumGearsPopped, 0);
+    EXPECT_TRUE(capsule.m_Spits.empty());
+    EXPECT_FALSE(capsule.m_HasOpened);
+}
+
+TEST_F(RidurCapsuleTest, AnEmptyRegimentedListGivesTheHeroBackAndClosesTheMachine)
+{
+    inventory->WearArmour(inventory->GetItemByID(RidurCapsule::kRegimentedArmour), false, false);
+    hero->CurrentArmourType = Player::ArmourType::ARMOUR_REGIMENTED_ARMOUR;
+    std::vector<bool> shopStates;
+    CapsuleLinks::Get().setItemShopState = [&shopStates](bool inShop) { shopStates.push_back(inShop); };
+    RidurCapsule& capsule = Spawn(2);
+    const engine::Handle<RidurCapsule> handle(&capsule);
+    ASSERT_GT(StepUntil([&] { return capsule.hasOpenRegimentedArmourUI; }), 0);
+    EXPECT_EQ(shopStates, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(capsule.m_HasClosed);
+    EXPECT_EQ(capsule.m_NumGearsToPop, 0);
+    ASSERT_GT(StepUntil([&] { return !handle.Get(); }), 0);
+    EXPECT_FALSE(RidurCapsule::WillOpenRegimentedArmourUI());
+}
+
+TEST_F(RidurCapsuleTest, TheStageHookMakesTheCapsuleOnlyOncePerStage)
+{
+    RidurCapsule::InstallLinks();
+    level->m_HasTunnelEntrance = true;
+    StageController::Stage = 1;
+    stage->TrySpawnRidurCapsule(*level);
+    stage->TrySpawnRidurCapsule(*level);
+    EXPECT_EQ(world.FindComponents<RidurCapsule>().size(), 1u);
+    StageFlowLinks::Reset();
+}
+
+// A template that lacks parts (an authored override gone wrong) names each missing one; the machine
+// still takes its cogs and spits without them.
+TEST_F(RidurCapsuleTest, ATemplateLackingSlotsAndPrizesIsReportedAndStillPays)
+{
+    engine::Templates::Register("RidurCapsuleTest partial capsule", [](engine::SceneObject& root, const engine::Value&) {
+        engine::SceneObject& machine = root.CreateChild("machine");
+        machine.CreateChild("top");
+        machine.CreateChild("middle").AddComponent<Animated>();
+        root.AddComponent<RidurCapsule>();
+    });
+    engine::LogCapture log;
+    engine::SceneObject& made = engine::Templates::Instantiate("RidurCapsuleTest partial capsule", {}, &level->GetObject());
+    RidurCapsule& capsule = *made.GetComponent<RidurCapsule>();
+    for (const char* part : {"lacks cog slot 0", "lacks string cog slot 2", "lacks the health prize", "lacks the buff prize's overlay"}) {
+        EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, part)) << part;
+    }
+    stage->m_TotalGearsCollectedInStage = 3;
+    capsule.Init(*level);
+    ASSERT_GT(StepUntil([&] { return capsule.m_HasOpened; }), 0);
+    EXPECT_EQ(capsule.m_NumGearsReceived, 3);
+    capsule.ItemsAppear();   // no prizes to show: nothing breaks
+    capsule.BreakItem1();
+    ASSERT_GT(StepUntil([&] { return capsule.m_HasSpatGems; }, 200), 0);
+    EXPECT_EQ(capsule.m_Spits.size(), 5u);
+    EXPECT_EQ(capsule.m_AwardedItem, 0);
+}
+
+// The run's generator: nothing while the capsule falls, lands and throws its cogs (puffs, debris and
+// sparks draw from the cosmetic one); then one float per spit, from 5 to 25, or to 40 from two cogs.
+TEST_F(RidurCapsuleTest, OnlyTheSpitsDrawFromTheRunsGenerator)
+{
+    for (int cogs : {1, 2}) {
+        SCOPED_TRACE(cogs);
+        RidurCapsule& capsule = Spawn(cogs);
+        engine::RandomDrawRecorder beforeSpit;
+        ASSERT_GT(StepUntil([&] { return capsule.m_SpitOutTimer > 0; }), 0);
+        EXPECT_EQ(beforeSpit.Count(), 0);
+        engine::RandomDrawRecorder spits;
+        ASSERT_GT(StepUntil([&] { return capsule.m_HasSpatGems; }), 0);
+        const double top = cogs >= 2 ? 40.0 : 25.0;
+        int spitDraws = 0;
+        for (const engine::DrawRecord& d : spits.Draws()) {
+            spitDraws += d.kind == engine::DrawKind::RANGE_FLOAT && d.a == 5.0 && d.b == top;
+        }
+        EXPECT_EQ(spitDraws, static_cast<int>(capsule.m_Spits.size()));
+        ASSERT_FALSE(spits.Draws().empty());
+        EXPECT_EQ(spits.Draws().front().kind, engine::DrawKind::RANGE_FLOAT);
+        EXPECT_EQ(spits.Draws().front().b, top);
+        engine::Destroy(&capsule.GetObject());
+        StepFixed();
+    }
+}
+
+} // namespace
