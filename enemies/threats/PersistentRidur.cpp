@@ -440,8 +440,7 @@ void PersistentRidur::Dig()
         Vazovi* shovel = Vazovi::Instance();
         if (shovel && level) {
             m_Digging = shovel->Dig(HandPosition(), level, m_RidurColliderRadius - 4.0f, true, false, 0).digging;
-            const StageController* stage = StageController::Instance();
-            if (stage && stage->Timer() % 5 == 0) RidurSound(SFX_CHOPPING, 0.25f);
+            DK_BigRidur::DigDirtSFX();
         }
     }
     if (!m_Digging) return;
