@@ -15,6 +15,8 @@
 #include "gear/PlayerFamiliarManager.hpp"
 #include "gear/armour/ArmourItemPickers.hpp"
 #include "gear/armour/ComboCuirass.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "items/capsule/CapsuleGearLink.hpp"
 #include "enemies/EnemyGearLink.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "items/armour/ArmourGearLink.hpp"
@@ -143,6 +145,48 @@ void RegisterTemplates()
     FlareRazerWave::RegisterTemplates();
 }
 
+// The drill capsule's rewards read the combo cuirass and open the regimented armour's picker.
+static void InstallCapsuleLink()
+{
+    auto& capsule = CapsuleGearLink::Get();
+    capsule.heroWearsComboCuirass = [] {
+        const ComboCuirass* combo = ComboCuirass::Instance();
+        return combo && combo->IsEnabled();
+    };
+    capsule.comboValue = [] {
+        const ComboCuirass* combo = ComboCuirass::Instance();
+        return combo ? combo->CurrentCombo() : 0.0f;
+    };
+    capsule.comboDraining = [] {
+        const ComboCuirass* combo = ComboCuirass::Instance();
+        return combo && combo->IsDraining();
+    };
+    capsule.setComboDraining = [](bool drain) {
+        if (ComboCuirass* combo = ComboCuirass::Instance()) combo->SetIsDraining(drain);
+    };
+    // The bar sits at the view's top-left corner, beside the gem digits.
+    capsule.comboTrailStart = [] {
+        const CameraController* camera = CameraController::Instance();
+        if (!camera) return engine::Vec3{};
+        const engine::Vec3 c = camera->GetObject().Position();
+        return engine::Vec3{c.x - camera->WIDTH, c.y + camera->HEIGHT, 0.0f};
+    };
+    capsule.throbComboBar = [] {
+        if (IComboCuirassBar* bar = ComboCuirassBarLink::Current()) bar->Throb(IComboCuirassBar::THROB_STRENGTH::LARGE);
+    };
+    capsule.setHeroComboTinted = [](bool tinted) {
+        if (ComboCuirass* combo = ComboCuirass::Instance()) combo->PlayerTinted = tinted;
+    };
+    // The capsule locked the hero's own input before the list; the picker frees only its lock, so
+    // the pick gives the hero back before the capsule closes.
+    capsule.openRegimentedArmourUI = [](std::function<void()> onPicked) {
+        return RegimentedArmourUI::Instance().Open([onPicked = std::move(onPicked)] {
+            if (Player* hero = StageController::CurrentHero()) hero->ReEnablePlayerInput();
+            if (onPicked) onPicked();
+        });
+    };
+}
+
 void InstallLinks()
 {
     // The tunnel carries the hero with its familiars.
@@ -203,6 +247,7 @@ void InstallLinks()
     StageFlowLinks::LevelHooks().resetComboForNextStage = [] {
         if (ComboCuirass* combo = ComboCuirass::Instance()) combo->Reset();
     };
+    InstallCapsuleLink();
     static bool s_Installed = false;
     if (s_Installed) return;
     s_Installed = true;

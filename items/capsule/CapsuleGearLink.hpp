@@ -1,7 +1,7 @@
 #pragma once
 // What the drill capsule's rewards ask of the gear folder (the combo cuirass and its bar, the
-// regimented armour's item list, the companions). Until gear answers: combo 0, no cuirass, no
-// companion cheers, and opening the item list does nothing (the capsule then closes).
+// regimented armour's item list). Until gear answers: combo 0, no cuirass, and opening the item
+// list does nothing (the capsule then closes).
 #include <functional>
 
 #include "engine/core/Math.hpp"
@@ -25,8 +25,6 @@ struct Hooks {
     // list opened (none built, or nothing to list).
     Hook<bool(std::function<void()> onPicked)> openRegimentedArmourUI{"CapsuleGearLink.openRegimentedArmourUI",
                                                                        LinkOwner::kGear};
-    // The hero's companions cheer with the chance (percent).
-    Hook<void(float chance)> companionsCheer{"CapsuleGearLink.companionsCheer", LinkOwner::kGear};
 };
 Hooks& Get();
 void Reset();

@@ -19,6 +19,7 @@
 #include "foundation/util/Utilities.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Modifiers.hpp"
+#include "items/ItemsGearLink.hpp"
 #include "items/capsule/CapsuleGearLink.hpp"
 #include "items/capsule/CapsuleLinks.hpp"
 #include "items/capsule/CogOnStringReturn.hpp"
@@ -626,7 +627,7 @@ void RidurCapsule::StartOpenSequence()
     if (!(hero && hero->CurrentArmourType == Player::ArmourType::ARMOUR_REGIMENTED_ARMOUR)) {
         CapsuleLinks::Get().growFeat("COGS_COLLECTED", 1);
     }
-    CapsuleGearLink::Get().companionsCheer(100.0f);
+    if (auto& cheer = ItemsGearLink::Pickups().familiarsCheer; cheer) cheer(100.0f);
     // Without its opening animation the machine stands open at once.
     if (!midAnim || !midAnim->HasAnimation(opening)) OpenEnded();
 }

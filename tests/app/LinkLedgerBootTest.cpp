@@ -34,12 +34,6 @@ const std::set<std::string_view> kStillOpen = {
     // items: the floating genie orb ("The genie: wishes and curses, its lamp and visit, the way into
     // the genie boss, genie orbs; and the cloche and the lantern gift").
     "StageFlowLinks.genieOrbPresent", "StageFlowLinks.spawnGenieOrb",
-    // gear: the drill capsule's combo award and the regimented armour's item list (the combo and
-    // picker half of "The drill capsule at a stage's end: cogs, gem spits, prize capsules and the
-    // combo award; the combo cuirass and its bar; the armour item pickers").
-    "CapsuleGearLink.heroWearsComboCuirass", "CapsuleGearLink.comboValue", "CapsuleGearLink.comboDraining",
-    "CapsuleGearLink.setComboDraining", "CapsuleGearLink.comboTrailStart", "CapsuleGearLink.throbComboBar",
-    "CapsuleGearLink.setHeroComboTinted", "CapsuleGearLink.openRegimentedArmourUI", "CapsuleGearLink.companionsCheer",
     // ui: the large notices ("Notification queue, info bubble, the full gear page, the rest of the
     // pause menu and missions list, and the quick restart and return menus").
     "BuffActionLinks.largeNotification",

@@ -7,7 +7,9 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "gear/GearInstall.hpp"
 #include "gear/armour/ArmourItemPickers.hpp"
+#include "items/capsule/CapsuleGearLink.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemTable.hpp"
@@ -186,6 +188,34 @@ TEST_F(ArmourItemPickersTest, TheRegimentedPickerGivesOnePickAndIgnoresASecond)
     regimented.Press(second);
     EXPECT_FALSE(Holds(second.m_ID)) << "one pick per opening";
     EXPECT_EQ(closes, 1);
+}
+
+// The drill capsule holds the hero by his own input lock; its pick must free that one too.
+TEST_F(ArmourItemPickersTest, TheDrillCapsulesPickerGivesTheHeroBackBeforeTheCapsuleCloses)
+{
+    GearInstall::InstallLinks();
+    Own({"HORSESHOE", "POTION_BOOST"});
+    hero->DisablePlayerInput();
+    ASSERT_TRUE(input->IsLockHeld(Player::kPlayerInputLock));
+    int closes = 0;
+    bool heldAtClose = true;
+    ASSERT_TRUE(CapsuleGearLink::Get().openRegimentedArmourUI([&] {
+        ++closes;
+        heldAtClose = input->IsLockHeld(Player::kPlayerInputLock);
+    }));
+    EXPECT_EQ(closes, 0);
+    regimented.Press(*regimented.shown[0]);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(heldAtClose);
+    EXPECT_FALSE(input->DisabledInput());
+
+    // Nothing to list: the picker says so and the capsule closes once all the same.
+    Own({});
+    hero->DisablePlayerInput();
+    closes = 0;
+    EXPECT_FALSE(CapsuleGearLink::Get().openRegimentedArmourUI([&] { ++closes; }));
+    EXPECT_EQ(closes, 1);
+    CapsuleGearLink::Reset();
 }
 
 TEST_F(ArmourItemPickersTest, TheRegimentedListDrawsFromOwnedBuffsRelicsAndFoods)

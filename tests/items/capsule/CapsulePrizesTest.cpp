@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/anim/Animated.hpp"
 #include "items/Modifiers.hpp"
 #include "save/SaveContext.hpp"
 #include "items/capsule/CapsuleTestSupport.hpp"
