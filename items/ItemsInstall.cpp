@@ -287,7 +287,9 @@ void InstallArmourLookLinks()
     if (s_HeroHooked) return;
     s_HeroHooked = true;
     Player::OnHeroBuilt.Add([](Player& hero) {
-        if (engine::SceneObject* figure = hero.SpriteObject()) RecolourDelvar::Equip(*figure, true);
+        // Built but not woken yet: the sprite child is found by name.
+        engine::SceneObject* figure = hero.SpriteObject() ? hero.SpriteObject() : hero.GetObject().FindChild("Sprite");
+        if (figure) RecolourDelvar::Equip(*figure, true);
         RingEffects::EquipHero(hero);
     });
     ItemFollow::RegisterTemplates();
