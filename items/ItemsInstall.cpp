@@ -10,6 +10,7 @@
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
 #include "items/armour/ArmourGearLink.hpp"
+#include "items/armour/PlayerGildedMail.hpp"
 #include "items/armour/RecolourDelvar.hpp"
 #include "items/armour/RingEffects.hpp"
 #include "player/hero/HeroArmourLook.hpp"
@@ -462,6 +463,7 @@ void InstallLinks()
         Collectible::SpawnPotion(at, facingRight ? HorDirection::RIGHT : HorDirection::LEFT, kBorschtPotionMinHeight,
                                  kBorschtPotionMaxHeight, kBorschtPotionCollectDelay, value, false);
     };
+    HealthBarHooks::Current().breakGildedMail = [] { PlayerGildedMail::BreakWithoutPipLoss(); };
     Player::InitDeathBag = [](engine::SceneObject& bag, engine::Vec3 heroPosition, int value) {
         if (MoneyBagOnDeath* flying = bag.GetComponent<MoneyBagOnDeath>()) flying->Init(heroPosition, value);
     };
