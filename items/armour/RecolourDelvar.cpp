@@ -122,6 +122,12 @@ RecolourDelvar& RecolourDelvar::Equip(engine::SceneObject& object, bool isPlayer
         if (!current || current->ShaderName() == engine::Shaders::kSpriteDefault) {
             renderer->SetSharedMaterial(engine::Material::Create(engine::Shaders::kRecolour, object.Name() + " armour recolour"));
         }
+    } else if (image) {
+        // A picture drawn plainly gets a palette material of its own.
+        const engine::MaterialPtr& current = image->GetMaterial();
+        if (!current || !current->HasProperty(RecolourSprite::COLOR_ARRAY_SIZE)) {
+            image->SetMaterial(engine::Material::Create(engine::Shaders::kRecolour, object.Name() + " armour recolour"));
+        }
     }
 
     auto wire = [&](RecolourSprite& sprite, std::vector<RecolourSprite::SubstitutionSet> sets) {
