@@ -18,7 +18,7 @@ namespace {
 // The hero's drawn colours (armour light, armour mid, armour dark, trim) and what each armour makes of
 // them; set n is the armour at palette place n + 1. The first three are the hero's stand-in frames'
 // fill, pattern and edge (data/animations/player.json draws them in the light colour).
-constexpr std::array<const char*, 4> kRecolourDelvarSource = {"#B8C4CC", "#81898F", "#53585C", "#D8A040"};
+constexpr std::array<const char*, 4> kRecolourDelvarSource = {"#6C7A86", "#4C555E", "#31373C", "#D8A040"};
 constexpr std::array<std::array<const char*, 4>, 11> kRecolourDelvarArmourSets = {{
     {"#E8E0C0", "#B0A070", "#706040", "#F0F0F0"},   // final guard
     {"#F0D890", "#C8A040", "#805820", "#E04040"},   // ornate plate
