@@ -281,7 +281,12 @@ void PlayerArmadillo::EnemyHitEvent(engine::SceneObject& enemyObject)
     m_EnemyBounceTimer = 1;
     m_EnemyBounceDirection = m_Direction == DIRECTION::RIGHT ? DIRECTION::LEFT : DIRECTION::RIGHT;
     engine::Log::Info("schedule bounce");
-    if (body && vx != 0.0f) body->SetVelocity({vx > 0.0f ? -kBounceSpeed : kBounceSpeed, body->Velocity().y});
+    if (body && vx != 0.0f) {
+        // The hero's own steering carries the bounce on from its side speed.
+        const float back = vx > 0.0f ? -kBounceSpeed : kBounceSpeed;
+        body->SetVelocity({back, body->Velocity().y});
+        hero->m_CurrentSidewayVelocity = back;
+    }
 }
 
 void PlayerArmadillo::RegisterHurt(engine::SceneObject* go, int damage, bool electrocuted)

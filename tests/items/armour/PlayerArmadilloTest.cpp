@@ -65,6 +65,7 @@ TEST_F(PlayerArmadilloTest, ASurvivingEnemyReversesTheBallOnceWithinEightSteps)
     engine::LogCapture log;
     roll.EnemyHitEvent(enemy.GetObject());
     EXPECT_FLOAT_EQ(body.Velocity().x, -PlayerArmadillo::kBounceSpeed);
+    EXPECT_FLOAT_EQ(hero->m_CurrentSidewayVelocity, -PlayerArmadillo::kBounceSpeed) << "the steering keeps the bounce";
     EXPECT_EQ(roll.EnemyBounceTimer(), 1);
     EXPECT_FLOAT_EQ(roll.AccelerationMultiplier(), 1.3f);
     EXPECT_TRUE(log.Contains(engine::LogLevel::INFO, "schedule bounce"));
