@@ -870,7 +870,10 @@ void Player::StoppingStep()
     const bool inAir = IsState(AIR);
     if (!inAir && !StartsWith(GetCurrentAnimation(), "fall")) m_BouncedTimer = 0;
     if (!IsState(PUSHED)) {
-        if (inAir && m_BouncedTimer < 1 && !StartsWith(GetCurrentAnimation(), "bubble frog")) m_CurrentSidewayVelocity = 0.0f;
+        // The rolling ball keeps its way through the air and slows as on the ground.
+        if (inAir && m_BouncedTimer < 1 && !StartsWith(GetCurrentAnimation(), "bubble frog") && !IsState(ARMADILLO)) {
+            m_CurrentSidewayVelocity = 0.0f;
+        }
         // A shocked hero keeps the throw the shock's release gave him.
         if (GetCurrentAnimation() != "hurt" && !IsState(ELECTROCUTED_HIT)) {
             ReduceSidewayVelocity();

@@ -201,4 +201,17 @@ TEST_F(PlayerArmadilloTest, TheSpinShowsFromTheNextStepInTheFrameColours)
     EXPECT_FALSE(renderer->IsEnabled());
 }
 
+TEST_F(PlayerArmadilloTest, TheBallKeepsItsWayThroughTheAirAndSlowsGradually)
+{
+    Roll();
+    ASSERT_TRUE(hero->IsState(Player::AIR));
+    hero->m_CurrentSidewayVelocity = 120.0f;
+    StepFixed();
+    const float afterOne = hero->m_CurrentSidewayVelocity;
+    EXPECT_GT(afterOne, 0.0f) << "not cut at once as a plain jump's would be";
+    EXPECT_LT(afterOne, 120.0f);
+    StepFixed(40);
+    EXPECT_FLOAT_EQ(hero->m_CurrentSidewayVelocity, 0.0f);
+}
+
 } // namespace
