@@ -11,6 +11,7 @@
 #include "items/Inventory.hpp"
 #include "items/armour/ArmourGearLink.hpp"
 #include "items/capsule/RidurCapsule.hpp"
+#include "items/armour/PlayerGildedMail.hpp"
 #include "items/armour/RecolourDelvar.hpp"
 #include "items/armour/RingEffects.hpp"
 #include "player/hero/HeroArmourLook.hpp"
@@ -300,7 +301,9 @@ void InstallArmourLookLinks()
     if (s_HeroHooked) return;
     s_HeroHooked = true;
     Player::OnHeroBuilt.Add([](Player& hero) {
-        if (engine::SceneObject* figure = hero.SpriteObject()) RecolourDelvar::Equip(*figure, true);
+        // Built but not woken yet: the sprite child is found by name.
+        engine::SceneObject* figure = hero.SpriteObject() ? hero.SpriteObject() : hero.GetObject().FindChild("Sprite");
+        if (figure) RecolourDelvar::Equip(*figure, true);
         RingEffects::EquipHero(hero);
     });
     ItemFollow::RegisterTemplates();
@@ -474,6 +477,7 @@ void InstallLinks()
         Collectible::SpawnBorschtPotion(at, facingRight ? HorDirection::RIGHT : HorDirection::LEFT, kBorschtPotionCollectDelay,
                                         value);
     };
+    HealthBarHooks::Current().breakGildedMail = [] { PlayerGildedMail::BreakWithoutPipLoss(); };
     Player::InitDeathBag = [](engine::SceneObject& bag, engine::Vec3 heroPosition, int value) {
         if (MoneyBagOnDeath* flying = bag.GetComponent<MoneyBagOnDeath>()) flying->Init(heroPosition, value);
     };

@@ -91,6 +91,35 @@ void main()
 }
 )";
 
+// The palette swap of kRecolourFragment, then the flash of kTintFlashFragment over its result.
+constexpr const char* kTintFlashRecolourFragment = R"(#version 330 core
+in vec2 v_Uv;
+in vec4 v_Color;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform float _Intensity;
+uniform int _ColorArraySize;
+uniform vec4 _ColorArray1[20];
+uniform vec4 _ColorArray2[20];
+uniform float u_AlphaCutoff;
+out vec4 o_Color;
+void main()
+{
+    vec4 c = texture(_MainTex, v_Uv);
+    int n = clamp(_ColorArraySize, 0, 20);
+    for (int i = 0; i < n; ++i) {
+        vec3 d = abs(c.rgb - _ColorArray1[i].rgb);
+        if (max(d.r, max(d.g, d.b)) < 0.5 / 255.0 + 0.001) {
+            c.rgb = _ColorArray2[i].rgb;
+            break;
+        }
+    }
+    c *= v_Color;
+    if (c.a <= u_AlphaCutoff) discard;
+    o_Color = vec4(mix(c.rgb, _Color.rgb, clamp(_Intensity, 0.0, 1.0)), c.a);
+}
+)";
+
 // As kRecolourFragment, with the target palette chosen by the frame.
 constexpr const char* kRecolourFramesFragment = R"(#version 330 core
 in vec2 v_Uv;
@@ -227,6 +256,7 @@ Sources BuiltinSources(std::string_view name)
     if (name == Shaders::kSpriteDefault) return {kSpriteVertex, kDefaultFragment};
     if (name == Shaders::kTintFlash) return {kSpriteVertex, kTintFlashFragment};
     if (name == Shaders::kRecolour) return {kSpriteVertex, kRecolourFragment};
+    if (name == Shaders::kTintFlashRecolour) return {kSpriteVertex, kTintFlashRecolourFragment};
     if (name == Shaders::kRecolourFrames) return {kSpriteVertex, kRecolourFramesFragment};
     if (name == Shaders::kTextureScroll) return {kSpriteVertex, kTextureScrollFragment};
     if (name == Shaders::kGreyscale) return {kSpriteVertex, kGreyscaleFragment};

@@ -46,6 +46,12 @@ std::deque<Entry> BuiltIns()
                              Prop("_ColorArray2", PropertyType::COLOR_ARRAY, Palette()),
                              Prop("_ColorSwapOrigin", PropertyType::INT, 0),
                              Prop("_ColorSwapTarget", PropertyType::INT, 0)});
+    add(Shaders::kTintFlashRecolour, {Prop("_MainTex", PropertyType::TEXTURE, TexturePtr{}),
+                                      Prop("_Color", PropertyType::COLOR, Color::White()),
+                                      Prop("_Intensity", PropertyType::FLOAT, 0.0f),
+                                      Prop("_ColorArraySize", PropertyType::INT, 0),
+                                      Prop("_ColorArray1", PropertyType::COLOR_ARRAY, Palette()),
+                                      Prop("_ColorArray2", PropertyType::COLOR_ARRAY, Palette())});
     add(Shaders::kRecolourFrames, {Prop("_MainTex", PropertyType::TEXTURE, TexturePtr{}),
                                    Prop("_Substitution", PropertyType::INT, 0),
                                    Prop("_ColorArraySize", PropertyType::INT, 0),

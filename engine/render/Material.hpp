@@ -22,6 +22,9 @@ constexpr std::string_view kSpriteDefault = "Sprites/Default";
 constexpr std::string_view kTintFlash = "Sprites/TintFlash";
 // "_ColorArraySize" int, "_ColorArray1" (source) and "_ColorArray2" (target) of kPaletteSize colours.
 constexpr std::string_view kRecolour = "Sprites/Recolour";
+// Both at once, for a sprite that flashes and wears a palette: the palette swap first, then the flash
+// over the swapped colours. kTintFlash's and kRecolour's parameters.
+constexpr std::string_view kTintFlashRecolour = "Sprites/TintFlashRecolour";
 // Two palette frames over one picture: "_Substitution" int picks the frame (0: none; 1: each colour of
 // "_ColorArray1" becomes its entry of "_ColorArray2"; 2: of "_ColorArray3"), "_ColorArraySize" pairs.
 constexpr std::string_view kRecolourFrames = "Sprites/RecolourFrames";

@@ -93,3 +93,31 @@ void ArmourGearLink::StopArmadilloRoll(Player& hero)
 {
     if (PlayerArmadillo* roll = PlayerArmadillo::Find(hero)) roll->SetEnabled(false);
 }
+
+float ArmourGearLink::ArmadilloGroundVelocity(const Player& hero) const
+{
+    const PlayerArmadillo* roll = PlayerArmadillo::Find(hero);
+    return roll ? roll->GroundVelocity() : PlayerArmadillo::kFullGroundVelocity;
+}
+
+float ArmourGearLink::ArmadilloAccelerationMultiplier(const Player& hero) const
+{
+    const PlayerArmadillo* roll = PlayerArmadillo::Find(hero);
+    return roll ? roll->AccelerationMultiplier() : 1.0f;
+}
+
+bool ArmourGearLink::ArmadilloRollsDown(const Player& hero) const
+{
+    const PlayerArmadillo* roll = PlayerArmadillo::Find(hero);
+    return !roll || roll->Direction() == PlayerArmadillo::DIRECTION::DOWN;
+}
+
+void ArmourGearLink::ArmadilloJump(Player& hero)
+{
+    if (PlayerArmadillo* roll = PlayerArmadillo::Find(hero)) roll->OnJump();
+}
+
+void ArmourGearLink::ArmadilloAnimationStep(Player& hero)
+{
+    if (PlayerArmadillo* roll = PlayerArmadillo::Find(hero)) roll->AnimationStep();
+}

@@ -12,6 +12,11 @@ public:
     void StartArmadilloRoll(Player& hero) override;
     void TurnArmadilloRoll(Player& hero, int direction) override;
     void StopArmadilloRoll(Player& hero) override;
+    float ArmadilloGroundVelocity(const Player& hero) const override;
+    float ArmadilloAccelerationMultiplier(const Player& hero) const override;
+    bool ArmadilloRollsDown(const Player& hero) const override;
+    void ArmadilloJump(Player& hero) override;
+    void ArmadilloAnimationStep(Player& hero) override;
     bool ArmourRouletteSpinning() const override;
     bool RouletteShowsOtherArmour() const override;
     void StopArmourRoulette() override;

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "engine/core/Object.hpp"
+#include "engine/core/Math.hpp"
+
+class Animated;
 
 class Player;
 
@@ -21,6 +24,13 @@ public:
     static constexpr int32_t kBounceEndStep = 29;
     static constexpr int32_t kNoSecondBounceSteps = 8;
     static constexpr float kNoBounceBelowSpeed = 60.0f;
+    // The roll's own digs: sideways a box ahead of the ball, downward one below it.
+    static constexpr engine::Vec2 kSideDigBox{36.0f, 24.0f};
+    static constexpr engine::Vec2 kDownDigBox{24.0f, 36.0f};
+    static constexpr float kSideDigBoost = 180.0f;
+    // Every dirt kind but cell dirt (32) and magic dirt (64).
+    static constexpr uint32_t kDigDirtId = static_cast<uint32_t>(-97);
+    static constexpr const char* kEffectChild = "armadillo spin";
 
     // The ground speed after n grounded steps without a dig.
     static float GroundVelocityAfter(int32_t groundedSteps);
@@ -35,6 +45,10 @@ public:
     int32_t EnemyBounceTimer() const { return m_EnemyBounceTimer; }
     DIRECTION Direction() const { return m_Direction; }
     bool JumpPending() const { return m_WillJumpAfterDig; }
+    int32_t AttackingStateTimer() const { return m_AttackingStateTimer; }
+    Animated* AttackEffect() const { return m_AttackEffect.Get(); }
+    // The spin effect's colour for a frame of its animation.
+    static engine::Color EffectColour(int frame);
 
     void OnSidewayDirection(DIRECTION direction);
     void OnDirectionDown();
@@ -48,11 +62,21 @@ public:
 
 protected:
     void OnEnable() override;
+    void OnDisable() override;
     void OnFixedUpdate() override;
 
 private:
     Player* Hero() const;
     void ApplyDeferredHurt();
+    void EffectStep(const Player& hero, bool grounded);
+    void DigStep(Player& hero);
+    void Jump(Player& hero);
+    void ShowEffect(bool shown);
+    void WireHeroAnimations(Player& hero);
+
+    engine::Handle<Animated> m_AttackEffect;
+    int32_t m_AttackingStateTimer = 0;
+    bool m_StopWired = false;
 
     DIRECTION m_Direction = DIRECTION::DOWN;
     int32_t m_LastDigTimer = 6;

@@ -28,11 +28,16 @@ bool PlayerGildedMail::IsPreventingDamage()
     return bar && bar->GildedMailLosePipsIsRunning();
 }
 
-void PlayerGildedMail::DoGildedMailHit(Player& hero, int damage)
+void PlayerGildedMail::BreakWithoutPipLoss()
 {
     if (Inventory* inventory = Inventory::Player1Inventory) {
         if (const UpgradeItem* broken = inventory->GetItemByID(Inventory::kGildedMailOff)) inventory->WearArmour(broken, true, false);
     }
+}
+
+void PlayerGildedMail::DoGildedMailHit(Player& hero, int damage)
+{
+    BreakWithoutPipLoss();
     HealthBar* bar = GildedMailBar();
     if (!bar) return;
     const bool full = UseFullEffects(hero);

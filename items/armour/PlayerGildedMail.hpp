@@ -19,6 +19,8 @@ public:
     static bool IsPreventingDamage();
     // The hit the mail takes (damage in half pips).
     static void DoGildedMailHit(Player& hero, int damage);
+    // The broken form worn straight away (the tears' pip): no pip loss of its own.
+    static void BreakWithoutPipLoss();
     // The shatter on the hero, when the broken form is worn.
     static void DoShatterEffects(Player& hero);
 };

@@ -16,8 +16,9 @@
 namespace {
 
 // The hero's drawn colours (armour light, armour mid, armour dark, trim) and what each armour makes of
-// them; set n is the armour at palette place n + 1.
-constexpr std::array<const char*, 4> kRecolourDelvarSource = {"#B8C4CC", "#7C8A96", "#4A5660", "#D8A040"};
+// them; set n is the armour at palette place n + 1. The first three are the hero's stand-in frames'
+// fill, pattern and edge (data/animations/player.json draws them in the light colour).
+constexpr std::array<const char*, 4> kRecolourDelvarSource = {"#6C7A86", "#4C555E", "#31373C", "#D8A040"};
 constexpr std::array<std::array<const char*, 4>, 11> kRecolourDelvarArmourSets = {{
     {"#E8E0C0", "#B0A070", "#706040", "#F0F0F0"},   // final guard
     {"#F0D890", "#C8A040", "#805820", "#E04040"},   // ornate plate
@@ -120,6 +121,12 @@ RecolourDelvar& RecolourDelvar::Equip(engine::SceneObject& object, bool isPlayer
         const engine::MaterialPtr& current = renderer->GetMaterial();
         if (!current || current->ShaderName() == engine::Shaders::kSpriteDefault) {
             renderer->SetSharedMaterial(engine::Material::Create(engine::Shaders::kRecolour, object.Name() + " armour recolour"));
+        }
+    } else if (image) {
+        // A picture drawn plainly gets a palette material of its own.
+        const engine::MaterialPtr& current = image->GetMaterial();
+        if (!current || !current->HasProperty(RecolourSprite::COLOR_ARRAY_SIZE)) {
+            image->SetMaterial(engine::Material::Create(engine::Shaders::kRecolour, object.Name() + " armour recolour"));
         }
     }
 

@@ -16,6 +16,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/FadeAlpha.hpp"
 #include "foundation/effects/Shake.hpp"
+#include "player/health/HealthBarLink.hpp"
 #include "player/health/HealthBarRoutines.hpp"
 #include "player/health/HealthPipWidget.hpp"
 #include "player/health/SpecialFoods.hpp"
@@ -1182,7 +1183,10 @@ void HealthBar::LosePipCallback()
     PlaySound(kTearsActivateSound);
     // The gilded mail gives itself up for the lost pip instead of the row shaking.
     const Player* hero = StageController::CurrentHero();
-    if (hero && hero->CurrentArmourType == Player::ArmourType::ARMOUR_GILDED_MAIL) return;
+    if (hero && hero->CurrentArmourType == Player::ArmourType::ARMOUR_GILDED_MAIL) {
+        HealthBarHooks::Current().breakGildedMail();
+        return;
+    }
     for (auto& pip : m_Pips) {
         engine::SceneObject* object = pip ? pip->m_Object.Get() : nullptr;
         if (Shake* shake = object ? object->GetComponent<Shake>() : nullptr) {

@@ -41,6 +41,9 @@ struct Hooks {
     // A magic potion worth value, tossed toward the facing side, collectable after 20 steps.
     Hook<void(engine::Vec3 at, bool facingRight, int value)> spawnBorschtPotion{"HealthBarHooks.spawnBorschtPotion",
                                                                               LinkOwner::kItems};
+    // The tears take their pip from a hero in the intact gilded mail: the mail breaks at once, without
+    // its own pip loss.
+    Hook<void()> breakGildedMail{"HealthBarHooks.breakGildedMail", LinkOwner::kItems};
 };
 Hooks& Current();
 } // namespace HealthBarHooks

@@ -85,6 +85,14 @@ public:
     virtual void StartArmadilloRoll(Player& /*hero*/) {}
     virtual void TurnArmadilloRoll(Player& /*hero*/, int /*direction*/) {}
     virtual void StopArmadilloRoll(Player& /*hero*/) {}
+    // What the hero's own steps read of a running roll: the ground speed his running approaches, the
+    // acceleration multiplier (a bounce off an enemy steers harder), whether it rolls downward (the
+    // shovel point and the dig's direction), its jump and its animation.
+    virtual float ArmadilloGroundVelocity(const Player& /*hero*/) const { return 0.0f; }
+    virtual float ArmadilloAccelerationMultiplier(const Player& /*hero*/) const { return 1.0f; }
+    virtual bool ArmadilloRollsDown(const Player& /*hero*/) const { return true; }
+    virtual void ArmadilloJump(Player& /*hero*/) {}
+    virtual void ArmadilloAnimationStep(Player& /*hero*/) {}
     // The in-game canvas's new-item box is up: the action button does nothing meanwhile.
     virtual bool NewItemBoxShown() const { return false; }
     // The hive boss's net holds the hero: action presses mash against it.

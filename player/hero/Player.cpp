@@ -60,6 +60,7 @@ constexpr float kSpeedBootsSteer = 1.4f;
 constexpr float kGreavesSteer = 1.5f;
 constexpr float kChargingSteer = 0.45f;
 constexpr float kAirControlJump = 1000.0f;   // air steering has no acceleration
+constexpr float kArmadilloGroundAccelDivisor = 1.2f;   // the roll gathers speed a little slower than running
 constexpr float kBounceSlowSpeed = 60.0f;
 constexpr int kJumpGoldCost = 15;
 constexpr int kFlightModeGold = 200;
@@ -824,19 +825,30 @@ void Player::RunningStep(float p)
 {
     m_CanCollect = true;
     float speed = m_CurrentSidewayVelocity;
+    const bool rolling = IsState(ARMADILLO);
+    const IHeroGearLink& gear = HeroGearLink::Current();
     if (!IsState(AIR) || m_AutoStepping) {
-        if (Sign(speed) == -p) speed += p * m_Acceleration;   // turn-around boost
+        if (Sign(speed) == -p && !rolling) speed += p * m_Acceleration;   // turn-around boost
         float g = p * speed;
-        if (g < m_Speed) {
-            g = std::min(m_Speed, g + m_Acceleration);
-        } else if (g > m_Speed) {
-            g = std::max(m_Speed, g - m_Acceleration);
+        // The roll approaches its own ground speed, a little slower than running.
+        const float target = rolling ? gear.ArmadilloGroundVelocity(*this) : m_Speed;
+        const float step = rolling ? m_Acceleration / kArmadilloGroundAccelDivisor * gear.ArmadilloAccelerationMultiplier(*this)
+                                   : m_Acceleration;
+        if (g < target) {
+            g = std::min(target, g + step);
+        } else if (g > target) {
+            g = std::max(target, g - step);
         }
         speed = p * g;
         if (!IsState(LAVA_HIT)) m_GoingRight = p > 0.0f;
         if (!IsState(AIR)) CheckForAutoStep(p > 0.0f);
     } else {
-        if (m_BouncedTimer < 1) {
+        if (m_BouncedTimer < 1 && rolling) {
+            float g = p * speed;
+            const float step = m_Acceleration * gear.ArmadilloAccelerationMultiplier(*this);
+            g = g < m_Speed ? std::min(m_Speed, g + step) : std::max(m_Speed, g - step);
+            speed = p * g;
+        } else if (m_BouncedTimer < 1) {
             float g = p * speed;
             if (g < m_Speed) {
                 g = std::min(m_Speed, g + kAirControlJump);
@@ -858,7 +870,10 @@ void Player::StoppingStep()
     const bool inAir = IsState(AIR);
     if (!inAir && !StartsWith(GetCurrentAnimation(), "fall")) m_BouncedTimer = 0;
     if (!IsState(PUSHED)) {
-        if (inAir && m_BouncedTimer < 1 && !StartsWith(GetCurrentAnimation(), "bubble frog")) m_CurrentSidewayVelocity = 0.0f;
+        // The rolling ball keeps its way through the air and slows as on the ground.
+        if (inAir && m_BouncedTimer < 1 && !StartsWith(GetCurrentAnimation(), "bubble frog") && !IsState(ARMADILLO)) {
+            m_CurrentSidewayVelocity = 0.0f;
+        }
         // A shocked hero keeps the throw the shock's release gave him.
         if (GetCurrentAnimation() != "hurt" && !IsState(ELECTROCUTED_HIT)) {
             ReduceSidewayVelocity();
@@ -890,8 +905,12 @@ void Player::Jump(bool forced, float jumpMultilpy, bool forceNonVariableJump)
     if (m_GroundDetection) m_GroundDetection->m_MovingObject = nullptr;
     const bool variable = m_VariableJump && !forceNonVariableJump;
     const float base = variable ? m_VariableJumpVel : m_JumpForce;
-    if (m_Body) m_Body->SetVelocity({m_Body->Velocity().x, jumpMultilpy * base * m_BuffJumpMultiplier});
-    StopState(AIR);
+    if (IsState(ARMADILLO)) {
+        HeroGearLink::Current().ArmadilloJump(*this);
+    } else {
+        if (m_Body) m_Body->SetVelocity({m_Body->Velocity().x, jumpMultilpy * base * m_BuffJumpMultiplier});
+        StopState(AIR);
+    }
     if (!forceNonVariableJump) m_HasLetGoJumpButton = false;
     SetState(AIR, true);
     if (!IsState(ARMADILLO)) {
@@ -1087,7 +1106,11 @@ void Player::AnimationStep()
         PlayAnimation("hurt");
         return;
     }
-    if (IsState(SPECIAL_SLAM) || IsState(FLARE_RAZER) || IsState(ARMADILLO)) return;
+    if (IsState(ARMADILLO)) {
+        HeroGearLink::Current().ArmadilloAnimationStep(*this);
+        return;
+    }
+    if (IsState(SPECIAL_SLAM) || IsState(FLARE_RAZER)) return;
     if (IsState(DIG)) {
         if (!m_Anim->HasFinished()) return;
         if (m_SideWayDiggingInThisMove) m_CrumbleBufferTimer = 17;

@@ -280,6 +280,8 @@ public:
     ITerrainLevel* DigLevel();
     // The dig box of the current swing and where it is centred (no dig: size 0).
     engine::Vec2 DigBoxSize() const;
+    // The armadillo roll digs downward (else sideways).
+    bool RollsDown() const;
 
     // ---------------------------------------------------------------- attacks and charge (PlayerAttack.cpp)
     static constexpr std::string_view kSideAttack = "vazovi side attack";

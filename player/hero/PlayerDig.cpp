@@ -42,6 +42,8 @@ constexpr engine::Vec2 kPointDown{0.0f, -15.0f}, kPointDownSmall{0.0f, -19.0f};
 
 // Boxes (width, height)
 constexpr engine::Vec2 kBoxDown{24.0f, 36.0f}, kBoxSide{36.0f, 24.0f}, kBoxWhip{66.0f, 24.0f};
+// The armadillo roll's own probe: a small box at a point close to the ball.
+constexpr engine::Vec2 kPointRollSide{6.0f, -3.5f}, kPointRollDown{0.0f, -13.0f}, kBoxRoll{24.0f, 24.0f};
 constexpr engine::Vec2 kBoxAirSpin{44.0f, 36.0f}, kBoxAir{36.0f, 24.0f};
 constexpr engine::Vec2 kBoxSmallAir{18.0f, 12.0f}, kBoxSmallDig{18.0f, 16.0f};
 constexpr engine::Vec2 kBoxNudge{24.0f, 12.0f};
@@ -278,10 +280,13 @@ void Player::PositionVazovi()
     engine::Vec2 offset = m_IsSmall ? kPointSideSmall : kPointSide;
     if (StartsWith(anim, "air attack")) offset = m_IsSmall ? kPointAirSmall : kPointAir;
     if (StartsWith(anim, "dig down")) offset = m_IsSmall ? kPointDownSmall : kPointDown;
+    if (IsState(ARMADILLO)) offset = RollsDown() ? kPointRollDown : kPointRollSide;
     if (!m_GoingRight) offset.x = -offset.x;
     const engine::Vec2 p = Position();
     m_VazoviDigPos = engine::Vec3{p.x + offset.x, p.y + offset.y, GetObject().Position().z};
 }
+
+bool Player::RollsDown() const { return HeroGearLink::Current().ArmadilloRollsDown(*this); }
 
 engine::Vec2 Player::DigBoxSize() const
 {
@@ -291,6 +296,7 @@ engine::Vec2 Player::DigBoxSize() const
         if (StartsWith(anim, "dig down") || StartsWith(anim, "dig side")) return kBoxSmallDig;
         return {};
     }
+    if (IsState(ARMADILLO)) return kBoxRoll;
     if (StartsWith(anim, "air attack")) return SPECIAL_MOVE_AIR_SPIN_ATTACK ? kBoxAirSpin : kBoxAir;
     if (StartsWith(anim, "dig down")) return kBoxDown;
     if (m_CurrentAttack.animName == "dig side whip") return kBoxWhip;
@@ -431,8 +437,9 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
     }
     m_DigginInLastMove = result || IsState(INSIDE_CELL);
 
-    const bool down = StartsWith(anim, "dig down");
-    const bool side = StartsWith(anim, "dig side");
+    const bool rolling = IsState(ARMADILLO);
+    const bool down = StartsWith(anim, "dig down") || (rolling && RollsDown());
+    const bool side = StartsWith(anim, "dig side") || (rolling && !RollsDown());
     // Dirt carried downward takes the ground from under a hover.
     const bool groupMovesDown =
         data.movingTileGroupInDig && data.movingTileGroupInDig->m_Direction == MovingDiggableTileGroup::DIRECTION::DOWN;
@@ -492,7 +499,7 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
                 m_HoverDig = !(m_DownToDigDown && !horizontal);
             }
         } else {
-            if (side && horizontal && !groupMovesDown) {
+            if ((side && horizontal && !groupMovesDown) || (rolling && side)) {
                 if (!m_HoverDig) m_HoverDigPos = engine::Vec3{Position().x, Position().y, 0.0f};
                 m_HoverDig = true;
             } else {
@@ -500,7 +507,8 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
             }
         }
         if (side) {
-            if (!(m_DownToDigDown && !facingHeld && !downHeld)) {
+            // The ball always moves on with its dig.
+            if (rolling || !(m_DownToDigDown && !facingHeld && !downHeld)) {
                 const float move = m_CurrentAttack.animName == "dig side whip"
                                        ? ClampXMoveIntoPortal(kWhipDigMove, {forward, 0.0f})
                                        : kSideDigMove;

@@ -16,6 +16,7 @@
 #include "player/health/HealthBarLink.hpp"
 #include "player/health/SpecialFoods.hpp"
 #include "player/hero/GroundDetection.hpp"
+#include "player/hero/HeroCutsceneLinks.hpp"
 #include "player/hero/HeroGearLink.hpp"
 #include "player/hero/IDamageSource.hpp"
 #include "player/hero/Player.hpp"
@@ -143,7 +144,8 @@ bool Player::GetHurt(engine::SceneObject* go, int damage, bool electrocuted, con
     }
     HealthBar* bar = PlayerBar();
     IHeroGearLink& gear = HeroGearLink::Current();
-    if (!IsState(SHRINK) && CurrentArmourType == ArmourType::ARMOUR_GILDED_MAIL && !hub && !FromSporeEnemy(go)) {
+    if (!IsState(SHRINK) && CurrentArmourType == ArmourType::ARMOUR_GILDED_MAIL && !hub && !FromSporeEnemy(go) &&
+        !HeroCutsceneLinks::Get().isHitFromVaultEntranceCutscene(go)) {
         // The mail takes the hit instead; its own follow-up gives the invincibility.
         gear.DoGildedMailHit(*this, damage);
         OnFeatUntouchedOnPlayerTakeDamage.Invoke();

@@ -217,8 +217,8 @@ void Player::RegisterTemplate()
         engine::SceneObject& sprite = root.CreateChild("Sprite");
         auto& renderer = sprite.AddComponent<engine::SpriteRenderer>();
         renderer.SetSortingLayerName(v["sortingLayer"].AsString("Default"));
-        // Hurt, heal and curse tint the hero through this material.
-        renderer.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
+        // Hurt, heal and curse tint the hero through this material, over his armour's palette.
+        renderer.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlashRecolour));
         Animated& heroAnim = sprite.AddComponent<Animated>();
         // Chests, shrinking and growing back freeze the world while the hero animates on.
         heroAnim.StepThroughFreezes(root.AddComponent<TimeScaleBypass>());

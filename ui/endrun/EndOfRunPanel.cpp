@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "engine/assets/AnimationLibrary.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Routine.hpp"
@@ -21,6 +22,8 @@
 #include "items/Inventory.hpp"
 #include "items/money/MoneyBagManager.hpp"
 #include "items/UpgradeItem.hpp"
+#include "items/armour/RecolourDelvar.hpp"
+#include "player/hero/Player.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarObject.hpp"
 #include "engine/input/InputPlayer.hpp"
@@ -89,6 +92,9 @@ constexpr float kPageVolume = 0.5f;
 
 constexpr engine::Color kPanelBackground{0.05f, 0.04f, 0.07f, 1.0f};   // opaque: the death circles stay behind it
 constexpr engine::Vec2 kPanelSize{360.0f, 220.0f};
+constexpr engine::Vec2 kHeroFigurePosition{0.0f, 40.0f};
+constexpr engine::Vec2 kHeroFigureSize{32.0f, 48.0f};
+constexpr std::string_view kHeroFigureClip = "idle";
 constexpr engine::Vec2 kNavInfoPosition{165.0f, -95.0f};
 
 // The stats page.
@@ -239,6 +245,23 @@ void BuildStatsPage(EndOfRunPanel& panel, engine::SceneObject& stats)
         engine::RectOf(t->GetObject()).SetSizeDelta({20.0f, 18.0f});
 }
 
+// The hero as he stood, drawn from his first idle frame; a picture, so it never glows.
+void BuildHeroFigure(EndOfRunPanel& panel, engine::SceneObject& root)
+{
+    engine::SceneObject& anchor = root.CreateChild("Hero figure");
+    engine::RectOf(anchor).SetAnchoredPosition(kHeroFigurePosition);
+    engine::SceneObject& container = anchor.CreateChild("QZ container");
+    engine::RectOf(container).SetAnchoredPosition(EndOfRunPanel::kQZOffsetFacingRight);
+    engine::SceneObject& figure = container.CreateChild("QZ");
+    engine::RectOf(figure).SetSizeDelta(kHeroFigureSize);
+    auto& image = figure.AddComponent<engine::UiImage>();
+    image.SetRaycastTarget(false);
+    const engine::AnimationClipPtr idle = engine::AnimationLibrary::FindOrPlaceholder(kHeroFigureClip);
+    if (idle && !idle->frames.empty()) image.SetSprite(idle->frames.front());
+    panel.m_QZContainer = &container;
+    panel.m_RecolourDelvar = &RecolourDelvar::Equip(figure, false);
+}
+
 // Items without art of their own get a placeholder named after them.
 std::string SmallSprite(const UpgradeItem& item) { return item.m_ItemSmallSprite.empty() ? "item small " + item.m_ID : item.m_ItemSmallSprite; }
 std::string PickupSprite(const UpgradeItem& item)
@@ -296,6 +319,7 @@ EndOfRunPanel& EndOfRunPanel::Build(engine::SceneObject& canvasRoot, bool winEdi
         panel.m_EndofRunBags[static_cast<size_t>(i)] = &b;
         bag.SetActive(false);
     }
+    BuildHeroFigure(panel, root);
     engine::SceneObject& stats = root.CreateChild("Stats page");
     panel.pages[1] = &stats;
     BuildStatsPage(panel, stats);
@@ -369,6 +393,10 @@ void EndOfRunPanel::ShowPanel()
         }
     }
     if (m_LeaderboardScore) m_LeaderboardScore->SetText(leaderboard ? std::to_string(m_GemsToAdd) : std::string());
+    if (RecolourDelvar* look = m_RecolourDelvar.Get()) {
+        const Inventory* inv = Inventory::Player1Inventory;
+        look->RecolourForArmour(inv ? inv->GetCurrentArmour() : nullptr);
+    }
     if (GetObject().ActiveSelf()) return;
 
     GetObject().SetActive(true);   // runs the enable sequence
@@ -459,6 +487,7 @@ void EndOfRunPanel::DisplayGear()
     if (const UpgradeItem* armour = inv ? inv->GetItemByID(armourId) : nullptr) {
         ShowSprite(m_ArmorSprite.Get(), SmallSprite(*armour));
         RecordIcon(m_ArmorSprite.Get(), armour);
+        if (RecolourDelvar* look = m_RecolourDelvar.Get()) look->RecolourForArmour(armour);
     }
     // The victory edition shows the levels stored when the run ended.
     using ID = RunHistory::INT::ID;
@@ -503,6 +532,12 @@ void EndOfRunPanel::OnEnable()
     skippedTransfer = false;
 
     ShowPanel();   // header only: the panel is active now
+    // The figure stands on the hero's side.
+    if (engine::SceneObject* container = m_QZContainer.Get()) {
+        const Player* hero = StageController::CurrentHero();
+        const bool right = !hero || hero->IsFacingRight();
+        engine::RectOf(*container).SetAnchoredPosition({right ? kQZOffsetFacingRight.x : -kQZOffsetFacingRight.x, kQZOffsetFacingRight.y});
+    }
     for (auto& bag : m_EndofRunBags) {
         if (bag) bag->GetObject().SetActive(false);
     }

@@ -19,6 +19,7 @@ class UiImage;
 class EndOfRunBag;
 class NavigationInfo;
 class RebuyLoadoutUI;
+class RecolourDelvar;
 struct UpgradeItem;
 
 // What the panel needs of the stage flow and the death sequence. Neutral until they install theirs:
@@ -75,6 +76,11 @@ public:
     engine::Handle<engine::UiImage> m_RelicSprite;
     engine::Handle<engine::UiImage> m_SecondRelicSprite;
     engine::Handle<engine::UiImage> m_ArmorSprite;
+    // The panel's own figure of the hero, in the palette of his armour, and its container, set to the
+    // hero's side.
+    engine::Handle<RecolourDelvar> m_RecolourDelvar;
+    engine::Handle<engine::SceneObject> m_QZContainer;
+    static constexpr engine::Vec2 kQZOffsetFacingRight{-7.0f, -8.0f};
     std::string m_EmptyRelicSprite = "endpanel empty relic";
     engine::Handle<engine::TextLabel> m_HealthLevelText;   // the run's temporary health pips
     engine::Handle<engine::TextLabel> m_MagicLevelText;

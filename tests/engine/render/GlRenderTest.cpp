@@ -276,3 +276,40 @@ TEST_F(GlRenderTest, RecolourFramesSwapThePaletteTheFramePicks)
     Image img = renderer->RenderOffscreen(64, 64);
     EXPECT_TRUE(Near(WorldPixel(img, cam, {-8.5f, 0.5f}), {255, 0, 0})) << "no pairs, no swap";
 }
+
+TEST_F(GlRenderTest, TintFlashRecolourSwapsThePaletteUnderTheFlash)
+{
+    Camera& cam = SmallCamera();
+    // Left half red (in the palette), right half green (not in it).
+    auto tex = Texture::Create(2, 1);
+    const uint8_t px[8] = {255, 0, 0, 255, 0, 255, 0, 255};
+    tex->SetPixels(px, sizeof px);
+    SceneObject& o = world.CreateObject("Flashing");
+    auto& sr = o.AddComponent<SpriteRenderer>(Sprite::Create(tex, {0.5f, 0.5f}, 1.0f / 16.0f));
+    auto mat = Material::Create(Shaders::kTintFlashRecolour);
+    mat->SetColorArray("_ColorArray1", {{1, 0, 0}});
+    mat->SetColorArray("_ColorArray2", {{0, 0, 1}});
+    mat->SetColor("_Color", {1, 1, 1});
+    sr.SetSharedMaterial(mat);
+    struct Case {
+        const char* name;
+        int pairs;
+        float intensity;
+        Rgb left;
+        Rgb right;
+    };
+    const Case cases[] = {
+        {"plain", 0, 0.0f, {255, 0, 0}, {0, 255, 0}},
+        {"palette", 1, 0.0f, {0, 0, 255}, {0, 255, 0}},
+        {"palette under a half flash", 1, 0.5f, {128, 128, 255}, {128, 255, 128}},
+        {"solid flash", 1, 1.0f, {255, 255, 255}, {255, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mat->SetInt("_ColorArraySize", c.pairs);
+        mat->SetFloat("_Intensity", c.intensity);
+        Image img = renderer->RenderOffscreen(64, 64);
+        EXPECT_TRUE(Near(WorldPixel(img, cam, {-8.5f, 0.5f}), c.left));
+        EXPECT_TRUE(Near(WorldPixel(img, cam, {8.5f, 0.5f}), c.right));
+    }
+}

@@ -3,6 +3,8 @@
 #include "../ItemsTestSupport.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "items/armour/ArmourGearLink.hpp"
 #include "items/armour/PlayerArmadillo.hpp"
@@ -63,6 +65,7 @@ TEST_F(PlayerArmadilloTest, ASurvivingEnemyReversesTheBallOnceWithinEightSteps)
     engine::LogCapture log;
     roll.EnemyHitEvent(enemy.GetObject());
     EXPECT_FLOAT_EQ(body.Velocity().x, -PlayerArmadillo::kBounceSpeed);
+    EXPECT_FLOAT_EQ(hero->m_CurrentSidewayVelocity, -PlayerArmadillo::kBounceSpeed) << "the steering keeps the bounce";
     EXPECT_EQ(roll.EnemyBounceTimer(), 1);
     EXPECT_FLOAT_EQ(roll.AccelerationMultiplier(), 1.3f);
     EXPECT_TRUE(log.Contains(engine::LogLevel::INFO, "schedule bounce"));
@@ -120,6 +123,95 @@ TEST_F(PlayerArmadilloTest, AJumpSoonAfterADigWaitsForIt)
     StepFixed(4);
     EXPECT_FALSE(roll.JumpPending());
     EXPECT_NEAR(hero->Body()->Velocity().y, PlayerArmadillo::kJumpSpeed, 30.0f);
+}
+
+TEST_F(PlayerArmadilloTest, TheHerosStepsReadTheRollThroughTheLink)
+{
+    PlayerArmadillo& roll = Roll();
+    struct Case {
+        const char* name;
+        PlayerArmadillo::DIRECTION direction;
+        bool rollsDown;
+        engine::Vec2 shovel;   // from the hero, facing right
+    };
+    const Case cases[] = {{"down", PlayerArmadillo::DIRECTION::DOWN, true, {0.0f, -13.0f}},
+                          {"right", PlayerArmadillo::DIRECTION::RIGHT, false, {6.0f, -3.5f}},
+                          {"left", PlayerArmadillo::DIRECTION::LEFT, false, {6.0f, -3.5f}}};
+    hero->Flip(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.direction == PlayerArmadillo::DIRECTION::DOWN) {
+            roll.OnDirectionDown();
+        } else {
+            roll.OnSidewayDirection(c.direction);
+        }
+        EXPECT_EQ(gear.ArmadilloRollsDown(*hero), c.rollsDown);
+        hero->PositionVazovi();
+        const engine::Vec2 p = hero->Position();
+        EXPECT_NEAR(hero->m_VazoviDigPos.x - p.x, c.shovel.x, 1e-4f);
+        EXPECT_NEAR(hero->m_VazoviDigPos.y - p.y, c.shovel.y, 1e-4f);
+        const engine::Vec2 box = hero->DigBoxSize();
+        EXPECT_FLOAT_EQ(box.x, 24.0f);
+        EXPECT_FLOAT_EQ(box.y, 24.0f);
+    }
+    EXPECT_FLOAT_EQ(gear.ArmadilloGroundVelocity(*hero), roll.GroundVelocity());
+    EXPECT_FLOAT_EQ(gear.ArmadilloAccelerationMultiplier(*hero), 1.0f);
+    // A bounce off an enemy steers harder.
+    roll.OnSidewayDirection(PlayerArmadillo::DIRECTION::RIGHT);
+    Enemy& enemy = MakeEnemy(3.0f);
+    hero->Body()->SetVelocity({100.0f, 0.0f});
+    roll.EnemyHitEvent(enemy.GetObject());
+    EXPECT_FLOAT_EQ(gear.ArmadilloAccelerationMultiplier(*hero), 1.3f);
+    // Stopped, the hero's digs are his own again.
+    hero->StopArmadillo();
+    EXPECT_FALSE(roll.IsEnabled());
+    EXPECT_FALSE(hero->IsState(Player::ARMADILLO));
+}
+
+TEST_F(PlayerArmadilloTest, TheSpinShowsFromTheNextStepInTheFrameColours)
+{
+    struct Case {
+        int frame;
+        engine::Color colour;
+    };
+    const engine::Color blue{123.0f / 255.0f, 204.0f / 255.0f, 241.0f / 255.0f, 1.0f};
+    const Case cases[] = {{0, {blue.r, blue.g, blue.b, 0.8f}}, {1, engine::Color::White()}, {3, engine::Color::White()}, {4, blue}};
+    for (const Case& c : cases) {
+        const engine::Color got = PlayerArmadillo::EffectColour(c.frame);
+        EXPECT_NEAR(got.r, c.colour.r, 1e-4f) << c.frame;
+        EXPECT_NEAR(got.g, c.colour.g, 1e-4f) << c.frame;
+        EXPECT_NEAR(got.b, c.colour.b, 1e-4f) << c.frame;
+        EXPECT_NEAR(got.a, c.colour.a, 1e-4f) << c.frame;
+    }
+    PlayerArmadillo& roll = Roll();
+    Animated* effect = roll.AttackEffect();
+    ASSERT_NE(effect, nullptr);
+    auto* renderer = effect->GetObject().GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_FALSE(renderer->IsEnabled()) << "hidden until the next step";
+    StepFixed();
+    EXPECT_TRUE(renderer->IsEnabled());
+    EXPECT_EQ(effect->GetCurrentAnimation(), "all spin") << "in the air";
+    EXPECT_GT(roll.AttackingStateTimer(), 1);
+    // Played out, the spin hides until a jump restarts it.
+    StepFixed(60);
+    EXPECT_EQ(roll.AttackingStateTimer(), 0);
+    EXPECT_FALSE(renderer->IsEnabled());
+    hero->StopArmadillo();
+    EXPECT_FALSE(renderer->IsEnabled());
+}
+
+TEST_F(PlayerArmadilloTest, TheBallKeepsItsWayThroughTheAirAndSlowsGradually)
+{
+    Roll();
+    ASSERT_TRUE(hero->IsState(Player::AIR));
+    hero->m_CurrentSidewayVelocity = 120.0f;
+    StepFixed();
+    const float afterOne = hero->m_CurrentSidewayVelocity;
+    EXPECT_GT(afterOne, 0.0f) << "not cut at once as a plain jump's would be";
+    EXPECT_LT(afterOne, 120.0f);
+    StepFixed(40);
+    EXPECT_FLOAT_EQ(hero->m_CurrentSidewayVelocity, 0.0f);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "enemies/air/SporeEnemy.hpp"
 #include "items/armour/ArmourGearLink.hpp"
 #include "items/armour/PlayerGildedMail.hpp"
+#include "items/ItemsInstall.hpp"
+#include "player/hero/HeroCutsceneLinks.hpp"
 #include "player/hero/HeroGearLink.hpp"
 
 using itemstest::BarLink;
@@ -103,8 +105,9 @@ TEST_F(PlayerGildedMailTest, TheHubAndSporesDoNotBreakTheMail)
         const char* name;
         int stage;
         bool spore;
+        bool vaultCutscene;
     };
-    const Case cases[] = {{"the hub", 0, false}, {"a spore enemy", 1, true}};
+    const Case cases[] = {{"the hub", 0, false, false}, {"a spore enemy", 1, true, false}, {"the vault entrance's cutscene", 1, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StageController::Stage = c.stage;
@@ -114,12 +117,44 @@ TEST_F(PlayerGildedMailTest, TheHubAndSporesDoNotBreakTheMail)
             source = &world.CreateObject("spore");
             source->AddComponent<SporeEnemy>();
         }
+        if (c.vaultCutscene) {
+            source = &world.CreateObject("vault cutscene hit");
+            engine::SceneObject* scripted = source;
+            HeroCutsceneLinks::Get().isHitFromVaultEntranceCutscene = [scripted](const engine::SceneObject* from) { return from == scripted; };
+        }
         const int health = StageController::Health();
         hero->GetHurt(source, 2, false, nullptr);
         EXPECT_EQ(WornId(), Inventory::kGildedMail);
         EXPECT_FALSE(bars.bar.GildedMailLosePipsIsRunning());
         if (c.stage != 0) EXPECT_LT(StageController::Health(), health);
+        HeroCutsceneLinks::Reset();
         StepFixed(100);
+    }
+}
+
+TEST_F(PlayerGildedMailTest, TheTearsPipBreaksTheMailWithoutItsOwnPipLoss)
+{
+    ItemsInstall::InstallLinks();
+    HeroGearLink::Install(&gear);
+    struct Case {
+        const char* armour;
+        const char* wornAfter;
+    };
+    const Case cases[] = {{"ARMOUR_GILDED_MAIL", "ARMOUR_GILDED_MAIL_OFF"}, {"ARMOUR_FINAL_GUARD", "ARMOUR_FINAL_GUARD"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.armour);
+        WearMail(6, 0);
+        inv->WearArmour(inv->GetItemByID(c.armour), true, false);
+        bars.bar.SetSpecialFood("FOOD_SPECIAL_TEARS", true);
+        ASSERT_TRUE(bars.bar.TryBlockDeathWithTear());
+        bars.bar.LosePipCallback();
+        EXPECT_EQ(WornId(), c.wornAfter);
+        EXPECT_EQ(bars.bar.GetTotalPermanentPips(), 5) << "only the tear's pip";
+        EXPECT_FALSE(bars.bar.GildedMailLosePipsIsRunning());
+        EXPECT_EQ(bars.bar.GildedMailNumPermLost(), 0);
+        bars.bar.SetSpecialFood("FOOD_SPECIAL_TEARS", false);
+        inv->UnequipArmour(true);
+        StepFixed(10);
     }
 }
 

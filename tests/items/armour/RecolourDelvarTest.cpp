@@ -6,11 +6,14 @@
 #include "../ItemsTestSupport.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/render/Material.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/RecolourSprite.hpp"
 #include "items/armour/GildedMailGlow.hpp"
 #include "items/armour/RecolourDelvar.hpp"
+#include "items/ItemsInstall.hpp"
+#include "player/hero/HeroGearLink.hpp"
 
 using itemstest::ItemsTest;
 
@@ -73,6 +76,54 @@ TEST_F(RecolourDelvarTest, WearingAndTakingOffArmourRecoloursTheHero)
     EXPECT_EQ(Shown(look), -1);
     EXPECT_TRUE(look.recolourSprite.Get()->IsEnabled());
     EXPECT_FALSE(glow.IsEnabled());
+}
+
+TEST_F(RecolourDelvarTest, TheHerosFlashMaterialCarriesThePaletteOfHisArmour)
+{
+    Inventory& inv = MakeInventory();
+    RecolourDelvar& look = HeroLook(inv);
+    engine::SpriteRenderer* sprite = look.GetObject().GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(sprite, nullptr);
+    const engine::MaterialPtr material = sprite->GetMaterial();
+    ASSERT_NE(material, nullptr);
+    // Still his own flash material: hurt and heal tints keep working over the palette.
+    EXPECT_TRUE(material->HasProperty("_Intensity"));
+    struct Case {
+        const char* id;
+        int pairs;
+    };
+    const Case cases[] = {{"ARMOUR_CONJURERS_COAT", 4}, {"ARMOUR_BLACK_ZIROVE", 4}, {"ARMOUR_STALWART_PLATE", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        inv.WearArmour(inv.GetItemByID(c.id), true, false);
+        look.recolourSprite.Get()->ForceUpdate();
+        EXPECT_EQ(material->GetInt("_ColorArraySize"), c.pairs);
+        if (c.pairs == 0) continue;
+        const RecolourSprite::SubstitutionSet& set =
+            look.recolourSprite.Get()->m_SubstitutionSets[static_cast<size_t>(RecolourDelvar::SetForArmour(c.id))];
+        const engine::ColorArray targets = material->GetColorArray("_ColorArray2");
+        ASSERT_GE(targets.size(), set.colorSwaps.size());
+        for (size_t i = 0; i < set.colorSwaps.size(); ++i) {
+            EXPECT_NEAR(targets[i].r, set.colorSwaps[i].Color2().r, 1e-4f) << i;
+            EXPECT_NEAR(targets[i].b, set.colorSwaps[i].Color2().b, 1e-4f) << i;
+        }
+    }
+}
+
+TEST_F(RecolourDelvarTest, EveryHeroTheTemplateBuildsWearsThePalettesOnHisSprite)
+{
+    ItemsInstall::InstallLinks();
+    Inventory& inv = MakeInventory();
+    inv.WearArmour(inv.GetItemByID("ARMOUR_CONJURERS_COAT"), true, false);
+    Player& hero = MakeHero();
+    engine::SceneObject* figure = hero.GetObject().FindChild("Sprite");
+    ASSERT_NE(figure, nullptr);
+    const RecolourDelvar* look = figure->GetComponent<RecolourDelvar>();
+    ASSERT_NE(look, nullptr) << "the palettes must sit on the drawn sprite";
+    EXPECT_TRUE(look->isPlayer);
+    StepFixed();
+    EXPECT_EQ(Shown(*look), RecolourDelvar::SetForArmour("ARMOUR_CONJURERS_COAT"));
+    HeroGearLink::Install(nullptr);
 }
 
 TEST_F(RecolourDelvarTest, APictureOfTheHeroShowsTheMailUnlitInItsOwnMaterial)

@@ -30,6 +30,9 @@
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/widgets/NavigationInfo.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "foundation/effects/RecolourSprite.hpp"
+#include "items/armour/RecolourDelvar.hpp"
 #include "ui/endrun/PanelClips.hpp"
 #include "ui/endrun/RunEndReport.hpp"
 
@@ -476,6 +479,40 @@ TEST_F(EndOfRunPanelTest, TheStatsPageListsTheRunsMovesBuffsAndGearAndMoreBuffsO
         EXPECT_EQ(m_Panel->m_HealthLevelText->GetText(), "0");
         m_Panel->HidePanel();
     }
+}
+
+TEST_F(EndOfRunPanelTest, ThePanelsHeroFigureWearsTheRunsArmourPaletteAndNeverGlows)
+{
+    engine::SceneObject& o = world.CreateObject("Inventory Player 1");
+    o.SetActive(false);
+    Inventory& inventory = o.AddComponent<Inventory>();
+    inventory.SetCatalogue(ItemTable::LoadShipped());
+    o.SetActive(true);
+    RunHistory::Load();
+    RecolourDelvar* look = m_Panel->m_RecolourDelvar.Get();
+    ASSERT_NE(look, nullptr);
+    EXPECT_FALSE(look->isPlayer) << "a picture of the hero";
+    const engine::UiImage* figure = look->GetObject().GetComponent<engine::UiImage>();
+    ASSERT_NE(figure, nullptr);
+    ASSERT_NE(figure->GetMaterial(), nullptr);
+    struct Case {
+        const char* stored;   // the run's armour as its record keeps it
+        int32_t set;
+    };
+    // Nothing stored reads as the stalwart plate; the intact mail shows its palette, unlit.
+    const Case cases[] = {{"", -1}, {"ARMOUR_CONJURERS_COAT", 2}, {"ARMOUR_GILDED_MAIL", 8}, {"ARMOUR_BLACK_ZIROVE", 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored[0] ? c.stored : "nothing stored");
+        RunHistory::Current()->SetString(RunHistory::STRING::ID::ARMOUR, c.stored);
+        m_Panel->ShowPanel();
+        EXPECT_EQ(look->recolourSprite.Get()->CurrentSubstitutionSet(), c.set);
+        EXPECT_FALSE(look->IsGlowing());
+        look->recolourSprite.Get()->ForceUpdate();
+        EXPECT_EQ(figure->GetMaterial()->GetInt("_ColorArraySize"), c.set < 0 ? 0 : 4);
+        m_Panel->HidePanel();
+    }
+    // The figure stands on the hero's side: no hero reads as facing right.
+    EXPECT_FLOAT_EQ(engine::RectOf(*m_Panel->m_QZContainer).AnchoredPosition().x, EndOfRunPanel::kQZOffsetFacingRight.x);
 }
 
 TEST(RunEndReportTest, ScoreGoesToTheRightBoardOrNowhere)

@@ -1,0 +1,16 @@
+#pragma once
+// What the hero's hurt asks of the cutscenes (the story folder answers; neutral until then).
+#include "engine/core/Object.hpp"
+#include "foundation/links/Hook.hpp"
+
+namespace HeroCutsceneLinks {
+
+struct Hooks {
+    // The scripted hit of the vault entrance's cutscene: it hurts even through the gilded mail.
+    Hook<bool(const engine::SceneObject* source)> isHitFromVaultEntranceCutscene{
+        "HeroCutsceneLinks.isHitFromVaultEntranceCutscene", LinkOwner::kStory};
+};
+Hooks& Get();
+void Reset();
+
+} // namespace HeroCutsceneLinks
