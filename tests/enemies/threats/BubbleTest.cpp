@@ -10,6 +10,7 @@
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/framework/Explosion.hpp"
 #include "enemies/threats/Bubble.hpp"
+#include "enemies/threats/SpawnFromBubble.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/camera/CameraController.hpp"
