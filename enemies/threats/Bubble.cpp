@@ -18,6 +18,7 @@
 #include "enemies/framework/EnemyLinks.hpp"
 #include "enemies/framework/Explosion.hpp"
 #include "enemies/threats/PersistentRidur.hpp"
+#include "enemies/threats/SpawnFromBubble.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -429,26 +430,4 @@ void Bubble::Release()
         }
     }
     if (!made) CantSpawnItemEffect();
-}
-
-void SpawnFromBubble::OnSpawnFromBubble()
-{
-    if (GetObject().ActiveInHierarchy()) StartRoutine(SwapLayers());
-    m_BubbleCreationEvent.Invoke();
-}
-
-engine::Routine SpawnFromBubble::SwapLayers()
-{
-    const int harmless = engine::Layers::NameToLayer(kHarmlessLayer);
-    std::vector<std::pair<engine::Handle<engine::SceneObject>, int>> remembered;
-    for (const engine::Handle<engine::SceneObject>& part : m_ObjectsWithHurtColliders) {
-        engine::SceneObject* object = part.Get();
-        if (!object) continue;
-        remembered.emplace_back(part, object->Layer());
-        object->SetLayer(harmless);
-    }
-    co_await engine::WaitSeconds(m_ActivationDelay);
-    for (auto& [part, layer] : remembered) {
-        if (engine::SceneObject* object = part.Get()) object->SetLayer(layer);
-    }
 }

@@ -4,9 +4,7 @@
 // (a gem, a creature, a bomb, a spiked ball, a gear or a splash of water). The water theme's waves
 // and the bubble blocks make them; a blow carries one sideways before it rises.
 #include <string_view>
-#include <vector>
 
-#include "engine/core/EventList.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Routine.hpp"
@@ -103,19 +101,4 @@ private:
     void SetUpReleasedEnemy(engine::SceneObject& object, bool keepGemValue) const;
     static void RunSpawnFromBubble(engine::SceneObject& object);
     ::Level* CurrentLevel() const;
-};
-
-// On what a bubble can release: the parts that hurt stay harmless for a moment after it comes out.
-class SpawnFromBubble : public engine::Component {
-public:
-    static constexpr std::string_view kHarmlessLayer = "collectible";
-
-    void OnSpawnFromBubble();
-
-    engine::EventList m_BubbleCreationEvent;
-    std::vector<engine::Handle<engine::SceneObject>> m_ObjectsWithHurtColliders;
-    float m_ActivationDelay = 0.3f;
-
-private:
-    engine::Routine SwapLayers();
 };

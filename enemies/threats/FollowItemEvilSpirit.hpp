@@ -1,9 +1,8 @@
 #pragma once
-// Two things a broken cursed follow item sets loose on the hero. The evil spirit shows itself,
-// then homes in with a wavering speed under a cap that grows every step, and vanishes once it has
+// What a broken cursed follow item may set loose on the hero: the evil spirit shows itself, then
+// homes in with a wavering speed under a cap that grows every step, and vanishes once it has
 // haunted the hero long enough, when it lingers above the view or in a magic-bag room, or when a
-// boss falls. The projectile swings out in an arc, then homes in ever more lazily, and is gone
-// after 200 steps. The templates that carry them belong to the follow items.
+// boss falls. The templates that carry it belong to the follow items.
 #include <cstdint>
 #include <string_view>
 
@@ -73,32 +72,4 @@ private:
     bool Leave();
     uint64_t m_FlashToken = 0;
     uint64_t m_EnchantressFlashToken = 0;
-};
-
-class FollowItemProjectile : public engine::Component {
-public:
-    static constexpr int kArcSteps = 39;
-    static constexpr int kFastTurnSteps = 9;
-    static constexpr float kFastTurn = 0.06f;
-    static constexpr float kSlowTurn = 0.05f;
-    static constexpr float kHomingFollow = 11.0f;
-    static constexpr int kSlowingFrom = 90;
-    static constexpr float kMaxFollow = 30.0f;
-    static constexpr float kArcCarry = 1.5f;
-    static constexpr float kHomingCarry = 3.0f;
-    static constexpr int kGoneAt = 200;
-
-    void Step() { OnFixedUpdate(); }
-
-    float m_Speed = 5.0f;
-    engine::Vec3 m_Direction{0.0f, -1.0f, 0.0f};
-    int m_Timer = 0;
-    float angleChange = 0.0f;   // unused
-    float m_ClockewiseMult = 1.0f;
-    engine::Vec3 m_PlayerLastPos;
-    float followFactor = kHomingFollow;
-
-protected:
-    void OnEnable() override;
-    void OnFixedUpdate() override;
 };

@@ -10,6 +10,7 @@
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/framework/Explosion.hpp"
 #include "enemies/threats/Bubble.hpp"
+#include "enemies/threats/SpawnFromBubble.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -336,4 +337,30 @@ TEST_F(BubbleTest, ABlowCarriesItWithoutCollidersForElevenMovesThenItRisesAtOnce
     const float y = object.Position().y;
     StepFixed();
     EXPECT_NEAR(object.Position().y, y + 0.6f, 1e-4f);
+}
+
+// A released creature whose template lacks the release component is still let out, with one line.
+TEST_F(BubbleTest, ACreatureWithoutTheReleaseComponentIsLoggedAndReleased)
+{
+    engine::Templates::Register(std::string(Bubble::kSpongeGlubbTemplate), [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::DYNAMIC);
+    });
+    engine::LogCapture log;
+    Bubble& bubble = Make(Item::Sponge, {300.0f, 100.0f, 0.0f});
+    Destructible::HitData byHero;
+    byHero.player = &hero;
+    bubble.OnHit(byHero);
+    EXPECT_EQ(log.Count("has no SpawnFromBubble; released as it is"), 1);
+    int sponges = 0;
+    for (engine::Rigidbody* body : world.FindComponents<engine::Rigidbody>()) {
+        const engine::Vec3 p = body->GetObject().Position();
+        if (body->GetObject().Name() == "SpongeGlubb(Clone)") {
+            ++sponges;
+            EXPECT_NEAR(p.x, 300.0f, 1e-3f);
+            EXPECT_NEAR(p.y, 100.0f - Bubble::kSpongeBelow, 1e-3f) << "a little below the spot";
+            EXPECT_FLOAT_EQ(body->Velocity().y, 150.0f);
+        }
+    }
+    EXPECT_EQ(sponges, 1);
+    EXPECT_EQ(pool->Live("death puff"), 0);
 }
