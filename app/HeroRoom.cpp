@@ -372,13 +372,18 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
             generator.AllowPersistentChasing = s_Well->wellType == WellType::NORMAL && !s_Well->noChaser;
             generator.m_IsLavaWell = s_Well->lavaWell;
             MarkRoomSections(*level, *s_Well);
-            // The chaser never starts in a stage's first level: where the well lets it chase a room
-            // that has an entrance, a bare start level (switched off) stands before the room, so the
-            // room is the stage's second.
-            if (generator.AllowPersistentChasing && !generator.m_IsLavaWell && !level->m_HasLanceGameplay && level->m_Entrance &&
-                stage.levels.front() == level) {
+            // The chaser never starts in a stage's first level: where the well is about the chaser (a
+            // faster or slower one) and lets it chase a room that has an entrance, a bare start level
+            // (switched off) stands before the room, so the room is the stage's second. Other wells'
+            // rooms stay the first level, as their runs expect.
+            const bool chaserWell = s_Well->fasterChaser || s_Well->slowerChaser;
+            if (chaserWell && generator.AllowPersistentChasing && !generator.m_IsLavaWell && !level->m_HasLanceGameplay &&
+                level->m_Entrance && stage.levels.front() == level) {
                 engine::SceneObject& startObject = scene.CreateObject("Level start(0)");
                 Level& start = startObject.AddComponent<Level>();
+                // It stands where the room's way in begins, so the stage's entrance questions have an answer.
+                start.m_SourceName = "start level";
+                start.m_Entrance = level->m_Entrance;
                 startObject.SetActive(false);
                 stage.levels.insert(stage.levels.begin(), &start);
             }
