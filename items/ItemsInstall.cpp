@@ -24,6 +24,7 @@
 #include "player/hero/HeroChestLinks.hpp"
 #include "items/pickups/AutoGem.hpp"
 #include "items/relics/FloatingRelicsChest.hpp"
+#include "items/follow/Chest.hpp"
 #include "stage/doors/DoorLinks.hpp"
 #include "items/blueprints/BlueprintManager.hpp"
 #include "stage/services/BuffActionLinks.hpp"
@@ -140,6 +141,7 @@ void InstallGroundLinks()
 void InstallDressingLinks()
 {
     SideRoomOpeningLinks::Get().healthNeed = [] { return Modifiers::CheckHealthPercentageNeed(); };
+    SideRoomOpeningLinks::Get().isChest = [](engine::SceneObject& object) { return object.GetComponent<Chest>() != nullptr; };
     LevelDressingLinks::Get().gemOf = [](engine::SceneObject& object) -> std::optional<LevelDressingLinks::GEM> {
         const Collectible* pickup = object.GetComponent<Collectible>();
         if (!pickup) return std::nullopt;
@@ -274,6 +276,7 @@ void RegisterTemplates()
     MoneyBag::RegisterTemplate();
     BlueprintAutoCollect::RegisterTemplate();
     FloatingRelicsChest::RegisterTemplate();
+    Chest::RegisterTemplates();
 }
 
 // The hero's palette for his armour, on him and on the figures that draw him.
