@@ -25,6 +25,7 @@
 #include "items/pickups/AutoGem.hpp"
 #include "items/relics/FloatingRelicsChest.hpp"
 #include "items/follow/Chest.hpp"
+#include "items/follow/ChestItems.hpp"
 #include "stage/doors/DoorLinks.hpp"
 #include "items/blueprints/BlueprintManager.hpp"
 #include "stage/services/BuffActionLinks.hpp"
@@ -277,6 +278,7 @@ void RegisterTemplates()
     BlueprintAutoCollect::RegisterTemplate();
     FloatingRelicsChest::RegisterTemplate();
     Chest::RegisterTemplates();
+    ChestNpcGemRing::RegisterTemplates();
 }
 
 // The hero's palette for his armour, on him and on the figures that draw him.

@@ -15,6 +15,8 @@
 #include "items/Modifiers.hpp"
 #include "items/follow/Chest.hpp"
 #include "items/follow/ItemFollow.hpp"
+#include "items/follow/ChestItems.hpp"
+#include "items/pickups/AutoGem.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/dressing/SideRoomOpening.hpp"
 #include "items/ItemsInstall.hpp"
@@ -337,6 +339,85 @@ TEST_F(ChestTest, SideRoomSwapKnowsChests)
     ASSERT_TRUE(SideRoomOpeningLinks::Get().isChest);
     EXPECT_TRUE(SideRoomOpeningLinks::Get().isChest(MakeChest(Chest::kLockedTemplate).GetObject()));
     EXPECT_FALSE(SideRoomOpeningLinks::Get().isChest(world.CreateObject("stone")));
+}
+
+} // namespace
+
+namespace {
+
+class ChestItemTest : public itemstest::ItemsTest {
+protected:
+    ChestItemTest()
+    {
+        AutoGem::RegisterTemplates();
+        ChestNpcGemRing::RegisterTemplates();
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) world.RunFrame(engine::Time::FixedDeltaTime());
+    }
+};
+
+TEST_F(ChestItemTest, EveryHeldItemTemplateCarriesItsTypeAndItsSparksShrinkAway)
+{
+    for (int t = 0; t <= static_cast<int>(ChestBigGemExtraAnimation::TYPE::GENIE_GEM); ++t) {
+        const auto type = static_cast<ChestBigGemExtraAnimation::TYPE>(t);
+        if (type == ChestBigGemExtraAnimation::TYPE::NPC_GEMS) continue;
+        const std::string_view name = Player::HeldChestItemTemplate(type);
+        ASSERT_TRUE(engine::Templates::Has(name)) << name;
+        engine::Handle<engine::SceneObject> o(&engine::Templates::Instantiate(name));
+        ChestBigGemExtraAnimation* item = o->GetComponent<ChestBigGemExtraAnimation>();
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_EQ(item->m_Type, type) << name;
+        // 0.98 per frame: below 0.15 after 94 frames.
+        Frames(90);
+        EXPECT_FALSE(item->SparkBackgroundHidden()) << name;
+        Frames(10);
+        EXPECT_TRUE(item->SparkBackgroundHidden()) << name;
+        ASSERT_TRUE(o.Get());
+        engine::Destroy(o.Get());
+        Frames(1);
+    }
+}
+
+TEST_F(ChestItemTest, TheEndOfTheSequenceRemovesWhicheverItemIsShown)
+{
+    engine::Handle<engine::SceneObject> a(&engine::Templates::Instantiate("chest big gem collect"));
+    engine::Handle<engine::SceneObject> b(&engine::Templates::Instantiate("chest key wood collect"));
+    Frames(1);
+    a->GetComponent<ChestBigGemExtraAnimation>()->DestroyAnimation();
+    Frames(2);
+    EXPECT_FALSE(a.Get());
+    EXPECT_FALSE(b.Get());
+}
+
+TEST_F(ChestItemTest, TheGiftRingSpreadsToItsRadiusAndAnOverrideIsPaidAtOnce)
+{
+    struct Case {
+        int stage;
+        int override;
+        int runGold;
+        int totalGold;
+    };
+    for (const Case& c : {Case{1, 0, 0, 0}, Case{1, 35, 35, 0}, Case{0, 35, 0, 35}}) {
+        StageController::Stage = c.stage;
+        StageController::GoldInRun = 0;
+        StageController::totalGold = 0;
+        engine::SceneObject& o = engine::Templates::Instantiate("chest npc gem collect");
+        o.GetComponent<ChestBigGemExtraAnimation>()->SetNPCGemValueOverride(c.override);
+        ChestNpcGemRing& ring = *o.GetComponent<ChestNpcGemRing>();
+        Frames(1);
+        EXPECT_EQ(ring.Ring().size(), 8u);
+        EXPECT_EQ(StageController::GoldInRun, c.runGold);
+        EXPECT_EQ(StageController::totalGold, c.totalGold);
+        if (c.stage == 0) {
+            EXPECT_EQ(SaveManager::GetInt(GameSessionController::kTotalGoldKey, 0), c.totalGold);
+        }
+        EXPECT_GT(ring.Radius(), 6.0f);
+        engine::Destroy(&o);
+        Frames(1);
+    }
+    StageController::Stage = 1;
 }
 
 } // namespace
