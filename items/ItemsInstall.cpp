@@ -26,6 +26,7 @@
 #include "items/relics/FloatingRelicsChest.hpp"
 #include "items/follow/Chest.hpp"
 #include "items/follow/ChestItems.hpp"
+#include "items/follow/FollowBomb.hpp"
 #include "stage/doors/DoorLinks.hpp"
 #include "items/blueprints/BlueprintManager.hpp"
 #include "stage/services/BuffActionLinks.hpp"
@@ -279,6 +280,7 @@ void RegisterTemplates()
     FloatingRelicsChest::RegisterTemplate();
     Chest::RegisterTemplates();
     ChestNpcGemRing::RegisterTemplates();
+    FollowBomb::RegisterTemplates();
 }
 
 // The hero's palette for his armour, on him and on the figures that draw him.

@@ -17,6 +17,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "items/Inventory.hpp"
+#include "items/follow/FollowBomb.hpp"
 #include "items/follow/Keyhole.hpp"
 #include "items/money/RunEconomy.hpp"
 #include "levelgen/Level.hpp"
@@ -119,7 +120,12 @@ void BuildFollowItem(engine::SceneObject& root, const FollowTemplate& t)
     auto& renderer = sprite.AddComponent<engine::SpriteRenderer>();
     renderer.SetSortingLayerName("Default");
     Animated& anim = sprite.AddComponent<Animated>();
-    for (const ClipShape& c : kClips) AddClip(anim, t.name, c, "");
+    const bool bomb = t.type == ItemFollow::TYPE::BOMB;
+    for (const ClipShape& c : kClips) {
+        // The bomb brings its own bob.
+        if (bomb && (c.name == "hop" || c.name == "idle")) continue;
+        AddClip(anim, t.name, c, "");
+    }
     if (t.brokenStateAnims) {
         for (std::string_view suffix : {" broken 1", " broken 2"}) {
             for (const ClipShape& c : kClips) {
@@ -144,6 +150,7 @@ void ItemFollow::RegisterTemplates()
     for (const FollowTemplate& t : kFollowTemplates) {
         engine::Templates::Register(std::string(t.name), [t](engine::SceneObject& root, const engine::Value&) {
             BuildFollowItem(root, t);
+            if (t.type == TYPE::BOMB) FollowBomb::Equip(root);
             const ItemFollow* item = root.GetComponent<ItemFollow>();
             if (!root.GetComponent<GroundDetection>() || !item || !item->m_Anim || !item->m_Anim->HasAnimation("idle")) {
                 engine::Log::Error("follow template \"" + std::string(t.name) + "\" has no ground sensor or no \"idle\"");
@@ -413,7 +420,12 @@ bool ItemFollow::CheckForTarget()
 
 Player* ItemFollow::Hero()
 {
-    if (!m_Player) m_Player = StageController::CurrentHero();
+    // The hero may be gone (a new stage builds another): never keep a dead one.
+    if (m_Player && m_PlayerAlive.Get() != m_Player) m_Player = nullptr;
+    if (!m_Player) {
+        m_Player = StageController::CurrentHero();
+        m_PlayerAlive = engine::Handle<Player>(m_Player);
+    }
     return m_Player;
 }
 
@@ -499,6 +511,7 @@ bool ItemFollow::PickUp(bool playSound, bool bypassShouldHide)
     const std::string anim = GetAnimation();
     if (anim == "break" || anim == "burn") return false;
     if (m_NotAttachedTimer <= m_PickupAgainTime) return false;
+    if (const FollowBomb* bomb = GetObject().GetComponent<FollowBomb>(); bomb && bomb->HasStartedExploding()) return false;
     if (!bypassShouldHide && ShouldHideWhenPlayerIsDeactivated()) return false;
     Inventory* inventory = Inventory::Player1Inventory;
     if (!inventory || !inventory->PickUpFollowItem(*this)) return false;
@@ -646,6 +659,7 @@ void ItemFollow::MoveTo(engine::Vec2 to)
 void ItemFollow::OnFixedUpdate()
 {
     FindReferences();
+    Hero();
     if (m_Body && !m_Body->IsKinematic()) {
         engine::Vec2 v = m_Body->Velocity();
         const float clamped = std::clamp(v.y, kMinFallSpeed, kMaxRiseSpeed);

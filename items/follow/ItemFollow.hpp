@@ -126,6 +126,7 @@ public:
 
     // Run-time state.
     Player* m_Player = nullptr;
+    engine::Handle<Player> m_PlayerAlive;
     int m_NotAttachedTimer = kNewItemLooseCount;
     int m_ItemWillBreak = 0;
     int m_CurrentNumberOfFalls = 0;
