@@ -26,6 +26,7 @@
 #include "save/DifficultySettings.hpp"
 #include "stage/LevelTracking.hpp"
 #include "stage/StageController.hpp"
+#include "stage/portals/Teleportable.hpp"
 
 namespace {
 
@@ -134,7 +135,18 @@ void BuildFollowItem(engine::SceneObject& root, const FollowTemplate& t)
             }
         }
     }
+    // The glow a loose item shows, drawn just behind it.
+    engine::SceneObject& glow = root.CreateChild("glow");
+    engine::PlaceholderDesc glowDesc;
+    glowDesc.width = glowDesc.height = 16;
+    auto& glowRenderer = glow.AddComponent<engine::SpriteRenderer>();
+    glowRenderer.SetSprite(engine::SpriteLibrary::Get("items/follow_glow", glowDesc));
+    glowRenderer.SetSortingLayerName("Default");
+    glowRenderer.SetSortingOrder(-1);
+    glowRenderer.SetColor({1.0f, 1.0f, 1.0f, 0.0f});
+    glow.SetActive(false);
     auto& item = root.AddComponent<ItemFollow>();
+    item.m_GlowObj = &glow;
     item.m_Type = t.type;
     item.m_UseBrokenStateAnims = t.brokenStateAnims;
     item.m_SpriteObject = &sprite;
@@ -221,6 +233,9 @@ void ItemFollow::OnAwake()
             m_Hidden = true;
         });
         AddUnlockCallbacks();
+        if (auto* portal = GetObject().GetComponent<Teleportable>()) {
+            portal->onTeleportMove.Add([this](const Teleportable::OnTeleportData&) { OnTeleportMove(); });
+        }
         for (std::string_view hatch : {"hatch", "hatch broken 1", "hatch broken 2"}) {
             if (!m_Anim->HasAnimation(hatch)) continue;
             m_Anim->SetAnimFrameDelegate(hatch, 67, [this] { HatchEgg(); });
@@ -367,6 +382,8 @@ void ItemFollow::TravelToKeyhole(IKeyhole& keyhole, engine::Vec3 targetPoint)
 
 bool ItemFollow::CheckForTarget()
 {
+    // The shop screen holds a key or egg on its way.
+    if (m_IsInShop && (TargetKeyhole() || TargetNest())) return true;
     m_MovingToKeyholeOrNest = false;
     if (m_NotAttachedTimer >= 1 || m_Hidden || GetAnimation() == "hide") return false;
     if (INest* nest = TargetNest()) return NestStep(nest[0]);
@@ -667,11 +684,19 @@ void ItemFollow::OnFixedUpdate()
     }
     const std::string anim = GetAnimation();
     if (anim == "break" || anim == "burn" || m_Deactivated) return;
+    GlowStep();
     if (CheckForTarget()) return;
-    if (m_ItemWillBreak > 0) ++m_ItemWillBreak;
+    if (ScheduledBreakStep()) return;
     Player* hero = Hero();
     if (m_NotAttachedTimer >= 1) {
         ++m_NotAttachedTimer;
+        if (m_WaitingForNoOverlapState) {
+            engine::World* world = engine::World::Current();
+            const engine::Vec3 p = GetObject().Position();
+            const engine::QueryFilter filter{m_GroundDetection ? m_GroundDetection->m_GroundLayer : engine::LayerMask::Everything(), false};
+            if (!world || !engine::Physics::Of(*world).OverlapCircle({p.x, p.y}, 8.0f, filter)) SetWaitingForNoOverlapState(false);
+            return;
+        }
         // The hero touching a loose item takes it.
         if (hero && m_NotAttachedTimer > m_PickupAgainTime) {
             const engine::Vec3 h = hero->GetObject().Position();

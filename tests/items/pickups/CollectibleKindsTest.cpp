@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics/Rigidbody.hpp"
 #include "items/ItemsTestSupport.hpp"
 #include "items/HeroItemBuffs.hpp"
 
