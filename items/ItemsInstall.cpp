@@ -455,7 +455,7 @@ void InstallLinks()
             if (o->GetComponent<SporeEnemy>()) return;
         }
         Inventory* inventory = Inventory::Player1Inventory;
-        if (!inventory) return;
+        if (!inventory || FollowLinks::SnowGlobePlaying()) return;
         if (DifficultySettings::IsOn(DifficultySettings::ID::DROP_ALL_FOLLOW_ITEMS)) {
             inventory->DropAllFollowItems();
         } else {

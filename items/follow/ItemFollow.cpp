@@ -27,6 +27,10 @@
 #include "stage/LevelTracking.hpp"
 #include "stage/StageController.hpp"
 #include "stage/portals/Teleportable.hpp"
+#include "stage/portals/Teleporter.hpp"
+#include "stage/StageFlowLinks.hpp"
+#include "save/SaveContext.hpp"
+#include "engine/physics/Collider.hpp"
 
 namespace {
 
@@ -290,6 +294,23 @@ void ItemFollow::HatchEgg()
         sound->PlaySound("player_follow_egg_hatch", 0.7f);
         if (m_EggHasTwins) sound->PlaySound("player_grime_reveal", 0.7f);
     }
+    SaveContext::Progress().IncrementFeatValue(kOologyFeat, count);
+    if (nest) {
+        const int memento = HatchMementoOf(nest->Kind());
+        if (memento >= 0) SaveContext::Progress().UnlockMemento(memento, true, true);
+    }
+}
+
+int ItemFollow::HatchMementoOf(int kind)
+{
+    // Companion kinds: Grivane 0, Fruddle 1, Fairy 2, Glubb 3.
+    switch (kind) {
+    case 0: return kMementoHatchGrivane;
+    case 1: return kMementoHatchFruddle;
+    case 2: return kMementoHatchFairy;
+    case 3: return kMementoHatchGlubb;
+    default: return -1;
+    }
 }
 
 bool ItemFollow::NestStep(INest& nest)
@@ -368,6 +389,10 @@ void ItemFollow::OnUnlockEnd()
 {
     IKeyhole* keyhole = TargetKeyhole();
     if (keyhole && keyhole->KeysRequiredLeft() <= 0) keyhole->OpenWithKey();
+    // A glass key carried from one theme into another.
+    if (m_Type == TYPE::KEY_GLASS && m_GlassKeyTheme >= 0 && m_GlassKeyTheme != static_cast<int>(StageController::Theme)) {
+        if (const auto& unlock = StageFlowLinks::LevelHooks().unlockFeat) unlock(std::string(kGlassKeyFeat));
+    }
 }
 
 IKeyhole* ItemFollow::TargetKeyhole() const { return m_TargetKeyholeObj ? m_TargetKeyhole : nullptr; }
@@ -533,6 +558,7 @@ bool ItemFollow::PickUp(bool playSound, bool bypassShouldHide)
     Inventory* inventory = Inventory::Player1Inventory;
     if (!inventory || !inventory->PickUpFollowItem(*this)) return false;
     m_NotAttachedTimer = 0;
+    if (m_Type == TYPE::KEY_GLASS && m_GlassKeyTheme < 0) m_GlassKeyTheme = static_cast<int>(StageController::Theme);
     if (m_Body) m_Body->SetVelocity({});
     if (m_ColliderObj) m_ColliderObj->SetActive(false);
     if (m_Body) m_Body->SetType(engine::BodyType::KINEMATIC);
@@ -663,6 +689,22 @@ bool ItemFollow::ProbeGround(engine::Vec2 at) const
     return engine::Physics::Of(*world).OverlapCircle(at, kProbeRadius, filter) != nullptr;
 }
 
+bool ItemFollow::ProbePortal(engine::Vec2 at, float degrees) const
+{
+    engine::World* world = engine::World::Current();
+    if (!world) return false;
+    for (engine::Collider* c : engine::Physics::Of(*world).OverlapCircleAll(at, kProbeRadius)) {
+        for (const engine::SceneObject* o = &c->GetObject(); o; o = o->Parent()) {
+            if (!o->GetComponent<Teleporter>()) continue;
+            float r = std::fmod(o->Rotation(), 360.0f);
+            if (r < 0.0f) r += 360.0f;
+            if (std::abs(r - degrees) < 1.0f) return true;
+            break;
+        }
+    }
+    return false;
+}
+
 void ItemFollow::MoveTo(engine::Vec2 to)
 {
     if (m_Body && m_Body->IsKinematic()) {
@@ -719,6 +761,11 @@ void ItemFollow::OnFixedUpdate()
     const float probeY = m_VoidDetect ? m_VoidDetect->Position().y : at.y;
     m_RightGround = ProbeGround({at.x + kLedgeProbeSide, probeY});
     m_LeftGround = ProbeGround({at.x - kLedgeProbeSide, probeY});
+    m_PortalRight = m_PortalLeft = false;
+    if (StageController::Theme == ThemeId::MAGIC_LANDFILL) {
+        m_PortalRight = ProbePortal({at.x + kLedgeProbeSide, at.y}, 90.0f);
+        m_PortalLeft = ProbePortal({at.x - kLedgeProbeSide, at.y}, 270.0f);
+    }
     ++m_NoSpreadingTimer;
     if (HidingStep()) return;
     const bool physical = m_Spreading && !m_Hidden && GetAnimation() != "hide";
@@ -801,6 +848,8 @@ void ItemFollow::SpreadStep()
     float dx = std::clamp(targetX - at.x, -kSpreadMaxStep, kSpreadMaxStep);
     const bool away = (dx < 0.0f && s < 0.0f) || (dx > 0.0f && s > 0.0f);
     if (away && !(m_RightGround && m_LeftGround)) dx = 0.0f;
+    // Nor into a portal's mouth on that side.
+    if (away && ((s < 0.0f && m_PortalLeft) || (s > 0.0f && m_PortalRight))) dx = 0.0f;
     if (dx == 0.0f) return;
     MoveTo({at.x + dx, at.y});
 }

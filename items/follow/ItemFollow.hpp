@@ -85,6 +85,18 @@ public:
     // An egg never level with its nest rejoins the chain after this many steps (or a level change).
     static constexpr int kNestGiveUpSteps = 300;
     bool m_EggHasTwins = false;
+    static constexpr std::string_view kOologyFeat = "OOLOGY";
+    static constexpr std::string_view kGlassKeyFeat = "GLASSKEY";
+    static constexpr int kMementoHatchFruddle = 27;
+    static constexpr int kMementoHatchGrivane = 28;
+    static constexpr int kMementoHatchFairy = 29;
+    static constexpr int kMementoHatchGlubb = 30;
+    // The memento a hatch of the companion kind unlocks; -1 for none.
+    static int HatchMementoOf(int kind);
+    // The theme a glass key was first picked up in; -1 before.
+    int m_GlassKeyTheme = -1;
+    bool m_PortalRight = false;
+    bool m_PortalLeft = false;
     bool m_HasStartedMoveToNest = false;
     // The flight to a target; true while it moves the item (the follow step is then skipped).
     bool CheckForTarget();
@@ -237,6 +249,8 @@ private:
     bool HidingStep();
     void MoveTo(engine::Vec2 to);
     bool ProbeGround(engine::Vec2 at) const;
+    // A portal end turned by the angle overlaps the point.
+    bool ProbePortal(engine::Vec2 at, float degrees) const;
 
     void OnUnlockEnd();
     bool NestStep(INest& nest);
