@@ -76,7 +76,7 @@ protected:
                 bursts = chest.TotalGemsSpawned();
                 steps.push_back(t);
             }
-            if (bursts == chest.m_GemValues.size() && chest.CollectTimer() == 0) break;
+            if (bursts == static_cast<int>(chest.m_GemValues.size()) && chest.CollectTimer() == 0) break;
         }
         return steps;
     }
