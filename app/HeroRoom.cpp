@@ -18,6 +18,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
+#include "items/follow/ItemFollow.hpp"
 #include "items/relics/RelicCollectible.hpp"
 #include "items/UpgradeItem.hpp"
 #include "levelgen/ChunkFormat.hpp"
@@ -287,6 +288,19 @@ void MarkRoomSections(Level& level, const WellParameters& well)
 }
 
 // The carried relic's item ID for the end line; "-" without one.
+// The follow chain's kinds, front first ("key_metal,egg"), or "-".
+std::string FollowChainField()
+{
+    std::string out;
+    if (const Inventory* inventory = Inventory::Player1Inventory) {
+        for (const ItemFollow* item : inventory->FollowItems()) {
+            if (!out.empty()) out += ",";
+            out += std::string(ItemFollow::TypeName(item->m_Type));
+        }
+    }
+    return out.empty() ? "-" : out;
+}
+
 std::string CurrentRelicId()
 {
     const RelicCollectible* relic = Inventory::Player1Inventory ? Inventory::Player1Inventory->CurrentRelic() : nullptr;
@@ -442,7 +456,7 @@ std::string HeroStateLine()
            " kills=" + std::to_string(Enemy::s_DefeatedCount) + " magic=" +
            (Inventory::Player1Inventory && Inventory::Player1Inventory->CurrentRelic() ? std::to_string(Inventory::GetCurrentMagic(1))
                                                                                        : std::string("-")) +
-           " relic=" + CurrentRelicId() +
+           " relic=" + CurrentRelicId() + " follow=" + FollowChainField() +
            " armour=" + (Inventory::Player1Inventory && Inventory::Player1Inventory->GetCurrentArmour()
                              ? Inventory::Player1Inventory->GetCurrentArmour()->m_ID
                              : std::string("-"));

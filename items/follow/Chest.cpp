@@ -172,7 +172,7 @@ void BuildChest(engine::SceneObject& root, const ChestShape& shape)
 
 bool HeroTag(const engine::Collider& other)
 {
-    if (other.GetObject().CompareTag("Player")) return true;
+    if (other.GetObject().CompareTag("Player") || other.GetObject().GetComponentInParent<Player>()) return true;
     const engine::Rigidbody* rb = other.AttachedRigidbody();
     return rb && rb->GetObject().CompareTag("Player");
 }
@@ -358,6 +358,13 @@ void Chest::Open(Player* player)
     }
     m_OpenTimer = 1;
     m_Player = player;
+    // An open lock wants no key any more: its own pair must not make this chest hand one out.
+    if (StageController* stage = StageController::Instance()) {
+        for (StageController::OBJECT_PAIR_MATCH& pair : stage->KeyLockMatches) {
+            if (pair.objectToMatch.Get() == &GetObject()) pair.matched = pair.hasBeenMatched = true;
+        }
+    }
+    engine::Log::Debug("chest opened: " + GetObject().Name());
 }
 
 Player* Chest::CheckPlayerProximity() const
@@ -442,6 +449,7 @@ void Chest::SetHeroLayer(Player& hero, std::string_view layer)
 
 void Chest::StartCollecting(Player& hero)
 {
+    engine::Log::Debug("chest collected: " + GetObject().Name());
     m_CollectTimer = 1;
     if (StageController::Stage == 0) {
         const int bit = GuildBit();

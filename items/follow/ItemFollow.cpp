@@ -175,6 +175,18 @@ void ItemFollow::RegisterTemplates()
     }
 }
 
+std::string_view ItemFollow::TypeName(TYPE type)
+{
+    for (const FollowTemplate& t : kFollowTemplates) {
+        if (t.type == type) return t.name;
+    }
+    switch (type) {
+    case TYPE::BOMB_WOOD: return "bomb_wood";
+    case TYPE::KEY_GENIE_CAGE: return "key_genie_cage";
+    default: return "unknown";
+    }
+}
+
 bool ItemFollow::IsOrdinaryKey(TYPE type)
 {
     return type == TYPE::KEY_METAL || type == TYPE::KEY_WOOD || type == TYPE::KEY_GLASS ||

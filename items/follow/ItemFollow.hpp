@@ -56,6 +56,8 @@ public:
     // The follow templates, by their lower-case names ("key_metal", ..., "egg", ..., "bomb").
     static void RegisterTemplates();
 
+    // The kind's lower-case name ("key_metal", "egg", "bomb", ...).
+    static std::string_view TypeName(TYPE type);
     static bool IsOrdinaryKey(TYPE type);
     static bool IsTypeKey(TYPE type);
     static bool IsTypeEgg(TYPE type);

@@ -193,7 +193,8 @@ void ItemFollow::OnHazardContact(const engine::SceneObject& o)
     if (m_NotAttachedTimer < 1 || m_MovingToKeyholeOrNest || TargetKeyhole() || TargetNest() || m_Deactivated) return;
     const std::string anim = GetAnimation();
     if (anim == "break" || anim == "burn") return;
-    if (o.CompareTag(StageController::PLAYER) || o.Name() == StageController::BOP_ATTACK || o.CompareTag(StageController::COFFER)) {
+    if (o.CompareTag(StageController::PLAYER) || o.Name() == StageController::BOP_ATTACK || o.CompareTag(StageController::COFFER) ||
+        o.GetComponentInParent<Player>()) {
         PickUp(true, false);
         return;
     }
