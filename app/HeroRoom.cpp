@@ -326,6 +326,8 @@ void GiveHeroRoomItems(engine::Scene& scene, Player& hero, HealthBar* bar)
     for (const std::string& id : s_Gifts) {
         const UpgradeItem* item = inventory->GetItemByID(id);
         if (!item) continue;
+        // A follow container widens the chain, as one bought in a shop does.
+        if (item->HasPrefix("FOLLOW_CONTAINER_")) inventory->ApplyPermanentItemInstantEffect(*item, true);
         if (stage) stage->UseBuffEvent(id, static_cast<int>(item->m_MoveType), true);
         HeroItemBuffs::Ensure(hero).AddTempItem(id, item->m_Type);
     }
