@@ -166,6 +166,8 @@ void BuildChest(engine::SceneObject& root, const ChestShape& shape)
     chest.m_LockParticlePosition = &lock;
     chest.m_KeyholeObj = &keyhole;
     auto& importer = root.AddComponent<ObjectImporter>();
+    // Placed in the open cell above the floor: centred on it, standing on the floor.
+    importer.m_EditorToGamePositionOffset = engine::Vec3{8.0f, -16.0f, 0.0f};
     Chest* c = &chest;
     importer.m_InitEvent.Add([c](const ObjectImporter::INIT_DATA& data) { c->Init(data); });
 }
