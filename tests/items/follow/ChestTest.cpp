@@ -101,6 +101,9 @@ TEST_F(ChestTest, AHitNormalChestShinesAndSpraysFifteenBurstsFromStepEightToSixt
     EXPECT_EQ(total, 100);
     EXPECT_TRUE(chest.HasBeenCollected());
     EXPECT_FALSE(chest.ShineShown());
+    // A looted chest hit again stays looted.
+    chest.OnHit(&hero, false);
+    EXPECT_FALSE(chest.IsOpen());
     EXPECT_TRUE(hero.IsState(Player::CHEST_COLLECT));
     EXPECT_EQ(hero.GetCurrentAnimation(), "big_gem_collect");
     // The hero's colliders came back from "Invincible".
