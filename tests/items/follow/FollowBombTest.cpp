@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -248,10 +250,20 @@ protected:
         stage->m_CurrentLevel = room.level;
         if (std::find(stage->levels.begin(), stage->levels.end(), room.level) == stage->levels.end()) stage->levels.push_back(room.level);
         std::string entries = R"({"name": "explosion trigger", "total": 2, "expandPool": true, "variants": ["explosion trigger"]})";
-        pool = std::make_unique<pooltest::PoolScope>(pooltest::PoolScope::Entries{entries}, room.world, ::testing::TempDir());
+        // A folder of this process's own: other test programs write their catalogues at the same time.
+        poolDir = std::filesystem::temp_directory_path() / ("follow_bomb_pool_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(poolDir);
+        pool = std::make_unique<pooltest::PoolScope>(pooltest::PoolScope::Entries{entries}, room.world, poolDir);
         StageController::Stage = 1;
     }
-    void TearDown() override { HealthBarLinks::Poison().cutsceneOrSnowGlobePlaying = {}; }
+    void TearDown() override
+    {
+        HealthBarLinks::Poison().cutsceneOrSnowGlobePlaying = {};
+        pool.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(poolDir, ignored);
+    }
+    std::filesystem::path poolDir;
 
     engine::Vec3 InRoom() const { return room.level->GetObject().Position() + digtest::CellCentre(11, 10); }
 
