@@ -18,6 +18,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
+#include "items/follow/ItemFollow.hpp"
 #include "items/relics/RelicCollectible.hpp"
 #include "items/UpgradeItem.hpp"
 #include "levelgen/ChunkFormat.hpp"
@@ -288,6 +289,19 @@ void MarkRoomSections(Level& level, const WellParameters& well)
 }
 
 // The carried relic's item ID for the end line; "-" without one.
+// The follow chain's kinds, front first ("key_metal,egg"), or "-".
+std::string FollowChainField()
+{
+    std::string out;
+    if (const Inventory* inventory = Inventory::Player1Inventory) {
+        for (const ItemFollow* item : inventory->FollowItems()) {
+            if (!out.empty()) out += ",";
+            out += std::string(ItemFollow::TypeName(item->m_Type));
+        }
+    }
+    return out.empty() ? "-" : out;
+}
+
 std::string CurrentRelicId()
 {
     const RelicCollectible* relic = Inventory::Player1Inventory ? Inventory::Player1Inventory->CurrentRelic() : nullptr;
@@ -313,6 +327,8 @@ void GiveHeroRoomItems(engine::Scene& scene, Player& hero, HealthBar* bar)
     for (const std::string& id : s_Gifts) {
         const UpgradeItem* item = inventory->GetItemByID(id);
         if (!item) continue;
+        // A follow container widens the chain, as one bought in a shop does.
+        if (item->HasPrefix("FOLLOW_CONTAINER_")) inventory->ApplyPermanentItemInstantEffect(*item, true);
         if (stage) stage->UseBuffEvent(id, static_cast<int>(item->m_MoveType), true);
         HeroItemBuffs::Ensure(hero).AddTempItem(id, item->m_Type);
     }
@@ -466,7 +482,7 @@ std::string HeroStateLine()
            " kills=" + std::to_string(Enemy::s_DefeatedCount) + " magic=" +
            (Inventory::Player1Inventory && Inventory::Player1Inventory->CurrentRelic() ? std::to_string(Inventory::GetCurrentMagic(1))
                                                                                        : std::string("-")) +
-           " relic=" + CurrentRelicId() +
+           " relic=" + CurrentRelicId() + " follow=" + FollowChainField() +
            " armour=" + (Inventory::Player1Inventory && Inventory::Player1Inventory->GetCurrentArmour()
                              ? Inventory::Player1Inventory->GetCurrentArmour()->m_ID
                              : std::string("-")) +

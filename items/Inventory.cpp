@@ -1,4 +1,5 @@
 #include "items/Inventory.hpp"
+#include "items/follow/Keyhole.hpp"
 #include "player/hero/PlayerSorting.hpp"
 #include "stage/LevelTracking.hpp"
 #include <cctype>
@@ -752,6 +753,7 @@ engine::SceneObject* Inventory::SpawnFollowItem(std::string_view name, engine::V
 ItemFollow* Inventory::FindKeyForDoor(int doorType, bool isChest, int requiredNumber) const
 {
     using T = ItemFollow::TYPE;
+    if (FollowLinks::SnowGlobePlaying()) return nullptr;
     std::vector<ItemFollow*> collected;
     for (ItemFollow* item : FollowItems()) {
         const T t = item->m_Type;

@@ -28,6 +28,9 @@
 #include "engine/core/Templates.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "items/relics/FloatingRelicsChest.hpp"
+#include "items/follow/Chest.hpp"
+#include "items/follow/ChestItems.hpp"
+#include "items/follow/FollowBomb.hpp"
 #include "stage/doors/DoorLinks.hpp"
 #include "items/blueprints/BlueprintManager.hpp"
 #include "levelgen/dressing/MagicLandfillWallObject.hpp"
@@ -153,6 +156,7 @@ void InstallGroundLinks()
 void InstallDressingLinks()
 {
     SideRoomOpeningLinks::Get().healthNeed = [] { return Modifiers::CheckHealthPercentageNeed(); };
+    SideRoomOpeningLinks::Get().isChest = [](engine::SceneObject& object) { return object.GetComponent<Chest>() != nullptr; };
     LevelDressingLinks::Get().gemOf = [](engine::SceneObject& object) -> std::optional<LevelDressingLinks::GEM> {
         const Collectible* pickup = object.GetComponent<Collectible>();
         if (!pickup) return std::nullopt;
@@ -288,6 +292,9 @@ void RegisterTemplates()
     BlueprintAutoCollect::RegisterTemplate();
     FloatingRelicsChest::RegisterTemplate();
     RidurCapsule::RegisterTemplates();
+    Chest::RegisterTemplates();
+    ChestNpcGemRing::RegisterTemplates();
+    FollowBomb::RegisterTemplates();
 }
 
 // The hero's palette for his armour, on him and on the figures that draw him.
@@ -465,7 +472,7 @@ void InstallLinks()
             if (o->GetComponent<SporeEnemy>()) return;
         }
         Inventory* inventory = Inventory::Player1Inventory;
-        if (!inventory) return;
+        if (!inventory || FollowLinks::SnowGlobePlaying()) return;
         if (DifficultySettings::IsOn(DifficultySettings::ID::DROP_ALL_FOLLOW_ITEMS)) {
             inventory->DropAllFollowItems();
         } else {

@@ -17,6 +17,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "items/Inventory.hpp"
+#include "items/follow/FollowBomb.hpp"
 #include "items/follow/Keyhole.hpp"
 #include "items/money/RunEconomy.hpp"
 #include "levelgen/Level.hpp"
@@ -25,6 +26,11 @@
 #include "save/DifficultySettings.hpp"
 #include "stage/LevelTracking.hpp"
 #include "stage/StageController.hpp"
+#include "stage/portals/Teleportable.hpp"
+#include "stage/portals/Teleporter.hpp"
+#include "stage/StageFlowLinks.hpp"
+#include "save/SaveContext.hpp"
+#include "engine/physics/Collider.hpp"
 
 namespace {
 
@@ -119,7 +125,12 @@ void BuildFollowItem(engine::SceneObject& root, const FollowTemplate& t)
     auto& renderer = sprite.AddComponent<engine::SpriteRenderer>();
     renderer.SetSortingLayerName("Default");
     Animated& anim = sprite.AddComponent<Animated>();
-    for (const ClipShape& c : kClips) AddClip(anim, t.name, c, "");
+    const bool bomb = t.type == ItemFollow::TYPE::BOMB;
+    for (const ClipShape& c : kClips) {
+        // The bomb brings its own bob.
+        if (bomb && (c.name == "hop" || c.name == "idle")) continue;
+        AddClip(anim, t.name, c, "");
+    }
     if (t.brokenStateAnims) {
         for (std::string_view suffix : {" broken 1", " broken 2"}) {
             for (const ClipShape& c : kClips) {
@@ -128,7 +139,18 @@ void BuildFollowItem(engine::SceneObject& root, const FollowTemplate& t)
             }
         }
     }
+    // The glow a loose item shows, drawn just behind it.
+    engine::SceneObject& glow = root.CreateChild("glow");
+    engine::PlaceholderDesc glowDesc;
+    glowDesc.width = glowDesc.height = 16;
+    auto& glowRenderer = glow.AddComponent<engine::SpriteRenderer>();
+    glowRenderer.SetSprite(engine::SpriteLibrary::Get("items/follow_glow", glowDesc));
+    glowRenderer.SetSortingLayerName("Default");
+    glowRenderer.SetSortingOrder(-1);
+    glowRenderer.SetColor({1.0f, 1.0f, 1.0f, 0.0f});
+    glow.SetActive(false);
     auto& item = root.AddComponent<ItemFollow>();
+    item.m_GlowObj = &glow;
     item.m_Type = t.type;
     item.m_UseBrokenStateAnims = t.brokenStateAnims;
     item.m_SpriteObject = &sprite;
@@ -144,11 +166,24 @@ void ItemFollow::RegisterTemplates()
     for (const FollowTemplate& t : kFollowTemplates) {
         engine::Templates::Register(std::string(t.name), [t](engine::SceneObject& root, const engine::Value&) {
             BuildFollowItem(root, t);
+            if (t.type == TYPE::BOMB) FollowBomb::Equip(root);
             const ItemFollow* item = root.GetComponent<ItemFollow>();
             if (!root.GetComponent<GroundDetection>() || !item || !item->m_Anim || !item->m_Anim->HasAnimation("idle")) {
                 engine::Log::Error("follow template \"" + std::string(t.name) + "\" has no ground sensor or no \"idle\"");
             }
         });
+    }
+}
+
+std::string_view ItemFollow::TypeName(TYPE type)
+{
+    for (const FollowTemplate& t : kFollowTemplates) {
+        if (t.type == type) return t.name;
+    }
+    switch (type) {
+    case TYPE::BOMB_WOOD: return "bomb_wood";
+    case TYPE::KEY_GENIE_CAGE: return "key_genie_cage";
+    default: return "unknown";
     }
 }
 
@@ -214,6 +249,9 @@ void ItemFollow::OnAwake()
             m_Hidden = true;
         });
         AddUnlockCallbacks();
+        if (auto* portal = GetObject().GetComponent<Teleportable>()) {
+            portal->onTeleportMove.Add([this](const Teleportable::OnTeleportData&) { OnTeleportMove(); });
+        }
         for (std::string_view hatch : {"hatch", "hatch broken 1", "hatch broken 2"}) {
             if (!m_Anim->HasAnimation(hatch)) continue;
             m_Anim->SetAnimFrameDelegate(hatch, 67, [this] { HatchEgg(); });
@@ -267,6 +305,23 @@ void ItemFollow::HatchEgg()
     if (SoundManager* sound = RunEconomy::SoundService()) {
         sound->PlaySound("player_follow_egg_hatch", 0.7f);
         if (m_EggHasTwins) sound->PlaySound("player_grime_reveal", 0.7f);
+    }
+    SaveContext::Progress().IncrementFeatValue(kOologyFeat, count);
+    if (nest) {
+        const int memento = HatchMementoOf(nest->Kind());
+        if (memento >= 0) SaveContext::Progress().UnlockMemento(memento, true, true);
+    }
+}
+
+int ItemFollow::HatchMementoOf(int kind)
+{
+    // Companion kinds: Grivane 0, Fruddle 1, Fairy 2, Glubb 3.
+    switch (kind) {
+    case 0: return kMementoHatchGrivane;
+    case 1: return kMementoHatchFruddle;
+    case 2: return kMementoHatchFairy;
+    case 3: return kMementoHatchGlubb;
+    default: return -1;
     }
 }
 
@@ -346,6 +401,10 @@ void ItemFollow::OnUnlockEnd()
 {
     IKeyhole* keyhole = TargetKeyhole();
     if (keyhole && keyhole->KeysRequiredLeft() <= 0) keyhole->OpenWithKey();
+    // A glass key carried from one theme into another.
+    if (m_Type == TYPE::KEY_GLASS && m_GlassKeyTheme >= 0 && m_GlassKeyTheme != static_cast<int>(StageController::Theme)) {
+        if (const auto& unlock = StageFlowLinks::LevelHooks().unlockFeat) unlock(std::string(kGlassKeyFeat));
+    }
 }
 
 IKeyhole* ItemFollow::TargetKeyhole() const { return m_TargetKeyholeObj ? m_TargetKeyhole : nullptr; }
@@ -360,6 +419,8 @@ void ItemFollow::TravelToKeyhole(IKeyhole& keyhole, engine::Vec3 targetPoint)
 
 bool ItemFollow::CheckForTarget()
 {
+    // The shop screen holds a key or egg on its way.
+    if (m_IsInShop && (TargetKeyhole() || TargetNest())) return true;
     m_MovingToKeyholeOrNest = false;
     if (m_NotAttachedTimer >= 1 || m_Hidden || GetAnimation() == "hide") return false;
     if (INest* nest = TargetNest()) return NestStep(nest[0]);
@@ -413,7 +474,12 @@ bool ItemFollow::CheckForTarget()
 
 Player* ItemFollow::Hero()
 {
-    if (!m_Player) m_Player = StageController::CurrentHero();
+    // The hero may be gone (a new stage builds another): never keep a dead one.
+    if (m_Player && m_PlayerAlive.Get() != m_Player) m_Player = nullptr;
+    if (!m_Player) {
+        m_Player = StageController::CurrentHero();
+        m_PlayerAlive = engine::Handle<Player>(m_Player);
+    }
     return m_Player;
 }
 
@@ -499,10 +565,12 @@ bool ItemFollow::PickUp(bool playSound, bool bypassShouldHide)
     const std::string anim = GetAnimation();
     if (anim == "break" || anim == "burn") return false;
     if (m_NotAttachedTimer <= m_PickupAgainTime) return false;
+    if (const FollowBomb* bomb = GetObject().GetComponent<FollowBomb>(); bomb && bomb->HasStartedExploding()) return false;
     if (!bypassShouldHide && ShouldHideWhenPlayerIsDeactivated()) return false;
     Inventory* inventory = Inventory::Player1Inventory;
     if (!inventory || !inventory->PickUpFollowItem(*this)) return false;
     m_NotAttachedTimer = 0;
+    if (m_Type == TYPE::KEY_GLASS && m_GlassKeyTheme < 0) m_GlassKeyTheme = static_cast<int>(StageController::Theme);
     if (m_Body) m_Body->SetVelocity({});
     if (m_ColliderObj) m_ColliderObj->SetActive(false);
     if (m_Body) m_Body->SetType(engine::BodyType::KINEMATIC);
@@ -633,6 +701,22 @@ bool ItemFollow::ProbeGround(engine::Vec2 at) const
     return engine::Physics::Of(*world).OverlapCircle(at, kProbeRadius, filter) != nullptr;
 }
 
+bool ItemFollow::ProbePortal(engine::Vec2 at, float degrees) const
+{
+    engine::World* world = engine::World::Current();
+    if (!world) return false;
+    for (engine::Collider* c : engine::Physics::Of(*world).OverlapCircleAll(at, kProbeRadius)) {
+        for (const engine::SceneObject* o = &c->GetObject(); o; o = o->Parent()) {
+            if (!o->GetComponent<Teleporter>()) continue;
+            float r = std::fmod(o->Rotation(), 360.0f);
+            if (r < 0.0f) r += 360.0f;
+            if (std::abs(r - degrees) < 1.0f) return true;
+            break;
+        }
+    }
+    return false;
+}
+
 void ItemFollow::MoveTo(engine::Vec2 to)
 {
     if (m_Body && m_Body->IsKinematic()) {
@@ -646,6 +730,7 @@ void ItemFollow::MoveTo(engine::Vec2 to)
 void ItemFollow::OnFixedUpdate()
 {
     FindReferences();
+    Hero();
     if (m_Body && !m_Body->IsKinematic()) {
         engine::Vec2 v = m_Body->Velocity();
         const float clamped = std::clamp(v.y, kMinFallSpeed, kMaxRiseSpeed);
@@ -653,11 +738,19 @@ void ItemFollow::OnFixedUpdate()
     }
     const std::string anim = GetAnimation();
     if (anim == "break" || anim == "burn" || m_Deactivated) return;
+    GlowStep();
     if (CheckForTarget()) return;
-    if (m_ItemWillBreak > 0) ++m_ItemWillBreak;
+    if (ScheduledBreakStep()) return;
     Player* hero = Hero();
     if (m_NotAttachedTimer >= 1) {
         ++m_NotAttachedTimer;
+        if (m_WaitingForNoOverlapState) {
+            engine::World* world = engine::World::Current();
+            const engine::Vec3 p = GetObject().Position();
+            const engine::QueryFilter filter{m_GroundDetection ? m_GroundDetection->m_GroundLayer : engine::LayerMask::Everything(), false};
+            if (!world || !engine::Physics::Of(*world).OverlapCircle({p.x, p.y}, 8.0f, filter)) SetWaitingForNoOverlapState(false);
+            return;
+        }
         // The hero touching a loose item takes it.
         if (hero && m_NotAttachedTimer > m_PickupAgainTime) {
             const engine::Vec3 h = hero->GetObject().Position();
@@ -680,6 +773,11 @@ void ItemFollow::OnFixedUpdate()
     const float probeY = m_VoidDetect ? m_VoidDetect->Position().y : at.y;
     m_RightGround = ProbeGround({at.x + kLedgeProbeSide, probeY});
     m_LeftGround = ProbeGround({at.x - kLedgeProbeSide, probeY});
+    m_PortalRight = m_PortalLeft = false;
+    if (StageController::Theme == ThemeId::MAGIC_LANDFILL) {
+        m_PortalRight = ProbePortal({at.x + kLedgeProbeSide, at.y}, 90.0f);
+        m_PortalLeft = ProbePortal({at.x - kLedgeProbeSide, at.y}, 270.0f);
+    }
     ++m_NoSpreadingTimer;
     if (HidingStep()) return;
     const bool physical = m_Spreading && !m_Hidden && GetAnimation() != "hide";
@@ -762,6 +860,8 @@ void ItemFollow::SpreadStep()
     float dx = std::clamp(targetX - at.x, -kSpreadMaxStep, kSpreadMaxStep);
     const bool away = (dx < 0.0f && s < 0.0f) || (dx > 0.0f && s > 0.0f);
     if (away && !(m_RightGround && m_LeftGround)) dx = 0.0f;
+    // Nor into a portal's mouth on that side.
+    if (away && ((s < 0.0f && m_PortalLeft) || (s > 0.0f && m_PortalRight))) dx = 0.0f;
     if (dx == 0.0f) return;
     MoveTo({at.x + dx, at.y});
 }

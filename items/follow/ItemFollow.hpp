@@ -7,13 +7,19 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/links/HookableToFishingRod.hpp"
 
 namespace engine {
+class Collider;
 class Rigidbody;
 class SceneObject;
+class SpriteRenderer;
 } // namespace engine
 class Animated;
 class IKeyhole;
@@ -23,7 +29,7 @@ class GroundDetection;
 class Inventory;
 class Player;
 
-class ItemFollow : public engine::Component {
+class ItemFollow : public engine::Component, public IHookableToFishingRod {
 public:
     enum class TYPE : int32_t {
         KEY_METAL = 0, KEY_WOOD = 1, KEY_GLASS = 2, EGG = 3, EGG_GLASS = 4, KEY_RELIC = 5, BOMB = 6,
@@ -50,6 +56,8 @@ public:
     // The follow templates, by their lower-case names ("key_metal", ..., "egg", ..., "bomb").
     static void RegisterTemplates();
 
+    // The kind's lower-case name ("key_metal", "egg", "bomb", ...).
+    static std::string_view TypeName(TYPE type);
     static bool IsOrdinaryKey(TYPE type);
     static bool IsTypeKey(TYPE type);
     static bool IsTypeEgg(TYPE type);
@@ -79,6 +87,18 @@ public:
     // An egg never level with its nest rejoins the chain after this many steps (or a level change).
     static constexpr int kNestGiveUpSteps = 300;
     bool m_EggHasTwins = false;
+    static constexpr std::string_view kOologyFeat = "OOLOGY";
+    static constexpr std::string_view kGlassKeyFeat = "GLASSKEY";
+    static constexpr int kMementoHatchFruddle = 27;
+    static constexpr int kMementoHatchGrivane = 28;
+    static constexpr int kMementoHatchFairy = 29;
+    static constexpr int kMementoHatchGlubb = 30;
+    // The memento a hatch of the companion kind unlocks; -1 for none.
+    static int HatchMementoOf(int kind);
+    // The theme a glass key was first picked up in; -1 before.
+    int m_GlassKeyTheme = -1;
+    bool m_PortalRight = false;
+    bool m_PortalLeft = false;
     bool m_HasStartedMoveToNest = false;
     // The flight to a target; true while it moves the item (the follow step is then skipped).
     bool CheckForTarget();
@@ -95,6 +115,53 @@ public:
     // The current animation without its crack suffix.
     std::string GetAnimation() const;
     void PlayAnimation(std::string_view name, bool restart = false);
+
+    // Breaking, burning and hazards.
+    static constexpr int kBreakAfterSteps = 4;
+    static constexpr int kPortalPassesBeforeBreak = 3;
+    static constexpr int kPortalPassesBreakAnyway = 6;
+    static constexpr int kStepsAfterLastPortal = 10;
+    static constexpr int GENIE_PARTICLE_TIME = 40;
+    static constexpr int kGlowAfterLooseSteps = 30;
+    static constexpr int kGlowMaxOpacity = 80;
+    static constexpr int kGlowOpacityStep = 8;
+    static constexpr int kTwinkleEvery = 44;
+    void SetItemToBreak() { m_ItemWillBreak = 1; }
+    void BreakItem();
+    void BurnItem();
+    // A portal carried the item.
+    void OnTeleportMove();
+    // A loose item touches something: the hero takes it; spikes, fire and weights break it by type.
+    void OnHazardContact(const engine::SceneObject& other);
+    // The shop screen shows the chain above its freeze.
+    void SetInShop(bool inShop);
+    void UpdateInShop();
+    bool IsInShop() const { return m_IsInShop; }
+    // A minigame hides the loose items it does not use.
+    void SetActiveForMinigame(bool active);
+    void OnMinigameGetUncollectedFollowItemsToDisable(std::vector<ItemFollow*>& list);
+    // The hero left the magic-bag room: an item dropped there comes back to the chain.
+    void OnPlayerLeaveMagicBag();
+    // IHookableToFishingRod
+    bool AttachedToFishingRod() const override { return m_AttachedToFishingRod; }
+    void SetAttachedToFishingRod(bool attached) override { m_AttachedToFishingRod = attached; }
+    bool WaitingForNoOverlapState() const override { return m_WaitingForNoOverlapState; }
+    void SetWaitingForNoOverlapStateFlag(bool waiting) override { m_WaitingForNoOverlapState = waiting; }
+    void FishingRodReset() override { HookableToFishingRodExtension::FishingRodReset_base(*this); }
+    void SetCollidersForFishingRod(bool enabled) override;
+    void SetWaitingForNoOverlapState(bool on) override { HookableToFishingRodExtension::SetWaitingForNoOverlapState_base(*this, on); }
+    void OnStartFishingRod() override;
+    void OnEndFishingRod() override;
+    int GenieParticleTimer() const { return m_GenieParticleTimer; }
+    int GlowOpacity() const { return m_GlowOpacity; }
+    int NumTeleportsWhileWillBreak() const { return m_NumTeleportsWhileWillBreak; }
+    bool m_BreakImmediately = false;
+    std::string m_Twinkle_prefab;
+    std::string m_GenieSpark_prefab;
+    std::string m_CurseDestroyEffect_prefab;
+    std::string m_Spirit_prefab;
+    engine::SceneObject* m_DebrisLeft = nullptr;
+    engine::SceneObject* m_DebrisRight = nullptr;
 
     // The chain's draw order: the sprite at the order on the layer, the glow one below.
     void ApplySorting(std::string_view layer, int order);
@@ -126,6 +193,7 @@ public:
 
     // Run-time state.
     Player* m_Player = nullptr;
+    engine::Handle<Player> m_PlayerAlive;
     int m_NotAttachedTimer = kNewItemLooseCount;
     int m_ItemWillBreak = 0;
     int m_CurrentNumberOfFalls = 0;
@@ -150,8 +218,27 @@ public:
 protected:
     void OnAwake() override;
     void OnFixedUpdate() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerStay(engine::Collider& other) override;
 
 private:
+    void GlowStep();
+    // True when the scheduled break went off.
+    bool ScheduledBreakStep();
+    void ThrowDebris();
+    void ReleaseSpirit();
+    // KEYS_DONT_BREAK: sparks instead of a break; true when they stood in for it.
+    bool SparksInsteadOfBreak();
+    int m_NumTeleportsWhileWillBreak = 0;
+    int m_LastTeleportStep = -1000;
+    int m_GenieParticleTimer = 0;
+    bool m_HasResetGenieParticleSfx = true;
+    int m_GlowOpacity = 0;
+    int m_TwinkleTimer = 0;
+    bool m_IsInShop = false;
+    std::vector<std::pair<engine::Handle<engine::SpriteRenderer>, std::string>> m_SortingLayerStoreDatas;
+    bool m_AttachedToFishingRod = false;
+    bool m_WaitingForNoOverlapState = false;
     void FindReferences();
     bool InChain(const Inventory& inventory) const;
     Player* Hero();
@@ -164,6 +251,8 @@ private:
     bool HidingStep();
     void MoveTo(engine::Vec2 to);
     bool ProbeGround(engine::Vec2 at) const;
+    // A portal end turned by the angle overlaps the point.
+    bool ProbePortal(engine::Vec2 at, float degrees) const;
 
     void OnUnlockEnd();
     bool NestStep(INest& nest);

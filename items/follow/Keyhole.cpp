@@ -26,3 +26,16 @@ Hooks& Get()
     return hooks;
 }
 } // namespace ItemsGearLink
+
+namespace FollowLinks {
+Hooks& Get()
+{
+    static Hooks hooks;
+    return hooks;
+}
+bool SnowGlobePlaying()
+{
+    const auto& playing = Get().snowGlobePlaying;
+    return playing && playing();
+}
+} // namespace FollowLinks

@@ -48,6 +48,15 @@ struct Hooks {
 Hooks& Get();
 } // namespace ItemsGearLink
 
+// What the chain asks of the story: the snow-globe sequence holds every key and every drop.
+namespace FollowLinks {
+struct Hooks {
+    Hook<bool()> snowGlobePlaying{"FollowLinks.snowGlobePlaying", LinkOwner::kStory};
+};
+Hooks& Get();
+bool SnowGlobePlaying();
+} // namespace FollowLinks
+
 // A path door's keyhole: the door's own position, drawn on the default layer.
 class PathDoorKeyhole : public engine::Component, public IKeyhole {
 public:

@@ -525,6 +525,8 @@ public:
     void CollectTreasureBigGem(bool rummage);
     // What a chest of that type holds (draws from the global generator as the roll does).
     static ChestBigGemExtraAnimation::TYPE ChooseChestItem(CollectTreasureType type, bool tutorialChunk);
+    // The template of the held chest item of a type.
+    static std::string_view HeldChestItemTemplate(ChestBigGemExtraAnimation::TYPE type);
     void SpawnAndHoldChestItem();
     void GiveMainChestItem(ChestBigGemExtraAnimation* item);
     void CollectTreasureEnd();

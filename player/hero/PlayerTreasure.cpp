@@ -150,7 +150,44 @@ Hooks& Current()
 }
 } // namespace HeroChestLinks
 
-void ChestBigGemExtraAnimation::DestroyAnimation() { engine::Destroy(&GetObject()); }
+std::string_view Player::HeldChestItemTemplate(ChestBigGemExtraAnimation::TYPE type) { return TemplateOf(type); }
+
+void ChestBigGemExtraAnimation::DestroyAnimation()
+{
+    removeMe = true;
+    engine::Destroy(&GetObject());
+}
+
+bool ChestBigGemExtraAnimation::SparkBackgroundHidden() const
+{
+    return !m_SparkBackground || !m_SparkBackground->ActiveSelf();
+}
+
+void ChestBigGemExtraAnimation::OnStart()
+{
+    removeMe = false;
+    if (!m_Anim && m_SpriteObject) m_Anim = m_SpriteObject->GetComponent<Animated>();
+    if (m_Anim && m_Anim->HasAnimation("shine")) m_Anim->PlayAnimation("shine", true);
+}
+
+void ChestBigGemExtraAnimation::OnUpdate()
+{
+    if (removeMe) {
+        engine::Destroy(&GetObject());
+        return;
+    }
+    if (!m_SparkBackground || !m_SparkBackground->ActiveSelf()) return;
+    engine::Vec3 scale = m_SparkBackground->LocalScale();
+    if (scale.x < kSparkHideScale) {
+        m_SparkBackground->SetActive(false);
+        return;
+    }
+    scale.x *= m_ScaleSpeed;
+    scale.y *= m_ScaleSpeed;
+    m_SparkBackground->SetLocalScale(scale);
+    m_SparkBackground->SetLocalRotation(m_SparkBackground->LocalRotation() +
+                                        m_SpinSpeed * static_cast<float>(engine::Time::UnscaledDeltaTime()));
+}
 
 void Player::CollectTreasure(CollectTreasureType type, bool rummage, bool goingRight)
 {

@@ -24,9 +24,6 @@ const std::set<std::string_view> kStillOpen = {
     // coffer, the magic screwdriver, the blitzsharpener, the reverse axe, the pet rock and the bubble
     // frog's bubble").
     "TerrainHeroLink.cofferBody",
-    // items: what counts as a chest in a side room's swap (the chests of "Follow items behind the
-    // hero: …").
-    "SideRoomOpeningLinks.isChest",
     // enemies: a page pile's torn pages ("Magic books, torn pages and book circles, and the zanzim")
     // and the production line's falling drill ("Falling drills, splodroids and their blasts, the
     // torpeeto, and what the first enemies still lack").

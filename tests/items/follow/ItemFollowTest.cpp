@@ -14,6 +14,8 @@
 #include "items/ItemsInstall.hpp"
 #include "items/ItemsServices.hpp"
 #include "items/follow/Keyhole.hpp"
+#include "items/follow/Chest.hpp"
+#include "stage/StageFlowLinks.hpp"
 #include "stage/doors/PathDoor.hpp"
 #include "player/hero/HeroChestLinks.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
@@ -569,6 +571,8 @@ TEST_F(ItemFollowTest, AnEggJumpsIntoItsNestAndHatchesOneOrTwins)
         bool genie;
     };
     std::vector<Hatched> hatched;
+    savetest::FakeProgress progress;
+    SaveContext::SetProgress(&progress);
     ItemsGearLink::Get().addFamiliar = [&](Player&, int kind, ItemFollow&, bool genie, int sibling) {
         hatched.push_back({kind, sibling, genie});
     };
@@ -576,6 +580,8 @@ TEST_F(ItemFollowTest, AnEggJumpsIntoItsNestAndHatchesOneOrTwins)
     for (bool twins : {false, true}) {
         SCOPED_TRACE(twins ? "twins" : "one");
         hatched.clear();
+        progress.featIncrements.clear();
+        progress.mementos.clear();
         DifficultySettings::SetFeature(DifficultySettings::ID::EGG_MULTIPLE_HATCH, twins);
         y += 300.0f;
         PlaceHero({0.0f, y});
@@ -602,11 +608,80 @@ TEST_F(ItemFollowTest, AnEggJumpsIntoItsNestAndHatchesOneOrTwins)
             EXPECT_EQ(hatched[i].genie, twins);
         }
         EXPECT_FALSE(nest.occupied) << "the nest is free again";
+        // The hatch counts toward the egg feat and unlocks the fairy's memento.
+        const std::vector<std::pair<std::string, int>> feats = {{"OOLOGY", twins ? 2 : 1}};
+        EXPECT_EQ(progress.featIncrements, feats);
+        EXPECT_EQ(progress.mementos, std::vector<int>{ItemFollow::kMementoHatchFairy});
         engine::Destroy(&m_Hero->GetObject());
         Steps(1);
     }
     DifficultySettings::SetFeature(DifficultySettings::ID::EGG_MULTIPLE_HATCH, false);
     ItemsGearLink::Get().addFamiliar = nullptr;
+    SaveContext::SetProgress(nullptr);
+}
+
+TEST_F(ItemFollowTest, HatchMementosByCompanionKind)
+{
+    struct Case {
+        int kind;
+        int memento;
+    };
+    for (const Case& c : {Case{0, 28}, Case{1, 27}, Case{2, 29}, Case{3, 30}, Case{4, -1}, Case{8, -1}}) {
+        EXPECT_EQ(ItemFollow::HatchMementoOf(c.kind), c.memento) << c.kind;
+    }
+}
+
+TEST_F(ItemFollowTest, AGlassKeyUsedInAnotherThemeUnlocksItsFeat)
+{
+    Chest::RegisterTemplates();
+    std::vector<std::string> feats;
+    StageFlowLinks::LevelHooks().unlockFeat = [&feats](const std::string& feat) { feats.push_back(feat); };
+    struct Case {
+        const char* key;
+        ThemeId usedIn;
+        bool feat;
+    };
+    const Case cases[] = {
+        {"key_glass", ThemeId::MUSHROOM, false},
+        {"key_glass", ThemeId::MAGIC_LANDFILL, true},
+        {"key_wood", ThemeId::MAGIC_LANDFILL, false},
+    };
+    float y = 0.0f;
+    for (const Case& c : cases) {
+        feats.clear();
+        y += 300.0f;
+        StageController::Theme = ThemeId::MUSHROOM;
+        PlaceHero({0.0f, y});
+        ASSERT_TRUE(Spawn(c.key, {0.0f, y}).PickUp(false, false));
+        StageController::Theme = c.usedIn;
+        Chest& chest = *engine::Templates::Instantiate(Chest::kLockedTemplate, {20.0f, y, 0.0f}).GetComponent<Chest>();
+        chest.OnPlayerContact();
+        for (int i = 0; i < 200 && !chest.IsOpen(); ++i) Steps(1);
+        EXPECT_TRUE(chest.IsOpen()) << c.key;
+        EXPECT_EQ(feats, c.feat ? std::vector<std::string>{"GLASSKEY"} : std::vector<std::string>{}) << c.key;
+        engine::Destroy(&chest.GetObject());
+        engine::Destroy(&m_Hero->GetObject());
+        Steps(20);
+    }
+    StageController::Theme = ThemeId::MUSHROOM;
+    StageFlowLinks::LevelHooks().unlockFeat = nullptr;
+}
+
+TEST_F(ItemFollowTest, DuringTheSnowGlobeNoKeyIsFoundAndAHitDropsNothing)
+{
+    ItemsInstall::InstallLinks();
+    PlaceHero({0.0f, 0.0f});
+    ASSERT_TRUE(Spawn("key_metal", {0.0f, 0.0f}).PickUp(false, false));
+    bool playing = true;
+    FollowLinks::Get().snowGlobePlaying = [&playing] { return playing; };
+    EXPECT_EQ(inv->FindKeyForDoor(Inventory::kSideLockedDoor, false, 1), nullptr);
+    Player::DropFollowItemsOnHit(nullptr);
+    EXPECT_EQ(inv->FollowItems().size(), 1u);
+    playing = false;
+    EXPECT_NE(inv->FindKeyForDoor(Inventory::kSideLockedDoor, false, 1), nullptr);
+    Player::DropFollowItemsOnHit(nullptr);
+    EXPECT_TRUE(inv->FollowItems().empty());
+    FollowLinks::Get().snowGlobePlaying = nullptr;
 }
 
 TEST_F(ItemFollowTest, AnEggNeverLevelWithItsNestRejoinsTheChainAndFreesIt)

@@ -1,0 +1,246 @@
+// Follow items breaking and burning: the scheduled break after landing or portal passages, what
+// spikes, fire and weights do by type, the sparks that stand in for a break, the glow, the shop
+// presentation, the magic-bag return and the fishing rod.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "enemies/framework/DoDamage.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "items/ItemsTestSupport.hpp"
+#include "items/follow/ItemFollow.hpp"
+#include "save/DifficultySettings.hpp"
+#include "terrain/hazards/WeightBlock.hpp"
+
+namespace {
+
+using BreakFT = ItemFollow::TYPE;
+
+class ItemFollowBreakTest : public itemstest::ItemsTest {
+protected:
+    ItemFollowBreakTest()
+    {
+        inv = &MakeInventory();
+        ItemFollow::RegisterTemplates();
+        hero = &MakeHero({500.0f, 500.0f});
+        stage->m_Player = hero;
+        if (auto* body = hero->GetObject().GetComponent<engine::Rigidbody>()) body->SetSimulated(false);
+    }
+    ~ItemFollowBreakTest() override
+    {
+        DifficultySettings::SetFeature(DifficultySettings::ID::KEYS_DONT_BREAK, false);
+        SaveContext::SetSession(nullptr);
+    }
+
+    void MakeFloor(float left, float right, float top = 0.0f)
+    {
+        engine::SceneObject& floor = world.CreateObject("floor");
+        floor.SetLayer(engine::Layers::kDefault);
+        floor.SetPosition(engine::Vec3{(left + right) * 0.5f, top - 10.0f, 0.0f});
+        floor.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+        floor.AddComponent<engine::BoxCollider>().SetSize({right - left, 20.0f});
+    }
+
+    ItemFollow& Loose(const char* name, engine::Vec2 at)
+    {
+        engine::SceneObject* o = std::string(name).starts_with("egg") ? Inventory::SpawnEgg(name, {at.x, at.y, 0.0f})
+                                                                       : Inventory::SpawnKey(name, {at.x, at.y, 0.0f}, false);
+        EXPECT_NE(o, nullptr);
+        ItemFollow& item = *o->GetComponent<ItemFollow>();
+        item.m_NotAttachedTimer = 1;
+        return item;
+    }
+
+    // A hazard of the kind: tagged "kill all" with the damage source's flags set.
+    engine::SceneObject& Hazard(const std::function<void(DoDamage&)>& set)
+    {
+        engine::SceneObject& o = world.CreateObject("hazard");
+        o.SetTag("kill all");
+        set(o.AddComponent<DoDamage>());
+        return o;
+    }
+
+    void Steps(int n)
+    {
+        for (int i = 0; i < n; ++i) world.RunFrame(engine::Time::FixedDeltaTime());
+    }
+
+    Inventory* inv = nullptr;
+    Player* hero = nullptr;
+};
+
+TEST_F(ItemFollowBreakTest, AScheduledBreakWaitsForTheLanding)
+{
+    MakeFloor(-100.0f, 100.0f);
+    ItemFollow& item = Loose("key_glass", {0.0f, 60.0f});
+    engine::Handle<engine::SceneObject> handle(&item.GetObject());
+    item.SetItemToBreak();
+    Steps(6);
+    ASSERT_TRUE(handle.Get());
+    EXPECT_NE(item.GetAnimation(), "break") << "still in the air";
+    int steps = 0;
+    while (steps < 200 && handle.Get()) {
+        Steps(1);
+        ++steps;
+    }
+    EXPECT_FALSE(handle.Get()) << "broke once it landed";
+}
+
+TEST_F(ItemFollowBreakTest, PortalPassagesBreakAnItemThatNeverLands)
+{
+    struct Case {
+        const char* what;
+        int passes;
+        int quietSteps;
+        bool breaks;
+    };
+    const Case cases[] = {
+        {"two passes", 2, 30, false},
+        {"three passes, then quiet", 3, 12, true},
+        {"three passes, not quiet yet", 3, 8, false},
+        {"six passes", 6, 0, true},
+    };
+    for (const Case& c : cases) {
+        ItemFollow& item = Loose("key_glass", {0.0f, 5000.0f});
+        if (auto* body = item.GetObject().GetComponent<engine::Rigidbody>()) body->SetSimulated(false);
+        item.SetItemToBreak();
+        Steps(5);
+        for (int i = 0; i < c.passes; ++i) item.OnTeleportMove();
+        Steps(c.quietSteps + 1);
+        EXPECT_EQ(item.GetAnimation() == "break" || item.m_ItemWillBreak == 0, c.breaks) << c.what;
+        engine::Destroy(&item.GetObject());
+        Steps(1);
+    }
+}
+
+TEST_F(ItemFollowBreakTest, HazardsBreakOrBurnByType)
+{
+    struct Case {
+        const char* item;
+        const char* hazard;
+        const char* result;   // "break", "burn" or "" (whole)
+    };
+    const Case cases[] = {
+        {"key_wood", "spike", "break"},  {"key_metal", "spike", ""},     {"egg", "spike", "break"},
+        {"key_relic", "spike", ""},      {"key_wood", "fire", "burn"},   {"egg", "fire", "break"},
+        {"egg_glass", "fire", "break"},  {"key_metal", "fire", ""},      {"key_glass", "weight", "break"},
+        {"key_metal", "weight", ""},     {"key_wood", "hero spike", ""}, {"egg", "gentle blast", ""},
+    };
+    for (const Case& c : cases) {
+        ItemFollow& item = Loose(c.item, {0.0f, 0.0f});
+        engine::Handle<engine::SceneObject> handle(&item.GetObject());
+        const std::string kind = c.hazard;
+        engine::SceneObject& hazard = Hazard([&kind](DoDamage& d) {
+            d.m_IsSpike = kind == "spike" || kind == "hero spike";
+            d.m_IsFromPlayer = kind == "hero spike";
+            d.m_IsFire = kind == "fire";
+            d.m_IsExplosion = kind == "gentle blast";
+            d.m_DestroyCollectibles = kind != "gentle blast";
+        });
+        if (kind == "weight") hazard.AddComponent<WeightBlock>();
+        item.OnHazardContact(hazard);
+        const std::string anim = handle.Get() ? item.GetAnimation() : std::string("gone");
+        if (std::string(c.result).empty()) {
+            EXPECT_TRUE(anim != "break" && anim != "burn" && anim != "gone") << c.item << " on " << c.hazard << ": " << anim;
+        } else {
+            EXPECT_TRUE(anim == c.result || anim == "gone") << c.item << " on " << c.hazard << ": " << anim;
+        }
+        if (handle.Get()) engine::Destroy(handle.Get());
+        engine::Destroy(&hazard);
+        Steps(1);
+    }
+}
+
+TEST_F(ItemFollowBreakTest, WithKeysDontBreakAKeyOnSpikesShowsSparksOnce)
+{
+    // A genie feature, on in a run stage.
+    savetest::FakeSession session;
+    session.stage = 1;
+    SaveContext::SetSession(&session);
+    DifficultySettings::SetFeature(DifficultySettings::ID::KEYS_DONT_BREAK, true);
+    ItemFollow& item = Loose("key_wood", {0.0f, 5000.0f});
+    if (auto* body = item.GetObject().GetComponent<engine::Rigidbody>()) body->SetSimulated(false);
+    engine::SceneObject& spikes = Hazard([](DoDamage& d) { d.m_IsSpike = true; });
+    item.OnHazardContact(spikes);
+    EXPECT_NE(item.GetAnimation(), "break");
+    EXPECT_EQ(item.GenieParticleTimer(), 1);
+    Steps(10);
+    const int running = item.GenieParticleTimer();
+    EXPECT_GT(running, 1);
+    // Touching again during the run starts nothing new.
+    item.OnHazardContact(spikes);
+    EXPECT_EQ(item.GenieParticleTimer(), running);
+    Steps(40);
+    EXPECT_EQ(item.GenieParticleTimer(), 0);
+    // An egg still breaks.
+    ItemFollow& egg = Loose("egg", {50.0f, 5000.0f});
+    egg.OnHazardContact(spikes);
+    EXPECT_EQ(egg.GetAnimation(), "break");
+}
+
+TEST_F(ItemFollowBreakTest, ALooseItemGlowsAfterThirtyStepsUpToItsCap)
+{
+    ItemFollow& item = Loose("key_metal", {0.0f, 5000.0f});
+    if (auto* body = item.GetObject().GetComponent<engine::Rigidbody>()) body->SetSimulated(false);
+    ASSERT_NE(item.m_GlowObj, nullptr);
+    Steps(25);
+    EXPECT_FALSE(item.m_GlowObj->ActiveSelf());
+    Steps(20);
+    EXPECT_TRUE(item.m_GlowObj->ActiveSelf());
+    Steps(30);
+    const float alpha = item.m_GlowObj->GetComponent<engine::SpriteRenderer>()->GetColor().a;
+    EXPECT_FLOAT_EQ(alpha, 80.0f / 255.0f);
+    item.SetItemToBreak();
+    Steps(1);
+    EXPECT_FALSE(item.m_GlowObj->ActiveSelf());
+}
+
+TEST_F(ItemFollowBreakTest, TheShopLiftsEveryPictureOntoEffectsAndPutsItBack)
+{
+    ItemFollow& item = Loose("key_metal", {0.0f, 5000.0f});
+    engine::SpriteRenderer* sr = item.m_SpriteObject->GetComponent<engine::SpriteRenderer>();
+    const std::string before = sr->SortingLayerName();
+    item.SetInShop(true);
+    EXPECT_EQ(sr->SortingLayerName(), "Effects");
+    item.SetInShop(false);
+    EXPECT_EQ(sr->SortingLayerName(), before);
+}
+
+TEST_F(ItemFollowBreakTest, AnItemDroppedInTheMagicBagRoomComesBackToTheChain)
+{
+    ItemFollow& item = Loose("key_metal", {0.0f, 5000.0f});
+    item.m_WasDroppedInMagicBag = true;
+    item.OnPlayerLeaveMagicBag();
+    EXPECT_EQ(item.m_NotAttachedTimer, 0);
+    ASSERT_EQ(inv->FollowItems().size(), 1u);
+    EXPECT_FALSE(item.m_WasDroppedInMagicBag);
+    // One that was not dropped there stays.
+    ItemFollow& other = Loose("key_wood", {0.0f, 5000.0f});
+    other.OnPlayerLeaveMagicBag();
+    EXPECT_EQ(other.m_NotAttachedTimer, 1);
+}
+
+TEST_F(ItemFollowBreakTest, AnItemThrownBackByTheRodCanBeTakenElevenStepsLater)
+{
+    ItemFollow& item = Loose("key_metal", {0.0f, 5000.0f});
+    item.OnStartFishingRod();
+    EXPECT_TRUE(item.AttachedToFishingRod());
+    item.OnEndFishingRod();
+    EXPECT_FALSE(item.AttachedToFishingRod());
+    EXPECT_TRUE(item.WaitingForNoOverlapState());
+    EXPECT_EQ(item.m_NotAttachedTimer, 50);
+    if (auto* body = item.GetObject().GetComponent<engine::Rigidbody>()) body->SetSimulated(false);
+    item.m_NotAttachedTimer = 50;
+    Steps(10);
+    EXPECT_FALSE(item.PickUp(false, true));
+    Steps(1);
+    EXPECT_TRUE(item.PickUp(false, true));
+}
+
+} // namespace
