@@ -244,6 +244,7 @@ void InstallLinks()
     EnemyGearHooks::Get().heroHitEnemy = [](bool killed) {
         IncreaseStageHeroCombo(killed ? ComboCuirass::BONUS_TYPE::ENEMY_DEAD : ComboCuirass::BONUS_TYPE::ENEMY_HIT);
     };
+    EnemyGearHooks::Get().heroPoppedBubble = [] { IncreaseStageHeroCombo(ComboCuirass::BONUS_TYPE::DIRT_DIG); };
     StageFlowLinks::LevelHooks().resetComboForNextStage = [] {
         if (ComboCuirass* combo = ComboCuirass::Instance()) combo->Reset();
     };

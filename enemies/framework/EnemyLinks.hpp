@@ -40,8 +40,6 @@ public:
     virtual float AccessibilityExtraDamage() const { return 0.0f; }
     // The looking glass shows secret tiles twinkling.
     virtual bool HasLookingGlass(const Player& hero) const { return false; }
-    // A bubble the hero popped counts toward the combo armour's dig bonus (no armour effect yet).
-    virtual void CountComboDigBonus(Player& hero) {}
 };
 
 class IEnemyDropLink {
@@ -89,10 +87,12 @@ void SetDrops(IEnemyDropLink* link);
 } // namespace EnemyLinks
 
 // What the hero's armour hears of his hits on enemies (the gear folder fills it): a hit from the hero
-// or his projectile that did damage, and whether it killed.
+// or his projectile that did damage, and whether it killed; and a bubble he popped, which counts as a
+// dig.
 namespace EnemyGearHooks {
 struct Hooks {
     Hook<void(bool killed)> heroHitEnemy{"EnemyGearHooks.heroHitEnemy", LinkOwner::kGear};
+    Hook<void()> heroPoppedBubble{"EnemyGearHooks.heroPoppedBubble", LinkOwner::kGear};
 };
 Hooks& Get();
 } // namespace EnemyGearHooks

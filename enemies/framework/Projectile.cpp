@@ -132,7 +132,8 @@ void Projectile::OnEnable()
     }
     m_EnemiesHitListIds.clear();
     if (m_Collider) m_Collider->SetEnabled(true);
-    FishingRodReset();
+    // Taken out of the pool: forget a hook or wait it was put away in, without throwing it.
+    HookableToFishingRodExtension::FishingRodEnableReset_base(*this);
 }
 
 engine::SpriteRenderer* Projectile::Renderer() const

@@ -329,10 +329,7 @@ void Bubble::OnHit(const Destructible::HitData& data)
     if (ObjectPool* pool = ObjectPool::Instance()) pool->Create(kPopEffect, 0, GetObject().Position());
     Sound(kPopSound);
     DestroyBubble();
-    if (byHero) {
-        Player* hero = data.player ? data.player : StageController::CurrentHero();
-        if (hero) EnemyLinks::Hero().CountComboDigBonus(*hero);
-    }
+    if (byHero) EnemyGearHooks::Get().heroPoppedBubble();
 }
 
 engine::SceneObject* Bubble::CreateReleased(std::string_view templateName, engine::Vec3 at)

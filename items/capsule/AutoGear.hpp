@@ -7,7 +7,7 @@
 
 class AutoGear : public engine::Component {
 public:
-    static constexpr std::string_view kTemplateName = "Auto_gear";
+    static constexpr std::string_view kTemplateName = "AutoGear";
     static void RegisterTemplate();
 
     void CollectGear();

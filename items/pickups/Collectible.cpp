@@ -484,7 +484,8 @@ void Collectible::OnEnable()
     ResumePhysics();
     lifeTimer = 0;
     m_LuckySparkleTimer = 0;
-    FishingRodReset();
+    // Taken out of the pool: forget a hook or wait it was put away in, without throwing it.
+    HookableToFishingRodExtension::FishingRodEnableReset_base(*this);
 }
 
 void Collectible::OnDisable()

@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "enemies/framework/EnemyLinks.hpp"
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/framework/Explosion.hpp"
 #include "enemies/threats/Bubble.hpp"
@@ -265,8 +266,11 @@ TEST_F(BubbleTest, OnlyBreakingSourcesAndTheHeroPopIt)
         {"the hero's source under the hero", false, true, false, 0, false, true, true, true, true},
         {"the hero's explosion", false, true, false, 0, true, true, false, true, false},
     };
+    int comboDigs = 0;
+    EnemyGearHooks::Get().heroPoppedBubble = [&] { ++comboDigs; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        comboDigs = 0;
         Bubble& bubble = Make(Item::Nothing);
         Destructible::HitData hit;
         if (c.hero) hit.player = &hero;
@@ -286,7 +290,9 @@ TEST_F(BubbleTest, OnlyBreakingSourcesAndTheHeroPopIt)
         const engine::Handle<engine::SceneObject> object(&bubble.GetObject());
         bubble.OnHit(hit);
         EXPECT_EQ(Gone(object), c.pops);
+        EXPECT_EQ(comboDigs, c.pops && c.byHero ? 1 : 0) << "the hero's pop counts as a dig for his combo";
     }
+    EnemyGearHooks::Get().heroPoppedBubble = nullptr;
 }
 
 // A water bubble's water keeps running for 0.9 s after the bubble is gone, under the level.

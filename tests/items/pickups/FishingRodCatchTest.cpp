@@ -113,6 +113,27 @@ TEST_F(FishingRodCatchTest, APickupOnTheLineIsKeptThenThrownToTheHero)
 
 // A thrown catch keeps its solid collider off while it overlaps a wall, and takes it back once
 // nothing is within 5 units.
+// A pickup pooled while on the line comes back quietly: free of the hook, solid again, where it is.
+TEST_F(FishingRodCatchTest, APickupTakenOutAgainIsNotThrownAtTheHero)
+{
+    MakeHero({100.0f, 40.0f});
+    engine::SceneObject& o = engine::Templates::Instantiate("gem 10", {20.0f, -60.0f, 0.0f});
+    Collectible& pickup = *o.GetComponent<Collectible>();
+    pickup.Init(0, 0);
+    o.SetActive(false);
+    pickup.OnStartFishingRod();   // put away while on the line
+    ASSERT_TRUE(pickup.AttachedToFishingRod());
+    const engine::Vec3 before = o.Position();
+    o.SetActive(true);
+    EXPECT_FALSE(pickup.AttachedToFishingRod());
+    EXPECT_FALSE(pickup.WaitingForNoOverlapState());
+    EXPECT_TRUE(pickup.SolidCollider()->IsEnabled());
+    EXPECT_FLOAT_EQ(o.Position().y, before.y) << "not thrown toward the hero";
+    EXPECT_FLOAT_EQ(o.Position().x, before.x);
+    engine::Destroy(&o);
+    StepFixed();
+}
+
 TEST_F(FishingRodCatchTest, AThrownPickupCollidesAgainOnlyOnceClearOfWalls)
 {
     engine::SceneObject& wall = world.CreateObject("wall");
