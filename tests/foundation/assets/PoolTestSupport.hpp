@@ -2,6 +2,8 @@
 // The shared object pool built from a written shared catalogue, so a test can count the pooled
 // effects a system hands out: either plain stand-in templates (one variant each, growing on demand)
 // or the catalogue's own pooled entries as JSON.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -32,7 +34,12 @@ public:
         std::string json;
     };
     PoolScope(const Entries& entries, engine::World& world, const std::filesystem::path& dir) { Build(world, dir, entries.json); }
-    ~PoolScope() { AssetCatalogue::ClearInstance(); }
+    ~PoolScope()
+    {
+        AssetCatalogue::ClearInstance();
+        std::error_code ignored;
+        if (!m_Dir.empty()) std::filesystem::remove_all(m_Dir, ignored);
+    }
     PoolScope(const PoolScope&) = delete;
     PoolScope& operator=(const PoolScope&) = delete;
 
@@ -50,8 +57,14 @@ public:
     ObjectPool* pool = nullptr;
 
 private:
-    void Build(engine::World& world, const std::filesystem::path& dir, const std::string& entries)
+    void Build(engine::World& world, const std::filesystem::path& parent, const std::string& entries)
     {
+        // A folder of this program's own: test programs run side by side, and one writing the same
+        // catalogue file as another would hand it the other's pool.
+        static int s_Count = 0;
+        m_Dir = parent / ("bm_pool_" + std::to_string(::getpid()) + "_" + std::to_string(++s_Count));
+        std::filesystem::create_directories(m_Dir);
+        const std::filesystem::path& dir = m_Dir;
         AssetCatalogue::ClearInstance();
         ObjectPool::RegisterTemplate();
         auto& loader = world.CreateObject("Temporary Asset Loader").AddComponent<TemporaryAssetLoader>();
@@ -74,6 +87,7 @@ private:
         catalogue->Initialise();
         pool = ObjectPool::GetSharedInstance();
     }
+    std::filesystem::path m_Dir;
 };
 
 } // namespace pooltest
