@@ -65,6 +65,21 @@ void main()
 }
 )";
 
+// The palette swap both recolouring fragments start with: the texel's colour found in the first
+// array becomes the second array's colour at the same index.
+#define BM_PALETTE_SWAP_BODY \
+    "    vec4 c = texture(_MainTex, v_Uv);\n" \
+    "    int n = clamp(_ColorArraySize, 0, 20);\n" \
+    "    for (int i = 0; i < n; ++i) {\n" \
+    "        vec3 d = abs(c.rgb - _ColorArray1[i].rgb);\n" \
+    "        if (max(d.r, max(d.g, d.b)) < 0.5 / 255.0 + 0.001) {\n" \
+    "            c.rgb = _ColorArray2[i].rgb;\n" \
+    "            break;\n" \
+    "        }\n" \
+    "    }\n" \
+    "    c *= v_Color;\n" \
+    "    if (c.a <= u_AlphaCutoff) discard;\n"
+
 constexpr const char* kRecolourFragment = R"(#version 330 core
 in vec2 v_Uv;
 in vec4 v_Color;
@@ -76,18 +91,7 @@ uniform float u_AlphaCutoff;
 out vec4 o_Color;
 void main()
 {
-    vec4 c = texture(_MainTex, v_Uv);
-    int n = clamp(_ColorArraySize, 0, 20);
-    for (int i = 0; i < n; ++i) {
-        vec3 d = abs(c.rgb - _ColorArray1[i].rgb);
-        if (max(d.r, max(d.g, d.b)) < 0.5 / 255.0 + 0.001) {
-            c.rgb = _ColorArray2[i].rgb;
-            break;
-        }
-    }
-    c *= v_Color;
-    if (c.a <= u_AlphaCutoff) discard;
-    o_Color = c;
+)" BM_PALETTE_SWAP_BODY R"(    o_Color = c;
 }
 )";
 
@@ -105,20 +109,10 @@ uniform float u_AlphaCutoff;
 out vec4 o_Color;
 void main()
 {
-    vec4 c = texture(_MainTex, v_Uv);
-    int n = clamp(_ColorArraySize, 0, 20);
-    for (int i = 0; i < n; ++i) {
-        vec3 d = abs(c.rgb - _ColorArray1[i].rgb);
-        if (max(d.r, max(d.g, d.b)) < 0.5 / 255.0 + 0.001) {
-            c.rgb = _ColorArray2[i].rgb;
-            break;
-        }
-    }
-    c *= v_Color;
-    if (c.a <= u_AlphaCutoff) discard;
-    o_Color = vec4(mix(c.rgb, _Color.rgb, clamp(_Intensity, 0.0, 1.0)), c.a);
+)" BM_PALETTE_SWAP_BODY R"(    o_Color = vec4(mix(c.rgb, _Color.rgb, clamp(_Intensity, 0.0, 1.0)), c.a);
 }
 )";
+#undef BM_PALETTE_SWAP_BODY
 
 // As kRecolourFragment, with the target palette chosen by the frame.
 constexpr const char* kRecolourFramesFragment = R"(#version 330 core
