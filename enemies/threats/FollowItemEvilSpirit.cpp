@@ -13,15 +13,6 @@
 #include "stage/StageController.hpp"
 
 namespace {
-constexpr float kNormaliseBelow = 0.00001f;
-
-engine::Vec3 Normalise(engine::Vec3 v)
-{
-    const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    if (len < kNormaliseBelow) return {};
-    return {v.x / len, v.y / len, v.z / len};
-}
-
 const Player* Hero() { return StageController::CurrentHero(); }
 } // namespace
 
@@ -115,8 +106,8 @@ void FollowItemEvilSpirit::OnFixedUpdate()
     const engine::Vec3 d{heroPos.x - p.x, heroPos.y - p.y, heroPos.z - p.z};
     const float dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     followFactor = kFollowFactor;
-    const engine::Vec3 dir = Normalise(m_Direction);
-    m_Direction = Normalise({dir.x + d.x / followFactor, dir.y + d.y / followFactor, dir.z + d.z / followFactor});
+    const engine::Vec3 dir = m_Direction.Normalized();
+    m_Direction = engine::Vec3{dir.x + d.x / followFactor, dir.y + d.y / followFactor, dir.z + d.z / followFactor}.Normalized();
     object.SetPosition(engine::Vec3{p.x + m_Direction.x * m_Speed, p.y + m_Direction.y * m_Speed, p.z + m_Direction.z * m_Speed});
 
     if (Leave()) return;

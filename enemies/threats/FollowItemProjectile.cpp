@@ -7,15 +7,6 @@
 #include "stage/StageController.hpp"
 
 namespace {
-constexpr float kNormaliseBelow = 0.00001f;
-
-engine::Vec3 Normalise(engine::Vec3 v)
-{
-    const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    if (len < kNormaliseBelow) return {};
-    return {v.x / len, v.y / len, v.z / len};
-}
-
 const Player* Hero() { return StageController::CurrentHero(); }
 } // namespace
 
@@ -45,10 +36,10 @@ void FollowItemProjectile::OnFixedUpdate()
         const engine::Vec3 d{cur.x - p.x, cur.y - p.y, cur.z - p.z};
         const float f = m_Timer >= kSlowingFrom ? std::min(followFactor + 1.0f, kMaxFollow) : kHomingFollow;
         followFactor = f;
-        const engine::Vec3 dir = Normalise(m_Direction);
-        m_Direction = Normalise({dir.x + d.x / f, dir.y + d.y / f, dir.z + d.z / f});
+        const engine::Vec3 dir = m_Direction.Normalized();
+        m_Direction = engine::Vec3{dir.x + d.x / f, dir.y + d.y / f, dir.z + d.z / f}.Normalized();
     }
-    const engine::Vec3 move = Normalise(m_Direction);
+    const engine::Vec3 move = m_Direction.Normalized();
     p = {p.x + move.x * m_Speed, p.y + move.y * m_Speed, p.z + move.z * m_Speed};
     const float carry = m_Timer < kArcSteps + 1 ? kArcCarry : kHomingCarry;
     p = {p.x + (cur.x - prev.x) / carry, p.y + (cur.y - prev.y) / carry, p.z + (cur.z - prev.z) / carry};

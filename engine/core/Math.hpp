@@ -52,6 +52,11 @@ struct Vec3 {
     constexpr Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
     constexpr bool operator==(const Vec3&) const = default;
     float Length() const { return std::sqrt(x * x + y * y + z * z); }
+    Vec3 Normalized() const
+    {
+        float len = Length();
+        return len > 1e-5f ? Vec3{x / len, y / len, z / len} : Vec3{};
+    }
 };
 
 struct Color {
