@@ -9,23 +9,10 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
+#include "items/capsule/CapsuleEffect.hpp"
 #include "items/money/RunEconomy.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
-
-namespace {
-
-void Twinkle(std::string_view name, engine::Vec3 at)
-{
-    ObjectPool* pool = ObjectPool::Instance();
-    if (pool && pool->objNames.count(std::string(name) + "0")) {
-        pool->Create(name, 0, at);
-        return;
-    }
-    if (engine::Templates::Has(name)) engine::Templates::Instantiate(name, at);
-}
-
-} // namespace
 
 void CogOnStringReturn::MoveUpSFX()
 {
@@ -81,7 +68,7 @@ void CogOnStringReturn::CreateTwinkle(int num, float radius)
     for (int i = 0; i < num; ++i) {
         const float angle = Utilities::srand(0.0f, 6.2831853f);
         const float r = radius * std::sqrt(Utilities::srand(0.0f, 1.0f));
-        Twinkle(m_CogOnStringTwinklePrefab, {p.x + r * std::cos(angle), p.y + r * std::sin(angle), p.z});
+        SpawnCapsuleEffect(m_CogOnStringTwinklePrefab, {p.x + r * std::cos(angle), p.y + r * std::sin(angle), p.z});
     }
 }
 

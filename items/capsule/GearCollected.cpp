@@ -12,6 +12,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "items/ItemsLinks.hpp"
+#include "items/capsule/CapsuleEffect.hpp"
 #include "items/capsule/CogOnStringReturn.hpp"
 #include "items/capsule/RidurCapsule.hpp"
 #include "items/money/RunEconomy.hpp"
@@ -20,15 +21,6 @@
 
 namespace {
 
-void Twinkle(std::string_view name, engine::Vec3 at)
-{
-    ObjectPool* pool = ObjectPool::Instance();
-    if (pool && pool->objNames.count(std::string(name) + "0")) {
-        pool->Create(name, 0, at);
-        return;
-    }
-    if (engine::Templates::Has(name)) engine::Templates::Instantiate(name, at);
-}
 
 engine::Vec3 TwinkleOffset(engine::Vec3 p)
 {
@@ -97,7 +89,7 @@ void GearCollected::OnFixedUpdate()
         pos.x += m_CurrentVel.x;
         pos.y += m_CurrentVel.y;
         GetObject().SetPosition(pos);
-        if (Utilities::srand(0, 4) == 0) Twinkle(kTwinklePool, TwinkleOffset(pos));
+        if (Utilities::srand(0, 4) == 0) SpawnCapsuleEffect(kTwinklePool, TwinkleOffset(pos));
         return;
     }
     p += kStringStep;
@@ -118,6 +110,6 @@ void GearCollected::OnFixedUpdate()
     GetObject().SetPosition({m_StartPos.x + (m_Target.x - m_StartPos.x) * b, y, pos.z});
     const StageController* stage = StageController::Instance();
     if (stage && stage->m_Timer % 4 == 0 && !m_CogOnStringTwinklePrefab.empty()) {
-        Twinkle(m_CogOnStringTwinklePrefab, TwinkleOffset(GetObject().Position()));
+        SpawnCapsuleEffect(m_CogOnStringTwinklePrefab, TwinkleOffset(GetObject().Position()));
     }
 }
