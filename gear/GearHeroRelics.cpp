@@ -1,5 +1,6 @@
 #include "gear/GearHeroRelics.hpp"
 
+#include "gear/relics/Trowel.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/relics/RelicCollectible.hpp"
@@ -50,4 +51,10 @@ bool GearHeroRelics::LastRelicUsesGenieMagic(const Player& hero) const
 engine::SceneObject* GearHeroRelics::SpawnBKFireball(Player& /*hero*/, engine::Vec2 at, bool right)
 {
     return &PlayerBKFireball::Spawn(at, right).GetObject();
+}
+
+engine::SceneObject* GearHeroRelics::SpawnTrowel(Player& hero, bool right)
+{
+    Trowel* trowel = Trowel::SpawnFromPlayer(hero, right);
+    return trowel ? &trowel->GetObject() : nullptr;
 }

@@ -12,5 +12,6 @@ public:
     void ChangeMagic(Player& hero, int difference) override;
     bool InfiniteMagic(const Player& hero) const override;
     bool LastRelicUsesGenieMagic(const Player& hero) const override;
+    engine::SceneObject* SpawnTrowel(Player& hero, bool right) override;
     engine::SceneObject* SpawnBKFireball(Player& hero, engine::Vec2 at, bool right) override;
 };

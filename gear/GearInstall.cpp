@@ -6,6 +6,7 @@
 #include "gear/Familiar.hpp"
 #include "gear/GearHeroRelics.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
+#include "gear/relics/Trowel.hpp"
 #include "enemies/EnemyGearLink.hpp"
 #include "items/armour/ArmourGearLink.hpp"
 #include "player/hero/HeroGearLink.hpp"
@@ -114,6 +115,7 @@ void InstallLinks()
     // The hero's relic slot reads the inventory's relic and magic.
     static GearHeroLink heroLink;
     HeroGearLink::Install(&heroLink);
+    Trowel::RegisterTemplate();
     static GearHeroRelics heroRelics;
     HeroRelicLink::Install(&heroRelics);
     // A warp door puts the hero's companions away for the spin (kept) and brings them back after.

@@ -16,6 +16,7 @@
 #include "foundation/links/StageLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
+#include "gear/relics/Trowel.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/relics/RelicCollectible.hpp"
@@ -107,6 +108,7 @@ RelicUseFacts UICanvas::RelicFacts() const
                                      type == SpecialRoomType::TOMB_ROOM);
     f.infiniteMagic = (run.hasLevel && run.levelIsInfiniteMagicZone) || run.stageIsInfiniteMagicWell;
     f.swapAnimationPlaying = SwapAnimationPlaying();
+    f.trowelsOut = Trowel::TotalTrowels;
     if (s_RelicFactsHook) s_RelicFactsHook(f);
     return f;
 }
