@@ -1,5 +1,6 @@
 #include "gear/GearHeroRelics.hpp"
 
+#include "gear/relics/DarkMagicHoop.hpp"
 #include "gear/relics/Trowel.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
@@ -58,3 +59,5 @@ engine::SceneObject* GearHeroRelics::SpawnTrowel(Player& hero, bool right)
     Trowel* trowel = Trowel::SpawnFromPlayer(hero, right);
     return trowel ? &trowel->GetObject() : nullptr;
 }
+
+engine::SceneObject* GearHeroRelics::CreateDarkMagicHoop(Player& hero) { return DarkMagicHoop::Create(hero); }

@@ -13,5 +13,6 @@ public:
     bool InfiniteMagic(const Player& hero) const override;
     bool LastRelicUsesGenieMagic(const Player& hero) const override;
     engine::SceneObject* SpawnTrowel(Player& hero, bool right) override;
+    engine::SceneObject* CreateDarkMagicHoop(Player& hero) override;
     engine::SceneObject* SpawnBKFireball(Player& hero, engine::Vec2 at, bool right) override;
 };

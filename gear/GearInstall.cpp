@@ -6,6 +6,7 @@
 #include "gear/Familiar.hpp"
 #include "gear/GearHeroRelics.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
+#include "gear/relics/DarkMagicHoop.hpp"
 #include "gear/relics/Trowel.hpp"
 #include "enemies/EnemyGearLink.hpp"
 #include "items/armour/ArmourGearLink.hpp"
@@ -116,6 +117,7 @@ void InstallLinks()
     static GearHeroLink heroLink;
     HeroGearLink::Install(&heroLink);
     Trowel::RegisterTemplate();
+    DarkMagicHoop::RegisterTemplate();
     static GearHeroRelics heroRelics;
     HeroRelicLink::Install(&heroRelics);
     // A warp door puts the hero's companions away for the spin (kept) and brings them back after.

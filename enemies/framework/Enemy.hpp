@@ -173,6 +173,8 @@ public:
     bool m_PreventBeingHitWhenFlashing = false;
     int m_HitTime = 23;
     engine::Vec2 m_CenterOffset;
+    // Where the dark magic hoop aims instead of the centre (none: the centre).
+    engine::Handle<engine::SceneObject> m_DarkMagicHoopTargetOverride;
     float m_HalfWidth = 0.0f;
     std::string m_EffectOnDeath = "death puff";
     int m_EffectOnDeathIndex = 0;
