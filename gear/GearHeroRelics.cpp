@@ -1,6 +1,7 @@
 #include "gear/GearHeroRelics.hpp"
 
 #include "gear/relics/DarkMagicHoop.hpp"
+#include "gear/relics/FultonDevice.hpp"
 #include "gear/relics/Trowel.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
@@ -61,3 +62,8 @@ engine::SceneObject* GearHeroRelics::SpawnTrowel(Player& hero, bool right)
 }
 
 engine::SceneObject* GearHeroRelics::CreateDarkMagicHoop(Player& hero) { return DarkMagicHoop::Create(hero); }
+
+engine::SceneObject* GearHeroRelics::SpawnFultonDevice(Player& hero, bool right, engine::Vec2 offset)
+{
+    return FultonDeviceProjectile::Spawn(FultonDeviceProjectile::kTemplateName, right, hero.GetObject().Position2D() + offset);
+}

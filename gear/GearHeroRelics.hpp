@@ -14,5 +14,6 @@ public:
     bool LastRelicUsesGenieMagic(const Player& hero) const override;
     engine::SceneObject* SpawnTrowel(Player& hero, bool right) override;
     engine::SceneObject* CreateDarkMagicHoop(Player& hero) override;
+    engine::SceneObject* SpawnFultonDevice(Player& hero, bool right, engine::Vec2 offset) override;
     engine::SceneObject* SpawnBKFireball(Player& hero, engine::Vec2 at, bool right) override;
 };

@@ -7,6 +7,7 @@
 #include "gear/GearHeroRelics.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "gear/relics/DarkMagicHoop.hpp"
+#include "gear/relics/FultonDevice.hpp"
 #include "gear/relics/Trowel.hpp"
 #include "enemies/EnemyGearLink.hpp"
 #include "items/armour/ArmourGearLink.hpp"
@@ -118,6 +119,7 @@ void InstallLinks()
     HeroGearLink::Install(&heroLink);
     Trowel::RegisterTemplate();
     DarkMagicHoop::RegisterTemplate();
+    FultonDeviceProjectile::RegisterTemplates();
     static GearHeroRelics heroRelics;
     HeroRelicLink::Install(&heroRelics);
     // A warp door puts the hero's companions away for the spin (kept) and brings them back after.

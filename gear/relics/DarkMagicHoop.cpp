@@ -229,6 +229,7 @@ void DarkMagicHoop::RegisterTemplate()
         attackCollider.SetTrigger(true);
         DoDamage& damage = attack.AddComponent<DoDamage>();
         damage.m_IsFromPlayer = true;
+        damage.m_EnemyInstantKill = false;   // each flight's own damage
         damage.m_RelicId = "DARK_MAGIC_HOOP";
 
         engine::SceneObject& hittable = root.CreateChild("hittable trigger");

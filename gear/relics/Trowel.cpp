@@ -92,13 +92,15 @@ Level* NextLevelHolding(const Level& level, engine::Vec2 at)
 
 void Trowel::RegisterTemplate()
 {
-    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
+    engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value& values) {
         root.SetLayer(engine::Layers::NameToLayer("Player Attack"));
         engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
         body.SetGravityScale(0.0f);
         body.SetFreezeRotation(true);
         body.SetSharedMaterial(std::make_shared<engine::PhysicsMaterial>(engine::PhysicsMaterial{0.0f, 1.0f}));
         root.AddComponent<engine::BoxCollider>().SetSize({kTrowelBodySize, kTrowelBodySize});
+        Trowel& trowel = root.AddComponent<Trowel>();
+        trowel.m_Speed = values["speed"].AsFloat(trowel.m_Speed);
 
         engine::SceneObject& sprite = root.CreateChild("sprite");
         engine::SpriteRenderer& renderer = sprite.AddComponent<engine::SpriteRenderer>();
@@ -114,6 +116,8 @@ void Trowel::RegisterTemplate()
         hit.SetTrigger(true);
         DoDamage& damage = blade.AddComponent<DoDamage>();
         damage.m_IsFromPlayer = true;
+        damage.m_EnemyInstantKill = false;   // an ordinary hit, so the kill is counted here
+        damage.m_DamagePoints = values["damage"].AsInt(1);
         damage.m_RelicId = "TROWEL";
 
         // Under the sprite, so it points the way the trowel was flying when it struck.
@@ -130,7 +134,6 @@ void Trowel::RegisterTemplate()
         pieceSprite.SetSortingOrder(kTrowelSortingOrder);
         piece.SetActive(false);
 
-        Trowel& trowel = root.AddComponent<Trowel>();
         trowel.m_Body = &body;
         trowel.m_SpriteObject = &sprite;
         trowel.m_SpriteRenderer = &renderer;
