@@ -2,6 +2,7 @@
 
 #include "gear/relics/DarkMagicHoop.hpp"
 #include "gear/relics/FultonDevice.hpp"
+#include "gear/relics/GhostCast.hpp"
 #include "gear/relics/Trowel.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
@@ -66,4 +67,18 @@ engine::SceneObject* GearHeroRelics::CreateDarkMagicHoop(Player& hero) { return 
 engine::SceneObject* GearHeroRelics::SpawnFultonDevice(Player& hero, bool right, engine::Vec2 offset)
 {
     return FultonDeviceProjectile::Spawn(FultonDeviceProjectile::kTemplateName, right, hero.GetObject().Position2D() + offset);
+}
+
+bool GearHeroRelics::StartGhostCast(Player& hero) { return GhostCast::Of(hero).StartGhostCast(); }
+
+bool GearHeroRelics::GhostCastOut(const Player& hero) const
+{
+    const GhostCast* cast = GhostCast::Find(hero);
+    return cast && cast->IsCast();
+}
+
+bool GearHeroRelics::GhostCastMoving(const Player& hero) const
+{
+    const GhostCast* cast = GhostCast::Find(hero);
+    return cast && cast->IsMoving();
 }

@@ -8,6 +8,7 @@
 #include "gear/PlayerFamiliarManager.hpp"
 #include "gear/relics/DarkMagicHoop.hpp"
 #include "gear/relics/FultonDevice.hpp"
+#include "gear/relics/GhostCast.hpp"
 #include "gear/relics/Trowel.hpp"
 #include "enemies/EnemyGearLink.hpp"
 #include "items/armour/ArmourGearLink.hpp"
@@ -98,6 +99,19 @@ public:
 class GearHeroLink : public ArmourGearLink {
 public:
     void GiveRelicPickup(Player& hero, std::string_view itemId) override { ItemsInstall::GiveRelic(hero, itemId); }
+    bool GhostCastMoving(const Player& hero) const override
+    {
+        const GhostCast* cast = GhostCast::Find(hero);
+        return cast && cast->IsMoving();
+    }
+    void GhostCastTeleportPressed(Player& hero) override
+    {
+        if (GhostCast* cast = GhostCast::Find(hero)) cast->TryTeleport(true);
+    }
+    void InterruptGhostCast(Player& hero) override
+    {
+        if (GhostCast* cast = GhostCast::Find(hero); cast && cast->IsEnabled() && cast->IsCast()) cast->Interrupt();
+    }
 };
 
 } // namespace
@@ -120,6 +134,7 @@ void InstallLinks()
     Trowel::RegisterTemplate();
     DarkMagicHoop::RegisterTemplate();
     FultonDeviceProjectile::RegisterTemplates();
+    GhostCastTemplates::Register();
     static GearHeroRelics heroRelics;
     HeroRelicLink::Install(&heroRelics);
     // A warp door puts the hero's companions away for the spin (kept) and brings them back after.

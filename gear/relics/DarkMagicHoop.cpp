@@ -224,6 +224,7 @@ void DarkMagicHoop::RegisterTemplate()
 
         engine::SceneObject& attack = root.CreateChild("attack trigger");
         attack.SetLayer(engine::Layers::NameToLayer("Player Attack"));
+        attack.SetTag(std::string(StageController::KILL_ENEMIES));   // enemies read its damage
         auto& attackCollider = attack.AddComponent<engine::CircleCollider>();
         attackCollider.SetRadius(kHoopRadius);
         attackCollider.SetTrigger(true);

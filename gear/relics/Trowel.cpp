@@ -111,6 +111,7 @@ void Trowel::RegisterTemplate()
         // The blade: a trigger that hurts enemies.
         engine::SceneObject& blade = root.CreateChild("damage");
         blade.SetLayer(engine::Layers::NameToLayer("Player Attack"));
+        blade.SetTag(std::string(StageController::KILL_ENEMIES));   // enemies read its damage
         auto& hit = blade.AddComponent<engine::CircleCollider>();
         hit.SetRadius(kTrowelBodySize * 0.75f);
         hit.SetTrigger(true);

@@ -1263,6 +1263,7 @@ void Player::ResetStates(bool playIdleAnimation, bool zeroVelocity, bool stopAir
                          bool /*destroyMobileGear*/, const std::vector<int>* additiveStatesDoNotReset,
                          bool /*detachFromOwl*/)
 {
+    HeroGearLink::Current().InterruptGhostCast(*this);
     if (RawAnimation() == "war horn") EndWarHornSwirl();
     if (IsState(ARMADILLO)) StopArmadillo();
     if (RawAnimation().find("bubble frog") != std::string::npos) JumpOutOfBubbleFrog(false, true, true);
@@ -1307,6 +1308,7 @@ void Player::ResetStates(bool playIdleAnimation, bool zeroVelocity, bool stopAir
 
 void Player::ResetForStageTransition()
 {
+    HeroGearLink::Current().InterruptGhostCast(*this);
     if (IsState(GLIDE_CLOUD)) StopGlideCloud();
     if (IsState(SPECIAL_SLAM) || IsState(FLARE_RAZER)) SetState(DEFAULT, false);
     if (SPECIAL_MOVE_ATTACK_CHARGE_BOOMERANG) {
@@ -1322,6 +1324,7 @@ void Player::ResetForStageTransition()
 
 void Player::ResetForBossDeathStart()
 {
+    HeroGearLink::Current().InterruptGhostCast(*this);
     if (RawAnimation() == "war horn") {
         if (m_Body) m_Body->SetVelocity({0.0f, 0.0f});
         m_CurrentSidewayVelocity = 0.0f;

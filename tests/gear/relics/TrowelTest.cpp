@@ -13,6 +13,7 @@
 #include "engine/render/Camera.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "gear/relics/Trowel.hpp"
+#include "enemies/EnemyTestSupport.hpp"
 #include "player/hero/DigTestSupport.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageFlowLinks.hpp"
@@ -231,9 +232,9 @@ TEST_F(TrowelTest, ScreenEdgesBounceAndQuickEdgeBouncesShatter)
         // Held at the edge it bounces again next step: the second quick one.
         trowel.GetObject().SetPosition(engine::Vec3{80.0f, -24.0f, 0.0f});
         trowel.m_Body->SetPosition({80.0f, -24.0f});
+        engine::Handle<engine::SceneObject> object(&trowel.GetObject());
         Steps(1);
-        EXPECT_TRUE(trowel.Shattered());
-        Steps(1);
+        EXPECT_TRUE(!object || object->IsDestroyed());
     }
     EXPECT_EQ(Trowel::TotalTrowels, 0);
 }
@@ -320,4 +321,19 @@ TEST_F(TrowelTest, OnlyThrownTrowelsAreCounted)
     second.DestroyTrowel();
     Steps(1);
     EXPECT_EQ(Trowel::TotalTrowels, 1);
+}
+
+// The blade gives an enemy an ordinary hit through the contact, so the kill reaches the trowel.
+TEST_F(TrowelTest, TheBladeHitsAnEnemyItFliesThrough)
+{
+    Enemy& enemy = BuildTestEnemy(room.world, "weed", 1.0f, {80.0f, -24.0f, 0.0f});
+    enemy.Init(room.level, false);
+    Trowel& trowel = StillTrowel({80.0f, -24.0f});
+    Steps(1);
+    engine::SceneObject* blade = trowel.GetObject().FindChild("damage");
+    ASSERT_NE(blade, nullptr);
+    enemy.OnTriggerEnter(*blade->GetComponent<engine::Collider>());
+    Steps(1);
+    EXPECT_LE(enemy.m_Health, 0.0f);
+    EXPECT_EQ(trowel.m_TotalEnemiesDefeated, 1);
 }

@@ -62,6 +62,12 @@ public:
     bool HeroCaughtInNet(const Player&) const override { return netted; }
     void MashNet(Player&) override { ++netMashes; }
     bool WaterElectrocutesAt(engine::Vec2) const override { return electricWater; }
+    // The ghost cast.
+    bool ghostMoving = false;
+    int ghostPresses = 0, ghostInterrupts = 0;
+    bool GhostCastMoving(const Player&) const override { return ghostMoving; }
+    void GhostCastTeleportPressed(Player&) override { ++ghostPresses; }
+    void InterruptGhostCast(Player&) override { ++ghostInterrupts; }
 };
 
 // The display's relic slot and the slot's relic, counted on the gear recorder: while relicUsable a
