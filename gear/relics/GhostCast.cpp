@@ -69,6 +69,16 @@ int32_t GhostStageStep()
     return stage ? stage->Timer() : 0;
 }
 
+// The stage's level holding the point; a stage without a level list (a single room) has its
+// current level.
+Level* GhostLevelAt(engine::Vec2 at)
+{
+    if (Level* level = TrackCurrentLevel::GetLevelAtPosition(at)) return level;
+    StageController* stage = StageController::Instance();
+    Level* current = stage ? stage->m_CurrentLevel : nullptr;
+    return current && stage->levels.empty() && TrackCurrentLevel::IsInsideLevel(at, *current) ? current : nullptr;
+}
+
 bool GhostSandBlockWithoutDrills(const engine::Collider& collider)
 {
     // Sand blocks without drills give way to the ghost; their objects carry the name.
@@ -182,7 +192,7 @@ void GhostCast::OnFixedUpdate()
 Level* GhostCast::GhostLevel() const
 {
     if (currentGhostTrackCurrentLevel && currentGhostTrackCurrentLevel->m_CurrentLevel) return currentGhostTrackCurrentLevel->m_CurrentLevel;
-    return currentGhost ? TrackCurrentLevel::GetLevelAtPosition(currentGhost->Position2D()) : nullptr;
+    return currentGhost ? GhostLevelAt(currentGhost->Position2D()) : nullptr;
 }
 
 bool GhostCast::OffScreen(engine::Vec2 at) const
@@ -302,7 +312,7 @@ bool GhostCast::StopsGhostCastAtPos(engine::Vec2 at, float radius, bool* blocked
     for (engine::Collider* c : engine::Physics::Get().OverlapCircleAll(at, radius, engine::QueryFilter::Solid(solidLayer))) {
         if (c && !c->IsTrigger() && !GhostSandBlockWithoutDrills(*c)) return solid();
     }
-    const Level* level = TrackCurrentLevel::GetLevelAtPosition(at);
+    const Level* level = GhostLevelAt(at);
     if (!level) return true;
     if (const TileGrid* grid = level->FrontGrid()) {
         const engine::Vec2 corner = level->LevelPosition();
@@ -445,7 +455,7 @@ void GhostCast::OnLateUpdate()
     shouldMoveToTelePos = false;
     Player* hero = player.Get();
     if (!hero) return;
-    Level* level = TrackCurrentLevel::GetLevelAtPosition(teleportPos);
+    Level* level = GhostLevelAt(teleportPos);
     if (Vazovi* shovel = level ? Vazovi::Instance() : nullptr) {
         shovel->Dig(engine::Vec3{teleportPos.x, teleportPos.y, 0.0f}, level, kArrivalDigRadius, true, false, 0, hero);
     }
@@ -477,7 +487,7 @@ void GhostCast::ResetPlayer()
         isCameraFollowingGhost = false;
     }
     const engine::Vec3 at = hero->GetObject().Position();
-    Level* level = TrackCurrentLevel::GetLevelAtPosition(at.XY());
+    Level* level = GhostLevelAt(at.XY());
     if (Vazovi* shovel = level ? Vazovi::Instance() : nullptr) {
         shovel->Dig(engine::Vec3{at.x, at.y - 6.0f, 0.0f}, level, kUnstickDigRadius, true, false, 0, hero);
         shovel->Dig(engine::Vec3{at.x, at.y - 2.5f, 0.0f}, level, kUnstickDigRadius, true, false, 0, hero);
