@@ -82,6 +82,12 @@ public:
     virtual bool GhostCastMoving(const Player& /*hero*/) const { return false; }
     virtual void GhostCastTeleportPressed(Player& /*hero*/) {}
     virtual void InterruptGhostCast(Player& /*hero*/) {}
+    // The fishing rod: a relic press pulls in a rod that can be pulled in; a general reset without
+    // the idle pose during the cast interrupts it, and a stage change takes it and its catch away.
+    virtual bool FishingRodCanRetract(const Player& /*hero*/) const { return false; }
+    virtual void FishingRodRetractInput(Player& /*hero*/) {}
+    virtual void InterruptFishingRod(Player& /*hero*/) {}
+    virtual void DestroyFishingRodAndObjectsImmediate(Player& /*hero*/) {}
 
     // A relic pickup given to the hero (the developer's flight mode).
     virtual void GiveRelicPickup(Player& /*hero*/, std::string_view /*itemId*/) {}

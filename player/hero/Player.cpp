@@ -1268,6 +1268,9 @@ void Player::ResetStates(bool playIdleAnimation, bool zeroVelocity, bool stopAir
     if (IsState(ARMADILLO)) StopArmadillo();
     if (RawAnimation().find("bubble frog") != std::string::npos) JumpOutOfBubbleFrog(false, true, true);
     if (IsState(FLARE_RAZER)) SetState(DEFAULT, false);
+    if (!playIdleAnimation && IsState(RELIC) && RawAnimation().find("fishing") != std::string::npos) {
+        HeroGearLink::Current().InterruptFishingRod(*this);
+    }
     if (playIdleAnimation) PlayAnimation(IDLE, true);
     if (resetUniqueState) SetState(DEFAULT, false);
     m_DigBufferTimer = 0;
@@ -1320,6 +1323,7 @@ void Player::ResetForStageTransition()
     if (m_CurrentAttack.animName == "dig side boomerang" || m_CurrentAttack.animName == "air attack side boomerang") {
         PlayAnimation(IDLE, true);
     }
+    HeroGearLink::Current().DestroyFishingRodAndObjectsImmediate(*this);
 }
 
 void Player::ResetForBossDeathStart()

@@ -409,6 +409,10 @@ void Player::RelicPressedDown()
         HeroGearLink::Current().GhostCastTeleportPressed(*this);
         return;
     }
+    if (HeroGearLink::Current().FishingRodCanRetract(*this)) {
+        HeroGearLink::Current().FishingRodRetractInput(*this);
+        return;
+    }
     if (!InputLive()) return;
     if (!UseRelic()) HeroHudLink::Current().RelicCannotBeUsed();
 }
