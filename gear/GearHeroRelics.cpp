@@ -6,6 +6,10 @@
 #include "gear/relics/IceSpell.hpp"
 #include "gear/relics/WindRod.hpp"
 
+#include "gear/relics/DarkMagicHoop.hpp"
+#include "gear/relics/FultonDevice.hpp"
+#include "gear/relics/GhostCast.hpp"
+#include "gear/relics/Trowel.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/relics/RelicCollectible.hpp"
@@ -89,4 +93,31 @@ engine::SceneObject* GearHeroRelics::SpawnFlareRazerWave(Player& /*hero*/, engin
 {
     FlareRazerWave* wave = FlareRazerWave::Spawn({at.x, at.y, 2.0f}, {right ? 1.0f : -1.0f, 0.0f});
     return wave ? &wave->GetObject() : nullptr;
+}
+
+engine::SceneObject* GearHeroRelics::SpawnTrowel(Player& hero, bool right)
+{
+    Trowel* trowel = Trowel::SpawnFromPlayer(hero, right);
+    return trowel ? &trowel->GetObject() : nullptr;
+}
+
+engine::SceneObject* GearHeroRelics::CreateDarkMagicHoop(Player& hero) { return DarkMagicHoop::Create(hero); }
+
+engine::SceneObject* GearHeroRelics::SpawnFultonDevice(Player& hero, bool right, engine::Vec2 offset)
+{
+    return FultonDeviceProjectile::Spawn(FultonDeviceProjectile::kTemplateName, right, hero.GetObject().Position2D() + offset);
+}
+
+bool GearHeroRelics::StartGhostCast(Player& hero) { return GhostCast::Of(hero).StartGhostCast(); }
+
+bool GearHeroRelics::GhostCastOut(const Player& hero) const
+{
+    const GhostCast* cast = GhostCast::Find(hero);
+    return cast && cast->IsCast();
+}
+
+bool GearHeroRelics::GhostCastMoving(const Player& hero) const
+{
+    const GhostCast* cast = GhostCast::Find(hero);
+    return cast && cast->IsMoving();
 }

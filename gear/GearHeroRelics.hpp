@@ -12,6 +12,12 @@ public:
     void ChangeMagic(Player& hero, int difference) override;
     bool InfiniteMagic(const Player& hero) const override;
     bool LastRelicUsesGenieMagic(const Player& hero) const override;
+    engine::SceneObject* SpawnTrowel(Player& hero, bool right) override;
+    engine::SceneObject* CreateDarkMagicHoop(Player& hero) override;
+    engine::SceneObject* SpawnFultonDevice(Player& hero, bool right, engine::Vec2 offset) override;
+    bool StartGhostCast(Player& hero) override;
+    bool GhostCastOut(const Player& hero) const override;
+    bool GhostCastMoving(const Player& hero) const override;
     engine::SceneObject* SpawnBKFireball(Player& hero, engine::Vec2 at, bool right) override;
     engine::SceneObject* SpawnFireRod(Player& hero, bool genie, bool right, engine::Vec2 offset, int number) override;
     engine::SceneObject* SpawnIceSpell(Player& hero, bool right, engine::Vec2 offset, int number, bool doubled) override;

@@ -17,6 +17,10 @@
 #include "gear/armour/ComboCuirass.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "items/capsule/CapsuleGearLink.hpp"
+#include "gear/relics/DarkMagicHoop.hpp"
+#include "gear/relics/FultonDevice.hpp"
+#include "gear/relics/GhostCast.hpp"
+#include "gear/relics/Trowel.hpp"
 #include "enemies/EnemyGearLink.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "items/armour/ArmourGearLink.hpp"
@@ -124,6 +128,19 @@ public:
     }
     bool OpenFinalGuardPicker(Player& hero) override { return FinalGuardUI::Instance().Open(hero); }
     bool FinalGuardPickerOpen() const override { return FinalGuardUI::Instance().IsOpen(); }
+    bool GhostCastMoving(const Player& hero) const override
+    {
+        const GhostCast* cast = GhostCast::Find(hero);
+        return cast && cast->IsMoving();
+    }
+    void GhostCastTeleportPressed(Player& hero) override
+    {
+        if (GhostCast* cast = GhostCast::Find(hero)) cast->TryTeleport(true);
+    }
+    void InterruptGhostCast(Player& hero) override
+    {
+        if (GhostCast* cast = GhostCast::Find(hero); cast && cast->IsEnabled() && cast->IsCast()) cast->Interrupt();
+    }
 };
 
 void IncreaseStageHeroCombo(ComboCuirass::BONUS_TYPE type)
@@ -143,6 +160,10 @@ void RegisterTemplates()
     DropSpark::RegisterTemplates();
     WindRod::RegisterTemplates();
     FlareRazerWave::RegisterTemplates();
+    Trowel::RegisterTemplate();
+    DarkMagicHoop::RegisterTemplate();
+    FultonDeviceProjectile::RegisterTemplates();
+    GhostCastTemplates::Register();
 }
 
 // The drill capsule's rewards read the combo cuirass and open the regimented armour's picker.
@@ -203,10 +224,15 @@ void InstallLinks()
             if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(hero)) familiars->Amiibo_Cheer(chance);
         }
     };
-    // Stand-ins until the fishing rod and the ghost cast are built: nothing is hooked, no ghost is out.
+    // Stand-in until the fishing rod is built: nothing is hooked.
     ItemsGearLink::Pickups().hookToFishingRod = [](engine::SceneObject&, engine::SceneObject&, IHookableToFishingRod&,
                                                   engine::SpriteRenderer*) { return false; };
-    ItemsGearLink::Pickups().ghostCastActive = [] { return false; };
+    // The hero's ghost is out: his cast is under way and has cast its ghost.
+    ItemsGearLink::Pickups().ghostCastActive = [] {
+        const Player* hero = StageController::CurrentHero();
+        const GhostCast* cast = hero ? GhostCast::Find(*hero) : nullptr;
+        return cast && cast->IsEnabled() && cast->IsCast();
+    };
     // The hero's relic slot reads the inventory's relic and magic.
     static GearHeroLink heroLink;
     HeroGearLink::Install(&heroLink);

@@ -18,6 +18,7 @@
 #include "foundation/util/Utilities.hpp"
 #include "gear/relics/FireRod.hpp"
 #include "gear/relics/WindRod.hpp"
+#include "gear/relics/Trowel.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/relics/RelicCollectible.hpp"
@@ -111,6 +112,7 @@ RelicUseFacts UICanvas::RelicFacts() const
     f.swapAnimationPlaying = SwapAnimationPlaying();
     f.fireRodsOut = FireRod::TotalPlayerFireRods;
     f.windRodsOut = WindRod::TotalPlayerWindRods;
+    f.trowelsOut = Trowel::TotalTrowels;
     if (s_RelicFactsHook) s_RelicFactsHook(f);
     return f;
 }

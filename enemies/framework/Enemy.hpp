@@ -11,6 +11,7 @@
 #include "engine/core/Object.hpp"
 #include "engine/render/Material.hpp"
 #include "enemies/framework/EnemyContact.hpp"
+#include "enemies/framework/ILiftableByFultonDevice.hpp"
 #include "foundation/assets/CharacterCatalogue.hpp"
 #include "foundation/links/Hook.hpp"
 #include "foundation/util/Reset.hpp"
@@ -34,7 +35,7 @@ class SpriteRenderer;
 
 class Teleportable;
 class Enemy : public engine::Component, public ILevelEnemy, public IStageEnemy, public IDigEnemy, public IAmbushEnemy,
-              public IResetTarget {
+              public IResetTarget, public ILiftableByFultonDevice {
 public:
     using HOR_DIRECTION = PlayerInput::HOR_DIRECTION;
 
@@ -177,6 +178,23 @@ public:
     bool m_PreventBeingHitWhenFlashing = false;
     int m_HitTime = 23;
     engine::Vec2 m_CenterOffset;
+    // Where the dark magic hoop aims instead of the centre (none: the centre).
+    engine::Handle<engine::SceneObject> m_DarkMagicHoopTargetOverride;
+    // The fulton device's lift: whether this enemy may be carried off, the pose it shows (a clip of
+    // its animator or of the library), where the lift starts and how far the figure hangs below it.
+    bool m_IsLiftableByFultonDevice = false;
+    std::string m_LiftedByFultonDeviceAnimation;
+    engine::Vec2 m_LiftedByFultonDeviceOffset;
+    float m_LiftedByFultonDeviceDistanceToBottom = 16.0f;
+
+    // ILiftableByFultonDevice. Without a lifted pose the enemy is not liftable (said once per enemy
+    // kind).
+    bool IsLiftableByFultonDevice() const override;
+    void FultonDeviceRemove() override { RemoveSafely(); }
+    Animated::ANIMATION GetFultonDeviceAnimation() const override;
+    engine::Vec2 GetFultonLiftPosition() const override { return GetObject().Position2D() + m_LiftedByFultonDeviceOffset; }
+    bool GetFultonLiftGoingRight() const override { return m_GoingRight; }
+    float GetFultonLiftDistanceToBottom() const override { return m_LiftedByFultonDeviceDistanceToBottom; }
     float m_HalfWidth = 0.0f;
     std::string m_EffectOnDeath = "death puff";
     int m_EffectOnDeathIndex = 0;

@@ -80,6 +80,13 @@ Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view
     enemy.m_ReactFrontDist = v["reactFront"].AsFloat(0.0f);
     enemy.m_ReactBackDist = v["reactBack"].AsFloat(0.0f);
     enemy.m_CenterOffset = {0.0f, v["hurtboxLift"].AsFloat(0.0f)};
+    enemy.m_IsLiftableByFultonDevice = v["liftableByFultonDevice"].AsBool(false);
+    enemy.m_LiftedByFultonDeviceAnimation = v["liftedByFultonDeviceAnimation"].AsString("");
+    if (const engine::Value& offset = v["liftedByFultonDeviceOffset"]; offset.IsArray() && offset.Size() == 2) {
+        enemy.m_LiftedByFultonDeviceOffset = {offset[0].AsFloat(), offset[1].AsFloat()};
+    }
+    enemy.m_LiftedByFultonDeviceDistanceToBottom =
+        v["liftedByFultonDeviceDistanceToBottom"].AsFloat(enemy.m_LiftedByFultonDeviceDistanceToBottom);
     return enemy;
 }
 

@@ -77,6 +77,18 @@ public:
     virtual bool ArmadilloForcesHurt(const Player& /*hero*/) const { return false; }
     virtual void ArmadilloRegisterHurt(Player& /*hero*/, engine::SceneObject* /*go*/, int /*damage*/, bool /*electrocuted*/) {}
 
+    // The ghost cast: a relic press while its ghost moves asks for the teleport, and the hero's
+    // resets (general, hurt, camera pan, boss death, stage change) interrupt a cast that is out.
+    virtual bool GhostCastMoving(const Player& /*hero*/) const { return false; }
+    virtual void GhostCastTeleportPressed(Player& /*hero*/) {}
+    virtual void InterruptGhostCast(Player& /*hero*/) {}
+    // The fishing rod: a relic press pulls in a rod that can be pulled in; a general reset without
+    // the idle pose during the cast interrupts it, and a stage change takes it and its catch away.
+    virtual bool FishingRodCanRetract(const Player& /*hero*/) const { return false; }
+    virtual void FishingRodRetractInput(Player& /*hero*/) {}
+    virtual void InterruptFishingRod(Player& /*hero*/) {}
+    virtual void DestroyFishingRodAndObjectsImmediate(Player& /*hero*/) {}
+
     // A relic pickup given to the hero (the developer's flight mode).
     virtual void GiveRelicPickup(Player& /*hero*/, std::string_view /*itemId*/) {}
 

@@ -1286,10 +1286,14 @@ void Player::ResetStates(bool playIdleAnimation, bool zeroVelocity, bool stopAir
                          bool /*destroyMobileGear*/, const std::vector<int>* additiveStatesDoNotReset,
                          bool /*detachFromOwl*/)
 {
+    HeroGearLink::Current().InterruptGhostCast(*this);
     if (RawAnimation() == "war horn") EndWarHornSwirl();
     if (IsState(ARMADILLO)) StopArmadillo();
     if (RawAnimation().find("bubble frog") != std::string::npos) JumpOutOfBubbleFrog(false, true, true);
     if (IsState(FLARE_RAZER)) SetState(DEFAULT, false);
+    if (!playIdleAnimation && IsState(RELIC) && RawAnimation().find("fishing") != std::string::npos) {
+        HeroGearLink::Current().InterruptFishingRod(*this);
+    }
     if (playIdleAnimation) PlayAnimation(IDLE, true);
     if (resetUniqueState) SetState(DEFAULT, false);
     m_DigBufferTimer = 0;
@@ -1330,6 +1334,7 @@ void Player::ResetStates(bool playIdleAnimation, bool zeroVelocity, bool stopAir
 
 void Player::ResetForStageTransition()
 {
+    HeroGearLink::Current().InterruptGhostCast(*this);
     if (IsState(GLIDE_CLOUD)) StopGlideCloud();
     if (IsState(SPECIAL_SLAM) || IsState(FLARE_RAZER)) SetState(DEFAULT, false);
     if (SPECIAL_MOVE_ATTACK_CHARGE_BOOMERANG) {
@@ -1341,10 +1346,12 @@ void Player::ResetForStageTransition()
     if (m_CurrentAttack.animName == "dig side boomerang" || m_CurrentAttack.animName == "air attack side boomerang") {
         PlayAnimation(IDLE, true);
     }
+    HeroGearLink::Current().DestroyFishingRodAndObjectsImmediate(*this);
 }
 
 void Player::ResetForBossDeathStart()
 {
+    HeroGearLink::Current().InterruptGhostCast(*this);
     if (RawAnimation() == "war horn") {
         if (m_Body) m_Body->SetVelocity({0.0f, 0.0f});
         m_CurrentSidewayVelocity = 0.0f;

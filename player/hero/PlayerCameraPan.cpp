@@ -9,6 +9,7 @@
 #include "foundation/links/SessionLink.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
+#include "player/hero/HeroGearLink.hpp"
 #include "player/hero/Player.hpp"
 #include "player/tools/PhasingDelvar.hpp"
 #include "stage/StageController.hpp"
@@ -85,6 +86,7 @@ void Player::SetCameraPanningMovement(bool active, float slowFactor, CameraPanni
     const bool wasActive = m_CameraPanningMovement;
     m_CameraPanningMovement = active;
     m_SlowMovingFactor = slowFactor;
+    if (active && !wasActive) HeroGearLink::Current().InterruptGhostCast(*this);
     if (m_Input) {
         if (active) {
             m_Input->DisableInput(std::string(kCameraPanLock), true, true);

@@ -233,6 +233,7 @@ bool Player::CheckForHurtProtection(engine::SceneObject* go, int damage, bool el
 
 void Player::ResetStatesWhenHurt()
 {
+    HeroGearLink::Current().InterruptGhostCast(*this);
     StopCharge();
     if (IsState(RISING_DAGGER)) SetState(DEFAULT, false);
     StopState(GLIDE_CLOUD);

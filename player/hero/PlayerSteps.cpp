@@ -405,6 +405,14 @@ void Player::RelicPressedDown()
         if (m_Effects.playSound) m_Effects.playSound(CHEAT_INMORTALMODE ? "ui_menu_confirm" : "ui_menu_error", 0.7f);
     }
     if (Frozen() || m_TimeSinceLastTeleport <= kRelicTeleportGap) return;
+    if (HeroGearLink::Current().GhostCastMoving(*this)) {
+        HeroGearLink::Current().GhostCastTeleportPressed(*this);
+        return;
+    }
+    if (HeroGearLink::Current().FishingRodCanRetract(*this)) {
+        HeroGearLink::Current().FishingRodRetractInput(*this);
+        return;
+    }
     if (!InputLive()) return;
     if (!UseRelic()) HeroHudLink::Current().RelicCannotBeUsed();
 }

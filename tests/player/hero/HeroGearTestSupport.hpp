@@ -62,6 +62,19 @@ public:
     bool HeroCaughtInNet(const Player&) const override { return netted; }
     void MashNet(Player&) override { ++netMashes; }
     bool WaterElectrocutesAt(engine::Vec2) const override { return electricWater; }
+    // The ghost cast.
+    bool ghostMoving = false;
+    int ghostPresses = 0, ghostInterrupts = 0;
+    bool GhostCastMoving(const Player&) const override { return ghostMoving; }
+    void GhostCastTeleportPressed(Player&) override { ++ghostPresses; }
+    void InterruptGhostCast(Player&) override { ++ghostInterrupts; }
+    // The fishing rod.
+    bool rodCanRetract = false;
+    int rodRetracts = 0, rodInterrupts = 0, rodDestroys = 0;
+    bool FishingRodCanRetract(const Player&) const override { return rodCanRetract; }
+    void FishingRodRetractInput(Player&) override { ++rodRetracts; }
+    void InterruptFishingRod(Player&) override { ++rodInterrupts; }
+    void DestroyFishingRodAndObjectsImmediate(Player&) override { ++rodDestroys; }
 };
 
 // The display's relic slot and the slot's relic, counted on the gear recorder: while relicUsable a
