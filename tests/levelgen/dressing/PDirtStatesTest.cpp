@@ -9,7 +9,7 @@
 
 namespace {
 
-using State = Level::P_DIRT_STATE;
+using PDirtState = Level::P_DIRT_STATE;
 
 // Gem-only spots: they need no terrain, and each keeps a gem in the level while shown.
 class PDirtStatesTest : public engine::test::WorldTest {
@@ -54,26 +54,26 @@ protected:
 TEST_F(PDirtStatesTest, SpotsAppearAndGoOneAfterAnother)
 {
     ASSERT_EQ(level.pDirts.size(), 3u);
-    EXPECT_EQ(level.curPDirtState, State::HIDDEN);
+    EXPECT_EQ(level.curPDirtState, PDirtState::HIDDEN);
     level.RemovePDirts();
-    EXPECT_EQ(level.curPDirtState, State::HIDDEN) << "nothing to hide";
+    EXPECT_EQ(level.curPDirtState, PDirtState::HIDDEN) << "nothing to hide";
     level.CreatePDirt();
-    EXPECT_EQ(level.curPDirtState, State::CREATING);
+    EXPECT_EQ(level.curPDirtState, PDirtState::CREATING);
     EXPECT_EQ(Shown(), 1) << "the first at once, then one per wait";
     Frames(1);
     EXPECT_EQ(Shown(), 2);
     Frames(3);
     EXPECT_EQ(Shown(), 3);
-    EXPECT_EQ(level.curPDirtState, State::VISIBLE);
+    EXPECT_EQ(level.curPDirtState, PDirtState::VISIBLE);
     EXPECT_FALSE(level.createPDirtCor);
     level.CreatePDirt();
-    EXPECT_EQ(level.curPDirtState, State::VISIBLE) << "shown stays shown";
+    EXPECT_EQ(level.curPDirtState, PDirtState::VISIBLE) << "shown stays shown";
     level.RemovePDirts();
-    EXPECT_EQ(level.curPDirtState, State::REMOVING);
+    EXPECT_EQ(level.curPDirtState, PDirtState::REMOVING);
     EXPECT_EQ(Shown(), 2);
     Frames(8);
     EXPECT_EQ(Shown(), 0);
-    EXPECT_EQ(level.curPDirtState, State::HIDDEN);
+    EXPECT_EQ(level.curPDirtState, PDirtState::HIDDEN);
 }
 
 TEST_F(PDirtStatesTest, EachCallDuringARoutineTurnsItAround)
@@ -81,24 +81,24 @@ TEST_F(PDirtStatesTest, EachCallDuringARoutineTurnsItAround)
     level.CreatePDirt();
     EXPECT_EQ(Shown(), 1);
     level.RemovePDirts();
-    EXPECT_EQ(level.curPDirtState, State::REMOVING) << "the creation stops";
+    EXPECT_EQ(level.curPDirtState, PDirtState::REMOVING) << "the creation stops";
     EXPECT_EQ(Shown(), 0);
     Frames(4);
-    EXPECT_EQ(level.curPDirtState, State::HIDDEN);
+    EXPECT_EQ(level.curPDirtState, PDirtState::HIDDEN);
     EXPECT_EQ(Shown(), 0);
 
     level.CreatePDirt();
     Frames(4);
-    ASSERT_EQ(level.curPDirtState, State::VISIBLE);
+    ASSERT_EQ(level.curPDirtState, PDirtState::VISIBLE);
     level.RemovePDirts();
     EXPECT_EQ(Shown(), 2);
     // A creation during the removal goes through the list from its start again.
     level.CreatePDirt();
-    EXPECT_EQ(level.curPDirtState, State::CREATING);
+    EXPECT_EQ(level.curPDirtState, PDirtState::CREATING);
     EXPECT_FALSE(level.removePDirtCor && level.IsRunning(level.removePDirtCor));
     EXPECT_EQ(Shown(), 3) << "the spot already shown costs no wait";
     Frames(2);
-    EXPECT_EQ(level.curPDirtState, State::VISIBLE);
+    EXPECT_EQ(level.curPDirtState, PDirtState::VISIBLE);
 }
 
 TEST_F(PDirtStatesTest, ALevelSwitchedOffWaitsAndStartsAgainWhenOn)
@@ -112,7 +112,7 @@ TEST_F(PDirtStatesTest, ALevelSwitchedOffWaitsAndStartsAgainWhenOn)
         level.GetObject().SetActive(true);
         level.RemovePDirts();
         Frames(8);
-        ASSERT_EQ(level.curPDirtState, State::HIDDEN);
+        ASSERT_EQ(level.curPDirtState, PDirtState::HIDDEN);
         if (c.offBeforeTrigger) level.GetObject().SetActive(false);
         level.CreatePDirt();
         EXPECT_EQ(Shown(), c.offBeforeTrigger ? 0 : 1);
@@ -121,12 +121,12 @@ TEST_F(PDirtStatesTest, ALevelSwitchedOffWaitsAndStartsAgainWhenOn)
         const int shownWhileOff = Shown();
         Frames(6);
         EXPECT_EQ(Shown(), shownWhileOff);
-        EXPECT_EQ(level.curPDirtState, State::CREATING);
+        EXPECT_EQ(level.curPDirtState, PDirtState::CREATING);
         level.GetObject().SetActive(true);
         EXPECT_EQ(Shown(), shownWhileOff + 1);
         Frames(4);
         EXPECT_EQ(Shown(), 3);
-        EXPECT_EQ(level.curPDirtState, State::VISIBLE);
+        EXPECT_EQ(level.curPDirtState, PDirtState::VISIBLE);
     }
 }
 
