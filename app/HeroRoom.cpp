@@ -23,7 +23,7 @@
 #include "items/UpgradeItem.hpp"
 #include "levelgen/ChunkFormat.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "player/PlayerDeathSequence.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "player/health/HealthBarObject.hpp"
@@ -33,7 +33,7 @@
 #include "enemies/threats/BigLaserManager.hpp"
 #include "enemies/threats/LavaTide.hpp"
 #include "stage/session/GameSessionController.hpp"
-#include "terrain/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
 #include "ui/endrun/DeathSequenceBackground.hpp"
 

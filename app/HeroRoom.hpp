@@ -9,7 +9,7 @@
 
 #include "engine/core/Event.hpp"
 #include "engine/core/Math.hpp"
-#include "levelgen/WellParameters.hpp"
+#include "levelgen/generator/WellParameters.hpp"
 #include "stage/RoomBuild.hpp"
 
 namespace engine {

@@ -29,7 +29,7 @@
 #include "stage/session/SceneObjectCreator.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TerrainTemplates.hpp"
-#include "terrain/TileSetLibrary.hpp"
+#include "terrain/tiles/TileSetLibrary.hpp"
 
 namespace {
 using ASSET_ID = TemporaryAssetLoader::ASSET_ID;

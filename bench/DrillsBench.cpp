@@ -19,7 +19,7 @@
 #include "levelgen/Level.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "stage/StageController.hpp"
-#include "terrain/AutoTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace {

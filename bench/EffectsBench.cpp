@@ -10,13 +10,13 @@
 #include "engine/render/Camera.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
 #include "foundation/camera/CameraController.hpp"
-#include "foundation/effects/Debris.hpp"
-#include "foundation/effects/GloopString.hpp"
-#include "foundation/effects/LavaSmokeParticle.hpp"
-#include "foundation/effects/LightBeamDustParticle.hpp"
-#include "foundation/effects/Shape.hpp"
-#include "foundation/effects/SmokePlumeParticle.hpp"
-#include "foundation/effects/WarningDebris.hpp"
+#include "foundation/effects/particles/Debris.hpp"
+#include "foundation/effects/scenery/GloopString.hpp"
+#include "foundation/effects/particles/LavaSmokeParticle.hpp"
+#include "foundation/effects/particles/LightBeamDustParticle.hpp"
+#include "foundation/effects/sprites/Shape.hpp"
+#include "foundation/effects/particles/SmokePlumeParticle.hpp"
+#include "foundation/effects/particles/WarningDebris.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "player/health/SpecialFoods.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveContext.hpp"
-#include "stage/PathInfoSign.hpp"
+#include "stage/objects/PathInfoSign.hpp"
 #include "stage/StageController.hpp"
 #include "stage/effects/PoisonWellParticle.hpp"
 

@@ -4,8 +4,8 @@
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
-#include "levelgen/ChunkSelection.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/ChunkSelection.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "engine/testing/HeadlessWorld.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelContentData.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TerrainTemplates.hpp"
-#include "terrain/TileSetLibrary.hpp"
+#include "terrain/tiles/TileSetLibrary.hpp"
 
 namespace {
 

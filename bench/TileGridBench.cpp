@@ -6,7 +6,7 @@
 #include "engine/testing/HeadlessWorld.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelImporter.hpp"
-#include "terrain/AutoTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "enemies/framework/Destructible.hpp"
 #include "enemies/framework/Enemy.hpp"
-#include "player/hero/HeroWater.hpp"
+#include "player/hero/sensing/HeroWater.hpp"
 #include "terrain/hazards/ScrewPlatform.hpp"
 #include "terrain/hazards/SmallTerrainObjects.hpp"
 #include "terrain/water/WaterTile.hpp"

@@ -2,7 +2,7 @@
 // The enemy framework's answers to the hero's gear link: which objects are enemies and how their
 // touch reads, the ground that bops him on landing (sand blocks, screw platforms) and the water that
 // electrocutes, and the genie curse's call on the chaser. Every other answer stays the neutral one.
-#include "player/hero/HeroGearLink.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
 
 class EnemyGearLink : public IHeroGearLink {
 public:

@@ -2,7 +2,7 @@
 
 #include "enemies/framework/Destructible.hpp"
 #include "enemies/framework/Enemy.hpp"
-#include "player/hero/BerserkerBuff.hpp"
+#include "player/hero/looks/BerserkerBuff.hpp"
 #include "player/hero/Player.hpp"
 #include "save/Accessibility.hpp"
 

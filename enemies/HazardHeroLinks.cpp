@@ -3,7 +3,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/threats/PersistentChasing.hpp"
-#include "player/hero/GroundDetection.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
 #include "stage/StageController.hpp"

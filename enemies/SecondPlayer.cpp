@@ -10,7 +10,7 @@
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
-#include "stage/SecondPlayerLink.hpp"
+#include "stage/links/SecondPlayerLink.hpp"
 #include "stage/StageController.hpp"
 
 namespace {

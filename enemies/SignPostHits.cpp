@@ -2,7 +2,7 @@
 
 #include "enemies/framework/Destructible.hpp"
 #include "engine/physics/BoxCollider.hpp"
-#include "stage/PathInfoSign.hpp"
+#include "stage/objects/PathInfoSign.hpp"
 
 void SignPostHitsInstall()
 {

@@ -9,8 +9,8 @@
 #include "foundation/effects/PlaceholderEffects.hpp"
 #include "fuzz/FuzzInputs.hpp"
 #include "items/ItemTable.hpp"
-#include "terrain/AutoTilingSet.hpp"
-#include "terrain/DiggableTileSet.hpp"
+#include "terrain/tiles/AutoTilingSet.hpp"
+#include "terrain/tiles/DiggableTileSet.hpp"
 #include "terrain/hazards/HazardValues.hpp"
 #include "ui/widgets/ButtonGlyphs.hpp"
 

@@ -2,7 +2,7 @@
 // Gear's answers to the hero's relic use: the slot's relic and its magic come from the inventory;
 // the rods, wands and flare razer waves are made here. Relic objects not built yet answer none and
 // the hero refuses that relic without paying.
-#include "player/hero/HeroRelicLink.hpp"
+#include "player/hero/links/HeroRelicLink.hpp"
 
 class GearHeroRelics : public IHeroRelics {
 public:

@@ -27,7 +27,7 @@
 #include "items/relics/RelicCollectible.hpp"
 #include "items/money/RunEconomy.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/WellParameters.hpp"
+#include "levelgen/generator/WellParameters.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "player/hero/Player.hpp"

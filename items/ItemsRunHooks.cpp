@@ -7,7 +7,7 @@
 #include "items/armour/RandomArmourRoulette.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
-#include "stage/StageLinks.hpp"
+#include "stage/links/StageLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "save/SaveManager.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The items folder's answers to the session and the stage: money bags read again and abandoned,
 // the inventory reset for a new run, the armour applied again and the bags made at each stage.
-#include "stage/StageItemsHooks.hpp"
+#include "stage/links/StageItemsHooks.hpp"
 #include "stage/session/SessionServices.hpp"
 
 class ItemsSessionInventory : public ISessionInventory {

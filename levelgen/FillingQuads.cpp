@@ -9,7 +9,7 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
-#include "terrain/AutoTilingSet.hpp"
+#include "terrain/tiles/AutoTilingSet.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TerrainStageLink.hpp"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Random.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 
 namespace GeneratorLinks {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "levelgen/LevelContentData.hpp"
-#include "levelgen/LevelGeneratorTypes.hpp"
-#include "levelgen/SpecialRoomType.hpp"
+#include "levelgen/generator/LevelGeneratorTypes.hpp"
+#include "levelgen/generator/SpecialRoomType.hpp"
 
 class Level;
 

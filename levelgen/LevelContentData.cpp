@@ -3,8 +3,8 @@
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Xml.hpp"
-#include "levelgen/ChunkSelection.hpp"
-#include "levelgen/ThemeElements.hpp"
+#include "levelgen/generator/ChunkSelection.hpp"
+#include "levelgen/generator/ThemeElements.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "levelgen/LevelImporter.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/RoomExit.hpp"
-#include "terrain/AutoTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
 #include "terrain/IPathFollower.hpp"
 #include "terrain/ObjectImporter.hpp"
 

@@ -3,7 +3,7 @@
 
 #include "engine/core/Random.hpp"
 #include "levelgen/Level.hpp"
-#include "terrain/AutoTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/core/Random.hpp"
 #include "levelgen/ILevelContext.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/Level.hpp"
 #include "save/DifficultySettings.hpp"
 

@@ -4,7 +4,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/links/EffectsLinks.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/background/BackgroundElement.hpp"
 
 namespace LevelgenInstall {

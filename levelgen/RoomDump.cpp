@@ -7,7 +7,7 @@
 #include "engine/core/World.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelImporter.hpp"
-#include "terrain/AutoTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/TileGrid.hpp"
 

@@ -1,6 +1,6 @@
 // Room openings: what creating one does to its room, and the cracked walls of side exits.
 #include "levelgen/RoomExit.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/WallCrack.hpp"
-#include "terrain/AutoTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
 #include "terrain/ObjectImporter.hpp"
 #include "terrain/TileGrid.hpp"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/core/Object.hpp"
-#include "terrain/AutoTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
 
 class WallCrack : public engine::Component, public IWallCrackLink {
 public:

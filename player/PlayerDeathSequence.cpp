@@ -15,7 +15,7 @@
 #include "foundation/util/Extensions.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "player/DeathCanvasLink.hpp"
-#include "player/hero/HeroGearLink.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 

@@ -3,7 +3,7 @@
 #include "engine/input/InputSystem.hpp"
 
 #include "foundation/links/EffectsLinks.hpp"
-#include "player/hero/GroundDetection.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "player/tools/PhasingDelvar.hpp"

@@ -13,7 +13,7 @@
 #include "player/DeathCanvasLink.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
-#include "player/hero/GroundDetection.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
 #include "stage/StageController.hpp"
 
 namespace {

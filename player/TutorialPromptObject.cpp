@@ -3,7 +3,7 @@
 #include "engine/core/Templates.hpp"
 #include "levelgen/Level.hpp"
 #include "player/TutorialPromptLink.hpp"
-#include "player/hero/GroundDetection.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 

@@ -7,7 +7,7 @@
 #include "engine/core/Routine.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
-#include "stage/SecondPlayerLink.hpp"
+#include "stage/links/SecondPlayerLink.hpp"
 #include "stage/StageController.hpp"
 #include "stage/doors/Door.hpp"
 #include "terrain/TileGrid.hpp"

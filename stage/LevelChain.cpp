@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "levelgen/Level.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "save/SaveManager.hpp"
 #include "foundation/links/HeroLink.hpp"
-#include "stage/IContinuousThreat.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/IContinuousThreat.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "stage/maze/MazeManager.hpp"
 #include "terrain/TileGrid.hpp"
 

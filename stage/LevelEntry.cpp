@@ -1,13 +1,13 @@
-#include "stage/LevelEntryLinks.hpp"
+#include "stage/links/LevelEntryLinks.hpp"
 #include "stage/StageController.hpp"
 
 #include <algorithm>
 
 #include "foundation/util/DestroyMeEvents.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "save/DifficultySettings.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace LevelEntryLinks {

@@ -3,11 +3,11 @@
 #include "engine/core/Log.hpp"
 #include "levelgen/Level.hpp"
 #include "foundation/camera/TransitionController.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "save/DigResults.hpp"
 #include "save/RunHistory.hpp"
 #include "save/SaveManager.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "stage/session/SessionServices.hpp"
 

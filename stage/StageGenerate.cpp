@@ -16,7 +16,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelContentData.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/background/Background.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/TerrainLayers.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/assets/ThemeId.hpp"
-#include "levelgen/WellParameters.hpp"
+#include "levelgen/generator/WellParameters.hpp"
 
 class Level;
 class StageController;

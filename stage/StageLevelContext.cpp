@@ -1,20 +1,20 @@
 #include "stage/StageLevelContext.hpp"
 
-#include "stage/StageItemsHooks.hpp"
+#include "stage/links/StageItemsHooks.hpp"
 
 #include "engine/core/Templates.hpp"
 #include "foundation/links/SessionLink.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "save/SaveManager.hpp"
-#include "stage/IContinuousThreat.hpp"
-#include "stage/LavaTideLink.hpp"
+#include "stage/links/IContinuousThreat.hpp"
+#include "stage/links/LavaTideLink.hpp"
 #include "stage/StageController.hpp"
-#include "stage/StageLinks.hpp"
+#include "stage/links/StageLinks.hpp"
 #include "stage/doors/Door.hpp"
 #include "stage/maze/MazeBackWall.hpp"
 #include "stage/session/SessionLevelContext.hpp"
-#include "terrain/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
 
 namespace {
 constexpr std::string_view kEditorModeKey = "editor mode";

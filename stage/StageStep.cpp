@@ -19,7 +19,7 @@
 #include "save/DifficultySettings.hpp"
 #include "save/DigResults.hpp"
 #include "foundation/sound/SoundManager.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "stage/maze/MazeManager.hpp"
 
 namespace {

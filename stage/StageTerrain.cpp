@@ -5,9 +5,9 @@
 #include "engine/core/Templates.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
-#include "terrain/AutoTile.hpp"
-#include "terrain/DiggableTile.hpp"
-#include "terrain/DiggableTileSet.hpp"
+#include "terrain/tiles/AutoTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTileSet.hpp"
 #include "terrain/TileGrid.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 

@@ -1,7 +1,7 @@
 // StageController: the endless tower's rooms, one more each time the hero reaches the lowest.
 #include "engine/core/Log.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 

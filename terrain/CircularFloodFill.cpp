@@ -6,7 +6,7 @@
 #include "engine/core/World.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "terrain/ITerrainLevel.hpp"
-#include "terrain/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace {

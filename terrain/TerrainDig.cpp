@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "foundation/camera/CameraController.hpp"
-#include "terrain/DiggableBigTile.hpp"
-#include "terrain/DiggableTile.hpp"
-#include "terrain/DiggableTileSet.hpp"
+#include "terrain/tiles/DiggableBigTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTileSet.hpp"
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TerrainHeroLink.hpp"
 #include "terrain/TileGrid.hpp"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
-#include "terrain/AutoTile.hpp"
-#include "terrain/DiggableTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
 
 namespace {
 constexpr size_t kSpareCellArrays = 8;   // a stage's rooms, front and back

@@ -3,8 +3,8 @@
 
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/MeshRenderer.hpp"
-#include "terrain/AutoTile.hpp"
-#include "terrain/AutoTilingSet.hpp"
+#include "terrain/tiles/AutoTile.hpp"
+#include "terrain/tiles/AutoTilingSet.hpp"
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TileGrid.hpp"
 

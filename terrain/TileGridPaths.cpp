@@ -2,7 +2,7 @@
 // flood fill that finds whole cracks.
 #include <unordered_set>
 
-#include "terrain/AutoTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TileGrid.hpp"
 

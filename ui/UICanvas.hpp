@@ -15,7 +15,7 @@
 #include "foundation/links/VolumeCanvasLink.hpp"
 #include "items/ItemsLinks.hpp"
 #include "player/DeathCanvasLink.hpp"
-#include "player/hero/HeroHudLink.hpp"
+#include "player/hero/links/HeroHudLink.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/hud/RelicRules.hpp"

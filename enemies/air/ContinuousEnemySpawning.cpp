@@ -8,7 +8,7 @@
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 

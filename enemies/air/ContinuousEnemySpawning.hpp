@@ -9,7 +9,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
-#include "stage/IContinuousThreat.hpp"
+#include "stage/links/IContinuousThreat.hpp"
 
 class Level;
 

@@ -16,7 +16,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
-#include "foundation/effects/FallsThroughWallsOnOverlap.hpp"
+#include "foundation/effects/motion/FallsThroughWallsOnOverlap.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/DestroyMeEvents.hpp"
 #include "foundation/util/Reset.hpp"

@@ -9,8 +9,8 @@
 #include "engine/core/Event.hpp"
 #include "engine/core/EventList.hpp"
 #include "engine/core/Object.hpp"
-#include "player/hero/IDigDestructible.hpp"
-#include "terrain/AutoTile.hpp"
+#include "player/hero/links/IDigDestructible.hpp"
+#include "terrain/tiles/AutoTile.hpp"
 #include "terrain/ObjectImporter.hpp"
 
 class Player;

@@ -9,7 +9,7 @@
 
 #include "engine/core/EventList.hpp"
 #include "engine/core/Object.hpp"
-#include "player/hero/IDamageSource.hpp"
+#include "player/hero/links/IDamageSource.hpp"
 
 class Player;
 class Enemy;

@@ -17,9 +17,9 @@
 #include "foundation/util/Reset.hpp"
 #include "levelgen/ILevelEnemy.hpp"
 #include "levelgen/dressing/Ambush.hpp"
-#include "player/hero/IDigDestructible.hpp"
+#include "player/hero/links/IDigDestructible.hpp"
 #include "player/input/PlayerInput.hpp"
-#include "stage/StageEnemy.hpp"
+#include "stage/links/StageEnemy.hpp"
 
 class Animated;
 class GroundDetection;

@@ -3,7 +3,7 @@
 // springy cap the bounce that takes the place of the hurt.
 #include <functional>
 
-#include "player/hero/HeroGearLink.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
 
 class Enemy;
 

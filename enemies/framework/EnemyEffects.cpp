@@ -15,7 +15,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/water/WaterTile.hpp"
 

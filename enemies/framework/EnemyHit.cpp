@@ -21,10 +21,10 @@
 #include "enemies/framework/Projectile.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "foundation/anim/Animated.hpp"
-#include "player/hero/GroundDetection.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 
 namespace {
 // Hit flash: the first steps of the flash refuse further hits.

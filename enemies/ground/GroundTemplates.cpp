@@ -16,7 +16,7 @@
 #include "enemies/ground/Skeleton.hpp"
 #include "enemies/ground/SpitterBullet.hpp"
 #include "foundation/anim/Animated.hpp"
-#include "player/hero/GroundDetection.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
 #include "stage/StageController.hpp"
 
 namespace {

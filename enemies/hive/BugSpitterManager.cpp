@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Object.hpp"
-#include "stage/IContinuousThreat.hpp"
+#include "stage/links/IContinuousThreat.hpp"
 
 class Level;
 

@@ -6,7 +6,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/util/Extensions.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "stage/LevelTracking.hpp"
 #include "stage/StageController.hpp"
 

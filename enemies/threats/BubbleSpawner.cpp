@@ -10,7 +10,7 @@
 #include "engine/core/Templates.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/TileGrid.hpp"
 

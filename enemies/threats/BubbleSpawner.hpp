@@ -13,7 +13,7 @@
 #include "engine/core/Routine.hpp"
 #include "engine/core/Value.hpp"
 #include "enemies/threats/Bubble.hpp"
-#include "stage/IContinuousThreat.hpp"
+#include "stage/links/IContinuousThreat.hpp"
 
 class Level;
 

@@ -8,7 +8,7 @@
 #include "enemies/threats/LavaTide.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
-#include "foundation/effects/Shake.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "foundation/util/Extensions.hpp"
 #include "foundation/util/Reset.hpp"
 #include "foundation/util/Utilities.hpp"

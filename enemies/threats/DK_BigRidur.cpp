@@ -9,8 +9,8 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
-#include "foundation/effects/InverseKinematicArm.hpp"
-#include "foundation/effects/Shake.hpp"
+#include "foundation/effects/motion/InverseKinematicArm.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "stage/StageController.hpp"
 

@@ -14,7 +14,7 @@
 #include "engine/core/Object.hpp"
 #include "foundation/anim/State.hpp"
 #include "foundation/anim/StateMachine.hpp"
-#include "stage/ILevelThreat.hpp"
+#include "stage/links/ILevelThreat.hpp"
 
 class Lance;
 class Level;

@@ -13,8 +13,8 @@
 #include "enemies/threats/LanceReticle.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/PlaceholderEffects.hpp"
-#include "foundation/effects/Shake.hpp"
-#include "foundation/effects/WarningDebris.hpp"
+#include "foundation/effects/motion/Shake.hpp"
+#include "foundation/effects/particles/WarningDebris.hpp"
 #include "foundation/util/Reset.hpp"
 
 namespace {

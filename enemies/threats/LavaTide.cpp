@@ -17,12 +17,12 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/LevelGenerator.hpp"
-#include "player/hero/HeroRelicLink.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
+#include "player/hero/links/HeroRelicLink.hpp"
 #include "player/hero/Player.hpp"
-#include "stage/LevelEntryLinks.hpp"
+#include "stage/links/LevelEntryLinks.hpp"
 #include "stage/StageController.hpp"
-#include "stage/StageLinks.hpp"
+#include "stage/links/StageLinks.hpp"
 
 namespace {
 constexpr float kTile = 16.0f;

@@ -10,7 +10,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Routine.hpp"
-#include "stage/LavaTideLink.hpp"
+#include "stage/links/LavaTideLink.hpp"
 
 class Level;
 class Charflounder;

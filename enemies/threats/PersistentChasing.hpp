@@ -11,7 +11,7 @@
 #include "engine/core/Object.hpp"
 #include "enemies/threats/PersistentRidur.hpp"
 #include "foundation/assets/ThemeId.hpp"
-#include "stage/ILevelThreat.hpp"
+#include "stage/links/ILevelThreat.hpp"
 
 namespace engine {
 class Value;

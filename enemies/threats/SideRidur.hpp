@@ -8,7 +8,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/physics/Layers.hpp"
-#include "stage/ILevelThreat.hpp"
+#include "stage/links/ILevelThreat.hpp"
 
 namespace engine {
 class SpriteRenderer;

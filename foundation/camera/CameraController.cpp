@@ -12,7 +12,7 @@
 #include "engine/render/PostProcessVolume.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/camera/ScreenOverlay.hpp"
-#include "foundation/effects/InfiniteMagicZoneEffect.hpp"
+#include "foundation/effects/scenery/InfiniteMagicZoneEffect.hpp"
 #include "foundation/camera/SimpleBackgroundFilter.hpp"
 #include "foundation/camera/TransitionController.hpp"
 #include "foundation/links/CanvasLink.hpp"

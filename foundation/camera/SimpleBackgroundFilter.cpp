@@ -4,8 +4,8 @@
 #include "engine/core/Value.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/camera/ScreenOverlay.hpp"
-#include "foundation/effects/FadeAlpha.hpp"
-#include "foundation/effects/SwapSortingLayerPerTheme.hpp"
+#include "foundation/effects/sprites/FadeAlpha.hpp"
+#include "foundation/effects/sprites/SwapSortingLayerPerTheme.hpp"
 #include "foundation/links/StageLink.hpp"
 
 namespace {

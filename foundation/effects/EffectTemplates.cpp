@@ -8,11 +8,11 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "foundation/effects/GrateWithLightBeam.hpp"
-#include "foundation/effects/LavaSmokeParticle.hpp"
-#include "foundation/effects/LightBeamDustParticle.hpp"
+#include "foundation/effects/scenery/GrateWithLightBeam.hpp"
+#include "foundation/effects/particles/LavaSmokeParticle.hpp"
+#include "foundation/effects/particles/LightBeamDustParticle.hpp"
 #include "foundation/effects/PlaceholderEffects.hpp"
-#include "foundation/effects/SimpleFallMovement.hpp"
+#include "foundation/effects/motion/SimpleFallMovement.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "foundation/effects/FireFlyTrail.hpp"
+#include "foundation/effects/scenery/FireFlyTrail.hpp"
 
 namespace {
 

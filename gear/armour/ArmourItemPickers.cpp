@@ -13,7 +13,7 @@
 #include "items/ItemsLinks.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
-#include "player/hero/HeroHudLink.hpp"
+#include "player/hero/links/HeroHudLink.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "save/DigResults.hpp"

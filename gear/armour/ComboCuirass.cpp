@@ -7,7 +7,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
 #include "player/health/HealthBarLink.hpp"
-#include "player/hero/HeroHudLink.hpp"
+#include "player/hero/links/HeroHudLink.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/Object.hpp"
 #include "gear/armour/ComboCuirassBarLink.hpp"
-#include "levelgen/SpecialRoomType.hpp"
+#include "levelgen/generator/SpecialRoomType.hpp"
 
 class Player;
 

@@ -26,7 +26,7 @@
 #include "player/hero/Player.hpp"
 #include "stage/LevelTracking.hpp"
 #include "stage/StageController.hpp"
-#include "stage/StageEnemy.hpp"
+#include "stage/links/StageEnemy.hpp"
 
 namespace {
 constexpr float kHoopRadius = 8.0f;

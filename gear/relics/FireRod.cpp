@@ -22,7 +22,7 @@
 #include "items/ItemsLinks.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "stage/portals/Teleportable.hpp"
 #include "terrain/CircularFloodFill.hpp"
 #include "terrain/hazards/HazardValues.hpp"

@@ -16,7 +16,7 @@
 #include "foundation/util/Reset.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "gear/relics/RelicKit.hpp"
-#include "player/hero/HeroGearLink.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/hazards/HazardValues.hpp"

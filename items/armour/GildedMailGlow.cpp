@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/World.hpp"
-#include "foundation/effects/RecolourSprite.hpp"
+#include "foundation/effects/sprites/RecolourSprite.hpp"
 #include "stage/StageController.hpp"
 
 void GildedMailGlow::ResetShared()

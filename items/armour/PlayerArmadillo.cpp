@@ -9,7 +9,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
-#include "player/hero/GroundDetection.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "player/hero/Vazovi.hpp"

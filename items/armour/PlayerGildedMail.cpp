@@ -6,7 +6,7 @@
 #include "items/Inventory.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
-#include "player/hero/HeroGearLink.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
 #include "player/hero/Player.hpp"
 
 namespace {

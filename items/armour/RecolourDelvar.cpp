@@ -8,7 +8,7 @@
 #include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/UiImage.hpp"
-#include "foundation/effects/RecolourSprite.hpp"
+#include "foundation/effects/sprites/RecolourSprite.hpp"
 #include "items/Inventory.hpp"
 #include "items/UpgradeItem.hpp"
 #include "items/armour/GildedMailGlow.hpp"

@@ -9,7 +9,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "foundation/anim/Animated.hpp"
-#include "foundation/effects/Shake.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "items/capsule/AutoGear.hpp"
 #include "items/capsule/CogOnStringReturn.hpp"
 #include "items/capsule/GearCollected.hpp"

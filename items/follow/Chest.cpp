@@ -23,7 +23,7 @@
 #include "items/money/RunEconomy.hpp"
 #include "items/pickups/Collectible.hpp"
 #include "levelgen/Level.hpp"
-#include "player/hero/GroundDetection.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"

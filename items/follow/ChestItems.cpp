@@ -13,7 +13,7 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/pickups/AutoGem.hpp"
-#include "player/hero/ChestBigGemExtraAnimation.hpp"
+#include "player/hero/looks/ChestBigGemExtraAnimation.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"

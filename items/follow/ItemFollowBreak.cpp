@@ -19,7 +19,7 @@
 #include "items/follow/ItemFollow.hpp"
 #include "items/money/RunEconomy.hpp"
 #include "levelgen/Level.hpp"
-#include "player/hero/GroundDetection.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 #include "save/DifficultySettings.hpp"
 #include "stage/LevelTracking.hpp"

@@ -24,9 +24,9 @@
 #include "items/money/RunEconomy.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
-#include "stage/PathInfoSign.hpp"
+#include "stage/objects/PathInfoSign.hpp"
 #include "stage/StageController.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 
 namespace {
 constexpr std::array<int, 5> kRingValues = {1, 5, 10, 50, 100};

@@ -13,7 +13,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "foundation/links/HookableToFishingRod.hpp"
-#include "player/hero/HeroHudLink.hpp"
+#include "player/hero/links/HeroHudLink.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "terrain/ObjectImporter.hpp"
 #include "terrain/moving/DirtGenerator.hpp"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "items/pickups/Collectible.hpp"
-#include "terrain/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace PickupDig {

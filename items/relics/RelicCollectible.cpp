@@ -26,11 +26,11 @@
 #include "items/money/RunEconomy.hpp"
 #include "items/UpgradeItem.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/SpecialRoomType.hpp"
-#include "levelgen/WellParameters.hpp"
-#include "player/hero/GroundDetection.hpp"
+#include "levelgen/generator/SpecialRoomType.hpp"
+#include "levelgen/generator/WellParameters.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
-#include "stage/PathInfoSign.hpp"
+#include "stage/objects/PathInfoSign.hpp"
 #include "stage/StageController.hpp"
 
 namespace {

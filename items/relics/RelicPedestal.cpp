@@ -4,15 +4,15 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "foundation/effects/GrateWithLightBeam.hpp"
+#include "foundation/effects/scenery/GrateWithLightBeam.hpp"
 #include "items/pickups/Collectible.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/relics/RelicCollectible.hpp"
 #include "items/UpgradeItem.hpp"
-#include "levelgen/KeyElement.hpp"
+#include "levelgen/generator/KeyElement.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/WellParameters.hpp"
+#include "levelgen/generator/WellParameters.hpp"
 #include "stage/StageController.hpp"
 
 void RelicPedestal::RegisterTemplate()

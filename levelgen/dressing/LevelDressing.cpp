@@ -17,7 +17,7 @@
 #include "levelgen/Level.hpp"
 #include "levelgen/dressing/MagicLandfillWallObject.hpp"
 #include "save/DifficultySettings.hpp"
-#include "terrain/AutoTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
 #include "terrain/TerrainDig.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/hazards/SpikeDressing.hpp"

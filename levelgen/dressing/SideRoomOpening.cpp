@@ -4,7 +4,7 @@
 #include "engine/core/Random.hpp"
 #include "levelgen/Level.hpp"
 #include "save/DifficultySettings.hpp"
-#include "terrain/AutoTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
 #include "terrain/ObjectImporter.hpp"
 #include "terrain/objects/InsideWallSecret.hpp"
 #include "terrain/TileGrid.hpp"

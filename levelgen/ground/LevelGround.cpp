@@ -4,10 +4,10 @@
 #include "engine/core/Object.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
-#include "terrain/AutoTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/objects/InsideWallSecret.hpp"
-#include "terrain/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "terrain/objects/HardDirt.hpp"
 

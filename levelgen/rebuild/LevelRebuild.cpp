@@ -8,8 +8,8 @@
 #include "foundation/links/StageLink.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
-#include "terrain/AutoTile.hpp"
-#include "terrain/DiggableTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/TerrainDig.hpp"
 #include "terrain/TileGrid.hpp"
 

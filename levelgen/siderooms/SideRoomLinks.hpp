@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "levelgen/StageGeneration.hpp"
+#include "levelgen/generator/StageGeneration.hpp"
 #include "foundation/links/Hook.hpp"
 
 struct WellParameters;

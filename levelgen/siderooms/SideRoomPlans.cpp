@@ -11,7 +11,7 @@
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/IStageBuilder.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveManager.hpp"

@@ -3,8 +3,8 @@
 
 #include "foundation/camera/CameraController.hpp"
 #include "player/health/HealthBarLink.hpp"
-#include "player/hero/HeroGearLink.hpp"
-#include "player/hero/HeroHudLink.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
+#include "player/hero/links/HeroHudLink.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"

@@ -9,7 +9,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "foundation/anim/Animated.hpp"
-#include "foundation/effects/Shake.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthPip.hpp"

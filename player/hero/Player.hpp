@@ -17,8 +17,8 @@
 #include "foundation/links/HeroLink.hpp"
 #include "foundation/links/Hook.hpp"
 #include "player/input/PlayerInput.hpp"
-#include "player/hero/ChestBigGemExtraAnimation.hpp"
-#include "player/hero/HeroHudLink.hpp"
+#include "player/hero/looks/ChestBigGemExtraAnimation.hpp"
+#include "player/hero/links/HeroHudLink.hpp"
 #include "player/input/PlayerInputHandlers.hpp"
 
 namespace engine {

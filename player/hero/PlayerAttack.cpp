@@ -8,8 +8,8 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "save/Accessibility.hpp"
-#include "player/hero/GroundDetection.hpp"
-#include "player/hero/IDigDestructible.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
+#include "player/hero/links/IDigDestructible.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 

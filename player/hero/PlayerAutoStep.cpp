@@ -16,13 +16,13 @@
 #include "foundation/links/StageLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "levelgen/Level.hpp"
-#include "player/hero/GroundDetection.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/maze/BoneBlock.hpp"
 #include "terrain/hazards/SmallTerrainObjects.hpp"
 #include "player/hero/Vazovi.hpp"
-#include "terrain/DiggableTile.hpp"
-#include "terrain/DiggableTileSet.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTileSet.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace {

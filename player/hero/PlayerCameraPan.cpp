@@ -9,7 +9,7 @@
 #include "foundation/links/SessionLink.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
-#include "player/hero/HeroGearLink.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
 #include "player/hero/Player.hpp"
 #include "player/tools/PhasingDelvar.hpp"
 #include "stage/StageController.hpp"

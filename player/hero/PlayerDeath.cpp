@@ -8,7 +8,7 @@
 #include "player/PlayerReviveEffects.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
-#include "player/hero/HeroGearLink.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/PlayerSorting.hpp"
 #include "stage/RunCompletion.hpp"

@@ -14,10 +14,10 @@
 #include "foundation/links/StageLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "levelgen/Level.hpp"
-#include "player/hero/GroundDetection.hpp"
-#include "player/hero/HeroGearLink.hpp"
-#include "player/hero/IDigDestructible.hpp"
-#include "player/hero/PlayerInCellDirt.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
+#include "player/hero/links/IDigDestructible.hpp"
+#include "player/hero/sensing/PlayerInCellDirt.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
 #include "player/tools/PhasingDelvar.hpp"
@@ -25,7 +25,7 @@
 #include "save/DigResults.hpp"
 #include "stage/StageController.hpp"
 #include "stage/maze/BoneBlock.hpp"
-#include "terrain/DiggableTileSet.hpp"
+#include "terrain/tiles/DiggableTileSet.hpp"
 #include "terrain/moving/MovingDiggableTileGroup.hpp"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
-#include "player/hero/GroundDetection.hpp"
-#include "player/hero/HeroHudLink.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
+#include "player/hero/links/HeroHudLink.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 

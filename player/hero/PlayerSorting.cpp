@@ -2,7 +2,7 @@
 
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "foundation/effects/SortRelativeToPlayer.hpp"
+#include "foundation/effects/sprites/SortRelativeToPlayer.hpp"
 
 void PlayerSorting::OnAwake()
 {

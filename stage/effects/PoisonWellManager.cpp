@@ -12,7 +12,7 @@
 #include "foundation/links/HeroLink.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
-#include "stage/StageLinks.hpp"
+#include "stage/links/StageLinks.hpp"
 #include "stage/effects/PoisonWellParticle.hpp"
 #include "terrain/TileGrid.hpp"
 

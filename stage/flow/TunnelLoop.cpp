@@ -19,11 +19,11 @@
 #include "levelgen/FillingQuads.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "stage/StageController.hpp"
-#include "stage/StageFlowLinks.hpp"
-#include "stage/VeravaPassage.hpp"
+#include "stage/links/StageFlowLinks.hpp"
+#include "stage/objects/VeravaPassage.hpp"
 #include "stage/flow/TunnelLinks.hpp"
 
 namespace {

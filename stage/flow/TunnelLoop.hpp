@@ -16,8 +16,8 @@
 #include "engine/core/Object.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/core/World.hpp"
-#include "levelgen/StageGeneration.hpp"
-#include "levelgen/WellParameters.hpp"
+#include "levelgen/generator/StageGeneration.hpp"
+#include "levelgen/generator/WellParameters.hpp"
 #include "stage/session/GameSessionController.hpp"
 
 class VeravaPassage;

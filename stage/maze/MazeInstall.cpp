@@ -1,10 +1,10 @@
 #include "stage/maze/MazeInstall.hpp"
 
 #include "foundation/camera/CameraController.hpp"
-#include "levelgen/ChunkSelection.hpp"
+#include "levelgen/generator/ChunkSelection.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelContentData.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "stage/StageController.hpp"
 #include "stage/maze/MazeLinks.hpp"
 #include "stage/maze/MazeManager.hpp"

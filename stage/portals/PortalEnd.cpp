@@ -16,7 +16,7 @@
 #include "stage/StageController.hpp"
 #include "stage/portals/PortalBehind.hpp"
 #include "stage/portals/PortalMasker.hpp"
-#include "terrain/AutoTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/moving/FlameJump.hpp"

@@ -20,7 +20,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "save/Accessibility.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/RunHistory.hpp"

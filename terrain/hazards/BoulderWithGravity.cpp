@@ -11,7 +11,7 @@
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "foundation/effects/Shake.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TerrainLayers.hpp"

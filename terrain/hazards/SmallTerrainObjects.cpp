@@ -8,7 +8,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
-#include "foundation/effects/Shake.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "save/DifficultySettings.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/hazards/HazardLinks.hpp"

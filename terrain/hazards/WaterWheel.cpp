@@ -7,7 +7,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
-#include "foundation/effects/Shake.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TileGrid.hpp"

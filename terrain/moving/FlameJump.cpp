@@ -12,7 +12,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/util/Extensions.hpp"
 #include "terrain/CircularFloodFill.hpp"
-#include "terrain/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TileGrid.hpp"

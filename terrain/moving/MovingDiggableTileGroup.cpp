@@ -5,7 +5,7 @@
 
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "terrain/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/moving/DirtGenerator.hpp"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
-#include "terrain/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/moving/IMovingLevel.hpp"

@@ -1,7 +1,7 @@
 #include "terrain/objects/DirtObject.hpp"
 
 #include "engine/core/Log.hpp"
-#include "terrain/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/moving/MovingDiggableTileGroup.hpp"

@@ -21,7 +21,7 @@
 #include "terrain/objects/IGroundLevel.hpp"
 #include "terrain/objects/IGroundStage.hpp"
 #include "terrain/objects/InsideWallSecret.hpp"
-#include "terrain/AutoTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
 
 namespace {
 

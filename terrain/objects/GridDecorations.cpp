@@ -6,7 +6,7 @@
 
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
-#include "terrain/AutoTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/objects/IGroundLevel.hpp"

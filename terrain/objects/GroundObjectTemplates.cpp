@@ -7,7 +7,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
-#include "foundation/effects/Debris.hpp"
+#include "foundation/effects/particles/Debris.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/objects/SecretDirtHint.hpp"
 

@@ -8,7 +8,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "terrain/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/objects/GroundObjectSupport.hpp"

@@ -10,7 +10,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
-#include "foundation/effects/Debris.hpp"
+#include "foundation/effects/particles/Debris.hpp"
 #include "foundation/links/HeroLink.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "terrain/ITerrainLevel.hpp"

@@ -1,8 +1,8 @@
 #include "terrain/water/WaterOverlay.hpp"
 
 #include "engine/render/SpriteRenderer.hpp"
-#include "terrain/AutoTile.hpp"
-#include "terrain/DiggableTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/water/WaterEffects.hpp"
 #include "terrain/water/WaterStageLink.hpp"

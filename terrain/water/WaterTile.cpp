@@ -5,7 +5,7 @@
 
 #include "engine/core/Random.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "terrain/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/water/WaterEffects.hpp"
 #include "terrain/water/WaterSource.hpp"

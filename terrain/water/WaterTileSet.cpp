@@ -9,9 +9,9 @@
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Value.hpp"
-#include "foundation/effects/RecolourSprite.hpp"
-#include "terrain/TileSetJson.hpp"
-#include "terrain/TileSetLibrary.hpp"
+#include "foundation/effects/sprites/RecolourSprite.hpp"
+#include "terrain/tiles/TileSetJson.hpp"
+#include "terrain/tiles/TileSetLibrary.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "enemies/framework/Enemy.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "foundation/anim/Animated.hpp"
-#include "player/hero/GroundDetection.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
 

@@ -4,7 +4,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "player/hero/HeroDigTestSupport.hpp"
-#include "stage/SecondPlayerLink.hpp"
+#include "stage/links/SecondPlayerLink.hpp"
 
 using digtest::HeroDigTest;
 

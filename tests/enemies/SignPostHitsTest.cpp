@@ -7,7 +7,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveContext.hpp"
-#include "stage/PathInfoSign.hpp"
+#include "stage/objects/PathInfoSign.hpp"
 
 namespace {
 

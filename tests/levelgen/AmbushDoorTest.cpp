@@ -9,7 +9,7 @@
 #include "engine/testing/WorldTest.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "terrain/ObjectImporter.hpp"
 

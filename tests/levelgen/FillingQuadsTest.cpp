@@ -5,7 +5,7 @@
 #include "levelgen/FillingQuads.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
-#include "terrain/AutoTilingSet.hpp"
+#include "terrain/tiles/AutoTilingSet.hpp"
 #include "terrain/TerrainTemplates.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/testing/WorldTest.hpp"
 #include "levelgen/Level.hpp"
 #include "terrain/DelayedActivation.hpp"
-#include "terrain/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "terrain/objects/HardDirt.hpp"

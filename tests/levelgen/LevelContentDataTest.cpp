@@ -10,7 +10,7 @@
 #include "engine/core/Log.hpp"
 #include "foundation/assets/AssetCatalogue.hpp"
 #include "levelgen/LevelContentData.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "levelgen/Level.hpp"
-#include "terrain/AutoTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/testing/WorldTest.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/ILevelContext.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelImporter.hpp"
 #include "levelgen/RoomExit.hpp"
@@ -18,7 +18,7 @@
 #include "foundation/assets/ThemeTileSet.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/util/Reset.hpp"
-#include "terrain/AutoTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
 #include "terrain/TileGrid.hpp"
 #include "foundation/links/LinkLedger.hpp"
 

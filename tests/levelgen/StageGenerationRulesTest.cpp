@@ -2,8 +2,8 @@
 
 #include "engine/testing/WorldTest.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/LevelGenerator.hpp"
-#include "levelgen/StageGeneration.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
+#include "levelgen/generator/StageGeneration.hpp"
 
 namespace {
 using Geometry = RoomExit::GEOMETRY;

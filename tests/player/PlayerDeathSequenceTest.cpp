@@ -7,7 +7,7 @@
 #include "player/DeathCanvasLink.hpp"
 #include "player/PlayerDeathSequence.hpp"
 #include "player/PlayerReviveEffects.hpp"
-#include "player/hero/HeroGearLink.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
 
 using digtest::HeroDigTest;
 

@@ -11,7 +11,7 @@
 #include "levelgen/Level.hpp"
 #include "stage/RoomBuild.hpp"
 #include "stage/StageController.hpp"
-#include "terrain/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/moving/ConveyorWallRoll.hpp"
 #include "terrain/moving/DirtDestructor.hpp"

@@ -5,7 +5,7 @@
 #include "foundation/camera/CameraFakes.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
-#include "stage/StageEnemy.hpp"
+#include "stage/links/StageEnemy.hpp"
 
 namespace {
 class FakeEnemy : public engine::Component, public IStageEnemy {

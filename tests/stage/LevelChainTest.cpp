@@ -9,10 +9,10 @@
 #include "../foundation/camera/CameraFakes.hpp"
 #include "engine/core/Files.hpp"
 #include "SessionFixture.hpp"
-#include "stage/IContinuousThreat.hpp"
-#include "stage/ILevelThreat.hpp"
+#include "stage/links/IContinuousThreat.hpp"
+#include "stage/links/ILevelThreat.hpp"
 #include "stage/LevelTracking.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace {

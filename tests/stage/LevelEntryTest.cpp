@@ -8,12 +8,12 @@
 #include "SessionFixture.hpp"
 #include "engine/core/Random.hpp"
 #include "foundation/util/DestroyMeEvents.hpp"
-#include "levelgen/LevelGenerator.hpp"
-#include "levelgen/WellParameters.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
+#include "levelgen/generator/WellParameters.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveContext.hpp"
-#include "stage/LevelEntryLinks.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/LevelEntryLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "levelgen/Level.hpp"
 #include "stage/RoomBuild.hpp"
 #include "stage/StageController.hpp"
-#include "terrain/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
-#include "terrain/TileSetLibrary.hpp"
+#include "terrain/tiles/TileSetLibrary.hpp"
 #include "TestPaths.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/core/Files.hpp"
 #include "engine/core/World.hpp"
 #include "stage/RoomBuild.hpp"
-#include "terrain/AutoTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
 #include "terrain/TileGrid.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"

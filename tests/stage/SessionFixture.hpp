@@ -5,7 +5,7 @@
 #include "foundation/assets/AssetCatalogue.hpp"
 #include "foundation/assets/CharacterCatalogue.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "save/Accessibility.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/RunHistory.hpp"

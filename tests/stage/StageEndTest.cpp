@@ -14,9 +14,9 @@
 #include "levelgen/ChunkFormat.hpp"
 #include "levelgen/LevelImporter.hpp"
 #include "save/DigResults.hpp"
-#include "stage/EndOfStageTrigger.hpp"
-#include "stage/StageFlowLinks.hpp"
-#include "stage/VeravaPassage.hpp"
+#include "stage/objects/EndOfStageTrigger.hpp"
+#include "stage/links/StageFlowLinks.hpp"
+#include "stage/objects/VeravaPassage.hpp"
 #include "stage/session/SessionServices.hpp"
 
 using Session = GameSessionController;

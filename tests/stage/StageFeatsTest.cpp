@@ -11,7 +11,7 @@
 #include "SessionFixture.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/InputSystem.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "foundation/links/LinkLedger.hpp"
 
 using Session = GameSessionController;

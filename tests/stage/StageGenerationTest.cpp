@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "stage/StageItemsHooks.hpp"
+#include "stage/links/StageItemsHooks.hpp"
 
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 
@@ -21,8 +21,8 @@
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelContentData.hpp"
-#include "levelgen/LevelGenerator.hpp"
-#include "levelgen/StageGeneration.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
+#include "levelgen/generator/StageGeneration.hpp"
 #include "levelgen/WallCrack.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/RunHistory.hpp"

@@ -6,7 +6,7 @@
 #include "SessionFixture.hpp"
 #include "engine/core/Templates.hpp"
 #include "stage/doors/Door.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "stage/StageMusic.hpp"
 #include "foundation/links/LinkLedger.hpp"
 

@@ -10,8 +10,8 @@
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/background/Background.hpp"
 #include "SessionFixture.hpp"
-#include "stage/IContinuousThreat.hpp"
-#include "stage/LevelEntryLinks.hpp"
+#include "stage/links/IContinuousThreat.hpp"
+#include "stage/links/LevelEntryLinks.hpp"
 #include "terrain/TerrainLayers.hpp"
 #include "terrain/TerrainTemplates.hpp"
 

@@ -7,7 +7,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "foundation/anim/Animated.hpp"
-#include "terrain/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/moving/PDirt.hpp"
 #include "terrain/objects/DirtSpike.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"

@@ -13,7 +13,7 @@
 #include "save/DifficultySettings.hpp"
 #include "save/DigResults.hpp"
 #include "save/SaveContext.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/links/LinkLedger.hpp"
 

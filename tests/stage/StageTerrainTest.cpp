@@ -4,7 +4,7 @@
 
 #include "engine/testing/WorldTest.hpp"
 #include "stage/StageController.hpp"
-#include "terrain/DiggableTileSet.hpp"
+#include "terrain/tiles/DiggableTileSet.hpp"
 #include "terrain/TerrainStageLink.hpp"
 #include "terrain/TerrainTemplates.hpp"
 

@@ -13,7 +13,7 @@
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/LevelContentData.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/dressing/Tower.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/RunHistory.hpp"

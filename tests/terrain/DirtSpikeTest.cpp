@@ -3,7 +3,7 @@
 #include "GroundTestSupport.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "foundation/anim/Animated.hpp"
-#include "terrain/DiggableBigTile.hpp"
+#include "terrain/tiles/DiggableBigTile.hpp"
 #include "terrain/objects/DirtSpike.hpp"
 #include "foundation/links/LinkLedger.hpp"
 

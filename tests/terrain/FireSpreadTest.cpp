@@ -5,8 +5,8 @@
 #include "engine/core/Templates.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "terrain/CircularFloodFill.hpp"
-#include "terrain/DiggableTile.hpp"
-#include "terrain/DiggableTileSet.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTileSet.hpp"
 #include "terrain/TerrainTestSupport.hpp"
 
 namespace {

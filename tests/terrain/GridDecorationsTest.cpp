@@ -10,7 +10,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "terrain/objects/ReedClump.hpp"
 #include "terrain/objects/GroundObjectTemplates.hpp"
-#include "foundation/effects/Debris.hpp"
+#include "foundation/effects/particles/Debris.hpp"
 #include "engine/core/Templates.hpp"
 
 namespace {

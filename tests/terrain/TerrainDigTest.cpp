@@ -5,7 +5,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/camera/CameraController.hpp"
-#include "terrain/DiggableTileSet.hpp"
+#include "terrain/tiles/DiggableTileSet.hpp"
 #include "terrain/TerrainDig.hpp"
 #include "terrain/TerrainHeroLink.hpp"
 #include "terrain/TerrainTestSupport.hpp"

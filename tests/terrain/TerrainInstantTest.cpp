@@ -4,7 +4,7 @@
 
 #include "engine/testing/WorldTest.hpp"
 #include "terrain/DelayedActivation.hpp"
-#include "terrain/DiggableBigTile.hpp"
+#include "terrain/tiles/DiggableBigTile.hpp"
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/TerrainTestSupport.hpp"
 

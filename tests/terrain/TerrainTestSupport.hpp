@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/core/World.hpp"
-#include "terrain/AutoTile.hpp"
-#include "terrain/AutoTilingSet.hpp"
-#include "terrain/DiggableTile.hpp"
-#include "terrain/DiggableTileSet.hpp"
+#include "terrain/tiles/AutoTile.hpp"
+#include "terrain/tiles/AutoTilingSet.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTileSet.hpp"
 #include "terrain/ITerrainLevel.hpp"
 #include "terrain/TileGrid.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Templates.hpp"
 #include "engine/testing/WorldTest.hpp"
-#include "terrain/DiggableBigTile.hpp"
+#include "terrain/tiles/DiggableBigTile.hpp"
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/TerrainTestSupport.hpp"
 

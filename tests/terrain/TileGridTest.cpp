@@ -2,8 +2,8 @@
 
 #include "engine/core/World.hpp"
 #include "engine/testing/WorldTest.hpp"
-#include "terrain/AutoTile.hpp"
-#include "terrain/DiggableTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "foundation/anim/Animated.hpp"
-#include "foundation/effects/Shake.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/hud/UIOverlayPopOn.hpp"
 

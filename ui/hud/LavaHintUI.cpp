@@ -4,7 +4,7 @@
 
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/UiImage.hpp"
-#include "foundation/effects/FadeAlpha.hpp"
+#include "foundation/effects/sprites/FadeAlpha.hpp"
 #include "ui/UICanvas.hpp"
 
 namespace {

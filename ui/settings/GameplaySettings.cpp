@@ -10,7 +10,7 @@
 #include "engine/ui/Toggle.hpp"
 #include "player/hero/Player.hpp"
 #include "save/SettingsMenuLinks.hpp"
-#include "stage/InGameCutscenePlayer.hpp"
+#include "stage/objects/InGameCutscenePlayer.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/widgets/OptionsMenu.hpp"

@@ -6,7 +6,7 @@
 #include "enemies/air/ContinuousEnemySpawning.hpp"
 #include "enemies/air/FuzzFly.hpp"
 #include "foundation/camera/CameraController.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 
 using THEME_ID = StageController::THEME_ID;
 

@@ -8,7 +8,7 @@
 #include "player/hero/DigTestSupport.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
-#include "stage/StageLinks.hpp"
+#include "stage/links/StageLinks.hpp"
 
 namespace {
 // The dirt room as the stage's current level, with a hero and the vortex switched on.

@@ -7,7 +7,7 @@
 #include "engine/core/Random.hpp"
 #include "player/hero/DigTestSupport.hpp"
 #include "player/hero/Player.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 
 namespace {
 class CurseDrops : public CountingDrops {

@@ -11,7 +11,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "player/hero/HeroDigTestSupport.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "foundation/links/LinkLedger.hpp"
 
 using digtest::HeroDigTest;

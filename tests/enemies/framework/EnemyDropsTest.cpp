@@ -8,7 +8,7 @@
 #include "enemies/EnemyTestSupport.hpp"
 #include "engine/core/Random.hpp"
 #include "foundation/links/LinkLedger.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 
 namespace {

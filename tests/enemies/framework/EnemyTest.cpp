@@ -5,7 +5,7 @@
 #include "engine/core/Random.hpp"
 #include "foundation/util/Reset.hpp"
 #include "save/DigResults.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "stage/portals/Teleportable.hpp"
 #include "stage/session/SessionServices.hpp"
 

@@ -7,7 +7,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/camera/CameraController.hpp"
-#include "foundation/effects/Shake.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "player/hero/DigTestSupport.hpp"
 #include "player/hero/Player.hpp"
 

@@ -14,7 +14,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
 #include "player/hero/DigTestSupport.hpp"
-#include "player/hero/GroundDetection.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 
 namespace {

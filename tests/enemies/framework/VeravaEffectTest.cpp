@@ -3,7 +3,7 @@
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/framework/VeravaEffect.hpp"
 #include "engine/render/Material.hpp"
-#include "foundation/effects/Shake.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 
 namespace {
 class VeravaEffectTest : public EnemyTest {

@@ -6,7 +6,7 @@
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/ground/ShroomGoon.hpp"
 #include "player/hero/HeroDigTestSupport.hpp"
-#include "player/hero/HeroGearLink.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
 
 namespace {
 // A real hero and a shroom goon on the floor of goon_hall.xml (its top at y -96).

@@ -4,7 +4,7 @@
 #include "engine/testing/WorldTest.hpp"
 #include "enemies/hive/BugSpitterManager.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "stage/StageController.hpp"
 #include "stage/StageLevelContext.hpp"

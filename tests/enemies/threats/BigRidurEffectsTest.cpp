@@ -10,8 +10,8 @@
 #include "enemies/threats/DK_BigRidur.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/camera/CameraController.hpp"
-#include "foundation/effects/InverseKinematicArm.hpp"
-#include "foundation/effects/Shake.hpp"
+#include "foundation/effects/motion/InverseKinematicArm.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 
 namespace {
 

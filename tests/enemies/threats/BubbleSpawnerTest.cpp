@@ -10,7 +10,7 @@
 #include "enemies/threats/BubbleBlock.hpp"
 #include "enemies/threats/BubbleSpawner.hpp"
 #include "foundation/camera/CameraController.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/RoomExit.hpp"
 
 using Item = Bubble::ItemInside;

@@ -11,7 +11,7 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/PlaceholderEffects.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 
 namespace {
 // A lava level with its surface at y 243 (the level's top at 320), the camera well above it.

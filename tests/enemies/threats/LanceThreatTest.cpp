@@ -12,9 +12,9 @@
 #include "enemies/threats/LanceReticle.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/camera/CameraController.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/RoomExit.hpp"
-#include "terrain/AutoTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/hazards/SmallLaser.hpp"
 

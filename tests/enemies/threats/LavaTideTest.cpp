@@ -13,12 +13,12 @@
 #include "enemies/threats/LavaTide.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/PlaceholderEffects.hpp"
-#include "levelgen/LevelGenerator.hpp"
-#include "player/hero/HeroRelicLink.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
+#include "player/hero/links/HeroRelicLink.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
-#include "stage/LevelEntryLinks.hpp"
-#include "stage/StageLinks.hpp"
+#include "stage/links/LevelEntryLinks.hpp"
+#include "stage/links/StageLinks.hpp"
 
 namespace {
 class LavaTideTestGhost : public IHeroRelics {

@@ -15,9 +15,9 @@
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "enemies/threats/PersistentChasing.hpp"
 #include "foundation/camera/CameraController.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/RoomExit.hpp"
-#include "levelgen/WellParameters.hpp"
+#include "levelgen/generator/WellParameters.hpp"
 #include "player/hero/Player.hpp"
 #include "save/SaveManager.hpp"
 

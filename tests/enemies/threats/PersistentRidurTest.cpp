@@ -10,7 +10,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
-#include "foundation/effects/InverseKinematicArm.hpp"
+#include "foundation/effects/motion/InverseKinematicArm.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "player/hero/Player.hpp"
 

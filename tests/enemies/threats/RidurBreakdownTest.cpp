@@ -14,12 +14,12 @@
 #include "enemies/threats/PersistentRidur.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
-#include "foundation/effects/InverseKinematicArm.hpp"
-#include "foundation/effects/Shake.hpp"
+#include "foundation/effects/motion/InverseKinematicArm.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
-#include "stage/LavaTideLink.hpp"
+#include "stage/links/LavaTideLink.hpp"
 
 namespace {
 

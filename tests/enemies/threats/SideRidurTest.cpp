@@ -7,7 +7,7 @@
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/threats/SideRidur.hpp"
 #include "foundation/camera/CameraController.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "player/hero/DigTestSupport.hpp"
 #include "player/hero/Player.hpp"

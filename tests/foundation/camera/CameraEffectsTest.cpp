@@ -13,7 +13,7 @@
 #include "foundation/camera/ScreenOverlay.hpp"
 #include "foundation/camera/SimpleBackgroundFilter.hpp"
 #include "foundation/camera/TheEndEffect.hpp"
-#include "foundation/effects/FadeAlpha.hpp"
+#include "foundation/effects/sprites/FadeAlpha.hpp"
 
 using camera_test::CameraFixture;
 using camera_test::FakeLevel;

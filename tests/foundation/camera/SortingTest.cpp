@@ -5,10 +5,10 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SortingLayers.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "foundation/effects/SortRelativeToPlayer.hpp"
-#include "foundation/effects/SortingValueWarp.hpp"
-#include "foundation/effects/SwapQZLayer.hpp"
-#include "foundation/effects/SwapSortingLayerPerTheme.hpp"
+#include "foundation/effects/sprites/SortRelativeToPlayer.hpp"
+#include "foundation/effects/sprites/SortingValueWarp.hpp"
+#include "foundation/effects/sprites/SwapQZLayer.hpp"
+#include "foundation/effects/sprites/SwapSortingLayerPerTheme.hpp"
 
 using camera_test::FakeHero;
 using camera_test::FakeStage;

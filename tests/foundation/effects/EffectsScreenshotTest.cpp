@@ -11,10 +11,10 @@
 #include "engine/render/SortingLayers.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/effects/EffectTemplates.hpp"
-#include "foundation/effects/GloopString.hpp"
-#include "foundation/effects/GrateWithLightBeam.hpp"
-#include "foundation/effects/LightBeamDustParticle.hpp"
-#include "foundation/effects/Shape.hpp"
+#include "foundation/effects/scenery/GloopString.hpp"
+#include "foundation/effects/scenery/GrateWithLightBeam.hpp"
+#include "foundation/effects/particles/LightBeamDustParticle.hpp"
+#include "foundation/effects/sprites/Shape.hpp"
 
 using engine::Vec2;
 using engine::Vec3;

@@ -9,9 +9,9 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/effects/EffectTemplates.hpp"
-#include "foundation/effects/GrateWithLightBeam.hpp"
-#include "foundation/effects/InfiniteMagicZoneEffect.hpp"
-#include "foundation/effects/LightBeamDustParticle.hpp"
+#include "foundation/effects/scenery/GrateWithLightBeam.hpp"
+#include "foundation/effects/scenery/InfiniteMagicZoneEffect.hpp"
+#include "foundation/effects/particles/LightBeamDustParticle.hpp"
 #include "foundation/links/EffectsLinks.hpp"
 
 using engine::Vec3;

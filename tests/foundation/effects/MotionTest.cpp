@@ -2,9 +2,9 @@
 
 #include "engine/render/SplinePath.hpp"
 #include "engine/testing/WorldTest.hpp"
-#include "foundation/effects/FollowSpline.hpp"
-#include "foundation/effects/InverseKinematicArm.hpp"
-#include "foundation/effects/SwayScript.hpp"
+#include "foundation/effects/motion/FollowSpline.hpp"
+#include "foundation/effects/motion/InverseKinematicArm.hpp"
+#include "foundation/effects/motion/SwayScript.hpp"
 
 using engine::Vec2;
 using engine::Vec3;

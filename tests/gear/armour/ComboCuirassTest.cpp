@@ -9,12 +9,12 @@
 #include "items/Inventory.hpp"
 #include "items/ItemTable.hpp"
 #include "levelgen/Level.hpp"
-#include "player/hero/HeroGearLink.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
 #include "player/hero/Player.hpp"
 #include "save/SaveManager.hpp"
 #include "save/SaveTestSupport.hpp"
 #include "stage/StageController.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 
 namespace {

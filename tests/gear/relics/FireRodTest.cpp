@@ -8,7 +8,7 @@
 #include "gear/relics/FireRod.hpp"
 #include "gear/relics/RelicTestSupport.hpp"
 #include "player/hero/Player.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 
 namespace {
 class FireRodTest : public RelicRoomTest {

@@ -10,11 +10,11 @@
 #include "engine/render/Camera.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "gear/relics/GhostCast.hpp"
-#include "levelgen/SpecialRoomType.hpp"
+#include "levelgen/generator/SpecialRoomType.hpp"
 #include "player/hero/HeroDigTestSupport.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/LevelTracking.hpp"
-#include "terrain/DiggableTileSet.hpp"
+#include "terrain/tiles/DiggableTileSet.hpp"
 
 namespace {
 // The hero in the dirt room with a wide hole dug in its middle, under a still view on the room.

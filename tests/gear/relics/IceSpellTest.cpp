@@ -8,7 +8,7 @@
 #include "gear/relics/IceSpell.hpp"
 #include "gear/relics/RelicKit.hpp"
 #include "gear/relics/RelicTestSupport.hpp"
-#include "player/hero/HeroGearLink.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
 #include "player/hero/Player.hpp"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "enemies/EnemyTestSupport.hpp"
 #include "player/hero/DigTestSupport.hpp"
 #include "player/hero/Player.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 
 namespace {
 // The dirt room: walls around, an open row at y -16..-32 between x 16 and 176, dirt below it.

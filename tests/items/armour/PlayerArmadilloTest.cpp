@@ -8,7 +8,7 @@
 #include "enemies/framework/Enemy.hpp"
 #include "items/armour/ArmourGearLink.hpp"
 #include "items/armour/PlayerArmadillo.hpp"
-#include "player/hero/HeroGearLink.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
 
 using itemstest::BarLink;
 using itemstest::ItemsTest;

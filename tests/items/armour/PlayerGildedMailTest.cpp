@@ -5,8 +5,8 @@
 #include "items/armour/ArmourGearLink.hpp"
 #include "items/armour/PlayerGildedMail.hpp"
 #include "items/ItemsInstall.hpp"
-#include "player/hero/HeroCutsceneLinks.hpp"
-#include "player/hero/HeroGearLink.hpp"
+#include "player/hero/links/HeroCutsceneLinks.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
 
 using itemstest::BarLink;
 using itemstest::ItemsTest;

@@ -5,10 +5,10 @@
 #include "../ItemsTestSupport.hpp"
 #include "items/ItemsRunHooks.hpp"
 #include "items/armour/RandomArmourRoulette.hpp"
-#include "foundation/effects/RecolourSprite.hpp"
+#include "foundation/effects/sprites/RecolourSprite.hpp"
 #include "items/armour/RecolourDelvar.hpp"
 #include "save/SaveManager.hpp"
-#include "stage/StageLinks.hpp"
+#include "stage/links/StageLinks.hpp"
 
 using itemstest::ItemsTest;
 

@@ -9,11 +9,11 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/UiImage.hpp"
 #include "foundation/anim/Animated.hpp"
-#include "foundation/effects/RecolourSprite.hpp"
+#include "foundation/effects/sprites/RecolourSprite.hpp"
 #include "items/armour/GildedMailGlow.hpp"
 #include "items/armour/RecolourDelvar.hpp"
 #include "items/ItemsInstall.hpp"
-#include "player/hero/HeroGearLink.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
 
 using itemstest::ItemsTest;
 

@@ -4,8 +4,8 @@
 #include "items/armour/ArmourGearLink.hpp"
 #include "items/armour/ArmourLinks.hpp"
 #include "items/armour/RingEffects.hpp"
-#include "player/hero/HeroGearLink.hpp"
-#include "player/hero/IDamageSource.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
+#include "player/hero/links/IDamageSource.hpp"
 
 using itemstest::BarLink;
 using itemstest::ItemsTest;

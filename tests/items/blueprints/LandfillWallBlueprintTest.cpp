@@ -5,7 +5,7 @@
 #include "items/blueprints/BlueprintManager.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/dressing/MagicLandfillWallObject.hpp"
-#include "player/hero/HeroHudLink.hpp"
+#include "player/hero/links/HeroHudLink.hpp"
 #include "save/SaveManager.hpp"
 
 using itemstest::ItemsTest;

@@ -21,7 +21,7 @@
 #include "levelgen/Level.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/RunHistory.hpp"
-#include "terrain/AutoTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace capsuletest {

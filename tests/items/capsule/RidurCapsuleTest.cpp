@@ -5,7 +5,7 @@
 #include "items/capsule/CapsuleTestSupport.hpp"
 #include "engine/core/Log.hpp"
 #include "foundation/anim/Animated.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 
 using capsuletest::CapsuleTest;
 

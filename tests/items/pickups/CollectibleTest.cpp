@@ -21,7 +21,7 @@
 #include "levelgen/Level.hpp"
 #include "save/DigResults.hpp"
 #include "stage/RoomBuild.hpp"
-#include "terrain/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/hazards/HazardLinks.hpp"
 

@@ -15,7 +15,7 @@
 #include "items/pickups/AutoGem.hpp"
 #include "items/relics/RelicCollectible.hpp"
 #include "levelgen/Level.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 
 using itemstest::ItemsTest;
 

@@ -7,10 +7,10 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "foundation/effects/PotionTrail.hpp"
+#include "foundation/effects/scenery/PotionTrail.hpp"
 #include "items/ItemsGearLink.hpp"
 #include "items/blueprints/BlueprintManager.hpp"
-#include "player/hero/HeroHudLink.hpp"
+#include "player/hero/links/HeroHudLink.hpp"
 
 using itemstest::ItemsTest;
 using itemstest::RecordingCanvas;

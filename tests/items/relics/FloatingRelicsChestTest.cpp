@@ -6,7 +6,7 @@
 #include "engine/render/Camera.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
-#include "foundation/effects/Shake.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "items/ItemsGearLink.hpp"
 #include "items/pickups/AutoGem.hpp"
 #include "items/relics/FloatingRelicsChest.hpp"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/effects/EffectTemplates.hpp"
-#include "foundation/effects/GrateWithLightBeam.hpp"
+#include "foundation/effects/scenery/GrateWithLightBeam.hpp"
 
 #include "items/ItemsTestSupport.hpp"
 #include "engine/audio/AudioClip.hpp"
@@ -11,7 +11,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "items/relics/RelicCollectible.hpp"
 #include "items/relics/RelicPedestal.hpp"
-#include "levelgen/KeyElement.hpp"
+#include "levelgen/generator/KeyElement.hpp"
 #include "levelgen/Level.hpp"
 
 using itemstest::ItemsTest;

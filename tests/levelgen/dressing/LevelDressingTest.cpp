@@ -18,9 +18,9 @@
 #include "levelgen/LevelImporter.hpp"
 #include "levelgen/dressing/LevelDressing.hpp"
 #include "levelgen/dressing/MagicLandfillWallObject.hpp"
-#include "terrain/AutoTile.hpp"
-#include "terrain/AutoTilingSet.hpp"
-#include "terrain/DiggableTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
+#include "terrain/tiles/AutoTilingSet.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/hazards/SpikeFlower.hpp"
 

@@ -11,7 +11,7 @@
 #include "levelgen/Level.hpp"
 #include "engine/core/Templates.hpp"
 #include "levelgen/dressing/SideRoomOpening.hpp"
-#include "terrain/AutoTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/objects/InsideWallSecret.hpp"
 #include "save/DifficultySettings.hpp"

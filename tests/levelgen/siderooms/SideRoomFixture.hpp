@@ -14,7 +14,7 @@
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/siderooms/SideRoomLinks.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveContext.hpp"

@@ -8,7 +8,7 @@
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "player/health/HealthBarObject.hpp"
-#include "player/hero/HeroHudLink.hpp"
+#include "player/hero/links/HeroHudLink.hpp"
 #include "stage/StageController.hpp"
 #include "stage/effects/PoisonWellManager.hpp"
 

@@ -3,8 +3,8 @@
 #include "GroundTestSupport.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/Collision.hpp"
-#include "player/hero/IDamageSource.hpp"
-#include "player/hero/SpikeCollisions.hpp"
+#include "player/hero/links/IDamageSource.hpp"
+#include "player/hero/sensing/SpikeCollisions.hpp"
 #include "stage/StageController.hpp"
 
 namespace herotest {

@@ -15,7 +15,7 @@
 #include "player/hero/Vazovi.hpp"
 #include "stage/RoomBuild.hpp"
 #include "stage/StageController.hpp"
-#include "terrain/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace digtest {

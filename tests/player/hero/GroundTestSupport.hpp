@@ -4,7 +4,7 @@
 
 #include "HeroTestSupport.hpp"
 #include "engine/physics/Layers.hpp"
-#include "player/hero/GroundLinks.hpp"
+#include "player/hero/links/GroundLinks.hpp"
 
 namespace herotest {
 

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "player/hero/HeroGearLink.hpp"
-#include "player/hero/HeroHudLink.hpp"
-#include "player/hero/HeroRelicLink.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
+#include "player/hero/links/HeroHudLink.hpp"
+#include "player/hero/links/HeroRelicLink.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveContext.hpp"
 

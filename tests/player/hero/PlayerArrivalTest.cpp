@@ -9,7 +9,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/RoomExit.hpp"
-#include "player/hero/HeroChestLinks.hpp"
+#include "player/hero/links/HeroChestLinks.hpp"
 #include "player/hero/MultiplayerOnScreenHandler.hpp"
 #include "stage/session/GameSessionController.hpp"
 

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "HeroDigTestSupport.hpp"
-#include "player/hero/IDigDestructible.hpp"
+#include "player/hero/links/IDigDestructible.hpp"
 
 using digtest::HeroDigTest;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ContactTestSupport.hpp"
-#include "player/hero/GroundDetection.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
 #include "HeroGearTestSupport.hpp"
 
 using herotest::ContactTest;

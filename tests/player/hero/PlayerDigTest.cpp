@@ -7,12 +7,12 @@
 #include "engine/core/Log.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Collider.hpp"
-#include "player/hero/GroundDetection.hpp"
-#include "player/hero/IDigDestructible.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
+#include "player/hero/links/IDigDestructible.hpp"
 #include "stage/maze/BoneBlock.hpp"
 #include "terrain/TerrainDig.hpp"
-#include "terrain/DiggableBigTile.hpp"
-#include "terrain/DiggableTileSet.hpp"
+#include "terrain/tiles/DiggableBigTile.hpp"
+#include "terrain/tiles/DiggableTileSet.hpp"
 
 using digtest::HeroDigTest;
 

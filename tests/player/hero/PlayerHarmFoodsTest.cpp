@@ -10,7 +10,7 @@
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "player/health/SpecialFoods.hpp"
-#include "player/hero/HeroGearLink.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
 #include "stage/StageController.hpp"
 
 using digtest::HeroDigTest;

@@ -7,12 +7,12 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "player/PlayerDeathSequence.hpp"
 #include "player/PlayerReviveEffects.hpp"
-#include "player/hero/IDamageSource.hpp"
+#include "player/hero/links/IDamageSource.hpp"
 #include "HeroGearTestSupport.hpp"
 #include "player/DeathCanvasLink.hpp"
 #include "stage/RunCompletion.hpp"
 #include "stage/StageController.hpp"
-#include "stage/StageEnemy.hpp"
+#include "stage/links/StageEnemy.hpp"
 #include "foundation/camera/CameraController.hpp"
 
 using digtest::HeroDigTest;

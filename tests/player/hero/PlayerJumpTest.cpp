@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "HeroTestSupport.hpp"
-#include "player/hero/IDigDestructible.hpp"
+#include "player/hero/links/IDigDestructible.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/moving/BigShell.hpp"
 #include "terrain/moving/FlameJump.hpp"
-#include "player/hero/HeroPortalAnswers.hpp"
+#include "player/hero/links/HeroPortalAnswers.hpp"
 
 using herotest::HeroTest;
 

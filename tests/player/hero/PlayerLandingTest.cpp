@@ -8,12 +8,12 @@
 #include "engine/loc/Localization.hpp"
 #include "foundation/camera/CameraFakes.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/LevelGenerator.hpp"
-#include "levelgen/SpecialRoomType.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
+#include "levelgen/generator/SpecialRoomType.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
-#include "player/hero/HeroHudLink.hpp"
-#include "player/hero/HeroRelicLink.hpp"
+#include "player/hero/links/HeroHudLink.hpp"
+#include "player/hero/links/HeroRelicLink.hpp"
 
 using camera_test::FakeLevel;
 using camera_test::FakeStage;

@@ -4,7 +4,7 @@
 
 #include "GroundTestSupport.hpp"
 #include "HeroTestSupport.hpp"
-#include "player/hero/GroundDetection.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
 
 using herotest::HeroTest;
 

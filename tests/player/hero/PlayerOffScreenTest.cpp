@@ -3,7 +3,7 @@
 #include "HeroTestSupport.hpp"
 #include "player/DeathCanvasLink.hpp"
 #include "levelgen/Level.hpp"
-#include "levelgen/SpecialRoomType.hpp"
+#include "levelgen/generator/SpecialRoomType.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "stage/StageController.hpp"
 

@@ -7,8 +7,8 @@
 #include "HeroGearTestSupport.hpp"
 #include "HeroTestSupport.hpp"
 #include "engine/core/Random.hpp"
-#include "player/hero/HeroHudLink.hpp"
-#include "player/hero/HeroRelicLink.hpp"
+#include "player/hero/links/HeroHudLink.hpp"
+#include "player/hero/links/HeroRelicLink.hpp"
 #include "save/DifficultySettings.hpp"
 
 namespace {

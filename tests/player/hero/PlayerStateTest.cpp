@@ -3,7 +3,7 @@
 #include "HeroGearTestSupport.hpp"
 #include "HeroTestSupport.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "foundation/effects/SortRelativeToPlayer.hpp"
+#include "foundation/effects/sprites/SortRelativeToPlayer.hpp"
 #include "player/hero/PlayerSorting.hpp"
 #include "stage/StageController.hpp"
 

@@ -7,8 +7,8 @@
 #include "engine/core/Templates.hpp"
 #include "engine/render/Camera.hpp"
 #include "foundation/camera/CameraController.hpp"
-#include "player/hero/GroundLinks.hpp"
-#include "player/hero/IDamageSource.hpp"
+#include "player/hero/links/GroundLinks.hpp"
+#include "player/hero/links/IDamageSource.hpp"
 #include "player/tools/WaterProjectileBuff.hpp"
 #include "stage/StageController.hpp"
 

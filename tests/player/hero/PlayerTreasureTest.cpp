@@ -10,8 +10,8 @@
 #include "engine/core/Value.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
-#include "player/hero/HeroChestLinks.hpp"
-#include "player/hero/HeroHudLink.hpp"
+#include "player/hero/links/HeroChestLinks.hpp"
+#include "player/hero/links/HeroHudLink.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 

@@ -8,10 +8,10 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "foundation/camera/CameraController.hpp"
-#include "player/hero/DigDestructibleStandIn.hpp"
+#include "player/hero/links/DigDestructibleStandIn.hpp"
 #include "player/hero/Player.hpp"
-#include "terrain/DiggableBigTile.hpp"
-#include "terrain/DiggableTileSet.hpp"
+#include "terrain/tiles/DiggableBigTile.hpp"
+#include "terrain/tiles/DiggableTileSet.hpp"
 #include "foundation/links/LinkLedger.hpp"
 #include "TestPaths.hpp"
 

@@ -8,7 +8,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "player/hero/IDamageSource.hpp"
+#include "player/hero/links/IDamageSource.hpp"
 #include "player/tools/PhasingDelvar.hpp"
 #include "stage/StageController.hpp"
 #include "stage/portals/Teleportable.hpp"

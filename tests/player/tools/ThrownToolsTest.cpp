@@ -8,7 +8,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Camera.hpp"
 #include "foundation/camera/CameraController.hpp"
-#include "player/hero/GroundDetection.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
 #include "player/tools/VazoviBoomerang.hpp"
 #include "player/tools/WaterProjectileBuff.hpp"
 

@@ -12,7 +12,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/camera/SimpleBackgroundFilter.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
-#include "stage/StageLinks.hpp"
+#include "stage/links/StageLinks.hpp"
 #include "stage/effects/PoisonHealthBarParticle.hpp"
 #include "stage/effects/PoisonWellManager.hpp"
 #include "stage/effects/PoisonWellParticle.hpp"

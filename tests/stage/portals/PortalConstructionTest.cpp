@@ -8,9 +8,9 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "terrain/AutoTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
 #include "levelgen/LevelImporter.hpp"
-#include "terrain/AutoTilingSet.hpp"
+#include "terrain/tiles/AutoTilingSet.hpp"
 #include "terrain/TerrainTemplates.hpp"
 #include "stage/portals/PortalFixture.hpp"
 

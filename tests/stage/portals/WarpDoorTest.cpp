@@ -6,7 +6,7 @@
 #include "engine/physics/Layers.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/links/HeroLink.hpp"
-#include "levelgen/LevelGenerator.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 #include "stage/doors/DoorLinks.hpp"
 #include "stage/doors/LanternElectricField.hpp"
 #include "stage/doors/TrapDoor.hpp"

@@ -5,7 +5,7 @@
 #include "HazardTestSupport.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "foundation/effects/Shake.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "terrain/hazards/BoulderWithGravity.hpp"
 #include "terrain/objects/AddTileProperty.hpp"

@@ -2,7 +2,7 @@
 
 #include "HazardTestSupport.hpp"
 #include "foundation/anim/Animated.hpp"
-#include "foundation/effects/Shake.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "terrain/hazards/SmallTerrainObjects.hpp"
 #include "terrain/moving/PathObject.hpp"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "HazardTestSupport.hpp"
-#include "foundation/effects/Shake.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "terrain/hazards/HazardSupport.hpp"
 #include "terrain/hazards/WaterWheel.hpp"
 

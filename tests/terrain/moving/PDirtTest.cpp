@@ -13,7 +13,7 @@
 #include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/links/StageLink.hpp"
-#include "terrain/AutoTile.hpp"
+#include "terrain/tiles/AutoTile.hpp"
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/hazards/SmallTerrainObjects.hpp"
 #include "terrain/moving/MovingProperty.hpp"

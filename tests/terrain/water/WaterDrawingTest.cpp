@@ -9,7 +9,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/testing/WorldTest.hpp"
-#include "terrain/TileSetLibrary.hpp"
+#include "terrain/tiles/TileSetLibrary.hpp"
 #include "terrain/objects/AddWaterOverlay.hpp"
 #include "terrain/water/WaterEffect.hpp"
 #include "terrain/water/WaterOverlay.hpp"

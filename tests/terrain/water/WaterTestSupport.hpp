@@ -14,7 +14,7 @@
 #include "engine/core/Files.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "terrain/DiggableTileSet.hpp"
+#include "terrain/tiles/DiggableTileSet.hpp"
 #include "terrain/TerrainTestSupport.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/water/WaterSource.hpp"

@@ -31,7 +31,7 @@
 #include "ui/widgets/NavigationInfo.hpp"
 #include "ui/endrun/EndOfRunPanel.hpp"
 #include "engine/ui/RectTransform.hpp"
-#include "foundation/effects/RecolourSprite.hpp"
+#include "foundation/effects/sprites/RecolourSprite.hpp"
 #include "items/armour/RecolourDelvar.hpp"
 #include "ui/endrun/PanelClips.hpp"
 #include "ui/endrun/RunEndReport.hpp"

@@ -12,7 +12,7 @@
 #include "save/SaveManager.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "stage/StageController.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/hud/GoldText.hpp"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "foundation/effects/FadeAlpha.hpp"
+#include "foundation/effects/sprites/FadeAlpha.hpp"
 #include "save/SaveManager.hpp"
 #include "save/SaveTestSupport.hpp"
-#include "stage/LavaTideLink.hpp"
+#include "stage/links/LavaTideLink.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/UiInstall.hpp"
 #include "ui/hud/LavaHintUI.hpp"

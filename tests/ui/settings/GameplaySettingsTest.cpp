@@ -12,7 +12,7 @@
 #include "player/hero/Player.hpp"
 #include "save/SaveManager.hpp"
 #include "save/SettingsMenuLinks.hpp"
-#include "stage/InGameCutscenePlayer.hpp"
+#include "stage/objects/InGameCutscenePlayer.hpp"
 #include "stage/StageController.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "save/SaveTestSupport.hpp"

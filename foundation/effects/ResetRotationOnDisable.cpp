@@ -1,3 +1,0 @@
-#include "foundation/effects/ResetRotationOnDisable.hpp"
-
-void ResetRotationOnDisable::OnDisable() { GetObject().SetRotation(0.0f); }

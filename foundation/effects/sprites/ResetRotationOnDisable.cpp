@@ -1,0 +1,3 @@
+#include "foundation/effects/sprites/ResetRotationOnDisable.hpp"
+
+void ResetRotationOnDisable::OnDisable() { GetObject().SetRotation(0.0f); }
