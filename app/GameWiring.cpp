@@ -67,6 +67,7 @@ void RegisterGame()
     LevelgenInstall::InstallLinks();
     ItemsInstall::RegisterTemplates();
     ItemsInstall::InstallLinks();
+    GearInstall::RegisterTemplates();
     GearInstall::InstallLinks();
     PlayerInstall::InstallLinks();
     UiInstall::InstallLinks();

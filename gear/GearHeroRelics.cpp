@@ -1,5 +1,7 @@
 #include "gear/GearHeroRelics.hpp"
 
+#include "gear/relics/PetRock.hpp"
+#include "gear/relics/ReverseAxe.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/relics/RelicCollectible.hpp"
@@ -50,4 +52,17 @@ bool GearHeroRelics::LastRelicUsesGenieMagic(const Player& hero) const
 engine::SceneObject* GearHeroRelics::SpawnBKFireball(Player& /*hero*/, engine::Vec2 at, bool right)
 {
     return &PlayerBKFireball::Spawn(at, right).GetObject();
+}
+
+engine::SceneObject* GearHeroRelics::SpawnReverseAxe(Player& hero, engine::Vec2 at, bool right)
+{
+    return ReverseAxe::SpawnFromPlayer(ReverseAxe::kTemplateName, at, right, hero.GetObject().Parent());
+}
+
+bool GearHeroRelics::InitPetRock(Player& /*hero*/, engine::SceneObject& rock)
+{
+    PetRock* pet = rock.GetComponent<PetRock>();
+    if (!pet || !pet->m_Projectile) return false;
+    pet->InitInLevel();
+    return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Gear's answers to the hero's relic use: the slot's relic and its magic come from the inventory.
-// The relic objects themselves (rods, wands, gear, coffer and the rest) are not built yet, so each
-// of their calls answers none and the hero refuses that relic without paying.
+// The relic objects not built yet (rods, wands, gear, coffer and the rest) answer none, so the hero
+// refuses that relic without paying.
 #include "player/hero/HeroRelicLink.hpp"
 
 class GearHeroRelics : public IHeroRelics {
@@ -13,4 +13,6 @@ public:
     bool InfiniteMagic(const Player& hero) const override;
     bool LastRelicUsesGenieMagic(const Player& hero) const override;
     engine::SceneObject* SpawnBKFireball(Player& hero, engine::Vec2 at, bool right) override;
+    engine::SceneObject* SpawnReverseAxe(Player& hero, engine::Vec2 at, bool right) override;
+    bool InitPetRock(Player& hero, engine::SceneObject& rock) override;
 };

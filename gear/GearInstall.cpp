@@ -6,6 +6,8 @@
 #include "gear/Familiar.hpp"
 #include "gear/GearHeroRelics.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
+#include "gear/relics/PlayerBubbleFrog.hpp"
+#include "gear/relics/SmallRelicTemplates.hpp"
 #include "enemies/EnemyGearLink.hpp"
 #include "items/armour/ArmourGearLink.hpp"
 #include "player/hero/HeroGearLink.hpp"
@@ -96,11 +98,25 @@ public:
 class GearHeroLink : public ArmourGearLink {
 public:
     void GiveRelicPickup(Player& hero, std::string_view itemId) override { ItemsInstall::GiveRelic(hero, itemId); }
+    // The bubble frog's empty bubble drifts up from the hero's velocity, or pops at once.
+    void ReleaseBubble(engine::SceneObject& bubble, engine::Vec2 velocity, bool popAtOnce) override
+    {
+        PlayerBubbleFrog* frog = bubble.GetComponent<PlayerBubbleFrog>();
+        if (!frog) {
+            ArmourGearLink::ReleaseBubble(bubble, velocity, popAtOnce);
+        } else if (popAtOnce) {
+            frog->ForcePop();
+        } else {
+            frog->Init(velocity.x, velocity.y);
+        }
+    }
 };
 
 } // namespace
 
 namespace GearInstall {
+
+void RegisterTemplates() { SmallRelicTemplates::RegisterAll(); }
 
 void InstallLinks()
 {
