@@ -1,5 +1,6 @@
 #include "gear/GearHeroRelics.hpp"
 
+#include "gear/relics/Blitzsharpner.hpp"
 #include "gear/relics/PetRock.hpp"
 #include "gear/relics/ReverseAxe.hpp"
 #include "items/Inventory.hpp"
@@ -64,5 +65,11 @@ bool GearHeroRelics::InitPetRock(Player& /*hero*/, engine::SceneObject& rock)
     PetRock* pet = rock.GetComponent<PetRock>();
     if (!pet || !pet->m_Projectile) return false;
     pet->InitInLevel();
+    return true;
+}
+
+bool GearHeroRelics::StartBlitzsharpner(Player& hero)
+{
+    Blitzsharpner::Ensure(hero).StartBlitzsharpner();
     return true;
 }

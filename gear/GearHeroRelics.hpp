@@ -15,4 +15,5 @@ public:
     engine::SceneObject* SpawnBKFireball(Player& hero, engine::Vec2 at, bool right) override;
     engine::SceneObject* SpawnReverseAxe(Player& hero, engine::Vec2 at, bool right) override;
     bool InitPetRock(Player& hero, engine::SceneObject& rock) override;
+    bool StartBlitzsharpner(Player& hero) override;
 };

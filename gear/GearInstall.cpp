@@ -6,6 +6,8 @@
 #include "gear/Familiar.hpp"
 #include "gear/GearHeroRelics.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
+#include "enemies/framework/DoDamage.hpp"
+#include "gear/relics/Blitzsharpner.hpp"
 #include "gear/relics/PlayerBubbleFrog.hpp"
 #include "gear/relics/SmallRelicTemplates.hpp"
 #include "enemies/EnemyGearLink.hpp"
@@ -156,6 +158,15 @@ void InstallLinks()
     // A chance bonus that pays out sparkles on a hero in the chance suit.
     GroundObjectLinks::Services().startChanceSuitEffects = [](int steps) {
         if (Player* hero = StageController::CurrentHero()) ChanceSuitEffects::Of(*hero).StartEffects(steps, true);
+    };
+    // A hit by the blitzsharpener's strike counts for its next level.
+    DoDamage::s_StruckHittable = [](DoDamage& source) {
+        for (engine::SceneObject* at = &source.GetObject(); at; at = at->Parent()) {
+            if (Blitzsharpner* strike = at->GetComponent<Blitzsharpner>()) {
+                strike->SetBlitzsharperHitEnemies(strike->BlitzsharperHitEnemies() + 1);
+                return;
+            }
+        }
     };
     static bool s_Installed = false;
     if (s_Installed) return;
