@@ -1,6 +1,7 @@
 #include "gear/GearHeroRelics.hpp"
 
 #include "gear/relics/Blitzsharpner.hpp"
+#include "gear/relics/CofferRelic.hpp"
 #include "gear/relics/PetRock.hpp"
 #include "gear/relics/ReverseAxe.hpp"
 #include "items/Inventory.hpp"
@@ -71,5 +72,13 @@ bool GearHeroRelics::InitPetRock(Player& /*hero*/, engine::SceneObject& rock)
 bool GearHeroRelics::StartBlitzsharpner(Player& hero)
 {
     Blitzsharpner::Ensure(hero).StartBlitzsharpner();
+    return true;
+}
+
+bool GearHeroRelics::SetPlayerInsideCoffer(Player& hero, engine::SceneObject& coffer)
+{
+    CofferRelic* relic = coffer.GetComponent<CofferRelic>();
+    if (!relic) return false;
+    relic->SetPlayerInside(hero);
     return true;
 }

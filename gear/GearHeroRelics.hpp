@@ -16,4 +16,5 @@ public:
     engine::SceneObject* SpawnReverseAxe(Player& hero, engine::Vec2 at, bool right) override;
     bool InitPetRock(Player& hero, engine::SceneObject& rock) override;
     bool StartBlitzsharpner(Player& hero) override;
+    bool SetPlayerInsideCoffer(Player& hero, engine::SceneObject& coffer) override;
 };

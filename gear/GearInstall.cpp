@@ -8,6 +8,8 @@
 #include "gear/PlayerFamiliarManager.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "gear/relics/Blitzsharpner.hpp"
+#include "gear/relics/CofferRelic.hpp"
+#include "terrain/TerrainHeroLink.hpp"
 #include "gear/relics/PlayerBubbleFrog.hpp"
 #include "gear/relics/SmallRelicTemplates.hpp"
 #include "enemies/EnemyGearLink.hpp"
@@ -95,11 +97,32 @@ public:
     }
 };
 
+// The coffer the hero rides in, if any.
+CofferRelic* Coffer(const Player& hero)
+{
+    engine::SceneObject* object = hero.m_Coffer.Get();
+    return object ? object->GetComponent<CofferRelic>() : nullptr;
+}
+
 // The hero's one gear link: the enemies' contact answers and the armours' stay, relics are handed
 // over here.
 class GearHeroLink : public ArmourGearLink {
 public:
     void GiveRelicPickup(Player& hero, std::string_view itemId) override { ItemsInstall::GiveRelic(hero, itemId); }
+    bool CofferCanJumpOut(const Player& hero) const override
+    {
+        const CofferRelic* coffer = Coffer(hero);
+        return coffer && coffer->CanJumpOut();
+    }
+    bool CofferIsBouncing(const Player& hero) const override
+    {
+        const CofferRelic* coffer = Coffer(hero);
+        return coffer && coffer->IsBouncing();
+    }
+    void CofferSetPlayerOutside(Player& hero, bool waitForNextFrame, bool fromTransition, float jumpStrength) override
+    {
+        if (CofferRelic* coffer = Coffer(hero)) coffer->SetPlayerOutside(waitForNextFrame, fromTransition, jumpStrength);
+    }
     // The bubble frog's empty bubble drifts up from the hero's velocity, or pops at once.
     void ReleaseBubble(engine::SceneObject& bubble, engine::Vec2 velocity, bool popAtOnce) override
     {
@@ -158,6 +181,11 @@ void InstallLinks()
     // A chance bonus that pays out sparkles on a hero in the chance suit.
     GroundObjectLinks::Services().startChanceSuitEffects = [](int steps) {
         if (Player* hero = StageController::CurrentHero()) ChanceSuitEffects::Of(*hero).StartEffects(steps, true);
+    };
+    // Bounce pads launch the coffer with the hero inside.
+    TerrainHeroLink::Services().cofferBody = [](engine::SceneObject& contact) -> engine::Rigidbody* {
+        CofferRelic* coffer = CofferRelic::FindFrom(contact);
+        return coffer ? coffer->Body() : nullptr;
     };
     // A hit by the blitzsharpener's strike counts for its next level.
     DoDamage::s_StruckHittable = [](DoDamage& source) {

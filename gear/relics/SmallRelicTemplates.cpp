@@ -14,7 +14,12 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/util/Reset.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/PhysicsMaterial.hpp"
+#include "gear/relics/CofferRelic.hpp"
 #include "gear/relics/PetRock.hpp"
+#include "player/hero/CrushDetection.hpp"
+#include "player/hero/GroundDetection.hpp"
 #include "gear/relics/PlayerBubbleFrog.hpp"
 #include "gear/relics/ReverseAxe.hpp"
 #include "terrain/hazards/HazardValues.hpp"
@@ -97,6 +102,68 @@ void BuildBubble(engine::SceneObject& root, const engine::Value& values)
         if (PlayerBubbleFrog* b = self.Get()) b->OnPop();
     });
 }
+void BuildCoffer(engine::SceneObject& root, const engine::Value& values)
+{
+    const HazardValues v(CofferRelic::kTemplateName, values);
+    const float size = v.Float("size", 20.0f, 4.0f);
+    const float small = v.Float("fastSize", 14.0f, 2.0f);
+    if (const int layer = engine::Layers::NameToLayer("Player"); layer >= 0) root.SetLayer(layer);
+    engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
+    body.SetGravityScale(CofferRelic::GRAVITY_NORMAL);
+    body.SetFreezeRotation(true);
+    engine::BoxCollider& big = root.AddComponent<engine::BoxCollider>();
+    big.SetSize({size, size});
+    big.SetOffset({0.0f, size * 0.5f});
+    engine::BoxCollider& fast = root.AddComponent<engine::BoxCollider>();
+    fast.SetSize({small, small});
+    fast.SetOffset({0.0f, size * 0.5f});
+    fast.SetEnabled(false);
+    GroundDetection& ground = root.AddComponent<GroundDetection>();
+    ground.m_GroundPoints = {{-size * 0.4f, -1.0f}, {0.0f, -1.0f}, {size * 0.4f, -1.0f}};
+    ground.m_GroundLayer = engine::Layers::GetMask({"Default"});
+    CrushDetection& crush = root.AddComponent<CrushDetection>();
+    crush.m_GroundDetection = &ground;
+    crush.m_Left = crush.m_Right = size * 0.5f;
+    crush.m_Top = size;
+    crush.m_Bottom = 0.0f;
+    engine::SceneObject& picture = root.CreateChild("picture");
+    engine::SpriteRenderer& renderer = picture.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSortingLayerName("Effects");
+    Animated& anim = picture.AddComponent<Animated>();
+    for (const char* clip : {"appear", "hop", "bounce"}) anim.AddAnimationFromLibrary(std::string("coffer ") + clip).name = clip;
+    engine::SceneObject& attack = root.CreateChild("attack");
+    if (const int layer = engine::Layers::NameToLayer("Player Attack"); layer >= 0) attack.SetLayer(layer);
+    engine::BoxCollider& hit = attack.AddComponent<engine::BoxCollider>();
+    hit.SetTrigger(true);
+    hit.SetSize({size + 4.0f, size + 4.0f});
+    hit.SetOffset({0.0f, size * 0.5f});
+    DoDamage& damage = attack.AddComponent<DoDamage>();
+    damage.m_IsFromPlayer = true;
+    damage.m_EnemyInstantKill = false;
+    damage.m_DamagePoints = v.Int("damage", 2, 0);
+    damage.m_RelicId = "COFFER";
+    attack.SetActive(false);
+    engine::SceneObject& lid = root.CreateChild("broken coffer");
+    engine::Rigidbody& lidBody = lid.AddComponent<engine::Rigidbody>();
+    lidBody.SetGravityScale(CofferRelic::GRAVITY_NORMAL);
+    engine::SpriteRenderer& lidSprite = lid.AddComponent<engine::SpriteRenderer>();
+    lidSprite.SetSprite(engine::SpriteLibrary::Get("relics/coffer lid"));
+    lidSprite.SetSortingLayerName("Effects");
+    lid.SetActive(false);
+
+    CofferRelic& coffer = root.AddComponent<CofferRelic>();
+    coffer.m_Body = &body;
+    coffer.m_GroundDetection = &ground;
+    coffer.m_Sr = &renderer;
+    coffer.m_NormalMaterial = std::make_shared<engine::PhysicsMaterial>(engine::PhysicsMaterial{v.Float("friction", 0.4f, 0.0f), 0.0f});
+    coffer.m_BounceMaterial = std::make_shared<engine::PhysicsMaterial>(engine::PhysicsMaterial{0.0f, v.Float("bounciness", 1.0f, 0.0f)});
+    coffer.m_AttackObject = &attack;
+    coffer.m_BrokenCoffer = &lid;
+    coffer.m_CrushDetection = &crush;
+    coffer.m_BigCollider = &big;
+    coffer.m_SmallCollider = &fast;
+    coffer.m_Anim = &anim;
+}
 } // namespace
 
 namespace SmallRelicTemplates {
@@ -106,6 +173,7 @@ void RegisterAll()
     engine::Templates::Register(std::string(ReverseAxe::kTemplateName), BuildReverseAxe);
     engine::Templates::Register(std::string(PetRock::kTemplateName), BuildPetRock);
     engine::Templates::Register(std::string(PlayerBubbleFrog::kTemplateName), BuildBubble);
+    engine::Templates::Register(std::string(CofferRelic::kTemplateName), BuildCoffer);
 }
 
 } // namespace SmallRelicTemplates

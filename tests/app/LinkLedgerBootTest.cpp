@@ -23,10 +23,6 @@ const std::set<std::string_view> kStillOpen = {
     // gear: the dig combo ("The drill capsule at a stage's end: cogs, gem spits, prize capsules and
     // the combo award; the combo cuirass and its bar; the armour item pickers").
     "GroundObjectLinks.increaseDirtDigCombo",
-    // gear: the coffer relic a bounce pad launches ("Relic objects, third set: the mobile gear, the
-    // coffer, the magic screwdriver, the blitzsharpener, the reverse axe, the pet rock and the bubble
-    // frog's bubble").
-    "TerrainHeroLink.cofferBody",
     // items: what counts as a chest in a side room's swap (the chests of "Follow items behind the
     // hero: …").
     "SideRoomOpeningLinks.isChest",
