@@ -2,6 +2,7 @@
 
 #include "gear/relics/Blitzsharpner.hpp"
 #include "gear/relics/CofferRelic.hpp"
+#include "gear/relics/MagicScrewdriver.hpp"
 #include "gear/relics/PetRock.hpp"
 #include "gear/relics/ReverseAxe.hpp"
 #include "items/Inventory.hpp"
@@ -80,5 +81,14 @@ bool GearHeroRelics::SetPlayerInsideCoffer(Player& hero, engine::SceneObject& co
     CofferRelic* relic = coffer.GetComponent<CofferRelic>();
     if (!relic) return false;
     relic->SetPlayerInside(hero);
+    return true;
+}
+
+bool GearHeroRelics::InitMagicScrewdriver(Player& hero, engine::SceneObject& screwdriver, bool right)
+{
+    MagicScrewdriver* thrown = screwdriver.GetComponent<MagicScrewdriver>();
+    if (!thrown) return false;
+    thrown->Init(right, &hero);
+    MagicScrewdriver::StartMoveSFX();
     return true;
 }

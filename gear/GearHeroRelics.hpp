@@ -17,4 +17,5 @@ public:
     bool InitPetRock(Player& hero, engine::SceneObject& rock) override;
     bool StartBlitzsharpner(Player& hero) override;
     bool SetPlayerInsideCoffer(Player& hero, engine::SceneObject& coffer) override;
+    bool InitMagicScrewdriver(Player& hero, engine::SceneObject& screwdriver, bool right) override;
 };

@@ -4,6 +4,7 @@
 
 #include "enemies/framework/Destructible.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "enemies/framework/Enemy.hpp"
 #include "enemies/framework/Projectile.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Templates.hpp"
@@ -17,6 +18,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/PhysicsMaterial.hpp"
 #include "gear/relics/CofferRelic.hpp"
+#include "gear/relics/MagicScrewdriver.hpp"
 #include "gear/relics/PetRock.hpp"
 #include "player/hero/CrushDetection.hpp"
 #include "player/hero/GroundDetection.hpp"
@@ -43,6 +45,7 @@ void BuildReverseAxe(engine::SceneObject& root, const engine::Value& values)
     DoDamage& damage = root.AddComponent<DoDamage>();
     damage.m_DamagePoints = v.Int("damage", 1, 0);
     damage.m_IsFromPlayer = true;
+    damage.m_EnemyInstantKill = false;   // it hurts by its damage, it does not slay
     damage.m_RelicId = "REVERSE_AXE";
     engine::SceneObject& sprite = root.CreateChild("sprite");
     engine::SpriteRenderer& renderer = sprite.AddComponent<engine::SpriteRenderer>();
@@ -164,6 +167,35 @@ void BuildCoffer(engine::SceneObject& root, const engine::Value& values)
     coffer.m_SmallCollider = &fast;
     coffer.m_Anim = &anim;
 }
+void BuildScrewdriver(engine::SceneObject& root, const engine::Value& values)
+{
+    const HazardValues v(MagicScrewdriver::kTemplateName, values);
+    engine::SpriteRenderer& renderer = root.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSortingLayerName("Effects");
+    Animated& anim = root.AddComponent<Animated>();
+    anim.AddAnimationFromLibrary("magic screwdriver spin").name = std::string(MagicScrewdriver::ANIM_SPIN);
+    anim.AddAnimationFromLibrary("magic screwdriver despawn").name = std::string(MagicScrewdriver::ANIM_DESPAWN);
+    engine::SceneObject& attack = root.CreateChild("attack");
+    if (const int layer = engine::Layers::NameToLayer("Player Attack"); layer >= 0) attack.SetLayer(layer);
+    // Moved by hand: a body without gravity lets its trigger meet enemies.
+    engine::Rigidbody& body = attack.AddComponent<engine::Rigidbody>();
+    body.SetKinematic(true);
+    engine::CircleCollider& circle = attack.AddComponent<engine::CircleCollider>();
+    circle.SetTrigger(true);
+    circle.SetRadius(v.Float("radius", 8.0f, 0.5f));
+    DoDamage& damage = attack.AddComponent<DoDamage>();
+    damage.m_IsFromPlayer = true;
+    damage.m_EnemyInstantKill = false;
+    damage.m_DamagePoints = v.Int("damage", 1, 0);
+    damage.m_RelicId = std::string(MagicScrewdriver::kRelicId);
+    MagicScrewdriver& screwdriver = root.AddComponent<MagicScrewdriver>();
+    screwdriver.animated = &anim;
+    screwdriver.attackTriggerObject = &attack;
+    engine::Handle<MagicScrewdriver> self(&screwdriver);
+    damage.m_EnemyEvent.Add([self](Enemy*) {
+        if (MagicScrewdriver* s = self.Get()) s->OnDamageEnemy();
+    });
+}
 } // namespace
 
 namespace SmallRelicTemplates {
@@ -174,6 +206,7 @@ void RegisterAll()
     engine::Templates::Register(std::string(PetRock::kTemplateName), BuildPetRock);
     engine::Templates::Register(std::string(PlayerBubbleFrog::kTemplateName), BuildBubble);
     engine::Templates::Register(std::string(CofferRelic::kTemplateName), BuildCoffer);
+    engine::Templates::Register(std::string(MagicScrewdriver::kTemplateName), BuildScrewdriver);
 }
 
 } // namespace SmallRelicTemplates

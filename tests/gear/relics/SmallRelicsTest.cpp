@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "enemies/framework/Destructible.hpp"
+#include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Projectile.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
@@ -147,6 +148,11 @@ TEST_F(SmallRelicsTest, TheAxeCatchesMoneyBagsAndHurtsAsTheHerosRelic)
 {
     ReverseAxe& axe = Throw(true);
     EXPECT_EQ(axe.GetObject().GetComponent<IMoneyBagCatcher>(), static_cast<IMoneyBagCatcher*>(&axe));
+    const DoDamage* damage = axe.GetObject().GetComponent<DoDamage>();
+    ASSERT_NE(damage, nullptr);
+    EXPECT_TRUE(damage->m_IsFromPlayer);
+    EXPECT_FALSE(damage->m_EnemyInstantKill) << "it hurts by its damage points";
+    EXPECT_EQ(damage->m_RelicId, "REVERSE_AXE");
     // Without its template nothing is thrown and nothing is counted.
     EXPECT_EQ(ReverseAxe::SpawnFromPlayer("no such axe", {0.0f, 0.0f}, true), nullptr);
     EXPECT_EQ(ReverseAxe::TotalReverseAxes(), 1);
