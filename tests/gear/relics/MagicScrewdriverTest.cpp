@@ -34,6 +34,13 @@ public:
     Level* level = nullptr;
     bool boss = false;
     bool hidden = false;
+
+protected:
+    // As real enemies do, it leaves the registry when it goes.
+    void OnDestroy() override
+    {
+        if (StageController* stage = StageController::Instance()) stage->RemoveEnemyFromList(*this);
+    }
 };
 
 class MagicScrewdriverTest : public itemstest::ItemsTest {
