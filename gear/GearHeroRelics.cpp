@@ -10,6 +10,11 @@
 #include "gear/relics/FultonDevice.hpp"
 #include "gear/relics/GhostCast.hpp"
 #include "gear/relics/Trowel.hpp"
+#include "gear/relics/Blitzsharpner.hpp"
+#include "gear/relics/CofferRelic.hpp"
+#include "gear/relics/MagicScrewdriver.hpp"
+#include "gear/relics/PetRock.hpp"
+#include "gear/relics/ReverseAxe.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/relics/RelicCollectible.hpp"
@@ -120,4 +125,40 @@ bool GearHeroRelics::GhostCastMoving(const Player& hero) const
 {
     const GhostCast* cast = GhostCast::Find(hero);
     return cast && cast->IsMoving();
+}
+
+engine::SceneObject* GearHeroRelics::SpawnReverseAxe(Player& hero, engine::Vec2 at, bool right)
+{
+    return ReverseAxe::SpawnFromPlayer(ReverseAxe::kTemplateName, at, right, hero.GetObject().Parent());
+}
+
+bool GearHeroRelics::InitPetRock(Player& /*hero*/, engine::SceneObject& rock)
+{
+    PetRock* pet = rock.GetComponent<PetRock>();
+    if (!pet || !pet->m_Projectile) return false;
+    pet->InitInLevel();
+    return true;
+}
+
+bool GearHeroRelics::StartBlitzsharpner(Player& hero)
+{
+    Blitzsharpner::Ensure(hero).StartBlitzsharpner();
+    return true;
+}
+
+bool GearHeroRelics::SetPlayerInsideCoffer(Player& hero, engine::SceneObject& coffer)
+{
+    CofferRelic* relic = coffer.GetComponent<CofferRelic>();
+    if (!relic) return false;
+    relic->SetPlayerInside(hero);
+    return true;
+}
+
+bool GearHeroRelics::InitMagicScrewdriver(Player& hero, engine::SceneObject& screwdriver, bool right)
+{
+    MagicScrewdriver* thrown = screwdriver.GetComponent<MagicScrewdriver>();
+    if (!thrown) return false;
+    thrown->Init(right, &hero);
+    MagicScrewdriver::StartMoveSFX();
+    return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Gear's answers to the hero's relic use: the slot's relic and its magic come from the inventory;
-// the rods, wands and flare razer waves are made here. Relic objects not built yet answer none and
-// the hero refuses that relic without paying.
+// the relic objects are made here. Relic objects not built yet answer none and the hero refuses
+// that relic without paying.
 #include "player/hero/links/HeroRelicLink.hpp"
 
 class GearHeroRelics : public IHeroRelics {
@@ -24,4 +24,9 @@ public:
     engine::SceneObject* SpawnWindRod(Player& hero, bool right, engine::Vec2 offset, int number) override;
     engine::SceneObject* SpawnFlareRazerWave(Player& hero, engine::Vec2 at, bool right) override;
     engine::SceneObject* SpawnEarthRod(Player& hero, bool right, engine::Vec2 offset) override;
+    engine::SceneObject* SpawnReverseAxe(Player& hero, engine::Vec2 at, bool right) override;
+    bool InitPetRock(Player& hero, engine::SceneObject& rock) override;
+    bool StartBlitzsharpner(Player& hero) override;
+    bool SetPlayerInsideCoffer(Player& hero, engine::SceneObject& coffer) override;
+    bool InitMagicScrewdriver(Player& hero, engine::SceneObject& screwdriver, bool right) override;
 };

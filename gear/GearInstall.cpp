@@ -21,6 +21,13 @@
 #include "gear/relics/FultonDevice.hpp"
 #include "gear/relics/GhostCast.hpp"
 #include "gear/relics/Trowel.hpp"
+#include "enemies/framework/DoDamage.hpp"
+#include "gear/relics/Blitzsharpner.hpp"
+#include "gear/relics/CofferRelic.hpp"
+#include "gear/relics/RelicLinks.hpp"
+#include "terrain/TerrainHeroLink.hpp"
+#include "gear/relics/PlayerBubbleFrog.hpp"
+#include "gear/relics/SmallRelicTemplates.hpp"
 #include "enemies/EnemyGearLink.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "items/armour/ArmourGearLink.hpp"
@@ -108,6 +115,13 @@ public:
     }
 };
 
+// The coffer the hero rides in, if any.
+CofferRelic* Coffer(const Player& hero)
+{
+    engine::SceneObject* object = hero.m_Coffer.Get();
+    return object ? object->GetComponent<CofferRelic>() : nullptr;
+}
+
 // The hero's one gear link: the enemies' contact answers and the armours' stay, relics are handed
 // over here.
 class GearHeroLink : public ArmourGearLink {
@@ -141,6 +155,32 @@ public:
     {
         if (GhostCast* cast = GhostCast::Find(hero); cast && cast->IsEnabled() && cast->IsCast()) cast->Interrupt();
     }
+    bool CofferCanJumpOut(const Player& hero) const override
+    {
+        const CofferRelic* coffer = Coffer(hero);
+        return coffer && coffer->CanJumpOut();
+    }
+    bool CofferIsBouncing(const Player& hero) const override
+    {
+        const CofferRelic* coffer = Coffer(hero);
+        return coffer && coffer->IsBouncing();
+    }
+    void CofferSetPlayerOutside(Player& hero, bool waitForNextFrame, bool fromTransition, float jumpStrength) override
+    {
+        if (CofferRelic* coffer = Coffer(hero)) coffer->SetPlayerOutside(waitForNextFrame, fromTransition, jumpStrength);
+    }
+    // The bubble frog's empty bubble drifts up from the hero's velocity, or pops at once.
+    void ReleaseBubble(engine::SceneObject& bubble, engine::Vec2 velocity, bool popAtOnce) override
+    {
+        PlayerBubbleFrog* frog = bubble.GetComponent<PlayerBubbleFrog>();
+        if (!frog) {
+            ArmourGearLink::ReleaseBubble(bubble, velocity, popAtOnce);
+        } else if (popAtOnce) {
+            frog->ForcePop();
+        } else {
+            frog->Init(velocity.x, velocity.y);
+        }
+    }
 };
 
 void IncreaseStageHeroCombo(ComboCuirass::BONUS_TYPE type)
@@ -164,6 +204,7 @@ void RegisterTemplates()
     DarkMagicHoop::RegisterTemplate();
     FultonDeviceProjectile::RegisterTemplates();
     GhostCastTemplates::Register();
+    SmallRelicTemplates::RegisterAll();
 }
 
 // The drill capsule's rewards read the combo cuirass and open the regimented armour's picker.
@@ -275,6 +316,23 @@ void InstallLinks()
         if (ComboCuirass* combo = ComboCuirass::Instance()) combo->Reset();
     };
     InstallCapsuleLink();
+    // Bounce pads launch the coffer with the hero inside.
+    TerrainHeroLink::Services().cofferBody = [](engine::SceneObject& contact) -> engine::Rigidbody* {
+        CofferRelic* coffer = CofferRelic::FindFrom(contact);
+        return coffer ? coffer->Body() : nullptr;
+    };
+    // Stand-ins until the chasing drill answers the screwdriver: no drill to lodge in.
+    RelicLinks::Get().chasingDrill = [] { return std::optional<ScrewdriverDrill>{}; };
+    RelicLinks::Get().chasingDrillScrewdriverStart = [] {};
+    // A hit by the blitzsharpener's strike counts for its next level.
+    DoDamage::s_StruckHittable = [](DoDamage& source) {
+        for (engine::SceneObject* at = &source.GetObject(); at; at = at->Parent()) {
+            if (Blitzsharpner* strike = at->GetComponent<Blitzsharpner>()) {
+                strike->SetBlitzsharperHitEnemies(strike->BlitzsharperHitEnemies() + 1);
+                return;
+            }
+        }
+    };
     static bool s_Installed = false;
     if (s_Installed) return;
     s_Installed = true;

@@ -23,12 +23,21 @@ public:
     virtual void UpdateTotalGoldCounter() {}
     // The floating gold text: adds to a young one or shows a new one.
     virtual void SpawnGoldText(int /*value*/) {}
+    // A golden text at a point that keeps its place (the blitzsharpener's level letter): lifeTime
+    // steps, hovering hoverTime, rising at speed, blinking before it goes.
+    virtual void SpawnGoldLetter(engine::Vec3 /*at*/, const std::string& /*text*/, int /*lifeTime*/, int /*hoverTime*/,
+                                 float /*speed*/)
+    {
+    }
     // A collected cog flies from its place (relative to the camera) into the gear counter's slot.
     virtual void StartCogAddingSequence(engine::Vec3 /*startPos*/, int /*progressionIndex*/) {}
     virtual void UpdateMagicCounter() {}
     virtual void UpdateItemState() {}
     // Redraws the relic slot for the item (nullptr: empty).
     virtual void UpdateItem(const UpgradeItem* /*item*/) {}
+    // The relic slot shows the blitzsharpener's new level: raised, or dropped back to 1.
+    virtual void UpdateBlitzsharpnerItem() {}
+    virtual void DowngradeBlitzsharpnerItem() {}
     virtual void SetConjurersCoatUIActive(bool /*active*/) {}
     // The conjurer's coat's relic may be swapped now (not while its swap plays or the slot is off).
     virtual bool ShouldItemBeSwappable(bool /*isGearMenu*/) const { return true; }

@@ -313,6 +313,7 @@ public:
     void UpdateGoldCounter(bool instant) override;
     void UpdateTotalGoldCounter() override;
     void SpawnGoldText(int value) override;
+    void SpawnGoldLetter(engine::Vec3 at, const std::string& text, int lifeTime, int hoverTime, float speed) override;
     void StartCogAddingSequence(engine::Vec3 startPos, int progressionIndex) override;
     void UpdateMagicCounter() override;
     void SetGoldTextColor(engine::Color color);
@@ -364,6 +365,8 @@ public:
 
     // IItemsCanvas
     void UpdateItem(const UpgradeItem* item) override;
+    void UpdateBlitzsharpnerItem() override;
+    void DowngradeBlitzsharpnerItem() override;
     bool IsSpecialFoodActive(std::string_view specialFood) const override;
     void UpdateItemState() override;
     void SetItemButton();

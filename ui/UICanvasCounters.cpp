@@ -77,6 +77,11 @@ void UICanvas::UpdateTotalGoldCounter()
 
 void UICanvas::SpawnGoldText(int value) { GoldText::SpawnGoldText(value); }
 
+void UICanvas::SpawnGoldLetter(engine::Vec3 at, const std::string& text, int lifeTime, int hoverTime, float speed)
+{
+    GoldText::SpawnGoldLetter(at, text, lifeTime, hoverTime, speed);
+}
+
 void UICanvas::StartCogAddingSequence(engine::Vec3 startPos, int progressionIndex)
 {
     if (m_GearCounter) m_GearCounter->StartAddingSequence(startPos, progressionIndex);

@@ -153,7 +153,15 @@ void UICanvas::UpdateItem(const UpgradeItem* item)
     }
     const bool blitz = item->m_ID == kBlitzsharpner;
     if (m_RelicLevel) m_RelicLevel->GetObject().SetActive(blitz && m_MudCoverIndex < 0);
-    if (blitz) SetRelicLevelImage(1);   // the level itself comes with the relic's own upgrades
+    if (blitz) {
+        // An unset level on the held relic starts at 1.
+        int level = 1;
+        if (held) {
+            if (held->m_BlitzSharpnerMultiplier == 0) held->m_BlitzSharpnerMultiplier = 1;
+            level = held->m_BlitzSharpnerMultiplier;
+        }
+        SetRelicLevelImage(level);
+    }
     UpdateMagicCounter();
     UpdateItemState();
     CountRelicWielded(*item);
@@ -168,6 +176,11 @@ void UICanvas::CountRelicWielded(const UpgradeItem& item)
     if (runUsedRelicIDs.insert(item.m_ID).second && stats) stats->OnRelicsWieldedRun(1);
     if (bit >= 0) SaveManager::SetBitValue(kUsedItemsKey, bit, true);
 }
+
+// The slot shows the blitzsharpener's new level at once; the badge's pop and shake are not drawn yet.
+void UICanvas::UpdateBlitzsharpnerItem() { UpdateItem(m_CurrentItem); }
+
+void UICanvas::DowngradeBlitzsharpnerItem() { UpdateItem(m_CurrentItem); }
 
 void UICanvas::SetRelicLevelImage(int lvl)
 {

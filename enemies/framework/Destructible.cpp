@@ -220,7 +220,9 @@ void Destructible::SourceHit(engine::Collider& col)
     if (source && source->m_IgnoreDestructible) return;
     MarkPending(false, nullptr);
     m_HitObject = &other;
-    if (source) source->CallEnemyEvent(nullptr, this);
+    if (!source) return;
+    source->CallEnemyEvent(nullptr, this);
+    DoDamage::s_StruckHittable(*source);
 }
 
 void Destructible::TriggerEventForDirtBehaviour(Player* player, engine::SceneObject* digObject)

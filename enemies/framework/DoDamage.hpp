@@ -9,6 +9,7 @@
 
 #include "engine/core/EventList.hpp"
 #include "engine/core/Object.hpp"
+#include "foundation/links/Hook.hpp"
 #include "player/hero/links/IDamageSource.hpp"
 
 class Player;
@@ -66,6 +67,9 @@ public:
     // Raises the enemy event for an enemy, or (when so configured) for a hittable object, whose
     // handlers then receive no enemy. With neither, nothing.
     void CallEnemyEvent(Enemy* enemy, Destructible* destructible);
+    // An enemy's damage check or a hittable object took a hit from this source (the relic strikes
+    // that count their hits listen).
+    static inline Hook<void(DoDamage& source)> s_StruckHittable{"DoDamage.s_StruckHittable", LinkOwner::kGear};
 
     // Whether the enemy object's name contains any black-listed string (case-sensitive).
     bool IsBlackListed(std::string_view enemyObjectName) const;

@@ -268,6 +268,7 @@ void Enemy::CheckDoDamage(engine::Collider& col, bool shieldedCollider)
             &col.GetObject());
     if (isWind) m_PushType = PUSH_TPE::WIND;
     source->CallEnemyEvent(this, nullptr);
+    DoDamage::s_StruckHittable(*source);
 }
 
 bool Enemy::StandsOnSpikes(const GroundDetection& ground) const

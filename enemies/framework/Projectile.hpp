@@ -53,6 +53,9 @@ public:
     static void RegisterTemplates();
     // A projectile and its catalyst on a coal lump the terrain builds.
     static void AddToCoalLump(engine::SceneObject& root, const engine::Value& values);
+    // The parts every loose throwable shares (body, box of size, ground probe, picture of name,
+    // tuning from values); for throwables other folders make, such as the pet rock.
+    static Projectile& AddThrowableParts(engine::SceneObject& root, const engine::Value& values, std::string_view name, float size);
 
     void Init(const ObjectImporter::INIT_DATA& data);
     // ILevelStoneProjectile

@@ -133,3 +133,8 @@ void Projectile::AddToCoalLump(engine::SceneObject& root, const engine::Value& v
     Projectile& lump = AddThrowable(root, values, "Coal_lump", 8.0f);
     BindImporter(root, lump);
 }
+
+Projectile& Projectile::AddThrowableParts(engine::SceneObject& root, const engine::Value& values, std::string_view name, float size)
+{
+    return AddThrowable(root, values, name, size);
+}

@@ -83,6 +83,7 @@ constexpr float kBubbleFrogBaseRise = 50.0f;
 constexpr float kBubbleFrogRiseLoss = 0.5f;
 constexpr float kBubbleFrogBossRoomPopMargin = 16.0f;
 constexpr float kAttackFromBubbleFrogRise = 40.0f;
+constexpr float kCofferJumpOut = 0.4f;   // of a full jump, out of the coffer
 constexpr int kAirGlideDigFrames = 9;
 constexpr int kAirGlideFullFrames = 10;
 constexpr float kAirGlideDivisor = 20.0f;
@@ -1168,6 +1169,8 @@ void Player::AnimationStep()
 
 // ---------------------------------------------------------------- handlers and locks
 
+bool Player::IsInBouncingCoffer() const { return IsState(INSIDE_COFFER) && HeroGearLink::Current().CofferIsBouncing(*this); }
+
 void Player::OnJumpInput()
 {
     m_HoldingForCameraTimer = 0;
@@ -1191,6 +1194,12 @@ void Player::OnJumpInput()
         return;
     }
     if (IsState(SHRINK) || Frozen()) return;
+    // Inside the coffer a jump gets out once it has settled, with a small jump.
+    if (IsState(INSIDE_COFFER) && m_Coffer) {
+        IHeroGearLink& gear = HeroGearLink::Current();
+        if (gear.CofferCanJumpOut(*this)) gear.CofferSetPlayerOutside(*this, true, false, kCofferJumpOut);
+        return;
+    }
     // The wacky mobility armour turns an air jump into a roll.
     if (CurrentArmourType == ArmourType::ARMOUR_WACKY_MOBILITY && IsState(AIR) && !IsState(ARMADILLO) &&
         !IsState(INSIDE_COFFER) && !m_IsSmall) {
@@ -1290,6 +1299,7 @@ void Player::ResetStates(bool playIdleAnimation, bool zeroVelocity, bool stopAir
     if (RawAnimation() == "war horn") EndWarHornSwirl();
     if (IsState(ARMADILLO)) StopArmadillo();
     if (RawAnimation().find("bubble frog") != std::string::npos) JumpOutOfBubbleFrog(false, true, true);
+    if (IsState(INSIDE_COFFER) && m_Coffer) HeroGearLink::Current().CofferSetPlayerOutside(*this, false, false, 0.0f);
     if (IsState(FLARE_RAZER)) SetState(DEFAULT, false);
     if (!playIdleAnimation && IsState(RELIC) && RawAnimation().find("fishing") != std::string::npos) {
         HeroGearLink::Current().InterruptFishingRod(*this);

@@ -861,7 +861,7 @@ private:
     engine::Routine DoAutoMoveUp(bool right, float height);
     void EndAutoMoveUp();
     // Inside the coffer relic while it bounces (no relics yet).
-    bool IsInBouncingCoffer() const { return false; }
+    bool IsInBouncingCoffer() const;
     SpikeCollisions* m_SpikeCollisions = nullptr;
     GroundDetection* m_PushDetection = nullptr;
     CrushDetection* m_CrushDetection = nullptr;

@@ -20,10 +20,6 @@ namespace {
 // Links whose owner folder is built but whose answer is not filled yet: name, owner, why.
 // Each line here is work left; the test fails once one is filled, so the list only shrinks.
 const std::set<std::string_view> kStillOpen = {
-    // gear: the coffer relic a bounce pad launches ("Relic objects, third set: the mobile gear, the
-    // coffer, the magic screwdriver, the blitzsharpener, the reverse axe, the pet rock and the bubble
-    // frog's bubble").
-    "TerrainHeroLink.cofferBody",
     // enemies: a page pile's torn pages ("Magic books, torn pages and book circles, and the zanzim")
     // and the production line's falling drill ("Falling drills, splodroids and their blasts, the
     // torpeeto, and what the first enemies still lack").

@@ -37,16 +37,37 @@ engine::Vec3 GoldText::GetTargetPos()
 GoldText* GoldText::SpawnGoldText(int amount)
 {
     for (GoldText* t : GoldTexts) {
-        if (t->m_FloatTimer < kMergeWindow) {
+        if (t->m_FloatTimer < kMergeWindow && !t->m_IsLetter) {
             t->value += amount;
             t->m_ShouldUpdateText = true;
             t->m_FloatTimer = 0.0f;
             return t;
         }
     }
+    GoldText* text = TakeText(GetTargetPos());
+    if (text) text->SetText(amount);
+    return text;
+}
+
+GoldText* GoldText::SpawnGoldLetter(engine::Vec3 at, const std::string& letter, int lifeTime, int hoverTime, float speed)
+{
+    GoldText* text = TakeText(at);
+    if (!text) return nullptr;
+    text->m_IsLetter = true;
+    text->Reposition = false;
+    text->m_LifeTime = lifeTime;
+    text->m_BlinkBeforeDisappear = true;
+    text->m_HoverTimer = hoverTime;
+    text->m_Speed = speed;
+    text->SetText(letter);
+    return text;
+}
+
+GoldText* GoldText::TakeText(engine::Vec3 at)
+{
     engine::SceneObject* object = nullptr;
     ObjectPool* pool = ObjectPool::Instance();
-    if (pool && pool->objNames.count(std::string(kPoolName) + "0")) object = pool->Create(kPoolName, 0, GetTargetPos());
+    if (pool && pool->objNames.count(std::string(kPoolName) + "0")) object = pool->Create(kPoolName, 0, at);
     if (!object) {
         // No pooled texts yet: reuse one of our own that has finished, else make one.
         while (!s_Idle.empty() && !object) {
@@ -59,12 +80,11 @@ GoldText* GoldText::SpawnGoldText(int amount)
             object = &w->CreateObject(std::string(kPoolName));
             object->AddComponent<GoldText>().m_OwnObject = true;
         }
-        object->SetPosition(GetTargetPos());
+        object->SetPosition(at);
         object->SetActive(true);
     }
     GoldText* text = object->GetComponent<GoldText>();
     if (!text) text = &object->AddComponent<GoldText>();
-    text->SetText(amount);
     return text;
 }
 
@@ -127,6 +147,7 @@ void GoldText::OnEnable()
     m_Speed = 0.4f;
     m_HoverTimer = 18;
     Reposition = true;
+    m_IsLetter = false;
     m_FloatTimer = 0.0f;
     value = 0;
     GetObject().SetLocalScale({1.0f, 1.0f, 1.0f});

@@ -28,6 +28,7 @@ public:
     int m_LifeTime = 80;
     float m_Speed = 0.4f;
     bool Reposition = true;
+    bool m_IsLetter = false;
 
     // State.
     float m_FloatTimer = 0.0f;
@@ -44,6 +45,8 @@ public:
     // The pooled object's template: a GoldText; its digits are made when first shown.
     static void RegisterTemplate();
     static GoldText* SpawnGoldText(int value);
+    // A text that keeps its place and is never merged into (the blitzsharpener's level letter).
+    static GoldText* SpawnGoldLetter(engine::Vec3 at, const std::string& letter, int lifeTime, int hoverTime, float speed);
     static engine::Vec3 GetTargetPos();
     void SetText(int txt);
     void SetText(std::string txt);
@@ -53,6 +56,8 @@ public:
     bool IsShownNow() const;
 
 protected:
+    // A pooled text (or one of its own) at a point, switched on.
+    static GoldText* TakeText(engine::Vec3 at);
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

@@ -48,6 +48,15 @@ public:
     // The bubble the bubble frog leaves behind: it rises with the hero's velocity, or pops at once.
     virtual void ReleaseBubble(engine::SceneObject& bubble, engine::Vec2 velocity, bool popAtOnce);
 
+    // The coffer the hero rides in: out after its first steps, bouncing off a hazard, and getting
+    // out (on the next frame when asked; jumpStrength > 0 jumps him out).
+    virtual bool CofferCanJumpOut(const Player& /*hero*/) const { return false; }
+    virtual bool CofferIsBouncing(const Player& /*hero*/) const { return false; }
+    virtual void CofferSetPlayerOutside(Player& /*hero*/, bool /*waitForNextFrame*/, bool /*fromTransition*/,
+                                        float /*jumpStrength*/)
+    {
+    }
+
     // The enemy an object is (none here), and boss projectiles that touch for one half pip.
     virtual IContactEnemy* ContactEnemy(engine::SceneObject& /*object*/) const { return nullptr; }
     virtual bool IsLightBossProjectile(const engine::SceneObject& /*object*/) const { return false; }

@@ -1,0 +1,35 @@
+#pragma once
+// What the relic objects ask of the drills and bosses: the bosses' phases and the big drills the
+// magic screwdriver lodges in. Each hook answers "no such boss, no drill" until its owner fills it.
+#include <optional>
+
+#include "engine/core/Math.hpp"
+#include "foundation/links/Hook.hpp"
+
+namespace engine {
+class SceneObject;
+}
+class Enemy;
+
+// A big drill's screw as the screwdriver aims at it: the drill's object and the world point.
+struct ScrewdriverDrill {
+    engine::SceneObject* object = nullptr;
+    engine::Vec2 point{};
+    bool training = false;   // the chasing drill of the training kind, never aimed at
+};
+
+namespace RelicLinks {
+struct Hooks {
+    // The enemy is the tinker zirove before its second phase (its kill earns no blitzsharpener feat).
+    Hook<bool(const Enemy& enemy)> tinkerBeforeSecondPhase{"RelicLinks.tinkerBeforeSecondPhase", LinkOwner::kBosses};
+    // The chasing drill now in the stage, and its screwdriver start (it takes the relic, earns the
+    // feat and pauses the drill). Gear answers these from the drill threats.
+    Hook<std::optional<ScrewdriverDrill>()> chasingDrill{"RelicLinks.chasingDrill", LinkOwner::kGear};
+    Hook<void()> chasingDrillScrewdriverStart{"RelicLinks.chasingDrillScrewdriverStart", LinkOwner::kGear};
+    // The drill machine of the drill boss, whether it is beaten, and its screwdriver start.
+    Hook<std::optional<ScrewdriverDrill>()> drillMachine{"RelicLinks.drillMachine", LinkOwner::kBosses};
+    Hook<bool()> drillMachineDefeated{"RelicLinks.drillMachineDefeated", LinkOwner::kBosses};
+    Hook<void()> drillMachineScrewdriverStart{"RelicLinks.drillMachineScrewdriverStart", LinkOwner::kBosses};
+};
+Hooks& Get();
+} // namespace RelicLinks
