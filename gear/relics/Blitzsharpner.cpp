@@ -20,7 +20,7 @@
 #include "items/relics/RelicCollectible.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 
 namespace {
 constexpr engine::Vec2 kAttackOffset{37.0f, 8.5f};

@@ -15,7 +15,7 @@
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
-#include "stage/StageEnemy.hpp"
+#include "stage/links/StageEnemy.hpp"
 
 namespace {
 constexpr float kChasingDrillReachSqr = 102400.0f;   // 320 units

@@ -12,7 +12,7 @@
 #include "gear/relics/RelicLinks.hpp"
 #include "items/ItemsTestSupport.hpp"
 #include "items/relics/RelicCollectible.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "items/ItemsTestSupport.hpp"
 #include "items/relics/RelicCollectible.hpp"
 #include "levelgen/Level.hpp"
-#include "stage/StageEnemy.hpp"
+#include "stage/links/StageEnemy.hpp"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "gear/relics/PlayerBubbleFrog.hpp"
 #include "gear/relics/ReverseAxe.hpp"
 #include "gear/relics/SmallRelicTemplates.hpp"
-#include "player/hero/HeroGearLink.hpp"
-#include "player/hero/HeroRelicLink.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
+#include "player/hero/links/HeroRelicLink.hpp"
 #include "player/hero/HeroTestSupport.hpp"
 
 namespace {
