@@ -15,7 +15,7 @@ public:
         Grivane = 0, Fruddle = 1, Fairy = 2, Glubb = 3, Amiibo_Delvar = 4, Amiibo_Gold_Delvar = 5,
         Amiibo_Kelbrin = 6, Amiibo_Zaphet = 7, Amiibo_Ostrum = 8, None = 9, Zudozeda = 10,
     };
-    enum class APPEAR_TYPE : int32_t { NONE = 0, FROM_EGG = 1, FROM_EGG_TWINS = 2, AMIIBO_SPAWN = 3 };
+    enum class APPEAR_TYPE : int32_t { NONE = 0, FROM_EGG = 1, AMIIBO_SPAWN = 2, FROM_EGG_TWINS = 3 };
     enum class ReappearType : int32_t { TUNNEL_LOOP = 0, MAGIC_BAG = 1 };
 
     static bool IsAmiiboType(FamiliarType type);
