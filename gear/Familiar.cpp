@@ -1,5 +1,23 @@
 #include "gear/Familiar.hpp"
 
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "gear/PlayerFamiliarManager.hpp"
+#include "player/health/HealthBarLink.hpp"
+#include "player/hero/Player.hpp"
+#include "save/DifficultySettings.hpp"
+
+namespace {
+bool FamiliarCutsceneOrSnowGlobe()
+{
+    const auto& hooks = HealthBarLinks::Poison();
+    return hooks.cutsceneOrSnowGlobePlaying && hooks.cutsceneOrSnowGlobePlaying();
+}
+} // namespace
+
 bool Familiar::IsAmiiboType(FamiliarType type)
 {
     const int t = static_cast<int>(type);
@@ -8,15 +26,116 @@ bool Familiar::IsAmiiboType(FamiliarType type)
 
 void Familiar::Init(Player* hero, bool hasInfiniteHealthFromGenie, int powerLevel, int recolourIndex)
 {
-    m_Player = hero;
     m_HasInfiniteHealthFromGenie = hasInfiniteHealthFromGenie;
-    m_PowerLevel = powerLevel;
+    if (hasInfiniteHealthFromGenie) {
+        // The genie's immortal pet is neither hurt nor healed with the hero.
+        m_HurtWhenPlayerGetsHurt = false;
+        m_HealsWhenPlayerGetsHealed = false;
+    }
+    m_InitHealth = Health;
+    m_KnigtmareModifiedInitHealth = m_HasHealthBar ? static_cast<int>(std::floor(Health * 0.75f)) : Health;
+    m_PowerLevel = std::max(m_PowerLevel, powerLevel);
+    m_InstanceID = m_IDCount;
+    m_IDCount = (m_IDCount + 1) % kIDCountWrap;
+    m_Player = hero;
+    m_PlayerAlive = engine::Handle<engine::Component>(hero);
+    m_HadPlayer = hero != nullptr;
     m_RecolourIndex = recolourIndex;
+    m_OnInit.Invoke();
 }
 
-void Familiar::Appear(APPEAR_TYPE type, bool /*flashEffect*/, bool /*spawnedByGenie*/, int /*eggSiblingID*/)
+void Familiar::Appear(APPEAR_TYPE type, bool flashEffect, bool /*spawnedByGenie*/, int eggSiblingID)
 {
     m_AppearType = type;
+    if (m_Player) m_FacingRight = m_Player->GetObject().Position().x > GetObject().Position().x;
+    m_AppearBounceTimer = 0;
+    m_AppearDelay = 0;
+    const bool worse = DifficultySettings::IsOn(DifficultySettings::ID::WORSE_FOLLOW_ITEMS);
+    if (type == APPEAR_TYPE::FROM_EGG || type == APPEAR_TYPE::FROM_EGG_TWINS) {
+        m_AppearDelay = AppearFromEggDelayTime;
+        m_AppearBounceTimer = TwinAppearance() ? AppearBounceUpTimeTwins : AppearBounceUpTime;
+        m_AppearBounceDirecton = {0.0f, 1.0f, 0.0f};
+        if (TwinAppearance()) {
+            // (-√½, √½) turned by 90 - 90 × sibling: the first up-left, the second up-right.
+            const float half = std::sqrt(0.5f);
+            const float a = (90.0f - 90.0f * static_cast<float>(eggSiblingID)) * 3.14159265f / 180.0f;
+            const float c = std::cos(a);
+            const float s = std::sin(a);
+            m_AppearBounceDirecton = {-half * c - half * s, -half * s + half * c, 0.0f};
+        }
+        if (worse) m_ZirovemareReduceMaxHealthTimer = 1;
+    } else if (worse) {
+        while (m_InitHealth > m_KnigtmareModifiedInitHealth) StepMaxHealthDown(false);
+    }
+    if (flashEffect) {
+        m_AppearFlashStartTime = TwinAppearance() ? 8 : 5;
+        m_AppearFlashTimer = m_AppearFlashStartTime;
+    }
+}
+
+void Familiar::DoAppearFlash(int delay)
+{
+    m_AppearFlashStartTime = TwinAppearance() ? 8 : 5;
+    m_AppearFlashTimer = m_AppearFlashStartTime + delay;
+}
+
+void Familiar::StepMaxHealthDown(bool /*showBar*/)
+{
+    if (m_InitHealth <= m_KnigtmareModifiedInitHealth) return;
+    --m_InitHealth;
+    if (Health > m_InitHealth) Health = m_InitHealth;
+}
+
+void Familiar::OnFixedUpdate()
+{
+    if (m_HadPlayer && !m_PlayerAlive) {
+        engine::Destroy(&GetObject());
+        return;
+    }
+    if (IsPaused) return;
+    if (m_Dead) {
+        if (++m_DeathTimer >= kDeathSteps) {
+            if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objNames.count(std::string(kDeathPuffPool) + "0")) {
+                pool->Create(kDeathPuffPool, 0, GetObject().Position());
+            }
+            engine::Destroy(&GetObject());
+        }
+        return;
+    }
+    if (m_ZirovemareReduceMaxHealthTimer > 0) {
+        ++m_ZirovemareReduceMaxHealthTimer;
+        const int t = m_ZirovemareReduceMaxHealthTimer;
+        if (t > kMaxHealthLossStart && (t - kMaxHealthLossStart) % kMaxHealthLossEvery == 0) {
+            StepMaxHealthDown(true);
+            if (m_InitHealth <= m_KnigtmareModifiedInitHealth) m_ZirovemareReduceMaxHealthTimer = 0;
+        }
+    }
+}
+
+void Familiar::OnPlayerDamaged()
+{
+    if (m_Dead || !m_HurtWhenPlayerGetsHurt || FamiliarCutsceneOrSnowGlobe()) return;
+    m_OnDamaged.Invoke();
+    --Health;
+    if (Health < 1) Die();
+}
+
+void Familiar::OnPlayerHealed(bool isFullHeal)
+{
+    if (m_Dead || !m_HealsWhenPlayerGetsHealed || FamiliarCutsceneOrSnowGlobe()) return;
+    m_OnHealed.Invoke();
+    Health = isFullHeal ? m_InitHealth : std::min(Health + 1, m_InitHealth);
+}
+
+void Familiar::Die()
+{
+    m_Dead = true;
+    // Out of the hero's lists at once; the object stays for its death.
+    if (PlayerFamiliarManager* manager = PlayerFamiliarManager::Of(m_PlayerAlive ? m_Player : nullptr)) {
+        manager->RemoveFamiliar(*this, false, false, false);
+    }
+    m_OnDeath.Invoke();
+    m_DeathTimer = 0;
 }
 
 void Familiar::ReappearFromTunnel(float x, float y, float z, ReappearType /*type*/)

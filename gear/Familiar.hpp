@@ -1,9 +1,10 @@
 #pragma once
-// A companion creature of the hero: its kind, health, power level and the operations the familiar
-// manager forwards. Only what the manager reads and calls lives here so far; movement, appearing
-// and dying come with the familiars themselves.
+// A companion creature of the hero: its kind, health and maximum, power level, how it appeared,
+// its hurt and healing with the hero, its death, and the operations the familiar manager forwards.
+// Movement and the kinds' actions live in the kind components beside it.
 #include <cstdint>
 
+#include "engine/core/Event.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 
@@ -20,15 +21,34 @@ public:
 
     static bool IsAmiiboType(FamiliarType type);
 
+    static constexpr int AppearFromEggDelayTime = 60;
+    static constexpr int AppearBounceUpTime = 15;
+    static constexpr int AppearBounceUpTimeTwins = 18;
+    // The gradual loss of maximum health: a pip every 13 steps once past 50.
+    static constexpr int kMaxHealthLossStart = 50;
+    static constexpr int kMaxHealthLossEvery = 13;
+    static constexpr int kIDCountWrap = 10000;
+    // Steps of the death before the familiar goes (two 0.2 s waits).
+    static constexpr int kDeathSteps = 20;
+    static constexpr const char* kDeathPuffPool = "death puff";
+
     void Init(Player* hero, bool hasInfiniteHealthFromGenie, int powerLevel, int recolourIndex);
     void Appear(APPEAR_TYPE type, bool flashEffect, bool spawnedByGenie, int eggSiblingID);
+    // Sets the flash start (8 frames for twins, 5 otherwise) and begins after delay frames.
+    void DoAppearFlash(int delay);
+    // One pip of maximum lost toward the reduced maximum; health follows it down.
+    void StepMaxHealthDown(bool showBar);
+    int MaxHealth() const { return m_InitHealth; }
+    bool Dead() const { return m_Dead; }
+    static int IDCount() { return m_IDCount; }
+    static void SetIDCountForTests(int value) { m_IDCount = value; }
     bool IsAmiibo() const { return IsAmiiboType(m_Type); }
     bool IsGrounded() const { return m_Type == FamiliarType::Glubb; }
 
     // Forwarded by the manager.
     virtual void SnapToPlayer() {}
-    virtual void OnPlayerDamaged() {}
-    virtual void OnPlayerHealed(bool /*isFullHeal*/) {}
+    virtual void OnPlayerDamaged();
+    virtual void OnPlayerHealed(bool isFullHeal);
     virtual void SetPhasing(bool /*phasing*/) {}
     virtual void SetInShop(bool /*inShop*/, engine::Vec3 /*shopPosition*/, bool /*reposition*/) {}
     virtual void SetBehindOpenShop() {}
@@ -45,9 +65,42 @@ public:
 
     FamiliarType m_Type = FamiliarType::None;
     int32_t Health = 3;
+    // Template data.
+    bool m_HasHealthBar = false;
+    bool m_HurtWhenPlayerGetsHurt = true;
+    bool m_HealsWhenPlayerGetsHealed = true;
+    // Bound by the kind components on the template.
+    engine::Event<> m_OnInit;
+    engine::Event<> m_OnDamaged;
+    engine::Event<> m_OnHealed;
+    engine::Event<> m_OnDeath;
+
+    int32_t m_InitHealth = 3;
+    int32_t m_KnigtmareModifiedInitHealth = 3;
+    int32_t m_ZirovemareReduceMaxHealthTimer = 0;
+    int32_t m_InstanceID = 0;
+    int32_t m_AppearDelay = 0;
+    int32_t m_AppearBounceTimer = 0;
+    engine::Vec3 m_AppearBounceDirecton{0.0f, 1.0f, 0.0f};
+    int32_t m_AppearFlashTimer = 0;
+    int32_t m_AppearFlashStartTime = 0;
+    bool m_FacingRight = true;
+    bool IsPaused = false;
     bool m_HasInfiniteHealthFromGenie = false;
     int32_t m_PowerLevel = 1;
     int32_t m_RecolourIndex = -1;
     APPEAR_TYPE m_AppearType = APPEAR_TYPE::NONE;
     Player* m_Player = nullptr;
+
+protected:
+    void OnFixedUpdate() override;
+
+private:
+    void Die();
+    bool TwinAppearance() const { return m_AppearType == APPEAR_TYPE::FROM_EGG_TWINS; }
+    static inline int m_IDCount = 0;
+    engine::Handle<engine::Component> m_PlayerAlive;
+    bool m_HadPlayer = false;
+    bool m_Dead = false;
+    int32_t m_DeathTimer = 0;
 };

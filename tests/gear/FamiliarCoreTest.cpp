@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/testing/WorldTest.hpp"
+#include "gear/Familiar.hpp"
+#include "player/health/HealthBarLink.hpp"
+#include "save/DifficultySettings.hpp"
+#include "save/SaveContext.hpp"
+
+namespace {
+
+using FamiliarCoreAppear = Familiar::APPEAR_TYPE;
+
+// Difficulty features answer only inside a run stage of the zirovemare mode.
+class FamiliarCoreZirovemareStage : public ISessionState {
+public:
+    int Stage() const override { return 1; }
+    GameMode GetGameMode() const override { return GameMode::ZIROVEMARE; }
+};
+
+class FamiliarCoreTest : public engine::test::WorldTest {
+protected:
+    FamiliarCoreZirovemareStage session;
+    FamiliarCoreTest() { SaveContext::SetSession(&session); }
+    ~FamiliarCoreTest() override
+    {
+        SaveContext::SetSession(nullptr);
+        DifficultySettings::SetFeature(DifficultySettings::ID::WORSE_FOLLOW_ITEMS, false);
+        HealthBarLinks::Poison().cutsceneOrSnowGlobePlaying = nullptr;
+    }
+
+    Familiar& Make(int health, bool healthBar, bool genie = false)
+    {
+        Familiar& f = world.CreateObject("familiar").AddComponent<Familiar>();
+        f.m_Type = Familiar::FamiliarType::Grivane;
+        f.Health = health;
+        f.m_HasHealthBar = healthBar;
+        f.Init(nullptr, genie, 1, -1);
+        return f;
+    }
+};
+
+} // namespace
+
+// Under WORSE_FOLLOW_ITEMS a familiar with pips ends at three quarters of its health (rounded
+// down): a hatched one loses the pip in its 62nd step, any other at once; one without pips never.
+TEST_F(FamiliarCoreTest, WorseFollowItemsLowersTheMaximum)
+{
+    struct Case {
+        const char* name;
+        bool feature, healthBar;
+        FamiliarCoreAppear appear;
+        int maxAtOnce, maxAfter61, maxAfter62;
+    };
+    const Case cases[] = {
+        {"hatched", true, true, FamiliarCoreAppear::FROM_EGG, 3, 3, 2},
+        {"hatched twin", true, true, FamiliarCoreAppear::FROM_EGG_TWINS, 3, 3, 2},
+        {"added by the console", true, true, FamiliarCoreAppear::NONE, 2, 2, 2},
+        {"summoned figure", true, true, FamiliarCoreAppear::AMIIBO_SPAWN, 2, 2, 2},
+        {"no pips", true, false, FamiliarCoreAppear::FROM_EGG, 3, 3, 3},
+        {"feature off", false, true, FamiliarCoreAppear::FROM_EGG, 3, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DifficultySettings::SetFeature(DifficultySettings::ID::WORSE_FOLLOW_ITEMS, c.feature);
+        Familiar& f = Make(3, c.healthBar);
+        f.Appear(c.appear, false, false, 1);
+        EXPECT_EQ(f.MaxHealth(), c.maxAtOnce);
+        EXPECT_EQ(f.Health, c.maxAtOnce) << "health follows the maximum down";
+        StepFixed(61);
+        EXPECT_EQ(f.MaxHealth(), c.maxAfter61);
+        StepFixed(1);
+        EXPECT_EQ(f.MaxHealth(), c.maxAfter62);
+        EXPECT_EQ(f.m_ZirovemareReduceMaxHealthTimer, 0) << "the loss stops at its target";
+        StepFixed(40);
+        EXPECT_EQ(f.MaxHealth(), c.maxAfter62) << "never below three quarters";
+        engine::Destroy(&f.GetObject());
+        StepFixed();
+    }
+}
+
+// Hero damage and healing move a familiar's health within its maximum, except in cutscenes and
+// snow-globe sequences and for the genie's immortal pet.
+TEST_F(FamiliarCoreTest, HurtAndHealWithTheHero)
+{
+    struct Case {
+        const char* name;
+        int health;
+        bool genie, cutscene;
+        int afterHeal, afterFullHeal, afterDamage;
+    };
+    const Case cases[] = {
+        {"wounded", 1, false, false, 2, 3, 2},
+        {"whole", 3, false, false, 3, 3, 2},
+        {"in a cutscene", 2, false, true, 2, 2, 2},
+        {"genie pet", 2, true, false, 2, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Familiar& f = Make(3, true, c.genie);
+        f.Health = c.health;
+        int damaged = 0, healed = 0;
+        f.m_OnDamaged.Add([&] { ++damaged; });
+        f.m_OnHealed.Add([&] { ++healed; });
+        const bool cutscene = c.cutscene;
+        HealthBarLinks::Poison().cutsceneOrSnowGlobePlaying = [cutscene] { return cutscene; };
+        f.OnPlayerHealed(false);
+        EXPECT_EQ(f.Health, c.afterHeal);
+        f.OnPlayerHealed(true);
+        EXPECT_EQ(f.Health, c.afterFullHeal);
+        f.OnPlayerDamaged();
+        EXPECT_EQ(f.Health, c.afterDamage);
+        const bool touched = !c.genie && !c.cutscene;
+        EXPECT_EQ(damaged, touched ? 1 : 0);
+        EXPECT_EQ(healed, touched ? 2 : 0);
+        HealthBarLinks::Poison().cutsceneOrSnowGlobePlaying = nullptr;
+        engine::Destroy(&f.GetObject());
+        StepFixed();
+    }
+}
+
+// The last hit marks it dead and raises the death after the damage; it goes after its 20 death
+// steps, and paused steps do not count.
+TEST_F(FamiliarCoreTest, DeathAfterTheLastPip)
+{
+    Familiar& f = Make(1, true);
+    engine::Handle<Familiar> alive(&f);
+    std::vector<std::string> order;
+    f.m_OnDamaged.Add([&] { order.push_back("damaged"); });
+    f.m_OnDeath.Add([&] { order.push_back("death"); });
+    f.OnPlayerDamaged();
+    EXPECT_TRUE(f.Dead());
+    EXPECT_EQ(order, (std::vector<std::string>{"damaged", "death"}));
+    f.OnPlayerDamaged();
+    f.OnPlayerHealed(true);
+    EXPECT_EQ(order.size(), 2u) << "a dead familiar is neither hurt nor healed again";
+    StepFixed(10);
+    f.IsPaused = true;
+    StepFixed(30);
+    ASSERT_TRUE(alive) << "paused steps do not count";
+    f.IsPaused = false;
+    StepFixed(9);
+    ASSERT_TRUE(alive);
+    StepFixed(1);
+    EXPECT_FALSE(alive);
+}
+
+// Instance numbers count on and wrap from 9999 to 0.
+TEST_F(FamiliarCoreTest, InstanceNumbersWrap)
+{
+    Familiar::SetIDCountForTests(9999);
+    EXPECT_EQ(Make(3, false).m_InstanceID, 9999);
+    EXPECT_EQ(Familiar::IDCount(), 0);
+    EXPECT_EQ(Make(3, false).m_InstanceID, 0);
+    EXPECT_EQ(Familiar::IDCount(), 1);
+}
+
+// Hatching: a 60-step delay, a bounce of 15 steps straight up (18 for twins, the first up-left and
+// the second up-right), and a flash of 5 frames (8 for twins).
+TEST_F(FamiliarCoreTest, AppearingFromAnEgg)
+{
+    const float h = std::sqrt(0.5f);
+    struct Case {
+        const char* name;
+        FamiliarCoreAppear appear;
+        int sibling;
+        int delay, bounce, flash;
+        engine::Vec3 direction;
+    };
+    const Case cases[] = {
+        {"single egg", FamiliarCoreAppear::FROM_EGG, 1, 60, 15, 5, {0.0f, 1.0f, 0.0f}},
+        {"first twin", FamiliarCoreAppear::FROM_EGG_TWINS, 1, 60, 18, 8, {-h, h, 0.0f}},
+        {"second twin", FamiliarCoreAppear::FROM_EGG_TWINS, 2, 60, 18, 8, {h, h, 0.0f}},
+        {"console", FamiliarCoreAppear::NONE, 1, 0, 0, 5, {0.0f, 1.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Familiar& f = Make(3, false);
+        f.Appear(c.appear, true, false, c.sibling);
+        EXPECT_EQ(f.m_AppearDelay, c.delay);
+        EXPECT_EQ(f.m_AppearBounceTimer, c.bounce);
+        EXPECT_EQ(f.m_AppearFlashTimer, c.flash);
+        EXPECT_NEAR(f.m_AppearBounceDirecton.x, c.direction.x, 1e-5f);
+        EXPECT_NEAR(f.m_AppearBounceDirecton.y, c.direction.y, 1e-5f);
+        f.DoAppearFlash(4);
+        EXPECT_EQ(f.m_AppearFlashTimer, c.flash + 4) << "a delayed flash begins after its delay";
+        EXPECT_EQ(f.m_AppearFlashStartTime, c.flash);
+        engine::Destroy(&f.GetObject());
+        StepFixed();
+    }
+}
