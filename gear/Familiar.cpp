@@ -4,6 +4,10 @@
 #include <string>
 
 #include "engine/core/Log.hpp"
+#include "engine/render/SortingLayers.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/links/FamiliarTarget.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "player/health/HealthBarLink.hpp"
@@ -11,6 +15,21 @@
 #include "save/DifficultySettings.hpp"
 
 namespace {
+void FamiliarPlaceRenderer(engine::SpriteRenderer* renderer, const char* layer, int order, float z)
+{
+    if (!renderer) return;
+    renderer->SetSortingLayerName(layer);
+    renderer->SetSortingOrder(order);
+    engine::SceneObject& o = renderer->GetObject();
+    const engine::Vec3 p = o.LocalPosition();
+    o.SetLocalPosition(engine::Vec3{p.x, p.y, z});
+}
+
+void FamiliarPlaceAnimator(Animated* anim, const char* layer, int order, float z)
+{
+    if (anim) FamiliarPlaceRenderer(anim->GetSpriteRenderer(), layer, order, z);
+}
+
 bool FamiliarCutsceneOrSnowGlobe()
 {
     const auto& hooks = HealthBarLinks::Poison();
@@ -26,6 +45,7 @@ bool Familiar::IsAmiiboType(FamiliarType type)
 
 void Familiar::Init(Player* hero, bool hasInfiniteHealthFromGenie, int powerLevel, int recolourIndex)
 {
+    ResetLayering();
     m_HasInfiniteHealthFromGenie = hasInfiniteHealthFromGenie;
     if (hasInfiniteHealthFromGenie) {
         // The genie's immortal pet is neither hurt nor healed with the hero.
@@ -47,7 +67,7 @@ void Familiar::Init(Player* hero, bool hasInfiniteHealthFromGenie, int powerLeve
 void Familiar::Appear(APPEAR_TYPE type, bool flashEffect, bool /*spawnedByGenie*/, int eggSiblingID)
 {
     m_AppearType = type;
-    if (m_Player) m_FacingRight = m_Player->GetObject().Position().x > GetObject().Position().x;
+    if (m_Player) SetFacing(m_Player->GetObject().Position().x > GetObject().Position().x);
     m_AppearBounceTimer = 0;
     m_AppearDelay = 0;
     const bool worse = DifficultySettings::IsOn(DifficultySettings::ID::WORSE_FOLLOW_ITEMS);
@@ -136,6 +156,69 @@ void Familiar::Die()
     }
     m_OnDeath.Invoke();
     m_DeathTimer = 0;
+}
+
+void Familiar::SetLayering(const char* sortingLayer, int sortingOrder, float z)
+{
+    FamiliarPlaceRenderer(m_SpriteRenderer, sortingLayer, sortingOrder, z);
+    for (Animated* effect : {m_TearsEffect1, m_TearsEffect2, m_LiftEffect1, m_LiftEffect2, m_ConfettiEffect1,
+                             m_ConfettiEffect2, m_StarEffect1, m_StarEffect2}) {
+        FamiliarPlaceAnimator(effect, sortingLayer, sortingOrder + 1, z);
+    }
+    FamiliarPlaceAnimator(m_Wings, sortingLayer, sortingOrder - 1, z);
+    FamiliarPlaceAnimator(m_IgniteSkullCloud, sortingLayer, sortingOrder - 2, z);
+}
+
+void Familiar::SetLayeringBehind(const IFamiliarTarget& target, int z)
+{
+    const std::string layer = target.FamiliarGetSortingLayerName();
+    SetLayering(layer.c_str(), target.FamiliarGetSortingOrder() - 1, static_cast<float>(z));
+}
+
+void Familiar::SetLayeringInFront(const IFamiliarTarget& target, bool forceUpdate)
+{
+    const std::string layer = target.FamiliarGetSortingLayerName();
+    const int order = target.FamiliarGetSortingOrder();
+    bool move = forceUpdate || !m_SpriteRenderer;
+    if (m_SpriteRenderer && !move) {
+        const int compare = engine::SortingLayers::Compare(layer, m_SpriteRenderer->SortingLayerName());
+        move = compare > 0 || (compare == 0 && layer == m_SpriteRenderer->SortingLayerName() &&
+                               m_SpriteRenderer->SortingOrder() < order + 3);
+    }
+    if (move) SetLayering(layer.c_str(), order + 3, 0.0f);
+}
+
+void Familiar::SetWingsBehind(const IFamiliarTarget& target)
+{
+    const std::string layer = target.FamiliarGetSortingLayerName();
+    const int order = target.FamiliarGetSortingOrder();
+    FamiliarPlaceAnimator(m_Wings, layer.c_str(), order - 1, 0.0f);
+    FamiliarPlaceAnimator(m_IgniteSkullCloud, layer.c_str(), order - 2, 0.0f);
+}
+
+void Familiar::SetFacing(bool goingRight)
+{
+    m_FacingRight = goingRight;
+    if (!m_FlipPivot) return;
+    const engine::Vec3 s = m_FlipPivot->LocalScale();
+    m_FlipPivot->SetLocalScale(engine::Vec3{goingRight ? 1.0f : -1.0f, s.y, s.z});
+}
+
+int Familiar::GetFacing() const
+{
+    if (!m_FlipPivot) return m_FacingRight ? 1 : -1;
+    return m_FlipPivot->LocalScale().x >= 0.0f ? 1 : -1;
+}
+
+void Familiar::ToggleSprite(bool on)
+{
+    if (m_SpriteRenderer) m_SpriteRenderer->SetEnabled(on);
+    if (m_Wings && m_Wings->GetSpriteRenderer()) {
+        m_Wings->GetSpriteRenderer()->SetEnabled(on);
+    } else if (!m_LoggedNoWings) {
+        m_LoggedNoWings = true;
+        engine::Log::Warning("familiar '" + GetObject().Name() + "': no wings to show or hide");
+    }
 }
 
 void Familiar::ReappearFromTunnel(float x, float y, float z, ReappearType /*type*/)

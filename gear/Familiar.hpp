@@ -8,7 +8,12 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 
+class Animated;
+class IFamiliarTarget;
 class Player;
+namespace engine {
+class SpriteRenderer;
+}
 
 class Familiar : public engine::Component {
 public:
@@ -21,6 +26,8 @@ public:
 
     static bool IsAmiiboType(FamiliarType type);
 
+    static constexpr const char* kDefaultSortingLayer = "Gems";
+    static constexpr int kDefaultSortingOrder = 60;
     static constexpr int AppearFromEggDelayTime = 60;
     static constexpr int AppearBounceUpTime = 15;
     static constexpr int AppearBounceUpTimeTwins = 18;
@@ -53,8 +60,16 @@ public:
     virtual void SetInShop(bool /*inShop*/, engine::Vec3 /*shopPosition*/, bool /*reposition*/) {}
     virtual void SetBehindOpenShop() {}
     virtual void ResetFromBehindOpenShop() {}
-    virtual void SetLayering(const char* /*sortingLayer*/, int /*sortingOrder*/, float /*z*/) {}
-    virtual void ResetLayering() {}
+    // Body to the layer and order at local z; effects one above, wings one and the skull cloud two below.
+    virtual void SetLayering(const char* sortingLayer, int sortingOrder, float z);
+    virtual void ResetLayering() { SetLayering(kDefaultSortingLayer, kDefaultSortingOrder, 0.0f); }
+    void SetLayeringBehind(const IFamiliarTarget& target, int z);
+    // In front of the target, unless already drawn above it (or forced).
+    void SetLayeringInFront(const IFamiliarTarget& target, bool forceUpdate);
+    void SetWingsBehind(const IFamiliarTarget& target);
+    void SetFacing(bool goingRight);
+    int GetFacing() const;
+    void ToggleSprite(bool on);
     virtual void ToggleTimeScaleBypass(bool /*isActive*/) {}
     virtual void ReappearFromTunnel(float x, float y, float z, ReappearType /*type*/);
     // Figure companion reactions (their flying part's): AR_Cheer 0, AR_Cry 1, AR_Laugh 2, AR_VazoviSpin 3.
@@ -66,6 +81,18 @@ public:
     FamiliarType m_Type = FamiliarType::None;
     int32_t Health = 3;
     // Template data.
+    engine::SpriteRenderer* m_SpriteRenderer = nullptr;
+    Animated* m_Wings = nullptr;
+    engine::SceneObject* m_FlipPivot = nullptr;
+    Animated* m_TearsEffect1 = nullptr;
+    Animated* m_TearsEffect2 = nullptr;
+    Animated* m_LiftEffect1 = nullptr;
+    Animated* m_LiftEffect2 = nullptr;
+    Animated* m_ConfettiEffect1 = nullptr;
+    Animated* m_ConfettiEffect2 = nullptr;
+    Animated* m_StarEffect1 = nullptr;
+    Animated* m_StarEffect2 = nullptr;
+    Animated* m_IgniteSkullCloud = nullptr;
     bool m_HasHealthBar = false;
     bool m_HurtWhenPlayerGetsHurt = true;
     bool m_HealsWhenPlayerGetsHealed = true;
@@ -101,6 +128,7 @@ private:
     static inline int m_IDCount = 0;
     engine::Handle<engine::Component> m_PlayerAlive;
     bool m_HadPlayer = false;
+    bool m_LoggedNoWings = false;
     bool m_Dead = false;
     int32_t m_DeathTimer = 0;
 };

@@ -4,7 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.hpp"
+#include "engine/render/SortingLayers.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/links/FamiliarTarget.hpp"
 #include "gear/Familiar.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "save/DifficultySettings.hpp"
@@ -191,4 +196,131 @@ TEST_F(FamiliarCoreTest, AppearingFromAnEgg)
         engine::Destroy(&f.GetObject());
         StepFixed();
     }
+}
+
+namespace {
+class FamiliarCoreFakeTarget : public IFamiliarTarget {
+public:
+    std::string layer = "Gems";
+    int order = 0;
+    FamiliarCoreFakeTarget() = default;
+    FamiliarCoreFakeTarget(std::string l, int o) : layer(std::move(l)), order(o) {}
+    engine::Vec3 GetOffsetForFamiliar(int, int) const override { return {}; }
+    engine::SceneObject* FamiliarGetTransform() const override { return nullptr; }
+    std::string FamiliarGetSortingLayerName() const override { return layer; }
+    int FamiliarGetSortingOrder() const override { return order; }
+    int FamiliarGetFacing() const override { return 1; }
+    bool FamiliarCanTarget(bool) const override { return true; }
+};
+
+class FamiliarLayeringTest : public FamiliarCoreTest {
+protected:
+    std::vector<std::string> savedLayers = engine::SortingLayers::Names();
+    FamiliarLayeringTest() { engine::SortingLayers::Define({"Default", "Gems", "Solid", "Effects"}); }
+    ~FamiliarLayeringTest() override { engine::SortingLayers::Define(savedLayers); }
+
+    // A familiar with a body, wings, one effect animator and the skull cloud, each its own child.
+    Familiar& MakeDrawn()
+    {
+        Familiar& f = world.CreateObject("drawn familiar").AddComponent<Familiar>();
+        f.m_SpriteRenderer = &f.GetObject().CreateChild("body").AddComponent<engine::SpriteRenderer>();
+        f.m_FlipPivot = &f.m_SpriteRenderer->GetObject();
+        auto animator = [&](const char* name) {
+            engine::SceneObject& o = f.GetObject().CreateChild(name);
+            o.AddComponent<engine::SpriteRenderer>();
+            return &o.AddComponent<Animated>();
+        };
+        f.m_Wings = animator("wings");
+        f.m_StarEffect2 = animator("stars");
+        f.m_IgniteSkullCloud = animator("cloud");
+        f.Init(nullptr, false, 1, -1);
+        return f;
+    }
+    static std::string Layer(const Animated* a) { return a->GetSpriteRenderer()->SortingLayerName(); }
+    static int Order(const Animated* a) { return a->GetSpriteRenderer()->SortingOrder(); }
+};
+} // namespace
+
+// Effects draw one above the body, wings one and the skull cloud two below, all at the body's z;
+// a fresh familiar starts on "Gems" 60.
+TEST_F(FamiliarLayeringTest, PartsFollowTheBody)
+{
+    Familiar& f = MakeDrawn();
+    EXPECT_EQ(f.m_SpriteRenderer->SortingLayerName(), "Gems");
+    EXPECT_EQ(f.m_SpriteRenderer->SortingOrder(), 60);
+    f.SetLayering("Effects", 10, -2.0f);
+    EXPECT_EQ(f.m_SpriteRenderer->SortingOrder(), 10);
+    EXPECT_EQ(Order(f.m_StarEffect2), 11);
+    EXPECT_EQ(Order(f.m_Wings), 9);
+    EXPECT_EQ(Order(f.m_IgniteSkullCloud), 8);
+    EXPECT_EQ(Layer(f.m_Wings), "Effects");
+    EXPECT_EQ(f.m_SpriteRenderer->GetObject().LocalPosition().z, -2.0f);
+    EXPECT_EQ(f.m_Wings->GetObject().LocalPosition().z, -2.0f);
+
+    FamiliarCoreFakeTarget target;
+    target.layer = "Solid";
+    target.order = 5;
+    f.SetLayeringBehind(target, 3);
+    EXPECT_EQ(f.m_SpriteRenderer->SortingLayerName(), "Solid");
+    EXPECT_EQ(f.m_SpriteRenderer->SortingOrder(), 4);
+    f.SetWingsBehind(FamiliarCoreFakeTarget{"Default", 20});
+    EXPECT_EQ(Layer(f.m_Wings), "Default");
+    EXPECT_EQ(Order(f.m_Wings), 19);
+    EXPECT_EQ(Order(f.m_IgniteSkullCloud), 18);
+    EXPECT_EQ(f.m_SpriteRenderer->SortingOrder(), 4) << "the body stays";
+    f.ResetLayering();
+    EXPECT_EQ(f.m_SpriteRenderer->SortingLayerName(), "Gems");
+    EXPECT_EQ(f.m_SpriteRenderer->SortingOrder(), 60);
+}
+
+// In front of a target: moved to the target's order + 3 when the target's layer is higher, or on
+// the same layer unless already 3 or more above; never pulled down from a higher layer unless forced.
+TEST_F(FamiliarLayeringTest, InFrontOfATarget)
+{
+    struct Case {
+        const char* name;
+        const char* targetLayer;
+        int targetOrder;
+        bool force;
+        const char* layer;
+        int order;
+    };
+    // The familiar starts on "Gems" 60.
+    const Case cases[] = {
+        {"higher layer", "Solid", 0, false, "Solid", 3},
+        {"same layer, above", "Gems", 58, false, "Gems", 61},
+        {"same layer, far enough in front", "Gems", 57, false, "Gems", 60},
+        {"lower layer", "Default", 100, false, "Gems", 60},
+        {"forced", "Default", 100, true, "Default", 103},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Familiar& f = MakeDrawn();
+        f.SetLayeringInFront(FamiliarCoreFakeTarget{c.targetLayer, c.targetOrder}, c.force);
+        EXPECT_EQ(f.m_SpriteRenderer->SortingLayerName(), c.layer);
+        EXPECT_EQ(f.m_SpriteRenderer->SortingOrder(), c.order);
+        engine::Destroy(&f.GetObject());
+        StepFixed();
+    }
+}
+
+// Facing mirrors the pivot; hiding without wings hides the body and warns once.
+TEST_F(FamiliarLayeringTest, FacingAndHiding)
+{
+    Familiar& f = MakeDrawn();
+    f.SetFacing(false);
+    EXPECT_EQ(f.m_FlipPivot->LocalScale().x, -1.0f);
+    EXPECT_EQ(f.GetFacing(), -1);
+    f.SetFacing(true);
+    EXPECT_EQ(f.GetFacing(), 1);
+    f.ToggleSprite(false);
+    EXPECT_FALSE(f.m_SpriteRenderer->IsEnabled());
+    EXPECT_FALSE(f.m_Wings->GetSpriteRenderer()->IsEnabled());
+
+    f.m_Wings = nullptr;
+    engine::LogCapture log;
+    f.ToggleSprite(true);
+    f.ToggleSprite(false);
+    EXPECT_FALSE(f.m_SpriteRenderer->IsEnabled());
+    EXPECT_EQ(log.Count("no wings to show or hide"), 1);
 }
