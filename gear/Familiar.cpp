@@ -9,6 +9,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/links/FamiliarTarget.hpp"
 #include "foundation/assets/ObjectPool.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "player/hero/Player.hpp"
@@ -122,6 +123,7 @@ void Familiar::OnFixedUpdate()
         }
         return;
     }
+    if (m_ReappearData) ++m_ReappearData->m_Timer;
     if (m_ZirovemareReduceMaxHealthTimer > 0) {
         ++m_ZirovemareReduceMaxHealthTimer;
         const int t = m_ZirovemareReduceMaxHealthTimer;
@@ -221,7 +223,43 @@ void Familiar::ToggleSprite(bool on)
     }
 }
 
-void Familiar::ReappearFromTunnel(float x, float y, float z, ReappearType /*type*/)
+void Familiar::ReappearFromTunnel(float x, float y, float z, ReappearType type)
 {
     GetObject().SetPosition(engine::Vec3{x, y, z});
+    auto data = std::make_unique<ReappearFromTunnelData>();
+    data->m_Type = type;
+    data->m_Familiar = this;
+    const CameraController* camera = CameraController::Instance();
+    data->m_CamDifY = y - (camera ? camera->GetObject().Position().y : 0.0f);
+    engine::Handle<engine::Component> hero = m_PlayerAlive;
+    Player* player = m_Player;
+    data->m_HeroInputDisabled = [hero, player] { return hero && !player->InputLive(); };
+    m_ReappearData = std::move(data);
+}
+
+bool Familiar::ReappearFromTunnelData::UpdateTargetPosition(engine::Vec3& targetPos, bool& moveFaster, bool& snapToTarget)
+{
+    const engine::Vec3 here = m_Familiar->GetObject().Position();
+    if (m_Type == ReappearType::MAGIC_BAG && m_Timer <= kMagicBagSteps) targetPos.x = here.x;
+    if (m_Type == ReappearType::TUNNEL_LOOP && m_Timer <= kTunnelHoldSteps) {
+        moveFaster = true;
+        targetPos.x = here.x;
+    }
+    if (targetPos.y < here.y) m_PlayerFellPastFamiliar = true;
+    if (m_Type == ReappearType::TUNNEL_LOOP) {
+        if (!m_PlayerFellPastFamiliar) {
+            const CameraController* camera = CameraController::Instance();
+            targetPos.y = (camera ? camera->GetObject().Position().y : 0.0f) + m_CamDifY;
+            snapToTarget = true;
+        } else {
+            targetPos.y -= m_Familiar->m_Type == FamiliarType::Amiibo_Zaphet ? 16.0f : 8.0f;
+        }
+        return !(m_HeroInputDisabled && m_HeroInputDisabled());
+    }
+    return m_Timer >= kMagicBagSteps;
+}
+
+void Familiar::UpdateReappearTarget(engine::Vec3& targetPos, bool& moveFaster, bool& snapToTarget)
+{
+    if (m_ReappearData && m_ReappearData->UpdateTargetPosition(targetPos, moveFaster, snapToTarget)) m_ReappearData.reset();
 }

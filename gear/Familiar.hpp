@@ -3,6 +3,8 @@
 // its hurt and healing with the hero, its death, and the operations the familiar manager forwards.
 // Movement and the kinds' actions live in the kind components beside it.
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "engine/core/Event.hpp"
 #include "engine/core/Math.hpp"
@@ -25,6 +27,25 @@ public:
     enum class ReappearType : int32_t { TUNNEL_LOOP = 0, MAGIC_BAG = 1 };
 
     static bool IsAmiiboType(FamiliarType type);
+
+    // Guidance down after the tunnel or a magic bag: the familiar first keeps its x (and, through
+    // the tunnel, rides down with the screen) until the hero falls past it.
+    struct ReappearFromTunnelData {
+        static constexpr int kTunnelHoldSteps = 90;
+        static constexpr int kMagicBagSteps = 55;
+        ReappearType m_Type = ReappearType::TUNNEL_LOOP;
+        Familiar* m_Familiar = nullptr;
+        float m_CamDifY = 0.0f;
+        int m_Timer = 0;
+        bool m_PlayerFellPastFamiliar = false;
+        // Whether the hero's input is still held (the tunnel's guidance lasts that long).
+        std::function<bool()> m_HeroInputDisabled;
+        // Adjusts the follow point; true once the guidance is over.
+        bool UpdateTargetPosition(engine::Vec3& targetPos, bool& moveFaster, bool& snapToTarget);
+    };
+    ReappearFromTunnelData* CurReappearFromTunnelData() const { return m_ReappearData.get(); }
+    // The movement step's entry: applies the guidance and drops it once over.
+    void UpdateReappearTarget(engine::Vec3& targetPos, bool& moveFaster, bool& snapToTarget);
 
     static constexpr const char* kDefaultSortingLayer = "Gems";
     static constexpr int kDefaultSortingOrder = 60;
@@ -129,6 +150,7 @@ private:
     engine::Handle<engine::Component> m_PlayerAlive;
     bool m_HadPlayer = false;
     bool m_LoggedNoWings = false;
+    std::unique_ptr<ReappearFromTunnelData> m_ReappearData;
     bool m_Dead = false;
     int32_t m_DeathTimer = 0;
 };

@@ -324,3 +324,54 @@ TEST_F(FamiliarLayeringTest, FacingAndHiding)
     EXPECT_FALSE(f.m_SpriteRenderer->IsEnabled());
     EXPECT_EQ(log.Count("no wings to show or hide"), 1);
 }
+
+// After the tunnel a familiar keeps its x for 90 steps and rides down with the screen until the hero
+// falls past it, then aims 8 below the follow point (16 for Zaphet), until the hero may move again;
+// after a magic bag it keeps its x for 55 steps and is then let go.
+TEST_F(FamiliarCoreTest, GuidanceAfterTheTunnel)
+{
+    using R = Familiar::ReappearType;
+    struct Case {
+        const char* name;
+        R type;
+        Familiar::FamiliarType kind;
+        int steps;
+        bool inputHeld;
+        float targetY;
+        engine::Vec3 expected;
+        bool faster, snap, guiding;
+    };
+    // The familiar reappears at (10, 50); the follow point is at (100, targetY).
+    const Case cases[] = {
+        {"tunnel, hero above", R::TUNNEL_LOOP, Familiar::FamiliarType::Grivane, 0, true, 80.0f, {10.0f, 50.0f, 0.0f}, true, true, true},
+        {"tunnel at 90", R::TUNNEL_LOOP, Familiar::FamiliarType::Grivane, 90, true, 80.0f, {10.0f, 50.0f, 0.0f}, true, true, true},
+        {"tunnel at 91", R::TUNNEL_LOOP, Familiar::FamiliarType::Grivane, 91, true, 80.0f, {100.0f, 50.0f, 0.0f}, false, true, true},
+        {"hero fell past", R::TUNNEL_LOOP, Familiar::FamiliarType::Grivane, 0, true, 40.0f, {10.0f, 32.0f, 0.0f}, true, false, true},
+        {"Zaphet, hero fell past", R::TUNNEL_LOOP, Familiar::FamiliarType::Amiibo_Zaphet, 0, true, 40.0f, {10.0f, 24.0f, 0.0f}, true, false, true},
+        {"hero moves again", R::TUNNEL_LOOP, Familiar::FamiliarType::Grivane, 0, false, 40.0f, {10.0f, 32.0f, 0.0f}, true, false, false},
+        {"magic bag at 54", R::MAGIC_BAG, Familiar::FamiliarType::Grivane, 54, true, 80.0f, {10.0f, 80.0f, 0.0f}, false, false, true},
+        {"magic bag at 55", R::MAGIC_BAG, Familiar::FamiliarType::Grivane, 55, true, 80.0f, {10.0f, 80.0f, 0.0f}, false, false, false},
+        {"magic bag at 56", R::MAGIC_BAG, Familiar::FamiliarType::Grivane, 56, true, 80.0f, {100.0f, 80.0f, 0.0f}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Familiar& f = Make(3, false);
+        f.m_Type = c.kind;
+        f.ReappearFromTunnel(10.0f, 50.0f, 0.0f, c.type);
+        ASSERT_NE(f.CurReappearFromTunnelData(), nullptr);
+        const bool held = c.inputHeld;
+        f.CurReappearFromTunnelData()->m_HeroInputDisabled = [held] { return held; };
+        StepFixed(c.steps);
+        EXPECT_EQ(f.CurReappearFromTunnelData()->m_Timer, c.steps) << "counted by the familiar's step";
+        engine::Vec3 target{100.0f, c.targetY, 0.0f};
+        bool faster = false, snap = false;
+        f.UpdateReappearTarget(target, faster, snap);
+        EXPECT_FLOAT_EQ(target.x, c.expected.x);
+        EXPECT_FLOAT_EQ(target.y, c.expected.y);
+        EXPECT_EQ(faster, c.faster);
+        EXPECT_EQ(snap, c.snap);
+        EXPECT_EQ(f.CurReappearFromTunnelData() != nullptr, c.guiding);
+        engine::Destroy(&f.GetObject());
+        StepFixed();
+    }
+}
