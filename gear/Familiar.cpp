@@ -1,5 +1,43 @@
 #include "gear/Familiar.hpp"
 
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.hpp"
+#include "engine/render/SortingLayers.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/links/FamiliarTarget.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "gear/PlayerFamiliarManager.hpp"
+#include "player/health/HealthBarLink.hpp"
+#include "player/hero/Player.hpp"
+#include "save/DifficultySettings.hpp"
+
+namespace {
+void FamiliarPlaceRenderer(engine::SpriteRenderer* renderer, const char* layer, int order, float z)
+{
+    if (!renderer) return;
+    renderer->SetSortingLayerName(layer);
+    renderer->SetSortingOrder(order);
+    engine::SceneObject& o = renderer->GetObject();
+    const engine::Vec3 p = o.LocalPosition();
+    o.SetLocalPosition(engine::Vec3{p.x, p.y, z});
+}
+
+void FamiliarPlaceAnimator(Animated* anim, const char* layer, int order, float z)
+{
+    if (anim) FamiliarPlaceRenderer(anim->GetSpriteRenderer(), layer, order, z);
+}
+
+bool FamiliarCutsceneOrSnowGlobe()
+{
+    const auto& hooks = HealthBarLinks::Poison();
+    return hooks.cutsceneOrSnowGlobePlaying && hooks.cutsceneOrSnowGlobePlaying();
+}
+} // namespace
+
 bool Familiar::IsAmiiboType(FamiliarType type)
 {
     const int t = static_cast<int>(type);
@@ -8,18 +46,220 @@ bool Familiar::IsAmiiboType(FamiliarType type)
 
 void Familiar::Init(Player* hero, bool hasInfiniteHealthFromGenie, int powerLevel, int recolourIndex)
 {
-    m_Player = hero;
+    ResetLayering();
     m_HasInfiniteHealthFromGenie = hasInfiniteHealthFromGenie;
-    m_PowerLevel = powerLevel;
+    if (hasInfiniteHealthFromGenie) {
+        // The genie's immortal pet is neither hurt nor healed with the hero.
+        m_HurtWhenPlayerGetsHurt = false;
+        m_HealsWhenPlayerGetsHealed = false;
+    }
+    m_InitHealth = Health;
+    m_KnigtmareModifiedInitHealth = m_HasHealthBar ? static_cast<int>(std::floor(Health * 0.75f)) : Health;
+    m_PowerLevel = std::max(m_PowerLevel, powerLevel);
+    m_InstanceID = m_IDCount;
+    m_IDCount = (m_IDCount + 1) % kIDCountWrap;
+    m_Player = hero;
+    m_PlayerAlive = engine::Handle<engine::Component>(hero);
+    m_HadPlayer = hero != nullptr;
     m_RecolourIndex = recolourIndex;
+    m_OnInit.Invoke();
 }
 
-void Familiar::Appear(APPEAR_TYPE type, bool /*flashEffect*/, bool /*spawnedByGenie*/, int /*eggSiblingID*/)
+void Familiar::Appear(APPEAR_TYPE type, bool flashEffect, bool /*spawnedByGenie*/, int eggSiblingID)
 {
     m_AppearType = type;
+    if (m_Player) SetFacing(m_Player->GetObject().Position().x > GetObject().Position().x);
+    m_AppearBounceTimer = 0;
+    m_AppearDelay = 0;
+    const bool worse = DifficultySettings::IsOn(DifficultySettings::ID::WORSE_FOLLOW_ITEMS);
+    if (type == APPEAR_TYPE::FROM_EGG || type == APPEAR_TYPE::FROM_EGG_TWINS) {
+        m_AppearDelay = AppearFromEggDelayTime;
+        m_AppearBounceTimer = TwinAppearance() ? AppearBounceUpTimeTwins : AppearBounceUpTime;
+        m_AppearBounceDirecton = {0.0f, 1.0f, 0.0f};
+        if (TwinAppearance()) {
+            // (-√½, √½) turned by 90 - 90 × sibling: the first up-left, the second up-right.
+            const float half = std::sqrt(0.5f);
+            const float a = (90.0f - 90.0f * static_cast<float>(eggSiblingID)) * 3.14159265f / 180.0f;
+            const float c = std::cos(a);
+            const float s = std::sin(a);
+            m_AppearBounceDirecton = {-half * c - half * s, -half * s + half * c, 0.0f};
+        }
+        if (worse) m_ZirovemareReduceMaxHealthTimer = 1;
+    } else if (worse) {
+        while (m_InitHealth > m_KnigtmareModifiedInitHealth) StepMaxHealthDown(false);
+    }
+    if (flashEffect) {
+        m_AppearFlashStartTime = TwinAppearance() ? 8 : 5;
+        m_AppearFlashTimer = m_AppearFlashStartTime;
+    }
 }
 
-void Familiar::ReappearFromTunnel(float x, float y, float z, ReappearType /*type*/)
+void Familiar::DoAppearFlash(int delay)
+{
+    m_AppearFlashStartTime = TwinAppearance() ? 8 : 5;
+    m_AppearFlashTimer = m_AppearFlashStartTime + delay;
+}
+
+void Familiar::StepMaxHealthDown(bool /*showBar*/)
+{
+    if (m_InitHealth <= m_KnigtmareModifiedInitHealth) return;
+    --m_InitHealth;
+    if (Health > m_InitHealth) Health = m_InitHealth;
+}
+
+void Familiar::OnFixedUpdate()
+{
+    if (m_HadPlayer && !m_PlayerAlive) {
+        engine::Destroy(&GetObject());
+        return;
+    }
+    if (IsPaused) return;
+    if (m_Dead) {
+        if (++m_DeathTimer >= kDeathSteps) {
+            if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objNames.count(std::string(kDeathPuffPool) + "0")) {
+                pool->Create(kDeathPuffPool, 0, GetObject().Position());
+            }
+            engine::Destroy(&GetObject());
+        }
+        return;
+    }
+    if (m_ReappearData) ++m_ReappearData->m_Timer;
+    if (m_ZirovemareReduceMaxHealthTimer > 0) {
+        ++m_ZirovemareReduceMaxHealthTimer;
+        const int t = m_ZirovemareReduceMaxHealthTimer;
+        if (t > kMaxHealthLossStart && (t - kMaxHealthLossStart) % kMaxHealthLossEvery == 0) {
+            StepMaxHealthDown(true);
+            if (m_InitHealth <= m_KnigtmareModifiedInitHealth) m_ZirovemareReduceMaxHealthTimer = 0;
+        }
+    }
+}
+
+void Familiar::OnPlayerDamaged()
+{
+    if (m_Dead || !m_HurtWhenPlayerGetsHurt || FamiliarCutsceneOrSnowGlobe()) return;
+    m_OnDamaged.Invoke();
+    --Health;
+    if (Health < 1) Die();
+}
+
+void Familiar::OnPlayerHealed(bool isFullHeal)
+{
+    if (m_Dead || !m_HealsWhenPlayerGetsHealed || FamiliarCutsceneOrSnowGlobe()) return;
+    m_OnHealed.Invoke();
+    Health = isFullHeal ? m_InitHealth : std::min(Health + 1, m_InitHealth);
+}
+
+void Familiar::Die()
+{
+    m_Dead = true;
+    // Out of the hero's lists at once; the object stays for its death.
+    if (PlayerFamiliarManager* manager = PlayerFamiliarManager::Of(m_PlayerAlive ? m_Player : nullptr)) {
+        manager->RemoveFamiliar(*this, false, false, false);
+    }
+    m_OnDeath.Invoke();
+    m_DeathTimer = 0;
+}
+
+void Familiar::SetLayering(const char* sortingLayer, int sortingOrder, float z)
+{
+    FamiliarPlaceRenderer(m_SpriteRenderer, sortingLayer, sortingOrder, z);
+    for (Animated* effect : {m_TearsEffect1, m_TearsEffect2, m_LiftEffect1, m_LiftEffect2, m_ConfettiEffect1,
+                             m_ConfettiEffect2, m_StarEffect1, m_StarEffect2}) {
+        FamiliarPlaceAnimator(effect, sortingLayer, sortingOrder + 1, z);
+    }
+    FamiliarPlaceAnimator(m_Wings, sortingLayer, sortingOrder - 1, z);
+    FamiliarPlaceAnimator(m_IgniteSkullCloud, sortingLayer, sortingOrder - 2, z);
+}
+
+void Familiar::SetLayeringBehind(const IFamiliarTarget& target, int z)
+{
+    const std::string layer = target.FamiliarGetSortingLayerName();
+    SetLayering(layer.c_str(), target.FamiliarGetSortingOrder() - 1, static_cast<float>(z));
+}
+
+void Familiar::SetLayeringInFront(const IFamiliarTarget& target, bool forceUpdate)
+{
+    const std::string layer = target.FamiliarGetSortingLayerName();
+    const int order = target.FamiliarGetSortingOrder();
+    bool move = forceUpdate || !m_SpriteRenderer;
+    if (m_SpriteRenderer && !move) {
+        const int compare = engine::SortingLayers::Compare(layer, m_SpriteRenderer->SortingLayerName());
+        move = compare > 0 || (compare == 0 && layer == m_SpriteRenderer->SortingLayerName() &&
+                               m_SpriteRenderer->SortingOrder() < order + 3);
+    }
+    if (move) SetLayering(layer.c_str(), order + 3, 0.0f);
+}
+
+void Familiar::SetWingsBehind(const IFamiliarTarget& target)
+{
+    const std::string layer = target.FamiliarGetSortingLayerName();
+    const int order = target.FamiliarGetSortingOrder();
+    FamiliarPlaceAnimator(m_Wings, layer.c_str(), order - 1, 0.0f);
+    FamiliarPlaceAnimator(m_IgniteSkullCloud, layer.c_str(), order - 2, 0.0f);
+}
+
+void Familiar::SetFacing(bool goingRight)
+{
+    m_FacingRight = goingRight;
+    if (!m_FlipPivot) return;
+    const engine::Vec3 s = m_FlipPivot->LocalScale();
+    m_FlipPivot->SetLocalScale(engine::Vec3{goingRight ? 1.0f : -1.0f, s.y, s.z});
+}
+
+int Familiar::GetFacing() const
+{
+    if (!m_FlipPivot) return m_FacingRight ? 1 : -1;
+    return m_FlipPivot->LocalScale().x >= 0.0f ? 1 : -1;
+}
+
+void Familiar::ToggleSprite(bool on)
+{
+    if (m_SpriteRenderer) m_SpriteRenderer->SetEnabled(on);
+    if (m_Wings && m_Wings->GetSpriteRenderer()) {
+        m_Wings->GetSpriteRenderer()->SetEnabled(on);
+    } else if (!m_LoggedNoWings) {
+        m_LoggedNoWings = true;
+        engine::Log::Warning("familiar '" + GetObject().Name() + "': no wings to show or hide");
+    }
+}
+
+void Familiar::ReappearFromTunnel(float x, float y, float z, ReappearType type)
 {
     GetObject().SetPosition(engine::Vec3{x, y, z});
+    auto data = std::make_unique<ReappearFromTunnelData>();
+    data->m_Type = type;
+    data->m_Familiar = this;
+    const CameraController* camera = CameraController::Instance();
+    data->m_CamDifY = y - (camera ? camera->GetObject().Position().y : 0.0f);
+    engine::Handle<engine::Component> hero = m_PlayerAlive;
+    Player* player = m_Player;
+    data->m_HeroInputDisabled = [hero, player] { return hero && !player->InputLive(); };
+    m_ReappearData = std::move(data);
+}
+
+bool Familiar::ReappearFromTunnelData::UpdateTargetPosition(engine::Vec3& targetPos, bool& moveFaster, bool& snapToTarget)
+{
+    const engine::Vec3 here = m_Familiar->GetObject().Position();
+    if (m_Type == ReappearType::MAGIC_BAG && m_Timer <= kMagicBagSteps) targetPos.x = here.x;
+    if (m_Type == ReappearType::TUNNEL_LOOP && m_Timer <= kTunnelHoldSteps) {
+        moveFaster = true;
+        targetPos.x = here.x;
+    }
+    if (targetPos.y < here.y) m_PlayerFellPastFamiliar = true;
+    if (m_Type == ReappearType::TUNNEL_LOOP) {
+        if (!m_PlayerFellPastFamiliar) {
+            const CameraController* camera = CameraController::Instance();
+            targetPos.y = (camera ? camera->GetObject().Position().y : 0.0f) + m_CamDifY;
+            snapToTarget = true;
+        } else {
+            targetPos.y -= m_Familiar->m_Type == FamiliarType::Amiibo_Zaphet ? 16.0f : 8.0f;
+        }
+        return !(m_HeroInputDisabled && m_HeroInputDisabled());
+    }
+    return m_Timer >= kMagicBagSteps;
+}
+
+void Familiar::UpdateReappearTarget(engine::Vec3& targetPos, bool& moveFaster, bool& snapToTarget)
+{
+    if (m_ReappearData && m_ReappearData->UpdateTargetPosition(targetPos, moveFaster, snapToTarget)) m_ReappearData.reset();
 }

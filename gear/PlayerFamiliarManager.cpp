@@ -14,6 +14,8 @@
 #include "player/hero/Player.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
+#include "stage/StageFlowLinks.hpp"
+#include "stage/session/SessionServices.hpp"
 
 namespace {
 
@@ -79,8 +81,9 @@ int PlayerFamiliarManager::GetFlyingFamiliarIndex(const Familiar& familiar) cons
 void PlayerFamiliarManager::OnAwake()
 {
     if (!player) player = GetObject().GetComponent<Player>();
-    // At the start of the program this brings back the saved figure companion.
-    ReenableAllFamiliars(false);
+    // At the start of the program this brings back the saved figure companion; the end-of-game
+    // sequence keeps its own cast.
+    if (!SessionServices::Story().IsEndOfGameSequence()) ReenableAllFamiliars(false);
 }
 
 Familiar* PlayerFamiliarManager::AddFamiliar(FamiliarType type, bool flashEffect, ItemFollow* egg, bool amiiboSpawn,
@@ -120,13 +123,33 @@ Familiar* PlayerFamiliarManager::AddFamiliar(FamiliarType type, bool flashEffect
 
     Familiar::APPEAR_TYPE appear = Familiar::APPEAR_TYPE::NONE;
     if (egg) {
-        appear = eggSiblingID > 1 ? Familiar::APPEAR_TYPE::FROM_EGG_TWINS : Familiar::APPEAR_TYPE::FROM_EGG;
+        // Both twins of a twin egg appear as twins, the first as well as the second.
+        appear = egg->m_EggHasTwins ? Familiar::APPEAR_TYPE::FROM_EGG_TWINS : Familiar::APPEAR_TYPE::FROM_EGG;
     } else if (amiiboSpawn) {
         appear = Familiar::APPEAR_TYPE::AMIIBO_SPAWN;
     }
     familiar->Appear(appear, flashEffect, spawnedByGenie, eggSiblingID);
+    if (!amiibo) CheckPetsFeat();
     if (amiibo) SaveManager::SetInt(CURRENT_AMIIBO_KEY, static_cast<int>(type));
     return familiar;
+}
+
+int PlayerFamiliarManager::DistinctFamiliarTypes() const
+{
+    std::vector<FamiliarType> seen;
+    for (const Familiar* f : Live(m_Familiars)) {
+        if (f->IsAmiibo()) continue;
+        if (std::find(seen.begin(), seen.end(), f->m_Type) == seen.end()) seen.push_back(f->m_Type);
+    }
+    return static_cast<int>(seen.size());
+}
+
+void PlayerFamiliarManager::CheckPetsFeat() const
+{
+    const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    const std::string feat(kPetsFeat);
+    const std::optional<int> target = hooks.featTarget ? hooks.featTarget(feat) : std::nullopt;
+    if (target && DistinctFamiliarTypes() >= *target && hooks.unlockFeat) hooks.unlockFeat(feat);
 }
 
 void PlayerFamiliarManager::RemoveFamiliar(Familiar& familiar, bool destroy, bool withEffect, bool removeSavedAmiibo)

@@ -22,6 +22,7 @@ public:
     // The puffs a familiar leaves when it goes with the effect, and the frames they may start at.
     static constexpr std::string_view kDustPuffSmall = "dust puff small";
     static constexpr int kDustPuffStartFrames = 4;
+    static constexpr std::string_view kPetsFeat = "PETS";
 
     struct FamiliarReference {
         FamiliarType m_Type = FamiliarType::None;
@@ -76,6 +77,9 @@ public:
     void Amiibo_Brandish();
     void Amiibo_StopBrandish();
 
+    // Kinds among the companions, two of a kind counted once and figures never.
+    int DistinctFamiliarTypes() const;
+
     const std::vector<DisabledFamiliarInfo>& LastDisabledFamiliarsInfo() const { return lastDisabledFamiliarsInfo; }
 
     // Hero template data.
@@ -92,6 +96,7 @@ private:
     using List = std::vector<engine::Handle<Familiar>>;
     static std::vector<Familiar*> Live(const List& list);
     void Reappear();
+    void CheckPetsFeat() const;
 
     List m_Familiars;
     List m_ZudozedaFamiliars;

@@ -17,6 +17,7 @@
 #include "engine/core/Object.hpp"
 #include "foundation/util/DestroyMeEvents.hpp"
 #include "foundation/links/StageLink.hpp"
+#include "foundation/links/FamiliarTarget.hpp"
 #include "foundation/assets/ThemeId.hpp"
 #include "foundation/assets/ThemeTileSet.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
@@ -622,6 +623,8 @@ public:
     std::vector<IStageEnemy*> GetEnemiesInLevel(const Level* level, bool includeEnemiesNotChildOfLevel);
     std::vector<IStageEnemy*> GetEnemiesInAdjacentLevels(const Level* level, bool includeEnemiesNotChildOfLevel);
     const std::vector<IStageEnemy*>& GetEnemiesBeingAttackedByFairies();
+    // Targets a figure companion is running an action on; the others leave them alone.
+    std::vector<IFamiliarTarget*> m_CurrentAmiiboTargets;
     void AddEnemyBeingAttackedByFairy(IStageEnemy* enemy);
     void RemoveEnemyBeingAttackedByFairy(IStageEnemy* enemy);
     // Counts one kill of the id; true while the count is within the cap.

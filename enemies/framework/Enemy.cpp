@@ -312,6 +312,31 @@ engine::Vec3 Enemy::RotatedCentreOffset(engine::Vec2 offset) const
     return engine::Vec3{offset.x * c - offset.y * s, offset.x * s + offset.y * c, 0.0f};
 }
 
+engine::Vec3 Enemy::GetOffsetForFamiliar(int /*familiarType*/, int /*familiarFacing*/) const
+{
+    if (m_OverrideFamiliarTransform) return {};
+    return RotatedCentreOffset(m_CenterOffset);
+}
+
+engine::SceneObject* Enemy::FamiliarGetTransform() const
+{
+    return m_OverrideFamiliarTransform ? m_OverrideFamiliarTransform : &GetObject();
+}
+
+std::string Enemy::FamiliarGetSortingLayerName() const
+{
+    return m_SpriteRenderer ? m_SpriteRenderer->SortingLayerName() : std::string("Default");
+}
+
+int Enemy::FamiliarGetSortingOrder() const { return m_SpriteRenderer ? m_SpriteRenderer->SortingOrder() : 0; }
+
+bool Enemy::FamiliarCanTarget(bool isAttack) const
+{
+    if (m_Health <= 0.0f || !GetObject().ActiveInHierarchy() || m_IsHidden) return false;
+    if (isAttack && (m_Invincible || !m_IsAttackableByFamiliars)) return false;
+    return true;
+}
+
 engine::Vec3 Enemy::Centre() const { return GetObject().Position() + RotatedCentreOffset(m_CenterOffset); }
 
 void Enemy::PlayIfHas(const std::string& animation)

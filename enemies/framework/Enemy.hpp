@@ -13,6 +13,7 @@
 #include "enemies/framework/EnemyContact.hpp"
 #include "enemies/framework/ILiftableByFultonDevice.hpp"
 #include "foundation/assets/CharacterCatalogue.hpp"
+#include "foundation/links/FamiliarTarget.hpp"
 #include "foundation/links/Hook.hpp"
 #include "foundation/util/Reset.hpp"
 #include "levelgen/ILevelEnemy.hpp"
@@ -35,7 +36,7 @@ class SpriteRenderer;
 
 class Teleportable;
 class Enemy : public engine::Component, public ILevelEnemy, public IStageEnemy, public IDigEnemy, public IAmbushEnemy,
-              public IResetTarget, public ILiftableByFultonDevice {
+              public IResetTarget, public ILiftableByFultonDevice, public IFamiliarTarget {
 public:
     using HOR_DIRECTION = PlayerInput::HOR_DIRECTION;
 
@@ -372,6 +373,18 @@ public:
     bool StopsPlayerDownwardsDigMoveWhenHittingEnemy() const override { return m_StopsPlayerDownwardsDigMoveWhenHittingEnemy; }
     bool PushPlayerWhenHit() const override { return m_PushPlayerWhenHit; }
     bool AllowPlayerDigMoveWhenBeingHit() const override { return m_AllowPlayerDigMoveWhenBeingHit; }
+
+    // IFamiliarTarget: aimed at its centre, or at the override point when it has one.
+    engine::Vec3 GetOffsetForFamiliar(int familiarType, int familiarFacing) const override;
+    engine::SceneObject* FamiliarGetTransform() const override;
+    std::string FamiliarGetSortingLayerName() const override;
+    int FamiliarGetSortingOrder() const override;
+    int FamiliarGetFacing() const override { return m_GoingRight ? 1 : -1; }
+    bool FamiliarCanTarget(bool isAttack) const override;
+    engine::SceneObject* FamiliarGetRideTransform() const override { return m_FamiliarRideTransform; }
+    // Template data: where familiars aim and ride, when not the enemy itself.
+    engine::SceneObject* m_OverrideFamiliarTransform = nullptr;
+    engine::SceneObject* m_FamiliarRideTransform = nullptr;
 
     // IStageEnemy
     engine::Component& EnemyComponent() override { return *this; }

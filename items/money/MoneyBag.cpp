@@ -97,9 +97,24 @@ void MoneyBag::OnAwake()
 
 void MoneyBag::OnDestroy() { m_Level = nullptr; }
 
-void MoneyBag::OnEnable() { Registry().push_back(this); }
+void MoneyBag::OnEnable()
+{
+    Registry().push_back(this);
+    m_FamiliarTargetSubscription.Enable(FamiliarTargets::MoneyBags(), *this);
+}
 
-void MoneyBag::OnDisable() { std::erase(Registry(), this); }
+void MoneyBag::OnDisable()
+{
+    std::erase(Registry(), this);
+    m_FamiliarTargetSubscription.Disable();
+}
+
+std::string MoneyBag::FamiliarGetSortingLayerName() const
+{
+    return m_Display ? m_Display->SortingLayerName() : std::string("Default");
+}
+
+int MoneyBag::FamiliarGetSortingOrder() const { return m_Display ? m_Display->SortingOrder() : 0; }
 
 const std::vector<MoneyBag*>& MoneyBag::InStage() { return Registry(); }
 

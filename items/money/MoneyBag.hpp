@@ -10,6 +10,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "enemies/framework/Destructible.hpp"
+#include "foundation/links/FamiliarTarget.hpp"
 #include "foundation/links/HookableToFishingRod.hpp"
 #include "items/money/MoneyBagManager.hpp"
 
@@ -24,7 +25,7 @@ class AutoGem;
 class IMoneyBagCatcher;
 class Level;
 
-class MoneyBag : public engine::Component, public IHookableToFishingRod {
+class MoneyBag : public engine::Component, public IHookableToFishingRod, public IFamiliarTarget {
 public:
     static constexpr std::string_view kTemplateName = "MoneyBag";
     static constexpr int SMALL = 0;
@@ -55,8 +56,12 @@ public:
     static const std::vector<MoneyBag*>& InStage();
     // As a companion's target: no offset, facing its drift, only once it drifts.
     engine::Vec3 GetOffsetForFamiliar() const { return {}; }
-    int FamiliarGetFacing() const { return m_Direction; }
-    bool FamiliarCanTarget(bool /*isAttack*/) const { return m_Moving; }
+    engine::Vec3 GetOffsetForFamiliar(int /*familiarType*/, int /*familiarFacing*/) const override { return {}; }
+    engine::SceneObject* FamiliarGetTransform() const override { return &GetObject(); }
+    std::string FamiliarGetSortingLayerName() const override;
+    int FamiliarGetSortingOrder() const override;
+    int FamiliarGetFacing() const override { return m_Direction; }
+    bool FamiliarCanTarget(bool /*isAttack*/) const override { return m_Moving; }
     int32_t ThrownByFishingRodTimer() const { return m_ThrownByFishingRodTimer; }
 
     // IHookableToFishingRod: a bag has no waiting state; the rod's throw sends it to the hero.
@@ -102,6 +107,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    FamiliarTargets::Subscription m_FamiliarTargetSubscription;
     void ReleaseFromPlan();
     AutoGem* TakeGem(engine::Vec3 at) const;
 

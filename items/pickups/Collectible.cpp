@@ -1492,6 +1492,13 @@ engine::Vec3 Collectible::GetOffsetForFamiliar(int familiarType, float facing) c
     return {k * facing, h, 0.0f};
 }
 
+std::string Collectible::FamiliarGetSortingLayerName() const
+{
+    return m_SpriteRenderer ? m_SpriteRenderer->SortingLayerName() : std::string("Default");
+}
+
+int Collectible::FamiliarGetSortingOrder() const { return m_SpriteRenderer ? m_SpriteRenderer->SortingOrder() : 0; }
+
 bool Collectible::FamiliarCanTarget() const
 {
     if (m_IsInsideDirt || m_AffectedbyMagnetTimer > 0 || m_AutoCollect) return false;

@@ -12,6 +12,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "foundation/links/FamiliarTarget.hpp"
 #include "foundation/links/HookableToFishingRod.hpp"
 #include "player/hero/links/HeroHudLink.hpp"
 #include "player/input/PlayerInput.hpp"
@@ -32,7 +33,8 @@ struct UpgradeItem;
 
 using HorDirection = PlayerInput::HOR_DIRECTION;
 
-class Collectible : public engine::Component, public IConveyorPassenger, public IHookableToFishingRod {
+class Collectible : public engine::Component, public IConveyorPassenger, public IHookableToFishingRod,
+                    public IFamiliarTarget {
 public:
     enum class TYPE : int32_t {
         GEM = 0, FOOD = 1, POTION = 2, COG = 3, BUFF = 4, KEY = 5, BLUEPRINT = 6, BOMB = 7,
@@ -128,8 +130,16 @@ public:
 
     // As a companion's target.
     engine::Vec3 GetOffsetForFamiliar(int familiarType, float facing) const;
-    int FamiliarGetFacing() const { return 1; }
     bool FamiliarCanTarget() const;
+    engine::Vec3 GetOffsetForFamiliar(int familiarType, int familiarFacing) const override
+    {
+        return GetOffsetForFamiliar(familiarType, static_cast<float>(familiarFacing));
+    }
+    engine::SceneObject* FamiliarGetTransform() const override { return &GetObject(); }
+    std::string FamiliarGetSortingLayerName() const override;
+    int FamiliarGetSortingOrder() const override;
+    int FamiliarGetFacing() const override { return 1; }
+    bool FamiliarCanTarget(bool /*isAttack*/) const override { return FamiliarCanTarget(); }
 
     // IHookableToFishingRod
     bool AttachedToFishingRod() const override { return m_AttachedToFishingRod; }

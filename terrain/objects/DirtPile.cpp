@@ -290,6 +290,13 @@ engine::Vec3 DirtPile::GetOffsetForFamiliar(int familiarType) const
     return {8.0f, y, 0.0f};
 }
 
+std::string DirtPile::FamiliarGetSortingLayerName() const
+{
+    return m_Display ? m_Display->SortingLayerName() : std::string("Default");
+}
+
+int DirtPile::FamiliarGetSortingOrder() const { return m_Display ? m_Display->SortingOrder() : 0; }
+
 bool DirtPile::FamiliarCanTarget() const
 {
     if (m_OnWall || !m_Level) return false;

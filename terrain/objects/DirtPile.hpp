@@ -12,13 +12,14 @@
 #include "terrain/ObjectImporter.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "foundation/links/Hook.hpp"
+#include "foundation/links/FamiliarTarget.hpp"
 
 namespace engine {
 class SpriteRenderer;
 }
 class IGroundLevel;
 
-class DirtPile : public engine::Component {
+class DirtPile : public engine::Component, public IFamiliarTarget {
 public:
     enum class MAIN_ITEM : int32_t { NONE = 0, EGG = 1, GLASS_EGG = 2, KEY = 3 };
     static constexpr std::string_view kTemplateName = "Dirt_pile";
@@ -46,9 +47,18 @@ public:
     void DestroyMe();
     int GetHitCount() const { return m_HitCount; }
     int PictureCount() const { return static_cast<int>(m_Sprites.size()); }
-    // The figure companions' questions.
+    // As a familiar's target (offered to the dirt-pile registry while enabled).
     engine::Vec3 GetOffsetForFamiliar(int familiarType) const;
     bool FamiliarCanTarget() const;
+    engine::Vec3 GetOffsetForFamiliar(int familiarType, int /*familiarFacing*/) const override
+    {
+        return GetOffsetForFamiliar(familiarType);
+    }
+    engine::SceneObject* FamiliarGetTransform() const override { return &GetObject(); }
+    std::string FamiliarGetSortingLayerName() const override;
+    int FamiliarGetSortingOrder() const override;
+    int FamiliarGetFacing() const override { return 1; }
+    bool FamiliarCanTarget(bool /*isAttack*/) const override { return FamiliarCanTarget(); }
 
     // Editor data.
     engine::SpriteRenderer* m_Display = nullptr;
@@ -79,8 +89,11 @@ public:
 
 protected:
     void OnStart() override;
+    void OnEnable() override { m_FamiliarTargetSubscription.Enable(FamiliarTargets::DirtPiles(), *this); }
+    void OnDisable() override { m_FamiliarTargetSubscription.Disable(); }
 
 private:
+    FamiliarTargets::Subscription m_FamiliarTargetSubscription;
     bool InHub() const;
     bool IsMazeNormal() const;
     engine::Vec3 SpawnPoint() const;

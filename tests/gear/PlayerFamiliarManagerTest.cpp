@@ -10,6 +10,9 @@
 #include "gear/PlayerFamiliarManager.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/doors/DoorLinks.hpp"
+#include "stage/StageFlowLinks.hpp"
+#include "stage/session/SessionServices.hpp"
+#include "items/follow/ItemFollow.hpp"
 #include "save/SaveTestSupport.hpp"
 
 namespace {
@@ -109,6 +112,75 @@ TEST_F(PlayerFamiliarManagerTest, ListsFollowTheKinds)
     m.RemoveFamiliar(*delvar, true, false, true);
     EXPECT_EQ(SaveManager::GetInt(PlayerFamiliarManager::CURRENT_AMIIBO_KEY), -1);
     EXPECT_EQ(m.GetFlyingFamiliarIndex(*delvar), -1);
+}
+
+// How a companion appears: the egg's own twins flag decides, so the first twin appears as a twin too.
+TEST_F(PlayerFamiliarManagerTest, AppearTypeFollowsTheEgg)
+{
+    PlayerFamiliarManager& m = MakeManager(true);
+    ItemFollow& egg = world.CreateObject("egg").AddComponent<ItemFollow>();
+    struct Case {
+        const char* name;
+        bool withEgg, twins, amiiboSpawn;
+        int sibling;
+        Familiar::APPEAR_TYPE expected;
+    };
+    const Case cases[] = {
+        {"first twin", true, true, false, 1, Familiar::APPEAR_TYPE::FROM_EGG_TWINS},
+        {"second twin", true, true, false, 2, Familiar::APPEAR_TYPE::FROM_EGG_TWINS},
+        {"single egg", true, false, false, 1, Familiar::APPEAR_TYPE::FROM_EGG},
+        {"summoned figure", false, false, true, 1, Familiar::APPEAR_TYPE::AMIIBO_SPAWN},
+        {"console", false, false, false, 1, Familiar::APPEAR_TYPE::NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        egg.m_EggHasTwins = c.twins;
+        Familiar* f = m.AddFamiliar(Type::Grivane, false, c.withEgg ? &egg : nullptr, c.amiiboSpawn, false, false, c.sibling,
+                                    -1, -1);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->m_AppearType, c.expected);
+    }
+}
+
+// PETS counts kinds, not companions: two grivanes count once and figure companions never.
+TEST_F(PlayerFamiliarManagerTest, PetsFeatCountsDistinctKinds)
+{
+    std::vector<std::string> unlocked;
+    StageFlowLinks::LevelHooks().featTarget = [](const std::string& f) -> std::optional<int> {
+        return f == "PETS" ? std::optional<int>(2) : std::nullopt;
+    };
+    StageFlowLinks::LevelHooks().unlockFeat = [&](const std::string& f) { unlocked.push_back(f); };
+    PlayerFamiliarManager& m = MakeManager(true);
+    Add(m, Type::Grivane);
+    Add(m, Type::Grivane);
+    EXPECT_EQ(m.DistinctFamiliarTypes(), 1);
+    m.AddFamiliar(Type::Amiibo_Delvar, false, nullptr, true, false, false, 1, -1, -1);
+    EXPECT_EQ(m.DistinctFamiliarTypes(), 1);
+    EXPECT_TRUE(unlocked.empty());
+    Add(m, Type::Fairy);
+    EXPECT_EQ(unlocked, std::vector<std::string>{"PETS"});
+    StageFlowLinks::LevelHooks().featTarget = nullptr;
+    StageFlowLinks::LevelHooks().unlockFeat = nullptr;
+}
+
+// On waking the saved figure companion comes back, except inside the end-of-game sequence.
+TEST_F(PlayerFamiliarManagerTest, WakingBringsBackTheFigureOutsideTheEnding)
+{
+    struct EndingStory : ISessionStory {
+        bool ending = false;
+        bool IsEndOfGameSequence() const override { return ending; }
+    } story;
+    SessionServices::SetStory(&story);
+    for (bool ending : {false, true}) {
+        SCOPED_TRACE(ending);
+        story.ending = ending;
+        SaveManager::SetInt(PlayerFamiliarManager::CURRENT_AMIIBO_KEY, static_cast<int>(Type::Amiibo_Delvar));
+        PlayerFamiliarManager& m = MakeManager(true);
+        EXPECT_EQ(m.GetAmiiboFamiliars().size(), ending ? 0u : 1u);
+        engine::Destroy(&m.GetObject());
+        StepFixed();
+    }
+    SessionServices::SetStory(nullptr);
 }
 
 TEST_F(PlayerFamiliarManagerTest, TwoStoredDisablesKeepTheFirstSet)
