@@ -14,7 +14,7 @@
 #include "player/hero/Player.hpp"
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "stage/session/SessionServices.hpp"
 
 namespace {

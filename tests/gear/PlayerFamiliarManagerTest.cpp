@@ -10,7 +10,7 @@
 #include "gear/PlayerFamiliarManager.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/doors/DoorLinks.hpp"
-#include "stage/StageFlowLinks.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "stage/session/SessionServices.hpp"
 #include "items/follow/ItemFollow.hpp"
 #include "save/SaveTestSupport.hpp"
