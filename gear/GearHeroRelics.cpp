@@ -13,6 +13,8 @@
 #include "gear/relics/Blitzsharpner.hpp"
 #include "gear/relics/CofferRelic.hpp"
 #include "gear/relics/MagicScrewdriver.hpp"
+#include "gear/relics/MobileGear.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "gear/relics/PetRock.hpp"
 #include "gear/relics/ReverseAxe.hpp"
 #include "items/Inventory.hpp"
@@ -143,6 +145,15 @@ bool GearHeroRelics::InitPetRock(Player& /*hero*/, engine::SceneObject& rock)
 bool GearHeroRelics::StartBlitzsharpner(Player& hero)
 {
     Blitzsharpner::Ensure(hero).StartBlitzsharpner();
+    return true;
+}
+
+bool GearHeroRelics::InitMobileGear(Player& hero, engine::SceneObject& gear, bool right)
+{
+    MobileGear* mobile = gear.GetComponent<MobileGear>();
+    if (!mobile) return false;
+    mobile->Init(right, &hero);
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("player_mobile_gear", 0.7f, false, 8, false, 1.0f, 128);
     return true;
 }
 

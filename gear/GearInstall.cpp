@@ -1,5 +1,8 @@
 #include "gear/GearInstall.hpp"
 
+#include "gear/relics/MobileGear.hpp"
+#include "stage/portals/PortalLinks.hpp"
+
 #include <string>
 
 #include "engine/render/SpriteRenderer.hpp"
@@ -316,6 +319,11 @@ void InstallLinks()
         if (ComboCuirass* combo = ComboCuirass::Instance()) combo->Reset();
     };
     InstallCapsuleLink();
+    // A mobile gear the hero rides makes its own pass through a portal.
+    PortalLinks::Get().isMobileGearCarryingHero = [](const engine::SceneObject& object) {
+        const MobileGear* gear = MobileGear::FindFrom(object);
+        return gear && gear->CarriesHero();
+    };
     // Bounce pads launch the coffer with the hero inside.
     TerrainHeroLink::Services().cofferBody = [](engine::SceneObject& contact) -> engine::Rigidbody* {
         CofferRelic* coffer = CofferRelic::FindFrom(contact);

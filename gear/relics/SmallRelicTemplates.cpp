@@ -19,6 +19,11 @@
 #include "engine/physics/PhysicsMaterial.hpp"
 #include "gear/relics/CofferRelic.hpp"
 #include "gear/relics/MagicScrewdriver.hpp"
+#include "gear/relics/MobileGear.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/LevelTracking.hpp"
+#include "stage/portals/Teleportable.hpp"
+#include "terrain/moving/MovingProperty.hpp"
 #include "gear/relics/PetRock.hpp"
 #include "player/hero/sensing/CrushDetection.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
@@ -196,6 +201,94 @@ void BuildScrewdriver(engine::SceneObject& root, const engine::Value& values)
         if (MagicScrewdriver* s = self.Get()) s->OnDamageEnemy();
     });
 }
+void BuildMobileGear(engine::SceneObject& root, const engine::Value& values)
+{
+    const HazardValues v(MobileGear::kTemplateName, values);
+    const float radius = v.Float("radius", 10.0f, 2.0f);
+    // The hero stands on it as on a platform.
+    if (const int layer = engine::Layers::NameToLayer("Platform"); layer >= 0) root.SetLayer(layer);
+    engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
+    body.SetFreezeRotation(true);
+    engine::CircleCollider& circle = root.AddComponent<engine::CircleCollider>();
+    circle.SetRadius(radius);
+    const engine::LayerMask ground = v.Layers("groundLayers", engine::Layers::GetMask({"Default", "Solid", "Diggable ground", "Dirt", "Bombable wall"}));
+    GroundDetection& detection = root.AddComponent<GroundDetection>();
+    detection.m_GroundPoints = v.Points("groundPoints", {{-radius * 0.6f, -radius - 1.0f}, {radius * 0.6f, -radius - 1.0f}});
+    detection.m_GroundLayer = ground;
+    MovingProperty& moving = root.AddComponent<MovingProperty>();
+    moving.m_UseMoveVector = true;
+    detection.m_MovingProperty = engine::Handle<MovingProperty>(&moving);
+    TrackCurrentLevel& track = root.AddComponent<TrackCurrentLevel>();
+    Teleportable& portal = root.AddComponent<Teleportable>();
+    engine::SceneObject& picture = root.CreateChild("flippable");
+    engine::SpriteRenderer& renderer = picture.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSortingLayerName("Effects");
+    Animated& anim = picture.AddComponent<Animated>();
+    for (const char* clip : {"idle", "move", "revup", "transform horizontal", "transform vertical", "revert horizontal",
+                             "revert vertical", "explosion tell"}) {
+        Animated::ANIMATION& a = anim.AddAnimationFromLibrary(std::string("mobile gear ") + clip);
+        a.name = clip;
+        // Its turns and changes of way play once and lead back to driving.
+        const std::string name(clip);
+        if (name.starts_with("transform") || name.starts_with("revert")) {
+            a.loop = false;
+            a.nextAnimation = "move";
+        }
+    }
+    engine::SceneObject& attack = root.CreateChild("attack");
+    if (const int layer = engine::Layers::NameToLayer("Player Attack"); layer >= 0) attack.SetLayer(layer);
+    engine::CircleCollider& hit = attack.AddComponent<engine::CircleCollider>();
+    hit.SetTrigger(true);
+    hit.SetRadius(radius + 2.0f);
+    DoDamage& damage = attack.AddComponent<DoDamage>();
+    damage.m_IsFromPlayer = true;
+    damage.m_EnemyInstantKill = false;
+    damage.m_DamagePoints = v.Int("damage", 3, 0);
+    damage.m_RelicId = "MOBILE_GEAR";
+    attack.SetActive(false);
+    Destructible& hittable = root.AddComponent<Destructible>();
+
+    MobileGear& gear = root.AddComponent<MobileGear>();
+    gear.m_Body = &body;
+    gear.m_Anim = &anim;
+    gear.m_FlippableObj = &picture;
+    gear.m_MovingProperty = &moving;
+    gear.m_GroundDetection = &detection;
+    gear.m_TrackCurrentLevel = &track;
+    gear.m_Teleportable = &portal;
+    gear.m_AttackObject = &attack;
+    gear.m_StepLayer = ground;
+    gear.m_ExplosionPrefab = v.String("explosion", "smack short");
+    // Step probes: at the foot just ahead of the rim, and a step's height above it.
+    const engine::Vec2 step = v.Vec2("stepProbe", {radius + 3.0f, -radius + 2.0f});
+    const float stepTop = v.Float("stepTopHeight", 17.0f, 1.0f);
+    auto probe = [&root](const char* name, engine::Vec2 at) {
+        engine::SceneObject& o = root.CreateChild(name);
+        o.SetLocalPosition(engine::Vec3{at.x, at.y, 0.0f});
+        return &o;
+    };
+    gear.m_LeftStep = probe("left step", {-step.x, step.y});
+    gear.m_LeftStepTop = probe("left step top", {-step.x, step.y + stepTop});
+    gear.m_RightStep = probe("right step", step);
+    gear.m_RightStepTop = probe("right step top", {step.x, step.y + stepTop});
+    gear.m_HasCrushFilter = true;
+    gear.m_CrushLayer = v.Layers("crushLayers", engine::Layers::GetMask({"Default", "Solid", "Platform"}));
+    engine::Handle<MobileGear> self(&gear);
+    damage.m_EnemyEvent.Add([self](Enemy* enemy) {
+        if (MobileGear* g = self.Get()) g->EnemyHit(enemy);
+    });
+    hittable.m_OnHitEvent.Add([self](const Destructible::HitData& data) {
+        MobileGear* g = self.Get();
+        if (!g) return;
+        // A dig from above is the hero's downward dig.
+        const bool downward = data.player && data.fromDigging &&
+                              data.player->GetObject().Position().y > g->GetObject().Position().y;
+        g->OnHit(data.player, data.bopped, downward);
+    });
+    moving.m_PlayerGroundedEvent.Add([self] {
+        if (MobileGear* g = self.Get()) g->PlayerLand();
+    });
+}
 } // namespace
 
 namespace SmallRelicTemplates {
@@ -207,6 +300,7 @@ void RegisterAll()
     engine::Templates::Register(std::string(PlayerBubbleFrog::kTemplateName), BuildBubble);
     engine::Templates::Register(std::string(CofferRelic::kTemplateName), BuildCoffer);
     engine::Templates::Register(std::string(MagicScrewdriver::kTemplateName), BuildScrewdriver);
+    engine::Templates::Register(std::string(MobileGear::kTemplateName), BuildMobileGear);
 }
 
 } // namespace SmallRelicTemplates

@@ -31,9 +31,8 @@ const std::set<std::string_view> kStillOpen = {
     // pause menu and missions list, and the quick restart and return menus").
     "BuffActionLinks.largeNotification",
     // gear: the fishing rod ("Relic objects, second set: the fishing rod, ghost cast, trowel, dark
-    // magic hoop and fulton device") and the mobile gears ("Relic objects, third set: …") that
-    // portals leave alone.
-    "PortalLinks.isFishingRod", "PortalLinks.isMobileGearCarryingHero",
+    // magic hoop and fulton device") that portals leave alone.
+    "PortalLinks.isFishingRod",
     // enemies: the trash goon, which leaves a portal at a right angle without a splash ("Trash goons
     // and their threat, both trash badgers, and the snake").
     "PortalLinks.isTrashGoon",
