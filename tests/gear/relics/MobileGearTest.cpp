@@ -9,6 +9,8 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Camera.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "gear/GearHeroRelics.hpp"
 #include "gear/GearInstall.hpp"
 #include "gear/relics/MobileGear.hpp"
@@ -22,6 +24,7 @@
 #include "stage/StageController.hpp"
 #include "stage/portals/PortalLinks.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/hazards/ScrewPlatform.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/tiles/DiggableTileSet.hpp"
 
@@ -328,6 +331,64 @@ TEST_F(MobileGearTest, TheHeroUsesItThroughHisRelicAndPortalsAskWhetherItCarries
     gear->DestroyGear();
     StepFixed(1);
     EXPECT_EQ(p.m_MobileGear.Get(), nullptr);
+}
+
+TEST_F(MobileGearTest, OffScreenItGoesAfter150StepsOrAtOnceWhenFarOut)
+{
+    engine::SceneObject& view = world.CreateObject("Main Camera");
+    view.AddComponent<engine::Camera>();
+    CameraController& camera = view.AddComponent<CameraController>();
+    camera.SetEnabled(false);
+    view.SetPosition(engine::Vec3{96.0f, -80.0f, -10.0f});
+    camera.WIDTH = 96.0f;
+    camera.HEIGHT = 80.0f;
+    struct Case {
+        const char* name;
+        float x;
+        int lastsSteps;   // -1: stays
+    };
+    const Case cases[] = {
+        {"on screen", 96.0f, -1},
+        {"just off", 192.0f + 60.0f, MobileGear::kOffScreenSteps - 1},
+        {"far off", 192.0f + 240.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::SceneObject* shelf = c.x > 192.0f ? &Block({c.x - 30.0f, -60.0f}, {c.x + 30.0f, -48.0f}) : nullptr;
+        Gear({c.x, kMobileGearRestY}, true);
+        const int lasts = c.lastsSteps < 0 ? MobileGear::kOffScreenSteps + 10 : c.lastsSteps;
+        if (lasts > 0) StepFixed(lasts);
+        EXPECT_TRUE(c.lastsSteps != 0 ? Alive() : true);
+        StepFixed(1);
+        EXPECT_EQ(Alive(), c.lastsSteps < 0);
+        if (Alive()) engine::Destroy(handle.Get());
+        if (shelf) engine::Destroy(shelf);
+        StepFixed(1);
+    }
+}
+
+TEST_F(MobileGearTest, AScrewPlatformOverItCrushesIt)
+{
+    struct Case {
+        const char* name;
+        bool screw;
+        bool crushed;
+    };
+    const Case cases[] = {{"screw platform", true, true}, {"plain ceiling", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MobileGear& gear = Gear({96.0f, kMobileGearRestY}, true);
+        StepFixed(2);
+        const engine::Vec2 at = gear.GetObject().Position2D();
+        engine::SceneObject& lid = Block({at.x - 24.0f, at.y + 2.0f}, {at.x + 24.0f, at.y + 14.0f});
+        if (c.screw) lid.AddComponent<ScrewPlatform>();
+        // Two steps: one of them is not a sixth step, when the test is skipped.
+        StepFixed(2);
+        EXPECT_EQ(!Alive(), c.crushed);
+        if (Alive()) engine::Destroy(handle.Get());
+        engine::Destroy(&lid);
+        StepFixed(1);
+    }
 }
 
 } // namespace
