@@ -14,7 +14,6 @@
 #include "gear/relics/CofferRelic.hpp"
 #include "gear/relics/MagicScrewdriver.hpp"
 #include "gear/relics/MobileGear.hpp"
-#include "foundation/sound/SoundManager.hpp"
 #include "gear/relics/PetRock.hpp"
 #include "gear/relics/ReverseAxe.hpp"
 #include "items/Inventory.hpp"
@@ -153,7 +152,6 @@ bool GearHeroRelics::InitMobileGear(Player& hero, engine::SceneObject& gear, boo
     MobileGear* mobile = gear.GetComponent<MobileGear>();
     if (!mobile) return false;
     mobile->Init(right, &hero);
-    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("player_mobile_gear", 0.7f, false, 8, false, 1.0f, 128);
     return true;
 }
 

@@ -97,6 +97,7 @@ RelicUseFacts UICanvas::RelicFacts() const
                                 hero->IsState(Player::INSIDE_COFFER) || hero->HasGroundCallback();
         f.heroesDead = hero->IsDead();
         f.heroInsideCoffer = hero->IsState(Player::INSIDE_COFFER);
+        f.heroHasMobileGear = hero->m_MobileGear.Get() != nullptr;
         f.heroPlaysRelicDud = hero->GetCurrentAnimation() == "relic dud";
     }
     f.magic = Inventory::Player1Inventory ? Inventory::GetCurrentMagic(1) : -1;

@@ -83,7 +83,7 @@ void MobileGear::Init(bool goingRight, Player* hero)
     }
     xVel = goingRight ? kStartSpeed : -kStartSpeed;
     const engine::LayerMask ground = Hero() && Hero()->Ground() ? Hero()->Ground()->m_GroundLayer : m_StepLayer;
-    if (Overlaps(GetObject().Position2D(), kWallTestRadius, ground, true)) {
+    if (Overlaps(Centre(), kWallTestRadius, ground, true)) {
         // Thrown into a wall: start back towards the hero.
         engine::Vec3 at = GetObject().Position();
         at.x += goingRight ? -kWallBack : kWallBack;
@@ -280,7 +280,7 @@ void MobileGear::PhysicsStep()
         m_ReversedTimer = 0;
     }
     m_Digging = false;
-    const engine::Vec2 p = GetObject().Position2D();
+    const engine::Vec2 p = Centre();
     if (m_MovingDown) {
         SetVelocity({0.0f, yVel});
         if (Dig({p.x, p.y - kDownDigBelow}, kDownDig)) yVel = std::max(yVel, -kDigFallCap);
@@ -482,7 +482,7 @@ bool MobileGear::Crushed() const
 {
     if (!m_HasCrushFilter) return false;
     if (engine::Time::FixedStepCount() % kCrushSkipEvery == 0) return false;
-    const engine::Vec2 p = GetObject().Position2D();
+    const engine::Vec2 p = Centre();
     const engine::QueryFilter filter = engine::QueryFilter::Solid(m_CrushLayer);
     std::array<engine::RayHit, 1> left{}, right{};
     engine::Physics& physics = engine::Physics::Get();

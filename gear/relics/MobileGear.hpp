@@ -99,6 +99,7 @@ public:
     int OffscreenTimer() const { return m_OffscreenTimer; }
     float XVel() const { return xVel; }
     float YVel() const { return yVel; }
+    engine::Vec2 Centre() const { return GetObject().Position2D() + m_CentreOffset; }
 
     // Links and tuning, set by the template.
     engine::Rigidbody* m_Body = nullptr;
@@ -114,6 +115,8 @@ public:
     engine::SceneObject* m_RightStep = nullptr;
     engine::SceneObject* m_RightStepTop = nullptr;
     std::string m_ExplosionPrefab;
+    // From the object's position (at its foot) to the middle of its body, where it tests and digs.
+    engine::Vec2 m_CentreOffset{};
     engine::LayerMask m_StepLayer;
     bool m_HasCrushFilter = false;
     engine::LayerMask m_CrushLayer;

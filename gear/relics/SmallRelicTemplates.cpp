@@ -205,15 +205,16 @@ void BuildMobileGear(engine::SceneObject& root, const engine::Value& values)
 {
     const HazardValues v(MobileGear::kTemplateName, values);
     const float radius = v.Float("radius", 10.0f, 2.0f);
-    // The hero stands on it as on a platform.
-    if (const int layer = engine::Layers::NameToLayer("Platform"); layer >= 0) root.SetLayer(layer);
+    // The hero stands on it as on the ground (its body stays on the default layer).
     engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
     body.SetFreezeRotation(true);
     engine::CircleCollider& circle = root.AddComponent<engine::CircleCollider>();
     circle.SetRadius(radius);
+    // Its position is its foot, as the hero's is: thrown from his height it does not start in the floor.
+    circle.SetOffset({0.0f, radius});
     const engine::LayerMask ground = v.Layers("groundLayers", engine::Layers::GetMask({"Default", "Solid", "Diggable ground", "Dirt", "Bombable wall"}));
     GroundDetection& detection = root.AddComponent<GroundDetection>();
-    detection.m_GroundPoints = v.Points("groundPoints", {{-radius * 0.6f, -radius - 1.0f}, {radius * 0.6f, -radius - 1.0f}});
+    detection.m_GroundPoints = v.Points("groundPoints", {{-radius * 0.6f, -1.0f}, {radius * 0.6f, -1.0f}});
     detection.m_GroundLayer = ground;
     MovingProperty& moving = root.AddComponent<MovingProperty>();
     moving.m_UseMoveVector = true;
@@ -240,13 +241,22 @@ void BuildMobileGear(engine::SceneObject& root, const engine::Value& values)
     engine::CircleCollider& hit = attack.AddComponent<engine::CircleCollider>();
     hit.SetTrigger(true);
     hit.SetRadius(radius + 2.0f);
+    hit.SetOffset({0.0f, radius});
     DoDamage& damage = attack.AddComponent<DoDamage>();
     damage.m_IsFromPlayer = true;
     damage.m_EnemyInstantKill = false;
     damage.m_DamagePoints = v.Int("damage", 3, 0);
     damage.m_RelicId = "MOBILE_GEAR";
     attack.SetActive(false);
-    Destructible& hittable = root.AddComponent<Destructible>();
+    // The hero's digs and strikes find it as a destructible.
+    engine::SceneObject& hitbox = root.CreateChild("hittable");
+    if (const int layer = engine::Layers::NameToLayer("Destructible"); layer >= 0) hitbox.SetLayer(layer);
+    hitbox.SetTag("destructible");
+    engine::CircleCollider& hitCircle = hitbox.AddComponent<engine::CircleCollider>();
+    hitCircle.SetTrigger(true);
+    hitCircle.SetRadius(radius);
+    hitCircle.SetOffset({0.0f, radius});
+    Destructible& hittable = hitbox.AddComponent<Destructible>();
 
     MobileGear& gear = root.AddComponent<MobileGear>();
     gear.m_Body = &body;
@@ -259,8 +269,9 @@ void BuildMobileGear(engine::SceneObject& root, const engine::Value& values)
     gear.m_AttackObject = &attack;
     gear.m_StepLayer = ground;
     gear.m_ExplosionPrefab = v.String("explosion", "smack short");
+    gear.m_CentreOffset = {0.0f, radius};
     // Step probes: at the foot just ahead of the rim, and a step's height above it.
-    const engine::Vec2 step = v.Vec2("stepProbe", {radius + 3.0f, -radius + 2.0f});
+    const engine::Vec2 step = v.Vec2("stepProbe", {radius + 3.0f, 2.0f});
     const float stepTop = v.Float("stepTopHeight", 17.0f, 1.0f);
     auto probe = [&root](const char* name, engine::Vec2 at) {
         engine::SceneObject& o = root.CreateChild(name);

@@ -31,8 +31,8 @@
 namespace {
 
 // dirt_hall.xml: walls of blocks around, air in rows 1-2 (y -16..-48), dirt below down to the floor
-// wall; a gear resting on the dirt has its centre at y -37.
-constexpr float kMobileGearRestY = -37.0f;
+// wall; a gear resting on the dirt stands at y -48.
+constexpr float kMobileGearRestY = -47.5f;
 
 class MobileGearTest : public digtest::HeroDigTest {
 protected:
