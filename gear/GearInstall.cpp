@@ -7,6 +7,7 @@
 #include "gear/GearHeroRelics.hpp"
 #include "gear/relics/DropSpark.hpp"
 #include "gear/relics/EarthRod.hpp"
+#include "gear/FlyingFamiliarTemplates.hpp"
 #include "gear/relics/FireRod.hpp"
 #include "gear/relics/FlareRazerWave.hpp"
 #include "gear/relics/IceSpell.hpp"
@@ -194,6 +195,7 @@ namespace GearInstall {
 
 void RegisterTemplates()
 {
+    FlyingFamiliarTemplates::Register();
     FireRod::RegisterTemplates();
     EarthRod::RegisterTemplates();
     IceSpell::RegisterTemplates();
