@@ -1,5 +1,6 @@
 #include "gear/GearInstall.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/render/SpriteRenderer.hpp"
@@ -338,7 +339,18 @@ void InstallLinks()
     static bool s_Installed = false;
     if (s_Installed) return;
     s_Installed = true;
-    Player::OnHeroBuilt.Add([](Player& hero) { PlayerFamiliarManager::Ensure(hero); });
+    Player::OnHeroBuilt.Add([](Player& hero) {
+        // The hero's table of familiar templates, for the kinds built so far.
+        PlayerFamiliarManager& familiars = PlayerFamiliarManager::Ensure(hero);
+        const PlayerFamiliarManager::FamiliarReference builtIn[] = {
+            {Familiar::FamiliarType::Grivane, std::string(FlyingFamiliarTemplates::kGrivane)},
+        };
+        for (const auto& ref : builtIn) {
+            const bool listed = std::any_of(familiars.m_Familiars_prefabs.begin(), familiars.m_Familiars_prefabs.end(),
+                                            [&](const auto& r) { return r.m_Type == ref.m_Type; });
+            if (!listed) familiars.m_Familiars_prefabs.push_back(ref);
+        }
+    });
 }
 
 } // namespace GearInstall

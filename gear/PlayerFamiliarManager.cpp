@@ -1,5 +1,4 @@
 #include "gear/PlayerFamiliarManager.hpp"
-#include "gear/FlyingFamiliarTemplates.hpp"
 
 #include <algorithm>
 
@@ -91,19 +90,9 @@ Familiar* PlayerFamiliarManager::AddFamiliar(FamiliarType type, bool flashEffect
                                              bool spawnedByGenie, bool hasInfiniteHealthFromGenie, int eggSiblingID,
                                              int forcedPowerLevel, int recolourIndex)
 {
-    // A hero template without a table entry for the kind uses the kind's built-in template.
-    static const std::vector<FamiliarReference> builtIn = {
-        {FamiliarType::Grivane, std::string(FlyingFamiliarTemplates::kGrivane)},
-    };
-    const FamiliarReference* ref = nullptr;
-    for (const std::vector<FamiliarReference>* table : {static_cast<const std::vector<FamiliarReference>*>(&m_Familiars_prefabs), &builtIn}) {
-        const auto it = std::find_if(table->begin(), table->end(), [&](const FamiliarReference& r) { return r.m_Type == type; });
-        if (it != table->end()) {
-            ref = &*it;
-            break;
-        }
-    }
-    if (!ref || !engine::Templates::Has(ref->m_Prefab)) {
+    const auto ref = std::find_if(m_Familiars_prefabs.begin(), m_Familiars_prefabs.end(),
+                                  [&](const FamiliarReference& r) { return r.m_Type == type; });
+    if (ref == m_Familiars_prefabs.end() || !engine::Templates::Has(ref->m_Prefab)) {
         engine::Log::Error("familiars: no template for familiar type " + std::to_string(static_cast<int>(type)) +
                            "; nothing added");
         return nullptr;
