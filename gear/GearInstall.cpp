@@ -138,6 +138,14 @@ public:
     {
         if (ComboCuirass* combo = ComboCuirass::Of(hero)) combo->Penalty(ComboCuirass::PENALTY_TYPE::HURT);
     }
+    void FamiliarsHurt(Player& hero) override
+    {
+        if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(&hero)) familiars->OnPlayerDamaged();
+    }
+    void FamiliarsHealed(Player& hero, bool isFullHeal) override
+    {
+        if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(&hero)) familiars->OnPlayerHealed(isFullHeal);
+    }
     void StartComboCounter(Player& hero) override
     {
         if (ComboCuirass* combo = ComboCuirass::Of(hero)) combo->StartCounter();
