@@ -429,3 +429,44 @@ TEST_F(FlyingFamiliarGrivaneTest, FireBallRetiresOutsideTheViewAndFreezes)
     ball.OnDamageEnemy();
     EXPECT_TRUE(ball.Gone()) << "hitting an enemy puts it out";
 }
+
+// In a shop the grivane's routine stops and its look target and charge are dropped; leaving the shop
+// starts it again from the beginning.
+TEST_F(FlyingFamiliarGrivaneTest, ShopStopsAndRestartsTheRoutine)
+{
+    FlyingFamiliar& f = MakeGrivane({0.0f, 0.0f, 0.0f});
+    MakeEnemy({40.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 200 && f.m_Anim->GetCurrentAnimation() != "charge"; ++i) StepFixed(1);
+    ASSERT_EQ(f.m_Anim->GetCurrentAnimation(), "charge");
+    f.OnEnterShop();
+    EXPECT_EQ(f.m_Anim->GetCurrentAnimation(), "idle");
+    EXPECT_EQ(StepsUntilShots(f, 1, 400), -1) << "no shot while in the shop";
+    f.OnLeaveShop();
+    EXPECT_TRUE(f.m_FollowingPlayer);
+    EXPECT_FALSE(f.m_GrivaneLookTarget);
+    f.m_FollowingPlayer = false;
+    EXPECT_GT(StepsUntilShots(f, 1, 200), 0);
+}
+
+// The happy bounce lifts the body once over its duration and sets it back at the end; the
+// familiar does nothing else meanwhile.
+TEST_F(FlyingFamiliarGrivaneTest, HappyBounceRisesAndFallsOnce)
+{
+    FlyingFamiliar& f = MakeGrivane({0.0f, 0.0f, 0.0f});
+    f.m_FollowingPlayer = true;
+    StepFixed(1);
+    const engine::Vec3 start = f.GetObject().Position();
+    f.DoHappyBump(10, 8.0f);
+    std::vector<float> heights;
+    for (int i = 0; i < 10; ++i) {
+        StepFixed(1);
+        heights.push_back(f.m_Anim->GetObject().LocalPosition().y);
+    }
+    EXPECT_EQ(f.GetObject().Position(), start) << "no follow step while bouncing";
+    EXPECT_NEAR(heights[4], 8.0f, 1e-3f) << "the top halfway";
+    EXPECT_GT(heights[1], 0.0f);
+    EXPECT_LT(heights[1], heights[4]);
+    EXPECT_FLOAT_EQ(heights[9], 0.0f);
+    StepFixed(1);
+    EXPECT_NE(f.GetObject().Position(), start);
+}
