@@ -229,10 +229,17 @@ void FlyingFamiliar::ParticleEmitter::Step()
     if (!familiar || frequency <= 0 || timer % frequency != 0) return;
     ObjectPool* pool = ObjectPool::Instance();
     if (!pool || !pool->objNames.count(particleName + "0")) return;
+    // Where a particle goes is cosmetic: the system generator, never the run's.
+    int variants = 1;
+    while (pool->objNames.count(particleName + std::to_string(variants))) ++variants;
+    const int variant = Utilities::srand(0, variants);
+    engine::Vec2 disc{};
+    do {
+        disc = {Utilities::srand(-1.0f, 1.0f), Utilities::srand(-1.0f, 1.0f)};
+    } while (disc.x * disc.x + disc.y * disc.y > 1.0f);
     const engine::Vec3 p = familiar->GetObject().Position();
-    const engine::Vec2 disc = engine::Random::InsideUnitCircle();
-    engine::SceneObject* made = pool->CreateRandom(
-        particleName, engine::Vec3{p.x + disc.x * radius + offset.x, p.y + disc.y * radius + offset.y, 0.0f});
+    engine::SceneObject* made = pool->Create(
+        particleName, variant, engine::Vec3{p.x + disc.x * radius + offset.x, p.y + disc.y * radius + offset.y, 0.0f});
     if (!made) return;
     if (auto* sprite = made->GetComponentInChildren<engine::SpriteRenderer>(); sprite && familiar->m_SpriteRenderer) {
         sprite->SetSortingLayerName(familiar->m_SpriteRenderer->SortingLayerName());
@@ -240,7 +247,7 @@ void FlyingFamiliar::ParticleEmitter::Step()
     }
     if (velocity != 0.0f) {
         if (auto* body = made->GetComponent<engine::Rigidbody>()) {
-            body->SetVelocity({0.0f, velocity + engine::Random::Range(-velocityRange, velocityRange)});
+            body->SetVelocity({0.0f, velocity + Utilities::srand(-velocityRange, velocityRange)});
         }
     }
 }

@@ -470,3 +470,4 @@ TEST_F(FlyingFamiliarGrivaneTest, HappyBounceRisesAndFallsOnce)
     StepFixed(1);
     EXPECT_NE(f.GetObject().Position(), start);
 }
+

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "engine/core/Random.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -13,6 +14,7 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "gear/FlyingFamiliar.hpp"
 #include "gear/FlyingFamiliarTemplates.hpp"
 #include "gear/GrivaneFireBall.hpp"
 #include "stage/StageController.hpp"
@@ -86,4 +88,21 @@ TEST_F(GrivaneFireBallTest, SparksAndGoesBackToThePool)
     second.OnDamageEnemy();
     EXPECT_FALSE(again->ActiveSelf());
     EXPECT_EQ(scope->Live("firewand particle"), sparks + 1);
+}
+
+// A familiar's emitted particles are cosmetic: emitting draws nothing from the run's generator, while
+// setting the familiar up draws its wobble phase, one draw.
+TEST_F(GrivaneFireBallTest, EmitterLeavesTheRunGeneratorAlone)
+{
+    FlyingFamiliar& f = world.CreateObject("emitting flyer").AddComponent<FlyingFamiliar>();
+    f.m_Type = Familiar::FamiliarType::Fruddle;
+    engine::RandomDrawRecorder draws;
+    f.Init();
+    EXPECT_EQ(draws.Count(), 1);
+    draws.Clear();
+    f.m_ParticleEmitter = std::make_unique<FlyingFamiliar::ParticleEmitter>("firewand particle", &f, 4);
+    f.m_ParticleEmitter->SetRadius(10.0f).SetVelocity(30.0f).SetVelocityRange(5.0f);
+    for (int i = 0; i < 40; ++i) f.m_ParticleEmitter->Step();
+    EXPECT_EQ(scope->Live("firewand particle"), 10) << "one every 4 steps";
+    EXPECT_EQ(draws.Count(), 0);
 }
