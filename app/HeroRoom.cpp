@@ -16,6 +16,7 @@
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "gear/PlayerFamiliarManager.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
 #include "items/follow/ItemFollow.hpp"
@@ -48,6 +49,7 @@ bool s_RoomRefused = false;
 std::string s_Relic;
 std::string s_Armour;
 std::vector<std::string> s_Gifts;
+std::vector<std::string> s_Familiars;
 WellParametersPtr s_Well;
 
 std::string Trim(std::string s)
@@ -288,6 +290,49 @@ void MarkRoomSections(Level& level, const WellParameters& well)
     level.m_HasSideRidurGameplay = well.sideDrills && well.bannedParameterId != "sidedrills" && !well.lavaWell;
 }
 
+// Kind names of the familiars, by their type's number.
+constexpr std::pair<std::string_view, Familiar::FamiliarType> kHeroRoomFamiliarKinds[] = {
+    {"Grivane", Familiar::FamiliarType::Grivane},
+    {"Fruddle", Familiar::FamiliarType::Fruddle},
+    {"Fairy", Familiar::FamiliarType::Fairy},
+    {"Glubb", Familiar::FamiliarType::Glubb},
+    {"Amiibo_Delvar", Familiar::FamiliarType::Amiibo_Delvar},
+    {"Amiibo_Gold_Delvar", Familiar::FamiliarType::Amiibo_Gold_Delvar},
+    {"Amiibo_Kelbrin", Familiar::FamiliarType::Amiibo_Kelbrin},
+    {"Amiibo_Zaphet", Familiar::FamiliarType::Amiibo_Zaphet},
+    {"Amiibo_Ostrum", Familiar::FamiliarType::Amiibo_Ostrum},
+    {"Zudozeda", Familiar::FamiliarType::Zudozeda},
+};
+
+std::optional<Familiar::FamiliarType> HeroRoomFamiliarKind(std::string_view name)
+{
+    for (const auto& [kindName, type] : kHeroRoomFamiliarKinds) {
+        if (kindName == name) return type;
+    }
+    return std::nullopt;
+}
+
+std::string_view HeroRoomFamiliarName(Familiar::FamiliarType type)
+{
+    for (const auto& [kindName, kind] : kHeroRoomFamiliarKinds) {
+        if (kind == type) return kindName;
+    }
+    return "None";
+}
+
+// The hero's familiars for the end line ("Grivane:3,Fairy:2"), or "-".
+std::string FamiliarsField(const Player& hero)
+{
+    std::string out;
+    if (const PlayerFamiliarManager* manager = PlayerFamiliarManager::Of(&hero)) {
+        for (const Familiar* f : manager->GetAllFamiliarsAndAmiiboFamiliars()) {
+            if (!out.empty()) out += ",";
+            out += std::string(HeroRoomFamiliarName(f->m_Type)) + ":" + std::to_string(f->Health);
+        }
+    }
+    return out.empty() ? "-" : out;
+}
+
 // The carried relic's item ID for the end line; "-" without one.
 // The follow chain's kinds, front first ("key_metal,egg"), or "-".
 std::string FollowChainField()
@@ -334,9 +379,25 @@ void GiveHeroRoomItems(engine::Scene& scene, Player& hero, HealthBar* bar)
     }
     // As the developer console does: the foods given show, and act, at once.
     if (bar && !s_Gifts.empty()) bar->UpdateSpecialFoodUI();
+    for (const std::string& name : s_Familiars) {
+        const std::optional<Familiar::FamiliarType> type = HeroRoomFamiliarKind(name);
+        if (!type) continue;
+        // As the developer console adds one: with the flash, from no egg, mortal, sibling 1.
+        PlayerFamiliarManager::Ensure(hero).AddFamiliar(*type, true, nullptr, false, false, false, 1, -1, -1);
+    }
 }
 } // namespace
 bool HeroRoomWasRefused() { return s_RoomRefused; }
+
+void SetHeroRoomFamiliars(std::vector<std::string> kinds) { s_Familiars = std::move(kinds); }
+
+std::string UnknownHeroRoomFamiliar()
+{
+    for (const std::string& name : s_Familiars) {
+        if (!HeroRoomFamiliarKind(name)) return name;
+    }
+    return {};
+}
 
 void RegisterHeroRoomScene(const RoomBuildOptions& options)
 {
@@ -486,5 +547,6 @@ std::string HeroStateLine()
            " armour=" + (Inventory::Player1Inventory && Inventory::Player1Inventory->GetCurrentArmour()
                              ? Inventory::Player1Inventory->GetCurrentArmour()->m_ID
                              : std::string("-")) +
-           " cogs=" + std::to_string(stage ? stage->m_TotalGearsCollectedInStage : 0);
+           " cogs=" + std::to_string(stage ? stage->m_TotalGearsCollectedInStage : 0) +
+           " familiars=" + FamiliarsField(*hero);
 }

@@ -53,10 +53,14 @@ bool HeroRoomArmourIsUnknown();
 // The well the room is entered through (none: a plain well); its stage effect starts when the hero
 // first stands on ground, as on a stage's landing platform.
 void SetHeroRoomWell(WellParametersPtr well);
+// The familiars added to the hero before the first step, by kind name ("Grivane", "Fairy", …), as the
+// developer console adds them. The first name that is no kind, or empty.
+void SetHeroRoomFamiliars(std::vector<std::string> kinds);
+std::string UnknownHeroRoomFamiliar();
 // The first ID of the relic and gifts the item catalogue does not know, or empty.
 std::string UnknownHeroRoomItem();
 // "hero x=… y=… unique=… additive=… health=… pips=… dirt=… death=… gold=… kills=… magic=… armour=…", or empty when no hero
 // lives. dirt counts the dirt cells left (slopes not counted); death is -, pending, dead, or panel
 // once the death sequence has handed over to the end-of-run panel; magic is the relic's magic left,
-// - without a relic; armour is the worn armour's ID.
+// - without a relic; armour is the worn armour's ID; familiars lists KIND:HEALTH per familiar, or -.
 std::string HeroStateLine();

@@ -94,6 +94,7 @@ constexpr const char* kUsage =
     "  --relic ID          with --room: the hero holds that relic, full of magic\n"
     "  --armour ID         with --room: the hero wears that armour from the first step (not saved)\n"
     "  --give ID[,ID...]   with --room: items given to the hero before the first step\n"
+    "  --familiar K[,K...] with --room: familiars of those kinds (Grivane, Fairy, ...) beside the hero\n"
     "  --well ID           with --room: the room is a stage entered through that well (its effect\n"
     "                      starts when the hero first lands)\n"
     "  --help              this text\n";
@@ -234,6 +235,16 @@ int Parse(int argc, char** argv, Options& o)
                 start = comma + 1;
             }
             SetHeroRoomGifts(std::move(ids));
+        } else if (a == "--familiar") {
+            if (!value(v)) return 2;
+            std::vector<std::string> kinds;
+            std::string list(v);
+            for (size_t start = 0; start <= list.size();) {
+                const size_t comma = std::min(list.find(',', start), list.size());
+                if (comma > start) kinds.push_back(list.substr(start, comma - start));
+                start = comma + 1;
+            }
+            SetHeroRoomFamiliars(std::move(kinds));
         } else if (a == "--input") {
             if (!value(v)) return 2;
             o.inputScript = std::string(v);
@@ -314,6 +325,10 @@ int main(int argc, char** argv)
     }
     if (HeroRoomArmourIsUnknown()) {
         std::fprintf(stderr, "burrowmere: --armour: that is no armour of the item table\n");
+        return 2;
+    }
+    if (const std::string unknown = UnknownHeroRoomFamiliar(); !unknown.empty()) {
+        std::fprintf(stderr, "burrowmere: --familiar: no familiar kind '%s'\n", unknown.c_str());
         return 2;
     }
     if (const std::string unknown = UnknownHeroRoomItem(); !unknown.empty()) {

@@ -115,6 +115,8 @@ public:
     Animated* m_StarEffect2 = nullptr;
     Animated* m_IgniteSkullCloud = nullptr;
     bool m_HasHealthBar = false;
+    // The pips over the familiar are showing (set partway through a hatching's delay).
+    bool m_HealthBarShown = false;
     bool m_HurtWhenPlayerGetsHurt = true;
     bool m_HealsWhenPlayerGetsHealed = true;
     // Bound by the kind components on the template.

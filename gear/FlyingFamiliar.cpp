@@ -1,9 +1,24 @@
 #include "gear/FlyingFamiliar.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <span>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/motion/Shake.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "foundation/util/Utilities.hpp"
+#include "gear/PlayerFamiliarManager.hpp"
+#include "player/health/HealthBarLink.hpp"
+#include "player/hero/Player.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Query.hpp"
@@ -15,10 +30,24 @@
 
 namespace {
 constexpr std::string_view kCollectibleLayerName = "collectible";
+
+// Cosmetic effects are skipped when their pool entry is missing.
+engine::SceneObject* FlyingPoolEffect(std::string_view name, int variant, engine::Vec3 at, bool flipped = false)
+{
+    ObjectPool* pool = ObjectPool::Instance();
+    if (!pool || !pool->objNames.count(std::string(name) + std::to_string(variant))) return nullptr;
+    return pool->Create(name, variant, at, nullptr, flipped);
+}
+
+bool FlyingIsPlaying(Animated* anim, std::string_view name)
+{
+    return anim && anim->GetCurrentAnimation() == name;
+}
 } // namespace
 
 void FlyingFamiliar::OnAwake()
 {
+    if (m_SpriteRenderer) m_DefaultSortingOrder = m_SpriteRenderer->SortingOrder();
     if (m_CollectibleLayer == engine::LayerMask::Nothing()) {
         const int layer = engine::Layers::NameToLayer(kCollectibleLayerName);
         if (layer < 0) {
@@ -109,4 +138,376 @@ Enemy* FlyingFamiliar::GetClosestEnemyForAttack() const
     std::stable_sort(candidates.begin(), candidates.end(),
                      [&](const Enemy* a, const Enemy* b) { return distance(a) < distance(b); });
     return candidates.front();
+}
+
+void FlyingFamiliar::BindCoreEvents()
+{
+    if (m_CoreEventsBound) return;
+    m_CoreEventsBound = true;
+    m_OnInit.Add([this] { Init(); });
+    m_OnDamaged.Add([this] { OnDamaged(); });
+    m_OnDeath.Add([this] { OnDeath(); });
+}
+
+void FlyingFamiliar::Init()
+{
+    m_RandomTimeOffset = static_cast<float>(engine::Random::Range(0, 10));
+    m_FollowingPlayer = true;
+    m_FairyEnemyTarget.Reset();
+    m_KissPlayer = false;
+    m_GrivaneLookTarget.Reset();
+    if (m_Type == FamiliarType::Grivane) StartRoutine(FireBallCor());
+    if (m_AttackTrigger) m_AttackTrigger->SetActive(false);
+}
+
+void FlyingFamiliar::OnEnterShop()
+{
+    if (!IsAmiibo() && m_Anim) m_Anim->PlayAnimation("idle", true);
+    if (m_Shake) m_Shake->StopShake();
+    if (m_AttackTrigger) m_AttackTrigger->SetActive(false);
+    StopAllRoutines();
+    if (m_Type == FamiliarType::Fruddle && m_Anim) m_Anim->PlayAnimation("idle", false);
+}
+
+void FlyingFamiliar::OnDeath() { StopAllRoutines(); }
+
+void FlyingFamiliar::OnDestroy() { StopAllRoutines(); }
+
+void FlyingFamiliar::OnFixedUpdate()
+{
+    Familiar::OnFixedUpdate();
+    if (Dead() || !m_Player || IsPaused) return;
+    if (m_ParticleEmitter) m_ParticleEmitter->Step();
+    engine::SceneObject& self = GetObject();
+    if (m_AppearBounceTimer > 0) {
+        const float k = std::max(static_cast<float>(m_AppearBounceTimer) / 15.0f * 2.0f, 0.0f);
+        self.SetPosition(self.Position() + m_AppearBounceDirecton * k);
+        --m_AppearBounceTimer;
+    }
+    if (m_AppearDelay >= 1) {
+        --m_AppearDelay;
+        if (m_AppearDelay == kShowBarAtDelay && m_HasHealthBar) m_HealthBarShown = true;
+        return;
+    }
+    if (m_HappyBounceTimer > 0) {
+        StepHappyBounce();
+        return;
+    }
+    MovementStep(false);
+}
+
+void FlyingFamiliar::StepHappyBounce()
+{
+    const int k = --m_HappyBounceTimer;
+    if (!m_Anim) return;
+    engine::SceneObject& body = m_Anim->GetObject();
+    if (k <= 0 || m_HappyBounceDuration <= 0) {
+        body.SetLocalPosition(engine::Vec3{0.0f, 0.0f, 0.0f});
+        return;
+    }
+    const float d = static_cast<float>(m_HappyBounceDuration);
+    const float phase = std::abs(static_cast<float>(k) - d) / d * std::numbers::pi_v<float>;
+    body.SetLocalPosition(engine::Vec3{0.0f, m_HappyBounceHeight * std::sin(phase), 0.0f});
+}
+
+void FlyingFamiliar::DoHappyBump(int duration, float height)
+{
+    m_HappyBounceTimer = duration;
+    m_HappyBounceDuration = duration;
+    m_HappyBounceHeight = height;
+}
+
+void FlyingFamiliar::HeartParticles()
+{
+    m_ParticleEmitter = std::make_unique<ParticleEmitter>("heart particle", this, 13);
+    m_ParticleEmitter->SetRadius(10.0f).SetVelocity(30.0f).SetVelocityRange(5.0f).SetOffset({0.0f, 12.0f});
+}
+
+void FlyingFamiliar::ParticleEmitter::Step()
+{
+    ++timer;
+    if (!familiar || frequency <= 0 || timer % frequency != 0) return;
+    ObjectPool* pool = ObjectPool::Instance();
+    if (!pool || !pool->objNames.count(particleName + "0")) return;
+    // Where a particle goes is cosmetic: the system generator, never the run's.
+    int variants = 1;
+    while (pool->objNames.count(particleName + std::to_string(variants))) ++variants;
+    const int variant = Utilities::srand(0, variants);
+    engine::Vec2 disc{};
+    do {
+        disc = {Utilities::srand(-1.0f, 1.0f), Utilities::srand(-1.0f, 1.0f)};
+    } while (disc.x * disc.x + disc.y * disc.y > 1.0f);
+    const engine::Vec3 p = familiar->GetObject().Position();
+    engine::SceneObject* made = pool->Create(
+        particleName, variant, engine::Vec3{p.x + disc.x * radius + offset.x, p.y + disc.y * radius + offset.y, 0.0f});
+    if (!made) return;
+    if (auto* sprite = made->GetComponentInChildren<engine::SpriteRenderer>(); sprite && familiar->m_SpriteRenderer) {
+        sprite->SetSortingLayerName(familiar->m_SpriteRenderer->SortingLayerName());
+        sprite->SetSortingOrder(familiar->m_SpriteRenderer->SortingOrder() + 1);
+    }
+    if (velocity != 0.0f) {
+        if (auto* body = made->GetComponent<engine::Rigidbody>()) {
+            body->SetVelocity({0.0f, velocity + Utilities::srand(-velocityRange, velocityRange)});
+        }
+    }
+}
+
+engine::SceneObject* FlyingFamiliar::GetRelativePosition()
+{
+    if (m_RelativePositionList.empty()) return nullptr;
+    int index = 0;
+    if (PlayerFamiliarManager* manager = PlayerFamiliarManager::Of(m_Player)) {
+        index = std::max(manager->GetFlyingFamiliarIndex(*this), 0);
+    }
+    if (m_RelativePositionList.size() < 2 && index > 0) {
+        if (!m_LoggedFewPoints) {
+            m_LoggedFewPoints = true;
+            engine::Log::Error("familiar '" + GetObject().Name() + "': fewer than two formation points; the first serves all");
+        }
+        return m_RelativePositionList.front();
+    }
+    while (static_cast<int>(m_RelativePositionList.size()) <= index) {
+        const size_t n = m_RelativePositionList.size();
+        const engine::Vec3 a = m_RelativePositionList[n - 2]->LocalPosition();
+        const engine::Vec3 b = m_RelativePositionList[n - 1]->LocalPosition();
+        const engine::Vec2 mean{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
+        const float len = std::sqrt(mean.x * mean.x + mean.y * mean.y);
+        engine::Vec2 at = mean;
+        if (len > 1e-5f) at = {mean.x + mean.x / len * kFormationSpacing, mean.y + mean.y / len * kFormationSpacing};
+        engine::SceneObject& point = engine::World::Current()->CreateObject(kGeneratedPointName);
+        point.SetParent(m_RelativePositionList.front()->Parent(), false);
+        point.SetLocalPosition(engine::Vec3{at.x, at.y, 0.0f});
+        m_RelativePositionList.push_back(&point);
+    }
+    return m_RelativePositionList[static_cast<size_t>(index)];
+}
+
+engine::Vec3 FlyingFamiliar::GetFollowPlayerPosition(const engine::SceneObject& followed, int targetFacing)
+{
+    engine::Vec2 offset = m_DefaultDisplacement;
+    if (engine::SceneObject* point = GetRelativePosition()) {
+        const engine::Vec3 local = point->LocalPosition();
+        offset.x += local.x;
+        offset.y += local.y;
+    }
+    if (targetFacing >= 1) offset.x = -offset.x;
+    const float t = static_cast<float>(engine::Time::GameTime()) + m_RandomTimeOffset;
+    const engine::Vec3 p = followed.Position();
+    return engine::Vec3{p.x + offset.x + 3.0f * std::sin(10.0f * t), p.y + offset.y + 12.0f * std::sin(6.0f * t), 0.0f};
+}
+
+void FlyingFamiliar::MovementStep(bool snapToPlayerTarget)
+{
+    engine::SceneObject& self = GetObject();
+    if (engine::SceneObject* look = m_GrivaneLookTarget.Get()) SetFacing(look->Position().x > self.Position().x);
+    if (m_FollowingPlayer && m_Player) {
+        const engine::SceneObject& hero = m_Player->GetObject();
+        const int facing = m_Player->IsFacingRight() ? 1 : -1;
+        bool snap = snapToPlayerTarget;
+        bool moveFaster = false;
+        engine::Vec3 target = GetFollowPlayerPosition(hero, facing);
+        const bool guided = CurReappearFromTunnelData() != nullptr;
+        if (guided) UpdateReappearTarget(target, moveFaster, snap);
+        const int sinceTeleport = m_Player->m_TimeSinceLastTeleport;
+        if (!m_GrivaneLookTarget && sinceTeleport >= kFaceAgainAfterTeleport) SetFacing(hero.Position().x > self.Position().x);
+        const engine::Vec3 p = self.Position();
+        if (sinceTeleport <= kCoastSteps && !guided) {
+            const float k = static_cast<float>(kCoastSteps - sinceTeleport) / static_cast<float>(kCoastSteps);
+            self.SetPosition(p + m_moveDir * (m_moveSpeed * k));
+        } else {
+            const float f = moveFaster ? kApproachFactorFast : kApproachFactor;
+            const float dx = (target.x - p.x) * f;
+            const float dy = (target.y - p.y) * f;
+            const float dist = std::sqrt(dx * dx + dy * dy);
+            m_moveDir = dist > 1e-5f ? engine::Vec3{dx / dist, dy / dist, 0.0f} : engine::Vec3{};
+            m_moveSpeed = dist;
+            bool inView = true;
+            if (const CameraController* camera = CameraController::Instance()) {
+                const engine::Vec3 c = camera->GetFloatPosition();
+                inView = p.y <= c.y + camera->HEIGHT + kViewMargin && std::abs(p.x - c.x) <= camera->WIDTH + kViewMargin;
+            }
+            if (inView) m_moveSpeed = std::min(m_moveSpeed, kMaxStepInView);
+            self.SetPosition(p + m_moveDir * m_moveSpeed);
+        }
+        if (snap) self.SetPosition(target);
+    }
+    if (m_FairyEnemyTarget) FairyApproach();
+    if (m_KissPlayer && m_Player) {
+        const engine::Vec3 h = m_Player->GetObject().Position();
+        const engine::Vec3 p = self.Position();
+        self.SetPosition(engine::Vec3{p.x + (h.x - 26.0f - p.x) * 0.04f, p.y + (h.y + 6.0f - p.y) * 0.04f, 0.0f});
+        SetFacing(h.x > p.x);
+    }
+}
+
+engine::Vec3 FlyingFamiliar::AimAt(const Enemy& enemy) const
+{
+    const engine::SceneObject* t = enemy.FamiliarGetTransform();
+    const engine::Vec3 base = t ? t->Position() : enemy.GetObject().Position();
+    return base + enemy.GetOffsetForFamiliar(static_cast<int>(m_Type), GetFacing());
+}
+
+void FlyingFamiliar::FairyApproach()
+{
+    Enemy* enemy = m_FairyEnemyTarget.Get();
+    if (!enemy) return;
+    engine::SceneObject& self = GetObject();
+    const engine::Vec3 aim = AimAt(*enemy);
+    const engine::Vec3 p = self.Position();
+    const float dx = aim.x - p.x;
+    const float dy = aim.y - p.y;
+    const float dist = std::sqrt(dx * dx + dy * dy);
+    if (dist <= kFairyStep) {
+        self.SetPosition(engine::Vec3{aim.x, aim.y, 0.0f});
+    } else {
+        self.SetPosition(engine::Vec3{p.x + dx / dist * kFairyStep, p.y + dy / dist * kFairyStep, 0.0f});
+    }
+    SetFacing(aim.x > p.x);
+}
+
+bool FlyingFamiliar::IsOffscreen(engine::Vec3 position, float thresholdY, float thresholdX)
+{
+    const CameraController* camera = CameraController::Instance();
+    if (!camera) return false;
+    return position.y > camera->GetScreenTop() + thresholdY || position.y < camera->GetScreenBottom() - thresholdY ||
+           position.x > camera->GetScreenRight() + thresholdX || position.x < camera->GetScreenLeft() - thresholdX;
+}
+
+bool FlyingFamiliar::CanDoAction()
+{
+    // The dialogue box, boss intros and the drill boss's phase are not built yet: they never hold
+    // familiars back.
+    StageController* stage = StageController::Instance();
+    if (!stage || !stage->m_CurrentLevel) return false;
+    const auto& hooks = HealthBarLinks::Poison();
+    if (hooks.cutsceneOrSnowGlobePlaying && hooks.cutsceneOrSnowGlobePlaying()) return false;
+    if (Player* hero = stage->m_Player; hero && hero->IsDeadAndWontRevive()) return false;
+    return true;
+}
+
+engine::Routine FlyingFamiliar::WaitWhilePaused()
+{
+    while (IsPaused) co_await engine::NextFixedStep{};
+}
+
+engine::Routine FlyingFamiliar::WaitWhilePausedUnscaledTime()
+{
+    while (IsPaused) co_await engine::NextFrame{};
+}
+
+engine::Routine FlyingFamiliar::WaitUntilOrWhilePaused(std::function<bool()> predicate)
+{
+    for (;;) {
+        if (IsPaused) {
+            co_await WaitWhilePaused();
+            continue;
+        }
+        if (predicate()) break;
+        co_await engine::NextFixedStep{};
+    }
+    co_await WaitWhilePaused();
+}
+
+engine::Routine FlyingFamiliar::WaitForSecondsOrWhilePaused(float seconds)
+{
+    double counted = 0.0;
+    while (counted < seconds) {
+        co_await engine::NextFixedStep{};
+        // The step the pause ends in counts; the paused ones do not.
+        if (IsPaused) co_await WaitWhilePaused();
+        counted += engine::Time::FixedDeltaTime();
+    }
+    co_await WaitWhilePaused();
+}
+
+engine::Routine FlyingFamiliar::WaitForFramesOrWhilePaused(int frames)
+{
+    int counted = 0;
+    while (counted < frames) {
+        co_await engine::NextFixedStep{};
+        // The step the pause ends in counts; the paused ones do not.
+        if (IsPaused) co_await WaitWhilePaused();
+        ++counted;
+    }
+    co_await WaitWhilePaused();
+}
+
+engine::Routine FlyingFamiliar::WaitForFramesOrWhilePausedUnscaled(int frames)
+{
+    int counted = 0;
+    while (counted < frames) {
+        co_await engine::NextFrame{};
+        // The step the pause ends in counts; the paused ones do not.
+        if (IsPaused) co_await WaitWhilePausedUnscaledTime();
+        ++counted;
+    }
+    co_await WaitWhilePausedUnscaledTime();
+}
+
+bool FlyingFamiliar::GrivaneMayAttack(const Enemy& enemy) const
+{
+    if (!enemy.m_IsBoss) return true;
+    StageController* stage = StageController::Instance();
+    const Level* level = stage ? stage->m_CurrentLevel : nullptr;
+    if (!level) return false;
+    if (level->m_IsBlackZiroveBossLevel) return true;
+    switch (level->m_SpecialType) {
+    case SpecialRoomType::BOSS:
+    case SpecialRoomType::MAGIC_BAG:
+    case SpecialRoomType::VAULT:
+    case SpecialRoomType::ENDLESS_TOWER:
+    case SpecialRoomType::GENIE_BOSS: return true;
+    default: return false;
+    }
+}
+
+engine::Routine FlyingFamiliar::FireBallCor()
+{
+    co_await WaitUntilOrWhilePaused([this] { return m_AppearDelay == 0; });
+    co_await WaitForSecondsOrWhilePaused(0.2f);
+    auto unitToward = [this](const Enemy& e) {
+        const engine::Vec3 d = AimAt(e) - GetObject().Position();
+        const float len = std::sqrt(d.x * d.x + d.y * d.y);
+        return len > 1e-5f ? engine::Vec3{d.x / len, d.y / len, 0.0f} : engine::Vec3{};
+    };
+    for (;;) {
+        engine::Handle<Enemy> enemy;
+        while (!enemy) {
+            StageController* stage = StageController::Instance();
+            if (stage && stage->Timer() % 10 == 0 && CanDoAction()) {
+                Enemy* found = GetClosestEnemyForAttack();
+                if (found && GrivaneMayAttack(*found)) enemy = found;
+            }
+            if (!enemy) co_await WaitForFramesOrWhilePaused(1);
+        }
+        const int shots = m_PowerLevel > 1 ? 2 : 1;
+        for (int shot = 0; shot < shots; ++shot) {
+            Enemy* target = enemy.Get();
+            if (!target || !target->FamiliarCanTarget(true) || !CanDoAction()) break;
+            if (m_Shake) m_Shake->StartShake(1.0f, 1.0f, true, 1.3f, 0.87f);
+            engine::SceneObject* look = target->FamiliarGetTransform();
+            m_GrivaneLookTarget = look ? look : &target->GetObject();
+            if (m_Anim) m_Anim->PlayAnimation("charge", true);
+            engine::Vec3 aim = unitToward(*target);
+            co_await WaitForSecondsOrWhilePaused(kChargeSeconds);
+            if (Enemy* again = enemy.Get(); again && again->FamiliarCanTarget(true)) aim = unitToward(*again);
+            m_FollowingPlayer = false;
+            const engine::Vec3 at = GetObject().Position() + engine::Vec3{16.0f * static_cast<float>(GetFacing()), 0.0f, 0.0f};
+            if (engine::SceneObject* ball = FlyingPoolEffect(kFireBallPool, 0, at)) {
+                if (auto* body = ball->GetComponent<engine::Rigidbody>()) body->SetVelocity({aim.x * m_FireBallSpeed, aim.y * m_FireBallSpeed});
+                FlyingPoolEffect(kSparkPool, 0, ball->Position(), Utilities::srand(0, 2) == 1);
+            } else {
+                engine::Log::Error("grivane: no pooled \"grivane fireball\"; the shot is skipped");
+            }
+            ++m_ShotsFired;
+            if (m_Anim) m_Anim->PlayAnimation("shoot", true);
+            if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("player_familiar_grivane", 0.7f);
+            if (m_Shake) m_Shake->StopShake();
+            co_await WaitForSecondsOrWhilePaused(0.2f);
+            co_await WaitUntilOrWhilePaused([this] { return !m_Anim || FlyingIsPlaying(m_Anim, "idle"); });
+        }
+        m_FollowingPlayer = true;
+        m_GrivaneLookTarget.Reset();
+        co_await WaitForSecondsOrWhilePaused(engine::Random::Range(4.0f, 6.0f));
+    }
 }

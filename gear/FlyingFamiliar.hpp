@@ -1,11 +1,15 @@
 #pragma once
-// A familiar that flies beside the hero. So far: how it finds things in the stage to fly to, the
-// registries stage objects offer themselves through and the enemy and pickup queries the kinds share.
+// A familiar that flies beside the hero: its fixed step (appear bounce and delay, happy bounce,
+// following the hero in formation, the kinds' behaviours), the gate on acting, the pause-aware waits
+// its routines use, and how it finds things in the stage to fly to (registries and queries).
 #include <array>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.hpp"
+#include "engine/core/Routine.hpp"
 #include "engine/physics/Layers.hpp"
 #include "foundation/links/FamiliarTarget.hpp"
 #include "gear/Familiar.hpp"
@@ -15,6 +19,7 @@ class Collider;
 }
 class Collectible;
 class Enemy;
+class Shake;
 
 class FlyingFamiliar : public Familiar {
 public:
@@ -44,13 +49,107 @@ public:
     // The nearest enemy inside the attack box; a fairy skips enemies other fairies are biting.
     Enemy* GetClosestEnemyForAttack() const;
 
+    // Emits a pooled particle around the familiar every few steps.
+    struct ParticleEmitter {
+        ParticleEmitter(std::string name, FlyingFamiliar* owner, int everySteps)
+            : frequency(everySteps), particleName(std::move(name)), familiar(owner) {}
+        ParticleEmitter& SetRadius(float r) { radius = r; return *this; }
+        ParticleEmitter& SetVelocity(float v) { velocity = v; return *this; }
+        ParticleEmitter& SetVelocityRange(float v) { velocityRange = v; return *this; }
+        ParticleEmitter& SetOffset(engine::Vec2 o) { offset = o; return *this; }
+        void Step();
+        int frequency = 1;
+        std::string particleName;
+        FlyingFamiliar* familiar = nullptr;
+        float radius = 0.0f;
+        float velocity = 0.0f;
+        int timer = 0;
+        engine::Vec2 offset{};
+        float velocityRange = 0.0f;
+    };
+
+    static constexpr float kApproachFactor = 0.04f;
+    static constexpr float kApproachFactorFast = 0.2f;
+    static constexpr float kMaxStepInView = 2.5f;
+    static constexpr float kViewMargin = 32.0f;
+    static constexpr int kCoastSteps = 20;
+    static constexpr int kFaceAgainAfterTeleport = 14;
+    static constexpr float kFormationSpacing = 32.0f;
+    static constexpr int kShowBarAtDelay = 40;
+    static constexpr float kFairyStep = 2.0f;
+    static constexpr const char* kGeneratedPointName = "new relative position";
+
+    // The core's events, bound one to one by the kinds' templates.
+    void BindCoreEvents();
+    void Init();
+    void SnapToPlayerTarget() { MovementStep(true); }
+    void SnapToPlayer() override { SnapToPlayerTarget(); }
+    void OnDeath();
+    void OnDamaged() {}
+    void OnEnterShop();
+    void OnLeaveShop() { Init(); }
+
+    void MovementStep(bool snapToPlayerTarget);
+    engine::Vec3 GetFollowPlayerPosition(const engine::SceneObject& followed, int targetFacing);
+    // This familiar's formation point; points past the template's are made further out.
+    engine::SceneObject* GetRelativePosition();
+    // Whether familiars may act now (dialogue, cutscenes, boss intros, a hero gone for good).
+    static bool CanDoAction();
+    static bool IsOffscreen(engine::Vec3 position, float thresholdY, float thresholdX);
+    void DoHappyBump(int duration, float height);
+    void HeartParticles();
+
+    // Waits that do not count steps or frames in which the familiar is paused.
+    engine::Routine WaitUntilOrWhilePaused(std::function<bool()> predicate);
+    engine::Routine WaitForSecondsOrWhilePaused(float seconds);
+    engine::Routine WaitForFramesOrWhilePaused(int frames);
+    engine::Routine WaitForFramesOrWhilePausedUnscaled(int frames);
+    engine::Routine WaitWhilePaused();
+    engine::Routine WaitWhilePausedUnscaledTime();
+
     // Template data.
     engine::Vec2 m_AttackRange{100.0f, 60.0f};
     engine::LayerMask m_CollectibleLayer;
+    engine::Vec2 m_DefaultDisplacement{20.0f, 16.0f};
+    Animated* m_Anim = nullptr;
+    Shake* m_Shake = nullptr;
+    std::vector<engine::SceneObject*> m_RelativePositionList;
+    float m_FireBallSpeed = 200.0f;
+    engine::SceneObject* m_AttackTrigger = nullptr;
+
+    bool m_FollowingPlayer = true;
+    engine::Handle<Enemy> m_FairyEnemyTarget;
+    float m_RandomTimeOffset = 0.0f;
+    bool m_KissPlayer = false;
+    engine::Handle<engine::SceneObject> m_GrivaneLookTarget;
+    int m_DefaultSortingOrder = 0;
+    engine::Vec3 m_moveDir{};
+    float m_moveSpeed = 0.0f;
+    std::unique_ptr<ParticleEmitter> m_ParticleEmitter;
+    int m_HappyBounceTimer = 0;
+    int m_HappyBounceDuration = 0;
+    float m_HappyBounceHeight = 0.0f;
+    // Shots the grivane has fired (for the harness and tests).
+    int m_ShotsFired = 0;
+
+    // The grivane's endless search, charge and shot routine.
+    engine::Routine FireBallCor();
+    // The pooled ball a grivane shoots.
+    static constexpr const char* kFireBallPool = "grivane fireball";
+    static constexpr const char* kSparkPool = "firewand particle";
+    static constexpr float kChargeSeconds = 0.5f;
 
 protected:
     void OnAwake() override;
+    void OnFixedUpdate() override;
+    void OnDestroy() override;
 
 private:
+    void StepHappyBounce();
+    void FairyApproach();
+    bool GrivaneMayAttack(const Enemy& enemy) const;
+    engine::Vec3 AimAt(const Enemy& enemy) const;
     std::array<engine::Collider*, kColliderBufferSize> m_ColliderBuffer{};
+    bool m_CoreEventsBound = false;
+    bool m_LoggedFewPoints = false;
 };

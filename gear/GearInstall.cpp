@@ -3,6 +3,7 @@
 #include "gear/relics/MobileGear.hpp"
 #include "stage/portals/PortalLinks.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/render/SpriteRenderer.hpp"
@@ -10,6 +11,7 @@
 #include "gear/GearHeroRelics.hpp"
 #include "gear/relics/DropSpark.hpp"
 #include "gear/relics/EarthRod.hpp"
+#include "gear/FlyingFamiliarTemplates.hpp"
 #include "gear/relics/FireRod.hpp"
 #include "gear/relics/FlareRazerWave.hpp"
 #include "gear/relics/IceSpell.hpp"
@@ -139,6 +141,14 @@ public:
     {
         if (ComboCuirass* combo = ComboCuirass::Of(hero)) combo->Penalty(ComboCuirass::PENALTY_TYPE::HURT);
     }
+    void FamiliarsHurt(Player& hero) override
+    {
+        if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(&hero)) familiars->OnPlayerDamaged();
+    }
+    void FamiliarsHealed(Player& hero, bool isFullHeal) override
+    {
+        if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(&hero)) familiars->OnPlayerHealed(isFullHeal);
+    }
     void StartComboCounter(Player& hero) override
     {
         if (ComboCuirass* combo = ComboCuirass::Of(hero)) combo->StartCounter();
@@ -197,6 +207,7 @@ namespace GearInstall {
 
 void RegisterTemplates()
 {
+    FlyingFamiliarTemplates::Register();
     FireRod::RegisterTemplates();
     EarthRod::RegisterTemplates();
     IceSpell::RegisterTemplates();
@@ -344,7 +355,18 @@ void InstallLinks()
     static bool s_Installed = false;
     if (s_Installed) return;
     s_Installed = true;
-    Player::OnHeroBuilt.Add([](Player& hero) { PlayerFamiliarManager::Ensure(hero); });
+    Player::OnHeroBuilt.Add([](Player& hero) {
+        // The hero's table of familiar templates, for the kinds built so far.
+        PlayerFamiliarManager& familiars = PlayerFamiliarManager::Ensure(hero);
+        const PlayerFamiliarManager::FamiliarReference builtIn[] = {
+            {Familiar::FamiliarType::Grivane, std::string(FlyingFamiliarTemplates::kGrivane)},
+        };
+        for (const auto& ref : builtIn) {
+            const bool listed = std::any_of(familiars.m_Familiars_prefabs.begin(), familiars.m_Familiars_prefabs.end(),
+                                            [&](const auto& r) { return r.m_Type == ref.m_Type; });
+            if (!listed) familiars.m_Familiars_prefabs.push_back(ref);
+        }
+    });
 }
 
 } // namespace GearInstall

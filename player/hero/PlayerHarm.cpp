@@ -239,7 +239,7 @@ void Player::ResetStatesWhenHurt()
     StopState(GLIDE_CLOUD);
 }
 
-void Player::ChangeHealth(int dif, bool updateBar, bool playHealingEffect, bool /*healingEffectsFamiliars*/,
+void Player::ChangeHealth(int dif, bool updateBar, bool playHealingEffect, bool healingEffectsFamiliars,
                           bool bypassShells, bool bypassVeravas)
 {
     if (IsDead()) return;
@@ -266,7 +266,12 @@ void Player::ChangeHealth(int dif, bool updateBar, bool playHealingEffect, bool 
     }
     // Under the shells every hit takes one unit, whatever its size.
     if (dif < 0 && shells) dif = -1;
-    if (dif < 0) HeroGearLink::Current().ComboHurt(*this);
+    if (dif < 0) {
+        HeroGearLink::Current().FamiliarsHurt(*this);
+        HeroGearLink::Current().ComboHurt(*this);
+    } else if (healingEffectsFamiliars) {
+        HeroGearLink::Current().FamiliarsHealed(*this, dif == kFullHeal);
+    }
     int health = StageController::Health() + (dif == kFullHeal ? MaxHealth() : dif);
     if (dif < 0 && health > 0) {
         if (bar) {

@@ -142,6 +142,9 @@ public:
     // health, or began to play after arriving in a stage.
     virtual void ComboDirtDig(Player& /*hero*/, bool /*superDownthrust*/) {}
     virtual void ComboHurt(Player& /*hero*/) {}
+    // The hero's familiars share his hurt and his healing.
+    virtual void FamiliarsHurt(Player& /*hero*/) {}
+    virtual void FamiliarsHealed(Player& /*hero*/, bool /*isFullHeal*/) {}
     virtual void StartComboCounter(Player& /*hero*/) {}
     // The final guard's keep-one-item picker in the death sequence: true when it opened; while it
     // is open the sequence waits.

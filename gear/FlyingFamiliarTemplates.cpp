@@ -1,0 +1,93 @@
+#include "gear/FlyingFamiliarTemplates.hpp"
+
+#include <string>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/assets/AnimationLibrary.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/effects/motion/Shake.hpp"
+#include "gear/FlyingFamiliar.hpp"
+#include "gear/GrivaneFireBall.hpp"
+#include "terrain/hazards/HazardValues.hpp"
+
+namespace {
+// The clips a kind's routines wait on must hand back to "idle"; a clip that does not is reported
+// and made to.
+void FlyingFamiliarClip(Animated& anim, std::string_view templateName, const std::string& prefix, std::string_view as,
+                        bool handsBackToIdle)
+{
+    const std::string clip = prefix + std::string(as);
+    const bool known = engine::AnimationLibrary::Has(clip);
+    Animated::ANIMATION& a = anim.AddAnimationFromLibrary(clip);
+    a.name = std::string(as);
+    if (!known) engine::Log::Error("template \"" + std::string(templateName) + "\": animation \"" + clip + "\" is missing");
+    if (!handsBackToIdle) return;
+    if (known && (a.loop || a.nextAnimation != prefix + "idle")) {
+        engine::Log::Error("template \"" + std::string(templateName) + "\": animation \"" + clip +
+                           "\" does not hand back to \"idle\"; it is made to");
+    }
+    a.loop = false;
+    a.nextAnimation = "idle";
+}
+
+FlyingFamiliar& FlyingFamiliarBody(engine::SceneObject& root, const engine::Value& authored, std::string_view name,
+                                   const std::string& prefix)
+{
+    const HazardValues v(name, authored);
+    engine::SceneObject& pivot = root.CreateChild("flip");
+    engine::SceneObject& wingsObject = pivot.CreateChild("wings");
+    engine::SpriteRenderer& wingsSprite = wingsObject.AddComponent<engine::SpriteRenderer>();
+    wingsSprite.SetSortingLayerName(Familiar::kDefaultSortingLayer);
+    Animated& wings = wingsObject.AddComponent<Animated>();
+    wings.AddAnimationFromLibrary(prefix + "wings").name = "idle";
+    engine::SceneObject& bodyObject = pivot.CreateChild("body");
+    engine::SpriteRenderer& sprite = bodyObject.AddComponent<engine::SpriteRenderer>();
+    sprite.SetSortingLayerName(Familiar::kDefaultSortingLayer);
+    sprite.SetSortingOrder(Familiar::kDefaultSortingOrder);
+    Animated& anim = bodyObject.AddComponent<Animated>();
+    FlyingFamiliarClip(anim, name, prefix, "idle", false);
+    FlyingFamiliarClip(anim, name, prefix, "dead", false);
+    Shake& shake = bodyObject.AddComponent<Shake>();
+
+    FlyingFamiliar& f = root.AddComponent<FlyingFamiliar>();
+    f.m_SpriteRenderer = &sprite;
+    f.m_Wings = &wings;
+    f.m_FlipPivot = &pivot;
+    f.m_Anim = &anim;
+    f.m_Shake = &shake;
+    f.Health = v.Int("health", 3, 1);
+    f.m_HasHealthBar = v.Bool("healthBar", true);
+    f.m_DefaultDisplacement = {v.Float("displacementX", 20.0f), v.Float("displacementY", 16.0f)};
+    f.m_AttackRange = {v.Float("attackRangeX", 100.0f, 1.0f), v.Float("attackRangeY", 60.0f, 1.0f)};
+    // Formation points: the first two are authored, the rest are made further out as needed.
+    engine::SceneObject& points = root.CreateChild("formation");
+    const engine::Vec2 p0{v.Float("point0X", 0.0f), v.Float("point0Y", 0.0f)};
+    const engine::Vec2 p1{v.Float("point1X", 16.0f), v.Float("point1Y", 12.0f)};
+    for (const engine::Vec2& p : {p0, p1}) {
+        engine::SceneObject& point = points.CreateChild("relative position");
+        point.SetLocalPosition(engine::Vec3{p.x, p.y, 0.0f});
+        f.m_RelativePositionList.push_back(&point);
+    }
+    f.BindCoreEvents();
+    return f;
+}
+} // namespace
+
+namespace FlyingFamiliarTemplates {
+
+void Register()
+{
+    GrivaneFireBall::RegisterTemplates();
+    engine::Templates::Register(std::string(kGrivane), [](engine::SceneObject& root, const engine::Value& v) {
+        const std::string prefix = "familiar grivane ";
+        FlyingFamiliar& f = FlyingFamiliarBody(root, v, kGrivane, prefix);
+        FlyingFamiliarClip(*f.m_Anim, kGrivane, prefix, "charge", false);
+        FlyingFamiliarClip(*f.m_Anim, kGrivane, prefix, "shoot", true);
+        f.m_Type = Familiar::FamiliarType::Grivane;
+        f.m_FireBallSpeed = HazardValues(kGrivane, v).Float("fireBallSpeed", 200.0f, 1.0f);
+    });
+}
+
+} // namespace FlyingFamiliarTemplates
