@@ -1,8 +1,5 @@
 #include "gear/GearInstall.hpp"
 
-#include "gear/relics/MobileGear.hpp"
-#include "stage/portals/PortalLinks.hpp"
-
 #include <algorithm>
 #include <string>
 
@@ -10,6 +7,8 @@
 #include "gear/Familiar.hpp"
 #include "gear/GearHeroRelics.hpp"
 #include "gear/relics/DropSpark.hpp"
+#include "gear/relics/MobileGear.hpp"
+#include "stage/portals/PortalLinks.hpp"
 #include "gear/relics/EarthRod.hpp"
 #include "gear/FlyingFamiliarTemplates.hpp"
 #include "gear/relics/FireRod.hpp"
