@@ -1,5 +1,6 @@
 #include "gear/GearHeroRelics.hpp"
 
+#include "gear/relics/DropSpark.hpp"
 #include "gear/relics/EarthRod.hpp"
 #include "gear/relics/FireRod.hpp"
 #include "gear/relics/FlareRazerWave.hpp"
@@ -81,6 +82,14 @@ engine::SceneObject* GearHeroRelics::SpawnFireRod(Player& hero, bool genie, bool
 engine::SceneObject* GearHeroRelics::SpawnEarthRod(Player& hero, bool right, engine::Vec2 offset)
 {
     return EarthRod::Spawn(EarthRod::kTemplate, right, Ahead(hero, offset));
+}
+
+int GearHeroRelics::NumActiveDropSparks() const { return DropSpark::NumActiveDropSparks; }
+
+engine::SceneObject* GearHeroRelics::SpawnDropSpark(Player& hero, engine::Vec3 local, bool travelRight)
+{
+    DropSpark* spark = DropSpark::Take(local, travelRight, hero.GetObject().Parent());
+    return spark ? &spark->GetObject() : nullptr;
 }
 
 engine::SceneObject* GearHeroRelics::SpawnIceSpell(Player& hero, bool right, engine::Vec2 offset, int number, bool doubled)

@@ -23,6 +23,8 @@ public:
     engine::SceneObject* SpawnIceSpell(Player& hero, bool right, engine::Vec2 offset, int number, bool doubled) override;
     engine::SceneObject* SpawnWindRod(Player& hero, bool right, engine::Vec2 offset, int number) override;
     engine::SceneObject* SpawnFlareRazerWave(Player& hero, engine::Vec2 at, bool right) override;
+    int NumActiveDropSparks() const override;
+    engine::SceneObject* SpawnDropSpark(Player& hero, engine::Vec3 local, bool travelRight) override;
     engine::SceneObject* SpawnEarthRod(Player& hero, bool right, engine::Vec2 offset) override;
     engine::SceneObject* SpawnReverseAxe(Player& hero, engine::Vec2 at, bool right) override;
     bool InitPetRock(Player& hero, engine::SceneObject& rock) override;

@@ -28,6 +28,7 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "gear/relics/Blitzsharpner.hpp"
 #include "gear/relics/CofferRelic.hpp"
+#include "gear/relics/MagicScrewdriver.hpp"
 #include "gear/relics/RelicLinks.hpp"
 #include "terrain/TerrainHeroLink.hpp"
 #include "gear/relics/PlayerBubbleFrog.hpp"
@@ -339,9 +340,7 @@ void InstallLinks()
         CofferRelic* coffer = CofferRelic::FindFrom(contact);
         return coffer ? coffer->Body() : nullptr;
     };
-    // Stand-ins until the chasing drill answers the screwdriver: no drill to lodge in.
-    RelicLinks::Get().chasingDrill = [] { return std::optional<ScrewdriverDrill>{}; };
-    RelicLinks::Get().chasingDrillScrewdriverStart = [] {};
+    MagicScrewdriver::InstallChasingDrillLinks();
     // A hit by the blitzsharpener's strike counts for its next level.
     DoDamage::s_StruckHittable = [](DoDamage& source) {
         for (engine::SceneObject* at = &source.GetObject(); at; at = at->Parent()) {

@@ -41,6 +41,11 @@ void DropSpark::RegisterTemplates()
 DropSpark* DropSpark::Spawn(engine::Vec3 position, bool travelRight, engine::SceneObject* parent)
 {
     if (NumActiveDropSparks > 0) return nullptr;
+    return Take(position, travelRight, parent);
+}
+
+DropSpark* DropSpark::Take(engine::Vec3 position, bool travelRight, engine::SceneObject* parent)
+{
     engine::SceneObject* object = RelicKit::Effect(kPoolName, 0, position, parent, !travelRight);
     DropSpark* spark = object ? object->GetComponent<DropSpark>() : nullptr;
     if (spark) spark->Init();

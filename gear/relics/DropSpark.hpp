@@ -28,6 +28,8 @@ public:
     // A spark from the pool at the position (world, or local to parent), travelling right or left, or
     // none while one is out.
     static DropSpark* Spawn(engine::Vec3 position, bool travelRight, engine::SceneObject* parent = nullptr);
+    // The same without the count check: the second of a forward-and-back set comes out beside the first.
+    static DropSpark* Take(engine::Vec3 position, bool travelRight, engine::SceneObject* parent = nullptr);
 
     // Starts a spark just taken from the pool.
     void Init();

@@ -89,6 +89,17 @@ bool FlareRazerWave::Grounded() const
            engine::Physics::Get().RayCast({p.x, p.y + 0.5f}, {0.0f, -1.0f}, kGroundProbe, engine::QueryFilter::Solid(autoStepFilter));
 }
 
+engine::Vec2 FlareRazerWave::GroundMove() const
+{
+    const engine::Vec2 p = GetObject().Position2D();
+    const engine::QueryFilter filter = engine::QueryFilter::Solid(autoStepFilter);
+    const engine::Collider* ground = engine::Physics::Get().OverlapPoint({p.x, p.y - kGroundProbe * 0.5f}, filter);
+    if (!ground) {
+        if (const auto hit = engine::Physics::Get().RayCast({p.x, p.y + 0.5f}, {0.0f, -1.0f}, kGroundProbe, filter)) ground = hit->collider;
+    }
+    return RelicKit::PlatformMove(ground);
+}
+
 void FlareRazerWave::OnFixedUpdate()
 {
     if (m_Removed) return;
@@ -112,7 +123,10 @@ void FlareRazerWave::SpawnFlame()
         Remove();
         return;
     }
-    engine::SceneObject* object = engine::Templates::TryInstantiate(m_Flame_prefab, GetObject().Position());
+    // On a moving platform the flame lands where the platform is taking the ground this step.
+    const engine::Vec2 carried = GroundMove();
+    engine::SceneObject* object =
+        engine::Templates::TryInstantiate(m_Flame_prefab, GetObject().Position() + engine::Vec3{carried.x, carried.y, 0.0f});
     FlareRazerFlame* flame = object ? object->GetComponent<FlareRazerFlame>() : nullptr;
     if (!flame) {
         static bool s_Said = false;

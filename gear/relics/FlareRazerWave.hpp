@@ -38,6 +38,8 @@ protected:
 
 private:
     bool Grounded() const;
+    // The step's move of the moving platform under the wave (zero on still ground).
+    engine::Vec2 GroundMove() const;
     void SpawnFlame();
     void Remove();
 

@@ -6,6 +6,8 @@
 
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
+#include "enemies/threats/PersistentChasing.hpp"
+#include "enemies/threats/PersistentRidur.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -246,7 +248,7 @@ void MagicScrewdriver::OnFixedUpdate()
         if (SqrDistToTarget() < kDrillLodgeSqr) {
             const std::optional<ScrewdriverDrill> drill = RelicLinks::Get().chasingDrill();
             if (drill && !drill->training) {
-                RelicLinks::Get().chasingDrillScrewdriverStart();
+                RelicLinks::Get().chasingDrillScrewdriverStart(*this);
                 hitRidurTimer = kDrillLodged;
                 lodged = true;
             }
@@ -326,4 +328,48 @@ void MagicScrewdriver::Despawning()
     } else {
         engine::Destroy(&GetObject());
     }
+}
+
+// ---------------------------------------------------------------- the chasing drill
+
+namespace {
+
+// What the drill keeps of the screwdriver in its screw. It lives on the drill, so the drill's pointer
+// stays good; the screwdriver is reached through a handle, as it may be gone when the screw comes off.
+class ChasingDrillScrewdriver : public engine::Component, public IMagicScrewdriver {
+public:
+    engine::Handle<MagicScrewdriver> screwdriver;
+    void ManualReturn() override
+    {
+        if (MagicScrewdriver* s = screwdriver.Get()) s->manualReturn = true;
+        screwdriver = {};
+    }
+};
+
+PersistentRidur* ChasingDrillNow()
+{
+    PersistentChasing* chaser = PersistentChasing::instance;
+    return chaser ? chaser->GetPersistentRidur() : nullptr;
+}
+
+} // namespace
+
+void MagicScrewdriver::InstallChasingDrillLinks()
+{
+    RelicLinks::Get().chasingDrill = []() -> std::optional<ScrewdriverDrill> {
+        PersistentRidur* drill = ChasingDrillNow();
+        engine::SceneObject* screw = drill ? drill->MagicScrewdriverTarget() : nullptr;
+        if (!screw) return std::nullopt;
+        return ScrewdriverDrill{screw, screw->Position2D(), drill->m_Type == PersistentRidur::DOVOVI_TRAINING};
+    };
+    RelicLinks::Get().chasingDrillScrewdriverStart = [](MagicScrewdriver& screwdriver) {
+        PersistentRidur* drill = ChasingDrillNow();
+        if (!drill) return;
+        engine::SceneObject& object = drill->GetObject();
+        ChasingDrillScrewdriver* held = object.GetComponent<ChasingDrillScrewdriver>();
+        if (!held) held = &object.AddComponent<ChasingDrillScrewdriver>();
+        // A drill already screwed open keeps the screwdriver it holds.
+        if (!drill->m_HasBeenHitByMagicScrewdriver) held->screwdriver = engine::MakeHandle(&screwdriver);
+        drill->OnScrewdriverStart(held);
+    };
 }

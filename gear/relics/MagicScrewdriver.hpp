@@ -31,6 +31,8 @@ public:
     void OnDamageEnemy();
     void SetReturning(int delay);
     static void StartMoveSFX();
+    // Fills the chasing drill's hooks from the drill in the stage.
+    static void InstallChasingDrillLinks();
     static void DespawnSFX();
 
     STATE State() const { return curState; }

@@ -6,6 +6,7 @@
 
 #include "engine/assets/AnimationLibrary.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/physics/Collider.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -13,8 +14,15 @@
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/moving/MovingProperty.hpp"
 
 namespace RelicKit {
+
+engine::Vec2 PlatformMove(const engine::Collider* ground)
+{
+    const MovingProperty* moving = ground ? ground->GetObject().GetComponentInParent<MovingProperty>() : nullptr;
+    return moving && moving->m_DetectedByGroundDetection ? moving->Movement() : engine::Vec2{};
+}
 
 namespace {
 constexpr int kRelicLayerSlot = 20;

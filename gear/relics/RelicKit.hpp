@@ -7,12 +7,16 @@
 #include "engine/physics/Layers.hpp"
 
 namespace engine {
+class Collider;
 class SceneObject;
 }
 class Animated;
 class Level;
 
 namespace RelicKit {
+
+// This step's move of the moving platform the ground collider is part of (zero for still ground).
+engine::Vec2 PlatformMove(const engine::Collider* ground);
 
 // A pooled effect; a missing pool or entry is logged once per name and answers none.
 engine::SceneObject* Effect(std::string_view name, int variant, engine::Vec3 at, engine::SceneObject* parent = nullptr,

@@ -10,6 +10,7 @@ namespace engine {
 class SceneObject;
 }
 class Enemy;
+class MagicScrewdriver;
 
 // A big drill's screw as the screwdriver aims at it: the drill's object and the world point.
 struct ScrewdriverDrill {
@@ -22,10 +23,11 @@ namespace RelicLinks {
 struct Hooks {
     // The enemy is the tinker zirove before its second phase (its kill earns no blitzsharpener feat).
     Hook<bool(const Enemy& enemy)> tinkerBeforeSecondPhase{"RelicLinks.tinkerBeforeSecondPhase", LinkOwner::kBosses};
-    // The chasing drill now in the stage, and its screwdriver start (it takes the relic, earns the
-    // feat and pauses the drill). Gear answers these from the drill threats.
+    // The chasing drill now in the stage, and its screwdriver start with the screwdriver that lodged
+    // (it takes the relic, earns the feat and pauses the drill, and later sends the screwdriver
+    // back). Gear answers these from the drill threats.
     Hook<std::optional<ScrewdriverDrill>()> chasingDrill{"RelicLinks.chasingDrill", LinkOwner::kGear};
-    Hook<void()> chasingDrillScrewdriverStart{"RelicLinks.chasingDrillScrewdriverStart", LinkOwner::kGear};
+    Hook<void(MagicScrewdriver& screwdriver)> chasingDrillScrewdriverStart{"RelicLinks.chasingDrillScrewdriverStart", LinkOwner::kGear};
     // The drill machine of the drill boss, whether it is beaten, and its screwdriver start.
     Hook<std::optional<ScrewdriverDrill>()> drillMachine{"RelicLinks.drillMachine", LinkOwner::kBosses};
     Hook<bool()> drillMachineDefeated{"RelicLinks.drillMachineDefeated", LinkOwner::kBosses};

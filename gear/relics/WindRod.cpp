@@ -310,6 +310,15 @@ void WindRod::OnFixedUpdate()
     wallAheadTimer = landedOnWall ? 2 : (wallAhead ? wallAheadTimer + 1 : 0);
     DETECT_DATA floor;
     noFloorBelowTimer = IsFloorBelow(floor) ? 0 : noFloorBelowTimer + 1;
+    // A moving platform under the gust carries it along.
+    if (noFloorBelowTimer == 0) {
+        for (const engine::Collider* ground : detectionOutput) {
+            const engine::Vec2 move = RelicKit::PlatformMove(ground);
+            if (move.x == 0.0f && move.y == 0.0f) continue;
+            GetObject().SetPosition(GetObject().Position() + engine::Vec3{move.x, move.y, 0.0f});
+            break;
+        }
+    }
 
     const float rotation = GetObject().Rotation();
     const float f = static_cast<float>(m_MoveFactor);

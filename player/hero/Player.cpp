@@ -530,6 +530,7 @@ void Player::OnFixedUpdate()
     if (m_SpikeCollisions) m_SpikeCollisions->ProcessSpikeCollisions(*this);
     CountSecretWallGrace();
     if (m_GroundDetection && m_GroundDetection->IsEnabled()) UpdateGroundDetection();
+    DropSparkStep();
     // The ice holds the hero: nothing below moves or animates it.
     if (Frozen()) return;
     ++m_TimeSinceLastTeleport;

@@ -298,6 +298,21 @@ public:
     bool SPECIAL_MOVE_ATTACK_CHARGE_BOOMERANG = false;
     bool SPECIAL_MOVE_ATTACK_CHARGE_FLARE_RAZER = false;
     bool m_HasUsedPowerDig = false;
+    // The drop-spark buff: a ground side swing at full health sends sparks a moment later.
+    static constexpr double kDropSparkDelaySeconds = 0.15;
+    static constexpr engine::Vec2 kDropSparkOffset{10.0f, -16.0f};
+    void TrySpawnDropSparkForward();
+    void TrySpawnDropSparkForwardAndBack();
+    bool CanSpawnDropSpark() const;
+    // One spark ahead of the hero, mirrored (travelling left) or not.
+    void DoDropSpark(bool mirrored);
+    // Swings waiting for their sparks: seconds left, and whether the set goes both ways.
+    struct PendingDropSpark {
+        double secondsLeft;
+        bool forwardAndBack;
+    };
+    std::vector<PendingDropSpark> m_PendingDropSparks;
+    void DropSparkStep();
     int m_AttackChargingTimer = 0;
     bool m_AttackChargeFlashing = false;
     std::vector<float> m_AttackBurstMove = {8.0f, 8.0f, 2.0f};

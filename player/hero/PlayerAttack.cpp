@@ -4,11 +4,13 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "save/Accessibility.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
+#include "player/hero/links/HeroRelicLink.hpp"
 #include "player/hero/links/IDigDestructible.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
@@ -320,4 +322,55 @@ void Player::PowerDig()
     ResetStates(true, false, false, true, true, false, true, false);
     PlayAnimation("slam prepare", true);
     m_HasUsedPowerDig = true;
+}
+
+// ---------------------------------------------------------------- drop sparks
+
+void Player::DropSparkStep()
+{
+    if (m_PendingDropSparks.empty()) return;
+    const double dt = engine::Time::FixedDeltaTime();
+    // Taken out before the spawns run, so a spawn cannot disturb the list being walked.
+    std::vector<bool> due;
+    for (auto it = m_PendingDropSparks.begin(); it != m_PendingDropSparks.end();) {
+        it->secondsLeft -= dt;
+        if (it->secondsLeft <= 0.0) {
+            due.push_back(it->forwardAndBack);
+            it = m_PendingDropSparks.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const bool both : due) {
+        if (both) {
+            TrySpawnDropSparkForwardAndBack();
+        } else {
+            TrySpawnDropSparkForward();
+        }
+    }
+}
+
+bool Player::CanSpawnDropSpark() const
+{
+    return HeroRelicLink::Current().NumActiveDropSparks() == 0 && !m_DigginInLastMove;
+}
+
+void Player::TrySpawnDropSparkForward()
+{
+    if (CanSpawnDropSpark()) DoDropSpark(!m_GoingRight);
+}
+
+void Player::TrySpawnDropSparkForwardAndBack()
+{
+    if (!CanSpawnDropSpark()) return;
+    DoDropSpark(false);
+    DoDropSpark(true);
+}
+
+void Player::DoDropSpark(bool mirrored)
+{
+    const engine::Vec3 local = GetObject().LocalPosition();
+    const float forward = m_GoingRight ? 1.0f : -1.0f;
+    HeroRelicLink::Current().SpawnDropSpark(
+        *this, {local.x + kDropSparkOffset.x * forward, local.y + kDropSparkOffset.y, local.z}, !mirrored);
 }

@@ -173,6 +173,9 @@ void Player::LaunchDig(bool forced, bool secondSpinAttack)
         swing = "dig side";
     }
     SetCurrentAttack(swing, true);
+    if (!inAir && StartsWith(swing, "dig side") && BUFF_DROP_SPARK && StageController::Health() >= MaxHealth() && IsGrounded()) {
+        m_PendingDropSparks.push_back({kDropSparkDelaySeconds, swing == "dig side 180 slash"});
+    }
 
     SetState(DIG, false);
     if (m_Input) m_Input->SetHorDirection(dir);

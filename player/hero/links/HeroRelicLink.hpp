@@ -50,6 +50,10 @@ public:
     virtual engine::SceneObject* SpawnBKFireball(Player& /*hero*/, engine::Vec2 /*at*/, bool /*right*/) { return nullptr; }
     virtual engine::SceneObject* SpawnFlareRazerWave(Player& /*hero*/, engine::Vec2 /*at*/, bool /*right*/) { return nullptr; }
     virtual engine::SceneObject* SpawnFriendlyGlubb(Player& /*hero*/) { return nullptr; }
+    // The drop-spark buff's sparks: how many are out, and one started at a point local to the hero's
+    // parent, travelling right or left (the hero checks the count first; a set of two is allowed).
+    virtual int NumActiveDropSparks() const { return 0; }
+    virtual engine::SceneObject* SpawnDropSpark(Player& /*hero*/, engine::Vec3 /*local*/, bool /*travelRight*/) { return nullptr; }
     // Started on the hero: true when it started.
     virtual bool StartGhostCast(Player& /*hero*/) { return false; }
     virtual bool GhostCastOut(const Player& /*hero*/) const { return false; }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "gear/GearHeroRelics.hpp"
 #include "gear/relics/DropSpark.hpp"
 #include "gear/relics/RelicTestSupport.hpp"
+#include "player/hero/Player.hpp"
 
 namespace {
 // Blocks far right of the room: a floor whose top is y = 0 from x = 1000.
@@ -147,4 +150,34 @@ TEST_F(DropSparkTest, StartedInsideAWallItGoesQuietly)
     DropSpark& spark = Spark(kX + 16.0f);
     EXPECT_EQ(StepsUntilGone(spark, 2), 1);
     EXPECT_EQ(EffectsOut("smack plink"), plinks);
+}
+
+// The hero's forward-and-back set goes through gear: both sparks come out at the same point under
+// the hero's parent, one each way, though the first is already counted.
+TEST_F(DropSparkTest, TheHerosSetComesOutUnderItsParentBothWays)
+{
+    Block({kX, -20.0f}, {kX + 300.0f, 0.0f});
+    engine::SceneObject& parent = world.CreateObject("hero parent");
+    parent.SetPosition(engine::Vec3{kX, 0.0f, 0.0f});
+    Player::RegisterTemplate();
+    engine::SceneObject& heroObject = engine::Templates::Instantiate(Player::kTemplateName, {kX + 150.0f, 16.0f, 0.0f});
+    heroObject.SetParent(&parent, true);
+    Player& hero = *heroObject.GetComponent<Player>();
+    GearHeroRelics relics;
+    const engine::Vec3 local{160.0f, 0.0f, 0.0f};   // 10 ahead of the hero, 16 down
+    engine::SceneObject* forward = relics.SpawnDropSpark(hero, local, true);
+    ASSERT_NE(forward, nullptr);
+    EXPECT_EQ(relics.NumActiveDropSparks(), 1);
+    engine::SceneObject* back = relics.SpawnDropSpark(hero, local, false);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(relics.NumActiveDropSparks(), 2);
+    for (engine::SceneObject* s : {forward, back}) {
+        EXPECT_EQ(s->Parent(), &parent);
+        EXPECT_NEAR(s->Position().x, kX + 160.0f, 1e-3f);
+        EXPECT_NEAR(s->Position().y, 0.0f, 1e-3f);
+    }
+    EXPECT_GT(forward->GetComponent<DropSpark>()->TravelDirection().x, 0.0f);
+    EXPECT_LT(back->GetComponent<DropSpark>()->TravelDirection().x, 0.0f);
+    StepFixed(5);
+    EXPECT_NEAR(forward->Position().x - back->Position().x, 30.0f, 1e-3f) << "they run apart";
 }

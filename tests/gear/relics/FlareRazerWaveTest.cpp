@@ -4,6 +4,7 @@
 
 #include "gear/relics/FlareRazerWave.hpp"
 #include "gear/relics/RelicTestSupport.hpp"
+#include "terrain/moving/MovingProperty.hpp"
 #include "player/hero/DigTestSupport.hpp"
 #include "player/hero/Player.hpp"
 
@@ -141,4 +142,22 @@ TEST_F(FlareRazerDigTest, AFlameDigsTowardTheHero)
         EXPECT_TRUE(fresh.IsDirt(c.dugColumn, 10)) << "50 tall: up to row 11";
         StageController::Instance()->m_Player = nullptr;
     }
+}
+
+// On a moving platform each flame is planted where the platform takes the ground this step.
+TEST_F(FlareRazerWaveTest, OnAMovingPlatformTheFlamesAreShiftedByItsMove)
+{
+    engine::SceneObject& platform = Block({kX, -40.0f}, {kX + 100.0f, 0.0f});
+    MovingProperty& moving = platform.AddComponent<MovingProperty>();
+    moving.m_UseMoveVector = true;
+    moving.m_Move = {3.0f, -1.0f, 0.0f};
+    FlareRazerWave* wave = FlareRazerWave::Spawn({kX + 40.0f, 0.0f, 2.0f}, {1.0f, 0.0f});
+    ASSERT_NE(wave, nullptr);
+    StepFixed(7);
+    const std::vector<FlareRazerFlame*> flames = Flames();
+    ASSERT_EQ(flames.size(), 2u);
+    EXPECT_FLOAT_EQ(flames[0]->GetObject().Position().x, kX + 43.0f);
+    EXPECT_FLOAT_EQ(flames[1]->GetObject().Position().x, kX + 63.0f);
+    EXPECT_FLOAT_EQ(flames[0]->GetObject().Position().y, -1.0f);
+    Clear();
 }

@@ -60,11 +60,10 @@ protected:
     ~MagicScrewdriverTest() override
     {
         stage->m_CurrentLevel = nullptr;
-        // The drill stand-ins back.
+        // The drill links back.
         RelicLinks::Get().chasingDrill = nullptr;
         RelicLinks::Get().chasingDrillScrewdriverStart = nullptr;
-        RelicLinks::Get().chasingDrill = [] { return std::optional<ScrewdriverDrill>{}; };
-        RelicLinks::Get().chasingDrillScrewdriverStart = [] {};
+        MagicScrewdriver::InstallChasingDrillLinks();
     }
     void HoldScrewdriver(Inventory& inv)
     {
@@ -200,7 +199,7 @@ TEST_F(MagicScrewdriverTest, ATrainingDrillIsNeverATarget)
         RelicLinks::Get().chasingDrill = [&drill, training] {
             return std::optional<ScrewdriverDrill>{ScrewdriverDrill{&drill, {100.0f, 0.0f}, training}};
         };
-        RelicLinks::Get().chasingDrillScrewdriverStart = [&starts] { ++starts; };
+        RelicLinks::Get().chasingDrillScrewdriverStart = [&starts](MagicScrewdriver&) { ++starts; };
         MagicScrewdriver& s = Throw(hero, true, {0.0f, 0.0f});
         StepFixed();
         if (training) {

@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "gear/relics/RelicTestSupport.hpp"
 #include "gear/relics/WindRod.hpp"
+#include "terrain/moving/MovingProperty.hpp"
 
 namespace {
 // Scripted tile maps of solid blocks far right of the room.
@@ -202,4 +203,34 @@ TEST_F(WindRodTest, PortalsEndAFallingGustAndTurnACrawlingOne)
     StepFixed(5);
     EXPECT_LT(At(crawling).x, x - 8.0f) << "it crawls back";
     EXPECT_FALSE(crawling.IsDissipating());
+}
+
+// A moving platform carries a crawling gust by its move each step, whichever way the gust crawls.
+TEST_F(WindRodTest, AMovingPlatformCarriesACrawlingGust)
+{
+    engine::SceneObject& platform = Block({kX, -40.0f}, {kX + 800.0f, 0.0f});
+    MovingProperty& moving = platform.AddComponent<MovingProperty>();
+    moving.m_UseMoveVector = true;
+    moving.m_Move = {2.0f, 0.0f, 0.0f};
+    struct Case {
+        const char* what;
+        bool right;
+        float moved;   // over 10 crawling steps
+    };
+    const Case kCases[] = {
+        {"crawling with the platform", true, 40.0f},
+        {"crawling against it", false, 0.0f},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        WindRod& gust = Gust({kX + 400.0f, 20.0f}, c.right);
+        ASSERT_GT(Land(gust), 0);
+        StepFixed();
+        const engine::Vec2 before = At(gust);
+        StepFixed(10);
+        EXPECT_NEAR(At(gust).x - before.x, c.moved, 2.1f);
+        EXPECT_NEAR(At(gust).y, before.y, 1e-3f);
+        engine::Destroy(&gust.GetObject());
+        StepFixed();
+    }
 }
