@@ -20,6 +20,7 @@
 #include "gear/relics/DarkMagicHoop.hpp"
 #include "gear/relics/FultonDevice.hpp"
 #include "gear/relics/FishingRod.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "gear/relics/GhostCast.hpp"
 #include "gear/relics/Trowel.hpp"
 #include "enemies/framework/DoDamage.hpp"
@@ -283,6 +284,8 @@ void InstallLinks()
             if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(hero)) familiars->Amiibo_Cheer(chance);
         }
     };
+    // Each stage of a NORMAL well allows the rod a fresh number of catches of value.
+    GeneratorLinks::GearLink().initFishingRodPoolForStage = [] { FishingRod::InitOffscreenPoolForStage(); };
     // A loose object the rod's hook touches hangs on the line of the rod that hook belongs to.
     ItemsGearLink::Pickups().hookToFishingRod = [](engine::SceneObject& hook, engine::SceneObject& caught,
                                                   IHookableToFishingRod&, engine::SpriteRenderer* sprite) {
