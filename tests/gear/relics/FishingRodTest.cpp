@@ -7,6 +7,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "gear/relics/FishingRod.hpp"
 #include "player/hero/HeroDigTestSupport.hpp"
+#include "player/hero/links/HeroRelicLink.hpp"
 #include "player/hero/Player.hpp"
 
 namespace {
@@ -199,4 +200,83 @@ TEST_F(FishingRodTest, AnInterruptionYanksTheLineIn)
     EXPECT_TRUE(rod->m_DoDamage->DisableDamageToEnemies);
     StepFixed(6);   // 60 at 14 a step
     EXPECT_FALSE(rod->IsOut());
+}
+
+namespace {
+// The slot holds the rod.
+class FishingRodTestRelics : public IHeroRelics {
+public:
+    std::string RelicId(const Player&) const override { return std::string(FishingRod::kRelicId); }
+};
+
+class FishingRodCycleTest : public FishingRodTest {
+protected:
+    FishingRodTestRelics relics;
+    void SetUp() override
+    {
+        FishingRodTest::SetUp();
+        HeroRelicLink::Install(&relics);
+    }
+    void TearDown() override { HeroRelicLink::Install(nullptr); }
+    void Cast()
+    {
+        hero->PlayAnimation(FishingRod::kCastStartAnim, true);
+        ASSERT_TRUE(rod->CanStartFishingRod());
+        ASSERT_TRUE(rod->StartCast());
+    }
+    // Steps until the rod reaches a state (or is put away), at most a limit.
+    int StepUntil(FishingRod::STATE state, int limit = 600)
+    {
+        for (int i = 1; i <= limit; ++i) {
+            StepFixed(1);
+            if (!rod->IsOut() || rod->State() == state) return i;
+        }
+        return -1;
+    }
+};
+} // namespace
+
+// Left alone, the line goes down while the cast lasts, hangs below the view, bites and 40 steps
+// later rises empty; fully in, the hero's pull-end puts the rod away and frees his input.
+TEST_F(FishingRodCycleTest, ALineLeftAloneRisesEmptyAfterTheBiteWindow)
+{
+    hero->Input()->DisableInput(std::string(Player::kFishingRodLock));
+    Cast();
+    StepFixed(5);
+    EXPECT_EQ(rod->State(), FishingRod::STATE::GOING_DOWN);
+    EXPECT_FLOAT_EQ(rod->Length(), 2.0f);   // nothing grows during the cast's start
+    EXPECT_FALSE(rod->m_End->ActiveSelf());
+    ASSERT_GT(StepUntil(FishingRod::STATE::OFFSCREEN), 0);
+    ASSERT_TRUE(rod->IsOut());
+    EXPECT_LT(rod->m_End->Position().y, rod->GetObject().Position().y - 180.0f - FishingRod::kBelowView + 4.0f);
+    const int bite = rod->m_CatchTimer;
+    StepFixed(bite);
+    EXPECT_EQ(rod->m_OffscreenTimer, bite);
+    EXPECT_TRUE(rod->m_Warning->ActiveSelf());
+    StepFixed(FishingRod::kBiteWindow - 1);
+    EXPECT_EQ(rod->State(), FishingRod::STATE::OFFSCREEN);
+    StepFixed(1);
+    EXPECT_EQ(rod->State(), FishingRod::STATE::GOING_UP);
+    EXPECT_FALSE(rod->m_Warning->ActiveSelf());
+    EXPECT_TRUE(rod->Hooked().empty());
+    for (int i = 0; i < 400 && rod->IsOut(); ++i) StepFixed(1);
+    EXPECT_FALSE(rod->IsOut());
+    EXPECT_FALSE(hero->Input()->DisabledInput());
+}
+
+// A press as soon as the line is down sends it straight up; one during the cast's start is ignored.
+TEST_F(FishingRodCycleTest, APressGoingDownRetracts)
+{
+    Cast();
+    StepFixed(2);
+    rod->m_PauseMenuNotOpenTimer = 10;
+    rod->RetractInput();
+    EXPECT_EQ(rod->State(), FishingRod::STATE::GOING_DOWN);
+    StepUntil(FishingRod::STATE::OFFSCREEN, 40);   // the cast's start is over and the line grows
+    ASSERT_EQ(rod->State(), FishingRod::STATE::GOING_DOWN);
+    ASSERT_GT(rod->Length(), 4.0f);
+    EXPECT_TRUE(rod->CanRetract());
+    rod->RetractInput();
+    EXPECT_EQ(rod->State(), FishingRod::STATE::GOING_UP);
+    EXPECT_TRUE(rod->Hooked().empty());
 }
