@@ -87,7 +87,7 @@ FishingRod& FishingRod::Ensure(Player& hero)
 
     engine::SceneObject& line = FishingRodPart(object, "line", {0.0f, -2.0f});
     rod.m_Line = &line;
-    rod.m_LineSprite = &line.AddComponent<engine::SpriteRenderer>(engine::SpriteLibrary::Get("fishing_line"));
+    rod.m_LineSprite = &line.AddComponent<engine::SpriteRenderer>(engine::SpriteLibrary::Get("fishing_line", engine::PlaceholderDesc{32, 16, {0.5f, 0.0f}}));
     rod.m_LineSprite->SetDrawMode(engine::SpriteDrawMode::TILED);
     FishingRodSetRenderer(rod.m_LineSprite, NORMAL_LAYER_NAME, NORMAL_LAYER_SORTING_ORDER + 1);
 
@@ -103,19 +103,19 @@ FishingRod& FishingRod::Ensure(Player& hero)
     rod.m_DoDamage->m_IsFishingRodHook = true;
     rod.m_DoDamage->m_EnemyInstantKill = false;
     rod.m_DoDamage->m_RelicId = std::string(kRelicId);
-    FishingRodSetRenderer(&hook.AddComponent<engine::SpriteRenderer>(engine::SpriteLibrary::Get("fishing_hook")),
+    FishingRodSetRenderer(&hook.AddComponent<engine::SpriteRenderer>(engine::SpriteLibrary::Get("fishing_hook", engine::PlaceholderDesc{4, 6})),
                           NORMAL_LAYER_NAME, NORMAL_LAYER_SORTING_ORDER + 2);
     for (int i = 0; i < kFishingRodSlotCount; ++i) {
         // Slot 0 sits on the hook; later slots climb the line.
         rod.m_Slots.push_back(&FishingRodPart(hook, "slot " + std::to_string(i), {0.0f, -4.0f + kFishingRodSlotStep * i}));
     }
     engine::SceneObject& warning = FishingRodPart(object, "warning", {10.0f, 18.0f});
-    FishingRodSetRenderer(&warning.AddComponent<engine::SpriteRenderer>(engine::SpriteLibrary::Get("fishing_warning")),
+    FishingRodSetRenderer(&warning.AddComponent<engine::SpriteRenderer>(engine::SpriteLibrary::Get("fishing_warning", engine::PlaceholderDesc{6, 8})),
                           "Effects", 10);
     warning.SetActive(false);
     rod.m_Warning = &warning;
     engine::SceneObject& still = FishingRodPart(object, "static rod", {6.0f, 6.0f});
-    FishingRodSetRenderer(&still.AddComponent<engine::SpriteRenderer>(engine::SpriteLibrary::Get("fishing_rod_static")),
+    FishingRodSetRenderer(&still.AddComponent<engine::SpriteRenderer>(engine::SpriteLibrary::Get("fishing_rod_static", engine::PlaceholderDesc{2, 16})),
                           NORMAL_LAYER_NAME, NORMAL_LAYER_SORTING_ORDER + 1);
     still.SetActive(false);
     rod.m_StaticRod = &still;
