@@ -20,6 +20,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "items/pickups/Collectible.hpp"
 #include "levelgen/Level.hpp"
+#include "player/hero/links/HeroHudLink.hpp"
 #include "player/hero/links/HeroRelicLink.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
@@ -119,9 +120,10 @@ FishingRod& FishingRod::Ensure(Player& hero)
                           NORMAL_LAYER_NAME, NORMAL_LAYER_SORTING_ORDER + 1);
     still.SetActive(false);
     rod.m_StaticRod = &still;
-    rod.m_OffscreenFood_prefabs = {"Food"};
-    rod.m_OffscreenGems_prefabs = {"Gem Large", "Gem Medium", "Gem Small"};
-    rod.m_OffscreenObject_prefabs = {"Rock"};
+    rod.m_OffscreenFood_prefabs = {"food apple", "food carrot", "food meat"};
+    rod.m_OffscreenGems_prefabs = {"gem 100", "gem 50", "gem 10", "gem 5", "gem 1"};
+    // The loose throwables come with their own folder; until then a junk catch brings nothing.
+    rod.m_OffscreenObject_prefabs = {};
     return rod;
 }
 
@@ -194,6 +196,7 @@ void FishingRod::OnEnable()
     FishingRodSound(kFishingRodMkThrow, 0.5f);
     m_HookOverPortal = false;
     SetHeroSorting(NORMAL_LAYER_NAME, NORMAL_LAYER_SORTING_ORDER);
+    HeroHudLink::Current().RefreshRelicSlot();   // the slot shows the rod out
 }
 
 void FishingRod::SetLineLength(float length)
@@ -435,6 +438,7 @@ void FishingRod::EndFishingRod()
     GetObject().SetActive(false);
     if (PlayerInput* input = hero ? hero->Input() : nullptr) input->EnableInput(std::string(Player::kFishingRodLock));
     if (hero && FishingRodContains(hero->GetCurrentAnimation(), "fishing")) hero->PlayAnimation(Player::IDLE);
+    HeroHudLink::Current().RefreshRelicSlot();   // the slot shows the rod put away
     FishingRodStopSound(kPullLoop);
     ResetHeroSorting();
     for (const HOOKED_OBJECT& h : m_HookedObjects) {
@@ -483,9 +487,11 @@ void FishingRod::SpawnOffscreen(std::string_view templateName, Level* level, boo
 {
     const engine::Vec3 at = m_Slots.empty() ? GetObject().Position() : m_Slots.back()->Position();
     engine::SceneObject* parent = level ? &level->GetObject() : nullptr;
-    engine::SceneObject* obj = engine::Templates::TryInstantiate(templateName, at, parent);
+    engine::SceneObject* obj = templateName.empty() ? nullptr : engine::Templates::TryInstantiate(templateName, at, parent);
     if (!obj) {
-        engine::Log::Error("fishing rod: no \"" + std::string(templateName) + "\" template; the catch brings nothing");
+        engine::Log::Error(templateName.empty() ? std::string("fishing rod: no catch templates of this kind; the catch brings nothing")
+                                                : "fishing rod: no \"" + std::string(templateName) +
+                                                      "\" template; the catch brings nothing");
         return;
     }
     if (counted) ++ItemsSpawned;
@@ -505,7 +511,11 @@ void FishingRod::GetOffscreenReward()
     const std::array<float, 5> weights = OffscreenWeights(ItemsSpawned >= TotalItemsToSpawn);
     float sum = 0.0f;
     for (float w : weights) sum += w;
-    const OFFSCREEN_ITEM kind = PickOffscreenItem(weights, engine::Random::Range(0.0f, sum));
+    TakeOffscreenItem(PickOffscreenItem(weights, engine::Random::Range(0.0f, sum)));
+}
+
+void FishingRod::TakeOffscreenItem(OFFSCREEN_ITEM kind)
+{
     const engine::Vec2 hookAt = m_End ? m_End->Position2D() : GetObject().Position2D();
     Level* level = TrackCurrentLevel::GetLevelAtPosition(hookAt);
     if (!level) {

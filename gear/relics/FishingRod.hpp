@@ -78,6 +78,8 @@ public:
     static OFFSCREEN_ITEM PickOffscreenItem(const std::array<float, 5>& weights, float draw);
     static std::array<float, 5> OffscreenWeights(bool capReached);
     void GetOffscreenReward();
+    // Brings one catch of a kind up on the line.
+    void TakeOffscreenItem(OFFSCREEN_ITEM kind);
 
     bool IsOut() const { return GetObject().ActiveSelf(); }
     STATE State() const { return m_State; }
@@ -94,7 +96,8 @@ public:
     engine::SceneObject* m_Warning = nullptr;
     DoDamage* m_DoDamage = nullptr;
     engine::SceneObject* m_StaticRod = nullptr;
-    std::array<std::string, 2> m_IconSprites{"relic_fishing_rod", "relic_fishing_rod_out"};
+    // The relic slot's icon while the rod is put away, and while it is out.
+    std::array<std::string, 2> m_IconSprites{"relic icon FISHING_ROD", "relic icon FISHING_ROD out"};
     std::vector<std::string> m_OffscreenObject_prefabs;
     std::vector<std::string> m_OffscreenFood_prefabs;
     std::vector<std::string> m_OffscreenGems_prefabs;

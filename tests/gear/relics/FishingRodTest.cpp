@@ -5,7 +5,9 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "engine/core/Log.hpp"
 #include "gear/relics/FishingRod.hpp"
+#include "items/pickups/Collectible.hpp"
 #include "player/hero/HeroDigTestSupport.hpp"
 #include "player/hero/links/HeroRelicLink.hpp"
 #include "player/hero/Player.hpp"
@@ -279,4 +281,46 @@ TEST_F(FishingRodCycleTest, APressGoingDownRetracts)
     rod->RetractInput();
     EXPECT_EQ(rod->State(), FishingRod::STATE::GOING_UP);
     EXPECT_TRUE(rod->Hooked().empty());
+}
+
+// Each kind of catch hangs where it should and counts against the stage's catches of value only
+// when it has value: a potion catch is two potions in slots 1 and 4, counted once.
+TEST_F(FishingRodTest, EachKindOfCatchHangsAndCountsAsItShould)
+{
+    Collectible::RegisterTemplates();
+    using K = FishingRod::OFFSCREEN_ITEM;
+    const int last = static_cast<int>(FishingRod::kMinSlots);   // six slots: the reserved one is 5
+    struct Case {
+        K kind;
+        std::vector<int> slots;
+        int counted;
+    };
+    const Case kCases[] = {
+        {K::FOOD, {last}, 1}, {K::GEM, {last}, 1}, {K::POTION, {1, 4}, 1}, {K::JUNK, {last}, 0}, {K::BOMB, {last}, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        OutOffscreen();
+        ASSERT_EQ(static_cast<int>(rod->m_Slots.size()) - 1, last);
+        FishingRod::ItemsSpawned = 0;
+        rod->TakeOffscreenItem(c.kind);
+        std::vector<int> slots;
+        for (const FishingRod::HOOKED_OBJECT& h : rod->Hooked()) slots.push_back(h.slot);
+        EXPECT_EQ(slots, c.slots);
+        EXPECT_EQ(FishingRod::ItemsSpawned, c.counted);
+        if (c.kind == K::GEM && !rod->Hooked().empty()) EXPECT_EQ(rod->Hooked()[0].obj->Name(), "gem_hooked");
+        rod->DestroyFishingRodAndObjectsImmediate();
+    }
+}
+
+// A kind whose templates are missing is logged and brings nothing.
+TEST_F(FishingRodTest, AMissingCatchTemplateBringsNothing)
+{
+    OutOffscreen();
+    rod->m_OffscreenFood_prefabs = {"no such food"};
+    engine::LogCapture log;
+    rod->TakeOffscreenItem(FishingRod::OFFSCREEN_ITEM::FOOD);
+    EXPECT_TRUE(rod->Hooked().empty());
+    EXPECT_EQ(FishingRod::ItemsSpawned, 0);
+    EXPECT_GE(log.CountAtLeast(engine::LogLevel::ERROR), 1);
 }
