@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "engine/core/Random.hpp"
@@ -8,6 +9,9 @@
 #include "engine/core/Log.hpp"
 #include "gear/relics/FishingRod.hpp"
 #include "items/pickups/Collectible.hpp"
+#include "levelgen/IPortalEnd.hpp"
+#include "levelgen/Level.hpp"
+#include "stage/StageController.hpp"
 #include "player/hero/HeroDigTestSupport.hpp"
 #include "player/hero/links/HeroRelicLink.hpp"
 #include "player/hero/Player.hpp"
@@ -323,4 +327,47 @@ TEST_F(FishingRodTest, AMissingCatchTemplateBringsNothing)
     EXPECT_TRUE(rod->Hooked().empty());
     EXPECT_EQ(FishingRod::ItemsSpawned, 0);
     EXPECT_GE(log.CountAtLeast(engine::LogLevel::ERROR), 1);
+}
+
+namespace {
+// A portal end covering one point, with a little room around it.
+class FishingRodTestPortal : public IPortalEnd {
+public:
+    explicit FishingRodTestPortal(engine::Vec2 at) : m_At(at) {}
+    bool IsPointInPortal(engine::Vec3 p) const override
+    {
+        return std::abs(p.x - m_At.x) <= 1.0f && std::abs(p.y - m_At.y) <= 1.0f;
+    }
+    engine::Vec2 m_At;
+};
+} // namespace
+
+// A cast is refused when a portal lies at the point 20 ahead and 15 up, or 24 under it (straight
+// down or 12 to either side); a portal elsewhere does not matter.
+TEST_F(FishingRodTest, APortalUnderTheCastRefusesIt)
+{
+    StageController::Instance()->m_CurrentLevel = room->level;
+    StageController::Instance()->levels = {room->level};
+    const engine::Vec2 hero2 = hero->GetObject().Position2D();
+    const float ahead = hero->IsFacingDirection(PlayerInput::HOR_DIRECTION::LEFT) ? -20.0f : 20.0f;
+    const engine::Vec2 point{hero2.x + ahead, hero2.y + 15.0f};
+    struct Case {
+        const char* name;
+        engine::Vec2 offset;
+        bool refused;
+    };
+    const Case kCases[] = {
+        {"at the point", {0.0f, 0.0f}, true},          {"24 under", {0.0f, -24.0f}, true},
+        {"24 under, 12 left", {-12.0f, -24.0f}, true}, {"24 under, 12 right", {12.0f, -24.0f}, true},
+        {"12 under", {0.0f, -12.0f}, false},           {"40 under", {0.0f, -40.0f}, false},
+    };
+    ASSERT_TRUE(rod->CanStartFishingRod());
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        FishingRodTestPortal portal(point + c.offset);
+        room->level->m_PortalEnds = {&portal};
+        EXPECT_EQ(rod->CanStartFishingRod(), !c.refused);
+        room->level->m_PortalEnds.clear();
+    }
+    StageController::Instance()->levels.clear();
 }
