@@ -4,6 +4,7 @@
 
 #include "enemies/framework/Bomb.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "enemies/threats/LavaTide.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -18,12 +19,14 @@
 #include "foundation/links/HeroLink.hpp"
 #include "foundation/links/HookableToFishingRod.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "items/Modifiers.hpp"
 #include "items/pickups/Collectible.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/links/HeroHudLink.hpp"
 #include "player/hero/links/HeroRelicLink.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
+#include "save/DifficultySettings.hpp"
 #include "stage/LevelTracking.hpp"
 #include "stage/StageController.hpp"
 
@@ -121,7 +124,10 @@ FishingRod& FishingRod::Ensure(Player& hero)
     still.SetActive(false);
     rod.m_StaticRod = &still;
     rod.m_OffscreenFood_prefabs = {"food apple", "food carrot", "food meat"};
+    // No cooked food of its own yet: the lava's catch is the ordinary food.
+    rod.m_OffscreenLavaFood_prefabs = rod.m_OffscreenFood_prefabs;
     rod.m_OffscreenGems_prefabs = {"gem 100", "gem 50", "gem 10", "gem 5", "gem 1"};
+    rod.m_OffscreenGenieBigGem_prefab = "gem genie";
     // The loose throwables come with their own folder; until then a junk catch brings nothing.
     rod.m_OffscreenObject_prefabs = {};
     return rod;
@@ -525,15 +531,27 @@ void FishingRod::TakeOffscreenItem(OFFSCREEN_ITEM kind)
         return list.empty() ? std::string() : list[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(list.size())))];
     };
     switch (kind) {
-    case OFFSCREEN_ITEM::FOOD:
-        SpawnOffscreen(pick(m_OffscreenFood_prefabs), level, true, false);
+    case OFFSCREEN_ITEM::FOOD: {
+        // Over the smelt works' risen lava the catch comes up cooked.
+        const LavaTide* lava = LavaTide::Instance();
+        const bool lavaOnScreen = StageController::Theme == ThemeId::SMELT_WORKS && lava && lava->IsLavaActive() &&
+                                  lava->SurfaceHeight() > ViewBottom();
+        SpawnOffscreen(pick(lavaOnScreen ? m_OffscreenLavaFood_prefabs : m_OffscreenFood_prefabs), level, true, false);
         break;
-    case OFFSCREEN_ITEM::GEM:
-        SpawnOffscreen(pick(m_OffscreenGems_prefabs), level, true, false);
+    }
+    case OFFSCREEN_ITEM::GEM: {
+        int index = m_OffscreenGems_prefabs.empty()
+                        ? -1
+                        : engine::Random::Range(0, static_cast<int>(m_OffscreenGems_prefabs.size()));
+        if (index > 0 && Modifiers::MORE_GEMS()) index = 0;
+        std::string gem = index < 0 ? std::string() : m_OffscreenGems_prefabs[static_cast<size_t>(index)];
+        if (index == 0 && DifficultySettings::IsOn(DifficultySettings::ID::GENIE_BIG_GEMS)) gem = m_OffscreenGenieBigGem_prefab;
+        SpawnOffscreen(gem, level, true, false);
         if (!m_HookedObjects.empty()) {
-            if (engine::SceneObject* gem = m_HookedObjects.back().obj.Get()) gem->SetName("gem_hooked");
+            if (engine::SceneObject* hooked = m_HookedObjects.back().obj.Get()) hooked->SetName("gem_hooked");
         }
         break;
+    }
     case OFFSCREEN_ITEM::POTION: {
         const engine::Vec3 at = GetObject().Position();
         for (int slot : {1, 4}) {

@@ -100,7 +100,9 @@ public:
     std::array<std::string, 2> m_IconSprites{"relic icon FISHING_ROD", "relic icon FISHING_ROD out"};
     std::vector<std::string> m_OffscreenObject_prefabs;
     std::vector<std::string> m_OffscreenFood_prefabs;
-    std::vector<std::string> m_OffscreenGems_prefabs;
+    std::vector<std::string> m_OffscreenLavaFood_prefabs;
+    std::vector<std::string> m_OffscreenGems_prefabs;   // the largest first
+    std::string m_OffscreenGenieBigGem_prefab;
     std::string m_BombTemplate = "Bomb";
     engine::Handle<Player> m_Player;
 

@@ -8,6 +8,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/core/Log.hpp"
 #include "gear/relics/FishingRod.hpp"
+#include "items/Modifiers.hpp"
 #include "items/pickups/Collectible.hpp"
 #include "levelgen/IPortalEnd.hpp"
 #include "levelgen/Level.hpp"
@@ -370,4 +371,30 @@ TEST_F(FishingRodTest, APortalUnderTheCastRefusesIt)
         room->level->m_PortalEnds.clear();
     }
     StageController::Instance()->levels.clear();
+}
+
+// A gem catch is any of the gems, or always the largest while the more-gems rule holds.
+TEST_F(FishingRodTest, TheMoreGemsRuleBringsTheLargestGem)
+{
+    Collectible::RegisterTemplates();
+    StageController::Instance()->m_Player = hero;
+    for (bool moreGems : {false, true}) {
+        SCOPED_TRACE(moreGems ? "more gems" : "ordinary");
+        hero->CurrentArmourType = moreGems ? Player::ArmourType::ARMOUR_CHANCE_SUIT : Player::ArmourType::ARMOUR_STALWART_PLATE;
+        ASSERT_EQ(Modifiers::MORE_GEMS(), moreGems);
+        std::set<std::string> caught;
+        for (int i = 0; i < 30; ++i) {
+            OutOffscreen();
+            rod->TakeOffscreenItem(FishingRod::OFFSCREEN_ITEM::GEM);
+            ASSERT_EQ(rod->Hooked().size(), 1u);
+            caught.insert(rod->Hooked()[0].obj->TemplateName());
+            rod->DestroyFishingRodAndObjectsImmediate();
+        }
+        if (moreGems) {
+            EXPECT_EQ(caught, std::set<std::string>{rod->m_OffscreenGems_prefabs[0]});
+        } else {
+            EXPECT_GT(caught.size(), 1u);
+        }
+    }
+    StageController::Instance()->m_Player = nullptr;
 }
