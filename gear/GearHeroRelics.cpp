@@ -9,6 +9,7 @@
 
 #include "gear/relics/DarkMagicHoop.hpp"
 #include "gear/relics/FultonDevice.hpp"
+#include "gear/relics/FishingRod.hpp"
 #include "gear/relics/GhostCast.hpp"
 #include "gear/relics/Trowel.hpp"
 #include "gear/relics/Blitzsharpner.hpp"
@@ -124,6 +125,14 @@ engine::SceneObject* GearHeroRelics::SpawnFultonDevice(Player& hero, bool right,
 }
 
 bool GearHeroRelics::StartGhostCast(Player& hero) { return GhostCast::Of(hero).StartGhostCast(); }
+
+bool GearHeroRelics::CanStartFishingRod(const Player& hero) const
+{
+    const FishingRod* rod = FishingRod::Find(hero);
+    return rod && !rod->IsOut() && rod->CanStartFishingRod();
+}
+
+bool GearHeroRelics::StartFishingRod(Player& hero) { return FishingRod::Ensure(hero).StartCast(); }
 
 bool GearHeroRelics::GhostCastOut(const Player& hero) const
 {

@@ -16,6 +16,8 @@ public:
     engine::SceneObject* CreateDarkMagicHoop(Player& hero) override;
     engine::SceneObject* SpawnFultonDevice(Player& hero, bool right, engine::Vec2 offset) override;
     bool StartGhostCast(Player& hero) override;
+    bool CanStartFishingRod(const Player& hero) const override;
+    bool StartFishingRod(Player& hero) override;
     bool GhostCastOut(const Player& hero) const override;
     bool GhostCastMoving(const Player& hero) const override;
     engine::SceneObject* SpawnBKFireball(Player& hero, engine::Vec2 at, bool right) override;

@@ -23,6 +23,8 @@
 #include "items/capsule/CapsuleGearLink.hpp"
 #include "gear/relics/DarkMagicHoop.hpp"
 #include "gear/relics/FultonDevice.hpp"
+#include "gear/relics/FishingRod.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "gear/relics/GhostCast.hpp"
 #include "gear/relics/Trowel.hpp"
 #include "enemies/framework/DoDamage.hpp"
@@ -164,6 +166,23 @@ public:
     {
         if (GhostCast* cast = GhostCast::Find(hero)) cast->TryTeleport(true);
     }
+    bool FishingRodCanRetract(const Player& hero) const override
+    {
+        const FishingRod* rod = FishingRod::Find(hero);
+        return rod && rod->CanRetract();
+    }
+    void FishingRodRetractInput(Player& hero) override
+    {
+        if (FishingRod* rod = FishingRod::Find(hero); rod && rod->IsOut()) rod->RetractInput();
+    }
+    void InterruptFishingRod(Player& hero) override
+    {
+        if (FishingRod* rod = FishingRod::Find(hero); rod && rod->IsOut()) rod->InterruptFishingRod();
+    }
+    void DestroyFishingRodAndObjectsImmediate(Player& hero) override
+    {
+        if (FishingRod* rod = FishingRod::Find(hero); rod && rod->IsOut()) rod->DestroyFishingRodAndObjectsImmediate();
+    }
     void InterruptGhostCast(Player& hero) override
     {
         if (GhostCast* cast = GhostCast::Find(hero); cast && cast->IsEnabled() && cast->IsCast()) cast->Interrupt();
@@ -279,9 +298,14 @@ void InstallLinks()
             if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(hero)) familiars->Amiibo_Cheer(chance);
         }
     };
-    // Stand-in until the fishing rod is built: nothing is hooked.
-    ItemsGearLink::Pickups().hookToFishingRod = [](engine::SceneObject&, engine::SceneObject&, IHookableToFishingRod&,
-                                                  engine::SpriteRenderer*) { return false; };
+    // Each stage of a NORMAL well allows the rod a fresh number of catches of value.
+    GeneratorLinks::GearLink().initFishingRodPoolForStage = [] { FishingRod::InitOffscreenPoolForStage(); };
+    // A loose object the rod's hook touches hangs on the line of the rod that hook belongs to.
+    ItemsGearLink::Pickups().hookToFishingRod = [](engine::SceneObject& hook, engine::SceneObject& caught,
+                                                  IHookableToFishingRod&, engine::SpriteRenderer* sprite) {
+        FishingRod* rod = FishingRod::OfHook(hook);
+        return rod && rod->IsOut() && rod->HookObject(caught, false, false, -1, sprite);
+    };
     // The hero's ghost is out: his cast is under way and has cast its ghost.
     ItemsGearLink::Pickups().ghostCastActive = [] {
         const Player* hero = StageController::CurrentHero();
@@ -364,6 +388,7 @@ void InstallLinks()
                                             [&](const auto& r) { return r.m_Type == ref.m_Type; });
             if (!listed) familiars.m_Familiars_prefabs.push_back(ref);
         }
+        FishingRod::Ensure(hero);
     });
 }
 

@@ -14,12 +14,14 @@ Story s_Story;
 Items s_Items;
 Stage s_Stage;
 RunStatistics s_RunStatistics;
+Gear s_Gear;
 } // namespace
 
 Story& StoryLink() { return s_Story; }
 Items& ItemsLink() { return s_Items; }
 Stage& StageControllerLink() { return s_Stage; }
 RunStatistics& RunStatisticsLink() { return s_RunStatistics; }
+Gear& GearLink() { return s_Gear; }
 
 void Reset()
 {
@@ -27,6 +29,7 @@ void Reset()
     s_Items = {};
     s_Stage = {};
     s_RunStatistics = {};
+    s_Gear = {};
     SideRoomLinks::Reset();
 }
 

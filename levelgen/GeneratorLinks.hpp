@@ -48,6 +48,12 @@ struct Stage {
     Hook<int()> numberOfLocksLeftToForce{"GeneratorLinks.numberOfLocksLeftToForce", LinkOwner::kStage};
 };
 
+struct Gear {
+    // A new stage by a NORMAL well: the fishing rod's off-screen catches of value are counted afresh
+    // (one draw on the global generator).
+    Hook<void()> initFishingRodPoolForStage{"GeneratorLinks.initFishingRodPoolForStage", LinkOwner::kGear};
+};
+
 // The run statistics the generator and its rooms count (the developer tools' DataCollect::ID).
 enum class DataCollectId : int {
     TOTAL_SECTIONS = 1,
@@ -67,6 +73,7 @@ Story& StoryLink();
 Items& ItemsLink();
 Stage& StageControllerLink();
 RunStatistics& RunStatisticsLink();
+Gear& GearLink();
 // Back to the unfilled links, the side-room links too (tests).
 void Reset();
 

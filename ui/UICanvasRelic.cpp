@@ -17,6 +17,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "gear/relics/FireRod.hpp"
+#include "gear/relics/FishingRod.hpp"
 #include "gear/relics/WindRod.hpp"
 #include "gear/relics/Trowel.hpp"
 #include "items/Inventory.hpp"
@@ -61,6 +62,11 @@ constexpr float kTwinkleSize = 3.0f;
 
 std::string IconSprite(const UpgradeItem& item)
 {
+    // The rod's icon tells whether it is out.
+    if (item.m_ID == FishingRod::kRelicId) {
+        const Player* hero = StageController::CurrentHero();
+        if (const FishingRod* rod = hero ? FishingRod::Find(*hero) : nullptr) return rod->m_IconSprites[rod->IsOut() ? 1 : 0];
+    }
     return item.m_ItemButtonSprite.empty() ? "relic icon " + item.m_ID : item.m_ItemButtonSprite;
 }
 
@@ -200,6 +206,9 @@ bool UICanvas::GamePaused() const
 
 void UICanvas::UpdateItemState()
 {
+    if (m_CurrentItem && m_CurrentItem->m_ID == FishingRod::kRelicId && m_ItemSymbol && !CurrentItemShouldShowEmpty()) {
+        m_ItemSymbol->SetSprite(engine::SpriteLibrary::Get(IconSprite(*m_CurrentItem)));
+    }
     SetItemButton();
     UpdateConjurersCoatUIColors();
 }

@@ -960,8 +960,11 @@ void Collectible::OnTouch(engine::Collider& other)
     if (!IsActiveAndEnabled() || m_Collected) return;
     const engine::SceneObject& o = other.GetObject();
     if (o.Layer() == GetObject().Layer()) return;   // another pickup
-    const bool hero = o.CompareTag(StageController::PLAYER) || o.CompareTag(StageController::COFFER) ||
-                      o.GetComponentInParent<Player>() != nullptr;
+    // The fishing rod hangs under the hero, but its hook hooks pickups rather than collecting them.
+    const DoDamage* touching = DoDamage::FindOnObjectOrParents(o);
+    const bool rodHook = touching && touching->m_IsFishingRodHook;
+    const bool hero = !rodHook && (o.CompareTag(StageController::PLAYER) || o.CompareTag(StageController::COFFER) ||
+                                   o.GetComponentInParent<Player>() != nullptr);
     if (hero) {
         if (!m_IsInsideDirt && timer >= m_AllowCollectTimer) Collect();
         return;

@@ -270,6 +270,9 @@ void LevelGenerator::GenerateStage(int stage)
                               SaveManager::GetInt(HAS_PASSED_TUTORIAL) == 0;
     SetRandomEvents(showTutorial);
     StartRoutine(DoGenerateStage(stage, showTutorial));
+    if (m_WellParameters->wellType == WellType::NORMAL) {
+        if (auto& initPool = GeneratorLinks::GearLink().initFishingRodPoolForStage; initPool) initPool();
+    }
 }
 
 engine::Routine LevelGenerator::DoGenerateStage(int stage, bool showTutorial)

@@ -187,6 +187,23 @@ TEST_F(FishingRodCatchTest, TheHookHandsPickupsAndRelicsToTheRod)
     EXPECT_EQ(sprites.back(), relic.Sprite());
 }
 
+// The rod hangs under the hero: its hook still hooks a pickup rather than collecting it as the hero
+// would, while the hero's own touch collects.
+TEST_F(FishingRodCatchTest, AHookUnderTheHeroHooksRatherThanCollects)
+{
+    Player& hero = MakeHero({200.0f, 40.0f});
+    engine::CircleCollider& hook = Hook({0.0f, 0.0f});
+    hook.GetObject().SetParent(&hero.GetObject());
+    RecordHooks();
+    engine::SceneObject& o = engine::Templates::Instantiate("Key_wood", {0.0f, 0.0f, 0.0f});
+    Collectible& key = *o.GetComponent<Collectible>();
+    key.Init(0, 0);
+    StepFixed();
+    key.OnTriggerEnter(hook);
+    EXPECT_FALSE(key.m_Collected);
+    EXPECT_EQ(hooked, std::vector<std::string>{o.Name()});
+}
+
 // A relic thrown by the rod becomes a falling body again, by the hero's height, flying toward it.
 TEST_F(FishingRodCatchTest, AThrownRelicFallsAsABodyTowardTheHero)
 {
