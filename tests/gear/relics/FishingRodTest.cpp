@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "enemies/framework/DoDamage.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
