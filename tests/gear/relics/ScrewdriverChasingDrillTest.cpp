@@ -9,7 +9,7 @@
 #include "enemies/threats/PersistentRidur.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "gear/GearInstall.hpp"
-#include "gear/relics/MagicScrewdriver.hpp"
+#include "gear/relics/thrown/MagicScrewdriver.hpp"
 #include "gear/relics/RelicLinks.hpp"
 #include "gear/relics/SmallRelicTemplates.hpp"
 #include "items/ItemsTestSupport.hpp"
