@@ -217,8 +217,9 @@ engine::Routine BubbleSpawner::BubbleSpawningRoutine()
             if (--n < 1) break;
             cluster = &GetRandomCluster(0);
             const float gap = engine::Random::Range(m_DistanceBetweenClustersRange.first, m_DistanceBetweenClustersRange.second);
-            const float line = GetLowerPos(0.0f, {0.0f, 0.0f}).y;
+            // The spawn line follows the camera, so it is read again every step.
             while (Bubble* b = previous.Get()) {
+                const float line = GetLowerPos(0.0f, {0.0f, 0.0f}).y;
                 if (std::fabs(line - b->GetObject().Position().y) >= gap) break;
                 co_await engine::NextFixedStep{};
             }

@@ -144,6 +144,37 @@ TEST_F(BubbleSpawnerTest, WavesRiseFromBelowTheViewAndALevelChangeRestartsTheWai
     EXPECT_EQ(spawner->m_CurrentBubbles.size(), 2u);
 }
 
+// The next cluster of a wave waits until the last bubble is the gap away from the spawn line, which
+// moves with the camera: a camera going down brings it sooner than a still one.
+TEST_F(BubbleSpawnerTest, TheGapToTheNextClusterIsMeasuredFromTheMovingSpawnLine)
+{
+    spawner->m_SpawnAreaWidth = 5.0f;
+    spawner->m_AmountOfClustersPerWaveRange = {2, 3};   // two clusters a wave
+    spawner->m_DistanceBetweenClustersRange = {40.0f, 40.0f};
+    auto stepsToSecondCluster = [&](float cameraFallPerStep) {
+        cameraObject.SetPosition(engine::Vec3{160.0f, 160.0f, -10.0f});
+        spawner->InitThreatInLevel(level);
+        int first = -1;
+        for (int step = 0; step < 1000; ++step) {
+            RunFrame(0.02);
+            const int live = LiveBubbles();
+            if (first < 0 && live >= 2) first = step;
+            if (first >= 0 && cameraFallPerStep != 0.0f) {
+                cameraObject.SetPosition(cameraObject.Position() - engine::Vec3{0.0f, cameraFallPerStep, 0.0f});
+            }
+            if (live >= 4) return step - first;
+        }
+        return -1;
+    };
+    const int still = stepsToSecondCluster(0.0f);
+    for (Bubble* b : world.FindComponents<Bubble>()) engine::Destroy(&b->GetObject());
+    RunFrame(0.02);
+    const int following = stepsToSecondCluster(1.0f);
+    ASSERT_GT(still, 0);
+    ASSERT_GT(following, 0);
+    EXPECT_LT(following, still) << "the line going down with the camera leaves the last bubble behind sooner";
+}
+
 // The content table: with 80 left only red gems come, with 40 none; every unit of weight is a
 // chance, the last entry of weight 1 included; gems draw the budget down.
 TEST_F(BubbleSpawnerTest, TheContentTableRespectsTheBudgetAndEveryWeight)
