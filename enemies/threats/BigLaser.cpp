@@ -8,6 +8,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/core/Value.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Destructible.hpp"
@@ -33,6 +34,9 @@ constexpr int kParticleEvery = 10;
 constexpr float kOnScreenAbove = 25.0f;
 constexpr int kStoppedSteps = 10;
 constexpr float kFollowBehind = 16.0f;
+constexpr float kDrillInset = 24.0f;
+constexpr float kMarkerSpread = 4.0f;
+constexpr float kMarkerHeight = 12.0f;
 
 void Sound(std::string_view name, float volume)
 {
@@ -81,7 +85,9 @@ void BuildBigLaser(engine::SceneObject& root, const engine::Value& v, std::strin
         engine::Log::Error("big laser \"" + std::string(templateName) + "\": widthInEditorTiles " + std::to_string(w) +
                            " is not positive; the laser is not built");
         root.SetActive(false);
+        return;
     }
+    big.PlaceChargeMarkers(v, templateName);
 }
 } // namespace
 
@@ -198,18 +204,22 @@ private:
         Sound("big laser charge end", 0.85f);
         engine::Log::Info("big laser fired");
     }
-    void SpawnChargeParticles(Animated* drill, bool mirrored)
+    // A spark at one of the drill's four markers, jittered; the right drill's jitter is mirrored.
+    void SpawnChargeParticles(Animated* drill, bool right)
     {
         if (!Shows(drill, "charge") || Timer % kParticleEvery != 0) return;
         const int i = engine::Random::Range(0, 2);
         const bool bottom = Utilities::GetRandomPercent(50);
         const engine::Vec2 disc = engine::Random::InsideUnitCircle();
         const float jitter = engine::Random::Range(-2.0f, 2.0f);
-        const float side = mirrored ? -1.0f : 1.0f;
-        const engine::Vec3 marker{side * -(8.0f * bigLaser.widthInEditorTiles + 8.0f), bottom ? -10.0f : 10.0f, 0.0f};
+        const BigLaser::Markers& markers = right ? (bottom ? bigLaser.rightChargeParticleBottomPositions : bigLaser.rightChargeParticleTopPositions)
+                                                 : (bottom ? bigLaser.leftChargeParticleBottomPositions : bigLaser.leftChargeParticleTopPositions);
+        const engine::SceneObject* marker = markers[static_cast<size_t>(i)].Get();
         ObjectPool* pool = ObjectPool::Instance();
-        if (!pool) return;
-        const engine::Vec3 at{marker.x + disc.x * 2.0f + jitter, marker.y + disc.y * 2.0f, 0.0f};
+        if (!marker || !pool) return;
+        const engine::Vec3 offset = marker->Position() - bigLaser.GetObject().Position();
+        const float side = right ? -1.0f : 1.0f;
+        const engine::Vec3 at{offset.x + side * (disc.x * 2.0f + jitter), offset.y + disc.y * 2.0f, 0.0f};
         engine::SceneObject* spark = pool->Create(kChargeParticle, i, at, &bigLaser.GetObject());
         if (!spark) return;
         if (auto* sr = spark->GetComponentInChildren<engine::SpriteRenderer>()) sr->SetFlipY(bottom);
@@ -287,7 +297,7 @@ bool BigLaser::Build(int w)
             Sound("enemy_bopped", 0.7f);
             if (Shake* s2 = isLeft ? generatorShakeLeft : generatorShakeRight) s2->StartShake(4.0f, 4.0f, false, 1.3f, 0.87f);
         });
-        drill = &AddPart(s, "ridur", {inward * 24.0f, 0.0f, 0.0f}, "big laser drill",
+        drill = &AddPart(s, "ridur", {inward * kDrillInset, 0.0f, 0.0f}, "big laser drill",
                          {"entrance", "rotate", "charge", "pre fire loop", "fire"});
         engineAnim = &AddPart(s, "engine", {0.0f, -20.0f, 0.0f}, "big laser engine",
                               {"on", "rotate up", "rotate down", "off up", "turn on up", "turn off up", "turn off up and rotate"});
@@ -295,6 +305,18 @@ bool BigLaser::Build(int w)
     };
     side(left, 1.0f, generatorLeft, generatorShakeLeft, ridurLeft, engineLeft, leftEngineSR, true);
     side(right, -1.0f, generatorRight, generatorShakeRight, ridurRight, engineRight, rightEngineSR, false);
+    // Until the template places them, the markers sit just above and below the drills.
+    auto markers = [](engine::SceneObject& s, float inward, float dy, const char* name, Markers& out) {
+        for (size_t i = 0; i < out.size(); ++i) {
+            engine::SceneObject& marker = s.CreateChild(std::string(name) + " " + std::to_string(i));
+            marker.SetLocalPosition(engine::Vec3{inward * kDrillInset + (i == 0 ? -kMarkerSpread : kMarkerSpread), dy, 0.0f});
+            out[i] = &marker;
+        }
+    };
+    markers(left, 1.0f, kMarkerHeight, "charge top", leftChargeParticleTopPositions);
+    markers(left, 1.0f, -kMarkerHeight, "charge bottom", leftChargeParticleBottomPositions);
+    markers(right, -1.0f, kMarkerHeight, "charge top", rightChargeParticleTopPositions);
+    markers(right, -1.0f, -kMarkerHeight, "charge bottom", rightChargeParticleBottomPositions);
     for (int i = 0; i < w; ++i) {
         Animated& tile = AddPart(beam, "beam tile " + std::to_string(i),
                                  {-8.0f * static_cast<float>(w) + 8.0f + kTile * static_cast<float>(i), 0.0f, 0.0f}, "big laser beam",
@@ -342,6 +364,32 @@ void BigLaser::BindTurnOnCallbacks()
     for (auto [engineAnim, sr] : {std::pair{engineLeft, leftEngineSR}, std::pair{engineRight, rightEngineSR}}) {
         engineAnim->SetEndOfAnimDelegate("rotate up", [sr] { sr->SetFlipY(true); });
         engineAnim->SetEndOfAnimDelegate("rotate down", [sr] { sr->SetFlipY(false); });
+    }
+}
+
+void BigLaser::PlaceChargeMarkers(const engine::Value& data, std::string_view templateName)
+{
+    const std::pair<const char*, Markers*> lists[] = {
+        {"leftChargeParticleTopPositions", &leftChargeParticleTopPositions},
+        {"rightChargeParticleTopPositions", &rightChargeParticleTopPositions},
+        {"leftChargeParticleBottomPositions", &leftChargeParticleBottomPositions},
+        {"rightChargeParticleBottomPositions", &rightChargeParticleBottomPositions},
+    };
+    for (const auto& [key, markers] : lists) {
+        const engine::Value& list = data[key];
+        bool placed = list.IsArray() && list.Size() == markers->size();
+        for (size_t i = 0; placed && i < markers->size(); ++i) {
+            const engine::Value& at = list[i];
+            placed = at.IsArray() && at.Size() == 2 && at[0].IsNumber() && at[1].IsNumber();
+        }
+        if (!placed) {
+            engine::Log::Error("big laser \"" + std::string(templateName) + "\": " + key +
+                               " is not a list of two [x, y] positions; its charge sparks keep the drill's default spots");
+            continue;
+        }
+        for (size_t i = 0; i < markers->size(); ++i) {
+            if (engine::SceneObject* marker = (*markers)[i].Get()) marker->SetLocalPosition(engine::Vec3{list[i][0].AsFloat(), list[i][1].AsFloat(), 0.0f});
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // fired from two drills. It rises to rest near the view's bottom, follows the view down while it
 // charges, fires and sweeps up out of the view. Its steps go by the names of the animations its
 // parts show, so the animation data decides the pace.
+#include <array>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@ class Shake;
 class TrackCurrentLevel;
 namespace engine {
 class SpriteRenderer;
+class Value;
 }
 
 class BigLaser : public engine::Component {
@@ -48,6 +50,9 @@ public:
     void OnReactivate() { isPaused = false; }
     // Sets the parts up for w tiles; false (logged) for a width of 0 or less.
     bool Build(int widthInEditorTiles);
+    // Moves the charge markers to the template's positions (local to their side); an entry that is
+    // missing or malformed keeps its default beside the drill and is logged.
+    void PlaceChargeMarkers(const engine::Value& data, std::string_view templateName);
     bool IsInState(std::string_view name) const { return stateMachine && stateMachine->IsInState(name); }
 
     engine::Handle<engine::SceneObject> laser;
@@ -61,6 +66,12 @@ public:
     Animated* ridurRight = nullptr;
     Animated* engineLeft = nullptr;
     Animated* engineRight = nullptr;
+    // Where charge sparks appear: two markers per drill above it and two below.
+    using Markers = std::array<engine::Handle<engine::SceneObject>, 2>;
+    Markers leftChargeParticleTopPositions;
+    Markers rightChargeParticleTopPositions;
+    Markers leftChargeParticleBottomPositions;
+    Markers rightChargeParticleBottomPositions;
     engine::Handle<engine::SceneObject> doDamageCollider;
     TrackCurrentLevel* trackCurrentLevel = nullptr;
     int widthInEditorTiles = 0;

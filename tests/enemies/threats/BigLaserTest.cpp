@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <memory>
+
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
@@ -9,6 +13,7 @@
 #include "enemies/threats/BigLaser.hpp"
 #include "enemies/threats/BigLaserManager.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/PlaceholderEffects.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
@@ -261,4 +266,84 @@ TEST_F(BigLaserTest, ALaserWithoutWidthIsNotBuilt)
     });
     engine::SceneObject& o = engine::Templates::Instantiate("big laser test zero");
     EXPECT_EQ(o.GetComponent<BigLaser>()->stateMachine, nullptr);
+}
+
+// While a drill charges, every tenth step puts a spark at one of its four markers (variant i at
+// marker i, flipped under the drill), jittered by at most 2 + 2 across and 2 up or down.
+TEST_F(BigLaserTest, ChargeSparksAppearAtTheDrillsMarkers)
+{
+    for (int v = 0; v < 2; ++v) {
+        engine::Templates::Register("big laser test spark " + std::to_string(v),
+                                    [](engine::SceneObject& root, const engine::Value&) { root.AddComponent<engine::SpriteRenderer>(); });
+    }
+    pooltest::PoolScope pool(pooltest::PoolScope::Entries{
+                                 R"({"name": "big laser charge particle", "total": 1, "expandPool": true,
+                                     "variants": ["big laser test spark 0", "big laser test spark 1"]})"},
+                             world, ::testing::TempDir());
+    ASSERT_NE(pool.pool, nullptr);
+    BigLaser& laser = *engine::Templates::Instantiate(BigLaserManager::kMediumTemplate).GetComponent<BigLaser>();
+    EXPECT_FLOAT_EQ(laser.leftChargeParticleBottomPositions[1]->LocalPosition().x, 28.0f) << "placed by the template";
+    EXPECT_FLOAT_EQ(laser.leftChargeParticleBottomPositions[1]->LocalPosition().y, -14.0f);
+
+    struct Spot {
+        engine::Vec3 offset;
+        int index;
+        bool bottom;
+        bool right;
+    };
+    std::vector<Spot> spots;
+    const engine::Vec3 root = laser.GetObject().Position();
+    for (auto [markers, bottom, right] : {std::tuple{&laser.leftChargeParticleTopPositions, false, false},
+                                          std::tuple{&laser.leftChargeParticleBottomPositions, true, false},
+                                          std::tuple{&laser.rightChargeParticleTopPositions, false, true},
+                                          std::tuple{&laser.rightChargeParticleBottomPositions, true, true}}) {
+        for (int i = 0; i < 2; ++i) spots.push_back({(*markers)[static_cast<size_t>(i)]->Position() - root, i, bottom, right});
+    }
+
+    laser.StartAttack({160.0f, 160.0f - 180.0f, 0.0f});
+    for (int i = 0; i < 300 && !laser.IsInState("turnon"); ++i) StepFixed();
+    ASSERT_TRUE(laser.IsInState("turnon"));
+    std::array<int, 8> hits{};
+    std::vector<const engine::SceneObject*> seen;
+    for (int step = 0; step < 400; ++step) {
+        for (Animated* drill : {laser.ridurLeft, laser.ridurRight}) {
+            if (drill->GetCurrentAnimation() != "charge") drill->PlayAnimation("charge");
+        }
+        StepFixed();
+        for (const auto& child : laser.GetObject().Children()) {
+            const engine::SceneObject* spark = child.get();
+            if (!spark || !spark->ActiveSelf() || spark->TemplateName().rfind("big laser test spark", 0) != 0) continue;
+            if (std::find(seen.begin(), seen.end(), spark) != seen.end()) continue;
+            seen.push_back(spark);
+            const int variant = spark->TemplateName().back() - '0';
+            const engine::Vec3 at = spark->LocalPosition();
+            int found = -1;
+            for (size_t k = 0; k < spots.size(); ++k) {
+                if (std::fabs(at.x - spots[k].offset.x) <= 4.001f && std::fabs(at.y - spots[k].offset.y) <= 2.001f) found = static_cast<int>(k);
+            }
+            ASSERT_GE(found, 0) << "a spark at (" << at.x << ", " << at.y << ") by no marker";
+            EXPECT_EQ(spots[static_cast<size_t>(found)].index, variant) << "variant i at marker i";
+            EXPECT_EQ(spark->GetComponent<engine::SpriteRenderer>()->FlipY(), spots[static_cast<size_t>(found)].bottom);
+            ++hits[static_cast<size_t>(found)];
+        }
+    }
+    for (size_t k = 0; k < spots.size(); ++k) EXPECT_GT(hits[k], 0) << "marker " << k << " never used";
+    EXPECT_FALSE(laser.doDamageCollider->ActiveSelf()) << "charging alone does not fire";
+}
+
+// A template whose marker list is malformed says so and keeps the spot beside the drill.
+TEST_F(BigLaserTest, AMalformedMarkerListIsReportedAndKeepsItsDefault)
+{
+    engine::LogCapture log;
+    BigLaser& laser = *engine::Templates::Instantiate(BigLaserManager::kMediumTemplate).GetComponent<BigLaser>();
+    const engine::Vec3 before = laser.rightChargeParticleTopPositions[0]->LocalPosition();
+    const std::optional<engine::Value> data =
+        engine::Value::Parse(R"({"rightChargeParticleTopPositions": [[1, 2]], "leftChargeParticleTopPositions": [[5, 6], [7, 8]]})");
+    ASSERT_TRUE(data);
+    laser.PlaceChargeMarkers(*data, "big laser test markers");
+    EXPECT_TRUE(log.Contains("rightChargeParticleTopPositions"));
+    EXPECT_TRUE(log.Contains("big laser test markers"));
+    EXPECT_EQ(laser.rightChargeParticleTopPositions[0]->LocalPosition(), before);
+    EXPECT_FLOAT_EQ(laser.leftChargeParticleTopPositions[1]->LocalPosition().x, 7.0f);
+    EXPECT_FLOAT_EQ(laser.leftChargeParticleTopPositions[1]->LocalPosition().y, 8.0f);
 }
