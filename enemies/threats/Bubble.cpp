@@ -310,8 +310,8 @@ bool Bubble::CanPop(const Destructible::HitData& data, bool& byHero) const
     if (source->m_IsSpike) {
         breaking = IsUpsideDown(hitter->Rotation());
     } else {
-        // A giant crab breaks bubbles too, once it exists.
-        breaking = hitter->GetComponentInParent<PersistentRidur>() || hitter->GetComponentInParent<Explosion>();
+        breaking = hitter->GetComponentInParent<PersistentRidur>() || hitter->GetComponentInParent<Explosion>() ||
+                   hitter->GetComponentInParent<IBreaksBubbles>();
     }
     if (source->m_IsFromPlayer) {
         const bool heroOwned = hitter->GetComponentInParent<Player>() != nullptr;
@@ -364,6 +364,17 @@ void Bubble::RunSpawnFromBubble(engine::SceneObject& object)
     engine::Log::Error("bubble: '" + object.Name() + "' has no SpawnFromBubble; released as it is");
 }
 
+IReleasedFromBubble* Bubble::Released(engine::SceneObject& object)
+{
+    if (auto* released = object.GetComponentInChildren<IReleasedFromBubble>(true)) return released;
+    static std::set<std::string, std::less<>> s_Logged;
+    const std::string& name = object.TemplateName().empty() ? object.Name() : object.TemplateName();
+    if (s_Logged.insert(name).second) {
+        engine::Log::Error("bubble: '" + name + "' has no IReleasedFromBubble; released without its marks");
+    }
+    return nullptr;
+}
+
 void Bubble::Release()
 {
     const engine::Vec3 here = GetObject().Position();
@@ -400,11 +411,16 @@ void Bubble::Release()
             if ((made = CreateReleased(kSpikeBallTemplate, spot))) {
                 Throw(*made);
                 RunSpawnFromBubble(*made);
+                if (IReleasedFromBubble* released = Released(*made)) released->SetDestroyOnReset(true);
             }
             break;
         case ItemInside::Fish:
             if ((made = CreateReleased(kFishTemplate, spot))) {
                 SetUpReleasedEnemy(*made, false);
+                if (IReleasedFromBubble* released = Released(*made)) {
+                    released->SetInvulnerableTimer(kFishInvulnerableSteps);
+                    released->SetSpawned(true);
+                }
                 Throw(*made);
                 RunSpawnFromBubble(*made);
             }
@@ -421,6 +437,7 @@ void Bubble::Release()
                 SetUpReleasedEnemy(*made, m_ItemInside == ItemInside::Sponge);
                 Throw(*made);
                 RunSpawnFromBubble(*made);
+                if (IReleasedFromBubble* released = Released(*made)) released->SetSpawned(true);
             }
             break;
         default: break;

@@ -19,6 +19,25 @@ namespace engine {
 class Collider;
 }
 
+// What a creature or object let out of a bubble implements on one of its components, so the
+// bubble marks it as it lets it go. The defaults keep nothing, for releases without that state.
+class IReleasedFromBubble {
+public:
+    virtual ~IReleasedFromBubble() = default;
+    // It came out of a bubble rather than with its level.
+    virtual void SetSpawned(bool spawned) = 0;
+    // Steps during which it cannot be hurt.
+    virtual void SetInvulnerableTimer(int steps) { (void)steps; }
+    // Destroyed, not put back, when its level resets.
+    virtual void SetDestroyOnReset(bool destroy) { (void)destroy; }
+};
+
+// On an enemy whose own body breaks the bubbles it strikes, as an explosion does.
+class IBreaksBubbles {
+public:
+    virtual ~IBreaksBubbles() = default;
+};
+
 class Bubble : public engine::Component {
 public:
     enum class ItemInside : int {
@@ -52,6 +71,7 @@ public:
     static constexpr float kWaterSeconds = 0.9f;
     static constexpr int kRedGemValue = 50;
     static constexpr int kPinkGemValue = 100;
+    static constexpr int kFishInvulnerableSteps = 4;
 
     static void RegisterTemplate();
     static std::string_view GrowAnimation(ItemInside item);   // empty: none
@@ -100,5 +120,7 @@ private:
     void Throw(engine::SceneObject& object) const;
     void SetUpReleasedEnemy(engine::SceneObject& object, bool keepGemValue) const;
     static void RunSpawnFromBubble(engine::SceneObject& object);
+    // The release's own marks, or nothing with the template logged once.
+    static IReleasedFromBubble* Released(engine::SceneObject& object);
     ::Level* CurrentLevel() const;
 };

@@ -370,3 +370,103 @@ TEST_F(BubbleTest, ACreatureWithoutTheReleaseComponentIsLoggedAndReleased)
     EXPECT_EQ(sponges, 1);
     EXPECT_EQ(pool->Live("death puff"), 0);
 }
+
+namespace {
+// A released creature's marks as the bubble leaves them, and whether it was already marked as
+// spawned when its release event ran.
+class BubbleTestMarks : public engine::Component, public IReleasedFromBubble {
+public:
+    void SetSpawned(bool spawned) override { m_Spawned = spawned; }
+    void SetInvulnerableTimer(int steps) override { m_Invulnerable = steps; }
+    void SetDestroyOnReset(bool destroy) override { m_DestroyOnReset = destroy; }
+    bool m_Spawned = false;
+    int m_Invulnerable = 0;
+    bool m_DestroyOnReset = false;
+    int m_SpawnedAtRelease = -1;
+};
+
+class BubbleTestCrab : public engine::Component, public IBreaksBubbles {};
+
+void BubbleTestRegisterMarked(std::string_view name)
+{
+    engine::Templates::Register(std::string(name), [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::DYNAMIC);
+        root.GetComponent<engine::Rigidbody>()->SetGravityScale(0.0f);
+        BubbleTestMarks& marks = root.AddComponent<BubbleTestMarks>();
+        SpawnFromBubble& spawn = root.AddComponent<SpawnFromBubble>();
+        spawn.m_BubbleCreationEvent.Add([&marks] { marks.m_SpawnedAtRelease = marks.m_Spawned ? 1 : 0; });
+    });
+}
+} // namespace
+
+// Each creature is marked through its release interface: the fish spawned and invulnerable for 4
+// steps before it is let go, the frog and the sponge spawned after, the spike ball destroyed on reset.
+TEST_F(BubbleTest, ReleasedCreaturesCarryTheirMarks)
+{
+    struct Case {
+        const char* what;
+        Item item;
+        std::string_view templateName;
+        bool spawned;
+        int invulnerable;
+        bool destroyOnReset;
+        int spawnedAtRelease;
+    };
+    const Case cases[] = {
+        {"fish", Item::Fish, Bubble::kFishTemplate, true, 4, false, 1},
+        {"frog", Item::Frog, Bubble::kTadvoltTemplate, true, 0, false, 0},
+        {"sponge", Item::Sponge, Bubble::kSpongeGlubbTemplate, true, 0, false, 0},
+        {"spike ball", Item::SpikeBall, Bubble::kSpikeBallTemplate, false, 0, true, 0},
+    };
+    Destructible::HitData byHero;
+    byHero.player = &hero;
+    float x = 100.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BubbleTestRegisterMarked(c.templateName);
+        x += 60.0f;
+        Make(c.item, {x, 100.0f, 0.0f}).OnHit(byHero);
+        BubbleTestMarks* marks = nullptr;
+        for (BubbleTestMarks* m : world.FindComponents<BubbleTestMarks>()) {
+            if (!m->GetObject().IsDestroyed() && m->GetObject().TemplateName() == c.templateName) marks = m;
+        }
+        ASSERT_NE(marks, nullptr) << "let out";
+        EXPECT_EQ(marks->m_Spawned, c.spawned);
+        EXPECT_EQ(marks->m_Invulnerable, c.invulnerable);
+        EXPECT_EQ(marks->m_DestroyOnReset, c.destroyOnReset);
+        EXPECT_EQ(marks->m_SpawnedAtRelease, c.spawnedAtRelease) << "marked before or after its release event";
+    }
+}
+
+// A creature without the release interface is let out unmarked, with one line per template.
+TEST_F(BubbleTest, AReleaseWithoutItsMarksInterfaceIsReportedOnce)
+{
+    engine::Templates::Register(std::string(Bubble::kTadvoltTemplate), [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::DYNAMIC);
+        root.AddComponent<SpawnFromBubble>();
+    });
+    engine::LogCapture log;
+    Destructible::HitData byHero;
+    byHero.player = &hero;
+    for (int i = 0; i < 2; ++i) Make(Item::Frog, {160.0f + 60.0f * static_cast<float>(i), 100.0f, 0.0f}).OnHit(byHero);
+    EXPECT_EQ(Fishes().size(), 2u) << "both let out";
+    EXPECT_EQ(log.Count("'Tadvolt' has no IReleasedFromBubble"), 1);
+}
+
+// A bubble breaker (the giant crab) pops a bubble with any damage source, itself or through a part.
+TEST_F(BubbleTest, ABubbleBreakerPopsItThroughItsParts)
+{
+    engine::SceneObject& crab = world.CreateObject("crab");
+    crab.AddComponent<BubbleTestCrab>();
+    engine::SceneObject& claw = crab.CreateChild("claw");
+    claw.AddComponent<DoDamage>();
+    Destructible::HitData hit;
+    hit.hitObject = &claw;
+    bool byHero = true;
+    EXPECT_TRUE(Make(Item::Nothing).CanPop(hit, byHero));
+    EXPECT_FALSE(byHero);
+    engine::SceneObject& loose = world.CreateObject("loose claw");
+    loose.AddComponent<DoDamage>();
+    hit.hitObject = &loose;
+    EXPECT_FALSE(Make(Item::Nothing).CanPop(hit, byHero));
+}
