@@ -18,6 +18,7 @@
 #include "gear/relics/RelicKit.hpp"
 #include "items/ItemsLinks.hpp"
 #include "player/hero/Player.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
 #include "stage/StageController.hpp"
 #include "stage/portals/PortalEnd.hpp"
 #include "terrain/hazards/HazardValues.hpp"
@@ -59,6 +60,10 @@ void Build(engine::SceneObject& root, const engine::Value& authored, std::string
     gust.animated = &anim;
     gust.body = &body;
     gust.spriteObject = &sprite;
+    GroundDetection& ground = root.AddComponent<GroundDetection>();
+    ground.m_GroundLayer = gust.solidLayer;
+    ground.m_UseMovingProperty = true;
+    gust.movingPropertyDetect = &ground;
     engine::Handle<WindRod> self(&gust);
     if (!player) {
         engine::SceneObject& hittable = root.CreateChild("hittable");
@@ -128,6 +133,7 @@ engine::SceneObject* WindRod::Spawn(std::string_view templateName, bool goingRig
         }
     }
     gust->PlaceMarkers();
+    gust->PlaceGroundPoints();
     return object;
 }
 
@@ -164,6 +170,18 @@ void WindRod::PlaceMarkers()
     place(floorFront, kFloorSpread * f, -kProbeReach);
     place(floorAheadPoint, kProbeReach * f, -kProbeReach);
     place(wallPoint, kProbeReach * f, 0.0f);
+}
+
+void WindRod::PlaceGroundPoints()
+{
+    GroundDetection* ground = movingPropertyDetect;
+    if (!ground) return;
+    const float s = ground->m_MovingObject ? kMovingGroundReach : 1.0f;
+    const engine::Vec2 f = MoveDir();
+    const engine::Vec2 u = Up();
+    ground->m_GroundPoints = {(f * -7.0f - u * 11.0f) * s, (u * -11.0f) * s, (f * 11.0f - u * 11.0f) * s, (f * 11.0f) * s,
+                              (f * 11.0f + u * 7.0f) * s};
+    ground->m_UpdateFreq = RelicKit::OffScreen(GetObject().Position2D(), kFarOffScreen) ? kFarGroundFrequency : 1;
 }
 
 bool WindRod::IsMovingIntoPortal(const engine::Collider& collider) const
@@ -260,6 +278,7 @@ void WindRod::OnFixedUpdate()
         body->SetVelocity({v.x * kFallDrag, std::clamp(v.y, kFallMin, kFallMax)});
     }
     if (IsDissipating()) return;
+    PlaceGroundPoints();
     const engine::Vec2 p = GetObject().Position2D();
     if (RelicKit::AboveTop(p) > kFarAboveOrBelow) {
         Stop();
@@ -310,15 +329,6 @@ void WindRod::OnFixedUpdate()
     wallAheadTimer = landedOnWall ? 2 : (wallAhead ? wallAheadTimer + 1 : 0);
     DETECT_DATA floor;
     noFloorBelowTimer = IsFloorBelow(floor) ? 0 : noFloorBelowTimer + 1;
-    // A moving platform under the gust carries it along.
-    if (noFloorBelowTimer == 0) {
-        for (const engine::Collider* ground : detectionOutput) {
-            const engine::Vec2 move = RelicKit::PlatformMove(ground);
-            if (move.x == 0.0f && move.y == 0.0f) continue;
-            GetObject().SetPosition(GetObject().Position() + engine::Vec3{move.x, move.y, 0.0f});
-            break;
-        }
-    }
 
     const float rotation = GetObject().Rotation();
     const float f = static_cast<float>(m_MoveFactor);
@@ -359,6 +369,7 @@ void WindRod::Stop(bool stopMoving)
     }
     if (IsDissipating() || !animated) return;
     animated->PlayAnimation(kDissipate, true);
+    if (movingPropertyDetect) movingPropertyDetect->SetEnabled(false);
 }
 
 void WindRod::OnTakeHit(const Destructible::HitData& hit)

@@ -16,6 +16,7 @@ class Collider;
 class Rigidbody;
 }
 class Animated;
+class GroundDetection;
 
 class WindRod : public engine::Component {
 public:
@@ -44,6 +45,11 @@ public:
     static constexpr float kCastLift = 10.0f;
     static constexpr int kScratch = 5;
     static constexpr int kOutput = 15;
+    // The ground points reach further on a moving object, so its move cannot slip out from under them.
+    static constexpr float kMovingGroundReach = 1.4f;
+    // Far off screen the ground is tested only every tenth step.
+    static constexpr float kFarOffScreen = 80.0f;
+    static constexpr int kFarGroundFrequency = 10;
 
     // Hero gusts alive.
     static inline int TotalPlayerWindRods = 0;
@@ -88,6 +94,8 @@ public:
     engine::SceneObject* floorFront = nullptr;
     engine::SceneObject* floorAheadPoint = nullptr;
     engine::SceneObject* wallPoint = nullptr;
+    // Lets moving platforms carry the gust.
+    GroundDetection* movingPropertyDetect = nullptr;
 
 protected:
     void OnAwake() override;
@@ -105,6 +113,7 @@ private:
     bool IsFloorAhead();
     bool IsMovingIntoPortal(const engine::Collider& collider) const;
     void PlaceMarkers();
+    void PlaceGroundPoints();
     void Rotate(float degrees);
     void Uncount();
 

@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Camera.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "gear/relics/RelicTestSupport.hpp"
 #include "gear/relics/wands/WindRod.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
 #include "terrain/moving/MovingProperty.hpp"
 
 namespace {
@@ -233,4 +236,68 @@ TEST_F(WindRodTest, AMovingPlatformCarriesACrawlingGust)
         engine::Destroy(&gust.GetObject());
         StepFixed();
     }
+}
+
+// The gust's ground points lie behind, under and ahead of it and up its front, 1.4 times as far out
+// while it stands on a moving object. Far off screen (beyond 80) its ground is tested every tenth
+// step, else every step. A dissipating gust is no longer carried.
+TEST_F(WindRodTest, TheGroundPointsReachFurtherOnMovingGroundAndThinOutFarOffScreen)
+{
+    Block({kX, -40.0f}, {kX + 300.0f, 0.0f});
+    engine::SceneObject& platform = Block({kX + 400.0f, -40.0f}, {kX + 800.0f, 0.0f});
+    MovingProperty& moving = platform.AddComponent<MovingProperty>();
+    moving.m_UseMoveVector = true;
+    moving.m_Move = {2.0f, 0.0f, 0.0f};
+    engine::SceneObject& cameraObject = world.CreateObject("Main Camera");
+    cameraObject.AddComponent<engine::Camera>();
+    CameraController& camera = cameraObject.AddComponent<CameraController>();
+    camera.SetEnabled(false);
+    camera.WIDTH = 200.0f;
+    camera.HEIGHT = 120.0f;
+
+    struct Case {
+        const char* what;
+        float x;
+        bool right;
+        float reach;
+        float cameraX;
+        int frequency;
+    };
+    const Case kCases[] = {
+        {"still ground, on screen", kX + 100.0f, true, 1.0f, kX + 100.0f, 1},
+        {"moving ground, going right", kX + 600.0f, true, 1.4f, kX + 600.0f, 1},
+        {"moving ground, going left", kX + 600.0f, false, 1.4f, kX + 600.0f, 1},
+        {"still ground, 81 beyond the view's side", kX + 100.0f, true, 1.0f, kX + 100.0f - 200.0f - 81.0f - 10.0f, 10},
+        {"still ground, crawling to within 80 of it", kX + 100.0f, true, 1.0f, kX + 100.0f + 200.0f + 79.0f, 1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        cameraObject.SetPosition(engine::Vec3{c.cameraX, 20.0f, -10.0f});
+        WindRod& gust = Gust({c.x, 20.0f}, c.right);
+        ASSERT_GT(Land(gust), 0);
+        StepFixed(12);   // the far-off test comes round at least once
+        GroundDetection* ground = gust.movingPropertyDetect;
+        ASSERT_NE(ground, nullptr);
+        const float f = c.right ? 1.0f : -1.0f;
+        const engine::Vec2 expected[] = {{-7.0f * f, -11.0f}, {0.0f, -11.0f}, {11.0f * f, -11.0f}, {11.0f * f, 0.0f}, {11.0f * f, 7.0f}};
+        ASSERT_EQ(ground->m_GroundPoints.size(), 5u);
+        for (size_t i = 0; i < 5; ++i) {
+            EXPECT_NEAR(ground->m_GroundPoints[i].x, expected[i].x * c.reach, 1e-4f) << "point " << i;
+            EXPECT_NEAR(ground->m_GroundPoints[i].y, expected[i].y * c.reach, 1e-4f) << "point " << i;
+        }
+        EXPECT_EQ(ground->m_UpdateFreq, c.frequency);
+        engine::Destroy(&gust.GetObject());
+        StepFixed();
+    }
+
+    cameraObject.SetPosition(engine::Vec3{kX + 600.0f, 20.0f, -10.0f});
+    WindRod& gust = Gust({kX + 600.0f, 20.0f});
+    ASSERT_GT(Land(gust), 0);
+    StepFixed(2);
+    gust.Stop();
+    StepFixed();
+    EXPECT_FALSE(gust.movingPropertyDetect->IsEnabled());
+    const engine::Vec2 before = At(gust);
+    StepFixed(5);
+    EXPECT_NEAR(At(gust).x, before.x, 1e-4f) << "a dissipating gust stays put";
 }
