@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/effects/GenericEventComponents.hpp"
 #include "foundation/effects/PlaceholderEffects.hpp"
 #include "foundation/util/Reset.hpp"
 #include "foundation/util/Utilities.hpp"
@@ -19,6 +20,8 @@
 #include "player/hero/links/HeroGearLink.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
+#include "stage/portals/Teleportable.hpp"
+#include "stage/portals/Teleporter.hpp"
 #include "terrain/hazards/HazardValues.hpp"
 
 namespace {
@@ -76,7 +79,16 @@ void Build(engine::SceneObject& root, const engine::Value& authored, std::string
     spell.m_Body = &body;
     spell.m_DoDamage = &damage;
     spell.m_Animated = &anim;
+    Teleportable& portal = root.AddComponent<Teleportable>();
+    // It moves by its own steps, not by its body's velocity.
+    portal.getVelocityFromBody = false;
+    portal.body = engine::Handle<engine::Rigidbody>(&body);
+    spell.m_Teleportable = &portal;
     engine::Handle<IceSpell> self(&spell);
+    portal.onTeleport.Add([self](const Teleportable::OnTeleportData& data) {
+        const auto turn = [](const Teleporter* t) { return t ? static_cast<int>(std::lround(t->GetObject().Rotation())) : 0; };
+        if (IceSpell* s = self.Get()) s->OnTeleport(turn(data.inTeleporter), turn(data.outTeleporter));
+    });
     if (!player) {
         engine::SceneObject& hittable = root.CreateChild("hittable");
         hittable.SetLayer(engine::Layers::NameToLayer("Destructible"));
@@ -191,6 +203,7 @@ void IceSpell::OnFixedUpdate()
         const engine::Vec2 step{sign * m_CurrentSpeed * dt, dy};
         m_CurrentMoveDirection = Normalised(step);
         MoveBy(step);
+        if (m_Teleportable) m_Teleportable->CurrentVelocity = engine::Vec3{step.x, step.y, 0.0f};
         m_OffsetYLast = GetObject().Position().y - m_StartingY;
         Trail();
         m_ElapsedTime += dt;
@@ -224,7 +237,15 @@ void IceSpell::Trail()
     if (m_HasLastParticle && (p - m_LastParticlePos).Length() <= kTrailGap) return;
     const int variant = Utilities::srand(0, kTrailVariants);
     const bool mirrored = Utilities::srand(0, 2) == 0;
-    RelicKit::Effect(kTrail, variant, {p.x, p.y, 0.0f}, nullptr, mirrored);
+    engine::SceneObject* crumb = RelicKit::Effect(kTrail, variant, {p.x, p.y, 0.0f}, nullptr, mirrored);
+    if (crumb && m_Teleportable && m_Teleportable->IsUsingBehindPortalInteraction) {
+        // Drawn behind the portal with the spell, and not hidden by it.
+        if (IceWandTrail* trail = crumb->GetComponent<IceWandTrail>()) {
+            trail->SetLayering(IceWandTrail::kBehindPortalLayer, IceWandTrail::kBehindPortalOrder);
+            if (trail->deactivateInPortal) trail->deactivateInPortal->SetEnabled(false);
+        }
+        crumb->SetActive(true);
+    }
     m_LastParticlePos = p;
     m_HasLastParticle = true;
     m_NextParticleTime += Utilities::srand(4, 6);
@@ -328,6 +349,7 @@ void IceWandTrail::RegisterTemplates()
             trail.body = &body;
             trail.animated = &anim;
             trail.spriteRenderer = &sprite;
+            trail.deactivateInPortal = &root.AddComponent<DeactivateInPortal>();
         });
     }
 }
@@ -349,4 +371,8 @@ void IceWandTrail::OnEnable()
     if (spriteRenderer) spriteRenderer->SetColor(engine::Color::White());
 }
 
-void IceWandTrail::OnDisable() { SetLayering(kDefaultLayer, kDefaultOrder); }
+void IceWandTrail::OnDisable()
+{
+    if (deactivateInPortal) deactivateInPortal->SetEnabled(true);
+    SetLayering(kDefaultLayer, kDefaultOrder);
+}

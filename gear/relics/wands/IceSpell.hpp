@@ -14,7 +14,9 @@ class Rigidbody;
 class SpriteRenderer;
 }
 class Animated;
+class DeactivateInPortal;
 class DoDamage;
+class Teleportable;
 class Enemy;
 class Player;
 
@@ -66,6 +68,8 @@ public:
     engine::Rigidbody* m_Body = nullptr;
     DoDamage* m_DoDamage = nullptr;
     Animated* m_Animated = nullptr;
+    // Carried by portals; it is given the spell's step as its velocity.
+    Teleportable* m_Teleportable = nullptr;
 
 protected:
     void OnFixedUpdate() override;
@@ -102,6 +106,9 @@ class IceWandTrail : public engine::Component {
 public:
     static constexpr std::string_view kDefaultLayer = "Default";
     static constexpr int kDefaultOrder = 149;
+    // Shed while the spell is drawn behind a portal.
+    static constexpr std::string_view kBehindPortalLayer = "Gems";
+    static constexpr int kBehindPortalOrder = 54;
 
     static void RegisterTemplates();
     void SetLayering(std::string_view layer, int order);
@@ -109,6 +116,8 @@ public:
     engine::Rigidbody* body = nullptr;
     Animated* animated = nullptr;
     engine::SpriteRenderer* spriteRenderer = nullptr;
+    // Switches the crumb off inside a portal, except for one shed behind it.
+    DeactivateInPortal* deactivateInPortal = nullptr;
 
 protected:
     void OnEnable() override;

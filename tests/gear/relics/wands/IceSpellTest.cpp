@@ -10,6 +10,10 @@
 #include "gear/relics/RelicTestSupport.hpp"
 #include "player/hero/links/HeroGearLink.hpp"
 #include "player/hero/Player.hpp"
+#include "foundation/effects/GenericEventComponents.hpp"
+#include "stage/portals/Teleportable.hpp"
+#include "stage/portals/Teleporter.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 
 namespace {
 class IceSpellTestRings : public IHeroGearLink {
@@ -261,4 +265,52 @@ TEST_F(IceSpellTest, APortalTurnsTheSpellByTheExitsRotation)
     weaving.GetObject().SetPosition(engine::Vec3{300.0f, 50.0f, 0.0f});
     weaving.OnTeleport(0, 180);
     EXPECT_NEAR(weaving.StartingY(), 50.0f - offset, 1e-3f);
+}
+
+// Behind a portal the spell sheds its crumbs on the "Gems" layer at order 54, not hidden by the
+// portal; put away, a crumb gets back its portal hiding and plain layering. Portals reach the spell
+// through its portal traveller, which is given each straight step as its velocity.
+TEST_F(IceSpellTest, BehindAPortalItsCrumbsAreDrawnWithItAndPortalsTurnIt)
+{
+    // The room's pool makes crumbs from its stand-in; from now on stand-ins that are crumbs.
+    engine::Templates::Register("relic test ice wand trail", [](engine::SceneObject& root, const engine::Value&) {
+        IceWandTrail& trail = root.AddComponent<IceWandTrail>();
+        trail.spriteRenderer = &root.AddComponent<engine::SpriteRenderer>();
+        trail.deactivateInPortal = &root.AddComponent<DeactivateInPortal>();
+    });
+    IceSpell& spell = Spell();
+    ASSERT_NE(spell.m_Teleportable, nullptr);
+    spell.m_Teleportable->IsUsingBehindPortalInteraction = true;
+    const engine::Vec2 before = spell.GetObject().Position2D();
+    StepFixed();
+    const engine::Vec2 moved = spell.GetObject().Position2D() - before;
+    EXPECT_NEAR(spell.m_Teleportable->CurrentVelocity.x, moved.x, 1e-4f);
+    EXPECT_NEAR(spell.m_Teleportable->CurrentVelocity.y, moved.y, 1e-4f);
+    StepFixed(120);   // past the first crumb of each variant, made before
+    std::vector<IceWandTrail*> shed;
+    for (IceWandTrail* crumb : world.FindComponents<IceWandTrail>()) {
+        if (crumb->GetObject().ActiveInHierarchy()) shed.push_back(crumb);
+    }
+    ASSERT_FALSE(shed.empty());
+    for (IceWandTrail* crumb : shed) {
+        EXPECT_EQ(crumb->spriteRenderer->SortingLayerName(), IceWandTrail::kBehindPortalLayer);
+        EXPECT_EQ(crumb->spriteRenderer->SortingOrder(), IceWandTrail::kBehindPortalOrder);
+        ASSERT_NE(crumb->deactivateInPortal, nullptr);
+        EXPECT_FALSE(crumb->deactivateInPortal->IsEnabled()) << "not hidden by the portal";
+    }
+    IceWandTrail& first = *shed.front();
+    first.GetObject().SetActive(false);
+    EXPECT_TRUE(first.deactivateInPortal->IsEnabled());
+    EXPECT_EQ(first.spriteRenderer->SortingLayerName(), IceWandTrail::kDefaultLayer);
+    EXPECT_EQ(first.spriteRenderer->SortingOrder(), IceWandTrail::kDefaultOrder);
+
+    // Out through an exit turned 270 degrees a spell flying left goes right.
+    IceSpell& left = Spell(IceSpell::kTemplate, 1, false, false);
+    engine::SceneObject& in = world.CreateObject("portal in");
+    engine::SceneObject& out = world.CreateObject("portal out");
+    out.SetRotation(270.0f);
+    Teleporter& inTeleporter = in.AddComponent<Teleporter>();
+    Teleporter& outTeleporter = out.AddComponent<Teleporter>();
+    left.m_Teleportable->onTeleport.Invoke(Teleportable::OnTeleportData(&inTeleporter, &outTeleporter, {}));
+    EXPECT_TRUE(left.GoingRight());
 }
