@@ -12,6 +12,10 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "levelgen/Level.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "stage/portals/Teleportable.hpp"
+#include "stage/portals/Teleporter.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/moving/MovingProperty.hpp"
@@ -129,6 +133,19 @@ void AddWaitedClip(Animated& anim, std::string_view templateName, std::string_vi
                 "\" loops but is waited on; it is made to end");
     }
     a.loop = false;
+}
+
+Teleportable& AddPortalTraveller(engine::SceneObject& root, engine::Rigidbody* body, bool velocityFromBody)
+{
+    Teleportable& portal = root.AddComponent<Teleportable>();
+    portal.getVelocityFromBody = velocityFromBody;
+    if (body) portal.body = engine::Handle<engine::Rigidbody>(body);
+    return portal;
+}
+
+int PortalRotation(const Teleporter* teleporter)
+{
+    return teleporter ? static_cast<int>(std::lround(teleporter->GetObject().Rotation())) : 0;
 }
 
 } // namespace RelicKit

@@ -8,10 +8,13 @@
 
 namespace engine {
 class Collider;
+class Rigidbody;
 class SceneObject;
 }
 class Animated;
 class Level;
+class Teleporter;
+class Teleportable;
 
 namespace RelicKit {
 
@@ -45,5 +48,10 @@ int ProjectileLayer();
 // Adds a clip the object waits on to end; a missing or looping one is reported (by template and
 // clip) and made to end so the object still goes.
 void AddWaitedClip(Animated& anim, std::string_view templateName, std::string_view clip, std::string_view as);
+
+// The portal traveller on a relic object; velocityFromBody false for objects that set it themselves.
+Teleportable& AddPortalTraveller(engine::SceneObject& root, engine::Rigidbody* body, bool velocityFromBody);
+// A teleporter's rotation in whole degrees (0 for none).
+int PortalRotation(const Teleporter* teleporter);
 
 } // namespace RelicKit

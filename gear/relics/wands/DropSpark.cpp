@@ -11,6 +11,7 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "gear/relics/RelicKit.hpp"
+#include "stage/portals/Teleportable.hpp"
 #include "terrain/hazards/HazardValues.hpp"
 
 namespace {
@@ -35,6 +36,11 @@ void DropSpark::RegisterTemplates()
         spark.m_Speed = v.Float("speed", 3.0f, 0.0f);
         spark.m_StepHeight = v.Int("stepHeight", 8, 0);
         spark.m_SolidWallLayer = v.Layers("solidWallLayer", RelicKit::SolidLayers());
+        spark.m_Teleportable = &RelicKit::AddPortalTraveller(root, nullptr, false);
+        engine::Handle<DropSpark> self(&spark);
+        spark.m_Teleportable->onTeleport.Add([self](const Teleportable::OnTeleportData&) {
+            if (DropSpark* s = self.Get()) s->OnTeleport();
+        });
     });
 }
 
@@ -122,6 +128,7 @@ void DropSpark::OnFixedUpdate()
         return;
     }
     const engine::Vec2 dir = TravelDirection();
+    if (m_Teleportable) m_Teleportable->CurrentVelocity = engine::Vec3{dir.x, dir.y, 0.0f};
     if (m_Sprite) {
         // Cosmetic jitter: the system generator.
         m_Sprite->SetLocalPosition(m_StartPos + engine::Vec3{static_cast<float>(Utilities::srand(-2, 2)),

@@ -8,6 +8,8 @@
 #include "engine/core/Object.hpp"
 #include "engine/physics/Layers.hpp"
 
+class Teleportable;
+
 class DropSpark : public engine::Component {
 public:
     static constexpr std::string_view kPoolName = "dropspark";
@@ -48,6 +50,8 @@ public:
     engine::SceneObject* m_WallCheck = nullptr;
     engine::SceneObject* m_GroundPoint = nullptr;
     engine::SceneObject* m_Sprite = nullptr;
+    // Carried by portals; it is given the travel direction as its velocity.
+    Teleportable* m_Teleportable = nullptr;
 
 protected:
     void OnAwake() override;

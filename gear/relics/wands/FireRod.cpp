@@ -85,6 +85,7 @@ void Build(engine::SceneObject& root, const engine::Value& authored, std::string
     flare.m_Sprite = &sprite;
     flare.m_AttackTrigger = &attackCircle;
     flare.m_Damage = &damage;
+    RelicKit::AddPortalTraveller(root, &body, true);
 
     engine::Handle<FireRod> self(&flare);
     if (!player) {

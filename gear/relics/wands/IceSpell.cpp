@@ -21,7 +21,6 @@
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 #include "stage/portals/Teleportable.hpp"
-#include "stage/portals/Teleporter.hpp"
 #include "terrain/hazards/HazardValues.hpp"
 
 namespace {
@@ -79,15 +78,12 @@ void Build(engine::SceneObject& root, const engine::Value& authored, std::string
     spell.m_Body = &body;
     spell.m_DoDamage = &damage;
     spell.m_Animated = &anim;
-    Teleportable& portal = root.AddComponent<Teleportable>();
     // It moves by its own steps, not by its body's velocity.
-    portal.getVelocityFromBody = false;
-    portal.body = engine::Handle<engine::Rigidbody>(&body);
+    Teleportable& portal = RelicKit::AddPortalTraveller(root, &body, false);
     spell.m_Teleportable = &portal;
     engine::Handle<IceSpell> self(&spell);
     portal.onTeleport.Add([self](const Teleportable::OnTeleportData& data) {
-        const auto turn = [](const Teleporter* t) { return t ? static_cast<int>(std::lround(t->GetObject().Rotation())) : 0; };
-        if (IceSpell* s = self.Get()) s->OnTeleport(turn(data.inTeleporter), turn(data.outTeleporter));
+        if (IceSpell* s = self.Get()) s->OnTeleport(RelicKit::PortalRotation(data.inTeleporter), RelicKit::PortalRotation(data.outTeleporter));
     });
     if (!player) {
         engine::SceneObject& hittable = root.CreateChild("hittable");

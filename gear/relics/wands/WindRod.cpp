@@ -21,6 +21,7 @@
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "stage/StageController.hpp"
 #include "stage/portals/PortalEnd.hpp"
+#include "stage/portals/Teleportable.hpp"
 #include "terrain/hazards/HazardValues.hpp"
 
 namespace {
@@ -64,7 +65,12 @@ void Build(engine::SceneObject& root, const engine::Value& authored, std::string
     ground.m_GroundLayer = gust.solidLayer;
     ground.m_UseMovingProperty = true;
     gust.movingPropertyDetect = &ground;
+    Teleportable& portal = RelicKit::AddPortalTraveller(root, &body, true);
     engine::Handle<WindRod> self(&gust);
+    portal.onTeleportMove.Add([self](const Teleportable::OnTeleportData& data) {
+        const bool sameRotation = RelicKit::PortalRotation(data.inTeleporter) == RelicKit::PortalRotation(data.outTeleporter);
+        if (WindRod* g = self.Get()) g->OnTeleportMove(data.standardOutVelocity, sameRotation);
+    });
     if (!player) {
         engine::SceneObject& hittable = root.CreateChild("hittable");
         hittable.SetLayer(engine::Layers::NameToLayer("Destructible"));
