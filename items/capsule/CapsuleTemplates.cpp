@@ -6,6 +6,8 @@
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -15,6 +17,7 @@
 #include "items/capsule/GearCollected.hpp"
 #include "items/capsule/RidurCapsule.hpp"
 #include "items/pickups/Collectible.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
 
 namespace {
 
@@ -119,6 +122,21 @@ void BuildCapsule(engine::SceneObject& root, const engine::Value&)
         engine::SceneObject* owner = brokenObject->Parent();
         if (RidurCapsule* capsule = owner ? owner->GetComponent<RidurCapsule>() : nullptr) capsule->OnHit();
     });
+    // The body falls with gravity (its speed clamped by the capsule) and goes kinematic on landing;
+    // its box only senses, so the machine drops through dirt to the wall below.
+    auto& body = root.AddComponent<engine::Rigidbody>();
+    body.SetFreezeRotation(true);
+    body.SetGravityScale(RidurCapsule::kGravityScale);
+    auto& box = root.AddComponent<engine::BoxCollider>();
+    box.SetSize({44.0f, 50.0f});
+    box.SetOffset({0.0f, 10.0f});
+    box.SetTrigger(true);
+    auto& ground = root.AddComponent<GroundDetection>();
+    ground.m_GroundPoints = {{0.0f, -8.0f}, {-16.0f, -8.0f}, {16.0f, -8.0f}};
+    ground.m_GroundLayer = engine::Layers::GetMask({"Default", "Solid", "Diggable ground", "Dirt", "Bombable wall"});
+    ground.m_AutoUpdate = false;
+    ground.m_AllowAutoDeactivation = false;
+    ground.m_UseMovingProperty = false;
     root.AddComponent<RidurCapsule>();
 }
 

@@ -6,6 +6,8 @@
 #include "engine/core/Log.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "stage/links/StageFlowLinks.hpp"
+#include "engine/core/Random.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
 
 using capsuletest::CapsuleTest;
 
@@ -112,14 +114,123 @@ TEST_F(RidurCapsuleTest, ItFallsUntilTheWallAndRestsOnTheFloorsTopRowEvenWithout
     EXPECT_TRUE(log.Contains("ridur capsule: landed with 1 cogs"));
 }
 
+// The two cogs beyond the slots are paid as gems: one big spit's draw each when the reward starts.
 TEST_F(RidurCapsuleTest, MoreThanThreeCogsPopAsThreeAndAreLogged)
 {
     engine::LogCapture log;
     RidurCapsule& capsule = Spawn(5);
+    engine::RandomDrawRecorder draws;
     ASSERT_GT(StepUntil([&] { return capsule.m_HasOpened; }), 0);
     EXPECT_EQ(capsule.m_NumGearsToPop, 3);
     EXPECT_EQ(capsule.m_NumGearsPopped, 3);
     EXPECT_TRUE(log.Contains("5 cogs collected; only 3 fit the machine"));
+    EXPECT_EQ(capsule.m_ExtraCogs, 0);
+    EXPECT_GE(capsule.m_ExtraCogGems, 2 * 5);
+    EXPECT_LE(capsule.m_ExtraCogGems, 2 * 40);
+    int extraDraws = 0;
+    for (const engine::DrawRecord& d : draws.Draws()) extraDraws += d.kind == engine::DrawKind::RANGE_FLOAT && d.a == 5.0 && d.b == 40.0;
+    EXPECT_EQ(extraDraws, 2);
+    EXPECT_TRUE(capsule.m_Spits.empty()) << "the open machine's own spits come after";
+}
+
+TEST_F(RidurCapsuleTest, ThreeCogsOrFewerPayNoExtraGems)
+{
+    RidurCapsule& capsule = Spawn(3);
+    ASSERT_GT(StepUntil([&] { return capsule.m_HasOpened; }), 0);
+    EXPECT_EQ(capsule.m_ExtraCogGems, 0);
+}
+
+// A tunnel entrance gets the machine on a plain well's stages other than 0 and 3; a boss connection
+// room always does.
+TEST_F(RidurCapsuleTest, TheMachineServesAPlainWellsTunnelAndEveryBossConnection)
+{
+    struct Case {
+        int stage;
+        WellType well;
+        bool bossConnection;
+        bool made;
+    };
+    const Case cases[] = {
+        {1, WellType::NORMAL, false, true},  {2, WellType::NORMAL, false, true},
+        {0, WellType::NORMAL, false, false}, {3, WellType::NORMAL, false, false},
+        {1, WellType::RELICS, false, false}, {2, WellType::BONUS, false, false},
+        {3, WellType::NORMAL, true, true},   {1, WellType::RELICS, true, true},
+    };
+    LevelGenerator generator;
+    stage->m_LevelGenerator = &generator;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stage) + (c.bossConnection ? " boss connection" : " tunnel"));
+        StageController::Stage = c.stage;
+        generator.m_WellParameters->wellType = c.well;
+        level->m_HasTunnelEntrance = !c.bossConnection;
+        level->m_IsBossConnectionLevel = c.bossConnection;
+        RidurCapsule* capsule = RidurCapsule::Spawn(*level);
+        EXPECT_EQ(capsule != nullptr, c.made);
+        if (capsule) engine::Destroy(&capsule->GetObject());
+        StepFixed();
+    }
+    stage->m_LevelGenerator = nullptr;
+    StageController::Stage = 1;
+}
+
+// It falls with its body's gravity on top of its fixed drop, never faster than 350 a second from the
+// body, and its body stops dead on landing.
+TEST_F(RidurCapsuleTest, ItsBodyFallsWithGravityClampedAndGoesStillOnLanding)
+{
+    RidurCapsule& capsule = Spawn(1);
+    ASSERT_NE(capsule.m_Body, nullptr);
+    ASSERT_NE(capsule.m_GroundDetection, nullptr);
+    const engine::Vec3 p = capsule.GetObject().Position();
+    capsule.GetObject().SetPosition({p.x, 3000.0f, p.z});
+    StepFixed(5);
+    const float early = capsule.m_Body->Velocity().y;
+    EXPECT_LT(early, 0.0f) << "gravity pulls it";
+    StepFixed(95);
+    ASSERT_FALSE(capsule.m_HasHitGround);
+    // The clamp holds at its own step; one physics step of gravity may follow it.
+    const float g = RidurCapsule::kGravityScale * 9.81f * 0.02f;
+    EXPECT_LE(capsule.m_Body->Velocity().y, RidurCapsule::kMinVerticalSpeed + 0.01f);
+    EXPECT_GE(capsule.m_Body->Velocity().y, RidurCapsule::kMinVerticalSpeed - g - 0.01f);
+    ASSERT_GT(StepUntil([&] { return capsule.m_HasHitGround; }, 300), 0);
+    EXPECT_TRUE(capsule.m_Body->IsKinematic());
+    EXPECT_FLOAT_EQ(capsule.m_Body->Velocity().y, 0.0f);
+    const float y = capsule.GetObject().Position().y;
+    EXPECT_FLOAT_EQ(y, capsuletest::kRestY);
+    StepFixed(5);
+    EXPECT_FLOAT_EQ(capsule.GetObject().Position().y, y);
+}
+
+// Landing needs both: the sensor on a body and a wall cell at its first ground point.
+TEST_F(RidurCapsuleTest, ItLandsOnlyWhereTheSensorFindsGroundOverAWallCell)
+{
+    struct Case {
+        const char* what;
+        bool body;
+        bool wallCells;
+        bool lands;
+    };
+    const Case cases[] = {
+        {"wall with its body", true, true, true},
+        {"wall cells with no body", false, true, false},
+        {"a body over no wall cells (dirt)", true, false, false},
+    };
+    engine::SceneObject* floor = world.Find("CapsuleTest floor");
+    ASSERT_NE(floor, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        floor->SetActive(c.body);
+        if (!c.wallCells) {
+            for (int row = capsuletest::kFloorRow; row < 60; ++row) {
+                for (int column = 0; column < 40; ++column) grid.RemoveTile(column, row);
+            }
+        }
+        RidurCapsule& capsule = Spawn(1);
+        const engine::Handle<RidurCapsule> handle(&capsule);
+        StepUntil([&] { return capsule.m_HasHitGround; }, 60);
+        EXPECT_EQ(capsule.m_HasHitGround, c.lands);
+        engine::Destroy(&capsule.GetObject());
+        StepFixed();
+    }
 }
 
 TEST_F(RidurCapsuleTest, TwoCogsAndTheStringCogOpenTheMachineAndTheStringCogFliesHome)
