@@ -3,12 +3,17 @@
 #include <algorithm>
 
 #include "foundation/camera/CameraController.hpp"
+#include "items/capsule/CapsuleEffect.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/money/RunEconomy.hpp"
 #include "stage/StageController.hpp"
 
-void AutoGear::OnStart() { m_VelocityY = 180.0f; }
+void AutoGear::OnStart()
+{
+    m_VelocityY = 180.0f;
+    SetSpriteFlash(GetObject(), engine::Color::White(), m_Intensity);
+}
 
 void AutoGear::OnFixedUpdate()
 {
@@ -26,13 +31,17 @@ void AutoGear::OnFixedUpdate()
         if (m_HoldCount == 5) {
             m_Intensity = 1.0f;
             m_FlashedAt = m_HoldCount;
+            SetSpriteFlash(GetObject(), engine::Color::White(), m_Intensity);
         }
         if (m_HoldCount <= 0) {
             CollectGear();
             return;
         }
     }
-    if (m_HoldCount >= 6 && m_Intensity > 0.0f) m_Intensity = std::max(0.0f, m_Intensity - 0.05f);
+    if (m_HoldCount >= 6 && m_Intensity > 0.0f) {
+        m_Intensity = std::max(0.0f, m_Intensity - 0.05f);
+        SetSpriteFlash(GetObject(), engine::Color::White(), m_Intensity);
+    }
 }
 
 void AutoGear::CollectGear()

@@ -8,6 +8,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -30,6 +31,14 @@ engine::SpriteRenderer& Picture(engine::SceneObject& o, std::string_view sprite,
     rend.SetSprite(engine::SpriteLibrary::Get(sprite, desc));
     rend.SetSortingLayerName("Gems");
     rend.SetSortingOrder(order);
+    return rend;
+}
+
+// A picture that can flash and take the combo tint.
+engine::SpriteRenderer& FlashPicture(engine::SceneObject& o, std::string_view sprite, int w, int h, int order)
+{
+    engine::SpriteRenderer& rend = Picture(o, sprite, w, h, order);
+    rend.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
     return rend;
 }
 
@@ -87,16 +96,16 @@ void BuildCapsule(engine::SceneObject& root, const engine::Value&)
     engine::SceneObject& machine = Part(root, "machine", {});
     machine.AddComponent<Shake>();
     engine::SceneObject& bottom = Part(machine, "bottom", {0.0f, -12.0f, 0.0f});
-    Picture(bottom, "items/ridur capsule bottom", 48, 16, 10);
+    FlashPicture(bottom, "items/ridur capsule bottom", 48, 16, 10);
     Animations(bottom, "ridur capsule bottom", {{"idle", true}});
     engine::SceneObject& middle = Part(machine, "middle", {0.0f, 10.0f, 0.0f});
-    Picture(middle, "items/ridur capsule middle", 48, 28, 11);
+    FlashPicture(middle, "items/ridur capsule middle", 48, 28, 11);
     Animations(middle, "ridur capsule middle",
                {{"idle", true}, {"flash", false}, {"open", false}, {"open string", false}, {"open no cogs", false},
                 {"close", false}, {"close string", false}, {"close no cogs", false}, {"smashed", true},
                 {"ridur_tied_up_fall", true}, {"ridur_tied_up_land", false}});
     engine::SceneObject& top = Part(machine, "top", {0.0f, 32.0f, 0.0f});
-    Picture(top, "items/ridur capsule top", 48, 16, 12);
+    FlashPicture(top, "items/ridur capsule top", 48, 16, 12);
     Animations(top, "ridur capsule top", {{"idle", true}, {"spit", false}});
     Part(machine, "smoke point", {0.0f, 36.0f, 0.0f});
     for (int i = 0; i < RidurCapsule::kMaxCogs; ++i) {
@@ -186,7 +195,7 @@ void RidurCapsule::RegisterTemplates()
 void CogOnStringReturn::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
-        Picture(root, "items/gear on a string", 8, 8, 20).SetSortingLayerName("Effects");
+        FlashPicture(root, "items/gear on a string", 8, 8, 20).SetSortingLayerName("Effects");
         Animations(root, "cog on string return", {{"idle", true}, {"twirl into", false}});
         root.AddComponent<CogOnStringReturn>().m_CogOnStringTwinklePrefab = "gold twinkle";
     });
@@ -195,7 +204,7 @@ void CogOnStringReturn::RegisterTemplate()
 void AutoGear::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
-        Picture(root, "items/Gear_collectible", 14, 14, 20).SetSortingLayerName("Effects");
+        FlashPicture(root, "items/Gear_collectible", 14, 14, 20).SetSortingLayerName("Effects");
         root.AddComponent<AutoGear>();
     });
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/Material.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -130,6 +133,32 @@ TEST_F(FlyingCogsTest, AnAutoGearFlashesAtFiveAndCountsItselfOnce)
     EXPECT_EQ(stage->m_TotalGearsCollectedInStage, before + 1);
     ASSERT_EQ(canvas.cogTrails.size(), 1u);
     EXPECT_EQ(canvas.cogTrails[0].index, 2);
+}
+
+// The flash is drawn: the sprite's material carries the cog's intensity, fading while it holds and
+// solid white at the fifth held step.
+TEST_F(FlyingCogsTest, AnAutoGearsFlashReachesItsSpritesMaterial)
+{
+    engine::SceneObject& o = engine::Templates::Instantiate(AutoGear::kTemplateName, {10.0f, -50.0f, 0.0f});
+    AutoGear& gear = *o.GetComponent<AutoGear>();
+    const engine::MaterialPtr& material = o.GetComponent<engine::SpriteRenderer>()->GetMaterial();
+    ASSERT_TRUE(material && material->HasProperty("_Intensity"));
+    StepFixed(3);
+    EXPECT_LT(gear.m_Intensity, 1.0f);
+    EXPECT_FLOAT_EQ(material->GetFloat("_Intensity"), gear.m_Intensity);
+    EXPECT_EQ(material->GetColor("_Color").g, 1.0f);
+    ASSERT_GT(StepUntil([&] { return gear.m_FlashedAt >= 0; }, 300), 0);
+    EXPECT_FLOAT_EQ(material->GetFloat("_Intensity"), 1.0f);
+}
+
+TEST_F(FlyingCogsTest, AReturningStringCogFlashesWhiteThenPlain)
+{
+    engine::SceneObject& o = engine::Templates::Instantiate(CogOnStringReturn::kTemplateName, {10.0f, 50.0f, 0.0f});
+    const engine::MaterialPtr& material = o.GetComponent<engine::SpriteRenderer>()->GetMaterial();
+    ASSERT_TRUE(material && material->HasProperty("_Intensity"));
+    EXPECT_FLOAT_EQ(material->GetFloat("_Intensity"), 1.0f);
+    StepFixed(18);
+    EXPECT_FLOAT_EQ(material->GetFloat("_Intensity"), 0.0f);
 }
 
 TEST_F(FlyingCogsTest, ACollectedCogPickupReportsItsPlaceInTheRow)
