@@ -153,6 +153,7 @@ public:
     int32_t m_ComboCuirassFlashTimer = 0;
     int32_t numSmallSpitsForComboCuirass = 0;
     bool hasOpenRegimentedArmourUI = false;
+    bool m_RegimentedTrailFlying = false;
     bool m_ShouldAwardItem1 = false;
     bool m_ShouldAwardItem2 = false;
     bool m_HasAwardedItem = false;

@@ -318,6 +318,41 @@ TEST_F(RidurCapsuleTest, AnEmptyRegimentedListGivesTheHeroBackAndClosesTheMachin
     EXPECT_FALSE(RidurCapsule::WillOpenRegimentedArmourUI());
 }
 
+// The list counts as opened when its trail arrives; a quick open meanwhile opens it once, and the
+// trail's end then opens nothing more.
+TEST_F(RidurCapsuleTest, TheRegimentedListOpensWhenItsTrailArrivesAndOnlyOnce)
+{
+    hero->CurrentArmourType = Player::ArmourType::ARMOUR_REGIMENTED_ARMOUR;
+    std::vector<std::function<void()>> trails;
+    CapsuleLinks::Get().launchTrail = [&trails](const CapsuleLinks::Trail&, std::function<void()> onArrive) {
+        trails.push_back(std::move(onArrive));
+    };
+    int opens = 0;
+    CapsuleGearLink::Get().openRegimentedArmourUI = [&opens](std::function<void()>) { return ++opens > 0; };
+    for (bool quickOpenMeanwhile : {false, true}) {
+        SCOPED_TRACE(quickOpenMeanwhile ? "a quick open while the trail flies" : "the trail alone");
+        trails.clear();
+        opens = 0;
+        RidurCapsule& capsule = Spawn(0);
+        capsule.OpenRegimentedArmourUI(false);
+        capsule.OpenRegimentedArmourUI(false);
+        ASSERT_EQ(trails.size(), 1u) << "one trail";
+        EXPECT_FALSE(capsule.hasOpenRegimentedArmourUI);
+        EXPECT_TRUE(RidurCapsule::WillOpenRegimentedArmourUI());
+        if (quickOpenMeanwhile) {
+            capsule.OpenRegimentedArmourUI(true);
+            EXPECT_EQ(opens, 1);
+            EXPECT_TRUE(capsule.hasOpenRegimentedArmourUI);
+        }
+        trails[0]();
+        EXPECT_EQ(opens, 1);
+        EXPECT_TRUE(capsule.hasOpenRegimentedArmourUI);
+        EXPECT_FALSE(RidurCapsule::WillOpenRegimentedArmourUI());
+        engine::Destroy(&capsule.GetObject());
+        StepFixed();
+    }
+}
+
 TEST_F(RidurCapsuleTest, TheStageHookMakesTheCapsuleOnlyOncePerStage)
 {
     RidurCapsule::InstallLinks();
