@@ -8,6 +8,7 @@
 #include "stage/links/StageFlowLinks.hpp"
 #include "engine/core/Random.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
+#include "foundation/util/Utilities.hpp"
 
 using capsuletest::CapsuleTest;
 
@@ -415,6 +416,60 @@ TEST_F(RidurCapsuleTest, OnlyTheSpitsDrawFromTheRunsGenerator)
         engine::Destroy(&capsule.GetObject());
         StepFixed();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The fixture's pool with "warning debris" too: kinematic bodies that keep the velocity given.
+class RidurCapsuleDebrisTest : public CapsuleTest {
+protected:
+    RidurCapsuleDebrisTest()
+    {
+        engine::Templates::Register("RidurCapsuleTest debris", [](engine::SceneObject& root, const engine::Value&) {
+            root.AddComponent<engine::Rigidbody>().SetKinematic(true);
+        });
+        engine::Destroy(&pool->pool->GetObject());
+        if (engine::SceneObject* loader = world.Find("Temporary Asset Loader")) engine::Destroy(loader);
+        RunFrame(0.0);   // the old pool and its loader go at the frame's end
+        pool.reset();
+        pool = std::make_unique<pooltest::PoolScope>(
+            pooltest::PoolScope::Entries{
+                R"({"name": "warning debris", "total": 8, "expandPool": true, "variants": ["RidurCapsuleTest debris"]})"},
+            world, ::testing::TempDir());
+    }
+};
+
+// Each landing debris draws its place (a, c) and then its velocity, from the cosmetic generator.
+TEST_F(RidurCapsuleDebrisTest, TheLandingDebrisDrawsItsPlaceThenItsVelocity)
+{
+    RidurCapsule& first = Spawn(0);
+    ASSERT_GT(StepUntil([&] { return first.m_HasHitGround; }, 100), 0);
+    const int landing = first.m_LandedAt;
+    engine::Destroy(&first.GetObject());
+    StepFixed();
+    RidurCapsule& capsule = Spawn(0);
+    ASSERT_GT(StepUntil([&] { return capsule.m_Timer == landing - 1; }, 100), 0);
+    constexpr int32_t kSeed = 4242;
+    Utilities::SystemRandom() = engine::SystemRandom(kSeed);
+    engine::SystemRandom twin(kSeed);
+    const auto draw = [&twin](float a, float b) { return (b - a) * static_cast<float>(twin.NextDouble()) + a; };
+    StepFixed();
+    ASSERT_TRUE(capsule.m_HasHitGround);
+    const float x = capsule.GetObject().Position().x;
+    const float a = draw(-26.0f, 26.0f);
+    const float c = draw(0.0f, 8.0f);
+    const engine::Vec2 v{draw(-8.0f, 8.0f), draw(-3.0f, -1.0f)};
+    bool found = false;
+    for (engine::Rigidbody* body : world.FindComponents<engine::Rigidbody>()) {
+        const engine::Vec3 p = body->GetObject().Position();
+        const engine::Vec2 bv = body->Velocity();
+        found |= bv.x == v.x && bv.y == v.y && std::fabs(p.x - (x + a)) < 0.5f &&
+                 std::fabs(p.y - (capsule.m_FloorHeight + c)) < 0.5f;
+    }
+    EXPECT_TRUE(found) << "the first debris at (" << x + a << ", " << capsule.m_FloorHeight + c << ") moving (" << v.x
+                       << ", " << v.y << ")";
 }
 
 } // namespace
