@@ -76,6 +76,14 @@ bool IsWall(const Level& level, int column, int row)
     return grid && grid->GetAutoTile(column, row) != nullptr;
 }
 
+// A boss connection room, or in the editor a room named for one.
+bool IsBossConnection(const Level& level)
+{
+    if (level.m_IsBossConnectionLevel) return true;
+    const StageController* stage = StageController::Instance();
+    return stage && stage->IsEditorMode() && level.m_SourceName.find("boss_connect") != std::string::npos;
+}
+
 } // namespace
 
 // ----- Rules asked from outside.
@@ -192,11 +200,10 @@ RidurCapsule* RidurCapsule::Spawn(Level& level)
     if (links.cogMachineBrokenThisRun() && !links.breakCogMachineComplete()) return nullptr;
     // At a tunnel entrance the machine serves only a plain well, and never stage 3 (its boss
     // connection room has the machine instead).
-    if (!level.m_IsBossConnectionLevel) {
+    if (!IsBossConnection(level)) {
         const StageController* stage = StageController::Instance();
         const bool normalWell = !stage || stage->IsNormalWellStage();
-        const bool editorBossConnect = stage && stage->IsEditorMode() && level.m_SourceName.find("boss_connect") != std::string::npos;
-        if (!editorBossConnect && (StageController::Stage == 0 || StageController::Stage == 3 || !normalWell)) return nullptr;
+        if (StageController::Stage == 0 || StageController::Stage == 3 || !normalWell) return nullptr;
     }
     engine::SceneObject* made = engine::Templates::TryInstantiate(kTemplateName, {}, &level.GetObject());
     RidurCapsule* capsule = made ? made->GetComponent<RidurCapsule>() : nullptr;
@@ -395,7 +402,7 @@ void RidurCapsule::Land()
         PlayMiddle("ridur_tied_up_land");
         Invoke("GoAway", 1.5f, [this] { GoAway(); });
     }
-    if (m_Level && m_Level->m_IsBossConnectionLevel) {
+    if (m_Level && IsBossConnection(*m_Level)) {
         if (CameraController* camera = Camera()) camera->SetYOffset(30.0f, false);
     }
     m_FloorHeight = FindFloor();

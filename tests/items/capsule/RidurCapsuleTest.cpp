@@ -4,6 +4,8 @@
 
 #include "items/capsule/CapsuleTestSupport.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/render/Camera.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "engine/core/Random.hpp"
@@ -172,6 +174,33 @@ TEST_F(RidurCapsuleTest, TheMachineServesAPlainWellsTunnelAndEveryBossConnection
     }
     stage->m_LevelGenerator = nullptr;
     StageController::Stage = 1;
+}
+
+// Landing in a boss connection room lifts the camera's view by 30; elsewhere it stays.
+TEST_F(RidurCapsuleTest, LandingInABossConnectionRoomRaisesTheCameraOffset)
+{
+    if (!CameraController::Instance()) {
+        engine::SceneObject& c = world.CreateObject("Main Camera");
+        c.AddComponent<engine::Camera>();
+        c.AddComponent<CameraController>();
+    }
+    CameraController& camera = *CameraController::Instance();
+    camera.SetEnabled(false);
+    camera.HEIGHT = 80.0f;
+    for (bool boss : {false, true}) {
+        SCOPED_TRACE(boss ? "boss connection" : "tunnel entrance");
+        camera.GetObject().SetPosition({0.0f, 0.0f, 0.0f});
+        camera.ResetCenterYOffset();
+        const float before = camera.GetYOffset();
+        level->m_IsBossConnectionLevel = boss;
+        RidurCapsule& capsule = Spawn(0);
+        EXPECT_FLOAT_EQ(capsule.GetObject().Position().y, 0.0f + 80.0f + 60.0f) << "above the view";
+        ASSERT_GT(StepUntil([&] { return capsule.m_HasHitGround; }, 100), 0);
+        EXPECT_FLOAT_EQ(camera.GetYOffset(), boss ? 30.0f : before);
+        engine::Destroy(&capsule.GetObject());
+        StepFixed();
+    }
+    level->m_IsBossConnectionLevel = false;
 }
 
 // It falls with its body's gravity on top of its fixed drop, never faster than 350 a second from the
