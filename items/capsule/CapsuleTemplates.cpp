@@ -205,6 +205,10 @@ void AutoGear::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
         FlashPicture(root, "items/Gear_collectible", 14, 14, 20).SetSortingLayerName("Effects");
+        // It rises on its body and slows under gravity.
+        auto& body = root.AddComponent<engine::Rigidbody>();
+        body.SetFreezeRotation(true);
+        body.SetGravityScale(AutoGear::kGravityScale);
         root.AddComponent<AutoGear>();
     });
 }

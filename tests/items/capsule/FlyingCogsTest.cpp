@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 
@@ -149,6 +150,27 @@ TEST_F(FlyingCogsTest, AnAutoGearsFlashReachesItsSpritesMaterial)
     EXPECT_EQ(material->GetColor("_Color").g, 1.0f);
     ASSERT_GT(StepUntil([&] { return gear.m_FlashedAt >= 0; }, 300), 0);
     EXPECT_FLOAT_EQ(material->GetFloat("_Intensity"), 1.0f);
+}
+
+// It rises on its body at 180 a second, slowing under gravity, and holds still once it stops.
+TEST_F(FlyingCogsTest, AnAutoGearRisesOnItsBodyAndHoldsStillWhenItStops)
+{
+    engine::SceneObject& o = engine::Templates::Instantiate(AutoGear::kTemplateName, {10.0f, -50.0f, 0.0f});
+    AutoGear& gear = *o.GetComponent<AutoGear>();
+    auto* body = o.GetComponent<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    StepFixed();
+    EXPECT_GT(body->Velocity().y, 150.0f);
+    EXPECT_LT(body->Velocity().y, AutoGear::kRiseSpeed);
+    EXPECT_GT(o.Position().y, -50.0f);
+    ASSERT_GT(StepUntil([&] { return gear.Stopped(); }, 300), 0);
+    EXPECT_TRUE(body->IsKinematic());
+    const float top = o.Position().y;
+    // It rose about v² / 2g.
+    const float g = 9.81f * AutoGear::kGravityScale;
+    EXPECT_NEAR(top + 50.0f, AutoGear::kRiseSpeed * AutoGear::kRiseSpeed / (2.0f * g), 8.0f);
+    StepFixed(3);
+    EXPECT_FLOAT_EQ(o.Position().y, top);
 }
 
 TEST_F(FlyingCogsTest, AReturningStringCogFlashesWhiteThenPlain)
