@@ -259,11 +259,16 @@ static void InstallCapsuleLink()
     capsule.setComboDraining = [](bool drain) {
         if (ComboCuirass* combo = ComboCuirass::Instance()) combo->SetIsDraining(drain);
     };
-    // The bar sits at the view's top-left corner, beside the gem digits.
+    // The bar's world place: the camera plus its place on the canvas; without a bar on a canvas the
+    // view's top-left corner, where the bar sits beside the gem digits.
     capsule.comboTrailStart = [] {
         const CameraController* camera = CameraController::Instance();
         if (!camera) return engine::Vec3{};
         const engine::Vec3 c = camera->GetObject().Position();
+        const IComboCuirassBar* bar = ComboCuirassBarLink::Current();
+        if (const std::optional<engine::Vec2> at = bar ? bar->CanvasPosition() : std::nullopt) {
+            return engine::Vec3{c.x + at->x, c.y + at->y, 0.0f};
+        }
         return engine::Vec3{c.x - camera->WIDTH, c.y + camera->HEIGHT, 0.0f};
     };
     capsule.throbComboBar = [] {

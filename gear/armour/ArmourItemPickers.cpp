@@ -164,6 +164,9 @@ void RegimentedArmourUI::OnItemPicked(const UpgradeItem& item)
     m_PickedItem = true;
     IArmourPickerScreen* screen = ArmourPickerLink::Screen(ArmourPickerLink::Kind::REGIMENTED_ARMOUR);
     GiveItemFromUI(item, screen ? screen->SlotPosition(item) : engine::Vec2{});
+    if (item.m_Type == UpgradeItem::TYPE::FOOD) {
+        if (const auto& sawFood = ArmourPickerLink::Get().playerSawFood; sawFood) sawFood(item.m_ID);
+    }
     if (screen) screen->Close();
     m_Open = false;
     if (Player* hero = StageController::CurrentHero()) SetHeroLayer(*hero, kDefaultLayer);

@@ -40,6 +40,8 @@ struct Hooks {
     // The food shop's item IDs; none while no food shop is built.
     Hook<std::optional<std::vector<std::string>>()> foodShopCatalogue{"ArmourPickerLink.foodShopCatalogue",
                                                                        LinkOwner::kShops};
+    // The compendium marks a food as seen (a food picked from the regimented list).
+    Hook<void(const std::string& foodId)> playerSawFood{"ArmourPickerLink.playerSawFood", LinkOwner::kStory};
 };
 Hooks& Get();
 } // namespace ArmourPickerLink

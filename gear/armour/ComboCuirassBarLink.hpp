@@ -2,6 +2,9 @@
 // The combo cuirass's bar on the heads-up display, as the armour drives it. The in-game canvas
 // installs its bar; without one (no canvas yet, headless rooms) the armour counts on its own.
 #include <cstdint>
+#include <optional>
+
+#include "engine/core/Math.hpp"
 
 class IComboCuirassBar {
 public:
@@ -24,6 +27,9 @@ public:
     virtual void SetFlashTimer(int steps) = 0;
     // 0.5 while the counter is frozen, 1 otherwise; the bar eases its alpha toward it.
     virtual void SetTargetAlpha(float alpha) = 0;
+    // The bar's place in the in-game canvas, from the canvas root's centre (the space trails fly
+    // in, one canvas unit to one world unit from the camera); none when it is not on a canvas.
+    virtual std::optional<engine::Vec2> CanvasPosition() const { return std::nullopt; }
 };
 
 namespace ComboCuirassBarLink {

@@ -2,37 +2,58 @@
 
 #include <algorithm>
 
+#include "engine/physics/Rigidbody.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "items/capsule/CapsuleEffect.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/money/RunEconomy.hpp"
 #include "stage/StageController.hpp"
 
-void AutoGear::OnStart() { m_VelocityY = 180.0f; }
+void AutoGear::OnStart()
+{
+    m_Body = GetObject().GetComponent<engine::Rigidbody>();
+    m_VelocityY = kRiseSpeed;
+    if (m_Body) m_Body->SetVelocity({0.0f, kRiseSpeed});
+    SetSpriteFlash(GetObject(), engine::Color::White(), m_Intensity);
+}
 
 void AutoGear::OnFixedUpdate()
 {
     if (!m_Stopped) {
-        // It rises and slows under gravity; once it stops rising it holds.
-        engine::Vec3 p = GetObject().Position();
-        p.y += m_VelocityY * 0.02f;
-        GetObject().SetPosition(p);
-        m_VelocityY -= 9.81f * 16.0f * 0.02f;
+        if (m_Body) {
+            m_VelocityY = m_Body->Velocity().y;
+        } else {
+            // Without a body it rises and slows on its own.
+            engine::Vec3 p = GetObject().Position();
+            p.y += m_VelocityY * 0.02f;
+            GetObject().SetPosition(p);
+            m_VelocityY -= 9.81f * kGravityScale * 0.02f;
+        }
     }
+    // Once it stops rising it holds.
     if (m_Stopped || m_VelocityY <= 0.0f) {
+        if (!m_Stopped && m_Body) {
+            m_Body->SetVelocity({});
+            m_Body->SetKinematic(true);
+        }
         m_Stopped = true;
         m_VelocityY = 0.0f;
         --m_HoldCount;
         if (m_HoldCount == 5) {
             m_Intensity = 1.0f;
             m_FlashedAt = m_HoldCount;
+            SetSpriteFlash(GetObject(), engine::Color::White(), m_Intensity);
         }
         if (m_HoldCount <= 0) {
             CollectGear();
             return;
         }
     }
-    if (m_HoldCount >= 6 && m_Intensity > 0.0f) m_Intensity = std::max(0.0f, m_Intensity - 0.05f);
+    if (m_HoldCount >= 6 && m_Intensity > 0.0f) {
+        m_Intensity = std::max(0.0f, m_Intensity - 0.05f);
+        SetSpriteFlash(GetObject(), engine::Color::White(), m_Intensity);
+    }
 }
 
 void AutoGear::CollectGear()

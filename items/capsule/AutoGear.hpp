@@ -5,9 +5,15 @@
 
 #include "engine/core/Object.hpp"
 
+namespace engine {
+class Rigidbody;
+}
+
 class AutoGear : public engine::Component {
 public:
     static constexpr std::string_view kTemplateName = "AutoGear";
+    static constexpr float kRiseSpeed = 180.0f;
+    static constexpr float kGravityScale = 16.0f;
     static void RegisterTemplate();
 
     void CollectGear();
@@ -18,12 +24,14 @@ public:
     float m_Intensity = 1.0f;
     // The hold count at which it flashed (-1: not yet).
     int32_t m_FlashedAt = -1;
+    bool Stopped() const { return m_Stopped; }
 
 protected:
     void OnStart() override;
     void OnFixedUpdate() override;
 
 private:
+    engine::Rigidbody* m_Body = nullptr;
     int32_t m_ProgressionIndex = 0;
     float m_VelocityY = 0.0f;
     bool m_Stopped = false;

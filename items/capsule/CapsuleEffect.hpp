@@ -6,6 +6,8 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 
 inline void SpawnCapsuleEffect(std::string_view name, engine::Vec3 at)
@@ -16,4 +18,15 @@ inline void SpawnCapsuleEffect(std::string_view name, engine::Vec3 at)
         return;
     }
     if (engine::Templates::Has(name)) engine::Templates::Instantiate(name, at);
+}
+
+// The flash a capsule sprite shows: its tint-flash material's "_Color" and "_Intensity" (0 plain,
+// 1 solid colour). A sprite without such a material shows none.
+inline void SetSpriteFlash(engine::SceneObject& o, engine::Color colour, float intensity)
+{
+    auto* rend = o.GetComponent<engine::SpriteRenderer>();
+    const engine::MaterialPtr& material = rend ? rend->GetMaterial() : engine::MaterialPtr{};
+    if (!material || !material->HasProperty("_Color") || !material->HasProperty("_Intensity")) return;
+    material->SetColor("_Color", colour);
+    material->SetFloat("_Intensity", intensity);
 }

@@ -6,6 +6,9 @@
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -15,6 +18,7 @@
 #include "items/capsule/GearCollected.hpp"
 #include "items/capsule/RidurCapsule.hpp"
 #include "items/pickups/Collectible.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
 
 namespace {
 
@@ -27,6 +31,14 @@ engine::SpriteRenderer& Picture(engine::SceneObject& o, std::string_view sprite,
     rend.SetSprite(engine::SpriteLibrary::Get(sprite, desc));
     rend.SetSortingLayerName("Gems");
     rend.SetSortingOrder(order);
+    return rend;
+}
+
+// A picture that can flash and take the combo tint.
+engine::SpriteRenderer& FlashPicture(engine::SceneObject& o, std::string_view sprite, int w, int h, int order)
+{
+    engine::SpriteRenderer& rend = Picture(o, sprite, w, h, order);
+    rend.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
     return rend;
 }
 
@@ -84,16 +96,16 @@ void BuildCapsule(engine::SceneObject& root, const engine::Value&)
     engine::SceneObject& machine = Part(root, "machine", {});
     machine.AddComponent<Shake>();
     engine::SceneObject& bottom = Part(machine, "bottom", {0.0f, -12.0f, 0.0f});
-    Picture(bottom, "items/ridur capsule bottom", 48, 16, 10);
+    FlashPicture(bottom, "items/ridur capsule bottom", 48, 16, 10);
     Animations(bottom, "ridur capsule bottom", {{"idle", true}});
     engine::SceneObject& middle = Part(machine, "middle", {0.0f, 10.0f, 0.0f});
-    Picture(middle, "items/ridur capsule middle", 48, 28, 11);
+    FlashPicture(middle, "items/ridur capsule middle", 48, 28, 11);
     Animations(middle, "ridur capsule middle",
                {{"idle", true}, {"flash", false}, {"open", false}, {"open string", false}, {"open no cogs", false},
                 {"close", false}, {"close string", false}, {"close no cogs", false}, {"smashed", true},
                 {"ridur_tied_up_fall", true}, {"ridur_tied_up_land", false}});
     engine::SceneObject& top = Part(machine, "top", {0.0f, 32.0f, 0.0f});
-    Picture(top, "items/ridur capsule top", 48, 16, 12);
+    FlashPicture(top, "items/ridur capsule top", 48, 16, 12);
     Animations(top, "ridur capsule top", {{"idle", true}, {"spit", false}});
     Part(machine, "smoke point", {0.0f, 36.0f, 0.0f});
     for (int i = 0; i < RidurCapsule::kMaxCogs; ++i) {
@@ -119,6 +131,21 @@ void BuildCapsule(engine::SceneObject& root, const engine::Value&)
         engine::SceneObject* owner = brokenObject->Parent();
         if (RidurCapsule* capsule = owner ? owner->GetComponent<RidurCapsule>() : nullptr) capsule->OnHit();
     });
+    // The body falls with gravity (its speed clamped by the capsule) and goes kinematic on landing;
+    // its box only senses, so the machine drops through dirt to the wall below.
+    auto& body = root.AddComponent<engine::Rigidbody>();
+    body.SetFreezeRotation(true);
+    body.SetGravityScale(RidurCapsule::kGravityScale);
+    auto& box = root.AddComponent<engine::BoxCollider>();
+    box.SetSize({44.0f, 50.0f});
+    box.SetOffset({0.0f, 10.0f});
+    box.SetTrigger(true);
+    auto& ground = root.AddComponent<GroundDetection>();
+    ground.m_GroundPoints = {{0.0f, -8.0f}, {-16.0f, -8.0f}, {16.0f, -8.0f}};
+    ground.m_GroundLayer = engine::Layers::GetMask({"Default", "Solid", "Diggable ground", "Dirt", "Bombable wall"});
+    ground.m_AutoUpdate = false;
+    ground.m_AllowAutoDeactivation = false;
+    ground.m_UseMovingProperty = false;
     root.AddComponent<RidurCapsule>();
 }
 
@@ -168,7 +195,7 @@ void RidurCapsule::RegisterTemplates()
 void CogOnStringReturn::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
-        Picture(root, "items/gear on a string", 8, 8, 20).SetSortingLayerName("Effects");
+        FlashPicture(root, "items/gear on a string", 8, 8, 20).SetSortingLayerName("Effects");
         Animations(root, "cog on string return", {{"idle", true}, {"twirl into", false}});
         root.AddComponent<CogOnStringReturn>().m_CogOnStringTwinklePrefab = "gold twinkle";
     });
@@ -177,7 +204,11 @@ void CogOnStringReturn::RegisterTemplate()
 void AutoGear::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value&) {
-        Picture(root, "items/Gear_collectible", 14, 14, 20).SetSortingLayerName("Effects");
+        FlashPicture(root, "items/Gear_collectible", 14, 14, 20).SetSortingLayerName("Effects");
+        // It rises on its body and slows under gravity.
+        auto& body = root.AddComponent<engine::Rigidbody>();
+        body.SetFreezeRotation(true);
+        body.SetGravityScale(AutoGear::kGravityScale);
         root.AddComponent<AutoGear>();
     });
 }

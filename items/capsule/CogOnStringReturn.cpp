@@ -35,6 +35,7 @@ void CogOnStringReturn::OnEnable()
 {
     curMoveDir = {0.0f, 1.0f, 0.0f};
     m_Intensity = 1.0f;
+    SetSpriteFlash(GetObject(), engine::Color::White(), m_Intensity);
 }
 
 engine::Vec3 CogOnStringReturn::GetTarget() const
@@ -76,7 +77,10 @@ void CogOnStringReturn::OnFixedUpdate()
 {
     if (m_Collected) return;
     ++timer;
-    if (timer == 18) m_Intensity = 0.0f;
+    if (timer == 18) {
+        m_Intensity = 0.0f;
+        SetSpriteFlash(GetObject(), engine::Color::White(), m_Intensity);
+    }
     float s = 2.0f;
     int twinklePeriod = 10;
     if (curPhase == PHASE::RISE) {

@@ -14,6 +14,7 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/motion/Shake.hpp"
+#include "foundation/effects/particles/Spark.hpp"
 #include "foundation/effects/particles/WarningDebris.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
@@ -75,6 +76,14 @@ bool IsWall(const Level& level, int column, int row)
     return grid && grid->GetAutoTile(column, row) != nullptr;
 }
 
+// A boss connection room, or in the editor a room named for one.
+bool IsBossConnection(const Level& level)
+{
+    if (level.m_IsBossConnectionLevel) return true;
+    const StageController* stage = StageController::Instance();
+    return stage && stage->IsEditorMode() && level.m_SourceName.find("boss_connect") != std::string::npos;
+}
+
 } // namespace
 
 // ----- Rules asked from outside.
@@ -102,6 +111,9 @@ bool RidurCapsule::WillOpenRegimentedArmourUI()
 void RidurCapsule::OnAwake()
 {
     engine::SceneObject& o = GetObject();
+    m_Body = o.GetComponent<engine::Rigidbody>();
+    m_GroundDetection = o.GetComponent<GroundDetection>();
+    if (m_GroundDetection && m_GroundDetection->m_GroundPoints.empty()) m_GroundDetection = nullptr;
     engine::SceneObject* machine = o.FindChild("machine");
     if (!machine) {
         engine::Log::Error("ridur capsule: template '" + o.Name() + "' has no machine part");
@@ -140,6 +152,8 @@ void RidurCapsule::OnAwake()
     report(m_Item2, "the buff prize");
     report(m_Item1Overlay, "the health prize's overlay");
     report(m_Item2Overlay, "the buff prize's overlay");
+    report(m_Body, "its body; it falls at its fixed speed only");
+    report(m_GroundDetection, "its ground sensor; it lands on the wall cell alone");
     report(topAnim, "the top part");
     report(midAnim, "the middle part");
 
@@ -184,6 +198,13 @@ RidurCapsule* RidurCapsule::Spawn(Level& level)
 {
     const auto& links = CapsuleLinks::Get();
     if (links.cogMachineBrokenThisRun() && !links.breakCogMachineComplete()) return nullptr;
+    // At a tunnel entrance the machine serves only a plain well, and never stage 3 (its boss
+    // connection room has the machine instead).
+    if (!IsBossConnection(level)) {
+        const StageController* stage = StageController::Instance();
+        const bool normalWell = !stage || stage->IsNormalWellStage();
+        if (StageController::Stage == 0 || StageController::Stage == 3 || !normalWell) return nullptr;
+    }
     engine::SceneObject* made = engine::Templates::TryInstantiate(kTemplateName, {}, &level.GetObject());
     RidurCapsule* capsule = made ? made->GetComponent<RidurCapsule>() : nullptr;
     if (!capsule) {
@@ -252,6 +273,9 @@ void RidurCapsule::SpawnPooled(std::string_view name, engine::Vec3 at, engine::V
     if (velocity.x == 0.0f && velocity.y == 0.0f) return;
     if (auto* debris = made->GetComponent<WarningDebris>()) {
         debris->SetVel(velocity.x, velocity.y);
+    } else if (auto* spark = made->GetComponent<::Spark>()) {
+        // A spark is started in the direction given.
+        spark->Init(velocity.Normalized());
     } else if (auto* body = made->GetComponent<engine::Rigidbody>()) {
         body->SetVelocity(velocity);
     }
@@ -300,8 +324,14 @@ void RidurCapsule::OnFixedUpdate()
         if (SoundManager* sound = Sound()) sound->PlaySound("capsule_entrance", 0.7f, false, 8, false, 1.0f, 0);
     }
     if (m_Timer >= kFirstLandingStep && !m_HasHitGround) {
-        const Cell cell = m_Level ? CellOf(*m_Level, p.x, p.y - kGroundPointBelow) : Cell{0, 0};
-        if (m_Level && IsWall(*m_Level, cell.column, cell.row)) {
+        const engine::Vec2 g = FirstGroundPoint();
+        const Cell cell = m_Level ? CellOf(*m_Level, g.x, g.y) : Cell{0, 0};
+        bool grounded = true;
+        if (m_GroundDetection) {
+            m_GroundDetection->m_Grounded = m_GroundDetection->CheckForGrounded(0.0f, false, false, false);
+            grounded = m_GroundDetection->m_Grounded;
+        }
+        if (grounded && m_Level && IsWall(*m_Level, cell.column, cell.row)) {
             Land();
         } else if (m_Timer % 2 == 0) {
             SpawnPooled("smoke puff", {p.x + SysRange(-6.0f, 6.0f), p.y + 40.0f + SysRange(-6.0f, 6.0f), 0.0f});
@@ -314,6 +344,10 @@ void RidurCapsule::OnFixedUpdate()
         DepartureStep();
     } else {
         IdleDebrisStep();
+    }
+    if (m_Body && !m_Body->IsKinematic()) {
+        const engine::Vec2 v = m_Body->Velocity();
+        if (v.y < kMinVerticalSpeed) m_Body->SetVelocity({v.x, kMinVerticalSpeed});
     }
 }
 
@@ -328,11 +362,19 @@ void RidurCapsule::OnLateUpdate()
 
 // ----- Landing.
 
+engine::Vec2 RidurCapsule::FirstGroundPoint() const
+{
+    if (m_GroundDetection) return m_GroundDetection->GroundPoint(0);
+    const engine::Vec3 p = Pos();
+    return {p.x, p.y - kGroundPointBelow};
+}
+
 float RidurCapsule::FindFloor() const
 {
     const engine::Vec3 p = Pos();
     if (!m_Level) return p.y;
-    const Cell start = CellOf(*m_Level, p.x, p.y - kGroundPointBelow);
+    const engine::Vec2 g = FirstGroundPoint();
+    const Cell start = CellOf(*m_Level, g.x, g.y);
     if (!IsWall(*m_Level, start.column, start.row)) return p.y;
     int top = start.row;
     while (IsWall(*m_Level, start.column, top - 1)) --top;
@@ -345,6 +387,10 @@ void RidurCapsule::Land()
     CameraShake(0.0f, 40.0f, 0.2f, 0.92f, 3.7699113f);
     m_HasHitGround = true;
     m_LandedAt = m_Timer;
+    if (m_Body) {
+        m_Body->SetKinematic(true);
+        m_Body->SetVelocity({});
+    }
     if (SoundManager* sound = Sound()) sound->PlaySound("capsule_land", 0.7f, false, 8, false, 1.0f, 100);
     const bool bet = SpelunkerBetMade();
     const auto& gear = CapsuleGearLink::Get();
@@ -356,7 +402,7 @@ void RidurCapsule::Land()
         PlayMiddle("ridur_tied_up_land");
         Invoke("GoAway", 1.5f, [this] { GoAway(); });
     }
-    if (m_Level && m_Level->m_IsBossConnectionLevel) {
+    if (m_Level && IsBossConnection(*m_Level)) {
         if (CameraController* camera = Camera()) camera->SetYOffset(30.0f, false);
     }
     m_FloorHeight = FindFloor();
@@ -364,9 +410,15 @@ void RidurCapsule::Land()
     p.y = m_FloorHeight;
     GetObject().SetPosition(p);
     for (int i = 0; i < 6; ++i) {
-        SpawnPooled("warning debris", {p.x + SysRange(-26.0f, 26.0f), m_FloorHeight + SysRange(0.0f, 8.0f), 0.0f},
-                    {SysRange(-8.0f, 8.0f), SysRange(-3.0f, -1.0f)});
-        SpawnPooled("smoke puff", {p.x + SysRange(-26.0f, 26.0f), m_FloorHeight + SysRange(0.0f, 8.0f), 0.0f});
+        // Drawn in order: the debris's place, its velocity, then the puff's place.
+        const float a = SysRange(-26.0f, 26.0f);
+        const float c = SysRange(0.0f, 8.0f);
+        const float vx = SysRange(-8.0f, 8.0f);
+        const float vy = SysRange(-3.0f, -1.0f);
+        SpawnPooled("warning debris", {p.x + a, m_FloorHeight + c, 0.0f}, {vx, vy});
+        const float a2 = SysRange(-26.0f, 26.0f);
+        const float c2 = SysRange(0.0f, 8.0f);
+        SpawnPooled("smoke puff", {p.x + a2, m_FloorHeight + c2, 0.0f});
     }
     // The dust sits on the 16-unit row nearest the floor (halves to even).
     const float h = 16.0f * std::nearbyint(m_FloorHeight / 16.0f) - 16.0f;
@@ -395,9 +447,13 @@ void RidurCapsule::CheckNumberOfCogs()
 {
     const StageController* stage = StageController::Instance();
     int n = stage ? stage->m_TotalGearsCollectedInStage : 0;
-    // A stage has three cog slots: more (level data, developer tools) pop as three.
+    // A stage has three cog slots: more (level data, developer tools) pop as three and the rest are
+    // paid as gems when the reward starts.
+    m_ExtraCogs = 0;
     if (n > kMaxCogs) {
-        engine::Log::Error("ridur capsule: " + std::to_string(n) + " cogs collected; only " + std::to_string(kMaxCogs) + " fit the machine");
+        engine::Log::Error("ridur capsule: " + std::to_string(n) + " cogs collected; only " + std::to_string(kMaxCogs) +
+                           " fit the machine, the rest are paid as gems");
+        m_ExtraCogs = n - kMaxCogs;
         n = kMaxCogs;
     }
     const Player* hero = StageController::CurrentHero();
@@ -408,6 +464,7 @@ void RidurCapsule::CheckNumberOfCogs()
     if (CanUseRegimentedArmour()) {
         m_NumGearsToPop = 0;
         m_IsUsingCogOnString = false;
+        m_ExtraCogs = 0;
         return;
     }
     if (m_IsUsingCogOnString) {
@@ -521,6 +578,7 @@ void RidurCapsule::AddCog(int index, bool onAString)
 
 void RidurCapsule::StartReward()
 {
+    PayExtraCogs();
     if (m_NumGearsPopped > 2) {
         StartOpenSequence();
         return;
@@ -534,6 +592,19 @@ void RidurCapsule::StartReward()
 }
 
 // ----- Gem spit.
+
+void RidurCapsule::PayExtraCogs()
+{
+    // Each cog beyond the slots is one big spit's worth of gems.
+    const engine::Vec3 p = Pos();
+    const engine::Vec3 mouth{p.x, p.y + kSpitHeight, 0.0f};
+    for (; m_ExtraCogs > 0; --m_ExtraCogs) {
+        const float r = engine::Random::Range(5.0f, 40.0f);
+        const int value = static_cast<int>(std::trunc(r * Modifiers::GetRidurCapsuleGemMult()));
+        Collectible::SpawnGems(value, mouth, HorDirection::NONE, 280.0f, 380.0f, 10, 0, false, 70.0f);
+        m_ExtraCogGems += value;
+    }
+}
 
 void RidurCapsule::SpitOutGems(int cogs)
 {
@@ -745,9 +816,11 @@ void RidurCapsule::IdleDebrisStep()
     if (stage->m_CurrentLevel != m_Level) return;
     m_StageStepAtDebris = stage->m_Timer;
     const float a = SysRange(-26.0f, 26.0f);
+    const float c = SysRange(0.0f, 8.0f);
     const float sign = a < 0.0f ? -1.0f : 1.0f;
-    SpawnPooled("warning debris", {Pos().x + a, m_FloorHeight - 19.0f + SysRange(0.0f, 8.0f), 0.0f},
-                {sign * SysRange(1.0f, 2.0f), SysRange(-3.0f, -2.0f)});
+    const float vx = sign * SysRange(1.0f, 2.0f);
+    const float vy = SysRange(-3.0f, -2.0f);
+    SpawnPooled("warning debris", {Pos().x + a, m_FloorHeight - 19.0f + c, 0.0f}, {vx, vy});
 }
 
 // ----- The jammed machine.
@@ -862,6 +935,14 @@ void RidurCapsule::OnHit()
         sound->PlaySound("sandtile_break", 0.7f);
         sound->PlaySound("player_buff_drop_spark", 0.7f);
     }
+}
+
+void RidurCapsule::RidurSparks()
+{
+    const float r = SysRange(-4.0f, 4.0f);
+    const float h = 16.0f * std::nearbyint(m_FloorHeight / 16.0f) - 16.0f;
+    const float dy = SysRange(0.0f, 2.0f);
+    SpawnPooled("ridur spark", {Pos().x + 4.0f * r, h, 0.0f}, {4.0f * r, dy});
 }
 
 void RidurCapsule::InstallLinks()

@@ -17,7 +17,9 @@
 namespace engine {
 class SpriteRenderer;
 class BoxCollider;
+class Rigidbody;
 } // namespace engine
+class GroundDetection;
 class Animated;
 class Destructible;
 class Level;
@@ -41,6 +43,7 @@ public:
     static constexpr int kStringCogGap = 14;
     static constexpr float kSpitHeight = 58.0f;
     static constexpr float kMinVerticalSpeed = -350.0f;
+    static constexpr float kGravityScale = 40.0f;
 
     // Registers the capsule, its flying cogs and its effects.
     static void RegisterTemplates();
@@ -71,6 +74,8 @@ public:
     // The opening animation's end: the top goes back on, raised, and the prizes show.
     void OpenEnded();
     void ReturnCogOnString();
+    // A burst of sparks at the floor.
+    void RidurSparks();
     void NoCogsFart();
     void GoAway();
     void ToggleGears(bool visible);
@@ -105,6 +110,8 @@ public:
     Animated* midAnim = nullptr;
     Animated* bottomAnim = nullptr;
     Shake* m_Shake = nullptr;
+    engine::Rigidbody* m_Body = nullptr;
+    GroundDetection* m_GroundDetection = nullptr;
     engine::SceneObject* m_SmokePoint = nullptr;
     engine::SceneObject* m_BrokenHit = nullptr;
     std::array<engine::SceneObject*, kMaxCogs> m_Cogs{};
@@ -146,6 +153,7 @@ public:
     int32_t m_ComboCuirassFlashTimer = 0;
     int32_t numSmallSpitsForComboCuirass = 0;
     bool hasOpenRegimentedArmourUI = false;
+    bool m_RegimentedTrailFlying = false;
     bool m_ShouldAwardItem1 = false;
     bool m_ShouldAwardItem2 = false;
     bool m_HasAwardedItem = false;
@@ -172,6 +180,8 @@ public:
     std::vector<int32_t> m_CogArrivals;   // m_Timer of each arriving cog
     std::vector<int32_t> m_PopTimes;      // m_Timer of each cog thrown
     int32_t m_BrokenGemsPaid = 0;
+    int32_t m_ExtraCogs = 0;       // cogs beyond the slots, still to pay as gems
+    int32_t m_ExtraCogGems = 0;    // the gems they paid
     int32_t m_VodevuvidaFilledAt = -1;   // m_Timer when the empty health prize filled
     int32_t m_HealthGiven = 0;
     std::string m_BuffGiven;
@@ -187,7 +197,10 @@ private:
     void Land();
     void CheckNumberOfCogs();
     float FindFloor() const;
+    // The first ground point, or 8 below the origin without a sensor.
+    engine::Vec2 FirstGroundPoint() const;
     void PopOutStep();
+    void PayExtraCogs();
     void SpitStep();
     void DepartureStep();
     void IdleDebrisStep();

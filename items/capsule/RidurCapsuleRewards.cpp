@@ -292,7 +292,7 @@ void RidurCapsule::SpawnGlassDebris(engine::Vec3 pos, int num)
 
 void RidurCapsule::OpenRegimentedArmourUI(bool faster)
 {
-    if (hasOpenRegimentedArmourUI) return;
+    if (hasOpenRegimentedArmourUI || (!faster && m_RegimentedTrailFlying)) return;
     Player* hero = StageController::CurrentHero();
     if (hero) {
         hero->ResetStates(true, true, true, true, true, true, true, true, nullptr, true);
@@ -302,7 +302,8 @@ void RidurCapsule::OpenRegimentedArmourUI(bool faster)
     const engine::Handle<RidurCapsule> self(this);
     const auto open = [self] {
         RidurCapsule* capsule = self.Get();
-        if (!capsule) return;
+        // The quick open may have come while the trail flew: the list opens once.
+        if (!capsule || capsule->hasOpenRegimentedArmourUI) return;
         capsule->hasOpenRegimentedArmourUI = true;
         const bool opened = CapsuleGearLink::Get().openRegimentedArmourUI([self] {
             if (RidurCapsule* c = self.Get()) c->CloseCapsule();
@@ -318,10 +319,12 @@ void RidurCapsule::OpenRegimentedArmourUI(bool faster)
         open();
         return;
     }
-    hasOpenRegimentedArmourUI = true;   // the trail is on its way
+    // The list counts as opened when the trail arrives; meanwhile no second trail starts.
+    m_RegimentedTrailFlying = true;
     const engine::Vec3 to = hero ? hero->GetObject().Position() : GetObject().Position();
     CapsuleLinks::Trail trail{GetObject().Position(), to, {-1.0f, -1.0f, 0.0f}, 20.0f, 11.0f, {}};
-    CapsuleLinks::Get().launchTrail(trail, [open] {
+    CapsuleLinks::Get().launchTrail(trail, [self, open] {
+        if (RidurCapsule* capsule = self.Get()) capsule->m_RegimentedTrailFlying = false;
         open();
         if (Player* h = StageController::CurrentHero()) h->ParticleEffect("health particle", 25);
     });

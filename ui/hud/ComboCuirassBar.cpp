@@ -169,3 +169,11 @@ void ComboCuirassBar::Step()
         UpdateRedFlash(!isRed);
     }
 }
+
+std::optional<engine::Vec2> ComboCuirassBar::CanvasPosition() const
+{
+    UICanvas* ui = UICanvas::UI();
+    if (!ui) return std::nullopt;
+    auto& self = const_cast<engine::SceneObject&>(GetObject());
+    return engine::RectOf(self).CanvasPosition() - engine::RectOf(ui->GetObject()).CanvasPosition();
+}

@@ -56,6 +56,7 @@ public:
     void StopRedFlash() override;
     void SetFlashTimer(int steps) override { m_FlashTimer = steps; }
     void SetTargetAlpha(float alpha) override { TargetAlpha = alpha; }
+    std::optional<engine::Vec2> CanvasPosition() const override;
     void UpdateRedFlash(bool red);
 
     // One fixed step (exposed for tests).

@@ -190,6 +190,22 @@ TEST_F(ArmourItemPickersTest, TheRegimentedPickerGivesOnePickAndIgnoresASecond)
     EXPECT_EQ(closes, 1);
 }
 
+// A food picked from the list is marked seen in the compendium; a buff is not.
+TEST_F(ArmourItemPickersTest, APickedFoodIsMarkedSeenInTheCompendium)
+{
+    std::vector<std::string> seen;
+    ArmourPickerLink::Get().playerSawFood = [&seen](const std::string& id) { seen.push_back(id); };
+    for (const char* id : {"HORSESHOE", "FOOD_SPECIAL_CLEAN_PLATE"}) {
+        SCOPED_TRACE(id);
+        Own({"HORSESHOE", "POTION_BOOST"});
+        CapsuleHoldsTheHero();
+        ASSERT_TRUE(RegimentedArmourUI::Instance().Open([] {}));
+        regimented.Press(Item(id));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"FOOD_SPECIAL_CLEAN_PLATE"}));
+    ArmourPickerLink::Get().playerSawFood = nullptr;
+}
+
 // The drill capsule holds the hero by his own input lock; its pick must free that one too.
 TEST_F(ArmourItemPickersTest, TheDrillCapsulesPickerGivesTheHeroBackBeforeTheCapsuleCloses)
 {

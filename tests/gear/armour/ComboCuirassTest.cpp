@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "enemies/framework/EnemyLinks.hpp"
 #include "gear/GearInstall.hpp"
 #include "gear/armour/ComboCuirass.hpp"
+#include "engine/render/Camera.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "items/capsule/CapsuleGearLink.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemTable.hpp"
 #include "levelgen/Level.hpp"
@@ -38,6 +42,8 @@ public:
     void StopRedFlash() override {}
     void SetFlashTimer(int steps) override { flashTimer = steps; }
     void SetTargetAlpha(float alpha) override { targetAlpha = alpha; }
+    std::optional<engine::Vec2> CanvasPosition() const override { return at; }
+    std::optional<engine::Vec2> at;
     float fill = -1.0f;
     int shows = 0, hides = 0, loseShakes = 0, redFlashes = 0, flashTimer = 0;
     bool shaking = false;
@@ -84,6 +90,29 @@ protected:
     StageController* stage = nullptr;
     Player* hero = nullptr;
 };
+
+// The drill capsule's drain trail starts at the bar: the camera plus the bar's place on the canvas;
+// a bar on no canvas leaves the view's top-left corner.
+TEST_F(ComboCuirassTest, TheCapsulesDrainTrailStartsAtTheBar)
+{
+    engine::SceneObject& c = world.CreateObject("Main Camera");
+    c.AddComponent<engine::Camera>();
+    CameraController& camera = c.AddComponent<CameraController>();
+    camera.SetEnabled(false);
+    camera.WIDTH = 96.0f;
+    camera.HEIGHT = 80.0f;
+    c.SetPosition({400.0f, -200.0f, 0.0f});
+    GearInstall::InstallLinks();
+    bar.at = engine::Vec2{-150.0f, 100.0f};
+    engine::Vec3 from = CapsuleGearLink::Get().comboTrailStart();
+    EXPECT_FLOAT_EQ(from.x, 250.0f);
+    EXPECT_FLOAT_EQ(from.y, -100.0f);
+    bar.at.reset();
+    from = CapsuleGearLink::Get().comboTrailStart();
+    EXPECT_FLOAT_EQ(from.x, 400.0f - 96.0f);
+    EXPECT_FLOAT_EQ(from.y, -200.0f + 80.0f);
+    CapsuleGearLink::Reset();
+}
 
 TEST_F(ComboCuirassTest, GainsFollowTheirTableAndStopAtAHundred)
 {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/Material.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -201,6 +204,21 @@ TEST_F(CapsulePrizesTest, TheComboAwardEndsWithOneBigOrOneFullSpitThenThrowsTheC
         engine::Destroy(&capsule.GetObject());
         StepFixed();
         CapsuleGearLink::Reset();
+    }
+}
+
+// The combo tint shows on the machine: its parts' materials take the colour, intensity less 0.1.
+TEST_F(CapsulePrizesTest, TheComboTintReachesTheMachinesParts)
+{
+    RidurCapsule& capsule = Spawn(0);
+    const engine::Color pink{1.0f, 0.4f, 0.8f, 1.0f};
+    capsule.SetComboTint(pink, 1.0f);
+    for (engine::SceneObject* part : {capsule.m_Top, capsule.m_Middle, capsule.m_Bottom}) {
+        ASSERT_NE(part, nullptr);
+        const engine::MaterialPtr& material = part->GetComponent<engine::SpriteRenderer>()->GetMaterial();
+        ASSERT_TRUE(material && material->HasProperty("_Intensity")) << part->Name();
+        EXPECT_FLOAT_EQ(material->GetFloat("_Intensity"), 0.9f) << part->Name();
+        EXPECT_FLOAT_EQ(material->GetColor("_Color").g, 0.4f) << part->Name();
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Templates.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
@@ -54,6 +55,10 @@ protected:
         for (int row = kFloorRow; row < 60; ++row) {
             for (int column = 0; column < 40; ++column) grid.AddTile(&walls[used++ % walls.size()], column, row, false);
         }
+        // The wall's body, for the capsule's ground sensor: its top at the top row's upper edge.
+        engine::SceneObject& floor = world.CreateObject("CapsuleTest floor");
+        floor.SetPosition({160.0f, kFloorTop + 16.0f - 80.0f, 0.0f});
+        floor.AddComponent<engine::BoxCollider>().SetSize({320.0f, 160.0f});
         stage->levels = {level};
         stage->m_CurrentLevel = level;
         inventory = &MakeInventory();

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -130,6 +134,53 @@ TEST_F(FlyingCogsTest, AnAutoGearFlashesAtFiveAndCountsItselfOnce)
     EXPECT_EQ(stage->m_TotalGearsCollectedInStage, before + 1);
     ASSERT_EQ(canvas.cogTrails.size(), 1u);
     EXPECT_EQ(canvas.cogTrails[0].index, 2);
+}
+
+// The flash is drawn: the sprite's material carries the cog's intensity, fading while it holds and
+// solid white at the fifth held step.
+TEST_F(FlyingCogsTest, AnAutoGearsFlashReachesItsSpritesMaterial)
+{
+    engine::SceneObject& o = engine::Templates::Instantiate(AutoGear::kTemplateName, {10.0f, -50.0f, 0.0f});
+    AutoGear& gear = *o.GetComponent<AutoGear>();
+    const engine::MaterialPtr& material = o.GetComponent<engine::SpriteRenderer>()->GetMaterial();
+    ASSERT_TRUE(material && material->HasProperty("_Intensity"));
+    StepFixed(3);
+    EXPECT_LT(gear.m_Intensity, 1.0f);
+    EXPECT_FLOAT_EQ(material->GetFloat("_Intensity"), gear.m_Intensity);
+    EXPECT_EQ(material->GetColor("_Color").g, 1.0f);
+    ASSERT_GT(StepUntil([&] { return gear.m_FlashedAt >= 0; }, 300), 0);
+    EXPECT_FLOAT_EQ(material->GetFloat("_Intensity"), 1.0f);
+}
+
+// It rises on its body at 180 a second, slowing under gravity, and holds still once it stops.
+TEST_F(FlyingCogsTest, AnAutoGearRisesOnItsBodyAndHoldsStillWhenItStops)
+{
+    engine::SceneObject& o = engine::Templates::Instantiate(AutoGear::kTemplateName, {10.0f, -50.0f, 0.0f});
+    AutoGear& gear = *o.GetComponent<AutoGear>();
+    auto* body = o.GetComponent<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    StepFixed();
+    EXPECT_GT(body->Velocity().y, 150.0f);
+    EXPECT_LT(body->Velocity().y, AutoGear::kRiseSpeed);
+    EXPECT_GT(o.Position().y, -50.0f);
+    ASSERT_GT(StepUntil([&] { return gear.Stopped(); }, 300), 0);
+    EXPECT_TRUE(body->IsKinematic());
+    const float top = o.Position().y;
+    // It rose about v² / 2g.
+    const float g = 9.81f * AutoGear::kGravityScale;
+    EXPECT_NEAR(top + 50.0f, AutoGear::kRiseSpeed * AutoGear::kRiseSpeed / (2.0f * g), 8.0f);
+    StepFixed(3);
+    EXPECT_FLOAT_EQ(o.Position().y, top);
+}
+
+TEST_F(FlyingCogsTest, AReturningStringCogFlashesWhiteThenPlain)
+{
+    engine::SceneObject& o = engine::Templates::Instantiate(CogOnStringReturn::kTemplateName, {10.0f, 50.0f, 0.0f});
+    const engine::MaterialPtr& material = o.GetComponent<engine::SpriteRenderer>()->GetMaterial();
+    ASSERT_TRUE(material && material->HasProperty("_Intensity"));
+    EXPECT_FLOAT_EQ(material->GetFloat("_Intensity"), 1.0f);
+    StepFixed(18);
+    EXPECT_FLOAT_EQ(material->GetFloat("_Intensity"), 0.0f);
 }
 
 TEST_F(FlyingCogsTest, ACollectedCogPickupReportsItsPlaceInTheRow)

@@ -4,8 +4,13 @@
 
 #include "items/capsule/CapsuleTestSupport.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/render/Camera.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "stage/links/StageFlowLinks.hpp"
+#include "engine/core/Random.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
+#include "foundation/util/Utilities.hpp"
 
 using capsuletest::CapsuleTest;
 
@@ -112,14 +117,150 @@ TEST_F(RidurCapsuleTest, ItFallsUntilTheWallAndRestsOnTheFloorsTopRowEvenWithout
     EXPECT_TRUE(log.Contains("ridur capsule: landed with 1 cogs"));
 }
 
+// The two cogs beyond the slots are paid as gems: one big spit's draw each when the reward starts.
 TEST_F(RidurCapsuleTest, MoreThanThreeCogsPopAsThreeAndAreLogged)
 {
     engine::LogCapture log;
     RidurCapsule& capsule = Spawn(5);
+    engine::RandomDrawRecorder draws;
     ASSERT_GT(StepUntil([&] { return capsule.m_HasOpened; }), 0);
     EXPECT_EQ(capsule.m_NumGearsToPop, 3);
     EXPECT_EQ(capsule.m_NumGearsPopped, 3);
     EXPECT_TRUE(log.Contains("5 cogs collected; only 3 fit the machine"));
+    EXPECT_EQ(capsule.m_ExtraCogs, 0);
+    EXPECT_GE(capsule.m_ExtraCogGems, 2 * 5);
+    EXPECT_LE(capsule.m_ExtraCogGems, 2 * 40);
+    int extraDraws = 0;
+    for (const engine::DrawRecord& d : draws.Draws()) extraDraws += d.kind == engine::DrawKind::RANGE_FLOAT && d.a == 5.0 && d.b == 40.0;
+    EXPECT_EQ(extraDraws, 2);
+    EXPECT_TRUE(capsule.m_Spits.empty()) << "the open machine's own spits come after";
+}
+
+TEST_F(RidurCapsuleTest, ThreeCogsOrFewerPayNoExtraGems)
+{
+    RidurCapsule& capsule = Spawn(3);
+    ASSERT_GT(StepUntil([&] { return capsule.m_HasOpened; }), 0);
+    EXPECT_EQ(capsule.m_ExtraCogGems, 0);
+}
+
+// A tunnel entrance gets the machine on a plain well's stages other than 0 and 3; a boss connection
+// room always does.
+TEST_F(RidurCapsuleTest, TheMachineServesAPlainWellsTunnelAndEveryBossConnection)
+{
+    struct Case {
+        int stage;
+        WellType well;
+        bool bossConnection;
+        bool made;
+    };
+    const Case cases[] = {
+        {1, WellType::NORMAL, false, true},  {2, WellType::NORMAL, false, true},
+        {0, WellType::NORMAL, false, false}, {3, WellType::NORMAL, false, false},
+        {1, WellType::RELICS, false, false}, {2, WellType::BONUS, false, false},
+        {3, WellType::NORMAL, true, true},   {1, WellType::RELICS, true, true},
+    };
+    LevelGenerator generator;
+    stage->m_LevelGenerator = &generator;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stage) + (c.bossConnection ? " boss connection" : " tunnel"));
+        StageController::Stage = c.stage;
+        generator.m_WellParameters->wellType = c.well;
+        level->m_HasTunnelEntrance = !c.bossConnection;
+        level->m_IsBossConnectionLevel = c.bossConnection;
+        RidurCapsule* capsule = RidurCapsule::Spawn(*level);
+        EXPECT_EQ(capsule != nullptr, c.made);
+        if (capsule) engine::Destroy(&capsule->GetObject());
+        StepFixed();
+    }
+    stage->m_LevelGenerator = nullptr;
+    StageController::Stage = 1;
+}
+
+// Landing in a boss connection room lifts the camera's view by 30; elsewhere it stays.
+TEST_F(RidurCapsuleTest, LandingInABossConnectionRoomRaisesTheCameraOffset)
+{
+    if (!CameraController::Instance()) {
+        engine::SceneObject& c = world.CreateObject("Main Camera");
+        c.AddComponent<engine::Camera>();
+        c.AddComponent<CameraController>();
+    }
+    CameraController& camera = *CameraController::Instance();
+    camera.SetEnabled(false);
+    camera.HEIGHT = 80.0f;
+    for (bool boss : {false, true}) {
+        SCOPED_TRACE(boss ? "boss connection" : "tunnel entrance");
+        camera.GetObject().SetPosition({0.0f, 0.0f, 0.0f});
+        camera.ResetCenterYOffset();
+        const float before = camera.GetYOffset();
+        level->m_IsBossConnectionLevel = boss;
+        RidurCapsule& capsule = Spawn(0);
+        EXPECT_FLOAT_EQ(capsule.GetObject().Position().y, 0.0f + 80.0f + 60.0f) << "above the view";
+        ASSERT_GT(StepUntil([&] { return capsule.m_HasHitGround; }, 100), 0);
+        EXPECT_FLOAT_EQ(camera.GetYOffset(), boss ? 30.0f : before);
+        engine::Destroy(&capsule.GetObject());
+        StepFixed();
+    }
+    level->m_IsBossConnectionLevel = false;
+}
+
+// It falls with its body's gravity on top of its fixed drop, never faster than 350 a second from the
+// body, and its body stops dead on landing.
+TEST_F(RidurCapsuleTest, ItsBodyFallsWithGravityClampedAndGoesStillOnLanding)
+{
+    RidurCapsule& capsule = Spawn(1);
+    ASSERT_NE(capsule.m_Body, nullptr);
+    ASSERT_NE(capsule.m_GroundDetection, nullptr);
+    const engine::Vec3 p = capsule.GetObject().Position();
+    capsule.GetObject().SetPosition({p.x, 3000.0f, p.z});
+    StepFixed(5);
+    const float early = capsule.m_Body->Velocity().y;
+    EXPECT_LT(early, 0.0f) << "gravity pulls it";
+    StepFixed(95);
+    ASSERT_FALSE(capsule.m_HasHitGround);
+    // The clamp holds at its own step; one physics step of gravity may follow it.
+    const float g = RidurCapsule::kGravityScale * 9.81f * 0.02f;
+    EXPECT_LE(capsule.m_Body->Velocity().y, RidurCapsule::kMinVerticalSpeed + 0.01f);
+    EXPECT_GE(capsule.m_Body->Velocity().y, RidurCapsule::kMinVerticalSpeed - g - 0.01f);
+    ASSERT_GT(StepUntil([&] { return capsule.m_HasHitGround; }, 300), 0);
+    EXPECT_TRUE(capsule.m_Body->IsKinematic());
+    EXPECT_FLOAT_EQ(capsule.m_Body->Velocity().y, 0.0f);
+    const float y = capsule.GetObject().Position().y;
+    EXPECT_FLOAT_EQ(y, capsuletest::kRestY);
+    StepFixed(5);
+    EXPECT_FLOAT_EQ(capsule.GetObject().Position().y, y);
+}
+
+// Landing needs both: the sensor on a body and a wall cell at its first ground point.
+TEST_F(RidurCapsuleTest, ItLandsOnlyWhereTheSensorFindsGroundOverAWallCell)
+{
+    struct Case {
+        const char* what;
+        bool body;
+        bool wallCells;
+        bool lands;
+    };
+    const Case cases[] = {
+        {"wall with its body", true, true, true},
+        {"wall cells with no body", false, true, false},
+        {"a body over no wall cells (dirt)", true, false, false},
+    };
+    engine::SceneObject* floor = world.Find("CapsuleTest floor");
+    ASSERT_NE(floor, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        floor->SetActive(c.body);
+        if (!c.wallCells) {
+            for (int row = capsuletest::kFloorRow; row < 60; ++row) {
+                for (int column = 0; column < 40; ++column) grid.RemoveTile(column, row);
+            }
+        }
+        RidurCapsule& capsule = Spawn(1);
+        const engine::Handle<RidurCapsule> handle(&capsule);
+        StepUntil([&] { return capsule.m_HasHitGround; }, 60);
+        EXPECT_EQ(capsule.m_HasHitGround, c.lands);
+        engine::Destroy(&capsule.GetObject());
+        StepFixed();
+    }
 }
 
 TEST_F(RidurCapsuleTest, TwoCogsAndTheStringCogOpenTheMachineAndTheStringCogFliesHome)
@@ -207,6 +348,41 @@ TEST_F(RidurCapsuleTest, AnEmptyRegimentedListGivesTheHeroBackAndClosesTheMachin
     EXPECT_FALSE(RidurCapsule::WillOpenRegimentedArmourUI());
 }
 
+// The list counts as opened when its trail arrives; a quick open meanwhile opens it once, and the
+// trail's end then opens nothing more.
+TEST_F(RidurCapsuleTest, TheRegimentedListOpensWhenItsTrailArrivesAndOnlyOnce)
+{
+    hero->CurrentArmourType = Player::ArmourType::ARMOUR_REGIMENTED_ARMOUR;
+    std::vector<std::function<void()>> trails;
+    CapsuleLinks::Get().launchTrail = [&trails](const CapsuleLinks::Trail&, std::function<void()> onArrive) {
+        trails.push_back(std::move(onArrive));
+    };
+    int opens = 0;
+    CapsuleGearLink::Get().openRegimentedArmourUI = [&opens](std::function<void()>) { return ++opens > 0; };
+    for (bool quickOpenMeanwhile : {false, true}) {
+        SCOPED_TRACE(quickOpenMeanwhile ? "a quick open while the trail flies" : "the trail alone");
+        trails.clear();
+        opens = 0;
+        RidurCapsule& capsule = Spawn(0);
+        capsule.OpenRegimentedArmourUI(false);
+        capsule.OpenRegimentedArmourUI(false);
+        ASSERT_EQ(trails.size(), 1u) << "one trail";
+        EXPECT_FALSE(capsule.hasOpenRegimentedArmourUI);
+        EXPECT_TRUE(RidurCapsule::WillOpenRegimentedArmourUI());
+        if (quickOpenMeanwhile) {
+            capsule.OpenRegimentedArmourUI(true);
+            EXPECT_EQ(opens, 1);
+            EXPECT_TRUE(capsule.hasOpenRegimentedArmourUI);
+        }
+        trails[0]();
+        EXPECT_EQ(opens, 1);
+        EXPECT_TRUE(capsule.hasOpenRegimentedArmourUI);
+        EXPECT_FALSE(RidurCapsule::WillOpenRegimentedArmourUI());
+        engine::Destroy(&capsule.GetObject());
+        StepFixed();
+    }
+}
+
 TEST_F(RidurCapsuleTest, TheStageHookMakesTheCapsuleOnlyOncePerStage)
 {
     RidurCapsule::InstallLinks();
@@ -269,6 +445,60 @@ TEST_F(RidurCapsuleTest, OnlyTheSpitsDrawFromTheRunsGenerator)
         engine::Destroy(&capsule.GetObject());
         StepFixed();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The fixture's pool with "warning debris" too: kinematic bodies that keep the velocity given.
+class RidurCapsuleDebrisTest : public CapsuleTest {
+protected:
+    RidurCapsuleDebrisTest()
+    {
+        engine::Templates::Register("RidurCapsuleTest debris", [](engine::SceneObject& root, const engine::Value&) {
+            root.AddComponent<engine::Rigidbody>().SetKinematic(true);
+        });
+        engine::Destroy(&pool->pool->GetObject());
+        if (engine::SceneObject* loader = world.Find("Temporary Asset Loader")) engine::Destroy(loader);
+        RunFrame(0.0);   // the old pool and its loader go at the frame's end
+        pool.reset();
+        pool = std::make_unique<pooltest::PoolScope>(
+            pooltest::PoolScope::Entries{
+                R"({"name": "warning debris", "total": 8, "expandPool": true, "variants": ["RidurCapsuleTest debris"]})"},
+            world, ::testing::TempDir());
+    }
+};
+
+// Each landing debris draws its place (a, c) and then its velocity, from the cosmetic generator.
+TEST_F(RidurCapsuleDebrisTest, TheLandingDebrisDrawsItsPlaceThenItsVelocity)
+{
+    RidurCapsule& first = Spawn(0);
+    ASSERT_GT(StepUntil([&] { return first.m_HasHitGround; }, 100), 0);
+    const int landing = first.m_LandedAt;
+    engine::Destroy(&first.GetObject());
+    StepFixed();
+    RidurCapsule& capsule = Spawn(0);
+    ASSERT_GT(StepUntil([&] { return capsule.m_Timer == landing - 1; }, 100), 0);
+    constexpr int32_t kSeed = 4242;
+    Utilities::SystemRandom() = engine::SystemRandom(kSeed);
+    engine::SystemRandom twin(kSeed);
+    const auto draw = [&twin](float a, float b) { return (b - a) * static_cast<float>(twin.NextDouble()) + a; };
+    StepFixed();
+    ASSERT_TRUE(capsule.m_HasHitGround);
+    const float x = capsule.GetObject().Position().x;
+    const float a = draw(-26.0f, 26.0f);
+    const float c = draw(0.0f, 8.0f);
+    const engine::Vec2 v{draw(-8.0f, 8.0f), draw(-3.0f, -1.0f)};
+    bool found = false;
+    for (engine::Rigidbody* body : world.FindComponents<engine::Rigidbody>()) {
+        const engine::Vec3 p = body->GetObject().Position();
+        const engine::Vec2 bv = body->Velocity();
+        found |= bv.x == v.x && bv.y == v.y && std::fabs(p.x - (x + a)) < 0.5f &&
+                 std::fabs(p.y - (capsule.m_FloorHeight + c)) < 0.5f;
+    }
+    EXPECT_TRUE(found) << "the first debris at (" << x + a << ", " << capsule.m_FloorHeight + c << ") moving (" << v.x
+                       << ", " << v.y << ")";
 }
 
 } // namespace
