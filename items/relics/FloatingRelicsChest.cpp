@@ -424,9 +424,9 @@ void FloatingRelicsChest::OnFixedUpdate()
     if (m_Picture) {
         m_Picture->SetLocalPosition({m_AnimStartPos.x, m_AnimStartPos.y + 2.0f * std::sin((time + m_BobOffset) * 12.0f), 0.0f});
     }
-    // Gone once it has drifted off the far side unopened.
+    // Gone once it is off the far side unopened (a side-room reward the hero left behind too).
     const engine::Vec3 c = GetLevelCenter();
-    const bool past = m_Level && !m_IsSideRoomReward && (m_Direction < 0 ? p.x < c.x : p.x > c.x);
+    const bool past = m_Level && (m_Direction < 0 ? p.x < c.x : p.x > c.x);
     if (past && std::fabs(p.x - c.x) > 8.0f * static_cast<float>(m_Level->m_Width) + 32.0f) {
         const engine::Vec2 size = m_Collider ? m_Collider->Size() : engine::Vec2{24.0f, 20.0f};
         const engine::Vec2 offset = m_Collider ? m_Collider->Offset() : engine::Vec2{};

@@ -246,3 +246,42 @@ TEST_F(FloatingRelicsChestTest, NoRelicWhileTheGhostIsOut)
 }
 
 } // namespace
+
+namespace {
+
+// An unopened chest past the level's centre, far out and unseen, goes; a side-room reward too.
+TEST_F(FloatingRelicsChestTest, AChestFarPastTheCentreAndUnseenGoes)
+{
+    engine::Camera::SetTargetScreenSizeOverride(engine::Vec2{1920, 1080});
+    auto& camObj = world.CreateObject("Main Camera");
+    camObj.AddComponent<engine::Camera>();
+    camObj.AddComponent<CameraController>().ResetCamera();
+    Level& level = world.CreateObject("level").AddComponent<Level>();
+    level.m_Width = 20;
+    level.m_Height = 12;
+    struct Case {
+        const char* name;
+        bool sideRoom;
+        float beyond;   // past the centre along the chest's direction
+        bool gone;
+    };
+    const Case cases[] = {
+        {"drifting, far and unseen", false, 8.0f * 20 + 32 + 2000.0f, true},
+        {"side-room reward, far and unseen", true, 8.0f * 20 + 32 + 2000.0f, true},
+        {"side-room reward, near the centre", true, 8.0f * 20 + 16.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FloatingRelicsChest& chest = *FloatingRelicsChest::SpawnRelic(&level, c.sideRoom);
+        const engine::Vec3 centre{8.0f * 20, -8.0f * 12, 0.0f};
+        chest.GetObject().SetPosition(engine::Vec3{centre.x + static_cast<float>(chest.Direction()) * c.beyond, centre.y, 0.0f});
+        const engine::Handle<FloatingRelicsChest> handle(&chest);
+        StepFixed(2);
+        EXPECT_EQ(handle.Get() == nullptr, c.gone);
+        if (handle.Get()) engine::Destroy(&chest.GetObject());
+        StepFixed();
+    }
+    engine::Camera::SetTargetScreenSizeOverride(std::nullopt);
+}
+
+} // namespace
