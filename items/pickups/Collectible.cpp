@@ -1096,6 +1096,7 @@ void Collectible::CollectBlueprint(engine::Vec3 at)
         if (BlueprintAutoCollect* blueprint = made ? made->GetComponent<BlueprintAutoCollect>() : nullptr) {
             blueprint->m_PinnedToCamera = true;
             blueprint->m_MoveUpDivider = StageController::Theme == ThemeId::WATER ? 50.0f : 120.0f;
+            blueprint->PlaySpawn();
             return;
         }
         engine::Log::Error("pickup: no \"" + std::string(BlueprintAutoCollect::kTemplateName) + "\" template; the blueprint is used at once");
@@ -1136,9 +1137,8 @@ void Collectible::CollectBuff(Player* hero, engine::Vec3 from)
     StageController* stage = StageController::Instance();
     if (!buff || !stage || !hero) {
         LaunchTrailToCounter(from, [] {
-            if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) {
-                canvas->SendLargeNotification(engine::Localization::Translate("UI_BUFF_ALREADY_COLLECTED"), {});
-            }
+            HeroHudLink::Current().OpenNotification(engine::Localization::Translate("UI_BUFF_ALREADY_COLLECTED"),
+                                                    IHeroHudLink::NotificationSize::STANDARD);
         });
         return;
     }
