@@ -35,6 +35,7 @@
 #include "items/Modifiers.hpp"
 #include "items/pickups/PickupDig.hpp"
 #include "items/money/RunEconomy.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
@@ -546,6 +547,12 @@ void Collectible::Init(int editorXT, int editorYT)
         const KeyElement element = m_Level->m_SideRoomInfo.element;
         counted = element == KeyElement::NONE || element == KeyElement::GEM ||
                   InsideWallSecret::IsAlwaysAccessibleInRoomtype(static_cast<int>(element));
+    }
+    if (VALUE >= 1 && counted) {
+        using GeneratorLinks::DataCollectId;
+        GeneratorLinks::CollectData(DataCollectId::TOTAL_GEMS, VALUE);
+        if (m_Level && m_Level->m_IsSideRoom) GeneratorLinks::CollectData(DataCollectId::TOTAL_GEMS_FROM_SIDE_ROOMS, VALUE);
+        if (m_IsBigGem) GeneratorLinks::CollectData(DataCollectId::TOTAL_BIG_GEMS, VALUE);
     }
     if (StageController* stage = StageController::Instance(); stage && VALUE >= 1 && counted) {
         stage->m_TotalPlacedGemsValue += VALUE;
@@ -1355,6 +1362,7 @@ engine::SceneObject* Collectible::SpawnPotion(engine::Vec3 position, HorDirectio
     c->Launch(allowCollectTimer, -1);
     if (c->m_Body) c->m_Body->SetVelocity({vx, vy});
     if (magicValue >= 0) c->MAGIC_VALUE = magicValue;
+    GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::POTIONS_SPAWNED, 1);
     return potion;
 }
 

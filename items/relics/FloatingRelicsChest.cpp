@@ -30,6 +30,7 @@
 #include "items/money/MoneyBagManager.hpp"
 #include "items/relics/RelicCollectible.hpp"
 #include "items/money/RunEconomy.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/generator/WellParameters.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
@@ -37,6 +38,7 @@
 #include "stage/StageController.hpp"
 
 namespace {
+constexpr int kExpectedSpoutGems = 54;
 constexpr std::string_view kAnimChest = "chest";
 constexpr std::string_view kAnimOpen = "open";
 constexpr std::string_view kAnimOpenGems = "open gems";
@@ -253,6 +255,10 @@ void FloatingRelicsChest::Init(Level* level, bool isSideRoomReward)
     }
     m_Level = level;
     if (level) GetObject().SetParent(&level->GetObject(), true);
+    // The gems it is expected to give: a spout's worth unless it gives a relic.
+    const float spoutChance = (100.0f - Modifiers::GetRelicChestRelicChance()) * 0.01f;
+    GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::TOTAL_GEMS,
+                                static_cast<int>(spoutChance * static_cast<float>(kExpectedSpoutGems + Modifiers::GetNumExtraSmallGemsFromRelicChest())));
     if (!m_FloatingVersion) return;
     if (m_Picture) m_AnimStartPos = m_Picture->LocalPosition();
     m_Direction = engine::Random::Range(0, 2) == 0 ? -1 : 1;
