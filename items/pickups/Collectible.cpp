@@ -970,8 +970,8 @@ void Collectible::OnTouch(engine::Collider& other)
     // The fishing rod hangs under the hero, but its hook hooks pickups rather than collecting them.
     const DoDamage* touching = DoDamage::FindOnObjectOrParents(o);
     const bool rodHook = touching && touching->m_IsFishingRodHook;
-    const bool hero = !rodHook && (o.CompareTag(StageController::PLAYER) || o.CompareTag(StageController::COFFER) ||
-                                   o.GetComponentInParent<Player>() != nullptr);
+    // The hero's own body (or the coffer he rides), not his swings or whatever else he carries.
+    const bool hero = !rodHook && (o.CompareTag(StageController::PLAYER) || o.CompareTag(StageController::COFFER));
     if (hero) {
         if (!m_IsInsideDirt && timer >= m_AllowCollectTimer) Collect();
         return;

@@ -20,7 +20,9 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "items/armour/ArmourLinks.hpp"
 #include "items/Inventory.hpp"
+#include "items/pickups/Collectible.hpp"
 #include "items/ItemsGearLink.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/money/RunEconomy.hpp"
@@ -424,6 +426,11 @@ bool RelicCollectible::Collect(Player& player, bool usePickupEffect, bool useTra
 {
     if (m_Collected) return false;
     if (auto& ghost = ItemsGearLink::Pickups().ghostCastActive; ghost && ghost()) return false;
+    // A lying relic waits while a cutscene holds the hero off screen.
+    if (ArmourLinks::Get().inGameCutscenePlaying() && GetObject().ActiveSelf() && player.IsInputLocked() &&
+        !CameraController::IsOnScreen(player.GetObject().Position().XY())) {
+        return false;
+    }
     if (!m_Item) {
         SetItem(nullptr, -1);
         if (!m_Item) return false;
@@ -545,12 +552,9 @@ bool RelicCollectible::Collect(Player& player, bool usePickupEffect, bool useTra
     GetObject().SetParent(&player.GetObject(), true);
 
     if (SoundManager* sound = RunEconomy::SoundService()) {
-        if (firstOmegaDriver) {
-            sound->PlaySound(kBigRewardSound, kPickupVolume);
-        } else {
-            sound->PlaySound(kPickupSound, kPickupVolume);
-        }
+        if (!firstOmegaDriver) sound->PlaySound(kPickupSound, kPickupVolume);
     }
+    if (firstOmegaDriver) Collectible::BigRewardSFX();
     if (m_Item->m_ID == kMagicScrewdriver) s_ScrewdriverPickedUp = true;
     m_IsOnRelicPedestal = false;
     if (stackedInto) {

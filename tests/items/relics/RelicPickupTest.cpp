@@ -7,6 +7,10 @@
 #include "engine/audio/AudioClip.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/render/Camera.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "items/armour/ArmourLinks.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "levelgen/generator/SpecialRoomType.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
@@ -501,6 +505,75 @@ TEST_F(RelicPickupTest, TheNewItemBoxOfARelicRoomAndOfTheFirstOmegaDriver)
     }
     PickupStoryLinks::Get().closeOmegaDriverDescription = nullptr;
     stage->m_CurrentLevel = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// A hero with an input service, so that a lock can hold his input.
+class RelicPickupCutsceneTest : public ItemsTest {
+protected:
+    RelicPickupCutsceneTest()
+    {
+        RelicCollectible::RegisterTemplate();
+        input = &world.CreateObject("PlayerInput").AddComponent<PlayerInput>();
+        inv = &MakeInventory();
+        hero = &MakeHero();
+        hero->GetObject().GetComponent<engine::Rigidbody>()->SetSimulated(false);
+    }
+    ~RelicPickupCutsceneTest() override { ArmourLinks::Get().inGameCutscenePlaying = nullptr; }
+    PlayerInput* input = nullptr;
+    Inventory* inv = nullptr;
+    Player* hero = nullptr;
+    RecordingCanvas canvas;
+};
+
+// During a cutscene a lying relic is not taken by a locked hero off screen; any one condition
+// missing lets it be taken.
+TEST_F(RelicPickupCutsceneTest, ACutsceneHoldsTheRelicFromALockedHeroOffScreen)
+{
+    engine::Camera::SetTargetScreenSizeOverride(engine::Vec2{1920, 1080});
+    auto& camObj = world.CreateObject("Main Camera");
+    camObj.AddComponent<engine::Camera>();
+    camObj.AddComponent<CameraController>().ResetCamera();
+    bool cutscene = false;
+    ArmourLinks::Get().inGameCutscenePlaying = [&cutscene] { return cutscene; };
+    struct Case {
+        const char* name;
+        bool cutscene;
+        bool locked;
+        bool offScreen;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"all hold it", true, true, true, false},
+        {"no cutscene", false, true, true, true},
+        {"input free", true, false, true, true},
+        {"hero on screen", true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        inv->Reset();
+        cutscene = c.cutscene;
+        if (c.locked) {
+            input->DisableInput("cutscene");
+        } else {
+            input->EnableInput("cutscene");
+        }
+        ASSERT_EQ(hero->IsInputLocked(), c.locked);
+        const float far = CameraController::Instance()->WIDTH * 4.0f;
+        hero->GetObject().SetPosition({camObj.Position().x + (c.offScreen ? far : 0.0f), camObj.Position().y, 0.0f});
+        engine::SceneObject& o = engine::Templates::Instantiate(RelicCollectible::kTemplateName, {0.0f, 40.0f, 0.0f});
+        RelicCollectible& relic = *o.GetComponent<RelicCollectible>();
+        relic.SetItem(inv->GetItemByID("FIRE_ROD"), -1);
+        relic.Anim()->SetEnabled(false);
+        EXPECT_EQ(relic.Collect(*hero, false, false, {}, false, false, false), c.taken);
+        if (!relic.Collected()) engine::Destroy(&o);
+        StepFixed();
+    }
+    input->EnableInput("cutscene");
+    engine::Camera::SetTargetScreenSizeOverride(std::nullopt);
 }
 
 } // namespace
