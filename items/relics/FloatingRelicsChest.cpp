@@ -26,6 +26,7 @@
 #include "items/pickups/AutoGem.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
+#include "foundation/util/Extensions.hpp"
 #include "items/Modifiers.hpp"
 #include "items/money/MoneyBagManager.hpp"
 #include "items/relics/RelicCollectible.hpp"
@@ -217,13 +218,14 @@ void FloatingRelicsChest::SpawnInRandomLevels(int amount)
     if (withTop <= 7 && MoneyBagManager::EditorMode) return;
     std::vector<Level*> levels = MoneyBagManager::GetLegalLevels();
     for (int i = 0; i < amount && !levels.empty(); ++i) {
-        // Fisher-Yates on the global generator, as the run's other shuffles.
-        for (size_t k = levels.size(); k > 1; --k) {
-            const size_t j = static_cast<size_t>(engine::Random::Range(0, static_cast<int>(k)));
-            std::swap(levels[k - 1], levels[j]);
+        // The first of a lazy shuffle: one draw per chest.
+        Level* pick = nullptr;
+        for (Level* level : Extensions::Shuffle(levels)) {
+            pick = level;
+            break;
         }
-        SpawnRelic(levels.front(), false);
-        levels.erase(levels.begin());
+        SpawnRelic(pick, false);
+        levels.erase(std::find(levels.begin(), levels.end(), pick));
     }
 }
 
