@@ -33,6 +33,7 @@
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/objects/PathInfoSign.hpp"
+#include "stage/portals/Teleportable.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -101,6 +102,8 @@ void RelicCollectible::RegisterTemplate()
         body.SetFreezeRotation(true);
         body.SetKinematic(true);
         root.AddComponent<engine::BoxCollider>().SetSize({10.0f, 10.0f});
+        // Portals carry a falling relic.
+        root.AddComponent<Teleportable>().body = &body;
         // Only a falling relic senses the ground (switched with its kind each step).
         auto& ground = root.AddComponent<GroundDetection>();
         ground.m_GroundPoints = {{-4.0f, -5.5f}, {0.0f, -5.5f}, {4.0f, -5.5f}};
@@ -152,7 +155,21 @@ void RelicCollectible::FindReferences()
     }
 }
 
-void RelicCollectible::OnAwake() { FindReferences(); }
+void RelicCollectible::OnAwake()
+{
+    FindReferences();
+    if (Teleportable* portal = GetObject().GetComponent<Teleportable>()) {
+        portal->onTeleport.Add([this](const Teleportable::OnTeleportData&) { OnTeleport(); });
+    }
+}
+
+void RelicCollectible::OnTeleport()
+{
+    // Out of a portal mid-fall it shows itself again.
+    if (m_Animated && m_Animated->IsEnabled() && m_Animated->GetCurrentAnimation() == ANIM_FALL) {
+        m_Animated->PlayAnimation(ANIM_APPEAR, true);
+    }
+}
 
 void RelicCollectible::OnStart()
 {

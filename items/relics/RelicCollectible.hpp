@@ -115,6 +115,8 @@ public:
 
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerStay(engine::Collider& other) override;
+    // A portal's arrival (its teleport event).
+    void OnTeleport();
 
 protected:
     void OnAwake() override;

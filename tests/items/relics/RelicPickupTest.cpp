@@ -11,6 +11,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "items/armour/ArmourLinks.hpp"
 #include "player/input/PlayerInput.hpp"
+#include "stage/portals/Teleportable.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "levelgen/generator/SpecialRoomType.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
@@ -574,6 +575,36 @@ TEST_F(RelicPickupCutsceneTest, ACutsceneHoldsTheRelicFromALockedHeroOffScreen)
     }
     input->EnableInput("cutscene");
     engine::Camera::SetTargetScreenSizeOverride(std::nullopt);
+}
+
+} // namespace
+
+namespace {
+
+// Out of a portal a falling relic plays "appear" at once; one that is not falling is left alone.
+TEST_F(RelicPickupTest, APortalsArrivalShowsAFallingRelicAgain)
+{
+    struct Case {
+        const char* name;
+        bool falling;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"falling", true, "appear"}, Case{"lying", false, ""}}) {
+        SCOPED_TRACE(c.name);
+        RelicCollectible& relic = LyingRelic("FIRE_ROD");
+        if (c.falling) relic.SetFallingState(true, 1.0f);
+        Teleportable* portal = relic.GetObject().GetComponent<Teleportable>();
+        ASSERT_NE(portal, nullptr);
+        EXPECT_EQ(portal->Body(), relic.Body());
+        portal->onTeleport.Invoke(Teleportable::OnTeleportData(nullptr, nullptr, {}));
+        if (c.falling) {
+            EXPECT_EQ(relic.Anim()->GetCurrentAnimation(), c.expected);
+        } else {
+            EXPECT_FALSE(relic.Anim()->IsEnabled());
+        }
+        engine::Destroy(&relic.GetObject());
+        StepFixed();
+    }
 }
 
 } // namespace
