@@ -1201,6 +1201,7 @@ void Collectible::CollectValue(Player* hero)
     SoundManager* sound = RunEconomy::SoundService();
     if (FOOD_VALUE >= 1) {
         RunEconomy::HealHero(hero, FOOD_VALUE);
+        if (DigResults* stats = DigResults::Instance()) stats->OnFoodHealthEaten(FOOD_VALUE);
         if (sound) sound->PlaySound("player_pickup_health", 0.5f, false, 6, false, 1.0f, 20);
     } else if (MAGIC_VALUE >= 1) {
         bool changed = false;
