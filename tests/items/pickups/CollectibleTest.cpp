@@ -20,6 +20,7 @@
 #include "items/pickups/PickupDig.hpp"
 #include "levelgen/Level.hpp"
 #include "save/DigResults.hpp"
+#include "save/RunHistory.hpp"
 #include "stage/RoomBuild.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
