@@ -62,8 +62,6 @@ public:
     // A relic's trail is still flying.
     virtual bool IsCollectingRelic() const { return false; }
     virtual void StopGenieMagicRoulette() {}
-    // The new-item box for the item, freezing the game (with its sound when asked).
-    virtual void OpenNewItemBox(const UpgradeItem& /*item*/, bool /*withSound*/) {}
     // A large notice in the queue: text and picture.
     virtual void SendLargeNotification(const std::string& /*text*/, std::string_view /*sprite*/) {}
     // The health bar exists and the special food (the ID after "FOOD_SPECIAL_") is active.
@@ -107,6 +105,9 @@ struct ItemsRunState {
 // sucked toward its gem anchor. Nothing plays until then.
 struct PickupStoryLinks {
     Hook<std::optional<engine::Vec3>()> snowGlobeGemAnchor{"PickupStoryLinks.snowGlobeGemAnchor", LinkOwner::kStory};
+    // The owl closes the omega driver's description once its new-item box shuts (the first stage
+    // of the castle); nothing runs until the owl's scenes exist.
+    Hook<void()> closeOmegaDriverDescription{"PickupStoryLinks.closeOmegaDriverDescription", LinkOwner::kStory};
     static PickupStoryLinks& Get();
 };
 

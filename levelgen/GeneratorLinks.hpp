@@ -58,9 +58,16 @@ struct Gear {
 enum class DataCollectId : int {
     TOTAL_SECTIONS = 1,
     TOTAL_GEMS = 3,
+    GEMS_COLLECTED = 4,
+    TOTAL_BIG_GEMS = 7,
+    BIG_GEMS_COLLECTED = 8,
     TOTAL_GEMS_FROM_SIDE_ROOMS = 11,
     TOTAL_KEY_USES = 18,   // places where a key can be used
     TOTAL_NPC_ROOMS = 33,
+    TOTAL_TEMP_HP = 34,      // temporary heart containers offered or placed
+    TOTAL_TEMP_MAGIC = 36,   // magic containers offered or placed
+    POTIONS_SPAWNED = 38,
+    POTIONS_COLLECTED = 39,
 };
 
 struct RunStatistics {

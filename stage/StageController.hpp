@@ -220,6 +220,8 @@ public:
     // The skeleton door a protect-the-key quest room leaves on the main path.
     engine::Handle<engine::SceneObject> m_SideRoomBlockadeForOwl;
     engine::Handle<engine::SceneObject> m_SideRoomBlockadeForRavadaVuzazi;
+    // The stage's omega driver relic, which the owl comes for.
+    engine::Handle<engine::SceneObject> m_ScrewDriverRelicForOwl;
     std::vector<OBJECT_PAIR_MATCH> EggNestMatches;
     std::vector<OBJECT_PAIR_MATCH> BombWallMatches;
     bool movingToNextStage = false;

@@ -163,6 +163,12 @@ void BlueprintAutoCollect::RegisterTemplate()
         auto& renderer = root.AddComponent<engine::SpriteRenderer>();
         renderer.SetSprite(engine::SpriteLibrary::Get("items/blueprint", desc));
         renderer.SetSortingLayerName("Effects");
+        auto& anim = root.AddComponent<Animated>();
+        const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder("blueprint spawn");
+        Animated::ANIMATION spawn = clip ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
+        spawn.name = std::string(BlueprintAutoCollect::ANIM_SPAWN);
+        spawn.loop = false;
+        anim.AddAnimation(std::move(spawn));
         root.AddComponent<BlueprintAutoCollect>();
     });
     // The sparkle it trails: plays once and goes back.
@@ -284,5 +290,11 @@ void BlueprintManager::SpawnBlueprintFromWall(engine::Vec3 at)
     }
     blueprint->m_PinnedToCamera = true;
     blueprint->m_MoveUpDivider = kWallBlueprintMoveUpDivider;
-    if (Animated* anim = made->GetComponentInChildren<Animated>(); anim && anim->HasAnimation("spawn")) anim->PlayAnimation("spawn", true);
+    blueprint->PlaySpawn();
+}
+
+void BlueprintAutoCollect::PlaySpawn()
+{
+    Animated* anim = GetObject().GetComponentInChildren<Animated>();
+    if (anim && anim->HasAnimation(ANIM_SPAWN)) anim->PlayAnimation(ANIM_SPAWN, true);
 }

@@ -60,7 +60,10 @@ public:
     static constexpr std::string_view kTemplateName = "Blueprint_autocollect";
     static constexpr int kMaxSteps = 160;
     static constexpr int kRiseSteps = 80;
+    static constexpr std::string_view ANIM_SPAWN = "spawn";
     static void RegisterTemplate();
+    // The blueprint pops out ("spawn", restarted).
+    void PlaySpawn();
 
     void Collect();
     int Timer() const { return m_Timer; }

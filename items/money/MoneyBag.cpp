@@ -238,11 +238,9 @@ void MoneyBag::SetPositionWithinLevel(int amountOfBagsInLevel, int bagIndex)
 
 void MoneyBag::OnTriggerEnter(engine::Collider& other)
 {
+    // Only the hero's own body: not his swings, his rod or anything else he carries.
     const engine::SceneObject& o = other.GetObject();
-    if (!other.IsTrigger() || !o.CompareTag(StageController::PLAYER)) {
-        // The hero's body colliders are no triggers; a hero among the parents counts too.
-        if (!o.GetComponentInParent<Player>()) return;
-    }
+    if (!o.CompareTag(StageController::PLAYER)) return;
     Player* hero = StageController::CurrentHero();
     if (hero && RunEconomy::IsDead(hero)) return;
     Collect(const_cast<engine::SceneObject*>(&o));

@@ -19,6 +19,7 @@
 #include "items/Modifiers.hpp"
 #include "items/money/RunEconomy.hpp"
 #include "items/UpgradeItem.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 
@@ -149,6 +150,7 @@ int AutoGem::Init(int value, engine::Vec2 vel, bool applyGrav, int holdTime, boo
     m_Intensity = 1.0f;
     m_ApplyGravity = applyGrav;
     m_AwardsGems = awardsGems;
+    if (awardsGems) CountCollected(value);
     return awardsGems ? value : 0;
 }
 
@@ -170,6 +172,12 @@ int AutoGem::Init(int forcedValue)
     m_ApplyGravity = false;
     m_AwardsGems = true;
     return value;
+}
+
+void AutoGem::CountCollected(int value)
+{
+    GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::GEMS_COLLECTED, value);
+    if (value >= kBigGemValue) GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::BIG_GEMS_COLLECTED, value);
 }
 
 void AutoGem::Step()
@@ -237,6 +245,8 @@ void AutoPotion::OnEnable()
 {
     m_Intensity = 1.0f;
     m_CollectTimer = 5;
+    GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::POTIONS_SPAWNED, 1);
+    GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::POTIONS_COLLECTED, 1);
     // Where it bursts is cosmetic.
     static engine::SystemRandom s_Burst(61);
     const float x = static_cast<float>(s_Burst.Next(160) - 80);

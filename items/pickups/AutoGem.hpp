@@ -53,6 +53,9 @@ protected:
     void OnFixedUpdate() override { Step(); }
 
 private:
+    // Run statistics: the gem's value picked up (a big one counted again).
+    static void CountCollected(int value);
+    static constexpr int kBigGemValue = 50;
     void Step();
     void SetValueSprite(int value);
     void Release();

@@ -35,6 +35,7 @@
 #include "items/Modifiers.hpp"
 #include "items/pickups/PickupDig.hpp"
 #include "items/money/RunEconomy.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "player/health/HealthBar.hpp"
 #include "player/health/HealthBarLink.hpp"
@@ -547,6 +548,12 @@ void Collectible::Init(int editorXT, int editorYT)
         counted = element == KeyElement::NONE || element == KeyElement::GEM ||
                   InsideWallSecret::IsAlwaysAccessibleInRoomtype(static_cast<int>(element));
     }
+    if (VALUE >= 1 && counted) {
+        using GeneratorLinks::DataCollectId;
+        GeneratorLinks::CollectData(DataCollectId::TOTAL_GEMS, VALUE);
+        if (m_Level && m_Level->m_IsSideRoom) GeneratorLinks::CollectData(DataCollectId::TOTAL_GEMS_FROM_SIDE_ROOMS, VALUE);
+        if (m_IsBigGem) GeneratorLinks::CollectData(DataCollectId::TOTAL_BIG_GEMS, VALUE);
+    }
     if (StageController* stage = StageController::Instance(); stage && VALUE >= 1 && counted) {
         stage->m_TotalPlacedGemsValue += VALUE;
     }
@@ -963,8 +970,8 @@ void Collectible::OnTouch(engine::Collider& other)
     // The fishing rod hangs under the hero, but its hook hooks pickups rather than collecting them.
     const DoDamage* touching = DoDamage::FindOnObjectOrParents(o);
     const bool rodHook = touching && touching->m_IsFishingRodHook;
-    const bool hero = !rodHook && (o.CompareTag(StageController::PLAYER) || o.CompareTag(StageController::COFFER) ||
-                                   o.GetComponentInParent<Player>() != nullptr);
+    // The hero's own body (or the coffer he rides), not his swings or whatever else he carries.
+    const bool hero = !rodHook && (o.CompareTag(StageController::PLAYER) || o.CompareTag(StageController::COFFER));
     if (hero) {
         if (!m_IsInsideDirt && timer >= m_AllowCollectTimer) Collect();
         return;
@@ -1096,6 +1103,7 @@ void Collectible::CollectBlueprint(engine::Vec3 at)
         if (BlueprintAutoCollect* blueprint = made ? made->GetComponent<BlueprintAutoCollect>() : nullptr) {
             blueprint->m_PinnedToCamera = true;
             blueprint->m_MoveUpDivider = StageController::Theme == ThemeId::WATER ? 50.0f : 120.0f;
+            blueprint->PlaySpawn();
             return;
         }
         engine::Log::Error("pickup: no \"" + std::string(BlueprintAutoCollect::kTemplateName) + "\" template; the blueprint is used at once");
@@ -1136,9 +1144,8 @@ void Collectible::CollectBuff(Player* hero, engine::Vec3 from)
     StageController* stage = StageController::Instance();
     if (!buff || !stage || !hero) {
         LaunchTrailToCounter(from, [] {
-            if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) {
-                canvas->SendLargeNotification(engine::Localization::Translate("UI_BUFF_ALREADY_COLLECTED"), {});
-            }
+            HeroHudLink::Current().OpenNotification(engine::Localization::Translate("UI_BUFF_ALREADY_COLLECTED"),
+                                                    IHeroHudLink::NotificationSize::STANDARD);
         });
         return;
     }
@@ -1194,6 +1201,7 @@ void Collectible::CollectValue(Player* hero)
     SoundManager* sound = RunEconomy::SoundService();
     if (FOOD_VALUE >= 1) {
         RunEconomy::HealHero(hero, FOOD_VALUE);
+        if (DigResults* stats = DigResults::Instance()) stats->OnFoodHealthEaten(FOOD_VALUE);
         if (sound) sound->PlaySound("player_pickup_health", 0.5f, false, 6, false, 1.0f, 20);
     } else if (MAGIC_VALUE >= 1) {
         bool changed = false;
@@ -1355,6 +1363,7 @@ engine::SceneObject* Collectible::SpawnPotion(engine::Vec3 position, HorDirectio
     c->Launch(allowCollectTimer, -1);
     if (c->m_Body) c->m_Body->SetVelocity({vx, vy});
     if (magicValue >= 0) c->MAGIC_VALUE = magicValue;
+    GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::POTIONS_SPAWNED, 1);
     return potion;
 }
 

@@ -26,10 +26,12 @@
 #include "items/pickups/AutoGem.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
+#include "foundation/util/Extensions.hpp"
 #include "items/Modifiers.hpp"
 #include "items/money/MoneyBagManager.hpp"
 #include "items/relics/RelicCollectible.hpp"
 #include "items/money/RunEconomy.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/generator/WellParameters.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
@@ -37,6 +39,7 @@
 #include "stage/StageController.hpp"
 
 namespace {
+constexpr int kExpectedSpoutGems = 54;
 constexpr std::string_view kAnimChest = "chest";
 constexpr std::string_view kAnimOpen = "open";
 constexpr std::string_view kAnimOpenGems = "open gems";
@@ -215,13 +218,14 @@ void FloatingRelicsChest::SpawnInRandomLevels(int amount)
     if (withTop <= 7 && MoneyBagManager::EditorMode) return;
     std::vector<Level*> levels = MoneyBagManager::GetLegalLevels();
     for (int i = 0; i < amount && !levels.empty(); ++i) {
-        // Fisher-Yates on the global generator, as the run's other shuffles.
-        for (size_t k = levels.size(); k > 1; --k) {
-            const size_t j = static_cast<size_t>(engine::Random::Range(0, static_cast<int>(k)));
-            std::swap(levels[k - 1], levels[j]);
+        // The first of a lazy shuffle: one draw per chest.
+        Level* pick = nullptr;
+        for (Level* level : Extensions::Shuffle(levels)) {
+            pick = level;
+            break;
         }
-        SpawnRelic(levels.front(), false);
-        levels.erase(levels.begin());
+        SpawnRelic(pick, false);
+        levels.erase(std::find(levels.begin(), levels.end(), pick));
     }
 }
 
@@ -253,6 +257,10 @@ void FloatingRelicsChest::Init(Level* level, bool isSideRoomReward)
     }
     m_Level = level;
     if (level) GetObject().SetParent(&level->GetObject(), true);
+    // The gems it is expected to give: a spout's worth unless it gives a relic.
+    const float spoutChance = (100.0f - Modifiers::GetRelicChestRelicChance()) * 0.01f;
+    GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::TOTAL_GEMS,
+                                static_cast<int>(spoutChance * static_cast<float>(kExpectedSpoutGems + Modifiers::GetNumExtraSmallGemsFromRelicChest())));
     if (!m_FloatingVersion) return;
     if (m_Picture) m_AnimStartPos = m_Picture->LocalPosition();
     m_Direction = engine::Random::Range(0, 2) == 0 ? -1 : 1;
@@ -424,9 +432,9 @@ void FloatingRelicsChest::OnFixedUpdate()
     if (m_Picture) {
         m_Picture->SetLocalPosition({m_AnimStartPos.x, m_AnimStartPos.y + 2.0f * std::sin((time + m_BobOffset) * 12.0f), 0.0f});
     }
-    // Gone once it has drifted off the far side unopened.
+    // Gone once it is off the far side unopened (a side-room reward the hero left behind too).
     const engine::Vec3 c = GetLevelCenter();
-    const bool past = m_Level && !m_IsSideRoomReward && (m_Direction < 0 ? p.x < c.x : p.x > c.x);
+    const bool past = m_Level && (m_Direction < 0 ? p.x < c.x : p.x > c.x);
     if (past && std::fabs(p.x - c.x) > 8.0f * static_cast<float>(m_Level->m_Width) + 32.0f) {
         const engine::Vec2 size = m_Collider ? m_Collider->Size() : engine::Vec2{24.0f, 20.0f};
         const engine::Vec2 offset = m_Collider ? m_Collider->Offset() : engine::Vec2{};

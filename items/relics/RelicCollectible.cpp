@@ -20,7 +20,9 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "items/armour/ArmourLinks.hpp"
 #include "items/Inventory.hpp"
+#include "items/pickups/Collectible.hpp"
 #include "items/ItemsGearLink.hpp"
 #include "items/ItemsLinks.hpp"
 #include "items/money/RunEconomy.hpp"
@@ -31,6 +33,7 @@
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/objects/PathInfoSign.hpp"
+#include "stage/portals/Teleportable.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -99,6 +102,14 @@ void RelicCollectible::RegisterTemplate()
         body.SetFreezeRotation(true);
         body.SetKinematic(true);
         root.AddComponent<engine::BoxCollider>().SetSize({10.0f, 10.0f});
+        // Portals carry a falling relic.
+        root.AddComponent<Teleportable>().body = &body;
+        // Only a falling relic senses the ground (switched with its kind each step).
+        auto& ground = root.AddComponent<GroundDetection>();
+        ground.m_GroundPoints = {{-4.0f, -5.5f}, {0.0f, -5.5f}, {4.0f, -5.5f}};
+        ground.m_GroundLayer = engine::Layers::GetMask({"Default"});
+        ground.m_UpdateFreq = 1;
+        ground.SetEnabled(false);
         engine::SceneObject& trigger = root.CreateChild("trigger");
         trigger.SetLayer(root.Layer());
         auto& circle = trigger.AddComponent<engine::CircleCollider>();
@@ -137,13 +148,28 @@ void RelicCollectible::RegisterTemplate()
 void RelicCollectible::FindReferences()
 {
     if (!m_Body) m_Body = GetObject().GetComponent<engine::Rigidbody>();
+    if (!m_GroundedDetection) m_GroundedDetection = GetObject().GetComponent<GroundDetection>();
     if (engine::SceneObject* sprite = GetObject().FindChild("sprite")) {
         if (!m_Rend) m_Rend = sprite->GetComponent<engine::SpriteRenderer>();
         if (!m_Animated) m_Animated = sprite->GetComponent<Animated>();
     }
 }
 
-void RelicCollectible::OnAwake() { FindReferences(); }
+void RelicCollectible::OnAwake()
+{
+    FindReferences();
+    if (Teleportable* portal = GetObject().GetComponent<Teleportable>()) {
+        portal->onTeleport.Add([this](const Teleportable::OnTeleportData&) { OnTeleport(); });
+    }
+}
+
+void RelicCollectible::OnTeleport()
+{
+    // Out of a portal mid-fall it shows itself again.
+    if (m_Animated && m_Animated->IsEnabled() && m_Animated->GetCurrentAnimation() == ANIM_FALL) {
+        m_Animated->PlayAnimation(ANIM_APPEAR, true);
+    }
+}
 
 void RelicCollectible::OnStart()
 {
@@ -161,6 +187,9 @@ void RelicCollectible::SetItem(const UpgradeItem* item, int mudCoverIndex)
 {
     if (item) {
         m_Item = item;
+        if (item->m_ID == kMagicScrewdriver) {
+            if (StageController* stage = StageController::Instance()) stage->m_ScrewDriverRelicForOwl = &GetObject();
+        }
     } else {
         const Inventory* inventory = Inventory::Player1Inventory;
         m_Item = inventory ? inventory->GetRandomRelicFromUnlocked() : nullptr;
@@ -285,8 +314,8 @@ void RelicCollectible::OnFixedUpdate()
     ++m_Timer;
     const engine::Vec3 at = GetObject().Position();
     if (m_WaitingForNoOverlapState) {
-        const GroundDetection* ground = GetObject().GetComponentInChildren<GroundDetection>(true);
-        const engine::QueryFilter filter = ground ? ground->ContactFilter()
+        const GroundDetection* ground = m_GroundedDetection;
+        const engine::QueryFilter filter = ground ? engine::QueryFilter::Solid(ground->m_GroundLayer)
                                                   : engine::QueryFilter::Solid(engine::Layers::CollisionMask(GetObject().Layer()));
         if (!engine::Physics::Get().OverlapCircle(at.XY(), kNoOverlapRadius, filter)) SetWaitingForNoOverlapState(false);
     }
@@ -295,7 +324,8 @@ void RelicCollectible::OnFixedUpdate()
 
     // Landed after a drop: the relic shows itself again.
     if (m_Dropped && m_Body && m_Type == RelicPickupType::Body && current != ANIM_APPEAR) {
-        const bool grounded = m_Body->IsTouchingLayers() && m_Body->Velocity().y <= 0.5f;
+        const bool onGround = m_GroundedDetection ? m_GroundedDetection->m_Grounded : m_Body->IsTouchingLayers();
+        const bool grounded = onGround && m_Body->Velocity().y <= 0.5f;
         if (grounded && m_Animated) {
             m_Animated->PlayAnimation(ANIM_APPEAR, false);
             if (m_DropFlicker && m_Rend) m_Rend->SetColor({0.5f, 0.5f, 0.5f, 1.0f});
@@ -321,6 +351,8 @@ void RelicCollectible::OnFixedUpdate()
         m_Rend->GetObject().SetLocalPosition({m_StartPos.x + m_SwayAmpl.x * std::sin(t * m_SwayFreq.x),
                                               m_StartPos.y + m_SwayAmpl.y * std::sin(t * m_SwayFreq.y), m_StartPos.z});
     }
+
+    if (m_GroundedDetection) m_GroundedDetection->SetEnabled(m_Type == RelicPickupType::Body);
 
     // Cosmetic sparkles draw from the system generator.
     static engine::SystemRandom s_Sparkles(31);
@@ -364,7 +396,7 @@ void RelicCollectible::OnTouch(engine::Collider& other)
     if (m_Collected) return;
     engine::SceneObject& o = other.GetObject();
     Player* hero = o.GetComponentInParent<Player>();
-    if (hero && m_Timer > kTouchAfterSteps && (!other.IsTrigger() || o.CompareTag(StageController::PLAYER))) {
+    if (hero && m_Timer > kTouchAfterSteps && o.CompareTag(StageController::PLAYER)) {
         Collect(*hero, true, true, {}, false, true, false);
         return;
     }
@@ -411,6 +443,11 @@ bool RelicCollectible::Collect(Player& player, bool usePickupEffect, bool useTra
 {
     if (m_Collected) return false;
     if (auto& ghost = ItemsGearLink::Pickups().ghostCastActive; ghost && ghost()) return false;
+    // A lying relic waits while a cutscene holds the hero off screen.
+    if (ArmourLinks::Get().inGameCutscenePlaying() && GetObject().ActiveSelf() && player.IsInputLocked() &&
+        !CameraController::IsOnScreen(player.GetObject().Position().XY())) {
+        return false;
+    }
     if (!m_Item) {
         SetItem(nullptr, -1);
         if (!m_Item) return false;
@@ -472,13 +509,34 @@ bool RelicCollectible::Collect(Player& player, bool usePickupEffect, bool useTra
         }
         const bool openBox = firstOmegaDriver || InRelicRoom();
         engine::Handle<RelicCollectible> self(this);
-        auto done = [self, openBox, firstOmegaDriver, item] {
+        const bool relicRoom = InRelicRoom();
+        auto done = [self, openBox, firstOmegaDriver, relicRoom, item] {
             if (RelicCollectible* r = self.Get()) r->IsHiddenDuringCollectSequence = false;
             if (!openBox) return;
+            if (relicRoom) {
+                StageController* stage = StageController::Instance();
+                if (stage && stage->m_CurrentLevel) stage->m_CurrentLevel->m_IsInfiniteMagicZone = true;
+            }
             IItemsCanvas* c = ItemsCanvasLink::Current();
             if (c) c->UpdateItemState();
             engine::Log::Info("OPEN RELIC NEW ITEM BOX ON COLLECT");
-            if (c && item) c->OpenNewItemBox(*item, !firstOmegaDriver);
+            std::function<void()> onClose;
+            if (firstOmegaDriver) {
+                onClose = [] {
+                    if (StageController::Theme == ThemeId::DK_CASTLE && StageController::Stage == 1) {
+                        if (auto& owl = PickupStoryLinks::Get().closeOmegaDriverDescription; owl) owl();
+                        return;
+                    }
+                    engine::Log::Info("NOT ENTER CORRECTLY IN OMEGA DRIVER AFTER ITEM " +
+                                      std::string(ThemeIdName(StageController::Theme)) + " " +
+                                      std::to_string(StageController::Stage));
+                };
+            }
+            if (c && item) {
+                c->OpenNewItemUI(*item, true, std::move(onClose), !firstOmegaDriver);
+            } else if (onClose) {
+                onClose();
+            }
         };
         if (canvas) {
             canvas->StartAddingSequenceForRelic(start, stackedInto ? *stackedInto : *this, done, UseGenieMagic);
@@ -511,12 +569,9 @@ bool RelicCollectible::Collect(Player& player, bool usePickupEffect, bool useTra
     GetObject().SetParent(&player.GetObject(), true);
 
     if (SoundManager* sound = RunEconomy::SoundService()) {
-        if (firstOmegaDriver) {
-            sound->PlaySound(kBigRewardSound, kPickupVolume);
-        } else {
-            sound->PlaySound(kPickupSound, kPickupVolume);
-        }
+        if (!firstOmegaDriver) sound->PlaySound(kPickupSound, kPickupVolume);
     }
+    if (firstOmegaDriver) Collectible::BigRewardSFX();
     if (m_Item->m_ID == kMagicScrewdriver) s_ScrewdriverPickedUp = true;
     m_IsOnRelicPedestal = false;
     if (stackedInto) {

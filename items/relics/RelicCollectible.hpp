@@ -17,6 +17,7 @@ class Rigidbody;
 class SpriteRenderer;
 } // namespace engine
 class Animated;
+class GroundDetection;
 class Player;
 struct UpgradeItem;
 
@@ -80,6 +81,7 @@ public:
     engine::Rigidbody* Body() const { return m_Body; }
     engine::SpriteRenderer* Sprite() const { return m_Rend; }
     Animated* Anim() const { return m_Animated; }
+    GroundDetection* Ground() const { return m_GroundedDetection; }
     bool Collected() const { return m_Collected; }
     bool DropFlicker() const { return m_DropFlicker; }
     int32_t CoolDownTotalTime() const { return m_CoolDownTotalTime; }
@@ -113,6 +115,8 @@ public:
 
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerStay(engine::Collider& other) override;
+    // A portal's arrival (its teleport event).
+    void OnTeleport();
 
 protected:
     void OnAwake() override;
@@ -141,6 +145,7 @@ private:
     bool m_WaitingForNoOverlapState = false;
     engine::Vec3 m_StartPos;
     engine::Rigidbody* m_Body = nullptr;
+    GroundDetection* m_GroundedDetection = nullptr;
     engine::SpriteRenderer* m_Rend = nullptr;
     Animated* m_Animated = nullptr;
 };

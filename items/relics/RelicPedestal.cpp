@@ -10,6 +10,7 @@
 #include "items/ItemsLinks.hpp"
 #include "items/relics/RelicCollectible.hpp"
 #include "items/UpgradeItem.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/generator/KeyElement.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/generator/WellParameters.hpp"
@@ -117,4 +118,7 @@ void RelicPedestal::InitInSideRoom(Level* level)
     pickup->Init(static_cast<int>(local.x / 16.0f), static_cast<int>(-local.y / 16.0f));
     if (pickup->Sprite()) pickup->Sprite()->SetSortingOrder(80);
     m_Container = engine::Handle<Collectible>(pickup);
+    GeneratorLinks::CollectData(element == KeyElement::HEALTH_UPGRADE ? GeneratorLinks::DataCollectId::TOTAL_TEMP_HP
+                                                                      : GeneratorLinks::DataCollectId::TOTAL_TEMP_MAGIC,
+                                1);
 }

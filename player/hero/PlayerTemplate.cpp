@@ -168,6 +168,8 @@ void Player::RegisterTemplate()
         colliderRoot.SetLayer(layer);
         engine::SceneObject& normalGroup = BuildColliderGroup(colliderRoot, "normal", colliders["normal"], layer, slippery);
         engine::SceneObject& smallGroup = BuildColliderGroup(colliderRoot, "small", colliders["small"], layer, slippery);
+        // Pickups, doors and hazards know the hero's body by this tag (not his swings or tools).
+        for (engine::SceneObject* o : {&root, &colliderRoot, &normalGroup, &smallGroup}) o->SetTag(std::string(StageController::PLAYER));
         smallGroup.SetActive(false);
         // Water of the water theme is drawn over the hero where his body boxes stand in it.
         auto& waterOverlay = root.AddComponent<AddWaterOverlay>();

@@ -4,6 +4,8 @@
 
 #include "items/ItemsTestSupport.hpp"
 #include "items/pickups/AutoGem.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "items/money/MoneyBag.hpp"
 #include "levelgen/Level.hpp"
 
@@ -163,6 +165,35 @@ TEST_F(MoneyBagTest, BagsWaitBeyondTheSideTheyDriftFromAndShareALevelByValue)
     two.SetPositionWithinLevel(2, 0);
     EXPECT_FLOAT_EQ(two.GetObject().Position().y, -240.0f - a / 2.0f);
     EXPECT_FLOAT_EQ(one.GetObject().Position().y, -240.0f);
+}
+
+} // namespace
+
+namespace {
+
+// The hero's tagged body catches a bag by touch; whatever else he carries does not.
+TEST_F(MoneyBagTest, OnlyTheHerosTaggedBodyCatchesABag)
+{
+    Player& hero = MakeHero({500.0f, 0.0f});
+    hero.GetObject().GetComponent<engine::Rigidbody>()->SetSimulated(false);
+    engine::SceneObject& tool = hero.GetObject().CreateChild("held tool");
+    engine::BoxCollider& toolBox = tool.AddComponent<engine::BoxCollider>();
+    engine::Collider* body = hero.GetObject().FindChild("colliders")->FindChild("normal")->GetComponent<engine::Collider>();
+    ASSERT_NE(body, nullptr);
+    struct Case {
+        const char* name;
+        engine::Collider* collider;
+        bool caught;
+    };
+    for (const Case& c : {Case{"the body", body, true}, Case{"a tool under the hero", &toolBox, false}}) {
+        SCOPED_TRACE(c.name);
+        MoneyBag& bag = MakeBag(10);
+        StepFixed();
+        bag.OnTriggerEnter(*c.collider);
+        EXPECT_EQ(bag.Caught(), c.caught);
+        engine::Destroy(&bag.GetObject());
+        StepFixed();
+    }
 }
 
 } // namespace

@@ -48,10 +48,15 @@ TEST_F(CollectibleKindsTest, ABuffPickupGivesAnUnheldBuffOrSaysAllAreHeld)
     for (int i = 0; i < 200 && inv->GetRandomBuffFromUnlocked(true); ++i) Make("Generic_Buff").Collect();
     const size_t held = buffs->m_TempItems.size();
     canvas.notices.clear();
+    HeroHudLink::Recorder().Clear();
     Make("Generic_Buff").Collect();
     EXPECT_EQ(buffs->m_TempItems.size(), held);
-    ASSERT_EQ(canvas.notices.size(), 1u);
-    EXPECT_NE(canvas.notices[0].find("UI_BUFF_ALREADY_COLLECTED"), std::string::npos);
+    // A standard notice, not the large one.
+    EXPECT_TRUE(canvas.notices.empty());
+    const auto& shown = HeroHudLink::Recorder().notifications;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].itemId.find("UI_BUFF_ALREADY_COLLECTED"), std::string::npos);
+    EXPECT_EQ(shown[0].size, IHeroHudLink::NotificationSize::STANDARD);
 }
 
 TEST_F(CollectibleKindsTest, AMagicContainerFliesIntoTheMagicCounter)

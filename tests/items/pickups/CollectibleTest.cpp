@@ -20,6 +20,7 @@
 #include "items/pickups/PickupDig.hpp"
 #include "levelgen/Level.hpp"
 #include "save/DigResults.hpp"
+#include "save/RunHistory.hpp"
 #include "stage/RoomBuild.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/TileGrid.hpp"
@@ -673,3 +674,22 @@ TEST_F(CollectibleTest, AThrowableInDirtIsFoundButIsNoPickup)
     EXPECT_FALSE(found.pickup);
     HazardLinks::Reset();
 }
+
+namespace {
+
+// Eaten food counts in the run's statistics as the health it gave.
+TEST_F(CollectibleTest, EatenFoodCountsInTheRunsStatistics)
+{
+    RecordingCanvas canvas;
+    RunHistory::Load();
+    ASSERT_NE(RunHistory::Current(), nullptr);
+    world.CreateObject("Stats").AddComponent<DigResults>();
+    const int before = RunHistory::Current()->GetInt(RunHistory::INT::ID::HEALTH_GAINED_FROM_FOOD);
+    StageController::SetHealth(2);
+    Collectible& food = MakeStill("food carrot");
+    food.Collect();
+    EXPECT_EQ(RunHistory::Current()->GetInt(RunHistory::INT::ID::HEALTH_GAINED_FROM_FOOD) - before, food.FOOD_VALUE);
+    EXPECT_GT(food.FOOD_VALUE, 0);
+}
+
+} // namespace

@@ -341,3 +341,34 @@ TEST_F(FishingRodBagTest, EnabledBagsAreListedForTheCompanions)
 }
 
 } // namespace
+
+namespace {
+
+// A lying pickup is collected by the hero's tagged body only, not by a tool he carries.
+TEST_F(FishingRodCatchTest, OnlyTheHerosTaggedBodyCollectsAPickup)
+{
+    Player& hero = MakeHero({200.0f, 40.0f});
+    hero.GetObject().GetComponent<engine::Rigidbody>()->SetSimulated(false);
+    engine::SceneObject& tool = hero.GetObject().CreateChild("held tool");
+    engine::BoxCollider& toolBox = tool.AddComponent<engine::BoxCollider>();
+    engine::Collider* body = hero.GetObject().FindChild("colliders")->FindChild("normal")->GetComponent<engine::Collider>();
+    ASSERT_NE(body, nullptr);
+    struct Case {
+        const char* name;
+        engine::Collider* collider;
+        bool collected;
+    };
+    for (const Case& c : {Case{"the body", body, true}, Case{"a tool under the hero", &toolBox, false}}) {
+        SCOPED_TRACE(c.name);
+        engine::SceneObject& o = engine::Templates::Instantiate("Key_wood", {0.0f, 0.0f, 0.0f});
+        Collectible& key = *o.GetComponent<Collectible>();
+        key.Init(0, 0);
+        StepFixed(20);
+        key.OnTriggerEnter(*c.collider);
+        EXPECT_EQ(key.m_Collected, c.collected);
+        if (!key.m_Collected) engine::Destroy(&o);
+        StepFixed();
+    }
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/effects/scenery/PotionTrail.hpp"
 #include "items/ItemsGearLink.hpp"
 #include "items/blueprints/BlueprintManager.hpp"
@@ -289,6 +290,11 @@ TEST_F(PickupSpawnsTest, ABlueprintFliesInTheWaterAndFromHiveDirt)
         const std::vector<BlueprintAutoCollect*> flying = world.FindComponents<BlueprintAutoCollect>();
         EXPECT_EQ(flying.size(), c.flies ? 1u : 0u);
         EXPECT_EQ(HeroHudLink::Recorder().trails.size(), c.flies ? 0u : 1u) << "the trail waits for the flight's end";
+        for (BlueprintAutoCollect* f : flying) {
+            Animated* anim = f->GetObject().GetComponentInChildren<Animated>();
+            ASSERT_NE(anim, nullptr);
+            EXPECT_EQ(anim->GetCurrentAnimation(), BlueprintAutoCollect::ANIM_SPAWN) << "it pops out";
+        }
         for (BlueprintAutoCollect* f : flying) engine::Destroy(&f->GetObject());
         engine::Destroy(&blueprint.GetObject());
         StepFixed();

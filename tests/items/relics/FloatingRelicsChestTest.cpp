@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+
 #include "items/ItemsTestSupport.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -13,6 +16,7 @@
 #include "items/Modifiers.hpp"
 #include "items/relics/RelicCollectible.hpp"
 #include "levelgen/Level.hpp"
+#include "levelgen/RoomExit.hpp"
 
 using itemstest::ItemsTest;
 using itemstest::RecordingCanvas;
@@ -243,6 +247,79 @@ TEST_F(FloatingRelicsChestTest, NoRelicWhileTheGhostIsOut)
     ItemsGearLink::Pickups().ghostCastActive = nullptr;
     EXPECT_FALSE(chest.GaveRelic());
     EXPECT_EQ(inv->CurrentRelic(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// An unopened chest past the level's centre, far out and unseen, goes; a side-room reward too.
+TEST_F(FloatingRelicsChestTest, AChestFarPastTheCentreAndUnseenGoes)
+{
+    engine::Camera::SetTargetScreenSizeOverride(engine::Vec2{1920, 1080});
+    auto& camObj = world.CreateObject("Main Camera");
+    camObj.AddComponent<engine::Camera>();
+    camObj.AddComponent<CameraController>().ResetCamera();
+    Level& level = world.CreateObject("level").AddComponent<Level>();
+    level.m_Width = 20;
+    level.m_Height = 12;
+    struct Case {
+        const char* name;
+        bool sideRoom;
+        float beyond;   // past the centre along the chest's direction
+        bool gone;
+    };
+    const Case cases[] = {
+        {"drifting, far and unseen", false, 8.0f * 20 + 32 + 2000.0f, true},
+        {"side-room reward, far and unseen", true, 8.0f * 20 + 32 + 2000.0f, true},
+        {"side-room reward, near the centre", true, 8.0f * 20 + 16.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FloatingRelicsChest& chest = *FloatingRelicsChest::SpawnRelic(&level, c.sideRoom);
+        const engine::Vec3 centre{8.0f * 20, -8.0f * 12, 0.0f};
+        chest.GetObject().SetPosition(engine::Vec3{centre.x + static_cast<float>(chest.Direction()) * c.beyond, centre.y, 0.0f});
+        const engine::Handle<FloatingRelicsChest> handle(&chest);
+        StepFixed(2);
+        EXPECT_EQ(handle.Get() == nullptr, c.gone);
+        if (handle.Get()) engine::Destroy(&chest.GetObject());
+        StepFixed();
+    }
+    engine::Camera::SetTargetScreenSizeOverride(std::nullopt);
+}
+
+} // namespace
+
+namespace {
+
+// Each chest takes the first level of a fresh shuffle: one draw over the levels left, then the
+// chest's own placement draws; no level gets two.
+TEST_F(FloatingRelicsChestTest, EachChestTakesTheFirstOfAShuffleOfTheLevelsLeft)
+{
+    std::vector<Level*> made;
+    for (int i = 0; i < 3; ++i) {
+        Level& level = world.CreateObject("level " + std::to_string(i)).AddComponent<Level>();
+        level.m_Width = 20;
+        level.m_Height = 30;
+        level.m_ProgressionValue = 1;
+        level.m_Entrance = std::make_shared<RoomExit>();
+        level.m_Entrance->m_Geometry = RoomExit::GEOMETRY::TOP_WIDE;
+        stage->levels.push_back(&level);
+        made.push_back(&level);
+    }
+    engine::RandomDrawRecorder draws;
+    FloatingRelicsChest::SpawnInRandomLevels(2);
+    // Per chest: the shuffle's draw, the direction, the height.
+    ASSERT_EQ(draws.Count(), 6);
+    EXPECT_EQ(draws.Draws()[0].kind, engine::DrawKind::RANGE_INT);
+    EXPECT_EQ(draws.Draws()[0].b, 3.0);
+    EXPECT_EQ(draws.Draws()[1].b, 2.0) << "the direction";
+    EXPECT_EQ(draws.Draws()[3].kind, engine::DrawKind::RANGE_INT);
+    EXPECT_EQ(draws.Draws()[3].b, 2.0) << "two levels left";
+    std::set<Level*> used;
+    for (FloatingRelicsChest* chest : world.FindComponents<FloatingRelicsChest>()) used.insert(chest->GetObject().Parent()->GetComponent<Level>());
+    EXPECT_EQ(used.size(), 2u);
+    stage->levels.clear();
 }
 
 } // namespace

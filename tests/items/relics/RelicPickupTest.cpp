@@ -6,7 +6,15 @@
 #include "items/ItemsTestSupport.hpp"
 #include "engine/audio/AudioClip.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/render/Camera.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "items/armour/ArmourLinks.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "stage/portals/Teleportable.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "levelgen/generator/SpecialRoomType.hpp"
+#include "player/hero/sensing/GroundDetection.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "items/relics/RelicCollectible.hpp"
@@ -225,7 +233,10 @@ TEST_F(RelicPickupTest, TheFirstOmegaDriverPlaysTheBigRewardAndOpensTheBox)
     }
     SoundManager& sound = world.CreateObject("Sound Manager").AddComponent<SoundManager>(sounds, std::vector<SoundManager::SOUND>{});
     struct BoxCanvas : RecordingCanvas {
-        void OpenNewItemBox(const UpgradeItem& item, bool withSound) override { boxes.push_back({item.m_ID, withSound}); }
+        void OpenNewItemUI(const UpgradeItem& item, bool, std::function<void()>, bool withSound) override
+        {
+            boxes.push_back({item.m_ID, withSound});
+        }
         std::vector<std::pair<std::string, bool>> boxes;
     } boxCanvas;
     for (int pick = 0; pick < 2; ++pick) {
@@ -357,6 +368,241 @@ TEST_F(RelicPickupTest, ASideRoomPedestalHoldsTheOmegaDriverOrAContainer)
             EXPECT_EQ(pedestal.LightBeamGrate(), nullptr);
         }
         engine::Destroy(&o);
+        StepFixed();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Only the hero's own body collects by touch: not a swing or a tool he carries, nor a body too
+// early.
+TEST_F(RelicPickupTest, OnlyTheHerosTaggedBodyTakesARelicByTouch)
+{
+    hero->GetObject().GetComponent<engine::Rigidbody>()->SetSimulated(false);
+    hero->GetObject().SetPosition({300.0f, 0.0f, 0.0f});
+    engine::SceneObject& swing = hero->GetObject().CreateChild("vazovi side attack");
+    engine::BoxCollider& swingBox = swing.AddComponent<engine::BoxCollider>();
+    swingBox.SetTrigger(true);
+    engine::SceneObject& tool = hero->GetObject().CreateChild("held tool");
+    engine::BoxCollider& toolBox = tool.AddComponent<engine::BoxCollider>();
+    engine::Collider* body = hero->GetObject().FindChild("colliders")->FindChild("normal")->GetComponent<engine::Collider>();
+    ASSERT_NE(body, nullptr);
+    struct Case {
+        const char* name;
+        engine::Collider* collider;
+        int steps;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the body, after 10 steps", body, 11, true},
+        {"the body, at 10 steps", body, 10, false},
+        {"a swing under the hero", &swingBox, 11, false},
+        {"a solid tool under the hero", &toolBox, 11, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        inv->Reset();
+        RelicCollectible& relic = LyingRelic("FIRE_ROD");
+        StepFixed(c.steps);
+        relic.OnTriggerEnter(*c.collider);
+        EXPECT_EQ(relic.Collected(), c.taken);
+        if (!relic.Collected()) engine::Destroy(&relic.GetObject());
+        StepFixed();
+    }
+}
+
+// A lying omega driver is the stage's screwdriver relic for the owl; another relic is not.
+TEST_F(RelicPickupTest, TheOmegaDriverIsTheStagesScrewdriverRelic)
+{
+    RelicCollectible& rod = LyingRelic("FIRE_ROD");
+    EXPECT_EQ(stage->m_ScrewDriverRelicForOwl.Get(), nullptr);
+    RelicCollectible& driver = LyingRelic("MAGIC_SCREWDRIVER");
+    EXPECT_EQ(stage->m_ScrewDriverRelicForOwl.Get(), &driver.GetObject());
+    rod.SetItem(inv->GetItemByID("ICE_WAND"), -1);
+    EXPECT_EQ(stage->m_ScrewDriverRelicForOwl.Get(), &driver.GetObject());
+}
+
+// The ground sensor works only while the relic falls as a body.
+TEST_F(RelicPickupTest, TheGroundSensorFollowsTheRelicsKind)
+{
+    RelicCollectible& relic = LyingRelic("FIRE_ROD");
+    ASSERT_NE(relic.Ground(), nullptr);
+    StepFixed();
+    EXPECT_FALSE(relic.Ground()->IsEnabled()) << "a floating relic";
+    relic.SetFallingState(true, 1.0f);
+    StepFixed();
+    EXPECT_TRUE(relic.Ground()->IsEnabled()) << "a falling relic";
+    relic.SetType(RelicCollectible::RelicPickupType::Static);
+    relic.UpdateBody();
+    StepFixed();
+    EXPECT_FALSE(relic.Ground()->IsEnabled());
+}
+
+// The new-item box: a relic room becomes an infinite-magic zone; the first omega driver's box, on
+// closing, lets the owl close its description on the castle's first stage and logs elsewhere.
+TEST_F(RelicPickupTest, TheNewItemBoxOfARelicRoomAndOfTheFirstOmegaDriver)
+{
+    struct BoxCanvas : RecordingCanvas {
+        void OpenNewItemUI(const UpgradeItem& item, bool freeze, std::function<void()> onClose, bool withSound) override
+        {
+            boxes.push_back({item.m_ID, withSound});
+            freezes = freeze;
+            if (onClose) onClose();
+        }
+        std::vector<std::pair<std::string, bool>> boxes;
+        bool freezes = false;
+    } boxCanvas;
+    int owlCloses = 0;
+    PickupStoryLinks::Get().closeOmegaDriverDescription = [&owlCloses] { ++owlCloses; };
+    Level& level = world.CreateObject("relic room").AddComponent<Level>();
+    stage->m_CurrentLevel = &level;
+    SetRun({});
+    struct Case {
+        const char* name;
+        const char* id;
+        bool relicRoom;
+        ThemeId theme;
+        int stageNumber;
+        bool box;
+        bool withSound;
+        int owl;
+        const char* log;   // "" for none
+    };
+    const Case cases[] = {
+        {"a relic in a relic room", "FIRE_ROD", true, ThemeId::MUSHROOM, 1, true, true, 0, ""},
+        {"a relic elsewhere", "FIRE_ROD", false, ThemeId::MUSHROOM, 1, false, false, 0, ""},
+        {"the first omega driver in the castle's first stage", "MAGIC_SCREWDRIVER", false, ThemeId::DK_CASTLE, 1, true, false, 1,
+         ""},
+        {"the first omega driver elsewhere", "MAGIC_SCREWDRIVER", false, ThemeId::MUSHROOM, 2, true, false, 0,
+         "NOT ENTER CORRECTLY IN OMEGA DRIVER AFTER ITEM MUSHROOM 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        inv->Reset();
+        RelicCollectible::s_ScrewdriverPickedUp = false;
+        level.m_IsInfiniteMagicZone = false;
+        boxCanvas.boxes.clear();
+        owlCloses = 0;
+        StageController::Theme = c.theme;
+        StageController::Stage = c.stageNumber;
+        m_Run = ItemsRunState{};
+        m_Run.hasLevel = true;
+        m_Run.levelSpecialType = static_cast<int>(c.relicRoom ? SpecialRoomType::RELIC_ROOM : SpecialRoomType::NONE);
+        engine::LogCapture log;
+        RelicCollectible& relic = LyingRelic(c.id);
+        ASSERT_TRUE(relic.Collect(*hero, false, true, {}, false, true, false));
+        EXPECT_EQ(level.m_IsInfiniteMagicZone, c.relicRoom);
+        ASSERT_EQ(boxCanvas.boxes.size(), c.box ? 1u : 0u);
+        if (c.box) {
+            EXPECT_EQ(boxCanvas.boxes[0], (std::pair<std::string, bool>{c.id, c.withSound}));
+            EXPECT_TRUE(boxCanvas.freezes);
+            EXPECT_TRUE(log.Contains("OPEN RELIC NEW ITEM BOX ON COLLECT"));
+        }
+        EXPECT_EQ(owlCloses, c.owl);
+        if (c.log[0]) EXPECT_TRUE(log.Contains(c.log));
+        if (!c.log[0]) EXPECT_FALSE(log.Contains("NOT ENTER CORRECTLY"));
+    }
+    PickupStoryLinks::Get().closeOmegaDriverDescription = nullptr;
+    stage->m_CurrentLevel = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// A hero with an input service, so that a lock can hold his input.
+class RelicPickupCutsceneTest : public ItemsTest {
+protected:
+    RelicPickupCutsceneTest()
+    {
+        RelicCollectible::RegisterTemplate();
+        input = &world.CreateObject("PlayerInput").AddComponent<PlayerInput>();
+        inv = &MakeInventory();
+        hero = &MakeHero();
+        hero->GetObject().GetComponent<engine::Rigidbody>()->SetSimulated(false);
+    }
+    ~RelicPickupCutsceneTest() override { ArmourLinks::Get().inGameCutscenePlaying = nullptr; }
+    PlayerInput* input = nullptr;
+    Inventory* inv = nullptr;
+    Player* hero = nullptr;
+    RecordingCanvas canvas;
+};
+
+// During a cutscene a lying relic is not taken by a locked hero off screen; any one condition
+// missing lets it be taken.
+TEST_F(RelicPickupCutsceneTest, ACutsceneHoldsTheRelicFromALockedHeroOffScreen)
+{
+    engine::Camera::SetTargetScreenSizeOverride(engine::Vec2{1920, 1080});
+    auto& camObj = world.CreateObject("Main Camera");
+    camObj.AddComponent<engine::Camera>();
+    camObj.AddComponent<CameraController>().ResetCamera();
+    bool cutscene = false;
+    ArmourLinks::Get().inGameCutscenePlaying = [&cutscene] { return cutscene; };
+    struct Case {
+        const char* name;
+        bool cutscene;
+        bool locked;
+        bool offScreen;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"all hold it", true, true, true, false},
+        {"no cutscene", false, true, true, true},
+        {"input free", true, false, true, true},
+        {"hero on screen", true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        inv->Reset();
+        cutscene = c.cutscene;
+        if (c.locked) {
+            input->DisableInput("cutscene");
+        } else {
+            input->EnableInput("cutscene");
+        }
+        ASSERT_EQ(hero->IsInputLocked(), c.locked);
+        const float far = CameraController::Instance()->WIDTH * 4.0f;
+        hero->GetObject().SetPosition({camObj.Position().x + (c.offScreen ? far : 0.0f), camObj.Position().y, 0.0f});
+        engine::SceneObject& o = engine::Templates::Instantiate(RelicCollectible::kTemplateName, {0.0f, 40.0f, 0.0f});
+        RelicCollectible& relic = *o.GetComponent<RelicCollectible>();
+        relic.SetItem(inv->GetItemByID("FIRE_ROD"), -1);
+        relic.Anim()->SetEnabled(false);
+        EXPECT_EQ(relic.Collect(*hero, false, false, {}, false, false, false), c.taken);
+        if (!relic.Collected()) engine::Destroy(&o);
+        StepFixed();
+    }
+    input->EnableInput("cutscene");
+    engine::Camera::SetTargetScreenSizeOverride(std::nullopt);
+}
+
+} // namespace
+
+namespace {
+
+// Out of a portal a falling relic plays "appear" at once; one that is not falling is left alone.
+TEST_F(RelicPickupTest, APortalsArrivalShowsAFallingRelicAgain)
+{
+    struct Case {
+        const char* name;
+        bool falling;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"falling", true, "appear"}, Case{"lying", false, ""}}) {
+        SCOPED_TRACE(c.name);
+        RelicCollectible& relic = LyingRelic("FIRE_ROD");
+        if (c.falling) relic.SetFallingState(true, 1.0f);
+        Teleportable* portal = relic.GetObject().GetComponent<Teleportable>();
+        ASSERT_NE(portal, nullptr);
+        EXPECT_EQ(portal->Body(), relic.Body());
+        portal->onTeleport.Invoke(Teleportable::OnTeleportData(nullptr, nullptr, {}));
+        if (c.falling) {
+            EXPECT_EQ(relic.Anim()->GetCurrentAnimation(), c.expected);
+        } else {
+            EXPECT_FALSE(relic.Anim()->IsEnabled());
+        }
+        engine::Destroy(&relic.GetObject());
         StepFixed();
     }
 }
