@@ -12,6 +12,7 @@
 #include "items/armour/ArmourGearLink.hpp"
 #include "items/capsule/RidurCapsule.hpp"
 #include "items/armour/PlayerGildedMail.hpp"
+#include "items/armour/PlayerArmadillo.hpp"
 #include "items/armour/RecolourDelvar.hpp"
 #include "items/armour/RingEffects.hpp"
 #include "player/hero/looks/HeroArmourLook.hpp"
@@ -291,6 +292,7 @@ void RegisterTemplates()
     MoneyBag::RegisterTemplate();
     BlueprintAutoCollect::RegisterTemplate();
     FloatingRelicsChest::RegisterTemplate();
+    PlayerArmadillo::RegisterTemplate();
     RidurCapsule::RegisterTemplates();
     Chest::RegisterTemplates();
     ChestNpcGemRing::RegisterTemplates();

@@ -71,9 +71,9 @@ bool ArmourGearLink::ArmadilloForcesHurt(const Player& hero) const
     return roll && roll->ForceGetHurt();
 }
 
-void ArmourGearLink::ArmadilloRegisterHurt(Player& hero, engine::SceneObject* go, int damage, bool electrocuted)
+void ArmourGearLink::ArmadilloRegisterHurt(Player& hero, engine::SceneObject* go, int damage, bool electrocuted, IDamageSource* source)
 {
-    PlayerArmadillo::Of(hero).RegisterHurt(go, damage, electrocuted);
+    PlayerArmadillo::Of(hero).RegisterHurt(go, damage, electrocuted, source);
 }
 
 void ArmourGearLink::StartArmadilloRoll(Player& hero) { PlayerArmadillo::Of(hero).SetEnabled(true); }
