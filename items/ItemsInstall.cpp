@@ -12,7 +12,10 @@
 #include "items/armour/ArmourGearLink.hpp"
 #include "items/capsule/RidurCapsule.hpp"
 #include "items/armour/PlayerGildedMail.hpp"
+#include "items/armour/ChanceSuitEffects.hpp"
+#include "items/armour/ConjurersCoatEffects.hpp"
 #include "items/armour/PlayerArmadillo.hpp"
+#include "items/armour/PlayerBKFireball.hpp"
 #include "items/armour/RecolourDelvar.hpp"
 #include "items/armour/RingEffects.hpp"
 #include "player/hero/looks/HeroArmourLook.hpp"
@@ -293,6 +296,7 @@ void RegisterTemplates()
     BlueprintAutoCollect::RegisterTemplate();
     FloatingRelicsChest::RegisterTemplate();
     PlayerArmadillo::RegisterTemplate();
+    PlayerBKFireball::RegisterTemplate();
     RidurCapsule::RegisterTemplates();
     Chest::RegisterTemplates();
     ChestNpcGemRing::RegisterTemplates();
@@ -314,6 +318,8 @@ void InstallArmourLookLinks()
         engine::SceneObject* figure = hero.SpriteObject() ? hero.SpriteObject() : hero.GetObject().FindChild("Sprite");
         if (figure) RecolourDelvar::Equip(*figure, true);
         RingEffects::EquipHero(hero);
+        ChanceSuitEffects::Of(hero);
+        ConjurersCoatEffects::Of(hero);
     });
     ItemFollow::RegisterTemplates();
 }
