@@ -1,5 +1,6 @@
 #include "items/armour/ArmourGearLink.hpp"
 
+#include "items/armour/ChanceSuitEffects.hpp"
 #include "items/armour/PlayerArmadillo.hpp"
 #include "items/armour/PlayerGildedMail.hpp"
 #include "items/armour/RandomArmourRoulette.hpp"
@@ -63,6 +64,16 @@ void ArmourGearLink::StopArmourRoulette()
 void ArmourGearLink::StopArmourRouletteSound()
 {
     if (RandomArmourRoulette* roulette = HeroRoulette()) roulette->StopRouletteSound();
+}
+
+void ArmourGearLink::ChanceSuitTreasureSparkles(Player& hero, bool on)
+{
+    ChanceSuitEffects& effects = ChanceSuitEffects::Of(hero);
+    if (on) {
+        effects.StartEffects(-1, true);
+    } else {
+        effects.StopEffects();
+    }
 }
 
 bool ArmourGearLink::ArmadilloForcesHurt(const Player& hero) const

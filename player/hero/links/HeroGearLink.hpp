@@ -82,6 +82,9 @@ public:
     // A spore enemy's hits do not break the mail nor cost follow items.
     virtual bool IsSporeEnemy(const engine::SceneObject& /*object*/) const { return false; }
 
+    // The chance suit sparkles on while the hero rummages for a treasure, and stops when he has it.
+    virtual void ChanceSuitTreasureSparkles(Player& /*hero*/, bool /*on*/) {}
+
     // The armadillo roll keeps an enemy's hit for later unless it must hurt now.
     virtual bool IsEnemy(const engine::SceneObject& /*object*/) const { return false; }
     virtual bool ArmadilloForcesHurt(const Player& /*hero*/) const { return false; }

@@ -5,7 +5,9 @@
 #include "engine/core/Random.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
+#include "items/armour/ArmourGearLink.hpp"
 #include "items/armour/ChanceSuitEffects.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
 
 using itemstest::ItemsTest;
 
@@ -109,6 +111,31 @@ TEST_F(ChanceSuitEffectsTest, SparklesAreDrawnVariantsWithinSixteenOfTheAnchor)
     }
     EXPECT_EQ(made[0] + made[1] + made[2], kSparkles);
     for (size_t v = 0; v < variants.size(); ++v) EXPECT_GT(made[v], 0) << "variant " << v;
+}
+
+// Rummaging for a treasure keeps the sparkles on until the hero has it; a treasure taken at once
+// (no rummage) leaves them as they were.
+TEST_F(ChanceSuitEffectsTest, ATreasureRummageSparklesUntilItEnds)
+{
+    ArmourGearLink gear;
+    HeroGearLink::Install(&gear);
+    struct Case {
+        const char* name;
+        bool rummage;
+        int32_t during;
+    };
+    const Case cases[] = {{"rummaging", true, -1}, {"taken at once", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        effects->StopEffects();
+        hero->CollectTreasure(Player::CollectTreasureType::GEM, c.rummage, true);
+        EXPECT_EQ(effects->duration, c.during);
+        effects->StartEffects(ChanceSuitEffects::kPayoutSteps, false);
+        EXPECT_EQ(effects->duration, c.rummage ? -1 : ChanceSuitEffects::kPayoutSteps) << "spawned food does not end it";
+        hero->CollectTreasureEnd();
+        EXPECT_EQ(effects->duration, 0);
+    }
+    HeroGearLink::Install(nullptr);
 }
 
 } // namespace
