@@ -70,9 +70,10 @@ bool GearHeroRelics::LastRelicUsesGenieMagic(const Player& hero) const
     return relic && relic->UseGenieMagic;
 }
 
-engine::SceneObject* GearHeroRelics::SpawnBKFireball(Player& /*hero*/, engine::Vec2 at, bool right)
+engine::SceneObject* GearHeroRelics::SpawnBKFireball(Player& hero, engine::Vec2 at, bool right)
 {
-    return &PlayerBKFireball::Spawn(at, right).GetObject();
+    PlayerBKFireball* fireball = PlayerBKFireball::Spawn(hero.m_BKFireball_prefab, at, right);
+    return fireball ? &fireball->GetObject() : nullptr;
 }
 
 engine::SceneObject* GearHeroRelics::SpawnFireRod(Player& hero, bool genie, bool right, engine::Vec2 offset, int number)

@@ -12,6 +12,10 @@
 #include "items/armour/ArmourGearLink.hpp"
 #include "items/capsule/RidurCapsule.hpp"
 #include "items/armour/PlayerGildedMail.hpp"
+#include "items/armour/ChanceSuitEffects.hpp"
+#include "items/armour/ConjurersCoatEffects.hpp"
+#include "items/armour/PlayerArmadillo.hpp"
+#include "items/armour/PlayerBKFireball.hpp"
 #include "items/armour/RecolourDelvar.hpp"
 #include "items/armour/RingEffects.hpp"
 #include "player/hero/looks/HeroArmourLook.hpp"
@@ -291,6 +295,8 @@ void RegisterTemplates()
     MoneyBag::RegisterTemplate();
     BlueprintAutoCollect::RegisterTemplate();
     FloatingRelicsChest::RegisterTemplate();
+    PlayerArmadillo::RegisterTemplate();
+    PlayerBKFireball::RegisterTemplate();
     RidurCapsule::RegisterTemplates();
     Chest::RegisterTemplates();
     ChestNpcGemRing::RegisterTemplates();
@@ -312,6 +318,8 @@ void InstallArmourLookLinks()
         engine::SceneObject* figure = hero.SpriteObject() ? hero.SpriteObject() : hero.GetObject().FindChild("Sprite");
         if (figure) RecolourDelvar::Equip(*figure, true);
         RingEffects::EquipHero(hero);
+        ChanceSuitEffects::Of(hero);
+        ConjurersCoatEffects::Of(hero);
     });
     ItemFollow::RegisterTemplates();
 }

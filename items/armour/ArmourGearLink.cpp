@@ -1,5 +1,6 @@
 #include "items/armour/ArmourGearLink.hpp"
 
+#include "items/armour/ChanceSuitEffects.hpp"
 #include "items/armour/PlayerArmadillo.hpp"
 #include "items/armour/PlayerGildedMail.hpp"
 #include "items/armour/RandomArmourRoulette.hpp"
@@ -65,15 +66,25 @@ void ArmourGearLink::StopArmourRouletteSound()
     if (RandomArmourRoulette* roulette = HeroRoulette()) roulette->StopRouletteSound();
 }
 
+void ArmourGearLink::ChanceSuitTreasureSparkles(Player& hero, bool on)
+{
+    ChanceSuitEffects& effects = ChanceSuitEffects::Of(hero);
+    if (on) {
+        effects.StartEffects(-1, true);
+    } else {
+        effects.StopEffects();
+    }
+}
+
 bool ArmourGearLink::ArmadilloForcesHurt(const Player& hero) const
 {
     const PlayerArmadillo* roll = PlayerArmadillo::Find(hero);
     return roll && roll->ForceGetHurt();
 }
 
-void ArmourGearLink::ArmadilloRegisterHurt(Player& hero, engine::SceneObject* go, int damage, bool electrocuted)
+void ArmourGearLink::ArmadilloRegisterHurt(Player& hero, engine::SceneObject* go, int damage, bool electrocuted, IDamageSource* source)
 {
-    PlayerArmadillo::Of(hero).RegisterHurt(go, damage, electrocuted);
+    PlayerArmadillo::Of(hero).RegisterHurt(go, damage, electrocuted, source);
 }
 
 void ArmourGearLink::StartArmadilloRoll(Player& hero) { PlayerArmadillo::Of(hero).SetEnabled(true); }

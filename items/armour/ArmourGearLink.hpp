@@ -7,8 +7,9 @@ public:
     bool RingReady(const Player& hero, Ring ring) const override;
     void RingOnHit(Player& hero, Ring ring) override;
     bool IsPreventingDamage(const Player& hero) const override;
+    void ChanceSuitTreasureSparkles(Player& hero, bool on) override;
     bool ArmadilloForcesHurt(const Player& hero) const override;
-    void ArmadilloRegisterHurt(Player& hero, engine::SceneObject* go, int damage, bool electrocuted) override;
+    void ArmadilloRegisterHurt(Player& hero, engine::SceneObject* go, int damage, bool electrocuted, IDamageSource* source) override;
     void StartArmadilloRoll(Player& hero) override;
     void TurnArmadilloRoll(Player& hero, int direction) override;
     void StopArmadilloRoll(Player& hero) override;

@@ -1,9 +1,12 @@
 #include "items/armour/ChanceSuitEffects.hpp"
 
+#include <string>
+
+#include "engine/core/Random.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/assets/ObjectPool.hpp"
-#include "foundation/util/Utilities.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 
@@ -14,7 +17,14 @@ constexpr float kChanceSuitFlashTint = 0.8f;
 ChanceSuitEffects& ChanceSuitEffects::Of(Player& hero)
 {
     if (ChanceSuitEffects* existing = hero.GetObject().GetComponent<ChanceSuitEffects>()) return *existing;
-    return hero.GetObject().AddComponent<ChanceSuitEffects>();
+    engine::SceneObject* anchor = hero.GetObject().FindChild(kAnchorChild);
+    if (!anchor) {
+        anchor = &hero.GetObject().CreateChild(std::string(kAnchorChild));
+        anchor->SetLocalPosition(kAnchorOffset);
+    }
+    ChanceSuitEffects& effects = hero.GetObject().AddComponent<ChanceSuitEffects>();
+    effects.spawnAnchor = anchor;
+    return effects;
 }
 
 Player* ChanceSuitEffects::Hero() const { return GetObject().GetComponent<Player>(); }
@@ -51,12 +61,17 @@ void ChanceSuitEffects::CreateParticle()
 {
     ++sparklesMade;
     ObjectPool* pool = ObjectPool::Instance();
-    if (!pool) return;
-    // Cosmetic: the shared general-purpose generator picks the place, leaving the run's draws alone.
-    const engine::Vec3 at = GetObject().Position();
-    const float dx = Utilities::srand(-kSparkleRadius, kSparkleRadius);
-    const float dy = Utilities::srand(-kSparkleRadius, kSparkleRadius);
-    pool->Create(kParticle, 0, {at.x + dx, at.y + dy, at.z});
+    // The variant, then the place: two draws of the run's generator whether or not a pool makes it.
+    int variants = 1;
+    if (pool) {
+        if (auto it = pool->objTotals.find(kParticle); it != pool->objTotals.end() && it->second > 0) variants = it->second;
+    }
+    const int variant = engine::Random::Range(0, variants);
+    const engine::Vec2 offset = engine::Random::InsideUnitCircle() * kSparkleRadius;
+    const engine::SceneObject* anchor = spawnAnchor.Get();
+    const engine::Vec3 at = (anchor ? anchor : &GetObject())->Position();
+    engine::SceneObject* sparkle = pool ? pool->Create(kParticle, variant, {at.x + offset.x, at.y + offset.y, at.z}) : nullptr;
+    if (engine::Rigidbody* body = sparkle ? sparkle->GetComponent<engine::Rigidbody>() : nullptr) body->SetVelocity({0.0f, 0.0f});
 }
 
 void ChanceSuitEffects::OnFixedUpdate()

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 
 class Player;
@@ -15,7 +16,11 @@ public:
     static constexpr int32_t kSparkleEvery = 6;
     static constexpr int32_t kFlashSteps = 10;
     static constexpr float kSparkleRadius = 16.0f;
+    // Where the sparkles gather: about the middle of the hero's figure.
+    static constexpr std::string_view kAnchorChild = "chance suit anchor";
+    static constexpr engine::Vec2 kAnchorOffset{0.0f, 10.0f};
 
+    // The hero's component, with its sparkle anchor (made once, when the hero is built).
     static ChanceSuitEffects& Of(Player& hero);
 
     // Negative: constant until stopped (only an overriding call changes it then); a shorter
@@ -26,6 +31,7 @@ public:
     void SetPlayerTint(float intensity);
     void CreateParticle();
 
+    engine::Handle<engine::SceneObject> spawnAnchor;
     int32_t duration = 0;
     int32_t flashTimer = 0;
     float tint = 0.0f;

@@ -1,5 +1,7 @@
 #include "items/armour/ConjurersCoatEffects.hpp"
 
+#include <string>
+
 #include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -14,7 +16,18 @@ constexpr float kCoatFrameTints[] = {0.35f, 0.25f, 0.0f};
 ConjurersCoatEffects& ConjurersCoatEffects::Of(Player& hero)
 {
     if (ConjurersCoatEffects* existing = hero.GetObject().GetComponent<ConjurersCoatEffects>()) return *existing;
-    return hero.GetObject().AddComponent<ConjurersCoatEffects>();
+    engine::SceneObject& effect = hero.GetObject().CreateChild(std::string(kEffectChild));
+    auto& renderer = effect.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSortingLayerName("Effects");
+    renderer.SetEnabled(false);
+    Animated& anim = effect.AddComponent<Animated>();
+    Animated::ANIMATION& idle = anim.AddAnimationFromLibrary(kClip);
+    idle.name = std::string(kAnimation);
+    idle.loop = false;
+    idle.stateID = -1;
+    ConjurersCoatEffects& coat = hero.GetObject().AddComponent<ConjurersCoatEffects>();
+    coat.animated = &anim;
+    return coat;
 }
 
 Player* ConjurersCoatEffects::Hero() const { return GetObject().GetComponent<Player>(); }
@@ -42,7 +55,21 @@ void ConjurersCoatEffects::PlayEffect()
     if (Animated* anim = animated.Get()) {
         if (!m_Wired) OnStart();
         anim->PlayAnimation(kAnimation, true);
+        ShowEffect(true);
     }
+}
+
+void ConjurersCoatEffects::ShowEffect(bool shown)
+{
+    Animated* anim = animated.Get();
+    if (auto* renderer = anim ? anim->GetObject().GetComponent<engine::SpriteRenderer>() : nullptr) renderer->SetEnabled(shown);
+}
+
+void ConjurersCoatEffects::OnFixedUpdate()
+{
+    // Played out, the coat's effect hides again.
+    Animated* anim = animated.Get();
+    if (anim && anim->GetCurrentAnimation() == kAnimation && anim->HasFinished()) ShowEffect(false);
 }
 
 void ConjurersCoatEffects::SetPlayerTint(float intensity)

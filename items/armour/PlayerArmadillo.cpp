@@ -5,9 +5,15 @@
 #include <string>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/physics/CircleCollider.hpp"
+#include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
+#include "stage/StageController.hpp"
+#include "terrain/hazards/HazardValues.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
@@ -27,6 +33,8 @@ constexpr float kArmadilloShovelSideDown = -3.5f;
 constexpr float kArmadilloShovelBelow = -13.0f;
 constexpr float kArmadilloShovelFurther = 8.0f;
 constexpr engine::Vec3 kArmadilloJumpDigMove{32.0f, 8.0f, 0.0f};
+// About the ball's size: it meets what it rolls into.
+constexpr float kArmadilloAttackRadius = 12.0f;
 constexpr const char* kArmadilloSpinClips[] = {"all spin", "hor spin", "vert spin"};
 } // namespace
 
@@ -38,24 +46,61 @@ float PlayerArmadillo::GroundVelocityAfter(int32_t n)
 
 PlayerArmadillo* PlayerArmadillo::Find(const Player& hero) { return hero.GetObject().GetComponent<PlayerArmadillo>(); }
 
-PlayerArmadillo& PlayerArmadillo::Of(Player& hero)
+void PlayerArmadillo::BuildSpin(engine::SceneObject& root, const engine::Value& authored)
 {
-    if (PlayerArmadillo* existing = Find(hero)) return *existing;
+    const HazardValues v(kEffectChild, authored);
     // The spin drawn around the ball: hidden until a roll shows it.
-    engine::SceneObject& effectObject = hero.GetObject().CreateChild(kEffectChild);
-    auto& renderer = effectObject.AddComponent<engine::SpriteRenderer>();
+    auto& renderer = root.AddComponent<engine::SpriteRenderer>();
     renderer.SetSortingLayerName("Effects");
     renderer.SetEnabled(false);
-    Animated& effect = effectObject.AddComponent<Animated>();
+    Animated& effect = root.AddComponent<Animated>();
     for (const char* clip : kArmadilloSpinClips) {
         Animated::ANIMATION& a = effect.AddAnimationFromLibrary(clip);
         a.loop = false;
         a.stateID = -1;
     }
+    // The ball itself hurts what it rolls into; an enemy that survives sends it back.
+    engine::SceneObject& attack = root.CreateChild(kAttackChild);
+    attack.SetLayer(engine::Layers::NameToLayer("Player Attack"));
+    attack.SetTag(std::string(StageController::KILL_ENEMIES));
+    auto& circle = attack.AddComponent<engine::CircleCollider>();
+    circle.SetRadius(v.Float("attackRadius", kArmadilloAttackRadius, 0.5f));
+    circle.SetTrigger(true);
+    DoDamage& damage = attack.AddComponent<DoDamage>();
+    damage.m_DamagePoints = v.Int("damage", 1, 0);
+    damage.m_IsFromPlayer = true;
+    damage.m_EnemyInstantKill = false;
+    attack.SetActive(false);
+}
+
+void PlayerArmadillo::RegisterTemplate()
+{
+    engine::Templates::Register(kEffectChild, [](engine::SceneObject& root, const engine::Value& v) { BuildSpin(root, v); });
+}
+
+PlayerArmadillo& PlayerArmadillo::Of(Player& hero)
+{
+    if (PlayerArmadillo* existing = Find(hero)) return *existing;
+    engine::SceneObject& effectObject = hero.GetObject().CreateChild(kEffectChild);
+    BuildSpin(effectObject, engine::Templates::Values(kEffectChild));
     PlayerArmadillo& roll = hero.GetObject().AddComponent<PlayerArmadillo>();
-    roll.m_AttackEffect = &effect;
+    roll.m_AttackEffect = effectObject.GetComponent<Animated>();
+    if (engine::SceneObject* attack = effectObject.FindChild(kAttackChild)) {
+        DoDamage* damage = attack->GetComponent<DoDamage>();
+        roll.m_SpinAttack = damage;
+        engine::Handle<PlayerArmadillo> self = &roll;
+        damage->m_EnemyEvent.Add([self](Enemy* enemy) {
+            PlayerArmadillo* r = self.Get();
+            if (r && enemy) r->EnemyHitEvent(enemy->GetObject());
+        });
+    }
     roll.SetEnabled(false);
     return roll;
+}
+
+void PlayerArmadillo::SetAttackLive(bool live)
+{
+    if (DoDamage* damage = m_SpinAttack.Get()) damage->GetObject().SetActive(live);
 }
 
 engine::Color PlayerArmadillo::EffectColour(int frame)
@@ -99,6 +144,7 @@ void PlayerArmadillo::OnEnable()
     m_GroundVelocity = kFullGroundVelocity;
     m_AttackingStateTimer = 1;
     ShowEffect(false);   // shown from the next step
+    SetAttackLive(true);
     if (Player* hero = Hero()) {
         m_LastPlayerX = hero->GetObject().Position().x;
         // The ball's spin is its attack: no bop or headbutt meanwhile.
@@ -112,6 +158,7 @@ void PlayerArmadillo::OnEnable()
 void PlayerArmadillo::OnDisable()
 {
     ShowEffect(false);
+    SetAttackLive(false);
     m_AttackingStateTimer = 0;
     m_HurtPending = false;
 }
@@ -239,7 +286,11 @@ void PlayerArmadillo::OnDig()
     m_GroundVelocity = kFullGroundVelocity;
 }
 
-void PlayerArmadillo::OnSidewayDirection(DIRECTION direction) { m_Direction = direction; }
+void PlayerArmadillo::OnSidewayDirection(DIRECTION direction)
+{
+    if (const Player* hero = Hero(); hero && !hero->InputLive()) return;
+    m_Direction = direction;
+}
 
 void PlayerArmadillo::OnDirectionDown() { m_Direction = DIRECTION::DOWN; }
 
@@ -289,8 +340,9 @@ void PlayerArmadillo::EnemyHitEvent(engine::SceneObject& enemyObject)
     }
 }
 
-void PlayerArmadillo::RegisterHurt(engine::SceneObject* go, int damage, bool electrocuted)
+void PlayerArmadillo::RegisterHurt(engine::SceneObject* go, int damage, bool electrocuted, IDamageSource* source)
 {
+    m_HurtSource = source;
     m_HurtPending = true;
     m_HurtDelay = 1;
     m_HurtBy = go;
@@ -309,7 +361,9 @@ void PlayerArmadillo::ApplyDeferredHurt()
     if (const Animated* animated = enemy ? enemy->GetObject().GetComponent<Animated>() : nullptr; animated && animated->IsState(kEnemyHitState)) return;
     Player* hero = Hero();
     if (!hero) return;
+    IDamageSource* source = m_HurtSource.Get();
     m_ForceGetHurt = true;
-    hero->GetHurt(go, m_HurtDamage, m_HurtElectrocuted, nullptr);
+    const bool hurt = hero->GetHurt(go, m_HurtDamage, m_HurtElectrocuted, source);
     m_ForceGetHurt = false;
+    if (hurt && source) source->RaisePlayerEvent(*hero);
 }

@@ -8,8 +8,12 @@
 #include "engine/core/Math.hpp"
 
 class Animated;
-
+class DoDamage;
+class IDamageSource;
 class Player;
+namespace engine {
+class Value;
+}
 
 class PlayerArmadillo : public engine::Component {
 public:
@@ -30,7 +34,10 @@ public:
     static constexpr float kSideDigBoost = 180.0f;
     // Every dirt kind but cell dirt (32) and magic dirt (64).
     static constexpr uint32_t kDigDirtId = static_cast<uint32_t>(-97);
+    // The spin drawn around the ball and its attack, whose enemy hits bounce the ball.
     static constexpr const char* kEffectChild = "armadillo spin";
+    static constexpr const char* kAttackChild = "armadillo spin attack";
+    static void RegisterTemplate();
 
     // The ground speed after n grounded steps without a dig.
     static float GroundVelocityAfter(int32_t groundedSteps);
@@ -47,6 +54,7 @@ public:
     bool JumpPending() const { return m_WillJumpAfterDig; }
     int32_t AttackingStateTimer() const { return m_AttackingStateTimer; }
     Animated* AttackEffect() const { return m_AttackEffect.Get(); }
+    DoDamage* SpinAttack() const { return m_SpinAttack.Get(); }
     // The spin effect's colour for a frame of its animation.
     static engine::Color EffectColour(int frame);
 
@@ -57,7 +65,7 @@ public:
     void AnimationStep();
     // A dig of the roll: full speed again.
     void OnDig();
-    void RegisterHurt(engine::SceneObject* go, int damage, bool electrocuted);
+    void RegisterHurt(engine::SceneObject* go, int damage, bool electrocuted, IDamageSource* source = nullptr);
     void EnemyHitEvent(engine::SceneObject& enemy);
 
 protected:
@@ -73,8 +81,11 @@ private:
     void Jump(Player& hero);
     void ShowEffect(bool shown);
     void WireHeroAnimations(Player& hero);
+    void SetAttackLive(bool live);
+    static void BuildSpin(engine::SceneObject& root, const engine::Value& authored);
 
     engine::Handle<Animated> m_AttackEffect;
+    engine::Handle<DoDamage> m_SpinAttack;
     int32_t m_AttackingStateTimer = 0;
     bool m_StopWired = false;
 
@@ -94,4 +105,5 @@ private:
     engine::Handle<engine::SceneObject> m_HurtBy;
     int m_HurtDamage = 0;
     bool m_HurtElectrocuted = false;
+    engine::Handle<IDamageSource> m_HurtSource;
 };

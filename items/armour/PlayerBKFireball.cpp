@@ -2,7 +2,17 @@
 
 #include <algorithm>
 
+#include <string>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/CircleCollider.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "enemies/framework/DoDamage.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "terrain/hazards/HazardValues.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "stage/StageController.hpp"
@@ -11,23 +21,65 @@ namespace {
 constexpr int kFireballRunOrder = 30;
 constexpr int kFireballHubOrder = 50;
 constexpr float kFireballSize = 16.0f;
+constexpr float kFireballAttackRadius = 7.0f;
 } // namespace
 
-PlayerBKFireball& PlayerBKFireball::Spawn(engine::Vec2 position, bool goingRight)
+void PlayerBKFireball::Build(engine::SceneObject& root, const engine::Value& authored)
 {
-    engine::SceneObject& root = engine::World::Current()->CreateObject("black zirove fireball");
-    root.SetPosition(position);
+    const HazardValues v(kTemplate, authored);
+    // Moved by hand; the body lets its attack meet what it flies into.
+    engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
+    body.SetGravityScale(0.0f);
+    body.SetKinematic(true);
+    body.SetFreezeRotation(true);
     engine::SceneObject& flip = root.CreateChild("flip");
     engine::SceneObject& sprite = flip.CreateChild("sprite");
-    auto& renderer = sprite.AddComponent<engine::SpriteRenderer>();
-    const bool hub = StageController::Stage == 0;
-    renderer.SetSortingLayerName(hub ? "Effects" : "Debris foreground");
-    renderer.SetSortingOrder(hub ? kFireballHubOrder : kFireballRunOrder);
+    sprite.AddComponent<engine::SpriteRenderer>();
+    Animated& anim = sprite.AddComponent<Animated>();
+    anim.AddAnimationFromLibrary(kAnimation).name = "idle";
+    // What it burns on its way.
+    engine::SceneObject& attack = flip.CreateChild("attack");
+    attack.SetLayer(engine::Layers::NameToLayer("Player Attack"));
+    attack.SetTag(std::string(StageController::KILL_ENEMIES));
+    auto& circle = attack.AddComponent<engine::CircleCollider>();
+    circle.SetRadius(v.Float("attackRadius", kFireballAttackRadius, 0.5f));
+    circle.SetTrigger(true);
+    DoDamage& damage = attack.AddComponent<DoDamage>();
+    damage.m_DamagePoints = v.Int("damage", 1, 0);
+    damage.m_IsFromPlayer = true;
+    damage.m_EnemyInstantKill = false;
+    damage.m_IsFire = true;
     PlayerBKFireball& fireball = root.AddComponent<PlayerBKFireball>();
     fireball.m_FlipContainer = &flip;
     fireball.m_SpriteObject = &sprite;
-    fireball.m_GoingRight = goingRight;
-    fireball.ApplyScale();
+}
+
+void PlayerBKFireball::RegisterTemplate()
+{
+    engine::Templates::Register(std::string(kTemplate), [](engine::SceneObject& root, const engine::Value& v) { Build(root, v); });
+}
+
+PlayerBKFireball* PlayerBKFireball::Spawn(std::string_view templateName, engine::Vec2 position, bool goingRight)
+{
+    engine::SceneObject* root = engine::Templates::TryInstantiate(templateName, {position.x, position.y, 0.0f});
+    PlayerBKFireball* fireball = root ? root->GetComponent<PlayerBKFireball>() : nullptr;
+    if (!fireball) {
+        if (root) {
+            engine::Log::Error("PlayerBKFireball: the template \"" + std::string(templateName) + "\" builds no fireball");
+            engine::Destroy(root);
+        }
+        return nullptr;
+    }
+    fireball->m_GoingRight = goingRight;
+    fireball->m_Scale = kStartScale;
+    fireball->ApplyScale();
+    if (engine::SceneObject* sprite = fireball->m_SpriteObject.Get()) {
+        if (auto* renderer = sprite->GetComponent<engine::SpriteRenderer>()) {
+            const bool hub = StageController::Stage == 0;
+            renderer->SetSortingLayerName(hub ? "Effects" : "Debris foreground");
+            renderer->SetSortingOrder(hub ? kFireballHubOrder : kFireballRunOrder);
+        }
+    }
     return fireball;
 }
 

@@ -37,6 +37,30 @@ void RingMaskOff(Animated* animated)
     if (auto* sprite = animated->GetObject().GetComponent<engine::SpriteRenderer>()) sprite->SetMaskInteraction(engine::MaskInteraction::NONE);
 }
 
+// A ring's effect shows only while its animation plays.
+void RingShow(Animated* animated, bool shown)
+{
+    if (!animated) return;
+    if (auto* sprite = animated->GetObject().GetComponent<engine::SpriteRenderer>()) sprite->SetEnabled(shown);
+}
+
+// An effect animator of a ring on the hero, drawn around him in his sorting layer.
+Animated& RingAnimator(engine::SceneObject& ring, const char* child, const std::string& clip, std::string_view name,
+                       const std::string& layer, int order)
+{
+    engine::SceneObject& object = ring.CreateChild(child);
+    auto& renderer = object.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSortingLayerName(layer);
+    renderer.SetSortingOrder(order);
+    renderer.SetEnabled(false);
+    Animated& anim = object.AddComponent<Animated>();
+    Animated::ANIMATION& a = anim.AddAnimationFromLibrary(clip);
+    a.name = std::string(name);
+    a.loop = false;
+    a.stateID = -1;
+    return anim;
+}
+
 struct RingName {
     RingEffects::TYPE type;
     const char* child;
@@ -93,9 +117,18 @@ void RingEffects::EquipHero(Player& hero)
     for (const RingName& r : kHeroRings) {
         if (hero.GetObject().FindChild(r.child)) continue;
         engine::SceneObject& child = hero.GetObject().CreateChild(r.child);
+        // Built but not woken yet: the sprite child is found by name.
+        const engine::SceneObject* figure = hero.SpriteObject() ? hero.SpriteObject() : hero.GetObject().FindChild("Sprite");
+        const engine::SpriteRenderer* heroSprite = figure ? figure->GetComponent<engine::SpriteRenderer>() : nullptr;
+        const std::string layer = heroSprite ? heroSprite->SortingLayerName() : std::string("Default");
+        const int order = heroSprite ? heroSprite->SortingOrder() : 0;
+        const std::string name(GetAnimName(r.type));
         RingEffects& ring = child.AddComponent<RingEffects>();
         ring.player = &hero;
         ring.type = r.type;
+        ring.breakBack = &RingAnimator(child, "break back", name + " break back", kBreakAnimation, layer, order - 1);
+        ring.breakFront = &RingAnimator(child, "break front", name + " break front", kBreakAnimation, layer, order + 1);
+        ring.readyEffect = &RingAnimator(child, "ready effect", name + " verava ready", kReadyAnimation, layer, order + 1);
     }
 }
 
@@ -111,11 +144,17 @@ void RingEffects::OnStart()
     for (Animated* breaking : {breakBack.Get(), breakFront.Get()}) {
         if (!breaking) continue;
         engine::Handle<Animated> handle = breaking;
-        breaking->SetEndOfAnimDelegate(kBreakAnimation, [handle] { RingMaskOff(handle.Get()); });
+        breaking->SetEndOfAnimDelegate(kBreakAnimation, [handle] {
+            RingMaskOff(handle.Get());
+            RingShow(handle.Get(), false);
+        });
     }
     if (Animated* ready = readyEffect.Get()) {
         engine::Handle<Animated> handle = ready;
-        ready->SetEndOfAnimDelegate(kReadyAnimation, [handle] { RingMaskOff(handle.Get()); });
+        ready->SetEndOfAnimDelegate(kReadyAnimation, [handle] {
+            RingMaskOff(handle.Get());
+            RingShow(handle.Get(), false);
+        });
         engine::Handle<RingEffects> self = this;
         for (int frame = kFirstTintFrame; frame <= kLastTintFrame; ++frame) {
             ready->SetAnimFrameDelegate(kReadyAnimation, frame, [self, frame] {
@@ -145,6 +184,7 @@ void RingEffects::OnHit()
     for (Animated* breaking : {breakBack.Get(), breakFront.Get()}) {
         if (!breaking) continue;
         breaking->PlayAnimation(kBreakAnimation, true);
+        RingShow(breaking, true);
         RingMaskOn(breaking->GetObject());
     }
     const engine::Vec3 heroAt = hero ? hero->GetObject().Position() : GetObject().Position();
@@ -176,5 +216,6 @@ void RingEffects::BecomeReady()
     const bool inCell = hero && hero->IsState(Player::INSIDE_CELL);
     ready->GetObject().SetLocalPosition(inCell ? engine::Vec3{} : readyEffectStartPos);
     ready->PlayAnimation(kReadyAnimation, true);
+    RingShow(ready, true);
     RingMaskOn(ready->GetObject());
 }

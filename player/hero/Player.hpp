@@ -514,6 +514,7 @@ public:
     // The thrown shovel is back: the hero has it again and the flying one goes.
     void CatchBoomerang();
     std::string m_VazoviBoomerang_prefab = "vazovi boomerang";
+    std::string m_BKFireball_prefab = "black zirove fireball";
     engine::Handle<engine::SceneObject> m_Boomerang;
     // The water buff's drop.
     std::string m_WaterProjectile = "water projectile";

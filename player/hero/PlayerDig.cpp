@@ -178,6 +178,9 @@ void Player::LaunchDig(bool forced, bool secondSpinAttack)
     }
 
     SetState(DIG, false);
+    // A new swing digs once. A swing launched late in a step (the charge's release) never shows its
+    // state timer at 0, so the last swing's mark is cleared here too.
+    m_HasCalledDigInThisAttack = false;
     if (m_Input) m_Input->SetHorDirection(dir);
     m_SideWayDiggingInThisMove = false;
     m_SideWayAttackInThisMove = false;
@@ -378,7 +381,10 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
         return false;
     }
     PositionVazovi();
-    // A second pass or a probe is the same swing: one effect.
+    // A second pass or a probe is the same swing: one fireball, one effect.
+    if (CurrentArmourType == ArmourType::ARMOUR_BLACK_ZIROVE && m_CurrentAttack.isChargeAttack && !secondPass && !detectOnly) {
+        SpawnBKFireball(false);
+    }
     if (BUFF_VAZOVI_SWING && !IsState(INSIDE_CELL) && !IsState(ARMADILLO) && !secondPass && !detectOnly) TriggerForVazoviSwingPlusEffect();
     auto heroDig = [&](engine::Vec3 at, engine::Vec2 size, bool probe) {
         return service->Dig(at, level, size, probe, Vazovi::kHeroDigMask, kHeroDigMinDustPuffs, this, &GetObject());

@@ -224,7 +224,8 @@ bool Player::CheckForHurtProtection(engine::SceneObject* go, int damage, bool el
     if (IsState(ARMADILLO) && !gear.ArmadilloForcesHurt(*this)) {
         for (engine::SceneObject* o = go; o; o = o->Parent()) {
             if (!gear.IsEnemy(*o)) continue;
-            gear.ArmadilloRegisterHurt(*this, go, damage, electrocuted);
+            // Raising the source's event is not a change of the hit itself.
+            gear.ArmadilloRegisterHurt(*this, go, damage, electrocuted, const_cast<IDamageSource*>(doDamage));
             return true;
         }
     }

@@ -199,6 +199,7 @@ void Player::CollectTreasure(CollectTreasureType type, bool rummage, bool goingR
     if (m_Input) m_Input->DisableInput(std::string(kCollectChestLock));
     m_CanCollect = false;
     FlipImmediate(goingRight);
+    if (rummage) HeroGearLink::Current().ChanceSuitTreasureSparkles(*this, true);
     if (StageController* stage = StageController::Instance()) {
         if (stage->m_CurrentLevel) stage->m_CurrentLevel->Deactivate();
         stage->DeactivateContinuousObjects();
@@ -342,6 +343,7 @@ void Player::CollectTreasureEnd()
     PlayAnimation(IDLE, true);
     if (m_Input) m_Input->EnableInput(kCollectChestLock);
     TimeScaleBypass::UnfreezeGame(kDefaultFreeze);
+    HeroGearLink::Current().ChanceSuitTreasureSparkles(*this, false);
     if (StageController* stage = StageController::Instance()) {
         if (stage->m_CurrentLevel) stage->m_CurrentLevel->Activate(0);
         stage->ReactivateContinuousObjects(0);

@@ -13,6 +13,7 @@ namespace engine {
 class SceneObject;
 }
 class Player;
+class IDamageSource;
 
 // An enemy as the hero's contacts read it (the enemy framework answers for its enemies).
 class IContactEnemy {
@@ -81,10 +82,15 @@ public:
     // A spore enemy's hits do not break the mail nor cost follow items.
     virtual bool IsSporeEnemy(const engine::SceneObject& /*object*/) const { return false; }
 
+    // The chance suit sparkles on while the hero rummages for a treasure, and stops when he has it.
+    virtual void ChanceSuitTreasureSparkles(Player& /*hero*/, bool /*on*/) {}
+
     // The armadillo roll keeps an enemy's hit for later unless it must hurt now.
     virtual bool IsEnemy(const engine::SceneObject& /*object*/) const { return false; }
     virtual bool ArmadilloForcesHurt(const Player& /*hero*/) const { return false; }
-    virtual void ArmadilloRegisterHurt(Player& /*hero*/, engine::SceneObject* /*go*/, int /*damage*/, bool /*electrocuted*/) {}
+    // The source, when the hit has one, hears of the hurt once it lands.
+    virtual void ArmadilloRegisterHurt(Player& /*hero*/, engine::SceneObject* /*go*/, int /*damage*/, bool /*electrocuted*/,
+                                       IDamageSource* /*source*/) {}
 
     // The ghost cast: a relic press while its ghost moves asks for the teleport, and the hero's
     // resets (general, hurt, camera pan, boss death, stage change) interrupt a cast that is out.

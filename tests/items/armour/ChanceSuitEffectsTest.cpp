@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "../ItemsTestSupport.hpp"
+#include "engine/core/Random.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
+#include "items/armour/ArmourGearLink.hpp"
 #include "items/armour/ChanceSuitEffects.hpp"
+#include "player/hero/links/HeroGearLink.hpp"
 
 using itemstest::ItemsTest;
 
@@ -11,7 +17,7 @@ class ChanceSuitEffectsTest : public ItemsTest {
 protected:
     ChanceSuitEffectsTest()
     {
-        hero = &MakeHero();
+        hero = &MakeHero({100.0f, 50.0f});
         effects = &ChanceSuitEffects::Of(*hero);
         hero->CurrentArmourType = Player::ArmourType::ARMOUR_CHANCE_SUIT;
         StepFixed();
@@ -66,6 +72,70 @@ TEST_F(ChanceSuitEffectsTest, OtherArmoursShowNothing)
         EXPECT_EQ(effects->duration, 0);
         EXPECT_EQ(effects->flashTimer, 0);
     }
+}
+
+// Each sparkle is one of the pool's variants at a point within 16 of the anchor, drawn by the run's
+// generator: the variant, then the point.
+TEST_F(ChanceSuitEffectsTest, SparklesAreDrawnVariantsWithinSixteenOfTheAnchor)
+{
+    ASSERT_NE(effects->spawnAnchor.Get(), nullptr);
+    const std::vector<std::string> variants = {"test chance sparkle a", "test chance sparkle b", "test chance sparkle c"};
+    for (const std::string& name : variants) engine::Templates::Register(name, [](engine::SceneObject&, const engine::Value&) {});
+    pooltest::PoolScope scope(pooltest::PoolScope::Entries{R"({"name": "chance suit particle", "total": 1, "expandPool": true,
+        "variants": ["test chance sparkle a", "test chance sparkle b", "test chance sparkle c"]})"},
+                              world, ::testing::TempDir());
+    ASSERT_NE(scope.pool, nullptr);
+    ObjectPool& pool = *scope.pool;
+    const engine::Vec3 anchor = effects->spawnAnchor.Get()->Position();
+    EXPECT_NEAR(anchor.y - hero->GetObject().Position().y, ChanceSuitEffects::kAnchorOffset.y, 1e-4f);
+
+    engine::RandomDrawRecorder draws;
+    constexpr int kSparkles = 40;
+    for (int i = 0; i < kSparkles; ++i) effects->CreateParticle();
+    ASSERT_EQ(draws.Count(), 2 * kSparkles);
+    for (int i = 0; i < kSparkles; ++i) {
+        const engine::DrawRecord& variant = draws.Draws()[static_cast<size_t>(2 * i)];
+        EXPECT_EQ(variant.kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(variant.b, 3.0);
+        EXPECT_EQ(draws.Draws()[static_cast<size_t>(2 * i + 1)].kind, engine::DrawKind::INSIDE_UNIT_CIRCLE);
+    }
+    std::vector<int> made(variants.size(), 0);
+    for (size_t v = 0; v < variants.size(); ++v) {
+        for (const auto& slot : pool.objNames.at(std::string(ChanceSuitEffects::kParticle) + std::to_string(v)).objs) {
+            const engine::SceneObject* sparkle = slot.Get();
+            if (!sparkle || !sparkle->ActiveSelf()) continue;
+            ++made[v];
+            const engine::Vec3 at = sparkle->Position();
+            EXPECT_LE(std::hypot(at.x - anchor.x, at.y - anchor.y), ChanceSuitEffects::kSparkleRadius + 1e-3f);
+        }
+    }
+    EXPECT_EQ(made[0] + made[1] + made[2], kSparkles);
+    for (size_t v = 0; v < variants.size(); ++v) EXPECT_GT(made[v], 0) << "variant " << v;
+}
+
+// Rummaging for a treasure keeps the sparkles on until the hero has it; a treasure taken at once
+// (no rummage) leaves them as they were.
+TEST_F(ChanceSuitEffectsTest, ATreasureRummageSparklesUntilItEnds)
+{
+    ArmourGearLink gear;
+    HeroGearLink::Install(&gear);
+    struct Case {
+        const char* name;
+        bool rummage;
+        int32_t during;
+    };
+    const Case cases[] = {{"rummaging", true, -1}, {"taken at once", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        effects->StopEffects();
+        hero->CollectTreasure(Player::CollectTreasureType::GEM, c.rummage, true);
+        EXPECT_EQ(effects->duration, c.during);
+        effects->StartEffects(ChanceSuitEffects::kPayoutSteps, false);
+        EXPECT_EQ(effects->duration, c.rummage ? -1 : ChanceSuitEffects::kPayoutSteps) << "spawned food does not end it";
+        hero->CollectTreasureEnd();
+        EXPECT_EQ(effects->duration, 0);
+    }
+    HeroGearLink::Install(nullptr);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "../ItemsTestSupport.hpp"
+#include "../../enemies/EnemyTestSupport.hpp"
+#include "enemies/framework/DoDamage.hpp"
+#include "player/input/PlayerInput.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -42,6 +45,7 @@ protected:
 
     BarLink bars;
     ArmourGearLink gear;
+    Level& level = world.CreateObject("Level test(0)").AddComponent<Level>();
     Player* hero = nullptr;
 };
 
@@ -212,6 +216,100 @@ TEST_F(PlayerArmadilloTest, TheBallKeepsItsWayThroughTheAirAndSlowsGradually)
     EXPECT_LT(afterOne, 120.0f);
     StepFixed(40);
     EXPECT_FLOAT_EQ(hero->m_CurrentSidewayVelocity, 0.0f);
+}
+
+TEST_F(PlayerArmadilloTest, SidewaysInputIsIgnoredWhileTheHerosInputIsLocked)
+{
+    // A hero that finds the input service when he starts.
+    world.CreateObject("PlayerInput").AddComponent<PlayerInput>();
+    engine::Destroy(&hero->GetObject());
+    StepFixed();
+    hero = &MakeHero();
+    StepFixed();
+    PlayerArmadillo& roll = Roll();
+    ASSERT_NE(hero->Input(), nullptr);
+    hero->Input()->DisableInput("armadillo test");
+    hero->DirectionRight();
+    EXPECT_EQ(roll.Direction(), PlayerArmadillo::DIRECTION::DOWN) << "a locked hero cannot steer the ball";
+    roll.OnSidewayDirection(PlayerArmadillo::DIRECTION::LEFT);
+    EXPECT_EQ(roll.Direction(), PlayerArmadillo::DIRECTION::DOWN);
+    hero->Input()->EnableInput("armadillo test");
+    hero->DirectionRight();
+    EXPECT_EQ(roll.Direction(), PlayerArmadillo::DIRECTION::RIGHT);
+    hero->DirectionLeft();
+    EXPECT_EQ(roll.Direction(), PlayerArmadillo::DIRECTION::LEFT);
+}
+
+// The ball rolls into a real enemy: its spin attack hits it through the physics step, and the
+// enemy's hit raises the bounce.
+TEST_F(PlayerArmadilloTest, TheSpinAttackHitsARealEnemyAndASurvivorBouncesTheBall)
+{
+    struct Case {
+        const char* name;
+        float health;
+        bool bounces;
+    };
+    const Case cases[] = {{"the enemy survives", 3.0f, true}, {"the impact kills it", 1.0f, false}};
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        x += 200.0f;
+        hero->GetObject().SetPosition(engine::Vec3{x, 100.0f, 0.0f});
+        PlayerArmadillo& roll = Roll();
+        ASSERT_NE(roll.SpinAttack(), nullptr);
+        EXPECT_TRUE(roll.SpinAttack()->GetObject().ActiveInHierarchy()) << "live while rolling";
+        roll.OnSidewayDirection(PlayerArmadillo::DIRECTION::RIGHT);
+        hero->Body()->SetGravityScale(0.0f);
+        hero->Body()->SetVelocity({100.0f, 0.0f});
+        hero->m_CurrentSidewayVelocity = 100.0f;
+        Enemy& enemy = BuildTestEnemy(world, "Test enemy", c.health, {x + 14.0f, 100.0f, 0.0f});
+        // As a real enemy, its body carries the hurtbox, so the hurtbox's notices reach it.
+        enemy.GetObject().AddComponent<engine::Rigidbody>().SetKinematic(true);
+        enemy.Init(&level, false);
+        StepFixed(2);
+        EXPECT_LT(enemy.m_Health, c.health) << "the spin hurt it";
+        EXPECT_EQ(roll.EnemyBounceTimer() > 0, c.bounces);
+        if (c.bounces) EXPECT_LT(hero->Body()->Velocity().x, 0.0f) << "sent back";
+        if (!c.bounces) EXPECT_GT(hero->Body()->Velocity().x, 0.0f) << "rolls on through";
+        hero->StopArmadillo();
+        EXPECT_FALSE(roll.SpinAttack()->GetObject().ActiveSelf()) << "no attack once the ball is a hero again";
+        engine::Destroy(&enemy.GetObject());
+        StepFixed(40);
+    }
+}
+
+TEST_F(PlayerArmadilloTest, TheHeldHurtRaisesItsSourcesPlayerEventWhenItLands)
+{
+    struct Case {
+        const char* name;
+        float healthAfterImpact;
+        int events;
+    };
+    const Case cases[] = {{"the enemy survives", 2.0f, 1}, {"the impact killed it", 0.0f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageController::SetHealth(8);
+        hero->m_InvincibleTimer = 0;
+        hero->StopState(Player::INVINCIBLE);
+        Roll();
+        Enemy& enemy = MakeEnemy(2.0f);
+        DoDamage& source = enemy.GetObject().AddComponent<DoDamage>();
+        source.m_DamagePoints = 2;
+        int events = 0;
+        source.m_PlayerEvent.Add([&](Player* p) {
+            EXPECT_EQ(p, hero);
+            ++events;
+        });
+        // Through the hero's own hurt: rolling, the hit is held and reported handled.
+        EXPECT_FALSE(hero->GetHurt(&enemy.GetObject(), 2, false, &source));
+        EXPECT_EQ(events, 0);
+        enemy.m_Health = c.healthAfterImpact;
+        StepFixed(2);
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(StageController::Health() < 8, c.events > 0);
+        hero->StopArmadillo();
+        StepFixed(100);
+    }
 }
 
 } // namespace

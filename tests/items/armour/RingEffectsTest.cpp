@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "../ItemsTestSupport.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "items/armour/ArmourGearLink.hpp"
 #include "items/armour/ArmourLinks.hpp"
 #include "items/armour/RingEffects.hpp"
@@ -117,6 +123,49 @@ TEST_F(RingEffectsTest, TheReadyEffectTintsTheHeroPerElement)
         EXPECT_NEAR(t.colour.b, c.colour.b, 1e-4f);
         EXPECT_FLOAT_EQ(t.intensity, c.intensity);
     }
+}
+
+// The hero's rings carry their own break and ready animators: a hit shows "break" behind and in
+// front of him, the recharge's end plays "verava ready", whose frames tint him; each hides when
+// played out.
+TEST_F(RingEffectsTest, TheHerosRingsPlayTheirBreakAndReadyEffectsAndTintHim)
+{
+    RingEffects& ice = Ring(RingEffects::TYPE::ICE);
+    ASSERT_NE(ice.breakBack.Get(), nullptr);
+    ASSERT_NE(ice.breakFront.Get(), nullptr);
+    ASSERT_NE(ice.readyEffect.Get(), nullptr);
+    auto shown = [](Animated* a) { return a->GetObject().GetComponent<engine::SpriteRenderer>()->IsEnabled(); };
+    EXPECT_FALSE(shown(ice.breakBack.Get()));
+    EXPECT_FALSE(shown(ice.readyEffect.Get()));
+    ice.OnHit();
+    for (Animated* breaking : {ice.breakBack.Get(), ice.breakFront.Get()}) {
+        EXPECT_EQ(breaking->GetCurrentAnimation(), RingEffects::kBreakAnimation);
+        EXPECT_TRUE(shown(breaking));
+    }
+    StepFixed(40);
+    EXPECT_FALSE(shown(ice.breakBack.Get())) << "played out";
+    EXPECT_FALSE(shown(ice.breakFront.Get()));
+
+    StepFixed(RingEffects::kRechargeSteps - 41);
+    ASSERT_FALSE(ice.IsReady());
+    StepFixed();
+    ASSERT_TRUE(ice.IsReady());
+    Animated* ready = ice.readyEffect.Get();
+    EXPECT_EQ(ready->GetCurrentAnimation(), RingEffects::kReadyAnimation);
+    EXPECT_TRUE(shown(ready));
+    const engine::MaterialPtr& material = hero->SpriteRenderer()->GetMaterial();
+    ASSERT_TRUE(material && material->HasProperty("_Intensity"));
+    std::vector<float> intensities;
+    for (int step = 0; step < 40; ++step) {
+        StepFixed();
+        const float v = material->GetFloat("_Intensity");
+        if (intensities.empty() || intensities.back() != v) intensities.push_back(v);
+    }
+    for (float expected : {1.0f, 0.6f, 0.2f}) {
+        EXPECT_TRUE(std::find(intensities.begin(), intensities.end(), expected) != intensities.end()) << expected;
+    }
+    EXPECT_FLOAT_EQ(material->GetFloat("_Intensity"), 0.0f);
+    EXPECT_FALSE(shown(ready)) << "played out";
 }
 
 } // namespace

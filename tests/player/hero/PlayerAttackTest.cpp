@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "HeroDigTestSupport.hpp"
+#include "player/hero/links/HeroRelicLink.hpp"
 #include "player/hero/links/IDigDestructible.hpp"
 
 using digtest::HeroDigTest;
@@ -89,6 +90,65 @@ TEST_F(PlayerAttackTest, ReleasingAfter31HeldStepsSwingsNormallyAfter32Charged)
         EXPECT_EQ(SoundCount("player_smm_attack"), c.charged ? 1 : 0);
         EXPECT_EQ(p.m_AttackChargingTimer, 0);
         EXPECT_FALSE(p.m_AttackCharged);
+        engine::Destroy(&p.GetObject());
+        StepFixed();
+    }
+}
+
+// Records where the hero asks for black zirove fireballs.
+class PlayerAttackFireballRelics : public IHeroRelics {
+public:
+    PlayerAttackFireballRelics() { HeroRelicLink::Install(this); }
+    ~PlayerAttackFireballRelics() override { HeroRelicLink::Install(nullptr); }
+    engine::SceneObject* SpawnBKFireball(Player& hero, engine::Vec2 at, bool right) override
+    {
+        spawns.push_back({at, right, hero.Position()});
+        return nullptr;
+    }
+    struct Spawn {
+        engine::Vec2 at;
+        bool right;
+        engine::Vec2 hero;
+    };
+    std::vector<Spawn> spawns;
+};
+
+TEST_F(PlayerAttackTest, AChargedSwingInTheBlackZiroveArmourThrowsOneFireballAhead)
+{
+    struct Case {
+        const char* name;
+        Player::ArmourType armour;
+        bool charged;
+        bool facingRight;
+        int fireballs;
+    };
+    const Case cases[] = {
+        {"charged, facing right", Player::ArmourType::ARMOUR_BLACK_ZIROVE, true, true, 1},
+        {"charged, facing left", Player::ArmourType::ARMOUR_BLACK_ZIROVE, true, false, 1},
+        {"an ordinary swing", Player::ArmourType::ARMOUR_BLACK_ZIROVE, false, true, 0},
+        {"another armour", Player::ArmourType::ARMOUR_STALWART_PLATE, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerAttackFireballRelics relics;
+        Player& p = MakeHero();
+        p.CurrentArmourType = c.armour;
+        p.SPECIAL_MOVE_ATTACK_CHARGE = true;
+        p.FlipImmediate(c.facingRight);
+        StepFixed();
+        const int held = c.charged ? 40 : 10;
+        service->m_HoldingAction = true;
+        p.LaunchDig(false, false);
+        StepFixed(held - 1);
+        service->m_HoldingAction = false;
+        StepFixed(30);
+        ASSERT_EQ(static_cast<int>(relics.spawns.size()), c.fireballs);
+        if (c.fireballs > 0) {
+            const PlayerAttackFireballRelics::Spawn& s = relics.spawns[0];
+            EXPECT_FLOAT_EQ(s.at.x - s.hero.x, c.facingRight ? 54.0f : -54.0f);
+            EXPECT_FLOAT_EQ(s.at.y, s.hero.y) << "at his height";
+            EXPECT_EQ(relics.spawns[0].right, c.facingRight);
+        }
         engine::Destroy(&p.GetObject());
         StepFixed();
     }
