@@ -181,7 +181,7 @@ engine::Vec2 PersistentChasing::HeroPosition() const
     return stage && stage->m_Player ? stage->m_Player->GetObject().Position2D() : engine::Vec2{};
 }
 
-void PersistentChasing::OnLateUpdate() { Tick(static_cast<float>(engine::Time::DeltaTime())); }
+void PersistentChasing::OnLateUpdate() { Tick(static_cast<float>(engine::Time::SmoothDeltaTime())); }
 
 void PersistentChasing::Tick(float frameTime)
 {

@@ -461,3 +461,28 @@ TEST_F(PersistentChasingTest, WarningDebrisDrawsInItsOrder)
     EXPECT_EQ(draws.Count(), 1);
     EXPECT_GT(chaser.m_DebrisTime, 0.0f);
 }
+
+// The stage's call once it is generated runs the same enable rules as a level change: on its
+// first level the chaser is switched off, on a later one it comes on.
+TEST_F(PersistentChasingTest, StageGeneratedCallRunsTheEnableRules)
+{
+    ILevelThreat& threat = chaser;
+    threat.InitLevelThreatOnStageGenerated(level);
+    EXPECT_TRUE(chaser.IsEnabled());
+    threat.InitLevelThreatOnStageGenerated(first);
+    EXPECT_FALSE(chaser.IsEnabled());
+}
+
+// Each rendered frame the pursuer moves by the smoothed frame time: one long frame after steady
+// ones moves it a fifth of the way further, not by the whole frame.
+TEST_F(PersistentChasingTest, PursuitMovesByTheSmoothedFrameTime)
+{
+    chaser.Init(level);
+    chaser.m_WarnPlayer = true;   // no drill in this test
+    chaser.m_Position = {160.0f, 400.0f};
+    for (int i = 0; i < 5; ++i) RunFrame(0.02);
+    const float before = chaser.m_Position.y;
+    EXPECT_NEAR(400.0f - before, 10.5f * 0.02f * 5.0f, 1e-3f);
+    RunFrame(0.07);
+    EXPECT_NEAR(before - chaser.m_Position.y, 10.5f * 0.03f, 1e-3f);
+}
