@@ -13,6 +13,7 @@
 #include "enemies/framework/EnemyLinks.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/links/LinkLedger.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/generator/WellParameters.hpp"
@@ -24,6 +25,11 @@ namespace {
 
 IChaserNeighbours g_NeutralChaserNeighbours;
 IChaserNeighbours* g_ChaserNeighbours = nullptr;
+
+// The items answer the screwdriver's relic and the castle blueprint; the story's and the Dovovi
+// challenge's questions join their answers once those folders exist.
+constexpr std::string_view kChaserNeighboursLink = "ChaserNeighboursLink";
+[[maybe_unused]] const bool kChaserInLedger = (LinkLedger::Declare(kChaserNeighboursLink, LinkOwner::kItems), true);
 
 CameraController* ChaserCamera()
 {
@@ -49,7 +55,12 @@ engine::Routine UnpauseShakeAfter(PersistentChasing* chaser, float seconds)
 } // namespace
 
 IChaserNeighbours& ChaserNeighboursLink::Current() { return g_ChaserNeighbours ? *g_ChaserNeighbours : g_NeutralChaserNeighbours; }
-void ChaserNeighboursLink::Install(IChaserNeighbours* link) { g_ChaserNeighbours = link; }
+void ChaserNeighboursLink::Install(IChaserNeighbours* link)
+{
+    if (link && !LinkLedger::AcceptFill(kChaserNeighboursLink)) return;
+    g_ChaserNeighbours = link;
+    LinkLedger::SetInstalled(kChaserNeighboursLink, link != nullptr);
+}
 bool ChaserNeighboursLink::IsInstalled() { return g_ChaserNeighbours != nullptr; }
 
 std::vector<PersistentChasing::ScalePerTheme> PersistentChasing::ReadScalePerTheme(const engine::Value& list)
