@@ -123,6 +123,11 @@ void PersistentChasing::Init(Level& level)
 {
     const bool allowed = !m_TemplateMissing && LevelAllowsChasing(level);
     m_SetupArmed = m_SetupArmed || allowed;
+    // Only the castle's catalogue pools the warning debris; a chase in any other theme brings its own
+    // entry, empty and growing, so building it draws nothing.
+    if (allowed) {
+        if (ObjectPool* pool = ObjectPool::Instance()) pool->EnsurePrefInPool({std::string(kWarningDebris), 0, true, -1, {std::string(kWarningDebris)}});
+    }
     SetEnabled(allowed);
 }
 
@@ -417,7 +422,7 @@ void PersistentChasing::WarningDebrisAndShake(bool allowEmbers, bool allowCurseS
     if (!countdown) {
         const float y = line + 8.0f + 16.0f * engine::Random::Value();
         const float x = m_Altinator == 0 ? lo : m_Altinator == 2 ? hi : engine::Random::Range(lo, hi);
-        engine::SceneObject* debris = pool ? pool->Create("warning debris", 0, {x, y, 0.0f}) : nullptr;
+        engine::SceneObject* debris = pool ? pool->Create(kWarningDebris, 0, {x, y, 0.0f}) : nullptr;
         if (engine::Random::Value() < 0.5f) {
             if (auto* sr = debris ? debris->GetComponent<engine::SpriteRenderer>() : nullptr) sr->SetSortingOrder(98);
         } else if (debris) {

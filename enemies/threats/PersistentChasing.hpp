@@ -62,6 +62,7 @@ public:
     static constexpr std::string_view kDovoviTemplate = "PersistentRidur_dovovi";
     static constexpr std::string_view kDovoviHardTemplate = "PersistentRidur_dovovi_hard";
     static constexpr std::string_view kValuesName = "PersistentChasing";
+    static constexpr std::string_view kWarningDebris = "warning debris";
 
     CameraController* m_CamController = nullptr;
     std::vector<ScalePerTheme> m_CatchupSpeedScalePerTheme;
