@@ -46,6 +46,12 @@ Level* ChaserCurrentLevel()
 
 float ChaserLevelCentreX(const Level& level) { return level.GetObject().Position().x + static_cast<float>(level.m_Width) * 16.0f * 0.5f; }
 
+void EnsureWarningDebris(ObjectPool* pool)
+{
+    const std::string name(PersistentChasing::kWarningDebris);
+    if (pool) pool->EnsurePrefInPool({name, 0, true, -1, {name}});
+}
+
 engine::Routine UnpauseShakeAfter(PersistentChasing* chaser, float seconds)
 {
     co_await engine::WaitSeconds(seconds);
@@ -125,9 +131,7 @@ void PersistentChasing::Init(Level& level)
     m_SetupArmed = m_SetupArmed || allowed;
     // Only the castle's catalogue pools the warning debris; a chase in any other theme brings its own
     // entry, empty and growing, so building it draws nothing.
-    if (allowed) {
-        if (ObjectPool* pool = ObjectPool::Instance()) pool->EnsurePrefInPool({std::string(kWarningDebris), 0, true, -1, {std::string(kWarningDebris)}});
-    }
+    if (allowed) EnsureWarningDebris(ObjectPool::Instance());
     SetEnabled(allowed);
 }
 
@@ -422,6 +426,7 @@ void PersistentChasing::WarningDebrisAndShake(bool allowEmbers, bool allowCurseS
     if (!countdown) {
         const float y = line + 8.0f + 16.0f * engine::Random::Value();
         const float x = m_Altinator == 0 ? lo : m_Altinator == 2 ? hi : engine::Random::Range(lo, hi);
+        EnsureWarningDebris(pool);   // the pool may have been built after the chase came on
         engine::SceneObject* debris = pool ? pool->Create(kWarningDebris, 0, {x, y, 0.0f}) : nullptr;
         if (engine::Random::Value() < 0.5f) {
             if (auto* sr = debris ? debris->GetComponent<engine::SpriteRenderer>() : nullptr) sr->SetSortingOrder(98);
