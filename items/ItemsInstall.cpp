@@ -51,6 +51,7 @@
 #include "items/money/MoneyBagOnDeath.hpp"
 #include "items/money/MoneyBagManager.hpp"
 #include "items/SecretItemsAnswers.hpp"
+#include "items/ChaserItemsAnswers.hpp"
 #include "items/TerrainObjectAnswers.hpp"
 #include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
@@ -456,6 +457,8 @@ void InstallLinks()
     };
     static SecretItemsAnswers s_SecretItems;
     SecretItemLinks::Install(&s_SecretItems);
+    static ChaserItemsAnswers s_ChaserItems;
+    ChaserNeighboursLink::Install(&s_ChaserItems);
     static ItemsStageHooks s_StageHooks;
     StageItemsHooks::Set(&s_StageHooks);
     Player::CreateDeathBags = [] { return ItemsRunHooks::OnHeroDeath(); };

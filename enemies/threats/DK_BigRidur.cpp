@@ -32,13 +32,6 @@ int BigRidurStageTimer()
     return stage ? stage->Timer() : 0;
 }
 
-// The sound's pitch is a cosmetic draw, kept off the run's generator.
-engine::SystemRandom& BigRidurCosmetic()
-{
-    static engine::SystemRandom random;
-    return random;
-}
-
 engine::SceneObject* BigRidurPooled(std::string_view name, engine::Vec3 at)
 {
     ObjectPool* pool = ObjectPool::GetSharedInstance();
@@ -60,7 +53,8 @@ constexpr engine::Color kBigRidurPink{1.0f, 0.45f, 0.75f, 1.0f};
 void DK_BigRidur::DigDirtSFX()
 {
     if (BigRidurStageTimer() % 5 != 0) return;
-    const float pitch = 0.9f + 0.2f * static_cast<float>(BigRidurCosmetic().NextDouble());
+    // The chopping's pitch is drawn on the run's generator, as the drill's other draws are.
+    const float pitch = engine::Random::Range(0.9f, 1.1f);
     BigRidurSound(SFX_CHOPPING, 0.25f, false, pitch);
 }
 

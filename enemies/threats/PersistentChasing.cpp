@@ -13,6 +13,7 @@
 #include "enemies/framework/EnemyLinks.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/links/LinkLedger.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/generator/WellParameters.hpp"
@@ -24,6 +25,11 @@ namespace {
 
 IChaserNeighbours g_NeutralChaserNeighbours;
 IChaserNeighbours* g_ChaserNeighbours = nullptr;
+
+// The items answer the screwdriver's relic and the castle blueprint; the story's and the Dovovi
+// challenge's questions join their answers once those folders exist.
+constexpr std::string_view kChaserNeighboursLink = "ChaserNeighboursLink";
+[[maybe_unused]] const bool kChaserInLedger = (LinkLedger::Declare(kChaserNeighboursLink, LinkOwner::kItems), true);
 
 CameraController* ChaserCamera()
 {
@@ -40,6 +46,12 @@ Level* ChaserCurrentLevel()
 
 float ChaserLevelCentreX(const Level& level) { return level.GetObject().Position().x + static_cast<float>(level.m_Width) * 16.0f * 0.5f; }
 
+void EnsureWarningDebris(ObjectPool* pool)
+{
+    const std::string name(PersistentChasing::kWarningDebris);
+    if (pool) pool->EnsurePrefInPool({name, 0, true, -1, {name}});
+}
+
 engine::Routine UnpauseShakeAfter(PersistentChasing* chaser, float seconds)
 {
     co_await engine::WaitSeconds(seconds);
@@ -49,7 +61,12 @@ engine::Routine UnpauseShakeAfter(PersistentChasing* chaser, float seconds)
 } // namespace
 
 IChaserNeighbours& ChaserNeighboursLink::Current() { return g_ChaserNeighbours ? *g_ChaserNeighbours : g_NeutralChaserNeighbours; }
-void ChaserNeighboursLink::Install(IChaserNeighbours* link) { g_ChaserNeighbours = link; }
+void ChaserNeighboursLink::Install(IChaserNeighbours* link)
+{
+    if (link && !LinkLedger::AcceptFill(kChaserNeighboursLink)) return;
+    g_ChaserNeighbours = link;
+    LinkLedger::SetInstalled(kChaserNeighboursLink, link != nullptr);
+}
 bool ChaserNeighboursLink::IsInstalled() { return g_ChaserNeighbours != nullptr; }
 
 std::vector<PersistentChasing::ScalePerTheme> PersistentChasing::ReadScalePerTheme(const engine::Value& list)
@@ -112,6 +129,9 @@ void PersistentChasing::Init(Level& level)
 {
     const bool allowed = !m_TemplateMissing && LevelAllowsChasing(level);
     m_SetupArmed = m_SetupArmed || allowed;
+    // Only the castle's catalogue pools the warning debris; a chase in any other theme brings its own
+    // entry, empty and growing, so building it draws nothing.
+    if (allowed) EnsureWarningDebris(ObjectPool::Instance());
     SetEnabled(allowed);
 }
 
@@ -181,7 +201,7 @@ engine::Vec2 PersistentChasing::HeroPosition() const
     return stage && stage->m_Player ? stage->m_Player->GetObject().Position2D() : engine::Vec2{};
 }
 
-void PersistentChasing::OnLateUpdate() { Tick(static_cast<float>(engine::Time::DeltaTime())); }
+void PersistentChasing::OnLateUpdate() { Tick(static_cast<float>(engine::Time::SmoothDeltaTime())); }
 
 void PersistentChasing::Tick(float frameTime)
 {
@@ -406,7 +426,8 @@ void PersistentChasing::WarningDebrisAndShake(bool allowEmbers, bool allowCurseS
     if (!countdown) {
         const float y = line + 8.0f + 16.0f * engine::Random::Value();
         const float x = m_Altinator == 0 ? lo : m_Altinator == 2 ? hi : engine::Random::Range(lo, hi);
-        engine::SceneObject* debris = pool ? pool->Create("warning debris", 0, {x, y, 0.0f}) : nullptr;
+        EnsureWarningDebris(pool);   // the pool may have been built after the chase came on
+        engine::SceneObject* debris = pool ? pool->Create(kWarningDebris, 0, {x, y, 0.0f}) : nullptr;
         if (engine::Random::Value() < 0.5f) {
             if (auto* sr = debris ? debris->GetComponent<engine::SpriteRenderer>() : nullptr) sr->SetSortingOrder(98);
         } else if (debris) {

@@ -27,6 +27,8 @@ public:
     virtual bool PersistentRidurDisabledByScrewdriver() const { return false; }
     virtual bool DovoviCountdownRunning() const { return false; }
     virtual bool DovoviChallengeExists() const { return false; }
+    // The level holds the Dovovi character (asked in the level editor's test mode only).
+    virtual bool LevelHoldsDovovi(const Level& /*level*/) const { return false; }
     // The move-master challenge "SPIRAL_SLASH": its target in seconds (-1: no challenge) and the
     // seconds a drill stayed in view with its armour open.
     virtual int SpiralSlashTarget() const { return -1; }
@@ -60,6 +62,7 @@ public:
     static constexpr std::string_view kDovoviTemplate = "PersistentRidur_dovovi";
     static constexpr std::string_view kDovoviHardTemplate = "PersistentRidur_dovovi_hard";
     static constexpr std::string_view kValuesName = "PersistentChasing";
+    static constexpr std::string_view kWarningDebris = "warning debris";
 
     CameraController* m_CamController = nullptr;
     std::vector<ScalePerTheme> m_CatchupSpeedScalePerTheme;
@@ -104,7 +107,7 @@ public:
     bool IsRidurOnScreen() const;
     PersistentRidur* GetPersistentRidur() const { return m_PersistentRidur; }
 
-    // One rendered frame's work with the given frame time (the late update passes the engine's).
+    // One rendered frame's work with the given frame time (the late update passes the engine's smoothed one).
     void Tick(float frameTime);
     float ChaseFactor() const;
     // Answers the machine made (none when the template is missing: logged once, the chaser stays off).
@@ -114,6 +117,7 @@ public:
 
     int LevelThreatOrder() const override { return ILevelThreat::CHASER; }
     void InitLevelThreat(Level& level) override { Init(level); }
+    void InitLevelThreatOnStageGenerated(Level& level) override { Init(level); }
 
 protected:
     void OnAwake() override;

@@ -33,6 +33,7 @@
 #include "player/hero/Vazovi.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/links/LavaTideLink.hpp"
+#include "stage/session/GameSessionController.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -599,7 +600,13 @@ void PersistentRidur::OnFixedUpdate()
     }
     if (!m_HasBeenHitByMagicScrewdriver) DecideRemovalAndRetreat();
     if (m_ShouldRemove) {
-        if (PersistentChasing* chaser = PersistentChasing::instance) chaser->Reset();
+        if (PersistentChasing* chaser = PersistentChasing::instance) {
+            // A challenge drill leaving a side room (or the editor's Dovovi room) takes the chase
+            // with it: the chaser would otherwise bring a normal drill in at once.
+            const bool dovoviRoom = level && GameSessionController::EditorMode && ChaserNeighboursLink::Current().LevelHoldsDovovi(*level);
+            if (IsDovoviVersion() && level && (level->m_IsSideRoom || dovoviRoom)) chaser->SetEnabled(false);
+            chaser->Reset();
+        }
         engine::Destroy(&GetObject());
     }
 }

@@ -21,6 +21,7 @@ std::map<std::string, SceneBuilder, std::less<>>& SceneBuilders()
 namespace Time {
 double DeltaTime() { return s_Current ? s_Current->TimeNow().deltaTime : 0.0; }
 double UnscaledDeltaTime() { return s_Current ? s_Current->TimeNow().unscaledDeltaTime : 0.0; }
+double SmoothDeltaTime() { return s_Current ? s_Current->TimeNow().smoothDeltaTime : 0.0; }
 double FixedDeltaTime() { return s_Current ? s_Current->Config().fixedDeltaSeconds : 0.02; }
 void SetFixedDeltaTime(double seconds)
 {
@@ -367,6 +368,9 @@ void World::RunFrame(double frameSeconds)
     t.unscaledTime += frame;
     const double scaled = frame * t.timeScale;
     t.gameTime += scaled;
+    // Each frame moves the average a fifth of the way to its own time.
+    constexpr double kSmoothWeight = 0.2;
+    t.smoothDeltaTime = t.frameCount == 1 ? scaled : t.smoothDeltaTime + (scaled - t.smoothDeltaTime) * kSmoothWeight;
 
     ForEachSystem("OnBeginFrame", [&](IWorldSystem& s) { s.OnBeginFrame(); });
     m_Impl->FlushStarts();

@@ -35,6 +35,10 @@ struct TimeConfig {
 namespace Time {
 double DeltaTime();            // scaled; the fixed step length inside fixed steps
 double UnscaledDeltaTime();
+// The scaled frame time averaged over the last frames (an exponential average; the first frame
+// takes its own time), so one long or short frame does not jolt what moves by it. The same for
+// every phase of a frame, fixed steps included.
+double SmoothDeltaTime();
 double FixedDeltaTime();
 void SetFixedDeltaTime(double seconds);
 double TimeScale();
@@ -211,6 +215,7 @@ public:
     struct TimeState {
         double deltaTime = 0.0;
         double unscaledDeltaTime = 0.0;
+        double smoothDeltaTime = 0.0;
         double timeScale = 1.0;
         double gameTime = 0.0;
         double unscaledTime = 0.0;

@@ -113,10 +113,11 @@ void ObjectPool::PopulateObjectPrefsFromThemeCatalogue(const ThemeCatalogue& the
 void ObjectPool::AddPrefToPool(const OBJECT_PREF& pref)
 {
     engine::SceneObject& self = GetObject();
+    const bool ensured = FindEnsuredPref(pref.name) != nullptr;
     for (size_t v = 0; v < pref.obj_pref.size(); ++v) {
         const std::string key = pref.name + std::to_string(v);
         if (objNames.find(key) != objNames.end()) {
-            engine::Log::Error("OBJECT POOL.AddPrefToPool(): pool '" + key + "' is already built; kept as it is");
+            if (!ensured) engine::Log::Error("OBJECT POOL.AddPrefToPool(): pool '" + key + "' is already built; kept as it is");
             continue;
         }
         POOL pool{key, pref.name, pref.expandPool || DEBUG_EMPTY_POOL, {}};
@@ -131,9 +132,29 @@ void ObjectPool::AddPrefToPool(const OBJECT_PREF& pref)
         }
         objNames.emplace(key, std::move(pool));
     }
-    if (!objTotals.emplace(pref.name, static_cast<int>(pref.obj_pref.size())).second) {
+    if (!objTotals.emplace(pref.name, static_cast<int>(pref.obj_pref.size())).second && !ensured) {
         engine::Log::Error("OBJECT POOL.AddPrefToPool(): entry '" + pref.name + "' already has a variant count");
     }
+}
+
+void ObjectPool::EnsurePrefInPool(const OBJECT_PREF& pref)
+{
+    if (pref.obj_pref.empty() || HasPool(pref.name)) return;
+    AddPrefToPool(pref);
+    m_EnsuredPrefs.push_back(pref);
+}
+
+const ObjectPool::OBJECT_PREF* ObjectPool::FindEnsuredPref(std::string_view name) const
+{
+    for (const OBJECT_PREF& p : m_EnsuredPrefs) {
+        if (p.name == name) return &p;
+    }
+    return nullptr;
+}
+
+bool ObjectPool::HasPool(std::string_view name, int index) const
+{
+    return objNames.find(std::string(name) + std::to_string(index)) != objNames.end();
 }
 
 const ObjectPool::OBJECT_PREF* ObjectPool::FindPref(std::string_view name) const
@@ -141,7 +162,8 @@ const ObjectPool::OBJECT_PREF* ObjectPool::FindPref(std::string_view name) const
     for (const OBJECT_PREF& p : object_prefs) {
         if (p.name == name) return &p;
     }
-    return nullptr;
+    // An entry built on request grows from its own definition when no catalogue defines it.
+    return FindEnsuredPref(name);
 }
 
 engine::SceneObject* ObjectPool::InstantiateVariant(std::string_view name, int index, engine::Vec3 pos,
@@ -264,6 +286,7 @@ void ObjectPool::RemoveKeyAndDestroyObjects(std::string_view key)
         it = objNames.erase(it);
     }
     if (auto t = objTotals.find(key); t != objTotals.end()) objTotals.erase(t);
+    std::erase_if(m_EnsuredPrefs, [&](const OBJECT_PREF& p) { return p.name == key; });
 }
 
 void ObjectPool::ResetPoolForSceneChange(ThemeId tagFilterTheme, bool updateLastTagFilter,

@@ -50,6 +50,11 @@ public:
     // Lists the definitions of the theme's four catalogues; built pools are not touched.
     void UpdateForTheme(ThemeId theme);
     void AddPrefToPool(const OBJECT_PREF& pref);
+    // Builds the entry when no pool of that name exists yet (a system that can run in any theme
+    // asks for a piece only some themes' catalogues pool). A catalogue bringing the same entry later
+    // finds it built and keeps it without complaint.
+    void EnsurePrefInPool(const OBJECT_PREF& pref);
+    bool HasPool(std::string_view name, int index = 0) const;
 
     // An instance of variant index of the entry, at pos (local to parent when given, else
     // world). nullptr when the pool is exhausted and may not grow, or (logged) when no such
@@ -80,6 +85,7 @@ protected:
 
 private:
     const OBJECT_PREF* FindPref(std::string_view name) const;
+    const OBJECT_PREF* FindEnsuredPref(std::string_view name) const;
     // A new instance of variant index of the entry, placed as Create places a replacement.
     engine::SceneObject* InstantiateVariant(std::string_view name, int index, engine::Vec3 pos,
                                             engine::SceneObject* parent);
@@ -90,4 +96,5 @@ private:
     int32_t m_LastThemeUpdatedFor = -1;
     // Names asked for that the pool lacks, logged once each: callers ask again on every hit.
     std::set<std::string, std::less<>> m_ReportedMissing;
+    std::vector<OBJECT_PREF> m_EnsuredPrefs;   // entries built on request, not from a catalogue
 };

@@ -127,3 +127,23 @@ TEST_F(BigRidurEffectsTest, LooseBitCounterOnlyRunsFromZero)
     for (int i = 0; i < 20; ++i) DK_BigRidur::UpdateLooseRidurBitSFX(timer);
     EXPECT_EQ(timer, 20);
 }
+
+// The chopping sound plays on every fifth stage step, and its pitch is one draw of the run's
+// generator in [0.9, 1.1]; other steps draw nothing.
+TEST_F(BigRidurEffectsTest, DigChoppingDrawsItsPitchOnTheRunsGeneratorEveryFifthStep)
+{
+    for (int timer = 0; timer < 10; ++timer) {
+        SCOPED_TRACE(timer);
+        stage.m_Timer = timer;
+        engine::RandomDrawRecorder draws;
+        DK_BigRidur::DigDirtSFX();
+        if (timer % 5 != 0) {
+            EXPECT_EQ(draws.Count(), 0);
+            continue;
+        }
+        ASSERT_EQ(draws.Count(), 1);
+        EXPECT_EQ(draws.Draws()[0].kind, engine::DrawKind::RANGE_FLOAT);
+        EXPECT_DOUBLE_EQ(draws.Draws()[0].a, static_cast<double>(0.9f));
+        EXPECT_DOUBLE_EQ(draws.Draws()[0].b, static_cast<double>(1.1f));
+    }
+}

@@ -14,6 +14,8 @@
 #include "terrain/hazards/HazardLinks.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "enemies/threats/PersistentChasing.hpp"
+#include "enemies/threats/LanceManager.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/RoomExit.hpp"
@@ -460,4 +462,63 @@ TEST_F(PersistentChasingTest, WarningDebrisDrawsInItsOrder)
     chaser.Tick(0.0f);
     EXPECT_EQ(draws.Count(), 1);
     EXPECT_GT(chaser.m_DebrisTime, 0.0f);
+}
+
+// The stage's call once it is generated runs the same enable rules as a level change: on its
+// first level the chaser is switched off, on a later one it comes on.
+TEST_F(PersistentChasingTest, StageGeneratedCallRunsTheEnableRules)
+{
+    ILevelThreat& threat = chaser;
+    threat.InitLevelThreatOnStageGenerated(level);
+    EXPECT_TRUE(chaser.IsEnabled());
+    threat.InitLevelThreatOnStageGenerated(first);
+    EXPECT_FALSE(chaser.IsEnabled());
+}
+
+// Each rendered frame the pursuer moves by the smoothed frame time: one long frame after steady
+// ones moves it a fifth of the way further, not by the whole frame.
+TEST_F(PersistentChasingTest, PursuitMovesByTheSmoothedFrameTime)
+{
+    chaser.Init(level);
+    chaser.m_WarnPlayer = true;   // no drill in this test
+    chaser.m_Position = {160.0f, 400.0f};
+    for (int i = 0; i < 5; ++i) RunFrame(0.02);
+    const float before = chaser.m_Position.y;
+    EXPECT_NEAR(400.0f - before, 10.5f * 0.02f * 5.0f, 1e-3f);
+    RunFrame(0.07);
+    EXPECT_NEAR(before - chaser.m_Position.y, 10.5f * 0.03f, 1e-3f);
+}
+
+// Outside the castle the pool has no warning debris: a chase that comes on brings an empty, growing
+// entry (made without a draw), the drill's debris falls without an error, and a castle catalogue
+// bringing the entry afterwards finds it built and says nothing.
+TEST_F(PersistentChasingTest, AChaseOutsideTheCastleBringsItsWarningDebris)
+{
+    LanceManager::RegisterTemplates();
+    pooltest::PoolScope scope(world, ::testing::TempDir(), std::vector<std::string>{"smoke burst"});
+    ASSERT_NE(scope.pool, nullptr);
+    ASSERT_FALSE(scope.pool->HasPool(PersistentChasing::kWarningDebris));
+    engine::LogCapture log;
+    chaser.Init(first);   // an excluded level asks for nothing
+    EXPECT_FALSE(scope.pool->HasPool(PersistentChasing::kWarningDebris));
+    {
+        engine::RandomDrawRecorder draws;
+        chaser.Init(level);
+        EXPECT_EQ(draws.Count(), 0);
+    }
+    ASSERT_TRUE(scope.pool->HasPool(PersistentChasing::kWarningDebris));
+    chaser.m_Position = {160.0f, 150.0f};
+    chaser.Tick(0.0f);
+    ASSERT_NE(chaser.m_PersistentRidur, nullptr);
+    chaser.m_PersistentRidur->m_Hand->SetPosition(engine::Vec3{160.0f, 500.0f, 0.0f});
+    chaser.m_PersistentRidur->SetAtTarget({160.0f, 500.0f, 0.0f});
+    chaser.m_DebrisTime = 10.0f;
+    chaser.Tick(0.0f);
+    EXPECT_EQ(scope.Live(std::string(PersistentChasing::kWarningDebris)), 1);
+    PooledObjectPref castle{std::string(PersistentChasing::kWarningDebris), 12, true, static_cast<int32_t>(ThemeId::DK_CASTLE),
+                            {std::string(PersistentChasing::kWarningDebris)}};
+    scope.pool->AddPrefToPool(castle);
+    chaser.Init(level);   // a second chase level keeps the one entry
+    for (const engine::LogLine& line : log.Lines()) EXPECT_NE(line.level, engine::LogLevel::ERROR) << line.text;
+    EXPECT_EQ(scope.Live(std::string(PersistentChasing::kWarningDebris)), 1);
 }

@@ -13,6 +13,7 @@
 #include "foundation/effects/motion/InverseKinematicArm.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "player/hero/Player.hpp"
+#include "stage/session/GameSessionController.hpp"
 
 namespace {
 
@@ -291,4 +292,62 @@ TEST_F(PersistentRidurTest, GenieLookPulsesTheGlow)
         const float expected = 0.4f + 0.6f * (0.5f + 0.5f * std::sin(static_cast<float>(t) / 10.0f));
         EXPECT_NEAR(drill.m_CircleRidur_sr->GetMaterial()->GetFloat("_Intensity"), expected, 1e-5f);
     }
+}
+
+namespace {
+class PersistentRidurTestDovoviRoom : public IChaserNeighbours {
+public:
+    bool holds = false;
+    bool LevelHoldsDovovi(const Level&) const override { return holds; }
+};
+} // namespace
+
+// A challenge drill removed in a side room, or in the editor's test mode in the room holding the
+// Dovovi character, switches the chaser off before resetting it; a normal drill, or a challenge
+// drill elsewhere, leaves it on.
+TEST_F(PersistentRidurTest, ChallengeDrillRemovedInItsRoomSwitchesTheChaserOff)
+{
+    PersistentRidurTestDovoviRoom room;
+    ChaserNeighboursLink::Install(&room);
+    PersistentChasing& chaser = stageObject.AddComponent<PersistentChasing>();
+    struct Case {
+        const char* what;
+        std::string_view drill;
+        bool sideRoom, editor, holds;
+        bool chaserOn;
+    };
+    const Case cases[] = {
+        {"challenge drill in a side room", PersistentChasing::kDovoviTemplate, true, false, false, false},
+        {"hard challenge drill in a side room", PersistentChasing::kDovoviHardTemplate, true, false, false, false},
+        {"challenge drill in an ordinary level", PersistentChasing::kDovoviTemplate, false, false, false, true},
+        {"normal drill in a side room", PersistentChasing::kNormalTemplate, true, false, false, true},
+        {"editor test, the Dovovi's room", PersistentChasing::kDovoviTemplate, false, true, true, false},
+        {"editor test, another room", PersistentChasing::kDovoviTemplate, false, true, false, true},
+        {"the Dovovi's room outside the editor", PersistentChasing::kDovoviTemplate, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        level.m_IsSideRoom = c.sideRoom;
+        GameSessionController::EditorMode = c.editor;
+        room.holds = c.holds;
+        chaser.SetEnabled(true);
+        engine::SceneObject& object = engine::Templates::Instantiate(std::string(c.drill), {160.0f, 700.0f, 0.0f});
+        PersistentRidur& drill = *object.GetComponent<PersistentRidur>();
+        engine::Handle<PersistentRidur> handle = engine::MakeHandle(&drill);
+        drill.m_IK->m_CanUpdate = false;
+        Step();
+        // Retreating, far above the camera: removed on the next step.
+        drill.m_InvincibleCount = 0;
+        drill.m_ReverseUp = true;
+        drill.m_Hand->SetPosition(engine::Vec3{160.0f, 600.0f, 0.0f});
+        Step();
+        Step();
+        EXPECT_FALSE(handle.Get());
+        EXPECT_EQ(chaser.IsEnabled(), c.chaserOn);
+        if (handle.Get()) engine::Destroy(&drill.GetObject());
+        Step();
+    }
+    GameSessionController::EditorMode = false;
+    level.m_IsSideRoom = false;
+    ChaserNeighboursLink::Install(nullptr);
 }

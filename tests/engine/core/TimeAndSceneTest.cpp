@@ -241,3 +241,31 @@ TEST_F(TimeAndSceneTest, AThrowingSystemIsLoggedAndTheFrameGoesOn)
     EXPECT_EQ(c.frames, 2);
     EXPECT_NEAR(Time::GameTime(), 0.04, 1e-9);
 }
+
+// The smoothed frame time starts at the first frame's time, eases a fifth of the way to each new
+// frame's scaled time, and is what every phase of the frame reads, fixed steps included.
+TEST_F(TimeAndSceneTest, SmoothedFrameTimeEasesTowardsTheScaledFrameTime)
+{
+    class SmoothReader : public Component {
+    public:
+        double inFixed = -1.0;
+        double inUpdate = -1.0;
+
+    protected:
+        void OnFixedUpdate() override { inFixed = Time::SmoothDeltaTime(); }
+        void OnUpdate() override { inUpdate = Time::SmoothDeltaTime(); }
+    };
+    SmoothReader& reader = world.CreateObject("reader").AddComponent<SmoothReader>();
+    RunFrame(0.02);
+    EXPECT_NEAR(Time::SmoothDeltaTime(), 0.02, 1e-12) << "the first frame takes its own time";
+    RunFrame(0.07);   // one long frame moves it a fifth of the way
+    EXPECT_NEAR(Time::SmoothDeltaTime(), 0.03, 1e-12);
+    EXPECT_NEAR(reader.inFixed, 0.03, 1e-12) << "fixed steps see the frame's smoothed time, not the step length";
+    EXPECT_NEAR(reader.inUpdate, 0.03, 1e-12);
+    for (int i = 0; i < 60; ++i) RunFrame(0.02);
+    EXPECT_NEAR(Time::SmoothDeltaTime(), 0.02, 1e-6) << "steady frames bring it back";
+    Time::SetTimeScale(0.0);
+    RunFrame(0.02);
+    EXPECT_NEAR(Time::SmoothDeltaTime(), 0.016, 1e-6) << "it follows the scaled time";
+    Time::SetTimeScale(1.0);
+}

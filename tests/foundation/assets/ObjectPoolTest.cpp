@@ -304,3 +304,44 @@ TEST_F(ObjectPoolTest, SceneChangeClearsReferencesOfHandedOutObjects)
     EXPECT_EQ(cleared, 2);
     for (engine::SceneObject* o : Live("death puff0")) EXPECT_FALSE(o->ActiveSelf());
 }
+
+// An entry built on request (a piece only another theme's catalogue pools) starts empty, grows from
+// its own definition without a draw or an error, and is built once; when that theme's catalogue
+// brings the entry it finds it built and says nothing, while a catalogue entry added twice is still
+// reported.
+TEST_F(ObjectPoolTest, AnEntryBuiltOnRequestGrowsAndMeetsItsCatalogueQuietly)
+{
+    const PooledObjectPref honey{"honey drip", 0, true, -1, {"t honey"}};
+    engine::LogCapture log;
+    {
+        engine::RandomDrawRecorder draws;
+        pool->EnsurePrefInPool(honey);
+        EXPECT_EQ(draws.Count(), 0);
+    }
+    ASSERT_TRUE(pool->HasPool("honey drip"));
+    EXPECT_TRUE(Live("honey drip0").empty());
+    engine::SceneObject* drip = pool->Create("honey drip", 0, Vec3{});
+    ASSERT_NE(drip, nullptr);
+    EXPECT_EQ(drip->TemplateName(), "t honey");
+    pool->EnsurePrefInPool(honey);
+    EXPECT_EQ(Live("honey drip0").size(), 1u);
+
+    const ASSET_ID next = ThemeCatalogue::GetAssetIDFromThemeID(ThemeId::HIVE);
+    ASSERT_NE(TemporaryAssetLoader::LoadAssetAsync<ThemeCatalogue>(next), nullptr);
+    for (int frame = 0; frame < 100 && !TemporaryAssetLoader::IsAssetLoaded(next); ++frame) {
+        engine::Assets::WaitAll();
+        RunFrame(0.02);
+    }
+    ASSERT_TRUE(TemporaryAssetLoader::IsAssetLoaded(next));
+    AssetCatalogue::Instance()->UpdateForTheme(ThemeId::HIVE);
+    pool->ResetPoolForSceneChange(ThemeId::HIVE, false, false);
+    pool->UpdateForTheme(ThemeId::HIVE);
+    pool->ResetPoolForSceneChange(ThemeId::HIVE, true, true);
+    for (const engine::LogLine& line : log.Lines()) {
+        if (line.text.find("OBJECT POOL") != std::string::npos) EXPECT_NE(line.level, engine::LogLevel::ERROR) << line.text;
+    }
+    EXPECT_NE(pool->Create("honey drip", 0, Vec3{}), nullptr);
+
+    pool->AddPrefToPool({"death puff", 1, true, -1, {"t death puff"}});
+    EXPECT_TRUE(log.Contains("is already built"));
+}

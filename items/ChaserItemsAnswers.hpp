@@ -1,0 +1,13 @@
+#pragma once
+// What the chasing drill machine asks of the items: the magic screwdriver that breaks it leaves
+// the hero's inventory, and a broken wrist guard in the castle drops the castle's blueprint while
+// it can still be found. The story's and the Dovovi challenge's answers stay neutral until their
+// folders answer them.
+#include "enemies/threats/PersistentChasing.hpp"
+
+class ChaserItemsAnswers : public IChaserNeighbours {
+public:
+    void RemoveHeldRelic(std::string_view relic) override;
+    bool IsCastleBlueprintInGame() const override;
+    void SpawnCastleBlueprint(Level& level, engine::Vec3 at) override;
+};
