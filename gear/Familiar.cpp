@@ -10,6 +10,9 @@
 #include "foundation/links/FamiliarTarget.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "foundation/util/Utilities.hpp"
+#include "gear/FamiliarHealthBar.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "player/hero/Player.hpp"
@@ -55,7 +58,9 @@ void Familiar::Init(Player* hero, bool hasInfiniteHealthFromGenie, int powerLeve
     }
     m_InitHealth = Health;
     m_KnigtmareModifiedInitHealth = m_HasHealthBar ? static_cast<int>(std::floor(Health * 0.75f)) : Health;
+    if (!m_HasHealthBar && m_HealthBar) m_HealthBar->GetObject().SetActive(false);
     m_PowerLevel = std::max(m_PowerLevel, powerLevel);
+    if (m_HasHealthBar && m_HealthBar) m_HealthBar->Init(m_InitHealth, m_PowerLevel, m_HasInfiniteHealthFromGenie);
     m_InstanceID = m_IDCount;
     m_IDCount = (m_IDCount + 1) % kIDCountWrap;
     m_Player = hero;
@@ -88,10 +93,22 @@ void Familiar::Appear(APPEAR_TYPE type, bool flashEffect, bool /*spawnedByGenie*
     } else if (worse) {
         while (m_InitHealth > m_KnigtmareModifiedInitHealth) StepMaxHealthDown(false);
     }
+    FamiliarHealthBar* bar = m_HasHealthBar ? m_HealthBar : nullptr;
+    const bool hatched = type == APPEAR_TYPE::FROM_EGG || type == APPEAR_TYPE::FROM_EGG_TWINS;
     if (flashEffect) {
         m_AppearFlashStartTime = TwinAppearance() ? 8 : 5;
         m_AppearFlashTimer = m_AppearFlashStartTime;
+        // A hatched flyer's pips wait for its appear delay.
+        if (bar && (!hatched || IsGrounded())) bar->ShowBar(true);
+    } else if (bar) {
+        bar->ShowBar(false);
     }
+}
+
+void Familiar::SetHealth(int value)
+{
+    Health = value;
+    if (m_HasHealthBar && m_HealthBar) m_HealthBar->UpdateBar(Health);
 }
 
 void Familiar::DoAppearFlash(int delay)
@@ -100,11 +117,19 @@ void Familiar::DoAppearFlash(int delay)
     m_AppearFlashTimer = m_AppearFlashStartTime + delay;
 }
 
-void Familiar::StepMaxHealthDown(bool /*showBar*/)
+void Familiar::StepMaxHealthDown(bool showBar)
 {
-    if (m_InitHealth <= m_KnigtmareModifiedInitHealth) return;
-    --m_InitHealth;
-    if (Health > m_InitHealth) Health = m_InitHealth;
+    FamiliarHealthBar* bar = m_HasHealthBar ? m_HealthBar : nullptr;
+    if (m_InitHealth > m_KnigtmareModifiedInitHealth) {
+        --m_InitHealth;
+        if (bar) bar->Init(m_InitHealth, m_PowerLevel, m_HasInfiniteHealthFromGenie);
+        if (Health > m_InitHealth) Health = m_InitHealth;
+        if (bar) {
+            bar->UpdateBar(Health);
+            if (showBar) bar->ShowBar(false);
+        }
+    }
+    if (bar && m_InitHealth <= m_KnigtmareModifiedInitHealth) bar->RecentreBar();
 }
 
 void Familiar::OnFixedUpdate()
@@ -115,7 +140,9 @@ void Familiar::OnFixedUpdate()
     }
     if (IsPaused) return;
     if (m_Dead) {
-        if (++m_DeathTimer >= kDeathSteps) {
+        ++m_DeathTimer;
+        if (m_DeathTimer == kDeathHideBarStep && m_HasHealthBar && m_HealthBar) m_HealthBar->HideBar(true);
+        if (m_DeathTimer >= kDeathSteps) {
             if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objNames.count(std::string(kDeathPuffPool) + "0")) {
                 pool->Create(kDeathPuffPool, 0, GetObject().Position());
             }
@@ -127,7 +154,22 @@ void Familiar::OnFixedUpdate()
     if (m_ZirovemareReduceMaxHealthTimer > 0) {
         ++m_ZirovemareReduceMaxHealthTimer;
         const int t = m_ZirovemareReduceMaxHealthTimer;
+        if (m_HasHealthBar && m_HealthBar && Utilities::srand(0, 12) == 0) {
+            // Embers rise off the bar while the maximum wanes; where they go is cosmetic.
+            ObjectPool* pool = ObjectPool::Instance();
+            if (pool && pool->objNames.count(std::string(kEmberPool) + "0")) {
+                const engine::Vec3 p = GetObject().Position();
+                const float y = m_HealthBar->GetObject().Position().y + 12.0f + Utilities::srand(-16.0f, 16.0f);
+                if (engine::SceneObject* ember = pool->Create(kEmberPool, 0, engine::Vec3{p.x + Utilities::srand(-14.0f, 14.0f), y, 0.0f})) {
+                    if (auto* r = ember->GetComponentInChildren<engine::SpriteRenderer>()) {
+                        r->SetSortingLayerName("Debris foreground");
+                        r->SetSortingOrder(200);
+                    }
+                }
+            }
+        }
         if (t > kMaxHealthLossStart && (t - kMaxHealthLossStart) % kMaxHealthLossEvery == 0) {
+            if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kLoseMaxHealthSound, 0.5f);
             StepMaxHealthDown(true);
             if (m_InitHealth <= m_KnigtmareModifiedInitHealth) m_ZirovemareReduceMaxHealthTimer = 0;
         }
@@ -138,7 +180,7 @@ void Familiar::OnPlayerDamaged()
 {
     if (m_Dead || !m_HurtWhenPlayerGetsHurt || FamiliarCutsceneOrSnowGlobe()) return;
     m_OnDamaged.Invoke();
-    --Health;
+    SetHealth(Health - 1);
     if (Health < 1) Die();
 }
 
@@ -146,7 +188,7 @@ void Familiar::OnPlayerHealed(bool isFullHeal)
 {
     if (m_Dead || !m_HealsWhenPlayerGetsHealed || FamiliarCutsceneOrSnowGlobe()) return;
     m_OnHealed.Invoke();
-    Health = isFullHeal ? m_InitHealth : std::min(Health + 1, m_InitHealth);
+    SetHealth(isFullHeal ? m_InitHealth : std::min(Health + 1, m_InitHealth));
 }
 
 void Familiar::Die()

@@ -11,6 +11,7 @@
 #include "engine/core/Object.hpp"
 
 class Animated;
+class FamiliarHealthBar;
 class IFamiliarTarget;
 class Player;
 namespace engine {
@@ -59,6 +60,10 @@ public:
     // Steps of the death before the familiar goes (two 0.2 s waits).
     static constexpr int kDeathSteps = 20;
     static constexpr const char* kDeathPuffPool = "death puff";
+    // The bar goes for good after the first 0.2 s of the death.
+    static constexpr int kDeathHideBarStep = 10;
+    static constexpr const char* kEmberPool = "zirovemare ember";
+    static constexpr const char* kLoseMaxHealthSound = "lose max health";
 
     void Init(Player* hero, bool hasInfiniteHealthFromGenie, int powerLevel, int recolourIndex);
     void Appear(APPEAR_TYPE type, bool flashEffect, bool spawnedByGenie, int eggSiblingID);
@@ -67,6 +72,8 @@ public:
     // One pip of maximum lost toward the reduced maximum; health follows it down.
     void StepMaxHealthDown(bool showBar);
     int MaxHealth() const { return m_InitHealth; }
+    // Stores the health and, with a bar, shows it in the pips.
+    void SetHealth(int value);
     bool Dead() const { return m_Dead; }
     static int IDCount() { return m_IDCount; }
     static void SetIDCountForTests(int value) { m_IDCount = value; }
@@ -115,6 +122,7 @@ public:
     Animated* m_StarEffect2 = nullptr;
     Animated* m_IgniteSkullCloud = nullptr;
     bool m_HasHealthBar = false;
+    FamiliarHealthBar* m_HealthBar = nullptr;
     // The pips over the familiar are showing (set partway through a hatching's delay).
     bool m_HealthBarShown = false;
     bool m_HurtWhenPlayerGetsHurt = true;

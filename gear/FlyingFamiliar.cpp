@@ -16,6 +16,8 @@
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
+#include "gear/FamiliarHealthBar.hpp"
+#include "gear/FamiliarLinks.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "player/hero/Player.hpp"
@@ -186,7 +188,10 @@ void FlyingFamiliar::OnFixedUpdate()
     }
     if (m_AppearDelay >= 1) {
         --m_AppearDelay;
-        if (m_AppearDelay == kShowBarAtDelay && m_HasHealthBar) m_HealthBarShown = true;
+        if (m_AppearDelay == kShowBarAtDelay && m_HasHealthBar) {
+            m_HealthBarShown = true;
+            if (m_HealthBar) m_HealthBar->ShowBar(true);
+        }
         return;
     }
     if (m_HappyBounceTimer > 0) {
@@ -375,8 +380,9 @@ bool FlyingFamiliar::IsOffscreen(engine::Vec3 position, float thresholdY, float 
 
 bool FlyingFamiliar::CanDoAction()
 {
-    // The dialogue box, boss intros and the drill boss's phase are not built yet: they never hold
-    // familiars back.
+    // Boss intros and the drill boss's phase are not built yet: they never hold familiars back.
+    const FamiliarLinks::CanvasHooks& canvas = FamiliarLinks::Canvas();
+    if (!canvas.canvasPresent() || canvas.dialogueShowing()) return false;
     StageController* stage = StageController::Instance();
     if (!stage || !stage->m_CurrentLevel) return false;
     const auto& hooks = HealthBarLinks::Poison();

@@ -8,6 +8,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/motion/Shake.hpp"
+#include "gear/FamiliarHealthBar.hpp"
 #include "gear/FlyingFamiliar.hpp"
 #include "gear/GrivaneFireBall.hpp"
 #include "terrain/hazards/HazardValues.hpp"
@@ -61,6 +62,9 @@ FlyingFamiliar& FlyingFamiliarBody(engine::SceneObject& root, const engine::Valu
     f.m_HasHealthBar = v.Bool("healthBar", true);
     f.m_DefaultDisplacement = {v.Float("displacementX", 20.0f), v.Float("displacementY", 16.0f)};
     f.m_AttackRange = {v.Float("attackRangeX", 100.0f, 1.0f), v.Float("attackRangeY", 60.0f, 1.0f)};
+    engine::SceneObject& barObject = root.CreateChild("health bar");
+    barObject.SetLocalPosition(engine::Vec3{v.Float("healthBarX", -6.0f), v.Float("healthBarY", 12.0f), 0.0f});
+    f.m_HealthBar = &barObject.AddComponent<FamiliarHealthBar>();
     // Formation points: the first two are authored, the rest are made further out as needed.
     engine::SceneObject& points = root.CreateChild("formation");
     const engine::Vec2 p0{v.Float("point0X", 0.0f), v.Float("point0Y", 0.0f)};
@@ -80,6 +84,7 @@ namespace FlyingFamiliarTemplates {
 void Register()
 {
     GrivaneFireBall::RegisterTemplates();
+    FamiliarHealthBar::RegisterTemplates();
     engine::Templates::Register(std::string(kGrivane), [](engine::SceneObject& root, const engine::Value& v) {
         const std::string prefix = "familiar grivane ";
         FlyingFamiliar& f = FlyingFamiliarBody(root, v, kGrivane, prefix);

@@ -204,7 +204,7 @@ void PlayerFamiliarManager::ReenableAllFamiliars(bool useEffect)
         Familiar* f = AddFamiliar(info.type, useEffect, nullptr, false, false, info.hasInfiniteHealthFromGenie, 1,
                                   info.powerLevel, info.recolourIndex);
         if (!f) continue;
-        if (!f->IsAmiibo()) f->Health = info.health;
+        if (!f->IsAmiibo()) f->SetHealth(info.health);
         f->SnapToPlayer();
     }
     lastDisabledFamiliarsInfo.clear();
