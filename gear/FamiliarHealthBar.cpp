@@ -48,6 +48,16 @@ CanvasHooks& Canvas()
     static CanvasHooks hooks;
     return hooks;
 }
+StoryHooks& Story()
+{
+    static StoryHooks hooks;
+    return hooks;
+}
+BossHooks& Bosses()
+{
+    static BossHooks hooks;
+    return hooks;
+}
 } // namespace FamiliarLinks
 
 void FamiliarHealthPip::SetFull()

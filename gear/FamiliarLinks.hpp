@@ -15,4 +15,18 @@ struct CanvasHooks {
 };
 CanvasHooks& Canvas();
 
+// The owl's happy chirp that greets a dust toss (the hub's owl; silent until it is built).
+struct StoryHooks {
+    Hook<void()> owlHappySound{"FamiliarLinks.owlHappySound", LinkOwner::kHub};
+};
+StoryHooks& Story();
+
+// Bosses hold familiars back during their room intro, and the drill boss's screwdriver phase does.
+struct BossHooks {
+    Hook<bool()> bossIntroRunning{"FamiliarLinks.bossIntroRunning", LinkOwner::kBosses};
+    // The drill boss's attack phase, or 0 without one.
+    Hook<int()> drillBossAttackPhase{"FamiliarLinks.drillBossAttackPhase", LinkOwner::kBosses};
+};
+BossHooks& Bosses();
+
 } // namespace FamiliarLinks

@@ -10,7 +10,12 @@
 #include "foundation/effects/motion/Shake.hpp"
 #include "gear/FamiliarHealthBar.hpp"
 #include "gear/FlyingFamiliar.hpp"
+#include "gear/FamiliarZudozedaTrail.hpp"
 #include "gear/GrivaneFireBall.hpp"
+#include "engine/physics/CircleCollider.hpp"
+#include "engine/physics/Layers.hpp"
+#include "enemies/framework/DoDamage.hpp"
+#include "stage/StageController.hpp"
 #include "terrain/hazards/HazardValues.hpp"
 
 namespace {
@@ -34,7 +39,7 @@ void FlyingFamiliarClip(Animated& anim, std::string_view templateName, const std
 }
 
 FlyingFamiliar& FlyingFamiliarBody(engine::SceneObject& root, const engine::Value& authored, std::string_view name,
-                                   const std::string& prefix)
+                                   const std::string& prefix, const std::string& bodyPrefix = "")
 {
     const HazardValues v(name, authored);
     engine::SceneObject& pivot = root.CreateChild("flip");
@@ -48,8 +53,9 @@ FlyingFamiliar& FlyingFamiliarBody(engine::SceneObject& root, const engine::Valu
     sprite.SetSortingLayerName(Familiar::kDefaultSortingLayer);
     sprite.SetSortingOrder(Familiar::kDefaultSortingOrder);
     Animated& anim = bodyObject.AddComponent<Animated>();
-    FlyingFamiliarClip(anim, name, prefix, "idle", false);
-    FlyingFamiliarClip(anim, name, prefix, "dead", false);
+    const std::string body = bodyPrefix.empty() ? prefix : bodyPrefix;
+    FlyingFamiliarClip(anim, name, body, "idle", false);
+    FlyingFamiliarClip(anim, name, body, "dead", false);
     Shake& shake = bodyObject.AddComponent<Shake>();
 
     FlyingFamiliar& f = root.AddComponent<FlyingFamiliar>();
@@ -77,6 +83,21 @@ FlyingFamiliar& FlyingFamiliarBody(engine::SceneObject& root, const engine::Valu
     f.BindCoreEvents();
     return f;
 }
+// The fairy's bite: a small damaging circle, off except during a bite.
+engine::SceneObject& FlyingFamiliarBite(engine::SceneObject& root, const HazardValues& v)
+{
+    engine::SceneObject& attack = root.CreateChild("bite");
+    attack.SetLayer(engine::Layers::NameToLayer("Player Attack"));
+    attack.SetTag(std::string(StageController::KILL_ENEMIES));
+    engine::CircleCollider& circle = attack.AddComponent<engine::CircleCollider>();
+    circle.SetRadius(v.Float("biteRadius", 8.0f, 0.5f));
+    circle.SetTrigger(true);
+    DoDamage& damage = attack.AddComponent<DoDamage>();
+    damage.m_DamagePoints = v.Int("biteDamage", 1, 0);
+    damage.m_IsFromPlayer = true;
+    attack.SetActive(false);
+    return attack;
+}
 } // namespace
 
 namespace FlyingFamiliarTemplates {
@@ -92,6 +113,35 @@ void Register()
         FlyingFamiliarClip(*f.m_Anim, kGrivane, prefix, "shoot", true);
         f.m_Type = Familiar::FamiliarType::Grivane;
         f.m_FireBallSpeed = HazardValues(kGrivane, v).Float("fireBallSpeed", 200.0f, 1.0f);
+    });
+    engine::Templates::Register(std::string(kFairy), [](engine::SceneObject& root, const engine::Value& v) {
+        const std::string prefix = "familiar fairy ";
+        FlyingFamiliar& f = FlyingFamiliarBody(root, v, kFairy, prefix);
+        FlyingFamiliarClip(*f.m_Anim, kFairy, prefix, "bite", true);
+        f.m_Type = Familiar::FamiliarType::Fairy;
+        const HazardValues values(kFairy, v);
+        f.m_MinimumDistanceToBite = values.Float("minimumDistanceToBite", 4.0f, 0.0f);
+        f.m_AttackTrigger = &FlyingFamiliarBite(root, values);
+    });
+    engine::Templates::Register(std::string(kFruddle), [](engine::SceneObject& root, const engine::Value& v) {
+        const std::string prefix = "familiar fruddle ";
+        FlyingFamiliar& f = FlyingFamiliarBody(root, v, kFruddle, prefix);
+        for (const char* clip : {"kiss", "kissend", "happy"}) FlyingFamiliarClip(*f.m_Anim, kFruddle, prefix, clip, true);
+        f.m_Type = Familiar::FamiliarType::Fruddle;
+        const HazardValues values(kFruddle, v);
+        f.m_HealAmountPerKiss = values.Int("healAmountPerKiss", 1, 0);
+        f.m_HealthTresholdToKiss = values.Int("healthTresholdToKiss", 4, 0);
+        f.m_DistanceForSuccessfulKiss = values.Float("distanceForSuccessfulKiss", 6.0f, 0.0f);
+    });
+    FamiliarZudozedaTrail::RegisterTemplates();
+    engine::Templates::Register(std::string(kZudozeda), [](engine::SceneObject& root, const engine::Value& v) {
+        FlyingFamiliar& f = FlyingFamiliarBody(root, v, kZudozeda, "familiar zudozeda ", "familiar_zudozeda_");
+        for (const char* clip : {FlyingFamiliar::ZudozedaBehaviour::ANIM_IDLE, FlyingFamiliar::ZudozedaBehaviour::ANIM_TEL_EXHAUSTED,
+                                 FlyingFamiliar::ZudozedaBehaviour::ANIM_EXHAUSTED, FlyingFamiliar::ZudozedaBehaviour::ANIM_TEL_DUST_TOSS,
+                                 FlyingFamiliar::ZudozedaBehaviour::ANIM_DUST_TOSS}) {
+            FlyingFamiliarClip(*f.m_Anim, kZudozeda, "", clip, false);
+        }
+        f.m_Type = Familiar::FamiliarType::Zudozeda;
     });
 }
 
