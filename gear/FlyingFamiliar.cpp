@@ -581,11 +581,9 @@ engine::Handle<Enemy> FlyingFamiliar::SearchForEnemy(bool grivane)
     return engine::Handle<Enemy>(found);
 }
 
-engine::Routine FlyingFamiliar::WaitUntilClipDone(std::string name)
+std::function<bool()> FlyingFamiliar::ClipDone(const char* name)
 {
-    co_await WaitUntilOrWhilePaused([this, name] {
-        return !m_Anim || m_Anim->HasFinished() || m_Anim->GetCurrentAnimation() != name;
-    });
+    return [this, name] { return !m_Anim || m_Anim->HasFinished() || m_Anim->GetCurrentAnimation() != name; };
 }
 
 engine::Routine FlyingFamiliar::FairyBiteCor()
@@ -652,7 +650,7 @@ engine::Routine FlyingFamiliar::FruddleKissCor()
     for (int kiss = 0; kiss < kisses; ++kiss) {
         if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("player_familiar_fruddle_kiss", 0.7f);
         if (m_Anim) m_Anim->PlayAnimation("kiss", true);
-        co_await WaitUntilClipDone("kiss");
+        co_await WaitUntilOrWhilePaused(ClipDone("kiss"));
         const bool canAct = CanDoAction();
         bool mayHeal = true;
         if (kiss == 0 && m_Player) {
@@ -670,12 +668,12 @@ engine::Routine FlyingFamiliar::FruddleKissCor()
                 if (auto* body = heart->GetComponent<engine::Rigidbody>()) body->SetVelocity({0.0f, 30.0f});
             }
             if (m_Anim) m_Anim->PlayAnimation("kissend", true);
-            co_await WaitUntilClipDone("kissend");
+            co_await WaitUntilOrWhilePaused(ClipDone("kissend"));
         }
     }
     if (healed) {
         if (m_Anim) m_Anim->PlayAnimation("happy", true);
-        co_await WaitUntilClipDone("happy");
+        co_await WaitUntilOrWhilePaused(ClipDone("happy"));
     }
     if (m_Anim) m_Anim->PlayAnimation("idle", true);
     if (m_SpriteRenderer) m_SpriteRenderer->SetSortingOrder(m_DefaultSortingOrder);

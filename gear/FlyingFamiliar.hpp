@@ -190,7 +190,8 @@ private:
     engine::Handle<Enemy> SearchForEnemy(bool grivane);
     // A fairy stopped mid-series lets its enemy go for the other fairies.
     void ReleaseFairyClaim();
-    engine::Routine WaitUntilClipDone(std::string name);
+    // True once the clip has ended or handed over to another.
+    std::function<bool()> ClipDone(const char* name);
     engine::Handle<Enemy> m_FairyClaim;
     engine::Vec3 AimAt(const Enemy& enemy) const;
     std::array<engine::Collider*, kColliderBufferSize> m_ColliderBuffer{};
