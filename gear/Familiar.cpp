@@ -7,6 +7,8 @@
 #include "engine/render/SortingLayers.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/effects/motion/Shake.hpp"
+#include "stage/StageController.hpp"
 #include "foundation/links/FamiliarTarget.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -32,6 +34,23 @@ void FamiliarPlaceRenderer(engine::SpriteRenderer* renderer, const char* layer, 
 void FamiliarPlaceAnimator(Animated* anim, const char* layer, int order, float z)
 {
     if (anim) FamiliarPlaceRenderer(anim->GetSpriteRenderer(), layer, order, z);
+}
+
+void FamiliarFlash(engine::SpriteRenderer* r, const engine::Color* colour, float intensity)
+{
+    if (!r) return;
+    const engine::MaterialPtr& m = r->GetMaterial();
+    if (!m) return;
+    if (colour) m->SetColor(Familiar::MAT_COLOR, *colour);
+    m->SetFloat(Familiar::MAT_INTENSITY, intensity);
+}
+
+// Cosmetic effects are skipped when their pool entry is missing.
+engine::SceneObject* FamiliarPoolEffect(const char* name, int variant, engine::Vec3 at)
+{
+    ObjectPool* pool = ObjectPool::Instance();
+    if (!pool || !pool->objNames.count(std::string(name) + std::to_string(variant))) return nullptr;
+    return pool->Create(name, variant, at);
 }
 
 bool FamiliarCutsceneOrSnowGlobe()
@@ -150,7 +169,6 @@ void Familiar::OnFixedUpdate()
         }
         return;
     }
-    if (m_ReappearData) ++m_ReappearData->m_Timer;
     if (m_ZirovemareReduceMaxHealthTimer > 0) {
         ++m_ZirovemareReduceMaxHealthTimer;
         const int t = m_ZirovemareReduceMaxHealthTimer;
@@ -174,12 +192,79 @@ void Familiar::OnFixedUpdate()
             if (m_InitHealth <= m_KnigtmareModifiedInitHealth) m_ZirovemareReduceMaxHealthTimer = 0;
         }
     }
+    StepHitFlash();
+    StepGenieEffects(static_cast<float>(engine::Time::FixedDeltaTime()));
+    if (m_HealedFlashIntensity > 0.0f) {
+        m_HealedFlashIntensity = std::max(0.0f, m_HealedFlashIntensity - 0.1f);
+        FamiliarFlash(m_SpriteRenderer, nullptr, m_HealedFlashIntensity);
+    }
+    if (m_ReappearData) ++m_ReappearData->m_Timer;
+}
+
+void Familiar::SetBodyFlash(engine::Color colour, float intensity) { FamiliarFlash(m_SpriteRenderer, &colour, intensity); }
+
+void Familiar::StepHitFlash()
+{
+    Animated* anim = BodyAnim();
+    if (!anim || !anim->IsState(HIT_EFFECT)) return;
+    const int t = anim->GetStateTimer(HIT_EFFECT);
+    if (t <= 3) {
+        SetBodyFlash(engine::Color::White(), 1.0f);
+    } else if (t < 20) {
+        FamiliarFlash(m_SpriteRenderer, nullptr, 0.0f);
+        if (t % 6 < 3) SetBodyFlash(m_HitColorEffect, 0.8f);
+    } else if (t >= m_HitTime) {
+        FamiliarFlash(m_SpriteRenderer, nullptr, 0.0f);
+        anim->StopState(HIT_EFFECT);
+    }
+}
+
+void Familiar::StepGenieEffects(float dt)
+{
+    if (!m_HasInfiniteHealthFromGenie) return;
+    if (m_AppearFlashTimer < 1) {
+        m_GenieGlowTimerSeconds += dt;
+        const float wave = (std::sin(2.8f * m_GenieGlowTimerSeconds) + 1.0f) * 0.5f;
+        SetBodyFlash(engine::Color{0.0f, 1.0f, 92.0f / 255.0f, 1.0f}, std::pow(wave, 6.0f) * 0.15f);
+    }
+    m_GenieSparkleTimerSeconds += dt;
+    if (m_GenieSparkleTimerSeconds >= kGenieSparkleStart && m_GenieSparkleTimerSeconds >= m_NextGenieSparkleTime) {
+        // Where and when the sparkles go is cosmetic: the system generator.
+        float x = 0.0f;
+        float y = 0.0f;
+        do {
+            x = Utilities::srand(-1.0f, 1.0f);
+            y = Utilities::srand(-1.0f, 1.0f);
+        } while (x * x + y * y > 1.0f);
+        const engine::Vec3 p = GetObject().Position();
+        const float lift = IsGrounded() ? 6.0f : 0.0f;
+        if (engine::SceneObject* spark = FamiliarPoolEffect(kGenieSparkPool, Utilities::srand(1, 3), engine::Vec3{p.x + x * 19.0f, p.y + y * 19.0f + lift, 0.0f})) {
+            (void)spark;
+        }
+        m_NextGenieSparkleTime = m_GenieSparkleTimerSeconds + Utilities::srand(1.0f, 2.2f);
+    }
+}
+
+void Familiar::OnUpdate()
+{
+    const StageController* stage = StageController::Instance();
+    if ((stage && stage->IsPaused()) || IsPaused || m_AppearFlashTimer < 1) return;
+    if (m_AppearFlashTimer == m_AppearFlashStartTime) {
+        const engine::Color colour = TwinAppearance() ? engine::Color{0.0f, 1.0f, 92.0f / 255.0f, 1.0f} : engine::Color::White();
+        for (engine::SpriteRenderer* r : m_Renderers) FamiliarFlash(r, &colour, 1.0f);
+    }
+    if (--m_AppearFlashTimer == 0) {
+        const engine::Color white = engine::Color::White();
+        for (engine::SpriteRenderer* r : m_Renderers) FamiliarFlash(r, &white, 0.0f);
+    }
 }
 
 void Familiar::OnPlayerDamaged()
 {
     if (m_Dead || !m_HurtWhenPlayerGetsHurt || FamiliarCutsceneOrSnowGlobe()) return;
     m_OnDamaged.Invoke();
+    if (Animated* anim = BodyAnim()) anim->SetState(HIT_EFFECT, true);
+    if (Shake* shake = BodyShake()) shake->StartShake(1.0f, 1.0f, false, 1.3f, 0.87f);
     SetHealth(Health - 1);
     if (Health < 1) Die();
 }
@@ -189,6 +274,14 @@ void Familiar::OnPlayerHealed(bool isFullHeal)
     if (m_Dead || !m_HealsWhenPlayerGetsHealed || FamiliarCutsceneOrSnowGlobe()) return;
     m_OnHealed.Invoke();
     SetHealth(isFullHeal ? m_InitHealth : std::min(Health + 1, m_InitHealth));
+    if (Animated* anim = BodyAnim(); anim && anim->IsState(HIT_EFFECT)) anim->StopState(HIT_EFFECT);
+    const engine::Vec3 p = GetObject().Position();
+    for (int i = 0; i < 5; ++i) {
+        FamiliarPoolEffect(kHealthParticlePool, 0,
+                           engine::Vec3{p.x + Utilities::srand(-22.0f, 22.0f), p.y + Utilities::srand(-22.0f, 22.0f), 0.0f});
+    }
+    m_HealedFlashIntensity = 1.0f;
+    SetBodyFlash(engine::Color::White(), 1.0f);
 }
 
 void Familiar::Die()

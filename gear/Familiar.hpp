@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Event.hpp"
 #include "engine/core/Math.hpp"
@@ -14,6 +15,7 @@ class Animated;
 class FamiliarHealthBar;
 class IFamiliarTarget;
 class Player;
+class Shake;
 namespace engine {
 class SpriteRenderer;
 }
@@ -64,6 +66,14 @@ public:
     static constexpr int kDeathHideBarStep = 10;
     static constexpr const char* kEmberPool = "zirovemare ember";
     static constexpr const char* kLoseMaxHealthSound = "lose max health";
+    // The hit flash's additive state and its length.
+    static constexpr int HIT_EFFECT = 102;
+    static constexpr int m_HitTime = 23;
+    static constexpr const char* MAT_COLOR = "_Color";
+    static constexpr const char* MAT_INTENSITY = "_Intensity";
+    static constexpr float kGenieSparkleStart = 0.8f;
+    static constexpr const char* kGenieSparkPool = "genie spark generic";
+    static constexpr const char* kHealthParticlePool = "health particle";
 
     void Init(Player* hero, bool hasInfiniteHealthFromGenie, int powerLevel, int recolourIndex);
     void Appear(APPEAR_TYPE type, bool flashEffect, bool spawnedByGenie, int eggSiblingID);
@@ -108,8 +118,22 @@ public:
 
     FamiliarType m_Type = FamiliarType::None;
     int32_t Health = 3;
+    // The body's animator and shaker (the kind component's).
+    virtual Animated* BodyAnim() const { return nullptr; }
+    virtual Shake* BodyShake() const { return nullptr; }
+    // The level-reset component's pause and resume.
+    void OnDeactivate() { IsPaused = true; }
+    void OnReactivate() { IsPaused = false; }
+
     // Template data.
     engine::SpriteRenderer* m_SpriteRenderer = nullptr;
+    // Every renderer the appear flash lights.
+    std::vector<engine::SpriteRenderer*> m_Renderers;
+    engine::Color m_HitColorEffect{0.55f, 0.0f, 0.0f, 1.0f};
+    float m_HealedFlashIntensity = 0.0f;
+    float m_GenieGlowTimerSeconds = 0.0f;
+    float m_GenieSparkleTimerSeconds = 0.0f;
+    float m_NextGenieSparkleTime = 0.0f;
     Animated* m_Wings = nullptr;
     engine::SceneObject* m_FlipPivot = nullptr;
     Animated* m_TearsEffect1 = nullptr;
@@ -152,9 +176,13 @@ public:
 
 protected:
     void OnFixedUpdate() override;
+    void OnUpdate() override;
 
 private:
     void Die();
+    void StepHitFlash();
+    void StepGenieEffects(float dt);
+    void SetBodyFlash(engine::Color colour, float intensity);
     bool TwinAppearance() const { return m_AppearType == APPEAR_TYPE::FROM_EGG_TWINS; }
     static inline int m_IDCount = 0;
     engine::Handle<engine::Component> m_PlayerAlive;

@@ -5,6 +5,7 @@
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/effects/UIOverlayPopOn.hpp"
 #include "gear/FamiliarLinks.hpp"
@@ -32,6 +33,7 @@ UIOverlayPopOn& FamiliarWhitePop(engine::SceneObject& over, const engine::Sprite
     r.SetSortingLayerName(FamiliarHealthPip::kShopLayer);
     r.SetSortingOrder(order + 1);
     r.SetColor(engine::Color{1.0f, 1.0f, 1.0f, 0.0f});
+    r.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
     if (const engine::MaterialPtr& m = r.GetMaterial()) {
         m->SetColor("_Color", engine::Color::White());
         m->SetFloat("_Intensity", 1.0f);

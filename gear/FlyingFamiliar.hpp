@@ -105,6 +105,8 @@ public:
     void Init();
     void SnapToPlayerTarget() { MovementStep(true); }
     void SnapToPlayer() override { SnapToPlayerTarget(); }
+    Animated* BodyAnim() const override { return m_Anim; }
+    Shake* BodyShake() const override { return m_Shake; }
     void OnDeath();
     void OnDamaged() {}
     void OnEnterShop();

@@ -5,9 +5,11 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/assets/AnimationLibrary.hpp"
+#include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/motion/Shake.hpp"
+#include "foundation/util/Reset.hpp"
 #include "gear/FamiliarHealthBar.hpp"
 #include "gear/FlyingFamiliar.hpp"
 #include "gear/FamiliarZudozedaTrail.hpp"
@@ -52,6 +54,9 @@ FlyingFamiliar& FlyingFamiliarBody(engine::SceneObject& root, const engine::Valu
     engine::SpriteRenderer& sprite = bodyObject.AddComponent<engine::SpriteRenderer>();
     sprite.SetSortingLayerName(Familiar::kDefaultSortingLayer);
     sprite.SetSortingOrder(Familiar::kDefaultSortingOrder);
+    // Flashes tint the body and wings through the flash shader's colour and intensity.
+    sprite.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
+    wingsSprite.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
     Animated& anim = bodyObject.AddComponent<Animated>();
     const std::string body = bodyPrefix.empty() ? prefix : bodyPrefix;
     FlyingFamiliarClip(anim, name, body, "idle", false);
@@ -60,6 +65,17 @@ FlyingFamiliar& FlyingFamiliarBody(engine::SceneObject& root, const engine::Valu
 
     FlyingFamiliar& f = root.AddComponent<FlyingFamiliar>();
     f.m_SpriteRenderer = &sprite;
+    f.m_Renderers = {&sprite, &wingsSprite};
+    // The level's freeze pauses the familiar.
+    Reset& reset = root.AddComponent<Reset>();
+    reset.m_ResetPosition = false;
+    engine::Handle<FlyingFamiliar> self(&f);
+    reset.m_DeactivateEvent.Add([self] {
+        if (FlyingFamiliar* ff = self.Get()) ff->OnDeactivate();
+    });
+    reset.m_ReactivateEvent.Add([self] {
+        if (FlyingFamiliar* ff = self.Get()) ff->OnReactivate();
+    });
     f.m_Wings = &wings;
     f.m_FlipPivot = &pivot;
     f.m_Anim = &anim;

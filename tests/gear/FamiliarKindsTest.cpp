@@ -388,3 +388,78 @@ TEST_F(FamiliarKindsTest, ZudozedaFollowerSitsOutTiringFromIdle)
     f.OnEnterShop();
     EXPECT_EQ(b.State(), KindsState::IDLE);
 }
+
+namespace {
+float KindsIntensity(const FlyingFamiliar& f) { return f.m_SpriteRenderer->GetMaterial()->GetFloat("_Intensity"); }
+engine::Color KindsColour(const FlyingFamiliar& f) { return f.m_SpriteRenderer->GetMaterial()->GetColor("_Color"); }
+} // namespace
+
+// A hurt flashes the body white for 3 steps, then dark red in 3-step blinks until step 19, and
+// clears at step 23; a heal ends it and fades a white flash over 10 steps.
+TEST_F(FamiliarKindsTest, HitAndHealFlashes)
+{
+    FlyingFamiliar& f = Add(KindsType::Grivane);
+    f.OnPlayerDamaged();
+    ASSERT_TRUE(f.m_Anim->IsState(Familiar::HIT_EFFECT));
+    struct Sample {
+        int timer;
+        float intensity;
+        bool red;
+    };
+    std::vector<Sample> seen;
+    for (int i = 0; i < 30 && f.m_Anim->IsState(Familiar::HIT_EFFECT); ++i) {
+        StepFixed(1);
+        const int t = f.m_Anim->IsState(Familiar::HIT_EFFECT) ? f.m_Anim->GetStateTimer(Familiar::HIT_EFFECT) : -1;
+        seen.push_back({t, KindsIntensity(f), KindsColour(f).r < 0.6f && KindsColour(f).g < 0.1f});
+    }
+    ASSERT_FALSE(f.m_Anim->IsState(Familiar::HIT_EFFECT)) << "the state ends";
+    EXPECT_FLOAT_EQ(KindsIntensity(f), 0.0f);
+    for (const Sample& s : seen) {
+        if (s.timer < 0) continue;
+        SCOPED_TRACE("state timer " + std::to_string(s.timer));
+        if (s.timer <= 3) {
+            EXPECT_FLOAT_EQ(s.intensity, 1.0f);
+            EXPECT_FALSE(s.red);
+        } else if (s.timer < 20) {
+            EXPECT_FLOAT_EQ(s.intensity, s.timer % 6 < 3 ? 0.8f : 0.0f);
+            if (s.timer % 6 < 3) EXPECT_TRUE(s.red);
+        }
+    }
+    f.OnPlayerDamaged();
+    StepFixed(5);
+    f.OnPlayerHealed(false);
+    EXPECT_FALSE(f.m_Anim->IsState(Familiar::HIT_EFFECT)) << "a heal ends the hit flash";
+    EXPECT_FLOAT_EQ(KindsIntensity(f), 1.0f);
+    StepFixed(5);
+    EXPECT_NEAR(KindsIntensity(f), 0.5f, 1e-4f);
+    StepFixed(5);
+    EXPECT_NEAR(KindsIntensity(f), 0.0f, 1e-4f);
+}
+
+// The genie's immortal pet glows green and sparkles every 1 to 2.2 s once its first 0.8 s are past.
+TEST_F(FamiliarKindsTest, GenieGlowAndSparkles)
+{
+    Familiar* made = manager->AddFamiliar(KindsType::Grivane, false, nullptr, false, false, true, 1, -1, -1);
+    ASSERT_NE(made, nullptr);
+    FlyingFamiliar& f = *dynamic_cast<FlyingFamiliar*>(made);
+    float highest = 0.0f;
+    std::vector<float> sparkTimes;
+    float lastNext = f.m_NextGenieSparkleTime;
+    for (int i = 0; i < 250; ++i) {
+        StepFixed(1);
+        highest = std::max(highest, KindsIntensity(f));
+        if (f.m_NextGenieSparkleTime != lastNext) {
+            sparkTimes.push_back(f.m_GenieSparkleTimerSeconds);
+            lastNext = f.m_NextGenieSparkleTime;
+        }
+    }
+    EXPECT_EQ(KindsColour(f).g, 1.0f) << "green";
+    EXPECT_GT(highest, 0.1f);
+    EXPECT_LE(highest, 0.15f + 1e-4f);
+    ASSERT_GE(sparkTimes.size(), 2u);
+    EXPECT_NEAR(sparkTimes[0], 0.8f, 0.021f) << "the first sparkle at 0.8 s";
+    for (size_t i = 1; i < sparkTimes.size(); ++i) {
+        EXPECT_GE(sparkTimes[i] - sparkTimes[i - 1], 1.0f - 0.021f);
+        EXPECT_LE(sparkTimes[i] - sparkTimes[i - 1], 2.2f + 0.021f);
+    }
+}
