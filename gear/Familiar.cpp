@@ -8,6 +8,8 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/motion/Shake.hpp"
+#include "foundation/effects/sprites/RecolourSprite.hpp"
+#include "engine/core/Random.hpp"
 #include "stage/StageController.hpp"
 #include "foundation/links/FamiliarTarget.hpp"
 #include "foundation/assets/ObjectPool.hpp"
@@ -70,7 +72,12 @@ void Familiar::Init(Player* hero, bool hasInfiniteHealthFromGenie, int powerLeve
 {
     ResetLayering();
     m_HasInfiniteHealthFromGenie = hasInfiniteHealthFromGenie;
+    if (m_Recolour) m_Recolour->SetEnabled(false);
     if (hasInfiniteHealthFromGenie) {
+        if (m_Recolour) {
+            m_Recolour->SetCurrentSubstitutionSet(0);
+            m_Recolour->SetEnabled(true);
+        }
         // The genie's immortal pet is neither hurt nor healed with the hero.
         m_HurtWhenPlayerGetsHurt = false;
         m_HealsWhenPlayerGetsHealed = false;
@@ -87,6 +94,14 @@ void Familiar::Init(Player* hero, bool hasInfiniteHealthFromGenie, int powerLeve
     m_HadPlayer = hero != nullptr;
     m_RecolourIndex = recolourIndex;
     m_OnInit.Invoke();
+    if (m_Type == FamiliarType::Zudozeda && !hasInfiniteHealthFromGenie) {
+        // Its palette is kept so the same one comes back after the tunnel.
+        m_RecolourIndex = recolourIndex >= 1 ? recolourIndex : engine::Random::Range(1, 4);
+        if (m_Recolour) {
+            m_Recolour->SetCurrentSubstitutionSet(m_RecolourIndex);
+            m_Recolour->SetEnabled(true);
+        }
+    }
 }
 
 void Familiar::Appear(APPEAR_TYPE type, bool flashEffect, bool /*spawnedByGenie*/, int eggSiblingID)

@@ -15,6 +15,7 @@ class Animated;
 class FamiliarHealthBar;
 class IFamiliarTarget;
 class Player;
+class RecolourSprite;
 class Shake;
 namespace engine {
 class SpriteRenderer;
@@ -127,6 +128,8 @@ public:
 
     // Template data.
     engine::SpriteRenderer* m_SpriteRenderer = nullptr;
+    // Palette swap, optional (the zudozeda's colours, the genie pet's green).
+    RecolourSprite* m_Recolour = nullptr;
     // Every renderer the appear flash lights.
     std::vector<engine::SpriteRenderer*> m_Renderers;
     engine::Color m_HitColorEffect{0.55f, 0.0f, 0.0f, 1.0f};

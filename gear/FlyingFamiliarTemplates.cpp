@@ -9,6 +9,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/motion/Shake.hpp"
+#include "foundation/effects/sprites/RecolourSprite.hpp"
 #include "foundation/util/Reset.hpp"
 #include "gear/FamiliarHealthBar.hpp"
 #include "gear/FlyingFamiliar.hpp"
@@ -158,6 +159,27 @@ void Register()
             FlyingFamiliarClip(*f.m_Anim, kZudozeda, "", clip, false);
         }
         f.m_Type = Familiar::FamiliarType::Zudozeda;
+        // Set 0 is the genie pet's green; sets 1 to 3 the zudozeda's own palettes.
+        engine::SpriteRenderer& sprite = *f.m_SpriteRenderer;
+        const engine::MaterialPtr material = engine::Material::Create(engine::Shaders::kTintFlashRecolour);
+        sprite.SetSharedMaterial(material);
+        RecolourSprite& recolour = sprite.GetObject().AddComponent<RecolourSprite>();
+        recolour.m_Sr = engine::Handle<engine::SpriteRenderer>(&sprite);
+        recolour.m_RecolourMaterial = material;
+        const char* body[] = {"#70d0ff", "#a0f0ff", "#d0ffff", "#5090c0", "#306080"};
+        const char* palettes[4][5] = {
+            {"#30ff5c", "#70ff90", "#b0ffc0", "#20c040", "#108030"},
+            {"#70d0ff", "#a0f0ff", "#d0ffff", "#5090c0", "#306080"},
+            {"#ff9ad0", "#ffc0e0", "#ffe0f0", "#c06090", "#803060"},
+            {"#ffd070", "#ffe8a0", "#fff4d0", "#c09040", "#806020"},
+        };
+        for (const auto& palette : palettes) {
+            RecolourSprite::SubstitutionSet set;
+            for (int i = 0; i < 5; ++i) set.colorSwaps.push_back({body[i], palette[i]});
+            recolour.m_SubstitutionSets.push_back(set);
+        }
+        recolour.SetEnabled(false);
+        f.m_Recolour = &recolour;
     });
 }
 

@@ -18,6 +18,7 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/sprites/RecolourSprite.hpp"
 #include "gear/FamiliarZudozedaTrail.hpp"
 #include "gear/FlyingFamiliar.hpp"
 #include "gear/FlyingFamiliarTemplates.hpp"
@@ -461,5 +462,36 @@ TEST_F(FamiliarKindsTest, GenieGlowAndSparkles)
     for (size_t i = 1; i < sparkTimes.size(); ++i) {
         EXPECT_GE(sparkTimes[i] - sparkTimes[i - 1], 1.0f - 0.021f);
         EXPECT_LE(sparkTimes[i] - sparkTimes[i - 1], 2.2f + 0.021f);
+    }
+}
+
+// A zudozeda takes the palette it is given, or draws one of 1 to 3; the genie's immortal pet is
+// green (set 0); the palette comes back with it after the tunnel.
+TEST_F(FamiliarKindsTest, ZudozedaPalette)
+{
+    struct Case {
+        const char* name;
+        bool genie;
+        int given;
+        int lowest, highest;
+    };
+    for (const Case& c : {Case{"given", false, 2, 2, 2}, Case{"drawn", false, -1, 1, 3}, Case{"genie pet", true, 3, 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        Familiar* f = manager->AddFamiliar(KindsType::Zudozeda, false, nullptr, false, false, c.genie, 1, -1, c.given);
+        ASSERT_NE(f, nullptr);
+        ASSERT_NE(f->m_Recolour, nullptr);
+        EXPECT_TRUE(f->m_Recolour->IsEnabled());
+        const int set = f->m_Recolour->CurrentSubstitutionSet();
+        EXPECT_GE(set, c.lowest);
+        EXPECT_LE(set, c.highest);
+        if (!c.genie) {
+            manager->DisableAllFamiliars(false, true, true);
+            StepFixed(1);
+            manager->ReenableAllFamiliars(false);
+            ASSERT_EQ(manager->GetAllFamiliars().size(), 1u);
+            EXPECT_EQ(manager->GetAllFamiliars()[0]->m_Recolour->CurrentSubstitutionSet(), set) << "kept through the tunnel";
+        }
+        for (Familiar* g : manager->GetAllFamiliars()) manager->RemoveFamiliar(*g, true, false, false);
+        StepFixed(1);
     }
 }
