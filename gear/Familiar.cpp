@@ -177,6 +177,7 @@ void Familiar::OnFixedUpdate()
         ++m_DeathTimer;
         if (m_DeathTimer == kDeathHideBarStep && m_HasHealthBar && m_HealthBar) m_HealthBar->HideBar(true);
         if (m_DeathTimer >= kDeathSteps) {
+            if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(2.0f, 2.0f, 1.3f, 0.82f, 1.0f, false, true);
             if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objNames.count(std::string(kDeathPuffPool) + "0")) {
                 pool->Create(kDeathPuffPool, 0, GetObject().Position());
             }
@@ -306,6 +307,7 @@ void Familiar::Die()
     if (PlayerFamiliarManager* manager = PlayerFamiliarManager::Of(m_PlayerAlive ? m_Player : nullptr)) {
         manager->RemoveFamiliar(*this, false, false, false);
     }
+    FamiliarFlash(m_SpriteRenderer, nullptr, 0.0f);
     m_OnDeath.Invoke();
     m_DeathTimer = 0;
 }

@@ -19,6 +19,7 @@
 #include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/sprites/RecolourSprite.hpp"
+#include "gear/FamiliarLinks.hpp"
 #include "gear/FamiliarZudozedaTrail.hpp"
 #include "gear/FlyingFamiliar.hpp"
 #include "gear/FlyingFamiliarTemplates.hpp"
@@ -494,4 +495,54 @@ TEST_F(FamiliarKindsTest, ZudozedaPalette)
         for (Familiar* g : manager->GetAllFamiliars()) manager->RemoveFamiliar(*g, true, false, false);
         StepFixed(1);
     }
+}
+
+// An open dialogue box, a missing canvas and a boss's room intro hold familiars back; the drill
+// boss's screwdriver phase does only for a hero carrying the screwdriver.
+TEST_F(FamiliarKindsTest, CanDoActionHeldByDialogueAndBosses)
+{
+    struct Case {
+        const char* name;
+        bool canvas, dialogue, intro;
+        int drillPhase;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"plain", true, false, false, 0, true},
+        {"no canvas", false, false, false, 0, false},
+        {"dialogue open", true, true, false, 0, false},
+        {"boss intro", true, false, true, 0, false},
+        {"drill phase 3, no screwdriver", true, false, false, 3, true},
+    };
+    FamiliarLinks::CanvasHooks savedCanvas = FamiliarLinks::Canvas();
+    FamiliarLinks::BossHooks savedBosses = FamiliarLinks::Bosses();
+    level->m_SpecialType = SpecialRoomType::VAULT;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Emptied first: a second fill in one install round would keep the first.
+        FamiliarLinks::Canvas() = FamiliarLinks::CanvasHooks{};
+        FamiliarLinks::Bosses() = FamiliarLinks::BossHooks{};
+        FamiliarLinks::Canvas().canvasPresent = [&c] { return c.canvas; };
+        FamiliarLinks::Canvas().dialogueShowing = [&c] { return c.dialogue; };
+        FamiliarLinks::Bosses().bossIntroRunning = [&c] { return c.intro; };
+        FamiliarLinks::Bosses().drillBossAttackPhase = [&c] { return c.drillPhase; };
+        EXPECT_EQ(FlyingFamiliar::CanDoAction(), c.expected);
+    }
+    FamiliarLinks::Canvas() = savedCanvas;
+    FamiliarLinks::Bosses() = savedBosses;
+}
+
+// A grivane and a fairy may go for the same enemy; only fairies keep off each other's.
+TEST_F(FamiliarKindsTest, GrivaneAndFairyMayShare)
+{
+    FlyingFamiliar& fairy = Add(KindsType::Fairy);
+    FlyingFamiliar& grivane = Add(KindsType::Grivane);
+    Enemy& enemy = MakeEnemy({40.0f, 10.0f, 0.0f});
+    int i = 0;
+    while (!fairy.m_FairyEnemyTarget && i++ < 400) StepFixed(1);
+    ASSERT_EQ(fairy.m_FairyEnemyTarget.Get(), &enemy);
+    EXPECT_EQ(grivane.GetClosestEnemyForAttack(), &enemy);
+    FlyingFamiliar& second = Add(KindsType::Fairy);
+    second.GetObject().SetPosition(fairy.GetObject().Position());
+    EXPECT_EQ(second.GetClosestEnemyForAttack(), nullptr);
 }
