@@ -104,7 +104,7 @@ void Familiar::Init(Player* hero, bool hasInfiniteHealthFromGenie, int powerLeve
     }
 }
 
-void Familiar::Appear(APPEAR_TYPE type, bool flashEffect, bool /*spawnedByGenie*/, int eggSiblingID)
+void Familiar::Appear(APPEAR_TYPE type, bool flashEffect, bool spawnedByGenie, int eggSiblingID)
 {
     m_AppearType = type;
     if (m_Player) SetFacing(m_Player->GetObject().Position().x > GetObject().Position().x);
@@ -136,6 +136,20 @@ void Familiar::Appear(APPEAR_TYPE type, bool flashEffect, bool /*spawnedByGenie*
         if (bar && (!hatched || IsGrounded())) bar->ShowBar(true);
     } else if (bar) {
         bar->ShowBar(false);
+    }
+    if (spawnedByGenie) StartRoutine(GenieSparkRoutine());
+}
+
+engine::Routine Familiar::GenieSparkRoutine()
+{
+    // Where and whether a spark comes is cosmetic: the system generator.
+    for (int frame = 1; frame <= kGenieSparkFrames; ++frame) {
+        co_await engine::NextFrame{};
+        if (frame == kGenieSparkFrames || Utilities::srand(0, 20) == 0) {
+            const engine::Vec3 p = GetObject().Position();
+            FamiliarPoolEffect(kGenieSparkPool, Utilities::srand(1, 3),
+                               engine::Vec3{p.x + Utilities::srand(-22.0f, 22.0f), p.y + Utilities::srand(-22.0f, 22.0f), 0.0f});
+        }
     }
 }
 

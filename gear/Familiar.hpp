@@ -10,6 +10,7 @@
 #include "engine/core/Event.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/core/Routine.hpp"
 
 class Animated;
 class FamiliarHealthBar;
@@ -75,6 +76,7 @@ public:
     static constexpr float kGenieSparkleStart = 0.8f;
     static constexpr const char* kGenieSparkPool = "genie spark generic";
     static constexpr const char* kHealthParticlePool = "health particle";
+    static constexpr int kGenieSparkFrames = 60;
 
     void Init(Player* hero, bool hasInfiniteHealthFromGenie, int powerLevel, int recolourIndex);
     void Appear(APPEAR_TYPE type, bool flashEffect, bool spawnedByGenie, int eggSiblingID);
@@ -184,6 +186,8 @@ protected:
 private:
     void Die();
     void StepHitFlash();
+    // Sparks around a pet the genie has just given, for 60 rendered frames.
+    engine::Routine GenieSparkRoutine();
     void StepGenieEffects(float dt);
     void SetBodyFlash(engine::Color colour, float intensity);
     bool TwinAppearance() const { return m_AppearType == APPEAR_TYPE::FROM_EGG_TWINS; }

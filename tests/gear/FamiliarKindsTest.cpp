@@ -60,7 +60,8 @@ protected:
         const std::string entries =
             R"({"name": "familiar_zudozeda_trail", "total": 4, "expandPool": true, "variants": ["familiar_zudozeda_trail"]},)"
             R"({"name": "death puff", "total": 1, "expandPool": true, "variants": ["kinds test puff"]},)"
-            R"({"name": "heart particle", "total": 1, "expandPool": true, "variants": ["kinds test heart"]})";
+            R"({"name": "heart particle", "total": 1, "expandPool": true, "variants": ["kinds test heart"]},)"
+            R"({"name": "genie spark generic", "total": 4, "expandPool": true, "variants": ["kinds test puff", "kinds test puff", "kinds test puff"]})";
         dir = std::filesystem::temp_directory_path() / ("familiar_kinds_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         scope = std::make_unique<pooltest::PoolScope>(pooltest::PoolScope::Entries{entries}, world, dir);
@@ -545,4 +546,22 @@ TEST_F(FamiliarKindsTest, GrivaneAndFairyMayShare)
     FlyingFamiliar& second = Add(KindsType::Fairy);
     second.GetObject().SetPosition(fairy.GetObject().Position());
     EXPECT_EQ(second.GetClosestEnemyForAttack(), nullptr);
+}
+
+// A pet the genie gives arrives in sparks: over its first 60 frames at least the one of the last
+// frame, on top of the glow's sparkle at 0.8 s that every genie pet has.
+TEST_F(FamiliarKindsTest, GeniePetArrivesInSparks)
+{
+    int sparks[2] = {};
+    for (int given = 0; given < 2; ++given) {
+        Familiar* f = manager->AddFamiliar(KindsType::Grivane, false, nullptr, false, given == 1, true, 1, -1, -1);
+        ASSERT_NE(f, nullptr);
+        for (int i = 0; i < Familiar::kGenieSparkFrames; ++i) RunFrame(0.02);
+        sparks[given] = scope->Live("genie spark generic", 1) + scope->Live("genie spark generic", 2);
+        manager->RemoveFamiliar(*f, true, false, false);
+        StepFixed(1);
+    }
+    // Sparks stay live: the second pet's are those beyond the first's.
+    EXPECT_EQ(sparks[0], 1) << "the glow's one sparkle";
+    EXPECT_GE(sparks[1] - sparks[0], 2) << "its own sparkle and the arrival's";
 }
