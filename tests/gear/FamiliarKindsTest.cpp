@@ -565,3 +565,48 @@ TEST_F(FamiliarKindsTest, GeniePetArrivesInSparks)
     EXPECT_EQ(sparks[0], 1) << "the glow's one sparkle";
     EXPECT_GE(sparks[1] - sparks[0], 2) << "its own sparkle and the arrival's";
 }
+
+// The appear flash lights every renderer for its length in rendered frames: green and 8 frames for
+// twins, white and 5 otherwise.
+TEST_F(FamiliarKindsTest, AppearFlashColourAndLength)
+{
+    struct Case {
+        Familiar::APPEAR_TYPE appear;
+        int frames;
+        bool green;
+    };
+    for (const Case& c : {Case{Familiar::APPEAR_TYPE::FROM_EGG_TWINS, 8, true}, Case{Familiar::APPEAR_TYPE::NONE, 5, false}}) {
+        SCOPED_TRACE(c.frames);
+        FlyingFamiliar& f = Add(KindsType::Grivane);
+        f.Appear(c.appear, true, false, 1);
+        ASSERT_EQ(f.m_AppearFlashTimer, c.frames);
+        int lit = 0;
+        for (int i = 0; i < 12; ++i) {
+            RunFrame(0.0);
+            for (engine::SpriteRenderer* r : f.m_Renderers) {
+                const engine::Color colour = r->GetMaterial()->GetColor("_Color");
+                if (r->GetMaterial()->GetFloat("_Intensity") > 0.5f) {
+                    EXPECT_EQ(colour.r == 0.0f && colour.g == 1.0f, c.green);
+                }
+            }
+            if (f.m_Renderers[1]->GetMaterial()->GetFloat("_Intensity") > 0.5f) ++lit;
+        }
+        EXPECT_EQ(lit, c.frames - 1) << "lit from its first frame until the one it ends in";
+        EXPECT_EQ(f.m_AppearFlashTimer, 0);
+        manager->RemoveFamiliar(f, true, false, false);
+        StepFixed(1);
+    }
+}
+
+// Without the zudozeda's template (or its warning clips) the warnings last 1 step, logged once.
+TEST_F(FamiliarKindsTest, ZudozedaWarningsWithoutTheTemplate)
+{
+    manager->m_Familiars_prefabs.pop_back();
+    engine::LogCapture log;
+    StepFixed(3);
+    const PlayerFamiliarManager::ZudozedaCoordinator& z = *manager->ZudozedaCoordinatorInstance();
+    EXPECT_EQ(z.telegraphDustTossTimeFrames, 1);
+    EXPECT_EQ(z.telegraphExhaustedTimeFrames, 1);
+    EXPECT_EQ(z.telegraphDustTossSoundTimeFrames, 1);
+    EXPECT_EQ(log.Count("no zudozeda template"), 1);
+}
