@@ -19,6 +19,7 @@
 #include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/sprites/RecolourSprite.hpp"
+#include "foundation/util/Reset.hpp"
 #include "gear/FamiliarLinks.hpp"
 #include "gear/FamiliarZudozedaTrail.hpp"
 #include "gear/FlyingFamiliar.hpp"
@@ -609,4 +610,19 @@ TEST_F(FamiliarKindsTest, ZudozedaWarningsWithoutTheTemplate)
     EXPECT_EQ(z.telegraphExhaustedTimeFrames, 1);
     EXPECT_EQ(z.telegraphDustTossSoundTimeFrames, 1);
     EXPECT_EQ(log.Count("no zudozeda template"), 1);
+}
+
+// The level's freeze reaches the familiar through its reset component: paused, then going again.
+TEST_F(FamiliarKindsTest, LevelFreezePausesTheFamiliar)
+{
+    FlyingFamiliar& f = Add(KindsType::Fairy);
+    Reset* reset = f.GetObject().GetComponent<Reset>();
+    ASSERT_NE(reset, nullptr);
+    reset->OnDeactivate();
+    EXPECT_TRUE(f.IsPaused);
+    const engine::Vec3 at = f.GetObject().Position();
+    StepFixed(5);
+    EXPECT_EQ(f.GetObject().Position(), at) << "a paused familiar does not move";
+    reset->OnReactivate(0);
+    EXPECT_FALSE(f.IsPaused);
 }
