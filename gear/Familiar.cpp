@@ -7,9 +7,16 @@
 #include "engine/render/SortingLayers.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/effects/motion/Shake.hpp"
+#include "foundation/effects/sprites/RecolourSprite.hpp"
+#include "engine/core/Random.hpp"
+#include "stage/StageController.hpp"
 #include "foundation/links/FamiliarTarget.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/sound/SoundManager.hpp"
+#include "foundation/util/Utilities.hpp"
+#include "gear/FamiliarHealthBar.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "player/hero/Player.hpp"
@@ -31,6 +38,23 @@ void FamiliarPlaceAnimator(Animated* anim, const char* layer, int order, float z
     if (anim) FamiliarPlaceRenderer(anim->GetSpriteRenderer(), layer, order, z);
 }
 
+void FamiliarFlash(engine::SpriteRenderer* r, const engine::Color* colour, float intensity)
+{
+    if (!r) return;
+    const engine::MaterialPtr& m = r->GetMaterial();
+    if (!m) return;
+    if (colour) m->SetColor(Familiar::MAT_COLOR, *colour);
+    m->SetFloat(Familiar::MAT_INTENSITY, intensity);
+}
+
+// Cosmetic effects are skipped when their pool entry is missing.
+engine::SceneObject* FamiliarPoolEffect(const char* name, int variant, engine::Vec3 at)
+{
+    ObjectPool* pool = ObjectPool::Instance();
+    if (!pool || !pool->objNames.count(std::string(name) + std::to_string(variant))) return nullptr;
+    return pool->Create(name, variant, at);
+}
+
 bool FamiliarCutsceneOrSnowGlobe()
 {
     const auto& hooks = HealthBarLinks::Poison();
@@ -48,14 +72,21 @@ void Familiar::Init(Player* hero, bool hasInfiniteHealthFromGenie, int powerLeve
 {
     ResetLayering();
     m_HasInfiniteHealthFromGenie = hasInfiniteHealthFromGenie;
+    if (m_Recolour) m_Recolour->SetEnabled(false);
     if (hasInfiniteHealthFromGenie) {
+        if (m_Recolour) {
+            m_Recolour->SetCurrentSubstitutionSet(0);
+            m_Recolour->SetEnabled(true);
+        }
         // The genie's immortal pet is neither hurt nor healed with the hero.
         m_HurtWhenPlayerGetsHurt = false;
         m_HealsWhenPlayerGetsHealed = false;
     }
     m_InitHealth = Health;
     m_KnigtmareModifiedInitHealth = m_HasHealthBar ? static_cast<int>(std::floor(Health * 0.75f)) : Health;
+    if (!m_HasHealthBar && m_HealthBar) m_HealthBar->GetObject().SetActive(false);
     m_PowerLevel = std::max(m_PowerLevel, powerLevel);
+    if (m_HasHealthBar && m_HealthBar) m_HealthBar->Init(m_InitHealth, m_PowerLevel, m_HasInfiniteHealthFromGenie);
     m_InstanceID = m_IDCount;
     m_IDCount = (m_IDCount + 1) % kIDCountWrap;
     m_Player = hero;
@@ -63,9 +94,17 @@ void Familiar::Init(Player* hero, bool hasInfiniteHealthFromGenie, int powerLeve
     m_HadPlayer = hero != nullptr;
     m_RecolourIndex = recolourIndex;
     m_OnInit.Invoke();
+    if (m_Type == FamiliarType::Zudozeda && !hasInfiniteHealthFromGenie) {
+        // Its palette is kept so the same one comes back after the tunnel.
+        m_RecolourIndex = recolourIndex >= 1 ? recolourIndex : engine::Random::Range(1, 4);
+        if (m_Recolour) {
+            m_Recolour->SetCurrentSubstitutionSet(m_RecolourIndex);
+            m_Recolour->SetEnabled(true);
+        }
+    }
 }
 
-void Familiar::Appear(APPEAR_TYPE type, bool flashEffect, bool /*spawnedByGenie*/, int eggSiblingID)
+void Familiar::Appear(APPEAR_TYPE type, bool flashEffect, bool spawnedByGenie, int eggSiblingID)
 {
     m_AppearType = type;
     if (m_Player) SetFacing(m_Player->GetObject().Position().x > GetObject().Position().x);
@@ -88,10 +127,36 @@ void Familiar::Appear(APPEAR_TYPE type, bool flashEffect, bool /*spawnedByGenie*
     } else if (worse) {
         while (m_InitHealth > m_KnigtmareModifiedInitHealth) StepMaxHealthDown(false);
     }
+    FamiliarHealthBar* bar = m_HasHealthBar ? m_HealthBar : nullptr;
+    const bool hatched = type == APPEAR_TYPE::FROM_EGG || type == APPEAR_TYPE::FROM_EGG_TWINS;
     if (flashEffect) {
         m_AppearFlashStartTime = TwinAppearance() ? 8 : 5;
         m_AppearFlashTimer = m_AppearFlashStartTime;
+        // A hatched flyer's pips wait for its appear delay.
+        if (bar && (!hatched || IsGrounded())) bar->ShowBar(true);
+    } else if (bar) {
+        bar->ShowBar(false);
     }
+    if (spawnedByGenie) StartRoutine(GenieSparkRoutine());
+}
+
+engine::Routine Familiar::GenieSparkRoutine()
+{
+    // Where and whether a spark comes is cosmetic: the system generator.
+    for (int frame = 1; frame <= kGenieSparkFrames; ++frame) {
+        co_await engine::NextFrame{};
+        if (frame == kGenieSparkFrames || Utilities::srand(0, 20) == 0) {
+            const engine::Vec3 p = GetObject().Position();
+            FamiliarPoolEffect(kGenieSparkPool, Utilities::srand(1, 3),
+                               engine::Vec3{p.x + Utilities::srand(-22.0f, 22.0f), p.y + Utilities::srand(-22.0f, 22.0f), 0.0f});
+        }
+    }
+}
+
+void Familiar::SetHealth(int value)
+{
+    Health = value;
+    if (m_HasHealthBar && m_HealthBar) m_HealthBar->UpdateBar(Health);
 }
 
 void Familiar::DoAppearFlash(int delay)
@@ -100,11 +165,19 @@ void Familiar::DoAppearFlash(int delay)
     m_AppearFlashTimer = m_AppearFlashStartTime + delay;
 }
 
-void Familiar::StepMaxHealthDown(bool /*showBar*/)
+void Familiar::StepMaxHealthDown(bool showBar)
 {
-    if (m_InitHealth <= m_KnigtmareModifiedInitHealth) return;
-    --m_InitHealth;
-    if (Health > m_InitHealth) Health = m_InitHealth;
+    FamiliarHealthBar* bar = m_HasHealthBar ? m_HealthBar : nullptr;
+    if (m_InitHealth > m_KnigtmareModifiedInitHealth) {
+        --m_InitHealth;
+        if (bar) bar->Init(m_InitHealth, m_PowerLevel, m_HasInfiniteHealthFromGenie);
+        if (Health > m_InitHealth) Health = m_InitHealth;
+        if (bar) {
+            bar->UpdateBar(Health);
+            if (showBar) bar->ShowBar(false);
+        }
+    }
+    if (bar && m_InitHealth <= m_KnigtmareModifiedInitHealth) bar->RecentreBar();
 }
 
 void Familiar::OnFixedUpdate()
@@ -115,7 +188,10 @@ void Familiar::OnFixedUpdate()
     }
     if (IsPaused) return;
     if (m_Dead) {
-        if (++m_DeathTimer >= kDeathSteps) {
+        ++m_DeathTimer;
+        if (m_DeathTimer == kDeathHideBarStep && m_HasHealthBar && m_HealthBar) m_HealthBar->HideBar(true);
+        if (m_DeathTimer >= kDeathSteps) {
+            if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(2.0f, 2.0f, 1.3f, 0.82f, 1.0f, false, true);
             if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objNames.count(std::string(kDeathPuffPool) + "0")) {
                 pool->Create(kDeathPuffPool, 0, GetObject().Position());
             }
@@ -123,14 +199,93 @@ void Familiar::OnFixedUpdate()
         }
         return;
     }
-    if (m_ReappearData) ++m_ReappearData->m_Timer;
     if (m_ZirovemareReduceMaxHealthTimer > 0) {
         ++m_ZirovemareReduceMaxHealthTimer;
         const int t = m_ZirovemareReduceMaxHealthTimer;
+        if (m_HasHealthBar && m_HealthBar && Utilities::srand(0, 12) == 0) {
+            // Embers rise off the bar while the maximum wanes; where they go is cosmetic.
+            ObjectPool* pool = ObjectPool::Instance();
+            if (pool && pool->objNames.count(std::string(kEmberPool) + "0")) {
+                const engine::Vec3 p = GetObject().Position();
+                const float y = m_HealthBar->GetObject().Position().y + 12.0f + Utilities::srand(-16.0f, 16.0f);
+                if (engine::SceneObject* ember = pool->Create(kEmberPool, 0, engine::Vec3{p.x + Utilities::srand(-14.0f, 14.0f), y, 0.0f})) {
+                    if (auto* r = ember->GetComponentInChildren<engine::SpriteRenderer>()) {
+                        r->SetSortingLayerName("Debris foreground");
+                        r->SetSortingOrder(200);
+                    }
+                }
+            }
+        }
         if (t > kMaxHealthLossStart && (t - kMaxHealthLossStart) % kMaxHealthLossEvery == 0) {
+            if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kLoseMaxHealthSound, 0.5f);
             StepMaxHealthDown(true);
             if (m_InitHealth <= m_KnigtmareModifiedInitHealth) m_ZirovemareReduceMaxHealthTimer = 0;
         }
+    }
+    StepHitFlash();
+    StepGenieEffects(static_cast<float>(engine::Time::FixedDeltaTime()));
+    if (m_HealedFlashIntensity > 0.0f) {
+        m_HealedFlashIntensity = std::max(0.0f, m_HealedFlashIntensity - 0.1f);
+        FamiliarFlash(m_SpriteRenderer, nullptr, m_HealedFlashIntensity);
+    }
+    if (m_ReappearData) ++m_ReappearData->m_Timer;
+}
+
+void Familiar::SetBodyFlash(engine::Color colour, float intensity) { FamiliarFlash(m_SpriteRenderer, &colour, intensity); }
+
+void Familiar::StepHitFlash()
+{
+    Animated* anim = BodyAnim();
+    if (!anim || !anim->IsState(HIT_EFFECT)) return;
+    const int t = anim->GetStateTimer(HIT_EFFECT);
+    if (t <= 3) {
+        SetBodyFlash(engine::Color::White(), 1.0f);
+    } else if (t < 20) {
+        FamiliarFlash(m_SpriteRenderer, nullptr, 0.0f);
+        if (t % 6 < 3) SetBodyFlash(m_HitColorEffect, 0.8f);
+    } else if (t >= m_HitTime) {
+        FamiliarFlash(m_SpriteRenderer, nullptr, 0.0f);
+        anim->StopState(HIT_EFFECT);
+    }
+}
+
+void Familiar::StepGenieEffects(float dt)
+{
+    if (!m_HasInfiniteHealthFromGenie) return;
+    if (m_AppearFlashTimer < 1) {
+        m_GenieGlowTimerSeconds += dt;
+        const float wave = (std::sin(2.8f * m_GenieGlowTimerSeconds) + 1.0f) * 0.5f;
+        SetBodyFlash(engine::Color{0.0f, 1.0f, 92.0f / 255.0f, 1.0f}, std::pow(wave, 6.0f) * 0.15f);
+    }
+    m_GenieSparkleTimerSeconds += dt;
+    if (m_GenieSparkleTimerSeconds >= kGenieSparkleStart && m_GenieSparkleTimerSeconds >= m_NextGenieSparkleTime) {
+        // Where and when the sparkles go is cosmetic: the system generator.
+        float x = 0.0f;
+        float y = 0.0f;
+        do {
+            x = Utilities::srand(-1.0f, 1.0f);
+            y = Utilities::srand(-1.0f, 1.0f);
+        } while (x * x + y * y > 1.0f);
+        const engine::Vec3 p = GetObject().Position();
+        const float lift = IsGrounded() ? 6.0f : 0.0f;
+        if (engine::SceneObject* spark = FamiliarPoolEffect(kGenieSparkPool, Utilities::srand(1, 3), engine::Vec3{p.x + x * 19.0f, p.y + y * 19.0f + lift, 0.0f})) {
+            (void)spark;
+        }
+        m_NextGenieSparkleTime = m_GenieSparkleTimerSeconds + Utilities::srand(1.0f, 2.2f);
+    }
+}
+
+void Familiar::OnUpdate()
+{
+    const StageController* stage = StageController::Instance();
+    if ((stage && stage->IsPaused()) || IsPaused || m_AppearFlashTimer < 1) return;
+    if (m_AppearFlashTimer == m_AppearFlashStartTime) {
+        const engine::Color colour = TwinAppearance() ? engine::Color{0.0f, 1.0f, 92.0f / 255.0f, 1.0f} : engine::Color::White();
+        for (engine::SpriteRenderer* r : m_Renderers) FamiliarFlash(r, &colour, 1.0f);
+    }
+    if (--m_AppearFlashTimer == 0) {
+        const engine::Color white = engine::Color::White();
+        for (engine::SpriteRenderer* r : m_Renderers) FamiliarFlash(r, &white, 0.0f);
     }
 }
 
@@ -138,7 +293,9 @@ void Familiar::OnPlayerDamaged()
 {
     if (m_Dead || !m_HurtWhenPlayerGetsHurt || FamiliarCutsceneOrSnowGlobe()) return;
     m_OnDamaged.Invoke();
-    --Health;
+    if (Animated* anim = BodyAnim()) anim->SetState(HIT_EFFECT, true);
+    if (Shake* shake = BodyShake()) shake->StartShake(1.0f, 1.0f, false, 1.3f, 0.87f);
+    SetHealth(Health - 1);
     if (Health < 1) Die();
 }
 
@@ -146,7 +303,15 @@ void Familiar::OnPlayerHealed(bool isFullHeal)
 {
     if (m_Dead || !m_HealsWhenPlayerGetsHealed || FamiliarCutsceneOrSnowGlobe()) return;
     m_OnHealed.Invoke();
-    Health = isFullHeal ? m_InitHealth : std::min(Health + 1, m_InitHealth);
+    SetHealth(isFullHeal ? m_InitHealth : std::min(Health + 1, m_InitHealth));
+    if (Animated* anim = BodyAnim(); anim && anim->IsState(HIT_EFFECT)) anim->StopState(HIT_EFFECT);
+    const engine::Vec3 p = GetObject().Position();
+    for (int i = 0; i < 5; ++i) {
+        FamiliarPoolEffect(kHealthParticlePool, 0,
+                           engine::Vec3{p.x + Utilities::srand(-22.0f, 22.0f), p.y + Utilities::srand(-22.0f, 22.0f), 0.0f});
+    }
+    m_HealedFlashIntensity = 1.0f;
+    SetBodyFlash(engine::Color::White(), 1.0f);
 }
 
 void Familiar::Die()
@@ -156,6 +321,7 @@ void Familiar::Die()
     if (PlayerFamiliarManager* manager = PlayerFamiliarManager::Of(m_PlayerAlive ? m_Player : nullptr)) {
         manager->RemoveFamiliar(*this, false, false, false);
     }
+    FamiliarFlash(m_SpriteRenderer, nullptr, 0.0f);
     m_OnDeath.Invoke();
     m_DeathTimer = 0;
 }

@@ -5,14 +5,19 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Event.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/core/Routine.hpp"
 
 class Animated;
+class FamiliarHealthBar;
 class IFamiliarTarget;
 class Player;
+class RecolourSprite;
+class Shake;
 namespace engine {
 class SpriteRenderer;
 }
@@ -59,6 +64,19 @@ public:
     // Steps of the death before the familiar goes (two 0.2 s waits).
     static constexpr int kDeathSteps = 20;
     static constexpr const char* kDeathPuffPool = "death puff";
+    // The bar goes for good after the first 0.2 s of the death.
+    static constexpr int kDeathHideBarStep = 10;
+    static constexpr const char* kEmberPool = "zirovemare ember";
+    static constexpr const char* kLoseMaxHealthSound = "lose max health";
+    // The hit flash's additive state and its length.
+    static constexpr int HIT_EFFECT = 102;
+    static constexpr int m_HitTime = 23;
+    static constexpr const char* MAT_COLOR = "_Color";
+    static constexpr const char* MAT_INTENSITY = "_Intensity";
+    static constexpr float kGenieSparkleStart = 0.8f;
+    static constexpr const char* kGenieSparkPool = "genie spark generic";
+    static constexpr const char* kHealthParticlePool = "health particle";
+    static constexpr int kGenieSparkFrames = 60;
 
     void Init(Player* hero, bool hasInfiniteHealthFromGenie, int powerLevel, int recolourIndex);
     void Appear(APPEAR_TYPE type, bool flashEffect, bool spawnedByGenie, int eggSiblingID);
@@ -67,6 +85,8 @@ public:
     // One pip of maximum lost toward the reduced maximum; health follows it down.
     void StepMaxHealthDown(bool showBar);
     int MaxHealth() const { return m_InitHealth; }
+    // Stores the health and, with a bar, shows it in the pips.
+    void SetHealth(int value);
     bool Dead() const { return m_Dead; }
     static int IDCount() { return m_IDCount; }
     static void SetIDCountForTests(int value) { m_IDCount = value; }
@@ -101,8 +121,24 @@ public:
 
     FamiliarType m_Type = FamiliarType::None;
     int32_t Health = 3;
+    // The body's animator and shaker (the kind component's).
+    virtual Animated* BodyAnim() const { return nullptr; }
+    virtual Shake* BodyShake() const { return nullptr; }
+    // The level-reset component's pause and resume.
+    void OnDeactivate() { IsPaused = true; }
+    void OnReactivate() { IsPaused = false; }
+
     // Template data.
     engine::SpriteRenderer* m_SpriteRenderer = nullptr;
+    // Palette swap, optional (the zudozeda's colours, the genie pet's green).
+    RecolourSprite* m_Recolour = nullptr;
+    // Every renderer the appear flash lights.
+    std::vector<engine::SpriteRenderer*> m_Renderers;
+    engine::Color m_HitColorEffect{0.55f, 0.0f, 0.0f, 1.0f};
+    float m_HealedFlashIntensity = 0.0f;
+    float m_GenieGlowTimerSeconds = 0.0f;
+    float m_GenieSparkleTimerSeconds = 0.0f;
+    float m_NextGenieSparkleTime = 0.0f;
     Animated* m_Wings = nullptr;
     engine::SceneObject* m_FlipPivot = nullptr;
     Animated* m_TearsEffect1 = nullptr;
@@ -115,6 +151,7 @@ public:
     Animated* m_StarEffect2 = nullptr;
     Animated* m_IgniteSkullCloud = nullptr;
     bool m_HasHealthBar = false;
+    FamiliarHealthBar* m_HealthBar = nullptr;
     // The pips over the familiar are showing (set partway through a hatching's delay).
     bool m_HealthBarShown = false;
     bool m_HurtWhenPlayerGetsHurt = true;
@@ -144,9 +181,15 @@ public:
 
 protected:
     void OnFixedUpdate() override;
+    void OnUpdate() override;
 
 private:
     void Die();
+    void StepHitFlash();
+    // Sparks around a pet the genie has just given, for 60 rendered frames.
+    engine::Routine GenieSparkRoutine();
+    void StepGenieEffects(float dt);
+    void SetBodyFlash(engine::Color colour, float intensity);
     bool TwinAppearance() const { return m_AppearType == APPEAR_TYPE::FROM_EGG_TWINS; }
     static inline int m_IDCount = 0;
     engine::Handle<engine::Component> m_PlayerAlive;

@@ -16,6 +16,8 @@
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
+#include "gear/FamiliarHealthBar.hpp"
+#include "gear/FamiliarLinks.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "player/hero/Player.hpp"
@@ -23,7 +25,10 @@
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Query.hpp"
 #include "enemies/framework/Enemy.hpp"
+#include "items/Inventory.hpp"
+#include "items/UpgradeItem.hpp"
 #include "items/pickups/Collectible.hpp"
+#include "items/relics/RelicCollectible.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/TileGrid.hpp"
@@ -155,28 +160,71 @@ void FlyingFamiliar::Init()
     m_FollowingPlayer = true;
     m_FairyEnemyTarget.Reset();
     m_KissPlayer = false;
+    m_FruddleCor = {};
     m_GrivaneLookTarget.Reset();
+    if (m_Type == FamiliarType::Zudozeda) zudozedaBehaviour = std::make_unique<ZudozedaBehaviour>(*this);
+    if (m_Type == FamiliarType::Fairy) StartRoutine(FairyBiteCor());
     if (m_Type == FamiliarType::Grivane) StartRoutine(FireBallCor());
     if (m_AttackTrigger) m_AttackTrigger->SetActive(false);
 }
 
+void FlyingFamiliar::ReleaseFairyClaim()
+{
+    Enemy* enemy = m_FairyClaim.Get();
+    m_FairyClaim.Reset();
+    if (!enemy) return;
+    if (StageController* stage = StageController::Instance()) stage->RemoveEnemyBeingAttackedByFairy(enemy);
+}
+
 void FlyingFamiliar::OnEnterShop()
 {
+    if (zudozedaBehaviour) zudozedaBehaviour->OnEnterShop();
     if (!IsAmiibo() && m_Anim) m_Anim->PlayAnimation("idle", true);
     if (m_Shake) m_Shake->StopShake();
     if (m_AttackTrigger) m_AttackTrigger->SetActive(false);
     StopAllRoutines();
+    ReleaseFairyClaim();
+    m_FruddleCor = {};
     if (m_Type == FamiliarType::Fruddle && m_Anim) m_Anim->PlayAnimation("idle", false);
 }
 
-void FlyingFamiliar::OnDeath() { StopAllRoutines(); }
+void FlyingFamiliar::OnDeath()
+{
+    StopAllRoutines();
+    ReleaseFairyClaim();
+    m_FruddleCor = {};
+    if (m_Anim) m_Anim->PlayAnimation("dead", true);
+    if (m_Shake) {
+        m_Shake->StopShake();
+        m_Shake->StartShake(1.0f, 1.0f, true, 1.3f, 0.87f);
+    }
+}
 
-void FlyingFamiliar::OnDestroy() { StopAllRoutines(); }
+void FlyingFamiliar::OnDestroy()
+{
+    StopAllRoutines();
+    ReleaseFairyClaim();
+}
 
 void FlyingFamiliar::OnFixedUpdate()
 {
     Familiar::OnFixedUpdate();
     if (Dead() || !m_Player || IsPaused) return;
+    if (m_Type == FamiliarType::Fruddle && Health <= 0 && !(m_FruddleCor && IsRunning(m_FruddleCor))) {
+        // Its last kiss spent it: it goes in a puff once the kiss is over.
+        if (engine::SceneObject* puff = FlyingPoolEffect(kDeathPuffPool, 0, GetObject().Position())) {
+            if (auto* anim = puff->GetComponentInChildren<Animated>()) {
+                anim->Initialise();
+                anim->SetCurrentFrame(2);
+            }
+        }
+        if (PlayerFamiliarManager* manager = PlayerFamiliarManager::Of(m_Player)) {
+            manager->RemoveFamiliar(*this, true, false, false);
+        } else {
+            engine::Destroy(&GetObject());
+        }
+        return;
+    }
     if (m_ParticleEmitter) m_ParticleEmitter->Step();
     engine::SceneObject& self = GetObject();
     if (m_AppearBounceTimer > 0) {
@@ -186,7 +234,10 @@ void FlyingFamiliar::OnFixedUpdate()
     }
     if (m_AppearDelay >= 1) {
         --m_AppearDelay;
-        if (m_AppearDelay == kShowBarAtDelay && m_HasHealthBar) m_HealthBarShown = true;
+        if (m_AppearDelay == kShowBarAtDelay && m_HasHealthBar) {
+            m_HealthBarShown = true;
+            if (m_HealthBar) m_HealthBar->ShowBar(true);
+        }
         return;
     }
     if (m_HappyBounceTimer > 0) {
@@ -194,6 +245,12 @@ void FlyingFamiliar::OnFixedUpdate()
         return;
     }
     MovementStep(false);
+    StageController* stage = StageController::Instance();
+    if (stage && stage->Timer() % kFruddleEverySteps == 0) {
+        TryFruddleKiss();
+    } else if (zudozedaBehaviour) {
+        zudozedaBehaviour->OnFixedUpdate();
+    }
 }
 
 void FlyingFamiliar::StepHappyBounce()
@@ -375,10 +432,20 @@ bool FlyingFamiliar::IsOffscreen(engine::Vec3 position, float thresholdY, float 
 
 bool FlyingFamiliar::CanDoAction()
 {
-    // The dialogue box, boss intros and the drill boss's phase are not built yet: they never hold
-    // familiars back.
+    const FamiliarLinks::CanvasHooks& canvas = FamiliarLinks::Canvas();
+    if (!canvas.canvasPresent() || canvas.dialogueShowing()) return false;
     StageController* stage = StageController::Instance();
     if (!stage || !stage->m_CurrentLevel) return false;
+    const FamiliarLinks::BossHooks& bosses = FamiliarLinks::Bosses();
+    if (bosses.bossIntroRunning()) return false;
+    if (stage->m_CurrentLevel->m_SpecialType == SpecialRoomType::VAULT && bosses.drillBossAttackPhase() == 3) {
+        // The drill boss's screwdriver phase: a carried magic screwdriver keeps familiars out of it.
+        if (const Inventory* inventory = Inventory::Player1Inventory) {
+            for (const RelicCollectible* r : inventory->CarriedRelics()) {
+                if (r && r->Item() && r->Item()->m_ID == "MAGIC_SCREWDRIVER") return false;
+            }
+        }
+    }
     const auto& hooks = HealthBarLinks::Poison();
     if (hooks.cutsceneOrSnowGlobePlaying && hooks.cutsceneOrSnowGlobePlaying()) return false;
     if (Player* hero = stage->m_Player; hero && hero->IsDeadAndWontRevive()) return false;
@@ -472,14 +539,7 @@ engine::Routine FlyingFamiliar::FireBallCor()
     };
     for (;;) {
         engine::Handle<Enemy> enemy;
-        while (!enemy) {
-            StageController* stage = StageController::Instance();
-            if (stage && stage->Timer() % 10 == 0 && CanDoAction()) {
-                Enemy* found = GetClosestEnemyForAttack();
-                if (found && GrivaneMayAttack(*found)) enemy = found;
-            }
-            if (!enemy) co_await WaitForFramesOrWhilePaused(1);
-        }
+        while (!(enemy = SearchForEnemy(true))) co_await WaitForFramesOrWhilePaused(1);
         const int shots = m_PowerLevel > 1 ? 2 : 1;
         for (int shot = 0; shot < shots; ++shot) {
             Enemy* target = enemy.Get();
@@ -510,4 +570,152 @@ engine::Routine FlyingFamiliar::FireBallCor()
         m_GrivaneLookTarget.Reset();
         co_await WaitForSecondsOrWhilePaused(engine::Random::Range(4.0f, 6.0f));
     }
+}
+
+engine::Handle<Enemy> FlyingFamiliar::SearchForEnemy(bool grivane)
+{
+    StageController* stage = StageController::Instance();
+    if (!stage || stage->Timer() % 10 != 0 || !CanDoAction()) return {};
+    Enemy* found = GetClosestEnemyForAttack();
+    if (found && grivane && !GrivaneMayAttack(*found)) found = nullptr;
+    return engine::Handle<Enemy>(found);
+}
+
+std::function<bool()> FlyingFamiliar::ClipDone(const char* name)
+{
+    return [this, name] { return !m_Anim || m_Anim->HasFinished() || m_Anim->GetCurrentAnimation() != name; };
+}
+
+engine::Routine FlyingFamiliar::FairyBiteCor()
+{
+    co_await WaitUntilOrWhilePaused([this] { return m_AppearDelay == 0; });
+    co_await WaitForSecondsOrWhilePaused(engine::Random::Range(0.2f, 5.0f));
+    for (;;) {
+        engine::Handle<Enemy> enemy;
+        while (!(enemy = SearchForEnemy(false))) co_await WaitForFramesOrWhilePaused(1);
+        if (StageController* stage = StageController::Instance()) stage->AddEnemyBeingAttackedByFairy(enemy.Get());
+        m_FairyClaim = enemy;
+        m_FollowingPlayer = false;
+        if (Enemy* e = enemy.Get(); e && e->FamiliarCanTarget(true) && CanDoAction()) m_FairyEnemyTarget = enemy;
+        const int bites = m_PowerLevel > 1 ? 2 : 1;
+        for (int bite = 0; bite < bites; ++bite) {
+            co_await WaitUntilOrWhilePaused([this, enemy] {
+                Enemy* e = enemy.Get();
+                if (!e || !e->FamiliarCanTarget(true) || !CanDoAction()) return true;
+                const engine::Vec3 d = AimAt(*e) - GetObject().Position();
+                return std::sqrt(d.x * d.x + d.y * d.y) < m_MinimumDistanceToBite;
+            });
+            if (!CanDoAction()) enemy.Reset();
+            if (Enemy* e = enemy.Get(); !e || !e->FamiliarCanTarget(true)) break;
+            if (m_Anim) m_Anim->PlayAnimation("bite", true);
+            if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("player_familiar_fairy_bite", 1.6f);
+            co_await WaitUntilOrWhilePaused([this] {
+                return !m_Anim || m_Anim->GetCurrentAnimation() != "bite" || m_Anim->GetCurrentFrame() > 2;
+            });
+            if (m_AttackTrigger) m_AttackTrigger->SetActive(true);
+            ++m_BitesMade;
+            co_await WaitForFramesOrWhilePaused(2);
+            if (m_AttackTrigger) m_AttackTrigger->SetActive(false);
+            co_await WaitUntilOrWhilePaused([this] { return !m_Anim || FlyingIsPlaying(m_Anim, "idle"); });
+        }
+        ReleaseFairyClaim();
+        m_FollowingPlayer = true;
+        m_FairyEnemyTarget.Reset();
+        co_await WaitForSecondsOrWhilePaused(engine::Random::Range(2.0f, 5.5f));
+    }
+}
+
+bool FlyingFamiliar::PlayerInHealthRangeForFruddle() const
+{
+    const int h = StageController::Health();
+    const int max = m_Player ? m_Player->MaxHealth() : StageController::kStartHealth;
+    return h > 0 && h <= m_HealthTresholdToKiss && h < max;
+}
+
+void FlyingFamiliar::TryFruddleKiss()
+{
+    if (m_Type != FamiliarType::Fruddle) return;
+    if (m_FruddleCor && IsRunning(m_FruddleCor)) return;
+    if (!PlayerInHealthRangeForFruddle() || !CanDoAction()) return;
+    m_FruddleCor = StartRoutine(FruddleKissCor());
+}
+
+engine::Routine FlyingFamiliar::FruddleKissCor()
+{
+    m_KissPlayer = true;
+    m_FollowingPlayer = false;
+    if (m_SpriteRenderer) m_SpriteRenderer->SetSortingOrder(kKissSortingOrder);
+    const int kisses = m_PowerLevel > 1 ? 2 : 1;
+    bool healed = false;
+    for (int kiss = 0; kiss < kisses; ++kiss) {
+        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("player_familiar_fruddle_kiss", 0.7f);
+        if (m_Anim) m_Anim->PlayAnimation("kiss", true);
+        co_await WaitUntilOrWhilePaused(ClipDone("kiss"));
+        const bool canAct = CanDoAction();
+        bool mayHeal = true;
+        if (kiss == 0 && m_Player) {
+            const engine::Vec3 h = m_Player->GetObject().Position();
+            const engine::Vec3 p = GetObject().Position();
+            const float dx = h.x + kKissOffsetX - p.x;
+            const float dy = h.y + kKissOffsetY - p.y;
+            mayHeal = std::sqrt(dx * dx + dy * dy) <= m_DistanceForSuccessfulKiss;
+        }
+        if (mayHeal && canAct && m_Player && StageController::Health() < m_Player->MaxHealth()) {
+            if (!healed) SetHealth(Health - 1);
+            healed = true;
+            m_Player->ChangeHealth(m_HealAmountPerKiss, true, true, false, true, false);
+            if (engine::SceneObject* heart = FlyingPoolEffect("heart particle", 0, GetObject().Position())) {
+                if (auto* body = heart->GetComponent<engine::Rigidbody>()) body->SetVelocity({0.0f, 30.0f});
+            }
+            if (m_Anim) m_Anim->PlayAnimation("kissend", true);
+            co_await WaitUntilOrWhilePaused(ClipDone("kissend"));
+        }
+    }
+    if (healed) {
+        if (m_Anim) m_Anim->PlayAnimation("happy", true);
+        co_await WaitUntilOrWhilePaused(ClipDone("happy"));
+    }
+    if (m_Anim) m_Anim->PlayAnimation("idle", true);
+    if (m_SpriteRenderer) m_SpriteRenderer->SetSortingOrder(m_DefaultSortingOrder);
+    m_KissPlayer = false;
+    m_FollowingPlayer = true;
+    co_await WaitUntilOrWhilePaused([this] { return !m_Anim || FlyingIsPlaying(m_Anim, "idle"); });
+    m_FruddleCor = {};
+}
+
+const char* FlyingFamiliar::ZudozedaBehaviour::AnimationFor(STATE s)
+{
+    switch (s) {
+    case STATE::TELEGRAPH_EXHAUSTED: return ANIM_TEL_EXHAUSTED;
+    case STATE::EXHAUSTED: return ANIM_EXHAUSTED;
+    case STATE::TELEGRAPH_DUST_TOSS: return ANIM_TEL_DUST_TOSS;
+    case STATE::DUST_TOSS: return ANIM_DUST_TOSS;
+    case STATE::IDLE: break;
+    }
+    return ANIM_IDLE;
+}
+
+void FlyingFamiliar::ZudozedaBehaviour::SetState(STATE value)
+{
+    if (value == state) return;
+    state = value;
+    if (familiar && familiar->m_Anim) familiar->m_Anim->PlayAnimation(AnimationFor(value), true);
+}
+
+void FlyingFamiliar::ZudozedaBehaviour::OnFixedUpdate()
+{
+    const PlayerFamiliarManager* manager = familiar ? PlayerFamiliarManager::Of(familiar->m_Player) : nullptr;
+    const PlayerFamiliarManager::ZudozedaCoordinator* coordinator = manager ? manager->ZudozedaCoordinatorInstance() : nullptr;
+    if (!coordinator) return;
+    const STATE global = coordinator->GlobalState();
+    // One that was idle when the tiring began sits it out.
+    if (state == STATE::IDLE && (global == STATE::TELEGRAPH_EXHAUSTED || global == STATE::EXHAUSTED)) return;
+    SetState(global);
+}
+
+void FlyingFamiliar::ZudozedaBehaviour::OnEnterShop()
+{
+    if (state == STATE::IDLE) return;
+    state = STATE::IDLE;
+    if (familiar && familiar->m_Anim) familiar->m_Anim->PlayAnimation(ANIM_IDLE, true);
 }

@@ -13,6 +13,7 @@
 #include "engine/physics/Layers.hpp"
 #include "foundation/links/FamiliarTarget.hpp"
 #include "gear/Familiar.hpp"
+#include "gear/ZudozedaCoordinator.hpp"
 
 namespace engine {
 class Collider;
@@ -49,6 +50,26 @@ public:
     // The nearest enemy inside the attack box; a fairy skips enemies other fairies are biting.
     Enemy* GetClosestEnemyForAttack() const;
 
+    // A zudozeda's part in the dust cycle: it mirrors the coordinator's state with its animations.
+    struct ZudozedaBehaviour {
+        using STATE = PlayerFamiliarManager::ZudozedaCoordinator::STATE;
+        static constexpr const char* ANIM_IDLE = "familiar_zudozeda_idle";
+        static constexpr const char* ANIM_TEL_EXHAUSTED = "familiar_zudozeda_tel_exhausted";
+        static constexpr const char* ANIM_EXHAUSTED = "familiar_zudozeda_exhausted";
+        static constexpr const char* ANIM_TEL_DUST_TOSS = "familiar_zudozeda_tel_dust_toss";
+        static constexpr const char* ANIM_DUST_TOSS = "familiar_zudozeda_dust_toss";
+        static const char* AnimationFor(STATE state);
+
+        explicit ZudozedaBehaviour(FlyingFamiliar& owner) : familiar(&owner) {}
+        STATE State() const { return state; }
+        void SetState(STATE value);
+        void OnFixedUpdate();
+        void OnEnterShop();
+
+        STATE state = STATE::IDLE;
+        FlyingFamiliar* familiar = nullptr;
+    };
+
     // Emits a pooled particle around the familiar every few steps.
     struct ParticleEmitter {
         ParticleEmitter(std::string name, FlyingFamiliar* owner, int everySteps)
@@ -84,6 +105,8 @@ public:
     void Init();
     void SnapToPlayerTarget() { MovementStep(true); }
     void SnapToPlayer() override { SnapToPlayerTarget(); }
+    Animated* BodyAnim() const override { return m_Anim; }
+    Shake* BodyShake() const override { return m_Shake; }
     void OnDeath();
     void OnDamaged() {}
     void OnEnterShop();
@@ -115,6 +138,10 @@ public:
     Shake* m_Shake = nullptr;
     std::vector<engine::SceneObject*> m_RelativePositionList;
     float m_FireBallSpeed = 200.0f;
+    int m_HealAmountPerKiss = 1;
+    int m_HealthTresholdToKiss = 4;
+    float m_DistanceForSuccessfulKiss = 6.0f;
+    float m_MinimumDistanceToBite = 4.0f;
     engine::SceneObject* m_AttackTrigger = nullptr;
 
     bool m_FollowingPlayer = true;
@@ -126,11 +153,14 @@ public:
     engine::Vec3 m_moveDir{};
     float m_moveSpeed = 0.0f;
     std::unique_ptr<ParticleEmitter> m_ParticleEmitter;
+    std::unique_ptr<ZudozedaBehaviour> zudozedaBehaviour;
+    engine::RoutineHandle m_FruddleCor;
     int m_HappyBounceTimer = 0;
     int m_HappyBounceDuration = 0;
     float m_HappyBounceHeight = 0.0f;
-    // Shots the grivane has fired (for the harness and tests).
+    // Shots the grivane has fired and bites the fairy has made (for the harness and tests).
     int m_ShotsFired = 0;
+    int m_BitesMade = 0;
 
     // The grivane's endless search, charge and shot routine.
     engine::Routine FireBallCor();
@@ -138,6 +168,17 @@ public:
     static constexpr const char* kFireBallPool = "grivane fireball";
     static constexpr const char* kSparkPool = "firewand particle";
     static constexpr float kChargeSeconds = 0.5f;
+
+    // The fairy's endless search, approach, bite and rest routine.
+    engine::Routine FairyBiteCor();
+    static constexpr int kFruddleEverySteps = 200;
+    static constexpr int kKissSortingOrder = 22;
+    static constexpr float kKissOffsetX = -26.0f;
+    static constexpr float kKissOffsetY = 6.0f;
+    // Starts the fruddle's kiss when the hero is low enough and familiars may act.
+    void TryFruddleKiss();
+    bool PlayerInHealthRangeForFruddle() const;
+    engine::Routine FruddleKissCor();
 
 protected:
     void OnAwake() override;
@@ -148,6 +189,12 @@ private:
     void StepHappyBounce();
     void FairyApproach();
     bool GrivaneMayAttack(const Enemy& enemy) const;
+    engine::Handle<Enemy> SearchForEnemy(bool grivane);
+    // A fairy stopped mid-series lets its enemy go for the other fairies.
+    void ReleaseFairyClaim();
+    // True once the clip has ended or handed over to another.
+    std::function<bool()> ClipDone(const char* name);
+    engine::Handle<Enemy> m_FairyClaim;
     engine::Vec3 AimAt(const Enemy& enemy) const;
     std::array<engine::Collider*, kColliderBufferSize> m_ColliderBuffer{};
     bool m_CoreEventsBound = false;

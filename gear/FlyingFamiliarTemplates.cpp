@@ -5,11 +5,20 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/assets/AnimationLibrary.hpp"
+#include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/motion/Shake.hpp"
+#include "foundation/effects/sprites/RecolourSprite.hpp"
+#include "foundation/util/Reset.hpp"
+#include "gear/FamiliarHealthBar.hpp"
 #include "gear/FlyingFamiliar.hpp"
+#include "gear/FamiliarZudozedaTrail.hpp"
 #include "gear/GrivaneFireBall.hpp"
+#include "engine/physics/CircleCollider.hpp"
+#include "engine/physics/Layers.hpp"
+#include "enemies/framework/DoDamage.hpp"
+#include "stage/StageController.hpp"
 #include "terrain/hazards/HazardValues.hpp"
 
 namespace {
@@ -33,7 +42,7 @@ void FlyingFamiliarClip(Animated& anim, std::string_view templateName, const std
 }
 
 FlyingFamiliar& FlyingFamiliarBody(engine::SceneObject& root, const engine::Value& authored, std::string_view name,
-                                   const std::string& prefix)
+                                   const std::string& prefix, const std::string& bodyPrefix = "")
 {
     const HazardValues v(name, authored);
     engine::SceneObject& pivot = root.CreateChild("flip");
@@ -46,13 +55,28 @@ FlyingFamiliar& FlyingFamiliarBody(engine::SceneObject& root, const engine::Valu
     engine::SpriteRenderer& sprite = bodyObject.AddComponent<engine::SpriteRenderer>();
     sprite.SetSortingLayerName(Familiar::kDefaultSortingLayer);
     sprite.SetSortingOrder(Familiar::kDefaultSortingOrder);
+    // Flashes tint the body and wings through the flash shader's colour and intensity.
+    sprite.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
+    wingsSprite.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
     Animated& anim = bodyObject.AddComponent<Animated>();
-    FlyingFamiliarClip(anim, name, prefix, "idle", false);
-    FlyingFamiliarClip(anim, name, prefix, "dead", false);
+    const std::string body = bodyPrefix.empty() ? prefix : bodyPrefix;
+    FlyingFamiliarClip(anim, name, body, "idle", false);
+    FlyingFamiliarClip(anim, name, body, "dead", false);
     Shake& shake = bodyObject.AddComponent<Shake>();
 
     FlyingFamiliar& f = root.AddComponent<FlyingFamiliar>();
     f.m_SpriteRenderer = &sprite;
+    f.m_Renderers = {&sprite, &wingsSprite};
+    // The level's freeze pauses the familiar.
+    Reset& reset = root.AddComponent<Reset>();
+    reset.m_ResetPosition = false;
+    engine::Handle<FlyingFamiliar> self(&f);
+    reset.m_DeactivateEvent.Add([self] {
+        if (FlyingFamiliar* ff = self.Get()) ff->OnDeactivate();
+    });
+    reset.m_ReactivateEvent.Add([self] {
+        if (FlyingFamiliar* ff = self.Get()) ff->OnReactivate();
+    });
     f.m_Wings = &wings;
     f.m_FlipPivot = &pivot;
     f.m_Anim = &anim;
@@ -61,6 +85,9 @@ FlyingFamiliar& FlyingFamiliarBody(engine::SceneObject& root, const engine::Valu
     f.m_HasHealthBar = v.Bool("healthBar", true);
     f.m_DefaultDisplacement = {v.Float("displacementX", 20.0f), v.Float("displacementY", 16.0f)};
     f.m_AttackRange = {v.Float("attackRangeX", 100.0f, 1.0f), v.Float("attackRangeY", 60.0f, 1.0f)};
+    engine::SceneObject& barObject = root.CreateChild("health bar");
+    barObject.SetLocalPosition(engine::Vec3{v.Float("healthBarX", -6.0f), v.Float("healthBarY", 12.0f), 0.0f});
+    f.m_HealthBar = &barObject.AddComponent<FamiliarHealthBar>();
     // Formation points: the first two are authored, the rest are made further out as needed.
     engine::SceneObject& points = root.CreateChild("formation");
     const engine::Vec2 p0{v.Float("point0X", 0.0f), v.Float("point0Y", 0.0f)};
@@ -73,6 +100,21 @@ FlyingFamiliar& FlyingFamiliarBody(engine::SceneObject& root, const engine::Valu
     f.BindCoreEvents();
     return f;
 }
+// The fairy's bite: a small damaging circle, off except during a bite.
+engine::SceneObject& FlyingFamiliarBite(engine::SceneObject& root, const HazardValues& v)
+{
+    engine::SceneObject& attack = root.CreateChild("bite");
+    attack.SetLayer(engine::Layers::NameToLayer("Player Attack"));
+    attack.SetTag(std::string(StageController::KILL_ENEMIES));
+    engine::CircleCollider& circle = attack.AddComponent<engine::CircleCollider>();
+    circle.SetRadius(v.Float("biteRadius", 8.0f, 0.5f));
+    circle.SetTrigger(true);
+    DoDamage& damage = attack.AddComponent<DoDamage>();
+    damage.m_DamagePoints = v.Int("biteDamage", 1, 0);
+    damage.m_IsFromPlayer = true;
+    attack.SetActive(false);
+    return attack;
+}
 } // namespace
 
 namespace FlyingFamiliarTemplates {
@@ -80,6 +122,7 @@ namespace FlyingFamiliarTemplates {
 void Register()
 {
     GrivaneFireBall::RegisterTemplates();
+    FamiliarHealthBar::RegisterTemplates();
     engine::Templates::Register(std::string(kGrivane), [](engine::SceneObject& root, const engine::Value& v) {
         const std::string prefix = "familiar grivane ";
         FlyingFamiliar& f = FlyingFamiliarBody(root, v, kGrivane, prefix);
@@ -87,6 +130,56 @@ void Register()
         FlyingFamiliarClip(*f.m_Anim, kGrivane, prefix, "shoot", true);
         f.m_Type = Familiar::FamiliarType::Grivane;
         f.m_FireBallSpeed = HazardValues(kGrivane, v).Float("fireBallSpeed", 200.0f, 1.0f);
+    });
+    engine::Templates::Register(std::string(kFairy), [](engine::SceneObject& root, const engine::Value& v) {
+        const std::string prefix = "familiar fairy ";
+        FlyingFamiliar& f = FlyingFamiliarBody(root, v, kFairy, prefix);
+        FlyingFamiliarClip(*f.m_Anim, kFairy, prefix, "bite", true);
+        f.m_Type = Familiar::FamiliarType::Fairy;
+        const HazardValues values(kFairy, v);
+        f.m_MinimumDistanceToBite = values.Float("minimumDistanceToBite", 4.0f, 0.0f);
+        f.m_AttackTrigger = &FlyingFamiliarBite(root, values);
+    });
+    engine::Templates::Register(std::string(kFruddle), [](engine::SceneObject& root, const engine::Value& v) {
+        const std::string prefix = "familiar fruddle ";
+        FlyingFamiliar& f = FlyingFamiliarBody(root, v, kFruddle, prefix);
+        for (const char* clip : {"kiss", "kissend", "happy"}) FlyingFamiliarClip(*f.m_Anim, kFruddle, prefix, clip, true);
+        f.m_Type = Familiar::FamiliarType::Fruddle;
+        const HazardValues values(kFruddle, v);
+        f.m_HealAmountPerKiss = values.Int("healAmountPerKiss", 1, 0);
+        f.m_HealthTresholdToKiss = values.Int("healthTresholdToKiss", 4, 0);
+        f.m_DistanceForSuccessfulKiss = values.Float("distanceForSuccessfulKiss", 6.0f, 0.0f);
+    });
+    FamiliarZudozedaTrail::RegisterTemplates();
+    engine::Templates::Register(std::string(kZudozeda), [](engine::SceneObject& root, const engine::Value& v) {
+        FlyingFamiliar& f = FlyingFamiliarBody(root, v, kZudozeda, "familiar zudozeda ", "familiar_zudozeda_");
+        for (const char* clip : {FlyingFamiliar::ZudozedaBehaviour::ANIM_IDLE, FlyingFamiliar::ZudozedaBehaviour::ANIM_TEL_EXHAUSTED,
+                                 FlyingFamiliar::ZudozedaBehaviour::ANIM_EXHAUSTED, FlyingFamiliar::ZudozedaBehaviour::ANIM_TEL_DUST_TOSS,
+                                 FlyingFamiliar::ZudozedaBehaviour::ANIM_DUST_TOSS}) {
+            FlyingFamiliarClip(*f.m_Anim, kZudozeda, "", clip, false);
+        }
+        f.m_Type = Familiar::FamiliarType::Zudozeda;
+        // Set 0 is the genie pet's green; sets 1 to 3 the zudozeda's own palettes.
+        engine::SpriteRenderer& sprite = *f.m_SpriteRenderer;
+        const engine::MaterialPtr material = engine::Material::Create(engine::Shaders::kTintFlashRecolour);
+        sprite.SetSharedMaterial(material);
+        RecolourSprite& recolour = sprite.GetObject().AddComponent<RecolourSprite>();
+        recolour.m_Sr = engine::Handle<engine::SpriteRenderer>(&sprite);
+        recolour.m_RecolourMaterial = material;
+        const char* body[] = {"#70d0ff", "#a0f0ff", "#d0ffff", "#5090c0", "#306080"};
+        const char* palettes[4][5] = {
+            {"#30ff5c", "#70ff90", "#b0ffc0", "#20c040", "#108030"},
+            {"#70d0ff", "#a0f0ff", "#d0ffff", "#5090c0", "#306080"},
+            {"#ff9ad0", "#ffc0e0", "#ffe0f0", "#c06090", "#803060"},
+            {"#ffd070", "#ffe8a0", "#fff4d0", "#c09040", "#806020"},
+        };
+        for (const auto& palette : palettes) {
+            RecolourSprite::SubstitutionSet set;
+            for (int i = 0; i < 5; ++i) set.colorSwaps.push_back({body[i], palette[i]});
+            recolour.m_SubstitutionSets.push_back(set);
+        }
+        recolour.SetEnabled(false);
+        f.m_Recolour = &recolour;
     });
 }
 

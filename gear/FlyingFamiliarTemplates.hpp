@@ -4,5 +4,8 @@
 
 namespace FlyingFamiliarTemplates {
 inline constexpr std::string_view kGrivane = "familiar grivane";
+inline constexpr std::string_view kFairy = "familiar fairy";
+inline constexpr std::string_view kFruddle = "familiar fruddle";
+inline constexpr std::string_view kZudozeda = "familiar zudozeda";
 void Register();
 } // namespace FlyingFamiliarTemplates

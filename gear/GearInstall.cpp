@@ -387,6 +387,9 @@ void InstallLinks()
         PlayerFamiliarManager& familiars = PlayerFamiliarManager::Ensure(hero);
         const PlayerFamiliarManager::FamiliarReference builtIn[] = {
             {Familiar::FamiliarType::Grivane, std::string(FlyingFamiliarTemplates::kGrivane)},
+            {Familiar::FamiliarType::Fairy, std::string(FlyingFamiliarTemplates::kFairy)},
+            {Familiar::FamiliarType::Fruddle, std::string(FlyingFamiliarTemplates::kFruddle)},
+            {Familiar::FamiliarType::Zudozeda, std::string(FlyingFamiliarTemplates::kZudozeda)},
         };
         for (const auto& ref : builtIn) {
             const bool listed = std::any_of(familiars.m_Familiars_prefabs.begin(), familiars.m_Familiars_prefabs.end(),

@@ -16,6 +16,7 @@
 #include "stage/StageController.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/session/SessionServices.hpp"
+#include "gear/ZudozedaCoordinator.hpp"
 
 namespace {
 
@@ -78,9 +79,13 @@ int PlayerFamiliarManager::GetFlyingFamiliarIndex(const Familiar& familiar) cons
     return -1;
 }
 
+PlayerFamiliarManager::PlayerFamiliarManager() = default;
+PlayerFamiliarManager::~PlayerFamiliarManager() = default;
+
 void PlayerFamiliarManager::OnAwake()
 {
     if (!player) player = GetObject().GetComponent<Player>();
+    m_ZudozedaCoordinator = std::make_unique<ZudozedaCoordinator>(*this);
     // At the start of the program this brings back the saved figure companion; the end-of-game
     // sequence keeps its own cast.
     if (!SessionServices::Story().IsEndOfGameSequence()) ReenableAllFamiliars(false);
@@ -204,7 +209,7 @@ void PlayerFamiliarManager::ReenableAllFamiliars(bool useEffect)
         Familiar* f = AddFamiliar(info.type, useEffect, nullptr, false, false, info.hasInfiniteHealthFromGenie, 1,
                                   info.powerLevel, info.recolourIndex);
         if (!f) continue;
-        if (!f->IsAmiibo()) f->Health = info.health;
+        if (!f->IsAmiibo()) f->SetHealth(info.health);
         f->SnapToPlayer();
     }
     lastDisabledFamiliarsInfo.clear();
@@ -220,6 +225,7 @@ void PlayerFamiliarManager::StartFamiliarsReappearFromTunnel(Familiar::ReappearT
 void PlayerFamiliarManager::OnFixedUpdate()
 {
     if (m_StartReappearFromTunnelDelay > 0 && --m_StartReappearFromTunnelDelay == 0) Reappear();
+    if (m_ZudozedaCoordinator) m_ZudozedaCoordinator->OnFixedUpdate();
     // The manager sits on the hero's object and steps right after the hero: once per hero step.
     UpdateFlyingFamiliarOrder();
 }
@@ -292,11 +298,13 @@ void PlayerFamiliarManager::SetGroundedFamiliarsPhasing(bool phasing)
 void PlayerFamiliarManager::SetInShop(bool inShop, engine::Vec3 shopPosition, bool reposition)
 {
     familiarsAreInShop = inShop;
+    if (inShop && m_ZudozedaCoordinator) m_ZudozedaCoordinator->OnEnterShop();
     for (Familiar* f : Live(m_FamiliarsAndAmiiboFamiliars)) f->SetInShop(inShop, shopPosition, reposition);
 }
 
 void PlayerFamiliarManager::SetBehindOpenShop()
 {
+    if (m_ZudozedaCoordinator) m_ZudozedaCoordinator->OnEnterShop();
     for (Familiar* f : Live(m_FamiliarsAndAmiiboFamiliars)) f->SetBehindOpenShop();
 }
 

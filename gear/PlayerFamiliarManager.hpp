@@ -5,6 +5,7 @@
 // the tunnel, shuffles the flying formation, forwards the hero's damage, healing and emotes, and
 // remembers the summoned figure companion under "current amiibo".
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,13 @@ public:
         int powerLevel = 1;
         int recolourIndex = -1;
     };
+
+    class ZudozedaCoordinator;
+    PlayerFamiliarManager();
+    ~PlayerFamiliarManager() override;
+    // The zudozedas' shared dust cycle, made on waking.
+    ZudozedaCoordinator* ZudozedaCoordinatorInstance() const { return m_ZudozedaCoordinator.get(); }
+    const std::vector<Familiar*> GetZudozedaFamiliars() const { return Live(m_ZudozedaFamiliars); }
 
     // The manager on the hero's object (added on first use).
     static PlayerFamiliarManager* Of(const Player* hero);
@@ -107,4 +115,5 @@ private:
     std::vector<DisabledFamiliarInfo> lastDisabledFamiliarsInfo;
     int m_StartReappearFromTunnelDelay = 0;
     Familiar::ReappearType m_ReappearFromTunnelType = Familiar::ReappearType::TUNNEL_LOOP;
+    std::unique_ptr<ZudozedaCoordinator> m_ZudozedaCoordinator;
 };

@@ -20,7 +20,7 @@
 #include "foundation/text/TextComponent.hpp"
 #include "ui/hud/GearCounter.hpp"
 #include "ui/hud/GoldText.hpp"
-#include "ui/hud/UIOverlayPopOn.hpp"
+#include "foundation/effects/UIOverlayPopOn.hpp"
 
 namespace {
 constexpr std::string_view kGemsInRunFeat = "GEMSINRUN";

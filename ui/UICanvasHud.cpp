@@ -47,7 +47,7 @@
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/title/TitleScreen.hpp"
 #include "ui/hud/UIElementPositionning.hpp"
-#include "ui/hud/UIOverlayPopOn.hpp"
+#include "foundation/effects/UIOverlayPopOn.hpp"
 #include "ui/pause/PauseMenu.hpp"
 #include "ui/widgets/ButtonGlyphs.hpp"
 #include "ui/widgets/SimpleButton.hpp"

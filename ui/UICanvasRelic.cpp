@@ -37,7 +37,7 @@
 #include "ui/hud/MagicUpgradeEffect.hpp"
 #include "ui/hud/RelicContainerShake.hpp"
 #include "ui/hud/TrailEffectSequence.hpp"
-#include "ui/hud/UIOverlayPopOn.hpp"
+#include "foundation/effects/UIOverlayPopOn.hpp"
 #include "ui/widgets/ButtonGlyphs.hpp"
 #include "ui/widgets/SimpleButton.hpp"
 

@@ -1,6 +1,7 @@
 #include "ui/UiInstall.hpp"
 
 #include "foundation/camera/CameraController.hpp"
+#include "gear/FamiliarLinks.hpp"
 #include "items/Inventory.hpp"
 #include "items/capsule/CapsuleLinks.hpp"
 #include "ui/hud/GearCounter.hpp"
@@ -244,8 +245,22 @@ void InstallCapsuleCanvas()
     };
 }
 
+// Familiars' questions: the canvas and its HUD. The dialogue box is not built yet, so it never
+// shows; a room without a canvas counts the HUD as in.
+void InstallFamiliarCanvas()
+{
+    FamiliarLinks::CanvasHooks& hooks = FamiliarLinks::Canvas();
+    hooks.canvasPresent = [] { return true; };
+    hooks.dialogueShowing = [] { return false; };
+    hooks.hudShouldBeInside = [] {
+        const UICanvas* canvas = UICanvas::UI();
+        return !canvas || canvas->m_HudShouldBeInside;
+    };
+}
+
 void InstallLinks()
 {
+    InstallFamiliarCanvas();
     InstallLavaHint();
     InstallCapsuleCanvas();
     InstallEndOfRunServices();

@@ -10,7 +10,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "ui/UICanvas.hpp"
-#include "ui/hud/UIOverlayPopOn.hpp"
+#include "foundation/effects/UIOverlayPopOn.hpp"
 
 namespace {
 constexpr float kBarWidth = 20.0f;

@@ -11,7 +11,7 @@
 #include "save/SaveTestSupport.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
-#include "ui/hud/UIOverlayPopOn.hpp"
+#include "foundation/effects/UIOverlayPopOn.hpp"
 
 namespace {
 using Mode = GameSessionController::GAME_MODE;

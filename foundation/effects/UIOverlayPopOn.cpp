@@ -1,4 +1,4 @@
-#include "ui/hud/UIOverlayPopOn.hpp"
+#include "foundation/effects/UIOverlayPopOn.hpp"
 
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/UiImage.hpp"

@@ -1,0 +1,32 @@
+#pragma once
+// What familiars ask of the in-game canvas (ui fills it). A room without a canvas answers "present,
+// no dialogue, HUD in" so familiars act and show their pips there.
+#include "foundation/links/Hook.hpp"
+
+namespace FamiliarLinks {
+
+struct CanvasHooks {
+    static bool Yes() { return true; }
+    // The heads-up canvas and its dialogue box exist.
+    Hook<bool()> canvasPresent{"FamiliarLinks.canvasPresent", LinkOwner::kUi, &Yes};
+    Hook<bool()> dialogueShowing{"FamiliarLinks.dialogueShowing", LinkOwner::kUi};
+    // The heads-up display is (or is sliding) in; the pips follow it.
+    Hook<bool()> hudShouldBeInside{"FamiliarLinks.hudShouldBeInside", LinkOwner::kUi, &Yes};
+};
+CanvasHooks& Canvas();
+
+// The owl's happy chirp that greets a dust toss (the hub's owl; silent until it is built).
+struct StoryHooks {
+    Hook<void()> owlHappySound{"FamiliarLinks.owlHappySound", LinkOwner::kHub};
+};
+StoryHooks& Story();
+
+// Bosses hold familiars back during their room intro, and the drill boss's screwdriver phase does.
+struct BossHooks {
+    Hook<bool()> bossIntroRunning{"FamiliarLinks.bossIntroRunning", LinkOwner::kBosses};
+    // The drill boss's attack phase, or 0 without one.
+    Hook<int()> drillBossAttackPhase{"FamiliarLinks.drillBossAttackPhase", LinkOwner::kBosses};
+};
+BossHooks& Bosses();
+
+} // namespace FamiliarLinks
