@@ -59,7 +59,10 @@ enum class DataCollectId : int {
     TOTAL_SECTIONS = 1,
     TOTAL_GEMS = 3,
     TOTAL_GEMS_FROM_SIDE_ROOMS = 11,
+    EGGS_COLLECTED = 15,
+    KEYS_COLLECTED = 17,
     TOTAL_KEY_USES = 18,   // places where a key can be used
+    KEYS_USED = 19,
     TOTAL_NPC_ROOMS = 33,
 };
 

@@ -5,6 +5,7 @@
 // off when the hero is hit. Hit-falls can schedule its break.
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,7 +13,9 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/physics/PhysicsMaterial.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/AnimationCurve.hpp"
 #include "foundation/links/HookableToFishingRod.hpp"
 
 namespace engine {
@@ -78,9 +81,15 @@ public:
     INest* TargetNest() const;
     // The nest gives its companions (two with twins); the nest is free again.
     void HatchEgg();
+    // The twin flash of a hatch: from frame 64 until the companions come.
+    void TryStartGenieHatchFlash();
+    void TryStopGenieHatchFlash();
     static constexpr float m_IntoNestJumpHalfTime = 0.25f;
     static constexpr float m_IntoNestJumpTime = 0.5f;
     static constexpr float m_IntoNestZenithOffset = 32.0f;
+    // The nest jump's rise (toward the zenith) and fall (into the nest), over their own time range.
+    AnimationCurve m_IntoNestJumpEaseIn;
+    AnimationCurve m_IntoNestJumpEaseOut;
     static constexpr float kNestReadyBelow = 18.0f;
     static constexpr float kNestReadyAbove = 16.0f;
     static constexpr int kNestHopExitFrame = 9;
@@ -183,6 +192,13 @@ public:
     engine::SceneObject* m_ColliderObj = nullptr;
     Animated* m_Anim = nullptr;
     engine::SceneObject* m_GlowObj = nullptr;
+    // The body's surface in the chain and lying loose.
+    std::shared_ptr<engine::PhysicsMaterial> m_FollowMaterial;
+    std::shared_ptr<engine::PhysicsMaterial> m_DroppedMaterial;
+    // Portals may carry it while it lies loose, never in the chain or on its way to a lock or nest.
+    void SetPortalPassage(bool on);
+    // Kept facing the sprite's way when the flippable part turns.
+    std::vector<engine::SceneObject*> m_ObjectsToNotFlip;
 
     // Written by the chain.
     int32_t m_FrameDelay = 11;
@@ -265,6 +281,7 @@ private:
     Level* m_NestLevel = nullptr;
     bool m_Hatching = false;
     void AddUnlockCallbacks();
+    void SetHatchFlash(engine::Color colour, float intensity);
 
     IKeyhole* m_TargetKeyhole = nullptr;
     engine::Handle<engine::SceneObject> m_TargetKeyholeObj;
