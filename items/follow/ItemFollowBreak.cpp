@@ -25,6 +25,7 @@
 #include "stage/LevelTracking.hpp"
 #include "stage/StageController.hpp"
 #include "stage/portals/Teleportable.hpp"
+#include "stage/objects/PathInfoSign.hpp"
 #include "terrain/hazards/WeightBlock.hpp"
 
 namespace {
@@ -53,6 +54,8 @@ void Sound(std::string_view name, float volume, float pitch = 1.0f)
 }
 
 engine::SpriteRenderer* RendererOf(engine::SceneObject* o) { return o ? o->GetComponent<engine::SpriteRenderer>() : nullptr; }
+
+constexpr float kGenieSparkRise = 0.3f;   // units per step
 
 bool SpikeProof(TYPE t) { return t == TYPE::KEY_METAL || t == TYPE::KEY_RELIC || t == TYPE::BOMB || t == TYPE::BOMB_WOOD || t == TYPE::KEY_GENIE_CAGE; }
 bool WeightProof(TYPE t) { return t == TYPE::KEY_METAL || t == TYPE::KEY_RELIC || t == TYPE::BOMB || t == TYPE::BOMB_WOOD; }
@@ -252,8 +255,9 @@ void ItemFollow::GlowStep()
     if (m_GenieParticleTimer > 0) {
         const engine::Vec3 at = GetObject().Position();
         if (Cosmetic().Next(25) == 0 || Teleportable::StageStep() % 25 == 0) {
-            FromPool("genie spark generic", 1 + Cosmetic().Next(2),
-                     {at.x + CosmeticRange(-11.0f, 11.0f), at.y + CosmeticRange(-11.0f, 11.0f), at.z});
+            engine::SceneObject* spark = FromPool("genie spark generic", 1 + Cosmetic().Next(2),
+                                                  {at.x + CosmeticRange(-11.0f, 11.0f), at.y + CosmeticRange(-11.0f, 11.0f), at.z});
+            if (auto* ember = spark ? spark->GetComponent<ZirovemareEmberParticle>() : nullptr) ember->m_VelY = kGenieSparkRise;
         }
         if (m_GenieParticleTimer == 2 && !m_GenieSpark_prefab.empty()) engine::Templates::TryInstantiate(m_GenieSpark_prefab, at);
         if (++m_GenieParticleTimer >= GENIE_PARTICLE_TIME) {

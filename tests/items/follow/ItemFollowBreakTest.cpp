@@ -17,6 +17,11 @@
 #include "items/follow/ItemFollow.hpp"
 #include "save/DifficultySettings.hpp"
 #include "terrain/hazards/WeightBlock.hpp"
+#include "stage/objects/PathInfoSign.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
+#include "engine/core/Templates.hpp"
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -241,6 +246,48 @@ TEST_F(ItemFollowBreakTest, AnItemThrownBackByTheRodCanBeTakenElevenStepsLater)
     EXPECT_FALSE(item.PickUp(false, true));
     Steps(1);
     EXPECT_TRUE(item.PickUp(false, true));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemFollowBreakTest, GenieSparksOfAProtectedKeyRiseSlowly)
+{
+    savetest::FakeSession session;
+    session.stage = 1;
+    SaveContext::SetSession(&session);
+    DifficultySettings::SetFeature(DifficultySettings::ID::KEYS_DONT_BREAK, true);
+    engine::Templates::Register("t follow genie spark", [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<ZirovemareEmberParticle>();
+    });
+    const std::string entries =
+        R"({"name": "genie spark generic", "total": 4, "expandPool": true, "variants": ["t follow genie spark", "t follow genie spark", "t follow genie spark"]})";
+    const auto dir = std::filesystem::temp_directory_path() / ("follow_break_pool_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        pooltest::PoolScope pool(pooltest::PoolScope::Entries{entries}, world, dir);
+        ItemFollow& item = Loose("key_wood", {0.0f, 5000.0f});
+        if (auto* body = item.GetObject().GetComponent<engine::Rigidbody>()) body->SetSimulated(false);
+        item.OnHazardContact(Hazard([](DoDamage& d) { d.m_IsSpike = true; }));
+        ASSERT_EQ(item.GenieParticleTimer(), 1);
+        Steps(30);
+        int sparks = 0;
+        for (int variant : {1, 2}) {
+            for (const auto& h : pool.pool->objNames[std::string("genie spark generic") + std::to_string(variant)].objs) {
+                if (!h || h->IsDestroyed()) continue;
+                const auto* ember = h->GetComponent<ZirovemareEmberParticle>();
+                ASSERT_NE(ember, nullptr);
+                if (!h->ActiveSelf() && ember->m_VelY == 0.0f) continue;   // never handed out
+                EXPECT_FLOAT_EQ(ember->m_VelY, 0.3f);
+                ++sparks;
+            }
+        }
+        EXPECT_GT(sparks, 0) << "the spark run made sparks";
+        EXPECT_EQ(pool.Live("genie spark generic", 0), 0) << "variants 1 and 2 only";
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }
 
 } // namespace
