@@ -18,6 +18,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "engine/render/Material.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
 #include "foundation/util/Extensions.hpp"
 #include "items/Inventory.hpp"
 #include "items/follow/FollowBomb.hpp"
@@ -163,7 +164,11 @@ void BuildFollowItem(engine::SceneObject& root, const FollowTemplate& t)
     glow.SetActive(false);
     // Portals carry a loose item in the magic landfill (the component sleeps elsewhere).
     root.AddComponent<Teleportable>();
+    auto& bypass = root.AddComponent<TimeScaleBypass>();
     auto& item = root.AddComponent<ItemFollow>();
+    item.m_TimeScaleBypassesForShop.push_back(&bypass);
+    bypass.m_FreezeEvent.Add([&item] { item.UpdateInShop(); });
+    bypass.SetEnabled(false);   // only in the shop
     item.m_GlowObj = &glow;
     // The nest jump rises slowing to its top and falls speeding into the nest.
     item.m_IntoNestJumpEaseIn = AnimationCurve({{0.0f, 0.0f, 2.0f, 2.0f}, {1.0f, 1.0f, 0.0f, 0.0f}});
@@ -258,6 +263,7 @@ void ItemFollow::OnAwake()
     const int falls = FallsAllowedForType(m_Type);
     if (falls >= 0) m_TotalFallsAllowed = falls;
     SetPhysical(true);
+    ToggleTimeScaleBypassInShop(false);
     if (m_Anim) {
         auto destroy = [this] { DestroyItem(); };
         for (std::string_view end : {"break", "break broken 1", "break broken 2", "burn"}) {

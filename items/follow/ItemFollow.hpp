@@ -25,6 +25,7 @@ class SceneObject;
 class SpriteRenderer;
 } // namespace engine
 class Animated;
+class TimeScaleBypass;
 class IKeyhole;
 class INest;
 class Level;
@@ -145,6 +146,10 @@ public:
     // The shop screen shows the chain above its freeze.
     void SetInShop(bool inShop);
     void UpdateInShop();
+    // The bypasses keep the item stepping while the shop freezes game time.
+    void ToggleTimeScaleBypassInShop(bool on);
+    std::vector<TimeScaleBypass*> m_TimeScaleBypassesForShop;
+    std::vector<engine::SpriteRenderer*> m_AdditionalRenderersToChangeLayerInShop;
     bool IsInShop() const { return m_IsInShop; }
     // A minigame hides the loose items it does not use.
     void SetActiveForMinigame(bool active);

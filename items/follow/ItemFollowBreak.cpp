@@ -15,6 +15,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
 #include "items/Inventory.hpp"
 #include "items/follow/ItemFollow.hpp"
 #include "items/money/RunEconomy.hpp"
@@ -289,16 +290,28 @@ void ItemFollow::SetInShop(bool inShop)
     if (inShop == m_IsInShop) return;
     m_IsInShop = inShop;
     if (inShop) {
-        for (engine::SpriteRenderer* sr : GetObject().GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+        auto lift = [this](engine::SpriteRenderer* sr) {
+            if (!sr) return;
             m_SortingLayerStoreDatas.emplace_back(engine::Handle<engine::SpriteRenderer>(sr), sr->SortingLayerName());
             sr->SetSortingLayerName("Effects");
-        }
+        };
+        lift(RendererOf(m_SpriteObject));
+        for (engine::SpriteRenderer* sr : m_AdditionalRenderersToChangeLayerInShop) lift(sr);
+        ToggleTimeScaleBypassInShop(true);
         return;
     }
     for (auto& [renderer, layer] : m_SortingLayerStoreDatas) {
         if (engine::SpriteRenderer* sr = renderer.Get()) sr->SetSortingLayerName(layer);
     }
     m_SortingLayerStoreDatas.clear();
+    ToggleTimeScaleBypassInShop(false);
+}
+
+void ItemFollow::ToggleTimeScaleBypassInShop(bool on)
+{
+    for (TimeScaleBypass* bypass : m_TimeScaleBypassesForShop) {
+        if (bypass) bypass->SetEnabled(on);
+    }
 }
 
 void ItemFollow::UpdateInShop()

@@ -20,6 +20,7 @@
 #include "stage/objects/PathInfoSign.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
 #include "engine/core/Templates.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
 #include <filesystem>
 #include <unistd.h>
 
@@ -288,6 +289,38 @@ TEST_F(ItemFollowBreakTest, GenieSparksOfAProtectedKeyRiseSlowly)
     }
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemFollowBreakTest, TheShopLiftsTheSpriteAndItsListedExtrasAndRunsTheBypass)
+{
+    ItemFollow& item = Loose("key_metal", {0.0f, 5000.0f});
+    engine::SpriteRenderer* sprite = item.m_SpriteObject->GetComponent<engine::SpriteRenderer>();
+    engine::SpriteRenderer* glow = item.m_GlowObj->GetComponent<engine::SpriteRenderer>();
+    engine::SpriteRenderer& extra = item.GetObject().CreateChild("shine").AddComponent<engine::SpriteRenderer>();
+    extra.SetSortingLayerName("Foreground");
+    item.m_AdditionalRenderersToChangeLayerInShop.push_back(&extra);
+    const std::string glowLayer = glow->SortingLayerName();
+    ASSERT_EQ(item.m_TimeScaleBypassesForShop.size(), 1u);
+    TimeScaleBypass& bypass = *item.m_TimeScaleBypassesForShop.front();
+    EXPECT_FALSE(bypass.IsEnabled()) << "off outside the shop";
+    item.SetInShop(true);
+    EXPECT_EQ(sprite->SortingLayerName(), "Effects");
+    EXPECT_EQ(extra.SortingLayerName(), "Effects");
+    EXPECT_EQ(glow->SortingLayerName(), glowLayer) << "an unlisted renderer stays where it is";
+    EXPECT_TRUE(bypass.IsEnabled());
+    // The freeze hands the item its steps through the bypass.
+    const int loose = item.m_NotAttachedTimer;
+    bypass.m_FreezeEvent.Invoke();
+    EXPECT_EQ(item.m_NotAttachedTimer, loose + 1);
+    item.SetInShop(false);
+    EXPECT_EQ(extra.SortingLayerName(), "Foreground");
+    EXPECT_FALSE(bypass.IsEnabled());
+    bypass.m_FreezeEvent.Invoke();
+    EXPECT_EQ(item.m_NotAttachedTimer, loose + 1) << "outside the shop the freeze moves nothing";
 }
 
 } // namespace
