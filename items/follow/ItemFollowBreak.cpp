@@ -17,6 +17,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include "items/Inventory.hpp"
+#include "items/ItemsGearLink.hpp"
 #include "items/follow/ItemFollow.hpp"
 #include "items/money/RunEconomy.hpp"
 #include "levelgen/Level.hpp"
@@ -206,8 +207,14 @@ void ItemFollow::OnHazardContact(const engine::SceneObject& o)
         !o.CompareTag(StageController::KILL_ALL)) {
         return;
     }
-    if (m_AttachedToFishingRod) return;
     const DoDamage* source = DoDamage::FindOnObjectOrParents(o);
+    // The fishing rod's hook takes the item and nothing else happens.
+    if (source && source->m_IsFishingRodHook) {
+        auto& hook = ItemsGearLink::Pickups().hookToFishingRod;
+        if (hook && !m_AttachedToFishingRod) hook(source->GetObject(), GetObject(), *this, RendererOf(m_SpriteObject));
+        return;
+    }
+    if (m_AttachedToFishingRod) return;
     if (source && source->m_IsExplosion && !source->m_DestroyCollectibles) return;
     if (source && source->m_IsSpike && !source->m_IsFromPlayer) {
         if (!SpikeProof(m_Type)) BreakItem();

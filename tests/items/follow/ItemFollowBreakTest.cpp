@@ -20,6 +20,7 @@
 #include "stage/objects/PathInfoSign.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
 #include "engine/core/Templates.hpp"
+#include "items/ItemsGearLink.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include <filesystem>
 #include <unistd.h>
@@ -321,6 +322,35 @@ TEST_F(ItemFollowBreakTest, TheShopLiftsTheSpriteAndItsListedExtrasAndRunsTheByp
     EXPECT_FALSE(bypass.IsEnabled());
     bypass.m_FreezeEvent.Invoke();
     EXPECT_EQ(item.m_NotAttachedTimer, loose + 1) << "outside the shop the freeze moves nothing";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemFollowBreakTest, TheRodsHookTakesALooseItemAndBreaksNothing)
+{
+    std::vector<engine::SpriteRenderer*> hookedSprites;
+    ItemsGearLink::Pickups().hookToFishingRod = [&](engine::SceneObject&, engine::SceneObject&, IHookableToFishingRod& hookable,
+                                                    engine::SpriteRenderer* sprite) {
+        hookedSprites.push_back(sprite);
+        hookable.OnStartFishingRod();
+        return true;
+    };
+    // A hook that is also a spike: the rod wins.
+    ItemFollow& item = Loose("key_wood", {0.0f, 5000.0f});
+    engine::SceneObject& hook = Hazard([](DoDamage& d) {
+        d.m_IsFishingRodHook = true;
+        d.m_IsSpike = true;
+    });
+    item.OnHazardContact(hook);
+    ASSERT_EQ(hookedSprites.size(), 1u);
+    EXPECT_EQ(hookedSprites.front(), item.m_SpriteObject->GetComponent<engine::SpriteRenderer>());
+    EXPECT_TRUE(item.AttachedToFishingRod());
+    EXPECT_NE(item.GetAnimation(), "break");
+    item.OnHazardContact(hook);
+    EXPECT_EQ(hookedSprites.size(), 1u) << "an item on the line is not hooked twice";
+    ItemsGearLink::Pickups().hookToFishingRod = nullptr;
 }
 
 } // namespace
