@@ -1052,3 +1052,33 @@ TEST_F(ItemFollowHatchTest, TwinsFlashGreenFromFrame64UntilTheyHatch)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ItemFollowChainSideTest, ChainMembersPassPortalsAroundTheirOwnOrderOnTheHerosLayer)
+{
+    ItemsInstall::InstallLinks();
+    Player& hero = PlaceHero({500.0f, 500.0f});
+    inv->SetMaxFollowItems(2);
+    for (const char* name : {"key_metal", "egg"}) {
+        engine::SceneObject* o = std::string_view(name) == "egg" ? Inventory::SpawnEgg(name, {}) : Inventory::SpawnKey(name, {}, false);
+        ASSERT_TRUE(o->GetComponent<ItemFollow>()->PickUp(false, false));
+    }
+    auto* sorting = dynamic_cast<PlayerSorting*>(hero.Sorting());
+    ASSERT_NE(sorting, nullptr);
+    sorting->SetSortingLayer("Effects", 30, true);
+    // Two items: 30 + 2 × (2 − i) − 8.
+    const std::vector<ItemFollow*> front = inv->FollowItems();
+    const int expected[] = {26, 24};
+    for (size_t i = 0; i < front.size(); ++i) {
+        const auto* portal = front[i]->GetObject().GetComponent<Teleportable>();
+        ASSERT_NE(portal, nullptr);
+        EXPECT_EQ(portal->backSortingLayer, "Effects") << i;
+        EXPECT_EQ(portal->frontSortingLayer, "Effects") << i;
+        EXPECT_EQ(portal->backSortingOrder, expected[i] - 2) << i;
+        EXPECT_EQ(portal->frontSortingOrder, expected[i] + 2) << i;
+    }
+    PlayerSorting::ResortFollowItems = nullptr;
+}
+
+} // namespace
