@@ -299,6 +299,42 @@ void ItemFollow::OnAwake()
     }
 }
 
+namespace {
+// The enabled items: they hear the magic-bag event and the minigame's request.
+std::vector<engine::Handle<ItemFollow>>& EnabledItems()
+{
+    static std::vector<engine::Handle<ItemFollow>> items;
+    return items;
+}
+} // namespace
+
+void ItemFollow::OnEnable() { EnabledItems().emplace_back(this); }
+
+void ItemFollow::OnDisable()
+{
+    auto& items = EnabledItems();
+    std::erase_if(items, [this](const engine::Handle<ItemFollow>& h) { return !h || h.Get() == this; });
+}
+
+void ItemFollow::PlayerLeftMagicBag()
+{
+    // Copied: taking an item into the chain may change the list.
+    std::vector<engine::Handle<ItemFollow>> items = EnabledItems();
+    for (const engine::Handle<ItemFollow>& h : items) {
+        if (ItemFollow* item = h.Get()) item->OnPlayerLeaveMagicBag();
+    }
+}
+
+std::vector<ItemFollow*> ItemFollow::UncollectedFollowItemsToDisable()
+{
+    std::vector<ItemFollow*> list;
+    std::vector<engine::Handle<ItemFollow>> items = EnabledItems();
+    for (const engine::Handle<ItemFollow>& h : items) {
+        if (ItemFollow* item = h.Get()) item->OnMinigameGetUncollectedFollowItemsToDisable(list);
+    }
+    return list;
+}
+
 INest* ItemFollow::TargetNest() const { return m_TargetNestObj ? m_TargetNest : nullptr; }
 
 void ItemFollow::TravelToNest(INest& nest, engine::Vec3 targetPoint)
@@ -573,7 +609,7 @@ bool ItemFollow::ShouldHideWhenPlayerIsDeactivated() const
     if (!hero) return false;
     return hero->IsState(Player::INSIDE_CELL) || hero->IsState(Player::PHASING) ||
            hero->m_TimeSinceLastTeleport <= kTeleportHideSteps || hero->m_InsideWarpDoor ||
-           HeroRelicLink::Current().GhostCastSucceeded(*hero);
+           FollowLinks::ScrapBossHidesFollowItems() || HeroRelicLink::Current().GhostCastSucceeded(*hero);
 }
 
 std::string ItemFollow::GetAnimation() const

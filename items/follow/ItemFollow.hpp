@@ -156,6 +156,10 @@ public:
     void OnMinigameGetUncollectedFollowItemsToDisable(std::vector<ItemFollow*>& list);
     // The hero left the magic-bag room: an item dropped there comes back to the chain.
     void OnPlayerLeaveMagicBag();
+    // Raised by the scrap boss when the hero leaves a magic-bag room: every enabled item hears it.
+    static void PlayerLeftMagicBag();
+    // A minigame's request: the enabled loose items it hides while it runs.
+    static std::vector<ItemFollow*> UncollectedFollowItemsToDisable();
     // IHookableToFishingRod
     bool AttachedToFishingRod() const override { return m_AttachedToFishingRod; }
     void SetAttachedToFishingRod(bool attached) override { m_AttachedToFishingRod = attached; }
@@ -238,6 +242,8 @@ public:
 
 protected:
     void OnAwake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnFixedUpdate() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerStay(engine::Collider& other) override;

@@ -20,6 +20,8 @@
 #include "stage/objects/PathInfoSign.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
 #include "engine/core/Templates.hpp"
+#include "items/follow/Keyhole.hpp"
+#include <algorithm>
 #include "items/ItemsGearLink.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
 #include <filesystem>
@@ -351,6 +353,51 @@ TEST_F(ItemFollowBreakTest, TheRodsHookTakesALooseItemAndBreaksNothing)
     item.OnHazardContact(hook);
     EXPECT_EQ(hookedSprites.size(), 1u) << "an item on the line is not hooked twice";
     ItemsGearLink::Pickups().hookToFishingRod = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemFollowBreakTest, EnabledItemsHearTheMagicBagEventAndTheMinigamesRequest)
+{
+    ItemFollow& inBag = Loose("key_metal", {0.0f, 5000.0f});
+    inBag.m_WasDroppedInMagicBag = true;
+    ItemFollow& elsewhere = Loose("key_wood", {40.0f, 5000.0f});
+    ItemFollow& off = Loose("key_glass", {80.0f, 5000.0f});
+    off.m_WasDroppedInMagicBag = true;
+    off.GetObject().SetActive(false);
+    for (ItemFollow* f : {&inBag, &elsewhere}) {
+        if (auto* body = f->GetObject().GetComponent<engine::Rigidbody>()) body->SetSimulated(false);
+    }
+    const std::vector<ItemFollow*> loose = ItemFollow::UncollectedFollowItemsToDisable();
+    EXPECT_EQ(std::count(loose.begin(), loose.end(), &inBag), 1);
+    EXPECT_EQ(std::count(loose.begin(), loose.end(), &elsewhere), 1);
+    EXPECT_EQ(std::count(loose.begin(), loose.end(), &off), 0) << "a disabled item is not asked";
+    ItemFollow::PlayerLeftMagicBag();
+    EXPECT_EQ(inBag.m_NotAttachedTimer, 0) << "back in the chain";
+    EXPECT_GE(elsewhere.m_NotAttachedTimer, 1);
+    EXPECT_GE(off.m_NotAttachedTimer, 1);
+    EXPECT_TRUE(off.m_WasDroppedInMagicBag);
+    const std::vector<ItemFollow*> after = ItemFollow::UncollectedFollowItemsToDisable();
+    EXPECT_EQ(std::count(after.begin(), after.end(), &inBag), 0) << "a chain member is not loose";
+    engine::Handle<engine::SceneObject> gone(&elsewhere.GetObject());
+    engine::Destroy(&elsewhere.GetObject());
+    Steps(1);
+    const std::vector<ItemFollow*> last = ItemFollow::UncollectedFollowItemsToDisable();
+    EXPECT_EQ(last.size(), 0u) << "a destroyed item leaves the registry";
+}
+
+TEST_F(ItemFollowBreakTest, TheScrapBossCanHideTheChain)
+{
+    ItemFollow& item = Loose("key_metal", {0.0f, 5000.0f});
+    EXPECT_FALSE(item.ShouldHideWhenPlayerIsDeactivated());
+    bool hide = true;
+    FollowLinks::Get().scrapBossHidesFollowItems = [&hide] { return hide; };
+    EXPECT_TRUE(item.ShouldHideWhenPlayerIsDeactivated());
+    hide = false;
+    EXPECT_FALSE(item.ShouldHideWhenPlayerIsDeactivated());
+    FollowLinks::Get().scrapBossHidesFollowItems = nullptr;
 }
 
 } // namespace
