@@ -147,6 +147,12 @@ bool GearHeroRelics::GhostCastMoving(const Player& hero) const
     return cast && cast->IsMoving();
 }
 
+bool GearHeroRelics::GhostCastSucceeded(const Player& hero) const
+{
+    const GhostCast* cast = GhostCast::Find(hero);
+    return cast && cast->IsEnabled() && cast->GetCurrentEndState() == GhostCast::END_STATE::SUCCESS;
+}
+
 engine::SceneObject* GearHeroRelics::SpawnReverseAxe(Player& hero, engine::Vec2 at, bool right)
 {
     return ReverseAxe::SpawnFromPlayer(ReverseAxe::kTemplateName, at, right, hero.GetObject().Parent());

@@ -20,6 +20,7 @@ public:
     bool StartFishingRod(Player& hero) override;
     bool GhostCastOut(const Player& hero) const override;
     bool GhostCastMoving(const Player& hero) const override;
+    bool GhostCastSucceeded(const Player& hero) const override;
     engine::SceneObject* SpawnBKFireball(Player& hero, engine::Vec2 at, bool right) override;
     engine::SceneObject* SpawnFireRod(Player& hero, bool genie, bool right, engine::Vec2 offset, int number) override;
     engine::SceneObject* SpawnIceSpell(Player& hero, bool right, engine::Vec2 offset, int number, bool doubled) override;

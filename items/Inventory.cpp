@@ -1,4 +1,6 @@
 #include "items/Inventory.hpp"
+
+#include "stage/portals/Teleportable.hpp"
 #include "items/follow/Keyhole.hpp"
 #include "player/hero/PlayerSorting.hpp"
 #include "stage/LevelTracking.hpp"
@@ -643,6 +645,12 @@ void Inventory::UpdateFollowItemSorting()
         ItemFollow& item = *m_FollowItems[static_cast<size_t>(i)];
         item.m_SortingOrder = heroOrder + 2 * (n - i) - 8;
         item.ApplySorting(layer, item.m_SortingOrder);
+        // Passing a portal it draws just around its own order, on the hero's layer.
+        if (Teleportable* portal = item.GetObject().GetComponent<Teleportable>()) {
+            portal->backSortingLayer = portal->frontSortingLayer = layer;
+            portal->backSortingOrder = item.m_SortingOrder - 2;
+            portal->frontSortingOrder = item.m_SortingOrder + 2;
+        }
     }
 }
 

@@ -199,6 +199,8 @@ void InstallPathDoorLinks()
     PathDoorLinks::Hooks& doors = PathDoorLinks::Get();
     doors.chainKeys = [] {
         std::vector<PathDoor::CHAIN_KEY> chain;
+        // No key leaves the chain while the snow globe plays.
+        if (FollowLinks::SnowGlobePlaying()) return chain;
         for (const ItemFollow* key : ChainKeys()) chain.push_back({DoorKeyOf(key->m_Type), key->TargetKeyhole() != nullptr});
         return chain;
     };

@@ -62,7 +62,10 @@ enum class DataCollectId : int {
     TOTAL_BIG_GEMS = 7,
     BIG_GEMS_COLLECTED = 8,
     TOTAL_GEMS_FROM_SIDE_ROOMS = 11,
+    EGGS_COLLECTED = 15,
+    KEYS_COLLECTED = 17,
     TOTAL_KEY_USES = 18,   // places where a key can be used
+    KEYS_USED = 19,
     TOTAL_NPC_ROOMS = 33,
     TOTAL_TEMP_HP = 34,      // temporary heart containers offered or placed
     TOTAL_TEMP_MAGIC = 36,   // magic containers offered or placed

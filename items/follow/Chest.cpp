@@ -360,12 +360,6 @@ void Chest::Open(Player* player)
     }
     m_OpenTimer = 1;
     m_Player = player;
-    // An open lock wants no key any more: its own pair must not make this chest hand one out.
-    if (StageController* stage = StageController::Instance()) {
-        for (StageController::OBJECT_PAIR_MATCH& pair : stage->KeyLockMatches) {
-            if (pair.objectToMatch.Get() == &GetObject()) pair.matched = pair.hasBeenMatched = true;
-        }
-    }
     engine::Log::Debug("chest opened: " + GetObject().Name());
 }
 
@@ -435,7 +429,11 @@ Player::CollectTreasureType Chest::ChooseTreasureType() const
     }
     if (StageController::Stage < 1) return T::GEM;
     const engine::Vec3 at = GetObject().Position();
-    if (StageController::ShouldForceMatch(at, StageController::OBJECT_PAIR_TYPE::LOCK)) return T::KEY;
+    // A lock's pair asks for a key on the way to it: the opened chest's own pair gives no key for itself.
+    if (const auto* lock = StageController::ShouldForceMatch(at, StageController::OBJECT_PAIR_TYPE::LOCK);
+        lock && lock->objectToMatch.Get() != &GetObject()) {
+        return T::KEY;
+    }
     if (StageController::ShouldForceMatch(at, StageController::OBJECT_PAIR_TYPE::NEST)) return T::EGG;
     return T::RANDOM;
 }

@@ -445,7 +445,7 @@ void FollowBomb::SpawnCountdownText(int value)
     const engine::Vec3 c = Centre();
     engine::SceneObject* digit = engine::Templates::TryInstantiate(kBombTextTemplate, {c.x, c.y + kDigitAbove, 0.0f});
     if (!digit) return;
-    // The digits stay where they were shown while the bomb moves on.
+    if (m_CounterParent) digit->SetParent(m_CounterParent, true);
     if (BombText* text = digit->GetComponent<BombText>()) text->SetText(value, kDigitColour);
 }
 

@@ -15,14 +15,20 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "engine/render/Material.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
+#include "foundation/util/Extensions.hpp"
 #include "items/Inventory.hpp"
 #include "items/follow/FollowBomb.hpp"
 #include "items/follow/Keyhole.hpp"
 #include "items/money/RunEconomy.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
+#include "player/hero/links/HeroRelicLink.hpp"
 #include "save/DifficultySettings.hpp"
 #include "stage/LevelTracking.hpp"
 #include "stage/StageController.hpp"
@@ -47,6 +53,11 @@ constexpr float kTouchHalfHeight = 14.0f;
 constexpr float kFollowGravity = 60.0f;
 constexpr std::string_view kBrokenInfix = " broken ";
 constexpr size_t kBrokenSuffixLength = 9;   // " broken " and the crack digit
+constexpr float kDroppedFriction = 0.4f;
+constexpr float kFollowFriction = 0.0f;
+
+// A curve at a normalized time; an item made without its curves moves in a straight line.
+float NestEase(const AnimationCurve& curve, float u) { return curve.Length() > 0 ? Extensions::EvaluateNormalized(curve, u) : u; }
 
 struct FollowTemplate {
     std::string_view name;
@@ -124,6 +135,8 @@ void BuildFollowItem(engine::SceneObject& root, const FollowTemplate& t)
     engine::SceneObject& sprite = root.CreateChild("sprite");
     auto& renderer = sprite.AddComponent<engine::SpriteRenderer>();
     renderer.SetSortingLayerName("Default");
+    // Eggs flash green when they hatch twins.
+    if (ItemFollow::IsTypeEgg(t.type)) renderer.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
     Animated& anim = sprite.AddComponent<Animated>();
     const bool bomb = t.type == ItemFollow::TYPE::BOMB;
     for (const ClipShape& c : kClips) {
@@ -149,8 +162,21 @@ void BuildFollowItem(engine::SceneObject& root, const FollowTemplate& t)
     glowRenderer.SetSortingOrder(-1);
     glowRenderer.SetColor({1.0f, 1.0f, 1.0f, 0.0f});
     glow.SetActive(false);
+    // Portals carry a loose item in the magic landfill (the component sleeps elsewhere).
+    root.AddComponent<Teleportable>();
+    auto& bypass = root.AddComponent<TimeScaleBypass>();
     auto& item = root.AddComponent<ItemFollow>();
+    item.m_TimeScaleBypassesForShop.push_back(&bypass);
+    bypass.m_FreezeEvent.Add([&item] { item.UpdateInShop(); });
+    bypass.SetEnabled(false);   // only in the shop
     item.m_GlowObj = &glow;
+    // The nest jump rises slowing to its top and falls speeding into the nest.
+    item.m_IntoNestJumpEaseIn = AnimationCurve({{0.0f, 0.0f, 2.0f, 2.0f}, {1.0f, 1.0f, 0.0f, 0.0f}});
+    item.m_IntoNestJumpEaseOut = AnimationCurve({{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 2.0f, 2.0f}});
+    // Loose items grip the floor; in the chain the body slides along it while spreading.
+    item.m_DroppedMaterial = std::make_shared<engine::PhysicsMaterial>(engine::PhysicsMaterial{kDroppedFriction, 0.0f});
+    item.m_FollowMaterial = std::make_shared<engine::PhysicsMaterial>(engine::PhysicsMaterial{kFollowFriction, 0.0f});
+    body.SetSharedMaterial(item.m_DroppedMaterial);
     item.m_Type = t.type;
     item.m_UseBrokenStateAnims = t.brokenStateAnims;
     item.m_SpriteObject = &sprite;
@@ -237,6 +263,7 @@ void ItemFollow::OnAwake()
     const int falls = FallsAllowedForType(m_Type);
     if (falls >= 0) m_TotalFallsAllowed = falls;
     SetPhysical(true);
+    ToggleTimeScaleBypassInShop(false);
     if (m_Anim) {
         auto destroy = [this] { DestroyItem(); };
         for (std::string_view end : {"break", "break broken 1", "break broken 2", "burn"}) {
@@ -254,10 +281,58 @@ void ItemFollow::OnAwake()
         }
         for (std::string_view hatch : {"hatch", "hatch broken 1", "hatch broken 2"}) {
             if (!m_Anim->HasAnimation(hatch)) continue;
+            auto blink = [] {
+                if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound("owl_blink", 0.7f);
+            };
+            m_Anim->SetAnimFrameDelegate(hatch, 10, blink);
+            m_Anim->SetAnimFrameDelegate(hatch, 30, blink);
+            m_Anim->SetAnimFrameDelegate(hatch, 53, [] {
+                if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound("cell_tadpole_wakeup", 0.7f);
+            });
+            m_Anim->SetAnimFrameDelegate(hatch, 64, [this] { TryStartGenieHatchFlash(); });
+            m_Anim->SetAnimFrameDelegate(hatch, 65, [] {
+                if (CameraController* camera = CameraController::Instance()) camera->ScreenShake(5.0f, 5.0f, 1.3f, 0.82f, 1.0f, false, true);
+            });
             m_Anim->SetAnimFrameDelegate(hatch, 67, [this] { HatchEgg(); });
             m_Anim->SetEndOfAnimDelegate(hatch, [this] { DestroyItem(); });
         }
     }
+}
+
+namespace {
+// The enabled items: they hear the magic-bag event and the minigame's request.
+std::vector<engine::Handle<ItemFollow>>& EnabledItems()
+{
+    static std::vector<engine::Handle<ItemFollow>> items;
+    return items;
+}
+} // namespace
+
+void ItemFollow::OnEnable() { EnabledItems().emplace_back(this); }
+
+void ItemFollow::OnDisable()
+{
+    auto& items = EnabledItems();
+    std::erase_if(items, [this](const engine::Handle<ItemFollow>& h) { return !h || h.Get() == this; });
+}
+
+void ItemFollow::PlayerLeftMagicBag()
+{
+    // Copied: taking an item into the chain may change the list.
+    std::vector<engine::Handle<ItemFollow>> items = EnabledItems();
+    for (const engine::Handle<ItemFollow>& h : items) {
+        if (ItemFollow* item = h.Get()) item->OnPlayerLeaveMagicBag();
+    }
+}
+
+std::vector<ItemFollow*> ItemFollow::UncollectedFollowItemsToDisable()
+{
+    std::vector<ItemFollow*> list;
+    std::vector<engine::Handle<ItemFollow>> items = EnabledItems();
+    for (const engine::Handle<ItemFollow>& h : items) {
+        if (ItemFollow* item = h.Get()) item->OnMinigameGetUncollectedFollowItemsToDisable(list);
+    }
+    return list;
 }
 
 INest* ItemFollow::TargetNest() const { return m_TargetNestObj ? m_TargetNest : nullptr; }
@@ -286,10 +361,30 @@ void ItemFollow::AbandonNest()
     }
 }
 
+void ItemFollow::SetHatchFlash(engine::Color colour, float intensity)
+{
+    auto* sr = m_SpriteObject ? m_SpriteObject->GetComponent<engine::SpriteRenderer>() : nullptr;
+    const engine::MaterialPtr& material = sr ? sr->GetMaterial() : engine::MaterialPtr{};
+    if (!material || !material->HasProperty("_Color") || !material->HasProperty("_Intensity")) return;
+    material->SetColor("_Color", colour);
+    material->SetFloat("_Intensity", intensity);
+}
+
+void ItemFollow::TryStartGenieHatchFlash()
+{
+    if (m_EggHasTwins) SetHatchFlash({0.0f, 1.0f, 92.0f / 255.0f, 1.0f}, 1.0f);
+}
+
+void ItemFollow::TryStopGenieHatchFlash()
+{
+    if (m_EggHasTwins) SetHatchFlash(engine::Color::White(), 0.0f);
+}
+
 void ItemFollow::HatchEgg()
 {
     if (m_Hatching) return;
     m_Hatching = true;
+    TryStopGenieHatchFlash();
     INest* nest = TargetNest();
     const int count = m_EggHasTwins ? 2 : 1;
     Player* hero = Hero();
@@ -354,16 +449,16 @@ bool ItemFollow::NestStep(INest& nest)
         m_Body->SetVelocity({});
         m_Body->SetType(engine::BodyType::KINEMATIC);
     }
+    SetPortalPassage(false);
     const float t = m_IntoNestTimer;
     engine::Vec3 p;
     if (t < m_IntoNestJumpHalfTime) {
-        const float u = t * 4.0f;
-        const float easeIn = 1.0f - (1.0f - u) * (1.0f - u);   // rising, slowing at the top
+        const float easeIn = NestEase(m_IntoNestJumpEaseIn, t * 4.0f);
         p.y = m_IntoNestStart.y + (m_IntoNestZenith.y - m_IntoNestStart.y) * easeIn;
     } else {
         ApplySorting("Default", -6);
         const float u = std::min(1.0f, (t - m_IntoNestJumpHalfTime) * 4.0f);
-        p.y = m_IntoNestZenith.y + (m_IntoNestEnd.y - m_IntoNestZenith.y) * u * u;
+        p.y = m_IntoNestZenith.y + (m_IntoNestEnd.y - m_IntoNestZenith.y) * NestEase(m_IntoNestJumpEaseOut, u);
     }
     p.x = m_IntoNestStart.x + (m_IntoNestEnd.x - m_IntoNestStart.x) * t * 2.0f;
     GetObject().SetPosition(p);
@@ -431,6 +526,7 @@ bool ItemFollow::CheckForTarget()
         m_Body->SetVelocity({});
         m_Body->SetType(engine::BodyType::KINEMATIC);
     }
+    SetPortalPassage(false);
     const engine::Vec3 at = GetObject().Position();
     engine::Vec3 step{(m_TargetPoint.x - at.x) / kLockStepDivisor, (m_TargetPoint.y - at.y) / kLockStepDivisor, 0.0f};
     const float length = std::hypot(step.x, step.y);
@@ -465,11 +561,17 @@ bool ItemFollow::CheckForTarget()
         if (m_Type == TYPE::KEY_SKELETON) {
             if (Inventory* inventory = Inventory::Player1Inventory) inventory->ScheduleSkeletonKeyRespawn();
         }
+        GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::KEYS_USED, 1);
     } else if (m_ArrivedAtKeyhole) {
         GetObject().SetPosition(m_TargetPoint);
     }
     m_MovingToKeyholeOrNest = true;
     return true;
+}
+
+void ItemFollow::SetPortalPassage(bool on)
+{
+    if (auto* portal = GetObject().GetComponent<Teleportable>()) portal->SetCanTeleport(on);
 }
 
 Player* ItemFollow::Hero()
@@ -506,7 +608,8 @@ bool ItemFollow::ShouldHideWhenPlayerIsDeactivated() const
     const Player* hero = m_Player ? m_Player : StageController::CurrentHero();
     if (!hero) return false;
     return hero->IsState(Player::INSIDE_CELL) || hero->IsState(Player::PHASING) ||
-           hero->m_TimeSinceLastTeleport <= kTeleportHideSteps || hero->m_InsideWarpDoor;
+           hero->m_TimeSinceLastTeleport <= kTeleportHideSteps || hero->m_InsideWarpDoor ||
+           FollowLinks::ScrapBossHidesFollowItems() || HeroRelicLink::Current().GhostCastSucceeded(*hero);
 }
 
 std::string ItemFollow::GetAnimation() const
@@ -570,6 +673,10 @@ bool ItemFollow::PickUp(bool playSound, bool bypassShouldHide)
     Inventory* inventory = Inventory::Player1Inventory;
     if (!inventory || !inventory->PickUpFollowItem(*this)) return false;
     m_NotAttachedTimer = 0;
+    if (m_Body && m_FollowMaterial) m_Body->SetSharedMaterial(m_FollowMaterial);
+    if (m_Type == TYPE::KEY_GENIE_CAGE) {
+        if (auto* tracker = GetObject().GetComponent<TrackCurrentLevel>()) tracker->SetEnabled(false);
+    }
     if (m_Type == TYPE::KEY_GLASS && m_GlassKeyTheme < 0) m_GlassKeyTheme = static_cast<int>(StageController::Theme);
     if (m_Body) m_Body->SetVelocity({});
     if (m_ColliderObj) m_ColliderObj->SetActive(false);
@@ -581,6 +688,12 @@ bool ItemFollow::PickUp(bool playSound, bool bypassShouldHide)
         m_Target = m_Target_last = RecordedPosition({at.x, at.y});
     }
     m_PlayerPos.clear();
+    SetPortalPassage(false);
+    if (IsTypeEgg(m_Type) && m_Type != TYPE::EGG_ZIROVEMARE) {
+        GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::EGGS_COLLECTED, 1);
+    } else if (IsTypeKey(m_Type) && m_Type != TYPE::KEY_GENIE_CAGE) {
+        GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::KEYS_COLLECTED, 1);
+    }
     if (playSound) {
         if (SoundManager* sound = RunEconomy::SoundService()) {
             if (m_Type == TYPE::BOMB) sound->PlaySound("player_flare_wand_cast", 0.95f);
@@ -598,6 +711,10 @@ void ItemFollow::Drop(bool fromHit, bool playDropSound)
     m_Spreading = false;
     SetPhysical(true);
     if (m_Body) m_Body->SetVelocity({0.0f, kDropUpSpeed});
+    if (m_Body && m_DroppedMaterial) m_Body->SetSharedMaterial(m_DroppedMaterial);
+    if (m_Type == TYPE::KEY_GENIE_CAGE) {
+        if (auto* tracker = GetObject().GetComponent<TrackCurrentLevel>()) tracker->SetEnabled(true);
+    }
     const engine::Vec3 at = GetObject().Position();
     if (Level* level = TrackCurrentLevel::GetLevelAtPosition({at.x, at.y})) {
         GetObject().SetParent(&level->GetObject());
@@ -621,6 +738,7 @@ void ItemFollow::Drop(bool fromHit, bool playDropSound)
             ++m_BrokenState;
         }
     }
+    SetPortalPassage(true);
     if (playDropSound) {
         if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound("player_follow_drop", 0.7f);
     }
@@ -672,6 +790,12 @@ bool ItemFollow::InChain(const Inventory& inventory) const
 
 void ItemFollow::DestroyItem()
 {
+    // Pooled sparkles outlive the egg they sparkle on.
+    std::vector<engine::SceneObject*> sparkles;
+    for (const auto& child : GetObject().Children()) {
+        if (child->Name().find("glass egg sparkle") != std::string::npos) sparkles.push_back(child.get());
+    }
+    for (engine::SceneObject* sparkle : sparkles) sparkle->SetParent(nullptr);
     if (Inventory* inventory = Inventory::Player1Inventory; inventory && InChain(*inventory)) {
         inventory->DropFollowItem(false, *this, true, false);
     }
@@ -767,6 +891,14 @@ void ItemFollow::OnFixedUpdate()
         engine::Vec3 s = flip->LocalScale();
         s.x = at.x < heroAt.x ? 1.0f : -1.0f;
         flip->SetLocalScale(s);
+    }
+    // Parts that must read the same either way follow the sprite's facing back.
+    const bool spriteRight = !m_SpriteObject || m_SpriteObject->LocalScale().x > 0.0f;
+    for (engine::SceneObject* keep : m_ObjectsToNotFlip) {
+        if (!keep) continue;
+        engine::Vec3 s = keep->LocalScale();
+        s.x = spriteRight ? 1.0f : -1.0f;
+        keep->SetLocalScale(s);
     }
     m_Target_last = m_Target;
     m_Target = RecordedPosition({heroAt.x, heroAt.y});

@@ -5,6 +5,7 @@
 // off when the hero is hit. Hit-falls can schedule its break.
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,7 +13,9 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/physics/PhysicsMaterial.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "foundation/anim/AnimationCurve.hpp"
 #include "foundation/links/HookableToFishingRod.hpp"
 
 namespace engine {
@@ -22,6 +25,7 @@ class SceneObject;
 class SpriteRenderer;
 } // namespace engine
 class Animated;
+class TimeScaleBypass;
 class IKeyhole;
 class INest;
 class Level;
@@ -78,9 +82,15 @@ public:
     INest* TargetNest() const;
     // The nest gives its companions (two with twins); the nest is free again.
     void HatchEgg();
+    // The twin flash of a hatch: from frame 64 until the companions come.
+    void TryStartGenieHatchFlash();
+    void TryStopGenieHatchFlash();
     static constexpr float m_IntoNestJumpHalfTime = 0.25f;
     static constexpr float m_IntoNestJumpTime = 0.5f;
     static constexpr float m_IntoNestZenithOffset = 32.0f;
+    // The nest jump's rise (toward the zenith) and fall (into the nest), over their own time range.
+    AnimationCurve m_IntoNestJumpEaseIn;
+    AnimationCurve m_IntoNestJumpEaseOut;
     static constexpr float kNestReadyBelow = 18.0f;
     static constexpr float kNestReadyAbove = 16.0f;
     static constexpr int kNestHopExitFrame = 9;
@@ -136,12 +146,20 @@ public:
     // The shop screen shows the chain above its freeze.
     void SetInShop(bool inShop);
     void UpdateInShop();
+    // The bypasses keep the item stepping while the shop freezes game time.
+    void ToggleTimeScaleBypassInShop(bool on);
+    std::vector<TimeScaleBypass*> m_TimeScaleBypassesForShop;
+    std::vector<engine::SpriteRenderer*> m_AdditionalRenderersToChangeLayerInShop;
     bool IsInShop() const { return m_IsInShop; }
     // A minigame hides the loose items it does not use.
     void SetActiveForMinigame(bool active);
     void OnMinigameGetUncollectedFollowItemsToDisable(std::vector<ItemFollow*>& list);
     // The hero left the magic-bag room: an item dropped there comes back to the chain.
     void OnPlayerLeaveMagicBag();
+    // Raised by the scrap boss when the hero leaves a magic-bag room: every enabled item hears it.
+    static void PlayerLeftMagicBag();
+    // A minigame's request: the enabled loose items it hides while it runs.
+    static std::vector<ItemFollow*> UncollectedFollowItemsToDisable();
     // IHookableToFishingRod
     bool AttachedToFishingRod() const override { return m_AttachedToFishingRod; }
     void SetAttachedToFishingRod(bool attached) override { m_AttachedToFishingRod = attached; }
@@ -183,6 +201,13 @@ public:
     engine::SceneObject* m_ColliderObj = nullptr;
     Animated* m_Anim = nullptr;
     engine::SceneObject* m_GlowObj = nullptr;
+    // The body's surface in the chain and lying loose.
+    std::shared_ptr<engine::PhysicsMaterial> m_FollowMaterial;
+    std::shared_ptr<engine::PhysicsMaterial> m_DroppedMaterial;
+    // Portals may carry it while it lies loose, never in the chain or on its way to a lock or nest.
+    void SetPortalPassage(bool on);
+    // Kept facing the sprite's way when the flippable part turns.
+    std::vector<engine::SceneObject*> m_ObjectsToNotFlip;
 
     // Written by the chain.
     int32_t m_FrameDelay = 11;
@@ -217,6 +242,8 @@ public:
 
 protected:
     void OnAwake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnFixedUpdate() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerStay(engine::Collider& other) override;
@@ -265,6 +292,7 @@ private:
     Level* m_NestLevel = nullptr;
     bool m_Hatching = false;
     void AddUnlockCallbacks();
+    void SetHatchFlash(engine::Color colour, float intensity);
 
     IKeyhole* m_TargetKeyhole = nullptr;
     engine::Handle<engine::SceneObject> m_TargetKeyholeObj;

@@ -15,7 +15,9 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
 #include "items/Inventory.hpp"
+#include "items/ItemsGearLink.hpp"
 #include "items/follow/ItemFollow.hpp"
 #include "items/money/RunEconomy.hpp"
 #include "levelgen/Level.hpp"
@@ -25,6 +27,7 @@
 #include "stage/LevelTracking.hpp"
 #include "stage/StageController.hpp"
 #include "stage/portals/Teleportable.hpp"
+#include "stage/objects/PathInfoSign.hpp"
 #include "terrain/hazards/WeightBlock.hpp"
 
 namespace {
@@ -53,6 +56,8 @@ void Sound(std::string_view name, float volume, float pitch = 1.0f)
 }
 
 engine::SpriteRenderer* RendererOf(engine::SceneObject* o) { return o ? o->GetComponent<engine::SpriteRenderer>() : nullptr; }
+
+constexpr float kGenieSparkRise = 0.3f;   // units per step
 
 bool SpikeProof(TYPE t) { return t == TYPE::KEY_METAL || t == TYPE::KEY_RELIC || t == TYPE::BOMB || t == TYPE::BOMB_WOOD || t == TYPE::KEY_GENIE_CAGE; }
 bool WeightProof(TYPE t) { return t == TYPE::KEY_METAL || t == TYPE::KEY_RELIC || t == TYPE::BOMB || t == TYPE::BOMB_WOOD; }
@@ -202,8 +207,14 @@ void ItemFollow::OnHazardContact(const engine::SceneObject& o)
         !o.CompareTag(StageController::KILL_ALL)) {
         return;
     }
-    if (m_AttachedToFishingRod) return;
     const DoDamage* source = DoDamage::FindOnObjectOrParents(o);
+    // The fishing rod's hook takes the item and nothing else happens.
+    if (source && source->m_IsFishingRodHook) {
+        auto& hook = ItemsGearLink::Pickups().hookToFishingRod;
+        if (hook && !m_AttachedToFishingRod) hook(source->GetObject(), GetObject(), *this, RendererOf(m_SpriteObject));
+        return;
+    }
+    if (m_AttachedToFishingRod) return;
     if (source && source->m_IsExplosion && !source->m_DestroyCollectibles) return;
     if (source && source->m_IsSpike && !source->m_IsFromPlayer) {
         if (!SpikeProof(m_Type)) BreakItem();
@@ -252,8 +263,9 @@ void ItemFollow::GlowStep()
     if (m_GenieParticleTimer > 0) {
         const engine::Vec3 at = GetObject().Position();
         if (Cosmetic().Next(25) == 0 || Teleportable::StageStep() % 25 == 0) {
-            FromPool("genie spark generic", 1 + Cosmetic().Next(2),
-                     {at.x + CosmeticRange(-11.0f, 11.0f), at.y + CosmeticRange(-11.0f, 11.0f), at.z});
+            engine::SceneObject* spark = FromPool("genie spark generic", 1 + Cosmetic().Next(2),
+                                                  {at.x + CosmeticRange(-11.0f, 11.0f), at.y + CosmeticRange(-11.0f, 11.0f), at.z});
+            if (auto* ember = spark ? spark->GetComponent<ZirovemareEmberParticle>() : nullptr) ember->m_VelY = kGenieSparkRise;
         }
         if (m_GenieParticleTimer == 2 && !m_GenieSpark_prefab.empty()) engine::Templates::TryInstantiate(m_GenieSpark_prefab, at);
         if (++m_GenieParticleTimer >= GENIE_PARTICLE_TIME) {
@@ -285,16 +297,28 @@ void ItemFollow::SetInShop(bool inShop)
     if (inShop == m_IsInShop) return;
     m_IsInShop = inShop;
     if (inShop) {
-        for (engine::SpriteRenderer* sr : GetObject().GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+        auto lift = [this](engine::SpriteRenderer* sr) {
+            if (!sr) return;
             m_SortingLayerStoreDatas.emplace_back(engine::Handle<engine::SpriteRenderer>(sr), sr->SortingLayerName());
             sr->SetSortingLayerName("Effects");
-        }
+        };
+        lift(RendererOf(m_SpriteObject));
+        for (engine::SpriteRenderer* sr : m_AdditionalRenderersToChangeLayerInShop) lift(sr);
+        ToggleTimeScaleBypassInShop(true);
         return;
     }
     for (auto& [renderer, layer] : m_SortingLayerStoreDatas) {
         if (engine::SpriteRenderer* sr = renderer.Get()) sr->SetSortingLayerName(layer);
     }
     m_SortingLayerStoreDatas.clear();
+    ToggleTimeScaleBypassInShop(false);
+}
+
+void ItemFollow::ToggleTimeScaleBypassInShop(bool on)
+{
+    for (TimeScaleBypass* bypass : m_TimeScaleBypassesForShop) {
+        if (bypass) bypass->SetEnabled(on);
+    }
 }
 
 void ItemFollow::UpdateInShop()

@@ -38,4 +38,9 @@ bool SnowGlobePlaying()
     const auto& playing = Get().snowGlobePlaying;
     return playing && playing();
 }
+bool ScrapBossHidesFollowItems()
+{
+    const auto& hides = Get().scrapBossHidesFollowItems;
+    return hides && hides();
+}
 } // namespace FollowLinks

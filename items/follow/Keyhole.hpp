@@ -48,13 +48,17 @@ struct Hooks {
 Hooks& Get();
 } // namespace ItemsGearLink
 
-// What the chain asks of the story: the snow-globe sequence holds every key and every drop.
+// What the chain asks of the story (the snow-globe sequence holds every key and every drop) and of
+// the scrap boss (it hides the chain).
 namespace FollowLinks {
 struct Hooks {
     Hook<bool()> snowGlobePlaying{"FollowLinks.snowGlobePlaying", LinkOwner::kStory};
+    // The current scrap boss asks follow items to hide.
+    Hook<bool()> scrapBossHidesFollowItems{"FollowLinks.scrapBossHidesFollowItems", LinkOwner::kBosses};
 };
 Hooks& Get();
 bool SnowGlobePlaying();
+bool ScrapBossHidesFollowItems();
 } // namespace FollowLinks
 
 // A path door's keyhole: the door's own position, drawn on the default layer.

@@ -59,6 +59,8 @@ public:
     virtual bool GhostCastOut(const Player& /*hero*/) const { return false; }
     // The ghost of a running ghost cast is on the move (the lava tide waits for it).
     virtual bool GhostCastMoving(const Player& /*hero*/) const { return false; }
+    // A running ghost cast has ended in success (the hero is on its way to the ghost).
+    virtual bool GhostCastSucceeded(const Player& /*hero*/) const { return false; }
     virtual bool CanStartFishingRod(const Player& /*hero*/) const { return false; }
     virtual bool StartFishingRod(Player& /*hero*/) { return false; }
     virtual bool StartBlitzsharpner(Player& /*hero*/) { return false; }

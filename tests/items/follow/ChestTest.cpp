@@ -424,3 +424,32 @@ TEST_F(ChestItemTest, TheGiftRingSpreadsToItsRadiusAndAnOverrideIsPaidAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ChestTest, AnOpenedLockedChestGivesNoKeyForItsOwnPairButOthersDo)
+{
+    PlaceHero({500.0f, 0.0f});
+    StageController::Stage = 1;
+    Chest& locked = MakeChest(Chest::kLockedTemplate, {0.0f, 0.0f});
+    locked.Init({});
+    ASSERT_EQ(stage->KeyLockMatches.size(), 1u);
+    // A seed whose drop rule leaves the locked chest to the ordinary choice.
+    int seed = 1;
+    for (; seed < 500; ++seed) {
+        engine::Random::InitState(seed);
+        if (Modifiers::GetLockedChestTempHealthOrMagic() == Modifiers::TEMP_HEALTH_OR_MAGIC::OTHER) break;
+    }
+    ASSERT_LT(seed, 500);
+    engine::Random::InitState(seed);
+    EXPECT_NE(locked.ChooseTreasureType(), Player::CollectTreasureType::KEY) << "no key for the lock just opened";
+    EXPECT_TRUE(stage->KeyLockMatches.front().matched) << "its pair is spent all the same";
+    // A second lock's pair makes an ordinary chest just below it give the key.
+    Chest& secondLock = MakeChest(Chest::kLockedTemplate, {0.0f, 200.0f});
+    secondLock.Init({});
+    ASSERT_EQ(stage->KeyLockMatches.size(), 2u);
+    Chest& normal = MakeChest(Chest::kNormalTemplate, {40.0f, 190.0f});
+    EXPECT_EQ(normal.ChooseTreasureType(), Player::CollectTreasureType::KEY);
+}
+
+} // namespace

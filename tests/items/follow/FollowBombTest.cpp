@@ -355,3 +355,21 @@ TEST_F(FollowBombBlastTest, AThrownBombTouchingABombableWallQuickExplodesAndBrea
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FollowBombTest, DigitsAppearUnderTheCounterAboveTheCentre)
+{
+    FollowBomb& bomb = CarriedBomb();
+    ASSERT_NE(bomb.m_CounterParent, nullptr);
+    for (int i = 0; i < 200 && bomb.DigitsShown() == 0; ++i) Steps(1);
+    ASSERT_EQ(bomb.DigitsShown(), 1);
+    ASSERT_EQ(bomb.m_CounterParent->ChildCount(), 1) << "the digit is made under the counter";
+    const engine::SceneObject& digit = *bomb.m_CounterParent->Children().front();
+    ASSERT_NE(digit.GetComponent<BombText>(), nullptr);
+    const engine::Vec3 centre = bomb.m_BombCentre->Position();
+    EXPECT_NEAR(digit.Position().x, centre.x, 0.01f);
+    EXPECT_NEAR(digit.Position().y, centre.y + 18.0f, 0.5f) << "18 above the centre, rising from there";
+}
+
+} // namespace

@@ -17,6 +17,15 @@
 #include "items/follow/ItemFollow.hpp"
 #include "save/DifficultySettings.hpp"
 #include "terrain/hazards/WeightBlock.hpp"
+#include "stage/objects/PathInfoSign.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
+#include "engine/core/Templates.hpp"
+#include "items/follow/Keyhole.hpp"
+#include <algorithm>
+#include "items/ItemsGearLink.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -241,6 +250,154 @@ TEST_F(ItemFollowBreakTest, AnItemThrownBackByTheRodCanBeTakenElevenStepsLater)
     EXPECT_FALSE(item.PickUp(false, true));
     Steps(1);
     EXPECT_TRUE(item.PickUp(false, true));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemFollowBreakTest, GenieSparksOfAProtectedKeyRiseSlowly)
+{
+    savetest::FakeSession session;
+    session.stage = 1;
+    SaveContext::SetSession(&session);
+    DifficultySettings::SetFeature(DifficultySettings::ID::KEYS_DONT_BREAK, true);
+    engine::Templates::Register("t follow genie spark", [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<ZirovemareEmberParticle>();
+    });
+    const std::string entries =
+        R"({"name": "genie spark generic", "total": 4, "expandPool": true, "variants": ["t follow genie spark", "t follow genie spark", "t follow genie spark"]})";
+    const auto dir = std::filesystem::temp_directory_path() / ("follow_break_pool_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        pooltest::PoolScope pool(pooltest::PoolScope::Entries{entries}, world, dir);
+        ItemFollow& item = Loose("key_wood", {0.0f, 5000.0f});
+        if (auto* body = item.GetObject().GetComponent<engine::Rigidbody>()) body->SetSimulated(false);
+        item.OnHazardContact(Hazard([](DoDamage& d) { d.m_IsSpike = true; }));
+        ASSERT_EQ(item.GenieParticleTimer(), 1);
+        Steps(30);
+        int sparks = 0;
+        for (int variant : {1, 2}) {
+            for (const auto& h : pool.pool->objNames[std::string("genie spark generic") + std::to_string(variant)].objs) {
+                if (!h || h->IsDestroyed()) continue;
+                const auto* ember = h->GetComponent<ZirovemareEmberParticle>();
+                ASSERT_NE(ember, nullptr);
+                if (!h->ActiveSelf() && ember->m_VelY == 0.0f) continue;   // never handed out
+                EXPECT_FLOAT_EQ(ember->m_VelY, 0.3f);
+                ++sparks;
+            }
+        }
+        EXPECT_GT(sparks, 0) << "the spark run made sparks";
+        EXPECT_EQ(pool.Live("genie spark generic", 0), 0) << "variants 1 and 2 only";
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemFollowBreakTest, TheShopLiftsTheSpriteAndItsListedExtrasAndRunsTheBypass)
+{
+    ItemFollow& item = Loose("key_metal", {0.0f, 5000.0f});
+    engine::SpriteRenderer* sprite = item.m_SpriteObject->GetComponent<engine::SpriteRenderer>();
+    engine::SpriteRenderer* glow = item.m_GlowObj->GetComponent<engine::SpriteRenderer>();
+    engine::SpriteRenderer& extra = item.GetObject().CreateChild("shine").AddComponent<engine::SpriteRenderer>();
+    extra.SetSortingLayerName("Foreground");
+    item.m_AdditionalRenderersToChangeLayerInShop.push_back(&extra);
+    const std::string glowLayer = glow->SortingLayerName();
+    ASSERT_EQ(item.m_TimeScaleBypassesForShop.size(), 1u);
+    TimeScaleBypass& bypass = *item.m_TimeScaleBypassesForShop.front();
+    EXPECT_FALSE(bypass.IsEnabled()) << "off outside the shop";
+    item.SetInShop(true);
+    EXPECT_EQ(sprite->SortingLayerName(), "Effects");
+    EXPECT_EQ(extra.SortingLayerName(), "Effects");
+    EXPECT_EQ(glow->SortingLayerName(), glowLayer) << "an unlisted renderer stays where it is";
+    EXPECT_TRUE(bypass.IsEnabled());
+    // The freeze hands the item its steps through the bypass.
+    const int loose = item.m_NotAttachedTimer;
+    bypass.m_FreezeEvent.Invoke();
+    EXPECT_EQ(item.m_NotAttachedTimer, loose + 1);
+    item.SetInShop(false);
+    EXPECT_EQ(extra.SortingLayerName(), "Foreground");
+    EXPECT_FALSE(bypass.IsEnabled());
+    bypass.m_FreezeEvent.Invoke();
+    EXPECT_EQ(item.m_NotAttachedTimer, loose + 1) << "outside the shop the freeze moves nothing";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemFollowBreakTest, TheRodsHookTakesALooseItemAndBreaksNothing)
+{
+    std::vector<engine::SpriteRenderer*> hookedSprites;
+    ItemsGearLink::Pickups().hookToFishingRod = [&](engine::SceneObject&, engine::SceneObject&, IHookableToFishingRod& hookable,
+                                                    engine::SpriteRenderer* sprite) {
+        hookedSprites.push_back(sprite);
+        hookable.OnStartFishingRod();
+        return true;
+    };
+    // A hook that is also a spike: the rod wins.
+    ItemFollow& item = Loose("key_wood", {0.0f, 5000.0f});
+    engine::SceneObject& hook = Hazard([](DoDamage& d) {
+        d.m_IsFishingRodHook = true;
+        d.m_IsSpike = true;
+    });
+    item.OnHazardContact(hook);
+    ASSERT_EQ(hookedSprites.size(), 1u);
+    EXPECT_EQ(hookedSprites.front(), item.m_SpriteObject->GetComponent<engine::SpriteRenderer>());
+    EXPECT_TRUE(item.AttachedToFishingRod());
+    EXPECT_NE(item.GetAnimation(), "break");
+    item.OnHazardContact(hook);
+    EXPECT_EQ(hookedSprites.size(), 1u) << "an item on the line is not hooked twice";
+    ItemsGearLink::Pickups().hookToFishingRod = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemFollowBreakTest, EnabledItemsHearTheMagicBagEventAndTheMinigamesRequest)
+{
+    ItemFollow& inBag = Loose("key_metal", {0.0f, 5000.0f});
+    inBag.m_WasDroppedInMagicBag = true;
+    ItemFollow& elsewhere = Loose("key_wood", {40.0f, 5000.0f});
+    ItemFollow& off = Loose("key_glass", {80.0f, 5000.0f});
+    off.m_WasDroppedInMagicBag = true;
+    off.GetObject().SetActive(false);
+    for (ItemFollow* f : {&inBag, &elsewhere}) {
+        if (auto* body = f->GetObject().GetComponent<engine::Rigidbody>()) body->SetSimulated(false);
+    }
+    const std::vector<ItemFollow*> loose = ItemFollow::UncollectedFollowItemsToDisable();
+    EXPECT_EQ(std::count(loose.begin(), loose.end(), &inBag), 1);
+    EXPECT_EQ(std::count(loose.begin(), loose.end(), &elsewhere), 1);
+    EXPECT_EQ(std::count(loose.begin(), loose.end(), &off), 0) << "a disabled item is not asked";
+    ItemFollow::PlayerLeftMagicBag();
+    EXPECT_EQ(inBag.m_NotAttachedTimer, 0) << "back in the chain";
+    EXPECT_GE(elsewhere.m_NotAttachedTimer, 1);
+    EXPECT_GE(off.m_NotAttachedTimer, 1);
+    EXPECT_TRUE(off.m_WasDroppedInMagicBag);
+    const std::vector<ItemFollow*> after = ItemFollow::UncollectedFollowItemsToDisable();
+    EXPECT_EQ(std::count(after.begin(), after.end(), &inBag), 0) << "a chain member is not loose";
+    engine::Handle<engine::SceneObject> gone(&elsewhere.GetObject());
+    engine::Destroy(&elsewhere.GetObject());
+    Steps(1);
+    const std::vector<ItemFollow*> last = ItemFollow::UncollectedFollowItemsToDisable();
+    EXPECT_EQ(last.size(), 0u) << "a destroyed item leaves the registry";
+}
+
+TEST_F(ItemFollowBreakTest, TheScrapBossCanHideTheChain)
+{
+    ItemFollow& item = Loose("key_metal", {0.0f, 5000.0f});
+    EXPECT_FALSE(item.ShouldHideWhenPlayerIsDeactivated());
+    bool hide = true;
+    FollowLinks::Get().scrapBossHidesFollowItems = [&hide] { return hide; };
+    EXPECT_TRUE(item.ShouldHideWhenPlayerIsDeactivated());
+    hide = false;
+    EXPECT_FALSE(item.ShouldHideWhenPlayerIsDeactivated());
+    FollowLinks::Get().scrapBossHidesFollowItems = nullptr;
 }
 
 } // namespace

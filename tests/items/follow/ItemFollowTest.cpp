@@ -24,6 +24,11 @@
 #include "player/hero/PlayerSorting.hpp"
 #include "items/ItemsTestSupport.hpp"
 #include "save/DifficultySettings.hpp"
+#include "levelgen/GeneratorLinks.hpp"
+#include "player/hero/links/HeroRelicLink.hpp"
+#include "stage/LevelTracking.hpp"
+#include "stage/portals/Teleportable.hpp"
+#include <map>
 
 namespace {
 
@@ -772,6 +777,308 @@ TEST_F(ItemFollowTest, RelicKeysForTheHeroAreCountedOnlyInTheHub)
         EXPECT_EQ(SaveManager::GetInt(Inventory::kRelicKeysKey, -1), c.saved);
         inv->DestroyAllFollowItems();
     }
+}
+
+
+
+// ---------------------------------------------------------------- joining and leaving the chain
+
+class ItemFollowChainSideTest : public ItemFollowTest {
+protected:
+    ~ItemFollowChainSideTest() override
+    {
+        GeneratorLinks::RunStatisticsLink().isActive = nullptr;
+        GeneratorLinks::RunStatisticsLink().collectData = nullptr;
+        HeroRelicLink::Install(nullptr);
+        FollowLinks::Get().snowGlobePlaying = nullptr;
+    }
+
+    // Counts the run statistics by id while collection is on.
+    std::map<GeneratorLinks::DataCollectId, int>& CollectStatistics()
+    {
+        GeneratorLinks::RunStatisticsLink().isActive = [] { return true; };
+        GeneratorLinks::RunStatisticsLink().collectData = [this](GeneratorLinks::DataCollectId id, int value) {
+            counted[id] += value;
+        };
+        return counted;
+    }
+
+    std::map<GeneratorLinks::DataCollectId, int> counted;
+};
+
+TEST_F(ItemFollowChainSideTest, PickUpAndDropSwapSurfaceAndPortalPassageAndCountThePickUp)
+{
+    using Id = GeneratorLinks::DataCollectId;
+    PlaceHero({500.0f, 500.0f});
+    CollectStatistics();
+    struct Case {
+        const char* name;
+        int keys;
+        int eggs;
+    };
+    const Case cases[] = {
+        {"key_metal", 1, 0}, {"key_skeleton", 1, 0}, {"key_zirovemare", 1, 0},
+        {"egg", 0, 1},       {"egg_glass", 0, 1},    {"egg_zirovemare", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        counted.clear();
+        engine::SceneObject* o = std::string_view(c.name).starts_with("egg") ? Inventory::SpawnEgg(c.name, {})
+                                                                             : Inventory::SpawnKey(c.name, {}, false);
+        ASSERT_NE(o, nullptr);
+        ItemFollow& f = *o->GetComponent<ItemFollow>();
+        auto* body = o->GetComponent<engine::Rigidbody>();
+        auto* portal = o->GetComponent<Teleportable>();
+        ASSERT_NE(body, nullptr);
+        ASSERT_NE(portal, nullptr) << "a follow item can pass portals";
+        ASSERT_NE(f.m_FollowMaterial, nullptr);
+        ASSERT_NE(f.m_DroppedMaterial, nullptr);
+        EXPECT_EQ(body->SharedMaterial(), f.m_DroppedMaterial) << "loose from the start";
+        EXPECT_TRUE(portal->CanTeleport());
+        ASSERT_TRUE(f.PickUp(false, false));
+        EXPECT_EQ(body->SharedMaterial(), f.m_FollowMaterial);
+        EXPECT_FALSE(portal->CanTeleport()) << "no portal takes a chain member";
+        EXPECT_EQ(counted[Id::KEYS_COLLECTED], c.keys);
+        EXPECT_EQ(counted[Id::EGGS_COLLECTED], c.eggs);
+        inv->DropFollowItem(false, f, true, false);
+        EXPECT_EQ(body->SharedMaterial(), f.m_DroppedMaterial);
+        EXPECT_TRUE(portal->CanTeleport()) << "dropped, portals may carry it again";
+        engine::Destroy(o);
+    }
+    GeneratorLinks::RunStatisticsLink().isActive = nullptr;   // a hook keeps its first answer until cleared
+    GeneratorLinks::RunStatisticsLink().isActive = [] { return false; };
+    counted.clear();
+    ASSERT_TRUE(Spawn("key_wood", {}).PickUp(false, false));
+    EXPECT_EQ(counted[Id::KEYS_COLLECTED], 0) << "nothing is counted while collection is off";
+}
+
+TEST_F(ItemFollowChainSideTest, AGenieCageKeyTracksItsLevelOnlyWhileLoose)
+{
+    PlaceHero({500.0f, 500.0f});
+    ItemFollow& f = Spawn("key_metal", {});
+    f.m_Type = FT::KEY_GENIE_CAGE;
+    auto& tracker = f.GetObject().AddComponent<TrackCurrentLevel>();
+    ASSERT_TRUE(f.PickUp(false, false));
+    EXPECT_FALSE(tracker.IsEnabled());
+    inv->DropFollowItem(false, f, true, false);
+    EXPECT_TRUE(tracker.IsEnabled());
+}
+
+class ItemFollowGhostRelics : public IHeroRelics {
+public:
+    bool GhostCastSucceeded(const Player&) const override { return succeeded; }
+    bool succeeded = false;
+};
+
+TEST_F(ItemFollowChainSideTest, ChainHidesOnceAGhostCastSucceeds)
+{
+    PlaceHero({500.0f, 500.0f});
+    ItemFollow& f = Spawn("key_metal", {});
+    ASSERT_TRUE(f.PickUp(false, false));
+    ItemFollowGhostRelics relics;
+    HeroRelicLink::Install(&relics);
+    EXPECT_FALSE(f.ShouldHideWhenPlayerIsDeactivated()) << "a cast still under way hides nothing";
+    relics.succeeded = true;
+    EXPECT_TRUE(f.ShouldHideWhenPlayerIsDeactivated());
+    EXPECT_FALSE(f.CanBeDropped());
+    EXPECT_LE(StepsUntil([&] { return f.m_Hidden; }, 60), 60) << "the chain hides while the hero moves to its ghost";
+}
+
+TEST_F(ItemFollowChainSideTest, PartsKeptUnflippedFollowTheSpritesFacing)
+{
+    Player& hero = PlaceHero({0.0f, 0.0f});
+    ItemFollow& f = Spawn("key_metal", {-20.0f, 0.0f});
+    engine::SceneObject& label = f.GetObject().CreateChild("label");
+    label.SetLocalScale(engine::Vec3{-1.0f, 1.0f, 1.0f});
+    f.m_ObjectsToNotFlip.push_back(&label);
+    ASSERT_TRUE(f.PickUp(false, false));
+    Steps(1);
+    EXPECT_FLOAT_EQ(f.m_SpriteObject->LocalScale().x, 1.0f) << "left of the hero it faces right";
+    EXPECT_FLOAT_EQ(label.LocalScale().x, 1.0f);
+    hero.GetObject().SetPosition(engine::Vec3{-400.0f, 0.0f, 0.0f});
+    Steps(1);
+    EXPECT_FLOAT_EQ(f.m_SpriteObject->LocalScale().x, -1.0f);
+    EXPECT_FLOAT_EQ(label.LocalScale().x, -1.0f);
+}
+
+TEST_F(ItemFollowChainSideTest, DestroyingAGlassEggLeavesItsSparklesBehind)
+{
+    PlaceHero({500.0f, 500.0f});
+    ItemFollow& egg = *Inventory::SpawnEgg("egg_glass", {})->GetComponent<ItemFollow>();
+    engine::SceneObject& sparkle = egg.GetObject().CreateChild("glass egg sparkle0(Clone)");
+    engine::SceneObject& other = egg.GetObject().CreateChild("shine");
+    const engine::Handle<engine::SceneObject> sparkleAlive(&sparkle);
+    const engine::Handle<engine::SceneObject> otherAlive(&other);
+    egg.DestroyItem();
+    Steps(1);
+    EXPECT_TRUE(sparkleAlive) << "the pooled sparkle outlives the egg";
+    EXPECT_EQ(sparkleAlive->Parent(), nullptr);
+    EXPECT_FALSE(otherAlive) << "other parts go with the egg";
+    engine::Destroy(sparkleAlive.Get());
+}
+
+TEST_F(ItemFollowChainSideTest, APathDoorGetsNoKeyDuringTheSnowGlobeAndCountsEachKeyUsed)
+{
+    using Id = GeneratorLinks::DataCollectId;
+    ItemsInstall::InstallLinks();
+    CollectStatistics();
+    PlaceHero({0.0f, 0.0f});
+    ASSERT_TRUE(Spawn("key_metal", {}).PickUp(false, false));
+    engine::SceneObject& doorObject = world.CreateObject("door");
+    doorObject.SetPosition(engine::Vec3{30.0f, 10.0f, 0.0f});
+    PathDoor& door = doorObject.AddComponent<PathDoor>();
+    door.m_Type = PathDoor::TYPE::SIDE_LOCKED_DOOR;
+    door.m_KeysRequiredLeft = 1;
+    bool playing = true;
+    FollowLinks::Get().snowGlobePlaying = [&playing] { return playing; };
+    door.HeroContact();
+    EXPECT_EQ(door.m_KeysRequiredLeft, 1);
+    EXPECT_EQ(inv->FollowItems().front()->TargetKeyhole(), nullptr);
+    playing = false;
+    door.HeroContact();
+    EXPECT_EQ(door.m_KeysRequiredLeft, 0);
+    EXPECT_EQ(counted[Id::KEYS_USED], 0) << "counted on arrival, not at the hand-over";
+    EXPECT_LE(StepsUntil([&] { return counted[Id::KEYS_USED] > 0; }, 100), 100);
+    Steps(5);
+    EXPECT_EQ(counted[Id::KEYS_USED], 1) << "once per key";
+}
+
+
+
+// ---------------------------------------------------------------- the nest jump and the hatch
+
+class ItemFollowHatchTest : public ItemFollowTest {
+protected:
+    ItemFollowHatchTest()
+    {
+        session.stage = 1;
+        session.SetGameMode(ISessionState::GameMode::ZIROVEMARE);   // where difficulty features apply
+        SaveContext::SetSession(&session);
+        SaveContext::SetProgress(&progress);
+        ItemsGearLink::Get().addFamiliar = [this](Player&, int, ItemFollow& egg, bool, int) {
+            flashAtHatch.push_back(Intensity(egg));
+        };
+    }
+    ~ItemFollowHatchTest() override
+    {
+        DifficultySettings::SetFeature(DifficultySettings::ID::EGG_MULTIPLE_HATCH, false);
+        ItemsGearLink::Get().addFamiliar = nullptr;
+        SaveContext::SetProgress(nullptr);
+    }
+
+    static float Intensity(ItemFollow& egg)
+    {
+        auto* sr = egg.m_SpriteObject->GetComponent<engine::SpriteRenderer>();
+        return sr->GetMaterial()->GetFloat("_Intensity");
+    }
+
+    // An egg in the chain handed to a nest level with it, 30 to the right.
+    ItemFollow& EggToNest(float y)
+    {
+        PlaceHero({0.0f, y});
+        ItemFollow& egg = *Inventory::SpawnEgg("egg", {0.0f, y})->GetComponent<ItemFollow>();
+        EXPECT_TRUE(egg.PickUp(false, false));
+        engine::SceneObject& nestObject = world.CreateObject("nest");
+        nestObject.SetPosition(engine::Vec3{30.0f, y, 0.0f});
+        nest = &nestObject.AddComponent<ItemFollowTestNest>();
+        egg.TravelToNest(*nest, nestObject.Position() + engine::Vec3{0.0f, 18.0f, 0.0f});
+        return egg;
+    }
+
+    savetest::FakeSession session;
+    savetest::FakeProgress progress;
+    ItemFollowTestNest* nest = nullptr;
+    std::vector<float> flashAtHatch;
+};
+
+TEST_F(ItemFollowHatchTest, TheJumpFollowsTheTemplatesEaseCurves)
+{
+    struct Case {
+        const char* what;
+        AnimationCurve easeIn;
+        float expectRiseAtTenthSecond;   // share of the rise to the zenith 0.1 s in
+    };
+    const Case cases[] = {
+        {"the template's slowing rise", {}, 1.0f - 0.6f * 0.6f},
+        {"a straight rise", AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f), 0.4f},
+        {"a curve on its own time range", AnimationCurve::Linear(0.0f, 0.0f, 2.0f, 1.0f), 0.4f},
+    };
+    float y = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        y += 300.0f;
+        ItemFollow& egg = EggToNest(y);
+        if (c.easeIn.Length() > 0) egg.m_IntoNestJumpEaseIn = c.easeIn;
+        // Step until the jump has started, then 0.1 s more.
+        ASSERT_LE(StepsUntil([&] { return egg.m_HasStartedMoveToNest; }, 50), 50);
+        const float jumpStartY = egg.GetObject().Position().y;
+        const int tenth = static_cast<int>(std::lround(0.1 / engine::Time::FixedDeltaTime()));
+        Steps(tenth);
+        const float zenith = y + ItemFollow::m_IntoNestZenithOffset;
+        const float share = (egg.GetObject().Position().y - jumpStartY) / (zenith - jumpStartY);
+        EXPECT_NEAR(share, c.expectRiseAtTenthSecond, 0.02f);
+        engine::Destroy(&egg.GetObject());
+        engine::Destroy(&m_Hero->GetObject());
+        Steps(1);
+    }
+}
+
+TEST_F(ItemFollowHatchTest, TwinsFlashGreenFromFrame64UntilTheyHatch)
+{
+    float y = 0.0f;
+    for (bool twins : {false, true}) {
+        SCOPED_TRACE(twins ? "twins" : "one");
+        flashAtHatch.clear();
+        DifficultySettings::SetFeature(DifficultySettings::ID::EGG_MULTIPLE_HATCH, twins);
+        y += 300.0f;
+        ItemFollow& egg = EggToNest(y);
+        ASSERT_LE(StepsUntil([&] { return egg.GetAnimation() == "hatch"; }, 100), 100);
+        Animated& anim = *egg.m_Anim;
+        ASSERT_LE(StepsUntil([&] { return anim.GetCurrentFrame() >= 64; }, 200), 200);
+        EXPECT_FLOAT_EQ(Intensity(egg), twins ? 1.0f : 0.0f);
+        if (twins) {
+            const engine::Color c = egg.m_SpriteObject->GetComponent<engine::SpriteRenderer>()->GetMaterial()->GetColor("_Color");
+            EXPECT_FLOAT_EQ(c.r, 0.0f);
+            EXPECT_FLOAT_EQ(c.g, 1.0f);
+            EXPECT_NEAR(c.b, 92.0f / 255.0f, 1e-6f);
+        }
+        engine::Handle<engine::SceneObject> eggObject(&egg.GetObject());
+        ASSERT_LE(StepsUntil([&] { return !eggObject; }, 100), 100);
+        ASSERT_EQ(flashAtHatch.size(), twins ? 2u : 1u);
+        for (float f : flashAtHatch) EXPECT_FLOAT_EQ(f, 0.0f) << "the flash stops as the companions come";
+        engine::Destroy(&m_Hero->GetObject());
+        Steps(1);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemFollowChainSideTest, ChainMembersPassPortalsAroundTheirOwnOrderOnTheHerosLayer)
+{
+    ItemsInstall::InstallLinks();
+    Player& hero = PlaceHero({500.0f, 500.0f});
+    inv->SetMaxFollowItems(2);
+    for (const char* name : {"key_metal", "egg"}) {
+        engine::SceneObject* o = std::string_view(name) == "egg" ? Inventory::SpawnEgg(name, {}) : Inventory::SpawnKey(name, {}, false);
+        ASSERT_TRUE(o->GetComponent<ItemFollow>()->PickUp(false, false));
+    }
+    auto* sorting = dynamic_cast<PlayerSorting*>(hero.Sorting());
+    ASSERT_NE(sorting, nullptr);
+    sorting->SetSortingLayer("Effects", 30, true);
+    // Two items: 30 + 2 × (2 − i) − 8.
+    const std::vector<ItemFollow*> front = inv->FollowItems();
+    const int expected[] = {26, 24};
+    for (size_t i = 0; i < front.size(); ++i) {
+        const auto* portal = front[i]->GetObject().GetComponent<Teleportable>();
+        ASSERT_NE(portal, nullptr);
+        EXPECT_EQ(portal->backSortingLayer, "Effects") << i;
+        EXPECT_EQ(portal->frontSortingLayer, "Effects") << i;
+        EXPECT_EQ(portal->backSortingOrder, expected[i] - 2) << i;
+        EXPECT_EQ(portal->frontSortingOrder, expected[i] + 2) << i;
+    }
+    PlayerSorting::ResortFollowItems = nullptr;
 }
 
 } // namespace
