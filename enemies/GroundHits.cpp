@@ -1,6 +1,7 @@
 #include "enemies/GroundHits.hpp"
 
 #include "enemies/framework/Destructible.hpp"
+#include "enemies/framework/EnemyLinks.hpp"
 #include "enemies/framework/Explosion.hpp"
 #include "enemies/threats/PersistentRidur.hpp"
 #include "player/hero/Player.hpp"
@@ -55,6 +56,8 @@ void Install()
                 hit.source = GroundHit::Source::CLAW;
             } else if (data.hitObject && data.hitObject->GetComponentInParent<PersistentRidur>(true)) {
                 hit.source = GroundHit::Source::PERSISTENT_DRILL;
+            } else if (data.hitObject && EnemyGearHooks::Get().isMobileGear(*data.hitObject)) {
+                hit.source = GroundHit::Source::MOBILE_GEAR;
             }
             if (data.player) {
                 hit.heroPosition = data.player->Position();

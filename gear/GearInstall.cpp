@@ -183,6 +183,12 @@ public:
     {
         if (FishingRod* rod = FishingRod::Find(hero); rod && rod->IsOut()) rod->DestroyFishingRodAndObjectsImmediate();
     }
+    void DestroyMobileGear(Player& hero) override
+    {
+        engine::SceneObject* object = hero.m_MobileGear.Get();
+        if (MobileGear* gear = object ? object->GetComponent<MobileGear>() : nullptr) gear->DestroyGear();
+        hero.m_MobileGear = {};
+    }
     void InterruptGhostCast(Player& hero) override
     {
         if (GhostCast* cast = GhostCast::Find(hero); cast && cast->IsEnabled() && cast->IsCast()) cast->Interrupt();
@@ -349,6 +355,7 @@ void InstallLinks()
     EnemyGearHooks::Get().heroHitEnemy = [](bool killed) {
         IncreaseStageHeroCombo(killed ? ComboCuirass::BONUS_TYPE::ENEMY_DEAD : ComboCuirass::BONUS_TYPE::ENEMY_HIT);
     };
+    EnemyGearHooks::Get().isMobileGear = [](const engine::SceneObject& object) { return MobileGear::FindFrom(object) != nullptr; };
     EnemyGearHooks::Get().heroPoppedBubble = [] { IncreaseStageHeroCombo(ComboCuirass::BONUS_TYPE::DIRT_DIG); };
     StageFlowLinks::LevelHooks().resetComboForNextStage = [] {
         if (ComboCuirass* combo = ComboCuirass::Instance()) combo->Reset();

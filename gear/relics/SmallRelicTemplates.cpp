@@ -208,6 +208,10 @@ void BuildMobileGear(engine::SceneObject& root, const engine::Value& values)
     // The hero stands on it as on the ground (its body stays on the default layer).
     engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
     body.SetFreezeRotation(true);
+    // Heavy: the hero jumping at it lands on it rather than shoving it away.
+    body.SetMass(v.Float("mass", 1.0f, 0.1f));
+    // Thrown, it falls as the other thrown relics do until it starts driving (then its own steps move it).
+    body.SetGravityScale(v.Float("gravityScale", 40.0f, 0.0f));
     engine::CircleCollider& circle = root.AddComponent<engine::CircleCollider>();
     circle.SetRadius(radius);
     // Its position is its foot, as the hero's is: thrown from his height it does not start in the floor.
@@ -288,6 +292,8 @@ void BuildMobileGear(engine::SceneObject& root, const engine::Value& values)
     damage.m_EnemyEvent.Add([self](Enemy* enemy) {
         if (MobileGear* g = self.Get()) g->EnemyHit(enemy);
     });
+    // Ploughing through a crate or another hittable slows it down to this speed (units a step).
+    gear.m_HittableSpeed = v.Float("hittableSpeed", 1.5f, 0.0f);
     hittable.m_OnHitEvent.Add([self](const Destructible::HitData& data) {
         MobileGear* g = self.Get();
         if (!g) return;

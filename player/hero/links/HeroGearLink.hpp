@@ -98,6 +98,9 @@ public:
     virtual void InterruptFishingRod(Player& /*hero*/) {}
     virtual void DestroyFishingRodAndObjectsImmediate(Player& /*hero*/) {}
 
+    // The hero's mobile gear blows up at once (a general reset that asks for it, a camera pan).
+    virtual void DestroyMobileGear(Player& /*hero*/) {}
+
     // A relic pickup given to the hero (the developer's flight mode).
     virtual void GiveRelicPickup(Player& /*hero*/, std::string_view /*itemId*/) {}
 
