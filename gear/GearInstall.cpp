@@ -203,6 +203,12 @@ public:
         const CofferRelic* coffer = Coffer(hero);
         return coffer && coffer->IsBouncing();
     }
+    std::optional<float> CofferCameraCeiling(const Player& hero) const override
+    {
+        const CofferRelic* coffer = Coffer(hero);
+        if (!coffer || !coffer->CameraCannotMoveup) return std::nullopt;
+        return coffer->CameraHighestPoint;
+    }
     void CofferSetPlayerOutside(Player& hero, bool waitForNextFrame, bool fromTransition, float jumpStrength) override
     {
         if (CofferRelic* coffer = Coffer(hero)) coffer->SetPlayerOutside(waitForNextFrame, fromTransition, jumpStrength);

@@ -20,6 +20,7 @@
 #include "gear/relics/held/CofferRelic.hpp"
 #include "gear/relics/thrown/MagicScrewdriver.hpp"
 #include "gear/relics/thrown/MobileGear.hpp"
+#include "items/armour/RecolourDelvar.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/LevelTracking.hpp"
 #include "stage/portals/Teleportable.hpp"
@@ -139,6 +140,13 @@ void BuildCoffer(engine::SceneObject& root, const engine::Value& values)
     renderer.SetSortingLayerName("Effects");
     Animated& anim = picture.AddComponent<Animated>();
     for (const char* clip : {"appear", "hop", "bounce"}) anim.AddAnimationFromLibrary(std::string("coffer ") + clip).name = clip;
+    // The hero seen climbing in, in his armour's colours.
+    engine::SceneObject& delvar = picture.CreateChild("delvar");
+    engine::SpriteRenderer& delvarSprite = delvar.AddComponent<engine::SpriteRenderer>();
+    delvarSprite.SetSprite(engine::SpriteLibrary::Get("relics/coffer delvar"));
+    delvarSprite.SetSortingLayerName("Effects");
+    delvarSprite.SetSortingOrder(1);
+    RecolourDelvar& look = RecolourDelvar::Equip(delvar, false);
     engine::SceneObject& attack = root.CreateChild("attack");
     if (const int layer = engine::Layers::NameToLayer("Player Attack"); layer >= 0) attack.SetLayer(layer);
     engine::BoxCollider& hit = attack.AddComponent<engine::BoxCollider>();
@@ -168,6 +176,7 @@ void BuildCoffer(engine::SceneObject& root, const engine::Value& values)
     coffer.m_AttackObject = &attack;
     coffer.m_BrokenCoffer = &lid;
     coffer.m_CrushDetection = &crush;
+    coffer.m_RecolourDelvar = &look;
     coffer.m_BigCollider = &big;
     coffer.m_SmallCollider = &fast;
     coffer.m_Anim = &anim;

@@ -1172,6 +1172,11 @@ void Player::AnimationStep()
 
 // ---------------------------------------------------------------- handlers and locks
 
+std::optional<float> Player::CofferMaxCameraY() const
+{
+    return IsState(INSIDE_COFFER) ? HeroGearLink::Current().CofferCameraCeiling(*this) : std::nullopt;
+}
+
 bool Player::IsInBouncingCoffer() const { return IsState(INSIDE_COFFER) && HeroGearLink::Current().CofferIsBouncing(*this); }
 
 void Player::OnJumpInput()

@@ -5,6 +5,7 @@
 // folders that build them install their own. The relic slot is the heads-up display's
 // (HeroHudLink.hpp), the relics themselves are HeroRelicLink.hpp's.
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "engine/core/Math.hpp"
@@ -52,6 +53,8 @@ public:
     // out (on the next frame when asked; jumpStrength > 0 jumps him out).
     virtual bool CofferCanJumpOut(const Player& /*hero*/) const { return false; }
     virtual bool CofferIsBouncing(const Player& /*hero*/) const { return false; }
+    // While it bounces the camera may not rise above this height (none when it may).
+    virtual std::optional<float> CofferCameraCeiling(const Player& /*hero*/) const { return std::nullopt; }
     virtual void CofferSetPlayerOutside(Player& /*hero*/, bool /*waitForNextFrame*/, bool /*fromTransition*/,
                                         float /*jumpStrength*/)
     {
