@@ -25,7 +25,10 @@
 #include "gear/relics/thrown/DarkMagicHoop.hpp"
 #include "gear/relics/thrown/MobileGear.hpp"
 #include "gear/relics/thrown/Trowel.hpp"
+#include "items/Inventory.hpp"
+#include "items/ItemTable.hpp"
 #include "items/pickups/Collectible.hpp"
+#include "items/relics/RelicCollectible.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
@@ -108,34 +111,52 @@ void BM_RelicsRodGhostTrowelsHoopStep(benchmark::State& state)
         }
     };
     standUp();
+    // The heroes hold the fishing rod relic: a rod without a relic in the slot is put away at once.
+    engine::SceneObject& inventoryObject = room.world->ActiveScene().CreateObject("Inventory Player 1");
+    inventoryObject.SetActive(false);
+    Inventory& inventory = inventoryObject.AddComponent<Inventory>();
+    inventory.SetCatalogue(ItemTable::LoadShipped());
+    inventoryObject.SetActive(true);
+    RelicCollectible& relic = room.world->ActiveScene().CreateObject("FISHING_ROD").AddComponent<RelicCollectible>();
+    relic.SetItem(inventory.GetItemByID("FISHING_ROD"), -1);
+    relic.SetMagicPoints(5);
+    inventory.PickupRelicCollectible(relic, false, false);
     FishingRod& rod = FishingRod::Ensure(angler);
     std::vector<engine::Handle<engine::SceneObject>> trowels(3);
     engine::Handle<engine::SceneObject> hoop;
-    const bool withRelics = state.range(0) != 0;
+    const int64_t relics = state.range(0);
+    double casts = 0.0;
+    std::vector<engine::Handle<engine::SceneObject>> catches;
     const auto refill = [&] {
         standUp();
-        if (!withRelics) return;
-        if (!rod.IsOut() || rod.Hooked().size() < 6) {
+        if ((relics & 1) && (!rod.IsOut() || rod.Hooked().size() < 6)) {
             if (rod.IsOut()) rod.DestroyFishingRodAndObjectsImmediate();
+            // Catches thrown to the hero by an ended cast go, so they do not pile up.
+            for (auto& g : catches) {
+                if (engine::SceneObject* o = g.Get(); o && !o->IsDestroyed()) engine::Destroy(o);
+            }
+            catches.clear();
+            ++casts;
             if (rod.StartCast()) {
                 rod.SetLineLength(60.0f);
                 rod.SetState(FishingRod::STATE::OFFSCREEN);
                 rod.m_CatchTimer = 1 << 20;   // no bite: the line stays out
                 for (int slot = 0; slot < 6; ++slot) {
                     engine::SceneObject& gem = engine::Templates::Instantiate("gem 1", angler.GetObject().Position());
+                    catches.push_back(engine::MakeHandle(&gem));
                     const Collectible* c = gem.GetComponent<Collectible>();
                     rod.HookObject(gem, false, false, slot, c ? c->Sprite() : gem.GetComponent<engine::SpriteRenderer>());
                 }
             }
         }
         GhostCast& ghost = GhostCast::Of(caster);
-        if (!ghost.IsCast()) ghost.StartGhostCast();
+        if ((relics & 2) && !ghost.IsCast()) ghost.StartGhostCast();
         for (auto& t : trowels) {
-            if (!Alive(t)) {
+            if ((relics & 4) && !Alive(t)) {
                 if (Trowel* trowel = Trowel::SpawnFromPlayer(caster, true)) t = engine::MakeHandle(&trowel->GetObject());
             }
         }
-        if (!Alive(hoop)) {
+        if ((relics & 8) && !Alive(hoop)) {
             if (engine::SceneObject* h = DarkMagicHoop::Create(caster)) hoop = engine::MakeHandle(h);
         }
     };
@@ -158,11 +179,13 @@ void BM_RelicsRodGhostTrowelsHoopStep(benchmark::State& state)
     state.counters["objects"] = benchmark::Counter(live, benchmark::Counter::kAvgIterations);
     // Skeletons standing per step (those killed stand up again outside the timing).
     state.counters["enemies"] = benchmark::Counter(standing, benchmark::Counter::kAvgIterations);
+    state.counters["casts"] = benchmark::Counter(casts, benchmark::Counter::kAvgIterations);
     // Fixed steps per timed frame: 1 (a kill's freeze would stop time; it is lifted outside the timing).
     state.counters["steps"] = benchmark::Counter(static_cast<double>(engine::Time::FixedStepCount() - firstStep), benchmark::Counter::kAvgIterations);
 }
-// Arg 0: the same room, heroes and skeletons without the relics (the relics' share is the difference).
-BENCHMARK(BM_RelicsRodGhostTrowelsHoopStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// The argument picks the relics (1 the rod, 2 the ghost, 4 the trowels, 8 the hoop): 0 is the same
+// room, heroes and skeletons without them, 15 all of them.
+BENCHMARK(BM_RelicsRodGhostTrowelsHoopStep)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Unit(benchmark::kMicrosecond);
 
 // The dirt hall (dirt_hall.xml): 10 by 6 tiles of dirt under two rows of air.
 struct DrillingRound {
