@@ -49,6 +49,7 @@ void Install()
             hit.fromDigging = data.fromDigging;
             hit.hitObject = data.hitObject;
             hit.phasingForm = data.hitObject && data.hitObject->GetComponent<PhasingDelvar>();
+            hit.byBlitzsharpener = data.hitObject && EnemyGearHooks::Get().isBlitzsharpner(*data.hitObject);
             if (const Explosion* blast = data.hitObject ? data.hitObject->GetComponent<Explosion>() : nullptr) {
                 hit.source = GroundHit::Source::EXPLOSION;
                 hit.explosionId = blast->m_ID;

@@ -362,6 +362,9 @@ void InstallLinks()
         IncreaseStageHeroCombo(killed ? ComboCuirass::BONUS_TYPE::ENEMY_DEAD : ComboCuirass::BONUS_TYPE::ENEMY_HIT);
     };
     EnemyGearHooks::Get().isMobileGear = [](const engine::SceneObject& object) { return MobileGear::FindFrom(object) != nullptr; };
+    EnemyGearHooks::Get().isBlitzsharpner = [](const engine::SceneObject& object) {
+        return object.GetComponentInParent<Blitzsharpner>(true) != nullptr;
+    };
     EnemyGearHooks::Get().heroPoppedBubble = [] { IncreaseStageHeroCombo(ComboCuirass::BONUS_TYPE::DIRT_DIG); };
     StageFlowLinks::LevelHooks().resetComboForNextStage = [] {
         if (ComboCuirass* combo = ComboCuirass::Instance()) combo->Reset();
