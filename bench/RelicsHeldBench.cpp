@@ -99,9 +99,11 @@ void BM_RelicsRodGhostTrowelsHoopStep(benchmark::State& state)
     Skeleton::RegisterTemplate();
     Collectible::RegisterTemplates();
     std::vector<engine::Handle<engine::SceneObject>> enemies(30);
+    double stoodUp = -30.0;   // the first 30 are no kills
     const auto standUp = [&] {
         for (size_t i = 0; i < enemies.size(); ++i) {
             if (Alive(enemies[i])) continue;
+            ++stoodUp;
             if (engine::SceneObject* gone = enemies[i].Get(); gone && !gone->IsDestroyed()) engine::Destroy(gone);
             const float n = static_cast<float>(i);
             const engine::Vec3 at{16.0f + 7.5f * n, -100.0f, 0.0f};
@@ -180,6 +182,8 @@ void BM_RelicsRodGhostTrowelsHoopStep(benchmark::State& state)
     // Skeletons standing per step (those killed stand up again outside the timing).
     state.counters["enemies"] = benchmark::Counter(standing, benchmark::Counter::kAvgIterations);
     state.counters["casts"] = benchmark::Counter(casts, benchmark::Counter::kAvgIterations);
+    // Skeletons killed (and made again) per step.
+    state.counters["kills"] = benchmark::Counter(stoodUp, benchmark::Counter::kAvgIterations);
     // Fixed steps per timed frame: 1 (a kill's freeze would stop time; it is lifted outside the timing).
     state.counters["steps"] = benchmark::Counter(static_cast<double>(engine::Time::FixedStepCount() - firstStep), benchmark::Counter::kAvgIterations);
 }
