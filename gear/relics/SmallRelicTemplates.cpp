@@ -217,8 +217,6 @@ void BuildMobileGear(engine::SceneObject& root, const engine::Value& values)
     // The hero stands on it as on the ground (its body stays on the default layer).
     engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
     body.SetFreezeRotation(true);
-    // Heavy: the hero jumping at it lands on it rather than shoving it away.
-    body.SetMass(v.Float("mass", 1.0f, 0.1f));
     // Thrown, it falls as the other thrown relics do until it starts driving (then its own steps move it).
     body.SetGravityScale(v.Float("gravityScale", 40.0f, 0.0f));
     engine::CircleCollider& circle = root.AddComponent<engine::CircleCollider>();
