@@ -1,6 +1,7 @@
 #include "enemies/GroundHits.hpp"
 
 #include "enemies/framework/Destructible.hpp"
+#include "enemies/framework/EnemyLinks.hpp"
 #include "enemies/framework/Explosion.hpp"
 #include "enemies/threats/PersistentRidur.hpp"
 #include "player/hero/Player.hpp"
@@ -48,6 +49,7 @@ void Install()
             hit.fromDigging = data.fromDigging;
             hit.hitObject = data.hitObject;
             hit.phasingForm = data.hitObject && data.hitObject->GetComponent<PhasingDelvar>();
+            hit.byBlitzsharpener = data.hitObject && EnemyGearHooks::Get().isBlitzsharpner(*data.hitObject);
             if (const Explosion* blast = data.hitObject ? data.hitObject->GetComponent<Explosion>() : nullptr) {
                 hit.source = GroundHit::Source::EXPLOSION;
                 hit.explosionId = blast->m_ID;
@@ -55,6 +57,8 @@ void Install()
                 hit.source = GroundHit::Source::CLAW;
             } else if (data.hitObject && data.hitObject->GetComponentInParent<PersistentRidur>(true)) {
                 hit.source = GroundHit::Source::PERSISTENT_DRILL;
+            } else if (data.hitObject && EnemyGearHooks::Get().isMobileGear(*data.hitObject)) {
+                hit.source = GroundHit::Source::MOBILE_GEAR;
             }
             if (data.player) {
                 hit.heroPosition = data.player->Position();

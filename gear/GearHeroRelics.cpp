@@ -166,6 +166,12 @@ bool GearHeroRelics::InitPetRock(Player& /*hero*/, engine::SceneObject& rock)
     return true;
 }
 
+bool GearHeroRelics::BlitzsharpnerActive(const Player& hero) const
+{
+    const Blitzsharpner* strike = Blitzsharpner::Of(hero);
+    return strike && strike->GetObject().ActiveSelf();
+}
+
 bool GearHeroRelics::StartBlitzsharpner(Player& hero)
 {
     Blitzsharpner::Ensure(hero).StartBlitzsharpner();

@@ -32,6 +32,7 @@ public:
     engine::SceneObject* SpawnReverseAxe(Player& hero, engine::Vec2 at, bool right) override;
     bool InitPetRock(Player& hero, engine::SceneObject& rock) override;
     bool StartBlitzsharpner(Player& hero) override;
+    bool BlitzsharpnerActive(const Player& hero) const override;
     bool InitMobileGear(Player& hero, engine::SceneObject& gear, bool right) override;
     bool SetPlayerInsideCoffer(Player& hero, engine::SceneObject& coffer) override;
     bool InitMagicScrewdriver(Player& hero, engine::SceneObject& screwdriver, bool right) override;

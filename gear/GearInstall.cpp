@@ -183,6 +183,12 @@ public:
     {
         if (FishingRod* rod = FishingRod::Find(hero); rod && rod->IsOut()) rod->DestroyFishingRodAndObjectsImmediate();
     }
+    void DestroyMobileGear(Player& hero) override
+    {
+        engine::SceneObject* object = hero.m_MobileGear.Get();
+        if (MobileGear* gear = object ? object->GetComponent<MobileGear>() : nullptr) gear->DestroyGear();
+        hero.m_MobileGear = {};
+    }
     void InterruptGhostCast(Player& hero) override
     {
         if (GhostCast* cast = GhostCast::Find(hero); cast && cast->IsEnabled() && cast->IsCast()) cast->Interrupt();
@@ -196,6 +202,12 @@ public:
     {
         const CofferRelic* coffer = Coffer(hero);
         return coffer && coffer->IsBouncing();
+    }
+    std::optional<float> CofferCameraCeiling(const Player& hero) const override
+    {
+        const CofferRelic* coffer = Coffer(hero);
+        if (!coffer || !coffer->CameraCannotMoveup) return std::nullopt;
+        return coffer->CameraHighestPoint;
     }
     void CofferSetPlayerOutside(Player& hero, bool waitForNextFrame, bool fromTransition, float jumpStrength) override
     {
@@ -353,6 +365,10 @@ void InstallLinks()
     GroundObjectLinks::Services().increaseDirtDigCombo = [] { IncreaseStageHeroCombo(ComboCuirass::BONUS_TYPE::DIRT_DIG); };
     EnemyGearHooks::Get().heroHitEnemy = [](bool killed) {
         IncreaseStageHeroCombo(killed ? ComboCuirass::BONUS_TYPE::ENEMY_DEAD : ComboCuirass::BONUS_TYPE::ENEMY_HIT);
+    };
+    EnemyGearHooks::Get().isMobileGear = [](const engine::SceneObject& object) { return MobileGear::FindFrom(object) != nullptr; };
+    EnemyGearHooks::Get().isBlitzsharpner = [](const engine::SceneObject& object) {
+        return object.GetComponentInParent<Blitzsharpner>(true) != nullptr;
     };
     EnemyGearHooks::Get().heroPoppedBubble = [] { IncreaseStageHeroCombo(ComboCuirass::BONUS_TYPE::DIRT_DIG); };
     StageFlowLinks::LevelHooks().resetComboForNextStage = [] {

@@ -93,6 +93,11 @@ namespace EnemyGearHooks {
 struct Hooks {
     Hook<void(bool killed)> heroHitEnemy{"EnemyGearHooks.heroHitEnemy", LinkOwner::kGear};
     Hook<void()> heroPoppedBubble{"EnemyGearHooks.heroPoppedBubble", LinkOwner::kGear};
+    // The object (or one of its parents) is the hero's mobile gear: its digs reach the ground's
+    // objects as the gear's.
+    Hook<bool(const engine::SceneObject& object)> isMobileGear{"EnemyGearHooks.isMobileGear", LinkOwner::kGear};
+    // The object (or one of its parents) is the blitzsharpener's strike.
+    Hook<bool(const engine::SceneObject& object)> isBlitzsharpner{"EnemyGearHooks.isBlitzsharpner", LinkOwner::kGear};
 };
 Hooks& Get();
 } // namespace EnemyGearHooks

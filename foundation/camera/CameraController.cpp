@@ -464,7 +464,7 @@ void CameraController::OnLateUpdate()
     }
 
     bool flag = GetTarget();
-    if (m_Player && m_Player->UniqueState() == IHeroLink::kStateInsideCoffer) {
+    if (m_Player && m_Player->IsInsideCoffer()) {
         if (std::optional<float> cap = m_Player->CofferMaxCameraY()) m_Target.y = std::min(m_Target.y, *cap);
     }
     if (flag) m_Easing = 1.0f;
@@ -573,7 +573,7 @@ bool CameraController::MayLeaveThroughSide(IHeroLink& player, ILevelLink& exited
 {
     const bool hurt = player.IsHurt();
     const bool allowed = ((exited.HasExit(side) || exited.HasEntrance(side)) && !hurt && player.HorizontalInput() == held) ||
-                         player.IsInsideWarpDoor() || player.UniqueState() == IHeroLink::kStateInsideCoffer;
+                         player.IsInsideWarpDoor() || player.IsInsideCoffer();
     if (!allowed) player.RepositionPlayerAtLevelEdge(exited, direction, hurt ? kHurtPush : 0.0f);
     return allowed;
 }

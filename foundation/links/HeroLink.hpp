@@ -48,6 +48,8 @@ public:
     virtual bool IsDisabledOffscreen() const { return false; }
     virtual bool IsCarriedByFlappingOwl() const { return false; }
     virtual bool OwlHasFlapped() const { return false; }
+    // Riding inside the coffer relic (its additive state).
+    virtual bool IsInsideCoffer() const { return false; }
     // The highest camera y the coffer relic allows, when it forbids moving up.
     virtual std::optional<float> CofferMaxCameraY() const { return std::nullopt; }
     // Fixed steps since the hero (or its phasing form) last moved into a portal.

@@ -10,6 +10,7 @@ namespace engine {
 class SceneObject;
 }
 class Enemy;
+class Level;
 class MagicScrewdriver;
 
 // A big drill's screw as the screwdriver aims at it: the drill's object and the world point.
@@ -32,6 +33,16 @@ struct Hooks {
     Hook<std::optional<ScrewdriverDrill>()> drillMachine{"RelicLinks.drillMachine", LinkOwner::kBosses};
     Hook<bool()> drillMachineDefeated{"RelicLinks.drillMachineDefeated", LinkOwner::kBosses};
     Hook<void()> drillMachineScrewdriverStart{"RelicLinks.drillMachineScrewdriverStart", LinkOwner::kBosses};
+
+    // Where the ghost of the ghost cast may not land. The snow-globe sequence: whether one plays now,
+    // whether one plays or will play in a level, and the centre height of its floor while it plays.
+    Hook<bool()> snowGlobePlaying{"RelicLinks.snowGlobePlaying", LinkOwner::kStory};
+    Hook<bool(const Level& level)> snowGlobeInLevel{"RelicLinks.snowGlobeInLevel", LinkOwner::kStory};
+    Hook<std::optional<float>()> snowGlobeFloorCentreY{"RelicLinks.snowGlobeFloorCentreY", LinkOwner::kStory};
+    // A level that has a cutscene still to play.
+    Hook<bool(const Level& level)> levelHasCutscene{"RelicLinks.levelHasCutscene", LinkOwner::kStory};
+    // The point lies below a drawbridge of the water theme's boss room.
+    Hook<bool(engine::Vec2 point)> belowWaterBossDrawbridge{"RelicLinks.belowWaterBossDrawbridge", LinkOwner::kBosses};
 };
 Hooks& Get();
 } // namespace RelicLinks

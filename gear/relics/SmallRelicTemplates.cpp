@@ -20,6 +20,7 @@
 #include "gear/relics/held/CofferRelic.hpp"
 #include "gear/relics/thrown/MagicScrewdriver.hpp"
 #include "gear/relics/thrown/MobileGear.hpp"
+#include "items/armour/RecolourDelvar.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/LevelTracking.hpp"
 #include "stage/portals/Teleportable.hpp"
@@ -139,6 +140,13 @@ void BuildCoffer(engine::SceneObject& root, const engine::Value& values)
     renderer.SetSortingLayerName("Effects");
     Animated& anim = picture.AddComponent<Animated>();
     for (const char* clip : {"appear", "hop", "bounce"}) anim.AddAnimationFromLibrary(std::string("coffer ") + clip).name = clip;
+    // The hero seen climbing in, in his armour's colours.
+    engine::SceneObject& delvar = picture.CreateChild("delvar");
+    engine::SpriteRenderer& delvarSprite = delvar.AddComponent<engine::SpriteRenderer>();
+    delvarSprite.SetSprite(engine::SpriteLibrary::Get("relics/coffer delvar"));
+    delvarSprite.SetSortingLayerName("Effects");
+    delvarSprite.SetSortingOrder(1);
+    RecolourDelvar& look = RecolourDelvar::Equip(delvar, false);
     engine::SceneObject& attack = root.CreateChild("attack");
     if (const int layer = engine::Layers::NameToLayer("Player Attack"); layer >= 0) attack.SetLayer(layer);
     engine::BoxCollider& hit = attack.AddComponent<engine::BoxCollider>();
@@ -168,6 +176,7 @@ void BuildCoffer(engine::SceneObject& root, const engine::Value& values)
     coffer.m_AttackObject = &attack;
     coffer.m_BrokenCoffer = &lid;
     coffer.m_CrushDetection = &crush;
+    coffer.m_RecolourDelvar = &look;
     coffer.m_BigCollider = &big;
     coffer.m_SmallCollider = &fast;
     coffer.m_Anim = &anim;
@@ -208,6 +217,8 @@ void BuildMobileGear(engine::SceneObject& root, const engine::Value& values)
     // The hero stands on it as on the ground (its body stays on the default layer).
     engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
     body.SetFreezeRotation(true);
+    // Thrown, it falls as the other thrown relics do until it starts driving (then its own steps move it).
+    body.SetGravityScale(v.Float("gravityScale", 40.0f, 0.0f));
     engine::CircleCollider& circle = root.AddComponent<engine::CircleCollider>();
     circle.SetRadius(radius);
     // Its position is its foot, as the hero's is: thrown from his height it does not start in the floor.
@@ -288,6 +299,8 @@ void BuildMobileGear(engine::SceneObject& root, const engine::Value& values)
     damage.m_EnemyEvent.Add([self](Enemy* enemy) {
         if (MobileGear* g = self.Get()) g->EnemyHit(enemy);
     });
+    // Ploughing through a crate or another hittable slows it down to this speed (units a step).
+    gear.m_HittableSpeed = v.Float("hittableSpeed", 1.5f, 0.0f);
     hittable.m_OnHitEvent.Add([self](const Destructible::HitData& data) {
         MobileGear* g = self.Get();
         if (!g) return;

@@ -13,6 +13,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "player/hero/sensing/CrushDetection.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
+#include "player/hero/links/HeroRelicLink.hpp"
 #include "player/hero/links/HeroGearLink.hpp"
 #include "player/hero/links/HeroHudLink.hpp"
 #include "player/hero/links/IDigDestructible.hpp"
@@ -873,7 +874,8 @@ void Player::StoppingStep()
     if (!inAir && !StartsWith(GetCurrentAnimation(), "fall")) m_BouncedTimer = 0;
     if (!IsState(PUSHED)) {
         // The rolling ball keeps its way through the air and slows as on the ground.
-        if (inAir && m_BouncedTimer < 1 && !StartsWith(GetCurrentAnimation(), "bubble frog") && !IsState(ARMADILLO)) {
+        if (inAir && m_BouncedTimer < 1 && !StartsWith(GetCurrentAnimation(), "bubble frog") && !IsState(ARMADILLO) &&
+            !HeroRelicLink::Current().BlitzsharpnerActive(*this)) {
             m_CurrentSidewayVelocity = 0.0f;
         }
         // A shocked hero keeps the throw the shock's release gave him.
@@ -1170,6 +1172,11 @@ void Player::AnimationStep()
 
 // ---------------------------------------------------------------- handlers and locks
 
+std::optional<float> Player::CofferMaxCameraY() const
+{
+    return IsState(INSIDE_COFFER) ? HeroGearLink::Current().CofferCameraCeiling(*this) : std::nullopt;
+}
+
 bool Player::IsInBouncingCoffer() const { return IsState(INSIDE_COFFER) && HeroGearLink::Current().CofferIsBouncing(*this); }
 
 void Player::OnJumpInput()
@@ -1186,6 +1193,7 @@ void Player::OnJumpInput()
     if (stage && stage->m_IsPaused) return;
     const std::string raw = RawAnimation();
     if (IsState(INSIDE_CELL) || IsState(RISING_DAGGER) || IsState(FLARE_RAZER) || raw == "bubble frog start" ||
+        HeroRelicLink::Current().BlitzsharpnerActive(*this) ||
         raw.find("wand") != std::string::npos || raw.find("relic dud") != std::string::npos ||
         raw.find("screwdriver") != std::string::npos || raw == "relic side" || raw == "relic up") {
         return;
@@ -1238,8 +1246,9 @@ void Player::ActionPressedDown()
         return;
     }
     const std::string raw = RawAnimation();
-    if (raw.find("wand") != std::string::npos || raw.find("relic dud") != std::string::npos ||
-        raw.find("screwdriver") != std::string::npos || raw == "relic side" || raw == "relic up") {
+    if (HeroRelicLink::Current().BlitzsharpnerActive(*this) || raw.find("wand") != std::string::npos ||
+        raw.find("relic dud") != std::string::npos || raw.find("screwdriver") != std::string::npos || raw == "relic side" ||
+        raw == "relic up") {
         return;
     }
     if (m_WithinInteractableArea) {
@@ -1293,11 +1302,12 @@ void Player::StopAutoWalk()
 
 void Player::ResetStates(bool playIdleAnimation, bool zeroVelocity, bool stopAirState, bool resetGravity,
                          bool deactivateAllAttacks, bool snapBoomerang, bool resetUniqueState,
-                         bool /*destroyMobileGear*/, const std::vector<int>* additiveStatesDoNotReset,
+                         bool destroyMobileGear, const std::vector<int>* additiveStatesDoNotReset,
                          bool /*detachFromOwl*/)
 {
     HeroGearLink::Current().InterruptGhostCast(*this);
     if (RawAnimation() == "war horn") EndWarHornSwirl();
+    if (destroyMobileGear && m_MobileGear.Get()) HeroGearLink::Current().DestroyMobileGear(*this);
     if (IsState(ARMADILLO)) StopArmadillo();
     if (RawAnimation().find("bubble frog") != std::string::npos) JumpOutOfBubbleFrog(false, true, true);
     if (IsState(INSIDE_COFFER) && m_Coffer) HeroGearLink::Current().CofferSetPlayerOutside(*this, false, false, 0.0f);

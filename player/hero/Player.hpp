@@ -709,6 +709,8 @@ public:
     engine::SpriteRenderer* SpriteRenderer() const override;
     PlayerSortingLink* Sorting() const override;
     int TimeSinceMovingIntoPortal() const override;
+    bool IsInsideCoffer() const override { return IsState(INSIDE_COFFER); }
+    std::optional<float> CofferMaxCameraY() const override;
 
 
     // ---------------------------------------------------------------- contacts, ground and landing

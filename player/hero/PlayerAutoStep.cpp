@@ -18,6 +18,7 @@
 #include "levelgen/Level.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "player/hero/Player.hpp"
+#include "player/hero/links/HeroRelicLink.hpp"
 #include "stage/maze/BoneBlock.hpp"
 #include "terrain/hazards/SmallTerrainObjects.hpp"
 #include "player/hero/Vazovi.hpp"
@@ -191,13 +192,15 @@ bool Player::MoveCondition() const
     if (IsState(PUSHED) || IsState(INSTANT_KNOCKBACK) || m_AutoStepping) return false;
     const std::string anim = GetCurrentAnimation();
     if (StartsWith(anim, "bubble frog") || IsFrozen()) return false;
+    const IHeroRelics& relics = HeroRelicLink::Current();
+    if (relics.GhostCastOut(*this)) return false;
     bool allowed = false;
     if (!IsState(AIR)) {
         const bool downToDig = m_DownToDigDown && m_Input->m_HoldingDown;
         allowed = !downToDig && (StartsWith(anim, "run") || anim == "turn" || IsplayingIdleAnim() || anim == "toe poke" ||
                                  anim == "armadillo");
     } else {
-        allowed = !(m_AttackFromBubbleFrog && IsState(DIG));
+        allowed = !relics.BlitzsharpnerActive(*this) && !(m_AttackFromBubbleFrog && IsState(DIG));
     }
     if (anim == "hurt" || IsState(ELECTROCUTED_HIT) || IsState(INSIDE_CELL)) allowed = false;
     if (IsState(DIG) && !IsState(AIR)) allowed = m_SidewayDigBoost;

@@ -86,7 +86,11 @@ void Player::SetCameraPanningMovement(bool active, float slowFactor, CameraPanni
     const bool wasActive = m_CameraPanningMovement;
     m_CameraPanningMovement = active;
     m_SlowMovingFactor = slowFactor;
-    if (active && !wasActive) HeroGearLink::Current().InterruptGhostCast(*this);
+    if (active && !wasActive) {
+        // The gear would drive on in a level the camera is leaving.
+        if (m_MobileGear.Get()) HeroGearLink::Current().DestroyMobileGear(*this);
+        HeroGearLink::Current().InterruptGhostCast(*this);
+    }
     if (m_Input) {
         if (active) {
             m_Input->DisableInput(std::string(kCameraPanLock), true, true);

@@ -190,6 +190,16 @@ engine::Routine Vazovi::ScheduleDigCor()
 
 // ---------------------------------------------------------------- the dig
 
+namespace {
+bool IsPartOf(const engine::SceneObject& object, const engine::SceneObject& root)
+{
+    for (const engine::SceneObject* at = &object; at; at = at->Parent()) {
+        if (at == &root) return true;
+    }
+    return false;
+}
+} // namespace
+
 int Vazovi::Query(engine::Vec2 center, float radius, engine::Vec2 size, bool circle)
 {
     engine::World* world = engine::World::Current();
@@ -301,6 +311,8 @@ Vazovi::DigData Vazovi::CheckTileCollisions(engine::Vec3 position, ITerrainLevel
     for (int i = 0; i < n; ++i) {
         engine::Collider* collider = s_DigResults[i];
         if (!collider) continue;
+        // The digging object's own body is not the ground it digs (a mobile gear resting on dirt).
+        if (digObject && IsPartOf(collider->GetObject(), *digObject)) continue;
         const Cell c = CellOf(*collider, origin);
         DiggableTile* tile = grid->GetDiggableTile(c.column, c.row, false);
         if (tile && !tile->m_IsTriangle && c.row > deepestRow) {

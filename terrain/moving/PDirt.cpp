@@ -104,7 +104,7 @@ void PDirt::RegisterTemplates()
         engine::Handle<PDirtTrigger> handle(&trigger);
         if (auto& attach = GroundObjectLinks::Services().attachHitReceiver) {
             attach(root, [handle](const GroundHit& hit) {
-                const PDirtHit pHit{hit.byHero, false};
+                const PDirtHit pHit{hit.byHero, hit.byBlitzsharpener};
                 if (PDirtTrigger* t = handle.Get()) t->TriggerDirt(&pHit);
             });
         }

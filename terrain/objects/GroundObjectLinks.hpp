@@ -32,6 +32,8 @@ struct GroundHit {
     engine::SceneObject* hitObject = nullptr;
     // The hit object is the hero's phasing form.
     bool phasingForm = false;
+    // The hit came from the blitzsharpener's strike.
+    bool byBlitzsharpener = false;
 };
 
 // Arguments of a gem burst, as the pickups folder spawns them.

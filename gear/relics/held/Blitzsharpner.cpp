@@ -5,6 +5,7 @@
 
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
+#include "engine/assets/AnimationLibrary.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Layers.hpp"
@@ -25,6 +26,9 @@
 namespace {
 constexpr engine::Vec2 kAttackOffset{37.0f, 8.5f};
 constexpr engine::Vec2 kAttackSize{74.0f, 16.0f};
+// The strike's frames: its frame callbacks (10 to 19) need every level's pictures to run as long.
+constexpr int kStrikeFrames = 22;
+constexpr float kStrikeFps = 24.0f;
 // Camera shake of a hitting strike.
 constexpr float kShakePerLevel = 2.5f;
 constexpr float kTopLevelShake = 2.0f;
@@ -94,6 +98,16 @@ Blitzsharpner& Blitzsharpner::Ensure(Player& hero)
     strike.m_AttackObj = &attack;
     strike.m_AttackDamage = &damage;
     strike.m_Player = &hero;
+    for (int level = kMinLevel; level <= kMaxLevel; ++level) {
+        LevelSprites& set = strike.m_LevelSprites[static_cast<size_t>(level - kMinLevel)];
+        const std::string n = std::to_string(level);
+        if (engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder(std::string(kHeroAnimation) + " " + n, kStrikeFrames, kStrikeFps)) {
+            set.playerSprites = Animated::ANIMATION::FromClip(*clip).sprites;
+        }
+        if (engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder("blitzsharpener overlay " + n, kStrikeFrames, kStrikeFps)) {
+            set.overlaySprites = Animated::ANIMATION::FromClip(*clip).sprites;
+        }
+    }
     engine::Handle<Blitzsharpner> self(&strike);
     damage.m_EnemyEvent.Add([self](Enemy* enemy) {
         if (Blitzsharpner* s = self.Get()) s->OnHitEnemy(enemy);
@@ -140,6 +154,7 @@ void Blitzsharpner::StartBlitzsharpner()
     GetObject().SetActive(true);
     StopOverlay();
     const int level = GetMultiplier();
+    UseLevelSprites(level, true);
     hero->PlayAnimation(kHeroAnimation, true);
     if (m_OverlayAnim) m_OverlayAnim->PlayAnimation(kOverlayAnimation, true);
     if (engine::Rigidbody* body = hero->Body()) {
@@ -200,6 +215,7 @@ void Blitzsharpner::UpdateMultiplier()
     const int level = blitzsharperHitEnemies > 0 ? std::min(kMaxLevel, GetMultiplier() + 1) : kMinLevel;
     SetMultiplier(level);
     const int now = GetMultiplier();
+    if (blitzsharperHitEnemies == 0) UseLevelSprites(kMinLevel, false);
     if (m_AttackDamage) m_AttackDamage->m_DamagePoints = now;
     blitzsharperHitEnemies = 0;
     IItemsCanvas* canvas = ItemsCanvasLink::Current();
@@ -211,6 +227,19 @@ void Blitzsharpner::UpdateMultiplier()
         canvas->DowngradeBlitzsharpnerItem();
     } else {
         canvas->UpdateBlitzsharpnerItem();
+    }
+}
+
+void Blitzsharpner::UseLevelSprites(int level, bool overlay)
+{
+    const LevelSprites& set = m_LevelSprites[static_cast<size_t>(std::clamp(level, kMinLevel, kMaxLevel) - kMinLevel)];
+    Animated* heroAnim = m_Player ? m_Player->Anim() : nullptr;
+    if (Animated::ANIMATION* a = heroAnim ? heroAnim->GetAnimation(kHeroAnimation) : nullptr; a && !set.playerSprites.empty()) {
+        a->sprites = set.playerSprites;
+    }
+    if (!overlay || !m_OverlayAnim) return;
+    if (Animated::ANIMATION* a = m_OverlayAnim->GetAnimation(kOverlayAnimation); a && !set.overlaySprites.empty()) {
+        a->sprites = set.overlaySprites;
     }
 }
 

@@ -3,11 +3,13 @@
 // anything raises the level for the next one, a miss drops it back to 1. The level is the strike's
 // damage and is kept on the held relic, so it survives dropping and picking the relic up again.
 // Lives on a child of the hero, inactive between strikes.
+#include <array>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/render/Sprite.hpp"
 
 namespace engine {
 class SpriteRenderer;
@@ -65,6 +67,14 @@ public:
     // The letter the gold text shows for a level.
     static char LevelLetter(int level);
 
+    // The pictures of one level: the hero's strike and the overlay over him.
+    struct LevelSprites {
+        std::vector<engine::SpritePtr> playerSprites;
+        std::vector<engine::SpritePtr> overlaySprites;
+    };
+    // Per level 1..5, from the clips "blitzsharper N" and "blitzsharpener overlay N".
+    std::array<LevelSprites, 5> m_LevelSprites;
+
     Animated* m_OverlayAnim = nullptr;
     engine::SpriteRenderer* m_OverlaySprite = nullptr;
     engine::SceneObject* m_AttackObj = nullptr;
@@ -78,6 +88,8 @@ private:
     RelicCollectible* HeldRelic() const;
     void StepFlash();
     void ShowOverlay(float alpha, float intensity, bool shown);
+    // The hero's strike (and with overlay the overlay too) takes the pictures of a level.
+    void UseLevelSprites(int level, bool overlay);
 
     std::vector<engine::Vec3> m_EnemyPositions;
     int blitzsharperHitEnemies = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "enemies/framework/DoDamage.hpp"
@@ -18,7 +19,9 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
+#include "items/Inventory.hpp"
 #include "items/ItemsLinks.hpp"
+#include "items/armour/RecolourDelvar.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/sensing/CrushDetection.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
@@ -26,6 +29,7 @@
 #include "player/hero/Vazovi.hpp"
 #include "player/input/PlayerInput.hpp"
 #include "stage/StageController.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 
 namespace {
 constexpr int kHopAfterGroundedSteps = 4;
@@ -100,7 +104,16 @@ void CofferRelic::SetPlayerInside(Player& hero)
     if (engine::SpriteRenderer* sprite = hero.SpriteRenderer()) sprite->SetEnabled(false);
     m_Feat_DeadToUs_StartingY = GetObject().Position().y;
     if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->UpdateItemState();
-    if (m_Anim) m_Anim->PlayAnimation("appear", true);
+    if (m_RecolourDelvar) {
+        m_RecolourDelvar->RecolourForArmour(Inventory::Player1Inventory ? Inventory::Player1Inventory->GetCurrentArmour() : nullptr);
+    }
+    if (m_Anim) {
+        engine::Handle<RecolourDelvar> look(m_RecolourDelvar);
+        m_Anim->SetEndOfAnimDelegate("appear", [look] {
+            if (RecolourDelvar* l = look.Get()) l->RecolourForArmour(nullptr);
+        });
+        m_Anim->PlayAnimation("appear", true);
+    }
     Play("player_coffer", 0.7f);
 }
 
@@ -215,6 +228,19 @@ void CofferRelic::OnFixedUpdate()
         NormalStep();
     }
     if (m_Body) m_VelocityLast = m_Body->Velocity();
+    DeadToUsStep();
+}
+
+void CofferRelic::DeadToUsStep()
+{
+    if (m_DeadToUsUnlocked) return;
+    const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    const std::string feat(kDeadToUsFeat);
+    const std::optional<int> target = hooks.featTarget(feat);
+    if (!target) return;
+    if (GetObject().Position().y >= m_Feat_DeadToUs_StartingY - 16.0f * static_cast<float>(*target)) return;
+    m_DeadToUsUnlocked = true;
+    hooks.unlockFeat(feat);
 }
 
 void CofferRelic::NormalStep()

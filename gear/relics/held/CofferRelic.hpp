@@ -16,11 +16,13 @@ struct PhysicsMaterial;
 } // namespace engine
 class Animated;
 class CrushDetection;
+class RecolourDelvar;
 class GroundDetection;
 class Player;
 
 class CofferRelic : public engine::Component {
 public:
+    static constexpr std::string_view kDeadToUsFeat = "DEAD_TO_US";
     static constexpr std::string_view kTemplateName = "coffer";
     static constexpr float HopXVelocity = 80.0f;
     static constexpr float HopYVelocity = 260.0f;
@@ -87,6 +89,8 @@ public:
     engine::SceneObject* m_AttackObject = nullptr;
     engine::SceneObject* m_BrokenCoffer = nullptr;
     CrushDetection* m_CrushDetection = nullptr;
+    // The hero's picture inside, in his armour's colours while the coffer appears.
+    RecolourDelvar* m_RecolourDelvar = nullptr;
     engine::Collider* m_BigCollider = nullptr;
     engine::Collider* m_SmallCollider = nullptr;
     Animated* m_Anim = nullptr;
@@ -99,6 +103,8 @@ private:
     Player* LiveHero() const { return m_PlayerObject.Get() ? m_Player : nullptr; }
     void GetOut(bool fromTransition);
     void NormalStep();
+    // Fallen the feat's number of tiles below where the hero got in.
+    void DeadToUsStep();
     void BouncingStep();
     void ClampToLevel();
     void CrushTest();
@@ -122,6 +128,7 @@ private:
     int m_EnemyHits = 0;
     int m_FastModeTimer = 0;
     float m_Feat_DeadToUs_StartingY = 0.0f;
+    bool m_DeadToUsUnlocked = false;
     bool m_Out = false;
     bool m_OutPending = false;
     uint64_t m_OutPendingFrame = 0;

@@ -4,6 +4,7 @@
 
 #include "enemies/framework/Bomb.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "enemies/framework/Projectile.hpp"
 #include "enemies/threats/LavaTide.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
@@ -128,8 +129,8 @@ FishingRod& FishingRod::Ensure(Player& hero)
     rod.m_OffscreenLavaFood_prefabs = rod.m_OffscreenFood_prefabs;
     rod.m_OffscreenGems_prefabs = {"gem 100", "gem 50", "gem 10", "gem 5", "gem 1"};
     rod.m_OffscreenGenieBigGem_prefab = "gem genie";
-    // The loose throwables come with their own folder; until then a junk catch brings nothing.
-    rod.m_OffscreenObject_prefabs = {};
+    // Junk: the loose stones the hero can throw.
+    rod.m_OffscreenObject_prefabs = {"Stone_small", "Stone_big"};
     return rod;
 }
 
@@ -508,7 +509,12 @@ void FishingRod::SpawnOffscreen(std::string_view templateName, Level* level, boo
             if ((sr = child->GetComponent<engine::SpriteRenderer>())) break;
         }
     }
-    (void)junk;
+    if (Projectile* stone = junk ? obj->GetComponent<Projectile>() : nullptr) {
+        // A throwable hangs from the hook as if already whacked out of the dirt.
+        if (stone->RendererReference) sr = stone->RendererReference;
+        stone->InitOutsideDirt();
+        stone->SetWhacked();
+    }
     HookObject(*obj, true, false, -1, sr);
 }
 

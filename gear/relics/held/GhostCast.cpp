@@ -22,6 +22,7 @@
 #include "foundation/links/SessionLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
+#include "gear/relics/RelicLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/generator/SpecialRoomType.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
@@ -299,7 +300,19 @@ bool GhostCast::IsProhibitedRoom(const Level* level)
     if (level->m_SpecialType == SpecialRoomType::TOMB_ROOM) return true;
     const StageController* stage = StageController::Instance();
     const Level* current = stage ? stage->m_CurrentLevel : nullptr;
-    return level->m_SpecialType == SpecialRoomType::BOSS && current != level;
+    if (current == level) return false;
+    if (level->m_SpecialType == SpecialRoomType::BOSS) return true;
+    const RelicLinks::Hooks& links = RelicLinks::Get();
+    if (links.levelHasCutscene(*level)) return true;
+    return level->m_SpecialType == SpecialRoomType::DECISION_ROOM && links.snowGlobeInLevel(*level);
+}
+
+bool GhostCast::NearArmourerAmbushEdge(const Level& level, engine::Vec2 at)
+{
+    if (!level.m_IsSideRoom || level.m_SideRoomInfo.element != KeyElement::ARMOURER_AMBUSH) return false;
+    const float left = level.LevelPosition().x;
+    const float right = left + static_cast<float>(level.m_Width) * kGrid;
+    return at.x < left + kArmourerAmbushEdge || at.x > right - kArmourerAmbushEdge;
 }
 
 bool GhostCast::StopsGhostCastAtPos(engine::Vec2 at, float radius, bool* blockedBySolid) const
@@ -314,6 +327,10 @@ bool GhostCast::StopsGhostCastAtPos(engine::Vec2 at, float radius, bool* blocked
     }
     const Level* level = GhostLevelAt(at);
     if (!level) return true;
+    if (NearArmourerAmbushEdge(*level, at)) return solid();
+    const RelicLinks::Hooks& links = RelicLinks::Get();
+    // A decision room's dirt is kept whole for the snow globe that plays or will play there.
+    const bool snowGlobeRoom = level->m_SpecialType == SpecialRoomType::DECISION_ROOM && links.snowGlobeInLevel(*level);
     if (const TileGrid* grid = level->FrontGrid()) {
         const engine::Vec2 corner = level->LevelPosition();
         const int xT = static_cast<int>(std::floor((at.x - corner.x) / kGhostCell));
@@ -322,7 +339,7 @@ bool GhostCast::StopsGhostCastAtPos(engine::Vec2 at, float radius, bool* blocked
             for (int dx = 0; dx < 2; ++dx) {
                 if (grid->GetProperty(xT + dx, yT + dy, TileGrid::STOP_GHOST_CAST)) return solid();
                 const DiggableTile* tile = grid->GetDiggableTile(xT + dx, yT + dy, true);
-                if (tile && (tile->m_Indestructible ||
+                if (tile && (tile->m_Indestructible || snowGlobeRoom ||
                              (tile->m_DiggableTileSet && tile->m_DiggableTileSet->m_Id == DiggableTileSet::MAGIC))) {
                     return solid();
                 }
@@ -331,6 +348,13 @@ bool GhostCast::StopsGhostCastAtPos(engine::Vec2 at, float radius, bool* blocked
     }
     const LavaTide* lava = LavaTide::Instance();
     if ((lava && lava->IsEnabled() && at.y < lava->SurfaceHeight()) || IsProhibitedRoom(level)) return solid();
+    if (StageController::Theme == ThemeId::WATER && level->m_SpecialType == SpecialRoomType::BOSS &&
+        links.belowWaterBossDrawbridge(at)) {
+        return solid();
+    }
+    if (links.snowGlobePlaying()) {
+        if (const std::optional<float> floor = links.snowGlobeFloorCentreY(); floor && at.y < *floor) return solid();
+    }
     return false;
 }
 

@@ -67,6 +67,8 @@ public:
     // Whether a spot is closed to the hero, and whether something solid closes it.
     bool StopsGhostCastAtPos(engine::Vec2 at, float radius, bool* blockedBySolid = nullptr) const;
     static bool IsProhibitedRoom(const Level* level);
+    // Within 80 of a side of the armourer's ambush side room.
+    static bool NearArmourerAmbushEdge(const Level& level, engine::Vec2 at);
 
     void OnDamageEnemy(Enemy* enemy);
     // The held steering, -1, 0 or +1 (read from the input every rendered frame).

@@ -21,7 +21,9 @@
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
+#include "enemies/framework/Destructible.hpp"
 #include "stage/LevelTracking.hpp"
+#include "stage/StageController.hpp"
 #include "stage/links/StageFlowLinks.hpp"
 #include "stage/portals/Teleportable.hpp"
 #include "terrain/TileGrid.hpp"
@@ -96,6 +98,12 @@ void MobileGear::OnStart()
 {
     if (m_TrackCurrentLevel) m_TrackCurrentLevel->ForceUpdate();
     pos_last = GetObject().Position2D();
+    // Its attack breaking into a hittable that is not its own slows it down.
+    m_HittableHits = {Destructible::OnHitStaticEvent(), [this](Destructible& hittable, engine::SceneObject* by) {
+                          if (!by || m_Destroyed || !IsActivated() || FindFrom(*by) != this) return;
+                          if (FindFrom(hittable.GetObject()) == this) return;
+                          ReduceSpeed(m_HittableSpeed);
+                      }};
     if (!m_HasCrushFilter || !m_LeftStep || !m_LeftStepTop || !m_RightStep || !m_RightStepTop) {
         static bool s_Said = false;
         if (!s_Said) engine::Log::Error("mobile gear: the template lacks its step probes or crush filter; it will not step up or be crushed");
@@ -153,11 +161,25 @@ bool MobileGear::CarriesHero() const
     return moving && FindFrom(moving->GetObject()) == this;
 }
 
-Level* MobileGear::LevelHere() const { return m_TrackCurrentLevel ? m_TrackCurrentLevel->m_CurrentLevel : nullptr; }
+// The stage's level holding a point; a room played on its own is the stage's current level without
+// being listed among its levels.
+static Level* StageLevelAt(engine::Vec2 at)
+{
+    if (Level* level = TrackCurrentLevel::GetLevelAtPosition(at)) return level;
+    const StageController* stage = StageController::Instance();
+    Level* current = stage ? stage->m_CurrentLevel : nullptr;
+    return current && TrackCurrentLevel::IsInsideLevel(at, *current) ? current : nullptr;
+}
+
+Level* MobileGear::LevelHere() const
+{
+    if (m_TrackCurrentLevel && m_TrackCurrentLevel->m_CurrentLevel) return m_TrackCurrentLevel->m_CurrentLevel;
+    return StageLevelAt(GetObject().Position2D());
+}
 
 bool MobileGear::DiggableDirtUnderneath(bool withMargin) const
 {
-    if (!TrackCurrentLevel::GetLevelAtPosition(GetObject().Position2D())) return false;
+    if (!StageLevelAt(GetObject().Position2D())) return false;
     const Level* level = LevelHere();
     if (!level || level->m_SpecialType == ::SpecialRoomType::DECISION_ROOM) return false;
     if (!m_GroundDetection || m_GroundDetection->m_GroundPoints.size() < 2) return false;

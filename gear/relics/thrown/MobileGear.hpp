@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Event.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/physics/Layers.hpp"
@@ -15,6 +16,7 @@ namespace engine {
 class Rigidbody;
 }
 class Animated;
+class Destructible;
 class Enemy;
 class GroundDetection;
 class Level;
@@ -118,6 +120,8 @@ public:
     // From the object's position (at its foot) to the middle of its body, where it tests and digs.
     engine::Vec2 m_CentreOffset{};
     engine::LayerMask m_StepLayer;
+    // The speed its attack slows it to when it breaks into another hittable object.
+    float m_HittableSpeed = 1.5f;
     bool m_HasCrushFilter = false;
     engine::LayerMask m_CrushLayer;
 
@@ -178,4 +182,5 @@ private:
     bool m_WillMoveDuringTransform = false;
     engine::Vec2 m_PositionLastReverse{1.0e9f, 1.0e9f};
     bool m_Destroyed = false;
+    engine::ScopedEventHandler<Destructible&, engine::SceneObject*> m_HittableHits;
 };

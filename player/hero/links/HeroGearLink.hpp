@@ -5,6 +5,7 @@
 // folders that build them install their own. The relic slot is the heads-up display's
 // (HeroHudLink.hpp), the relics themselves are HeroRelicLink.hpp's.
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "engine/core/Math.hpp"
@@ -53,6 +54,8 @@ public:
     // out (on the next frame when asked; jumpStrength > 0 jumps him out).
     virtual bool CofferCanJumpOut(const Player& /*hero*/) const { return false; }
     virtual bool CofferIsBouncing(const Player& /*hero*/) const { return false; }
+    // While it bounces the camera may not rise above this height (none when it may).
+    virtual std::optional<float> CofferCameraCeiling(const Player& /*hero*/) const { return std::nullopt; }
     virtual void CofferSetPlayerOutside(Player& /*hero*/, bool /*waitForNextFrame*/, bool /*fromTransition*/,
                                         float /*jumpStrength*/)
     {
@@ -103,6 +106,9 @@ public:
     virtual void FishingRodRetractInput(Player& /*hero*/) {}
     virtual void InterruptFishingRod(Player& /*hero*/) {}
     virtual void DestroyFishingRodAndObjectsImmediate(Player& /*hero*/) {}
+
+    // The hero's mobile gear blows up at once (a general reset that asks for it, a camera pan).
+    virtual void DestroyMobileGear(Player& /*hero*/) {}
 
     // A relic pickup given to the hero (the developer's flight mode).
     virtual void GiveRelicPickup(Player& /*hero*/, std::string_view /*itemId*/) {}

@@ -64,6 +64,8 @@ public:
     virtual bool CanStartFishingRod(const Player& /*hero*/) const { return false; }
     virtual bool StartFishingRod(Player& /*hero*/) { return false; }
     virtual bool StartBlitzsharpner(Player& /*hero*/) { return false; }
+    // The blitzsharpener's strike is under way: no steering in the air, no jumps, no actions.
+    virtual bool BlitzsharpnerActive(const Player& /*hero*/) const { return false; }
 
     // Objects the hero makes from its own templates and hands over; false when gear cannot take
     // them (the hero then removes the object and the relic is refused).

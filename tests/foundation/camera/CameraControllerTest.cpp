@@ -100,6 +100,37 @@ protected:
     }
 };
 
+// The coffer relic's additive state caps the camera's rise at the coffer's ceiling while it asks
+// for one; the state alone, or a ceiling outside it, leaves the camera free.
+TEST_F(CameraFollowTest, ABouncingCofferKeepsTheCameraFromRisingAboveItsCeiling)
+{
+    struct Case {
+        const char* what;
+        bool inside;
+        std::optional<float> ceiling;
+        bool capped;
+    };
+    const Case cases[] = {{"bouncing coffer", true, -470.0f, true},
+                          {"coffer without a ceiling", true, std::nullopt, false},
+                          {"no coffer", false, -470.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hero.pos = {500, -400};
+        hero.state = 0;
+        hero.coffer = c.inside;
+        hero.cofferCeiling = c.ceiling;
+        cam->ResetCamera();
+        RunFrame(1.0 / 60);
+        if (c.capped) {
+            EXPECT_FLOAT_EQ(cam->m_Target.y, -470.0f);
+        } else {
+            EXPECT_FLOAT_EQ(cam->m_Target.y, -443.0f);
+        }
+    }
+    hero.coffer = false;
+    hero.cofferCeiling.reset();
+}
+
 const double kFrameTimes[] = {1.0 / 30, 1.0 / 60, 1.0 / 120};
 
 TEST_F(CameraFollowTest, JumpKeepsHeightUntilNearTheTopEdge)

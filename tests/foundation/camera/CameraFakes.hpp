@@ -1,6 +1,7 @@
 #pragma once
 // Stand-ins for the hero, levels and the stage as the camera sees them, and a fixture with a live
 // "Main Camera" on a chosen screen size.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     void ClearHorizontalInput() override { input = HorDirection::NONE; }
     bool IsInputLocked() const override { return locked || panning; }
     bool IsInsideWarpDoor() const override { return warp; }
+    bool IsInsideCoffer() const override { return coffer; }
+    std::optional<float> CofferMaxCameraY() const override { return cofferCeiling; }
     bool IsCarriedByFlappingOwl() const override { return owl; }
     bool OwlHasFlapped() const override { return owl; }
     int TimeSinceMovingIntoPortal() const override { return portalFrames; }
@@ -58,6 +61,8 @@ public:
     HorDirection input = HorDirection::NONE;
     bool locked = false;
     bool warp = false;
+    bool coffer = false;
+    std::optional<float> cofferCeiling;
     bool owl = false;
     int portalFrames = 1000;
     bool panning = false;

@@ -5,6 +5,7 @@
 
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "gear/GearInstall.hpp"
@@ -229,6 +230,34 @@ TEST_F(BlitzsharpnerTest, TheHerosAnimationDrivesTheStrike)
     hero.PlayAnimation("idle", true);
     StepFixed(2);
     EXPECT_FALSE(strike.GetObject().ActiveSelf());
+}
+
+// Each level has its own pictures for the hero's strike and the overlay; a miss puts the hero's back
+// to the first level's.
+TEST_F(BlitzsharpnerTest, EachLevelShowsItsOwnStrikeAndOverlayPictures)
+{
+    Inventory& inv = MakeInventory();
+    RelicCollectible& relic = HoldBlitzsharpener(inv);
+    Player& hero = MakeHero({0.0f, 40.0f});
+    Blitzsharpner& strike = Blitzsharpner::Ensure(hero);
+    for (const Blitzsharpner::LevelSprites& set : strike.m_LevelSprites) {
+        // As many frames as the strike, or its frame callbacks would never come.
+        EXPECT_EQ(set.playerSprites.size(), 22u);
+        EXPECT_EQ(set.overlaySprites.size(), 22u);
+    }
+    EXPECT_NE(strike.m_LevelSprites[0].playerSprites.front(), strike.m_LevelSprites[4].playerSprites.front());
+    for (int level = 1; level <= 5; ++level) {
+        SCOPED_TRACE(level);
+        relic.m_BlitzSharpnerMultiplier = level;
+        strike.StartBlitzsharpner();
+        const Blitzsharpner::LevelSprites& set = strike.m_LevelSprites[static_cast<size_t>(level - 1)];
+        EXPECT_EQ(hero.Anim()->GetAnimation(Blitzsharpner::kHeroAnimation)->sprites, set.playerSprites);
+        EXPECT_EQ(strike.m_OverlayAnim->GetAnimation(Blitzsharpner::kOverlayAnimation)->sprites, set.overlaySprites);
+    }
+    // A miss at level 5.
+    strike.UpdateMultiplier();
+    EXPECT_EQ(strike.GetMultiplier(), 1);
+    EXPECT_EQ(hero.Anim()->GetAnimation(Blitzsharpner::kHeroAnimation)->sprites, strike.m_LevelSprites[0].playerSprites);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "enemies/framework/DoDamage.hpp"
+#include "enemies/framework/Projectile.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -25,6 +26,7 @@ constexpr std::string_view kFishingRodTestJunk = "fishing rod test junk";
 class FishingRodTest : public digtest::HeroDigTest {
 protected:
     FishingRod* rod = nullptr;
+    std::vector<std::string> shippedJunk;   // the rod's own junk templates
 
     void SetUp() override
     {
@@ -35,6 +37,7 @@ protected:
         });
         MakeHero();
         rod = &FishingRod::Ensure(*hero);
+        shippedJunk = rod->m_OffscreenObject_prefabs;
         rod->m_OffscreenObject_prefabs = {std::string(kFishingRodTestJunk)};
         rod->m_BombTemplate = std::string(kFishingRodTestJunk);   // the bombs' own template is not part of these tests
         FishingRod::TotalItemsToSpawn = 0;   // the stage's catches of value are used up
@@ -317,6 +320,32 @@ TEST_F(FishingRodTest, EachKindOfCatchHangsAndCountsAsItShould)
         if (c.kind == K::GEM && !rod->Hooked().empty()) EXPECT_EQ(rod->Hooked()[0].obj->Name(), "gem_hooked");
         rod->DestroyFishingRodAndObjectsImmediate();
     }
+}
+
+// Junk is one of the loose stones, hanging from the hook already out of the dirt and whacked, and
+// it is not one of the stage's catches of value.
+TEST_F(FishingRodTest, AJunkCatchIsALooseStoneHangingWhacked)
+{
+    Projectile::RegisterTemplates();
+    ASSERT_FALSE(shippedJunk.empty());
+    std::set<std::string> seen;
+    for (int i = 0; i < 40; ++i) {
+        OutOffscreen();
+        rod->m_OffscreenObject_prefabs = shippedJunk;
+        FishingRod::ItemsSpawned = 0;
+        rod->TakeOffscreenItem(FishingRod::OFFSCREEN_ITEM::JUNK);
+        ASSERT_EQ(rod->Hooked().size(), 1u);
+        engine::SceneObject* caught = rod->Hooked()[0].obj.Get();
+        ASSERT_NE(caught, nullptr);
+        const Projectile* stone = caught->GetComponent<Projectile>();
+        ASSERT_NE(stone, nullptr) << caught->Name();
+        EXPECT_TRUE(stone->Whacked());
+        EXPECT_FALSE(stone->IsInsideDirt());
+        EXPECT_EQ(FishingRod::ItemsSpawned, 0);
+        seen.insert(caught->Name());
+        rod->DestroyFishingRodAndObjectsImmediate();
+    }
+    EXPECT_EQ(seen.size(), shippedJunk.size()) << "each kind of junk comes up";
 }
 
 // A kind whose templates are missing is logged and brings nothing.

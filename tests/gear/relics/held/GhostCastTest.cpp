@@ -9,7 +9,9 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Camera.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "gear/relics/RelicLinks.hpp"
 #include "gear/relics/held/GhostCast.hpp"
+#include "levelgen/Level.hpp"
 #include "levelgen/generator/SpecialRoomType.hpp"
 #include "player/hero/HeroDigTestSupport.hpp"
 #include "player/hero/Player.hpp"
@@ -210,6 +212,81 @@ TEST_F(GhostCastTest, MagicDirtLevelsAndProhibitedRoomsCloseSpots)
     room->level->m_SpecialType = SpecialRoomType::NONE;
     StageController::Instance()->m_CurrentLevel = room->level;
     EXPECT_FALSE(GhostCast::IsProhibitedRoom(nullptr));
+}
+
+// The armourer's ambush room keeps the ghost off its sides; the snow globe keeps it off a decision
+// room's dirt and below its floor; the water boss's drawbridge and levels with a cutscene or a snow
+// globe still to come close spots too.
+TEST_F(GhostCastTest, AmbushSnowGlobeDrawbridgeAndCutsceneRulesCloseSpots)
+{
+    GhostCast& cast = GhostCast::Of(*hero);
+    RelicLinks::Hooks& links = RelicLinks::Get();
+    const engine::Vec2 hole{96.0f, -80.0f};
+    const engine::Vec2 nearDirt{60.0f, -116.0f};   // open, its lower neighbour dirt
+    Level& level = *room->level;
+    struct Case {
+        const char* what;
+        engine::Vec2 at;
+        bool blocked;
+    };
+    auto check = [&](const Case& c) {
+        SCOPED_TRACE(c.what);
+        bool solid = false;
+        EXPECT_EQ(cast.StopsGhostCastAtPos(c.at, 1.0f, &solid), c.blocked);
+        EXPECT_EQ(solid, c.blocked) << "counted as blocked by something solid";
+    };
+
+    level.m_IsSideRoom = true;
+    level.m_SideRoomInfo.element = KeyElement::ARMOURER_AMBUSH;
+    for (const Case& c : {Case{"ambush room, 60 from its left side", {60.0f, -80.0f}, true},
+                          Case{"ambush room, 79 from its left side", {79.0f, -80.0f}, true},
+                          Case{"ambush room, middle", hole, false},
+                          Case{"ambush room, 60 from its right side", {132.0f, -80.0f}, true}}) {
+        check(c);
+    }
+    level.m_SideRoomInfo.element = KeyElement::NONE;
+    check({"another side room's side", {60.0f, -80.0f}, false});
+    level.m_IsSideRoom = false;
+
+    links.snowGlobeInLevel = [&level](const Level& l) { return &l == &level; };
+    check({"snow globe due, not a decision room", nearDirt, false});
+    level.m_SpecialType = SpecialRoomType::DECISION_ROOM;
+    check({"snow globe due in the decision room: its dirt", nearDirt, true});
+    check({"snow globe due in the decision room: open air", hole, false});
+    level.m_SpecialType = SpecialRoomType::NONE;
+    links.snowGlobeInLevel = nullptr;
+
+    links.snowGlobePlaying = [] { return true; };
+    links.snowGlobeFloorCentreY = [] { return std::optional<float>(-70.0f); };
+    check({"below the snow globe's floor", hole, true});
+    check({"above the snow globe's floor", {96.0f, -60.0f}, false});
+    links.snowGlobePlaying = nullptr;
+    check({"no snow globe playing", hole, false});
+    links.snowGlobeFloorCentreY = nullptr;
+
+    links.belowWaterBossDrawbridge = [](engine::Vec2) { return true; };
+    level.m_SpecialType = SpecialRoomType::BOSS;
+    check({"under a drawbridge outside the water theme", hole, false});
+    StageController::Theme = ThemeId::WATER;
+    check({"under the water boss's drawbridge", hole, true});
+    StageController::Theme = ThemeId::MUSHROOM;
+    level.m_SpecialType = SpecialRoomType::NONE;
+    links.belowWaterBossDrawbridge = nullptr;
+
+    // Levels other than the current one with a cutscene or a snow globe to come.
+    links.levelHasCutscene = [](const Level&) { return true; };
+    EXPECT_FALSE(GhostCast::IsProhibitedRoom(&level)) << "the current level";
+    StageController::Instance()->m_CurrentLevel = nullptr;
+    EXPECT_TRUE(GhostCast::IsProhibitedRoom(&level)) << "a cutscene to play";
+    links.levelHasCutscene = nullptr;
+    EXPECT_FALSE(GhostCast::IsProhibitedRoom(&level));
+    links.snowGlobeInLevel = [](const Level&) { return true; };
+    EXPECT_FALSE(GhostCast::IsProhibitedRoom(&level)) << "a snow globe outside a decision room";
+    level.m_SpecialType = SpecialRoomType::DECISION_ROOM;
+    EXPECT_TRUE(GhostCast::IsProhibitedRoom(&level)) << "a decision room with a snow globe to come";
+    links.snowGlobeInLevel = nullptr;
+    level.m_SpecialType = SpecialRoomType::NONE;
+    StageController::Instance()->m_CurrentLevel = &level;
 }
 
 // A reset during the success end, before the hero was moved, puts the hero back as it was: shown,

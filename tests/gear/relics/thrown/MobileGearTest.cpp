@@ -147,15 +147,26 @@ TEST_F(MobileGearTest, DrillsOnlyIntoPlainDirtOutsideTheDecisionRoom)
         if (c.set) DirtOfSet(c.set);
         MobileGear& gear = Gear({c.x, kMobileGearRestY}, true);
         StepFixed(1);
-        if (!c.levels) StageController::Instance()->levels.clear();
+        if (!c.levels) {
+            // Neither among the stage's levels nor its current one (a room played on its own).
+            StageController::Instance()->levels.clear();
+            StageController::Instance()->m_CurrentLevel = nullptr;
+        }
         EXPECT_EQ(gear.DiggableDirtUnderneath(false), c.plain);
         EXPECT_EQ(gear.DiggableDirtUnderneath(true), c.withMargin);
         StageController::Instance()->levels = {room->level};
+        StageController::Instance()->m_CurrentLevel = room->level;
         room->level->m_SpecialType = ::SpecialRoomType::NONE;
         DirtOfSet(original);
         engine::Destroy(&gear.GetObject());
         StepFixed(1);
     }
+    // A room played on its own is the stage's current level without being listed.
+    MobileGear& gear = Gear({96.0f, kMobileGearRestY}, true);
+    StepFixed(1);
+    StageController::Instance()->levels.clear();
+    EXPECT_TRUE(gear.DiggableDirtUnderneath(true));
+    StageController::Instance()->levels = {room->level};
 }
 
 TEST_F(MobileGearTest, AStrikeStartsItAndOnDirtItDrillsDownDigging)

@@ -1,0 +1,255 @@
+// One fixed step of the relic objects the hero holds or sends out, in a built room:
+// - a fishing rod with 6 pickups on its line, 3 trowels, a ghost cast and a dark magic hoop among
+//   30 skeletons (two heroes: the rod's cast and the ghost's cast cannot share one);
+// - a mobile gear drilling through the dirt hall and a bouncing coffer digging beside it.
+// Whatever ends (a cast, a trowel, the hoop, the gear, a bounce) is made again outside the timing;
+// a room whose dirt is dug away is built again, also outside the timing.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "enemies/framework/Enemy.hpp"
+#include "enemies/ground/Skeleton.hpp"
+#include "engine/core/Files.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "engine/input/InputSystem.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "gear/GearInstall.hpp"
+#include "gear/relics/held/CofferRelic.hpp"
+#include "gear/relics/held/FishingRod.hpp"
+#include "gear/relics/held/GhostCast.hpp"
+#include "gear/relics/thrown/DarkMagicHoop.hpp"
+#include "gear/relics/thrown/MobileGear.hpp"
+#include "gear/relics/thrown/Trowel.hpp"
+#include "items/Inventory.hpp"
+#include "items/ItemTable.hpp"
+#include "items/pickups/Collectible.hpp"
+#include "items/relics/RelicCollectible.hpp"
+#include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
+#include "player/hero/Vazovi.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "stage/RoomBuild.hpp"
+#include "stage/StageController.hpp"
+
+namespace {
+
+bool Alive(const engine::Handle<engine::SceneObject>& h)
+{
+    const engine::SceneObject* o = h.Get();
+    return o && !o->IsDestroyed() && o->ActiveSelf();
+}
+
+// A built room with the input service and the heroes standing in it.
+struct HeldRoom {
+    std::unique_ptr<engine::World> world;
+    Level* level = nullptr;
+    std::vector<Player*> heroes;
+
+    HeldRoom(const char* file, std::vector<engine::Vec2> at)
+    {
+        world = std::make_unique<engine::World>();
+        engine::InputConfig config;
+        config.listenToSdl = false;
+        world->AddSystem<engine::InputSystem>(config);
+        engine::Scene& scene = world->CreateScene("game");
+        world->SetActiveScene(scene);
+        Vazovi::RegisterTemplate();
+        RoomBuildOptions options;
+        options.file = engine::Paths::DataPath() / "levels" / "test_rooms" / file;
+        level = BuildRoom(scene, options);
+        for (int i = 0; i < 8; ++i) world->RunFrame(0.02);
+        StageController* stage = StageController::Instance();
+        if (stage && level) {
+            stage->m_CurrentLevel = level;
+            stage->levels = {level};
+        }
+        Player::RegisterTemplate();
+        GearInstall::RegisterTemplates();
+        GearInstall::InstallLinks();
+        PlayerInput* service = engine::Templates::Instantiate(PlayerInput::kTemplateName).GetComponent<PlayerInput>();
+        service->m_InGame = true;
+        for (engine::Vec2 p : at) {
+            Player* hero = engine::Templates::Instantiate(Player::kTemplateName, {p.x, p.y, 0.0f}).GetComponent<Player>();
+            hero->m_WillPlayDropLandAnim = false;
+            heroes.push_back(hero);
+        }
+        service->SetPlayerRef(heroes.front());
+        if (stage) stage->m_Player = heroes.back();
+        // The game camera: what is on screen steps as in the game (culling, off-screen ends).
+        CameraController::RegisterTemplate();
+        if (engine::Templates::TryInstantiate(CameraController::kTemplateName)) {
+            if (CameraController* camera = CameraController::Instance()) camera->ResetCamera();
+        }
+        for (int i = 0; i < 10; ++i) world->RunFrame(0.02);
+    }
+};
+
+void BM_RelicsRodGhostTrowelsHoopStep(benchmark::State& state)
+{
+    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    // relic_room.xml: floor top at y = -112; the pen walls stand at x 112..128 and 160..176.
+    HeldRoom room("relic_room.xml", {{40.0f, -110.0f}, {72.0f, -110.0f}});
+    Player& angler = *room.heroes[0];
+    Player& caster = *room.heroes[1];
+    Skeleton::RegisterTemplate();
+    Collectible::RegisterTemplates();
+    std::vector<engine::Handle<engine::SceneObject>> enemies(30);
+    double stoodUp = -30.0;   // the first 30 are no kills
+    const auto standUp = [&] {
+        for (size_t i = 0; i < enemies.size(); ++i) {
+            if (Alive(enemies[i])) continue;
+            ++stoodUp;
+            if (engine::SceneObject* gone = enemies[i].Get(); gone && !gone->IsDestroyed()) engine::Destroy(gone);
+            const float n = static_cast<float>(i);
+            const engine::Vec3 at{16.0f + 7.5f * n, -100.0f, 0.0f};
+            engine::SceneObject& enemy = engine::Templates::Instantiate(Skeleton::kTemplate, at);
+            if (Enemy* e = enemy.GetComponent<Enemy>()) e->Init(room.level, false);
+            enemies[i] = engine::MakeHandle(&enemy);
+        }
+    };
+    standUp();
+    // The heroes hold the fishing rod relic: a rod without a relic in the slot is put away at once.
+    engine::SceneObject& inventoryObject = room.world->ActiveScene().CreateObject("Inventory Player 1");
+    inventoryObject.SetActive(false);
+    Inventory& inventory = inventoryObject.AddComponent<Inventory>();
+    inventory.SetCatalogue(ItemTable::LoadShipped());
+    inventoryObject.SetActive(true);
+    RelicCollectible& relic = room.world->ActiveScene().CreateObject("FISHING_ROD").AddComponent<RelicCollectible>();
+    relic.SetItem(inventory.GetItemByID("FISHING_ROD"), -1);
+    relic.SetMagicPoints(5);
+    inventory.PickupRelicCollectible(relic, false, false);
+    FishingRod& rod = FishingRod::Ensure(angler);
+    std::vector<engine::Handle<engine::SceneObject>> trowels(3);
+    engine::Handle<engine::SceneObject> hoop;
+    const int64_t relics = state.range(0);
+    double casts = 0.0;
+    std::vector<engine::Handle<engine::SceneObject>> catches;
+    const auto refill = [&] {
+        standUp();
+        if ((relics & 1) && (!rod.IsOut() || rod.Hooked().size() < 6)) {
+            if (rod.IsOut()) rod.DestroyFishingRodAndObjectsImmediate();
+            // Catches thrown to the hero by an ended cast go, so they do not pile up.
+            for (auto& g : catches) {
+                if (engine::SceneObject* o = g.Get(); o && !o->IsDestroyed()) engine::Destroy(o);
+            }
+            catches.clear();
+            ++casts;
+            if (rod.StartCast()) {
+                rod.SetLineLength(60.0f);
+                rod.SetState(FishingRod::STATE::OFFSCREEN);
+                rod.m_CatchTimer = 1 << 20;   // no bite: the line stays out
+                for (int slot = 0; slot < 6; ++slot) {
+                    engine::SceneObject& gem = engine::Templates::Instantiate("gem 1", angler.GetObject().Position());
+                    catches.push_back(engine::MakeHandle(&gem));
+                    const Collectible* c = gem.GetComponent<Collectible>();
+                    rod.HookObject(gem, false, false, slot, c ? c->Sprite() : gem.GetComponent<engine::SpriteRenderer>());
+                }
+            }
+        }
+        GhostCast& ghost = GhostCast::Of(caster);
+        if ((relics & 2) && !ghost.IsCast()) ghost.StartGhostCast();
+        for (auto& t : trowels) {
+            if ((relics & 4) && !Alive(t)) {
+                if (Trowel* trowel = Trowel::SpawnFromPlayer(caster, true)) t = engine::MakeHandle(&trowel->GetObject());
+            }
+        }
+        if ((relics & 8) && !Alive(hoop)) {
+            if (engine::SceneObject* h = DarkMagicHoop::Create(caster)) hoop = engine::MakeHandle(h);
+        }
+    };
+    refill();
+    for (int i = 0; i < 5; ++i) room.world->RunFrame(0.02);
+    double live = 0.0;
+    double standing = 0.0;
+    const uint64_t firstStep = engine::Time::FixedStepCount();
+    for (auto _ : state) {
+        state.PauseTiming();
+        refill();
+        live += static_cast<double>(rod.Hooked().size()) + (GhostCast::Of(caster).IsCast() ? 1.0 : 0.0) + (Alive(hoop) ? 1.0 : 0.0);
+        for (const auto& t : trowels) live += Alive(t) ? 1.0 : 0.0;
+        for (const auto& e : enemies) standing += Alive(e) ? 1.0 : 0.0;
+        engine::Time::SetTimeScale(1.0);
+        state.ResumeTiming();
+        room.world->RunFrame(0.02);
+    }
+    // Relic objects out per step (11 when everything is out: 6 catches, the ghost, the hoop, 3 trowels).
+    state.counters["objects"] = benchmark::Counter(live, benchmark::Counter::kAvgIterations);
+    // Skeletons standing per step (those killed stand up again outside the timing).
+    state.counters["enemies"] = benchmark::Counter(standing, benchmark::Counter::kAvgIterations);
+    state.counters["casts"] = benchmark::Counter(casts, benchmark::Counter::kAvgIterations);
+    // Skeletons killed (and made again) per step.
+    state.counters["kills"] = benchmark::Counter(stoodUp, benchmark::Counter::kAvgIterations);
+    // Fixed steps per timed frame: 1 (a kill's freeze would stop time; it is lifted outside the timing).
+    state.counters["steps"] = benchmark::Counter(static_cast<double>(engine::Time::FixedStepCount() - firstStep), benchmark::Counter::kAvgIterations);
+}
+// The argument picks the relics (1 the rod, 2 the ghost, 4 the trowels, 8 the hoop): 0 is the same
+// room, heroes and skeletons without them, 15 all of them.
+BENCHMARK(BM_RelicsRodGhostTrowelsHoopStep)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Unit(benchmark::kMicrosecond);
+
+// The dirt hall (dirt_hall.xml): 10 by 6 tiles of dirt under two rows of air.
+struct DrillingRound {
+    std::unique_ptr<HeldRoom> room;
+    engine::Handle<engine::SceneObject> gear;
+    engine::Handle<engine::SceneObject> hazard;
+    int steps = 0;
+};
+
+void StartDrillingRound(DrillingRound& round)
+{
+    round.room.reset();
+    round.room = std::make_unique<HeldRoom>("dirt_hall.xml", std::vector<engine::Vec2>{{40.0f, -46.0f}, {150.0f, -46.0f}});
+    round.steps = 0;
+    Player& striker = *round.room->heroes[0];
+    engine::SceneObject& gear = engine::Templates::Instantiate(MobileGear::kTemplateName, {72.0f, -47.5f, 0.0f});
+    gear.GetComponent<MobileGear>()->Init(true, &striker);
+    round.gear = engine::MakeHandle(&gear);
+    round.room->heroes[1]->SpawnCoffer();
+    engine::SceneObject& hazard = round.room->world->ActiveScene().CreateObject("bench hazard");
+    hazard.SetPosition(engine::Vec3{100.0f, -40.0f, 0.0f});
+    round.hazard = engine::MakeHandle(&hazard);
+    for (int i = 0; i < 3; ++i) round.room->world->RunFrame(0.02);
+    gear.GetComponent<MobileGear>()->OnHit(&striker, false, false);
+}
+
+void BM_RelicsMobileGearAndCofferDiggingStep(benchmark::State& state)
+{
+    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    DrillingRound round;
+    StartDrillingRound(round);
+    double drilling = 0.0;
+    double bouncing = 0.0;
+    uint64_t steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The gear reaches the bottom within about 80 steps; a fresh room keeps it in dirt.
+        if (!Alive(round.gear) || ++round.steps > 60) StartDrillingRound(round);
+        Player& rider = *round.room->heroes[1];
+        engine::SceneObject* cofferObject = rider.m_Coffer.Get();
+        if (!cofferObject || cofferObject->IsDestroyed()) {
+            if (!rider.IsState(Player::INSIDE_COFFER)) rider.SpawnCoffer();
+        } else if (CofferRelic* coffer = cofferObject->GetComponent<CofferRelic>(); coffer && !coffer->IsBouncing()) {
+            coffer->StartBounce(round.hazard.Get(), false);
+        }
+        const MobileGear* gear = round.gear.Get() ? round.gear.Get()->GetComponent<MobileGear>() : nullptr;
+        drilling += gear && gear->MovingDown() ? 1.0 : 0.0;
+        const CofferRelic* coffer = rider.m_Coffer.Get() ? rider.m_Coffer.Get()->GetComponent<CofferRelic>() : nullptr;
+        bouncing += coffer && coffer->IsBouncing() ? 1.0 : 0.0;
+        engine::Time::SetTimeScale(1.0);
+        state.ResumeTiming();
+        const uint64_t before = engine::Time::FixedStepCount();
+        round.room->world->RunFrame(0.02);
+        steps += engine::Time::FixedStepCount() - before;
+    }
+    state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
+    // Share of the timed steps with the gear drilling down and the coffer bouncing.
+    state.counters["drilling"] = benchmark::Counter(drilling, benchmark::Counter::kAvgIterations);
+    state.counters["bouncing"] = benchmark::Counter(bouncing, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RelicsMobileGearAndCofferDiggingStep)->Unit(benchmark::kMicrosecond);
+
+} // namespace
