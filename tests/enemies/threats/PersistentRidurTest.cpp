@@ -336,10 +336,13 @@ TEST_F(PersistentRidurTest, ChallengeDrillRemovedInItsRoomSwitchesTheChaserOff)
         engine::Handle<PersistentRidur> handle = engine::MakeHandle(&drill);
         drill.m_IK->m_CanUpdate = false;
         Step();
-        // Retreating, far above the camera: removed on the next step.
-        drill.m_InvincibleCount = 0;
-        drill.m_ReverseUp = true;
-        drill.m_Hand->SetPosition(engine::Vec3{160.0f, 600.0f, 0.0f});
+        // Retreating, far above the camera: removed on the next step (a drill this high may
+        // already be gone after its first).
+        if (handle.Get()) {
+            drill.m_InvincibleCount = 0;
+            drill.m_ReverseUp = true;
+            drill.m_Hand->SetPosition(engine::Vec3{160.0f, 600.0f, 0.0f});
+        }
         Step();
         Step();
         EXPECT_FALSE(handle.Get());
