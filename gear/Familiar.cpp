@@ -7,6 +7,7 @@
 #include "engine/render/SortingLayers.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "gear/FamiliarLinks.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/effects/sprites/RecolourSprite.hpp"
 #include "engine/core/Random.hpp"
@@ -138,6 +139,12 @@ void Familiar::Appear(APPEAR_TYPE type, bool flashEffect, bool spawnedByGenie, i
         bar->ShowBar(false);
     }
     if (spawnedByGenie) StartRoutine(GenieSparkRoutine());
+    if ((spawnedByGenie || hatched) && m_PowerLevel > 1) PlayLevelUpEffect();
+}
+
+void Familiar::PlayLevelUpEffect()
+{
+    FamiliarLinks::Canvas().playLevelUpEffect(GetObject(), m_LevelUpEffectPrefab, m_LevelUpEffectOffset, m_PowerLevel);
 }
 
 engine::Routine Familiar::GenieSparkRoutine()

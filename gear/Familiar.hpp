@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Event.hpp"
@@ -175,6 +176,8 @@ public:
     bool IsPaused = false;
     bool m_HasInfiniteHealthFromGenie = false;
     int32_t m_PowerLevel = 1;
+    std::string m_LevelUpEffectPrefab = "familiar level up effect";
+    engine::Vec2 m_LevelUpEffectOffset{0.0f, 16.0f};
     int32_t m_RecolourIndex = -1;
     APPEAR_TYPE m_AppearType = APPEAR_TYPE::NONE;
     Player* m_Player = nullptr;
@@ -188,6 +191,7 @@ private:
     void StepHitFlash();
     // Sparks around a pet the genie has just given, for 60 rendered frames.
     engine::Routine GenieSparkRoutine();
+    void PlayLevelUpEffect();
     void StepGenieEffects(float dt);
     void SetBodyFlash(engine::Color colour, float intensity);
     bool TwinAppearance() const { return m_AppearType == APPEAR_TYPE::FROM_EGG_TWINS; }

@@ -1,7 +1,14 @@
 #pragma once
 // What familiars ask of the in-game canvas (ui fills it). A room without a canvas answers "present,
 // no dialogue, HUD in" so familiars act and show their pips there.
+#include <string>
+
+#include "engine/core/Math.hpp"
 #include "foundation/links/Hook.hpp"
+
+namespace engine {
+class SceneObject;
+}
 
 namespace FamiliarLinks {
 
@@ -12,6 +19,9 @@ struct CanvasHooks {
     Hook<bool()> dialogueShowing{"FamiliarLinks.dialogueShowing", LinkOwner::kUi};
     // The heads-up display is (or is sliding) in; the pips follow it.
     Hook<bool()> hudShouldBeInside{"FamiliarLinks.hudShouldBeInside", LinkOwner::kUi, &Yes};
+    // Pops the level lettering (the template by name) over a familiar at an offset from it.
+    Hook<void(engine::SceneObject& familiar, const std::string& prefab, engine::Vec2 offset, int powerLevel)> playLevelUpEffect{
+        "FamiliarLinks.playLevelUpEffect", LinkOwner::kUi};
 };
 CanvasHooks& Canvas();
 

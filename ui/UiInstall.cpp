@@ -4,6 +4,7 @@
 #include "gear/FamiliarLinks.hpp"
 #include "items/Inventory.hpp"
 #include "items/capsule/CapsuleLinks.hpp"
+#include "ui/hud/FamiliarLevelUpEffect.hpp"
 #include "ui/hud/GearCounter.hpp"
 #include "ui/hud/TrailEffectSequence.hpp"
 #include "player/PlayerDeathSequence.hpp"
@@ -255,6 +256,10 @@ void InstallFamiliarCanvas()
     hooks.hudShouldBeInside = [] {
         const UICanvas* canvas = UICanvas::UI();
         return !canvas || canvas->m_HudShouldBeInside;
+    };
+    FamiliarLevelUpEffect::RegisterTemplate();
+    hooks.playLevelUpEffect = [](engine::SceneObject& familiar, const std::string& prefab, engine::Vec2 offset, int powerLevel) {
+        FamiliarLevelUpEffect::Play(familiar, prefab, offset, powerLevel);
     };
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/links/FamiliarTarget.hpp"
 #include "gear/Familiar.hpp"
+#include "gear/FamiliarLinks.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveContext.hpp"
@@ -374,4 +375,52 @@ TEST_F(FamiliarCoreTest, GuidanceAfterTheTunnel)
         engine::Destroy(&f.GetObject());
         StepFixed();
     }
+}
+
+// The level lettering pops only for a familiar hatched or given by the genie above power level 1,
+// over the familiar at its template's offset.
+TEST_F(FamiliarCoreTest, TheLevelUpEffectPopsForAHatchedOrGenieFamiliarAboveLevelOne)
+{
+    struct Call {
+        engine::SceneObject* familiar;
+        std::string prefab;
+        engine::Vec2 offset;
+        int level;
+    };
+    std::vector<Call> calls;
+    FamiliarLinks::Canvas().playLevelUpEffect = [&](engine::SceneObject& o, const std::string& prefab, engine::Vec2 offset, int level) {
+        calls.push_back({&o, prefab, offset, level});
+    };
+    struct Case {
+        const char* name;
+        FamiliarCoreAppear appear;
+        bool genie;
+        int power;
+        bool pops;
+    };
+    const Case cases[] = {
+        {"hatched at level 2", FamiliarCoreAppear::FROM_EGG, false, 2, true},
+        {"hatched twin at level 2", FamiliarCoreAppear::FROM_EGG_TWINS, false, 2, true},
+        {"given by the genie at level 2", FamiliarCoreAppear::NONE, true, 2, true},
+        {"hatched at level 1", FamiliarCoreAppear::FROM_EGG, false, 1, false},
+        {"given by the genie at level 1", FamiliarCoreAppear::NONE, true, 1, false},
+        {"added at level 2", FamiliarCoreAppear::NONE, false, 2, false},
+        {"summoned figure at level 2", FamiliarCoreAppear::AMIIBO_SPAWN, false, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        Familiar& f = world.CreateObject("familiar").AddComponent<Familiar>();
+        f.m_Type = Familiar::FamiliarType::Grivane;
+        f.Init(nullptr, false, c.power, -1);
+        f.Appear(c.appear, true, c.genie, 0);
+        ASSERT_EQ(calls.size(), c.pops ? 1u : 0u);
+        if (!c.pops) continue;
+        EXPECT_EQ(calls[0].familiar, &f.GetObject());
+        EXPECT_EQ(calls[0].prefab, "familiar level up effect");
+        EXPECT_FLOAT_EQ(calls[0].offset.x, 0.0f);
+        EXPECT_FLOAT_EQ(calls[0].offset.y, 16.0f);
+        EXPECT_EQ(calls[0].level, c.power);
+    }
+    FamiliarLinks::Canvas().playLevelUpEffect = nullptr;
 }
