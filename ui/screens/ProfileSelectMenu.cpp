@@ -235,6 +235,7 @@ void ProfileSelectMenu::OnEnable()
     }
     m_SelectedIndex = SaveManager::SaveSlot() - 1;
     m_Switching = false;
+    m_SkipInputFrame = true;   // the press that opened the screen is not one of its own
     IsOpen = true;
     Instance = this;
     UpdateUIForControlType(TouchControls());
@@ -465,6 +466,10 @@ void ProfileSelectMenu::StepFrame(const FrameInput& in)
 
 void ProfileSelectMenu::OnUpdate()
 {
+    if (m_SkipInputFrame) {
+        m_SkipInputFrame = false;
+        return;
+    }
     FrameInput in;
     in.touchControls = TouchControls();
     if (const PlayerInput* pi = PlayerInput::instance) {

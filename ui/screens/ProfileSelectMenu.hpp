@@ -114,6 +114,7 @@ private:
     void RestartAtTitle(bool saveStatistics);
 
     bool m_Switching = false;
+    bool m_SkipInputFrame = false;
 
     static inline ProfileSelectServices s_Services;
 };
