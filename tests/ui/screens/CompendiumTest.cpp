@@ -61,6 +61,8 @@ protected:
     void SetUp() override
     {
         InitializeCurrent();
+        // Terms read as themselves, so the lines show their layout.
+        SaveContext::SetTranslator([](std::string_view term) { return std::string(term); });
         ProgressRecordsLink::Install(&records);
         engine::SceneObject& o = world.CreateObject("Inventory Player 1");
         o.SetActive(false);
@@ -78,7 +80,11 @@ protected:
         o.SetActive(true);
         ui = &CompendiumUI::Build(world.CreateObject("Canvas"));
     }
-    void TearDown() override { ProgressRecordsLink::Install(nullptr); }
+    void TearDown() override
+    {
+        ProgressRecordsLink::Install(nullptr);
+        SaveContext::SetTranslator(nullptr);
+    }
 
     void Own(const std::string& id) { inventory->AddPermItem(*inventory->GetItemByID(id), false, false); }
     std::string Progress(CompendiumUI::Category c) const { return ui->m_Categories[c].progress->GetText(); }
