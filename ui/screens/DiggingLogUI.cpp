@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/World.hpp"
+#include "engine/ui/LayoutGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
@@ -24,8 +25,6 @@ constexpr engine::Vec2 kShadowOffset{1.0f, -1.0f};
 
 // Layout of the built log.
 constexpr engine::Vec2 kLogSize{320.0f, 260.0f};
-constexpr float kTitleY = 110.0f;
-constexpr float kFirstRowY = 80.0f;
 constexpr float kRowPitch = 16.0f;
 constexpr float kLabelX = -70.0f;
 constexpr float kValueX = 90.0f;
@@ -79,21 +78,28 @@ DiggingLogUI& DiggingLogUI::Build(engine::SceneObject& parent, DigLogType type, 
     log.m_IsScrollingCreditsDiggingLog = creditsEdition;
     log.scrollingRect = &engine::RectOf(content);
 
+    // The log is a column: the title bar and two spacers, then the statistics; the credits' theme
+    // table goes in at position 3, between them.
+    auto& column = logObject.AddComponent<engine::LayoutGroup>();
+    column.SetAxis(engine::LayoutGroup::Axis::VERTICAL);
+    column.SetChildAlignment(engine::ChildAlignment::UPPER_CENTER);
+    engine::SceneObject& titleBar = ScreenWidgets::AddBox(logObject, "title bar", {}, {kLogSize.x, kBannerHeight + 6.0f});
     for (auto* image : {&log.decorationEndLeft, &log.decorationMiddle, &log.decorationEndRight}) {
-        engine::SceneObject& o = ScreenWidgets::AddBox(logObject, "banner", {0.0f, kTitleY}, {8.0f, kBannerHeight});
+        engine::SceneObject& o = ScreenWidgets::AddBox(titleBar, "banner", {}, {8.0f, kBannerHeight});
         auto& img = o.AddComponent<engine::UiImage>();
         img.SetColor({0.55f, 0.35f, 0.2f, 1.0f});
         *image = &img;
     }
-    log.DiggingLogTextShadow = &AddShadow(logObject, "title shadow", {0.0f, kTitleY}, {200.0f, kBannerHeight});
-    log.DiggingLogText = &ScreenWidgets::AddText(logObject, "title", {0.0f, kTitleY}, {200.0f, kBannerHeight}, 10.0f);
+    log.DiggingLogTextShadow = &AddShadow(titleBar, "title shadow", {}, {200.0f, kBannerHeight});
+    log.DiggingLogText = &ScreenWidgets::AddText(titleBar, "title", {}, {200.0f, kBannerHeight}, 10.0f);
     log.DiggingLogText->SetText(SaveContext::Translate(kTitleTerm));
     log.DiggingLogTextShadow->SetText(SaveContext::Translate(kTitleTerm));
+    ScreenWidgets::AddBox(logObject, "spacer", {}, {kLogSize.x, 4.0f});
+    ScreenWidgets::AddBox(logObject, "spacer", {}, {kLogSize.x, 4.0f});
 
     for (int s = 0; s < STAT_COUNT; ++s) {
-        const float y = kFirstRowY - kRowPitch * s;
         const std::string name(kStatNames[static_cast<size_t>(s)]);
-        engine::SceneObject& row = ScreenWidgets::AddBox(logObject, name, {0.0f, y}, {kLogSize.x, kRowPitch});
+        engine::SceneObject& row = ScreenWidgets::AddBox(logObject, name, {}, {kLogSize.x, kRowPitch});
         ScreenWidgets::AddText(row, "label", {kLabelX, 0.0f}, {150.0f, kRowPitch}, kFontSize)
             .SetText(SaveContext::Translate(kStatTerms[static_cast<size_t>(s)]));
         const bool withShadows = creditsEdition || type == DigLogType::Run;

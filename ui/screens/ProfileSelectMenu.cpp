@@ -271,6 +271,13 @@ void ProfileSelectMenu::LoadSlotData(bool slotJustErased)
         engine::SceneObject* slot = m_SaveSlots[static_cast<size_t>(i)].Get();
         const bool used = SaveManager::HasKey(kUsedSlotKey, i + 1);
         if (engine::SceneObject* empty = GetChildByName(slot, kEmptyChild)) empty->SetActive(!used);
+        // An empty slot shows its "Empty" alone.
+        for (std::string_view part : {kPipsChild, kBankChild}) {
+            if (engine::SceneObject* o = GetChildByName(slot, part)) o->SetActive(used);
+        }
+        for (const auto* texts : {&m_DateTexts, &m_ProgressionTexts, &m_TimePlayedTexts}) {
+            if (engine::TextLabel* t = (*texts)[static_cast<size_t>(i)].Get()) t->GetObject().SetActive(used);
+        }
         if (used) FillInSlotInfo(i);
         if (engine::SceneObject* marker = GetChildByName(slot, kSelectedChild)) marker->SetActive(i + 1 == current);
     }
