@@ -254,11 +254,10 @@ void CompendiumUI::AddRow(Category category, engine::SceneObject& row)
     OptionsMenu::OptionsMenuOption option(row.Name());
     option.pc = option.touch = option.controller = true;
     option.rect = &row;
-    std::vector<OptionsMenu::OptionsMenuOption> rows = menu->options;
-    rows.push_back(std::move(option));
-    menu->options = std::move(rows);
+    menu->options.push_back(std::move(option));
     if (menu->options.size() == 1) menu->SetSelectionIndex(0, true, true);
-    if (CustomMenuScrollRect* s = w.scrollRect.Get()) s->GetItems();
+    // The window learns of the new row alone; reading every row again each frame costs a list's length.
+    if (CustomMenuScrollRect* s = w.scrollRect.Get()) s->m_Items.emplace_back(&row);
 }
 
 bool CompendiumUI::StepItemBuilder(Category category)
