@@ -31,6 +31,7 @@
 #include "stage/flow/TunnelLinks.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "stage/session/SceneObjectCreator.hpp"
+#include "ui/screens/LeaderBoardController.hpp"
 #include "stage/session/SessionServices.hpp"
 #include "stage/session/SplashScreenManager.hpp"
 #include "stage/StageController.hpp"
@@ -154,6 +155,14 @@ void BuildGameScene(engine::Scene& scene)
     scene.CreateObject("Game Session").AddComponent<GameSessionController>();
     scene.CreateObject(std::string(SceneObjectCreator::kTemplateName)).AddComponent<SceneObjectCreator>();
 }
+void BuildLeaderboardScene(engine::Scene& scene)
+{
+    engine::SceneObject& root = scene.CreateObject("Leaderboard canvas");
+    root.AddComponent<engine::Canvas>().SetSortingOrder(20);
+    root.AddComponent<engine::CanvasScaler>();
+    engine::RectOf(root);
+    LeaderBoardController::Build(root);
+}
 } // namespace
 
 void RegisterGameServices()
@@ -178,4 +187,10 @@ void RegisterGameServices()
 
 void RegisterBootScene() { engine::World::RegisterScene(std::string(kBootSceneName), BuildBootScene); }
 
-void RegisterGameScene() { engine::World::RegisterScene(std::string(kGameSceneName), BuildGameScene); }
+void RegisterGameScene()
+{
+    engine::World::RegisterScene(std::string(kGameSceneName), BuildGameScene);
+    RegisterLeaderboardScene();
+}
+
+void RegisterLeaderboardScene() { engine::World::RegisterScene(std::string(kLeaderboardSceneName), BuildLeaderboardScene); }

@@ -6,9 +6,12 @@
 
 constexpr std::string_view kBootSceneName = "boot";
 constexpr std::string_view kGameSceneName = "game";
+// The local high-score table (its way in and out is not decided yet).
+constexpr std::string_view kLeaderboardSceneName = "leaderboard";
 
 // The hero, input and canvas behind the session's interfaces, and the templates the scene set-up
 // makes ("Canvas game", the creator's own).
 void RegisterGameServices();
 void RegisterBootScene();
 void RegisterGameScene();
+void RegisterLeaderboardScene();

@@ -20,6 +20,10 @@
 #include "ui/widgets/ItemDescriptionBox.hpp"
 #include "ui/widgets/ItemScrollList.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
+#include "items/Inventory.hpp"
+#include "items/ItemTable.hpp"
+#include "ui/screens/CompendiumUI.hpp"
+#include "ui/screens/ProgressRecordsLink.hpp"
 
 namespace {
 
@@ -122,4 +126,120 @@ void BM_StripAndScrollViewsFrame(benchmark::State& state)
 }
 BENCHMARK(BM_StripAndScrollViewsFrame);
 
+} // namespace
+
+namespace {
+// 400 compendium records, every one seen or unlocked.
+class BenchCompendiumRecords : public IProgressRecords {
+public:
+    BenchCompendiumRecords()
+    {
+        for (int i = 0; i < 100; ++i) {
+            mementos.push_back({i, "MEMENTO_" + std::to_string(i), ""});
+            enemies.push_back({"ENEMY_" + std::to_string(i), ""});
+            signs.push_back({"SIGN_" + std::to_string(i), UnlockingSystem::SignCategory::GOOD, ""});
+            UpgradeItem food;
+            food.m_ID = "FOOD_" + std::to_string(i);
+            food.m_Type = UpgradeItem::TYPE::FOOD;
+            foods.push_back(food);
+        }
+    }
+    std::vector<FeatsManager::FEAT> Feats() override { return {}; }
+    bool IsFeatLocked(int) override { return true; }
+    std::vector<UnlockingSystem::MementoRecord> MementoData() override { return mementos; }
+    bool IsMementoUnlocked(int) override { return true; }
+    std::vector<UnlockingSystem::EnemyRecord> EnemyData() override { return enemies; }
+    std::vector<UnlockingSystem::SignRecord> SignData() override { return signs; }
+    std::vector<UpgradeItem> GetAllFoodList() override { return foods; }
+
+    std::vector<UnlockingSystem::MementoRecord> mementos;
+    std::vector<UnlockingSystem::EnemyRecord> enemies;
+    std::vector<UnlockingSystem::SignRecord> signs;
+    std::vector<UpgradeItem> foods;
+};
+
+// A catalogue of 300 items (buffs, relics, armours and moves), every one owned.
+struct BenchCompendium {
+    engine::test::HeadlessWorld env;
+    BenchCompendiumRecords records;
+    CompendiumUI* ui = nullptr;
+
+    // drawn: under a canvas, whose draw list then walks every row each frame.
+    explicit BenchCompendium(bool drawn)
+    {
+        SaveManager::ResetForTests();
+        SaveManager::Initialize();
+        for (const auto key : {UnlockingSystem::kSeenEnemiesKey, UnlockingSystem::kSeenSignsKey, UnlockingSystem::kSeenFoodsKey}) {
+            for (int i = 0; i < 100; ++i) SaveManager::SetBitValue(key, i, true);
+        }
+        ProgressRecordsLink::Install(&records);
+        engine::SceneObject& o = env.GetWorld().CreateObject("Inventory Player 1");
+        o.SetActive(false);
+        Inventory& inventory = o.AddComponent<Inventory>();
+        ItemTable table;
+        const UpgradeItem::TYPE types[] = {UpgradeItem::TYPE::BUFF, UpgradeItem::TYPE::RELIC, UpgradeItem::TYPE::ARMOUR,
+                                           UpgradeItem::TYPE::MOVE};
+        for (int i = 0; i < 300; ++i) {
+            UpgradeItem item;
+            item.m_ID = "BENCH_ITEM_" + std::to_string(i);
+            item.m_Type = types[i % 4];
+            item.m_ThemeSpecific = true;
+            table.items.push_back(item);
+        }
+        inventory.SetCatalogue(std::move(table));
+        o.SetActive(true);
+        for (const UpgradeItem& item : inventory.Catalogue()) inventory.AddPermItem(item, false, false);
+        engine::SceneObject& canvas = env.GetWorld().CreateObject("Canvas");
+        if (drawn) canvas.AddComponent<engine::Canvas>();
+        ui = &CompendiumUI::Build(canvas);
+    }
+    ~BenchCompendium()
+    {
+        ProgressRecordsLink::Install(nullptr);
+        SaveManager::ResetForTests();
+    }
+};
+
+// The compendium's opening frame: the wipe, the counts over 300 items and 400 records, and its first
+// rows (four buffs and one of every other category). Budget: 4 ms.
+void BM_CompendiumOpeningFrame(benchmark::State& state)
+{
+    BenchCompendium bench(true);
+    for (auto _ : state) {
+        bench.ui->GetObject().SetActive(true);
+        bench.env.RunFrame(1.0 / 60.0);
+        benchmark::DoNotOptimize(bench.ui->totalCount);
+        state.PauseTiming();
+        bench.ui->GetObject().SetActive(false);
+        bench.env.RunFrame(1.0 / 60.0);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CompendiumOpeningFrame)->Unit(benchmark::kMillisecond);
+
+// One later frame of the compendium, which adds one row: the row's own cost (budget 0.5 ms) without a
+// canvas, and the whole frame with the canvas drawing every row built so far (its draw list does not
+// skip rows clipped out of the window, so this grows with the list).
+void CompendiumLaterRowFrame(benchmark::State& state, bool drawn)
+{
+    BenchCompendium bench(drawn);
+    bench.ui->GetObject().SetActive(true);
+    bench.env.RunFrame(1.0 / 60.0);
+    for (auto _ : state) {
+        if (!bench.ui->IsPopulating()) {
+            state.PauseTiming();
+            bench.ui->GetObject().SetActive(false);
+            bench.env.RunFrame(1.0 / 60.0);
+            bench.ui->GetObject().SetActive(true);
+            bench.env.RunFrame(1.0 / 60.0);
+            state.ResumeTiming();
+        }
+        bench.env.RunFrame(1.0 / 60.0);
+        benchmark::DoNotOptimize(bench.ui->IsPopulating());
+    }
+}
+void BM_CompendiumLaterRowFrame(benchmark::State& state) { CompendiumLaterRowFrame(state, false); }
+void BM_CompendiumLaterRowFrameDrawn(benchmark::State& state) { CompendiumLaterRowFrame(state, true); }
+BENCHMARK(BM_CompendiumLaterRowFrameDrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompendiumLaterRowFrame)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -21,6 +21,11 @@
 #include "save/SaveManager.hpp"
 #include "stage/StageController.hpp"
 #include "ui/UICanvas.hpp"
+#include "ui/screens/ProfileSelectMenu.hpp"
+#include "ui/widgets/OptionsMenu.hpp"
+#include "ui/widgets/SimpleButton.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "stage/session/GameSessionController.hpp"
 
 namespace {
 constexpr float kPanSpeedSeenIntro = 1.9f;
@@ -33,6 +38,11 @@ constexpr std::string_view kPressStartTerm = "UI_PRESS_START";
 constexpr std::string_view kGameTitleTerm = "UI_GAME_TITLE";
 constexpr engine::Vec2 kLogoPos{0.0f, 60.0f};
 constexpr engine::Vec2 kPromptPos{0.0f, -60.0f};
+constexpr std::string_view kProfileTerm = "UI_PROFILE_SELECT";
+constexpr std::string_view kSettingsTerm = "UI_SETTINGS";
+constexpr float kRowPitch = 18.0f;
+constexpr float kMenuVolume = 0.7f;
+constexpr engine::Vec2 kProfileButtonPos{150.0f, 100.0f};
 
 engine::TextLabel& AddText(engine::SceneObject& parent, std::string name, engine::Vec2 pos, float size, engine::Vec2 box)
 {
@@ -57,6 +67,39 @@ TitleScreen& TitleScreen::Build(engine::SceneObject& canvasRoot)
     title.m_Logo->GetComponent<engine::TextLabel>()->SetText(engine::Localization::Translate(kGameTitleTerm));
     title.m_PressStar = &AddText(root, "Press start", kPromptPos, 14.0f, {300.0f, 20.0f}).GetObject();
     title.m_PressStar->GetComponent<engine::TextLabel>()->SetText(engine::Localization::Translate(kPressStartTerm));
+
+    // The rows under the start prompt; the title dispatches the select press by the row.
+    auto& menu = title.m_PressStar->AddComponent<OptionsMenu>();
+    menu.preventClose = true;
+    menu.m_LoopSelection = true;
+    OptionsMenu::OptionsMenuOption start("start");
+    start.rect = title.m_PressStar;
+    menu.AddOption(std::move(start));
+    engine::SceneObject& profileRow = AddText(*title.m_PressStar, "profile", {0.0f, -kRowPitch}, 12.0f, {300.0f, 16.0f}).GetObject();
+    profileRow.GetComponent<engine::TextLabel>()->SetText(engine::Localization::Translate(kProfileTerm));
+    OptionsMenu::OptionsMenuOption profile("profile");
+    profile.rect = &profileRow;
+    menu.AddOption(std::move(profile));
+    engine::SceneObject& settingsRow = AddText(*title.m_PressStar, "settings", {0.0f, -2.0f * kRowPitch}, 12.0f, {300.0f, 16.0f}).GetObject();
+    settingsRow.GetComponent<engine::TextLabel>()->SetText(engine::Localization::Translate(kSettingsTerm));
+    settingsRow.SetActive(false);   // no settings screen at the title yet
+    OptionsMenu::OptionsMenuOption settings("settings");
+    settings.rect = &settingsRow;
+    menu.AddOption(std::move(settings));
+    title.m_Menu = &menu;
+
+    engine::SceneObject& phoneButton = root.CreateChild("Profile button");
+    engine::RectOf(phoneButton).SetAnchoredPosition(kProfileButtonPos);
+    engine::RectOf(phoneButton).SetSizeDelta({24.0f, 24.0f});
+    phoneButton.AddComponent<engine::UiImage>().SetColor({0.2f, 0.2f, 0.3f, 0.9f});
+    title.m_ProfileButton = &phoneButton.AddComponent<SimpleButton>();
+    phoneButton.SetActive(false);
+
+    ProfileSelectMenu& profileScreen = ProfileSelectMenu::Build(canvasRoot);
+    profileScreen.backToTitlesreen.push_back([handle = engine::Handle<TitleScreen>(&title)] {
+        if (TitleScreen* t = handle.Get()) t->CloseProfileSelect();
+    });
+    title.m_ProfileSelect = &profileScreen;
     return title;
 }
 
@@ -72,6 +115,7 @@ void TitleScreen::OnEnable()
     if (s_Services.disableHeroInput) s_Services.disableHeroInput();
     m_PlayerSeenIntroCutscene = SaveManager::HasKey(kSeenIntroKey);
     m_MenuLocked = true;
+    if (m_ProfileButton) m_ProfileButton->GetObject().SetActive(GameSessionController::MobilePlatform);
     m_Started = false;
     m_EnabledPlayerInputEarly = false;
     m_Panning = false;
@@ -116,17 +160,98 @@ void TitleScreen::OnUpdate()
     const UICanvas* ui = UICanvas::UI();
     const GenericMessagePopup* popup = ui ? ui->m_GenericMessagePopup.Get() : nullptr;
     const bool popupOpen = popup && popup->IsOpen();
-    if (PlayerInput* in = PlayerInput::instance; in && !popupOpen && in->GetSelectButtonDown()) PressStart();
     if (m_LogoTime < 1.0f) {
         m_LogoTime = std::min(1.0f, m_LogoTime + static_cast<float>(engine::Time::UnscaledDeltaTime()) / kLogoSeconds);
-        if (m_LogoTime >= 1.0f) m_MenuLocked = false;
+        if (m_LogoTime >= 1.0f) FinishedAnim();
+    }
+    if (popupOpen || m_Panning) return;
+    if (m_ProfileButton && m_ProfileButton->GetObject().ActiveSelf() && m_ProfileButton->isPressed()) PressProfileSelect();
+    // A sub-screen takes the keys while it is open.
+    if (IsProfileSelectOpen() || IsSettingsOpen() || (m_Menu && m_Menu->Locked())) return;
+    PlayerInput* in = PlayerInput::instance;
+    if (!in || !in->GetSelectButtonDown()) return;
+    const int row = m_Menu ? m_Menu->SelectionIndex() : kStartRow;
+    if (row == kProfileRow) {
+        PressProfileSelect();
+    } else if (row == kSettingsRow) {
+        PressSettings();
+    } else {
+        PressStart();
     }
 }
 
 void TitleScreen::SkipStartAnim()
 {
     m_LogoTime = 1.0f;
+    FinishedAnim();
+}
+
+void TitleScreen::FinishedAnim()
+{
     m_MenuLocked = false;
+    if (m_Menu) m_Menu->LockInput(false);
+}
+
+void TitleScreen::ResetTitlescreen() { m_MenuLocked = false; }
+
+bool TitleScreen::IsProfileSelectOpen() const { return m_ProfileSelect && m_ProfileSelect->GetObject().ActiveSelf(); }
+
+bool TitleScreen::IsSettingsOpen() const { return m_Settings && m_Settings->ActiveSelf(); }
+
+void TitleScreen::ProfileSelect()
+{
+    if (!m_ProfileSelect) return;
+    m_ProfileSelect->GetObject().SetActive(true);
+    if (m_Menu) m_Menu->LockInput(true);
+}
+
+void TitleScreen::Settings()
+{
+    if (!m_Settings) return;
+    m_Settings->SetActive(true);
+    if (m_Menu) m_Menu->LockInput(true);
+}
+
+void TitleScreen::CloseProfileSelect()
+{
+    if (m_ProfileSelect) m_ProfileSelect->GetObject().SetActive(false);
+    ResetTitlescreen();
+    if (m_Menu) m_Menu->LockInput(false);
+}
+
+void TitleScreen::PressProfileSelect()
+{
+    if (!CanInteract()) return;
+    if (ShouldSkipStartAnim()) {
+        SkipStartAnim();
+        return;
+    }
+    if (GameSessionController::MobilePlatform) {
+        if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kConfirmSound, kMenuVolume);
+        ProfileSelect();
+        return;
+    }
+    if (m_MenuLocked) return;
+    m_MenuLocked = true;
+    ProfileSelect();
+    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kConfirmSound, kMenuVolume);
+}
+
+void TitleScreen::PressSettings()
+{
+    if (!CanInteract()) return;
+    if (ShouldSkipStartAnim()) {
+        SkipStartAnim();
+        return;
+    }
+    if (GameSessionController::MobilePlatform) {
+        Settings();
+        return;
+    }
+    if (m_MenuLocked || !m_Settings) return;
+    m_MenuLocked = true;
+    Settings();
+    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kConfirmSound, kMenuVolume);
 }
 
 void TitleScreen::PressStart()
@@ -162,12 +287,20 @@ void TitleScreen::OnEscOrOptionsButtonDown()
     if (!CanInteract()) return;
     engine::InputSystem* in = engine::InputSystem::Current();
     if (in && in->GetKeyDown(engine::KeyCode::ESCAPE)) {
+        if (IsProfileSelectOpen()) {
+            m_ProfileSelect->GoBackToTitlescreen();
+            return;
+        }
+        if (IsSettingsOpen()) return;
         UICanvas* ui = UICanvas::UI();
         if (GenericMessagePopup* popup = ui ? ui->m_GenericMessagePopup.Get() : nullptr)
             popup->Open(GenericMessagePopup::TYPE::QUIT_GAME, std::string(kConfirmSound), false);
         return;
     }
-    PressStart();   // a controller's Options button
+    // A controller's Options button starts from the first row.
+    if (IsProfileSelectOpen() || IsSettingsOpen()) return;
+    if (m_Menu) m_Menu->SetSelectionIndex(kStartRow, true, true);
+    PressStart();
 }
 
 void TitleScreen::OnFixedUpdate()
@@ -190,6 +323,10 @@ void TitleScreen::OnFixedUpdate()
     }
     if (m_ShowingPopups || !m_Panning) return;
     if (m_PressStar) m_PressStar->SetActive(false);
+    if (m_ProfileButton) {
+        engine::RectTransform& r = engine::RectOf(m_ProfileButton->GetObject());
+        r.SetAnchoredPosition({r.AnchoredPosition().x, r.AnchoredPosition().y + m_LogoSpeed});
+    }
     if (m_Logo) {
         engine::RectTransform& r = engine::RectOf(*m_Logo);
         r.SetAnchoredPosition({r.AnchoredPosition().x, r.AnchoredPosition().y + m_LogoSpeed});

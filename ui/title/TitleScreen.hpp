@@ -10,6 +10,10 @@
 #include "engine/core/Object.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
 
+class OptionsMenu;
+class ProfileSelectMenu;
+class SimpleButton;
+
 // The hub's progress marks the title's messages depend on (kept by the hub's events).
 enum class TitleProgress { NORMAL_ENDING_PLAYED, TRUE_ENDING_PLAYED, NORMAL_ENDING_SHOWN, TRUE_ENDING_SHOWN, ZIROVEMARE_MODE_SHOWN };
 
@@ -50,6 +54,10 @@ public:
     static constexpr float kPanDelaySeconds = 1.2f;
     static constexpr float kStartSoundDelaySeconds = 0.5f;
     static constexpr float kHandBackAboveBottom = 64.0f;
+    // The title menu's rows.
+    static constexpr int kStartRow = 0;
+    static constexpr int kProfileRow = 1;
+    static constexpr int kSettingsRow = 2;
 
     static TitleServices& Services() { return s_Services; }
     // Makes the title (inactive) under the canvas root: the logo and the start prompt.
@@ -57,6 +65,13 @@ public:
 
     engine::Handle<engine::SceneObject> m_Logo;
     engine::Handle<engine::SceneObject> m_PressStar;
+    // The title's list menu (start, profile, settings) on the start prompt; its input is locked while
+    // a sub-screen is open.
+    engine::Handle<OptionsMenu> m_Menu;
+    engine::Handle<ProfileSelectMenu> m_ProfileSelect;
+    // The settings screen; its row shows only once there is one.
+    engine::Handle<engine::SceneObject> m_Settings;
+    engine::Handle<SimpleButton> m_ProfileButton;   // phones
 
     bool m_Panning = false;
     float m_LogoSpeed = 0.0f;
@@ -78,6 +93,18 @@ public:
     void SkipStartAnim();
     void PanCameraToGame();
     void OnEscOrOptionsButtonDown();
+    void PressProfileSelect();
+    void ProfileSelect();
+    void PressSettings();
+    void Settings();
+    // Back to the idle look after a sub-screen closes: the menu may move again.
+    void ResetTitlescreen();
+    // The end of the logo animation: the menu moves and takes input.
+    void FinishedAnim();
+    bool IsProfileSelectOpen() const;
+    bool IsSettingsOpen() const;
+    // Closes the profile screen and gives the title its menu back (the screen's back list).
+    void CloseProfileSelect();
     static void OnCameraPannedToPlayer();
 
 protected:

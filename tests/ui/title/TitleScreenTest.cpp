@@ -172,6 +172,11 @@ TEST_F(TitleScreenTest, PendingMessagesShowOnceTheLogoIsFarEnoughAndHoldTheTitle
          {P::NORMAL_ENDING_PLAYED, P::TRUE_ENDING_PLAYED, P::TRUE_ENDING_SHOWN, P::NORMAL_ENDING_SHOWN, P::ZIROVEMARE_MODE_SHOWN}},
         {{P::NORMAL_ENDING_PLAYED}, 2, {T::NORMAL_ENDING_COMPLETE}, {P::NORMAL_ENDING_PLAYED, P::NORMAL_ENDING_SHOWN}},
         {{P::NORMAL_ENDING_PLAYED, P::NORMAL_ENDING_SHOWN}, 0, {}, {P::NORMAL_ENDING_PLAYED, P::NORMAL_ENDING_SHOWN}},
+        // The true ending alone marks both ending messages shown.
+        {{P::TRUE_ENDING_PLAYED}, 0, {T::TRUE_ENDING_COMPLETE}, {P::TRUE_ENDING_PLAYED, P::TRUE_ENDING_SHOWN, P::NORMAL_ENDING_SHOWN}},
+        // The nightmare message comes with the first level only.
+        {{}, 1, {T::ZIROVEMARE_MODE_UNLOCK}, {P::ZIROVEMARE_MODE_SHOWN}},
+        {{}, 2, {}, {}},
     };
     UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
     GenericMessagePopup& popup = *canvas.m_GenericMessagePopup;
