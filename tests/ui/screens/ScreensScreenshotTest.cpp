@@ -10,6 +10,7 @@
 #include "engine/render/ImageIo.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiGlSupport.hpp"
 #include "foundation/links/LinkLedger.hpp"
 #include "items/Inventory.hpp"
