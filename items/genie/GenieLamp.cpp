@@ -15,7 +15,7 @@
 #include "stage/links/StageFlowLinks.hpp"
 
 namespace {
-constexpr float kGenieAbove = 6.0f;
+constexpr float kGenieAbove = 24.0f;
 
 void Sound(std::string_view clip, float volume, float pitch = 1.0f)
 {
@@ -41,6 +41,7 @@ void GenieLamp::RegisterTemplate()
         auto& lamp = root.AddComponent<GenieLamp>();
         engine::SceneObject& picture = root.CreateChild("lamp");
         Picture(picture, "items/genie_lamp", 20, 12, "Default");
+        picture.SetLocalPosition(engine::Vec3{0.0f, 6.0f, 0.0f});
         lamp.m_LampObject = &picture;
         engine::SceneObject& bubble = root.CreateChild("info bubble");
         bubble.SetLocalPosition(engine::Vec3{0.0f, 20.0f, 0.0f});
@@ -58,7 +59,7 @@ void GenieLamp::RegisterTemplate()
             lamp.m_Genie->m_Lamp = self;
             engine::SceneObject& genieLamp = genieObject->CreateChild("genie lamp picture");
             Picture(genieLamp, "items/genie_lamp_open", 20, 12, "Default");
-            genieLamp.SetLocalPosition(engine::Vec3{0.0f, -kGenieAbove, 0.0f});
+            genieLamp.SetLocalPosition(engine::Vec3{0.0f, 6.0f - kGenieAbove, 0.0f});
             genieLamp.SetActive(false);
             lamp.m_Genie->m_LampObject = &genieLamp;
             genieObject->SetActive(false);

@@ -113,17 +113,15 @@ void SilverPlate::Open()
     }
     const engine::Vec3 itemAt{at.x, at.y + kItemAbove, at.z};
     const CONTENT content = GetRandomContent(true);
+    static constexpr const char* kNames[] = {"bomb", "food", "chicken", "grub"};
+    engine::Log::Debug(std::string("cloche opened: ") + kNames[static_cast<int>(content)]);
     engine::SceneObject* item = nullptr;
     switch (content) {
-    case CONTENT::BASIC_FOOD: {
-        const std::string_view name = Nightmare() ? "food rotten" : "food";
-        if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objNames.count(std::string(name) + "0")) {
-            item = pool->CreateRandom(name, itemAt);
-        } else {
-            item = engine::Templates::TryInstantiate(CatalogueName(name), itemAt);
-        }
+    case CONTENT::BASIC_FOOD:
+        // Thrown straight up by the pickups' own food spawn (it makes pool stock as thrown pickups).
+        item = Collectible::SpawnFood(engine::Random::Range(0, 3), itemAt, HorDirection::NONE, kItemUpSpeed, kItemUpSpeed,
+                                      kCollectAfterSteps, 0.0f, -1, false, Nightmare());
         break;
-    }
     case CONTENT::CHICKEN:
         item = engine::Templates::TryInstantiate(CatalogueName(Nightmare() ? "chicken_leg" : "chicken"), itemAt, &GetObject());
         break;
@@ -145,14 +143,6 @@ void SilverPlate::Open()
         }
         break;
     }
-    if (item && (content == CONTENT::BASIC_FOOD || content == CONTENT::CHICKEN)) {
-        if (auto* body = item->GetComponent<engine::Rigidbody>()) body->SetType(engine::BodyType::DYNAMIC);
-        if (Collectible* pickup = item->GetComponent<Collectible>()) {
-            pickup->m_WillDisappear = false;
-            pickup->m_IsInsideDirt = false;
-            pickup->m_AllowCollectTimer = kCollectAfterSteps;
-        }
-    }
     if (Nightmare()) {
         for (int i = 0; i < kEmbers; ++i) {
             engine::Templates::TryInstantiate("nightmare ember", {at.x + CosmeticRange(-18.0f, 18.0f), at.y + CosmeticRange(0.0f, 20.0f), 10.0f});
@@ -164,7 +154,17 @@ void SilverPlate::Open()
         item->SetActive(true);
         const StageController* stage = StageController::Instance();
         if (stage && stage->m_CurrentLevel) item->SetParent(&stage->m_CurrentLevel->GetObject());
-        if (auto* body = item->GetComponent<engine::Rigidbody>()) body->SetVelocity({0.0f, kItemUpSpeed});
+        Collectible* pickup = item->GetComponent<Collectible>();
+        if (pickup && content == CONTENT::BASIC_FOOD) {
+            pickup->m_WillDisappear = false;
+        } else if (pickup && content == CONTENT::CHICKEN) {
+            // Free, with its up speed: it stays, outside the dirt, takeable after 29 steps.
+            pickup->OnThrownUp(kCollectAfterSteps, false, kItemUpSpeed);
+        } else if (auto* body = item->GetComponent<engine::Rigidbody>()) {
+            body->SetType(engine::BodyType::DYNAMIC);
+            body->SetVelocity({0.0f, kItemUpSpeed});
+        }
+        engine::Log::Debug("cloche: threw up \"" + item->Name() + "\"");
         m_Item = engine::Handle<engine::SceneObject>(item);
         // The plate goes inactive below, so the level (or the stage) runs the delayed call.
         engine::Handle<engine::SceneObject> handle = m_Item;
