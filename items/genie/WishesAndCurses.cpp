@@ -300,10 +300,12 @@ void WishesAndCurses::ThreePhoenixRevives()
 
 void WishesAndCurses::DoubleAllEnemyHealth()
 {
-    engine::World* world = engine::World::Current();
-    if (!world) return;
     const float multiplier = DifficultySettings::GetValue(ID::ENEMIES_DOUBLE_HP);
-    for (Enemy* enemy : world->FindComponents<Enemy>(true)) enemy->ApplyHPMultiplierCurse(multiplier);
+    // A copy: nothing here makes or removes enemies, but the list must not move under the loop.
+    const std::vector<Enemy*> enemies = Enemy::Instances();
+    for (Enemy* enemy : enemies) {
+        if (!enemy->IsDestroyed()) enemy->ApplyHPMultiplierCurse(multiplier);
+    }
 }
 
 void WishesAndCurses::ApplyMagicPointMultiplier()

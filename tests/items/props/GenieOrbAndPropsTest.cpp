@@ -5,6 +5,7 @@
 
 #include "enemies/framework/DoDamage.hpp"
 #include "engine/core/Templates.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "items/ItemsTestSupport.hpp"
 #include "items/capsule/RidurCapsule.hpp"
 #include "items/genie/Genie.hpp"
@@ -253,6 +254,50 @@ TEST_F(GenieOrbPropsTest, TheGenieFadesInEightStepsAndItsSmokeRunsUntilThen)
     EXPECT_TRUE(genie.GetObject().ActiveSelf());
     StepFixed(5);
     EXPECT_FALSE(genie.GetObject().ActiveSelf());
+}
+
+TEST_F(GenieOrbPropsTest, AnOrbLeftAboveTheViewIsRemovedWithoutReward)
+{
+    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
+    camera.WIDTH = 200.0f;
+    camera.HEIGHT = 120.0f;
+    camera.SetEnabled(false);   // held where it is
+    stage->m_Camera = &camera;
+    struct Case {
+        const char* what;
+        float above;   // over the view's top edge
+        int removedAfter;
+    };
+    for (const Case& c : {Case{"just above, held still", 25.0f, 151}, Case{"far above", 145.0f, 1}}) {
+        SCOPED_TRACE(c.what);
+        GenieOrb& orb = MakeOrb();
+        orb.GetObject().SetPosition(engine::Vec3{0.0f, camera.HEIGHT + c.above, 0.0f});
+        orb.m_TargetSpeed = 0.0f;
+        orb.m_CurrentSpeed = 0.0f;
+        StepFixed(c.removedAfter - 1);
+        EXPECT_TRUE(GenieOrb::AnyOrbIsPresent);
+        StepFixed(2);
+        EXPECT_FALSE(GenieOrb::AnyOrbIsPresent);
+    }
+    // Sinking into the view keeps it.
+    GenieOrb& sinking = MakeOrb();
+    sinking.GetObject().SetPosition(engine::Vec3{0.0f, camera.HEIGHT + 25.0f, 0.0f});
+    StepFixed(200);
+    EXPECT_TRUE(GenieOrb::AnyOrbIsPresent);
+    stage->m_Camera = nullptr;
+}
+
+TEST_F(GenieOrbPropsTest, TheJinglePlaysAtTheFirstAppearanceOnly)
+{
+    Genie::playedJingle = false;
+    GenieLamp& first = *engine::Templates::Instantiate(GenieLamp::kTemplateName).GetComponent<GenieLamp>();
+    GenieLamp& second = *engine::Templates::Instantiate(GenieLamp::kTemplateName).GetComponent<GenieLamp>();
+    first.OnHit();
+    EXPECT_TRUE(Genie::playedJingle);
+    EXPECT_NE(stage->m_CurForceFadeOutState, StageMusic::FORCE_FADE_OUT_STATE::NONE) << "the music makes way";
+    stage->m_CurForceFadeOutState = StageMusic::FORCE_FADE_OUT_STATE::NONE;
+    second.OnHit();
+    EXPECT_EQ(stage->m_CurForceFadeOutState, StageMusic::FORCE_FADE_OUT_STATE::NONE);
 }
 
 } // namespace
