@@ -19,6 +19,8 @@
 
 namespace {
 constexpr std::string_view kGrubBurrow = "Grub_burrow";
+constexpr std::string_view kEmber = "nightmare ember";
+constexpr std::string_view kSmoke = "nightmare smoke";
 
 engine::SystemRandom& Cosmetic()
 {
@@ -144,10 +146,13 @@ void SilverPlate::Open()
         break;
     }
     if (Nightmare()) {
-        for (int i = 0; i < kEmbers; ++i) {
-            engine::Templates::TryInstantiate("nightmare ember", {at.x + CosmeticRange(-18.0f, 18.0f), at.y + CosmeticRange(0.0f, 20.0f), 10.0f});
+        // The embers and smoke are authored pictures; until they exist the plate opens without them.
+        if (engine::Templates::Has(kEmber)) {
+            for (int i = 0; i < kEmbers; ++i) {
+                engine::Templates::TryInstantiate(kEmber, {at.x + CosmeticRange(-18.0f, 18.0f), at.y + CosmeticRange(0.0f, 20.0f), 10.0f});
+            }
         }
-        engine::Templates::TryInstantiate("nightmare smoke", {at.x, at.y + 8.0f, 0.0f});
+        if (engine::Templates::Has(kSmoke)) engine::Templates::TryInstantiate(kSmoke, {at.x, at.y + 8.0f, 0.0f});
         Sound("big laser thruster spin", 0.7f, 128);
     }
     if (item) {

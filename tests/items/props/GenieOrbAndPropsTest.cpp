@@ -15,6 +15,9 @@
 #include "items/props/LanternGift.hpp"
 #include "items/props/SignSwing.hpp"
 #include "items/props/SilverPlate.hpp"
+#include "levelgen/Level.hpp"
+#include "levelgen/RoomExit.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "save/DifficultySettings.hpp"
 #include "save/SaveContext.hpp"
 
@@ -137,6 +140,42 @@ TEST_F(GenieOrbPropsTest, TheClocheHoldsBombFoodAndChickenOneFourTwo)
     }
 }
 
+TEST_F(GenieOrbPropsTest, AnOpenedClocheShowsItsContentOnce)
+{
+    // The grubs' burrow, as the grubs will build it.
+    engine::Templates::Register("Grub_burrow", [](engine::SceneObject&, const engine::Value&) {});
+    m_Session.nightmare = true;
+    DifficultySettings::SetFeature(ID::HP_DROP_AMOUNT, true);
+    StageController::Theme = ThemeId::HIVE;
+    int grubs = 0;
+    for (int seed = 0; seed < 40; ++seed) {
+        // The lids fly first (two draws), then the content is drawn.
+        engine::Random::InitState(seed);
+        engine::Random::Range(260.0f, 300.0f);
+        engine::Random::Range(260.0f, 300.0f);
+        const SilverPlate::CONTENT expected = SilverPlate::GetRandomContent(true);
+        engine::Random::InitState(seed);
+        SilverPlate& plate = *engine::Templates::Instantiate(SilverPlate::kTemplateName).GetComponent<SilverPlate>();
+        plate.Open();
+        EXPECT_FALSE(plate.GetObject().ActiveSelf());
+        ASSERT_NE(plate.m_Debris[0], nullptr);
+        EXPECT_NE(plate.m_Debris[0]->Parent(), &plate.GetObject()) << "the lid flies off on its own";
+        if (expected == SilverPlate::CONTENT::GRUB) {
+            ++grubs;
+            EXPECT_NE(world.Find("Grub_burrow(Clone)"), nullptr);
+            EXPECT_EQ(plate.m_Item.Get(), nullptr);
+        }
+        plate.Open();   // a second hit finds it open
+        for (engine::SceneObject* o = world.Find("Grub_burrow(Clone)"); o; o = world.Find("Grub_burrow(Clone)")) {
+            engine::Destroy(o);
+            StepFixed();
+        }
+        engine::Destroy(&plate.GetObject());
+        StepFixed();
+    }
+    EXPECT_GT(grubs, 5);
+}
+
 TEST_F(GenieOrbPropsTest, ALanternGivesOneRewardOnlyToAHeroWithTheBuff)
 {
     Player& hero = MakeHero();
@@ -221,13 +260,27 @@ TEST_F(GenieOrbPropsTest, AStruckLampOpensItsShopOnceAndTheOffersFollowTheQuest)
     EXPECT_EQ(log.Count("genie shop: 5 items offered"), 1);
     EXPECT_EQ(lamp.m_Genie->m_ShopItems.size(), 5u) << "no quest under way: the authored list";
 
-    // The final mission offers the genie's way in, with one item beside it.
-    GenieLinks::Get().questStage = [](const std::string&) { return 0; };
-    Genie& finalMission = world.CreateObject("genie final").AddComponent<Genie>();
-    finalMission.m_ShopItems = {"GENIE_RICHES", "GENIE_HEALTH"};
-    finalMission.OverrideListForFinalMission();
-    ASSERT_EQ(finalMission.m_ShopItems.size(), 2u);
-    EXPECT_EQ(finalMission.m_ShopItems[0], Genie::kPixiesItem);
+    // The final mission offers the genie's way in, with one item beside it; once it is done, the
+    // replay with two.
+    struct Case {
+        const char* what;
+        int stage;
+        bool complete;
+        std::string first;
+        size_t size;
+    };
+    for (const Case& c : {Case{"final mission", 0, false, std::string(Genie::kPixiesItem), 2},
+                          Case{"replay", 3, true, std::string(Genie::kPixiesReplayItem), 3}}) {
+        SCOPED_TRACE(c.what);
+        GenieLinks::Get().questStage = [c](const std::string& quest) { return quest == Genie::kFinalQuest ? c.stage : -1; };
+        GenieLinks::Get().questComplete = [c](const std::string& quest) { return quest == Genie::kFinalQuest && c.complete; };
+        GenieLamp& questLamp = *engine::Templates::Instantiate(GenieLamp::kTemplateName).GetComponent<GenieLamp>();
+        questLamp.OnHit();
+        const std::vector<std::string>& items = questLamp.m_Genie->m_ShopItems;
+        ASSERT_EQ(items.size(), c.size);
+        EXPECT_EQ(items[0], c.first);
+        GenieLinks::Reset();
+    }
     // The replay with one distinct item takes what there is.
     Genie& replay = world.CreateObject("genie replay").AddComponent<Genie>();
     replay.m_ShopItems = {"GENIE_AID", "GENIE_AID"};
@@ -285,6 +338,47 @@ TEST_F(GenieOrbPropsTest, AnOrbLeftAboveTheViewIsRemovedWithoutReward)
     StepFixed(200);
     EXPECT_TRUE(GenieOrb::AnyOrbIsPresent);
     stage->m_Camera = nullptr;
+}
+
+TEST_F(GenieOrbPropsTest, TheStageMakesAnOrbOnAMultipleOf750StepsAtTheLatestTheSixth)
+{
+    Level* levels[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        Level& level = world.CreateObject("level " + std::to_string(i)).AddComponent<Level>();
+        level.m_Width = 10;
+        level.m_Height = 10;
+        level.m_Entrance = std::make_shared<RoomExit>();
+        level.m_Entrance->m_Type = RoomExit::TYPE::ENTRANCE;
+        level.m_Entrance->m_Geometry = RoomExit::GEOMETRY::TOP_WIDE;
+        stage->levels.push_back(&level);
+        levels[i] = &level;
+    }
+    StageFlowLinks::Hooks saved = StageFlowLinks::LevelHooks();
+    int made = 0;
+    int madeAt = -1;
+    int steps = 0;
+    StageFlowLinks::LevelHooks().genieOrbPresent = [] { return false; };
+    StageFlowLinks::LevelHooks().spawnGenieOrb = [&] {
+        if (made++ == 0) madeAt = steps;
+    };
+    // Not in the stage's first level, and not without the wish.
+    stage->m_CurrentLevel = levels[0];
+    DifficultySettings::SetFeature(ID::FLOATING_GENIE_ORB, true);
+    for (; steps < 800; ++steps) StepFixed();
+    EXPECT_EQ(made, 0);
+    stage->m_CurrentLevel = levels[1];
+    DifficultySettings::SetFeature(ID::FLOATING_GENIE_ORB, false);
+    for (; steps < 1600; ++steps) StepFixed();
+    EXPECT_EQ(made, 0);
+    DifficultySettings::SetFeature(ID::FLOATING_GENIE_ORB, true);
+    const int from = steps;
+    for (; steps < from + 6 * 750 + 1 && made == 0; ++steps) StepFixed();
+    ASSERT_EQ(made, 1) << "at the latest at the sixth check";
+    const int counted = madeAt - from + 1;
+    EXPECT_EQ(counted % 750, 0) << counted;
+    StageFlowLinks::LevelHooks() = saved;
+    stage->m_CurrentLevel = nullptr;
+    stage->levels.clear();
 }
 
 TEST_F(GenieOrbPropsTest, TheJinglePlaysAtTheFirstAppearanceOnly)
