@@ -381,6 +381,36 @@ TEST_F(GenieOrbPropsTest, TheStageMakesAnOrbOnAMultipleOf750StepsAtTheLatestTheS
     stage->levels.clear();
 }
 
+TEST_F(GenieOrbPropsTest, TheLeadInWithoutTheRavadaVuzaziStillReachesTheArena)
+{
+    Player& hero = MakeHero();
+    stage->m_Player = &hero;
+    int swipes = 0;
+    int arenas = 0;
+    GenieLinks::Get().swipeScreen = [&](std::function<void()> callback, bool movingUp, float, float) {
+        EXPECT_TRUE(movingUp);
+        ++swipes;
+        callback();
+    };
+    GenieLinks::Get().teleportToLamp = [&] {
+        ++arenas;
+        return true;
+    };
+    GenieLamp& lamp = *engine::Templates::Instantiate(GenieLamp::kTemplateName).GetComponent<GenieLamp>();
+    lamp.OnHit();
+    Genie& genie = *lamp.m_Genie;
+    genie.GenerateWishDialogueForFinalMission();
+    EXPECT_TRUE(genie.m_WillPlayGeniePreBossSequence);
+    StepFixed();
+    genie.OnCloseShopInteraction(true);
+    for (int i = 0; i < 400 && arenas == 0; ++i) StepFixed();
+    EXPECT_EQ(swipes, 1);
+    EXPECT_EQ(arenas, 1);
+    EXPECT_FALSE(genie.m_WillPlayGeniePreBossSequence);
+    EXPECT_FALSE(stage->IsPlayingEndSequenceToGenieBoss);
+    EXPECT_TRUE(hero.GetObject().ActiveSelf());
+}
+
 TEST_F(GenieOrbPropsTest, TheJinglePlaysAtTheFirstAppearanceOnly)
 {
     Genie::playedJingle = false;
