@@ -322,6 +322,9 @@ TEST_F(GenieWishesTest, TheWishComesWithTheTrailAndTheCurseAtLineThree)
     StepFixed(20);
     EXPECT_TRUE(DifficultySettings::IsOn(curse));
     EXPECT_TRUE(HeroItemBuffs::Of(&hero)->HasPlayerTempItem(Genie::kCurseItem));
+    const UpgradeItem* curseItem = Inventory::FindItemByID(Genie::kCurseItem);
+    ASSERT_NE(curseItem, nullptr) << "the curse item is in the table";
+    EXPECT_EQ(curseItem->m_Type, UpgradeItem::TYPE::WISHES_AND_CURSES);
     EXPECT_EQ(Genie::CurseID, "GENIE_CURSE_" + std::string(DifficultySettings::IdName(curse)));
 }
 
