@@ -13,6 +13,7 @@
 #include "items/genie/Genie.hpp"
 #include "items/genie/GenieItems.hpp"
 #include "items/genie/WishesAndCurses.hpp"
+#include "items/props/LanternGift.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "player/hero/links/HeroHudLink.hpp"
@@ -139,6 +140,28 @@ TEST_F(GenieWishesTest, SideRoomsWishOpensOnlyLockedOrBombableEntrances)
             EXPECT_FLOAT_EQ(opening->LocalPosition().x, 10 * 16.0f - 56.0f);
             EXPECT_FLOAT_EQ(opening->LocalPosition().y, -16.0f * 4.0f - 32.0f);
         }
+        engine::Destroy(&object);
+        StepFixed();
+    }
+}
+
+TEST_F(GenieWishesTest, CursedLanternsPutOutTheGiftsOfLevelsAlreadyBuilt)
+{
+    LanternGift::RegisterTemplate();
+    for (bool built : {false, true}) {
+        SCOPED_TRACE(built);
+        engine::SceneObject& object = world.CreateObject("level");
+        Level& level = object.AddComponent<Level>();
+        level.m_Width = 10;
+        level.m_Height = 10;
+        level.m_TileGrid = &object.AddComponent<TileGrid>();
+        level.m_TileGrid->SetLevel(&level);
+        level.m_TileGrid->m_FirstActivationIsComplete = built;
+        stage->levels.push_back(&level);
+        engine::SceneObject& gift = engine::Templates::Instantiate(LanternGift::kTemplateName, {}, &object);
+        WishesAndCurses::CursedLanterns();
+        EXPECT_EQ(gift.ActiveSelf(), !built);
+        stage->levels.clear();
         engine::Destroy(&object);
         StepFixed();
     }
