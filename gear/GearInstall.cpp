@@ -309,6 +309,17 @@ void InstallLinks()
         PlayerFamiliarManager::Ensure(hero).AddFamiliar(static_cast<Familiar::FamiliarType>(kind), true, &egg, false,
                                                         spawnedByGenie, false, sibling, -1, -1);
     };
+    // The genie's pet wishes: companions made by the genie, then placed around its shop.
+    ItemsGearLink::Genie().addGeniePet = [](Player& hero, int kind, bool infiniteHealth) {
+        PlayerFamiliarManager::Ensure(hero).AddFamiliar(static_cast<Familiar::FamiliarType>(kind), true, nullptr, false, true,
+                                                        infiniteHealth, 1, -1, -1);
+    };
+    ItemsGearLink::Genie().petsToShop = [](Player& hero, engine::Vec3 shop) {
+        if (PlayerFamiliarManager* familiars = PlayerFamiliarManager::Of(&hero)) familiars->SetInShop(true, shop, true);
+    };
+    ItemsGearLink::Genie().belongsToFishingRod = [](const engine::SceneObject& object) {
+        return object.GetComponentInParent<FishingRod>(true) != nullptr || FishingRod::OfHook(object) != nullptr;
+    };
     // The figure companions cheer at a cog.
     ItemsGearLink::Pickups().familiarsCheer = [](float chance) {
         if (Player* hero = StageController::CurrentHero()) {

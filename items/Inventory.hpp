@@ -53,6 +53,8 @@ public:
     static void RegisterTemplate();
 
     static inline Inventory* Player1Inventory = nullptr;
+    // The travelling merchant's wagon stock (item IDs; authored).
+    std::vector<std::string> m_DidarodWagonItems;
     static inline Inventory* Player2Inventory = nullptr;   // never filled
     // Player 1's or 2's; any other index logs a warning and gives nullptr.
     static Inventory* GetInventory(int playerIndex);

@@ -42,6 +42,13 @@
 #include "items/money/MoneyBag.hpp"
 #include "items/relics/RelicCollectible.hpp"
 #include "items/relics/RelicPedestal.hpp"
+#include "items/genie/Genie.hpp"
+#include "items/genie/GenieLamp.hpp"
+#include "items/genie/GenieItems.hpp"
+#include "items/genie/GenieOrb.hpp"
+#include "items/genie/WishesAndCurses.hpp"
+#include "items/props/LanternGift.hpp"
+#include "items/props/SilverPlate.hpp"
 #include "engine/core/Log.hpp"
 #include "stage/services/BuffActionLinks.hpp"
 #include "items/ItemsLinks.hpp"
@@ -304,6 +311,11 @@ void RegisterTemplates()
     Chest::RegisterTemplates();
     ChestNpcGemRing::RegisterTemplates();
     FollowBomb::RegisterTemplates();
+    GenieLamp::RegisterTemplate();
+    GenieOrb::RegisterTemplate();
+    GenieItems::RegisterTemplates();
+    SilverPlate::RegisterTemplate();
+    LanternGift::RegisterTemplate();
 }
 
 // The hero's palette for his armour, on him and on the figures that draw him.
@@ -402,10 +414,17 @@ void InstallLinks()
     };
     // The item actions items builds: a blueprint used as an item marks the blueprint of its place.
     BuffActionLinks::Current().itemAction = [](std::string_view itemId) {
-        if (itemId != "BLUEPRINT") return false;
-        BlueprintManager::SetBlueprintFound();
-        return true;
+        if (itemId == "BLUEPRINT") {
+            BlueprintManager::SetBlueprintFound();
+            return true;
+        }
+        return GenieItems::UseGenieItem(itemId);
     };
+    // The genie's wishes and curses run their one-shot effects when switched on; the floating
+    // orb wish makes orbs.
+    WishesAndCurses::Install();
+    StageFlowLinks::LevelHooks().genieOrbPresent = [] { return GenieOrb::AnyOrbIsPresent; };
+    StageFlowLinks::LevelHooks().spawnGenieOrb = [] { GenieOrb::Create(); };
     // A side room's door reward: a relic chest that homes in on the hero.
     DoorLinks::Get().spawnChestReward = [] {
         const StageController* stage = StageController::Instance();

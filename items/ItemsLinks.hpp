@@ -47,6 +47,8 @@ public:
     virtual void ShakeConjurersCoatContainer() {}
     // Shakes the magic potion display (a refused refill).
     virtual void ShakePotionDisplay() {}
+    // The potion display beside the magic digits moves to that local x (wider digits).
+    virtual void SetPotionObjectX(float /*x*/) {}
     // The collect trail of a relic into the slot; the callback runs on arrival (at once without a canvas).
     virtual void StartAddingSequenceForRelic(engine::Vec3 /*startPos*/, RelicCollectible& /*relic*/,
                                              std::function<void()> callback, bool /*useGenieParticle*/)

@@ -1,5 +1,8 @@
 #include "items/ItemsRunHooks.hpp"
 
+#include "items/genie/WishesAndCurses.hpp"
+#include "save/DifficultySettings.hpp"
+
 #include "items/relics/FloatingRelicsChest.hpp"
 #include "items/Inventory.hpp"
 #include "items/Modifiers.hpp"
@@ -35,6 +38,8 @@ void OnStageStart()
 
 void OnStageGenerated(bool leaderboardRun)
 {
+    // The side-room wish opens the entrances of every later stage too.
+    if (DifficultySettings::IsOn(DifficultySettings::ID::SIDE_ROOMS_OPEN)) WishesAndCurses::OpenAllSideRooms();
     if (leaderboardRun) return;
     if (MoneyBagManager* manager = MoneyBagManager::Instance()) manager->SpawnBagsInTheme();
     FloatingRelicsChest::SpawnInRandomLevels(Modifiers::GetNumberFlyingRelicsInLevels());

@@ -523,6 +523,8 @@ public:
     engine::MaterialPtr m_CursedSpikeMaterial = engine::Material::Create(engine::Shaders::kTintFlash, "cursed spikes");
     static constexpr std::string_view kThemeMaterialShader = "Tiles/ThemeExtra";
     void StepGenieOrb();
+    // The genie's lead into its boss is under way.
+    bool IsPlayingEndSequenceToGenieBoss = false;
     int32_t m_LightningTimer = 0;
     int32_t m_GenieOrbTimer = 0;
     // "_Intensity" of the theme's two dirt materials, as the cycle last set it.

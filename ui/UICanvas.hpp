@@ -316,6 +316,7 @@ public:
     void SpawnGoldLetter(engine::Vec3 at, const std::string& text, int lifeTime, int hoverTime, float speed) override;
     void StartCogAddingSequence(engine::Vec3 startPos, int progressionIndex) override;
     void UpdateMagicCounter() override;
+    void SetPotionObjectX(float x) override;
     void SetGoldTextColor(engine::Color color);
     void StartGemCounterFlash(engine::Color flashColor, int solidColourTime, int flashTime, int flashFrequency);
     static void ResetGoldCounter();

@@ -179,3 +179,10 @@ void UICanvas::UpdateMagicCounter()
     // An empty relic shows the empty potion, cursed or not.
     showPotion(magic == 0 ? m_PotionEmpty : curse ? m_PotionLessMagicCurse : m_PotionFull, kPotionX);
 }
+
+void UICanvas::SetPotionObjectX(float x)
+{
+    if (!m_PotionObject) return;
+    engine::RectTransform& r = engine::RectOf(m_PotionObject->GetObject());
+    r.SetAnchoredPosition({x, r.AnchoredPosition().y});
+}

@@ -1,5 +1,7 @@
 #include "ui/UiInstall.hpp"
 
+#include "items/genie/GenieLinks.hpp"
+
 #include "foundation/camera/CameraController.hpp"
 #include "gear/FamiliarLinks.hpp"
 #include "items/Inventory.hpp"
@@ -277,6 +279,14 @@ void InstallLinks()
     InstallInputCanvas();
     InstallTutorialPrompt();
     InstallButtonPictures();
+    // The genie's way into its boss swipes the screen.
+    GenieLinks::Get().swipeScreen = [](std::function<void()> callback, bool movingUp, float speed, float pause) {
+        if (UICanvas* canvas = UICanvas::UI()) {
+            canvas->SwipeScreen(std::move(callback), movingUp, speed, pause);
+        } else if (callback) {
+            callback();
+        }
+    };
 }
 
 } // namespace UiInstall

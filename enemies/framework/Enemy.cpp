@@ -89,6 +89,24 @@ float Enemy::ZirovemareGlowIntensity(int k)
     return 0.0f;
 }
 
+namespace {
+std::vector<Enemy*>& EnemyInstances()
+{
+    static std::vector<Enemy*> instances;
+    return instances;
+}
+} // namespace
+
+Enemy::Enemy() { EnemyInstances().push_back(this); }
+
+Enemy::~Enemy()
+{
+    std::vector<Enemy*>& all = EnemyInstances();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+const std::vector<Enemy*>& Enemy::Instances() { return EnemyInstances(); }
+
 void Enemy::ApplyHPMultiplierCurse(float multiplier)
 {
     if (m_HasAppliedHPMultiplier || m_IsBoss) return;

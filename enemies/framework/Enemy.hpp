@@ -38,6 +38,11 @@ class Teleportable;
 class Enemy : public engine::Component, public ILevelEnemy, public IStageEnemy, public IDigEnemy, public IAmbushEnemy,
               public IResetTarget, public ILiftableByFultonDevice, public IFamiliarTarget {
 public:
+    Enemy();
+    ~Enemy() override;
+    // Every enemy component that exists, woken or not, in creation order (a stage-wide curse
+    // reaches sleeping enemies without walking the scene).
+    static const std::vector<Enemy*>& Instances();
     using HOR_DIRECTION = PlayerInput::HOR_DIRECTION;
 
     // Additive states of the animator.

@@ -25,6 +25,11 @@ Hooks& Get()
     static Hooks hooks;
     return hooks;
 }
+GenieHooks& Genie()
+{
+    static GenieHooks hooks;
+    return hooks;
+}
 } // namespace ItemsGearLink
 
 namespace FollowLinks {

@@ -46,6 +46,15 @@ struct Hooks {
     Hook<void(Player& hero, bool worn)> comboCuirassWorn{"ItemsGearLink.comboCuirassWorn", LinkOwner::kGear};
 };
 Hooks& Get();
+// The genie's pet wishes: a companion made by the genie (with flash, egg sibling 1, no forced power
+// or recolour), and the companions taking their places around a shop.
+struct GenieHooks {
+    Hook<void(Player& hero, int kind, bool infiniteHealth)> addGeniePet{"ItemsGearLink.addGeniePet", LinkOwner::kGear};
+    Hook<void(Player& hero, engine::Vec3 shopPosition)> petsToShop{"ItemsGearLink.petsToShop", LinkOwner::kGear};
+    // A hit object is the fishing rod's or a part of it (it breaks a genie orb at once).
+    Hook<bool(const engine::SceneObject& object)> belongsToFishingRod{"ItemsGearLink.belongsToFishingRod", LinkOwner::kGear};
+};
+GenieHooks& Genie();
 } // namespace ItemsGearLink
 
 // What the chain asks of the story (the snow-globe sequence holds every key and every drop) and of

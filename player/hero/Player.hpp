@@ -594,6 +594,7 @@ public:
     bool m_HasUsedBKFireball = false;
     bool BUFF_DIRTWRECKER = false;
     bool UseGenieCursedDirtWrecker = false;
+    bool UseGenieCursedChainExplode = false;
 
     bool CanUseSuperDownthrust() const;
     bool CanUseGlideCloud() const;

@@ -51,6 +51,20 @@ std::vector<VeravaPassage*> VeravaPassage::PassagesOf(const Level& level)
     return out;
 }
 
+void VeravaPassage::TurnVeravasForShorterOrLongerStages(bool shorter)
+{
+    for (VeravaPassage* passage : AllPassages()) {
+        if (!passage->CanLengthBeModified) continue;
+        // The well's theme shield, in its shorter- or longer-stage form.
+        std::string& sprite = passage->m_VeravaSprite;
+        for (std::string_view suffix : {std::string_view(" shorter"), std::string_view(" longer")}) {
+            if (sprite.ends_with(suffix)) sprite.resize(sprite.size() - suffix.size());
+        }
+        if (!sprite.empty()) sprite += shorter ? " shorter" : " longer";
+        passage->ModifiedLength = shorter ? MODIFIED::SHORTER : MODIFIED::LONGER;
+    }
+}
+
 int VeravaPassage::PickEntry(size_t count, int index, std::string_view what)
 {
     if (count == 0) return -1;

@@ -32,6 +32,9 @@ public:
     static std::vector<VeravaPassage*> PassagesOf(const Level& level);
     // An entry of an art list, the last one when the list is too short (logged); -1 for an empty list.
     static int PickEntry(size_t count, int index, std::string_view what);
+    // A wish or curse changed the length of later stages: every passage that may show it takes the
+    // shorter (or longer) stage's shield.
+    static void TurnVeravasForShorterOrLongerStages(bool shorter);
 
     Level* m_Level = nullptr;
     engine::SceneObject* m_MainObject = nullptr;   // the pedestal

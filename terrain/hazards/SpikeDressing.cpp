@@ -24,7 +24,17 @@ void ChangeSpikeDamage(engine::SceneObject& levelObject)
 
 void TurnSpikesIntoFlowers(engine::SceneObject& levelObject, bool isCurrentLevel)
 {
-    const std::vector<SpikeFlower*> flowers = levelObject.GetComponentsInChildren<SpikeFlower>(true);
+    // The flowers of this room, from the registry rather than a walk over every tile.
+    std::vector<SpikeFlower*> flowers;
+    for (SpikeFlower* flower : SpikeFlower::Instances()) {
+        if (flower->IsDestroyed()) continue;
+        for (const engine::SceneObject* o = flower->GetObject().Parent(); o; o = o->Parent()) {
+            if (o == &levelObject) {
+                flowers.push_back(flower);
+                break;
+            }
+        }
+    }
     for (auto it = flowers.rbegin(); it != flowers.rend(); ++it) {
         SpikeFlower* flower = *it;
         if (engine::SceneObject* holder = flower->GetObject().Parent()) holder->SetActive(true);

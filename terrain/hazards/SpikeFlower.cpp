@@ -1,5 +1,7 @@
 #include "terrain/hazards/SpikeFlower.hpp"
 
+#include <algorithm>
+
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -135,6 +137,24 @@ void SpikeFlower::SpawnSpark(int variant, float dyMin, float dyMax)
     const engine::Vec3 at = GetObject().Position() + engine::Vec3{Uniform(-kSparkSpreadX, kSparkSpreadX), Uniform(dyMin, dyMax), 0.0f};
     GroundObjects::FromPool(kSparkPool, variant, at);
 }
+
+namespace {
+std::vector<SpikeFlower*>& FlowerInstances()
+{
+    static std::vector<SpikeFlower*> instances;
+    return instances;
+}
+} // namespace
+
+SpikeFlower::SpikeFlower() { FlowerInstances().push_back(this); }
+
+SpikeFlower::~SpikeFlower()
+{
+    std::vector<SpikeFlower*>& all = FlowerInstances();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+const std::vector<SpikeFlower*>& SpikeFlower::Instances() { return FlowerInstances(); }
 
 void SpikeFlower::AppearParticles() { StartRoutine(AppearRoutine()); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The harmless flower a difficulty option puts in place of a spike: it bends while the hero stands
 // on it and gives a hero wearing the iron boots one gem.
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ class ITerrainLevel;
 
 class SpikeFlower : public engine::Component {
 public:
+    SpikeFlower();
+    ~SpikeFlower() override;
+    // Every flower that exists, woken or not, in creation order.
+    static const std::vector<SpikeFlower*>& Instances();
     static constexpr std::string_view kStepped = " stepped";
     static constexpr std::string_view kGemPool = "auto gem";
     static constexpr std::string_view kSparkPool = "genie spark generic";

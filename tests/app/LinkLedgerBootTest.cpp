@@ -24,9 +24,6 @@ const std::set<std::string_view> kStillOpen = {
     // and the production line's falling drill ("Falling drills, splodroids and their blasts, the
     // torpeeto, and what the first enemies still lack").
     "DirtPile.s_SpawnPilePage", "ProductionLine.s_SpawnFallingRidur",
-    // items: the floating genie orb ("The genie: wishes and curses, its lamp and visit, the way into
-    // the genie boss, genie orbs; and the cloche and the lantern gift").
-    "StageFlowLinks.genieOrbPresent", "StageFlowLinks.spawnGenieOrb",
     // ui: the large notices ("Notification queue, info bubble, the full gear page, the rest of the
     // pause menu and missions list, and the quick restart and return menus").
     "BuffActionLinks.largeNotification",

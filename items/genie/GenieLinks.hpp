@@ -1,0 +1,57 @@
+#pragma once
+// What the genie asks of folders built after items: its vendor, the dialogue box, quests and
+// facts, the characters of the hub (the ravada vuzazi and its owl), the genie boss's arena and the
+// screen swipe. Until they are filled: the vendor logs its list and offers nothing further, the
+// dialogue runs each line's event in order one a second, no quest is under way, no owl, no arena.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+#include "foundation/links/Hook.hpp"
+
+class Genie;
+class Level;
+
+namespace GenieLinks {
+
+// One line of a character's dialogue: its text (a term, or text already translated) and the
+// event run when the box reaches it.
+struct DialogueLine {
+    std::string text;
+    bool hideName = false;
+    bool showAllAtOnce = false;
+    bool alreadyTranslated = false;
+    std::function<void()> event;
+};
+
+struct Hooks {
+    // Opens the genie's vendor with its items (one free pick); true when a shop screen opened.
+    Hook<bool(Genie& genie, const std::vector<std::string>& items)> openShop{"GenieLinks.openShop", LinkOwner::kShops};
+    // Plays the lines in the dialogue box; true when the box took them.
+    Hook<bool(Genie& genie, const std::vector<DialogueLine>& lines)> playDialogue{"GenieLinks.playDialogue",
+                                                                                 LinkOwner::kStory};
+    // A quest's stage (-1: unknown or not started) and whether it is complete.
+    Hook<int(const std::string& quest)> questStage{"GenieLinks.questStage", LinkOwner::kStory,
+                                                  [](const std::string&) { return -1; }};
+    Hook<bool(const std::string& quest)> questComplete{"GenieLinks.questComplete", LinkOwner::kStory};
+    Hook<bool(const std::string& quest, const std::string& fact)> fact{"GenieLinks.fact", LinkOwner::kStory};
+    Hook<void(const std::string& quest, const std::string& fact)> setFact{"GenieLinks.setFact", LinkOwner::kStory};
+    // The level's ravada vuzazi and its owl, for the lead into the genie boss.
+    Hook<bool(Level& level)> hasRavadaVuzazi{"GenieLinks.hasRavadaVuzazi", LinkOwner::kHub};
+    Hook<void(Level& level, engine::Vec3 hero)> owlToHero{"GenieLinks.owlToHero", LinkOwner::kHub};
+    Hook<void(Level& level)> resetOwl{"GenieLinks.resetOwl", LinkOwner::kHub};
+    // Builds the genie boss's arena and takes the hero in.
+    Hook<bool()> teleportToLamp{"GenieLinks.teleportToLamp", LinkOwner::kBosses};
+    // The screen swipes up and calls back halfway.
+    Hook<void(std::function<void()> callback, bool movingUp, float speed, float pause)> swipeScreen{
+        "GenieLinks.swipeScreen", LinkOwner::kUi};
+};
+Hooks& Get();
+void Reset();
+
+// The position of the genie's shop in the current level, when a genie is there.
+std::optional<engine::Vec3> ShopPosition();
+
+} // namespace GenieLinks

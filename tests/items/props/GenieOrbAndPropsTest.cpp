@@ -1,0 +1,427 @@
+// The genie orb, the cloche, the lantern gift and its swinging sign.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "enemies/framework/DoDamage.hpp"
+#include "engine/core/Templates.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "items/ItemsTestSupport.hpp"
+#include "items/capsule/RidurCapsule.hpp"
+#include "items/genie/Genie.hpp"
+#include "items/genie/GenieLamp.hpp"
+#include "items/genie/GenieLinks.hpp"
+#include "items/genie/GenieOrb.hpp"
+#include "items/props/LanternGift.hpp"
+#include "items/props/SignSwing.hpp"
+#include "items/props/SilverPlate.hpp"
+#include "levelgen/Level.hpp"
+#include "levelgen/RoomExit.hpp"
+#include "stage/links/StageFlowLinks.hpp"
+#include "save/DifficultySettings.hpp"
+#include "save/SaveContext.hpp"
+
+namespace {
+using ID = DifficultySettings::ID;
+
+class GenieOrbPropsSession : public ISessionState {
+public:
+    int Stage() const override { return 1; }
+    GameMode GetGameMode() const override { return nightmare ? GameMode::ZIROVEMARE : GameMode::NORMAL; }
+    bool nightmare = false;
+};
+
+class GenieOrbPropsTest : public itemstest::ItemsTest {
+protected:
+    GenieOrbPropsTest()
+    {
+        SaveContext::SetSession(&m_Session);
+        DifficultySettings::ResetForTests();
+        GenieOrb::RegisterTemplate();
+        LanternGift::RegisterTemplate();
+        SilverPlate::RegisterTemplate();
+        GenieLamp::RegisterTemplate();
+    }
+    ~GenieOrbPropsTest() override
+    {
+        DifficultySettings::ResetForTests();
+        GenieLinks::Reset();
+        SaveContext::SetSession(nullptr);
+    }
+
+    GenieOrb& MakeOrb()
+    {
+        GenieOrb& orb = *engine::Templates::Instantiate(GenieOrb::kTemplateName).GetComponent<GenieOrb>();
+        GenieOrb::AnyOrbIsPresent = true;
+        return orb;
+    }
+    void Hit(GenieOrb& orb, engine::SceneObject* by = nullptr)
+    {
+        Destructible::HitData data;
+        data.hitObject = by;
+        orb.OnHit(data);
+    }
+    GenieOrbPropsSession m_Session;
+    itemstest::RecordingCanvas canvas;
+};
+
+TEST_F(GenieOrbPropsTest, ABrokenOrbHealsOrGivesShields)
+{
+    struct Case {
+        const char* what;
+        bool nightmare;
+        bool shells;
+        int health;
+    };
+    for (const Case& c : {Case{"plain", false, false, 20}, Case{"shells", false, true, 8}, Case{"nightmare", true, false, 5},
+                          Case{"nightmare shells", true, true, 2}}) {
+        SCOPED_TRACE(c.what);
+        m_Session.nightmare = c.nightmare;
+        DifficultySettings::SetFeature(ID::RIDUR_CAPSULE_HEALTH, c.nightmare);
+        canvas.activeSpecialFood = c.shells ? std::string(RidurCapsule::kBeetleShells) : "";
+        Player& hero = MakeHero();
+        stage->m_Player = &hero;
+        StageController::SetHealth(1);
+        GenieOrb& orb = MakeOrb();
+        for (int i = 0; i < 3; ++i) Hit(orb);
+        // The bar holds eight half pips: a full heal or full shields fill it.
+        if (1 + c.health < 8) {
+            EXPECT_EQ(StageController::Health(), 1 + c.health);
+        } else {
+            EXPECT_GE(StageController::Health(), 8);
+        }
+        StepFixed();
+        EXPECT_FALSE(GenieOrb::AnyOrbIsPresent);
+        engine::Destroy(&hero.GetObject());
+        stage->m_Player = nullptr;
+        StepFixed();
+    }
+}
+
+TEST_F(GenieOrbPropsTest, TwoStrikesCrackTheOrbAndAWarHornBreaksItAtOnce)
+{
+    GenieOrb& orb = MakeOrb();
+    Hit(orb);
+    EXPECT_EQ(orb.m_HitTimer, 1);
+    EXPECT_FLOAT_EQ(orb.m_CurrentSpeed, 0.0f);
+    const float y = orb.GetObject().Position().y;
+    StepFixed(12);
+    EXPECT_FLOAT_EQ(orb.GetObject().Position().y, y) << "hangs still";
+    StepFixed(3);
+    EXPECT_LT(orb.GetObject().Position().y, y) << "sinks again";
+    Hit(orb);
+    StepFixed();
+    EXPECT_TRUE(GenieOrb::AnyOrbIsPresent);
+
+    GenieOrb& fresh = MakeOrb();
+    engine::SceneObject& horn = world.CreateObject("war horn blast");
+    horn.AddComponent<DoDamage>().m_RelicId = "WAR_HORN";
+    Hit(fresh, &horn);
+    StepFixed();
+    EXPECT_FALSE(GenieOrb::AnyOrbIsPresent);
+}
+
+TEST_F(GenieOrbPropsTest, TheClocheHoldsBombFoodAndChickenOneFourTwo)
+{
+    constexpr int kDraws = 7000;
+    for (bool hive : {false, true}) {
+        SCOPED_TRACE(hive);
+        m_Session.nightmare = hive;
+        DifficultySettings::SetFeature(ID::HP_DROP_AMOUNT, hive);
+        StageController::Theme = hive ? ThemeId::HIVE : ThemeId::MUSHROOM;
+        engine::Random::InitState(42);
+        int counts[4] = {};
+        for (int i = 0; i < kDraws; ++i) ++counts[static_cast<int>(SilverPlate::GetRandomContent(true))];
+        const double share = hive ? 0.5 : 1.0;
+        EXPECT_NEAR(counts[0] / double(kDraws), share / 7.0, 0.015);
+        EXPECT_NEAR(counts[1] / double(kDraws), share * 4.0 / 7.0, 0.02);
+        EXPECT_NEAR(counts[2] / double(kDraws), share * 2.0 / 7.0, 0.02);
+        EXPECT_NEAR(counts[3] / double(kDraws), hive ? 0.5 : 0.0, 0.02);
+    }
+}
+
+TEST_F(GenieOrbPropsTest, AnOpenedClocheShowsItsContentOnce)
+{
+    // The grubs' burrow, as the grubs will build it.
+    engine::Templates::Register("Grub_burrow", [](engine::SceneObject&, const engine::Value&) {});
+    m_Session.nightmare = true;
+    DifficultySettings::SetFeature(ID::HP_DROP_AMOUNT, true);
+    StageController::Theme = ThemeId::HIVE;
+    int grubs = 0;
+    for (int seed = 0; seed < 40; ++seed) {
+        // The lids fly first (two draws), then the content is drawn.
+        engine::Random::InitState(seed);
+        engine::Random::Range(260.0f, 300.0f);
+        engine::Random::Range(260.0f, 300.0f);
+        const SilverPlate::CONTENT expected = SilverPlate::GetRandomContent(true);
+        engine::Random::InitState(seed);
+        SilverPlate& plate = *engine::Templates::Instantiate(SilverPlate::kTemplateName).GetComponent<SilverPlate>();
+        plate.Open();
+        EXPECT_FALSE(plate.GetObject().ActiveSelf());
+        ASSERT_NE(plate.m_Debris[0], nullptr);
+        EXPECT_NE(plate.m_Debris[0]->Parent(), &plate.GetObject()) << "the lid flies off on its own";
+        if (expected == SilverPlate::CONTENT::GRUB) {
+            ++grubs;
+            EXPECT_NE(world.Find("Grub_burrow(Clone)"), nullptr);
+            EXPECT_EQ(plate.m_Item.Get(), nullptr);
+        }
+        plate.Open();   // a second hit finds it open
+        for (engine::SceneObject* o = world.Find("Grub_burrow(Clone)"); o; o = world.Find("Grub_burrow(Clone)")) {
+            engine::Destroy(o);
+            StepFixed();
+        }
+        engine::Destroy(&plate.GetObject());
+        StepFixed();
+    }
+    EXPECT_GT(grubs, 5);
+}
+
+TEST_F(GenieOrbPropsTest, ALanternGivesOneRewardOnlyToAHeroWithTheBuff)
+{
+    Player& hero = MakeHero();
+    stage->m_Player = &hero;
+    LanternGift& gift = *engine::Templates::Instantiate(LanternGift::kTemplateName).GetComponent<LanternGift>();
+    gift.m_Rewards = LanternGift::GEMS;
+    const auto gems = [&] {
+        int total = 0;
+        for (Collectible* c : world.FindComponents<Collectible>(true)) total += c->VALUE;
+        return total;
+    };
+    StepFixed(3);
+    EXPECT_FALSE(gift.m_Enabled) << "dark without the buff";
+    gift.OnHit({});
+    EXPECT_EQ(gems(), 0);
+    hero.BUFF_LANTERN_GIFT = true;
+    StepFixed();
+    ASSERT_TRUE(gift.m_Enabled);
+    EXPECT_EQ(LanternGift::PickReward(gift.m_Rewards, 0), LanternGift::GEMS);
+    engine::RandomDrawRecorder draws;
+    gift.OnHit({});
+    EXPECT_TRUE(gift.m_HasSpawnedGift) << "given from the hit on";
+    const int afterFirst = draws.Count();
+    // A second strike before the ring-out's fourth frame gives nothing more.
+    gift.OnHit({});
+    EXPECT_EQ(draws.Count(), afterFirst);
+    (void)gems;
+    StepFixed(2);
+    EXPECT_FALSE(gift.m_Enabled);
+}
+
+TEST_F(GenieOrbPropsTest, ALanternWithNoRewardGivesNothingAndSaysSo)
+{
+    EXPECT_EQ(LanternGift::PickReward(LanternGift::FOOD | LanternGift::KEY | LanternGift::EGG, 1), LanternGift::KEY);
+    EXPECT_EQ(LanternGift::CountRewards(0), 0);
+    Player& hero = MakeHero();
+    stage->m_Player = &hero;
+    hero.BUFF_LANTERN_GIFT = true;
+    LanternGift& gift = *engine::Templates::Instantiate(LanternGift::kTemplateName).GetComponent<LanternGift>();
+    gift.m_Rewards = 0;
+    StepFixed();
+    engine::LogCapture log;
+    gift.OnHit({});
+    EXPECT_TRUE(log.Contains("no reward"));
+    EXPECT_TRUE(world.FindComponents<Collectible>(true).empty());
+}
+
+TEST_F(GenieOrbPropsTest, AStruckSignSwingsAwayFromTheHitter)
+{
+    for (bool fromRight : {false, true}) {
+        SCOPED_TRACE(fromRight);
+        SignSwing& sign = world.CreateObject("sign").AddComponent<SignSwing>();
+        StepFixed(5);   // swinging right from rest
+        const float before = sign.RingX();
+        sign.OnHit(fromRight);
+        EXPECT_EQ(sign.m_SpeedIncreaseTimer, 60);
+        EXPECT_FLOAT_EQ(sign.currentWay, fromRight ? -1.0f : 1.0f);
+        StepFixed();
+        EXPECT_EQ(sign.RingX() > before, !fromRight) << "away from the hitter";
+        float peak = 0.0f;
+        for (int i = 0; i < 120; ++i) {
+            StepFixed();
+            peak = std::max(peak, std::abs(sign.m_Angle));
+        }
+        EXPECT_GT(peak, 6.0f);
+        EXPECT_LT(peak, 20.0f);
+    }
+}
+
+TEST_F(GenieOrbPropsTest, AStruckLampOpensItsShopOnceAndTheOffersFollowTheQuest)
+{
+    engine::LogCapture log;
+    GenieLamp& lamp = *engine::Templates::Instantiate(GenieLamp::kTemplateName).GetComponent<GenieLamp>();
+    ASSERT_NE(lamp.m_Genie, nullptr);
+    lamp.m_Genie->m_ShopItems = {"GENIE_RICHES", "GENIE_HEALTH", "GENIE_POWER", "GENIE_INSIGHT", "GENIE_AID"};
+    lamp.SetPromptOn(false);
+    lamp.OnHit();
+    EXPECT_FALSE(lamp.m_Genie->GetObject().ActiveSelf()) << "a lamp with its prompt off does nothing";
+    lamp.SetPromptOn(true);
+    lamp.OnHit();
+    EXPECT_TRUE(lamp.m_Genie->GetObject().ActiveSelf());
+    EXPECT_EQ(log.Count("genie shop: 5 items offered"), 1);
+    EXPECT_EQ(lamp.m_Genie->m_ShopItems.size(), 5u) << "no quest under way: the authored list";
+
+    // The final mission offers the genie's way in, with one item beside it; once it is done, the
+    // replay with two.
+    struct Case {
+        const char* what;
+        int stage;
+        bool complete;
+        std::string first;
+        size_t size;
+    };
+    for (const Case& c : {Case{"final mission", 0, false, std::string(Genie::kPixiesItem), 2},
+                          Case{"replay", 3, true, std::string(Genie::kPixiesReplayItem), 3}}) {
+        SCOPED_TRACE(c.what);
+        GenieLinks::Get().questStage = [c](const std::string& quest) { return quest == Genie::kFinalQuest ? c.stage : -1; };
+        GenieLinks::Get().questComplete = [c](const std::string& quest) { return quest == Genie::kFinalQuest && c.complete; };
+        GenieLamp& questLamp = *engine::Templates::Instantiate(GenieLamp::kTemplateName).GetComponent<GenieLamp>();
+        questLamp.OnHit();
+        const std::vector<std::string>& items = questLamp.m_Genie->m_ShopItems;
+        ASSERT_EQ(items.size(), c.size);
+        EXPECT_EQ(items[0], c.first);
+        GenieLinks::Reset();
+    }
+    // The replay with one distinct item takes what there is.
+    Genie& replay = world.CreateObject("genie replay").AddComponent<Genie>();
+    replay.m_ShopItems = {"GENIE_AID", "GENIE_AID"};
+    replay.OverrideListForReplay();
+    EXPECT_EQ(replay.m_ShopItems, (std::vector<std::string>{std::string(Genie::kPixiesReplayItem), "GENIE_AID"}));
+    replay.m_ShopItems = {"A", "B", "A"};
+    replay.OverrideListForReplay();
+    ASSERT_EQ(replay.m_ShopItems.size(), 3u);
+    EXPECT_NE(replay.m_ShopItems[1], replay.m_ShopItems[2]);
+}
+
+TEST_F(GenieOrbPropsTest, TheGenieFadesInEightStepsAndItsSmokeRunsUntilThen)
+{
+    GenieLamp& lamp = *engine::Templates::Instantiate(GenieLamp::kTemplateName).GetComponent<GenieLamp>();
+    lamp.OnHit();
+    Genie& genie = *lamp.m_Genie;
+    EXPECT_TRUE(Genie::playedJingle);
+    engine::RoutineHandle smoke = genie.StartRoutine(genie.SpawnParticlesFromGenie({}, -1, 0.0f, 0.0f, 1.0f));
+    StepFixed(30);
+    EXPECT_TRUE(genie.IsRunning(smoke)) << "a negative total keeps smoking";
+    genie.m_DisappearTimer = 1;
+    StepFixed(4);
+    EXPECT_FALSE(genie.IsRunning(smoke)) << "the smoke ends with the fade";
+    EXPECT_TRUE(genie.GetObject().ActiveSelf());
+    StepFixed(5);
+    EXPECT_FALSE(genie.GetObject().ActiveSelf());
+}
+
+TEST_F(GenieOrbPropsTest, AnOrbLeftAboveTheViewIsRemovedWithoutReward)
+{
+    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
+    camera.WIDTH = 200.0f;
+    camera.HEIGHT = 120.0f;
+    camera.SetEnabled(false);   // held where it is
+    stage->m_Camera = &camera;
+    struct Case {
+        const char* what;
+        float above;   // over the view's top edge
+        int removedAfter;
+    };
+    for (const Case& c : {Case{"just above, held still", 25.0f, 151}, Case{"far above", 145.0f, 1}}) {
+        SCOPED_TRACE(c.what);
+        GenieOrb& orb = MakeOrb();
+        orb.GetObject().SetPosition(engine::Vec3{0.0f, camera.HEIGHT + c.above, 0.0f});
+        orb.m_TargetSpeed = 0.0f;
+        orb.m_CurrentSpeed = 0.0f;
+        StepFixed(c.removedAfter - 1);
+        EXPECT_TRUE(GenieOrb::AnyOrbIsPresent);
+        StepFixed(2);
+        EXPECT_FALSE(GenieOrb::AnyOrbIsPresent);
+    }
+    // Sinking into the view keeps it.
+    GenieOrb& sinking = MakeOrb();
+    sinking.GetObject().SetPosition(engine::Vec3{0.0f, camera.HEIGHT + 25.0f, 0.0f});
+    StepFixed(200);
+    EXPECT_TRUE(GenieOrb::AnyOrbIsPresent);
+    stage->m_Camera = nullptr;
+}
+
+TEST_F(GenieOrbPropsTest, TheStageMakesAnOrbOnAMultipleOf750StepsAtTheLatestTheSixth)
+{
+    Level* levels[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        Level& level = world.CreateObject("level " + std::to_string(i)).AddComponent<Level>();
+        level.m_Width = 10;
+        level.m_Height = 10;
+        level.m_Entrance = std::make_shared<RoomExit>();
+        level.m_Entrance->m_Type = RoomExit::TYPE::ENTRANCE;
+        level.m_Entrance->m_Geometry = RoomExit::GEOMETRY::TOP_WIDE;
+        stage->levels.push_back(&level);
+        levels[i] = &level;
+    }
+    StageFlowLinks::Hooks saved = StageFlowLinks::LevelHooks();
+    int made = 0;
+    int madeAt = -1;
+    int steps = 0;
+    StageFlowLinks::LevelHooks().genieOrbPresent = [] { return false; };
+    StageFlowLinks::LevelHooks().spawnGenieOrb = [&] {
+        if (made++ == 0) madeAt = steps;
+    };
+    // Not in the stage's first level, and not without the wish.
+    stage->m_CurrentLevel = levels[0];
+    DifficultySettings::SetFeature(ID::FLOATING_GENIE_ORB, true);
+    for (; steps < 800; ++steps) StepFixed();
+    EXPECT_EQ(made, 0);
+    stage->m_CurrentLevel = levels[1];
+    DifficultySettings::SetFeature(ID::FLOATING_GENIE_ORB, false);
+    for (; steps < 1600; ++steps) StepFixed();
+    EXPECT_EQ(made, 0);
+    DifficultySettings::SetFeature(ID::FLOATING_GENIE_ORB, true);
+    const int from = steps;
+    for (; steps < from + 6 * 750 + 1 && made == 0; ++steps) StepFixed();
+    ASSERT_EQ(made, 1) << "at the latest at the sixth check";
+    const int counted = madeAt - from + 1;
+    EXPECT_EQ(counted % 750, 0) << counted;
+    StageFlowLinks::LevelHooks() = saved;
+    stage->m_CurrentLevel = nullptr;
+    stage->levels.clear();
+}
+
+TEST_F(GenieOrbPropsTest, TheLeadInWithoutTheRavadaVuzaziStillReachesTheArena)
+{
+    Player& hero = MakeHero();
+    stage->m_Player = &hero;
+    int swipes = 0;
+    int arenas = 0;
+    GenieLinks::Get().swipeScreen = [&](std::function<void()> callback, bool movingUp, float, float) {
+        EXPECT_TRUE(movingUp);
+        ++swipes;
+        callback();
+    };
+    GenieLinks::Get().teleportToLamp = [&] {
+        ++arenas;
+        return true;
+    };
+    GenieLamp& lamp = *engine::Templates::Instantiate(GenieLamp::kTemplateName).GetComponent<GenieLamp>();
+    lamp.OnHit();
+    Genie& genie = *lamp.m_Genie;
+    genie.GenerateWishDialogueForFinalMission();
+    EXPECT_TRUE(genie.m_WillPlayGeniePreBossSequence);
+    StepFixed();
+    genie.OnCloseShopInteraction(true);
+    for (int i = 0; i < 400 && arenas == 0; ++i) StepFixed();
+    EXPECT_EQ(swipes, 1);
+    EXPECT_EQ(arenas, 1);
+    EXPECT_FALSE(genie.m_WillPlayGeniePreBossSequence);
+    EXPECT_FALSE(stage->IsPlayingEndSequenceToGenieBoss);
+    EXPECT_TRUE(hero.GetObject().ActiveSelf());
+}
+
+TEST_F(GenieOrbPropsTest, TheJinglePlaysAtTheFirstAppearanceOnly)
+{
+    Genie::playedJingle = false;
+    GenieLamp& first = *engine::Templates::Instantiate(GenieLamp::kTemplateName).GetComponent<GenieLamp>();
+    GenieLamp& second = *engine::Templates::Instantiate(GenieLamp::kTemplateName).GetComponent<GenieLamp>();
+    first.OnHit();
+    EXPECT_TRUE(Genie::playedJingle);
+    EXPECT_NE(stage->m_CurForceFadeOutState, StageMusic::FORCE_FADE_OUT_STATE::NONE) << "the music makes way";
+    stage->m_CurForceFadeOutState = StageMusic::FORCE_FADE_OUT_STATE::NONE;
+    second.OnHit();
+    EXPECT_EQ(stage->m_CurForceFadeOutState, StageMusic::FORCE_FADE_OUT_STATE::NONE);
+}
+
+} // namespace
