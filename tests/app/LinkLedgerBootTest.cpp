@@ -27,9 +27,6 @@ const std::set<std::string_view> kStillOpen = {
     // items: the floating genie orb ("The genie: wishes and curses, its lamp and visit, the way into
     // the genie boss, genie orbs; and the cloche and the lantern gift").
     "StageFlowLinks.genieOrbPresent", "StageFlowLinks.spawnGenieOrb",
-    // ui: the large notices ("Notification queue, info bubble, the full gear page, the rest of the
-    // pause menu and missions list, and the quick restart and return menus").
-    "BuffActionLinks.largeNotification",
     // gear: the fishing rod ("Relic objects, second set: the fishing rod, ghost cast, trowel, dark
     // magic hoop and fulton device") that portals leave alone.
     "PortalLinks.isFishingRod",

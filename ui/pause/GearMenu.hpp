@@ -34,6 +34,9 @@ public:
     std::string m_Descriptions[kRowCount];
     std::string m_TitleTexts[kRowCount];   // rows whose title is composed rather than a term
 
+    // Set by a buff's notice on screen when the game pauses: the page opens on the last buff.
+    bool m_SelectLastBuff = false;
+
     void Populate();
     // Shows the selected row in the description area.
     void SelectEvent(int row);
