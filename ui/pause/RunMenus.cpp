@@ -124,8 +124,14 @@ void QuickRestartMenu::ReadAnswers(bool confirm, bool back)
 
 void QuickRestartMenu::OnUpdate()
 {
-    const PlayerInput* in = PlayerInput::instance;
-    ReadAnswers(in && in->GetSelectButtonDown(), in && in->GetBackButtonDown());
+    RebuyLoadoutUI* popup = m_RebuyUIInstance.Get();
+    if (!popup) {
+        ReadAnswers(false, false);
+        return;
+    }
+    const bool confirm = popup->IsConfirmSelected();
+    const bool back = !confirm && popup->IsBackSelected();
+    ReadAnswers(confirm, back);
 }
 
 void ReturnToSurfaceMenu::ReturnToSurface()
