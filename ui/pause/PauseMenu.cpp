@@ -320,7 +320,23 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     m.m_Scrollbar = &missions.CreateChild("Scrollbar");
     m.m_EmptyText = &AddText(missions, "Empty text", {0.0f, 20.0f}, "UI_NO_MISSIONS").GetObject();
     m.m_CompletedSeal = &missions.CreateChild("Completed seal");
-    m.m_MissionTitle = &AddText(missions, "Mission title", {0.0f, 40.0f}, "");
+    engine::SceneObject& titleHolder = missions.CreateChild("Mission title holder");
+    engine::RectOf(titleHolder).SetAnchoredPosition(MissionsMenu::kTitlePosition);
+    m.m_MissionTitle = &AddText(titleHolder, "Mission title", {0.0f, 45.0f}, "");
+    for (const float side : {-1.0f, 1.0f}) {
+        engine::SceneObject& flourish = titleHolder.CreateChild(side < 0.0f ? "Flourish left" : "Flourish right");
+        engine::RectOf(flourish).SetAnchoredPosition({side * 70.0f, 45.0f});
+        engine::RectOf(flourish).SetSizeDelta({12.0f, 6.0f});
+        flourish.AddComponent<engine::UiImage>().SetSprite(engine::SpriteLibrary::Get("mission title flourish"));
+        flourish.SetActive(false);
+        (side < 0.0f ? m.m_TitleFlourishLeft : m.m_TitleFlourishRight) = &flourish;
+    }
+    m.m_MissionHighscoreText = &AddText(missions, "Mission high score", {0.0f, -40.0f}, "");
+    engine::SceneObject& portrait = missions.CreateChild("Mission portrait");
+    engine::RectOf(portrait).SetAnchoredPosition({-110.0f, 20.0f});
+    engine::RectOf(portrait).SetSizeDelta({32.0f, 32.0f});
+    m.m_MissionNPCPortrait = &portrait.AddComponent<engine::UiImage>();
+    portrait.SetActive(false);
     m.m_MissionDescription = &AddText(missions, "Mission description", {0.0f, 0.0f}, "");
     m.m_MissionProgressText = &AddText(missions, "Mission progress", {0.0f, -20.0f}, "");
     m.m_MissionPercent = &AddText(missions, "Mission percent", {0.0f, -60.0f}, "");

@@ -429,3 +429,95 @@ TEST_F(PauseMenuTest, QuittingInARunAsksFirst)
     StageLink::StageNumber() = savedStage;
 }
 } // namespace
+
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Files.hpp"
+#include "engine/loc/Localization.hpp"
+#include "foundation/assets/CharacterCatalogue.hpp"
+#include "ui/widgets/QuestUI.hpp"
+
+namespace {
+// A quest's detail: the title between its flourishes (a little left on touch screens), the
+// description laid out for the language, the high-score line and the giver's portrait; a quest
+// without a giver shows no portrait.
+TEST_F(PauseMenuTest, TheSelectedQuestsDetail)
+{
+    CharacterCatalogue::ClearInstance();
+    auto characters = CharacterCatalogue::LoadAsset(engine::Paths::DataPath() / CharacterCatalogue::kAssetPath);
+    characters->Initialise();
+    ASSERT_FALSE(characters->Characters().empty());
+    const CharacterCatalogue::CharacterData& giver = characters->Characters().front();
+    MissionsMenu::QuestSource() = [&giver] {
+        std::vector<MissionQuest> out(2);
+        out[0].name = "given";
+        out[0].description = "Find the lost cog";
+        out[0].questGiver = static_cast<int>(giver.ID());
+        out[0].highscore = "Best: 12";
+        out[0].orderInObjectivesTab = 1;
+        out[1].name = "ungiven";
+        out[1].orderInObjectivesTab = 2;
+        return out;
+    };
+    MissionsMenu& missions = *m_Menu->m_MissionMenu;
+    struct Case {
+        bool touch;
+        const char* language;
+        engine::Vec2 titleHolder;
+        bool rtl;
+        float spacing;
+    };
+    const Case cases[] = {
+        {false, "English", MissionsMenu::kTitlePosition, false, MissionsMenu::kLineSpacing},
+        {true, "Arabic", MissionsMenu::kTouchTitlePosition, true, MissionsMenu::kArabicLineSpacing},
+    };
+    const std::string language = engine::Localization::CurrentLanguage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        GameSessionController::MobilePlatform = c.touch;
+        engine::Localization::SetCurrentLanguage(c.language);
+        m_Menu->OpenMissions();
+        ASSERT_EQ(missions.m_Quests.size(), 2u);
+        EXPECT_EQ(missions.m_MissionTitle->GetText(), "given");
+        EXPECT_TRUE(missions.m_TitleFlourishLeft->ActiveSelf());
+        EXPECT_TRUE(missions.m_TitleFlourishRight->ActiveSelf());
+        EXPECT_EQ(engine::RectOf(*missions.m_MissionTitle->GetObject().Parent()).AnchoredPosition().x, c.titleHolder.x);
+        EXPECT_EQ(missions.m_MissionDescription->GetText(), "Find the lost cog");
+        EXPECT_EQ(missions.m_MissionDescription->LineSpacing(), c.spacing);
+        EXPECT_EQ(missions.m_MissionHighscoreText->GetText(), "Best: 12");
+        ASSERT_TRUE(missions.m_MissionNPCPortrait->GetObject().ActiveSelf());
+        EXPECT_EQ(missions.m_MissionNPCPortrait->GetSprite(), engine::SpriteLibrary::Get(giver.NpcPortrait()));
+        missions.SelectMission(1);
+        EXPECT_FALSE(missions.m_MissionNPCPortrait->GetObject().ActiveSelf());
+        EXPECT_EQ(missions.m_MissionHighscoreText->GetText(), "");
+        m_Menu->OpenGear();
+    }
+    engine::Localization::SetCurrentLanguage(language);
+    GameSessionController::MobilePlatform = false;
+    CharacterCatalogue::ClearInstance();
+}
+
+// The rows are quest rows: a finished quest's row shows its horseshoe, and a click selects it.
+TEST_F(PauseMenuTest, QuestRowsShowProgressAndSelectOnClick)
+{
+    MissionsMenu::QuestSource() = [] {
+        std::vector<MissionQuest> out(2);
+        out[0].name = "open";
+        out[0].progress = 0.5f;
+        out[1].name = "done";
+        out[1].progress = 1.0f;
+        return out;
+    };
+    MissionsMenu& missions = *m_Menu->m_MissionMenu;
+    m_Menu->OpenMissions();
+    ASSERT_EQ(missions.m_OptionsMenu->options.size(), 2u);
+    QuestUI* open = missions.m_OptionsMenu->options[0].rect->GetComponent<QuestUI>();
+    QuestUI* done = missions.m_OptionsMenu->options[1].rect->GetComponent<QuestUI>();
+    ASSERT_TRUE(open && done);
+    EXPECT_EQ(open->m_name->GetText(), "open");
+    EXPECT_FALSE(open->m_HorseShoe->ActiveSelf());
+    EXPECT_TRUE(done->m_HorseShoe->ActiveSelf());
+    done->OnClick();
+    EXPECT_EQ(missions.m_MissionTitle->GetText(), "done");
+    EXPECT_EQ(missions.m_OptionsMenu->SelectionIndex(), 1);
+}
+} // namespace
