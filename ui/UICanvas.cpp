@@ -36,6 +36,8 @@
 #include "ui/pause/PauseMenu.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/popups/NotificationSystem.hpp"
+#include "ui/widgets/OptionsMenu.hpp"
+#include "ui/pause/GearMenu.hpp"
 #include "ui/title/TitleScreen.hpp"
 
 namespace {
@@ -132,6 +134,24 @@ void UICanvas::SendLargeNotification(const std::string& text, std::string_view s
 {
     if (NotificationSystem* notices = m_NotificationSystem.Get())
         notices->SendNotification(text, sprite, nullptr, NotificationSystem::SIZE::LARGE);
+}
+
+GearMenu* UICanvas::GearPage() const
+{
+    const PauseMenu* pause = m_PauseMenuMenu.Get();
+    const OptionsMenu* list = pause ? pause->m_GearMenu.Get() : nullptr;
+    return list ? list->GetObject().GetComponent<GearMenu>() : nullptr;
+}
+
+void UICanvas::FollowItemsSwapped()
+{
+    GearMenu* page = GearPage();
+    if (page && page->GetObject().ActiveInHierarchy()) page->SwapFollowItemsInList();
+}
+
+void UICanvasHeroHud::ClearGearMenu()
+{
+    if (GearMenu* page = m_Canvas.GearPage()) page->Clear();
 }
 
 void UICanvasHeroHud::OpenNotification(const std::string& itemId, NotificationSize size)

@@ -48,6 +48,7 @@ class FontLocalizationManager;
 class GenericMessagePopup;
 class NewItem;
 class NotificationSystem;
+class GearMenu;
 class SwipeControlsPopup;
 class MobileControlsPopup;
 class MobileTutorialPrompt;
@@ -118,7 +119,7 @@ public:
     void OpenNotification(const std::string& itemId, NotificationSize size) override;
     void LaunchTrail(engine::Vec2 start, engine::Vec2 target, engine::Vec2 direction, float speed, float smoothing,
                      std::function<void()> arrived) override;
-    void ClearGearMenu() override { HeroHudLink::Recorder().ClearGearMenu(); }
+    void ClearGearMenu() override;
 
 private:
     UICanvas& m_Canvas;
@@ -210,6 +211,9 @@ public:
     // The queue of corner notices.
     engine::Handle<NotificationSystem> m_NotificationSystem;
     void SendLargeNotification(const std::string& text, std::string_view sprite) override;
+    // The pause menu's gear page, and the follow chain's turn it shows while open.
+    GearMenu* GearPage() const;
+    void FollowItemsSwapped() override;
     // The new-item box (relic chests, drill-capsule prizes, quest rewards, signs' texts).
     engine::Handle<NewItem> m_NewItemBox;
     // The regimented armour's and the final guard's item pickers.
