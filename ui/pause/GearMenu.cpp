@@ -239,11 +239,16 @@ GearMenu& GearMenu::Build(OptionsMenu& list)
     menu.m_CornerPanel = &corner;
     menu.m_CornerText = &GearText(corner, "Corner text", {0.0f, 0.0f}, {130.0f, 10.0f}, engine::HorizontalAlignment::RIGHT);
     menu.ShowIcons(false, false, false, false);
+    // From creation on, even while the page has never been shown.
+    menu.SubscribeToLanguageChange();
     return menu;
 }
 
-void GearMenu::OnAwake()
+void GearMenu::OnAwake() { SubscribeToLanguageChange(); }
+
+void GearMenu::SubscribeToLanguageChange()
 {
+    if (m_LanguageToken) return;
     engine::Handle<GearMenu> self(this);
     m_LanguageToken = LanguageMenu::onLanguageChange().Add([self] {
         if (GearMenu* m = self.Get()) m->UpdateLocalisation();

@@ -139,6 +139,7 @@ protected:
     void OnUpdate() override;
 
 private:
+    void SubscribeToLanguageChange();
     void PopulateBuffs();
     void PopulateMoves();
     void PopulateArmour();
