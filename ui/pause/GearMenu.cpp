@@ -208,7 +208,7 @@ GearMenu& GearMenu::Build(OptionsMenu& list)
 
     // The follow-item strip, with its pages text and the touch swap button.
     engine::SceneObject& stripObject = o.CreateChild("Follow items");
-    engine::RectOf(stripObject).SetAnchoredPosition({10.0f, -70.0f});
+    engine::RectOf(stripObject).SetAnchoredPosition({-20.0f, -84.0f});
     auto& strip = stripObject.AddComponent<ItemScrollList>();
     strip.m_ItemContainer = &stripObject.CreateChild("Items");
     engine::RectOf(*strip.m_ItemContainer);

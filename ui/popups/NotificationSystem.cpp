@@ -36,6 +36,7 @@ constexpr float kNoticeLargeHeight = 52.0f;
 // The hero zone reaches this far past the camera's left and top edges.
 constexpr float kNoticeZoneMargin = 32.0f;
 constexpr float kNoticeNearlyOpaque = 0.05f;
+constexpr float kNoticeTextSize = 8.0f;
 
 engine::SceneObject& NoticeObject(engine::SceneObject& parent, const char* name, engine::Vec2 at, engine::Vec2 size)
 {
@@ -60,7 +61,12 @@ engine::UiImage& NoticeImage(engine::SceneObject& parent, const char* name, engi
 
 engine::TextLabel& NoticeText(engine::SceneObject& parent, const char* name, engine::Vec2 at, engine::Vec2 size)
 {
-    return NoticeObject(parent, name, at, size).AddComponent<engine::TextLabel>();
+    auto& label = NoticeObject(parent, name, at, size).AddComponent<engine::TextLabel>();
+    label.SetFontSize(kNoticeTextSize);
+    label.SetWordWrap(true);
+    label.SetAlignment(engine::HorizontalAlignment::LEFT, engine::VerticalAlignment::TOP);
+    label.SetRaycastTarget(false);
+    return label;
 }
 
 SimpleButton& NoticePauseButton(engine::SceneObject& parent, engine::Vec2 at)
