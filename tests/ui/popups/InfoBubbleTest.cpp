@@ -8,6 +8,7 @@
 #include "engine/core/World.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/effects/motion/Shake.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
@@ -327,5 +328,32 @@ TEST_F(InfoBubbleTest, HudSlidOutHidesRunCharactersBubbles)
     canvas.m_HudIsInside = false;
     EXPECT_FALSE(bubble.ShouldBeHidden());   // hub bubbles ignore the display
     engine::Camera::SetTargetScreenSizeOverride(std::nullopt);
+}
+} // namespace
+
+namespace {
+// The close and far looks of one animation stay in step: a persistent bubble turning current in
+// its far idle goes on in the close idle from the same frame; it bobs from its x over 32.
+TEST_F(InfoBubbleTest, PersistentLooksKeepTheirFrameAndBobOutOfStep)
+{
+    InfoBubble& quest = Bubble("quest bubble", 300.0f);
+    quest.SetDoingImportantQuestDialogueBehaviour();
+    Steps(60);
+    ASSERT_EQ(quest.CurrentAnimation(), InfoBubble::ANIM_IDLE_FAR);
+    Animated& anim = *quest.m_Anim;
+    while (anim.GetCurrentFrame() != 2) Steps(1);
+    quest.GetObject().SetLocalPosition(engine::Vec2{HeroAt().x + 10.0f, HeroAt().y});
+    InfoBubble::SetCurrentInfoBubble(&quest);
+    quest.Step();
+    EXPECT_EQ(quest.CurrentAnimation(), InfoBubble::ANIM_IDLE_CLOSE);
+    EXPECT_EQ(anim.GetCurrentFrame(), 2);
+    ASSERT_TRUE(quest.m_Shake->IsShaking());
+    EXPECT_EQ(quest.m_Shake->YShake(), InfoBubble::kBobAmplitude);
+    EXPECT_EQ(quest.m_Shake->XShake(), 0.0f);
+    // Stopping the important line makes it a plain bubble again, once hidden.
+    quest.StopDoingImportantQuestDialogueBehaviour();
+    EXPECT_EQ(quest.Behaviour(), InfoBubble::BEHAVIOUR::DEFAULT);
+    quest.StopDoingImportantQuestDialogueBehaviour();   // only from the important line
+    EXPECT_EQ(quest.Behaviour(), InfoBubble::BEHAVIOUR::DEFAULT);
 }
 } // namespace

@@ -15,6 +15,8 @@
 #include "ui/UiInstall.hpp"
 #include "ui/endrun/PanelClips.hpp"
 #include "ui/pause/GearMenu.hpp"
+#include "engine/loc/Localization.hpp"
+#include "engine/ui/TextLabel.hpp"
 #include "ui/popups/NotificationSystem.hpp"
 
 namespace {
@@ -98,5 +100,27 @@ TEST_F(NotificationCanvasTest, PausingDuringABuffNoticeSelectsTheLastBuff)
     EXPECT_FALSE(gear.m_SelectLastBuff);
     m_Canvas->OnPauseGame();
     EXPECT_TRUE(gear.m_SelectLastBuff);
+}
+} // namespace
+
+#include "ui/pause/PauseMenu.hpp"
+
+namespace {
+// The hero's lost item clears the gear page through his display link; a turned follow chain
+// reaches the page only while it shows.
+TEST_F(NotificationCanvasTest, HeroAndItemsLinksReachTheGearPage)
+{
+    GearMenu* gear = m_Canvas->GearPage();
+    ASSERT_NE(gear, nullptr);
+    gear->ShowFollowItems({});
+    gear->m_ItemName->SetText("before");
+    ItemsCanvasLink::Current()->FollowItemsSwapped();   // the page is hidden: nothing
+    EXPECT_EQ(gear->m_ItemName->GetText(), "before");
+    m_Canvas->m_PauseMenuMenu->GetObject().SetActive(true);
+    ASSERT_TRUE(gear->GetObject().ActiveInHierarchy());
+    ItemsCanvasLink::Current()->FollowItemsSwapped();
+    EXPECT_EQ(gear->m_ItemName->GetText(), engine::Localization::Translate("UI_FOLLOW_ITEMS"));
+    HeroHudLink::Current().ClearGearMenu();
+    EXPECT_EQ(gear->m_Titles[1], "UI_MOVE_DOWNTHRUST_NAME");
 }
 } // namespace
