@@ -230,7 +230,8 @@ void NotificationSystem::PausedGame()
 void NotificationSystem::OnEnable()
 {
     engine::Handle<NotificationSystem> self(this);
-    m_SceneLoadedToken = engine::World::Get().SceneLoaded().Add([self](engine::Scene&, engine::LoadSceneMode mode) {
+    m_World = &engine::World::Get();
+    m_SceneLoadedToken = m_World->SceneLoaded().Add([self](engine::Scene&, engine::LoadSceneMode mode) {
         // A notice cut short by the scene change is shown again from its start.
         NotificationSystem* me = self.Get();
         if (!me || mode != engine::LoadSceneMode::SINGLE || !me->m_Busy) return;
@@ -242,7 +243,7 @@ void NotificationSystem::OnEnable()
 
 void NotificationSystem::OnDisable()
 {
-    if (m_SceneLoadedToken) engine::World::Get().SceneLoaded().Remove(m_SceneLoadedToken);
+    if (m_SceneLoadedToken && m_World) m_World->SceneLoaded().Remove(m_SceneLoadedToken);
     m_SceneLoadedToken = 0;
     // The notice on screen stays first in the list; the next start shows it again.
     m_Busy = false;
@@ -252,7 +253,7 @@ void NotificationSystem::OnDisable()
 
 void NotificationSystem::OnDestroy()
 {
-    if (m_SceneLoadedToken) engine::World::Get().SceneLoaded().Remove(m_SceneLoadedToken);
+    if (m_SceneLoadedToken && m_World) m_World->SceneLoaded().Remove(m_SceneLoadedToken);
     m_SceneLoadedToken = 0;
 }
 

@@ -15,6 +15,7 @@
 #include "items/UpgradeItem.hpp"
 
 namespace engine {
+class World;
 class CanvasGroup;
 class TextLabel;
 class UiImage;
@@ -154,4 +155,5 @@ private:
     size_t m_ClipNext = 0;
     bool m_ClipRunning = false;
     engine::EventToken m_SceneLoadedToken = 0;
+    engine::World* m_World = nullptr;
 };

@@ -323,3 +323,33 @@ TEST_F(GearPageTest, LanguageChangeRebuildsThePage)
     EXPECT_EQ(Row(0).m_Title, engine::Localization::Translate("UI_VAZOVI_BLADE_NAME"));
 }
 } // namespace
+
+namespace {
+// More buffs than two pages hold get pages made for them: 30 buffs fill three, and the page turns
+// reach the third.
+TEST_F(GearPageTest, PagesAreMadeForEveryBuff)
+{
+    ASSERT_GE(m_BuffIds.size(), 30u);
+    m_Buffs->m_TempItems.assign(m_BuffIds.begin(), m_BuffIds.begin() + 30);
+    m_Gear->Populate();
+    EXPECT_EQ(CellsOnPage(0), 14);
+    EXPECT_EQ(CellsOnPage(1), 14);
+    EXPECT_EQ(CellsOnPage(2), 2);
+    const int start = m_Gear->m_BuffStartIndex;
+    List().SetSelectionIndex(start + 20);
+    Row(start + 20).rightEvent();
+    EXPECT_EQ(m_Gear->BuffPage(), 1);   // page 1 to 2 needs the turn from page 1's row end
+    List().SetSelectionIndex(start + 14 + 6);
+    m_Gear->MoveBuffPage(1);
+    EXPECT_EQ(m_Gear->BuffPage(), 2);
+    EXPECT_EQ(List().SelectionIndex(), start + 28);
+    m_Gear->MoveBuffPage(1);   // no fourth page
+    EXPECT_EQ(m_Gear->BuffPage(), 2);
+    // A rebuild with fewer buffs keeps the rows before the grid as they were.
+    m_Buffs->m_TempItems.resize(3);
+    m_Gear->Populate();
+    EXPECT_EQ(m_Gear->m_BuffStartIndex, start);
+    EXPECT_EQ(static_cast<int>(List().options.size()), start + 3);
+    EXPECT_EQ(m_Gear->BuffPage(), 0);
+}
+} // namespace
