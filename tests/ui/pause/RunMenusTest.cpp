@@ -212,3 +212,22 @@ TEST_F(RunMenusTest, TheQuestionsTouchBackButtonRestartsWithoutTheLoadout)
     EXPECT_FALSE(RunHistory::Current()->HasFlag(RunHistory::FLAG::REAPPLIED_LOADOUT));
 }
 } // namespace
+
+namespace {
+// The question is drawn just over the object it is told to render above.
+TEST_F(RunMenusTest, TheQuestionSitsJustAboveItsMarker)
+{
+    m_Facts.relicKeysAtStart = 2;
+    m_Facts.challengeRelicsLeft = 1;
+    m_Facts.bank = 1000;
+    StageController::totalGold = 1000;
+    QuickRestartMenu& quick = *m_Menu->m_QuickRestartMenu;
+    engine::SceneObject& parent = *quick.m_RebuyLoadoutPopupParent;
+    engine::SceneObject& marker = parent.CreateChild("marker");
+    marker.SetSiblingIndex(1);
+    quick.m_RebuyLoadoutPopupTransformToRenderAbove = &marker;
+    Choose("UI_QUICK_RESTART");
+    ASSERT_TRUE(quick.m_RebuyUIInstance);
+    EXPECT_EQ(quick.m_RebuyUIInstance->GetObject().SiblingIndex(), marker.SiblingIndex() + 1);
+}
+} // namespace
