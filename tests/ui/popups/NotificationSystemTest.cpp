@@ -390,3 +390,32 @@ TEST_F(NotificationSystemTest, PauseButtonPausesTheGame)
     EXPECT_TRUE(m_Stage->m_IsPaused);
 }
 } // namespace
+
+#include "engine/audio/AudioClip.hpp"
+#include "foundation/sound/SoundManager.hpp"
+
+namespace {
+// A notice's start plays its sound and silences the music for its frames; a move's large notice
+// plays the badge's sound too.
+TEST_F(NotificationSystemTest, StartPlaysTheSoundAndFadesTheMusic)
+{
+    engine::ToneDescription tone;
+    tone.lengthSeconds = 2.0f;
+    std::vector<SoundManager::SOUND> sounds;
+    for (const char* name : {"ally jingle", "ui_icon_appear"}) sounds.push_back({name, {engine::AudioClip::Synthesize(name, tone, 8000)}});
+    SoundManager& sound = world.CreateObject("Sound Manager").AddComponent<SoundManager>(sounds, std::vector<SoundManager::SOUND>{});
+    Frames(1);
+    m_System->SendNotification("quest", "icon", nullptr, Size::LARGE, 16.0f, "ally jingle", NotificationSystem::VARIATION::DEFAULT, 140);
+    Frames(1);
+    ASSERT_TRUE(m_System->IsBusy());
+    EXPECT_TRUE(sound.IsSoundPlaying("ally jingle"));
+    EXPECT_FALSE(sound.IsSoundPlaying("ui_icon_appear"));
+    EXPECT_GT(m_Stage->m_ForceFadeOutMusicTimer, 130);
+    EXPECT_LE(m_Stage->m_ForceFadeOutMusicTimer, 140);
+    FramesUntilIdle();
+    const UpgradeItem move = Item(UpgradeItem::TYPE::MOVE);
+    m_System->SendNotification("move", "icon", &move, Size::LARGE);
+    Frames(1);
+    EXPECT_TRUE(sound.IsSoundPlaying("ui_icon_appear"));
+}
+} // namespace
