@@ -20,8 +20,15 @@
 #include "ui/widgets/ItemDescriptionBox.hpp"
 #include "ui/widgets/ItemScrollList.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
 #include "items/ItemTable.hpp"
+#include "player/hero/Player.hpp"
+#include "ui/endrun/PanelClips.hpp"
+#include "ui/pause/GearMenu.hpp"
+#include "ui/popups/InfoBubble.hpp"
+#include "ui/popups/NotificationSystem.hpp"
 #include "ui/screens/CompendiumUI.hpp"
 #include "ui/screens/ProgressRecordsLink.hpp"
 
@@ -125,6 +132,80 @@ void BM_StripAndScrollViewsFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StripAndScrollViewsFrame);
+
+// One fixed step of 40 info bubbles around the hero (one of them current) with a corner notice
+// fading under him: the budget is 0.1 ms, half a percent of the 20 ms step.
+void BM_InfoBubblesAndNoticeStep(benchmark::State& state)
+{
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    engine::SceneObject& heroObject = world.CreateObject("Hero");
+    heroObject.SetActive(false);   // a record of the hero: his place and facing are all the bubbles read
+    stage.m_Player = &heroObject.AddComponent<Player>();
+    std::vector<InfoBubble*> bubbles;
+    for (int i = 0; i < 40; ++i) {
+        engine::SceneObject& o = world.CreateObject("Bubble " + std::to_string(i));
+        o.SetLocalPosition(engine::Vec2{static_cast<float>(i - 20) * 12.0f, 0.0f});
+        InfoBubble& b = InfoBubble::Build(o);
+        b.m_ShowOnlyWhenGrounded = false;
+        b.m_Priority = i % 3;
+        bubbles.push_back(&b);
+    }
+    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
+    camera.WIDTH = 240.0f;
+    camera.HEIGHT = 135.0f;
+    camera.GetObject().SetLocalPosition(engine::Vec2{140.0f, -105.0f});   // the hero stands under the notice
+    NotificationSystem& notices = NotificationSystem::Build(world.CreateObject("Canvas"));
+    PanelClips::LoadFromText(R"({"clips": {"notification_anim": [{"time": 1000.0, "event": "OnAnimationEnd"}]}})");
+    notices.SendNotification("bench notice", {}, nullptr, NotificationSystem::SIZE::STANDARD);
+    env.RunFrame(1.0 / 60.0);
+    for (auto _ : state) {
+        for (InfoBubble* b : bubbles) b->Step();
+        notices.UpdateOpacity(false);
+        benchmark::DoNotOptimize(InfoBubble::CurrentInfoBubble());
+    }
+    stage.m_Player = nullptr;
+    NotificationSystem::Notifications().clear();
+    InfoBubble::SetCurrentInfoBubble(nullptr);
+    PanelClips::Reload();
+}
+BENCHMARK(BM_InfoBubblesAndNoticeStep);
+
+// The gear page's build with 30 buffs and 3 follow items: the budget is 1 ms.
+void BM_GearMenuPopulate(benchmark::State& state)
+{
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    SaveManager::ResetForTests();
+    SaveManager::Initialize();
+    engine::SceneObject& inventoryObject = world.CreateObject("Inventory Player 1");
+    inventoryObject.SetActive(false);
+    Inventory& inventory = inventoryObject.AddComponent<Inventory>();
+    inventory.SetCatalogue(ItemTable::LoadShipped());
+    inventoryObject.SetActive(true);
+    UICanvas& canvas = UICanvas::Build(world.CreateObject("Canvas game"));
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    engine::SceneObject& heroObject = world.CreateObject("Hero");
+    heroObject.SetActive(false);
+    stage.m_Player = &heroObject.AddComponent<Player>();
+    HeroItemBuffs& buffs = heroObject.AddComponent<HeroItemBuffs>();
+    for (const UpgradeItem& item : inventory.Catalogue()) {
+        if (item.m_Type == UpgradeItem::TYPE::BUFF && buffs.m_TempItems.size() < 30) buffs.m_TempItems.push_back(item.m_ID);
+    }
+    GearMenu& gear = *canvas.GearPage();
+    const std::vector<const UpgradeItem*> follow = {inventory.GetItemByID("KEY_METAL"), inventory.GetItemByID("KEY_RELIC"),
+                                                    inventory.GetItemByID("EGG_NORMAL")};
+    for (auto _ : state) {
+        gear.Populate();
+        gear.ShowFollowItems(follow);
+        env.RunFrame(0.0);   // the last build's cells go
+        benchmark::DoNotOptimize(gear.BuffCount());
+    }
+    stage.m_Player = nullptr;
+    SaveManager::ResetForTests();
+}
+BENCHMARK(BM_GearMenuPopulate);
 
 } // namespace
 

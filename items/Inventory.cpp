@@ -577,6 +577,7 @@ void Inventory::SwapFollowItemPositions()
     if (m_FollowItems.size() < 2) return;
     std::rotate(m_FollowItems.begin(), m_FollowItems.begin() + 1, m_FollowItems.end());
     ResetFollowItemGaps();
+    if (IItemsCanvas* canvas = ItemsCanvasLink::Current()) canvas->FollowItemsSwapped();
 }
 
 void Inventory::DestroyAllFollowItems()

@@ -76,6 +76,8 @@ public:
         if (onClose) onClose();
     }
     virtual bool IsNewItemBoxActive() const { return false; }
+    // The follow chain turned (its first item went to the end): the gear page's strip follows.
+    virtual void FollowItemsSwapped() {}
 };
 
 namespace ItemsCanvasLink {

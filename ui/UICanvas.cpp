@@ -35,6 +35,9 @@
 #include "ui/map/GearMenuMapView.hpp"
 #include "ui/pause/PauseMenu.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
+#include "ui/popups/NotificationSystem.hpp"
+#include "ui/widgets/OptionsMenu.hpp"
+#include "ui/pause/GearMenu.hpp"
 #include "ui/title/TitleScreen.hpp"
 
 namespace {
@@ -117,9 +120,45 @@ void UICanvas::OnPauseGame()
     const auto& coat = StageFlowLinks::LevelHooks().heroWearsConjurersCoat;
     UpdateConjurersCoatPrompt(coat && coat());
     UpdateItemState();
+    if (NotificationSystem* notices = m_NotificationSystem.Get()) notices->PausedGame();
 }
 
-void UICanvas::OnUnpauseGame() { OnPauseGame(); }
+void UICanvas::OnUnpauseGame()
+{
+    const auto& coat = StageFlowLinks::LevelHooks().heroWearsConjurersCoat;
+    UpdateConjurersCoatPrompt(coat && coat());
+    UpdateItemState();
+}
+
+void UICanvas::SendLargeNotification(const std::string& text, std::string_view sprite)
+{
+    if (NotificationSystem* notices = m_NotificationSystem.Get())
+        notices->SendNotification(text, sprite, nullptr, NotificationSystem::SIZE::LARGE);
+}
+
+GearMenu* UICanvas::GearPage() const
+{
+    const PauseMenu* pause = m_PauseMenuMenu.Get();
+    const OptionsMenu* list = pause ? pause->m_GearMenu.Get() : nullptr;
+    return list ? list->GetObject().GetComponent<GearMenu>() : nullptr;
+}
+
+void UICanvas::FollowItemsSwapped()
+{
+    GearMenu* page = GearPage();
+    if (page && page->GetObject().ActiveInHierarchy()) page->SwapFollowItemsInList();
+}
+
+void UICanvasHeroHud::ClearGearMenu()
+{
+    if (GearMenu* page = m_Canvas.GearPage()) page->Clear();
+}
+
+void UICanvasHeroHud::OpenNotification(const std::string& itemId, NotificationSize size)
+{
+    if (NotificationSystem* notices = m_Canvas.m_NotificationSystem.Get())
+        notices->SendItemNotification(itemId, static_cast<NotificationSystem::SIZE>(size));
+}
 
 void UICanvas::OnStart()
 {

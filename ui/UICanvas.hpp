@@ -47,6 +47,8 @@ class TextComponent;
 class FontLocalizationManager;
 class GenericMessagePopup;
 class NewItem;
+class NotificationSystem;
+class GearMenu;
 class SwipeControlsPopup;
 class MobileControlsPopup;
 class MobileTutorialPrompt;
@@ -114,13 +116,10 @@ public:
     void ClearMudCover() override;
     void StartGenieMagicRoulette() override { HeroHudLink::Recorder().StartGenieMagicRoulette(); }
     void StartAddingSequenceForMagicCounter(engine::Vec2 screenPosition) override;
-    void OpenNotification(const std::string& itemId, NotificationSize size) override
-    {
-        HeroHudLink::Recorder().OpenNotification(itemId, size);
-    }
+    void OpenNotification(const std::string& itemId, NotificationSize size) override;
     void LaunchTrail(engine::Vec2 start, engine::Vec2 target, engine::Vec2 direction, float speed, float smoothing,
                      std::function<void()> arrived) override;
-    void ClearGearMenu() override { HeroHudLink::Recorder().ClearGearMenu(); }
+    void ClearGearMenu() override;
 
 private:
     UICanvas& m_Canvas;
@@ -209,6 +208,12 @@ public:
     UICanvasDeath m_DeathCanvas{*this};
     UICanvasHeroHud m_HeroHud{*this};
     engine::Handle<GenericMessagePopup> m_GenericMessagePopup;
+    // The queue of corner notices.
+    engine::Handle<NotificationSystem> m_NotificationSystem;
+    void SendLargeNotification(const std::string& text, std::string_view sprite) override;
+    // The pause menu's gear page, and the follow chain's turn it shows while open.
+    GearMenu* GearPage() const;
+    void FollowItemsSwapped() override;
     // The new-item box (relic chests, drill-capsule prizes, quest rewards, signs' texts).
     engine::Handle<NewItem> m_NewItemBox;
     // The regimented armour's and the final guard's item pickers.

@@ -26,6 +26,9 @@
 #include "ui/UICanvas.hpp"
 #include "ui/popups/ArmourPickerScreen.hpp"
 #include "ui/popups/NewItem.hpp"
+#include "ui/popups/NotificationSystem.hpp"
+#include "ui/pause/GearMenu.hpp"
+#include "ui/widgets/OptionsMenu.hpp"
 #include "ui/settings/ControllerOptions.hpp"
 #include "ui/touch/MobileControlsPopup.hpp"
 #include "ui/touch/MobileTutorialPrompt.hpp"
@@ -338,6 +341,9 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     fonts.SetFontFallback(engine::Localization::CurrentLanguage());
     canvas.m_FontLocalizationManager = &fonts;
     AchievementBox::Build(root);
+    canvas.m_NotificationSystem = &NotificationSystem::Build(root);
+    if (OptionsMenu* gearList = canvas.m_PauseMenuMenu->m_GearMenu.Get())
+        canvas.m_NotificationSystem->m_GearMenu = gearList->GetObject().GetComponent<GearMenu>();
     canvas.m_NewItemBox = &NewItem::Build(root);
     // The armour item pickers, over the frozen game.
     canvas.m_RegimentedArmourUI = &ArmourPickerScreen::Build(root, "Regimented armour UI", ArmourPickerLink::Kind::REGIMENTED_ARMOUR);

@@ -24,6 +24,7 @@
 #include "stage/doors/DoorLinks.hpp"
 #include "stage/maze/MazeLinks.hpp"
 #include "stage/services/BuffActionLinks.hpp"
+#include "ui/popups/NotificationSystem.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/UICanvas.hpp"
 #include "ui/hud/LavaHintUI.hpp"
@@ -157,6 +158,15 @@ void InstallBuffDisplay()
             canvas->UpdateMagicCounter();
             canvas->UpdateItemState();
         }
+    };
+    // A buff's first pickup: the large notice with the buff's badge and picture.
+    BuffActionLinks::Current().largeNotification = [](const std::string& text, std::string_view itemId) {
+        UICanvas* canvas = UICanvas::UI();
+        NotificationSystem* notices = canvas ? canvas->m_NotificationSystem.Get() : nullptr;
+        if (!notices) return;
+        const UpgradeItem* item = Inventory::FindItemByID(itemId);
+        notices->SendNotification(text, item ? std::string_view(item->m_ItemSprite) : std::string_view{}, item,
+                                  NotificationSystem::SIZE::LARGE);
     };
 }
 // Button pictures are drawn with the glyph art.

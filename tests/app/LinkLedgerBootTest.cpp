@@ -24,9 +24,6 @@ const std::set<std::string_view> kStillOpen = {
     // and the production line's falling drill ("Falling drills, splodroids and their blasts, the
     // torpeeto, and what the first enemies still lack").
     "DirtPile.s_SpawnPilePage", "ProductionLine.s_SpawnFallingRidur",
-    // ui: the large notices ("Notification queue, info bubble, the full gear page, the rest of the
-    // pause menu and missions list, and the quick restart and return menus").
-    "BuffActionLinks.largeNotification",
     // gear: the fishing rod ("Relic objects, second set: the fishing rod, ghost cast, trowel, dark
     // magic hoop and fulton device") that portals leave alone.
     "PortalLinks.isFishingRod",

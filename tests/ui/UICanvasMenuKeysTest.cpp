@@ -157,6 +157,9 @@ TEST_F(UICanvasMenuKeysTest, APauseOpensTheGearTabEveryTime)
             EXPECT_FALSE(Menu().m_GearMenu->locked);
             for (int i = 0; i < std::abs(tabs); ++i) Menu().CycleTabs(tabs > 0 ? 1 : -1);
             c.key != K::NONE ? TapKey(c.key) : TapPad(c.element);
+            // Unpaused, the menu plays its closing clip and goes at its end.
+            EXPECT_TRUE(Menu().m_Closing);
+            for (int i = 0; i < 15; ++i) RunFrame(kMenuKeysFrame);
             EXPECT_FALSE(Menu().GetObject().ActiveSelf());
         }
     }

@@ -4,7 +4,11 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
 #include "items/Inventory.hpp"
+#include "player/input/PlayerInput.hpp"
+#include "stage/session/GameSessionController.hpp"
+#include "ui/widgets/SimpleButton.hpp"
 #include "items/UpgradeItem.hpp"
 #include "save/RunHistory.hpp"
 #include "save/SaveManager.hpp"
@@ -27,6 +31,31 @@ engine::TextLabel& AddText(engine::SceneObject& parent, const char* name, engine
     label.SetAlignment(engine::HorizontalAlignment::CENTER, engine::VerticalAlignment::MIDDLE);
     label.SetRaycastTarget(false);
     return label;
+}
+
+engine::UiImage& RebuyImage(engine::SceneObject& parent, const char* name, engine::Vec2 at, std::string_view sprite)
+{
+    engine::SceneObject& o = parent.CreateChild(name);
+    engine::RectOf(o).SetAnchoredPosition(at);
+    auto& image = o.AddComponent<engine::UiImage>();
+    if (!sprite.empty()) {
+        image.SetSprite(engine::SpriteLibrary::Get(sprite));
+        image.SetNativeSize();
+    }
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+// A touch button's look: its image and its up and down sprites, at the sprite's own size.
+void RebuyButtonLook(SimpleButton* button, std::string_view up, std::string_view down)
+{
+    if (!button) return;
+    button->spriteUp = engine::SpriteLibrary::Get(up);
+    button->spriteDown = engine::SpriteLibrary::Get(down);
+    if (auto* image = button->GetObject().GetComponent<engine::UiImage>()) {
+        image->SetSprite(button->spriteUp);
+        image->SetNativeSize();
+    }
 }
 
 void ReplaceAll(std::string& s, std::string_view from, const std::string& to)
@@ -107,8 +136,30 @@ RebuyLoadoutUI& RebuyLoadoutUI::Build(engine::SceneObject& parent)
     ui.m_BodyText = &AddText(root, "Body", {0.0f, 18.0f}, {kPopupSize.x - 16.0f, 40.0f});
     ui.m_ConfirmText = &AddText(root, "Confirm", {-50.0f, -28.0f}, {80.0f, 14.0f});
     ui.m_BackText = &AddText(root, "Back", {50.0f, -28.0f}, {80.0f, 14.0f});
-    ui.m_RelicKeyContainer = &root.CreateChild("Relic key container");
-    ui.m_SmugglerTicketContainer = &root.CreateChild("Smuggler ticket container");
+    engine::SceneObject& keys = root.CreateChild("Relic key container");
+    engine::RectOf(keys).SetAnchoredPosition({-20.0f, -6.0f});
+    RebuyImage(keys, "Relic key", {0.0f, 0.0f}, "rebuy relic key");
+    ui.m_RelicKeyContainer = &keys;
+    engine::SceneObject& ticket = root.CreateChild("Smuggler ticket container");
+    engine::RectOf(ticket).SetAnchoredPosition({20.0f, -6.0f});
+    ui.m_SmugglerTicketImage = &RebuyImage(ticket, "Smuggler ticket", {0.0f, 0.0f}, "rebuy smuggler ticket");
+    ui.m_SmugglerTicketContainer = &ticket;
+    engine::SceneObject& nav = root.CreateChild("Default nav");
+    ui.m_DefaultNav = &nav;
+    ui.m_ConfirmText = &AddText(nav, "Confirm", {-50.0f, -28.0f}, {80.0f, 14.0f});
+    ui.m_BackText = &AddText(nav, "Back", {50.0f, -28.0f}, {80.0f, 14.0f});
+    engine::SceneObject& mobile = root.CreateChild("Mobile nav");
+    ui.m_MobileNav = &mobile;
+    const auto touchButton = [&mobile](const char* name, engine::Vec2 at) -> SimpleButton& {
+        engine::UiImage& image = RebuyImage(mobile, name, at, {});
+        image.SetRaycastTarget(true);
+        return image.GetObject().AddComponent<SimpleButton>();
+    };
+    ui.m_MobileConfirmButton = &touchButton("Mobile confirm button", {-50.0f, -30.0f});
+    ui.m_MobileBackButton = &touchButton("Mobile back button", {50.0f, -30.0f});
+    ui.m_MobileConfirmButtonText = &AddText(ui.m_MobileConfirmButton->GetObject(), "Text", {0.0f, 0.0f}, {40.0f, 12.0f}).GetObject();
+    ui.m_MobileBackButtonText = &AddText(ui.m_MobileBackButton->GetObject(), "Text", {0.0f, 0.0f}, {40.0f, 12.0f}).GetObject();
+    ui.UpdateNavigation();
     return ui;
 }
 
@@ -124,6 +175,45 @@ void RebuyLoadoutUI::UpdateButtons()
     const bool yesNo = m_Type == TYPE::YES_NO;
     if (m_BackText) m_BackText->SetText(engine::Localization::Translate(yesNo ? "UI_NO" : "UI_BACK"));
     if (m_ConfirmText) m_ConfirmText->SetText(engine::Localization::Translate(yesNo ? "UI_YES" : "UI_OKAY"));
+    const std::string_view backTerm = yesNo ? "UI_NO" : "UI_BACK";
+    const std::string_view confirmTerm = yesNo ? "UI_YES" : "UI_OKAY";
+    // A question has blank buttons with their words; an acknowledgement has drawn ones without.
+    if (yesNo) {
+        RebuyButtonLook(m_MobileBackButton.Get(), m_MobileBlankButtonSpriteUp, m_MobileBlankButtonSpriteDown);
+        RebuyButtonLook(m_MobileConfirmButton.Get(), m_MobileBlankButtonSpriteUp, m_MobileBlankButtonSpriteDown);
+    } else {
+        RebuyButtonLook(m_MobileBackButton.Get(), m_MobileBackButtonSpriteUp, m_MobileBackButtonSpriteDown);
+        RebuyButtonLook(m_MobileConfirmButton.Get(), m_MobileConfirmButtonSpriteUp, m_MobileConfirmButtonSpriteDown);
+    }
+    const std::pair<engine::SceneObject*, std::string_view> texts[] = {{m_MobileBackButtonText.Get(), backTerm},
+                                                                       {m_MobileConfirmButtonText.Get(), confirmTerm}};
+    for (const auto& [o, term] : texts) {
+        if (!o) continue;
+        o->SetActive(yesNo);
+        if (auto* label = o->GetComponent<engine::TextLabel>()) label->SetText(engine::Localization::Translate(term));
+    }
+}
+
+bool RebuyLoadoutUI::IsConfirmSelected()
+{
+    const PlayerInput* in = PlayerInput::instance;
+    SimpleButton* button = m_MobileConfirmButton.Get();
+    return (in && in->GetSelectButtonDown()) | (button && button->isPressed());
+}
+
+bool RebuyLoadoutUI::IsBackSelected()
+{
+    const PlayerInput* in = PlayerInput::instance;
+    SimpleButton* button = m_MobileBackButton.Get();
+    return (in && in->GetBackButtonDown()) | (button && button->isPressed());
+}
+
+void RebuyLoadoutUI::UpdateNavigation()
+{
+    const bool controller = PlayerInput::instance && PlayerInput::instance->m_ControllerIsPluggedIn;
+    const bool touch = GameSessionController::MobilePlatform && !controller;
+    if (m_MobileNav) m_MobileNav->SetActive(touch);
+    if (m_DefaultNav) m_DefaultNav->SetActive(!touch);
 }
 
 void RebuyLoadoutUI::UpdateBodyText()
@@ -137,7 +227,13 @@ void RebuyLoadoutUI::UpdateBodyText()
 void RebuyLoadoutUI::UpdateItemIcons()
 {
     if (m_RelicKeyContainer) m_RelicKeyContainer->SetActive(LoadoutContainsRelicKey());
-    if (m_SmugglerTicketContainer) m_SmugglerTicketContainer->SetActive(LoadoutContainsSmugglerTicket());
+    const bool ticket = LoadoutContainsSmugglerTicket();
+    if (m_SmugglerTicketContainer) m_SmugglerTicketContainer->SetActive(ticket);
+    if (!ticket || !m_SmugglerTicketImage) return;
+    if (const UpgradeItem* item = GetSmugglerItemUsed(); item && !item->m_ItemSprite.empty()) {
+        m_SmugglerTicketImage->SetSprite(engine::SpriteLibrary::Get(item->m_ItemSprite));
+        m_SmugglerTicketImage->SetNativeSize();
+    }
 }
 
 void RebuyLoadoutUI::OnEnable()
@@ -145,4 +241,5 @@ void RebuyLoadoutUI::OnEnable()
     UpdateButtons();
     UpdateBodyText();
     UpdateItemIcons();
+    UpdateNavigation();
 }

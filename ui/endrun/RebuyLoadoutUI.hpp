@@ -11,7 +11,9 @@
 
 namespace engine {
 class TextLabel;
+class UiImage;
 }
+class SimpleButton;
 struct UpgradeItem;
 
 // The loadout as the pop-up reads it; gathered from the run history, the hero and the inventory.
@@ -56,7 +58,28 @@ public:
     engine::Handle<engine::TextLabel> m_BackText;
     engine::Handle<engine::SceneObject> m_RelicKeyContainer;
     engine::Handle<engine::SceneObject> m_SmugglerTicketContainer;
+    engine::Handle<engine::UiImage> m_SmugglerTicketImage;
+    // The prompt bars: keys and pads, or the touch buttons.
+    engine::Handle<engine::SceneObject> m_DefaultNav;
+    engine::Handle<engine::SceneObject> m_MobileNav;
+    engine::Handle<SimpleButton> m_MobileConfirmButton;
+    engine::Handle<SimpleButton> m_MobileBackButton;
+    engine::Handle<engine::SceneObject> m_MobileConfirmButtonText;
+    engine::Handle<engine::SceneObject> m_MobileBackButtonText;
+    std::string m_MobileBackButtonSpriteUp = "ui touch back";
+    std::string m_MobileBackButtonSpriteDown = "ui touch back down";
+    std::string m_MobileConfirmButtonSpriteUp = "ui touch ok";
+    std::string m_MobileConfirmButtonSpriteDown = "ui touch ok down";
+    std::string m_MobileBlankButtonSpriteUp = "ui touch blank";
+    std::string m_MobileBlankButtonSpriteDown = "ui touch blank down";
     TYPE m_Type = TYPE::DEFAULT;
+
+    // The select or back input of this frame, or a touch button's click; whether shown or not (the
+    // end-of-run panel reads its inputs through them).
+    bool IsConfirmSelected();
+    bool IsBackSelected();
+    // Which prompt bar shows: the touch one on touch screens while no controller is plugged in.
+    void UpdateNavigation();
 
     void SetType(TYPE type);
     void UpdateButtons();
@@ -65,6 +88,7 @@ public:
 
 protected:
     void OnEnable() override;
+    void OnUpdate() override { UpdateNavigation(); }
 
 private:
     static inline std::function<RebuyLoadoutFacts()> s_FactsSource;

@@ -6,6 +6,11 @@
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
+#include "foundation/assets/CharacterCatalogue.hpp"
+#include "ui/widgets/QuestUI.hpp"
+#include "ui/widgets/TextContainerResize.hpp"
 #include "save/DifficultySettings.hpp"
 #include "stage/session/GameSessionController.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
@@ -40,9 +45,7 @@ void MissionsMenu::OnEnable()
 void MissionsMenu::UpdateGamemodeText()
 {
     using Session = GameSessionController;
-    const bool leaderboardRun = Session::GameMode() == Session::GAME_MODE::LEADERBOARD_RUN;
-    if (canvasGroup) canvasGroup->SetAlpha(leaderboardRun ? 0.0f : 1.0f);
-    if (disabledText) disabledText->SetActive(leaderboardRun);
+    SetIsInLeaderboardRun(Session::GameMode() == Session::GAME_MODE::LEADERBOARD_RUN);
     if (!m_GamemodeText) return;
     std::string mode;
     if (Session::GameMode() == Session::GAME_MODE::ZIROVEMARE) {
@@ -54,6 +57,46 @@ void MissionsMenu::UpdateGamemodeText()
         mode = engine::Localization::Translate(kNoGameModeTerm);
     }
     m_GamemodeText->SetText(std::string(kGameModePrefix) + mode);
+}
+
+void MissionsMenu::SetIsInLeaderboardRun(bool inRun)
+{
+    if (canvasGroup) canvasGroup->SetAlpha(inRun ? 0.0f : 1.0f);
+    if (disabledText) disabledText->SetActive(inRun);
+}
+
+OptionsMenu::OptionsMenuOption MissionsMenu::InstantiateQuest(const MissionQuest& quest)
+{
+    m_Quests.push_back(quest);
+    const int index = static_cast<int>(m_Quests.size()) - 1;
+    OptionsMenu::OptionsMenuOption option{quest.name};
+    if (!m_QuestList) return option;
+    engine::SceneObject& row = m_QuestList->CreateChild("Quest " + std::to_string(index));
+    engine::RectOf(row).SetAnchoredPosition({0.0f, -kRowGap * static_cast<float>(index)});
+    engine::RectOf(row).SetSizeDelta({kWideViewport, kRowGap});
+    QuestUI& ui = row.AddComponent<QuestUI>();
+    engine::SceneObject& name = row.CreateChild("Name");
+    engine::RectOf(name).SetSizeDelta({kWideViewport - 20.0f, kRowGap});
+    auto& label = name.AddComponent<engine::TextLabel>();
+    label.SetFontSize(kRowTextSize);
+    label.SetRaycastTarget(false);
+    ui.m_name = &label;
+    engine::SceneObject& mark = row.CreateChild("Horseshoe");
+    engine::RectOf(mark).SetAnchoredPosition({kWideViewport / 2.0f - 6.0f, 0.0f});
+    engine::RectOf(mark).SetSizeDelta({8.0f, 8.0f});
+    mark.AddComponent<engine::UiImage>().SetSprite(engine::SpriteLibrary::Get("quest horseshoe"));
+    ui.m_HorseShoe = &mark;
+    ui.optionsMenu = m_OptionsMenu;
+    ui.missionsMenu = this;
+    ui.SetName(quest.name);
+    ui.SetProgress(quest.progress);
+    option.rect = &row;
+    option.pc = option.touch = option.controller = true;
+    engine::Handle<MissionsMenu> self(this);
+    option.selectEvent = [self, index] {
+        if (MissionsMenu* m = self.Get()) m->SelectMission(index);
+    };
+    return option;
 }
 
 void MissionsMenu::PopulateMissionsList()
@@ -72,21 +115,8 @@ void MissionsMenu::PopulateMissionsList()
     for (int pass = 0; pass < 2; ++pass) {
         for (const MissionQuest& q : all) {
             if (!Listed(q) || (pass == 0 ? q.progress >= 1.0f : q.progress != 1.0f)) continue;
-            m_Quests.push_back(q);
-            if (!m_QuestList || !m_OptionsMenu) continue;
-            engine::SceneObject& row = m_QuestList->CreateChild("Quest " + std::to_string(m_Quests.size() - 1));
-            engine::RectOf(row).SetAnchoredPosition({0.0f, -kRowGap * static_cast<float>(m_Quests.size() - 1)});
-            auto& label = row.AddComponent<engine::TextLabel>();
-            label.SetFontSize(kRowTextSize);
-            label.SetText(q.name);
-            OptionsMenu::OptionsMenuOption option{q.name};
-            option.rect = &row;
-            const int index = static_cast<int>(m_Quests.size()) - 1;
-            engine::Handle<MissionsMenu> self(this);
-            option.selectEvent = [self, index] {
-                if (MissionsMenu* m = self.Get()) m->SelectMission(index);
-            };
-            m_OptionsMenu->AddOption(std::move(option));
+            OptionsMenu::OptionsMenuOption option = InstantiateQuest(q);
+            if (m_OptionsMenu && m_QuestList) m_OptionsMenu->AddOption(std::move(option));
         }
     }
     const int rows = static_cast<int>(m_Quests.size());
@@ -105,10 +135,43 @@ void MissionsMenu::SelectMission(int index)
     UpdateCompletionText();
     const MissionQuest& q = m_Quests[static_cast<size_t>(index)];
     if (!Listed(q)) return;
-    if (m_MissionTitle) m_MissionTitle->SetText(q.name);
-    if (m_MissionDescription) m_MissionDescription->SetText(q.description);
+    if (m_TitleFlourishLeft) m_TitleFlourishLeft->SetActive(true);
+    if (m_TitleFlourishRight) m_TitleFlourishRight->SetActive(true);
+    if (engine::TextLabel* title = m_MissionTitle.Get()) {
+        title->SetText(q.name);
+        if (engine::SceneObject* parent = title->GetObject().Parent(); parent && parent != &GetObject()) {
+            engine::RectOf(*parent).SetAnchoredPosition(GameSessionController::MobilePlatform ? kTouchTitlePosition : kTitlePosition);
+        }
+        if (auto* resize = title->GetObject().GetComponentInParent<TextContainerResize>()) resize->Resize();
+    }
+    if (engine::TextLabel* description = m_MissionDescription.Get()) {
+        const bool arabic = engine::Localization::CurrentLanguage() == "Arabic";
+        description->SetText(q.description);
+        description->SetRightToLeft(arabic);
+        description->SetAlignment(arabic ? engine::HorizontalAlignment::RIGHT : engine::HorizontalAlignment::LEFT,
+                                  engine::VerticalAlignment::TOP);
+        description->SetLineSpacing(arabic ? kArabicLineSpacing : kLineSpacing);
+    }
     if (m_MissionProgressText) m_MissionProgressText->SetText(engine::Localization::Translate(q.progress < 1.0f ? kInProgressTerm : kCompletedTerm));
     if (m_CompletedSeal) m_CompletedSeal->SetActive(q.progress >= 1.0f);
+    if (m_MissionHighscoreText) m_MissionHighscoreText->SetText(q.highscore);
+    if (engine::UiImage* portrait = m_MissionNPCPortrait.Get()) {
+        // The giver's portrait in plain white; a quest without one shows none.
+        std::string sprite;
+        if (const CharacterCatalogue* characters = CharacterCatalogue::Instance(); characters && q.questGiver >= 0) {
+            for (const CharacterCatalogue::CharacterData& c : characters->Characters()) {
+                if (static_cast<int>(c.ID()) == q.questGiver) {
+                    sprite = c.NpcPortrait();
+                    break;
+                }
+            }
+        }
+        portrait->GetObject().SetActive(!sprite.empty());
+        if (!sprite.empty()) {
+            portrait->SetSprite(engine::SpriteLibrary::Get(sprite));
+            portrait->SetColor(engine::Color::White());
+        }
+    }
 }
 
 std::string MissionsMenu::CompletionText(int complete, int listed)

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "engine/core/Object.hpp"
+#include "ui/widgets/OptionsMenu.hpp"
 
 namespace engine {
 class CanvasGroup;
 class TextLabel;
+class UiImage;
 }
-class OptionsMenu;
 
 // One quest as the tab reads it (from the story's quest catalogue).
 struct MissionQuest {
@@ -21,6 +22,10 @@ struct MissionQuest {
     bool showInObjectivesTab = true;
     int orderInObjectivesTab = 0;
     float progress = 0.0f;   // 0 to 1
+    // The character who gives the quest (a character catalogue ID), or none.
+    int questGiver = -1;
+    // The quest's high-score line with the best score included; empty for none.
+    std::string highscore;
     bool IsComplete() const { return progress >= 1.0f; }
 };
 
@@ -44,6 +49,15 @@ public:
     engine::Handle<engine::TextLabel> m_MissionProgressText;
     engine::Handle<engine::TextLabel> m_MissionPercent;
     engine::Handle<engine::TextLabel> m_GamemodeText;
+    engine::Handle<engine::TextLabel> m_MissionHighscoreText;
+    engine::Handle<engine::UiImage> m_MissionNPCPortrait;
+    engine::Handle<engine::SceneObject> m_TitleFlourishLeft;
+    engine::Handle<engine::SceneObject> m_TitleFlourishRight;
+    // The title sits here, a little left on touch screens.
+    static constexpr engine::Vec2 kTitlePosition{0.0f, -5.0f};
+    static constexpr engine::Vec2 kTouchTitlePosition{-10.0f, -5.0f};
+    static constexpr float kArabicLineSpacing = 54.0f;
+    static constexpr float kLineSpacing = 18.0f;
     // Covers the whole tab; see-through during daily and weekly runs, with disabledText shown instead.
     engine::Handle<engine::CanvasGroup> canvasGroup;
     engine::Handle<engine::SceneObject> disabledText;
@@ -51,6 +65,10 @@ public:
     int m_CurrentMissionCount = 0;
 
     void PopulateMissionsList();
+    // A row for the quest under the list (a QuestUI with its name and progress); the quest joins m_Quests.
+    OptionsMenu::OptionsMenuOption InstantiateQuest(const MissionQuest& quest);
+    // The tab's group goes see-through in a daily or weekly run, with the disabled text instead.
+    void SetIsInLeaderboardRun(bool inRun);
     void SelectMission(int index);
     void UpdateCompletionText();
     void UpdateGamemodeText();

@@ -12,6 +12,7 @@
 #include "engine/core/World.hpp"
 #include "engine/input/InputPlayer.hpp"
 #include "engine/input/InputSystem.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/loc/Localization.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -32,7 +33,11 @@
 #include "ui/pause/GearMenu.hpp"
 #include "ui/pause/MissionsMenu.hpp"
 #include "ui/pause/RunMenus.hpp"
+#include "ui/endrun/PanelClips.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
+#include "ui/widgets/SimpleButton.hpp"
+#include <algorithm>
+#include <cctype>
 #include "ui/widgets/NavigationInfo.hpp"
 #include "ui/widgets/OptionsMenu.hpp"
 
@@ -60,6 +65,8 @@ constexpr std::string_view kQuickRestartTerm = "UI_QUICK_RESTART";
 constexpr std::string_view kBackToSurfaceTerm = "UI_BACK_TO_SURFACE";
 constexpr std::string_view kBackToTitleTerm = "UI_BACK_TO_TITLE";
 constexpr std::string_view kRunLostTerm = "UI_RUN_WILL_BE_LOST";
+constexpr std::string_view kWellExitTerm = "UI_WELL_EXIT_CONFIRM";
+constexpr std::string_view kCloseMenuEvent = "CloseMenu";
 constexpr std::string_view kGameplayTerm = "UI_GAMEPLAY";
 constexpr std::string_view kVideoTerm = "UI_VIDEO";
 constexpr std::string_view kLanguageTerm = "UI_LANGUAGE";
@@ -236,6 +243,44 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
         menu.m_OptionsSubMenus.emplace_back(page);
         menu.m_SubmenusPreventingTabCycling.emplace_back(page);
     }
+    // The well-exit confirmation: back to the surface, quit, or back to the options list.
+    engine::SceneObject& wellExit = root.CreateChild("Well exit confirm");
+    wellExit.SetActive(false);
+    engine::RectOf(wellExit).SetSizeDelta({kMenuSize.x, kMenuSize.y - 40.0f});
+    AddText(wellExit, "Question", {0.0f, 62.0f}, kWellExitTerm);
+    auto closeWellExit = [self] {
+        if (PauseMenu* m = self.Get()) m->CloseWellExitConfirm();
+    };
+    auto wellExitSurface = [self] {
+        PauseMenu* m = self.Get();
+        ReturnToSurfaceMenu* surface = m ? m->m_ReturnToSurfaceMenu.Get() : nullptr;
+        if (surface) surface->ReturnToSurface();
+    };
+    auto wellExitQuit = [self] {
+        if (PauseMenu* m = self.Get()) m->ExitGame();
+    };
+    OptionsMenu& wellExitList =
+        AddList(wellExit, "Well exit list", {{kBackToSurfaceTerm, wellExitSurface}, {"UI_QUIT_GAME", wellExitQuit}, {"UI_BACK", closeWellExit}});
+    wellExitList.GetObject().SetActive(true);
+    wellExitList.backEvent = closeWellExit;
+    menu.m_WellExitGameConfrimPopup = &wellExit;
+    menu.m_WellExitGameConfirmList = &wellExitList;
+    menu.m_OptionsSubMenus.emplace_back(&wellExit);
+    menu.m_SubmenusPreventingTabCycling.emplace_back(&wellExit);
+    // The touch close button in the corner, and the developer's button (hidden at each opening).
+    engine::SceneObject& closeHolder = root.CreateChild("Touch close");
+    engine::RectOf(closeHolder).SetSizeDelta({24.0f, 24.0f});
+    engine::RectOf(closeHolder).SetAnchoredPosition({kMenuSize.x / 2.0f - 14.0f, kMenuSize.y / 2.0f - 14.0f});
+    engine::SceneObject& closeButton = closeHolder.CreateChild("Close button");
+    engine::RectOf(closeButton).SetSizeDelta({24.0f, 24.0f});
+    auto& closeImage = closeButton.AddComponent<engine::UiImage>();
+    closeImage.SetSprite(engine::SpriteLibrary::Get("ui touch back"));
+    menu.m_TouchCloseButtons.emplace_back(&closeButton.AddComponent<SimpleButton>());
+    engine::SceneObject& debug = root.CreateChild("Debug button");
+    engine::RectOf(debug).SetSizeDelta({16.0f, 16.0f});
+    engine::RectOf(debug).SetAnchoredPosition({-kMenuSize.x / 2.0f + 10.0f, -kMenuSize.y / 2.0f + 10.0f});
+    debug.AddComponent<engine::UiImage>();
+    menu.m_DebugButton = &debug.AddComponent<SimpleButton>();
     menu.m_OptionsMenu = &AddList(root, "Options menu", optionRows);
     menu.m_MobileOptionsMenu = &AddList(root, "Mobile options menu", optionRows);
     // A restart and the way back up only make sense inside a run.
@@ -275,7 +320,23 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     m.m_Scrollbar = &missions.CreateChild("Scrollbar");
     m.m_EmptyText = &AddText(missions, "Empty text", {0.0f, 20.0f}, "UI_NO_MISSIONS").GetObject();
     m.m_CompletedSeal = &missions.CreateChild("Completed seal");
-    m.m_MissionTitle = &AddText(missions, "Mission title", {0.0f, 40.0f}, "");
+    engine::SceneObject& titleHolder = missions.CreateChild("Mission title holder");
+    engine::RectOf(titleHolder).SetAnchoredPosition(MissionsMenu::kTitlePosition);
+    m.m_MissionTitle = &AddText(titleHolder, "Mission title", {0.0f, 45.0f}, "");
+    for (const float side : {-1.0f, 1.0f}) {
+        engine::SceneObject& flourish = titleHolder.CreateChild(side < 0.0f ? "Flourish left" : "Flourish right");
+        engine::RectOf(flourish).SetAnchoredPosition({side * 70.0f, 45.0f});
+        engine::RectOf(flourish).SetSizeDelta({12.0f, 6.0f});
+        flourish.AddComponent<engine::UiImage>().SetSprite(engine::SpriteLibrary::Get("mission title flourish"));
+        flourish.SetActive(false);
+        (side < 0.0f ? m.m_TitleFlourishLeft : m.m_TitleFlourishRight) = &flourish;
+    }
+    m.m_MissionHighscoreText = &AddText(missions, "Mission high score", {0.0f, -40.0f}, "");
+    engine::SceneObject& portrait = missions.CreateChild("Mission portrait");
+    engine::RectOf(portrait).SetAnchoredPosition({-110.0f, 20.0f});
+    engine::RectOf(portrait).SetSizeDelta({32.0f, 32.0f});
+    m.m_MissionNPCPortrait = &portrait.AddComponent<engine::UiImage>();
+    portrait.SetActive(false);
     m.m_MissionDescription = &AddText(missions, "Mission description", {0.0f, 0.0f}, "");
     m.m_MissionProgressText = &AddText(missions, "Mission progress", {0.0f, -20.0f}, "");
     m.m_MissionPercent = &AddText(missions, "Mission percent", {0.0f, -60.0f}, "");
@@ -297,9 +358,39 @@ bool PauseMenu::ControllerPluggedIn() const
     return PlayerInput::instance && PlayerInput::instance->m_ControllerIsPluggedIn;
 }
 
+void PauseMenu::PlayClip(std::string_view clip)
+{
+    m_Clip = std::string(clip);
+    m_ClipElapsed = 0.0;
+    m_ClipNext = 0;
+    m_ClipRunning = PanelClips::Find(clip) != nullptr;
+    StepClip(0.0);
+}
+
+void PauseMenu::StepClip(double seconds)
+{
+    if (!m_ClipRunning) return;
+    m_ClipElapsed += seconds;
+    const std::vector<PanelClipEvent>* events = PanelClips::Find(m_Clip);
+    if (!events) {
+        m_ClipRunning = false;
+        return;
+    }
+    while (m_ClipRunning && m_ClipNext < events->size() && (*events)[m_ClipNext].timeSeconds <= m_ClipElapsed) {
+        const std::string event = (*events)[m_ClipNext++].event;
+        if (event == kCloseMenuEvent) {
+            m_ClipRunning = false;
+            CloseMenu();
+        }
+    }
+    if (m_ClipNext >= events->size()) m_ClipRunning = false;
+}
+
 void PauseMenu::OnEnable()
 {
-    m_Closing = false;   // "pause_menu_start"
+    m_Closing = false;
+    PlayClip(kStartClip);
+    if (m_DebugButton) m_DebugButton->GetObject().SetActive(false);
     lastControllerPluggedIn = ControllerPluggedIn();
     for (auto& o : m_ControllerOnlyObjects) {
         if (o) o->SetActive(lastControllerPluggedIn);
@@ -390,6 +481,7 @@ bool PauseMenu::CanCycleTabs() const
     for (const auto& o : m_SubmenusPreventingTabCycling) {
         if (o && o->ActiveSelf()) return false;
     }
+    if (GameplaySettings::WritingFeedbackMode) return false;
     if (s_Services.isPopupOpen) return !s_Services.isPopupOpen();
     const UICanvas* ui = UICanvas::UI();
     return !(ui && ui->m_GenericMessagePopup && ui->m_GenericMessagePopup->GetObject().ActiveSelf());
@@ -500,10 +592,49 @@ void PauseMenu::ExitGame()
 void PauseMenu::QuitGamePopout()
 {
     if (StageLink::StageNumber() != 0 && m_WellExitGameConfrimPopup) {
+        OptionsMenu* list = StandardOptionsShown() ? m_OptionsMenu.Get() : m_MobileOptionsMenu.Get();
+        KeepRow(list);
+        ShowList(list, false);
         m_WellExitGameConfrimPopup->SetActive(true);
+        if (OptionsMenu* confirm = m_WellExitGameConfirmList.Get()) {
+            confirm->LockInput(false);
+            confirm->SetSelectionIndex(0);
+        }
         return;
     }
     ExitGame();
+}
+
+void PauseMenu::CloseWellExitConfirm()
+{
+    if (!m_WellExitGameConfrimPopup || !m_WellExitGameConfrimPopup->ActiveSelf()) return;
+    m_WellExitGameConfrimPopup->SetActive(false);
+    const bool standard = !GameSessionController::MobilePlatform || ControllerPluggedIn();
+    OptionsMenu* list = standard ? m_OptionsMenu.Get() : m_MobileOptionsMenu.Get();
+    ShowList(list, true);
+    BackToDefaultRow(list);
+}
+
+void PauseMenu::UpdateTouchCloseButtons()
+{
+    for (const engine::Handle<SimpleButton>& h : m_TouchCloseButtons) {
+        SimpleButton* button = h.Get();
+        engine::SceneObject* parent = button ? button->GetObject().Parent() : nullptr;
+        if (!parent) continue;
+        std::string name = parent->Name();
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (name.find("close outside") != std::string::npos) {
+            parent->SetActive(false);
+            continue;
+        }
+        const engine::Vec2 size = engine::RectOf(*parent).SizeDelta();
+        if (size.x > kTouchCloseMaxSize || size.y > kTouchCloseMaxSize) {
+            parent->SetActive(false);
+            continue;
+        }
+        parent->SetActive(GameSessionController::MobilePlatform);
+        if (GameSessionController::MobilePlatform && button->isPressed()) CloseEvent();
+    }
 }
 
 void PauseMenu::CloseEvent()
@@ -524,8 +655,13 @@ void PauseMenu::CloseAnim()
     ShowList(m_MobileOptionsMenu.Get(), false);
     ShowMissions(false);
     if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kBackSound, kMenuVolume);
-    // The closing clip's end event, at once: there is no clip to wait for.
-    CloseMenu();
+    PlayClip(kEndClip);
+    if (!m_ClipRunning && GetObject().ActiveSelf()) {
+        // Without its clip (or its end event) the menu still closes.
+        engine::Log::Error("pause menu: clip '" + std::string(kEndClip) + "' has no " + std::string(kCloseMenuEvent) +
+                           " event; the menu closes at once");
+        CloseMenu();
+    }
 }
 
 void PauseMenu::CloseMenu()
@@ -553,6 +689,8 @@ void PauseMenu::ReadTabKeys(bool tabOrFire, bool r, bool l)
 
 void PauseMenu::OnUpdate()
 {
+    StepClip(engine::Time::UnscaledDeltaTime());
+    if (m_Closing) return;
     UpdateVolumeTexts();
     const bool plugged = ControllerPluggedIn();
     if (GameSessionController::MobilePlatform) {
@@ -565,6 +703,7 @@ void PauseMenu::OnUpdate()
         }
         lastControllerPluggedIn = plugged;
     }
+    UpdateTouchCloseButtons();
     if (ButtonBinding::Polling()) return;   // a binding capture takes the keys
     const engine::InputSystem* input = engine::InputSystem::Current();
     const PlayerInput* in = PlayerInput::instance;

@@ -25,6 +25,7 @@ class VideoOptions;
 class QuickRestartMenu;
 class ReturnToSurfaceMenu;
 class ReturnToTitlescreenMenu;
+class SimpleButton;
 
 // What the pause menu asks of its neighbours; neutral until they install theirs.
 struct PauseMenuServices {
@@ -67,7 +68,16 @@ public:
     // Shows a settings page over the options list, or (nullptr) closes it and gives the list back.
     void OpenSettingsPage(engine::SceneObject* page);
     std::vector<engine::Handle<engine::SceneObject>> m_SubmenusPreventingTabCycling;
+    // Quitting from inside a run asks first: back to the surface, quit the game, or back.
     engine::Handle<engine::SceneObject> m_WellExitGameConfrimPopup;
+    engine::Handle<OptionsMenu> m_WellExitGameConfirmList;
+    void CloseWellExitConfirm();
+    // Touch buttons that close the menu; one whose parent is named "close outside" (any case), or
+    // whose parent is larger than 1000 units, is hidden and never unpauses.
+    std::vector<engine::Handle<SimpleButton>> m_TouchCloseButtons;
+    static constexpr float kTouchCloseMaxSize = 1000.0f;
+    void UpdateTouchCloseButtons();
+    engine::Handle<SimpleButton> m_DebugButton;   // hidden on every opening
     // The ways out of the run, opened as sub-menus by their option rows.
     engine::Handle<QuickRestartMenu> m_QuickRestartMenu;
     engine::Handle<ReturnToSurfaceMenu> m_ReturnToSurfaceMenu;
@@ -75,6 +85,8 @@ public:
     bool lastControllerPluggedIn = false;
     bool openMementosOnEnable = false;
     bool m_Closing = false;   // the animation is in "pause_menu_end"
+    // The clip playing ("pause_menu_start" or "pause_menu_end"); real time, as the game may be unpaused.
+    const std::string& CurrentClip() const { return m_Clip; }
     int m_TabSounds = 0;
     std::vector<engine::Handle<engine::Slider>> m_VolumeSliders;   // the options rows' music and effects
     void UpdateVolumeTexts();
@@ -105,6 +117,8 @@ protected:
     void OnUpdate() override;
 
 private:
+    void PlayClip(std::string_view clip);
+    void StepClip(double seconds);
     void ShowList(OptionsMenu* list, bool shown);
     void ShowMissions(bool shown);
     void SetTabLooks(TAB open);
@@ -112,6 +126,11 @@ private:
     static void KeepRow(OptionsMenu* list);
     static void BackToDefaultRow(OptionsMenu* list);
     bool ControllerPluggedIn() const;
+
+    std::string m_Clip;
+    double m_ClipElapsed = 0.0;
+    size_t m_ClipNext = 0;
+    bool m_ClipRunning = false;
 
     static inline PauseMenuServices s_Services;
 };

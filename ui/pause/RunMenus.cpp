@@ -82,6 +82,8 @@ void QuickRestartMenu::ShowRebuyUI()
     if (m_RebuyUIInstance) return;
     engine::SceneObject* parent = m_RebuyLoadoutPopupParent ? m_RebuyLoadoutPopupParent.Get() : &GetObject();
     RebuyLoadoutUI& popup = RebuyLoadoutUI::Build(*parent);
+    if (engine::SceneObject* above = m_RebuyLoadoutPopupTransformToRenderAbove.Get(); above && above->Parent() == parent)
+        popup.GetObject().SetSiblingIndex(above->SiblingIndex() + 1);
     engine::RectOf(popup.GetObject()).SetAnchoredPosition({0.0f, 0.0f});
     popup.GetObject().SetActive(true);
     popup.SetType(RebuyLoadoutUI::TYPE::YES_NO);
@@ -124,8 +126,14 @@ void QuickRestartMenu::ReadAnswers(bool confirm, bool back)
 
 void QuickRestartMenu::OnUpdate()
 {
-    const PlayerInput* in = PlayerInput::instance;
-    ReadAnswers(in && in->GetSelectButtonDown(), in && in->GetBackButtonDown());
+    RebuyLoadoutUI* popup = m_RebuyUIInstance.Get();
+    if (!popup) {
+        ReadAnswers(false, false);
+        return;
+    }
+    const bool confirm = popup->IsConfirmSelected();
+    const bool back = !confirm && popup->IsBackSelected();
+    ReadAnswers(confirm, back);
 }
 
 void ReturnToSurfaceMenu::ReturnToSurface()

@@ -23,6 +23,8 @@ public:
     static RunMenuServices& Services() { return s_Services; }
 
     engine::Handle<engine::SceneObject> m_RebuyLoadoutPopupParent;
+    // When set, the question is placed just after it among its siblings (drawn over it).
+    engine::Handle<engine::SceneObject> m_RebuyLoadoutPopupTransformToRenderAbove;
     engine::Handle<RebuyLoadoutUI> m_RebuyUIInstance;
     int m_RebuyActiveTimer = 0;
     bool m_TriggeredQuickRestart = false;

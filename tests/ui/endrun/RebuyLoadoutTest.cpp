@@ -147,3 +147,77 @@ TEST_F(RebuyLoadoutTest, ThePanelOffersTheRebuyAndDigsAgainWithIt)
     EXPECT_TRUE(RunHistory::Current()->HasFlag(RunHistory::FLAG::USED_DIG_AGAIN_TO_RESTART));
 }
 } // namespace
+
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "stage/session/GameSessionController.hpp"
+#include "ui/widgets/SimpleButton.hpp"
+
+namespace {
+// The touch buttons: blank with their words for a question, drawn without words for an
+// acknowledgement; the ticket shows the skip-to item of the theme the run was smuggled to.
+TEST_F(RebuyLoadoutTest, TouchButtonsAndTicketPictureFollowTheTypeAndTheLoadout)
+{
+    m_Facts.relicKeysAtStart = 2;
+    m_Facts.challengeRelicsLeft = 1;
+    m_Facts.usedSmuggler = true;
+    m_Facts.themeSmuggledTo = 3;
+    engine::SceneObject& root = world.CreateObject("canvas");
+    root.AddComponent<engine::Canvas>();
+    RebuyLoadoutUI& ui = RebuyLoadoutUI::Build(root);
+    ui.GetObject().SetActive(true);
+    struct Case {
+        RebuyLoadoutUI::TYPE type;
+        std::string_view backUp, confirmUp;
+        bool words;
+    };
+    const Case cases[] = {
+        {RebuyLoadoutUI::TYPE::YES_NO, ui.m_MobileBlankButtonSpriteUp, ui.m_MobileBlankButtonSpriteUp, true},
+        {RebuyLoadoutUI::TYPE::DEFAULT, ui.m_MobileBackButtonSpriteUp, ui.m_MobileConfirmButtonSpriteUp, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        ui.SetType(c.type);
+        EXPECT_EQ(ui.m_MobileBackButton->spriteUp, engine::SpriteLibrary::Get(c.backUp));
+        EXPECT_EQ(ui.m_MobileConfirmButton->spriteUp, engine::SpriteLibrary::Get(c.confirmUp));
+        EXPECT_EQ(ui.m_MobileBackButton->GetObject().GetComponent<engine::UiImage>()->GetSprite(), engine::SpriteLibrary::Get(c.backUp));
+        EXPECT_EQ(ui.m_MobileBackButtonText->ActiveSelf(), c.words);
+        EXPECT_EQ(ui.m_MobileConfirmButtonText->ActiveSelf(), c.words);
+    }
+    EXPECT_TRUE(ui.m_RelicKeyContainer->ActiveSelf());
+    ASSERT_TRUE(ui.m_SmugglerTicketContainer->ActiveSelf());
+    const UpgradeItem* third = m_Inventory->GetItemByID(RebuyLoadoutUI::kSkipToThemeItems[2]);
+    ASSERT_NE(third, nullptr);
+    ASSERT_FALSE(third->m_ItemSprite.empty());
+    EXPECT_EQ(ui.m_SmugglerTicketImage->GetSprite(), engine::SpriteLibrary::Get(third->m_ItemSprite));
+    // A save naming no theme (or a broken one) has no ticket to show.
+    m_Facts.themeSmuggledTo = 0;
+    EXPECT_EQ(RebuyLoadoutUI::GetSmugglerItemUsed(), nullptr);
+}
+
+// The touch prompt bar shows on touch screens without a controller; a touch button's click answers
+// whether the pop-up shows or not.
+TEST_F(RebuyLoadoutTest, TouchPromptsAndTheirAnswers)
+{
+    engine::SceneObject& root = world.CreateObject("canvas");
+    root.AddComponent<engine::Canvas>();
+    RebuyLoadoutUI& ui = RebuyLoadoutUI::Build(root);
+    const bool wasMobile = GameSessionController::MobilePlatform;
+    for (const bool mobile : {false, true}) {
+        GameSessionController::MobilePlatform = mobile;
+        ui.UpdateNavigation();
+        EXPECT_EQ(ui.m_MobileNav->ActiveSelf(), mobile);
+        EXPECT_EQ(ui.m_DefaultNav->ActiveSelf(), !mobile);
+    }
+    GameSessionController::MobilePlatform = wasMobile;
+    ASSERT_FALSE(ui.GetObject().ActiveSelf());
+    EXPECT_FALSE(ui.IsConfirmSelected());
+    EXPECT_FALSE(ui.IsBackSelected());
+    ui.m_MobileBackButton->OnPointerDown({});
+    ui.m_MobileBackButton->OnPointerClick({});
+    ui.m_MobileBackButton->StepFrame(false);
+    EXPECT_FALSE(ui.IsConfirmSelected());
+    EXPECT_TRUE(ui.IsBackSelected());
+    EXPECT_FALSE(ui.IsBackSelected());   // one click answers once
+}
+} // namespace

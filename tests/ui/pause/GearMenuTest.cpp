@@ -97,3 +97,259 @@ TEST_F(GearMenuTest, MovesBoughtThisRunFillTheirSlots)
     stage.m_Player = nullptr;
 }
 } // namespace
+
+#include <algorithm>
+
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/loc/Localization.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "save/LanguageMenu.hpp"
+#include "stage/session/GameSessionController.hpp"
+#include "ui/widgets/SimpleButton.hpp"
+#include "ui/widgets/ScollSnap.hpp"
+
+namespace {
+// The gear page with a hero whose run items the test chooses; the catalogue gains a genie curse.
+class GearPageTest : public savetest::SaveTest {
+protected:
+    void SetUp() override
+    {
+        SaveManager::ResetForTests();
+        SaveManager::Initialize();
+        engine::SceneObject& o = world.CreateObject("Inventory Player 1");
+        o.SetActive(false);
+        m_Inventory = &o.AddComponent<Inventory>();
+        ItemTable table = ItemTable::LoadShipped();
+        UpgradeItem curse;
+        curse.m_ID = "GENIE_CURSE";
+        curse.m_Type = UpgradeItem::TYPE::WISHES_AND_CURSES;
+        table.items.push_back(curse);
+        m_Inventory->SetCatalogue(std::move(table));
+        o.SetActive(true);
+        m_Canvas = &UICanvas::Build(world.CreateObject("Canvas game"));
+        m_Gear = m_Canvas->GearPage();
+        m_Stage = &world.CreateObject("Stage Controller").AddComponent<StageController>();
+        engine::SceneObject& heroObject = world.CreateObject("Hero");
+        heroObject.SetActive(false);
+        Player& hero = heroObject.AddComponent<Player>();
+        m_Buffs = &heroObject.AddComponent<HeroItemBuffs>();
+        m_Stage->m_Player = &hero;
+        for (const UpgradeItem& item : m_Inventory->Catalogue()) {
+            if (item.m_Type == UpgradeItem::TYPE::BUFF) m_BuffIds.push_back(item.m_ID);
+        }
+    }
+    void TearDown() override
+    {
+        GearMenu::GenieIdSource() = {};
+        m_Stage->m_Player = nullptr;
+        SaveManager::ResetForTests();
+    }
+    OptionsMenu& List() const { return *m_Gear->m_optionsMenu; }
+    const OptionsMenu::OptionsMenuOption& Row(int i) const { return List().options[static_cast<size_t>(i)]; }
+    int CellsOnPage(int page) const
+    {
+        if (page >= static_cast<int>(m_Gear->m_BuffListParents.size())) return 0;
+        int n = 0;
+        for (const auto& c : m_Gear->m_BuffListParents[static_cast<size_t>(page)]->Children()) n += c->IsDestroyed() ? 0 : 1;
+        return n;
+    }
+    Inventory* m_Inventory = nullptr;
+    UICanvas* m_Canvas = nullptr;
+    GearMenu* m_Gear = nullptr;
+    StageController* m_Stage = nullptr;
+    HeroItemBuffs* m_Buffs = nullptr;
+    std::vector<std::string> m_BuffIds;
+};
+
+// 0, 14 and 15 buffs after a move bought first: the move fills its slot and shifts nothing; the
+// grid pages at 14 and its cells move right, left, up and down as the grid's rows run.
+TEST_F(GearPageTest, BuffGridPagesAndNavigation)
+{
+    ASSERT_NE(m_Gear, nullptr);
+    ASSERT_GE(m_BuffIds.size(), 15u);
+    struct Case {
+        int buffs;
+        int pages;
+        bool indicator;
+    };
+    for (const Case& c : {Case{0, 0, false}, Case{14, 1, false}, Case{15, 2, true}}) {
+        SCOPED_TRACE(c.buffs);
+        m_Buffs->m_TempItems = {"MOVE_SUPER_DOWNTHRUST"};
+        for (int i = 0; i < c.buffs; ++i) m_Buffs->m_TempItems.push_back(m_BuffIds[static_cast<size_t>(i)]);
+        m_Gear->Populate();
+        RunFrame(1.0 / 60.0);   // the last build's cells go
+        EXPECT_EQ(m_Gear->m_Titles[1], GearMenu::ItemNameTerm("MOVE_SUPER_DOWNTHRUST"));
+        EXPECT_EQ(Row(1).m_MoveType, "DOWNTHRUST");
+        EXPECT_EQ(static_cast<int>(List().options.size()), GearMenu::kRowCount + c.buffs);
+        EXPECT_EQ(m_Gear->m_NoneBuffsText->ActiveSelf(), c.buffs == 0);
+        EXPECT_EQ(m_Gear->m_BuffPagesIndicator->ActiveSelf(), c.indicator);
+        EXPECT_EQ(CellsOnPage(0), std::min(c.buffs, GearMenu::kBuffsPerPage));
+        EXPECT_EQ(CellsOnPage(1), std::max(c.buffs - GearMenu::kBuffsPerPage, 0));
+        if (c.buffs == 0) continue;
+        const int start = m_Gear->m_BuffStartIndex;
+        ASSERT_EQ(start, GearMenu::kRowCount);
+        EXPECT_EQ(Row(start).name, m_BuffIds[0]);   // the move took no cell
+        EXPECT_FALSE(Row(start + c.buffs - 1).rightEvent) << "no move right from the last buff";
+        // The first cell's left goes to the relic row, its up to row 7, its down to the cell below.
+        List().SetSelectionIndex(start);
+        Row(start).leftEvent();
+        EXPECT_EQ(List().SelectionIndex(), GearMenu::kRelicIndex);
+        List().SetSelectionIndex(start);
+        Row(start).upEvent();
+        EXPECT_EQ(List().SelectionIndex(), GearMenu::kBuffUpRow);
+        List().SetSelectionIndex(start);
+        Row(start).downEvent();
+        EXPECT_EQ(List().SelectionIndex(), start + 7);
+        Row(start + 7).upEvent();
+        EXPECT_EQ(List().SelectionIndex(), start);
+        List().SetSelectionIndex(start + 6);
+        Row(start + 6).rightEvent();
+        if (c.buffs == 14) {
+            EXPECT_EQ(List().SelectionIndex(), start + 7);   // on to the bottom row's first cell
+        } else {
+            EXPECT_EQ(m_Gear->BuffPage(), 1);
+            EXPECT_EQ(List().SelectionIndex(), start + 14);
+            Row(start + 14).leftEvent();
+            EXPECT_EQ(m_Gear->BuffPage(), 0);
+            EXPECT_EQ(List().SelectionIndex(), start + 6);
+            List().SetSelectionIndex(start + 13);
+            Row(start + 13).rightEvent();
+            EXPECT_EQ(List().SelectionIndex(), start + 14);
+        }
+    }
+}
+
+// The genie's pixies get no cell; a wish or curse reads the genie's current one; a buff notice's
+// pause opens on the last buff.
+TEST_F(GearPageTest, GenieCellsAndTheLastBuff)
+{
+    GearMenu::GenieIdSource() = [](bool curse) { return std::string(curse ? "CURSE_TEST" : "WISH_TEST"); };
+    m_Buffs->m_TempItems = {"GENIE_PIXIES", m_BuffIds[0], "GENIE_CURSE", "GENIE_RICHES"};
+    m_Gear->m_SelectLastBuff = true;
+    m_Gear->Populate();
+    const int start = m_Gear->m_BuffStartIndex;
+    ASSERT_EQ(static_cast<int>(List().options.size()), start + 3);
+    EXPECT_EQ(Row(start).name, m_BuffIds[0]);
+    EXPECT_EQ(Row(start + 1).m_Title, engine::Localization::Translate("Dialogues/CURSE_TEST_TITLE"));
+    EXPECT_EQ(Row(start + 1).m_Description, engine::Localization::Translate("Dialogues/CURSE_TEST_DESC"));
+    EXPECT_EQ(Row(start + 2).m_Title, engine::Localization::Translate("Dialogues/WISH_TEST_TITLE"));
+    EXPECT_EQ(List().SelectionIndex(), start + 2);
+    EXPECT_FALSE(m_Gear->m_SelectLastBuff);
+    // The buff's description area: icon shown, name in the buff colour.
+    EXPECT_TRUE(m_Gear->m_ItemIcon->GetObject().ActiveSelf());
+    EXPECT_EQ(m_Gear->m_ItemName->GetText().rfind("<color=#58A2FF>", 0), 0u);
+    // Without a genie the wish reads its own texts.
+    GearMenu::GenieIdSource() = {};
+    m_Gear->Populate();
+    EXPECT_EQ(Row(start + 2).m_Title, engine::Localization::Translate(GearMenu::ItemNameTerm("GENIE_RICHES")));
+}
+
+// A move row's description area names its type in the corner; the Arabic layout uses the mirrored
+// icons.
+TEST_F(GearPageTest, MoveRowsNameTheirTypeInTheCorner)
+{
+    m_Buffs->m_TempItems = {"MOVE_ATTACK_CHARGE"};
+    m_Gear->Populate();
+    const std::string language = engine::Localization::CurrentLanguage();
+    for (const char* lang : {"English", "Arabic"}) {
+        SCOPED_TRACE(lang);
+        engine::Localization::SetCurrentLanguage(lang);
+        const bool arabic = std::string_view(lang) == "Arabic";
+        List().SetSelectionIndex(4);
+        m_Gear->SelectEvent(4);
+        EXPECT_TRUE(m_Gear->m_CornerPanel->ActiveSelf());
+        const std::string type = engine::Localization::Translate("UI_TYPE");
+        const std::string name = engine::Localization::Translate("UI_MOVE_CHARGE_NAME");
+        EXPECT_EQ(m_Gear->m_CornerText->GetText(), arabic ? "<color=#FFFFFF>" + name + ":</color><color=#DBCF33>" + type + "</color>"
+                                                          : "<color=#DBCF33>" + type + ":</color><color=#FFFFFF>" + name + "</color>");
+        EXPECT_EQ(m_Gear->m_MoveTypeIconArabic->GetObject().ActiveSelf(), arabic);
+        EXPECT_EQ(m_Gear->m_MoveTypeIcon->GetObject().ActiveSelf(), !arabic);
+        EXPECT_EQ(m_Gear->m_MoveTypeIcon->GetSprite(), engine::SpriteLibrary::Get(m_Gear->m_MoveTypeIcons[3]));
+    }
+    engine::Localization::SetCurrentLanguage(language);
+    // A default move row has no picture: the icons and the corner stay hidden.
+    List().SetSelectionIndex(1);
+    m_Gear->SelectEvent(1);
+    EXPECT_FALSE(m_Gear->m_ItemIcon->GetObject().ActiveSelf());
+    EXPECT_FALSE(m_Gear->m_CornerPanel->ActiveSelf());
+}
+
+// The follow strip: one item shows 1/1 without the pages indicator or the swap button; the relic
+// key counts the relics still to unlock (none left: 0).
+TEST_F(GearPageTest, FollowStripAndTheRelicKey)
+{
+    const UpgradeItem* key = m_Inventory->GetItemByID("KEY_RELIC");
+    ASSERT_NE(key, nullptr);
+    GameSessionController::MobilePlatform = true;
+    m_Gear->ShowFollowItems({key});
+    EXPECT_EQ(m_Gear->m_PagesText->GetText(), "1/1");
+    EXPECT_FALSE(m_Gear->m_ItemScrollListPagesIndicator->ActiveSelf());
+    EXPECT_FALSE(m_Gear->m_SwapItemButton->GetObject().ActiveSelf());
+    m_Gear->ShowFollowItems({key, key});
+    EXPECT_TRUE(m_Gear->m_SwapItemButton->GetObject().ActiveSelf());
+    GameSessionController::MobilePlatform = false;
+    m_Gear->UpdateSwapButton();
+    EXPECT_FALSE(m_Gear->m_SwapItemButton->GetObject().ActiveSelf());
+
+    int relics = 0;
+    for (const UpgradeItem& i : m_Inventory->Catalogue()) relics += i.m_Type == UpgradeItem::TYPE::RELIC && i.m_ID != "MAGIC_SCREWDRIVER";
+    std::string expected = engine::Localization::Translate(GearMenu::ItemDescriptionTerm("KEY_RELIC"));
+    const bool counts = expected.find("<x>") != std::string::npos || expected.find("<X>") != std::string::npos;
+    for (const UpgradeItem& i : m_Inventory->Catalogue()) {
+        if (i.m_Type == UpgradeItem::TYPE::RELIC) m_Inventory->AddPermItem(i, false, false);
+    }
+    const std::string all = GearMenu::FollowItemDescription(*key);
+    EXPECT_EQ(all.find("<x>"), std::string::npos);
+    if (counts) EXPECT_NE(all.find('0'), std::string::npos) << all;
+    m_Gear->OnFocusScrollList(key);
+    EXPECT_EQ(m_Gear->m_ItemDescription->GetText(), all);
+    m_Gear->OnFocusScrollList(nullptr);
+    EXPECT_EQ(m_Gear->m_ItemName->GetText(), engine::Localization::Translate("UI_FOLLOW_ITEMS"));
+    (void)relics;
+}
+
+// A language change clears the page and builds it again in the new language.
+TEST_F(GearPageTest, LanguageChangeRebuildsThePage)
+{
+    m_Buffs->m_TempItems = {m_BuffIds[0]};
+    m_Gear->Populate();
+    const std::string language = engine::Localization::CurrentLanguage();
+    engine::Localization::SetCurrentLanguage("French");
+    LanguageMenu::onLanguageChange().Invoke();
+    EXPECT_EQ(Row(m_Gear->m_BuffStartIndex).m_Title, engine::Localization::Translate(GearMenu::ItemNameTerm(m_BuffIds[0]), "French"));
+    EXPECT_EQ(Row(0).m_Title, engine::Localization::Translate("UI_VAZOVI_BLADE_NAME", "French"));
+    engine::Localization::SetCurrentLanguage(language);
+    LanguageMenu::onLanguageChange().Invoke();
+    EXPECT_EQ(Row(0).m_Title, engine::Localization::Translate("UI_VAZOVI_BLADE_NAME"));
+}
+} // namespace
+
+namespace {
+// More buffs than two pages hold get pages made for them: 30 buffs fill three, and the page turns
+// reach the third.
+TEST_F(GearPageTest, PagesAreMadeForEveryBuff)
+{
+    ASSERT_GE(m_BuffIds.size(), 30u);
+    m_Buffs->m_TempItems.assign(m_BuffIds.begin(), m_BuffIds.begin() + 30);
+    m_Gear->Populate();
+    EXPECT_EQ(CellsOnPage(0), 14);
+    EXPECT_EQ(CellsOnPage(1), 14);
+    EXPECT_EQ(CellsOnPage(2), 2);
+    const int start = m_Gear->m_BuffStartIndex;
+    List().SetSelectionIndex(start + 20);
+    Row(start + 20).rightEvent();
+    EXPECT_EQ(m_Gear->BuffPage(), 1);   // page 1 to 2 needs the turn from page 1's row end
+    List().SetSelectionIndex(start + 14 + 6);
+    m_Gear->MoveBuffPage(1);
+    EXPECT_EQ(m_Gear->BuffPage(), 2);
+    EXPECT_EQ(List().SelectionIndex(), start + 28);
+    m_Gear->MoveBuffPage(1);   // no fourth page
+    EXPECT_EQ(m_Gear->BuffPage(), 2);
+    // A rebuild with fewer buffs keeps the rows before the grid as they were.
+    m_Buffs->m_TempItems.resize(3);
+    m_Gear->Populate();
+    EXPECT_EQ(m_Gear->m_BuffStartIndex, start);
+    EXPECT_EQ(static_cast<int>(List().options.size()), start + 3);
+    EXPECT_EQ(m_Gear->BuffPage(), 0);
+}
+} // namespace

@@ -150,6 +150,12 @@ TEST_F(PauseMenuTest, UnpausingClosesTheMenuAndResumeUnpauses)
     m_Menu->m_OptionsMenu->options[0].activateEvent();   // "Resume"
     EXPECT_FALSE(paused);
     m_Menu->CloseAnim();
+    // The lists go at once; the menu at the closing clip's end event, 0.2 s of real time later.
+    EXPECT_EQ(UnlockedLists(), 0);
+    EXPECT_EQ(m_Menu->CurrentClip(), PauseMenu::kEndClip);
+    for (int i = 0; i < 11; ++i) RunFrame(1.0 / 60.0);
+    EXPECT_TRUE(m_Menu->GetObject().ActiveSelf());
+    for (int i = 0; i < 2; ++i) RunFrame(1.0 / 60.0);
     EXPECT_FALSE(m_Menu->GetObject().ActiveSelf());
     EXPECT_EQ(UnlockedLists(), 0);
     UICanvas::Routing() = {};
@@ -304,5 +310,214 @@ TEST_F(PauseMenuTest, TheMissionsTabFadesOutDuringALeaderboardRun)
         EXPECT_FLOAT_EQ(missions.canvasGroup->Alpha(), leaderboard ? 0.0f : 1.0f);
         EXPECT_EQ(disabled.ActiveSelf(), leaderboard);
     }
+}
+} // namespace
+
+#include "engine/core/Log.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "foundation/links/StageLink.hpp"
+#include "ui/endrun/PanelClips.hpp"
+#include "ui/settings/GameplaySettings.hpp"
+#include "ui/widgets/SimpleButton.hpp"
+
+namespace {
+// Without its closing clip the menu closes at once, and says so.
+TEST_F(PauseMenuTest, AMissingClosingClipClosesAtOnce)
+{
+    PanelClips::LoadFromText(R"({"clips": {"pause_menu_start": []}})");
+    engine::LogCapture log;
+    m_Menu->CloseAnim();
+    EXPECT_FALSE(m_Menu->GetObject().ActiveSelf());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "pause_menu_end"));
+    PanelClips::Reload();
+}
+
+// While feedback is being written the tab keys and buttons leave the tabs alone.
+TEST_F(PauseMenuTest, WritingFeedbackStopsTheTabs)
+{
+    m_Menu->OpenGear();
+    GameplaySettings::SetWritingFeedbackMode(true);
+    EXPECT_FALSE(m_Menu->CanCycleTabs());
+    m_Menu->ReadTabKeys(true, false, false);
+    m_Menu->OpenOptionsButton();
+    EXPECT_EQ(Shown(), "gear");
+    GameplaySettings::SetWritingFeedbackMode(false);
+    m_Menu->ReadTabKeys(true, false, false);
+    EXPECT_EQ(Shown(), "options");
+}
+
+// The touch close buttons: a parent named close outside (any case) or larger than 1000 units is
+// hidden and never unpauses; another shows on touch screens only and its click unpauses.
+TEST_F(PauseMenuTest, TouchCloseButtonsByTheirParent)
+{
+    int unpauses = 0;
+    PauseMenu::Services().unpause = [&unpauses] { ++unpauses; };
+    struct Case {
+        const char* parentName;
+        engine::Vec2 parentSize;
+        bool touch;
+        bool shown;
+        int unpausesAfterClick;
+    };
+    const Case cases[] = {
+        {"Close Outside", {20.0f, 20.0f}, true, false, 0},
+        {"panel (CLOSE OUTSIDE)", {20.0f, 20.0f}, true, false, 0},
+        {"Big backdrop", {1001.0f, 20.0f}, true, false, 0},
+        {"Corner close", {20.0f, 20.0f}, true, true, 1},
+        {"Corner close", {20.0f, 20.0f}, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.parentName) + (c.touch ? " on touch" : " on keys"));
+        unpauses = 0;
+        GameSessionController::MobilePlatform = c.touch;
+        engine::SceneObject& parent = m_Menu->GetObject().CreateChild(c.parentName);
+        engine::RectOf(parent).SetSizeDelta(c.parentSize);
+        engine::SceneObject& o = parent.CreateChild("button");
+        o.AddComponent<engine::UiImage>();
+        SimpleButton& button = o.AddComponent<SimpleButton>();
+        m_Menu->m_TouchCloseButtons = {&button};
+        RunFrame(1.0 / 60.0);
+        EXPECT_EQ(parent.ActiveSelf(), c.shown);
+        button.OnPointerDown({});
+        button.OnPointerClick({});
+        button.StepFrame(false);
+        m_Menu->UpdateTouchCloseButtons();
+        EXPECT_EQ(unpauses, c.unpausesAfterClick);
+        engine::Destroy(&parent);
+        RunFrame(1.0 / 60.0);
+    }
+    GameSessionController::MobilePlatform = false;
+}
+
+// The developer's button is hidden at every opening.
+TEST_F(PauseMenuTest, TheDebugButtonIsHiddenAtEachOpening)
+{
+    ASSERT_TRUE(m_Menu->m_DebugButton);
+    m_Menu->m_DebugButton->GetObject().SetActive(true);
+    m_Menu->GetObject().SetActive(false);
+    m_Menu->GetObject().SetActive(true);
+    EXPECT_FALSE(m_Menu->m_DebugButton->GetObject().ActiveSelf());
+    EXPECT_EQ(m_Menu->CurrentClip(), PauseMenu::kStartClip);
+}
+
+// Quitting inside a run asks first and holds the tabs; back gives the options list back. In the hub
+// the quit question opens at once.
+TEST_F(PauseMenuTest, QuittingInARunAsksFirst)
+{
+    int quitPopups = 0;
+    PauseMenu::Services().openQuitPopup = [&quitPopups] { ++quitPopups; };
+    const int32_t savedStage = StageLink::StageNumber();
+    StageLink::StageNumber() = 2;
+    m_Menu->OpenOptions();
+    m_Menu->QuitGamePopout();
+    ASSERT_TRUE(m_Menu->m_WellExitGameConfrimPopup->ActiveSelf());
+    EXPECT_FALSE(m_Menu->m_OptionsMenu->GetObject().ActiveSelf());
+    EXPECT_FALSE(m_Menu->CanCycleTabs());
+    EXPECT_EQ(quitPopups, 0);
+    OptionsMenu& confirm = *m_Menu->m_WellExitGameConfirmList;
+    ASSERT_EQ(confirm.options.size(), 3u);
+    confirm.options[1].activateEvent();   // quit
+    EXPECT_EQ(quitPopups, 1);
+    confirm.options[2].activateEvent();   // back
+    EXPECT_FALSE(m_Menu->m_WellExitGameConfrimPopup->ActiveSelf());
+    EXPECT_TRUE(m_Menu->m_OptionsMenu->GetObject().ActiveSelf());
+    EXPECT_TRUE(m_Menu->CanCycleTabs());
+    StageLink::StageNumber() = 0;
+    m_Menu->QuitGamePopout();
+    EXPECT_EQ(quitPopups, 2);
+    EXPECT_FALSE(m_Menu->m_WellExitGameConfrimPopup->ActiveSelf());
+    StageLink::StageNumber() = savedStage;
+}
+} // namespace
+
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/core/Files.hpp"
+#include "engine/loc/Localization.hpp"
+#include "foundation/assets/CharacterCatalogue.hpp"
+#include "ui/widgets/QuestUI.hpp"
+
+namespace {
+// A quest's detail: the title between its flourishes (a little left on touch screens), the
+// description laid out for the language, the high-score line and the giver's portrait; a quest
+// without a giver shows no portrait.
+TEST_F(PauseMenuTest, TheSelectedQuestsDetail)
+{
+    CharacterCatalogue::ClearInstance();
+    auto characters = CharacterCatalogue::LoadAsset(engine::Paths::DataPath() / CharacterCatalogue::kAssetPath);
+    characters->Initialise();
+    ASSERT_FALSE(characters->Characters().empty());
+    const CharacterCatalogue::CharacterData& giver = characters->Characters().front();
+    MissionsMenu::QuestSource() = [&giver] {
+        std::vector<MissionQuest> out(2);
+        out[0].name = "given";
+        out[0].description = "Find the lost cog";
+        out[0].questGiver = static_cast<int>(giver.ID());
+        out[0].highscore = "Best: 12";
+        out[0].orderInObjectivesTab = 1;
+        out[1].name = "ungiven";
+        out[1].orderInObjectivesTab = 2;
+        return out;
+    };
+    MissionsMenu& missions = *m_Menu->m_MissionMenu;
+    struct Case {
+        bool touch;
+        const char* language;
+        engine::Vec2 titleHolder;
+        bool rtl;
+        float spacing;
+    };
+    const Case cases[] = {
+        {false, "English", MissionsMenu::kTitlePosition, false, MissionsMenu::kLineSpacing},
+        {true, "Arabic", MissionsMenu::kTouchTitlePosition, true, MissionsMenu::kArabicLineSpacing},
+    };
+    const std::string language = engine::Localization::CurrentLanguage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        GameSessionController::MobilePlatform = c.touch;
+        engine::Localization::SetCurrentLanguage(c.language);
+        m_Menu->OpenMissions();
+        ASSERT_EQ(missions.m_Quests.size(), 2u);
+        EXPECT_EQ(missions.m_MissionTitle->GetText(), "given");
+        EXPECT_TRUE(missions.m_TitleFlourishLeft->ActiveSelf());
+        EXPECT_TRUE(missions.m_TitleFlourishRight->ActiveSelf());
+        EXPECT_EQ(engine::RectOf(*missions.m_MissionTitle->GetObject().Parent()).AnchoredPosition().x, c.titleHolder.x);
+        EXPECT_EQ(missions.m_MissionDescription->GetText(), "Find the lost cog");
+        EXPECT_EQ(missions.m_MissionDescription->LineSpacing(), c.spacing);
+        EXPECT_EQ(missions.m_MissionHighscoreText->GetText(), "Best: 12");
+        ASSERT_TRUE(missions.m_MissionNPCPortrait->GetObject().ActiveSelf());
+        EXPECT_EQ(missions.m_MissionNPCPortrait->GetSprite(), engine::SpriteLibrary::Get(giver.NpcPortrait()));
+        missions.SelectMission(1);
+        EXPECT_FALSE(missions.m_MissionNPCPortrait->GetObject().ActiveSelf());
+        EXPECT_EQ(missions.m_MissionHighscoreText->GetText(), "");
+        m_Menu->OpenGear();
+    }
+    engine::Localization::SetCurrentLanguage(language);
+    GameSessionController::MobilePlatform = false;
+    CharacterCatalogue::ClearInstance();
+}
+
+// The rows are quest rows: a finished quest's row shows its horseshoe, and a click selects it.
+TEST_F(PauseMenuTest, QuestRowsShowProgressAndSelectOnClick)
+{
+    MissionsMenu::QuestSource() = [] {
+        std::vector<MissionQuest> out(2);
+        out[0].name = "open";
+        out[0].progress = 0.5f;
+        out[1].name = "done";
+        out[1].progress = 1.0f;
+        return out;
+    };
+    MissionsMenu& missions = *m_Menu->m_MissionMenu;
+    m_Menu->OpenMissions();
+    ASSERT_EQ(missions.m_OptionsMenu->options.size(), 2u);
+    QuestUI* open = missions.m_OptionsMenu->options[0].rect->GetComponent<QuestUI>();
+    QuestUI* done = missions.m_OptionsMenu->options[1].rect->GetComponent<QuestUI>();
+    ASSERT_TRUE(open && done);
+    EXPECT_EQ(open->m_name->GetText(), "open");
+    EXPECT_FALSE(open->m_HorseShoe->ActiveSelf());
+    EXPECT_TRUE(done->m_HorseShoe->ActiveSelf());
+    done->OnClick();
+    EXPECT_EQ(missions.m_MissionTitle->GetText(), "done");
+    EXPECT_EQ(missions.m_OptionsMenu->SelectionIndex(), 1);
 }
 } // namespace

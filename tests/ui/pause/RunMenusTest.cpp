@@ -183,3 +183,51 @@ TEST_F(RunMenusTest, TheRunRowsShowOnlyInsideARun)
     }
 }
 } // namespace
+
+#include "ui/widgets/SimpleButton.hpp"
+
+namespace {
+// The question's touch buttons answer it, after the first five frames: back restarts at once
+// without the loadout.
+TEST_F(RunMenusTest, TheQuestionsTouchBackButtonRestartsWithoutTheLoadout)
+{
+    m_Facts.relicKeysAtStart = 2;
+    m_Facts.challengeRelicsLeft = 1;
+    m_Facts.bank = 1000;
+    StageController::totalGold = 1000;
+    Choose("UI_QUICK_RESTART");
+    QuickRestartMenu& quick = *m_Menu->m_QuickRestartMenu;
+    ASSERT_TRUE(quick.m_RebuyUIInstance);
+    SimpleButton& back = *quick.m_RebuyUIInstance->m_MobileBackButton;
+    back.OnPointerDown({});
+    back.OnPointerClick({});
+    for (int i = 0; i < 3; ++i) RunFrame(1.0 / 60.0);
+    EXPECT_EQ(m_Log, (Log{"abandon, gems lost"})) << "too early: the click is dropped";
+    for (int i = 0; i < 5; ++i) RunFrame(1.0 / 60.0);
+    back.OnPointerDown({});
+    back.OnPointerClick({});
+    for (int i = 0; i < 3; ++i) RunFrame(1.0 / 60.0);
+    EXPECT_EQ(m_Log, (Log{"abandon, gems lost", "fade", "dig again"}));
+    EXPECT_EQ(StageController::totalGold, 1000);
+    EXPECT_FALSE(RunHistory::Current()->HasFlag(RunHistory::FLAG::REAPPLIED_LOADOUT));
+}
+} // namespace
+
+namespace {
+// The question is drawn just over the object it is told to render above.
+TEST_F(RunMenusTest, TheQuestionSitsJustAboveItsMarker)
+{
+    m_Facts.relicKeysAtStart = 2;
+    m_Facts.challengeRelicsLeft = 1;
+    m_Facts.bank = 1000;
+    StageController::totalGold = 1000;
+    QuickRestartMenu& quick = *m_Menu->m_QuickRestartMenu;
+    engine::SceneObject& parent = *quick.m_RebuyLoadoutPopupParent;
+    engine::SceneObject& marker = parent.CreateChild("marker");
+    marker.SetSiblingIndex(1);
+    quick.m_RebuyLoadoutPopupTransformToRenderAbove = &marker;
+    Choose("UI_QUICK_RESTART");
+    ASSERT_TRUE(quick.m_RebuyUIInstance);
+    EXPECT_EQ(quick.m_RebuyUIInstance->GetObject().SiblingIndex(), marker.SiblingIndex() + 1);
+}
+} // namespace
