@@ -5,6 +5,7 @@
 
 #include "engine/render/SpriteRenderer.hpp"
 #include "gear/Familiar.hpp"
+#include "gear/Nest.hpp"
 #include "gear/GearHeroRelics.hpp"
 #include "gear/relics/wands/DropSpark.hpp"
 #include "gear/relics/thrown/MobileGear.hpp"
@@ -227,6 +228,7 @@ namespace GearInstall {
 void RegisterTemplates()
 {
     FlyingFamiliarTemplates::Register();
+    Nest::RegisterTemplate();
     FireRod::RegisterTemplates();
     EarthRod::RegisterTemplates();
     IceSpell::RegisterTemplates();
