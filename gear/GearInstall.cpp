@@ -5,6 +5,7 @@
 
 #include "engine/render/SpriteRenderer.hpp"
 #include "gear/Familiar.hpp"
+#include "gear/FriendlyGlubb.hpp"
 #include "gear/Nest.hpp"
 #include "gear/GearHeroRelics.hpp"
 #include "gear/relics/wands/DropSpark.hpp"
@@ -229,6 +230,7 @@ void RegisterTemplates()
 {
     FlyingFamiliarTemplates::Register();
     Nest::RegisterTemplate();
+    FriendlyGlubb::RegisterTemplate();
     FireRod::RegisterTemplates();
     EarthRod::RegisterTemplates();
     IceSpell::RegisterTemplates();
@@ -392,6 +394,7 @@ void InstallLinks()
             {Familiar::FamiliarType::Fairy, std::string(FlyingFamiliarTemplates::kFairy)},
             {Familiar::FamiliarType::Fruddle, std::string(FlyingFamiliarTemplates::kFruddle)},
             {Familiar::FamiliarType::Zudozeda, std::string(FlyingFamiliarTemplates::kZudozeda)},
+            {Familiar::FamiliarType::Glubb, std::string(FriendlyGlubb::kTemplateName)},
         };
         for (const auto& ref : builtIn) {
             const bool listed = std::any_of(familiars.m_Familiars_prefabs.begin(), familiars.m_Familiars_prefabs.end(),

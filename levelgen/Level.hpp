@@ -519,6 +519,8 @@ public:
     int m_Timer = 0;
     int m_NotCurrentLocationTimer = 0;
     bool m_IsBlackZiroveBossLevel = false;
+    // The lava's height in the black zirove boss room (the boss sets it as the lava rises).
+    float m_BlackZiroveLavaY = 0.0f;
     bool ItemsHaveBeenSwapped = false;
     bool ShouldOpenSideRoomsDueToWish = false;
     bool AmbushIsCompleted = false;
