@@ -280,9 +280,10 @@ TEST_F(FriendlyGlubbTest, APhasedGlubbCirclesTheHeroAndComesBackOnAMultipleOfFou
     ASSERT_TRUE(g.IsPhasing()) << "beside the view";
     int steps = 0;
     while (g.IsPhasing() && steps < 400) {
+        const bool phasedOut = g.HasFinishedPhaseAnimation();
         StepFixed(1);
         ++steps;
-        if (g.IsPhasing() && g.HasFinishedPhaseAnimation()) {
+        if (g.IsPhasing() && phasedOut) {
             const engine::Vec3 p = g.GetObject().Position();
             EXPECT_NEAR(std::hypot(p.x - 0.0f, p.y - 60.0f), FriendlyGlubb::kCircleRadius, 0.5f);
             EXPECT_FALSE(g.m_SpriteRenderer->IsEnabled());
