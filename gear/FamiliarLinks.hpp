@@ -12,6 +12,8 @@ struct CanvasHooks {
     Hook<bool()> dialogueShowing{"FamiliarLinks.dialogueShowing", LinkOwner::kUi};
     // The heads-up display is (or is sliding) in; the pips follow it.
     Hook<bool()> hudShouldBeInside{"FamiliarLinks.hudShouldBeInside", LinkOwner::kUi, &Yes};
+    // The height of the shop screen's item description box; familiars in a shop line up above it.
+    Hook<float()> shopDescriptionBoxHeight{"FamiliarLinks.shopDescriptionBoxHeight", LinkOwner::kShops};
 };
 CanvasHooks& Canvas();
 

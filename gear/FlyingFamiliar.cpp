@@ -152,6 +152,8 @@ void FlyingFamiliar::BindCoreEvents()
     m_OnInit.Add([this] { Init(); });
     m_OnDamaged.Add([this] { OnDamaged(); });
     m_OnDeath.Add([this] { OnDeath(); });
+    m_OnEnterShop.Add([this] { OnEnterShop(); });
+    m_OnLeaveShop.Add([this] { OnLeaveShop(); });
 }
 
 void FlyingFamiliar::Init()

@@ -11,6 +11,7 @@
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/effects/sprites/RecolourSprite.hpp"
 #include "foundation/util/Reset.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
 #include "gear/FamiliarHealthBar.hpp"
 #include "gear/FlyingFamiliar.hpp"
 #include "gear/FamiliarZudozedaTrail.hpp"
@@ -41,6 +42,21 @@ void FlyingFamiliarClip(Animated& anim, std::string_view templateName, const std
     a.nextAnimation = "idle";
 }
 
+} // namespace
+
+void AddShopBypass(engine::SceneObject& root, Familiar& familiar)
+{
+    // Off until a shop freezes time; then it runs the line-up once per rendered frame.
+    TimeScaleBypass& bypass = root.AddComponent<TimeScaleBypass>();
+    bypass.SetEnabled(false);
+    engine::Handle<Familiar> self(&familiar);
+    bypass.m_FreezeEvent.Add([self] {
+        if (Familiar* f = self.Get()) f->UpdateInShop();
+    });
+    familiar.m_TimeScaleBypassesInShop.push_back(&bypass);
+}
+
+namespace {
 FlyingFamiliar& FlyingFamiliarBody(engine::SceneObject& root, const engine::Value& authored, std::string_view name,
                                    const std::string& prefix, const std::string& bodyPrefix = "")
 {
@@ -97,6 +113,7 @@ FlyingFamiliar& FlyingFamiliarBody(engine::SceneObject& root, const engine::Valu
         point.SetLocalPosition(engine::Vec3{p.x, p.y, 0.0f});
         f.m_RelativePositionList.push_back(&point);
     }
+    AddShopBypass(root, f);
     f.BindCoreEvents();
     return f;
 }

@@ -2,6 +2,14 @@
 // Templates of the flying familiars, by name.
 #include <string_view>
 
+namespace engine {
+class SceneObject;
+}
+class Familiar;
+
+// The familiar's shop time-scale bypass, bound to its shop line-up.
+void AddShopBypass(engine::SceneObject& root, Familiar& familiar);
+
 namespace FlyingFamiliarTemplates {
 inline constexpr std::string_view kGrivane = "familiar grivane";
 inline constexpr std::string_view kFairy = "familiar fairy";

@@ -25,6 +25,7 @@
 #include "foundation/util/Reset.hpp"
 #include "gear/FamiliarHealthBar.hpp"
 #include "gear/FlyingFamiliar.hpp"
+#include "gear/FlyingFamiliarTemplates.hpp"
 #include "gear/relics/RelicKit.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
@@ -166,6 +167,7 @@ void FriendlyGlubb::RegisterTemplate()
         reset.m_ReactivateEvent.Add([self] {
             if (FriendlyGlubb* g = self.Get()) g->OnGlubbReactivate();
         });
+        AddShopBypass(root, glubb);
         Teleportable& portal = root.AddComponent<Teleportable>();
         portal.onTeleport.Add([self](const Teleportable::OnTeleportData& data) {
             if (FriendlyGlubb* g = self.Get()) g->OnTeleport(data);
@@ -179,6 +181,7 @@ void FriendlyGlubb::OnAwake()
     if (!m_BoundEvents) {
         m_BoundEvents = true;
         m_OnDeath.Add([this] { OnDeath(); });
+        m_OnLeaveShop.Add([this] { OnLeaveShop(); });
     }
 }
 
