@@ -1,7 +1,13 @@
 #pragma once
 // What familiars ask of the in-game canvas (ui fills it). A room without a canvas answers "present,
 // no dialogue, HUD in" so familiars act and show their pips there.
+#include <utility>
+#include <vector>
+
+#include "foundation/assets/CharacterCatalogue.hpp"
 #include "foundation/links/Hook.hpp"
+
+class IFamiliarTarget;
 
 namespace FamiliarLinks {
 
@@ -30,5 +36,13 @@ struct BossHooks {
     Hook<int()> drillBossAttackPhase{"FamiliarLinks.drillBossAttackPhase", LinkOwner::kBosses};
 };
 BossHooks& Bosses();
+
+// The characters standing in the current level, with their ids, for the figure companions to
+// follow or pester (none until the characters exist).
+using LevelCharacters = std::vector<std::pair<IFamiliarTarget*, CharacterCatalogue::CHARACTER_ID>>;
+struct CharacterHooks {
+    Hook<LevelCharacters()> levelCharacters{"FamiliarLinks.levelCharacters", LinkOwner::kStory};
+};
+CharacterHooks& Characters();
 
 } // namespace FamiliarLinks

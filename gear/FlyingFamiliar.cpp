@@ -180,6 +180,7 @@ void FlyingFamiliar::ReleaseFairyClaim()
 
 void FlyingFamiliar::OnEnterShop()
 {
+    StopCurrentAmiiboAction();
     if (zudozedaBehaviour) zudozedaBehaviour->OnEnterShop();
     if (!IsAmiibo() && m_Anim) m_Anim->PlayAnimation("idle", true);
     if (m_Shake) m_Shake->StopShake();
@@ -204,6 +205,7 @@ void FlyingFamiliar::OnDeath()
 
 void FlyingFamiliar::OnDestroy()
 {
+    if (m_CurrentAmiiboAction) m_CurrentAmiiboAction->DropClaimQuietly();
     StopAllRoutines();
     ReleaseFairyClaim();
 }
@@ -248,11 +250,64 @@ void FlyingFamiliar::OnFixedUpdate()
     }
     MovementStep(false);
     StageController* stage = StageController::Instance();
-    if (stage && stage->Timer() % kFruddleEverySteps == 0) {
+    if (IsAmiibo() && CanDoAction() && !m_CurrentAmiiboAction) {
+        if (--m_AmiiboActionCooldownTimer == 0 && !TryStartAmiiboAction()) m_AmiiboActionCooldownTimer = kAmiiboRetrySteps;
+        m_AmiiboActionCooldownTimer = std::max(m_AmiiboActionCooldownTimer, 0);
+    } else if (stage && stage->Timer() % kFruddleEverySteps == 0) {
         TryFruddleKiss();
     } else if (zudozedaBehaviour) {
         zudozedaBehaviour->OnFixedUpdate();
     }
+    if (m_CurrentAmiiboAction) m_CurrentAmiiboAction->StepApproach();
+}
+
+void FlyingFamiliar::OnUpdate()
+{
+    Familiar::OnUpdate();
+    if (IsPaused || !m_CurrentAmiiboAction) return;
+    if (const StageController* stage = StageController::Instance(); stage && stage->IsPaused()) return;
+    m_CurrentAmiiboAction->StepAtTarget();
+}
+
+std::vector<std::unique_ptr<AmiiboAction>>& FlyingFamiliar::AmiiboActions()
+{
+    if (m_AmiiboActions.empty() && IsAmiibo()) m_AmiiboActions = MakeAmiiboActions(*this);
+    return m_AmiiboActions;
+}
+
+bool FlyingFamiliar::TryStartAmiiboAction()
+{
+    std::vector<AmiiboAction*> possible;
+    for (const std::unique_ptr<AmiiboAction>& action : AmiiboActions()) {
+        if (action->IsAllowed() && action->IsAvailable()) possible.push_back(action.get());
+    }
+    if (possible.empty()) return false;
+    if (IsOffscreen(GetObject().Position(), kAmiiboEdgeMargin, kAmiiboEdgeMargin)) return false;
+    possible[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(possible.size())))]->Start();
+    return true;
+}
+
+bool FlyingFamiliar::CurrentActionIsValid() const
+{
+    const AmiiboAction* action = m_CurrentAmiiboAction;
+    if (!action || !action->TargetAlive()) return false;
+    const engine::SceneObject* t = action->Target->FamiliarGetTransform();
+    return t && t->ActiveInHierarchy();
+}
+
+bool FlyingFamiliar::IsFollowingCustomTargetLikePlayer() const
+{
+    return CurrentActionIsValid() && m_CurrentAmiiboAction->FollowTargetLikePlayer();
+}
+
+void FlyingFamiliar::AmiiboPlayAnim(const char* name)
+{
+    if (m_Anim && m_Anim->HasAnimation(name)) m_Anim->PlayAnimation(name, true);
+}
+
+void FlyingFamiliar::StopCurrentAmiiboAction()
+{
+    if (m_CurrentAmiiboAction) m_CurrentAmiiboAction->Stop();
 }
 
 void FlyingFamiliar::StepHappyBounce()
@@ -359,18 +414,20 @@ void FlyingFamiliar::MovementStep(bool snapToPlayerTarget)
 {
     engine::SceneObject& self = GetObject();
     if (engine::SceneObject* look = m_GrivaneLookTarget.Get()) SetFacing(look->Position().x > self.Position().x);
-    if (m_FollowingPlayer && m_Player) {
-        const engine::SceneObject& hero = m_Player->GetObject();
-        const int facing = m_Player->IsFacingRight() ? 1 : -1;
-        bool snap = snapToPlayerTarget;
+    const bool custom = IsFollowingCustomTargetLikePlayer();
+    if ((m_FollowingPlayer || custom) && (m_Player || custom)) {
+        const IFamiliarTarget* followedTarget = custom ? m_CurrentAmiiboAction->Target : nullptr;
+        const engine::SceneObject& hero = custom ? *followedTarget->FamiliarGetTransform() : m_Player->GetObject();
+        const int facing = custom ? followedTarget->FamiliarGetFacing() : (m_Player->IsFacingRight() ? 1 : -1);
+        bool snap = snapToPlayerTarget && !custom;
         bool moveFaster = false;
         engine::Vec3 target = GetFollowPlayerPosition(hero, facing);
         const bool guided = CurReappearFromTunnelData() != nullptr;
         if (guided) UpdateReappearTarget(target, moveFaster, snap);
-        const int sinceTeleport = m_Player->m_TimeSinceLastTeleport;
-        if (!m_GrivaneLookTarget && sinceTeleport >= kFaceAgainAfterTeleport) SetFacing(hero.Position().x > self.Position().x);
+        const int sinceTeleport = m_Player ? m_Player->m_TimeSinceLastTeleport : kCoastSteps + 1;
+        if (!m_GrivaneLookTarget && (custom || sinceTeleport >= kFaceAgainAfterTeleport)) SetFacing(hero.Position().x > self.Position().x);
         const engine::Vec3 p = self.Position();
-        if (sinceTeleport <= kCoastSteps && !guided) {
+        if (!custom && sinceTeleport <= kCoastSteps && !guided) {
             const float k = static_cast<float>(kCoastSteps - sinceTeleport) / static_cast<float>(kCoastSteps);
             self.SetPosition(p + m_moveDir * (m_moveSpeed * k));
         } else {
@@ -390,7 +447,26 @@ void FlyingFamiliar::MovementStep(bool snapToPlayerTarget)
         }
         if (snap) self.SetPosition(target);
     }
-    if (m_FairyEnemyTarget) FairyApproach();
+    if (m_FairyEnemyTarget && !custom) FairyApproach();
+    if (CurrentActionIsValid() && !custom) {
+        const AmiiboAction& action = *m_CurrentAmiiboAction;
+        const engine::Vec3 a = action.GetTargetPosition(*action.Target);
+        if (action.FollowTarget()) {
+            const engine::Vec3 p = self.Position();
+            const float k = std::clamp(action.GetTargetSpeed(), 0.0f, 1.0f);
+            engine::Vec3 next{p.x + (a.x - p.x) * k, p.y + (a.y - p.y) * k, p.z + (0.0f - p.z) * k};
+            const float moved = std::hypot(next.x - p.x, next.y - p.y);
+            const float dist = std::hypot(a.x - p.x, a.y - p.y);
+            if (moved < AmiiboAction::MIN_AMIIBO_MOVE_DIST && dist > 1e-5f) {
+                const float s = AmiiboAction::MIN_AMIIBO_MOVE_DIST / dist;
+                next = {p.x + (a.x - p.x) * s, p.y + (a.y - p.y) * s, next.z};
+            }
+            self.SetPosition(next);
+        }
+        if (action.SnapToTarget() && action.AtTarget) self.SetPosition(engine::Vec3{a.x, a.y, 0.0f});
+        if (action.LookAtTarget()) SetFacing(a.x > self.Position().x);
+        if (action.MatchTargetFacing()) SetFacing(action.Target->FamiliarGetFacing() == 1);
+    }
     if (m_KissPlayer && m_Player) {
         const engine::Vec3 h = m_Player->GetObject().Position();
         const engine::Vec3 p = self.Position();

@@ -12,6 +12,7 @@
 #include "engine/core/Routine.hpp"
 #include "engine/physics/Layers.hpp"
 #include "foundation/links/FamiliarTarget.hpp"
+#include "gear/AmiiboAction.hpp"
 #include "gear/Familiar.hpp"
 #include "gear/ZudozedaCoordinator.hpp"
 
@@ -130,6 +131,28 @@ public:
     engine::Routine WaitWhilePaused();
     engine::Routine WaitWhilePausedUnscaledTime();
 
+    // Figure companions' actions.
+    static constexpr int kAmiiboActionCooldown = 150;
+    static constexpr int kAmiiboRetrySteps = 25;
+    static constexpr float kAmiiboEdgeMargin = -8.0f;
+    bool IsFollowingCustomTargetLikePlayer() const;
+    bool CurrentActionIsValid() const;
+    // Plays a body animation of a figure companion from its start.
+    void AmiiboPlayAnim(const char* name);
+    void StopCurrentAmiiboAction();
+    // The actions are built the first time they are needed (the kind is set after waking).
+    std::vector<std::unique_ptr<AmiiboAction>>& AmiiboActions();
+    // Starts one of the allowed and available actions; false when none is.
+    bool TryStartAmiiboAction();
+    std::vector<std::unique_ptr<AmiiboAction>> m_AmiiboActions;
+    AmiiboAction* m_CurrentAmiiboAction = nullptr;
+    int m_AmiiboActionCooldownTimer = kAmiiboActionCooldown;
+    // The last action started, for the end line ("-" before any).
+    std::string m_LastAmiiboActionName = "-";
+    engine::LayerMask m_OstrumGroundLayer;
+    std::vector<CharacterCatalogue::CHARACTER_ID> m_CharactersToAttack;
+    std::vector<CharacterCatalogue::CHARACTER_ID> m_CharactersToFollow;
+
     // Template data.
     engine::Vec2 m_AttackRange{100.0f, 60.0f};
     engine::LayerMask m_CollectibleLayer;
@@ -183,6 +206,7 @@ public:
 protected:
     void OnAwake() override;
     void OnFixedUpdate() override;
+    void OnUpdate() override;
     void OnDestroy() override;
 
 private:

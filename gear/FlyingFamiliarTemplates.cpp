@@ -167,6 +167,30 @@ void Register()
         f.m_HealthTresholdToKiss = values.Int("healthTresholdToKiss", 4, 0);
         f.m_DistanceForSuccessfulKiss = values.Float("distanceForSuccessfulKiss", 6.0f, 0.0f);
     });
+    // The figure companions: each body carries the animations of the actions it can do.
+    struct FigureDesc {
+        std::string_view name;
+        Familiar::FamiliarType type;
+        std::vector<const char*> clips;
+    };
+    const FigureDesc figures[] = {
+        {kAmiiboDelvar, Familiar::FamiliarType::Amiibo_Delvar, {"dig", "pickup gem", "attack", "sit", "cheer", "cry", "laugh", "twirl", "brandish"}},
+        {kAmiiboGoldDelvar, Familiar::FamiliarType::Amiibo_Gold_Delvar, {"dig", "pickup gem", "attack", "sit", "cheer", "cry", "laugh", "twirl", "brandish"}},
+        {kAmiiboKelbrin, Familiar::FamiliarType::Amiibo_Kelbrin, {"pickup gem", "excited", "attack", "sit", "cheer", "cry", "twirl", "brandish"}},
+        {kAmiiboZaphet, Familiar::FamiliarType::Amiibo_Zaphet, {"ignite skull", "attack", "sit", "cheer", "cry", "twirl", "brandish"}},
+        {kAmiiboOstrum, Familiar::FamiliarType::Amiibo_Ostrum, {"ride", "sit", "cheer", "cry", "twirl", "brandish"}},
+    };
+    for (const FigureDesc& figure : figures) {
+        engine::Templates::Register(std::string(figure.name), [figure](engine::SceneObject& root, const engine::Value& v) {
+            const std::string prefix = std::string(figure.name) + " ";
+            FlyingFamiliar& f = FlyingFamiliarBody(root, v, figure.name, prefix);
+            for (const char* clip : figure.clips) FlyingFamiliarClip(*f.m_Anim, figure.name, prefix, clip, false);
+            f.m_Type = figure.type;
+            f.m_HasHealthBar = false;
+            f.m_OstrumGroundLayer = engine::Layers::GetMask({"Default", "Solid", "Diggable ground", "Dirt", "Destructible", "Bombable wall", "Platform"});
+            if (!f.m_Wings) engine::Log::Error("template \"" + std::string(figure.name) + "\": the figure has no wings");
+        });
+    }
     FamiliarZudozedaTrail::RegisterTemplates();
     engine::Templates::Register(std::string(kZudozeda), [](engine::SceneObject& root, const engine::Value& v) {
         FlyingFamiliar& f = FlyingFamiliarBody(root, v, kZudozeda, "familiar zudozeda ", "familiar_zudozeda_");

@@ -395,6 +395,11 @@ void InstallLinks()
             {Familiar::FamiliarType::Fruddle, std::string(FlyingFamiliarTemplates::kFruddle)},
             {Familiar::FamiliarType::Zudozeda, std::string(FlyingFamiliarTemplates::kZudozeda)},
             {Familiar::FamiliarType::Glubb, std::string(FriendlyGlubb::kTemplateName)},
+            {Familiar::FamiliarType::Amiibo_Delvar, std::string(FlyingFamiliarTemplates::kAmiiboDelvar)},
+            {Familiar::FamiliarType::Amiibo_Gold_Delvar, std::string(FlyingFamiliarTemplates::kAmiiboGoldDelvar)},
+            {Familiar::FamiliarType::Amiibo_Kelbrin, std::string(FlyingFamiliarTemplates::kAmiiboKelbrin)},
+            {Familiar::FamiliarType::Amiibo_Zaphet, std::string(FlyingFamiliarTemplates::kAmiiboZaphet)},
+            {Familiar::FamiliarType::Amiibo_Ostrum, std::string(FlyingFamiliarTemplates::kAmiiboOstrum)},
         };
         for (const auto& ref : builtIn) {
             const bool listed = std::any_of(familiars.m_Familiars_prefabs.begin(), familiars.m_Familiars_prefabs.end(),
