@@ -11,6 +11,7 @@
 #include "gear/relics/wands/DropSpark.hpp"
 #include "gear/relics/thrown/MobileGear.hpp"
 #include "stage/portals/PortalLinks.hpp"
+#include "stage/services/BuffActionLinks.hpp"
 #include "gear/relics/wands/EarthRod.hpp"
 #include "gear/FlyingFamiliarTemplates.hpp"
 #include "gear/relics/wands/FireRod.hpp"
@@ -309,6 +310,10 @@ void InstallLinks()
     };
     // Each stage of a NORMAL well allows the rod a fresh number of catches of value.
     GeneratorLinks::GearLink().initFishingRodPoolForStage = [] { FishingRod::InitOffscreenPoolForStage(); };
+    BuffActionLinks::Current().dismissFigureCompanion = [] {
+        const StageController* stage = StageController::Instance();
+        if (PlayerFamiliarManager* manager = stage ? PlayerFamiliarManager::Of(stage->m_Player) : nullptr) manager->DismissFigureCompanion();
+    };
     // A loose object the rod's hook touches hangs on the line of the rod that hook belongs to.
     ItemsGearLink::Pickups().hookToFishingRod = [](engine::SceneObject& hook, engine::SceneObject& caught,
                                                   IHookableToFishingRod&, engine::SpriteRenderer* sprite) {
