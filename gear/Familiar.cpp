@@ -131,6 +131,8 @@ void Familiar::Appear(APPEAR_TYPE type, bool flashEffect, bool spawnedByGenie, i
     } else if (worse) {
         while (m_InitHealth > m_KnigtmareModifiedInitHealth) StepMaxHealthDown(false);
     }
+    // A summoned figure makes its entrance.
+    if (type == APPEAR_TYPE::AMIIBO_SPAWN) TriggerReaction(Reaction::AR_Spawn, 100.0f);
     FamiliarHealthBar* bar = m_HasHealthBar ? m_HealthBar : nullptr;
     const bool hatched = type == APPEAR_TYPE::FROM_EGG || type == APPEAR_TYPE::FROM_EGG_TWINS;
     if (flashEffect) {

@@ -133,8 +133,9 @@ public:
     void ToggleSprite(bool on);
     virtual void ToggleTimeScaleBypass(bool isActive);
     virtual void ReappearFromTunnel(float x, float y, float z, ReappearType /*type*/);
-    // Figure companion reactions (their flying part's): AR_Cheer 0, AR_Cry 1, AR_Laugh 2, AR_VazoviSpin 3.
-    enum class Reaction : int32_t { AR_Cheer = 0, AR_Cry = 1, AR_Laugh = 2, AR_VazoviSpin = 3 };
+    // Figure companion reactions (their flying part's): AR_Cheer 0, AR_Cry 1, AR_Laugh 2, AR_VazoviSpin 3,
+    // and the two started by the companion itself, AR_Brandish 4 and AR_Spawn 5.
+    enum class Reaction : int32_t { AR_Cheer = 0, AR_Cry = 1, AR_Laugh = 2, AR_VazoviSpin = 3, AR_Brandish = 4, AR_Spawn = 5 };
     virtual void TriggerReaction(Reaction /*reaction*/, float /*chance*/) {}
     virtual void BrandishReaction() {}
     virtual void StopBrandishReaction() {}

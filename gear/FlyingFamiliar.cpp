@@ -16,6 +16,7 @@
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
+#include "terrain/objects/DirtPile.hpp"
 #include "gear/FamiliarHealthBar.hpp"
 #include "gear/FamiliarLinks.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
@@ -181,6 +182,7 @@ void FlyingFamiliar::ReleaseFairyClaim()
 void FlyingFamiliar::OnEnterShop()
 {
     StopCurrentAmiiboAction();
+    StopCurrentAmiiboReaction();
     if (zudozedaBehaviour) zudozedaBehaviour->OnEnterShop();
     if (!IsAmiibo() && m_Anim) m_Anim->PlayAnimation("idle", true);
     if (m_Shake) m_Shake->StopShake();
@@ -206,6 +208,7 @@ void FlyingFamiliar::OnDeath()
 void FlyingFamiliar::OnDestroy()
 {
     if (m_CurrentAmiiboAction) m_CurrentAmiiboAction->DropClaimQuietly();
+    m_CurrentAmiiboReaction = nullptr;
     StopAllRoutines();
     ReleaseFairyClaim();
 }
@@ -250,7 +253,7 @@ void FlyingFamiliar::OnFixedUpdate()
     }
     MovementStep(false);
     StageController* stage = StageController::Instance();
-    if (IsAmiibo() && CanDoAction() && !m_CurrentAmiiboAction) {
+    if (IsAmiibo() && CanDoAction() && !m_CurrentAmiiboAction && !m_CurrentAmiiboReaction) {
         if (--m_AmiiboActionCooldownTimer == 0 && !TryStartAmiiboAction()) m_AmiiboActionCooldownTimer = kAmiiboRetrySteps;
         m_AmiiboActionCooldownTimer = std::max(m_AmiiboActionCooldownTimer, 0);
     } else if (stage && stage->Timer() % kFruddleEverySteps == 0) {
@@ -259,19 +262,134 @@ void FlyingFamiliar::OnFixedUpdate()
         zudozedaBehaviour->OnFixedUpdate();
     }
     if (m_CurrentAmiiboAction) m_CurrentAmiiboAction->StepApproach();
+    if (m_CurrentAmiiboReaction) m_CurrentAmiiboReaction->StepDelay();
 }
 
 void FlyingFamiliar::OnUpdate()
 {
     Familiar::OnUpdate();
-    if (IsPaused || !m_CurrentAmiiboAction) return;
+    if (IsPaused || (!m_CurrentAmiiboAction && !m_CurrentAmiiboReaction)) return;
     if (const StageController* stage = StageController::Instance(); stage && stage->IsPaused()) return;
-    m_CurrentAmiiboAction->StepAtTarget();
+    if (m_CurrentAmiiboAction) m_CurrentAmiiboAction->StepAtTarget();
+    if (m_CurrentAmiiboReaction) m_CurrentAmiiboReaction->StepAnim();
+}
+
+void FlyingFamiliar::OnEnable()
+{
+    if (!m_DirtPileHitToken) m_DirtPileHitToken = DirtPile::OnDirtPileHitEvent.Add([this](DirtPile& pile) { OnDirtPileHit(pile); });
+}
+
+void FlyingFamiliar::OnDisable()
+{
+    if (m_DirtPileHitToken) DirtPile::OnDirtPileHitEvent.Remove(m_DirtPileHitToken);
+    m_DirtPileHitToken = 0;
+}
+
+void FlyingFamiliar::OnDirtPileHit(DirtPile& pile)
+{
+    if (!CurrentActionIsValid() || !m_Anim || m_Anim->GetCurrentAnimation() != "dig") return;
+    if (m_CurrentAmiiboAction->Target != static_cast<IFamiliarTarget*>(&pile)) return;
+    const engine::Vec3 a = m_CurrentAmiiboAction->GetTargetPosition(pile);
+    const engine::Vec3 p = GetObject().Position();
+    GetObject().SetPosition(engine::Vec3{p.x, a.y, p.z});
+}
+
+std::vector<std::unique_ptr<AmiiboReaction>>& FlyingFamiliar::AmiiboReactions()
+{
+    if (m_AmiiboReactions.empty() && IsAmiibo()) m_AmiiboReactions = MakeAmiiboReactions(*this);
+    return m_AmiiboReactions;
+}
+
+void FlyingFamiliar::TriggerReaction(Reaction reaction, float chance)
+{
+    if (!IsAmiibo()) return;
+    if (chance < 100.0f && !(static_cast<float>(engine::Random::Range(0, 100)) < chance)) return;
+    if (m_CurrentAmiiboAction || m_CurrentAmiiboReaction) return;
+    if (IsOffscreen(GetObject().Position(), kReactionOffscreenY, 0.0f)) return;
+    for (const std::unique_ptr<AmiiboReaction>& r : AmiiboReactions()) {
+        if (r->GetKind() != reaction) continue;
+        if (r->IsAllowed()) r->Start();
+        return;
+    }
+}
+
+void FlyingFamiliar::BrandishReaction()
+{
+    if (m_CurrentAmiiboReaction) {
+        if (m_CurrentAmiiboReaction->GetKind() != Reaction::AR_VazoviSpin) return;
+        m_CurrentAmiiboReaction->Stop();
+    }
+    TriggerReaction(Reaction::AR_Brandish, 100.0f);
+}
+
+void FlyingFamiliar::StopBrandishReaction()
+{
+    if (m_CurrentAmiiboReaction && m_CurrentAmiiboReaction->GetKind() == Reaction::AR_Brandish) m_CurrentAmiiboReaction->Stop();
+}
+
+void FlyingFamiliar::StopCurrentAmiiboReaction()
+{
+    if (m_CurrentAmiiboReaction) m_CurrentAmiiboReaction->Stop();
+}
+
+void FlyingFamiliar::PlayAmiiboEffect(Animated* effect, const char* animation, bool turnOffAtEnd)
+{
+    if (!effect) return;
+    effect->Initialise();
+    engine::SceneObject& o = effect->GetObject();
+    const bool wasActive = o.ActiveSelf();
+    o.SetActive(true);
+    effect->PlayAnimation(animation, !wasActive);
+    if (turnOffAtEnd) {
+        engine::Handle<engine::SceneObject> obj(&o);
+        effect->SetEndOfAnimDelegate(animation, [obj] {
+            if (engine::SceneObject* x = obj.Get()) x->SetActive(false);
+        });
+    } else {
+        effect->SetEndOfAnimDelegate(animation, nullptr);
+    }
+}
+
+void FlyingFamiliar::StopAmiiboEffect(Animated* effect, const char* animation, bool instant)
+{
+    if (!effect) return;
+    effect->Initialise();
+    if (instant) {
+        effect->GetObject().SetActive(false);
+        return;
+    }
+    engine::Handle<engine::SceneObject> obj(&effect->GetObject());
+    effect->SetEndOfAnimDelegate(animation, [obj] {
+        if (engine::SceneObject* x = obj.Get()) x->SetActive(false);
+    });
+}
+
+void FlyingFamiliar::SetUpAmiiboFrameHooks()
+{
+    if (!m_Anim) return;
+    m_Anim->SetAnimFrameDelegate("pickup gem", 1, [this] {
+        PlayAmiiboEffect(m_LiftEffect1, "ami_part_all_lift", true);
+        PlayAmiiboEffect(m_LiftEffect2, "ami_part_all_lift", true);
+    });
+    if (m_Type == FamiliarType::Amiibo_Zaphet) {
+        m_Anim->SetAnimFrameDelegate("attack", 9, [this] { PlayAmiiboEffect(m_StarEffect1, "ami_part_zaph_star_up", true); });
+        m_Anim->SetAnimFrameDelegate("attack", 18, [this] { PlayAmiiboEffect(m_StarEffect2, "ami_part_zaph_star_down", true); });
+    }
+    for (int frame : m_DigParticleFrames) {
+        m_Anim->SetAnimFrameDelegate("dig", frame, [this] {
+            if (!CurrentActionIsValid()) return;
+            // Debris is cosmetic: its count comes from the system generator.
+            if (auto* pile = dynamic_cast<DirtPile*>(m_CurrentAmiiboAction->Target)) pile->SpawnDebris(Utilities::srand(1, 3), false);
+        });
+    }
 }
 
 std::vector<std::unique_ptr<AmiiboAction>>& FlyingFamiliar::AmiiboActions()
 {
-    if (m_AmiiboActions.empty() && IsAmiibo()) m_AmiiboActions = MakeAmiiboActions(*this);
+    if (m_AmiiboActions.empty() && IsAmiibo()) {
+        m_AmiiboActions = MakeAmiiboActions(*this);
+        SetUpAmiiboFrameHooks();
+    }
     return m_AmiiboActions;
 }
 
@@ -303,6 +421,22 @@ bool FlyingFamiliar::IsFollowingCustomTargetLikePlayer() const
 void FlyingFamiliar::AmiiboPlayAnim(const char* name)
 {
     if (m_Anim && m_Anim->HasAnimation(name)) m_Anim->PlayAnimation(name, true);
+    const std::string_view n = name;
+    if (m_Wings) {
+        static constexpr std::string_view kWinged[] = {"ride", "excited", "ignite skull", "snooze", "cheer", "laugh", "idle", "cry"};
+        const bool shown = std::find(std::begin(kWinged), std::end(kWinged), n) != std::end(kWinged);
+        if (m_Wings->GetObject().ActiveSelf() != shown) m_Wings->GetObject().SetActive(shown);
+    }
+    for (Animated* tears : {m_TearsEffect1, m_TearsEffect2}) {
+        if (n == "cry") PlayAmiiboEffect(tears, "ami_part_all_tears", false);
+        else StopAmiiboEffect(tears, "ami_part_all_tears", false);
+    }
+    if (n == "ignite skull") PlayAmiiboEffect(m_IgniteSkullCloud, "ami_zaph_bod_summon_cloud", false);
+    else StopAmiiboEffect(m_IgniteSkullCloud, "ami_zaph_bod_summon_cloud", true);
+    if (n == "cheer" && m_Type == FamiliarType::Amiibo_Ostrum) {
+        if (engine::Random::Range(0, 2) == 0) PlayAmiiboEffect(m_ConfettiEffect1, "ami_part_ostrum_confetti1", true);
+        else PlayAmiiboEffect(m_ConfettiEffect2, "ami_part_ostrum_confetti2", true);
+    }
 }
 
 void FlyingFamiliar::StopCurrentAmiiboAction()

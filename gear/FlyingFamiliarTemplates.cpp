@@ -174,11 +174,11 @@ void Register()
         std::vector<const char*> clips;
     };
     const FigureDesc figures[] = {
-        {kAmiiboDelvar, Familiar::FamiliarType::Amiibo_Delvar, {"dig", "pickup gem", "attack", "sit", "cheer", "cry", "laugh", "twirl", "brandish"}},
-        {kAmiiboGoldDelvar, Familiar::FamiliarType::Amiibo_Gold_Delvar, {"dig", "pickup gem", "attack", "sit", "cheer", "cry", "laugh", "twirl", "brandish"}},
-        {kAmiiboKelbrin, Familiar::FamiliarType::Amiibo_Kelbrin, {"pickup gem", "excited", "attack", "sit", "cheer", "cry", "twirl", "brandish"}},
-        {kAmiiboZaphet, Familiar::FamiliarType::Amiibo_Zaphet, {"ignite skull", "attack", "sit", "cheer", "cry", "twirl", "brandish"}},
-        {kAmiiboOstrum, Familiar::FamiliarType::Amiibo_Ostrum, {"ride", "sit", "cheer", "cry", "twirl", "brandish"}},
+        {kAmiiboDelvar, Familiar::FamiliarType::Amiibo_Delvar, {"dig", "pickup gem", "attack", "sit", "cheer", "cry", "laugh", "twirl", "yay", "spawn"}},
+        {kAmiiboGoldDelvar, Familiar::FamiliarType::Amiibo_Gold_Delvar, {"dig", "pickup gem", "attack", "sit", "cheer", "cry", "laugh", "twirl", "yay", "spawn"}},
+        {kAmiiboKelbrin, Familiar::FamiliarType::Amiibo_Kelbrin, {"pickup gem", "excited", "attack", "sit", "cheer", "cry", "twirl", "yay", "spawn"}},
+        {kAmiiboZaphet, Familiar::FamiliarType::Amiibo_Zaphet, {"ignite skull", "attack", "sit", "cheer", "cry", "twirl", "yay", "spawn"}},
+        {kAmiiboOstrum, Familiar::FamiliarType::Amiibo_Ostrum, {"ride", "sit", "cheer", "cry", "twirl", "yay", "spawn"}},
     };
     for (const FigureDesc& figure : figures) {
         engine::Templates::Register(std::string(figure.name), [figure](engine::SceneObject& root, const engine::Value& v) {
