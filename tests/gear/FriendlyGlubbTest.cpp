@@ -22,6 +22,7 @@
 #include "player/hero/sensing/CrushDetection.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "stage/StageController.hpp"
+#include "stage/portals/Teleporter.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace {
@@ -340,6 +341,82 @@ TEST_F(FriendlyGlubbTest, HopsAtAnEnemyInItsBoxAndHurtsOnlyInTheAir)
     EXPECT_GT(g.m_JumpsMade, 0);
     EXPECT_EQ(g.m_NextJumpDirection, GlubbDir::LEFT) << "toward the enemy, not the hero";
     EXPECT_TRUE(sawHitbox);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FriendlyGlubbTest, APortalSetsTheRiseOrMirrorsTheSideSpeed)
+{
+    struct Case {
+        const char* name;
+        float inRotation, outRotation;
+        engine::Vec2 expected;
+    };
+    // Moving (30, -50) into the portal; the standard exit velocity is (0, 120).
+    const Case cases[] = {
+        {"floor portal", 0.0f, 90.0f, {30.0f, 120.0f}},
+        {"side portals facing alike", 90.0f, 90.0f, {-30.0f, -50.0f}},
+        {"side portals facing apart", 90.0f, 270.0f, {30.0f, -50.0f}},
+        {"upside down", 180.0f, 0.0f, {30.0f, 120.0f}},
+    };
+    FriendlyGlubb& g = MakeGlubb({0.0f, 100.0f, 0.0f});
+    StepFixed(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::SceneObject& in = world.CreateObject("in");
+        in.SetRotation(c.inRotation);
+        engine::SceneObject& out = world.CreateObject("out");
+        out.SetRotation(c.outRotation);
+        Teleporter& tin = in.AddComponent<Teleporter>();
+        Teleporter& tout = out.AddComponent<Teleporter>();
+        g.m_Body->SetVelocity({30.0f, -50.0f});
+        g.OnTeleport(Teleportable::OnTeleportData(&tin, &tout, {0.0f, 120.0f}));
+        EXPECT_NEAR(g.m_Body->Velocity().x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(g.m_Body->Velocity().y, c.expected.y, 1e-3f);
+        engine::Destroy(&in);
+        engine::Destroy(&out);
+        StepFixed(1);
+    }
+}
+
+TEST_F(FriendlyGlubbTest, ALevelResetPauseKeepsTheBodyStillAndGivesItsSpeedBack)
+{
+    FriendlyGlubb& g = MakeGlubb({0.0f, 100.0f, 0.0f});
+    StepFixed(1);
+    g.m_Body->SetVelocity({20.0f, 60.0f});
+    g.OnGlubbDeactivate();
+    EXPECT_TRUE(g.IsPaused);
+    EXPECT_TRUE(g.m_Body->IsKinematic());
+    const engine::Vec3 at = g.GetObject().Position();
+    StepFixed(10);
+    EXPECT_EQ(g.GetObject().Position(), at);
+    g.OnGlubbReactivate();
+    EXPECT_FALSE(g.IsPaused);
+    EXPECT_FALSE(g.m_Body->IsKinematic());
+    EXPECT_NEAR(g.m_Body->Velocity().x, 20.0f, 1e-3f);
+    EXPECT_NEAR(g.m_Body->Velocity().y, 60.0f, 1e-3f);
+}
+
+TEST_F(FriendlyGlubbTest, DyingOrLeavingAShopWhilePhasedBringsItBackBesideTheHero)
+{
+    PlaceHero({30.0f, 20.0f, 0.0f});
+    for (bool death : {true, false}) {
+        SCOPED_TRACE(death ? "death" : "leaving a shop");
+        FriendlyGlubb& g = MakeGlubb({0.0f, 100.0f, 0.0f});
+        StepFixed(1);
+        g.OnSetPhasing(true);
+        StepFixed(12);
+        ASSERT_TRUE(g.IsPhasing());
+        if (death) g.OnDeath();
+        else g.OnLeaveShop();
+        EXPECT_FALSE(g.IsPhasing());
+        EXPECT_TRUE(g.m_SpriteRenderer->IsEnabled());
+        EXPECT_NEAR(g.GetObject().Position().x, 30.0f, 1e-3f);
+        engine::Destroy(&g.GetObject());
+        StepFixed(1);
+    }
 }
 
 } // namespace
