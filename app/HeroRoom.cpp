@@ -16,6 +16,7 @@
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "gear/FlyingFamiliar.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
@@ -328,6 +329,11 @@ std::string FamiliarsField(const Player& hero)
         for (const Familiar* f : manager->GetAllFamiliarsAndAmiiboFamiliars()) {
             if (!out.empty()) out += ",";
             out += std::string(HeroRoomFamiliarName(f->m_Type)) + ":" + std::to_string(f->Health);
+            // A figure companion also names the last action it started.
+            if (f->IsAmiibo()) {
+                const auto* flyer = dynamic_cast<const FlyingFamiliar*>(f);
+                out += ":" + (flyer ? flyer->m_LastAmiiboActionName : std::string("-"));
+            }
         }
     }
     return out.empty() ? "-" : out;

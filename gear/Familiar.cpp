@@ -1,5 +1,6 @@
 #include "gear/Familiar.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -17,7 +18,10 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
 #include "gear/FamiliarHealthBar.hpp"
+#include "gear/FamiliarLinks.hpp"
+#include "gear/FriendlyGlubb.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "player/hero/Player.hpp"
@@ -128,6 +132,8 @@ void Familiar::Appear(APPEAR_TYPE type, bool flashEffect, bool spawnedByGenie, i
     } else if (worse) {
         while (m_InitHealth > m_KnigtmareModifiedInitHealth) StepMaxHealthDown(false);
     }
+    // A summoned figure makes its entrance.
+    if (type == APPEAR_TYPE::AMIIBO_SPAWN) TriggerReaction(Reaction::AR_Spawn, 100.0f);
     FamiliarHealthBar* bar = m_HasHealthBar ? m_HealthBar : nullptr;
     const bool hatched = type == APPEAR_TYPE::FROM_EGG || type == APPEAR_TYPE::FROM_EGG_TWINS;
     if (flashEffect) {
@@ -231,11 +237,15 @@ void Familiar::OnFixedUpdate()
     }
     StepHitFlash();
     StepGenieEffects(static_cast<float>(engine::Time::FixedDeltaTime()));
-    if (m_HealedFlashIntensity > 0.0f) {
-        m_HealedFlashIntensity = std::max(0.0f, m_HealedFlashIntensity - 0.1f);
-        FamiliarFlash(m_SpriteRenderer, nullptr, m_HealedFlashIntensity);
-    }
+    StepHealFlash();
     if (m_ReappearData) ++m_ReappearData->m_Timer;
+}
+
+void Familiar::StepHealFlash()
+{
+    if (m_HealedFlashIntensity <= 0.0f) return;
+    m_HealedFlashIntensity = std::max(0.0f, m_HealedFlashIntensity - 0.1f);
+    FamiliarFlash(m_SpriteRenderer, nullptr, m_HealedFlashIntensity);
 }
 
 void Familiar::SetBodyFlash(engine::Color colour, float intensity) { FamiliarFlash(m_SpriteRenderer, &colour, intensity); }
@@ -435,4 +445,139 @@ bool Familiar::ReappearFromTunnelData::UpdateTargetPosition(engine::Vec3& target
 void Familiar::UpdateReappearTarget(engine::Vec3& targetPos, bool& moveFaster, bool& snapToTarget)
 {
     if (m_ReappearData && m_ReappearData->UpdateTargetPosition(targetPos, moveFaster, snapToTarget)) m_ReappearData.reset();
+}
+
+void Familiar::SetInShop(bool inShop, engine::Vec3 shopPosition, bool reposition)
+{
+    FriendlyGlubb* glubb = dynamic_cast<FriendlyGlubb*>(this);
+    if (inShop) {
+        if (m_IsSittingInShop) {
+            SetLayering("Effects", 19, 0.0f);
+        } else if (m_ShopState == SHOP_STATE::NONE) {
+            m_OnEnterShop.Invoke();
+            m_ShopTimer = 0;
+            m_ShopBobOffset = engine::Random::Range(0, 100);
+            m_ShopState = reposition ? SHOP_STATE::MOVE_TO_POS : SHOP_STATE::STAY_AT_POS;
+            m_ShopPos = GetShopPos(shopPosition);
+            m_HasStartedRepositionInShop = reposition;
+            if (glubb && reposition) glubb->ForcePhasing(true, true);
+            SetLayering("Effects", 60, 0.0f);
+            if (Animated* anim = BodyAnim(); anim && anim->IsState(HIT_EFFECT)) anim->StopState(HIT_EFFECT);
+            if (!m_HasInfiniteHealthFromGenie) FamiliarFlash(m_SpriteRenderer, nullptr, 0.0f);
+        }
+        ToggleTimeScaleBypass(true);
+        return;
+    }
+    m_HasStartedRepositionInShop = false;
+    if (m_IsSittingInShop) {
+        SetLayering("Default", 12, 0.0f);
+    } else if (m_ShopState != SHOP_STATE::NONE) {
+        m_ShopState = SHOP_STATE::NONE;
+        m_OnLeaveShop.Invoke();
+        ResetLayering();
+    }
+    ToggleTimeScaleBypass(false);
+}
+
+engine::Vec3 Familiar::GetShopPos(engine::Vec3 shopPosition)
+{
+    const engine::Vec3 self = GetObject().Position();
+    const engine::Vec3 hero = m_Player ? m_Player->GetObject().Position() : self;
+    if (FriendlyGlubb* glubb = dynamic_cast<FriendlyGlubb*>(this)) {
+        engine::Vec3 at{shopPosition.x + static_cast<float>(engine::Random::Range(-kShopGlubbSpread, kShopGlubbSpread)),
+                        hero.y - kShopGlubbBelowHero, self.z};
+        // A spot in a wall: it comes out beside the hero instead.
+        if (!glubb->CanStopPhaseAtPosition(at)) at.x = hero.x;
+        return at;
+    }
+    std::vector<Familiar*> line;
+    if (const PlayerFamiliarManager* manager = PlayerFamiliarManager::Of(m_Player)) {
+        for (Familiar* f : manager->GetFlyingFamiliars()) {
+            if (!f->m_IsSittingInShop && !dynamic_cast<FriendlyGlubb*>(f)) line.push_back(f);
+        }
+    }
+    const auto mine = std::find(line.begin(), line.end(), this);
+    const int index = mine == line.end() ? static_cast<int>(line.size()) : static_cast<int>(mine - line.begin());
+    float left = hero.x - 1.0e6f, right = hero.x + 1.0e6f, bottom = hero.y - 1.0e6f;
+    if (const CameraController* camera = CameraController::Instance()) {
+        const engine::Vec3 c = camera->GetObject().Position();
+        left = c.x - camera->WIDTH;
+        right = c.x + camera->WIDTH;
+        bottom = c.y - camera->HEIGHT;
+    }
+    const float box = FamiliarLinks::Canvas().shopDescriptionBoxHeight();
+    const float y = std::max(bottom + box + kShopAboveBox, hero.y - kShopBelowHero);
+    const float minX = std::min(hero.x - kShopHeroMargin, shopPosition.x - kShopVendorMargin);
+    const float maxX = std::max(hero.x + kShopHeroMargin, shopPosition.x + kShopVendorMargin);
+    const auto slotX = [&](int j) {
+        return j % 2 == 0 ? maxX + static_cast<float>(j / 2) * kShopSlotSpacing
+                          : minX - static_cast<float>((j - 1) / 2) * kShopSlotSpacing;
+    };
+    int skipped = 0;
+    engine::Vec3 place{};
+    for (int i = 0; i <= index; ++i) {
+        float x = slotX(i + skipped);
+        if (x < left + kShopEdgeMargin || x > right - kShopEdgeMargin) {
+            ++skipped;
+            x = slotX(i + skipped);
+        }
+        place = {x, y, 0.0f};
+    }
+    const engine::Vec2 jitter = engine::Random::InsideUnitCircle() * kShopJitter;
+    return place + engine::Vec3{jitter.x, jitter.y, 0.0f};
+}
+
+void Familiar::UpdateInShop()
+{
+    if (m_ShopState == SHOP_STATE::NONE) return;
+    FriendlyGlubb* glubb = dynamic_cast<FriendlyGlubb*>(this);
+    StepGenieEffects(kShopFrameSeconds);
+    StepHealFlash();
+    if (glubb) glubb->UpdatePhaseTimer();
+    ++m_ShopTimer;
+    engine::SceneObject& self = GetObject();
+    if (m_ShopState == SHOP_STATE::STAY_AT_POS) {
+        if (!glubb) {
+            const float t = static_cast<float>(m_ShopTimer);
+            const float bob = static_cast<float>(m_ShopBobOffset);
+            self.SetPosition(self.Position() + engine::Vec3{0.15f * std::sin(0.85f * bob + 0.1f * t), 0.3f * std::sin(0.05f * t + bob), 0.0f});
+            if (m_HasStartedRepositionInShop && m_Player) SetFacing(m_Player->GetObject().Position().x > self.Position().x);
+        } else if (m_HasStartedRepositionInShop && glubb->IsPhasing()) {
+            glubb->StopPhasing();
+        }
+        return;
+    }
+    const engine::Vec3 p = self.Position();
+    if (glubb) {
+        if (!glubb->HasFinishedPhaseAnimation()) return;
+        if (m_ShopTimer >= kShopMoveFromFrame) self.SetPosition(p + (m_ShopPos - p) * kShopGlubbApproach);
+    } else {
+        const engine::Vec3 d = m_ShopPos - p;
+        const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        self.SetPosition(length <= kShopFlyStep ? m_ShopPos : p + d * (kShopFlyStep / length));
+        SetFacing(m_ShopPos.x > p.x);
+    }
+    const engine::Vec3 d = m_ShopPos - self.Position();
+    if (d.x * d.x + d.y * d.y + d.z * d.z < 1.0f) m_ShopState = SHOP_STATE::STAY_AT_POS;
+}
+
+void Familiar::SetBehindOpenShop()
+{
+    if (m_BehindOpenShop) return;
+    m_BehindOpenShop = true;
+    if (m_HealthBar) m_HealthBar->SetBehindOpenShop();
+}
+
+void Familiar::ResetFromBehindOpenShop()
+{
+    if (!m_BehindOpenShop) return;
+    m_BehindOpenShop = false;
+    if (m_HealthBar) m_HealthBar->ResetFromBehindOpenShop();
+}
+
+void Familiar::ToggleTimeScaleBypass(bool isActive)
+{
+    for (TimeScaleBypass* bypass : m_TimeScaleBypassesInShop) {
+        if (bypass) bypass->SetEnabled(isActive);
+    }
 }

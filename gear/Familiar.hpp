@@ -19,6 +19,7 @@ class IFamiliarTarget;
 class Player;
 class RecolourSprite;
 class Shake;
+class TimeScaleBypass;
 namespace engine {
 class SpriteRenderer;
 }
@@ -99,9 +100,28 @@ public:
     virtual void OnPlayerDamaged();
     virtual void OnPlayerHealed(bool isFullHeal);
     virtual void SetPhasing(bool /*phasing*/) {}
-    virtual void SetInShop(bool /*inShop*/, engine::Vec3 /*shopPosition*/, bool /*reposition*/) {}
-    virtual void SetBehindOpenShop() {}
-    virtual void ResetFromBehindOpenShop() {}
+    // Shops: the familiars line up beside the hero above the item description box while time
+    // stands, and bob there until the shop closes.
+    enum class SHOP_STATE : int32_t { NONE = 0, MOVE_TO_POS = 1, STAY_AT_POS = 2 };
+    static constexpr float kShopSlotSpacing = 48.0f;
+    static constexpr float kShopHeroMargin = 50.0f;
+    static constexpr float kShopVendorMargin = 48.0f;
+    static constexpr float kShopEdgeMargin = 16.0f;
+    static constexpr float kShopJitter = 4.0f;
+    static constexpr float kShopAboveBox = 20.0f;
+    static constexpr float kShopBelowHero = 32.0f;
+    static constexpr int kShopGlubbSpread = 24;
+    static constexpr float kShopGlubbBelowHero = 16.0f;
+    static constexpr int kShopMoveFromFrame = 10;
+    static constexpr float kShopGlubbApproach = 0.3f;
+    static constexpr float kShopFlyStep = 2.0f;
+    static constexpr float kShopFrameSeconds = 0.016f;
+    virtual void SetInShop(bool inShop, engine::Vec3 shopPosition, bool reposition);
+    engine::Vec3 GetShopPos(engine::Vec3 shopPosition);
+    // One rendered frame of the line-up while time stands (the shop bypasses' freeze event).
+    void UpdateInShop();
+    virtual void SetBehindOpenShop();
+    virtual void ResetFromBehindOpenShop();
     // Body to the layer and order at local z; effects one above, wings one and the skull cloud two below.
     virtual void SetLayering(const char* sortingLayer, int sortingOrder, float z);
     virtual void ResetLayering() { SetLayering(kDefaultSortingLayer, kDefaultSortingOrder, 0.0f); }
@@ -112,10 +132,11 @@ public:
     void SetFacing(bool goingRight);
     int GetFacing() const;
     void ToggleSprite(bool on);
-    virtual void ToggleTimeScaleBypass(bool /*isActive*/) {}
+    virtual void ToggleTimeScaleBypass(bool isActive);
     virtual void ReappearFromTunnel(float x, float y, float z, ReappearType /*type*/);
-    // Figure companion reactions (their flying part's): AR_Cheer 0, AR_Cry 1, AR_Laugh 2, AR_VazoviSpin 3.
-    enum class Reaction : int32_t { AR_Cheer = 0, AR_Cry = 1, AR_Laugh = 2, AR_VazoviSpin = 3 };
+    // Figure companion reactions (their flying part's): AR_Cheer 0, AR_Cry 1, AR_Laugh 2, AR_VazoviSpin 3,
+    // and the two started by the companion itself, AR_Brandish 4 and AR_Spawn 5.
+    enum class Reaction : int32_t { AR_Cheer = 0, AR_Cry = 1, AR_Laugh = 2, AR_VazoviSpin = 3, AR_Brandish = 4, AR_Spawn = 5 };
     virtual void TriggerReaction(Reaction /*reaction*/, float /*chance*/) {}
     virtual void BrandishReaction() {}
     virtual void StopBrandishReaction() {}
@@ -162,6 +183,19 @@ public:
     engine::Event<> m_OnDamaged;
     engine::Event<> m_OnHealed;
     engine::Event<> m_OnDeath;
+    engine::Event<> m_OnEnterShop;
+    engine::Event<> m_OnLeaveShop;
+
+    SHOP_STATE m_ShopState = SHOP_STATE::NONE;
+    engine::Vec3 m_ShopPos{};
+    int32_t m_ShopTimer = 0;
+    int32_t m_ShopBobOffset = 0;
+    // A figure companion on a seat keeps it through a shop.
+    bool m_IsSittingInShop = false;
+    bool m_HasStartedRepositionInShop = false;
+    bool m_BehindOpenShop = false;
+    // Template data: what keeps the familiar moving while time stands.
+    std::vector<TimeScaleBypass*> m_TimeScaleBypassesInShop;
 
     int32_t m_InitHealth = 3;
     int32_t m_KnigtmareModifiedInitHealth = 3;
@@ -189,6 +223,7 @@ protected:
 private:
     void Die();
     void StepHitFlash();
+    void StepHealFlash();
     // Sparks around a pet the genie has just given, for 60 rendered frames.
     engine::Routine GenieSparkRoutine();
     void PlayLevelUpEffect();

@@ -60,6 +60,11 @@ BossHooks& Bosses()
     static BossHooks hooks;
     return hooks;
 }
+CharacterHooks& Characters()
+{
+    static CharacterHooks hooks;
+    return hooks;
+}
 } // namespace FamiliarLinks
 
 void FamiliarHealthPip::SetFull()

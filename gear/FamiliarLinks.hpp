@@ -2,10 +2,14 @@
 // What familiars ask of the in-game canvas (ui fills it). A room without a canvas answers "present,
 // no dialogue, HUD in" so familiars act and show their pips there.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Math.hpp"
+#include "foundation/assets/CharacterCatalogue.hpp"
 #include "foundation/links/Hook.hpp"
 
+class IFamiliarTarget;
 namespace engine {
 class SceneObject;
 }
@@ -22,6 +26,8 @@ struct CanvasHooks {
     // Pops the level lettering (the template by name) over a familiar at an offset from it.
     Hook<void(engine::SceneObject& familiar, const std::string& prefab, engine::Vec2 offset, int powerLevel)> playLevelUpEffect{
         "FamiliarLinks.playLevelUpEffect", LinkOwner::kUi};
+    // The height of the shop screen's item description box; familiars in a shop line up above it.
+    Hook<float()> shopDescriptionBoxHeight{"FamiliarLinks.shopDescriptionBoxHeight", LinkOwner::kShops};
 };
 CanvasHooks& Canvas();
 
@@ -38,5 +44,13 @@ struct BossHooks {
     Hook<int()> drillBossAttackPhase{"FamiliarLinks.drillBossAttackPhase", LinkOwner::kBosses};
 };
 BossHooks& Bosses();
+
+// The characters standing in the current level, with their ids, for the figure companions to
+// follow or pester (none until the characters exist).
+using LevelCharacters = std::vector<std::pair<IFamiliarTarget*, CharacterCatalogue::CHARACTER_ID>>;
+struct CharacterHooks {
+    Hook<LevelCharacters()> levelCharacters{"FamiliarLinks.levelCharacters", LinkOwner::kStory};
+};
+CharacterHooks& Characters();
 
 } // namespace FamiliarLinks

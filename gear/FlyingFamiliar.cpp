@@ -16,6 +16,7 @@
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
+#include "terrain/objects/DirtPile.hpp"
 #include "gear/FamiliarHealthBar.hpp"
 #include "gear/FamiliarLinks.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
@@ -152,6 +153,8 @@ void FlyingFamiliar::BindCoreEvents()
     m_OnInit.Add([this] { Init(); });
     m_OnDamaged.Add([this] { OnDamaged(); });
     m_OnDeath.Add([this] { OnDeath(); });
+    m_OnEnterShop.Add([this] { OnEnterShop(); });
+    m_OnLeaveShop.Add([this] { OnLeaveShop(); });
 }
 
 void FlyingFamiliar::Init()
@@ -178,6 +181,8 @@ void FlyingFamiliar::ReleaseFairyClaim()
 
 void FlyingFamiliar::OnEnterShop()
 {
+    StopCurrentAmiiboAction();
+    StopCurrentAmiiboReaction();
     if (zudozedaBehaviour) zudozedaBehaviour->OnEnterShop();
     if (!IsAmiibo() && m_Anim) m_Anim->PlayAnimation("idle", true);
     if (m_Shake) m_Shake->StopShake();
@@ -202,6 +207,8 @@ void FlyingFamiliar::OnDeath()
 
 void FlyingFamiliar::OnDestroy()
 {
+    if (m_CurrentAmiiboAction) m_CurrentAmiiboAction->DropClaimQuietly();
+    m_CurrentAmiiboReaction = nullptr;
     StopAllRoutines();
     ReleaseFairyClaim();
 }
@@ -246,11 +253,195 @@ void FlyingFamiliar::OnFixedUpdate()
     }
     MovementStep(false);
     StageController* stage = StageController::Instance();
-    if (stage && stage->Timer() % kFruddleEverySteps == 0) {
+    if (IsAmiibo() && CanDoAction() && !m_CurrentAmiiboAction && !m_CurrentAmiiboReaction) {
+        if (--m_AmiiboActionCooldownTimer == 0 && !TryStartAmiiboAction()) m_AmiiboActionCooldownTimer = kAmiiboRetrySteps;
+        m_AmiiboActionCooldownTimer = std::max(m_AmiiboActionCooldownTimer, 0);
+    } else if (stage && stage->Timer() % kFruddleEverySteps == 0) {
         TryFruddleKiss();
     } else if (zudozedaBehaviour) {
         zudozedaBehaviour->OnFixedUpdate();
     }
+    if (m_CurrentAmiiboAction) m_CurrentAmiiboAction->StepApproach();
+    if (m_CurrentAmiiboReaction) m_CurrentAmiiboReaction->StepDelay();
+}
+
+void FlyingFamiliar::OnUpdate()
+{
+    Familiar::OnUpdate();
+    if (IsPaused || (!m_CurrentAmiiboAction && !m_CurrentAmiiboReaction)) return;
+    if (const StageController* stage = StageController::Instance(); stage && stage->IsPaused()) return;
+    if (m_CurrentAmiiboAction) m_CurrentAmiiboAction->StepAtTarget();
+    if (m_CurrentAmiiboReaction) m_CurrentAmiiboReaction->StepAnim();
+}
+
+void FlyingFamiliar::OnEnable()
+{
+    if (!m_DirtPileHitToken) m_DirtPileHitToken = DirtPile::OnDirtPileHitEvent.Add([this](DirtPile& pile) { OnDirtPileHit(pile); });
+}
+
+void FlyingFamiliar::OnDisable()
+{
+    if (m_DirtPileHitToken) DirtPile::OnDirtPileHitEvent.Remove(m_DirtPileHitToken);
+    m_DirtPileHitToken = 0;
+}
+
+void FlyingFamiliar::OnDirtPileHit(DirtPile& pile)
+{
+    if (!CurrentActionIsValid() || !m_Anim || m_Anim->GetCurrentAnimation() != "dig") return;
+    if (m_CurrentAmiiboAction->Target != static_cast<IFamiliarTarget*>(&pile)) return;
+    const engine::Vec3 a = m_CurrentAmiiboAction->GetTargetPosition(pile);
+    const engine::Vec3 p = GetObject().Position();
+    GetObject().SetPosition(engine::Vec3{p.x, a.y, p.z});
+}
+
+std::vector<std::unique_ptr<AmiiboReaction>>& FlyingFamiliar::AmiiboReactions()
+{
+    if (m_AmiiboReactions.empty() && IsAmiibo()) m_AmiiboReactions = MakeAmiiboReactions(*this);
+    return m_AmiiboReactions;
+}
+
+void FlyingFamiliar::TriggerReaction(Reaction reaction, float chance)
+{
+    if (!IsAmiibo()) return;
+    if (chance < 100.0f && !(static_cast<float>(engine::Random::Range(0, 100)) < chance)) return;
+    if (m_CurrentAmiiboAction || m_CurrentAmiiboReaction) return;
+    if (IsOffscreen(GetObject().Position(), kReactionOffscreenY, 0.0f)) return;
+    for (const std::unique_ptr<AmiiboReaction>& r : AmiiboReactions()) {
+        if (r->GetKind() != reaction) continue;
+        if (r->IsAllowed()) r->Start();
+        return;
+    }
+}
+
+void FlyingFamiliar::BrandishReaction()
+{
+    if (m_CurrentAmiiboReaction) {
+        if (m_CurrentAmiiboReaction->GetKind() != Reaction::AR_VazoviSpin) return;
+        m_CurrentAmiiboReaction->Stop();
+    }
+    TriggerReaction(Reaction::AR_Brandish, 100.0f);
+}
+
+void FlyingFamiliar::StopBrandishReaction()
+{
+    if (m_CurrentAmiiboReaction && m_CurrentAmiiboReaction->GetKind() == Reaction::AR_Brandish) m_CurrentAmiiboReaction->Stop();
+}
+
+void FlyingFamiliar::StopCurrentAmiiboReaction()
+{
+    if (m_CurrentAmiiboReaction) m_CurrentAmiiboReaction->Stop();
+}
+
+void FlyingFamiliar::PlayAmiiboEffect(Animated* effect, const char* animation, bool turnOffAtEnd)
+{
+    if (!effect) return;
+    effect->Initialise();
+    engine::SceneObject& o = effect->GetObject();
+    const bool wasActive = o.ActiveSelf();
+    o.SetActive(true);
+    effect->PlayAnimation(animation, !wasActive);
+    if (turnOffAtEnd) {
+        engine::Handle<engine::SceneObject> obj(&o);
+        effect->SetEndOfAnimDelegate(animation, [obj] {
+            if (engine::SceneObject* x = obj.Get()) x->SetActive(false);
+        });
+    } else {
+        effect->SetEndOfAnimDelegate(animation, nullptr);
+    }
+}
+
+void FlyingFamiliar::StopAmiiboEffect(Animated* effect, const char* animation, bool instant)
+{
+    if (!effect) return;
+    effect->Initialise();
+    if (instant) {
+        effect->GetObject().SetActive(false);
+        return;
+    }
+    engine::Handle<engine::SceneObject> obj(&effect->GetObject());
+    effect->SetEndOfAnimDelegate(animation, [obj] {
+        if (engine::SceneObject* x = obj.Get()) x->SetActive(false);
+    });
+}
+
+void FlyingFamiliar::SetUpAmiiboFrameHooks()
+{
+    if (!m_Anim) return;
+    m_Anim->SetAnimFrameDelegate("pickup gem", 1, [this] {
+        PlayAmiiboEffect(m_LiftEffect1, "ami_part_all_lift", true);
+        PlayAmiiboEffect(m_LiftEffect2, "ami_part_all_lift", true);
+    });
+    if (m_Type == FamiliarType::Amiibo_Zaphet) {
+        m_Anim->SetAnimFrameDelegate("attack", 9, [this] { PlayAmiiboEffect(m_StarEffect1, "ami_part_zaph_star_up", true); });
+        m_Anim->SetAnimFrameDelegate("attack", 18, [this] { PlayAmiiboEffect(m_StarEffect2, "ami_part_zaph_star_down", true); });
+    }
+    for (int frame : m_DigParticleFrames) {
+        m_Anim->SetAnimFrameDelegate("dig", frame, [this] {
+            if (!CurrentActionIsValid()) return;
+            // Debris is cosmetic: its count comes from the system generator.
+            if (auto* pile = dynamic_cast<DirtPile*>(m_CurrentAmiiboAction->Target)) pile->SpawnDebris(Utilities::srand(1, 3), false);
+        });
+    }
+}
+
+std::vector<std::unique_ptr<AmiiboAction>>& FlyingFamiliar::AmiiboActions()
+{
+    if (m_AmiiboActions.empty() && IsAmiibo()) {
+        m_AmiiboActions = MakeAmiiboActions(*this);
+        SetUpAmiiboFrameHooks();
+    }
+    return m_AmiiboActions;
+}
+
+bool FlyingFamiliar::TryStartAmiiboAction()
+{
+    std::vector<AmiiboAction*> possible;
+    for (const std::unique_ptr<AmiiboAction>& action : AmiiboActions()) {
+        if (action->IsAllowed() && action->IsAvailable()) possible.push_back(action.get());
+    }
+    if (possible.empty()) return false;
+    if (IsOffscreen(GetObject().Position(), kAmiiboEdgeMargin, kAmiiboEdgeMargin)) return false;
+    possible[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(possible.size())))]->Start();
+    return true;
+}
+
+bool FlyingFamiliar::CurrentActionIsValid() const
+{
+    const AmiiboAction* action = m_CurrentAmiiboAction;
+    if (!action || !action->TargetAlive()) return false;
+    const engine::SceneObject* t = action->Target->FamiliarGetTransform();
+    return t && t->ActiveInHierarchy();
+}
+
+bool FlyingFamiliar::IsFollowingCustomTargetLikePlayer() const
+{
+    return CurrentActionIsValid() && m_CurrentAmiiboAction->FollowTargetLikePlayer();
+}
+
+void FlyingFamiliar::AmiiboPlayAnim(const char* name)
+{
+    if (m_Anim && m_Anim->HasAnimation(name)) m_Anim->PlayAnimation(name, true);
+    const std::string_view n = name;
+    if (m_Wings) {
+        static constexpr std::string_view kWinged[] = {"ride", "excited", "ignite skull", "snooze", "cheer", "laugh", "idle", "cry"};
+        const bool shown = std::find(std::begin(kWinged), std::end(kWinged), n) != std::end(kWinged);
+        if (m_Wings->GetObject().ActiveSelf() != shown) m_Wings->GetObject().SetActive(shown);
+    }
+    for (Animated* tears : {m_TearsEffect1, m_TearsEffect2}) {
+        if (n == "cry") PlayAmiiboEffect(tears, "ami_part_all_tears", false);
+        else StopAmiiboEffect(tears, "ami_part_all_tears", false);
+    }
+    if (n == "ignite skull") PlayAmiiboEffect(m_IgniteSkullCloud, "ami_zaph_bod_summon_cloud", false);
+    else StopAmiiboEffect(m_IgniteSkullCloud, "ami_zaph_bod_summon_cloud", true);
+    if (n == "cheer" && m_Type == FamiliarType::Amiibo_Ostrum) {
+        if (engine::Random::Range(0, 2) == 0) PlayAmiiboEffect(m_ConfettiEffect1, "ami_part_ostrum_confetti1", true);
+        else PlayAmiiboEffect(m_ConfettiEffect2, "ami_part_ostrum_confetti2", true);
+    }
+}
+
+void FlyingFamiliar::StopCurrentAmiiboAction()
+{
+    if (m_CurrentAmiiboAction) m_CurrentAmiiboAction->Stop();
 }
 
 void FlyingFamiliar::StepHappyBounce()
@@ -357,18 +548,20 @@ void FlyingFamiliar::MovementStep(bool snapToPlayerTarget)
 {
     engine::SceneObject& self = GetObject();
     if (engine::SceneObject* look = m_GrivaneLookTarget.Get()) SetFacing(look->Position().x > self.Position().x);
-    if (m_FollowingPlayer && m_Player) {
-        const engine::SceneObject& hero = m_Player->GetObject();
-        const int facing = m_Player->IsFacingRight() ? 1 : -1;
-        bool snap = snapToPlayerTarget;
+    const bool custom = IsFollowingCustomTargetLikePlayer();
+    if ((m_FollowingPlayer || custom) && (m_Player || custom)) {
+        const IFamiliarTarget* followedTarget = custom ? m_CurrentAmiiboAction->Target : nullptr;
+        const engine::SceneObject& hero = custom ? *followedTarget->FamiliarGetTransform() : m_Player->GetObject();
+        const int facing = custom ? followedTarget->FamiliarGetFacing() : (m_Player->IsFacingRight() ? 1 : -1);
+        bool snap = snapToPlayerTarget && !custom;
         bool moveFaster = false;
         engine::Vec3 target = GetFollowPlayerPosition(hero, facing);
         const bool guided = CurReappearFromTunnelData() != nullptr;
         if (guided) UpdateReappearTarget(target, moveFaster, snap);
-        const int sinceTeleport = m_Player->m_TimeSinceLastTeleport;
-        if (!m_GrivaneLookTarget && sinceTeleport >= kFaceAgainAfterTeleport) SetFacing(hero.Position().x > self.Position().x);
+        const int sinceTeleport = m_Player ? m_Player->m_TimeSinceLastTeleport : kCoastSteps + 1;
+        if (!m_GrivaneLookTarget && (custom || sinceTeleport >= kFaceAgainAfterTeleport)) SetFacing(hero.Position().x > self.Position().x);
         const engine::Vec3 p = self.Position();
-        if (sinceTeleport <= kCoastSteps && !guided) {
+        if (!custom && sinceTeleport <= kCoastSteps && !guided) {
             const float k = static_cast<float>(kCoastSteps - sinceTeleport) / static_cast<float>(kCoastSteps);
             self.SetPosition(p + m_moveDir * (m_moveSpeed * k));
         } else {
@@ -388,7 +581,26 @@ void FlyingFamiliar::MovementStep(bool snapToPlayerTarget)
         }
         if (snap) self.SetPosition(target);
     }
-    if (m_FairyEnemyTarget) FairyApproach();
+    if (m_FairyEnemyTarget && !custom) FairyApproach();
+    if (CurrentActionIsValid() && !custom) {
+        const AmiiboAction& action = *m_CurrentAmiiboAction;
+        const engine::Vec3 a = action.GetTargetPosition(*action.Target);
+        if (action.FollowTarget()) {
+            const engine::Vec3 p = self.Position();
+            const float k = std::clamp(action.GetTargetSpeed(), 0.0f, 1.0f);
+            engine::Vec3 next{p.x + (a.x - p.x) * k, p.y + (a.y - p.y) * k, p.z + (0.0f - p.z) * k};
+            const float moved = std::hypot(next.x - p.x, next.y - p.y);
+            const float dist = std::hypot(a.x - p.x, a.y - p.y);
+            if (moved < AmiiboAction::MIN_AMIIBO_MOVE_DIST && dist > 1e-5f) {
+                const float s = AmiiboAction::MIN_AMIIBO_MOVE_DIST / dist;
+                next = {p.x + (a.x - p.x) * s, p.y + (a.y - p.y) * s, next.z};
+            }
+            self.SetPosition(next);
+        }
+        if (action.SnapToTarget() && action.AtTarget) self.SetPosition(engine::Vec3{a.x, a.y, 0.0f});
+        if (action.LookAtTarget()) SetFacing(a.x > self.Position().x);
+        if (action.MatchTargetFacing()) SetFacing(action.Target->FamiliarGetFacing() == 1);
+    }
     if (m_KissPlayer && m_Player) {
         const engine::Vec3 h = m_Player->GetObject().Position();
         const engine::Vec3 p = self.Position();

@@ -12,6 +12,8 @@
 #include "engine/core/Routine.hpp"
 #include "engine/physics/Layers.hpp"
 #include "foundation/links/FamiliarTarget.hpp"
+#include "gear/AmiiboAction.hpp"
+#include "gear/AmiiboReaction.hpp"
 #include "gear/Familiar.hpp"
 #include "gear/ZudozedaCoordinator.hpp"
 
@@ -19,6 +21,7 @@ namespace engine {
 class Collider;
 }
 class Collectible;
+class DirtPile;
 class Enemy;
 class Shake;
 
@@ -130,6 +133,44 @@ public:
     engine::Routine WaitWhilePaused();
     engine::Routine WaitWhilePausedUnscaledTime();
 
+    // Figure companions' actions.
+    static constexpr int kAmiiboActionCooldown = 150;
+    static constexpr int kAmiiboRetrySteps = 25;
+    static constexpr float kAmiiboEdgeMargin = -8.0f;
+    bool IsFollowingCustomTargetLikePlayer() const;
+    bool CurrentActionIsValid() const;
+    // Plays a body animation of a figure companion from its start.
+    void AmiiboPlayAnim(const char* name);
+    void StopCurrentAmiiboAction();
+    // The actions are built the first time they are needed (the kind is set after waking).
+    std::vector<std::unique_ptr<AmiiboAction>>& AmiiboActions();
+    // Starts one of the allowed and available actions; false when none is.
+    bool TryStartAmiiboAction();
+    // Figure companions' reactions and the effects of their animations.
+    static constexpr const char* ANIM_IDLE = "idle";
+    static constexpr float kReactionOffscreenY = 16.0f;
+    std::vector<std::unique_ptr<AmiiboReaction>>& AmiiboReactions();
+    void TriggerReaction(Reaction reaction, float chance) override;
+    void BrandishReaction() override;
+    void StopBrandishReaction() override;
+    void StopCurrentAmiiboReaction();
+    static void PlayAmiiboEffect(Animated* effect, const char* animation, bool turnOffAtEnd);
+    static void StopAmiiboEffect(Animated* effect, const char* animation, bool instant);
+    // A dirt pile was hit: a companion digging at it follows its top down.
+    void OnDirtPileHit(DirtPile& pile);
+    std::vector<std::unique_ptr<AmiiboReaction>> m_AmiiboReactions;
+    AmiiboReaction* m_CurrentAmiiboReaction = nullptr;
+    // Template data: frames of "dig" at which the pile throws debris.
+    std::vector<int> m_DigParticleFrames{3};
+    std::vector<std::unique_ptr<AmiiboAction>> m_AmiiboActions;
+    AmiiboAction* m_CurrentAmiiboAction = nullptr;
+    int m_AmiiboActionCooldownTimer = kAmiiboActionCooldown;
+    // The last action started, for the end line ("-" before any).
+    std::string m_LastAmiiboActionName = "-";
+    engine::LayerMask m_OstrumGroundLayer;
+    std::vector<CharacterCatalogue::CHARACTER_ID> m_CharactersToAttack;
+    std::vector<CharacterCatalogue::CHARACTER_ID> m_CharactersToFollow;
+
     // Template data.
     engine::Vec2 m_AttackRange{100.0f, 60.0f};
     engine::LayerMask m_CollectibleLayer;
@@ -183,6 +224,9 @@ public:
 protected:
     void OnAwake() override;
     void OnFixedUpdate() override;
+    void OnUpdate() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
@@ -198,5 +242,7 @@ private:
     engine::Vec3 AimAt(const Enemy& enemy) const;
     std::array<engine::Collider*, kColliderBufferSize> m_ColliderBuffer{};
     bool m_CoreEventsBound = false;
+    void SetUpAmiiboFrameHooks();
+    engine::EventToken m_DirtPileHitToken = 0;
     bool m_LoggedFewPoints = false;
 };

@@ -11,6 +11,7 @@
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/effects/sprites/RecolourSprite.hpp"
 #include "foundation/util/Reset.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
 #include "gear/FamiliarHealthBar.hpp"
 #include "gear/FlyingFamiliar.hpp"
 #include "gear/FamiliarZudozedaTrail.hpp"
@@ -41,6 +42,21 @@ void FlyingFamiliarClip(Animated& anim, std::string_view templateName, const std
     a.nextAnimation = "idle";
 }
 
+} // namespace
+
+void AddShopBypass(engine::SceneObject& root, Familiar& familiar)
+{
+    // Off until a shop freezes time; then it runs the line-up once per rendered frame.
+    TimeScaleBypass& bypass = root.AddComponent<TimeScaleBypass>();
+    bypass.SetEnabled(false);
+    engine::Handle<Familiar> self(&familiar);
+    bypass.m_FreezeEvent.Add([self] {
+        if (Familiar* f = self.Get()) f->UpdateInShop();
+    });
+    familiar.m_TimeScaleBypassesInShop.push_back(&bypass);
+}
+
+namespace {
 FlyingFamiliar& FlyingFamiliarBody(engine::SceneObject& root, const engine::Value& authored, std::string_view name,
                                    const std::string& prefix, const std::string& bodyPrefix = "")
 {
@@ -97,6 +113,7 @@ FlyingFamiliar& FlyingFamiliarBody(engine::SceneObject& root, const engine::Valu
         point.SetLocalPosition(engine::Vec3{p.x, p.y, 0.0f});
         f.m_RelativePositionList.push_back(&point);
     }
+    AddShopBypass(root, f);
     f.BindCoreEvents();
     return f;
 }
@@ -150,6 +167,30 @@ void Register()
         f.m_HealthTresholdToKiss = values.Int("healthTresholdToKiss", 4, 0);
         f.m_DistanceForSuccessfulKiss = values.Float("distanceForSuccessfulKiss", 6.0f, 0.0f);
     });
+    // The figure companions: each body carries the animations of the actions it can do.
+    struct FigureDesc {
+        std::string_view name;
+        Familiar::FamiliarType type;
+        std::vector<const char*> clips;
+    };
+    const FigureDesc figures[] = {
+        {kAmiiboDelvar, Familiar::FamiliarType::Amiibo_Delvar, {"dig", "pickup gem", "attack", "sit", "cheer", "cry", "laugh", "twirl", "yay", "spawn"}},
+        {kAmiiboGoldDelvar, Familiar::FamiliarType::Amiibo_Gold_Delvar, {"dig", "pickup gem", "attack", "sit", "cheer", "cry", "laugh", "twirl", "yay", "spawn"}},
+        {kAmiiboKelbrin, Familiar::FamiliarType::Amiibo_Kelbrin, {"pickup gem", "excited", "attack", "sit", "cheer", "cry", "twirl", "yay", "spawn"}},
+        {kAmiiboZaphet, Familiar::FamiliarType::Amiibo_Zaphet, {"ignite skull", "attack", "sit", "cheer", "cry", "twirl", "yay", "spawn"}},
+        {kAmiiboOstrum, Familiar::FamiliarType::Amiibo_Ostrum, {"ride", "sit", "cheer", "cry", "twirl", "yay", "spawn"}},
+    };
+    for (const FigureDesc& figure : figures) {
+        engine::Templates::Register(std::string(figure.name), [figure](engine::SceneObject& root, const engine::Value& v) {
+            const std::string prefix = std::string(figure.name) + " ";
+            FlyingFamiliar& f = FlyingFamiliarBody(root, v, figure.name, prefix);
+            for (const char* clip : figure.clips) FlyingFamiliarClip(*f.m_Anim, figure.name, prefix, clip, false);
+            f.m_Type = figure.type;
+            f.m_HasHealthBar = false;
+            f.m_OstrumGroundLayer = engine::Layers::GetMask({"Default", "Solid", "Diggable ground", "Dirt", "Destructible", "Bombable wall", "Platform"});
+            if (!f.m_Wings) engine::Log::Error("template \"" + std::string(figure.name) + "\": the figure has no wings");
+        });
+    }
     FamiliarZudozedaTrail::RegisterTemplates();
     engine::Templates::Register(std::string(kZudozeda), [](engine::SceneObject& root, const engine::Value& v) {
         FlyingFamiliar& f = FlyingFamiliarBody(root, v, kZudozeda, "familiar zudozeda ", "familiar_zudozeda_");

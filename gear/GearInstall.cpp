@@ -5,10 +5,13 @@
 
 #include "engine/render/SpriteRenderer.hpp"
 #include "gear/Familiar.hpp"
+#include "gear/FriendlyGlubb.hpp"
+#include "gear/Nest.hpp"
 #include "gear/GearHeroRelics.hpp"
 #include "gear/relics/wands/DropSpark.hpp"
 #include "gear/relics/thrown/MobileGear.hpp"
 #include "stage/portals/PortalLinks.hpp"
+#include "stage/services/BuffActionLinks.hpp"
 #include "gear/relics/wands/EarthRod.hpp"
 #include "gear/FlyingFamiliarTemplates.hpp"
 #include "gear/relics/wands/FireRod.hpp"
@@ -239,6 +242,8 @@ namespace GearInstall {
 void RegisterTemplates()
 {
     FlyingFamiliarTemplates::Register();
+    Nest::RegisterTemplate();
+    FriendlyGlubb::RegisterTemplate();
     FireRod::RegisterTemplates();
     EarthRod::RegisterTemplates();
     IceSpell::RegisterTemplates();
@@ -328,6 +333,10 @@ void InstallLinks()
     };
     // Each stage of a NORMAL well allows the rod a fresh number of catches of value.
     GeneratorLinks::GearLink().initFishingRodPoolForStage = [] { FishingRod::InitOffscreenPoolForStage(); };
+    BuffActionLinks::Current().dismissFigureCompanion = [] {
+        const StageController* stage = StageController::Instance();
+        if (PlayerFamiliarManager* manager = stage ? PlayerFamiliarManager::Of(stage->m_Player) : nullptr) manager->DismissFigureCompanion();
+    };
     // A loose object the rod's hook touches hangs on the line of the rod that hook belongs to.
     ItemsGearLink::Pickups().hookToFishingRod = [](engine::SceneObject& hook, engine::SceneObject& caught,
                                                   IHookableToFishingRod&, engine::SpriteRenderer* sprite) {
@@ -417,6 +426,12 @@ void InstallLinks()
             {Familiar::FamiliarType::Fairy, std::string(FlyingFamiliarTemplates::kFairy)},
             {Familiar::FamiliarType::Fruddle, std::string(FlyingFamiliarTemplates::kFruddle)},
             {Familiar::FamiliarType::Zudozeda, std::string(FlyingFamiliarTemplates::kZudozeda)},
+            {Familiar::FamiliarType::Glubb, std::string(FriendlyGlubb::kTemplateName)},
+            {Familiar::FamiliarType::Amiibo_Delvar, std::string(FlyingFamiliarTemplates::kAmiiboDelvar)},
+            {Familiar::FamiliarType::Amiibo_Gold_Delvar, std::string(FlyingFamiliarTemplates::kAmiiboGoldDelvar)},
+            {Familiar::FamiliarType::Amiibo_Kelbrin, std::string(FlyingFamiliarTemplates::kAmiiboKelbrin)},
+            {Familiar::FamiliarType::Amiibo_Zaphet, std::string(FlyingFamiliarTemplates::kAmiiboZaphet)},
+            {Familiar::FamiliarType::Amiibo_Ostrum, std::string(FlyingFamiliarTemplates::kAmiiboOstrum)},
         };
         for (const auto& ref : builtIn) {
             const bool listed = std::any_of(familiars.m_Familiars_prefabs.begin(), familiars.m_Familiars_prefabs.end(),

@@ -183,6 +183,19 @@ void PlayerFamiliarManager::RemoveFamiliar(Familiar& familiar, bool destroy, boo
     if (destroy) engine::Destroy(&familiar.GetObject());
 }
 
+Familiar* PlayerFamiliarManager::SummonFigureCompanion(FamiliarType type)
+{
+    const std::vector<Familiar*> figures = GetAmiiboFamiliars();
+    if (!figures.empty()) RemoveFamiliar(*figures.front(), true, false, false);
+    return AddFamiliar(type, true, nullptr, true, false, false, 1, -1, -1);
+}
+
+void PlayerFamiliarManager::DismissFigureCompanion()
+{
+    const std::vector<Familiar*> figures = GetAmiiboFamiliars();
+    if (!figures.empty()) RemoveFamiliar(*figures.front(), true, true, true);
+}
+
 void PlayerFamiliarManager::DisableAllFamiliars(bool withEffect, bool store, bool ignoreAmiibo)
 {
     // A stored set waiting to come back is never replaced.

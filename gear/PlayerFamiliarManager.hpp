@@ -61,6 +61,11 @@ public:
     Familiar* AddFamiliar(FamiliarType type, bool flashEffect, ItemFollow* egg, bool amiiboSpawn, bool spawnedByGenie,
                           bool hasInfiniteHealthFromGenie, int eggSiblingID, int forcedPowerLevel, int recolourIndex);
     void RemoveFamiliar(Familiar& familiar, bool destroy, bool withEffect, bool removeSavedAmiibo);
+    // The figure menu's swap: the first figure companion goes quietly (its saved key kept) and the
+    // new one appears with the flash. Answers the new companion, or none without a template.
+    Familiar* SummonFigureCompanion(FamiliarType type);
+    // The hero sends his first figure companion away, in a puff, and forgets it in the save.
+    void DismissFigureCompanion();
     void DisableAllFamiliars(bool withEffect, bool store, bool ignoreAmiibo);
     void ReenableAllFamiliars(bool useEffect);
     void StartFamiliarsReappearFromTunnel(Familiar::ReappearType type, int delay);

@@ -62,6 +62,8 @@ enum class DataCollectId : int {
     TOTAL_BIG_GEMS = 7,
     BIG_GEMS_COLLECTED = 8,
     TOTAL_GEMS_FROM_SIDE_ROOMS = 11,
+    TOTAL_NESTS = 12,
+    NESTS_FOUND = 13,
     EGGS_COLLECTED = 15,
     KEYS_COLLECTED = 17,
     TOTAL_KEY_USES = 18,   // places where a key can be used

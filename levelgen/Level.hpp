@@ -416,6 +416,8 @@ public:
     std::vector<IAmbushBomb*> m_Bombs;
     // The room's buried mines, each added as it starts and dropped as it is destroyed.
     std::vector<engine::Handle<engine::SceneObject>> m_Mines;
+    // The familiar kinds of the nests already in the room (each nest adds its own once drawn).
+    std::vector<int32_t> m_NestTypes;
     // Lets the ambush loose, once: its enemies, moving platforms and bombs, and the camera's filter.
     void ActivateAmbush();
     void SpawnAmbushEnemies();
@@ -517,6 +519,8 @@ public:
     int m_Timer = 0;
     int m_NotCurrentLocationTimer = 0;
     bool m_IsBlackZiroveBossLevel = false;
+    // The lava's height in the black zirove boss room (the boss sets it as the lava rises).
+    float m_BlackZiroveLavaY = 0.0f;
     bool ItemsHaveBeenSwapped = false;
     bool ShouldOpenSideRoomsDueToWish = false;
     bool AmbushIsCompleted = false;

@@ -97,6 +97,8 @@ void StageController::UseBuffEvent(std::string_view itemId, int moveType, bool a
         }
     } else if (Listed(kSpecialFoods, itemId)) {
         links.setSpecialFood(itemId, adding);
+    } else if (itemId == "AMIIBO_DISMISS_FAIRY" && links.dismissFigureCompanion) {
+        if (adding) links.dismissFigureCompanion();
     } else if (Listed(kActionItems, itemId)) {
         // Losing such an item must not make its key, egg or wish again.
         if (adding && !links.itemAction(itemId)) {

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Templates.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/testing/WorldTest.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "gear/AmiiboReaction.hpp"
+#include "gear/FlyingFamiliar.hpp"
+#include "gear/FlyingFamiliarTemplates.hpp"
+#include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
+#include "terrain/TileGrid.hpp"
+
+namespace {
+
+using ReactType = Familiar::FamiliarType;
+using ReactKind = Familiar::Reaction;
+
+// A pile that offers itself to the companions' dirt-pile registry.
+class AmiiboReactionTestPile : public engine::Component, public IFamiliarTarget {
+public:
+    engine::Vec3 GetOffsetForFamiliar(int, int) const override { return {}; }
+    engine::SceneObject* FamiliarGetTransform() const override { return &GetObject(); }
+    std::string FamiliarGetSortingLayerName() const override { return "Default"; }
+    int FamiliarGetSortingOrder() const override { return 0; }
+    int FamiliarGetFacing() const override { return 1; }
+    bool FamiliarCanTarget(bool) const override { return true; }
+
+protected:
+    void OnEnable() override { m_Subscription.Enable(FamiliarTargets::DirtPiles(), *this); }
+    void OnDisable() override { m_Subscription.Disable(); }
+
+private:
+    FamiliarTargets::Subscription m_Subscription;
+};
+
+// A still hero at the origin, a current level and a still view 400 x 300 around the origin.
+class AmiiboReactionTest : public engine::test::WorldTest {
+protected:
+    StageController& stage = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    Player* hero = nullptr;
+    CameraController* camera = nullptr;
+
+    AmiiboReactionTest()
+    {
+        engine::Physics::Of(world);
+        FlyingFamiliarTemplates::Register();
+        engine::SceneObject& levelObject = world.CreateObject("level");
+        Level& level = levelObject.AddComponent<Level>();
+        level.m_TileGrid = &levelObject.AddComponent<TileGrid>();
+        level.m_TileGrid->SetLevel(&level);
+        stage.m_CurrentLevel = &level;
+        hero = &world.CreateObject("hero").AddComponent<Player>();
+        hero->SetEnabled(false);
+        stage.m_Player = hero;
+        engine::SceneObject& c = world.CreateObject("Main Camera");
+        c.AddComponent<engine::Camera>();
+        camera = &c.AddComponent<CameraController>();
+        camera->SetEnabled(false);
+        camera->WIDTH = 200.0f;
+        camera->HEIGHT = 150.0f;
+        camera->m_FloatPosition = engine::Vec3{0.0f, 0.0f, 0.0f};
+    }
+
+    FlyingFamiliar& MakeFigure(ReactType type, engine::Vec3 at = {20.0f, 10.0f, 0.0f})
+    {
+        const std::string_view names[] = {FlyingFamiliarTemplates::kAmiiboDelvar, FlyingFamiliarTemplates::kAmiiboGoldDelvar,
+                                          FlyingFamiliarTemplates::kAmiiboKelbrin, FlyingFamiliarTemplates::kAmiiboZaphet,
+                                          FlyingFamiliarTemplates::kAmiiboOstrum};
+        engine::SceneObject& o = engine::Templates::Instantiate(names[static_cast<int>(type) - 4], at);
+        FlyingFamiliar& f = *o.GetComponent<FlyingFamiliar>();
+        f.m_Type = type;
+        f.Familiar::Init(hero, false, 1, -1);
+        return f;
+    }
+
+    ReactKind Running(const FlyingFamiliar& f) const
+    {
+        return f.m_CurrentAmiiboReaction ? f.m_CurrentAmiiboReaction->GetKind() : static_cast<ReactKind>(-1);
+    }
+};
+
+TEST_F(AmiiboReactionTest, NoReactionDuringAnActionOrOffScreen)
+{
+    struct Case {
+        const char* name;
+        engine::Vec3 at;
+        bool acting;
+        bool reacts;
+    };
+    const Case cases[] = {
+        {"on screen", {20.0f, 10.0f, 0.0f}, false, true},
+        {"within 16 above the view", {20.0f, 10.0f, 0.0f}, false, true},
+        {"more than 16 above the view", {20.0f, 20.0f, 0.0f}, false, false},
+        {"beside the view", {10.0f, 10.0f, 0.0f}, false, false},
+        {"during an action", {20.0f, 10.0f, 0.0f}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Above the top by c.at.y, beside the right edge by c.at.x, or inside.
+        engine::Vec3 at = c.at;
+        const std::string name = c.name;
+        if (name.find("above") != std::string::npos) at = {20.0f, camera->GetScreenTop() + c.at.y, 0.0f};
+        if (name.find("beside") != std::string::npos) at = {camera->GetScreenRight() + c.at.x, 10.0f, 0.0f};
+        FlyingFamiliar& f = MakeFigure(ReactType::Amiibo_Delvar, at);
+        engine::SceneObject* pileObject = nullptr;
+        if (c.acting) {
+            pileObject = &world.CreateObject("pile");
+            pileObject->SetPosition(engine::Vec3{60.0f, 0.0f, 0.0f});
+            pileObject->AddComponent<AmiiboReactionTestPile>();
+            for (auto& a : f.AmiiboActions()) {
+                if (std::string(a->Name()) == "AA_DigDirtPile" && a->UpdateTargetsInRange(300.0f)) a->Start();
+            }
+            ASSERT_NE(f.m_CurrentAmiiboAction, nullptr);
+        }
+        f.TriggerReaction(ReactKind::AR_Cheer, 100.0f);
+        EXPECT_EQ(f.m_CurrentAmiiboReaction != nullptr, c.reacts);
+        f.StopCurrentAmiiboAction();
+        engine::Destroy(&f.GetObject());
+        if (pileObject) engine::Destroy(pileObject);
+        StepFixed(1);
+    }
+}
+
+TEST_F(AmiiboReactionTest, ACryFollowsTheHeroForOneAndAHalfSecondsThenCriesFortyLoops)
+{
+    FlyingFamiliar& f = MakeFigure(ReactType::Amiibo_Delvar);
+    f.TriggerReaction(ReactKind::AR_Cry, 100.0f);
+    ASSERT_EQ(Running(f), ReactKind::AR_Cry);
+    int steps = 0;
+    while (!f.m_CurrentAmiiboReaction->Playing() && steps < 200) {
+        EXPECT_TRUE(f.m_FollowingPlayer);
+        StepFixed(1);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 75) << "1.5 s of fixed steps";
+    EXPECT_FALSE(f.m_FollowingPlayer) << "it stays where it is";
+    EXPECT_EQ(f.m_Anim->GetCurrentAnimation(), "cry");
+    AmiiboReaction* cry = f.m_CurrentAmiiboReaction;
+    while (f.m_CurrentAmiiboReaction && steps < 5000) {
+        StepFixed(1);
+        ++steps;
+    }
+    EXPECT_EQ(f.m_CurrentAmiiboReaction, nullptr);
+    EXPECT_EQ(cry->loopCount, 40);
+    EXPECT_TRUE(f.m_FollowingPlayer);
+    EXPECT_EQ(f.m_Anim->GetCurrentAnimation(), "idle");
+}
+
+TEST_F(AmiiboReactionTest, OnlyTheHeroFiguresLaugh)
+{
+    struct Case {
+        ReactType type;
+        bool laughs;
+    };
+    for (const Case& c : {Case{ReactType::Amiibo_Delvar, true}, Case{ReactType::Amiibo_Gold_Delvar, true},
+                          Case{ReactType::Amiibo_Kelbrin, false}, Case{ReactType::Amiibo_Zaphet, false},
+                          Case{ReactType::Amiibo_Ostrum, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        FlyingFamiliar& f = MakeFigure(c.type);
+        f.TriggerReaction(ReactKind::AR_Laugh, 100.0f);
+        EXPECT_EQ(Running(f) == ReactKind::AR_Laugh, c.laughs);
+        engine::Destroy(&f.GetObject());
+        StepFixed(1);
+    }
+}
+
+TEST_F(AmiiboReactionTest, ABrandishEndsATwirlButNotACheer)
+{
+    FlyingFamiliar& f = MakeFigure(ReactType::Amiibo_Delvar);
+    f.TriggerReaction(ReactKind::AR_Cheer, 100.0f);
+    f.BrandishReaction();
+    EXPECT_EQ(Running(f), ReactKind::AR_Cheer);
+    f.StopCurrentAmiiboReaction();
+    f.TriggerReaction(ReactKind::AR_VazoviSpin, 100.0f);
+    ASSERT_EQ(Running(f), ReactKind::AR_VazoviSpin);
+    f.BrandishReaction();
+    EXPECT_EQ(Running(f), ReactKind::AR_Brandish);
+    EXPECT_EQ(f.m_Anim->GetCurrentAnimation(), "yay");
+    f.StopBrandishReaction();
+    EXPECT_EQ(f.m_CurrentAmiiboReaction, nullptr);
+}
+
+TEST_F(AmiiboReactionTest, ASummonedFigureStaysHiddenForAThirdOfASecond)
+{
+    FlyingFamiliar& f = MakeFigure(ReactType::Amiibo_Ostrum);
+    f.Appear(Familiar::APPEAR_TYPE::AMIIBO_SPAWN, true, false, 1);
+    ASSERT_EQ(Running(f), ReactKind::AR_Spawn);
+    EXPECT_FALSE(f.m_SpriteRenderer->IsEnabled());
+    EXPECT_FALSE(f.m_Wings->GetObject().ActiveSelf());
+    int steps = 0;
+    while (!f.m_CurrentAmiiboReaction->Playing() && steps < 100) {
+        EXPECT_FALSE(f.m_SpriteRenderer->IsEnabled());
+        StepFixed(1);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 18) << "0.35 s, to the next whole step";
+    EXPECT_TRUE(f.m_SpriteRenderer->IsEnabled());
+    EXPECT_TRUE(f.m_Wings->GetObject().ActiveSelf());
+}
+
+// Confetti that never hands back to "idle" once held an Ostrum's cheer for good; turned off at its
+// end, it no longer counts as playing.
+TEST_F(AmiiboReactionTest, AnOstrumsCheerEndsOnceItsConfettiIsOver)
+{
+    FlyingFamiliar& f = MakeFigure(ReactType::Amiibo_Ostrum);
+    for (int i = 0; i < 2; ++i) {
+        engine::SceneObject& o = f.GetObject().CreateChild("confetti");
+        o.AddComponent<engine::SpriteRenderer>();
+        Animated& confetti = o.AddComponent<Animated>();
+        Animated::ANIMATION a;
+        a.name = i == 0 ? "ami_part_ostrum_confetti1" : "ami_part_ostrum_confetti2";
+        a.loop = false;
+        for (int k = 0; k < 30; ++k) a.sprites.push_back(nullptr);
+        confetti.AddAnimation(std::move(a));
+        o.SetActive(false);
+        (i == 0 ? f.m_ConfettiEffect1 : f.m_ConfettiEffect2) = &confetti;
+    }
+    f.TriggerReaction(ReactKind::AR_Cheer, 100.0f);
+    ASSERT_EQ(Running(f), ReactKind::AR_Cheer);
+    const bool firstPlays = f.m_ConfettiEffect1->GetObject().ActiveSelf();
+    EXPECT_NE(firstPlays, f.m_ConfettiEffect2->GetObject().ActiveSelf()) << "one of the two";
+    int steps = 0;
+    while (f.m_CurrentAmiiboReaction && steps < 2000) {
+        StepFixed(1);
+        ++steps;
+    }
+    EXPECT_EQ(f.m_CurrentAmiiboReaction, nullptr);
+    EXPECT_FALSE(f.m_ConfettiEffect1->GetObject().ActiveSelf());
+    EXPECT_FALSE(f.m_ConfettiEffect2->GetObject().ActiveSelf());
+    EXPECT_GE(steps, 30) << "it lasted while the confetti fell";
+}
+
+TEST_F(AmiiboReactionTest, WingsShowForTheWingedAnimationsOnly)
+{
+    FlyingFamiliar& f = MakeFigure(ReactType::Amiibo_Delvar);
+    struct Case {
+        const char* anim;
+        bool wings;
+    };
+    for (const Case& c : {Case{"dig", false}, Case{"cheer", true}, Case{"attack", false}, Case{"idle", true}, Case{"sit", false}, Case{"cry", true}}) {
+        f.AmiiboPlayAnim(c.anim);
+        EXPECT_EQ(f.m_Wings->GetObject().ActiveSelf(), c.wings) << c.anim;
+    }
+}
+
+} // namespace
