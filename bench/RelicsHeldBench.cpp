@@ -186,6 +186,8 @@ void BM_RelicsRodGhostTrowelsHoopStep(benchmark::State& state)
     state.counters["kills"] = benchmark::Counter(stoodUp, benchmark::Counter::kAvgIterations);
     // Fixed steps per timed frame: 1 (a kill's freeze would stop time; it is lifted outside the timing).
     state.counters["steps"] = benchmark::Counter(static_cast<double>(engine::Time::FixedStepCount() - firstStep), benchmark::Counter::kAvgIterations);
+    // Objects at the scene's root at the end: pieces thrown off (skulls, broken trowels) must not pile up.
+    state.counters["roots"] = static_cast<double>(room.world->ActiveScene().RootObjects().size());
 }
 // The argument picks the relics (1 the rod, 2 the ghost, 4 the trowels, 8 the hoop): 0 is the same
 // room, heroes and skeletons without them, 15 all of them.
