@@ -103,6 +103,7 @@ struct RelicsPen {
     std::vector<engine::Handle<engine::SceneObject>> enemies = std::vector<engine::Handle<engine::SceneObject>>(30);
     double stoodUp = -30.0;   // the first 30 are no kills
     FishingRod* rod = nullptr;
+    RelicCollectible* rodRelic = nullptr;
     std::vector<engine::Handle<engine::SceneObject>> trowels = std::vector<engine::Handle<engine::SceneObject>>(3);
     engine::Handle<engine::SceneObject> hoop;
     std::vector<engine::Handle<engine::SceneObject>> catches;
@@ -123,6 +124,7 @@ struct RelicsPen {
         relic.SetItem(inventory.GetItemByID("FISHING_ROD"), -1);
         relic.SetMagicPoints(5);
         inventory.PickupRelicCollectible(relic, false, false);
+        rodRelic = &relic;
         rod = &FishingRod::Ensure(angler);
         Refill();
         for (int i = 0; i < 5; ++i) room.world->RunFrame(0.02);
@@ -154,7 +156,9 @@ struct RelicsPen {
             }
             catches.clear();
             ++casts;
-            if (rod->StartCast()) {
+            // Cast as the hero casts it (his relic state and fishing animation keep the line out).
+            rodRelic->SetMagicPoints(5);
+            if (angler.UseRelic() && rod->IsOut()) {
                 rod->SetLineLength(60.0f);
                 rod->SetState(FishingRod::STATE::OFFSCREEN);
                 rod->m_CatchTimer = 1 << 20;   // no bite: the line stays out
