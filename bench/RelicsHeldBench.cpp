@@ -8,7 +8,7 @@
 // room without them, just before, and report both figures and the difference.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -91,6 +91,15 @@ struct HeldRoom {
         for (int i = 0; i < 10; ++i) world->RunFrame(0.02);
     }
 };
+
+// Processor time rather than the wall clock: the split below compares two stretches of the run,
+// and a shared machine's load would tell them apart more than the relics do.
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 // relic_room.xml with two heroes, 30 skeletons and the fishing rod relic in the slot; the argument
 // picks the relics out (1 the rod, 2 the ghost, 4 the trowels, 8 the hoop; 0 none).
@@ -194,13 +203,13 @@ struct RelicsPen {
         for (const auto& e : enemies) standing += Alive(e) ? 1.0 : 0.0;
         return standing;
     }
-    // One timed world step, in seconds.
+    // One timed world step, in seconds of this thread's processor time.
     double TimedStep()
     {
         engine::Time::SetTimeScale(1.0);
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = ThreadCpuSeconds();
         room.world->RunFrame(0.02);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        return ThreadCpuSeconds() - t0;
     }
 };
 
@@ -236,9 +245,9 @@ void BM_RelicsRodGhostTrowelsHoopStep(benchmark::State& state)
         standing += pen.EnemiesStanding();
         engine::Time::SetTimeScale(1.0);
         state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = ThreadCpuSeconds();
         pen.room.world->RunFrame(0.02);
-        stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        stepSeconds += ThreadCpuSeconds() - t0;
     }
     // Relic objects out per step (11 when everything is out: 6 catches, the ghost, the hoop, 3 trowels).
     state.counters["objects"] = benchmark::Counter(live, benchmark::Counter::kAvgIterations);
@@ -252,8 +261,8 @@ void BM_RelicsRodGhostTrowelsHoopStep(benchmark::State& state)
     // Objects at the scene's root at the end: pieces thrown off (skulls, broken trowels) must not pile up.
     state.counters["roots"] = static_cast<double>(pen.room.world->ActiveScene().RootObjects().size());
     if (relics != 0 && state.iterations() > 0) {
-        // The whole step (as timed above), the room's own step without relics, and what the relics
-        // add: the figure the relics' budget is about. Microseconds per step.
+        // The whole step, the room's own step without relics, and what the relics add: the figure
+        // the relics' budget is about. Microseconds of processor time per step.
         const double stepMicros = 1e6 * stepSeconds / static_cast<double>(state.iterations());
         state.counters["step_us"] = stepMicros;
         state.counters["room_us"] = 1e6 * roomOnlySeconds;
