@@ -4,8 +4,11 @@
 // - a mobile gear drilling through the dirt hall and a bouncing coffer digging beside it.
 // Whatever ends (a cast, a trowel, the hoop, the gear, a bounce) is made again outside the timing;
 // a room whose dirt is dug away is built again, also outside the timing.
+// The relics' own budget is what they add to the room's step: runs with relics also time the same
+// room without them, just before, and report both figures and the difference.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -89,18 +92,55 @@ struct HeldRoom {
     }
 };
 
-void BM_RelicsRodGhostTrowelsHoopStep(benchmark::State& state)
+// Processor time rather than the wall clock: the split below compares two stretches of the run,
+// and a shared machine's load would tell them apart more than the relics do.
+double ThreadCpuSeconds()
 {
-    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// relic_room.xml with two heroes, 30 skeletons and the fishing rod relic in the slot; the argument
+// picks the relics out (1 the rod, 2 the ghost, 4 the trowels, 8 the hoop; 0 none).
+struct RelicsPen {
     // relic_room.xml: floor top at y = -112; the pen walls stand at x 112..128 and 160..176.
-    HeldRoom room("relic_room.xml", {{40.0f, -110.0f}, {72.0f, -110.0f}});
+    HeldRoom room{"relic_room.xml", {{40.0f, -110.0f}, {72.0f, -110.0f}}};
     Player& angler = *room.heroes[0];
     Player& caster = *room.heroes[1];
-    Skeleton::RegisterTemplate();
-    Collectible::RegisterTemplates();
-    std::vector<engine::Handle<engine::SceneObject>> enemies(30);
+    const int64_t relics;
+    std::vector<engine::Handle<engine::SceneObject>> enemies = std::vector<engine::Handle<engine::SceneObject>>(30);
     double stoodUp = -30.0;   // the first 30 are no kills
-    const auto standUp = [&] {
+    FishingRod* rod = nullptr;
+    RelicCollectible* rodRelic = nullptr;
+    std::vector<engine::Handle<engine::SceneObject>> trowels = std::vector<engine::Handle<engine::SceneObject>>(3);
+    engine::Handle<engine::SceneObject> hoop;
+    std::vector<engine::Handle<engine::SceneObject>> catches;
+    double casts = 0.0;
+
+    explicit RelicsPen(int64_t which) : relics(which)
+    {
+        Skeleton::RegisterTemplate();
+        Collectible::RegisterTemplates();
+        StandUp();
+        // The heroes hold the fishing rod relic: a rod without a relic in the slot is put away at once.
+        engine::SceneObject& inventoryObject = room.world->ActiveScene().CreateObject("Inventory Player 1");
+        inventoryObject.SetActive(false);
+        Inventory& inventory = inventoryObject.AddComponent<Inventory>();
+        inventory.SetCatalogue(ItemTable::LoadShipped());
+        inventoryObject.SetActive(true);
+        RelicCollectible& relic = room.world->ActiveScene().CreateObject("FISHING_ROD").AddComponent<RelicCollectible>();
+        relic.SetItem(inventory.GetItemByID("FISHING_ROD"), -1);
+        relic.SetMagicPoints(5);
+        inventory.PickupRelicCollectible(relic, false, false);
+        rodRelic = &relic;
+        rod = &FishingRod::Ensure(angler);
+        Refill();
+        for (int i = 0; i < 5; ++i) room.world->RunFrame(0.02);
+    }
+
+    void StandUp()
+    {
         for (size_t i = 0; i < enemies.size(); ++i) {
             if (Alive(enemies[i])) continue;
             ++stoodUp;
@@ -111,43 +151,31 @@ void BM_RelicsRodGhostTrowelsHoopStep(benchmark::State& state)
             if (Enemy* e = enemy.GetComponent<Enemy>()) e->Init(room.level, false);
             enemies[i] = engine::MakeHandle(&enemy);
         }
-    };
-    standUp();
-    // The heroes hold the fishing rod relic: a rod without a relic in the slot is put away at once.
-    engine::SceneObject& inventoryObject = room.world->ActiveScene().CreateObject("Inventory Player 1");
-    inventoryObject.SetActive(false);
-    Inventory& inventory = inventoryObject.AddComponent<Inventory>();
-    inventory.SetCatalogue(ItemTable::LoadShipped());
-    inventoryObject.SetActive(true);
-    RelicCollectible& relic = room.world->ActiveScene().CreateObject("FISHING_ROD").AddComponent<RelicCollectible>();
-    relic.SetItem(inventory.GetItemByID("FISHING_ROD"), -1);
-    relic.SetMagicPoints(5);
-    inventory.PickupRelicCollectible(relic, false, false);
-    FishingRod& rod = FishingRod::Ensure(angler);
-    std::vector<engine::Handle<engine::SceneObject>> trowels(3);
-    engine::Handle<engine::SceneObject> hoop;
-    const int64_t relics = state.range(0);
-    double casts = 0.0;
-    std::vector<engine::Handle<engine::SceneObject>> catches;
-    const auto refill = [&] {
-        standUp();
-        if ((relics & 1) && (!rod.IsOut() || rod.Hooked().size() < 6)) {
-            if (rod.IsOut()) rod.DestroyFishingRodAndObjectsImmediate();
+    }
+
+    // Whatever has ended is made again (outside the timing).
+    void Refill()
+    {
+        StandUp();
+        if ((relics & 1) && (!rod->IsOut() || rod->Hooked().size() < 6)) {
+            if (rod->IsOut()) rod->DestroyFishingRodAndObjectsImmediate();
             // Catches thrown to the hero by an ended cast go, so they do not pile up.
             for (auto& g : catches) {
                 if (engine::SceneObject* o = g.Get(); o && !o->IsDestroyed()) engine::Destroy(o);
             }
             catches.clear();
             ++casts;
-            if (rod.StartCast()) {
-                rod.SetLineLength(60.0f);
-                rod.SetState(FishingRod::STATE::OFFSCREEN);
-                rod.m_CatchTimer = 1 << 20;   // no bite: the line stays out
+            // Cast as the hero casts it (his relic state and fishing animation keep the line out).
+            rodRelic->SetMagicPoints(5);
+            if (angler.UseRelic() && rod->IsOut()) {
+                rod->SetLineLength(60.0f);
+                rod->SetState(FishingRod::STATE::OFFSCREEN);
+                rod->m_CatchTimer = 1 << 20;   // no bite: the line stays out
                 for (int slot = 0; slot < 6; ++slot) {
                     engine::SceneObject& gem = engine::Templates::Instantiate("gem 1", angler.GetObject().Position());
                     catches.push_back(engine::MakeHandle(&gem));
                     const Collectible* c = gem.GetComponent<Collectible>();
-                    rod.HookObject(gem, false, false, slot, c ? c->Sprite() : gem.GetComponent<engine::SpriteRenderer>());
+                    rod->HookObject(gem, false, false, slot, c ? c->Sprite() : gem.GetComponent<engine::SpriteRenderer>());
                 }
             }
         }
@@ -161,34 +189,89 @@ void BM_RelicsRodGhostTrowelsHoopStep(benchmark::State& state)
         if ((relics & 8) && !Alive(hoop)) {
             if (engine::SceneObject* h = DarkMagicHoop::Create(caster)) hoop = engine::MakeHandle(h);
         }
-    };
-    refill();
-    for (int i = 0; i < 5; ++i) room.world->RunFrame(0.02);
+    }
+
+    double RelicObjectsOut() const
+    {
+        double live = static_cast<double>(rod->Hooked().size()) + (GhostCast::Of(caster).IsCast() ? 1.0 : 0.0) + (Alive(hoop) ? 1.0 : 0.0);
+        for (const auto& t : trowels) live += Alive(t) ? 1.0 : 0.0;
+        return live;
+    }
+    double EnemiesStanding() const
+    {
+        double standing = 0.0;
+        for (const auto& e : enemies) standing += Alive(e) ? 1.0 : 0.0;
+        return standing;
+    }
+    // One timed world step, in seconds of this thread's processor time.
+    double TimedStep()
+    {
+        engine::Time::SetTimeScale(1.0);
+        const double t0 = ThreadCpuSeconds();
+        room.world->RunFrame(0.02);
+        return ThreadCpuSeconds() - t0;
+    }
+};
+
+// Steps of the room without relics that give its own cost, measured in the same run just before,
+// once the skeletons have settled (a new room's first steps cost more than its steady state).
+constexpr int kRoomSettleSteps = 300;
+constexpr int kRoomOnlySteps = 600;
+
+void BM_RelicsRodGhostTrowelsHoopStep(benchmark::State& state)
+{
+    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    const int64_t relics = state.range(0);
+    // The room's own step (heroes and skeletons, no relics), so the relics' added cost shows.
+    double roomOnlySeconds = 0.0;
+    if (relics != 0) {
+        RelicsPen bare(0);
+        for (int i = 0; i < kRoomSettleSteps; ++i) bare.TimedStep();
+        for (int i = 0; i < kRoomOnlySteps; ++i) {
+            bare.Refill();
+            roomOnlySeconds += bare.TimedStep();
+        }
+        roomOnlySeconds /= kRoomOnlySteps;
+    }
+    RelicsPen pen(relics);
     double live = 0.0;
     double standing = 0.0;
+    double stepSeconds = 0.0;
     const uint64_t firstStep = engine::Time::FixedStepCount();
     for (auto _ : state) {
         state.PauseTiming();
-        refill();
-        live += static_cast<double>(rod.Hooked().size()) + (GhostCast::Of(caster).IsCast() ? 1.0 : 0.0) + (Alive(hoop) ? 1.0 : 0.0);
-        for (const auto& t : trowels) live += Alive(t) ? 1.0 : 0.0;
-        for (const auto& e : enemies) standing += Alive(e) ? 1.0 : 0.0;
+        pen.Refill();
+        live += pen.RelicObjectsOut();
+        standing += pen.EnemiesStanding();
         engine::Time::SetTimeScale(1.0);
         state.ResumeTiming();
-        room.world->RunFrame(0.02);
+        const double t0 = ThreadCpuSeconds();
+        pen.room.world->RunFrame(0.02);
+        stepSeconds += ThreadCpuSeconds() - t0;
     }
     // Relic objects out per step (11 when everything is out: 6 catches, the ghost, the hoop, 3 trowels).
     state.counters["objects"] = benchmark::Counter(live, benchmark::Counter::kAvgIterations);
     // Skeletons standing per step (those killed stand up again outside the timing).
     state.counters["enemies"] = benchmark::Counter(standing, benchmark::Counter::kAvgIterations);
-    state.counters["casts"] = benchmark::Counter(casts, benchmark::Counter::kAvgIterations);
+    state.counters["casts"] = benchmark::Counter(pen.casts, benchmark::Counter::kAvgIterations);
     // Skeletons killed (and made again) per step.
-    state.counters["kills"] = benchmark::Counter(stoodUp, benchmark::Counter::kAvgIterations);
+    state.counters["kills"] = benchmark::Counter(pen.stoodUp, benchmark::Counter::kAvgIterations);
     // Fixed steps per timed frame: 1 (a kill's freeze would stop time; it is lifted outside the timing).
     state.counters["steps"] = benchmark::Counter(static_cast<double>(engine::Time::FixedStepCount() - firstStep), benchmark::Counter::kAvgIterations);
+    // Objects at the scene's root at the end: pieces thrown off (skulls, broken trowels) must not pile up.
+    state.counters["roots"] = static_cast<double>(pen.room.world->ActiveScene().RootObjects().size());
+    if (relics != 0 && state.iterations() > 0) {
+        // The whole step, the room's own step without relics, and what the relics add: the figure
+        // the relics' budget is about. Microseconds of processor time per step.
+        const double stepMicros = 1e6 * stepSeconds / static_cast<double>(state.iterations());
+        state.counters["step_us"] = stepMicros;
+        state.counters["room_us"] = 1e6 * roomOnlySeconds;
+        state.counters["relics_us"] = stepMicros - 1e6 * roomOnlySeconds;
+    }
 }
 // The argument picks the relics (1 the rod, 2 the ghost, 4 the trowels, 8 the hoop): 0 is the same
-// room, heroes and skeletons without them, 15 all of them.
+// room, heroes and skeletons without them, 15 all of them. Each run with relics first steps the room
+// without them, and reports the whole step, the room's own step and the difference.
 BENCHMARK(BM_RelicsRodGhostTrowelsHoopStep)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Unit(benchmark::kMicrosecond);
 
 // The dirt hall (dirt_hall.xml): 10 by 6 tiles of dirt under two rows of air.

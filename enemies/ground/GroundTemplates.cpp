@@ -1,5 +1,7 @@
 // The "Mushroom_spitter" and "spitter bullet" templates; values from data/templates/Mushroom_spitter.json
 // and data/templates/spitter bullet.json.
+#include <limits>
+
 #include "engine/assets/AnimationLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
@@ -16,12 +18,14 @@
 #include "enemies/ground/Skeleton.hpp"
 #include "enemies/ground/SpitterBullet.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/effects/motion/RemoveOutOfScreen.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
 // The engine's gravity is in metres: walkers, like the hero, fall at a multiple of it.
 constexpr float kWalkerGravity = 60.0f;
+constexpr float kSkullBelowView = 16.0f;   // world units under the view's bottom edge
 
 // A clip the behaviour waits to end must end and hand over.
 void RequireHandOver(std::string_view templateName, std::string_view clip)
@@ -123,6 +127,11 @@ void BuildSkeleton(engine::SceneObject& root, const engine::Value& v)
     engine::SceneObject& skull = root.CreateChild("skeleton skull");
     skull.AddComponent<engine::Rigidbody>().SetGravityScale(kWalkerGravity);
     skull.AddComponent<engine::SpriteRenderer>();
+    // No collider: it falls through the floor, so it goes once below the view.
+    RemoveOutOfScreen& skullGone = skull.AddComponent<RemoveOutOfScreen>();
+    skullGone.m_UsePaddingWithPosition = true;
+    skullGone.m_OnlyRemoveVertically = true;
+    skullGone.m_VerticalPadding = {kSkullBelowView, std::numeric_limits<float>::infinity()};
     skull.SetActive(false);
 
     Skeleton& skeleton = root.AddComponent<Skeleton>();

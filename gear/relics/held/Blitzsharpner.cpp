@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
@@ -60,9 +61,31 @@ AnimCallback::Fn Bound(Blitzsharpner& strike, F f)
 }
 } // namespace
 
+namespace {
+std::vector<Blitzsharpner*>& LiveStrikes()
+{
+    static std::vector<Blitzsharpner*> s_Live;
+    return s_Live;
+}
+} // namespace
+
+Blitzsharpner::Blitzsharpner() { LiveStrikes().push_back(this); }
+
+Blitzsharpner::~Blitzsharpner()
+{
+    std::vector<Blitzsharpner*>& live = LiveStrikes();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
 Blitzsharpner* Blitzsharpner::Of(const Player& hero)
 {
-    for (Blitzsharpner* strike : hero.GetObject().GetComponentsInChildren<Blitzsharpner>(true)) return strike;
+    const engine::SceneObject* root = &hero.GetObject();
+    for (Blitzsharpner* strike : LiveStrikes()) {
+        if (strike->IsDestroyed()) continue;
+        for (const engine::SceneObject* o = &strike->GetObject(); o; o = o->Parent()) {
+            if (o == root) return strike;
+        }
+    }
     return nullptr;
 }
 

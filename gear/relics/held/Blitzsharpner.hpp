@@ -42,8 +42,13 @@ public:
     static constexpr int kAttackOffFrame = 18;
     static constexpr int kOverlayOffFrame = 19;
 
+    Blitzsharpner();
+    ~Blitzsharpner() override;
+
     // The hero's strike, made (and bound to his animation) on first use.
     static Blitzsharpner& Ensure(Player& hero);
+    // The strike somewhere under the hero, active or not (asked every step, so it reads a short
+    // list of live strikes rather than the hero's whole hierarchy).
     static Blitzsharpner* Of(const Player& hero);
 
     // The level on the held relic (1 without one); writes are clamped to 1..5 and need a relic.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/effects/motion/RemoveOutOfScreen.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Utilities.hpp"
 #include "items/ItemsLinks.hpp"
@@ -39,6 +41,7 @@ constexpr float kTrowelEffectZ = 5.0f;
 constexpr float kTrowelPieceSpread = 40.0f;
 constexpr float kTrowelPieceRise = 150.0f;
 constexpr float kTrowelPieceSpin = 800.0f;
+constexpr float kTrowelPieceBelowView = 16.0f;   // world units under the view's bottom edge
 constexpr int kTrowelSortingOrder = 60;
 
 // The walls and dirt the trowel bounces off; enemies, pickups and the hero are not walls.
@@ -133,6 +136,11 @@ void Trowel::RegisterTemplate()
         pieceSprite.SetSprite(engine::SpriteLibrary::Get("trowel broken"));
         pieceSprite.SetSortingLayerName("Default");
         pieceSprite.SetSortingOrder(kTrowelSortingOrder);
+        // No collider: nothing stops its fall, so it goes once below the view.
+        RemoveOutOfScreen& gone = piece.AddComponent<RemoveOutOfScreen>();
+        gone.m_UsePaddingWithPosition = true;
+        gone.m_OnlyRemoveVertically = true;
+        gone.m_VerticalPadding = {kTrowelPieceBelowView, std::numeric_limits<float>::infinity()};
         piece.SetActive(false);
 
         trowel.m_Body = &body;

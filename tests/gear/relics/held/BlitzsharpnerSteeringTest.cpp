@@ -44,6 +44,26 @@ TEST_F(BlitzsharpnerSteeringTest, WhileItStrikesTheHeroCannotSteerInTheAir)
     EXPECT_TRUE(SteersRight(hero)) << "steering again once it is over";
 }
 
+// Each hero finds his own strike only, made once, and none once it is destroyed.
+TEST_F(BlitzsharpnerSteeringTest, EachHeroFindsOnlyHisOwnStrike)
+{
+    Player& first = MakeHero(88.0f, -30.0f);
+    Player& second = MakeHero(120.0f, -30.0f);
+    StepFixed(2);
+    EXPECT_EQ(Blitzsharpner::Of(first), nullptr);
+    Blitzsharpner& strike = Blitzsharpner::Ensure(first);
+    EXPECT_EQ(Blitzsharpner::Of(first), &strike);
+    EXPECT_EQ(&Blitzsharpner::Ensure(first), &strike) << "made once";
+    EXPECT_EQ(Blitzsharpner::Of(second), nullptr);
+    Blitzsharpner& other = Blitzsharpner::Ensure(second);
+    EXPECT_EQ(Blitzsharpner::Of(second), &other);
+    EXPECT_EQ(Blitzsharpner::Of(first), &strike);
+    engine::Destroy(&strike.GetObject());
+    StepFixed(1);
+    EXPECT_EQ(Blitzsharpner::Of(first), nullptr);
+    EXPECT_EQ(Blitzsharpner::Of(second), &other);
+}
+
 // A P-dirt trigger in the ground goes off for the blitzsharpener's strike as for the hero's own
 // hits; another hit without the hero leaves it.
 TEST_F(BlitzsharpnerSteeringTest, ItsStrikeSetsOffAPDirtTrigger)

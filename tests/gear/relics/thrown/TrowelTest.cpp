@@ -201,6 +201,32 @@ TEST_F(TrowelTest, TheNinthCountedBounceShatters)
     EXPECT_EQ(Trowel::TotalTrowels, 0);
 }
 
+// The broken piece has no collider to land on: it stays while in or above the view and goes once it
+// has dropped 16 below the view's bottom edge.
+TEST_F(TrowelTest, TheBrokenPieceGoesOnceItHasFallenBelowTheView)
+{
+    Camera(-24.0f, true);   // the view's bottom edge at y -84
+    Trowel& trowel = StillTrowel({80.0f, -24.0f});
+    engine::Handle<engine::SceneObject> piece = trowel.m_DestroyedOject;
+    trowel.DestroyTrowel();
+    Steps(1);
+    ASSERT_TRUE(piece);
+    engine::Rigidbody* body = piece->GetComponent<engine::Rigidbody>();
+    body->SetGravityScale(0.0f);
+    const auto putAt = [&](float y) {
+        body->SetPosition({80.0f, y});
+        piece->SetPosition(engine::Vec3{80.0f, y, 0.0f});
+        body->SetVelocity({0.0f, -1.0f});
+        Steps(1);
+    };
+    putAt(200.0f);
+    EXPECT_TRUE(piece && !piece->IsDestroyed()) << "above the view it may still fall back in";
+    putAt(-90.0f);
+    EXPECT_TRUE(piece && !piece->IsDestroyed()) << "within 16 of the bottom edge";
+    putAt(-101.0f);
+    EXPECT_TRUE(!piece || piece->IsDestroyed());
+}
+
 // The view's top and bottom edges send the trowel back in, counted as bounces without a dig or a
 // shake; a second edge bounce within 4 steps of the first shatters it.
 TEST_F(TrowelTest, ScreenEdgesBounceAndQuickEdgeBouncesShatter)
