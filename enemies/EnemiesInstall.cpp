@@ -20,6 +20,7 @@
 #include "enemies/maze/BoneBlockHits.hpp"
 #include "enemies/SignPostHits.hpp"
 #include "enemies/ground/Cloddle.hpp"
+#include "enemies/ground/GrubEnemy.hpp"
 #include "enemies/ground/MushroomSpitter.hpp"
 #include "enemies/ground/ShroomGoon.hpp"
 #include "enemies/ground/Skeleton.hpp"
@@ -137,6 +138,7 @@ void RegisterTemplates()
 {
     ShroomGoon::RegisterTemplate();
     Cloddle::RegisterTemplate();
+    GrubEnemy::RegisterTemplate();
     Skeleton::RegisterTemplate();
     MushroomSpitter::RegisterTemplate();
     SpitterBullet::RegisterTemplate();

@@ -389,7 +389,8 @@ public:
     // IStageEnemy
     engine::Component& EnemyComponent() override { return *this; }
     Level* OwnLevel() const override { return m_Level; }
-    Level* CurrentLevel() const override { return m_Level; }
+    // The level it wandered into (its MoveAcrossLevels), else its own.
+    Level* CurrentLevel() const override;
     bool IsHidden() const override { return m_IsHidden; }
     bool IsImmuneToKillAll() const override { return m_ImmuneToKillAll; }
     bool WorksInAmbush() const override { return m_WorksInAmbush; }
