@@ -21,6 +21,7 @@
 #include "enemies/SignPostHits.hpp"
 #include "enemies/ground/Cloddle.hpp"
 #include "enemies/ground/GrubEnemy.hpp"
+#include "enemies/ground/GrubNest.hpp"
 #include "enemies/ground/MushroomSpitter.hpp"
 #include "enemies/ground/ShroomGoon.hpp"
 #include "enemies/ground/Skeleton.hpp"
@@ -139,6 +140,9 @@ void RegisterTemplates()
     ShroomGoon::RegisterTemplate();
     Cloddle::RegisterTemplate();
     GrubEnemy::RegisterTemplate();
+    GrubNestEnemy::RegisterTemplate();
+    GrubBurrow::RegisterTemplate();
+    GrubBurrowTrigger::RegisterTemplate();
     Skeleton::RegisterTemplate();
     MushroomSpitter::RegisterTemplate();
     SpitterBullet::RegisterTemplate();
