@@ -22,6 +22,8 @@
 #include "enemies/ground/Cloddle.hpp"
 #include "enemies/ground/GrubEnemy.hpp"
 #include "enemies/ground/GrubNest.hpp"
+#include "enemies/ground/MillBug.hpp"
+#include "enemies/ground/Bolthoof.hpp"
 #include "enemies/ground/MushroomSpitter.hpp"
 #include "enemies/ground/ShroomGoon.hpp"
 #include "enemies/ground/Skeleton.hpp"
@@ -143,6 +145,8 @@ void RegisterTemplates()
     GrubNestEnemy::RegisterTemplate();
     GrubBurrow::RegisterTemplate();
     GrubBurrowTrigger::RegisterTemplate();
+    MillBug::RegisterTemplate();
+    Bolthoof::RegisterTemplate();
     Skeleton::RegisterTemplate();
     MushroomSpitter::RegisterTemplate();
     SpitterBullet::RegisterTemplate();
