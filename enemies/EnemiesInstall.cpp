@@ -24,6 +24,7 @@
 #include "enemies/ground/GrubNest.hpp"
 #include "enemies/ground/MillBug.hpp"
 #include "enemies/ground/Bolthoof.hpp"
+#include "enemies/ground/Glubb.hpp"
 #include "enemies/ground/MushroomSpitter.hpp"
 #include "enemies/ground/ShroomGoon.hpp"
 #include "enemies/ground/Skeleton.hpp"
@@ -147,6 +148,7 @@ void RegisterTemplates()
     GrubBurrowTrigger::RegisterTemplate();
     MillBug::RegisterTemplate();
     Bolthoof::RegisterTemplate();
+    Glubb::RegisterTemplates();
     Skeleton::RegisterTemplate();
     MushroomSpitter::RegisterTemplate();
     SpitterBullet::RegisterTemplate();
