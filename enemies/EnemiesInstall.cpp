@@ -25,6 +25,7 @@
 #include "enemies/ground/MillBug.hpp"
 #include "enemies/ground/Bolthoof.hpp"
 #include "enemies/ground/Glubb.hpp"
+#include "enemies/ground/MushDoom.hpp"
 #include "enemies/ground/MushroomSpitter.hpp"
 #include "enemies/ground/ShroomGoon.hpp"
 #include "enemies/ground/Skeleton.hpp"
@@ -149,6 +150,7 @@ void RegisterTemplates()
     MillBug::RegisterTemplate();
     Bolthoof::RegisterTemplate();
     Glubb::RegisterTemplates();
+    MushDoom::RegisterTemplates();
     Skeleton::RegisterTemplate();
     MushroomSpitter::RegisterTemplate();
     SpitterBullet::RegisterTemplate();

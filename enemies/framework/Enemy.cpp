@@ -9,6 +9,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/EnemyEncounters.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
+#include "enemies/framework/EnemyWorm.hpp"
 #include "enemies/framework/HitFlashShader.hpp"
 #include "enemies/framework/MoveAcrossLevels.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -351,4 +352,15 @@ Level* Enemy::CurrentLevel() const
         return across->m_CurrentLevel;
     }
     return m_Level;
+}
+
+IPathFollower* Enemy::Worm()
+{
+    IEnemyWorm* worm = GetObject().GetComponent<IEnemyWorm>();
+    return worm ? &worm->PathFollower() : nullptr;
+}
+
+void Enemy::InitWorm(float x, float y, std::string_view name)
+{
+    if (IEnemyWorm* worm = GetObject().GetComponent<IEnemyWorm>()) worm->InitWorm(x, y, name);
 }

@@ -398,6 +398,10 @@ public:
     void SetKnockbackValueOnDeath(float value) override { m_KnockbackValueOnDeath = value; }
     void TakeSweepHit(float damage, bool isFromPlayer) override;
 
+    // ILevelEnemy: a worm behaviour beside the enemy takes the level's path points.
+    IPathFollower* Worm() override;
+    void InitWorm(float x, float y, std::string_view name) override;
+
     // IResetTarget: the level's reset, deactivation and reactivation reach the enemy here.
     void ResetFromLevel() override { Reset(); }
     void DeactivateFromLevel() override { Deactivate(); }

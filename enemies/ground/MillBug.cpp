@@ -31,7 +31,7 @@ void MillBug::OnStart()
     m_Enemy->Flip(!m_Enemy->m_GoingRight);
     // Only under a top entrance may it follow the hero into the next room.
     const Level* level = m_Enemy->m_Level;
-    if (m_MoveAcrossLevels && !(level && level->HasTopEntrance())) {
+    if (m_MoveAcrossLevels && !(level && level->OpensAtTop())) {
         engine::Destroy(m_MoveAcrossLevels);
         m_MoveAcrossLevels = nullptr;
     }

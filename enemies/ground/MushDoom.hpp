@@ -14,7 +14,13 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "foundation/util/Int2.hpp"
+#include "enemies/framework/Enemy.hpp"
+#include "enemies/framework/EnemyWorm.hpp"
+#include "levelgen/rebuild/MushDoomRebuild.hpp"
+#include "terrain/IPathFollower.hpp"
 
+class DiggableTileSet;
+class Level;
 class TileGrid;
 namespace engine {
 class Mesh;
@@ -109,4 +115,105 @@ public:
     void BreakBone(engine::SceneObject* bone, int timer);
     // One step of the break sequence; the bone that cracks now, if any.
     engine::SceneObject* StepBreak();
+
+    // The segment's 2 x 2 dirt blocks, made in the level's grid.
+    std::vector<engine::Handle<engine::SceneObject>> m_BigTiles;
+    // Its top-left cell in the grid and the level it lies in.
+    Int2 m_TopLeftCell;
+    engine::Handle<Level> m_Level;
+
+protected:
+    // The crack of a filed bone: holes, perhaps gems, and the bone's crack picture.
+    void OnFixedUpdate() override;
+};
+
+// The worm's head: it lays its body along the room's path one segment a step, then hunts the hero a
+// segment at a time, leaving body behind and eating dirt ahead. Its body is dirt of its own set in
+// the level's grid, so the hero stands on it and digs through it.
+class MushDoom : public engine::Component, public IEnemyWorm, public IPathFollower, public ILevelWorm {
+public:
+    using DIRECTION = MushDoomRules::DIRECTION;
+    static constexpr std::string_view kTemplate = "Mushdoom";
+    static constexpr std::string_view kBodyTemplate = "Mushdoom_body";
+    static constexpr std::string_view kDirtSet = "mushdoom dirt";
+    static constexpr int WANDER_MODE = 10;
+    static constexpr int kWanderSteps = 200;
+    static constexpr float kBuildSpeed = 32.0f;
+    static constexpr float kHuntSpeed = 5.0f;
+    static constexpr float kSegment = 32.0f;
+
+    Enemy* m_Enemy = nullptr;
+    engine::SceneObject* m_HeadContainer = nullptr;
+    engine::SceneObject* m_DroolPoint = nullptr;
+    DIRECTION m_OriginalDirection = DIRECTION::UP;
+    const DiggableTileSet* m_TileSet = nullptr;
+    int xT = 0, yT = 0, xT_save = 0, yT_save = 0, xTarget = 0, yTarget = 0, xT_start = 0, yT_start = 0;
+    DIRECTION m_Direction = DIRECTION::UP;
+    DIRECTION m_TurnDirection = DIRECTION::LEFT;
+    int m_PauseTimer = 1;
+    int m_RestartTimer = 0;
+    int m_MoveTimer = 0;
+    int m_TurnTimer = 0;
+    int m_ActiveTimer = 0;
+    float m_Speed = kBuildSpeed;
+    bool m_WithinRange = false;
+    bool m_HasBuilt = false;
+    bool m_TookHit = false;
+    int m_CurrentPathPoint = 0;
+    std::vector<Int2> m_PathPoints;
+    // Handles: a segment destroyed elsewhere tests as gone and is dropped before use.
+    std::vector<engine::Handle<MushdoomBodyTile>> m_BodyTiles;
+    std::vector<engine::Handle<engine::SceneObject>> m_Bones;
+    std::string m_PrefabName{kTemplate};
+    bool m_HasCheckedValidPosition = false;
+    bool m_WillBreakFree = false;
+    float m_TargetAngle = 0.0f;
+
+    void PhysicsUpdate();
+    void TakeHit(Enemy::TakeHitData*) { m_TookHit = true; }
+    void Die(Enemy::DeathData* death);
+    void SetWanderMode();
+    // The segment laid at the head's tile by the new direction and the old one.
+    MushdoomBodyTile* CreateBodyTiles(DIRECTION old);
+    bool NextTileIsAvailable(DIRECTION next);
+    Int2 TilePosition() const;
+    // Segments still alive, tail first.
+    std::vector<MushdoomBodyTile*> Body();
+
+    // IEnemyWorm and IPathFollower.
+    IPathFollower& PathFollower() override { return *this; }
+    void InitWorm(float x, float y, std::string_view name) override;
+    Int2 PathEditorTile() const override;
+    // A point outside the room is named in the log and skipped.
+    void AddPathPoint(Int2 point) override;
+    // ILevelWorm.
+    float WormHealth() const override { return m_Enemy ? m_Enemy->m_Health : 0.0f; }
+    void SetWormHealth(float health) override { if (m_Enemy) m_Enemy->m_Health = health; }
+    const std::string& PrefabName() const override { return m_PrefabName; }
+    Int2 StartTile() const override { return {xT_start, yT_start}; }
+    std::vector<Int2> PathPoints() const override { return m_PathPoints; }
+    void SetPathPoints(const std::vector<Int2>& points) override { m_PathPoints = points; }
+    void ResetAndDestroyBody() override;
+    void RemoveSafely() override { if (m_Enemy) m_Enemy->RemoveSafely(); }
+
+    static void RegisterTemplates();
+
+protected:
+    void OnStart() override;
+    void OnFixedUpdate() override;
+    void OnDestroy() override;
+
+private:
+    Level* OwnLevel() const;
+    bool Playing(std::string_view name) const;
+    void StartMove();
+    void MoveStep();
+    void TurnStep();
+    void Turn(DIRECTION next, DIRECTION old);
+    void ResetHeadRotation();
+    void PlayMoveSound();
+    void BreakFree();
+    engine::Handle<Level> m_OwnLevel;
+    bool m_Mirrored = false;
+    bool m_Started = false;
 };
