@@ -216,4 +216,6 @@ private:
     engine::Handle<Level> m_OwnLevel;
     bool m_Mirrored = false;
     bool m_Started = false;
+    // The running move began while building: it keeps the building speed and no frame waits.
+    bool m_BuildingMove = false;
 };

@@ -254,6 +254,7 @@ void MushDoom::StartMove()
     yT = tile.y;
     const DIRECTION old = m_Direction;
     const bool building = !m_HasBuilt;
+    m_BuildingMove = building;
     DIRECTION next = old;
     if (m_HasBuilt) {
         const Player* hero = m_Enemy->NearestPlayer();
@@ -305,8 +306,9 @@ void MushDoom::MoveStep()
     ++m_RestartTimer;
     Animated* anim = m_Enemy->m_Anim;
     const int frame = anim && Playing("moving") ? anim->GetCurrentFrame() : 5;
-    if (m_HasBuilt && frame <= 3) return;
-    if (m_HasBuilt && frame == 5 && m_DroolPoint) {
+    const bool hunting = !m_BuildingMove;
+    if (hunting && frame <= 3) return;
+    if (hunting && frame == 5 && m_DroolPoint) {
         if (Vazovi* dig = Vazovi::Instance()) {
             if (dig->Dig(m_DroolPoint->Position(), OwnLevel(), engine::Vec2{26.0f, 26.0f}, false, DiggableTileSet::NORMAL, 3).hitDirtTile) {
                 PlayIf("dig_dirt", 0.4f);
@@ -316,7 +318,8 @@ void MushDoom::MoveStep()
     PlayMoveSound();
     const engine::Vec2 s = WorldStep(m_Direction);
     const engine::Vec3 p = GetObject().Position();
-    GetObject().SetPosition(engine::Vec3{p.x + s.x * m_Speed, p.y + s.y * m_Speed, p.z});
+    const float speed = m_BuildingMove ? kBuildSpeed : m_Speed;
+    GetObject().SetPosition(engine::Vec3{p.x + s.x * speed, p.y + s.y * speed, p.z});
     // The tile is taken toward the start of the move.
     const Level* level = OwnLevel();
     const engine::Vec3 origin = level ? level->GetObject().Position() : engine::Vec3{};
@@ -355,10 +358,10 @@ void MushDoom::TurnStep()
 {
     ++m_RestartTimer;
     Animated* anim = m_Enemy->m_Anim;
-    if (m_HasBuilt && anim && Playing("moving") && anim->GetCurrentFrame() <= 3) return;
+    if (!m_BuildingMove && anim && Playing("moving") && anim->GetCurrentFrame() <= 3) return;
     ++m_TurnTimer;
     PlayMoveSound();
-    const float steps = kSegment / m_Speed;
+    const float steps = kSegment / (m_BuildingMove ? kBuildSpeed : m_Speed);
     if (m_HeadContainer) {
         const float delta = (m_TurnDirection == D::LEFT ? 90.0f : -90.0f) / steps;
         m_HeadContainer->SetLocalRotation(m_HeadContainer->LocalRotation() + delta);
