@@ -20,6 +20,12 @@
 #include "enemies/maze/BoneBlockHits.hpp"
 #include "enemies/SignPostHits.hpp"
 #include "enemies/ground/Cloddle.hpp"
+#include "enemies/ground/GrubEnemy.hpp"
+#include "enemies/ground/GrubNest.hpp"
+#include "enemies/ground/MillBug.hpp"
+#include "enemies/ground/Bolthoof.hpp"
+#include "enemies/ground/Glubb.hpp"
+#include "enemies/ground/MushDoom.hpp"
 #include "enemies/ground/MushroomSpitter.hpp"
 #include "enemies/ground/ShroomGoon.hpp"
 #include "enemies/ground/Skeleton.hpp"
@@ -137,6 +143,14 @@ void RegisterTemplates()
 {
     ShroomGoon::RegisterTemplate();
     Cloddle::RegisterTemplate();
+    GrubEnemy::RegisterTemplate();
+    GrubNestEnemy::RegisterTemplate();
+    GrubBurrow::RegisterTemplate();
+    GrubBurrowTrigger::RegisterTemplate();
+    MillBug::RegisterTemplate();
+    Bolthoof::RegisterTemplate();
+    Glubb::RegisterTemplates();
+    MushDoom::RegisterTemplates();
     Skeleton::RegisterTemplate();
     MushroomSpitter::RegisterTemplate();
     SpitterBullet::RegisterTemplate();

@@ -46,6 +46,7 @@ int EnemyHeroLink::BopDamage(const Player& hero) const
 float EnemyHeroLink::AccessibilityExtraDamage() const { return static_cast<float>(Accessibility::GetExtraDamage()); }
 
 bool EnemyHeroLink::HasSuperKnockback(const Player& hero) const { return hero.BUFF_SUPER_KNOCKBACK; }
+bool EnemyHeroLink::HasGlubbRepellent(const Player& hero) const { return hero.BUFF_GLUBB_REPELLENT; }
 bool EnemyHeroLink::HasPopRock(const Player& hero) const { return hero.BUFF_POP_ROCK; }
 
 bool EnemyHeroLink::BerserkerActive(const Player& hero) const

@@ -16,6 +16,7 @@ public:
     int BopDamage(const Player& hero) const override;
     float AccessibilityExtraDamage() const override;
     bool HasSuperKnockback(const Player& hero) const override;
+    bool HasGlubbRepellent(const Player& hero) const override;
     bool HasPopRock(const Player& hero) const override;
     bool BerserkerActive(const Player& hero) const override;
     bool HasLookingGlass(const Player& hero) const override;

@@ -1,6 +1,8 @@
 #include "terrain/CircularFloodFill.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
@@ -53,6 +55,30 @@ bool CircularFloodFill::LaunchFireSpread(ITerrainLevel* level, engine::Vec2 worl
         }
     }
     return false;
+}
+
+int CircularFloodFill::LaunchFireSpreadOnCircle(ITerrainLevel* level, engine::Vec2 worldPoint, int xCells, int yCells)
+{
+    TileGrid* grid = level ? level->FrontTileGrid() : nullptr;
+    if (!grid) return 0;
+    const engine::Vec3 origin = level->LevelObject().Position();
+    const Int2 c = TileGrid::GridPositionFromPosition({worldPoint.x - origin.x, worldPoint.y - origin.y});
+    int started = 0;
+    for (int k = 0; k < kCircleAttempts; ++k) {
+        const double angle = k * std::numbers::pi / 8.0;
+        const int x = c.x - 1 + static_cast<int>(std::trunc(std::cos(angle) * xCells));
+        const int y = c.y - 1 + static_cast<int>(std::trunc(std::sin(angle) * yCells));
+        if (!grid->GetDiggableTile(x, y, false)) continue;
+        engine::SceneObject* object = engine::Templates::TryInstantiate(kTemplateName, engine::Vec3{worldPoint.x, worldPoint.y, 0.0f});
+        CircularFloodFill* fill = object ? object->GetComponent<CircularFloodFill>() : nullptr;
+        if (!fill) return started;
+        if (fill->FloodFillFromPosition(*grid, x, y)) {
+            ++started;
+        } else {
+            engine::Destroy(object);
+        }
+    }
+    return started;
 }
 
 bool CircularFloodFill::FloodFillFromPosition(TileGrid& grid, int xT, int yT)

@@ -25,6 +25,11 @@ public:
     // point's cell (columns left to right, rows top to bottom) and starts one fill from the first
     // cell that can burn. False when none could.
     static bool LaunchFireSpread(ITerrainLevel* level, engine::Vec2 worldPoint, int xCells, int yCells);
+    // Fires on a ring: one attempt at each sixteenth of a turn, at the cell xCells by yCells out from
+    // the point's cell (less one each way); every attempt that finds dirt starts its own fill. The
+    // number of fills started.
+    static int LaunchFireSpreadOnCircle(ITerrainLevel* level, engine::Vec2 worldPoint, int xCells, int yCells);
+    static constexpr int kCircleAttempts = 16;
     // The fills now running, oldest first (the stage's list).
     static const std::vector<CircularFloodFill*>& Running();
 

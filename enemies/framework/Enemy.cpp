@@ -9,7 +9,9 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/EnemyEncounters.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
+#include "enemies/framework/EnemyWorm.hpp"
 #include "enemies/framework/HitFlashShader.hpp"
+#include "enemies/framework/MoveAcrossLevels.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
@@ -360,4 +362,23 @@ engine::Vec3 Enemy::Centre() const { return GetObject().Position() + RotatedCent
 void Enemy::PlayIfHas(const std::string& animation)
 {
     if (m_Anim && m_Anim->HasAnimation(animation)) m_Anim->PlayAnimation(animation);
+}
+
+Level* Enemy::CurrentLevel() const
+{
+    if (const MoveAcrossLevels* across = GetObject().GetComponent<MoveAcrossLevels>(); across && across->m_CurrentLevel) {
+        return across->m_CurrentLevel;
+    }
+    return m_Level;
+}
+
+IPathFollower* Enemy::Worm()
+{
+    IEnemyWorm* worm = GetObject().GetComponent<IEnemyWorm>();
+    return worm ? &worm->PathFollower() : nullptr;
+}
+
+void Enemy::InitWorm(float x, float y, std::string_view name)
+{
+    if (IEnemyWorm* worm = GetObject().GetComponent<IEnemyWorm>()) worm->InitWorm(x, y, name);
 }

@@ -394,13 +394,18 @@ public:
     // IStageEnemy
     engine::Component& EnemyComponent() override { return *this; }
     Level* OwnLevel() const override { return m_Level; }
-    Level* CurrentLevel() const override { return m_Level; }
+    // The level it wandered into (its MoveAcrossLevels), else its own.
+    Level* CurrentLevel() const override;
     bool IsHidden() const override { return m_IsHidden; }
     bool IsImmuneToKillAll() const override { return m_ImmuneToKillAll; }
     bool WorksInAmbush() const override { return m_WorksInAmbush; }
     engine::Vec2 CenterOffset() const override { return m_CenterOffset; }
     void SetKnockbackValueOnDeath(float value) override { m_KnockbackValueOnDeath = value; }
     void TakeSweepHit(float damage, bool isFromPlayer) override;
+
+    // ILevelEnemy: a worm behaviour beside the enemy takes the level's path points.
+    IPathFollower* Worm() override;
+    void InitWorm(float x, float y, std::string_view name) override;
 
     // IResetTarget: the level's reset, deactivation and reactivation reach the enemy here.
     void ResetFromLevel() override { Reset(); }

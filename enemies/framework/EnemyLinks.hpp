@@ -27,6 +27,8 @@ public:
     // A bop on an enemy that hurts when bopped.
     virtual void GetHurt(Player& hero, engine::SceneObject* source, int damageHalfPips) {}
     virtual bool HasSuperKnockback(const Player& hero) const { return false; }
+    // Glubbs keep away from a hero with the repellent.
+    virtual bool HasGlubbRepellent(const Player& hero) const { return false; }
     // The pop rock makes the hero's stones explosive.
     virtual bool HasPopRock(const Player& hero) const { return false; }
     virtual bool WearsGildedMail(const Player& hero) const { return false; }

@@ -12,6 +12,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/util/Reset.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
@@ -62,6 +63,9 @@ Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view
     auto& sprite = root.AddComponent<engine::SpriteRenderer>();
     sprite.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
 
+    // The level's reset, deactivation and reactivation reach the behaviour through its lists and then
+    // the enemy (its reset target).
+    root.AddComponent<Reset>();
     Enemy& enemy = root.AddComponent<Enemy>();
     enemy.m_BaseId = std::string(baseId);
     enemy.m_Body = &body;

@@ -19,7 +19,7 @@ struct Clip {
 
 // Reads "health", "damage", "gemValue", "knockback", "knockbackOnDeath", "radius" (or "hurtboxSize" [w, h] for a box), "hurtboxLift", "reactTop",
 // "reactBottom", "reactFront" and "reactBack". A clip missing from the library is reported naming
-// the template and gets a placeholder.
+// the template and gets a placeholder. The root also gets a Reset, whose lists behaviours bind.
 Enemy& Build(engine::SceneObject& root, const engine::Value& v, std::string_view templateName,
              std::string_view baseId, const std::vector<Clip>& clips, bool kinematic);
 

@@ -82,7 +82,7 @@ void Cloddle::PhysicsUpdate()
     }
     if (WallAhead()) m_Enemy->Flip(!m_Enemy->m_GoingRight);
     // Under a top entrance it keeps within the camera's width.
-    Level* level = m_Enemy->m_Level;
+    Level* level = m_Enemy->CurrentLevel();
     const CameraController* camera = CameraController::Instance();
     if (level && level->m_Entrance && level->HasTopEntrance() && camera) {
         const float cx = camera->GetObject().Position().x;
@@ -111,6 +111,12 @@ void Cloddle::Die(Enemy::DeathData* death)
         const float pitch = 0.75f + 0.5f * static_cast<float>(cosmetic.NextDouble());
         sound->PlaySound(kFlungSound, 0.7f, false, 8, false, pitch);
     }
+}
+
+void Cloddle::OnElectrocute()
+{
+    if (m_Enemy && m_Enemy->m_Anim) m_Enemy->m_Anim->PlayAnimation("electrocute", true);
+    if (m_Enemy && m_Enemy->m_Body) m_Enemy->m_Body->SetVelocity({});
 }
 
 void Cloddle::Reset()

@@ -22,6 +22,7 @@ public:
 
     void PhysicsUpdate();
     void Die(Enemy::DeathData* death);
+    void OnElectrocute();
     void Reset();
     void Deactivate();
     void Reactivate();

@@ -13,12 +13,14 @@
 #include "enemies/framework/EnemyTemplateParts.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "enemies/ground/Cloddle.hpp"
+#include "enemies/ground/GrubEnemy.hpp"
 #include "enemies/ground/MushroomSpitter.hpp"
 #include "enemies/ground/ShroomGoon.hpp"
 #include "enemies/ground/Skeleton.hpp"
 #include "enemies/ground/SpitterBullet.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/motion/RemoveOutOfScreen.hpp"
+#include "foundation/util/Reset.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "stage/StageController.hpp"
 
@@ -205,8 +207,69 @@ void BuildCloddle(engine::SceneObject& root, const engine::Value& v)
     cloddle.m_WallPoint = {v["width"].AsFloat(16.0f) * 0.5f + 2.0f, v["height"].AsFloat(10.0f) * 0.5f};
     enemy.m_PhysicsUpdate.Add([&cloddle] { cloddle.PhysicsUpdate(); });
     enemy.m_DieEvent.Add([&cloddle](Enemy::DeathData* d) { cloddle.Die(d); });
+    enemy.m_ElectrocuteEvent.Add([&cloddle] { cloddle.OnElectrocute(); });
+    if (Reset* reset = root.GetComponent<Reset>()) {
+        reset->m_ResetEvent.Add([&cloddle] { cloddle.Reset(); });
+        reset->m_DeactivateEvent.Add([&cloddle] { cloddle.Deactivate(); });
+        reset->m_ReactivateEvent.Add([&cloddle] { cloddle.Reactivate(); });
+    }
+}
+void BuildGrub(engine::SceneObject& root, const engine::Value& v)
+{
+    std::vector<EnemyTemplateParts::Clip> clips;
+    static std::vector<std::string> library;
+    if (library.empty()) {
+        for (std::string_view name : GrubEnemy::kAnimations) library.push_back("grub " + std::string(name));
+    }
+    for (size_t i = 0; i < library.size(); ++i) clips.push_back({library[i], GrubEnemy::kAnimations[i]});
+    Enemy& enemy = EnemyTemplateParts::Build(root, v, GrubEnemy::kTemplate, "GRUB", clips, false);
+    // Each of these must end and hand over: the grub waits for their ends.
+    for (std::string_view clip : {"grub burrow out", "grub land", "grub turn side up", "grub turn side down",
+                                  "grub turn down side", "grub turn up side"}) {
+        RequireHandOver(GrubEnemy::kTemplate, clip);
+    }
+    enemy.m_Body->SetGravityScale(v["gravityScale"].AsFloat(kWalkerGravity));
+    enemy.m_IsGrub = true;
+    const float width = v["width"].AsFloat(12.0f);
+    const float height = v["height"].AsFloat(8.0f);
+    // The root is the grub's middle: inside dirt it sits on a block's centre.
+    engine::SceneObject& outside = root.CreateChild("colliders outside");
+    EnemyTemplateParts::AddSolidBody(outside, width, height);
+    if (engine::SceneObject* body = outside.FindChild("body")) body->SetLocalPosition(engine::Vec3{0.0f, -height * 0.5f, 0.0f});
+    engine::SceneObject& dirt = root.CreateChild("colliders dirt");
+    dirt.SetLayer(root.Layer());
+    auto& dirtBox = dirt.AddComponent<engine::BoxCollider>();
+    dirtBox.SetSize({v["dirtLength"].AsFloat(14.0f), v["dirtThickness"].AsFloat(10.0f)});
+    dirtBox.SetTrigger(true);
+    dirt.SetActive(false);
+    GroundDetection& ground = root.AddComponent<GroundDetection>();
+    ground.m_GroundPoints = {{-3.0f, -height * 0.5f - 1.0f}, {3.0f, -height * 0.5f - 1.0f}};
+    ground.m_GroundLayer = engine::Layers::GetMask({"Default", "Solid", "Diggable ground", "Dirt", "Bombable wall"});
+    ground.ReadWaterSensors(v["waterSensors"]);
+
+    GrubEnemy& grub = root.AddComponent<GrubEnemy>();
+    grub.m_Enemy = &enemy;
+    grub.m_GroundDetection = &ground;
+    grub.m_AttackColliderOutside = enemy.m_MainColliderObject ? enemy.m_MainColliderObject->GetComponent<engine::Collider>() : nullptr;
+    grub.m_CollidersDirt = &dirt;
+    grub.m_CollidersOutside = &outside;
+    grub.m_DirtOnlyLayer = engine::Layers::GetMask({"Dirt", "Diggable ground"});
+    grub.m_Speed = v["speed"].AsFloat(1.5f);
+    grub.m_SpeedInDirt = v["speedInDirt"].AsFloat(0.75f);
+    grub.m_WallPoints = {{width * 0.5f + 2.0f, 0.0f}};
+    grub.m_DetectDirtRight = {width * 0.5f + 3.0f, 0.0f};
+    grub.m_DetectLedgeRight = {width * 0.5f, -height * 0.5f - 3.0f};
+    enemy.m_PhysicsUpdate.Add([&grub] { grub.FrameUpdate(); });
+    enemy.m_DieEvent.Add([&grub](Enemy::DeathData* d) { grub.OnDeath(d); });
+    if (Reset* reset = root.GetComponent<Reset>()) {
+        reset->m_ResetEvent.Add([&grub] { grub.Reset(); });
+        reset->m_DeactivateEvent.Add([&grub] { grub.Deactivate(); });
+        reset->m_ReactivateEvent.Add([&grub] { grub.Reactivate(); });
+    }
 }
 } // namespace
+
+void GrubEnemy::RegisterTemplate() { engine::Templates::Register(std::string(kTemplate), BuildGrub); }
 
 void Cloddle::RegisterTemplate() { engine::Templates::Register(std::string(kTemplate), BuildCloddle); }
 

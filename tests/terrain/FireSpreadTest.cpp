@@ -67,3 +67,23 @@ TEST_F(FireSpreadTest, TheFirstBurnableCellWithinReachCatches)
     }
     EXPECT_FALSE(CircularFloodFill::LaunchFireSpread(nullptr, CellCentre(3, 5), 3, 3));
 }
+
+// On a ring every sixteenth of a turn that finds dirt starts its own fill (where the rectangle starts
+// only the first); a ring over no dirt starts nothing and leaves no object behind.
+TEST_F(FireSpreadTest, ARingStartsOneFillPerAngleThatFindsDirt)
+{
+    // From cell (8, 4) with reach 3: angle 0 tries (10, 3), a quarter turn (7, 6), a half turn (4, 3).
+    EXPECT_EQ(CircularFloodFill::LaunchFireSpreadOnCircle(&level, CellCentre(8, 4), 3, 3), 0);
+    EXPECT_TRUE(CircularFloodFill::Running().empty()) << "no fill object left over";
+    DiggableTile& east = Coal(10, 3);
+    DiggableTile& south = Coal(7, 6);
+    DiggableTile& west = Coal(4, 3);
+    Coal(12, 7);   // on no angle
+    EXPECT_EQ(CircularFloodFill::LaunchFireSpreadOnCircle(&level, CellCentre(8, 4), 3, 3), 3);
+    EXPECT_EQ(CircularFloodFill::Running().size(), 3u);
+    StepFixed();
+    for (DiggableTile* tile : {&east, &south, &west}) EXPECT_TRUE(tile->m_Burnt);
+    for (CircularFloodFill* fill : std::vector<CircularFloodFill*>(CircularFloodFill::Running())) engine::Destroy(&fill->GetObject());
+    StepFixed();
+    EXPECT_EQ(CircularFloodFill::LaunchFireSpreadOnCircle(nullptr, CellCentre(8, 4), 3, 3), 0);
+}

@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/ground/Cloddle.hpp"
+#include "foundation/util/Reset.hpp"
 #include "player/hero/Player.hpp"
 
 namespace {
@@ -128,4 +129,35 @@ TEST_F(CloddleTest, WalksNearTheHeroAndTurnsAtSolidWalls)
         engine::Destroy(&wall);
         StepFixed();
     }
+}
+
+// Electrocuted it stops dead and plays "electrocute" from its start, and walks no further while it
+// plays; the level's reset lists reach it: deactivated it stands kinematic, reset it walks again.
+TEST_F(CloddleTest, ElectrocutionAndTheLevelsResetListsReachIt)
+{
+    heroObject.SetPosition(engine::Vec3{120.0f, 0.0f, 0.0f});
+    Cloddle& cloddle = Make(100.0f);
+    Enemy& enemy = *cloddle.m_Enemy;
+    StepFixed(5);
+    ASSERT_EQ(enemy.m_Anim->GetCurrentAnimation(), "walk");
+    enemy.m_Body->SetVelocity({30.0f, 0.0f});
+    enemy.m_ElectrocuteEvent.Invoke();
+    EXPECT_EQ(enemy.m_Anim->GetCurrentAnimation(), "electrocute");
+    EXPECT_EQ(enemy.m_Anim->GetCurrentFrame(), 0);
+    EXPECT_FLOAT_EQ(enemy.m_Body->Velocity().x, 0.0f);
+    const float x = enemy.GetObject().Position().x;
+    StepFixed(10);
+    EXPECT_NEAR(enemy.GetObject().Position().x, x, 0.01f);
+
+    Reset* reset = enemy.GetObject().GetComponent<Reset>();
+    ASSERT_NE(reset, nullptr);
+    reset->OnDeactivate();
+    EXPECT_EQ(enemy.m_Body->Type(), engine::BodyType::KINEMATIC);
+    EXPECT_TRUE(enemy.m_Inactive) << "the enemy hears it too";
+    reset->OnReactivate(0);
+    EXPECT_EQ(enemy.m_Body->Type(), engine::BodyType::DYNAMIC);
+    reset->OnDeactivate();
+    reset->DoReset();
+    EXPECT_EQ(enemy.m_Anim->GetCurrentAnimation(), "walk");
+    EXPECT_EQ(enemy.m_Body->Type(), engine::BodyType::DYNAMIC);
 }

@@ -1,0 +1,74 @@
+// The "Mushdoom" head, its body segment "Mushdoom_body" and its bones; values from
+// data/templates/Mushdoom.json.
+#include "engine/assets/AnimationLibrary.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "enemies/framework/EnemyTemplateParts.hpp"
+#include "enemies/ground/MushDoom.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/util/Reset.hpp"
+
+namespace {
+void BuildMushDoom(engine::SceneObject& root, const engine::Value& v)
+{
+    Enemy& enemy = EnemyTemplateParts::Build(root, v, MushDoom::kTemplate, "MUSHDOOM",
+                                             {{"mushdoom moving", "moving"},
+                                              {"mushdoom stuck", "stuck"},
+                                              {"mushdoom death", "death"}},
+                                             true);
+    if (engine::AnimationClipPtr death = engine::AnimationLibrary::Find("mushdoom death"); death && death->loop) {
+        engine::Log::Error("template \"Mushdoom\": animation \"mushdoom death\" loops; the dead head never joins the terrain");
+    }
+    enemy.m_DestroyOnDeath = false;   // the dead head stays as scenery
+    enemy.m_KnockbackValue = 0.0f;
+    enemy.m_KnockbackValueOnDeath = 0.0f;
+    enemy.m_CanBePushedByWind = false;
+    engine::SceneObject& container = root.CreateChild("head container");
+    engine::SceneObject& drool = container.CreateChild("drool point");
+    drool.SetLocalPosition(engine::Vec3{0.0f, v["droolReach"].AsFloat(22.0f), 0.0f});
+    MushDoom& worm = root.AddComponent<MushDoom>();
+    worm.m_Enemy = &enemy;
+    worm.m_HeadContainer = &container;
+    worm.m_DroolPoint = &drool;
+    const std::string facing = v["originalDirection"].AsString("UP");
+    worm.m_OriginalDirection = facing == "DOWN"    ? MushDoom::DIRECTION::DOWN
+                               : facing == "RIGHT" ? MushDoom::DIRECTION::RIGHT
+                               : facing == "LEFT"  ? MushDoom::DIRECTION::LEFT
+                                                   : MushDoom::DIRECTION::UP;
+    enemy.m_PhysicsUpdate.Add([&worm] {
+        if (worm.m_HasBuilt) worm.PhysicsUpdate();
+    });
+    enemy.m_TakeHitEvent.Add([&worm](Enemy::TakeHitData* d) { worm.TakeHit(d); });
+    enemy.m_DieEvent.Add([&worm](Enemy::DeathData* d) { worm.Die(d); });
+}
+
+void BuildBody(engine::SceneObject& root, const engine::Value&) { root.AddComponent<MushdoomBodyTile>(); }
+
+void BuildBone(engine::SceneObject& root, std::string_view clip)
+{
+    Animated& anim = root.AddComponent<Animated>();
+    anim.AddAnimationFromLibrary(std::string("mushdoom bone ") + std::string(clip)).name = "idle";
+    anim.AddAnimationFromLibrary("mushdoom bone crack").name = "crack";
+    anim.AddAnimationFromLibrary("mushdoom bone crack hole").name = "crack hole";
+    root.AddComponent<engine::SpriteRenderer>().SetSortingLayerName("Solid");
+}
+} // namespace
+
+void MushDoom::RegisterTemplates()
+{
+    engine::Templates::Register(std::string(kTemplate), BuildMushDoom);
+    engine::Templates::Register(std::string(kBodyTemplate), BuildBody);
+    const std::pair<const char*, const char*> bones[] = {
+        {"Mushdoom_bone_vertical", "vertical"},
+        {"Mushdoom_bone_horizontal", "horizontal"},
+        {"Mushdoom_bone_diagonal_top_left", "diagonal top left"},
+        {"Mushdoom_bone_diagonal_top_right", "diagonal top right"},
+        {"Mushdoom_bone_diagonal_bottom_left", "diagonal bottom left"},
+        {"Mushdoom_bone_diagonal_bottom_right", "diagonal bottom right"},
+    };
+    for (auto [name, clip] : bones) {
+        engine::Templates::Register(name, [clip = std::string(clip)](engine::SceneObject& root, const engine::Value&) { BuildBone(root, clip); });
+    }
+}

@@ -1,0 +1,27 @@
+# Two scripted headless games, each in a fresh user folder: the second must end with less dirt
+# (MORE unset) or more dirt (MORE set) than the first (the state line's "dirt=N").
+# -DEXE=... -DWORK=<scratch folder> -DARGS1="a;b" -DARGS2="c;d" [-DMORE=1]
+if(NOT DEFINED ENV{LP_NUM_THREADS})
+  set(ENV{LP_NUM_THREADS} 0)
+endif()
+foreach(n 1 2)
+  file(REMOVE_RECURSE ${WORK}/${n})
+  file(MAKE_DIRECTORY ${WORK}/${n})
+  execute_process(COMMAND ${EXE} --headless --user-dir ${WORK}/${n} ${ARGS${n}}
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "game ${n}: exit ${rc}\n${out}\n${err}")
+  endif()
+  if(NOT "${out}" MATCHES "hero x=[-0-9.]+ y=[-0-9.]+ [^\n]* dirt=([0-9]+) ")
+    message(FATAL_ERROR "game ${n}: no hero state line with dirt:\n${out}\n${err}")
+  endif()
+  set(dirt${n} ${CMAKE_MATCH_1})
+endforeach()
+if(MORE)
+  if(NOT dirt2 GREATER dirt1)
+    message(FATAL_ERROR "the second game ends with dirt ${dirt2}, not more than the first's ${dirt1}")
+  endif()
+elseif(NOT dirt2 LESS dirt1)
+  message(FATAL_ERROR "the second game ends with dirt ${dirt2}, not less than the first's ${dirt1}")
+endif()
+message(STATUS "dirt ${dirt1} first, ${dirt2} second")
