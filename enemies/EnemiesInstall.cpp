@@ -20,6 +20,7 @@
 #include "enemies/maze/BoneBlockHits.hpp"
 #include "enemies/SignPostHits.hpp"
 #include "enemies/ground/Cloddle.hpp"
+#include "enemies/ground/Tadvolt.hpp"
 #include "enemies/ground/MushroomSpitter.hpp"
 #include "enemies/ground/ShroomGoon.hpp"
 #include "enemies/ground/Skeleton.hpp"
@@ -137,6 +138,7 @@ void RegisterTemplates()
 {
     ShroomGoon::RegisterTemplate();
     Cloddle::RegisterTemplate();
+    Tadvolt::RegisterTemplate();
     Skeleton::RegisterTemplate();
     MushroomSpitter::RegisterTemplate();
     SpitterBullet::RegisterTemplate();
