@@ -88,15 +88,17 @@ TEST_F(TadvoltTest, IdlesThenHopsOneTimeFewerThanItsCountThenDischarges)
 // electrocution handler runs); half off screen it releases the water at once; death releases it too.
 TEST_F(TadvoltTest, ADischargeElectrifiesItsPoolAndElectrocutesWhatStandsInIt)
 {
-    Pool(8, 24);
-    WaterTile& apart = AddWater(30, kFloorRow);
+    Pool(0, 36);   // wide enough for its hops either way
+    WaterTile& apart = AddWater(39, kFloorRow);
     int calls = 0;
     Enemy& fish = Electrocutable(Cell(22, kFloorRow), calls);
     (void)fish;
-    Tadvolt& frog = Make(Cell(12, kFloorRow).x);
+    heroObject.SetPosition(Cell(18, kFloorRow));
+    Tadvolt& frog = Make(Cell(18, kFloorRow).x);
     ASSERT_GT(StepsUntil(frog, "electrocute", 800), 0);
     Step(2);
-    ASSERT_FALSE(frog.m_ElectrifiedWaterTiles.empty());
+    ASSERT_FALSE(frog.m_ElectrifiedWaterTiles.empty()) << "at " << frog.GetObject().Position().x << ", "
+                                                       << frog.GetObject().Position().y;
     EXPECT_TRUE(Grid().GetWaterTile(20, kFloorRow)->Electrocutes());
     EXPECT_FALSE(apart.Electrocutes()) << "not connected";
     Step(2);
