@@ -20,6 +20,7 @@
 #include "enemies/maze/BoneBlockHits.hpp"
 #include "enemies/SignPostHits.hpp"
 #include "enemies/ground/Cloddle.hpp"
+#include "enemies/ground/SpongeGlubb.hpp"
 #include "enemies/ground/Tadvolt.hpp"
 #include "enemies/ground/MushroomSpitter.hpp"
 #include "enemies/ground/ShroomGoon.hpp"
@@ -139,6 +140,7 @@ void RegisterTemplates()
     ShroomGoon::RegisterTemplate();
     Cloddle::RegisterTemplate();
     Tadvolt::RegisterTemplate();
+    SpongeGlubb::RegisterTemplate();
     Skeleton::RegisterTemplate();
     MushroomSpitter::RegisterTemplate();
     SpitterBullet::RegisterTemplate();
