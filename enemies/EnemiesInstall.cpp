@@ -20,6 +20,7 @@
 #include "enemies/maze/BoneBlockHits.hpp"
 #include "enemies/SignPostHits.hpp"
 #include "enemies/ground/Cloddle.hpp"
+#include "enemies/air/Driftlet.hpp"
 #include "enemies/ground/SpongeGlubb.hpp"
 #include "enemies/ground/Tadvolt.hpp"
 #include "enemies/ground/MushroomSpitter.hpp"
@@ -146,6 +147,7 @@ void RegisterTemplates()
     SpitterBullet::RegisterTemplate();
     FlyingRat::RegisterTemplate();
     FuzzFly::RegisterTemplate();
+    Driftlet::RegisterTemplates();
     SporeEnemy::RegisterTemplate();
     Spore::RegisterTemplates();
     ContinuousEnemySpawning::RegisterOnStage();
