@@ -21,6 +21,8 @@
 #include "enemies/SignPostHits.hpp"
 #include "enemies/ground/Cloddle.hpp"
 #include "enemies/air/Driftlet.hpp"
+#include "enemies/air/Fish.hpp"
+#include "enemies/air/FishInStreams.hpp"
 #include "enemies/ground/SpongeGlubb.hpp"
 #include "enemies/ground/Tadvolt.hpp"
 #include "enemies/ground/MushroomSpitter.hpp"
@@ -148,9 +150,11 @@ void RegisterTemplates()
     FlyingRat::RegisterTemplate();
     FuzzFly::RegisterTemplate();
     Driftlet::RegisterTemplates();
+    Fish::RegisterTemplate();
     SporeEnemy::RegisterTemplate();
     Spore::RegisterTemplates();
     ContinuousEnemySpawning::RegisterOnStage();
+    FishInStreams::RegisterOnStage();
     SporeEnemyGenerator::RegisterOnStage();
     BugSpitterManager::RegisterOnStage();
     SkippedEnemies::RegisterTemplates();
