@@ -20,6 +20,7 @@
 #include "enemies/maze/BoneBlockHits.hpp"
 #include "enemies/SignPostHits.hpp"
 #include "enemies/ground/Cloddle.hpp"
+#include "enemies/air/Dragon.hpp"
 #include "enemies/air/Driftlet.hpp"
 #include "enemies/air/Fish.hpp"
 #include "enemies/air/FishInStreams.hpp"
@@ -151,6 +152,7 @@ void RegisterTemplates()
     FuzzFly::RegisterTemplate();
     Driftlet::RegisterTemplates();
     Fish::RegisterTemplate();
+    Dragon::RegisterTemplate();
     SporeEnemy::RegisterTemplate();
     Spore::RegisterTemplates();
     ContinuousEnemySpawning::RegisterOnStage();
