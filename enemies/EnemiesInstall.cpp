@@ -22,6 +22,7 @@
 #include "enemies/ground/Cloddle.hpp"
 #include "enemies/air/Dragon.hpp"
 #include "enemies/air/Driftlet.hpp"
+#include "enemies/air/Firedrake.hpp"
 #include "enemies/air/Fish.hpp"
 #include "enemies/air/FishInStreams.hpp"
 #include "enemies/ground/SpongeGlubb.hpp"
@@ -153,6 +154,7 @@ void RegisterTemplates()
     Driftlet::RegisterTemplates();
     Fish::RegisterTemplate();
     Dragon::RegisterTemplate();
+    Firedrake::RegisterTemplates();
     SporeEnemy::RegisterTemplate();
     Spore::RegisterTemplates();
     ContinuousEnemySpawning::RegisterOnStage();
