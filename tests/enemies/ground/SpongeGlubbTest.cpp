@@ -3,7 +3,9 @@
 #include "engine/core/Templates.hpp"
 #include "enemies/WaterCreaturesTestSupport.hpp"
 #include "enemies/ground/SpongeGlubb.hpp"
+#include "enemies/ground/AMKPirrouetteSparks.hpp"
 #include "enemies/threats/SpawnFromBubble.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 
 namespace {
 constexpr int kGlubbDrySteps = 30;
@@ -182,4 +184,42 @@ TEST_F(SpongeGlubbTest, ElectrifiedWaterElectrocutesItInEitherSize)
     for (int step = 0; step < 80 && glubb.m_Enemy->m_Anim->IsState(Enemy::ELECTROCUTED); ++step) Step();
     EXPECT_FALSE(glubb.m_Enemy->m_Anim->IsState(Enemy::ELECTROCUTED));
     EXPECT_TRUE(Anim(glubb) == "small idle" || Anim(glubb) == "big idle" || Anim(glubb) == "grow");
+}
+
+// A big landing throws two sparks from the pool, 16 to either side, skating away at 95 with their
+// colliders off for 22 steps, and one "amk splash" playing "splashdown".
+TEST_F(SpongeGlubbTest, ABigLandingSplashesTwoSparksAndASplash)
+{
+    pooltest::PoolScope pool(
+        pooltest::PoolScope::Entries{
+            R"({"name": "amk pirrouettespark", "total": 2, "expandPool": true, "variants": ["amk pirrouettespark 0", "amk pirrouettespark 1"]},)"
+            R"({"name": "amk splash", "total": 1, "expandPool": true, "variants": ["amk splash"]})"},
+        world, ::testing::TempDir());
+    heroObject.SetPosition(engine::Vec3{600.0f, 0.0f, 0.0f});
+    SpongeGlubb& glubb = Make(150.0f);
+    Step(3);
+    glubb.TrySetBig(true);
+    glubb.m_Animated->PlayAnimation("big jump", true);
+    bool landed = false;
+    for (int step = 0; step < 60 && !landed; ++step) {
+        Step();
+        landed = glubb.m_Animated->GetCurrentAnimation() == "big idle";
+    }
+    ASSERT_TRUE(landed);
+    std::vector<AMKPirrouetteSparks*> sparks;
+    for (AMKPirrouetteSparks* s : world.FindComponents<AMKPirrouetteSparks>()) {
+        if (s->GetObject().ActiveInHierarchy()) sparks.push_back(s);
+    }
+    ASSERT_EQ(sparks.size(), 2u);
+    int right = 0;
+    for (AMKPirrouetteSparks* s : sparks) {
+        EXPECT_FLOAT_EQ(s->TargetSpeed, 95.0f);
+        EXPECT_GT(s->InactiveColliderTimer, 18);
+        right += s->Direction == 1;
+        const float dx = s->GetObject().Position().x - glubb.GetObject().Position().x;
+        EXPECT_NEAR(std::abs(dx), 16.0f, 3.0f);
+        EXPECT_EQ(s->Direction == 1, dx > 0.0f) << "each skates away from the glubb";
+    }
+    EXPECT_EQ(right, 1);
+    EXPECT_EQ(pool.Live("amk splash"), 1);
 }

@@ -46,6 +46,8 @@ TEST_F(TadvoltTest, IdlesThenHopsOneTimeFewerThanItsCountThenDischarges)
     Tadvolt& frog = Make(120.0f);
     int hops = 0;
     int firstPrepare = -1;
+    int lastPrepare = -1;
+    int telegraphAt = -1;
     bool discharged = false;
     std::string last = Anim(frog);
     for (int step = 1; step <= 600 && !discharged; ++step) {
@@ -54,7 +56,9 @@ TEST_F(TadvoltTest, IdlesThenHopsOneTimeFewerThanItsCountThenDischarges)
         if (now != last && now == "prepare jump") {
             ++hops;
             if (firstPrepare < 0) firstPrepare = step;
+            lastPrepare = step;
         }
+        if (telegraphAt < 0 && frog.m_Telegraph->GetCurrentAnimation() == "telegraph loop") telegraphAt = step;
         discharged = now == "transition";
         last = now;
     }
@@ -63,6 +67,7 @@ TEST_F(TadvoltTest, IdlesThenHopsOneTimeFewerThanItsCountThenDischarges)
     EXPECT_GE(firstPrepare, kTadvoltIdle);
     EXPECT_LE(firstPrepare, kTadvoltIdle + 6) << "the idle time, counted from its first steps";
     EXPECT_EQ(frog.m_JumpsLeft, kTadvoltJumps) << "refilled for the next cycle";
+    EXPECT_NEAR(telegraphAt - lastPrepare, 10, 1) << "the telegraph 0.2 s into the last wind-up";
 
     struct Case {
         const char* name;
