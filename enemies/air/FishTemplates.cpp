@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/air/Fish.hpp"
 #include "enemies/framework/EnemyTemplateParts.hpp"
+#include "enemies/threats/SpawnFromBubble.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/util/Reset.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
@@ -62,6 +63,8 @@ void BuildFish(engine::SceneObject& root, const engine::Value& v)
     reset.m_ResetEvent.Add([&fish] { fish.OnReset(); });
     reset.m_DeactivateEvent.Add([&fish] { fish.OnDeactivate(); });
     reset.m_ReactivateEvent.Add([&fish] { fish.OnActivate(); });
+    // Let out of a bubble, its hurting area stays harmless for a moment.
+    root.AddComponent<SpawnFromBubble>().m_ObjectsWithHurtColliders.emplace_back(enemy.m_MainColliderObject);
     enemy.m_PhysicsUpdate.Add([&fish] { fish.PhysicsUpdate(); });
     enemy.m_TakeHitEvent.Add([&fish](Enemy::TakeHitData* d) { fish.OnTakeHit(d); });
     enemy.m_ElectrocuteEvent.Add([&fish] { fish.Electrocute(); });

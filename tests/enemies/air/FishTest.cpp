@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "enemies/WaterCreaturesTestSupport.hpp"
 #include "enemies/air/Fish.hpp"
@@ -242,4 +243,20 @@ TEST_F(FishTest, ATadvoltsDischargeElectrocutesAGlubbAndAFishInItsWater)
     EXPECT_EQ(fishCalls, 1);
     EXPECT_EQ(glubb.m_Animated->GetCurrentAnimation(), "small electrocute");
     EXPECT_EQ(fish.m_Enemy->m_Anim->GetCurrentAnimation(), "electrocuted");
+}
+
+// A fish whose template has no water check points says so once, and never swims.
+TEST_F(FishTest, AFishWithoutWaterCheckPointsLogsAndNeverSwims)
+{
+    Pool(2, 30);
+    engine::LogCapture log;
+    for (int i = 0; i < 2; ++i) {
+        Fish& fish = Make(Cell(10 + 5 * i, kFloorRow));
+        fish.m_WaterCheckPoints.clear();
+        Step();
+        fish.m_TrackCurrentLevel->m_CurrentLevel = &level;
+        Step(10);
+        EXPECT_FALSE(fish.m_Swimming);
+    }
+    EXPECT_EQ(log.Count("no water check points; it never swims"), 1);
 }
