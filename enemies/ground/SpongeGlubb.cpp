@@ -57,6 +57,14 @@ void SpongeGlubb::OnEnable()
     if (!m_SetUp) SetUp();
 }
 
+void SpongeGlubb::OnDestroy()
+{
+    // The source was moved out beside it: it goes with the glubb.
+    if (WaterSource* source = m_WaterSource.Get(); source && !source->GetObject().IsChildOf(&GetObject())) {
+        engine::Destroy(&source->GetObject());
+    }
+}
+
 void SpongeGlubb::SetUp()
 {
     m_SetUp = true;

@@ -94,6 +94,7 @@ public:
 
 protected:
     void OnEnable() override;
+    void OnDestroy() override;
 
 private:
     void SetUp();

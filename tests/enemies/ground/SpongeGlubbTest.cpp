@@ -5,6 +5,7 @@
 #include "enemies/ground/SpongeGlubb.hpp"
 #include "enemies/ground/AMKPirrouetteSparks.hpp"
 #include "enemies/threats/SpawnFromBubble.hpp"
+#include "terrain/water/WaterSource.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
 
 namespace {
@@ -115,6 +116,10 @@ TEST_F(SpongeGlubbTest, GrowsInWaterShrinksAfterThirtyDryStepsAndKeepsHealthPerS
     EXPECT_EQ(Grid().GetWaterTileWithinLevel(g.x + 1, g.y), nullptr) << "soaked up once big";
     EXPECT_GT(shrankAt - lastWet, kGlubbDrySteps);
     EXPECT_EQ(glubb.m_Animated->GetCurrentAnimation(), "shrink");
+    Step();
+    ASSERT_TRUE(glubb.m_WaterSource.Get());
+    EXPECT_TRUE(glubb.m_WaterSource.Get()->GetObject().ActiveSelf()) << "it squeezes its water out while it shrinks";
+    EXPECT_GT(glubb.m_WaterSource.Get()->GetObject().Position().y, glubb.GetObject().Position().y) << "above it, in its cell";
     EXPECT_FLOAT_EQ(glubb.m_Enemy->m_Health, 1.0f) << "no more than it had small";
     EXPECT_FLOAT_EQ(glubb.m_HealthBigSave, 3.0f);
     glubb.TrySetBig(true);
