@@ -1,11 +1,19 @@
-// One water step over two stacked rooms holding the stage's tile cap (249 tiles), and one
-// electricity pass over the same water.
+// One water step over two stacked rooms holding the stage's tile cap (249 tiles), one electricity
+// pass over the same water, and one step of a room of water creatures.
 #include <benchmark/benchmark.h>
 
 #include <optional>
 #include <vector>
 
+#include "BenchStage.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
+#include "enemies/air/Driftlet.hpp"
+#include "enemies/air/Fish.hpp"
+#include "enemies/ground/SpongeGlubb.hpp"
+#include "enemies/ground/Tadvolt.hpp"
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/water/WaterSource.hpp"
@@ -106,5 +114,67 @@ void BM_ElectricityPass(benchmark::State& state)
     state.counters["zapped"] = static_cast<double>(zapped.size());
 }
 BENCHMARK(BM_ElectricityPass)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// One fixed step of a water-theme room holding the stage's tile cap with its creatures: 10 fish, 6
+// tadvolts and 4 electric driftlets discharging (registering electricity every step), 4 sponge glubbs.
+void BM_WaterCreaturesStep(benchmark::State& state)
+{
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    TerrainTemplates::RegisterAll();
+    Tadvolt::RegisterTemplate();
+    SpongeGlubb::RegisterTemplate();
+    Driftlet::RegisterTemplates();
+    Fish::RegisterTemplate();
+    StageController::Theme = ThemeId::WATER;
+    auto [stage, camera, level] = MakeBenchStage(world, {256.0f, -176.0f, -10.0f}, kRoomWidth, kRoomHeight);
+    level.CreateGrid(kRoomWidth, kRoomHeight);
+    TileGrid& grid = *level.FrontGrid();
+    for (int x = 0; x < grid.Width(); ++x) grid.SetProperty(x, grid.Height() - 1, TileGrid::DESTROYS_WATER);
+    // Floors the streams run along before they fall on.
+    engine::SceneObject& floor = world.CreateObject("floor");
+    floor.SetPosition(engine::Vec3{256.0f, -8.0f * 30 - 8.0f, 0.0f});
+    floor.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+    floor.AddComponent<engine::BoxCollider>().SetSize({400.0f, 16.0f});
+    for (int x = 8; x < 58; ++x) grid.SetProperty(x, 30, TileGrid::BLOCKS_WATER);
+    for (int column : {6, 16, 26, 36, 46, 56}) {
+        engine::SceneObject& outlet = level.GetObject().CreateChild("outlet");
+        outlet.SetPosition(engine::Vec3{8.0f * column + 4.0f, -8.0f * 4 - 4.0f, 0.0f});
+        outlet.AddComponent<WaterSource>().m_SnapToGrid = false;
+    }
+    env.StepFixed(kWarmUpSteps);
+
+    auto make = [&](std::string_view name, float x, float y) -> engine::SceneObject& {
+        engine::SceneObject& object = engine::Templates::Instantiate(name, engine::Vec3{x, y, 0.0f}, &level.GetObject());
+        object.GetComponent<Enemy>()->Init(&level, false);
+        return object;
+    };
+    const float floorY = -8.0f * 30;
+    for (int i = 0; i < 6; ++i) {
+        Tadvolt& frog = *make(Tadvolt::kTemplate, 80.0f + 60.0f * static_cast<float>(i), floorY).GetComponent<Tadvolt>();
+        frog.m_IdleTime = frog.m_IdleTimer = 1;
+        frog.m_JumpsBetweenElectric = frog.m_JumpsLeft = 1;   // it discharges again and again
+    }
+    for (int i = 0; i < 4; ++i) {
+        Driftlet& d = *make(Driftlet::kElectricTemplate, 100.0f + 90.0f * static_cast<float>(i), floorY + 4.0f).GetComponent<Driftlet>();
+        d.m_ElectrifiyDelay = 1.0f;
+        d.m_ElectifyTime = 1.0e6f;
+    }
+    for (int i = 0; i < 4; ++i) make(SpongeGlubb::kTemplate, 120.0f + 80.0f * static_cast<float>(i), floorY);
+    for (int i = 0; i < 10; ++i) make(Fish::kTemplate, 84.0f + 32.0f * static_cast<float>(i), floorY + 4.0f);
+    env.StepFixed(120);
+    for (auto _ : state) env.StepFixed(1);
+    int electrified = 0;
+    for (const WaterTile* t : grid.m_WaterTiles) electrified += t && t->Electrocutes();
+    state.counters["tiles"] = static_cast<double>(grid.m_WaterTiles.size());
+    state.counters["electrified"] = electrified;
+    TileGrid::CleanStaticElectricityData();
+    StageController::Theme = ThemeId::MUSHROOM;
+}
+BENCHMARK(BM_WaterCreaturesStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -26,6 +26,13 @@
 #include "enemies/ground/Bolthoof.hpp"
 #include "enemies/ground/Glubb.hpp"
 #include "enemies/ground/MushDoom.hpp"
+#include "enemies/air/Dragon.hpp"
+#include "enemies/air/Driftlet.hpp"
+#include "enemies/air/Firedrake.hpp"
+#include "enemies/air/Fish.hpp"
+#include "enemies/air/FishInStreams.hpp"
+#include "enemies/ground/SpongeGlubb.hpp"
+#include "enemies/ground/Tadvolt.hpp"
 #include "enemies/ground/MushroomSpitter.hpp"
 #include "enemies/ground/ShroomGoon.hpp"
 #include "enemies/ground/Skeleton.hpp"
@@ -151,14 +158,21 @@ void RegisterTemplates()
     Bolthoof::RegisterTemplate();
     Glubb::RegisterTemplates();
     MushDoom::RegisterTemplates();
+    Tadvolt::RegisterTemplate();
+    SpongeGlubb::RegisterTemplate();
     Skeleton::RegisterTemplate();
     MushroomSpitter::RegisterTemplate();
     SpitterBullet::RegisterTemplate();
     FlyingRat::RegisterTemplate();
     FuzzFly::RegisterTemplate();
+    Driftlet::RegisterTemplates();
+    Fish::RegisterTemplate();
+    Dragon::RegisterTemplate();
+    Firedrake::RegisterTemplates();
     SporeEnemy::RegisterTemplate();
     Spore::RegisterTemplates();
     ContinuousEnemySpawning::RegisterOnStage();
+    FishInStreams::RegisterOnStage();
     SporeEnemyGenerator::RegisterOnStage();
     BugSpitterManager::RegisterOnStage();
     SkippedEnemies::RegisterTemplates();

@@ -1,5 +1,6 @@
 #include "enemies/TerrainObjectAnswers.hpp"
 
+#include "enemies/air/Fish.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "levelgen/Level.hpp"
@@ -33,5 +34,6 @@ void TerrainObjectAnswersInstall()
         if (!enemy) return;
         enemy->Init(dynamic_cast<Level*>(level), false);
         enemy->m_GemValue = 0;
+        if (Fish* f = fish.GetComponent<Fish>()) f->InitiateReferences();
     };
 }

@@ -20,6 +20,7 @@
 #include "stage/doors/Door.hpp"
 #include "stage/session/SessionServices.hpp"
 #include "terrain/DelayedActivation.hpp"
+#include "terrain/IPathFollower.hpp"
 #include "terrain/objects/InsideWallSecret.hpp"
 
 using ID = DifficultySettings::ID;
@@ -142,6 +143,8 @@ Player* Enemy::NearestPlayer()
     }
     return m_NearestPlayerBacking;
 }
+
+IPathFollower* Enemy::Worm() { return m_PathFollowerInit ? GetObject().GetComponent<IPathFollower>() : nullptr; }
 
 void Enemy::Flip(bool right)
 {
