@@ -37,7 +37,7 @@ void BuildDragon(engine::SceneObject& root, const engine::Value& v)
     const engine::Value& bob = v["bopFreqAmpl"];
     if (bob.IsArray() && bob.Size() == 2) dragon.m_BopFreqAmpl = {bob[0].AsFloat(), bob[1].AsFloat()};
 
-    Reset& reset = root.AddComponent<Reset>();
+    Reset& reset = *root.GetComponent<Reset>();   // the one every enemy template carries
     reset.m_ResetEvent.Add([&dragon] { dragon.OnReset(); });
     reset.m_DeactivateEvent.Add([&dragon] { dragon.OnDeactivate(); });
     reset.m_ReactivateEvent.Add([&dragon] { dragon.OnActivate(); });

@@ -58,7 +58,7 @@ void BuildDriftlet(engine::SceneObject& root, const engine::Value& v, bool elect
     drift.m_FloatyPivot = &pivot;
     drift.m_MoveAcrossLevels = &across;
 
-    Reset& reset = root.AddComponent<Reset>();
+    Reset& reset = *root.GetComponent<Reset>();   // the one every enemy template carries
     reset.m_DeactivateEvent.Add([&drift] { drift.OnDeactivate(); });
     reset.m_ReactivateEvent.Add([&drift] { drift.OnActivate(); });
     enemy.m_HasFreezeEvent = true;

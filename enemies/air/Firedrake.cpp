@@ -10,6 +10,7 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "levelgen/Level.hpp"
 #include "foundation/effects/motion/RemoveOutOfScreen.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/sound/SoundManager.hpp"
@@ -25,6 +26,13 @@ constexpr engine::Vec2 kShotViewBox{32.0f, 32.0f};
 constexpr float kShootVolume = 0.65f;
 constexpr std::string_view kWindRod = "WIND_ROD";
 } // namespace
+
+void Firedrake::InitWorm(float x, float y, std::string_view)
+{
+    const Level* level = enemy ? enemy->m_Level : nullptr;
+    SetEditorTile({static_cast<int>(std::floor(x / 16.0f)), static_cast<int>(std::floor(-y / 16.0f))}, level ? level->m_Width : 0,
+                  level && level->IsMirrored());
+}
 
 void Firedrake::SetEditorTile(Int2 tile, int levelWidthTiles, bool mirrored)
 {

@@ -9,6 +9,7 @@
 #include "engine/core/Object.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "enemies/framework/Destructible.hpp"
+#include "enemies/framework/EnemyWorm.hpp"
 #include "terrain/IPathFollower.hpp"
 
 class DoDamage;
@@ -18,7 +19,7 @@ namespace engine {
 class Rigidbody;
 }
 
-class Firedrake : public engine::Component, public IPathFollower {
+class Firedrake : public engine::Component, public IEnemyWorm, public IPathFollower {
 public:
     static constexpr std::string_view kTemplate = "Firedrake";
     static constexpr std::string_view kFireballPool = "firedrake fireball";
@@ -50,6 +51,9 @@ public:
     void ChangeDirection();
     void SpawnFireball();
 
+    // IEnemyWorm: the level lists the drake among its path followers and hands it its level-local start.
+    IPathFollower& PathFollower() override { return *this; }
+    void InitWorm(float x, float y, std::string_view name) override;
     // IPathFollower: the path drawn from the drake's own cell.
     Int2 PathEditorTile() const override { return m_EditorTile; }
     void AddPathPoint(Int2 point) override;

@@ -30,16 +30,11 @@ void BuildFiredrake(engine::SceneObject& root, const engine::Value& v)
     drake.spritePivot = &pivot;
     drake.fireballStart = &mouth;
     drake.shake = &pivot.AddComponent<Shake>();
-    enemy.m_PathFollowerInit = [&drake, &enemy](float x, float y) {
-        const Level* level = enemy.m_Level;
-        drake.SetEditorTile({static_cast<int>(std::floor(x / 16.0f)), static_cast<int>(std::floor(-y / 16.0f))},
-                            level ? level->m_Width : 0, level && level->IsMirrored());
-    };
     engine::Handle<Firedrake> self(&drake);
     enemy.m_Anim->SetAnimFrameDelegate("shoot", Firedrake::kShootFrame, [self] {
         if (Firedrake* d = self.Get()) d->SpawnFireball();
     });
-    Reset& reset = root.AddComponent<Reset>();
+    Reset& reset = *root.GetComponent<Reset>();   // the one every enemy template carries
     reset.m_ResetEvent.Add([&drake] { drake.OnReset(); });
     reset.m_DeactivateEvent.Add([&drake] { drake.OnDeactivate(); });
     enemy.m_PhysicsUpdate.Add([&drake] { drake.OnPhysicsUpdate(); });

@@ -59,7 +59,7 @@ void BuildFish(engine::SceneObject& root, const engine::Value& v)
     }
     enemy.m_Anim->PlayAnimation("ground");
 
-    Reset& reset = root.AddComponent<Reset>();
+    Reset& reset = *root.GetComponent<Reset>();   // the one every enemy template carries
     reset.m_ResetEvent.Add([&fish] { fish.OnReset(); });
     reset.m_DeactivateEvent.Add([&fish] { fish.OnDeactivate(); });
     reset.m_ReactivateEvent.Add([&fish] { fish.OnActivate(); });

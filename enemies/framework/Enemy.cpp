@@ -144,8 +144,6 @@ Player* Enemy::NearestPlayer()
     return m_NearestPlayerBacking;
 }
 
-IPathFollower* Enemy::Worm() { return m_PathFollowerInit ? GetObject().GetComponent<IPathFollower>() : nullptr; }
-
 void Enemy::Flip(bool right)
 {
     if (m_FlippableObject) m_FlippableObject->SetLocalScale(engine::Vec3{right ? 1.0f : -1.0f, 1.0f, 1.0f});

@@ -372,14 +372,6 @@ public:
     void Init(Level& level) override { Init(&level, true); }
     void Flip() override { Flip(!m_GoingRight); }
     void SetRotation(int rotation) override { m_Rotation = rotation; }
-    // An enemy that follows the path drawn from its cell (the firedrake) binds this: the level then
-    // lists it among its path followers and hands it its level-local start.
-    std::function<void(float x, float y)> m_PathFollowerInit;
-    IPathFollower* Worm() override;
-    void InitWorm(float x, float y, std::string_view) override
-    {
-        if (m_PathFollowerInit) m_PathFollowerInit(x, y);
-    }
 
     // IDigEnemy: what the hero's swing reads of the enemy it strikes.
     float HalfWidth() const override { return m_HalfWidth; }

@@ -102,7 +102,7 @@ void BuildTadvolt(engine::SceneObject& root, const engine::Value& v)
     frog.m_JumpsBetweenElectric = v["jumpsBetweenElectric"].AsInt(3);
     if (frog.m_SleepsWhenSpawn) enemy.m_Anim->PlayAnimation("sleep");
 
-    Reset& reset = root.AddComponent<Reset>();
+    Reset& reset = *root.GetComponent<Reset>();   // the one every enemy template carries
     reset.m_ResetPosition = false;   // the frog puts itself back
     frog.m_Reset = &reset;
     reset.m_ResetEvent.Add([&frog] { frog.OnReset(); });
@@ -185,7 +185,7 @@ void BuildSpongeGlubb(engine::SceneObject& root, const engine::Value& v)
     glubb._damageBig = v["damageBig"].AsInt(glubb._damageBig);
     enemy.m_Anim->PlayAnimation("small idle");
 
-    Reset& reset = root.AddComponent<Reset>();
+    Reset& reset = *root.GetComponent<Reset>();   // the one every enemy template carries
     reset.m_ResetEvent.Add([&glubb] { glubb.OnReset(); });
     reset.m_DeactivateEvent.Add([&glubb] { glubb.OnDeactivate(); });
     reset.m_ReactivateEvent.Add([&glubb] { glubb.OnActivate(); });

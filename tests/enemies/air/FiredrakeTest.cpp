@@ -29,7 +29,7 @@ protected:
         object.SetLocalPosition(engine::Vec3{local.x, local.y, 0.0f});
         Firedrake& drake = *object.GetComponent<Firedrake>();
         drake.enemy->Init(&level, false);
-        drake.enemy->m_PathFollowerInit(local.x, local.y);
+        drake.enemy->InitWorm(local.x, local.y, Firedrake::kTemplate);
         for (Int2 p : path) drake.AddPathPoint(p);
         return drake;
     }
