@@ -37,6 +37,7 @@
 #include "enemies/threats/BubbleSpawner.hpp"
 #include "enemies/threats/LavaTide.hpp"
 #include "enemies/ground/SmallRidur.hpp"
+#include "enemies/ground/SploDroidExplosion.hpp"
 #include "levelgen/Level.hpp"
 #include "terrain/moving/ProductionLine.hpp"
 #include "stage/links/StageLinks.hpp"
@@ -171,6 +172,7 @@ void RegisterTemplates()
     PersistentRidur::RegisterTemplate();
     PersistentChasing::RegisterOnStage();
     SmallRidur::RegisterTemplates();
+    SploDroidExplosion::RegisterTemplates();
 }
 
 void InstallLinks()
