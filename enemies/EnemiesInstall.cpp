@@ -173,6 +173,7 @@ void RegisterTemplates()
     PersistentChasing::RegisterOnStage();
     SmallRidur::RegisterTemplates();
     SploDroidExplosion::RegisterTemplates();
+    SploDroid::RegisterTemplates();
 }
 
 void InstallLinks()
