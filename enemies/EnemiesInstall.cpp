@@ -38,6 +38,8 @@
 #include "enemies/threats/LavaTide.hpp"
 #include "enemies/ground/SmallRidur.hpp"
 #include "enemies/ground/SploDroidExplosion.hpp"
+#include "enemies/ground/SploDroid.hpp"
+#include "enemies/ground/Torpeeto.hpp"
 #include "levelgen/Level.hpp"
 #include "terrain/moving/ProductionLine.hpp"
 #include "stage/links/StageLinks.hpp"
@@ -174,6 +176,7 @@ void RegisterTemplates()
     SmallRidur::RegisterTemplates();
     SploDroidExplosion::RegisterTemplates();
     SploDroid::RegisterTemplates();
+    Torpeeto::RegisterTemplate();
 }
 
 void InstallLinks()
