@@ -35,7 +35,7 @@ void BuildPiece(engine::SceneObject& root, const engine::Value& values, std::str
     sprite.SetSprite(engine::SpriteLibrary::Get("effects/" + std::string(name), art));
     sprite.SetSortingLayerName("Effects");
     engine::BoxCollider& box = root.AddComponent<engine::BoxCollider>();
-    box.SetSize({v.Float("hurtWidth", size.x, 0.0f), v.Float("hurtHeight", size.y - 8.0f, 0.0f)});
+    box.SetSize({v.Float("hurtWidth", size.x, 0.0f), v.Float("hurtHeight", 32.0f, 0.0f)});   // the whole 32-unit block
     box.SetTrigger(true);
     box.SetEnabled(false);
     DoDamage& damage = root.AddComponent<DoDamage>();
