@@ -200,10 +200,6 @@ void BuildSkeleton(engine::SceneObject& root, const engine::Value& v, std::strin
     swordBox.SetTrigger(true);
     sword.AddComponent<DoDamage>().m_DamagePoints = v["swordDamage"].AsInt(1);
     sword.SetActive(false);
-    engine::SceneObject& skull = root.CreateChild("skeleton skull");
-    skull.AddComponent<engine::Rigidbody>().SetGravityScale(kWalkerGravity);
-    skull.AddComponent<engine::SpriteRenderer>();
-    skull.SetActive(false);
 
     Skeleton& skeleton = root.AddComponent<Skeleton>();
     skeleton.m_Enemy = &enemy;
@@ -211,7 +207,6 @@ void BuildSkeleton(engine::SceneObject& root, const engine::Value& v, std::strin
     skeleton.m_GroundDetection = &ground;
     skeleton.m_SpriteObject = &root;
     skeleton.m_AttackObject = &sword;
-    skeleton.m_SkullDebris = engine::Handle<engine::SceneObject>(&skull);
     skeleton.m_Speed = v["speed"].AsFloat(90.0f);
     skeleton.m_Type = type;
     if (type != Skeleton::TYPE::NORMAL) AddSkeletonHead(root, skeleton, type);

@@ -12,6 +12,8 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/framework/Bomb.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "enemies/framework/Projectile.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "levelgen/Level.hpp"
 #include "enemies/framework/Explosion.hpp"
 #include "enemies/ground/SkeletonHiveHead.hpp"
@@ -35,6 +37,7 @@ constexpr float kAirDrag = 0.85f;
 constexpr int kBones = 6;
 constexpr int kBoneVariants = 6;
 constexpr float kSkullLift = 24.0f;
+constexpr std::string_view kSkullPool = "skeleton head";
 // The head's launch when it comes off.
 constexpr float kBombHeadStruckX = 240.0f;
 constexpr float kBombHeadStruckY = 150.0f;
@@ -243,10 +246,18 @@ void Skeleton::Die(Enemy::DeathData* death)
             vx = heroLeft ? engine::Random::Range(120.0f, 150.0f) : engine::Random::Range(-150.0f, -120.0f);
         }
         const float vy = engine::Random::Range(260.0f, 280.0f);
-        if (engine::SceneObject* skull = m_SkullDebris.Get()) {
-            skull->SetActive(true);
-            skull->SetParent(nullptr, true);
-            skull->SetPosition(GetObject().Position() + engine::Vec3{0.0f, kSkullLift, 0.0f});
+        ObjectPool* headPool = ObjectPool::Instance();
+        engine::SceneObject* skull =
+            headPool ? headPool->Create(kSkullPool, 0, GetObject().Position() + engine::Vec3{0.0f, kSkullLift, 0.0f}) : nullptr;
+        if (!skull) {
+            static bool s_Logged = false;
+            if (!s_Logged) engine::Log::Warning("skeleton: no pooled \"skeleton head\"; the skull is left out");
+            s_Logged = true;
+        } else {
+            if (Projectile* throwable = skull->GetComponent<Projectile>()) throwable->InitOutsideDirt();
+            if (auto* sprite = skull->GetComponent<engine::SpriteRenderer>()) {
+                sprite->SetFlipX(m_SpriteObject && m_SpriteObject->LocalScale().x != 1.0f);
+            }
             if (auto* body = skull->GetComponent<engine::Rigidbody>()) body->SetVelocity({vx, vy});
         }
     }

@@ -38,8 +38,6 @@ public:
     float m_BookOfDeathDelayTimer = 0.0f;
     TYPE m_Type = TYPE::NORMAL;
     bool m_IsHeadless = false;
-    // The skull that flies off a plain skeleton (a plain debris piece until throwables exist).
-    engine::Handle<engine::SceneObject> m_SkullDebris;
     // The bomb or hive head, a child until it comes off, and its circle on the body.
     engine::Handle<engine::SceneObject> m_HeadObj;
     engine::CircleCollider* m_HeadCircle = nullptr;

@@ -5,6 +5,8 @@
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/framework/Explosion.hpp"
 #include "enemies/ground/Skeleton.hpp"
+#include "enemies/framework/Projectile.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "enemies/ground/SkeletonHiveHead.hpp"
 #include "enemies/framework/Bomb.hpp"
 #include <cmath>
@@ -84,14 +86,22 @@ TEST_F(SkeletonTest, OfTwoCrowdingSkeletonsTheLowerIdWaits)
 
 TEST_F(SkeletonTest, DeathThrowsTheSkullWithoutPooledBones)
 {
+    Projectile::RegisterTemplates();
+    pooltest::PoolScope pool(pooltest::PoolScope::Entries{R"({"name": "skeleton head", "total": 1, "expandPool": true, "variants": ["skeleton head"]})"},
+                             world, ::testing::TempDir());
+    ASSERT_NE(pool.pool, nullptr);
     Skeleton& skeleton = Make({100.0f, 100.0f, 0.0f});
-    engine::SceneObject* skull = skeleton.m_SkullDebris.Get();
-    ASSERT_NE(skull, nullptr);
     skeleton.m_Enemy->m_KnockbackValueOnDeath = 0.0f;
     skeleton.m_Enemy->m_Health = 1.0f;
     EXPECT_TRUE(skeleton.m_Enemy->TakeHit(false, 1.0f, nullptr, nullptr, false, false, false, nullptr, nullptr));
-    EXPECT_TRUE(skull->ActiveSelf());
-    EXPECT_EQ(skull->Parent(), nullptr);
+    ASSERT_EQ(pool.Live("skeleton head"), 1) << "the skull is the pooled throwable";
+    const engine::SceneObject* skull = nullptr;
+    for (const auto& h : pool.pool->objNames.at("skeleton head0").objs) {
+        if (h && h->ActiveSelf()) skull = h.Get();
+    }
+    ASSERT_NE(skull, nullptr);
+    EXPECT_NE(skull->GetComponent<Projectile>(), nullptr);
+    EXPECT_FLOAT_EQ(skull->Position().y, 124.0f);
     EXPECT_GE(skull->GetComponent<engine::Rigidbody>()->Velocity().y, 260.0f);
 }
 
