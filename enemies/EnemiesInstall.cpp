@@ -40,6 +40,7 @@
 #include "enemies/ground/SploDroidExplosion.hpp"
 #include "enemies/ground/SploDroid.hpp"
 #include "enemies/ground/Torpeeto.hpp"
+#include "enemies/ground/OutHoleScript.hpp"
 #include "levelgen/Level.hpp"
 #include "terrain/moving/ProductionLine.hpp"
 #include "stage/links/StageLinks.hpp"
@@ -177,6 +178,7 @@ void RegisterTemplates()
     SploDroidExplosion::RegisterTemplates();
     SploDroid::RegisterTemplates();
     Torpeeto::RegisterTemplate();
+    OutHoleScript::RegisterTemplate();
 }
 
 void InstallLinks()
