@@ -14,6 +14,8 @@
 #include "enemies/ground/MushroomSpitter.hpp"
 #include "enemies/ground/ShroomGoon.hpp"
 #include "enemies/ground/Skeleton.hpp"
+#include "enemies/framework/BounceAround.hpp"
+#include "enemies/framework/Projectile.hpp"
 #include "enemies/ground/SkeletonHiveHead.hpp"
 #include "enemies/framework/Bomb.hpp"
 #include "enemies/framework/Destructible.hpp"
@@ -235,10 +237,23 @@ void BuildShroomGoon(engine::SceneObject& root, const engine::Value& v)
     wall.SetLocalPosition(engine::Vec3{10.0f, 8.0f, 0.0f});
     engine::SceneObject& ledge = root.CreateChild("detect ledge");
     ledge.SetLocalPosition(engine::Vec3{10.0f, -4.0f, 0.0f});
+    // The hat: a loose throwable that, whacked, bounces around.
     engine::SceneObject& hat = root.CreateChild("shroom goon hat");
     hat.SetLocalPosition(engine::Vec3{0.0f, 14.0f, 0.0f});
     hat.AddComponent<engine::Rigidbody>().SetGravityScale(kWalkerGravity);
-    hat.AddComponent<engine::SpriteRenderer>();
+    engine::PlaceholderDesc hatArt;
+    hatArt.width = 14;
+    hatArt.height = 8;
+    hat.AddComponent<engine::SpriteRenderer>().SetSprite(engine::SpriteLibrary::Get("shroom goon hat", hatArt));
+    Projectile& hatThrowable = Projectile::AddThrowableParts(hat, v["hat"], "shroom goon hat", 10.0f);
+    hatThrowable.m_PoolObject = false;
+    BounceAround& hatBounce = hat.AddComponent<BounceAround>();
+    hatBounce.m_Body = hatThrowable.m_Body;
+    hatBounce.m_BodyCollider = hat.GetComponent<engine::BoxCollider>();
+    engine::CircleCollider& hatCircle = hat.AddComponent<engine::CircleCollider>();
+    hatCircle.SetRadius(5.0f);
+    hatCircle.SetEnabled(false);
+    hatBounce.m_CircleCollider = &hatCircle;
     hat.SetActive(false);
 
     ShroomGoon& goon = root.AddComponent<ShroomGoon>();
