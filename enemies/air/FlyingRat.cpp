@@ -8,6 +8,7 @@
 #include "engine/core/World.hpp"
 #include "engine/physics/Physics.hpp"
 #include "enemies/framework/Bomb.hpp"
+#include "enemies/framework/SnowGlobeLink.hpp"
 #include "enemies/ground/SmallRidur.hpp"
 #include "levelgen/Level.hpp"
 #include "terrain/TileGrid.hpp"
@@ -108,6 +109,7 @@ void FlyingRat::DropDrill()
     if (!drill) return;
     drill->DisableDestructibleForDuration(kDropGraceFrames);
     drill->DisableDeadlyForDuration(kDropGraceFrames);
+    if (m_Enemy && m_Enemy->IsSpawnedDuringSnowGlobe) SnowGlobeLink::Services().addCustomDebris(drill->GetObject());
 }
 
 void FlyingRat::DropBomb()
@@ -138,6 +140,7 @@ void FlyingRat::DropBomb()
     }
     if (inWall) bomb->FallThroughWalls();
     if (auto* body = obj->GetComponent<engine::Rigidbody>()) body->SetVelocity({0.0f, kBombPop});
+    if (m_Enemy && m_Enemy->IsSpawnedDuringSnowGlobe) SnowGlobeLink::Services().addCustomDebris(*obj);
 }
 
 void FlyingRat::Reset()

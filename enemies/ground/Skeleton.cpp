@@ -13,6 +13,7 @@
 #include "enemies/framework/Bomb.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Projectile.hpp"
+#include "enemies/framework/SnowGlobeLink.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "levelgen/Level.hpp"
 #include "enemies/framework/Explosion.hpp"
@@ -259,6 +260,7 @@ void Skeleton::Die(Enemy::DeathData* death)
                 sprite->SetFlipX(m_SpriteObject && m_SpriteObject->LocalScale().x != 1.0f);
             }
             if (auto* body = skull->GetComponent<engine::Rigidbody>()) body->SetVelocity({vx, vy});
+            if (m_Enemy->IsSpawnedDuringSnowGlobe) SnowGlobeLink::Services().addTrackedPooledObject(kSkullPool);
         }
     }
     ObjectPool* pool = ObjectPool::Instance();
@@ -269,12 +271,14 @@ void Skeleton::Die(Enemy::DeathData* death)
         const float vy = engine::Random::Range(200.0f, 320.0f);
         engine::SceneObject* bone = pool ? pool->Create(kBone, variant, GetObject().Position()) : nullptr;
         if (!bone) {
-            if (!logged) engine::Log::Warning(GetObject().Name() + ": no pooled \"bone\"; the bones are skipped");
-            logged = true;
+            static bool s_Reported = false;   // once per program run: every death asks again
+            if (!logged && !s_Reported) engine::Log::Warning(GetObject().Name() + ": no pooled \"bone\"; the bones are skipped");
+            logged = s_Reported = true;
             continue;
         }
         if (auto* body = bone->GetComponent<engine::Rigidbody>()) body->SetVelocity({vx, vy});
     }
+    if (m_Enemy->IsSpawnedDuringSnowGlobe) SnowGlobeLink::Services().addTrackedPooledObject(kBone);
 }
 
 void Skeleton::TakeHit(Enemy::TakeHitData* hit)

@@ -6,6 +6,7 @@
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/air/FlyingRat.hpp"
 #include "enemies/framework/Bomb.hpp"
+#include "enemies/framework/SnowGlobeLink.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "foundation/effects/motion/FallsThroughWallsOnOverlap.hpp"
 #include "enemies/ground/SmallRidur.hpp"
@@ -96,4 +97,16 @@ TEST_F(FlyingRatDropsTest, ABombRatsBombPopsAndInAWallFallsThrough)
         if (wall) engine::Destroy(wall);
         engine::Destroy(&rat.GetObject());
     }
+}
+
+// A rat of the snow-globe sequence hands its drop to the sequence to clear.
+TEST_F(FlyingRatDropsTest, ASnowGlobeRatReportsItsDrop)
+{
+    int reported = 0;
+    SnowGlobeLink::Services().addCustomDebris = [&reported](engine::SceneObject& o) { reported += o.GetComponent<SmallRidur>() != nullptr; };
+    FlyingRat& rat = Rat(FlyingRat::kRidurTemplate, {96.0f, 200.0f, 0.0f});
+    rat.m_Enemy->IsSpawnedDuringSnowGlobe = true;
+    rat.Die();
+    SnowGlobeLink::Reset();
+    EXPECT_EQ(reported, 1);
 }
