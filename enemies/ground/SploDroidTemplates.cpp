@@ -1,5 +1,6 @@
 // The splodroid's templates: "SploDroid", "SploDroidBlue", their blast "splodroid explosion", its
 // pooled pieces and the two warning shapes. Values from data/templates/<name>.json.
+#include <set>
 #include <string>
 
 #include "engine/assets/AnimationLibrary.hpp"
@@ -50,8 +51,9 @@ constexpr float kWalkerGravity = 60.0f;
 // The logic reads these frames; a clip with fewer is named with its template.
 void RequireFrames(std::string_view templateName, std::string_view clip, int frames)
 {
+    static std::set<std::string, std::less<>> s_Reported;   // once per template and clip
     engine::AnimationClipPtr c = engine::AnimationLibrary::Find(clip);
-    if (c && c->FrameCount() < frames) {
+    if (c && c->FrameCount() < frames && s_Reported.insert(std::string(templateName) + "/" + std::string(clip)).second) {
         engine::Log::Error("template \"" + std::string(templateName) + "\": animation \"" + std::string(clip) + "\" has " +
                            std::to_string(c->FrameCount()) + " frames; its logic reads frame " + std::to_string(frames - 1));
     }

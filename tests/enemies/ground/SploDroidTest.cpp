@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "engine/assets/AnimationLibrary.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/testing/HeadlessWorld.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -228,4 +231,20 @@ TEST_F(SploDroidTest, TheOneInFourRollIsTheSecondDrawOfItsSetUp)
     }
     EXPECT_GT(exploding, 3);
     EXPECT_LT(exploding, 20);
+}
+
+// A droid whose clips lack the frames its logic reads is named, once per template and clip.
+TEST(SploDroidFramesTest, ShortClipsAreReportedByTemplate)
+{
+    engine::test::HeadlessWorld env;
+    ASSERT_NE(engine::AnimationLibrary::Find("splodroid blue dead"), nullptr);   // the data is read
+    engine::AnimationClip shortClip = *engine::AnimationLibrary::Find("splodroid blue dead");
+    shortClip.frames.resize(4);
+    engine::AnimationLibrary::Register(shortClip);
+    SploDroid::RegisterTemplates();
+    engine::LogCapture log;
+    engine::Templates::Instantiate(SploDroid::kBlueTemplate, {});
+    engine::Templates::Instantiate(SploDroid::kBlueTemplate, {});
+    EXPECT_EQ(log.Count("template \"SploDroidBlue\": animation \"splodroid blue dead\" has 4 frames"), 1);
+    engine::AnimationLibrary::Clear();   // read again from the data on the next look-up
 }
