@@ -15,6 +15,9 @@
 #include "terrain/moving/ProductionLine.hpp"
 
 namespace {
+// Destroyed objects are freed at the end of their frame: ask a handle.
+bool SmallRidurGone(const engine::Handle<engine::SceneObject>& h) { return !h || h->IsDestroyed(); }
+
 // A hero high above, a camera 400 x 600 over the level (20 x 20 tiles at (0, 320)).
 class SmallRidurTest : public EnemyTest {
 protected:
@@ -138,15 +141,15 @@ TEST_F(SmallRidurTest, HoldsStillWhileTheHeroIsMissing)
 TEST_F(SmallRidurTest, LeavingTheViewRemovesIt)
 {
     SmallRidur& drill = Drill({160.0f, -330.0f, 0.0f});
-    engine::SceneObject& obj = drill.GetObject();
+    const engine::Handle<engine::SceneObject> obj(&drill.GetObject());
     StepFixed(2);
-    EXPECT_FALSE(obj.IsDestroyed()) << "within 40 units of the bottom";
+    EXPECT_FALSE(SmallRidurGone(obj)) << "within 40 units of the bottom";
     StepFixed(12);
-    EXPECT_TRUE(obj.IsDestroyed());
+    EXPECT_TRUE(SmallRidurGone(obj));
     SmallRidur& side = Drill({400.0f, 0.0f, 0.0f});
-    engine::SceneObject& sideObj = side.GetObject();
+    const engine::Handle<engine::SceneObject> sideObj(&side.GetObject());
     StepFixed();
-    EXPECT_TRUE(sideObj.IsDestroyed());
+    EXPECT_TRUE(SmallRidurGone(sideObj));
 }
 
 // Its tip touching a solid layer sticks it: from the next step it never moves down by its speed or
@@ -181,10 +184,11 @@ TEST_F(SmallRidurTest, StuckInAWallItStopsHurtsNoMoreAndIsGoneAtFiftyFive)
     EXPECT_FLOAT_EQ(sinkFrom, stuckAt);
     StepFixed();
     EXPECT_FLOAT_EQ(obj.Position().y, sinkFrom - 1.0f);
-    while (drill.m_DestroyOnSolidWallTimer < 55 && !obj.IsDestroyed()) StepFixed();
-    EXPECT_FALSE(obj.IsDestroyed()) << "the step at t = 55 removes it";
+    const engine::Handle<engine::SceneObject> live(&obj);
+    while (!SmallRidurGone(live) && drill.m_DestroyOnSolidWallTimer < 55) StepFixed();
+    EXPECT_FALSE(SmallRidurGone(live)) << "the step at t = 55 removes it";
     StepFixed();
-    EXPECT_TRUE(obj.IsDestroyed());
+    EXPECT_TRUE(SmallRidurGone(live));
 }
 
 // The flying rat's drop: neither harmful nor breakable for 25 counted steps after its set-up step.
@@ -207,10 +211,10 @@ TEST_F(SmallRidurTest, ARatsDropIsHarmlessAndUnbreakableForTwentyFiveCountedStep
 TEST_F(SmallRidurTest, AHitBreaksIt)
 {
     SmallRidur& drill = Drill();
-    engine::SceneObject& obj = drill.GetObject();
+    const engine::Handle<engine::SceneObject> obj(&drill.GetObject());
     drill.destructible->m_HitEvent.Invoke();
     StepFixed();
-    EXPECT_TRUE(obj.IsDestroyed());
+    EXPECT_TRUE(SmallRidurGone(obj));
 }
 
 // The homing drill falls to 5 units above the view's bottom, spins 12 steps of 15 degrees and flies
@@ -238,17 +242,20 @@ TEST_F(SmallRidurTest, HomingDrillSpinsAndThrustsUpWithoutLeavingByTheBottom)
     EXPECT_EQ(spin, 12);
     EXPECT_TRUE(drill.m_HasStartedHoming);
     float lastY = obj.Position().y;
-    for (int i = 0; i < 200 && !obj.IsDestroyed() && !drill.m_HasFinishedHoming; ++i) {
+    const engine::Handle<engine::SceneObject> live(&obj);
+    bool finished = false;
+    for (int i = 0; i < 200 && !SmallRidurGone(live) && !finished; ++i) {
         StepFixed();
-        if (obj.IsDestroyed()) break;
+        if (SmallRidurGone(live)) break;
+        finished = drill.m_HasFinishedHoming;
         EXPECT_GT(obj.Position().y, lastY);
         EXPECT_GE(obj.Position().x, camera.GetScreenLeft());
         EXPECT_LE(obj.Position().x, camera.GetScreenRight());
         lastY = obj.Position().y;
     }
-    EXPECT_TRUE(drill.m_HasFinishedHoming) << "it came near the hero going up";
-    for (int i = 0; i < 300 && !obj.IsDestroyed(); ++i) StepFixed();
-    EXPECT_TRUE(obj.IsDestroyed()) << "it leaves through the top";
+    EXPECT_TRUE(finished) << "it came near the hero going up";
+    for (int i = 0; i < 300 && !SmallRidurGone(live); ++i) StepFixed();
+    EXPECT_TRUE(SmallRidurGone(live)) << "it leaves through the top";
 }
 
 // The production line's drop makes a set-up "RidurSmall" in the line's level.
@@ -284,7 +291,8 @@ TEST(SmallRidurDigTest, DigsEveryFourthStepAndSlowsInDirt)
     drill->m_DestroyOnSolidWall = false;
     std::vector<int> digSteps;
     int dirt = room.DirtCount();
-    for (int i = 0; i < 60 && !drill->GetObject().IsDestroyed(); ++i) {
+    const engine::Handle<engine::SceneObject> live(&drill->GetObject());
+    for (int i = 0; i < 60 && !SmallRidurGone(live); ++i) {
         const float before = drill->m_CurrentFallSpeed;
         const bool wasDigging = drill->m_Digging;
         room.Frame();

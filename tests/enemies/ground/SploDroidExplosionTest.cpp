@@ -13,6 +13,8 @@
 #include "player/hero/DigTestSupport.hpp"
 
 namespace {
+bool SploDroidExplosionGone(const engine::Handle<engine::SceneObject>& h) { return !h || h->IsDestroyed(); }
+
 // The dirt room: free cells x 2..21, y 2..17 (walls around; dirt does not stop a line), with the
 // blast's pieces pooled.
 class SploDroidExplosionTest : public ::testing::Test {
@@ -179,7 +181,7 @@ TEST_F(SploDroidExplosionTest, TimelineDigsHurtsAndGoes)
     rules.on[DifficultySettings::ID::ENEMY_DEAL_DAMAGE] = 1.6f;
     const int dirtBefore = room.DirtCount();
     SploDroidExplosion& blast = Blast(11, 10, SploDroid::BOMB_TYPE::PLUS, 0);
-    engine::SceneObject& obj = blast.GetObject();
+    const engine::Handle<engine::SceneObject> obj(&blast.GetObject());
     ASSERT_FALSE(blast.m_Colliders.empty());
     EXPECT_EQ(blast.m_Pieces[0]->GetComponent<DoDamage>()->m_DamagePoints, 3) << "2 x 1.6, truncated";
     for (const auto& c : blast.m_Colliders) EXPECT_FALSE(c->IsEnabled());
@@ -195,9 +197,9 @@ TEST_F(SploDroidExplosionTest, TimelineDigsHurtsAndGoes)
         for (const auto& c : colliders) {
             if (c) EXPECT_EQ(c->IsEnabled(), step <= 7);
         }
-        if (step < 9) EXPECT_FALSE(obj.IsDestroyed());
+        if (step < 9) EXPECT_FALSE(SploDroidExplosionGone(obj));
     }
-    EXPECT_TRUE(obj.IsDestroyed());
+    EXPECT_TRUE(SploDroidExplosionGone(obj));
     for (const auto& piece : pieces) {
         ASSERT_TRUE(piece);
         EXPECT_EQ(piece->Parent(), &room.level->GetObject());
@@ -207,10 +209,11 @@ TEST_F(SploDroidExplosionTest, TimelineDigsHurtsAndGoes)
 // A blast outside any grid builds nothing and goes, said in the log.
 TEST_F(SploDroidExplosionTest, ABlastWithoutALevelBuildsNothing)
 {
-    engine::SceneObject& obj = engine::Templates::Instantiate(SploDroidExplosion::kTemplate, {0.0f, 0.0f, 0.0f});
-    SploDroidExplosion& blast = *obj.GetComponent<SploDroidExplosion>();
+    engine::SceneObject& object = engine::Templates::Instantiate(SploDroidExplosion::kTemplate, {0.0f, 0.0f, 0.0f});
+    const engine::Handle<engine::SceneObject> obj(&object);
+    SploDroidExplosion& blast = *object.GetComponent<SploDroidExplosion>();
     blast.Create(nullptr, SploDroid::BOMB_TYPE::PLUS, 0);
     EXPECT_TRUE(blast.m_Pieces.empty());
     room.Frame();
-    EXPECT_TRUE(obj.IsDestroyed());
+    EXPECT_TRUE(SploDroidExplosionGone(obj));
 }

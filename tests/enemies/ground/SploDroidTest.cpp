@@ -169,13 +169,17 @@ TEST_F(SploDroidTest, SelfBlastDropsNoGems)
     }
     ASSERT_TRUE(droid.m_ExplodeScheduled);
     EXPECT_EQ(droid.m_State, SploDroid::STATE::EXPLODE);
-    StepFixed(19);
-    EXPECT_FALSE(droid.m_DiedFromExplosion);
-    StepFixed(2);
-    EXPECT_TRUE(droid.m_DiedFromExplosion);
-    EXPECT_EQ(droid.m_Enemy->m_GemValue, 0);
+    // It is freed at the end of the frame it blows up in: watch it through a handle.
+    const engine::Handle<SploDroid> live(&droid);
+    int untilGone = 0;
+    while (live && !live->IsDestroyed() && untilGone < 40) {
+        StepFixed();
+        ++untilGone;
+    }
+    EXPECT_GE(untilGone, 20) << "0.4 s after the warning";
+    EXPECT_LE(untilGone, 22);
     StepFixed(5);
-    for (const auto& drop : dropLink.drops) EXPECT_EQ(drop.gems, 0);
+    for (const auto& drop : dropLink.drops) EXPECT_EQ(drop.gems, 0) << "a self-blast drops no gems";
 }
 
 // A kill during the wind-up or the warning cancels the blast.
@@ -191,8 +195,11 @@ TEST_F(SploDroidTest, AKillDuringTheWarningCancelsTheBlast)
     Hit(*droid.m_Enemy, 10.0f);
     EXPECT_LE(droid.m_Enemy->m_Health, 0.0f);
     EXPECT_FALSE(droid.IsInvoking(SploDroid::kExplodeCall));
-    StepFixed(40);
-    EXPECT_FALSE(droid.m_DiedFromExplosion);
+    const engine::Handle<SploDroid> live(&droid);
+    for (int i = 0; i < 40; ++i) {
+        StepFixed();
+        if (live && !live->IsDestroyed()) EXPECT_FALSE(live->m_DiedFromExplosion) << i;
+    }
 }
 
 // A non-lethal hit while wandering bursts the shell; the shell's first hit does no harm.
