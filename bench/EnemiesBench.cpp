@@ -2,6 +2,10 @@
 #include <benchmark/benchmark.h>
 
 #include <climits>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
 
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -17,6 +21,18 @@
 #include "enemies/ground/ShroomGoon.hpp"
 #include "enemies/ground/Skeleton.hpp"
 #include "enemies/ground/SpitterBullet.hpp"
+#include "enemies/ground/SmallRidur.hpp"
+#include "enemies/ground/SploDroid.hpp"
+#include "enemies/ground/SploDroidExplosion.hpp"
+#include "enemies/ground/Torpeeto.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "foundation/assets/AssetCatalogue.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/assets/TemporaryAssetLoader.hpp"
+#include "player/hero/Vazovi.hpp"
+#include "stage/RoomBuild.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/StageController.hpp"
@@ -63,4 +79,134 @@ void BM_StepFiftyEnemiesAndSpores(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 200);
 }
 BENCHMARK(BM_StepFiftyEnemiesAndSpores)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+// ---------------------------------------------------------------- drills, blasts, droids, torpeetoes
+
+namespace {
+constexpr int kDrillRoomWidth = 32;   // editor tiles
+constexpr int kDrillRoomHeight = 40;
+
+// Walls around, dirt everywhere inside.
+std::filesystem::path DrillRoomFile()
+{
+    static const std::filesystem::path path = [] {
+        std::string cells;
+        for (int y = 0; y < kDrillRoomHeight; ++y) {
+            for (int x = 0; x < kDrillRoomWidth; ++x) {
+                const bool wall = y == 0 || y == kDrillRoomHeight - 1 || x == 0 || x == kDrillRoomWidth - 1;
+                cells += wall ? "Tile_16," : "Tile_dig,";
+            }
+        }
+        cells.pop_back();
+        const std::filesystem::path p = std::filesystem::temp_directory_path() / "bench_drill_room.xml";
+        std::ofstream(p) << "<level w=\"" << kDrillRoomWidth << "\" h=\"" << kDrillRoomHeight << "\"><t>" << cells << "</t></level>";
+        return p;
+    }();
+    return path;
+}
+
+// The dirt room with the shared pool holding the blast's pieces.
+struct DrillRoom {
+    std::unique_ptr<engine::World> world;
+    Level* level = nullptr;
+
+    DrillRoom()
+    {
+        world = std::make_unique<engine::World>();
+        engine::Scene& scene = world->CreateScene("bench");
+        world->SetActiveScene(scene);
+        Vazovi::RegisterTemplate();
+        ObjectPool::RegisterTemplate();
+        SmallRidur::RegisterTemplates();
+        SploDroidExplosion::RegisterTemplates();
+        world->CreateObject("Temporary Asset Loader").AddComponent<TemporaryAssetLoader>();
+        AssetCatalogue::ClearInstance();
+        std::make_shared<AssetCatalogue>()->Initialise();
+        if (ObjectPool* pool = ObjectPool::GetSharedInstance()) {
+            for (std::string_view piece : {SploDroidExplosion::kMiddlePiece, SploDroidExplosion::kEndPiece, SploDroidExplosion::kCentrePiece}) {
+                pool->EnsurePrefInPool({std::string(piece), 24, true, -1, {std::string(piece)}});
+            }
+        }
+        RoomBuildOptions options;
+        options.file = DrillRoomFile();
+        level = BuildRoom(scene, options);
+        for (int i = 0; i < 4; ++i) world->RunFrame(0.02);
+    }
+    ~DrillRoom()
+    {
+        world.reset();
+        AssetCatalogue::ClearInstance();
+        Level::SetContext(nullptr);
+    }
+    void Drills()
+    {
+        for (int i = 0; i < 20; ++i) {
+            const engine::Vec3 at = level->GetObject().Position() + engine::Vec3{24.0f + 24.0f * static_cast<float>(i), -24.0f, 0.0f};
+            if (SmallRidur* drill = SmallRidur::Spawn(SmallRidur::kTemplate, at, level, true)) {
+                drill->m_StopWhenPlayerDead = false;
+                drill->m_DestroyOnSolidWall = false;
+            }
+        }
+    }
+    void PlusBlast(int n)
+    {
+        const float x = 40.0f + static_cast<float>((n * 88) % 400);
+        const float y = -300.0f - static_cast<float>((n * 56) % 280);
+        engine::SceneObject& obj = engine::Templates::Instantiate(SploDroidExplosion::kTemplate, level->GetObject().Position() + engine::Vec3{x, y, 0.0f});
+        obj.GetComponent<SploDroidExplosion>()->Create(level, SploDroid::BOMB_TYPE::PLUS, 0);
+    }
+};
+
+// One fixed step with 20 drills digging down and a plus blast alive (a new one as the last goes,
+// its layout inside the timing). Well under 1 ms, 5 % of the step.
+void BM_StepTwentyDiggingDrillsAndAPlusBlast(benchmark::State& state)
+{
+    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    auto room = std::make_unique<DrillRoom>();
+    room->Drills();
+    int steps = 0;
+    int blasts = 0;
+    for (auto _ : state) {
+        if (steps % 9 == 0) room->PlusBlast(blasts++);
+        room->world->RunFrame(0.02);
+        if (++steps == 300) {   // the drills are deep in: a fresh room
+            state.PauseTiming();
+            room.reset();
+            room = std::make_unique<DrillRoom>();
+            room->Drills();
+            steps = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_StepTwentyDiggingDrillsAndAPlusBlast)->Unit(benchmark::kMicrosecond);
+
+// One fixed step with 15 splodroids and 15 torpeetoes wandering a long floor. Under 0.2 ms.
+void BM_StepThirtyWanderingDroidsAndTorpeetoes(benchmark::State& state)
+{
+    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    auto [stage, camera, level] = MakeBenchStage(world, {400.0f, -160.0f, -10.0f}, 60, 20);
+    SploDroid::RegisterTemplates();
+    Torpeeto::RegisterTemplate();
+    engine::SceneObject& floor = world.CreateObject("floor");
+    floor.SetPosition(engine::Vec3{480.0f, -204.0f, 0.0f});
+    floor.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+    floor.AddComponent<engine::BoxCollider>().SetSize({960.0f, 8.0f});
+    for (int i = 0; i < 30; ++i) {
+        const engine::Vec3 at{20.0f + 30.0f * static_cast<float>(i), -200.0f, 0.0f};
+        engine::SceneObject& object = engine::Templates::Instantiate(i % 2 ? Torpeeto::kTemplate : SploDroid::kTemplate, at);
+        object.GetComponent<Enemy>()->Init(&level, false);
+        if (SploDroid* droid = object.GetComponent<SploDroid>()) {
+            droid->m_InitialActivation = true;   // awake, with nobody to see
+            droid->m_X_range = 0.0f;
+        }
+    }
+    env.StepFixed(2);
+    for (auto _ : state) env.StepFixed(1);
+    state.SetItemsProcessed(state.iterations() * 30);
+}
+BENCHMARK(BM_StepThirtyWanderingDroidsAndTorpeetoes)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -49,6 +49,13 @@
 #include "enemies/threats/BubbleBlock.hpp"
 #include "enemies/threats/BubbleSpawner.hpp"
 #include "enemies/threats/LavaTide.hpp"
+#include "enemies/ground/SmallRidur.hpp"
+#include "enemies/ground/SploDroidExplosion.hpp"
+#include "enemies/ground/SploDroid.hpp"
+#include "enemies/ground/Torpeeto.hpp"
+#include "enemies/ground/OutHoleScript.hpp"
+#include "levelgen/Level.hpp"
+#include "terrain/moving/ProductionLine.hpp"
 #include "stage/links/StageLinks.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
@@ -195,6 +202,11 @@ void RegisterTemplates()
     BubbleSpawner::RegisterOnStage();
     PersistentRidur::RegisterTemplate();
     PersistentChasing::RegisterOnStage();
+    SmallRidur::RegisterTemplates();
+    SploDroidExplosion::RegisterTemplates();
+    SploDroid::RegisterTemplates();
+    Torpeeto::RegisterTemplate();
+    OutHoleScript::RegisterTemplate();
 }
 
 void InstallLinks()
@@ -219,6 +231,10 @@ void InstallLinks()
     Catalyst::s_LaunchFireSpread = &Catalyst::NoFireBlobYet;
     StageLinks::StageHooks().bombVortex = [](StageController&, bool on) { BombVortex::Toggle(on); };
     LavaTide::InstallLinks();
+    // A bopped production-line drill drops a falling drill that digs in the line's level.
+    ProductionLineRidur::s_SpawnFallingRidur = [](engine::Vec3 at, IMovingLevel* level) {
+        SmallRidur::Spawn(SmallRidur::kTemplate, at, dynamic_cast<Level*>(level), true);
+    };
     // A lantern field's electricity shocks the hero once; the field then goes.
     LanternFieldLinks::Get().addShock = [](LanternElectricField& field) {
         engine::SceneObject& shock = field.GetObject().CreateChild("electricity");

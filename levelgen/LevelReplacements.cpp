@@ -9,6 +9,8 @@
 #include "levelgen/ILevelContext.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/Level.hpp"
+
+#include "engine/core/Log.hpp"
 #include "save/DifficultySettings.hpp"
 
 namespace {
@@ -133,9 +135,17 @@ std::optional<std::string> Level::ReplaceCellName(const std::string& name)
 
 std::optional<std::string> Level::SpawnPlaceholder(const std::string& name, const std::string& enemy, float& count)
 {
-    if (enemy.empty()) return name;
+    // A room that picked no walker (or flyer) leaves its placeholders empty, quietly.
+    if (enemy.empty()) return std::nullopt;
     const std::optional<std::string> enemyTemplate = Context().FindObjectTemplate(enemy);
-    if (!enemyTemplate) return name;
+    if (!enemyTemplate) {
+        const std::string cell = name.starts_with("Enemy_walker") ? "Enemy_walker" : "Enemy_flyer";
+        if (m_MissingTemplates.insert(cell + "\n" + enemy).second) {
+            engine::Log::Warning("level chunk '" + m_SourceName + "': nothing builds cell \"" + cell + "\" (picked \"" + enemy +
+                                 "\"); skipped");
+        }
+        return std::nullopt;
+    }
     const int value = std::clamp(Context().EnemySpawnValue(*enemyTemplate), 1, static_cast<int>(m_SpawnValues.size()));
     const auto [a, b] = m_SpawnValues[value - 1];
     std::optional<std::string> result;

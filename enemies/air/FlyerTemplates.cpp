@@ -7,13 +7,14 @@
 #include "foundation/anim/Animated.hpp"
 
 namespace {
-void BuildFlyingRat(engine::SceneObject& root, const engine::Value& v)
+void BuildFlyingRat(engine::SceneObject& root, const engine::Value& v, std::string_view name, FlyingRat::TYPE type)
 {
-    Enemy& enemy = EnemyTemplateParts::Build(root, v, FlyingRat::kTemplate, "FLYINGRAT",
+    Enemy& enemy = EnemyTemplateParts::Build(root, v, name, "FLYINGRAT",
                                              {{"flying rat fly", "fly"}, {"flying rat dead", "dead"}}, true);
     FlyingRat& rat = root.AddComponent<FlyingRat>();
     rat.m_Enemy = &enemy;
     rat.m_Anim = enemy.m_Anim;
+    rat.m_Type = type;
     enemy.m_PhysicsUpdate.Add([&rat] { rat.PhysicsUpdate(); });
     enemy.m_DieEvent.Add([&rat](Enemy::DeathData*) { rat.Die(); });
 }
@@ -28,6 +29,17 @@ void BuildFuzzFly(engine::SceneObject& root, const engine::Value& v)
 }
 } // namespace
 
-void FlyingRat::RegisterTemplate() { engine::Templates::Register(std::string(kTemplate), BuildFlyingRat); }
+void FlyingRat::RegisterTemplate()
+{
+    engine::Templates::Register(std::string(kTemplate), [](engine::SceneObject& root, const engine::Value& v) {
+        BuildFlyingRat(root, v, kTemplate, TYPE::NORMAL);
+    });
+    engine::Templates::Register(std::string(kBombTemplate), [](engine::SceneObject& root, const engine::Value& v) {
+        BuildFlyingRat(root, v, kBombTemplate, TYPE::BOMB);
+    });
+    engine::Templates::Register(std::string(kRidurTemplate), [](engine::SceneObject& root, const engine::Value& v) {
+        BuildFlyingRat(root, v, kRidurTemplate, TYPE::RIDUR);
+    });
+}
 
 void FuzzFly::RegisterTemplate() { engine::Templates::Register(std::string(kTemplate), BuildFuzzFly); }

@@ -2,7 +2,18 @@
 
 #include <cmath>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/Physics.hpp"
+#include "enemies/framework/Bomb.hpp"
+#include "enemies/framework/SnowGlobeLink.hpp"
+#include "enemies/ground/SmallRidur.hpp"
+#include "levelgen/Level.hpp"
+#include "terrain/TileGrid.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTileSet.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -14,6 +25,9 @@ constexpr float kBobHeight = 3.5f;
 constexpr int kBobPeriodFrames = 80;
 constexpr float kScatterShare = 1.5f;   // the dart lands within distance / 1.5 of the hero
 constexpr float kTiny = 0.00001f;
+constexpr int kDropGraceFrames = 25;
+constexpr float kBombWallProbe = 7.0f;
+constexpr float kBombPop = 150.0f;
 } // namespace
 
 void FlyingRat::OnStart() { m_SavedY = GetObject().Position().y; }
@@ -83,7 +97,50 @@ void FlyingRat::Die()
         piece->SetParent(nullptr, true);
         if (auto* body = piece->GetComponent<engine::Rigidbody>()) body->SetVelocity({vx, vy});
     }
-    // The bomb and drill kinds come with those objects.
+    if (m_Type == TYPE::RIDUR) DropDrill();
+    if (m_Type == TYPE::BOMB) DropBomb();
+}
+
+void FlyingRat::DropDrill()
+{
+    Level* level = m_Enemy ? m_Enemy->m_Level : nullptr;
+    // Set up by its own first step; for its first counted steps it neither hurts nor breaks.
+    SmallRidur* drill = SmallRidur::Spawn(SmallRidur::kTemplate, GetObject().Position(), level, false);
+    if (!drill) return;
+    drill->DisableDestructibleForDuration(kDropGraceFrames);
+    drill->DisableDeadlyForDuration(kDropGraceFrames);
+    if (m_Enemy && m_Enemy->IsSpawnedDuringSnowGlobe) SnowGlobeLink::Services().addCustomDebris(drill->GetObject());
+}
+
+void FlyingRat::DropBomb()
+{
+    Level* level = m_Enemy ? m_Enemy->m_Level : nullptr;
+    const engine::Vec3 at = GetObject().Position();
+    engine::SceneObject* obj = engine::Templates::Has(Bomb::kTemplateName)
+                                   ? engine::Templates::TryInstantiate(Bomb::kTemplateName, at, level ? &level->GetObject() : nullptr)
+                                   : nullptr;
+    Bomb* bomb = obj ? obj->GetComponent<Bomb>() : nullptr;
+    if (!bomb) {
+        engine::Log::Error("flying rat: template \"" + std::string(Bomb::kTemplateName) + "\" makes no bomb; the rat drops none");
+        if (obj) engine::Destroy(obj);
+        return;
+    }
+    obj->SetPosition(at);
+    bomb->m_Level = level;
+    bool inWall = false;
+    if (TileGrid* grid = level ? level->FrontTileGrid() : nullptr) {
+        const engine::Vec3 local = at - level->GetObject().Position();
+        const Int2 cell = TileGrid::GridPositionFromPosition({local.x, local.y});
+        const DiggableTile* tile = grid->GetDiggableTile(cell.x, cell.y, true);
+        inWall = tile && tile->m_DiggableTileSet && tile->m_DiggableTileSet->m_Id == DiggableTileSet::MAGIC;
+    }
+    if (engine::World* world = engine::World::Current(); !inWall && world) {
+        const engine::QueryFilter solid{engine::Layers::GetMask({"Default", "Spike", "Destructible"}), false};
+        inWall = engine::Physics::Of(*world).OverlapCircle({at.x, at.y}, kBombWallProbe, solid) != nullptr;
+    }
+    if (inWall) bomb->FallThroughWalls();
+    if (auto* body = obj->GetComponent<engine::Rigidbody>()) body->SetVelocity({0.0f, kBombPop});
+    if (m_Enemy && m_Enemy->IsSpawnedDuringSnowGlobe) SnowGlobeLink::Services().addCustomDebris(*obj);
 }
 
 void FlyingRat::Reset()

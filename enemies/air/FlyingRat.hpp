@@ -14,6 +14,8 @@ class FlyingRat : public engine::Component {
 public:
     enum class TYPE : int { NORMAL = 0, BOMB = 1, RIDUR = 2 };
     static constexpr std::string_view kTemplate = "FlyingRat";
+    static constexpr std::string_view kBombTemplate = "FlyingRat_with_bomb";
+    static constexpr std::string_view kRidurTemplate = "FlyingRat_with_ridur";
 
     Enemy* m_Enemy = nullptr;
     Animated* m_Anim = nullptr;
@@ -37,6 +39,7 @@ public:
     void Deactivate();
     void Reactivate() {}
 
+    // "FlyingRat" and its bomb and drill kinds.
     static void RegisterTemplate();
 
 protected:
@@ -44,4 +47,6 @@ protected:
 
 private:
     void MoveTo(engine::Vec3 position);
+    void DropDrill();
+    void DropBomb();
 };

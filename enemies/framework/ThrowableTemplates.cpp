@@ -123,6 +123,11 @@ void RegisterPebble(const std::string& name)
 
 void Projectile::RegisterTemplates()
 {
+    // A plain skeleton's skull: a pooled throwable the hero can whack.
+    engine::Templates::Register("skeleton head", [](engine::SceneObject& root, const engine::Value& values) {
+        Projectile& skull = AddThrowable(root, values, "skeleton head", 10.0f);
+        skull.m_PoolObject = true;
+    });
     RegisterStone("Stone_small", 8.0f);
     RegisterStone("Stone_big", 12.0f);
     for (int i = 1; i <= 3; ++i) RegisterPebble("pebble " + std::to_string(i));

@@ -17,6 +17,13 @@
 #include "enemies/ground/MushroomSpitter.hpp"
 #include "enemies/ground/ShroomGoon.hpp"
 #include "enemies/ground/Skeleton.hpp"
+#include "enemies/framework/BounceAround.hpp"
+#include "enemies/framework/Projectile.hpp"
+#include "enemies/ground/SkeletonHiveHead.hpp"
+#include "enemies/framework/Bomb.hpp"
+#include "enemies/framework/Destructible.hpp"
+#include "enemies/framework/Explosion.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
 #include "enemies/ground/SpitterBullet.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/motion/RemoveOutOfScreen.hpp"
@@ -99,19 +106,94 @@ void BuildBullet(engine::SceneObject& root, const engine::Value& v)
     damage.m_PlayerEvent.Add([&bullet](Player* p) { bullet.HitPlayer(p); });
     destructible.m_OnHitEvent.Add([&bullet](const Destructible::HitData& d) { bullet.GetHit(d); });
 }
-void BuildSkeleton(engine::SceneObject& root, const engine::Value& v)
+// The bomb kind's head is a lit-when-off bomb whose blast is "skeleton bomb"; the hive kind's a
+// rolling helmet. Both sit over a circle the hero's strikes must reach.
+void AddSkeletonHead(engine::SceneObject& root, Skeleton& skeleton, Skeleton::TYPE type)
 {
-    Enemy& enemy = EnemyTemplateParts::Build(root, v, Skeleton::kTemplate, "SKELETON",
-                                             {{"skeleton idle", "idle"},
-                                              {"skeleton walk", "walk"},
-                                              {"skeleton walk backward", "walk backward"},
-                                              {"skeleton prepare attack", "prepare attack"},
-                                              {"skeleton attack", "attack"},
-                                              {"skeleton fall", "fall"},
-                                              {"skeleton dead", "dead"},
-                                              {"skeleton hurt", "hurt"}},
-                                             false);
-    RequireHandOver(Skeleton::kTemplate, "skeleton attack");
+    constexpr float kHeadHeight = 20.0f;
+    engine::SceneObject& circleObject = root.CreateChild("head circle");
+    circleObject.SetLocalPosition(engine::Vec3{0.0f, kHeadHeight, 0.0f});
+    engine::CircleCollider& circle = circleObject.AddComponent<engine::CircleCollider>();
+    circle.SetRadius(7.0f);
+    circle.SetTrigger(true);
+    skeleton.m_HeadCircle = &circle;
+    if (type == Skeleton::TYPE::BOMB) {
+        engine::SceneObject* head = engine::Templates::Has(Bomb::kTemplateName)
+                                        ? engine::Templates::TryInstantiateInactive(Bomb::kTemplateName, {}, &root)
+                                        : nullptr;
+        if (!head || !head->GetComponent<Bomb>()) {
+            engine::Log::Error("template \"SkeletonBomb\": template \"Bomb\" makes no bomb; the skeleton has no head to lose");
+            if (head) engine::Destroy(head);
+            return;
+        }
+        head->SetLocalPosition(engine::Vec3{0.0f, kHeadHeight, 0.0f});
+        head->GetComponent<Bomb>()->m_ExplosionID = std::string(Explosion::kSkeletonBombId);
+        skeleton.m_HeadObj = engine::Handle<engine::SceneObject>(head);
+        return;
+    }
+    engine::SceneObject& head = root.CreateChild("hive head");
+    head.SetLocalPosition(engine::Vec3{0.0f, kHeadHeight, 0.0f});
+    head.SetLayer(engine::Layers::NameToLayer("Debris") >= 0 ? engine::Layers::NameToLayer("Debris") : 0);
+    engine::Rigidbody& body = head.AddComponent<engine::Rigidbody>();
+    body.SetGravityScale(kWalkerGravity);
+    body.SetFreezeRotation(true);
+    head.AddComponent<engine::CircleCollider>().SetRadius(6.0f);
+    head.AddComponent<engine::SpriteRenderer>();
+    Animated& anim = head.AddComponent<Animated>();
+    anim.AddAnimationFromLibrary("skeleton hive head spin clean").name = "spin clean";
+    anim.AddAnimationFromLibrary("skeleton hive head spin unstable").name = "spin unstable";
+    engine::SceneObject& hitbox = head.CreateChild("hive head hitbox");
+    hitbox.SetTag(std::string(StageController::KILL_ALL));
+    engine::CircleCollider& hurt = hitbox.AddComponent<engine::CircleCollider>();
+    hurt.SetRadius(7.0f);
+    hurt.SetTrigger(true);
+    hitbox.AddComponent<DoDamage>().m_DamagePoints = 1;
+    Destructible& hittable = hitbox.AddComponent<Destructible>();
+    for (const char* piece : {"hive head skull", "hive head helmet"}) {
+        engine::SceneObject& p = head.CreateChild(piece);
+        engine::PlaceholderDesc art;
+        art.width = 8;
+        art.height = 7;
+        p.AddComponent<engine::SpriteRenderer>().SetSprite(engine::SpriteLibrary::Get(std::string("enemies/") + piece, art));
+        p.SetActive(false);
+    }
+    SkeletonHiveHead& hive = head.AddComponent<SkeletonHiveHead>();
+    hive.m_Body = &body;
+    hive.m_AttackObj = &hitbox;
+    hive.m_Anim = &anim;
+    hive.m_WallLayerMask = engine::Layers::GetMask({"Default"});
+    engine::Handle<SkeletonHiveHead> self(&hive);
+    hittable.m_OnHitEvent.Add([self](const Destructible::HitData& d) {
+        if (SkeletonHiveHead* h = self.Get()) h->OnHit(d);
+    });
+    head.SetActive(false);
+    skeleton.m_HeadObj = engine::Handle<engine::SceneObject>(&head);
+}
+
+void BuildSkeleton(engine::SceneObject& root, const engine::Value& v, std::string_view name, Skeleton::TYPE type)
+{
+    std::vector<EnemyTemplateParts::Clip> clips = {{"skeleton idle", "idle"},
+                                                   {"skeleton walk", "walk"},
+                                                   {"skeleton walk backward", "walk backward"},
+                                                   {"skeleton prepare attack", "prepare attack"},
+                                                   {"skeleton attack", "attack"},
+                                                   {"skeleton fall", "fall"},
+                                                   {"skeleton dead", "dead"},
+                                                   {"skeleton hurt", "hurt"}};
+    if (type != Skeleton::TYPE::NORMAL) {
+        // The " nohead" twins the headless kinds play.
+        clips.insert(clips.end(), {{"skeleton idle nohead", "idle nohead"},
+                                   {"skeleton walk nohead", "walk nohead"},
+                                   {"skeleton walk backward nohead", "walk backward nohead"},
+                                   {"skeleton prepare attack nohead", "prepare attack nohead"},
+                                   {"skeleton attack nohead", "attack nohead"},
+                                   {"skeleton fall nohead", "fall nohead"},
+                                   {"skeleton dead nohead", "dead nohead"},
+                                   {"skeleton hurt nohead", "hurt nohead"},
+                                   {"skeleton bopped nohead", "bopped nohead"}});
+    }
+    Enemy& enemy = EnemyTemplateParts::Build(root, v, name, "SKELETON", clips, false);
+    RequireHandOver(name, "skeleton attack");
     enemy.m_Body->SetGravityScale(v["gravityScale"].AsFloat(kWalkerGravity));
     EnemyTemplateParts::AddSolidBody(root, v["width"].AsFloat(12.0f), v["height"].AsFloat(20.0f));
     GroundDetection& ground = root.AddComponent<GroundDetection>();
@@ -126,15 +208,6 @@ void BuildSkeleton(engine::SceneObject& root, const engine::Value& v)
     swordBox.SetTrigger(true);
     sword.AddComponent<DoDamage>().m_DamagePoints = v["swordDamage"].AsInt(1);
     sword.SetActive(false);
-    engine::SceneObject& skull = root.CreateChild("skeleton skull");
-    skull.AddComponent<engine::Rigidbody>().SetGravityScale(kWalkerGravity);
-    skull.AddComponent<engine::SpriteRenderer>();
-    // No collider: it falls through the floor, so it goes once below the view.
-    RemoveOutOfScreen& skullGone = skull.AddComponent<RemoveOutOfScreen>();
-    skullGone.m_UsePaddingWithPosition = true;
-    skullGone.m_OnlyRemoveVertically = true;
-    skullGone.m_VerticalPadding = {kSkullBelowView, std::numeric_limits<float>::infinity()};
-    skull.SetActive(false);
 
     Skeleton& skeleton = root.AddComponent<Skeleton>();
     skeleton.m_Enemy = &enemy;
@@ -142,9 +215,11 @@ void BuildSkeleton(engine::SceneObject& root, const engine::Value& v)
     skeleton.m_GroundDetection = &ground;
     skeleton.m_SpriteObject = &root;
     skeleton.m_AttackObject = &sword;
-    skeleton.m_SkullDebris = engine::Handle<engine::SceneObject>(&skull);
     skeleton.m_Speed = v["speed"].AsFloat(90.0f);
+    skeleton.m_Type = type;
+    if (type != Skeleton::TYPE::NORMAL) AddSkeletonHead(root, skeleton, type);
     enemy.m_PhysicsUpdate.Add([&skeleton] { skeleton.PhysicsUpdate(); });
+    enemy.m_TakeHitEvent.Add([&skeleton](Enemy::TakeHitData* d) { skeleton.TakeHit(d); });
     enemy.m_DieEvent.Add([&skeleton](Enemy::DeathData* d) { skeleton.Die(d); });
 }
 void BuildShroomGoon(engine::SceneObject& root, const engine::Value& v)
@@ -168,10 +243,23 @@ void BuildShroomGoon(engine::SceneObject& root, const engine::Value& v)
     wall.SetLocalPosition(engine::Vec3{10.0f, 8.0f, 0.0f});
     engine::SceneObject& ledge = root.CreateChild("detect ledge");
     ledge.SetLocalPosition(engine::Vec3{10.0f, -4.0f, 0.0f});
+    // The hat: a loose throwable that, whacked, bounces around.
     engine::SceneObject& hat = root.CreateChild("shroom goon hat");
     hat.SetLocalPosition(engine::Vec3{0.0f, 14.0f, 0.0f});
     hat.AddComponent<engine::Rigidbody>().SetGravityScale(kWalkerGravity);
-    hat.AddComponent<engine::SpriteRenderer>();
+    engine::PlaceholderDesc hatArt;
+    hatArt.width = 14;
+    hatArt.height = 8;
+    hat.AddComponent<engine::SpriteRenderer>().SetSprite(engine::SpriteLibrary::Get("shroom goon hat", hatArt));
+    Projectile& hatThrowable = Projectile::AddThrowableParts(hat, v["hat"], "shroom goon hat", 10.0f);
+    hatThrowable.m_PoolObject = false;
+    BounceAround& hatBounce = hat.AddComponent<BounceAround>();
+    hatBounce.m_Body = hatThrowable.m_Body;
+    hatBounce.m_BodyCollider = hat.GetComponent<engine::BoxCollider>();
+    engine::CircleCollider& hatCircle = hat.AddComponent<engine::CircleCollider>();
+    hatCircle.SetRadius(5.0f);
+    hatCircle.SetEnabled(false);
+    hatBounce.m_CircleCollider = &hatCircle;
     hat.SetActive(false);
 
     ShroomGoon& goon = root.AddComponent<ShroomGoon>();
@@ -275,7 +363,18 @@ void Cloddle::RegisterTemplate() { engine::Templates::Register(std::string(kTemp
 
 void ShroomGoon::RegisterTemplate() { engine::Templates::Register(std::string(kTemplate), BuildShroomGoon); }
 
-void Skeleton::RegisterTemplate() { engine::Templates::Register(std::string(kTemplate), BuildSkeleton); }
+void Skeleton::RegisterTemplate()
+{
+    engine::Templates::Register(std::string(kTemplate), [](engine::SceneObject& root, const engine::Value& v) {
+        BuildSkeleton(root, v, kTemplate, Skeleton::TYPE::NORMAL);
+    });
+    engine::Templates::Register(std::string(kBombTemplate), [](engine::SceneObject& root, const engine::Value& v) {
+        BuildSkeleton(root, v, kBombTemplate, Skeleton::TYPE::BOMB);
+    });
+    engine::Templates::Register(std::string(kHiveTemplate), [](engine::SceneObject& root, const engine::Value& v) {
+        BuildSkeleton(root, v, kHiveTemplate, Skeleton::TYPE::HIVE);
+    });
+}
 
 void MushroomSpitter::RegisterTemplate() { engine::Templates::Register(std::string(kTemplate), BuildSpitter); }
 

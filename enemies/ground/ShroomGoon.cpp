@@ -9,7 +9,9 @@
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Query.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "enemies/framework/BounceAround.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
+#include "enemies/framework/Projectile.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
@@ -148,9 +150,13 @@ bool ShroomGoon::TestForPlayerBounceWithoutBopCollider(Player& hero, bool bounce
     return true;
 }
 
+void ShroomGoon::OnStart()
+{
+    if (BounceAround* bounce = m_Hat ? m_Hat->GetComponent<BounceAround>() : nullptr) bounce->m_CurrentLevel = m_Enemy ? m_Enemy->m_Level : nullptr;
+}
+
 void ShroomGoon::Die(Enemy::DeathData*)
 {
-    // The hat flies as a plain piece until the bouncing hat exists.
     if (!m_Hat) return;
     if (m_Enemy && m_Enemy->m_Level) {
         m_Hat->SetParent(&m_Enemy->m_Level->GetObject(), true);
@@ -158,6 +164,10 @@ void ShroomGoon::Die(Enemy::DeathData*)
         m_Hat->SetParent(nullptr, true);
     }
     m_Hat->SetActive(true);
+    if (Projectile* throwable = m_Hat->GetComponent<Projectile>()) throwable->InitOutsideDirt();
+    if (BounceAround* bounce = m_Hat->GetComponent<BounceAround>(); bounce && !bounce->m_CurrentLevel && m_Enemy) {
+        bounce->m_CurrentLevel = m_Enemy->m_Level;
+    }
     if (auto* body = m_Hat->GetComponent<engine::Rigidbody>()) body->SetVelocity({0.0f, kHatLaunch});
 }
 

@@ -36,6 +36,9 @@ public:
 
     static void RegisterTemplate();
 
+protected:
+    void OnStart() override;
+
 private:
     void SetHorizontalVelocity(float vx);
     void SetHeroVerticalVelocity(Player& hero, float vy);

@@ -10,8 +10,15 @@
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Query.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "enemies/framework/Bomb.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "enemies/framework/Projectile.hpp"
+#include "enemies/framework/SnowGlobeLink.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "levelgen/Level.hpp"
 #include "enemies/framework/Explosion.hpp"
+#include "enemies/ground/SkeletonHiveHead.hpp"
+#include "engine/physics/CircleCollider.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/sound/SoundManager.hpp"
@@ -31,6 +38,13 @@ constexpr float kAirDrag = 0.85f;
 constexpr int kBones = 6;
 constexpr int kBoneVariants = 6;
 constexpr float kSkullLift = 24.0f;
+constexpr std::string_view kSkullPool = "skeleton head";
+// The head's launch when it comes off.
+constexpr float kBombHeadStruckX = 240.0f;
+constexpr float kBombHeadStruckY = 150.0f;
+constexpr float kHiveHeadStruckX = 200.0f;
+constexpr float kHeadKnockSide = 60.0f;
+constexpr float kHeadKnockUp = 130.0f;
 } // namespace
 
 void Skeleton::OnStart()
@@ -221,6 +235,8 @@ void Skeleton::Die(Enemy::DeathData* death)
     }
     const bool down = death && (death->bopped || (death->doDamageCausingDeath && death->doDamageCausingDeath->m_IsSpike));
     const Enemy::HOR_DIRECTION d = down ? Enemy::HOR_DIRECTION::NONE : m_Enemy->m_PushedDirection;
+    if (m_Type == TYPE::BOMB && !m_IsHeadless) RemoveHead(false, Enemy::HOR_DIRECTION::NONE);
+    if (m_Type == TYPE::HIVE && !m_IsHeadless) RemoveHead(d != Enemy::HOR_DIRECTION::NONE, d);
     if (m_Type == TYPE::NORMAL) {
         float vx = 0.0f;
         if (d == Enemy::HOR_DIRECTION::NONE) {
@@ -231,11 +247,20 @@ void Skeleton::Die(Enemy::DeathData* death)
             vx = heroLeft ? engine::Random::Range(120.0f, 150.0f) : engine::Random::Range(-150.0f, -120.0f);
         }
         const float vy = engine::Random::Range(260.0f, 280.0f);
-        if (engine::SceneObject* skull = m_SkullDebris.Get()) {
-            skull->SetActive(true);
-            skull->SetParent(nullptr, true);
-            skull->SetPosition(GetObject().Position() + engine::Vec3{0.0f, kSkullLift, 0.0f});
+        ObjectPool* headPool = ObjectPool::Instance();
+        engine::SceneObject* skull =
+            headPool ? headPool->Create(kSkullPool, 0, GetObject().Position() + engine::Vec3{0.0f, kSkullLift, 0.0f}) : nullptr;
+        if (!skull) {
+            static bool s_Logged = false;
+            if (!s_Logged) engine::Log::Warning("skeleton: no pooled \"skeleton head\"; the skull is left out");
+            s_Logged = true;
+        } else {
+            if (Projectile* throwable = skull->GetComponent<Projectile>()) throwable->InitOutsideDirt();
+            if (auto* sprite = skull->GetComponent<engine::SpriteRenderer>()) {
+                sprite->SetFlipX(m_SpriteObject && m_SpriteObject->LocalScale().x != 1.0f);
+            }
             if (auto* body = skull->GetComponent<engine::Rigidbody>()) body->SetVelocity({vx, vy});
+            if (m_Enemy->IsSpawnedDuringSnowGlobe) SnowGlobeLink::Services().addTrackedPooledObject(kSkullPool);
         }
     }
     ObjectPool* pool = ObjectPool::Instance();
@@ -246,12 +271,70 @@ void Skeleton::Die(Enemy::DeathData* death)
         const float vy = engine::Random::Range(200.0f, 320.0f);
         engine::SceneObject* bone = pool ? pool->Create(kBone, variant, GetObject().Position()) : nullptr;
         if (!bone) {
-            if (!logged) engine::Log::Warning(GetObject().Name() + ": no pooled \"bone\"; the bones are skipped");
-            logged = true;
+            static bool s_Reported = false;   // once per program run: every death asks again
+            if (!logged && !s_Reported) engine::Log::Warning(GetObject().Name() + ": no pooled \"bone\"; the bones are skipped");
+            logged = s_Reported = true;
             continue;
         }
         if (auto* body = bone->GetComponent<engine::Rigidbody>()) body->SetVelocity({vx, vy});
     }
+    if (m_Enemy->IsSpawnedDuringSnowGlobe) SnowGlobeLink::Services().addTrackedPooledObject(kBone);
+}
+
+void Skeleton::TakeHit(Enemy::TakeHitData* hit)
+{
+    if (!hit || m_Type == TYPE::NORMAL || m_IsHeadless) return;
+    if (hit->bopped) {
+        if (m_Type == TYPE::BOMB) RemoveHead(false, Enemy::HOR_DIRECTION::NONE);
+        hit->BlockHit();
+        if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("enemy_bopped", 0.7f);
+        return;
+    }
+    // A strike that reaches the head circle takes the head off instead of hurting the body.
+    engine::World* world = engine::World::Current();
+    if (!hit->player || !m_HeadCircle || !world) return;
+    const int attack = engine::Layers::NameToLayer("Player Attack");
+    if (attack < 0) return;
+    const engine::Vec2 at = m_HeadCircle->GetObject().Position2D();
+    for (engine::Collider* c : engine::Physics::Of(*world).OverlapCircleAll(at, m_HeadCircle->Radius(),
+                                                                          engine::QueryFilter{engine::LayerMask::Of(attack), true})) {
+        if (c->GetObject().GetComponentInParent<Player>(true) != hit->player) continue;
+        const Player* stageHero = StageController::CurrentHero();
+        const bool right = stageHero ? stageHero->GetObject().LocalScale().x >= 0.0f : true;
+        RemoveHead(true, right ? Enemy::HOR_DIRECTION::RIGHT : Enemy::HOR_DIRECTION::LEFT);
+        hit->BlockHit();
+        return;
+    }
+}
+
+void Skeleton::RemoveHead(bool wacked, Enemy::HOR_DIRECTION direction)
+{
+    if (m_Type == TYPE::NORMAL || m_IsHeadless) return;
+    m_IsHeadless = true;
+    if (m_Enemy) {
+        m_Enemy->m_DeadAnimName = "dead nohead";
+        m_Enemy->m_HurtAnimName = "hurt nohead";
+        m_Enemy->m_BoppedAnimName = "bopped nohead";
+    }
+    PlayAnimation("idle", true);
+    engine::SceneObject* head = m_HeadObj.Get();
+    if (!head) return;
+    head->SetActive(true);
+    Level* level = m_Enemy ? m_Enemy->m_Level : nullptr;
+    head->SetParent(level ? &level->GetObject() : nullptr, true);
+    const float sign = direction == Enemy::HOR_DIRECTION::LEFT ? -1.0f : 1.0f;
+    engine::Vec2 v;
+    if (m_Type == TYPE::HIVE) {
+        if (SkeletonHiveHead* hive = head->GetComponent<SkeletonHiveHead>()) {
+            hive->m_Level = level;
+            hive->Init(wacked, wacked ? direction : Enemy::HOR_DIRECTION::NONE);
+        }
+        v = wacked ? engine::Vec2{sign * kHiveHeadStruckX, 0.0f} : engine::Vec2{engine::Random::Range(-kHeadKnockSide, kHeadKnockSide), kHeadKnockUp};
+    } else {
+        if (Bomb* bomb = head->GetComponent<Bomb>()) bomb->m_Level = level;
+        v = wacked ? engine::Vec2{sign * kBombHeadStruckX, kBombHeadStruckY} : engine::Vec2{engine::Random::Range(-kHeadKnockSide, kHeadKnockSide), kHeadKnockUp};
+    }
+    if (auto* body = head->GetComponent<engine::Rigidbody>()) body->SetVelocity(v);
 }
 
 void Skeleton::Reset()

@@ -8,12 +8,17 @@
 #include "engine/core/Object.hpp"
 #include "enemies/framework/Enemy.hpp"
 
+namespace engine {
+class CircleCollider;
+}
 class GroundDetection;
 
 class Skeleton : public engine::Component {
 public:
     enum class TYPE : int { NORMAL = 0, BOMB = 1, HIVE = 2 };
     static constexpr std::string_view kTemplate = "Skeleton";
+    static constexpr std::string_view kBombTemplate = "SkeletonBomb";
+    static constexpr std::string_view kHiveTemplate = "SkeletonHive";
     static constexpr std::string_view kBone = "bone";
     static constexpr std::string_view kSwingSound = "bonerattle_swing";
     static constexpr float m_MaxFallingSpeed = 500.0f;
@@ -33,11 +38,15 @@ public:
     float m_BookOfDeathDelayTimer = 0.0f;
     TYPE m_Type = TYPE::NORMAL;
     bool m_IsHeadless = false;
-    // The skull that flies off a plain skeleton (a plain debris piece until throwables exist).
-    engine::Handle<engine::SceneObject> m_SkullDebris;
+    // The bomb or hive head, a child until it comes off, and its circle on the body.
+    engine::Handle<engine::SceneObject> m_HeadObj;
+    engine::CircleCollider* m_HeadCircle = nullptr;
 
     void PhysicsUpdate();
     void Die(Enemy::DeathData* death);
+    void TakeHit(Enemy::TakeHitData* hit);
+    // Bomb and hive kinds: the head comes off, struck (wacked) toward direction or knocked up.
+    void RemoveHead(bool wacked, Enemy::HOR_DIRECTION direction);
     void Reset();
     void Deactivate();
     void Reactivate();

@@ -12,6 +12,7 @@
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/Level.hpp"
 #include "save/DifficultySettings.hpp"
+#include "engine/core/Log.hpp"
 #include "save/SaveContext.hpp"
 #include "terrain/TileGrid.hpp"
 
@@ -180,8 +181,8 @@ TEST_F(LevelReplacementTest, SpawnValueFiveBuildsTwoOfEveryFivePlaceholders)
     for (int i = 0; i < 5; ++i) EXPECT_EQ(level.ReplaceCellName("Enemy_walker_locked").value_or(""), "Walker");
     EXPECT_EQ(level.m_WalkerSpawnCount, 17.0f);
 
-    // Without a chosen flyer the placeholder keeps its name (and builds only what the catalogue has).
-    EXPECT_EQ(level.ReplaceCellName("Enemy_flyer").value_or(""), "Enemy_flyer");
+    // Without a chosen flyer the placeholder builds nothing, and counts nothing.
+    EXPECT_FALSE(level.ReplaceCellName("Enemy_flyer").has_value());
     EXPECT_EQ(level.m_FlyerSpawnCount, 0.0f);
 }
 
@@ -292,3 +293,22 @@ TEST_F(LevelReplacementTest, RecordCellsStoreWhatTheyMark)
 }
 
 }  // namespace
+
+// A placeholder whose room picked no enemy builds nothing and says nothing; one whose pick has no
+// template builds nothing and names both, once per level.
+TEST_F(LevelReplacementTest, PlaceholdersWithoutABuildableEnemyBuildNothing)
+{
+    Level& level = NewLevel();
+    {
+        engine::LogCapture log;
+        EXPECT_FALSE(level.ReplaceCellName("Enemy_walker").has_value());
+        EXPECT_FALSE(level.ReplaceCellName("Enemy_flyer_locked").has_value());
+        EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 0);
+    }
+    level.m_Walker = "Torpeeto";
+    engine::LogCapture log;
+    EXPECT_FALSE(level.ReplaceCellName("Enemy_walker").has_value());
+    EXPECT_FALSE(level.ReplaceCellName("Enemy_walker_locked").has_value());
+    EXPECT_EQ(log.Count("nothing builds cell \"Enemy_walker\" (picked \"Torpeeto\")"), 1);
+    EXPECT_EQ(level.m_WalkerSpawnCount, 0.0f);
+}

@@ -4,6 +4,8 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/ground/ShroomGoon.hpp"
+#include "enemies/framework/BounceAround.hpp"
+#include "enemies/framework/Projectile.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "player/hero/Player.hpp"
 
@@ -111,4 +113,24 @@ TEST_F(ShroomGoonTest, ABounceOffTheCapShakesTheView)
     EXPECT_TRUE(camera.IsShaking());
     EXPECT_FLOAT_EQ(camera.xShake, 0.0f);
     EXPECT_FLOAT_EQ(camera.yShake, 2.0f);
+}
+
+// On death the hat, a bouncing throwable that knows the goon's level, flies straight up at 320 under
+// the level; whacked, it bounces around.
+TEST_F(ShroomGoonTest, TheHatBecomesABouncingThrowable)
+{
+    ShroomGoon& goon = Make({100.0f, 100.0f, 0.0f});
+    StepFixed();
+    ASSERT_NE(goon.m_Hat, nullptr);
+    BounceAround* bounce = goon.m_Hat->GetComponent<BounceAround>();
+    ASSERT_NE(bounce, nullptr);
+    ASSERT_NE(goon.m_Hat->GetComponent<Projectile>(), nullptr);
+    EXPECT_EQ(bounce->m_CurrentLevel, &level);
+    EXPECT_FALSE(goon.m_Hat->ActiveSelf());
+    goon.Die(nullptr);
+    EXPECT_TRUE(goon.m_Hat->ActiveSelf());
+    EXPECT_EQ(goon.m_Hat->Parent(), &levelObject);
+    EXPECT_FLOAT_EQ(goon.m_Hat->GetComponent<engine::Rigidbody>()->Velocity().y, 320.0f);
+    bounce->StartBouncing();
+    EXPECT_TRUE(bounce->IsBouncing());
 }
