@@ -26,7 +26,6 @@
 #include "engine/assets/SpriteLibrary.hpp"
 #include "enemies/ground/SpitterBullet.hpp"
 #include "foundation/anim/Animated.hpp"
-#include "foundation/effects/motion/RemoveOutOfScreen.hpp"
 #include "foundation/util/Reset.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "stage/StageController.hpp"
@@ -34,7 +33,6 @@
 namespace {
 // The engine's gravity is in metres: walkers, like the hero, fall at a multiple of it.
 constexpr float kWalkerGravity = 60.0f;
-constexpr float kSkullBelowView = 16.0f;   // world units under the view's bottom edge
 
 // A clip the behaviour waits to end must end and hand over.
 void RequireHandOver(std::string_view templateName, std::string_view clip)

@@ -134,7 +134,7 @@ void BuildDroid(engine::SceneObject& root, const engine::Value& values, std::str
     enemy.m_PhysicsUpdate.Add([&droid] { droid.PhysicsUpdate(); });
     enemy.m_TakeHitEvent.Add([&droid](Enemy::TakeHitData* d) { droid.OnTakeHit(d); });
     enemy.m_DieEvent.Add([&droid](Enemy::DeathData* d) { droid.Die(d); });
-    Reset& reset = root.AddComponent<Reset>();
+    Reset& reset = *root.GetComponent<Reset>();   // the one every enemy template carries
     reset.m_DeactivateEvent.Add([&droid] { droid.OnDeactivate(); });
     reset.m_ReactivateEvent.Add([&droid] { droid.OnReactivate(); });
 }

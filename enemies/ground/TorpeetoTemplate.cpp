@@ -79,7 +79,7 @@ void BuildTorpeeto(engine::SceneObject& root, const engine::Value& values)
     enemy.m_HasFreezeEvent = true;
     enemy.m_FreezeEvent.Add([&t] { t.OnFreeze(); });
     enemy.m_EndFreezeEvent.Add([&t] { t.OnUnfreeze(); });
-    Reset& reset = root.AddComponent<Reset>();
+    Reset& reset = *root.GetComponent<Reset>();   // the one every enemy template carries
     reset.m_ResetEvent.Add([&t] { t.OnReset(); });
     reset.m_DeactivateEvent.Add([&t] { t.OnDeactivate(); });
     reset.m_ReactivateEvent.Add([&t] { t.OnActivate(); });

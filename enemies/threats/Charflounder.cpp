@@ -39,7 +39,7 @@ void BuildCharflounder(engine::SceneObject& root, const engine::Value& v)
         if (data) fish.TakeHit(*data);
     });
     enemy.m_DieEvent.Add([&fish](Enemy::DeathData*) { fish.Die(); });
-    Reset& reset = root.AddComponent<Reset>();
+    Reset& reset = *root.GetComponent<Reset>();   // the one every enemy template carries
     reset.m_ResetPosition = false;
     reset.m_ResetEvent.Add([&fish] { fish.OnReset(); });
 }

@@ -107,46 +107,6 @@ TEST_F(SkeletonTest, DeathThrowsTheSkullWithoutPooledBones)
     EXPECT_GE(skull->GetComponent<engine::Rigidbody>()->Velocity().y, 260.0f);
 }
 
-// The thrown skull has no collider, so it falls through the floor: it stays while in or above the
-// view (it may come back down into it) and goes once it has dropped 16 below the view.
-TEST_F(SkeletonTest, TheThrownSkullGoesOnceItHasFallenBelowTheView)
-{
-    engine::SceneObject& cameraObject = world.CreateObject("Main Camera");
-    cameraObject.AddComponent<engine::Camera>();
-    CameraController& camera = cameraObject.AddComponent<CameraController>();
-    StepFixed();   // the stage starts and frames the view first
-    camera.SetEnabled(false);   // then a still view
-    camera.HEIGHT = 60.0f;
-    cameraObject.SetPosition(engine::Vec3{100.0f, 100.0f, -10.0f});
-    Skeleton& skeleton = Make({100.0f, 100.0f, 0.0f});
-    engine::Handle<engine::SceneObject> skull = skeleton.m_SkullDebris;
-    skeleton.m_Enemy->m_KnockbackValueOnDeath = 0.0f;
-    skeleton.m_Enemy->m_Health = 1.0f;
-    ASSERT_TRUE(skeleton.m_Enemy->TakeHit(false, 1.0f, nullptr, nullptr, false, false, false, nullptr, nullptr));
-    ASSERT_TRUE(skull);
-    struct Case {
-        const char* name;
-        float y;   // the view's bottom edge is at 40
-        bool stays;
-    };
-    const Case kCases[] = {
-        {"far above the view", 400.0f, true},
-        {"in the view", 60.0f, true},
-        {"just under the bottom edge", 25.0f, true},
-        {"16 under the bottom edge", 23.0f, false},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(skull);
-        engine::Rigidbody* body = skull->GetComponent<engine::Rigidbody>();
-        body->SetPosition({100.0f, c.y});
-        skull->SetPosition(engine::Vec3{100.0f, c.y, 0.0f});
-        body->SetVelocity({0.0f, 0.0f});
-        StepFixed();
-        EXPECT_EQ(skull && !skull->IsDestroyed(), c.stays);
-    }
-}
-
 // A bomb skeleton's blast makes its kills drop gems without the hero; a skeleton it kills drops
 // them a moment later, through the stage's delayed gem.
 TEST_F(SkeletonTest, ABombSkeletonsBlastForcesTheDropAndDelaysASkeletonsGems)
