@@ -1,4 +1,5 @@
 #include "gear/GearInstall.hpp"
+#include "gear/Skull.hpp"
 
 #include <algorithm>
 #include <string>
@@ -391,6 +392,7 @@ void InstallLinks()
         return object.GetComponentInParent<Blitzsharpner>(true) != nullptr;
     };
     EnemyGearHooks::Get().heroPoppedBubble = [] { IncreaseStageHeroCombo(ComboCuirass::BONUS_TYPE::DIRT_DIG); };
+    EnemyGearHooks::Get().makeSkullTarget = [](engine::SceneObject& root, Projectile& throwable) { Skull::AddTo(root, throwable); };
     StageFlowLinks::LevelHooks().resetComboForNextStage = [] {
         if (ComboCuirass* combo = ComboCuirass::Instance()) combo->Reset();
     };

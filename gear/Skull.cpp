@@ -1,6 +1,7 @@
 #include "gear/Skull.hpp"
 
 #include "enemies/framework/Projectile.hpp"
+#include "engine/assets/AnimationLibrary.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "foundation/anim/Animated.hpp"
 
@@ -32,3 +33,30 @@ void Skull::OnFamiliarStopTarget()
 void Skull::OnEnable() { m_Subscription.Enable(FamiliarTargets::Skulls(), *this); }
 
 void Skull::OnDisable() { m_Subscription.Disable(); }
+
+Skull& Skull::AddTo(engine::SceneObject& root, Projectile& throwable)
+{
+    engine::SceneObject& flamesObject = root.CreateChild("skull flames");
+    auto& flamesRenderer = flamesObject.AddComponent<engine::SpriteRenderer>();
+    auto* renderer = root.GetComponent<engine::SpriteRenderer>();
+    if (renderer) {
+        flamesRenderer.SetSortingLayerName(renderer->SortingLayerName());
+        flamesRenderer.SetSortingOrder(renderer->SortingOrder() + 1);
+    }
+    Animated& flames = flamesObject.AddComponent<Animated>();
+    for (const char* name : {"idle", kIgniteAnim, kExtinguishAnim}) {
+        const engine::AnimationClipPtr clip = engine::AnimationLibrary::FindOrPlaceholder(std::string("skull ") + name);
+        Animated::ANIMATION a = clip && std::string_view(name) != "idle" ? Animated::ANIMATION::FromClip(*clip) : Animated::ANIMATION{};
+        a.name = name;
+        // Unlit, the flames draw nothing; lit, they burn on until put out.
+        a.loop = std::string_view(name) == kIgniteAnim;
+        if (std::string_view(name) == kExtinguishAnim) a.nextAnimation = "idle";
+        if (a.sprites.empty()) a.sprites.push_back(nullptr);
+        flames.AddAnimation(std::move(a));
+    }
+    Skull& skull = root.AddComponent<Skull>();
+    skull.m_Projectile = &throwable;
+    skull.m_Renderer = renderer;
+    skull.m_Animated = &flames;
+    return skull;
+}

@@ -30,6 +30,9 @@ public:
     void OnFamiliarReachTarget() override;
     void OnFamiliarStopTarget() override;
 
+    // Makes a throwable a skull target: its picture, and flames over it that light and go out.
+    static Skull& AddTo(engine::SceneObject& root, Projectile& throwable);
+
     // The familiars' skull registry raises this; the skull appends itself.
     void OnGetSkullsInStageEvent(FamiliarTargets::TargetList& list) { list.push_back(this); }
 

@@ -91,6 +91,8 @@ void SetDrops(IEnemyDropLink* link);
 // What the hero's armour hears of his hits on enemies (the gear folder fills it): a hit from the hero
 // or his projectile that did damage, and whether it killed; and a bubble he popped, which counts as a
 // dig.
+class Projectile;
+
 namespace EnemyGearHooks {
 struct Hooks {
     Hook<void(bool killed)> heroHitEnemy{"EnemyGearHooks.heroHitEnemy", LinkOwner::kGear};
@@ -100,6 +102,8 @@ struct Hooks {
     Hook<bool(const engine::SceneObject& object)> isMobileGear{"EnemyGearHooks.isMobileGear", LinkOwner::kGear};
     // The object (or one of its parents) is the blitzsharpener's strike.
     Hook<bool(const engine::SceneObject& object)> isBlitzsharpner{"EnemyGearHooks.isBlitzsharpner", LinkOwner::kGear};
+    // A thrown skull is offered to the familiars as a target (the fire figure lights it).
+    Hook<void(engine::SceneObject& skull, Projectile& throwable)> makeSkullTarget{"EnemyGearHooks.makeSkullTarget", LinkOwner::kGear};
 };
 Hooks& Get();
 } // namespace EnemyGearHooks

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "enemies/framework/Catalyst.hpp"
+#include "enemies/framework/EnemyLinks.hpp"
 #include "enemies/framework/Projectile.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Templates.hpp"
@@ -127,6 +128,7 @@ void Projectile::RegisterTemplates()
     engine::Templates::Register("skeleton head", [](engine::SceneObject& root, const engine::Value& values) {
         Projectile& skull = AddThrowable(root, values, "skeleton head", 10.0f);
         skull.m_PoolObject = true;
+        EnemyGearHooks::Get().makeSkullTarget(root, skull);
     });
     RegisterStone("Stone_small", 8.0f);
     RegisterStone("Stone_big", 12.0f);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "enemies/framework/EnemyLinks.hpp"
 #include "enemies/framework/Projectile.hpp"
+#include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -87,6 +89,31 @@ TEST_F(SkullTest, LitOnArrivalAndPutOutOnLeaving)
     EXPECT_EQ(skull.m_Animated->GetCurrentAnimation(), Skull::kIgniteAnim);
     skull.OnFamiliarStopTarget();
     EXPECT_EQ(skull.m_Animated->GetCurrentAnimation(), Skull::kExtinguishAnim);
+}
+
+// The skeleton's thrown head is a skull the familiars can choose once it lies free, lit and put out
+// by its own flames.
+TEST_F(SkullTest, TheSkeletonsThrownHeadIsASkullTarget)
+{
+    EnemyGearHooks::Get().makeSkullTarget = [](engine::SceneObject& root, Projectile& p) { Skull::AddTo(root, p); };
+    Projectile::RegisterTemplates();
+    engine::SceneObject& head = engine::Templates::Instantiate("skeleton head");
+    Skull* skull = head.GetComponent<Skull>();
+    ASSERT_NE(skull, nullptr);
+    EXPECT_EQ(skull->m_Projectile, head.GetComponent<Projectile>());
+    EXPECT_EQ(skull->m_Renderer, head.GetComponent<engine::SpriteRenderer>());
+    ASSERT_NE(skull->m_Animated, nullptr);
+    ASSERT_NE(skull->m_Projectile->m_DirtOutline, nullptr);
+    EXPECT_EQ(FlyingFamiliar::GetSkullsInStage(), FamiliarTargets::TargetList{skull});
+    skull->m_Projectile->m_DirtOutline->SetActive(false);
+    EXPECT_TRUE(skull->FamiliarCanTarget(false));
+    skull->OnFamiliarReachTarget();
+    EXPECT_EQ(skull->m_Animated->GetCurrentAnimation(), Skull::kIgniteAnim);
+    skull->OnFamiliarStopTarget();
+    EXPECT_EQ(skull->m_Animated->GetCurrentAnimation(), Skull::kExtinguishAnim);
+    StepFixed(60);
+    EXPECT_EQ(skull->m_Animated->GetCurrentAnimation(), "idle") << "the flames go out and stay out";
+    EnemyGearHooks::Get().makeSkullTarget = nullptr;
 }
 
 } // namespace
