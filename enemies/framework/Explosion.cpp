@@ -1,5 +1,8 @@
 #include "enemies/framework/Explosion.hpp"
 
+#include <set>
+#include <string>
+
 #include "enemies/framework/DoDamage.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
@@ -37,8 +40,12 @@ Explosion* Explosion::Spawn(std::string_view caller, engine::Vec3 position, floa
     engine::SceneObject* object = pool ? pool->Create(kTemplateName, 0, position) : nullptr;
     Explosion* blast = object ? object->GetComponent<Explosion>() : nullptr;
     if (!blast || !blast->m_Damage) {
-        engine::Log::Error(std::string("explosion: no \"explosion trigger\" to give to ") + std::string(caller) +
-                           "; its blast hurts and digs nothing");
+        // Once per caller: a used-up entry would otherwise name every later blast.
+        static std::set<std::string, std::less<>> s_Logged;
+        if (s_Logged.insert(std::string(caller)).second) {
+            engine::Log::Error(std::string("explosion: no \"explosion trigger\" to give to ") + std::string(caller) +
+                               "; its blast hurts and digs nothing");
+        }
         if (object) object->SetActive(false);
         return nullptr;
     }

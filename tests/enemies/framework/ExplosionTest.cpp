@@ -162,6 +162,11 @@ TEST_F(ExplosionTest, AnEntryThatMayNotGrowNamesTheCallerThatGoesWithout)
     EXPECT_EQ(Blast("the second bomb"), nullptr);
     EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "the second bomb"));
     EXPECT_EQ(pool->Live("explosion trigger"), 1);
+    // Named once per caller, however many of its blasts go without.
+    EXPECT_EQ(Blast("the second bomb"), nullptr);
+    EXPECT_EQ(Blast("a third caller"), nullptr);
+    EXPECT_EQ(log.Count("the second bomb"), 1);
+    EXPECT_EQ(log.Count("a third caller"), 1);
 }
 
 // The war horn's blast as the stage asks for it: enemies only, no fire, gems shaken loose, its
