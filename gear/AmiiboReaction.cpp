@@ -8,6 +8,7 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "gear/FlyingFamiliar.hpp"
 #include "player/hero/Player.hpp"
+#include "stage/StageController.hpp"
 
 using ReactionType = Familiar::FamiliarType;
 
@@ -156,6 +157,7 @@ public:
         Show(true);
         const engine::Vec3 at = familiar->GetObject().Position();
         if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objNames.count("big twinkle0")) pool->CreateRandom("big twinkle", at);
+        if (StageController* stage = StageController::Instance()) stage->SpawnParticles("gold sparkle", at, 3, 18.0f, 0.1f);
         ReactionSound("player_grime_reveal");
     }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "terrain/TileGrid.hpp"
 
 namespace {
@@ -204,6 +209,30 @@ TEST_F(AmiiboReactionTest, ASummonedFigureStaysHiddenForAThirdOfASecond)
     EXPECT_EQ(steps, 18) << "0.35 s, to the next whole step";
     EXPECT_TRUE(f.m_SpriteRenderer->IsEnabled());
     EXPECT_TRUE(f.m_Wings->GetObject().ActiveSelf());
+}
+
+// The entrance shows with the stage's burst of three gold sparkles, one every 0.1 s within 18 of it.
+TEST_F(AmiiboReactionTest, ASummonedFigureArrivesWithABurstOfGoldSparkles)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("amiibo_spawn_pool_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        pooltest::PoolScope scope(world, dir, {"gold sparkle"});
+        FlyingFamiliar& f = MakeFigure(ReactType::Amiibo_Delvar);
+        f.Appear(Familiar::APPEAR_TYPE::AMIIBO_SPAWN, true, false, 1);
+        for (int i = 0; i < 100 && !f.m_CurrentAmiiboReaction->Playing(); ++i) StepFixed(1);
+        StepFixed(1);
+        EXPECT_EQ(scope.Live("gold sparkle"), 1);
+        StepFixed(12);
+        EXPECT_EQ(scope.Live("gold sparkle"), 3);
+        for (const auto& h : scope.pool->objNames.at("gold sparkle0").objs) {
+            if (!h || !h->ActiveSelf()) continue;
+            const engine::Vec3 d = h->Position() - f.GetObject().Position();
+            EXPECT_LE(std::hypot(d.x, d.y), 18.0f + 1.0f);
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 // Confetti that never hands back to "idle" once held an Ostrum's cheer for good; turned off at its
