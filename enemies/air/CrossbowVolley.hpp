@@ -2,7 +2,9 @@
 // The arithmetic of a crossbow volley: where the four crossbows aim, where the top pair's aim lines
 // cross, and the flight plans that bring every bolt to that point at the same moment. The crossbow
 // and bolt components call these; keeping them apart lets the volley be checked without a scene.
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "engine/core/Math.hpp"
 
@@ -74,5 +76,17 @@ private:
     float m_DistanceTravelled = 0.0f;
     float m_ElapsedSeconds = 0.0f;
 };
+
+// Shatters a whole volley when `self` reaches the meeting point: every other bolt, then `self`.
+// Breaking takes a bolt out of the live list, so the walk goes over a copy taken first.
+template <class Bolt, class BreakFn>
+void BreakVolley(const std::vector<Bolt>& liveBolts, const Bolt& self, BreakFn breakBolt)
+{
+    const std::vector<Bolt> volley = liveBolts;
+    for (const Bolt& bolt : volley) {
+        if (!(bolt == self)) breakBolt(bolt);
+    }
+    breakBolt(self);
+}
 
 }  // namespace CrossbowVolley

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 #include <cmath>
 
 namespace {
@@ -164,4 +166,17 @@ TEST(CrossbowVolleyFlight, VelocityFollowsThePlanAndReactivationRestoresIt)
     CrossbowVolley::Flight still;
     still.Shoot({0.0f, 0.0f}, plan);
     EXPECT_FLOAT_EQ(still.Velocity().Length(), 0.0f);
+}
+
+TEST(CrossbowVolleyBreak, EveryBoltBreaksThoughBreakingEmptiesTheLiveList)
+{
+    std::vector<int> live{0, 1, 2, 3};
+    std::vector<int> broken;
+    // A broken bolt leaves the live list, as a bolt's object does when it goes back to the pool.
+    CrossbowVolley::BreakVolley(live, 2, [&](int bolt) {
+        broken.push_back(bolt);
+        live.erase(std::remove(live.begin(), live.end(), bolt), live.end());
+    });
+    EXPECT_EQ(broken, (std::vector<int>{0, 1, 3, 2}));
+    EXPECT_TRUE(live.empty());
 }
