@@ -1,0 +1,67 @@
+#pragma once
+// How the crossbow threat moves and keeps time, apart from its objects: the anchor that follows the
+// camera along the chains with a lag, and the volley cycle. The manager feeds them what it sees each
+// step and acts on what they answer.
+#include <algorithm>
+
+// The anchor trails the camera's y; it may rise only while the hero stands on ground.
+class CrossbowAnchorLag {
+public:
+    static constexpr float kMaxMovePerStep = 5.5f;
+    static constexpr float kMaxMoveWhileDiggingDown = 2.1f;
+    static constexpr float kStartDistance = 6.0f;
+    static constexpr int kStepsBeforeMoving = 4;
+    static constexpr int kDiggingDownSteps = 3;
+
+    struct Result {
+        float y = 0.0f;
+        bool shake = false;   // the anchor reached an end of its range this step
+    };
+
+    // A range shorter than nothing (chains too short for the view) pins the anchor at its middle.
+    CrossbowAnchorLag(float minY, float maxY, float startY)
+        : m_MinY(std::min(minY, (minY + maxY) * 0.5f)), m_MaxY(std::max(maxY, (minY + maxY) * 0.5f)), m_LastY(startY)
+    {
+        if (minY > maxY) m_MinY = m_MaxY = (minY + maxY) * 0.5f;
+    }
+
+    Result Step(float anchorY, float cameraY, bool heroGrounded, bool heroDigging, float stepSeconds);
+    // The anchor was put at y directly (a snap to the camera).
+    void Snap(float y) { m_LastY = y; }
+    int StepsWantingToMove() const { return m_TimerStartMove; }
+
+private:
+    float m_MinY;
+    float m_MaxY;
+    float m_LastY;
+    int m_TimerStartMove = 0;
+    int m_TimerDiggingDown = 0;
+};
+
+// The volley cycle: crossbows show at Frequency - 30 and fire at Frequency when the hero is in range
+// and all are idle, else it asks again 20 steps later.
+class CrossbowCycle {
+public:
+    static constexpr int kNormalFrequency = 900;
+    static constexpr int kHarderFrequency = 300;
+    static constexpr int kFirstTimerBefore = 150;
+    static constexpr int kShowBefore = 30;
+    static constexpr int kRetryBefore = 20;
+
+    enum class Action { NONE, SHOW, SHOOT };
+
+    // Called each time the threat is enabled; the first time sets the timer.
+    void Enable(bool harder);
+    // A level that holds the cycle keeps the timer at half the frequency.
+    void Hold() { m_Timer = m_Frequency - m_Frequency / 2; }
+    // One step of a running cycle (no crossbow shooting).
+    Action Step(bool heroInRange, bool allIdle);
+
+    int Timer() const { return m_Timer; }
+    int Frequency() const { return m_Frequency; }
+
+private:
+    int m_Timer = 0;
+    int m_Frequency = kNormalFrequency;
+    bool m_HasInitOnce = false;
+};
