@@ -57,3 +57,19 @@ CrossbowCycle::Action CrossbowCycle::Step(bool heroInRange, bool allIdle)
     m_Timer = m_Frequency - kRetryBefore;
     return Action::NONE;
 }
+
+CrossbowChainLaying::Batch CrossbowChainLaying::Step(int stageTimer)
+{
+    Batch batch;
+    if (!m_Laying || stageTimer % 2 != 0) return batch;
+    batch.first = m_LastChainIndex;
+    batch.last = std::min(m_LastChainIndex + kTilesPerStep - 1, kTileCount - 1);
+    if (batch.last == kTileCount - 1) {
+        m_LastChainIndex = 0;
+        m_Laying = false;
+        m_ChainsCreated = true;
+    } else {
+        m_LastChainIndex += kTilesPerStep;
+    }
+    return batch;
+}

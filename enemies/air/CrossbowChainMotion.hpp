@@ -65,3 +65,37 @@ private:
     int m_Frequency = kNormalFrequency;
     bool m_HasInitOnce = false;
 };
+
+// Lays each chain's 25 tiles, four per side on even stage steps (seven steps in all). Tile i hangs
+// 16 * i below the top end when laying from the top, 16 * i + 16 above the bottom end otherwise.
+class CrossbowChainLaying {
+public:
+    static constexpr int kTileCount = 25;
+    static constexpr int kTilesPerStep = 4;
+    static constexpr float kTileLength = 16.0f;
+
+    void Begin(bool fromTop)
+    {
+        m_Laying = true;
+        m_FromTop = fromTop;
+    }
+    // The tile indices to lay this step, first..last inclusive; none (first > last) on odd steps or
+    // once all are laid.
+    struct Batch {
+        int first = 0;
+        int last = -1;
+    };
+    Batch Step(int stageTimer);
+    // Offset in y of tile i from its chain's end.
+    float OffsetOf(int index) const { return m_FromTop ? -kTileLength * index : kTileLength * index + kTileLength; }
+
+    bool IsLaying() const { return m_Laying; }
+    bool AreChainsCreated() const { return m_ChainsCreated; }
+    void Removed() { m_ChainsCreated = false; }
+
+private:
+    bool m_Laying = false;
+    bool m_FromTop = true;
+    bool m_ChainsCreated = false;
+    int m_LastChainIndex = 0;
+};

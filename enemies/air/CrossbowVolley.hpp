@@ -77,6 +77,30 @@ private:
     float m_ElapsedSeconds = 0.0f;
 };
 
+// The aim a spin owes. A spin that ends while its crossbow is deactivated keeps the aim for the
+// reactivation, so the crossbow still reaches "preFire" and the volley cycle goes on.
+class PendingAim {
+public:
+    // The end of the "spin" animation: true when the aim runs now.
+    bool OnSpinEnd(bool isPaused)
+    {
+        m_Owed = isPaused;
+        return !isPaused;
+    }
+    // True when the reactivation runs the aim the spin left.
+    bool OnReactivate()
+    {
+        const bool owed = m_Owed;
+        m_Owed = false;
+        return owed;
+    }
+    void Clear() { m_Owed = false; }
+    bool IsOwed() const { return m_Owed; }
+
+private:
+    bool m_Owed = false;
+};
+
 // Shatters a whole volley when `self` reaches the meeting point: every other bolt, then `self`.
 // Breaking takes a bolt out of the live list, so the walk goes over a copy taken first.
 template <class Bolt, class BreakFn>

@@ -137,3 +137,29 @@ TEST(CrossbowChainCycle, HeldAtHalfAndFirstTimerOnlyOnce)
     cycle.Hold();
     EXPECT_EQ(cycle.Timer(), 150);
 }
+
+TEST(CrossbowChainLayingTest, TwentyFiveTilesPerSideInSevenEvenSteps)
+{
+    for (bool fromTop : {true, false}) {
+        CrossbowChainLaying laying;
+        laying.Begin(fromTop);
+        int laid = 0;
+        int layingSteps = 0;
+        int expectedNext = 0;
+        for (int timer = 1; timer < 40; ++timer) {
+            const CrossbowChainLaying::Batch b = laying.Step(timer);
+            if (b.first > b.last) continue;
+            EXPECT_EQ(timer % 2, 0);
+            EXPECT_EQ(b.first, expectedNext);
+            expectedNext = b.last + 1;
+            laid += b.last - b.first + 1;
+            ++layingSteps;
+        }
+        EXPECT_EQ(laid, 25);
+        EXPECT_EQ(layingSteps, 7);
+        EXPECT_TRUE(laying.AreChainsCreated());
+        EXPECT_FALSE(laying.IsLaying());
+        EXPECT_FLOAT_EQ(laying.OffsetOf(24), fromTop ? -384.0f : 400.0f);
+        EXPECT_FLOAT_EQ(laying.OffsetOf(0), fromTop ? 0.0f : 16.0f);
+    }
+}

@@ -180,3 +180,21 @@ TEST(CrossbowVolleyBreak, EveryBoltBreaksThoughBreakingEmptiesTheLiveList)
     EXPECT_EQ(broken, (std::vector<int>{0, 1, 3, 2}));
     EXPECT_TRUE(live.empty());
 }
+
+TEST(CrossbowVolleyPendingAim, SpinEndingWhileDeactivatedAimsOnReactivation)
+{
+    CrossbowVolley::PendingAim pending;
+    EXPECT_TRUE(pending.OnSpinEnd(false));
+    EXPECT_FALSE(pending.OnReactivate());
+
+    EXPECT_FALSE(pending.OnSpinEnd(true));
+    EXPECT_TRUE(pending.IsOwed());
+    EXPECT_TRUE(pending.OnReactivate());
+    // Only once.
+    EXPECT_FALSE(pending.OnReactivate());
+
+    // A reset in between drops the owed aim: the crossbow is idle again.
+    pending.OnSpinEnd(true);
+    pending.Clear();
+    EXPECT_FALSE(pending.OnReactivate());
+}
