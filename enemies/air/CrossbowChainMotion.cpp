@@ -73,3 +73,24 @@ CrossbowChainLaying::Batch CrossbowChainLaying::Step(int stageTimer)
     }
     return batch;
 }
+
+float CrossbowSlide::HideStep(float localY)
+{
+    ++m_TimerDelay;
+    if (m_TimerDelay < kHideDelaySteps) return localY;
+    m_Speed = std::min(m_Speed * kHideSpeedGrowth, kHideMaxSpeed);
+    return localY + (m_IsTop ? m_Speed : -m_Speed);
+}
+
+float CrossbowSlide::ShowEntry(float localY, bool farOffScreen) const
+{
+    if (!farOffScreen) return localY;
+    return m_DefaultLocalY + (m_IsTop ? kShowJump : -kShowJump);
+}
+
+float CrossbowSlide::ShowStep(float localY, bool& arrived) const
+{
+    const float y = localY + (m_DefaultLocalY - localY) * kShowBlend;
+    arrived = (y - m_DefaultLocalY) * (y - m_DefaultLocalY) < 0.01f;
+    return y;
+}

@@ -99,3 +99,35 @@ private:
     bool m_ChainsCreated = false;
     int m_LastChainIndex = 0;
 };
+
+// A crossbow's slides along its chain, in local y under the anchor. Top crossbows (indices 0 and 1)
+// hide upward, bottom ones downward; both stay within the chain's reach.
+class CrossbowSlide {
+public:
+    static constexpr int kHideDelaySteps = 50;
+    static constexpr float kHideStartSpeed = 2.0f;
+    static constexpr float kHideSpeedGrowth = 1.1f;
+    static constexpr float kHideMaxSpeed = 10.0f;
+    static constexpr float kShowJump = 64.0f;
+    static constexpr float kShowBlend = 0.2f;
+
+    CrossbowSlide(int positionIndex, float defaultLocalY) : m_IsTop(positionIndex <= 1), m_DefaultLocalY(defaultLocalY) {}
+
+    void BeginHide()
+    {
+        m_TimerDelay = 0;
+        m_Speed = kHideStartSpeed;
+    }
+    // One hide step; returns the new local y (before the chain clamp).
+    float HideStep(float localY);
+    // Entry of a show: a crossbow far off screen jumps to 64 beyond its home first.
+    float ShowEntry(float localY, bool farOffScreen) const;
+    // One show step; `arrived` when within 0.1 of home.
+    float ShowStep(float localY, bool& arrived) const;
+
+private:
+    bool m_IsTop;
+    float m_DefaultLocalY;
+    int m_TimerDelay = 0;
+    float m_Speed = kHideStartSpeed;
+};

@@ -163,3 +163,44 @@ TEST(CrossbowChainLayingTest, TwentyFiveTilesPerSideInSevenEvenSteps)
         EXPECT_FLOAT_EQ(laying.OffsetOf(0), fromTop ? 0.0f : 16.0f);
     }
 }
+
+TEST(CrossbowChainSlide, HideWaitsFiftyStepsThenSpeedsUpToTenAwayFromTheView)
+{
+    for (int index : {0, 1, 2, 3}) {
+        CrossbowSlide slide(index, 0.0f);
+        slide.BeginHide();
+        float y = 0.0f;
+        for (int i = 0; i < 49; ++i) y = slide.HideStep(y);
+        EXPECT_FLOAT_EQ(y, 0.0f);
+        y = slide.HideStep(y);
+        const float sign = index <= 1 ? 1.0f : -1.0f;
+        EXPECT_FLOAT_EQ(y, sign * 2.2f);
+        float before = y;
+        for (int i = 0; i < 60; ++i) {
+            before = y;
+            y = slide.HideStep(y);
+        }
+        EXPECT_FLOAT_EQ((y - before) * sign, 10.0f);
+    }
+}
+
+TEST(CrossbowChainSlide, ShowJumpsFromFarOffScreenThenSettlesHome)
+{
+    const CrossbowSlide top(0, 108.0f);
+    const CrossbowSlide bottom(3, -108.0f);
+    EXPECT_FLOAT_EQ(top.ShowEntry(900.0f, true), 172.0f);
+    EXPECT_FLOAT_EQ(bottom.ShowEntry(-900.0f, true), -172.0f);
+    EXPECT_FLOAT_EQ(top.ShowEntry(150.0f, false), 150.0f);
+
+    float y = 172.0f;
+    bool arrived = false;
+    int steps = 0;
+    while (!arrived && steps < 200) {
+        y = top.ShowStep(y, arrived);
+        ++steps;
+    }
+    EXPECT_TRUE(arrived);
+    EXPECT_NEAR(y, 108.0f, 0.1f);
+    // 64 * 0.8^n below 0.1 first at n = 29.
+    EXPECT_EQ(steps, 29);
+}
