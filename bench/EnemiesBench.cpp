@@ -244,6 +244,7 @@ struct GroundBenchRoom {
     {
         engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
         TerrainTemplates::RegisterAll();
+        Vazovi::RegisterTemplate();   // the grubs dig through it
         GrubEnemy::RegisterTemplate();
         GrubNestEnemy::RegisterTemplate();
         GrubBurrow::RegisterTemplate();
