@@ -6,6 +6,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "enemies/ground/MushDoom.hpp"
@@ -478,6 +479,13 @@ void MushDoom::Die(Enemy::DeathData*)
     if (m_Enemy->m_Anim) m_Enemy->m_Anim->PlayAnimation("death");
     if (m_Enemy->m_MainColliderObject) m_Enemy->m_MainColliderObject->SetActive(false);
     if (m_Enemy->m_AttackTriggerObject) m_Enemy->m_AttackTriggerObject->SetActive(false);
+    // A hit flash running at the killing blow must not freeze on the dead head.
+    if (engine::SpriteRenderer* sprite = m_Enemy->m_SpriteRenderer) {
+        if (const engine::MaterialPtr& material = sprite->GetMaterial()) {
+            material->SetFloat("_Intensity", 0.0f);
+            material->SetColor("_Color", engine::Color::White());
+        }
+    }
     const std::vector<MushdoomBodyTile*> body = Body();
     if (!body.empty()) {
         if (Vazovi* dig = Vazovi::Instance()) dig->Dig(body.back()->GetObject().Position(), OwnLevel(), 16.0f, false, false, 0u);

@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/ground/MushDoom.hpp"
 #include "player/hero/Player.hpp"
@@ -137,7 +139,17 @@ TEST_F(MushDoomWormTest, OnDeathTheNewestBoneCracksAt29)
     StepFixed(4);
     std::vector<MushdoomBodyTile*> body = worm.Body();
     ASSERT_EQ(body.size(), 4u);
+    // A hit flash is showing on the head when it dies: the death clears it to the plain sprite.
+    ASSERT_NE(worm.m_Enemy->m_SpriteRenderer, nullptr);
+    const engine::MaterialPtr& flash = worm.m_Enemy->m_SpriteRenderer->GetMaterial();
+    ASSERT_NE(flash, nullptr);
+    flash->SetFloat("_Intensity", 0.8f);
+    flash->SetColor("_Color", engine::Color{1.0f, 0.0f, 0.0f});
+    ASSERT_FLOAT_EQ(flash->GetFloat("_Intensity"), 0.8f) << "the head's material carries the flash";
     worm.m_Enemy->Die(false, nullptr, nullptr, false);
+    EXPECT_FLOAT_EQ(flash->GetFloat("_Intensity"), 0.0f);
+    EXPECT_FLOAT_EQ(flash->GetColor("_Color").g, 1.0f) << "white";
+    EXPECT_FLOAT_EQ(flash->GetColor("_Color").b, 1.0f);
     for (size_t i = 0; i < body.size(); ++i) {
         SCOPED_TRACE(i);
         const int expect = static_cast<int>(body.size() - i) * 3 + 26;
