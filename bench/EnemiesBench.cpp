@@ -210,3 +210,125 @@ void BM_StepThirtyWanderingDroidsAndTorpeetoes(benchmark::State& state)
 }
 BENCHMARK(BM_StepThirtyWanderingDroidsAndTorpeetoes)->Unit(benchmark::kMicrosecond);
 } // namespace
+
+// ---------------------------------------------------------------- grubs, nests, worms, glubbs, millbugs
+
+#include <deque>
+
+#include "enemies/ground/Glubb.hpp"
+#include "enemies/ground/GrubEnemy.hpp"
+#include "enemies/ground/GrubNest.hpp"
+#include "enemies/ground/MillBug.hpp"
+#include "enemies/ground/MushDoom.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "player/hero/Player.hpp"
+#include "terrain/TerrainTemplates.hpp"
+#include "terrain/TileGrid.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTileSet.hpp"
+
+namespace {
+// A 60 x 40 tile room at the origin: dirt below row 40 of its 8-unit grid, open air above, a floor
+// under the air; the hero stands in the middle of the view.
+struct GroundBenchRoom {
+    engine::test::HeadlessWorld env;
+    BenchStage bench = MakeBenchStage(env.GetWorld(), {240.0f, -300.0f, -10.0f}, 60, 40);
+    TileGrid& grid = bench.level.GetObject().AddComponent<TileGrid>();
+    std::deque<DiggableTile> dirt;
+    DiggableTileSet wormDirt;
+    engine::SceneObject& heroObject = env.GetWorld().CreateObject("Player");
+    Animated& heroAnim = heroObject.AddComponent<Animated>();
+    Player& hero = heroObject.AddComponent<Player>();
+
+    GroundBenchRoom()
+    {
+        engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+        TerrainTemplates::RegisterAll();
+        Vazovi::RegisterTemplate();   // the grubs dig through it
+        GrubEnemy::RegisterTemplate();
+        GrubNestEnemy::RegisterTemplate();
+        GrubBurrow::RegisterTemplate();
+        MushDoom::RegisterTemplates();
+        Glubb::RegisterTemplates();
+        MillBug::RegisterTemplate();
+        grid.CreateGrid(120, 80);
+        bench.level.m_TileGrid = &grid;
+        bench.stage.m_Player = &hero;
+        bench.stage.m_HeroLinks[0] = &hero;
+        heroObject.SetPosition(engine::Vec3{240.0f, -300.0f, 0.0f});
+        for (int y = 40; y < 80; ++y) {
+            for (int x = 0; x < 120; ++x) grid.AddDiggableTile(&dirt.emplace_back(), x, y, false);
+        }
+        wormDirt.m_Name = "bench worm dirt";
+        wormDirt.m_Id = DiggableTileSet::MUSHDOOM;
+        engine::SceneObject& floor = env.GetWorld().CreateObject("floor");
+        floor.SetPosition(engine::Vec3{480.0f, -324.0f, 0.0f});
+        floor.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+        floor.AddComponent<engine::BoxCollider>().SetSize({960.0f, 8.0f});
+    }
+    Level& GetLevel() { return bench.level; }
+    engine::SceneObject& Make(std::string_view name, engine::Vec3 at)
+    {
+        engine::SceneObject& object = engine::Templates::Instantiate(name, at, &GetLevel().GetObject());
+        object.GetComponent<Enemy>()->Init(&GetLevel(), false);
+        return object;
+    }
+    // A worm on tile (x, y) laying its body along the points.
+    MushDoom& Worm(int x, int y, const std::vector<Int2>& points)
+    {
+        engine::SceneObject& object = Make(MushDoom::kTemplate, engine::Vec3{16.0f * x, -16.0f * y, 0.0f});
+        MushDoom& worm = *object.GetComponent<MushDoom>();
+        worm.m_TileSet = &wormDirt;
+        worm.InitWorm(16.0f * x, -16.0f * y, MushDoom::kTemplate);
+        GetLevel().m_Mushdooms.push_back(&worm);
+        for (Int2 p : points) worm.AddPathPoint(p);
+        return worm;
+    }
+};
+
+// One fixed step with 30 grubs tunnelling, 3 nests, 2 hunting worms, 10 glubbs and 4 millbugs. Under
+// 0.3 ms, 1.5 % of the step.
+void BM_StepGrubsNestsWormsGlubbsAndMillbugs(benchmark::State& state)
+{
+    GroundBenchRoom room;
+    for (int i = 0; i < 30; ++i) {
+        const engine::Vec3 at{16.0f + 16.0f * static_cast<float>(i), -336.0f - 16.0f * static_cast<float>(i % 5), 0.0f};
+        room.Make(GrubEnemy::kTemplate, at).GetComponent<GrubEnemy>()->Spawned = true;
+    }
+    for (int i = 0; i < 3; ++i) room.Make(GrubNestEnemy::kTemplate, engine::Vec3{100.0f + 120.0f * static_cast<float>(i), -312.0f, 0.0f});
+    room.Worm(4, 30, {{3, 29}, {3, 23}});
+    room.Worm(26, 30, {{25, 29}, {25, 23}});
+    for (int i = 0; i < 10; ++i) room.Make(Glubb::kTemplate, engine::Vec3{60.0f + 36.0f * static_cast<float>(i), -314.0f, 0.0f});
+    for (int i = 0; i < 4; ++i) {
+        MillBug& bug = *room.Make(MillBug::kTemplate, engine::Vec3{80.0f + 100.0f * static_cast<float>(i), -250.0f, 0.0f}).GetComponent<MillBug>();
+        bug.m_InitialActivated = true;
+        bug.m_ChaseTimer = 0;
+    }
+    room.env.StepFixed(40);   // the worms have built and hunt
+    for (auto _ : state) room.env.StepFixed(1);
+    state.SetItemsProcessed(state.iterations() * 49);
+}
+BENCHMARK(BM_StepGrubsNestsWormsGlubbsAndMillbugs)->Unit(benchmark::kMicrosecond);
+
+// One fixed step in which a worm lays one segment of its body along a long path. Under 0.2 ms.
+void BM_WormLaysOneSegment(benchmark::State& state)
+{
+    auto room = std::make_unique<GroundBenchRoom>();
+    auto worm = [&room] { room->Worm(4, 30, {{3, 29}, {3, 3}}); };
+    worm();
+    room->env.GetWorld().RunPendingStarts();
+    int steps = 0;
+    for (auto _ : state) {
+        room->env.StepFixed(1);
+        if (++steps == 12) {   // the path is nearly used up: a fresh room
+            state.PauseTiming();
+            room = std::make_unique<GroundBenchRoom>();
+            worm();
+            room->env.GetWorld().RunPendingStarts();
+            steps = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_WormLaysOneSegment)->Unit(benchmark::kMicrosecond);
+} // namespace

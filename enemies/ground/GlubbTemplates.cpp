@@ -13,6 +13,7 @@
 #include "foundation/util/Reset.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 #include "stage/StageController.hpp"
+#include "stage/portals/Teleportable.hpp"
 #include "terrain/hazards/CoalPile.hpp"
 
 namespace {
@@ -86,6 +87,11 @@ void BuildGlubb(engine::SceneObject& root, const engine::Value& v, bool fire)
     enemy.m_PhysicsUpdate.Add([&glubb] { glubb.PhysicsUpdate(); });
     enemy.m_TakeHitEvent.Add([&glubb](Enemy::TakeHitData* d) { glubb.TakeHit(d); });
     enemy.m_DieEvent.Add([&glubb](Enemy::DeathData* d) { glubb.Die(d); });
+    // The exit velocity comes from its body; turned portals keep its speed through OnTeleportMove.
+    Teleportable& portal = root.AddComponent<Teleportable>();
+    portal.body = engine::Handle<engine::Rigidbody>(enemy.m_Body);
+    portal.getVelocityFromBody = true;
+    portal.onTeleportMove.Add([&glubb](const Teleportable::OnTeleportData& data) { glubb.OnTeleportMove(data); });
     enemy.m_ElectrocuteEvent.Add([&glubb] { glubb.OnElectrocute(); });
     enemy.m_EndElectrocuteEvent.Add([&glubb] { glubb.OnElectrocuteEnd(); });
     if (Reset* reset = root.GetComponent<Reset>()) {

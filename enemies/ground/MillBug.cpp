@@ -107,7 +107,8 @@ void MillBug::PhysicsUpdate()
 
 void MillBug::DoSpinChase(bool digging)
 {
-    if (!Playing("spinning") && !Playing("spin start")) {
+    // The whirr is asked for on every step of the wind-up; the sound gap keeps it from stacking.
+    if (!Playing("spinning")) {
         m_Anim->PlayAnimation("spin start");
         if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kSpinSound, 1.0f);
     }

@@ -164,6 +164,10 @@ public:
     // Handles: a segment destroyed elsewhere tests as gone and is dropped before use.
     std::vector<engine::Handle<MushdoomBodyTile>> m_BodyTiles;
     std::vector<engine::Handle<engine::SceneObject>> m_Bones;
+    // Points along the head's edge on each side, as offsets from the head.
+    std::vector<engine::Vec2> m_TopEdges, m_BottomEdges, m_RightEdges, m_LeftEdges;
+    // Cells of the placeholder dirt at the head's leading edge, renewed with every segment.
+    std::vector<Int2> m_FakeTiles;
     std::string m_PrefabName{kTemplate};
     bool m_HasCheckedValidPosition = false;
     bool m_WillBreakFree = false;
@@ -176,6 +180,8 @@ public:
     // The segment laid at the head's tile by the new direction and the old one.
     MushdoomBodyTile* CreateBodyTiles(DIRECTION old);
     bool NextTileIsAvailable(DIRECTION next);
+    // Clears the last placeholders' cells, then puts worm dirt on every empty cell under the edge points.
+    void AddFakeTiles(const std::vector<engine::Vec2>& edges);
     Int2 TilePosition() const;
     // Segments still alive, tail first.
     std::vector<MushdoomBodyTile*> Body();

@@ -30,6 +30,14 @@ void BuildMushDoom(engine::SceneObject& root, const engine::Value& v)
     drool.SetLocalPosition(engine::Vec3{0.0f, v["droolReach"].AsFloat(22.0f), 0.0f});
     MushDoom& worm = root.AddComponent<MushDoom>();
     worm.m_Enemy = &enemy;
+    // The head's leading edges: the four cells just past the segment it lies on, on each side.
+    const float edge = v["edgeReach"].AsFloat(20.0f);
+    for (float along : {-12.0f, -4.0f, 4.0f, 12.0f}) {
+        worm.m_TopEdges.push_back({along, edge});
+        worm.m_BottomEdges.push_back({along, -edge});
+        worm.m_RightEdges.push_back({edge, along});
+        worm.m_LeftEdges.push_back({-edge, along});
+    }
     worm.m_HeadContainer = &container;
     worm.m_DroolPoint = &drool;
     const std::string facing = v["originalDirection"].AsString("UP");

@@ -6,6 +6,7 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "enemies/ground/MushDoom.hpp"
@@ -397,6 +398,10 @@ MushdoomBodyTile* MushDoom::CreateBodyTiles(DIRECTION old)
     const int x = xT;
     const int y = yT;
     MushDoomRules::SpriteChoice look = MushDoomRules::SpriteIndexFor(m_Direction, old);
+    AddFakeTiles(m_Direction == DIRECTION::UP     ? m_TopEdges
+                 : m_Direction == DIRECTION::DOWN ? m_BottomEdges
+                 : m_Direction == DIRECTION::RIGHT ? m_RightEdges
+                                                   : m_LeftEdges);
     MushdoomBodyTile* earlier = nullptr;
     if (engine::SceneObject* o = grid->GetGenericTile(2 * x, 2 * y)) earlier = o->GetComponent<MushdoomBodyTile>();
     if (earlier) look.index = earlier->GetTileForIndex(look.index);
@@ -440,10 +445,35 @@ MushdoomBodyTile* MushDoom::CreateBodyTiles(DIRECTION old)
     return segment;
 }
 
+void MushDoom::AddFakeTiles(const std::vector<engine::Vec2>& edges)
+{
+    Level* level = OwnLevel();
+    TileGrid* grid = level ? level->FrontGrid() : nullptr;
+    if (grid) {
+        for (Int2 c : m_FakeTiles) {
+            if (grid->GetDiggableTile(c.x, c.y, true)) grid->RemoveDiggableTile(c.x, c.y);
+        }
+    }
+    m_FakeTiles.clear();
+    if (!grid || !m_TileSet) return;
+    const engine::Vec3 origin = level->GetObject().Position();
+    const engine::Vec3 head = GetObject().Position();
+    for (engine::Vec2 e : edges) {
+        const int cx = static_cast<int>((head.x + e.x - origin.x) / 8.0f);
+        const int cy = static_cast<int>((origin.y - head.y - e.y) / 8.0f);
+        if (cx < 0 || cy < 0 || cx >= grid->Width() || cy >= grid->Height()) continue;
+        if (grid->GetDiggableTile(cx, cy, true)) continue;
+        DiggableTile& cell = level->NewOwnedDiggableTile();
+        cell.Init(level, nullptr, m_TileSet, false, cx, cy, false);
+        m_FakeTiles.push_back({cx, cy});
+    }
+}
+
 void MushDoom::ResetAndDestroyBody()
 {
     Level* level = OwnLevel();
     TileGrid* grid = level ? level->FrontGrid() : nullptr;
+    AddFakeTiles({});   // the placeholders go with the body
     std::vector<MushdoomBodyTile*> body = Body();
     for (auto it = body.rbegin(); it != body.rend(); ++it) {
         MushdoomBodyTile* segment = *it;
@@ -478,6 +508,13 @@ void MushDoom::Die(Enemy::DeathData*)
     if (m_Enemy->m_Anim) m_Enemy->m_Anim->PlayAnimation("death");
     if (m_Enemy->m_MainColliderObject) m_Enemy->m_MainColliderObject->SetActive(false);
     if (m_Enemy->m_AttackTriggerObject) m_Enemy->m_AttackTriggerObject->SetActive(false);
+    // A hit flash running at the killing blow must not freeze on the dead head.
+    if (engine::SpriteRenderer* sprite = m_Enemy->m_SpriteRenderer) {
+        if (const engine::MaterialPtr& material = sprite->GetMaterial()) {
+            material->SetFloat("_Intensity", 0.0f);
+            material->SetColor("_Color", engine::Color::White());
+        }
+    }
     const std::vector<MushdoomBodyTile*> body = Body();
     if (!body.empty()) {
         if (Vazovi* dig = Vazovi::Instance()) dig->Dig(body.back()->GetObject().Position(), OwnLevel(), 16.0f, false, false, 0u);

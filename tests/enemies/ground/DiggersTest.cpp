@@ -10,6 +10,8 @@
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/ground/Bolthoof.hpp"
 #include "enemies/ground/MillBug.hpp"
+#include "engine/audio/AudioClip.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "player/hero/Player.hpp"
 
 namespace {
@@ -128,6 +130,34 @@ TEST_F(DiggersTest, MillbugWakesOnlyInTheCurrentLevelAndFliesFirst)
 
 // During its spin hits are blocked, deflecting it away from the hero and leaving at least the
 // after-hit spin; a war horn or an explosion still hurts it.
+// Every step of the wind-up asks for the whirr again: stopped mid wind-up it comes back on the next
+// step, and once the spin runs it is no longer asked for.
+TEST_F(DiggersTest, MillbugWhirrsThroughTheWholeWindUp)
+{
+    engine::ToneDescription tone;
+    std::vector<SoundManager::SOUND> sounds{{std::string(MillBug::kSpinSound), {engine::AudioClip::Synthesize(std::string(MillBug::kSpinSound), tone, 8000)}}};
+    SoundManager& sound = world.CreateObject("Sound Manager").AddComponent<SoundManager>(sounds, std::vector<SoundManager::SOUND>{});
+    HeroAt({60.0f, -100.0f});
+    MillBug& bug = Bug(engine::Vec3{100.0f, -100.0f, 0.0f});
+    StepFixed();
+    bug.m_InitialActivated = true;
+    bug.m_ChaseTimer = 0;
+    StepFixed();
+    ASSERT_EQ(bug.m_Anim->GetCurrentAnimation(), "spin start");
+    int windUpSteps = 0;
+    while (bug.m_Anim->GetCurrentAnimation() == "spin start" && windUpSteps < 60) {
+        sound.StopSound(MillBug::kSpinSound);
+        StepFixed();
+        ++windUpSteps;
+        if (bug.m_Anim->GetCurrentAnimation() == "spin start") EXPECT_TRUE(sound.IsSoundPlaying(MillBug::kSpinSound)) << "wind-up step " << windUpSteps;
+    }
+    ASSERT_GT(windUpSteps, 2);
+    ASSERT_EQ(bug.m_Anim->GetCurrentAnimation(), "spinning");
+    sound.StopSound(MillBug::kSpinSound);
+    StepFixed(3);
+    EXPECT_FALSE(sound.IsSoundPlaying(MillBug::kSpinSound)) << "the running spin asks for no whirr";
+}
+
 TEST_F(DiggersTest, MillbugSpinBlocksHitsButTheHornAndExplosionsHurt)
 {
     struct Case {

@@ -201,7 +201,11 @@ TEST_F(GlubbTest, TeleportKeepsSpeedOutOfTurnedPortals)
         SCOPED_TRACE(c.turn);
         out.m_FallbackZRot = c.turn;
         glubb.m_Enemy->m_Body->SetVelocity({30.0f, -50.0f});
-        glubb.OnTeleportMove(Teleportable::OnTeleportData(nullptr, &out, {5.0f, 7.0f}));
+        // Through the traveller the template gives it, as a portal passes it.
+        Teleportable* traveller = glubb.GetObject().GetComponent<Teleportable>();
+        ASSERT_NE(traveller, nullptr);
+        EXPECT_EQ(traveller->Body(), glubb.m_Enemy->m_Body);
+        traveller->onTeleportMove.Invoke(Teleportable::OnTeleportData(nullptr, &out, {5.0f, 7.0f}));
         EXPECT_FLOAT_EQ(glubb.m_Enemy->m_Body->Velocity().x, c.expect.x);
         EXPECT_FLOAT_EQ(glubb.m_Enemy->m_Body->Velocity().y, c.expect.y);
     }

@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/render/Material.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/ground/MushDoom.hpp"
 #include "player/hero/Player.hpp"
@@ -81,10 +83,35 @@ TEST_F(MushDoomWormTest, ItLaysItsBodyAlongThePathOneSegmentAStep)
     EXPECT_TRUE(worm.m_HasBuilt);
     EXPECT_EQ(worm.Body().size(), 4u) << "(4,12), (4,10), (4,8) and one more at (4,6)";
     EXPECT_EQ(worm.TilePosition(), (Int2{4, 4}));
-    EXPECT_EQ(WormCells(), 4 * 16);
+    EXPECT_EQ(WormCells(), 4 * 16 + 4) << "four segments and the placeholder row at the head's top edge";
     for (int y = 14; y <= 17; ++y) {
         for (int x = 6; x <= 9; ++x) EXPECT_NE(grid.GetDiggableTile(x, y, true), nullptr) << x << "," << y;
     }
+}
+
+// Placeholder dirt goes on the empty cells under the head's edge points and is cleared by the next
+// call, whatever dirt then stands there; a cell already holding dirt is left to its own tile.
+TEST_F(MushDoomWormTest, PlaceholderCellsFollowTheLeadingEdge)
+{
+    MushDoom& worm = Worm(4, 12, {});
+    worm.GetObject().SetPosition(engine::Vec3{64.0f, -96.0f, 0.0f});
+    DiggableTile own;
+    grid.AddDiggableTile(&own, 9, 9, false);
+    worm.AddFakeTiles({{-4.0f, 20.0f}, {4.0f, 20.0f}, {12.0f, 20.0f}});
+    EXPECT_EQ(worm.m_FakeTiles, (std::vector<Int2>{{7, 9}, {8, 9}})) << "(9, 9) already holds dirt";
+    for (int x : {7, 8}) {
+        const DiggableTile* t = grid.GetDiggableTile(x, 9, true);
+        ASSERT_NE(t, nullptr) << x;
+        EXPECT_EQ(t->m_DiggableTileSet, &wormDirt);
+    }
+    EXPECT_EQ(grid.GetDiggableTile(9, 9, true), &own);
+    worm.AddFakeTiles({{20.0f, 4.0f}});
+    EXPECT_EQ(grid.GetDiggableTile(7, 9, true), nullptr);
+    EXPECT_EQ(grid.GetDiggableTile(8, 9, true), nullptr);
+    EXPECT_EQ(worm.m_FakeTiles, (std::vector<Int2>{{10, 11}}));
+    worm.ResetAndDestroyBody();
+    EXPECT_EQ(WormCells(), 0) << "the placeholders go with the body";
+    grid.RemoveDiggableTile(9, 9);
 }
 
 // Placed on an odd tile it removes itself on its first step; a path point outside the room is named
@@ -137,7 +164,17 @@ TEST_F(MushDoomWormTest, OnDeathTheNewestBoneCracksAt29)
     StepFixed(4);
     std::vector<MushdoomBodyTile*> body = worm.Body();
     ASSERT_EQ(body.size(), 4u);
+    // A hit flash is showing on the head when it dies: the death clears it to the plain sprite.
+    ASSERT_NE(worm.m_Enemy->m_SpriteRenderer, nullptr);
+    const engine::MaterialPtr& flash = worm.m_Enemy->m_SpriteRenderer->GetMaterial();
+    ASSERT_NE(flash, nullptr);
+    flash->SetFloat("_Intensity", 0.8f);
+    flash->SetColor("_Color", engine::Color{1.0f, 0.0f, 0.0f});
+    ASSERT_FLOAT_EQ(flash->GetFloat("_Intensity"), 0.8f) << "the head's material carries the flash";
     worm.m_Enemy->Die(false, nullptr, nullptr, false);
+    EXPECT_FLOAT_EQ(flash->GetFloat("_Intensity"), 0.0f);
+    EXPECT_FLOAT_EQ(flash->GetColor("_Color").g, 1.0f) << "white";
+    EXPECT_FLOAT_EQ(flash->GetColor("_Color").b, 1.0f);
     for (size_t i = 0; i < body.size(); ++i) {
         SCOPED_TRACE(i);
         const int expect = static_cast<int>(body.size() - i) * 3 + 26;
