@@ -1,0 +1,80 @@
+#pragma once
+// A large, slow drake that lies still until hit: each hit makes it take one step (back for a side hit;
+// for a bop back toward its start once it has wandered too far, else either way at random), walls stop or
+// turn its steps. Once the hero has come near it blows bubbles ahead of itself at intervals.
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+#include "engine/core/Object.hpp"
+#include "engine/physics/Layers.hpp"
+#include "enemies/framework/Enemy.hpp"
+
+class GroundDetection;
+
+class LullWyrm : public engine::Component {
+public:
+    static constexpr float kProbeWidth = 1.0f;
+    static constexpr float kProbeHeight = 52.0f;
+    static constexpr float kMouthClearance = 8.0f;   // kept between the mouth's ray hit and the bubbles
+    static constexpr float kMinSafeDistance = 8.0f;  // below it the blow is abandoned
+    static constexpr float kBlowSpread = 32.0f;
+    static constexpr float kMinBlowDistance = 16.0f;
+    static constexpr int kClusterShapes = 2;
+
+    // Tuning, set by the template.
+    int m_WalkSpeed = 20;
+    float m_MaxDistanceStepped = 64.0f;
+    int m_InitialBubbleDelay = 100;
+    int m_BubbleDelayAfterStep = 100;
+    int m_BubbleDelayAfterBubbles = 200;
+    float m_PreferredBubbleDistance = 96.0f;
+    engine::Vec2 m_DetectWallHead{40.0f, 26.0f};   // facing right, from the drake's position
+    engine::Vec2 m_DetectWallTail{-40.0f, 26.0f};
+    engine::Vec2 m_BubbleSpawn{44.0f, 20.0f};
+    engine::LayerMask m_WallLayer;
+    Enemy* m_Enemy = nullptr;
+    GroundDetection* m_GroundDetection = nullptr;
+
+    // Running state.
+    int m_WalkDir = 1;   // 1 toward the head, -1 toward the tail, 0 blocked
+    bool m_Stepping = false;
+    bool m_BlowingBubbles = false;
+    int m_BubbleTimer = 0;
+    bool m_HasReacted = false;
+    bool m_Dead = false;
+    bool m_DeathWasCausedByPlayer = false;
+    engine::Vec3 m_StartPos;
+
+    // What a blow will do: the distance the bubbles travel and the x offsets of the cluster's points.
+    struct BlowPlan {
+        float distance = 0.0f;
+        std::vector<float> offsets;
+    };
+
+    void Setup();
+    void PhysicsUpdate();
+    void TakeHit(Enemy::TakeHitData* data);
+    void ChangeDirection(int direction, bool pushedByWind);
+    void CheckWallCollision(bool stop);
+    void CheckFalling();
+    bool IsWallBox(engine::Vec2 position, engine::Vec2 size) const;
+    float GetSafeBubbleDistance(engine::Vec2 direction) const;
+    // Draws the cluster shape and the distance (in that order); none when the mouth is too near a wall
+    // or the stage has no bubble spawner.
+    std::optional<BlowPlan> PlanBlow();
+    void PlayStepAnimation();
+    void StopWalking() { m_Stepping = false; }
+    void ResetBubbles();
+    void OnReset();
+    void Deactivate();
+    void Reactivate();
+
+    int FacingSign() const;
+
+private:
+    void Walk();
+    bool Grounded() const;
+    engine::Vec2 ProbePoint(engine::Vec2 local) const;
+};

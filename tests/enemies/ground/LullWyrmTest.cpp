@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Random.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "enemies/EnemyTestSupport.hpp"
+#include "enemies/ground/LullWyrm.hpp"
+#include "enemies/threats/BubbleSpawner.hpp"
+
+namespace {
+// A drake at x 200 facing right, its probes 40 units ahead and behind, its mouth 44 ahead.
+class LullWyrmTest : public EnemyTest {
+protected:
+    LullWyrm* wyrm = nullptr;
+    std::vector<engine::SceneObject*> walls;
+
+    void SetUp() override
+    {
+        EnemyTest::SetUp();
+        Enemy& enemy = MakeEnemy("lull wyrm", 10.0f, {200.0f, 100.0f, 0.0f});
+        auto& body = enemy.GetObject().AddComponent<engine::Rigidbody>();
+        body.SetKinematic(true);
+        body.SetGravityScale(0.0f);
+        enemy.m_Body = &body;
+        wyrm = &enemy.GetObject().AddComponent<LullWyrm>();
+        wyrm->m_Enemy = &enemy;
+        wyrm->m_WallLayer = engine::Layers::GetMask({"Default"});
+        wyrm->m_MaxDistanceStepped = 64.0f;
+        wyrm->m_PreferredBubbleDistance = 96.0f;
+        wyrm->Setup();
+    }
+    void TearDown() override
+    {
+        BubbleSpawner::Instance = nullptr;
+        EnemyTest::TearDown();
+    }
+
+    void ClearWalls()
+    {
+        for (engine::SceneObject* o : walls) engine::Destroy(o);
+        walls.clear();
+    }
+    void Wall(float x, float width = 4.0f)
+    {
+        engine::SceneObject& wall = world.CreateObject("wall");
+        walls.push_back(&wall);
+        wall.SetPosition(engine::Vec3{x, 126.0f, 0.0f});
+        wall.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+        wall.AddComponent<engine::BoxCollider>().SetSize({width, 80.0f});
+    }
+};
+} // namespace
+
+// A side hit steps toward the tail, or toward the head with a wall behind the tail; a wind push is
+// stopped by a wall where a hit is turned away from it.
+TEST_F(LullWyrmTest, HitsAndWindChooseTheStepAgainstWalls)
+{
+    struct Case {
+        const char* name;
+        float wallX;     // 0: no wall
+        int direction;   // given to ChangeDirection
+        bool wind;
+        int walkDir;
+    };
+    const Case cases[] = {
+        {"side hit in the open", 0.0f, -1, false, -1},
+        {"side hit, wall behind the tail", 160.0f, -1, false, 1},
+        {"side hit, wall ahead of the head", 240.0f, -1, false, -1},
+        {"wind toward a wall ahead", 240.0f, 1, true, 0},
+        {"wind away from a wall ahead", 240.0f, -1, true, -1},
+        {"wind toward a wall behind", 160.0f, -1, true, 0},
+        {"wind in the open", 0.0f, 1, true, 1},
+    };
+    for (const Case& c : cases) {
+        ClearWalls();
+        StepFixed();
+        if (c.wallX != 0.0f) Wall(c.wallX);
+        StepFixed();
+        wyrm->ChangeDirection(c.direction, c.wind);
+        EXPECT_EQ(wyrm->m_WalkDir, c.walkDir) << c.name;
+    }
+}
+
+TEST_F(LullWyrmTest, ABopFarFromTheStartAlwaysStepsBackTowardIt)
+{
+    for (const float dx : {100.0f, -100.0f}) {
+        wyrm->GetObject().SetPosition(engine::Vec3{200.0f + dx, 100.0f, 0.0f});
+        for (int i = 0; i < 20; ++i) {
+            engine::Random::InitState(i);
+            wyrm->ChangeDirection(0, false);
+            EXPECT_EQ(wyrm->m_WalkDir, dx > 0.0f ? -1 : 1) << dx;
+        }
+    }
+    // Nearer, a bop goes either way, one draw each.
+    wyrm->GetObject().SetPosition(engine::Vec3{230.0f, 100.0f, 0.0f});
+    bool forward = false, back = false;
+    engine::RandomDrawRecorder draws;
+    for (int i = 0; i < 40; ++i) {
+        wyrm->ChangeDirection(0, false);
+        forward |= wyrm->m_WalkDir == 1;
+        back |= wyrm->m_WalkDir == -1;
+    }
+    EXPECT_TRUE(forward && back);
+    EXPECT_EQ(draws.Count(), 40);
+}
+
+TEST_F(LullWyrmTest, AHitStartsAStepAndRestartsTheBlowWait)
+{
+    wyrm->m_BubbleDelayAfterStep = 77;
+    wyrm->m_BlowingBubbles = true;
+    Enemy::TakeHitData hit;
+    hit.damage = 1.0f;
+    wyrm->TakeHit(&hit);
+    EXPECT_TRUE(wyrm->m_Stepping);
+    EXPECT_FALSE(wyrm->m_BlowingBubbles);
+    EXPECT_EQ(wyrm->m_WalkDir, -1);
+    EXPECT_EQ(wyrm->m_BubbleTimer, 77);
+    // A shielded hit and a dead drake do not step.
+    for (const bool dead : {false, true}) {
+        wyrm->m_Stepping = false;
+        wyrm->m_Dead = dead;
+        Enemy::TakeHitData other;
+        other.shielded = !dead;
+        wyrm->TakeHit(&other);
+        EXPECT_FALSE(wyrm->m_Stepping) << dead;
+    }
+}
+
+TEST_F(LullWyrmTest, ADrakeNeverApproachedNeverCountsTowardABlow)
+{
+    wyrm->m_InitialBubbleDelay = 3;
+    wyrm->OnReset();
+    engine::RandomDrawRecorder draws;
+    for (int i = 0; i < 500; ++i) wyrm->PhysicsUpdate();
+    EXPECT_FALSE(wyrm->m_HasReacted);
+    EXPECT_EQ(wyrm->m_BubbleTimer, 3);
+    EXPECT_EQ(draws.Count(), 0);
+    // Once the hero has come near it counts down, and keeps counting after the hero leaves.
+    wyrm->m_Enemy->m_WithinReactingZone = true;
+    wyrm->PhysicsUpdate();
+    wyrm->m_Enemy->m_WithinReactingZone = false;
+    wyrm->PhysicsUpdate();
+    EXPECT_TRUE(wyrm->m_HasReacted);
+    EXPECT_EQ(wyrm->m_BubbleTimer, 1);
+    wyrm->OnReset();
+    EXPECT_FALSE(wyrm->m_HasReacted);
+    EXPECT_EQ(wyrm->m_BubbleTimer, 3);
+}
+
+TEST_F(LullWyrmTest, TheBlowKeepsClearOfWallsAndNeverFallsShortOf16)
+{
+    engine::SceneObject& spawnerObject = world.CreateObject("bubble spawner");
+    BubbleSpawner& spawner = spawnerObject.AddComponent<BubbleSpawner>();
+    spawner.m_Clusters = {{{{-8.0f, 0.0f}, {8.0f, 4.0f}}}, {{{0.0f, 0.0f}}}, {{{50.0f, 0.0f}}}};
+    BubbleSpawner::Instance = &spawner;
+
+    // Open ahead: the full preferred distance; the cluster is one of the first two shapes.
+    wyrm->m_PreferredBubbleDistance = 20.0f;
+    EXPECT_FLOAT_EQ(wyrm->GetSafeBubbleDistance({1.0f, 0.0f}), 20.0f);
+    for (int i = 0; i < 50; ++i) {
+        const std::optional<LullWyrm::BlowPlan> plan = wyrm->PlanBlow();
+        ASSERT_TRUE(plan.has_value());
+        EXPECT_GE(plan->distance, 16.0f);
+        EXPECT_LE(plan->distance, 20.0f);
+        ASSERT_FALSE(plan->offsets.empty());
+        EXPECT_NE(plan->offsets[0], 50.0f);
+    }
+    // A wall face 20 units from the mouth: safe distance 12; 14 units: 6, below 8, so no blow.
+    wyrm->m_PreferredBubbleDistance = 96.0f;
+    Wall(200.0f + 44.0f + 22.0f);
+    StepFixed();
+    EXPECT_NEAR(wyrm->GetSafeBubbleDistance({1.0f, 0.0f}), 12.0f, 0.05f);
+    ClearWalls();
+    Wall(200.0f + 44.0f + 16.0f);
+    StepFixed();
+    EXPECT_NEAR(wyrm->GetSafeBubbleDistance({1.0f, 0.0f}), 6.0f, 0.05f);
+    EXPECT_FALSE(wyrm->PlanBlow().has_value());
+}
+
+// With no bubble spawner on the stage the blow is abandoned without a draw.
+TEST_F(LullWyrmTest, NoBubbleSpawnerAbandonsTheBlow)
+{
+    BubbleSpawner::Instance = nullptr;
+    engine::RandomDrawRecorder draws;
+    EXPECT_FALSE(wyrm->PlanBlow().has_value());
+    EXPECT_EQ(draws.Count(), 0);
+}
