@@ -10,11 +10,17 @@
 #include "engine/physics/Query.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/threats/BubbleSpawner.hpp"
+#include "enemies/framework/DoDamage.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "levelgen/generator/LevelGenerator.hpp"
+#include "levelgen/generator/WellParameters.hpp"
+#include "stage/StageController.hpp"
+#include "terrain/objects/AddTileProperty.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
 
 void LullWyrm::Setup()
 {
+    m_AddTileProperty = GetObject().GetComponent<AddTileProperty>();
     m_BubbleTimer = m_InitialBubbleDelay;
     m_StartPos = GetObject().Position();
 }
@@ -55,7 +61,13 @@ void LullWyrm::Walk()
     if (!body || !body->IsKinematic() || !Grounded()) return;
     body->SetVelocity({0.0f, body->Velocity().y});
     if (m_BlowingBubbles) return;
-    if (m_Stepping) body->SetVelocity({static_cast<float>(m_WalkDir * FacingSign() * m_WalkSpeed), 0.0f});
+    if (m_Stepping) {
+        body->SetVelocity({static_cast<float>(m_WalkDir * FacingSign() * m_WalkSpeed), 0.0f});
+        if (m_AddTileProperty) {
+            m_AddTileProperty->RemoveProperties();
+            m_AddTileProperty->SetProperties();
+        }
+    }
     if (m_HasReacted && --m_BubbleTimer <= 0) {
         // Bubbles are not blown yet: the plan is drawn so the draws stay in place, and the wait restarts.
         PlanBlow();
@@ -129,6 +141,43 @@ void LullWyrm::TakeHit(Enemy::TakeHitData* data)
     ResetBubbles();
     ChangeDirection(data->bopped ? 0 : -1, false);
     PlayStepAnimation();
+    if (m_Enemy->m_Health - data->damage <= 0.0f && !m_Enemy->m_Harmless) {
+        m_DeathWasCausedByPlayer = data->player || (data->doDamage && data->doDamage->m_IsFromPlayer);
+        PlayDeathAnim(m_DeathWasCausedByPlayer);
+    }
+}
+
+void LullWyrm::PlayDeathAnim(bool /*fromPlayer*/)
+{
+    m_Dead = true;
+    ResetBubbles();
+    m_Enemy->m_Harmless = true;
+    if (m_Cols) m_Cols->SetActive(false);
+    if (engine::Rigidbody* body = m_Enemy->m_Body) {
+        body->SetVelocity({});
+        body->SetKinematic(true);
+    }
+    if (m_AddTileProperty) {
+        m_AddTileProperty->RemoveProperties();
+        m_AddTileProperty->SetProperties(kDeadStamp);
+    }
+}
+
+void LullWyrm::OnDeath()
+{
+    if (!m_DeathWasCausedByPlayer) return;
+    StageController* stage = StageController::Instance();
+    if (!stage) return;
+    const LevelGenerator* generator = stage->m_LevelGenerator;
+    const bool relicWell = generator && generator->m_WellParameters && generator->m_WellParameters->wellType == WellType::RELICS;
+    const engine::Vec3 p = GetObject().Position();
+    if (relicWell) {
+        stage->DelayGem(kRewardDelay, kRelicWellGems, engine::Vec3{p.x, p.y + kRewardHeight, 0.0f}, 0, 180.0f, 280.0f, 5, 0, true);
+    } else {
+        // The relic is placed under the drake's parent, so in its local frame.
+        const engine::Vec3 local = GetObject().LocalPosition();
+        stage->DelayRelic(kRewardDelay, local.x, local.y + kRewardHeight, GetObject().Parent());
+    }
 }
 
 float LullWyrm::GetSafeBubbleDistance(engine::Vec2 direction) const

@@ -9,8 +9,10 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/physics/Layers.hpp"
+#include "foundation/util/Int2.hpp"
 #include "enemies/framework/Enemy.hpp"
 
+class AddTileProperty;
 class GroundDetection;
 
 class LullWyrm : public engine::Component {
@@ -22,6 +24,10 @@ public:
     static constexpr float kBlowSpread = 32.0f;
     static constexpr float kMinBlowDistance = 16.0f;
     static constexpr int kClusterShapes = 2;
+    static constexpr Int2 kDeadStamp{15, 6};
+    static constexpr int kRelicWellGems = 50;
+    static constexpr float kRewardDelay = 0.5f;
+    static constexpr float kRewardHeight = 32.0f;
 
     // Tuning, set by the template.
     int m_WalkSpeed = 20;
@@ -36,6 +42,8 @@ public:
     engine::LayerMask m_WallLayer;
     Enemy* m_Enemy = nullptr;
     GroundDetection* m_GroundDetection = nullptr;
+    AddTileProperty* m_AddTileProperty = nullptr;   // looked up at set-up
+    engine::SceneObject* m_Cols = nullptr;          // hidden at death
 
     // Running state.
     int m_WalkDir = 1;   // 1 toward the head, -1 toward the tail, 0 blocked
@@ -65,6 +73,9 @@ public:
     // or the stage has no bubble spawner.
     std::optional<BlowPlan> PlanBlow();
     void PlayStepAnimation();
+    void PlayDeathAnim(bool fromPlayer);
+    // The die list: a relic (or 50 gems in a relic well) for the hero who killed it.
+    void OnDeath();
     void StopWalking() { m_Stepping = false; }
     void ResetBubbles();
     void OnReset();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "enemies/framework/DoDamage.hpp"
+#include "player/hero/Player.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/EnemyTestSupport.hpp"
@@ -184,4 +187,55 @@ TEST_F(LullWyrmTest, NoBubbleSpawnerAbandonsTheBlow)
     engine::RandomDrawRecorder draws;
     EXPECT_FALSE(wyrm->PlanBlow().has_value());
     EXPECT_EQ(draws.Count(), 0);
+}
+
+namespace {
+int g_LullWyrmTestRelics = 0;
+} // namespace
+
+// Only a drake the hero killed (by hand or through the hero's damage source) leaves a relic, 0.5 s later.
+TEST_F(LullWyrmTest, OnlyTheHerosKillLeavesARelic)
+{
+    engine::Templates::Register("RelicPickup_Body", [](engine::SceneObject&, const engine::Value&) { ++g_LullWyrmTestRelics; });
+    engine::SceneObject& heroObject = world.CreateObject("Player");
+    heroObject.AddComponent<Animated>();
+    Player& hero = heroObject.AddComponent<Player>();
+    struct Case {
+        const char* name;
+        bool byHero;
+        bool heroSource;
+        bool otherSource;
+        bool rewarded;
+    };
+    const Case cases[] = {
+        {"the hero's hit", true, false, false, true},
+        {"the hero's damage source", false, true, false, true},
+        {"another source", false, false, true, false},
+        {"nothing named", false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        wyrm->m_Dead = false;
+        wyrm->m_DeathWasCausedByPlayer = false;
+        wyrm->m_Enemy->m_Harmless = false;
+        wyrm->m_Enemy->m_Health = 2.0f;
+        DoDamage& source = MakeSource("source", {0.0f, 0.0f, 0.0f});
+        source.m_IsFromPlayer = c.heroSource;
+        Enemy::TakeHitData hit;
+        hit.damage = 1.0f;
+        wyrm->TakeHit(&hit);   // not lethal
+        EXPECT_FALSE(wyrm->m_Dead) << c.name;
+        hit.damage = 2.0f;
+        hit.player = c.byHero ? &hero : nullptr;
+        hit.doDamage = c.heroSource || c.otherSource ? &source : nullptr;
+        wyrm->TakeHit(&hit);
+        EXPECT_TRUE(wyrm->m_Dead) << c.name;
+        EXPECT_TRUE(wyrm->m_Enemy->m_Harmless) << c.name;
+        EXPECT_TRUE(wyrm->m_Enemy->m_Body->IsKinematic()) << c.name;
+        g_LullWyrmTestRelics = 0;
+        wyrm->OnDeath();
+        StepFixed(20);
+        EXPECT_EQ(g_LullWyrmTestRelics, 0) << c.name;   // not before 0.5 s
+        StepFixed(10);
+        EXPECT_EQ(g_LullWyrmTestRelics, c.rewarded ? 1 : 0) << c.name;
+    }
 }
