@@ -206,6 +206,29 @@ std::optional<LullWyrm::BlowPlan> LullWyrm::PlanBlow()
     return plan;
 }
 
+void LullWyrm::Electrocute()
+{
+    if (m_Dead || !m_Enemy) return;
+    if (m_Enemy->m_Anim) m_Enemy->m_Anim->PlayAnimation("electrocute", true);
+    if (m_Enemy->m_Body) m_Enemy->m_Body->SetVelocity({});
+    ResetBubbles();
+    m_Stepping = false;
+    if (m_AddTileProperty) {
+        m_AddTileProperty->RemoveProperties();
+        m_AddTileProperty->SetProperties(kDeadStamp);
+    }
+}
+
+void LullWyrm::EndElectrocute()
+{
+    if (m_Dead || !m_Enemy) return;
+    if (m_Enemy->m_Anim) m_Enemy->m_Anim->PlayAnimation("idle", true);
+    if (m_AddTileProperty) {
+        m_AddTileProperty->RemoveProperties();
+        m_AddTileProperty->SetProperties();
+    }
+}
+
 void LullWyrm::ResetBubbles()
 {
     m_BlowingBubbles = false;

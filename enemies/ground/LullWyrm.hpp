@@ -78,6 +78,8 @@ public:
     void OnDeath();
     void StopWalking() { m_Stepping = false; }
     void ResetBubbles();
+    void Electrocute();
+    void EndElectrocute();
     void OnReset();
     void Deactivate();
     void Reactivate();

@@ -239,3 +239,21 @@ TEST_F(LullWyrmTest, OnlyTheHerosKillLeavesARelic)
         EXPECT_EQ(g_LullWyrmTestRelics, c.rewarded ? 1 : 0) << c.name;
     }
 }
+
+// Electrocution ends the step and restarts the blow wait; a dead drake is not electrocuted.
+TEST_F(LullWyrmTest, ElectrocutionCutsTheStepAndTheBlowShort)
+{
+    wyrm->m_BubbleDelayAfterBubbles = 55;
+    for (const bool dead : {false, true}) {
+        wyrm->m_Dead = dead;
+        wyrm->m_Stepping = true;
+        wyrm->m_BlowingBubbles = true;
+        wyrm->m_BubbleTimer = 3;
+        wyrm->m_Enemy->m_Body->SetVelocity({20.0f, 0.0f});
+        wyrm->Electrocute();
+        EXPECT_EQ(wyrm->m_Stepping, dead) << dead;
+        EXPECT_EQ(wyrm->m_BlowingBubbles, dead) << dead;
+        EXPECT_EQ(wyrm->m_BubbleTimer, dead ? 3 : 55) << dead;
+        EXPECT_FLOAT_EQ(wyrm->m_Enemy->m_Body->Velocity().x, dead ? 20.0f : 0.0f) << dead;
+    }
+}
