@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/threats/BubbleSpawner.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "enemies/framework/EnemyLinks.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/generator/WellParameters.hpp"
@@ -147,9 +148,24 @@ void LullWyrm::TakeHit(Enemy::TakeHitData* data)
     }
 }
 
-void LullWyrm::PlayDeathAnim(bool /*fromPlayer*/)
+engine::Routine LullWyrm::GemSpoutingCor()
+{
+    for (int i = 0; i < kGushes; ++i) {
+        if (i > 0) co_await engine::WaitSeconds(kGushGap);
+        const int value = i < static_cast<int>(m_SpoutingValue.size()) ? m_SpoutingValue[static_cast<size_t>(i)] : 0;
+        // The gem factor in force when each gush fires.
+        IEnemyDropLink& drops = EnemyLinks::Drops();
+        const int gems = static_cast<int>(drops.EnemyGemMultiplier() * static_cast<float>(value));
+        if (gems <= 0) continue;
+        const engine::Vec3 p = GetObject().Position();
+        drops.SpawnGems(gems, engine::Vec3{p.x, p.y + kGushHeight, 0.0f}, PlayerInput::HOR_DIRECTION::NONE, 0, true);
+    }
+}
+
+void LullWyrm::PlayDeathAnim(bool fromPlayer)
 {
     m_Dead = true;
+    if (fromPlayer) StartRoutine(GemSpoutingCor());
     ResetBubbles();
     m_Enemy->m_Harmless = true;
     if (m_Cols) m_Cols->SetActive(false);

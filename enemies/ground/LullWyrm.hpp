@@ -8,6 +8,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/core/Routine.hpp"
 #include "engine/physics/Layers.hpp"
 #include "foundation/util/Int2.hpp"
 #include "enemies/framework/Enemy.hpp"
@@ -28,6 +29,9 @@ public:
     static constexpr int kRelicWellGems = 50;
     static constexpr float kRewardDelay = 0.5f;
     static constexpr float kRewardHeight = 32.0f;
+    static constexpr int kGushes = 3;
+    static constexpr float kGushGap = 0.3f;
+    static constexpr float kGushHeight = 48.0f;
 
     // Tuning, set by the template.
     int m_WalkSpeed = 20;
@@ -39,6 +43,8 @@ public:
     engine::Vec2 m_DetectWallHead{40.0f, 26.0f};   // facing right, from the drake's position
     engine::Vec2 m_DetectWallTail{-40.0f, 26.0f};
     engine::Vec2 m_BubbleSpawn{44.0f, 20.0f};
+    // Gem values of the three gushes at death; a missing entry gushes nothing.
+    std::vector<int> m_SpoutingValue{10, 10, 10};
     engine::LayerMask m_WallLayer;
     Enemy* m_Enemy = nullptr;
     GroundDetection* m_GroundDetection = nullptr;
@@ -87,6 +93,7 @@ public:
     int FacingSign() const;
 
 private:
+    engine::Routine GemSpoutingCor();
     void Walk();
     bool Grounded() const;
     engine::Vec2 ProbePoint(engine::Vec2 local) const;

@@ -257,3 +257,55 @@ TEST_F(LullWyrmTest, ElectrocutionCutsTheStepAndTheBlowShort)
         EXPECT_FLOAT_EQ(wyrm->m_Enemy->m_Body->Velocity().x, dead ? 20.0f : 0.0f) << dead;
     }
 }
+
+namespace {
+class LullWyrmTestDrops : public CountingDrops {
+public:
+    float factor = 1.0f;
+    float EnemyGemMultiplier() const override { return factor; }
+};
+} // namespace
+
+// The hero's kill gushes three times, 0.3 s apart, each with the gem factor in force when it fires; an
+// entry missing from the values gushes nothing, and another killer's kill gushes nothing at all.
+TEST_F(LullWyrmTest, GemGushesUseTheFactorOfTheirMoment)
+{
+    LullWyrmTestDrops drops;
+    EnemyLinks::SetDrops(nullptr);
+    EnemyLinks::SetDrops(&drops);
+    engine::SceneObject& heroObject = world.CreateObject("Player");
+    heroObject.AddComponent<Animated>();
+    Player& hero = heroObject.AddComponent<Player>();
+    struct Case {
+        const char* name;
+        std::vector<int> values;
+        bool byHero;
+        std::vector<int> gems;
+    };
+    const Case cases[] = {
+        {"three values", {10, 20, 30}, true, {15, 40, 30}},
+        {"two values", {10, 20}, true, {15, 40}},
+        {"another killer", {10, 20, 30}, false, {}},
+    };
+    for (const Case& c : cases) {
+        drops.drops.clear();
+        drops.factor = 1.5f;
+        wyrm->m_Dead = false;
+        wyrm->m_Enemy->m_Harmless = false;
+        wyrm->m_SpoutingValue = c.values;
+        Enemy::TakeHitData hit;
+        hit.damage = 20.0f;
+        hit.player = c.byHero ? &hero : nullptr;
+        wyrm->TakeHit(&hit);
+        ASSERT_TRUE(wyrm->m_Dead) << c.name;
+        StepFixed(1);
+        drops.factor = 2.0f;
+        StepFixed(15);
+        drops.factor = 1.0f;
+        StepFixed(30);
+        ASSERT_EQ(drops.drops.size(), c.gems.size()) << c.name;
+        for (size_t i = 0; i < c.gems.size(); ++i) EXPECT_EQ(drops.drops[i].gems, c.gems[i]) << c.name << " gush " << i;
+    }
+    EnemyLinks::SetDrops(nullptr);
+    EnemyLinks::SetDrops(&dropLink);
+}
