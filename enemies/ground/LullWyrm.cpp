@@ -13,6 +13,8 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/util/Reset.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "levelgen/generator/WellParameters.hpp"
 #include "stage/StageController.hpp"
@@ -249,6 +251,18 @@ void LullWyrm::ResetBubbles()
 {
     m_BlowingBubbles = false;
     m_BubbleTimer = m_BubbleDelayAfterBubbles;
+}
+
+void LullWyrm::OnFreeze()
+{
+    if (Reset* reset = GetObject().GetComponent<Reset>()) reset->OnDeactivate();
+    const StageFlowLinks::Hooks& hooks = StageFlowLinks::LevelHooks();
+    if (hooks.unlockFeat) hooks.unlockFeat(std::string(kFreezeFeat));
+}
+
+void LullWyrm::OnEndfreeze()
+{
+    if (Reset* reset = GetObject().GetComponent<Reset>()) reset->OnReactivate(0);
 }
 
 void LullWyrm::OnReset()

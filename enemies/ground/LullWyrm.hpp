@@ -29,6 +29,7 @@ public:
     static constexpr int kRelicWellGems = 50;
     static constexpr float kRewardDelay = 0.5f;
     static constexpr float kRewardHeight = 32.0f;
+    static constexpr std::string_view kFreezeFeat = "ICEWAND";
     static constexpr int kGushes = 3;
     static constexpr float kGushGap = 0.3f;
     static constexpr float kGushHeight = 48.0f;
@@ -86,6 +87,9 @@ public:
     void ResetBubbles();
     void Electrocute();
     void EndElectrocute();
+    // A frozen drake is switched off through its Reset (unlocking the ice-wand feat), and back on.
+    void OnFreeze();
+    void OnEndfreeze();
     void OnReset();
     void Deactivate();
     void Reactivate();

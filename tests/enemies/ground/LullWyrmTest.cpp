@@ -3,7 +3,9 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "enemies/framework/DoDamage.hpp"
+#include "foundation/util/Reset.hpp"
 #include "player/hero/Player.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/EnemyTestSupport.hpp"
@@ -308,4 +310,27 @@ TEST_F(LullWyrmTest, GemGushesUseTheFactorOfTheirMoment)
     }
     EnemyLinks::SetDrops(nullptr);
     EnemyLinks::SetDrops(&dropLink);
+}
+
+// Freezing goes through the drake's Reset: it stops (kinematic, no step, blow wait restarted) and the
+// ice-wand feat unlocks; thawing makes its body dynamic again.
+TEST_F(LullWyrmTest, FreezingDeactivatesThroughResetAndUnlocksTheFeat)
+{
+    Reset& reset = wyrm->GetObject().AddComponent<Reset>();
+    reset.m_DeactivateEvent.Add([this] { wyrm->Deactivate(); });
+    reset.m_ReactivateEvent.Add([this] { wyrm->Reactivate(); });
+    std::vector<std::string> unlocked;
+    StageFlowLinks::LevelHooks().unlockFeat = [&unlocked](const std::string& feat) { unlocked.push_back(feat); };
+    wyrm->m_BubbleDelayAfterBubbles = 33;
+    wyrm->m_Stepping = true;
+    wyrm->m_Enemy->m_Body->SetVelocity({20.0f, 0.0f});
+    wyrm->OnFreeze();
+    StageFlowLinks::LevelHooks().unlockFeat = nullptr;
+    EXPECT_EQ(unlocked, std::vector<std::string>{"ICEWAND"});
+    EXPECT_FALSE(wyrm->m_Stepping);
+    EXPECT_EQ(wyrm->m_BubbleTimer, 33);
+    EXPECT_TRUE(wyrm->m_Enemy->m_Body->IsKinematic());
+    EXPECT_FLOAT_EQ(wyrm->m_Enemy->m_Body->Velocity().x, 0.0f);
+    wyrm->OnEndfreeze();
+    EXPECT_FALSE(wyrm->m_Enemy->m_Body->IsKinematic());
 }
