@@ -4,6 +4,7 @@
 
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "enemies/air/SineDagger.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
@@ -102,9 +103,9 @@ void SinedaggerSpawner::Spawn(float cameraSpeed)
         at = GetSpawnPosition(m_SpawnLeft, y);
         if (IsInsideBannedChunk(at)) return;
     }
-    // The dagger's own Init takes the side once the dagger exists.
     engine::SceneObject* dagger = engine::Templates::TryInstantiate(kDaggerTemplate, at);
-    (void)dagger;
+    if (!dagger) return;
+    if (SineDagger* sine = dagger->GetComponent<SineDagger>()) sine->Init(m_SpawnLeft);
 }
 
 engine::Vec3 SinedaggerSpawner::GetSpawnPosition(bool left, float height)

@@ -3,6 +3,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "enemies/EnemyTestSupport.hpp"
+#include "enemies/air/SineDagger.hpp"
 #include "enemies/air/SinedaggerSpawner.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
@@ -63,6 +64,7 @@ protected:
     }
     void TearDown() override
     {
+        SineDagger::RegisterTemplate();   // the real dagger again for whoever runs next
         StageController::Theme = StageController::THEME_ID::MUSHROOM;
         EnemyTest::TearDown();
     }
