@@ -9,6 +9,9 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/util/Reset.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "enemies/framework/Destructible.hpp"
+#include "player/hero/Player.hpp"
 
 namespace {
 class SineDaggerTest : public EnemyTest {
@@ -92,6 +95,50 @@ TEST_F(SineDaggerTest, PlaysDownNearTheCrestOnTheWayUpAndWhileFalling)
         EXPECT_EQ(dagger.m_Anim->GetCurrentAnimation(), c.clip);
         engine::Destroy(&dagger.GetObject());
         StepFixed(1);
+    }
+}
+TEST_F(SineDaggerTest, BreakingThrowsTheBladeAwayFromASideHitAndDropsItGentlyOnADownThrust)
+{
+    engine::SceneObject& heroObject = world.CreateObject("Player");
+    heroObject.AddComponent<Animated>();
+    Player& hero = heroObject.AddComponent<Player>();
+    heroObject.SetPosition(engine::Vec3{150.0f, 150.0f, 0.0f});
+    struct Case {
+        const char* name;
+        float daggerX;
+        bool withHero;
+        bool downThrust;
+        float low;
+        float high;
+    };
+    const Case cases[] = {
+        {"hero to the right", 100.0f, true, false, -120.0f, -100.0f},
+        {"hero to the left", 200.0f, true, false, 100.0f, 120.0f},
+        {"a down-thrust", 100.0f, true, true, -20.0f, 20.0f},
+        {"no hero", 100.0f, false, false, -20.0f, 20.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SineDagger& dagger = Make({c.daggerX, 150.0f, 0.0f}, true);
+        StepFixed(1);
+        ASSERT_EQ(dagger.m_Debris.size(), 1u);
+        engine::Handle<engine::SceneObject> debris = dagger.m_Debris.front();
+        engine::Handle<engine::SceneObject> self(&dagger.GetObject());
+        ASSERT_TRUE(debris.Get());
+        EXPECT_FALSE(debris.Get()->ActiveSelf());
+        dagger.m_Destructible->m_Player = c.withHero ? &hero : nullptr;
+        dagger.m_Destructible->m_DownThrustHit = c.downThrust;
+        dagger.m_Destructible->m_HitEvent.Invoke();
+        StepFixed(1);
+        EXPECT_FALSE(self.Get()) << "the dagger is gone";
+        ASSERT_TRUE(debris.Get()) << "its blade outlives it";
+        EXPECT_TRUE(debris.Get()->ActiveSelf());
+        EXPECT_EQ(debris.Get()->Parent(), nullptr);
+        const engine::Vec2 v = debris.Get()->GetComponent<engine::Rigidbody>()->Velocity();
+        EXPECT_GE(v.x, c.low);
+        EXPECT_LE(v.x, c.high);
+        StepFixed(100);
+        EXPECT_FALSE(debris.Get()) << "the blade has a lifetime";
     }
 }
 } // namespace
