@@ -39,6 +39,7 @@
 #include "enemies/ground/SpitterBullet.hpp"
 #include "enemies/hive/BugSpitterManager.hpp"
 #include "enemies/air/SineDagger.hpp"
+#include "enemies/air/SinedaggerSpawner.hpp"
 #include "enemies/framework/Mine.hpp"
 #include "enemies/framework/SpitProjectile.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -184,6 +185,7 @@ void RegisterTemplates()
     SporeEnemyGenerator::RegisterOnStage();
     BugSpitterManager::RegisterOnStage();
     SineDagger::RegisterTemplate();
+    SinedaggerSpawner::RegisterOnStage();
     SkippedEnemies::RegisterTemplates();
     Explosion::RegisterTemplate();
     Bomb::RegisterTemplate();

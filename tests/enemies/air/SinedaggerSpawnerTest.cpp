@@ -216,4 +216,14 @@ TEST_F(SinedaggerSpawnerTest, ABannedSideSwitchesSidesAndTwoBannedSidesSpawnNoth
     EXPECT_TRUE(spawner.m_SpawnLeft);
 }
 
+TEST_F(SinedaggerSpawnerTest, EveryStageCarriesTheSpawnerSwitchedOff)
+{
+    SinedaggerSpawner::RegisterOnStage();
+    engine::SceneObject& controller = world.CreateObject("another stage controller");
+    StageController::AddThreatManagers(controller);
+    const SinedaggerSpawner* added = controller.GetComponent<SinedaggerSpawner>();
+    ASSERT_TRUE(added);
+    EXPECT_FALSE(added->IsEnabled()) << "off until a smelt-works level switches it on";
+}
+
 } // namespace
