@@ -55,7 +55,12 @@ void SinedaggerSpawner::InitThreatInLevel(Level& level)
         SetEnabled(false);
         return;
     }
-    SetEnabled(true);
+    // The side is drawn each time the spawner is switched on, not when the stage adds it switched
+    // off: other themes draw nothing for it.
+    if (!IsEnabled()) {
+        SetEnabled(true);
+        m_SpawnLeft = engine::Random::Range(0, 2) == 0;
+    }
     m_Frequency = FrequencyFor(v);
     if (generator && generator->m_WellParameters && generator->m_WellParameters->moreContinuousThreat) {
         m_Frequency = kHarderFrequency;
@@ -63,8 +68,6 @@ void SinedaggerSpawner::InitThreatInLevel(Level& level)
 }
 
 bool SinedaggerSpawner::ShouldBeInactiveInAmbush(Level& level) { return AmbushNotRunning(level); }
-
-void SinedaggerSpawner::OnEnable() { m_SpawnLeft = engine::Random::Range(0, 2) == 0; }
 
 void SinedaggerSpawner::OnFixedUpdate()
 {

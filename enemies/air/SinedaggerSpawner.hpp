@@ -48,7 +48,6 @@ public:
     bool IsInsideBannedChunk(engine::Vec3 position) const;
 
 protected:
-    void OnEnable() override;
     void OnFixedUpdate() override;
 
 private:

@@ -226,4 +226,23 @@ TEST_F(SinedaggerSpawnerTest, EveryStageCarriesTheSpawnerSwitchedOff)
     EXPECT_FALSE(added->IsEnabled()) << "off until a smelt-works level switches it on";
 }
 
+TEST_F(SinedaggerSpawnerTest, OnlySwitchingOnDrawsTheSide)
+{
+    engine::SceneObject& controller = world.CreateObject("another stage controller");
+    engine::RandomDrawRecorder draws;   // from the stage's adding it on
+    SinedaggerSpawner& added = controller.AddComponent<SinedaggerSpawner>();
+    added.SetEnabled(false);
+    StageController::Theme = StageController::THEME_ID::DK_CASTLE;
+    level.m_ContinuousThreat2Value = 2;
+    added.InitThreatInLevel(level);
+    EXPECT_EQ(draws.Count(), 0) << "another theme's run must not lose a draw to the spawner";
+    StageController::Theme = StageController::THEME_ID::SMELT_WORKS;
+    added.InitThreatInLevel(level);
+    ASSERT_EQ(draws.Count(), 1);
+    EXPECT_EQ(draws.Draws()[0].kind, engine::DrawKind::RANGE_INT);
+    EXPECT_EQ(draws.Draws()[0].b, 2.0);
+    added.InitThreatInLevel(level);
+    EXPECT_EQ(draws.Count(), 1) << "staying on draws nothing";
+}
+
 } // namespace
