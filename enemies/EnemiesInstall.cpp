@@ -38,6 +38,8 @@
 #include "enemies/ground/Skeleton.hpp"
 #include "enemies/ground/SpitterBullet.hpp"
 #include "enemies/hive/BugSpitterManager.hpp"
+#include "enemies/air/SineDagger.hpp"
+#include "enemies/air/SinedaggerSpawner.hpp"
 #include "enemies/framework/Mine.hpp"
 #include "enemies/framework/SpitProjectile.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -182,6 +184,8 @@ void RegisterTemplates()
     FishInStreams::RegisterOnStage();
     SporeEnemyGenerator::RegisterOnStage();
     BugSpitterManager::RegisterOnStage();
+    SineDagger::RegisterTemplate();
+    SinedaggerSpawner::RegisterOnStage();
     SkippedEnemies::RegisterTemplates();
     Explosion::RegisterTemplate();
     Bomb::RegisterTemplate();

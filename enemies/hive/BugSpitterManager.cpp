@@ -14,9 +14,7 @@ constexpr std::array<int, 3> kFrequencies = {150, 100, 80};
 
 bool AmbushNotRunning(const Level& level)
 {
-    // Levels do not record a started ambush yet, so an ambush room counts as under way until it is
-    // completed.
-    return level.m_IsAmbushRoom && level.AmbushIsCompleted;
+    return level.m_IsAmbushRoom && (!level.m_AmbushIsActivated || level.AmbushIsCompleted);
 }
 } // namespace
 

@@ -56,15 +56,20 @@ public:
     // The holes' side.
     void RegisterHole(engine::SceneObject& hole, Level* level);
     void DeactivateSpittersInLevel(const Level& level);
-    void DoGiggle(int index) { m_Giggle[Slot(index)] = true; }
-    bool GetGiggle(int index) const { return m_Giggle[Slot(index)]; }
-    void StopGiggle(int index) { m_Giggle[Slot(index)] = false; }
+    // A slot index of -1 (no free slot, or a spit still flying after its spitter died) is ignored.
+    void DoGiggle(int index) { if (ValidSlot(index)) m_Giggle[Slot(index)] = true; }
+    bool GetGiggle(int index) const { return ValidSlot(index) && m_Giggle[Slot(index)]; }
+    void StopGiggle(int index) { if (ValidSlot(index)) m_Giggle[Slot(index)] = false; }
     bool IsACooldownElapsed() const { return m_WaitTimers[0] < 1 || m_WaitTimers[1] < 1; }
     // A free bug slot taken, or -1 (logged) when every allowed slot is in play.
     int SetBugInPlay();
     void UpdateBugNotInPlay(int index);
-    float GetBugHealth(int index) const { return m_BugHealths[Slot(index)]; }
-    float SetBugHealth(int index, float value) { return m_BugHealths[Slot(index)] = value; }
+    float GetBugHealth(int index) const { return ValidSlot(index) ? m_BugHealths[Slot(index)] : 0.0f; }
+    float SetBugHealth(int index, float value)
+    {
+        if (ValidSlot(index)) m_BugHealths[Slot(index)] = value;
+        return value;
+    }
     void OnBugSpawn(int index);
     void OnBugDead(int index);
 
@@ -72,6 +77,7 @@ protected:
     void OnFixedUpdate() override;
 
 private:
+    static bool ValidSlot(int index) { return index >= 0; }
     static size_t Slot(int index) { return index == 0 ? 0u : 1u; }
     bool m_ActivateOnStartChunk = false;
 };

@@ -170,4 +170,48 @@ TEST_F(BugSpitterManagerTest, WaitTimersStandStillInAnAmbushThatIsOver)
     EXPECT_EQ(manager.m_WaitTimers[0], -2) << "no lower bound";
 }
 
+TEST_F(BugSpitterManagerTest, SlotMinusOneIsIgnoredByEveryAccessor)
+{
+    // A hole that found no free slot, or a spit landing after its spitter died, passes -1.
+    manager.SetBugHealth(1, 3.0f);
+    manager.DoGiggle(-1);
+    EXPECT_FALSE(manager.GetGiggle(-1));
+    EXPECT_FALSE(manager.GetGiggle(1)) << "-1 must not reach slot 1";
+    EXPECT_FLOAT_EQ(manager.SetBugHealth(-1, 1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(manager.GetBugHealth(-1), 0.0f);
+    EXPECT_FLOAT_EQ(manager.GetBugHealth(1), 3.0f) << "-1 must not overwrite slot 1";
+    manager.DoGiggle(1);
+    manager.StopGiggle(-1);
+    EXPECT_TRUE(manager.GetGiggle(1));
+}
+
+TEST_F(BugSpitterManagerTest, AnAmbushRoomHoldsTheTimersUntilItStartsAndAfterItEnds)
+{
+    struct Case {
+        const char* name;
+        bool activated;
+        bool completed;
+        bool stands;
+    };
+    const Case cases[] = {
+        {"waiting", false, false, true},
+        {"running", true, false, false},
+        {"completed", true, true, true},
+    };
+    Level& level = MakeLevel(1);
+    manager.InitThreatInLevel(level);
+    stage.m_CurrentLevel = &level;
+    StepFixed(1);   // the level's start settles its own ambush flag first
+    level.m_IsAmbushRoom = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        level.m_AmbushIsActivated = c.activated;
+        level.AmbushIsCompleted = c.completed;
+        EXPECT_EQ(manager.ShouldBeInactiveInAmbush(level), c.stands);
+        manager.m_WaitTimers = {3, 3};
+        StepFixed(1);
+        EXPECT_EQ(manager.m_WaitTimers[0], c.stands ? 3 : 2);
+    }
+}
+
 } // namespace
