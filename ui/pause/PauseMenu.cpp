@@ -36,6 +36,8 @@
 #include "ui/endrun/PanelClips.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/widgets/SimpleButton.hpp"
+#include "ui/screens/CompendiumUI.hpp"
+#include "ui/screens/DiggingLogUI.hpp"
 #include <algorithm>
 #include <cctype>
 #include "ui/widgets/NavigationInfo.hpp"
@@ -72,8 +74,8 @@ constexpr std::string_view kVideoTerm = "UI_VIDEO";
 constexpr std::string_view kLanguageTerm = "UI_LANGUAGE";
 constexpr std::string_view kAccessibilityTerm = "UI_ACCESSIBILITY";
 constexpr std::string_view kControlsTerm = "UI_CONTROLS";
-constexpr size_t kMusicRow = 1;
-constexpr size_t kEffectsRow = 2;
+constexpr std::string_view kCompendiumTerm = "UI_COMPENDIUM";
+constexpr std::string_view kDiggingLogTerm = "UI_DIGGING_LOG";
 
 engine::TextLabel& AddText(engine::SceneObject& parent, std::string name, engine::Vec2 pos, std::string_view term)
 {
@@ -120,10 +122,10 @@ namespace {
 void AddVolumeRows(PauseMenu& menu, OptionsMenu& list, size_t canvasSlot)
 {
     using Binder = SubscribeSoundManagerToMe;
-    for (size_t row = kMusicRow; row <= kEffectsRow && row < list.options.size(); ++row) {
+    for (size_t row = 0; row < list.options.size(); ++row) {
+        const bool music = list.options[row].name == kMusicTerm;
         engine::SceneObject* rect = list.options[row].rect.Get();
-        if (!rect) continue;
-        const bool music = row == kMusicRow;
+        if (!rect || (!music && list.options[row].name != kEffectsTerm)) continue;
         auto& slider = rect->AddComponent<engine::Slider>();
         auto& step = rect->AddComponent<SliderController>();
         auto& binder = rect->AddComponent<Binder>();
@@ -200,19 +202,35 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
             if (page) m->OpenSettingsPage(&page->GetObject());
         };
     };
-    const std::vector<std::pair<std::string_view, std::function<void()>>> optionRows = {
-        {"UI_RESUME", resume},
-        {kMusicTerm, {}},
-        {kEffectsTerm, {}},
-        {"UI_QUIT_GAME", quit},
-        {kBackToTitleTerm, openSubMenu(&PauseMenu::m_ReturnToTitlescreenMenu, &ReturnToTitlescreenMenu::ReturnToTitlescreen)},
-        {kQuickRestartTerm, openSubMenu(&PauseMenu::m_QuickRestartMenu, &QuickRestartMenu::QuickRestart)},
-        {kBackToSurfaceTerm, openSubMenu(&PauseMenu::m_ReturnToSurfaceMenu, &ReturnToSurfaceMenu::ReturnToSurface)},
-        {kGameplayTerm, openPage(&PauseMenu::m_GameplayPage)},
-        {kVideoTerm, openPage(&PauseMenu::m_VideoPage)},
-        {kLanguageTerm, openPage(&PauseMenu::m_LanguagePage)},
-        {kControlsTerm, openPage(&PauseMenu::m_ControlsPage)},
-        {kAccessibilityTerm, openPage(&PauseMenu::m_AccessibilityPage)}};
+    auto openCompendium = [self] {
+        if (PauseMenu* m = self.Get()) m->OpenCompendium();
+    };
+    auto openDiggingLog = [self] {
+        if (PauseMenu* m = self.Get()) m->OpenDiggingLog();
+    };
+    using Row = std::pair<std::string_view, std::function<void()>>;
+    const Row resumeRow{"UI_RESUME", resume};
+    const Row quickRestartRow{kQuickRestartTerm, openSubMenu(&PauseMenu::m_QuickRestartMenu, &QuickRestartMenu::QuickRestart)};
+    const Row compendiumRow{kCompendiumTerm, openCompendium};
+    const Row diggingLogRow{kDiggingLogTerm, openDiggingLog};
+    const Row surfaceRow{kBackToSurfaceTerm, openSubMenu(&PauseMenu::m_ReturnToSurfaceMenu, &ReturnToSurfaceMenu::ReturnToSurface)};
+    const Row titleRow{kBackToTitleTerm, openSubMenu(&PauseMenu::m_ReturnToTitlescreenMenu, &ReturnToTitlescreenMenu::ReturnToTitlescreen)};
+    const Row quitRow{"UI_QUIT_GAME", quit};
+    const Row musicRow{kMusicTerm, {}};
+    const Row effectsRow{kEffectsTerm, {}};
+    const std::vector<Row> settingsRows = {{kGameplayTerm, openPage(&PauseMenu::m_GameplayPage)},
+                                           {kVideoTerm, openPage(&PauseMenu::m_VideoPage)},
+                                           {kLanguageTerm, openPage(&PauseMenu::m_LanguagePage)},
+                                           {kControlsTerm, openPage(&PauseMenu::m_ControlsPage)},
+                                           {kAccessibilityTerm, openPage(&PauseMenu::m_AccessibilityPage)}};
+    // The compendium (which the mementos open) is the third row and the digging log, shown once the
+    // tutorial is passed, the fourth; on touch the log is the third.
+    std::vector<Row> optionRows = {resumeRow, musicRow, compendiumRow, diggingLogRow, effectsRow,
+                                   quitRow, titleRow, quickRestartRow, surfaceRow};
+    std::vector<Row> mobileOptionRows = {resumeRow, compendiumRow, diggingLogRow, musicRow, effectsRow,
+                                         quitRow, titleRow, quickRestartRow, surfaceRow};
+    optionRows.insert(optionRows.end(), settingsRows.begin(), settingsRows.end());
+    mobileOptionRows.insert(mobileOptionRows.end(), settingsRows.begin(), settingsRows.end());
     engine::SceneObject& quickRestart = root.CreateChild("Quick restart menu");
     quickRestart.SetActive(false);
     menu.m_QuickRestartMenu = &quickRestart.AddComponent<QuickRestartMenu>();
@@ -282,7 +300,7 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     debug.AddComponent<engine::UiImage>();
     menu.m_DebugButton = &debug.AddComponent<SimpleButton>();
     menu.m_OptionsMenu = &AddList(root, "Options menu", optionRows);
-    menu.m_MobileOptionsMenu = &AddList(root, "Mobile options menu", optionRows);
+    menu.m_MobileOptionsMenu = &AddList(root, "Mobile options menu", mobileOptionRows);
     // A restart and the way back up only make sense inside a run.
     for (OptionsMenu* list : {menu.m_OptionsMenu.Get(), menu.m_MobileOptionsMenu.Get()}) {
         for (OptionsMenu::OptionsMenuOption& row : list->options) {
@@ -302,6 +320,55 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     }
     AddVolumeRows(menu, *menu.m_OptionsMenu, 0);
     AddVolumeRows(menu, *menu.m_MobileOptionsMenu, 1);
+    // The compendium: a list of its eight categories over the screen; moving the selection shows a category.
+    auto backFromCompendium = [self] {
+        if (PauseMenu* m = self.Get()) m->CloseCompendium();
+    };
+    for (const bool mobile : {false, true}) {
+        std::vector<Row> categoryRows;
+        for (std::string_view term : CompendiumUI::kCategoryTerms) categoryRows.push_back({term, {}});
+        OptionsMenu& list = AddList(root, mobile ? "Compendium mobile menu" : "Compendium menu", categoryRows);
+        CompendiumUI& screen = CompendiumUI::Build(list.GetObject());
+        screen.GetObject().SetActive(true);   // it opens and wipes with its list
+        engine::Handle<CompendiumUI> screenHandle(&screen);
+        // Left and right turn the categories; up and down belong to the category's own rows.
+        list.customNavigation = true;
+        engine::Handle<OptionsMenu> listHandle(&list);
+        const int count = static_cast<int>(list.options.size());
+        for (int i = 0; i < count; ++i) {
+            OptionsMenu::OptionsMenuOption& row = list.options[static_cast<size_t>(i)];
+            if (auto* label = row.rect->GetComponent<engine::TextLabel>()) label->SetText("");   // the tabs show the names
+            auto show = [screenHandle, i] {
+                if (CompendiumUI* c = screenHandle.Get()) c->ShowCategory(i);
+            };
+            row.selectEvent = show;
+            row.activateEvent = show;
+            auto turn = [listHandle, screenHandle, i, count](int dir) {
+                OptionsMenu* l = listHandle.Get();
+                if (!l) return;
+                l->SetSelectionIndex((i + count + dir) % count);
+                if (CompendiumUI* c = screenHandle.Get()) c->ShowCategory(l->SelectionIndex());
+            };
+            row.rightEvent = [turn] { turn(1); };
+            row.leftEvent = [turn] { turn(-1); };
+        }
+        list.backEvent = backFromCompendium;
+        (mobile ? menu.m_CompendiumMobileMenu : menu.m_CompendiumMenu) = &list;
+        (mobile ? menu.m_CompendiumMobile : menu.m_Compendium) = &screen;
+        menu.m_OptionsSubMenus.emplace_back(&list.GetObject());
+        menu.m_SubmenusPreventingTabCycling.emplace_back(&list.GetObject());
+    }
+    // The lifetime digging log; back returns to the options list.
+    OptionsMenu& logList = AddList(root, "Digging log menu", {});
+    DiggingLogUI& log = DiggingLogUI::Build(logList.GetObject(), DiggingLogUI::DigLogType::Total, false);
+    log.GetObject().SetActive(true);   // it fills itself each time its list opens
+    logList.backEvent = [self] {
+        if (PauseMenu* m = self.Get()) m->CloseDiggingLog();
+    };
+    menu.m_DiggingLogMenu = &logList;
+    menu.m_DiggingLog = &log;
+    menu.m_OptionsSubMenus.emplace_back(&logList.GetObject());
+    menu.m_SubmenusPreventingTabCycling.emplace_back(&logList.GetObject());
     menu.m_GearMenuMap = &GearMenuMapView::Build(menu.m_GearMenu->GetObject());
     engine::RectOf(menu.m_GearMenuMap->GetObject()).SetAnchoredPosition(kMapPosition);
     for (OptionsMenu* list : {menu.m_GearMenu.Get(), menu.m_OptionsMenu.Get(), menu.m_MobileOptionsMenu.Get()}) {
@@ -390,6 +457,7 @@ void PauseMenu::OnEnable()
 {
     m_Closing = false;
     PlayClip(kStartClip);
+    ApplyTutorialRows();
     if (m_DebugButton) m_DebugButton->GetObject().SetActive(false);
     lastControllerPluggedIn = ControllerPluggedIn();
     for (auto& o : m_ControllerOnlyObjects) {
@@ -398,6 +466,77 @@ void PauseMenu::OnEnable()
     // Every pause opens on the gear tab (the notices' last-buff selection relies on it), unless the
     // mementos were asked for, which turns it to the options tab.
     OpenGear();
+}
+
+void PauseMenu::ApplyTutorialRows()
+{
+    const bool passed = SaveManager::GetInt(kPassedTutorialKey) == 1;
+    if (OptionsMenu* list = m_OptionsMenu.Get(); list && kTutorialRow < list->options.size()) {
+        list->options[kTutorialRow].pc = passed;
+        list->options[kTutorialRow].controller = passed;
+    }
+    if (OptionsMenu* list = m_MobileOptionsMenu.Get(); list && kMobileTutorialRow < list->options.size()) {
+        list->options[kMobileTutorialRow].touch = passed;
+        list->options[kMobileTutorialRow].controller = passed;
+    }
+}
+
+OptionsMenu* PauseMenu::CurrentOptionsList() const
+{
+    const bool standard = !GameSessionController::MobilePlatform || ControllerPluggedIn();
+    return standard ? m_OptionsMenu.Get() : m_MobileOptionsMenu.Get();
+}
+
+void PauseMenu::OpenOverOptions(engine::SceneObject& page, OptionsMenu* pageList)
+{
+    OptionsMenu* list = CurrentOptionsList();
+    KeepRow(list);
+    ShowList(list, false);
+    page.SetActive(true);
+    if (pageList) {
+        pageList->LockInput(false);
+        pageList->SetSelectionIndex(0);
+    }
+}
+
+void PauseMenu::BackToOptions(engine::SceneObject* page)
+{
+    if (!page || !page->ActiveSelf()) return;
+    page->SetActive(false);
+    OptionsMenu* list = CurrentOptionsList();
+    ShowList(list, true);
+    BackToDefaultRow(list);
+}
+
+void PauseMenu::OpenCompendium()
+{
+    OptionsMenu* list = GameSessionController::MobilePlatform ? m_CompendiumMobileMenu.Get() : m_CompendiumMenu.Get();
+    CompendiumUI* screen = GameSessionController::MobilePlatform ? m_CompendiumMobile.Get() : m_Compendium.Get();
+    if (!list) return;
+    OpenOverOptions(list->GetObject(), list);
+    if (screen) screen->ShowCategory(0);
+}
+
+void PauseMenu::CloseCompendium()
+{
+    for (OptionsMenu* list : {m_CompendiumMenu.Get(), m_CompendiumMobileMenu.Get()}) {
+        if (list && list->GetObject().ActiveSelf()) {
+            list->LockInput(true);
+            BackToOptions(&list->GetObject());
+        }
+    }
+}
+
+void PauseMenu::OpenDiggingLog()
+{
+    if (m_DiggingLogMenu) OpenOverOptions(m_DiggingLogMenu->GetObject(), m_DiggingLogMenu.Get());
+}
+
+void PauseMenu::CloseDiggingLog()
+{
+    if (!m_DiggingLogMenu) return;
+    m_DiggingLogMenu->LockInput(true);
+    BackToOptions(&m_DiggingLogMenu->GetObject());
 }
 
 void PauseMenu::ShowList(OptionsMenu* list, bool shown)
@@ -539,7 +678,7 @@ void PauseMenu::OpenOptions()
     if (changed) ChangeTabSound();
     if (openMementosOnEnable && m_OptionsMenu) {
         openMementosOnEnable = false;
-        m_OptionsMenu->SetSelectionIndex(2);
+        m_OptionsMenu->SetSelectionIndex(static_cast<int>(kMementosRow));
         m_OptionsMenu->InvokeSelectedOption();
     }
 }
