@@ -664,8 +664,17 @@ void PauseMenu::OpenMissionsButton()
     if (CanCycleTabs()) OpenMissions();
 }
 
+void PauseMenu::ParkMissionsSelection()
+{
+    // An empty missions list keeps its frame under the tab, away from rows that may go.
+    MissionsMenu* missions = m_MissionMenu.Get();
+    OptionsMenu* list = missions ? missions->m_OptionsMenu.Get() : nullptr;
+    if (list && list->options.empty() && list->selectionRect) list->selectionRect->SetParent(&missions->GetObject(), false);
+}
+
 void PauseMenu::OpenOptions()
 {
+    ParkMissionsSelection();
     const bool changed = OpenTab() != TAB::OPTIONS;
     const bool standard = !GameSessionController::MobilePlatform || ControllerPluggedIn();
     KeepRow(m_GearMenu.Get());
@@ -690,6 +699,7 @@ void PauseMenu::OpenGear()
         return;
     }
     const bool changed = OpenTab() != TAB::GEAR && GetObject().ActiveSelf();
+    ParkMissionsSelection();
     HideSubMenus();
     BackToDefaultRow(m_OptionsMenu.Get());
     KeepRow(m_MobileOptionsMenu.Get());

@@ -144,6 +144,7 @@ private:
     void SetTabLooks(TAB open);
     void HideSubMenus();
     void ApplyTutorialRows();
+    void ParkMissionsSelection();
     OptionsMenu* CurrentOptionsList() const;
     void OpenOverOptions(engine::SceneObject& page, OptionsMenu* pageList);
     void BackToOptions(engine::SceneObject* page);

@@ -220,4 +220,22 @@ TEST_F(PauseMenuCompendiumTest, TheDiggingLogRowShowsTheLifetimeTotalsAndBackRet
     EXPECT_EQ(options.SelectionIndex(), static_cast<int>(PauseMenu::kTutorialRow));
     engine::Destroy(&DigResults::Instance()->GetObject());
 }
+// With no quest rows, turning to the gear or options tab parks the missions list's frame under the tab.
+TEST_F(PauseMenuCompendiumTest, AnEmptyMissionsListParksItsFrameUnderTheTab)
+{
+    for (const bool toOptions : {false, true}) {
+        SCOPED_TRACE(toOptions ? "options" : "gear");
+        Open();
+        MissionsMenu& missions = *m_Menu->m_MissionMenu;
+        OptionsMenu& list = *missions.m_OptionsMenu;
+        engine::SceneObject& row = missions.m_QuestList->CreateChild("old row");
+        engine::SceneObject& frame = row.CreateChild("Selection rect");
+        list.selectionRect = &frame;
+        ASSERT_TRUE(list.options.empty());
+        toOptions ? m_Menu->OpenOptions() : m_Menu->OpenGear();
+        EXPECT_EQ(frame.Parent(), &missions.GetObject());
+        engine::Destroy(&m_Canvas->GetObject());
+        RunFrame(1.0 / 60.0);
+    }
+}
 } // namespace
