@@ -45,6 +45,7 @@
 
 namespace {
 constexpr float kMenuVolume = 0.7f;
+constexpr engine::Vec2 kCoverSize{380.0f, 280.0f};
 constexpr engine::Vec2 kMenuSize{300.0f, 200.0f};
 constexpr engine::Color kBackground{0.06f, 0.05f, 0.09f, 0.9f};
 constexpr engine::Color kOpenTab{1.0f, 0.9f, 0.5f, 1.0f};
@@ -113,6 +114,16 @@ OptionsMenu& AddList(engine::SceneObject& parent, std::string name, const std::v
         list.AddOption(std::move(row));
     }
     return list;
+}
+// A screen opened over the options tab covers the whole menu and needs no selection bar of its own.
+void CoverPanel(OptionsMenu& list)
+{
+    engine::RectOf(list.GetObject()).SetSizeDelta(kCoverSize);
+    auto& background = list.GetObject().AddComponent<engine::UiImage>();
+    background.SetColor(kBackground);
+    if (engine::SceneObject* frame = list.selectionRect.Get()) {
+        if (auto* image = frame->GetComponent<engine::UiImage>()) image->SetEnabled(false);
+    }
 }
 } // namespace
 
@@ -320,55 +331,6 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     }
     AddVolumeRows(menu, *menu.m_OptionsMenu, 0);
     AddVolumeRows(menu, *menu.m_MobileOptionsMenu, 1);
-    // The compendium: a list of its eight categories over the screen; moving the selection shows a category.
-    auto backFromCompendium = [self] {
-        if (PauseMenu* m = self.Get()) m->CloseCompendium();
-    };
-    for (const bool mobile : {false, true}) {
-        std::vector<Row> categoryRows;
-        for (std::string_view term : CompendiumUI::kCategoryTerms) categoryRows.push_back({term, {}});
-        OptionsMenu& list = AddList(root, mobile ? "Compendium mobile menu" : "Compendium menu", categoryRows);
-        CompendiumUI& screen = CompendiumUI::Build(list.GetObject());
-        screen.GetObject().SetActive(true);   // it opens and wipes with its list
-        engine::Handle<CompendiumUI> screenHandle(&screen);
-        // Left and right turn the categories; up and down belong to the category's own rows.
-        list.customNavigation = true;
-        engine::Handle<OptionsMenu> listHandle(&list);
-        const int count = static_cast<int>(list.options.size());
-        for (int i = 0; i < count; ++i) {
-            OptionsMenu::OptionsMenuOption& row = list.options[static_cast<size_t>(i)];
-            if (auto* label = row.rect->GetComponent<engine::TextLabel>()) label->SetText("");   // the tabs show the names
-            auto show = [screenHandle, i] {
-                if (CompendiumUI* c = screenHandle.Get()) c->ShowCategory(i);
-            };
-            row.selectEvent = show;
-            row.activateEvent = show;
-            auto turn = [listHandle, screenHandle, i, count](int dir) {
-                OptionsMenu* l = listHandle.Get();
-                if (!l) return;
-                l->SetSelectionIndex((i + count + dir) % count);
-                if (CompendiumUI* c = screenHandle.Get()) c->ShowCategory(l->SelectionIndex());
-            };
-            row.rightEvent = [turn] { turn(1); };
-            row.leftEvent = [turn] { turn(-1); };
-        }
-        list.backEvent = backFromCompendium;
-        (mobile ? menu.m_CompendiumMobileMenu : menu.m_CompendiumMenu) = &list;
-        (mobile ? menu.m_CompendiumMobile : menu.m_Compendium) = &screen;
-        menu.m_OptionsSubMenus.emplace_back(&list.GetObject());
-        menu.m_SubmenusPreventingTabCycling.emplace_back(&list.GetObject());
-    }
-    // The lifetime digging log; back returns to the options list.
-    OptionsMenu& logList = AddList(root, "Digging log menu", {});
-    DiggingLogUI& log = DiggingLogUI::Build(logList.GetObject(), DiggingLogUI::DigLogType::Total, false);
-    log.GetObject().SetActive(true);   // it fills itself each time its list opens
-    logList.backEvent = [self] {
-        if (PauseMenu* m = self.Get()) m->CloseDiggingLog();
-    };
-    menu.m_DiggingLogMenu = &logList;
-    menu.m_DiggingLog = &log;
-    menu.m_OptionsSubMenus.emplace_back(&logList.GetObject());
-    menu.m_SubmenusPreventingTabCycling.emplace_back(&logList.GetObject());
     menu.m_GearMenuMap = &GearMenuMapView::Build(menu.m_GearMenu->GetObject());
     engine::RectOf(menu.m_GearMenuMap->GetObject()).SetAnchoredPosition(kMapPosition);
     for (OptionsMenu* list : {menu.m_GearMenu.Get(), menu.m_OptionsMenu.Get(), menu.m_MobileOptionsMenu.Get()}) {
@@ -409,6 +371,58 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     m.m_MissionPercent = &AddText(missions, "Mission percent", {0.0f, -60.0f}, "");
     m.m_GamemodeText = &AddText(missions, "Game mode", {0.0f, -75.0f}, "");
     menu.m_MissionMenu = &m;
+    // Drawn over the tabs, so made after them.
+    // The compendium: a list of its eight categories over the screen; moving the selection shows a category.
+    auto backFromCompendium = [self] {
+        if (PauseMenu* m = self.Get()) m->CloseCompendium();
+    };
+    for (const bool mobile : {false, true}) {
+        std::vector<Row> categoryRows;
+        for (std::string_view term : CompendiumUI::kCategoryTerms) categoryRows.push_back({term, {}});
+        OptionsMenu& list = AddList(root, mobile ? "Compendium mobile menu" : "Compendium menu", categoryRows);
+        CoverPanel(list);
+        CompendiumUI& screen = CompendiumUI::Build(list.GetObject());
+        screen.GetObject().SetActive(true);   // it opens and wipes with its list
+        engine::Handle<CompendiumUI> screenHandle(&screen);
+        // Left and right turn the categories; up and down belong to the category's own rows.
+        list.customNavigation = true;
+        engine::Handle<OptionsMenu> listHandle(&list);
+        const int count = static_cast<int>(list.options.size());
+        for (int i = 0; i < count; ++i) {
+            OptionsMenu::OptionsMenuOption& row = list.options[static_cast<size_t>(i)];
+            if (auto* label = row.rect->GetComponent<engine::TextLabel>()) label->SetText("");   // the tabs show the names
+            auto show = [screenHandle, i] {
+                if (CompendiumUI* c = screenHandle.Get()) c->ShowCategory(i);
+            };
+            row.selectEvent = show;
+            row.activateEvent = show;
+            auto turn = [listHandle, screenHandle, i, count](int dir) {
+                OptionsMenu* l = listHandle.Get();
+                if (!l) return;
+                l->SetSelectionIndex((i + count + dir) % count);
+                if (CompendiumUI* c = screenHandle.Get()) c->ShowCategory(l->SelectionIndex());
+            };
+            row.rightEvent = [turn] { turn(1); };
+            row.leftEvent = [turn] { turn(-1); };
+        }
+        list.backEvent = backFromCompendium;
+        (mobile ? menu.m_CompendiumMobileMenu : menu.m_CompendiumMenu) = &list;
+        (mobile ? menu.m_CompendiumMobile : menu.m_Compendium) = &screen;
+        menu.m_OptionsSubMenus.emplace_back(&list.GetObject());
+        menu.m_SubmenusPreventingTabCycling.emplace_back(&list.GetObject());
+    }
+    // The lifetime digging log; back returns to the options list.
+    OptionsMenu& logList = AddList(root, "Digging log menu", {});
+    CoverPanel(logList);
+    DiggingLogUI& log = DiggingLogUI::Build(logList.GetObject(), DiggingLogUI::DigLogType::Total, false);
+    log.GetObject().SetActive(true);   // it fills itself each time its list opens
+    logList.backEvent = [self] {
+        if (PauseMenu* m = self.Get()) m->CloseDiggingLog();
+    };
+    menu.m_DiggingLogMenu = &logList;
+    menu.m_DiggingLog = &log;
+    menu.m_OptionsSubMenus.emplace_back(&logList.GetObject());
+    menu.m_SubmenusPreventingTabCycling.emplace_back(&logList.GetObject());
     NavigationInfo& nav = NavigationInfo::Build(root, NavigationInfo::NAV_INFO::OK_BACK);
     engine::RectOf(nav.GetObject()).SetAnchoredPosition(kNavInfoPosition);
     // The remapping page shows its device's prompts on the menu's own bar rather than a second one.
