@@ -36,6 +36,8 @@
 #include "ui/endrun/PanelClips.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
 #include "ui/widgets/SimpleButton.hpp"
+#include "ui/screens/CompendiumUI.hpp"
+#include "ui/screens/DiggingLogUI.hpp"
 #include <algorithm>
 #include <cctype>
 #include "ui/widgets/NavigationInfo.hpp"
@@ -43,6 +45,7 @@
 
 namespace {
 constexpr float kMenuVolume = 0.7f;
+constexpr engine::Vec2 kCoverSize{380.0f, 280.0f};
 constexpr engine::Vec2 kMenuSize{300.0f, 200.0f};
 constexpr engine::Color kBackground{0.06f, 0.05f, 0.09f, 0.9f};
 constexpr engine::Color kOpenTab{1.0f, 0.9f, 0.5f, 1.0f};
@@ -72,8 +75,8 @@ constexpr std::string_view kVideoTerm = "UI_VIDEO";
 constexpr std::string_view kLanguageTerm = "UI_LANGUAGE";
 constexpr std::string_view kAccessibilityTerm = "UI_ACCESSIBILITY";
 constexpr std::string_view kControlsTerm = "UI_CONTROLS";
-constexpr size_t kMusicRow = 1;
-constexpr size_t kEffectsRow = 2;
+constexpr std::string_view kCompendiumTerm = "UI_COMPENDIUM";
+constexpr std::string_view kDiggingLogTerm = "UI_DIGGING_LOG";
 
 engine::TextLabel& AddText(engine::SceneObject& parent, std::string name, engine::Vec2 pos, std::string_view term)
 {
@@ -112,6 +115,16 @@ OptionsMenu& AddList(engine::SceneObject& parent, std::string name, const std::v
     }
     return list;
 }
+// A screen opened over the options tab covers the whole menu and needs no selection bar of its own.
+void CoverPanel(OptionsMenu& list)
+{
+    engine::RectOf(list.GetObject()).SetSizeDelta(kCoverSize);
+    auto& background = list.GetObject().AddComponent<engine::UiImage>();
+    background.SetColor(kBackground);
+    if (engine::SceneObject* frame = list.selectionRect.Get()) {
+        if (auto* image = frame->GetComponent<engine::UiImage>()) image->SetEnabled(false);
+    }
+}
 } // namespace
 
 namespace {
@@ -120,10 +133,10 @@ namespace {
 void AddVolumeRows(PauseMenu& menu, OptionsMenu& list, size_t canvasSlot)
 {
     using Binder = SubscribeSoundManagerToMe;
-    for (size_t row = kMusicRow; row <= kEffectsRow && row < list.options.size(); ++row) {
+    for (size_t row = 0; row < list.options.size(); ++row) {
+        const bool music = list.options[row].name == kMusicTerm;
         engine::SceneObject* rect = list.options[row].rect.Get();
-        if (!rect) continue;
-        const bool music = row == kMusicRow;
+        if (!rect || (!music && list.options[row].name != kEffectsTerm)) continue;
         auto& slider = rect->AddComponent<engine::Slider>();
         auto& step = rect->AddComponent<SliderController>();
         auto& binder = rect->AddComponent<Binder>();
@@ -200,19 +213,35 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
             if (page) m->OpenSettingsPage(&page->GetObject());
         };
     };
-    const std::vector<std::pair<std::string_view, std::function<void()>>> optionRows = {
-        {"UI_RESUME", resume},
-        {kMusicTerm, {}},
-        {kEffectsTerm, {}},
-        {"UI_QUIT_GAME", quit},
-        {kBackToTitleTerm, openSubMenu(&PauseMenu::m_ReturnToTitlescreenMenu, &ReturnToTitlescreenMenu::ReturnToTitlescreen)},
-        {kQuickRestartTerm, openSubMenu(&PauseMenu::m_QuickRestartMenu, &QuickRestartMenu::QuickRestart)},
-        {kBackToSurfaceTerm, openSubMenu(&PauseMenu::m_ReturnToSurfaceMenu, &ReturnToSurfaceMenu::ReturnToSurface)},
-        {kGameplayTerm, openPage(&PauseMenu::m_GameplayPage)},
-        {kVideoTerm, openPage(&PauseMenu::m_VideoPage)},
-        {kLanguageTerm, openPage(&PauseMenu::m_LanguagePage)},
-        {kControlsTerm, openPage(&PauseMenu::m_ControlsPage)},
-        {kAccessibilityTerm, openPage(&PauseMenu::m_AccessibilityPage)}};
+    auto openCompendium = [self] {
+        if (PauseMenu* m = self.Get()) m->OpenCompendium();
+    };
+    auto openDiggingLog = [self] {
+        if (PauseMenu* m = self.Get()) m->OpenDiggingLog();
+    };
+    using Row = std::pair<std::string_view, std::function<void()>>;
+    const Row resumeRow{"UI_RESUME", resume};
+    const Row quickRestartRow{kQuickRestartTerm, openSubMenu(&PauseMenu::m_QuickRestartMenu, &QuickRestartMenu::QuickRestart)};
+    const Row compendiumRow{kCompendiumTerm, openCompendium};
+    const Row diggingLogRow{kDiggingLogTerm, openDiggingLog};
+    const Row surfaceRow{kBackToSurfaceTerm, openSubMenu(&PauseMenu::m_ReturnToSurfaceMenu, &ReturnToSurfaceMenu::ReturnToSurface)};
+    const Row titleRow{kBackToTitleTerm, openSubMenu(&PauseMenu::m_ReturnToTitlescreenMenu, &ReturnToTitlescreenMenu::ReturnToTitlescreen)};
+    const Row quitRow{"UI_QUIT_GAME", quit};
+    const Row musicRow{kMusicTerm, {}};
+    const Row effectsRow{kEffectsTerm, {}};
+    const std::vector<Row> settingsRows = {{kGameplayTerm, openPage(&PauseMenu::m_GameplayPage)},
+                                           {kVideoTerm, openPage(&PauseMenu::m_VideoPage)},
+                                           {kLanguageTerm, openPage(&PauseMenu::m_LanguagePage)},
+                                           {kControlsTerm, openPage(&PauseMenu::m_ControlsPage)},
+                                           {kAccessibilityTerm, openPage(&PauseMenu::m_AccessibilityPage)}};
+    // The compendium (which the mementos open) is the third row and the digging log, shown once the
+    // tutorial is passed, the fourth; on touch the log is the third.
+    std::vector<Row> optionRows = {resumeRow, musicRow, compendiumRow, diggingLogRow, effectsRow,
+                                   quitRow, titleRow, quickRestartRow, surfaceRow};
+    std::vector<Row> mobileOptionRows = {resumeRow, compendiumRow, diggingLogRow, musicRow, effectsRow,
+                                         quitRow, titleRow, quickRestartRow, surfaceRow};
+    optionRows.insert(optionRows.end(), settingsRows.begin(), settingsRows.end());
+    mobileOptionRows.insert(mobileOptionRows.end(), settingsRows.begin(), settingsRows.end());
     engine::SceneObject& quickRestart = root.CreateChild("Quick restart menu");
     quickRestart.SetActive(false);
     menu.m_QuickRestartMenu = &quickRestart.AddComponent<QuickRestartMenu>();
@@ -282,7 +311,7 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     debug.AddComponent<engine::UiImage>();
     menu.m_DebugButton = &debug.AddComponent<SimpleButton>();
     menu.m_OptionsMenu = &AddList(root, "Options menu", optionRows);
-    menu.m_MobileOptionsMenu = &AddList(root, "Mobile options menu", optionRows);
+    menu.m_MobileOptionsMenu = &AddList(root, "Mobile options menu", mobileOptionRows);
     // A restart and the way back up only make sense inside a run.
     for (OptionsMenu* list : {menu.m_OptionsMenu.Get(), menu.m_MobileOptionsMenu.Get()}) {
         for (OptionsMenu::OptionsMenuOption& row : list->options) {
@@ -342,6 +371,58 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     m.m_MissionPercent = &AddText(missions, "Mission percent", {0.0f, -60.0f}, "");
     m.m_GamemodeText = &AddText(missions, "Game mode", {0.0f, -75.0f}, "");
     menu.m_MissionMenu = &m;
+    // Drawn over the tabs, so made after them.
+    // The compendium: a list of its eight categories over the screen; moving the selection shows a category.
+    auto backFromCompendium = [self] {
+        if (PauseMenu* m = self.Get()) m->CloseCompendium();
+    };
+    for (const bool mobile : {false, true}) {
+        std::vector<Row> categoryRows;
+        for (std::string_view term : CompendiumUI::kCategoryTerms) categoryRows.push_back({term, {}});
+        OptionsMenu& list = AddList(root, mobile ? "Compendium mobile menu" : "Compendium menu", categoryRows);
+        CoverPanel(list);
+        CompendiumUI& screen = CompendiumUI::Build(list.GetObject());
+        screen.GetObject().SetActive(true);   // it opens and wipes with its list
+        engine::Handle<CompendiumUI> screenHandle(&screen);
+        // Left and right turn the categories; up and down belong to the category's own rows.
+        list.customNavigation = true;
+        engine::Handle<OptionsMenu> listHandle(&list);
+        const int count = static_cast<int>(list.options.size());
+        for (int i = 0; i < count; ++i) {
+            OptionsMenu::OptionsMenuOption& row = list.options[static_cast<size_t>(i)];
+            if (auto* label = row.rect->GetComponent<engine::TextLabel>()) label->SetText("");   // the tabs show the names
+            auto show = [screenHandle, i] {
+                if (CompendiumUI* c = screenHandle.Get()) c->ShowCategory(i);
+            };
+            row.selectEvent = show;
+            row.activateEvent = show;
+            auto turn = [listHandle, screenHandle, i, count](int dir) {
+                OptionsMenu* l = listHandle.Get();
+                if (!l) return;
+                l->SetSelectionIndex((i + count + dir) % count);
+                if (CompendiumUI* c = screenHandle.Get()) c->ShowCategory(l->SelectionIndex());
+            };
+            row.rightEvent = [turn] { turn(1); };
+            row.leftEvent = [turn] { turn(-1); };
+        }
+        list.backEvent = backFromCompendium;
+        (mobile ? menu.m_CompendiumMobileMenu : menu.m_CompendiumMenu) = &list;
+        (mobile ? menu.m_CompendiumMobile : menu.m_Compendium) = &screen;
+        menu.m_OptionsSubMenus.emplace_back(&list.GetObject());
+        menu.m_SubmenusPreventingTabCycling.emplace_back(&list.GetObject());
+    }
+    // The lifetime digging log; back returns to the options list.
+    OptionsMenu& logList = AddList(root, "Digging log menu", {});
+    CoverPanel(logList);
+    DiggingLogUI& log = DiggingLogUI::Build(logList.GetObject(), DiggingLogUI::DigLogType::Total, false);
+    log.GetObject().SetActive(true);   // it fills itself each time its list opens
+    logList.backEvent = [self] {
+        if (PauseMenu* m = self.Get()) m->CloseDiggingLog();
+    };
+    menu.m_DiggingLogMenu = &logList;
+    menu.m_DiggingLog = &log;
+    menu.m_OptionsSubMenus.emplace_back(&logList.GetObject());
+    menu.m_SubmenusPreventingTabCycling.emplace_back(&logList.GetObject());
     NavigationInfo& nav = NavigationInfo::Build(root, NavigationInfo::NAV_INFO::OK_BACK);
     engine::RectOf(nav.GetObject()).SetAnchoredPosition(kNavInfoPosition);
     // The remapping page shows its device's prompts on the menu's own bar rather than a second one.
@@ -390,6 +471,7 @@ void PauseMenu::OnEnable()
 {
     m_Closing = false;
     PlayClip(kStartClip);
+    ApplyTutorialRows();
     if (m_DebugButton) m_DebugButton->GetObject().SetActive(false);
     lastControllerPluggedIn = ControllerPluggedIn();
     for (auto& o : m_ControllerOnlyObjects) {
@@ -398,6 +480,77 @@ void PauseMenu::OnEnable()
     // Every pause opens on the gear tab (the notices' last-buff selection relies on it), unless the
     // mementos were asked for, which turns it to the options tab.
     OpenGear();
+}
+
+void PauseMenu::ApplyTutorialRows()
+{
+    const bool passed = SaveManager::GetInt(kPassedTutorialKey) == 1;
+    if (OptionsMenu* list = m_OptionsMenu.Get(); list && kTutorialRow < list->options.size()) {
+        list->options[kTutorialRow].pc = passed;
+        list->options[kTutorialRow].controller = passed;
+    }
+    if (OptionsMenu* list = m_MobileOptionsMenu.Get(); list && kMobileTutorialRow < list->options.size()) {
+        list->options[kMobileTutorialRow].touch = passed;
+        list->options[kMobileTutorialRow].controller = passed;
+    }
+}
+
+OptionsMenu* PauseMenu::CurrentOptionsList() const
+{
+    const bool standard = !GameSessionController::MobilePlatform || ControllerPluggedIn();
+    return standard ? m_OptionsMenu.Get() : m_MobileOptionsMenu.Get();
+}
+
+void PauseMenu::OpenOverOptions(engine::SceneObject& page, OptionsMenu* pageList)
+{
+    OptionsMenu* list = CurrentOptionsList();
+    KeepRow(list);
+    ShowList(list, false);
+    page.SetActive(true);
+    if (pageList) {
+        pageList->LockInput(false);
+        pageList->SetSelectionIndex(0);
+    }
+}
+
+void PauseMenu::BackToOptions(engine::SceneObject* page)
+{
+    if (!page || !page->ActiveSelf()) return;
+    page->SetActive(false);
+    OptionsMenu* list = CurrentOptionsList();
+    ShowList(list, true);
+    BackToDefaultRow(list);
+}
+
+void PauseMenu::OpenCompendium()
+{
+    OptionsMenu* list = GameSessionController::MobilePlatform ? m_CompendiumMobileMenu.Get() : m_CompendiumMenu.Get();
+    CompendiumUI* screen = GameSessionController::MobilePlatform ? m_CompendiumMobile.Get() : m_Compendium.Get();
+    if (!list) return;
+    OpenOverOptions(list->GetObject(), list);
+    if (screen) screen->ShowCategory(0);
+}
+
+void PauseMenu::CloseCompendium()
+{
+    for (OptionsMenu* list : {m_CompendiumMenu.Get(), m_CompendiumMobileMenu.Get()}) {
+        if (list && list->GetObject().ActiveSelf()) {
+            list->LockInput(true);
+            BackToOptions(&list->GetObject());
+        }
+    }
+}
+
+void PauseMenu::OpenDiggingLog()
+{
+    if (m_DiggingLogMenu) OpenOverOptions(m_DiggingLogMenu->GetObject(), m_DiggingLogMenu.Get());
+}
+
+void PauseMenu::CloseDiggingLog()
+{
+    if (!m_DiggingLogMenu) return;
+    m_DiggingLogMenu->LockInput(true);
+    BackToOptions(&m_DiggingLogMenu->GetObject());
 }
 
 void PauseMenu::ShowList(OptionsMenu* list, bool shown)
@@ -525,8 +678,17 @@ void PauseMenu::OpenMissionsButton()
     if (CanCycleTabs()) OpenMissions();
 }
 
+void PauseMenu::ParkMissionsSelection()
+{
+    // An empty missions list keeps its frame under the tab, away from rows that may go.
+    MissionsMenu* missions = m_MissionMenu.Get();
+    OptionsMenu* list = missions ? missions->m_OptionsMenu.Get() : nullptr;
+    if (list && list->options.empty() && list->selectionRect) list->selectionRect->SetParent(&missions->GetObject(), false);
+}
+
 void PauseMenu::OpenOptions()
 {
+    ParkMissionsSelection();
     const bool changed = OpenTab() != TAB::OPTIONS;
     const bool standard = !GameSessionController::MobilePlatform || ControllerPluggedIn();
     KeepRow(m_GearMenu.Get());
@@ -539,7 +701,7 @@ void PauseMenu::OpenOptions()
     if (changed) ChangeTabSound();
     if (openMementosOnEnable && m_OptionsMenu) {
         openMementosOnEnable = false;
-        m_OptionsMenu->SetSelectionIndex(2);
+        m_OptionsMenu->SetSelectionIndex(static_cast<int>(kMementosRow));
         m_OptionsMenu->InvokeSelectedOption();
     }
 }
@@ -551,6 +713,7 @@ void PauseMenu::OpenGear()
         return;
     }
     const bool changed = OpenTab() != TAB::GEAR && GetObject().ActiveSelf();
+    ParkMissionsSelection();
     HideSubMenus();
     BackToDefaultRow(m_OptionsMenu.Get());
     KeepRow(m_MobileOptionsMenu.Get());

@@ -26,6 +26,8 @@ class QuickRestartMenu;
 class ReturnToSurfaceMenu;
 class ReturnToTitlescreenMenu;
 class SimpleButton;
+class CompendiumUI;
+class DiggingLogUI;
 
 // What the pause menu asks of its neighbours; neutral until they install theirs.
 struct PauseMenuServices {
@@ -52,6 +54,19 @@ public:
     engine::Handle<OptionsMenu> m_OptionsMenu;
     engine::Handle<OptionsMenu> m_MobileOptionsMenu;
     engine::Handle<MissionsMenu> m_MissionMenu;
+    // The compendium's category lists, standard and touch layouts, each over its own screen.
+    engine::Handle<OptionsMenu> m_CompendiumMenu;
+    engine::Handle<OptionsMenu> m_CompendiumMobileMenu;
+    engine::Handle<CompendiumUI> m_Compendium;
+    engine::Handle<CompendiumUI> m_CompendiumMobile;
+    // The lifetime digging log, opened from the options list; its list only takes the back key.
+    engine::Handle<OptionsMenu> m_DiggingLogMenu;
+    engine::Handle<DiggingLogUI> m_DiggingLog;
+    // Rows that appear only once the tutorial is passed: this row of the standard list, and of the touch one.
+    static constexpr size_t kTutorialRow = 3;
+    static constexpr size_t kMobileTutorialRow = 2;
+    static constexpr size_t kMementosRow = 2;   // the compendium row the mementos open
+    static constexpr std::string_view kPassedTutorialKey = "has passed tuto";
     engine::Handle<GearMenuMapView> m_GearMenuMap;   // the world map of the gear tab
     std::array<engine::Handle<engine::SceneObject>, 3> m_TabOpen;     // gear, options, missions
     std::array<engine::Handle<engine::SceneObject>, 3> m_TabClosed;
@@ -103,6 +118,11 @@ public:
     void OpenGear();
     void OpenMissions();
     void ExitGame();
+    // Shows the compendium list over the options tab (the touch layout on touch platforms).
+    void OpenCompendium();
+    void CloseCompendium();
+    void OpenDiggingLog();
+    void CloseDiggingLog();
     // Inside a run the well-exit confirmation; in the hub the quit pop-up.
     void QuitGamePopout();
     void CloseEvent();
@@ -123,6 +143,11 @@ private:
     void ShowMissions(bool shown);
     void SetTabLooks(TAB open);
     void HideSubMenus();
+    void ApplyTutorialRows();
+    void ParkMissionsSelection();
+    OptionsMenu* CurrentOptionsList() const;
+    void OpenOverOptions(engine::SceneObject& page, OptionsMenu* pageList);
+    void BackToOptions(engine::SceneObject* page);
     static void KeepRow(OptionsMenu* list);
     static void BackToDefaultRow(OptionsMenu* list);
     bool ControllerPluggedIn() const;

@@ -405,3 +405,14 @@ void CompendiumUI::HideShowScrollbars(int index)
         if (scroll && holder && bar && scroll->m_VisibleItemsPerPage >= holder->ChildCount()) bar->SetActive(false);
     }
 }
+
+void CompendiumUI::ShowCategory(int index)
+{
+    for (int c = 0; c < CATEGORY_COUNT; ++c) {
+        const CategoryWidgets& w = m_Categories[static_cast<size_t>(c)];
+        engine::SceneObject* tab = w.progress ? w.progress->GetObject().Parent() : nullptr;
+        if (tab) tab->SetActive(c == index);
+        if (OptionsMenu* menu = w.menu.Get()) menu->LockInput(c != index);
+    }
+    HideShowScrollbars(index);
+}

@@ -66,6 +66,8 @@ public:
     static std::string ProgressLine(std::string_view term, int owned, int total);
 
     void HideShowScrollbars(int index);
+    // Shows one category's tab (and its scrollbar) and hides the others.
+    void ShowCategory(int index);
     bool IsPopulating() const { return m_Populating; }
     // The rows built so far in a category (the item templates not counted).
     int RowCount(Category category) const;

@@ -238,7 +238,7 @@ TEST_F(PauseMenuTest, OptionRowsStepTheMusicAndEffectsVolumes)
         const char* key;
         int percent;
     };
-    const Case cases[] = {{1, true, "MUSIC_VOLUME", 80}, {1, false, "MUSIC_VOLUME", 70}, {2, false, "EFFECTS_VOLUME", 60}};
+    const Case cases[] = {{1, true, "MUSIC_VOLUME", 80}, {1, false, "MUSIC_VOLUME", 70}, {4, false, "EFFECTS_VOLUME", 60}};
     world.CreateObject("Sound Manager")
         .AddComponent<SoundManager>(std::vector<SoundManager::SOUND>{}, std::vector<SoundManager::SOUND>{});
     m_Menu->OpenOptions();

@@ -178,7 +178,9 @@ TEST_F(RunMenusTest, TheRunRowsShowOnlyInsideARun)
         for (size_t i = 0; i < list.options.size(); ++i) {
             const std::string& name = list.options[i].name;
             const bool runOnly = name == "UI_QUICK_RESTART" || name == "UI_BACK_TO_SURFACE";
-            EXPECT_EQ(list.IsRowActive(static_cast<int>(i)), !runOnly || stage != 0) << name;
+            // The digging log's row waits for the tutorial, which this save has not passed.
+            const bool afterTutorial = name == "UI_DIGGING_LOG";
+            EXPECT_EQ(list.IsRowActive(static_cast<int>(i)), (!runOnly || stage != 0) && !afterTutorial) << name;
         }
     }
 }
