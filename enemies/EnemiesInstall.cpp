@@ -29,6 +29,7 @@
 #include "enemies/air/Dragon.hpp"
 #include "enemies/air/Driftlet.hpp"
 #include "enemies/air/MagicBookPage.hpp"
+#include "enemies/air/Zanzim.hpp"
 #include "terrain/objects/DirtPile.hpp"
 #include "enemies/air/Firedrake.hpp"
 #include "enemies/air/Fish.hpp"
@@ -176,6 +177,7 @@ void RegisterTemplates()
     FuzzFly::RegisterTemplate();
     Driftlet::RegisterTemplates();
     MagicBookPage::RegisterTemplates();
+    Zanzim::RegisterTemplates();
     Fish::RegisterTemplate();
     Dragon::RegisterTemplate();
     Firedrake::RegisterTemplates();
