@@ -28,6 +28,9 @@
 #include "enemies/ground/MushDoom.hpp"
 #include "enemies/air/Dragon.hpp"
 #include "enemies/air/Driftlet.hpp"
+#include "enemies/air/MagicBookPage.hpp"
+#include "enemies/air/Zanzim.hpp"
+#include "terrain/objects/DirtPile.hpp"
 #include "enemies/air/Firedrake.hpp"
 #include "enemies/air/Fish.hpp"
 #include "enemies/air/FishInStreams.hpp"
@@ -175,6 +178,8 @@ void RegisterTemplates()
     FlyingRat::RegisterTemplate();
     FuzzFly::RegisterTemplate();
     Driftlet::RegisterTemplates();
+    MagicBookPage::RegisterTemplates();
+    Zanzim::RegisterTemplates();
     Fish::RegisterTemplate();
     Dragon::RegisterTemplate();
     Firedrake::RegisterTemplates();
@@ -235,6 +240,10 @@ void InstallLinks()
     Catalyst::s_LaunchFireSpread = &Catalyst::NoFireBlobYet;
     StageLinks::StageHooks().bombVortex = [](StageController&, bool on) { BombVortex::Toggle(on); };
     LavaTide::InstallLinks();
+    // A page pile in the dirt throws one torn page per hit, lower and narrower on the last.
+    DirtPile::s_SpawnPilePage = [](DirtPile& pile, bool finalHit) {
+        MagicBookSnaptrap::SpawnPilePages(pile.GetObject(), 1, true, false, 0.0f, 0.9f, finalHit ? 12.0f : 16.0f);
+    };
     // A bopped production-line drill drops a falling drill that digs in the line's level.
     ProductionLineRidur::s_SpawnFallingRidur = [](engine::Vec3 at, IMovingLevel* level) {
         SmallRidur::Spawn(SmallRidur::kTemplate, at, dynamic_cast<Level*>(level), true);

@@ -393,6 +393,16 @@ void InstallLinks()
     };
     EnemyGearHooks::Get().heroPoppedBubble = [] { IncreaseStageHeroCombo(ComboCuirass::BONUS_TYPE::DIRT_DIG); };
     EnemyGearHooks::Get().makeSkullTarget = [](engine::SceneObject& root, Projectile& throwable) { Skull::AddTo(root, throwable); };
+    // A caster's spell is one of the hero's own relic projectiles, one at a time.
+    EnemyGearHooks::Get().castRelicSpell = [](int spell, std::string_view name, bool right, engine::Vec3 at,
+                                              engine::SceneObject* caster) -> engine::SceneObject* {
+        switch (spell) {
+        case 0: return FireRod::Spawn(name, right, at, 1);
+        case 1: return IceSpell::Spawn(name, right, at, 1, false);
+        case 2: return WindRod::Spawn(name, right, at, caster, 1);
+        default: return nullptr;
+        }
+    };
     StageFlowLinks::LevelHooks().resetComboForNextStage = [] {
         if (ComboCuirass* combo = ComboCuirass::Instance()) combo->Reset();
     };

@@ -104,6 +104,11 @@ struct Hooks {
     Hook<bool(const engine::SceneObject& object)> isBlitzsharpner{"EnemyGearHooks.isBlitzsharpner", LinkOwner::kGear};
     // A thrown skull is offered to the familiars as a target (the fire figure lights it).
     Hook<void(engine::SceneObject& skull, Projectile& throwable)> makeSkullTarget{"EnemyGearHooks.makeSkullTarget", LinkOwner::kGear};
+    // A caster's relic spell (0 a flare, 1 an ice spell, 2 a wind gust) from the template; the
+    // spell object, or none.
+    Hook<engine::SceneObject*(int spell, std::string_view templateName, bool goingRight, engine::Vec3 position,
+                              engine::SceneObject* caster)>
+        castRelicSpell{"EnemyGearHooks.castRelicSpell", LinkOwner::kGear};
 };
 Hooks& Get();
 } // namespace EnemyGearHooks

@@ -20,8 +20,6 @@ namespace {
 // Links whose owner folder is built but whose answer is not filled yet: name, owner, why.
 // Each line here is work left; the test fails once one is filled, so the list only shrinks.
 const std::set<std::string_view> kStillOpen = {
-    // enemies: a page pile's torn pages ("Magic books, torn pages and book circles, and the zanzim").
-    "DirtPile.s_SpawnPilePage",
     // gear: the fishing rod ("Relic objects, second set: the fishing rod, ghost cast, trowel, dark
     // magic hoop and fulton device") that portals leave alone.
     "PortalLinks.isFishingRod",
