@@ -26,6 +26,8 @@
 #include "player/health/HealthBarLink.hpp"
 #include "player/hero/Player.hpp"
 #include "save/DifficultySettings.hpp"
+#include "stage/objects/PathInfoSign.hpp"
+#include "engine/core/World.hpp"
 
 namespace {
 void FamiliarPlaceRenderer(engine::SpriteRenderer* renderer, const char* layer, int order, float z)
@@ -97,6 +99,8 @@ void Familiar::Init(Player* hero, bool hasInfiniteHealthFromGenie, int powerLeve
     m_Player = hero;
     m_PlayerAlive = engine::Handle<engine::Component>(hero);
     m_HadPlayer = hero != nullptr;
+    // It goes with the hero from stage to stage.
+    if (engine::World* world = engine::World::Current(); world && !GetObject().Parent()) world->DontDestroyOnLoad(GetObject());
     m_RecolourIndex = recolourIndex;
     m_OnInit.Invoke();
     if (m_Type == FamiliarType::Zudozeda && !hasInfiniteHealthFromGenie) {
@@ -129,6 +133,12 @@ void Familiar::Appear(APPEAR_TYPE type, bool flashEffect, bool spawnedByGenie, i
             m_AppearBounceDirecton = {-half * c - half * s, -half * s + half * c, 0.0f};
         }
         if (worse) m_ZirovemareReduceMaxHealthTimer = 1;
+        // Twins hop apart on their first jump.
+        if (type == APPEAR_TYPE::FROM_EGG_TWINS && IsGrounded()) {
+            if (auto* glubb = dynamic_cast<FriendlyGlubb*>(this)) {
+                glubb->ForceNextJumpDirection(eggSiblingID == 1 ? FriendlyGlubb::HOR_DIRECTION::LEFT : FriendlyGlubb::HOR_DIRECTION::RIGHT);
+            }
+        }
     } else if (worse) {
         while (m_InitHealth > m_KnigtmareModifiedInitHealth) StepMaxHealthDown(false);
     }
@@ -155,13 +165,16 @@ void Familiar::PlayLevelUpEffect()
 
 engine::Routine Familiar::GenieSparkRoutine()
 {
-    // Where and whether a spark comes is cosmetic: the system generator.
+    // Every frame draws its chance, the last one spawns regardless; draws in order: variant, x, y.
     for (int frame = 1; frame <= kGenieSparkFrames; ++frame) {
         co_await engine::NextFrame{};
-        if (frame == kGenieSparkFrames || Utilities::srand(0, 20) == 0) {
+        const bool hit = engine::Random::Range(0, 20) == 0;
+        if (hit || frame == kGenieSparkFrames) {
             const engine::Vec3 p = GetObject().Position();
-            FamiliarPoolEffect(kGenieSparkPool, Utilities::srand(1, 3),
-                               engine::Vec3{p.x + Utilities::srand(-22.0f, 22.0f), p.y + Utilities::srand(-22.0f, 22.0f), 0.0f});
+            const int variant = engine::Random::Range(1, 3);
+            const float dx = engine::Random::Range(-22.0f, 22.0f);
+            const float dy = engine::Random::Range(-22.0f, 22.0f);
+            FamiliarPoolEffect(kGenieSparkPool, variant, engine::Vec3{p.x + dx, p.y + dy, 0.0f});
         }
     }
 }
@@ -200,6 +213,7 @@ void Familiar::OnFixedUpdate()
         return;
     }
     if (IsPaused) return;
+    // The death plays out beside the flashes and timers below, which keep running.
     if (m_Dead) {
         ++m_DeathTimer;
         if (m_DeathTimer == kDeathHideBarStep && m_HasHealthBar && m_HealthBar) m_HealthBar->HideBar(true);
@@ -209,19 +223,20 @@ void Familiar::OnFixedUpdate()
                 pool->Create(kDeathPuffPool, 0, GetObject().Position());
             }
             engine::Destroy(&GetObject());
+            return;
         }
-        return;
     }
     if (m_ZirovemareReduceMaxHealthTimer > 0) {
         ++m_ZirovemareReduceMaxHealthTimer;
         const int t = m_ZirovemareReduceMaxHealthTimer;
-        if (m_HasHealthBar && m_HealthBar && Utilities::srand(0, 12) == 0) {
-            // Embers rise off the bar while the maximum wanes; where they go is cosmetic.
+        if (m_HasHealthBar && m_HealthBar && engine::Random::Range(0, 12) == 0) {
+            // Embers rise off the bar while the maximum wanes; x is drawn before y.
+            const engine::Vec3 p = GetObject().Position();
+            const float x = p.x + engine::Random::Range(-14.0f, 14.0f);
+            const float y = m_HealthBar->GetObject().Position().y + 12.0f + engine::Random::Range(-16.0f, 16.0f);
             ObjectPool* pool = ObjectPool::Instance();
             if (pool && pool->objNames.count(std::string(kEmberPool) + "0")) {
-                const engine::Vec3 p = GetObject().Position();
-                const float y = m_HealthBar->GetObject().Position().y + 12.0f + Utilities::srand(-16.0f, 16.0f);
-                if (engine::SceneObject* ember = pool->Create(kEmberPool, 0, engine::Vec3{p.x + Utilities::srand(-14.0f, 14.0f), y, 0.0f})) {
+                if (engine::SceneObject* ember = pool->Create(kEmberPool, 0, engine::Vec3{x, y, 0.0f})) {
                     if (auto* r = ember->GetComponentInChildren<engine::SpriteRenderer>()) {
                         r->SetSortingLayerName("Debris foreground");
                         r->SetSortingOrder(200);
@@ -276,19 +291,18 @@ void Familiar::StepGenieEffects(float dt)
     }
     m_GenieSparkleTimerSeconds += dt;
     if (m_GenieSparkleTimerSeconds >= kGenieSparkleStart && m_GenieSparkleTimerSeconds >= m_NextGenieSparkleTime) {
-        // Where and when the sparkles go is cosmetic: the system generator.
-        float x = 0.0f;
-        float y = 0.0f;
-        do {
-            x = Utilities::srand(-1.0f, 1.0f);
-            y = Utilities::srand(-1.0f, 1.0f);
-        } while (x * x + y * y > 1.0f);
-        const engine::Vec3 p = GetObject().Position();
-        const float lift = IsGrounded() ? 6.0f : 0.0f;
-        if (engine::SceneObject* spark = FamiliarPoolEffect(kGenieSparkPool, Utilities::srand(1, 3), engine::Vec3{p.x + x * 19.0f, p.y + y * 19.0f + lift, 0.0f})) {
-            (void)spark;
+        // A glubb phasing through the ground shows no sparkle; draws in order: variant, disc point.
+        const auto* glubb = dynamic_cast<const FriendlyGlubb*>(this);
+        if (!glubb || !glubb->IsPhasing()) {
+            const int variant = engine::Random::Range(1, 3);
+            const engine::Vec2 disc = engine::Random::InsideUnitCircle();
+            const engine::Vec3 p = GetObject().Position();
+            const float lift = IsGrounded() ? 6.0f : 0.0f;
+            if (engine::SceneObject* spark = FamiliarPoolEffect(kGenieSparkPool, variant, engine::Vec3{p.x + disc.x * 19.0f, p.y + disc.y * 19.0f + lift, 0.0f})) {
+                if (auto* rise = spark->GetComponent<ZirovemareEmberParticle>()) rise->m_VelY = kGenieSparkleRise;
+            }
         }
-        m_NextGenieSparkleTime = m_GenieSparkleTimerSeconds + Utilities::srand(1.0f, 2.2f);
+        m_NextGenieSparkleTime = m_GenieSparkleTimerSeconds + engine::Random::Range(1.0f, 2.2f);
     }
 }
 
@@ -324,8 +338,9 @@ void Familiar::OnPlayerHealed(bool isFullHeal)
     if (Animated* anim = BodyAnim(); anim && anim->IsState(HIT_EFFECT)) anim->StopState(HIT_EFFECT);
     const engine::Vec3 p = GetObject().Position();
     for (int i = 0; i < 5; ++i) {
-        FamiliarPoolEffect(kHealthParticlePool, 0,
-                           engine::Vec3{p.x + Utilities::srand(-22.0f, 22.0f), p.y + Utilities::srand(-22.0f, 22.0f), 0.0f});
+        const float dx = engine::Random::Range(-22.0f, 22.0f);
+        const float dy = engine::Random::Range(-22.0f, 22.0f);
+        FamiliarPoolEffect(kHealthParticlePool, 0, engine::Vec3{p.x + dx, p.y + dy, 0.0f});
     }
     m_HealedFlashIntensity = 1.0f;
     SetBodyFlash(engine::Color::White(), 1.0f);

@@ -77,6 +77,7 @@ public:
     static constexpr const char* MAT_INTENSITY = "_Intensity";
     static constexpr float kGenieSparkleStart = 0.8f;
     static constexpr const char* kGenieSparkPool = "genie spark generic";
+    static constexpr float kGenieSparkleRise = 0.22f;
     static constexpr const char* kHealthParticlePool = "health particle";
     static constexpr int kGenieSparkFrames = 60;
 

@@ -477,17 +477,11 @@ void FlyingFamiliar::ParticleEmitter::Step()
     if (!familiar || frequency <= 0 || timer % frequency != 0) return;
     ObjectPool* pool = ObjectPool::Instance();
     if (!pool || !pool->objNames.count(particleName + "0")) return;
-    // Where a particle goes is cosmetic: the system generator, never the run's.
-    int variants = 1;
-    while (pool->objNames.count(particleName + std::to_string(variants))) ++variants;
-    const int variant = Utilities::srand(0, variants);
-    engine::Vec2 disc{};
-    do {
-        disc = {Utilities::srand(-1.0f, 1.0f), Utilities::srand(-1.0f, 1.0f)};
-    } while (disc.x * disc.x + disc.y * disc.y > 1.0f);
+    // Draws in order: the disc point, the variant (in the pool), then the speed.
+    const engine::Vec2 disc = engine::Random::InsideUnitCircle();
     const engine::Vec3 p = familiar->GetObject().Position();
-    engine::SceneObject* made = pool->Create(
-        particleName, variant, engine::Vec3{p.x + disc.x * radius + offset.x, p.y + disc.y * radius + offset.y, 0.0f});
+    engine::SceneObject* made = pool->CreateRandom(
+        particleName, engine::Vec3{p.x + disc.x * radius + offset.x, p.y + disc.y * radius + offset.y, 0.0f});
     if (!made) return;
     if (auto* sprite = made->GetComponentInChildren<engine::SpriteRenderer>(); sprite && familiar->m_SpriteRenderer) {
         sprite->SetSortingLayerName(familiar->m_SpriteRenderer->SortingLayerName());
@@ -495,7 +489,7 @@ void FlyingFamiliar::ParticleEmitter::Step()
     }
     if (velocity != 0.0f) {
         if (auto* body = made->GetComponent<engine::Rigidbody>()) {
-            body->SetVelocity({0.0f, velocity + Utilities::srand(-velocityRange, velocityRange)});
+            body->SetVelocity({0.0f, velocity + engine::Random::Range(-velocityRange, velocityRange)});
         }
     }
 }
@@ -504,7 +498,8 @@ engine::SceneObject* FlyingFamiliar::GetRelativePosition()
 {
     if (m_RelativePositionList.empty()) return nullptr;
     int index = 0;
-    if (PlayerFamiliarManager* manager = PlayerFamiliarManager::Of(m_Player)) {
+    // Following an action's target like the hero, it takes the lead point.
+    if (PlayerFamiliarManager* manager = IsFollowingCustomTargetLikePlayer() ? nullptr : PlayerFamiliarManager::Of(m_Player)) {
         index = std::max(manager->GetFlyingFamiliarIndex(*this), 0);
     }
     if (m_RelativePositionList.size() < 2 && index > 0) {
@@ -767,7 +762,7 @@ engine::Routine FlyingFamiliar::FireBallCor()
             const engine::Vec3 at = GetObject().Position() + engine::Vec3{16.0f * static_cast<float>(GetFacing()), 0.0f, 0.0f};
             if (engine::SceneObject* ball = FlyingPoolEffect(kFireBallPool, 0, at)) {
                 if (auto* body = ball->GetComponent<engine::Rigidbody>()) body->SetVelocity({aim.x * m_FireBallSpeed, aim.y * m_FireBallSpeed});
-                FlyingPoolEffect(kSparkPool, 0, ball->Position(), Utilities::srand(0, 2) == 1);
+                FlyingPoolEffect(kSparkPool, 0, ball->Position(), engine::Random::Range(0, 2) == 1);
             } else {
                 engine::Log::Error("grivane: no pooled \"grivane fireball\"; the shot is skipped");
             }

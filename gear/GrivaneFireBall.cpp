@@ -5,6 +5,7 @@
 
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -12,7 +13,6 @@
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/util/Reset.hpp"
-#include "foundation/util/Utilities.hpp"
 #include "gear/relics/RelicKit.hpp"
 #include "levelgen/Level.hpp"
 #include "stage/LevelTracking.hpp"
@@ -23,8 +23,8 @@
 namespace {
 void GrivaneBallSpark(engine::Vec3 at)
 {
-    // Which way the spark faces is cosmetic.
-    RelicKit::Effect(GrivaneFireBall::kSpark, 0, at, nullptr, Utilities::srand(0, 2) == 1);
+    // Mirrored one time in two, on the run's generator.
+    RelicKit::Effect(GrivaneFireBall::kSpark, 0, at, nullptr, engine::Random::Range(0, 2) == 1);
 }
 
 void GrivaneBallBuild(engine::SceneObject& root, const engine::Value& authored)

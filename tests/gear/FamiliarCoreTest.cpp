@@ -5,12 +5,22 @@
 #include <vector>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
+#include "engine/core/World.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
+#include "stage/objects/PathInfoSign.hpp"
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
 #include "engine/render/SortingLayers.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/links/FamiliarTarget.hpp"
 #include "gear/Familiar.hpp"
+#include "gear/FamiliarHealthBar.hpp"
 #include "gear/FamiliarLinks.hpp"
 #include "player/health/HealthBarLink.hpp"
 #include "save/DifficultySettings.hpp"
@@ -423,4 +433,162 @@ TEST_F(FamiliarCoreTest, TheLevelUpEffectPopsForAHatchedOrGenieFamiliarAboveLeve
         EXPECT_EQ(calls[0].level, c.power);
     }
     FamiliarLinks::Canvas().playLevelUpEffect = nullptr;
+}
+
+// A familiar goes with the hero from stage to stage.
+TEST_F(FamiliarCoreTest, KeptAcrossSceneLoads)
+{
+    Familiar& f = Make(3, false);
+    EXPECT_EQ(f.GetObject().GetScene(), &world.PersistentScene());
+}
+
+// The flashes and the tunnel guidance clock keep running while the death plays out.
+TEST_F(FamiliarCoreTest, FlashesRunOnWhileDying)
+{
+    Familiar& f = Make(1, false);
+    f.Health = 0;
+    f.OnPlayerHealed(false);
+    ASSERT_FLOAT_EQ(f.m_HealedFlashIntensity, 1.0f);
+    f.ReappearFromTunnel(0.0f, 0.0f, 0.0f, Familiar::ReappearType::MAGIC_BAG);
+    ASSERT_NE(f.CurReappearFromTunnelData(), nullptr);
+    f.OnPlayerDamaged();
+    ASSERT_TRUE(f.Dead());
+    StepFixed(3);
+    EXPECT_NEAR(f.m_HealedFlashIntensity, 0.7f, 1e-5f);
+    EXPECT_EQ(f.CurReappearFromTunnelData()->m_Timer, 3);
+}
+
+namespace {
+// A pool of risers for the genie's sparkles, around the familiar fixture.
+class FamiliarCoreSparkTest : public FamiliarCoreTest {
+protected:
+    std::unique_ptr<pooltest::PoolScope> scope;
+    std::filesystem::path dir;
+    void SetUp() override
+    {
+        engine::Templates::Register("familiar core test spark", [](engine::SceneObject& root, const engine::Value&) {
+            root.AddComponent<ZirovemareEmberParticle>();
+        });
+        const std::string entries =
+            R"({"name": "genie spark generic", "total": 2, "expandPool": true, "variants": ["familiar core test spark", "familiar core test spark", "familiar core test spark"]})";
+        dir = std::filesystem::temp_directory_path() / ("familiar_core_pool_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        scope = std::make_unique<pooltest::PoolScope>(pooltest::PoolScope::Entries{entries}, world, dir);
+    }
+    void TearDown() override
+    {
+        scope.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+} // namespace
+
+// The genie pet's sparkle draws on the run's generator, variant then disc point then the next time,
+// and the spark rises at 0.22 a step; a heal draws x then y for each of its five particles.
+TEST_F(FamiliarCoreSparkTest, GenieSparkleAndHealDrawOnTheRunGenerator)
+{
+    Familiar& f = Make(3, false, true);
+    f.m_GenieSparkleTimerSeconds = 0.9f;
+    f.m_NextGenieSparkleTime = 0.0f;
+    {
+        engine::RandomDrawRecorder draws;
+        StepFixed(1);
+        ASSERT_EQ(draws.Count(), 3);
+        EXPECT_EQ(draws.Draws()[0].kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(draws.Draws()[0].a, 1.0);
+        EXPECT_EQ(draws.Draws()[0].b, 3.0);
+        EXPECT_EQ(draws.Draws()[1].kind, engine::DrawKind::INSIDE_UNIT_CIRCLE);
+        EXPECT_EQ(draws.Draws()[2].kind, engine::DrawKind::RANGE_FLOAT);
+        EXPECT_NEAR(draws.Draws()[2].a, 1.0, 1e-6);
+        EXPECT_NEAR(draws.Draws()[2].b, 2.2, 1e-6);
+        EXPECT_NEAR(f.m_NextGenieSparkleTime, f.m_GenieSparkleTimerSeconds + draws.Draws()[2].result, 1e-4);
+        StepFixed(1);
+        EXPECT_EQ(draws.Count(), 3) << "no sparkle before the next time";
+    }
+    int rising = 0;
+    for (ZirovemareEmberParticle* p : world.FindComponents<ZirovemareEmberParticle>()) {
+        if (p->GetObject().ActiveInHierarchy()) {
+            EXPECT_FLOAT_EQ(p->m_VelY, 0.22f);
+            ++rising;
+        }
+    }
+    EXPECT_EQ(rising, 1);
+
+    Familiar& g = Make(3, false);
+    g.Health = 1;
+    engine::RandomDrawRecorder draws;
+    g.OnPlayerHealed(true);
+    ASSERT_EQ(draws.Count(), 10);
+    for (const engine::DrawRecord& d : draws.Draws()) {
+        EXPECT_EQ(d.kind, engine::DrawKind::RANGE_FLOAT);
+        EXPECT_EQ(d.a, -22.0);
+    }
+}
+
+// Embers off a waning bar: a 1-in-12 draw each step, and on a hit x then y.
+TEST_F(FamiliarCoreTest, EmbersDrawOnTheRunGenerator)
+{
+    DifficultySettings::SetFeature(DifficultySettings::ID::WORSE_FOLLOW_ITEMS, true);
+    engine::SceneObject& o = world.CreateObject("waning familiar");
+    Familiar& f = o.AddComponent<Familiar>();
+    f.m_Type = Familiar::FamiliarType::Grivane;
+    f.Health = 3;
+    f.m_HasHealthBar = true;
+    f.m_HealthBar = &o.CreateChild("health bar").AddComponent<FamiliarHealthBar>();
+    f.Init(nullptr, false, 1, -1);
+    f.Appear(FamiliarCoreAppear::FROM_EGG, false, false, 1);
+    engine::RandomDrawRecorder draws;
+    StepFixed(48);
+    ASSERT_GE(draws.Count(), 48);
+    int chances = 0, embers = 0;
+    for (size_t i = 0; i < draws.Draws().size(); ++i) {
+        const engine::DrawRecord& d = draws.Draws()[i];
+        ASSERT_EQ(d.kind, engine::DrawKind::RANGE_INT) << "draw " << i;
+        EXPECT_EQ(d.b, 12.0);
+        ++chances;
+        if (d.result == 0.0) {
+            ASSERT_LT(i + 2, draws.Draws().size());
+            EXPECT_EQ(draws.Draws()[i + 1].a, -14.0) << "x first";
+            EXPECT_EQ(draws.Draws()[i + 2].a, -16.0);
+            i += 2;
+            ++embers;
+        }
+    }
+    EXPECT_EQ(chances, 48);
+    EXPECT_GT(embers, 0) << "the start-up seed gives at least one ember";
+}
+
+// A pet the genie has just given sparks for 60 frames: each frame draws its 1-in-20 chance, a hit
+// draws variant, x and y, and the 60th frame sparks whatever its chance gave.
+TEST_F(FamiliarCoreSparkTest, GenieGiftSparksDrawOnTheRunGenerator)
+{
+    Familiar& f = Make(3, false, true);
+    f.m_NextGenieSparkleTime = 1000.0f;
+    engine::RandomDrawRecorder draws;
+    f.Appear(FamiliarCoreAppear::NONE, false, true, 1);
+    StepFixed(70);
+    const std::vector<engine::DrawRecord>& d = draws.Draws();
+    int frames = 0, sparks = 0;
+    bool lastSparked = false;
+    for (size_t i = 0; i < d.size(); ++i) {
+        ASSERT_EQ(d[i].kind, engine::DrawKind::RANGE_INT) << "draw " << i;
+        ASSERT_EQ(d[i].b, 20.0);
+        ++frames;
+        lastSparked = false;
+        if (d[i].result == 0.0 || frames == 60) {
+            ASSERT_LT(i + 3, d.size() + 1);
+            EXPECT_EQ(d[i + 1].kind, engine::DrawKind::RANGE_INT);
+            EXPECT_EQ(d[i + 1].a, 1.0);
+            EXPECT_EQ(d[i + 1].b, 3.0);
+            EXPECT_EQ(d[i + 2].a, -22.0);
+            EXPECT_EQ(d[i + 3].a, -22.0);
+            i += 3;
+            ++sparks;
+            lastSparked = true;
+        }
+    }
+    EXPECT_EQ(frames, 60);
+    EXPECT_TRUE(lastSparked) << "the last frame always sparks";
+    EXPECT_GE(sparks, 1);
 }

@@ -12,6 +12,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "gear/AmiiboAction.hpp"
 #include "gear/FlyingFamiliar.hpp"
 #include "gear/FlyingFamiliarTemplates.hpp"
 #include "gear/GrivaneFireBall.hpp"
@@ -471,3 +472,66 @@ TEST_F(FlyingFamiliarGrivaneTest, HappyBounceRisesAndFallsOnce)
     EXPECT_NE(f.GetObject().Position(), start);
 }
 
+
+namespace {
+// An action that leads its companion along like the hero, toward a still stand-in.
+class FlyingFamiliarTestLeadAction : public AmiiboAction {
+public:
+    using AmiiboAction::AmiiboAction;
+    const char* Name() const override { return "lead test"; }
+    float GetRange() const override { return 100.0f; }
+    bool AvailableCondition() override { return true; }
+    FamiliarTargets::TargetList GetTargets() override { return {}; }
+    const char* GetAnimNameAtTarget() const override { return "idle"; }
+    bool IsAllowed() const override { return true; }
+    bool FollowTargetLikePlayer() const override { return true; }
+};
+
+class FlyingFamiliarTestLeadTarget : public engine::Component, public IFamiliarTarget {
+public:
+    engine::Vec3 GetOffsetForFamiliar(int, int) const override { return {}; }
+    engine::SceneObject* FamiliarGetTransform() const override { return &GetObject(); }
+    std::string FamiliarGetSortingLayerName() const override { return "Default"; }
+    int FamiliarGetSortingOrder() const override { return 0; }
+    int FamiliarGetFacing() const override { return 1; }
+    bool FamiliarCanTarget(bool) const override { return true; }
+};
+} // namespace
+
+// A companion led like the hero by its action takes the first formation point whatever its place
+// in the formation, and its own point again once the action is over.
+TEST_F(FlyingFamiliarTest, LedLikeTheHeroItTakesTheLeadPoint)
+{
+    engine::Templates::Register("flying familiar test lead flyer", [](engine::SceneObject& root, const engine::Value&) {
+        FlyingFamiliar& f = root.AddComponent<FlyingFamiliar>();
+        engine::SceneObject& formation = root.CreateChild("formation");
+        for (engine::Vec3 at : {engine::Vec3{0.0f, 0.0f, 0.0f}, engine::Vec3{16.0f, 12.0f, 0.0f}, engine::Vec3{32.0f, 24.0f, 0.0f}}) {
+            engine::SceneObject& p = formation.CreateChild("point");
+            p.SetLocalPosition(at);
+            f.m_RelativePositionList.push_back(&p);
+        }
+    });
+    PlayerFamiliarManager& manager = PlayerFamiliarManager::Ensure(*hero);
+    manager.m_Familiars_prefabs = {{FlyingFamiliarTestType::Fruddle, "flying familiar test lead flyer"}};
+    std::vector<FlyingFamiliar*> flyers;
+    for (int i = 0; i < 3; ++i) {
+        flyers.push_back(static_cast<FlyingFamiliar*>(
+            manager.AddFamiliar(FlyingFamiliarTestType::Fruddle, false, nullptr, false, false, false, 1, -1, -1)));
+        ASSERT_NE(flyers.back(), nullptr);
+    }
+    FlyingFamiliar& third = *flyers[2];
+    const int index = manager.GetFlyingFamiliarIndex(third);
+    ASSERT_GT(index, 0);
+    EXPECT_EQ(third.GetRelativePosition(), third.m_RelativePositionList[static_cast<size_t>(index)]);
+
+    FlyingFamiliarTestLeadTarget& target = world.CreateObject("lead target").AddComponent<FlyingFamiliarTestLeadTarget>();
+    FlyingFamiliarTestLeadAction action(third);
+    action.targetsInRange = {&target};
+    action.Start();
+    ASSERT_TRUE(third.IsFollowingCustomTargetLikePlayer());
+    EXPECT_EQ(third.GetRelativePosition(), third.m_RelativePositionList[0]);
+
+    third.m_CurrentAmiiboAction = nullptr;
+    if (StageController* stage = StageController::Instance()) stage->m_CurrentAmiiboTargets.clear();
+    EXPECT_EQ(third.GetRelativePosition(), third.m_RelativePositionList[static_cast<size_t>(index)]);
+}

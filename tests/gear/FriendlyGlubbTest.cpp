@@ -420,3 +420,52 @@ TEST_F(FriendlyGlubbTest, DyingOrLeavingAShopWhilePhasedBringsItBackBesideTheHer
 }
 
 } // namespace
+
+// Hatched twins hop apart: the first's first jump goes left, the second's right; a single egg forces nothing.
+TEST_F(FriendlyGlubbTest, TwinsHopApartOnTheirFirstJump)
+{
+    struct Case {
+        const char* name;
+        Familiar::APPEAR_TYPE appear;
+        int sibling;
+        GlubbDir forced;
+    };
+    const Case cases[] = {
+        {"first twin", Familiar::APPEAR_TYPE::FROM_EGG_TWINS, 1, GlubbDir::LEFT},
+        {"second twin", Familiar::APPEAR_TYPE::FROM_EGG_TWINS, 2, GlubbDir::RIGHT},
+        {"single egg", Familiar::APPEAR_TYPE::FROM_EGG, 1, GlubbDir::NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FriendlyGlubb& g = MakeGlubb({0.0f, 40.0f, 0.0f});
+        g.Appear(c.appear, false, false, c.sibling);
+        EXPECT_EQ(g.m_ForcedJumpDirection, c.forced);
+        engine::Destroy(&g.GetObject());
+        StepFixed(1);
+    }
+}
+
+// The genie's glubb shows no sparkle while it phases, but still draws its next sparkle time.
+TEST_F(FriendlyGlubbTest, APhasingGenieGlubbShowsNoSparkle)
+{
+    for (bool phasing : {false, true}) {
+        SCOPED_TRACE(phasing ? "phasing" : "solid");
+        FriendlyGlubb& g = MakeGlubb({0.0f, 40.0f, 0.0f});
+        g.Init(hero, true, 1, -1);
+        if (phasing) g.ForcePhasing(true, false);
+        ASSERT_EQ(g.IsPhasing(), phasing);
+        g.m_GenieSparkleTimerSeconds = 0.9f;
+        g.m_NextGenieSparkleTime = 0.0f;
+        engine::RandomDrawRecorder draws;
+        StepFixed(1);
+        int circles = 0, nextTimes = 0;
+        for (const engine::DrawRecord& d : draws.Draws()) {
+            if (d.kind == engine::DrawKind::INSIDE_UNIT_CIRCLE) ++circles;
+            if (d.kind == engine::DrawKind::RANGE_FLOAT && std::abs(d.b - 2.2) < 1e-6) ++nextTimes;
+        }
+        EXPECT_EQ(circles, phasing ? 0 : 1);
+        EXPECT_EQ(nextTimes, 1);
+        engine::Destroy(&g.GetObject());
+        StepFixed(1);
+    }
+}

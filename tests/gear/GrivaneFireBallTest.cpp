@@ -90,9 +90,9 @@ TEST_F(GrivaneFireBallTest, SparksAndGoesBackToThePool)
     EXPECT_EQ(scope->Live("firewand particle"), sparks + 1);
 }
 
-// A familiar's emitted particles are cosmetic: emitting draws nothing from the run's generator, while
-// setting the familiar up draws its wobble phase, one draw.
-TEST_F(GrivaneFireBallTest, EmitterLeavesTheRunGeneratorAlone)
+// A familiar's emitted particles draw on the run's generator: each emission a disc point, then the
+// pool's variant (a speed only for a particle with a body); setting the familiar up draws its wobble phase.
+TEST_F(GrivaneFireBallTest, EmitterDrawsOnTheRunGenerator)
 {
     FlyingFamiliar& f = world.CreateObject("emitting flyer").AddComponent<FlyingFamiliar>();
     f.m_Type = Familiar::FamiliarType::Fruddle;
@@ -104,5 +104,25 @@ TEST_F(GrivaneFireBallTest, EmitterLeavesTheRunGeneratorAlone)
     f.m_ParticleEmitter->SetRadius(10.0f).SetVelocity(30.0f).SetVelocityRange(5.0f);
     for (int i = 0; i < 40; ++i) f.m_ParticleEmitter->Step();
     EXPECT_EQ(scope->Live("firewand particle"), 10) << "one every 4 steps";
+    ASSERT_EQ(draws.Count(), 20);
+    for (int i = 0; i < 20; i += 2) {
+        EXPECT_EQ(draws.Draws()[static_cast<size_t>(i)].kind, engine::DrawKind::INSIDE_UNIT_CIRCLE);
+        EXPECT_EQ(draws.Draws()[static_cast<size_t>(i) + 1].kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(draws.Draws()[static_cast<size_t>(i) + 1].b, 1.0) << "over the entry's one variant";
+    }
+}
+
+// Whether a trailing spark is mirrored is one draw of the run's generator, every 10th step.
+TEST_F(GrivaneFireBallTest, SparkMirroringDrawsOnTheRunGenerator)
+{
+    engine::SceneObject* object = pool->Create(GrivaneFireBall::kTemplate, 0, engine::Vec3{0.0f, 0.0f, 0.0f});
+    ASSERT_NE(object, nullptr);
+    engine::RandomDrawRecorder draws;
+    StepFixed(9);
     EXPECT_EQ(draws.Count(), 0);
+    StepFixed(1);
+    ASSERT_EQ(draws.Count(), 1);
+    EXPECT_EQ(draws.Draws()[0].kind, engine::DrawKind::RANGE_INT);
+    EXPECT_EQ(draws.Draws()[0].a, 0.0);
+    EXPECT_EQ(draws.Draws()[0].b, 2.0);
 }
