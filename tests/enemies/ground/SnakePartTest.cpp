@@ -7,7 +7,9 @@
 #include "engine/core/Templates.hpp"
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/ground/SnakePart.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/util/Reset.hpp"
+#include "player/hero/Player.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/tiles/AutoTile.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
@@ -215,4 +217,33 @@ TEST_F(SnakePartTest, ASegmentWithoutAHeadDiesFiftyStepsLater)
     StepFixed();
     EXPECT_TRUE(lone.m_Enemy->IsDead());
     EXPECT_TRUE(snakeDrops.autoGems.empty());
+}
+
+// At a junction the head follows the dirt path map toward the hero; without following it keeps
+// going straight.
+TEST_F(SnakePartTest, AtAJunctionTheHeadSteersByThePathMapTowardTheHero)
+{
+    engine::SceneObject& heroObject = world.CreateObject("Player");
+    heroObject.AddComponent<Animated>();
+    Player& hero = heroObject.AddComponent<Player>();
+    stage.m_Player = &hero;
+    heroObject.SetPosition(engine::Vec3{72.0f, -24.0f, 0.0f});   // up the shaft
+    Dirt(0, 16, 19, 17);
+    Dirt(8, 0, 9, 15);
+    auto follower = Snake(8, 16, 3);
+    follower[0]->m_FollowPlayer = true;
+    StepFixed(22);
+    EXPECT_EQ(follower[0]->m_Direction, SnakeDir::UP);
+    EXPECT_EQ(follower[0]->m_GridPos, (Int2{8, 14}));
+    EXPECT_EQ(follower[1]->m_GridPos, (Int2{8, 16})) << "the body follows into the bend";
+}
+
+TEST_F(SnakePartTest, WithoutFollowingTheHeroTheHeadKeepsStraightAtAJunction)
+{
+    Dirt(0, 8, 19, 9);
+    Dirt(8, 0, 9, 7);
+    auto s = Snake(8, 8, 3);
+    StepFixed(22);
+    EXPECT_EQ(s[0]->m_Direction, SnakeDir::RIGHT);
+    EXPECT_EQ(s[0]->m_GridPos, (Int2{10, 8}));
 }
