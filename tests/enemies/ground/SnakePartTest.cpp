@@ -247,3 +247,16 @@ TEST_F(SnakePartTest, WithoutFollowingTheHeroTheHeadKeepsStraightAtAJunction)
     EXPECT_EQ(s[0]->m_Direction, SnakeDir::RIGHT);
     EXPECT_EQ(s[0]->m_GridPos, (Int2{10, 8}));
 }
+
+// A head with a single segment behind dies at the end of its step and takes that segment with it,
+// gem and all: nothing drops.
+TEST_F(SnakePartTest, AHeadWithOneSegmentLeftDiesWithItWithoutAGem)
+{
+    Dirt(0, 8, 19, 9);
+    auto s = Snake(8, 8, 1, 1, 2);
+    StepFixed();
+    EXPECT_TRUE(s[0]->m_Enemy->IsDead());
+    EXPECT_TRUE(s[1]->m_Enemy->IsDead());
+    EXPECT_TRUE(snakeDrops.autoGems.empty());
+    EXPECT_EQ(Marked(), 0) << "the dead give back their tiles";
+}
