@@ -378,7 +378,7 @@ bool SnakePart::WithinWindow() const
 {
     const CameraController* camera = CameraController::Instance();
     if (!camera) return true;
-    const float cy = camera->GetFloatPosition().y;
+    const float cy = camera->GetObject().Position().y;
     const float low = cy - camera->HEIGHT - 50.0f;
     const float high = cy + camera->HEIGHT + 130.0f;
     for (const SnakePart* part = this; part; part = part->m_NextPart.Get()) {

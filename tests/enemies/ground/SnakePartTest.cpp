@@ -8,6 +8,7 @@
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/ground/SnakePart.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "foundation/util/Reset.hpp"
 #include "player/hero/Player.hpp"
 #include "terrain/TileGrid.hpp"
@@ -259,4 +260,36 @@ TEST_F(SnakePartTest, AHeadWithOneSegmentLeftDiesWithItWithoutAGem)
     EXPECT_TRUE(s[1]->m_Enemy->IsDead());
     EXPECT_TRUE(snakeDrops.autoGems.empty());
     EXPECT_EQ(Marked(), 0) << "the dead give back their tiles";
+}
+
+// A snake acts only from 50 units below the view to 130 units above it (view half-height 60 here).
+TEST_F(SnakePartTest, ASnakeFarAboveOrBelowTheViewStandsStill)
+{
+    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
+    world.RunPendingStarts();
+    camera.SetEnabled(false);
+    camera.WIDTH = 100.0f;
+    camera.HEIGHT = 60.0f;
+    struct Case {
+        const char* name;
+        float cameraY;   // the snake lies at y -72
+        bool moves;
+    };
+    const Case cases[] = {{"in view", -72.0f, true},
+                          {"189 above the view's middle", -72.0f - 189.0f, true},
+                          {"191 above", -72.0f - 191.0f, false},
+                          {"109 below", -72.0f + 109.0f, true},
+                          {"111 below", -72.0f + 111.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera.GetObject().SetPosition(engine::Vec3{0.0f, c.cameraY, -10.0f});
+        Dirt(0, 8, 19, 9);
+        auto s = Snake(8, 8, 3);
+        StepFixed(22);
+        EXPECT_EQ(X(s[0]) > 72.0f, c.moves);
+        for (SnakePart* p : s) p->m_Enemy->Die(false, nullptr, nullptr, false);
+        StepFixed();
+        grid.CreateGrid(20, 20);
+        dirt.clear();
+    }
 }
