@@ -293,3 +293,20 @@ TEST_F(SnakePartTest, ASnakeFarAboveOrBelowTheViewStandsStill)
         dirt.clear();
     }
 }
+
+// Neighbouring body segments show different patterns, and each move swaps them.
+TEST_F(SnakePartTest, BodyPatternsAlternateAlongTheSnakeAndSwapEachMove)
+{
+    Dirt(0, 8, 19, 9);
+    auto s = Snake(10, 8, 4);
+    auto anim = [](SnakePart* p) { return p->m_Enemy->m_Anim->GetCurrentAnimation(); };
+    StepFixed();
+    EXPECT_EQ(anim(s[1]), "body side 1");
+    EXPECT_EQ(anim(s[2]), "body side 2");
+    EXPECT_EQ(anim(s[3]), "body side 1");
+    StepFixed(15);   // the move starts
+    EXPECT_EQ(anim(s[1]), "body side 2");
+    EXPECT_EQ(anim(s[2]), "body side 1");
+    EXPECT_EQ(anim(s[3]), "body side 2");
+    EXPECT_EQ(anim(s[0]), "head side");
+}
