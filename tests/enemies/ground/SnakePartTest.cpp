@@ -78,6 +78,12 @@ protected:
         return n;
     }
     static float X(const SnakePart* p) { return p->GetObject().Position().x; }
+    // A dead segment may already be removed: watch it through a handle.
+    static std::vector<engine::Handle<SnakePart>> Watch(const std::vector<SnakePart*>& parts)
+    {
+        return {parts.begin(), parts.end()};
+    }
+    static bool Gone(const engine::Handle<SnakePart>& h) { return !h.Get() || h.Get()->m_Enemy->IsDead(); }
 };
 } // namespace
 
@@ -180,6 +186,8 @@ TEST_F(SnakePartTest, ADugGemSegmentDropsItsGemAndTheRearPieceRegrowsAHead)
     Dirt(0, 12, 19, 13);
     auto small = Snake(14, 2, 4, 1, 1);
     auto large = Snake(14, 12, 4, 1, 2);
+    const auto smallWatch = Watch(small);
+    const auto largeWatch = Watch(large);
     StepFixed();
     grid.RemoveDiggableTile(13, 3);    // under the small gem segment on tile (12, 2)
     grid.RemoveDiggableTile(12, 12);   // under the large one on tile (12, 12)
@@ -187,8 +195,8 @@ TEST_F(SnakePartTest, ADugGemSegmentDropsItsGemAndTheRearPieceRegrowsAHead)
     std::vector<int> gems = snakeDrops.autoGems;
     std::sort(gems.begin(), gems.end());
     EXPECT_EQ(gems, (std::vector<int>{10, 100}));
+    for (auto* w : {&smallWatch, &largeWatch}) EXPECT_TRUE(Gone((*w)[1]));
     for (auto* s : {&small, &large}) {
-        EXPECT_TRUE((*s)[1]->m_Enemy->IsDead());
         EXPECT_GE((*s)[0]->m_HasBeenHitTimer, 1) << "the head pauses";
         EXPECT_EQ((*s)[2]->m_PreviousPart.Get(), nullptr);
     }
@@ -203,8 +211,8 @@ TEST_F(SnakePartTest, ADugGemSegmentDropsItsGemAndTheRearPieceRegrowsAHead)
         EXPECT_EQ(head->m_NextPart.Get(), (*s)[3]);
         EXPECT_EQ((*s)[2]->m_NextPart.Get(), nullptr);
         EXPECT_EQ((*s)[3]->m_WaitingTime, 7);
-        EXPECT_TRUE((*s)[0]->m_Enemy->IsDead()) << "a head with nothing behind dies";
     }
+    for (auto* w : {&smallWatch, &largeWatch}) EXPECT_TRUE(Gone((*w)[0])) << "a head with nothing behind dies";
     EXPECT_EQ(snakeDrops.autoGems.size(), 2u);
 }
 
@@ -212,11 +220,11 @@ TEST_F(SnakePartTest, ADugGemSegmentDropsItsGemAndTheRearPieceRegrowsAHead)
 TEST_F(SnakePartTest, ASegmentWithoutAHeadDiesFiftyStepsLater)
 {
     Dirt(0, 0, 19, 19);
-    SnakePart& lone = Segment(SnakePart::kBodyTemplate, 6, 6);
+    const engine::Handle<SnakePart> lone(&Segment(SnakePart::kBodyTemplate, 6, 6));
     StepFixed(49);
-    EXPECT_FALSE(lone.m_Enemy->IsDead());
+    EXPECT_FALSE(Gone(lone));
     StepFixed();
-    EXPECT_TRUE(lone.m_Enemy->IsDead());
+    EXPECT_TRUE(Gone(lone));
     EXPECT_TRUE(snakeDrops.autoGems.empty());
 }
 
@@ -254,10 +262,10 @@ TEST_F(SnakePartTest, WithoutFollowingTheHeroTheHeadKeepsStraightAtAJunction)
 TEST_F(SnakePartTest, AHeadWithOneSegmentLeftDiesWithItWithoutAGem)
 {
     Dirt(0, 8, 19, 9);
-    auto s = Snake(8, 8, 1, 1, 2);
+    const auto s = Watch(Snake(8, 8, 1, 1, 2));
     StepFixed();
-    EXPECT_TRUE(s[0]->m_Enemy->IsDead());
-    EXPECT_TRUE(s[1]->m_Enemy->IsDead());
+    EXPECT_TRUE(Gone(s[0]));
+    EXPECT_TRUE(Gone(s[1]));
     EXPECT_TRUE(snakeDrops.autoGems.empty());
     EXPECT_EQ(Marked(), 0) << "the dead give back their tiles";
 }
@@ -284,10 +292,12 @@ TEST_F(SnakePartTest, ASnakeFarAboveOrBelowTheViewStandsStill)
         SCOPED_TRACE(c.name);
         camera.GetObject().SetPosition(engine::Vec3{0.0f, c.cameraY, -10.0f});
         Dirt(0, 8, 19, 9);
-        auto s = Snake(8, 8, 3);
+        const auto s = Watch(Snake(8, 8, 3));
         StepFixed(22);
-        EXPECT_EQ(X(s[0]) > 72.0f, c.moves);
-        for (SnakePart* p : s) p->m_Enemy->Die(false, nullptr, nullptr, false);
+        EXPECT_EQ(X(s[0].Get()) > 72.0f, c.moves);
+        for (const auto& h : s) {
+            if (SnakePart* p = h.Get()) p->m_Enemy->Die(false, nullptr, nullptr, false);
+        }
         StepFixed();
         grid.CreateGrid(20, 20);
         dirt.clear();
