@@ -21,6 +21,7 @@
 #include "enemies/SignPostHits.hpp"
 #include "enemies/ground/Cloddle.hpp"
 #include "enemies/ground/GrubEnemy.hpp"
+#include "enemies/ground/SnakePart.hpp"
 #include "enemies/ground/GrubNest.hpp"
 #include "enemies/ground/MillBug.hpp"
 #include "enemies/ground/Bolthoof.hpp"
@@ -163,6 +164,7 @@ void RegisterTemplates()
     ShroomGoon::RegisterTemplate();
     Cloddle::RegisterTemplate();
     GrubEnemy::RegisterTemplate();
+    SnakePart::RegisterTemplate();
     GrubNestEnemy::RegisterTemplate();
     GrubBurrow::RegisterTemplate();
     GrubBurrowTrigger::RegisterTemplate();

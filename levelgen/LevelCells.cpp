@@ -150,8 +150,10 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
         m_NoEvent = true;
         return nullptr;
     }
-    if (name == kNoBadger || name == kNoGhostCast) {
-        const uint32_t flag = name == kNoBadger ? TileGrid::STOP_BADGER : TileGrid::STOP_GHOST_CAST;
+    // Rooms carry numbered copies of the badger marker; each of them counts.
+    const bool noBadger = std::string_view(name).starts_with(kNoBadger);
+    if (noBadger || name == kNoGhostCast) {
+        const uint32_t flag = noBadger ? TileGrid::STOP_BADGER : TileGrid::STOP_GHOST_CAST;
         if (m_TileGrid) {
             for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
                 m_TileGrid->SetProperty(2 * xT + dx, 2 * yT + dy, flag);

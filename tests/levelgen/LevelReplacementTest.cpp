@@ -245,6 +245,24 @@ TEST_F(LevelReplacementTest, NoGhostCastMarkerWorksOnABlockedTile)
 
 namespace {
 
+// Every marker whose name begins "Editor_no_badger" (numbered copies too) stops badgers on its tile.
+TEST_F(LevelReplacementTest, NoBadgerMarkersCountByPrefix)
+{
+    Level& level = NewLevel();
+    level.CreateGrid(6, 6);
+    level.CreateObject("f", "Editor_no_badger", 0, 0, 0, false);
+    level.CreateObject("f", "Editor_no_badger_2", 2, 0, 0, false);
+    level.CreateObject("f", "Editor_no_badger (1)", 0, 2, 0, false);
+    const TileGrid& grid = *level.FrontGrid();
+    for (auto [tx, ty] : {std::pair{0, 0}, {2, 0}, {0, 2}}) {
+        for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+            EXPECT_TRUE(grid.GetPropertyWithinLevel(2 * tx + dx, 2 * ty + dy, TileGrid::STOP_BADGER)) << tx << "," << ty;
+        }
+    }
+    EXPECT_FALSE(grid.GetPropertyWithinLevel(4, 4, TileGrid::STOP_BADGER));
+    EXPECT_FALSE(grid.GetPropertyWithinLevel(2, 2, TileGrid::STOP_BADGER));
+}
+
 TEST_F(LevelReplacementTest, RecordCellsStoreWhatTheyMark)
 {
     struct Case {
