@@ -1,0 +1,27 @@
+# Two scripted headless games, each in a fresh user folder, compared by one number of their state
+# lines ("KEY=N"): the second must end with more of it (MORE set) or less (MORE unset).
+# -DEXE=... -DWORK=<scratch folder> -DKEY=dirt|health -DARGS1="a;b" -DARGS2="c;d" [-DMORE=1]
+if(NOT DEFINED ENV{LP_NUM_THREADS})
+  set(ENV{LP_NUM_THREADS} 0)
+endif()
+foreach(n 1 2)
+  file(REMOVE_RECURSE ${WORK}/${n})
+  file(MAKE_DIRECTORY ${WORK}/${n})
+  execute_process(COMMAND ${EXE} --headless --user-dir ${WORK}/${n} ${ARGS${n}}
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "game ${n}: exit ${rc}\n${out}\n${err}")
+  endif()
+  if(NOT "${out}" MATCHES "hero x=[-0-9.]+ y=[-0-9.]+ [^\n]* ${KEY}=([0-9]+) ")
+    message(FATAL_ERROR "game ${n}: no hero state line with ${KEY}:\n${out}\n${err}")
+  endif()
+  set(value${n} ${CMAKE_MATCH_1})
+endforeach()
+if(MORE)
+  if(NOT value2 GREATER value1)
+    message(FATAL_ERROR "the second game ends with ${KEY} ${value2}, not more than the first's ${value1}")
+  endif()
+elseif(NOT value2 LESS value1)
+  message(FATAL_ERROR "the second game ends with ${KEY} ${value2}, not less than the first's ${value1}")
+endif()
+message(STATUS "${KEY} ${value1} first, ${value2} second")
