@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -64,12 +65,11 @@ float CogOnStringReturn::GetSqrDistToTarget() const
 
 void CogOnStringReturn::CreateTwinkle(int num, float radius)
 {
-    if (m_CogOnStringTwinklePrefab.empty()) return;
     const engine::Vec3 p = GetObject().Position();
     for (int i = 0; i < num; ++i) {
-        const float angle = Utilities::srand(0.0f, 6.2831853f);
-        const float r = radius * std::sqrt(Utilities::srand(0.0f, 1.0f));
-        SpawnCapsuleEffect(m_CogOnStringTwinklePrefab, {p.x + r * std::cos(angle), p.y + r * std::sin(angle), p.z});
+        const engine::Vec2 d = engine::Random::InsideUnitCircle();
+        if (m_CogOnStringTwinklePrefab.empty()) continue;
+        SpawnCapsuleEffect(m_CogOnStringTwinklePrefab, {p.x + radius * d.x, p.y + radius * d.y, p.z});
     }
 }
 
@@ -128,7 +128,7 @@ void CogOnStringReturn::Collect()
 {
     m_Collected = true;
     GetObject().SetPosition(GetTarget());
-    CreateTwinkle(Utilities::srand(5, 7), 32.0f);
+    CreateTwinkle(engine::Random::Range(5, 7), 32.0f);
     CollectSFX();
     engine::Destroy(&GetObject());
 }

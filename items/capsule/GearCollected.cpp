@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "foundation/anim/Animated.hpp"
@@ -24,7 +25,9 @@ namespace {
 
 engine::Vec3 TwinkleOffset(engine::Vec3 p)
 {
-    return {p.x + Utilities::srand(-10.0f, 10.0f), p.y + Utilities::srand(-10.0f, 10.0f), -2.0f};
+    const float dx = engine::Random::Range(-10.0f, 10.0f);
+    const float dy = engine::Random::Range(-10.0f, 10.0f);
+    return {p.x + dx, p.y + dy, -2.0f};
 }
 
 } // namespace
@@ -89,7 +92,7 @@ void GearCollected::OnFixedUpdate()
         pos.x += m_CurrentVel.x;
         pos.y += m_CurrentVel.y;
         GetObject().SetPosition(pos);
-        if (Utilities::srand(0, 4) == 0) SpawnCapsuleEffect(kTwinklePool, TwinkleOffset(pos));
+        if (engine::Random::Range(0, 4) == 0) SpawnCapsuleEffect(kTwinklePool, TwinkleOffset(pos));
         return;
     }
     p += kStringStep;
@@ -109,7 +112,8 @@ void GearCollected::OnFixedUpdate()
     }
     GetObject().SetPosition({m_StartPos.x + (m_Target.x - m_StartPos.x) * b, y, pos.z});
     const StageController* stage = StageController::Instance();
-    if (stage && stage->m_Timer % 4 == 0 && !m_CogOnStringTwinklePrefab.empty()) {
-        SpawnCapsuleEffect(m_CogOnStringTwinklePrefab, TwinkleOffset(GetObject().Position()));
+    if (stage && stage->m_Timer % 4 == 0) {
+        const engine::Vec3 at = TwinkleOffset(GetObject().Position());
+        if (!m_CogOnStringTwinklePrefab.empty()) SpawnCapsuleEffect(m_CogOnStringTwinklePrefab, at);
     }
 }

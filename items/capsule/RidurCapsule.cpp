@@ -57,7 +57,8 @@ void CameraShake(float x, float y, float frequency, float decrease, float initia
     if (CameraController* camera = Camera()) camera->ScreenShake(x, y, frequency, decrease, initial, false, true);
 }
 
-float SysRange(float a, float b) { return Utilities::srand(a, b); }
+// Effect draws of the machine are part of the run: they use the seeded generator.
+float RunRange(float a, float b) { return engine::Random::Range(a, b); }
 
 // The cell (column, row) of a world point in the level's grid of 8-unit cells.
 struct Cell {
@@ -334,7 +335,9 @@ void RidurCapsule::OnFixedUpdate()
         if (grounded && m_Level && IsWall(*m_Level, cell.column, cell.row)) {
             Land();
         } else if (m_Timer % 2 == 0) {
-            SpawnPooled("smoke puff", {p.x + SysRange(-6.0f, 6.0f), p.y + 40.0f + SysRange(-6.0f, 6.0f), 0.0f});
+            const float a = RunRange(-6.0f, 6.0f);
+            const float b = RunRange(-6.0f, 6.0f);
+            SpawnPooled("smoke puff", {p.x + a, p.y + 40.0f + b, 0.0f});
         }
     }
     ComboAwardStep();
@@ -411,13 +414,13 @@ void RidurCapsule::Land()
     GetObject().SetPosition(p);
     for (int i = 0; i < 6; ++i) {
         // Drawn in order: the debris's place, its velocity, then the puff's place.
-        const float a = SysRange(-26.0f, 26.0f);
-        const float c = SysRange(0.0f, 8.0f);
-        const float vx = SysRange(-8.0f, 8.0f);
-        const float vy = SysRange(-3.0f, -1.0f);
+        const float a = RunRange(-26.0f, 26.0f);
+        const float c = RunRange(0.0f, 8.0f);
+        const float vx = RunRange(-8.0f, 8.0f);
+        const float vy = RunRange(-3.0f, -1.0f);
         SpawnPooled("warning debris", {p.x + a, m_FloorHeight + c, 0.0f}, {vx, vy});
-        const float a2 = SysRange(-26.0f, 26.0f);
-        const float c2 = SysRange(0.0f, 8.0f);
+        const float a2 = RunRange(-26.0f, 26.0f);
+        const float c2 = RunRange(0.0f, 8.0f);
         SpawnPooled("smoke puff", {p.x + a2, m_FloorHeight + c2, 0.0f});
     }
     // The dust sits on the 16-unit row nearest the floor (halves to even).
@@ -794,15 +797,19 @@ void RidurCapsule::DepartureStep()
         engine::Destroy(&GetObject());
         return;
     }
-    const engine::Vec3 at{p.x + SysRange(-26.0f, 26.0f), m_FloorHeight - 19.0f + SysRange(0.0f, 8.0f), 0.0f};
+    const float ax = RunRange(-26.0f, 26.0f);
+    const float ay = RunRange(0.0f, 8.0f);
+    const engine::Vec3 at{p.x + ax, m_FloorHeight - 19.0f + ay, 0.0f};
     SpawnPooled("smoke puff", at);
     if (m_GoingAwayTimer <= kDepartureSparksUntil) {
         if (m_GoingAwayTimer % 4 != 0) {
-            const float dx = SysRange(-16.0f, 16.0f);
-            const float dy = SysRange(0.0f, 12.0f);
+            const float dx = RunRange(-16.0f, 16.0f);
+            const float dy = RunRange(0.0f, 12.0f);
             SpawnPooled("ridur spark", {at.x + dx, at.y + dy, 0.0f}, {dx, dy});
         } else if (!(m_Level && m_Level->m_SpecialType == SpecialRoomType::BOSS)) {
-            SpawnPooled("warning debris", at, {SysRange(-2.0f, 2.0f), SysRange(-4.0f, -2.0f)});
+            const float vx = RunRange(-2.0f, 2.0f);
+            const float vy = RunRange(-4.0f, -2.0f);
+            SpawnPooled("warning debris", at, {vx, vy});
         }
     }
     if (m_GoingAwayTimer % 8 == 0) CameraShake(0.0f, 6.0f, 1.3f, 0.82f, 1.0f);
@@ -815,11 +822,11 @@ void RidurCapsule::IdleDebrisStep()
     if (!m_HasHitGround || !bottomAnim || bottomAnim->Stopped() || !bottomAnim->IsEnabled()) return;
     if (stage->m_CurrentLevel != m_Level) return;
     m_StageStepAtDebris = stage->m_Timer;
-    const float a = SysRange(-26.0f, 26.0f);
-    const float c = SysRange(0.0f, 8.0f);
+    const float a = RunRange(-26.0f, 26.0f);
+    const float c = RunRange(0.0f, 8.0f);
     const float sign = a < 0.0f ? -1.0f : 1.0f;
-    const float vx = sign * SysRange(1.0f, 2.0f);
-    const float vy = SysRange(-3.0f, -2.0f);
+    const float vx = sign * RunRange(1.0f, 2.0f);
+    const float vy = RunRange(-3.0f, -2.0f);
     SpawnPooled("warning debris", {Pos().x + a, m_FloorHeight - 19.0f + c, 0.0f}, {vx, vy});
 }
 
@@ -843,7 +850,7 @@ void RidurCapsule::OnJam()
     if (!engine::Templates::TryInstantiate("ridur final burst", {p.x, p.y + 8.0f, 0.0f})) {
         SpawnPooled("smoke puff", {p.x, p.y + 8.0f, 0.0f});
     }
-    const int sparks = Utilities::srand(2, 5);
+    const int sparks = engine::Random::Range(2, 5);
     for (int i = 0; i < sparks; ++i) Spark();
     CameraShake(0.0f, 20.0f, 1.3f, 0.82f, 1.0f);
     ToggleGears(false);
@@ -860,10 +867,7 @@ void RidurCapsule::OnJam()
 
 void RidurCapsule::Spark()
 {
-    // A point of the unit disc.
-    const float angle = SysRange(0.0f, 6.2831853f);
-    const float radius = std::sqrt(SysRange(0.0f, 1.0f));
-    const engine::Vec2 d{radius * std::cos(angle), radius * std::sin(angle)};
+    const engine::Vec2 d = engine::Random::InsideUnitCircle();
     const engine::Vec3 p = Pos();
     const engine::Vec3 at{p.x + 24.0f * d.x, p.y + 12.0f + 24.0f * d.y, 0.0f};
     if (engine::SceneObject* spark = engine::Templates::TryInstantiate("ridur break spark", at)) {
@@ -896,8 +900,8 @@ void RidurCapsule::BrokenStep()
 {
     ++m_BrokenTimer;
     if (m_BrokenTimer == m_NextSparkTime) {
-        m_NextSparkTime = m_BrokenTimer + Utilities::srand(50, 150);
-        const int sparks = Utilities::srand(1, 3);
+        m_NextSparkTime = m_BrokenTimer + engine::Random::Range(50, 150);
+        const int sparks = engine::Random::Range(1, 3);
         for (int i = 0; i < sparks; ++i) Spark();
         if (m_Shake) m_Shake->StartShake(2.0f, 1.0f, false, 1.3f, 0.87f);
         if (SoundManager* sound = Sound()) {
@@ -911,7 +915,7 @@ void RidurCapsule::BrokenStep()
 void RidurCapsule::OnHit()
 {
     if (!m_IsBroken) return;
-    m_NextSparkTime = m_BrokenTimer + Utilities::srand(50, 150);
+    m_NextSparkTime = m_BrokenTimer + engine::Random::Range(50, 150);
     ++m_BrokenHitTime;
     const engine::Vec3 p = Pos();
     const auto spit = [&p, this](int value) {
@@ -928,9 +932,10 @@ void RidurCapsule::OnHit()
         spit(100);
     }
     CameraShake(3.0f, 3.0f, 1.3f, 0.82f, 1.0f);
-    const int sparks = Utilities::srand(1, 3);
+    const int sparks = engine::Random::Range(1, 3);
     for (int i = 0; i < sparks; ++i) Spark();
-    if (m_Shake) m_Shake->StartShake(static_cast<float>(Utilities::srand(4, 6)), 2.0f, false, 1.3f, 0.87f);
+    const int shakeX = engine::Random::Range(4, 6);
+    if (m_Shake) m_Shake->StartShake(static_cast<float>(shakeX), 2.0f, false, 1.3f, 0.87f);
     if (SoundManager* sound = Sound()) {
         sound->PlaySound("sandtile_break", 0.7f);
         sound->PlaySound("player_buff_drop_spark", 0.7f);
@@ -939,9 +944,9 @@ void RidurCapsule::OnHit()
 
 void RidurCapsule::RidurSparks()
 {
-    const float r = SysRange(-4.0f, 4.0f);
+    const float r = RunRange(-4.0f, 4.0f);
     const float h = 16.0f * std::nearbyint(m_FloorHeight / 16.0f) - 16.0f;
-    const float dy = SysRange(0.0f, 2.0f);
+    const float dy = RunRange(0.0f, 2.0f);
     SpawnPooled("ridur spark", {Pos().x + 4.0f * r, h, 0.0f}, {4.0f * r, dy});
 }
 

@@ -119,9 +119,12 @@ void RidurCapsule::ItemsAppear()
             Invoke("ZirovemareEmber", kEmberEverySeconds * static_cast<float>(i), [this] {
                 ++m_EmberCount;
                 ObjectPool* pool = ObjectPool::Instance();
-                if (!m_Item1 || !pool || !pool->objNames.count("zirovemare ember0")) return;
+                if (!m_Item1) return;
+                const float dx = engine::Random::Range(-10.0f, 10.0f);
+                const float dy = engine::Random::Range(-8.0f, 8.0f);
+                if (!pool || !pool->objNames.count("zirovemare ember0")) return;
                 const engine::Vec3 p = m_Item1->Position();
-                pool->Create("zirovemare ember", 0, {p.x + Utilities::srand(-10.0f, 10.0f), p.y + Utilities::srand(-8.0f, 8.0f), 0.0f});
+                pool->Create("zirovemare ember", 0, {p.x + dx, p.y + dy, 0.0f});
             });
         }
         Invoke("VodevuvidaFill", kVodevuvidaFillSeconds, [this] { VodevuvidaFill(); });
@@ -276,15 +279,16 @@ void RidurCapsule::OnChooseItemEnd() { m_HasChosenItem = true; }
 void RidurCapsule::SpawnGlassDebris(engine::Vec3 pos, int num)
 {
     ObjectPool* pool = ObjectPool::Instance();
-    if (!pool) return;
     for (int i = 0; i < num; ++i) {
-        const int variant = Utilities::srand(0, 2);
-        if (!pool->objNames.count("glass shards" + std::to_string(variant))) continue;
-        const engine::Vec3 at{pos.x + Utilities::srand(-16.0f, 16.0f), pos.y + Utilities::srand(-16.0f, 16.0f), 0.0f};
-        engine::SceneObject* shard = pool->Create("glass shards", variant, at);
-        if (auto* body = shard ? shard->GetComponent<engine::Rigidbody>() : nullptr) {
-            body->SetVelocity({Utilities::srand(-50.0f, 50.0f), Utilities::srand(90.0f, 250.0f)});
-        }
+        // Every shard draws its variant, place and velocity, made or not.
+        const int variant = engine::Random::Range(0, 2);
+        const float dx = engine::Random::Range(-16.0f, 16.0f);
+        const float dy = engine::Random::Range(-16.0f, 16.0f);
+        const float vx = engine::Random::Range(-50.0f, 50.0f);
+        const float vy = engine::Random::Range(90.0f, 250.0f);
+        if (!pool || !pool->objNames.count("glass shards" + std::to_string(variant))) continue;
+        engine::SceneObject* shard = pool->Create("glass shards", variant, {pos.x + dx, pos.y + dy, 0.0f});
+        if (auto* body = shard ? shard->GetComponent<engine::Rigidbody>() : nullptr) body->SetVelocity({vx, vy});
     }
 }
 
@@ -376,8 +380,9 @@ void RidurCapsule::ComboAwardStep()
         CapsuleLinks::Trail trail{{bar.x + 55.0f + combo, bar.y - 35.0f, 0.0f}, {p.x - 16.0f, p.y + 38.0f, 0.0f},
                                   {-0.5f, -0.7f, 0.0f}, 10.0f, 11.0f, "combo cuirass trail"};
         CapsuleLinks::Get().launchTrail(trail, {});
+        const float pitch = 1.0f + engine::Random::Range(0.0f, 1.0f) * 0.2f;
         if (SoundManager* sound = Sound()) {
-            sound->PlaySound("player_platter_bounce", 1.3f, false, 0, false, 1.0f + Utilities::srand(0.0f, 1.0f) * 0.2f, 128);
+            sound->PlaySound("player_platter_bounce", 1.3f, false, 0, false, pitch, 128);
         }
     }
     ++m_AwardComboCuirassTimer;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "items/capsule/CapsuleTestSupport.hpp"
 #include "items/capsule/GearCollectible.hpp"
@@ -195,6 +196,93 @@ TEST_F(FlyingCogsTest, ACollectedCogPickupReportsItsPlaceInTheRow)
     EXPECT_EQ(stage->m_TotalGearsCollectedInStage, 1);
     ASSERT_EQ(canvas.cogTrails.size(), 1u);
     EXPECT_EQ(canvas.cogTrails[0].index, 1);
+}
+
+// The flying cogs' twinkles are run draws: the plain cog's one chance in 4 and then its offset in x and y.
+TEST_F(FlyingCogsTest, APlainCogDrawsItsTwinkleChanceThenTheOffsetEachStep)
+{
+    // No capsule about: its own idle debris would draw too.
+    GearCollected& cog = MakeCog("gear collected", {0.0f, -200.0f, 0.0f});
+    cog.Init(nullptr, {0.0f, 200.0f, 0.0f}, 1);
+    bool sawTwinkle = false;
+    for (int step = 0; step < 12; ++step) {
+        engine::RandomDrawRecorder draws;
+        StepFixed();
+        ASSERT_GE(draws.Count(), 1) << step;
+        const engine::DrawRecord& chance = draws.Draws()[0];
+        EXPECT_EQ(chance.kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(chance.a, 0.0);
+        EXPECT_EQ(chance.b, 4.0);
+        if (chance.result != 0.0) {
+            EXPECT_EQ(draws.Count(), 1) << step;
+            continue;
+        }
+        sawTwinkle = true;
+        ASSERT_EQ(draws.Count(), 3) << step;
+        for (int i : {1, 2}) {
+            EXPECT_EQ(draws.Draws()[i].kind, engine::DrawKind::RANGE_FLOAT);
+            EXPECT_EQ(draws.Draws()[i].a, -10.0);
+            EXPECT_EQ(draws.Draws()[i].b, 10.0);
+        }
+    }
+    EXPECT_TRUE(sawTwinkle);
+}
+
+// A cog pickup: one chance in 10, then the twinkle's x and y offsets in [-20, 20].
+TEST_F(FlyingCogsTest, ACogPickupDrawsItsTwinkleChanceThenTheOffset)
+{
+    struct FlyingCogsTestPickupStep : GearCollectible {
+        using GearCollectible::OnFixedUpdate;
+    };
+    auto& gear = world.CreateObject("FlyingCogsTest pickup").AddComponent<FlyingCogsTestPickupStep>();
+    int twinkles = 0;
+    for (int step = 0; step < 60; ++step) {
+        engine::RandomDrawRecorder draws;
+        gear.OnFixedUpdate();
+        ASSERT_GE(draws.Count(), 1);
+        EXPECT_EQ(draws.Draws()[0].kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(draws.Draws()[0].b, 10.0);
+        if (draws.Draws()[0].result != 0.0) {
+            EXPECT_EQ(draws.Count(), 1);
+            continue;
+        }
+        ++twinkles;
+        ASSERT_EQ(draws.Count(), 3);
+        for (int i : {1, 2}) {
+            EXPECT_EQ(draws.Draws()[i].a, -20.0);
+            EXPECT_EQ(draws.Draws()[i].b, 20.0);
+        }
+    }
+    EXPECT_GT(twinkles, 0);
+}
+
+// The returning cog: a point of the unit circle per twinkle, the side of its turn at step 60, and on
+// arrival the count (5 or 6) then one point per twinkle.
+TEST_F(FlyingCogsTest, TheReturningCogDrawsItsTwinklesTurnAndArrivalInOrder)
+{
+    engine::SceneObject& o = engine::Templates::Instantiate(CogOnStringReturn::kTemplateName, {0.0f, -100.0f, 0.0f});
+    const engine::Handle<CogOnStringReturn> handle(o.GetComponent<CogOnStringReturn>());
+    engine::RandomDrawRecorder rise;
+    StepFixed(59);
+    ASSERT_EQ(rise.Count(), 2) << "twinkles at steps 10 and 20 only";
+    for (const engine::DrawRecord& d : rise.Draws()) EXPECT_EQ(d.kind, engine::DrawKind::INSIDE_UNIT_CIRCLE);
+    engine::RandomDrawRecorder turn;
+    StepFixed();
+    ASSERT_GE(turn.Count(), 1);
+    EXPECT_EQ(turn.Draws()[0].kind, engine::DrawKind::RANGE_INT);
+    EXPECT_EQ(turn.Draws()[0].b, 2.0);
+    engine::RandomDrawRecorder home;
+    ASSERT_GT(StepUntil([&] { return !handle.Get(); }, 300), -1);
+    size_t at = home.Draws().size();
+    for (size_t i = 0; i < home.Draws().size(); ++i) {
+        if (home.Draws()[i].kind == engine::DrawKind::RANGE_INT) at = i;
+    }
+    ASSERT_LT(at, home.Draws().size());
+    const engine::DrawRecord& count = home.Draws()[at];
+    EXPECT_EQ(count.a, 5.0);
+    EXPECT_EQ(count.b, 7.0);
+    EXPECT_EQ(home.Draws().size() - at - 1, static_cast<size_t>(count.result));
+    for (size_t i = at + 1; i < home.Draws().size(); ++i) EXPECT_EQ(home.Draws()[i].kind, engine::DrawKind::INSIDE_UNIT_CIRCLE);
 }
 
 } // namespace

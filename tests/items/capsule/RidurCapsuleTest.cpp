@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "items/capsule/CapsuleTestSupport.hpp"
 #include "engine/core/Log.hpp"
@@ -421,16 +423,18 @@ TEST_F(RidurCapsuleTest, ATemplateLackingSlotsAndPrizesIsReportedAndStillPays)
     EXPECT_EQ(capsule.m_AwardedItem, 0);
 }
 
-// The run's generator: nothing while the capsule falls, lands and throws its cogs (puffs, debris and
-// sparks draw from the cosmetic one); then one float per spit, from 5 to 25, or to 40 from two cogs.
-TEST_F(RidurCapsuleTest, OnlyTheSpitsDrawFromTheRunsGenerator)
+// The run's generator: the fall's puffs, the landing's debris and the cogs' twinkles draw from it
+// before the spits, but none of them is a spit's draw; then one float per spit, from 5 to 25, or to 40
+// from two cogs.
+TEST_F(RidurCapsuleTest, OnlyTheSpitsDrawTheSpitRangesFromTheRunsGenerator)
 {
     for (int cogs : {1, 2}) {
         SCOPED_TRACE(cogs);
         RidurCapsule& capsule = Spawn(cogs);
         engine::RandomDrawRecorder beforeSpit;
         ASSERT_GT(StepUntil([&] { return capsule.m_SpitOutTimer > 0; }), 0);
-        EXPECT_EQ(beforeSpit.Count(), 0);
+        EXPECT_GT(beforeSpit.Count(), 0) << "the fall and the landing draw from the run's generator";
+        for (const engine::DrawRecord& d : beforeSpit.Draws()) EXPECT_FALSE(d.a == 5.0 && (d.b == 25.0 || d.b == 40.0));
         engine::RandomDrawRecorder spits;
         ASSERT_GT(StepUntil([&] { return capsule.m_HasSpatGems; }), 0);
         const double top = cogs >= 2 ? 40.0 : 25.0;
@@ -470,7 +474,8 @@ protected:
     }
 };
 
-// Each landing debris draws its place (a, c) and then its velocity, from the cosmetic generator.
+// Each landing debris draws its place (a, c) and then its velocity, then the puff's place, from the
+// run's generator: six times four plus two draws in that order.
 TEST_F(RidurCapsuleDebrisTest, TheLandingDebrisDrawsItsPlaceThenItsVelocity)
 {
     RidurCapsule& first = Spawn(0);
@@ -480,16 +485,23 @@ TEST_F(RidurCapsuleDebrisTest, TheLandingDebrisDrawsItsPlaceThenItsVelocity)
     StepFixed();
     RidurCapsule& capsule = Spawn(0);
     ASSERT_GT(StepUntil([&] { return capsule.m_Timer == landing - 1; }, 100), 0);
-    constexpr int32_t kSeed = 4242;
-    Utilities::SystemRandom() = engine::SystemRandom(kSeed);
-    engine::SystemRandom twin(kSeed);
-    const auto draw = [&twin](float a, float b) { return (b - a) * static_cast<float>(twin.NextDouble()) + a; };
+    engine::RandomDrawRecorder draws;
     StepFixed();
     ASSERT_TRUE(capsule.m_HasHitGround);
+    const std::vector<std::pair<double, double>> landingRanges{{-26, 26}, {0, 8}, {-8, 8}, {-3, -1}, {-26, 26}, {0, 8}};
+    size_t start = 0;
+    while (start < draws.Draws().size() && !(draws.Draws()[start].a == -26.0 && draws.Draws()[start].b == 26.0)) ++start;
+    ASSERT_LE(start + 6 * landingRanges.size(), draws.Draws().size());
+    for (size_t i = 0; i < 6 * landingRanges.size(); ++i) {
+        const engine::DrawRecord& d = draws.Draws()[start + i];
+        EXPECT_EQ(d.kind, engine::DrawKind::RANGE_FLOAT) << i;
+        EXPECT_EQ(d.a, landingRanges[i % 6].first) << i;
+        EXPECT_EQ(d.b, landingRanges[i % 6].second) << i;
+    }
     const float x = capsule.GetObject().Position().x;
-    const float a = draw(-26.0f, 26.0f);
-    const float c = draw(0.0f, 8.0f);
-    const engine::Vec2 v{draw(-8.0f, 8.0f), draw(-3.0f, -1.0f)};
+    const float a = static_cast<float>(draws.Draws()[start].result);
+    const float c = static_cast<float>(draws.Draws()[start + 1].result);
+    const engine::Vec2 v{static_cast<float>(draws.Draws()[start + 2].result), static_cast<float>(draws.Draws()[start + 3].result)};
     bool found = false;
     for (engine::Rigidbody* body : world.FindComponents<engine::Rigidbody>()) {
         const engine::Vec3 p = body->GetObject().Position();
@@ -499,6 +511,53 @@ TEST_F(RidurCapsuleDebrisTest, TheLandingDebrisDrawsItsPlaceThenItsVelocity)
     }
     EXPECT_TRUE(found) << "the first debris at (" << x + a << ", " << capsule.m_FloorHeight + c << ") moving (" << v.x
                        << ", " << v.y << ")";
+}
+
+} // namespace
+
+namespace {
+
+class RidurCapsuleDrawsTest : public CapsuleTest {};
+
+// A hit on the broken machine: the next spark time first, then the gems, then the spark count, one
+// point of the disc per spark and the shake's x, 4 or 5, last.
+TEST_F(RidurCapsuleDrawsTest, AHitOnTheBrokenMachineDrawsSparkTimeGemsSparksThenShake)
+{
+    RidurCapsule& capsule = Spawn(0);
+    ASSERT_GT(StepUntil([&] { return capsule.m_HasHitGround; }, 100), 0);
+    capsule.m_IsBroken = true;
+    engine::RandomDrawRecorder draws;
+    capsule.OnHit();
+    const auto& d = draws.Draws();
+    ASSERT_GE(d.size(), 4u);
+    EXPECT_EQ(d.front().kind, engine::DrawKind::RANGE_INT);
+    EXPECT_EQ(d.front().a, 50.0);
+    EXPECT_EQ(d.front().b, 150.0);
+    EXPECT_EQ(d.back().kind, engine::DrawKind::RANGE_INT);
+    EXPECT_EQ(d.back().a, 4.0);
+    EXPECT_EQ(d.back().b, 6.0);
+    size_t sparks = 0;
+    while (sparks + 2 < d.size() && d[d.size() - 2 - sparks].kind == engine::DrawKind::INSIDE_UNIT_CIRCLE) ++sparks;
+    const engine::DrawRecord& count = d[d.size() - 2 - sparks];
+    EXPECT_EQ(count.kind, engine::DrawKind::RANGE_INT);
+    EXPECT_EQ(count.a, 1.0);
+    EXPECT_EQ(count.b, 3.0);
+    EXPECT_EQ(static_cast<double>(sparks), count.result);
+}
+
+// Each glass shard draws its variant, its place in x and y, then its velocity in x and y, made or not.
+TEST_F(RidurCapsuleDrawsTest, GlassShardsDrawVariantPlaceThenVelocity)
+{
+    RidurCapsule& capsule = Spawn(0);
+    engine::RandomDrawRecorder draws;
+    capsule.SpawnGlassDebris({0.0f, 0.0f, 0.0f}, 2);
+    const std::vector<std::pair<double, double>> ranges{{0, 2}, {-16, 16}, {-16, 16}, {-50, 50}, {90, 250}};
+    ASSERT_EQ(draws.Count(), 10);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(draws.Draws()[i].kind, i % 5 == 0 ? engine::DrawKind::RANGE_INT : engine::DrawKind::RANGE_FLOAT) << i;
+        EXPECT_EQ(draws.Draws()[i].a, ranges[i % 5].first) << i;
+        EXPECT_EQ(draws.Draws()[i].b, ranges[i % 5].second) << i;
+    }
 }
 
 } // namespace
