@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Random.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "items/Modifiers.hpp"
 #include "save/SaveContext.hpp"
@@ -220,6 +221,26 @@ TEST_F(CapsulePrizesTest, TheComboTintReachesTheMachinesParts)
         EXPECT_FLOAT_EQ(material->GetFloat("_Intensity"), 0.9f) << part->Name();
         EXPECT_FLOAT_EQ(material->GetColor("_Color").g, 0.4f) << part->Name();
     }
+}
+
+// The health prize's twelve embers each draw their x then y offset from the run's generator.
+TEST_F(CapsulePrizesTest, EachVodevuvidaEmberDrawsItsOffsetXThenY)
+{
+    CapsulePrizesZirovemareStage session;
+    SaveContext::SetSession(&session);
+    DifficultySettings::SetFeature(DifficultySettings::ID::RIDUR_CAPSULE_HEALTH, true);
+    engine::RandomDrawRecorder draws;
+    Opened();
+    StepFixed(100);   // the embers come one every 0.12 s
+    SaveContext::SetSession(nullptr);
+    int embers = 0;
+    const auto& d = draws.Draws();
+    for (size_t i = 0; i < d.size(); ++i) {
+        // The landing debris's (-8, 8) velocity follows its (0, 8) place; an ember's y follows its x.
+        if (i == 0 || d[i].a != -8.0 || d[i].b != 8.0 || d[i - 1].a != -10.0 || d[i - 1].b != 10.0) continue;
+        ++embers;
+    }
+    EXPECT_EQ(embers, 12);
 }
 
 } // namespace
