@@ -60,12 +60,8 @@ void Play(std::string_view clip, float volume, float pitch = 1.0f, int priority 
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(clip, volume, false, 8, false, pitch, priority);
 }
 
-// The lid's toss and the dig sound's pitch are looks only.
-engine::SystemRandom& LookRandom()
-{
-    static engine::SystemRandom random;
-    return random;
-}
+// The dig sound's pitch: one draw of the run's generator.
+float DigPitch() { return 0.9f + 0.2f * engine::Random::Value(); }
 
 Level* CurrentLevel()
 {
@@ -152,7 +148,7 @@ void CofferRelic::GetOut(bool fromTransition)
             }
         }
         if (auto* body = lid->GetComponent<engine::Rigidbody>()) {
-            const float x = static_cast<float>(LookRandom().NextDouble() * 2.0 - 1.0) * kLidSpread;
+            const float x = engine::Random::Range(-kLidSpread, kLidSpread);
             body->SetVelocity({x, kLidRise});
         }
         m_BrokenCoffer = nullptr;
@@ -293,7 +289,7 @@ void CofferRelic::BouncingStep()
                                                     engine::Vec2{kBounceDigSize, kBounceDigSize}, false, 0, kDigDustPuffs);
             if (dig.hitDirtTile) {
                 v = v * kBounceDigSlowing;
-                Play("dig_dirt", 0.4f, 0.9f + static_cast<float>(LookRandom().NextDouble()) * 0.2f);
+                Play("dig_dirt", 0.4f, DigPitch());
             }
         }
     }
@@ -343,7 +339,7 @@ void CofferRelic::CrushTest()
     if (!vazovi || !LiveHero()) return;
     const engine::Vec3 at = GetObject().Position();
     const Vazovi::DigData dig = vazovi->Dig({at.x, at.y - kCrushDigBelow, 0.0f}, LiveHero()->DigLevel(), kCrushDigSize, false, 0, kDigDustPuffs);
-    if (dig.hitDirtTile) Play("dig_dirt", 0.4f, 0.9f + static_cast<float>(LookRandom().NextDouble()) * 0.2f);
+    if (dig.hitDirtTile) Play("dig_dirt", 0.4f, DigPitch());
 }
 
 void CofferRelic::StartBounce(engine::SceneObject* go, bool reverseBounce)

@@ -52,20 +52,12 @@ void Play(std::string_view clip)
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(clip, 0.7f);
 }
 
-// The trail is a look only.
-engine::SystemRandom& LookRandom()
-{
-    static engine::SystemRandom random;
-    return random;
-}
-float LookRange(float lo, float hi) { return lo + static_cast<float>(LookRandom().NextDouble()) * (hi - lo); }
-
-void Particle(engine::Vec2 at)
+void Particle(int variant, engine::Vec2 at)
 {
     ObjectPool* pool = ObjectPool::Instance();
     const std::string name(MagicScrewdriver::SCREWDRIVER_PARTICLE);
     if (!pool || !pool->objNames.count(name + "0")) return;
-    pool->Create(name, LookRandom().Next(kParticleVariants), {at.x, at.y, 0.0f});
+    pool->Create(name, variant, {at.x, at.y, 0.0f});
 }
 
 // Turns unit vector from toward unit vector to by a fraction of the angle between them.
@@ -309,16 +301,20 @@ void MagicScrewdriver::OnFixedUpdate()
 
 void MagicScrewdriver::SpawnTrail() const
 {
+    // Run draws, in order: variant, along, across.
+    const int variant = engine::Random::Range(0, kParticleVariants);
+    const float along = engine::Random::Range(-kTrailAlong, kTrailAlong);
+    const float acrossBy = engine::Random::Range(-kTrailAcross, kTrailAcross);
     const engine::Vec2 across{-curDirection.y, curDirection.x};
-    Particle(GetObject().Position2D() + curDirection * LookRange(-kTrailAlong, kTrailAlong) + across * LookRange(-kTrailAcross, kTrailAcross));
+    Particle(variant, GetObject().Position2D() + curDirection * along + across * acrossBy);
 }
 
 void MagicScrewdriver::Despawning()
 {
     if (engine::Time::FixedStepCount() % 4 == 0 && (!animated || animated->GetCurrentFrame() <= kDespawnParticleFrames)) {
-        const float angle = LookRange(0.0f, 6.2831853f);
-        const float r = kDespawnSpread * std::sqrt(LookRange(0.0f, 1.0f));
-        Particle(GetObject().Position2D() + engine::Vec2{std::cos(angle) * r, std::sin(angle) * r});
+        const int variant = engine::Random::Range(0, kParticleVariants);
+        const engine::Vec2 offset = engine::Random::InsideUnitCircle() * kDespawnSpread;
+        Particle(variant, GetObject().Position2D() + offset);
     }
     if (m_DespawnStarted) return;
     m_DespawnStarted = true;

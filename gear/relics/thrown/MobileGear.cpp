@@ -40,13 +40,6 @@ constexpr float kSoundBox = 64.0f;
 
 bool StartsWith(const std::string& text, std::string_view part) { return text.rfind(part, 0) == 0; }
 
-// The dig sound's pitch is a look only.
-engine::SystemRandom& LookRandom()
-{
-    static engine::SystemRandom random;
-    return random;
-}
-
 // A diggable cell of the level's front grid that the gear may drill into.
 bool DrillableCell(const Level& level, engine::Vec2 world)
 {
@@ -136,12 +129,13 @@ void MobileGear::Play(std::string_view clip)
 
 void MobileGear::Sound(std::string_view clip, float volume) const
 {
+    if (CameraController::IsOnScreen(GetObject().Position2D(), kSoundBox, kSoundBox) == CameraController::OnScreenState::OffScreen) return;
+    // The pitch is a run draw whether or not a sound service is there to play it.
+    float pitch = 1.0f;
+    if (clip == "dig_dirt") pitch = 0.9f + 0.2f * engine::Random::Value();
     SoundManager* sound = SoundManager::Instance();
     if (!sound) return;
-    if (CameraController::IsOnScreen(GetObject().Position2D(), kSoundBox, kSoundBox) == CameraController::OnScreenState::OffScreen) return;
-    float pitch = 1.0f;
     int priority = kSoundPriority;
-    if (clip == "dig_dirt") pitch = 0.9f + static_cast<float>(LookRandom().NextDouble()) * 0.2f;
     if (clip == "player_mobile_gear_move") priority = kMoveSoundPriority;
     if (clip == "player_mobile_gear_move" || clip == "player_mobile_gear_jump") sound->StopSound(clip);
     sound->PlaySound(clip, volume, false, kSoundGap, false, pitch, priority);

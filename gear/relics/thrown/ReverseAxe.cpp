@@ -1,6 +1,5 @@
 #include "gear/relics/thrown/ReverseAxe.hpp"
 
-#include <cmath>
 #include <string>
 
 #include "engine/core/Log.hpp"
@@ -11,15 +10,6 @@
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/util/Utilities.hpp"
-
-namespace {
-// The trail's jitter and mirroring are looks only.
-engine::SystemRandom& TrailRandom()
-{
-    static engine::SystemRandom random;
-    return random;
-}
-} // namespace
 
 engine::SceneObject* ReverseAxe::SpawnFromPlayer(std::string_view templateName, engine::Vec2 heroPosition, bool facingRight,
                                                  engine::SceneObject* parent)
@@ -71,18 +61,16 @@ void ReverseAxe::OnFixedUpdate()
 
 void ReverseAxe::SpawnTrail() const
 {
+    // The run's draws come first, so a missing effect leaves the sequence as it is.
+    engine::Vec3 at = GetObject().Position();
+    if (timer > kTrailJitterAfter) {
+        const engine::Vec2 jitter = engine::Random::InsideUnitCircle() * kTrailJitter;
+        at.x += jitter.x;
+        at.y += jitter.y;
+    }
+    const bool mirrored = engine::Random::Range(0, 2) == 0;
     ObjectPool* pool = ObjectPool::Instance();
     if (!pool || !pool->objNames.count(std::string(kTrailEffect) + "0")) return;
-    engine::Vec3 at = GetObject().Position();
-    engine::SystemRandom& random = TrailRandom();
-    if (timer > kTrailJitterAfter) {
-        // A point within the jitter's radius.
-        const float angle = static_cast<float>(random.NextDouble() * 2.0 * 3.14159265358979);
-        const float radius = kTrailJitter * static_cast<float>(std::sqrt(random.NextDouble()));
-        at.x += std::cos(angle) * radius;
-        at.y += std::sin(angle) * radius;
-    }
-    const bool mirrored = random.Next(2) == 0;
     pool->Create(kTrailEffect, 0, at, nullptr, mirrored);
 }
 

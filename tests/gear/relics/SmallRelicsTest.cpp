@@ -158,6 +158,38 @@ TEST_F(SmallRelicsTest, TheAxeCatchesMoneyBagsAndHurtsAsTheHerosRelic)
     EXPECT_EQ(ReverseAxe::TotalReverseAxes(), 1);
 }
 
+// The trail is a run draw: from timer 4 on even stage steps, a jitter point within 2 once the timer
+// is past 13, then the mirroring; nothing on the other steps.
+TEST_F(SmallRelicsTest, TheAxeTrailDrawsJitterThenMirrorOnTheRunGenerator)
+{
+    ReverseAxe& axe = Throw(true);
+    int trails = 0;
+    int jittered = 0;
+    for (int step = 0; step < 30; ++step) {
+        SCOPED_TRACE(step);
+        const int timer = axe.Timer();
+        engine::RandomDrawRecorder draws;
+        StepFixed();
+        const bool even = engine::Time::FixedStepCount() % 2 == 0;
+        std::vector<engine::DrawKind> expected;
+        if (timer >= ReverseAxe::kTrailFrom && even) {
+            if (timer > ReverseAxe::kTrailJitterAfter) expected.push_back(engine::DrawKind::INSIDE_UNIT_CIRCLE);
+            expected.push_back(engine::DrawKind::RANGE_INT);
+        }
+        ASSERT_EQ(draws.Count(), static_cast<int>(expected.size()));
+        for (int i = 0; i < draws.Count(); ++i) EXPECT_EQ(draws.Draws()[i].kind, expected[i]) << i;
+        if (!expected.empty()) {
+            const engine::DrawRecord& mirror = draws.Draws().back();
+            EXPECT_EQ(mirror.a, 0.0);
+            EXPECT_EQ(mirror.b, 2.0);
+            ++trails;
+            jittered += expected.size() == 2 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(trails, 10);
+    EXPECT_GT(jittered, 5);
+}
+
 TEST_F(SmallRelicsTest, APetRockFadesInFromWhiteAndSettles)
 {
     engine::SceneObject& object = engine::Templates::Instantiate(PetRock::kTemplateName, {0.0f, 40.0f, 0.0f});

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -247,6 +248,29 @@ TEST_F(CofferRelicTest, BouncePadsFindTheCofferAmongAContactsParents)
     CofferRelic& coffer = Ride(p);
     EXPECT_EQ(TerrainHeroLink::Services().cofferBody(*coffer.m_AttackObject), coffer.Body());
     EXPECT_EQ(TerrainHeroLink::Services().cofferBody(p.GetObject()), nullptr);
+}
+
+// Getting out tosses the broken lid up at 260 with one run draw for its sideways speed, -60..60.
+TEST_F(CofferRelicTest, GettingOutTossesTheLidWithOneRunDraw)
+{
+    Player& p = MakeHero({0.0f, 2.0f});
+    Settle();
+    CofferRelic& coffer = Settled(p);
+    engine::SceneObject* lid = coffer.m_BrokenCoffer;
+    ASSERT_NE(lid, nullptr);
+    engine::Handle<engine::SceneObject> lidHandle(lid);
+    engine::RandomDrawRecorder draws;
+    coffer.SetPlayerOutside(false, false);
+    ASSERT_TRUE(lidHandle.Get());
+    EXPECT_TRUE(lid->ActiveSelf());
+    ASSERT_EQ(draws.Count(), 1);
+    const engine::DrawRecord& toss = draws.Draws()[0];
+    EXPECT_EQ(toss.kind, engine::DrawKind::RANGE_FLOAT);
+    EXPECT_EQ(toss.a, -60.0);
+    EXPECT_EQ(toss.b, 60.0);
+    const engine::Vec2 v = lid->GetComponent<engine::Rigidbody>()->Velocity();
+    EXPECT_FLOAT_EQ(v.x, static_cast<float>(toss.result));
+    EXPECT_FLOAT_EQ(v.y, 260.0f);
 }
 
 } // namespace

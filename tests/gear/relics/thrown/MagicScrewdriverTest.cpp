@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "gear/GearInstall.hpp"
@@ -233,6 +234,59 @@ TEST_F(MagicScrewdriverTest, WithItsHeroGoneItDespawns)
     StepFixed(2);
     EXPECT_EQ(s.State(), MagicScrewdriver::STATE::DESPAWNING);
     for (int i = 0; i < 60 && handle.Get(); ++i) StepFixed();
+    EXPECT_FALSE(handle.Get());
+}
+
+// The trail and the despawn sparkles are run draws: in flight, on even stage steps, the variant
+// 0..5, the offset along (-4..4) and the offset across (-13..13), in that order; while despawning,
+// on every fourth step, the variant and then a point within 16.
+TEST_F(MagicScrewdriverTest, TrailAndDespawnParticlesDrawOnTheRunGeneratorInOrder)
+{
+    Inventory& inv = MakeInventory();
+    HoldScrewdriver(inv);
+    Player& hero = MakeHero({0.0f, -100.0f});
+    MagicScrewdriver& s = Throw(hero, true, {24.0f, 0.0f});
+    engine::Handle<engine::SceneObject> handle(&s.GetObject());
+    for (int step = 1; step <= 12; ++step) {
+        SCOPED_TRACE(step);
+        engine::RandomDrawRecorder draws;
+        StepFixed();
+        ASSERT_EQ(s.State(), MagicScrewdriver::STATE::FLYING);
+        if (engine::Time::FixedStepCount() % 2 != 0) {
+            EXPECT_EQ(draws.Count(), 0);
+            continue;
+        }
+        ASSERT_EQ(draws.Count(), 3);
+        const auto& d = draws.Draws();
+        EXPECT_EQ(d[0].kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(d[0].a, 0.0);
+        EXPECT_EQ(d[0].b, 6.0);
+        EXPECT_EQ(d[1].kind, engine::DrawKind::RANGE_FLOAT);
+        EXPECT_EQ(d[1].a, -4.0);
+        EXPECT_EQ(d[1].b, 4.0);
+        EXPECT_EQ(d[2].kind, engine::DrawKind::RANGE_FLOAT);
+        EXPECT_EQ(d[2].a, -13.0);
+        EXPECT_EQ(d[2].b, 13.0);
+    }
+    engine::Destroy(&hero.GetObject());
+    int sparkles = 0;
+    for (int i = 0; i < 80 && handle.Get(); ++i) {
+        SCOPED_TRACE(i);
+        engine::RandomDrawRecorder draws;
+        StepFixed();
+        if (s.State() != MagicScrewdriver::STATE::DESPAWNING || !handle.Get()) continue;
+        if (engine::Time::FixedStepCount() % 4 != 0) {
+            EXPECT_EQ(draws.Count(), 0) << "no trail while despawning";
+            continue;
+        }
+        if (draws.Count() == 0) continue; // past the sparkling frames
+        ASSERT_EQ(draws.Count(), 2);
+        EXPECT_EQ(draws.Draws()[0].kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(draws.Draws()[0].b, 6.0);
+        EXPECT_EQ(draws.Draws()[1].kind, engine::DrawKind::INSIDE_UNIT_CIRCLE);
+        ++sparkles;
+    }
+    EXPECT_GT(sparkles, 0);
     EXPECT_FALSE(handle.Get());
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -179,6 +180,45 @@ TEST_F(MobileGearTest, AStrikeStartsItAndOnDirtItDrillsDownDigging)
     EXPECT_TRUE(Alive());
     EXPECT_LT(gear.GetObject().Position().y, kMobileGearRestY - 16.0f) << "it drilled down";
     EXPECT_LT(room->DirtCount(), before);
+}
+
+// The dig sound's pitch is one run draw per dig that removes dirt, made only while the gear is on
+// screen (off screen the sound is not played at all).
+TEST_F(MobileGearTest, DigSoundsDrawTheirPitchOnTheRunGeneratorOnlyOnScreen)
+{
+    const auto values = [](const engine::RandomDrawRecorder& draws) {
+        int n = 0;
+        for (const engine::DrawRecord& d : draws.Draws()) n += d.kind == engine::DrawKind::VALUE ? 1 : 0;
+        return n;
+    };
+    MobileGear& gear = Driving(96.0f, true);
+    {
+        engine::RandomDrawRecorder draws;
+        StepFixed(20);
+        EXPECT_EQ(values(draws), 0) << "no view: nothing is played, nothing drawn";
+    }
+    engine::SceneObject& view = world.CreateObject("Main Camera");
+    view.AddComponent<engine::Camera>();
+    CameraController& camera = view.AddComponent<CameraController>();
+    camera.SetEnabled(false);
+    camera.WIDTH = 200.0f;
+    camera.HEIGHT = 200.0f;
+    const int before = room->DirtCount();
+    int digging = 0;
+    int drawn = 0;
+    for (int step = 0; step < 30; ++step) {
+        const engine::Vec3 at = gear.GetObject().Position();
+        view.SetPosition(engine::Vec3{at.x, at.y, -10.0f});
+        const int dirt = room->DirtCount();
+        engine::RandomDrawRecorder draws;
+        StepFixed();
+        digging += room->DirtCount() < dirt ? 1 : 0;
+        drawn += values(draws);
+    }
+    ASSERT_TRUE(Alive());
+    EXPECT_LT(room->DirtCount(), before) << "it kept drilling";
+    EXPECT_GT(digging, 0);
+    EXPECT_GE(drawn, digging) << "a pitch for every step that dug";
 }
 
 TEST_F(MobileGearTest, ABopOrAStrangerDoesNotStartIt)
