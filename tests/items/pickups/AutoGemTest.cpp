@@ -173,3 +173,37 @@ TEST_F(AutoGemTest, ALuckyEnemyGemMakesTheHeroSparkle)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AutoGemTest, APotionsBurstAndALuckySparkleDrawFromTheRunGenerator)
+{
+    {
+        engine::RandomDrawRecorder draws;
+        AutoPotion& potion = *engine::Templates::Instantiate(AutoPotion::kPool).GetComponent<AutoPotion>();
+        ASSERT_EQ(draws.Count(), 2);
+        const engine::DrawRecord& x = draws.Draws()[0];
+        const engine::DrawRecord& y = draws.Draws()[1];
+        EXPECT_EQ(x.kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(x.a, -80.0);
+        EXPECT_EQ(x.b, 80.0);
+        EXPECT_EQ(y.a, 80.0);
+        EXPECT_EQ(y.b, 160.0);
+        ASSERT_NE(potion.GetObject().GetComponent<engine::Rigidbody>(), nullptr);
+        EXPECT_FLOAT_EQ(potion.GetObject().GetComponent<engine::Rigidbody>()->Velocity().x, static_cast<float>(x.result));
+        EXPECT_FLOAT_EQ(potion.GetObject().GetComponent<engine::Rigidbody>()->Velocity().y, static_cast<float>(y.result));
+    }
+    AutoGem& gem = MakeGem();
+    gem.Init(5, {0.0f, 0.0f}, false, 20, true, false);
+    gem.StartLuckySparkle();
+    engine::RandomDrawRecorder draws;
+    StepFixed(8);
+    // One sparkle every fourth step: its variant, then its point in the unit circle.
+    std::vector<engine::DrawKind> kinds;
+    for (const engine::DrawRecord& d : draws.Draws()) kinds.push_back(d.kind);
+    const std::vector<engine::DrawKind> expected = {engine::DrawKind::RANGE_INT, engine::DrawKind::INSIDE_UNIT_CIRCLE,
+                                                    engine::DrawKind::RANGE_INT, engine::DrawKind::INSIDE_UNIT_CIRCLE};
+    EXPECT_EQ(kinds, expected);
+}
+
+} // namespace
