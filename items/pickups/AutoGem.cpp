@@ -252,9 +252,12 @@ void AutoPotion::OnEnable()
     m_CollectTimer = 5;
     GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::POTIONS_SPAWNED, 1);
     GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::POTIONS_COLLECTED, 1);
-    const int x = engine::Random::Range(-80, 80);
-    const int y = engine::Random::Range(80, 160);
-    if (m_Body) m_Body->SetVelocity({static_cast<float>(x), static_cast<float>(y)});
+    // The pool enables each potion once while making its stock, after the stage has seeded the run's
+    // generator, so the burst stays on the system generator until only a hand-out draws it.
+    static engine::SystemRandom s_Burst(61);
+    const float x = static_cast<float>(s_Burst.Next(160) - 80);
+    const float y = static_cast<float>(80 + s_Burst.Next(80));
+    if (m_Body) m_Body->SetVelocity({x, y});
 }
 
 void AutoPotion::OnDisable() { SetSortingLayer("Default", 0); }

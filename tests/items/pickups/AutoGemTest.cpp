@@ -176,23 +176,8 @@ TEST_F(AutoGemTest, ALuckyEnemyGemMakesTheHeroSparkle)
 
 namespace {
 
-TEST_F(AutoGemTest, APotionsBurstAndALuckySparkleDrawFromTheRunGenerator)
+TEST_F(AutoGemTest, ALuckySparkleDrawsItsVariantThenItsPoint)
 {
-    {
-        engine::RandomDrawRecorder draws;
-        AutoPotion& potion = *engine::Templates::Instantiate(AutoPotion::kPool).GetComponent<AutoPotion>();
-        ASSERT_EQ(draws.Count(), 2);
-        const engine::DrawRecord& x = draws.Draws()[0];
-        const engine::DrawRecord& y = draws.Draws()[1];
-        EXPECT_EQ(x.kind, engine::DrawKind::RANGE_INT);
-        EXPECT_EQ(x.a, -80.0);
-        EXPECT_EQ(x.b, 80.0);
-        EXPECT_EQ(y.a, 80.0);
-        EXPECT_EQ(y.b, 160.0);
-        ASSERT_NE(potion.GetObject().GetComponent<engine::Rigidbody>(), nullptr);
-        EXPECT_FLOAT_EQ(potion.GetObject().GetComponent<engine::Rigidbody>()->Velocity().x, static_cast<float>(x.result));
-        EXPECT_FLOAT_EQ(potion.GetObject().GetComponent<engine::Rigidbody>()->Velocity().y, static_cast<float>(y.result));
-    }
     AutoGem& gem = MakeGem();
     gem.Init(5, {0.0f, 0.0f}, false, 20, true, false);
     gem.StartLuckySparkle();
