@@ -220,10 +220,17 @@ void BlueprintAutoCollect::OnFixedUpdate()
         }
         GetObject().SetPosition({p.x + sx, p.y + sy, p.z});
     }
-    static engine::SystemRandom s_Particles(83);
-    if (s_Particles.Next(15) == 0 || t % 12 == 0) {
-        if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objNames.count(std::string(kParticle) + "0")) {
-            pool->CreateRandom(kParticle, {p.x + static_cast<float>(s_Particles.Next(21) - 10), p.y + 14.0f, 2.0f});
+    // Run draws, made whether or not the effect is pooled: the chance, then the variant, then the offset.
+    if (engine::Random::Range(0, 15) == 0 || t % 12 == 0) {
+        ObjectPool* pool = ObjectPool::Instance();
+        int variants = 1;
+        if (pool) {
+            if (auto it = pool->objTotals.find(kParticle); it != pool->objTotals.end() && it->second > 0) variants = it->second;
+        }
+        const int variant = engine::Random::Range(0, variants);
+        const float dx = engine::Random::Range(-10.0f, 10.0f);
+        if (pool && pool->objNames.count(std::string(kParticle) + std::to_string(variant))) {
+            pool->Create(kParticle, variant, {p.x + dx, p.y + 14.0f, 2.0f});
         }
     }
 }

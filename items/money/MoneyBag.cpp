@@ -286,9 +286,10 @@ void MoneyBag::Collect(engine::SceneObject* player, IMoneyBagCatcher* reverseAxe
     } else if (m_Value > 0) {
         if (AutoGem* gem = TakeGem(at)) m_Value -= gem->Init(Denomination(static_cast<float>(m_Value)));
     }
-    static engine::SystemRandom s_Sparkles(71);
     for (int i = 0; i < 4; ++i) {
-        Effect("gold sparkle", {at.x + static_cast<float>(s_Sparkles.Next(32) - 16), at.y + static_cast<float>(s_Sparkles.Next(32) - 16), at.z});
+        const int dx = engine::Random::Range(-16, 16);
+        const int dy = engine::Random::Range(-16, 16);
+        Effect("gold sparkle", {at.x + static_cast<float>(dx), at.y + static_cast<float>(dy), at.z});
     }
     AddValueDirectly();
     m_RingStarted = true;

@@ -23,11 +23,6 @@ constexpr float kSamePoint = 1e-5f;
 constexpr std::string_view kSprites[] = {"items/death bag small", "items/death bag medium", "items/death bag big"};
 constexpr int kSpriteSizes[] = {8, 10, 14};
 
-engine::SystemRandom& CosmeticRandom()
-{
-    static engine::SystemRandom random;
-    return random;
-}
 } // namespace
 
 void MoneyBagOnDeath::RegisterTemplate()
@@ -57,7 +52,7 @@ void MoneyBagOnDeath::Init(engine::Vec3 playerPos, int gemValue)
     m_MoveSpeed = kStartMoveSpeed;
     m_Scale = kStartScale;
     m_BobTimer = 0.0f;
-    m_Offset = static_cast<float>(CosmeticRandom().NextDouble()) * kMaxOffset;
+    m_Offset = engine::Random::Range(0.0f, 1.0f) * kMaxOffset;
     m_Size = gemValue > kBigAbove ? SIZE::BIG : gemValue > kMediumAbove ? SIZE::MEDIUM : SIZE::SMALL;
     if (engine::SceneObject* picture = Picture()) {
         if (auto* renderer = picture->GetComponent<engine::SpriteRenderer>()) {

@@ -204,13 +204,18 @@ void AutoGem::Step()
         m_Body->SetKinematic(true);
     }
     if (m_LuckySparkleTimer > 0) {
-        static engine::SystemRandom s_Sparkles(43);
         if (m_LuckySparkleTimer % 4 == 3) {
-            const float angle = static_cast<float>(s_Sparkles.Next(360)) * 0.0174533f;
-            const float r = 10.0f * std::sqrt(static_cast<float>(s_Sparkles.Next(1000)) / 1000.0f);
+            // Run draws, made whether or not the particle is pooled: the variant, then the point.
+            ObjectPool* pool = ObjectPool::Instance();
+            int variants = 1;
+            if (pool) {
+                if (auto it = pool->objTotals.find(kLuckyParticle); it != pool->objTotals.end() && it->second > 0) variants = it->second;
+            }
+            const int variant = engine::Random::Range(0, variants);
+            const engine::Vec2 d = engine::Random::InsideUnitCircle() * 10.0f;
             const engine::Vec3 at = GetObject().Position();
-            if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objNames.count(std::string(kLuckyParticle) + "0")) {
-                pool->CreateRandom(kLuckyParticle, {at.x + r * std::cos(angle), at.y + r * std::sin(angle), at.z});
+            if (pool && pool->objNames.count(std::string(kLuckyParticle) + std::to_string(variant))) {
+                pool->Create(kLuckyParticle, variant, {at.x + d.x, at.y + d.y, at.z});
             }
         }
         ++m_LuckySparkleTimer;
@@ -247,7 +252,8 @@ void AutoPotion::OnEnable()
     m_CollectTimer = 5;
     GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::POTIONS_SPAWNED, 1);
     GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::POTIONS_COLLECTED, 1);
-    // Where it bursts is cosmetic.
+    // The pool enables each potion once while making its stock, after the stage has seeded the run's
+    // generator, so the burst stays on the system generator until only a hand-out draws it.
     static engine::SystemRandom s_Burst(61);
     const float x = static_cast<float>(s_Burst.Next(160) - 80);
     const float y = static_cast<float>(80 + s_Burst.Next(80));

@@ -354,18 +354,17 @@ void RelicCollectible::OnFixedUpdate()
 
     if (m_GroundedDetection) m_GroundedDetection->SetEnabled(m_Type == RelicPickupType::Body);
 
-    // Cosmetic sparkles draw from the system generator.
-    static engine::SystemRandom s_Sparkles(31);
     ++m_SparkleTimer;
     if (!m_DropFlicker && m_SparkleTimer % kSparkleEvery == 0) {
-        SpawnSparkle({at.x + static_cast<float>(s_Sparkles.Next(24) - 12), at.y + static_cast<float>(s_Sparkles.Next(24) - 12),
-                      at.z},
-                     0);
+        const int dx = engine::Random::Range(-12, 12);
+        const int dy = engine::Random::Range(-12, 12);
+        SpawnSparkle({at.x + static_cast<float>(dx), at.y + static_cast<float>(dy), at.z}, 0);
     }
-    if (m_GenieMagicPoints > 0 && (m_SparkleTimer % kGenieSparkEvery == 0 || s_Sparkles.Next(kGenieSparkEvery) == 0)) {
-        engine::SceneObject* spark = SpawnPooled(
-            kGenieSpark, 1 + s_Sparkles.Next(2),
-            {at.x + static_cast<float>(s_Sparkles.Next(17) - 8), at.y + static_cast<float>(s_Sparkles.Next(17) - 8), at.z});
+    if (m_GenieMagicPoints > 0 && (m_SparkleTimer % kGenieSparkEvery == 0 || engine::Random::Range(0, kGenieSparkEvery) == 0)) {
+        const int variant = engine::Random::Range(1, 3);
+        const float dx = engine::Random::Range(-8.0f, 8.0f);
+        const float dy = engine::Random::Range(-8.0f, 8.0f);
+        engine::SceneObject* spark = SpawnPooled(kGenieSpark, variant, {at.x + dx, at.y + dy, at.z});
         if (ZirovemareEmberParticle* ember = spark ? spark->GetComponent<ZirovemareEmberParticle>() : nullptr) {
             ember->m_VelY = kGenieSparkRise;
         }
@@ -553,10 +552,10 @@ bool RelicCollectible::Collect(Player& player, bool usePickupEffect, bool useTra
 
     if (usePickupEffect) {
         if (engine::Templates::Has(kCollectEffect)) engine::Templates::Instantiate(kCollectEffect, at);
-        static engine::SystemRandom s_Effect(57);
         for (int i = 0; i < 4; ++i) {
-            SpawnSparkle({at.x + static_cast<float>(s_Effect.Next(32) - 16), at.y + static_cast<float>(s_Effect.Next(32) - 16), at.z},
-                         0);
+            const int dx = engine::Random::Range(-16, 16);
+            const int dy = engine::Random::Range(-16, 16);
+            SpawnSparkle({at.x + static_cast<float>(dx), at.y + static_cast<float>(dy), at.z}, 0);
         }
     }
     if (canvas) canvas->UpdateItemState();

@@ -137,8 +137,13 @@ TEST_F(ItemsServicesTest, TheHerosDeathGivesTheBagsThatFlyOut)
         SCOPED_TRACE(c.value);
         const engine::Vec3 hero{100.0f, 50.0f, 0.0f};
         engine::SceneObject& object = engine::Templates::Instantiate(MoneyBagOnDeath::kTemplateName, hero + engine::Vec3{4.0f, 4.0f, 0.0f});
+        engine::RandomDrawRecorder draws;
         Player::InitDeathBag(object, hero, c.value);
         MoneyBagOnDeath& bag = *object.GetComponent<MoneyBagOnDeath>();
+        // The bob's phase is the one run draw: [0, 1] times 10.
+        ASSERT_EQ(draws.Count(), 1);
+        EXPECT_EQ(draws.Draws()[0].kind, engine::DrawKind::RANGE_FLOAT);
+        EXPECT_FLOAT_EQ(bag.m_Offset, static_cast<float>(draws.Draws()[0].result) * 10.0f);
         EXPECT_EQ(bag.m_Value, c.value);
         EXPECT_EQ(bag.m_Size, c.size);
         float lastStep = 1000.0f;

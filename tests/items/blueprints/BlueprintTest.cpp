@@ -134,3 +134,42 @@ TEST_F(BlueprintTest, AFlyingBlueprintIsCaughtNearTheHeroOrAtItsLastStep)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BlueprintTest, TheFlyingBlueprintsParticleDrawsChanceVariantThenOffset)
+{
+    BlueprintAutoCollect& blueprint =
+        *engine::Templates::Instantiate(BlueprintAutoCollect::kTemplateName, {0.0f, 0.0f, 0.0f}).GetComponent<BlueprintAutoCollect>();
+    (void)blueprint;
+    const int steps = 24;
+    engine::RandomDrawRecorder draws;
+    StepFixed(steps);
+    // Each step one chance in 15; a particle (won chance or every 12th step) then draws its variant
+    // and its horizontal offset.
+    const std::vector<engine::DrawRecord>& d = draws.Draws();
+    size_t i = 0;
+    int particles = 0;
+    for (int t = 1; t <= steps; ++t) {
+        SCOPED_TRACE(t);
+        ASSERT_LT(i, d.size());
+        EXPECT_EQ(d[i].kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(d[i].a, 0.0);
+        EXPECT_EQ(d[i].b, 15.0);
+        const bool particle = d[i].result == 0.0 || t % 12 == 0;
+        ++i;
+        if (!particle) continue;
+        ASSERT_LT(i + 1, d.size());
+        EXPECT_EQ(d[i].kind, engine::DrawKind::RANGE_INT) << "the variant";
+        EXPECT_EQ(d[i].a, 0.0);
+        EXPECT_EQ(d[i + 1].kind, engine::DrawKind::RANGE_FLOAT) << "the offset";
+        EXPECT_EQ(d[i + 1].a, -10.0);
+        EXPECT_EQ(d[i + 1].b, 10.0);
+        i += 2;
+        ++particles;
+    }
+    EXPECT_EQ(i, d.size());
+    EXPECT_GE(particles, 2) << "steps 12 and 24";
+}
+
+} // namespace

@@ -197,3 +197,34 @@ TEST_F(MoneyBagTest, OnlyTheHerosTaggedBodyCatchesABag)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MoneyBagTest, ACaughtBagDrawsItsRingThenFourSparkleOffsets)
+{
+    struct Case {
+        int value;
+        int ringDraws;
+    };
+    for (const Case& c : {Case{10, 0}, Case{1000, 8}}) {
+        SCOPED_TRACE(c.value);
+        if (!StageController::CurrentHero()) MakeHero();
+        MoneyBag& bag = MakeBag(c.value);
+        engine::RandomDrawRecorder draws;
+        bag.Collect(&world.CreateObject("catcher"));
+        const std::vector<engine::DrawRecord>& d = draws.Draws();
+        ASSERT_EQ(draws.Count(), c.ringDraws + 8);
+        for (int i = 0; i < c.ringDraws; ++i) {
+            EXPECT_EQ(d[static_cast<size_t>(i)].a, 0.0);
+            EXPECT_EQ(d[static_cast<size_t>(i)].b, 5.0) << "a ring gem's value";
+        }
+        for (size_t i = static_cast<size_t>(c.ringDraws); i < d.size(); ++i) {
+            EXPECT_EQ(d[i].kind, engine::DrawKind::RANGE_INT);
+            EXPECT_EQ(d[i].a, -16.0);
+            EXPECT_EQ(d[i].b, 16.0);
+        }
+        StepFixed(120);
+    }
+}
+
+} // namespace

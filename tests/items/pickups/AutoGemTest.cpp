@@ -173,3 +173,22 @@ TEST_F(AutoGemTest, ALuckyEnemyGemMakesTheHeroSparkle)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AutoGemTest, ALuckySparkleDrawsItsVariantThenItsPoint)
+{
+    AutoGem& gem = MakeGem();
+    gem.Init(5, {0.0f, 0.0f}, false, 20, true, false);
+    gem.StartLuckySparkle();
+    engine::RandomDrawRecorder draws;
+    StepFixed(8);
+    // One sparkle every fourth step: its variant, then its point in the unit circle.
+    std::vector<engine::DrawKind> kinds;
+    for (const engine::DrawRecord& d : draws.Draws()) kinds.push_back(d.kind);
+    const std::vector<engine::DrawKind> expected = {engine::DrawKind::RANGE_INT, engine::DrawKind::INSIDE_UNIT_CIRCLE,
+                                                    engine::DrawKind::RANGE_INT, engine::DrawKind::INSIDE_UNIT_CIRCLE};
+    EXPECT_EQ(kinds, expected);
+}
+
+} // namespace

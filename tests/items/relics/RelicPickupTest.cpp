@@ -608,3 +608,71 @@ TEST_F(RelicPickupTest, APortalsArrivalShowsAFallingRelicAgain)
 }
 
 } // namespace
+
+namespace {
+
+bool RelicDrawsIs(const engine::DrawRecord& d, engine::DrawKind kind, double a, double b)
+{
+    return d.kind == kind && d.a == a && d.b == b;
+}
+
+TEST_F(RelicPickupTest, SparklesDrawFromTheRunGeneratorInTheirOrder)
+{
+    RelicCollectible& relic = LyingRelic("FIRE_ROD");
+    relic.SetGenieMagicPoints(50);
+    hero->GetObject().SetPosition({500.0f, 500.0f, 0.0f});
+    engine::RandomDrawRecorder draws;
+    StepFixed(80);
+    ASSERT_FALSE(relic.Collected());
+    // Per step: the sparkle's two integer offsets (every 30th step), the genie spark's chance (not on
+    // the 80th step, where it always shows), and for a spark its variant then two offsets.
+    int offsets = 0, chances = 0, sparks = 0, unchancedSparks = 0;
+    const std::vector<engine::DrawRecord>& d = draws.Draws();
+    for (size_t i = 0; i < d.size(); ++i) {
+        if (RelicDrawsIs(d[i], engine::DrawKind::RANGE_INT, -12, 12)) {
+            ASSERT_LT(i + 1, d.size());
+            EXPECT_TRUE(RelicDrawsIs(d[i + 1], engine::DrawKind::RANGE_INT, -12, 12)) << "x then y";
+            ++offsets;
+            ++i;
+        } else if (RelicDrawsIs(d[i], engine::DrawKind::RANGE_INT, 0, 80)) {
+            ++chances;
+        } else if (RelicDrawsIs(d[i], engine::DrawKind::RANGE_INT, 1, 3)) {
+            ASSERT_LT(i + 2, d.size());
+            const bool afterWin = i > 0 && RelicDrawsIs(d[i - 1], engine::DrawKind::RANGE_INT, 0, 80) && d[i - 1].result == 0.0;
+            if (!afterWin) ++unchancedSparks;
+            EXPECT_TRUE(RelicDrawsIs(d[i + 1], engine::DrawKind::RANGE_FLOAT, -8, 8));
+            EXPECT_TRUE(RelicDrawsIs(d[i + 2], engine::DrawKind::RANGE_FLOAT, -8, 8));
+            ++sparks;
+            i += 2;
+        } else {
+            ADD_FAILURE() << "unexpected draw " << static_cast<int>(d[i].kind) << " " << d[i].a << ".." << d[i].b;
+        }
+    }
+    EXPECT_EQ(offsets, 2) << "steps 30 and 60";
+    EXPECT_EQ(chances, 79) << "every step but the 80th";
+    EXPECT_GE(sparks, 1);
+    EXPECT_EQ(unchancedSparks, 1) << "only the 80th step sparks without winning its chance";
+
+    // Without genie magic only the sparkle offsets are drawn.
+    relic.SetGenieMagicPoints(0);
+    draws.Clear();
+    StepFixed(30);
+    ASSERT_EQ(draws.Count(), 2);
+    EXPECT_TRUE(RelicDrawsIs(draws.Draws()[0], engine::DrawKind::RANGE_INT, -12, 12));
+}
+
+TEST_F(RelicPickupTest, ThePickupEffectDrawsFourSparkleOffsetsInOrder)
+{
+    RelicCollectible& relic = LyingRelic("FIRE_ROD");
+    engine::RandomDrawRecorder draws;
+    ASSERT_TRUE(relic.Collect(*hero, true, false, {}, false, false, false));
+    int offsets = 0;
+    for (const engine::DrawRecord& d : draws.Draws()) offsets += RelicDrawsIs(d, engine::DrawKind::RANGE_INT, -16, 16) ? 1 : 0;
+    EXPECT_EQ(offsets, 8) << "x then y for each of four sparkles";
+    ASSERT_GE(draws.Count(), 8);
+    for (int i = draws.Count() - 8; i < draws.Count(); ++i) {
+        EXPECT_TRUE(RelicDrawsIs(draws.Draws()[static_cast<size_t>(i)], engine::DrawKind::RANGE_INT, -16, 16));
+    }
+}
+
+} // namespace

@@ -509,6 +509,8 @@ TEST_F(RelicSlotTest, RevealingAGrimeyRelicFlashesTheBoxTwiceWithNineTwinkles)
 {
     RelicCollectible& relic = Carry("FIRE_ROD", 0, 0);
     m_Canvas->UpdateItem(relic.Item());
+    // A carried relic is put away, as taking it does; a lying one's sparkles are run draws.
+    relic.GetObject().SetActive(false);
     engine::RandomDrawRecorder draws;
     UIOverlayPopOn* overlay = m_Canvas->m_RelicWhiteOverlay.Get();
     ASSERT_NE(overlay, nullptr);
