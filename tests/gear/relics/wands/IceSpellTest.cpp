@@ -353,29 +353,28 @@ TEST_F(IceSpellTest, TheTrailDrawsOnTheRunGeneratorInOrder)
     (void)spell;
 }
 
-// Each time a crumb is enabled it draws its mass 40..59, then its spin -15..14, on the run generator.
-TEST_F(IceSpellTest, ACrumbDrawsItsMassThenItsSpin)
+// Each time a crumb is enabled it takes a mass of 40..59 and a spin of -15..14, and makes no run draw.
+TEST_F(IceSpellTest, ACrumbTakesItsMassAndSpinEachTimeItIsEnabled)
 {
     engine::SceneObject& object = world.CreateObject("ice crumb");
     object.SetActive(false);
     IceWandTrail& crumb = object.AddComponent<IceWandTrail>();
     crumb.body = &object.AddComponent<engine::Rigidbody>();
     engine::RandomDrawRecorder draws;
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
-        draws.Clear();
+        crumb.body->SetMass(1.0f);
+        crumb.body->SetAngularVelocity(100.0f);
         object.SetActive(true);
-        ASSERT_EQ(draws.Count(), 2);
-        const engine::DrawRecord& mass = draws.Draws()[0];
-        const engine::DrawRecord& spin = draws.Draws()[1];
-        EXPECT_EQ(mass.kind, engine::DrawKind::RANGE_INT);
-        EXPECT_EQ(mass.a, 40.0);
-        EXPECT_EQ(mass.b, 60.0);
-        EXPECT_EQ(spin.kind, engine::DrawKind::RANGE_INT);
-        EXPECT_EQ(spin.a, -15.0);
-        EXPECT_EQ(spin.b, 15.0);
-        EXPECT_FLOAT_EQ(crumb.body->Mass(), static_cast<float>(mass.result));
-        EXPECT_FLOAT_EQ(crumb.body->AngularVelocity(), static_cast<float>(spin.result));
+        const float mass = crumb.body->Mass();
+        const float spin = crumb.body->AngularVelocity();
+        EXPECT_GE(mass, 40.0f);
+        EXPECT_LE(mass, 59.0f);
+        EXPECT_EQ(mass, std::floor(mass));
+        EXPECT_GE(spin, -15.0f);
+        EXPECT_LE(spin, 14.0f);
+        EXPECT_NEAR(spin, std::round(spin), 1e-3f) << "whole degrees per second";
         object.SetActive(false);
     }
+    EXPECT_EQ(draws.Count(), 0) << "the pool's fill must not shift the run";
 }
