@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -104,10 +105,13 @@ void DropSpark::MoveTo(engine::Vec2 p) { GetObject().SetPosition(engine::Vec3{p.
 
 void DropSpark::SparkEffect()
 {
-    // Cosmetic: the system generator.
+    // Run draws, in this order: x, y, mirror.
     const engine::Vec3 local = GetObject().LocalPosition();
-    const engine::Vec3 at = local + engine::Vec3{static_cast<float>(Utilities::srand(-4, 4)), static_cast<float>(Utilities::srand(0, 12)), 0.0f};
-    RelicKit::Effect(kSparkEffect, 0, at, GetObject().Parent(), Utilities::srand(0, 2) == 0);
+    const int dx = engine::Random::Range(-4, 4);
+    const int dy = engine::Random::Range(0, 12);
+    const bool mirrored = engine::Random::Range(0, 2) == 0;
+    const engine::Vec3 at = local + engine::Vec3{static_cast<float>(dx), static_cast<float>(dy), 0.0f};
+    RelicKit::Effect(kSparkEffect, 0, at, GetObject().Parent(), mirrored);
 }
 
 void DropSpark::OnFixedUpdate()
@@ -130,9 +134,10 @@ void DropSpark::OnFixedUpdate()
     const engine::Vec2 dir = TravelDirection();
     if (m_Teleportable) m_Teleportable->CurrentVelocity = engine::Vec3{dir.x, dir.y, 0.0f};
     if (m_Sprite) {
-        // Cosmetic jitter: the system generator.
-        m_Sprite->SetLocalPosition(m_StartPos + engine::Vec3{static_cast<float>(Utilities::srand(-2, 2)),
-                                                             static_cast<float>(Utilities::srand(-4, 2)), 0.0f});
+        // Jitter on the run generator: x, then y.
+        const int jx = engine::Random::Range(-2, 2);
+        const int jy = engine::Random::Range(-4, 2);
+        m_Sprite->SetLocalPosition(m_StartPos + engine::Vec3{static_cast<float>(jx), static_cast<float>(jy), 0.0f});
     }
     if (m_Timer % kEffectEvery == 0) SparkEffect();
     ++m_Timer;

@@ -6,6 +6,7 @@
 
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/CircleCollider.hpp"
@@ -202,9 +203,10 @@ void FireRod::OnFixedUpdate()
         }
     }
     if (m_Timer % kTrailEvery == 0) {
-        // Cosmetic: the system generator.
-        const engine::Vec3 offset{static_cast<float>(Utilities::srand(-kTrailSpread, kTrailSpread)),
-                                  static_cast<float>(Utilities::srand(-kTrailSpread, kTrailSpread)), 0.0f};
+        // Run draws: x, then y.
+        const float ox = engine::Random::Range(-kTrailSpread, kTrailSpread);
+        const float oy = engine::Random::Range(-kTrailSpread, kTrailSpread);
+        const engine::Vec3 offset{ox, oy, 0.0f};
         RelicKit::Effect(kParticle, m_IsGenieVersion ? 1 : 0, GetObject().Position() + offset);
     }
     const engine::Vec2 p = GetObject().Position2D();

@@ -6,6 +6,7 @@
 
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/CircleCollider.hpp"
@@ -226,13 +227,11 @@ void IceSpell::LookForHero()
 void IceSpell::Trail()
 {
     if (m_Timer < m_NextParticleTime) return;
-    // Cosmetic: the system generator.
-    const float angle = Utilities::srand(0.0f, 6.2831853f);
-    const float radius = Utilities::srand(0.0f, kTrailRadius);
-    const engine::Vec2 p = GetObject().Position2D() + engine::Vec2{std::cos(angle), std::sin(angle)} * radius;
+    // Run draws, in this order: point, variant, mirror, then the next time.
+    const engine::Vec2 p = GetObject().Position2D() + engine::Random::InsideUnitCircle() * kTrailRadius;
     if (m_HasLastParticle && (p - m_LastParticlePos).Length() <= kTrailGap) return;
-    const int variant = Utilities::srand(0, kTrailVariants);
-    const bool mirrored = Utilities::srand(0, 2) == 0;
+    const int variant = engine::Random::Range(0, kTrailVariants);
+    const bool mirrored = engine::Random::Range(0, 2) == 0;
     engine::SceneObject* crumb = RelicKit::Effect(kTrail, variant, {p.x, p.y, 0.0f}, nullptr, mirrored);
     if (crumb && m_Teleportable && m_Teleportable->IsUsingBehindPortalInteraction) {
         // Drawn behind the portal with the spell, and not hidden by it.
@@ -244,7 +243,7 @@ void IceSpell::Trail()
     }
     m_LastParticlePos = p;
     m_HasLastParticle = true;
-    m_NextParticleTime += Utilities::srand(4, 6);
+    m_NextParticleTime += engine::Random::Range(4, 6);
 }
 
 void IceSpell::Dissipate()
@@ -359,10 +358,13 @@ void IceWandTrail::SetLayering(std::string_view layer, int order)
 
 void IceWandTrail::OnEnable()
 {
-    // Cosmetic: the system generator.
+    // The system generator for now: the pool enables every crumb it makes in advance, and its fill can
+    // come after the run seed, where these draws would shift the run's own.
     if (body) {
-        body->SetMass(static_cast<float>(Utilities::srand(kCrumbMassMin, kCrumbMassMax)));
-        body->SetAngularVelocity(static_cast<float>(Utilities::srand(kCrumbSpinMin, kCrumbSpinMax)));
+        const int mass = Utilities::srand(kCrumbMassMin, kCrumbMassMax);
+        body->SetMass(static_cast<float>(mass));
+        const int spin = Utilities::srand(kCrumbSpinMin, kCrumbSpinMax);
+        body->SetAngularVelocity(static_cast<float>(spin));
     }
     if (spriteRenderer) spriteRenderer->SetColor(engine::Color::White());
 }

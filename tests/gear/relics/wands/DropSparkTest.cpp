@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "gear/GearHeroRelics.hpp"
 #include "gear/relics/wands/DropSpark.hpp"
@@ -180,4 +184,31 @@ TEST_F(DropSparkTest, TheHerosSetComesOutUnderItsParentBothWays)
     EXPECT_LT(back->GetComponent<DropSpark>()->TravelDirection().x, 0.0f);
     StepFixed(5);
     EXPECT_NEAR(forward->Position().x - back->Position().x, 30.0f, 1e-3f) << "they run apart";
+}
+
+// Each step the sprite's jitter is drawn on the run generator (x -2..1, then y -4..1); every third
+// step the spark effect follows with its x -4..3, y 0..11 and mirror, in that order.
+TEST_F(DropSparkTest, ItsJitterAndSparksDrawOnTheRunGeneratorInOrder)
+{
+    Block({kX, -20.0f}, {kX + 300.0f, 0.0f});
+    Spark(kX + 150.0f);
+    engine::RandomDrawRecorder draws;
+    StepFixed(4);
+    struct Want {
+        int a, b;
+    };
+    const Want jitter[] = {{-2, 2}, {-4, 2}};
+    const Want effect[] = {{-4, 4}, {0, 12}, {0, 2}};
+    std::vector<Want> want;
+    for (int step = 0; step < 4; ++step) {
+        want.insert(want.end(), std::begin(jitter), std::end(jitter));
+        if (step % 3 == 0) want.insert(want.end(), std::begin(effect), std::end(effect));
+    }
+    ASSERT_EQ(draws.Count(), static_cast<int>(want.size()));
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(draws.Draws()[i].kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(draws.Draws()[i].a, want[i].a);
+        EXPECT_EQ(draws.Draws()[i].b, want[i].b);
+    }
 }

@@ -4,6 +4,7 @@
 #include "enemies/framework/Enemy.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "gear/relics/wands/EarthRod.hpp"
 #include "gear/relics/wands/FireRod.hpp"
 #include "gear/relics/RelicTestSupport.hpp"
@@ -232,4 +233,32 @@ TEST_F(FireRodTest, AnEarthBlockIsPlacedOnTheGridAndCountedOnce)
     engine::Destroy(block);
     StepFixed();
     EXPECT_EQ(EarthRod::TotalPlayerEarthRods, 0);
+}
+
+// Every 4th step the flare's particle goes at an offset drawn on the run generator: x, then y, each a
+// real number from -8 to 8, and nothing else in flight draws.
+TEST_F(FireRodTest, TheTrailOffsetIsTwoRunDrawsEveryFourthStep)
+{
+    FireRod& flare = Flare();
+    engine::RandomDrawRecorder draws;
+    StepFixed(3);
+    EXPECT_EQ(draws.Count(), 0);
+    StepFixed();
+    ASSERT_EQ(draws.Count(), 2);
+    for (const engine::DrawRecord& d : draws.Draws()) {
+        EXPECT_EQ(d.kind, engine::DrawKind::RANGE_FLOAT);
+        EXPECT_EQ(d.a, -8.0);
+        EXPECT_EQ(d.b, 8.0);
+    }
+    StepFixed(8);
+    EXPECT_EQ(draws.Count(), 6);
+    // The same state gives the same trail.
+    const engine::RandomState state = engine::Random::GetState();
+    const float x = engine::Random::Range(-8.0f, 8.0f);
+    engine::Random::SetState(state);
+    draws.Clear();
+    StepFixed(4);
+    ASSERT_EQ(draws.Count(), 2);
+    EXPECT_FLOAT_EQ(static_cast<float>(draws.Draws()[0].result), x);
+    (void)flare;
 }

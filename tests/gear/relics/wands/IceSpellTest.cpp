@@ -4,6 +4,7 @@
 
 #include "enemies/EnemyTestSupport.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "gear/relics/wands/IceSpell.hpp"
 #include "gear/relics/RelicKit.hpp"
@@ -14,6 +15,8 @@
 #include "stage/portals/Teleportable.hpp"
 #include "stage/portals/Teleporter.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/core/Templates.hpp"
 
 namespace {
 class IceSpellTestRings : public IHeroGearLink {
@@ -313,4 +316,65 @@ TEST_F(IceSpellTest, BehindAPortalItsCrumbsAreDrawnWithItAndPortalsTurnIt)
     Teleporter& outTeleporter = out.AddComponent<Teleporter>();
     left.m_Teleportable->onTeleport.Invoke(Teleportable::OnTeleportData(&inTeleporter, &outTeleporter, {}));
     EXPECT_TRUE(left.GoingRight());
+}
+
+// The trail draws on the run generator: a point within 6 units, then (far enough from the last crumb)
+// the variant 0..6 and the mirror, last the wait of 4 or 5 steps to the next crumb. Before step 7
+// nothing is drawn.
+TEST_F(IceSpellTest, TheTrailDrawsOnTheRunGeneratorInOrder)
+{
+    IceSpell& spell = Spell();
+    engine::RandomDrawRecorder draws;
+    StepFixed(6);
+    EXPECT_EQ(draws.Count(), 0);
+    StepFixed();
+    const std::vector<engine::DrawRecord> got = draws.Draws();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0].kind, engine::DrawKind::INSIDE_UNIT_CIRCLE);
+    struct Want {
+        int a, b;
+    };
+    const Want want[] = {{0, 7}, {0, 2}, {4, 6}};
+    for (size_t i = 0; i < std::size(want); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i + 1].kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(got[i + 1].a, want[i].a);
+        EXPECT_EQ(got[i + 1].b, want[i].b);
+    }
+    EXPECT_EQ(EffectsOut("ice wand trail"), 1);
+    // The next crumb waits the drawn 4 or 5 steps.
+    const int wait = static_cast<int>(got[3].result);
+    draws.Clear();
+    StepFixed(wait - 1);
+    EXPECT_EQ(draws.Count(), 0);
+    StepFixed();
+    ASSERT_GE(draws.Count(), 1);
+    EXPECT_EQ(draws.Draws()[0].kind, engine::DrawKind::INSIDE_UNIT_CIRCLE);
+    (void)spell;
+}
+
+// Each time a crumb is enabled it takes a mass of 40..59 and a spin of -15..14, and makes no run draw.
+TEST_F(IceSpellTest, ACrumbTakesItsMassAndSpinEachTimeItIsEnabled)
+{
+    engine::SceneObject& object = world.CreateObject("ice crumb");
+    object.SetActive(false);
+    IceWandTrail& crumb = object.AddComponent<IceWandTrail>();
+    crumb.body = &object.AddComponent<engine::Rigidbody>();
+    engine::RandomDrawRecorder draws;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        crumb.body->SetMass(1.0f);
+        crumb.body->SetAngularVelocity(100.0f);
+        object.SetActive(true);
+        const float mass = crumb.body->Mass();
+        const float spin = crumb.body->AngularVelocity();
+        EXPECT_GE(mass, 40.0f);
+        EXPECT_LE(mass, 59.0f);
+        EXPECT_EQ(mass, std::floor(mass));
+        EXPECT_GE(spin, -15.0f);
+        EXPECT_LE(spin, 14.0f);
+        EXPECT_NEAR(spin, std::round(spin), 1e-3f) << "whole degrees per second";
+        object.SetActive(false);
+    }
+    EXPECT_EQ(draws.Count(), 0) << "the pool's fill must not shift the run";
 }
