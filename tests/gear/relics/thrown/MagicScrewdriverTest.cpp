@@ -72,6 +72,7 @@ protected:
         relic.SetItem(inv.GetItemByID("MAGIC_SCREWDRIVER"), -1);
         relic.SetMagicPoints(3);
         inv.PickupRelicCollectible(relic, false, false);
+        relic.GetObject().SetActive(false);   // taken, as a carried relic is: it no longer sparkles
     }
     MagicScrewdriver& Throw(Player& hero, bool right, engine::Vec2 at)
     {
