@@ -7,6 +7,7 @@
 #include <string>
 
 #include "enemies/framework/DoDamage.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Layers.hpp"
@@ -275,7 +276,23 @@ TEST_F(ItemFollowBreakTest, GenieSparksOfAProtectedKeyRiseSlowly)
         if (auto* body = item.GetObject().GetComponent<engine::Rigidbody>()) body->SetSimulated(false);
         item.OnHazardContact(Hazard([](DoDamage& d) { d.m_IsSpike = true; }));
         ASSERT_EQ(item.GenieParticleTimer(), 1);
+        engine::Random::InitState(145);
+        engine::RandomDrawRecorder rec;
         Steps(30);
+        // Each step: the one-in-25 chance; a spark draws its variant 1..2, then x and y in [-11, 11].
+        const auto& d = rec.Draws();
+        auto is = [&](size_t i, engine::DrawKind kind, double lo, double hi) {
+            return i < d.size() && d[i].kind == kind && d[i].a == lo && d[i].b == hi;
+        };
+        int chances = 0;
+        for (size_t i = 0; i < d.size(); ++i) {
+            if (is(i, engine::DrawKind::RANGE_INT, 0, 25)) ++chances;
+            if (!is(i, engine::DrawKind::RANGE_INT, 1, 3)) continue;
+            EXPECT_TRUE(i > 0 && is(i - 1, engine::DrawKind::RANGE_INT, 0, 25)) << i;
+            EXPECT_TRUE(is(i + 1, engine::DrawKind::RANGE_FLOAT, -11, 11)) << i;
+            EXPECT_TRUE(is(i + 2, engine::DrawKind::RANGE_FLOAT, -11, 11)) << i;
+        }
+        EXPECT_GE(chances, 25) << "one chance a step while the run lasts";
         int sparks = 0;
         for (int variant : {1, 2}) {
             for (const auto& h : pool.pool->objNames[std::string("genie spark generic") + std::to_string(variant)].objs) {
