@@ -112,7 +112,7 @@ TEST_F(ChestTest, AHitNormalChestShinesAndSpraysFifteenBurstsFromStepEightToSixt
     EXPECT_EQ(colliders->Layer(), engine::Layers::NameToLayer("Player"));
 }
 
-TEST_F(ChestTest, GoldSparklesDrawTheirChanceVariantAndOffsetOnTheRunGenerator)
+TEST_F(ChestTest, TheLockThrowAndGoldSparklesDrawOnTheRunGeneratorInOrder)
 {
     Player& hero = PlaceHero({0.0f, 5000.0f});   // out of reach: the chest only shines
     Chest& chest = MakeChest(Chest::kNormalTemplate);
@@ -120,7 +120,14 @@ TEST_F(ChestTest, GoldSparklesDrawTheirChanceVariantAndOffsetOnTheRunGenerator)
     engine::Random::InitState(124);
     engine::RandomDrawRecorder rec;
     chest.OnHit(&hero, false);
-    rec.Clear();   // the lock particle's throw
+    // The lock particle is thrown by x in [-70, 70], then y in [180, 260].
+    ASSERT_EQ(rec.Count(), 2);
+    EXPECT_EQ(rec.Draws()[0].kind, engine::DrawKind::RANGE_FLOAT);
+    EXPECT_EQ(rec.Draws()[0].a, -70.0);
+    EXPECT_EQ(rec.Draws()[0].b, 70.0);
+    EXPECT_EQ(rec.Draws()[1].kind, engine::DrawKind::RANGE_FLOAT);
+    EXPECT_EQ(rec.Draws()[1].a, 180.0);
+    EXPECT_EQ(rec.Draws()[1].b, 260.0);
     // Per step: nothing; a sure sparkle (variant 0..2, x in [-16, 16], y in [-4, 18]); or the
     // half-beat chance in 0..1, followed by a sparkle only on 0.
     using K = engine::DrawKind;

@@ -167,6 +167,85 @@ TEST_F(ItemFollowBreakTest, HazardsBreakOrBurnByType)
     }
 }
 
+TEST_F(ItemFollowBreakTest, DebrisFliesOutOnRunDrawsLeftThenRightEachXThenY)
+{
+    ItemFollow& item = Loose("key_wood", {0.0f, 0.0f});
+    if (auto* body = item.GetObject().GetComponent<engine::Rigidbody>()) body->SetSimulated(false);
+    engine::SceneObject& left = world.CreateObject("debris left");
+    engine::SceneObject& right = world.CreateObject("debris right");
+    for (engine::SceneObject* piece : {&left, &right}) {
+        piece->AddComponent<engine::Rigidbody>().SetSimulated(false);
+        piece->SetActive(false);
+    }
+    item.m_DebrisLeft = &left;
+    item.m_DebrisRight = &right;
+    engine::SceneObject& spikes = Hazard([](DoDamage& d) { d.m_IsSpike = true; });
+    engine::Random::InitState(140);
+    engine::RandomDrawRecorder rec;
+    item.OnHazardContact(spikes);
+    ASSERT_EQ(item.GetAnimation(), "break");
+    for (int i = 0; i < 60 && !left.ActiveSelf(); ++i) Steps(1);
+    ASSERT_TRUE(left.ActiveSelf()) << "the break throws its debris";
+    using K = engine::DrawKind;
+    const auto& d = rec.Draws();
+    size_t at = d.size();
+    for (size_t i = 0; i < d.size(); ++i) {
+        if (d[i].kind == K::RANGE_INT && d[i].a == -160 && d[i].b == -120) {
+            at = i;
+            break;
+        }
+    }
+    ASSERT_LE(at + 4, d.size());
+    const double ends[4][2] = {{-160, -120}, {120, 160}, {120, 160}, {120, 160}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(d[at + k].kind, K::RANGE_INT) << k;
+        EXPECT_EQ(d[at + k].a, ends[k][0]) << k;
+        EXPECT_EQ(d[at + k].b, ends[k][1]) << k;
+    }
+    // A key facing right: the drawn numbers are the velocities.
+    const engine::Vec2 vl = left.GetComponent<engine::Rigidbody>()->Velocity();
+    const engine::Vec2 vr = right.GetComponent<engine::Rigidbody>()->Velocity();
+    EXPECT_FLOAT_EQ(vl.x, static_cast<float>(d[at].result));
+    EXPECT_FLOAT_EQ(vl.y, static_cast<float>(d[at + 1].result));
+    EXPECT_FLOAT_EQ(vr.x, static_cast<float>(d[at + 2].result));
+    EXPECT_FLOAT_EQ(vr.y, static_cast<float>(d[at + 3].result));
+    engine::Destroy(&spikes);
+}
+
+TEST_F(ItemFollowBreakTest, GlassEggSparklesDrawTheirChanceThenXThenYEachStep)
+{
+    ItemFollow& egg = Loose("egg_glass", {0.0f, 5000.0f});
+    if (auto* body = egg.GetObject().GetComponent<engine::Rigidbody>()) body->SetSimulated(false);
+    egg.m_GlowObj = nullptr;   // the glow's twinkle draws are another test's
+    engine::Random::InitState(145);
+    engine::RandomDrawRecorder rec;
+    using K = engine::DrawKind;
+    int won = 0, lost = 0;
+    for (int step = 0; step < 120; ++step) {
+        rec.Clear();
+        Steps(1);
+        const auto& d = rec.Draws();
+        ASSERT_FALSE(d.empty()) << step;
+        ASSERT_EQ(d[0].kind, K::RANGE_INT) << step;
+        EXPECT_EQ(d[0].a, 0.0);
+        EXPECT_EQ(d[0].b, 6.0);
+        if (d[0].result != 0.0) {
+            EXPECT_EQ(d.size(), 1u) << step;
+            ++lost;
+            continue;
+        }
+        ++won;
+        ASSERT_EQ(d.size(), 3u) << step;
+        for (size_t i = 1; i < 3; ++i) {
+            EXPECT_EQ(d[i].kind, K::RANGE_FLOAT);
+            EXPECT_EQ(d[i].a, -13.0);
+            EXPECT_EQ(d[i].b, 13.0);
+        }
+    }
+    EXPECT_GT(won, 0);
+    EXPECT_GT(lost, won);
+}
+
 TEST_F(ItemFollowBreakTest, WithKeysDontBreakAKeyOnSpikesShowsSparksOnce)
 {
     // A genie feature, on in a run stage.
