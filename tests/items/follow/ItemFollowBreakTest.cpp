@@ -246,6 +246,44 @@ TEST_F(ItemFollowBreakTest, GlassEggSparklesDrawTheirChanceThenXThenYEachStep)
     EXPECT_GT(lost, won);
 }
 
+TEST_F(ItemFollowBreakTest, AGlowingItemTwinklesOnTheFortyFourthStepOrOnARunDrawAtItsOffset)
+{
+    engine::Templates::Register("t follow twinkle", [](engine::SceneObject&, const engine::Value&) {});
+    ItemFollow& item = Loose("key_metal", {0.0f, 5000.0f});
+    if (auto* body = item.GetObject().GetComponent<engine::Rigidbody>()) body->SetSimulated(false);
+    ASSERT_NE(item.m_GlowObj, nullptr);
+    item.m_Twinkle_prefab = "t follow twinkle";
+    engine::Random::InitState(145);
+    engine::RandomDrawRecorder rec;
+    using K = engine::DrawKind;
+    auto offsetAt = [&](size_t i) {
+        const auto& d = rec.Draws();
+        return d.size() == i + 2 && d[i].kind == K::RANGE_FLOAT && d[i].a == -10 && d[i].b == 10 &&
+               d[i + 1].kind == K::RANGE_FLOAT && d[i + 1].a == 2 && d[i + 1].b == 10;
+    };
+    int timed = 0, lucky = 0, chances = 0;
+    for (int step = 0; step < 400; ++step) {
+        rec.Clear();
+        Steps(1);
+        const auto& d = rec.Draws();
+        if (d.empty()) continue;
+        if (d[0].kind == K::RANGE_INT && d[0].a == 0 && d[0].b == 85) {
+            ++chances;
+            if (d[0].result == 0) {
+                EXPECT_TRUE(offsetAt(1)) << step;
+                ++lucky;
+            } else {
+                EXPECT_EQ(d.size(), 1u) << step;
+            }
+        } else {
+            EXPECT_TRUE(offsetAt(0)) << step << ": the forty-fourth step twinkles without a chance draw";
+            ++timed;
+        }
+    }
+    EXPECT_GT(chances, 300);
+    EXPECT_GT(timed, 0);
+}
+
 TEST_F(ItemFollowBreakTest, WithKeysDontBreakAKeyOnSpikesShowsSparksOnce)
 {
     // A genie feature, on in a run stage.
