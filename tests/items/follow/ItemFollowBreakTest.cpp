@@ -284,6 +284,42 @@ TEST_F(ItemFollowBreakTest, AGlowingItemTwinklesOnTheFortyFourthStepOrOnARunDraw
     EXPECT_GT(timed, 0);
 }
 
+TEST_F(ItemFollowBreakTest, AZirovemareKeysSpiritLeavesFourEmbersEachDrawnXThenY)
+{
+    engine::Templates::Register("t follow spirit", [](engine::SceneObject&, const engine::Value&) {});
+    // Spikes break it in the air while its break is scheduled.
+    ItemFollow& item = Loose("key_zirovemare", {0.0f, 5000.0f});
+    if (auto* body = item.GetObject().GetComponent<engine::Rigidbody>()) body->SetSimulated(false);
+    item.m_Spirit_prefab = "t follow spirit";
+    item.m_GlowObj = nullptr;   // the glow's twinkle draws are another test's
+    engine::Handle<engine::SceneObject> handle(&item.GetObject());
+    engine::SceneObject& spikes = Hazard([](DoDamage& d) { d.m_IsSpike = true; });
+    engine::Random::InitState(145);
+    engine::RandomDrawRecorder rec;
+    item.SetItemToBreak();
+    item.OnHazardContact(spikes);
+    ASSERT_EQ(item.GetAnimation(), "break");
+    using K = engine::DrawKind;
+    int embers = 0;
+    for (int step = 0; step < 200 && handle.Get(); ++step) {
+        rec.Clear();
+        Steps(1);
+        const auto& d = rec.Draws();
+        for (size_t i = 0; i < d.size(); ++i) {
+            if (!(d[i].kind == K::RANGE_FLOAT && d[i].a == -16 && d[i].b == 16)) continue;
+            ASSERT_LT(i + 1, d.size()) << step;
+            EXPECT_EQ(d[i + 1].kind, K::RANGE_FLOAT);
+            EXPECT_EQ(d[i + 1].a, -10.0);
+            EXPECT_EQ(d[i + 1].b, 10.0);
+            ++embers;
+            ++i;
+        }
+    }
+    EXPECT_FALSE(handle.Get()) << "the key broke";
+    EXPECT_EQ(embers, 4);
+    engine::Destroy(&spikes);
+}
+
 TEST_F(ItemFollowBreakTest, WithKeysDontBreakAKeyOnSpikesShowsSparksOnce)
 {
     // A genie feature, on in a run stage.
