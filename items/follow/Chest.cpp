@@ -74,13 +74,6 @@ constexpr ChestShape kChests[] = {
 
 SoundManager* Sound() { return RunEconomy::SoundService(); }
 
-engine::SystemRandom& Cosmetic()
-{
-    static engine::SystemRandom random(1927);
-    return random;
-}
-
-float CosmeticRange(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(Cosmetic().Next(10001)) / 10000.0f; }
 
 engine::SceneObject* FromPool(std::string_view name, int variant, engine::Vec3 at, engine::SceneObject* parent = nullptr)
 {
@@ -354,7 +347,9 @@ void Chest::Open(Player* player)
         at.z = 0.0f;
         if (engine::SceneObject* lock = FromPool(kLockParticle, 0, at)) {
             if (auto* body = lock->GetComponent<engine::Rigidbody>()) {
-                body->SetVelocity({CosmeticRange(-70.0f, 70.0f), CosmeticRange(180.0f, 260.0f)});
+                const float vx = engine::Random::Range(-70.0f, 70.0f);
+                const float vy = engine::Random::Range(180.0f, 260.0f);
+                body->SetVelocity({vx, vy});
             }
         }
     }
@@ -385,8 +380,10 @@ void Chest::OnFixedUpdate()
 void Chest::GoldSparkle()
 {
     const engine::Vec3 at = GetObject().Position();
-    const int variant = static_cast<int>(Cosmetic().Next(kGoldSparkleVariants));
-    const engine::Vec3 p{at.x + CosmeticRange(-16.0f, 16.0f), at.y + 16.0f + CosmeticRange(-4.0f, 18.0f), at.z};
+    const int variant = engine::Random::Range(0, kGoldSparkleVariants);
+    const float dx = engine::Random::Range(-16.0f, 16.0f);
+    const float dy = engine::Random::Range(-4.0f, 18.0f);
+    const engine::Vec3 p{at.x + dx, at.y + 16.0f + dy, at.z};
     if (engine::SceneObject* sparkle = FromPool(kGoldSparkle, variant, p)) {
         if (auto* body = sparkle->GetComponent<engine::Rigidbody>()) body->SetVelocity({0.0f, 20.0f});
     }
@@ -407,7 +404,7 @@ void Chest::OpenStep()
         }
         if (m_DoGoldSparkles) {
             if (m_OpenTimer % kSparkleEvery == 0) GoldSparkle();
-            if (m_OpenTimer % kSparkleEvery == kSparkleHalf && Cosmetic().Next(2) == 0) GoldSparkle();
+            if (m_OpenTimer % kSparkleEvery == kSparkleHalf && engine::Random::Range(0, 2) == 0) GoldSparkle();
         }
     }
     if (m_CollectTimer != 0 || m_ReadyToCollectTimer < kReadyToCollectSteps) return;

@@ -57,13 +57,6 @@ constexpr float kFuseSlack = 1e-4f;
 // The spark's offset per frame of the bomb's bob.
 constexpr std::array<std::pair<int, int>, 9> kBobOffsets = {{{0, -1}, {-1, -2}, {1, 3}, {0, 4}, {0, 5}, {0, 4}, {0, 2}, {-1, -2}, {0, -1}}};
 
-engine::SystemRandom& Cosmetic()
-{
-    static engine::SystemRandom random(2441);
-    return random;
-}
-
-float CosmeticRange(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(Cosmetic().NextDouble()); }
 
 engine::SceneObject* FromPool(std::string_view name, engine::Vec3 at)
 {
@@ -421,17 +414,17 @@ void FollowBomb::ExplosionStep()
     }
     if (t > 4 && t % 4 == 0) Shake(40.0f);
     if (t >= 1 && t <= kLastEffectStep) {
-        const int n = 1 + Cosmetic().Next(2);
+        const int n = engine::Random::Range(1, 3);
         if (t % 3 == 0) Sound("explode", kExplodeVolume, 0);
         for (int k = 0; k < n; ++k) {
-            const engine::Vec3 p{c.x + CosmeticRange(-kEffectSpread, kEffectSpread),
-                                 c.y + CosmeticRange(-kEffectSpread, kEffectSpread) * kEffectSpreadY, c.z};
+            const float dx = engine::Random::Range(-kEffectSpread, kEffectSpread);
+            const float dy = engine::Random::Range(-kEffectSpread, kEffectSpread) * kEffectSpreadY;
+            const engine::Vec3 p{c.x + dx, c.y + dy, c.z};
             FromPool("explosion standard", p);
-            const int puffs = 1 + Cosmetic().Next(3);
+            const int puffs = engine::Random::Range(1, 4);
             for (int j = 0; j < puffs; ++j) {
-                const float a = CosmeticRange(0.0f, 6.2831853f);
-                const float r = std::sqrt(CosmeticRange(0.0f, 1.0f)) * kSmokeSpread;
-                FromPool("smoke puff", {p.x + std::cos(a) * r, p.y + std::sin(a) * r, p.z});
+                const engine::Vec2 d = engine::Random::InsideUnitCircle() * kSmokeSpread;
+                FromPool("smoke puff", {p.x + d.x, p.y + d.y, p.z});
             }
         }
     }

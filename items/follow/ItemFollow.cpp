@@ -439,10 +439,9 @@ bool ItemFollow::NestStep(INest& nest)
         m_IntoNestEnd = {np.x, np.y - 8.0f, 0.0f};
         m_IntoNestZenith = {(at.x + m_IntoNestEnd.x) * 0.5f, np.y + m_IntoNestZenithOffset, 0.0f};
         m_IntoNestTimer = 0.0f;
-        if (SoundManager* sound = RunEconomy::SoundService()) {
-            static engine::SystemRandom s_JumpSound(11);
-            sound->PlaySound(s_JumpSound.Next(2) == 0 ? "mk_jump1" : "mk_jump2", 0.7f);
-        }
+        // The jump sound is a run draw: it is made whether or not sound is up.
+        const bool first = engine::Random::Range(0, 2) == 0;
+        if (SoundManager* sound = RunEconomy::SoundService()) sound->PlaySound(first ? "mk_jump1" : "mk_jump2", 0.7f);
     }
     if (m_ColliderObj) m_ColliderObj->SetActive(false);
     if (m_Body) {

@@ -35,13 +35,6 @@ namespace {
 using TYPE = ItemFollow::TYPE;
 using D = DifficultySettings::ID;
 
-engine::SystemRandom& Cosmetic()
-{
-    static engine::SystemRandom random(2698);
-    return random;
-}
-
-float CosmeticRange(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(Cosmetic().NextDouble()); }
 
 engine::SceneObject* FromPool(std::string_view name, int variant, engine::Vec3 at, engine::SceneObject* parent = nullptr)
 {
@@ -143,7 +136,9 @@ void ItemFollow::ThrowDebris()
         piece->SetParent(level ? &level->GetObject() : nullptr);
         piece->SetPosition(at);
         if (auto* body = piece->GetComponent<engine::Rigidbody>()) {
-            body->SetVelocity({f * static_cast<float>(Cosmetic().Next(minX, maxX + 1)), static_cast<float>(Cosmetic().Next(120, 160))});
+            const int vx = engine::Random::Range(minX, maxX + 1);
+            const int vy = engine::Random::Range(120, 160);
+            body->SetVelocity({f * static_cast<float>(vx), static_cast<float>(vy)});
             body->SetAngularVelocity(f * spin);
         }
     };
@@ -159,7 +154,9 @@ void ItemFollow::ReleaseSpirit()
     engine::Templates::TryInstantiate(m_Spirit_prefab, {at.x - 2.0f, at.y + 5.0f, at.z});
     Sound("book summon", 0.8f);
     for (int i = 0; i < 4; ++i) {
-        FromPool("zirovemare ember", 0, {at.x + CosmeticRange(-16.0f, 16.0f), at.y + CosmeticRange(-10.0f, 10.0f) - 4.0f, at.z});
+        const float r1 = engine::Random::Range(-16.0f, 16.0f);
+        const float r2 = engine::Random::Range(-10.0f, 10.0f);
+        FromPool("zirovemare ember", 0, {at.x + r1, at.y + r2 - 4.0f, at.z});
     }
 }
 
@@ -243,11 +240,12 @@ void ItemFollow::GlowStep()
             m_GlowOpacity = 0;
         } else {
             const int count = m_TwinkleTimer++;
-            if (count == kTwinkleEvery || Cosmetic().Next(85) == 0) {
+            if (count == kTwinkleEvery || engine::Random::Range(0, 85) == 0) {
                 if (!m_Twinkle_prefab.empty()) {
                     const engine::Vec3 at = GetObject().Position();
-                    engine::SceneObject* t = engine::Templates::TryInstantiate(
-                        m_Twinkle_prefab, {at.x + CosmeticRange(-10.0f, 10.0f), at.y + CosmeticRange(2.0f, 10.0f), at.z});
+                    const float dx = engine::Random::Range(-10.0f, 10.0f);
+                    const float dy = engine::Random::Range(2.0f, 10.0f);
+                    engine::SceneObject* t = engine::Templates::TryInstantiate(m_Twinkle_prefab, {at.x + dx, at.y + dy, at.z});
                     engine::SpriteRenderer* own = RendererOf(m_SpriteObject);
                     if (engine::SpriteRenderer* sr = t ? t->GetComponentInChildren<engine::SpriteRenderer>() : nullptr; sr && own) {
                         sr->SetSortingOrder(own->SortingOrder() + 1);
@@ -262,9 +260,11 @@ void ItemFollow::GlowStep()
     }
     if (m_GenieParticleTimer > 0) {
         const engine::Vec3 at = GetObject().Position();
-        if (Cosmetic().Next(25) == 0 || Teleportable::StageStep() % 25 == 0) {
-            engine::SceneObject* spark = FromPool("genie spark generic", 1 + Cosmetic().Next(2),
-                                                  {at.x + CosmeticRange(-11.0f, 11.0f), at.y + CosmeticRange(-11.0f, 11.0f), at.z});
+        if (engine::Random::Range(0, 25) == 0 || Teleportable::StageStep() % 25 == 0) {
+            const int variant = engine::Random::Range(1, 3);
+            const float dx = engine::Random::Range(-11.0f, 11.0f);
+            const float dy = engine::Random::Range(-11.0f, 11.0f);
+            engine::SceneObject* spark = FromPool("genie spark generic", variant, {at.x + dx, at.y + dy, at.z});
             if (auto* ember = spark ? spark->GetComponent<ZirovemareEmberParticle>() : nullptr) ember->m_VelY = kGenieSparkRise;
         }
         if (m_GenieParticleTimer == 2 && !m_GenieSpark_prefab.empty()) engine::Templates::TryInstantiate(m_GenieSpark_prefab, at);
@@ -276,8 +276,10 @@ void ItemFollow::GlowStep()
     if (m_Type == TYPE::EGG_GLASS && !m_Hidden) {
         const std::string anim = GetAnimation();
         const bool hatching = anim == "hatch";
-        if ((!hatching || (m_Anim && m_Anim->GetCurrentFrame() < 65)) && Cosmetic().Next(6) == 0) {
-            const engine::Vec3 local{CosmeticRange(-13.0f, 13.0f), CosmeticRange(hatching ? -4.0f : -13.0f, 13.0f), 0.0f};
+        if ((!hatching || (m_Anim && m_Anim->GetCurrentFrame() < 65)) && engine::Random::Range(0, 6) == 0) {
+            const float lx = engine::Random::Range(-13.0f, 13.0f);
+            const float ly = engine::Random::Range(hatching ? -4.0f : -13.0f, 13.0f);
+            const engine::Vec3 local{lx, ly, 0.0f};
             if (engine::SceneObject* sparkle = FromPool("glass egg sparkle", 0, GetObject().Position() + local, &GetObject())) {
                 if (m_IsInShop) {
                     if (engine::SpriteRenderer* sr = sparkle->GetComponentInChildren<engine::SpriteRenderer>()) {

@@ -112,6 +112,58 @@ TEST_F(ChestTest, AHitNormalChestShinesAndSpraysFifteenBurstsFromStepEightToSixt
     EXPECT_EQ(colliders->Layer(), engine::Layers::NameToLayer("Player"));
 }
 
+TEST_F(ChestTest, TheLockThrowAndGoldSparklesDrawOnTheRunGeneratorInOrder)
+{
+    Player& hero = PlaceHero({0.0f, 5000.0f});   // out of reach: the chest only shines
+    Chest& chest = MakeChest(Chest::kNormalTemplate);
+    Steps(1);
+    engine::Random::InitState(124);
+    engine::RandomDrawRecorder rec;
+    chest.OnHit(&hero, false);
+    // The lock particle is thrown by x in [-70, 70], then y in [180, 260].
+    ASSERT_EQ(rec.Count(), 2);
+    EXPECT_EQ(rec.Draws()[0].kind, engine::DrawKind::RANGE_FLOAT);
+    EXPECT_EQ(rec.Draws()[0].a, -70.0);
+    EXPECT_EQ(rec.Draws()[0].b, 70.0);
+    EXPECT_EQ(rec.Draws()[1].kind, engine::DrawKind::RANGE_FLOAT);
+    EXPECT_EQ(rec.Draws()[1].a, 180.0);
+    EXPECT_EQ(rec.Draws()[1].b, 260.0);
+    // Per step: nothing; a sure sparkle (variant 0..2, x in [-16, 16], y in [-4, 18]); or the
+    // half-beat chance in 0..1, followed by a sparkle only on 0.
+    using K = engine::DrawKind;
+    auto sparkleAt = [&](size_t i) {
+        const auto& d = rec.Draws();
+        return d.size() == i + 3 && d[i].kind == K::RANGE_INT && d[i].a == 0 && d[i].b == 3 &&
+               d[i + 1].kind == K::RANGE_FLOAT && d[i + 1].a == -16 && d[i + 1].b == 16 &&
+               d[i + 2].kind == K::RANGE_FLOAT && d[i + 2].a == -4 && d[i + 2].b == 18;
+    };
+    int sure = 0, won = 0, lost = 0;
+    for (int step = 0; step < 200; ++step) {
+        rec.Clear();
+        Steps(1);
+        const auto& d = rec.Draws();
+        if (d.empty()) continue;
+        if (d[0].kind == K::RANGE_INT && d[0].a == 0 && d[0].b == 2) {
+            if (d[0].result == 0) {
+                EXPECT_TRUE(sparkleAt(1)) << step;
+                ++won;
+            } else {
+                EXPECT_EQ(d.size(), 1u) << step;
+                ++lost;
+            }
+        } else {
+            EXPECT_TRUE(sparkleAt(0)) << step;
+            ++sure;
+        }
+    }
+    ASSERT_TRUE(chest.ShineShown());
+    EXPECT_GE(sure, 10);
+    EXPECT_GE(won + lost, 10);
+    EXPECT_GT(won, 0);
+    EXPECT_GT(lost, 0);
+    EXPECT_LE(sure - (won + lost), 1) << "sure beats and chance beats alternate every eight steps";
+}
+
 TEST_F(ChestTest, TheCollectionWaitsForTheHeroToComeWithinReach)
 {
     Player& hero = PlaceHero({200.0f, 16.0f});
@@ -286,6 +338,9 @@ TEST_F(ChestTest, ALockedChestWithAHeartContainerStillSprays)
     Player& hero = PlaceHero({0.0f, 16.0f});
     Chest& chest = MakeChest(Chest::kLockedTemplate);
     chest.m_KeysRequiredLeft = 0;
+    // Sparkles draw on the run generator before the collection starts; without them the drop
+    // rule's roll is the step's first draw.
+    chest.m_DoGoldSparkles = false;
     chest.Open(&hero);
     for (int i = 0; i < 200 && chest.CollectTimer() == 0; ++i) {
         engine::Random::InitState(seed);

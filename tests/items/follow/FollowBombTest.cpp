@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "enemies/framework/Explosion.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -316,6 +317,46 @@ TEST_F(FollowBombBlastTest, TheBlastHurtsAllNearItAndEnemiesFarOutsideTheDecisio
         EXPECT_FALSE(handle.Get()) << "the bomb goes at step 16";
         for (int i = 0; i < 10; ++i) room.Frame();
     }
+}
+
+TEST_F(FollowBombBlastTest, EachEffectStepDrawsItsBurstsOnTheRunGeneratorInOrder)
+{
+    engine::Random::InitState(611);
+    FollowBomb& bomb = LooseBomb();
+    bomb.Explode();
+    ASSERT_EQ(bomb.ExplodeTimer(), 1);
+    engine::RandomDrawRecorder rec;
+    room.Frame();
+    ASSERT_EQ(bomb.ExplodeTimer(), 2);
+    // n in 1..2; per burst: x, y in [-176, 176], then 1..3 puffs, each a point of the unit disc.
+    // The bomb's own glow may draw its twinkle chance first.
+    const auto& d = rec.Draws();
+    size_t i = 0;
+    while (i < d.size() && d[i].kind == engine::DrawKind::RANGE_INT && d[i].a == 0.0 && d[i].b == 85.0 && d[i].result != 0.0) ++i;
+    ASSERT_GE(d.size(), i + 1);
+    EXPECT_EQ(d[i].kind, engine::DrawKind::RANGE_INT);
+    EXPECT_EQ(d[i].a, 1.0);
+    EXPECT_EQ(d[i].b, 3.0);
+    const int n = static_cast<int>(d[i++].result);
+    ASSERT_TRUE(n == 1 || n == 2);
+    for (int k = 0; k < n; ++k) {
+        ASSERT_GE(d.size(), i + 3) << k;
+        for (int axis = 0; axis < 2; ++axis, ++i) {
+            EXPECT_EQ(d[i].kind, engine::DrawKind::RANGE_FLOAT) << k << axis;
+            EXPECT_EQ(d[i].a, -176.0);
+            EXPECT_EQ(d[i].b, 176.0);
+        }
+        EXPECT_EQ(d[i].kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(d[i].a, 1.0);
+        EXPECT_EQ(d[i].b, 4.0);
+        const int puffs = static_cast<int>(d[i++].result);
+        ASSERT_TRUE(puffs >= 1 && puffs <= 3);
+        for (int j = 0; j < puffs; ++j, ++i) {
+            ASSERT_LT(i, d.size());
+            EXPECT_EQ(d[i].kind, engine::DrawKind::INSIDE_UNIT_CIRCLE) << k << j;
+        }
+    }
+    EXPECT_EQ(i, d.size()) << "nothing else draws in an effect step";
 }
 
 TEST_F(FollowBombBlastTest, ABlastDuringALockWaitsAtItsDamagingStep)

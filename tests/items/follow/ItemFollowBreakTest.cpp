@@ -7,6 +7,7 @@
 #include <string>
 
 #include "enemies/framework/DoDamage.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Layers.hpp"
@@ -166,6 +167,159 @@ TEST_F(ItemFollowBreakTest, HazardsBreakOrBurnByType)
     }
 }
 
+TEST_F(ItemFollowBreakTest, DebrisFliesOutOnRunDrawsLeftThenRightEachXThenY)
+{
+    ItemFollow& item = Loose("key_wood", {0.0f, 0.0f});
+    if (auto* body = item.GetObject().GetComponent<engine::Rigidbody>()) body->SetSimulated(false);
+    engine::SceneObject& left = world.CreateObject("debris left");
+    engine::SceneObject& right = world.CreateObject("debris right");
+    for (engine::SceneObject* piece : {&left, &right}) {
+        piece->AddComponent<engine::Rigidbody>().SetSimulated(false);
+        piece->SetActive(false);
+    }
+    item.m_DebrisLeft = &left;
+    item.m_DebrisRight = &right;
+    engine::SceneObject& spikes = Hazard([](DoDamage& d) { d.m_IsSpike = true; });
+    engine::Random::InitState(140);
+    engine::RandomDrawRecorder rec;
+    item.OnHazardContact(spikes);
+    ASSERT_EQ(item.GetAnimation(), "break");
+    for (int i = 0; i < 60 && !left.ActiveSelf(); ++i) Steps(1);
+    ASSERT_TRUE(left.ActiveSelf()) << "the break throws its debris";
+    using K = engine::DrawKind;
+    const auto& d = rec.Draws();
+    size_t at = d.size();
+    for (size_t i = 0; i < d.size(); ++i) {
+        if (d[i].kind == K::RANGE_INT && d[i].a == -160 && d[i].b == -120) {
+            at = i;
+            break;
+        }
+    }
+    ASSERT_LE(at + 4, d.size());
+    const double ends[4][2] = {{-160, -120}, {120, 160}, {120, 160}, {120, 160}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(d[at + k].kind, K::RANGE_INT) << k;
+        EXPECT_EQ(d[at + k].a, ends[k][0]) << k;
+        EXPECT_EQ(d[at + k].b, ends[k][1]) << k;
+    }
+    // A key facing right: the drawn numbers are the velocities.
+    const engine::Vec2 vl = left.GetComponent<engine::Rigidbody>()->Velocity();
+    const engine::Vec2 vr = right.GetComponent<engine::Rigidbody>()->Velocity();
+    EXPECT_FLOAT_EQ(vl.x, static_cast<float>(d[at].result));
+    EXPECT_FLOAT_EQ(vl.y, static_cast<float>(d[at + 1].result));
+    EXPECT_FLOAT_EQ(vr.x, static_cast<float>(d[at + 2].result));
+    EXPECT_FLOAT_EQ(vr.y, static_cast<float>(d[at + 3].result));
+    engine::Destroy(&spikes);
+}
+
+TEST_F(ItemFollowBreakTest, GlassEggSparklesDrawTheirChanceThenXThenYEachStep)
+{
+    ItemFollow& egg = Loose("egg_glass", {0.0f, 5000.0f});
+    if (auto* body = egg.GetObject().GetComponent<engine::Rigidbody>()) body->SetSimulated(false);
+    egg.m_GlowObj = nullptr;   // the glow's twinkle draws are another test's
+    engine::Random::InitState(145);
+    engine::RandomDrawRecorder rec;
+    using K = engine::DrawKind;
+    int won = 0, lost = 0;
+    for (int step = 0; step < 120; ++step) {
+        rec.Clear();
+        Steps(1);
+        const auto& d = rec.Draws();
+        ASSERT_FALSE(d.empty()) << step;
+        ASSERT_EQ(d[0].kind, K::RANGE_INT) << step;
+        EXPECT_EQ(d[0].a, 0.0);
+        EXPECT_EQ(d[0].b, 6.0);
+        if (d[0].result != 0.0) {
+            EXPECT_EQ(d.size(), 1u) << step;
+            ++lost;
+            continue;
+        }
+        ++won;
+        ASSERT_EQ(d.size(), 3u) << step;
+        for (size_t i = 1; i < 3; ++i) {
+            EXPECT_EQ(d[i].kind, K::RANGE_FLOAT);
+            EXPECT_EQ(d[i].a, -13.0);
+            EXPECT_EQ(d[i].b, 13.0);
+        }
+    }
+    EXPECT_GT(won, 0);
+    EXPECT_GT(lost, won);
+}
+
+TEST_F(ItemFollowBreakTest, AGlowingItemTwinklesOnTheFortyFourthStepOrOnARunDrawAtItsOffset)
+{
+    engine::Templates::Register("t follow twinkle", [](engine::SceneObject&, const engine::Value&) {});
+    ItemFollow& item = Loose("key_metal", {0.0f, 5000.0f});
+    if (auto* body = item.GetObject().GetComponent<engine::Rigidbody>()) body->SetSimulated(false);
+    ASSERT_NE(item.m_GlowObj, nullptr);
+    item.m_Twinkle_prefab = "t follow twinkle";
+    engine::Random::InitState(145);
+    engine::RandomDrawRecorder rec;
+    using K = engine::DrawKind;
+    auto offsetAt = [&](size_t i) {
+        const auto& d = rec.Draws();
+        return d.size() == i + 2 && d[i].kind == K::RANGE_FLOAT && d[i].a == -10 && d[i].b == 10 &&
+               d[i + 1].kind == K::RANGE_FLOAT && d[i + 1].a == 2 && d[i + 1].b == 10;
+    };
+    int timed = 0, lucky = 0, chances = 0;
+    for (int step = 0; step < 400; ++step) {
+        rec.Clear();
+        Steps(1);
+        const auto& d = rec.Draws();
+        if (d.empty()) continue;
+        if (d[0].kind == K::RANGE_INT && d[0].a == 0 && d[0].b == 85) {
+            ++chances;
+            if (d[0].result == 0) {
+                EXPECT_TRUE(offsetAt(1)) << step;
+                ++lucky;
+            } else {
+                EXPECT_EQ(d.size(), 1u) << step;
+            }
+        } else {
+            EXPECT_TRUE(offsetAt(0)) << step << ": the forty-fourth step twinkles without a chance draw";
+            ++timed;
+        }
+    }
+    EXPECT_GT(chances, 300);
+    EXPECT_GT(timed, 0);
+}
+
+TEST_F(ItemFollowBreakTest, AZirovemareKeysSpiritLeavesFourEmbersEachDrawnXThenY)
+{
+    engine::Templates::Register("t follow spirit", [](engine::SceneObject&, const engine::Value&) {});
+    // Spikes break it in the air while its break is scheduled.
+    ItemFollow& item = Loose("key_zirovemare", {0.0f, 5000.0f});
+    if (auto* body = item.GetObject().GetComponent<engine::Rigidbody>()) body->SetSimulated(false);
+    item.m_Spirit_prefab = "t follow spirit";
+    item.m_GlowObj = nullptr;   // the glow's twinkle draws are another test's
+    engine::Handle<engine::SceneObject> handle(&item.GetObject());
+    engine::SceneObject& spikes = Hazard([](DoDamage& d) { d.m_IsSpike = true; });
+    engine::Random::InitState(145);
+    engine::RandomDrawRecorder rec;
+    item.SetItemToBreak();
+    item.OnHazardContact(spikes);
+    ASSERT_EQ(item.GetAnimation(), "break");
+    using K = engine::DrawKind;
+    int embers = 0;
+    for (int step = 0; step < 200 && handle.Get(); ++step) {
+        rec.Clear();
+        Steps(1);
+        const auto& d = rec.Draws();
+        for (size_t i = 0; i < d.size(); ++i) {
+            if (!(d[i].kind == K::RANGE_FLOAT && d[i].a == -16 && d[i].b == 16)) continue;
+            ASSERT_LT(i + 1, d.size()) << step;
+            EXPECT_EQ(d[i + 1].kind, K::RANGE_FLOAT);
+            EXPECT_EQ(d[i + 1].a, -10.0);
+            EXPECT_EQ(d[i + 1].b, 10.0);
+            ++embers;
+            ++i;
+        }
+    }
+    EXPECT_FALSE(handle.Get()) << "the key broke";
+    EXPECT_EQ(embers, 4);
+    engine::Destroy(&spikes);
+}
+
 TEST_F(ItemFollowBreakTest, WithKeysDontBreakAKeyOnSpikesShowsSparksOnce)
 {
     // A genie feature, on in a run stage.
@@ -275,7 +429,23 @@ TEST_F(ItemFollowBreakTest, GenieSparksOfAProtectedKeyRiseSlowly)
         if (auto* body = item.GetObject().GetComponent<engine::Rigidbody>()) body->SetSimulated(false);
         item.OnHazardContact(Hazard([](DoDamage& d) { d.m_IsSpike = true; }));
         ASSERT_EQ(item.GenieParticleTimer(), 1);
+        engine::Random::InitState(145);
+        engine::RandomDrawRecorder rec;
         Steps(30);
+        // Each step: the one-in-25 chance; a spark draws its variant 1..2, then x and y in [-11, 11].
+        const auto& d = rec.Draws();
+        auto is = [&](size_t i, engine::DrawKind kind, double lo, double hi) {
+            return i < d.size() && d[i].kind == kind && d[i].a == lo && d[i].b == hi;
+        };
+        int chances = 0;
+        for (size_t i = 0; i < d.size(); ++i) {
+            if (is(i, engine::DrawKind::RANGE_INT, 0, 25)) ++chances;
+            if (!is(i, engine::DrawKind::RANGE_INT, 1, 3)) continue;
+            EXPECT_TRUE(i > 0 && is(i - 1, engine::DrawKind::RANGE_INT, 0, 25)) << i;
+            EXPECT_TRUE(is(i + 1, engine::DrawKind::RANGE_FLOAT, -11, 11)) << i;
+            EXPECT_TRUE(is(i + 2, engine::DrawKind::RANGE_FLOAT, -11, 11)) << i;
+        }
+        EXPECT_GE(chances, 25) << "one chance a step while the run lasts";
         int sparks = 0;
         for (int variant : {1, 2}) {
             for (const auto& h : pool.pool->objNames[std::string("genie spark generic") + std::to_string(variant)].objs) {

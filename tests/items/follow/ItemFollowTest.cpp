@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "engine/physics/Layers.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "items/follow/ItemFollow.hpp"
 #include "items/ItemsInstall.hpp"
@@ -623,6 +624,31 @@ TEST_F(ItemFollowTest, AnEggJumpsIntoItsNestAndHatchesOneOrTwins)
     DifficultySettings::SetFeature(DifficultySettings::ID::EGG_MULTIPLE_HATCH, false);
     ItemsGearLink::Get().addFamiliar = nullptr;
     SaveContext::SetProgress(nullptr);
+}
+
+TEST_F(ItemFollowTest, TheNestJumpSoundIsOneRunDrawWhenTheJumpStarts)
+{
+    PlaceHero({0.0f, 200.0f});
+    ItemFollow& egg = *Inventory::SpawnEgg("egg", {0.0f, 200.0f})->GetComponent<ItemFollow>();
+    ASSERT_TRUE(egg.PickUp(false, false));
+    engine::SceneObject& nestObject = world.CreateObject("nest");
+    nestObject.SetPosition(engine::Vec3{30.0f, 200.0f, 0.0f});
+    ItemFollowTestNest& nest = nestObject.AddComponent<ItemFollowTestNest>();
+    engine::Random::InitState(141);
+    engine::RandomDrawRecorder rec;
+    egg.TravelToNest(nest, nestObject.Position() + engine::Vec3{0.0f, 18.0f, 0.0f});
+    int coinSteps = 0, coins = 0;
+    StepsUntil([&] {
+        int here = 0;
+        for (const engine::DrawRecord& d : rec.Draws()) here += d.kind == engine::DrawKind::RANGE_INT && d.a == 0 && d.b == 2;
+        if (here) ++coinSteps;
+        coins += here;
+        rec.Clear();
+        return egg.GetAnimation() == "hatch";
+    }, 100);
+    EXPECT_EQ(egg.GetAnimation(), "hatch");
+    EXPECT_EQ(coins, 1) << "one 50 % draw picks the jump sound";
+    EXPECT_EQ(coinSteps, 1);
 }
 
 TEST_F(ItemFollowTest, HatchMementosByCompanionKind)
