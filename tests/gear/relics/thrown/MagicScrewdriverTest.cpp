@@ -275,7 +275,7 @@ TEST_F(MagicScrewdriverTest, TrailAndDespawnParticlesDrawOnTheRunGeneratorInOrde
         SCOPED_TRACE(i);
         engine::RandomDrawRecorder draws;
         StepFixed();
-        if (s.State() != MagicScrewdriver::STATE::DESPAWNING || !handle.Get()) continue;
+        if (!handle.Get() || s.State() != MagicScrewdriver::STATE::DESPAWNING) continue;
         if (engine::Time::FixedStepCount() % 4 != 0) {
             EXPECT_EQ(draws.Count(), 0) << "no trail while despawning";
             continue;
