@@ -221,6 +221,7 @@ public:
     engine::Handle<Player> m_PlayerAlive;
     int m_NotAttachedTimer = kNewItemLooseCount;
     int m_ItemWillBreak = 0;
+    bool m_BrokeWhileScheduled = false;   // the scheduled break came (its spirit is still due)
     int m_CurrentNumberOfFalls = 0;
     int m_BrokenState = 0;
     bool m_Deactivated = false;

@@ -149,7 +149,7 @@ void ItemFollow::ThrowDebris()
 void ItemFollow::ReleaseSpirit()
 {
     if (m_Type != TYPE::KEY_ZIROVEMARE && m_Type != TYPE::EGG_ZIROVEMARE) return;
-    if (m_ItemWillBreak <= 0 || m_Spirit_prefab.empty()) return;
+    if ((m_ItemWillBreak <= 0 && !m_BrokeWhileScheduled) || m_Spirit_prefab.empty()) return;
     const engine::Vec3 at = GetObject().Position();
     engine::Templates::TryInstantiate(m_Spirit_prefab, {at.x - 2.0f, at.y + 5.0f, at.z});
     Sound("book summon", 0.8f);
@@ -179,6 +179,8 @@ bool ItemFollow::ScheduledBreakStep()
         breaks = Grounded() || portals;
     }
     if (!breaks) return false;
+    // The break ends the schedule, but it was scheduled: the spirit at "break" frame 5 still comes.
+    m_BrokeWhileScheduled = true;
     BreakItem();
     m_ItemWillBreak = 0;
     m_NumTeleportsWhileWillBreak = 0;

@@ -320,6 +320,24 @@ TEST_F(ItemFollowBreakTest, AZirovemareKeysSpiritLeavesFourEmbersEachDrawnXThenY
     engine::Destroy(&spikes);
 }
 
+// A zirovemare key whose scheduled break comes (here at once) lets its spirit out at "break" frame 5,
+// though the break ended the schedule.
+TEST_F(ItemFollowBreakTest, AScheduledBreakOfAZirovemareKeyLetsItsSpiritOut)
+{
+    static int spirits = 0;
+    spirits = 0;
+    engine::Templates::Register("t scheduled spirit", [](engine::SceneObject&, const engine::Value&) { ++spirits; });
+    ItemFollow& item = Loose("key_zirovemare", {0.0f, 5000.0f});
+    if (auto* body = item.GetObject().GetComponent<engine::Rigidbody>()) body->SetSimulated(false);
+    item.m_Spirit_prefab = "t scheduled spirit";
+    item.m_BreakImmediately = true;
+    engine::Handle<engine::SceneObject> handle(&item.GetObject());
+    item.SetItemToBreak();
+    for (int step = 0; step < 200 && handle.Get(); ++step) Steps(1);
+    EXPECT_FALSE(handle.Get()) << "the key broke";
+    EXPECT_EQ(spirits, 1);
+}
+
 TEST_F(ItemFollowBreakTest, WithKeysDontBreakAKeyOnSpikesShowsSparksOnce)
 {
     // A genie feature, on in a run stage.
