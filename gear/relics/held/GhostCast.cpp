@@ -10,6 +10,7 @@
 #include "enemies/threats/LavaTide.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/CircleCollider.hpp"
@@ -265,11 +266,10 @@ void GhostCast::MovingStep()
         isCameraFollowingGhost = true;
     }
     if (timer_lifetime >= kTrailFromStep && timer_lifetime % 2 == 0) {
-        const float angle = Utilities::srand(0.0f, 6.2831853f);
-        const float r = Utilities::srand(0.0f, kGhostTrailSpread);
-        const engine::Vec2 behind = at - currentDirection * kGhostTrailBehind;
-        GhostPoolEffect("ghost cast trail", Utilities::srand(0, 2),
-                        engine::Vec3{behind.x + r * std::cos(angle), behind.y + r * std::sin(angle), ghost->Position().z});
+        // The run's draws, variant then offset, are made whether or not the pool holds the effect.
+        const int variant = engine::Random::Range(0, 2);
+        const engine::Vec2 spot = at - currentDirection * kGhostTrailBehind + engine::Random::InsideUnitCircle() * kGhostTrailSpread;
+        GhostPoolEffect("ghost cast trail", variant, engine::Vec3{spot.x, spot.y, ghost->Position().z});
     }
     if (++timer_lifetime == kWarningStep) GhostSound(kGhostWarnSound, 0.6f, 0);
     if (timer_lifetime > lifetime) {

@@ -8,6 +8,7 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/Value.hpp"
 #include "engine/core/World.hpp"
@@ -422,10 +423,10 @@ void DarkMagicHoop::StartDisappear()
 void DarkMagicHoop::Trail()
 {
     if (++trailTimerFrames % 2 != 0) return;
-    const float angle = Utilities::srand(0.0f, 2.0f * std::numbers::pi_v<float>);
-    const float radius = Utilities::srand(0.0f, kTrailRadius);
+    // One draw of the run's generator, made whether or not the pool holds the effect.
+    const engine::Vec2 offset = engine::Random::InsideUnitCircle() * kTrailRadius;
     const engine::Vec3 at = GetObject().Position();
-    HoopPoolEffect(kTrailEffect, {at.x + radius * std::cos(angle), at.y + radius * std::sin(angle), at.z});
+    HoopPoolEffect(kTrailEffect, {at.x + offset.x, at.y + offset.y, at.z});
 }
 
 void DarkMagicHoop::OnFixedUpdate()

@@ -10,6 +10,7 @@
 #include "enemies/framework/Enemy.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -23,7 +24,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/motion/RemoveOutOfScreen.hpp"
 #include "foundation/sound/SoundManager.hpp"
-#include "foundation/util/Utilities.hpp"
+#include "gear/relics/RelicKit.hpp"
 #include "items/ItemsLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/sensing/GroundDetection.hpp"
@@ -31,6 +32,7 @@
 #include "player/hero/Vazovi.hpp"
 #include "stage/StageController.hpp"
 #include "stage/links/StageFlowLinks.hpp"
+#include "stage/portals/Teleportable.hpp"
 
 namespace {
 constexpr float kTrowelLevelTile = 16.0f;
@@ -96,7 +98,9 @@ Level* NextLevelHolding(const Level& level, engine::Vec2 at)
 void Trowel::RegisterTemplate()
 {
     engine::Templates::Register(std::string(kTemplateName), [](engine::SceneObject& root, const engine::Value& values) {
-        root.SetLayer(engine::Layers::NameToLayer("Player Attack"));
+        // The solid body meets walls and dirt only: enemies, the hero, pickups and other relics pass
+        // through it (the blade below hits enemies), and the physics step has no contacts to keep for them.
+        root.SetLayer(RelicKit::ProjectileLayer());
         engine::Rigidbody& body = root.AddComponent<engine::Rigidbody>();
         body.SetGravityScale(0.0f);
         body.SetFreezeRotation(true);
@@ -151,6 +155,13 @@ void Trowel::RegisterTemplate()
         engine::Handle<Trowel> self(&trowel);
         damage.m_EnemyEvent.Add([self](Enemy* enemy) {
             if (Trowel* t = self.Get()) t->OnHitEnemy(enemy);
+        });
+        Teleportable& portal = RelicKit::AddPortalTraveller(root, &body, true);
+        portal.onTeleportMove.Add([self](const Teleportable::OnTeleportData& data) {
+            if (Trowel* t = self.Get()) {
+                t->OnTeleportMove(static_cast<float>(RelicKit::PortalRotation(data.inTeleporter)),
+                                  static_cast<float>(RelicKit::PortalRotation(data.outTeleporter)));
+            }
         });
     });
 }
@@ -327,12 +338,14 @@ void Trowel::DestroyTrowel()
 {
     if (m_Shattered) return;
     m_Shattered = true;
+    // The piece's spread is one draw of the run's generator, made even for a trowel without a piece.
+    const float spread = engine::Random::Range(-kTrowelPieceSpread, kTrowelPieceSpread);
     if (engine::SceneObject* piece = m_DestroyedOject.Get()) {
         piece->SetActive(true);
         piece->SetParent(GetObject().Parent(), true);
         if (auto* body = piece->GetComponent<engine::Rigidbody>()) {
             body->SetSimulated(true);
-            body->SetVelocity({Utilities::srand(-kTrowelPieceSpread, kTrowelPieceSpread), kTrowelPieceRise});
+            body->SetVelocity({spread, kTrowelPieceRise});
             body->SetAngularVelocity(kTrowelPieceSpin);
         }
     }

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Camera.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "gear/relics/RelicLinks.hpp"
 #include "gear/relics/held/GhostCast.hpp"
@@ -317,4 +321,51 @@ TEST_F(GhostCastTest, AGhostWithoutABodyFailsTheCast)
     EXPECT_FALSE(cast.IsCast());
     EXPECT_EQ(log.Count("ghost cast: the \"ghost\" template has no body"), 1);
     GhostCastTemplates::Register();
+}
+
+// The trail, from the 10th step on even steps, draws on the run's generator: its variant (0 or 1),
+// then its offset within 9 of the point 6 behind the ghost; no other step draws.
+TEST_F(GhostCastTest, TheTrailDrawsItsVariantThenItsOffset)
+{
+    for (const char* name : {"ghost trail test a", "ghost trail test b"}) {
+        engine::Templates::Register(name, [](engine::SceneObject&, const engine::Value&) {});
+    }
+    pooltest::PoolScope pool(pooltest::PoolScope::Entries{R"({"name": "ghost cast trail", "total": 1, "expandPool": true,
+                                                             "variants": ["ghost trail test a", "ghost trail test b"]})"},
+                             world, std::filesystem::temp_directory_path());
+    ASSERT_NE(pool.pool, nullptr);
+    GhostCast& cast = Start();
+    std::vector<int> drawingSteps;
+    int trails = 0;
+    for (int step = 0; step < 20; ++step) {
+        const engine::Vec2 ghost = cast.currentGhost->Position2D();
+        const engine::Vec2 direction = cast.initialDirection;   // no steering: it keeps its first heading
+        engine::RandomDrawRecorder draws;
+        Steps(1);
+        if (draws.Count() == 0) continue;
+        SCOPED_TRACE(step);
+        drawingSteps.push_back(step);
+        ASSERT_EQ(draws.Count(), 2);
+        const engine::DrawRecord& variant = draws.Draws()[0];
+        const engine::DrawRecord& offset = draws.Draws()[1];
+        EXPECT_EQ(variant.kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(variant.a, 0.0);
+        EXPECT_EQ(variant.b, 2.0);
+        EXPECT_EQ(offset.kind, engine::DrawKind::INSIDE_UNIT_CIRCLE);
+        ++trails;
+        ASSERT_EQ(pool.Live("ghost cast trail", 0) + pool.Live("ghost cast trail", 1), trails);
+        // The newest trail of the drawn variant sits where the offset put it.
+        const auto& made = pool.pool->objNames.at("ghost cast trail" + std::to_string(static_cast<int>(variant.result))).objs;
+        const engine::SceneObject* newest = nullptr;
+        for (const auto& h : made) {
+            if (h && !h->IsDestroyed() && h->ActiveSelf()) newest = h.Get();
+        }
+        ASSERT_NE(newest, nullptr);
+        const engine::Vec2 expected = ghost - direction * 6.0f +
+                                      engine::Vec2{static_cast<float>(offset.result), static_cast<float>(offset.result2)} * 9.0f;
+        EXPECT_NEAR(newest->Position().x, expected.x, 1e-3f);
+        EXPECT_NEAR(newest->Position().y, expected.y, 1e-3f);
+    }
+    EXPECT_EQ(drawingSteps, (std::vector<int>{GhostCast::kTrailFromStep, 12, 14, 16, 18}));
+    cast.Interrupt();
 }

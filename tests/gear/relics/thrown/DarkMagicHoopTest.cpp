@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Camera.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/assets/ThemeId.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/links/StageLink.hpp"
@@ -233,4 +236,37 @@ TEST_F(DarkMagicHoopTest, ALaunchLongOffScreenFades)
     EXPECT_EQ(hoop.State(), DarkMagicHoop::STATE::HOME);
     Steps(1);
     EXPECT_EQ(hoop.State(), DarkMagicHoop::STATE::DISAPPEAR);
+}
+
+// Every second step in flight the trail takes one point within 12 of the hoop from the run's
+// generator, and its effect stands there.
+TEST_F(DarkMagicHoopTest, TheTrailDrawsOnePointEverySecondStep)
+{
+    pooltest::PoolScope pool(room.world, std::filesystem::temp_directory_path(), {std::string(DarkMagicHoop::kTrailEffect)});
+    ASSERT_NE(pool.pool, nullptr);
+    DarkMagicHoop& hoop = Launch();
+    hoop.m_Body->SetVelocity({});
+    hoop.m_CurHomingMovement.m_HomingParameters.m_InitialSpeed = 0.0f;
+    const engine::Vec3 at = hoop.GetObject().Position();
+    for (int step = 1; step <= 8; ++step) {
+        SCOPED_TRACE(step);
+        engine::RandomDrawRecorder draws;
+        Steps(1);
+        ASSERT_EQ(hoop.State(), DarkMagicHoop::STATE::HOME);
+        if (step % 2 == 1) {
+            EXPECT_EQ(draws.Count(), 0);
+            continue;
+        }
+        ASSERT_EQ(draws.Count(), 1);
+        const engine::DrawRecord& d = draws.Draws()[0];
+        EXPECT_EQ(d.kind, engine::DrawKind::INSIDE_UNIT_CIRCLE);
+        ASSERT_EQ(pool.Live(std::string(DarkMagicHoop::kTrailEffect)), step / 2);
+        const engine::SceneObject* newest = nullptr;
+        for (const auto& h : pool.pool->objNames.at(std::string(DarkMagicHoop::kTrailEffect) + "0").objs) {
+            if (h && !h->IsDestroyed() && h->ActiveSelf()) newest = h.Get();
+        }
+        ASSERT_NE(newest, nullptr);
+        EXPECT_NEAR(newest->Position().x, at.x + 12.0f * static_cast<float>(d.result), 1e-3f);
+        EXPECT_NEAR(newest->Position().y, at.y + 12.0f * static_cast<float>(d.result2), 1e-3f);
+    }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "enemies/framework/Enemy.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Collision.hpp"
@@ -362,4 +363,69 @@ TEST_F(TrowelTest, TheBladeHitsAnEnemyItFliesThrough)
     Steps(1);
     EXPECT_LE(enemy.m_Health, 0.0f);
     EXPECT_EQ(trowel.m_TotalEnemiesDefeated, 1);
+}
+
+// A trowel's whole flight, its wall strikes and its shattering draw once from the run's generator:
+// the broken piece's sideways speed in -40..40 (drawn too when the template has no piece).
+TEST_F(TrowelTest, OnlyTheBrokenPiecesSpreadDrawsFromTheRun)
+{
+    for (const bool withPiece : {true, false}) {
+        SCOPED_TRACE(withPiece ? "with its piece" : "without a piece");
+        engine::RandomDrawRecorder draws;
+        Trowel& trowel = StillTrowel({80.0f, -24.0f});
+        engine::Handle<engine::SceneObject> piece = trowel.m_DestroyedOject;
+        if (!withPiece) {
+            engine::Destroy(piece.Get());
+            Steps(1);
+            trowel.m_DestroyedOject = {};
+        }
+        engine::SceneObject& wall = Wall();
+        for (int i = 0; i < 9; ++i) {
+            Steps(Trowel::kBounceGapSteps);
+            Strike(trowel, wall);
+        }
+        ASSERT_TRUE(trowel.Shattered());
+        ASSERT_EQ(draws.Count(), 1);
+        const engine::DrawRecord& d = draws.Draws()[0];
+        EXPECT_EQ(d.kind, engine::DrawKind::RANGE_FLOAT);
+        EXPECT_EQ(d.a, -40.0);
+        EXPECT_EQ(d.b, 40.0);
+        if (withPiece) {
+            ASSERT_TRUE(piece);
+            const engine::Vec2 v = piece->GetComponent<engine::Rigidbody>()->Velocity();
+            EXPECT_FLOAT_EQ(v.x, static_cast<float>(d.result));
+            EXPECT_FLOAT_EQ(v.y, 150.0f);
+        }
+        engine::Destroy(&wall);
+        Steps(1);
+    }
+}
+
+// The trowel's body ricochets off walls and dirt only: an enemy's solid body, the hero and a pickup
+// in its way are flown through (the blade hits enemies), so they never turn its flight.
+TEST_F(TrowelTest, OnlyWallsTurnTheFlight)
+{
+    struct Case {
+        const char* layer;
+        bool turns;
+    };
+    const Case kCases[] = {{"Dirt", true}, {"Solid", true}, {"enemy", false}, {"enemy solid", false}, {"Player", false}, {"collectible", false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.layer);
+        // Far above the room: a block across the flight, which starts at (0, 520) down and right.
+        engine::SceneObject& block = room.scene->CreateObject("trowel test block");
+        block.SetLayer(engine::Layers::NameToLayer(c.layer));
+        block.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+        block.AddComponent<engine::BoxCollider>().SetSize({40.0f, 40.0f});
+        block.SetPosition(engine::Vec3{50.0f, 480.0f, 0.0f});
+        Steps(1);
+        Trowel& trowel = Throw({-Trowel::kThrowForward, 520.0f - Trowel::kThrowUp}, true);
+        Steps(20);
+        const engine::Vec2 v = trowel.m_Body->Velocity();
+        EXPECT_EQ(!(v.x > 0.0f && v.y < 0.0f), c.turns) << v.x << ", " << v.y;
+        if (!c.turns) EXPECT_GT(trowel.GetObject().Position().x, 75.0f);
+        engine::Destroy(&trowel.GetObject());
+        engine::Destroy(&block);
+        Steps(1);
+    }
 }

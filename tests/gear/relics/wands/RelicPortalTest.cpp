@@ -2,6 +2,7 @@
 
 #include "engine/physics/Rigidbody.hpp"
 #include "gear/relics/RelicTestSupport.hpp"
+#include "gear/relics/thrown/Trowel.hpp"
 #include "gear/relics/wands/DropSpark.hpp"
 #include "gear/relics/wands/FireRod.hpp"
 #include "gear/relics/wands/IceSpell.hpp"
@@ -111,4 +112,36 @@ TEST_F(RelicPortalTest, PortalsCountADropSparksPassages)
         ++steps;
     }
     EXPECT_EQ(steps, 30);
+}
+
+// A trowel's portal traveller turns its flight through portals of one rotation only: by (-1, 1)
+// for side portals, (1, -1) for floor and ceiling ones; it stays on the diagonal at its speed.
+TEST_F(RelicPortalTest, PortalsTurnATrowelOfTheSameRotationOnly)
+{
+    struct Case {
+        const char* name;
+        float entry, exit;
+        engine::Vec2 sign;   // of the velocity after the pass, thrown right and down
+    };
+    const Case kCases[] = {
+        {"side portals", 90.0f, 90.0f, {-1.0f, -1.0f}},
+        {"floor portals", 0.0f, 0.0f, {1.0f, 1.0f}},
+        {"different rotations", 0.0f, 90.0f, {1.0f, -1.0f}},
+    };
+    Player& hero = world.CreateObject("trowel thrower").AddComponent<Player>();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        hero.GetObject().SetPosition(engine::Vec3{kX + 100.0f, 200.0f, 0.0f});
+        Trowel* trowel = Trowel::SpawnFromPlayer(hero, true);
+        ASSERT_NE(trowel, nullptr);
+        Turn(c.entry, c.exit);
+        TravellerOf(trowel->GetObject()).onTeleportMove.Invoke(Pass());
+        const engine::Vec2 v = trowel->m_Body->Velocity();
+        EXPECT_GT(v.x * c.sign.x, 0.0f);
+        EXPECT_GT(v.y * c.sign.y, 0.0f);
+        EXPECT_NEAR(v.Length(), trowel->m_Speed, 0.01f);
+        engine::Destroy(&trowel->GetObject());
+        StepFixed();
+    }
+    Trowel::TotalTrowels = 0;
 }
