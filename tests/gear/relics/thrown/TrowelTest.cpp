@@ -423,7 +423,9 @@ TEST_F(TrowelTest, OnlyWallsTurnTheFlight)
         Steps(20);
         const engine::Vec2 v = trowel.m_Body->Velocity();
         EXPECT_EQ(!(v.x > 0.0f && v.y < 0.0f), c.turns) << v.x << ", " << v.y;
-        if (!c.turns) EXPECT_GT(trowel.GetObject().Position().x, 75.0f);
+        if (!c.turns) {
+            EXPECT_GT(trowel.GetObject().Position().x, 75.0f);
+        }
         engine::Destroy(&trowel.GetObject());
         engine::Destroy(&block);
         Steps(1);
