@@ -41,12 +41,9 @@ constexpr float kOwlAbove = 8.0f;
 constexpr float kOwlNear = 40.0f;
 constexpr float kFlashStep = 0.03f;
 
-engine::SystemRandom& Cosmetic()
-{
-    static engine::SystemRandom random(1667);
-    return random;
-}
-float CosmeticRange(float a, float b) { return a + static_cast<float>(Cosmetic().NextDouble()) * (b - a); }
+// The smoke and sparks are drawn on the run's generator, each draw in the order it is made.
+float Draw(float a, float b) { return engine::Random::Range(a, b); }
+int Draw(int minInclusive, int maxExclusive) { return engine::Random::Range(minInclusive, maxExclusive); }
 
 void Sound(std::string_view clip, float volume, float pitch = 1.0f, int gap = 8, int priority = 128)
 {
@@ -60,6 +57,19 @@ engine::SceneObject* Effect(std::string_view name, int variant, engine::Vec3 at)
         if (pool->objNames.count(std::string(name) + "0")) return pool->Create(name, 0, at);
     }
     return engine::Templates::Has(name) ? engine::Templates::TryInstantiate(name, at) : nullptr;
+}
+
+// A big smoke with chance bigPercent, else one in sparkOdds a spark circle (its variant drawn), else a small smoke.
+void SmokeOrSpark(engine::Vec3 at, float bigPercent, int sparkOdds)
+{
+    if (Draw(0.0f, 100.0f) < bigPercent) {
+        Effect("genie smoke", 0, at);
+    } else if (Draw(0, sparkOdds) == 0) {
+        const int variant = Draw(0, 2);
+        Effect("genie spark circle", variant, at);
+    } else {
+        Effect("genie smoke", 1, at);
+    }
 }
 
 engine::Vec2 RelativeToCamera(engine::Vec3 world)
@@ -534,18 +544,14 @@ engine::Routine Genie::SpawnParticlesFromGenie(engine::Vec3 pos, int total, floa
 {
     int made = 0;
     while (total < 0 ? !m_FadeStarted : made < total) {
-        engine::Vec2 d{CosmeticRange(-1.0f, 1.0f), CosmeticRange(-1.0f, 1.0f)};
+        const float dx = Draw(-1.0f, 1.0f);
+        const float dy = Draw(-1.0f, 1.0f);
+        engine::Vec2 d{dx, dy};
         const float length = std::sqrt(d.x * d.x + d.y * d.y);
         if (length > 0.0f) d = {d.x / length, d.y / length};
         const engine::Vec3 at{pos.x + kSmokeRadius * globalOffsetScale * d.x,
                               pos.y + kSmokeRadius * globalOffsetScale * kSmokeStretchY * d.y, pos.z};
-        if (CosmeticRange(0.0f, 100.0f) < bigSmokePercentage) {
-            Effect("genie smoke", 0, at);
-        } else if (Cosmetic().Next(3) == 0) {
-            Effect("genie spark circle", Cosmetic().Next(2), at);
-        } else {
-            Effect("genie smoke", 1, at);
-        }
+        SmokeOrSpark(at, bigSmokePercentage, 3);
         ++made;
         co_await engine::WaitRealSeconds(timeGap);
     }
@@ -557,7 +563,10 @@ engine::Routine Genie::SpawnParticlesOnPlayer()
         Player* hero = StageController::CurrentHero();
         if (hero && frame % 4 == 0 && frame <= 24) {
             const engine::Vec3 p = hero->GetObject().Position();
-            Effect("genie spark generic", 1 + Cosmetic().Next(2), {p.x + CosmeticRange(-22.0f, 22.0f), p.y + CosmeticRange(-22.0f, 22.0f), p.z});
+            const int variant = Draw(1, 3);
+            const float dx = Draw(-22.0f, 22.0f);
+            const float dy = Draw(-22.0f, 22.0f);
+            Effect("genie spark generic", variant, {p.x + dx, p.y + dy, p.z});
         }
         co_await engine::NextFixedStep();
     }
@@ -567,14 +576,9 @@ engine::Routine Genie::SpawnDisapperaParticleFromPlayer(engine::Vec3 pos)
 {
     for (int frame = 0; GetObject().ActiveInHierarchy(); ++frame) {
         if (frame % 4 == 0) {
-            const engine::Vec3 at{pos.x + CosmeticRange(-22.0f, 22.0f), pos.y + CosmeticRange(-5.0f, 22.0f), pos.z};
-            if (CosmeticRange(0.0f, 100.0f) < 30.0f) {
-                Effect("genie smoke", 0, at);
-            } else if (Cosmetic().Next(4) == 0) {
-                Effect("genie spark circle", Cosmetic().Next(2), at);
-            } else {
-                Effect("genie smoke", 1, at);
-            }
+            const float dx = Draw(-22.0f, 22.0f);
+            const float dy = Draw(-5.0f, 22.0f);
+            SmokeOrSpark({pos.x + dx, pos.y + dy, pos.z}, 30.0f, 4);
         }
         co_await engine::NextFrame();
     }
@@ -622,8 +626,10 @@ void Genie::TTOH40GenieDialogueClose()
     BurstFromCentre(7, 0.06f, 75.0f, 0.6f);
     const engine::Vec3 lamp = m_LampObject ? m_LampObject->Position() : GetObject().Position();
     Effect("genie smoke", 1, lamp);
-    Effect("genie spark circle", Cosmetic().Next(2), {lamp.x + 4.0f, lamp.y + 10.0f, lamp.z});
-    Effect("genie spark circle", Cosmetic().Next(2), {lamp.x - 4.0f, lamp.y + 2.0f, lamp.z});
+    const int upper = Draw(0, 2);
+    Effect("genie spark circle", upper, {lamp.x + 4.0f, lamp.y + 10.0f, lamp.z});
+    const int lower = Draw(0, 2);
+    Effect("genie spark circle", lower, {lamp.x - 4.0f, lamp.y + 2.0f, lamp.z});
     m_HasClosedDialogueTTOH40 = true;
 }
 
