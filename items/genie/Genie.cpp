@@ -72,6 +72,18 @@ void SmokeOrSpark(engine::Vec3 at, float bigPercent, int sparkOdds)
     }
 }
 
+void SetSpriteAlpha(engine::SpriteRenderer* sprite, float alpha)
+{
+    if (!sprite) return;
+    engine::Color c = sprite->GetColor();
+    c.a = alpha;
+    sprite->SetColor(c);
+}
+void SetSpriteAlpha(engine::SceneObject* o, float alpha)
+{
+    if (o) SetSpriteAlpha(o->GetComponent<engine::SpriteRenderer>(), alpha);
+}
+
 engine::Vec2 RelativeToCamera(engine::Vec3 world)
 {
     const CameraController* camera = CameraController::Instance();
@@ -375,6 +387,7 @@ void Genie::DisappearSFX() { Sound("coal_dirt_fire", 0.8f, 1.5f); }
 
 void Genie::OnAppearEnd()
 {
+    if (m_InHub) GenieLinks::Get().startTalking(*this);
     if (m_Anim) m_Anim->PlayAnimation(m_InHub ? "idle alt" : "idle new");
     const engine::Vec3 centre = m_CenterParticlesPos ? m_CenterParticlesPos->Position() : GetObject().Position();
     StartRoutine(SpawnParticlesFromGenie(centre, -1, 0.4f, 0.0f, 1.0f));
@@ -400,6 +413,22 @@ void Genie::SetPictureAlpha(float alpha)
     }
 }
 
+void Genie::EndLeadInFade()
+{
+    // Colours back, then the hero and the owl go into the lamp, which shakes.
+    if (Player* hero = StageController::CurrentHero()) {
+        SetSpriteAlpha(hero->SpriteRenderer(), 1.0f);
+        hero->m_ParticleIntensity = 0.0f;
+        hero->ApplyTint();
+        hero->GetObject().SetActive(false);
+    }
+    if (m_LeadInOwlLevel) {
+        GenieLinks::Get().owlLook(*m_LeadInOwlLevel, 0.0f, 1.0f);
+        GenieLinks::Get().setOwlActive(*m_LeadInOwlLevel, false);
+    }
+    if (Animated* lamp = m_LampObject ? m_LampObject->GetComponent<Animated>() : nullptr) lamp->PlayAnimation("reaction", true);
+}
+
 void Genie::OnFixedUpdate() { UpdateHoveringWithTimescaleBypass(); }
 
 void Genie::UpdateHoveringWithTimescaleBypass()
@@ -415,12 +444,22 @@ void Genie::UpdateHoveringWithTimescaleBypass()
         m_FadeStarted = true;
         const float alpha = std::max(0.0f, 1.0f - 0.125f * static_cast<float>(m_DisappearTimer));
         SetPictureAlpha(alpha);
+        if (m_HasClosedDialogueTTOH40) SetSpriteAlpha(m_LampObject, alpha);
+        if (m_InLeadIn) {
+            if (Player* hero = StageController::CurrentHero()) SetSpriteAlpha(hero->SpriteRenderer(), alpha);
+            if (m_LeadInOwlLevel) GenieLinks::Get().owlLook(*m_LeadInOwlLevel, m_Flash, alpha);
+        }
         ++m_DisappearTimer;
         if (alpha <= 0.0f) {
             m_DisappearTimer = 0;
             SetPictureAlpha(1.0f);
             GetObject().SetActive(false);
-            if (m_HasClosedDialogueTTOH40 && m_LampObject) m_LampObject->SetActive(false);
+            if (m_HasClosedDialogueTTOH40 && m_LampObject) {
+                SetSpriteAlpha(m_LampObject, 1.0f);
+                m_LampObject->SetActive(false);
+                GenieLinks::Get().repopulateGuild();
+            }
+            if (m_InLeadIn) EndLeadInFade();
             if (m_WillReplayGenieBoss) {
                 Genie* self = this;
                 GenieLinks::Get().swipeScreen([self] { self->TeleportToLamp(); }, true, 10.0f, 0.75f);
@@ -529,11 +568,18 @@ void Genie::TeleportToLamp()
     if (Player* hero = StageController::CurrentHero()) {
         hero->GetObject().SetActive(true);
         hero->m_ParticleIntensity = 0.0f;
+        hero->ApplyTint();
     }
     StageController* stage = StageController::Instance();
     Level* level = stage ? stage->m_CurrentLevel : nullptr;
     GenieLinks::Hooks& links = GenieLinks::Get();
-    if (level && links.hasRavadaVuzazi(*level)) links.resetOwl(*level);
+    if (level && links.hasRavadaVuzazi(*level)) {
+        links.setOwlActive(*level, true);
+        links.owlLook(*level, 0.0f, 1.0f);
+        links.resetOwl(*level, m_OwlStartPosition);
+    }
+    m_InLeadIn = false;
+    m_LeadInOwlLevel = nullptr;
     if (!links.teleportToLamp()) engine::Log::Warning("genie: no genie boss arena to take the hero into");
     m_WillPlayGeniePreBossSequence = false;
     m_WillReplayGenieBoss = false;
@@ -588,6 +634,7 @@ engine::Routine Genie::EndSequenceToGenieBossCor()
 {
     StageController* stage = StageController::Instance();
     if (stage) stage->IsPlayingEndSequenceToGenieBoss = true;
+    m_InLeadIn = true;
     Player* hero = StageController::CurrentHero();
     const engine::Vec3 heroAt = hero ? hero->GetObject().Position() : GetObject().Position();
     StartRoutine(SpawnDisapperaParticleFromPlayer(heroAt));
@@ -599,24 +646,41 @@ engine::Routine Genie::EndSequenceToGenieBossCor()
     // Without the ravada vuzazi and its owl their parts are skipped; the arena still comes.
     Level* level = stage ? stage->m_CurrentLevel : nullptr;
     GenieLinks::Hooks& links = GenieLinks::Get();
-    const bool owl = level && links.hasRavadaVuzazi(*level);
-    if (owl) {
-        links.owlToHero(*level, {heroAt.x, heroAt.y + kOwlAbove, heroAt.z});
+    if (level && links.hasRavadaVuzazi(*level)) {
+        m_LeadInOwlLevel = level;
+        const engine::Vec3 lamp = m_LampObject ? m_LampObject->Position() : GetObject().Position();
+        m_OwlStartPosition = links.ravadaShocked(*level, lamp);
+        const engine::Vec3 target{heroAt.x, heroAt.y + kOwlAbove, heroAt.z};
+        m_OwlArrived = false;
+        engine::Handle<Genie> self(this);
+        links.owlToHero(*level, target, [self] {
+            if (Genie* genie = self.Get()) genie->m_OwlArrived = true;
+        });
         m_Flash = 0.0f;
-        while (m_Flash < 1.0f) {
-            m_Flash = std::min(1.0f, m_Flash + kFlashStep);
-            if (hero) hero->m_ParticleIntensity = m_Flash;
+        // The owl and the hero glow green together once the owl is near.
+        while (!(m_OwlArrived && m_Flash >= 1.0f)) {
+            const engine::Vec3 owl = links.owlPosition(*level);
+            const float dx = owl.x - target.x;
+            const float dy = owl.y - target.y;
+            if (std::sqrt(dx * dx + dy * dy) < kOwlNear) {
+                m_Flash = std::min(1.0f, m_Flash + kFlashStep);
+                if (hero) {
+                    hero->m_ParticleColor = kLeadInFlash;
+                    hero->m_ParticleIntensity = m_Flash;
+                    hero->ApplyTint();
+                }
+                links.owlLook(*level, m_Flash, 1.0f);
+            }
             co_await engine::NextFrame();
         }
     }
-    (void)kOwlNear;
     BurstFromCentre(9, 0.06f, 85.0f, 0.6f);
     for (int i = 0; i < 25; ++i) co_await engine::NextFrame();
     m_DisappearTimer = 1;
     DisappearSFX();
     co_await engine::WaitSeconds(1.35f);
-    Genie* self = this;
-    links.swipeScreen([self] { self->TeleportToLamp(); }, true, 10.0f, 0.75f);
+    Genie* genie = this;
+    links.swipeScreen([genie] { genie->TeleportToLamp(); }, true, 10.0f, 0.75f);
     if (stage) stage->IsPlayingEndSequenceToGenieBoss = false;
 }
 

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <map>
+#include <utility>
 
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/ground/GrubEnemy.hpp"
@@ -523,7 +525,9 @@ TEST_F(GenieOrbPropsTest, TheGenieAndItsPropsDrawOnTheRunsGeneratorInTheirOrder)
             GenieWantSmokeOrSpark(got, at, big, 3, want);
         }
         GenieExpectDraws(got, want);
-        if (big >= 100.0f) EXPECT_EQ(got.size(), 12u) << "all big smoke: no spark drawn";
+        if (big >= 100.0f) {
+            EXPECT_EQ(got.size(), 12u) << "all big smoke: no spark drawn";
+        }
     }
     // The lead-in's smoke on the hero, every fourth frame until the genie goes.
     {
@@ -790,6 +794,108 @@ TEST_F(GenieOrbPropsTest, EveryGenieTermIsThereInEveryLanguage)
             EXPECT_FALSE(text.empty()) << term;
         }
     }
+}
+
+TEST_F(GenieOrbPropsTest, TheLeadInTakesTheOwlAndTheHeroIntoTheLamp)
+{
+    Player& hero = MakeHero();
+    stage->m_Player = &hero;
+    Level& level = world.CreateObject("ravada level").AddComponent<Level>();
+    stage->m_CurrentLevel = &level;
+    // A stand-in owl that flies 5 units a frame to its target and calls back there.
+    struct Owl {
+        engine::Vec3 at{200.0f, 0.0f, 0.0f};
+        engine::Vec3 target;
+        std::function<void()> arrived;
+        bool active = true;
+        std::vector<float> flashes;
+        float alpha = 1.0f;
+        engine::Vec3 resetTo{};
+        int resets = 0;
+    } owl;
+    const engine::Vec3 heading{77.0f, 5.0f, 0.0f};
+    GenieLinks::Hooks& links = GenieLinks::Get();
+    links.hasRavadaVuzazi = [&](Level& l) { return &l == &level; };
+    links.ravadaShocked = [&](Level&, engine::Vec3) { return heading; };
+    links.owlToHero = [&](Level&, engine::Vec3 target, std::function<void()> arrived) {
+        owl.target = target;
+        owl.arrived = std::move(arrived);
+    };
+    links.owlPosition = [&](Level&) {
+        const float dx = owl.target.x - owl.at.x;
+        const float dy = owl.target.y - owl.at.y;
+        const float d = std::sqrt(dx * dx + dy * dy);
+        if (d <= 5.0f) {
+            owl.at = owl.target;
+            if (owl.arrived) std::exchange(owl.arrived, nullptr)();
+        } else {
+            owl.at = {owl.at.x + 5.0f * dx / d, owl.at.y + 5.0f * dy / d, 0.0f};
+        }
+        return owl.at;
+    };
+    links.owlLook = [&](Level&, float flash, float alpha) {
+        owl.flashes.push_back(flash);
+        owl.alpha = alpha;
+    };
+    links.setOwlActive = [&](Level&, bool active) { owl.active = active; };
+    links.resetOwl = [&](Level&, engine::Vec3 start) {
+        owl.resetTo = start;
+        ++owl.resets;
+    };
+    bool heroGoneAtSwipe = false;
+    std::function<void()> swipeBack;
+    links.swipeScreen = [&](std::function<void()> callback, bool, float, float) {
+        heroGoneAtSwipe = !hero.GetObject().ActiveSelf();
+        swipeBack = std::move(callback);
+    };
+    links.teleportToLamp = [] { return true; };
+
+    GenieLamp& lamp = *engine::Templates::Instantiate(GenieLamp::kTemplateName).GetComponent<GenieLamp>();
+    lamp.OnHit();
+    Genie& genie = *lamp.m_Genie;
+    genie.GenerateWishDialogueForFinalMission();
+    StepFixed();
+    genie.OnCloseShopInteraction(true);
+    for (int i = 0; i < 600 && !swipeBack; ++i) StepFixed();
+    ASSERT_TRUE(swipeBack);
+    EXPECT_EQ(genie.m_OwlStartPosition.x, heading.x) << "where the owl was heading is kept";
+    // The flash grew in 0.03 steps only near the hero, to full, and the fade took the owl's alpha down.
+    ASSERT_FALSE(owl.flashes.empty());
+    EXPECT_NEAR(owl.flashes.front(), 0.03f, 1e-5f);
+    EXPECT_FLOAT_EQ(*std::max_element(owl.flashes.begin(), owl.flashes.end()), 1.0f);
+    EXPECT_FALSE(owl.active) << "the owl went into the lamp";
+    EXPECT_TRUE(heroGoneAtSwipe) << "so did the hero";
+    EXPECT_FLOAT_EQ(owl.alpha, 1.0f) << "its colour restored";
+    swipeBack();
+    EXPECT_TRUE(owl.active);
+    EXPECT_EQ(owl.resets, 1);
+    EXPECT_EQ(owl.resetTo.x, heading.x);
+    EXPECT_TRUE(hero.GetObject().ActiveSelf());
+    EXPECT_FLOAT_EQ(hero.m_ParticleIntensity, 0.0f);
+    EXPECT_FALSE(genie.m_InLeadIn);
+    stage->m_CurrentLevel = nullptr;
+}
+
+TEST_F(GenieOrbPropsTest, InTheHubTheGenieTalksAndItsSceneRefillsTheGuild)
+{
+    StageController::Stage = 0;
+    int talks = 0;
+    int repopulated = 0;
+    GenieLinks::Get().startTalking = [&](Genie&) { ++talks; };
+    GenieLinks::Get().repopulateGuild = [&] { ++repopulated; };
+    GenieLamp& lamp = *engine::Templates::Instantiate(GenieLamp::kTemplateName).GetComponent<GenieLamp>();
+    StepFixed();
+    lamp.OnHit();
+    Genie& genie = *lamp.m_Genie;
+    StepFixed();
+    genie.OnAppearEnd();
+    EXPECT_EQ(talks, 1) << "the hub's genie speaks when it has appeared";
+    EXPECT_EQ(genie.m_Anim->GetCurrentAnimation(), "idle alt");
+    genie.TTOH40GenieDialogueClose();
+    genie.m_DisappearTimer = 1;
+    StepFixed(Genie::kFadeSteps + 1);
+    EXPECT_EQ(repopulated, 1);
+    StageController::Stage = 1;
 }
 
 } // namespace
