@@ -38,6 +38,8 @@ struct Hooks {
     Hook<bool(const std::string& quest)> questComplete{"GenieLinks.questComplete", LinkOwner::kStory};
     Hook<bool(const std::string& quest, const std::string& fact)> fact{"GenieLinks.fact", LinkOwner::kStory};
     Hook<void(const std::string& quest, const std::string& fact)> setFact{"GenieLinks.setFact", LinkOwner::kStory};
+    // The genie set up as a character of the level its lamp was placed in.
+    Hook<void(Genie& genie, Level* level)> initCharacter{"GenieLinks.initCharacter", LinkOwner::kHub};
     // The genie starts talking as a character does (the hub's scenes).
     Hook<void(Genie& genie)> startTalking{"GenieLinks.startTalking", LinkOwner::kHub};
     // After the hub's genie scene the guild fills up again.

@@ -884,6 +884,15 @@ TEST_F(GenieOrbPropsTest, InTheHubTheGenieTalksAndItsSceneRefillsTheGuild)
     GenieLinks::Get().startTalking = [&](Genie&) { ++talks; };
     GenieLinks::Get().repopulateGuild = [&] { ++repopulated; };
     GenieLamp& lamp = *engine::Templates::Instantiate(GenieLamp::kTemplateName).GetComponent<GenieLamp>();
+    // Placed by a room, the lamp sets its genie up as a character of that level.
+    Level& room = world.CreateObject("genie room").AddComponent<Level>();
+    std::pair<Genie*, Level*> character{};
+    GenieLinks::Get().initCharacter = [&](Genie& g, Level* l) { character = {&g, l}; };
+    ObjectImporter::INIT_DATA placed;
+    placed.level = &room;
+    lamp.OnInit(placed);
+    EXPECT_EQ(character.first, lamp.m_Genie);
+    EXPECT_EQ(character.second, &room);
     StepFixed();
     lamp.OnHit();
     Genie& genie = *lamp.m_Genie;
