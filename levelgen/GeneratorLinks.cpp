@@ -66,7 +66,7 @@ int NumberOfLocksLeftToForce() { return s_Stage.numberOfLocksLeftToForce ? s_Sta
 
 bool IsCollectingRunStatistics() { return s_RunStatistics.isActive && s_RunStatistics.isActive(); }
 
-void CollectData(DataCollectId id, int value)
+void CollectData(DataCollectId id, float value)
 {
     if (IsCollectingRunStatistics() && s_RunStatistics.collectData) s_RunStatistics.collectData(id, value);
 }

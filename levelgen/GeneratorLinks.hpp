@@ -68,6 +68,7 @@ enum class DataCollectId : int {
     KEYS_COLLECTED = 17,
     TOTAL_KEY_USES = 18,   // places where a key can be used
     KEYS_USED = 19,
+    TOTAL_PIPS_TO_FIND = 22,   // health pips of food placed (halves count)
     TOTAL_NPC_ROOMS = 33,
     TOTAL_TEMP_HP = 34,      // temporary heart containers offered or placed
     TOTAL_TEMP_MAGIC = 36,   // magic containers offered or placed
@@ -78,7 +79,7 @@ enum class DataCollectId : int {
 struct RunStatistics {
     // Collection is switched on and this is a run stage.
     Hook<bool()> isActive{"GeneratorLinks.isActive", LinkOwner::kDevtools};
-    Hook<void(DataCollectId id, int value)> collectData{"GeneratorLinks.collectData", LinkOwner::kDevtools};
+    Hook<void(DataCollectId id, float value)> collectData{"GeneratorLinks.collectData", LinkOwner::kDevtools};
 };
 
 Story& StoryLink();
@@ -102,6 +103,6 @@ ThemeId RandomNextTheme(ThemeId theme);
 int NumberOfLocksLeftToForce();
 bool IsCollectingRunStatistics();
 // Adds to the current stage's statistic while collection is active; nothing otherwise.
-void CollectData(DataCollectId id, int value);
+void CollectData(DataCollectId id, float value);
 
 } // namespace GeneratorLinks

@@ -41,12 +41,9 @@ constexpr float kOwlAbove = 8.0f;
 constexpr float kOwlNear = 40.0f;
 constexpr float kFlashStep = 0.03f;
 
-engine::SystemRandom& Cosmetic()
-{
-    static engine::SystemRandom random(1667);
-    return random;
-}
-float CosmeticRange(float a, float b) { return a + static_cast<float>(Cosmetic().NextDouble()) * (b - a); }
+// The smoke and sparks are drawn on the run's generator, each draw in the order it is made.
+float Draw(float a, float b) { return engine::Random::Range(a, b); }
+int Draw(int minInclusive, int maxExclusive) { return engine::Random::Range(minInclusive, maxExclusive); }
 
 void Sound(std::string_view clip, float volume, float pitch = 1.0f, int gap = 8, int priority = 128)
 {
@@ -60,6 +57,31 @@ engine::SceneObject* Effect(std::string_view name, int variant, engine::Vec3 at)
         if (pool->objNames.count(std::string(name) + "0")) return pool->Create(name, 0, at);
     }
     return engine::Templates::Has(name) ? engine::Templates::TryInstantiate(name, at) : nullptr;
+}
+
+// A big smoke with chance bigPercent, else one in sparkOdds a spark circle (its variant drawn), else a small smoke.
+void SmokeOrSpark(engine::Vec3 at, float bigPercent, int sparkOdds)
+{
+    if (Draw(0.0f, 100.0f) < bigPercent) {
+        Effect("genie smoke", 0, at);
+    } else if (Draw(0, sparkOdds) == 0) {
+        const int variant = Draw(0, 2);
+        Effect("genie spark circle", variant, at);
+    } else {
+        Effect("genie smoke", 1, at);
+    }
+}
+
+void SetSpriteAlpha(engine::SpriteRenderer* sprite, float alpha)
+{
+    if (!sprite) return;
+    engine::Color c = sprite->GetColor();
+    c.a = alpha;
+    sprite->SetColor(c);
+}
+void SetSpriteAlpha(engine::SceneObject* o, float alpha)
+{
+    if (o) SetSpriteAlpha(o->GetComponent<engine::SpriteRenderer>(), alpha);
 }
 
 engine::Vec2 RelativeToCamera(engine::Vec3 world)
@@ -365,6 +387,7 @@ void Genie::DisappearSFX() { Sound("coal_dirt_fire", 0.8f, 1.5f); }
 
 void Genie::OnAppearEnd()
 {
+    if (m_InHub) GenieLinks::Get().startTalking(*this);
     if (m_Anim) m_Anim->PlayAnimation(m_InHub ? "idle alt" : "idle new");
     const engine::Vec3 centre = m_CenterParticlesPos ? m_CenterParticlesPos->Position() : GetObject().Position();
     StartRoutine(SpawnParticlesFromGenie(centre, -1, 0.4f, 0.0f, 1.0f));
@@ -390,6 +413,22 @@ void Genie::SetPictureAlpha(float alpha)
     }
 }
 
+void Genie::EndLeadInFade()
+{
+    // Colours back, then the hero and the owl go into the lamp, which shakes.
+    if (Player* hero = StageController::CurrentHero()) {
+        SetSpriteAlpha(hero->SpriteRenderer(), 1.0f);
+        hero->m_ParticleIntensity = 0.0f;
+        hero->ApplyTint();
+        hero->GetObject().SetActive(false);
+    }
+    if (m_LeadInOwlLevel) {
+        GenieLinks::Get().owlLook(*m_LeadInOwlLevel, 0.0f, 1.0f);
+        GenieLinks::Get().setOwlActive(*m_LeadInOwlLevel, false);
+    }
+    if (Animated* lamp = m_LampObject ? m_LampObject->GetComponent<Animated>() : nullptr) lamp->PlayAnimation("reaction", true);
+}
+
 void Genie::OnFixedUpdate() { UpdateHoveringWithTimescaleBypass(); }
 
 void Genie::UpdateHoveringWithTimescaleBypass()
@@ -405,12 +444,22 @@ void Genie::UpdateHoveringWithTimescaleBypass()
         m_FadeStarted = true;
         const float alpha = std::max(0.0f, 1.0f - 0.125f * static_cast<float>(m_DisappearTimer));
         SetPictureAlpha(alpha);
+        if (m_HasClosedDialogueTTOH40) SetSpriteAlpha(m_LampObject, alpha);
+        if (m_InLeadIn) {
+            if (Player* hero = StageController::CurrentHero()) SetSpriteAlpha(hero->SpriteRenderer(), alpha);
+            if (m_LeadInOwlLevel) GenieLinks::Get().owlLook(*m_LeadInOwlLevel, m_Flash, alpha);
+        }
         ++m_DisappearTimer;
         if (alpha <= 0.0f) {
             m_DisappearTimer = 0;
             SetPictureAlpha(1.0f);
             GetObject().SetActive(false);
-            if (m_HasClosedDialogueTTOH40 && m_LampObject) m_LampObject->SetActive(false);
+            if (m_HasClosedDialogueTTOH40 && m_LampObject) {
+                SetSpriteAlpha(m_LampObject, 1.0f);
+                m_LampObject->SetActive(false);
+                GenieLinks::Get().repopulateGuild();
+            }
+            if (m_InLeadIn) EndLeadInFade();
             if (m_WillReplayGenieBoss) {
                 Genie* self = this;
                 GenieLinks::Get().swipeScreen([self] { self->TeleportToLamp(); }, true, 10.0f, 0.75f);
@@ -519,11 +568,18 @@ void Genie::TeleportToLamp()
     if (Player* hero = StageController::CurrentHero()) {
         hero->GetObject().SetActive(true);
         hero->m_ParticleIntensity = 0.0f;
+        hero->ApplyTint();
     }
     StageController* stage = StageController::Instance();
     Level* level = stage ? stage->m_CurrentLevel : nullptr;
     GenieLinks::Hooks& links = GenieLinks::Get();
-    if (level && links.hasRavadaVuzazi(*level)) links.resetOwl(*level);
+    if (level && links.hasRavadaVuzazi(*level)) {
+        links.setOwlActive(*level, true);
+        links.owlLook(*level, 0.0f, 1.0f);
+        links.resetOwl(*level, m_OwlStartPosition);
+    }
+    m_InLeadIn = false;
+    m_LeadInOwlLevel = nullptr;
     if (!links.teleportToLamp()) engine::Log::Warning("genie: no genie boss arena to take the hero into");
     m_WillPlayGeniePreBossSequence = false;
     m_WillReplayGenieBoss = false;
@@ -534,18 +590,14 @@ engine::Routine Genie::SpawnParticlesFromGenie(engine::Vec3 pos, int total, floa
 {
     int made = 0;
     while (total < 0 ? !m_FadeStarted : made < total) {
-        engine::Vec2 d{CosmeticRange(-1.0f, 1.0f), CosmeticRange(-1.0f, 1.0f)};
+        const float dx = Draw(-1.0f, 1.0f);
+        const float dy = Draw(-1.0f, 1.0f);
+        engine::Vec2 d{dx, dy};
         const float length = std::sqrt(d.x * d.x + d.y * d.y);
         if (length > 0.0f) d = {d.x / length, d.y / length};
         const engine::Vec3 at{pos.x + kSmokeRadius * globalOffsetScale * d.x,
                               pos.y + kSmokeRadius * globalOffsetScale * kSmokeStretchY * d.y, pos.z};
-        if (CosmeticRange(0.0f, 100.0f) < bigSmokePercentage) {
-            Effect("genie smoke", 0, at);
-        } else if (Cosmetic().Next(3) == 0) {
-            Effect("genie spark circle", Cosmetic().Next(2), at);
-        } else {
-            Effect("genie smoke", 1, at);
-        }
+        SmokeOrSpark(at, bigSmokePercentage, 3);
         ++made;
         co_await engine::WaitRealSeconds(timeGap);
     }
@@ -557,7 +609,10 @@ engine::Routine Genie::SpawnParticlesOnPlayer()
         Player* hero = StageController::CurrentHero();
         if (hero && frame % 4 == 0 && frame <= 24) {
             const engine::Vec3 p = hero->GetObject().Position();
-            Effect("genie spark generic", 1 + Cosmetic().Next(2), {p.x + CosmeticRange(-22.0f, 22.0f), p.y + CosmeticRange(-22.0f, 22.0f), p.z});
+            const int variant = Draw(1, 3);
+            const float dx = Draw(-22.0f, 22.0f);
+            const float dy = Draw(-22.0f, 22.0f);
+            Effect("genie spark generic", variant, {p.x + dx, p.y + dy, p.z});
         }
         co_await engine::NextFixedStep();
     }
@@ -567,14 +622,9 @@ engine::Routine Genie::SpawnDisapperaParticleFromPlayer(engine::Vec3 pos)
 {
     for (int frame = 0; GetObject().ActiveInHierarchy(); ++frame) {
         if (frame % 4 == 0) {
-            const engine::Vec3 at{pos.x + CosmeticRange(-22.0f, 22.0f), pos.y + CosmeticRange(-5.0f, 22.0f), pos.z};
-            if (CosmeticRange(0.0f, 100.0f) < 30.0f) {
-                Effect("genie smoke", 0, at);
-            } else if (Cosmetic().Next(4) == 0) {
-                Effect("genie spark circle", Cosmetic().Next(2), at);
-            } else {
-                Effect("genie smoke", 1, at);
-            }
+            const float dx = Draw(-22.0f, 22.0f);
+            const float dy = Draw(-5.0f, 22.0f);
+            SmokeOrSpark({pos.x + dx, pos.y + dy, pos.z}, 30.0f, 4);
         }
         co_await engine::NextFrame();
     }
@@ -584,6 +634,7 @@ engine::Routine Genie::EndSequenceToGenieBossCor()
 {
     StageController* stage = StageController::Instance();
     if (stage) stage->IsPlayingEndSequenceToGenieBoss = true;
+    m_InLeadIn = true;
     Player* hero = StageController::CurrentHero();
     const engine::Vec3 heroAt = hero ? hero->GetObject().Position() : GetObject().Position();
     StartRoutine(SpawnDisapperaParticleFromPlayer(heroAt));
@@ -595,24 +646,41 @@ engine::Routine Genie::EndSequenceToGenieBossCor()
     // Without the ravada vuzazi and its owl their parts are skipped; the arena still comes.
     Level* level = stage ? stage->m_CurrentLevel : nullptr;
     GenieLinks::Hooks& links = GenieLinks::Get();
-    const bool owl = level && links.hasRavadaVuzazi(*level);
-    if (owl) {
-        links.owlToHero(*level, {heroAt.x, heroAt.y + kOwlAbove, heroAt.z});
+    if (level && links.hasRavadaVuzazi(*level)) {
+        m_LeadInOwlLevel = level;
+        const engine::Vec3 lamp = m_LampObject ? m_LampObject->Position() : GetObject().Position();
+        m_OwlStartPosition = links.ravadaShocked(*level, lamp);
+        const engine::Vec3 target{heroAt.x, heroAt.y + kOwlAbove, heroAt.z};
+        m_OwlArrived = false;
+        engine::Handle<Genie> self(this);
+        links.owlToHero(*level, target, [self] {
+            if (Genie* genie = self.Get()) genie->m_OwlArrived = true;
+        });
         m_Flash = 0.0f;
-        while (m_Flash < 1.0f) {
-            m_Flash = std::min(1.0f, m_Flash + kFlashStep);
-            if (hero) hero->m_ParticleIntensity = m_Flash;
+        // The owl and the hero glow green together once the owl is near.
+        while (!(m_OwlArrived && m_Flash >= 1.0f)) {
+            const engine::Vec3 owl = links.owlPosition(*level);
+            const float dx = owl.x - target.x;
+            const float dy = owl.y - target.y;
+            if (std::sqrt(dx * dx + dy * dy) < kOwlNear) {
+                m_Flash = std::min(1.0f, m_Flash + kFlashStep);
+                if (hero) {
+                    hero->m_ParticleColor = kLeadInFlash;
+                    hero->m_ParticleIntensity = m_Flash;
+                    hero->ApplyTint();
+                }
+                links.owlLook(*level, m_Flash, 1.0f);
+            }
             co_await engine::NextFrame();
         }
     }
-    (void)kOwlNear;
     BurstFromCentre(9, 0.06f, 85.0f, 0.6f);
     for (int i = 0; i < 25; ++i) co_await engine::NextFrame();
     m_DisappearTimer = 1;
     DisappearSFX();
     co_await engine::WaitSeconds(1.35f);
-    Genie* self = this;
-    links.swipeScreen([self] { self->TeleportToLamp(); }, true, 10.0f, 0.75f);
+    Genie* genie = this;
+    links.swipeScreen([genie] { genie->TeleportToLamp(); }, true, 10.0f, 0.75f);
     if (stage) stage->IsPlayingEndSequenceToGenieBoss = false;
 }
 
@@ -622,8 +690,10 @@ void Genie::TTOH40GenieDialogueClose()
     BurstFromCentre(7, 0.06f, 75.0f, 0.6f);
     const engine::Vec3 lamp = m_LampObject ? m_LampObject->Position() : GetObject().Position();
     Effect("genie smoke", 1, lamp);
-    Effect("genie spark circle", Cosmetic().Next(2), {lamp.x + 4.0f, lamp.y + 10.0f, lamp.z});
-    Effect("genie spark circle", Cosmetic().Next(2), {lamp.x - 4.0f, lamp.y + 2.0f, lamp.z});
+    const int upper = Draw(0, 2);
+    Effect("genie spark circle", upper, {lamp.x + 4.0f, lamp.y + 10.0f, lamp.z});
+    const int lower = Draw(0, 2);
+    Effect("genie spark circle", lower, {lamp.x - 4.0f, lamp.y + 2.0f, lamp.z});
     m_HasClosedDialogueTTOH40 = true;
 }
 

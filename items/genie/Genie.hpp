@@ -14,6 +14,7 @@
 #include "save/DifficultySettings.hpp"
 
 class Animated;
+class Level;
 class Player;
 
 class Genie : public engine::Component {
@@ -130,6 +131,11 @@ public:
     bool m_FadeStarted = false;
     // The closing dialogue waits for the wish trail.
     bool m_DialoguePaused = false;
+    // The lead into the genie boss: the fade takes the hero (and the owl of this level) with it.
+    bool m_InLeadIn = false;
+    Level* m_LeadInOwlLevel = nullptr;
+    bool m_OwlArrived = false;
+    static constexpr engine::Color kLeadInFlash{42.0f / 255.0f, 201.0f / 255.0f, 30.0f / 255.0f, 1.0f};
 
 protected:
     void OnStart() override;
@@ -137,6 +143,7 @@ protected:
 
 private:
     void SetPictureAlpha(float alpha);
+    void EndLeadInFade();
     void BurstFromCentre(int total, float gap, float bigSmoke, float scale);
     engine::Routine PlayLinesOneASecond(std::vector<GenieLinks::DialogueLine> lines);
 };

@@ -69,7 +69,10 @@ void GenieLamp::RegisterTemplate()
     });
 }
 
-void GenieLamp::OnInit(const ObjectImporter::INIT_DATA&) {}
+void GenieLamp::OnInit(const ObjectImporter::INIT_DATA& data)
+{
+    if (m_Genie) GenieLinks::Get().initCharacter(*m_Genie, data.level);
+}
 
 void GenieLamp::OnStart()
 {

@@ -38,10 +38,25 @@ struct Hooks {
     Hook<bool(const std::string& quest)> questComplete{"GenieLinks.questComplete", LinkOwner::kStory};
     Hook<bool(const std::string& quest, const std::string& fact)> fact{"GenieLinks.fact", LinkOwner::kStory};
     Hook<void(const std::string& quest, const std::string& fact)> setFact{"GenieLinks.setFact", LinkOwner::kStory};
+    // The genie set up as a character of the level its lamp was placed in.
+    Hook<void(Genie& genie, Level* level)> initCharacter{"GenieLinks.initCharacter", LinkOwner::kHub};
+    // The genie starts talking as a character does (the hub's scenes).
+    Hook<void(Genie& genie)> startTalking{"GenieLinks.startTalking", LinkOwner::kHub};
+    // After the hub's genie scene the guild fills up again.
+    Hook<void()> repopulateGuild{"GenieLinks.repopulateGuild", LinkOwner::kHub};
     // The level's ravada vuzazi and its owl, for the lead into the genie boss.
     Hook<bool(Level& level)> hasRavadaVuzazi{"GenieLinks.hasRavadaVuzazi", LinkOwner::kHub};
-    Hook<void(Level& level, engine::Vec3 hero)> owlToHero{"GenieLinks.owlToHero", LinkOwner::kHub};
-    Hook<void(Level& level)> resetOwl{"GenieLinks.resetOwl", LinkOwner::kHub};
+    // The ravada vuzazi looks shocked and turns to the lamp; answers where the owl was heading.
+    Hook<engine::Vec3(Level& level, engine::Vec3 lamp)> ravadaShocked{"GenieLinks.ravadaShocked", LinkOwner::kHub};
+    // The owl flies up to the point over the hero and calls back on arrival.
+    Hook<void(Level& level, engine::Vec3 target, std::function<void()> arrived)> owlToHero{"GenieLinks.owlToHero",
+                                                                                          LinkOwner::kHub};
+    Hook<engine::Vec3(Level& level)> owlPosition{"GenieLinks.owlPosition", LinkOwner::kHub};
+    // The owl's sprite: its green flash ("_Intensity") and alpha; whether it is out.
+    Hook<void(Level& level, float flash, float alpha)> owlLook{"GenieLinks.owlLook", LinkOwner::kHub};
+    Hook<void(Level& level, bool active)> setOwlActive{"GenieLinks.setOwlActive", LinkOwner::kHub};
+    // The owl back at where it was heading, beside the ravada vuzazi, who goes back to "idle".
+    Hook<void(Level& level, engine::Vec3 start)> resetOwl{"GenieLinks.resetOwl", LinkOwner::kHub};
     // Builds the genie boss's arena and takes the hero in.
     Hook<bool()> teleportToLamp{"GenieLinks.teleportToLamp", LinkOwner::kBosses};
     // The screen swipes up and calls back halfway.

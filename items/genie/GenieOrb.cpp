@@ -29,12 +29,6 @@
 namespace {
 constexpr std::string_view kBeetleShells = RidurCapsule::kBeetleShells;
 
-engine::SystemRandom& Cosmetic()
-{
-    static engine::SystemRandom random(4165);
-    return random;
-}
-float CosmeticRange(float a, float b) { return a + static_cast<float>(Cosmetic().NextDouble()) * (b - a); }
 
 void Sound(std::string_view clip, float volume, int gap, int priority)
 {
@@ -155,9 +149,14 @@ void GenieOrb::BreakGlass()
     const engine::Vec3 p = GetObject().Position();
     ObjectPool* pool = ObjectPool::Instance();
     for (int i = 0; i < 6; ++i) {
-        const int variant = Cosmetic().Next(2);
-        const engine::Vec3 at{p.x + CosmeticRange(-16.0f, 16.0f), p.y + CosmeticRange(-16.0f, 16.0f), p.z};
-        const engine::Vec2 velocity{CosmeticRange(-50.0f, 50.0f), CosmeticRange(90.0f, 250.0f)};
+        // Variant, offset, then velocity: five draws a shard on the run's generator.
+        const int variant = engine::Random::Range(0, 2);
+        const float dx = engine::Random::Range(-16.0f, 16.0f);
+        const float dy = engine::Random::Range(-16.0f, 16.0f);
+        const float vx = engine::Random::Range(-50.0f, 50.0f);
+        const float vy = engine::Random::Range(90.0f, 250.0f);
+        const engine::Vec3 at{p.x + dx, p.y + dy, p.z};
+        const engine::Vec2 velocity{vx, vy};
         if (!pool || !pool->objNames.count("glass shards" + std::to_string(variant))) continue;
         if (engine::SceneObject* shard = pool->Create("glass shards", variant, at)) {
             if (auto* body = shard->GetComponent<engine::Rigidbody>()) body->SetVelocity(velocity);

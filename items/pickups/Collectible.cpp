@@ -417,6 +417,9 @@ void Collectible::RegisterTemplates()
     }
     RegisterPickup("Bomb_collectible", {T::BOMB, 0, 0, 0, false, false, false, false, true});
     RegisterPickup("Apple_rotten", {T::FOOD, 0, kRottenHalfPips[0], 0, false, false, false, false, true});
+    // A cloche's roast chicken heals six pips; the nightmare's chicken leg half of that.
+    RegisterPickup("chicken", {T::FOOD, 0, 12});
+    RegisterPickup("chicken_leg", {T::FOOD, 0, 6});
     // The stage's gold cogs (placed by chunks or by the secret-item pass).
     RegisterPickup(std::string(GearCollectible::kTemplateName), {T::COG, 0, 0, 0, false, false, false, true, true});
     for (std::string_view effect : {kCollectSmallEffect, kCollectBiggestEffect, kCollectBigEffect, kGlowTwinkleTemplate}) {

@@ -28,12 +28,6 @@ constexpr float kHorSpeed = 70.0f;
 constexpr float kSparkleSpread = 20.0f;
 constexpr float kSparkleRise = 20.0f;
 
-engine::SystemRandom& Cosmetic()
-{
-    static engine::SystemRandom random(3149);
-    return random;
-}
-
 void Sound(std::string_view clip, float volume, int priority)
 {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(clip, volume, false, 8, false, 1.0f, priority);
@@ -50,10 +44,12 @@ void AddAnim(Animated& anim, std::string_view clipName, std::string_view name, b
 
 engine::SceneObject* FromPool(std::string_view name, int variant, engine::Vec3 at)
 {
-    if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objNames.count(std::string(name) + std::to_string(variant))) {
-        return pool->Create(name, variant, at);
-    }
-    return nullptr;
+    ObjectPool* pool = ObjectPool::Instance();
+    if (!pool) return nullptr;
+    // A picture with fewer variants than drawn shows its first one.
+    if (!pool->objNames.count(std::string(name) + std::to_string(variant))) variant = 0;
+    if (!pool->objNames.count(std::string(name) + std::to_string(variant))) return nullptr;
+    return pool->Create(name, variant, at);
 }
 
 // The ring-out that plays when the gift leaves: it calls back at its fourth frame and goes.
@@ -143,12 +139,14 @@ void LanternGift::OnFixedUpdate()
     }
     if (!m_Enabled || !m_Ring) return;
     const StageController* stage = StageController::Instance();
-    const bool due = (stage && stage->Timer() % kSparkleEvery == 0) || Cosmetic().Next(kSparkleEvery) == 0;
+    // On the step count's multiples of 15 no chance is drawn; the sparkle's variant and offset always are.
+    const bool due = (stage && stage->Timer() % kSparkleEvery == 0) || engine::Random::Range(0, kSparkleEvery) == 0;
     if (!due) return;
     const engine::Vec3 p = m_Ring->Position();
-    const float dx = static_cast<float>(Cosmetic().NextDouble() * 2.0 - 1.0) * kSparkleSpread;
-    const float dy = static_cast<float>(Cosmetic().NextDouble() * 2.0 - 1.0) * kSparkleSpread;
-    if (engine::SceneObject* sparkle = FromPool("gold sparkle", Cosmetic().Next(3), {p.x + dx, p.y + dy, p.z})) {
+    const int variant = engine::Random::Range(0, 3);
+    const float dx = engine::Random::Range(-kSparkleSpread, kSparkleSpread);
+    const float dy = engine::Random::Range(-kSparkleSpread, kSparkleSpread);
+    if (engine::SceneObject* sparkle = FromPool("gold sparkle", variant, {p.x + dx, p.y + dy, p.z})) {
         if (auto* body = sparkle->GetComponent<engine::Rigidbody>()) body->SetVelocity({0.0f, kSparkleRise});
     }
 }

@@ -9,25 +9,20 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Bomb.hpp"
 #include "enemies/framework/Destructible.hpp"
+#include "enemies/ground/GrubNest.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/assets/AssetCatalogue.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "items/pickups/Collectible.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "save/DifficultySettings.hpp"
+#include "stage/LevelTracking.hpp"
 #include "stage/StageController.hpp"
 
 namespace {
-constexpr std::string_view kGrubBurrow = "Grub_burrow";
-constexpr std::string_view kEmber = "nightmare ember";
-constexpr std::string_view kSmoke = "nightmare smoke";
-
-engine::SystemRandom& Cosmetic()
-{
-    static engine::SystemRandom random(2151);
-    return random;
-}
-float CosmeticRange(float a, float b) { return a + static_cast<float>(Cosmetic().NextDouble()) * (b - a); }
+constexpr std::string_view kGrubBurrow = GrubBurrow::kTemplate;
 
 bool Nightmare() { return DifficultySettings::IsOn(DifficultySettings::ID::HP_DROP_AMOUNT); }
 
@@ -78,6 +73,22 @@ void SilverPlate::RegisterTemplate()
         auto& importer = root.AddComponent<ObjectImporter>();
         importer.m_InitEvent.Add([self](const ObjectImporter::INIT_DATA& data) { self->Init(data); });
     });
+    // The nightmare's embers drift up on their own speed; both pictures go when their animation ends.
+    engine::Templates::Register(std::string(kEmberTemplate), [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<engine::SpriteRenderer>().SetSortingLayerName("Debris foreground");
+        Animated::ANIMATION& a = root.AddComponent<Animated>().AddAnimationFromLibrary("nightmare ember");
+        a.loop = false;
+        a.destroyOnEnd = true;
+        auto& body = root.AddComponent<engine::Rigidbody>();
+        body.SetType(engine::BodyType::DYNAMIC);
+        body.SetGravityScale(0.0f);
+    });
+    engine::Templates::Register(std::string(kSmokeTemplate), [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<engine::SpriteRenderer>().SetSortingLayerName("Default");
+        Animated::ANIMATION& a = root.AddComponent<Animated>().AddAnimationFromLibrary("nightmare smoke");
+        a.loop = false;
+        a.destroyOnEnd = true;
+    });
 }
 
 SilverPlate::CONTENT SilverPlate::GetRandomContent(bool)
@@ -90,11 +101,29 @@ SilverPlate::CONTENT SilverPlate::GetRandomContent(bool)
     return content;
 }
 
+float SilverPlate::PipsToFind()
+{
+    switch (GetRandomContent(true)) {
+    case CONTENT::CHICKEN: return 6.0f;
+    case CONTENT::BASIC_FOOD: {
+        static constexpr float kFoodPips[] = {0.5f, 1.0f, 2.0f};
+        return kFoodPips[engine::Random::Range(0, 3)];
+    }
+    default: return 0.0f;
+    }
+}
+
 void SilverPlate::Init(const ObjectImporter::INIT_DATA& data)
 {
-    if (data.level && data.level->m_IsSideRoom) return;
-    if (StageController* stage = StageController::Instance()) {
-        stage->m_NonSideRoomSecretItems.push_back(engine::Handle<engine::SceneObject>(&GetObject()));
+    if (!data.level || !data.level->m_IsSideRoom) {
+        if (StageController* stage = StageController::Instance()) {
+            stage->m_NonSideRoomSecretItems.push_back(engine::Handle<engine::SceneObject>(&GetObject()));
+        }
+        return;
+    }
+    // The run statistics guess what a cloche room's plate holds (their own draws, only while counting).
+    if (GeneratorLinks::IsCollectingRunStatistics() && data.level->SideRoomElement() == static_cast<int>(KeyElement::CLOCHE)) {
+        GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::TOTAL_PIPS_TO_FIND, PipsToFind());
     }
 }
 
@@ -128,13 +157,13 @@ void SilverPlate::Open()
         item = engine::Templates::TryInstantiate(CatalogueName(Nightmare() ? "chicken_leg" : "chicken"), itemAt, &GetObject());
         break;
     case CONTENT::GRUB:
-        // The burrow belongs to the grubs; without them the plate is empty.
-        if (engine::Templates::Has(CatalogueName(kGrubBurrow))) {
-            engine::Templates::TryInstantiate(CatalogueName(kGrubBurrow), itemAt, GetObject().Parent());
-        } else {
-            static bool logged = false;
-            if (!logged) engine::Log::Warning("cloche: no \"Grub_burrow\" to show; the plate is empty");
-            logged = true;
+        // A burrow of the level the plate lies in, its grub out at once and later than a buried one's.
+        if (engine::SceneObject* o = engine::Templates::TryInstantiate(CatalogueName(kGrubBurrow), itemAt, GetObject().Parent())) {
+            if (GrubBurrow* burrow = o->GetComponent<GrubBurrow>()) {
+                burrow->Init(TrackCurrentLevel::GetLevelAtPosition(at.XY()));
+                burrow->TriggerSpawnSequence();
+                burrow->SpawnFrame = GrubBurrow::kCoveredPlatterSpawnFrame;
+            }
         }
         break;
     case CONTENT::BOMB:
@@ -146,13 +175,30 @@ void SilverPlate::Open()
         break;
     }
     if (Nightmare()) {
-        // The embers and smoke are authored pictures; until they exist the plate opens without them.
-        if (engine::Templates::Has(kEmber)) {
-            for (int i = 0; i < kEmbers; ++i) {
-                engine::Templates::TryInstantiate(kEmber, {at.x + CosmeticRange(-18.0f, 18.0f), at.y + CosmeticRange(0.0f, 20.0f), 10.0f});
+        // Five draws an ember on the run's generator: x, y, frame rate, then its speed.
+        for (int i = 0; i < kEmbers; ++i) {
+            const float dx = engine::Random::Range(-18.0f, 18.0f);
+            const float dy = engine::Random::Range(0.0f, 20.0f);
+            const int fps = engine::Random::Range(10, 15);
+            const float vx = engine::Random::Range(-15.0f, 15.0f);
+            const float vy = engine::Random::Range(25.0f, 40.0f);
+            engine::SceneObject* ember = engine::Templates::TryInstantiate(m_Ember_prefab, {at.x + dx, at.y + dy, 10.0f});
+            if (!ember) continue;
+            for (auto* sprite : ember->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+                sprite->SetSortingLayerName("Debris foreground");
+                sprite->SetSortingOrder(13);
+            }
+            if (Animated* anim = ember->GetComponent<Animated>(); anim && !anim->Animations().empty()) {
+                anim->Animations().front()->fps = static_cast<float>(fps);
+            }
+            if (auto* body = ember->GetComponent<engine::Rigidbody>()) body->SetVelocity({vx, vy});
+        }
+        if (engine::SceneObject* smoke = engine::Templates::TryInstantiate(m_ZirovemareSmoke_prefab, {at.x, at.y + 8.0f, 0.0f})) {
+            for (auto* sprite : smoke->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+                sprite->SetSortingLayerName("Default");
+                sprite->SetSortingOrder(12);
             }
         }
-        if (engine::Templates::Has(kSmoke)) engine::Templates::TryInstantiate(kSmoke, {at.x, at.y + 8.0f, 0.0f});
         Sound("big laser thruster spin", 0.7f, 128);
     }
     if (item) {

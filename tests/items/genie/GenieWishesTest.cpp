@@ -14,6 +14,7 @@
 #include "items/genie/GenieItems.hpp"
 #include "items/genie/WishesAndCurses.hpp"
 #include "items/props/LanternGift.hpp"
+#include "items/relics/RelicCollectible.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "player/hero/links/HeroHudLink.hpp"
@@ -282,13 +283,18 @@ TEST_F(GenieWishesTest, TheClosingDialogueHasItsFiveLines)
     const auto& lines = genie.m_OutroDialogue;
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0].text, "GENIE_ANNOUNCE_WISH");
-    // Missing terms show their ids.
-    EXPECT_EQ(lines[1].text, "<color=#FA61FF>Dialogues/GENIE_WISH_SPIN_THE_SIGNS_TITLE<color=#FFFFFF><br>"
-                             "Dialogues/GENIE_WISH_SPIN_THE_SIGNS_DESC");
+    EXPECT_EQ(lines[1].text, "<color=#FA61FF>Spinning Signs<color=#FFFFFF><br>Path signs can be spun once each.");
     EXPECT_EQ(lines[2].text, "GENIE_ANNOUNCE_CURSE");
-    EXPECT_EQ(lines[3].text, "<color=#a2a770>Dialogues/GENIE_CURSE_BOMB_CURSE_TITLE<color=#FFFFFF><br>"
-                             "Dialogues/GENIE_CURSE_BOMB_CURSE_DESC");
+    EXPECT_EQ(lines[3].text, "<color=#a2a770>Chain Blasts<color=#FFFFFF><br>Explosions set off more explosions.");
     EXPECT_EQ(lines[4].text, "GENIE_SHOP_OUTRO");
+    // Missing terms show their ids.
+    Genie& unknown = MakeGenie();
+    unknown.GenerateWishDialogue("GENIE_WISH_NOT_THERE", "GENIE_CURSE_NOT_THERE");
+    ASSERT_EQ(unknown.m_OutroDialogue.size(), 5u);
+    EXPECT_EQ(unknown.m_OutroDialogue[1].text, "<color=#FA61FF>Dialogues/GENIE_WISH_NOT_THERE_TITLE<color=#FFFFFF><br>"
+                                               "Dialogues/GENIE_WISH_NOT_THERE_DESC");
+    EXPECT_EQ(unknown.m_OutroDialogue[3].text, "<color=#a2a770>Dialogues/GENIE_CURSE_NOT_THERE_TITLE<color=#FFFFFF><br>"
+                                               "Dialogues/GENIE_CURSE_NOT_THERE_DESC");
     const bool hidden[] = {true, true, false, true, false};
     const bool translated[] = {false, true, false, true, false};
     for (size_t i = 0; i < 5; ++i) {
@@ -358,6 +364,74 @@ TEST_F(GenieWishesTest, PickingACategoryItemReachesTheGenieOfTheLevel)
     EXPECT_EQ(genie.m_Wish.category, Genie::WISH_CATEGORY::RICHES);
     EXPECT_EQ(genie.m_OutroDialogue.size(), 5u);
     EXPECT_FALSE(GenieItems::UseGenieItem("BUFF_MAGNET"));
+}
+
+// The canvas, keeping where the potion display was moved.
+class GenieWishesPotionCanvas : public itemstest::RecordingCanvas {
+public:
+    void SetPotionObjectX(float x) override { potionX.push_back(x); }
+    void UpdateMagicCounter() override { ++magicCounterUpdates; }
+    std::vector<float> potionX;
+    int magicCounterUpdates = 0;
+};
+
+TEST_F(GenieWishesTest, LessMagicCutsTheCarriedRelicDownToTheNewMaximum)
+{
+    Inventory& inventory = MakeInventory();
+    Player& hero = MakeHero();
+    stage->m_Player = &hero;
+    RelicCollectible::RegisterTemplate();
+    RelicCollectible* relic = Inventory::CreateAndGiveRelicPickup(hero, *inventory.GetItemByID("FIRE_ROD"), false, false, {}, false,
+                                                                 false, false, false, false);
+    ASSERT_NE(relic, nullptr);
+    ASSERT_EQ(inventory.CurrentRelic(), relic);
+    const int fullMax = Inventory::GetCurrentMaxMagic(1);
+    DifficultySettings::SetFeature(ID::LESS_MAGIC_POINTS, true);
+    const int cutMax = Inventory::GetCurrentMaxMagic(1);
+    ASSERT_LT(cutMax, fullMax) << "the curse lowers the maximum";
+    struct Case {
+        const char* what;
+        int points;
+        int after;
+    };
+    for (const Case& c : {Case{"full", fullMax, cutMax}, Case{"just above", cutMax + 1, cutMax}, Case{"at the cut", cutMax, cutMax},
+                          Case{"below", cutMax - 1, cutMax - 1}, Case{"empty", 0, 0}}) {
+        SCOPED_TRACE(c.what);
+        relic->SetMagicPoints(c.points);
+        WishesAndCurses::ApplyMagicPointMultiplier();
+        EXPECT_EQ(relic->MagicPoints(), c.after);
+    }
+    // Without a carried relic there is nothing to cut.
+    inventory.ReleaseCarriedRelic(*relic);
+    ASSERT_EQ(inventory.CurrentRelic(), nullptr);
+    relic->SetMagicPoints(fullMax);
+    WishesAndCurses::ApplyMagicPointMultiplier();
+    EXPECT_EQ(relic->MagicPoints(), fullMax);
+}
+
+TEST_F(GenieWishesTest, TheGenieRelicMovesThePotionDisplayForItsWideCount)
+{
+    GenieWishesPotionCanvas canvas;
+    Inventory& inventory = MakeInventory();
+    Player& hero = MakeHero();
+    stage->m_Player = &hero;
+    RelicCollectible::RegisterTemplate();
+    // A relic with genie magic counts past 99: the display moves left to make room.
+    WishesAndCurses::GenieMagicRelic();
+    const RelicCollectible* relic = inventory.CurrentRelic();
+    ASSERT_NE(relic, nullptr);
+    EXPECT_TRUE(relic->UseGenieMagic);
+    EXPECT_EQ(Inventory::GetCurrentMagic(1), RelicCollectible::MaxGenieMagicPoints);
+    ASSERT_EQ(canvas.potionX.size(), 1u);
+    EXPECT_FLOAT_EQ(canvas.potionX.back(), WishesAndCurses::kPotionXWideMagic);
+    EXPECT_EQ(canvas.magicCounterUpdates, 1);
+    // With no relic to hold, the display stays at its usual place.
+    inventory.ReleaseCarriedRelic(*inventory.CurrentRelic());
+    ASSERT_EQ(inventory.CurrentRelic(), nullptr);
+    stage->m_Player = nullptr;
+    WishesAndCurses::GenieMagicRelic();
+    ASSERT_EQ(canvas.potionX.size(), 2u);
+    EXPECT_FLOAT_EQ(canvas.potionX.back(), WishesAndCurses::kPotionX);
 }
 
 } // namespace

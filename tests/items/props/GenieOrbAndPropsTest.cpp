@@ -2,9 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <map>
+#include <utility>
 
 #include "enemies/framework/DoDamage.hpp"
+#include "enemies/ground/GrubEnemy.hpp"
+#include "enemies/ground/GrubNest.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/loc/Localization.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "items/ItemsTestSupport.hpp"
 #include "items/capsule/RidurCapsule.hpp"
@@ -15,6 +22,7 @@
 #include "items/props/LanternGift.hpp"
 #include "items/props/SignSwing.hpp"
 #include "items/props/SilverPlate.hpp"
+#include "levelgen/GeneratorLinks.hpp"
 #include "levelgen/Level.hpp"
 #include "levelgen/RoomExit.hpp"
 #include "stage/links/StageFlowLinks.hpp"
@@ -23,6 +31,43 @@
 
 namespace {
 using ID = DifficultySettings::ID;
+
+// One expected draw: its kind and range (int ranges end exclusive, as drawn).
+struct GenieDrawWant {
+    engine::DrawKind kind;
+    double a;
+    double b;
+};
+GenieDrawWant GenieInt(int a, int b) { return {engine::DrawKind::RANGE_INT, double(a), double(b)}; }
+GenieDrawWant GenieFloat(float a, float b) { return {engine::DrawKind::RANGE_FLOAT, a, b}; }
+
+void GenieExpectDraws(const std::vector<engine::DrawRecord>& got, const std::vector<GenieDrawWant>& want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].kind, want[i].kind);
+        EXPECT_DOUBLE_EQ(got[i].a, want[i].a);
+        EXPECT_DOUBLE_EQ(got[i].b, want[i].b);
+    }
+}
+
+// What a smoke-or-spark choice draws after its position: the big-smoke chance, then the spark's
+// one-in-n and its variant, as far as the results lead.
+void GenieWantSmokeOrSpark(const std::vector<engine::DrawRecord>& got, size_t& at, float bigPercent, int sparkOdds,
+                           std::vector<GenieDrawWant>& want)
+{
+    want.push_back(GenieFloat(0.0f, 100.0f));
+    if (at >= got.size()) return;
+    const bool big = got[at++].result < bigPercent;
+    if (big) return;
+    want.push_back(GenieInt(0, sparkOdds));
+    if (at >= got.size()) return;
+    if (got[at++].result == 0.0) {
+        want.push_back(GenieInt(0, 2));
+        ++at;
+    }
+}
 
 class GenieOrbPropsSession : public ISessionState {
 public:
@@ -142,8 +187,7 @@ TEST_F(GenieOrbPropsTest, TheClocheHoldsBombFoodAndChickenOneFourTwo)
 
 TEST_F(GenieOrbPropsTest, AnOpenedClocheShowsItsContentOnce)
 {
-    // The grubs' burrow, as the grubs will build it.
-    engine::Templates::Register("Grub_burrow", [](engine::SceneObject&, const engine::Value&) {});
+    GrubBurrow::RegisterTemplate();
     m_Session.nightmare = true;
     DifficultySettings::SetFeature(ID::HP_DROP_AMOUNT, true);
     StageController::Theme = ThemeId::HIVE;
@@ -422,6 +466,445 @@ TEST_F(GenieOrbPropsTest, TheJinglePlaysAtTheFirstAppearanceOnly)
     stage->m_CurForceFadeOutState = StageMusic::FORCE_FADE_OUT_STATE::NONE;
     second.OnHit();
     EXPECT_EQ(stage->m_CurForceFadeOutState, StageMusic::FORCE_FADE_OUT_STATE::NONE);
+}
+
+TEST_F(GenieOrbPropsTest, TheGenieAndItsPropsDrawOnTheRunsGeneratorInTheirOrder)
+{
+    Player& hero = MakeHero();
+    stage->m_Player = &hero;
+    GenieLamp& lamp = *engine::Templates::Instantiate(GenieLamp::kTemplateName).GetComponent<GenieLamp>();
+    Genie& genie = *lamp.m_Genie;
+    genie.GetObject().SetActive(true);
+    StepFixed();
+
+    // The orb's six shards: variant, offset, speed.
+    {
+        SCOPED_TRACE("orb shards");
+        stage->m_Player = nullptr;   // no heal, so the shards are all it draws
+        GenieOrb& orb = MakeOrb();
+        Hit(orb);
+        Hit(orb);
+        engine::RandomDrawRecorder draws;
+        Hit(orb);
+        std::vector<GenieDrawWant> want;
+        for (int i = 0; i < 6; ++i) {
+            for (GenieDrawWant w : {GenieInt(0, 2), GenieFloat(-16.0f, 16.0f), GenieFloat(-16.0f, 16.0f),
+                                    GenieFloat(-50.0f, 50.0f), GenieFloat(90.0f, 250.0f)}) {
+                want.push_back(w);
+            }
+        }
+        GenieExpectDraws(draws.Draws(), want);
+        stage->m_Player = &hero;
+        StepFixed();
+    }
+    // Sparks on the hero on every fourth step, 0 to 24: variant 1 or 2, then the offset.
+    {
+        SCOPED_TRACE("sparks on the hero");
+        engine::RandomDrawRecorder draws;
+        genie.StartRoutine(genie.SpawnParticlesOnPlayer());
+        StepFixed(30);
+        std::vector<GenieDrawWant> want;
+        for (int i = 0; i < 7; ++i) {
+            for (GenieDrawWant w : {GenieInt(1, 3), GenieFloat(-22.0f, 22.0f), GenieFloat(-22.0f, 22.0f)}) want.push_back(w);
+        }
+        GenieExpectDraws(draws.Draws(), want);
+    }
+    // A burst of smoke: a direction, then the smoke-or-spark choice, per particle.
+    for (float big : {0.0f, 50.0f, 100.0f}) {
+        SCOPED_TRACE(big);
+        engine::RandomDrawRecorder draws;
+        engine::RoutineHandle burst = genie.StartRoutine(genie.SpawnParticlesFromGenie({}, 4, 0.0f, big, 1.0f));
+        for (int i = 0; i < 20 && genie.IsRunning(burst); ++i) StepFixed();
+        const std::vector<engine::DrawRecord>& got = draws.Draws();
+        std::vector<GenieDrawWant> want;
+        size_t at = 0;
+        for (int i = 0; i < 4; ++i) {
+            want.push_back(GenieFloat(-1.0f, 1.0f));
+            want.push_back(GenieFloat(-1.0f, 1.0f));
+            at += 2;
+            GenieWantSmokeOrSpark(got, at, big, 3, want);
+        }
+        GenieExpectDraws(got, want);
+        if (big >= 100.0f) {
+            EXPECT_EQ(got.size(), 12u) << "all big smoke: no spark drawn";
+        }
+    }
+    // The lead-in's smoke on the hero, every fourth frame until the genie goes.
+    {
+        SCOPED_TRACE("smoke on the hero");
+        engine::RandomDrawRecorder draws;
+        genie.StartRoutine(genie.SpawnDisapperaParticleFromPlayer({}));
+        StepFixed(9);   // frames 0, 4 and 8
+        genie.GetObject().SetActive(false);
+        StepFixed(8);
+        const std::vector<engine::DrawRecord>& got = draws.Draws();
+        std::vector<GenieDrawWant> want;
+        size_t at = 0;
+        for (int i = 0; i < 3; ++i) {
+            want.push_back(GenieFloat(-22.0f, 22.0f));
+            want.push_back(GenieFloat(-5.0f, 22.0f));
+            at += 2;
+            GenieWantSmokeOrSpark(got, at, 30.0f, 4, want);
+        }
+        GenieExpectDraws(got, want);
+    }
+}
+
+TEST_F(GenieOrbPropsTest, ALitLanternDrawsItsSparklesOnTheRunsGenerator)
+{
+    Player& hero = MakeHero();
+    stage->m_Player = &hero;
+    hero.BUFF_LANTERN_GIFT = true;
+    engine::Templates::Instantiate(LanternGift::kTemplateName);
+    StepFixed();
+    engine::RandomDrawRecorder draws;
+    constexpr int kSteps = 45;
+    StepFixed(kSteps);
+    // Each step either draws its one-in-15 chance, or (on a multiple of 15) goes straight to the
+    // sparkle; a sparkle draws its variant and offset.
+    const std::vector<engine::DrawRecord>& got = draws.Draws();
+    int steps = 0;
+    int sparkles = 0;
+    int forced = 0;
+    for (size_t i = 0; i < got.size();) {
+        ++steps;
+        bool sparkle = true;
+        if (got[i].kind == engine::DrawKind::RANGE_INT && got[i].b == 15.0) {
+            sparkle = got[i].result == 0.0;
+            ++i;
+        } else {
+            ++forced;
+        }
+        if (!sparkle) continue;
+        ASSERT_LE(i + 3, got.size());
+        GenieExpectDraws({got.begin() + long(i), got.begin() + long(i) + 3},
+                         {GenieInt(0, 3), GenieFloat(-20.0f, 20.0f), GenieFloat(-20.0f, 20.0f)});
+        i += 3;
+        ++sparkles;
+    }
+    EXPECT_EQ(steps, kSteps);
+    EXPECT_EQ(forced, 3) << "one step in 15 sparkles without a chance";
+    EXPECT_GE(sparkles, forced);
+
+    hero.BUFF_LANTERN_GIFT = false;
+    StepFixed();
+    draws.Clear();
+    StepFixed(20);
+    EXPECT_EQ(draws.Count(), 0) << "a dark lantern draws nothing";
+}
+
+TEST_F(GenieOrbPropsTest, ANightmareHiveClocheLetsOutAGrubAndThrowsEmbers)
+{
+    GrubBurrow::RegisterTemplate();
+    GrubEnemy::RegisterTemplate();
+    m_Session.nightmare = true;
+    DifficultySettings::SetFeature(ID::HP_DROP_AMOUNT, true);
+    StageController::Theme = ThemeId::HIVE;
+    Level& level = world.CreateObject("hive level").AddComponent<Level>();
+    level.m_Width = 20;
+    level.m_Height = 20;
+    level.GetObject().SetPosition(engine::Vec3{-100.0f, 100.0f, 0.0f});
+    stage->levels.push_back(&level);
+    stage->m_CurrentLevel = &level;
+    // A seed whose content draw, after the two lids, is a grub.
+    int seed = 0;
+    for (;; ++seed) {
+        engine::Random::InitState(seed);
+        engine::Random::Range(260.0f, 300.0f);
+        engine::Random::Range(260.0f, 300.0f);
+        if (SilverPlate::GetRandomContent(true) == SilverPlate::CONTENT::GRUB) break;
+    }
+    engine::Random::InitState(seed);
+    SilverPlate& plate = *engine::Templates::Instantiate(SilverPlate::kTemplateName, {0.0f, 50.0f, 0.0f}, &level.GetObject())
+                              .GetComponent<SilverPlate>();
+    engine::RandomDrawRecorder draws;
+    plate.Open();
+    // Lids, content (and its hive chance), the burrow's first puff, then five draws an ember.
+    std::vector<GenieDrawWant> want = {GenieFloat(260.0f, 300.0f), GenieFloat(260.0f, 300.0f), GenieInt(0, 7),
+                                       GenieFloat(0.0f, 100.0f), GenieFloat(0.0f, 0.0f)};
+    for (int i = 0; i < SilverPlate::kEmbers; ++i) {
+        for (GenieDrawWant w : {GenieFloat(-18.0f, 18.0f), GenieFloat(0.0f, 20.0f), GenieInt(10, 15), GenieFloat(-15.0f, 15.0f),
+                                GenieFloat(25.0f, 40.0f)}) {
+            want.push_back(w);
+        }
+    }
+    GenieExpectDraws(draws.Draws(), want);
+
+    std::vector<engine::SceneObject*> embers;
+    for (Animated* anim : world.FindComponents<Animated>(false)) {
+        if (anim->GetObject().Name().rfind(SilverPlate::kEmberTemplate, 0) == 0) embers.push_back(&anim->GetObject());
+    }
+    ASSERT_EQ(embers.size(), size_t(SilverPlate::kEmbers));
+    for (engine::SceneObject* ember : embers) {
+        const float fps = ember->GetComponent<Animated>()->Animations().front()->fps;
+        EXPECT_GE(fps, 10.0f);
+        EXPECT_LE(fps, 14.0f);
+        EXPECT_GT(ember->GetComponent<engine::Rigidbody>()->Velocity().y, 0.0f) << "they rise";
+    }
+
+    std::vector<GrubBurrow*> burrows = world.FindComponents<GrubBurrow>(false);
+    ASSERT_EQ(burrows.size(), 1u);
+    GrubBurrow& burrow = *burrows.front();
+    EXPECT_EQ(burrow.m_Level, &level) << "the level the plate lies in";
+    EXPECT_EQ(burrow.SpawnFrame, GrubBurrow::kCoveredPlatterSpawnFrame);
+    EXPECT_EQ(burrow.m_SpawnTimer, 1) << "its sequence runs at once, with no hero near";
+    EXPECT_EQ(plate.m_Item.Get(), nullptr);
+    StepFixed(GrubBurrow::kCoveredPlatterSpawnFrame - 2);
+    EXPECT_EQ(burrow.m_Spawned.Get(), nullptr);
+    StepFixed(2);
+    EXPECT_NE(burrow.m_Spawned.Get(), nullptr) << "the grub comes out at step 32";
+    stage->m_CurrentLevel = nullptr;
+    stage->levels.clear();
+}
+
+TEST_F(GenieOrbPropsTest, ClocheRoomsCountTheFoodTheirPlatesHold)
+{
+    std::map<GeneratorLinks::DataCollectId, float> counted;
+    GeneratorLinks::RunStatisticsLink().isActive = [] { return true; };
+    GeneratorLinks::RunStatisticsLink().collectData = [&](GeneratorLinks::DataCollectId id, float value) { counted[id] += value; };
+    struct Case {
+        const char* what;
+        bool sideRoom;
+        KeyElement element;
+        bool counts;
+    };
+    for (const Case& c : {Case{"cloche room", true, KeyElement::CLOCHE, true}, Case{"chest room", true, KeyElement::CHEST, false},
+                          Case{"in a level", false, KeyElement::NONE, false}}) {
+        SCOPED_TRACE(c.what);
+        counted.clear();
+        Level& level = world.CreateObject("room").AddComponent<Level>();
+        level.m_IsSideRoom = c.sideRoom;
+        level.m_SideRoomInfo.element = c.element;
+        stage->m_NonSideRoomSecretItems.clear();
+        // The guess draws as the plate will: its content, then for food its size.
+        engine::Random::InitState(9);
+        const float expected = SilverPlate::PipsToFind();
+        engine::Random::InitState(9);
+        engine::RandomDrawRecorder draws;
+        SilverPlate& plate = *engine::Templates::Instantiate(SilverPlate::kTemplateName).GetComponent<SilverPlate>();
+        ObjectImporter::INIT_DATA data;
+        data.level = &level;
+        plate.Init(data);
+        if (c.counts) {
+            ASSERT_EQ(counted.count(GeneratorLinks::DataCollectId::TOTAL_PIPS_TO_FIND), 1u);
+            EXPECT_FLOAT_EQ(counted[GeneratorLinks::DataCollectId::TOTAL_PIPS_TO_FIND], expected);
+            EXPECT_GE(draws.Count(), 1);
+        } else {
+            EXPECT_TRUE(counted.empty());
+            EXPECT_EQ(draws.Count(), 0) << "no guess, no draw";
+        }
+        EXPECT_EQ(stage->m_NonSideRoomSecretItems.size(), c.sideRoom ? 0u : 1u) << "plates outside side rooms are secret items";
+        engine::Destroy(&plate.GetObject());
+        engine::Destroy(&level.GetObject());
+        StepFixed();
+    }
+    // Over many plates the guesses are the pips of 1 : 4 : 2 contents: chicken 6, food 0.5, 1 or 2.
+    StageController::Theme = ThemeId::MUSHROOM;
+    engine::Random::InitState(3);
+    std::map<float, int> seen;
+    for (int i = 0; i < 700; ++i) ++seen[SilverPlate::PipsToFind()];
+    EXPECT_EQ(seen.size(), 5u);
+    for (float pips : {0.0f, 0.5f, 1.0f, 2.0f, 6.0f}) EXPECT_GT(seen[pips], 0) << pips;
+    EXPECT_NEAR(seen[6.0f] / 700.0, 2.0 / 7.0, 0.05);
+    GeneratorLinks::Reset();
+}
+
+TEST_F(GenieOrbPropsTest, AClocheChickenIsAFoodThatHeals)
+{
+    Collectible::RegisterTemplates();
+    struct Case {
+        const char* name;
+        int halfPips;
+    };
+    for (const Case& c : {Case{"chicken", 12}, Case{"chicken_leg", 6}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(engine::Templates::Has(c.name));
+        Collectible* food = engine::Templates::Instantiate(c.name).GetComponent<Collectible>();
+        ASSERT_NE(food, nullptr);
+        EXPECT_EQ(food->m_Type, Collectible::TYPE::FOOD);
+        EXPECT_EQ(food->FOOD_VALUE, c.halfPips);
+        engine::Destroy(&food->GetObject());
+    }
+}
+
+TEST_F(GenieOrbPropsTest, TheHubScenesCloseTheGenieAndItsLamp)
+{
+    GenieLamp& lamp = *engine::Templates::Instantiate(GenieLamp::kTemplateName).GetComponent<GenieLamp>();
+    Genie& genie = *lamp.m_Genie;
+    genie.GetObject().SetActive(true);
+    StepFixed();
+    // The quest scene's closing: two spark circles with drawn variants, after the burst's own draws.
+    {
+        engine::RandomDrawRecorder draws;
+        genie.TTOH40GenieDialogueClose();
+        EXPECT_TRUE(genie.m_HasClosedDialogueTTOH40);
+        EXPECT_EQ(genie.m_Anim->GetCurrentAnimation(), "disappear");
+        const std::vector<engine::DrawRecord>& got = draws.Draws();
+        ASSERT_GE(got.size(), 2u);
+        GenieExpectDraws({got.end() - 2, got.end()}, {GenieInt(0, 2), GenieInt(0, 2)});
+        // After the fade the lamp picture goes too.
+        ASSERT_NE(genie.m_LampObject, nullptr);
+        genie.m_LampObject->SetActive(true);
+        genie.m_DisappearTimer = 1;
+        StepFixed(Genie::kFadeSteps + 1);
+        EXPECT_FALSE(genie.GetObject().ActiveSelf());
+        EXPECT_FALSE(genie.m_LampObject->ActiveSelf());
+    }
+    // The confession's end: the prompt and lamp picture off, the burst centre 6 units against the way.
+    for (bool goingRight : {true, false}) {
+        SCOPED_TRACE(goingRight);
+        GenieLamp& confession = *engine::Templates::Instantiate(GenieLamp::kTemplateName).GetComponent<GenieLamp>();
+        Genie& g = *confession.m_Genie;
+        g.GetObject().SetActive(true);
+        const float before = g.m_CenterParticlesPos->LocalPosition().x;
+        g.OnANMConfessionEnd(goingRight);
+        EXPECT_FALSE(confession.PromptOn());
+        EXPECT_FLOAT_EQ(g.m_CenterParticlesPos->LocalPosition().x, before + (goingRight ? -6.0f : 6.0f));
+        EXPECT_EQ(g.m_Anim->GetCurrentAnimation(), "disappear");
+    }
+    // Hovering switched off puts the picture back at rest.
+    genie.GetObject().SetActive(true);
+    genie.m_Anim->PlayAnimation("idle alt");
+    StepFixed(20);
+    EXPECT_NE(genie.m_Picture->LocalPosition().y, 0.0f);
+    genie.SetIsAllowedToHover(false);
+    EXPECT_EQ(genie.m_HoveringTimer, 0);
+    EXPECT_FLOAT_EQ(genie.m_Picture->LocalPosition().y, 0.0f);
+    StepFixed(5);
+    EXPECT_FLOAT_EQ(genie.m_Picture->LocalPosition().y, 0.0f);
+}
+
+TEST_F(GenieOrbPropsTest, EveryGenieTermIsThereInEveryLanguage)
+{
+    std::vector<std::string> terms = {"GENIE_ANNOUNCE_WISH",      "GENIE_ANNOUNCE_CURSE",            "GENIE_SHOP_OUTRO",
+                                      "GENIE_SHOP_PIXIES_LINE_1", "GENIE_SHOP_PIXIES_LINE_1_REPLAY", "GENIE_SHOP_PIXIES_LINE_2"};
+    for (const Genie::WISH& wish : Genie::BuildWishes()) {
+        for (const char* part : {"_TITLE", "_DESC"}) terms.push_back("Dialogues/" + Genie::WishDialogueId(wish) + part);
+    }
+    for (const Genie::CURSE& curse : Genie::BuildCurses()) {
+        for (const char* part : {"_TITLE", "_DESC"}) terms.push_back("Dialogues/" + Genie::CurseDialogueId(curse) + part);
+    }
+    ASSERT_EQ(terms.size(), 6u + 2u * 23u + 2u * 17u);
+    for (const char* language : {"English", "Arabic", "Brazilian Portuguese", "French", "French Canada", "Dutch", "German", "Italian",
+                                 "Japanese", "Korean", "Russian", "Simplified Chinese", "Spanish", "Traditional Chinese", "Turkish"}) {
+        SCOPED_TRACE(language);
+        for (const std::string& term : terms) {
+            const std::string text = engine::Localization::Translate(term, language, false);
+            EXPECT_NE(text, term) << term;
+            EXPECT_FALSE(text.empty()) << term;
+        }
+    }
+}
+
+TEST_F(GenieOrbPropsTest, TheLeadInTakesTheOwlAndTheHeroIntoTheLamp)
+{
+    Player& hero = MakeHero();
+    stage->m_Player = &hero;
+    Level& level = world.CreateObject("ravada level").AddComponent<Level>();
+    stage->m_CurrentLevel = &level;
+    // A stand-in owl that flies 5 units a frame to its target and calls back there.
+    struct Owl {
+        engine::Vec3 at{200.0f, 0.0f, 0.0f};
+        engine::Vec3 target;
+        std::function<void()> arrived;
+        bool active = true;
+        std::vector<float> flashes;
+        float alpha = 1.0f;
+        engine::Vec3 resetTo{};
+        int resets = 0;
+    } owl;
+    const engine::Vec3 heading{77.0f, 5.0f, 0.0f};
+    GenieLinks::Hooks& links = GenieLinks::Get();
+    links.hasRavadaVuzazi = [&](Level& l) { return &l == &level; };
+    links.ravadaShocked = [&](Level&, engine::Vec3) { return heading; };
+    links.owlToHero = [&](Level&, engine::Vec3 target, std::function<void()> arrived) {
+        owl.target = target;
+        owl.arrived = std::move(arrived);
+    };
+    links.owlPosition = [&](Level&) {
+        const float dx = owl.target.x - owl.at.x;
+        const float dy = owl.target.y - owl.at.y;
+        const float d = std::sqrt(dx * dx + dy * dy);
+        if (d <= 5.0f) {
+            owl.at = owl.target;
+            if (owl.arrived) std::exchange(owl.arrived, nullptr)();
+        } else {
+            owl.at = {owl.at.x + 5.0f * dx / d, owl.at.y + 5.0f * dy / d, 0.0f};
+        }
+        return owl.at;
+    };
+    links.owlLook = [&](Level&, float flash, float alpha) {
+        owl.flashes.push_back(flash);
+        owl.alpha = alpha;
+    };
+    links.setOwlActive = [&](Level&, bool active) { owl.active = active; };
+    links.resetOwl = [&](Level&, engine::Vec3 start) {
+        owl.resetTo = start;
+        ++owl.resets;
+    };
+    bool heroGoneAtSwipe = false;
+    std::function<void()> swipeBack;
+    links.swipeScreen = [&](std::function<void()> callback, bool, float, float) {
+        heroGoneAtSwipe = !hero.GetObject().ActiveSelf();
+        swipeBack = std::move(callback);
+    };
+    links.teleportToLamp = [] { return true; };
+
+    GenieLamp& lamp = *engine::Templates::Instantiate(GenieLamp::kTemplateName).GetComponent<GenieLamp>();
+    lamp.OnHit();
+    Genie& genie = *lamp.m_Genie;
+    genie.GenerateWishDialogueForFinalMission();
+    StepFixed();
+    genie.OnCloseShopInteraction(true);
+    for (int i = 0; i < 600 && !swipeBack; ++i) StepFixed();
+    ASSERT_TRUE(swipeBack);
+    EXPECT_EQ(genie.m_OwlStartPosition.x, heading.x) << "where the owl was heading is kept";
+    // The flash grew in 0.03 steps only near the hero, to full, and the fade took the owl's alpha down.
+    ASSERT_FALSE(owl.flashes.empty());
+    EXPECT_NEAR(owl.flashes.front(), 0.03f, 1e-5f);
+    EXPECT_FLOAT_EQ(*std::max_element(owl.flashes.begin(), owl.flashes.end()), 1.0f);
+    EXPECT_FALSE(owl.active) << "the owl went into the lamp";
+    EXPECT_TRUE(heroGoneAtSwipe) << "so did the hero";
+    EXPECT_FLOAT_EQ(owl.alpha, 1.0f) << "its colour restored";
+    swipeBack();
+    EXPECT_TRUE(owl.active);
+    EXPECT_EQ(owl.resets, 1);
+    EXPECT_EQ(owl.resetTo.x, heading.x);
+    EXPECT_TRUE(hero.GetObject().ActiveSelf());
+    EXPECT_FLOAT_EQ(hero.m_ParticleIntensity, 0.0f);
+    EXPECT_FALSE(genie.m_InLeadIn);
+    stage->m_CurrentLevel = nullptr;
+}
+
+TEST_F(GenieOrbPropsTest, InTheHubTheGenieTalksAndItsSceneRefillsTheGuild)
+{
+    StageController::Stage = 0;
+    int talks = 0;
+    int repopulated = 0;
+    GenieLinks::Get().startTalking = [&](Genie&) { ++talks; };
+    GenieLinks::Get().repopulateGuild = [&] { ++repopulated; };
+    GenieLamp& lamp = *engine::Templates::Instantiate(GenieLamp::kTemplateName).GetComponent<GenieLamp>();
+    // Placed by a room, the lamp sets its genie up as a character of that level.
+    Level& room = world.CreateObject("genie room").AddComponent<Level>();
+    std::pair<Genie*, Level*> character{};
+    GenieLinks::Get().initCharacter = [&](Genie& g, Level* l) { character = {&g, l}; };
+    ObjectImporter::INIT_DATA placed;
+    placed.level = &room;
+    lamp.OnInit(placed);
+    EXPECT_EQ(character.first, lamp.m_Genie);
+    EXPECT_EQ(character.second, &room);
+    StepFixed();
+    lamp.OnHit();
+    Genie& genie = *lamp.m_Genie;
+    StepFixed();
+    genie.OnAppearEnd();
+    EXPECT_EQ(talks, 1) << "the hub's genie speaks when it has appeared";
+    EXPECT_EQ(genie.m_Anim->GetCurrentAnimation(), "idle alt");
+    genie.TTOH40GenieDialogueClose();
+    genie.m_DisappearTimer = 1;
+    StepFixed(Genie::kFadeSteps + 1);
+    EXPECT_EQ(repopulated, 1);
+    StageController::Stage = 1;
 }
 
 } // namespace
