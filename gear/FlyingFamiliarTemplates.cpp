@@ -1,6 +1,7 @@
 #include "gear/FlyingFamiliarTemplates.hpp"
 
 #include <string>
+#include <utility>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
@@ -117,6 +118,18 @@ FlyingFamiliar& FlyingFamiliarBody(engine::SceneObject& root, const engine::Valu
     f.BindCoreEvents();
     return f;
 }
+// An effect over the body, off until a reaction plays it.
+Animated& FlyingFamiliarEffect(engine::SceneObject& root, const char* objectName, const char* clip)
+{
+    engine::SceneObject& o = root.CreateChild(objectName);
+    engine::SpriteRenderer& sprite = o.AddComponent<engine::SpriteRenderer>();
+    sprite.SetSortingLayerName(Familiar::kDefaultSortingLayer);
+    sprite.SetSortingOrder(Familiar::kDefaultSortingOrder + 1);
+    Animated& effect = o.AddComponent<Animated>();
+    if (engine::AnimationLibrary::Has(clip)) effect.AddAnimationFromLibrary(clip).name = clip;
+    o.SetActive(false);
+    return effect;
+}
 // The fairy's bite: a small damaging circle, off except during a bite.
 engine::SceneObject& FlyingFamiliarBite(engine::SceneObject& root, const HazardValues& v)
 {
@@ -189,6 +202,11 @@ void Register()
             f.m_HasHealthBar = false;
             f.m_OstrumGroundLayer = engine::Layers::GetMask({"Default", "Solid", "Diggable ground", "Dirt", "Destructible", "Bombable wall", "Platform"});
             if (!f.m_Wings) engine::Log::Error("template \"" + std::string(figure.name) + "\": the figure has no wings");
+            if (figure.type == Familiar::FamiliarType::Amiibo_Ostrum) {
+                f.m_ConfettiEffect1 = &FlyingFamiliarEffect(root, "confetti 1", "ami_part_ostrum_confetti1");
+                f.m_ConfettiEffect2 = &FlyingFamiliarEffect(root, "confetti 2", "ami_part_ostrum_confetti2");
+                CheckCheerConfetti(f, figure.name);
+            }
         });
     }
     FamiliarZudozedaTrail::RegisterTemplates();
@@ -222,6 +240,28 @@ void Register()
         recolour.SetEnabled(false);
         f.m_Recolour = &recolour;
     });
+}
+
+bool CheckCheerConfetti(const FlyingFamiliar& figure, std::string_view templateName)
+{
+    bool sound = true;
+    const std::pair<const Animated*, const char*> effects[] = {{figure.m_ConfettiEffect1, "ami_part_ostrum_confetti1"},
+                                                               {figure.m_ConfettiEffect2, "ami_part_ostrum_confetti2"}};
+    const std::string where = "template \"" + std::string(templateName) + "\": ";
+    for (const auto& [effect, clip] : effects) {
+        const Animated::ANIMATION* a = effect ? effect->GetAnimation(clip) : nullptr;
+        if (!effect) {
+            engine::Log::Error(where + "no confetti animator for \"" + clip + "\"; its cheers play without it");
+        } else if (!a || a->sprites.empty()) {
+            engine::Log::Error(where + "the confetti animator lacks \"" + clip + "\"; a cheer with it never ends by it");
+        } else if (a->loop) {
+            engine::Log::Error(where + "confetti \"" + clip + "\" loops and never ends; a cheer with it lasts until cut");
+        } else {
+            continue;
+        }
+        sound = false;
+    }
+    return sound;
 }
 
 } // namespace FlyingFamiliarTemplates
