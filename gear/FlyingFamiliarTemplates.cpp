@@ -1,5 +1,6 @@
 #include "gear/FlyingFamiliarTemplates.hpp"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -119,9 +120,10 @@ FlyingFamiliar& FlyingFamiliarBody(engine::SceneObject& root, const engine::Valu
     return f;
 }
 // An effect over the body, off until a reaction plays it.
-Animated& FlyingFamiliarEffect(engine::SceneObject& root, const char* objectName, const char* clip)
+Animated& FlyingFamiliarEffect(engine::SceneObject& parent, const char* objectName, const char* clip, engine::Vec2 at)
 {
-    engine::SceneObject& o = root.CreateChild(objectName);
+    engine::SceneObject& o = parent.CreateChild(objectName);
+    o.SetLocalPosition(engine::Vec3{at.x, at.y, 0.0f});
     engine::SpriteRenderer& sprite = o.AddComponent<engine::SpriteRenderer>();
     sprite.SetSortingLayerName(Familiar::kDefaultSortingLayer);
     sprite.SetSortingOrder(Familiar::kDefaultSortingOrder + 1);
@@ -202,9 +204,24 @@ void Register()
             f.m_HasHealthBar = false;
             f.m_OstrumGroundLayer = engine::Layers::GetMask({"Default", "Solid", "Diggable ground", "Dirt", "Destructible", "Bombable wall", "Platform"});
             if (!f.m_Wings) engine::Log::Error("template \"" + std::string(figure.name) + "\": the figure has no wings");
+            // The effects over the body, for the actions and reactions this figure has.
+            engine::SceneObject& over = f.m_FlipPivot ? *f.m_FlipPivot : root;
+            f.m_TearsEffect1 = &FlyingFamiliarEffect(over, "tears 1", "ami_part_all_tears", {-3.0f, 2.0f});
+            f.m_TearsEffect2 = &FlyingFamiliarEffect(over, "tears 2", "ami_part_all_tears", {3.0f, 2.0f});
+            const bool lifts = std::find_if(figure.clips.begin(), figure.clips.end(), [](const char* c) {
+                                   return std::string_view(c) == "pickup gem";
+                               }) != figure.clips.end();
+            if (lifts) {
+                f.m_LiftEffect1 = &FlyingFamiliarEffect(over, "lift 1", "ami_part_all_lift", {-6.0f, -6.0f});
+                f.m_LiftEffect2 = &FlyingFamiliarEffect(over, "lift 2", "ami_part_all_lift", {6.0f, -6.0f});
+            }
+            if (figure.type == Familiar::FamiliarType::Amiibo_Zaphet) {
+                f.m_StarEffect1 = &FlyingFamiliarEffect(over, "star 1", "ami_part_zaph_star_up", {8.0f, 6.0f});
+                f.m_StarEffect2 = &FlyingFamiliarEffect(over, "star 2", "ami_part_zaph_star_down", {8.0f, -6.0f});
+            }
             if (figure.type == Familiar::FamiliarType::Amiibo_Ostrum) {
-                f.m_ConfettiEffect1 = &FlyingFamiliarEffect(root, "confetti 1", "ami_part_ostrum_confetti1");
-                f.m_ConfettiEffect2 = &FlyingFamiliarEffect(root, "confetti 2", "ami_part_ostrum_confetti2");
+                f.m_ConfettiEffect1 = &FlyingFamiliarEffect(over, "confetti 1", "ami_part_ostrum_confetti1", {0.0f, 10.0f});
+                f.m_ConfettiEffect2 = &FlyingFamiliarEffect(over, "confetti 2", "ami_part_ostrum_confetti2", {0.0f, 10.0f});
                 CheckCheerConfetti(f, figure.name);
             }
         });

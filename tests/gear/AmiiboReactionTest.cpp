@@ -321,6 +321,37 @@ TEST_F(AmiiboReactionTest, ConfettiThatCannotEndACheerIsReportedByTemplate)
     EXPECT_TRUE(FlyingFamiliarTemplates::CheckCheerConfetti(ostrum, "ostrum"));
 }
 
+// Each figure carries the effects its actions and reactions play; a cry shows its tears.
+TEST_F(AmiiboReactionTest, EachFigureCarriesTheEffectsItPlays)
+{
+    struct Case {
+        ReactType type;
+        bool lift, stars, confetti;
+    };
+    const Case cases[] = {
+        {ReactType::Amiibo_Delvar, true, false, false},  {ReactType::Amiibo_Gold_Delvar, true, false, false},
+        {ReactType::Amiibo_Kelbrin, true, false, false}, {ReactType::Amiibo_Zaphet, false, true, false},
+        {ReactType::Amiibo_Ostrum, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        FlyingFamiliar& f = MakeFigure(c.type);
+        auto has = [](const Animated* effect, const char* clip) { return effect && effect->HasAnimation(clip); };
+        EXPECT_TRUE(has(f.m_TearsEffect1, "ami_part_all_tears") && has(f.m_TearsEffect2, "ami_part_all_tears"));
+        EXPECT_EQ(has(f.m_LiftEffect1, "ami_part_all_lift") && has(f.m_LiftEffect2, "ami_part_all_lift"), c.lift);
+        EXPECT_EQ(has(f.m_StarEffect1, "ami_part_zaph_star_up") && has(f.m_StarEffect2, "ami_part_zaph_star_down"), c.stars);
+        EXPECT_EQ(has(f.m_ConfettiEffect1, "ami_part_ostrum_confetti1") && has(f.m_ConfettiEffect2, "ami_part_ostrum_confetti2"),
+                  c.confetti);
+        for (Animated* effect : {f.m_TearsEffect1, f.m_LiftEffect1, f.m_StarEffect1, f.m_ConfettiEffect1}) {
+            if (effect) EXPECT_FALSE(effect->GetObject().ActiveSelf()) << "effects wait hidden";
+        }
+        f.AmiiboPlayAnim("cry");
+        EXPECT_TRUE(f.m_TearsEffect1->GetObject().ActiveSelf());
+        EXPECT_EQ(f.m_TearsEffect2->GetCurrentAnimation(), "ami_part_all_tears");
+        engine::Destroy(&f.GetObject());
+    }
+}
+
 TEST_F(AmiiboReactionTest, WingsShowForTheWingedAnimationsOnly)
 {
     FlyingFamiliar& f = MakeFigure(ReactType::Amiibo_Delvar);
