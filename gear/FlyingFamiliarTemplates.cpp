@@ -218,6 +218,7 @@ void Register()
             if (figure.type == Familiar::FamiliarType::Amiibo_Zaphet) {
                 f.m_StarEffect1 = &FlyingFamiliarEffect(over, "star 1", "ami_part_zaph_star_up", {8.0f, 6.0f});
                 f.m_StarEffect2 = &FlyingFamiliarEffect(over, "star 2", "ami_part_zaph_star_down", {8.0f, -6.0f});
+                f.m_IgniteSkullCloud = &FlyingFamiliarEffect(over, "skull cloud", "ami_zaph_bod_summon_cloud", {0.0f, -4.0f});
             }
             if (figure.type == Familiar::FamiliarType::Amiibo_Ostrum) {
                 f.m_ConfettiEffect1 = &FlyingFamiliarEffect(over, "confetti 1", "ami_part_ostrum_confetti1", {0.0f, 10.0f});

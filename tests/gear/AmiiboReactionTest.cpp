@@ -333,6 +333,18 @@ TEST_F(AmiiboReactionTest, EachFigureCarriesTheEffectsItPlays)
         {ReactType::Amiibo_Kelbrin, true, false, false}, {ReactType::Amiibo_Zaphet, false, true, false},
         {ReactType::Amiibo_Ostrum, false, false, true},
     };
+    // The Zaphet's skull cloud shows while it ignites a skull and goes at once after.
+    {
+        FlyingFamiliar& zaphet = MakeFigure(ReactType::Amiibo_Zaphet);
+        ASSERT_NE(zaphet.m_IgniteSkullCloud, nullptr);
+        EXPECT_FALSE(zaphet.m_IgniteSkullCloud->GetObject().ActiveSelf());
+        zaphet.AmiiboPlayAnim("ignite skull");
+        EXPECT_TRUE(zaphet.m_IgniteSkullCloud->GetObject().ActiveSelf());
+        EXPECT_EQ(zaphet.m_IgniteSkullCloud->GetCurrentAnimation(), "ami_zaph_bod_summon_cloud");
+        zaphet.AmiiboPlayAnim("idle");
+        EXPECT_FALSE(zaphet.m_IgniteSkullCloud->GetObject().ActiveSelf());
+        engine::Destroy(&zaphet.GetObject());
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
         FlyingFamiliar& f = MakeFigure(c.type);
