@@ -378,8 +378,10 @@ void FlyingFamiliar::SetUpAmiiboFrameHooks()
     for (int frame : m_DigParticleFrames) {
         m_Anim->SetAnimFrameDelegate("dig", frame, [this] {
             if (!CurrentActionIsValid()) return;
-            // Debris is cosmetic: its count comes from the system generator.
-            if (auto* pile = dynamic_cast<DirtPile*>(m_CurrentAmiiboAction->Target)) pile->SpawnDebris(Utilities::srand(1, 3), false);
+            // The debris count is part of the run's draw sequence, like the pile's own hits.
+            if (auto* pile = dynamic_cast<DirtPile*>(m_CurrentAmiiboAction->Target)) {
+                pile->SpawnDebris(engine::Random::Range(1, 3), false);
+            }
         });
     }
 }

@@ -1,6 +1,8 @@
 #include "gear/FlyingFamiliarTemplates.hpp"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
@@ -117,6 +119,19 @@ FlyingFamiliar& FlyingFamiliarBody(engine::SceneObject& root, const engine::Valu
     f.BindCoreEvents();
     return f;
 }
+// An effect over the body, off until a reaction plays it.
+Animated& FlyingFamiliarEffect(engine::SceneObject& parent, const char* objectName, const char* clip, engine::Vec2 at)
+{
+    engine::SceneObject& o = parent.CreateChild(objectName);
+    o.SetLocalPosition(engine::Vec3{at.x, at.y, 0.0f});
+    engine::SpriteRenderer& sprite = o.AddComponent<engine::SpriteRenderer>();
+    sprite.SetSortingLayerName(Familiar::kDefaultSortingLayer);
+    sprite.SetSortingOrder(Familiar::kDefaultSortingOrder + 1);
+    Animated& effect = o.AddComponent<Animated>();
+    if (engine::AnimationLibrary::Has(clip)) effect.AddAnimationFromLibrary(clip).name = clip;
+    o.SetActive(false);
+    return effect;
+}
 // The fairy's bite: a small damaging circle, off except during a bite.
 engine::SceneObject& FlyingFamiliarBite(engine::SceneObject& root, const HazardValues& v)
 {
@@ -189,6 +204,27 @@ void Register()
             f.m_HasHealthBar = false;
             f.m_OstrumGroundLayer = engine::Layers::GetMask({"Default", "Solid", "Diggable ground", "Dirt", "Destructible", "Bombable wall", "Platform"});
             if (!f.m_Wings) engine::Log::Error("template \"" + std::string(figure.name) + "\": the figure has no wings");
+            // The effects over the body, for the actions and reactions this figure has.
+            engine::SceneObject& over = f.m_FlipPivot ? *f.m_FlipPivot : root;
+            f.m_TearsEffect1 = &FlyingFamiliarEffect(over, "tears 1", "ami_part_all_tears", {-3.0f, 2.0f});
+            f.m_TearsEffect2 = &FlyingFamiliarEffect(over, "tears 2", "ami_part_all_tears", {3.0f, 2.0f});
+            const bool lifts = std::find_if(figure.clips.begin(), figure.clips.end(), [](const char* c) {
+                                   return std::string_view(c) == "pickup gem";
+                               }) != figure.clips.end();
+            if (lifts) {
+                f.m_LiftEffect1 = &FlyingFamiliarEffect(over, "lift 1", "ami_part_all_lift", {-6.0f, -6.0f});
+                f.m_LiftEffect2 = &FlyingFamiliarEffect(over, "lift 2", "ami_part_all_lift", {6.0f, -6.0f});
+            }
+            if (figure.type == Familiar::FamiliarType::Amiibo_Zaphet) {
+                f.m_StarEffect1 = &FlyingFamiliarEffect(over, "star 1", "ami_part_zaph_star_up", {8.0f, 6.0f});
+                f.m_StarEffect2 = &FlyingFamiliarEffect(over, "star 2", "ami_part_zaph_star_down", {8.0f, -6.0f});
+                f.m_IgniteSkullCloud = &FlyingFamiliarEffect(over, "skull cloud", "ami_zaph_bod_summon_cloud", {0.0f, -4.0f});
+            }
+            if (figure.type == Familiar::FamiliarType::Amiibo_Ostrum) {
+                f.m_ConfettiEffect1 = &FlyingFamiliarEffect(over, "confetti 1", "ami_part_ostrum_confetti1", {0.0f, 10.0f});
+                f.m_ConfettiEffect2 = &FlyingFamiliarEffect(over, "confetti 2", "ami_part_ostrum_confetti2", {0.0f, 10.0f});
+                CheckCheerConfetti(f, figure.name);
+            }
         });
     }
     FamiliarZudozedaTrail::RegisterTemplates();
@@ -222,6 +258,28 @@ void Register()
         recolour.SetEnabled(false);
         f.m_Recolour = &recolour;
     });
+}
+
+bool CheckCheerConfetti(const FlyingFamiliar& figure, std::string_view templateName)
+{
+    bool sound = true;
+    const std::pair<const Animated*, const char*> effects[] = {{figure.m_ConfettiEffect1, "ami_part_ostrum_confetti1"},
+                                                               {figure.m_ConfettiEffect2, "ami_part_ostrum_confetti2"}};
+    const std::string where = "template \"" + std::string(templateName) + "\": ";
+    for (const auto& [effect, clip] : effects) {
+        const Animated::ANIMATION* a = effect ? effect->GetAnimation(clip) : nullptr;
+        if (!effect) {
+            engine::Log::Error(where + "no confetti animator for \"" + clip + "\"; its cheers play without it");
+        } else if (!a || a->sprites.empty()) {
+            engine::Log::Error(where + "the confetti animator lacks \"" + clip + "\"; a cheer with it never ends by it");
+        } else if (a->loop) {
+            engine::Log::Error(where + "confetti \"" + clip + "\" loops and never ends; a cheer with it lasts until cut");
+        } else {
+            continue;
+        }
+        sound = false;
+    }
+    return sound;
 }
 
 } // namespace FlyingFamiliarTemplates

@@ -6,6 +6,7 @@ namespace engine {
 class SceneObject;
 }
 class Familiar;
+class FlyingFamiliar;
 
 // The familiar's shop time-scale bypass, bound to its shop line-up.
 void AddShopBypass(engine::SceneObject& root, Familiar& familiar);
@@ -21,4 +22,7 @@ inline constexpr std::string_view kAmiiboKelbrin = "familiar amiibo kelbrin";
 inline constexpr std::string_view kAmiiboZaphet = "familiar amiibo zaphet";
 inline constexpr std::string_view kAmiiboOstrum = "familiar amiibo ostrum";
 void Register();
+// An Ostrum's cheer lasts while its confetti falls: each confetti animator must hold its clip, and the
+// clip must end. Reports what is wrong by the template's name; true when the cheer can end.
+bool CheckCheerConfetti(const FlyingFamiliar& figure, std::string_view templateName);
 } // namespace FlyingFamiliarTemplates

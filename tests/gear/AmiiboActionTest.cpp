@@ -21,6 +21,7 @@
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/objects/DirtPile.hpp"
 
 namespace {
 
@@ -207,6 +208,50 @@ TEST_F(AmiiboActionTest, ADigFliesToThePileDigsSixTimesAndComesBack)
     EXPECT_EQ(pile.stopped, 1);
     EXPECT_EQ(f.m_Anim->GetCurrentAnimation(), "idle");
     EXPECT_EQ(f.m_LastAmiiboActionName, "AA_DigDirtPile");
+}
+
+TEST_F(AmiiboActionTest, EachDigStrokeDrawsTheDebrisCountOnTheRunGenerator)
+{
+    level->m_TileGrid->CreateGrid(40, 40);
+    FlyingFamiliar& f = MakeFigure(ActionType::Amiibo_Delvar);
+    engine::SceneObject& pileObject = world.CreateObject("pile");
+    pileObject.SetActive(false);
+    pileObject.SetPosition({80.0f, -10.0f, 0.0f});
+    pileObject.AddComponent<DirtPile>().m_Level = level;
+    pileObject.SetActive(true);
+    AmiiboAction& dig = Action(f, "AA_DigDirtPile");
+    ASSERT_TRUE(dig.UpdateTargetsInRange(300.0f));
+    dig.Start();
+    int steps = 0;
+    while (!dig.AtTarget && steps < 300) {
+        StepFixed(1);
+        ++steps;
+    }
+    ASSERT_TRUE(dig.AtTarget);
+    engine::RandomDrawRecorder recorder;
+    while (f.m_CurrentAmiiboAction && steps < 2000) {
+        StepFixed(1);
+        ++steps;
+    }
+    ASSERT_EQ(f.m_CurrentAmiiboAction, nullptr);
+    // Every stroke: a count of 1 or 2, then that many pieces, each opening with its picture draw.
+    const std::vector<engine::DrawRecord>& draws = recorder.Draws();
+    int strokes = 0, pieces = 0, pictures = 0;
+    for (size_t i = 0; i < draws.size(); ++i) {
+        const engine::DrawRecord& d = draws[i];
+        if (d.kind != engine::DrawKind::RANGE_INT) continue;
+        if (d.a == 0.0 && d.b == DirtPile::kDebrisVariants) ++pictures;
+        if (d.a != 1.0 || d.b != 3.0) continue;
+        ++strokes;
+        const int count = static_cast<int>(d.result);
+        EXPECT_TRUE(count == 1 || count == 2) << count;
+        pieces += count;
+        ASSERT_LT(i + 1, draws.size());
+        EXPECT_EQ(draws[i + 1].kind, engine::DrawKind::RANGE_INT) << "the first piece's picture follows the count";
+        EXPECT_EQ(draws[i + 1].b, DirtPile::kDebrisVariants);
+    }
+    EXPECT_EQ(strokes, dig.loopCount) << "one count per dig loop";
+    EXPECT_EQ(pictures, pieces) << "the drawn count is the number of pieces thrown";
 }
 
 TEST_F(AmiiboActionTest, AVanishedTargetEndsTheAction)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/render/Camera.hpp"
@@ -265,6 +266,102 @@ TEST_F(AmiiboReactionTest, AnOstrumsCheerEndsOnceItsConfettiIsOver)
     EXPECT_FALSE(f.m_ConfettiEffect1->GetObject().ActiveSelf());
     EXPECT_FALSE(f.m_ConfettiEffect2->GetObject().ActiveSelf());
     EXPECT_GE(steps, 30) << "it lasted while the confetti fell";
+}
+
+// A figure whose confetti cannot end a cheer is named when its template is built, not found later.
+TEST_F(AmiiboReactionTest, ConfettiThatCannotEndACheerIsReportedByTemplate)
+{
+    enum class Confetti { ENDS, LOOPS, NO_CLIP, NO_ANIMATOR };
+    struct Case {
+        const char* templateName;
+        Confetti second;
+        const char* report; // nullptr: sound
+    };
+    const Case cases[] = {
+        {"AmiiboReactionTest ostrum sound", Confetti::ENDS, nullptr},
+        {"AmiiboReactionTest ostrum looping", Confetti::LOOPS, "loops and never ends"},
+        {"AmiiboReactionTest ostrum clipless", Confetti::NO_CLIP, "lacks \"ami_part_ostrum_confetti2\""},
+        {"AmiiboReactionTest ostrum bare", Confetti::NO_ANIMATOR, "no confetti animator"},
+    };
+    for (const Case& c : cases) {
+        engine::Templates::Register(c.templateName, [c](engine::SceneObject& root, const engine::Value&) {
+            FlyingFamiliar& f = root.AddComponent<FlyingFamiliar>();
+            f.m_Type = ReactType::Amiibo_Ostrum;
+            for (int i = 0; i < 2; ++i) {
+                const Confetti kind = i == 0 ? Confetti::ENDS : c.second;
+                if (kind == Confetti::NO_ANIMATOR) continue;
+                engine::SceneObject& o = root.CreateChild("confetti");
+                Animated& confetti = o.AddComponent<Animated>();
+                if (kind != Confetti::NO_CLIP) {
+                    Animated::ANIMATION a;
+                    a.name = i == 0 ? "ami_part_ostrum_confetti1" : "ami_part_ostrum_confetti2";
+                    a.loop = kind == Confetti::LOOPS;
+                    a.sprites.resize(8);
+                    confetti.AddAnimation(std::move(a));
+                }
+                (i == 0 ? f.m_ConfettiEffect1 : f.m_ConfettiEffect2) = &confetti;
+            }
+            FlyingFamiliarTemplates::CheckCheerConfetti(f, c.templateName);
+        });
+        engine::LogCapture log;
+        engine::Templates::Instantiate(c.templateName, {});
+        if (!c.report) {
+            EXPECT_EQ(log.CountAtLeast(engine::LogLevel::ERROR), 0) << c.templateName;
+            continue;
+        }
+        EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, c.templateName)) << c.templateName;
+        EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, c.report)) << c.templateName;
+    }
+    // The game's own Ostrum carries confetti that ends.
+    engine::LogCapture log;
+    FlyingFamiliar& ostrum = MakeFigure(ReactType::Amiibo_Ostrum);
+    EXPECT_FALSE(log.Contains("confetti")) << "the Ostrum template's confetti ends";
+    ASSERT_NE(ostrum.m_ConfettiEffect1, nullptr);
+    ASSERT_NE(ostrum.m_ConfettiEffect2, nullptr);
+    EXPECT_TRUE(FlyingFamiliarTemplates::CheckCheerConfetti(ostrum, "ostrum"));
+}
+
+// Each figure carries the effects its actions and reactions play; a cry shows its tears.
+TEST_F(AmiiboReactionTest, EachFigureCarriesTheEffectsItPlays)
+{
+    struct Case {
+        ReactType type;
+        bool lift, stars, confetti;
+    };
+    const Case cases[] = {
+        {ReactType::Amiibo_Delvar, true, false, false},  {ReactType::Amiibo_Gold_Delvar, true, false, false},
+        {ReactType::Amiibo_Kelbrin, true, false, false}, {ReactType::Amiibo_Zaphet, false, true, false},
+        {ReactType::Amiibo_Ostrum, false, false, true},
+    };
+    // The Zaphet's skull cloud shows while it ignites a skull and goes at once after.
+    {
+        FlyingFamiliar& zaphet = MakeFigure(ReactType::Amiibo_Zaphet);
+        ASSERT_NE(zaphet.m_IgniteSkullCloud, nullptr);
+        EXPECT_FALSE(zaphet.m_IgniteSkullCloud->GetObject().ActiveSelf());
+        zaphet.AmiiboPlayAnim("ignite skull");
+        EXPECT_TRUE(zaphet.m_IgniteSkullCloud->GetObject().ActiveSelf());
+        EXPECT_EQ(zaphet.m_IgniteSkullCloud->GetCurrentAnimation(), "ami_zaph_bod_summon_cloud");
+        zaphet.AmiiboPlayAnim("idle");
+        EXPECT_FALSE(zaphet.m_IgniteSkullCloud->GetObject().ActiveSelf());
+        engine::Destroy(&zaphet.GetObject());
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        FlyingFamiliar& f = MakeFigure(c.type);
+        auto has = [](const Animated* effect, const char* clip) { return effect && effect->HasAnimation(clip); };
+        EXPECT_TRUE(has(f.m_TearsEffect1, "ami_part_all_tears") && has(f.m_TearsEffect2, "ami_part_all_tears"));
+        EXPECT_EQ(has(f.m_LiftEffect1, "ami_part_all_lift") && has(f.m_LiftEffect2, "ami_part_all_lift"), c.lift);
+        EXPECT_EQ(has(f.m_StarEffect1, "ami_part_zaph_star_up") && has(f.m_StarEffect2, "ami_part_zaph_star_down"), c.stars);
+        EXPECT_EQ(has(f.m_ConfettiEffect1, "ami_part_ostrum_confetti1") && has(f.m_ConfettiEffect2, "ami_part_ostrum_confetti2"),
+                  c.confetti);
+        for (Animated* effect : {f.m_TearsEffect1, f.m_LiftEffect1, f.m_StarEffect1, f.m_ConfettiEffect1}) {
+            if (effect) EXPECT_FALSE(effect->GetObject().ActiveSelf()) << "effects wait hidden";
+        }
+        f.AmiiboPlayAnim("cry");
+        EXPECT_TRUE(f.m_TearsEffect1->GetObject().ActiveSelf());
+        EXPECT_EQ(f.m_TearsEffect2->GetCurrentAnimation(), "ami_part_all_tears");
+        engine::Destroy(&f.GetObject());
+    }
 }
 
 TEST_F(AmiiboReactionTest, WingsShowForTheWingedAnimationsOnly)
