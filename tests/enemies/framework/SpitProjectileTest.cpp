@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/framework/SpitProjectile.hpp"
 #include "enemies/hive/BugSpitterManager.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -250,5 +252,45 @@ TEST(SpitProjectileDigTest, ADiggingBallSlowsToAThirdInDirt)
         EXPECT_EQ(room.DirtCount() < dirt, c.inDirt);
         engine::Destroy(&object);
         room.Frame();
+    }
+}
+
+// The ball's random looks come from the run's generator in whole units: a spike ball's shield spark
+// 18 to 23 out toward the hero; the three dust puffs of a hit-back's pause, x then y each (-4 to 3);
+// and a flying ball's trail point, x then y, every step it leaves a trail.
+TEST_F(SpitProjectileTest, ItsSparksPuffsAndTrailsDrawWholeUnitsFromTheRunsGenerator)
+{
+    struct Expected {
+        int a, b;
+    };
+    const struct {
+        const char* what;
+        std::string_view kind;
+        int action;   // 0: a hero's hit, 1: one trailing step
+        std::vector<Expected> draws;
+    } cases[] = {
+        {"spike ball hit", SpitProjectile::kSpikeBallTemplate, 0, {{18, 24}}},
+        {"spit ball hit back", SpitProjectile::kSpitBallTemplate, 0, {{-4, 4}, {-4, 4}, {-4, 4}, {-4, 4}, {-4, 4}, {-4, 4}}},
+        {"trailing step", SpitProjectile::kSpitBallTemplate, 1, {{-4, 4}, {-4, 4}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpitProjectile& ball = Spit(c.kind);
+        StepFixed();
+        engine::RandomDrawRecorder draws;
+        if (c.action == 0) {
+            ball.OnHit(Swing());
+        } else {
+            ball.m_SpawnTrails = true;
+            StepFixed();
+        }
+        ASSERT_EQ(draws.Count(), static_cast<int>(c.draws.size()));
+        for (size_t i = 0; i < c.draws.size(); ++i) {
+            EXPECT_EQ(draws.Draws()[i].kind, engine::DrawKind::RANGE_INT) << i;
+            EXPECT_EQ(draws.Draws()[i].a, c.draws[i].a) << i;
+            EXPECT_EQ(draws.Draws()[i].b, c.draws[i].b) << i;
+        }
+        engine::Destroy(&ball.GetObject());
+        StepFixed();
     }
 }
