@@ -306,10 +306,11 @@ void Destructible::Twinkle()
     ++m_TwinkleTimer;
     if (m_TwinkleTimer < kTwinkleEarliest) return;
     if (m_TwinkleTimer < kTwinkleLatest && engine::Random::Range(0, kTwinkleOdds) != 0) return;
+    // Drawn whether or not the pool can hand one out, so the run's sequence stays the same.
+    const float dx = engine::Random::Range(-kTwinkleSpread, kTwinkleSpread);
+    const float dy = engine::Random::Range(-kTwinkleSpread, kTwinkleSpread);
     if (ObjectPool* pool = ObjectPool::Instance()) {
-        const engine::Vec3 at = GetObject().Position() +
-                                engine::Vec3{engine::Random::Range(-kTwinkleSpread, kTwinkleSpread),
-                                             engine::Random::Range(-kTwinkleSpread, kTwinkleSpread), 0.0f};
+        const engine::Vec3 at = GetObject().Position() + engine::Vec3{dx, dy, 0.0f};
         pool->Create(kTwinkleEffect, 0, engine::Vec3{at.x, at.y, -2.0f});
     }
     m_TwinkleTimer = 0;
