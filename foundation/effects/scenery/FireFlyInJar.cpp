@@ -19,7 +19,8 @@ void FireFlyInJar::OnStart()
     m_StartPos = GetObject().LocalPosition();
     m_TimerX = static_cast<float>(engine::Random::Range(0, 1000));
     m_TimerY = static_cast<float>(engine::Random::Range(0, 1000));
-    if (m_Anim) m_Anim->SetCurrentFrame(engine::Random::Range(0, kFrames));
+    const int frame = engine::Random::Range(0, kFrames);   // drawn with or without an animator
+    if (m_Anim) m_Anim->SetCurrentFrame(frame);
 }
 
 void FireFlyInJar::OnFixedUpdate()
