@@ -220,6 +220,7 @@ TEST_F(SpitProjectileTest, OffScreenItGoes)
 }
 
 // Through dirt a digging ball eats its way at 30 % of its speed; in the open it flies at full speed.
+// Each step it digs, its "dig_dirt" pitch is 0.9 plus one run draw of 0 to 0.2.
 TEST(SpitProjectileDigTest, ADiggingBallSlowsToAThirdInDirt)
 {
     digtest::DirtRoom room;
@@ -246,7 +247,13 @@ TEST(SpitProjectileDigTest, ADiggingBallSlowsToAThirdInDirt)
         ASSERT_TRUE(ball.m_Digs);
         ball.Init(c.at + engine::Vec3{100.0f, 0.0f, 0.0f}, nullptr, false, SpitProjectile::kIdle);
         const int dirt = room.DirtCount();
+        engine::RandomDrawRecorder draws;
         room.Frame();
+        int pitchDraws = 0;
+        for (const engine::DrawRecord& d : draws.Draws()) {
+            pitchDraws += d.kind == engine::DrawKind::RANGE_FLOAT && d.a == 0.0 && d.b == static_cast<double>(0.2f);
+        }
+        EXPECT_EQ(pitchDraws, c.inDirt ? 1 : 0);
         const float moved = object.Position().x - c.at.x;
         EXPECT_NEAR(moved, ball.Velocity() * (c.inDirt ? 0.3f : 1.0f), 1e-3f);
         EXPECT_EQ(room.DirtCount() < dirt, c.inDirt);
