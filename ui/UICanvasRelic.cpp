@@ -15,7 +15,6 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
-#include "foundation/util/Utilities.hpp"
 #include "gear/relics/wands/FireRod.hpp"
 #include "gear/relics/held/FishingRod.hpp"
 #include "gear/relics/wands/WindRod.hpp"

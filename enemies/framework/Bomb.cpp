@@ -20,7 +20,6 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/DestroyMeEvents.hpp"
 #include "foundation/util/Reset.hpp"
-#include "foundation/util/Utilities.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"

@@ -15,7 +15,6 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/sound/SoundManager.hpp"
-#include "foundation/util/Utilities.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"

@@ -18,7 +18,6 @@
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Reset.hpp"
-#include "foundation/util/Utilities.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"

@@ -6,7 +6,6 @@
 #include "engine/core/World.hpp"
 #include "engine/text/RichText.hpp"
 #include "engine/ui/TextLabel.hpp"
-#include "foundation/util/Utilities.hpp"
 
 namespace {
 constexpr int kAllVisible = 99999;

@@ -1,6 +1,5 @@
 #include "stage/doors/Door.hpp"
 
-#include "foundation/util/Utilities.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"

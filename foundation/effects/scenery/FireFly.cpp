@@ -10,7 +10,6 @@
 #include "foundation/links/FireflyHubLink.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/util/TimeScaleBypass.hpp"
-#include "foundation/util/Utilities.hpp"
 
 namespace {
 

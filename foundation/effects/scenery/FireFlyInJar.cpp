@@ -4,7 +4,6 @@
 
 #include "engine/core/Random.hpp"
 #include "foundation/anim/Animated.hpp"
-#include "foundation/util/Utilities.hpp"
 
 namespace {
 constexpr float kSlowStep = 0.3f;
