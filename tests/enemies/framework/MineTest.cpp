@@ -220,12 +220,18 @@ TEST_F(MineTest, TheBlastsPuffsDrawACoinAndTwoOffsetsEachInOrder)
     Mine& mine = MakeMine(engine::Vec3{At(8, 10).x, 120.0f, 0.0f});
     room.Frame();
     mine.OnHit({});
+    // The spent mine destroys itself: watch it through a handle.
+    const engine::Handle<engine::SceneObject> alive(&mine.GetObject());
     engine::RandomDrawRecorder draws;
     int puffSteps = 0, puffsMade = 0;
-    for (int step = 0; step < 40 && mine.GetObject().ActiveSelf(); ++step) {
+    for (int step = 0; step < 40; ++step) {
         draws.Clear();
         const int before = pool->Live("explosion standard") + pool->Live("smoke puff");
         room.Frame();
+        if (!alive.Get()) {
+            EXPECT_EQ(draws.Count(), 0) << "step " << step;
+            break;
+        }
         if (mine.State() != Mine::EXPLODE) {
             EXPECT_EQ(draws.Count(), 0) << "step " << step;
             continue;
