@@ -15,7 +15,6 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/links/StageLink.hpp"
 #include "foundation/sound/SoundManager.hpp"
-#include "foundation/util/Utilities.hpp"
 #include "gear/relics/wands/FireRod.hpp"
 #include "gear/relics/held/FishingRod.hpp"
 #include "gear/relics/wands/WindRod.hpp"
@@ -56,8 +55,8 @@ constexpr engine::Vec2 kMagicTargetOffset{-22.0f, -7.0f};
 // The reveal of a grimey relic: two white pops, then twinkles three steps apart around the box.
 constexpr int kRevealPops = 2;
 constexpr int kTwinkleGapSteps = 3;
-constexpr int kTwinkleSpreadX = 32;
-constexpr int kTwinkleSpreadY = 28;
+constexpr float kTwinkleSpreadX = 32.0f;
+constexpr float kTwinkleSpreadY = 28.0f;
 constexpr float kTwinkleSize = 3.0f;
 
 std::string IconSprite(const UpgradeItem& item)
@@ -351,10 +350,8 @@ void UICanvas::SpawnGrimeyTwinkle()
     }
     engine::Vec2 at{};
     if (m_RelicWhiteOverlay) at = CanvasPosition(m_RelicWhiteOverlay->GetObject(), root);
-    // Cosmetic: the system generator, never the run's.
-    engine::SystemRandom& random = Utilities::SystemRandom();
-    at.x += static_cast<float>(random.Next(-kTwinkleSpreadX, kTwinkleSpreadX + 1));
-    at.y += static_cast<float>(random.Next(-kTwinkleSpreadY, kTwinkleSpreadY + 1));
+    at.x += engine::Random::Range(-kTwinkleSpreadX, kTwinkleSpreadX);
+    at.y += engine::Random::Range(-kTwinkleSpreadY, kTwinkleSpreadY);
     engine::RectOf(*twinkle).SetAnchoredPosition(at);
     ++m_GrimeyTwinklesMade;
 }

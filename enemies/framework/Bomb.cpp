@@ -20,7 +20,6 @@
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/DestroyMeEvents.hpp"
 #include "foundation/util/Reset.hpp"
-#include "foundation/util/Utilities.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "stage/StageController.hpp"
@@ -275,18 +274,17 @@ void Bomb::OnFixedUpdate()
     if (m_VortexTrail && stage && stage->Timer() % kVortexTrailEvery == 0) SpawnVortexTrail(GetObject().Position(), kVortexTrailSpread);
 }
 
-void Bomb::SpawnVortexTrail(engine::Vec3 at, float spread)
+void Bomb::SpawnVortexTrail(engine::Vec3 at, float spread, bool mirrorFirst)
 {
     ObjectPool* pool = ObjectPool::Instance();
     if (!pool) return;
     const auto total = pool->objTotals.find(kVortexTrail);
     const int variants = total == pool->objTotals.end() ? 1 : std::max(1, total->second);
-    const int variant = Utilities::srand(0, variants);
-    const float angle = Utilities::srand(0.0f, 6.2831853f);
-    const float radius = spread * std::sqrt(Utilities::srand(0.0f, 1.0f));
-    const bool mirrored = Utilities::srand(0, 2) == 0;
-    pool->Create(kVortexTrail, variant, engine::Vec3{at.x + radius * std::cos(angle), at.y + radius * std::sin(angle), at.z}, nullptr,
-                 mirrored);
+    const int variant = engine::Random::Range(0, variants);
+    bool mirrored = mirrorFirst && engine::Random::Range(0, 2) == 0;
+    const engine::Vec2 point = engine::Random::InsideUnitCircle() * spread;
+    if (!mirrorFirst) mirrored = engine::Random::Range(0, 2) == 0;
+    pool->Create(kVortexTrail, variant, engine::Vec3{at.x + point.x, at.y + point.y, at.z}, nullptr, mirrored);
 }
 
 void Bomb::OnCollisionEnter(const engine::Collision&) { m_VortexTrail = false; }

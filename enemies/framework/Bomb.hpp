@@ -40,9 +40,9 @@ public:
     // by the templates) when the bomb template cannot be made.
     static Bomb* SpawnCurseBomb(Player* hero, engine::Vec3 at, int chainNumber);
 
-    // A pooled trail spark of a random variant within spread of a point, mirrored half the time
-    // (cosmetic: the system generator).
-    static void SpawnVortexTrail(engine::Vec3 at, float spread);
+    // A pooled trail spark of a random variant within spread of a point, mirrored half the time.
+    // Three run draws: the variant, then the point and the mirror (the mirror first when mirrorFirst).
+    static void SpawnVortexTrail(engine::Vec3 at, float spread, bool mirrorFirst = false);
 
     void Init(const ObjectImporter::INIT_DATA& data);
     // IAmbushBomb

@@ -51,15 +51,15 @@ float ViewTop()
     return camera ? camera->GetFloatPosition().y + camera->HEIGHT : 0.0f;
 }
 
-// A pooled rainbow sparkle at a random point of the view (cosmetic: the system generator).
+// A pooled rainbow sparkle at a random point of the view: two run draws, x then y.
 void CreateRainbowSparkle()
 {
     const CameraController* camera = CameraController::Instance();
     ObjectPool* pool = ObjectPool::Instance();
     if (!camera || !pool) return;
     const engine::Vec3 c = camera->GetFloatPosition();
-    const float x = Utilities::srand(c.x - camera->WIDTH, c.x + camera->WIDTH);
-    const float y = Utilities::srand(c.y - camera->HEIGHT, c.y + camera->HEIGHT);
+    const float x = c.x + engine::Random::Range(-camera->WIDTH, camera->WIDTH);
+    const float y = c.y + engine::Random::Range(-camera->HEIGHT, camera->HEIGHT);
     pool->Create(kRainbowSparkle, 0, engine::Vec3{x, y, 0.0f});
 }
 
@@ -206,7 +206,7 @@ void BombVortex::OnFixedUpdate()
     }
     if (++sparkleTimer == nextSparkleTime) {
         CreateRainbowSparkle();
-        nextSparkleTime += Utilities::srand(10, 40);
+        nextSparkleTime += engine::Random::Range(10, 40);
     }
     if (!anim || anim->GetCurrentAnimation() != ANIM_IDLE) {
         idleTimer = 0;
@@ -288,7 +288,7 @@ void BombVortex::OnUpdate()
     const StageController* stage = StageController::Instance();
     if (stage && stage->Timer() % kTrailEveryStep == 0 && anim && anim->GetCurrentAnimation() == ANIM_IDLE && std::abs(dx) > 1.0f) {
         const float behind = dx > 0.0f ? -kTrailBehind : kTrailBehind;
-        Bomb::SpawnVortexTrail(engine::Vec3{p.x + behind, p.y, 0.0f}, kTrailSpread);
+        Bomb::SpawnVortexTrail(engine::Vec3{p.x + behind, p.y, 0.0f}, kTrailSpread, true);
     }
     if (!CanFollowY()) {
         resumeFollowY = false;

@@ -9,6 +9,7 @@
 #include "enemies/framework/Projectile.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "foundation/assets/ObjectPool.hpp"
+#include "foundation/effects/particles/Debris.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
@@ -35,16 +36,8 @@ constexpr float kTwinkleSpread = 14.0f;
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-engine::SystemRandom& CosmeticRandom()
-{
-    static engine::SystemRandom random;
-    return random;
-}
-
-float CosmeticRange(float lo, float hi)
-{
-    return lo + static_cast<float>(CosmeticRandom().NextDouble()) * (hi - lo);
-}
+constexpr int kBlueprintLifeMin = 40;
+constexpr int kBlueprintLifeMax = 70;   // exclusive
 
 void LaunchPiece(engine::SceneObject& piece, engine::Vec2 velocity)
 {
@@ -275,26 +268,31 @@ void Destructible::BreakTile()
         for (const engine::Handle<engine::SceneObject>& handle : m_Debris) {
             engine::SceneObject* piece = handle.Get();
             if (!piece) continue;
-            if (CosmeticRandom().Next(2) == 0) {
+            // Run draws per piece: the mirror, then the sideways speed.
+            if (engine::Random::Range(0, 2) == 0) {
                 const engine::Vec3 s = piece->LocalScale();
                 piece->SetLocalScale(engine::Vec3{-s.x, s.y, s.z});
             }
-            LaunchPiece(*piece, {CosmeticRange(-kDebrisSpreadX, kDebrisSpreadX), kDebrisLift});
+            LaunchPiece(*piece, {engine::Random::Range(-kDebrisSpreadX, kDebrisSpreadX), kDebrisLift});
         }
     } else {
         if (blueprint->ChildCount() > 0) {
             engine::SceneObject* group = blueprint->Child(0);
             LaunchPiece(*group, {});
+            // Three run draws per piece, whatever it carries: x and y speed, then its life time.
             for (int i = 0; i < group->ChildCount(); ++i) {
-                if (auto* body = group->Child(i)->GetComponent<engine::Rigidbody>()) {
-                    body->SetVelocity({CosmeticRange(-kBlueprintSpreadX, kBlueprintSpreadX),
-                                       CosmeticRange(kBlueprintLiftMin, kBlueprintLiftMax)});
-                }
+                engine::SceneObject& piece = *group->Child(i);
+                const float vx = engine::Random::Range(-kBlueprintSpreadX, kBlueprintSpreadX);
+                const float vy = engine::Random::Range(kBlueprintLiftMin, kBlueprintLiftMax);
+                const int life = engine::Random::Range(kBlueprintLifeMin, kBlueprintLifeMax);
+                if (auto* body = piece.GetComponent<engine::Rigidbody>()) body->SetVelocity({vx, vy});
+                if (auto* debris = piece.GetComponent<Debris>()) debris->m_LifeTime = life;
             }
         }
         if (blueprint->ChildCount() > 0) {
-            LaunchPiece(*blueprint->Child(0), {CosmeticRange(-kBlueprintRestSpreadX, kBlueprintRestSpreadX),
-                                               CosmeticRange(kBlueprintLiftMin, kBlueprintLiftMax)});
+            const float vx = engine::Random::Range(-kBlueprintRestSpreadX, kBlueprintRestSpreadX);
+            const float vy = engine::Random::Range(kBlueprintLiftMin, kBlueprintLiftMax);
+            LaunchPiece(*blueprint->Child(0), {vx, vy});
         }
         blueprint->SetActive(false);
     }
@@ -307,11 +305,12 @@ void Destructible::Twinkle()
     if (!stage || !stage->m_Player || !EnemyLinks::Hero().HasLookingGlass(*stage->m_Player)) return;
     ++m_TwinkleTimer;
     if (m_TwinkleTimer < kTwinkleEarliest) return;
-    if (m_TwinkleTimer < kTwinkleLatest && CosmeticRandom().Next(kTwinkleOdds) != 0) return;
+    if (m_TwinkleTimer < kTwinkleLatest && engine::Random::Range(0, kTwinkleOdds) != 0) return;
+    // Drawn whether or not the pool can hand one out, so the run's sequence stays the same.
+    const float dx = engine::Random::Range(-kTwinkleSpread, kTwinkleSpread);
+    const float dy = engine::Random::Range(-kTwinkleSpread, kTwinkleSpread);
     if (ObjectPool* pool = ObjectPool::Instance()) {
-        const engine::Vec3 at = GetObject().Position() +
-                                engine::Vec3{CosmeticRange(-kTwinkleSpread, kTwinkleSpread),
-                                             CosmeticRange(-kTwinkleSpread, kTwinkleSpread), 0.0f};
+        const engine::Vec3 at = GetObject().Position() + engine::Vec3{dx, dy, 0.0f};
         pool->Create(kTwinkleEffect, 0, engine::Vec3{at.x, at.y, -2.0f});
     }
     m_TwinkleTimer = 0;

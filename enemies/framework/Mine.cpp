@@ -6,6 +6,7 @@
 
 #include "enemies/framework/DoDamage.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -14,7 +15,6 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/sound/SoundManager.hpp"
-#include "foundation/util/Utilities.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
@@ -240,14 +240,14 @@ void Mine::Blast()
     CreateEffect(kExplosionEffect, at);
 }
 
-// Cosmetic: the system generator.
+// Run draws, in order: the chance, then x and y of each puff made.
 void Mine::SpawnBlastPuffs() const
 {
     const engine::Vec3 at = GetObject().Position();
     for (std::string_view puff : {kBlastPuff, kSmokePuff}) {
-        if (Utilities::srand(0, 2) != 0) continue;
-        const float dx = Utilities::srand(-kPuffSpread, kPuffSpread);
-        const float dy = Utilities::srand(-kPuffSpread, kPuffSpread);
+        if (engine::Random::Range(0, 2) != 0) continue;
+        const float dx = engine::Random::Range(-kPuffSpread, kPuffSpread);
+        const float dy = engine::Random::Range(-kPuffSpread, kPuffSpread);
         CreateEffect(puff, at + engine::Vec3{dx, dy, 0.0f});
     }
 }

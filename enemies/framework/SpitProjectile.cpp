@@ -6,6 +6,7 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/hive/BugSpitterManager.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -17,7 +18,6 @@
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "foundation/util/Reset.hpp"
-#include "foundation/util/Utilities.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
@@ -61,8 +61,13 @@ engine::Vec2 NormalizedOrZero(engine::Vec2 v)
     return length < kTinyLength ? engine::Vec2{} : v / length;
 }
 
-// Cosmetic offsets: the system generator.
-engine::Vec3 PuffOffset() { return {static_cast<float>(Utilities::srand(kTrailSpreadMin, kTrailSpreadMax)), static_cast<float>(Utilities::srand(kTrailSpreadMin, kTrailSpreadMax)), 0.0f}; }
+// Two run draws, x then y, whole units.
+engine::Vec3 PuffOffset()
+{
+    const int x = engine::Random::Range(kTrailSpreadMin, kTrailSpreadMax);
+    const int y = engine::Random::Range(kTrailSpreadMin, kTrailSpreadMax);
+    return {static_cast<float>(x), static_cast<float>(y), 0.0f};
+}
 
 engine::SceneObject* CreateEffect(std::string_view name, engine::Vec3 at, engine::SceneObject* parent = nullptr)
 {
@@ -245,7 +250,7 @@ float SpitProjectile::DigAlong()
     }
     if (m_Shake) m_Shake->StartShake(2.0f, 2.0f, true, 1.3f, 0.87f);
     ShakeCamera(3.0f, true);
-    PlaySound(kDigSound, 0.4f, 0, 0.9f + static_cast<float>(Utilities::SystemRandom().NextDouble()) * 0.2f);
+    PlaySound(kDigSound, 0.4f, 0, 0.9f + engine::Random::Range(0.0f, 0.2f));
     return m_SlowsDownWhenDigging ? kDiggingSpeedFactor : 1.0f;
 }
 
@@ -271,7 +276,7 @@ void SpitProjectile::OnHit(const Destructible::HitData& data)
         const engine::Vec3 p = GetObject().Position();
         const engine::Vec3 h = hero->GetObject().Position();
         const engine::Vec2 toHero = NormalizedOrZero({h.x - p.x, h.y - p.y});
-        const float distance = static_cast<float>(Utilities::srand(kVeravaDistanceMin, kVeravaDistanceMax));
+        const float distance = static_cast<float>(engine::Random::Range(kVeravaDistanceMin, kVeravaDistanceMax));
         CreateEffect(kVeravaEffect, p + engine::Vec3{toHero.x, toHero.y, 0.0f} * distance);
         ShakeCamera(2.0f, false);
         PlaySound(kVeravaSound, 0.6f);

@@ -1,6 +1,5 @@
 #include "stage/doors/Door.hpp"
 
-#include "foundation/util/Utilities.hpp"
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
@@ -25,8 +24,8 @@ engine::SceneObject& Child(engine::SceneObject& root, std::string name, engine::
     return child;
 }
 
-// The sideways part of a door's thud: -1 or 0, a cosmetic draw.
-float ShakeSide() { return static_cast<float>(Utilities::srand(-1, 1)); }
+// The sideways part of a door's thud: -1 or 0, one run draw.
+float ShakeSide() { return static_cast<float>(engine::Random::Range(-1, 1)); }
 
 void Show(const engine::Handle<engine::SceneObject>& object, bool shown)
 {

@@ -18,12 +18,6 @@ constexpr engine::Color kGenieParticleColor{0.75f, 0.55f, 1.0f, 1.0f};
 
 float Length(engine::Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
-engine::SystemRandom& Cosmetic()
-{
-    static engine::SystemRandom random;
-    return random;
-}
-
 void MakeParticleLook(engine::SceneObject& particle, engine::Color color)
 {
     engine::RectOf(particle).SetSizeDelta({kParticleSize, kParticleSize});
@@ -129,8 +123,8 @@ void TrailEffectSequence::MakeParticle()
         image->SetNativeSize();
     }
     particle->SetLocalScale({1.0f, 1.0f, 1.0f});
-    const float jx = static_cast<float>(Cosmetic().NextDouble() * 2.0 - 1.0) * kParticleJitter;
-    const float jy = static_cast<float>(Cosmetic().NextDouble() * 2.0 - 1.0) * kParticleJitter;
+    const float jx = engine::Random::Range(-kParticleJitter, kParticleJitter);
+    const float jy = engine::Random::Range(-kParticleJitter, kParticleJitter);
     engine::RectOf(*particle).SetAnchoredPosition({m_TrailCurrentPosition.x + jx, m_TrailCurrentPosition.y + jy});
     particle->SetSiblingIndex(m_SiblingIndex);
     ++m_ParticlesMade;

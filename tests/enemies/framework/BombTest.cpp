@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "enemies/framework/Bomb.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Explosion.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Material.hpp"
@@ -172,4 +175,44 @@ TEST_F(BombTest, ABombCellArmsNearTheHeroFlashesAndBlasts)
     EXPECT_FLOAT_EQ(blast->Radius(), 30.0f);
     EXPECT_TRUE(blast->GetObject().CompareTag("kill all"));
     stage->m_Player = nullptr;
+}
+
+// A vortex trail spark takes three draws of the run's generator: its variant first, then its point
+// within the spread and its mirror, a bomb's trail drawing the point first and the vortex's own
+// the mirror first. The spark lands where the point draw says.
+TEST_F(BombTest, AVortexTrailSparkDrawsVariantPointAndMirrorInItsCallersOrder)
+{
+    const struct {
+        bool mirrorFirst;
+        engine::DrawKind second, third;
+    } cases[] = {{false, engine::DrawKind::INSIDE_UNIT_CIRCLE, engine::DrawKind::RANGE_INT},
+                 {true, engine::DrawKind::RANGE_INT, engine::DrawKind::INSIDE_UNIT_CIRCLE}};
+    const engine::Vec3 at{40.0f, -30.0f, 0.0f};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mirrorFirst);
+        const int before = pool->Live("bomb vortex trail");
+        engine::RandomDrawRecorder draws;
+        Bomb::SpawnVortexTrail(at, 8.0f, c.mirrorFirst);
+        ASSERT_EQ(draws.Count(), 3);
+        EXPECT_EQ(draws.Draws()[0].kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(draws.Draws()[0].a, 0.0);
+        EXPECT_EQ(draws.Draws()[0].b, 1.0);   // one variant in this pool
+        EXPECT_EQ(draws.Draws()[1].kind, c.second);
+        EXPECT_EQ(draws.Draws()[2].kind, c.third);
+        const engine::DrawRecord& mirror = draws.Draws()[c.mirrorFirst ? 1 : 2];
+        EXPECT_EQ(mirror.a, 0.0);
+        EXPECT_EQ(mirror.b, 2.0);
+        const engine::DrawRecord& point = draws.Draws()[c.mirrorFirst ? 2 : 1];
+        EXPECT_EQ(pool->Live("bomb vortex trail"), before + 1);
+        bool found = false;
+        for (const auto& h : pool->pool->objNames.find("bomb vortex trail0")->second.objs) {
+            if (!h || h->IsDestroyed() || !h->ActiveSelf()) continue;
+            const engine::Vec3 p = h->Position();
+            if (std::abs(p.x - (at.x + 8.0f * static_cast<float>(point.result))) < 1e-3f &&
+                std::abs(p.y - (at.y + 8.0f * static_cast<float>(point.result2))) < 1e-3f) {
+                found = true;
+            }
+        }
+        EXPECT_TRUE(found);
+    }
 }

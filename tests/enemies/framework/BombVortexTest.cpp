@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "enemies/framework/Bomb.hpp"
 #include "enemies/framework/BombVortex.hpp"
 #include "enemies/framework/Explosion.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Templates.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
+#include "foundation/camera/CameraController.hpp"
 #include "player/hero/DigTestSupport.hpp"
 #include "player/hero/Player.hpp"
 #include "player/input/PlayerInput.hpp"
@@ -121,4 +126,43 @@ TEST_F(BombVortexTest, NoVolleyStartsWhileTheHeroFallsFast)
     }
     EXPECT_EQ(Throws(draws), 1);
     EXPECT_LT(BombVortex::Instance()->PlayerFallingCoeff(), -10.0f);
+}
+
+// Rainbow sparkles: each takes its x then its y within the view from the run's generator, then the
+// wait for the next one, a whole 10 to 39 steps; the next sparkle comes exactly that many steps on.
+TEST_F(BombVortexTest, EachRainbowSparkleDrawsItsPlaceThenTheWaitForTheNext)
+{
+    engine::Templates::Register("t rainbow sparkle", [](engine::SceneObject&, const engine::Value&) {});
+    pooltest::PoolScope pool(
+        pooltest::PoolScope::Entries{R"({"name": "rainbow sparkle", "total": 1, "expandPool": true, "variants": ["t rainbow sparkle"]})"},
+        room.world, ::testing::TempDir());
+    CameraController& camera = room.scene->CreateObject("Main Camera").AddComponent<CameraController>();
+    room.Frame();
+    camera.SetEnabled(false);
+    camera.WIDTH = 200.0f;
+    camera.HEIGHT = 120.0f;
+    BombVortex::Toggle(true);
+    ASSERT_NE(BombVortex::Instance(), nullptr);
+    engine::RandomDrawRecorder draws;
+    std::vector<int> sparkleSteps, waits;
+    for (int step = 0; step < 400; ++step) {
+        draws.Clear();
+        room.Frame();
+        const std::vector<engine::DrawRecord>& d = draws.Draws();
+        for (size_t i = 0; i < d.size(); ++i) {
+            if (d[i].kind != engine::DrawKind::RANGE_INT || d[i].a != 10.0 || d[i].b != 40.0) continue;
+            ASSERT_GE(i, 2u);
+            EXPECT_EQ(d[i - 2].kind, engine::DrawKind::RANGE_FLOAT);
+            EXPECT_EQ(d[i - 2].a, -200.0);
+            EXPECT_EQ(d[i - 2].b, 200.0);
+            EXPECT_EQ(d[i - 1].kind, engine::DrawKind::RANGE_FLOAT);
+            EXPECT_EQ(d[i - 1].a, -120.0);
+            EXPECT_EQ(d[i - 1].b, 120.0);
+            sparkleSteps.push_back(step);
+            waits.push_back(static_cast<int>(d[i].result));
+        }
+    }
+    ASSERT_GE(sparkleSteps.size(), 5u);
+    for (size_t k = 1; k < sparkleSteps.size(); ++k) EXPECT_EQ(sparkleSteps[k] - sparkleSteps[k - 1], waits[k - 1]) << k;
+    EXPECT_GT(pool.Live("rainbow sparkle"), 0);
 }

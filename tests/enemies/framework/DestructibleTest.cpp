@@ -2,6 +2,9 @@
 
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/framework/Destructible.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "foundation/effects/particles/Debris.hpp"
 #include "player/hero/Player.hpp"
 #include "player/tools/PhasingDelvar.hpp"
 #include "terrain/TerrainTestSupport.hpp"
@@ -11,7 +14,9 @@ class SlamHero : public IEnemyHeroLink {
 public:
     bool slam = false;
     int shovelEffects = 0;
+    bool lookingGlass = false;
     bool IsInSpecialSlam(const Player&) const override { return slam; }
+    bool HasLookingGlass(const Player&) const override { return lookingGlass; }
     void VazoviHitEffect(Player&, engine::SceneObject*, Destructible*, Enemy*, bool) override { ++shovelEffects; }
 };
 
@@ -303,4 +308,125 @@ TEST_F(DestructibleTest, ThePhasingFormsTouchIsASourceHit)
     destructible.ProcessTrigger2D(Box(other, "stone"), false);
     StepFixed();
     EXPECT_TRUE(hits.empty());
+}
+
+namespace {
+struct DestructibleTestDraw {
+    engine::DrawKind kind;
+    double a, b;
+};
+} // namespace
+
+// A breaking secret's pieces take their looks from the run's generator, piece by piece: loose debris
+// its mirror (a coin) then its sideways speed; a blueprint's group pieces their x and y speed and
+// their life time of 40 to 69 steps; the blueprint's next piece its x and y speed.
+TEST_F(DestructibleTest, ABreakingSecretsPiecesDrawTheirLooksInOrder)
+{
+    using K = engine::DrawKind;
+    const DestructibleTestDraw loose[] = {{K::RANGE_INT, 0, 2}, {K::RANGE_FLOAT, -80, 80}};
+    const DestructibleTestDraw group[] = {{K::RANGE_FLOAT, -60, 60}, {K::RANGE_FLOAT, 120, 250}, {K::RANGE_INT, 40, 70}};
+    const DestructibleTestDraw rest[] = {{K::RANGE_FLOAT, -40, 40}, {K::RANGE_FLOAT, 120, 250}};
+    for (const bool blueprint : {false, true}) {
+        SCOPED_TRACE(blueprint ? "blueprint" : "loose debris");
+        FakeTerrainLevel terrain(world, 10, 10);
+        AutoTile& wall = terrain.AddWall(4, 4, nullptr);
+        engine::SceneObject& tileObject = terrain.m_Object->CreateChild("wall tile");
+        wall.m_GameObject = engine::Handle<engine::SceneObject>(&tileObject);
+        engine::SceneObject& crack = terrain.m_Object->CreateChild("Wall_crack(Clone)");
+        Destructible& secret = crack.AddComponent<Destructible>();
+        secret.m_AutoTile = &wall;
+        wall.m_Destructible = &secret;
+        std::vector<engine::SceneObject*> pieces;
+        std::vector<const DestructibleTestDraw*> plan;
+        auto piece = [&](engine::SceneObject& parent, const char* name, const DestructibleTestDraw* draws, int n) {
+            engine::SceneObject& p = parent.CreateChild(name);
+            p.AddComponent<engine::Rigidbody>().SetKinematic(true);
+            if (draws == group) p.AddComponent<Debris>();
+            p.SetActive(false);
+            pieces.push_back(&p);
+            for (int i = 0; i < n; ++i) plan.push_back(draws + i);
+            return &p;
+        };
+        if (blueprint) {
+            engine::SceneObject& print = crack.CreateChild("blueprint");
+            engine::SceneObject& pack = print.CreateChild("group");
+            piece(pack, "group piece 1", group, 3);
+            piece(pack, "group piece 2", group, 3);
+            piece(print, "rest", rest, 2);
+            secret.m_SpringyMushroomBlueprintObj = engine::Handle<engine::SceneObject>(&print);
+        } else {
+            for (const char* name : {"debris 1", "debris 2"}) {
+                secret.m_Debris.emplace_back(piece(crack, name, loose, 2));
+            }
+        }
+        engine::RandomDrawRecorder draws;
+        secret.ManualTrigger(false, nullptr);
+        StepFixed();
+        ASSERT_FALSE(crack.ActiveSelf());
+        // The tile's own break may draw first; the pieces' draws close the step.
+        ASSERT_GE(draws.Count(), static_cast<int>(plan.size()));
+        const size_t first = draws.Draws().size() - plan.size();
+        for (size_t i = 0; i < plan.size(); ++i) {
+            const engine::DrawRecord& d = draws.Draws()[first + i];
+            EXPECT_EQ(d.kind, plan[i]->kind) << i;
+            EXPECT_EQ(d.a, plan[i]->a) << i;
+            EXPECT_EQ(d.b, plan[i]->b) << i;
+        }
+        // The draws land on the pieces: loose debris mirrored on a 0 coin, blueprint pieces living
+        // their drawn steps.
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            if (!blueprint) {
+                const engine::DrawRecord& coin = draws.Draws()[first + 2 * k];
+                const engine::DrawRecord& vx = draws.Draws()[first + 2 * k + 1];
+                EXPECT_EQ(pieces[k]->LocalScale().x < 0.0f, coin.result == 0.0) << k;
+                EXPECT_FLOAT_EQ(pieces[k]->GetComponent<engine::Rigidbody>()->Velocity().x, static_cast<float>(vx.result)) << k;
+            } else if (k < 2) {
+                const engine::DrawRecord& life = draws.Draws()[first + 3 * k + 2];
+                EXPECT_EQ(pieces[k]->GetComponent<Debris>()->m_LifeTime, static_cast<int>(life.result)) << k;
+            }
+        }
+    }
+}
+
+// With the looking glass, a secret twinkles: from its 66th step each step rolls 1 in 60 on the run's
+// generator, and the 86th twinkles without a roll; a twinkle draws its x then its y (-14 to 14) and
+// restarts the count.
+TEST_F(DestructibleTest, ASecretsTwinkleRollsFromStep66AndDrawsItsPlace)
+{
+    FakeTerrainLevel terrain(world, 10, 10);
+    AutoTile& wall = terrain.AddWall(4, 4, nullptr);
+    engine::SceneObject& crack = terrain.m_Object->CreateChild("Wall_crack(Clone)");
+    Destructible& secret = crack.AddComponent<Destructible>();
+    secret.m_AutoTile = &wall;
+    stage.m_Player = &hero;
+    heroLink.lookingGlass = true;
+    engine::RandomDrawRecorder draws;
+    for (int i = 0; i < 65; ++i) StepFixed();
+    EXPECT_EQ(draws.Count(), 0);
+    ASSERT_EQ(secret.m_TwinkleTimer, 65);
+    auto expectPlace = [&](size_t at) {
+        ASSERT_EQ(draws.Draws().size(), at + 2);
+        for (size_t i = at; i < at + 2; ++i) {
+            EXPECT_EQ(draws.Draws()[i].kind, engine::DrawKind::RANGE_FLOAT);
+            EXPECT_EQ(draws.Draws()[i].a, -14.0);
+            EXPECT_EQ(draws.Draws()[i].b, 14.0);
+        }
+        EXPECT_EQ(secret.m_TwinkleTimer, 0);
+    };
+    StepFixed();   // the 66th: a roll, and the place when it came up
+    ASSERT_GE(draws.Count(), 1);
+    EXPECT_EQ(draws.Draws()[0].kind, engine::DrawKind::RANGE_INT);
+    EXPECT_EQ(draws.Draws()[0].a, 0.0);
+    EXPECT_EQ(draws.Draws()[0].b, 60.0);
+    if (draws.Draws()[0].result == 0.0) {
+        expectPlace(1);
+    } else {
+        EXPECT_EQ(draws.Count(), 1);
+        EXPECT_EQ(secret.m_TwinkleTimer, 66);
+    }
+    secret.m_TwinkleTimer = 85;
+    draws.Clear();
+    StepFixed();   // the 86th: no roll
+    expectPlace(0);
+    stage.m_Player = nullptr;
 }

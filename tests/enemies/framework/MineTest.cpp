@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "enemies/framework/Mine.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -208,4 +209,61 @@ TEST(MineRoomTest, ARoomsMinesListThemselvesWhenTheyStart)
         EXPECT_EQ(mine->GetLevel(), room.level);
         EXPECT_TRUE(mine->m_DirtOutlineObject.Get()->ActiveSelf());
     }
+}
+
+// From the blast's second to its fifteenth step, each step flips two coins on the run's generator,
+// the explosion puff's and then the smoke puff's; each puff made draws its x then its y offset
+// (-45 to 45) right after its own coin. No other step of the blast draws. The mine sits above the
+// room, out of the dirt, so its dig breaks nothing (breaking tiles draws too).
+TEST_F(MineTest, TheBlastsPuffsDrawACoinAndTwoOffsetsEachInOrder)
+{
+    Mine& mine = MakeMine(engine::Vec3{At(8, 10).x, 120.0f, 0.0f});
+    room.Frame();
+    mine.OnHit({});
+    // The spent mine destroys itself: watch it through a handle.
+    const engine::Handle<engine::SceneObject> alive(&mine.GetObject());
+    engine::RandomDrawRecorder draws;
+    int puffSteps = 0, puffsMade = 0;
+    for (int step = 0; step < 40; ++step) {
+        draws.Clear();
+        const int before = pool->Live("explosion standard") + pool->Live("smoke puff");
+        room.Frame();
+        if (!alive.Get()) {
+            EXPECT_EQ(draws.Count(), 0) << "step " << step;
+            break;
+        }
+        if (mine.State() != Mine::EXPLODE) {
+            EXPECT_EQ(draws.Count(), 0) << "step " << step;
+            continue;
+        }
+        const int t = mine.StateTimer();
+        if (t < 2 || t > 15) {
+            EXPECT_EQ(draws.Count(), 0) << "timer " << t;
+            continue;
+        }
+        ++puffSteps;
+        size_t i = 0;
+        int made = 0;
+        for (int puff = 0; puff < 2; ++puff) {
+            ASSERT_LT(i, draws.Draws().size()) << "timer " << t;
+            const engine::DrawRecord& coin = draws.Draws()[i++];
+            EXPECT_EQ(coin.kind, engine::DrawKind::RANGE_INT);
+            EXPECT_EQ(coin.a, 0.0);
+            EXPECT_EQ(coin.b, 2.0);
+            if (coin.result != 0.0) continue;
+            ++made;
+            for (int axis = 0; axis < 2; ++axis) {
+                ASSERT_LT(i, draws.Draws().size()) << "timer " << t;
+                const engine::DrawRecord& offset = draws.Draws()[i++];
+                EXPECT_EQ(offset.kind, engine::DrawKind::RANGE_FLOAT);
+                EXPECT_EQ(offset.a, -45.0);
+                EXPECT_EQ(offset.b, 45.0);
+            }
+        }
+        EXPECT_EQ(i, draws.Draws().size()) << "timer " << t;
+        EXPECT_EQ(pool->Live("explosion standard") + pool->Live("smoke puff") - before, made) << "timer " << t;
+        puffsMade += made;
+    }
+    EXPECT_EQ(puffSteps, 14);
+    EXPECT_GT(puffsMade, 0);
 }

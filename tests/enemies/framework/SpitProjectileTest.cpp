@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/framework/SpitProjectile.hpp"
 #include "enemies/hive/BugSpitterManager.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "foundation/camera/CameraController.hpp"
@@ -218,6 +220,7 @@ TEST_F(SpitProjectileTest, OffScreenItGoes)
 }
 
 // Through dirt a digging ball eats its way at 30 % of its speed; in the open it flies at full speed.
+// Each step it digs, its "dig_dirt" pitch is 0.9 plus one run draw of 0 to 0.2.
 TEST(SpitProjectileDigTest, ADiggingBallSlowsToAThirdInDirt)
 {
     digtest::DirtRoom room;
@@ -244,11 +247,57 @@ TEST(SpitProjectileDigTest, ADiggingBallSlowsToAThirdInDirt)
         ASSERT_TRUE(ball.m_Digs);
         ball.Init(c.at + engine::Vec3{100.0f, 0.0f, 0.0f}, nullptr, false, SpitProjectile::kIdle);
         const int dirt = room.DirtCount();
+        engine::RandomDrawRecorder draws;
         room.Frame();
+        int pitchDraws = 0;
+        for (const engine::DrawRecord& d : draws.Draws()) {
+            pitchDraws += d.kind == engine::DrawKind::RANGE_FLOAT && d.a == 0.0 && d.b == static_cast<double>(0.2f);
+        }
+        EXPECT_EQ(pitchDraws, c.inDirt ? 1 : 0);
         const float moved = object.Position().x - c.at.x;
         EXPECT_NEAR(moved, ball.Velocity() * (c.inDirt ? 0.3f : 1.0f), 1e-3f);
         EXPECT_EQ(room.DirtCount() < dirt, c.inDirt);
         engine::Destroy(&object);
         room.Frame();
+    }
+}
+
+// The ball's random looks come from the run's generator in whole units: a spike ball's shield spark
+// 18 to 23 out toward the hero; the three dust puffs of a hit-back's pause, x then y each (-4 to 3);
+// and a flying ball's trail point, x then y, every step it leaves a trail.
+TEST_F(SpitProjectileTest, ItsSparksPuffsAndTrailsDrawWholeUnitsFromTheRunsGenerator)
+{
+    struct Expected {
+        int a, b;
+    };
+    const struct {
+        const char* what;
+        std::string_view kind;
+        int action;   // 0: a hero's hit, 1: one trailing step
+        std::vector<Expected> draws;
+    } cases[] = {
+        {"spike ball hit", SpitProjectile::kSpikeBallTemplate, 0, {{18, 24}}},
+        {"spit ball hit back", SpitProjectile::kSpitBallTemplate, 0, {{-4, 4}, {-4, 4}, {-4, 4}, {-4, 4}, {-4, 4}, {-4, 4}}},
+        {"trailing step", SpitProjectile::kSpitBallTemplate, 1, {{-4, 4}, {-4, 4}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpitProjectile& ball = Spit(c.kind);
+        StepFixed();
+        engine::RandomDrawRecorder draws;
+        if (c.action == 0) {
+            ball.OnHit(Swing());
+        } else {
+            ball.m_SpawnTrails = true;
+            StepFixed();
+        }
+        ASSERT_EQ(draws.Count(), static_cast<int>(c.draws.size()));
+        for (size_t i = 0; i < c.draws.size(); ++i) {
+            EXPECT_EQ(draws.Draws()[i].kind, engine::DrawKind::RANGE_INT) << i;
+            EXPECT_EQ(draws.Draws()[i].a, c.draws[i].a) << i;
+            EXPECT_EQ(draws.Draws()[i].b, c.draws[i].b) << i;
+        }
+        engine::Destroy(&ball.GetObject());
+        StepFixed();
     }
 }

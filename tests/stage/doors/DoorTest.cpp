@@ -258,15 +258,19 @@ TEST_F(DoorTest, TheLocksReleaseRunsTheOpeningThroughToTheEnd)
         }
         ASSERT_EQ(door.m_WaitForOpenTimer, 1) << "the lock's animation never ended";
         EXPECT_FALSE(door.m_Lock.Get()->ActiveSelf());
-        // One draw, the lock piece's sideways speed.
-        ASSERT_EQ(draws.Count(), 1);
-        EXPECT_EQ(draws.Draws()[0].a, -70.0);
-        EXPECT_EQ(draws.Draws()[0].b, 70.0);
+        // Two draws: the opening thud's side (-1 or 0), then the lock piece's sideways speed.
+        ASSERT_EQ(draws.Count(), 2);
+        EXPECT_EQ(draws.Draws()[0].kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(draws.Draws()[0].a, -1.0);
+        EXPECT_EQ(draws.Draws()[0].b, 1.0);
+        EXPECT_EQ(draws.Draws()[1].kind, engine::DrawKind::RANGE_FLOAT);
+        EXPECT_EQ(draws.Draws()[1].a, -70.0);
+        EXPECT_EQ(draws.Draws()[1].b, 70.0);
         engine::SceneObject* debris = world.Find(std::string(Door::kLockDebrisTemplateName) + "(Clone)");
         ASSERT_NE(debris, nullptr);
         const engine::Rigidbody* body = debris->GetComponent<engine::Rigidbody>();
         ASSERT_NE(body, nullptr);
-        EXPECT_FLOAT_EQ(body->Velocity().x, static_cast<float>(draws.Draws()[0].result));
+        EXPECT_FLOAT_EQ(body->Velocity().x, static_cast<float>(draws.Draws()[1].result));
         EXPECT_NEAR(body->Velocity().y, c.debrisSpeedY, 10.0f);   // one physics step of fall may have run
         engine::Destroy(debris);
         while (!door.IsOpen() && steps < 400) {

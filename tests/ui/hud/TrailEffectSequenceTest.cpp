@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/testing/WorldTest.hpp"
@@ -75,5 +76,20 @@ TEST_F(TrailEffectSequenceTest, ATrailToAWorldPositionFollowsAMovingCamera)
         const engine::Vec3 miss = trail.m_TrailTarget - trail.m_TrailCurrentPosition;
         EXPECT_LT(std::sqrt(miss.x * miss.x + miss.y * miss.y), TrailEffectSequence::kArrivalDistance);
         RunFrame(1.0 / 60.0);
+    }
+}
+
+// Each particle the trail leaves is placed around its head by two run draws, x then y, -2 to 2.
+TEST_F(TrailEffectSequenceTest, EachParticleDrawsItsOffsetFromTheRunsGenerator)
+{
+    TrailEffectSequence& trail = TrailEffectSequence::Create(m_Canvas);
+    trail.Launch(trail.m_DefaultTrail_prefab, {}, {500, 0, 0}, {1, 0, 0}, 10.0f, 11.0f, {});
+    engine::RandomDrawRecorder draws;
+    trail.Advance(TrailEffectSequence::kSubStepSeconds * 3.5f);
+    ASSERT_EQ(draws.Count(), 6);   // three particles
+    for (const engine::DrawRecord& d : draws.Draws()) {
+        EXPECT_EQ(d.kind, engine::DrawKind::RANGE_FLOAT);
+        EXPECT_EQ(d.a, -2.0);
+        EXPECT_EQ(d.b, 2.0);
     }
 }
