@@ -298,9 +298,9 @@ void BM_CompendiumOpeningFrame(benchmark::State& state)
 }
 BENCHMARK(BM_CompendiumOpeningFrame)->Unit(benchmark::kMillisecond);
 
-// One later frame of the compendium, which adds one row: the row's own cost (budget 0.5 ms) without a
-// canvas, and the whole frame with the canvas drawing every row built so far (its draw list does not
-// skip rows clipped out of the window, so this grows with the list).
+// One later frame of the compendium, which adds one row (budget 0.5 ms): the row's own cost without a
+// canvas, and the whole frame with the canvas drawing the list (the rows outside its window are
+// passed over, but still walked, so this grows a little with the list).
 void CompendiumLaterRowFrame(benchmark::State& state, bool drawn)
 {
     BenchCompendium bench(drawn);

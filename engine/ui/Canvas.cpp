@@ -26,26 +26,65 @@ struct WalkState {
     bool hasClip = false;
     Rect clip;
     bool blocks = true;
+    // The frame and box of the nearest element at or above the object being walked, as
+    // RectTransform::CanvasFrame and LocalRect work them out, carried down instead of climbed up.
+    RectTransform::Frame frame;
+    Rect rect;
+    float canvasScale = 1.0f;   // of the nearest canvas at or above it
 };
 
 template <class Fn>
 void Walk(SceneObject& obj, WalkState state, float scale, Fn&& fn)
 {
     if (!obj.ActiveSelf()) return;
-    if (auto* group = obj.GetComponent<CanvasGroup>(); group && group->IsEnabled()) {
+    CanvasGroup* group = nullptr;
+    RectMask* mask = nullptr;
+    RectTransform* rt = nullptr;
+    Canvas* canvas = nullptr;
+    Graphic* first = nullptr;
+    int graphics = 0;
+    // One look at each component, as the lookups by type would take several.
+    for (const auto& c : obj.Components()) {
+        if (c->IsDestroyed()) continue;
+        Component* component = c.get();
+        if (auto* g = dynamic_cast<Graphic*>(component)) {
+            if (!first) first = g;
+            ++graphics;
+        } else if (!rt && (rt = dynamic_cast<RectTransform*>(component))) {
+        } else if (!group && (group = dynamic_cast<CanvasGroup*>(component))) {
+        } else if (!mask && (mask = dynamic_cast<RectMask*>(component))) {
+        } else if (!canvas) {
+            canvas = dynamic_cast<Canvas*>(component);
+        }
+    }
+    if (canvas) {
+        // A canvas is the root of its elements, whatever lies above it.
+        const Vec2 size = canvas->Size();
+        state.frame = {};
+        state.rect = {0, 0, size.x, size.y};
+        state.canvasScale = canvas->ScaleFactor();
+    } else if (rt) {
+        const RectTransform::Frame parentFrame = state.frame;
+        const Rect parentRect = state.rect;
+        state.frame = rt->CanvasFrameIn(parentFrame, parentRect);
+        state.rect = rt->LocalRectIn(parentRect);
+    }
+    if (group && group->IsEnabled()) {
         state.alpha = group->IgnoresParentGroups() ? group->Alpha() : state.alpha * group->Alpha();
         if (!group->BlocksRaycasts()) state.blocks = false;
     }
-    if (auto* mask = obj.GetComponent<RectMask>(); mask && mask->IsEnabled()) {
-        if (auto* rt = obj.GetComponent<RectTransform>()) {
-            Rect r = rt->CanvasRect();
-            r = {r.x * scale, r.y * scale, r.width * scale, r.height * scale};
-            state.clip = state.hasClip ? Intersect(state.clip, r) : r;
-            state.hasClip = true;
-        }
+    if (mask && mask->IsEnabled() && rt) {
+        Rect r = RectTransform::MapRect(state.frame, state.rect);
+        r = {r.x * scale, r.y * scale, r.width * scale, r.height * scale};
+        state.clip = state.hasClip ? Intersect(state.clip, r) : r;
+        state.hasClip = true;
     }
-    for (Graphic* g : obj.GetComponents<Graphic>()) {
-        if (g->IsEnabled()) fn(*g, state);
+    if (graphics == 1) {
+        if (first->IsEnabled()) fn(*first, state);
+    } else if (graphics > 1) {
+        for (Graphic* g : obj.GetComponents<Graphic>()) {
+            if (g->IsEnabled()) fn(*g, state);
+        }
     }
     for (int i = 0; i < obj.ChildCount(); ++i) Walk(*obj.Child(i), state, scale, fn);
 }
@@ -205,11 +244,24 @@ std::vector<UiDrawItem> Canvas::CollectDrawItems()
     const float scale = m_ScaleFactor;
     std::vector<UiMeshPart> parts;
     std::vector<Element> elements;
+    // What can show: the screen, and inside a mask its rect. A graphic or mesh part wholly outside
+    // is passed over, and a graphic that can bound its mesh cheaply is not even built.
+    const Vec2 screenSize = ScreenSize();
+    const Rect screen{0.0f, 0.0f, screenSize.x, screenSize.y};
     Walk(GetObject(), {}, scale, [&](Graphic& g, const WalkState& state) {
         if (state.alpha <= 0.0f) return;
+        const Rect view = state.hasClip ? Intersect(screen, state.clip) : screen;
+        // Materials in local units measure from their whole mesh: such graphics are always built whole.
+        const bool cull = !(g.GetMaterial() && g.GetMaterial()->Shader().overlay);
+        const RectTransform::Frame f = state.frame;
+        if (Rect local; cull && g.LocalMeshBounds({state.rect, state.canvasScale}, local)) {
+            Rect b = RectTransform::MapRect(f, local);
+            // A text's origin may still move to the nearest pixel: a pixel of slack on each side.
+            b = {b.x * scale - 1.0f, b.y * scale - 1.0f, b.width * scale + 2.0f, b.height * scale + 2.0f};
+            if (!Overlap(b, view)) return;
+        }
         const size_t first = parts.size();
         g.PopulateMesh(parts);
-        const RectTransform::Frame f = g.GetRect().CanvasFrame();
         for (size_t p = first; p < parts.size(); ++p) {
             const UiMeshPart& part = parts[p];
             if (part.vertices.empty()) continue;
@@ -234,6 +286,7 @@ std::vector<UiDrawItem> Canvas::CollectDrawItems()
             }
             const Vec2 a = e.frame.Apply(lo) * scale, b = e.frame.Apply(hi) * scale;
             e.bounds = {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+            if (cull && !Overlap(e.bounds, view)) continue;
             elements.push_back(e);
         }
     });

@@ -41,6 +41,21 @@ public:
     RectTransform& GetRect();
     // Appends what to draw, in local units.
     virtual void PopulateMesh(std::vector<UiMeshPart>& out) = 0;
+    // Where a canvas walk finds the graphic: its own box (local units) and the scale factor of the
+    // nearest canvas above it.
+    struct MeshPlace {
+        Rect localRect;
+        float canvasScale = 1.0f;
+    };
+    // A box in local units that holds every vertex PopulateMesh would append, so that a canvas can
+    // pass over a graphic wholly out of sight without building its mesh; false when the graphic
+    // cannot tell more cheaply than by building it.
+    virtual bool LocalMeshBounds(const MeshPlace& place, Rect& bounds)
+    {
+        (void)place;
+        (void)bounds;
+        return false;
+    }
 
 protected:
     void OnAwake() override;

@@ -31,7 +31,11 @@ Rect RectTransform::LocalRect() const
         const Vec2 size = canvas->Size();
         return {0, 0, size.x, size.y};
     }
-    const Rect pr = ParentRect();
+    return LocalRectIn(ParentRect());
+}
+
+Rect RectTransform::LocalRectIn(Rect pr) const
+{
     const float w = pr.width * (m_AnchorMax.x - m_AnchorMin.x) + m_SizeDelta.x;
     const float h = pr.height * (m_AnchorMax.y - m_AnchorMin.y) + m_SizeDelta.y;
     return {-m_Pivot.x * w, -m_Pivot.y * h, w, h};
@@ -40,12 +44,12 @@ Rect RectTransform::LocalRect() const
 RectTransform::Frame RectTransform::CanvasFrame() const
 {
     if (GetObject().GetComponent<Canvas>()) return {};
-    Frame parent;
-    Rect pr;
-    if (RectTransform* p = ParentRectTransform()) {
-        parent = p->CanvasFrame();
-        pr = p->LocalRect();
-    }
+    if (RectTransform* p = ParentRectTransform()) return CanvasFrameIn(p->CanvasFrame(), p->LocalRect());
+    return CanvasFrameIn({}, {});
+}
+
+RectTransform::Frame RectTransform::CanvasFrameIn(const Frame& parent, Rect pr) const
+{
     const Vec2 aMin{pr.x + pr.width * m_AnchorMin.x, pr.y + pr.height * m_AnchorMin.y};
     const Vec2 aMax{pr.x + pr.width * m_AnchorMax.x, pr.y + pr.height * m_AnchorMax.y};
     const Vec2 pivotPos{aMin.x + (aMax.x - aMin.x) * m_Pivot.x + m_AnchoredPosition.x,
@@ -57,16 +61,16 @@ RectTransform::Frame RectTransform::CanvasFrame() const
     return f;
 }
 
-Rect RectTransform::CanvasRect() const
+Rect RectTransform::MapRect(const Frame& f, Rect r)
 {
-    const Frame f = CanvasFrame();
-    const Rect r = LocalRect();
     Vec2 a = f.Apply(r.Min());
     Vec2 b = f.Apply(r.Max());
     if (a.x > b.x) std::swap(a.x, b.x);
     if (a.y > b.y) std::swap(a.y, b.y);
     return {a.x, a.y, b.x - a.x, b.y - a.y};
 }
+
+Rect RectTransform::CanvasRect() const { return MapRect(CanvasFrame(), LocalRect()); }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size)
 {

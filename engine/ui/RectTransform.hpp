@@ -43,6 +43,12 @@ public:
         Vec2 Apply(Vec2 local) const { return {origin.x + scale.x * local.x, origin.y + scale.y * local.y}; }
     };
     Frame CanvasFrame() const;
+    // The same two answers for an element that is no canvas root, from its parent element's frame
+    // and box, for walks that go down the tree and already hold them.
+    Frame CanvasFrameIn(const Frame& parentFrame, Rect parentRect) const;
+    Rect LocalRectIn(Rect parentRect) const;
+    // A local box mapped through a frame, as a box with positive sides.
+    static Rect MapRect(const Frame& frame, Rect local);
     // The box in canvas units, and the pivot's canvas position.
     Rect CanvasRect() const;
     Vec2 CanvasPosition() const { return CanvasFrame().origin; }

@@ -1,5 +1,6 @@
 #include "engine/ui/TextLabel.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -131,8 +132,12 @@ bool TextLabel::NeedsLayout() const
 {
     if (m_Dirty) return true;
     const auto* rt = GetObject().GetComponent<RectTransform>();
-    const Rect r = rt ? rt->LocalRect() : Rect{};
-    return !(r == m_LaidOutRect) || CanvasScaleOf(GetObject()) != m_LaidOutScale || FontLibrary::Get().Generation() != m_LaidOutFonts;
+    return NeedsLayoutAt(rt ? rt->LocalRect() : Rect{}, CanvasScaleOf(GetObject()));
+}
+
+bool TextLabel::NeedsLayoutAt(Rect r, float canvasScale) const
+{
+    return m_Dirty || !(r == m_LaidOutRect) || canvasScale != m_LaidOutScale || FontLibrary::Get().Generation() != m_LaidOutFonts;
 }
 
 bool TextLabel::NeedsAppearance() const
@@ -182,6 +187,16 @@ void TextLabel::ForceMeshUpdate()
 void TextLabel::Refresh()
 {
     if (NeedsLayout()) {
+        ForceMeshUpdate();
+    } else if (NeedsAppearance()) {
+        ApplyAppearance();
+        ++m_LayoutCount;
+    }
+}
+
+void TextLabel::RefreshAt(Rect localRect, float canvasScale)
+{
+    if (NeedsLayoutAt(localRect, canvasScale)) {
         ForceMeshUpdate();
     } else if (NeedsAppearance()) {
         ApplyAppearance();
@@ -260,6 +275,29 @@ void TextLabel::PopulateMesh(std::vector<UiMeshPart>& out)
         }
         out.push_back(std::move(part));
     }
+}
+
+bool TextLabel::LocalMeshBounds(const MeshPlace& place, Rect& bounds)
+{
+    // The walk already knows the box and the canvas scale that decide whether to lay out again.
+    RefreshAt(place.localRect, place.canvasScale);
+    const TextInfo& info = m_Info;
+    bool any = false;
+    Vec2 lo, hi;
+    for (const TextSubMesh& mesh : info.subMeshes) {
+        if ((!mesh.page && !mesh.image)) continue;
+        for (const TextVertex& v : mesh.vertices) {
+            const Vec2 p = v.position.XY();
+            if (!any) {
+                lo = hi = p;
+                any = true;
+            }
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+    }
+    bounds = any ? Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y} : Rect{};
+    return true;
 }
 
 } // namespace engine

@@ -59,6 +59,8 @@ public:
     int ShapeCount() const { return m_ShapeCount; }
 
     void PopulateMesh(std::vector<UiMeshPart>& out) override;
+    // The laid-out glyphs and pictures as they stand (moved by effects or not), hidden ones included.
+    bool LocalMeshBounds(const MeshPlace& place, Rect& bounds) override;
 
     // The texture the renderer samples for an atlas page (uploaded again when the page grows).
     static TexturePtr PageTexture(const GlyphAtlasPage& page);
@@ -66,9 +68,11 @@ public:
 private:
     TextSettings CurrentSettings() const;
     bool NeedsLayout() const;
+    bool NeedsLayoutAt(Rect localRect, float canvasScale) const;
     bool NeedsAppearance() const;
     void ApplyAppearance();
     void Refresh();
+    void RefreshAt(Rect localRect, float canvasScale);
 
     std::string m_Text;
     std::string m_FontName;

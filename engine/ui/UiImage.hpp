@@ -16,6 +16,12 @@ public:
     void SetFillAmount(float amount);
 
     void PopulateMesh(std::vector<UiMeshPart>& out) override;
+    // Within its box: a fill only shortens it.
+    bool LocalMeshBounds(const MeshPlace& place, Rect& bounds) override
+    {
+        bounds = place.localRect;
+        return true;
+    }
 
 private:
     SpritePtr m_Sprite;
@@ -30,6 +36,11 @@ public:
     Rect UvRect() const { return m_UvRect; }
     void SetUvRect(Rect r) { m_UvRect = r; }
     void PopulateMesh(std::vector<UiMeshPart>& out) override;
+    bool LocalMeshBounds(const MeshPlace& place, Rect& bounds) override
+    {
+        bounds = place.localRect;
+        return true;
+    }
 
 private:
     TexturePtr m_Texture;

@@ -4,6 +4,7 @@
 
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/loc/Localization.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
@@ -93,6 +94,8 @@ CompendiumUI& CompendiumUI::Build(engine::SceneObject& parent)
         engine::SceneObject& tab = ScreenWidgets::AddBox(root, name + " tab", {0.0f, -10.0f}, kListSize);
         w.progress = &ScreenWidgets::AddText(tab, "progress", {0.0f, kListSize.y / 2.0f + 12.0f}, {kListSize.x, 14.0f}, 9.0f);
         engine::SceneObject& menuObject = ScreenWidgets::AddBox(tab, "menu", {}, kListSize);
+        // The window of the list: rows scrolled past or still below it do not show over the screen.
+        menuObject.AddComponent<engine::RectMask>();
         auto& menu = menuObject.AddComponent<OptionsMenu>();
         menu.preventClose = true;
         w.menu = &menu;
@@ -101,6 +104,7 @@ CompendiumUI& CompendiumUI::Build(engine::SceneObject& parent)
         auto& scroll = menuObject.AddComponent<CustomMenuScrollRect>();
         scroll.m_OptionsMenu = &menu;
         scroll.m_Content = &holder;
+        scroll.m_Mask = &menuObject;
         scroll.m_VisibleItemsPerPage = kVisibleRows;
         scroll.m_ItemVerticalDistance = kRowGap;
         w.scrollRect = &scroll;

@@ -5,6 +5,7 @@
 #include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/loc/Localization.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "foundation/util/Extensions.hpp"
@@ -39,6 +40,8 @@ FeatsUI& FeatsUI::Build(engine::SceneObject& parent)
     ui.m_CountText = &ScreenWidgets::AddText(root, "count", {90.0f, 110.0f}, {60.0f, 14.0f}, 9.0f);
     ui.m_PercentText = &ScreenWidgets::AddText(root, "percent", {130.0f, 110.0f}, {50.0f, 14.0f}, 9.0f);
     engine::SceneObject& menuObject = ScreenWidgets::AddBox(root, "menu", {0.0f, -10.0f}, kListSize);
+    // The window of the list: rows scrolled past or still below it do not show over the screen.
+    menuObject.AddComponent<engine::RectMask>();
     auto& menu = menuObject.AddComponent<OptionsMenu>();
     menu.preventClose = true;
     ui.m_OptionsMenu = &menu;
@@ -47,6 +50,7 @@ FeatsUI& FeatsUI::Build(engine::SceneObject& parent)
     auto& scroll = menuObject.AddComponent<CustomMenuScrollRect>();
     scroll.m_OptionsMenu = &menu;
     scroll.m_Content = &rows;
+    scroll.m_Mask = &menuObject;
     scroll.m_VisibleItemsPerPage = 5;
     scroll.m_ItemVerticalDistance = kRowGap;
     return ui;

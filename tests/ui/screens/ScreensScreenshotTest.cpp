@@ -21,6 +21,7 @@
 #include "ui/screens/DiggingLogUI.hpp"
 #include "ui/screens/FeatsUI.hpp"
 #include "ui/screens/ProfileSelectMenu.hpp"
+#include "ui/widgets/CustomMenuScrollRect.hpp"
 
 using namespace engine;
 
@@ -117,6 +118,32 @@ TEST_F(ScreensScreenshotTest, CompendiumAndFeats)
     for (int i = 0; i < 5; ++i) RunFrame(1.0 / 60.0);
     Shoot("feats.png");
     EXPECT_EQ(feats.RowCount(), 5);
+}
+
+// Every shipped buff owned and the window scrolled twelve rows down: the rows it scrolled past and
+// those below it are not drawn over the rest of the screen.
+TEST_F(ScreensScreenshotTest, CompendiumScrolledToALaterRow)
+{
+    SceneObject& o = world.CreateObject("Inventory Player 1");
+    o.SetActive(false);
+    Inventory& inventory = o.AddComponent<Inventory>();
+    inventory.SetCatalogue(ItemTable::LoadShipped());
+    o.SetActive(true);
+    for (const UpgradeItem& item : inventory.Catalogue()) {
+        if (item.m_Type == UpgradeItem::TYPE::BUFF) inventory.AddPermItem(item, false, false);
+    }
+    CompendiumUI& compendium = CompendiumUI::Build(*m_Canvas);
+    compendium.GetObject().SetActive(true);
+    while (compendium.IsPopulating()) RunFrame(1.0 / 60.0);
+    ASSERT_GT(compendium.RowCount(CompendiumUI::BUFFS), 20);
+    CustomMenuScrollRect& window = *compendium.m_Categories[CompendiumUI::BUFFS].scrollRect;
+    for (int row = 1; row <= 12; ++row) window.SetIndex(row, true, true);
+    const Image shot = Shoot("compendium_scrolled.png");
+    // The icons' white frames run down the column at x 208: inside the window (y 110 to 470 of the
+    // 540-pixel shot), not above it over the counts nor below it.
+    EXPECT_GT(shot.PixelAt(208, 140).r, 0.9f) << "the window's first row";
+    EXPECT_LT(shot.PixelAt(208, 60).r, 0.5f) << "a row scrolled past shows over the counts";
+    EXPECT_LT(shot.PixelAt(208, 500).r, 0.5f) << "a row below the window shows";
 }
 
 TEST_F(ScreensScreenshotTest, CreditsDiggingLog)
