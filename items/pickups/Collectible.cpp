@@ -286,6 +286,8 @@ float HorizontalSpeed(HorDirection direction, float defaultHorVel)
 }
 
 
+constexpr float kPickupGravityScale = 60.0f;
+
 struct PickupValues {
     Collectible::TYPE type = Collectible::TYPE::GEM;
     int value = 0;
@@ -325,6 +327,8 @@ void BuildPickup(engine::SceneObject& root, const engine::Value& v, std::string_
     const bool big = v["big"].AsBool();
     auto& body = root.AddComponent<engine::Rigidbody>();
     body.SetFreezeRotation(true);
+    // Thrown pickups fall as the follow items and walkers do, so a spill arcs back down and lands.
+    body.SetGravityScale(v["gravityScale"].AsFloat(kPickupGravityScale));
     auto& box = root.AddComponent<engine::BoxCollider>();
     box.SetSize(big ? engine::Vec2{14.0f, 14.0f} : engine::Vec2{6.0f, 6.0f});
     engine::SceneObject& trigger = root.CreateChild("trigger");
