@@ -292,6 +292,9 @@ bool Enemy::TakeHit(bool bopped, float damage, Projectile* projectile, Player* p
     StageController* stage = StageController::Instance();
     Player* stageHero = stage ? stage->m_Player : nullptr;
     if (m_HasBeenHitInThisFrame) return false;
+    // The lethal blow is struck: while the body is pushed to its death, a stone or a blast that
+    // touches it would restart the push and take the kill (and its drops) from whoever made it.
+    if (m_Health <= 0.0f && IsPushed() && !m_IsDead && !m_PreventDeath) return false;
     if (m_IsBoss && stageHero && heroLink.IsDeadAndPreventingBossDeath(*stageHero)) return false;
 
     m_HasBeenHitInThisFrame = true;
