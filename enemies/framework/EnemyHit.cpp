@@ -352,9 +352,11 @@ bool Enemy::TakeHit(bool bopped, float damage, Projectile* projectile, Player* p
         if (!frozen && !m_GetsHurtWhenBopped) return false;
     } else {
         if (!lethal && !quiet) PlaySound(m_HitSoundName, kSoundVolume, m_HitSoundPriority);
-        const engine::SceneObject* reference = m_LastPlayerHitting ? &m_LastPlayerHitting->GetObject()
-                                               : stageHero         ? &stageHero->GetObject()
-                                                                   : nullptr;
+        // A thrown stone pushes the enemy away from where it struck, not from the hero.
+        const engine::SceneObject* reference = projectile           ? &projectile->GetObject()
+                                               : m_LastPlayerHitting ? &m_LastPlayerHitting->GetObject()
+                                               : stageHero           ? &stageHero->GetObject()
+                                                                     : nullptr;
         if (reference) {
             m_PushedDirection = GetObject().Position().x > reference->Position().x ? HOR_DIRECTION::RIGHT
                                                                                     : HOR_DIRECTION::LEFT;
@@ -385,7 +387,8 @@ bool Enemy::TakeHit(bool bopped, float damage, Projectile* projectile, Player* p
     if (applies) {
         m_LogicDelayTimer = 0;
         m_Health -= data.damage;
-        if (playerHitting || isFromPlayer || (doDamage && doDamage->m_IsFromPlayer)) {
+        // A stone's hit counts for the hero's combo as his own hits do.
+        if (playerHitting || isFromPlayer || projectile || (doDamage && doDamage->m_IsFromPlayer)) {
             EnemyGearHooks::Get().heroHitEnemy(m_Health <= 0.0f);
         }
         if (playerHitting && bopped) ++playerHitting->ConsecutiveBops;

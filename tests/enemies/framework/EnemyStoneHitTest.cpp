@@ -104,4 +104,45 @@ TEST_F(EnemyStoneHitTest, AHitOnABodyPushedToItsDeathLeavesTheKillToTheFirstBlow
         EXPECT_FALSE(body) << "gone once dead";
     }
 }
+
+// A stone's hit pushes the enemy away from the stone, whichever side the hero stands on, and counts
+// for the hero's combo as his swing does; a hit from no one's source does not count.
+TEST_F(EnemyStoneHitTest, AStonesHitPushesAwayFromTheStoneAndCountsForTheCombo)
+{
+    engine::SceneObject& heroObject = world.CreateObject("EnemyStoneHitTest hero");
+    Player& hero = heroObject.AddComponent<Player>();
+    stage.m_Player = &hero;
+    std::vector<bool> combo;
+    const auto savedCombo = EnemyGearHooks::Get().heroHitEnemy;
+    EnemyGearHooks::Get().heroHitEnemy = [&combo](bool killed) { combo.push_back(killed); };
+    using D = Enemy::HOR_DIRECTION;
+    const struct {
+        const char* what;
+        float stoneDx;   // the stone's side of the enemy; 0: no stone
+        float heroDx;
+        D pushed;
+        size_t counted;
+    } cases[] = {
+        {"stone on the left, hero on the right", -20.0f, 30.0f, D::RIGHT, 1},
+        {"stone on the right, hero on the left", 20.0f, -30.0f, D::LEFT, 1},
+        {"no stone, hero on the right", 0.0f, 30.0f, D::LEFT, 0},
+    };
+    float x = 0.0f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        x += 200.0f;
+        combo.clear();
+        Enemy& enemy = MakeStartedEnemy("EnemyStoneHitTest pushed", 5.0f, {x, 160.0f, 0.0f});
+        enemy.m_KnockbackValue = 1.0f;
+        heroObject.SetPosition({x + c.heroDx, 160.0f, 0.0f});
+        Projectile* stone = c.stoneDx != 0.0f ? &FlyingStone({x + c.stoneDx, 200.0f, 0.0f}, {}) : nullptr;
+        enemy.TakeHit(false, 1.0f, stone, nullptr, false, false, false, nullptr, nullptr);
+        EXPECT_FLOAT_EQ(enemy.m_Health, 4.0f);
+        EXPECT_EQ(enemy.m_PushedDirection, c.pushed);
+        EXPECT_EQ(combo.size(), c.counted);
+        StepFixed();
+    }
+    EnemyGearHooks::Get().heroHitEnemy = savedCombo;
+    stage.m_Player = nullptr;
+}
 }   // namespace
