@@ -6,6 +6,7 @@
 
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
 #include "engine/core/Xml.hpp"
@@ -15,6 +16,8 @@
 #include "engine/render/Camera.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/assets/AssetCatalogue.hpp"
+#include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "gear/FlyingFamiliar.hpp"
 #include "gear/PlayerFamiliarManager.hpp"
@@ -414,6 +417,14 @@ void RegisterHeroRoomScene(const RoomBuildOptions& options)
         if (input) {
             input->m_InGame = true;
             input->SetControlType(PlayerInput::CONTROL_TYPE::KEYS);   // as on desktop
+        }
+        // The room's run starts from the generator as the program's start left it, as a stage starts
+        // from its seed: the shared pool makes its stock before, and what its objects do when first
+        // switched on is no part of the run.
+        if (AssetCatalogue::Instance()) {
+            const engine::RandomState run = engine::Random::GetState();
+            ObjectPool::GetSharedInstance(options.theme);
+            engine::Random::SetState(run);
         }
         Level* level = BuildRoom(scene, options);
         if (!level) {

@@ -12,6 +12,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "foundation/assets/AssetCatalogue.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/links/StageLink.hpp"
@@ -388,6 +389,9 @@ void StageController::CreateStage()
     session.well = LevelGenerator::NextWellParameters;
     session.stageCountInRun = GameSessionController::StageCountInRun;
     session.gameReset = GameSessionController::GameReset;
+    // The shared pool makes its stock before the stage seeds the run's generator, so whatever its
+    // objects do when first switched on draws nothing of the run.
+    if (AssetCatalogue::Instance()) ObjectPool::GetSharedInstance(session.theme);
     RunStageCreation();
     PlaceCarriedHero();
     GameSessionController::GameReset = false;

@@ -292,6 +292,9 @@ bool Enemy::TakeHit(bool bopped, float damage, Projectile* projectile, Player* p
     StageController* stage = StageController::Instance();
     Player* stageHero = stage ? stage->m_Player : nullptr;
     if (m_HasBeenHitInThisFrame) return false;
+    // The lethal blow is struck: while the body is pushed to its death, a stone or a blast that
+    // touches it would restart the push and take the kill (and its drops) from whoever made it.
+    if (m_Health <= 0.0f && IsPushed() && !m_IsDead && !m_PreventDeath) return false;
     if (m_IsBoss && stageHero && heroLink.IsDeadAndPreventingBossDeath(*stageHero)) return false;
 
     m_HasBeenHitInThisFrame = true;
@@ -349,9 +352,11 @@ bool Enemy::TakeHit(bool bopped, float damage, Projectile* projectile, Player* p
         if (!frozen && !m_GetsHurtWhenBopped) return false;
     } else {
         if (!lethal && !quiet) PlaySound(m_HitSoundName, kSoundVolume, m_HitSoundPriority);
-        const engine::SceneObject* reference = m_LastPlayerHitting ? &m_LastPlayerHitting->GetObject()
-                                               : stageHero         ? &stageHero->GetObject()
-                                                                   : nullptr;
+        // A thrown stone pushes the enemy away from where it struck, not from the hero.
+        const engine::SceneObject* reference = projectile           ? &projectile->GetObject()
+                                               : m_LastPlayerHitting ? &m_LastPlayerHitting->GetObject()
+                                               : stageHero           ? &stageHero->GetObject()
+                                                                     : nullptr;
         if (reference) {
             m_PushedDirection = GetObject().Position().x > reference->Position().x ? HOR_DIRECTION::RIGHT
                                                                                     : HOR_DIRECTION::LEFT;
@@ -382,7 +387,8 @@ bool Enemy::TakeHit(bool bopped, float damage, Projectile* projectile, Player* p
     if (applies) {
         m_LogicDelayTimer = 0;
         m_Health -= data.damage;
-        if (playerHitting || isFromPlayer || (doDamage && doDamage->m_IsFromPlayer)) {
+        // A stone's hit counts for the hero's combo as his own hits do.
+        if (playerHitting || isFromPlayer || projectile || (doDamage && doDamage->m_IsFromPlayer)) {
             EnemyGearHooks::Get().heroHitEnemy(m_Health <= 0.0f);
         }
         if (playerHitting && bopped) ++playerHitting->ConsecutiveBops;

@@ -37,7 +37,9 @@ void ObjectPool::RegisterTemplate()
 
 void ObjectPool::SetReferenceCleaner(ReferenceCleaner cleaner) { Cleaner() = std::move(cleaner); }
 
-ObjectPool* ObjectPool::GetSharedInstance()
+ObjectPool* ObjectPool::GetSharedInstance() { return GetSharedInstance(StageLink::Theme()); }
+
+ObjectPool* ObjectPool::GetSharedInstance(ThemeId theme)
 {
     if (ObjectPool* pool = s_Instance.Get()) return pool;
     AssetCatalogue* catalogue = AssetCatalogue::Instance();
@@ -58,7 +60,7 @@ ObjectPool* ObjectPool::GetSharedInstance()
         if (obj) engine::Destroy(obj);
         return nullptr;
     }
-    pool->Init(StageLink::Theme());
+    pool->Init(theme);
     s_Instance = pool;
     engine::World::Get().DontDestroyOnLoad(*obj);
     return pool;
@@ -110,7 +112,9 @@ void ObjectPool::PopulateObjectPrefsFromThemeCatalogue(const ThemeCatalogue& the
     object_prefs.insert(object_prefs.end(), prefs.begin(), prefs.end());
 }
 
-void ObjectPool::AddPrefToPool(const OBJECT_PREF& pref)
+void ObjectPool::AddPrefToPool(const OBJECT_PREF& pref) { AddPrefToPool(pref, true); }
+
+void ObjectPool::AddPrefToPool(const OBJECT_PREF& pref, bool wakeStock)
 {
     engine::SceneObject& self = GetObject();
     const bool ensured = FindEnsuredPref(pref.name) != nullptr;
@@ -123,7 +127,9 @@ void ObjectPool::AddPrefToPool(const OBJECT_PREF& pref)
         POOL pool{key, pref.name, pref.expandPool || DEBUG_EMPTY_POOL, {}};
         if (!DEBUG_EMPTY_POOL) {
             for (int i = 0; i < pref.total; ++i) {
-                engine::SceneObject* obj = engine::Templates::TryInstantiate(pref.obj_pref[v], self.Position(), &self);
+                engine::SceneObject* obj =
+                    wakeStock ? engine::Templates::TryInstantiate(pref.obj_pref[v], self.Position(), &self)
+                              : engine::Templates::TryInstantiateInactive(pref.obj_pref[v], self.Position(), &self);
                 if (!obj) break;   // a missing template was logged; the pool stays short
                 obj->SetName(key);
                 obj->SetActive(false);
@@ -140,7 +146,7 @@ void ObjectPool::AddPrefToPool(const OBJECT_PREF& pref)
 void ObjectPool::EnsurePrefInPool(const OBJECT_PREF& pref)
 {
     if (pref.obj_pref.empty() || HasPool(pref.name)) return;
-    AddPrefToPool(pref);
+    AddPrefToPool(pref, false);
     m_EnsuredPrefs.push_back(pref);
 }
 

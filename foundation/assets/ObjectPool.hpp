@@ -36,6 +36,8 @@ public:
     // The shared pool, built on first use (and after it was destroyed) from the catalogue's
     // "Object Pool" template for the current theme. nullptr (logged) when it cannot be built.
     static ObjectPool* GetSharedInstance();
+    // As GetSharedInstance, but a pool built now is built for theme (a stage about to begin).
+    static ObjectPool* GetSharedInstance(ThemeId theme);
     // The shared pool if one exists; never builds one.
     static ObjectPool* Instance() { return s_Instance.Get(); }
 
@@ -52,7 +54,8 @@ public:
     void AddPrefToPool(const OBJECT_PREF& pref);
     // Builds the entry when no pool of that name exists yet (a system that can run in any theme
     // asks for a piece only some themes' catalogues pool). A catalogue bringing the same entry later
-    // finds it built and keeps it without complaint.
+    // finds it built and keeps it without complaint. Its stock is made switched off and first wakes
+    // when handed out: a pool built mid-stage never runs enabling code the stage did not ask for.
     void EnsurePrefInPool(const OBJECT_PREF& pref);
     bool HasPool(std::string_view name, int index = 0) const;
 
@@ -90,6 +93,9 @@ private:
     engine::SceneObject* InstantiateVariant(std::string_view name, int index, engine::Vec3 pos,
                                             engine::SceneObject* parent);
     void FinishHandOut(engine::SceneObject& obj, engine::SceneObject* parent, bool flippedX);
+    // wakeStock: each stock instance is made live and switched off (a catalogue's fill, before a
+    // stage begins); otherwise it is made switched off and first wakes when handed out.
+    void AddPrefToPool(const OBJECT_PREF& pref, bool wakeStock);
 
     static inline engine::Handle<ObjectPool> s_Instance;
     int32_t m_LastTagFilter = -1;

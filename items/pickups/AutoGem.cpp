@@ -252,11 +252,9 @@ void AutoPotion::OnEnable()
     m_CollectTimer = 5;
     GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::POTIONS_SPAWNED, 1);
     GeneratorLinks::CollectData(GeneratorLinks::DataCollectId::POTIONS_COLLECTED, 1);
-    // The pool enables each potion once while making its stock, after the stage has seeded the run's
-    // generator, so the burst stays on the system generator until only a hand-out draws it.
-    static engine::SystemRandom s_Burst(61);
-    const float x = static_cast<float>(s_Burst.Next(160) - 80);
-    const float y = static_cast<float>(80 + s_Burst.Next(80));
+    // The burst: across, then up.
+    const float x = static_cast<float>(engine::Random::Range(-80, 80));
+    const float y = static_cast<float>(engine::Random::Range(80, 160));
     if (m_Body) m_Body->SetVelocity({x, y});
 }
 

@@ -286,6 +286,8 @@ float HorizontalSpeed(HorDirection direction, float defaultHorVel)
 }
 
 
+constexpr float kPickupGravityScale = 60.0f;
+
 struct PickupValues {
     Collectible::TYPE type = Collectible::TYPE::GEM;
     int value = 0;
@@ -325,6 +327,8 @@ void BuildPickup(engine::SceneObject& root, const engine::Value& v, std::string_
     const bool big = v["big"].AsBool();
     auto& body = root.AddComponent<engine::Rigidbody>();
     body.SetFreezeRotation(true);
+    // Thrown pickups fall as the follow items and walkers do, so a spill arcs back down and lands.
+    body.SetGravityScale(v["gravityScale"].AsFloat(kPickupGravityScale));
     auto& box = root.AddComponent<engine::BoxCollider>();
     box.SetSize(big ? engine::Vec2{14.0f, 14.0f} : engine::Vec2{6.0f, 6.0f});
     engine::SceneObject& trigger = root.CreateChild("trigger");
@@ -463,13 +467,12 @@ void Collectible::FindReferences()
 void Collectible::OnAwake()
 {
     FindReferences();
-    // Which pickup draws over which. A pickup placed by a level draws it from the global generator,
-    // as part of the level's build; the pool's stock (made before a stage seeds the generator) and
-    // the pickups the spawn functions make draw a cosmetic one.
-    static engine::SystemRandom s_StockOrder(7);
-    const engine::SceneObject* parent = GetObject().Parent();
-    const bool stock = s_MakingThrownPickup || (parent && parent->GetComponent<ObjectPool>());
-    const int order = stock ? s_StockOrder.Next(kSpriteOrders) : engine::Random::Range(0, kSpriteOrders);
+    // Which pickup draws over which, drawn on the run's generator when the pickup is made: by a
+    // level's build, or by the pool's fill (before the stage seeds the run). One the spawn functions
+    // make because the pool had none ready draws a cosmetic one, so their fixed order of draws holds
+    // either way.
+    static engine::SystemRandom s_ThrownOrder(7);
+    const int order = s_MakingThrownPickup ? s_ThrownOrder.Next(kSpriteOrders) : engine::Random::Range(0, kSpriteOrders);
     if (m_SpriteRenderer) m_SpriteRenderer->SetSortingOrder(order);
 }
 

@@ -34,6 +34,8 @@
 #include "terrain/TileGrid.hpp"
 #include "foundation/links/LinkLedger.hpp"
 #include "TestPaths.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 
 namespace {
 
@@ -168,6 +170,71 @@ TEST_F(StageGenerationTest, StageStartSeedsTheGeneratorFromTheRunSeed)
     case engine::DrawKind::INSIDE_UNIT_CIRCLE: replayed = engine::Random::InsideUnitCircle().x; break;
     }
     EXPECT_EQ(replayed, first.result);
+}
+
+namespace {
+// A pooled effect that draws on the run's generator whenever it is switched on.
+struct StageGenerationTestDrawsOnEnable : engine::Component {
+    static inline int enabled = 0;
+    void OnEnable() override
+    {
+        ++enabled;
+        (void)engine::Random::Range(0, 1000);
+    }
+};
+} // namespace
+
+// A stage made as the game makes it first has the shared pool make its stock, then seeds the run's
+// generator: the stock's enabling draws come before the seed and the run's sequence is the seed's own.
+TEST_F(StageGenerationTest, TheSharedPoolFillsBeforeTheStageSeedsTheRun)
+{
+    engine::Templates::Register("t stage draws on enable", [](engine::SceneObject& root, const engine::Value&) {
+        root.AddComponent<StageGenerationTestDrawsOnEnable>();
+    });
+    pooltest::PoolScope pools(
+        pooltest::PoolScope::Entries{R"({"name": "stage probe", "total": 3, "expandPool": false, "variants": ["t stage draws on enable"]})"},
+        world, env.UserDir());
+    ASSERT_NE(pools.pool, nullptr);
+    // The pool of the last stage went with its fade.
+    engine::Destroy(&pools.pool->GetObject());
+    RunFrame(0.02);
+    ASSERT_EQ(ObjectPool::Instance(), nullptr);
+
+    struct SeedBack {
+        ~SeedBack() { GameSessionController::DebugSeed = 0; }
+    } seedBack;
+    GameSessionController::DebugSeed = 3;
+    StageController::Theme = ThemeId::MUSHROOM;
+    StageController::Stage = 2;
+    LevelContentData::Instance = LevelContentData::ProcessData(kGenerationRooms);
+    StageController& controller = world.CreateObject("Stage Controller").AddComponent<StageController>();
+    controller.m_LevelContext.m_LevelsFolder = kGenerationRooms;
+    StageGenerationTestDrawsOnEnable::enabled = 0;
+    std::vector<engine::DrawRecord> draws;
+    {
+        engine::RandomDrawRecorder recorder;
+        controller.CreateStage();
+        draws = recorder.Draws();
+    }
+    ASSERT_NE(ObjectPool::Instance(), nullptr);
+    ASSERT_EQ(StageGenerationTestDrawsOnEnable::enabled, 3) << "the stock woke while the stage was made";
+    ASSERT_GT(draws.size(), 8u);
+    // After the stock's three draws, the sequence a generator seeded with the stage seed alone makes.
+    engine::Random::InitState(StageController::StageSeed(3, ThemeId::MUSHROOM, 2));
+    for (size_t i = 3; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        const engine::DrawRecord& d = draws[i];
+        double replayed = 0.0;
+        switch (d.kind) {
+        case engine::DrawKind::RANGE_INT: replayed = engine::Random::Range(static_cast<int>(d.a), static_cast<int>(d.b)); break;
+        case engine::DrawKind::RANGE_FLOAT:
+            replayed = engine::Random::Range(static_cast<float>(d.a), static_cast<float>(d.b));
+            break;
+        case engine::DrawKind::VALUE: replayed = engine::Random::Value(); break;
+        case engine::DrawKind::INSIDE_UNIT_CIRCLE: replayed = engine::Random::InsideUnitCircle().x; break;
+        }
+        EXPECT_EQ(replayed, d.result);
+    }
 }
 
 // The run's start is stored at once: a run quit in its first stage is still a started run.

@@ -358,12 +358,10 @@ void IceWandTrail::SetLayering(std::string_view layer, int order)
 
 void IceWandTrail::OnEnable()
 {
-    // The system generator for now: the pool enables every crumb it makes in advance, and its fill can
-    // come after the run seed, where these draws would shift the run's own.
     if (body) {
-        const int mass = Utilities::srand(kCrumbMassMin, kCrumbMassMax);
+        const int mass = engine::Random::Range(kCrumbMassMin, kCrumbMassMax);
         body->SetMass(static_cast<float>(mass));
-        const int spin = Utilities::srand(kCrumbSpinMin, kCrumbSpinMax);
+        const int spin = engine::Random::Range(kCrumbSpinMin, kCrumbSpinMax);
         body->SetAngularVelocity(static_cast<float>(spin));
     }
     if (spriteRenderer) spriteRenderer->SetColor(engine::Color::White());

@@ -345,3 +345,47 @@ TEST_F(ObjectPoolTest, AnEntryBuiltOnRequestGrowsAndMeetsItsCatalogueQuietly)
     pool->AddPrefToPool({"death puff", 1, true, -1, {"t death puff"}});
     EXPECT_TRUE(log.Contains("is already built"));
 }
+
+namespace {
+// A pooled object that draws on the run's generator each time it is switched on.
+struct ObjectPoolTestDrawsOnEnable : engine::Component {
+    static inline int woken = 0;
+    static inline int enabled = 0;
+    void OnAwake() override { ++woken; }
+    void OnEnable() override
+    {
+        ++enabled;
+        (void)engine::Random::Range(0, 100);
+    }
+};
+} // namespace
+
+// A stock built on request mid-stage is made switched off: nothing in it wakes or draws until it is
+// handed out, and each hand-out then makes its one draw. A catalogue's fill still wakes its stock once.
+TEST_F(ObjectPoolTest, AStockBuiltOnRequestDrawsNothingUntilHandedOut)
+{
+    engine::Templates::Register("t draws on enable",
+                                [](engine::SceneObject& root, const engine::Value&) { root.AddComponent<ObjectPoolTestDrawsOnEnable>(); });
+    ObjectPoolTestDrawsOnEnable::woken = ObjectPoolTestDrawsOnEnable::enabled = 0;
+    engine::RandomDrawRecorder draws;
+    pool->EnsurePrefInPool({"drawing spark", 3, false, -1, {"t draws on enable"}});
+    ASSERT_EQ(Live("drawing spark0").size(), 3u);
+    EXPECT_EQ(draws.Count(), 0) << "the fill must leave the run's sequence alone";
+    EXPECT_EQ(ObjectPoolTestDrawsOnEnable::woken, 0);
+    EXPECT_EQ(ObjectPoolTestDrawsOnEnable::enabled, 0);
+    for (engine::SceneObject* o : Live("drawing spark0")) EXPECT_FALSE(o->ActiveSelf());
+
+    engine::SceneObject* first = pool->Create("drawing spark", 0, Vec3{});
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(draws.Count(), 1);
+    EXPECT_EQ(ObjectPoolTestDrawsOnEnable::woken, 1);
+    pool->Remove(*first);
+    EXPECT_NE(pool->Create("drawing spark", 0, Vec3{}), nullptr);
+    EXPECT_EQ(draws.Count(), 2) << "one draw per hand-out";
+    EXPECT_EQ(ObjectPoolTestDrawsOnEnable::woken, 1);
+
+    draws.Clear();
+    pool->AddPrefToPool({"woken spark", 2, false, -1, {"t draws on enable"}});
+    EXPECT_EQ(ObjectPoolTestDrawsOnEnable::woken, 3) << "a catalogue's stock wakes once while the pool is made";
+    for (engine::SceneObject* o : Live("woken spark0")) EXPECT_FALSE(o->ActiveSelf());
+}

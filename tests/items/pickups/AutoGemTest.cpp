@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "items/ItemsTestSupport.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/core/Templates.hpp"
 #include "items/armour/ChanceSuitEffects.hpp"
 #include "items/Modifiers.hpp"
 #include "items/pickups/AutoGem.hpp"
@@ -146,6 +148,32 @@ TEST_F(AutoGemTest, AnAutoPotionAddsOneMagicAfterItsFlash)
     StepFixed();
     EXPECT_EQ(relic->MagicPoints(), 3);
     EXPECT_FALSE(potion.GetObject().ActiveSelf());
+}
+
+// Each time a potion bursts out it draws its speed on the run's generator, across (-80..79) then up
+// (80..159), and flies at it.
+TEST_F(AutoGemTest, APotionBurstsAtTwoRunDrawsEachTimeItIsEnabled)
+{
+    engine::SceneObject& object = *engine::Templates::TryInstantiateInactive(AutoPotion::kPool);
+    engine::RandomDrawRecorder draws;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        draws.Clear();
+        object.SetActive(true);
+        ASSERT_EQ(draws.Count(), 2);
+        const engine::DrawRecord& across = draws.Draws()[0];
+        const engine::DrawRecord& up = draws.Draws()[1];
+        EXPECT_EQ(across.kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(across.a, -80);
+        EXPECT_EQ(across.b, 80);
+        EXPECT_EQ(up.kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(up.a, 80);
+        EXPECT_EQ(up.b, 160);
+        const engine::Vec2 v = object.GetComponent<engine::Rigidbody>()->Velocity();
+        EXPECT_FLOAT_EQ(v.x, static_cast<float>(across.result));
+        EXPECT_FLOAT_EQ(v.y, static_cast<float>(up.result));
+        object.SetActive(false);
+    }
 }
 
 } // namespace

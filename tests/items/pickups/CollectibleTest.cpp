@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <numeric>
 
 #include "items/ItemsTestSupport.hpp"
@@ -11,8 +13,8 @@
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "engine/render/Camera.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "items/pickups/Collectible.hpp"
 #include "items/ItemsInstall.hpp"
@@ -197,6 +199,35 @@ TEST_F(CollectibleTest, GemsDugOutOfDirtFallFreeAndAreCollected)
     EXPECT_TRUE(gem.m_Collected);
     EXPECT_EQ(StageController::GoldInRun, 5);
     EXPECT_EQ(canvas.goldTexts, std::vector<int>{5});
+}
+
+// A gem sprung into the air arcs up and falls back down to land on the floor, rather than hanging
+// where it was thrown.
+TEST_F(CollectibleTest, ASprungGemFallsBackAndLands)
+{
+    engine::SceneObject& floor = world.CreateObject("floor");
+    floor.SetPosition(engine::Vec3{0.0f, -58.0f, 0.0f});
+    floor.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+    floor.AddComponent<engine::BoxCollider>().SetSize(engine::Vec2{400.0f, 20.0f});
+    StageController::Stage = 1;
+    const engine::Vec3 from{0.0f, -40.0f, 0.0f};   // 8 over the floor's top
+    Collectible::SpawnGems(5, from, HorDirection::NONE, 200.0f, 250.0f, 5, 0, false, 0.0f);
+    Collectible* gem = nullptr;
+    for (engine::SceneObject* root : world.ActiveScene().RootObjects()) {
+        Collectible* c = root->GetComponent<Collectible>();
+        if (c && root->ActiveInHierarchy()) gem = c;
+    }
+    ASSERT_NE(gem, nullptr);
+    float highest = from.y;
+    for (int i = 0; i < 100; ++i) {
+        StepFixed();
+        highest = std::max(highest, gem->GetObject().Position().y);
+    }
+    EXPECT_GT(highest, from.y + 30.0f) << "it rises first";
+    const float y = gem->GetObject().Position().y;
+    EXPECT_LT(y, from.y) << "it came back down";
+    EXPECT_GT(y, -48.5f) << "onto the floor, not through it";
+    EXPECT_NEAR(gem->Body()->Velocity().y, 0.0f, 1.0f) << "and lies there";
 }
 
 // The dig that cuts its dirt frees the pickup there and then, with its three draws in the dig's

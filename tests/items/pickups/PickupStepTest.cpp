@@ -62,8 +62,8 @@ protected:
     }
 };
 
-// A pickup placed by a level draws its draw order from the global generator when it is made; the
-// pool's stock does not (it is made before a stage seeds the generator).
+// A pickup draws its draw order from the global generator when it is made, placed by a level or made
+// as the pool's stock (the pool fills before a stage seeds the generator).
 TEST_F(PickupStepTest, APlacedPickupDrawsItsDrawOrderFromTheGlobalGenerator)
 {
     struct Case {
@@ -71,7 +71,7 @@ TEST_F(PickupStepTest, APlacedPickupDrawsItsDrawOrderFromTheGlobalGenerator)
         bool underPool;
         int draws;
     };
-    const Case cases[] = {{"placed by a level", false, 1}, {"the pool's stock", true, 0}};
+    const Case cases[] = {{"placed by a level", false, 1}, {"the pool's stock", true, 1}};
     engine::SceneObject& pool = world.CreateObject("Object Pool");
     pool.AddComponent<ObjectPool>();
     for (const Case& c : cases) {

@@ -353,7 +353,8 @@ TEST_F(IceSpellTest, TheTrailDrawsOnTheRunGeneratorInOrder)
     (void)spell;
 }
 
-// Each time a crumb is enabled it takes a mass of 40..59 and a spin of -15..14, and makes no run draw.
+// Each time a crumb is enabled it draws its mass (40..59), then its spin (-15..14), on the run's
+// generator, and takes them.
 TEST_F(IceSpellTest, ACrumbTakesItsMassAndSpinEachTimeItIsEnabled)
 {
     engine::SceneObject& object = world.CreateObject("ice crumb");
@@ -365,16 +366,19 @@ TEST_F(IceSpellTest, ACrumbTakesItsMassAndSpinEachTimeItIsEnabled)
         SCOPED_TRACE(round);
         crumb.body->SetMass(1.0f);
         crumb.body->SetAngularVelocity(100.0f);
+        draws.Clear();
         object.SetActive(true);
-        const float mass = crumb.body->Mass();
-        const float spin = crumb.body->AngularVelocity();
-        EXPECT_GE(mass, 40.0f);
-        EXPECT_LE(mass, 59.0f);
-        EXPECT_EQ(mass, std::floor(mass));
-        EXPECT_GE(spin, -15.0f);
-        EXPECT_LE(spin, 14.0f);
-        EXPECT_NEAR(spin, std::round(spin), 1e-3f) << "whole degrees per second";
+        ASSERT_EQ(draws.Count(), 2);
+        const engine::DrawRecord& mass = draws.Draws()[0];
+        const engine::DrawRecord& spin = draws.Draws()[1];
+        EXPECT_EQ(mass.kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(mass.a, 40);
+        EXPECT_EQ(mass.b, 60);
+        EXPECT_EQ(spin.kind, engine::DrawKind::RANGE_INT);
+        EXPECT_EQ(spin.a, -15);
+        EXPECT_EQ(spin.b, 15);
+        EXPECT_EQ(crumb.body->Mass(), static_cast<float>(mass.result));
+        EXPECT_NEAR(crumb.body->AngularVelocity(), static_cast<float>(spin.result), 1e-3f) << "whole degrees per second";
         object.SetActive(false);
     }
-    EXPECT_EQ(draws.Count(), 0) << "the pool's fill must not shift the run";
 }
