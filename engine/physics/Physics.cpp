@@ -149,6 +149,14 @@ void ContactListenerImpl::PreSolve(b2Contact* contact, const b2Manifold*)
         contact->SetEnabled(false);
         return;
     }
+    if (m_Impl.inTimedStep && !m_Impl.touchingThisStep.insert(contact).second) {
+        // A second look within the step comes from the time-of-impact pass: only continuous bodies
+        // sub-step against what they already touch.
+        if (!contact->GetFixtureA()->GetBody()->IsBullet() && !contact->GetFixtureB()->GetBody()->IsBullet()) {
+            contact->SetEnabled(false);
+            return;
+        }
+    }
     Collider* ca = ColliderOf(contact->GetFixtureA());
     Collider* cb = ColliderOf(contact->GetFixtureB());
     if (!ca || !cb) return;
@@ -170,7 +178,11 @@ void ContactListenerImpl::PreSolve(b2Contact* contact, const b2Manifold*)
     }
 }
 
-void ContactListenerImpl::EndContact(b2Contact* contact) { m_Impl.passingThrough.erase(contact); }
+void ContactListenerImpl::EndContact(b2Contact* contact)
+{
+    m_Impl.passingThrough.erase(contact);
+    m_Impl.touchingThisStep.erase(contact);   // its memory may hold a new contact before the step ends
+}
 
 // ---------------------------------------------------------------- Impl
 
@@ -1202,7 +1214,10 @@ void Physics::OnPhysicsStep(double dt)
     if (!(step > 0.0f)) return;
     m.lastDt = step;
     m.SyncIn(step);
+    m.touchingThisStep.clear();
+    m.inTimedStep = true;
     m.world->Step(step, m_Config.velocityIterations, m_Config.positionIterations);
+    m.inTimedStep = false;
     m.SyncOut();
     // Refresh the contacts at the final positions, so notices describe where bodies are now.
     m.world->Step(0.0f, m_Config.velocityIterations, m_Config.positionIterations);
