@@ -234,6 +234,9 @@ private:
     Level* OwnLevel() const;
     bool Playing(std::string_view name) const;
     void StartMove();
+    void StartMoveWithKnownTargets();
+    // Target centres of the other worms among the enemies of the worm's level.
+    std::vector<Int2> OtherTargets() const;
     void MoveStep();
     void TurnStep();
     void Turn(DIRECTION next, DIRECTION old);
@@ -248,4 +251,6 @@ private:
     bool m_Started = false;
     // The running move began while building: it keeps the building speed and no frame waits.
     bool m_BuildingMove = false;
+    std::vector<Int2> m_OtherTargets;
+    bool m_OtherTargetsKnown = false;
 };

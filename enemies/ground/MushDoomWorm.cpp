@@ -172,17 +172,29 @@ bool MushDoom::NextTileIsAvailable(DIRECTION next)
     a.grid = level ? level->FrontGrid() : nullptr;
     a.levelHeightTiles = level ? level->m_Height : 0;
     a.activeSteps = m_ActiveTimer;
-    if (StageController* stage = StageController::Instance(); stage && level) {
-        for (IStageEnemy* enemy : stage->GetEnemiesInLevel(level, true)) {
-            const MushDoom* other = enemy->EnemyComponent().GetObject().GetComponent<MushDoom>();
-            if (other && other != this) a.otherTargets.push_back({other->xTarget, other->yTarget});
-        }
+    if (m_OtherTargetsKnown) {
+        a.otherTargets = m_OtherTargets;
+    } else {
+        a.otherTargets = OtherTargets();
     }
     Int2 target{xTarget, yTarget};
     const bool ok = MushDoomRules::NextTileIsAvailable(a, TilePosition(), next, m_Direction, target);
     xTarget = target.x;
     yTarget = target.y;
     return ok;
+}
+
+std::vector<Int2> MushDoom::OtherTargets() const
+{
+    std::vector<Int2> targets;
+    Level* level = OwnLevel();
+    StageController* stage = StageController::Instance();
+    if (!stage || !level) return targets;
+    for (IStageEnemy* enemy : stage->GetEnemiesInLevel(level, true)) {
+        const MushDoom* other = enemy->EnemyComponent().GetObject().GetComponent<MushDoom>();
+        if (other && other != this) targets.push_back({other->xTarget, other->yTarget});
+    }
+    return targets;
 }
 
 // ---- The step ----
@@ -253,6 +265,15 @@ void MushDoom::PhysicsUpdate()
 }
 
 void MushDoom::StartMove()
+{
+    // The other worms keep their targets while this one chooses: they are gathered once.
+    m_OtherTargets = OtherTargets();
+    m_OtherTargetsKnown = true;
+    StartMoveWithKnownTargets();
+    m_OtherTargetsKnown = false;
+}
+
+void MushDoom::StartMoveWithKnownTargets()
 {
     m_TookHit = false;
     const Int2 tile = TilePosition();

@@ -143,19 +143,32 @@ bool ContactFilterImpl::ShouldCollide(b2Fixture* a, b2Fixture* b)
     return Layers::Collides(ca->State()->cachedLayer, cb->State()->cachedLayer);
 }
 
+namespace {
+// Every moving body of the pair leaves contacts it already touches to the step's solver.
+bool RestsWithoutSubSteps(b2Contact& contact)
+{
+    bool any = false;
+    for (b2Body* body : {contact.GetFixtureA()->GetBody(), contact.GetFixtureB()->GetBody()}) {
+        if (body->IsBullet()) return false;
+        if (body->GetType() != b2_dynamicBody) continue;
+        const auto* rec = reinterpret_cast<const BodyRecord*>(body->GetUserData().pointer);
+        if (!rec || !rec->rigidbody || !rec->rigidbody->RestsWithoutSubSteps()) return false;
+        any = true;
+    }
+    return any;
+}
+} // namespace
+
 void ContactListenerImpl::PreSolve(b2Contact* contact, const b2Manifold*)
 {
     if (m_Impl.passingThrough.count(contact)) {
         contact->SetEnabled(false);
         return;
     }
-    if (m_Impl.inTimedStep && !m_Impl.touchingThisStep.insert(contact).second) {
-        // A second look within the step comes from the time-of-impact pass: only continuous bodies
-        // sub-step against what they already touch.
-        if (!contact->GetFixtureA()->GetBody()->IsBullet() && !contact->GetFixtureB()->GetBody()->IsBullet()) {
-            contact->SetEnabled(false);
-            return;
-        }
+    if (m_Impl.inTimedStep && !m_Impl.touchingThisStep.insert(contact).second && RestsWithoutSubSteps(*contact)) {
+        // A second look within the step comes from the time-of-impact pass.
+        contact->SetEnabled(false);
+        return;
     }
     Collider* ca = ColliderOf(contact->GetFixtureA());
     Collider* cb = ColliderOf(contact->GetFixtureB());

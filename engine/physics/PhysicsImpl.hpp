@@ -208,7 +208,7 @@ struct Physics::Impl {
     std::set<b2Contact*> passingThrough;   // one-way contacts let through until they end
     // Contacts the solver met touching in the timed step under way. Meeting one again in the same
     // step means the time-of-impact pass wants to sub-step a pair the solver already held apart;
-    // bodies not marked continuous skip that (it spent whole sub-steps on resting piles).
+    // bodies that rest without sub-steps skip that (it spent whole sub-steps on resting piles).
     std::unordered_set<b2Contact*> touchingThisStep;
     bool inTimedStep = false;
     std::vector<PairEntry> pairs;   // sorted by key
