@@ -43,10 +43,9 @@ void Bolthoof::DigAt(float radius)
     if (!dig || !m_Enemy) return;
     if (!dig->Dig(At(m_DigDetect), m_Enemy->CurrentLevel(), radius, false, false, 0u).hitDirtTile) return;
     m_CurrentSpeed = m_DigSlowSpeed;
-    if (SoundManager* sound = SoundManager::Instance()) {
-        static engine::SystemRandom cosmetic;   // the pitch is cosmetic: no run-seeded draw
-        sound->PlaySound("dig_dirt", 0.4f, false, 0, false, 0.9f + 0.2f * static_cast<float>(cosmetic.NextDouble()));
-    }
+    // The pitch is a draw of the run's generator, made whether or not a sound can play.
+    const float pitch = engine::Random::Range(0.9f, 1.1f);
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound("dig_dirt", 0.4f, false, 0, false, pitch);
 }
 
 void Bolthoof::PhysicsUpdate()

@@ -106,11 +106,9 @@ void Cloddle::Die(Enemy::DeathData* death)
     if (m_Enemy->m_Body) m_Enemy->m_Body->SetVelocity({heroLeft ? away : -away, kFlingUp});
     m_Enemy->m_Harmless = true;
     death->DontDie();
-    if (SoundManager* sound = SoundManager::Instance()) {
-        static engine::SystemRandom cosmetic;   // the pitch is cosmetic: no run-seeded draw
-        const float pitch = 0.75f + 0.5f * static_cast<float>(cosmetic.NextDouble());
-        sound->PlaySound(kFlungSound, 0.7f, false, 8, false, pitch);
-    }
+    // The pitch is a draw of the run's generator, made whether or not a sound can play.
+    const float pitch = 0.75f + engine::Random::Range(0.0f, 0.5f);
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kFlungSound, 0.7f, false, 8, false, pitch);
 }
 
 void Cloddle::OnElectrocute()

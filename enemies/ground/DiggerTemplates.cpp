@@ -41,11 +41,20 @@ void BuildMillBug(engine::SceneObject& root, const engine::Value& v)
                                              false);
     DiggerRequireHandOver(MillBug::kTemplate, "millbug spin start");
     DiggerRequireHandOver(MillBug::kTemplate, "millbug spin end");
+    // The picture lives on a child: the spin's sideways shake moves it, not the body and its colliders.
+    engine::SceneObject& spriteObject = root.CreateChild("sprite");
+    engine::SpriteRenderer& sprite = spriteObject.AddComponent<engine::SpriteRenderer>();
+    if (engine::SpriteRenderer* rootSprite = enemy.m_SpriteRenderer) {
+        sprite.SetSharedMaterial(rootSprite->SharedMaterial());
+        engine::Destroy(rootSprite);
+    }
+    enemy.m_SpriteRenderer = &sprite;
+    if (enemy.m_Anim) enemy.m_Anim->SetSpriteRenderer(&sprite);
     MoveAcrossLevels& across = root.AddComponent<MoveAcrossLevels>();
     across.m_Enemy = &enemy;
     MillBug& bug = root.AddComponent<MillBug>();
     bug.m_Enemy = &enemy;
-    bug.m_SpriteObject = &root;
+    bug.m_SpriteObject = &spriteObject;
     bug.m_MoveAcrossLevels = &across;
     bug.m_FlyingSpeed = v["flyingSpeed"].AsFloat(bug.m_FlyingSpeed);
     bug.m_SpinningSpeed = v["spinningSpeed"].AsFloat(bug.m_SpinningSpeed);

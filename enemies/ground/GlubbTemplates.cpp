@@ -52,6 +52,8 @@ void BuildGlubb(engine::SceneObject& root, const engine::Value& v, bool fire)
         GlubbCheckChain(name, "fire glubb flame end", true);
     }
     enemy.m_Body->SetGravityScale(v["gravityScale"].AsFloat(kGlubbGravity));
+    // Glubbs land on grubs, nests and each other: resting contacts are the solver's, not sub-steps'.
+    enemy.m_Body->SetRestsWithoutSubSteps(true);
     EnemyTemplateParts::AddSolidBody(root, v["width"].AsFloat(14.0f), v["height"].AsFloat(10.0f));
     GroundDetection& ground = root.AddComponent<GroundDetection>();
     ground.m_GroundPoints = {{-4.0f, -1.0f}, {4.0f, -1.0f}};

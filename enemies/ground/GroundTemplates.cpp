@@ -315,6 +315,8 @@ void BuildGrub(engine::SceneObject& root, const engine::Value& v)
         RequireHandOver(GrubEnemy::kTemplate, clip);
     }
     enemy.m_Body->SetGravityScale(v["gravityScale"].AsFloat(kWalkerGravity));
+    // Grubs pile up on floors and nests: resting contacts are the solver's, not sub-steps'.
+    enemy.m_Body->SetRestsWithoutSubSteps(true);
     enemy.m_IsGrub = true;
     const float width = v["width"].AsFloat(12.0f);
     const float height = v["height"].AsFloat(8.0f);

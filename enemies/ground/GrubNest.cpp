@@ -101,7 +101,9 @@ int GrubNestEnemy::GetNumberOfGrubsOnScreen()
     if (!stage) return 0;
     int n = 0;
     for (IStageEnemy* enemy : stage->GetEnemiesOnScreen(4.0f, false)) {
-        if (enemy->EnemyComponent().GetObject().GetComponent<GrubEnemy>()) ++n;
+        // The grub template's flag: no search through the object's components.
+        const Enemy* other = dynamic_cast<const Enemy*>(&enemy->EnemyComponent());
+        if (other && other->m_IsGrub) ++n;
     }
     return n;
 }

@@ -87,10 +87,9 @@ void MillBug::PhysicsUpdate()
         const bool dug = DigAround(5.0f);
         DoSpinChase(dug);
         if (dug) {
-            if (SoundManager* sound = SoundManager::Instance()) {
-                static engine::SystemRandom cosmetic;   // the pitch is cosmetic: no run-seeded draw
-                sound->PlaySound(kDigSound, 0.4f, false, 0, false, 0.9f + 0.2f * static_cast<float>(cosmetic.NextDouble()));
-            }
+            // The pitch is a draw of the run's generator, made whether or not a sound can play.
+            const float pitch = 0.9f + engine::Random::Range(0.0f, 0.2f);
+            if (SoundManager* sound = SoundManager::Instance()) sound->PlaySound(kDigSound, 0.4f, false, 0, false, pitch);
         }
     } else {
         StopSpinning();

@@ -153,6 +153,39 @@ DIRECTION FindNextDirection(DIRECTION current, float dx, float dy, bool wander, 
 
 int BoneBreakTimer(int boneCount, int index) { return (boneCount - index) * kBoneBreakGap + kBoneBreakFirst; }
 
+std::string_view BodyTemplateFor(int index, bool mirrored, bool cut)
+{
+    if (cut && index >= 3 && index <= 5) return mirrored ? MushDoom::kBodyTopRightTemplate : MushDoom::kBodyTopLeftTemplate;
+    if (cut && index >= 0 && index <= 2) return mirrored ? MushDoom::kBodyBottomRightTemplate : MushDoom::kBodyBottomLeftTemplate;
+    return MushDoom::kBodyTemplate;
+}
+
+BlockTexture BlockTextureFor(int x, int y, engine::Vec2 local, bool mirrored)
+{
+    const int qx = local.x < 0.0f ? x - 1 : x;
+    const int qy = local.y > 0.0f ? y - 1 : y;
+    const int across = mirrored ? x - qx : qx - x + 1;
+    return {{qx, qy}, {static_cast<float>(across * 16 + 8), static_cast<float>((y - qy) * 16 + 8)}};
+}
+
+engine::Vec2 PieceTexturePosition(engine::Vec2 local, bool mirrored)
+{
+    engine::Vec2 t{local.x + 16.0f, local.y + 16.0f};
+    if (mirrored) t.x = std::fabs(32.0f - t.x);
+    return t;
+}
+
+int TriangleAngleFor(float rotation)
+{
+    if (std::fabs(rotation + 90.0f) < 1.0f) return 270;
+    const float turned = std::fmod(std::fmod(rotation, 360.0f) + 360.0f, 360.0f);
+    for (int angle : {0, 90, 180, 270}) {
+        if (std::fabs(turned - static_cast<float>(angle)) < 1.0f) return angle;
+    }
+    if (std::fabs(turned - 360.0f) < 1.0f) return 0;
+    return static_cast<int>(std::lround(rotation));
+}
+
 void CalculateUV(engine::Mesh& mesh, int index, engine::Vec2 t, float scale, bool mirrored)
 {
     std::vector<engine::Vec2> uvs;

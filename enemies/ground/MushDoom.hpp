@@ -88,6 +88,22 @@ DIRECTION FindNextDirection(DIRECTION current, float dx, float dy, bool wander,
 // The crack time of each bone, newest last: (count - i) x 3 + 26.
 int BoneBreakTimer(int boneCount, int index);
 
+// The segment template by look: with a cut corner kept, 3 to 5 cut the top-left corner (mirrored the
+// top-right), 0 to 2 the bottom-left (mirrored the bottom-right); anything else is the full square.
+std::string_view BodyTemplateFor(int index, bool mirrored, bool cut);
+// Where a segment's 2 x 2 block at local (lx, ly) draws from in its strip tile: its quarter (qx, qy)
+// in editor tiles and the texture position of its centre, for the segment on tile (x, y).
+struct BlockTexture {
+    Int2 quarter;
+    engine::Vec2 texturePosition;
+};
+BlockTexture BlockTextureFor(int x, int y, engine::Vec2 local, bool mirrored);
+// A small piece's texture position from its place inside the segment.
+engine::Vec2 PieceTexturePosition(engine::Vec2 local, bool mirrored);
+// A triangle piece's angle from its turn: 0, 90, 180 or 270 (a turn within a degree of -90 is 270);
+// anything else is answered as it is and collapses the piece.
+int TriangleAngleFor(float rotation);
+
 // Body texture: u = (32 index + tx) / 512 ± vx scale / 512, v = ty / 32 + vy scale / 32.
 void CalculateUV(engine::Mesh& mesh, int index, engine::Vec2 texturePosition, float scale, bool mirrored);
 // One triangle of a cell cut at a right angle; an unknown angle collapses to the origin.
@@ -134,7 +150,12 @@ class MushDoom : public engine::Component, public IEnemyWorm, public IPathFollow
 public:
     using DIRECTION = MushDoomRules::DIRECTION;
     static constexpr std::string_view kTemplate = "Mushdoom";
+    // Segments: the full square, and the corners whose named outer corner is cut off.
     static constexpr std::string_view kBodyTemplate = "Mushdoom_body";
+    static constexpr std::string_view kBodyTopLeftTemplate = "Mushdoom_body_top_left";
+    static constexpr std::string_view kBodyTopRightTemplate = "Mushdoom_body_top_right";
+    static constexpr std::string_view kBodyBottomLeftTemplate = "Mushdoom_body_bottom_left";
+    static constexpr std::string_view kBodyBottomRightTemplate = "Mushdoom_body_bottom_right";
     static constexpr std::string_view kDirtSet = "mushdoom dirt";
     static constexpr int WANDER_MODE = 10;
     static constexpr int kWanderSteps = 200;
@@ -213,10 +234,16 @@ private:
     Level* OwnLevel() const;
     bool Playing(std::string_view name) const;
     void StartMove();
+    void StartMoveWithKnownTargets();
+    // Target centres of the other worms among the enemies of the worm's level.
+    std::vector<Int2> OtherTargets() const;
     void MoveStep();
     void TurnStep();
     void Turn(DIRECTION next, DIRECTION old);
     void ResetHeadRotation();
+    // Sets up a new segment's blocks and pieces as dirt of the worm's set on the tile (x, y), drawn
+    // from the segment's tile of the body strip.
+    void LayDirtOf(MushdoomBodyTile& segment, int x, int y);
     void PlayMoveSound();
     void BreakFree();
     engine::Handle<Level> m_OwnLevel;
@@ -224,4 +251,6 @@ private:
     bool m_Started = false;
     // The running move began while building: it keeps the building speed and no frame waits.
     bool m_BuildingMove = false;
+    std::vector<Int2> m_OtherTargets;
+    bool m_OtherTargetsKnown = false;
 };

@@ -3,12 +3,17 @@
 #include "engine/assets/AnimationLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/Mesh.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/EnemyTemplateParts.hpp"
 #include "enemies/ground/MushDoom.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/util/Reset.hpp"
+#include "terrain/TerrainLayers.hpp"
+#include "terrain/tiles/DiggableBigTile.hpp"
 
 namespace {
 void BuildMushDoom(engine::SceneObject& root, const engine::Value& v)
@@ -52,7 +57,50 @@ void BuildMushDoom(engine::SceneObject& root, const engine::Value& v)
     enemy.m_DieEvent.Add([&worm](Enemy::DeathData* d) { worm.Die(d); });
 }
 
-void BuildBody(engine::SceneObject& root, const engine::Value&) { root.AddComponent<MushdoomBodyTile>(); }
+// A segment: four 2 x 2 dirt blocks, or three and, in the cut-off corner's quarter, an inner square
+// piece and two triangles along the cut (the outermost cell stays open).
+enum class BodyCut { NONE, TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT };
+
+void BuildBody(engine::SceneObject& root, BodyCut cut)
+{
+    root.AddComponent<MushdoomBodyTile>();
+    struct Quarter {
+        BodyCut cut;
+        engine::Vec2 centre;
+        float triangleAngle;   // the solid half faces the segment's middle
+    };
+    static const Quarter quarters[] = {{BodyCut::TOP_LEFT, {-8.0f, 8.0f}, 90.0f},
+                                       {BodyCut::TOP_RIGHT, {8.0f, 8.0f}, 0.0f},
+                                       {BodyCut::BOTTOM_RIGHT, {8.0f, -8.0f}, -90.0f},
+                                       {BodyCut::BOTTOM_LEFT, {-8.0f, -8.0f}, 180.0f}};
+    for (const Quarter& q : quarters) {
+        if (q.cut != cut) {
+            engine::SceneObject& block = root.CreateChild("body block");
+            block.SetLocalPosition(engine::Vec3{q.centre.x, q.centre.y, 0.0f});
+            DiggableBigTile::BuildTemplateObject(block);
+            continue;
+        }
+        // Cells of the quarter: outer corner open, inner one square, the two beside it triangles.
+        const float sx = q.centre.x > 0.0f ? 1.0f : -1.0f;
+        const float sy = q.centre.y > 0.0f ? 1.0f : -1.0f;
+        engine::SceneObject& square = root.CreateChild("body piece");
+        square.SetLocalPosition(engine::Vec3{q.centre.x - 4.0f * sx, q.centre.y - 4.0f * sy, 0.0f});
+        square.AddComponent<engine::MeshRenderer>(engine::Mesh::CreateQuad({-4.0f, -4.0f, 8.0f, 8.0f}))
+            .SetSortingLayerName(TerrainLayers::kSolid);
+        square.AddComponent<engine::BoxCollider>().SetSize({8.0f, 8.0f});
+        square.SetTag("dirt");
+        for (engine::Vec2 at : {engine::Vec2{q.centre.x - 4.0f * sx, q.centre.y + 4.0f * sy},
+                                engine::Vec2{q.centre.x + 4.0f * sx, q.centre.y - 4.0f * sy}}) {
+            engine::SceneObject& triangle = root.CreateChild("body piece");
+            triangle.SetLocalPosition(engine::Vec3{at.x, at.y, 0.0f});
+            triangle.SetLocalRotation(q.triangleAngle);
+            engine::MeshPtr mesh = engine::Mesh::Create();
+            MushDoomRules::CreateTriangleMesh(*mesh, 0);
+            triangle.AddComponent<engine::MeshRenderer>(mesh).SetSortingLayerName(TerrainLayers::kSolid);
+            triangle.SetTag("dirt");
+        }
+    }
+}
 
 void BuildBone(engine::SceneObject& root, std::string_view clip)
 {
@@ -67,7 +115,14 @@ void BuildBone(engine::SceneObject& root, std::string_view clip)
 void MushDoom::RegisterTemplates()
 {
     engine::Templates::Register(std::string(kTemplate), BuildMushDoom);
-    engine::Templates::Register(std::string(kBodyTemplate), BuildBody);
+    const std::pair<std::string_view, BodyCut> bodies[] = {{kBodyTemplate, BodyCut::NONE},
+                                                           {kBodyTopLeftTemplate, BodyCut::TOP_LEFT},
+                                                           {kBodyTopRightTemplate, BodyCut::TOP_RIGHT},
+                                                           {kBodyBottomLeftTemplate, BodyCut::BOTTOM_LEFT},
+                                                           {kBodyBottomRightTemplate, BodyCut::BOTTOM_RIGHT}};
+    for (auto [name, cut] : bodies) {
+        engine::Templates::Register(std::string(name), [cut](engine::SceneObject& root, const engine::Value&) { BuildBody(root, cut); });
+    }
     const std::pair<const char*, const char*> bones[] = {
         {"Mushdoom_bone_vertical", "vertical"},
         {"Mushdoom_bone_horizontal", "horizontal"},

@@ -6,7 +6,11 @@
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/assets/SpriteLibrary.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/render/Material.hpp"
+#include "engine/render/Mesh.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "enemies/ground/MushDoom.hpp"
@@ -18,6 +22,7 @@
 #include "player/hero/Player.hpp"
 #include "player/hero/Vazovi.hpp"
 #include "stage/StageController.hpp"
+#include "terrain/TerrainStageLink.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/tiles/DiggableBigTile.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
@@ -167,17 +172,29 @@ bool MushDoom::NextTileIsAvailable(DIRECTION next)
     a.grid = level ? level->FrontGrid() : nullptr;
     a.levelHeightTiles = level ? level->m_Height : 0;
     a.activeSteps = m_ActiveTimer;
-    if (StageController* stage = StageController::Instance(); stage && level) {
-        for (IStageEnemy* enemy : stage->GetEnemiesInLevel(level, true)) {
-            const MushDoom* other = enemy->EnemyComponent().GetObject().GetComponent<MushDoom>();
-            if (other && other != this) a.otherTargets.push_back({other->xTarget, other->yTarget});
-        }
+    if (m_OtherTargetsKnown) {
+        a.otherTargets = m_OtherTargets;
+    } else {
+        a.otherTargets = OtherTargets();
     }
     Int2 target{xTarget, yTarget};
     const bool ok = MushDoomRules::NextTileIsAvailable(a, TilePosition(), next, m_Direction, target);
     xTarget = target.x;
     yTarget = target.y;
     return ok;
+}
+
+std::vector<Int2> MushDoom::OtherTargets() const
+{
+    std::vector<Int2> targets;
+    Level* level = OwnLevel();
+    StageController* stage = StageController::Instance();
+    if (!stage || !level) return targets;
+    for (IStageEnemy* enemy : stage->GetEnemiesInLevel(level, true)) {
+        const MushDoom* other = enemy->EnemyComponent().GetObject().GetComponent<MushDoom>();
+        if (other && other != this) targets.push_back({other->xTarget, other->yTarget});
+    }
+    return targets;
 }
 
 // ---- The step ----
@@ -248,6 +265,15 @@ void MushDoom::PhysicsUpdate()
 }
 
 void MushDoom::StartMove()
+{
+    // The other worms keep their targets while this one chooses: they are gathered once.
+    m_OtherTargets = OtherTargets();
+    m_OtherTargetsKnown = true;
+    StartMoveWithKnownTargets();
+    m_OtherTargetsKnown = false;
+}
+
+void MushDoom::StartMoveWithKnownTargets()
 {
     m_TookHit = false;
     const Int2 tile = TilePosition();
@@ -415,17 +441,23 @@ MushdoomBodyTile* MushDoom::CreateBodyTiles(DIRECTION old)
             }
         }
     }
-    engine::SceneObject* object = engine::Templates::TryInstantiate(kBodyTemplate, GetObject().Position(), &level->GetObject());
+    const bool cut = earlier ? earlier->CutCornerForIndex(look.index, look.mirrored) : true;
+    const std::string_view templateName = MushDoomRules::BodyTemplateFor(look.index, look.mirrored, cut);
+    engine::SceneObject* object = engine::Templates::TryInstantiate(templateName, GetObject().Position(), &level->GetObject());
     MushdoomBodyTile* segment = object ? object->GetComponent<MushdoomBodyTile>() : nullptr;
-    if (!segment) return nullptr;
+    if (!segment) {
+        static bool logged = false;
+        if (!logged) engine::Log::Error("mushdoom: segment template \"" + std::string(templateName) + "\" is missing; no body is laid");
+        logged = true;
+        if (object) engine::Destroy(object);
+        return nullptr;
+    }
     segment->m_SpriteIndex = look.index;
     segment->m_MirroredX = look.mirrored;
     segment->m_Direction = m_Direction;
     segment->m_TopLeftCell = {2 * x - 2, 2 * y - 2};
     segment->m_Level = engine::Handle<Level>(level);
-    for (Int2 q : {Int2{2 * x - 2, 2 * y - 2}, Int2{2 * x, 2 * y - 2}, Int2{2 * x - 2, 2 * y}, Int2{2 * x, 2 * y}}) {
-        if (engine::SceneObject* block = DiggableBigTile::CreateInstantly(*level, q.x, q.y, *m_TileSet)) segment->m_BigTiles.emplace_back(block);
-    }
+    LayDirtOf(*segment, x, y);
     m_BodyTiles.emplace_back(segment);
 
     engine::SceneObject* bone = nullptr;
@@ -442,7 +474,77 @@ MushdoomBodyTile* MushDoom::CreateBodyTiles(DIRECTION old)
         engine::Destroy(&earlier->GetObject());
     }
     grid->AddGenericTile(object, 2 * x, 2 * y);
+    DiggableTile::GenerateBordersFromPosition(*level, 2 * x, 2 * y, 5, 5, false, false);
     return segment;
+}
+
+void MushDoom::LayDirtOf(MushdoomBodyTile& segment, int x, int y)
+{
+    Level* level = OwnLevel();
+    TileGrid* grid = level ? level->FrontGrid() : nullptr;
+    if (!level || !grid || !m_TileSet) return;
+    const engine::TexturePtr texture =
+        m_TileSet->m_TextureName.empty() ? nullptr : engine::SpriteLibrary::GetTexture(m_TileSet->m_TextureName);
+    const int index = segment.m_SpriteIndex;
+    const bool mirrored = segment.m_MirroredX;
+    const engine::Vec3 origin = level->GetObject().Position();
+    // Children are looked at in template order; pieces and blocks are told apart by their parts.
+    std::vector<engine::SceneObject*> parts;
+    for (const auto& child : segment.GetObject().Children()) parts.push_back(child.get());
+    for (engine::SceneObject* part : parts) {
+        const engine::Vec3 local = part->LocalPosition();
+        if (DiggableBigTile* big = part->GetComponent<DiggableBigTile>()) {
+            const MushDoomRules::BlockTexture look = MushDoomRules::BlockTextureFor(x, y, {local.x, local.y}, mirrored);
+            const Int2 cell{2 * look.quarter.x, 2 * look.quarter.y};
+            for (Int2 o : {Int2{0, 0}, Int2{1, 0}, Int2{1, 1}, Int2{0, 1}}) {
+                DiggableTile& dirt = level->NewOwnedDiggableTile();
+                dirt.Init(level, nullptr, m_TileSet, false, cell.x + o.x, cell.y + o.y, false);
+            }
+            big->Init(level, cell.x, cell.y, mirrored, nullptr, m_TileSet);
+            if (big->m_MeshRenderer) {
+                if (texture) big->m_MeshRenderer->SetTexture(texture);
+                big->m_Mesh = big->m_MeshRenderer->GetMesh();
+            }
+            if (big->m_Mesh) {
+                TerrainStageLink::TrackMesh(big->m_Mesh);
+                MushDoomRules::CalculateUV(*big->m_Mesh, index, look.texturePosition, 1.0f, mirrored);
+                big->m_HasCalculatedUVCoordinates = true;
+            }
+            // The body is laid into a shown room: its blocks stand at once.
+            if (big->m_Collider) big->m_Collider->SetEnabled(true);
+            segment.m_BigTiles.emplace_back(part);
+            continue;
+        }
+        engine::MeshRenderer* renderer = part->GetComponent<engine::MeshRenderer>();
+        if (!renderer) continue;
+        const engine::Vec3 at = part->Position();
+        const int cx = static_cast<int>(std::trunc((at.x - origin.x) / 8.0f));
+        const int cy = static_cast<int>(std::trunc(-(at.y - origin.y) / 8.0f));
+        const bool square = part->GetComponent<engine::BoxCollider>() != nullptr;
+        // Our meshes are in units, so every piece's texture scale is 1.
+        engine::MeshPtr mesh = renderer->GetMesh();
+        DiggableTile& dirt = level->NewOwnedDiggableTile();
+        if (square) {
+            dirt.Init(level, part, m_TileSet, false, cx, cy, false);
+        } else {
+            const int angle = MushDoomRules::TriangleAngleFor(part->LocalRotation());
+            part->SetLocalRotation(0.0f);
+            if (!mesh) {
+                mesh = engine::Mesh::Create();
+                renderer->SetMesh(mesh);
+            }
+            MushDoomRules::CreateTriangleMesh(*mesh, angle);
+            dirt.Init(level, part, m_TileSet, true, cx, cy, false);
+            dirt.ANGLE = angle == 270 ? -90.0f : static_cast<float>(angle);
+        }
+        if (texture) renderer->SetTexture(texture);
+        if (mesh) {
+            MushDoomRules::CalculateUV(*mesh, index, MushDoomRules::PieceTexturePosition({local.x, local.y}, mirrored), 1.0f, mirrored);
+            TerrainStageLink::TrackMesh(mesh);
+            dirt.m_Mesh = mesh;
+        }
+        segment.m_SmallTiles.emplace_back(part);
+    }
 }
 
 void MushDoom::AddFakeTiles(const std::vector<engine::Vec2>& edges)
@@ -488,6 +590,20 @@ void MushDoom::ResetAndDestroyBody()
                 if (cell && grid && grid->GetDiggableTile(cell->xT, cell->yT, true) == cell) grid->RemoveDiggableTile(cell->xT, cell->yT);
             }
             big->RemoveBigTile(true);
+        }
+        if (grid && level) {
+            const engine::Vec3 origin = level->GetObject().Position();
+            for (auto piece = segment->m_SmallTiles.rbegin(); piece != segment->m_SmallTiles.rend(); ++piece) {
+                const engine::SceneObject* o = piece->Get();
+                if (!o) continue;
+                const engine::Vec3 p = o->Position();
+                const int cx = static_cast<int>(std::trunc((p.x - 4.0f - origin.x) / 8.0f));
+                const int cy = static_cast<int>(std::trunc((origin.y - p.y - 4.0f) / 8.0f));
+                if (DiggableTile* cell = grid->GetDiggableTile(cx, cy, true)) {
+                    if (engine::SceneObject* go = cell->Object()) engine::Destroy(go);
+                    grid->RemoveDiggableTile(cx, cy);
+                }
+            }
         }
         if (grid) {
             const Int2 c{segment->m_TopLeftCell.x + 2, segment->m_TopLeftCell.y + 2};

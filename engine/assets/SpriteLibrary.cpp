@@ -208,7 +208,13 @@ TexturePtr GetTexture(std::string_view name)
             variant = std::stoi(std::string(name.substr(digits + 1)));
         if (name.starts_with("dirt")) tex = Placeholders::MakeDirtTexture(variant);
         else if (name.starts_with("wall")) tex = Placeholders::MakeWallTexture(variant);
-        else tex = Texture::FromImage(Placeholders::MakeImage(name, PlaceholderDesc{}), std::string(name));
+        else {
+            // A described placeholder keeps its size, so a strip of tiles is addressed as drawn.
+            Scan();
+            const auto desc = S().descs.find(name);
+            tex = Texture::FromImage(Placeholders::MakeImage(name, desc != S().descs.end() ? desc->second : PlaceholderDesc{}),
+                                     std::string(name));
+        }
     }
     tex->SetWrap(TextureWrap::REPEAT);
     S().textures[std::string(name)] = tex;

@@ -32,7 +32,8 @@ bool Has(std::string_view name);   // registered or loadable from data/art
 int LoadAtlas(std::string_view atlasName);
 // A tiling texture by name: data/art/<name>.png when present (repeat-wrapped), else generated:
 // "dirt..." the 256-unit dirt texture, "wall..." the 128-unit wall texture (a trailing number picks
-// the variant, as in "dirt_2"), anything else a placeholder. Made once per name.
+// the variant, as in "dirt_2"), anything else a placeholder (of the size data/art/<name>.json gives).
+// Made once per name.
 TexturePtr GetTexture(std::string_view name);
 void Clear();
 } // namespace SpriteLibrary

@@ -143,9 +143,30 @@ bool ContactFilterImpl::ShouldCollide(b2Fixture* a, b2Fixture* b)
     return Layers::Collides(ca->State()->cachedLayer, cb->State()->cachedLayer);
 }
 
+namespace {
+// Every moving body of the pair leaves contacts it already touches to the step's solver.
+bool RestsWithoutSubSteps(b2Contact& contact)
+{
+    bool any = false;
+    for (b2Body* body : {contact.GetFixtureA()->GetBody(), contact.GetFixtureB()->GetBody()}) {
+        if (body->IsBullet()) return false;
+        if (body->GetType() != b2_dynamicBody) continue;
+        const auto* rec = reinterpret_cast<const BodyRecord*>(body->GetUserData().pointer);
+        if (!rec || !rec->rigidbody || !rec->rigidbody->RestsWithoutSubSteps()) return false;
+        any = true;
+    }
+    return any;
+}
+} // namespace
+
 void ContactListenerImpl::PreSolve(b2Contact* contact, const b2Manifold*)
 {
     if (m_Impl.passingThrough.count(contact)) {
+        contact->SetEnabled(false);
+        return;
+    }
+    if (m_Impl.inTimedStep && !m_Impl.touchingThisStep.insert(contact).second && RestsWithoutSubSteps(*contact)) {
+        // A second look within the step comes from the time-of-impact pass.
         contact->SetEnabled(false);
         return;
     }
@@ -170,7 +191,11 @@ void ContactListenerImpl::PreSolve(b2Contact* contact, const b2Manifold*)
     }
 }
 
-void ContactListenerImpl::EndContact(b2Contact* contact) { m_Impl.passingThrough.erase(contact); }
+void ContactListenerImpl::EndContact(b2Contact* contact)
+{
+    m_Impl.passingThrough.erase(contact);
+    m_Impl.touchingThisStep.erase(contact);   // its memory may hold a new contact before the step ends
+}
 
 // ---------------------------------------------------------------- Impl
 
@@ -1202,7 +1227,10 @@ void Physics::OnPhysicsStep(double dt)
     if (!(step > 0.0f)) return;
     m.lastDt = step;
     m.SyncIn(step);
+    m.touchingThisStep.clear();
+    m.inTimedStep = true;
     m.world->Step(step, m_Config.velocityIterations, m_Config.positionIterations);
+    m.inTimedStep = false;
     m.SyncOut();
     // Refresh the contacts at the final positions, so notices describe where bodies are now.
     m.world->Step(0.0f, m_Config.velocityIterations, m_Config.positionIterations);

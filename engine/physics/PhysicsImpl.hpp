@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Log.hpp"
@@ -205,6 +206,11 @@ struct Physics::Impl {
     // Bumped whenever a body is seen to wake, fall asleep, or be switched on or off.
     uint64_t restStamp = 1;
     std::set<b2Contact*> passingThrough;   // one-way contacts let through until they end
+    // Contacts the solver met touching in the timed step under way. Meeting one again in the same
+    // step means the time-of-impact pass wants to sub-step a pair the solver already held apart;
+    // bodies that rest without sub-steps skip that (it spent whole sub-steps on resting piles).
+    std::unordered_set<b2Contact*> touchingThisStep;
+    bool inTimedStep = false;
     std::vector<PairEntry> pairs;   // sorted by key
     std::vector<PairEntry> pairsNext;
     uint64_t matrixVersion = 0;

@@ -88,6 +88,11 @@ public:
     void SetInterpolation(Interpolation mode) { m_Interpolation = mode; }
     CollisionDetection CollisionDetectionMode() const { return m_Detection; }
     void SetCollisionDetection(CollisionDetection mode);
+    // A body not marked continuous normally also sub-steps against what it already touches; this
+    // leaves such contacts to the step's solver (a crowd of bodies pressed together at rest then
+    // costs no sub-steps). It still sweeps against anything it does not yet touch.
+    bool RestsWithoutSubSteps() const { return m_RestsWithoutSubSteps; }
+    void SetRestsWithoutSubSteps(bool rests) { m_RestsWithoutSubSteps = rests; }
 
     // World units × mass per second² (FORCE, for one step) or per second (IMPULSE).
     void AddForce(Vec2 force, ForceMode mode = ForceMode::FORCE);
@@ -129,6 +134,7 @@ private:
     RigidbodyConstraints m_Constraints = RigidbodyConstraints::NONE;
     Interpolation m_Interpolation = Interpolation::NONE;
     CollisionDetection m_Detection = CollisionDetection::DISCRETE;
+    bool m_RestsWithoutSubSteps = false;
     bool m_Simulated = true;
 };
 

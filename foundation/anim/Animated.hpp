@@ -104,6 +104,8 @@ public:
     void SetCurrentFrame(int frame, float forceFrameCouneTime = -1.0f);
     void UpdateFrameInstantly();
     engine::SpriteRenderer* GetSpriteRenderer() const { return m_Sr; }
+    // Draws the frames on another object's renderer (a child that moves on its own).
+    void SetSpriteRenderer(engine::SpriteRenderer* renderer) { m_Sr = renderer; }
     engine::UiImage* GetImage() const { return m_Image; }
 
     void SetState(int id, bool additive = false);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -68,9 +69,15 @@ TEST_F(CloddleTest, AHerosKillingHitFlingsItAndItDiesOnLanding)
         Cloddle& cloddle = Make(100.0f);
         Enemy& enemy = *cloddle.m_Enemy;
         const engine::Handle<engine::SceneObject> object(&enemy.GetObject());
+        engine::RandomDrawRecorder draws;
         enemy.TakeHit(c.bopped, 5.0f, nullptr, c.byHero ? &hero : nullptr, false, c.byHero, false, nullptr, nullptr);
         EXPECT_EQ(enemy.IsDead(), !c.flung);
         if (c.flung) {
+            // The flung cry's pitch, 0.75 plus up to 0.5, is the last draw of the run's generator.
+            ASSERT_GE(draws.Count(), 1);
+            EXPECT_EQ(draws.Draws().back().kind, engine::DrawKind::RANGE_FLOAT);
+            EXPECT_DOUBLE_EQ(draws.Draws().back().a, 0.0);
+            EXPECT_DOUBLE_EQ(draws.Draws().back().b, 0.5);
             EXPECT_TRUE(enemy.m_Anim->IsState(Cloddle::HURT));
             EXPECT_TRUE(enemy.m_Harmless);
             EXPECT_FLOAT_EQ(enemy.m_Body->Velocity().x, 70.0f) << "away from the hero";

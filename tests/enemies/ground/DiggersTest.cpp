@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/CircleCollider.hpp"
@@ -13,6 +15,10 @@
 #include "engine/audio/AudioClip.hpp"
 #include "foundation/sound/SoundManager.hpp"
 #include "player/hero/Player.hpp"
+#include "player/hero/Vazovi.hpp"
+#include "terrain/TileGrid.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
+#include "terrain/tiles/DiggableTileSet.hpp"
 
 namespace {
 // A millbug or bolthoof in a level at the origin; the hero is the stage's first hero.
@@ -23,6 +29,9 @@ protected:
     Player& hero = heroObject.AddComponent<Player>();
     engine::SceneObject& otherLevelObject = world.CreateObject("Level test(1)");
     Level& otherLevel = otherLevelObject.AddComponent<Level>();
+    TileGrid& grid = levelObject.AddComponent<TileGrid>();
+    DiggableTileSet diggersDirt;
+    std::deque<DiggableTile> diggersCells;
 
     void SetUp() override
     {
@@ -30,6 +39,10 @@ protected:
         levelObject.SetPosition(engine::Vec3{});
         MillBug::RegisterTemplate();
         Bolthoof::RegisterTemplate();
+        Vazovi::RegisterTemplate();
+        grid.CreateGrid(80, 80);
+        level.m_TileGrid = &grid;
+        diggersDirt.m_Name = "diggers test dirt";
         stage.m_Player = &hero;
         stage.m_HeroLinks[0] = &hero;
         stage.m_CurrentLevel = &level;
@@ -63,6 +76,21 @@ protected:
         hoof.m_Enemy->Init(&level, false);
         hoof.m_Enemy->Flip(right);
         return hoof;
+    }
+    // Dirt cells with colliders over the cells around a world point (a level at the origin).
+    void DirtAround(engine::Vec2 at, int reach)
+    {
+        const int cx = static_cast<int>(at.x / 8.0f);
+        const int cy = static_cast<int>(-at.y / 8.0f);
+        for (int y = cy - reach; y <= cy + reach; ++y) {
+            for (int x = cx - reach; x <= cx + reach; ++x) {
+                engine::SceneObject& cell = world.CreateObject("dirt cell");
+                cell.SetPosition(engine::Vec3{8.0f * x + 4.0f, -8.0f * y - 4.0f, 0.0f});
+                cell.AddComponent<engine::BoxCollider>().SetSize({8.0f, 8.0f});
+                cell.SetTag("dirt");
+                diggersCells.emplace_back().Init(&level, &cell, &diggersDirt, false, x, y, false);
+            }
+        }
     }
     engine::SceneObject& Floor(float x, float y, float width)
     {
@@ -312,5 +340,81 @@ TEST_F(DiggersTest, BolthoofDiesAtAWall)
         ASSERT_NE(piece.Get(), nullptr);
         EXPECT_TRUE(piece.Get()->ActiveSelf());
         EXPECT_EQ(piece.Get()->Parent(), nullptr);
+    }
+}
+
+// The spin's sideways shake moves the millbug's picture, a child of its own, never its body: the
+// body and hurtbox stay where physics puts them, and the picture comes back when the spin stops.
+TEST_F(DiggersTest, MillbugShakesItsPictureNotItsBody)
+{
+    HeroAt({60.0f, -100.0f});
+    MillBug& bug = SpinningBug(engine::Vec3{100.0f, -100.0f, 0.0f});
+    ASSERT_NE(bug.m_SpriteObject, nullptr);
+    ASSERT_NE(bug.m_SpriteObject, &bug.GetObject());
+    EXPECT_EQ(bug.m_SpriteObject->Parent(), &bug.GetObject());
+    ASSERT_NE(bug.m_Enemy->m_SpriteRenderer, nullptr);
+    EXPECT_EQ(&bug.m_Enemy->m_SpriteRenderer->GetObject(), bug.m_SpriteObject) << "the enemy tints the picture";
+    EXPECT_EQ(bug.m_Anim->GetSpriteRenderer(), bug.m_Enemy->m_SpriteRenderer) << "the frames show on it";
+    EXPECT_EQ(bug.GetObject().GetComponent<engine::SpriteRenderer>(), nullptr) << "nothing draws on the body";
+    const engine::Vec3 body = bug.GetObject().Position();
+    const engine::Vec3 hurtbox = bug.m_Enemy->m_MainColliderObject->LocalPosition();
+    bug.DoSpinChase(true);
+    const float expect = 2.0f * std::cos(3.0f * static_cast<float>(bug.m_Anim->AnimationTimer()));
+    EXPECT_FLOAT_EQ(bug.m_SpriteObject->LocalPosition().x, expect);
+    EXPECT_FLOAT_EQ(bug.GetObject().Position().x, body.x);
+    EXPECT_FLOAT_EQ(bug.GetObject().Position().y, body.y);
+    EXPECT_FLOAT_EQ(bug.m_Enemy->m_MainColliderObject->LocalPosition().x, hurtbox.x);
+    bug.StopSpinning();
+    EXPECT_FLOAT_EQ(bug.m_SpriteObject->LocalPosition().x, 0.0f);
+}
+
+// The dig sound's pitch is a draw of the run's generator, made on a step that digs and only then:
+// the millbug's 0.9 plus up to 0.2 after its dig; the bolthoof's 0.9 to 1.1, its speed down to 3.
+TEST_F(DiggersTest, DigPitchesAreRunDrawsAndOnlyOnADig)
+{
+    HeroAt({60.0f, -100.0f});
+    MillBug& bug = SpinningBug(engine::Vec3{100.0f, -100.0f, 0.0f});
+    bug.m_ChaseTimer = 0;
+    {
+        engine::RandomDrawRecorder draws;
+        StepFixed();
+        EXPECT_EQ(draws.Count(), 0) << "no dirt: no pitch";
+    }
+    DirtAround(bug.GetObject().Position2D(), 1);
+    {
+        engine::RandomDrawRecorder draws;
+        StepFixed();
+        ASSERT_GE(draws.Count(), 1);
+        const engine::DrawRecord& pitch = draws.Draws().back();
+        EXPECT_EQ(pitch.kind, engine::DrawKind::RANGE_FLOAT);
+        EXPECT_DOUBLE_EQ(pitch.a, 0.0);
+        EXPECT_NEAR(pitch.b, 0.2, 1e-6);
+    }
+    engine::Destroy(&bug.GetObject());
+    StepFixed();
+
+    // A charging bolthoof in the air over nothing, then with dirt at its dig point.
+    HeroAt({300.0f, -300.0f});
+    Bolthoof& hoof = Hoof(engine::Vec3{200.0f, -300.0f, 0.0f});
+    StepFixed();
+    ASSERT_TRUE(hoof.Charging());
+    hoof.m_CurrentSpeed = 4.5f;
+    {
+        engine::RandomDrawRecorder draws;
+        StepFixed();
+        EXPECT_EQ(draws.Count(), 0) << "no dirt: no pitch";
+        EXPECT_GT(hoof.m_CurrentSpeed, hoof.m_DigSlowSpeed);
+    }
+    const engine::Vec3 p = hoof.GetObject().Position();
+    DirtAround({p.x + 16.0f, p.y + 4.0f}, 1);   // ahead, clear of its feet
+    {
+        engine::RandomDrawRecorder draws;
+        StepFixed();
+        EXPECT_FLOAT_EQ(hoof.m_CurrentSpeed, 3.0f) << "a dig slows it to 3";
+        ASSERT_GE(draws.Count(), 1);
+        const engine::DrawRecord& pitch = draws.Draws().back();
+        EXPECT_EQ(pitch.kind, engine::DrawKind::RANGE_FLOAT);
+        EXPECT_NEAR(pitch.a, 0.9, 1e-6);
+        EXPECT_NEAR(pitch.b, 1.1, 1e-6);
     }
 }

@@ -226,3 +226,74 @@ TEST_F(MushDoomRulesTest, UVsAndTriangles)
         EXPECT_FLOAT_EQ(v.y, 0.0f);
     }
 }
+
+// Which segment a look takes, and where its blocks and pieces draw from in the strip tile.
+TEST_F(MushDoomRulesTest, SegmentTemplatesAndTheirTexturePositions)
+{
+    struct TemplateCase {
+        int index;
+        bool mirrored;
+        bool cut;
+        std::string_view name;
+    };
+    const TemplateCase templates[] = {
+        {0, false, true, MushDoom::kBodyBottomLeftTemplate},  {2, true, true, MushDoom::kBodyBottomRightTemplate},
+        {3, false, true, MushDoom::kBodyTopLeftTemplate},     {5, true, true, MushDoom::kBodyTopRightTemplate},
+        {4, false, false, MushDoom::kBodyTemplate},           {6, false, true, MushDoom::kBodyTemplate},
+        {8, true, true, MushDoom::kBodyTemplate},             {1, false, true, MushDoom::kBodyBottomLeftTemplate},
+    };
+    for (const TemplateCase& c : templates) {
+        EXPECT_EQ(MushDoomRules::BodyTemplateFor(c.index, c.mirrored, c.cut), c.name) << c.index << " " << c.mirrored << " " << c.cut;
+    }
+    // Blocks of the segment on tile (6, 4): the quarter by the block's side, the texture position
+    // from the left edge (mirrored: the right edge) and the bottom of the strip tile.
+    struct BlockCase {
+        engine::Vec2 local;
+        bool mirrored;
+        Int2 quarter;
+        engine::Vec2 texture;
+    };
+    const BlockCase blocks[] = {
+        {{-8.0f, 8.0f}, false, {5, 3}, {8.0f, 24.0f}},  {{8.0f, 8.0f}, false, {6, 3}, {24.0f, 24.0f}},
+        {{8.0f, -8.0f}, false, {6, 4}, {24.0f, 8.0f}},  {{-8.0f, -8.0f}, false, {5, 4}, {8.0f, 8.0f}},
+        {{-8.0f, 8.0f}, true, {5, 3}, {24.0f, 24.0f}},  {{8.0f, -8.0f}, true, {6, 4}, {8.0f, 8.0f}},
+    };
+    for (const BlockCase& c : blocks) {
+        const MushDoomRules::BlockTexture t = MushDoomRules::BlockTextureFor(6, 4, c.local, c.mirrored);
+        EXPECT_EQ(t.quarter, c.quarter) << c.local.x << "," << c.local.y << " " << c.mirrored;
+        EXPECT_FLOAT_EQ(t.texturePosition.x, c.texture.x) << c.local.x << "," << c.local.y << " " << c.mirrored;
+        EXPECT_FLOAT_EQ(t.texturePosition.y, c.texture.y) << c.local.x << "," << c.local.y << " " << c.mirrored;
+    }
+    EXPECT_FLOAT_EQ(MushDoomRules::PieceTexturePosition({-12.0f, 4.0f}, false).x, 4.0f);
+    EXPECT_FLOAT_EQ(MushDoomRules::PieceTexturePosition({-12.0f, 4.0f}, false).y, 20.0f);
+    EXPECT_FLOAT_EQ(MushDoomRules::PieceTexturePosition({-12.0f, 4.0f}, true).x, 28.0f) << "|32 - 4|";
+    EXPECT_FLOAT_EQ(MushDoomRules::PieceTexturePosition({12.0f, -4.0f}, true).x, 4.0f);
+}
+
+// A triangle piece's angle from its turn; anything but the four right angles collapses it.
+TEST_F(MushDoomRulesTest, TrianglePieceAnglesFromTheirTurn)
+{
+    const std::pair<float, int> cases[] = {{0.0f, 0},     {90.0f, 90},   {180.0f, 180}, {270.0f, 270}, {-90.0f, 270},
+                                           {-90.6f, 270}, {-180.0f, 180}, {359.5f, 0},   {45.0f, 45}};
+    for (auto [rotation, angle] : cases) EXPECT_EQ(MushDoomRules::TriangleAngleFor(rotation), angle) << rotation;
+    // The solid half of each triangle: the vertex off the cut diagonal.
+    const std::pair<int, engine::Vec2> corners[] = {{0, {-4.0f, -4.0f}}, {90, {4.0f, -4.0f}}, {180, {4.0f, 4.0f}}, {270, {-4.0f, 4.0f}}};
+    for (auto [angle, corner] : corners) {
+        const std::shared_ptr<engine::Mesh> mesh = engine::Mesh::Create();
+        MushDoomRules::CreateTriangleMesh(*mesh, angle);
+        ASSERT_EQ(mesh->Vertices().size(), 3u);
+        ASSERT_EQ(mesh->Triangles(), (std::vector<int>{0, 1, 2}));
+        // The right angle sits at the vertex both others share an axis with.
+        int rightAngles = 0;
+        for (const engine::Vec3& v : mesh->Vertices()) {
+            int shared = 0;
+            for (const engine::Vec3& w : mesh->Vertices()) shared += (&v != &w) && (v.x == w.x || v.y == w.y);
+            if (shared == 2) {
+                ++rightAngles;
+                EXPECT_FLOAT_EQ(v.x, corner.x) << angle;
+                EXPECT_FLOAT_EQ(v.y, corner.y) << angle;
+            }
+        }
+        EXPECT_EQ(rightAngles, 1) << angle;
+    }
+}

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/render/Mesh.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/EnemyTestSupport.hpp"
@@ -9,6 +14,7 @@
 #include "player/hero/Player.hpp"
 #include "terrain/TerrainTemplates.hpp"
 #include "terrain/TileGrid.hpp"
+#include "terrain/tiles/DiggableBigTile.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
 #include "terrain/tiles/DiggableTileSet.hpp"
 
@@ -196,4 +202,111 @@ TEST_F(MushDoomWormTest, ASegmentDestroyedElsewhereIsDropped)
     worm.ResetAndDestroyBody();
     StepFixed();
     EXPECT_TRUE(worm.Body().empty());
+}
+
+namespace {
+struct MushDoomCornerCase {
+    const char* name;
+    int x, y;                          // the head's tile
+    std::vector<Int2> filePoints;
+    bool mirrored;
+    Int2 open;                         // the cut corner's outer cell
+    Int2 square;                       // its inner cell
+    std::vector<Int2> triangles;
+    int angle;                         // of the triangles' solid half
+    engine::Vec2 blockLocal;           // the block beside the cut, in the same row
+};
+
+// The smallest and largest u and v of a mesh.
+struct MushDoomUvSpan {
+    float u0 = 1e9f, u1 = -1e9f, v0 = 1e9f, v1 = -1e9f;
+};
+MushDoomUvSpan MushDoomSpanOf(const engine::Mesh& mesh)
+{
+    MushDoomUvSpan s;
+    for (engine::Vec2 uv : mesh.Uvs()) {
+        s.u0 = std::min(s.u0, uv.x);
+        s.u1 = std::max(s.u1, uv.x);
+        s.v0 = std::min(s.v0, uv.y);
+        s.v1 = std::max(s.v1, uv.y);
+    }
+    return s;
+}
+} // namespace
+
+// Turning a corner, the body lays a segment with its outer corner cut: the outermost cell open, two
+// triangles along the cut, a square with a collider inside it and three whole blocks, all drawn from
+// strip tile 3 (mirrored for the turn to the left).
+TEST_F(MushDoomWormTest, ACornerSegmentCutsItsOuterCorner)
+{
+    const MushDoomCornerCase cases[] = {
+        {"up, then right", 4, 12, {{3, 11}, {3, 7}, {7, 7}}, false, {6, 14}, {7, 15}, {{7, 14}, {6, 15}}, 90, {8.0f, 8.0f}},
+        {"up, then left", 10, 12, {{9, 11}, {9, 7}, {5, 7}}, true, {21, 14}, {20, 15}, {{20, 14}, {21, 15}}, 0, {-8.0f, 8.0f}},
+    };
+    for (const MushDoomCornerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MushDoom& worm = Worm(c.x, c.y, c.filePoints);
+        StepFixed(6);
+        MushdoomBodyTile* corner = nullptr;
+        for (MushdoomBodyTile* segment : worm.Body()) {
+            if (segment->m_SpriteIndex == 3) corner = segment;
+        }
+        ASSERT_NE(corner, nullptr);
+        EXPECT_EQ(corner->m_MirroredX, c.mirrored);
+        EXPECT_EQ(corner->m_BigTiles.size(), 3u);
+        EXPECT_EQ(corner->m_SmallTiles.size(), 3u);
+        EXPECT_EQ(grid.GetDiggableTile(c.open.x, c.open.y, true), nullptr) << "the outer cell is open";
+        const DiggableTile* square = grid.GetDiggableTile(c.square.x, c.square.y, true);
+        ASSERT_NE(square, nullptr);
+        EXPECT_FALSE(square->m_IsTriangle);
+        EXPECT_EQ(square->m_DiggableTileSet, &wormDirt);
+        ASSERT_NE(square->Object(), nullptr);
+        EXPECT_NE(square->Object()->GetComponent<engine::BoxCollider>(), nullptr) << "a square piece collides";
+        for (Int2 t : c.triangles) {
+            const DiggableTile* triangle = grid.GetDiggableTile(t.x, t.y, true);
+            ASSERT_NE(triangle, nullptr) << t.x << "," << t.y;
+            EXPECT_TRUE(triangle->m_IsTriangle);
+            EXPECT_FLOAT_EQ(triangle->ANGLE, static_cast<float>(c.angle));
+            ASSERT_NE(triangle->Object(), nullptr);
+            EXPECT_EQ(triangle->Object()->GetComponent<engine::BoxCollider>(), nullptr) << "a triangle does not";
+            EXPECT_FLOAT_EQ(triangle->Object()->LocalRotation(), 0.0f) << "its turn is in its mesh";
+            const engine::MeshRenderer* r = triangle->Object()->GetComponent<engine::MeshRenderer>();
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(r->GetMesh()->Vertices().size(), 3u);
+        }
+        // The whole cells of the other three quarters belong to blocks.
+        int blockCells = 0;
+        for (int y = corner->m_TopLeftCell.y; y < corner->m_TopLeftCell.y + 4; ++y) {
+            for (int x = corner->m_TopLeftCell.x; x < corner->m_TopLeftCell.x + 4; ++x) {
+                const DiggableTile* cell = grid.GetDiggableTile(x, y, true);
+                blockCells += cell && cell->m_BigTile.Get() ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(blockCells, 12);
+        // Strip tile 3 spans u 96/512 to 128/512: the top block beside the cut draws its outer half
+        // (the right half, or the left one mirrored, which the mirror puts on the right), the square
+        // the quarter next to the middle.
+        const DiggableBigTile* beside = nullptr;
+        for (const auto& h : corner->m_BigTiles) {
+            const engine::SceneObject* o = h.Get();
+            if (o && o->LocalPosition().x == c.blockLocal.x && o->LocalPosition().y == c.blockLocal.y) beside = o->GetComponent<DiggableBigTile>();
+        }
+        ASSERT_NE(beside, nullptr);
+        ASSERT_NE(beside->m_Mesh, nullptr);
+        const MushDoomUvSpan block = MushDoomSpanOf(*beside->m_Mesh);
+        EXPECT_FLOAT_EQ(block.u0, 112.0f / 512.0f);
+        EXPECT_FLOAT_EQ(block.u1, 128.0f / 512.0f);
+        EXPECT_FLOAT_EQ(block.v0, 0.5f);
+        EXPECT_FLOAT_EQ(block.v1, 1.0f);
+        const MushDoomUvSpan piece = MushDoomSpanOf(*square->Object()->GetComponent<engine::MeshRenderer>()->GetMesh());
+        EXPECT_FLOAT_EQ(piece.u0, 104.0f / 512.0f);
+        EXPECT_FLOAT_EQ(piece.u1, 112.0f / 512.0f);
+        EXPECT_FLOAT_EQ(piece.v0, 0.5f);
+        EXPECT_FLOAT_EQ(piece.v1, 0.75f);
+        worm.ResetAndDestroyBody();
+        StepFixed();
+        EXPECT_EQ(WormCells(), 0) << "pieces and blocks go with the body";
+        engine::Destroy(&worm.GetObject());
+        StepFixed();
+    }
 }

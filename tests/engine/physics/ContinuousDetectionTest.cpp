@@ -51,5 +51,44 @@ INSTANTIATE_TEST_SUITE_P(Switches, ContinuousDetectionTest,
                                            ContinuousDetectionCase{"onThenOff", ContinuousDetectionSwitch::ON_THEN_OFF, false}),
                          [](const ::testing::TestParamInfo<ContinuousDetectionCase>& info) { return std::string(info.param.name); });
 
+// Against what does not move, every body sweeps, also one that rests without sub-steps: a fast body
+// that is no bullet still stops on a thin floor, and bodies resting on it under heavy gravity stay
+// on it when struck down hard, one of them sliding sideways as well.
+TEST_F(PhysicsTest, ContinuousDetectionStopsEveryFastBodyOnAThinStaticFloor)
+{
+    struct Bodies {
+        Rigidbody* falling;
+        Rigidbody* resting;
+        Rigidbody* pressed;
+    };
+    // Two set-ups side by side, far enough apart never to meet.
+    std::vector<Bodies> setUps;
+    for (bool rests : {false, true}) {
+        const float ox = rests ? 1000.0f : 0.0f;
+        StaticBox("thin floor", {ox, 0.0f}, {200.0f, 1.0f});
+        Bodies b{&DynamicBox("falling", {ox - 40.0f, 40.0f}, {4.0f, 4.0f}, 0.0f),
+                 &DynamicBox("resting", {ox + 40.0f, 2.6f}, {4.0f, 4.0f}, 60.0f),
+                 &DynamicBox("pressed", {ox + 46.0f, 2.6f}, {4.0f, 4.0f}, 60.0f)};
+        b.falling->SetVelocity({0.0f, -2500.0f});   // 50 units a step: past the floor in one step
+        for (Rigidbody* body : {b.falling, b.resting, b.pressed}) body->SetRestsWithoutSubSteps(rests);
+        setUps.push_back(b);
+    }
+    StepFixed(20);
+    for (const Bodies& b : setUps) {
+        SCOPED_TRACE(b.falling->RestsWithoutSubSteps() ? "resting without sub-steps" : "sub-stepping");
+        EXPECT_GT(b.falling->GetObject().Position2D().y, 0.0f);
+        EXPECT_GT(b.resting->GetObject().Position2D().y, 1.0f);
+        // Now the resting body is struck down hard while it touches the floor.
+        b.resting->SetVelocity({0.0f, -2500.0f});
+        b.pressed->SetVelocity({-600.0f, -2500.0f});
+    }
+    StepFixed(10);
+    for (const Bodies& b : setUps) {
+        SCOPED_TRACE(b.falling->RestsWithoutSubSteps() ? "resting without sub-steps" : "sub-stepping");
+        EXPECT_GT(b.resting->GetObject().Position2D().y, 0.0f);
+        EXPECT_GT(b.pressed->GetObject().Position2D().y, 0.0f);
+    }
+}
+
 } // namespace
 } // namespace engine::test
