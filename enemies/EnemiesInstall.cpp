@@ -60,6 +60,7 @@
 #include "enemies/ground/SploDroid.hpp"
 #include "enemies/ground/Torpeeto.hpp"
 #include "enemies/ground/OutHoleScript.hpp"
+#include "enemies/ground/DungBeetle.hpp"
 #include "levelgen/Level.hpp"
 #include "terrain/moving/ProductionLine.hpp"
 #include "stage/links/StageLinks.hpp"
@@ -218,6 +219,7 @@ void RegisterTemplates()
     SploDroid::RegisterTemplates();
     Torpeeto::RegisterTemplate();
     OutHoleScript::RegisterTemplate();
+    DungBeetle::RegisterTemplates();
 }
 
 void InstallLinks()
