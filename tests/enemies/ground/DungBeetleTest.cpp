@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Collider.hpp"
@@ -213,8 +214,18 @@ TEST_F(DungBeetleTest, DestroyMeTwiceDestroysOnceAndTheBallGoesOnItsThirteenthSt
     StepFixed(11);
     ASSERT_FALSE(Gone(ball));
     EXPECT_EQ(b.m_DeathTimer, 12);
+    engine::RandomDrawRecorder draws;
     StepFixed();
     EXPECT_TRUE(Gone(ball));
+    // Five pieces: variant, x, y, mirror, impulse x, impulse y, in that order.
+    const std::pair<double, double> piece[] = {{0, 5}, {-16, 16}, {-16, 16}, {0, 2}, {-100, 100}, {170, 200}};
+    ASSERT_EQ(draws.Count(), 30);
+    for (int i = 0; i < 30; ++i) {
+        const engine::DrawRecord& d = draws.Draws()[static_cast<size_t>(i)];
+        EXPECT_EQ(d.kind, engine::DrawKind::RANGE_INT) << i;
+        EXPECT_EQ(d.a, piece[i % 6].first) << i;
+        EXPECT_EQ(d.b, piece[i % 6].second) << i;
+    }
 }
 
 // Hits on the beetle: an armoured one shrugs off spikes, killing an ordinary one pops it off with a
