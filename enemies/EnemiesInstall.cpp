@@ -61,6 +61,7 @@
 #include "enemies/ground/Torpeeto.hpp"
 #include "enemies/ground/OutHoleScript.hpp"
 #include "enemies/ground/DungBeetle.hpp"
+#include "enemies/ground/GiantCrab.hpp"
 #include "levelgen/Level.hpp"
 #include "terrain/moving/ProductionLine.hpp"
 #include "stage/links/StageLinks.hpp"
@@ -220,6 +221,7 @@ void RegisterTemplates()
     Torpeeto::RegisterTemplate();
     OutHoleScript::RegisterTemplate();
     DungBeetle::RegisterTemplates();
+    GiantCrab::RegisterTemplate();
 }
 
 void InstallLinks()
