@@ -399,6 +399,7 @@ TEST_F(DungBeetleTest, TheResetBringsBackAFreshBallWithItsBeetleOnlyIfItStillRod
         if (c.beetleKilled) b.m_Beetle = nullptr;
         EXPECT_EQ(b.ResetTemplateName(), std::string(c.kind));
         const engine::Handle<engine::SceneObject> old(&b.GetObject());
+        const float size = b.m_Size;
         b.OnReset();
         StepFixed();
         EXPECT_TRUE(Gone(old));
@@ -409,7 +410,7 @@ TEST_F(DungBeetleTest, TheResetBringsBackAFreshBallWithItsBeetleOnlyIfItStillRod
         ASSERT_NE(fresh, nullptr);
         EXPECT_TRUE(fresh->m_ResetDeactivated);
         EXPECT_EQ(fresh->m_Beetle != nullptr, !c.beetleKilled);
-        EXPECT_FLOAT_EQ(fresh->m_Size, b.m_Size);
+        EXPECT_FLOAT_EQ(fresh->m_Size, size);
         x += 400.0f;
     }
     engine::SceneObject& holeObject = engine::Templates::Instantiate(OutHoleScript::kTemplate, {x, kDungFloorTop, 0.0f});
