@@ -68,6 +68,7 @@ float Sign(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 void DungBeetle::Init(const ObjectImporter::INIT_DATA& data, bool spawnedFromHole)
 {
     m_StartScale = GetObject().LocalScale();
+    ForgetGoneBeetle();
     if (m_Beetle) m_Beetle->Init(data.level, false);
     m_ImporterData = data;
     m_SpawnedFromHole = spawnedFromHole;
@@ -141,6 +142,7 @@ bool DungBeetle::ShouldMove() { return IsGrounded() && (m_Beetle || m_CanBounce)
 
 void DungBeetle::OnFixedUpdate()
 {
+    ForgetGoneBeetle();
     if (m_DeathTimer > 0) StepDeath();
     if (m_ResetDeactivated || GetObject().IsDestroyed()) return;
     if (IsFreezedDeadOrDeactivated()) {
@@ -406,11 +408,22 @@ void DungBeetle::OnBeetleHit(Enemy::TakeHitData* data)
 
 void DungBeetle::OnBeetleDie(Enemy::DeathData* data)
 {
-    if (data && m_IsArmoured && data->doDamageCausingDeath && data->doDamageCausingDeath->m_IsSpike) data->DontDie();
+    if (data && m_IsArmoured && data->doDamageCausingDeath && data->doDamageCausingDeath->m_IsSpike) {
+        data->DontDie();
+        return;
+    }
+    // Killed outright (not through a hit): it no longer drives this ball.
+    m_Beetle = nullptr;
+}
+
+void DungBeetle::ForgetGoneBeetle()
+{
+    if (m_Beetle && (!m_BeetleHandle.Get() || m_BeetleHandle.Get() != m_Beetle || m_Beetle->GetObject().IsDestroyed())) m_Beetle = nullptr;
 }
 
 void DungBeetle::OnBallHit(const Destructible::HitData& data)
 {
+    ForgetGoneBeetle();
     if (engine::SceneObject* by = data.hitObject) {
         if (by->Name() == kMechanicalRidur || by->GetComponentInParent<BoulderWithGravity>(true)) DestroyMe(false);
     }
@@ -445,11 +458,13 @@ void DungBeetle::OnBallHit(const Destructible::HitData& data)
 
 void DungBeetle::ProcessOnTriggerEnter2D(engine::Collider& other)
 {
+    ForgetGoneBeetle();
     engine::SceneObject& o = other.GetObject();
     if (o.Name() == OTHER_BEETLE_COL) {
         DungBeetle* b = o.Parent() ? o.Parent()->GetComponent<DungBeetle>() : nullptr;
         // Both balls hear the meeting; once it has destroyed one, the second hearing changes nothing.
         if (!b || b == this || m_DeathTimer > 0 || b->m_DeathTimer > 0) return;
+        b->ForgetGoneBeetle();
         DungBeetle& a = *this;
         if (a.m_Size == b->m_Size) {
             if (a.m_Beetle) {
@@ -509,6 +524,7 @@ void DungBeetle::ProcessOnTriggerExit2D(engine::Collider& other)
 
 void DungBeetle::RemoveBall()
 {
+    ForgetGoneBeetle();
     if (m_Beetle && m_Beetle->m_Health > 0.0f) m_Beetle->RemoveSafely();
     m_Beetle = nullptr;
     engine::Destroy(&GetObject());
@@ -516,6 +532,7 @@ void DungBeetle::RemoveBall()
 
 void DungBeetle::DestroyMe(bool extraShift)
 {
+    ForgetGoneBeetle();
     if (m_DeathTimer > 0) return;
     m_DeathTimer = 1;
     if (m_Shake) m_Shake->StartShake(1.0f, 1.0f, true, 1.3f, 0.87f);
@@ -596,6 +613,7 @@ engine::Routine DungBeetle::FreezeCor()
 
 void DungBeetle::Deactivate()
 {
+    ForgetGoneBeetle();
     if (m_Body) {
         m_Body->SetKinematic(true);
         m_Body->SetVelocity({});
@@ -617,6 +635,7 @@ std::string DungBeetle::ResetTemplateName() const
 
 void DungBeetle::OnReset()
 {
+    ForgetGoneBeetle();
     if (m_SpawnedFromHole) {
         engine::Destroy(&GetObject());
         return;

@@ -57,6 +57,7 @@ public:
     float m_MinVelToBounce = 2.0f;
     float m_RotSpeed = 0.1f;
     Enemy* m_Beetle = nullptr;   // none once the beetle has been killed off
+    engine::Handle<Enemy> m_BeetleHandle;   // tells whether m_Beetle still lives
     Destructible* m_Ball = nullptr;
     engine::SceneObject* m_KillCollider = nullptr;
     engine::LayerMask m_LayerMask;
@@ -108,6 +109,7 @@ public:
     void Init(const ObjectImporter::INIT_DATA& data) { Init(data, false); }
     void Init(const ObjectImporter::INIT_DATA& data, bool spawnedFromHole);
     void OnBeetleHit(Enemy::TakeHitData* data);
+    // An armoured beetle shrugs off spike deaths; any other death lets go of the beetle.
     void OnBeetleDie(Enemy::DeathData* data);
     void OnBallHit(const Destructible::HitData& data);
     void ProcessOnTriggerEnter2D(engine::Collider& other);
@@ -143,6 +145,8 @@ protected:
     void OnFixedUpdate() override;
 
 private:
+    // Lets go of a beetle that went away without this ball seeing its death.
+    void ForgetGoneBeetle();
     void StepDeath();
     void UpdateVelocity();
     void RollVisuals();

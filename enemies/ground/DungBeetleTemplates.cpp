@@ -189,6 +189,7 @@ void BuildDungBeetle(engine::SceneObject& root, const engine::Value& values, con
     b.m_BallAnimSpeedScale = v.Float("ballAnimSpeedScale", 0.05f);
     b.m_BeetleAnimSpeedScale = v.Float("beetleAnimSpeedScale", 0.05f);
     b.m_Beetle = &beetle;
+    b.m_BeetleHandle = engine::Handle<Enemy>(&beetle);
     b.m_Ball = &ball;
     b.m_KillCollider = &kill;
     b.m_LayerMask = v.Layers("layerMask", engine::Layers::GetMask({"Default", "Diggable ground", "Solid", "Destructible", "enemy", "enemy solid"}));

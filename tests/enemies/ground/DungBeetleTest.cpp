@@ -143,7 +143,9 @@ TEST_F(DungBeetleTest, QuickTurnsAfterAFallDestroyTheBallArmouredIncluded)
             ++steps;
         }
         EXPECT_EQ(Gone(ball), c.destroyed) << steps << " steps";
-        if (!Gone(ball)) EXPECT_GT(b.m_NumFlipsInQuickSuccession, 2) << "it did turn quickly";
+        if (!Gone(ball)) {
+            EXPECT_GT(b.m_NumFlipsInQuickSuccession, 2) << "it did turn quickly";
+        }
         x += 400.0f;
     }
 }
@@ -454,4 +456,26 @@ TEST_F(DungBeetleTest, AMechanicalDrillTouchingTheBallDestroysIt)
     MakeSource(std::string(DungBeetle::kMechanicalRidur), {300.0f, kDungRest, 0.0f}, StageController::KILL_ALL);
     StepFixed(3);
     EXPECT_GT(b.m_DeathTimer, 0);
+}
+
+// A beetle killed outright (not through a hit: a touch that kills without a source) or taken away
+// leaves its ball rolling alone; the ball never reaches for the gone beetle.
+TEST_F(DungBeetleTest, ABeetleKilledOutrightOrRemovedLeavesTheBallAlone)
+{
+    for (bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "removed" : "killed outright");
+        DungBeetle& b = Ball(300.0f + (removed ? 600.0f : 0.0f), true);
+        StepFixed(20);
+        Enemy& beetle = *b.m_Beetle;
+        if (removed) {
+            engine::Destroy(&beetle.GetObject());
+        } else {
+            beetle.Die(false, nullptr, nullptr, false);
+        }
+        StepFixed(60);
+        EXPECT_EQ(b.m_Beetle, nullptr);
+        b.DoBounce(3.0f);
+        b.DestroyMe(false);
+        StepFixed(15);
+    }
 }
