@@ -217,3 +217,51 @@ TEST_F(GiantCrabTest, AHeroInReachDrawsTheClawOutAndBack)
     EXPECT_FLOAT_EQ(furthest, crab.m_MaxAttackDistance);
     EXPECT_GT(crab.m_AttackDirection.y, 0.0f) << "aimed up at the hero";
 }
+
+// A crab placed on a wall or ceiling with nothing under its feet is set upright, but not while its
+// claw is out.
+TEST_F(GiantCrabTest, ARotatedCrabWithoutGroundIsSetUprightUnlessItsClawIsOut)
+{
+    struct Case {
+        const char* what;
+        GiantCrab::STATE state;
+        bool upright;
+    };
+    const Case cases[] = {
+        {"standing", GiantCrab::STATE::STAND, true},
+        {"claw out", GiantCrab::STATE::ATTACK, false},
+        {"pulling in", GiantCrab::STATE::RETRACT, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GiantCrab& crab = Crab(300.0f);
+        crab.GetObject().SetPosition(engine::Vec3{300.0f, 400.0f, 0.0f});   // in the air
+        crab.m_Enemy->m_Rotation = 90;
+        crab.GetObject().SetLocalRotation(90.0f);
+        crab.m_State = c.state;
+        crab.m_AttackDistance = c.state == GiantCrab::STATE::STAND ? 0.0f : 100.0f;
+        crab.m_PauseClawMove = true;
+        crab.OnPhysicsUpdate();
+        EXPECT_EQ(crab.m_Enemy->m_Rotation == 0, c.upright);
+        EXPECT_EQ(crab.GetObject().LocalRotation() == 0.0f, c.upright);
+        engine::Destroy(&crab.GetObject());
+        StepFixed();
+    }
+}
+
+// An early pull-back with a delay holds the claw where it is for the delay, then pulls it in.
+TEST_F(GiantCrabTest, AnEarlyRetractionWithADelayHoldsTheClawFirst)
+{
+    GiantCrab& crab = Crab(300.0f);
+    StepFixed();
+    crab.m_State = GiantCrab::STATE::ATTACK;
+    crab.m_AttackDistance = 50.0f;
+    crab.RetractClaw(0.2f);
+    EXPECT_EQ(crab.m_State, GiantCrab::STATE::RETRACT);
+    StepFixed(5);
+    EXPECT_FLOAT_EQ(crab.m_AttackDistance, 50.0f) << "held";
+    StepFixed(8);
+    EXPECT_LT(crab.m_AttackDistance, 50.0f);
+    crab.RetractClaw(0.2f);   // only while extending
+    EXPECT_FALSE(crab.m_PauseClawMove);
+}
