@@ -25,6 +25,8 @@
 #include "enemies/ground/SploDroid.hpp"
 #include "enemies/ground/SploDroidExplosion.hpp"
 #include "enemies/ground/Torpeeto.hpp"
+#include "enemies/ground/DungBeetle.hpp"
+#include "enemies/ground/GiantCrab.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -209,6 +211,44 @@ void BM_StepThirtyWanderingDroidsAndTorpeetoes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 30);
 }
 BENCHMARK(BM_StepThirtyWanderingDroidsAndTorpeetoes)->Unit(benchmark::kMicrosecond);
+
+// One fixed step with 6 dung balls rolling between walls (every size, riders and lone balls) and 4
+// giant crabs walking a floor in view. Part of the 0.25 ms the shielded walkers, crabs, beetles and
+// wyrms may take together.
+void BM_StepSixDungBallsAndFourCrabs(benchmark::State& state)
+{
+    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    auto [stage, camera, level] = MakeBenchStage(world, {400.0f, -160.0f, -10.0f}, 60, 20);
+    DungBeetle::RegisterTemplates();
+    GiantCrab::RegisterTemplate();
+    engine::SceneObject& floor = world.CreateObject("floor");
+    floor.SetPosition(engine::Vec3{480.0f, -204.0f, 0.0f});
+    floor.AddComponent<engine::Rigidbody>().SetType(engine::BodyType::STATIC);
+    floor.AddComponent<engine::BoxCollider>().SetSize({960.0f, 8.0f});
+    for (float x : {0.0f, 960.0f}) {
+        engine::SceneObject& wall = world.CreateObject("wall");
+        wall.SetPosition(engine::Vec3{x, -160.0f, 0.0f});
+        wall.AddComponent<engine::BoxCollider>().SetSize({16.0f, 80.0f});
+    }
+    const std::string_view kinds[] = {DungBeetle::kTemplate, DungBeetle::kMediumTemplate, DungBeetle::kBigTemplate};
+    for (int i = 0; i < 6; ++i) {
+        const engine::Vec3 at{80.0f + 140.0f * static_cast<float>(i), -200.0f - DungBeetle::kPivotRest, 0.0f};
+        engine::SceneObject& object = engine::Templates::Instantiate(kinds[i % 3], at);
+        DungBeetle& ball = *object.GetComponent<DungBeetle>();
+        ball.Init({std::string(kinds[i % 3]), &level, 0, 0, 0, false});
+        if (i >= 3) ball.m_Beetle = nullptr;   // lone balls
+    }
+    for (int i = 0; i < 4; ++i) {
+        const engine::Vec3 at{150.0f + 200.0f * static_cast<float>(i), -200.0f, 0.0f};
+        engine::Templates::Instantiate(GiantCrab::kTemplate, at).GetComponent<Enemy>()->Init(&level, false);
+    }
+    env.StepFixed(2);
+    for (auto _ : state) env.StepFixed(1);
+    state.SetItemsProcessed(state.iterations() * 10);
+}
+BENCHMARK(BM_StepSixDungBallsAndFourCrabs)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 // ---------------------------------------------------------------- grubs, nests, worms, glubbs, millbugs

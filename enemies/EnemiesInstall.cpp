@@ -60,6 +60,8 @@
 #include "enemies/ground/SploDroid.hpp"
 #include "enemies/ground/Torpeeto.hpp"
 #include "enemies/ground/OutHoleScript.hpp"
+#include "enemies/ground/DungBeetle.hpp"
+#include "enemies/ground/GiantCrab.hpp"
 #include "levelgen/Level.hpp"
 #include "terrain/moving/ProductionLine.hpp"
 #include "stage/links/StageLinks.hpp"
@@ -218,6 +220,8 @@ void RegisterTemplates()
     SploDroid::RegisterTemplates();
     Torpeeto::RegisterTemplate();
     OutHoleScript::RegisterTemplate();
+    DungBeetle::RegisterTemplates();
+    GiantCrab::RegisterTemplate();
 }
 
 void InstallLinks()

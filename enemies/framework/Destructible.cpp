@@ -8,6 +8,7 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Projectile.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
+#include "enemies/ground/DungBeetle.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/effects/particles/Debris.hpp"
 #include "foundation/sound/SoundManager.hpp"
@@ -160,8 +161,8 @@ void Destructible::ProcessTrigger2D(engine::Collider& col, bool triggerStay)
         SourceHit(col);
         return;
     }
-    // The dung beetle's exception comes with its folder.
-    if (other.Tag() == StageController::KILL_ALL && !m_BrokenByVazoviOnly) {
+    // A dung ball breaks to "kill all" sources even when only the hero breaks it otherwise.
+    if (other.Tag() == StageController::KILL_ALL && (!m_BrokenByVazoviOnly || GetObject().GetComponentInParent<DungBeetle>(true))) {
         SourceHit(col);
         return;
     }

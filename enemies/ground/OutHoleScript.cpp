@@ -3,6 +3,8 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "enemies/ground/DungBeetle.hpp"
 #include "foundation/util/Reset.hpp"
 #include "levelgen/Level.hpp"
 #include "terrain/hazards/HazardValues.hpp"
@@ -29,7 +31,7 @@ engine::SceneObject* OutHoleScript::SpawnBeetle()
     engine::SceneObject* beetle = engine::Templates::TryInstantiate(m_DungBeetlePrefab, at);
     if (!beetle) return nullptr;
     beetle->SetPosition(at);
-    // The beetle's own set-up from the placement record comes with the beetle.
+    if (DungBeetle* ball = beetle->GetComponent<DungBeetle>()) ball->Init(m_Data, true);
     if (m_Data.level) beetle->SetParent(&m_Data.level->GetObject(), true);
     beetle->SetLocalScale(engine::Vec3{GetObject().LocalScale().x, 1.0f, 1.0f});
     ++m_Released;
@@ -47,6 +49,11 @@ void OutHoleScript::RegisterTemplate()
         engine::SceneObject& spawn = root.CreateChild("spawn position");
         spawn.SetLocalPosition(engine::Vec3{v.Float("spawnX", 8.0f), v.Float("spawnY", 0.0f), 0.0f});
         hole.m_SpawnPosition = &spawn;
+        // The mouth rolling balls enter and leave.
+        engine::BoxCollider& mouth = root.AddComponent<engine::BoxCollider>();
+        mouth.SetSize(v.Vec2("mouthSize", {32.0f, 32.0f}));
+        mouth.SetOffset(v.Vec2("mouthOffset", {0.0f, 16.0f}));
+        mouth.SetTrigger(true);
         engine::Handle<OutHoleScript> self(&hole);
         ObjectImporter& importer = root.AddComponent<ObjectImporter>();
         importer.m_InitEvent.Add([self](const ObjectImporter::INIT_DATA& data) {

@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/VeravaEffect.hpp"
+#include "enemies/ground/DungBeetle.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/motion/Shake.hpp"
 #include "foundation/sound/SoundManager.hpp"
@@ -224,10 +225,11 @@ void Torpeeto::Walking()
         if (!showsWalk) Restart(WALK);
         return;
     }
-    // The dung beetle, which also turns it, is not in the game yet: solid results only.
+    // Solid results and dung balls (whose colliders may all be triggers) turn it.
     const engine::Collider* solid = nullptr;
     for (int i = 0; i < m_HitCount && !solid; ++i) {
-        if (!hits[static_cast<size_t>(i)]->IsTrigger()) solid = hits[static_cast<size_t>(i)];
+        const engine::Collider* c = hits[static_cast<size_t>(i)];
+        if (!c->IsTrigger() || c->GetObject().GetComponentInParent<DungBeetle>(true)) solid = c;
     }
     if (!solid) return;
     if (m_TimeSinceLastFlipAttempt > m_MinFlipTime) {
@@ -278,6 +280,13 @@ void Torpeeto::Charging()
         StartStun(true);
         return;
     }
+    // A dung ball it rams is destroyed; the ram still stuns it below.
+    for (int i = 0; i < m_HitCount; ++i) {
+        if (DungBeetle* ball = hits[static_cast<size_t>(i)]->GetObject().GetComponentInParent<DungBeetle>(true)) {
+            ball->DestroyMe(false);
+            break;
+        }
+    }
     const int diggable = engine::Layers::NameToLayer("Diggable ground");
     for (int i = 0; i < m_HitCount; ++i) {
         if (hits[static_cast<size_t>(i)]->GetObject().Layer() != diggable) continue;
@@ -308,7 +317,7 @@ void Torpeeto::Charging()
                 other->m_Verava->StartEffect();
             }
         }
-        if (!c->IsTrigger() || other) {
+        if (!c->IsTrigger() || other || c->GetObject().GetComponentInParent<DungBeetle>(true)) {
             Stun();
             return;
         }
