@@ -102,7 +102,9 @@ double ThreadCpuSeconds()
 }
 
 // relic_room.xml with two heroes, 30 skeletons and the fishing rod relic in the slot; the argument
-// picks the relics out (1 the rod, 2 the ghost, 4 the trowels, 8 the hoop; 0 none).
+// picks the relics out (1 the rod, 2 the ghost, 4 the trowels, 8 the hoop; 0 none) and 16 makes the
+// skeletons durable.
+constexpr int64_t kDurable = 16;
 struct RelicsPen {
     // relic_room.xml: floor top at y = -112; the pen walls stand at x 112..128 and 160..176.
     HeldRoom room{"relic_room.xml", {{40.0f, -110.0f}, {72.0f, -110.0f}}};
@@ -148,7 +150,12 @@ struct RelicsPen {
             const float n = static_cast<float>(i);
             const engine::Vec3 at{16.0f + 7.5f * n, -100.0f, 0.0f};
             engine::SceneObject& enemy = engine::Templates::Instantiate(Skeleton::kTemplate, at);
-            if (Enemy* e = enemy.GetComponent<Enemy>()) e->Init(room.level, false);
+            if (Enemy* e = enemy.GetComponent<Enemy>()) {
+                e->Init(room.level, false);
+                // Durable skeletons take every hit and never die: the step then holds the relics'
+                // own work among a standing crowd, without the deaths and stand-ups they cause.
+                if (relics & kDurable) e->m_Health = 1.0e6f;
+            }
             enemies[i] = engine::MakeHandle(&enemy);
         }
     }
@@ -225,7 +232,7 @@ void BM_RelicsRodGhostTrowelsHoopStep(benchmark::State& state)
     // The room's own step (heroes and skeletons, no relics), so the relics' added cost shows.
     double roomOnlySeconds = 0.0;
     if (relics != 0) {
-        RelicsPen bare(0);
+        RelicsPen bare(relics & kDurable);
         for (int i = 0; i < kRoomSettleSteps; ++i) bare.TimedStep();
         for (int i = 0; i < kRoomOnlySteps; ++i) {
             bare.Refill();
@@ -270,9 +277,9 @@ void BM_RelicsRodGhostTrowelsHoopStep(benchmark::State& state)
     }
 }
 // The argument picks the relics (1 the rod, 2 the ghost, 4 the trowels, 8 the hoop): 0 is the same
-// room, heroes and skeletons without them, 15 all of them. Each run with relics first steps the room
+// room, heroes and skeletons without them, 15 all of them, 31 all of them among durable skeletons. Each run with relics first steps the room
 // without them, and reports the whole step, the room's own step and the difference.
-BENCHMARK(BM_RelicsRodGhostTrowelsHoopStep)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RelicsRodGhostTrowelsHoopStep)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Arg(31)->Unit(benchmark::kMicrosecond);
 
 // The dirt hall (dirt_hall.xml): 10 by 6 tiles of dirt under two rows of air.
 struct DrillingRound {
