@@ -1,4 +1,5 @@
 #include "ui/UICanvas.hpp"
+#include "ui/widgets/SimpleButton.hpp"
 #include "ui/touch/VirtualButtonsPanel.hpp"
 #include "ui/touch/VirtualButtonsSettingsMenu.hpp"
 #include "ui/settings/GameplaySettings.hpp"
@@ -118,6 +119,7 @@ void UICanvas::OnAwake()
 void UICanvas::OnPauseGame()
 {
     const auto& coat = StageFlowLinks::LevelHooks().heroWearsConjurersCoat;
+    if (SimpleButton* play = m_PlayButton.Get()) play->setActive(true);
     UpdateConjurersCoatPrompt(coat && coat());
     UpdateItemState();
     if (NotificationSystem* notices = m_NotificationSystem.Get()) notices->PausedGame();
@@ -125,6 +127,7 @@ void UICanvas::OnPauseGame()
 
 void UICanvas::OnUnpauseGame()
 {
+    if (SimpleButton* play = m_PlayButton.Get()) play->setActive(false);
     const auto& coat = StageFlowLinks::LevelHooks().heroWearsConjurersCoat;
     UpdateConjurersCoatPrompt(coat && coat());
     UpdateItemState();
@@ -265,6 +268,7 @@ void UICanvas::OnUpdate()
         }
     }
     UpdateSwipe();
+    if (SimpleButton* play = m_PlayButton.Get(); play && play->isPressed() && s_Routing.unpause) s_Routing.unpause();
     UpdateAdjustForPauseButton();
     UpdateLeftSideHUDVerticalPositionings(true);
 }

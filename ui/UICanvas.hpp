@@ -194,6 +194,8 @@ public:
     engine::RoutineHandle m_InfiniteMagicBurstCor;
     int m_InfiniteMagicBursts = 0;
     engine::Handle<engine::SceneObject> m_PauseButtonObj;
+    // Resumes the game; shown only while it is paused.
+    engine::Handle<SimpleButton> m_PlayButton;
     // The stage's three gold gears, under the relic slot; emptied when a new stage starts.
     engine::Handle<GearCounter> m_GearCounter;
     // The combo cuirass's bar beside the gem digits, shown while the armour is worn.

@@ -87,6 +87,8 @@ constexpr float kRightSideRight = 30.0f;
 constexpr float kRightSideTop = 18.0f;
 constexpr engine::Vec2 kRightSideOutside{110.0f, 0.0f};   // the relic box and the counter both leave the screen
 constexpr float kPauseButtonLeft = 18.0f;
+constexpr std::string_view kPlayButtonSprite = "ui touch play";
+constexpr engine::Vec2 kPlayButtonSize{16.0f, 16.0f};
 constexpr float kPauseButtonTop = 18.0f;
 constexpr float kPauseButtonGlide = 0.2f;   // of the way left, each frame
 constexpr float kPauseButtonSnap = 0.5f;
@@ -311,6 +313,11 @@ UICanvas& UICanvas::Build(engine::SceneObject& root)
     pauseFade.StartFade(pauseAlpha, pauseAlpha, 0.0f, 0.0f);   // at rest, aimed where it stands
     canvas.m_PauseButtonFade = &pauseFade;
     canvas.m_PauseButtonPositioning = &AddPositioning(pause, kPauseButtonLeft, -1.0f, kPauseButtonTop);
+    engine::UiImage& play = pause.CreateChild("Play button").AddComponent<engine::UiImage>();
+    play.SetSprite(engine::SpriteLibrary::Get(kPlayButtonSprite));
+    engine::RectOf(play.GetObject()).SetSizeDelta(kPlayButtonSize);
+    canvas.m_PlayButton = &play.GetObject().AddComponent<SimpleButton>();
+    play.GetObject().SetActive(false);
 
     canvas.m_PauseMenuMenu = &PauseMenu::Build(root);
     canvas.m_PauseMenu = &canvas.m_PauseMenuMenu->GetObject();

@@ -43,7 +43,7 @@ void BuildDragon(engine::SceneObject& root, const engine::Value& v)
     reset.m_ReactivateEvent.Add([&dragon] { dragon.OnActivate(); });
     enemy.m_PhysicsUpdate.Add([&dragon] { dragon.PhysicsUpdate(); });
     enemy.m_TakeHitEvent.Add([&dragon](Enemy::TakeHitData* d) { dragon.OnTakeHit(d); });
-    enemy.m_ElectrocuteEvent.Add([&dragon] { dragon.Electrocute(); });
+    enemy.m_ElectrocuteEvent.Add(dragon, [&dragon] { dragon.Electrocute(); });
     enemy.m_EndElectrocuteEvent.Add([&enemy] { enemy.m_Anim->PlayAnimation("fly", true); });
 }
 } // namespace

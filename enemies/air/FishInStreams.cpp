@@ -131,12 +131,8 @@ Fish* FishInStreams::SpawnFish(WaterTile& tile)
 {
     StageController* stage = StageController::Instance();
     Level* level = tile.m_TileGrid ? tile.m_TileGrid->GetLevel() : nullptr;
-    // The tile's cell centre: a tile's picture may sit at a corner of its cell.
-    engine::Vec3 at = tile.GetObject().Position();
-    if (tile.m_TileGrid) {
-        const engine::Vec3 g = tile.m_TileGrid->GetObject().Position();
-        at = {g.x + 8.0f * static_cast<float>(tile.xT) + 4.0f, g.y - 8.0f * static_cast<float>(tile.yT) - 4.0f, at.z};
-    }
+    // Where the water is now: a flowing tile sits anywhere within its cell.
+    const engine::Vec3 at = tile.GetObject().Position();
     engine::SceneObject* object = engine::Templates::TryInstantiate(Fish::kTemplate, at);
     if (!object) return nullptr;
     Fish* fish = object->GetComponent<Fish>();

@@ -67,7 +67,7 @@ void BuildFish(engine::SceneObject& root, const engine::Value& v)
     root.AddComponent<SpawnFromBubble>().m_ObjectsWithHurtColliders.emplace_back(enemy.m_MainColliderObject);
     enemy.m_PhysicsUpdate.Add([&fish] { fish.PhysicsUpdate(); });
     enemy.m_TakeHitEvent.Add([&fish](Enemy::TakeHitData* d) { fish.OnTakeHit(d); });
-    enemy.m_ElectrocuteEvent.Add([&fish] { fish.Electrocute(); });
+    enemy.m_ElectrocuteEvent.Add(fish, [&fish] { fish.Electrocute(); });
 }
 } // namespace
 

@@ -205,7 +205,7 @@ void Enemy::OnDisable()
     m_ShockingListener = 0;
 }
 
-bool Enemy::HasElectrocuteEvents() const { return m_ElectrocuteEvent.Count() > 0; }
+bool Enemy::HasElectrocuteEvents() const { return m_ElectrocuteEvent.BoundCount() > 0; }
 
 void Enemy::Electrocute()
 {

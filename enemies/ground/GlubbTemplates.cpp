@@ -94,7 +94,7 @@ void BuildGlubb(engine::SceneObject& root, const engine::Value& v, bool fire)
     portal.body = engine::Handle<engine::Rigidbody>(enemy.m_Body);
     portal.getVelocityFromBody = true;
     portal.onTeleportMove.Add([&glubb](const Teleportable::OnTeleportData& data) { glubb.OnTeleportMove(data); });
-    enemy.m_ElectrocuteEvent.Add([&glubb] { glubb.OnElectrocute(); });
+    enemy.m_ElectrocuteEvent.Add(glubb, [&glubb] { glubb.OnElectrocute(); });
     enemy.m_EndElectrocuteEvent.Add([&glubb] { glubb.OnElectrocuteEnd(); });
     if (Reset* reset = root.GetComponent<Reset>()) {
         reset->m_ResetEvent.Add([&glubb] { glubb.Reset(); });

@@ -293,7 +293,7 @@ void BuildCloddle(engine::SceneObject& root, const engine::Value& v)
     cloddle.m_WallPoint = {v["width"].AsFloat(16.0f) * 0.5f + 2.0f, v["height"].AsFloat(10.0f) * 0.5f};
     enemy.m_PhysicsUpdate.Add([&cloddle] { cloddle.PhysicsUpdate(); });
     enemy.m_DieEvent.Add([&cloddle](Enemy::DeathData* d) { cloddle.Die(d); });
-    enemy.m_ElectrocuteEvent.Add([&cloddle] { cloddle.OnElectrocute(); });
+    enemy.m_ElectrocuteEvent.Add(cloddle, [&cloddle] { cloddle.OnElectrocute(); });
     if (Reset* reset = root.GetComponent<Reset>()) {
         reset->m_ResetEvent.Add([&cloddle] { cloddle.Reset(); });
         reset->m_DeactivateEvent.Add([&cloddle] { cloddle.Deactivate(); });

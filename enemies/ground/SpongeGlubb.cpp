@@ -334,10 +334,11 @@ void SpongeGlubb::DoSplash()
             at.z = 0.0f;
             spark->SetPosition(at);
             if (auto* s = spark->GetComponent<AMKPirrouetteSparks>()) {
+                // The spark's own push is replaced by a hop; it then speeds up along the floor.
                 s->TargetSpeed = kSparkSpeed;
-                s->Direction = i == 0 ? 1 : -1;
-                s->InactiveColliderTimer = kSparkColliderOff;
+                s->SetDirection(i == 0 ? 1 : -1);
                 if (s->m_Body) s->m_Body->SetVelocity({0.0f, kSparkUp});
+                s->SetInactiveColliderTimer(kSparkColliderOff);
             }
         }
     }

@@ -194,7 +194,7 @@ void BuildSpongeGlubb(engine::SceneObject& root, const engine::Value& v)
     spawn.m_BubbleCreationEvent.Add([&glubb] { glubb.SpawnFromBubble(); });
 
     enemy.m_PhysicsUpdate.Add([&glubb] { glubb.PhysicsUpdate(); });
-    enemy.m_ElectrocuteEvent.Add([&glubb] { glubb.OnElectrocute(); });
+    enemy.m_ElectrocuteEvent.Add(glubb, [&glubb] { glubb.OnElectrocute(); });
     enemy.m_EndElectrocuteEvent.Add([&glubb] { glubb.OnElectrocuteEnd(); });
 }
 

@@ -34,11 +34,25 @@ bool EventList::Bind(Component& target, std::string_view opName, EventArg arg)
                    std::string(opName) + "'");
         return false;
     }
-    m_Bindings.push_back({Handle<Component>(&target), op, std::move(arg), {}, 0});
+    m_Bindings.push_back({Handle<Component>(&target), op, std::move(arg), {}, 0, true});
     return true;
 }
 
 void EventList::Add(std::function<void()> fn) { m_Bindings.push_back({{}, nullptr, {}, std::move(fn), 0}); }
+
+void EventList::Add(Component& target, std::function<void()> fn)
+{
+    m_Bindings.push_back({Handle<Component>(&target), nullptr, {}, std::move(fn), 0, true});
+}
+
+int EventList::BoundCount() const
+{
+    int n = 0;
+    for (const Binding& b : m_Bindings) {
+        if (b.token == 0 && (!b.hasTarget || b.target.Get())) ++n;
+    }
+    return n;
+}
 
 uint64_t EventList::AddListener(std::function<void()> fn)
 {
@@ -58,6 +72,7 @@ void EventList::Invoke() const
 {
     auto copy = m_Bindings;   // a call may change the list
     for (const Binding& b : copy) {
+        if (b.hasTarget && !b.target.Get()) continue;
         if (b.fn) {
             b.fn();
         } else if (b.op) {

@@ -28,11 +28,15 @@ public:
     bool Bind(Component& target, std::string_view opName, EventArg arg = {});
     // A binding to any callable (code-built templates).
     void Add(std::function<void()> fn);
+    // A code-built binding that calls into target: skipped, and no longer counted, once target is gone.
+    void Add(Component& target, std::function<void()> fn);
     // Runtime listeners with removal.
     uint64_t AddListener(std::function<void()> fn);
     void RemoveListener(uint64_t token);
     void Clear();
     int Count() const { return static_cast<int>(m_Bindings.size()); }
+    // The bindings the object was built with (not runtime listeners) whose target still exists.
+    int BoundCount() const;
     // Calls every binding in order; gone targets are skipped.
     void Invoke() const;
 
@@ -43,6 +47,7 @@ private:
         EventArg arg;
         std::function<void()> fn;
         uint64_t token = 0;
+        bool hasTarget = false;
     };
     std::vector<Binding> m_Bindings;
     uint64_t m_NextToken = 0;

@@ -213,6 +213,25 @@ std::string_view ItemFollow::TypeName(TYPE type)
     }
 }
 
+std::string_view ItemFollow::UpgradeItemId(TYPE type)
+{
+    switch (type) {
+    case TYPE::KEY_METAL: return "KEY_METAL";
+    case TYPE::KEY_WOOD: return "KEY_WOOD";
+    case TYPE::KEY_GLASS: return "KEY_GLASS";
+    case TYPE::EGG: return "EGG_NORMAL";
+    case TYPE::EGG_GLASS: return "EGG_GLASS";
+    case TYPE::KEY_RELIC: return "KEY_RELIC";
+    case TYPE::BOMB: return "BOMB";
+    case TYPE::KEY_SKELETON: return "KEY_SKELETON";
+    case TYPE::KEY_ZIROVEMARE: return "KEY_ZIROVEMARE";
+    case TYPE::EGG_ZIROVEMARE: return "EGG_ZIROVEMARE";
+    case TYPE::BOMB_WOOD: return "BOMB_WOOD";
+    case TYPE::KEY_GENIE_CAGE: return "KEY_GENIE_CAGE";
+    }
+    return {};
+}
+
 bool ItemFollow::IsOrdinaryKey(TYPE type)
 {
     return type == TYPE::KEY_METAL || type == TYPE::KEY_WOOD || type == TYPE::KEY_GLASS ||

@@ -60,6 +60,8 @@ public:
     // The follow templates, by their lower-case names ("key_metal", ..., "egg", ..., "bomb").
     static void RegisterTemplates();
 
+    // The catalogue item the menus show for a kind (its name, description and picture).
+    static std::string_view UpgradeItemId(TYPE type);
     // The kind's lower-case name ("key_metal", "egg", "bomb", ...).
     static std::string_view TypeName(TYPE type);
     static bool IsOrdinaryKey(TYPE type);

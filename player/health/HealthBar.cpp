@@ -789,6 +789,15 @@ int32_t HealthBar::GetTotalPipsIncludingVeravas() const
            (ActiveFood<TortileTrifle>() ? 1 : 0);
 }
 
+int32_t HealthBar::GetTotalTempPipsForUI() const
+{
+    int32_t pips = TOTAL_TEMP_PIPS;
+    const Player* hero = StageController::CurrentHero();
+    if (hero && hero->CurrentArmourType == Player::ArmourType::ARMOUR_GILDED_MAIL_OFF) pips += m_GildedMailNumTempLost;
+    if (const auto& tears = HealthBarLinks::Poison().tearsOfMercyTempPipsLost) pips += tears();
+    return pips;
+}
+
 float HealthBar::GetHealthInPips() const
 {
     return static_cast<float>(StageController::Health()) / static_cast<float>(m_CurHealthPerPip);

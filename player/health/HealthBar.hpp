@@ -150,6 +150,9 @@ public:
     int32_t TOTAL_PIPS() const { return TOTAL_PERM_PIPS + TOTAL_TEMP_PIPS; }
     int32_t GetTotalPermanentPips() const { return TOTAL_PERM_PIPS; }
     int32_t GetTotalTempPips() const { return TOTAL_TEMP_PIPS; }
+    // The temporary pips as the menus show them: with those the broken gilded mail (while worn) and
+    // the tears of mercy took back.
+    int32_t GetTotalTempPipsForUI() const;
     int32_t GetTotalPipsIncludingVeravas() const;
 
     int32_t GetMaxHealth() const { return m_CurHealthPerPip * TOTAL_PIPS(); }

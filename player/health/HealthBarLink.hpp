@@ -27,6 +27,8 @@ namespace HealthBarLinks {
 struct PoisonHooks {
     // A cutscene or the snow-globe sequence plays: the poison waits.
     Hook<bool()> cutsceneOrSnowGlobePlaying{"HealthBarLinks.cutsceneOrSnowGlobePlaying", LinkOwner::kStory};
+    // The temporary pips the tears of mercy took during the snow-globe sequence; none without it.
+    Hook<int()> tearsOfMercyTempPipsLost{"HealthBarLinks.tearsOfMercyTempPipsLost", LinkOwner::kStory};
 };
 PoisonHooks& Poison();
 } // namespace HealthBarLinks

@@ -302,3 +302,38 @@ TEST_F(UICanvasMenuKeysTest, UnpluggingTheRunsPadPausesThroughTheCanvas)
     hooks.refreshControllerPrompts = nullptr;
     hooks.pauseForUnpluggedController = nullptr;
 }
+
+namespace {
+// A key being rebound keeps "R" and "L" from turning the pause menu's tabs; Tab still turns them.
+TEST_F(UICanvasMenuKeysTest, ABindingCaptureStopsOnlyTheShoulderKeysInThePauseMenu)
+{
+    TapKey(engine::KeyCode::P);
+    ASSERT_TRUE(m_Paused);
+    ASSERT_TRUE(Menu().GetObject().ActiveSelf());
+    PlayerInput& service = *PlayerInput::instance;
+    ButtonBinding& binding = service.GetObject().AddComponent<ButtonBinding>();
+    struct Case {
+        engine::KeyCode key;
+        PauseMenu::TAB expected;   // from the gear tab
+    };
+    const Case cases[] = {
+        {engine::KeyCode::E, PauseMenu::TAB::GEAR},   // "R"
+        {engine::KeyCode::Q, PauseMenu::TAB::GEAR},   // "L"
+        {engine::KeyCode::TAB, PauseMenu::TAB::OPTIONS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        Menu().OpenGear();
+        binding.StartPollingKeyboardInputForAction(*service.InputPlayer(), ButtonBinding::Action::jump, [](bool) {}, {}, false);
+        RunFrame(kMenuKeysFrame);
+        ASSERT_TRUE(ButtonBinding::Polling());
+        TapKey(c.key);
+        EXPECT_EQ(Menu().OpenTab(), c.expected);
+        binding.CancelPolling();
+    }
+    // With no capture the shoulder key turns the tab.
+    Menu().OpenGear();
+    TapKey(engine::KeyCode::E);
+    EXPECT_EQ(Menu().OpenTab(), PauseMenu::TAB::OPTIONS);
+}
+} // namespace

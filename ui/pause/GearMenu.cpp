@@ -11,6 +11,7 @@
 #include "items/follow/ItemFollow.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
+#include "items/genie/Genie.hpp"
 #include "items/relics/RelicCollectible.hpp"
 #include "items/UpgradeItem.hpp"
 #include "player/health/HealthBar.hpp"
@@ -112,21 +113,18 @@ int MoveSlot(UpgradeItem::MOVE_TYPE type)
     }
 }
 
-// The catalogue item a follow item stands for; none for the kinds the strip does not list.
-std::string_view FollowItemId(ItemFollow::TYPE type)
+// The row ends whose "right" turns the page, and the row starts whose "left" leaves the cell (to the
+// page before, or to the relic row); the cells past them move one by one.
+bool TurnsPageRight(int p)
 {
-    using F = ItemFollow::TYPE;
-    switch (type) {
-    case F::KEY_METAL: return "KEY_METAL";
-    case F::KEY_WOOD: return "KEY_WOOD";
-    case F::KEY_GLASS: return "KEY_GLASS";
-    case F::KEY_SKELETON: return "KEY_SKELETON";
-    case F::KEY_RELIC: return "KEY_RELIC";
-    case F::EGG: return "EGG_NORMAL";
-    case F::EGG_GLASS: return "EGG_GLASS";
-    default: return {};
-    }
+    return p == 6 || p == 13 || p == 20 || p == 27 || p == 34;
 }
+
+bool TurnsPageLeft(int p)
+{
+    return p == 0 || p == 7 || p == 14 || p == 21 || p == 28;
+}
+
 
 void ReplaceAll(std::string& s, std::string_view from, const std::string& to)
 {
@@ -429,8 +427,8 @@ void GearMenu::PopulateBuffs()
         OptionsMenu::OptionsMenuOption row{item.m_ID};
         row.m_Title = T(ItemNameTerm(item.m_ID));
         row.m_Description = T(ItemDescriptionTerm(item.m_ID));
-        if (item.m_Type == UpgradeItem::TYPE::WISHES_AND_CURSES && s_GenieIdSource) {
-            const std::string genieId = s_GenieIdSource(item.m_ID == kGenieCurse);
+        if (item.m_Type == UpgradeItem::TYPE::WISHES_AND_CURSES) {
+            const std::string& genieId = item.m_ID == kGenieCurse ? Genie::CurseID : Genie::WishID;
             if (!genieId.empty()) {
                 row.m_Title = T("Dialogues/" + genieId + "_TITLE");
                 row.m_Description = T("Dialogues/" + genieId + "_DESC");
@@ -440,16 +438,14 @@ void GearMenu::PopulateBuffs()
         row.rect = &cell;
         row.button = &tap;
         row.pc = row.touch = row.controller = true;
-        const bool rowEnd = p % kBuffsPerRow == kBuffsPerRow - 1;
-        const bool rowStart = p % kBuffsPerRow == 0;
-        if (paged && rowEnd) {
+        if (paged && TurnsPageRight(p)) {
             row.rightEvent = [self] {
                 if (GearMenu* m = self.Get()) m->MoveBuffPage(1);
             };
         } else {
             row.rightEvent = move(1);
         }
-        if (rowStart) {
+        if (TurnsPageLeft(p)) {
             if (paged && p >= kBuffsPerPage) {
                 row.leftEvent = [self] {
                     if (GearMenu* m = self.Get()) m->MoveBuffPage(-1);
@@ -579,7 +575,7 @@ void GearMenu::PopulateUpgrades()
     const Inventory* inv = Inventory::Player1Inventory;
     IHealthBarLink* link = HealthBarLink::Current();
     const HealthBar* bar = link ? link->PlayerHealthBar() : nullptr;
-    const std::string temp = std::to_string(bar ? bar->GetTotalTempPips() : 0);
+    const std::string temp = std::to_string(bar ? bar->GetTotalTempPipsForUI() : 0);
     const std::string magic = std::to_string(inv ? inv->MaxMagicLevel() : 0);
     m_TitleTexts[kHealthUpgradeIndex] = "<color=#FB4A04>" + T("UI_HEART_CONTAINER") + "</color> <color=#FFFFFF>" + temp + "</color>";
     m_TitleTexts[kMagicUpgradeIndex] = "<color=#58A2FF>" + T("UI_MAGIC_BOTTLE") + "</color> <color=#FFFFFF>" + magic + "</color>";
@@ -592,7 +588,7 @@ void GearMenu::PopulateFollowItems()
     std::vector<const UpgradeItem*> items;
     if (const Inventory* inv = Inventory::Player1Inventory) {
         for (const ItemFollow* f : inv->FollowItems()) {
-            const std::string_view id = FollowItemId(f->m_Type);
+            const std::string_view id = ItemFollow::UpgradeItemId(f->m_Type);
             if (const UpgradeItem* item = id.empty() ? nullptr : inv->GetItemByID(id)) items.push_back(item);
         }
     }
@@ -710,7 +706,7 @@ void GearMenu::SelectEvent(std::string_view type)
     std::string colour;
     if (type == "default" || type == "armor" || type == "relic") {
         ShowIcons(false, false, false, false);
-        LayOutDescription(false, m_DescriptionWidthCentered, 60.0f);
+        LayOutDescription(false, m_DescriptionWidthCentered, 0.0f);
         colour = type == "armor" ? "<color=#6CB856>" : "<color=#FB4A04>";
         if (type == "relic") {
             const Inventory* inv = Inventory::Player1Inventory;
@@ -824,6 +820,16 @@ void GearMenu::Clear()
         for (const auto& cell : holder->Children()) engine::Destroy(cell.get());
     }
     ClearMoves();
+    if (ItemScrollList* strip = m_ItemScrollList.Get()) strip->SetFocus(false);
+}
+
+void GearMenu::SelectBuffFromItems()
+{
+    if (m_BuffListParents.empty() || !m_BuffListParents[0]) return;
+    const auto& cells = m_BuffListParents[0]->Children();
+    const bool any = std::any_of(cells.begin(), cells.end(), [](const auto& c) { return c && !c->IsDestroyed(); });
+    if (!any) return;
+    if (OptionsMenu* list = m_optionsMenu.Get()) list->LockInput(false);
     if (ItemScrollList* strip = m_ItemScrollList.Get()) strip->SetFocus(false);
 }
 

@@ -45,9 +45,6 @@ public:
     // An item's name and description terms.
     static std::string ItemNameTerm(const std::string& id) { return "Items/" + id + "_NAME"; }
     static std::string ItemDescriptionTerm(const std::string& id) { return "Items/" + id + "_DESCRIPTION"; }
-    // The genie's current wish or curse ID (its titles are "Dialogues/<ID>_TITLE" and "_DESC"); the
-    // genie fills it, and until then the wish or curse reads its own item texts.
-    static std::function<std::string(bool curse)>& GenieIdSource() { return s_GenieIdSource; }
 
     engine::Handle<OptionsMenu> m_optionsMenu;
     engine::Handle<engine::TextLabel> m_ItemName;
@@ -118,6 +115,9 @@ public:
     void MoveBuffPage(int dir);
     // Empties the page: the buff cells, the moves, the strip's focus.
     void Clear();
+    // From the follow strip into the buff grid: the list takes input again and the strip lets go,
+    // when the first page has a cell to go to.
+    void SelectBuffFromItems();
     void ClearMoves();
     // The strip again, in the follow chain's order, with the selected slot's texts.
     void SwapFollowItemsInList();
@@ -156,5 +156,4 @@ private:
     engine::EventToken m_LanguageToken = 0;
     engine::EventToken m_SelectedToken = 0;
     engine::EventToken m_FocusToken = 0;
-    static inline std::function<std::string(bool)> s_GenieIdSource;
 };

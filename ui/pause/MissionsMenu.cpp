@@ -125,6 +125,7 @@ void MissionsMenu::PopulateMissionsList()
         engine::RectTransform& viewport = engine::RectOf(*m_Viewport);
         viewport.SetSizeDelta({rows > kRowsWithoutScrollbar ? kNarrowViewport : kWideViewport, viewport.SizeDelta().y});
     }
+    if (rows > 0 && m_OptionsMenu) m_OptionsMenu->SetSelectionIndex(0, true, false);
     if (m_EmptyText) m_EmptyText->SetActive(rows == 0);
     m_CurrentMissionCount = rows;
 }

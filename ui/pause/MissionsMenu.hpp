@@ -34,6 +34,7 @@ public:
     static constexpr float kNarrowViewport = 155.0f;
     static constexpr float kWideViewport = 178.0f;
     static constexpr int kRowsWithoutScrollbar = 4;
+    static constexpr std::string_view kDisabledTerm = "UI_DISABLED";
 
     // The quest catalogue; none until the story installs its quests.
     static std::function<std::vector<MissionQuest>()>& QuestSource() { return s_QuestSource; }

@@ -370,6 +370,11 @@ PauseMenu& PauseMenu::Build(engine::SceneObject& canvasRoot)
     m.m_MissionProgressText = &AddText(missions, "Mission progress", {0.0f, -20.0f}, "");
     m.m_MissionPercent = &AddText(missions, "Mission percent", {0.0f, -60.0f}, "");
     m.m_GamemodeText = &AddText(missions, "Game mode", {0.0f, -75.0f}, "");
+    // Shown over the see-through tab during daily and weekly runs, so it keeps its own opacity.
+    engine::SceneObject& disabled = AddText(missions, "Disabled text", {0.0f, 0.0f}, MissionsMenu::kDisabledTerm).GetObject();
+    disabled.AddComponent<engine::CanvasGroup>().SetIgnoreParentGroups(true);
+    disabled.SetActive(false);
+    m.disabledText = &disabled;
     menu.m_MissionMenu = &m;
     // Drawn over the tabs, so made after them.
     // The compendium: a list of its eight categories over the screen; moving the selection shows a category.
@@ -845,7 +850,9 @@ void PauseMenu::ReadTabKeys(bool tabOrFire, bool r, bool l)
         CycleTabs(1);
         return;
     }
-    if (s_Services.isRebindingKey && s_Services.isRebindingKey()) return;
+    // A key being rebound keeps the shoulder keys for itself; Tab and "fire" still cycle.
+    const bool rebinding = s_Services.isRebindingKey ? s_Services.isRebindingKey() : ButtonBinding::Polling();
+    if (rebinding) return;
     if (r) CycleTabs(1);
     else if (l) CycleTabs(-1);
 }
@@ -866,11 +873,11 @@ void PauseMenu::OnUpdate()
         }
         lastControllerPluggedIn = plugged;
     }
-    UpdateTouchCloseButtons();
-    if (ButtonBinding::Polling()) return;   // a binding capture takes the keys
     const engine::InputSystem* input = engine::InputSystem::Current();
     const PlayerInput* in = PlayerInput::instance;
     const engine::InputPlayer* player = in ? in->InputPlayer() : nullptr;
     const bool tab = (input && input->GetKeyDown(engine::KeyCode::TAB)) || (player && player->GetButtonDown("fire"));
-    ReadTabKeys(tab, player && player->GetButtonDown("R"), player && player->GetButtonDown("L"));
+    if (tab) ReadTabKeys(true, false, false);
+    UpdateTouchCloseButtons();
+    ReadTabKeys(false, player && player->GetButtonDown("R"), player && player->GetButtonDown("L"));
 }

@@ -19,6 +19,8 @@
 #include "ui/endrun/PanelClips.hpp"
 #include "ui/pause/GearMenu.hpp"
 #include "ui/widgets/SimpleButton.hpp"
+#include "ui/widgets/TextContainerResize.hpp"
+#include "foundation/anim/Animated.hpp"
 
 namespace NotificationLinks {
 Hooks& Get()
@@ -37,6 +39,8 @@ constexpr float kNoticeLargeHeight = 52.0f;
 constexpr float kNoticeZoneMargin = 32.0f;
 constexpr float kNoticeNearlyOpaque = 0.05f;
 constexpr float kNoticeTextSize = 8.0f;
+// Room left of and right of a fitted notice's text (icon and pause button).
+constexpr float kNoticeTextPadding = 48.0f;
 
 engine::SceneObject& NoticeObject(engine::SceneObject& parent, const char* name, engine::Vec2 at, engine::Vec2 size)
 {
@@ -150,6 +154,10 @@ NotificationSystem& NotificationSystem::Build(engine::SceneObject& parent)
     system.m_NotificationIcon = &NoticeImage(standard, "Icon", {4.0f, -4.0f}, {16.0f, 16.0f}, {});
     system.m_NotificationText = &NoticeText(standard, "Text", {24.0f, -4.0f}, {170.0f, 22.0f});
     system.m_PauseButton = &NoticePauseButton(standard, {180.0f, -6.0f});
+    auto& standardResize = standard.AddComponent<TextContainerResize>();
+    standardResize.m_Text = system.m_NotificationText;
+    standardResize.m_Add = {kNoticeTextPadding, 0.0f};
+    system.m_NotificationResize = &standardResize;
 
     engine::SceneObject& large = NoticeObject(root, "Large notification", {8.0f, -8.0f}, {kLargeBoxNarrow, kNoticeLargeHeight});
     large.AddComponent<engine::UiImage>().SetSprite(engine::SpriteLibrary::Get("notification box large"));
@@ -167,7 +175,20 @@ NotificationSystem& NotificationSystem::Build(engine::SceneObject& parent)
     system.m_MiniNotificationIcon = &NoticeImage(mini, "Icon", {4.0f, -4.0f}, {16.0f, 16.0f}, {});
     system.m_MiniNotificationText = &NoticeText(mini, "Text", {24.0f, -4.0f}, {170.0f, 36.0f});
     system.m_MiniPauseButton = &NoticePauseButton(mini, {180.0f, -6.0f});
-    system.guildSealAnim = &NoticeImage(mini, "Guild seal", {200.0f, -4.0f}, {24.0f, 24.0f}, "notification guild seal").GetObject();
+    engine::SceneObject& seal = NoticeImage(mini, "Guild seal", {200.0f, -4.0f}, {24.0f, 24.0f}, "notification guild seal").GetObject();
+    Animated::ANIMATION sealStart;
+    sealStart.name = std::string(kGuildSealStart);
+    sealStart.loop = false;
+    sealStart.sprites = {engine::SpriteLibrary::Get("notification guild seal")};
+    seal.AddComponent<Animated>().AddAnimation(std::move(sealStart));
+    system.guildSealAnim = &seal;
+    // The mini box fits its text once the frame's layout is done, after its start size is set.
+    auto& miniResize = mini.AddComponent<TextContainerResize>();
+    miniResize.m_Text = system.m_MiniNotificationText;
+    miniResize.m_Add = {kNoticeTextPadding, 0.0f};
+    miniResize.m_ResizeOnEnable = true;
+    miniResize.m_HasDelay = true;
+    system.m_MiniResize = &miniResize;
 
     system.HideLayouts();
     return system;
@@ -294,18 +315,25 @@ void NotificationSystem::StartFirstNotification()
     switch (n.m_Size) {
     case SIZE::MINI: {
         const bool guild = n.m_Variation == VARIATION::GUILD;
+        // Switched before the box shows, so a guild notice never gets a fit pending from its showing.
+        if (TextContainerResize* resize = m_MiniResize.Get()) resize->SetEnabled(!guild);
         NoticeSetActive(m_MiniContainer, true);
         NoticeSetText(m_MiniNotificationText, n.m_Text);
-        m_MiniAutoResize = !guild;
         if (engine::SceneObject* box = m_MiniContainer.Get()) engine::RectOf(*box).SetSizeDelta(guild ? kNoticeGuildBox : kNoticeMiniBox);
         NoticeSetIcon(m_MiniNotificationIcon, n.m_Sprite);
         NoticeSetActive(guildSealAnim, guild);
+        if (guild) {
+            if (engine::SceneObject* seal = guildSealAnim.Get()) {
+                if (auto* anim = seal->GetComponent<Animated>()) anim->PlayAnimation(kGuildSealStart, true);
+            }
+        }
         clip = kMiniClip;
         break;
     }
     case SIZE::STANDARD:
         NoticeSetActive(m_NotificationContainer, true);
         NoticeSetText(m_NotificationText, n.m_Text);
+        if (TextContainerResize* resize = m_NotificationResize.Get()) resize->Resize();
         NoticeSetIcon(m_NotificationIcon, n.m_Sprite);
         if (engine::UiImage* icon = m_NotificationIcon.Get()) engine::RectOf(icon->GetObject()).SetSizeDelta(n.m_IconSize);
         clip = kStandardClip;

@@ -24,6 +24,7 @@ class RectTransform;
 
 class GearMenu;
 class SimpleButton;
+class TextContainerResize;
 
 // What the notices ask of the dialogue box (the story builds it): none is open until then.
 namespace NotificationLinks {
@@ -59,6 +60,7 @@ public:
     static constexpr std::string_view kEndEvent = "OnAnimationEnd";
     static constexpr std::string_view kLandJingle = "player_land_jingle";
     static constexpr std::string_view kMoveBadgeSound = "ui_icon_appear";
+    static constexpr std::string_view kGuildSealStart = "start";
     // Visible characters past which a large notice takes the wide box and the wider hero zone.
     static constexpr int kLongTextLength = 36;
     static constexpr float kLongZoneFactor = 1.7f;
@@ -115,8 +117,10 @@ public:
     engine::Handle<engine::TextLabel> m_MiniNotificationText;
     engine::Handle<engine::UiImage> m_MiniNotificationIcon;
     engine::Handle<SimpleButton> m_MiniPauseButton;
-    engine::Handle<engine::SceneObject> guildSealAnim;
-    bool m_MiniAutoResize = true;
+    engine::Handle<engine::SceneObject> guildSealAnim;   // carries the seal's Animated ("start")
+    // The boxes that fit their text: the mini one is switched off for a guild seal's wider box.
+    engine::Handle<TextContainerResize> m_MiniResize;
+    engine::Handle<TextContainerResize> m_NotificationResize;
 
     engine::Handle<engine::CanvasGroup> canvasGroup;
     // The gear page the pause opens on (its last buff after a buff's notice).

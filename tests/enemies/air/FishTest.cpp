@@ -73,6 +73,23 @@ TEST_F(FishTest, ABatchIsOneFishPerStream)
     EXPECT_FALSE(manager.TryGetValidTile(tiles));
 }
 
+// A fish comes out where its tile's water is, wherever in its cell the flow has carried it.
+TEST_F(FishTest, AFishSpawnsAtItsTilesPosition)
+{
+    Stream(5, 20, 39);
+    WaterTile* tile = Grid().GetWaterTile(5, 30);
+    ASSERT_NE(tile, nullptr);
+    for (const engine::Vec2 shift : {engine::Vec2{0.0f, 0.0f}, engine::Vec2{3.0f, -5.0f}}) {
+        SCOPED_TRACE(shift.y);
+        const engine::Vec3 at = tile->GetObject().Position() + engine::Vec3{shift.x, shift.y, 0.0f};
+        tile->GetObject().SetPosition(at);
+        Fish* fish = manager.SpawnFish(*tile);
+        ASSERT_NE(fish, nullptr);
+        EXPECT_FLOAT_EQ(fish->GetObject().Position().x, at.x);
+        EXPECT_FLOAT_EQ(fish->GetObject().Position().y, at.y);
+    }
+}
+
 // With 5 of its fish alive and a cap of 6 the next batch over three streams is made whole: 8 fish,
 // each marked spawned and carrying no gems. At 8 no more come.
 TEST_F(FishTest, ABatchMayTakeTheCountPastTheCap)

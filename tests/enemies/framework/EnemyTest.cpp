@@ -627,6 +627,46 @@ TEST_F(EnemyTest, ElectrocutionNeedsHandlersAndEndsWithABopOfAThousandAfterSixty
     EXPECT_TRUE(boppedDeath);
 }
 
+class EnemyTestShockHandler : public engine::Component {};
+
+// Only handlers the enemy was built with count, and only while their target lives: a handler added
+// at run time, or one whose component has gone, leaves the enemy deaf to electricity.
+TEST_F(EnemyTest, OnlyBuiltHandlersWithLiveTargetsElectrocute)
+{
+    struct Case {
+        const char* name;
+        bool built, listener, targetGone;
+        bool electrocutes;
+    };
+    const Case cases[] = {
+        {"built with a live target", true, false, false, true},
+        {"run-time listener only", false, true, false, false},
+        {"built, target gone", true, false, true, false},
+        {"gone target and a listener", true, true, true, false},
+    };
+    float x = 160.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Enemy& enemy = MakeStartedEnemy(c.name, 5.0f, {x, 160.0f, 0.0f});
+        x += 80.0f;
+        int calls = 0;
+        if (c.built) {
+            engine::SceneObject& owner = world.CreateObject(std::string(c.name) + " handler");
+            auto& handler = owner.AddComponent<EnemyTestShockHandler>();
+            enemy.m_ElectrocuteEvent.Add(handler, [&calls] { ++calls; });
+            if (c.targetGone) {
+                engine::Destroy(&owner);
+                StepFixed();
+            }
+        }
+        if (c.listener) enemy.m_ElectrocuteEvent.AddListener([&calls] { ++calls; });
+        EXPECT_EQ(enemy.HasElectrocuteEvents(), c.electrocutes);
+        enemy.Electrocute();
+        EXPECT_EQ(enemy.m_Anim->IsState(Enemy::ELECTROCUTED), c.electrocutes);
+        EXPECT_EQ(calls, c.electrocutes ? 1 : 0);
+    }
+}
+
 TEST_F(EnemyTest, ShockingCountsTheEnemiesElectrocutedTogether)
 {
     std::vector<std::string> feats;

@@ -219,11 +219,11 @@ TEST_F(SpongeGlubbTest, ABigLandingSplashesTwoSparksAndASplash)
     int right = 0;
     for (AMKPirrouetteSparks* s : sparks) {
         EXPECT_FLOAT_EQ(s->TargetSpeed, 95.0f);
-        EXPECT_GT(s->InactiveColliderTimer, 18);
-        right += s->Direction == 1;
+        EXPECT_GT(s->m_InactiveColliderTimer, 18);
+        right += s->m_Direction == 1;
         const float dx = s->GetObject().Position().x - glubb.GetObject().Position().x;
         EXPECT_NEAR(std::abs(dx), 16.0f, 3.0f);
-        EXPECT_EQ(s->Direction == 1, dx > 0.0f) << "each skates away from the glubb";
+        EXPECT_EQ(s->m_Direction == 1, dx > 0.0f) << "each skates away from the glubb";
     }
     EXPECT_EQ(right, 1);
     EXPECT_EQ(pool.Live("amk splash"), 1);

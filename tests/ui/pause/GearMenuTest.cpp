@@ -6,6 +6,7 @@
 #include "engine/ui/TextLabel.hpp"
 #include "items/HeroItemBuffs.hpp"
 #include "items/Inventory.hpp"
+#include "items/genie/Genie.hpp"
 #include "items/ItemTable.hpp"
 #include "items/relics/RelicCollectible.hpp"
 #include "save/SaveManager.hpp"
@@ -140,7 +141,8 @@ protected:
     }
     void TearDown() override
     {
-        GearMenu::GenieIdSource() = {};
+        Genie::WishID.clear();
+        Genie::CurseID.clear();
         m_Stage->m_Player = nullptr;
         SaveManager::ResetForTests();
     }
@@ -223,7 +225,8 @@ TEST_F(GearPageTest, BuffGridPagesAndNavigation)
 // pause opens on the last buff.
 TEST_F(GearPageTest, GenieCellsAndTheLastBuff)
 {
-    GearMenu::GenieIdSource() = [](bool curse) { return std::string(curse ? "CURSE_TEST" : "WISH_TEST"); };
+    Genie::CurseID = "CURSE_TEST";
+    Genie::WishID = "WISH_TEST";
     m_Buffs->m_TempItems = {"GENIE_PIXIES", m_BuffIds[0], "GENIE_CURSE", "GENIE_RICHES"};
     m_Gear->m_SelectLastBuff = true;
     m_Gear->Populate();
@@ -239,7 +242,8 @@ TEST_F(GearPageTest, GenieCellsAndTheLastBuff)
     EXPECT_TRUE(m_Gear->m_ItemIcon->GetObject().ActiveSelf());
     EXPECT_EQ(m_Gear->m_ItemName->GetText().rfind("<color=#58A2FF>", 0), 0u);
     // Without a genie the wish reads its own texts.
-    GearMenu::GenieIdSource() = {};
+    Genie::WishID.clear();
+    Genie::CurseID.clear();
     m_Gear->Populate();
     EXPECT_EQ(Row(start + 2).m_Title, engine::Localization::Translate(GearMenu::ItemNameTerm("GENIE_RICHES")));
 }
@@ -351,5 +355,114 @@ TEST_F(GearPageTest, PagesAreMadeForEveryBuff)
     EXPECT_EQ(m_Gear->m_BuffStartIndex, start);
     EXPECT_EQ(static_cast<int>(List().options.size()), start + 3);
     EXPECT_EQ(m_Gear->BuffPage(), 0);
+}
+} // namespace
+
+#include "player/health/HealthBar.hpp"
+#include "player/health/HealthBarLink.hpp"
+#include "player/health/HealthBarObject.hpp"
+#include "items/follow/ItemFollow.hpp"
+#include "ui/widgets/ItemScrollList.hpp"
+
+namespace {
+// Past the first five rows the grid's row ends and starts move one cell like any other: only the
+// listed cells turn the page or leave for the relic row.
+TEST_F(GearPageTest, OnlyTheFirstFiveRowEndsTurnThePage)
+{
+    m_Buffs->m_TempItems.clear();
+    for (int i = 0; i < 49; ++i) m_Buffs->m_TempItems.push_back(m_BuffIds[static_cast<size_t>(i) % m_BuffIds.size()]);
+    m_Gear->Populate();
+    const int start = m_Gear->m_BuffStartIndex;
+    ASSERT_EQ(static_cast<int>(List().options.size()), start + 49);
+    struct Case {
+        int p;
+        bool right;   // else left
+        int page;     // the page the press leaves shown
+        int selected;
+    };
+    const Case cases[] = {
+        {27, true, 1, start + 14},    // a listed row end turns on from the page shown
+        {34, true, 1, start + 14},
+        {41, true, 0, start + 42},    // unlisted: one cell on
+        {28, false, 0, start + 6},    // a listed row start turns back (from page 1 to page 0)
+        {35, false, 0, start + 34},   // unlisted: one cell back
+        {42, false, 0, start + 41},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.p);
+        m_Gear->MoveBuffPage(-1);
+        m_Gear->MoveBuffPage(-1);
+        m_Gear->MoveBuffPage(-1);
+        if (!c.right) m_Gear->MoveBuffPage(1);   // turning back needs a page before
+        List().SetSelectionIndex(start + c.p);
+        const OptionsMenu::OptionsMenuOption& row = Row(start + c.p);
+        ASSERT_TRUE(c.right ? static_cast<bool>(row.rightEvent) : static_cast<bool>(row.leftEvent));
+        (c.right ? row.rightEvent : row.leftEvent)();
+        EXPECT_EQ(List().SelectionIndex(), c.selected);
+        if (c.p == 27 || c.p == 34 || c.p == 28) EXPECT_EQ(m_Gear->BuffPage(), c.page);
+    }
+}
+
+// Every follow kind the hero can carry shows in the strip, in chain order, by its catalogue item.
+TEST_F(GearPageTest, EveryFollowKindHasItsItem)
+{
+    using F = ItemFollow::TYPE;
+    for (F type : {F::KEY_METAL, F::KEY_WOOD, F::KEY_GLASS, F::EGG, F::EGG_GLASS, F::KEY_RELIC, F::BOMB, F::KEY_SKELETON,
+                   F::KEY_ZIROVEMARE, F::EGG_ZIROVEMARE, F::BOMB_WOOD, F::KEY_GENIE_CAGE}) {
+        const std::string_view id = ItemFollow::UpgradeItemId(type);
+        SCOPED_TRACE(static_cast<int>(type));
+        ASSERT_FALSE(id.empty());
+        EXPECT_NE(m_Inventory->GetItemByID(id), nullptr) << id << " is not in the catalogue";
+    }
+}
+
+// "default", "armor" and "relic" centre the description at x 0; a buff's sits at 33, a move's at 16.
+TEST_F(GearPageTest, DescriptionPlacesByKind)
+{
+    m_Buffs->m_TempItems = {"MOVE_ATTACK_CHARGE", m_BuffIds[0]};
+    m_Gear->Populate();
+    const auto x = [this] { return engine::RectOf(m_Gear->m_ItemDescription->GetObject()).AnchoredPosition().x; };
+    for (const char* type : {"default", "armor", "relic"}) {
+        SCOPED_TRACE(type);
+        m_Gear->SelectEvent(std::string_view(type));
+        EXPECT_FLOAT_EQ(x(), 0.0f);
+    }
+    List().SetSelectionIndex(m_Gear->m_BuffStartIndex);
+    m_Gear->SelectEvent(std::string_view("buff"));
+    EXPECT_FLOAT_EQ(x(), 33.0f);
+    List().SetSelectionIndex(4);
+    m_Gear->SelectEvent(std::string_view("move"));
+    EXPECT_FLOAT_EQ(x(), 16.0f);
+}
+
+// From the strip into the grid: the list takes input again and the strip lets go, only when the
+// first page has a cell.
+TEST_F(GearPageTest, SelectBuffFromItemsNeedsACell)
+{
+    for (bool withBuff : {false, true}) {
+        SCOPED_TRACE(withBuff);
+        m_Buffs->m_TempItems.clear();
+        if (withBuff) m_Buffs->m_TempItems.push_back(m_BuffIds[0]);
+        m_Gear->Populate();
+        RunFrame(1.0 / 60.0);   // the last build's cells go
+        List().LockInput(true);
+        m_Gear->m_ItemScrollList->SetFocus(true);
+        m_Gear->SelectBuffFromItems();
+        EXPECT_EQ(List().Locked(), !withBuff);
+        EXPECT_EQ(m_Gear->m_ItemScrollList->HasFocus(), !withBuff);
+    }
+}
+
+// The upgrades row counts the pips the broken gilded mail took while it is worn.
+TEST_F(GearPageTest, HealthRowCountsTheMailsPips)
+{
+    HealthBar* bar = m_Canvas->m_HealthBar ? &m_Canvas->m_HealthBar->Bar() : nullptr;
+    ASSERT_NE(bar, nullptr);
+    HealthBarLinks::Poison().tearsOfMercyTempPipsLost = [] { return 2; };
+    m_Gear->Populate();
+    HealthBarLinks::Poison().tearsOfMercyTempPipsLost = nullptr;
+    const std::string expected = std::to_string(bar->GetTotalTempPips() + 2);
+    EXPECT_NE(m_Gear->m_TitleTexts[GearMenu::kHealthUpgradeIndex].find("<color=#FFFFFF>" + expected + "</color>"), std::string::npos)
+        << m_Gear->m_TitleTexts[GearMenu::kHealthUpgradeIndex];
 }
 } // namespace

@@ -221,7 +221,9 @@ TEST_F(PauseMenuTest, RebuildingTheMissionsListKeepsItsSelectionFrame)
     missions.PopulateMissionsList();
     RunFrame(1.0 / 60.0);   // the old rows go
     ASSERT_TRUE(list.selectionRect);
-    EXPECT_EQ(frame.Parent(), &list.GetObject());
+    // It outlived the old rows and moved on to the new first row, which the rebuild selects.
+    ASSERT_EQ(list.SelectionIndex(), 0);
+    EXPECT_EQ(frame.Parent(), list.options[0].rect.Get());
 }
 
 TEST(MissionsMenuTextTest, CompletionIsAWholePercentColouredAtAHundred)
@@ -519,5 +521,34 @@ TEST_F(PauseMenuTest, QuestRowsShowProgressAndSelectOnClick)
     done->OnClick();
     EXPECT_EQ(missions.m_MissionTitle->GetText(), "done");
     EXPECT_EQ(missions.m_OptionsMenu->SelectionIndex(), 1);
+}
+} // namespace
+
+namespace {
+// The built missions tab: a fresh list selects its first row; during a leaderboard run its own
+// disabled line shows, still opaque, over the see-through tab.
+TEST_F(PauseMenuTest, MissionsListSelectsRowZeroAndTheDisabledLineIsBuilt)
+{
+    MissionsMenu& missions = *m_Menu->m_MissionMenu;
+    MissionsMenu::QuestSource() = [] {
+        std::vector<MissionQuest> quests(3);
+        for (int i = 0; i < 3; ++i) quests[static_cast<size_t>(i)].name = "quest " + std::to_string(i);
+        return quests;
+    };
+    missions.PopulateMissionsList();
+    missions.m_OptionsMenu->SetSelectionIndex(2);
+    missions.PopulateMissionsList();
+    EXPECT_EQ(missions.m_OptionsMenu->SelectionIndex(), 0);
+
+    ASSERT_TRUE(missions.disabledText);
+    using Session = GameSessionController;
+    Session::SetGameMode(Session::GAME_MODE::LEADERBOARD_RUN);
+    missions.UpdateGamemodeText();
+    EXPECT_TRUE(missions.disabledText->ActiveSelf());
+    EXPECT_FLOAT_EQ(engine::CanvasGroup::EffectiveAlpha(*missions.disabledText), 1.0f);
+    EXPECT_FLOAT_EQ(missions.canvasGroup->Alpha(), 0.0f);
+    Session::SetGameMode(Session::GAME_MODE::NORMAL);
+    missions.UpdateGamemodeText();
+    EXPECT_FALSE(missions.disabledText->ActiveSelf());
 }
 } // namespace

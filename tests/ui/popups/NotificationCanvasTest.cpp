@@ -18,6 +18,8 @@
 #include "engine/loc/Localization.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "ui/popups/NotificationSystem.hpp"
+#include "ui/widgets/SimpleButton.hpp"
+#include "stage/StageController.hpp"
 
 namespace {
 class NotificationCanvasTest : public savetest::SaveTest {
@@ -100,6 +102,35 @@ TEST_F(NotificationCanvasTest, PausingDuringABuffNoticeSelectsTheLastBuff)
     EXPECT_FALSE(gear.m_SelectLastBuff);
     m_Canvas->OnPauseGame();
     EXPECT_TRUE(gear.m_SelectLastBuff);
+}
+
+// The play button shows only while the game is paused, and its press resumes the game.
+TEST_F(NotificationCanvasTest, PlayButtonShowsWhilePausedAndItsPressResumes)
+{
+    world.CreateObject("Stage Controller").AddComponent<StageController>();
+    ASSERT_TRUE(m_Canvas->m_PlayButton);
+    SimpleButton& play = *m_Canvas->m_PlayButton;
+    EXPECT_FALSE(play.GetObject().ActiveSelf());
+    m_Canvas->OnPauseGame();
+    EXPECT_TRUE(play.GetObject().ActiveSelf());
+
+    CanvasRouting& routing = UICanvas::Routing();
+    const CanvasRouting saved = routing;
+    int unpaused = 0;
+    routing.isPaused = [] { return true; };
+    routing.unpause = [&unpaused] { ++unpaused; };
+    RunFrame(1.0 / 60.0);
+    EXPECT_EQ(unpaused, 0);   // shown, not pressed
+    engine::PointerEventData e{};
+    play.OnPointerDown(e);
+    play.OnPointerClick(e);
+    RunFrame(1.0 / 60.0);
+    RunFrame(1.0 / 60.0);
+    EXPECT_EQ(unpaused, 1);
+    routing = saved;
+
+    m_Canvas->OnUnpauseGame();
+    EXPECT_FALSE(play.GetObject().ActiveSelf());
 }
 } // namespace
 

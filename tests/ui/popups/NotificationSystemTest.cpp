@@ -10,7 +10,9 @@
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "engine/ui/UiImage.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "ui/widgets/TextContainerResize.hpp"
 #include "items/UpgradeItem.hpp"
 #include "stage/StageController.hpp"
 #include "ui/endrun/PanelClips.hpp"
@@ -198,15 +200,37 @@ TEST_F(NotificationSystemTest, LayoutsFollowSizeItemAndVariation)
     EXPECT_EQ(NotificationSystem::Notifications().back().m_Sprite, m_System->m_HighscoreSprite);
     Frames(1);
     EXPECT_FALSE(m_System->guildSealAnim->ActiveSelf());
-    EXPECT_FLOAT_EQ(engine::RectOf(*m_System->m_MiniContainer).SizeDelta().x, 200.0f);
+    // The mini box starts 200 by 45 and fits its text when the frame's layout is done.
+    EXPECT_TRUE(m_System->m_MiniResize->IsEnabled());
+    const float fitted = m_System->m_MiniNotificationText->TextBounds().width + m_System->m_MiniResize->m_Add.x;
+    EXPECT_NE(fitted, 200.0f);
+    EXPECT_FLOAT_EQ(engine::RectOf(*m_System->m_MiniContainer).SizeDelta().x, fitted);
+    EXPECT_FLOAT_EQ(engine::RectOf(*m_System->m_MiniContainer).SizeDelta().y, 45.0f);
     EXPECT_EQ(m_System->m_MiniNotificationIcon->GetColor().a, 1.0f);
     FramesUntilIdle();
     m_System->SendNotification("seal", {}, nullptr, Size::MINI, 16.0f, {}, NotificationSystem::VARIATION::GUILD);
     Frames(1);
     EXPECT_TRUE(m_System->guildSealAnim->ActiveSelf());
-    EXPECT_FALSE(m_System->m_MiniAutoResize);
-    EXPECT_FLOAT_EQ(engine::RectOf(*m_System->m_MiniContainer).SizeDelta().x, 230.0f);
+    EXPECT_EQ(m_System->guildSealAnim->GetComponent<Animated>()->GetCurrentAnimation(), "start");
+    EXPECT_FALSE(m_System->m_MiniResize->IsEnabled());
+    Frames(1);
+    EXPECT_FLOAT_EQ(engine::RectOf(*m_System->m_MiniContainer).SizeDelta().x, 230.0f);   // a guild box keeps its width
     EXPECT_EQ(m_System->m_MiniNotificationIcon->GetColor().a, 0.0f);   // no sprite: nothing shows
+}
+
+// A standard notice's box fits its text the moment the text is set, before any frame's layout.
+TEST_F(NotificationSystemTest, StandardBoxFitsItsTextAtOnce)
+{
+    for (const char* text : {"short", "a rather longer notice about an item"}) {
+        SCOPED_TRACE(text);
+        m_System->SendNotification(text, "icon", nullptr, Size::STANDARD);
+        Frames(1);
+        ASSERT_TRUE(m_System->IsBusy());
+        const float expected = m_System->m_NotificationText->TextBounds().width + m_System->m_NotificationResize->m_Add.x;
+        EXPECT_NE(expected, 200.0f);   // the built size, which an unfitted box would keep
+        EXPECT_FLOAT_EQ(engine::RectOf(*m_System->m_NotificationContainer).SizeDelta().x, expected);
+        FramesUntilIdle();
+    }
 }
 
 // Under the notice it fades toward 0.4 at once from full opacity; out of the zone it holds still
