@@ -13,6 +13,7 @@
 #include "enemies/ground/TrashGoon.hpp"
 #include "enemies/ground/TrashGoonManager.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "levelgen/RoomExit.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "player/hero/Player.hpp"
 #include "terrain/TileGrid.hpp"
@@ -339,6 +340,7 @@ TEST_F(TrashGoonManagerTest, TheClockHoldsRetriesAndSpawnsAtThePoint)
         {"end of stage", [this](bool on) { level.m_LevelName = on ? "x_end_of_stage" : "landfill_room"; }},
         {"panning", [this](bool on) { camera.m_Panning = on; }},
         {"ambush waiting", [this](bool on) { level.m_IsAmbushRoom = on; }},
+        {"hero dead", [this](bool on) { hero.m_WillDie = on; }},
     };
     for (const Hold& h : holds) {
         SCOPED_TRACE(h.name);
@@ -421,4 +423,47 @@ TEST_F(TrashGoonManagerTest, RarePiecesComeOnceUntilTheHubResetsThem)
     TrashGoon::ResetRareTrash();
     TrashGoon::InitRareTrash();
     EXPECT_EQ(TrashGoon::rareTrash.size(), 7u);
+}
+
+// A ceiling on the level's last row hangs its goon in the level below: only when that level is
+// chained below and can have goons itself.
+TEST_F(TrashGoonManagerTest, ACeilingOnTheLastRowNeedsALevelBelowWithGoons)
+{
+    Walls(12, 28, 27, 33);
+    level.m_Entrance = std::make_shared<RoomExit>();
+    level.m_Entrance->m_Geometry = RoomExit::GEOMETRY::TOP_WIDE;   // rows down to the last are searched
+    engine::SceneObject& belowObject = world.CreateObject("Level test(1)");
+    belowObject.SetPosition(engine::Vec3{0.0f, -272.0f, 0.0f});
+    Level& below = belowObject.AddComponent<Level>();
+    TileGrid& belowGrid = belowObject.AddComponent<TileGrid>();
+    belowGrid.CreateGrid(48, 34);
+    struct Case {
+        const char* name;
+        bool chained;
+        bool hasNext;
+        int nextValue;
+        bool spots;
+    };
+    const Case cases[] = {
+        {"nothing chained below", false, true, 1, false},
+        {"no next level", true, false, 1, false},
+        {"a next level without goons", true, true, 0, false},
+        {"a next level with goons", true, true, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.m_NextVerticalGrid = c.chained ? &belowGrid : nullptr;
+        belowGrid.m_PreviousVerticalGrid = c.chained ? &grid : nullptr;
+        level.m_NextLevels.clear();
+        if (c.hasNext) level.m_NextLevels.push_back(&below);
+        below.m_ContinuousThreat1Value = c.nextValue;
+        int found = 0;
+        for (int search = 0; search < 4; ++search) {
+            manager.GetSpawnPoints();
+            for (const GoonSpot& spot : Spots()) found += std::get<1>(spot) == -272.0f && std::get<2>(spot) == 180 ? 1 : 0;
+        }
+        EXPECT_EQ(found, c.spots ? 6 : 0);
+    }
+    grid.m_NextVerticalGrid = nullptr;
+    belowGrid.m_PreviousVerticalGrid = nullptr;
 }
