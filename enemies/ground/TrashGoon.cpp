@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "enemies/framework/EnemyLinks.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/util/Utilities.hpp"
 #include "enemies/ground/TrashGoonManager.hpp"
 #include "stage/StageController.hpp"
 
@@ -70,3 +75,54 @@ std::optional<int> TrashGoon::GetRareTrashIndex()
 }
 
 void TrashGoon::RemoveRareTrash(int index) { std::erase(rareTrash, index); }
+
+std::vector<TrashGoon::TrashParticle> TrashGoon::HitTrash()
+{
+    std::vector<TrashParticle> pieces;
+    const int count = engine::Random::Range(1, 4);
+    for (int i = 0; i < count; ++i) pieces.push_back({std::string(kCommonTrash), engine::Random::Range(0, 4)});
+    return pieces;
+}
+
+std::vector<TrashGoon::TrashParticle> TrashGoon::DeathTrash(bool fromSnowGlobe)
+{
+    std::vector<TrashParticle> pieces;
+    const int common = engine::Random::Range(2, 4);
+    for (int i = 0; i < common; ++i) pieces.push_back({std::string(kCommonTrash), engine::Random::Range(0, 4)});
+    const int unusual = engine::Random::Range(2, 4);
+    for (int i = 0; i < unusual; ++i) pieces.push_back({std::string(kUnusualTrash), engine::Random::Range(0, 7)});
+    if (Utilities::GetRandomPercent(kUncommonPercent)) pieces.push_back({std::string(kUncommonTrash), engine::Random::Range(0, 5)});
+    if (Utilities::GetRandomPercent(EnemyLinks::Drops().TrashGoonRareTrashChance()) && !fromSnowGlobe) {
+        if (const std::optional<int> rare = GetRareTrashIndex()) {
+            pieces.push_back({std::string(kRareTrash), *rare});
+            RemoveRareTrash(*rare);
+        }
+    }
+    return pieces;
+}
+
+engine::Vec3 TrashGoon::Centre() const { return GetObject().Position() - localDown * 16.0f; }
+
+engine::SceneObject* TrashGoon::SpawnTrashParticle(const TrashParticle& piece)
+{
+    const float up = engine::Random::Range(150.0f, 250.0f);
+    const float side = engine::Random::Range(50.0f, 130.0f);
+    const bool left = Utilities::GetRandomPercent(50);
+    const engine::Vec2 offset = engine::Random::InsideUnitCircle() * 8.0f;
+    ObjectPool* pool = ObjectPool::Instance();
+    engine::SceneObject* object =
+        pool ? pool->Create(piece.name, piece.index, Centre() + engine::Vec3{offset.x, offset.y, 0.0f}) : nullptr;
+    if (!object) {
+        static bool reported = false;
+        if (!reported) {
+            reported = true;
+            engine::Log::Error("trash goon: the pool gave no \"" + piece.name + "\" piece " + std::to_string(piece.index) +
+                               "; pieces it cannot give are skipped");
+        }
+        return nullptr;
+    }
+    if (auto* body = object->GetComponent<engine::Rigidbody>()) {
+        body->AddForce({left ? -side : side, up}, engine::ForceMode::IMPULSE);
+    }
+    return object;
+}

@@ -169,7 +169,7 @@ void TrashGoonManager::Spawn(const SpawnPoint& point)
         static bool reported = false;
         if (!reported) {
             reported = true;
-            engine::Log::Error("trash goon threat: template \"" + name + "\" is not registered; no goon comes out");
+            engine::Log::Error("trash goon threat: template \"" + name + "\" is missing; no goon comes out");
         }
     }
     if (object) {

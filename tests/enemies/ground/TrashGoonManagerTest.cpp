@@ -9,6 +9,7 @@
 
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "enemies/EnemiesInstall.hpp"
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/ground/TrashGoon.hpp"
 #include "enemies/ground/TrashGoonManager.hpp"
@@ -16,6 +17,7 @@
 #include "levelgen/RoomExit.hpp"
 #include "levelgen/generator/LevelGenerator.hpp"
 #include "player/hero/Player.hpp"
+#include "stage/links/StageLinks.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/tiles/AutoTile.hpp"
 #include "terrain/tiles/DiggableTile.hpp"
@@ -466,4 +468,26 @@ TEST_F(TrashGoonManagerTest, ACeilingOnTheLastRowNeedsALevelBelowWithGoons)
     }
     grid.m_NextVerticalGrid = nullptr;
     belowGrid.m_PreviousVerticalGrid = nullptr;
+}
+
+// The enemies' install puts a switched-off manager on every stage and resets the rare pieces when
+// the hub is built.
+TEST_F(TrashGoonManagerTest, TheInstallAddsTheManagerAndResetsRarePiecesAtTheHub)
+{
+    EnemiesInstall::RegisterTemplates();
+    EnemiesInstall::InstallLinks();
+    engine::SceneObject& other = world.CreateObject("another stage");
+    StageController::AddThreatManagers(other);
+    TrashGoonManager* added = other.GetComponent<TrashGoonManager>();
+    ASSERT_NE(added, nullptr);
+    EXPECT_FALSE(added->IsEnabled());
+    TrashGoon::ResetRareTrash();
+    TrashGoon::InitRareTrash();
+    TrashGoon::RemoveRareTrash(3);
+    TrashGoon::InitRareTrash();
+    EXPECT_EQ(TrashGoon::rareTrash.size(), 6u);
+    ASSERT_TRUE(StageLinks::StageHooks().hubBuilt);
+    StageLinks::StageHooks().hubBuilt(stage);
+    TrashGoon::InitRareTrash();
+    EXPECT_EQ(TrashGoon::rareTrash.size(), 7u);
 }
