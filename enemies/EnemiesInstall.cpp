@@ -22,6 +22,8 @@
 #include "enemies/ground/Cloddle.hpp"
 #include "enemies/ground/GrubEnemy.hpp"
 #include "enemies/ground/SnakePart.hpp"
+#include "enemies/ground/TrashGoon.hpp"
+#include "enemies/ground/TrashGoonManager.hpp"
 #include "enemies/ground/GrubNest.hpp"
 #include "enemies/ground/MillBug.hpp"
 #include "enemies/ground/Bolthoof.hpp"
@@ -195,6 +197,7 @@ void RegisterTemplates()
     BugSpitterManager::RegisterOnStage();
     SineDagger::RegisterTemplate();
     SinedaggerSpawner::RegisterOnStage();
+    TrashGoonManager::RegisterOnStage();
     SkippedEnemies::RegisterTemplates();
     Explosion::RegisterTemplate();
     Bomb::RegisterTemplate();
@@ -245,6 +248,7 @@ void InstallLinks()
     // Stand-in until the fire blob spreads fire: the big blast says once that it spreads none.
     Catalyst::s_LaunchFireSpread = &Catalyst::NoFireBlobYet;
     StageLinks::StageHooks().bombVortex = [](StageController&, bool on) { BombVortex::Toggle(on); };
+    StageLinks::StageHooks().hubBuilt = [](StageController&) { TrashGoon::ResetRareTrash(); };
     LavaTide::InstallLinks();
     // A page pile in the dirt throws one torn page per hit, lower and narrower on the last.
     DirtPile::s_SpawnPilePage = [](DirtPile& pile, bool finalHit) {

@@ -105,6 +105,7 @@ public:
         Collectible::SpawnGems(gems, position, direction, kEnemyDropMinHeight, kEnemyDropMaxHeight,
                                kEnemyDropCollectDelayFrames, maxFood, potion, kEnemyDropHorizontalSpeed, -1, true, false);
     }
+    float TrashGoonRareTrashChance() const override { return Modifiers::GetTrashGoonRareTrashSpawn(); }
     float BombCurseChance(const Player& hero, int chainNumber) const override
     {
         return Modifiers::GetBombCurseChance(&hero, chainNumber);

@@ -135,6 +135,7 @@ void StageController::RunStageCreation()
     } else {
         TwoPlayersActive = false;
         m_LevelGenerator->CreateOverWorld();
+        if (auto& hook = StageLinks::StageHooks().hubBuilt) hook(*this);
     }
 
     RunHistory* history = RunHistory::Current();

@@ -66,6 +66,8 @@ public:
     virtual std::string RandomEggSpawn() const { return "egg"; }
     // The percent chance that a kill, as link chainNumber of a chain (0 for the first), spawns a curse bomb.
     virtual float BombCurseChance(const Player& hero, int chainNumber) const { return 0.0f; }
+    // Percent chance of a trash goon's rare piece (higher in the chance suit).
+    virtual float TrashGoonRareTrashChance() const { return 0.25f; }
     // An auto gem of that value at a position, credited without a touch (a popped gem bubble).
     virtual void SpawnAutoGem(int value, engine::Vec3 position) {}
 };

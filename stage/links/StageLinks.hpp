@@ -48,6 +48,8 @@ struct Hooks {
     // Stage effects: the hero's flame-jump effects, the bomb vortex with the camera's filter, the poison well.
     Hook<void(StageController&, bool)> flameJump{"StageLinks.flameJump", LinkOwner::kPlayer};
     Hook<void(StageController&, bool)> bombVortex{"StageLinks.bombVortex", LinkOwner::kEnemies};
+    // The hub has been built: what enemies keep per run starts afresh (the trash goons' rare pieces).
+    Hook<void(StageController&)> hubBuilt{"StageLinks.hubBuilt", LinkOwner::kEnemies};
     Hook<void(StageController&, bool)> poisonStage{"StageLinks.poisonStage", LinkOwner::kStage};
     // The scene start applies the saved language on the canvas's language menus.
     Hook<void(StageController&)> applySavedLanguage{"StageLinks.applySavedLanguage", LinkOwner::kUi};
