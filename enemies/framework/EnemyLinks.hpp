@@ -68,6 +68,12 @@ public:
     virtual float BombCurseChance(const Player& hero, int chainNumber) const { return 0.0f; }
     // An auto gem of that value at a position, credited without a touch (a popped gem bubble).
     virtual void SpawnAutoGem(int value, engine::Vec3 position) {}
+    // An auto gem thrown with a velocity (the books' gems); false when none was made.
+    virtual bool ThrowAutoGem(int value, engine::Vec3 position, engine::Vec2 velocity, bool applyGravity, int holdTime,
+                              bool awardsGems, bool regimentedArmourCancelsGem)
+    {
+        return false;
+    }
 };
 
 // The difficulty rules enemies read (the run's settings unless a test puts its own table in).
