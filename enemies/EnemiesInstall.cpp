@@ -30,6 +30,7 @@
 #include "enemies/air/Dragon.hpp"
 #include "enemies/air/Driftlet.hpp"
 #include "enemies/air/MagicBookPage.hpp"
+#include "enemies/air/books/MagicBookCircle.hpp"
 #include "enemies/air/Zanzim.hpp"
 #include "terrain/objects/DirtPile.hpp"
 #include "enemies/air/Firedrake.hpp"
@@ -181,6 +182,7 @@ void RegisterTemplates()
     FuzzFly::RegisterTemplate();
     Driftlet::RegisterTemplates();
     MagicBookPage::RegisterTemplates();
+    MagicBookCircle::RegisterTemplate();
     Zanzim::RegisterTemplates();
     Fish::RegisterTemplate();
     Dragon::RegisterTemplate();
@@ -242,6 +244,7 @@ void InstallLinks()
     Catalyst::s_LaunchFireSpread = &Catalyst::NoFireBlobYet;
     StageLinks::StageHooks().bombVortex = [](StageController&, bool on) { BombVortex::Toggle(on); };
     LavaTide::InstallLinks();
+    MagicBookCircle::ListenForEditorParameters();
     // A page pile in the dirt throws one torn page per hit, lower and narrower on the last.
     DirtPile::s_SpawnPilePage = [](DirtPile& pile, bool finalHit) {
         MagicBookSnaptrap::SpawnPilePages(pile.GetObject(), 1, true, false, 0.0f, 0.9f, finalHit ? 12.0f : 16.0f);

@@ -4,6 +4,9 @@
 
 #include "engine/core/Event.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Templates.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/util/Reset.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/air/books/MagicBook.hpp"
@@ -183,5 +186,30 @@ void MagicBookCircle::ListenForEditorParameters()
             auto* circle = dynamic_cast<MagicBookCircle*>(handle.Get());
             if (circle && circle->xT == tile.x && circle->yT == tile.y) circle->SetParameter(name, level);
         }
+    });
+}
+
+void MagicBookCircle::RegisterTemplate()
+{
+    engine::Templates::Register("MagicBookCircle", [](engine::SceneObject& root, const engine::Value& v) {
+        root.AddComponent<ObjectImporter>();
+        ::Reset& reset = root.AddComponent<::Reset>();
+        reset.m_ResetPosition = false;
+        auto& circle = root.AddComponent<MagicBookCircle>();
+        circle.rotateSpeed = v["rotateSpeed"].AsFloat(90.0f);
+        circle.clockwise = v["clockwise"].AsBool(true);
+        circle.radiusT = v["radiusT"].AsInt(6);
+        for (int i = 0; i < 4; ++i) {
+            engine::SceneObject& node = root.CreateChild("node " + std::to_string(i));
+            auto& dot = node.AddComponent<Animated>();
+            dot.AddAnimationFromLibrary("book circle node").name = "idle";
+            node.AddComponent<engine::SpriteRenderer>();
+            circle.nodes[i] = &node;
+        }
+        root.GetComponent<ObjectImporter>()->m_InitEvent.Add(
+            [&circle](const ObjectImporter::INIT_DATA& data) { circle.Init(data); });
+        reset.m_ResetEvent.Add([&circle] { circle.Reset(); });
+        reset.m_DeactivateEvent.Add([&circle] { circle.Deactivate(); });
+        reset.m_ReactivateEvent.Add([&circle] { circle.Reactivate(); });
     });
 }
