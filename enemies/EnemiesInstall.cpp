@@ -31,6 +31,7 @@
 #include "enemies/air/Driftlet.hpp"
 #include "enemies/air/MagicBookPage.hpp"
 #include "enemies/air/books/MagicBookCircle.hpp"
+#include "enemies/air/books/MagicBookFalling.hpp"
 #include "enemies/air/Zanzim.hpp"
 #include "terrain/objects/DirtPile.hpp"
 #include "enemies/air/Firedrake.hpp"
@@ -183,6 +184,8 @@ void RegisterTemplates()
     Driftlet::RegisterTemplates();
     MagicBookPage::RegisterTemplates();
     MagicBookCircle::RegisterTemplate();
+    MagicBookSnaptrap::RegisterTemplates();
+    MagicBookFalling::RegisterTemplate();
     Zanzim::RegisterTemplates();
     Fish::RegisterTemplate();
     Dragon::RegisterTemplate();

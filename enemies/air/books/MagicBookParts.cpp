@@ -73,8 +73,12 @@ void Build(engine::SceneObject& root, MagicBook& book, const engine::Value& v, s
     auto& sprite = spriteObject.AddComponent<engine::SpriteRenderer>();
     sprite.SetSharedMaterial(engine::Material::Create(engine::Shaders::kTintFlash));
     Animated& anim = spriteObject.AddComponent<Animated>();
+    const std::string prefix = std::string(look) + " ";
     for (std::string_view clip : clips) {
-        anim.AddAnimationFromLibrary(std::string(look) + " " + std::string(clip)).name = std::string(clip);
+        Animated::ANIMATION& record = anim.AddAnimationFromLibrary(prefix + std::string(clip));
+        record.name = std::string(clip);
+        // The clips link by their library names; the book knows them by the short ones.
+        if (record.nextAnimation.starts_with(prefix)) record.nextAnimation = record.nextAnimation.substr(prefix.size());
     }
     book.spriteRenderer = &sprite;
     book.anim = &anim;
