@@ -5,17 +5,31 @@
 
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/air/books/MagicBookFalling.hpp"
 #include "enemies/air/books/MagicBookSnaptrap.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "enemies/air/MagicBookPage.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "player/hero/Player.hpp"
 
 namespace {
+class MagicBookTestGemCounter : public CountingDrops {
+public:
+    std::vector<int> values;
+    bool ThrowAutoGem(int value, engine::Vec3, engine::Vec2, bool, int, bool, bool) override
+    {
+        values.push_back(value);
+        return true;
+    }
+};
+
 class MagicBookKindsTest : public EnemyTest {
 protected:
     engine::SceneObject& heroObject = world.CreateObject("Player");
     Animated& heroAnim = heroObject.AddComponent<Animated>();
+    engine::Rigidbody& heroBody = heroObject.AddComponent<engine::Rigidbody>();
     Player& hero = heroObject.AddComponent<Player>();
     CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
 
@@ -169,4 +183,104 @@ TEST_F(MagicBookKindsTest, TheSolidTopAndLooksFollowHealth)
     EXPECT_EQ(book.anim->GetAnimation("idle")->sprites.front(), book.sprites_idle_B.front());
     book.SetBookColliderActive(false);
     EXPECT_FALSE(top->IsEnabled());
+}
+
+namespace {
+class MagicBookSnaptrapDigTest : public MagicBookKindsTest {
+protected:
+    MagicBookTestGemCounter gems;
+    std::unique_ptr<pooltest::PoolScope> pool;
+    engine::SceneObject* attack = nullptr;
+    bool digDown = true;
+
+    void SetUp() override
+    {
+        MagicBookKindsTest::SetUp();
+        EnemyLinks::SetDrops(nullptr);
+        EnemyLinks::SetDrops(&gems);
+        MagicBookPage::RegisterTemplates();
+        pool = std::make_unique<pooltest::PoolScope>(
+            pooltest::PoolScope::Entries{R"({"name": "book page", "total": 20, "expandPool": false, "variants": ["book page"]},
+               {"name": "book pile page", "total": 20, "expandPool": false, "variants": ["book pile page"]})"},
+            world, ::testing::TempDir());
+        attack = hero.HitObject(Player::kDownAttack);
+        if (!attack) attack = &heroObject.CreateChild(std::string(Player::kDownAttack));
+        attack->SetActive(true);
+    }
+
+    int Pages(std::string_view entry) const
+    {
+        int n = 0;
+        for (MagicBookPage* page : world.FindComponents<MagicBookPage>()) {
+            if (page->GetObject().Name().find(entry) != std::string::npos && page->shrinkTimer >= 0) ++n;
+        }
+        return n;
+    }
+
+    void Dig(MagicBookSnaptrap& book)
+    {
+        heroObject.SetPosition(book.GetObject().Position() + engine::Vec3{0.0f, 10.0f, 0.0f});
+        Destructible::HitData hit;
+        hit.player = &hero;
+        hit.fromDigging = true;
+        attack->SetActive(digDown);   // the hero's own steps put its attacks away
+        book.OnPlayerHit(hit);
+    }
+};
+} // namespace
+
+TEST_F(MagicBookSnaptrapDigTest, HitsOneToFourThrowAPageAndTheFifthKillsWithTheBounce)
+{
+    MagicBookSnaptrap& book = Make<MagicBookSnaptrap>("MagicBook", {0.0f, 0.0f, 0.0f});
+    StepFixed(3);
+    for (int hit = 1; hit <= 4; ++hit) {
+        SCOPED_TRACE(hit);
+        const int before = Pages("book page");
+        Dig(book);
+        EXPECT_EQ(book.currentHealth, 5 - hit);
+        EXPECT_EQ(Pages("book page") - before, 1);
+    }
+    const int before = Pages("book page");
+    Dig(book);
+    const int thrown = Pages("book page") - before;
+    EXPECT_GE(thrown, 2);
+    EXPECT_LE(thrown, 3);
+    ASSERT_NE(hero.Body(), nullptr);
+    EXPECT_EQ(hero.Body()->Velocity().y, 400.0f);
+    EXPECT_TRUE(book.IsDying());
+}
+
+TEST_F(MagicBookSnaptrapDigTest, APileGivesItsGemAtTheFirstHitOnly)
+{
+    struct Case {
+        MagicBook::PILE_TYPE pile;
+        int value;
+    };
+    float x = 0.0f;
+    for (const Case c : {Case{MagicBook::PILE_TYPE::BLUE, 5}, Case{MagicBook::PILE_TYPE::YELLOW, 10}}) {
+        SCOPED_TRACE(c.value);
+        gems.values.clear();
+        MagicBookSnaptrap& book = Make<MagicBookSnaptrap>("MagicBook", {x += 100.0f, 0.0f, 0.0f});
+        book.AddPagePile(c.pile);
+        Dig(book);
+        Dig(book);
+        EXPECT_EQ(gems.values, std::vector<int>{c.value});
+        EXPECT_FALSE(book.hasPagePile);
+    }
+}
+
+TEST_F(MagicBookSnaptrapDigTest, OnlyTheDigDownAttackFromAboveCounts)
+{
+    MagicBookSnaptrap& book = Make<MagicBookSnaptrap>("MagicBook", {0.0f, 0.0f, 0.0f});
+    Destructible::HitData bop;
+    bop.player = &hero;
+    bop.bopped = true;
+    book.OnPlayerHit(bop);
+    heroObject.SetPosition(engine::Vec3{0.0f, -10.0f, 0.0f});   // below the book
+    Destructible::HitData below;
+    below.player = &hero;
+    book.OnPlayerHit(below);
+    digDown = false;
+    Dig(book);
+    EXPECT_EQ(book.currentHealth, MagicBookSnaptrap::totalHealth);
 }
