@@ -248,6 +248,7 @@ void InstallLinks()
     StageLinks::StageHooks().bombVortex = [](StageController&, bool on) { BombVortex::Toggle(on); };
     LavaTide::InstallLinks();
     MagicBookCircle::ListenForEditorParameters();
+    EnemyStoryHooks::Get();   // the snow globe's hook stays neutral until the story folder fills it
     // A page pile in the dirt throws one torn page per hit, lower and narrower on the last.
     DirtPile::s_SpawnPilePage = [](DirtPile& pile, bool finalHit) {
         MagicBookSnaptrap::SpawnPilePages(pile.GetObject(), 1, true, false, 0.0f, 0.9f, finalHit ? 12.0f : 16.0f);

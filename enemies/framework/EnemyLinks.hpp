@@ -118,3 +118,12 @@ struct Hooks {
 };
 Hooks& Get();
 } // namespace EnemyGearHooks
+
+// What enemies of the snow-globe sequence hand to it (the story folder fills it): an object they made
+// that the sequence clears when it ends.
+namespace EnemyStoryHooks {
+struct Hooks {
+    Hook<void(engine::SceneObject& object)> addSnowGlobeDebris{"EnemyStoryHooks.addSnowGlobeDebris", LinkOwner::kStory};
+};
+Hooks& Get();
+} // namespace EnemyStoryHooks
