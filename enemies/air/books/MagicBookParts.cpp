@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/Material.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "enemies/framework/DoDamage.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/motion/RemoveOutOfScreen.hpp"
 #include "foundation/effects/motion/Shake.hpp"
@@ -85,8 +86,12 @@ void Build(engine::SceneObject& root, MagicBook& book, const engine::Value& v, s
     book.spriteShake = &spriteObject.AddComponent<Shake>();
 
     engine::SceneObject& teeth = body.CreateChild("hitbox");
-    teeth.SetTag(std::string(StageController::DEADLY));
-    book.hitbox = &Box(teeth, {width - 4.0f, 10.0f}, {0.0f, 4.0f}, true);
+    teeth.SetTag(std::string(StageController::KILL_PLAYER));   // the hero reads triggers by this tag
+    teeth.SetLayer(LayerOr("enemy"));
+    book.hitbox = &Box(teeth, {width - 4.0f, 10.0f}, {0.0f, 8.0f}, true);
+    DoDamage& bite = teeth.AddComponent<DoDamage>();
+    bite.m_DamagePoints = v["damage"].AsInt(2);
+    bite.m_EnemyInstantKill = false;
     book.hitbox->SetEnabled(false);
 
     engine::SceneObject& bop = body.CreateChild("bop target");

@@ -50,7 +50,10 @@ void BuildSnaptrap(engine::SceneObject& root, const engine::Value& v, const Edit
     book.sprites_snap_B = Frames("magic book snap B");
     book.sprites_snap_C = Frames("magic book snap C");
 
+    // The shovel digs into the book like dirt: each dig-down reaches the book as a hit.
+    book.book->SetTag("destructible");
     Destructible& hittable = Hittable(*book.book, false);
+    hittable.m_DirtBehaviour = true;
     hittable.m_OnHitEvent.Add([&book](const Destructible::HitData& data) {
         book.StartHitEffect();
         book.OnPlayerHit(data);

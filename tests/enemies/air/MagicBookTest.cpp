@@ -138,7 +138,9 @@ TEST_F(MagicBookTest, DeathDropsTheirGemsOnTime)
         EXPECT_LT(g.velocity.x, 80.0f);
         EXPECT_GE(g.velocity.y, 80.0f);
         EXPECT_LT(g.velocity.y, 160.0f);
-        if (i > 0) EXPECT_NEAR(g.time - gemLink.gems[i - 1].time, 0.1, 0.021);
+        if (i > 0) {
+            EXPECT_NEAR(g.time - gemLink.gems[i - 1].time, 0.1, 0.021);
+        }
     }
     const auto& big = gemLink.gems[10];
     EXPECT_EQ(big.value, 100);
