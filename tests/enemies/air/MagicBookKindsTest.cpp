@@ -10,7 +10,11 @@
 #include "enemies/air/books/MagicBookFalling.hpp"
 #include "enemies/air/books/MagicBookSnaptrap.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "enemies/air/FlyingRat.hpp"
 #include "enemies/air/MagicBookPage.hpp"
+#include "enemies/ground/Skeleton.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
 #include "player/hero/Player.hpp"
 
@@ -283,4 +287,61 @@ TEST_F(MagicBookSnaptrapDigTest, OnlyTheDigDownAttackFromAboveCounts)
     digDown = false;
     Dig(book);
     EXPECT_EQ(book.currentHealth, MagicBookSnaptrap::totalHealth);
+}
+
+TEST_F(MagicBookKindsTest, SummonsDrawTheirKindAndHoldTheSkeletonFiftySteps)
+{
+    Skeleton::RegisterTemplate();
+    FlyingRat::RegisterTemplate();
+    struct Case {
+        int draw;   // the kind draw of a book of cheese
+        std::string_view rat;
+    };
+    for (const Case c : {Case{0, "FlyingRat_with_bomb"}, Case{1, "FlyingRat_with_ridur"}, Case{7, "FlyingRat"}}) {
+        SCOPED_TRACE(c.rat);
+        // Find a seed whose first draw in [0, 20) is the case's.
+        int seed = 0;
+        for (;; ++seed) {
+            engine::Random::InitState(seed);
+            if (engine::Random::Range(0, 20) == c.draw) break;
+        }
+        MagicBookSnaptrap& cheese = Make<MagicBookSnaptrap>("MagicBookSnaptrap_cheese", {0.0f, 0.0f, 0.0f});
+        engine::Random::InitState(seed);
+        engine::RandomDrawRecorder draws;
+        cheese.SpawnSpecialEditionEnemy();
+        ASSERT_GE(draws.Count(), 1);
+        EXPECT_EQ(draws.Draws()[0].a, 0.0);
+        EXPECT_EQ(draws.Draws()[0].b, 20.0);
+        engine::SceneObject* rat = cheese.CurrentSpawnedObject.Get();
+        ASSERT_NE(rat, nullptr);
+        EXPECT_EQ(rat->TemplateName(), c.rat);
+        EXPECT_TRUE(rat->GetComponent<FlyingRat>()->m_FromBookOfCheese);
+        EXPECT_EQ(rat->Position().y, cheese.book->Position().y + 20.0f);
+        engine::Destroy(&cheese.GetObject());
+    }
+
+    MagicBookSnaptrap& death = Make<MagicBookSnaptrap>("MagicBookSnaptrap_death", {40.0f, 0.0f, 0.0f});
+    death.SpawnSpecialEditionEnemy();
+    engine::SceneObject* spawned = death.CurrentSpawnedObject.Get();
+    ASSERT_NE(spawned, nullptr);
+    Skeleton& skeleton = *spawned->GetComponent<Skeleton>();
+    EXPECT_TRUE(skeleton.m_FromBookOfDeath);
+    EXPECT_EQ(skeleton.m_BookOfDeathDelayTimer, 50.0f);
+    EXPECT_EQ(spawned->Parent(), &levelObject);
+    EXPECT_FALSE(death.isSpawningEnemy);
+    // While it stands, the next bite summons nothing more.
+    death.StopSnap();
+    EXPECT_FALSE(death.spawnSpecialEditionObject);
+}
+
+TEST_F(MagicBookKindsTest, AnEditionWithoutItsSummonTemplateSaysSoOnceAndSummonsNothing)
+{
+    MagicBookSnaptrap& fire = Make<MagicBookSnaptrap>("MagicBookSnaptrap_fire", {0.0f, 0.0f, 0.0f});
+    fire.bookOfFireGlubbPrefab = "magic book test no glubb";
+    engine::LogCapture log;
+    fire.SpawnSpecialEditionEnemy();
+    fire.SpawnSpecialEditionEnemy();
+    EXPECT_EQ(log.Count("magic book test no glubb"), 1);
+    EXPECT_EQ(fire.CurrentSpawnedObject.Get(), nullptr);
+    EXPECT_FALSE(fire.isSpawningEnemy);
 }
