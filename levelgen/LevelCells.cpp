@@ -224,8 +224,14 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
         if (owner) {
             owner->AddPagePileFromMarker(yellow);
         } else {
-            engine::Log::Warning("level '" + m_LevelName + "': page pile marker '" + name + "' at tile (" +
-                                 std::to_string(xT) + ", " + std::to_string(yT) + ") has no magic book; dropped");
+            const std::string said = "level '" + m_LevelName + "': page pile marker '" + name + "' at tile (" +
+                                     std::to_string(xT) + ", " + std::to_string(yT) + ") has no magic book; dropped";
+            // Where no book builds at all the missing template has been named already.
+            if (m_MagicBooks.empty()) {
+                engine::Log::Info(said);
+            } else {
+                engine::Log::Warning(said);
+            }
         }
     } else if (name.starts_with("Editor_genie_boss_no_arm_")) {
         const engine::Vec3 point{16.0f * xT + 8.0f, -16.0f * yT, 0.0f};

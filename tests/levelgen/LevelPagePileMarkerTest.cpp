@@ -53,4 +53,14 @@ TEST_F(LevelPagePileMarkerTest, APileMarkerWithNoBookOnItsTileIsLoggedAndDropped
     level.CreateObject("f", "Editor_magic_book_page_pile_blue", 3, 1, 0, false);
     EXPECT_EQ(book.blue, 0);
     EXPECT_EQ(log.Count("has no magic book; dropped"), 1);
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 1);   // books build here: the marker is misplaced
+}
+
+TEST_F(LevelPagePileMarkerTest, APileMarkerInARoomWithoutBooksIsOnlyNoted)
+{
+    level.CreateGrid(4, 4);
+    engine::LogCapture log;
+    level.CreateObject("f", "Editor_magic_book_page_pile_yellow", 1, 1, 0, false);
+    EXPECT_EQ(log.Count("has no magic book; dropped"), 1);
+    EXPECT_EQ(log.CountAtLeast(engine::LogLevel::WARNING), 0);
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/core/Event.hpp"
+#include "engine/core/Log.hpp"
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/air/books/MagicBook.hpp"
 #include "enemies/air/books/MagicBookCircle.hpp"
@@ -127,4 +128,16 @@ TEST_F(MagicBookCircleTest, PausedOrUnactivatedCirclesDoNotTurn)
     level.FrontGrid()->m_FirstActivationIsComplete = true;
     StepFixed(5);
     EXPECT_NEAR(circle.curZRot, -9.0f, 1e-3f);
+}
+
+TEST_F(MagicBookCircleTest, ACircleListedBeforeItsBooksTakesNoneAndSaysSo)
+{
+    engine::LogCapture log;
+    MagicBookCircle& circle = Circle(10, 10);
+    MagicBookCircleTestBook& top = Book(10, 4);
+    EXPECT_TRUE(circle.booksOnCircle.empty());
+    EXPECT_FALSE(top.MovesOnCircle());
+    EXPECT_EQ(log.Count("found no books placed before it"), 1);
+    StepFixed(3);   // turning empty is fine
+    EXPECT_EQ(log.Count("found no books placed before it"), 1);
 }
