@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Templates.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -13,7 +14,11 @@
 #include "engine/testing/HeadlessWorld.hpp"
 #include "enemies/air/FlyingRat.hpp"
 #include "enemies/air/FuzzFly.hpp"
+#include "enemies/air/MagicBookPage.hpp"
 #include "enemies/air/Spore.hpp"
+#include "enemies/air/books/MagicBookCircle.hpp"
+#include "enemies/air/books/MagicBookSnaptrap.hpp"
+#include "terrain/TileGrid.hpp"
 #include "enemies/air/SporeEnemy.hpp"
 #include "enemies/air/SporeEnemyGenerator.hpp"
 #include "enemies/framework/Enemy.hpp"
@@ -81,6 +86,57 @@ void BM_StepFiftyEnemiesAndSpores(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 200);
 }
 BENCHMARK(BM_StepFiftyEnemiesAndSpores)->Unit(benchmark::kMicrosecond);
+
+// A magic landfill view: 30 hovering books, two circles turning four books each and 40 torn
+// pages falling, one fixed step.
+void BM_StepThirtyBooksTwoCirclesAndFortyPages(benchmark::State& state)
+{
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    auto [stage, camera, level] = MakeBenchStage(world, {160.0f, -160.0f, -10.0f}, 20, 20);
+    if (!level.FrontGrid()) level.CreateGrid(20, 20);
+    level.FrontGrid()->m_FirstActivationIsComplete = true;
+    MagicBookSnaptrap::RegisterTemplates();
+    MagicBookCircle::RegisterTemplate();
+    MagicBookPage::RegisterTemplates();
+    auto place = [&](std::string_view name, int xT, int yT) -> engine::SceneObject& {
+        engine::SceneObject& object =
+            engine::Templates::Instantiate(name, engine::Vec3{16.0f * xT, -16.0f * yT, 0.0f}, &level.GetObject());
+        ObjectImporter::INIT_DATA data;
+        data.level = &level;
+        data.xEditorTile = xT;
+        data.yEditorTile = yT;
+        object.GetComponent<ObjectImporter>()->ApplyInitData(data);
+        return object;
+    };
+    for (int i = 0; i < 30; ++i) place("MagicBook", i % 10 * 2, 1 + i / 10);
+    for (const Int2 centre : {Int2{6, 12}, Int2{14, 12}}) {
+        for (const Int2 spoke : {Int2{0, -6}, Int2{6, 0}, Int2{0, 6}, Int2{-6, 0}}) {
+            place("MagicBook", centre.x + spoke.x, centre.y + spoke.y);
+        }
+        place("MagicBookCircle", centre.x, centre.y);
+    }
+    std::vector<MagicBookPage*> pages;
+    for (int i = 0; i < 40; ++i) {
+        engine::SceneObject& object = engine::Templates::Instantiate(MagicBookPage::kBookPage, {});
+        pages.push_back(object.GetComponent<MagicBookPage>());
+    }
+    auto rip = [&] {
+        for (size_t i = 0; i < pages.size(); ++i) {
+            pages[i]->GetObject().SetPosition(engine::Vec3{20.0f + 7.0f * static_cast<float>(i), -120.0f, 0.0f});
+            pages[i]->Rip(i % 2 == 0, false, 1.0f);
+        }
+    };
+    rip();
+    env.StepFixed(3);
+    int n = 0;
+    for (auto _ : state) {
+        if (++n % 50 == 0) rip();   // keep them in the air
+        env.StepFixed(1);
+    }
+    state.SetItemsProcessed(state.iterations() * 80);
+}
+BENCHMARK(BM_StepThirtyBooksTwoCirclesAndFortyPages)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 // ---------------------------------------------------------------- drills, blasts, droids, torpeetoes

@@ -32,6 +32,8 @@
 #include "enemies/air/Dragon.hpp"
 #include "enemies/air/Driftlet.hpp"
 #include "enemies/air/MagicBookPage.hpp"
+#include "enemies/air/books/MagicBookCircle.hpp"
+#include "enemies/air/books/MagicBookFalling.hpp"
 #include "enemies/air/Zanzim.hpp"
 #include "terrain/objects/DirtPile.hpp"
 #include "enemies/air/Firedrake.hpp"
@@ -185,6 +187,9 @@ void RegisterTemplates()
     FuzzFly::RegisterTemplate();
     Driftlet::RegisterTemplates();
     MagicBookPage::RegisterTemplates();
+    MagicBookCircle::RegisterTemplate();
+    MagicBookSnaptrap::RegisterTemplates();
+    MagicBookFalling::RegisterTemplate();
     Zanzim::RegisterTemplates();
     Fish::RegisterTemplate();
     Dragon::RegisterTemplate();
@@ -250,6 +255,8 @@ void InstallLinks()
     StageLinks::StageHooks().bombVortex = [](StageController&, bool on) { BombVortex::Toggle(on); };
     StageLinks::StageHooks().hubBuilt = [](StageController&) { TrashGoon::ResetRareTrash(); };
     LavaTide::InstallLinks();
+    MagicBookCircle::ListenForEditorParameters();
+    EnemyStoryHooks::Get();   // the snow globe's hook stays neutral until the story folder fills it
     // A page pile in the dirt throws one torn page per hit, lower and narrower on the last.
     DirtPile::s_SpawnPilePage = [](DirtPile& pile, bool finalHit) {
         MagicBookSnaptrap::SpawnPilePages(pile.GetObject(), 1, true, false, 0.0f, 0.9f, finalHit ? 12.0f : 16.0f);

@@ -131,6 +131,22 @@ public:
         }
         if (AutoGem* gem = made ? made->GetComponent<AutoGem>() : nullptr) gem->Init(value);
     }
+    bool ThrowAutoGem(int value, engine::Vec3 position, engine::Vec2 velocity, bool applyGravity, int holdTime,
+                      bool awardsGems, bool regimentedArmourCancelsGem) override
+    {
+        ObjectPool* pool = ObjectPool::Instance();
+        engine::SceneObject* made = pool ? pool->Create(AutoGem::kPool, 0, position) : nullptr;
+        AutoGem* gem = made ? made->GetComponent<AutoGem>() : nullptr;
+        if (!gem) {
+            // A used-up entry throws nothing rather than failing later; said once.
+            static bool s_Said = false;
+            if (!s_Said) engine::Log::Warning("pool \"auto gem\" handed out no gem; thrown gems are skipped");
+            s_Said = true;
+            return false;
+        }
+        gem->Init(value, velocity, applyGravity, holdTime, awardsGems, regimentedArmourCancelsGem);
+        return true;
+    }
 };
 // What the objects in the ground throw out and the run rules they read.
 void InstallGroundLinks()

@@ -25,3 +25,11 @@ class IProductionLineMouth {
 public:
     virtual ~IProductionLineMouth() = default;
 };
+
+// A magic book placed on an editor tile; a page-pile marker on the same tile gives it its pile.
+class IMagicBookOnTile {
+public:
+    virtual ~IMagicBookOnTile() = default;
+    virtual bool IsOnEditorTile(int xT, int yT) const = 0;
+    virtual void AddPagePileFromMarker(bool yellow) = 0;
+};

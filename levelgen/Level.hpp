@@ -376,6 +376,10 @@ public:
     };
     std::vector<DOVOVI_BLOCK_NUMBER> m_DovoviBlockNumbers;
     std::vector<PAGE_PILE> m_MagicBookPagePiles;
+    // The magic books and book circles placed in this room, in placement order (the circles take
+    // the books placed before them).
+    std::vector<engine::Handle<engine::Component>> m_MagicBooks;
+    std::vector<engine::Handle<engine::Component>> m_MagicBookCircles;
     bool m_HasLavaTide = false;
     int m_LavaTileY = 0;
     bool m_IsInfiniteMagicZone = false;

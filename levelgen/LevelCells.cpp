@@ -210,8 +210,29 @@ engine::SceneObject* Level::CreateObject(std::string_view layer, const std::stri
         bigLaserFilter |= 4;
     } else if (name.starts_with("Editor_magic_book_page_pile_blue") ||
                name.starts_with("Editor_magic_book_page_pile_yellow")) {
-        // The magic books take their piles when they exist; the room keeps what was asked.
-        m_MagicBookPagePiles.push_back({Int2{xT, yT}, name.find("yellow") != std::string::npos});
+        // The pile goes to the first book already placed on the marker's tile.
+        const bool yellow = name.find("yellow") != std::string::npos;
+        m_MagicBookPagePiles.push_back({Int2{xT, yT}, yellow});
+        IMagicBookOnTile* owner = nullptr;
+        for (const auto& handle : m_MagicBooks) {
+            auto* onTile = dynamic_cast<IMagicBookOnTile*>(handle.Get());
+            if (onTile && onTile->IsOnEditorTile(xT, yT)) {
+                owner = onTile;
+                break;
+            }
+        }
+        if (owner) {
+            owner->AddPagePileFromMarker(yellow);
+        } else {
+            const std::string said = "level '" + m_LevelName + "': page pile marker '" + name + "' at tile (" +
+                                     std::to_string(xT) + ", " + std::to_string(yT) + ") has no magic book; dropped";
+            // Where no book builds at all the missing template has been named already.
+            if (m_MagicBooks.empty()) {
+                engine::Log::Info(said);
+            } else {
+                engine::Log::Warning(said);
+            }
+        }
     } else if (name.starts_with("Editor_genie_boss_no_arm_")) {
         const engine::Vec3 point{16.0f * xT + 8.0f, -16.0f * yT, 0.0f};
         if (name.find("_up") != std::string::npos) {

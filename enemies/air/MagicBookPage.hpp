@@ -6,6 +6,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "enemies/air/books/MagicBookSnaptrap.hpp"
 
 namespace engine {
 class Rigidbody;
@@ -58,8 +59,3 @@ private:
     void ReturnToPool();
 };
 
-// The snaptrap book's pile pages, also thrown by the page piles in the dirt.
-struct MagicBookSnaptrap {
-    static void SpawnPilePages(const engine::SceneObject& target, int number, bool spray, bool downwards, float offsetY,
-                               float dampening, float xRange);
-};

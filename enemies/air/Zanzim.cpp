@@ -1,7 +1,11 @@
 #include "enemies/air/Zanzim.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "foundation/effects/motion/RemoveOutOfScreen.hpp"
+#include "foundation/effects/sprites/RecolourSprite.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/sound/SoundManager.hpp"
@@ -26,6 +30,7 @@ void Zanzim::OnStart()
             z->m_Anim->SetUniqueStateTimer(CHARGING, kInactiveSetBack);
             return;
         }
+        z->ShowElementFlash();
         z->HideGlow();
     });
     m_Anim->SetStateTimerDelegate(CHARGING, kCastStep, [self] {
@@ -125,6 +130,9 @@ void Zanzim::CastItem()
     case TYPE::EARTH: break;
     }
     if (spell) ++m_CastCount;
+    if (spell && m_Type == TYPE::FIRE && m_Enemy && m_Enemy->IsSpawnedDuringSnowGlobe) {
+        EnemyStoryHooks::Get().addSnowGlobeDebris(*spell);
+    }
     if (!IsOffscreenForSFX()) {
         if (SoundManager* s2 = SoundManager::Instance()) s2->PlaySound(sound, 0.7f, false, 8, true);
     }
@@ -141,6 +149,42 @@ void Zanzim::OnTakeHit()
 {
     if (m_Anim) m_Anim->PlayAnimation("hurt");
     HideGlow();
+}
+
+void Zanzim::ShowElementFlash()
+{
+    const std::string* effect = nullptr;
+    for (const std::string* name : {&m_FireEffect_prefab, &m_IceEffect_prefab, &m_WindEffect_prefab}) {
+        if (!name->empty()) {
+            effect = name;
+            break;
+        }
+    }
+    if (!effect) return;
+    const bool right = m_Enemy ? m_Enemy->m_GoingRight : true;
+    const engine::Vec3 at = GetObject().Position() + engine::Vec3{right ? 2.0f : -2.0f, 16.0f, 0.0f};
+    engine::SceneObject* flash = engine::Templates::TryInstantiate(*effect, at);
+    if (!flash) return;   // the template says why
+    const engine::Vec3 scale = flash->LocalScale();
+    flash->SetLocalScale(engine::Vec3{right ? 1.0f : -1.0f, scale.y, scale.z});
+    if (effect == &m_FireEffect_prefab && m_Enemy && m_Enemy->IsSpawnedDuringSnowGlobe) {
+        EnemyStoryHooks::Get().addSnowGlobeDebris(*flash);
+    }
+}
+
+void Zanzim::OnDeath()
+{
+    if (!m_Debris) return;
+    engine::SceneObject& piece = m_Debris->GetObject();
+    piece.SetParent(GetObject().Parent(), true);
+    piece.SetActive(true);
+    const bool right = m_Enemy ? m_Enemy->m_GoingRight : true;
+    const int i = engine::Random::Range(115, 140);
+    const int j = engine::Random::Range(330, 375);
+    m_Debris->AddForce(engine::Vec2{static_cast<float>(right ? -i : i), static_cast<float>(j)}, engine::ForceMode::IMPULSE);
+    if (auto* remover = piece.GetComponent<RemoveOutOfScreen>()) remover->SetEnabled(true);
+    if (auto* recolour = piece.GetComponent<RecolourSprite>()) recolour->SetEnabled(true);
+    if (m_Enemy && m_Enemy->IsSpawnedDuringSnowGlobe) EnemyStoryHooks::Get().addSnowGlobeDebris(piece);
 }
 
 void Zanzim::OnFreeze() { HideGlow(); }

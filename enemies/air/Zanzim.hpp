@@ -9,6 +9,9 @@
 #include "enemies/framework/Enemy.hpp"
 
 class Animated;
+namespace engine {
+class Rigidbody;
+}
 class GroundDetection;
 
 class Zanzim : public engine::Component {
@@ -32,11 +35,18 @@ public:
     Animated* m_Anim = nullptr;
     GroundDetection* m_GroundDetection = nullptr;
     std::string m_SpawnObject_prefab;
+    // The flash shown above it as the charge ends; the first one set is used.
+    std::string m_FireEffect_prefab;
+    std::string m_IceEffect_prefab;
+    std::string m_WindEffect_prefab;
+    engine::Rigidbody* m_Debris = nullptr;
     engine::SceneObject* m_ChargingObject = nullptr;
     TYPE m_Type = TYPE::FIRE;
 
     void PhysicsUpdate();
     void OnTakeHit();
+    void OnDeath();
+    void ShowElementFlash();
     void OnFreeze();
     void OnEndFreeze();
     void OnReset();

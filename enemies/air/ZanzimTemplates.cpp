@@ -2,7 +2,10 @@
 // data/templates/Zanzim_<kind>.json, clips from data/animations/zanzim.json.
 #include <string>
 
+#include "engine/assets/SpriteLibrary.hpp"
 #include "engine/core/Templates.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "foundation/effects/motion/RemoveOutOfScreen.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/air/Zanzim.hpp"
@@ -16,11 +19,12 @@ struct Kind {
     std::string_view name;
     Zanzim::TYPE type;
     std::string_view spell;
+    std::string_view flash;
 };
-constexpr Kind kKinds[] = {{"Zanzim_fire", Zanzim::TYPE::FIRE, "fire rod enemy"},
-                           {"Zanzim_ice", Zanzim::TYPE::ICE, "ice spell enemy"},
-                           {"Zanzim_wind", Zanzim::TYPE::WIND, "wind rod enemy"},
-                           {"Zanzim_earth", Zanzim::TYPE::EARTH, ""}};
+constexpr Kind kKinds[] = {{"Zanzim_fire", Zanzim::TYPE::FIRE, "fire rod enemy", "zanzim flash fire"},
+                           {"Zanzim_ice", Zanzim::TYPE::ICE, "ice spell enemy", "zanzim flash ice"},
+                           {"Zanzim_wind", Zanzim::TYPE::WIND, "wind rod enemy", "zanzim flash wind"},
+                           {"Zanzim_earth", Zanzim::TYPE::EARTH, "", ""}};
 
 void BuildZanzim(engine::SceneObject& root, const engine::Value& v, const Kind& kind)
 {
@@ -58,6 +62,25 @@ void BuildZanzim(engine::SceneObject& root, const engine::Value& v, const Kind& 
     zanzim.m_ChargingObject = &glow;
     zanzim.m_Type = kind.type;
     zanzim.m_SpawnObject_prefab = v["spell"].IsString() ? v["spell"].AsString() : std::string(kind.spell);
+    const std::string flash = v["flash"].IsString() ? v["flash"].AsString() : std::string(kind.flash);
+    if (kind.type == Zanzim::TYPE::FIRE) zanzim.m_FireEffect_prefab = flash;
+    if (kind.type == Zanzim::TYPE::ICE) zanzim.m_IceEffect_prefab = flash;
+    if (kind.type == Zanzim::TYPE::WIND) zanzim.m_WindEffect_prefab = flash;
+
+    // The piece flung away when it dies.
+    engine::SceneObject& debris = root.CreateChild("debris");
+    const int debrisLayer = engine::Layers::NameToLayer("Debris");
+    debris.SetLayer(debrisLayer >= 0 ? debrisLayer : 0);
+    auto& debrisBody = debris.AddComponent<engine::Rigidbody>();
+    debrisBody.SetGravityScale(v["debrisGravity"].AsFloat(60.0f));
+    auto& debrisSprite = debris.AddComponent<engine::SpriteRenderer>();
+    engine::PlaceholderDesc desc;
+    desc.width = 8;
+    desc.height = 8;
+    debrisSprite.SetSprite(engine::SpriteLibrary::Get(std::string(kind.name) + " debris", desc));
+    debris.AddComponent<RemoveOutOfScreen>().SetEnabled(false);
+    debris.SetActive(false);
+    zanzim.m_Debris = &debrisBody;
 
     Reset& reset = *root.GetComponent<Reset>();   // the one every enemy template carries
     reset.m_ResetEvent.Add([&zanzim] { zanzim.OnReset(); });
@@ -66,6 +89,7 @@ void BuildZanzim(engine::SceneObject& root, const engine::Value& v, const Kind& 
     enemy.m_EndFreezeEvent.Add([&zanzim] { zanzim.OnEndFreeze(); });
     enemy.m_PhysicsUpdate.Add([&zanzim] { zanzim.PhysicsUpdate(); });
     enemy.m_TakeHitEvent.Add([&zanzim](Enemy::TakeHitData*) { zanzim.OnTakeHit(); });
+    enemy.m_DieEvent.Add([&zanzim](Enemy::DeathData*) { zanzim.OnDeath(); });
 }
 } // namespace
 

@@ -43,3 +43,11 @@ Hooks& Get()
     return hooks;
 }
 } // namespace EnemyGearHooks
+
+namespace EnemyStoryHooks {
+Hooks& Get()
+{
+    static Hooks hooks;
+    return hooks;
+}
+} // namespace EnemyStoryHooks

@@ -70,6 +70,12 @@ public:
     virtual float TrashGoonRareTrashChance() const { return 0.25f; }
     // An auto gem of that value at a position, credited without a touch (a popped gem bubble).
     virtual void SpawnAutoGem(int value, engine::Vec3 position) {}
+    // An auto gem thrown with a velocity (the books' gems); false when none was made.
+    virtual bool ThrowAutoGem(int value, engine::Vec3 position, engine::Vec2 velocity, bool applyGravity, int holdTime,
+                              bool awardsGems, bool regimentedArmourCancelsGem)
+    {
+        return false;
+    }
 };
 
 // The difficulty rules enemies read (the run's settings unless a test puts its own table in).
@@ -114,3 +120,12 @@ struct Hooks {
 };
 Hooks& Get();
 } // namespace EnemyGearHooks
+
+// What enemies of the snow-globe sequence hand to it (the story folder fills it): an object they made
+// that the sequence clears when it ends.
+namespace EnemyStoryHooks {
+struct Hooks {
+    Hook<void(engine::SceneObject& object)> addSnowGlobeDebris{"EnemyStoryHooks.addSnowGlobeDebris", LinkOwner::kStory};
+};
+Hooks& Get();
+} // namespace EnemyStoryHooks

@@ -75,6 +75,8 @@ void Level::ClearConstructionLists()
     m_AltWayPoints.clear();
     m_DovoviBlockNumbers.clear();
     m_MagicBookPagePiles.clear();
+    m_MagicBooks.clear();
+    m_MagicBookCircles.clear();
     m_NPCCoords.clear();
     m_TunnelTops.clear();
     m_TunnelTopPositions.clear();

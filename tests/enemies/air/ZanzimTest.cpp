@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/EnemyTestSupport.hpp"
@@ -182,4 +183,52 @@ TEST_F(ZanzimTest, EachKindCastsItsSpellAheadOfItAndEarthCastsNothing)
         }
         z.GetObject().SetActive(false);
     }
+}
+
+TEST_F(ZanzimTest, TheChargeEndsWithItsElementFlashAboveItFacingItsWay)
+{
+    struct Case {
+        bool right;
+        float dx;
+        float scaleX;
+    };
+    for (const Case c : {Case{true, 2.0f, 1.0f}, Case{false, -2.0f, -1.0f}}) {
+        SCOPED_TRACE(c.right);
+        std::vector<engine::SceneObject*> flashes;
+        engine::Templates::Register("zanzim test flash", [&flashes](engine::SceneObject& root, const engine::Value&) {
+            flashes.push_back(&root);
+        });
+        Zanzim& z = Make("Zanzim_ice", {10.0f, 0.0f, 0.0f});
+        z.m_IceEffect_prefab = "zanzim test flash";
+        z.m_Enemy->m_GoingRight = c.right;
+        z.StartCharge();
+        z.ShowElementFlash();
+        ASSERT_EQ(flashes.size(), 1u);
+        EXPECT_EQ(flashes[0]->Position().x, 10.0f + c.dx);
+        EXPECT_EQ(flashes[0]->Position().y, 16.0f);
+        EXPECT_EQ(flashes[0]->LocalScale().x, c.scaleX);
+        engine::Destroy(&z.GetObject());
+    }
+    Zanzim& earth = Make("Zanzim_earth");
+    earth.ShowElementFlash();   // no flash set: nothing made, nothing said
+}
+
+TEST_F(ZanzimTest, DeathFlingsTheDebrisAwayFromItsFacing)
+{
+    Zanzim& z = Make("Zanzim_fire");
+    ASSERT_NE(z.m_Debris, nullptr);
+    z.m_Enemy->m_GoingRight = true;
+    engine::RandomDrawRecorder draws;
+    z.OnDeath();
+    ASSERT_EQ(draws.Count(), 2);   // the side push first, then the lift
+    EXPECT_EQ(draws.Draws()[0].a, 115.0);
+    EXPECT_EQ(draws.Draws()[0].b, 140.0);
+    EXPECT_EQ(draws.Draws()[1].a, 330.0);
+    EXPECT_EQ(draws.Draws()[1].b, 375.0);
+    EXPECT_TRUE(z.m_Debris->GetObject().ActiveSelf());
+    EXPECT_NE(z.m_Debris->GetObject().Parent(), &z.GetObject());
+    StepFixed();
+    const engine::Vec2 v = z.m_Debris->Velocity();
+    EXPECT_LT(v.x, 0.0f);   // facing right, flung left
+    EXPECT_GT(v.y, 0.0f);
 }

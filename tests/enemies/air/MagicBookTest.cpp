@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "engine/core/Random.hpp"
+#include "engine/core/World.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "enemies/EnemyTestSupport.hpp"
+#include "enemies/air/books/MagicBook.hpp"
+#include "enemies/air/books/MagicBookParts.hpp"
+#include "foundation/anim/Animated.hpp"
+
+namespace {
+// A book that only hovers while it rests, as both real books do when idle.
+class MagicBookTestBook : public MagicBook {
+public:
+    int actions = 0;
+    std::function<void()> ChooseAction() override
+    {
+        return [this] {
+            ++actions;
+            Hover();
+        };
+    }
+};
+
+class MagicBookTestGems : public CountingDrops {
+public:
+    struct Gem {
+        int value;
+        engine::Vec2 velocity;
+        bool gravity;
+        double time;
+    };
+    std::vector<Gem> gems;
+    bool ThrowAutoGem(int value, engine::Vec3, engine::Vec2 velocity, bool gravity, int, bool, bool) override
+    {
+        gems.push_back({value, velocity, gravity, engine::Time::GameTime()});
+        return true;
+    }
+};
+
+class MagicBookTest : public EnemyTest {
+protected:
+    MagicBookTestGems gemLink;
+
+    void SetUp() override
+    {
+        EnemyTest::SetUp();
+        EnemyLinks::SetDrops(nullptr);
+        EnemyLinks::SetDrops(&gemLink);
+    }
+
+    MagicBookTestBook& Make(int xT, engine::Vec3 at, MagicBook::EDITION edition = MagicBook::EDITION::NORMAL)
+    {
+        engine::SceneObject& root = world.CreateObject("test book");
+        root.SetPosition(at);
+        MagicBookTestBook& book = root.AddComponent<MagicBookTestBook>();
+        MagicBookParts::Build(root, book, engine::Value{}, "magic book", {"idle", "die"});
+        MagicBookParts::BindReset(root, book);
+        book.edition = edition;
+        ObjectImporter::INIT_DATA data;
+        data.level = &level;
+        data.xEditorTile = xT;
+        data.yEditorTile = 3;
+        book.Init(data);
+        return book;
+    }
+
+    static float Intensity(const MagicBook& book)
+    {
+        return book.spriteRenderer->GetMaterial()->GetFloat("_Intensity");
+    }
+};
+} // namespace
+
+TEST_F(MagicBookTest, HoverWaitsTwoStepsThenBobsInPhaseByTile)
+{
+    struct Case {
+        int xT;
+        float phase;
+    };
+    // level width 20: the left edge starts at 2 pi, the middle at pi, the right edge at 0
+    for (const Case c : {Case{0, 6.28318530718f}, Case{10, 3.14159265359f}, Case{20, 0.0f}}) {
+        SCOPED_TRACE(c.xT);
+        // The world origin is a place like any other for the hover centre.
+        MagicBookTestBook& book = Make(c.xT, engine::Vec3{0.0f, 0.0f, 0.0f});
+        EXPECT_NEAR(book.hoverOffset, c.phase, 1e-4f);
+        StepFixed();
+        EXPECT_FALSE(book.HoverCentreRecorded());
+        EXPECT_EQ(book.GetObject().Position().y, 0.0f);
+        StepFixed(2);
+        ASSERT_TRUE(book.HoverCentreRecorded());
+        StepFixed();
+        const float t = static_cast<float>(engine::Time::GameTime());
+        const float expected = std::sin(2.0f * t + c.phase) * 100.0f * 0.02f;
+        EXPECT_NEAR(book.GetObject().Position().y, expected, 0.05f);
+        engine::Destroy(&book.GetObject());
+        StepFixed();
+    }
+}
+
+TEST_F(MagicBookTest, HitFlashIsWhiteThreeStepsAndRestartsWhenHitAgain)
+{
+    MagicBookTestBook& book = Make(4, {50.0f, 50.0f, 0.0f});
+    StepFixed();
+    book.StartHitEffect();
+    std::vector<float> seen;
+    for (int i = 0; i < 5; ++i) {
+        StepFixed();
+        seen.push_back(Intensity(book));
+    }
+    EXPECT_EQ(seen, (std::vector<float>{1, 1, 1, 0, 0}));
+    book.StartHitEffect();   // within the 9 steps: from 0 again
+    StepFixed();
+    EXPECT_EQ(Intensity(book), 1.0f);
+    StepFixed(8);
+    EXPECT_EQ(book.hitTimer, -1);
+    EXPECT_EQ(Intensity(book), 0.0f);
+}
+
+TEST_F(MagicBookTest, DeathDropsTheirGemsOnTime)
+{
+    engine::Random::InitState(7);
+    MagicBookTestBook& normal = Make(2, {50.0f, 50.0f, 0.0f});
+    MagicBookTestBook& treasure = Make(6, {150.0f, 50.0f, 0.0f}, MagicBook::EDITION::BOOK_OF_TREASURE);
+    StepFixed();
+    treasure.Die();   // the gems follow the end of "die"
+    StepFixed(120);
+    ASSERT_EQ(gemLink.gems.size(), 11u);
+    for (size_t i = 0; i < 10; ++i) {
+        const auto& g = gemLink.gems[i];
+        EXPECT_TRUE(g.value == 1 || g.value == 5 || g.value == 10);
+        EXPECT_TRUE(g.gravity);
+        EXPECT_GE(g.velocity.x, -80.0f);
+        EXPECT_LT(g.velocity.x, 80.0f);
+        EXPECT_GE(g.velocity.y, 80.0f);
+        EXPECT_LT(g.velocity.y, 160.0f);
+        if (i > 0) {
+            EXPECT_NEAR(g.time - gemLink.gems[i - 1].time, 0.1, 0.021);
+        }
+    }
+    const auto& big = gemLink.gems[10];
+    EXPECT_EQ(big.value, 100);
+    EXPECT_FALSE(big.gravity);
+    EXPECT_EQ(big.velocity.y, 170.0f);
+    EXPECT_NEAR(big.time - gemLink.gems[9].time, 0.4, 0.021);
+
+    gemLink.gems.clear();
+    normal.Die();
+    StepFixed(120);
+    ASSERT_GE(gemLink.gems.size(), 4u);
+    ASSERT_LE(gemLink.gems.size(), 6u);
+    for (const auto& g : gemLink.gems) EXPECT_EQ(g.value, 1);
+    EXPECT_TRUE(level.m_MagicBooks.empty());   // both left the room's list
+}
+
+TEST_F(MagicBookTest, PagePilesFollowTheEditionRules)
+{
+    struct Case {
+        MagicBook::EDITION edition;
+        MagicBook::PILE_TYPE pile;
+        bool accepted;
+        const char* clip;
+    };
+    const Case cases[] = {
+        {MagicBook::EDITION::NORMAL, MagicBook::PILE_TYPE::BLUE, true, "blue"},
+        {MagicBook::EDITION::NORMAL, MagicBook::PILE_TYPE::YELLOW, true, "yellow"},
+        {MagicBook::EDITION::NORMAL, MagicBook::PILE_TYPE::TREASURE, true, "treasure_1"},
+        {MagicBook::EDITION::BOOK_OF_TREASURE, MagicBook::PILE_TYPE::BLUE, false, "treasure_1"},
+    };
+    int x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip);
+        MagicBookTestBook& book = Make(++x, {16.0f * x, 50.0f, 0.0f}, c.edition);
+        book.Initialise(true);   // a treasure book takes its own pile here
+        book.AddPagePile(c.pile);
+        EXPECT_EQ(book.pileType, c.accepted ? c.pile : MagicBook::PILE_TYPE::TREASURE);
+        EXPECT_TRUE(book.pagePile->GetObject().ActiveSelf());
+        EXPECT_EQ(book.pagePile->GetCurrentAnimation(), c.clip);
+    }
+    MagicBookTestBook& bare = Make(12, {200.0f, 50.0f, 0.0f});
+    bare.SetPagePileActive(true);
+    EXPECT_FALSE(bare.pagePile->GetObject().ActiveSelf());
+}
+
+TEST_F(MagicBookTest, AResetWhileDyingChangesNothing)
+{
+    engine::SceneObject& root = world.CreateObject("dying book");
+    MagicBookTestBook& book = root.AddComponent<MagicBookTestBook>();
+    MagicBookParts::Build(root, book, engine::Value{}, "magic book", {"idle", "die"});
+    ObjectImporter::INIT_DATA data;
+    data.level = &level;
+    book.Init(data);
+    StepFixed();
+    book.anim->PlayAnimation("die", true);
+    book.spriteRenderer->SetEnabled(false);
+    book.spawnSpecialEditionObject = true;
+    book.Reset();
+    EXPECT_EQ(book.anim->GetCurrentAnimation(), "die");
+    EXPECT_FALSE(book.spriteRenderer->IsEnabled());
+    book.Deactivate();
+    EXPECT_FALSE(book.IsPaused());
+    const int before = book.actions;
+    StepFixed(3);
+    EXPECT_EQ(book.actions, before);   // the step does nothing while "die" plays
+}
