@@ -112,6 +112,8 @@ void CreateTriangleMesh(engine::Mesh& mesh, int angle);
 
 // A body segment's bones: a list it may share with an earlier segment at the same place, at most 3,
 // and the bone-crack sequence a death starts.
+namespace engine { class BoxCollider; }
+
 class MushdoomBodyTile : public engine::Component {
 public:
     using BoneList = std::vector<engine::Handle<engine::SceneObject>>;
@@ -137,6 +139,11 @@ public:
     // Its top-left cell in the grid and the level it lies in.
     Int2 m_TopLeftCell;
     engine::Handle<Level> m_Level;
+    // A full segment whose four blocks all stand collides as one box: a quarter of the contacts and no
+    // seams between its blocks. The blocks take over as soon as one is dug, divided or hidden.
+    engine::BoxCollider* m_WholeCollider = nullptr;
+    bool m_BlocksHeld = false;
+    void UpdateWholeCollider();
 
 protected:
     // The crack of a filed bone: holes, perhaps gems, and the bone's crack picture.

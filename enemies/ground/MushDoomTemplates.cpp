@@ -63,7 +63,15 @@ enum class BodyCut { NONE, TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT };
 
 void BuildBody(engine::SceneObject& root, BodyCut cut)
 {
-    root.AddComponent<MushdoomBodyTile>();
+    MushdoomBodyTile& segment = root.AddComponent<MushdoomBodyTile>();
+    if (cut == BodyCut::NONE) {
+        engine::SceneObject& whole = root.CreateChild("body whole");
+        whole.SetTag("dirt");
+        engine::BoxCollider& box = whole.AddComponent<engine::BoxCollider>();
+        box.SetSize({32.0f, 32.0f});
+        box.SetEnabled(false);
+        segment.m_WholeCollider = &box;
+    }
     struct Quarter {
         BodyCut cut;
         engine::Vec2 centre;

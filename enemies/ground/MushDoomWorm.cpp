@@ -458,6 +458,7 @@ MushdoomBodyTile* MushDoom::CreateBodyTiles(DIRECTION old)
     segment->m_TopLeftCell = {2 * x - 2, 2 * y - 2};
     segment->m_Level = engine::Handle<Level>(level);
     LayDirtOf(*segment, x, y);
+    segment->UpdateWholeCollider();
     m_BodyTiles.emplace_back(segment);
 
     engine::SceneObject* bone = nullptr;
@@ -656,8 +657,40 @@ void MushDoom::Die(Enemy::DeathData*)
 
 // ---- A segment's bone crack ----
 
+void MushdoomBodyTile::UpdateWholeCollider()
+{
+    if (!m_WholeCollider) return;
+    bool whole = m_BigTiles.size() == 4;
+    for (const auto& handle : m_BigTiles) {
+        const engine::SceneObject* o = handle.Get();
+        const DiggableBigTile* big = o ? o->GetComponent<DiggableBigTile>() : nullptr;
+        whole = whole && big && !big->m_Divided && big->m_Collider && o->ActiveInHierarchy();
+        if (!whole) break;
+    }
+    if (whole) {
+        for (const auto& handle : m_BigTiles) {
+            DiggableBigTile* big = handle.Get()->GetComponent<DiggableBigTile>();
+            if (big->m_Collider->IsEnabled()) {
+                big->m_Collider->SetEnabled(false);
+                m_BlocksHeld = true;
+            }
+        }
+        if (m_BlocksHeld && !m_WholeCollider->IsEnabled()) m_WholeCollider->SetEnabled(true);
+        return;
+    }
+    if (!m_BlocksHeld) return;
+    m_BlocksHeld = false;
+    m_WholeCollider->SetEnabled(false);
+    for (const auto& handle : m_BigTiles) {
+        engine::SceneObject* o = handle.Get();
+        DiggableBigTile* big = o ? o->GetComponent<DiggableBigTile>() : nullptr;
+        if (big && !big->m_Divided && big->m_Collider) big->m_Collider->SetEnabled(true);
+    }
+}
+
 void MushdoomBodyTile::OnFixedUpdate()
 {
+    UpdateWholeCollider();
     engine::SceneObject* bone = StepBreak();
     if (!bone) return;
     const engine::Vec3 p = GetObject().Position();

@@ -7,6 +7,7 @@
 #include "enemies/ground/GrubEnemy.hpp"
 #include "enemies/ground/GrubNest.hpp"
 #include "foundation/camera/CameraController.hpp"
+#include "foundation/util/Reset.hpp"
 #include "player/hero/Player.hpp"
 
 namespace {
@@ -117,6 +118,33 @@ TEST_F(GrubNestTest, LimitsDecideBetweenSpittingAndDeflating)
     }
 }
 
+// A level reset forgets the nest's grubs but not how many it has spat: after its tenth it stays deflated.
+TEST_F(GrubNestTest, AResetForgetsItsGrubsButNotItsCount)
+{
+    struct Case {
+        const char* name;
+        int spatBefore;
+        bool spits;
+    };
+    const Case cases[] = {{"nine spat: spits after the reset", 9, true}, {"ten spat: never again after the reset", 10, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GrubNestEnemy& nest = Nest(engine::Vec3{100.0f, -100.0f, 0.0f});
+        nest.m_TotalGrubsSpawned = c.spatBefore;
+        for (int i = 0; i < 8; ++i) nest.m_Grubs.emplace_back(&StillGrub(engine::Vec3{3000.0f + 20.0f * i, -100.0f, 0.0f}));
+        StepFixed();
+        Reset* reset = nest.GetObject().GetComponent<Reset>();
+        ASSERT_NE(reset, nullptr);
+        reset->DoReset();
+        EXPECT_TRUE(nest.m_Grubs.empty());
+        EXPECT_EQ(nest.m_TotalGrubsSpawned, c.spatBefore);
+        for (int step = 0; step < 400 && nest.m_TotalGrubsSpawned == c.spatBefore; ++step) StepFixed();
+        EXPECT_EQ(nest.m_TotalGrubsSpawned, c.spatBefore + (c.spits ? 1 : 0));
+        for (const auto& o : levelObject.Children()) engine::Destroy(o.get());
+        StepFixed();
+    }
+}
+
 // A floor nest launches its grub upward at 180 with a small sideways spread; it spits only while
 // within the camera's half height plus 40 of the view's centre.
 TEST_F(GrubNestTest, ItSpitsUpwardOnlyNearTheView)
@@ -217,6 +245,32 @@ TEST_F(GrubNestTest, ABurrowSpawnsOneGrubAtItsFrame)
         GrubEnemy* grub = burrow.m_Spawned.Get();
         ASSERT_NE(grub, nullptr);
         EXPECT_TRUE(grub->Spawned);
+        for (const auto& o : levelObject.Children()) engine::Destroy(o.get());
+        StepFixed();
+    }
+}
+
+// The burrow's grub comes out turned to the burrow's rotation, facing right from a burrow whose
+// horizontal scale is below 1 and left otherwise.
+TEST_F(GrubNestTest, ABurrowsGrubTakesItsRotationAndFacing)
+{
+    struct Case {
+        int rotation;
+        float scaleX;
+        bool right;
+    };
+    const Case cases[] = {{0, 1.0f, false}, {0, -1.0f, true}, {180, 1.0f, false}, {90, -1.0f, true}, {-90, 0.5f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rotation << " scale " << c.scaleX);
+        GrubBurrow& burrow = Burrow(engine::Vec3{100.0f, -100.0f, 0.0f});
+        burrow.m_Rotation = c.rotation;
+        burrow.GetObject().SetLocalScale(engine::Vec3{c.scaleX, 1.0f, 1.0f});
+        burrow.TriggerSpawnSequence();
+        for (int step = 0; step < 20 && !burrow.m_Spawned.Get(); ++step) StepFixed();
+        GrubEnemy* grub = burrow.m_Spawned.Get();
+        ASSERT_NE(grub, nullptr);
+        EXPECT_FLOAT_EQ(grub->GetObject().LocalRotation(), static_cast<float>(c.rotation));
+        EXPECT_EQ(grub->m_Enemy->m_GoingRight, c.right);
         for (const auto& o : levelObject.Children()) engine::Destroy(o.get());
         StepFixed();
     }

@@ -5,6 +5,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/render/Mesh.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/Material.hpp"
@@ -308,5 +309,40 @@ TEST_F(MushDoomWormTest, ACornerSegmentCutsItsOuterCorner)
         EXPECT_EQ(WormCells(), 0) << "pieces and blocks go with the body";
         engine::Destroy(&worm.GetObject());
         StepFixed();
+    }
+}
+
+// A full segment whose four blocks stand collides as one 32 x 32 box; once a block divides (it is
+// being dug) the box goes and the blocks collide each on their own, the divided one by its cells.
+TEST_F(MushDoomWormTest, AWholeSegmentCollidesAsOneBoxUntilABlockDivides)
+{
+    MushDoom& worm = Worm(4, 12, {{3, 11}, {3, 5}});
+    StepFixed(4);
+    ASSERT_FALSE(worm.Body().empty());
+    MushdoomBodyTile& segment = *worm.Body().front();
+    ASSERT_EQ(segment.m_BigTiles.size(), 4u);
+    ASSERT_NE(segment.m_WholeCollider, nullptr);
+    std::vector<DiggableBigTile*> blocks;
+    for (const auto& h : segment.m_BigTiles) blocks.push_back(h.Get()->GetComponent<DiggableBigTile>());
+    EXPECT_TRUE(segment.m_WholeCollider->IsEnabled());
+    for (const DiggableBigTile* block : blocks) EXPECT_FALSE(block->m_Collider->IsEnabled());
+    engine::Physics& physics = engine::Physics::Of(world);
+    const engine::Vec2 centre = segment.GetObject().Position2D();
+    const std::vector<engine::Collider*> before = physics.OverlapPointAll(centre + engine::Vec2{-8.0f, 8.0f});
+    EXPECT_EQ(before.size(), 1u) << "one solid box, no block beneath it";
+
+    blocks[0]->Divide(false);
+    StepFixed();
+    EXPECT_FALSE(segment.m_WholeCollider->IsEnabled());
+    EXPECT_FALSE(blocks[0]->m_Collider->IsEnabled()) << "divided: its cells collide";
+    for (size_t i = 1; i < blocks.size(); ++i) EXPECT_TRUE(blocks[i]->m_Collider->IsEnabled()) << i;
+    const engine::Vec3 dividedAt = blocks[0]->GetObject().Position();
+    const engine::Vec2 quarter{dividedAt.x - 4.0f, dividedAt.y + 4.0f};
+    const std::vector<engine::Collider*> after = physics.OverlapPointAll(quarter);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NE(after.front(), segment.m_WholeCollider);
+    for (size_t i = 1; i < blocks.size(); ++i) {
+        const engine::Vec3 p = blocks[i]->GetObject().Position();
+        EXPECT_EQ(physics.OverlapPoint({p.x, p.y}), blocks[i]->m_Collider) << i;
     }
 }
