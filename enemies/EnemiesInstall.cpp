@@ -44,6 +44,7 @@
 #include "enemies/hive/BugSpitterManager.hpp"
 #include "enemies/air/SineDagger.hpp"
 #include "enemies/air/SinedaggerSpawner.hpp"
+#include "enemies/hive/BugSpitter.hpp"
 #include "enemies/framework/Mine.hpp"
 #include "enemies/framework/SpitProjectile.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -193,6 +194,7 @@ void RegisterTemplates()
     BugSpitterManager::RegisterOnStage();
     SineDagger::RegisterTemplate();
     SinedaggerSpawner::RegisterOnStage();
+    BugSpitter::RegisterTemplates();
     SkippedEnemies::RegisterTemplates();
     Explosion::RegisterTemplate();
     Bomb::RegisterTemplate();

@@ -130,6 +130,16 @@ public:
         }
         if (AutoGem* gem = made ? made->GetComponent<AutoGem>() : nullptr) gem->Init(value);
     }
+    void SpawnThrownAutoGem(int value, engine::Vec3 position, engine::Vec2 velocity, bool gravity, int holdSteps) override
+    {
+        engine::SceneObject* made = nullptr;
+        if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objNames.count(std::string(AutoGem::kPool) + "0")) {
+            made = pool->Create(AutoGem::kPool, 0, position);
+        } else {
+            made = engine::Templates::TryInstantiate(AutoGem::kPool, position);
+        }
+        if (AutoGem* gem = made ? made->GetComponent<AutoGem>() : nullptr) gem->Init(value, velocity, gravity, holdSteps, true, true);
+    }
 };
 // What the objects in the ground throw out and the run rules they read.
 void InstallGroundLinks()

@@ -68,6 +68,9 @@ public:
     virtual float BombCurseChance(const Player& hero, int chainNumber) const { return 0.0f; }
     // An auto gem of that value at a position, credited without a touch (a popped gem bubble).
     virtual void SpawnAutoGem(int value, engine::Vec3 position) {}
+    // An auto gem of that value thrown from a position, held `holdSteps` before it flies to the hero
+    // and credited then; the regimented armour cancels it.
+    virtual void SpawnThrownAutoGem(int value, engine::Vec3 position, engine::Vec2 velocity, bool gravity, int holdSteps) {}
 };
 
 // The difficulty rules enemies read (the run's settings unless a test puts its own table in).
