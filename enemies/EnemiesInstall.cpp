@@ -45,6 +45,9 @@
 #include "enemies/air/SineDagger.hpp"
 #include "enemies/air/SinedaggerSpawner.hpp"
 #include "enemies/hive/BugSpitter.hpp"
+#include "enemies/hive/BugSwarm.hpp"
+#include "enemies/hive/SwarmEnemy.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "enemies/framework/Mine.hpp"
 #include "enemies/framework/SpitProjectile.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -195,6 +198,8 @@ void RegisterTemplates()
     SineDagger::RegisterTemplate();
     SinedaggerSpawner::RegisterOnStage();
     BugSpitter::RegisterTemplates();
+    BugSwarm::RegisterOnStage();
+    SwarmEnemy::RegisterTemplate();
     SkippedEnemies::RegisterTemplates();
     Explosion::RegisterTemplate();
     Bomb::RegisterTemplate();
@@ -244,6 +249,7 @@ void InstallLinks()
     Catalyst::s_LaunchFireSpread = &Catalyst::NoFireBlobYet;
     StageLinks::StageHooks().bombVortex = [](StageController&, bool on) { BombVortex::Toggle(on); };
     LavaTide::InstallLinks();
+    StageFlowLinks::LevelHooks().deleteSwarm = [] { BugSwarm::DeleteAllOfInstance(); };
     // A page pile in the dirt throws one torn page per hit, lower and narrower on the last.
     DirtPile::s_SpawnPilePage = [](DirtPile& pile, bool finalHit) {
         MagicBookSnaptrap::SpawnPilePages(pile.GetObject(), 1, true, false, 0.0f, 0.9f, finalHit ? 12.0f : 16.0f);
