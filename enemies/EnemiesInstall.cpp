@@ -44,6 +44,7 @@
 #include "enemies/hive/BugSpitterManager.hpp"
 #include "enemies/air/SineDagger.hpp"
 #include "enemies/air/SinedaggerSpawner.hpp"
+#include "enemies/air/CursedLanternSign.hpp"
 #include "enemies/hive/BugSpitter.hpp"
 #include "enemies/hive/BugSwarm.hpp"
 #include "enemies/hive/SwarmEnemy.hpp"
@@ -198,6 +199,7 @@ void RegisterTemplates()
     SineDagger::RegisterTemplate();
     SinedaggerSpawner::RegisterOnStage();
     BugSpitter::RegisterTemplates();
+    CursedLanternSign::RegisterTemplates();
     BugSwarm::RegisterOnStage();
     SwarmEnemy::RegisterTemplate();
     SkippedEnemies::RegisterTemplates();
