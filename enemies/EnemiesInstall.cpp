@@ -45,6 +45,7 @@
 #include "enemies/air/SineDagger.hpp"
 #include "enemies/air/SinedaggerSpawner.hpp"
 #include "enemies/air/CursedLanternSign.hpp"
+#include "enemies/air/Pecklet.hpp"
 #include "enemies/hive/BugSpitter.hpp"
 #include "enemies/hive/BugSwarm.hpp"
 #include "enemies/hive/SwarmEnemy.hpp"
@@ -200,6 +201,7 @@ void RegisterTemplates()
     SinedaggerSpawner::RegisterOnStage();
     BugSpitter::RegisterTemplates();
     CursedLanternSign::RegisterTemplates();
+    Pecklet::RegisterTemplate();
     BugSwarm::RegisterOnStage();
     SwarmEnemy::RegisterTemplate();
     SkippedEnemies::RegisterTemplates();
