@@ -77,15 +77,21 @@ void BugSpitter::Init(Level* level)
         GetObject().SetActive(false);
         return;
     }
+    JoinManager(false);
+}
+
+bool BugSpitter::JoinManager(bool late)
+{
     StageController* stage = StageController::Instance();
     BugSpitterManager* manager = stage ? stage->GetObject().GetComponent<BugSpitterManager>() : nullptr;
-    if (!manager) {
-        engine::Log::Error(GetObject().Name() + ": no BugSpitterManager on the stage; the hole stays empty");
-        return;
-    }
+    if (!manager) return false;
     m_Manager = engine::Handle<BugSpitterManager>(manager);
-    manager->RegisterHole(GetObject(), level);
+    manager->RegisterHole(GetObject(), m_LevelData.level);
     manager->SubscribeToCensus(*this);
+    // A stage that added its threats after building the level has set them up already: a manager
+    // still off means the hole's level has no spitters.
+    if (late && !manager->IsEnabled()) GetObject().SetActive(false);
+    return true;
 }
 
 void BugSpitter::OnDestroy()
@@ -184,6 +190,10 @@ void BugSpitter::Step()
             if (BugSpitter* hole = self.Get()) hole->StopAfterDovoviMiniGame(won);
         });
         m_DovoviMiniGameHasBeenAdded = true;
+    }
+    if (!m_Manager.Get() && !m_SaidNoManager && !JoinManager(true)) {
+        engine::Log::Error(GetObject().Name() + ": no BugSpitterManager on the stage; the hole stays empty");
+        m_SaidNoManager = true;
     }
     BugSpitterManager* manager = m_Manager.Get();
     if (m_Deactivated || !manager) return;

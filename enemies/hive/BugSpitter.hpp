@@ -141,6 +141,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // Registers with the stage's manager; false when the stage has none (yet).
+    bool JoinManager(bool late);
     void BeginAngryIfDue();
     void StopAngry();
     engine::Routine AngryColorLoop();
@@ -154,4 +156,5 @@ private:
     void SpawnGem(int value, engine::Vec2 velocity, bool gravity);
     std::vector<int> m_SpoutedGems;
     bool m_SaidNoFreeSlot = false;
+    bool m_SaidNoManager = false;
 };

@@ -329,3 +329,24 @@ TEST_F(BugSpitterTest, TheNextHoleIsTheNearOneOnThreeRollsInFourAndNeverOneTheHe
     }
     EXPECT_FALSE(self.HasLiveSpitter());
 }
+
+TEST_F(BugSpitterTest, HolesBuiltBeforeTheStagesThreatsJoinOnTheirFirstStep)
+{
+    engine::Destroy(&manager);   // a room whose threats are added after it is built
+    StepFixed();
+    ASSERT_EQ(stageObject.GetComponent<BugSpitterManager>(), nullptr);
+    BugSpitter& live = MakeHole({160.0f, 200.0f, 0.0f});
+    EXPECT_EQ(live.m_Manager.Get(), nullptr);
+    BugSpitterManager& late = stageObject.AddComponent<BugSpitterManager>();
+    late.m_Frequency = 150;
+    StepFixed(3);
+    EXPECT_EQ(live.m_Manager.Get(), &late);
+    EXPECT_TRUE(live.HasLiveSpitter());
+
+    engine::Destroy(&late);
+    StepFixed();
+    BugSpitter& shut = MakeHole({60.0f, 200.0f, 0.0f});
+    stageObject.AddComponent<BugSpitterManager>().SetEnabled(false);   // set up, and off for this level
+    StepFixed(3);
+    EXPECT_FALSE(shut.GetObject().ActiveSelf());
+}
