@@ -12,7 +12,9 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "BenchStage.hpp"
 #include "engine/testing/HeadlessWorld.hpp"
+#include "enemies/air/CursedLanternSign.hpp"
 #include "enemies/air/FlyingRat.hpp"
+#include "enemies/air/Pecklet.hpp"
 #include "enemies/air/FuzzFly.hpp"
 #include "enemies/air/MagicBookPage.hpp"
 #include "enemies/air/Spore.hpp"
@@ -22,6 +24,11 @@
 #include "enemies/air/SporeEnemy.hpp"
 #include "enemies/air/SporeEnemyGenerator.hpp"
 #include "enemies/framework/Enemy.hpp"
+#include "enemies/framework/SpitProjectile.hpp"
+#include "enemies/hive/BugSpitter.hpp"
+#include "enemies/hive/BugSpitterManager.hpp"
+#include "enemies/hive/BugSwarm.hpp"
+#include "enemies/hive/SwarmEnemy.hpp"
 #include "enemies/ground/MushroomSpitter.hpp"
 #include "enemies/ground/ShroomGoon.hpp"
 #include "enemies/ground/Skeleton.hpp"
@@ -241,6 +248,48 @@ void BM_StepTwentyDiggingDrillsAndAPlusBlast(benchmark::State& state)
 BENCHMARK(BM_StepTwentyDiggingDrillsAndAPlusBlast)->Unit(benchmark::kMicrosecond);
 
 // One fixed step with 15 splodroids and 15 torpeetoes wandering a long floor. Under 0.2 ms.
+// The hive and smelt-works flyers in one view: 8 swarm bugs, 2 spitter holes with their bugs out
+// and spitting, 8 pecklets in flight and 2 lantern signs, one fixed step.
+void BM_StepSwarmSpittersPeckletsAndLanterns(benchmark::State& state)
+{
+    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    engine::test::HeadlessWorld env;
+    engine::World& world = env.GetWorld();
+    auto [stage, camera, level] = MakeBenchStage(world, {160.0f, -160.0f, -10.0f}, 20, 20);
+    const StageController::THEME_ID theme = StageController::Theme;
+    StageController::Theme = StageController::THEME_ID::HIVE;
+    BugSwarm& swarm = stage.GetObject().AddComponent<BugSwarm>();
+    BugSpitterManager& spitters = stage.GetObject().AddComponent<BugSpitterManager>();
+    spitters.HARDER = true;   // both bug slots out
+    spitters.m_Frequency = 60;
+    SwarmEnemy::RegisterTemplate();
+    BugSpitter::RegisterTemplates();
+    SpitProjectile::RegisterTemplates();
+    Pecklet::RegisterTemplate();
+    CursedLanternSign::RegisterTemplates();
+    swarm.m_InitialBugs = 8;
+    swarm.m_WaitBeforeAttackTime = INT_MAX;
+    for (int i = 0; i < 8; ++i) {
+        if (SwarmEnemy* bug = swarm.SpawnBug()) bug->GetObject().SetPosition(engine::Vec3{40.0f + 30.0f * i, -150.0f, 0.0f});
+    }
+    for (int i = 0; i < 2; ++i) {
+        engine::SceneObject& hole = engine::Templates::Instantiate(BugSpitter::kTemplate, {80.0f + 160.0f * i, -120.0f, 0.0f});
+        hole.GetComponent<BugSpitter>()->Init(&level);
+    }
+    for (int i = 0; i < 8; ++i) {
+        engine::SceneObject& object = engine::Templates::Instantiate(Pecklet::kTemplate, {30.0f + 35.0f * i, -200.0f, 0.0f});
+        Pecklet& pecklet = *object.GetComponent<Pecklet>();
+        pecklet.m_Enemy->Init(&level, false);
+        pecklet.FirstActivate();
+    }
+    for (int i = 0; i < 2; ++i) engine::Templates::Instantiate(CursedLanternSign::kTemplate, {100.0f + 120.0f * i, -220.0f, 0.0f});
+    env.StepFixed(30);
+    for (auto _ : state) env.StepFixed(1);
+    state.SetItemsProcessed(state.iterations() * 20);
+    StageController::Theme = theme;
+}
+BENCHMARK(BM_StepSwarmSpittersPeckletsAndLanterns)->Unit(benchmark::kMicrosecond);
+
 void BM_StepThirtyWanderingDroidsAndTorpeetoes(benchmark::State& state)
 {
     engine::Log::SetStderrLevel(engine::LogLevel::ERROR);

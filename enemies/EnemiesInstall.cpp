@@ -48,6 +48,12 @@
 #include "enemies/hive/BugSpitterManager.hpp"
 #include "enemies/air/SineDagger.hpp"
 #include "enemies/air/SinedaggerSpawner.hpp"
+#include "enemies/air/CursedLanternSign.hpp"
+#include "enemies/air/Pecklet.hpp"
+#include "enemies/hive/BugSpitter.hpp"
+#include "enemies/hive/BugSwarm.hpp"
+#include "enemies/hive/SwarmEnemy.hpp"
+#include "stage/links/StageFlowLinks.hpp"
 #include "enemies/framework/Mine.hpp"
 #include "enemies/framework/SpitProjectile.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -203,6 +209,11 @@ void RegisterTemplates()
     SineDagger::RegisterTemplate();
     SinedaggerSpawner::RegisterOnStage();
     TrashGoonManager::RegisterOnStage();
+    BugSpitter::RegisterTemplates();
+    CursedLanternSign::RegisterTemplates();
+    Pecklet::RegisterTemplate();
+    BugSwarm::RegisterOnStage();
+    SwarmEnemy::RegisterTemplate();
     SkippedEnemies::RegisterTemplates();
     Explosion::RegisterTemplate();
     Bomb::RegisterTemplate();
@@ -257,6 +268,7 @@ void InstallLinks()
     LavaTide::InstallLinks();
     MagicBookCircle::ListenForEditorParameters();
     EnemyStoryHooks::Get();   // the snow globe's hook stays neutral until the story folder fills it
+    StageFlowLinks::LevelHooks().deleteSwarm = [] { BugSwarm::DeleteAllOfInstance(); };
     // A page pile in the dirt throws one torn page per hit, lower and narrower on the last.
     DirtPile::s_SpawnPilePage = [](DirtPile& pile, bool finalHit) {
         MagicBookSnaptrap::SpawnPilePages(pile.GetObject(), 1, true, false, 0.0f, 0.9f, finalHit ? 12.0f : 16.0f);

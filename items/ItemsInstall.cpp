@@ -134,8 +134,13 @@ public:
     bool ThrowAutoGem(int value, engine::Vec3 position, engine::Vec2 velocity, bool applyGravity, int holdTime,
                       bool awardsGems, bool regimentedArmourCancelsGem) override
     {
-        ObjectPool* pool = ObjectPool::Instance();
-        engine::SceneObject* made = pool ? pool->Create(AutoGem::kPool, 0, position) : nullptr;
+        // The stage's pool hands gems out; a room or test without its entry makes one from the template.
+        engine::SceneObject* made = nullptr;
+        if (ObjectPool* pool = ObjectPool::Instance(); pool && pool->objNames.count(std::string(AutoGem::kPool) + "0")) {
+            made = pool->Create(AutoGem::kPool, 0, position);
+        } else {
+            made = engine::Templates::TryInstantiate(AutoGem::kPool, position);
+        }
         AutoGem* gem = made ? made->GetComponent<AutoGem>() : nullptr;
         if (!gem) {
             // A used-up entry throws nothing rather than failing later; said once.

@@ -140,6 +140,7 @@ void StageController::ResetGameFromStart(bool backToTitleScreen, bool saveDigRes
         GameSessionController::FLYBY_LEVEL_INDEX = 0;
     }
     inTitleScreen = backToTitleScreen;
+    if (const auto& deleteSwarm = StageFlowLinks::LevelHooks().deleteSwarm) deleteSwarm();
     if (StageController* stage = Instance()) stage->KeepLevelThreatObjectsWithStage();
     TotalGemsCollectedInRun = 0;
     // A new run may force its one random tiny side exit again.

@@ -99,6 +99,8 @@ struct Hooks {
     // The run reset: the world maps' list of completed worlds emptied (unless the pre-credits
     // cutscene keeps it), and the pause menu's map redrawn.
     Hook<void(bool emptyCompletedWorlds)> resetWorldMaps{"StageFlowLinks.resetWorldMaps", LinkOwner::kUi};
+    // The run reset: the hive swarm's bugs removed.
+    Hook<void()> deleteSwarm{"StageFlowLinks.deleteSwarm", LinkOwner::kEnemies};
 };
 Hooks& LevelHooks();
 
