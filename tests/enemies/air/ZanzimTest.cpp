@@ -208,6 +208,8 @@ TEST_F(ZanzimTest, TheChargeEndsWithItsElementFlashAboveItFacingItsWay)
         EXPECT_EQ(flashes[0]->Position().y, 16.0f);
         EXPECT_EQ(flashes[0]->LocalScale().x, c.scaleX);
         engine::Destroy(&z.GetObject());
+        // Later tests build every template: leave none pointing at this case's list.
+        engine::Templates::Register("zanzim test flash", [](engine::SceneObject&, const engine::Value&) {});
     }
     Zanzim& earth = Make("Zanzim_earth");
     earth.ShowElementFlash();   // no flash set: nothing made, nothing said
