@@ -33,7 +33,7 @@ constexpr float kPanSpeedFirstTime = 1.65f;
 constexpr std::string_view kStartSound = "ui_startgame";
 constexpr std::string_view kMobileStartSound = "ui_startgame_mobile";
 constexpr std::string_view kLegalLineTerm = "UI_LEGAL_LINE";
-constexpr engine::Vec2 kLegalLinePos{0.0f, -150.0f};
+constexpr engine::Vec2 kLegalLinePos{0.0f, -124.0f};   // along the bottom edge
 constexpr engine::Vec2 kCursorPos{-70.0f, 0.0f};   // left of the start row
 constexpr std::string_view kCursorIdleClip = "titlescreen shovel idle";
 constexpr std::string_view kCursorSelectClip = "titlescreen shovel select";
