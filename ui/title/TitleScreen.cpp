@@ -38,6 +38,9 @@ constexpr engine::Vec2 kCursorPos{-70.0f, 0.0f};   // left of the start row
 constexpr std::string_view kCursorIdleClip = "titlescreen shovel idle";
 constexpr std::string_view kCursorSelectClip = "titlescreen shovel select";
 constexpr float kStartVolume = 0.7f;
+constexpr int kStartPriority = 1;   // the start sounds and the jingle
+constexpr float kJingleVolume = 0.7f;
+constexpr int kJingleGap = 8;
 
 constexpr std::string_view kConfirmSound = "ui_menu_confirm";
 constexpr std::string_view kPressStartTerm = "UI_PRESS_START";
@@ -142,6 +145,7 @@ void TitleScreen::OnEnable()
     if (m_LegalLine) m_LegalLine->SetActive(true);
     m_Started = false;
     m_EnabledPlayerInputEarly = false;
+    m_PlayedTitleJingle = false;
     m_Panning = false;
     m_LogoTime = 0.0f;
     std::string code = LanguageMenu::GetSavedLanguageCode();
@@ -186,7 +190,10 @@ void TitleScreen::OnUpdate()
     const bool popupOpen = popup && popup->IsOpen();
     if (m_LogoTime < 1.0f) {
         m_LogoTime = std::min(1.0f, m_LogoTime + static_cast<float>(engine::Time::UnscaledDeltaTime()) / kLogoSeconds);
-        if (m_LogoTime >= 1.0f) FinishedAnim();
+        if (m_LogoTime >= 1.0f) {
+            TitleScreenJingle();
+            FinishedAnim();
+        }
     }
     if (popupOpen || m_Panning) return;
     if (m_ProfileButton && m_ProfileButton->GetObject().ActiveSelf() && m_ProfileButton->isPressed()) PressProfileSelect();
@@ -204,8 +211,16 @@ void TitleScreen::OnUpdate()
     }
 }
 
+void TitleScreen::TitleScreenJingle()
+{
+    if (m_PlayedTitleJingle) return;
+    m_PlayedTitleJingle = true;
+    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kJingle, kJingleVolume, false, kJingleGap, true, 1.0f, kStartPriority);
+}
+
 void TitleScreen::SkipStartAnim()
 {
+    TitleScreenJingle();
     m_LogoTime = 1.0f;
     FinishedAnim();
 }
@@ -331,7 +346,7 @@ void TitleScreen::PressStart()
     if (m_PressStar && !m_PressStar->ActiveSelf()) {
         ExitAnims();
         PanCameraToGame();
-        if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kMobileStartSound, kStartVolume);
+        if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kMobileStartSound, kStartVolume, false, 8, false, 1.0f, kStartPriority);
         return;
     }
     if (m_MenuLocked || m_Started) return;
@@ -353,7 +368,7 @@ void TitleScreen::PressStart()
     }
     StartRoutine([]() -> engine::Routine {
         co_await engine::WaitSeconds(kStartSoundDelaySeconds);
-        if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kStartSound, kStartVolume);
+        if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kStartSound, kStartVolume, false, 8, false, 1.0f, kStartPriority);
     }());
 }
 

@@ -70,6 +70,7 @@ public:
     static constexpr std::string_view kGamerTagClose = "Close";
     static constexpr std::string_view kCursorSelect = "select";
     static constexpr std::string_view kCursorIdle = "idle";
+    static constexpr std::string_view kJingle = "title screen jingle";
     static constexpr int kCursorHitFrame = 30;    // the shovel strikes the start text
     static constexpr int kCursorLeaveFrame = 94;  // the shovel is done: the title leaves
 
@@ -102,6 +103,7 @@ public:
     bool m_MenuLocked = true;
     bool m_Started = false;
     bool m_EnabledPlayerInputEarly = false;
+    bool m_PlayedTitleJingle = false;
     bool m_HasStartedPopupQueue = false;
     std::deque<GenericMessagePopup::QueuedPopup> m_PopupsToQueue;
 
@@ -113,6 +115,8 @@ public:
 
     void PressStart();
     void SkipStartAnim();
+    // Plays the title's jingle, once per showing of the title.
+    void TitleScreenJingle();
     void PanCameraToGame();
     // The menu text of that row plays its select clip.
     void TextHitAnim(int index);

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/AudioClip.hpp"
 #include "foundation/links/StageLink.hpp"
+#include "foundation/sound/SoundManager.hpp"
 #include "save/SaveManager.hpp"
 #include "save/SaveTestSupport.hpp"
 #include "stage/StageController.hpp"
@@ -198,5 +200,30 @@ TEST_F(TitleAnimPlayersTest, TheProfileRowStrikesItsTextAndComingBackIdles)
     t.CloseProfileSelect();
     EXPECT_EQ(TextClips(t), (TitleTexts{"titlescreen_text_idle", "titlescreen_text_idle", "titlescreen_text_idle"}));
     EXPECT_EQ(t.m_VazoviIndicator->GetCurrentAnimation(), TitleScreen::kCursorIdle);
+}
+
+// The jingle plays once per showing of the title: a skip plays it, the logo's end then does not, and
+// the title shown again plays it anew.
+TEST_F(TitleAnimPlayersTest, TheJinglePlaysOncePerShowingOfTheTitle)
+{
+    engine::ToneDescription tone;
+    tone.lengthSeconds = 2.0f;
+    std::vector<SoundManager::SOUND> sounds{{std::string(TitleScreen::kJingle), {engine::AudioClip::Synthesize("jingle", tone, 8000)}}};
+    SoundManager& sound = world.CreateObject("Sound Manager").AddComponent<SoundManager>(sounds, std::vector<SoundManager::SOUND>{});
+    RunFrame(kTitleAnimFrame);
+    TitleScreen& t = Open();   // skips the logo
+    RunFrame(kTitleAnimFrame);
+    EXPECT_TRUE(sound.IsSoundPlaying(TitleScreen::kJingle));
+    sound.StopSound(TitleScreen::kJingle);
+    t.SetLogoTime(0.99f);
+    for (int i = 0; i < 30; ++i) RunFrame(kTitleAnimFrame);
+    ASSERT_FLOAT_EQ(t.LogoTime(), 1.0f);
+    t.SkipStartAnim();
+    RunFrame(kTitleAnimFrame);
+    EXPECT_FALSE(sound.IsSoundPlaying(TitleScreen::kJingle)) << "once per showing";
+    t.GetObject().SetActive(false);
+    t.GetObject().SetActive(true);
+    for (int i = 0; i < 150; ++i) RunFrame(kTitleAnimFrame);   // the logo runs to its end
+    EXPECT_TRUE(sound.IsSoundPlaying(TitleScreen::kJingle));
 }
 } // namespace
