@@ -200,8 +200,8 @@ TEST_F(UICanvasMenuKeysTest, AnsweringTheTitlesQuitQuestionDoesNotStartTheGame)
     // The box held the stage paused while it showed; the game's unpause (faked here) lets time run.
     StageController::Instance()->UnpauseGame();
     for (int i = 0; i < 30; ++i) RunFrame(kMenuKeysFrame);
-    TapKey(engine::KeyCode::Z);   // the box is gone: now the title starts, the camera 1.2 s later
-    for (int i = 0; i < 80; ++i) RunFrame(kMenuKeysFrame);
+    TapKey(engine::KeyCode::Z);   // the box is gone: now the title starts; the camera goes after the shovel's dig and 1.2 s more
+    for (int i = 0; i < 180; ++i) RunFrame(kMenuKeysFrame);
     EXPECT_EQ(pans, 1);
     TitleScreen::Services() = {};
 }

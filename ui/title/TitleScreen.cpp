@@ -31,7 +31,16 @@ namespace {
 constexpr float kPanSpeedSeenIntro = 1.9f;
 constexpr float kPanSpeedFirstTime = 1.65f;
 constexpr std::string_view kStartSound = "ui_startgame";
+constexpr std::string_view kMobileStartSound = "ui_startgame_mobile";
+constexpr std::string_view kLegalLineTerm = "UI_LEGAL_LINE";
+constexpr engine::Vec2 kLegalLinePos{0.0f, -124.0f};   // along the bottom edge
+constexpr engine::Vec2 kCursorPos{-70.0f, 0.0f};   // left of the start row
+constexpr std::string_view kCursorIdleClip = "titlescreen shovel idle";
+constexpr std::string_view kCursorSelectClip = "titlescreen shovel select";
 constexpr float kStartVolume = 0.7f;
+constexpr int kStartPriority = 1;   // the start sounds and the jingle
+constexpr float kJingleVolume = 0.7f;
+constexpr int kJingleGap = 8;
 
 constexpr std::string_view kConfirmSound = "ui_menu_confirm";
 constexpr std::string_view kPressStartTerm = "UI_PRESS_START";
@@ -87,6 +96,23 @@ TitleScreen& TitleScreen::Build(engine::SceneObject& canvasRoot)
     settings.rect = &settingsRow;
     menu.AddOption(std::move(settings));
     title.m_Menu = &menu;
+    for (engine::SceneObject* text : {title.m_PressStar.Get(), &profileRow, &settingsRow})
+        title.m_TextAnim.push_back(&text->AddComponent<TitleClipPlayer>());
+
+    engine::SceneObject& cursor = title.m_PressStar->CreateChild("Shovel cursor");
+    engine::RectOf(cursor).SetAnchoredPosition(kCursorPos);
+    engine::RectOf(cursor).SetSizeDelta({12.0f, 12.0f});
+    cursor.AddComponent<engine::UiImage>().SetRaycastTarget(false);
+    auto& shovel = cursor.AddComponent<Animated>();
+    shovel.AddAnimationFromLibrary(kCursorIdleClip).name = std::string(kCursorIdle);
+    shovel.AddAnimationFromLibrary(kCursorSelectClip).name = std::string(kCursorSelect);
+    shovel.SetIgnoreGameSpeed(true);
+    title.m_VazoviIndicator = &shovel;
+
+    engine::TextLabel& legal = AddText(root, "Legal line", kLegalLinePos, 9.0f, {400.0f, 14.0f});
+    legal.SetText(engine::Localization::Translate(kLegalLineTerm));
+    title.m_LegalLine = &legal.GetObject();
+    title.m_LegalLineAnim = &title.m_LegalLine->AddComponent<TitleClipPlayer>();
 
     engine::SceneObject& phoneButton = root.CreateChild("Profile button");
     engine::RectOf(phoneButton).SetAnchoredPosition(kProfileButtonPos);
@@ -116,8 +142,10 @@ void TitleScreen::OnEnable()
     m_PlayerSeenIntroCutscene = SaveManager::HasKey(kSeenIntroKey);
     m_MenuLocked = true;
     if (m_ProfileButton) m_ProfileButton->GetObject().SetActive(GameSessionController::MobilePlatform);
+    if (m_LegalLine) m_LegalLine->SetActive(true);
     m_Started = false;
     m_EnabledPlayerInputEarly = false;
+    m_PlayedTitleJingle = false;
     m_Panning = false;
     m_LogoTime = 0.0f;
     std::string code = LanguageMenu::GetSavedLanguageCode();
@@ -162,7 +190,10 @@ void TitleScreen::OnUpdate()
     const bool popupOpen = popup && popup->IsOpen();
     if (m_LogoTime < 1.0f) {
         m_LogoTime = std::min(1.0f, m_LogoTime + static_cast<float>(engine::Time::UnscaledDeltaTime()) / kLogoSeconds);
-        if (m_LogoTime >= 1.0f) FinishedAnim();
+        if (m_LogoTime >= 1.0f) {
+            TitleScreenJingle();
+            FinishedAnim();
+        }
     }
     if (popupOpen || m_Panning) return;
     if (m_ProfileButton && m_ProfileButton->GetObject().ActiveSelf() && m_ProfileButton->isPressed()) PressProfileSelect();
@@ -180,8 +211,16 @@ void TitleScreen::OnUpdate()
     }
 }
 
+void TitleScreen::TitleScreenJingle()
+{
+    if (m_PlayedTitleJingle) return;
+    m_PlayedTitleJingle = true;
+    if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kJingle, kJingleVolume, false, kJingleGap, true, 1.0f, kStartPriority);
+}
+
 void TitleScreen::SkipStartAnim()
 {
+    TitleScreenJingle();
     m_LogoTime = 1.0f;
     FinishedAnim();
 }
@@ -192,7 +231,47 @@ void TitleScreen::FinishedAnim()
     if (m_Menu) m_Menu->LockInput(false);
 }
 
-void TitleScreen::ResetTitlescreen() { m_MenuLocked = false; }
+void TitleScreen::ResetTitlescreen()
+{
+    // Phones show no menu texts or cursor to bring back.
+    if (!GameSessionController::MobilePlatform) {
+        for (const engine::Handle<TitleClipPlayer>& text : m_TextAnim) {
+            if (TitleClipPlayer* p = text.Get()) p->Play(kTextIdle);
+        }
+        if (Animated* cursor = m_VazoviIndicator.Get()) cursor->PlayAnimation(kCursorIdle);
+        if (TitleClipPlayer* legal = m_LegalLineAnim.Get()) legal->Play(kLegalLineIdle);
+    }
+    m_MenuLocked = false;
+}
+
+void TitleScreen::TextHitAnim(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_TextAnim.size())) return;
+    if (TitleClipPlayer* p = m_TextAnim[static_cast<size_t>(index)].Get()) p->Play(kTextSelect);
+}
+
+void TitleScreen::ExitAnims()
+{
+    for (const engine::Handle<TitleClipPlayer>& text : m_TextAnim) {
+        if (TitleClipPlayer* p = text.Get()) p->Play(kTextExit);
+    }
+    if (TitleClipPlayer* legal = m_LegalLineAnim.Get()) legal->Play(kLegalLineExit);
+    if (TitleClipPlayer* tag = gamerTag.Get()) tag->Play(kGamerTagClose);
+    // The cursor's start callbacks must not fire a second time once the title is leaving.
+    if (Animated* cursor = m_VazoviIndicator.Get()) {
+        for (const Animated::AnimationPtr& a : cursor->Animations()) {
+            a->m_FrameDelegates.clear();
+            a->m_TimerDelegates.clear();
+            a->m_EndOfAnimationDelegate.Clear();
+        }
+    }
+}
+
+void TitleScreen::LaunchActivity()
+{
+    ExitAnims();
+    PanCameraToGame();
+}
 
 bool TitleScreen::IsProfileSelectOpen() const { return m_ProfileSelect && m_ProfileSelect->GetObject().ActiveSelf(); }
 
@@ -233,6 +312,7 @@ void TitleScreen::PressProfileSelect()
     }
     if (m_MenuLocked) return;
     m_MenuLocked = true;
+    TextHitAnim(kProfileRow);
     ProfileSelect();
     if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kConfirmSound, kMenuVolume);
 }
@@ -250,6 +330,7 @@ void TitleScreen::PressSettings()
     }
     if (m_MenuLocked || !m_Settings) return;
     m_MenuLocked = true;
+    TextHitAnim(kSettingsRow);
     Settings();
     if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kConfirmSound, kMenuVolume);
 }
@@ -261,17 +342,52 @@ void TitleScreen::PressStart()
         SkipStartAnim();
         return;
     }
+    // A phone's tap-anywhere start (the start menu is hidden there) leaves at once.
+    if (m_PressStar && !m_PressStar->ActiveSelf()) {
+        ExitAnims();
+        PanCameraToGame();
+        if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kMobileStartSound, kStartVolume, false, 8, false, 1.0f, kStartPriority);
+        return;
+    }
     if (m_MenuLocked || m_Started) return;
     m_Started = true;
     m_MenuLocked = true;
-    StartRoutine([](engine::Handle<TitleScreen> self, bool seenIntro) -> engine::Routine {
-        if (!seenIntro) co_await engine::WaitSeconds(kPanDelaySeconds);
-        if (TitleScreen* title = self.Get()) title->PanCameraToGame();
-    }(engine::Handle<TitleScreen>(this), m_PlayerSeenIntroCutscene));
+    Animated* cursor = m_VazoviIndicator.Get();
+    if (cursor && cursor->HasAnimation(kCursorSelect)) {
+        const engine::Handle<TitleScreen> self(this);
+        cursor->SetAnimFrameDelegate(kCursorSelect, kCursorHitFrame, [self] {
+            if (TitleScreen* t = self.Get()) t->TextHitAnim(kStartRow);
+        });
+        cursor->SetAnimFrameDelegate(kCursorSelect, kCursorLeaveFrame, [self] {
+            if (TitleScreen* t = self.Get()) t->LeaveAfterStart();
+        });
+        cursor->PlayAnimation(kCursorSelect, true);
+    } else {
+        // Without a cursor the title leaves as its last frame would.
+        LeaveAfterStart();
+    }
     StartRoutine([]() -> engine::Routine {
         co_await engine::WaitSeconds(kStartSoundDelaySeconds);
-        if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kStartSound, kStartVolume);
+        if (SoundManager* sm = SoundManager::Instance()) sm->PlaySound(kStartSound, kStartVolume, false, 8, false, 1.0f, kStartPriority);
     }());
+}
+
+void TitleScreen::LeaveAfterStart()
+{
+    if (m_PlayerSeenIntroCutscene) {
+        ExitAnims();
+        PanCameraToGame();
+        return;
+    }
+    const engine::Handle<TitleScreen> self(this);
+    StartRoutine([](engine::Handle<TitleScreen> title) -> engine::Routine {
+        co_await engine::WaitSeconds(kExitAnimsDelaySeconds);
+        if (TitleScreen* t = title.Get()) t->ExitAnims();
+    }(self));
+    StartRoutine([](engine::Handle<TitleScreen> title) -> engine::Routine {
+        co_await engine::WaitSeconds(kPanDelaySeconds);
+        if (TitleScreen* t = title.Get()) t->PanCameraToGame();
+    }(self));
 }
 
 void TitleScreen::PanCameraToGame()

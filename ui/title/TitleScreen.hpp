@@ -5,10 +5,13 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "foundation/anim/Animated.hpp"
 #include "ui/popups/GenericMessagePopup.hpp"
+#include "ui/title/TitleClipPlayer.hpp"
 
 class OptionsMenu;
 class ProfileSelectMenu;
@@ -58,6 +61,18 @@ public:
     static constexpr int kStartRow = 0;
     static constexpr int kProfileRow = 1;
     static constexpr int kSettingsRow = 2;
+    // The players' clips and the shovel cursor's animations and frames.
+    static constexpr std::string_view kTextIdle = "titlescreen_text_idle";
+    static constexpr std::string_view kTextSelect = "titlescreen_text_select";
+    static constexpr std::string_view kTextExit = "titlescreen_text_exit";
+    static constexpr std::string_view kLegalLineIdle = "titlescreen_legalline_idle";
+    static constexpr std::string_view kLegalLineExit = "titlescreen_legalline_exit";
+    static constexpr std::string_view kGamerTagClose = "Close";
+    static constexpr std::string_view kCursorSelect = "select";
+    static constexpr std::string_view kCursorIdle = "idle";
+    static constexpr std::string_view kJingle = "title screen jingle";
+    static constexpr int kCursorHitFrame = 30;    // the shovel strikes the start text
+    static constexpr int kCursorLeaveFrame = 94;  // the shovel is done: the title leaves
 
     static TitleServices& Services() { return s_Services; }
     // Makes the title (inactive) under the canvas root: the logo and the start prompt.
@@ -72,6 +87,14 @@ public:
     // The settings screen; its row shows only once there is one.
     engine::Handle<engine::SceneObject> m_Settings;
     engine::Handle<SimpleButton> m_ProfileButton;   // phones
+    engine::Handle<engine::SceneObject> m_LegalLine;
+    engine::Handle<TitleClipPlayer> m_LegalLineAnim;
+    // The menu texts' players, in row order.
+    std::vector<engine::Handle<TitleClipPlayer>> m_TextAnim;
+    // The shovel cursor: "idle" at rest, "select" digs into the start row.
+    engine::Handle<Animated> m_VazoviIndicator;
+    // The signed-in user's tag, where the platform shows one.
+    engine::Handle<TitleClipPlayer> gamerTag;
 
     bool m_Panning = false;
     float m_LogoSpeed = 0.0f;
@@ -80,6 +103,7 @@ public:
     bool m_MenuLocked = true;
     bool m_Started = false;
     bool m_EnabledPlayerInputEarly = false;
+    bool m_PlayedTitleJingle = false;
     bool m_HasStartedPopupQueue = false;
     std::deque<GenericMessagePopup::QueuedPopup> m_PopupsToQueue;
 
@@ -91,7 +115,15 @@ public:
 
     void PressStart();
     void SkipStartAnim();
+    // Plays the title's jingle, once per showing of the title.
+    void TitleScreenJingle();
     void PanCameraToGame();
+    // The menu text of that row plays its select clip.
+    void TextHitAnim(int index);
+    // The texts, the legal line and the gamer tag leave; the cursor's callbacks are dropped.
+    void ExitAnims();
+    // Leaves the title for the hub at once, without the start press's cursor animation.
+    void LaunchActivity();
     void OnEscOrOptionsButtonDown();
     void PressProfileSelect();
     void ProfileSelect();
@@ -115,6 +147,8 @@ protected:
 
 private:
     void QueueTitleMessages();
+    // The cursor's last frame after a start press: the texts leave, then the camera goes.
+    void LeaveAfterStart();
 
     float m_LogoTime = 0.0f;
     static inline TitleServices s_Services;
