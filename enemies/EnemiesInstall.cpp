@@ -33,6 +33,7 @@
 #include "enemies/air/Zanzim.hpp"
 #include "terrain/objects/DirtPile.hpp"
 #include "enemies/air/Firedrake.hpp"
+#include "enemies/air/cannon/RidurCannon.hpp"
 #include "enemies/air/Fish.hpp"
 #include "enemies/air/FishInStreams.hpp"
 #include "enemies/ground/SpongeGlubb.hpp"
@@ -185,6 +186,7 @@ void RegisterTemplates()
     Fish::RegisterTemplate();
     Dragon::RegisterTemplate();
     Firedrake::RegisterTemplates();
+    RidurCannon::RegisterTemplates();
     SporeEnemy::RegisterTemplate();
     Spore::RegisterTemplates();
     ContinuousEnemySpawning::RegisterOnStage();
