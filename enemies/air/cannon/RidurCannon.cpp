@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/air/cannon/DigConstantly.hpp"
+#include "enemies/air/cannon/RidurSecret.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"
@@ -328,6 +329,16 @@ void RidurProjectile::DeflectFromVerava()
     if (animated) animated->PlayAnimation(kDeflectAnim, true);
     UpdateVelocity();
     Sound("ridur projectile rebound", kVolume);
+}
+
+void RidurProjectile::OnHitRidurSecret(engine::SceneObject& secret)
+{
+    auto* panel = secret.GetComponentInParent<RidurProjectileSecretPanel>(true);
+    Animated* enter = panel ? panel->GetAnimated() : nullptr;
+    if (enter && enter->GetCurrentAnimation() == RidurProjectileSecretPanel::kEnterAnim && !enter->HasFinished()) return;
+    if (enter) enter->PlayAnimation(RidurProjectileSecretPanel::kEnterAnim, true);
+    Sound("ridur grind", kVolume);
+    ReturnToPool();
 }
 
 void RidurProjectile::OnDeflectEnd()

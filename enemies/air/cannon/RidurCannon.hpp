@@ -64,6 +64,8 @@ public:
     void OnHit(const Destructible::HitData& hit);
     void TurnFromPlayerHit(const Player& hero);
     void DeflectFromVerava();
+    // A secret's detector hands the drill over: the panel grinds it in and it leaves.
+    void OnHitRidurSecret(engine::SceneObject& secret);
     void OnTurnEnd();
     void OnDeflectEnd();
     void OnReset();

@@ -8,6 +8,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/air/cannon/DigConstantly.hpp"
 #include "enemies/air/cannon/RidurCannon.hpp"
+#include "enemies/air/cannon/RidurSecret.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/effects/motion/Shake.hpp"
@@ -135,7 +136,10 @@ void BuildProjectile(engine::SceneObject& root, const engine::Value& v)
     drill.boppableCollider = &hittable.AddComponent<Destructible>();
     drill.boppableCollider->m_ManualTriggerOnly = false;
     engine::SceneObject& detect = root.CreateChild("detect ridur secret");
-    detect.AddComponent<engine::BoxCollider>().SetSize(size);
+    auto& detectBox = detect.AddComponent<engine::BoxCollider>();
+    detectBox.SetSize(size);
+    detectBox.SetTrigger(true);
+    detect.AddComponent<DetectRidurSecret>().ridurProjectile = &drill;
     detect.SetActive(false);
     drill.detectRidurSecret = &detect;
     DigConstantly& dig = root.AddComponent<DigConstantly>();
@@ -166,6 +170,48 @@ void BuildProjectile(engine::SceneObject& root, const engine::Value& v)
         if (RidurProjectile* r = self.Get()) r->OnReactivate();
     });
 }
+// A drill secret: the panel, its wall's collider and break on one object, explosion points across
+// it and the centre drills are guided to.
+void BuildSecret(engine::SceneObject& root, const engine::Value& v)
+{
+    const engine::Vec2 size{v["width"].AsFloat(32.0f), v["height"].AsFloat(32.0f)};
+    engine::SpriteRenderer& sprite = root.AddComponent<engine::SpriteRenderer>();
+    Animated& anim = root.AddComponent<Animated>();
+    anim.AddAnimationFromLibrary("ridur secret idle").name = "idle";
+    Animated::ANIMATION& enter = anim.AddAnimationFromLibrary("ridur secret enter");
+    enter.name = std::string(RidurProjectileSecretPanel::kEnterAnim);
+    enter.loop = false;
+    anim.PlayAnimation("idle");
+    auto& box = root.AddComponent<engine::BoxCollider>();
+    box.SetSize(size);
+    box.SetTrigger(true);
+    Destructible& wall = root.AddComponent<Destructible>();
+    wall.m_ManualTriggerOnly = true;
+    RidurProjectileSecretPanel& panel = root.AddComponent<RidurProjectileSecretPanel>();
+    panel.spriteRenderer = &sprite;
+    panel.animated = &anim;
+    panel.destructible = &wall;
+    engine::SceneObject& centre = root.CreateChild("centre anchor");
+    panel.centreAnchor = &centre;
+    const float quarterX = size.x * 0.25f;
+    const float quarterY = size.y * 0.25f;
+    for (int i = 0; i < 4; ++i) {
+        engine::SceneObject& at = root.CreateChild("explosion position " + std::to_string(i));
+        at.SetLocalPosition(engine::Vec3{(i % 2 == 0 ? -quarterX : quarterX), (i < 2 ? -quarterY : quarterY), 0.0f});
+        panel.explosionPositions.push_back(&at);
+    }
+    engine::Handle<RidurProjectileSecretPanel> self(&panel);
+    anim.SetAnimFrameDelegate(RidurProjectileSecretPanel::kEnterAnim, RidurProjectileSecretPanel::kImpactFrame, [self] {
+        if (RidurProjectileSecretPanel* p = self.Get()) p->OnImpactFrame();
+    });
+    anim.SetEndOfAnimDelegate(RidurProjectileSecretPanel::kEnterAnim, [self] {
+        if (RidurProjectileSecretPanel* p = self.Get()) p->OnEnterEnd();
+    });
+    // The break opens the wall.
+    wall.m_OnHitEvent.Add([self](const Destructible::HitData&) {
+        if (RidurProjectileSecretPanel* p = self.Get()) p->GetObject().SetActive(false);
+    });
+}
 }  // namespace
 
 void RidurCannon::RegisterTemplates()
@@ -180,4 +226,6 @@ void RidurCannon::RegisterTemplates()
         BuildCannon(root, v, TYPE::DOWN);
     });
     engine::Templates::Register(std::string(RidurProjectile::kPoolName), BuildProjectile);
+    engine::Templates::Register(std::string(RidurProjectileSecretPanel::kHorizontalTemplate), BuildSecret);
+    engine::Templates::Register(std::string(RidurProjectileSecretPanel::kUpTemplate), BuildSecret);
 }

@@ -10,6 +10,8 @@
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/air/cannon/BlockChallengeLinks.hpp"
 #include "enemies/air/cannon/RidurCannon.hpp"
+#include "enemies/air/cannon/RidurSecret.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"
@@ -274,4 +276,67 @@ TEST_F(RidurCannonTest, AVerticalDrillBurstsTwentyOneFramesAfterPassing480)
     EXPECT_TRUE(downObject.ActiveSelf()) << "one frame left";
     down.ExpiryFrame();
     EXPECT_FALSE(downObject.ActiveSelf()) << "burst and back in the pool";
+}
+
+// A turned drill flying into a secret is pulled 6 units a step onto its centre line and goes in
+// once within 6.5 of it or less than 40 short of the centre; drills flying the other way are left
+// alone, and a panel without a centre takes the drill where it is.
+TEST_F(RidurCannonTest, ASecretPullsATurnedDrillOntoItsCentreAndTakesIt)
+{
+    struct Case {
+        const char* name;
+        std::string_view secret;
+        float rotation;      // the drill's: 180 flies down, -90 right, 0 up
+        engine::Vec2 offset; // from the secret's centre
+        bool withAnchor;
+        std::vector<float> pulled;   // the drill's cross position after each step, until it goes in
+    };
+    const Case cases[] = {
+        {"down into an up panel, 14 off", RidurProjectileSecretPanel::kUpTemplate, 180.0f, {14.0f, 100.0f}, true, {8.0f, 2.0f}},
+        {"down, 30 off but 30 above", RidurProjectileSecretPanel::kUpTemplate, 180.0f, {-30.0f, 30.0f}, true, {-24.0f}},
+        {"right into a horizontal panel", RidurProjectileSecretPanel::kHorizontalTemplate, -90.0f, {-100.0f, -9.0f}, true, {-3.0f}},
+        {"up: never", RidurProjectileSecretPanel::kUpTemplate, 0.0f, {0.0f, -30.0f}, true, {}},
+        {"no centre anchor", RidurProjectileSecretPanel::kUpTemplate, 180.0f, {20.0f, 100.0f}, false, {20.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::SceneObject& secret = engine::Templates::Instantiate(c.secret, {160.0f, 100.0f, 0.0f});
+        ASSERT_EQ(secret.Name().rfind("ridur_projectile_secret", 0), 0u);
+        auto& panel = *secret.GetComponent<RidurProjectileSecretPanel>();
+        if (!c.withAnchor) panel.centreAnchor = nullptr;
+        RidurProjectile& r = MakeDrill({0.0f, -1.0f, 0.0f}, {160.0f + c.offset.x, 100.0f + c.offset.y, 0.0f});
+        r.GetObject().SetRotation(c.rotation);
+        auto& detect = *r.detectRidurSecret->GetComponent<DetectRidurSecret>();
+        auto& wallCollider = *secret.GetComponent<engine::BoxCollider>();
+        const bool horizontal = c.secret == RidurProjectileSecretPanel::kHorizontalTemplate;
+        std::vector<float> seen;
+        for (int step = 0; step < 5 && r.GetObject().ActiveSelf(); ++step) {
+            const bool in = detect.Detect(wallCollider);
+            const engine::Vec3 p = r.GetObject().Position();
+            if (in || c.pulled.empty() || seen.size() < c.pulled.size()) seen.push_back(horizontal ? p.y - 100.0f : p.x - 160.0f);
+            if (in) break;
+            if (c.pulled.empty()) seen.clear();
+        }
+        EXPECT_EQ(seen, c.pulled);
+        EXPECT_EQ(r.GetObject().ActiveSelf(), c.pulled.empty()) << "taken in, back to the pool";
+        EXPECT_EQ(panel.GetAnimated()->GetCurrentAnimation() == RidurProjectileSecretPanel::kEnterAnim, !c.pulled.empty());
+        engine::Destroy(&secret);
+        if (r.GetObject().ActiveSelf()) r.ReturnToPool();
+    }
+}
+
+// A panel that took a drill grinds it in, then breaks and bursts; the break opens the wall.
+TEST_F(RidurCannonTest, APanelThatTookADrillBreaksOpen)
+{
+    engine::SceneObject& secret = engine::Templates::Instantiate(RidurProjectileSecretPanel::kUpTemplate, {160.0f, 100.0f, 0.0f});
+    RidurProjectile& r = MakeDrill({0.0f, -1.0f, 0.0f}, {160.0f, 120.0f, 0.0f});
+    r.GetObject().SetRotation(180.0f);
+    r.OnHitRidurSecret(secret);
+    EXPECT_FALSE(r.GetObject().ActiveSelf());
+    RidurProjectile& second = MakeDrill({0.0f, -1.0f, 0.0f}, {160.0f, 120.0f, 0.0f});
+    second.OnHitRidurSecret(secret);
+    EXPECT_TRUE(second.GetObject().ActiveSelf()) << "no second drill while the first grinds in";
+    second.ReturnToPool();
+    for (int i = 0; i < 100 && secret.ActiveSelf(); ++i) StepFixed();
+    EXPECT_FALSE(secret.ActiveSelf()) << "the break opens the wall";
 }
