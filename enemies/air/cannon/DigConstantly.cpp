@@ -22,6 +22,10 @@ bool DigConstantly::DigNow()
     }
     Level* level = trackCurrentLevel ? trackCurrentLevel->m_CurrentLevel : nullptr;
     if (!level) level = TrackCurrentLevel::GetLevelAtPosition(engine::Vec2{at.x, at.y});
+    if (!level) {
+        const StageController* stage = StageController::Instance();
+        level = stage ? stage->m_CurrentLevel : nullptr;
+    }
     Vazovi* shovel = level ? Vazovi::Instance() : nullptr;
     if (!shovel) return false;
     return shovel->Dig(at, &level->TerrainLink(), digSize, false, 0, 0).digging;
