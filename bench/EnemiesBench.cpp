@@ -21,6 +21,7 @@
 #include "enemies/air/books/MagicBookCircle.hpp"
 #include "enemies/air/books/MagicBookSnaptrap.hpp"
 #include "terrain/TileGrid.hpp"
+#include "enemies/air/cannon/RidurCannon.hpp"
 #include "enemies/air/SporeEnemy.hpp"
 #include "enemies/air/SporeEnemyGenerator.hpp"
 #include "enemies/framework/Enemy.hpp"
@@ -185,6 +186,7 @@ struct DrillRoom {
         ObjectPool::RegisterTemplate();
         SmallRidur::RegisterTemplates();
         SploDroidExplosion::RegisterTemplates();
+        RidurCannon::RegisterTemplates();
         world->CreateObject("Temporary Asset Loader").AddComponent<TemporaryAssetLoader>();
         AssetCatalogue::ClearInstance();
         std::make_shared<AssetCatalogue>()->Initialise();
@@ -192,6 +194,8 @@ struct DrillRoom {
             for (std::string_view piece : {SploDroidExplosion::kMiddlePiece, SploDroidExplosion::kEndPiece, SploDroidExplosion::kCentrePiece}) {
                 pool->EnsurePrefInPool({std::string(piece), 24, true, -1, {std::string(piece)}});
             }
+            const std::string drill(RidurProjectile::kPoolName);
+            pool->EnsurePrefInPool({drill, 6, true, -1, {drill}});
         }
         RoomBuildOptions options;
         options.file = DrillRoomFile();
@@ -246,6 +250,37 @@ void BM_StepTwentyDiggingDrillsAndAPlusBlast(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StepTwentyDiggingDrillsAndAPlusBlast)->Unit(benchmark::kMicrosecond);
+
+// One fixed step with 6 cannon drills tunnelling down through the dirt, a fresh volley when they
+// are deep in. Part of the castle's 0.3 ms budget for its traps.
+void BM_StepSixCannonDrillsDigging(benchmark::State& state)
+{
+    engine::Log::SetStderrLevel(engine::LogLevel::ERROR);
+    auto room = std::make_unique<DrillRoom>();
+    auto volley = [&room] {
+        ObjectPool* pool = ObjectPool::GetSharedInstance();
+        for (int i = 0; pool && i < 6; ++i) {
+            const engine::Vec3 at = room->level->GetObject().Position() + engine::Vec3{48.0f + 80.0f * static_cast<float>(i), -24.0f, 0.0f};
+            if (engine::SceneObject* o = pool->Create(RidurProjectile::kPoolName, 0, at)) {
+                o->GetComponent<RidurProjectile>()->Shoot({0.0f, -1.0f, 0.0f}, 180.0f);
+            }
+        }
+    };
+    volley();
+    int steps = 0;
+    for (auto _ : state) {
+        room->world->RunFrame(0.02);
+        if (++steps == 200) {   // about 400 units down: a fresh room
+            state.PauseTiming();
+            room.reset();
+            room = std::make_unique<DrillRoom>();
+            volley();
+            steps = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_StepSixCannonDrillsDigging)->Unit(benchmark::kMicrosecond);
 
 // One fixed step with 15 splodroids and 15 torpeetoes wandering a long floor. Under 0.2 ms.
 // The hive and smelt-works flyers in one view: 8 swarm bugs, 2 spitter holes with their bugs out

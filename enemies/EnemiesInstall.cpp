@@ -37,6 +37,7 @@
 #include "enemies/air/Zanzim.hpp"
 #include "terrain/objects/DirtPile.hpp"
 #include "enemies/air/Firedrake.hpp"
+#include "enemies/air/cannon/RidurCannon.hpp"
 #include "enemies/air/Fish.hpp"
 #include "enemies/air/FishInStreams.hpp"
 #include "enemies/ground/SpongeGlubb.hpp"
@@ -200,6 +201,7 @@ void RegisterTemplates()
     Fish::RegisterTemplate();
     Dragon::RegisterTemplate();
     Firedrake::RegisterTemplates();
+    RidurCannon::RegisterTemplates();
     SporeEnemy::RegisterTemplate();
     Spore::RegisterTemplates();
     ContinuousEnemySpawning::RegisterOnStage();
