@@ -61,6 +61,7 @@ protected:
         UICanvas::Routing() = {};
         PauseMenu::Services() = {};
         ButtonBinding::ResetForTests();
+        GameSessionController::MobilePlatform = false;
     }
     void TapKey(engine::KeyCode key)
     {
@@ -335,5 +336,56 @@ TEST_F(UICanvasMenuKeysTest, ABindingCaptureStopsOnlyTheShoulderKeysInThePauseMe
     Menu().OpenGear();
     TapKey(engine::KeyCode::E);
     EXPECT_EQ(Menu().OpenTab(), PauseMenu::TAB::OPTIONS);
+}
+} // namespace
+
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiImage.hpp"
+#include "ui/widgets/SimpleButton.hpp"
+
+namespace {
+// In one frame with a touch close click, Tab and "fire" turn the tab before the close, "R" and "L"
+// after it: the tab the close sees and the tab left at the frame's end tell the order.
+TEST_F(UICanvasMenuKeysTest, TabAndFireTurnBeforeATouchCloseAndShoulderKeysAfter)
+{
+    TapKey(engine::KeyCode::P);
+    ASSERT_TRUE(m_Paused);
+    GameSessionController::MobilePlatform = true;
+    engine::SceneObject& parent = Menu().GetObject().CreateChild("Corner close");
+    engine::RectOf(parent).SetSizeDelta({20.0f, 20.0f});
+    engine::SceneObject& o = parent.CreateChild("button");
+    o.AddComponent<engine::UiImage>();
+    SimpleButton& button = o.AddComponent<SimpleButton>();
+    Menu().m_TouchCloseButtons = {&button};
+    std::vector<PauseMenu::TAB> atClose;
+    PauseMenu::Services().unpause = [&] { atClose.push_back(Menu().OpenTab()); };
+    struct Case {
+        const char* name;
+        engine::KeyCode key;
+        PauseMenu::TAB seenByClose;   // from the gear tab
+        PauseMenu::TAB after;
+    };
+    const Case cases[] = {
+        {"Tab", engine::KeyCode::TAB, PauseMenu::TAB::OPTIONS, PauseMenu::TAB::OPTIONS},
+        {"fire", engine::KeyCode::C, PauseMenu::TAB::OPTIONS, PauseMenu::TAB::OPTIONS},
+        {"R", engine::KeyCode::E, PauseMenu::TAB::GEAR, PauseMenu::TAB::OPTIONS},
+        {"L", engine::KeyCode::Q, PauseMenu::TAB::GEAR, PauseMenu::TAB::MISSIONS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Menu().OpenGear();
+        RunFrame(kMenuKeysFrame);
+        ASSERT_TRUE(parent.ActiveSelf());
+        atClose.clear();
+        button.OnPointerDown({});
+        button.OnPointerClick({});
+        m_Input->PressKey(c.key);
+        RunFrame(kMenuKeysFrame);
+        m_Input->ReleaseKey(c.key);
+        EXPECT_EQ(atClose, std::vector<PauseMenu::TAB>{c.seenByClose});
+        EXPECT_EQ(Menu().OpenTab(), c.after);
+        RunFrame(kMenuKeysFrame);
+    }
+    GameSessionController::MobilePlatform = false;
 }
 } // namespace

@@ -297,7 +297,10 @@ void GearMenu::UpdateSwapButton()
     if (!swap) return;
     const PlayerInput* in = PlayerInput::instance;
     const bool controller = in && in->ControllerIsActive();
-    swap->GetObject().SetActive(GameSessionController::MobilePlatform && !controller && m_FollowItems.size() > 1);
+    // The hero's chain, not the strip: the chain is what the button rotates.
+    const Inventory* inv = Inventory::Player1Inventory;
+    const size_t chain = inv ? inv->FollowItems().size() : 0;
+    swap->GetObject().SetActive(GameSessionController::MobilePlatform && !controller && chain > 1);
 }
 
 int GearMenu::BuffPage() const

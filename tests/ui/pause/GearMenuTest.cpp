@@ -278,22 +278,42 @@ TEST_F(GearPageTest, MoveRowsNameTheirTypeInTheCorner)
     EXPECT_FALSE(m_Gear->m_CornerPanel->ActiveSelf());
 }
 
-// The follow strip: one item shows 1/1 without the pages indicator or the swap button; the relic
-// key counts the relics still to unlock (none left: 0).
+// The follow strip: a hero with one follow item shows 1/1 without the pages indicator or the swap
+// button; the button counts the hero's chain, not what the strip shows; the relic key counts the
+// relics still to unlock (none left: 0).
 TEST_F(GearPageTest, FollowStripAndTheRelicKey)
 {
     const UpgradeItem* key = m_Inventory->GetItemByID("KEY_RELIC");
     ASSERT_NE(key, nullptr);
+    ASSERT_EQ(Inventory::Player1Inventory, m_Inventory);
+    auto follow = [&](ItemFollow::TYPE type) -> ItemFollow& {
+        ItemFollow& f = world.CreateObject("Follow item").AddComponent<ItemFollow>();
+        f.m_Type = type;
+        return f;
+    };
     GameSessionController::MobilePlatform = true;
-    m_Gear->ShowFollowItems({key});
+    m_Inventory->SetMaxFollowItems(3);
+    ASSERT_TRUE(m_Inventory->PickUpFollowItem(follow(ItemFollow::TYPE::KEY_RELIC)));
+    m_Gear->Populate();
     EXPECT_EQ(m_Gear->m_PagesText->GetText(), "1/1");
     EXPECT_FALSE(m_Gear->m_ItemScrollListPagesIndicator->ActiveSelf());
     EXPECT_FALSE(m_Gear->m_SwapItemButton->GetObject().ActiveSelf());
+    // A strip showing two does not make a chain of one swappable.
     m_Gear->ShowFollowItems({key, key});
+    EXPECT_FALSE(m_Gear->m_SwapItemButton->GetObject().ActiveSelf());
+
+    ASSERT_TRUE(m_Inventory->PickUpFollowItem(follow(ItemFollow::TYPE::KEY_METAL)));
+    m_Gear->Populate();
+    EXPECT_EQ(m_Gear->m_PagesText->GetText(), "1/2");
+    EXPECT_TRUE(m_Gear->m_ItemScrollListPagesIndicator->ActiveSelf());
+    EXPECT_TRUE(m_Gear->m_SwapItemButton->GetObject().ActiveSelf());
+    // A strip showing one still leaves a chain of two swappable.
+    m_Gear->ShowFollowItems({key});
     EXPECT_TRUE(m_Gear->m_SwapItemButton->GetObject().ActiveSelf());
     GameSessionController::MobilePlatform = false;
     m_Gear->UpdateSwapButton();
     EXPECT_FALSE(m_Gear->m_SwapItemButton->GetObject().ActiveSelf());
+    m_Inventory->DestroyAllFollowItems();
 
     int relics = 0;
     for (const UpgradeItem& i : m_Inventory->Catalogue()) relics += i.m_Type == UpgradeItem::TYPE::RELIC && i.m_ID != "MAGIC_SCREWDRIVER";
