@@ -175,6 +175,7 @@ namespace EnemiesInstall {
 void RegisterTemplates()
 {
     ShroomGoon::RegisterTemplate();
+    TrashGoon::RegisterTemplate();
     Cloddle::RegisterTemplate();
     GrubEnemy::RegisterTemplate();
     SnakePart::RegisterTemplate();

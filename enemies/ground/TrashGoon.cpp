@@ -4,6 +4,13 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
+#include "engine/physics/Collider.hpp"
+#include "enemies/framework/Enemy.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
+#include "terrain/TileGrid.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
@@ -13,6 +20,7 @@
 #include "stage/StageController.hpp"
 
 bool TrashGoon::isRareTrashInitialised = false;
+int32_t (*TrashGoon::sixtyFPSClock)() = &StageController::SixtyFPSCounter;
 std::vector<int> TrashGoon::rareTrash;
 
 engine::Vec3 TrashGoon::GetLocalDownFromRot(int rotation)
@@ -48,9 +56,174 @@ void TrashGoon::Initialise(bool continuous, bool withDebug)
     if (withDebug) debug = true;
     if (TrashGoonManager* manager = StageManager()) manager->AddGoon(*this);
     isContinuousEnemy = continuous;
+    if (enemy && ZRot != 0) {
+        enemy->m_KnockbackValueOnDeath = 0.0f;
+        // A placed goon's origin is its editor tile's corner; it sits on the surface instead.
+        if (!continuous) {
+            const engine::Vec2 shift = ZRot == 90 ? engine::Vec2{8.0f, 8.0f}
+                                     : ZRot == 270 ? engine::Vec2{-8.0f, 8.0f}
+                                                   : engine::Vec2{0.0f, 16.0f};
+            const engine::Vec3 at = GetObject().Position();
+            GetObject().SetPosition(at + engine::Vec3{shift.x, shift.y, 0.0f});
+            if (enemy->m_Body) enemy->m_Body->SetPosition(enemy->m_Body->Position() + shift);
+        }
+    }
+    if (ZRot == 0) {
+        minAppearDistanceY = 0.0f;
+        maxAppearDistanceY = 20.0f;
+    }
+    if (isRestricted) {
+        if (ZRot == 90 || ZRot == 270) {
+            minAppearDistanceX_restricted = 0.0f;
+            maxAppearDistanceX_restricted = 20.0f;
+        } else {
+            minAppearDistanceY_restricted = 0.0f;
+            maxAppearDistanceY_restricted = 20.0f;
+        }
+    }
     localDown = GetLocalDownFromRot(ZRot);
+    if (enemy && enemy->m_Anim) {
+        Animated& anim = *enemy->m_Anim;
+        anim.Initialise();
+        if (enemy->m_SpriteRenderer) enemy->m_SpriteRenderer->SetSprite(nullptr);
+        anim.PlayAnimation(ANIM_HIDDEN, true);
+        anim.SetAnimFrameDelegate(ANIM_APPEAR, 3, [this] {
+            if (bodyCollider_dissipating) bodyCollider_dissipating->SetEnabled(true);
+        });
+        anim.SetEndOfAnimDelegate(ANIM_APPEAR, [this] {
+            if (bodyCollider_dissipating) bodyCollider_dissipating->SetEnabled(false);
+            ToggleCollision(true);
+        });
+    }
     initialPosition = GetObject().Position();
+    if (enemy && enemy->m_Body) {
+        enemy->m_Body->SetFreezeRotation(true);
+        enemy->m_Body->SetGravityScale(0.0f);
+    }
     isInitialised = true;
+}
+
+engine::Routine TrashGoon::StartUp()
+{
+    InitRareTrash();
+    co_await engine::EndOfFrame{};
+    Initialise(false, false);
+}
+
+void TrashGoon::ToggleCollision(bool on)
+{
+    if (bodyCollider) bodyCollider->SetEnabled(on);
+    if (doDamageCollider) doDamageCollider->SetEnabled(on);
+}
+
+Level* TrashGoon::OwnLevel() const { return enemy ? enemy->m_Level : nullptr; }
+
+void TrashGoon::Reset()
+{
+    if (!enemy) return;
+    if (isContinuousEnemy) {
+        enemy->RemoveSafely();
+        return;
+    }
+    GetObject().SetPosition(initialPosition);
+    if (enemy->m_Body) enemy->m_Body->SetPosition({initialPosition.x, initialPosition.y});
+    if (enemy->m_SpriteRenderer) enemy->m_SpriteRenderer->SetSprite(nullptr);
+    if (enemy->m_Anim) enemy->m_Anim->PlayAnimation(ANIM_HIDDEN, true);
+}
+
+void TrashGoon::OnPhysicsUpdate()
+{
+    if (!enemy || !enemy->m_Anim) return;
+    if (m_WasPushed) {
+        m_WasPushed = false;
+        if (enemy->m_Body) enemy->m_Body->SetType(engine::BodyType::KINEMATIC);
+    }
+    Level* level = OwnLevel();
+    const TileGrid* grid = level ? level->FrontGrid() : nullptr;
+    if (isPaused || !isInitialised || (grid && !grid->m_FirstActivationIsComplete)) return;
+    if (++framesSinceInit <= 2) return;
+    if (level && !TrashGoonManager::LevelCanHaveGoon(*level) &&
+        !(level->m_SpecialType == SpecialRoomType::DECISION_ROOM && enemy->IsSpawnedDuringSnowGlobe)) {
+        enemy->RemoveSafely();
+        return;
+    }
+    Animated& anim = *enemy->m_Anim;
+    if (anim.GetCurrentAnimation() == ANIM_HIDDEN) {
+        if (sixtyFPSClock() % kAppearCheckEvery == 0) UpdateHidden();
+        return;
+    }
+    if (anim.GetCurrentAnimation() == ANIM_MOVE) UpdateMove();
+}
+
+void TrashGoon::UpdateHidden()
+{
+    StageController* stage = StageController::Instance();
+    const CameraController* camera = stage && stage->m_Camera ? stage->m_Camera : CameraController::Instance();
+    const engine::Vec3 at = GetObject().Position();
+    if (isContinuousEnemy && camera) {
+        const float cy = camera->GetObject().Position().y;
+        if ((at.y >= cy + camera->HEIGHT + removeOffscreenThreshold || at.y <= cy - camera->HEIGHT) &&
+            CameraController::AllowCullEnemies()) {
+            enemy->RemoveSafely();
+            return;
+        }
+    }
+    if (enemy->IsSpawnedDuringSnowGlobe) {
+        Appear(false);
+        return;
+    }
+    if (!stage || !stage->m_CurrentLevel || stage->m_CurrentLevel != OwnLevel()) return;
+    const engine::Vec3 c = Centre();
+    const Player* hero = stage->GetNearestPlayer(c.x, c.y);
+    if (!hero) return;
+    const engine::Vec3 heroAt = hero->GetObject().Position();
+    const float dx = std::fabs(heroAt.x - c.x);
+    const float dy = std::fabs(heroAt.y - c.y);
+    const bool inX = isRestricted ? dx >= minAppearDistanceX_restricted && dx <= maxAppearDistanceX_restricted
+                                  : dx >= minAppearDistanceX && dx <= maxAppearDistanceX;
+    const bool inY = isRestricted ? dy >= minAppearDistanceY_restricted && dy <= maxAppearDistanceY_restricted
+                                  : dy >= minAppearDistanceY && dy <= maxAppearDistanceY;
+    if (inX && inY) Appear(false);
+}
+
+void TrashGoon::LookTowardsPlayer(engine::Vec3 heroAt, engine::Vec3 offset)
+{
+    const engine::Vec3 to = heroAt - GetObject().Position() + offset;
+    float f = moveAxis.x * to.x + moveAxis.y * to.y <= 0.0f ? 1.0f : -1.0f;
+    if (ZRot == 180 || ZRot == 270) f = -f;
+    engine::SceneObject& sprite = enemy && enemy->m_SpriteRenderer ? enemy->m_SpriteRenderer->GetObject() : GetObject();
+    const engine::Vec3 scale = sprite.LocalScale();
+    sprite.SetLocalScale(engine::Vec3{f * std::fabs(scale.x), scale.y, scale.z});
+    moveDir = moveAxis * -f;
+    if (ZRot == 180 || ZRot == 270) moveDir = moveDir * -1.0f;
+}
+
+void TrashGoon::Appear(bool instant)
+{
+    if (!enemy || !enemy->m_Anim) return;
+    StageController* stage = StageController::Instance();
+    const engine::Vec3 at = GetObject().Position();
+    const Player* hero = stage ? stage->GetNearestPlayer(at.x, at.y) : nullptr;
+    const engine::Vec3 offset = ZRot == 90 || ZRot == 270 ? engine::Vec3{0.0f, 32.0f, 0.0f} : engine::Vec3{};
+    LookTowardsPlayer(hero ? hero->GetObject().Position() : at, offset);
+    Animated& anim = *enemy->m_Anim;
+    anim.PlayAnimation(ANIM_APPEAR, true);
+    if (instant) {
+        if (const Animated::ANIMATION* appear = anim.GetAnimation(ANIM_APPEAR)) {
+            anim.SetCurrentFrame(std::max(0, appear->FrameCount() - 4));
+        }
+    }
+    enemy->m_IsHidden = false;
+}
+
+void TrashGoon::UpdateMove()
+{
+    const float length = std::sqrt(moveDir.x * moveDir.x + moveDir.y * moveDir.y);
+    const engine::Vec2 dir = length <= 0.00001f ? engine::Vec2{} : moveDir * (1.0f / length);
+    const engine::Vec2 step = dir * movementSpeed;
+    GetObject().SetPosition(GetObject().Position() + engine::Vec3{step.x, step.y, 0.0f});
+    if (enemy && enemy->m_Body) enemy->m_Body->SetPosition(enemy->m_Body->Position() + step);
+    if (enemy && enemy->m_Anim) enemy->m_Anim->PlayAnimation(ANIM_MOVE);
 }
 
 void TrashGoon::OnDestroy()

@@ -1,8 +1,8 @@
 #pragma once
 // A heap of living trash lying in a floor, hanging from a ceiling or clinging to a wall. Its
 // rotation names its surface; the landfill's goon threat reads it to keep new goons apart.
-// Built so far: the set-up the threat relies on (rotation, axes, the threat's list), the trash
-// pieces it scatters and the rare pieces' bookkeeping.
+// Hidden in its surface until the hero is at the right distance, it pops out and crawls towards him.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,8 +10,14 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
+#include "engine/core/Routine.hpp"
 
+class Enemy;
+class Level;
 class TrashGoonManager;
+namespace engine {
+class Collider;
+}
 
 class TrashGoon : public engine::Component {
 public:
@@ -44,8 +50,58 @@ public:
     engine::SceneObject* SpawnTrashParticle(const TrashParticle& piece);
     engine::Vec3 Centre() const;
 
+    static void RegisterTemplate();
+
+    // Animation names; the current one is the goon's state.
+    static constexpr std::string_view ANIM_HIDDEN = "hidden";
+    static constexpr std::string_view ANIM_APPEAR = "appear";
+    static constexpr std::string_view ANIM_MOVE = "move";
+    static constexpr std::string_view ANIM_RECOIL = "recoil";
+    static constexpr std::string_view ANIM_CHARGE_START = "charge start";
+    static constexpr std::string_view ANIM_CHARGE_START_FROM_RECOIL = "charge start from recoil";
+    static constexpr std::string_view ANIM_CHARGE_LOOP = "charge loop";
+    static constexpr std::string_view ANIM_DISAPPEAR = "disappear";
+    static constexpr std::string_view ANIM_DISAPPEAR_FROM_CHARGE = "disappear from charge";
+
+    static constexpr float movementSpeed = 0.8f;
+    static constexpr float chargeSpeed = 2.7f;
+    static constexpr float minAppearDistanceX = 112.0f;
+    static constexpr float maxAppearDistanceX = 176.0f;
+    static constexpr float removeOffscreenThreshold = 0.0f;
+    // A hidden goon looks for the hero only on every 15th count of this clock (real time x 60;
+    // headless it sums the frame times, so runs repeat). Tests may point it elsewhere.
+    static constexpr int kAppearCheckEvery = 15;
+    static int32_t (*sixtyFPSClock)();
+
     // Once per goon; later calls do nothing.
     void Initialise(bool isContinuousEnemy, bool debug);
+    // The snow globe's goon comes out at once, near the end of "appear".
+    void InitForSnowGlobe() { Appear(true); }
+
+    void OnPhysicsUpdate();
+    void Appear(bool instant);
+    void LookTowardsPlayer(engine::Vec3 heroAt, engine::Vec3 offset);
+    void UpdateMove();
+    void Deactivate() { isPaused = true; }
+    void Reactivate() { isPaused = false; }
+    void Reset();
+
+    Enemy* enemy = nullptr;
+    engine::Collider* bodyCollider = nullptr;
+    engine::Collider* bodyCollider_dissipating = nullptr;
+    engine::Collider* doDamageCollider = nullptr;
+    bool isRestricted = false;
+    bool onMagicBook = false;
+    float minAppearDistanceY = 0.0f;
+    float maxAppearDistanceY = 176.0f;
+    float minAppearDistanceX_restricted = 28.0f;
+    float maxAppearDistanceX_restricted = 176.0f;
+    float minAppearDistanceY_restricted = 28.0f;
+    float maxAppearDistanceY_restricted = 176.0f;
+    engine::Vec2 moveDir{0.0f, 0.0f};
+    bool isPaused = false;
+    bool m_WasPushed = false;
+    int framesSinceInit = 0;
 
     int ZRot = 0;
     engine::Vec2 moveAxis{1.0f, 0.0f};
@@ -64,8 +120,14 @@ public:
     static std::vector<int> rareTrash;
 
 protected:
+    void OnStart() override { StartRoutine(StartUp()); }
     void OnDestroy() override;
 
 private:
     static TrashGoonManager* StageManager();
+    // Whoever made the goon has a frame to set it up first (the threat as continuous).
+    engine::Routine StartUp();
+    void ToggleCollision(bool on);
+    void UpdateHidden();
+    Level* OwnLevel() const;
 };

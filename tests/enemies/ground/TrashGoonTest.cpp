@@ -6,6 +6,9 @@
 #include "engine/core/Random.hpp"
 #include "enemies/EnemyTestSupport.hpp"
 #include "enemies/ground/TrashGoon.hpp"
+#include "engine/core/Templates.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "player/hero/Player.hpp"
 
 namespace {
 class TrashGoonTestDrops : public CountingDrops {
@@ -105,4 +108,166 @@ TEST_F(TrashGoonTest, APieceThePoolCannotGiveIsSkipped)
     EXPECT_EQ(goon.SpawnTrashParticle({std::string(TrashGoon::kRareTrash), 5}), nullptr);
     EXPECT_EQ(draws.Count(), 8);
     EXPECT_LE(log.Count("trash goon: the pool gave no"), 1);
+}
+
+namespace {
+int32_t trashGoonStepClock = 0;
+int32_t TrashGoonStepClock() { return trashGoonStepClock; }
+
+// A placed goon from its template on a landfill level, the hero far away and the appear clock held.
+class TrashGoonStepTest : public EnemyTest {
+protected:
+    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
+    engine::SceneObject& heroObject = world.CreateObject("Player");
+    Animated& heroAnim = heroObject.AddComponent<Animated>();
+    Player& hero = heroObject.AddComponent<Player>();
+
+    void SetUp() override
+    {
+        EnemyTest::SetUp();
+        TrashGoon::RegisterTemplate();
+        TrashGoon::sixtyFPSClock = &TrashGoonStepClock;
+        trashGoonStepClock = 1;
+        camera.SetEnabled(false);
+        camera.HEIGHT = 120.0f;
+        camera.GetObject().SetPosition(engine::Vec3{0.0f, 0.0f, -10.0f});
+        levelObject.SetPosition(engine::Vec3{});
+        level.m_ContinuousThreat1Value = 1;
+        level.m_Width = 48;   // the hero is kept inside the level
+        StageController::Theme = StageController::THEME_ID::MAGIC_LANDFILL;
+        stage.m_Camera = &camera;
+        stage.m_CurrentLevel = &level;
+        stage.m_Player = &hero;
+        stage.m_HeroLinks[0] = &hero;
+        heroObject.SetPosition(engine::Vec3{5000.0f, 5000.0f, 0.0f});
+    }
+    void TearDown() override
+    {
+        TrashGoon::sixtyFPSClock = &StageController::SixtyFPSCounter;
+        StageController::Theme = StageController::THEME_ID::MUSHROOM;
+        EnemyTest::TearDown();
+    }
+
+    // Set up as a placed goon is (a floor goon's origin stays on its surface).
+    TrashGoon& Make(engine::Vec3 at, float rotation = 0.0f)
+    {
+        engine::SceneObject& object = engine::Templates::Instantiate(TrashGoon::kTemplate, at);
+        object.SetRotation(rotation);
+        TrashGoon& goon = *object.GetComponent<TrashGoon>();
+        goon.enemy->Init(&level, false);
+        goon.Initialise(false, false);
+        return goon;
+    }
+    std::string State(TrashGoon& goon) { return goon.enemy->m_Anim->GetCurrentAnimation(); }
+};
+} // namespace
+
+// Straight from its template a goon is hidden and harmless; "appear" is long enough to be hit in and
+// leads on to "move".
+TEST_F(TrashGoonStepTest, TheTemplateStartsHiddenAndHarmless)
+{
+    TrashGoon& goon = Make({100.0f, 100.0f, 0.0f});
+    EXPECT_EQ(State(goon), TrashGoon::ANIM_HIDDEN);
+    EXPECT_TRUE(goon.enemy->m_IsHidden);
+    ASSERT_NE(goon.bodyCollider, nullptr);
+    ASSERT_NE(goon.doDamageCollider, nullptr);
+    EXPECT_FALSE(goon.bodyCollider->IsEnabled());
+    EXPECT_FALSE(goon.doDamageCollider->IsEnabled());
+    const Animated::ANIMATION* appear = goon.enemy->m_Anim->GetAnimation(TrashGoon::ANIM_APPEAR);
+    ASSERT_NE(appear, nullptr);
+    EXPECT_GE(appear->FrameCount(), 7);
+    for (std::string_view name : {TrashGoon::ANIM_RECOIL, TrashGoon::ANIM_CHARGE_START, TrashGoon::ANIM_CHARGE_START_FROM_RECOIL,
+                                  TrashGoon::ANIM_CHARGE_LOOP, TrashGoon::ANIM_DISAPPEAR, TrashGoon::ANIM_DISAPPEAR_FROM_CHARGE}) {
+        EXPECT_TRUE(goon.enemy->m_Anim->HasAnimation(name)) << name;
+    }
+    goon.Appear(false);
+    for (int i = 0; i < 60 && State(goon) == TrashGoon::ANIM_APPEAR; ++i) StepFixed();
+    EXPECT_EQ(State(goon), TrashGoon::ANIM_MOVE);
+    EXPECT_TRUE(goon.bodyCollider->IsEnabled());
+    EXPECT_TRUE(goon.doDamageCollider->IsEnabled());
+    EXPECT_FALSE(goon.enemy->m_IsHidden);
+}
+
+// A hidden floor goon looks for the hero only on every 15th count of the clock, and comes out for a
+// hero 112 to 176 across and at most 20 above or below its centre.
+TEST_F(TrashGoonStepTest, AHiddenFloorGoonComesOutInsideItsWindowOnTheClock)
+{
+    struct Case {
+        float dx;
+        float dy;
+        int32_t clock;
+        bool out;
+    };
+    const Case cases[] = {
+        {112.0f, 16.0f, 30, true},  {176.0f, 16.0f, 45, true},  {-112.0f, 16.0f, 15, true}, {111.0f, 16.0f, 30, false},
+        {177.0f, 16.0f, 30, false}, {112.0f, 16.0f, 31, false}, {112.0f, 36.0f, 30, true},  {112.0f, 37.0f, 30, false},
+        {112.0f, -4.0f, 30, true},  {112.0f, -5.0f, 30, false},
+    };
+    for (const Case& c : cases) {
+        TrashGoon& goon = Make({200.0f, 100.0f, 0.0f});
+        heroObject.SetPosition(engine::Vec3{200.0f + c.dx, 100.0f + c.dy, 0.0f});
+        trashGoonStepClock = 1;
+        StepFixed(3);   // the first two steps after set-up do nothing
+        ASSERT_EQ(State(goon), TrashGoon::ANIM_HIDDEN);
+        trashGoonStepClock = c.clock;
+        StepFixed();
+        EXPECT_EQ(State(goon) == TrashGoon::ANIM_APPEAR, c.out) << c.dx << "," << c.dy << " clock " << c.clock;
+        engine::Destroy(&goon.GetObject());
+        StepFixed();
+    }
+}
+
+// Coming out, a goon faces the hero and sets off along its surface towards him; a wall goon heads
+// up unless the hero is 32 or more below its origin. Out, it crawls 0.8 a step.
+TEST_F(TrashGoonStepTest, AnAppearingGoonHeadsTowardsTheHeroAndCrawls)
+{
+    struct Case {
+        float rotation;
+        engine::Vec2 hero;   // from the goon's origin
+        engine::Vec2 dir;
+    };
+    const Case cases[] = {
+        {0.0f, {150.0f, 0.0f}, {1.0f, 0.0f}},     {0.0f, {-150.0f, 0.0f}, {-1.0f, 0.0f}},
+        {180.0f, {150.0f, 0.0f}, {1.0f, 0.0f}},   {180.0f, {-150.0f, 0.0f}, {-1.0f, 0.0f}},
+        {90.0f, {-150.0f, -31.0f}, {0.0f, 1.0f}}, {90.0f, {-150.0f, -32.0f}, {0.0f, -1.0f}},
+        {-90.0f, {150.0f, 10.0f}, {0.0f, 1.0f}},  {-90.0f, {150.0f, -40.0f}, {0.0f, -1.0f}},
+    };
+    for (const Case& c : cases) {
+        TrashGoon& goon = Make({200.0f, 100.0f, 0.0f}, c.rotation);
+        const engine::Vec3 origin = goon.GetObject().Position();
+        heroObject.SetPosition(origin + engine::Vec3{c.hero.x, c.hero.y, 0.0f});
+        goon.Appear(false);
+        EXPECT_FLOAT_EQ(goon.moveDir.x, c.dir.x) << c.rotation << " hero " << c.hero.x << "," << c.hero.y;
+        EXPECT_FLOAT_EQ(goon.moveDir.y, c.dir.y) << c.rotation << " hero " << c.hero.x << "," << c.hero.y;
+        heroObject.SetPosition(engine::Vec3{5000.0f, 5000.0f, 0.0f});
+        for (int i = 0; i < 60 && State(goon) != TrashGoon::ANIM_MOVE; ++i) StepFixed();
+        ASSERT_EQ(State(goon), TrashGoon::ANIM_MOVE);
+        const engine::Vec3 before = goon.GetObject().Position();
+        StepFixed(10);
+        const engine::Vec3 moved = goon.GetObject().Position() - before;
+        EXPECT_NEAR(moved.x, c.dir.x * 8.0f, 1e-3f) << c.rotation;
+        EXPECT_NEAR(moved.y, c.dir.y * 8.0f, 1e-3f) << c.rotation;
+        engine::Destroy(&goon.GetObject());
+        StepFixed();
+    }
+}
+
+// A goon on a level without goons goes; a paused one does nothing.
+TEST_F(TrashGoonStepTest, AGoonOffAGoonLevelGoesAndAPausedOneWaits)
+{
+    TrashGoon& paused = Make({200.0f, 100.0f, 0.0f});
+    paused.Deactivate();
+    heroObject.SetPosition(engine::Vec3{312.0f, 100.0f, 0.0f});
+    trashGoonStepClock = 15;
+    StepFixed(5);
+    EXPECT_EQ(State(paused), TrashGoon::ANIM_HIDDEN);
+    EXPECT_EQ(paused.framesSinceInit, 0);
+    paused.Reactivate();
+    StepFixed(3);
+    EXPECT_EQ(State(paused), TrashGoon::ANIM_APPEAR);
+
+    engine::Handle<engine::SceneObject> gone(&Make({200.0f, 100.0f, 0.0f}).GetObject());
+    level.m_NoEvent = true;
+    StepFixed(5);
+    EXPECT_FALSE(gone.Get());
 }
