@@ -123,3 +123,22 @@ TEST_F(RidurSoldierTest, AStackWalksAndTurnsAtAWall)
         StepFixed();
     }
 }
+
+// A holder falling fast sweeps its body, but never in its first 30 steps; once landed, or once it
+// is no holder, it goes back to discrete contacts.
+TEST_F(RidurSoldierTest, AFastFallingHolderSweepsOnlyFromItsThirtyFirstStep)
+{
+    RidurSoldier& s = Soldier(60.0f, kSoldierFloorTop + 400.0f);
+    int firstSweep = 0;
+    bool landedDiscrete = false;
+    for (int step = 1; step <= 200; ++step) {
+        StepFixed();
+        const bool sweeping = s.m_Enemy->m_Body->CollisionDetectionMode() == engine::CollisionDetection::CONTINUOUS;
+        EXPECT_EQ(sweeping, s.m_ContinuousCollisionDetection);
+        if (sweeping && firstSweep == 0) firstSweep = s.m_Timer;
+        if (firstSweep && s.IsGrounded() && !sweeping) landedDiscrete = true;
+    }
+    EXPECT_EQ(firstSweep, RidurSoldier::kDetectionFromStep);
+    EXPECT_TRUE(landedDiscrete);
+    EXPECT_NEAR(s.GetObject().Position().y, kSoldierFloorTop, 1.0f);
+}
