@@ -142,3 +142,62 @@ TEST_F(RidurSoldierTest, AFastFallingHolderSweepsOnlyFromItsThirtyFirstStep)
     EXPECT_TRUE(landedDiscrete);
     EXPECT_NEAR(s.GetObject().Position().y, kSoldierFloorTop, 1.0f);
 }
+
+// Killing one soldier of a stack of three. The top: nothing falls and the middle one can be bopped.
+// The middle: the top falls on a light body and is caught 22 above the holder, which waits meanwhile.
+// The holder: the middle one takes the stack over and holds the top.
+TEST_F(RidurSoldierTest, KillingASoldierRestacksTheOthers)
+{
+    struct Case {
+        const char* what;
+        int killed;
+        int holder;        // who holds the stack afterwards
+        int stackSize;     // soldiers it holds
+        bool topFalls;     // a soldier above the killed one drops onto the stack
+    };
+    const Case cases[] = {
+        {"top", 2, 0, 1, false},
+        {"middle", 1, 0, 1, true},
+        {"holder", 0, 1, 1, false},
+    };
+    float x = 40.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<RidurSoldier*> s = Stack(x, 3);
+        x += 90.0f;
+        StepFixed(10);
+        engine::Destroy(&s[static_cast<size_t>(c.killed)]->GetObject());
+        std::vector<RidurSoldier*> alive;
+        for (int i = 0; i < 3; ++i) {
+            if (i != c.killed) alive.push_back(s[static_cast<size_t>(i)]);
+        }
+        RidurSoldier& holder = *s[static_cast<size_t>(c.holder)];
+        RidurSoldier& top = *alive.back();
+        StepFixed(2);
+        if (c.topFalls) {
+            EXPECT_FALSE(top.m_Enemy->m_Body->IsKinematic());
+            EXPECT_FLOAT_EQ(top.m_Enemy->m_Body->GravityScale(), RidurSoldier::kRestackGravity);
+            const float heldAt = holder.GetObject().Position().x;
+            int steps = 0;
+            while (holder.m_RestackingTimer != 0 && steps < 200) {
+                StepFixed();
+                ++steps;
+            }
+            ASSERT_LT(steps, 200);
+            EXPECT_NEAR(holder.GetObject().Position().x, heldAt, 0.1f);   // waited while the top fell
+        }
+        StepFixed(30);
+        EXPECT_TRUE(holder.m_IsStackHolder);
+        EXPECT_FALSE(holder.m_Enemy->m_Body->IsKinematic());
+        EXPECT_FLOAT_EQ(holder.m_Enemy->m_Body->GravityScale(), RidurSoldier::kHolderGravity);
+        EXPECT_EQ(holder.m_Stack.size(), static_cast<size_t>(c.stackSize));
+        EXPECT_EQ(top.m_StackHolder.Get(), &holder);
+        EXPECT_TRUE(top.m_Enemy->m_Body->IsKinematic());
+        EXPECT_NEAR(top.GetObject().Position().y - holder.GetObject().Position().y, RidurSoldier::HEIGHT_GAP, 0.25f);   // placed before the holder settles in the step
+        EXPECT_TRUE(top.m_Enemy->m_Boppable);
+        EXPECT_FALSE(holder.m_Enemy->m_Boppable);
+        EXPECT_NEAR(holder.GetObject().Position().y, kSoldierFloorTop, 1.0f);
+        for (RidurSoldier* a : alive) engine::Destroy(&a->GetObject());
+        StepFixed();
+    }
+}
