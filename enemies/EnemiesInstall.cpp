@@ -73,6 +73,7 @@
 #include "enemies/ground/OutHoleScript.hpp"
 #include "enemies/ground/DungBeetle.hpp"
 #include "enemies/ground/GiantCrab.hpp"
+#include "enemies/ground/RidurSoldier.hpp"
 #include "levelgen/Level.hpp"
 #include "terrain/moving/ProductionLine.hpp"
 #include "stage/links/StageLinks.hpp"
@@ -244,6 +245,7 @@ void RegisterTemplates()
     OutHoleScript::RegisterTemplate();
     DungBeetle::RegisterTemplates();
     GiantCrab::RegisterTemplate();
+    RidurSoldier::RegisterTemplate();
 }
 
 void InstallLinks()
