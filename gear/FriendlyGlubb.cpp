@@ -23,6 +23,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "foundation/effects/PlaceholderEffects.hpp"
 #include "foundation/util/Reset.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
 #include "gear/FamiliarHealthBar.hpp"
 #include "gear/FlyingFamiliar.hpp"
 #include "gear/FlyingFamiliarTemplates.hpp"
@@ -76,6 +77,10 @@ void RegisterGlubbPuff()
         auto& effect = root.AddComponent<PlaceholderEffect>();
         effect.m_LifeSteps = 16;
         effect.m_Renderer = &renderer;
+        // A puff made in a shop keeps playing while the shop holds time still.
+        TimeScaleBypass& bypass = root.AddComponent<TimeScaleBypass>();
+        bypass.SetEnabled(false);
+        anim.StepThroughFreezes(bypass);
     });
 }
 } // namespace
@@ -490,6 +495,8 @@ void FriendlyGlubb::PhasePuff(bool isSpawnPuff)
     if (!puff) return;
     const bool genie = m_HasInfiniteHealthFromGenie || (isSpawnPuff && m_AppearType == APPEAR_TYPE::FROM_EGG_TWINS);
     if (Animated* anim = puff->GetComponentInChildren<Animated>()) anim->PlayAnimation(genie ? "genie puff" : "puff", true);
+    // Pooled puffs are reused: the bypass is set each time, on only while this glubb is in a shop.
+    if (TimeScaleBypass* bypass = puff->GetComponent<TimeScaleBypass>()) bypass->SetEnabled(m_ShopState != SHOP_STATE::NONE);
 }
 
 void FriendlyGlubb::ForcePhasing(bool shouldPhase, bool stopCurrentPhase)

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,9 +17,12 @@
 #include "engine/render/Camera.hpp"
 #include "engine/testing/WorldTest.hpp"
 #include "foundation/anim/Animated.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/assets/PoolTestSupport.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "gear/FamiliarLinks.hpp"
 #include "gear/FriendlyGlubb.hpp"
+#include "foundation/util/TimeScaleBypass.hpp"
 #include "levelgen/Level.hpp"
 #include "player/hero/Player.hpp"
 #include "player/hero/sensing/CrushDetection.hpp"
@@ -467,5 +473,76 @@ TEST_F(FriendlyGlubbTest, APhasingGenieGlubbShowsNoSparkle)
         EXPECT_EQ(nextTimes, 1);
         engine::Destroy(&g.GetObject());
         StepFixed(1);
+    }
+}
+
+namespace {
+// A pool of one reusable phase puff around the glubb fixture.
+class FriendlyGlubbPuffTest : public FriendlyGlubbTest {
+protected:
+    std::unique_ptr<pooltest::PoolScope> scope;
+    std::filesystem::path dir;
+    void SetUp() override
+    {
+        const std::string entries =
+            R"({"name": "glubb phase puff", "total": 1, "expandPool": true, "variants": ["glubb phase puff"]})";
+        dir = std::filesystem::temp_directory_path() / ("friendly_glubb_puff_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        scope = std::make_unique<pooltest::PoolScope>(pooltest::PoolScope::Entries{entries}, world, dir);
+    }
+    void TearDown() override
+    {
+        scope.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    engine::SceneObject* LivePuff() const
+    {
+        auto it = scope->pool->objNames.find(std::string(FriendlyGlubb::kPhasePuffPool) + "0");
+        if (it == scope->pool->objNames.end()) return nullptr;
+        for (const auto& h : it->second.objs) {
+            if (h && !h->IsDestroyed() && h->ActiveSelf()) return h.Get();
+        }
+        return nullptr;
+    }
+};
+} // namespace
+
+// The phase puff keeps time in a shop exactly while its glubb stands in the shop line-up, even when
+// the pooled puff comes back from an earlier use; a genie glubb's puff is the green one.
+TEST_F(FriendlyGlubbPuffTest, APhasePuffRunsThroughAShopFreezeOnlyWhileTheGlubbIsInTheShop)
+{
+    struct Row {
+        const char* name;
+        Familiar::SHOP_STATE shop;
+        bool genie;
+        const char* anim;
+        bool bypass;
+    };
+    const Row rows[] = {
+        {"outside", Familiar::SHOP_STATE::NONE, false, "puff", false},
+        {"walking to its spot", Familiar::SHOP_STATE::MOVE_TO_POS, false, "puff", true},
+        {"at its spot, genie", Familiar::SHOP_STATE::STAY_AT_POS, true, "genie puff", true},
+        {"outside again, genie", Familiar::SHOP_STATE::NONE, true, "genie puff", false},
+    };
+    PlaceHero({0.0f, 0.0f, 0.0f});
+    FriendlyGlubb& g = MakeGlubb({0.0f, 0.0f, 0.0f});
+    StepFixed(30);   // the spawn puff has gone back into its pool
+    ASSERT_EQ(LivePuff(), nullptr);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        g.Init(hero, r.genie, 1, -1);
+        g.m_ShopState = r.shop;
+        g.ForcePhasing(true, false);
+        StepFixed(1);
+        engine::SceneObject* puff = LivePuff();
+        ASSERT_NE(puff, nullptr);
+        EXPECT_EQ(puff->GetComponentInChildren<Animated>()->GetCurrentAnimation(), r.anim);
+        ASSERT_NE(puff->GetComponent<TimeScaleBypass>(), nullptr);
+        EXPECT_EQ(puff->GetComponent<TimeScaleBypass>()->IsEnabled(), r.bypass);
+        g.m_ShopState = Familiar::SHOP_STATE::NONE;
+        g.StopPhasing();
+        StepFixed(30);
+        ASSERT_EQ(LivePuff(), nullptr);
     }
 }
