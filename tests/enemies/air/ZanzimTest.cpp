@@ -209,6 +209,8 @@ TEST_F(ZanzimTest, TheChargeEndsWithItsElementFlashAboveItFacingItsWay)
         EXPECT_EQ(flashes[0]->LocalScale().x, c.scaleX);
         engine::Destroy(&z.GetObject());
     }
+    // The recorder above is gone: later tests that build every template must not reach it.
+    engine::Templates::Register("zanzim test flash", [](engine::SceneObject&, const engine::Value&) {});
     Zanzim& earth = Make("Zanzim_earth");
     earth.ShowElementFlash();   // no flash set: nothing made, nothing said
 }
