@@ -7,11 +7,12 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
 #include "engine/core/Routine.hpp"
+#include "enemies/framework/SwarmMarker.hpp"
 
 class Enemy;
 class Player;
 
-class SwarmEnemy : public engine::Component {
+class SwarmEnemy : public engine::Component, public ISwarmEnemy {
 public:
     enum class ATTACK_PHASE { NONE = 0, GATHER = 1, PREPARE_LAUNCH = 2, PREPARE_LAUNCH_2 = 3, LAUNCH = 4 };
     static constexpr float SpeedMove = 2.0f;
@@ -64,3 +65,7 @@ private:
     bool OutsideView(float margin) const;
     int m_DivesEnded = 0;
 };
+
+// The bug's collider sits on its hurtbox child; it carries the swarm mark too, so tests that look at a
+// collider's own object (the dung ball's wall test) see a swarm bug.
+class SwarmEnemyHurtbox : public engine::Component, public ISwarmEnemy {};

@@ -14,6 +14,7 @@ void BuildSwarmBug(engine::SceneObject& root, const engine::Value& v)
                                              {{"swarm enemy fly", "fly"}, {"swarm enemy attack", "attack"}}, true);
     SwarmEnemy& bug = root.AddComponent<SwarmEnemy>();
     bug.m_Enemy = &enemy;
+    if (enemy.m_MainColliderObject) enemy.m_MainColliderObject->AddComponent<SwarmEnemyHurtbox>();
     engine::Handle<SwarmEnemy> self(&bug);
     enemy.m_PhysicsUpdate.Add([self] {
         if (SwarmEnemy* b = self.Get()) b->PhysicsUpdate();
