@@ -49,6 +49,7 @@ public:
     bool m_BrokenByVazoviOnly = true;
     bool m_ManualTriggerOnly = false;
     bool m_AffectsPlayerBurstMove = true;
+    bool m_KeepsDiggerOnTop = false;
     bool m_AffectedByIsFromPlayer = false;
     bool m_CheckWidthForBopping = false;
     bool m_UseCustomBopYPosition = false;
@@ -86,6 +87,7 @@ public:
     bool Boppable() const override { return m_Boppable; }
     void SetPlayer(Player* player) override { m_Player = player; }
     bool AffectsPlayerBurstMove() const override { return m_AffectsPlayerBurstMove; }
+    bool KeepsDiggerOnTop() const override { return m_KeepsDiggerOnTop; }
     std::string_view NoEventBopSound() const override { return m_NoEventBopSoundName; }
     float NoEventBopSoundVolume() const override { return m_NoEventBopSoundNameVolume; }
 

@@ -455,7 +455,11 @@ bool Player::Dig(bool secondPass, bool secondPassForceMoveDown, bool secondPassW
     if (result || magic || secondPassForceMoveDown || secondPassDigCeilingNudge) {
         m_CurrentAttack.m_HasDug = true;
         if (m_Effects.shake) m_Effects.shake(0.0f, kDigShakeY);
-        if (down) {
+        if (down && data.keepDiggerOnTop) {
+            // What he dug stays solid under his feet: no drop through it, no slide off its edge.
+            OnDigEvent.Invoke();
+            DigEffects(DIRECTION::DOWN, false, magic);
+        } else if (down) {
             OnDigEvent.Invoke();
             if (m_Body) m_Body->SetVelocity({m_Body->Velocity().x, kDownDigVelocity});
             DigMove({0.0f, kDownDigMove, 0.0f});

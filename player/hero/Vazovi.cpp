@@ -293,6 +293,7 @@ Vazovi::DigData Vazovi::CheckTileCollisions(engine::Vec3 position, ITerrainLevel
             destructible->SetPlayer(player);
             if (!DisableHitting) destructible->TriggerEventForDirtBehaviour(player, digObject);
             result.digging = true;
+            if (destructible->KeepsDiggerOnTop() && !collider->IsTrigger()) result.keepDiggerOnTop = true;
         }
     }
     (void)anyFound;

@@ -40,6 +40,8 @@ public:
         uint32_t dirtIDs = 0;
         MovingDiggableTileGroup* movingTileGroupInDig = nullptr;
         bool hitIndestructible = false;
+        // A dug object asked to keep the digger standing on it.
+        bool keepDiggerOnTop = false;
     };
 
     // Registers "vazovi dig" (the service on an object of its own, digging the dirt and

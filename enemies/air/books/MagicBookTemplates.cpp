@@ -54,6 +54,8 @@ void BuildSnaptrap(engine::SceneObject& root, const engine::Value& v, const Edit
     book.book->SetTag("destructible");
     Destructible& hittable = Hittable(*book.book, false);
     hittable.m_DirtBehaviour = true;
+    // The book stays solid under the digs: the hero keeps standing on it for the next one.
+    hittable.m_KeepsDiggerOnTop = true;
     hittable.m_OnHitEvent.Add([&book](const Destructible::HitData& data) {
         book.StartHitEffect();
         book.OnPlayerHit(data);

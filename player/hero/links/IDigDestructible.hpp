@@ -21,6 +21,9 @@ public:
     virtual void TriggerEventForDirtBehaviour(Player* player, engine::SceneObject* digObject) = 0;
     // Struck by the swing, it keeps the swing's burst move from starting.
     virtual bool AffectsPlayerBurstMove() const { return false; }
+    // A solid object dug like dirt that stays in place (a book the hero stands on): a downward
+    // dig into it leaves the hero on top instead of moving him down through it.
+    virtual bool KeepsDiggerOnTop() const { return false; }
     // The sound a bop off it plays when its hit raises no event (empty for none), and its volume.
     virtual std::string_view NoEventBopSound() const { return {}; }
     virtual float NoEventBopSoundVolume() const { return 0.7f; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <vector>
 
 #include "engine/core/Log.hpp"
@@ -194,9 +196,11 @@ TEST_F(ZanzimTest, TheChargeEndsWithItsElementFlashAboveItFacingItsWay)
     };
     for (const Case c : {Case{true, 2.0f, 1.0f}, Case{false, -2.0f, -1.0f}}) {
         SCOPED_TRACE(c.right);
-        std::vector<engine::SceneObject*> flashes;
-        engine::Templates::Register("zanzim test flash", [&flashes](engine::SceneObject& root, const engine::Value&) {
-            flashes.push_back(&root);
+        // The template outlives the test (other tests build every registered template): it owns its list.
+        auto flashList = std::make_shared<std::vector<engine::SceneObject*>>();
+        std::vector<engine::SceneObject*>& flashes = *flashList;
+        engine::Templates::Register("zanzim test flash", [flashList](engine::SceneObject& root, const engine::Value&) {
+            flashList->push_back(&root);
         });
         Zanzim& z = Make("Zanzim_ice", {10.0f, 0.0f, 0.0f});
         z.m_IceEffect_prefab = "zanzim test flash";
