@@ -212,11 +212,7 @@ TEST_F(ZanzimTest, TheChargeEndsWithItsElementFlashAboveItFacingItsWay)
         EXPECT_EQ(flashes[0]->Position().y, 16.0f);
         EXPECT_EQ(flashes[0]->LocalScale().x, c.scaleX);
         engine::Destroy(&z.GetObject());
-        // Later tests build every template: leave none pointing at this case's list.
-        engine::Templates::Register("zanzim test flash", [](engine::SceneObject&, const engine::Value&) {});
     }
-    // The recorder above is gone: later tests that build every template must not reach it.
-    engine::Templates::Register("zanzim test flash", [](engine::SceneObject&, const engine::Value&) {});
     Zanzim& earth = Make("Zanzim_earth");
     earth.ShowElementFlash();   // no flash set: nothing made, nothing said
 }
