@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "enemies/framework/Enemy.hpp"
-#include "enemies/ground/Skeleton.hpp"
+#include "enemies/ground/walkers/Skeleton.hpp"
 #include "engine/core/Files.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Templates.hpp"

@@ -9,7 +9,7 @@
 #include "engine/physics/Physics.hpp"
 #include "enemies/framework/Bomb.hpp"
 #include "enemies/framework/SnowGlobeLink.hpp"
-#include "enemies/ground/SmallRidur.hpp"
+#include "enemies/ground/droids/SmallRidur.hpp"
 #include "levelgen/Level.hpp"
 #include "terrain/TileGrid.hpp"
 #include "terrain/tiles/DiggableTile.hpp"

@@ -8,7 +8,7 @@
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Projectile.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
-#include "enemies/ground/DungBeetle.hpp"
+#include "enemies/ground/walkers/DungBeetle.hpp"
 #include "foundation/assets/ObjectPool.hpp"
 #include "foundation/effects/particles/Debris.hpp"
 #include "foundation/sound/SoundManager.hpp"

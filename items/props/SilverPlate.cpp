@@ -9,7 +9,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/framework/Bomb.hpp"
 #include "enemies/framework/Destructible.hpp"
-#include "enemies/ground/GrubNest.hpp"
+#include "enemies/ground/diggers/GrubNest.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/AssetCatalogue.hpp"
 #include "foundation/assets/ObjectPool.hpp"

@@ -20,7 +20,7 @@
 #include "terrain/hazards/SmallTerrainObjects.hpp"
 #include "player/hero/sensing/HeroWater.hpp"
 #include "enemies/EnemyGearLink.hpp"
-#include "enemies/ground/MushroomSpitter.hpp"
+#include "enemies/ground/walkers/MushroomSpitter.hpp"
 #include "terrain/objects/GroundObjectLinks.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "enemies/framework/Enemy.hpp"

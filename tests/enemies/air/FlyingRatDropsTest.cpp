@@ -9,7 +9,7 @@
 #include "enemies/framework/SnowGlobeLink.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "foundation/effects/motion/FallsThroughWallsOnOverlap.hpp"
-#include "enemies/ground/SmallRidur.hpp"
+#include "enemies/ground/droids/SmallRidur.hpp"
 #include "player/hero/Player.hpp"
 
 namespace {

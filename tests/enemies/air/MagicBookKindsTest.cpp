@@ -12,7 +12,7 @@
 #include "foundation/camera/CameraController.hpp"
 #include "enemies/air/FlyingRat.hpp"
 #include "enemies/air/MagicBookPage.hpp"
-#include "enemies/ground/Skeleton.hpp"
+#include "enemies/ground/walkers/Skeleton.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "foundation/assets/PoolTestSupport.hpp"

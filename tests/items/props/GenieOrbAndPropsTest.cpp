@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "enemies/framework/DoDamage.hpp"
-#include "enemies/ground/GrubEnemy.hpp"
-#include "enemies/ground/GrubNest.hpp"
+#include "enemies/ground/diggers/GrubEnemy.hpp"
+#include "enemies/ground/diggers/GrubNest.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
 #include "engine/loc/Localization.hpp"

@@ -1,0 +1,301 @@
+#include "enemies/ground/walkers/TrashGoon.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.hpp"
+#include "engine/physics/Collider.hpp"
+#include "enemies/framework/Enemy.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "levelgen/Level.hpp"
+#include "player/hero/Player.hpp"
+#include "terrain/TileGrid.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "enemies/framework/EnemyLinks.hpp"
+#include "foundation/assets/ObjectPool.hpp"
+#include "foundation/util/Utilities.hpp"
+#include "enemies/ground/walkers/TrashGoonManager.hpp"
+#include "stage/StageController.hpp"
+
+bool TrashGoon::isRareTrashInitialised = false;
+int32_t (*TrashGoon::sixtyFPSClock)() = &StageController::SixtyFPSCounter;
+std::vector<int> TrashGoon::rareTrash;
+
+engine::Vec3 TrashGoon::GetLocalDownFromRot(int rotation)
+{
+    switch (rotation) {
+    case 0: return {0.0f, -1.0f, 0.0f};
+    case 90: return {1.0f, 0.0f, 0.0f};
+    case 270: return {-1.0f, 0.0f, 0.0f};
+    default: return {0.0f, 1.0f, 0.0f};
+    }
+}
+
+int TrashGoon::RotationFromDegrees(float degrees)
+{
+    float turned = std::fmod(degrees, 360.0f);
+    if (turned < 0.0f) turned += 360.0f;   // -90 is a wall on the left, as 270
+    int rotation = static_cast<int>(std::nearbyint(turned)) % 360;   // ties to even
+    if (rotation < 0) rotation += 360;
+    return rotation;
+}
+
+TrashGoonManager* TrashGoon::StageManager()
+{
+    StageController* stage = StageController::Instance();
+    return stage ? stage->GetObject().GetComponent<TrashGoonManager>() : nullptr;
+}
+
+void TrashGoon::Initialise(bool continuous, bool withDebug)
+{
+    if (isInitialised) return;
+    ZRot = RotationFromDegrees(GetObject().Rotation());
+    moveAxis = (ZRot / 90) % 2 == 0 ? engine::Vec2{1.0f, 0.0f} : engine::Vec2{0.0f, 1.0f};
+    if (withDebug) debug = true;
+    if (TrashGoonManager* manager = StageManager()) manager->AddGoon(*this);
+    isContinuousEnemy = continuous;
+    if (enemy && ZRot != 0) {
+        enemy->m_KnockbackValueOnDeath = 0.0f;
+        // A placed goon's origin is its editor tile's corner; it sits on the surface instead.
+        if (!continuous) {
+            const engine::Vec2 shift = ZRot == 90 ? engine::Vec2{8.0f, 8.0f}
+                                     : ZRot == 270 ? engine::Vec2{-8.0f, 8.0f}
+                                                   : engine::Vec2{0.0f, 16.0f};
+            const engine::Vec3 at = GetObject().Position();
+            GetObject().SetPosition(at + engine::Vec3{shift.x, shift.y, 0.0f});
+            if (enemy->m_Body) enemy->m_Body->SetPosition(enemy->m_Body->Position() + shift);
+        }
+    }
+    if (ZRot == 0) {
+        minAppearDistanceY = 0.0f;
+        maxAppearDistanceY = 20.0f;
+    }
+    if (isRestricted) {
+        if (ZRot == 90 || ZRot == 270) {
+            minAppearDistanceX_restricted = 0.0f;
+            maxAppearDistanceX_restricted = 20.0f;
+        } else {
+            minAppearDistanceY_restricted = 0.0f;
+            maxAppearDistanceY_restricted = 20.0f;
+        }
+    }
+    localDown = GetLocalDownFromRot(ZRot);
+    if (enemy && enemy->m_Anim) {
+        Animated& anim = *enemy->m_Anim;
+        anim.Initialise();
+        if (enemy->m_SpriteRenderer) enemy->m_SpriteRenderer->SetSprite(nullptr);
+        anim.PlayAnimation(ANIM_HIDDEN, true);
+        anim.SetAnimFrameDelegate(ANIM_APPEAR, 3, [this] {
+            if (bodyCollider_dissipating) bodyCollider_dissipating->SetEnabled(true);
+        });
+        anim.SetEndOfAnimDelegate(ANIM_APPEAR, [this] {
+            if (bodyCollider_dissipating) bodyCollider_dissipating->SetEnabled(false);
+            ToggleCollision(true);
+        });
+    }
+    initialPosition = GetObject().Position();
+    if (enemy && enemy->m_Body) {
+        enemy->m_Body->SetFreezeRotation(true);
+        enemy->m_Body->SetGravityScale(0.0f);
+    }
+    isInitialised = true;
+}
+
+engine::Routine TrashGoon::StartUp()
+{
+    InitRareTrash();
+    co_await engine::EndOfFrame{};
+    Initialise(false, false);
+}
+
+void TrashGoon::ToggleCollision(bool on)
+{
+    if (bodyCollider) bodyCollider->SetEnabled(on);
+    if (doDamageCollider) doDamageCollider->SetEnabled(on);
+}
+
+Level* TrashGoon::OwnLevel() const { return enemy ? enemy->m_Level : nullptr; }
+
+void TrashGoon::Reset()
+{
+    if (!enemy) return;
+    if (isContinuousEnemy) {
+        enemy->RemoveSafely();
+        return;
+    }
+    GetObject().SetPosition(initialPosition);
+    if (enemy->m_Body) enemy->m_Body->SetPosition({initialPosition.x, initialPosition.y});
+    if (enemy->m_SpriteRenderer) enemy->m_SpriteRenderer->SetSprite(nullptr);
+    if (enemy->m_Anim) enemy->m_Anim->PlayAnimation(ANIM_HIDDEN, true);
+}
+
+void TrashGoon::OnPhysicsUpdate()
+{
+    if (!enemy || !enemy->m_Anim) return;
+    if (m_WasPushed) {
+        m_WasPushed = false;
+        if (enemy->m_Body) enemy->m_Body->SetType(engine::BodyType::KINEMATIC);
+    }
+    Level* level = OwnLevel();
+    const TileGrid* grid = level ? level->FrontGrid() : nullptr;
+    if (isPaused || !isInitialised || (grid && !grid->m_FirstActivationIsComplete)) return;
+    if (++framesSinceInit <= 2) return;
+    if (level && !TrashGoonManager::LevelCanHaveGoon(*level) &&
+        !(level->m_SpecialType == SpecialRoomType::DECISION_ROOM && enemy->IsSpawnedDuringSnowGlobe)) {
+        enemy->RemoveSafely();
+        return;
+    }
+    Animated& anim = *enemy->m_Anim;
+    if (anim.GetCurrentAnimation() == ANIM_HIDDEN) {
+        if (sixtyFPSClock() % kAppearCheckEvery == 0) UpdateHidden();
+        return;
+    }
+    if (anim.GetCurrentAnimation() == ANIM_MOVE) UpdateMove();
+}
+
+void TrashGoon::UpdateHidden()
+{
+    StageController* stage = StageController::Instance();
+    const CameraController* camera = stage && stage->m_Camera ? stage->m_Camera : CameraController::Instance();
+    const engine::Vec3 at = GetObject().Position();
+    if (isContinuousEnemy && camera) {
+        const float cy = camera->GetObject().Position().y;
+        if ((at.y >= cy + camera->HEIGHT + removeOffscreenThreshold || at.y <= cy - camera->HEIGHT) &&
+            CameraController::AllowCullEnemies()) {
+            enemy->RemoveSafely();
+            return;
+        }
+    }
+    if (enemy->IsSpawnedDuringSnowGlobe) {
+        Appear(false);
+        return;
+    }
+    if (!stage || !stage->m_CurrentLevel || stage->m_CurrentLevel != OwnLevel()) return;
+    const engine::Vec3 c = Centre();
+    const Player* hero = stage->GetNearestPlayer(c.x, c.y);
+    if (!hero) return;
+    const engine::Vec3 heroAt = hero->GetObject().Position();
+    const float dx = std::fabs(heroAt.x - c.x);
+    const float dy = std::fabs(heroAt.y - c.y);
+    const bool inX = isRestricted ? dx >= minAppearDistanceX_restricted && dx <= maxAppearDistanceX_restricted
+                                  : dx >= minAppearDistanceX && dx <= maxAppearDistanceX;
+    const bool inY = isRestricted ? dy >= minAppearDistanceY_restricted && dy <= maxAppearDistanceY_restricted
+                                  : dy >= minAppearDistanceY && dy <= maxAppearDistanceY;
+    if (inX && inY) Appear(false);
+}
+
+void TrashGoon::LookTowardsPlayer(engine::Vec3 heroAt, engine::Vec3 offset)
+{
+    const engine::Vec3 to = heroAt - GetObject().Position() + offset;
+    float f = moveAxis.x * to.x + moveAxis.y * to.y <= 0.0f ? 1.0f : -1.0f;
+    if (ZRot == 180 || ZRot == 270) f = -f;
+    engine::SceneObject& sprite = enemy && enemy->m_SpriteRenderer ? enemy->m_SpriteRenderer->GetObject() : GetObject();
+    const engine::Vec3 scale = sprite.LocalScale();
+    sprite.SetLocalScale(engine::Vec3{f * std::fabs(scale.x), scale.y, scale.z});
+    moveDir = moveAxis * -f;
+    if (ZRot == 180 || ZRot == 270) moveDir = moveDir * -1.0f;
+}
+
+void TrashGoon::Appear(bool instant)
+{
+    if (!enemy || !enemy->m_Anim) return;
+    StageController* stage = StageController::Instance();
+    const engine::Vec3 at = GetObject().Position();
+    const Player* hero = stage ? stage->GetNearestPlayer(at.x, at.y) : nullptr;
+    const engine::Vec3 offset = ZRot == 90 || ZRot == 270 ? engine::Vec3{0.0f, 32.0f, 0.0f} : engine::Vec3{};
+    LookTowardsPlayer(hero ? hero->GetObject().Position() : at, offset);
+    Animated& anim = *enemy->m_Anim;
+    anim.PlayAnimation(ANIM_APPEAR, true);
+    if (instant) {
+        if (const Animated::ANIMATION* appear = anim.GetAnimation(ANIM_APPEAR)) {
+            anim.SetCurrentFrame(std::max(0, appear->FrameCount() - 4));
+        }
+    }
+    enemy->m_IsHidden = false;
+}
+
+void TrashGoon::UpdateMove()
+{
+    const float length = std::sqrt(moveDir.x * moveDir.x + moveDir.y * moveDir.y);
+    const engine::Vec2 dir = length <= 0.00001f ? engine::Vec2{} : moveDir * (1.0f / length);
+    const engine::Vec2 step = dir * movementSpeed;
+    GetObject().SetPosition(GetObject().Position() + engine::Vec3{step.x, step.y, 0.0f});
+    if (enemy && enemy->m_Body) enemy->m_Body->SetPosition(enemy->m_Body->Position() + step);
+    if (enemy && enemy->m_Anim) enemy->m_Anim->PlayAnimation(ANIM_MOVE);
+}
+
+void TrashGoon::OnDestroy()
+{
+    if (TrashGoonManager* manager = StageManager()) manager->RemoveGoon(*this);
+}
+
+void TrashGoon::InitRareTrash()
+{
+    if (isRareTrashInitialised) return;
+    rareTrash.clear();
+    for (int i = 0; i < kRareTrashCount; ++i) rareTrash.push_back(i);
+    isRareTrashInitialised = true;
+}
+
+void TrashGoon::ResetRareTrash() { isRareTrashInitialised = false; }
+
+std::optional<int> TrashGoon::GetRareTrashIndex()
+{
+    if (rareTrash.empty()) return std::nullopt;
+    return rareTrash[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(rareTrash.size())))];
+}
+
+void TrashGoon::RemoveRareTrash(int index) { std::erase(rareTrash, index); }
+
+std::vector<TrashGoon::TrashParticle> TrashGoon::HitTrash()
+{
+    std::vector<TrashParticle> pieces;
+    const int count = engine::Random::Range(1, 4);
+    for (int i = 0; i < count; ++i) pieces.push_back({std::string(kCommonTrash), engine::Random::Range(0, 4)});
+    return pieces;
+}
+
+std::vector<TrashGoon::TrashParticle> TrashGoon::DeathTrash(bool fromSnowGlobe)
+{
+    std::vector<TrashParticle> pieces;
+    const int common = engine::Random::Range(2, 4);
+    for (int i = 0; i < common; ++i) pieces.push_back({std::string(kCommonTrash), engine::Random::Range(0, 4)});
+    const int unusual = engine::Random::Range(2, 4);
+    for (int i = 0; i < unusual; ++i) pieces.push_back({std::string(kUnusualTrash), engine::Random::Range(0, 7)});
+    if (Utilities::GetRandomPercent(kUncommonPercent)) pieces.push_back({std::string(kUncommonTrash), engine::Random::Range(0, 5)});
+    if (Utilities::GetRandomPercent(EnemyLinks::Drops().TrashGoonRareTrashChance()) && !fromSnowGlobe) {
+        if (const std::optional<int> rare = GetRareTrashIndex()) {
+            pieces.push_back({std::string(kRareTrash), *rare});
+            RemoveRareTrash(*rare);
+        }
+    }
+    return pieces;
+}
+
+engine::Vec3 TrashGoon::Centre() const { return GetObject().Position() - localDown * 16.0f; }
+
+engine::SceneObject* TrashGoon::SpawnTrashParticle(const TrashParticle& piece)
+{
+    const float up = engine::Random::Range(150.0f, 250.0f);
+    const float side = engine::Random::Range(50.0f, 130.0f);
+    const bool left = Utilities::GetRandomPercent(50);
+    const engine::Vec2 offset = engine::Random::InsideUnitCircle() * 8.0f;
+    ObjectPool* pool = ObjectPool::Instance();
+    engine::SceneObject* object =
+        pool ? pool->Create(piece.name, piece.index, Centre() + engine::Vec3{offset.x, offset.y, 0.0f}) : nullptr;
+    if (!object) {
+        static bool reported = false;
+        if (!reported) {
+            reported = true;
+            engine::Log::Error("trash goon: the pool gave no \"" + piece.name + "\" piece " + std::to_string(piece.index) +
+                               "; pieces it cannot give are skipped");
+        }
+        return nullptr;
+    }
+    if (auto* body = object->GetComponent<engine::Rigidbody>()) {
+        body->AddForce({left ? -side : side, up}, engine::ForceMode::IMPULSE);
+    }
+    return object;
+}

@@ -1,0 +1,50 @@
+#include <string>
+#include <vector>
+
+#include "engine/core/Templates.hpp"
+#include "enemies/framework/EnemyTemplateParts.hpp"
+#include "enemies/ground/worms/SnakePart.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "foundation/anim/Animated.hpp"
+
+void SnakePartTrack(SnakePart& part);
+
+namespace {
+// A head and a body segment share everything but their role; "gemType" 1 or 2 makes a gem segment.
+void BuildSnakePart(engine::SceneObject& root, const engine::Value& v, std::string_view templateName,
+                    SnakePart::TYPE type)
+{
+    static std::vector<std::string> library;
+    if (library.empty()) {
+        for (std::string_view name : SnakePart::kAnimations) library.push_back("snake " + std::string(name));
+    }
+    std::vector<EnemyTemplateParts::Clip> clips;
+    for (size_t i = 0; i < library.size(); ++i) clips.push_back({library[i], SnakePart::kAnimations[i]});
+    Enemy& enemy = EnemyTemplateParts::Build(root, v, templateName, "SNAKE", clips, true);
+    if (enemy.m_Body) enemy.m_Body->SetGravityScale(0.0f);
+    SnakePart& part = root.AddComponent<SnakePart>();
+    part.m_Enemy = &enemy;
+    part.m_DeadlyHeadCollider = enemy.m_MainColliderObject;
+    part.m_Type = type;
+    part.m_GemType = v["gemType"].AsInt(0);
+    part.m_Speed = v["speed"].AsFloat(2.5f);
+    part.m_WaitingTime = v["waitingTime"].AsInt(15);
+    part.m_AI_RecalculatePathValue = v["recalculatePath"].AsInt(1);
+    part.m_AI_UsePathValue = v["usePath"].AsInt(1);
+    part.m_FollowPlayer = v["followPlayer"].AsBool(true);
+    if (type == SnakePart::TYPE::BODY && part.m_DeadlyHeadCollider) part.m_DeadlyHeadCollider->SetActive(false);
+    enemy.m_PhysicsUpdate.Add([&part] { part.PhysicsUpdate(); });
+    enemy.m_DieEvent.Add([&part](Enemy::DeathData* d) { part.OnDeath(d); });
+    SnakePartTrack(part);
+}
+} // namespace
+
+void SnakePart::RegisterTemplate()
+{
+    engine::Templates::Register(std::string(kHeadTemplate), [](engine::SceneObject& root, const engine::Value& v) {
+        BuildSnakePart(root, v, kHeadTemplate, TYPE::HEAD);
+    });
+    engine::Templates::Register(std::string(kBodyTemplate), [](engine::SceneObject& root, const engine::Value& v) {
+        BuildSnakePart(root, v, kBodyTemplate, TYPE::BODY);
+    });
+}

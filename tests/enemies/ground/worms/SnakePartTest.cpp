@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+#include "engine/core/Templates.hpp"
+#include "enemies/EnemyTestSupport.hpp"
+#include "enemies/ground/worms/SnakePart.hpp"
+#include "foundation/anim/Animated.hpp"
+#include "foundation/camera/CameraController.hpp"
+#include "foundation/util/Reset.hpp"
+#include "player/hero/Player.hpp"
+#include "terrain/TileGrid.hpp"
+#include "terrain/tiles/AutoTile.hpp"
+#include "terrain/tiles/DiggableTile.hpp"
+
+namespace {
+using SnakeDir = SnakePart::DIRECTION;
+
+class SnakeTestDrops : public CountingDrops {
+public:
+    std::vector<int> autoGems;
+    void SpawnAutoGem(int value, engine::Vec3) override { autoGems.push_back(value); }
+};
+
+// A 20 x 20 level at the origin. The segment on editor tile (gx, gy) sits at (8 gx + 8, -8 gy - 8).
+class SnakePartTest : public EnemyTest {
+protected:
+    SnakeTestDrops snakeDrops;
+    TileGrid& grid = levelObject.AddComponent<TileGrid>();
+    std::deque<DiggableTile> dirt;
+    std::deque<AutoTile> walls;
+
+    void SetUp() override
+    {
+        EnemyTest::SetUp();
+        levelObject.SetPosition(engine::Vec3{});
+        EnemyLinks::SetDrops(nullptr);
+        EnemyLinks::SetDrops(&snakeDrops);
+        SnakePart::RegisterTemplate();
+        grid.CreateGrid(20, 20);
+        level.m_TileGrid = &grid;
+    }
+
+    void Dirt(int x0, int y0, int x1, int y1)
+    {
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) grid.AddDiggableTile(&dirt.emplace_back(), x, y, false);
+        }
+    }
+    static engine::Vec3 Centre(int gx, int gy) { return {8.0f * gx + 8.0f, -8.0f * gy - 8.0f, 0.0f}; }
+
+    SnakePart& Segment(std::string_view templateName, int gx, int gy, int gemType = 0)
+    {
+        engine::SceneObject& object = engine::Templates::Instantiate(templateName, Centre(gx, gy));
+        SnakePart& part = *object.GetComponent<SnakePart>();
+        part.m_GemType = gemType;
+        part.m_FollowPlayer = false;
+        part.m_Enemy->Init(&level, false);
+        return part;
+    }
+    // A head on tile (headX, y) with body segments at every second column leftwards.
+    std::vector<SnakePart*> Snake(int headX, int y, int bodies, int gemAt = -1, int gemType = 0)
+    {
+        std::vector<SnakePart*> parts{&Segment(SnakePart::kHeadTemplate, headX, y)};
+        for (int i = 1; i <= bodies; ++i) {
+            parts.push_back(&Segment(SnakePart::kBodyTemplate, headX - 2 * i, y, i == gemAt ? gemType : 0));
+        }
+        return parts;
+    }
+    int Marked() const
+    {
+        int n = 0;
+        for (int y = 0; y < grid.Height(); ++y) {
+            for (int x = 0; x < grid.Width(); ++x) n += grid.GetPropertyWithinLevel(x, y, TileGrid::SNAKE_BODY) ? 1 : 0;
+        }
+        return n;
+    }
+    static float X(const SnakePart* p) { return p->GetObject().Position().x; }
+    // A dead segment may already be removed: watch it through a handle.
+    static std::vector<engine::Handle<SnakePart>> Watch(const std::vector<SnakePart*>& parts)
+    {
+        return {parts.begin(), parts.end()};
+    }
+    static bool Gone(const engine::Handle<SnakePart>& h) { return !h.Get() || h.Get()->m_Enemy->IsDead(); }
+};
+} // namespace
+
+// The segments lying in adjacent tiles chain from the head; each keeps the Reset every enemy carries.
+TEST_F(SnakePartTest, AdjacentSegmentsChainFromTheHeadAndMarkExactlyTheirCells)
+{
+    Dirt(0, 8, 19, 9);
+    auto s = Snake(8, 8, 3);
+    StepFixed();
+    for (SnakePart* p : s) EXPECT_NE(p->GetObject().GetComponent<Reset>(), nullptr);
+    EXPECT_EQ(s[0]->m_PreviousPart.Get(), nullptr);
+    for (size_t i = 0; i + 1 < s.size(); ++i) {
+        EXPECT_EQ(s[i]->m_NextPart.Get(), s[i + 1]) << i;
+        EXPECT_EQ(s[i + 1]->m_PreviousPart.Get(), s[i]) << i;
+    }
+    EXPECT_EQ(s.back()->m_NextPart.Get(), nullptr);
+    EXPECT_EQ(s[0]->CountNextParts(), 3);
+    EXPECT_EQ(Marked(), 16);
+    for (SnakePart* p : s) {
+        const Int2 g = p->m_GridPos;
+        for (auto [x, y] : {std::pair{g.x, g.y}, {g.x + 1, g.y}, {g.x, g.y + 1}, {g.x + 1, g.y + 1}}) {
+            EXPECT_TRUE(grid.GetPropertyWithinLevel(x, y, TileGrid::SNAKE_BODY)) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(s[1]->m_Direction, SnakeDir::RIGHT);
+}
+
+// It waits 15 steps, then crosses one tile in 7 steps at 2.5; the marks follow it.
+TEST_F(SnakePartTest, CrawlsOneTilePerSevenStepsAfterWaiting)
+{
+    Dirt(0, 8, 19, 9);
+    auto s = Snake(8, 8, 3);
+    StepFixed(15);
+    EXPECT_FLOAT_EQ(X(s[0]), 72.0f) << "still waiting";
+    StepFixed(6);
+    EXPECT_LT(X(s[0]), 88.0f);
+    EXPECT_EQ(s[0]->m_GridPos, (Int2{8, 8}));
+    StepFixed();
+    EXPECT_FLOAT_EQ(X(s[0]), 88.0f);
+    EXPECT_EQ(s[0]->m_GridPos, (Int2{10, 8}));
+    for (size_t i = 1; i < s.size(); ++i) EXPECT_FLOAT_EQ(X(s[i]), 88.0f - 16.0f * i) << i;
+    EXPECT_EQ(Marked(), 16);
+    EXPECT_TRUE(grid.GetPropertyWithinLevel(10, 8, TileGrid::SNAKE_BODY));
+    EXPECT_FALSE(grid.GetPropertyWithinLevel(2, 8, TileGrid::SNAKE_BODY)) << "the tail's old tile is free";
+    StepFixed(21);
+    EXPECT_EQ(s[0]->m_GridPos, (Int2{10, 8}));
+    StepFixed();
+    EXPECT_EQ(s[0]->m_GridPos, (Int2{12, 8}));
+}
+
+// Tiles are suitable only inside the grid, in full dirt, without walls or a snake on them.
+TEST_F(SnakePartTest, SuitableTilesAreFullDirtInsideTheGridAndFree)
+{
+    Dirt(0, 0, 19, 19);
+    SnakePart& head = Segment(SnakePart::kHeadTemplate, 8, 8);
+    EXPECT_TRUE(head.TileIsSuitable(4, 4));
+    EXPECT_FALSE(head.TileIsSuitable(4, -2));
+    EXPECT_FALSE(head.TileIsSuitable(4, 19)) << "its lower row is past the grid";
+    EXPECT_FALSE(head.TileIsSuitable(20, 4));
+    grid.SetProperty(5, 5, TileGrid::SNAKE_BODY);
+    EXPECT_FALSE(head.TileIsSuitable(4, 4));
+    grid.AddTile(&walls.emplace_back(), 6, 7, false);
+    EXPECT_FALSE(head.TileIsSuitable(6, 6));
+    grid.RemoveDiggableTile(0, 1);
+    EXPECT_FALSE(head.TileIsSuitable(0, 0));
+    EXPECT_EQ(head.PathValue(-1, 4), SnakePart::kOutsideValue);
+    EXPECT_EQ(head.PathValue(4, 20), SnakePart::kOutsideValue);
+}
+
+// A head with dirt only behind it waits 29 steps, then the old tail leads the other way.
+TEST_F(SnakePartTest, ABlockedHeadTurnsIntoATailTwentyNineStepsLater)
+{
+    Dirt(0, 8, 11, 9);
+    auto s = Snake(10, 8, 3);
+    StepFixed();
+    EXPECT_EQ(s[0]->m_TurnHeadIntoTailTimer, 1);
+    StepFixed(28);
+    EXPECT_EQ(s[0]->m_Type, SnakePart::TYPE::HEAD);
+    StepFixed();
+    EXPECT_EQ(s[0]->m_Type, SnakePart::TYPE::BODY);
+    SnakePart* head = s[3];
+    EXPECT_EQ(head->m_Type, SnakePart::TYPE::HEAD);
+    EXPECT_EQ(head->m_Direction, SnakeDir::LEFT);
+    EXPECT_EQ(head->m_PreviousPart.Get(), nullptr);
+    EXPECT_EQ(head->m_NextPart.Get(), s[2]);
+    EXPECT_EQ(s[0]->m_NextPart.Get(), nullptr);
+    EXPECT_EQ(s[0]->m_PreviousPart.Get(), s[1]);
+    EXPECT_EQ(head->CountNextParts(), 3);
+    EXPECT_EQ(Marked(), 16);
+    const float start = X(head);
+    StepFixed(40);
+    EXPECT_LT(X(head), start) << "the new head sets off the other way";
+}
+
+// Digging under a gem segment kills it with its gem (10 or 100); the head pauses; the rear piece
+// regrows a head at its far end 50 steps later, waiting 7 steps between moves.
+TEST_F(SnakePartTest, ADugGemSegmentDropsItsGemAndTheRearPieceRegrowsAHead)
+{
+    Dirt(0, 2, 19, 3);
+    Dirt(0, 12, 19, 13);
+    auto small = Snake(14, 2, 4, 1, 1);
+    auto large = Snake(14, 12, 4, 1, 2);
+    const auto smallWatch = Watch(small);
+    const auto largeWatch = Watch(large);
+    StepFixed();
+    grid.RemoveDiggableTile(13, 3);    // under the small gem segment on tile (12, 2)
+    grid.RemoveDiggableTile(12, 12);   // under the large one on tile (12, 12)
+    StepFixed();
+    std::vector<int> gems = snakeDrops.autoGems;
+    std::sort(gems.begin(), gems.end());
+    EXPECT_EQ(gems, (std::vector<int>{10, 100}));
+    for (auto* w : {&smallWatch, &largeWatch}) EXPECT_TRUE(Gone((*w)[1]));
+    for (auto* s : {&small, &large}) {
+        EXPECT_GE((*s)[0]->m_HasBeenHitTimer, 1) << "the head pauses";
+        EXPECT_EQ((*s)[2]->m_PreviousPart.Get(), nullptr);
+    }
+    StepFixed(48);
+    EXPECT_EQ(small[4]->m_Type, SnakePart::TYPE::BODY);
+    StepFixed();
+    for (auto* s : {&small, &large}) {
+        SnakePart* head = (*s)[4];
+        EXPECT_EQ(head->m_Type, SnakePart::TYPE::HEAD);
+        EXPECT_EQ(head->m_Direction, SnakeDir::LEFT);
+        EXPECT_EQ(head->m_WaitingTime, 7);
+        EXPECT_EQ(head->m_NextPart.Get(), (*s)[3]);
+        EXPECT_EQ((*s)[2]->m_NextPart.Get(), nullptr);
+        EXPECT_EQ((*s)[3]->m_WaitingTime, 7);
+    }
+    for (auto* w : {&smallWatch, &largeWatch}) EXPECT_TRUE(Gone((*w)[0])) << "a head with nothing behind dies";
+    EXPECT_EQ(snakeDrops.autoGems.size(), 2u);
+}
+
+// A body segment that joins no head dies 50 steps later, on its own.
+TEST_F(SnakePartTest, ASegmentWithoutAHeadDiesFiftyStepsLater)
+{
+    Dirt(0, 0, 19, 19);
+    const engine::Handle<SnakePart> lone(&Segment(SnakePart::kBodyTemplate, 6, 6));
+    StepFixed(49);
+    EXPECT_FALSE(Gone(lone));
+    StepFixed();
+    EXPECT_TRUE(Gone(lone));
+    EXPECT_TRUE(snakeDrops.autoGems.empty());
+}
+
+// At a junction the head follows the dirt path map toward the hero; without following it keeps
+// going straight.
+TEST_F(SnakePartTest, AtAJunctionTheHeadSteersByThePathMapTowardTheHero)
+{
+    engine::SceneObject& heroObject = world.CreateObject("Player");
+    heroObject.AddComponent<Animated>();
+    Player& hero = heroObject.AddComponent<Player>();
+    stage.m_Player = &hero;
+    heroObject.SetPosition(engine::Vec3{72.0f, -24.0f, 0.0f});   // up the shaft
+    Dirt(0, 16, 19, 17);
+    Dirt(8, 0, 9, 15);
+    auto follower = Snake(8, 16, 3);
+    follower[0]->m_FollowPlayer = true;
+    StepFixed(22);
+    EXPECT_EQ(follower[0]->m_Direction, SnakeDir::UP);
+    EXPECT_EQ(follower[0]->m_GridPos, (Int2{8, 14}));
+    EXPECT_EQ(follower[1]->m_GridPos, (Int2{8, 16})) << "the body follows into the bend";
+}
+
+TEST_F(SnakePartTest, WithoutFollowingTheHeroTheHeadKeepsStraightAtAJunction)
+{
+    Dirt(0, 8, 19, 9);
+    Dirt(8, 0, 9, 7);
+    auto s = Snake(8, 8, 3);
+    StepFixed(22);
+    EXPECT_EQ(s[0]->m_Direction, SnakeDir::RIGHT);
+    EXPECT_EQ(s[0]->m_GridPos, (Int2{10, 8}));
+}
+
+// A head with a single segment behind dies at the end of its step and takes that segment with it,
+// gem and all: nothing drops.
+TEST_F(SnakePartTest, AHeadWithOneSegmentLeftDiesWithItWithoutAGem)
+{
+    Dirt(0, 8, 19, 9);
+    const auto s = Watch(Snake(8, 8, 1, 1, 2));
+    StepFixed();
+    EXPECT_TRUE(Gone(s[0]));
+    EXPECT_TRUE(Gone(s[1]));
+    EXPECT_TRUE(snakeDrops.autoGems.empty());
+    EXPECT_EQ(Marked(), 0) << "the dead give back their tiles";
+}
+
+// A snake acts only from 50 units below the view to 130 units above it (view half-height 60 here).
+TEST_F(SnakePartTest, ASnakeFarAboveOrBelowTheViewStandsStill)
+{
+    CameraController& camera = world.CreateObject("Main Camera").AddComponent<CameraController>();
+    world.RunPendingStarts();
+    camera.SetEnabled(false);
+    camera.WIDTH = 100.0f;
+    camera.HEIGHT = 60.0f;
+    struct Case {
+        const char* name;
+        float cameraY;   // the snake lies at y -72
+        bool moves;
+    };
+    const Case cases[] = {{"in view", -72.0f, true},
+                          {"189 above the view's middle", -72.0f - 189.0f, true},
+                          {"191 above", -72.0f - 191.0f, false},
+                          {"109 below", -72.0f + 109.0f, true},
+                          {"111 below", -72.0f + 111.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        camera.GetObject().SetPosition(engine::Vec3{0.0f, c.cameraY, -10.0f});
+        Dirt(0, 8, 19, 9);
+        const auto s = Watch(Snake(8, 8, 3));
+        StepFixed(22);
+        EXPECT_EQ(X(s[0].Get()) > 72.0f, c.moves);
+        for (const auto& h : s) {
+            if (SnakePart* p = h.Get()) p->m_Enemy->Die(false, nullptr, nullptr, false);
+        }
+        StepFixed();
+        grid.CreateGrid(20, 20);
+        dirt.clear();
+    }
+}
+
+// Neighbouring body segments show different patterns, and each move swaps them.
+TEST_F(SnakePartTest, BodyPatternsAlternateAlongTheSnakeAndSwapEachMove)
+{
+    Dirt(0, 8, 19, 9);
+    auto s = Snake(10, 8, 4);
+    auto anim = [](SnakePart* p) { return p->m_Enemy->m_Anim->GetCurrentAnimation(); };
+    StepFixed();
+    EXPECT_EQ(anim(s[1]), "body side 1");
+    EXPECT_EQ(anim(s[2]), "body side 2");
+    EXPECT_EQ(anim(s[3]), "body side 1");
+    StepFixed(15);   // the move starts
+    EXPECT_EQ(anim(s[1]), "body side 2");
+    EXPECT_EQ(anim(s[2]), "body side 1");
+    EXPECT_EQ(anim(s[3]), "body side 2");
+    EXPECT_EQ(anim(s[0]), "head side");
+}
