@@ -13,8 +13,9 @@
 
 class Level;
 
-class ContinuousEnemySpawning : public engine::Component, public IContinuousThreat {
+class ContinuousEnemySpawning : public engine::Component, public ContinuousThreat {
 public:
+    ContinuousEnemySpawning() : ContinuousThreat(kFrequencyOne) {}
     static constexpr std::string_view kFuzzFlyTemplate = "FuzzFly";
     static constexpr int kFrequencyOne = 290;
     static constexpr int kFrequencyTwo = 170;
@@ -26,7 +27,6 @@ public:
     static constexpr float kDestroyPastOffscreen = 80.0f;
     static constexpr float kReactDistance = 1000.0f;
 
-    int m_Frequency = kFrequencyOne;
     int m_MaxEnemiesAtOnce = 3;
     int m_Timer = 0;
     int m_UpdateTimer = 0;
@@ -44,10 +44,6 @@ public:
     int m_LastLevelContinuousValue = 0;
 
     // IContinuousThreat
-    int Frequency() const override { return m_Frequency; }
-    void SetFrequency(int frequency) override { m_Frequency = frequency; }
-    bool ActivateOnStartChunk() const override { return m_ActivateOnStartChunk; }
-    void SetActivateOnStartChunk(bool on) override { m_ActivateOnStartChunk = on; }
     void InitThreatInLevel(Level& level) override;
     bool ShouldBeInactiveInAmbush(Level& level) override;
 
@@ -60,5 +56,4 @@ protected:
     void OnFixedUpdate() override;
 
 private:
-    bool m_ActivateOnStartChunk = false;
 };

@@ -14,8 +14,9 @@ class Fish;
 class Level;
 class WaterTile;
 
-class FishInStreams : public engine::Component, public IContinuousThreat {
+class FishInStreams : public engine::Component, public ContinuousThreat {
 public:
+    FishInStreams() : ContinuousThreat(0) {}
     static constexpr float kFirstWaitSeconds = 5.0f;
     static constexpr float kNearLine = 30.0f;
     static constexpr float kStreamBelowLine = 32.0f;
@@ -25,13 +26,8 @@ public:
     int m_MaxFishAtOnce = 6;
     std::vector<engine::Handle<Fish>> m_CurrentFishes;
     int m_LevelsAheadToCheck = 2;
-    int m_Frequency = 0;
 
     // IContinuousThreat
-    int Frequency() const override { return m_Frequency; }
-    void SetFrequency(int frequency) override { m_Frequency = frequency; }
-    bool ActivateOnStartChunk() const override { return m_ActivateOnStartChunk; }
-    void SetActivateOnStartChunk(bool on) override { m_ActivateOnStartChunk = on; }
     void InitThreatInLevel(Level& level) override;
     bool ShouldBeInactiveInAmbush(Level& level) override;
 
@@ -52,5 +48,4 @@ private:
     void DropGoneFish();
     bool NearLine(const WaterTile& tile) const;
     engine::RoutineHandle m_Routine;
-    bool m_ActivateOnStartChunk = false;
 };

@@ -10,8 +10,9 @@
 
 class Level;
 
-class SinedaggerSpawner : public engine::Component, public IContinuousThreat {
+class SinedaggerSpawner : public engine::Component, public ContinuousThreat {
 public:
+    SinedaggerSpawner() : ContinuousThreat(kBaseFrequency - kFrequencyPerThreat) {}
     static constexpr std::string_view kDaggerTemplate = "Sinedagger";
     // Steps between daggers for a level's threat value v of 1..3 is 260 - 50v; a larger value counts
     // as 3, so the interval is never left unset.
@@ -29,16 +30,11 @@ public:
     bool m_SpawnLeft = false;
     // Starts at the value of one marker: a first level with more markers would otherwise spawn a
     // dagger every step.
-    int m_Frequency = kBaseFrequency - kFrequencyPerThreat;
 
     static void RegisterOnStage();
     static int FrequencyFor(int threatValue);
 
     // IContinuousThreat
-    int Frequency() const override { return m_Frequency; }
-    void SetFrequency(int frequency) override { m_Frequency = frequency; }
-    bool ActivateOnStartChunk() const override { return m_ActivateOnStartChunk; }
-    void SetActivateOnStartChunk(bool on) override { m_ActivateOnStartChunk = on; }
     void InitThreatInLevel(Level& level) override;
     bool ShouldBeInactiveInAmbush(Level& level) override;
 
@@ -51,5 +47,4 @@ protected:
     void OnFixedUpdate() override;
 
 private:
-    bool m_ActivateOnStartChunk = false;
 };

@@ -12,15 +12,15 @@
 class CameraController;
 class Level;
 
-class SporeEnemyGenerator : public engine::Component, public IContinuousThreat {
+class SporeEnemyGenerator : public engine::Component, public ContinuousThreat {
 public:
+    SporeEnemyGenerator() : ContinuousThreat(kBaseFrequency) {}
     static constexpr std::string_view kSporeEnemyTemplate = "SporeEnemy";
     static constexpr std::string_view kSporeParticle = "spore enemy particle";
     static constexpr int kParticleVariants = 3;
     static constexpr int kBaseFrequency = 190;
     static constexpr int kMoreThreatFrequency = 85;
 
-    int m_Frequency = kBaseFrequency;
     int m_LastEnemyTimer = 0;
     bool m_Left = true;
     std::array<engine::Vec3, 11> m_Positions = {{{-30, -30, 0},
@@ -37,10 +37,6 @@ public:
     int count = 0;
 
     // IContinuousThreat
-    int Frequency() const override { return m_Frequency; }
-    void SetFrequency(int frequency) override { m_Frequency = frequency; }
-    bool ActivateOnStartChunk() const override { return m_ActivateOnStartChunk; }
-    void SetActivateOnStartChunk(bool on) override { m_ActivateOnStartChunk = on; }
     void InitThreatInLevel(Level& level) override { InitThreatInLevel(&level); }
     bool ShouldBeInactiveInAmbush(Level& level) override { return ShouldBeInactiveInAmbush(&level); }
 
@@ -66,5 +62,4 @@ protected:
     void OnFixedUpdate() override;
 
 private:
-    bool m_ActivateOnStartChunk = false;
 };

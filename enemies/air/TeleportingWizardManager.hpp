@@ -10,8 +10,9 @@
 
 class Level;
 
-class TeleportingWizardManager : public engine::Component, public IContinuousThreat {
+class TeleportingWizardManager : public engine::Component, public ContinuousThreat {
 public:
+    TeleportingWizardManager() : ContinuousThreat(1) {}   // kept for the interface; the spawn timer does the timing
     static constexpr std::string_view kWizardTemplate = "Wizard";
     static constexpr int kFirstSpawn = 120;
     static constexpr int kRoomForMore = 50;
@@ -22,16 +23,11 @@ public:
     // The wizards' objects this manager spawned; gone ones are dropped as they are noticed.
     std::vector<engine::Handle<engine::SceneObject>> m_Wizards;
     int m_MaxWizards = 1;
-    int m_Frequency = 1;   // kept for the interface; the spawn timer does the timing
     int m_SpawnTimer = kFirstSpawn;
 
     static void RegisterOnStage();
 
     // IContinuousThreat
-    int Frequency() const override { return m_Frequency; }
-    void SetFrequency(int frequency) override { m_Frequency = frequency; }
-    bool ActivateOnStartChunk() const override { return m_ActivateOnStartChunk; }
-    void SetActivateOnStartChunk(bool on) override { m_ActivateOnStartChunk = on; }
     void InitThreatInLevel(Level& level) override;
     bool ShouldBeInactiveInAmbush(Level& level) override;
 
@@ -45,5 +41,4 @@ protected:
 
 private:
     void DropGoneWizards();
-    bool m_ActivateOnStartChunk = false;
 };

@@ -16,8 +16,9 @@
 class BugSpitter;
 class Level;
 
-class BugSpitterManager : public engine::Component, public IContinuousThreat {
+class BugSpitterManager : public engine::Component, public ContinuousThreat {
 public:
+    BugSpitterManager() : ContinuousThreat(0) {}
     static constexpr int kMaxBugs = 2;
     static constexpr int kHarderFrequency = 60;
     static constexpr std::string_view kNoFreeSlotError = "trying to set bug in play and max bugs in play";
@@ -38,7 +39,6 @@ public:
     std::array<float, kMaxBugs> m_BugHealths{};
     std::array<int, kMaxBugs> m_WaitTimers{};
     std::array<bool, kMaxBugs> m_Giggle{};
-    int m_Frequency = 0;
     std::array<bool, kMaxBugs> m_BugsInPlay{};
     bool HARDER = false;
     int numSpittersInPlay = 0;   // scratch count of the census
@@ -50,10 +50,6 @@ public:
     static int FrequencyFor(int threatValue);
 
     // IContinuousThreat
-    int Frequency() const override { return m_Frequency; }
-    void SetFrequency(int frequency) override { m_Frequency = frequency; }
-    bool ActivateOnStartChunk() const override { return m_ActivateOnStartChunk; }
-    void SetActivateOnStartChunk(bool on) override { m_ActivateOnStartChunk = on; }
     void InitThreatInLevel(Level& level) override;
     bool ShouldBeInactiveInAmbush(Level& level) override;
     bool InitedByEveryLevel() const override { return true; }
@@ -100,6 +96,5 @@ protected:
 private:
     static bool ValidSlot(int index) { return index >= 0; }
     static size_t Slot(int index) { return index == 0 ? 0u : 1u; }
-    bool m_ActivateOnStartChunk = false;
     std::vector<engine::Handle<BugSpitter>> m_CensusHoles;
 };

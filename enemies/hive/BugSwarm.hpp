@@ -16,7 +16,7 @@ class Level;
 class Player;
 class SwarmEnemy;
 
-class BugSwarm : public engine::Component, public IContinuousThreat {
+class BugSwarm : public engine::Component, public ContinuousThreat {
 public:
     static constexpr std::string_view kBugTemplate = "SwarmEnemy";
     static constexpr int kNormalBugs = 4;
@@ -45,7 +45,6 @@ public:
     engine::RoutineHandle m_MainCor;
     engine::Vec3 m_PlayerPosition_last;
     engine::Vec3 m_PlayerMoveAvrg;
-    int m_Frequency = 0;
     engine::Vec3 m_LeftGatherPoint{-165.0f, 70.0f, 0.0f};
     engine::Vec3 m_RightGatherPoint{165.0f, 70.0f, 0.0f};
     engine::Vec3 m_LeftLaunchPoint{-180.0f, 75.0f, 0.0f};
@@ -60,10 +59,6 @@ public:
     static bool ActiveOnLevel(const Level& level);
 
     // IContinuousThreat
-    int Frequency() const override { return m_Frequency; }
-    void SetFrequency(int frequency) override { m_Frequency = frequency; }
-    bool ActivateOnStartChunk() const override { return m_ActivateOnStartChunk; }
-    void SetActivateOnStartChunk(bool on) override { m_ActivateOnStartChunk = on; }
     void InitThreatInLevel(Level& level) override;
     bool ShouldBeInactiveInAmbush(Level& level) override;
 
@@ -92,6 +87,5 @@ private:
     engine::Routine MainCor();
     void DropDestroyed();
     bool AnyBug(bool (*test)(const SwarmEnemy&));
-    bool m_ActivateOnStartChunk = false;
     static inline BugSwarm* s_Instance = nullptr;
 };

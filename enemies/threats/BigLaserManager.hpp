@@ -11,8 +11,9 @@
 
 class BigLaser;
 
-class BigLaserManager : public engine::Component, public IContinuousThreat {
+class BigLaserManager : public engine::Component, public ContinuousThreat {
 public:
+    BigLaserManager() : ContinuousThreat(kFrequency) {}
     enum class PATTERN : int { GAP_LEFT = 0, GAP_RIGHT = 1, GAP_SIDES = 2 };
 
     static constexpr std::string_view kMediumTemplate = "big_laser_medium";
@@ -26,10 +27,6 @@ public:
     static void RegisterOnStage();
 
     // IContinuousThreat
-    int Frequency() const override { return m_Frequency; }
-    void SetFrequency(int frequency) override { m_Frequency = frequency; }
-    bool ActivateOnStartChunk() const override { return m_ActivateOnStartChunk; }
-    void SetActivateOnStartChunk(bool on) override { m_ActivateOnStartChunk = on; }
     void InitThreatInLevel(Level& level) override;
     bool ShouldBeInactiveInAmbush(Level& level) override;
 
@@ -49,6 +46,4 @@ protected:
     void OnFixedUpdate() override;
 
 private:
-    int m_Frequency = kFrequency;
-    bool m_ActivateOnStartChunk = false;
 };

@@ -26,8 +26,9 @@ struct BubbleCluster {
     std::vector<engine::Vec2> cluster;
 };
 
-class BubbleSpawner : public engine::Component, public IContinuousThreat {
+class BubbleSpawner : public engine::Component, public ContinuousThreat {
 public:
+    BubbleSpawner() : ContinuousThreat(0) {}
     static constexpr std::string_view kValuesName = "BubbleSpawner";
     static constexpr float kBelowView = 50.0f;
     static constexpr int kMaxCogsByWaves = 3;
@@ -45,10 +46,6 @@ public:
     static std::vector<WeightedItemsChance> ReadItemChances(const engine::Value& list, std::string_view owner);
 
     // IContinuousThreat
-    int Frequency() const override { return m_Frequency; }
-    void SetFrequency(int frequency) override { m_Frequency = frequency; }
-    bool ActivateOnStartChunk() const override { return m_ActivateOnStartChunk; }
-    void SetActivateOnStartChunk(bool on) override { m_ActivateOnStartChunk = on; }
     void InitThreatInLevel(Level& level) override;
     bool ShouldBeInactiveInAmbush(Level& level) override;
 
@@ -81,7 +78,6 @@ public:
     engine::RoutineHandle m_BubbleSpawningRoutine;
     Level* m_LevelToStopBubbles = nullptr;
     std::vector<engine::Handle<Bubble>> m_CurrentBubbles;
-    int m_Frequency = 0;
 
 protected:
     void OnAwake() override;
@@ -94,5 +90,4 @@ private:
     bool MayStartWave() const;
     bool CameraPanning() const;
     void StopWaves();
-    bool m_ActivateOnStartChunk = false;
 };

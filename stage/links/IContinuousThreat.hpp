@@ -20,3 +20,16 @@ public:
     // starts, so its objects are settled before the hero sees them.
     virtual bool InitedByEveryLevel() const { return false; }
 };
+
+// The period and start-chunk switch every manager keeps the same way.
+class ContinuousThreat : public IContinuousThreat {
+public:
+    explicit ContinuousThreat(int frequency = 0) : m_Frequency(frequency) {}
+    int Frequency() const final { return m_Frequency; }
+    void SetFrequency(int frequency) final { m_Frequency = frequency; }
+    bool ActivateOnStartChunk() const final { return m_ActivateOnStartChunk; }
+    void SetActivateOnStartChunk(bool activate) final { m_ActivateOnStartChunk = activate; }
+
+    int m_Frequency;
+    bool m_ActivateOnStartChunk = false;
+};

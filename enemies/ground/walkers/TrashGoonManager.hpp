@@ -18,8 +18,9 @@ class Level;
 class TileGrid;
 class TrashGoon;
 
-class TrashGoonManager : public engine::Component, public IContinuousThreat {
+class TrashGoonManager : public engine::Component, public ContinuousThreat {
 public:
+    TrashGoonManager() : ContinuousThreat(kDefaultFrequency) {}
     static constexpr int kSlots = 40;
     static constexpr int kDefaultFrequency = 100;
     static constexpr int kDefaultMaxGoons = 6;
@@ -47,10 +48,6 @@ public:
     static bool LevelCanHaveGoon(const Level& level);
 
     // IContinuousThreat
-    int Frequency() const override { return m_Frequency; }
-    void SetFrequency(int frequency) override { m_Frequency = frequency; }
-    bool ActivateOnStartChunk() const override { return m_ActivateOnStartChunk; }
-    void SetActivateOnStartChunk(bool on) override { m_ActivateOnStartChunk = on; }
     void InitThreatInLevel(Level& level) override;
     bool ShouldBeInactiveInAmbush(Level& level) override;
 
@@ -101,7 +98,5 @@ private:
     const TileGrid* m_Grid = nullptr;   // the grid of the last search
     const Level* m_GridLevel = nullptr;
     Bounds m_Bounds;
-    int m_Frequency = kDefaultFrequency;
-    bool m_ActivateOnStartChunk = false;
     std::vector<engine::Handle<TrashGoon>> trashGoonsInPlay;
 };
