@@ -3,7 +3,7 @@
 #include "enemies/framework/EnemyLinks.hpp"
 #include "enemies/threats/PersistentChasing.hpp"
 
-#include "enemies/air/SporeEnemy.hpp"
+#include "enemies/air/spores/SporeEnemy.hpp"
 
 #include "enemies/framework/Destructible.hpp"
 #include "enemies/framework/Enemy.hpp"

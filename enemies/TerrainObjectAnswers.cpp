@@ -1,6 +1,6 @@
 #include "enemies/TerrainObjectAnswers.hpp"
 
-#include "enemies/air/Fish.hpp"
+#include "enemies/air/water/Fish.hpp"
 #include "enemies/framework/DoDamage.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "levelgen/Level.hpp"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "enemies/air/SporeEnemy.hpp"
+#include "enemies/air/spores/SporeEnemy.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "items/pickups/Collectible.hpp"
 #include "items/HeroItemBuffs.hpp"

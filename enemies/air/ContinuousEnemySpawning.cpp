@@ -4,7 +4,7 @@
 
 #include "engine/core/Random.hpp"
 #include "engine/core/Templates.hpp"
-#include "enemies/air/SporeEnemyGenerator.hpp"
+#include "enemies/air/spores/SporeEnemyGenerator.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "foundation/camera/CameraController.hpp"
 #include "levelgen/Level.hpp"

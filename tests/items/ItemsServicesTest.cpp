@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ItemsTestSupport.hpp"
-#include "enemies/air/SporeEnemy.hpp"
+#include "enemies/air/spores/SporeEnemy.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "save/DifficultySettings.hpp"
 #include "engine/core/Log.hpp"

@@ -6,7 +6,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
-#include "enemies/air/MagicBookPage.hpp"
+#include "enemies/air/books/MagicBookPage.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "foundation/anim/Animated.hpp"
 #include "foundation/assets/ObjectPool.hpp"

@@ -9,7 +9,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "enemies/air/FlyingRat.hpp"
-#include "enemies/air/MagicBookPage.hpp"
+#include "enemies/air/books/MagicBookPage.hpp"
 #include "enemies/framework/Enemy.hpp"
 #include "enemies/framework/EnemyLinks.hpp"
 #include "enemies/ground/walkers/Glubb.hpp"

@@ -7,7 +7,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Object.hpp"
-#include "enemies/air/RidurCannonRules.hpp"
+#include "enemies/air/cannon/RidurCannonRules.hpp"
 #include "enemies/air/cannon/BlockChallengeLinks.hpp"
 #include "enemies/framework/Destructible.hpp"
 

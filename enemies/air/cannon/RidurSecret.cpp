@@ -7,7 +7,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/physics/Collider.hpp"
-#include "enemies/air/RidurCannonRules.hpp"
+#include "enemies/air/cannon/RidurCannonRules.hpp"
 #include "enemies/air/cannon/RidurCannon.hpp"
 #include "enemies/framework/Destructible.hpp"
 #include "foundation/anim/Animated.hpp"

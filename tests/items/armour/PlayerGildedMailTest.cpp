@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../ItemsTestSupport.hpp"
-#include "enemies/air/SporeEnemy.hpp"
+#include "enemies/air/spores/SporeEnemy.hpp"
 #include "items/armour/ArmourGearLink.hpp"
 #include "items/armour/PlayerGildedMail.hpp"
 #include "items/ItemsInstall.hpp"
